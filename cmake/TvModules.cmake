@@ -1,0 +1,48 @@
+# tv_library(<name> <folder> <deps...>): a static library from every source under <folder>.
+# A folder without sources yet makes no target, so layers can be added as they get code.
+function(tv_library name folder)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.c
+    ${CMAKE_SOURCE_DIR}/${folder}/*.h ${CMAKE_SOURCE_DIR}/${folder}/*.qrc)
+  if(NOT srcs)
+    return()
+  endif()
+  set(deps)
+  foreach(d ${ARGN})
+    if(TARGET ${d} OR d MATCHES "::")
+      list(APPEND deps ${d})
+    endif()
+  endforeach()
+  add_library(tv_${name} STATIC ${srcs})
+  target_include_directories(tv_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(tv_${name} PUBLIC ${deps})
+  target_compile_options(tv_${name} PRIVATE -Wall -Wextra)
+  target_precompile_headers(tv_${name} PRIVATE <QtCore/QString> <QtCore/QVariant> <QtCore/QList> <QtCore/QHash>)
+  set_property(GLOBAL APPEND PROPERTY TV_LIBRARIES tv_${name})
+endfunction()
+
+# tv_test_suite(<name> <folder> <libs...>): one executable for all test classes of a folder,
+# registered twice with CTest: once on SQLite and once on PostgreSQL (only classes that touch SQL
+# run in the PostgreSQL pass).
+function(tv_test_suite name folder)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
+  if(NOT srcs)
+    return()
+  endif()
+  set(deps)
+  foreach(d ${ARGN})
+    if(TARGET ${d} OR d MATCHES "::")
+      list(APPEND deps ${d})
+    endif()
+  endforeach()
+  add_executable(tests_${name} ${srcs})
+  target_link_libraries(tests_${name} PRIVATE tv_testsupport ${deps})
+  target_compile_options(tests_${name} PRIVATE -Wall -Wextra)
+  target_precompile_headers(tests_${name} REUSE_FROM tv_testsupport)
+  foreach(backend sqlite postgres)
+    add_test(NAME ${name}_${backend} COMMAND tests_${name})
+    set_tests_properties(${name}_${backend} PROPERTIES
+      ENVIRONMENT "TV_TEST_BACKEND=${backend};QT_QPA_PLATFORM=offscreen"
+      TIMEOUT 900)
+  endforeach()
+endfunction()

@@ -1,0 +1,27 @@
+# Throwaway PostgreSQL cluster for tests and benchmarks (sourced, not run).
+# pg_start sets PG_SOCKET, PG_PORT and PG_CTL_CMD (a command that takes "stop" or "start",
+# which the tests use to take the server away and bring it back).
+pg_bin() { ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1; }
+
+pg_start() {
+  local bin; bin=$(pg_bin)
+  [ -x "$bin/initdb" ] || { echo "PostgreSQL server binaries not found" >&2; return 1; }
+  PG_DIR=$(mktemp -d /tmp/tvpg.XXXXXX)
+  PG_SOCKET="$PG_DIR/sock"; mkdir -p "$PG_SOCKET"
+  PG_PORT=$(( 20000 + RANDOM % 20000 ))
+  local as=""
+  if [ "$(id -u)" -eq 0 ]; then
+    chown -R postgres:postgres "$PG_DIR"
+    as="runuser -u postgres --"
+  fi
+  $as "$bin/initdb" -D "$PG_DIR/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >/dev/null
+  PG_CTL_CMD="$as $bin/pg_ctl -D $PG_DIR/data -l $PG_DIR/log -w -o \"-k $PG_SOCKET -p $PG_PORT -c listen_addresses='' -c fsync=off -c full_page_writes=off -c max_connections=200\""
+  eval "$PG_CTL_CMD start" >/dev/null
+  export PG_SOCKET PG_PORT PG_DIR PG_CTL_CMD
+}
+
+pg_stop() {
+  [ -n "${PG_DIR:-}" ] || return 0
+  eval "$PG_CTL_CMD stop -m immediate" >/dev/null 2>&1 || true
+  rm -rf "$PG_DIR"
+}

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The test command: installs what is missing, builds, starts a throwaway PostgreSQL cluster,
+# runs every test on SQLite and on PostgreSQL, stops the cluster.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+start=$(date +%s)
+bash scripts/deps.sh
+bash scripts/build.sh
+built=$(date +%s)
+
+source scripts/pg.sh
+pg_start
+trap pg_stop EXIT
+export TV_TEST_PG="host=$PG_SOCKET port=$PG_PORT user=postgres"
+export QT_QPA_PLATFORM=offscreen
+export TV_PG_CTL="$PG_CTL_CMD"
+
+status=0
+(cd build && ctest --output-on-failure --parallel "$(nproc)" "$@") || status=$?
+end=$(date +%s)
+echo "build: $((built - start)) s, tests: $((end - built)) s"
+exit $status

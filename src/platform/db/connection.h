@@ -1,0 +1,106 @@
+#pragma once
+// Our stand-in for the ADO connection: one session on SQLite (a file) or PostgreSQL (a server).
+// Statements arrive in SQL Server's dialect and are rewritten for the backend before they run.
+// Nothing here throws: a failing call returns false / a closed recordset and fills errors().
+#include "platform/db/errors.h"
+#include "platform/db/types.h"
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QHash>
+#include <memory>
+
+namespace tv::db {
+
+class Recordset;
+class Driver;
+struct ResultSet;
+
+// What a connection text names, once parsed. The text is ADO-shaped:
+//   "Provider=SQLOLEDB;Data Source=<server>;Initial Catalog=<database>;User ID=..;Password=..;Connect Timeout=5;"
+// and the server chooses the backend:
+//   "sqlite:<folder>"  the database is the file <folder>/<database>.sqlite
+//   "sqlite:<file>"    a path ending in .sqlite or .db is the database file itself
+//   "pg:<host>[:<port>]" or "pg:/socket/folder[:<port>]"   PostgreSQL
+// A server without one of those markers is taken as a SQL Server name, which this build cannot reach.
+struct ConnectionTarget {
+    Backend backend = Backend::None;
+    QString provider, server, database, user, password, filePath, host;
+    int port = 0;
+    int connectTimeout = 0;
+    static ConnectionTarget parse(const QString& connectionText);
+    // Value of one "Key=Value" item of a connection text (keys compared ignoring case), or empty.
+    static QString item(const QString& connectionText, const QString& key);
+};
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // ADO properties the callers set before Open.
+    int connectionTimeout = 15;     // seconds
+    int commandTimeout = 30;        // seconds; 0 = no limit
+    QString defaultDatabase;        // read back after open
+
+    bool open(const QString& connectionText);
+    void close();
+    int state() const;              // 0 closed, 1 open
+    bool isOpen() const { return state() == 1; }
+    Backend backend() const;
+    QString connectionString() const { return m_connectionText; }
+    const ConnectionTarget& target() const { return m_target; }
+
+    // Runs one SQL Server-dialect batch. Returns the rows of its last statement that yields rows
+    // (an open recordset) or a closed recordset when it yields none or fails. recordsAffected gets
+    // the count of the last data-changing statement (-1 when none).
+    std::unique_ptr<Recordset> execute(const QString& sql, long* recordsAffected = nullptr);
+    // True when the batch ran without error.
+    bool exec(const QString& sql, long* recordsAffected = nullptr);
+    // The same without the dialect rewriting: the text goes to the backend as it stands.
+    std::unique_ptr<Recordset> executeNative(const QString& sql, long* recordsAffected = nullptr);
+    // A single statement with bound parameters ('?' placeholders, SQL Server dialect).
+    std::unique_ptr<Recordset> executeBound(const QString& sql, const QVariantList& params,
+                                            long* recordsAffected = nullptr);
+
+    bool beginTrans();
+    bool commitTrans();
+    bool rollbackTrans();
+    int transactionLevel() const { return m_transLevel; }
+
+    ErrorList& errors() { return m_errors; }
+    const ErrorList& errors() const { return m_errors; }
+
+    // Schema questions (ADO's OpenSchema): user tables and views, and the columns of one.
+    QStringList tables(bool includeViews = true);
+    QList<ColumnInfo> columns(const QString& table);
+    bool tableExists(const QString& table);
+    // Column name (upper case) -> ADO type, over every table: what the rewriter uses to tell
+    // text concatenation from addition. Reloaded after DDL.
+    const QHash<QString, int>& columnTypes();
+
+    // The rewritten form of a batch for this connection's backend (for diagnostics and tools).
+    QStringList rewrite(const QString& sql);
+
+    // The backend's own handle (sqlite3* or PGconn*), for benchmarks that measure the bare API.
+    void* nativeHandle() const;
+
+private:
+    friend class Recordset;
+    std::unique_ptr<ResultSet> runSteps(const QString& sql, bool rewriteIt, const QVariantList* params,
+                                        long* recordsAffected);
+    void invalidateSchemaCache() { m_columnTypesLoaded = false; m_columnCache.clear(); }
+
+    std::unique_ptr<Driver> m_driver;
+    ConnectionTarget m_target;
+    QString m_connectionText;
+    ErrorList m_errors;
+    int m_transLevel = 0;
+    bool m_columnTypesLoaded = false;
+    QHash<QString, int> m_columnTypes;
+    QHash<QString, QList<ColumnInfo>> m_columnCache;
+};
+
+} // namespace tv::db

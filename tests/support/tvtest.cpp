@@ -1,0 +1,46 @@
+#include "tvtest.h"
+#include "testdb.h"
+#include <QApplication>
+#include <cstdio>
+
+namespace tvtest {
+namespace {
+struct Entry { const char* name; std::function<QObject*()> factory; bool touchesSql; };
+QList<Entry>& registry() { static QList<Entry> r; return r; }
+}
+
+void registerTest(const char* name, std::function<QObject*()> factory, bool touchesSql) {
+    registry().append({name, std::move(factory), touchesSql});
+}
+
+} // namespace tvtest
+
+// Arguments: [-class Name[,Name...]] followed by QtTest's own arguments (functions, -v2, ...).
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
+                                                                      : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    QStringList args = app.arguments();
+    QStringList only;
+    const int ci = args.indexOf("-class");
+    if (ci > 0 && ci + 1 < args.size()) {
+        only = args.at(ci + 1).split(',');
+        args.remove(ci, 2);
+    }
+    const bool pgPass = tvtest::backend() == tv::db::Backend::PostgreSQL;
+    if (pgPass && !tvtest::postgresAvailable()) {
+        std::fprintf(stderr, "TV_TEST_BACKEND=postgres but TV_TEST_PG names no reachable server\n");
+        return 2;
+    }
+    int failed = 0, ran = 0;
+    for (const auto& e : tvtest::registry()) {
+        if (!only.isEmpty() && !only.contains(QString::fromLatin1(e.name))) continue;
+        if (pgPass && !e.touchesSql) continue;
+        std::unique_ptr<QObject> obj(e.factory());
+        ++ran;
+        if (QTest::qExec(obj.get(), args) != 0) ++failed;
+    }
+    std::fprintf(stderr, "%d test classes run on %s, %d failed\n", ran,
+                 pgPass ? "PostgreSQL" : "SQLite", failed);
+    return failed == 0 ? 0 : 1;
+}
