@@ -13,7 +13,6 @@ pg_start
 trap pg_stop EXIT
 export TV_TEST_PG="host=$PG_SOCKET port=$PG_PORT user=postgres"
 export QT_QPA_PLATFORM=offscreen
-export TV_PG_CTL="$PG_CTL_CMD"
 
 status=0
 (cd build && ctest --output-on-failure --parallel "$(nproc)" "$@") || status=$?

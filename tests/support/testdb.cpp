@@ -82,3 +82,79 @@ QString TestDatabase::connectionText() const {
 }
 
 } // namespace tvtest
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTcpServer>
+#include <unistd.h>
+
+namespace tvtest {
+
+PrivatePgServer::PrivatePgServer() {
+    QDir lib("/usr/lib/postgresql");
+    QStringList versions = lib.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(versions.begin(), versions.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    if (!versions.isEmpty()) m_bin = lib.filePath(versions.last() + "/bin");
+    QTemporaryDir tmp(QDir::tempPath() + "/tvpriv.XXXXXX");
+    tmp.setAutoRemove(false);
+    m_dir = tmp.path();
+    QTcpServer probe;   // a free port number; the server itself listens on a socket only
+    probe.listen(QHostAddress::LocalHost, 0);
+    m_port = probe.serverPort();
+}
+
+PrivatePgServer::~PrivatePgServer() {
+    if (m_running) stop();
+    QDir(m_dir).removeRecursively();
+}
+
+bool PrivatePgServer::run(const QStringList& args, int timeoutMs) {
+    QProcess p;
+    QStringList full = args;
+    QString program = full.takeFirst();
+    if (::geteuid() == 0) {
+        full.prepend(program);
+        full.prepend("--");
+        full.prepend("postgres");
+        full.prepend("-u");
+        program = "runuser";
+    }
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, full);
+    if (!p.waitForFinished(timeoutMs)) { p.kill(); return false; }
+    if (p.exitCode() != 0) qWarning("%s", p.readAll().constData());
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool PrivatePgServer::start() {
+    if (m_bin.isEmpty()) return false;
+    if (!m_initialised) {
+        if (::geteuid() == 0) QProcess::execute("chown", {"-R", "postgres:postgres", m_dir});
+        if (!run({m_bin + "/initdb", "-D", m_dir + "/data", "-U", "postgres", "-A", "trust", "-E", "UTF8",
+                  "--locale=C.UTF-8"})) return false;
+        m_initialised = true;
+    }
+    m_running = run({m_bin + "/pg_ctl", "-D", m_dir + "/data", "-l", m_dir + "/log", "-w", "-o",
+                     QString("-k %1 -p %2 -c listen_addresses='' -c fsync=off").arg(m_dir).arg(m_port), "start"});
+    return m_running;
+}
+
+bool PrivatePgServer::stop() {
+    const bool ok = run({m_bin + "/pg_ctl", "-D", m_dir + "/data", "-w", "-m", "fast", "stop"});
+    if (ok) m_running = false;
+    return ok;
+}
+
+QString PrivatePgServer::server() const { return QString("pg:%1:%2").arg(m_dir).arg(m_port); }
+
+QString PrivatePgServer::connectionText(const QString& database) const {
+    return QString("Provider=SQLOLEDB;Data Source=%1;Initial Catalog=%2;User ID=postgres;").arg(server(), database);
+}
+
+bool PrivatePgServer::createDatabase(const QString& name) {
+    return run({m_bin + "/psql", "-h", m_dir, "-p", QString::number(m_port), "-U", "postgres", "-d", "postgres",
+                "-v", "ON_ERROR_STOP=1", "-c", QString("CREATE DATABASE \"%1\" TEMPLATE template0 ENCODING 'UTF8'").arg(name)});
+}
+
+} // namespace tvtest

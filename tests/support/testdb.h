@@ -38,3 +38,28 @@ int pgPort();
 QString pgUser();
 
 } // namespace tvtest
+
+namespace tvtest {
+
+// A PostgreSQL server of the test's own, for tests that take the server away and bring it
+// back (the shared test server must stay up for the tests running beside them).
+class PrivatePgServer {
+public:
+    PrivatePgServer();
+    ~PrivatePgServer();
+    bool start();        // initdb on first call, then starts the server
+    bool stop();         // fast shutdown: open sessions are cut
+    bool isRunning() const { return m_running; }
+    QString server() const;   // "pg:<socket dir>:<port>" for connection texts
+    QString user() const { return QStringLiteral("postgres"); }
+    // Creates a database on it (after start()).
+    bool createDatabase(const QString& name);
+    QString connectionText(const QString& database) const;
+private:
+    bool run(const QStringList& args, int timeoutMs = 60000);
+    QString m_dir, m_bin;
+    int m_port = 0;
+    bool m_initialised = false, m_running = false;
+};
+
+} // namespace tvtest

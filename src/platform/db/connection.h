@@ -93,6 +93,8 @@ private:
                                         long* recordsAffected);
     void invalidateSchemaCache() { m_columnTypesLoaded = false; m_columnCache.clear(); }
 
+    struct RewriteCache;
+    std::unique_ptr<RewriteCache> m_rewrites;   // SQL Server text -> steps, for this backend and schema
     std::unique_ptr<Driver> m_driver;
     ConnectionTarget m_target;
     QString m_connectionText;

@@ -12,6 +12,10 @@ inline constexpr std::uint32_t Unspecified      = 0x80004005; // E_FAIL: lost co
 inline constexpr std::uint32_t CommandText      = 0x80040E14; // syntax error, unknown column, truncation
 inline constexpr std::uint32_t NoSuchTable      = 0x80040E37;
 inline constexpr std::uint32_t Integrity        = 0x80040E2F; // duplicate key, constraint
+inline constexpr std::uint32_t Truncated        = 0x80040E57; // text too long for its column
+inline constexpr std::uint32_t Timeout          = 0x80040E31; // command time-out
+inline constexpr std::uint32_t Conversion       = 0x80040E07; // a value that does not convert
+inline constexpr std::uint32_t NoTransaction    = 0x8004D00E; // commit or rollback without a transaction
 inline constexpr std::uint32_t ObjectClosed     = 3704;       // operation not allowed when the object is closed
 inline constexpr std::uint32_t ConnectionClosed = 3709;       // connection closed or invalid
 inline constexpr std::uint32_t NotInContext     = 3219;       // operation not allowed in this context
@@ -31,6 +35,13 @@ inline constexpr int Syntax         = 102;
 inline constexpr int Conversion     = 245;
 inline constexpr int Deadlock       = 1205;
 inline constexpr int Timeout        = -2;
+inline constexpr int NotNull        = 515;
+inline constexpr int UnknownFunction = 195;
+inline constexpr int AlreadyExists  = 2714;
+inline constexpr int DuplicateColumn = 2705;
+inline constexpr int LockTimeout    = 1222;
+inline constexpr int CannotOpen     = 4060;
+inline constexpr int Overflow       = 8115;
 }
 
 struct Error {

@@ -1,0 +1,405 @@
+#include "platform/db/connection.h"
+#include "platform/db/dialect.h"
+#include "platform/db/driver.h"
+#include "platform/db/recordset.h"
+#include "platform/variant.h"
+#include <QDir>
+#include <QRegularExpression>
+
+namespace tv::db {
+
+// ---- connection text -------------------------------------------------------------------------
+
+QString ConnectionTarget::item(const QString& text, const QString& key) {
+    for (const QString& part : text.split(';')) {
+        const int eq = part.indexOf('=');
+        if (eq <= 0) continue;
+        if (part.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) return part.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
+ConnectionTarget ConnectionTarget::parse(const QString& text) {
+    ConnectionTarget t;
+    t.provider = item(text, "Provider");
+    t.server = item(text, "Data Source");
+    if (t.server.isEmpty()) t.server = item(text, "Server");
+    t.database = item(text, "Initial Catalog");
+    if (t.database.isEmpty()) t.database = item(text, "Database");
+    t.user = item(text, "User ID");
+    if (t.user.isEmpty()) t.user = item(text, "UID");
+    t.password = item(text, "Password");
+    if (t.password.isEmpty()) t.password = item(text, "PWD");
+    t.connectTimeout = item(text, "Connect Timeout").toInt();
+
+    const QString s = t.server;
+    if (s.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive)) {
+        t.backend = Backend::SQLite;
+        QString path = s.mid(7);
+        if (path.startsWith(QLatin1String("~/"))) path = QDir::homePath() + path.mid(1);
+        if (path.endsWith(QLatin1String(".sqlite"), Qt::CaseInsensitive) || path.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+            t.filePath = path;
+        else if (!t.database.isEmpty())
+            t.filePath = QDir(path.isEmpty() ? QStringLiteral(".") : path).filePath(t.database + ".sqlite");
+    } else if (s.startsWith(QLatin1String("pg:"), Qt::CaseInsensitive)) {
+        t.backend = Backend::PostgreSQL;
+        QString rest = s.mid(3);
+        static const QRegularExpression portRe(QStringLiteral(":(\\d+)$"));
+        const auto m = portRe.match(rest);
+        if (m.hasMatch()) {
+            t.port = m.captured(1).toInt();
+            rest.chop(m.capturedLength());
+        }
+        t.host = rest;
+    }
+    return t;
+}
+
+// ---- connection ------------------------------------------------------------------------------
+
+namespace { constexpr int kRewriteCacheLimit = 4000; }
+
+struct Connection::RewriteCache {
+    QHash<QString, QList<dialect::Step>> items;
+};
+
+Connection::Connection() : m_rewrites(std::make_unique<RewriteCache>()) {}
+Connection::~Connection() { close(); }
+
+bool Connection::open(const QString& connectionText) {
+    close();
+    m_errors.clear();
+    m_connectionText = connectionText;
+    m_target = ConnectionTarget::parse(connectionText);
+    switch (m_target.backend) {
+    case Backend::SQLite: m_driver = makeSqliteDriver(); break;
+    case Backend::PostgreSQL: m_driver = makePostgresDriver(); break;
+    default: {
+        Error e;
+        e.number = adoerr::Unspecified;
+        e.sqlState = "08001";
+        e.nativeError = nativeerr::CannotOpen;
+        e.source = "cliepro";
+        e.description = m_target.server.isEmpty()
+            ? QStringLiteral("No se indicó el servidor de la base de datos")
+            : QStringLiteral("No se puede conectar con el servidor \"%1\": este equipo trabaja con bases "
+                             "SQLite (\"sqlite:<carpeta>\") o PostgreSQL (\"pg:<servidor>:<puerto>\")").arg(m_target.server);
+        m_errors.add(e);
+        return false;
+    }
+    }
+    Error err;
+    const int timeout = m_target.connectTimeout > 0 ? m_target.connectTimeout : connectionTimeout;
+    if (!m_driver->open(m_target, timeout, &err)) {
+        m_errors.add(err);
+        m_driver.reset();
+        return false;
+    }
+    m_driver->setCommandTimeout(commandTimeout);
+    defaultDatabase = m_driver->databaseName();
+    m_transLevel = 0;
+    invalidateSchemaCache();
+    return true;
+}
+
+void Connection::close() {
+    if (m_driver) m_driver->close();
+    m_driver.reset();
+    m_transLevel = 0;
+    m_rewrites->items.clear();
+    invalidateSchemaCache();
+}
+
+int Connection::state() const { return m_driver && m_driver->isOpen() ? 1 : 0; }
+Backend Connection::backend() const { return m_driver ? m_driver->backend() : m_target.backend; }
+void* Connection::nativeHandle() const { return m_driver ? m_driver->handle() : nullptr; }
+
+QStringList Connection::rewrite(const QString& sql) {
+    QStringList out;
+    std::function<void(const QList<dialect::Step>&, int)> dump = [&](const QList<dialect::Step>& steps, int depth) {
+        const QString pad(depth * 2, ' ');
+        for (const auto& s : steps) {
+            switch (s.kind) {
+            case dialect::Step::Exec: out << pad + s.sql; break;
+            case dialect::Step::Begin: out << pad + "BEGIN"; break;
+            case dialect::Step::Commit: out << pad + "COMMIT"; break;
+            case dialect::Step::Rollback: out << pad + "ROLLBACK"; break;
+            case dialect::Step::IfExists:
+                out << pad + (s.negate ? "IF NOT EXISTS: " : "IF EXISTS: ") + s.sql;
+                dump(s.then, depth + 1);
+                if (!s.otherwise.isEmpty()) { out << pad + "ELSE"; dump(s.otherwise, depth + 1); }
+                break;
+            }
+        }
+    };
+    dump(dialect::rewrite(sql, backend(), &columnTypes()), 0);
+    return out;
+}
+
+const QHash<QString, int>& Connection::columnTypes() {
+    if (m_columnTypesLoaded || !isOpen()) return m_columnTypes;
+    m_columnTypes.clear();
+    std::unique_ptr<ResultSet> rs;
+    Error err;
+    if (backend() == Backend::SQLite) {
+        rs = m_driver->run("SELECT p.name, p.type FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+                           "WHERE m.type IN ('table','view') AND m.name NOT LIKE 'sqlite%'", nullptr, &err);
+        if (rs) for (const auto& row : rs->rows)
+            m_columnTypes.insert(row.at(0).toString().toUpper(), adTypeFromDeclared(row.at(1).toString()));
+    } else {
+        rs = m_driver->run("SELECT a.attname, format_type(a.atttypid, a.atttypmod) FROM pg_attribute a "
+                           "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+                           "WHERE n.nspname = current_schema() AND c.relkind IN ('r','v','m') AND a.attnum > 0 "
+                           "AND NOT a.attisdropped", nullptr, &err);
+        if (rs) for (const auto& row : rs->rows) {
+            QString t = row.at(1).toString();
+            if (t == "character") t = "VARCHAR";   // bpchar without length: our text columns
+            m_columnTypes.insert(row.at(0).toString().toUpper(), adTypeFromDeclared(t));
+        }
+    }
+    m_columnTypesLoaded = true;
+    return m_columnTypes;
+}
+
+std::unique_ptr<Recordset> Connection::execute(const QString& sql, long* recordsAffected) {
+    auto data = runSteps(sql, true, nullptr, recordsAffected);
+    return std::make_unique<Recordset>(std::move(data), this, sql);
+}
+
+bool Connection::exec(const QString& sql, long* recordsAffected) {
+    runSteps(sql, true, nullptr, recordsAffected);
+    return m_errors.isEmpty();
+}
+
+std::unique_ptr<Recordset> Connection::executeNative(const QString& sql, long* recordsAffected) {
+    auto data = runSteps(sql, false, nullptr, recordsAffected);
+    return std::make_unique<Recordset>(std::move(data), this, sql);
+}
+
+std::unique_ptr<Recordset> Connection::executeBound(const QString& sql, const QVariantList& params, long* recordsAffected) {
+    auto data = runSteps(sql, true, &params, recordsAffected);
+    return std::make_unique<Recordset>(std::move(data), this, sql);
+}
+
+std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewriteIt, const QVariantList* params,
+                                                long* recordsAffected) {
+    m_errors.clear();
+    if (recordsAffected) *recordsAffected = -1;
+    if (!isOpen()) {
+        m_errors.add(Error{adoerr::ConnectionClosed, "08003", 0,
+                           QStringLiteral("La operación no está permitida si la conexión está cerrada"), "cliepro"});
+        return nullptr;
+    }
+    QList<dialect::Step> steps;
+    if (rewriteIt) {
+        RewriteCache& cache = *m_rewrites;
+        auto it = cache.items.constFind(sql);
+        if (it != cache.items.constEnd()) {
+            steps = *it;
+        } else {
+            steps = dialect::rewrite(sql, backend(), &columnTypes());
+            if (cache.items.size() >= kRewriteCacheLimit) cache.items.clear();
+            cache.items.insert(sql, steps);
+        }
+    } else {
+        dialect::Step s;
+        s.sql = sql;
+        steps.append(s);
+    }
+    m_driver->setCommandTimeout(commandTimeout);
+
+    std::unique_ptr<ResultSet> result;
+    long affected = -1;
+    bool failed = false;
+    // A single statement takes the parameters; a batch has none.
+    const QVariantList* stepParams = (params && steps.size() == 1) ? params : nullptr;
+
+    std::function<void(const QList<dialect::Step>&)> runList = [&](const QList<dialect::Step>& list) {
+        for (const auto& s : list) {
+            if (failed) return;
+            switch (s.kind) {
+            case dialect::Step::Begin: if (!beginTrans()) failed = true; break;
+            case dialect::Step::Commit: if (!commitTrans()) failed = true; break;
+            case dialect::Step::Rollback: if (!rollbackTrans()) failed = true; break;
+            case dialect::Step::IfExists: {
+                Error err;
+                auto cond = m_driver->run(s.sql, nullptr, &err);
+                if (!cond) { m_errors.add(err); failed = true; return; }
+                const bool holds = !cond->rows.isEmpty() != s.negate;
+                runList(holds ? s.then : s.otherwise);
+                break;
+            }
+            case dialect::Step::Exec: {
+                // PostgreSQL spoils a transaction on any failed statement; SQL Server only undoes
+                // the statement. A savepoint around each statement keeps SQL Server's behaviour.
+                const bool fence = m_transLevel > 0 && m_driver->failureAbortsTransaction();
+                Error err;
+                if (fence) m_driver->run("SAVEPOINT tv_stmt", nullptr, &err);
+                auto rs = m_driver->run(s.sql, stepParams, &err);
+                if (!rs) {
+                    m_errors.add(err);
+                    if (fence && err.nativeError != nativeerr::LostConnection) {
+                        Error ignored;
+                        m_driver->run("ROLLBACK TO SAVEPOINT tv_stmt", nullptr, &ignored);
+                    }
+                    failed = true;
+                    return;
+                }
+                if (fence) m_driver->run("RELEASE SAVEPOINT tv_stmt", nullptr, &err);
+                if (s.ddl) {
+                    invalidateSchemaCache();
+                    m_rewrites->items.clear();
+                }
+                if (rs->recordsAffected >= 0) affected = rs->recordsAffected;
+                if (rs->hasRows && !result) result = std::move(rs);
+                break;
+            }
+            }
+        }
+    };
+    runList(steps);
+    if (recordsAffected) *recordsAffected = affected;
+    if (!result && !failed) {
+        result = std::make_unique<ResultSet>();
+        result->recordsAffected = affected;
+    }
+    if (result) result->recordsAffected = affected;
+    return failed ? nullptr : std::move(result);
+}
+
+bool Connection::beginTrans() {
+    if (!isOpen()) {
+        m_errors.add(Error{adoerr::ConnectionClosed, "08003", 0, QStringLiteral("La conexión está cerrada"), "cliepro"});
+        return false;
+    }
+    Error err;
+    const QString sql = m_transLevel == 0 ? m_driver->beginStatement()
+                                          : QString("SAVEPOINT tv_level%1").arg(m_transLevel);
+    if (!m_driver->run(sql, nullptr, &err)) { m_errors.add(err); return false; }
+    ++m_transLevel;
+    return true;
+}
+
+bool Connection::commitTrans() {
+    if (m_transLevel == 0 || !isOpen()) {
+        m_errors.add(Error{adoerr::NoTransaction, "25000", 3902, QStringLiteral("No hay ninguna transacción activa"), "cliepro"});
+        return false;
+    }
+    Error err;
+    const QString sql = m_transLevel == 1 ? QStringLiteral("COMMIT")
+                                          : QString("RELEASE SAVEPOINT tv_level%1").arg(m_transLevel - 1);
+    if (!m_driver->run(sql, nullptr, &err)) {
+        m_errors.add(err);
+        if (m_transLevel == 1) {
+            Error ignored;
+            m_driver->run("ROLLBACK", nullptr, &ignored);
+            m_transLevel = 0;
+        }
+        return false;
+    }
+    --m_transLevel;
+    return true;
+}
+
+bool Connection::rollbackTrans() {
+    if (m_transLevel == 0 || !isOpen()) {
+        m_errors.add(Error{adoerr::NoTransaction, "25000", 3903, QStringLiteral("No hay ninguna transacción activa"), "cliepro"});
+        return false;
+    }
+    Error err;
+    bool ok;
+    if (m_transLevel == 1) {
+        ok = m_driver->run("ROLLBACK", nullptr, &err) != nullptr;
+    } else {
+        const QString sp = QString("tv_level%1").arg(m_transLevel - 1);
+        ok = m_driver->run("ROLLBACK TO SAVEPOINT " + sp, nullptr, &err) &&
+             m_driver->run("RELEASE SAVEPOINT " + sp, nullptr, &err);
+    }
+    --m_transLevel;
+    if (!ok) m_errors.add(err);
+    return ok;
+}
+
+// ---- schema ----------------------------------------------------------------------------------
+
+QStringList Connection::tables(bool includeViews) {
+    QStringList out;
+    if (!isOpen()) return out;
+    Error err;
+    std::unique_ptr<ResultSet> rs;
+    if (backend() == Backend::SQLite) {
+        rs = m_driver->run(QString("SELECT name FROM sqlite_master WHERE type IN ('table'%1) AND name NOT LIKE 'sqlite%' ORDER BY name")
+                               .arg(includeViews ? ",'view'" : ""), nullptr, &err);
+    } else {
+        rs = m_driver->run(QString("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                   "WHERE n.nspname = current_schema() AND c.relkind IN ('r'%1) ORDER BY 1")
+                               .arg(includeViews ? ",'v','m'" : ""), nullptr, &err);
+    }
+    if (!rs) { m_errors.add(err); return out; }
+    for (const auto& row : rs->rows) out << row.at(0).toString();
+    return out;
+}
+
+bool Connection::tableExists(const QString& table) {
+    const QStringList all = tables(true);
+    for (const QString& t : all)
+        if (t.compare(table, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+QList<ColumnInfo> Connection::columns(const QString& table) {
+    const QString key = table.toUpper();
+    auto cached = m_columnCache.constFind(key);
+    if (cached != m_columnCache.constEnd()) return *cached;
+    QList<ColumnInfo> out;
+    if (!isOpen()) return out;
+    Error err;
+    if (backend() == Backend::SQLite) {
+        QString name = table;
+        name.replace('\'', "''");
+        auto rs = m_driver->run("SELECT m.name, p.cid, p.name, p.type, p.\"notnull\" FROM sqlite_master m "
+                                "JOIN pragma_table_info(m.name) p WHERE m.name = '" + name + "' COLLATE NOCASE ORDER BY p.cid",
+                                nullptr, &err);
+        if (!rs) { m_errors.add(err); return out; }
+        for (const auto& row : rs->rows) {
+            ColumnInfo c;
+            c.table = row.at(0).toString();
+            c.ordinal = row.at(1).toInt() + 1;
+            c.name = row.at(2).toString();
+            c.type = adTypeFromDeclared(row.at(3).toString(), &c.definedSize);
+            c.nullable = row.at(4).toInt() == 0;
+            out << c;
+        }
+    } else {
+        QString name = table;
+        name.replace('\'', "''");
+        // Text columns are unbounded bpchar fenced by a "tvlen_<column>" check: the limit is read from it.
+        auto rs = m_driver->run(
+            "SELECT c.relname, a.attnum, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
+            "(SELECT pg_get_constraintdef(k.oid) FROM pg_constraint k WHERE k.conrelid = c.oid AND k.contype = 'c' "
+            "   AND lower(k.conname) = lower('tvlen_' || a.attname) LIMIT 1) "
+            "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid "
+            "WHERE n.nspname = current_schema() AND lower(c.relname) = lower('" + name + "') AND a.attnum > 0 "
+            "AND NOT a.attisdropped ORDER BY a.attnum", nullptr, &err);
+        if (!rs) { m_errors.add(err); return out; }
+        static const QRegularExpression limitRe(QStringLiteral("<=\\s*(\\d+)"));
+        for (const auto& row : rs->rows) {
+            ColumnInfo c;
+            c.table = row.at(0).toString();
+            c.ordinal = row.at(1).toInt();
+            c.name = row.at(2).toString();
+            QString t = row.at(3).toString();
+            if (t == "character" || t == "text") t = "VARCHAR";
+            if (t == "numeric(19,4)") t = "MONEY";
+            c.type = adTypeFromDeclared(t, &c.definedSize);
+            const auto m = limitRe.match(row.at(5).toString());
+            if (m.hasMatch()) c.definedSize = m.captured(1).toInt();
+            c.nullable = !row.at(4).toBool();
+            out << c;
+        }
+    }
+    if (!out.isEmpty()) m_columnCache.insert(key, out);
+    return out;
+}
+
+} // namespace tv::db

@@ -1,0 +1,42 @@
+#pragma once
+// One backend session under tv::db::Connection. Drivers speak their backend's own SQL; the
+// connection has already rewritten the text. Errors come back already mapped to the numbers
+// the callers test (see errors.h).
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include <QVariantList>
+#include <memory>
+
+namespace tv::db {
+
+class Driver {
+public:
+    virtual ~Driver() = default;
+    virtual bool open(const ConnectionTarget& target, int connectTimeout, Error* err) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    // Runs one statement. Null on failure, with *err filled.
+    virtual std::unique_ptr<ResultSet> run(const QString& sql, const QVariantList* params, Error* err) = 0;
+    virtual void setCommandTimeout(int seconds) = 0;
+    virtual void* handle() const = 0;
+    virtual QString databaseName() const = 0;
+    virtual Backend backend() const = 0;
+    virtual QString beginStatement() const { return QStringLiteral("BEGIN"); }
+    // Whether a failing statement inside a transaction spoils the transaction (PostgreSQL), so
+    // that the connection must fence each statement with a savepoint to keep SQL Server's
+    // statement-level rollback.
+    virtual bool failureAbortsTransaction() const { return false; }
+};
+
+std::unique_ptr<Driver> makeSqliteDriver();
+std::unique_ptr<Driver> makePostgresDriver();
+
+// ADO type and size from a declared SQL type name ("VARCHAR(50)", "MONEY", "DATETIME" ...).
+int adTypeFromDeclared(const QString& declared, int* size = nullptr);
+// The text a value takes in a result cell or as a bound parameter for a text-speaking backend.
+QString parameterText(const QVariant& v);
+bool isTextType(int adType);
+bool isDateType(int adType);
+QDateTime parseDateTime(const QString& text);
+
+} // namespace tv::db

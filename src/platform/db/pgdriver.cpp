@@ -1,0 +1,283 @@
+#include "platform/db/driver.h"
+#include "platform/db/dialect.h"
+#include "platform/variant.h"
+#include <QDateTime>
+#include <QHash>
+#include <libpq-fe.h>
+
+namespace tv::db {
+namespace {
+
+// PostgreSQL type oids the program meets.
+enum : Oid { BOOLOID = 16, BYTEAOID = 17, INT8OID = 20, INT2OID = 21, INT4OID = 23, TEXTOID = 25, OIDOID = 26,
+             FLOAT4OID = 700, FLOAT8OID = 701, BPCHAROID = 1042, VARCHAROID = 1043, DATEOID = 1082,
+             TIMEOID = 1083, TIMESTAMPOID = 1114, TIMESTAMPTZOID = 1184, NUMERICOID = 1700, NAMEOID = 19 };
+
+int adTypeFromOid(Oid oid, int typmod, int* size) {
+    *size = 0;
+    switch (oid) {
+    case BOOLOID: return adtype::Boolean;
+    case BYTEAOID: return adtype::LongVarBinary;
+    case INT8OID: return adtype::BigInt;
+    case INT2OID: return adtype::SmallInt;
+    case INT4OID: case OIDOID: return adtype::Integer;
+    case TEXTOID: return adtype::LongVarChar;
+    case NAMEOID: return adtype::VarChar;
+    case FLOAT4OID: return adtype::Single;
+    case FLOAT8OID: return adtype::Double;
+    case BPCHAROID: case VARCHAROID:
+        if (typmod > 4) *size = typmod - 4;
+        return adtype::VarChar;
+    case DATEOID: return adtype::DBDate;
+    case TIMEOID: return adtype::DBTime;
+    case TIMESTAMPOID: case TIMESTAMPTZOID: return adtype::DBTimeStamp;
+    case NUMERICOID: {
+        // numeric(19,4) is how money columns are stored: report them as currency.
+        if (typmod >= 4) {
+            const int precision = ((typmod - 4) >> 16) & 0xffff, scale = (typmod - 4) & 0xffff;
+            if (precision == 19 && scale == 4) return adtype::Currency;
+        }
+        return adtype::Numeric;
+    }
+    default: return adtype::VarChar;
+    }
+}
+
+Error mapState(const QString& state, const QString& message, const QString& constraint) {
+    Error e;
+    e.source = QStringLiteral("PostgreSQL");
+    e.sqlState = state;
+    e.description = message;
+    e.number = adoerr::Unspecified;
+    const QString cls = state.left(2);
+    if (state == "23505") { e.nativeError = nativeerr::DuplicateKey; e.number = adoerr::Integrity; }
+    else if (state == "23502") { e.nativeError = nativeerr::NotNull; e.number = adoerr::Integrity; }
+    else if (state == "23514" && constraint.startsWith(QLatin1String("tvlen_"), Qt::CaseInsensitive)) {
+        e.nativeError = nativeerr::Truncation; e.number = adoerr::Truncated; e.sqlState = "22001";
+        e.description = QStringLiteral("Los datos de cadena o binarios se truncarían (") + constraint + ")";
+    }
+    else if (state == "22001") { e.nativeError = nativeerr::Truncation; e.number = adoerr::Truncated; }
+    else if (cls == "23") { e.nativeError = nativeerr::Constraint; e.number = adoerr::Integrity; }
+    else if (state == "42703") { e.nativeError = nativeerr::UnknownColumn; e.number = adoerr::CommandText; }
+    else if (state == "42P01") { e.nativeError = nativeerr::UnknownTable; e.number = adoerr::NoSuchTable; }
+    else if (state == "42883") { e.nativeError = nativeerr::UnknownFunction; e.number = adoerr::CommandText; }
+    else if (state == "42P07" || state == "42710") { e.nativeError = nativeerr::AlreadyExists; e.number = adoerr::CommandText; }
+    else if (state == "42701") { e.nativeError = nativeerr::DuplicateColumn; e.number = adoerr::CommandText; }
+    else if (state == "42601") { e.nativeError = nativeerr::Syntax; e.number = adoerr::CommandText; }
+    else if (cls == "42") { e.number = adoerr::CommandText; }
+    else if (state == "22P02" || state == "22007" || state == "22008") { e.nativeError = nativeerr::Conversion; e.number = adoerr::Conversion; }
+    else if (state == "22003") { e.nativeError = nativeerr::Overflow; e.number = adoerr::Conversion; }
+    else if (state == "57014") { e.nativeError = nativeerr::Timeout; e.number = adoerr::Timeout; }
+    else if (state == "40P01") { e.nativeError = nativeerr::Deadlock; }
+    else if (state == "55P03") { e.nativeError = nativeerr::LockTimeout; }
+    else if (cls == "08" || state == "57P01" || state == "57P02" || state == "57P03") {
+        e.nativeError = nativeerr::LostConnection; e.sqlState = "08S01";
+    } else if (state == "3D000") { e.nativeError = nativeerr::CannotOpen; }
+    return e;
+}
+
+Error lostConnection(PGconn* c) {
+    Error e = mapState("08006", QString::fromUtf8(c ? PQerrorMessage(c) : "").trimmed(), {});
+    if (e.description.isEmpty()) e.description = QStringLiteral("Se perdió la conexión con el servidor");
+    return e;
+}
+
+QString quoteConnValue(const QString& v) {
+    QString q = v;
+    q.replace('\\', "\\\\").replace('\'', "\\'");
+    return "'" + q + "'";
+}
+
+class PostgresDriver final : public Driver {
+public:
+    ~PostgresDriver() override { close(); }
+
+    bool open(const ConnectionTarget& t, int connectTimeout, Error* err) override {
+        close();
+        QString cs = QString("host=%1 dbname=%2 connect_timeout=%3 client_encoding=UTF8 application_name=cliepro")
+                         .arg(quoteConnValue(t.host.isEmpty() ? QStringLiteral("localhost") : t.host),
+                              quoteConnValue(t.database))
+                         .arg(qMax(2, connectTimeout));
+        if (t.port > 0) cs += QString(" port=%1").arg(t.port);
+        if (!t.user.isEmpty()) cs += " user=" + quoteConnValue(t.user);
+        if (!t.password.isEmpty()) cs += " password=" + quoteConnValue(t.password);
+        m_conn = PQconnectdb(cs.toUtf8().constData());
+        if (PQstatus(m_conn) != CONNECTION_OK) {
+            const QString msg = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+            *err = mapState(msg.contains("does not exist") && msg.contains("database") ? "3D000" : "08001", msg, {});
+            PQfinish(m_conn);
+            m_conn = nullptr;
+            return false;
+        }
+        PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
+        m_name = t.database;
+        m_appliedTimeout = -1;
+        Error setupErr;
+        auto rs = run("SET datestyle = ISO; SET standard_conforming_strings = on", nullptr, &setupErr);
+        if (!rs) { *err = setupErr; close(); return false; }
+        auto check = run(dialect::postgresSetupCheck(), nullptr, &setupErr);
+        if (!check || check->rows.isEmpty()) {
+            for (const QString& s : dialect::postgresSetup()) {
+                if (!run(s, nullptr, &setupErr)) { *err = setupErr; close(); return false; }
+            }
+        }
+        return true;
+    }
+
+    void close() override {
+        if (m_conn) PQfinish(m_conn);
+        m_conn = nullptr;
+    }
+    bool isOpen() const override { return m_conn != nullptr; }
+    void* handle() const override { return m_conn; }
+    QString databaseName() const override { return m_name; }
+    Backend backend() const override { return Backend::PostgreSQL; }
+    bool failureAbortsTransaction() const override { return true; }
+    void setCommandTimeout(int seconds) override { m_wantedTimeout = seconds; }
+
+    std::unique_ptr<ResultSet> run(const QString& sqlIn, const QVariantList* params, Error* err) override {
+        if (!m_conn) {
+            *err = Error{adoerr::ConnectionClosed, "08003", 0, QStringLiteral("La conexión está cerrada"), "PostgreSQL"};
+            return nullptr;
+        }
+        if (PQstatus(m_conn) == CONNECTION_BAD) { *err = lostConnection(m_conn); return nullptr; }
+        if (m_wantedTimeout != m_appliedTimeout) {
+            PGresult* r = PQexec(m_conn, QString("SET statement_timeout = %1").arg(qMax(0, m_wantedTimeout) * 1000).toUtf8().constData());
+            const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
+            PQclear(r);
+            if (!ok) { *err = resultError(nullptr); return nullptr; }
+            m_appliedTimeout = m_wantedTimeout;
+        }
+        PGresult* r = nullptr;
+        if (params) {
+            const QString sql = numberPlaceholders(sqlIn);
+            QList<QByteArray> values;
+            QList<const char*> ptrs;
+            values.reserve(params->size());
+            for (const QVariant& v : *params) {
+                if (!hasValue(v)) { values.append(QByteArray()); ptrs.append(nullptr); continue; }
+                values.append(parameterText(v).toUtf8());
+                ptrs.append(values.last().constData());
+            }
+            r = PQexecParams(m_conn, sql.toUtf8().constData(), int(params->size()), nullptr, ptrs.data(), nullptr, nullptr, 0);
+        } else {
+            r = PQexec(m_conn, sqlIn.toUtf8().constData());
+        }
+        const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
+            *err = resultError(r);
+            PQclear(r);
+            return nullptr;
+        }
+        auto rs = std::make_unique<ResultSet>();
+        if (status == PGRES_TUPLES_OK) {
+            rs->hasRows = true;
+            const int ncol = PQnfields(r), nrow = PQntuples(r);
+            QList<Oid> oids;
+            for (int c = 0; c < ncol; ++c) {
+                ResultColumn col;
+                col.name = QString::fromUtf8(PQfname(r, c));
+                oids.append(PQftype(r, c));
+                col.type = adTypeFromOid(oids.last(), PQfmod(r, c), &col.definedSize);
+                const Oid tbl = PQftable(r, c);
+                if (tbl != InvalidOid) {
+                    col.baseTable = tableName(tbl);
+                    col.baseColumn = col.baseTable.isEmpty() ? QString() : col.name;
+                }
+                rs->columns.append(col);
+            }
+            rs->rows.reserve(nrow);
+            for (int i = 0; i < nrow; ++i) {
+                QVariantList row;
+                row.reserve(ncol);
+                for (int c = 0; c < ncol; ++c) {
+                    if (PQgetisnull(r, i, c)) { row.append(nullValue()); continue; }
+                    row.append(cell(oids[c], rs->columns[c].type, PQgetvalue(r, i, c), PQgetlength(r, i, c)));
+                }
+                rs->rows.append(std::move(row));
+            }
+        } else {
+            const char* n = PQcmdTuples(r);
+            rs->recordsAffected = (n && *n) ? QByteArray(n).toLong() : -1;
+        }
+        PQclear(r);
+        return rs;
+    }
+
+private:
+    Error resultError(PGresult* r) {
+        if (PQstatus(m_conn) == CONNECTION_BAD || !r) return lostConnection(m_conn);
+        const char* st = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+        const char* cn = PQresultErrorField(r, PG_DIAG_CONSTRAINT_NAME);
+        const char* msg = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+        return mapState(QString::fromLatin1(st ? st : "XX000"),
+                        QString::fromUtf8(msg ? msg : PQresultErrorMessage(r)).trimmed(),
+                        QString::fromUtf8(cn ? cn : ""));
+    }
+
+    static QVariant cell(Oid oid, int adType, const char* p, int len) {
+        switch (oid) {
+        case BOOLOID: return QVariant(p[0] == 't');
+        case INT2OID: case INT4OID: case OIDOID: return QVariant(QByteArray::fromRawData(p, len).toInt());
+        case INT8OID: return QVariant(QByteArray::fromRawData(p, len).toLongLong());
+        case FLOAT4OID: case FLOAT8OID: case NUMERICOID: return QVariant(QByteArray(p, len).toDouble());
+        case DATEOID: case TIMESTAMPOID: case TIMESTAMPTZOID: {
+            const QDateTime dt = parseDateTime(QString::fromLatin1(p, len));
+            return dt.isValid() ? QVariant(dt) : QVariant(QString::fromLatin1(p, len));
+        }
+        case TIMEOID: return QVariant(QTime::fromString(QString::fromLatin1(p, len).left(8), "HH:mm:ss"));
+        case BYTEAOID: {
+            size_t n = 0;
+            unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(p), &n);
+            QByteArray b(reinterpret_cast<const char*>(raw), qsizetype(n));
+            PQfreemem(raw);
+            return QVariant(b);
+        }
+        default:
+            Q_UNUSED(adType);
+            return QVariant(QString::fromUtf8(p, len));
+        }
+    }
+
+    // '?' placeholders (outside literals and quoted names) become $1, $2 ...
+    static QString numberPlaceholders(const QString& sql) {
+        QString out;
+        out.reserve(sql.size() + 8);
+        int n = 0;
+        QChar quote;
+        for (int i = 0; i < sql.size(); ++i) {
+            const QChar ch = sql.at(i);
+            if (!quote.isNull()) {
+                out += ch;
+                if (ch == quote) quote = QChar();
+                continue;
+            }
+            if (ch == '\'' || ch == '"') { quote = ch; out += ch; continue; }
+            if (ch == '?') { out += '$' + QString::number(++n); continue; }
+            out += ch;
+        }
+        return out;
+    }
+
+    QString tableName(Oid oid) {
+        auto it = m_tableNames.constFind(oid);
+        if (it != m_tableNames.constEnd()) return *it;
+        QString name;
+        PGresult* r = PQexec(m_conn, QString("SELECT relname FROM pg_class WHERE oid = %1").arg(oid).toUtf8().constData());
+        if (r && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) name = QString::fromUtf8(PQgetvalue(r, 0, 0));
+        PQclear(r);
+        m_tableNames.insert(oid, name);
+        return name;
+    }
+
+    PGconn* m_conn = nullptr;
+    QString m_name;
+    int m_wantedTimeout = 30, m_appliedTimeout = -1;
+    QHash<Oid, QString> m_tableNames;
+};
+
+} // namespace
+
+std::unique_ptr<Driver> makePostgresDriver() { return std::make_unique<PostgresDriver>(); }
+
+} // namespace tv::db

@@ -1,0 +1,286 @@
+#include "platform/db/driver.h"
+#include "platform/db/dialect.h"
+#include "platform/variant.h"
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
+#include <list>
+
+namespace tv::db {
+namespace {
+
+Error sqliteError(sqlite3* db, int rc, const QString& context = {}) {
+    Error e;
+    e.source = QStringLiteral("SQLite");
+    const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    e.description = context.isEmpty() ? msg : context + ": " + msg;
+    const int ext = db ? sqlite3_extended_errcode(db) : rc;
+    const int primary = ext & 0xff;
+    e.number = adoerr::Unspecified;
+    e.sqlState = QStringLiteral("HY000");
+    if (primary == SQLITE_CONSTRAINT) {
+        e.sqlState = QStringLiteral("23000");
+        e.number = adoerr::Integrity;
+        if (ext == SQLITE_CONSTRAINT_PRIMARYKEY || ext == SQLITE_CONSTRAINT_UNIQUE) e.nativeError = nativeerr::DuplicateKey;
+        else if (ext == SQLITE_CONSTRAINT_CHECK && msg.contains(QLatin1String("tvlen_"), Qt::CaseInsensitive)) {
+            e.nativeError = nativeerr::Truncation;
+            e.number = adoerr::Truncated;
+            e.sqlState = QStringLiteral("22001");
+            e.description = QStringLiteral("Los datos de cadena o binarios se truncarían (") + msg + ")";
+        } else if (ext == SQLITE_CONSTRAINT_NOTNULL) e.nativeError = nativeerr::NotNull;
+        else e.nativeError = nativeerr::Constraint;
+    } else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+        e.nativeError = nativeerr::LockTimeout;
+        e.sqlState = QStringLiteral("HYT00");
+    } else if (primary == SQLITE_CANTOPEN || primary == SQLITE_NOTADB || primary == SQLITE_IOERR) {
+        e.nativeError = primary == SQLITE_IOERR ? nativeerr::LostConnection : nativeerr::CannotOpen;
+        e.sqlState = QStringLiteral("08001");
+    } else if (primary == SQLITE_ERROR) {
+        e.number = adoerr::CommandText;
+        e.sqlState = QStringLiteral("42000");
+        if (msg.startsWith(QLatin1String("no such column"))) { e.nativeError = nativeerr::UnknownColumn; e.sqlState = "42S22"; }
+        else if (msg.startsWith(QLatin1String("no such table"))) { e.nativeError = nativeerr::UnknownTable; e.number = adoerr::NoSuchTable; e.sqlState = "42S02"; }
+        else if (msg.startsWith(QLatin1String("no such function"))) e.nativeError = nativeerr::UnknownFunction;
+        else if (msg.contains(QLatin1String("syntax error")) || msg.startsWith(QLatin1String("incomplete input"))) e.nativeError = nativeerr::Syntax;
+        else if (msg.contains(QLatin1String("already exists"))) e.nativeError = nativeerr::AlreadyExists;
+        else if (msg.startsWith(QLatin1String("duplicate column"))) e.nativeError = nativeerr::DuplicateColumn;
+    } else if (primary == SQLITE_INTERRUPT) {
+        e.number = adoerr::Timeout;
+        e.nativeError = nativeerr::Timeout;
+        e.sqlState = QStringLiteral("HYT00");
+    }
+    return e;
+}
+
+// Prepared statements are kept by their text: the program runs the same few statements
+// over and over, and preparing is most of the cost of a one-row look-up.
+class StatementCache {
+public:
+    explicit StatementCache(size_t capacity) : m_capacity(capacity) {}
+    ~StatementCache() { clear(); }
+    sqlite3_stmt* take(const QByteArray& sql) {
+        for (auto it = m_items.begin(); it != m_items.end(); ++it) {
+            if (it->first == sql) {
+                sqlite3_stmt* s = it->second;
+                m_items.erase(it);
+                return s;
+            }
+        }
+        return nullptr;
+    }
+    void put(const QByteArray& sql, sqlite3_stmt* s) {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        m_items.emplace_front(sql, s);
+        while (m_items.size() > m_capacity) {
+            sqlite3_finalize(m_items.back().second);
+            m_items.pop_back();
+        }
+    }
+    void clear() {
+        for (auto& i : m_items) sqlite3_finalize(i.second);
+        m_items.clear();
+    }
+private:
+    size_t m_capacity;
+    std::list<std::pair<QByteArray, sqlite3_stmt*>> m_items;
+};
+
+class SqliteDriver final : public Driver {
+public:
+    ~SqliteDriver() override { close(); }
+
+    bool open(const ConnectionTarget& t, int, Error* err) override {
+        close();
+        QString path = t.filePath;
+        if (path.isEmpty()) {
+            *err = Error{adoerr::Unspecified, "08001", nativeerr::CannotOpen,
+                         QStringLiteral("No se indicó el archivo de la base de datos"), "SQLite"};
+            return false;
+        }
+        const QFileInfo fi(path);
+        if (!fi.absoluteDir().exists()) {
+            *err = Error{adoerr::Unspecified, "08001", nativeerr::CannotOpen,
+                         QStringLiteral("No existe la carpeta de la base de datos: ") + fi.absolutePath(), "SQLite"};
+            return false;
+        }
+        const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            *err = sqliteError(m_db, rc, QStringLiteral("No se pudo abrir ") + path);
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            return false;
+        }
+        sqlite3_extended_result_codes(m_db, 1);
+        sqlite3_busy_timeout(m_db, 30000);
+        dialect::registerSqliteFunctions(m_db);
+        // A quick check that the file is a database before the caller relies on it.
+        char* msg = nullptr;
+        if (sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;",
+                         nullptr, nullptr, &msg) != SQLITE_OK) {
+            *err = sqliteError(m_db, sqlite3_errcode(m_db), path);
+            sqlite3_free(msg);
+            close();
+            return false;
+        }
+        m_name = t.database.isEmpty() ? fi.completeBaseName() : t.database;
+        return true;
+    }
+
+    void close() override {
+        m_cache.clear();
+        if (m_db) sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+
+    bool isOpen() const override { return m_db != nullptr; }
+    void* handle() const override { return m_db; }
+    QString databaseName() const override { return m_name; }
+    Backend backend() const override { return Backend::SQLite; }
+    QString beginStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    void setCommandTimeout(int seconds) override {
+        if (m_db) sqlite3_busy_timeout(m_db, seconds > 0 ? seconds * 1000 : 600000);
+    }
+
+    std::unique_ptr<ResultSet> run(const QString& sql, const QVariantList* params, Error* err) override {
+        if (!m_db) {
+            *err = Error{adoerr::ConnectionClosed, "08003", 0, QStringLiteral("La conexión está cerrada"), "SQLite"};
+            return nullptr;
+        }
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt* st = m_cache.take(text);
+        if (!st) {
+            const char* tail = nullptr;
+            const int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &st, &tail);
+            if (rc != SQLITE_OK) {
+                *err = sqliteError(m_db, rc);
+                return nullptr;
+            }
+            if (!st) {   // only blanks or comments
+                auto rs = std::make_unique<ResultSet>();
+                return rs;
+            }
+        }
+        if (params) {
+            for (int i = 0; i < params->size(); ++i) bind(st, i + 1, params->at(i));
+        }
+        auto rs = std::make_unique<ResultSet>();
+        const int ncol = sqlite3_column_count(st);
+        rs->hasRows = ncol > 0;
+        QList<int> kinds;
+        for (int c = 0; c < ncol; ++c) {
+            ResultColumn col;
+            col.name = QString::fromUtf8(sqlite3_column_name(st, c));
+            const char* decl = sqlite3_column_decltype(st, c);
+            col.type = decl ? adTypeFromDeclared(QString::fromUtf8(decl), &col.definedSize) : adtype::Empty;
+            if (const char* tbl = sqlite3_column_table_name(st, c)) col.baseTable = QString::fromUtf8(tbl);
+            if (const char* orig = sqlite3_column_origin_name(st, c)) col.baseColumn = QString::fromUtf8(orig);
+            rs->columns.append(col);
+        }
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            QVariantList row;
+            row.reserve(ncol);
+            for (int c = 0; c < ncol; ++c) row.append(cell(st, c, rs->columns[c]));
+            rs->rows.append(std::move(row));
+        }
+        if (rc != SQLITE_DONE) {
+            *err = sqliteError(m_db, rc);
+            sqlite3_finalize(st);   // a failed statement is not worth keeping
+            return nullptr;
+        }
+        // Expression columns take the type of their first value.
+        for (int c = 0; c < ncol; ++c) {
+            ResultColumn& col = rs->columns[c];
+            if (col.type != adtype::Empty) continue;
+            col.type = adtype::VarChar;
+            for (const auto& row : rs->rows) {
+                const QVariant& v = row.at(c);
+                if (!hasValue(v)) continue;
+                switch (v.metaType().id()) {
+                case QMetaType::LongLong: col.type = adtype::Integer; break;
+                case QMetaType::Double: col.type = adtype::Double; break;
+                case QMetaType::QByteArray: col.type = adtype::LongVarBinary; break;
+                default: col.type = adtype::VarChar; break;
+                }
+                break;
+            }
+        }
+        rs->recordsAffected = ncol > 0 ? -1 : long(sqlite3_changes(m_db));
+        const bool readOnly = sqlite3_stmt_readonly(st);
+        if (readOnly || params) m_cache.put(text, st);
+        else sqlite3_finalize(st);  // DDL and writes: schema may change under a cached statement
+        return rs;
+    }
+
+private:
+    static void bind(sqlite3_stmt* st, int i, const QVariant& v) {
+        if (!hasValue(v)) { sqlite3_bind_null(st, i); return; }
+        switch (v.metaType().id()) {
+        case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::Short:
+        case QMetaType::Long: case QMetaType::Char: case QMetaType::UChar: case QMetaType::UShort:
+            sqlite3_bind_int64(st, i, v.toLongLong()); break;
+        case QMetaType::ULongLong: case QMetaType::ULong:
+            sqlite3_bind_int64(st, i, qint64(v.toULongLong())); break;
+        case QMetaType::Bool: sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); break;
+        case QMetaType::Double: case QMetaType::Float: sqlite3_bind_double(st, i, v.toDouble()); break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray t = parameterText(v).toUtf8();
+            sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+        }
+    }
+
+    static QVariant cell(sqlite3_stmt* st, int c, const ResultColumn& col) {
+        switch (sqlite3_column_type(st, c)) {
+        case SQLITE_NULL: return nullValue();
+        case SQLITE_INTEGER: {
+            const qint64 v = sqlite3_column_int64(st, c);
+            if (col.type == adtype::Boolean) return QVariant(v != 0);
+            if (col.type == adtype::Currency || col.type == adtype::Numeric || col.type == adtype::Double ||
+                col.type == adtype::Single || col.type == adtype::Decimal) return QVariant(double(v));
+            if (isTextType(col.type)) return QVariant(QString::number(v));
+            return QVariant(v);
+        }
+        case SQLITE_FLOAT: {
+            const double v = sqlite3_column_double(st, c);
+            if (isTextType(col.type)) return QVariant(QString::number(v, 'g', 15));
+            return QVariant(v);
+        }
+        case SQLITE_BLOB: {
+            const void* p = sqlite3_column_blob(st, c);
+            return QVariant(QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(st, c)));
+        }
+        default: {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            const QString s = QString::fromUtf8(p, sqlite3_column_bytes(st, c));
+            if (isDateType(col.type)) {
+                const QDateTime dt = parseDateTime(s);
+                if (dt.isValid()) return QVariant(dt);
+            } else if (col.type == adtype::Currency || col.type == adtype::Numeric || col.type == adtype::Double) {
+                bool ok = false;
+                const double d = s.toDouble(&ok);
+                if (ok) return QVariant(d);
+            }
+            return QVariant(s);
+        }
+        }
+    }
+
+    sqlite3* m_db = nullptr;
+    QString m_name;
+    StatementCache m_cache{64};
+};
+
+} // namespace
+
+std::unique_ptr<Driver> makeSqliteDriver() { return std::make_unique<SqliteDriver>(); }
+
+} // namespace tv::db

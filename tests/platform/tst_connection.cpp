@@ -1,0 +1,180 @@
+#include "support/tvtest.h"
+#include "support/testdb.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/variant.h"
+
+using namespace tv::db;
+
+class TestConnection : public QObject {
+    Q_OBJECT
+    std::unique_ptr<tvtest::TestDatabase> db;
+    Connection cn;
+
+private slots:
+    void init() {
+        db = std::make_unique<tvtest::TestDatabase>();
+        QVERIFY2(cn.open(db->connectionText()),
+                 qPrintable(cn.errors().isEmpty() ? QString("?") : cn.errors().first().description));
+        QVERIFY(cn.exec("CREATE TABLE CLI (CODIGO varchar(10) NOT NULL PRIMARY KEY, NOMBRE varchar(30) NULL, "
+                        "SALDO money NULL, ALTA datetime NULL, ACTIVO bit NULL, ORDEN int NULL)"));
+    }
+    void cleanup() {
+        cn.close();
+        db.reset();
+    }
+
+    void openFailuresAreReportedNotThrown_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("sql server name") << "Provider=SQLOLEDB;Data Source=SERVIDOR;Initial Catalog=X;";
+        QTest::newRow("no server") << "Provider=SQLOLEDB;Initial Catalog=X;";
+        QTest::newRow("missing sqlite folder") << "Provider=SQLOLEDB;Data Source=sqlite:/nonexistent/dir;Initial Catalog=X;";
+        QTest::newRow("missing pg database") << QString("Provider=SQLOLEDB;Data Source=pg:%1:%2;Initial Catalog=no_such_db_x;User ID=%3;")
+                                                    .arg(tvtest::pgHost().isEmpty() ? QString("localhost") : tvtest::pgHost())
+                                                    .arg(tvtest::pgPort()).arg(tvtest::pgUser());
+    }
+    void openFailuresAreReportedNotThrown() {
+        QFETCH(QString, text);
+        Connection c;
+        QVERIFY(!c.open(text));
+        QCOMPARE(c.state(), 0);
+        QVERIFY(!c.errors().isEmpty());
+        QVERIFY(!c.errors().first().description.isEmpty());
+        QVERIFY(!c.exec("SELECT 1"));
+        QCOMPARE(c.errors().first().number, adoerr::ConnectionClosed);
+    }
+
+    void roundTripKeepsValuesAndTypes() {
+        long n = 0;
+        auto rs0 = cn.executeBound("INSERT INTO CLI (CODIGO, NOMBRE, SALDO, ALTA, ACTIVO, ORDEN) VALUES (?, ?, ?, ?, ?, ?)",
+                                   {QString("   1"), QString("O'Brien"), 1234.5678, QDateTime(QDate(2024, 5, 1), QTime(13, 45, 10)), true, 7}, &n);
+        QVERIFY2(cn.errors().isEmpty(), qPrintable(cn.errors().isEmpty() ? QString() : cn.errors().first().description));
+        QCOMPARE(n, 1L);
+        QVERIFY(cn.exec("INSERT INTO CLI (CODIGO, NOMBRE) VALUES ('2', NULL)"));
+        auto rs = cn.execute("SELECT CODIGO, NOMBRE, SALDO, ALTA, ACTIVO, ORDEN FROM CLI ORDER BY CODIGO");
+        QVERIFY(rs->isOpen());
+        QCOMPARE(rs->recordCount(), 2L);
+        QCOMPARE(rs->value("codigo").toString(), QString("   1"));   // leading blanks kept
+        QCOMPARE(rs->value("NOMBRE").toString(), QString("O'Brien"));
+        QCOMPARE(rs->value("SALDO").toDouble(), 1234.5678);
+        QCOMPARE(rs->value("ALTA").toDateTime(), QDateTime(QDate(2024, 5, 1), QTime(13, 45, 10)));
+        QCOMPARE(rs->value("ORDEN").toInt(), 7);
+        QCOMPARE(rs->field("CODIGO").type(), int(adtype::VarChar));
+        QVERIFY(tv::db::adtype::DBTimeStamp == rs->field("ALTA").type());
+        rs->moveNext();
+        QVERIFY(tv::isNullValue(rs->value("NOMBRE")));
+        QVERIFY(!tv::isNullValue(rs->value("CODIGO")));
+        rs->moveNext();
+        QVERIFY(rs->eof());
+        QVERIFY(tv::isEmptyValue(rs->value("CODIGO")));
+        rs->moveFirst();
+        QVERIFY(!rs->bof());
+        QCOMPARE(rs->absolutePosition(), 1L);
+    }
+
+    void mappedErrors_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("native");
+        QTest::addColumn<quint32>("number");
+        QTest::newRow("duplicate key") << "INSERT INTO CLI (CODIGO) VALUES ('A')" << nativeerr::DuplicateKey << adoerr::Integrity;
+        QTest::newRow("too long") << "INSERT INTO CLI (CODIGO, NOMBRE) VALUES ('B', '" + QString(31, 'x') + "')"
+                                  << nativeerr::Truncation << adoerr::Truncated;
+        QTest::newRow("not null") << "INSERT INTO CLI (NOMBRE) VALUES ('x')" << nativeerr::NotNull << adoerr::Integrity;
+        QTest::newRow("unknown column") << "SELECT NOEXISTE FROM CLI" << nativeerr::UnknownColumn << adoerr::CommandText;
+        QTest::newRow("unknown table") << "SELECT * FROM NOEXISTE" << nativeerr::UnknownTable << adoerr::NoSuchTable;
+    }
+    void mappedErrors() {
+        QFETCH(QString, sql);
+        QFETCH(int, native);
+        QFETCH(quint32, number);
+        QVERIFY(cn.exec("INSERT INTO CLI (CODIGO) VALUES ('A')"));
+        QVERIFY(!cn.exec(sql));
+        QCOMPARE(cn.errors().count(), 1);
+        QCOMPARE(cn.errors().first().nativeError, native);
+        QCOMPARE(cn.errors().first().number, number);
+        QVERIFY(!cn.errors().first().description.isEmpty());
+        // the connection goes on working
+        QVERIFY(cn.exec("SELECT 1"));
+        QVERIFY(cn.errors().isEmpty());
+    }
+
+    void transactionIsAllOrNothing() {
+        QVERIFY(cn.beginTrans());
+        QVERIFY(cn.exec("INSERT INTO CLI (CODIGO) VALUES ('T1')"));
+        QVERIFY(!cn.exec("INSERT INTO CLI (CODIGO) VALUES ('T1')"));   // fails alone, as on SQL Server
+        QVERIFY(cn.exec("INSERT INTO CLI (CODIGO) VALUES ('T2')"));     // the transaction still works
+        QVERIFY(cn.rollbackTrans());
+        QCOMPARE(cn.execute("SELECT COUNT(*) FROM CLI")->value(0).toInt(), 0);
+
+        QVERIFY(cn.beginTrans());
+        QVERIFY(cn.exec("INSERT INTO CLI (CODIGO) VALUES ('T1')"));
+        QVERIFY(cn.beginTrans());   // nested: a savepoint
+        QVERIFY(cn.exec("INSERT INTO CLI (CODIGO) VALUES ('T2')"));
+        QVERIFY(cn.rollbackTrans());
+        QVERIFY(cn.commitTrans());
+        QCOMPARE(cn.transactionLevel(), 0);
+        auto rs = cn.execute("SELECT CODIGO FROM CLI");
+        QCOMPARE(rs->recordCount(), 1L);
+        QCOMPARE(rs->value(0).toString(), QString("T1"));
+        QVERIFY(!cn.commitTrans());
+        QCOMPARE(cn.errors().first().number, adoerr::NoTransaction);
+    }
+
+    void updatableRecordset() {
+        Recordset rs;
+        QVERIFY(rs.open("SELECT * FROM CLI WHERE 1 = 0", &cn, 1, 3));
+        QVERIFY(rs.eof());
+        QVERIFY(rs.addNew());
+        rs.field("CODIGO").setValue("N1");
+        rs.field("NOMBRE").setValue("Peña");
+        QVERIFY2(rs.update(), qPrintable(cn.errors().isEmpty() ? QString() : cn.errors().first().description));
+        Recordset again;
+        QVERIFY(again.open("SELECT * FROM CLI", &cn, 0, 3));
+        QCOMPARE(again.recordCount(), 1L);
+        again.field("NOMBRE").setValue("Núñez");
+        QVERIFY(again.update());
+        QCOMPARE(cn.execute("SELECT NOMBRE FROM CLI WHERE CODIGO = 'N1'")->value(0).toString(), QString("Núñez"));
+        // a read-only recordset refuses to add
+        Recordset ro;
+        QVERIFY(ro.open("SELECT * FROM CLI", &cn));
+        QVERIFY(!ro.addNew());
+        // an unknown field is an error, not a crash
+        QVERIFY(!ro.field("NOEXISTE").isValid());
+        QCOMPARE(cn.errors().first().number, adoerr::NotFoundInCollection);
+    }
+
+    void schemaQuestions() {
+        QVERIFY(cn.tableExists("cli"));
+        const QList<ColumnInfo> cols = cn.columns("cli");
+        QCOMPARE(cols.size(), 6);
+        QCOMPARE(cols.at(1).name.toUpper(), QString("NOMBRE"));
+        QCOMPARE(cols.at(1).definedSize, 30);
+        QVERIFY(isTextTypeCode(cols.at(1).type));
+        QCOMPARE(cols.at(2).type, int(adtype::Currency));
+        QVERIFY(!cols.at(0).nullable);
+        QVERIFY(cn.columns("NOEXISTE").isEmpty());
+    }
+
+    void lostConnectionIsReportedAndReopens() {
+        if (tvtest::backend() != Backend::PostgreSQL) QSKIP("a file database cannot lose its server");
+        tvtest::PrivatePgServer server;
+        QVERIFY(server.start());
+        QVERIFY(server.createDatabase("lost"));
+        Connection c;
+        QVERIFY(c.open(server.connectionText("lost")));
+        QVERIFY(c.exec("CREATE TABLE T (A int)"));
+        QVERIFY(server.stop());
+        QVERIFY(!c.exec("INSERT INTO T (A) VALUES (1)"));
+        QCOMPARE(c.errors().first().nativeError, nativeerr::LostConnection);
+        QVERIFY(!c.open(server.connectionText("lost")));   // still down: a clear failure
+        QCOMPARE(c.errors().first().nativeError, nativeerr::LostConnection);
+        QVERIFY(server.start());
+        QVERIFY(c.open(server.connectionText("lost")));
+        QVERIFY(c.exec("INSERT INTO T (A) VALUES (1)"));
+    }
+
+private:
+    static bool isTextTypeCode(int t) { return t == adtype::VarChar || t == adtype::VarWChar || t == adtype::Char; }
+};
+TV_DB_TEST(TestConnection)
+#include "tst_connection.moc"
