@@ -1,0 +1,29 @@
+#pragma once
+// A run-time error of the kind the old platform raised to its caller: a number the callers
+// may test and the platform's own text for it.
+#include <QString>
+#include <exception>
+
+namespace tv {
+
+struct RuntimeError : std::exception {
+    int number = 0;
+    QString description;
+    RuntimeError(int n, QString d) : number(n), description(std::move(d)) {}
+    const char* what() const noexcept override { return "tv::RuntimeError"; }
+};
+
+// Numbers and texts of the errors these services raise.
+namespace runerr {
+inline constexpr int Overflow = 6;
+inline constexpr int SubscriptOutOfRange = 9;
+inline constexpr int TypeMismatch = 13;
+inline constexpr int PathNotFound = 76;
+inline constexpr int ObjectNotSet = 91;
+inline constexpr int ObjectRequired = 424;
+inline constexpr int KeyExists = 457;
+QString text(int number);
+[[noreturn]] void raise(int number);
+} // namespace runerr
+
+} // namespace tv
