@@ -1,0 +1,21 @@
+#pragma once
+// The INI reader (gIni): reads one key of a Windows-style INI file. Section and key names ignore
+// letter case, blanks around names and values are dropped, lines starting with ";" are comments,
+// a value between double quotes loses them. The file is read as UTF-8 when it is valid UTF-8,
+// otherwise as the Windows code page the suite writes (Latin-1 / cp1252).
+#include <QString>
+
+namespace tv {
+
+class IniReader {
+public:
+    // The value of the key in that section of the file; the default when the file, the section or
+    // the key is missing. A file given by name alone is looked up (name compared ignoring case) in
+    // $TV_INI_DIR, then $XDG_CONFIG_HOME/cliepro (~/.config/cliepro), then the program's folder.
+    QString readValue(const QString& file, const QString& section, const QString& key,
+                      const QString& defaultValue = {}) const;
+    // Where a file given by name alone is found; empty when it is not found.
+    static QString locate(const QString& file);
+};
+
+} // namespace tv

@@ -1,0 +1,22 @@
+#pragma once
+// Machine information (gEquipo): who and where the program runs.
+#include <QString>
+
+namespace tv {
+
+class MachineInfo {
+public:
+    // The computer's network name.
+    QString machineName() const;
+    // The name of the user logged on to the workstation.
+    QString userName() const;
+    // The user's temporary folder.
+    QString tempFolder() const;
+    // Opens the file (or address) in the program the workstation associates with it. The window,
+    // operation, parameters, folder and show mode (1 normal, 6 minimised) are accepted for the
+    // callers' sake; the desktop decides how the program shows. False when nothing could open it.
+    bool openWithAssociated(void* window, const QString& operation, const QString& file,
+                            const QString& parameters = {}, const QString& folder = {}, int showMode = 1) const;
+};
+
+} // namespace tv
