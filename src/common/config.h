@@ -1,0 +1,39 @@
+#pragma once
+// The configuration store: settings as rows of TA_CONFIGURACION (key, group, value, auxiliary
+// value), read and written on the main connection, and the same table in the statistics database.
+// Rules every reader follows: a key without a row reads as one blank (" "); a null value reads as
+// ""; yes/no settings hold "SI" or "NO"; the group "DATOS" (any case) means the key alone decides.
+#include <QString>
+#include <QVariant>
+
+namespace tv {
+
+// The value of a key (ValorAux receives the auxiliary value). Not connected: "" and ValorAux left
+// as it was.
+QString Cfg(const QString& Campo, QString& ValorAux, const QString& Grupo = QStringLiteral("DATOS"));
+QString Cfg(const QString& Campo, const QString& Grupo = QStringLiteral("DATOS"));
+// The auxiliary value of a key (of the row that also holds Valor, when given).
+QString CfgAux(const QString& Campo, const QString& Valor = QString());
+// Writes a key: the first row found for it is updated (key stored trimmed and upper-cased, the
+// group as passed), or a row is added. Delete removes the key's rows. Failures are not shown:
+// they are written to the error log.
+void GrabaDfg(const QString& Campo, const QVariant& Valor, const QString& ValorAux = QString(),
+              bool EsPolitica = false, const QString& Grupo = QStringLiteral("DATOS"), bool UsaTrim = true,
+              bool Delete = false);
+// The statistics database's store (always TA_CONFIGURACION, key alone).
+QString CfgTV(const QString& Campo, QString& ValorAux);
+QString CfgTV(const QString& Campo);
+void GrabaCfgTV(const QString& Campo, const QVariant& Valor, const QString& ValorAux = QString(),
+                bool EsPolitica = false, const QString& Grupo = QStringLiteral("DATOS"), bool UsaTrim = true);
+
+// The configuration cache, active only in the suite's sales programs (never in this one).
+bool EsProgramaVentas();
+bool EsProgramaVentas(const QString& nombreEjecutable);
+QString ClaveCacheCfg(const QString& Campo, const QString& Grupo);
+void CrearCacheCfg();
+bool CacheCfgObtener(const QString& Campo, QString& Valor, QString& ValorAux, const QString& Grupo);
+void CacheCfgGuardar(const QString& Campo, const QString& Valor, const QString& ValorAux, const QString& Grupo);
+void CacheCfgQuitar(const QString& Campo, const QString& Grupo);
+void CfgCachePrecargarConfiguracion(bool Forzar);
+
+} // namespace tv
