@@ -139,6 +139,7 @@ private slots:
         QVERIFY(ro.open("SELECT * FROM CLI", &cn));
         QVERIFY(!ro.addNew());
         // an unknown field is an error, not a crash
+        cn.errors().clear();
         QVERIFY(!ro.field("NOEXISTE").isValid());
         QCOMPARE(cn.errors().first().number, adoerr::NotFoundInCollection);
     }
