@@ -14,7 +14,7 @@ pg_start() {
     chown -R postgres:postgres "$PG_DIR"
     as="runuser -u postgres --"
   fi
-  $as "$bin/initdb" -D "$PG_DIR/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >/dev/null
+  $as "$bin/initdb" -D "$PG_DIR/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 --no-sync >/dev/null
   PG_CTL_CMD="$as $bin/pg_ctl -D $PG_DIR/data -l $PG_DIR/log -w -o \"-k $PG_SOCKET -p $PG_PORT -c listen_addresses='' -c fsync=off -c full_page_writes=off -c max_connections=200\""
   eval "$PG_CTL_CMD start" >/dev/null
   export PG_SOCKET PG_PORT PG_DIR PG_CTL_CMD

@@ -132,7 +132,7 @@ bool PrivatePgServer::start() {
     if (!m_initialised) {
         if (::geteuid() == 0) QProcess::execute("chown", {"-R", "postgres:postgres", m_dir});
         if (!run({m_bin + "/initdb", "-D", m_dir + "/data", "-U", "postgres", "-A", "trust", "-E", "UTF8",
-                  "--locale=C.UTF-8"})) return false;
+                  "--locale=C.UTF-8", "--no-sync"})) return false;
         m_initialised = true;
     }
     m_running = run({m_bin + "/pg_ctl", "-D", m_dir + "/data", "-l", m_dir + "/log", "-w", "-o",
