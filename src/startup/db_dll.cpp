@@ -113,7 +113,6 @@ bool DB_Dll::runLoginDialog() {
     in.servidor = gServidor;
     in.usuarioLogeado = session().gUsuarioLogeado;
     in.passwordUsuario = session().gPasswordUsuario;
-    in.plataforma = 0;
     LoginDialogResult r;
     if (loginDialogHook()) r = loginDialogHook()(in);
     if (!r.aceptar) {
@@ -128,7 +127,7 @@ bool DB_Dll::runLoginDialog() {
     const DbLogin login = DbLogin::forDatabase(r.dbName);
     gUsuario = login.usuario;
     gUserPassWord = login.password;
-    if (r.plataforma > 0) {
+    if (r.oracle) {
         gProveedor = QStringLiteral("OraOLEDB.Oracle.1");
         if (!gServidor.contains('#')) gServidor = '#' + gServidor;
     } else {

@@ -17,14 +17,14 @@ class FrmReconectar;
 
 // What the connection dialog is given and what it answers (the dialog itself lives with the
 // connection dialog's code, which installs it with DB_Dll::setLoginDialog).
+// The dialog opens on its first platform.
 struct LoginDialogInput {
     QString dbName, servidor, usuarioLogeado, passwordUsuario;
-    int plataforma = 0;   // 0 SQL Server, 1 ORACLE
 };
 struct LoginDialogResult {
     bool aceptar = false;
-    QString dbName, servidor;
-    int plataforma = 0;
+    QString dbName, servidor;   // servidor in the data layer's notation ("sqlite:...", "pg:...")
+    bool oracle = false;        // an Oracle platform was chosen: "#" goes in front of the server
 };
 
 // The database login of a database: TV_DB_USER / TV_DB_PASSWORD when set, else the keys "Usuario"
@@ -187,7 +187,7 @@ private:
     bool PreguntaReconexionAbierta = false;
 };
 
-// Codes compared as numbers: a type code held as text counts by its value; "'" counts as 8.
+// Codes compared as numbers: a type code held as text counts by its numeric value.
 int tipoDato(const QVariant& code);
 
 } // namespace tv

@@ -23,9 +23,7 @@ bool codeIn(const QVariant& code, std::initializer_list<int> list) {
 int tipoDato(const QVariant& code) {
     if (!hasValue(code)) return 0;
     if (code.metaType().id() == QMetaType::QString) {
-        const QString t = code.toString();
-        if (t == QLatin1String("'")) return db::adtype::BSTR;
-        return int(val(t));
+        return int(val(code.toString()));
     }
     return code.toInt();
 }
