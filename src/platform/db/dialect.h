@@ -35,6 +35,7 @@ QStringList postgresSetup();
 QString postgresSetupCheck();
 
 // Registers on a fresh SQLite handle the collations and functions the rewritten text uses.
-void registerSqliteFunctions(sqlite3* db);
+// systemUser: what SYSTEM_USER / SUSER_SNAME() answer on this handle (the login name).
+void registerSqliteFunctions(sqlite3* db, const QString& systemUser = QString());
 
 } // namespace tv::db::dialect

@@ -1,0 +1,1435 @@
+// The SQL Server dialect the program writes, rewritten for SQLite and PostgreSQL.
+//
+// A batch is tokenized once, split into statements (';', GO lines, or the start of the next
+// statement, since SQL Server needs no separator), and IF / BEGIN...END / EXEC('...') become
+// steps for the connection. Each statement is then written out token by token with the
+// rewrites below; string literals are copied unchanged (only the N prefix goes).
+//
+// Identifiers: SQLite compares names ignoring case, so they stay as written ([x] becomes "x").
+// PostgreSQL folds unquoted names to lower case while SQL Server keeps them as written and
+// matches them ignoring case, so on PostgreSQL every identifier is written upper-case and
+// quoted: CREATE TABLE Ma_Cuentas (Codigo ...) and select codigo from MA_CUENTAS meet on
+// "MA_CUENTAS"."CODIGO". The aliases that name the result columns of a query (AS Alias in
+// the outer select list) keep their case there, so captions read as written.
+#include "platform/db/dialect.h"
+#include "platform/db/dialect_tokens.h"
+#include <QSet>
+
+namespace tv::db::dialect {
+
+using namespace detail;
+
+namespace {
+
+bool isTextAdType(int t) {
+    return t == adtype::BSTR || t == adtype::Char || t == adtype::WChar || t == adtype::VarChar ||
+           t == adtype::LongVarChar || t == adtype::VarWChar || t == adtype::LongVarWChar;
+}
+bool isDateAdType(int t) {
+    return t == adtype::Date || t == adtype::DBDate || t == adtype::DBTime || t == adtype::DBTimeStamp ||
+           t == adtype::FileTime || t == adtype::DBFileTime;
+}
+
+const QSet<QString>& keywords() {
+    static const QSet<QString> k = [] {
+        QSet<QString> s;
+        for (const char* w : {
+                 "ADD", "ALL", "ALTER", "AND", "ANY", "AS", "ASC", "BEGIN", "BETWEEN", "BY", "CASCADE", "CASE",
+                 "CHECK", "CLUSTERED", "COLLATE", "COLUMN", "COMMIT", "CONSTRAINT", "CREATE", "CROSS",
+                 "CURRENT_TIMESTAMP", "DEFAULT", "DELETE", "DESC", "DISTINCT", "DROP", "ELSE", "END", "ESCAPE",
+                 "EXCEPT", "EXEC", "EXECUTE", "EXISTS", "FOREIGN", "FROM", "FULL", "GROUP", "HAVING", "IF",
+                 "IN", "INDEX", "INNER", "INSERT", "INTERSECT", "INTO", "IS", "JOIN", "KEY", "LEFT", "LIKE",
+                 "NOCHECK", "NONCLUSTERED", "NOT", "NULL", "OF", "ON", "OR", "ORDER", "OUTER", "OVER",
+                 "PERCENT", "PRIMARY", "PROCEDURE", "REFERENCES", "RIGHT", "ROLLBACK", "SELECT", "SET",
+                 "SOME", "SYSTEM_USER", "SESSION_USER", "TABLE", "THEN", "TIES", "TO", "TOP", "TRAN",
+                 "TRANSACTION", "TRUNCATE", "UNION", "UNIQUE", "UPDATE", "VALUES", "VIEW", "WHEN", "WHERE",
+                 "WITH", "IDENTITY", "APPLY", "PARTITION", "ROWS", "ONLY", "OFFSET", "FETCH", "NEXT",
+                 "USING", "WORK", "DISTRIBUTED", "NOLOCK"})
+            s.insert(QString::fromLatin1(w));
+        return s;
+    }();
+    return k;
+}
+
+// Words that begin a statement: where one stands at the top level, the statement before it ends
+// (with the exceptions of continuesStatement).
+const QSet<QString>& startWords() {
+    static const QSet<QString> k = [] {
+        QSet<QString> s;
+        for (const char* w : {"SELECT", "INSERT", "UPDATE", "DELETE", "CREATE", "DROP", "ALTER", "TRUNCATE", "IF",
+                              "BEGIN", "COMMIT", "ROLLBACK", "SET", "EXEC", "EXECUTE", "DECLARE", "PRINT", "USE",
+                              "GRANT", "REVOKE", "WHILE", "RETURN", "SAVE", "DENY"})
+            s.insert(QString::fromLatin1(w));
+        return s;
+    }();
+    return k;
+}
+
+const QSet<QString>& tableHints() {
+    static const QSet<QString> k = [] {
+        QSet<QString> s;
+        for (const char* w : {"NOLOCK", "NOEXPAND", "INDEX", "READUNCOMMITTED", "READCOMMITTED", "REPEATABLEREAD",
+                              "SERIALIZABLE", "ROWLOCK", "PAGLOCK", "TABLOCK", "TABLOCKX", "UPDLOCK", "XLOCK",
+                              "HOLDLOCK", "READPAST", "NOWAIT", "FORCESEEK", "FORCESCAN", "READCOMMITTEDLOCK",
+                              "FASTFIRSTROW", "KEEPIDENTITY", "KEEPDEFAULTS", "IGNORE_CONSTRAINTS"})
+            s.insert(QString::fromLatin1(w));
+        return s;
+    }();
+    return k;
+}
+
+// Functions the rewriter knows by name: a word followed by "(" is a call only when it is one of
+// these or stands where a table name cannot (INSERT INTO T (a, b) is not a call).
+const QSet<QString>& knownFunctions() {
+    static const QSet<QString> k = [] {
+        QSet<QString> s;
+        for (const char* w : {
+                 "ISNULL", "COALESCE", "NULLIF", "GETDATE", "SYSDATETIME", "GETUTCDATE", "LEN", "DATALENGTH",
+                 "CHARINDEX", "SUBSTRING", "LEFT", "RIGHT", "REPLACE", "LTRIM", "RTRIM", "UPPER", "LOWER",
+                 "CONVERT", "CAST", "COUNT", "SUM", "MAX", "MIN", "AVG", "ROUND", "ABS", "FLOOR", "CEILING",
+                 "YEAR", "MONTH", "DAY", "DATEADD", "DATEDIFF", "REPLICATE", "SPACE", "CHAR", "NCHAR", "ASCII",
+                 "UNICODE", "OBJECT_ID", "OBJECTPROPERTY", "SCOPE_IDENTITY", "IDENT_CURRENT", "SUSER_SNAME",
+                 "SUSER_NAME", "USER_NAME", "NEWID", "POWER", "SQRT", "SIGN", "REVERSE", "EXISTS", "STR",
+                 "ROW_NUMBER", "RANK", "DENSE_RANK", "TRIM", "CONCAT"})
+            s.insert(QString::fromLatin1(w));
+        return s;
+    }();
+    return k;
+}
+
+const QSet<QString>& textTypeNames() {
+    static const QSet<QString> k = {QStringLiteral("VARCHAR"), QStringLiteral("NVARCHAR"), QStringLiteral("CHAR"),
+                                    QStringLiteral("NCHAR"), QStringLiteral("TEXT"), QStringLiteral("NTEXT"),
+                                    QStringLiteral("SYSNAME"), QStringLiteral("CHARACTER")};
+    return k;
+}
+const QSet<QString>& dateTypeNames() {
+    static const QSet<QString> k = {QStringLiteral("DATETIME"), QStringLiteral("SMALLDATETIME"), QStringLiteral("DATE"),
+                                    QStringLiteral("DATETIME2"), QStringLiteral("TIME")};
+    return k;
+}
+
+QString pgIdent(const QString& name) {
+    QString n = name.toUpper();
+    n.replace(u'"', QLatin1String("\"\""));
+    return u'"' + n + u'"';
+}
+QString sqliteQuoted(const QString& name) {
+    QString n = name;
+    n.replace(u'"', QLatin1String("\"\""));
+    return u'"' + n + u'"';
+}
+
+// ------------------------------------------------------------------------------------------
+class Rewriter {
+public:
+    Rewriter(const QList<Token>& toks, Backend b, const QHash<QString, int>* types)
+        : t(toks), be(b), pg(b == Backend::PostgreSQL), colTypes(types) {
+        const int n = int(t.size());
+        match.fill(-1, n);
+        QList<int> stack;
+        for (int i = 0; i < n; ++i) {
+            if (t[i].punct(u'(')) stack.append(i);
+            else if (t[i].punct(u')') && !stack.isEmpty()) {
+                const int o = stack.takeLast();
+                match[o] = i;
+                match[i] = o;
+            }
+        }
+        skip.fill(false, n);
+        markSkips();
+    }
+
+    QList<Step> batch() {
+        QList<Step> out;
+        int i = 0;
+        const int n = int(t.size());
+        while (i < n) {
+            const int before = i;
+            out += one(i, n);
+            if (i == before) ++i;   // never stall on a stray token
+        }
+        return out;
+    }
+
+private:
+    const QList<Token> t;
+    Backend be;
+    bool pg;
+    const QHash<QString, int>* colTypes;
+    QList<int> match;
+    QList<bool> skip;
+    QHash<int, QString> pending;     // text to write before token i (LIMIT, ESCAPE)
+    int stmtEnd = 0;                 // end of the statement being written
+    QHash<int, bool> keepAlias;      // PostgreSQL: aliases of the outer select list
+    QHash<QString, QString> aliasSpelling;
+    int orderByFrom = -1;            // outer ORDER BY of a query statement
+
+    int size() const { return int(t.size()); }
+    bool word(int i, const char* w) const { return i >= 0 && i < size() && t[i].is(w); }
+    bool punctAt(int i, QChar c) const { return i >= 0 && i < size() && t[i].punct(c); }
+    bool isIdent(int i) const {
+        if (i < 0 || i >= size()) return false;
+        if (t[i].kind == Tk::Quoted) return true;
+        return t[i].kind == Tk::Word && !keywords().contains(t[i].up);
+    }
+    int closeOf(int open) const { return (open >= 0 && open < size() && match[open] > open) ? match[open] : -1; }
+
+    // Table hints, owner prefixes: removed before anything else looks at the tokens.
+    void markSkips() {
+        const int n = size();
+        for (int i = 0; i < n; ++i) {
+            // WITH (NOLOCK), with(nolock, index(ix)), WITH(NOEXPAND)
+            if (t[i].is("WITH") && punctAt(i + 1, u'(') && closeOf(i + 1) > 0 && isHintList(i + 2, closeOf(i + 1))) {
+                const int e = closeOf(i + 1);
+                for (int k = i; k <= e; ++k) skip[k] = true;
+                i = e;
+                continue;
+            }
+            // T (nolock)
+            if (punctAt(i, u'(') && closeOf(i) > 0 && i > 0 && isIdent(i - 1) && isHintList(i + 1, closeOf(i)) &&
+                (t[i + 1].is("NOLOCK") || t[i + 1].is("NOEXPAND") || t[i + 1].is("READUNCOMMITTED"))) {
+                const int e = closeOf(i);
+                for (int k = i; k <= e; ++k) skip[k] = true;
+                i = e;
+                continue;
+            }
+            // dbo.T, [dbo].[T]
+            if ((t[i].kind == Tk::Word || t[i].kind == Tk::Quoted) && t[i].up == QLatin1String("DBO") &&
+                punctAt(i + 1, u'.') && i + 2 < n && (t[i + 2].kind == Tk::Word || t[i + 2].kind == Tk::Quoted) &&
+                !(i > 0 && punctAt(i - 1, u'.'))) {
+                skip[i] = skip[i + 1] = true;
+                // keep the blank that stood before the owner
+                continue;
+            }
+        }
+    }
+    bool isHintList(int a, int b) const {
+        if (a >= b) return false;
+        for (int k = a; k < b; ++k) {
+            if (t[k].kind == Tk::Word && tableHints().contains(t[k].up)) {
+                if (punctAt(k + 1, u'(') && closeOf(k + 1) > 0) k = closeOf(k + 1);
+                continue;
+            }
+            if (t[k].punct(u',')) continue;
+            return false;
+        }
+        return true;
+    }
+
+    // ---------------------------------------------------------------------------------- batch
+    QList<Step> one(int& i, int limit) {
+        QList<Step> out;
+        while (i < limit && (t[i].punct(u';') || t[i].kind == Tk::Go)) ++i;
+        if (i >= limit) return out;
+        const Token& w = t[i];
+        if (w.is("IF")) return parseIf(i, limit);
+        if (w.is("BEGIN")) {
+            if (word(i + 1, "TRAN") || word(i + 1, "TRANSACTION") || word(i + 1, "DISTRIBUTED")) {
+                ++i;
+                if (word(i, "DISTRIBUTED")) ++i;
+                ++i;   // TRAN / TRANSACTION
+                if (i < limit && isIdent(i) && !startWords().contains(t[i].up)) ++i;   // transaction name
+                Step s;
+                s.kind = Step::Begin;
+                out << s;
+                return out;
+            }
+            if (word(i + 1, "TRY") || word(i + 1, "CATCH")) { i += 2; return out; }
+            ++i;
+            while (i < limit && !word(i, "END")) {
+                const int before = i;
+                out += one(i, limit);
+                if (i == before) ++i;
+            }
+            if (word(i, "END")) {
+                ++i;
+                if (word(i, "TRY") || word(i, "CATCH")) ++i;
+            }
+            return out;
+        }
+        if (w.is("COMMIT") || w.is("ROLLBACK")) {
+            Step s;
+            s.kind = w.is("COMMIT") ? Step::Commit : Step::Rollback;
+            ++i;
+            if (word(i, "TRAN") || word(i, "TRANSACTION") || word(i, "WORK")) ++i;
+            if (i < limit && isIdent(i) && !startWords().contains(t[i].up)) ++i;
+            out << s;
+            return out;
+        }
+        if (w.is("END")) { ++i; return out; }   // stray END
+        if ((w.is("EXEC") || w.is("EXECUTE")) && (punctAt(i + 1, u'(') || word(i + 1, "SP_EXECUTESQL"))) {
+            int a = i + 1;
+            int e;
+            if (word(a, "SP_EXECUTESQL")) {
+                ++a;
+                e = a;
+                while (e < limit && (t[e].kind == Tk::String || t[e].punct(u'+'))) ++e;
+                i = e;
+            } else {
+                e = closeOf(a);
+                if (e < 0) e = limit;
+                ++a;
+                i = qMin(limit, e + 1);
+            }
+            QString body;
+            for (int k = a; k < e; ++k)
+                if (t[k].kind == Tk::String) body += literalContent(t[k].text);
+            Rewriter inner(tokenize(body), be, colTypes);
+            return inner.batch();
+        }
+        const int e = statementEnd(i, limit);
+        const int s = i;
+        i = e;
+        if (w.is("SET") || w.is("USE") || w.is("PRINT") || w.is("DECLARE") || w.is("SAVE")) return out;   // session switches
+        return statement(s, e);
+    }
+
+    // Where the statement that starts at s ends.
+    int statementEnd(int s, int limit) const {
+        const QString first = t[s].up;
+        const bool isInsert = first == QLatin1String("INSERT");
+        const bool isUpdate = first == QLatin1String("UPDATE");
+        const bool isAlter = first == QLatin1String("ALTER");
+        bool seenSet = false, seenBody = false;
+        int caseDepth = 0;
+        int j = s + 1;
+        while (j < limit) {
+            const Token& k = t[j];
+            if (k.punct(u'(')) {
+                const int c = closeOf(j);
+                j = c > 0 ? c + 1 : j + 1;
+                continue;
+            }
+            if (k.punct(u';') || k.kind == Tk::Go) return j;
+            if (k.kind == Tk::Word) {
+                if (k.up == QLatin1String("CASE")) ++caseDepth;
+                else if (k.up == QLatin1String("END")) {
+                    if (caseDepth == 0) return j;
+                    --caseDepth;
+                } else if (k.up == QLatin1String("ELSE") && caseDepth == 0) return j;
+                else if (k.up == QLatin1String("VALUES")) seenBody = true;
+                else if (startWords().contains(k.up)) {
+                    const QString prev = t[j - 1].kind == Tk::Word ? t[j - 1].up : QString();
+                    bool cont = false;
+                    if (k.up == QLatin1String("SELECT")) {
+                        if (prev == QLatin1String("UNION") || prev == QLatin1String("ALL") ||
+                            prev == QLatin1String("EXCEPT") || prev == QLatin1String("INTERSECT") ||
+                            prev == QLatin1String("AS"))
+                            cont = true;
+                        else if (isInsert && !seenBody) { cont = true; seenBody = true; }
+                    } else if (k.up == QLatin1String("SET")) {
+                        if (isUpdate && !seenSet) { cont = true; seenSet = true; }
+                    } else if (k.up == QLatin1String("UPDATE") || k.up == QLatin1String("DELETE")) {
+                        cont = prev == QLatin1String("ON") || prev == QLatin1String("FOR");
+                    } else if (k.up == QLatin1String("DROP") || k.up == QLatin1String("ALTER")) {
+                        cont = isAlter;
+                    } else if ((k.up == QLatin1String("EXEC") || k.up == QLatin1String("EXECUTE")) && isInsert && !seenBody) {
+                        cont = true;
+                        seenBody = true;
+                    }
+                    if (!cont) return j;
+                }
+            }
+            ++j;
+        }
+        return limit;
+    }
+
+    QList<Step> parseIf(int& i, int limit) {
+        QList<Step> out;
+        Step s;
+        s.kind = Step::IfExists;
+        ++i;   // IF
+        bool negate = false;
+        if (word(i, "NOT") && (word(i + 1, "EXISTS") || word(i + 1, "OBJECT_ID"))) { negate = true; ++i; }
+        if (word(i, "EXISTS") && punctAt(i + 1, u'(') && closeOf(i + 1) > 0) {
+            const int a = i + 2, e = closeOf(i + 1);
+            s.sql = catalogTest(a, e);
+            if (s.sql.isEmpty()) s.sql = expressionText(a, e, true);
+            i = e + 1;
+        } else if (word(i, "OBJECT_ID") && punctAt(i + 1, u'(') && closeOf(i + 1) > 0) {
+            const int e = closeOf(i + 1);
+            s.sql = objectQuery(i + 2, e);
+            i = e + 1;
+            bool isNull = true;
+            if (word(i, "IS")) {
+                ++i;
+                if (word(i, "NOT")) { isNull = false; ++i; }
+                if (word(i, "NULL")) ++i;
+            }
+            // OBJECT_ID(...) IS NULL holds when the object is missing
+            if (isNull) negate = !negate;
+        } else {
+            int e = i;
+            while (e < limit) {
+                if (t[e].punct(u'(') && closeOf(e) > 0) { e = closeOf(e) + 1; continue; }
+                if (t[e].kind == Tk::Word && startWords().contains(t[e].up)) break;
+                ++e;
+            }
+            s.sql = QStringLiteral("SELECT 1 WHERE ") + expressionText(i, e, false).trimmed();
+            i = e;
+        }
+        s.negate = negate;
+        s.then = one(i, limit);
+        while (i < limit && t[i].punct(u';')) ++i;
+        if (word(i, "ELSE")) {
+            ++i;
+            s.otherwise = one(i, limit);
+        }
+        out << s;
+        return out;
+    }
+
+    // IF EXISTS (SELECT * FROM sysobjects WHERE id = OBJECT_ID(N'[dbo].[X]') AND OBJECTPROPERTY(id, N'IsView') = 1)
+    QString catalogTest(int a, int e) const {
+        int objectId = -1;
+        bool sysobjects = false;
+        QString kind;
+        for (int k = a; k < e; ++k) {
+            if (t[k].kind == Tk::Word || t[k].kind == Tk::Quoted) {
+                if (t[k].up == QLatin1String("SYSOBJECTS") || t[k].up == QLatin1String("OBJECTS") ||
+                    t[k].up == QLatin1String("TABLES") || t[k].up == QLatin1String("VIEWS"))
+                    sysobjects = true;
+                if (t[k].up == QLatin1String("OBJECT_ID") && punctAt(k + 1, u'(')) objectId = k;
+            }
+            if (t[k].kind == Tk::String) {
+                const QString c = literalContent(t[k].text).toUpper();
+                if (c == QLatin1String("ISVIEW")) kind = QStringLiteral("V");
+                else if (c == QLatin1String("ISUSERTABLE") || c == QLatin1String("ISTABLE")) kind = QStringLiteral("U");
+            }
+        }
+        if (!sysobjects || objectId < 0 || closeOf(objectId + 1) < 0) return QString();
+        return objectQuery(objectId + 2, closeOf(objectId + 1), kind);
+    }
+
+    // A query that yields a row when the object named by OBJECT_ID's arguments exists.
+    QString objectQuery(int a, int e, QString kind = QString()) const {
+        QString name;
+        int k = a;
+        for (; k < e && !t[k].punct(u','); ++k)
+            if (t[k].kind == Tk::String) name += literalContent(t[k].text);
+        if (k < e) {
+            for (++k; k < e; ++k)
+                if (t[k].kind == Tk::String) kind = literalContent(t[k].text).trimmed().toUpper();
+        }
+        // [dbo].[Name], dbo.Name -> Name
+        const int dot = name.lastIndexOf(u'.');
+        if (dot >= 0) name = name.mid(dot + 1);
+        if (name.startsWith(u'[') && name.endsWith(u']')) name = name.mid(1, name.size() - 2);
+        name = name.trimmed();
+        const QString lit = quoteLiteral(name);
+        if (!kind.isEmpty() && kind != QLatin1String("U") && kind != QLatin1String("V"))
+            return QStringLiteral("SELECT 1 WHERE 1 = 0");   // procedures, functions, triggers: none here
+        if (pg) {
+            const QString kinds = kind == QLatin1String("U") ? QStringLiteral("'r','p'")
+                                 : kind == QLatin1String("V") ? QStringLiteral("'v','m'")
+                                                              : QStringLiteral("'r','p','v','m'");
+            return QStringLiteral("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                  "WHERE n.nspname = current_schema() AND upper(c.relname) = upper(%1) "
+                                  "AND c.relkind IN (%2)").arg(lit, kinds);
+        }
+        const QString kinds = kind == QLatin1String("U") ? QStringLiteral("'table'")
+                             : kind == QLatin1String("V") ? QStringLiteral("'view'")
+                                                          : QStringLiteral("'table','view'");
+        return QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN (%2) AND name = %1 COLLATE NOCASE")
+            .arg(lit, kinds);
+    }
+
+    // ------------------------------------------------------------------------------ statements
+    QList<Step> statement(int s, int e) {
+        QList<Step> out;
+        const QString first = t[s].up;
+        auto exec = [&](const QString& sql, bool ddl) {
+            Step st;
+            st.sql = sql.trimmed();
+            st.ddl = ddl;
+            if (!st.sql.isEmpty()) out << st;
+        };
+        if (first == QLatin1String("CREATE")) {
+            int k = s + 1;
+            if (word(k, "TABLE")) { exec(createTable(s, e), true); return out; }
+            if (word(k, "VIEW")) { exec(createView(s, e), true); return out; }
+            bool unique = false;
+            if (word(k, "UNIQUE")) { unique = true; ++k; }
+            if (word(k, "CLUSTERED") || word(k, "NONCLUSTERED")) ++k;
+            if (word(k, "INDEX")) { exec(createIndex(k + 1, e, unique), true); return out; }
+            exec(expressionText(s, e, false), true);
+            return out;
+        }
+        if (first == QLatin1String("ALTER") && word(s + 1, "TABLE")) {
+            for (const QString& sql : alterTable(s, e)) exec(sql, true);
+            return out;
+        }
+        if (first == QLatin1String("DROP")) {
+            if (word(s + 1, "INDEX")) {
+                // DROP INDEX T.IX / DROP INDEX IX ON T
+                int k = s + 2;
+                QString name;
+                if (k < e) name = t[k].text;
+                if (punctAt(k + 1, u'.') && k + 2 < e) name = t[k + 2].text;
+                exec(QStringLiteral("DROP INDEX ") + ident(name, false), true);
+                return out;
+            }
+            exec(expressionText(s, e, false), true);
+            return out;
+        }
+        if (first == QLatin1String("TRUNCATE") && word(s + 1, "TABLE")) {
+            const QString table = expressionText(s + 2, e, false).trimmed();
+            exec(pg ? QStringLiteral("TRUNCATE TABLE ") + table + QStringLiteral(" RESTART IDENTITY")
+                    : QStringLiteral("DELETE FROM ") + table, false);
+            return out;
+        }
+        if (first == QLatin1String("DELETE") && !word(s + 1, "FROM")) {
+            exec(QStringLiteral("DELETE FROM") + expressionText(s + 1, e, false), false);
+            return out;
+        }
+        if (first == QLatin1String("INSERT") && !word(s + 1, "INTO")) {
+            exec(QStringLiteral("INSERT INTO") + expressionText(s + 1, e, false), false);
+            return out;
+        }
+        exec(expressionText(s, e, first == QLatin1String("SELECT")), false);
+        return out;
+    }
+
+    // The text of [a, e) rewritten. query: the range is a query whose result names matter.
+    QString expressionText(int a, int e, bool query) {
+        const int savedEnd = stmtEnd;
+        stmtEnd = e;
+        keepAlias.clear();
+        aliasSpelling.clear();
+        orderByFrom = -1;
+        if (query && pg) noteAliases(a, e);
+        QString out;
+        emitRange(a, e, out);
+        out += takePending(e);
+        stmtEnd = savedEnd;
+        return out;
+    }
+
+    // PostgreSQL: result names of the outer select list keep the case they are written in.
+    void noteAliases(int a, int e) {
+        if (!word(a, "SELECT")) return;
+        int k = a + 1;
+        for (; k < e; ++k) {
+            if (t[k].punct(u'(')) { const int c = closeOf(k); if (c > 0) k = c; continue; }
+            if (t[k].is("FROM") || t[k].is("UNION") || t[k].is("INTO")) break;
+            if (t[k].is("AS") && k + 1 < e && (t[k + 1].kind == Tk::Quoted || t[k + 1].kind == Tk::Word)) {
+                keepAlias.insert(k + 1, true);
+                aliasSpelling.insert(t[k + 1].kind == Tk::Quoted ? t[k + 1].up : t[k + 1].up, t[k + 1].text);
+            }
+        }
+        for (; k < e; ++k) {
+            if (t[k].punct(u'(')) { const int c = closeOf(k); if (c > 0) k = c; continue; }
+            if (t[k].is("ORDER") && word(k + 1, "BY")) orderByFrom = k;
+        }
+    }
+
+    QString takePending(int i) {
+        auto it = pending.find(i);
+        if (it == pending.end()) return QString();
+        QString s = it.value();
+        pending.erase(it);
+        return s;
+    }
+    void addPending(int i, const QString& s) { pending[i] += s; }
+
+    QString ident(const QString& name, bool quoted, bool keepCase = false) const {
+        if (pg) {
+            if (keepCase) {
+                QString n = name;
+                n.replace(u'"', QLatin1String("\"\""));
+                return u'"' + n + u'"';
+            }
+            return pgIdent(name);
+        }
+        return quoted ? sqliteQuoted(name) : name;
+    }
+
+    // The rewritten text of tokens [a, b).
+    QString sub(int a, int b) {
+        QString out;
+        emitRange(a, b, out);
+        out += takePending(b);
+        return out;
+    }
+
+    void emitRange(int a, int b, QString& out) {
+        for (int i = a; i < b;) {
+            out += takePending(i);
+            if (skip[i]) {
+                // a removed hint or owner keeps its blank so neighbours stay apart
+                if (!t[i].ws.isEmpty() && !out.endsWith(u' ')) out += u' ';
+                ++i;
+                continue;
+            }
+            i = emitOne(i, b, out);
+        }
+    }
+
+    // Writes token i (and whatever construct starts there); returns the next token to write.
+    int emitOne(int i, int b, QString& out) {
+        const Token& k = t[i];
+        switch (k.kind) {
+        case Tk::String:
+        case Tk::Number:
+            out += k.ws + k.text;
+            return i + 1;
+        case Tk::Go:
+            return i + 1;
+        case Tk::Var:
+            if (k.up == QLatin1String("@@IDENTITY")) { out += k.ws + lastId(); return i + 1; }
+            if (k.up == QLatin1String("@@ROWCOUNT")) { out += k.ws + (pg ? QStringLiteral("0") : QStringLiteral("changes()")); return i + 1; }
+            out += k.ws + k.text;
+            return i + 1;
+        case Tk::Punct:
+            if (k.punct(u'+') && isConcat(i)) { out += k.ws + QStringLiteral("||"); return i + 1; }
+            out += k.ws + k.text;
+            return i + 1;
+        case Tk::Quoted:
+            out += k.ws + identAt(i);
+            return i + 1;
+        case Tk::Word:
+            break;
+        }
+        const QString& u = k.up;
+        if (u == QLatin1String("SELECT")) return emitSelect(i, b, out);
+        if (u == QLatin1String("LIKE")) return emitLike(i, false, out);
+        if (u == QLatin1String("NOT") && word(i + 1, "LIKE")) return emitLike(i + 1, true, out);
+        if (u == QLatin1String("COLLATE")) {
+            out += k.ws + (pg ? QStringLiteral("COLLATE tvci") : QStringLiteral("COLLATE TVCI"));
+            return i + 2;
+        }
+        if (u == QLatin1String("CURRENT_TIMESTAMP")) { out += k.ws + now(); return i + 1; }
+        if (u == QLatin1String("SYSTEM_USER") || u == QLatin1String("SESSION_USER") ||
+            (u == QLatin1String("USER") && !punctAt(i + 1, u'('))) {
+            out += k.ws + userExpr();
+            return i + 1;
+        }
+        if (punctAt(i + 1, u'(') && closeOf(i + 1) > 0 && isCall(i)) return emitCall(i, out);
+        if (keywords().contains(u)) {
+            out += k.ws + k.text;
+            return i + 1;
+        }
+        if (!pg) {
+            // SQL Server reads a text column compared with a number as a number ("   1" = 1)
+            const int e = atomEnd(i);
+            if (e > i && isTextAtom(i, e) && comparedWithNumber(i, e)) {
+                out += k.ws + QStringLiteral("CAST(") + identAt(i);
+                for (int j = i + 1; j < e; ++j) out += t[j].ws + (t[j].kind == Tk::Punct ? t[j].text : identAt(j));
+                out += QStringLiteral(" AS NUMERIC)");
+                return e;
+            }
+        }
+        out += k.ws + identAt(i);
+        return i + 1;
+    }
+
+    static bool isComparison(const Token& k) {
+        if (k.kind != Tk::Punct) return false;
+        return k.text == QLatin1String("=") || k.text == QLatin1String("<>") || k.text == QLatin1String("!=") ||
+               k.text == QLatin1String("<") || k.text == QLatin1String(">") || k.text == QLatin1String("<=") ||
+               k.text == QLatin1String(">=");
+    }
+    bool comparedWithNumber(int s, int e) const {
+        auto numberAt = [&](int j) {
+            if (j < 0 || j >= size()) return false;
+            if (t[j].kind == Tk::Number) return true;
+            return t[j].punct(u'-') && j + 1 < size() && t[j + 1].kind == Tk::Number;
+        };
+        if (e < size() && isComparison(t[e]) && numberAt(e + 1)) {
+            const int after = t[e + 1].kind == Tk::Number ? e + 2 : e + 3;
+            return !(after < size() && t[after].kind == Tk::Punct && QStringLiteral("+-*/%").contains(t[after].text));
+        }
+        if (s >= 2 && isComparison(t[s - 1]) && t[s - 2].kind == Tk::Number)
+            return !(s >= 3 && t[s - 3].kind == Tk::Punct && QStringLiteral("+-*/%").contains(t[s - 3].text));
+        return false;
+    }
+
+    bool isCall(int i) const {
+        if (knownFunctions().contains(t[i].up)) return true;
+        if (i > 0 && t[i - 1].kind == Tk::Word) {
+            static const QSet<QString> tableContext = {
+                QStringLiteral("INTO"), QStringLiteral("INSERT"), QStringLiteral("TABLE"), QStringLiteral("REFERENCES"),
+                QStringLiteral("ON"), QStringLiteral("VIEW"), QStringLiteral("INDEX"), QStringLiteral("KEY"),
+                QStringLiteral("FROM"), QStringLiteral("JOIN"), QStringLiteral("UPDATE"), QStringLiteral("EXISTS"),
+                QStringLiteral("IN"), QStringLiteral("AS"), QStringLiteral("VALUES"), QStringLiteral("DELETE")};
+            if (tableContext.contains(t[i - 1].up)) return false;
+        }
+        if (i > 0 && t[i - 1].punct(u'.')) return false;
+        return !keywords().contains(t[i].up);
+    }
+
+    QString identAt(int i) const {
+        const Token& k = t[i];
+        const bool quoted = k.kind == Tk::Quoted;
+        if (pg) {
+            if (keepAlias.contains(i)) return ident(k.text, quoted, true);
+            if (orderByFrom >= 0 && i > orderByFrom && !punctAt(i - 1, u'.') && !punctAt(i + 1, u'.')) {
+                auto it = aliasSpelling.constFind(k.up);
+                if (it != aliasSpelling.constEnd()) return ident(it.value(), true, true);
+            }
+        }
+        return ident(k.text, quoted);
+    }
+
+    QString lastId() const { return pg ? QStringLiteral("lastval()") : QStringLiteral("last_insert_rowid()"); }
+    QString now() const {
+        return pg ? QStringLiteral("LOCALTIMESTAMP(3)")
+                  : QStringLiteral("strftime('%Y-%m-%d %H:%M:%f','now','localtime')");
+    }
+    QString userExpr() const { return pg ? QStringLiteral("CAST(SESSION_USER AS text)") : QStringLiteral("tv_system_user()"); }
+
+    // SELECT [DISTINCT] TOP n [PERCENT] ... -> SELECT [DISTINCT] ... LIMIT n
+    int emitSelect(int i, int b, QString& out) {
+        out += t[i].ws + t[i].text;
+        int k = i + 1;
+        if (word(k, "DISTINCT") || word(k, "ALL")) {
+            out += t[k].ws + t[k].text;
+            ++k;
+        }
+        if (!word(k, "TOP")) return k;
+        int n = k + 1;
+        QString count;
+        if (punctAt(n, u'(') && closeOf(n) > 0) {
+            count = sub(n + 1, closeOf(n)).trimmed();
+            n = closeOf(n) + 1;
+        } else if (n < b) {
+            count = t[n].text;
+            ++n;
+        }
+        bool percent = false;
+        if (word(n, "PERCENT")) { percent = true; ++n; }
+        if (word(n, "WITH") && word(n + 1, "TIES")) n += 2;
+        // TOP 100 PERCENT (views) keeps every row; a smaller percentage is not written by the program
+        if (!percent) addPending(scopeEnd(i, b), QStringLiteral(" LIMIT ") + count);
+        if (n < size() && t[n].ws.isEmpty()) out += u' ';
+        return n;
+    }
+
+    // The end of the query that SELECT at s opens: its closing parenthesis or the statement's end.
+    int scopeEnd(int s, int b) const {
+        for (int j = s + 1; j < b; ++j) {
+            if (t[j].punct(u'(')) {
+                const int c = closeOf(j);
+                if (c > 0) { j = c; continue; }
+            }
+            if (t[j].punct(u')')) return j;
+            if (t[j].punct(u';')) return j;
+        }
+        return qMin(b, stmtEnd);
+    }
+
+    // x [NOT] LIKE y: SQLite's like() is ours (ignores case, knows [sets]); PostgreSQL does not
+    // allow LIKE on the nondeterministic collation, so the left side gets a deterministic one
+    // and the match ignores case with ILIKE, or with a regular expression for [sets].
+    int emitLike(int likeAt, bool negated, QString& out) {
+        const int notAt = negated ? likeAt - 1 : -1;
+        if (!pg) {
+            if (negated) out += t[notAt].ws + t[notAt].text;
+            out += t[likeAt].ws + t[likeAt].text;
+            return likeAt + 1;
+        }
+        out += QStringLiteral(" COLLATE tvlike");
+        const int r = likeAt + 1;
+        const bool single = r < size() && t[r].kind == Tk::String && !punctAt(r + 1, u'+');
+        const bool hasEscape = [&] {
+            const int e = operandEnd(r);
+            return word(e, "ESCAPE");
+        }();
+        if (single && !hasEscape && literalContent(t[r].text).contains(u'[')) {
+            out += (negated ? t[notAt].ws : t[likeAt].ws) + (negated ? QStringLiteral("!~*") : QStringLiteral("~*"));
+            out += t[r].ws + quoteLiteral(likeToRegex(literalContent(t[r].text)));
+            return r + 1;
+        }
+        if (negated) out += t[notAt].ws + QStringLiteral("NOT");
+        out += t[likeAt].ws + QStringLiteral("ILIKE");
+        if (!hasEscape && !(single && !t[r].text.contains(u'\\')))
+            addPending(operandEnd(r), QStringLiteral(" ESCAPE ''"));
+        return likeAt + 1;
+    }
+
+    static QString likeToRegex(const QString& p) {
+        QString re = QStringLiteral("^");
+        for (int i = 0; i < p.size(); ++i) {
+            const QChar c = p[i];
+            if (c == u'%') re += QStringLiteral(".*");
+            else if (c == u'_') re += u'.';
+            else if (c == u'[') {
+                const int close = p.indexOf(u']', i + 1);
+                if (close < 0) { re += QStringLiteral("\\["); continue; }
+                re += u'[';
+                int j = i + 1;
+                if (j < close && p[j] == u'^') { re += u'^'; ++j; }
+                for (; j < close; ++j) {
+                    if (p[j] == u'\\' || p[j] == u'[') re += u'\\';
+                    re += p[j];
+                }
+                re += u']';
+                i = close;
+            } else if (QStringLiteral(".^$*+?(){}|\\]").contains(c)) {
+                re += u'\\';
+                re += c;
+            } else re += c;
+        }
+        return re + u'$';
+    }
+
+    // ------------------------------------------------------------------------- expressions
+    // One operand: an atom, with unary signs, joined to more atoms by arithmetic operators.
+    int atomEnd(int s) const {
+        if (s >= size()) return s;
+        const Token& k = t[s];
+        if (k.punct(u'-') || k.punct(u'+')) return atomEnd(s + 1);
+        if (k.punct(u'(')) return closeOf(s) > 0 ? closeOf(s) + 1 : s + 1;
+        if (k.kind == Tk::Word && k.up == QLatin1String("CASE")) {
+            int depth = 0;
+            for (int j = s; j < size(); ++j) {
+                if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+                if (t[j].is("CASE")) ++depth;
+                else if (t[j].is("END") && --depth == 0) return j + 1;
+            }
+            return size();
+        }
+        if ((k.kind == Tk::Word || k.kind == Tk::Quoted) && punctAt(s + 1, u'(') && closeOf(s + 1) > 0 &&
+            k.kind == Tk::Word && isCall(s))
+            return closeOf(s + 1) + 1;
+        if (k.kind == Tk::Word || k.kind == Tk::Quoted) {
+            int j = s + 1;
+            while (punctAt(j, u'.') && j + 1 < size() &&
+                   (t[j + 1].kind == Tk::Word || t[j + 1].kind == Tk::Quoted || t[j + 1].punct(u'*')))
+                j += 2;
+            if (word(j, "COLLATE")) j += 2;
+            return j;
+        }
+        return s + 1;
+    }
+    int operandEnd(int s) const {
+        int j = atomEnd(s);
+        while (j < size() && t[j].kind == Tk::Punct && t[j].text.size() == 1 &&
+               QStringLiteral("+-*/%").contains(t[j].text[0]))
+            j = atomEnd(j + 1);
+        return j;
+    }
+    int atomStart(int e) const {   // e: last token of the atom
+        if (e < 0) return e;
+        if (t[e].punct(u')')) {
+            int o = match[e];
+            if (o < 0) return e;
+            if (o > 0 && t[o - 1].kind == Tk::Word && isCall(o - 1)) return o - 1;
+            return o;
+        }
+        if (t[e].is("END")) {
+            int depth = 0;
+            for (int j = e; j >= 0; --j) {
+                if (t[j].punct(u')') && match[j] >= 0) { j = match[j]; continue; }
+                if (t[j].is("END")) ++depth;
+                else if (t[j].is("CASE") && --depth == 0) return j;
+            }
+            return e;
+        }
+        if (e >= 1 && t[e - 1].is("COLLATE")) return atomStart(e - 2);
+        int s = e;
+        while (s >= 2 && punctAt(s - 1, u'.') && (t[s - 2].kind == Tk::Word || t[s - 2].kind == Tk::Quoted)) s -= 2;
+        return s;
+    }
+
+    bool isConcat(int p) const {
+        // unary plus is not an operator between two operands
+        if (p == 0) return false;
+        const Token& prev = t[p - 1];
+        if (prev.kind == Tk::Punct && !prev.punct(u')')) return false;
+        if (prev.kind == Tk::Word && keywords().contains(prev.up) && prev.up != QLatin1String("END") &&
+            prev.up != QLatin1String("NULL"))
+            return false;
+        // the chain of operands joined by +
+        int q = p;
+        while (true) {
+            const int s = atomStart(q - 1);
+            if (s < 0) break;
+            if (isTextAtom(s, q)) return true;
+            if (s >= 2 && t[s - 1].punct(u'+')) { q = s - 1; continue; }
+            break;
+        }
+        q = p;
+        while (q + 1 < size()) {
+            const int e = atomEnd(q + 1);
+            if (isTextAtom(q + 1, e)) return true;
+            if (e < size() && t[e].punct(u'+')) { q = e; continue; }
+            break;
+        }
+        return false;
+    }
+
+    bool isTextAtom(int s, int e) const {
+        if (s < 0 || s >= e) return false;
+        const Token& k = t[s];
+        if (k.kind == Tk::String) return true;
+        if (k.kind == Tk::Number || k.kind == Tk::Var) return false;
+        if (k.punct(u'-') || k.punct(u'+')) return false;
+        if (k.punct(u'(')) {
+            if (word(s + 1, "SELECT")) return false;
+            return isTextExpr(s + 1, e - 1);
+        }
+        if (k.is("CASE")) {
+            for (int j = s + 1; j < e; ++j) {
+                if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+                if (t[j].is("THEN") || t[j].is("ELSE")) {
+                    int f = j + 1;
+                    int g = f;
+                    while (g < e && !t[g].is("WHEN") && !t[g].is("ELSE") && !t[g].is("END")) {
+                        if (t[g].punct(u'(') && closeOf(g) > 0) g = closeOf(g);
+                        ++g;
+                    }
+                    if (isTextExpr(f, g)) return true;
+                }
+            }
+            return false;
+        }
+        if (k.kind == Tk::Word && punctAt(s + 1, u'(') && closeOf(s + 1) > 0 && isCall(s)) {
+            const QString& f = k.up;
+            static const QSet<QString> textFns = {
+                QStringLiteral("LTRIM"), QStringLiteral("RTRIM"), QStringLiteral("UPPER"), QStringLiteral("LOWER"),
+                QStringLiteral("SUBSTRING"), QStringLiteral("LEFT"), QStringLiteral("RIGHT"), QStringLiteral("REPLACE"),
+                QStringLiteral("REPLICATE"), QStringLiteral("SPACE"), QStringLiteral("CHAR"), QStringLiteral("NCHAR"),
+                QStringLiteral("STR"), QStringLiteral("TRIM"), QStringLiteral("REVERSE"), QStringLiteral("NEWID"),
+                QStringLiteral("SUSER_SNAME"), QStringLiteral("USER_NAME"), QStringLiteral("CONCAT")};
+            if (textFns.contains(f)) return true;
+            const int o = s + 1, c = closeOf(s + 1);
+            if (f == QLatin1String("CONVERT")) return o + 1 < c && textTypeNames().contains(t[o + 1].up);
+            if (f == QLatin1String("CAST")) {
+                for (int j = o + 1; j < c; ++j) {
+                    if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+                    if (t[j].is("AS")) return j + 1 < c && textTypeNames().contains(t[j + 1].up);
+                }
+                return false;
+            }
+            if (f == QLatin1String("ISNULL") || f == QLatin1String("COALESCE") || f == QLatin1String("NULLIF") ||
+                f == QLatin1String("MAX") || f == QLatin1String("MIN")) {
+                for (const auto& r : args(o, c))
+                    if (isTextExpr(r.first, r.second)) return true;
+            }
+            return false;
+        }
+        if (k.kind == Tk::Word || k.kind == Tk::Quoted) {
+            if (k.kind == Tk::Word && keywords().contains(k.up)) return false;
+            int last = s;
+            while (punctAt(last + 1, u'.') && last + 2 < e) last += 2;
+            if (!colTypes) return false;
+            auto it = colTypes->constFind(t[last].up);
+            return it != colTypes->constEnd() && isTextAdType(it.value());
+        }
+        return false;
+    }
+    bool isTextExpr(int a, int b) const {
+        for (int j = a; j < b;) {
+            const Token& k = t[j];
+            if (k.kind == Tk::Punct && !k.punct(u'(')) { ++j; continue; }
+            if (k.kind == Tk::Word && keywords().contains(k.up) && !k.is("CASE")) { ++j; continue; }
+            const int e = atomEnd(j);
+            if (isTextAtom(j, e)) return true;
+            j = qMax(e, j + 1);
+        }
+        return false;
+    }
+    bool isDateExpr(int a, int b) const {
+        if (!colTypes || a >= b) return false;
+        if (b - a == 1 || (b - a >= 3 && punctAt(b - 2, u'.'))) {
+            const Token& k = t[b - 1];
+            if (k.kind != Tk::Word && k.kind != Tk::Quoted) return false;
+            auto it = colTypes->constFind(k.up);
+            return it != colTypes->constEnd() && isDateAdType(it.value());
+        }
+        if (t[a].is("GETDATE")) return true;
+        return false;
+    }
+
+    QList<QPair<int, int>> args(int open, int close) const {
+        QList<QPair<int, int>> out;
+        int s = open + 1;
+        if (s == close) return out;
+        for (int j = s; j < close; ++j) {
+            if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+            if (t[j].punct(u',')) {
+                out.append({s, j});
+                s = j + 1;
+            }
+        }
+        out.append({s, close});
+        return out;
+    }
+
+    // A function call at i: i is the name, i + 1 the "(".
+    int emitCall(int i, QString& out) {
+        const QString& f = t[i].up;
+        const int o = i + 1, c = closeOf(o);
+        const QList<QPair<int, int>> a = args(o, c);
+        auto arg = [&](int n) -> QString { return n < a.size() ? sub(a[n].first, a[n].second).trimmed() : QString(); };
+        auto joined = [&]() {
+            QStringList parts;
+            for (int n = 0; n < a.size(); ++n) parts << arg(n);
+            return parts.join(QStringLiteral(", "));
+        };
+        const QString ws = t[i].ws;
+        QString r;
+        if (f == QLatin1String("ISNULL")) r = QStringLiteral("COALESCE(") + joined() + u')';
+        else if (f == QLatin1String("GETDATE") || f == QLatin1String("SYSDATETIME")) r = now();
+        else if (f == QLatin1String("GETUTCDATE"))
+            r = pg ? QStringLiteral("CAST((now() AT TIME ZONE 'UTC') AS timestamp(3))")
+                   : QStringLiteral("strftime('%Y-%m-%d %H:%M:%f','now')");
+        else if (f == QLatin1String("LEN"))
+            r = pg ? QStringLiteral("length(rtrim(CAST(%1 AS text)))").arg(arg(0)) : QStringLiteral("length(rtrim(%1))").arg(arg(0));
+        else if (f == QLatin1String("DATALENGTH"))
+            r = pg ? QStringLiteral("octet_length(%1)").arg(arg(0)) : QStringLiteral("length(CAST(%1 AS BLOB))").arg(arg(0));
+        else if (f == QLatin1String("CHARINDEX")) r = QStringLiteral("charindex(") + joined() + u')';
+        else if (f == QLatin1String("SUBSTRING")) r = QStringLiteral("substr(") + joined() + u')';
+        else if (f == QLatin1String("LEFT")) r = QStringLiteral("substr(%1, 1, %2)").arg(arg(0), arg(1));
+        else if (f == QLatin1String("RIGHT"))
+            r = pg ? QStringLiteral("right(%1, %2)").arg(arg(0), arg(1))
+                   : QStringLiteral("tv_right(%1, %2)").arg(arg(0), arg(1));
+        else if (f == QLatin1String("REPLACE")) r = (pg ? QStringLiteral("tvreplace(") : QStringLiteral("replace(")) + joined() + u')';
+        else if (f == QLatin1String("REPLICATE")) r = (pg ? QStringLiteral("repeat(") : QStringLiteral("replicate(")) + joined() + u')';
+        else if (f == QLatin1String("SPACE"))
+            r = pg ? QStringLiteral("repeat(' ', %1)").arg(arg(0)) : QStringLiteral("replicate(' ', %1)").arg(arg(0));
+        else if (f == QLatin1String("CHAR") || f == QLatin1String("NCHAR"))
+            r = (pg ? QStringLiteral("chr(") : QStringLiteral("char(")) + arg(0) + u')';
+        else if (f == QLatin1String("ASCII") || f == QLatin1String("UNICODE"))
+            r = (pg ? QStringLiteral("ascii(") : QStringLiteral("unicode(")) + arg(0) + u')';
+        else if (f == QLatin1String("TRIM")) r = QStringLiteral("trim(") + arg(0) + u')';
+        else if (f == QLatin1String("SCOPE_IDENTITY") || f == QLatin1String("IDENT_CURRENT")) r = lastId();
+        else if (f == QLatin1String("SUSER_SNAME") || f == QLatin1String("SUSER_NAME") || f == QLatin1String("USER_NAME"))
+            r = userExpr();
+        else if (f == QLatin1String("NEWID"))
+            r = pg ? QStringLiteral("CAST(gen_random_uuid() AS text)") : QStringLiteral("upper(hex(randomblob(16)))");
+        else if (f == QLatin1String("CEILING"))
+            r = pg ? QStringLiteral("ceiling(%1)").arg(arg(0)) : QStringLiteral("(-floor(-(%1)))").arg(arg(0));
+        else if (f == QLatin1String("YEAR") || f == QLatin1String("MONTH") || f == QLatin1String("DAY")) r = datePart(f, arg(0));
+        else if (f == QLatin1String("DATEADD") && a.size() == 3) r = dateAdd(t[a[0].first].up, arg(1), arg(2));
+        else if (f == QLatin1String("DATEDIFF") && a.size() == 3) r = dateDiff(t[a[0].first].up, arg(1), arg(2));
+        else if (f == QLatin1String("CONVERT") && a.size() >= 2) r = convert(a, o, c);
+        else if (f == QLatin1String("CAST")) r = castCall(o, c);
+        else if (f == QLatin1String("OBJECT_ID")) r = QStringLiteral("(") + objectQuery(o + 1, c) + u')';
+        else {
+            // any other call: the name as written, the arguments rewritten
+            r = t[i].text + u'(';
+            QString inner;
+            emitRange(o + 1, c, inner);
+            inner += takePending(c);
+            r += inner + t[c].ws + u')';
+        }
+        // SQLite gives a function's result no collation: texts made by functions compare, group
+        // and sort as the columns do.
+        if (!pg && isTextAtom(i, c + 1)) r = u'(' + r + QStringLiteral(" COLLATE TVCI)");
+        out += ws + r;
+        return c + 1;
+    }
+
+    QString datePart(const QString& f, const QString& x) const {
+        if (pg) {
+            const char* field = f == QLatin1String("YEAR") ? "YEAR" : f == QLatin1String("MONTH") ? "MONTH" : "DAY";
+            return QStringLiteral("CAST(EXTRACT(%1 FROM CAST(%2 AS timestamp)) AS integer)").arg(QLatin1String(field), x);
+        }
+        const char* fmt = f == QLatin1String("YEAR") ? "%Y" : f == QLatin1String("MONTH") ? "%m" : "%d";
+        return QStringLiteral("CAST(strftime('%1', %2) AS INTEGER)").arg(QLatin1String(fmt), x);
+    }
+    static QString unitOf(const QString& u) {
+        if (u == QLatin1String("YEAR") || u == QLatin1String("YY") || u == QLatin1String("YYYY")) return QStringLiteral("year");
+        if (u == QLatin1String("MONTH") || u == QLatin1String("MM") || u == QLatin1String("M")) return QStringLiteral("month");
+        if (u == QLatin1String("HOUR") || u == QLatin1String("HH")) return QStringLiteral("hour");
+        if (u == QLatin1String("MINUTE") || u == QLatin1String("MI") || u == QLatin1String("N")) return QStringLiteral("minute");
+        if (u == QLatin1String("SECOND") || u == QLatin1String("SS") || u == QLatin1String("S")) return QStringLiteral("second");
+        return QStringLiteral("day");
+    }
+    QString dateAdd(const QString& unitWord, const QString& n, const QString& d) const {
+        const QString unit = unitOf(unitWord);
+        if (pg) return QStringLiteral("(CAST(%1 AS timestamp(3)) + (%2) * INTERVAL '1 %3')").arg(d, n, unit);
+        return QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', %1, (%2) || ' %3s')").arg(d, n, unit);
+    }
+    QString dateDiff(const QString& unitWord, const QString& a, const QString& b) const {
+        const QString unit = unitOf(unitWord);
+        if (pg) {
+            if (unit == QLatin1String("year"))
+                return QStringLiteral("CAST(EXTRACT(YEAR FROM CAST(%2 AS timestamp)) - EXTRACT(YEAR FROM CAST(%1 AS timestamp)) AS integer)").arg(a, b);
+            if (unit == QLatin1String("month"))
+                return QStringLiteral("CAST((EXTRACT(YEAR FROM CAST(%2 AS timestamp)) * 12 + EXTRACT(MONTH FROM CAST(%2 AS timestamp))) - "
+                                      "(EXTRACT(YEAR FROM CAST(%1 AS timestamp)) * 12 + EXTRACT(MONTH FROM CAST(%1 AS timestamp))) AS integer)").arg(a, b);
+            if (unit == QLatin1String("day")) return QStringLiteral("(CAST(%2 AS date) - CAST(%1 AS date))").arg(a, b);
+            const int secs = unit == QLatin1String("hour") ? 3600 : unit == QLatin1String("minute") ? 60 : 1;
+            return QStringLiteral("CAST(floor(EXTRACT(EPOCH FROM (date_trunc('%3', CAST(%2 AS timestamp)) - date_trunc('%3', CAST(%1 AS timestamp)))) / %4) AS integer)")
+                .arg(a, b, unit).arg(secs);
+        }
+        if (unit == QLatin1String("year")) return QStringLiteral("(CAST(strftime('%Y', %2) AS INTEGER) - CAST(strftime('%Y', %1) AS INTEGER))").arg(a, b);
+        if (unit == QLatin1String("month"))
+            return QStringLiteral("((CAST(strftime('%Y', %2) AS INTEGER) * 12 + CAST(strftime('%m', %2) AS INTEGER)) - "
+                                  "(CAST(strftime('%Y', %1) AS INTEGER) * 12 + CAST(strftime('%m', %1) AS INTEGER)))").arg(a, b);
+        if (unit == QLatin1String("day")) return QStringLiteral("CAST(julianday(date(%2)) - julianday(date(%1)) AS INTEGER)").arg(a, b);
+        const int secs = unit == QLatin1String("hour") ? 3600 : unit == QLatin1String("minute") ? 60 : 1;
+        return QStringLiteral("CAST((strftime('%s', %2) / %3) - (strftime('%s', %1) / %3) AS INTEGER)").arg(a, b).arg(secs);
+    }
+
+    // A type written in a CONVERT or CAST, tokens [a, b): the cast of x to it.
+    QString castTo(int a, int b, const QString& x, const QString& style, bool dateSource) const {
+        const QString type = a < b ? t[a].up : QString();
+        QList<int> nums;
+        for (int j = a + 1; j < b; ++j)
+            if (t[j].kind == Tk::Number) nums << t[j].text.toInt();
+        if (textTypeNames().contains(type)) {
+            if (!style.isEmpty() || dateSource)
+                return QStringLiteral("tvdatestyle(%1, %2)").arg(x, style.isEmpty() ? QStringLiteral("0") : style);
+            return pg ? QStringLiteral("CAST(%1 AS varchar)").arg(x) : QStringLiteral("CAST(%1 AS TEXT)").arg(x);
+        }
+        if (type == QLatin1String("INT") || type == QLatin1String("INTEGER") || type == QLatin1String("SMALLINT") ||
+            type == QLatin1String("TINYINT") || type == QLatin1String("BIT"))
+            return pg ? QStringLiteral("CAST(%1 AS integer)").arg(x) : QStringLiteral("CAST(%1 AS INTEGER)").arg(x);
+        if (type == QLatin1String("BIGINT")) return pg ? QStringLiteral("CAST(%1 AS bigint)").arg(x) : QStringLiteral("CAST(%1 AS INTEGER)").arg(x);
+        if (type == QLatin1String("DECIMAL") || type == QLatin1String("NUMERIC") || type == QLatin1String("MONEY") ||
+            type == QLatin1String("SMALLMONEY")) {
+            int p = 18, sc = 0;
+            if (type == QLatin1String("MONEY")) { p = 19; sc = 4; }
+            else if (type == QLatin1String("SMALLMONEY")) { p = 10; sc = 4; }
+            else {
+                if (nums.size() >= 1) p = nums[0];
+                if (nums.size() >= 2) sc = nums[1];
+            }
+            return pg ? QStringLiteral("CAST(%1 AS numeric(%2,%3))").arg(x).arg(p).arg(sc)
+                      : QStringLiteral("round(CAST(%1 AS REAL), %2)").arg(x).arg(sc);
+        }
+        if (type == QLatin1String("FLOAT") || type == QLatin1String("REAL"))
+            return pg ? QStringLiteral("CAST(%1 AS double precision)").arg(x) : QStringLiteral("CAST(%1 AS REAL)").arg(x);
+        if (dateTypeNames().contains(type))
+            return pg ? QStringLiteral("CAST(%1 AS timestamp(3))").arg(x) : QStringLiteral("tvdate(%1)").arg(x);
+        return x;
+    }
+    QString convert(const QList<QPair<int, int>>& a, int, int) {
+        const QString x = sub(a[1].first, a[1].second).trimmed();
+        const QString style = a.size() >= 3 ? sub(a[2].first, a[2].second).trimmed() : QString();
+        return castTo(a[0].first, a[0].second, x, style, isDateExpr(a[1].first, a[1].second));
+    }
+    QString castCall(int o, int c) {
+        int as = -1;
+        for (int j = o + 1; j < c; ++j) {
+            if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+            if (t[j].is("AS")) as = j;
+        }
+        if (as < 0) return QStringLiteral("CAST(") + sub(o + 1, c) + u')';
+        const QString x = sub(o + 1, as).trimmed();
+        return castTo(as + 1, c, x, QString(), false);
+    }
+
+    // ------------------------------------------------------------------------------------ DDL
+    QString tableName(int& k, int e) {
+        // [owner.]name
+        QString out;
+        while (k < e && skip[k]) ++k;
+        if (k < e) {
+            out = identAt(k);
+            ++k;
+        }
+        return out;
+    }
+
+    QString createView(int s, int e) {
+        int k = s + 2;
+        const QString name = tableName(k, e);
+        QString cols;
+        if (punctAt(k, u'(') && closeOf(k) > 0) {
+            cols = u' ' + sub(k, closeOf(k) + 1).trimmed();
+            k = closeOf(k) + 1;
+        }
+        while (k < e && !t[k].is("AS")) ++k;   // WITH SCHEMABINDING and the like
+        ++k;
+        return QStringLiteral("CREATE VIEW ") + name + cols + QStringLiteral(" AS ") + expressionText(k, e, false).trimmed();
+    }
+
+    QString createIndex(int k, int e, bool unique) {
+        const QString name = tableName(k, e);
+        if (!word(k, "ON")) return expressionText(k, e, false);
+        ++k;
+        const QString table = tableName(k, e);
+        QString cols;
+        if (punctAt(k, u'(') && closeOf(k) > 0) cols = sub(k, closeOf(k) + 1).trimmed();
+        return QStringLiteral("CREATE %1INDEX %2 ON %3 %4").arg(unique ? QStringLiteral("UNIQUE ") : QString(), name, table, cols);
+    }
+
+    struct ColumnOut {
+        QString text;
+        QString name;
+        bool identity = false;
+        bool primaryKey = false;
+    };
+
+    // One column definition of CREATE TABLE or ALTER TABLE ADD, tokens [s, e).
+    ColumnOut columnDef(int s, int e, bool tableHasIdentity) {
+        ColumnOut c;
+        int k = s;
+        const QString rawName = t[k].text;
+        c.name = rawName;
+        const QString name = identAt(k);
+        ++k;
+        QString typeName, typeUp;
+        QString typeArgs;
+        QList<QString> nums;
+        if (k < e && (t[k].kind == Tk::Word || t[k].kind == Tk::Quoted)) {
+            typeName = t[k].text;
+            typeUp = t[k].up;
+            ++k;
+            if (punctAt(k, u'(') && closeOf(k) > 0 && closeOf(k) < e) {
+                for (int j = k + 1; j < closeOf(k); ++j)
+                    if (t[j].kind == Tk::Number || t[j].kind == Tk::Word) nums << t[j].text;
+                k = closeOf(k) + 1;
+            }
+        }
+        // the rest: nullability, identity, defaults, keys, checks
+        bool notNull = false, nullable = false;
+        QString identitySeed = QStringLiteral("1"), identityStep = QStringLiteral("1");
+        QStringList constraints;
+        QString pendingName;
+        while (k < e) {
+            const Token& w = t[k];
+            if (w.is("NOT") && word(k + 1, "NULL")) { notNull = true; k += 2; continue; }
+            if (w.is("NULL")) { nullable = true; ++k; continue; }
+            if (w.is("IDENTITY")) {
+                c.identity = true;
+                ++k;
+                if (punctAt(k, u'(') && closeOf(k) > 0) {
+                    const auto a = args(k, closeOf(k));
+                    if (a.size() == 2) {
+                        identitySeed = sub(a[0].first, a[0].second).trimmed();
+                        identityStep = sub(a[1].first, a[1].second).trimmed();
+                    }
+                    k = closeOf(k) + 1;
+                }
+                continue;
+            }
+            if (w.is("CONSTRAINT")) { pendingName = k + 1 < e ? identAt(k + 1) : QString(); k += 2; continue; }
+            if (w.is("DEFAULT")) {
+                int f = k + 1;
+                int g = operandEnd(f);
+                QString expr = sub(f, g).trimmed();
+                if (!expr.startsWith(u'(')) expr = u'(' + expr + u')';
+                constraints << (pendingName.isEmpty() ? QString() : QStringLiteral("CONSTRAINT ") + pendingName + u' ') +
+                                   QStringLiteral("DEFAULT ") + expr;
+                pendingName.clear();
+                k = g;
+                continue;
+            }
+            if (w.is("PRIMARY") && word(k + 1, "KEY")) {
+                c.primaryKey = true;
+                k += 2;
+                if (word(k, "CLUSTERED") || word(k, "NONCLUSTERED")) ++k;
+                // SQLite keeps its key in the identity column: another declared key stays unique
+                const QString key = (!pg && tableHasIdentity) ? QStringLiteral("UNIQUE") : QStringLiteral("PRIMARY KEY");
+                if (!c.identity || pg)
+                    constraints << (pendingName.isEmpty() ? QString() : QStringLiteral("CONSTRAINT ") + pendingName + u' ') + key;
+                pendingName.clear();
+                continue;
+            }
+            if (w.is("UNIQUE")) {
+                ++k;
+                if (word(k, "CLUSTERED") || word(k, "NONCLUSTERED")) ++k;
+                constraints << (pendingName.isEmpty() ? QString() : QStringLiteral("CONSTRAINT ") + pendingName + u' ') +
+                                   QStringLiteral("UNIQUE");
+                pendingName.clear();
+                continue;
+            }
+            if (w.is("CHECK") && punctAt(k + 1, u'(') && closeOf(k + 1) > 0) {
+                constraints << (pendingName.isEmpty() ? QString() : QStringLiteral("CONSTRAINT ") + pendingName + u' ') +
+                                   QStringLiteral("CHECK ") + sub(k + 1, closeOf(k + 1) + 1).trimmed();
+                pendingName.clear();
+                k = closeOf(k + 1) + 1;
+                continue;
+            }
+            if (w.is("REFERENCES")) {
+                int g = k + 1;
+                while (g < e && !t[g].is("CONSTRAINT") && !t[g].is("NOT") && !t[g].is("NULL") && !t[g].is("DEFAULT") &&
+                       !t[g].is("CHECK") && !t[g].is("UNIQUE")) {
+                    if (t[g].punct(u'(') && closeOf(g) > 0) g = closeOf(g);
+                    ++g;
+                }
+                constraints << (pendingName.isEmpty() ? QString() : QStringLiteral("CONSTRAINT ") + pendingName + u' ') +
+                                   sub(k, g).trimmed();
+                pendingName.clear();
+                k = g;
+                continue;
+            }
+            if (w.is("COLLATE")) { k += 2; continue; }
+            ++k;   // ROWGUIDCOL, SPARSE, NOT FOR REPLICATION ...
+        }
+        Q_UNUSED(nullable);
+
+        const bool isText = textTypeNames().contains(typeUp);
+        const bool isDate = dateTypeNames().contains(typeUp);
+        const bool hasMax = !nums.isEmpty() && nums[0].toUpper() == QLatin1String("MAX");
+        int length = 0;
+        if (isText && !nums.isEmpty() && !hasMax) length = nums[0].toInt();
+        if (isText && nums.isEmpty() && (typeUp == QLatin1String("CHAR") || typeUp == QLatin1String("NCHAR") ||
+                                         typeUp == QLatin1String("VARCHAR") || typeUp == QLatin1String("NVARCHAR")))
+            length = 1;   // char without a length holds one character
+        QString type;
+        if (pg) {
+            if (c.identity) {
+                type = (typeUp == QLatin1String("BIGINT") ? QStringLiteral("bigint") : QStringLiteral("integer")) +
+                       QStringLiteral(" GENERATED BY DEFAULT AS IDENTITY");
+                if (identitySeed != QLatin1String("1") || identityStep != QLatin1String("1"))
+                    type += QStringLiteral(" (START WITH %1 INCREMENT BY %2)").arg(identitySeed, identityStep);
+            } else if (isText) type = QStringLiteral("bpchar COLLATE tvci");
+            else if (isDate) type = QStringLiteral("timestamp(3)");
+            else if (typeUp == QLatin1String("INT") || typeUp == QLatin1String("INTEGER")) type = QStringLiteral("integer");
+            else if (typeUp == QLatin1String("TINYINT") || typeUp == QLatin1String("SMALLINT")) type = QStringLiteral("smallint");
+            else if (typeUp == QLatin1String("BIGINT")) type = QStringLiteral("bigint");
+            else if (typeUp == QLatin1String("BIT")) type = QStringLiteral("tvbit");
+            else if (typeUp == QLatin1String("MONEY")) type = QStringLiteral("numeric(19,4)");
+            else if (typeUp == QLatin1String("SMALLMONEY")) type = QStringLiteral("numeric(10,4)");
+            else if (typeUp == QLatin1String("DECIMAL") || typeUp == QLatin1String("NUMERIC"))
+                type = nums.size() >= 2 ? QStringLiteral("numeric(%1,%2)").arg(nums[0], nums[1])
+                     : nums.size() == 1 ? QStringLiteral("numeric(%1,0)").arg(nums[0])
+                                        : QStringLiteral("numeric(18,0)");
+            else if (typeUp == QLatin1String("FLOAT")) type = QStringLiteral("double precision");
+            else if (typeUp == QLatin1String("REAL")) type = QStringLiteral("real");
+            else if (typeUp == QLatin1String("IMAGE") || typeUp == QLatin1String("VARBINARY") || typeUp == QLatin1String("BINARY"))
+                type = QStringLiteral("bytea");
+            else if (typeUp == QLatin1String("UNIQUEIDENTIFIER")) type = QStringLiteral("uuid");
+            else type = typeName;
+        } else {
+            if (c.identity) type = QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+            else {
+                type = typeName;
+                if (!nums.isEmpty() && !hasMax) type += u'(' + nums.join(u',') + u')';
+                if (isText) type += QStringLiteral(" COLLATE TVCI");
+                else if (isDate) type += QStringLiteral(" COLLATE TVDATE");
+            }
+        }
+        QString text = name + u' ' + type;
+        if (notNull) text += QStringLiteral(" NOT NULL");
+        if (!constraints.isEmpty()) text += u' ' + constraints.join(u' ');
+        if (length > 0) {
+            const QString col = pg ? pgIdent(rawName) : sqliteQuoted(rawName);
+            const QString check = pg ? QStringLiteral("char_length(%1) <= %2").arg(col).arg(length)
+                                     : QStringLiteral("length(rtrim(%1)) <= %2").arg(col).arg(length);
+            text += QStringLiteral(" CONSTRAINT \"tvlen_%1\" CHECK (%2)").arg(rawName.toUpper(), check);
+        }
+        c.text = text;
+        return c;
+    }
+
+    // A table constraint: CONSTRAINT n PRIMARY KEY CLUSTERED (a, b) WITH (...) ON [PRIMARY]
+    QString tableConstraint(int s, int e, const QString& identityColumn, bool* dropIt) {
+        *dropIt = false;
+        QString out;
+        int k = s;
+        if (word(k, "CONSTRAINT")) {
+            out += QStringLiteral("CONSTRAINT ") + identAt(k + 1) + u' ';
+            k += 2;
+        }
+        if (word(k, "PRIMARY") || word(k, "UNIQUE")) {
+            bool primary = word(k, "PRIMARY");
+            k += primary ? 2 : 1;
+            if (word(k, "CLUSTERED") || word(k, "NONCLUSTERED")) ++k;
+            QString cols;
+            QStringList names;
+            if (punctAt(k, u'(') && closeOf(k) > 0) {
+                cols = sub(k, closeOf(k) + 1).trimmed();
+                for (int j = k + 1; j < closeOf(k); ++j)
+                    if (isIdent(j)) names << t[j].up;
+            }
+            if (primary && !identityColumn.isEmpty() && !pg) {
+                if (names.size() == 1 && names[0] == identityColumn.toUpper()) { *dropIt = true; return QString(); }
+                primary = false;   // the identity column holds SQLite's key: the declared key stays unique
+            }
+            return out + (primary ? QStringLiteral("PRIMARY KEY ") : QStringLiteral("UNIQUE ")) + cols;
+        }
+        // FOREIGN KEY, CHECK: as written, without index options
+        int g = k;
+        while (g < e && !(t[g].is("WITH") && punctAt(g + 1, u'(')) && !(t[g].is("ON") && (g + 1 < e) &&
+               (t[g + 1].up == QLatin1String("PRIMARY") || t[g + 1].kind == Tk::Quoted))) {
+            if (t[g].punct(u'(') && closeOf(g) > 0) g = closeOf(g);
+            ++g;
+        }
+        return out + sub(k, g).trimmed();
+    }
+
+    QString createTable(int s, int e) {
+        int k = s + 2;
+        const QString name = tableName(k, e);
+        if (!punctAt(k, u'(') || closeOf(k) < 0) return expressionText(s, e, false);
+        const int o = k, c = closeOf(k);
+        QList<QPair<int, int>> items = args(o, c);
+        QString identityColumn;
+        QStringList cols, cons;
+        QList<QPair<int, int>> constraintItems;
+        bool hasIdentity = false;
+        for (const auto& it : items)
+            for (int j = it.first; j < it.second; ++j)
+                if (t[j].is("IDENTITY")) hasIdentity = true;
+        for (const auto& it : items) {
+            if (it.first >= it.second) continue;   // a trailing comma
+            const Token& w = t[it.first];
+            if (w.is("CONSTRAINT") || w.is("PRIMARY") || w.is("UNIQUE") || w.is("FOREIGN") || w.is("CHECK") ||
+                w.is("INDEX")) {
+                constraintItems << it;
+                continue;
+            }
+            const ColumnOut col = columnDef(it.first, it.second, hasIdentity);
+            if (col.identity) identityColumn = col.name;
+            cols << col.text;
+        }
+        for (const auto& it : constraintItems) {
+            if (t[it.first].is("INDEX")) continue;
+            bool drop = false;
+            const QString text = tableConstraint(it.first, it.second, identityColumn, &drop);
+            if (!drop && !text.isEmpty()) cons << text;
+        }
+        return QStringLiteral("CREATE TABLE ") + name + QStringLiteral(" (\n    ") + (cols + cons).join(QStringLiteral(",\n    ")) +
+               QStringLiteral("\n)");
+    }
+
+    QStringList alterTable(int s, int e) {
+        int k = s + 2;
+        const QString name = tableName(k, e);
+        QStringList out;
+        if (word(k, "ADD")) {
+            ++k;
+            for (const auto& it : args(k - 1, e)) {
+                if (it.first >= it.second) continue;
+                const Token& w = t[it.first];
+                if (w.is("CONSTRAINT") || w.is("PRIMARY") || w.is("UNIQUE") || w.is("FOREIGN") || w.is("CHECK")) {
+                    bool drop = false;
+                    out << QStringLiteral("ALTER TABLE ") + name + QStringLiteral(" ADD ") +
+                               tableConstraint(it.first, it.second, QString(), &drop);
+                    continue;
+                }
+                int f = it.first;
+                if (t[f].is("COLUMN")) ++f;
+                out << QStringLiteral("ALTER TABLE ") + name + QStringLiteral(" ADD COLUMN ") + columnDef(f, it.second, false).text;
+            }
+            return out;
+        }
+        if (word(k, "ALTER") && word(k + 1, "COLUMN") && pg) {
+            // ALTER COLUMN c type [NULL | NOT NULL]
+            const int f = k + 2;
+            const ColumnOut col = columnDef(f, e, false);
+            const QString cname = identAt(f);
+            const int sp = col.text.indexOf(u' ');
+            QString rest = col.text.mid(sp + 1);
+            QString type = rest;
+            const int cut = rest.indexOf(QLatin1String(" NOT NULL"));
+            if (cut >= 0) type = rest.left(cut);
+            const int ck = type.indexOf(QLatin1String(" CONSTRAINT"));
+            if (ck >= 0) type = type.left(ck);
+            out << QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3").arg(name, cname, type);
+            return out;
+        }
+        out << expressionText(s, e, false);
+        return out;
+    }
+};
+
+} // namespace
+
+QList<Step> rewrite(const QString& sqlServerText, Backend backend, const QHash<QString, int>* columnTypes) {
+    const QList<Token> toks = tokenize(sqlServerText);
+    Rewriter r(toks, backend, columnTypes);
+    return r.batch();
+}
+
+} // namespace tv::db::dialect

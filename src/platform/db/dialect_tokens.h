@@ -1,0 +1,30 @@
+#pragma once
+// Tokens of SQL Server text, shared by the rewriter's parts. Whitespace and comments are not
+// tokens: each token keeps the blanks that stood before it so the rewritten text reads like
+// the original.
+#include <QString>
+#include <QList>
+
+namespace tv::db::dialect::detail {
+
+enum class Tk { Word, Quoted, String, Number, Var, Punct, Go };
+
+struct Token {
+    Tk kind = Tk::Punct;
+    QString ws;     // blanks (and comments, as one blank) before the token
+    QString text;   // Word/Number/Var/Punct: as written; String: the literal with its quotes
+                    // (N prefix dropped); Quoted: the name without brackets or quotes
+    QString up;     // Word: upper case
+    bool is(const char* word) const { return kind == Tk::Word && up == QLatin1String(word); }
+    bool punct(QChar c) const { return kind == Tk::Punct && text.size() == 1 && text[0] == c; }
+};
+
+// Splits SQL Server text into tokens; linear in the length of the text.
+QList<Token> tokenize(const QString& sql);
+
+// The content of a string literal token ('' undoubled).
+QString literalContent(const QString& literal);
+// A string literal for a content (apostrophes doubled).
+QString quoteLiteral(const QString& content);
+
+} // namespace tv::db::dialect::detail

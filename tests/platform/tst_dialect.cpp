@@ -1,0 +1,407 @@
+// The SQL Server text the program writes, run on SQLite and on PostgreSQL through the
+// connection: each construct must give the rows SQL Server gives.
+#include "support/tvtest.h"
+#include "support/testdb.h"
+#include "platform/db/connection.h"
+#include "platform/db/dialect.h"
+#include "platform/db/recordset.h"
+#include "platform/variant.h"
+
+using namespace tv::db;
+
+namespace {
+
+QString cellText(const QVariant& v, int adType) {
+    if (tv::isNullValue(v) || !v.isValid()) return QStringLiteral("NULL");
+    if (adType == adtype::Currency || adType == adtype::Numeric || adType == adtype::Decimal || adType == adtype::Double ||
+        adType == adtype::Single)
+        return QString::number(v.toDouble(), 'g', 15);
+    switch (v.typeId()) {
+    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::Double:
+    case QMetaType::Float: return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default: break;
+    }
+    if (v.canConvert<double>() && v.typeId() != QMetaType::QString && v.typeId() != QMetaType::QByteArray)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+// Rows as "a|b;c|d".
+QString rowsText(Recordset* rs) {
+    QStringList rows;
+    if (!rs || !rs->isOpen()) return QStringLiteral("<closed>");
+    while (!rs->eof()) {
+        QStringList cells;
+        for (int i = 0; i < rs->fieldCount(); ++i) cells << cellText(rs->value(i), rs->field(i).type());
+        rows << cells.join(u'|');
+        rs->moveNext();
+    }
+    return rows.join(u';');
+}
+
+QString firstError(const Connection& cn) {
+    return cn.errors().isEmpty() ? QString() : cn.errors().first().description;
+}
+
+} // namespace
+
+class TestDialect : public QObject {
+    Q_OBJECT
+    std::unique_ptr<tvtest::TestDatabase> db;
+    Connection cn;
+
+private slots:
+    void initTestCase() {
+        db = std::make_unique<tvtest::TestDatabase>();
+        QVERIFY2(cn.open(db->connectionText()), qPrintable(firstError(cn)));
+        const char* fixture =
+            "CREATE TABLE TV_CLI (\r\n"
+            "    ID int IDENTITY(1,1) NOT NULL,\r\n"
+            "    CODIGO varchar(10) NOT NULL PRIMARY KEY,\r\n"
+            "    NOMBRE varchar(40) NULL,\r\n"
+            "    CALLE varchar(30) NULL,\r\n"
+            "    TELEFONO varchar(20) NULL,\r\n"
+            "    SALDO money NULL,\r\n"
+            "    DESCUENTO decimal(9,2) NULL,\r\n"
+            "    ALTA datetime NULL,\r\n"
+            "    ACTIVO bit NOT NULL DEFAULT 1,\r\n"
+            "    ORDEN int NULL,\r\n"
+            ")\r\nGO\r\n"
+            "CREATE TABLE TV_SUC (CODIGO varchar(10) NOT NULL, SUCURSAL varchar(4) NOT NULL, NOMBRE varchar(30) NULL, "
+            "CONSTRAINT PK_TV_SUC PRIMARY KEY CLUSTERED (CODIGO, SUCURSAL))\r\nGO\r\n"
+            "CREATE TABLE TV_LOG (ID int IDENTITY(1,1) PRIMARY KEY, TEXTO varchar(20) NULL)\r\nGO\r\n"
+            "CREATE TABLE TV_CFG (CLAVE varchar(30) NOT NULL, VALOR varchar(50) NULL)\r\nGO\r\n"
+            "INSERT INTO TV_CLI (CODIGO, NOMBRE, CALLE, TELEFONO, SALDO, DESCUENTO, ALTA, ACTIVO, ORDEN) VALUES "
+            "('   1', N'JOSÉ PÉREZ', 'Mitre', '4555-1234', 100.5, 1.5, '2024-05-01 10:30:00', 1, 3)\r"
+            "INSERT INTO TV_CLI (CODIGO, NOMBRE, CALLE, TELEFONO, SALDO, DESCUENTO, ALTA, ACTIVO, ORDEN) VALUES "
+            "('   2', 'O''Brien', 'Belgrano ', '(011) 4444-5555', 0, NULL, '2024-05-01', 1, 1)\r"
+            "INSERT INTO TV_CLI (CODIGO, NOMBRE, CALLE, TELEFONO, SALDO, DESCUENTO, ALTA, ACTIVO, ORDEN) VALUES "
+            "('A1', 'ana álvarez', NULL, 'sin datos', NULL, 2, '2023-12-31 23:59:59', 0, 2)\r"
+            "INSERT INTO TV_CLI (CODIGO, NOMBRE, CALLE, TELEFONO, SALDO, DESCUENTO, ALTA, ACTIVO, ORDEN) VALUES "
+            "('10', N'Ñandú SA', 'Rivadavia', '12345', 50, 0, NULL, 1, 4)\r"
+            "INSERT INTO TV_SUC (CODIGO, SUCURSAL, NOMBRE) VALUES ('   1', '   1', 'Casa central'), "
+            "('   1', '   2', N'Depósito'), ('a1', '   1', 'Local')\r";
+        QVERIFY2(cn.exec(QString::fromUtf8(fixture)), qPrintable(firstError(cn)));
+    }
+    void cleanupTestCase() {
+        cn.close();
+        db.reset();
+    }
+
+    // setup: batches run first, in order (separated by "@@" lines); sql: the query whose rows
+    // are compared with rows ("a|b;c|d", NULL for null, empty for no rows).
+    void constructs_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("rows");
+
+        // table hints, owners, brackets
+        QTest::newRow("with(nolock)") << "" << "SELECT CODIGO FROM TV_CLI with(nolock) WHERE ORDEN = 1" << "   2";
+        QTest::newRow("WITH (NOLOCK)") << "" << "SELECT COUNT(*) FROM TV_CLI WITH (NOLOCK)" << "4";
+        QTest::newRow("(nolock) after the table") << "" << "SELECT COUNT(*) FROM TV_CLI (nolock) WHERE ACTIVO = 1" << "3";
+        QTest::newRow("WITH(NOLOCK) on an alias, WITH(NOEXPAND)")
+            << "" << "SELECT A.CODIGO FROM TV_CLI A WITH(NOLOCK)  LEFT JOIN TV_SUC S WITH(NOEXPAND) ON A.CODIGO = S.CODIGO "
+                     "AND (S.SUCURSAL = '   2') WHERE S.NOMBRE IS NOT NULL" << "   1";
+        QTest::newRow("with (nolock, index(...))") << "" << "SELECT COUNT(*) FROM TV_CLI with (nolock, index(PK_X)) WHERE ORDEN > 1" << "3";
+        QTest::newRow("[dbo].[name] and [column]") << "" << "SELECT [NOMBRE] FROM [dbo].[TV_CLI] WHERE [CODIGO] = 'A1'" << "ana álvarez";
+        QTest::newRow("dbo.name") << "" << "SELECT NOMBRE FROM dbo.TV_CLI WHERE dbo.TV_CLI.CODIGO = '10'" << "Ñandú SA";
+        QTest::newRow("names in any case") << "" << "select nombre from tv_cli where codigo = '10'" << "Ñandú SA";
+
+        // TOP
+        QTest::newRow("TOP n") << "" << "SELECT TOP 2 CODIGO FROM TV_CLI ORDER BY ORDEN" << "   2;A1";
+        QTest::newRow("TOP (n)") << "" << "SELECT TOP (1) CODIGO FROM TV_CLI ORDER BY CODIGO DESC" << "A1";
+        QTest::newRow("TOP 1 with two blanks") << "" << "SELECT TOP 1  * FROM TV_SUC with(nolock)  WHERE LTRIM(RTRIM(NOMBRE)) ='local'"
+                                              << "a1|   1|Local";
+        QTest::newRow("TOP 100 PERCENT") << "" << "SELECT     TOP 100 PERCENT CODIGO FROM TV_CLI ORDER BY CODIGO"
+                                         << "   1;   2;10;A1";
+        QTest::newRow("TOP 0") << "" << "SELECT TOP 0 * FROM TV_CLI" << "";
+        QTest::newRow("TOP inside NOT IN (paging)")
+            << "" << "SELECT A.CODIGO FROM (SELECT TOP 2 *  FROM TV_CLI WHERE CODIGO NOT IN (SELECT TOP 1 CODIGO FROM TV_CLI  "
+                     "ORDER BY CODIGO) ORDER BY CODIGO) A" << "   2;10";
+        QTest::newRow("TOP in a correlated subquery")
+            << "" << "SELECT CODIGO, (SELECT     TOP 1 SUCURSAL FROM TV_SUC s  Where s.CODIGO = c.CODIGO ORDER BY SUCURSAL DESC) "
+                     "AS [relative] FROM TV_CLI c WHERE CODIGO <> '' ORDER BY CODIGO" << "   1|   2;   2|NULL;10|NULL;A1|   1";
+
+        // functions
+        QTest::newRow("ISNULL") << "" << "SELECT ISNULL(CALLE, 'sin calle'), ISNULL(SALDO, 0) FROM TV_CLI WHERE CODIGO = 'a1'" << "sin calle|0";
+        QTest::newRow("GETDATE()") << "" << "SELECT COUNT(*) FROM TV_CLI WHERE ALTA < GETDATE()" << "3";
+        QTest::newRow("select getDate()") << "" << "select  YEAR(getDate()) - YEAR(GETDATE()) as fecha" << "0";
+        QTest::newRow("LEN ignores trailing blanks") << "" << "SELECT LEN(CALLE), LEN(CODIGO) FROM TV_CLI WHERE CODIGO = '   2'" << "8|4";
+        QTest::newRow("LEN(LTRIM(RTRIM()))") << "" << "SELECT CODIGO FROM TV_CLI WHERE LEN(LTRIM(RTRIM(CODIGO))) = 1 ORDER BY CODIGO" << "   1;   2";
+        QTest::newRow("CHARINDEX ignores case") << "" << "SELECT CHARINDEX('pérez', NOMBRE), CHARINDEX('x', NOMBRE) FROM TV_CLI WHERE CODIGO = '   1'" << "6|0";
+        QTest::newRow("CHARINDEX(c, col, 1) > 0")
+            << "" << "SELECT CODIGO FROM TV_CLI WHERE (CALLE IS NULL OR CALLE ='' OR CHARINDEX('V',CALLE,1)>0) ORDER BY CODIGO" << "10;A1";
+        QTest::newRow("SUBSTRING") << "" << "SELECT SUBSTRING(NOMBRE, 1, 4) FROM TV_CLI WHERE substring(ltrim(CODIGO),1,1) = '1' ORDER BY CODIGO" << "JOSÉ;Ñand";
+        QTest::newRow("left(code, 1)") << "" << "SELECT CODIGO FROM TV_CLI where (left(CODIGO,1) = ' ' or left(CODIGO,1) = 'a') ORDER BY CODIGO" << "   1;   2;A1";
+        QTest::newRow("REPLACE nested")
+            << "" << "SELECT REPLACE(REPLACE(REPLACE(TELEFONO,'-',''),' ',''),'(','') FROM TV_CLI WHERE CODIGO = '   2'" << "011)44445555";
+        QTest::newRow("REPLACE ignores case") << "" << "SELECT REPLACE(NOMBRE, 'sa', 'S.A.') FROM TV_CLI WHERE CODIGO = '10'" << "Ñandú S.A.";
+        QTest::newRow("LTRIM(RTRIM()) = value") << "" << "SELECT CODIGO FROM TV_CLI WHERE LTRIM(RTRIM(CODIGO)) = '1'" << "   1";
+        QTest::newRow("UPPER of accented letters") << "" << "SELECT UPPER(NOMBRE) FROM TV_CLI WHERE CODIGO = 'A1'" << "ANA ÁLVAREZ";
+        QTest::newRow("UPPER(col) LIKE") << "" << "SELECT CODIGO FROM TV_CLI WHERE UPPER(NOMBRE) LIKE '%ÁLV%'" << "A1";
+        QTest::newRow("CONVERT(NVARCHAR, date, 103)") << "" << "SELECT CONVERT(NVARCHAR, ALTA, 103) FROM TV_CLI WHERE CODIGO = '   1'" << "01/05/2024";
+        QTest::newRow("CONVERT(NVARCHAR,[date],111) ordering")
+            << "" << "SELECT CODIGO FROM TV_CLI WHERE ALTA IS NOT NULL ORDER BY CONVERT(NVARCHAR,[ALTA],111) DESC, CODIGO"
+            << "   1;   2;A1";
+        QTest::newRow("convert(nvarchar,[date],103) as [date]")
+            << "" << "SELECT convert(nvarchar,[ALTA],103) as [ALTA] FROM TV_CLI WHERE CODIGO = 'A1'" << "31/12/2023";
+        QTest::newRow("CONVERT(NVARCHAR, number) LIKE") << "" << "SELECT CODIGO FROM TV_CLI WHERE CONVERT(NVARCHAR, ORDEN) LIKE '%3%'" << "   1";
+        QTest::newRow("CONVERT(INT, text) + 1 adds") << "" << "SELECT CONVERT(INT, '12') + 1" << "13";
+        QTest::newRow("CONVERT(decimal(p,s), money)") << "" << "SELECT CONVERT(decimal(14,2),[SALDO]) AS [SALDO] FROM TV_CLI WHERE CODIGO = '   1'" << "100.5";
+        QTest::newRow("CAST(x AS decimal(p,s))") << "" << "SELECT ISNULL(CAST(DESCUENTO AS decimal(15,2)),0) AS Stock FROM TV_CLI WHERE CODIGO = '   2'" << "0";
+        QTest::newRow("DATALENGTH in CASE WHEN")
+            << "" << "SELECT CASE WHEN DATALENGTH(NOMBRE) > 8000 THEN NULL ELSE NOMBRE END AS NOMBRE FROM TV_CLI WHERE CODIGO = '10'" << "Ñandú SA";
+        QTest::newRow("NULLIF") << "" << "SELECT ISNULL(' - ' + NULLIF(LTRIM(RTRIM(CALLE)), ''), '') FROM TV_CLI ORDER BY CODIGO"
+                                << " - Mitre; - Belgrano; - Rivadavia;";
+        QTest::newRow("REPLICATE") << "" << "SELECT REPLICATE('0', 3) + '7'" << "0007";
+        QTest::newRow("YEAR/MONTH/DAY") << "" << "SELECT YEAR(ALTA), MONTH(ALTA), DAY(ALTA) FROM TV_CLI WHERE CODIGO = '   1'" << "2024|5|1";
+        QTest::newRow("DATEDIFF(day)") << "" << "SELECT DATEDIFF(day, '2024-04-01', ALTA) FROM TV_CLI WHERE CODIGO = '   2'" << "30";
+        QTest::newRow("DATEADD(day)") << "" << "SELECT CONVERT(NVARCHAR, DATEADD(day, 1, ALTA), 103) FROM TV_CLI WHERE CODIGO = 'A1'" << "01/01/2024";
+        QTest::newRow("MAX, MIN, SUM, COUNT")
+            << "" << "SELECT MAX(CODIGO) AS MAYOR, MIN(CODIGO) AS MENOR, SUM(SALDO), COUNT(CALLE) FROM TV_CLI" << "A1|   1|150.5|3";
+        QTest::newRow("GROUP BY ... HAVING") << "" << "SELECT ACTIVO, COUNT(*) FROM TV_CLI GROUP BY ACTIVO HAVING COUNT(*) > 1" << "1|3";
+        QTest::newRow("DISTINCT LTRIM(RTRIM())") << "" << "SELECT DISTINCT LTRIM(RTRIM(CODIGO)) AS CUENTA FROM TV_SUC ORDER BY 1" << "1;a1";
+        QTest::newRow("COUNT over a derived table")
+            << "" << "SELECT COUNT(*) AS TotalRegistros FROM (SELECT CODIGO FROM TV_CLI WHERE ACTIVO = 1) AS TvConteo" << "3";
+        QTest::newRow("UNION of constant rows")
+            << "" << "SELECT '   1' as Sucursal,'Casa' as Descripcion  UNION SELECT '   2' as Sucursal,'Depósito' as Descripcion ORDER BY Sucursal"
+            << "   1|Casa;   2|Depósito";
+        QTest::newRow("COLLATE Latin1_General_CI_AI")
+            << "" << "Select S.NOMBRE from TV_CLI C inner join TV_SUC S on C.CODIGO  COLLATE Latin1_General_CI_AI = S.CODIGO  "
+                     "COLLATE Latin1_General_CI_AI where C.NOMBRE = 'ANA ÁLVAREZ'" << "Local";
+        QTest::newRow("EXISTS and IN (SELECT)")
+            << "" << "SELECT CODIGO FROM TV_CLI C WHERE EXISTS (SELECT 1 FROM TV_SUC S WHERE S.CODIGO = C.CODIGO) AND CODIGO IN "
+                     "(SELECT CODIGO FROM TV_SUC WHERE SUCURSAL = '   1') ORDER BY CODIGO" << "   1;A1";
+
+        // + between texts, literals
+        QTest::newRow("text + text columns") << "" << "SELECT CALLE + TELEFONO FROM TV_CLI WHERE CODIGO = '10'" << "Rivadavia12345";
+        QTest::newRow("col + literal + col") << "" << "SELECT CODIGO + '-' + NOMBRE AS Id FROM TV_CLI WHERE CODIGO = 'A1'" << "A1-ana álvarez";
+        QTest::newRow("NULL + text is NULL") << "" << "SELECT CALLE + 'x' FROM TV_CLI WHERE CODIGO = 'A1'" << "NULL";
+        QTest::newRow("number + number adds") << "" << "SELECT SALDO + 1, ORDEN + ORDEN FROM TV_CLI WHERE CODIGO = '10'" << "51|8";
+        QTest::newRow("LIKE '%' + text + '%'") << "" << "SELECT CODIGO FROM TV_CLI WHERE NOMBRE LIKE '%' + 'pérez' + '%'" << "   1";
+        QTest::newRow("N'' literal") << "" << "SELECT CODIGO FROM TV_CLI WHERE NOMBRE = N'Ñandú SA'" << "10";
+        QTest::newRow("= N'' empty text") << "" << "SELECT CODIGO FROM TV_CLI WHERE ISNULL(CALLE, '') = N''" << "A1";
+        QTest::newRow("O'Brien literal") << "" << "SELECT NOMBRE FROM TV_CLI WHERE NOMBRE = 'O''Brien'" << "O'Brien";
+        QTest::newRow("literal keeps brackets and keywords")
+            << "" << "SELECT '[dbo].x with(nolock) TOP 5 + GETDATE()' + ' -- not a comment'"
+            << "[dbo].x with(nolock) TOP 5 + GETDATE() -- not a comment";
+
+        // text comparison as on the suite's server
+        QTest::newRow("= ignores case of accented capitals") << "" << "SELECT CODIGO FROM TV_CLI WHERE NOMBRE = 'josé pérez'" << "   1";
+        QTest::newRow("= does not ignore accents") << "" << "SELECT CODIGO FROM TV_CLI WHERE NOMBRE = 'jose perez'" << "";
+        QTest::newRow("LIKE ignores case of accented capitals") << "" << "SELECT CODIGO FROM TV_CLI WHERE NOMBRE LIKE 'josé%'" << "   1";
+        QTest::newRow("LIKE does not ignore accents") << "" << "SELECT CODIGO FROM TV_CLI WHERE NOMBRE LIKE 'jose%'" << "";
+        QTest::newRow("NOT LIKE") << "" << "SELECT CODIGO FROM TV_CLI WHERE NOMBRE NOT LIKE '%a%' ORDER BY CODIGO" << "   1;   2";
+        QTest::newRow("LIKE 'x_%'") << "" << "SELECT CODIGO FROM TV_CLI WHERE CODIGO LIKE 'a_%'" << "A1";
+        QTest::newRow("LIKE with a [set]")
+            << "" << "SELECT CODIGO FROM TV_CLI WHERE TELEFONO IS NOT NULL AND TELEFONO NOT LIKE '%[a-zA-Z]%' ORDER BY CODIGO"
+            << "   1;   2;10";
+        QTest::newRow("LIKE with a [^set]") << "" << "SELECT CODIGO FROM TV_CLI WHERE CODIGO LIKE '[^ ]%' ORDER BY CODIGO" << "10;A1";
+        QTest::newRow("= ignores trailing blanks of the column") << "" << "SELECT CODIGO FROM TV_CLI WHERE CALLE = 'BELGRANO'" << "   2";
+        QTest::newRow("= ignores trailing blanks of the value") << "" << "SELECT CODIGO FROM TV_CLI WHERE CODIGO = 'a1   '" << "A1";
+        QTest::newRow("leading blanks count") << "" << "SELECT CODIGO FROM TV_CLI WHERE CODIGO = '1'" << "";
+        QTest::newRow("ORDER BY text: case and accents")
+            << "" << "SELECT NOMBRE FROM TV_CLI ORDER BY NOMBRE" << "ana álvarez;JOSÉ PÉREZ;Ñandú SA;O'Brien";
+        QTest::newRow("text column = number") << "" << "SELECT NOMBRE FROM TV_SUC WHERE SUCURSAL = 2" << "Depósito";
+        QTest::newRow("number column = text") << "" << "SELECT CODIGO FROM TV_CLI WHERE ORDEN = '3'" << "   1";
+        QTest::newRow("date = date-only literal") << "" << "SELECT CODIGO FROM TV_CLI WHERE ALTA = '2024-05-01'" << "   2";
+        QTest::newRow("date range") << "" << "SELECT CODIGO FROM TV_CLI WHERE ALTA >= '2024-05-01' AND ALTA < '2024-05-02' ORDER BY CODIGO"
+                                    << "   1;   2";
+        QTest::newRow("date with T") << "" << "SELECT CODIGO FROM TV_CLI WHERE ALTA = '2024-05-01T10:30:00'" << "   1";
+        QTest::newRow("date BETWEEN") << "" << "SELECT COUNT(*) FROM TV_CLI WHERE ALTA BETWEEN '2023-12-31' AND '2024-05-01 10:30'" << "3";
+        QTest::newRow("MIN(date) subquery")
+            << "" << "SELECT CODIGO FROM TV_CLI WITH(NOLOCK) WHERE ACTIVO = 1 AND ALTA = (SELECT MIN(ALTA) FROM TV_CLI WITH(NOLOCK) WHERE ACTIVO = 1 )"
+            << "   2";
+
+        // statements and batches
+        QTest::newRow("@@IDENTITY")
+            << "INSERT INTO TV_LOG (TEXTO) VALUES ('uno')" << "SELECT TEXTO FROM TV_LOG WHERE ID = (SELECT @@IDENTITY)" << "uno";
+        QTest::newRow("SCOPE_IDENTITY() in the same batch")
+            << "" << "INSERT INTO TV_LOG (TEXTO) VALUES ('dos')\r\nSELECT TEXTO FROM TV_LOG WHERE ID = SCOPE_IDENTITY()" << "dos";
+        QTest::newRow("IF NOT EXISTS ... INSERT ELSE UPDATE")
+            << "IF NOT EXISTS(SELECT 1 FROM TV_CFG WHERE CLAVE = 'K1') INSERT INTO TV_CFG (CLAVE, VALOR) VALUES ('K1', 'a') "
+               "ELSE UPDATE TV_CFG SET VALOR = 'b' WHERE CLAVE = 'K1'\n@@\n"
+               "IF NOT EXISTS(SELECT 1 FROM TV_CFG WHERE CLAVE = 'K1') INSERT INTO TV_CFG (CLAVE, VALOR) VALUES ('K1', 'a') "
+               "ELSE UPDATE TV_CFG SET VALOR = 'b' WHERE CLAVE = 'K1'"
+            << "SELECT CLAVE, VALOR FROM TV_CFG WHERE CLAVE = 'k1'" << "K1|b";
+        QTest::newRow("if not exists(...) INSERT, one statement")
+            << "if not exists(select CLAVE,VALOR from TV_CFG where CLAVE = 'K2' and VALOR = 'x')  INSERT INTO TV_CFG(CLAVE,VALOR) VALUES ('K2','x')\n@@\n"
+               "if not exists(select CLAVE,VALOR from TV_CFG where CLAVE = 'K2' and VALOR = 'x')  INSERT INTO TV_CFG(CLAVE,VALOR) VALUES ('K2','x')"
+            << "SELECT COUNT(*) FROM TV_CFG WHERE CLAVE = 'K2'" << "1";
+        QTest::newRow("IF EXISTS ... BEGIN ... END")
+            << "IF EXISTS (SELECT * FROM TV_CLI WHERE CODIGO = '10')\r\nBEGIN\r\n INSERT INTO TV_CFG (CLAVE, VALOR) VALUES ('K3', '1')\r\n"
+               " INSERT INTO TV_CFG (CLAVE, VALOR) VALUES ('K3', '2')\r\nEND\r\nELSE\r\n INSERT INTO TV_CFG (CLAVE, VALOR) VALUES ('K3', 'no')"
+            << "SELECT VALOR FROM TV_CFG WHERE CLAVE = 'K3' ORDER BY VALOR" << "1;2";
+        QTest::newRow("IF OBJECT_ID(...) IS NULL EXEC('CREATE VIEW ...')")
+            << "IF OBJECT_ID('dbo.VT_TVCLI','V') IS NULL EXEC('CREATE VIEW dbo.VT_TVCLI AS SELECT CODIGO, NOMBRE, "
+               "ISNULL(SALDO,0) AS SALDO FROM dbo.TV_CLI WHERE UPPER(NOMBRE) LIKE ''%A%''')\n@@\n"
+               "IF OBJECT_ID('dbo.VT_TVCLI','V') IS NULL EXEC('CREATE VIEW dbo.VT_TVCLI AS SELECT CODIGO FROM TV_CLI')"
+            << "SELECT CODIGO, SALDO FROM VT_TVCLI ORDER BY CODIGO" << "10|50;A1|0";
+        QTest::newRow("sysobjects test, drop view, GO, CREATE VIEW")
+            << "SET QUOTED_IDENTIFIER ON \r\nGO\r\nSET ANSI_NULLS ON \r\nGO\r\n"
+               "if exists (select * from dbo.sysobjects where id = object_id(N'[dbo].[VT_ACT]') and OBJECTPROPERTY(id, N'IsView') = 1) \r\n"
+               "drop view [dbo].[VT_ACT]\r\nGO\r\nCREATE VIEW [dbo].[VT_ACT]\r\nAS\r\n \r\nSELECT CODIGO FROM TV_CLI WHERE ACTIVO = 1\r\n \r\nGO\r\n"
+               "SET QUOTED_IDENTIFIER OFF\r\nGO\r\n@@\n"
+               "if exists (select * from dbo.sysobjects where id = object_id(N'[dbo].[VT_ACT]') and OBJECTPROPERTY(id, N'IsView') = 1) \r\n"
+               "drop view [dbo].[VT_ACT]\r\nGO\r\nCREATE VIEW [dbo].[VT_ACT]\r\nAS\r\nSELECT CODIGO FROM TV_CLI WHERE ACTIVO = 0\r\nGO\r\n"
+            << "SELECT CODIGO FROM VT_ACT" << "A1";
+        QTest::newRow("DROP VIEW") << "CREATE VIEW VT_TMP AS SELECT 1 AS UNO\n@@\nDROP VIEW VT_TMP"
+                                   << "SELECT COUNT(*) FROM TV_CLI WHERE OBJECT_ID('VT_TMP') IS NULL" << "4";
+        QTest::newRow("DELETE without FROM, INSERT without INTO")
+            << "CREATE TABLE TV_T1 (A varchar(5))\r\nINSERT INTO TV_T1 (A) VALUES ('x')\rINSERT TV_T1 (A) VALUES ('y')\rDELETE TV_T1 WHERE A = 'X'"
+            << "SELECT A FROM TV_T1" << "y";
+        QTest::newRow("BEGIN TRANSACTION, CR separators, COMMIT TRANSACTION")
+            << "CREATE TABLE TV_T2 (A varchar(5))\n@@\nBEGIN TRANSACTION \r\r\rINSERT INTO TV_T2 (A) VALUES ('1')\rUPDATE TV_T2 SET A = '2' "
+               "WHERE A = '1'\rINSERT INTO TV_T2 (A) VALUES ('3')\r\n@@\nCOMMIT TRANSACTION"
+            << "SELECT A FROM TV_T2 ORDER BY A" << "2;3";
+        QTest::newRow("BEGIN TRANSACTION ... ROLLBACK TRANSACTION")
+            << "CREATE TABLE TV_T3 (A varchar(5))\n@@\nBEGIN TRANSACTION \r\rINSERT INTO TV_T3 (A) VALUES ('1')\r\n@@\nROLLBACK TRANSACTION"
+            << "SELECT COUNT(*) FROM TV_T3" << "0";
+        QTest::newRow("statements on one line with ;")
+            << "CREATE TABLE TV_T4 (A int); INSERT INTO TV_T4 VALUES (1); INSERT INTO TV_T4 VALUES (2);"
+            << "SELECT SUM(A) FROM TV_T4" << "3";
+        QTest::newRow("SET options before a query")
+            << "" << "SET QUOTED_IDENTIFIER ON; SET ANSI_NULLS ON; SET ANSI_PADDING ON; SET ANSI_WARNINGS ON; SET ARITHABORT ON; "
+                     "SET CONCAT_NULL_YIELDS_NULL ON; SET NUMERIC_ROUNDABORT OFF; SET NOCOUNT ON\r\nSELECT COUNT(*) FROM TV_CLI"
+            << "4";
+        QTest::newRow("multi-row INSERT ... VALUES")
+            << "CREATE TABLE TV_T5 (A varchar(5), B int)\n@@\nINSERT INTO TV_T5 (A,B) VALUES ('a',1),('b',2),('c',3)"
+            << "SELECT COUNT(*), SUM(B) FROM TV_T5" << "3|6";
+        QTest::newRow("INSERT ... SELECT with NOT EXISTS")
+            << "CREATE TABLE TV_T6 (CUENTA varchar(10), DETALLE varchar(30))\n@@\n"
+               "INSERT INTO TV_T6 (CUENTA, DETALLE) SELECT C.CODIGO, 'Abono' FROM TV_CLI C WHERE C.CODIGO IN ('   1','10') "
+               "AND NOT EXISTS (SELECT 1 FROM TV_T6 D WHERE D.CUENTA = C.CODIGO AND LTRIM(RTRIM(D.DETALLE)) = 'Abono')\n@@\n"
+               "INSERT INTO TV_T6 (CUENTA, DETALLE) SELECT C.CODIGO, 'Abono' FROM TV_CLI C WHERE C.CODIGO IN ('   1','10') "
+               "AND NOT EXISTS (SELECT 1 FROM TV_T6 D WHERE D.CUENTA = C.CODIGO AND LTRIM(RTRIM(D.DETALLE)) = 'Abono')"
+            << "SELECT CUENTA FROM TV_T6 ORDER BY CUENTA" << "   1;10";
+        QTest::newRow("UPDATE ... SET x = GETDATE()")
+            << "CREATE TABLE TV_T7 (ID int, IMPORTE money, IMPORTEOLD money, FECHACAMBIO datetime)\n@@\n"
+               "INSERT INTO TV_T7 VALUES (1, 10, NULL, NULL)\n@@\n"
+               "UPDATE TV_T7 SET IMPORTEOLD = IMPORTE, FECHACAMBIO = GETDATE(), IMPORTE= 12.5 WHERE ID = 1"
+            << "SELECT IMPORTE, IMPORTEOLD, CASE WHEN FECHACAMBIO IS NULL THEN 0 ELSE 1 END FROM TV_T7" << "12.5|10|1";
+        QTest::newRow("TRUNCATE TABLE")
+            << "CREATE TABLE TV_T8 (A int)\n@@\nINSERT INTO TV_T8 VALUES (1)\n@@\nTRUNCATE TABLE TV_T8" << "SELECT COUNT(*) FROM TV_T8" << "0";
+        QTest::newRow("ALTER TABLE dbo.T ADD col type Null CONSTRAINT DF DEFAULT")
+            << "CREATE TABLE TV_T9 (A varchar(5))\n@@\nALTER TABLE dbo.TV_T9 ADD Campo varchar(10) Null  CONSTRAINT DF_TV_T9_Campo DEFAULT ('z')\n@@\n"
+               "INSERT INTO TV_T9 (A) VALUES ('a')"
+            << "SELECT A, Campo FROM TV_T9" << "a|z";
+        QTest::newRow("EXEC('...') runs its text")
+            << "CREATE TABLE TV_T10 (A varchar(10))\n@@\nEXEC('INSERT INTO TV_T10 (A) VALUES (''O''''Brien'')')"
+            << "SELECT A FROM TV_T10" << "O'Brien";
+        QTest::newRow("identity column numbers the rows")
+            << "CREATE TABLE TV_T11 (ID int IDENTITY(1,1) NOT NULL, CODIGO varchar(5) NOT NULL PRIMARY KEY)\n@@\n"
+               "INSERT INTO TV_T11 (CODIGO) VALUES ('b')\rINSERT INTO TV_T11 (CODIGO) VALUES ('a')"
+            << "SELECT ID, CODIGO FROM TV_T11 ORDER BY ID" << "1|b;2|a";
+        QTest::newRow("text key unique ignoring case")
+            << "CREATE TABLE TV_T12 (CODIGO varchar(5) NOT NULL PRIMARY KEY)\n@@\nINSERT INTO TV_T12 VALUES ('abc')\n@@\n"
+               "INSERT INTO TV_T12 VALUES ('ABC ')"
+            << "SELECT CODIGO FROM TV_T12" << "abc";
+    }
+
+    void constructs() {
+        QFETCH(QString, setup);
+        QFETCH(QString, sql);
+        QFETCH(QString, rows);
+        if (!setup.isEmpty()) {
+            const QStringList batches = setup.split(QStringLiteral("\n@@\n"));
+            for (int i = 0; i < batches.size(); ++i) {
+                const bool ok = cn.exec(batches[i]);
+                // the last batch of "text key unique" is meant to fail
+                if (!ok && QString(QTest::currentDataTag()) == QLatin1String("text key unique ignoring case")) continue;
+                QVERIFY2(ok, qPrintable(QString("setup batch %1 failed: %2\n%3").arg(i).arg(firstError(cn), cn.rewrite(batches[i]).join("\n"))));
+            }
+        }
+        auto rs = cn.execute(sql);
+        QVERIFY2(rs && rs->isOpen(), qPrintable(firstError(cn) + "\n" + cn.rewrite(sql).join("\n")));
+        QCOMPARE(rowsText(rs.get()), rows);
+    }
+
+    // Result columns keep the names the select list gives them.
+    void columnNames() {
+        auto rs = cn.execute("SELECT CODIGO as Codigo, NOMBRE as [Razón social], TELEFONO FROM TV_CLI WHERE CODIGO = '10' ORDER BY codigo");
+        QVERIFY2(rs && rs->isOpen(), qPrintable(firstError(cn)));
+        QCOMPARE(rs->field(0).name(), QStringLiteral("Codigo"));
+        QCOMPARE(rs->field(1).name(), QStringLiteral("Razón social"));
+        QCOMPARE(rs->field(2).name().toUpper(), QStringLiteral("TELEFONO"));
+        QCOMPARE(rs->value("razón SOCIAL").toString(), QStringLiteral("Ñandú SA"));
+    }
+
+    // A text longer than its column fails with the server's truncation error.
+    void tooLongTextIsTruncationError() {
+        QVERIFY(!cn.exec("INSERT INTO TV_CFG (CLAVE, VALOR) VALUES ('0123456789012345678901234567890', 'x')"));
+        QVERIFY(!cn.errors().isEmpty());
+        QCOMPARE(cn.errors().first().nativeError, nativeerr::Truncation);
+        // trailing blanks beyond the length are not an overflow
+        QVERIFY2(cn.exec("INSERT INTO TV_CFG (CLAVE, VALOR) VALUES ('012345678901234567890123456789   ', 'x')"),
+                 qPrintable(firstError(cn)));
+    }
+};
+TV_DB_TEST(TestDialect)
+
+// How batches become steps: no backend needed.
+class TestDialectSteps : public QObject {
+    Q_OBJECT
+private slots:
+    void steps_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("shape");
+        QTest::newRow("statements without separators")
+            << "INSERT INTO T (A) VALUES ('x')UPDATE T SET A = 'y' WHERE A = 'x' DELETE T WHERE A = 'z' SELECT * FROM T" << "E E E E";
+        QTest::newRow("CR separators in a transaction")
+            << "BEGIN TRANSACTION \r\r\rINSERT INTO T (A) VALUES ('1')\rUPDATE T SET A = 2\r\nCOMMIT TRANSACTION" << "B E E C";
+        QTest::newRow("GO lines") << "SELECT 1\r\nGO\r\nSELECT 2\nGO 2\nSELECT 3" << "E E E";
+        QTest::newRow("a column named GOTO is not GO") << "SELECT GOTO FROM T\r\nGO\r\n" << "E";
+        QTest::newRow("INSERT ... SELECT is one statement") << "INSERT INTO T (A) SELECT B FROM U UNION SELECT C FROM V" << "E";
+        QTest::newRow("UPDATE ... SET, then SET NOCOUNT") << "UPDATE T SET A = 1 SET NOCOUNT ON" << "E";
+        QTest::newRow("IF ... ELSE") << "IF EXISTS (SELECT 1 FROM T) UPDATE T SET A = 1 ELSE INSERT INTO T VALUES (1)" << "I(E|E)";
+        QTest::newRow("IF NOT EXISTS, CASE inside") << "IF NOT EXISTS (SELECT 1 FROM T) SELECT CASE WHEN A = 1 THEN 'x' ELSE 'y' END FROM T"
+                                                  << "!I(E|)";
+        QTest::newRow("IF ... BEGIN END ELSE BEGIN END")
+            << "IF 1 = 1 BEGIN SELECT 1 SELECT 2 END ELSE BEGIN SELECT 3 END SELECT 4" << "I(E E|E) E";
+        QTest::newRow("OBJECT_ID IS NULL") << "IF OBJECT_ID('dbo.V','V') IS NULL EXEC('CREATE VIEW V AS SELECT 1 AS A')" << "!I(D|)";
+        QTest::newRow("OBJECT_ID IS NOT NULL") << "IF OBJECT_ID('T') IS NOT NULL DROP TABLE T" << "I(D|)";
+        QTest::newRow("ROLLBACK TRAN name") << "BEGIN TRAN T1\nSELECT 1\nROLLBACK TRAN T1" << "B E R";
+        QTest::newRow("ALTER TABLE ADD two columns") << "ALTER TABLE T ADD A int NULL, B varchar(5) NULL" << "D D";
+        QTest::newRow("ALTER TABLE DROP COLUMN") << "ALTER TABLE T DROP COLUMN A" << "D";
+        QTest::newRow("CREATE TABLE with ON DELETE CASCADE")
+            << "CREATE TABLE T (A int REFERENCES U (A) ON DELETE CASCADE, B int) SELECT 1" << "D E";
+    }
+    void steps() {
+        QFETCH(QString, sql);
+        QFETCH(QString, shape);
+        std::function<QString(const QList<dialect::Step>&)> describe = [&](const QList<dialect::Step>& list) {
+            QStringList parts;
+            for (const auto& s : list) {
+                switch (s.kind) {
+                case dialect::Step::Exec: parts << (s.ddl ? "D" : "E"); break;
+                case dialect::Step::Begin: parts << "B"; break;
+                case dialect::Step::Commit: parts << "C"; break;
+                case dialect::Step::Rollback: parts << "R"; break;
+                case dialect::Step::IfExists:
+                    parts << QString("%1I(%2|%3)").arg(s.negate ? "!" : "", describe(s.then), describe(s.otherwise));
+                    break;
+                }
+            }
+            return parts.join(u' ');
+        };
+        for (Backend b : {Backend::SQLite, Backend::PostgreSQL})
+            QCOMPARE(describe(dialect::rewrite(sql, b)), shape);
+    }
+
+    // String literals reach the backend as written (only the N prefix goes).
+    void literalsUntouched() {
+        const QString sql = "SELECT N'O''Brien [x] -- y /* z */ with(nolock) \"q\"', 'a+b' + 'c'";
+        for (Backend b : {Backend::SQLite, Backend::PostgreSQL}) {
+            const auto steps = dialect::rewrite(sql, b);
+            QCOMPARE(steps.size(), 1);
+            QVERIFY2(steps[0].sql.contains("'O''Brien [x] -- y /* z */ with(nolock) \"q\"'"), qPrintable(steps[0].sql));
+            QVERIFY2(steps[0].sql.contains("'a+b' || 'c'"), qPrintable(steps[0].sql));
+        }
+    }
+};
+TV_TEST(TestDialectSteps)
+
+#include "tst_dialect.moc"
