@@ -181,13 +181,39 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& Fallo, qint32& E
     ErrorNativo = nativo;
 }
 
+namespace {
+
+// The kind and width of a field as its table declares them: a result column does not always
+// carry them (PostgreSQL reports text columns without their width and yes/no columns as small
+// integers).
+void tipoDeCampo(db::Recordset& rs, const QString& campo, int* tipo, int* ancho) {
+    db::Field f = rs.field(campo);
+    *tipo = f.type();
+    *ancho = f.definedSize();
+    const int i = rs.fieldIndex(campo);
+    if (i < 0) return;
+    const db::ResultColumn& rc = rs.columns().at(i);
+    if (rc.baseTable.isEmpty()) return;
+    const QString columna = rc.baseColumn.isEmpty() ? rc.name : rc.baseColumn;
+    for (const db::ColumnInfo& c : session().gDB->gCnn().columns(rc.baseTable)) {
+        if (c.name.compare(columna, Qt::CaseInsensitive) != 0) continue;
+        if (DB_Dll::ADOText(c.type) || DB_Dll::ADONumeric(c.type) || DB_Dll::ADOBoolean(c.type)
+            || DB_Dll::ADOCurrency(c.type) || DB_Dll::adodate(c.type))
+            *tipo = c.type;
+        if (c.definedSize > 0) *ancho = c.definedSize;
+        return;
+    }
+}
+
+} // namespace
+
 void AsignarCampo(db::Recordset& LRCS, QString& Campo, const QString& Texto) {
     Campo.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
     db::Field f = LRCS.field(Campo);
-    const int tipo = f.type();
+    int tipo = 0, ancho = 0;
+    tipoDeCampo(LRCS, Campo, &tipo, &ancho);
     const Util& u = *session().gUtil;
     if (DB_Dll::ADOText(tipo)) {
-        const int ancho = f.definedSize();
         const QString v = ancho > 0 && ancho < 30 ? u.fitTo(Texto, ancho) : Texto.trimmed();
         f.setValue(v.trimmed().isEmpty() ? nullValue() : QVariant(v));
     } else if (DB_Dll::ADONumeric(tipo) || DB_Dll::ADOCurrency(tipo)) {
