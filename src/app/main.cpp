@@ -1,11 +1,9 @@
+#include "startup/cliepro_main.h"
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName("cliepro");
-    QMainWindow w;
-    w.setWindowTitle(QString::fromUtf8("Actualización de Clientes"));
-    w.show();
+    QApplication::setApplicationName(QStringLiteral("cliepro"));
+    tv::CliePro::Main();
     return app.exec();
 }

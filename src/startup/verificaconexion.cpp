@@ -1,0 +1,223 @@
+#include "startup/verificaconexion.h"
+#include "startup/accesslog.h"
+#include "startup/frmacceso.h"
+#include "startup/programa.h"
+#include "startup/session.h"
+#include "startup/sessiontext.h"
+#include "startup/validausuario.h"
+#include "common/acciones.h"
+#include "common/config.h"
+#include "common/dll_display.h"
+#include "common/mostrarerror.h"
+#include "common/settings.h"
+#include "common/texto.h"
+#include "platform/db/schema.h"
+#include "platform/msgbox.h"
+#include "platform/process.h"
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+
+namespace tv {
+
+namespace {
+
+const char* const kBaseEstadisticas = "QX_FERNOLVAPUMI";
+constexpr int kIntentosAcceso = 3;
+
+[[noreturn]] void terminar(int estado) {
+    gCartel().CartelCerrar();
+    endProgram(estado);
+}
+
+void mostrarCartel(const QString& l1, const QString& l2 = QString(), const QString& l3 = QString()) {
+    bool cancelado = false;
+    gCartel().CartelMostrar(cancelado, l1, l2, l3);
+}
+
+// Opens the main connection on the server and database given and readies it: statistics
+// connection, time-out and the suite's tables (a new database gets them on first use).
+void abrirConexionPrincipal(const QString& servidor, const QString& base, const QString& usuario,
+                            QString& ConnString, int lCursor) {
+    Session& s = session();
+    DB_Dll& db = *s.gDB;
+    const DbLogin login = DbLogin::forDatabase(base);
+    db.gUsuario = login.usuario;
+    db.gUserPassWord = login.password;
+    db.gDBName = base;
+    db.gServidor = ObtieneIP(servidor);
+    mostrarCartel(QStringLiteral("Conectando Base de Datos"), base, QStringLiteral("Espere por favor"));
+    db.OpenServerADODB(servidor.trimmed().isEmpty() || usuario.trimmed().isEmpty(), lCursor, ConnString, true, true);
+    if (!db.gOpenFlag) terminar(kFinSinConexion);
+    // Administrator rights belong to the user validated below, not to the name the session
+    // text (or the dialog) brought.
+    db.gEsAdmin = false;
+
+    mostrarCartel(QStringLiteral("Verificando Base de Datos"), db.gDBName, QStringLiteral("Espere por favor"));
+    QString error;
+    if (!db::ensureSuiteSchema(db.gCnn(), &error))
+        MostrarError(ErrorInfo::make(0x80004005u, error, nombreEjecutable()), vbOKOnly | vbCritical,
+                     QStringLiteral("VerificaConexion"));
+
+    VerificaConexionTV();
+    db.gCnn().commandTimeout = s.gTimeOut;
+}
+
+} // namespace
+
+QString lineaDeComandos() {
+    if (!QCoreApplication::instance()) return {};
+    return QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
+}
+
+void VerificaConexionTV() {
+    Session& s = session();
+    s.gTimeOut = 45;
+    DB_Dll& tv = *s.gDBEstadisticas;
+    DB_Dll& db = *s.gDB;
+    if (tv.gOpenFlag) tv.gCnn().close();
+    tv.gProveedor = DB_Dll::pSQLOLEDB();
+    tv.gServidor = db.gServidor;
+    tv.gDBName = QString::fromLatin1(kBaseEstadisticas);
+    const DbLogin login = DbLogin::forDatabase(tv.gDBName);
+    tv.gUsuario = login.usuario;
+    tv.gUserPassWord = login.password;
+    // On a SQLite folder, opening a database that is not there would leave an empty file behind.
+    const db::ConnectionTarget destino = db::ConnectionTarget::parse(tv.textoConexion());
+    if (destino.backend == db::Backend::SQLite && !QFileInfo::exists(destino.filePath)) {
+        tv.gOpenFlag = false;
+    } else {
+        tv.OpenServerADODB(false, 3, QString(), true, false);
+    }
+    if (tv.gOpenFlag) {
+        tv.gCnn().defaultDatabase = tv.gDBName;
+        s.gTimeOut = int(texto::ValEntero(CfgTV(QStringLiteral("TimeOut"))));
+        if (s.gTimeOut == 0)
+            GrabaCfgTV(QStringLiteral("TimeOut"), s.gTimeOut, QString(), false, QStringLiteral("BaseDeDatos"));
+    }
+    if (s.gTimeOut == 0) s.gTimeOut = 45;
+}
+
+void VerificaConexion() {
+    QString texto, conexion;
+    VerificaConexion(false, texto, conexion, 3);
+}
+
+void VerificaConexion(bool /*Flag*/, QString& Texto, QString& ConnString, int lCursor) {
+    Session& s = session();
+    DB_Dll& db = *s.gDB;
+    const Util& u = *s.gUtil;
+    frmAcceso::instalarEnDB_Dll();
+
+    // 1-3. Banner, program folder, colours.
+    gCartel().CartelInicio(QStringLiteral("Conectando Base de Datos"), 0);
+    mostrarCartel(QStringLiteral("Iniciando Aplicacion"), nombreEjecutable(), QStringLiteral("Espere por favor"));
+    const QString carpeta = carpetaPrograma();
+    s.gColorLetra = 0;
+    s.gColorFondo = 0xFFFFFF;
+
+    // 4-6. Session text, station key, toolbar style of the station.
+    const QString parametros = Texto.isEmpty() ? lineaDeComandos() : Texto;
+    s.gClavePuesto = s.gEquipo->machineName().toUpper() + QLatin1Char('|') + s.gEquipo->userName().toUpper();
+    if (s.gClavePuesto.trimmed().size() > 50) s.gClavePuesto = s.gClavePuesto.trimmed().left(50);
+    s.gEstiloBarras = int(val(s.gIni->readValue(QStringLiteral("ZK412qm.INI"), s.gClavePuesto,
+                                                QStringLiteral("FlatToolbars"), QStringLiteral("1"))));
+
+    if (!db.gOpenFlag) {
+        // 8. The items of the session text.
+        const TextoSesion ts = leerTextoSesion(parametros);
+        if (!ts.sinSeparador.isEmpty()) gCartel().CartelCerrar();
+        s.gParametroAdicional = ts.parametroAdicional;
+        s.gUsuarioLogeado = ts.usuarioLogeado;
+        if (ts.hayPassword) s.gPasswordUsuario = ts.passwordSesion();
+        s.gCaja = ts.caja;
+
+        // 9. A server marked "#" is an Oracle server.
+        QString servidor = ts.servidor.trimmed();
+        if (servidor.startsWith(QLatin1Char('#'))) {
+            servidor = servidor.mid(1);
+            if (ConnString.isEmpty())
+                ConnString = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + ts.dbName +
+                             QStringLiteral(";User Id=") + ts.usuario + QStringLiteral(";Password=") + ts.password +
+                             QStringLiteral(";");
+        }
+        // 10-12. The main connection.
+        abrirConexionPrincipal(servidor, ts.dbName, ts.usuario, ConnString, lCursor);
+    }
+
+    // From here on the steps run again on every call, and again after the operator names another
+    // database in the connection dialog. The attempts of the dialog are counted over the whole
+    // start-up: naming another server or database does not start a new series.
+    int intentos = 0;
+    for (;;) {
+        // 13. Set-up that needs the database name, and the start-up settings.
+        if (!db.gDBName.isEmpty()) {
+            s.gConexionReportes = QStringLiteral("DSN=") + db.gDBName + QStringLiteral("; UID=") + db.gUsuario +
+                                  QStringLiteral("; PWD=") + db.gUserPassWord;
+            db.gCnn().defaultDatabase = db.gDBName;
+            mostrarCartel(QStringLiteral("Cargando Configuracion"), db.gDBName, QStringLiteral("Espere por favor"));
+            CfgMasUsadas(carpeta);
+        }
+        // 14. The marker "* *": the password stored for the user. A stored text that cannot be
+        // deciphered leaves the marker, which matches no password.
+        if (s.gPasswordUsuario.compare(marcaPasswordGuardada(), Qt::CaseInsensitive) == 0) {
+            db::Recordset rs;
+            db.AbrirRecordset(QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = ") +
+                                  db.SQLValue(s.gUsuarioLogeado),
+                              rs, nullptr, 0, 1, -1, true);
+            QString guardada;
+            if (rs.isOpen() && !rs.eof() &&
+                passwordGuardada(u.textOf(rs.value(QStringLiteral("Password"))), &guardada))
+                s.gPasswordUsuario = guardada;
+            db.CierraRecordset(rs);
+        }
+        // 15. Login.
+        mostrarCartel(QStringLiteral("Validando Usuario"), s.gUsuarioLogeado, QStringLiteral("Espere por favor"));
+        if (UsuarioValido(s.gUsuarioLogeado, s.gPasswordUsuario)) break;
+
+        // 16. Failed login: the connection dialog, within the attempts left.
+        gCartel().CartelCerrar();
+        MsgBox(QStringLiteral("El usuario o clave en la base de datos es incorrecto!") + QStringLiteral("\r\n") +
+                   QStringLiteral("Intentelo nuevamente"),
+               vbOKOnly | vbCritical, QStringLiteral("Atencion!"));
+        bool valido = false, reconectar = false;
+        while (intentos < kIntentosAcceso) {
+            ++intentos;
+            frmAcceso dlg;
+            dlg.cargar(db.gDBName, db.gServidor, s.gUsuarioLogeado, s.gPasswordUsuario);
+            dlg.exec();
+            if (!dlg.Aceptar) terminar(kFinAccesoCancelado);
+            // "Conectar" has put the dialog's user and password into the session.
+            if (!UsuarioValido(s.gUsuarioLogeado, s.gPasswordUsuario)) {
+                MsgBox(QStringLiteral("Usuario o Clave incorrecta"), vbInformation, QStringLiteral("Atencion"));
+                RegistrarAccionCpte(QString(), QString(), QStringLiteral("0"), true, false, false,
+                                    QStringLiteral("Intento de inicio de sesion fallido"), QString(), false);
+                continue;
+            }
+            valido = true;
+            const QString base = dlg.TxtDbName->text();
+            const QString servidor = dlg.servidor();
+            if (base.compare(db.gDBName, Qt::CaseInsensitive) != 0 ||
+                servidor.compare(db.gServidor, Qt::CaseInsensitive) != 0) {
+                // Another database or server: connect to it and go through the login there.
+                reconectar = true;
+                gCartel().CartelInicio(QStringLiteral("Conectando Base de Datos"), 0);
+                QString sinTexto;
+                abrirConexionPrincipal(servidor, base, s.gUsuarioLogeado, sinTexto, lCursor);
+            }
+            break;
+        }
+        if (reconectar) continue;
+        if (valido) break;
+        MsgBox(QStringLiteral("Demasiados intentos para iniciar sesion!") + QStringLiteral("\r\n") +
+                   QStringLiteral("Comuniquese con el administrador de sistemas"),
+               vbCritical, QStringLiteral("Atencion!"));
+        terminar(kFinIntentosAgotados);
+    }
+
+    // 17-18. The access row, and the banner goes.
+    RegistraIngresoTarea(QString());
+    gCartel().CartelCerrar();
+}
+
+} // namespace tv
