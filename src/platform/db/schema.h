@@ -1,0 +1,38 @@
+#pragma once
+// The suite's shared database: every table and view the program uses, written once in SQL
+// Server's dialect (db/*.sql, embedded in the library) and created through the same rewriter
+// as every other statement.
+#include <QString>
+#include <QStringList>
+#include <QList>
+
+namespace tv::db {
+
+class Connection;
+
+// Splits a script into batches at lines that hold only "GO" (any case, blanks around allowed).
+// Batches that hold nothing but blanks and comments are dropped.
+QStringList splitGoBatches(const QString& script);
+
+struct SchemaObject {
+    enum Kind { Table, View, Index, Other };
+    Kind kind = Other;
+    QString name;      // as written in the script
+    QString table;     // Index: the table it belongs to
+    QString sql;       // the batch, SQL Server dialect
+    QString file;      // script it comes from ("50_cuentas.sql")
+};
+
+// Every object of the suite schema, in creation order.
+const QList<SchemaObject>& suiteSchema();
+// Names of the suite's tables and views (as written in the scripts).
+QStringList suiteTables();
+QStringList suiteViews();
+
+// Creates on the connection's database every table, view and index of the suite schema that
+// is missing, and adds to existing tables the columns they lack. Harmless on a complete
+// database. All of it runs as one transaction; on failure nothing is left half done and
+// *error (when given) tells what failed.
+bool ensureSuiteSchema(Connection& conn, QString* error = nullptr);
+
+} // namespace tv::db

@@ -1,0 +1,447 @@
+#include "demodata.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/db/schema.h"
+#include "platform/util.h"
+#include "platform/variant.h"
+#include <QDateTime>
+#include <QStringList>
+#include <QVariantList>
+#include <random>
+#include <vector>
+
+namespace tv::demo {
+
+int cuitCheckDigit(const QString& firstTen) {
+    static const int weights[10] = {5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
+    if (firstTen.size() != 10) return -1;
+    int sum = 0;
+    for (int i = 0; i < 10; ++i) {
+        const QChar c = firstTen.at(i);
+        if (c < '0' || c > '9') return -1;
+        sum += (c.unicode() - '0') * weights[i];
+    }
+    const int digit = 11 - sum % 11;
+    if (digit == 11) return 0;
+    if (digit == 10) return -1;
+    return digit;
+}
+
+namespace {
+
+using tv::db::Connection;
+
+// ---- the data the company is drawn from -------------------------------------------------------
+
+struct City { const char* name; const char* cp; const char* area; };
+struct Province { const char* code; const char* name; double weight; std::vector<City> cities; };
+
+const std::vector<Province>& provinces() {
+    static const std::vector<Province> list = {
+        {"   1", "Buenos Aires", 38, {{"La Plata", "1900", "0221"}, {"Mar del Plata", "7600", "0223"},
+            {"Bahía Blanca", "8000", "0291"}, {"Quilmes", "1878", "011"}, {"Lomas de Zamora", "1832", "011"},
+            {"San Isidro", "1642", "011"}, {"Morón", "1708", "011"}, {"Tandil", "7000", "0249"},
+            {"Pergamino", "2700", "02477"}, {"Junín", "6000", "0236"}, {"Lanús", "1824", "011"},
+            {"Avellaneda", "1870", "011"}, {"Olavarría", "7400", "02284"}, {"Luján", "6700", "02323"},
+            {"San Nicolás", "2900", "0336"}}},
+        {"   2", "Ciudad Autónoma de Buenos Aires", 14, {{"Palermo", "1425", "011"}, {"Belgrano", "1428", "011"},
+            {"Caballito", "1405", "011"}, {"Flores", "1406", "011"}, {"Almagro", "1173", "011"},
+            {"Balvanera", "1030", "011"}, {"San Telmo", "1103", "011"}, {"Villa Urquiza", "1431", "011"},
+            {"Villa Crespo", "1414", "011"}, {"Núñez", "1429", "011"}}},
+        {"   3", "Catamarca", 0.9, {{"Catamarca", "4700", "0383"}, {"Andalgalá", "4740", "03835"}}},
+        {"   4", "Chaco", 2.6, {{"Resistencia", "3500", "0362"}, {"Sáenz Peña", "3700", "0364"}}},
+        {"   5", "Chubut", 1.3, {{"Rawson", "9103", "0280"}, {"Trelew", "9100", "0280"},
+            {"Comodoro Rivadavia", "9000", "0297"}, {"Puerto Madryn", "9120", "0280"}}},
+        {"   6", "Córdoba", 9, {{"Córdoba", "5000", "0351"}, {"Río Cuarto", "5800", "0358"},
+            {"Villa María", "5900", "0353"}, {"San Francisco", "2400", "03564"},
+            {"Villa Carlos Paz", "5152", "03541"}, {"Alta Gracia", "5186", "03547"}}},
+        {"   7", "Corrientes", 2.5, {{"Corrientes", "3400", "0379"}, {"Goya", "3450", "03777"}}},
+        {"   8", "Entre Ríos", 3, {{"Paraná", "3100", "0343"}, {"Concordia", "3200", "0345"},
+            {"Gualeguaychú", "2820", "03446"}}},
+        {"   9", "Formosa", 1.3, {{"Formosa", "3600", "0370"}, {"Clorinda", "3610", "03718"}}},
+        {"  10", "Jujuy", 1.7, {{"San Salvador de Jujuy", "4600", "0388"}, {"Palpalá", "4612", "0388"}}},
+        {"  11", "La Pampa", 0.8, {{"Santa Rosa", "6300", "02954"}, {"General Pico", "6360", "02302"}}},
+        {"  12", "La Rioja", 0.8, {{"La Rioja", "5300", "0380"}, {"Chilecito", "5360", "03825"}}},
+        {"  13", "Mendoza", 4.5, {{"Mendoza", "5500", "0261"}, {"San Rafael", "5600", "0260"},
+            {"Godoy Cruz", "5501", "0261"}, {"Maipú", "5515", "0261"}}},
+        {"  14", "Misiones", 2.8, {{"Posadas", "3300", "0376"}, {"Oberá", "3360", "03755"},
+            {"Eldorado", "3380", "03751"}}},
+        {"  15", "Neuquén", 1.5, {{"Neuquén", "8300", "0299"}, {"Cutral Có", "8322", "0299"},
+            {"San Martín de los Andes", "8370", "02972"}}},
+        {"  16", "Río Negro", 1.6, {{"Viedma", "8500", "02920"}, {"San Carlos de Bariloche", "8400", "0294"},
+            {"General Roca", "8332", "0298"}, {"Cipolletti", "8324", "0299"}}},
+        {"  17", "Salta", 3, {{"Salta", "4400", "0387"}, {"Orán", "4530", "03878"}, {"Tartagal", "4560", "03875"}}},
+        {"  18", "San Juan", 1.7, {{"San Juan", "5400", "0264"}, {"Rivadavia", "5407", "0264"}}},
+        {"  19", "San Luis", 1.1, {{"San Luis", "5700", "0266"}, {"Villa Mercedes", "5730", "02657"}}},
+        {"  20", "Santa Cruz", 0.7, {{"Río Gallegos", "9400", "02966"}, {"Caleta Olivia", "9011", "0297"}}},
+        {"  21", "Santa Fe", 8, {{"Rosario", "2000", "0341"}, {"Santa Fe", "3000", "0342"},
+            {"Rafaela", "2300", "03492"}, {"Venado Tuerto", "2600", "03462"}, {"Reconquista", "3560", "03482"}}},
+        {"  22", "Santiago del Estero", 2.2, {{"Santiago del Estero", "4200", "0385"}, {"La Banda", "4300", "0385"}}},
+        {"  23", "Tierra del Fuego", 0.4, {{"Ushuaia", "9410", "02901"}, {"Río Grande", "9420", "02964"}}},
+        {"  24", "Tucumán", 3.7, {{"San Miguel de Tucumán", "4000", "0381"}, {"Yerba Buena", "4107", "0381"},
+            {"Tafí Viejo", "4103", "0381"}, {"Concepción", "4146", "03865"}}},
+    };
+    return list;
+}
+
+const char* const kMaleNames[] = {"Juan", "Carlos", "Jorge", "Luis", "José", "Miguel", "Roberto", "Daniel",
+    "Ricardo", "Sergio", "Marcelo", "Gustavo", "Pablo", "Diego", "Martín", "Alejandro", "Fernando", "Hernán",
+    "Facundo", "Matías", "Nicolás", "Santiago", "Lucas", "Agustín", "Gonzalo", "Raúl", "Osvaldo", "Héctor"};
+const char* const kFemaleNames[] = {"María", "Ana", "Laura", "Silvia", "Graciela", "Patricia", "Claudia",
+    "Marta", "Susana", "Mónica", "Gabriela", "Andrea", "Carolina", "Florencia", "Lucía", "Sofía", "Valeria",
+    "Paula", "Romina", "Natalia", "Julieta", "Camila", "Agustina", "Verónica", "Alicia", "Norma", "Beatriz"};
+const char* const kSurnames[] = {"González", "Rodríguez", "Gómez", "Fernández", "López", "Díaz", "Martínez",
+    "Pérez", "García", "Sánchez", "Romero", "Sosa", "Álvarez", "Torres", "Ruiz", "Ramírez", "Flores",
+    "Acosta", "Benítez", "Medina", "Suárez", "Herrera", "Aguirre", "Pereyra", "Gutiérrez", "Giménez",
+    "Molina", "Silva", "Castro", "Rojas", "Ortiz", "Núñez", "Luna", "Juárez", "Cabrera", "Ríos", "Ferreyra",
+    "Godoy", "Morales", "Domínguez", "Moreno", "Peralta", "Vega", "Carrizo", "Quiroga", "Castillo",
+    "Ledesma", "Muñoz", "Ojeda", "Ponce", "Vera", "Vázquez", "Villalba", "Cardozo", "Navarro", "Ramos",
+    "Arias", "Coronel", "Córdoba", "Figueroa", "Correa", "Cáceres", "Vargas", "Maldonado", "Mansilla",
+    "Farías", "Rivero", "Paz", "Miranda", "Roldán", "Méndez", "Lucero", "Cruz", "Hernández", "Agüero",
+    "Páez", "Blanco", "Mendoza", "Barrios", "Escobar", "Ávila", "Soria", "Leiva", "Acuña", "Martin",
+    "Maidana", "Moyano", "Campos", "Olivera", "Duarte", "Soto", "Bustos", "Chávez", "Iglesias", "Bruno",
+    "Rossi", "Ferrari", "Russo", "Romano", "Colombo", "Ricci", "Marino", "Greco", "Bianchi", "O'Brien"};
+const char* const kTrades[] = {"Distribuidora", "Comercial", "Ferretería", "Agropecuaria", "Transportes",
+    "Estudio", "Laboratorios", "Construcciones", "Servicios", "Panificadora", "Farmacia", "Talleres",
+    "Metalúrgica", "Textil", "Maderera", "Librería", "Autoservicio", "Frigorífico", "Bodegas",
+    "Inmobiliaria", "Lácteos", "Molinos", "Plásticos", "Electricidad", "Sanitarios", "Repuestos",
+    "Viveros", "Aberturas", "Pinturerías", "Logística", "Tecnología", "Alimentos", "Química"};
+const char* const kPlaces[] = {"del Sur", "del Norte", "Patagónica", "del Litoral", "Andina", "Pampeana",
+    "Rioplatense", "San Jorge", "La Estrella", "El Ombú", "del Centro", "Cuyana", "del Plata",
+    "Los Andes", "San Martín", "Belgrano", "La Esperanza", "El Progreso", "Santa Lucía", "Mediterránea"};
+const char* const kSocieties[] = {"S.A.", "S.R.L.", "S.A.S.", "S.H.", "e Hijos", "y Cía."};
+const char* const kStreets[] = {"Av. Rivadavia", "San Martín", "Belgrano", "Mitre", "Sarmiento",
+    "9 de Julio", "25 de Mayo", "Moreno", "Av. Corrientes", "Av. Santa Fe", "Lavalle", "Entre Ríos",
+    "Alsina", "Urquiza", "Güemes", "Pellegrini", "Italia", "España", "Independencia", "Colón", "Las Heras",
+    "Alvear", "Brown", "French", "Paraguay", "Tucumán", "Maipú", "Av. de Mayo", "Perón", "Yrigoyen",
+    "Chacabuco", "Dorrego", "Lamadrid", "Balcarce", "Castelli", "Saavedra", "Laprida", "Necochea",
+    "Av. Libertador", "Bv. Oroño", "Catamarca", "Junín", "Rawson", "Pueyrredón", "Olazábal"};
+const char* const kMailDomains[] = {"gmail.com", "hotmail.com", "yahoo.com.ar", "outlook.com",
+    "fibertel.com.ar", "arnet.com.ar", "speedy.com.ar"};
+
+template <class T, std::size_t N> constexpr std::size_t countOf(T (&)[N]) { return N; }
+
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : m_gen(seed) {}
+    int below(int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(m_gen)); }
+    int between(int lo, int hi) { return int(std::uniform_int_distribution<int>(lo, hi)(m_gen)); }
+    bool chance(int percent) { return below(100) < percent; }
+    template <class T, std::size_t N> const T& pick(T (&a)[N]) { return a[below(int(N))]; }
+    QString digits(int n) {
+        QString s(n, '0');
+        for (int i = 0; i < n; ++i) s[i] = QChar('0' + below(10));
+        return s;
+    }
+    const Province& province() {
+        static double total = 0;
+        if (total == 0) for (const auto& p : provinces()) total += p.weight;
+        double r = std::uniform_real_distribution<double>(0, total)(m_gen);
+        for (const auto& p : provinces()) {
+            if (r < p.weight) return p;
+            r -= p.weight;
+        }
+        return provinces().front();
+    }
+private:
+    std::mt19937_64 m_gen;
+};
+
+QString fit(const QString& s, int width) {   // right-aligned in blanks, the form codes are stored in
+    return s.size() >= width ? s : QString(width - s.size(), ' ') + s;
+}
+
+QString ascii(const QString& s) {
+    QString out;
+    for (const QChar c : s.normalized(QString::NormalizationForm_D)) {
+        if (c.unicode() < 128 && (c.isLetterOrNumber())) out += c.toLower();
+    }
+    return out;
+}
+
+// A CUIT "PP-NNNNNNNN-D" with the given prefix and a valid check digit.
+QString makeCuit(Random& rnd, const QString& prefix, QString number = {}) {
+    for (;;) {
+        if (number.isEmpty()) number = rnd.digits(8);
+        const int d = cuitCheckDigit(prefix + number);
+        if (d >= 0) return prefix + '-' + number + '-' + QString::number(d);
+        number.clear();   // a check digit of 10 has no CUIT: draw another number
+    }
+}
+
+QString phone(Random& rnd, const QString& area, bool mobile) {
+    const int local = 10 - (int(area.size()) - 1);
+    QString n = rnd.digits(local);
+    n[0] = QChar(mobile ? '1' + rnd.below(5) : '4' + rnd.below(3));
+    if (n[0] == '0') n[0] = '4';
+    const QString tail = n.right(4), head = n.left(n.size() - 4);
+    return QStringLiteral("(%1) %2%3-%4").arg(area, mobile ? QStringLiteral("15-") : QString(), head, tail);
+}
+
+// ---- writing ----------------------------------------------------------------------------------
+
+// Rows into one table through multi-row INSERT statements with bound parameters.
+class BulkInsert {
+public:
+    BulkInsert(Connection& conn, const QString& table, const QStringList& columns, int rowsPerStatement = 100)
+        : m_conn(conn), m_table(table), m_columns(columns), m_rowsPer(rowsPerStatement) {
+        m_full = statement(m_rowsPer);
+        m_params.reserve(m_rowsPer * columns.size());
+    }
+    bool add(const QVariantList& row) {
+        Q_ASSERT(row.size() == m_columns.size());
+        m_params += row;
+        if (++m_rows == m_rowsPer) return flush();
+        return true;
+    }
+    bool flush() {
+        if (m_rows == 0) return true;
+        const QString sql = m_rows == m_rowsPer ? m_full : statement(m_rows);
+        m_conn.executeBound(sql, m_params);
+        m_params.clear();
+        m_rows = 0;
+        if (!m_conn.errors().isEmpty()) {
+            m_error = m_table + ": " + m_conn.errors().first().description;
+            return false;
+        }
+        return true;
+    }
+    QString error() const { return m_error; }
+private:
+    QString statement(int rows) const {
+        QString one = QStringLiteral("(") + QStringList(QList<QString>(m_columns.size(), QStringLiteral("?"))).join(',') + ')';
+        QStringList values(QList<QString>(rows, one));
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(m_table, m_columns.join(','), values.join(','));
+    }
+    Connection& m_conn;
+    QString m_table;
+    QStringList m_columns;
+    int m_rowsPer;
+    int m_rows = 0;
+    QString m_full;
+    QVariantList m_params;
+    QString m_error;
+};
+
+bool insertRows(Connection& conn, const QString& table, const QStringList& columns,
+                const QList<QVariantList>& rows, QString* error) {
+    BulkInsert bulk(conn, table, columns, 50);
+    for (const auto& r : rows)
+        if (!bulk.add(r)) { *error = bulk.error(); return false; }
+    if (!bulk.flush()) { *error = bulk.error(); return false; }
+    return true;
+}
+
+bool fillCodeTables(Connection& conn, const Options& o, Random& rnd, QString* error) {
+    QList<QVariantList> rows;
+    rows = {{fit("1", 4), "CUIT"}, {fit("2", 4), "CUIL"}, {fit("3", 4), "DNI"}, {fit("4", 4), "Pasaporte"},
+            {fit("5", 4), "L.E."}, {fit("6", 4), "L.C."}};
+    if (!insertRows(conn, "TA_TIPODOCUMENTO", {"Codigo", "Descripcion"}, rows, error)) return false;
+
+    rows = {{fit("1", 4), "Responsable Inscripto", "RI", "A"}, {fit("4", 4), "Exento", "EX", "B"},
+            {fit("5", 4), "Consumidor Final", "CF", "B"}, {fit("6", 4), "Monotributo", "MT", "B"},
+            {fit("8", 4), "Proveedor del Exterior", "PE", "E"}, {fit("9", 4), "Cliente del Exterior", "CE", "E"}};
+    if (!insertRows(conn, "TA_CONDIVA", {"CODIGO", "DESCRIPCION", "Abreviatura", "LetraFactura"}, rows, error)) return false;
+
+    rows = {{fit("1", 4), "Argentina"}, {fit("2", 4), "Uruguay"}, {fit("3", 4), "Chile"}, {fit("4", 4), "Brasil"},
+            {fit("5", 4), "Paraguay"}, {fit("6", 4), "Bolivia"}};
+    if (!insertRows(conn, "TA_PAISES", {"CODIGO", "DESCRIPCION"}, rows, error)) return false;
+
+    rows.clear();
+    QList<QVariantList> cps;
+    for (const auto& p : provinces()) {
+        rows.append({p.code, QString::fromUtf8(p.name), fit("1", 4)});
+        for (const auto& c : p.cities) cps.append({QString::fromLatin1(c.cp), QString::fromUtf8(c.name), p.code});
+    }
+    if (!insertRows(conn, "TA_ESTADOS", {"CODIGO", "DESCRIPCION", "IdPais"}, rows, error)) return false;
+    if (!insertRows(conn, "ta_codigospostales", {"cp", "Localidad", "idProvincia"}, cps, error)) return false;
+
+    rows = {{fit("1", 4), "Mayorista"}, {fit("2", 4), "Minorista"}, {fit("3", 4), "Distribuidor"},
+            {fit("4", 4), "Gobierno"}};
+    if (!insertRows(conn, "TA_CLASIFICACIONES", {"CODIGO", "DESCRIPCION"}, rows, error)) return false;
+
+    rows = {{fit("1", 4), "Pesos", "$", 1.0}, {fit("2", 4), "Dólares", "U$S", 1000.0}, {fit("3", 4), "Euros", "€", 1100.0}};
+    if (!insertRows(conn, "TA_MONEDAS", {"CODIGO", "DESCRIPCION", "Simbolo", "Cotizacion"}, rows, error)) return false;
+
+    rows = {{"Clientes", "CL", "Deudores por ventas"}, {"Proveedores", "PR", "Proveedores"}};
+    if (!insertRows(conn, "TA_VISTAS", {"NOMBRE", "TipoVista", "Descripcion"}, rows, error)) return false;
+
+    const QString companyCuit = makeCuit(rnd, "30");
+    rows = {{fit("1", 4), "Casa Central", "Demo Comercial S.A.", companyCuit, "0001",
+             QDateTime(QDate(2001, 3, 1), QTime(0, 0)), "901-123456-7", fit("1", 4), "Av. Rivadavia 1234, Palermo"}};
+    if (!insertRows(conn, "TA_UNIDADNEGOCIO", {"codigo", "Descripcion", "razon_social", "Cuit", "PDV",
+                    "InicioActividades", "IngresosBrutos", "CondicionIva", "Domicilio"}, rows, error)) return false;
+
+    rows = {{"DIGITOS_CAPITULO", "DATOS", "1"}, {"DIGITOS_SUBCAPITULO", "DATOS", "1"}, {"DIGITOS_RUBRO", "DATOS", "2"},
+            {"DIGITOS_SUBRUBRO", "DATOS", "2"}, {"DIGITOS_CUENTA", "DATOS", "6"}, {"DIGITOS_SUBCUENTA", "DATOS", "0"},
+            {"TITULOCLIENTES", "DATOS", QString::fromLatin1(kTituloClientes)},
+            {"TITULOPROVEEDORES", "DATOS", QString::fromLatin1(kTituloProveedores)},
+            {"RAZONSOCIAL", "DATOS", "Demo Comercial S.A."}, {"CUIT", "DATOS", companyCuit},
+            {"CONDIVAEMPRESA", "DATOS", "1"}, {"SS_CONFIDENCIALIDAD", "DATOS", "NO"}};
+    for (auto& r : rows) r << tv::nullValue() << 0;
+    if (!insertRows(conn, "TA_CONFIGURACION", {"CLAVE", "GRUPO", "VALOR", "VALORAUX", "PoliticaNegocio"}, rows, error))
+        return false;
+
+    const tv::Util util;
+    const QString adminCipher = util.encipher(o.adminPassword), operatorCipher = util.encipher(o.adminPassword);
+    if (adminCipher.isEmpty() || operatorCipher.isEmpty()) {
+        *error = "no se pudo cifrar la clave de los usuarios";
+        return false;
+    }
+    rows = {{"ADMIN", "ORVO", adminCipher, 1, "Administrador", fit("1", 4), 1},
+            {"OPERADOR", "ORVO", operatorCipher, 0, "Operador de ventas", fit("1", 4), 0}};
+    if (!insertRows(conn, "TA_USUARIOS", {"NOMBRE", "SISTEMA", "Password", "Administrador", "NombreCompleto",
+                    "UNegocio", "verproforma"}, rows, error)) return false;
+    rows = {{"CLI01", "cliepro 1", "Actualización de Clientes"}, {"PRO01", "cliepro 2", "Actualización de Proveedores"}};
+    if (!insertRows(conn, "TA_MENU", {"Clave", "Proceso", "Nombre"}, rows, error)) return false;
+    rows = {{"ADMIN", "CLI01"}, {"ADMIN", "PRO01"}, {"OPERADOR", "CLI01"}};
+    if (!insertRows(conn, "TA_TAREAS", {"USUARIO", "TAREA"}, rows, error)) return false;
+
+    // Title accounts of the chart down to the two that customers and suppliers hang from.
+    rows = {{"1", "ACTIVO"}, {"11", "ACTIVO CORRIENTE"}, {"1103", "CREDITOS POR VENTAS"},
+            {QString::fromLatin1(kTituloClientes), "DEUDORES POR VENTAS"},
+            {"2", "PASIVO"}, {"21", "PASIVO CORRIENTE"}, {"2101", "DEUDAS COMERCIALES"},
+            {QString::fromLatin1(kTituloProveedores), "PROVEEDORES"}};
+    for (auto& r : rows) r << 1 << 0 << tv::nullValue();
+    return insertRows(conn, "MA_CUENTAS", {"CODIGO", "DESCRIPCION", "Titulo", "PideVencimiento", "TipoVista"}, rows, error);
+}
+
+struct Person { QString name; QString first; QString surname; bool female; };
+
+Person person(Random& rnd) {
+    Person p;
+    p.female = rnd.chance(50);
+    p.surname = QString::fromUtf8(rnd.pick(kSurnames));
+    p.first = QString::fromUtf8(p.female ? rnd.pick(kFemaleNames) : rnd.pick(kMaleNames));
+    if (rnd.chance(35)) p.first += ' ' + QString::fromUtf8(p.female ? rnd.pick(kFemaleNames) : rnd.pick(kMaleNames));
+    p.name = p.surname + ", " + p.first;
+    if (p.name.size() > 30) p.name = p.surname + ", " + p.first.section(' ', 0, 0);
+    return p;
+}
+
+// A company name, and the part of it that makes its mail domain.
+QString companyName(Random& rnd, QString* brand) {
+    for (;;) {
+        const QString trade = QString::fromUtf8(rnd.pick(kTrades));
+        *brand = rnd.chance(50) ? QString::fromUtf8(rnd.pick(kPlaces)) : QString::fromUtf8(rnd.pick(kSurnames));
+        const QString n = trade + ' ' + *brand + ' ' + QString::fromUtf8(rnd.pick(kSocieties));
+        if (n.size() <= 30) return n;
+    }
+}
+
+bool fillAccounts(Connection& conn, const Options& o, Random& rnd, QString* error,
+                  const std::function<void(int)>& progress) {
+    BulkInsert main(conn, "MA_CUENTAS", {"CODIGO", "DESCRIPCION", "Titulo", "PideVencimiento", "TipoVista",
+                    "Libro_IVA_Ventas", "Libro_IVA_Compras", "Moneda", "BLOQUEO", "Dada_De_Baja"});
+    BulkInsert adic(conn, "MA_CUENTASADIC", {"CODIGO", "CONTACTO", "CALLE", "NUMERO", "CPOSTAL", "LOCALIDAD",
+                    "PROVINCIA", "PAIS", "TELEFONO", "FAX", "MAIL", "DOCUMENTO_TIPO", "NUMERO_DOCUMENTO", "IVA",
+                    "IDCOND_Cpra_Vta", "Clase", "LIMITE_CREDITO", "fechahora_grabacion"});
+    const int customers = int(qint64(o.accounts) * o.customersPercent / 100);
+    const QString moneda = fit("1", 4);
+    const QString argentina = fit("1", 4);
+    const QString condicion = fit("1", 4);
+    // Wall-clock stamps without a time zone: local time would consult the zone files per row.
+    const QDate firstDay(2015, 1, 1);
+    for (int i = 0; i < o.accounts; ++i) {
+        const bool isCustomer = i < customers;
+        const int number = isCustomer ? i + 1 : i - customers + 1;
+        const QString code = QString::fromLatin1(isCustomer ? kTituloClientes : kTituloProveedores)
+                             + QStringLiteral("%1").arg(number, 6, 10, QChar('0'));
+        const bool isPerson = rnd.chance(isCustomer ? 60 : 20);
+        QString name, contact, mailUser, iva, docType, docNumber, brand;
+        if (isPerson) {
+            const Person p = person(rnd);
+            name = p.name;
+            mailUser = ascii(p.first.section(' ', 0, 0)) + '.' + ascii(p.surname);
+            const int r = rnd.below(100);
+            iva = fit(r < 50 ? "5" : r < 85 ? "6" : r < 95 ? "1" : "4", 4);
+            if (iva == fit("5", 4) && rnd.chance(70)) {
+                docType = fit("3", 4);
+                docNumber = QString::number(rnd.between(5000000, 45999999));
+            } else {
+                docType = fit("1", 4);
+                const QString dni = QStringLiteral("%1").arg(rnd.between(5000000, 45999999), 8, 10, QChar('0'));
+                docNumber = makeCuit(rnd, p.female ? "27" : (rnd.chance(90) ? "20" : "23"), dni);
+            }
+        } else {
+            name = companyName(rnd, &brand);
+            const Person c = person(rnd);
+            contact = c.first.section(' ', 0, 0) + ' ' + c.surname;
+            mailUser = rnd.chance(50) ? QStringLiteral("administracion") : QStringLiteral("ventas");
+            const int r = rnd.below(100);
+            iva = fit(r < 85 ? "1" : r < 95 ? "4" : "6", 4);
+            docType = fit("1", 4);
+            docNumber = makeCuit(rnd, rnd.chance(85) ? "30" : "33");
+        }
+        const Province& prov = rnd.province();
+        const City& city = prov.cities[std::size_t(rnd.below(int(prov.cities.size())))];
+        const QString area = QString::fromLatin1(city.area);
+        QString mail;
+        if (rnd.chance(80)) {
+            const QString domain = isPerson ? QString::fromLatin1(rnd.pick(kMailDomains))
+                                            : ascii(brand) + QStringLiteral(".com.ar");
+            mail = mailUser + '@' + domain;
+        }
+        const QVariant cell = rnd.chance(40) ? QVariant(phone(rnd, area, true)) : tv::nullValue();
+        const double credit = isCustomer ? rnd.below(51) * 10000.0 : 0.0;
+        const QDateTime saved(firstDay.addDays(rnd.below(10 * 365)), QTime(rnd.between(8, 19), rnd.below(60)), Qt::UTC);
+
+        if (!main.add({code, name, 0, 1, isCustomer ? "CL" : "PR", isCustomer ? 1 : 0, isCustomer ? 0 : 1,
+                       moneda, rnd.chance(2) ? 1 : 0, 0})) { *error = main.error(); return false; }
+        if (!adic.add({code, contact.isEmpty() ? tv::nullValue() : QVariant(contact),
+                       QString::fromUtf8(rnd.pick(kStreets)), QString::number(rnd.between(1, 9999)),
+                       QString::fromLatin1(city.cp), QString::fromUtf8(city.name), prov.code, argentina,
+                       phone(rnd, area, false), cell, mail.isEmpty() ? tv::nullValue() : QVariant(mail),
+                       docType, docNumber, iva, condicion, fit(isCustomer ? "1" : "0", 4), credit, saved}))
+        { *error = adic.error(); return false; }
+        if (progress && (i + 1) % 50000 == 0) progress(i + 1);
+    }
+    if (!main.flush()) { *error = main.error(); return false; }
+    if (!adic.flush()) { *error = adic.error(); return false; }
+    if (progress) progress(o.accounts);
+    return true;
+}
+
+} // namespace
+
+bool generate(Connection& conn, const Options& o, QString* error, const std::function<void(int)>& progress) {
+    QString err;
+    auto fail = [&](const QString& what) {
+        if (error) *error = what;
+        return false;
+    };
+    if (!tv::db::ensureSuiteSchema(conn, &err)) return fail(err);
+    auto rs = conn.execute("SELECT COUNT(*) FROM MA_CUENTAS");
+    if (!rs || !rs->isOpen() || rs->eof()) return fail(conn.errors().isEmpty() ? "MA_CUENTAS" : conn.errors().first().description);
+    if (rs->value(0).toLongLong() > 0) return fail("La base de datos ya tiene cuentas: no se genera la empresa de demostracion");
+
+    Random rnd(o.seed);
+    // One transaction of a million accounts outgrows SQLite's page cache. With the write-ahead log
+    // every spilled page goes to the log and again to the file at the checkpoint; the rollback
+    // journal has nothing to save for pages the transaction adds, so each page is written once.
+    // Each multi-row insert also keeps a statement journal: in memory, not in a temporary file.
+    // The log comes back afterwards.
+    const bool sqlite = conn.backend() == tv::db::Backend::SQLite;
+    if (sqlite) {
+        conn.executeNative("PRAGMA journal_mode = DELETE");
+        conn.executeNative("PRAGMA temp_store = MEMORY");
+    }
+    struct RestoreWal {
+        Connection& c;
+        bool on;
+        ~RestoreWal() { if (on) c.executeNative("PRAGMA journal_mode = WAL"); }
+    } restore{conn, sqlite};
+    if (!conn.beginTrans()) return fail(conn.errors().isEmpty() ? "BEGIN" : conn.errors().first().description);
+    if (!fillCodeTables(conn, o, rnd, &err) || !fillAccounts(conn, o, rnd, &err, progress)) {
+        conn.rollbackTrans();
+        return fail(err);
+    }
+    if (!conn.commitTrans()) {
+        err = conn.errors().isEmpty() ? "COMMIT" : conn.errors().first().description;
+        conn.rollbackTrans();
+        return fail(err);
+    }
+    return true;
+}
+
+} // namespace tv::demo

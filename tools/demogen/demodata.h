@@ -1,0 +1,34 @@
+#pragma once
+// The demo company: users, code tables, settings and a chart of accounts with as many
+// customers and suppliers as asked, with Argentine names, addresses, VAT conditions and
+// CUITs whose check digit is right. The same seed gives the same company.
+#include <QString>
+#include <functional>
+#include <cstdint>
+
+namespace tv::db { class Connection; }
+
+namespace tv::demo {
+
+struct Options {
+    int accounts = 3000;            // customers and suppliers together
+    std::uint64_t seed = 1;
+    QString adminPassword;          // stored through the utility cipher
+    int customersPercent = 70;
+};
+
+// Check digit of a CUIT/CUIL from its first ten digits (weights 5,4,3,2,7,6,5,4,3,2):
+// 11 - sum % 11, where 11 gives 0. -1 when it comes out 10 (no valid CUIT with those digits)
+// or the text is not ten digits.
+int cuitCheckDigit(const QString& firstTen);
+
+// Codes of the demo chart: the title accounts under which customers and suppliers hang.
+inline constexpr const char* kTituloClientes = "110301";
+inline constexpr const char* kTituloProveedores = "210101";
+
+// Creates the suite schema where missing and fills the company in one transaction. Refuses a
+// database that already holds accounts. progress (may be empty) gets the accounts written so far.
+bool generate(tv::db::Connection& conn, const Options& options, QString* error,
+              const std::function<void(int)>& progress = {});
+
+} // namespace tv::demo
