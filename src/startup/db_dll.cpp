@@ -89,6 +89,15 @@ ErrorInfo DB_Dll::lastError(db::Connection& c, std::uint32_t fallback, const QSt
     return ErrorInfo::make(fallback, text, QStringLiteral("cliepro"));
 }
 
+bool DB_Dll::conexionPerdida() {
+    db::Connection& c = gCnn();
+    if (c.errors().isEmpty()) return false;
+    const db::Error& e = c.errors().first();
+    // A connection left closed by a failed reconnection is as lost as one the server dropped.
+    return e.nativeError == db::nativeerr::LostConnection
+        || (e.number == db::adoerr::ConnectionClosed && c.state() != 1);
+}
+
 bool DB_Dll::isOracle() const {
     return gConnString.contains(QLatin1String("ORACLE"), CI);
 }
@@ -497,7 +506,7 @@ bool DB_Dll::ejecuta(QString& sql, long& ra, std::unique_ptr<db::Recordset>* lrc
                 MsgBox(withoutPasswords(first.description), vbCritical, QStringLiteral("Aviso al operador!!!"));
             return false;
         }
-        if (first.nativeError != db::nativeerr::LostConnection) return false;  // a text too long included
+        if (!conexionPerdida()) return false;  // a text too long included: the error stays for the caller
         // The server went away.
         if (ReintentaConectar()) {
             if (++counter < 3) continue;

@@ -178,6 +178,8 @@ private:
     // The general box of the look-ups; also drives their lost-connection path. Returns the answer.
     int lookupFailure(const ErrorInfo& err, int& retries);
     bool isOracle() const;
+    // The connection is gone: the server reported the link lost, or it is closed.
+    bool conexionPerdida();
     Util& util();
 
     std::unique_ptr<db::Connection> m_cnn;

@@ -42,8 +42,7 @@ bool openChecked(db::Recordset& rs, const QString& sql, db::Connection& c, int c
 } // namespace
 
 int DB_Dll::lookupFailure(const ErrorInfo& err, int& retries) {
-    db::Connection& c = gCnn();
-    if (!c.errors().isEmpty() && c.errors().first().nativeError == db::nativeerr::LostConnection) {
+    if (conexionPerdida()) {
         ReintentaConectar();
         for (;;) {
             if (gOpenFlag) {
