@@ -138,6 +138,8 @@ private slots:
         QTest::newRow("left(code, 1)") << "" << "SELECT CODIGO FROM TV_CLI where (left(CODIGO,1) = ' ' or left(CODIGO,1) = 'a') ORDER BY CODIGO" << "   1;   2;A1";
         QTest::newRow("REPLACE nested")
             << "" << "SELECT REPLACE(REPLACE(REPLACE(TELEFONO,'-',''),' ',''),'(','') FROM TV_CLI WHERE CODIGO = '   2'" << "011)44445555";
+        QTest::newRow("REPLACE with pattern characters")
+            << "" << "SELECT REPLACE(REPLACE(TELEFONO, '(', '[&\\'), ') ', '.*') FROM TV_CLI WHERE CODIGO = '   2'" << "[&\\011.*4444-5555";
         QTest::newRow("REPLACE ignores case") << "" << "SELECT REPLACE(NOMBRE, 'sa', 'S.A.') FROM TV_CLI WHERE CODIGO = '10'" << "Ñandú S.A.";
         QTest::newRow("LTRIM(RTRIM()) = value") << "" << "SELECT CODIGO FROM TV_CLI WHERE LTRIM(RTRIM(CODIGO)) = '1'" << "   1";
         QTest::newRow("UPPER of accented letters") << "" << "SELECT UPPER(NOMBRE) FROM TV_CLI WHERE CODIGO = 'A1'" << "ANA ÁLVAREZ";

@@ -39,12 +39,11 @@ const QSet<QString>& keywords() {
                  "CURRENT_TIMESTAMP", "DEFAULT", "DELETE", "DESC", "DISTINCT", "DROP", "ELSE", "END", "ESCAPE",
                  "EXCEPT", "EXEC", "EXECUTE", "EXISTS", "FOREIGN", "FROM", "FULL", "GROUP", "HAVING", "IF",
                  "IN", "INDEX", "INNER", "INSERT", "INTERSECT", "INTO", "IS", "JOIN", "KEY", "LEFT", "LIKE",
-                 "NOCHECK", "NONCLUSTERED", "NOT", "NULL", "OF", "ON", "OR", "ORDER", "OUTER", "OVER",
+                 "NOCHECK", "NONCLUSTERED", "NOT", "NULL", "ON", "OR", "ORDER", "OUTER", "OVER",
                  "PERCENT", "PRIMARY", "PROCEDURE", "REFERENCES", "RIGHT", "ROLLBACK", "SELECT", "SET",
-                 "SOME", "SYSTEM_USER", "SESSION_USER", "TABLE", "THEN", "TIES", "TO", "TOP", "TRAN",
+                 "SOME", "SYSTEM_USER", "SESSION_USER", "TABLE", "THEN", "TOP", "TRAN",
                  "TRANSACTION", "TRUNCATE", "UNION", "UNIQUE", "UPDATE", "VALUES", "VIEW", "WHEN", "WHERE",
-                 "WITH", "IDENTITY", "APPLY", "PARTITION", "ROWS", "ONLY", "OFFSET", "FETCH", "NEXT",
-                 "USING", "WORK", "DISTRIBUTED", "NOLOCK"})
+                 "WITH", "IDENTITY", "PARTITION", "NOLOCK", "RECURSIVE"})
             s.insert(QString::fromLatin1(w));
         return s;
     }();
@@ -291,6 +290,7 @@ private:
         const bool isInsert = first == QLatin1String("INSERT");
         const bool isUpdate = first == QLatin1String("UPDATE");
         const bool isAlter = first == QLatin1String("ALTER");
+        bool cteBody = first == QLatin1String("WITH");   // WITH x AS (...) SELECT / INSERT ...
         bool seenSet = false, seenBody = false;
         int caseDepth = 0;
         int j = s + 1;
@@ -312,7 +312,11 @@ private:
                 else if (startWords().contains(k.up)) {
                     const QString prev = t[j - 1].kind == Tk::Word ? t[j - 1].up : QString();
                     bool cont = false;
-                    if (k.up == QLatin1String("SELECT")) {
+                    if (cteBody && (k.up == QLatin1String("SELECT") || k.up == QLatin1String("INSERT") ||
+                                    k.up == QLatin1String("UPDATE") || k.up == QLatin1String("DELETE"))) {
+                        cont = true;
+                        cteBody = false;
+                    } else if (k.up == QLatin1String("SELECT")) {
                         if (prev == QLatin1String("UNION") || prev == QLatin1String("ALL") ||
                             prev == QLatin1String("EXCEPT") || prev == QLatin1String("INTERSECT") ||
                             prev == QLatin1String("AS"))
@@ -597,7 +601,12 @@ private:
         if (u == QLatin1String("LIKE")) return emitLike(i, false, out);
         if (u == QLatin1String("NOT") && word(i + 1, "LIKE")) return emitLike(i + 1, true, out);
         if (u == QLatin1String("COLLATE")) {
-            out += k.ws + (pg ? QStringLiteral("COLLATE tvci") : QStringLiteral("COLLATE TVCI"));
+            // the server's collation names: case-sensitive and binary ones compare as written,
+            // the others ignore case
+            const QString name = i + 1 < size() ? t[i + 1].up : QString();
+            const bool exact = name.contains(QLatin1String("_BIN")) || name.contains(QLatin1String("_CS"));
+            out += k.ws + (exact ? (pg ? QStringLiteral("COLLATE \"C\"") : QStringLiteral("COLLATE BINARY"))
+                                 : (pg ? QStringLiteral("COLLATE tvci") : QStringLiteral("COLLATE TVCI")));
             return i + 2;
         }
         if (u == QLatin1String("CURRENT_TIMESTAMP")) { out += k.ws + now(); return i + 1; }

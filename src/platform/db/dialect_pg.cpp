@@ -53,7 +53,7 @@ QStringList postgresSetup() {
     s << QStringLiteral("CREATE OR REPLACE FUNCTION tv_re_escape(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS "
                         "$$ SELECT regexp_replace($1 COLLATE tvlike, '([.\\\\^$*+?()\\[\\]{}|-])', '\\\\\\1', 'g') $$");
     s << QStringLiteral("CREATE OR REPLACE FUNCTION tv_repl_escape(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS "
-                        "$$ SELECT replace(replace($1 COLLATE tvlike, '\\', '\\\\'), '&', '\\&') $$");
+                        "$$ SELECT replace($1 COLLATE tvlike, '\\', '\\\\') $$");
     s << QStringLiteral("CREATE OR REPLACE FUNCTION tvreplace(text, text, text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS "
                         "$$ SELECT CASE WHEN length($2) = 0 THEN $1 ELSE "
                         "regexp_replace($1 COLLATE tvlike, tv_re_escape($2), tv_repl_escape($3), 'gi') END $$");
