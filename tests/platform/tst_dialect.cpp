@@ -174,6 +174,7 @@ private slots:
         QTest::newRow("COLLATE Latin1_General_CI_AI")
             << "" << "Select S.NOMBRE from TV_CLI C inner join TV_SUC S on C.CODIGO  COLLATE Latin1_General_CI_AI = S.CODIGO  "
                      "COLLATE Latin1_General_CI_AI where C.NOMBRE = 'ANA ÁLVAREZ'" << "Local";
+        QTest::newRow("SYSTEM_USER compared with a text column") << "" << "SELECT COUNT(*) FROM TV_CLI WHERE NOMBRE <> SYSTEM_USER" << "4";
         QTest::newRow("EXISTS and IN (SELECT)")
             << "" << "SELECT CODIGO FROM TV_CLI C WHERE EXISTS (SELECT 1 FROM TV_SUC S WHERE S.CODIGO = C.CODIGO) AND CODIGO IN "
                      "(SELECT CODIGO FROM TV_SUC WHERE SUCURSAL = '   1') ORDER BY CODIGO" << "   1;A1";

@@ -687,7 +687,10 @@ private:
         return pg ? QStringLiteral("LOCALTIMESTAMP(3)")
                   : QStringLiteral("strftime('%Y-%m-%d %H:%M:%f','now','localtime')");
     }
-    QString userExpr() const { return pg ? QStringLiteral("CAST(SESSION_USER AS text)") : QStringLiteral("tv_system_user()"); }
+    // the login, compared ignoring case like the user names it is matched with
+    QString userExpr() const {
+        return pg ? QStringLiteral("(CAST(SESSION_USER AS text) COLLATE tvci)") : QStringLiteral("tv_system_user()");
+    }
 
     // SELECT [DISTINCT] TOP n [PERCENT] ... -> SELECT [DISTINCT] ... LIMIT n
     int emitSelect(int i, int b, QString& out) {
