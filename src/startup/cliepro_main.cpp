@@ -29,10 +29,11 @@ QVariant modoDeCaracter(const QString& caracter) {
     return {};
 }
 
-void Main() {
+void Main(const QString& textoSesion) {
     Session& s = session();
     // 1. The session; when it cannot be established the program ends inside.
-    VerificaConexion();
+    QString texto = textoSesion, conexion;
+    VerificaConexion(false, texto, conexion, 3);
 
     // 2-3. Mode character and account code.
     QString codigo;

@@ -8,8 +8,9 @@
 
 namespace tv::CliePro {
 
-// Runs once when the process starts; the window it shows keeps the program alive.
-void Main();
+// Runs once when the process starts; the window it shows keeps the program alive. The session
+// text is the process command line unless one is given.
+void Main(const QString& textoSesion = QString());
 
 // The mode character as the program reads it: a digit gives true (1-9, customers) or false (0,
 // suppliers); any other character cannot be read (an unassigned value).

@@ -1,0 +1,314 @@
+// The whole start-up, from the session text to the first window, on a fresh database: login,
+// the connection dialog's attempts, the access row and the window chosen by the mode.
+#include "support/testdb.h"
+#include "support/tvtest.h"
+#include "accounts/card/frmmaclientes.h"
+#include "accounts/list/frmprincipalclinew.h"
+#include "common/dll_display.h"
+#include "platform/db/recordset.h"
+#include "platform/db/schema.h"
+#include "platform/msgbox.h"
+#include "platform/process.h"
+#include "startup/bases.h"
+#include "startup/cliepro_main.h"
+#include "startup/frmacceso.h"
+#include "startup/programa.h"
+#include "startup/session.h"
+#include "startup/verificaconexion.h"
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int kSinFin = -1;
+
+// What the test types into the connection dialog each time it shows.
+struct Respuesta {
+    bool cancelar = false;
+    QString usuario, password;
+    QString base, servidor;   // empty: as the dialog was filled
+    Respuesta(bool c = true, QString u = {}, QString p = {}, QString b = {}, QString s = {})
+        : cancelar(c), usuario(std::move(u)), password(std::move(p)), base(std::move(b)), servidor(std::move(s)) {}
+};
+
+} // namespace
+
+class TstArranque : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void buenIngreso_data();
+    void buenIngreso();
+    void marcaTomaLaClaveGuardada();
+    void tresIntentosFallidos();
+    void dialogoCorrigeLaClave();
+    void dialogoCancelado();
+    void usuarioConNombreDeLaBase();
+    void administradorEsElUsuarioValidado();
+    void otraBaseNoReiniciaLosIntentos();
+    void sinServidorPideLaConexion();
+
+private:
+    void crearBase(tvtest::TestDatabase& db, const QString& claveAna = "secreta");
+    void cuentaCliente(tvtest::TestDatabase& db);
+    QString texto(const QString& password, const QString& adicional, const QString& usuario = "ANA") const;
+    int arrancar(const QString& textoSesion);
+    int contar(tvtest::TestDatabase& db, const QString& sql);
+    QStringList mensajes() const;
+    void responder(const QList<Respuesta>& respuestas);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<tvtest::TestDatabase> m_db;
+    int m_dialogos = 0;
+};
+
+void TstArranque::initTestCase() {
+    qputenv("TV_KEY_FILE", QFile::encodeName(m_dir.filePath("clave")));
+    qputenv("TV_INI_DIR", QFile::encodeName(m_dir.path()));
+    if (tvtest::backend() == tv::db::Backend::PostgreSQL) qputenv("TV_DB_USER", tvtest::pgUser().toUtf8());
+}
+
+void TstArranque::init() {
+    tv::installSession();
+    tv::msgbox::stopScripting();
+    tv::msgbox::setHandler([](const tv::msgbox::Shown& s) { return tv::msgbox::defaultAnswer(s.style); });
+    tv::setEndProgramHandler([](int status) { throw tv::ProgramEnded{status}; });
+    QDir(m_dir.path()).mkpath("programa");
+    tv::setCarpetaPrograma(m_dir.filePath("programa"));
+    QFile::remove(tv::rutaBases());
+    m_dialogos = 0;
+    m_db = std::make_unique<tvtest::TestDatabase>();
+    crearBase(*m_db);
+}
+
+void TstArranque::cleanup() {
+    tv::frmAcceso::setAlMostrar({});
+    tv::descargarFrmMaClientes();
+    tv::descargarFrmPrincipalCliNew();
+    tv::gCartel().CartelCerrar();
+    tv::installSession();   // closes the connections before the database goes
+    m_db.reset();
+    tv::setEndProgramHandler({});
+    tv::msgbox::stopScripting();
+    tv::setCarpetaPrograma(QString());
+}
+
+void TstArranque::crearBase(tvtest::TestDatabase& db, const QString& claveAna) {
+    tv::db::Connection c;
+    QVERIFY2(c.open(db.connectionText()), qPrintable(c.errors().isEmpty() ? QString() : c.errors().first().description));
+    QString error;
+    QVERIFY2(tv::db::ensureSuiteSchema(c, &error), qPrintable(error));
+    const tv::Util u;
+    const char* sql = "INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Password, Administrador) VALUES (?, ?, ?, ?)";
+    c.executeBound(sql, {"ANA", "zk412qm", u.encipher(claveAna), 1});
+    c.executeBound(sql, {"BETO", "ORVO", u.encipher("beto1"), 0});
+    c.executeBound(sql, {"OTRO", "VENTAS", u.encipher("otro1"), 0});
+    QVERIFY(c.errors().isEmpty());
+}
+
+void TstArranque::cuentaCliente(tvtest::TestDatabase& db) {
+    tv::db::Connection c;
+    QVERIFY(c.open(db.connectionText()));
+    QVERIFY(c.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('C00123', 'ACME SA', 'CL')"));
+}
+
+QString TstArranque::texto(const QString& password, const QString& adicional, const QString& usuario) const {
+    return QString("@Server=%1;@DbName=%2;@Usuario=%3;@UsuarioLogeado=%3;@Password=%4;@Caja=2;@ParametroAdicional=%5;")
+        .arg(m_db->server(), m_db->name(), usuario, password, adicional);
+}
+
+int TstArranque::arrancar(const QString& textoSesion) {
+    try {
+        tv::CliePro::Main(textoSesion);
+    } catch (const tv::ProgramEnded& e) {
+        return e.status;
+    }
+    return kSinFin;
+}
+
+int TstArranque::contar(tvtest::TestDatabase& db, const QString& sql) {
+    tv::db::Connection c;
+    if (!c.open(db.connectionText())) return -1;
+    tv::db::Recordset rs;
+    if (!rs.open(sql, &c) || rs.eof()) return -1;
+    return rs.value(0).toInt();
+}
+
+QStringList TstArranque::mensajes() const {
+    QStringList m;
+    for (const auto& s : tv::msgbox::shown()) m << s.prompt;
+    return m;
+}
+
+void TstArranque::responder(const QList<Respuesta>& respuestas) {
+    tv::frmAcceso::setAlMostrar([this, respuestas](tv::frmAcceso& d) {
+        const Respuesta r = respuestas.value(m_dialogos, Respuesta(true));
+        ++m_dialogos;
+        if (r.cancelar) {
+            QTest::keyClick(&d, Qt::Key_Escape);
+            return;
+        }
+        if (!r.base.isEmpty()) d.cargar(r.base, r.servidor, QString(), QString());
+        d.TxtUserId->setText(r.usuario);
+        d.TxtUserPassword->setText(r.password);
+        QTest::mouseClick(d.bcAceptar, Qt::LeftButton);
+    });
+}
+
+void TstArranque::buenIngreso_data() {
+    QTest::addColumn<QString>("adicional");
+    QTest::addColumn<bool>("conCuentas");
+    QTest::addColumn<bool>("abreLista");
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<int>("filasAcceso");
+    QTest::newRow("customers: the list") << "1" << true << true << "Actualización de Clientes" << "" << 1;
+    QTest::newRow("suppliers: the list") << "0" << true << true << "Actualización de Proveedores" << "" << 1;
+    QTest::newRow("no mode: suppliers list") << "" << true << true << "Actualización de Proveedores" << "" << 1;
+    QTest::newRow("a letter: customers caption") << "X" << true << true << "Actualización de Clientes" << "" << 1;
+    // The card opened on its own establishes the session again: one more access row.
+    QTest::newRow("mode and code: the card") << "1C00123" << true << false << "Actualización de Clientes" << "C00123" << 2;
+    QTest::newRow("a blank stays part of the code") << "1 C001" << true << false << "Actualización de Clientes" << " C001" << 2;
+    QTest::newRow("no accounts: the card on the next code") << "1" << false << false << "Actualización de Clientes" << "1" << 2;
+}
+
+void TstArranque::buenIngreso() {
+    QFETCH(QString, adicional);
+    QFETCH(bool, conCuentas);
+    QFETCH(bool, abreLista);
+    QFETCH(QString, titulo);
+    QFETCH(QString, codigo);
+    QFETCH(int, filasAcceso);
+    if (conCuentas) cuentaCliente(*m_db);
+
+    QCOMPARE(arrancar(texto("secreta", adicional)), kSinFin);
+    QCOMPARE(mensajes(), QStringList());
+    QCOMPARE(m_dialogos, 0);
+    tv::Session& s = tv::session();
+    QVERIFY(s.gDB->gOpenFlag);
+    QCOMPARE(s.gUsuarioLogeado, QString("ANA"));
+    QCOMPARE(s.gCaja, QString("2"));
+    QVERIFY(s.gDB->gEsAdmin);
+    QVERIFY(!tv::gCartel().ventana());   // the banner has gone
+
+    QVERIFY(tv::frmPrincipalCliNewCargada());
+    QCOMPARE(tv::frmPrincipalCliNew().windowTitle(), titulo);
+    QCOMPARE(tv::frmPrincipalCliNew().isVisible(), abreLista);
+    if (!abreLista) {
+        QVERIFY(tv::frmMaClientesCreada());
+        tv::FrmMaClientes& card = tv::frmMaClientes();
+        QVERIFY(card.isVisible());
+        QVERIFY(!card.DesdePlanilla);
+        QCOMPARE(card.pClientes, true);
+        QCOMPARE(card.txtFields().first()->text(), codigo);
+        QCOMPARE(card.cuentaNueva(), codigo != "C00123");
+        if (codigo == "C00123") QCOMPARE(card.txtFields().at(1)->text(), QString("ACME SA"));
+    }
+
+    QCOMPARE(contar(*m_db, "SELECT COUNT(*) FROM Control_Acceso"), filasAcceso);
+    const QString programa = tv::nombreEjecutable().toUpper();
+    QCOMPARE(contar(*m_db, QString("SELECT COUNT(*) FROM Control_Acceso WHERE Usuario = 'ANA' AND NombreUsuario = 'ANA' "
+                                   "AND Formulario = '%1' AND Maquina = '%2' AND Ingreso IS NOT NULL")
+                               .arg(programa, s.gEquipo->machineName().trimmed().toUpper())),
+             filasAcceso);
+}
+
+void TstArranque::marcaTomaLaClaveGuardada() {
+    cuentaCliente(*m_db);
+    // The database name as password, in another case: the password stored for the user is used.
+    QCOMPARE(arrancar(texto(m_db->name().toUpper(), "1")), kSinFin);
+    QCOMPARE(m_dialogos, 0);
+    QCOMPARE(tv::session().gPasswordUsuario, QString("secreta"));
+    QVERIFY(tv::frmPrincipalCliNew().isVisible());
+    QCOMPARE(contar(*m_db, "SELECT COUNT(*) FROM Control_Acceso"), 1);
+}
+
+void TstArranque::tresIntentosFallidos() {
+    responder({{false, "ANA", "mala"}, {false, "ANA", "Mala2"}, {false, "BETO", "nada"}});
+    QCOMPARE(arrancar(texto("mala", "1")), tv::kFinIntentosAgotados);
+    QCOMPARE(m_dialogos, 3);
+    QCOMPARE(mensajes(), (QStringList{"El usuario o clave en la base de datos es incorrecto!\r\nIntentelo nuevamente",
+                                      "Usuario o Clave incorrecta", "Usuario o Clave incorrecta",
+                                      "Usuario o Clave incorrecta",
+                                      "Demasiados intentos para iniciar sesion!\r\nComuniquese con el administrador de sistemas"}));
+    QCOMPARE(tv::msgbox::shown().first().style, int(tv::vbCritical));
+    QCOMPARE(tv::msgbox::shown().first().title, QString("Atencion!"));
+    QCOMPARE(tv::msgbox::shown().at(1).title, QString("Atencion"));
+    QCOMPARE(tv::msgbox::shown().last().title, QString("Atencion!"));
+    QCOMPARE(contar(*m_db, "SELECT COUNT(*) FROM Control_Acceso"), 0);
+    QCOMPARE(contar(*m_db, "SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE SYSTEMUSER = 'Intento de inicio de sesion fallido'"), 3);
+    QVERIFY(!tv::frmPrincipalCliNewCargada());
+    // No password reached the action log.
+    QCOMPARE(contar(*m_db, "SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE SYSTEMUSER LIKE '%mala%' OR Proceso LIKE '%mala%'"), 0);
+}
+
+void TstArranque::dialogoCorrigeLaClave() {
+    cuentaCliente(*m_db);
+    responder({{false, "ana", "SECRETA"}});   // user and password ignore letter case
+    QCOMPARE(arrancar(texto("mala", "1")), kSinFin);
+    QCOMPARE(m_dialogos, 1);
+    QCOMPARE(mensajes().size(), 1);
+    QVERIFY(tv::frmPrincipalCliNew().isVisible());
+    QCOMPARE(contar(*m_db, "SELECT COUNT(*) FROM Control_Acceso WHERE NombreUsuario = 'ana' AND Usuario = 'ANA'"), 1);
+    // With no registered connections yet, "Conectar" registered the one in use.
+    QList<tv::RegistroBase> r;
+    QVERIFY(tv::leerArchivoBases(tv::rutaBases(), &r));
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r[0].base, m_db->name());
+    QCOMPARE(r[0].servidor, m_db->server());
+}
+
+void TstArranque::dialogoCancelado() {
+    responder({{true}});
+    QCOMPARE(arrancar(texto("mala", "1")), tv::kFinAccesoCancelado);
+    QCOMPARE(m_dialogos, 1);
+    QCOMPARE(mensajes().size(), 1);
+    QCOMPARE(contar(*m_db, "SELECT COUNT(*) FROM Control_Acceso"), 0);
+    QVERIFY(!tv::gCartel().ventana());
+}
+
+void TstArranque::usuarioConNombreDeLaBase() {
+    // A user named like the database has no way in without its own row and password.
+    responder({{true}});
+    QCOMPARE(arrancar(texto("cualquiera", "1", m_db->name().toLower())), tv::kFinAccesoCancelado);
+    QCOMPARE(contar(*m_db, "SELECT COUNT(*) FROM Control_Acceso"), 0);
+}
+
+void TstArranque::administradorEsElUsuarioValidado() {
+    cuentaCliente(*m_db);
+    // The session text names ANA (an administrator) with a wrong password; BETO logs in.
+    responder({{false, "BETO", "beto1"}});
+    QCOMPARE(arrancar(texto("mala", "1")), kSinFin);
+    QCOMPARE(tv::session().gUsuarioLogeado, QString("BETO"));
+    QVERIFY(!tv::session().gDB->gEsAdmin);
+    QCOMPARE(contar(*m_db, "SELECT COUNT(*) FROM Control_Acceso WHERE Usuario = 'BETO'"), 1);
+}
+
+void TstArranque::otraBaseNoReiniciaLosIntentos() {
+    // A second company where ANA has another password.
+    tvtest::TestDatabase otra;
+    crearBase(otra, "otra");
+    // 1: wrong; 2: right for this company but names the other one, where it fails; 3: wrong.
+    responder({{false, "ANA", "mala"}, {false, "ANA", "secreta", otra.name(), otra.server()}, {false, "ANA", "x"}});
+    QCOMPARE(arrancar(texto("mala", "1")), tv::kFinIntentosAgotados);
+    QCOMPARE(m_dialogos, 3);
+    QCOMPARE(tv::session().gDB->gDBName, otra.name());
+    QCOMPARE(mensajes().count("El usuario o clave en la base de datos es incorrecto!\r\nIntentelo nuevamente"), 2);
+    QCOMPARE(mensajes().count("Usuario o Clave incorrecta"), 2);
+    QCOMPARE(contar(*m_db, "SELECT COUNT(*) FROM Control_Acceso"), 0);
+    QCOMPARE(contar(otra, "SELECT COUNT(*) FROM Control_Acceso"), 0);
+    tv::installSession();
+}
+
+void TstArranque::sinServidorPideLaConexion() {
+    // No server: the data-access object asks for the connection; cancelling ends the program.
+    responder({{true}});
+    QCOMPARE(arrancar("@Caja=1;@Usuario=ANA;"), tv::kFinSinConexion);
+    QCOMPARE(m_dialogos, 1);
+}
+
+TV_DB_TEST(TstArranque)
+#include "tst_arranque.moc"
