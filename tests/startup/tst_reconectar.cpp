@@ -236,6 +236,40 @@ private slots:
         QCOMPARE(tv::msgbox::shown().size(), 1);
     }
 
+    // A window handler that runs while the question is open and meets the lost connection too
+    // gets the error box, not a second question.
+    void nestedLostConnectionDoesNotAskTwice() {
+        serverDown();
+        QList<tv::msgbox::Shown> asked;
+        bool nestedOpen = true;
+        tv::msgbox::setHandler([&](const tv::msgbox::Shown& s) {
+            asked << s;
+            if (asked.size() == 1) {
+                tv::db::Recordset nested;
+                db->AbrirRecordset(QString("SELECT a FROM T"), nested);
+                nestedOpen = nested.isOpen();
+                return int(tv::vbNo);
+            }
+            return int(tv::vbAbort);
+        });
+        bool ended = false;
+        try {
+            tv::db::Recordset rs;
+            db->AbrirRecordset(QString("SELECT a FROM T"), rs);
+        } catch (const tv::ProgramEnded&) {
+            ended = true;
+        }
+        QVERIFY(ended);
+        QVERIFY(!nestedOpen);
+        // The nested open finds the connection closed: the error box of the connection check,
+        // then that of the open itself.
+        QCOMPARE(asked.size(), 3);
+        QCOMPARE(asked.at(0).title, QString::fromUtf8("Conexión a la base de datos"));
+        QVERIFY(asked.at(1).title.contains("AsegurarConexion"));
+        QVERIFY(asked.at(2).title.contains("AbrirRecordset"));
+        QVERIFY(asked.at(2).prompt.endsWith(QString::fromUtf8("No hay conexión con la base de datos.")));
+    }
+
     // The statement path asks in its own words after four attempts; Yes tries once more.
     void statementRunsOnceTheServerIsBack() {
         serverDown();
