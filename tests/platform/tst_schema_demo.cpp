@@ -1,0 +1,127 @@
+#include "support/tvtest.h"
+#include "support/testdb.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/util.h"
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+QString demogenPath() { return QCoreApplication::applicationDirPath() + "/../tools/demogen/demogen"; }
+
+// CUIT/CUIL: eleven digits weighted 5,4,3,2,7,6,5,4,3,2,1 add up to a multiple of 11.
+bool validCuit(const QString& text) {
+    static const QRegularExpression shape("^(\\d\\d)-(\\d{8})-(\\d)$");
+    const auto m = shape.match(text);
+    if (!m.hasMatch()) return false;
+    const QString digits = m.captured(1) + m.captured(2) + m.captured(3);
+    static const int weights[11] = {5, 4, 3, 2, 7, 6, 5, 4, 3, 2, 1};
+    int sum = 0;
+    for (int i = 0; i < 11; ++i) sum += (digits.at(i).unicode() - '0') * weights[i];
+    return sum % 11 == 0;
+}
+
+} // namespace
+
+class TestDemoCompany : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_keyDir;
+
+    int demogen(const QString& connectionText, const QStringList& extra, QString* err = nullptr) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TV_KEY_FILE", m_keyDir.filePath("key"));
+        env.insert("TV_DEMO_PASSWORD", "clave de prueba");
+        p.setProcessEnvironment(env);
+        p.start(demogenPath(), QStringList{"--database", connectionText} + extra);
+        if (!p.waitForFinished(300000)) return -1;
+        if (err) *err = QString::fromUtf8(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(QFile::exists(demogenPath()), qPrintable("build demogen first: " + demogenPath()));
+        qputenv("TV_KEY_FILE", m_keyDir.filePath("key").toLocal8Bit());
+    }
+
+    void fillsAConsistentCompany() {
+        tvtest::TestDatabase db;
+        QString err;
+        QCOMPARE(demogen(db.connectionText(), {"--accounts", "400"}, &err), 0);
+
+        tv::db::Connection c;
+        QVERIFY(c.open(db.connectionText()));
+        auto count = [&](const QString& sql) {
+            auto rs = c.execute(sql);
+            if (!c.errors().isEmpty()) qWarning() << c.errors().first().description;
+            return rs->eof() ? -1 : rs->value(0).toInt();
+        };
+        QCOMPARE(count("SELECT COUNT(*) FROM VT_CLIENTES"), 280);
+        QCOMPARE(count("SELECT COUNT(*) FROM VT_PROVEEDORES"), 120);
+        // every account has its additional row, a known province and VAT condition
+        QCOMPARE(count("SELECT COUNT(*) FROM VT_CLIENTES C INNER JOIN TA_ESTADOS P ON C.PROVINCIA = P.CODIGO"
+                       " INNER JOIN TA_CONDIVA I ON C.IVA = I.CODIGO"), 280);
+        QCOMPARE(count("SELECT COUNT(*) FROM VT_PROVEEDORES C INNER JOIN TA_ESTADOS P ON C.PROVINCIA = P.CODIGO"
+                       " INNER JOIN TA_CONDIVA I ON C.IVA = I.CODIGO"), 120);
+
+        // every CUIT carries a right check digit
+        auto rs = c.execute("SELECT A.NUMERO_DOCUMENTO FROM MA_CUENTASADIC A INNER JOIN TA_TIPODOCUMENTO T"
+                            " ON A.DOCUMENTO_TIPO = T.Codigo WHERE T.Descripcion IN ('CUIT', 'CUIL')");
+        int cuits = 0;
+        for (; !rs->eof(); rs->moveNext(), ++cuits)
+            QVERIFY2(validCuit(rs->value(0).toString()), qPrintable(rs->value(0).toString()));
+        QVERIFY(cuits > 200);
+        rs = c.execute("SELECT Cuit FROM V_TA_UNIDADNEGOCIO");
+        QVERIFY(!rs->eof());
+        QVERIFY(validCuit(rs->value(0).toString()));
+
+        // names fit the card's name box
+        QCOMPARE(count("SELECT COUNT(*) FROM MA_CUENTAS WHERE LEN(DESCRIPCION) > 30"), 0);
+
+        // one administrator, whose password is stored enciphered
+        rs = c.execute("SELECT NOMBRE, Password FROM TA_USUARIOS WHERE Administrador = 1");
+        QVERIFY(!rs->eof());
+        QCOMPARE(rs->value(0).toString(), QString("ADMIN"));
+        QVERIFY(rs->value(1).toString() != "clave de prueba");
+        QCOMPARE(tv::Util().decipher(rs->value(1).toString()), QString("clave de prueba"));
+        rs->moveNext();
+        QVERIFY(rs->eof());
+    }
+
+    void refusesADatabaseWithAccounts() {
+        tvtest::TestDatabase db;
+        QCOMPARE(demogen(db.connectionText(), {"--accounts", "10"}), 0);
+        QString err;
+        QCOMPARE(demogen(db.connectionText(), {"--accounts", "10"}, &err), 1);
+        QVERIFY(err.contains("ya tiene cuentas"));
+        tv::db::Connection c;
+        QVERIFY(c.open(db.connectionText()));
+        auto rs = c.execute("SELECT COUNT(*) FROM MA_CUENTAS WHERE Titulo = 0");
+        QCOMPARE(rs->value(0).toInt(), 10);
+    }
+
+    void sameSeedSameCompany() {
+        tvtest::TestDatabase a, b;
+        QCOMPARE(demogen(a.connectionText(), {"--accounts", "50", "--seed", "7"}), 0);
+        QCOMPARE(demogen(b.connectionText(), {"--accounts", "50", "--seed", "7"}), 0);
+        auto rows = [](const tvtest::TestDatabase& db) {
+            tv::db::Connection c;
+            c.open(db.connectionText());
+            QStringList out;
+            auto rs = c.execute("SELECT CODIGO, RAZON_SOCIAL, NUMERO_DOCUMENTO FROM VT_CLIENTES ORDER BY CODIGO");
+            for (; !rs->eof(); rs->moveNext())
+                out << rs->value(0).toString() + "|" + rs->value(1).toString() + "|" + rs->value(2).toString();
+            return out;
+        };
+        const QStringList first = rows(a);
+        QCOMPARE(first.size(), 35);
+        QCOMPARE(rows(b), first);
+    }
+};
+TV_DB_TEST(TestDemoCompany)
+
+#include "tst_schema_demo.moc"
