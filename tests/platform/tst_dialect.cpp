@@ -162,6 +162,7 @@ private slots:
         QTest::newRow("YEAR/MONTH/DAY") << "" << "SELECT YEAR(ALTA), MONTH(ALTA), DAY(ALTA) FROM TV_CLI WHERE CODIGO = '   1'" << "2024|5|1";
         QTest::newRow("DATEDIFF(day)") << "" << "SELECT DATEDIFF(day, '2024-04-01', ALTA) FROM TV_CLI WHERE CODIGO = '   2'" << "30";
         QTest::newRow("DATEADD(day)") << "" << "SELECT CONVERT(NVARCHAR, DATEADD(day, 1, ALTA), 103) FROM TV_CLI WHERE CODIGO = 'A1'" << "01/01/2024";
+        QTest::newRow("ROUND") << "" << "SELECT ROUND(SALDO * 7.5 / 100, 2) FROM TV_CLI WHERE CODIGO = '   1'" << "7.54";
         QTest::newRow("MAX, MIN, SUM, COUNT")
             << "" << "SELECT MAX(CODIGO) AS MAYOR, MIN(CODIGO) AS MENOR, SUM(SALDO), COUNT(CALLE) FROM TV_CLI" << "A1|   1|150.5|3";
         QTest::newRow("GROUP BY ... HAVING") << "" << "SELECT ACTIVO, COUNT(*) FROM TV_CLI GROUP BY ACTIVO HAVING COUNT(*) > 1" << "1|3";
@@ -356,6 +357,7 @@ private slots:
         QTest::newRow("CR separators in a transaction")
             << "BEGIN TRANSACTION \r\r\rINSERT INTO T (A) VALUES ('1')\rUPDATE T SET A = 2\r\nCOMMIT TRANSACTION" << "B E E C";
         QTest::newRow("GO lines") << "SELECT 1\r\nGO\r\nSELECT 2\nGO 2\nSELECT 3" << "E E E";
+        QTest::newRow("GO inside a literal") << "SELECT 'a\nGO\nb'\nGO" << "E";
         QTest::newRow("a column named GOTO is not GO") << "SELECT GOTO FROM T\r\nGO\r\n" << "E";
         QTest::newRow("INSERT ... SELECT is one statement") << "INSERT INTO T (A) SELECT B FROM U UNION SELECT C FROM V" << "E";
         QTest::newRow("UPDATE ... SET, then SET NOCOUNT") << "UPDATE T SET A = 1 SET NOCOUNT ON" << "E";
