@@ -210,6 +210,7 @@ private slots:
         QTest::newRow("ORDER BY text: case and accents")
             << "" << "SELECT NOMBRE FROM TV_CLI ORDER BY NOMBRE" << "ana álvarez;JOSÉ PÉREZ;Ñandú SA;O'Brien";
         QTest::newRow("text column = number") << "" << "SELECT NOMBRE FROM TV_SUC WHERE SUCURSAL = 2" << "Depósito";
+        QTest::newRow("number = [text column]") << "" << "SELECT NOMBRE FROM TV_SUC WHERE 2 = [SUCURSAL]" << "Depósito";
         QTest::newRow("number column = text") << "" << "SELECT CODIGO FROM TV_CLI WHERE ORDEN = '3'" << "   1";
         QTest::newRow("date = date-only literal") << "" << "SELECT CODIGO FROM TV_CLI WHERE ALTA = '2024-05-01'" << "   2";
         QTest::newRow("date range") << "" << "SELECT CODIGO FROM TV_CLI WHERE ALTA >= '2024-05-01' AND ALTA < '2024-05-02' ORDER BY CODIGO"

@@ -591,8 +591,7 @@ private:
             out += k.ws + k.text;
             return i + 1;
         case Tk::Quoted:
-            out += k.ws + identAt(i);
-            return i + 1;
+            return emitIdentifier(i, out);
         case Tk::Word:
             break;
         }
@@ -620,6 +619,11 @@ private:
             out += k.ws + k.text;
             return i + 1;
         }
+        return emitIdentifier(i, out);
+    }
+
+    int emitIdentifier(int i, QString& out) {
+        const Token& k = t[i];
         if (!pg) {
             // SQL Server reads a text column compared with a number as a number ("   1" = 1)
             const int e = atomEnd(i);
