@@ -4,6 +4,7 @@
 #include "platform/msgbox.h"
 #include "platform/variant.h"
 #include "platform/util.h"
+#include "startup/session.h"
 #include <cmath>
 #include <QDesktopServices>
 #include <QFile>
@@ -151,12 +152,11 @@ bool CopiarArchivo(const QString& Origen, const QString& Destino) {
 }
 
 void AbrirArchivoAsociado(const QString& Ruta, const QVariant& Minimizado) {
-    Q_UNUSED(Minimizado);
-    // A quoted path names the same file; the desktop takes the bare path.
+    // Quotes around a path with blanks are for a command line; the desktop takes the bare path.
     QString r = Ruta;
     r.remove(QLatin1Char('"'));
-    const QUrl url = QUrl::fromUserInput(r, QString(), QUrl::AssumeLocalFile);
-    QDesktopServices::openUrl(url);
+    const bool minimizado = hasValue(Minimizado) && Minimizado.toBool();
+    session().gEquipo->openWithAssociated(nullptr, QString(), r, QString(), QString(), minimizado ? 6 : 1);
 }
 
 void AbrirURL(const QString& URL) {

@@ -53,6 +53,7 @@ private slots:
         QTest::newRow("ar no decimals tie to even") << "es_AR" << "1234,5" << -2 << true << "1.234";
         QTest::newRow("ar no decimals odd rounds up") << "es_AR" << "1235,5" << -2 << false << "1236";
         QTest::newRow("ar regional digits") << "es_AR" << "7" << 0 << true << "7,00";
+        QTest::newRow("ar configured digits missing") << "es_AR" << "1234,5" << -1 << true << "1.234,50";
         QTest::newRow("ar tie down") << "es_AR" << "0,125" << 2 << true << "0,12";
         QTest::newRow("ar tie up") << "es_AR" << "0,135" << 2 << true << "0,14";
         QTest::newRow("ar negative") << "es_AR" << "-1234,5" << 2 << true << "-1.234,50";
