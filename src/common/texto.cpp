@@ -102,21 +102,4 @@ bool leerImporte(const QString& text, qint64* out) {
     return true;
 }
 
-double NumeroDeTexto(const QString& s) {
-    qint64 v = 0;
-    if (!leerImporte(s, &v)) return 0.0;
-    return double(v) / 10000.0;
-}
-
-QString importeSql(qint64 v) {
-    const bool neg = v < 0;
-    const quint64 a = neg ? quint64(-(v + 1)) + 1 : quint64(v);
-    QString s = QString::number(a / 10000);
-    QString frac = QStringLiteral("%1").arg(a % 10000, 4, 10, QLatin1Char('0'));
-    while (frac.endsWith(QLatin1Char('0'))) frac.chop(1);
-    if (!frac.isEmpty()) s += QLatin1Char('.') + frac;
-    if (neg && v != 0) s.prepend(QLatin1Char('-'));
-    return s;
-}
-
 } // namespace tv::texto

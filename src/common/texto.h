@@ -19,9 +19,5 @@ qint64 ValEntero(const QString& s);
 // negative. Result in ten-thousandths (four decimals, ties to even). False (and 0) for a text
 // that is no amount, the empty text included.
 bool leerImporte(const QString& s, qint64* diezMilesimos);
-// The same, as a number; 0 when the text is no amount.
-double NumeroDeTexto(const QString& s);
-// Writes ten-thousandths as a plain SQL number: "." decimals, no grouping, no trailing zeros.
-QString importeSql(qint64 diezMilesimos);
 
 } // namespace tv::texto
