@@ -1,0 +1,334 @@
+// Account list queries on a generated company, through the data layer (SQL Server text,
+// rewriting included) and through the bare backend API running the same backend SQL on the
+// same session, with the ratio between the two.
+//
+//   bench_accounts [--accounts=N] [benchmark flags]
+//   TV_BENCH_ACCOUNTS=N   size of the company (default 1,000,000)
+//   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
+//
+// The SQLite company is generated once into the build folder; the PostgreSQL one into the
+// database tv_bench_<N> of the server. Both are reused while they exist.
+#include "demodata.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/variant.h"
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using tv::db::Backend;
+using tv::db::Connection;
+
+namespace {
+
+int g_accounts = 1000000;
+
+QString quoted(QString s) { return "'" + s.replace('\'', "''") + "'"; }
+
+void progress(int n) {
+    std::fprintf(stderr, "\r  %d cuentas", n);
+    std::fflush(stderr);
+}
+
+bool generate(const QString& connectionText, QString* error) {
+    Connection c;
+    if (!c.open(connectionText)) {
+        *error = c.errors().isEmpty() ? "open" : c.errors().first().description;
+        return false;
+    }
+    tv::demo::Options o;
+    o.accounts = g_accounts;
+    o.adminPassword = QStringLiteral("bench");
+    QElapsedTimer t;
+    t.start();
+    std::fprintf(stderr, "generating %d accounts\n", g_accounts);
+    if (!tv::demo::generate(c, o, error, progress)) return false;
+    std::fprintf(stderr, "\n  done in %.1f s\n", double(t.elapsed()) / 1000.0);
+    c.executeNative(c.backend() == Backend::PostgreSQL ? "VACUUM ANALYZE" : "ANALYZE");
+    return true;
+}
+
+QString sqliteDatabase() {
+    const QString dir = QStringLiteral(TV_BENCH_CACHE_DIR);
+    QDir().mkpath(dir);
+    const QString file = QStringLiteral("%1/accounts_%2.sqlite").arg(dir).arg(g_accounts);
+    if (QFile::exists(file)) return file;
+    const QString partial = QStringLiteral("%1/accounts_%2.partial.sqlite").arg(dir).arg(g_accounts);
+    QFile::remove(partial);
+    QString error;
+    if (!generate("Provider=SQLOLEDB;Data Source=sqlite:" + partial + ";", &error)) {
+        std::fprintf(stderr, "sqlite: %s\n", qPrintable(error));
+        return {};
+    }
+    QFile::rename(partial, file);
+    return file;
+}
+
+QString pgItem(const QString& cs, const QString& key, const QString& def) {
+    for (const QString& part : cs.split(' ', Qt::SkipEmptyParts))
+        if (part.startsWith(key + "=")) return part.mid(key.size() + 1);
+    return def;
+}
+
+bool pgAdmin(const QString& pg, const QString& sql, bool* hasRow = nullptr) {
+    PGconn* c = PQconnectdb((pg + " dbname=postgres").toUtf8().constData());
+    bool ok = PQstatus(c) == CONNECTION_OK;
+    if (ok) {
+        PGresult* r = PQexec(c, sql.toUtf8().constData());
+        ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        if (!ok) std::fprintf(stderr, "postgres: %s", PQresultErrorMessage(r));
+        if (hasRow) *hasRow = ok && PQntuples(r) > 0;
+        PQclear(r);
+    } else {
+        std::fprintf(stderr, "postgres: %s", PQerrorMessage(c));
+    }
+    PQfinish(c);
+    return ok;
+}
+
+// Connection text of the benchmark database on TV_BENCH_PG, generated when missing.
+QString postgresDatabase(const QString& pg) {
+    const QString name = QStringLiteral("tv_bench_%1").arg(g_accounts);
+    auto text = [&](const QString& db) {
+        return QStringLiteral("Provider=SQLOLEDB;Data Source=pg:%1:%2;Initial Catalog=%3;User ID=%4;")
+            .arg(pgItem(pg, "host", "localhost"), pgItem(pg, "port", "5432"), db, pgItem(pg, "user", "postgres"));
+    };
+    bool exists = false;
+    if (!pgAdmin(pg, "SELECT 1 FROM pg_database WHERE datname = " + quoted(name), &exists)) return {};
+    if (exists) return text(name);
+    const QString partial = name + "_partial";
+    pgAdmin(pg, "DROP DATABASE IF EXISTS " + partial + " WITH (FORCE)");
+    if (!pgAdmin(pg, "CREATE DATABASE " + partial + " TEMPLATE template0 ENCODING 'UTF8'")) return {};
+    QString error;
+    if (!generate(text(partial), &error)) {
+        std::fprintf(stderr, "postgres: %s\n", qPrintable(error));
+        return {};
+    }
+    if (!pgAdmin(pg, "ALTER DATABASE " + partial + " RENAME TO " + name)) return {};
+    return text(name);
+}
+
+struct Query {
+    std::string name;
+    QString sql;        // SQL Server dialect, as the program writes it
+    QByteArray native;  // what the layer sends to the backend for it
+};
+
+struct Target {
+    std::string label;
+    std::unique_ptr<Connection> conn;
+    std::vector<Query> queries;
+};
+
+std::vector<std::unique_ptr<Target>> g_targets;
+
+bool prepareQueries(Target& t) {
+    Connection& c = *t.conn;
+    const QString cols = "CODIGO, RAZON_SOCIAL, LOCALIDAD, NUMERO_DOCUMENTO, IVA";
+    const int customers = g_accounts * 70 / 100;
+    const QString midCode = QString::fromLatin1(tv::demo::kTituloClientes)
+                            + QStringLiteral("%1").arg(qMax(1, customers / 2), 6, 10, QChar('0'));
+    auto rs = c.execute("SELECT RAZON_SOCIAL FROM VT_CLIENTES WHERE CODIGO = " + quoted(midCode));
+    if (!rs || rs->eof()) {
+        std::fprintf(stderr, "%s: account %s not found\n", t.label.c_str(), qPrintable(midCode));
+        return false;
+    }
+    const QString midName = rs->value(0).toString();
+    t.queries = {
+        {"page_first", "SELECT TOP 100 " + cols + " FROM VT_CLIENTES with(nolock) ORDER BY RAZON_SOCIAL, CODIGO", {}},
+        {"page_last", "SELECT TOP 100 " + cols + " FROM VT_CLIENTES with(nolock) ORDER BY RAZON_SOCIAL DESC, CODIGO DESC", {}},
+        // The page after a given row (keyset). Written with a plain range on the name first so
+        // that both backends seek the name index; an OR of the two cases alone makes PostgreSQL
+        // walk the index from the start.
+        {"page_next", "SELECT TOP 100 " + cols + " FROM VT_CLIENTES with(nolock) WHERE RAZON_SOCIAL >= " + quoted(midName)
+                      + " AND (RAZON_SOCIAL > " + quoted(midName) + " OR CODIGO > " + quoted(midCode)
+                      + ") ORDER BY RAZON_SOCIAL, CODIGO", {}},
+        {"lookup_code", "SELECT * FROM VT_CLIENTES with(nolock) WHERE CODIGO = " + quoted(midCode), {}},
+    };
+    for (Query& q : t.queries) {
+        const QStringList native = c.rewrite(q.sql);
+        if (native.size() != 1) {
+            std::fprintf(stderr, "%s %s: rewrites into %d statements\n", t.label.c_str(), q.name.c_str(), int(native.size()));
+            return false;
+        }
+        q.native = native.first().toUtf8();
+        auto check = c.execute(q.sql);
+        if (!c.errors().isEmpty() || !check || check->recordCount() == 0) {
+            std::fprintf(stderr, "%s %s: %s\n", t.label.c_str(), q.name.c_str(),
+                         c.errors().isEmpty() ? "no rows" : qPrintable(c.errors().first().description));
+            return false;
+        }
+        std::fprintf(stderr, "%s %s\n  layer:  %s\n  native: %s\n", t.label.c_str(), q.name.c_str(),
+                     qPrintable(q.sql), q.native.constData());
+    }
+    return true;
+}
+
+void runLayer(benchmark::State& state, Target* t, const Query* q) {
+    std::int64_t cells = 0;
+    for (auto _ : state) {
+        auto rs = t->conn->execute(q->sql);
+        const int n = rs->fieldCount();
+        for (; !rs->eof(); rs->moveNext())
+            for (int i = 0; i < n; ++i) {
+                const QVariant v = rs->value(i);
+                cells += tv::hasValue(v) ? 1 : 0;
+            }
+    }
+    benchmark::DoNotOptimize(cells);
+}
+
+void runSqlite(benchmark::State& state, Target* t, const Query* q) {
+    auto* db = static_cast<sqlite3*>(t->conn->nativeHandle());
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, q->native.constData(), int(q->native.size()), &st, nullptr) != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(db));
+        return;
+    }
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        sqlite3_reset(st);
+        const int n = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int i = 0; i < n; ++i) {
+                switch (sqlite3_column_type(st, i)) {
+                case SQLITE_INTEGER: bytes += sqlite3_column_int64(st, i) & 1; break;
+                case SQLITE_FLOAT: bytes += sqlite3_column_double(st, i) > 0; break;
+                case SQLITE_NULL: break;
+                default: {
+                    const unsigned char* s = sqlite3_column_text(st, i);
+                    std::string copy(reinterpret_cast<const char*>(s), size_t(sqlite3_column_bytes(st, i)));
+                    bytes += std::int64_t(copy.size());
+                }
+                }
+            }
+    }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(bytes);
+}
+
+void runPostgres(benchmark::State& state, Target* t, const Query* q) {
+    auto* pg = static_cast<PGconn*>(t->conn->nativeHandle());
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        PGresult* r = PQexec(pg, q->native.constData());
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            state.SkipWithError(PQresultErrorMessage(r));
+            PQclear(r);
+            return;
+        }
+        const int rows = PQntuples(r), n = PQnfields(r);
+        for (int row = 0; row < rows; ++row)
+            for (int i = 0; i < n; ++i) {
+                if (PQgetisnull(r, row, i)) continue;
+                std::string copy(PQgetvalue(r, row, i), size_t(PQgetlength(r, row, i)));
+                bytes += std::int64_t(copy.size());
+            }
+        PQclear(r);
+    }
+    benchmark::DoNotOptimize(bytes);
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> times;   // microseconds per iteration; the median when repeated
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred || r.iterations <= 0) continue;
+            const std::string name = r.run_name.str();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") medians[name] = r.GetAdjustedRealTime();
+            else if (r.run_type == Run::RT_Iteration) times[name] = r.GetAdjustedRealTime();
+        }
+        for (const auto& [name, t] : medians) times[name] = t;
+    }
+private:
+    std::map<std::string, double> medians;
+};
+
+bool addTarget(const std::string& label, const QString& connectionText) {
+    auto t = std::make_unique<Target>();
+    t->label = label;
+    t->conn = std::make_unique<Connection>();
+    if (!t->conn->open(connectionText)) {
+        std::fprintf(stderr, "%s: %s\n", label.c_str(),
+                     t->conn->errors().isEmpty() ? "open" : qPrintable(t->conn->errors().first().description));
+        return false;
+    }
+    if (!prepareQueries(*t)) return false;
+    g_targets.push_back(std::move(t));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("TV_BENCH_ACCOUNTS")) g_accounts = qEnvironmentVariableIntValue("TV_BENCH_ACCOUNTS");
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a.startsWith("--accounts=")) g_accounts = a.mid(11).toInt();
+        else args.push_back(argv[i]);
+    }
+    if (g_accounts < 1000) g_accounts = 1000;
+    // The demo users' password goes through the cipher; keep its key with the generated data.
+    if (!qEnvironmentVariableIsSet("TV_KEY_FILE")) qputenv("TV_KEY_FILE", QByteArray(TV_BENCH_CACHE_DIR) + "/key");
+
+    bool ok = true;
+    const QString sqliteFile = sqliteDatabase();
+    ok = !sqliteFile.isEmpty() && addTarget("sqlite", "Provider=SQLOLEDB;Data Source=sqlite:" + sqliteFile + ";") && ok;
+    const QString pg = qEnvironmentVariable("TV_BENCH_PG");
+    if (!pg.isEmpty()) {
+        const QString text = postgresDatabase(pg);
+        ok = !text.isEmpty() && addTarget("postgres", text) && ok;
+    } else {
+        std::fprintf(stderr, "TV_BENCH_PG not set: PostgreSQL not measured\n");
+    }
+    if (!ok) return 1;
+
+    for (auto& t : g_targets) {
+        for (const Query& q : t->queries) {
+            const std::string base = t->label + "/" + q.name;
+            benchmark::RegisterBenchmark((base + "/layer").c_str(), runLayer, t.get(), &q)->Unit(benchmark::kMicrosecond);
+            if (t->conn->backend() == Backend::SQLite)
+                benchmark::RegisterBenchmark((base + "/bare").c_str(), runSqlite, t.get(), &q)->Unit(benchmark::kMicrosecond);
+            else
+                benchmark::RegisterBenchmark((base + "/bare").c_str(), runPostgres, t.get(), &q)->Unit(benchmark::kMicrosecond);
+        }
+    }
+    int n = int(args.size());
+    benchmark::Initialize(&n, args.data());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\nlayer / bare API, %d accounts (allowed: 1.30)\n", g_accounts);
+    std::printf("%-10s %-12s %12s %12s %7s\n", "backend", "query", "layer us", "bare us", "ratio");
+    bool within = true;
+    for (auto& t : g_targets) {
+        for (const Query& q : t->queries) {
+            const std::string base = t->label + "/" + q.name;
+            const auto l = reporter.times.find(base + "/layer"), b = reporter.times.find(base + "/bare");
+            if (l == reporter.times.end() || b == reporter.times.end()) continue;
+            const double ratio = l->second / b->second;
+            within = within && ratio <= 1.3;
+            std::printf("%-10s %-12s %12.1f %12.1f %7.2f%s\n", t->label.c_str(), q.name.c_str(), l->second, b->second,
+                        ratio, ratio <= 1.3 ? "" : "  OVER");
+        }
+        const auto first = reporter.times.find(t->label + "/page_first/layer");
+        const auto last = reporter.times.find(t->label + "/page_last/layer");
+        if (first != reporter.times.end() && last != reporter.times.end())
+            std::printf("%-10s last page / first page: %.2f\n", t->label.c_str(), last->second / first->second);
+    }
+    benchmark::Shutdown();
+    return within ? 0 : 3;
+}

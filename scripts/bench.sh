@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The benchmarks: builds with them, starts a throwaway PostgreSQL cluster and measures the
+# account list queries through the data layer and through the bare backend API, on SQLite and
+# PostgreSQL, printing the ratio. TV_BENCH_ACCOUNTS sets the size (default 1,000,000); the SQLite
+# company is generated once and kept under build/bench/cache. Extra arguments go to the benchmark
+# (e.g. --benchmark_filter=sqlite).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+bash scripts/build.sh -DTV_BUILD_BENCH=ON
+
+source scripts/pg.sh
+pg_start
+trap pg_stop EXIT
+export TV_BENCH_PG="host=$PG_SOCKET port=$PG_PORT user=postgres"
+build/bench/bench_accounts --benchmark_min_time=0.3 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
