@@ -1,7 +1,9 @@
 #include "common/picviewer.h"
+#include "common/mostrarerror.h"
 #include "common/runtimeerror.h"
 #include "common/thumbnails.h"
 #include "platform/msgbox.h"
+#include "startup/programa.h"
 #include <QPainter>
 #include <QResizeEvent>
 #include <cmath>
@@ -14,7 +16,8 @@ FrmImgNew::InformarError& informarError() {
 int informar(int numero, const QString& rutina) {
     const QString descripcion = tv::runerr::text(numero);
     if (informarError()) return informarError()(numero, descripcion, rutina);
-    return tv::MsgBox(descripcion, tv::vbAbortRetryIgnore | tv::vbCritical, rutina);
+    return tv::MostrarError(tv::ErrorInfo::make(std::uint32_t(numero), descripcion, tv::nombreEjecutable()),
+                            QVariant(), rutina);
 }
 } // namespace
 

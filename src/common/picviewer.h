@@ -45,8 +45,8 @@ public:
     const QImage& Image1() const { return m_image1; }
 
     // How a load error reaches the operator: error number, its text and the routine name; returns
-    // the button pressed (4 retry, 5 ignore, anything else abort). By default an abort/retry/ignore
-    // box with the stop icon; the program's central error reporter is plugged in here.
+    // the button pressed (4 retry, 5 ignore, anything else abort). By default the program's central
+    // error reporter (abort, retry and ignore, and a line in the error log).
     using InformarError = std::function<int(int numero, const QString& descripcion, const QString& rutina)>;
     static void setInformarError(InformarError f);
 

@@ -38,8 +38,13 @@ QRect areaPintada(const QImage& lienzo) {
 class TestPicViewer : public QObject {
     Q_OBJECT
     QTemporaryDir* m_programa = nullptr;
+    QTemporaryDir m_temporal; // where the error reporter keeps its log during these tests
 
 private slots:
+    void initTestCase() {
+        qputenv("TEMP", m_temporal.path().toLocal8Bit());
+        qputenv("TMP", m_temporal.path().toLocal8Bit());
+    }
     void init() {
         m_programa = new QTemporaryDir;
         tv::setCarpetaPrograma(m_programa->path());
@@ -112,8 +117,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(tv::msgbox::shown().size(), respuestas.size());
         for (const auto& box : tv::msgbox::shown()) {
-            QCOMPARE(box.title, QString("Load"));
-            QCOMPARE(box.prompt, tv::runerr::text(tv::runerr::FileNotFound));
+            QVERIFY(box.title.contains(" - Load "));
+            QVERIFY(box.prompt.endsWith("(53) " + tv::runerr::text(tv::runerr::FileNotFound)));
             QCOMPARE(box.style, int(tv::vbAbortRetryIgnore | tv::vbCritical));
         }
         QVERIFY(w.isVisible());
@@ -148,7 +153,11 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(tv::msgbox::shown().size(), 1);
-        QCOMPARE(tv::msgbox::shown().first().prompt, tv::runerr::text(tv::runerr::InvalidPicture));
+        QVERIFY(tv::msgbox::shown().first().prompt.endsWith("(481) " + tv::runerr::text(tv::runerr::InvalidPicture)));
+        // the central error reporter logged it
+        QFile log(m_temporal.path() + "/TVERR.LOG");
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("Rutina: - Load Mensaje"));
     }
 
     void cadaActivacionAgranda() {
