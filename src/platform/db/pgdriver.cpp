@@ -112,6 +112,8 @@ public:
         PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
         m_name = t.database;
         m_appliedTimeout = -1;
+        m_tableNames.clear();
+        m_types.clear();
         Error setupErr;
         auto rs = run("SET datestyle = ISO; SET standard_conforming_strings = on", nullptr, &setupErr);
         if (!rs) { *err = setupErr; close(); return false; }
@@ -177,8 +179,9 @@ public:
             for (int c = 0; c < ncol; ++c) {
                 ResultColumn col;
                 col.name = QString::fromUtf8(PQfname(r, c));
-                oids.append(PQftype(r, c));
-                col.type = adTypeFromOid(oids.last(), PQfmod(r, c), &col.definedSize);
+                const TypeInfo ti = typeInfo(PQftype(r, c));
+                oids.append(ti.baseOid);
+                col.type = ti.isBit ? int(adtype::Boolean) : adTypeFromOid(ti.baseOid, PQfmod(r, c), &col.definedSize);
                 const Oid tbl = PQftable(r, c);
                 if (tbl != InvalidOid) {
                     col.baseTable = tableName(tbl);
@@ -216,6 +219,7 @@ private:
     }
 
     static QVariant cell(Oid oid, int adType, const char* p, int len) {
+        if (adType == adtype::Boolean && oid != BOOLOID) return QVariant(!(len == 1 && p[0] == '0'));
         switch (oid) {
         case BOOLOID: return QVariant(p[0] == 't');
         case INT2OID: case INT4OID: case OIDOID: return QVariant(QByteArray::fromRawData(p, len).toInt());
@@ -259,6 +263,31 @@ private:
         return out;
     }
 
+    // Domains (our yes/no "tvbit" among them) arrive with their own oid: they are read as their
+    // base type, and "tvbit" as a yes/no value.
+    struct TypeInfo { Oid baseOid; bool isBit; };
+    TypeInfo typeInfo(Oid oid) {
+        switch (oid) {
+        case BOOLOID: case BYTEAOID: case INT8OID: case INT2OID: case INT4OID: case TEXTOID: case OIDOID:
+        case FLOAT4OID: case FLOAT8OID: case BPCHAROID: case VARCHAROID: case DATEOID: case TIMEOID:
+        case TIMESTAMPOID: case TIMESTAMPTZOID: case NUMERICOID: case NAMEOID:
+            return {oid, false};
+        default: break;
+        }
+        auto it = m_types.constFind(oid);
+        if (it != m_types.constEnd()) return *it;
+        TypeInfo info{oid, false};
+        PGresult* r = PQexec(m_conn, QString("SELECT typname, typbasetype FROM pg_type WHERE oid = %1").arg(oid).toUtf8().constData());
+        if (r && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
+            info.isBit = QByteArray(PQgetvalue(r, 0, 0)) == "tvbit";
+            const Oid base = Oid(QByteArray(PQgetvalue(r, 0, 1)).toUInt());
+            if (base != 0) info.baseOid = base;
+        }
+        PQclear(r);
+        m_types.insert(oid, info);
+        return info;
+    }
+
     QString tableName(Oid oid) {
         auto it = m_tableNames.constFind(oid);
         if (it != m_tableNames.constEnd()) return *it;
@@ -274,6 +303,7 @@ private:
     QString m_name;
     int m_wantedTimeout = 30, m_appliedTimeout = -1;
     QHash<Oid, QString> m_tableNames;
+    QHash<Oid, TypeInfo> m_types;
 };
 
 } // namespace

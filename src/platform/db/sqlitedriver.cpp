@@ -115,7 +115,7 @@ public:
         }
         sqlite3_extended_result_codes(m_db, 1);
         sqlite3_busy_timeout(m_db, 30000);
-        dialect::registerSqliteFunctions(m_db);
+        dialect::registerSqliteFunctions(m_db, t.user);
         // A quick check that the file is a database before the caller relies on it.
         char* msg = nullptr;
         if (sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;",
@@ -166,10 +166,12 @@ public:
         if (params) {
             for (int i = 0; i < params->size(); ++i) bind(st, i + 1, params->at(i));
         }
+        // The first step comes before the column list: a cached statement whose table changed
+        // (a column added) is prepared again inside the step, and only then shows the new columns.
+        int rc = sqlite3_step(st);
         auto rs = std::make_unique<ResultSet>();
         const int ncol = sqlite3_column_count(st);
         rs->hasRows = ncol > 0;
-        QList<int> kinds;
         for (int c = 0; c < ncol; ++c) {
             ResultColumn col;
             col.name = QString::fromUtf8(sqlite3_column_name(st, c));
@@ -179,8 +181,7 @@ public:
             if (const char* orig = sqlite3_column_origin_name(st, c)) col.baseColumn = QString::fromUtf8(orig);
             rs->columns.append(col);
         }
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
             QVariantList row;
             row.reserve(ncol);
             for (int c = 0; c < ncol; ++c) row.append(cell(st, c, rs->columns[c]));

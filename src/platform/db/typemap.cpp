@@ -19,7 +19,7 @@ int adTypeFromDeclared(const QString& declared, int* size) {
     if (d.startsWith("CHAR") && !d.contains("VARYING") && !d.startsWith("CHARACTER VARYING")) return adtype::Char;
     if (d.contains("CHAR") || d == "BPCHAR") return adtype::VarChar;
     if (d.startsWith("TEXT") || d.contains("CLOB")) return adtype::LongVarChar;
-    if (d == "BIT" || d.startsWith("BOOL")) return adtype::Boolean;
+    if (d == "BIT" || d == "TVBIT" || d.startsWith("BOOL")) return adtype::Boolean;
     if (d.startsWith("BIGINT") || d == "INT8") return adtype::BigInt;
     if (d.startsWith("SMALLINT") || d == "INT2") return adtype::SmallInt;
     if (d.startsWith("TINYINT")) return adtype::UnsignedTinyInt;
