@@ -59,6 +59,8 @@ private slots:
         QTest::newRow("orden del texto") << "{z:1, a:2, m:3}" << "{z:1,a:2,m:3}" << "";
         QTest::newRow("mayusculas distintas") << "{a:1, A:2}" << "{a:1,A:2}" << "";
         QTest::newRow("blancos en la clave") << "{'first name': 1}" << "{firstname:1}" << "";
+        QTest::newRow("clave sin dos puntos") << "{'a' 1}" << "{a:1}" << "Invalid Key at position 6 : a" + crlf;
+        QTest::newRow("dos puntos entre comillas") << "{'a:b': 1}" << "{a:b:1}" << "";
         QTest::newRow("clave repetida") << "{'a':1,'a':2}" << "{a:1}"
             << tv::runerr::text(tv::runerr::KeyExists) + ": a" + crlf;
         QTest::newRow("falla anidada") << "{'a':{'b':x}}" << "{a:{}}"
