@@ -400,6 +400,13 @@ void frmAcceso::CmdRegistrar_Click() {
     // connection and its login stay as they are.
     if (ExisteBaseDeDatos(servidorTexto, base, login.usuario, login.password, DB_Dll::pSQLOLEDB())) {
         registrar = true;
+    } else if (db::ConnectionTarget::parse(QStringLiteral("Server=") + servidorTexto + QStringLiteral(";Database=") + base +
+                                           QStringLiteral(";")).backend == db::Backend::SQLite) {
+        // A SQLite database that is not there is not created by registering its name.
+        MsgBox(QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR ") + TxtServidor->text() +
+                   QStringLiteral(" VERIFIQUE EL NOMBRE DE USUARIO Y PASSWORD INGRESADO"),
+               vbInformation, QStringLiteral("AVISO AL OPERADOR"));
+        return;
     } else {
         DB_Dll prueba;
         prueba.gServidor = servidorTexto;
