@@ -200,12 +200,7 @@ private slots:
             QCOMPARE(campo, QString("CORTO"));
             campo = "LARGO"; tv::AsignarCampo(rs, campo, c.largo);
             campo = "IMPORTE"; tv::AsignarCampo(rs, campo, c.importe);
-            // PostgreSQL's bit columns reach us without their yes/no kind (the data layer does not
-            // know the domain it declares them with), so the words are only tried on SQLite.
-            if (tvtest::backend() != tv::db::Backend::PostgreSQL) {
-                campo = "ACTIVO";
-                tv::AsignarCampo(rs, campo, c.activo);
-            }
+            campo = "ACTIVO"; tv::AsignarCampo(rs, campo, c.activo);
             campo = "ALTA"; tv::AsignarCampo(rs, campo, c.alta);
             QVERIFY2(rs.update(), qPrintable(tv::session().gDB->gCnn().errors().isEmpty() ? QString()
                                              : tv::session().gDB->gCnn().errors().first().description));
@@ -215,13 +210,12 @@ private slots:
         QVERIFY(tv::isNullValue(rows[0][0]));                     // empty short text: null
         QCOMPARE(rows[0][1].toString(), QString("texto"));         // long text trimmed
         QCOMPARE(rows[0][2].toDouble(), 1234.56);
-        const bool yesNo = tvtest::backend() != tv::db::Backend::PostgreSQL;
-        if (yesNo) QCOMPARE(rows[0][3].toBool(), true);
+        QCOMPARE(rows[0][3].toBool(), true);
         QCOMPARE(rows[0][4].toDate(), QDate(2024, 3, 5));
         QCOMPARE(rows[1][0].toString(), QString("         1"));    // short texts right-aligned in their width
         QVERIFY(tv::isNullValue(rows[1][1]));
         QCOMPARE(rows[1][2].toDouble(), 12.5);
-        if (yesNo) QCOMPARE(rows[1][3].toBool(), true); // only the false words give false
+        QCOMPARE(rows[1][3].toBool(), true);            // only the false words give false
         QVERIFY(tv::isNullValue(rows[1][4]));                      // no such day
         QVERIFY(tv::isNullValue(rows[2][0]));
         QCOMPARE(rows[2][3].toBool(), false);          // empty gives false
