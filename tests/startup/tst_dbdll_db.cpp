@@ -108,6 +108,35 @@ private slots:
         QVERIFY(tv::msgbox::shown().isEmpty());
     }
 
+    // A failed open asks whether to try again; Yes shows the connection dialog and opens with
+    // what the operator chose there.
+    void failedOpenTriesAgainWithTheDialog() {
+        DB_Dll other;
+        other.gServidor = "SRV_INEXISTENTE";
+        other.gDBName = other.gUsuario = other.gUserPassWord = m_db->name();
+        if (!m_db->user().isEmpty()) qputenv("TV_DB_USER", m_db->user().toLocal8Bit());
+        int dialogs = 0;
+        DB_Dll::setLoginDialog([&](const tv::LoginDialogInput& in) {
+            ++dialogs;
+            tv::LoginDialogResult r;
+            r.aceptar = true;
+            r.dbName = in.dbName;
+            r.servidor = m_db->server();
+            return r;
+        });
+        tv::msgbox::scriptAnswers({tv::vbYes});
+        other.OpenServerADODB(false, 3, "", false, true);
+        DB_Dll::setLoginDialog({});
+        qunsetenv("TV_DB_USER");
+        QVERIFY(other.gOpenFlag);
+        QVERIFY(other.gCnn().isOpen());
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(tv::msgbox::shown().size(), 1);
+        QCOMPARE(other.gServidor, m_db->server());
+        QCOMPARE(other.gUsuario, m_db->user().isEmpty() ? m_db->name() : m_db->user());
+        QVERIFY(other.ExisteTablaDB("CLIENTES"));
+    }
+
     void emptyDatabaseNameKeepsTheFlag() {
         DB_Dll other;
         openOn(other, *m_db);
