@@ -149,6 +149,7 @@ void VerificaConexion(bool /*Flag*/, QString& Texto, QString& ConnString, int lC
     // database in the connection dialog. The attempts of the dialog are counted over the whole
     // start-up: naming another server or database does not start a new series.
     int intentos = 0;
+    bool claveDelAlmacen = false;   // the session password was taken from TA_USUARIOS
     for (;;) {
         // 13. Set-up that needs the database name, and the start-up settings.
         if (!db.gDBName.isEmpty()) {
@@ -167,8 +168,10 @@ void VerificaConexion(bool /*Flag*/, QString& Texto, QString& ConnString, int lC
                               rs, nullptr, 0, 1, -1, true);
             QString guardada;
             if (rs.isOpen() && !rs.eof() &&
-                passwordGuardada(u.textOf(rs.value(QStringLiteral("Password"))), &guardada))
+                passwordGuardada(u.textOf(rs.value(QStringLiteral("Password"))), &guardada)) {
                 s.gPasswordUsuario = guardada;
+                claveDelAlmacen = true;
+            }
             db.CierraRecordset(rs);
         }
         // 15. Login.
@@ -184,7 +187,9 @@ void VerificaConexion(bool /*Flag*/, QString& Texto, QString& ConnString, int lC
         while (intentos < kIntentosAcceso) {
             ++intentos;
             frmAcceso dlg;
-            dlg.cargar(db.gDBName, db.gServidor, s.gUsuarioLogeado, s.gPasswordUsuario);
+            // A password read from the users table is never put back on the screen.
+            dlg.cargar(db.gDBName, db.gServidor, s.gUsuarioLogeado, claveDelAlmacen ? QString() : s.gPasswordUsuario);
+            claveDelAlmacen = false;
             dlg.exec();
             if (!dlg.Aceptar) terminar(kFinAccesoCancelado);
             // "Conectar" has put the dialog's user and password into the session.

@@ -50,6 +50,7 @@ private slots:
     void administradorEsElUsuarioValidado();
     void otraBaseNoReiniciaLosIntentos();
     void sinServidorPideLaConexion();
+    void claveGuardadaNoSeMuestra();
 
 private:
     void crearBase(tvtest::TestDatabase& db, const QString& claveAna = "secreta");
@@ -308,6 +309,20 @@ void TstArranque::sinServidorPideLaConexion() {
     responder({{true}});
     QCOMPARE(arrancar("@Caja=1;@Usuario=ANA;"), tv::kFinSinConexion);
     QCOMPARE(m_dialogos, 1);
+}
+
+void TstArranque::claveGuardadaNoSeMuestra() {
+    // OTRO belongs to another program family: its stored password is read for the marker, the
+    // login fails, and the dialog opens without that password in its box.
+    QString enCaja = "sin mostrar";
+    tv::frmAcceso::setAlMostrar([&](tv::frmAcceso& d) {
+        ++m_dialogos;
+        enCaja = d.TxtUserPassword->text();
+        d.bcCancelar_Click();
+    });
+    QCOMPARE(arrancar(texto(m_db->name(), "1", "OTRO")), tv::kFinAccesoCancelado);
+    QCOMPARE(m_dialogos, 1);
+    QCOMPARE(enCaja, QString());
 }
 
 TV_DB_TEST(TstArranque)
