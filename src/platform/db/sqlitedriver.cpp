@@ -54,37 +54,45 @@ Error sqliteError(sqlite3* db, int rc, const QString& context = {}) {
 }
 
 // Prepared statements are kept by their text: the program runs the same few statements
-// over and over, and preparing is most of the cost of a one-row look-up.
+// over and over, and preparing is most of the cost of a one-row look-up. Each keeps the column
+// descriptions made for it, with the column-name pointers they were made from: SQLite gives
+// new pointers when it prepares the statement again after a schema change.
+struct CachedStatement {
+    sqlite3_stmt* stmt = nullptr;
+    QList<ResultColumn> columns;
+    QList<const char*> namePointers;
+};
+
 class StatementCache {
 public:
     explicit StatementCache(size_t capacity) : m_capacity(capacity) {}
     ~StatementCache() { clear(); }
-    sqlite3_stmt* take(const QByteArray& sql) {
+    CachedStatement take(const QByteArray& sql) {
         for (auto it = m_items.begin(); it != m_items.end(); ++it) {
             if (it->first == sql) {
-                sqlite3_stmt* s = it->second;
+                CachedStatement s = std::move(it->second);
                 m_items.erase(it);
                 return s;
             }
         }
-        return nullptr;
+        return {};
     }
-    void put(const QByteArray& sql, sqlite3_stmt* s) {
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
-        m_items.emplace_front(sql, s);
+    void put(const QByteArray& sql, CachedStatement s) {
+        sqlite3_reset(s.stmt);
+        sqlite3_clear_bindings(s.stmt);
+        m_items.emplace_front(sql, std::move(s));
         while (m_items.size() > m_capacity) {
-            sqlite3_finalize(m_items.back().second);
+            sqlite3_finalize(m_items.back().second.stmt);
             m_items.pop_back();
         }
     }
     void clear() {
-        for (auto& i : m_items) sqlite3_finalize(i.second);
+        for (auto& i : m_items) sqlite3_finalize(i.second.stmt);
         m_items.clear();
     }
 private:
     size_t m_capacity;
-    std::list<std::pair<QByteArray, sqlite3_stmt*>> m_items;
+    std::list<std::pair<QByteArray, CachedStatement>> m_items;
 };
 
 class SqliteDriver final : public Driver {
@@ -150,7 +158,8 @@ public:
             return nullptr;
         }
         const QByteArray text = sql.toUtf8();
-        sqlite3_stmt* st = m_cache.take(text);
+        CachedStatement cached = m_cache.take(text);
+        sqlite3_stmt* st = cached.stmt;
         if (!st) {
             const char* tail = nullptr;
             const int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &st, &tail);
@@ -172,14 +181,23 @@ public:
         auto rs = std::make_unique<ResultSet>();
         const int ncol = sqlite3_column_count(st);
         rs->hasRows = ncol > 0;
-        for (int c = 0; c < ncol; ++c) {
-            ResultColumn col;
-            col.name = QString::fromUtf8(sqlite3_column_name(st, c));
-            const char* decl = sqlite3_column_decltype(st, c);
-            col.type = decl ? adTypeFromDeclared(QString::fromUtf8(decl), &col.definedSize) : adtype::Empty;
-            if (const char* tbl = sqlite3_column_table_name(st, c)) col.baseTable = QString::fromUtf8(tbl);
-            if (const char* orig = sqlite3_column_origin_name(st, c)) col.baseColumn = QString::fromUtf8(orig);
-            rs->columns.append(col);
+        bool sameColumns = cached.columns.size() == ncol;
+        for (int c = 0; sameColumns && c < ncol; ++c) sameColumns = cached.namePointers.at(c) == sqlite3_column_name(st, c);
+        if (sameColumns) {
+            rs->columns = cached.columns;
+        } else {
+            cached.namePointers.clear();
+            for (int c = 0; c < ncol; ++c) {
+                ResultColumn col;
+                const char* name = sqlite3_column_name(st, c);
+                cached.namePointers.append(name);
+                col.name = QString::fromUtf8(name);
+                const char* decl = sqlite3_column_decltype(st, c);
+                col.type = decl ? adTypeFromDeclared(QString::fromUtf8(decl), &col.definedSize) : adtype::Empty;
+                if (const char* tbl = sqlite3_column_table_name(st, c)) col.baseTable = QString::fromUtf8(tbl);
+                if (const char* orig = sqlite3_column_origin_name(st, c)) col.baseColumn = QString::fromUtf8(orig);
+                rs->columns.append(col);
+            }
         }
         for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
             QVariantList row;
@@ -192,6 +210,7 @@ public:
             sqlite3_finalize(st);   // a failed statement is not worth keeping
             return nullptr;
         }
+        if (!sameColumns) cached.columns = rs->columns;
         // Expression columns take the type of their first value.
         for (int c = 0; c < ncol; ++c) {
             ResultColumn& col = rs->columns[c];
@@ -211,7 +230,8 @@ public:
         }
         rs->recordsAffected = ncol > 0 ? -1 : long(sqlite3_changes(m_db));
         const bool readOnly = sqlite3_stmt_readonly(st);
-        if (readOnly || params) m_cache.put(text, st);
+        cached.stmt = st;
+        if (readOnly || params) m_cache.put(text, std::move(cached));
         else sqlite3_finalize(st);  // DDL and writes: schema may change under a cached statement
         return rs;
     }

@@ -46,18 +46,41 @@ bool isDateType(int t) {
     return t == adtype::Date || t == adtype::DBDate || t == adtype::DBTime || t == adtype::DBTimeStamp;
 }
 
+// Dates arrive as "YYYY-MM-DD[ HH:MM:SS[.fff]]" (a "T" may stand for the blank; PostgreSQL may
+// add a zone, which is dropped: the suite keeps wall-clock times). Read by hand: this runs for
+// every date cell of every result.
 QDateTime parseDateTime(const QString& text) {
-    QString s = text.trimmed();
-    if (s.size() >= 10 && s.at(4) == '-' && s.at(7) == '-') {
-        if (s.size() == 10) return QDateTime(QDate::fromString(s, Qt::ISODate), QTime(0, 0));
-        s[10] = 'T';
-        const int plus = s.indexOf('+', 11);   // PostgreSQL time zone suffix: keep local wall time
-        if (plus > 0) s.truncate(plus);
-        QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
-        if (!dt.isValid()) dt = QDateTime::fromString(s, Qt::ISODate);
-        return dt;
+    const QChar* p = text.constData();
+    qsizetype n = text.size();
+    while (n > 0 && p[n - 1].isSpace()) --n;
+    auto digits = [&](qsizetype from, int count, bool* ok) {
+        int v = 0;
+        for (int i = 0; i < count; ++i) {
+            const QChar ch = from + i < n ? p[from + i] : QChar();
+            if (ch < u'0' || ch > u'9') { *ok = false; return 0; }
+            v = v * 10 + (ch.unicode() - u'0');
+        }
+        return v;
+    };
+    bool ok = n >= 10 && p[4] == u'-' && p[7] == u'-';
+    const int y = digits(0, 4, &ok), mo = digits(5, 2, &ok), d = digits(8, 2, &ok);
+    if (!ok) return {};
+    const QDate date(y, mo, d);
+    if (!date.isValid()) return {};
+    if (n == 10) return QDateTime(date, QTime(0, 0));
+    if (n < 16 || (p[10] != u' ' && p[10] != u'T') || p[13] != u':') return {};
+    const int h = digits(11, 2, &ok), mi = digits(14, 2, &ok);
+    int sec = 0, ms = 0;
+    if (n >= 19 && p[16] == u':') {
+        sec = digits(17, 2, &ok);
+        if (n > 20 && p[19] == u'.') {
+            int scale = 100;
+            for (qsizetype i = 20; i < n && p[i].isDigit() && scale > 0; ++i, scale /= 10) ms += (p[i].unicode() - u'0') * scale;
+        }
     }
-    return {};
+    if (!ok) return {};
+    const QTime time(h, mi, sec, ms);
+    return time.isValid() ? QDateTime(date, time) : QDateTime();
 }
 
 QString parameterText(const QVariant& v) {
