@@ -177,6 +177,7 @@ private:
     ErrorInfo lastError(db::Connection& c, std::uint32_t fallback, const QString& text) const;
     // The general box of the look-ups; also drives their lost-connection path. Returns the answer.
     int lookupFailure(const ErrorInfo& err, int& retries);
+    bool existeConsulta(const QString& sql, db::Recordset* LRCS, bool SoloLectura, bool oracleSinRecordset);
     bool isOracle() const;
     // The connection is gone: the server reported the link lost, or it is closed.
     bool conexionPerdida();

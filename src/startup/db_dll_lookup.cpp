@@ -89,29 +89,7 @@ bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, co
             + (Condicion.contains(QLatin1String(" WHERE "), CI) ? QStringLiteral(" ") : QStringLiteral(" WHERE "))
             + Condicion;
     }
-    sql = SS_TSinonimos(sql);
-    db::Connection& c = gCnn();
-    bool result = false;
-    int retries = 0;
-    for (;;) {
-        ErrorInfo err;
-        bool ok;
-        if (LRCS) {
-            if (LRCS->state() != 0) LRCS->close();
-            // An updatable row is opened keyset-optimistic.
-            ok = openChecked(*LRCS, sql, c, SoloLectura ? 0 : 1, SoloLectura ? 1 : 3, &err);
-            if (ok) result = !LRCS->bof();
-        } else {
-            db::Recordset rs;
-            ok = openChecked(rs, ORACLE_Dicc(sql), c, 0, 1, &err);
-            if (ok) result = !rs.bof();
-            rs.close();
-        }
-        if (ok) return result;
-        const int a = lookupFailure(err, retries);
-        if (a == vbRetry) continue;
-        return result;
-    }
+    return existeConsulta(SS_TSinonimos(sql), LRCS, SoloLectura, true);
 }
 
 bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
@@ -134,6 +112,13 @@ bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, 
             + (Condicion.contains(QLatin1String(" WHERE "), CI) ? QStringLiteral(" ") : QStringLiteral(" WHERE "))
             + Condicion;
     }
+    return existeConsulta(sql, LRCS, SoloLectura, false);
+}
+
+// Runs an existence query: true when it yields a row. With a recordset of the caller's, the row
+// stays open in it (updatable unless read-only is asked). Failures go through the look-up error
+// box, whose Retry runs the query again.
+bool DB_Dll::existeConsulta(const QString& sql, db::Recordset* LRCS, bool SoloLectura, bool oracleSinRecordset) {
     db::Connection& c = gCnn();
     bool result = false;
     int retries = 0;
@@ -142,11 +127,12 @@ bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, 
         bool ok;
         if (LRCS) {
             if (LRCS->state() != 0) LRCS->close();
+            // An updatable row is opened keyset-optimistic.
             ok = openChecked(*LRCS, sql, c, SoloLectura ? 0 : 1, SoloLectura ? 1 : 3, &err);
             if (ok) result = !LRCS->bof();
         } else {
             db::Recordset rs;
-            ok = openChecked(rs, sql, c, 0, 1, &err);
+            ok = openChecked(rs, oracleSinRecordset ? ORACLE_Dicc(sql) : sql, c, 0, 1, &err);
             if (ok) result = !rs.bof();
             rs.close();
         }
