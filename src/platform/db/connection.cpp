@@ -5,6 +5,7 @@
 #include "platform/variant.h"
 #include <QDir>
 #include <QRegularExpression>
+#include <ctime>
 
 namespace tv::db {
 
@@ -67,6 +68,13 @@ Connection::Connection() : m_rewrites(std::make_unique<RewriteCache>()) {}
 Connection::~Connection() { close(); }
 
 bool Connection::open(const QString& connectionText) {
+    // Every date read is a local time; with TZ unset glibc looks at the zone file again for each
+    // one. Naming the same zone file once keeps the zone and drops that cost.
+    static const bool zoneNamed = [] {
+        if (qEnvironmentVariableIsEmpty("TZ")) { qputenv("TZ", ":/etc/localtime"); tzset(); }
+        return true;
+    }();
+    Q_UNUSED(zoneNamed);
     close();
     m_errors.clear();
     m_connectionText = connectionText;
@@ -144,14 +152,17 @@ const QHash<QString, int>& Connection::columnTypes() {
     if (backend() == Backend::SQLite) {
         rs = m_driver->run("SELECT p.name, p.type FROM sqlite_master m JOIN pragma_table_info(m.name) p "
                            "WHERE m.type IN ('table','view') AND m.name NOT LIKE 'sqlite%'", nullptr, &err);
-        if (rs) for (const auto& row : rs->rows)
+        if (rs) for (qsizetype r = 0; r < rs->rowCount; ++r) {
+            const QVariantList row = rs->row(r);
             m_columnTypes.insert(row.at(0).toString().toUpper(), adTypeFromDeclared(row.at(1).toString()));
+        }
     } else {
         rs = m_driver->run("SELECT a.attname, format_type(a.atttypid, a.atttypmod) FROM pg_attribute a "
                            "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
                            "WHERE n.nspname = current_schema() AND c.relkind IN ('r','v','m') AND a.attnum > 0 "
                            "AND NOT a.attisdropped", nullptr, &err);
-        if (rs) for (const auto& row : rs->rows) {
+        if (rs) for (qsizetype r = 0; r < rs->rowCount; ++r) {
+            const QVariantList row = rs->row(r);
             QString t = row.at(1).toString();
             if (t == "character") t = "VARCHAR";   // bpchar without length: our text columns
             m_columnTypes.insert(row.at(0).toString().toUpper(), adTypeFromDeclared(t));
@@ -225,7 +236,7 @@ std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewrite
                 Error err;
                 auto cond = m_driver->run(s.sql, nullptr, &err);
                 if (!cond) { m_errors.add(err); failed = true; return; }
-                const bool holds = !cond->rows.isEmpty() != s.negate;
+                const bool holds = (cond->rowCount > 0) != s.negate;
                 runList(holds ? s.then : s.otherwise);
                 break;
             }
@@ -336,7 +347,7 @@ QStringList Connection::tables(bool includeViews) {
                                .arg(includeViews ? ",'v','m'" : ""), nullptr, &err);
     }
     if (!rs) { m_errors.add(err); return out; }
-    for (const auto& row : rs->rows) out << row.at(0).toString();
+    for (qsizetype r = 0; r < rs->rowCount; ++r) out << rs->at(r, 0).toString();
     return out;
 }
 
@@ -361,7 +372,8 @@ QList<ColumnInfo> Connection::columns(const QString& table) {
                                 "JOIN pragma_table_info(m.name) p WHERE m.name = '" + name + "' COLLATE NOCASE ORDER BY p.cid",
                                 nullptr, &err);
         if (!rs) { m_errors.add(err); return out; }
-        for (const auto& row : rs->rows) {
+        for (qsizetype r = 0; r < rs->rowCount; ++r) {
+            const QVariantList row = rs->row(r);
             ColumnInfo c;
             c.table = row.at(0).toString();
             c.ordinal = row.at(1).toInt() + 1;
@@ -383,7 +395,8 @@ QList<ColumnInfo> Connection::columns(const QString& table) {
             "AND NOT a.attisdropped ORDER BY a.attnum", nullptr, &err);
         if (!rs) { m_errors.add(err); return out; }
         static const QRegularExpression limitRe(QStringLiteral("<=\\s*(\\d+)"));
-        for (const auto& row : rs->rows) {
+        for (qsizetype r = 0; r < rs->rowCount; ++r) {
+            const QVariantList row = rs->row(r);
             ColumnInfo c;
             c.table = row.at(0).toString();
             c.ordinal = row.at(1).toInt();

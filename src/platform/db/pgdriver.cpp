@@ -118,7 +118,7 @@ public:
         auto rs = run("SET datestyle = ISO; SET standard_conforming_strings = on", nullptr, &setupErr);
         if (!rs) { *err = setupErr; close(); return false; }
         auto check = run(dialect::postgresSetupCheck(), nullptr, &setupErr);
-        if (!check || check->rows.isEmpty()) {
+        if (!check || check->rowCount == 0) {
             for (const QString& s : dialect::postgresSetup()) {
                 if (!run(s, nullptr, &setupErr)) { *err = setupErr; close(); return false; }
             }
@@ -189,15 +189,13 @@ public:
                 }
                 rs->columns.append(col);
             }
-            rs->rows.reserve(nrow);
+            rs->cells.reserve(qsizetype(nrow) * ncol);
+            rs->rowCount = nrow;
             for (int i = 0; i < nrow; ++i) {
-                QVariantList row;
-                row.reserve(ncol);
                 for (int c = 0; c < ncol; ++c) {
-                    if (PQgetisnull(r, i, c)) { row.append(nullValue()); continue; }
-                    row.append(cell(oids[c], rs->columns[c].type, PQgetvalue(r, i, c), PQgetlength(r, i, c)));
+                    if (PQgetisnull(r, i, c)) { rs->cells.append(nullValue()); continue; }
+                    rs->cells.append(cell(oids[c], rs->columns[c].type, PQgetvalue(r, i, c), PQgetlength(r, i, c)));
                 }
-                rs->rows.append(std::move(row));
             }
         } else {
             const char* n = PQcmdTuples(r);

@@ -17,7 +17,7 @@ bool Field::setValue(const QVariant& v) {
     Recordset& rs = *m_rs;
     if (rs.m_editMode == 0) {
         if (rs.bof() || rs.eof()) { rs.recordError(adoerr::NoCurrentRecord, QStringLiteral("No hay registro actual")); return false; }
-        rs.m_editRow = rs.m_data->rows.at(rs.m_pos);
+        rs.m_editRow = rs.m_data->row(rs.m_pos);
         rs.m_dirty = QList<bool>(rs.m_editRow.size(), false);
         rs.m_editMode = 1;
     }
@@ -59,13 +59,13 @@ void Recordset::close() {
     m_dirty.clear();
 }
 
-bool Recordset::bof() const { return !m_open || m_data->rows.isEmpty() || m_pos < 0; }
-bool Recordset::eof() const { return !m_open || m_data->rows.isEmpty() || m_pos >= m_data->rows.size(); }
+bool Recordset::bof() const { return !m_open || m_data->rowCount == 0 || m_pos < 0; }
+bool Recordset::eof() const { return !m_open || m_data->rowCount == 0 || m_pos >= m_data->rowCount; }
 void Recordset::moveFirst() { if (m_open) m_pos = 0; }
-void Recordset::moveLast() { if (m_open) m_pos = m_data->rows.size() - 1; }
+void Recordset::moveLast() { if (m_open) m_pos = m_data->rowCount - 1; }
 void Recordset::moveNext() {
     if (!m_open) return;
-    if (m_pos >= m_data->rows.size()) { recordError(adoerr::NoCurrentRecord, QStringLiteral("BOF o EOF es True")); return; }
+    if (m_pos >= m_data->rowCount) { recordError(adoerr::NoCurrentRecord, QStringLiteral("BOF o EOF es True")); return; }
     ++m_pos;
 }
 void Recordset::movePrevious() {
@@ -73,10 +73,10 @@ void Recordset::movePrevious() {
     if (m_pos < 0) { recordError(adoerr::NoCurrentRecord, QStringLiteral("BOF o EOF es True")); return; }
     --m_pos;
 }
-long Recordset::recordCount() const { return m_open ? long(m_data->rows.size()) : -1; }
+long Recordset::recordCount() const { return m_open ? long(m_data->rowCount) : -1; }
 long Recordset::absolutePosition() const { return (bof() || eof()) ? -1 : m_pos + 1; }
 void Recordset::setAbsolutePosition(long pos) {
-    if (m_open && pos >= 1 && pos <= m_data->rows.size()) m_pos = pos - 1;
+    if (m_open && pos >= 1 && pos <= m_data->rowCount) m_pos = pos - 1;
 }
 
 int Recordset::fieldCount() const { return m_data ? int(m_data->columns.size()) : 0; }
@@ -115,7 +115,7 @@ QVariant Recordset::value(int index) const {
     if (!m_data || index < 0 || index >= m_data->columns.size()) return {};
     if (m_editMode != 0) return m_editRow.value(index);
     if (bof() || eof()) return {};
-    return m_data->rows.at(m_pos).at(index);
+    return m_data->at(m_pos, index);
 }
 
 QVariant Recordset::value(const QString& name) const { return value(fieldIndex(name)); }
@@ -166,7 +166,7 @@ bool Recordset::update() {
     } else {
         QStringList sets, where;
         QVariantList whereParams;
-        const QVariantList& orig = m_data->rows.at(m_pos);
+        const QVariantList orig = m_data->row(m_pos);
         for (int i = 0; i < m_dirty.size(); ++i) {
             if (m_data->columns.at(i).baseTable.isEmpty()) continue;
             if (m_dirty.at(i)) { sets << colName(i) + " = ?"; params << m_editRow.at(i); }
@@ -181,10 +181,10 @@ bool Recordset::update() {
     m_conn->executeBound(sql, params, &affected);
     if (!m_conn->errors().isEmpty()) return false;
     if (m_editMode == 2) {
-        m_data->rows.append(m_editRow);
-        m_pos = m_data->rows.size() - 1;
+        m_data->appendRow(m_editRow);
+        m_pos = m_data->rowCount - 1;
     } else {
-        m_data->rows[m_pos] = m_editRow;
+        m_data->setRow(m_pos, m_editRow);
     }
     cancelUpdate();
     return true;

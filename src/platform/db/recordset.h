@@ -20,10 +20,18 @@ struct ResultColumn {
     QString baseColumn;
 };
 
-// Rows as the backend gave them; NULL is tv::nullValue().
+// Rows as the backend gave them, cell after cell in one list (one allocation for the whole
+// result, not one per row); NULL is tv::nullValue().
 struct ResultSet {
     QList<ResultColumn> columns;
-    QList<QVariantList> rows;
+    QVariantList cells;
+    qsizetype rowCount = 0;
+    const QVariant& at(qsizetype row, qsizetype column) const { return cells.at(row * columns.size() + column); }
+    QVariantList row(qsizetype r) const { return cells.mid(r * columns.size(), columns.size()); }
+    void appendRow(const QVariantList& values) { cells += values; ++rowCount; }
+    void setRow(qsizetype r, const QVariantList& values) {
+        for (qsizetype c = 0; c < columns.size(); ++c) cells[r * columns.size() + c] = values.at(c);
+    }
     long recordsAffected = -1;
     bool hasRows = false;  // the statement yields rows (possibly none)
 };
@@ -92,7 +100,7 @@ private:
     Connection* m_conn = nullptr;
     QString m_source;
     bool m_open = false;
-    long m_pos = 0;              // 0-based row; == rows.size() at EOF; -1 at BOF
+    long m_pos = 0;              // 0-based row; == rowCount at EOF; -1 at BOF
     int m_editMode = 0;
     int m_lockType = 1;
     QVariantList m_editRow;

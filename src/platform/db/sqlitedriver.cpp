@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <sqlite3.h>
-#include <list>
+#include <QHash>
 
 namespace tv::db {
 namespace {
@@ -65,34 +65,38 @@ struct CachedStatement {
 
 class StatementCache {
 public:
-    explicit StatementCache(size_t capacity) : m_capacity(capacity) {}
+    explicit StatementCache(qsizetype capacity) : m_capacity(capacity) {}
     ~StatementCache() { clear(); }
     CachedStatement take(const QByteArray& sql) {
-        for (auto it = m_items.begin(); it != m_items.end(); ++it) {
-            if (it->first == sql) {
-                CachedStatement s = std::move(it->second);
-                m_items.erase(it);
-                return s;
-            }
-        }
-        return {};
+        auto it = m_items.find(sql);
+        if (it == m_items.end()) return {};
+        CachedStatement s = std::move(it->statement);
+        m_items.erase(it);
+        return s;
     }
     void put(const QByteArray& sql, CachedStatement s) {
         sqlite3_reset(s.stmt);
         sqlite3_clear_bindings(s.stmt);
-        m_items.emplace_front(sql, std::move(s));
-        while (m_items.size() > m_capacity) {
-            sqlite3_finalize(m_items.back().second.stmt);
-            m_items.pop_back();
-        }
+        if (m_items.size() >= m_capacity) evictOldest();
+        m_items.insert(sql, Entry{std::move(s), ++m_clock});
     }
     void clear() {
-        for (auto& i : m_items) sqlite3_finalize(i.second.stmt);
+        for (auto& e : m_items) sqlite3_finalize(e.statement.stmt);
         m_items.clear();
     }
 private:
-    size_t m_capacity;
-    std::list<std::pair<QByteArray, CachedStatement>> m_items;
+    struct Entry { CachedStatement statement; quint64 used = 0; };
+    void evictOldest() {
+        auto oldest = m_items.begin();
+        for (auto it = m_items.begin(); it != m_items.end(); ++it)
+            if (it->used < oldest->used) oldest = it;
+        if (oldest == m_items.end()) return;
+        sqlite3_finalize(oldest->statement.stmt);
+        m_items.erase(oldest);
+    }
+    qsizetype m_capacity;
+    quint64 m_clock = 0;
+    QHash<QByteArray, Entry> m_items;
 };
 
 class SqliteDriver final : public Driver {
@@ -114,7 +118,7 @@ public:
             return false;
         }
         const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             *err = sqliteError(m_db, rc, QStringLiteral("No se pudo abrir ") + path);
             sqlite3_close(m_db);
@@ -123,6 +127,7 @@ public:
         }
         sqlite3_extended_result_codes(m_db, 1);
         sqlite3_busy_timeout(m_db, 30000);
+        m_timeout = -1;
         dialect::registerSqliteFunctions(m_db, t.user);
         // A quick check that the file is a database before the caller relies on it.
         char* msg = nullptr;
@@ -149,7 +154,9 @@ public:
     Backend backend() const override { return Backend::SQLite; }
     QString beginStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     void setCommandTimeout(int seconds) override {
-        if (m_db) sqlite3_busy_timeout(m_db, seconds > 0 ? seconds * 1000 : 600000);
+        if (!m_db || seconds == m_timeout) return;
+        sqlite3_busy_timeout(m_db, seconds > 0 ? seconds * 1000 : 600000);
+        m_timeout = seconds;
     }
 
     std::unique_ptr<ResultSet> run(const QString& sql, const QVariantList* params, Error* err) override {
@@ -199,11 +206,11 @@ public:
                 rs->columns.append(col);
             }
         }
+        const QList<ResultColumn>& columns = rs->columns;   // read-only: the list stays shared with the cache
+        if (rc == SQLITE_ROW) rs->cells.reserve(ncol);
         for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
-            QVariantList row;
-            row.reserve(ncol);
-            for (int c = 0; c < ncol; ++c) row.append(cell(st, c, rs->columns[c]));
-            rs->rows.append(std::move(row));
+            for (int c = 0; c < ncol; ++c) rs->cells.append(cell(st, c, columns.at(c)));
+            ++rs->rowCount;
         }
         if (rc != SQLITE_DONE) {
             *err = sqliteError(m_db, rc);
@@ -213,11 +220,11 @@ public:
         if (!sameColumns) cached.columns = rs->columns;
         // Expression columns take the type of their first value.
         for (int c = 0; c < ncol; ++c) {
+            if (std::as_const(rs->columns).at(c).type != adtype::Empty) continue;   // no copy of shared columns
             ResultColumn& col = rs->columns[c];
-            if (col.type != adtype::Empty) continue;
             col.type = adtype::VarChar;
-            for (const auto& row : rs->rows) {
-                const QVariant& v = row.at(c);
+            for (qsizetype r = 0; r < rs->rowCount; ++r) {
+                const QVariant& v = rs->at(r, c);
                 if (!hasValue(v)) continue;
                 switch (v.metaType().id()) {
                 case QMetaType::LongLong: col.type = adtype::Integer; break;
@@ -298,6 +305,7 @@ private:
     sqlite3* m_db = nullptr;
     QString m_name;
     StatementCache m_cache{64};
+    int m_timeout = -1;
 };
 
 } // namespace
