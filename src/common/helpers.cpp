@@ -8,6 +8,7 @@
 #include <cmath>
 #include <QDesktopServices>
 #include <QFile>
+#include <QSaveFile>
 #include <QLocale>
 #include <QUrl>
 
@@ -134,21 +135,19 @@ bool ExisteArchivo(const QString& Ruta) {
 
 bool CopiarArchivo(const QString& Origen, const QString& Destino) {
     if (!ExisteArchivo(Origen)) return false;
-    QFile in(Origen), out(Destino);
+    QFile in(Origen);
     if (!in.open(QIODevice::ReadOnly)) return false;
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    const qint64 n = in.size();
-    // The remainder first, then the whole blocks.
-    const qint64 blocks = n / 32768;
-    const qint64 first = n % 32768;
-    auto copy = [&](qint64 len) {
-        const QByteArray chunk = in.read(len);
-        return chunk.size() == len && out.write(chunk) == len;
-    };
-    if (first > 0 && !copy(first)) return false;
-    for (qint64 i = 0; i < blocks; ++i)
-        if (!copy(16384) || !copy(16384)) return false;
-    return out.flush();
+    // Through a temporary file beside the target, renamed at the end: a copy onto the same file
+    // under another spelling does not empty it, and a failed copy leaves the old target whole.
+    QSaveFile out(Destino);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    char buffer[32768];
+    qint64 n;
+    while ((n = in.read(buffer, sizeof buffer)) > 0) {
+        if (out.write(buffer, n) != n) { out.cancelWriting(); return false; }
+    }
+    if (n < 0) { out.cancelWriting(); return false; }
+    return out.commit();
 }
 
 void AbrirArchivoAsociado(const QString& Ruta, const QVariant& Minimizado) {

@@ -227,6 +227,14 @@ private slots:
         QCOMPARE(f.readAll(), bytes);
     }
 
+    void copyOntoItselfKeepsTheFile() {
+        const QString src = write("mismo.bin", "contenido");
+        QVERIFY(tv::CopiarArchivo(src, dir.path() + "/./mismo.bin"));
+        QFile f(src);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("contenido"));
+    }
+
     void copyOfMissingSourceFails() {
         QVERIFY(!tv::CopiarArchivo(dir.filePath("no.bin"), dir.filePath("x.bin")));
         QVERIFY(!QFile::exists(dir.filePath("x.bin")));
