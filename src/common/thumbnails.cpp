@@ -1,4 +1,5 @@
 #include "common/thumbnails.h"
+#include "common/helpers.h"
 #include "common/runtimeerror.h"
 #include "platform/msgbox.h"
 #include "platform/util.h"
@@ -29,23 +30,11 @@ bool existeArchivo(const QString& ruta) {
     return fi.isFile() && fi.isReadable();
 }
 
-// Copies through a temporary file in the target folder renamed at the end: a failed copy leaves
-// the target as it was, and a file copied onto itself is not truncated first.
+// The stored texts may carry quotes and the suite's backslashes; the copy works on the disk's path.
 bool copiarArchivo(const QString& origen, const QString& destino) {
     QString o = origen;
     o.remove(QLatin1Char('"'));
-    QFile in(rutaLocal(o));
-    if (!existeArchivo(o) || !in.open(QIODevice::ReadOnly)) return false;
-    QSaveFile out(rutaLocal(destino));
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    while (!in.atEnd()) {
-        const QByteArray bloque = in.read(1 << 16);
-        if (bloque.isEmpty() || out.write(bloque) != bloque.size()) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    return out.commit();
+    return tv::CopiarArchivo(rutaLocal(o), rutaLocal(destino));
 }
 
 // Makes sure of the last level of a folder; a failure is left for the writes to find.
