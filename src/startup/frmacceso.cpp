@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -148,6 +149,13 @@ frmAcceso::frmAcceso(QWidget* parent)
     Label1[1]->setObjectName(QStringLiteral("Label1_1"));
 
     framAcceso = new QFrame(this);
+    {
+        // The layout is measured for the suite's 8-point screen font: a larger desktop default
+        // would cut the captions ("Base de datos") short.
+        QFont f = framAcceso->font();
+        f.setPointSizeF(qMin<qreal>(f.pointSizeF() > 0 ? f.pointSizeF() : 8.0, 8.0));
+        framAcceso->setFont(f);
+    }
     framAcceso->setObjectName(QStringLiteral("framAcceso"));
     framAcceso->setFrameShape(QFrame::NoFrame);
     framAcceso->setGeometry(px(120), px(1440), px(4695), px(2340));
