@@ -184,7 +184,8 @@ private slots:
             if (pressedAt < 0 && p == 100 && w->CmdReintentar->isEnabled()) {
                 pressedAt = p;
                 QTest::mouseClick(w->CmdReintentar, Qt::LeftButton);
-            } else if (pressedAt >= 0 && p > 0 && (after.isEmpty() || after.last() != p)) {
+            } else if (pressedAt >= 0 && p > 0 && p < 100) {
+                // the click lands on the window's next event pass: until then the bar still reads 100
                 after << p;
                 poll.stop();
                 serverUp();
