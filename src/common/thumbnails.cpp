@@ -87,6 +87,18 @@ void avisarImagenIlegible(const QString& origen) {
                tv::vbOKOnly | tv::vbExclamation);
 }
 
+// Stores the picture (unless it already is the stored one) and reads it back; when the image
+// comes back null the operator has been told why.
+QImage guardarYLeer(const QString& origen, const QString& guardada, const QString& rutaGuardada, bool enSuLugar) {
+    if (!enSuLugar && !copiarArchivo(origen, guardada)) {
+        avisarCopiaFallida(origen, rutaGuardada);
+        return {};
+    }
+    QImage imagen = CargarImagen(guardada);
+    if (imagen.isNull()) avisarImagenIlegible(origen);
+    return imagen;
+}
+
 } // namespace
 
 QString rutaLocal(const QString& ruta) {
@@ -120,17 +132,8 @@ bool CrearThumbs(QString& carpetaImagenes, const QString& origen, const QString&
     asegurarCarpeta(carpeta);
     for (int i = 0; i < 5; ++i) asegurarCarpeta(carpeta + QStringLiteral("thumbs%1").arg(i));
 
-    const QString guardada = RutaCompletaImagen(rutaGuardada);
-    if (!enSuLugar && !copiarArchivo(origen, guardada)) {
-        avisarCopiaFallida(origen, rutaGuardada);
-        return false;
-    }
-
-    const QImage imagen = CargarImagen(guardada);
-    if (imagen.isNull()) {
-        avisarImagenIlegible(origen);
-        return false;
-    }
+    const QImage imagen = guardarYLeer(origen, RutaCompletaImagen(rutaGuardada), rutaGuardada, enSuLugar);
+    if (imagen.isNull()) return false;
     bool ok = true;
     for (int i = 0; i < 5; ++i) {
         const QString ruta = conSeparador(carpeta + QStringLiteral("thumbs%1").arg(i)) + nombre + QStringLiteral(".bmp");
@@ -152,15 +155,8 @@ bool CrearThumbMedida(const QString& carpetaImagenes, const QString& origen, con
     const QString thumbs5 = programa + carpetaImagenes + QStringLiteral("thumbs5");
     asegurarCarpeta(thumbs5);
 
-    if (!enSuLugar && !copiarArchivo(origen, guardada)) {
-        avisarCopiaFallida(origen, rutaGuardada);
-        return false;
-    }
-    const QImage imagen = CargarImagen(guardada);
-    if (imagen.isNull()) {
-        avisarImagenIlegible(origen);
-        return false;
-    }
+    const QImage imagen = guardarYLeer(origen, guardada, rutaGuardada, enSuLugar);
+    if (imagen.isNull()) return false;
     return escribirThumb(imagen, {ancho, alto}, conSeparador(thumbs5) + nombre + QStringLiteral(".bmp")) ==
            Escritura::Escrito;
 }

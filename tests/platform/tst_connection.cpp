@@ -134,6 +134,20 @@ private slots:
         again.field("NOMBRE").setValue("Núñez");
         QVERIFY(again.update());
         QCOMPARE(cn.execute("SELECT NOMBRE FROM CLI WHERE CODIGO = 'N1'")->value(0).toString(), QString("Núñez"));
+        // a row changed by someone else since it was read is not overwritten, and the update says so
+        Recordset stale;
+        QVERIFY(stale.open("SELECT CODIGO, NOMBRE, SALDO FROM CLI", &cn, 0, 3));
+        QVERIFY(cn.exec("UPDATE CLI SET NOMBRE = 'Otro', SALDO = 10.1 WHERE CODIGO = 'N1'"));
+        stale.field("NOMBRE").setValue("Mío");
+        QVERIFY(!stale.update());
+        QCOMPARE(cn.errors().first().number, adoerr::RowNotFound);
+        QCOMPARE(cn.execute("SELECT NOMBRE FROM CLI WHERE CODIGO = 'N1'")->value(0).toString(), QString("Otro"));
+        // a money column does not keep its row from being found
+        Recordset fresh;
+        QVERIFY(fresh.open("SELECT CODIGO, NOMBRE, SALDO FROM CLI", &cn, 0, 3));
+        fresh.field("NOMBRE").setValue("Mío");
+        QVERIFY2(fresh.update(), qPrintable(cn.errors().isEmpty() ? QString() : cn.errors().first().description));
+        QCOMPARE(cn.execute("SELECT NOMBRE FROM CLI WHERE CODIGO = 'N1'")->value(0).toString(), QString("Mío"));
         // a read-only recordset refuses to add
         Recordset ro;
         QVERIFY(ro.open("SELECT * FROM CLI", &cn));

@@ -233,30 +233,15 @@ std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewrite
             case dialect::Step::Commit: if (!commitTrans()) failed = true; break;
             case dialect::Step::Rollback: if (!rollbackTrans()) failed = true; break;
             case dialect::Step::IfExists: {
-                Error err;
-                auto cond = m_driver->run(s.sql, nullptr, &err);
-                if (!cond) { m_errors.add(err); failed = true; return; }
+                auto cond = runStatement(s.sql, nullptr);
+                if (!cond) { failed = true; return; }
                 const bool holds = (cond->rowCount > 0) != s.negate;
                 runList(holds ? s.then : s.otherwise);
                 break;
             }
             case dialect::Step::Exec: {
-                // PostgreSQL spoils a transaction on any failed statement; SQL Server only undoes
-                // the statement. A savepoint around each statement keeps SQL Server's behaviour.
-                const bool fence = m_transLevel > 0 && m_driver->failureAbortsTransaction();
-                Error err;
-                if (fence) m_driver->run("SAVEPOINT tv_stmt", nullptr, &err);
-                auto rs = m_driver->run(s.sql, stepParams, &err);
-                if (!rs) {
-                    m_errors.add(err);
-                    if (fence && err.nativeError != nativeerr::LostConnection) {
-                        Error ignored;
-                        m_driver->run("ROLLBACK TO SAVEPOINT tv_stmt", nullptr, &ignored);
-                    }
-                    failed = true;
-                    return;
-                }
-                if (fence) m_driver->run("RELEASE SAVEPOINT tv_stmt", nullptr, &err);
+                auto rs = runStatement(s.sql, stepParams);
+                if (!rs) { failed = true; return; }
                 if (s.ddl) {
                     invalidateSchemaCache();
                     m_rewrites->items.clear();
@@ -276,6 +261,25 @@ std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewrite
     }
     if (result) result->recordsAffected = affected;
     return failed ? nullptr : std::move(result);
+}
+
+std::unique_ptr<ResultSet> Connection::runStatement(const QString& sql, const QVariantList* params) {
+    // PostgreSQL spoils a transaction on any failed statement; SQL Server only undoes the
+    // statement. A savepoint around each statement inside a transaction keeps SQL Server's way.
+    const bool fence = m_transLevel > 0 && m_driver->failureAbortsTransaction();
+    Error err;
+    if (fence) m_driver->run("SAVEPOINT tv_stmt", nullptr, &err);
+    auto rs = m_driver->run(sql, params, &err);
+    if (!rs) {
+        m_errors.add(err);
+        if (fence && err.nativeError != nativeerr::LostConnection) {
+            Error ignored;
+            m_driver->run("ROLLBACK TO SAVEPOINT tv_stmt", nullptr, &ignored);
+        }
+        return nullptr;
+    }
+    if (fence) m_driver->run("RELEASE SAVEPOINT tv_stmt", nullptr, &err);
+    return rs;
 }
 
 bool Connection::beginTrans() {

@@ -91,6 +91,9 @@ private:
     friend class Recordset;
     std::unique_ptr<ResultSet> runSteps(const QString& sql, bool rewriteIt, const QVariantList* params,
                                         long* recordsAffected);
+    // One statement on the driver; its failure goes to errors() (and, inside a transaction on a
+    // backend that needs it, undoes only that statement).
+    std::unique_ptr<ResultSet> runStatement(const QString& sql, const QVariantList* params);
     void invalidateSchemaCache() { m_columnTypesLoaded = false; m_columnCache.clear(); }
 
     struct RewriteCache;

@@ -15,6 +15,7 @@ inline constexpr std::uint32_t Integrity        = 0x80040E2F; // duplicate key, 
 inline constexpr std::uint32_t Truncated        = 0x80040E57; // text too long for its column
 inline constexpr std::uint32_t Timeout          = 0x80040E31; // command time-out
 inline constexpr std::uint32_t Conversion       = 0x80040E07; // a value that does not convert
+inline constexpr std::uint32_t RowNotFound      = 0x80040E38; // the row to update is not there any more
 inline constexpr std::uint32_t NoTransaction    = 0x8004D00E; // commit or rollback without a transaction
 inline constexpr std::uint32_t ObjectClosed     = 3704;       // operation not allowed when the object is closed
 inline constexpr std::uint32_t ConnectionClosed = 3709;       // connection closed or invalid

@@ -170,6 +170,11 @@ bool Recordset::update() {
         for (int i = 0; i < m_dirty.size(); ++i) {
             if (m_data->columns.at(i).baseTable.isEmpty()) continue;
             if (m_dirty.at(i)) { sets << colName(i) + " = ?"; params << m_editRow.at(i); }
+            // Fractional numbers do not travel back exactly (decimal text vs binary double):
+            // the other columns tell the row.
+            const int t = m_data->columns.at(i).type;
+            if (t == adtype::Double || t == adtype::Single || t == adtype::Currency || t == adtype::Numeric ||
+                t == adtype::Decimal) continue;
             if (isNullValue(orig.at(i))) where << colName(i) + " IS NULL";
             else { where << colName(i) + " = ?"; whereParams << orig.at(i); }
         }
@@ -180,6 +185,12 @@ bool Recordset::update() {
     long affected = -1;
     m_conn->executeBound(sql, params, &affected);
     if (!m_conn->errors().isEmpty()) return false;
+    if (m_editMode == 1 && affected == 0) {
+        // Nothing was written: the row changed or went since it was read. Say so, never success.
+        recordError(adoerr::RowNotFound, QStringLiteral("No se encuentra la fila para actualizar: "
+                                                         "algunos valores cambiaron desde la última lectura"));
+        return false;
+    }
     if (m_editMode == 2) {
         m_data->appendRow(m_editRow);
         m_pos = m_data->rowCount - 1;
