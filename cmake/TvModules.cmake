@@ -1,9 +1,11 @@
-# tv_library(<name> <folder> <deps...>): a static library from every source under <folder>.
-# A folder without sources yet makes no target, so layers can be added as they get code.
+# tv_library(<name> <folder> <deps...>): a static library from every source under <folder>
+# (a program's main.cpp excepted). A folder without sources yet makes no target, so layers can be
+# added as they get code.
 function(tv_library name folder)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.c
     ${CMAKE_SOURCE_DIR}/${folder}/*.h ${CMAKE_SOURCE_DIR}/${folder}/*.qrc)
+  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
   if(NOT srcs)
     return()
   endif()

@@ -1,4 +1,4 @@
-#include "startup/cliepro_main.h"
+#include "app/cliepro_main.h"
 #include <QApplication>
 
 int main(int argc, char** argv) {

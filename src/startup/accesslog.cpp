@@ -1,7 +1,7 @@
 #include "startup/accesslog.h"
-#include "startup/programa.h"
-#include "startup/session.h"
-#include "common/camposql.h"
+#include "data/programa.h"
+#include "data/session.h"
+#include "common/store/camposql.h"
 #include <QDateTime>
 
 namespace tv {

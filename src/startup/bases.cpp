@@ -1,6 +1,6 @@
 #include "startup/bases.h"
-#include "startup/programa.h"
-#include "startup/session.h"
+#include "data/programa.h"
+#include "data/session.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>

@@ -1,11 +1,11 @@
 #include "startup/frmacceso.h"
 #include "startup/bases.h"
-#include "startup/db_dll.h"
-#include "startup/programa.h"
-#include "startup/session.h"
+#include "data/db_dll.h"
+#include "data/programa.h"
+#include "data/session.h"
 #include "startup/sessiontext.h"
-#include "common/helpers.h"
-#include "common/mostrarerror.h"
+#include "common/text/helpers.h"
+#include "common/store/mostrarerror.h"
 #include "platform/msgbox.h"
 #include <QApplication>
 #include <QComboBox>

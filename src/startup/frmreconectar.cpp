@@ -1,4 +1,7 @@
 #include "startup/frmreconectar.h"
+#include "data/db_dll.h"
+#include <QEventLoop>
+#include <QTimer>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
@@ -71,5 +74,38 @@ FrmReconectar::FrmReconectar(QWidget* parent)
 }
 
 void FrmReconectar::reject() {}
+
+namespace {
+class FrmReconectarHook : public ReconnectWindow {
+public:
+    void startCycle(const QString& mensaje) override {
+        w.Cancelar = false;
+        w.Reintentar = false;
+        w.lblMensaje->setText(mensaje);
+        w.prgIntentos->setValue(0);
+        w.show();
+        w.update();
+    }
+    void showAttempt(int percent, bool canRetry) override {
+        w.prgIntentos->setValue(percent);
+        w.CmdReintentar->setEnabled(canRetry);
+    }
+    void wait(int ms) override {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        QObject::connect(&w, &FrmReconectar::answered, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    bool cancelled() const override { return w.Cancelar; }
+    bool retryRequested() const override { return w.Reintentar; }
+    void finish() override { w.hide(); }
+private:
+    FrmReconectar w;
+};
+} // namespace
+
+void FrmReconectar::instalarEnDB_Dll() {
+    DB_Dll::setReconnectWindow([] { return std::make_unique<FrmReconectarHook>(); });
+}
 
 } // namespace tv

@@ -24,6 +24,8 @@ public:
     QPushButton* cmdCancelar = nullptr;
 
     static QString caption();
+    // Makes the data-access object show this window while it reopens a lost connection.
+    static void instalarEnDB_Dll();
 
 signals:
     void answered();           // a button was pressed

@@ -1,9 +1,9 @@
 #include "startup/launcher.h"
-#include "startup/programa.h"
-#include "startup/session.h"
+#include "data/programa.h"
+#include "data/session.h"
 #include "startup/sessiontext.h"
-#include "common/helpers.h"
-#include "common/mostrarerror.h"
+#include "common/text/helpers.h"
+#include "common/store/mostrarerror.h"
 #include "platform/msgbox.h"
 #include <QFileInfo>
 #include <QProcess>

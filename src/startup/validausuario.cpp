@@ -1,5 +1,5 @@
 #include "startup/validausuario.h"
-#include "startup/session.h"
+#include "data/session.h"
 #include "platform/variant.h"
 #include <QByteArray>
 

@@ -1,17 +1,18 @@
 #include "startup/verificaconexion.h"
 #include "startup/accesslog.h"
 #include "startup/frmacceso.h"
-#include "startup/programa.h"
-#include "startup/session.h"
+#include "startup/frmreconectar.h"
+#include "data/programa.h"
+#include "data/session.h"
 #include "startup/sessiontext.h"
 #include "startup/validausuario.h"
-#include "common/acciones.h"
-#include "common/config.h"
-#include "common/dll_display.h"
-#include "common/mostrarerror.h"
-#include "common/settings.h"
-#include "common/texto.h"
-#include "platform/db/schema.h"
+#include "common/store/acciones.h"
+#include "common/store/config.h"
+#include "common/windows/dll_display.h"
+#include "common/store/mostrarerror.h"
+#include "common/store/settings.h"
+#include "common/text/texto.h"
+#include "data/schema.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
 #include <QCoreApplication>
@@ -108,6 +109,7 @@ void VerificaConexion(bool /*Flag*/, QString& Texto, QString& ConnString, int lC
     DB_Dll& db = *s.gDB;
     const Util& u = *s.gUtil;
     frmAcceso::instalarEnDB_Dll();
+    FrmReconectar::instalarEnDB_Dll();
 
     // 1-3. Banner, program folder, colours.
     gCartel().CartelInicio(QStringLiteral("Conectando Base de Datos"), 0);

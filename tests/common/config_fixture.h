@@ -3,11 +3,11 @@
 // and a temporary folder for the error log. Tables are emptied between test functions.
 #include "support/tvtest.h"
 #include "support/testdb.h"
-#include "platform/db/schema.h"
+#include "data/schema.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
 #include "platform/variant.h"
-#include "startup/session.h"
+#include "data/session.h"
 #include <QTemporaryDir>
 #include <memory>
 

@@ -1,9 +1,9 @@
 #include "config_fixture.h"
-#include "common/acciones.h"
-#include "common/config.h"
-#include "common/cuentas.h"
-#include "common/cuit.h"
-#include "common/fechas.h"
+#include "common/store/acciones.h"
+#include "common/store/config.h"
+#include "common/business/cuentas.h"
+#include "common/business/cuit.h"
+#include "common/text/fechas.h"
 #include "platform/db/recordset.h"
 
 // The action log and the table of failed batches.

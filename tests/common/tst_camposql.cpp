@@ -1,6 +1,6 @@
 #include "config_fixture.h"
-#include "common/camposql.h"
-#include "common/acciones.h"
+#include "common/store/camposql.h"
+#include "common/store/acciones.h"
 #include "platform/db/recordset.h"
 
 // Builders: text only, no database.

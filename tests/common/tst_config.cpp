@@ -1,6 +1,6 @@
 #include "config_fixture.h"
-#include "common/config.h"
-#include "common/mostrarerror.h"
+#include "common/store/config.h"
+#include "common/store/mostrarerror.h"
 
 class TestConfig : public QObject {
     Q_OBJECT

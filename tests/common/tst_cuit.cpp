@@ -1,5 +1,5 @@
 #include "support/tvtest.h"
-#include "common/cuit.h"
+#include "common/business/cuit.h"
 
 class TestCuit : public QObject {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "support/tvtest.h"
-#include "common/helpers.h"
-#include "common/texto.h"
+#include "common/text/helpers.h"
+#include "common/text/texto.h"
 #include "platform/msgbox.h"
 #include "platform/variant.h"
 #include <QDesktopServices>

@@ -1,5 +1,5 @@
 #include "config_fixture.h"
-#include "common/mostrarerror.h"
+#include "common/store/mostrarerror.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>

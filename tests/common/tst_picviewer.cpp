@@ -1,8 +1,8 @@
 #include "support/tvtest.h"
-#include "common/picviewer.h"
-#include "common/runtimeerror.h"
+#include "common/windows/picviewer.h"
+#include "common/text/runtimeerror.h"
 #include "platform/msgbox.h"
-#include "startup/programa.h"
+#include "data/programa.h"
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "support/tvtest.h"
-#include "common/runtimeerror.h"
-#include "common/scripteval.h"
+#include "common/text/runtimeerror.h"
+#include "common/text/scripteval.h"
 #include "platform/msgbox.h"
 #include <QApplication>
 #include <QInputDialog>

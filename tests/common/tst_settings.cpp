@@ -1,9 +1,9 @@
 #include "config_fixture.h"
-#include "common/config.h"
-#include "common/settings.h"
-#include "common/fiscal.h"
-#include "common/plancuentas.h"
-#include "common/helpers.h"
+#include "common/store/config.h"
+#include "common/store/settings.h"
+#include "common/business/fiscal.h"
+#include "common/business/plancuentas.h"
+#include "common/text/helpers.h"
 
 namespace {
 constexpr long rgb(int r, int g, int b) { return r + 256L * g + 65536L * b; }

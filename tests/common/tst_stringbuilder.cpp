@@ -1,6 +1,6 @@
 #include "support/tvtest.h"
-#include "common/runtimeerror.h"
-#include "common/stringbuilder.h"
+#include "common/text/runtimeerror.h"
+#include "common/text/stringbuilder.h"
 
 class TestStringBuilder : public QObject {
     Q_OBJECT

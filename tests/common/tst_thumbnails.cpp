@@ -1,8 +1,8 @@
 #include "support/tvtest.h"
-#include "common/runtimeerror.h"
-#include "common/thumbnails.h"
+#include "common/text/runtimeerror.h"
+#include "common/business/thumbnails.h"
 #include "platform/msgbox.h"
-#include "startup/programa.h"
+#include "data/programa.h"
 #include <QDir>
 #include <QFile>
 #include <QImageReader>

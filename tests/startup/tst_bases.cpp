@@ -1,8 +1,8 @@
 // The registered connections file: reading its records and appending to it.
 #include "support/tvtest.h"
 #include "startup/bases.h"
-#include "startup/programa.h"
-#include "startup/session.h"
+#include "data/programa.h"
+#include "data/session.h"
 #include <QTemporaryDir>
 
 using tv::RegistroBase;

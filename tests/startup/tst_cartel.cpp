@@ -1,7 +1,7 @@
 // The progress banner and the timed message box: real windows driven by the test.
 #include "support/tvtest.h"
-#include "common/dll_display.h"
-#include "common/timedmsgbox.h"
+#include "common/windows/dll_display.h"
+#include "common/windows/timedmsgbox.h"
 #include "platform/variant.h"
 #include <QElapsedTimer>
 #include <QLabel>

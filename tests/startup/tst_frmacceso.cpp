@@ -5,8 +5,8 @@
 #include "platform/msgbox.h"
 #include "startup/bases.h"
 #include "startup/frmacceso.h"
-#include "startup/programa.h"
-#include "startup/session.h"
+#include "data/programa.h"
+#include "data/session.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>

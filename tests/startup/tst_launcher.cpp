@@ -2,8 +2,8 @@
 #include "support/tvtest.h"
 #include "platform/msgbox.h"
 #include "startup/launcher.h"
-#include "startup/programa.h"
-#include "startup/session.h"
+#include "data/programa.h"
+#include "data/session.h"
 #include "startup/sessiontext.h"
 #include <QTemporaryDir>
 

@@ -2,9 +2,9 @@
 #include "support/tvtest.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
-#include "startup/db_dll.h"
+#include "data/db_dll.h"
 #include "startup/frmreconectar.h"
-#include "startup/session.h"
+#include "data/session.h"
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -74,6 +74,7 @@ private slots:
         QVERIFY(m_srv->start());
         QVERIFY(m_srv->createDatabase("recon"));
         tv::installSession();
+        tv::FrmReconectar::instalarEnDB_Dll();
         db = std::make_unique<tv::DB_Dll>();
         db->gServidor = m_srv->server();
         db->gDBName = "recon";

@@ -1,7 +1,7 @@
 #include "demodata.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "platform/db/schema.h"
+#include "data/schema.h"
 #include "platform/util.h"
 #include "platform/variant.h"
 #include <QDateTime>

@@ -2,7 +2,7 @@
 // (rewriting included) on SQLite or PostgreSQL, and prints what they return.
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "platform/db/schema.h"
+#include "data/schema.h"
 #include "platform/variant.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 #include "accounts/card/frmmaclientes.h"
-#include "startup/session.h"
+#include "data/session.h"
 #include "startup/verificaconexion.h"
 #include <QCloseEvent>
 #include <QCoreApplication>

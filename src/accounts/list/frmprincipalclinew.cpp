@@ -1,5 +1,5 @@
 #include "accounts/list/frmprincipalclinew.h"
-#include "startup/session.h"
+#include "data/session.h"
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,0 +1,88 @@
+#include "app/cliepro_main.h"
+#include "data/session.h"
+#include "startup/verificaconexion.h"
+#include "accounts/card/frmmaclientes.h"
+#include "accounts/list/frmprincipalclinew.h"
+#include <QLineEdit>
+
+namespace tv::CliePro {
+
+namespace {
+
+// The card's box bound to a data field (the first one, letter case ignored).
+QLineEdit* cajaDe(FrmMaClientes& card, const QString& campo) {
+    for (QLineEdit* t : card.txtFields())
+        if (t && FrmMaClientes::dataField(t).compare(campo, Qt::CaseInsensitive) == 0) return t;
+    return nullptr;
+}
+
+void prepararCard(FrmMaClientes& card, const QVariant& modo) {
+    if (modo.isValid()) card.pClientes = modo.toBool();
+    card.DesdePlanilla = false;
+}
+
+} // namespace
+
+QVariant modoDeCaracter(const QString& caracter) {
+    if (caracter.size() == 1 && caracter.at(0).isDigit() && caracter.at(0).unicode() < 128)
+        return caracter != QLatin1String("0");
+    return {};
+}
+
+void Main(const QString& textoSesion) {
+    Session& s = session();
+    // 1. The session; when it cannot be established the program ends inside.
+    QString texto = textoSesion, conexion;
+    VerificaConexion(false, texto, conexion, 3);
+
+    // 2-3. Mode character and account code.
+    QString codigo;
+    if (s.gParametroAdicional.trimmed().size() > 1) {
+        codigo = s.gParametroAdicional.mid(1);
+        s.gParametroAdicional = s.gParametroAdicional.left(1);
+    }
+    QVariant modo;
+    if (!s.gParametroAdicional.isEmpty()) {
+        modo = modoDeCaracter(s.gParametroAdicional.left(1));
+        s.gModoClientes = modo;
+    }
+
+    // 4. The list's caption: a character that is not a digit gives the customers caption. Setting
+    // it loads the list, which reads the mode, whichever window opens next.
+    const bool caption = s.gParametroAdicional.isEmpty() ? false : (modo.isValid() ? modo.toBool() : true);
+    frmPrincipalCliNew().setWindowTitle(caption ? QStringLiteral("Actualización de Clientes")
+                                                : QStringLiteral("Actualización de Proveedores"));
+
+    // 5. The card on the account given.
+    if (!codigo.isEmpty()) {
+        FrmMaClientes& card = frmMaClientes();
+        prepararCard(card, modo);
+        if (QLineEdit* caja = cajaDe(card, QStringLiteral("CODIGO"))) {
+            caja->setText(codigo);
+            card.CampoValida(caja);
+        }
+        card.show();
+        return;
+    }
+
+    // 6. No code: the list, or the card on the next free code when there are no accounts at all.
+    db::Recordset rs;
+    s.gDB->AbrirRecordset(QStringLiteral("SELECT top 1 * FROM VT_CLIENTES"), rs, nullptr, 0, 1, -1, true);
+    const bool vacia = rs.isOpen() && rs.bof() && rs.eof();
+    s.gDB->CierraRecordset(rs);
+    if (vacia) {
+        FrmMaClientes& card = frmMaClientes();
+        prepararCard(card, modo);
+        if (QLineEdit* caja = cajaDe(card, QStringLiteral("CODIGO"))) {
+            QString siguiente;
+            card.UltimoClienteProveedor(s.gTituloClientes + s.gTituloProveedores, siguiente);
+            caja->setText(siguiente);
+            card.CampoValida(caja);
+        }
+        card.show();
+        return;
+    }
+    frmPrincipalCliNew().show();
+}
+
+} // namespace tv::CliePro

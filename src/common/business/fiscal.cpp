@@ -1,0 +1,63 @@
+#include "common/business/fiscal.h"
+#include "common/store/config.h"
+#include "platform/db/recordset.h"
+#include "data/session.h"
+#include <cmath>
+
+namespace tv {
+
+bool enteroDeTexto(const QString& texto, int* valor) {
+    QString t = texto.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok || !std::isfinite(d) || d < -32768.5 || d > 32767.5) return false;
+    if (valor) *valor = int(std::nearbyint(d));
+    return true;
+}
+
+bool DatosEmpresaUnidad(const QString& Unidad, QString& RazonSocial, QString& Cuit, QString& InicioActividades,
+                        QString& IngresosBrutos, QString& CondicionIva, QString& PDV, QString& Domicilio) {
+    Session& s = session();
+    const Util& u = *s.gUtil;
+    if (!Unidad.isEmpty()) {
+        DB_Dll& db = *s.gDB;
+        db::Recordset rs;
+        const QString codigo = u.fitTo(Unidad, 4);
+        if (db.ExisteEnTabla(QStringLiteral("v_ta_unidadNegocio"), codigo, QStringLiteral("codigo"), &rs, 8, QString(),
+                             true)) {
+            RazonSocial = u.textOf(rs.value(QStringLiteral("razon_social")));
+            Cuit = u.textOf(rs.value(QStringLiteral("Cuit")));
+            const QString un = Unidad.trimmed();
+            if (!Cuit.isEmpty()) {
+                InicioActividades = Cfg(QStringLiteral("INICIO_ACTIVIDADES_UN_") + un).trimmed();
+                IngresosBrutos = Cfg(QStringLiteral("INGRESOS_BRUTOS_UN_") + un).trimmed();
+                CondicionIva = Cfg(QStringLiteral("CONDICIONIVA_UN_") + un).trimmed();
+                Domicilio = Cfg(QStringLiteral("DOMICILIO_UN_") + un).trimmed();
+            } else {
+                RazonSocial.clear();
+                InicioActividades.clear();
+                IngresosBrutos.clear();
+                CondicionIva.clear();
+                Domicilio.clear();
+            }
+            PDV = u.textOf(rs.value(QStringLiteral("PDV"))).trimmed();
+        }
+        db.CierraRecordset(rs);
+    }
+    if (RazonSocial.isEmpty()) RazonSocial = Cfg(QStringLiteral("NOMBRE"));
+    if (Cuit.isEmpty()) Cuit = Cfg(QStringLiteral("cuit"));
+    if (CondicionIva.isEmpty()) CondicionIva = Cfg(QStringLiteral("CONDIVAEMPRESA"));
+    if (InicioActividades.isEmpty()) InicioActividades = Cfg(QStringLiteral("INICIOACTIVIDADES")).trimmed();
+    if (IngresosBrutos.isEmpty()) IngresosBrutos = Cfg(QStringLiteral("NROINGRESOSBRUTOS")).trimmed();
+    if (Domicilio.isEmpty())
+        Domicilio = Cfg(QStringLiteral("CALLE")) + QLatin1Char(' ') + Cfg(QStringLiteral("NUMERO")) + QStringLiteral("  ")
+            + Cfg(QStringLiteral("PISO")) + QLatin1Char(' ') + Cfg(QStringLiteral("Departamento"));
+    s.gCondIvaEmpresaTexto = CondicionIva;
+    int condicion = 0;
+    if (!enteroDeTexto(CondicionIva, &condicion)) return false;
+    s.gCondIvaEmpresa = short(condicion);
+    return true;
+}
+
+} // namespace tv

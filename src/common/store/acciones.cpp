@@ -1,0 +1,87 @@
+#include "common/store/acciones.h"
+#include "common/store/camposql.h"
+#include "common/text/fechas.h"
+#include "platform/db/recordset.h"
+#include "data/session.h"
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace tv {
+
+QString NombreEjecutable() {
+    if (QCoreApplication::instance())
+        return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return QStringLiteral("CliePro");
+}
+
+void RegistrarAccionCpte(const QString& TC, const QString& IdComprobante, QString& IdComplemento, bool EsAlta,
+                         bool EsModificacion, bool EsBaja, const QString& TextoAccion, const QString& Cuenta,
+                         bool EsError) {
+    Q_UNUSED(EsBaja);  // a deletion is whatever is neither an addition nor a change
+    if (IdComplemento.isEmpty()) IdComplemento = QStringLiteral("0");
+    Session& s = session();
+    DB_Dll& db = *s.gDB;
+    const Util& u = *s.gUtil;
+    const QString tipo = EsError ? QStringLiteral("ER")
+        : EsAlta                 ? QStringLiteral("A")
+        : EsModificacion         ? QStringLiteral("M")
+                                 : QStringLiteral("B");
+    // The server's clock when it answers; the row is written in any case.
+    const QDateTime cuando = FechaServidor();
+    // A list of its own: the row can be logged while another writer is filling gCamposSQL.
+    ListaCampos campos{
+        {QStringLiteral("TC"), db.SQLValue(u.fitTo(TC.trimmed(), 4))},
+        {QStringLiteral("IdComprobante"), db.SQLValue(IdComprobante)},
+        {QStringLiteral("IdComplemento"), db.SQLValue(IdComplemento, QStringLiteral("@"))},
+        {QStringLiteral("Tipo_accion"), db.SQLValue(tipo)},
+        {QStringLiteral("FECHAHORA"), db.SQLValue(cuando)},
+        {QStringLiteral("Usuario"), db.SQLValue(s.gUsuarioLogeado)},
+        {QStringLiteral("PC"), db.SQLValue(s.gEquipo->machineName())},
+        {QStringLiteral("SYSTEMUSER"), db.SQLValue(u.cutTo(TextoAccion, 255).trimmed())},
+        {QStringLiteral("Proceso"),
+         db.SQLValue(u.cutTo(NombreEjecutable().trimmed() + QLatin1Char(' ') + s.gParametroAdicional, 255))},
+        {QStringLiteral("ProcesoLote"), QStringLiteral("''")},
+        {QStringLiteral("Cuenta"), db.SQLValue(u.cutTo(Cuenta.trimmed(), 15).trimmed())},
+    };
+    QString sql = QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES ");
+    ArmarInsertSQL(sql, campos, true);
+    db.EjecutaConsultaSQL(sql);
+}
+
+void RegistrarAccionCpte(const QString& TC, const QString& IdComprobante, const QString& IdComplemento,
+                         bool EsAlta, bool EsModificacion, bool EsBaja, const QString& TextoAccion,
+                         const QString& Cuenta, bool EsError) {
+    QString complemento = IdComplemento;
+    RegistrarAccionCpte(TC, IdComprobante, complemento, EsAlta, EsModificacion, EsBaja, TextoAccion, Cuenta,
+                        EsError);
+}
+
+void RegistrarErrorAux(const QString& SentenciaSQL, QString& Programa, qint32 NumeroError,
+                       const QString& DescripcionError) {
+    if (Programa.isEmpty()) Programa = NombreEjecutable();
+    Session& s = session();
+    DB_Dll& db = *s.gDB;
+    db::Recordset rs;
+    QString sql = QStringLiteral("select  top 1 * from AUX_ERR  with(nolock) ");
+    db.AbrirRecordset(sql, rs, nullptr, 2, 3, -1, true);
+    if (!rs.isOpen()) return;
+    if (rs.addNew()) {
+        rs.field(QStringLiteral("Proceso")).setValue(Programa);
+        rs.field(QStringLiteral("fecha")).setValue(QDateTime::currentDateTime());
+        rs.field(QStringLiteral("Error")).setValue(NumeroError);
+        rs.field(QStringLiteral("Descripcion")).setValue(DescripcionError.left(250));
+        rs.field(QStringLiteral("sql")).setValue(SentenciaSQL);
+        rs.field(QStringLiteral("PC")).setValue(s.gEquipo->machineName());
+        rs.field(QStringLiteral("Usuario")).setValue(s.gUsuarioLogeado);
+        if (!rs.update()) rs.cancelUpdate();
+    }
+    db.CierraRecordset(rs);
+}
+
+void RegistrarErrorAux(const QString& SentenciaSQL, const QString& Programa, qint32 NumeroError,
+                       const QString& DescripcionError) {
+    QString programa = Programa;
+    RegistrarErrorAux(SentenciaSQL, programa, NumeroError, DescripcionError);
+}
+
+} // namespace tv

@@ -1,0 +1,173 @@
+#include "common/text/helpers.h"
+#include "common/text/texto.h"
+#include "common/store/settings.h"
+#include "platform/msgbox.h"
+#include "platform/variant.h"
+#include "platform/util.h"
+#include "data/session.h"
+#include <cmath>
+#include <QDesktopServices>
+#include <QFile>
+#include <QSaveFile>
+#include <QLocale>
+#include <QUrl>
+
+namespace tv {
+
+int DigitosMonedaRegional() {
+    const QLocale loc;
+    const QString sample = loc.toCurrencyString(0.0);
+    const QString dp = loc.decimalPoint();
+    const qsizetype at = sample.lastIndexOf(dp);
+    if (at < 0) return 0;
+    int n = 0;
+    for (qsizetype i = at + 1; i < sample.size() && sample.at(i).isDigit(); ++i) ++n;
+    return n;
+}
+
+namespace {
+
+QString formatFixed(qint64 v, int d, bool separadores) {
+    // v holds ten-thousandths; round to d decimals, ties to the even digit.
+    const bool neg = v < 0;
+    quint64 a = neg ? quint64(-(v + 1)) + 1 : quint64(v);
+    if (d < 4) {
+        quint64 div = 1;
+        for (int i = d; i < 4; ++i) div *= 10;
+        quint64 q = a / div, r = a % div;
+        if (r * 2 > div || (r * 2 == div && (q % 2) == 1)) ++q;
+        a = q;
+    }
+    const int scale = d < 4 ? d : 4;
+    quint64 unit = 1;
+    for (int i = 0; i < scale; ++i) unit *= 10;
+    const quint64 whole = a / unit;
+    QString frac = scale > 0 ? QStringLiteral("%1").arg(a % unit, scale, 10, QLatin1Char('0')) : QString();
+    if (d > scale) frac += QString(d - scale, QLatin1Char('0'));
+
+    const QLocale loc;
+    QString intText = QString::number(whole);
+    if (separadores) {
+        const QString gp = loc.groupSeparator().isEmpty() ? QStringLiteral(",") : loc.groupSeparator();
+        for (qsizetype i = intText.size() - 3; i > 0; i -= 3) intText.insert(i, gp);
+    }
+    QString s = intText;
+    if (d > 0) s += loc.decimalPoint() + frac;
+    if (neg && a != 0) s.prepend(QLatin1Char('-'));
+    return s;
+}
+
+QString finish(QString s, int Ancho, int* AnchoUsado) {
+    if (Ancho > 0) {
+        if (Ancho > 25) Ancho = 25;
+        s = Util().zeroFill(s, Ancho);
+    }
+    if (AnchoUsado) *AnchoUsado = Ancho;
+    return s;
+}
+
+int decimalsFor(int Decimales) {
+    int d = Decimales == -1 ? int(texto::ValEntero(cantidadDecimalesConfigurada())) : Decimales;
+    if (d == 0) d = DigitosMonedaRegional();
+    if (d == -2) d = 0;
+    if (d < 0) d = 0;
+    return d;
+}
+
+} // namespace
+
+QString FmtMoneda(const QString& Valor, int Decimales, bool Separadores, int Ancho, int* AnchoUsado) {
+    if (Decimales == -3) {
+        if (AnchoUsado) *AnchoUsado = Ancho;
+        return Valor;
+    }
+    qint64 v = 0;
+    texto::leerImporte(Valor, &v);
+    return finish(formatFixed(v, decimalsFor(Decimales), Separadores), Ancho, AnchoUsado);
+}
+
+QString FmtMoneda(double Valor, int Decimales, bool Separadores, int Ancho, int* AnchoUsado) {
+    if (Decimales == -3) {
+        if (AnchoUsado) *AnchoUsado = Ancho;
+        return QLocale().toString(Valor, 'g', 15);
+    }
+    qint64 v = 0;
+    if (std::isfinite(Valor) && std::fabs(Valor) < 9e14)
+        v = static_cast<qint64>(std::nearbyint(Valor * 10000.0));
+    return finish(formatFixed(v, decimalsFor(Decimales), Separadores), Ancho, AnchoUsado);
+}
+
+bool TextoABooleano(QString& Texto, const QVariant& PorDefecto) {
+    if (Texto.isEmpty()) Texto = QStringLiteral("0");
+    const QString t = Texto.toUpper();
+    const bool porDefecto = hasValue(PorDefecto) && PorDefecto.toBool();
+    if (porDefecto) {
+        static const QStringList falsos{QStringLiteral("FALSE"), QStringLiteral("FALSO"), QStringLiteral("0"),
+                                        QStringLiteral("NO"), QStringLiteral("N")};
+        return !falsos.contains(t);
+    }
+    static const QStringList verdaderos{QStringLiteral("TRUE"), QStringLiteral("VERDADERO"), QStringLiteral("-1"),
+                                        QStringLiteral("1"), QStringLiteral("SI"), QStringLiteral("S")};
+    return verdaderos.contains(t);
+}
+
+bool TextoABooleano(const QString& Texto, const QVariant& PorDefecto) {
+    QString copy = Texto;
+    return TextoABooleano(copy, PorDefecto);
+}
+
+QString SeparadorDecimal() {
+    return QLocale().toString(10.0 / 3.0).contains(QLatin1Char(',')) ? QStringLiteral(",") : QStringLiteral(".");
+}
+
+bool ExisteArch(const QString& Ruta) {
+    QFile f(Ruta);
+    const bool ok = f.open(QIODevice::ReadOnly);
+    f.close();
+    return ok;
+}
+
+bool ExisteArchivo(const QString& Ruta) {
+    QString r = Ruta;
+    r.remove(QLatin1Char('"'));
+    return ExisteArch(r);
+}
+
+bool CopiarArchivo(const QString& Origen, const QString& Destino) {
+    if (!ExisteArchivo(Origen)) return false;
+    QFile in(Origen);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    // Through a temporary file beside the target, renamed at the end: a copy onto the same file
+    // under another spelling does not empty it, and a failed copy leaves the old target whole.
+    QSaveFile out(Destino);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    char buffer[32768];
+    qint64 n;
+    while ((n = in.read(buffer, sizeof buffer)) > 0) {
+        if (out.write(buffer, n) != n) { out.cancelWriting(); return false; }
+    }
+    if (n < 0) { out.cancelWriting(); return false; }
+    return out.commit();
+}
+
+void AbrirArchivoAsociado(const QString& Ruta, const QVariant& Minimizado) {
+    // Quotes around a path with blanks are for a command line; the desktop takes the bare path.
+    QString r = Ruta;
+    r.remove(QLatin1Char('"'));
+    const bool minimizado = hasValue(Minimizado) && Minimizado.toBool();
+    session().gEquipo->openWithAssociated(nullptr, QString(), r, QString(), QString(), minimizado ? 6 : 1);
+}
+
+void AbrirURL(const QString& URL) {
+    const QString u = URL.trimmed();
+    if (u.isEmpty()) {
+        MsgBox(QStringLiteral("URL vacia"), vbExclamation);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromUserInput(u))) {
+        MsgBox(QStringLiteral("No se pudo abrir la URL: ") + u + QStringLiteral("\r\n") + QStringLiteral("Codigo: 0"),
+               vbCritical);
+    }
+}
+
+} // namespace tv

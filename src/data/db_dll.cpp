@@ -1,0 +1,591 @@
+#include "data/db_dll.h"
+#include "data/oracle.h"
+#include "data/session.h"
+#include "platform/db/errors.h"
+#include "platform/msgbox.h"
+#include "platform/process.h"
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTimer>
+#include <cmath>
+
+namespace tv {
+
+namespace {
+constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
+const QString kCrLf = QStringLiteral("\r\n");
+
+DB_Dll::LoginDialog& loginDialogHook() {
+    static DB_Dll::LoginDialog hook;
+    return hook;
+}
+
+DB_Dll::ReconnectWindowFactory& reconnectWindowHook() {
+    static DB_Dll::ReconnectWindowFactory hook;
+    return hook;
+}
+
+// Without a window nobody can answer: the attempts simply wait between them.
+class SilentReconnectWindow : public ReconnectWindow {
+public:
+    void startCycle(const QString&) override {}
+    void showAttempt(int, bool) override {}
+    void wait(int ms) override {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    bool cancelled() const override { return false; }
+    bool retryRequested() const override { return false; }
+    void finish() override {}
+};
+
+QString programName() {
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+// Passwords never reach the log or a box: "Pwd=..." and "Password=..." items are masked.
+QString withoutPasswords(QString text) {
+    static const QRegularExpression re(QStringLiteral("\\b(pwd|password)(\\s*=)[^;]*"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return text.replace(re, QStringLiteral("\\1\\2***"));
+}
+} // namespace
+
+// ---- login ------------------------------------------------------------------------------------
+
+DbLogin DbLogin::forDatabase(const QString& dbName) {
+    DbLogin l{dbName, dbName};
+    const QByteArray user = qgetenv("TV_DB_USER");
+    const QByteArray password = qgetenv("TV_DB_PASSWORD");
+    if (!user.isEmpty()) {
+        l.usuario = QString::fromLocal8Bit(user);
+    } else {
+        const QString u = session().gIni->readValue(QStringLiteral("ZK412qm.INI"), QStringLiteral("BaseDeDatos"),
+                                                    QStringLiteral("Usuario"));
+        if (!u.isEmpty()) l.usuario = u;
+    }
+    if (!password.isEmpty()) {
+        l.password = QString::fromLocal8Bit(password);
+    } else {
+        const QString p = session().gIni->readValue(QStringLiteral("ZK412qm.INI"), QStringLiteral("BaseDeDatos"),
+                                                    QStringLiteral("Password"));
+        if (!p.isEmpty()) l.password = session().gUtil->decipher(p);
+    }
+    return l;
+}
+
+// ---- object -----------------------------------------------------------------------------------
+
+DB_Dll::DB_Dll() = default;
+DB_Dll::~DB_Dll() = default;
+
+db::Connection& DB_Dll::gCnn() {
+    if (!m_cnn) m_cnn = std::make_unique<db::Connection>();
+    return *m_cnn;
+}
+
+Util& DB_Dll::util() {
+    if (!m_util) m_util = std::make_unique<Util>();
+    return *m_util;
+}
+
+void DB_Dll::setLoginDialog(LoginDialog dialog) {
+    loginDialogHook() = std::move(dialog);
+}
+
+void DB_Dll::setReconnectWindow(ReconnectWindowFactory factory) {
+    reconnectWindowHook() = std::move(factory);
+}
+
+ErrorInfo DB_Dll::lastError(db::Connection& c, std::uint32_t fallback, const QString& text) const {
+    if (!c.errors().isEmpty()) return ErrorInfo::fromDb(c.errors().first());
+    return ErrorInfo::make(fallback, text, QStringLiteral("cliepro"));
+}
+
+bool DB_Dll::conexionPerdida() {
+    db::Connection& c = gCnn();
+    if (c.errors().isEmpty()) return false;
+    const db::Error& e = c.errors().first();
+    // A connection left closed by a failed reconnection is as lost as one the server dropped.
+    return e.nativeError == db::nativeerr::LostConnection
+        || (e.number == db::adoerr::ConnectionClosed && c.state() != 1);
+}
+
+bool DB_Dll::isOracle() const {
+    return gConnString.contains(QLatin1String("ORACLE"), CI);
+}
+
+// ---- opening ----------------------------------------------------------------------------------
+
+QString DB_Dll::textoConexion() const {
+    if (gServidor.contains('#')) {
+        return QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + gDBName + QStringLiteral(";User Id=")
+            + gUsuario + QStringLiteral(";Password=") + gUserPassWord + QStringLiteral(";");
+    }
+    QString t = QStringLiteral("PROVIDER=") + pSQLOLEDB() + QStringLiteral(";") + QStringLiteral("Server=") + gServidor
+        + QStringLiteral(";") + QStringLiteral("Database =") + gDBName + QStringLiteral(";") + QStringLiteral("UId=")
+        + gUsuario + QStringLiteral(";") + QStringLiteral("Pwd=") + gUserPassWord + QStringLiteral(";");
+    if (!t.contains(QLatin1String("Connect Timeout="), CI)) t += QStringLiteral("Connect Timeout=5;");
+    return t + gExtended;
+}
+
+bool DB_Dll::runLoginDialog() {
+    LoginDialogInput in;
+    in.dbName = gDBName;
+    in.servidor = gServidor;
+    in.usuarioLogeado = session().gUsuarioLogeado;
+    in.passwordUsuario = session().gPasswordUsuario;
+    LoginDialogResult r;
+    if (loginDialogHook()) r = loginDialogHook()(in);
+    if (!r.aceptar) {
+        gOpenFlag = false;
+        return false;
+    }
+    gOpenFlag = true;
+    gDBName = r.dbName;
+    gServidor = r.servidor;
+    // The dialog's user and password are the application login; the database login follows the
+    // database (or the configured login).
+    const DbLogin login = DbLogin::forDatabase(r.dbName);
+    gUsuario = login.usuario;
+    gUserPassWord = login.password;
+    if (r.oracle) {
+        gProveedor = QStringLiteral("OraOLEDB.Oracle.1");
+        if (!gServidor.contains('#')) gServidor = '#' + gServidor;
+    } else {
+        gProveedor = QStringLiteral("SQLOLEDB");
+    }
+    return true;
+}
+
+void DB_Dll::OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString& ConnString, bool ValidaAdmin,
+                             bool MuestraError) {
+    Q_UNUSED(lCursor);  // our recordsets are always client-side
+    gOpenFlag = true;
+    if (gProveedor.isEmpty()) gProveedor = QStringLiteral("SQLOLEDB");
+    gConnString = ConnString.trimmed().isEmpty() ? textoConexion() : ConnString;
+    if (PideParametrosSQL) {
+        if (!runLoginDialog()) return;
+        gConnString = textoConexion();
+    }
+    db::Connection& c = gCnn();
+    int step = 4;
+    while (step <= 5) {
+        bool failed = false;
+        if (step == 4) {
+            c.connectionTimeout = 3;
+            if (c.state() != 0) c.close();  // opening again: the open connection is closed first
+            failed = !c.open(gConnString);
+        } else {
+            if (!ValidaAdmin) {
+                gEsAdmin = true;
+            } else if (!gDBName.trimmed().isEmpty()) {
+                c.defaultDatabase = gDBName;
+                if (ExisteTablaDB(QStringLiteral("TA_USUARIOS"))) {
+                    if (MuestraError) {
+                        const QVariant v = DatosTabla(QStringLiteral("ta_usuarios"), session().gUsuarioLogeado,
+                                                      QStringLiteral("Administrador"), QStringLiteral("nombre"), 8,
+                                                      QString(), true, false);
+                        gEsAdmin = val(util().textOf(v)) == 1.0;
+                    } else {
+                        gEsAdmin = true;
+                    }
+                }
+            }
+        }
+        if (!failed) {
+            ++step;
+            continue;
+        }
+        if (!MuestraError) {
+            gOpenFlag = false;
+            return;
+        }
+        if (!c.errors().isEmpty()) {
+            const db::Error& e = c.errors().first();
+            const QString cr = QStringLiteral("\r");
+            const QString text = QStringLiteral(" Estado de Sql: ") + e.sqlState + cr
+                + QStringLiteral("Numero de Error: ") + QString::number(static_cast<std::int32_t>(e.number)) + cr
+                + QStringLiteral("Descripcion: ") + withoutPasswords(e.description) + cr
+                + QStringLiteral("Codigo Nativo: ") + QString::number(e.nativeError) + cr + kCrLf
+                + QStringLiteral("Nombre de Proceso: ") + programName() + cr + kCrLf + kCrLf
+                + QStringLiteral("1. Verifique el Usuario, contraseña y base de datos") + kCrLf
+                + QStringLiteral("2. Verifique el nombre del servidor, quizas necesite agregarle el nombre de la "
+                                 "instancia, por ejemplo : ")
+                + gServidor + QStringLiteral("\\ORVOLUM") + kCrLf
+                + QStringLiteral("3. Verifique si el inicio de sesion para el usuario ") + gUsuario
+                + QStringLiteral(" existe") + kCrLf + kCrLf + kCrLf + QStringLiteral(" - Desea Intentarlo Nuevamente??? ");
+            if (MsgBox(text, vbYesNo | vbCritical, QStringLiteral(" Error de Conexion a Base de Datos")) == vbYes) {
+                c.errors().clear();
+                if (!runLoginDialog()) return;
+                gConnString = textoConexion();
+                continue;  // the failed step again
+            }
+            gOpenFlag = false;
+            return;
+        }
+        // A failure the connection did not describe: shown, and the connection counts as not open.
+        MsgBox(QStringLiteral("No se pudo abrir la conexión con la base de datos."), vbOKOnly, QString());
+        gOpenFlag = false;
+        return;
+    }
+}
+
+// ---- errors and lost connections --------------------------------------------------------------
+
+QString DB_Dll::rutaLogErrores() const {
+    if (!gLogErr.isEmpty()) return gLogErr;
+    QString folder = QCoreApplication::applicationDirPath();
+    if (!folder.endsWith('/')) folder += '/';
+    return folder + QStringLiteral("TVERR.LOG");
+}
+
+int DB_Dll::TratamientoErrores(const ErrorInfo& CodErr, const QVariant& Botones, const QVariant& Rutina) {
+    const QString path = rutaLogErrores();
+    const QString message = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(CodErr.number).trimmed()
+        + QStringLiteral(") ") + withoutPasswords(CodErr.description.trimmed());
+    const QString routinePart = Rutina.isValid() ? QStringLiteral(" - ") + Rutina.toString() : QString();
+    const QString title = CodErr.source + routinePart + QStringLiteral(" Aviso al operador!!! - 5 ");
+    const int buttons = Botones.isValid() ? Botones.toInt() : 18;
+    if (CodErr.number == 0) return 0;
+    const int answer = MsgBox(message, buttons, title);
+    QString word;
+    switch (answer) {
+    case vbRetry: word = QStringLiteral("Reintentar"); break;
+    case vbIgnore: word = QStringLiteral("Ignorar"); break;
+    case vbAbort: word = QStringLiteral("Abortar"); break;
+    case vbCancel: word = QStringLiteral("Cancelar"); break;
+    case vbYes: word = QStringLiteral("Sí"); break;
+    case vbNo: word = QStringLiteral("No"); break;
+    default: break;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString line = now.toString(QStringLiteral("MM-dd-yyyy")) + ' ' + now.toString(QStringLiteral("HH:mm:ss"))
+        + QStringLiteral(" Rutina: ") + routinePart.trimmed() + QStringLiteral(" Mensaje ") + message.trimmed()
+        + QStringLiteral(" Respondió : ") + word;
+    QFile f(path);
+    if (f.open(QIODevice::Append)) {
+        // The suite's logs are in the Windows code page; the few accented letters are Latin-1.
+        f.write(line.toLatin1() + "\r\n");
+        f.close();
+    }
+    return answer;
+}
+
+bool DB_Dll::AsegurarConexion() {
+    db::Connection& c = gCnn();
+    int repeats = 0;
+    for (;;) {
+        if (c.state() == 1 || c.open(gConnString)) {
+            gOpenFlag = c.state() == 1;
+            return gOpenFlag;
+        }
+        const ErrorInfo err = lastError(c, db::adoerr::ConnectionClosed, QStringLiteral("La conexión está cerrada"));
+        const int a = ManejarErrorConexion(static_cast<std::uint32_t>(err.number), IntentosAsegurarConexion,
+                                           QStringLiteral("AsegurarConexion"));
+        if (a == 1 && ++repeats <= 3) continue;
+        if (a == 2) endProgram(0);
+        if (util().errorBox(err, 18, QStringLiteral("AsegurarConexion")) == vbRetry) continue;
+        gOpenFlag = c.state() == 1;
+        return false;
+    }
+}
+
+bool DB_Dll::ReintentaConectar() {
+    gOpenFlag = false;
+    db::Connection& c = gCnn();
+    QString text = gConnString;
+    if (c.state() != 0) c.close();
+    if (text.isEmpty()) text = c.connectionString();
+    if (text.isEmpty()) return false;
+    if (!text.contains(QLatin1String("Connect Timeout="), CI)) text += QStringLiteral(";Connect Timeout=5");
+    // The short command time-out holds while reconnecting only; later statements keep the
+    // session's own.
+    const int sessionTimeout = c.commandTimeout;
+    c.connectionTimeout = 5;
+    c.commandTimeout = 10;
+    c.open(text);
+    c.commandTimeout = sessionTimeout;
+    gOpenFlag = c.state() == 1;
+    return gOpenFlag;
+}
+
+int DB_Dll::ManejarErrorConexion(std::uint32_t numero, qint16& intentos, const QString& rutina) {
+    if (numero != db::adoerr::ObjectClosed && numero != db::adoerr::ConnectionClosed
+        && numero != db::adoerr::Unspecified)
+        return 0;
+    if (numero == db::adoerr::Unspecified) {
+        // E_FAIL also stands for ordinary failures: only a connection that is really gone
+        // (closed, or the server reported the link lost) is reopened.
+        db::Connection& c = gCnn();
+        const bool lost = c.state() != 1
+            || (!c.errors().isEmpty() && c.errors().first().nativeError == db::nativeerr::LostConnection);
+        if (!lost) return 0;
+    }
+    if (intentos < 2) {
+        ++intentos;
+        if (ReintentaConectar()) {
+            intentos = 0;
+            return 1;
+        }
+    }
+    if (PreguntaReconexionAbierta) return 0;
+    PreguntaReconexionAbierta = true;
+    const int answer = MsgBox(QStringLiteral("SE PERDIÓ LA CONEXION CON EL SERVIDOR. (") + gServidor + QStringLiteral(") ")
+                                  + kCrLf + kCrLf + QStringLiteral("¿Querés que intentemos reconectar (Sí) ") + kCrLf
+                                  + QStringLiteral("o cerrar la aplicación (No)?"),
+                              vbYesNo | vbCritical, QStringLiteral("Conexión a la base de datos"));
+    PreguntaReconexionAbierta = false;
+    if (answer != vbYes) return 2;
+    if (BucleReconexion(10, rutina)) {
+        intentos = 0;
+        return 1;
+    }
+    return 2;
+}
+
+bool DB_Dll::BucleReconexion(qint16 intentosPorCiclo, const QString& rutina) {
+    std::unique_ptr<ReconnectWindow> w;
+    if (reconnectWindowHook()) w = reconnectWindowHook()();
+    // Nobody can give up without a window: then one cycle is all.
+    const bool canAnswer = w != nullptr;
+    if (!w) w = std::make_unique<SilentReconnectWindow>();
+    bool result = false;
+    for (;;) {
+        w->startCycle(QStringLiteral("Intentando reconectar con el servidor...") + kCrLf + rutina);
+        QCoreApplication::processEvents();
+        for (int i = 1; i <= intentosPorCiclo; ++i) {
+            if (w->cancelled() || w->retryRequested()) break;
+            w->showAttempt(int(std::lrint(double(i) * 100.0 / intentosPorCiclo)), i == intentosPorCiclo);
+            QCoreApplication::processEvents();
+            if (ReintentaConectar()) {
+                result = true;
+                break;
+            }
+            w->wait(500);
+        }
+        if (w->cancelled()) break;
+        if (!gOpenFlag && canAnswer) {
+            intentosPorCiclo = 10;
+            continue;
+        }
+        break;
+    }
+    w->finish();
+    return result;
+}
+
+// ---- statements and recordsets ----------------------------------------------------------------
+
+void DB_Dll::CierraRecordset(db::Recordset& LrcsTemp) {
+    if (LrcsTemp.state() == 0) return;
+    // A pending edit is cancelled so that the close never fails.
+    if (LrcsTemp.editMode() != 0) LrcsTemp.cancelUpdate();
+    LrcsTemp.close();
+}
+
+bool DB_Dll::abrirRecordset(QString& sql, db::Recordset& rs, db::Connection* conn, int cursorType, int lockType,
+                            bool convOracle, bool quiet) {
+    int step = 1;
+    int repeats = 0;
+    bool ok = true;
+    db::Connection& target = conn ? *conn : gCnn();
+    while (step <= 6) {
+        bool failed = false;
+        ErrorInfo err;
+        switch (step) {
+        case 1: CierraRecordset(rs); break;
+        case 2: break;  // our recordsets are always client-side
+        case 3: sql = SS_TSinonimos(sql); break;
+        case 4:
+            if (!AsegurarConexion()) {
+                failed = true;
+                err = ErrorInfo::make(0x80040001u, QStringLiteral("No hay conexión con la base de datos."),
+                                      QStringLiteral("DB_Dll"));
+            }
+            break;
+        case 5: {
+            QString text = sql;
+            bool rewritten = true;
+            if (convOracle && isOracle() && target.connectionString().indexOf(QLatin1String("ORACLE"), 0, CI) > 0)
+                text = oracle::dicc(sql, &rewritten);
+            if (!rewritten) {
+                failed = true;
+                err = ErrorInfo::make(5, QStringLiteral("Llamada a procedimiento o argumento no válido"),
+                                      QStringLiteral("DB_Dll"));
+            } else if (!rs.open(text, &target, cursorType, lockType) && !target.errors().isEmpty()) {
+                failed = true;
+                err = ErrorInfo::fromDb(target.errors().first());
+            }
+            break;
+        }
+        case 6: QCoreApplication::processEvents(); break;
+        }
+        if (!failed) {
+            ++step;
+            continue;
+        }
+        ok = false;
+        if (quiet) return false;
+        const int a = ManejarErrorConexion(static_cast<std::uint32_t>(err.number), IntentosAbrirRecordset,
+                                           QStringLiteral("AbrirRecordset"));
+        if (a == 1 && ++repeats <= 3) {
+            ok = true;
+            continue;
+        }
+        if (a == 2) endProgram(0);
+        const int b = util().errorBox(err, 18, QStringLiteral("AbrirRecordset"));
+        if (b == vbRetry) {
+            ok = true;
+            continue;
+        }
+        if (b == vbIgnore) {
+            ++step;
+            continue;
+        }
+        return false;
+    }
+    return ok;
+}
+
+void DB_Dll::AbrirRecordset(QString& SentenciaSQL, db::Recordset& LRCS, db::Connection* Conexionactiva,
+                            int CursorType, int LockType, int, bool ConvOracle) {
+    abrirRecordset(SentenciaSQL, LRCS, Conexionactiva, CursorType, LockType, ConvOracle, false);
+}
+
+void DB_Dll::AbrirRecordset(const QString& SentenciaSQL, db::Recordset& LRCS, db::Connection* Conexionactiva,
+                            int CursorType, int LockType, int Options, bool ConvOracle) {
+    QString sql = SentenciaSQL;
+    AbrirRecordset(sql, LRCS, Conexionactiva, CursorType, LockType, Options, ConvOracle);
+}
+
+namespace {
+QString withoutMarker(QString sql) {
+    return sql.remove(QStringLiteral("@Admin_"), CI);
+}
+} // namespace
+
+bool DB_Dll::ejecuta(QString& sql, long& ra, std::unique_ptr<db::Recordset>* lrcs, bool asegurar) {
+    // The administrative marker goes; only scripts that rebuild objects get the restricted views.
+    if (sql.contains(QLatin1String("CREATE"), CI) && sql.contains(QLatin1String("DROP"), CI)) {
+        if (!sql.contains(QLatin1String("DELETE"), CI)) {
+            sql = sql.contains(QLatin1String("@ADMIN_"), CI) ? withoutMarker(sql) : SS_TSinonimos(sql);
+        } else {
+            sql = withoutMarker(sql);
+        }
+    } else {
+        sql = withoutMarker(sql);
+    }
+    db::Connection& c = gCnn();
+    const bool transaction = sql.contains(QLatin1String("TRANS"), CI);
+    if (asegurar && !isOracle() && !AsegurarConexion()) {
+        MsgBox(QStringLiteral("No hay conexión con el servidor. Intentá de nuevo en unos segundos."), vbExclamation,
+               QString());
+        return false;
+    }
+    int counter = 0;
+    for (;;) {
+        bool failed;
+        if (c.connectionString().contains(QLatin1String("ORACLE"), CI)) {
+            QString script = sql;
+            failed = !EjecutaScriptOracle(script, ra);
+        } else {
+            c.errors().clear();
+            long affected = -1;
+            std::unique_ptr<db::Recordset> rs = c.execute(sql, &affected);
+            ra = affected;
+            failed = !c.errors().isEmpty();
+            if (!failed && lrcs) *lrcs = std::move(rs);
+        }
+        if (!failed) return true;
+        // Nothing described, or inside the caller's transaction: the caller reads the error list.
+        if (c.errors().isEmpty() || transaction) return false;
+        const db::Error first = c.errors().first();
+        if (asegurar) {
+            // No reconnection here; a failure outside the expected kinds is shown.
+            if (first.nativeError != db::nativeerr::Truncation && first.number != db::adoerr::Unspecified
+                && first.number != db::adoerr::CommandText && first.number != db::adoerr::NoSuchTable
+                && first.number != db::adoerr::Integrity)
+                MsgBox(withoutPasswords(first.description), vbCritical, QStringLiteral("Aviso al operador!!!"));
+            return false;
+        }
+        if (!conexionPerdida()) return false;  // a text too long included: the error stays for the caller
+        // The server went away.
+        if (ReintentaConectar()) {
+            if (++counter < 3) continue;
+            return false;
+        }
+        bool reopened = false;
+        for (;;) {
+            if (ReintentaConectar()) {
+                reopened = true;
+                break;
+            }
+            if (++counter < 3) continue;
+            const QString text = kCrLf + kCrLf + kCrLf + QStringLiteral("Se perdio la conexion con la base de datos ")
+                + gDBName + kCrLf + QStringLiteral(" Servidor ") + gServidor + kCrLf + kCrLf
+                + QStringLiteral("Elija SI para reintentar conectarse") + kCrLf
+                + QStringLiteral("Elija NO para cerrar la aplicacion") + kCrLf + kCrLf + kCrLf;
+            for (;;) {
+                if (MsgBox(text, vbYesNo | vbCritical, QStringLiteral("AVISO AL OPERADOR")) != vbYes) endProgram(0);
+                if (ReintentaConectar()) {
+                    reopened = true;
+                    break;
+                }
+            }
+            break;
+        }
+        if (reopened) continue;
+    }
+}
+
+bool DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected, std::unique_ptr<db::Recordset>* LRCS) {
+    return ejecuta(SentenciaSQL, RecordsAffected, LRCS, false);
+}
+
+bool DB_Dll::EjecutaConsultaSQL(const QString& SentenciaSQL, std::unique_ptr<db::Recordset>* LRCS) {
+    QString sql = SentenciaSQL;
+    long ra = 0;
+    return ejecuta(sql, ra, LRCS, false);
+}
+
+bool DB_Dll::EjecutaConsultaRSQL(QString& SentenciaSQL, long& RecordsAffected, std::unique_ptr<db::Recordset>* LRCS) {
+    return ejecuta(SentenciaSQL, RecordsAffected, LRCS, true);
+}
+
+// ---- Oracle -----------------------------------------------------------------------------------
+
+QString DB_Dll::ORACLE_Dicc(const QString& valor) {
+    if (!isOracle()) return valor;
+    return oracle::dicc(valor);
+}
+
+QString DB_Dll::LimpiaSentenciaOracle(QString& sentencia) {
+    return oracle::limpiaSentencia(sentencia);
+}
+
+bool DB_Dll::EjecutaScriptOracle(QString& script, long& RecordsAffected) {
+    db::Connection& c = gCnn();
+    oracle::ScriptSink sink;
+    sink.begin = [&c] { return c.beginTrans(); };
+    sink.commit = [&c] { return c.commitTrans(); };
+    sink.rollback = [&c] { return c.rollbackTrans(); };
+    sink.execute = [&c](const QString& sql, long* rows) {
+        long n = 0;
+        const bool ok = c.exec(sql, &n);
+        if (ok && n > 0) *rows += n;
+        return ok;
+    };
+    const bool ok = oracle::runScript(script, RecordsAffected, sink);
+    if (c.errors().count() == 1 && c.errors().first().number == 265929u) c.errors().clear();
+    return ok;
+}
+
+} // namespace tv

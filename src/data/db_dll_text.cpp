@@ -1,0 +1,156 @@
+// Literals, type tests, name helpers and the restricted views of the data-access object.
+#include "data/db_dll.h"
+#include "data/session.h"
+#include "platform/db/types.h"
+#include "platform/variant.h"
+#include <QDate>
+#include <QDateTime>
+#include <initializer_list>
+
+namespace tv {
+
+namespace {
+constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
+
+bool codeIn(const QVariant& code, std::initializer_list<int> list) {
+    const int c = tipoDato(code);
+    for (int x : list)
+        if (x == c) return true;
+    return false;
+}
+} // namespace
+
+int tipoDato(const QVariant& code) {
+    if (!hasValue(code)) return 0;
+    if (code.metaType().id() == QMetaType::QString) {
+        return int(val(code.toString()));
+    }
+    return code.toInt();
+}
+
+// ---- literals ---------------------------------------------------------------------------------
+
+QString DB_Dll::SQLValue(const QVariant& valor, const QString& Tipo) {
+    const Util util;
+    QString open, close;
+    if (Tipo == QLatin1String("@")) {
+        const QVariant copy = isNullValue(valor) ? QVariant(0) : valor;
+        return numberText(util.numberOf(util.textOf(copy)), 4);
+    }
+    if (Tipo == QLatin1String("'")) open = close = QStringLiteral("'");
+    if (isNullValue(valor)) return QStringLiteral("NULL");
+    QString body = util.textOf(valor);
+    // Inside a quoted literal the value's own apostrophes are doubled: O'Brien stays O'Brien.
+    if (!open.isEmpty()) body.replace('\'', QLatin1String("''"));
+    return open + body + close;
+}
+
+QString DB_Dll::SQLValue2(const QVariant& valor, const QString& Tipo) {
+    return SQLValue(valor, Tipo);
+}
+
+// ---- type tests -------------------------------------------------------------------------------
+
+bool DB_Dll::adodate(const QVariant& Qtype) { return codeIn(Qtype, {7, 64, 133, 134, 135, 137}); }
+bool DB_Dll::ADOText(const QVariant& Qtype) { return codeIn(Qtype, {8, 129, 130, 200, 201, 202, 203}); }
+bool DB_Dll::ADONumeric(const QVariant& Qtype) {
+    return codeIn(Qtype, {2, 3, 4, 5, 14, 16, 17, 18, 19, 20, 21, 131});
+}
+bool DB_Dll::ADOCurrency(const QVariant& Qtype) { return codeIn(Qtype, {6}); }
+bool DB_Dll::ADOBoolean(const QVariant& Qtype) { return codeIn(Qtype, {11}); }
+QString DB_Dll::ADOComilla(const QVariant& Qtype) {
+    return adodate(Qtype) || ADOText(Qtype) ? QStringLiteral("'") : QString();
+}
+
+// ---- names ------------------------------------------------------------------------------------
+
+QString DB_Dll::stSTF(QString& rsName, int rnPart) {
+    const int dot = rsName.indexOf('.');
+    if (dot < 0) return rsName;
+    if (rsName.indexOf('.', dot + 1) >= 0) return StripOwner(rsName);
+    return rnPart == 0 ? rsName.left(dot) : rsName.mid(dot + 1);
+}
+
+QString DB_Dll::AddBrackets(const QString& rObjName) {
+    if (rObjName.contains(' ') && !rObjName.startsWith('[')) return '[' + rObjName + ']';
+    return rObjName;
+}
+
+QString DB_Dll::StripConnect(const QString& rsTblName) {
+    const int arrow = rsTblName.indexOf(QLatin1String("->"));
+    if (arrow < 0) return rsTblName;
+    // the text before the arrow without the one character just before it
+    return rsTblName.left(qMax(0, arrow - 1));
+}
+
+QString DB_Dll::StripBrackets(const QString& rsObjName) {
+    if (rsObjName.startsWith('[')) return rsObjName.mid(1, qMax(0, rsObjName.size() - 2));
+    return rsObjName;
+}
+
+QString DB_Dll::StripOwner(QString& rsTblName) {
+    const int dot = rsTblName.indexOf('.');
+    if (dot < 0) return rsTblName;
+    rsTblName = rsTblName.mid(dot + 1);
+    return rsTblName;
+}
+
+QString DB_Dll::StripFileName(const QString& rsFileName) {
+    // Paths here may use either separator.
+    const int sep = qMax(rsFileName.lastIndexOf('\\'), rsFileName.lastIndexOf('/'));
+    if (sep < 0) return QString();
+    return rsFileName.left(sep);
+}
+
+void DB_Dll::QConsulta(const QString&, double&, const QString&, const QString&, const QString&, const QVariant&) {}
+void DB_Dll::QGridConsulta(const QString&, const QString&, const QString&, const QVariant&, const QVariant&) {}
+
+// ---- restricted views -------------------------------------------------------------------------
+
+namespace {
+struct ViewRow {
+    const char* table;
+    const char* view;
+    bool braces;
+};
+// The tables a user who is not an administrator sees through restricted views, in the order
+// they are rewritten.
+const ViewRow kViews[] = {
+    {"MA_CUENTAS", "SS_MA_CUENTAS", true},
+    {"V_TA_DEPOSITO", "SS_V_TA_DEPOSITO", false},
+    {"MV_ASIENTOS", "SS_MV_ASIENTOS", false},
+    {"V_TA_FAMILIAS", "SS_V_TA_FAMILIAS", false},
+    {"V_TA_CAJAS", "SS_V_TA_CAJAS", false},
+    {"AC_CUENTASDIARIO", "SS_AC_CUENTASDIARIO", false},
+    {"AC_CUENTASDIARIO_CCOSTO", "SS_AC_CUENTAS_DIARIO_CCOSTO", false},
+};
+
+QString applyRow(QString text, const ViewRow& row) {
+    const QString table = QString::fromLatin1(row.table);
+    const QString view = QString::fromLatin1(row.view);
+    const QList<QPair<QString, QString>> delimiters = {
+        {" ", " "}, {"(", " "}, {" ", "."}, {"(", "."}, {",", "."}};
+    for (const auto& d : delimiters)
+        text.replace(d.first + table + d.second, d.first + view + d.second, CI);
+    if (row.braces) text.replace('{' + table + '.', '{' + view + '.', CI);
+    return text;
+}
+
+QString withoutMarker(QString text) {
+    return text.remove(QStringLiteral("@Admin_"), CI);
+}
+} // namespace
+
+QString DB_Dll::SS_TSinonimos(const QString& sql) const {
+    if (gEsAdmin) return withoutMarker(sql);
+    if (sql.contains(QLatin1String("MV_ASIENTOS"), CI) && !session().gConfidencialidad) return withoutMarker(sql);
+    QString text = applyRow(sql, kViews[0]);
+    if (text.contains(QLatin1String("@admin_"), CI)) {
+        text.replace(QStringLiteral("@Admin_MA_CUENTAS"), QStringLiteral("MA_CUENTAS"), CI);
+        text.replace(QStringLiteral("SS_MA_CUENTAS"), QStringLiteral("MA_CUENTAS"), CI);
+    }
+    for (size_t i = 1; i < std::size(kViews); ++i) text = applyRow(text, kViews[i]);
+    return withoutMarker(text);
+}
+
+} // namespace tv

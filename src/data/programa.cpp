@@ -1,0 +1,37 @@
+#include "data/programa.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace tv {
+
+namespace {
+QString& carpetaFijada() { static QString c; return c; }
+QString conSeparador(const QString& p) {
+    if (p.endsWith(QLatin1Char('/')) || p.endsWith(QLatin1Char('\\'))) return p;
+    return p + QLatin1Char('/');
+}
+} // namespace
+
+QString carpetaPrograma() {
+    if (!carpetaFijada().isEmpty()) return conSeparador(carpetaFijada());
+    const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    return conSeparador(dir);
+}
+
+void setCarpetaPrograma(const QString& carpeta) { carpetaFijada() = carpeta; }
+
+QString nombreEjecutable() {
+    if (QCoreApplication::instance()) {
+        const QString n = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+        if (!n.isEmpty()) return n;
+    }
+    return QStringLiteral("cliepro");
+}
+
+QString tituloPrograma() {
+    const QString t = QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
+    return t.trimmed().isEmpty() ? nombreEjecutable() : t;
+}
+
+} // namespace tv

@@ -1,0 +1,244 @@
+#include "data/schema.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+
+// The scripts live in a resource of this static library; naming its initialiser here keeps the
+// linker from dropping it.
+static void initSchemaResource() { Q_INIT_RESOURCE(schema); }
+
+namespace tv::db {
+
+namespace {
+
+// The script text without "--" comments (outside string literals) and surrounding blanks.
+QString stripComments(const QString& sql) {
+    QString out;
+    out.reserve(sql.size());
+    bool inString = false;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (inString) {
+            out += c;
+            if (c == '\'') inString = false;   // a doubled quote re-enters on the next char
+            continue;
+        }
+        if (c == '\'') { inString = true; out += c; continue; }
+        if (c == '-' && i + 1 < sql.size() && sql.at(i + 1) == '-') {
+            while (i < sql.size() && sql.at(i) != '\n') ++i;
+            out += '\n';
+            continue;
+        }
+        out += c;
+    }
+    return out.trimmed();
+}
+
+QString bareName(QString n) {
+    n = n.trimmed();
+    if (n.startsWith('[') && n.endsWith(']')) n = n.mid(1, n.size() - 2);
+    if (n.startsWith('"') && n.endsWith('"')) n = n.mid(1, n.size() - 2);
+    if (n.startsWith(QLatin1String("dbo."), Qt::CaseInsensitive)) n = n.mid(4);
+    return n;
+}
+
+SchemaObject describe(const QString& batch, const QString& file) {
+    SchemaObject o;
+    o.sql = batch;
+    o.file = file;
+    const QString text = stripComments(batch);
+    static const QRegularExpression table(
+        QStringLiteral("^CREATE\\s+TABLE\\s+([\\w\\.\\[\\]]+)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression view(
+        QStringLiteral("^CREATE\\s+VIEW\\s+([\\w\\.\\[\\]]+)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression index(
+        QStringLiteral("^CREATE\\s+(?:UNIQUE\\s+)?(?:(?:NON)?CLUSTERED\\s+)?INDEX\\s+(\\w+)\\s+ON\\s+([\\w\\.\\[\\]]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (auto m = table.match(text); m.hasMatch()) {
+        o.kind = SchemaObject::Table;
+        o.name = bareName(m.captured(1));
+    } else if (auto m = view.match(text); m.hasMatch()) {
+        o.kind = SchemaObject::View;
+        o.name = bareName(m.captured(1));
+    } else if (auto m = index.match(text); m.hasMatch()) {
+        o.kind = SchemaObject::Index;
+        o.name = m.captured(1);
+        o.table = bareName(m.captured(2));
+    }
+    return o;
+}
+
+QList<SchemaObject> loadSchema() {
+    initSchemaResource();
+    QList<SchemaObject> objects;
+    QStringList files = QDir(QStringLiteral(":/db")).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    for (const QString& f : files) {
+        QFile file(QStringLiteral(":/db/") + f);
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const QString script = QString::fromUtf8(file.readAll());
+        for (const QString& batch : splitGoBatches(script)) objects.append(describe(batch, f));
+    }
+    return objects;
+}
+
+struct ColumnDef {
+    QString name;
+    QString definition;   // name, type and options as written
+};
+
+// Splits the body of a CREATE TABLE at its top-level commas and keeps the column items.
+QList<ColumnDef> columnDefs(const QString& createTable) {
+    const QString text = stripComments(createTable);
+    const int open = text.indexOf('(');
+    const int close = text.lastIndexOf(')');
+    QList<ColumnDef> cols;
+    if (open < 0 || close <= open) return cols;
+    const QString body = text.mid(open + 1, close - open - 1);
+    QStringList items;
+    int depth = 0;
+    bool inString = false;
+    QString cur;
+    for (const QChar c : body) {
+        if (inString) { cur += c; if (c == '\'') inString = false; continue; }
+        if (c == '\'') inString = true;
+        else if (c == '(') ++depth;
+        else if (c == ')') --depth;
+        else if (c == ',' && depth == 0) { items << cur.trimmed(); cur.clear(); continue; }
+        cur += c;
+    }
+    if (!cur.trimmed().isEmpty()) items << cur.trimmed();
+    static const QSet<QString> constraintWords = {"PRIMARY", "CONSTRAINT", "UNIQUE", "FOREIGN", "CHECK", "INDEX"};
+    for (QString item : items) {
+        item = item.simplified();
+        QString first = item.section(' ', 0, 0);
+        if (constraintWords.contains(first.toUpper())) continue;
+        cols.append({bareName(first), item});
+    }
+    return cols;
+}
+
+// The column definition made fit for ALTER TABLE ... ADD on a table that may hold rows.
+QString addableDefinition(QString def) {
+    static const QRegularExpression notNull(QStringLiteral("\\bNOT\\s+NULL\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (!def.contains(QLatin1String("DEFAULT"), Qt::CaseInsensitive)) def.replace(notNull, QStringLiteral("NULL"));
+    return def;
+}
+
+bool indexExists(Connection& conn, const QString& name) {
+    QString n = name;
+    n.replace('\'', QLatin1String("''"));
+    QString sql;
+    if (conn.backend() == Backend::SQLite)
+        sql = QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND lower(name) = lower('%1')").arg(n);
+    else
+        sql = QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND lower(indexname) = lower('%1')").arg(n);
+    auto rs = conn.executeNative(sql);
+    return rs && rs->isOpen() && !rs->eof();
+}
+
+QString lastError(Connection& conn) {
+    if (conn.errors().isEmpty()) return QStringLiteral("error desconocido");
+    const Error& e = conn.errors().items().last();
+    return e.description;
+}
+
+} // namespace
+
+QStringList splitGoBatches(const QString& script) {
+    static const QRegularExpression goLine(QStringLiteral("^\\s*GO\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    QStringList batches;
+    QString cur;
+    auto flush = [&] {
+        if (!stripComments(cur).isEmpty()) batches << cur.trimmed();
+        cur.clear();
+    };
+    const QStringList lines = script.split('\n');
+    for (QString line : lines) {
+        if (line.endsWith('\r')) line.chop(1);
+        if (goLine.match(line).hasMatch()) { flush(); continue; }
+        cur += line;
+        cur += '\n';
+    }
+    flush();
+    return batches;
+}
+
+const QList<SchemaObject>& suiteSchema() {
+    static const QList<SchemaObject> objects = loadSchema();
+    return objects;
+}
+
+QStringList suiteTables() {
+    QStringList out;
+    for (const auto& o : suiteSchema())
+        if (o.kind == SchemaObject::Table) out << o.name;
+    return out;
+}
+
+QStringList suiteViews() {
+    QStringList out;
+    for (const auto& o : suiteSchema())
+        if (o.kind == SchemaObject::View) out << o.name;
+    return out;
+}
+
+bool ensureSuiteSchema(Connection& conn, QString* error) {
+    auto fail = [&](const QString& what) {
+        if (error) *error = what;
+        return false;
+    };
+    if (!conn.isOpen()) return fail(QStringLiteral("La conexion no esta abierta"));
+    const auto& objects = suiteSchema();
+    if (objects.isEmpty()) return fail(QStringLiteral("No se encontro el esquema de la base de datos"));
+
+    QSet<QString> existing;
+    for (const QString& t : conn.tables(true)) existing.insert(t.toUpper());
+
+    if (!conn.beginTrans()) return fail(lastError(conn));
+    auto abort = [&](const SchemaObject& o, const QString& what) {
+        const QString text = QStringLiteral("%1 (%2): %3").arg(o.name, o.file, what);
+        conn.rollbackTrans();
+        return fail(text);
+    };
+    for (const SchemaObject& o : objects) {
+        switch (o.kind) {
+        case SchemaObject::Table:
+            if (!existing.contains(o.name.toUpper())) {
+                if (!conn.exec(o.sql)) return abort(o, lastError(conn));
+                existing.insert(o.name.toUpper());
+            } else {
+                QSet<QString> have;
+                for (const ColumnInfo& c : conn.columns(o.name)) have.insert(c.name.toUpper());
+                if (have.isEmpty()) break;   // the backend could not describe it: leave it alone
+                for (const ColumnDef& c : columnDefs(o.sql)) {
+                    if (have.contains(c.name.toUpper())) continue;
+                    const QString sql = QStringLiteral("ALTER TABLE %1 ADD %2").arg(o.name, addableDefinition(c.definition));
+                    if (!conn.exec(sql)) return abort(o, lastError(conn));
+                }
+            }
+            break;
+        case SchemaObject::View:
+            if (!existing.contains(o.name.toUpper())) {
+                if (!conn.exec(o.sql)) return abort(o, lastError(conn));
+                existing.insert(o.name.toUpper());
+            }
+            break;
+        case SchemaObject::Index:
+            if (!indexExists(conn, o.name) && !conn.exec(o.sql)) return abort(o, lastError(conn));
+            break;
+        case SchemaObject::Other:
+            return abort(o, QStringLiteral("sentencia no reconocida en el esquema"));
+        }
+    }
+    if (!conn.commitTrans()) {
+        const QString what = lastError(conn);
+        conn.rollbackTrans();
+        return fail(what);
+    }
+    return true;
+}
+
+} // namespace tv::db

@@ -1,0 +1,138 @@
+#include "support/tvtest.h"
+#include "support/testdb.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "data/schema.h"
+#include "platform/variant.h"
+
+using tv::db::Connection;
+
+class TestGoBatches : public QObject {
+    Q_OBJECT
+private slots:
+    void split_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("batches");
+        QTest::newRow("one without GO") << "SELECT 1" << QStringList{"SELECT 1"};
+        QTest::newRow("GO any case, blanks around")
+            << "SELECT 1\n  go  \nSELECT 2\nGo\n" << QStringList{"SELECT 1", "SELECT 2"};
+        QTest::newRow("CRLF lines") << "SELECT 1\r\nGO\r\nSELECT 2\r\n" << QStringList{"SELECT 1", "SELECT 2"};
+        QTest::newRow("GO inside a line is text")
+            << "SELECT 'GO'\nGOTO\nGO" << QStringList{"SELECT 'GO'\nGOTO"};
+        QTest::newRow("several lines kept together")
+            << "CREATE TABLE T (\n a int\n)\nGO\nSELECT * FROM T"
+            << QStringList{"CREATE TABLE T (\n a int\n)", "SELECT * FROM T"};
+        QTest::newRow("empty and comment-only batches dropped")
+            << "GO\n\nGO\n-- nothing here\nGO\nSELECT 1\nGO\nGO" << QStringList{"SELECT 1"};
+    }
+    void split() {
+        QFETCH(QString, script);
+        QFETCH(QStringList, batches);
+        QCOMPARE(tv::db::splitGoBatches(script), batches);
+    }
+
+    void everyScriptBatchIsKnown() {
+        // A batch the schema runner cannot classify would make ensureSuiteSchema fail at run time.
+        const auto& objects = tv::db::suiteSchema();
+        QVERIFY(objects.size() > 20);
+        for (const auto& o : objects)
+            QVERIFY2(o.kind != tv::db::SchemaObject::Other, qPrintable(o.file + ": " + o.sql.left(80)));
+        for (const char* name : {"TA_CONFIGURACION", "TA_USUARIOS", "TA_TAREAS", "TA_MENU", "Control_Acceso",
+                                 "V_MV_CPTEACCIONES", "AUX_ERR", "MA_CUENTAS", "TA_TIPODOCUMENTO", "Ta_CuentasIVA"})
+            QVERIFY2(tv::db::suiteTables().contains(QString::fromLatin1(name)), name);
+        for (const char* name : {"VT_CLIENTES", "VT_PROVEEDORES", "SS_MA_CUENTAS", "V_TA_UNIDADNEGOCIO"})
+            QVERIFY2(tv::db::suiteViews().contains(QString::fromLatin1(name)), name);
+    }
+};
+TV_TEST(TestGoBatches)
+
+class TestSuiteSchema : public QObject {
+    Q_OBJECT
+
+    static void openOn(Connection& c, const tvtest::TestDatabase& db) {
+        QVERIFY2(c.open(db.connectionText()), c.errors().isEmpty() ? "" : qPrintable(c.errors().first().description));
+    }
+    static QString errorText(const Connection& c) {
+        return c.errors().isEmpty() ? QString() : c.errors().first().description;
+    }
+
+private slots:
+    void createsEveryTableAndView() {
+        tvtest::TestDatabase db;
+        Connection c;
+        openOn(c, db);
+        QString error;
+        QVERIFY2(tv::db::ensureSuiteSchema(c, &error), qPrintable(error));
+        QStringList present;
+        for (const QString& t : c.tables(true)) present << t.toUpper();
+        for (const QString& name : tv::db::suiteTables() + tv::db::suiteViews()) {
+            QVERIFY2(present.contains(name.toUpper()), qPrintable(name));
+            auto rs = c.execute("SELECT * FROM " + name + " with(nolock)");
+            QVERIFY2(c.errors().isEmpty(), qPrintable(name + ": " + errorText(c)));
+            QVERIFY(rs->isOpen());
+            QVERIFY2(rs->eof(), qPrintable(name));
+        }
+    }
+
+    void columnsKeepTheirDeclaredLengths() {
+        tvtest::TestDatabase db;
+        Connection c;
+        openOn(c, db);
+        QVERIFY(tv::db::ensureSuiteSchema(c));
+        int found = 0;
+        for (const auto& col : c.columns("MA_CUENTASADIC")) {
+            if (col.name.compare("PROVINCIA", Qt::CaseInsensitive) == 0) { QCOMPARE(col.definedSize, 4); ++found; }
+            if (col.name.compare("NUMERO_DOCUMENTO", Qt::CaseInsensitive) == 0) { QCOMPARE(col.definedSize, 13); ++found; }
+        }
+        QCOMPARE(found, 2);
+        // A code with its leading blanks is kept as written.
+        QVERIFY2(c.exec("INSERT INTO TA_CONDIVA (CODIGO, DESCRIPCION) VALUES ('   1', 'Responsable Inscripto')"),
+                 qPrintable(errorText(c)));
+        auto rs = c.execute("SELECT CODIGO FROM TA_CONDIVA WHERE CODIGO = '   1'");
+        QVERIFY(!rs->eof());
+        QCOMPARE(rs->value(0).toString(), QString("   1"));
+        // Longer than the column: refused, as the suite's server does.
+        QVERIFY(!c.exec("INSERT INTO TA_CONDIVA (CODIGO, DESCRIPCION) VALUES ('12345', 'x')"));
+        QCOMPARE(c.errors().first().nativeError, tv::db::nativeerr::Truncation);
+    }
+
+    void secondRunIsHarmless() {
+        tvtest::TestDatabase db;
+        Connection c;
+        openOn(c, db);
+        QVERIFY(tv::db::ensureSuiteSchema(c));
+        QVERIFY2(c.exec("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('TITULOCLIENTES', 'DATOS', '110301')"),
+                 qPrintable(errorText(c)));
+        QVERIFY2(c.exec("INSERT INTO AUX_ERR (Proceso, Error) VALUES ('x', 1)"), qPrintable(errorText(c)));
+        QString error;
+        QVERIFY2(tv::db::ensureSuiteSchema(c, &error), qPrintable(error));
+        // and once more from a fresh connection, whose schema caches start empty
+        Connection again;
+        openOn(again, db);
+        QVERIFY2(tv::db::ensureSuiteSchema(again, &error), qPrintable(error));
+        auto rs = again.execute("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TITULOCLIENTES'");
+        QVERIFY(!rs->eof());
+        QCOMPARE(rs->value(0).toString(), QString("110301"));
+        rs = again.execute("SELECT COUNT(*) FROM AUX_ERR");
+        QCOMPARE(rs->value(0).toInt(), 1);
+    }
+
+    void addsTheColumnsAnOlderTableLacks() {
+        tvtest::TestDatabase db;
+        Connection c;
+        openOn(c, db);
+        // The menu table of an older suite version, with a row in it.
+        QVERIFY2(c.exec("CREATE TABLE TA_MENU (Clave varchar(20) NOT NULL PRIMARY KEY)"), qPrintable(errorText(c)));
+        QVERIFY(c.exec("INSERT INTO TA_MENU (Clave) VALUES ('CLI01')"));
+        QString error;
+        QVERIFY2(tv::db::ensureSuiteSchema(c, &error), qPrintable(error));
+        auto rs = c.execute("SELECT Clave, Proceso, Nombre FROM TA_MENU");
+        QVERIFY2(c.errors().isEmpty(), qPrintable(errorText(c)));
+        QVERIFY(!rs->eof());
+        QCOMPARE(rs->value(0).toString(), QString("CLI01"));
+        QVERIFY(tv::isNullValue(rs->value(1)));
+    }
+};
+TV_DB_TEST(TestSuiteSchema)
+
+#include "tst_schema.moc"
