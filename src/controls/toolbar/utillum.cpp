@@ -239,6 +239,7 @@ void UtilLum::LoadDefaultItems() {
     ClearItems();
     for (const FilaDefecto& f : kEstandar) AgregarItemDefecto(L(f.tag), L(f.caption), L(f.tooltip));
     mActiveIndex = -1;
+    ResolverIconosSet();
     Redisponer();
 }
 
@@ -261,6 +262,7 @@ void UtilLum::LoadDefaultItemsReportes() {
     mCount = 5;
     mActiveIndex = -1;
     mHoverIndex = -1;
+    ResolverIconosSet();
     Redisponer();
 }
 
@@ -405,6 +407,17 @@ void UtilLum::RefreshIcons() {
     }
     TerminarActualizacion();
     Redisponer();
+}
+
+void UtilLum::ResolverIconosSet() {
+    // A default set shows the icons of its shown items at once, as items added one by one do;
+    // hidden items get theirs when they are shown.
+    const QString folder = CarpetaImagenesEfectiva();
+    for (int i = 0; i < mCount; ++i) {
+        if (!mVisible.at(i)) continue;
+        ResolverArchivosItem(i, folder);
+        CargarIconoItem(i);
+    }
 }
 
 void UtilLum::ResolverIconosItem(int i) {

@@ -383,6 +383,7 @@ private:
     bool ItemDisponible(const QString& tag) const;
     void ResolverIconosItem(int i);
     void ResolverArchivosItem(int i, const QString& folder);
+    void ResolverIconosSet();
     void AsegurarCapacidad(int n);
     void LimpiarItem(int i);
     void IniciarActualizacion();
