@@ -465,6 +465,7 @@ void UtilLum::PulsarItem(int i) {
         } catch (...) {
         }
     }
+    if (i >= mCount) return;  // the CheckClick handler replaced the items
     const int previo = mActiveIndex;
     mActiveIndex = i;
     if (previo != i) RefrescarItem(previo);
