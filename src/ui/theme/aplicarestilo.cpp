@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QMetaObject>
+#include <QRegularExpression>
 #include <QWidget>
 #include <cfenv>
 #include <cmath>
@@ -282,6 +283,24 @@ void AplicarEstilo(QWidget& ventana, bool plano, qint16 tema) {
         if (esTipo(w, tipo::UtilLum)) darEstiloBarra(w, estiloBarra);
 }
 
+void ajustarBotonesAlTexto(QWidget& ventana, int margen) {
+    for (QWidget* w : controles(&ventana)) {
+        auto* b = qobject_cast<QAbstractButton*>(w);
+        if (!b || !esTipo(b, tipo::CommandButton) || b->text().isEmpty()) continue;
+        QString texto = b->text();
+        texto.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        int necesario = b->fontMetrics().horizontalAdvance(texto) + 2 * margen;
+        if (!b->icon().isNull()) necesario += b->iconSize().width() + 4;
+        if (b->width() >= necesario) continue;
+        const QWidget* padre = b->parentWidget();
+        const int limite = padre ? padre->width() : necesario;
+        const int ancho = qMin(necesario, limite);
+        int x = b->geometry().center().x() - ancho / 2;
+        x = qBound(0, x, qMax(0, limite - ancho));
+        b->setGeometry(x, b->y(), ancho, b->height());
+    }
+}
+
 qint16 temaActual() { return g_tema; }
 
 void instalarEstilo() {
@@ -292,7 +311,10 @@ void instalarEstilo() {
     QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
     // The arrow symbol font has no free counterpart; arrows drawn with it show as plain glyphs.
     QFont::insertSubstitutions(QStringLiteral("Marlett"), {QStringLiteral("DejaVu Sans")});
-    setAplicarEstiloHook([](QWidget& w) { AplicarEstilo(w, true, -1); });
+    setAplicarEstiloHook([](QWidget& w) {
+        AplicarEstilo(w, true, -1);
+        ajustarBotonesAlTexto(w);
+    });
 }
 
 } // namespace tv

@@ -45,6 +45,10 @@ void MostrarEstadoInicio(const QString& texto, bool yield);
 // window passes true). tema: 0 or more overrides the INI theme and becomes the current one;
 // negative leaves the INI theme.
 void AplicarEstilo(QWidget& ventana, bool plano = true, qint16 tema = -1);
+// Widens each command button whose caption does not fit with `margen` pixels on each side, around
+// its centre and within its parent: the suite's layouts are measured for narrower fonts than the
+// ones a Linux desktop has.
+void ajustarBotonesAlTexto(QWidget& ventana, int margen = 10);
 // The theme of the last call (0 before any).
 qint16 temaActual();
 
