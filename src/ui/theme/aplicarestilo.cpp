@@ -267,8 +267,9 @@ void AplicarEstilo(QWidget& ventana, bool plano, qint16 tema) {
     if (tema >= 0) g_tema = tema;
     const qint16 estiloBarra = TemaBarra(g_tema);
     const PaletaTema& paleta = paletaTema(g_tema);
-    // 5.
-    MostrarEstadoInicio(QStringLiteral("Aplicando estilo liviano..."), true);
+    // 5. Without letting pending events run: the look is applied while a window is being built,
+    // and a handler of that half-built window (or a modal loop of another) must not run inside.
+    MostrarEstadoInicio(QStringLiteral("Aplicando estilo liviano..."), false);
     // 6.
     fijarColor(&ventana, "BackColor", paleta[0]);
     // 7. Font, then colours, control by control.

@@ -127,7 +127,7 @@ void AsignarIconoYBarra(QWidget& ventana) {
         initUiResource();
         ventana.setWindowIcon(QIcon(QStringLiteral(":/ui/tervane.png")));
     }
-    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    // No yield here: it runs inside a window's load, where other windows' handlers must not run.
 }
 
 } // namespace tv
