@@ -155,10 +155,21 @@ void ajustarAlEstilo(frmAcceso& f) {
     // both captions need more room than the list is wide, the row reaches to the window's margin.
     auto necesario = [](QPushButton* b) { return b->fontMetrics().horizontalAdvance(b->text()) + 20; };
     const int xLista = f.lstBases->x();
-    int finFila = f.lstBases->geometry().right() + 1;
     const int r = qMax(f.CmdRegistrar->width(), necesario(f.CmdRegistrar));
     const int c = qMax(f.CmdLineaComando->width(), necesario(f.CmdLineaComando));
-    if (r + gap + c > finFila - xLista) finFila = qMin(f.width() - px(120), xLista + r + gap + c);
+    const int falta = r + gap + c - f.lstBases->width();
+    if (falta > 0) {
+        // A large font: the window grows to the right so the column of registered connections
+        // takes both buttons; the bands across the top and the line follow, the main buttons stay
+        // centred.
+        f.setFixedSize(f.width() + falta, f.height());
+        for (QWidget* w : {static_cast<QWidget*>(f.Label1[2]), static_cast<QWidget*>(f.Label7),
+                           static_cast<QWidget*>(f.Label8), static_cast<QWidget*>(f.Label1[1]),
+                           static_cast<QWidget*>(f.lstBases), static_cast<QWidget*>(f.findChild<QFrame*>(QStringLiteral("Line1")))})
+            if (w) w->resize(w->width() + falta, w->height());
+        for (QPushButton* b : {f.bcAceptar, f.bcCancelar}) b->move(b->x() + falta / 2, b->y());
+    }
+    const int finFila = f.lstBases->geometry().right() + 1;
     const int altoBoton = qMax(f.CmdRegistrar->height(), f.CmdRegistrar->sizeHint().height());
     f.CmdRegistrar->setGeometry(xLista, f.CmdRegistrar->y(), r, altoBoton);
     f.CmdLineaComando->setGeometry(finFila - c, f.CmdLineaComando->y(), c, altoBoton);
