@@ -13,8 +13,8 @@ CREATE TABLE V_TA_FAMILIAS (
 )
 GO
 CREATE TABLE V_TA_CAJAS (
-    CODIGO      varchar(4)   NOT NULL PRIMARY KEY,
-    DESCRIPCION varchar(50)  NULL,
+    IdCajas     varchar(4)   NOT NULL PRIMARY KEY,
+    Descripcion varchar(50)  NULL,
     UNegocio    varchar(4)   NULL
 )
 GO

@@ -1,6 +1,7 @@
 #include "app/cliepro_main.h"
 #include "data/session.h"
 #include "startup/verificaconexion.h"
+#include "ui/theme/aplicarestilo.h"
 #include "accounts/card/frmmaclientes.h"
 #include "accounts/list/frmprincipalclinew.h"
 #include <QLineEdit>
@@ -31,6 +32,8 @@ QVariant modoDeCaracter(const QString& caracter) {
 
 void Main(const QString& textoSesion) {
     Session& s = session();
+    // The look the windows take when they load, those of the lower rooms included.
+    instalarEstilo();
     // 1. The session; when it cannot be established the program ends inside.
     QString texto = textoSesion, conexion;
     VerificaConexion(false, texto, conexion, 3);

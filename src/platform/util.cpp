@@ -151,6 +151,12 @@ QString Util::fitTo(const QString& text, int width) const {
     return QString(width - text.size(), ' ') + text;
 }
 
+QString Util::fitLeft(const QString& text, int width) const {
+    if (width <= 0) return QString();
+    if (text.size() >= width) return text.left(width);
+    return text + QString(width - text.size(), ' ');
+}
+
 QString Util::zeroFill(const QString& text, int width) const {
     if (text.size() >= width) return text;
     return QString(width - text.size(), '0') + text;

@@ -39,6 +39,10 @@ public:
     QString cutTo(const QString& text, int maximum) const;
     // Right-aligned in the width, filled with blanks ("1" in 4 gives "   1"); longer texts unchanged.
     QString fitTo(const QString& text, int width) const;
+    // Exactly `width` characters, left-aligned: the first `width` characters of the text, or the
+    // whole text filled up on the right with blanks ("ab" in 4 gives "ab  "). The input masks
+    // rely on the exact width.
+    QString fitLeft(const QString& text, int width) const;
     QString zeroFill(const QString& text, int width) const;
     // Number of blank-separated words.
     int countWords(const QString& text) const;

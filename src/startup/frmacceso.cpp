@@ -7,6 +7,8 @@
 #include "common/text/helpers.h"
 #include "common/store/mostrarerror.h"
 #include "platform/msgbox.h"
+#include "ui/registro/controles.h"
+#include "ui/theme/aplicarestilo.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -20,10 +22,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QStyledItemDelegate>
 #include <QThread>
 #include <QTimer>
 
@@ -89,6 +93,89 @@ QString valorDesktop(const QString& v) {
     return r;
 }
 
+// The registered connections are long ("SERVER / DATABASE"): an entry wider than the list runs on
+// over as many lines as it needs instead of being cut at the list's edge.
+class EntradaCompleta : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr int kMargen = 3;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        const QString texto = o.text;
+        o.text.clear();
+        const QWidget* w = o.widget;
+        QStyle* st = w ? w->style() : QApplication::style();
+        st->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
+        p->save();
+        p->setFont(o.font);
+        p->setPen(o.palette.color(o.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        p->drawText(o.rect.adjusted(kMargen, 1, -kMargen, -1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWrapAnywhere,
+                    texto);
+        p->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        const auto* vista = qobject_cast<const QAbstractItemView*>(o.widget);
+        const int ancho = (vista ? vista->viewport()->width() : o.rect.width()) - 2 * kMargen;
+        const QRect r = QFontMetrics(o.font).boundingRect(QRect(0, 0, qMax(ancho, 10), 100000),
+                                                         Qt::AlignLeft | Qt::TextWrapAnywhere, o.text);
+        return QSize(qMax(ancho, 10), r.height() + 4);
+    }
+};
+
+// The dialog's rows measured again in the fonts the look gave them: each caption as wide as its
+// text, a gap before its box, buttons wide enough for their captions.
+void ajustarAlEstilo(frmAcceso& f) {
+    const int gap = 8;
+    QLabel* etiquetas[] = {f.Label2, f.Label3, f.Label4, f.Label5, f.Label6};
+    QLineEdit* cajas[] = {f.TxtUserId, f.TxtUserPassword, f.TxtDbName, f.TxtServidor};
+    int anchoEtiqueta = 0;
+    for (QLabel* l : etiquetas) anchoEtiqueta = qMax(anchoEtiqueta, l->fontMetrics().horizontalAdvance(l->text()) + 2);
+    const int izquierda = px(240);
+    const int derecha = f.framAcceso->width() - px(120);
+    const int xCaja = izquierda + anchoEtiqueta + gap;
+    const int alto = qBound(px(285) + 2, f.TxtUserId->sizeHint().height(), 23);
+    for (int i = 0; i < 4; ++i) {
+        const int y = cajas[i]->y() + cajas[i]->height() / 2 - alto / 2;
+        cajas[i]->setGeometry(xCaja, y, derecha - xCaja, alto);
+        etiquetas[i]->setGeometry(izquierda, y, anchoEtiqueta, alto);
+        etiquetas[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    const int anchoPuerto = qMax(px(735), f.TxtPuerto->fontMetrics().horizontalAdvance(QStringLiteral("65535")) + 12);
+    const int altoCombo = qMax(f.CboPlataformaDB->height(), f.CboPlataformaDB->sizeHint().height());
+    const int yCombo = f.CboPlataformaDB->y() + f.CboPlataformaDB->height() / 2 - altoCombo / 2;
+    f.CboPlataformaDB->setGeometry(xCaja, yCombo, derecha - xCaja - anchoPuerto - gap, altoCombo);
+    f.TxtPuerto->setGeometry(derecha - anchoPuerto, yCombo + (altoCombo - alto) / 2, anchoPuerto, alto);
+    f.Label6->setGeometry(izquierda, yCombo, anchoEtiqueta, altoCombo);
+    f.Label6->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    // Under the list: "Registrar" at its left edge, "Crear Acceso Directo" at its right one; when
+    // both captions need more room than the list is wide, the row reaches to the window's margin.
+    auto necesario = [](QPushButton* b) { return b->fontMetrics().horizontalAdvance(b->text()) + 20; };
+    const int xLista = f.lstBases->x();
+    const int r = qMax(f.CmdRegistrar->width(), necesario(f.CmdRegistrar));
+    const int c = qMax(f.CmdLineaComando->width(), necesario(f.CmdLineaComando));
+    const int falta = r + gap + c - f.lstBases->width();
+    if (falta > 0) {
+        // A large font: the window grows to the right so the column of registered connections
+        // takes both buttons; the bands across the top and the line follow, the main buttons stay
+        // centred.
+        f.setFixedSize(f.width() + falta, f.height());
+        for (QWidget* w : {static_cast<QWidget*>(f.Label1[2]), static_cast<QWidget*>(f.Label7),
+                           static_cast<QWidget*>(f.Label8), static_cast<QWidget*>(f.Label1[1]),
+                           static_cast<QWidget*>(f.lstBases), static_cast<QWidget*>(f.findChild<QFrame*>(QStringLiteral("Line1")))})
+            if (w) w->resize(w->width() + falta, w->height());
+        for (QPushButton* b : {f.bcAceptar, f.bcCancelar}) b->move(b->x() + falta / 2, b->y());
+    }
+    const int finFila = f.lstBases->geometry().right() + 1;
+    const int altoBoton = qMax(f.CmdRegistrar->height(), f.CmdRegistrar->sizeHint().height());
+    f.CmdRegistrar->setGeometry(xLista, f.CmdRegistrar->y(), r, altoBoton);
+    f.CmdLineaComando->setGeometry(finFila - c, f.CmdLineaComando->y(), c, altoBoton);
+    ajustarBotonesAlTexto(f);
+}
+
 } // namespace
 
 frmAcceso::frmAcceso(QWidget* parent)
@@ -149,13 +236,6 @@ frmAcceso::frmAcceso(QWidget* parent)
     Label1[1]->setObjectName(QStringLiteral("Label1_1"));
 
     framAcceso = new QFrame(this);
-    {
-        // The layout is measured for the suite's 8-point screen font: a larger desktop default
-        // would cut the captions ("Base de datos") short.
-        QFont f = framAcceso->font();
-        f.setPointSizeF(qMin<qreal>(f.pointSizeF() > 0 ? f.pointSizeF() : 8.0, 8.0));
-        framAcceso->setFont(f);
-    }
     framAcceso->setObjectName(QStringLiteral("framAcceso"));
     framAcceso->setFrameShape(QFrame::NoFrame);
     framAcceso->setGeometry(px(120), px(1440), px(4695), px(2340));
@@ -198,6 +278,9 @@ frmAcceso::frmAcceso(QWidget* parent)
     lstBases->setFont(QFont(QStringLiteral("Segoe UI"), 9));
     lstBases->setGeometry(px(5040), px(1440), px(3375), px(1830));
     lstBases->installEventFilter(this);
+    lstBases->setItemDelegate(new EntradaCompleta(lstBases));
+    lstBases->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstBases->setWordWrap(true);
 
     auto boton = [this](QPushButton*& b, const char* nombre, const QString& texto, int x, int y, int w, int h) {
         b = new QPushButton(texto, this);
@@ -236,10 +319,13 @@ frmAcceso::frmAcceso(QWidget* parent)
         bcAceptar_Click();
     });
 
-    // Load: the registered connections, then the placeholders.
+    // Load: the registered connections, then the placeholders, then the look.
     plataformaCambiada(CboPlataformaDB->currentIndex());
     llenarlist();
     for (QLineEdit* t : {TxtUserId, TxtUserPassword, TxtDbName, TxtServidor}) MensajeInicial(t);
+    setCancelControl(bcCancelar, true);
+    AplicarEstilo(*this, true, -1);
+    ajustarAlEstilo(*this);
 }
 
 frmAcceso::~frmAcceso() = default;

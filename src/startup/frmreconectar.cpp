@@ -1,5 +1,6 @@
 #include "startup/frmreconectar.h"
 #include "data/db_dll.h"
+#include "ui/theme/aplicarestilo.h"
 #include <QEventLoop>
 #include <QTimer>
 #include <QFont>
@@ -71,6 +72,8 @@ FrmReconectar::FrmReconectar(QWidget* parent)
         move(s.x() + (s.width() - width()) / 2, s.y() + (s.height() - height()) / 2);
     }
     Cancelar = false;
+    AplicarEstilo(*this, true, -1);
+    ajustarBotonesAlTexto(*this);
 }
 
 void FrmReconectar::reject() {}

@@ -27,8 +27,9 @@ private slots:
         QCOMPARE(f.windowTitle(), QString::fromUtf8("Intentando reconectar con el servidor…"));
         QCOMPARE(f.lblMensaje->text(), f.windowTitle());
         QCOMPARE(f.lblMensaje->alignment(), Qt::AlignCenter);
+        // The window takes the look: the INI's face and size (Segoe UI 9 when the INI has none).
         QCOMPARE(f.lblMensaje->font().family(), QString("Segoe UI"));
-        QCOMPARE(f.lblMensaje->font().pointSizeF(), 9.75);
+        QCOMPARE(f.lblMensaje->font().pointSizeF(), 9.0);
         QCOMPARE(f.prgIntentos->minimum(), 0);
         QCOMPARE(f.prgIntentos->maximum(), 100);
         QCOMPARE(f.CmdReintentar->text(), QString("Reintentar"));

@@ -1,4 +1,5 @@
 #include "common/windows/dll_display.h"
+#include "common/windows/formlook.h"
 #include "platform/variant.h"
 #include <QApplication>
 #include <QDateTime>
@@ -87,6 +88,7 @@ Lbf_CtrlDisplay::Lbf_CtrlDisplay(QWidget* parent)
     CmdDisplayCancelar->setText(QStringLiteral("&Cancelar"));
     img->shown = 1;
     setWindowOpacity(200.0 / 255.0);
+    aplicarEstiloHook(*this);
 }
 
 void Lbf_CtrlDisplay::tick() {

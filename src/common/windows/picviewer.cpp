@@ -1,5 +1,6 @@
 #include "common/windows/picviewer.h"
 #include "common/store/mostrarerror.h"
+#include "common/windows/formlook.h"
 #include "common/text/runtimeerror.h"
 #include "common/business/thumbnails.h"
 #include "platform/msgbox.h"
@@ -122,9 +123,11 @@ void FrmImgNew::Form_Load() {
         const int respuesta = informar(numero, QStringLiteral("Load"));
         if (respuesta == tv::vbRetry) continue;
         if (respuesta == tv::vbIgnore) break;
+        tv::aplicarEstiloHook(*this);
         return; // abort: the window opens without its picture
     }
     Escalar_Imagen(m_image1, m_picture1);
+    tv::aplicarEstiloHook(*this);
 }
 
 void FrmImgNew::Form_Resize() {

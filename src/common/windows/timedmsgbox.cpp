@@ -1,4 +1,5 @@
 #include "common/windows/timedmsgbox.h"
+#include "common/windows/formlook.h"
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -85,6 +86,7 @@ void FrmMsgBox::cargar() {
     }
     setWindowTitle(Titulo);
     LblMensaje->setText(mensaje);
+    aplicarEstiloHook(*this);
 }
 
 void FrmMsgBox::showEvent(QShowEvent* e) {

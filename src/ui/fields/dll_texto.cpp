@@ -1,0 +1,414 @@
+#include "ui/fields/dll_texto.h"
+#include "common/text/helpers.h"
+#include "data/session.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/msgbox.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QTime>
+
+namespace tv {
+
+namespace {
+
+constexpr qint16 kEnter = 13, kBackspace = 8, kUp = 38, kDown = 40;
+
+bool esDigito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool esMayuscula(QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); }
+bool esMinuscula(QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z'); }
+
+// 1-based character access of a fixed-width mask text.
+void poner(QString& s, int pos, QChar c) {
+    if (pos >= 1 && pos <= s.size()) s[pos - 1] = c;
+}
+QChar en(const QString& s, int pos) { return pos >= 1 && pos <= s.size() ? s.at(pos - 1) : QChar(); }
+
+bool mismoNombre(const QString& a, std::initializer_list<const char*> nombres) {
+    for (const char* n : nombres)
+        if (a.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// The platform's date recognition for what a date box shows (day/month/year, blanks ignored).
+bool esFecha(const QString& texto) {
+    QString t = texto;
+    t.remove(QLatin1Char(' '));
+    const QStringList p = t.split(QLatin1Char('/'));
+    if (p.size() != 3 || p[0].isEmpty() || p[1].isEmpty() || p[2].isEmpty()) return false;
+    bool a = false, b = false, c = false;
+    const int d = p[0].toInt(&a), m = p[1].toInt(&b);
+    int y = p[2].toInt(&c);
+    if (!a || !b || !c) return false;
+    if (p[2].size() <= 2) y += y < 30 ? 2000 : 1900;
+    return QDate(y, m, d).isValid();
+}
+
+bool esHora(const QString& texto) {
+    QString t = texto;
+    t.remove(QLatin1Char(' '));
+    const QStringList p = t.split(QLatin1Char(':'));
+    if (p.size() < 2 || p.size() > 3) return false;
+    bool a = false, b = false, c = true;
+    const int h = p[0].toInt(&a), m = p[1].toInt(&b);
+    const int sg = p.size() == 3 ? p[2].toInt(&c) : 0;
+    return a && b && c && !p[0].isEmpty() && !p[1].isEmpty() && QTime(h, m, sg).isValid();
+}
+
+int teclaQt(quint8 vk) {
+    switch (vk) {
+    case 9: return Qt::Key_Tab;
+    case 13: return Qt::Key_Return;
+    case 27: return Qt::Key_Escape;
+    case 38: return Qt::Key_Up;
+    case 40: return Qt::Key_Down;
+    default: return vk >= 0x30 && vk <= 0x5A ? int(vk) : 0;
+    }
+}
+
+// A key pressed and released, queued to the widget that has the focus when it is processed.
+void encolarTecla(int tecla, Qt::KeyboardModifiers mods, const QString& texto = {}) {
+    QWidget* destino = QApplication::focusWidget();
+    if (!destino) destino = QApplication::activeWindow();
+    if (!destino || !tecla) return;
+    QCoreApplication::postEvent(destino, new QKeyEvent(QEvent::KeyPress, tecla, mods, texto));
+    QCoreApplication::postEvent(destino, new QKeyEvent(QEvent::KeyRelease, tecla, mods, texto));
+}
+
+} // namespace
+
+QString textoControl(const QWidget* w) {
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
+    if (auto* t = qobject_cast<const QTextEdit*>(w)) return t->toPlainText();
+    if (auto* t = qobject_cast<const QPlainTextEdit*>(w)) return t->toPlainText();
+    if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
+    return w ? w->property("Text").toString() : QString();
+}
+
+void setTextoControl(QWidget* w, const QString& texto) {
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(texto);
+    else if (auto* t = qobject_cast<QTextEdit*>(w)) t->setPlainText(texto);
+    else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) t->setPlainText(texto);
+    else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(texto);
+    else if (w) w->setProperty("Text", texto);
+}
+
+Dll_Texto::Dll_Texto() = default;
+Dll_Texto::~Dll_Texto() {
+    if (QCoreApplication::instance()) delete m_repuesto.data();
+}
+
+Util& Dll_Texto::util() { return m_util; }
+
+// ---- binding and set-up -------------------------------------------------------------------------
+
+qint16 Dll_Texto::ClsID(const QString& NombreField, const ArregloControles& texto, bool MostrarError) {
+    for (int i = texto.lbound(); i <= texto.ubound(); ++i) {
+        QWidget* w = texto.elemento(i);
+        if (w && dataField(w).compare(NombreField, Qt::CaseInsensitive) == 0) return qint16(i);
+    }
+    if (MostrarError)
+        MsgBox(QStringLiteral("ERROR NO CODIFICADO, Campo Buscado: ") + NombreField, vbCritical | vbOKOnly,
+               QStringLiteral("AVISO AL PROGRAMADOR"));
+    return 0;
+}
+
+QLineEdit* Dll_Texto::ClsCaja(const QString& NombreField, const ArregloControles& texto, bool MostrarError) {
+    const qint16 i = ClsID(NombreField, texto, MostrarError);
+    auto* e = texto.como<QLineEdit>(i);
+    if (e && dataField(e).compare(NombreField, Qt::CaseInsensitive) == 0) return e;
+    // No such box: a spare one, so that the caller's write lands nowhere instead of in element 0.
+    if (!m_repuesto) m_repuesto = new QLineEdit;
+    m_repuesto->clear();
+    return m_repuesto.data();
+}
+
+void Dll_Texto::ClsLimitaTextos(const ArregloControles& texto, const QString& NombreTabla, const QString& gCnnString) {
+    QList<db::ColumnInfo> columnas;
+    {
+        DB_Dll& principal = *session().gDB;
+        std::unique_ptr<db::Connection> propia;
+        db::Connection* c = nullptr;
+        if (principal.gOpenFlag && principal.gCnn().isOpen() &&
+            (gCnnString == principal.gConnString || gCnnString == principal.gCnn().connectionString())) {
+            c = &principal.gCnn();
+        } else {
+            propia = std::make_unique<db::Connection>();
+            if (!propia->open(gCnnString)) {
+                const QString d = propia->errors().isEmpty() ? QString() : propia->errors().first().description;
+                MsgBox(QStringLiteral("Error en ClsLimitaTextos") + QStringLiteral("\r\n") + d, vbCritical,
+                       QStringLiteral("Aviso al operador"));
+                return;
+            }
+            c = propia.get();
+        }
+        c->errors().clear();
+        if (!c->tableExists(NombreTabla.trimmed())) return;   // not in the catalog: nothing changes
+        columnas = c->columns(NombreTabla.trimmed());
+        if (columnas.isEmpty() && !c->errors().isEmpty()) {
+            MsgBox(QStringLiteral("Error en ClsLimitaTextos") + QStringLiteral("\r\n") + c->errors().first().description,
+                   vbCritical, QStringLiteral("Aviso al operador"));
+            return;
+        }
+    }
+    for (const db::ColumnInfo& col : columnas) {
+        for (int i = texto.lbound(); i <= texto.ubound(); ++i) {
+            QWidget* w = texto.elemento(i);
+            if (!w) {
+                MsgBox(QStringLiteral("Error en ClsLimitaTextos, falta un elemento de la matriz de controles"), vbCritical,
+                       QStringLiteral("Aviso al operador"));
+                return;
+            }
+            if (col.name.trimmed().compare(dataField(w).trimmed(), Qt::CaseInsensitive) != 0) continue;
+            switch (col.type) {
+            case db::adtype::Date: case db::adtype::DBDate: case db::adtype::DBTime: case db::adtype::DBTimeStamp:
+                setMaxLength(w, 10);
+                setTagControl(w, QStringLiteral("FECHA"));
+                break;
+            case db::adtype::LongVarWChar:
+                setMaxLength(w, 50000);
+                break;
+            case db::adtype::Char: case db::adtype::WChar: case db::adtype::VarChar: case db::adtype::LongVarChar:
+            case db::adtype::VarWChar: {
+                // Unbounded texts (no defined size) take the longest limit.
+                const int n = col.definedSize <= 0 || col.definedSize > 50000 ? 50000 : col.definedSize;
+                setMaxLength(w, n);
+                break;
+            }
+            default:
+                setMaxLength(w, 0);
+                break;
+            }
+        }
+    }
+}
+
+void Dll_Texto::ClsAsignarDatos(const ArregloControles& texto, db::Recordset& LRCS) {
+    if (!LRCS.isOpen() || LRCS.bof() || LRCS.eof()) return;
+    for (int i = texto.lbound(); i <= texto.ubound(); ++i) {
+        QWidget* w = texto.elemento(i);
+        if (!w) continue;
+        const QString campo = dataField(w).trimmed();
+        if (campo.isEmpty()) continue;
+        if (LRCS.fieldIndex(campo) < 0) continue;   // not in the recordset: the box keeps its text
+        const QVariant v = LRCS.value(campo);
+        QString valor = util().textOf(v).trimmed();
+        if (mismoNombre(campo, {"PeriodoDesde", "PeriodoHasta"})) {
+            QDate d;
+            if (v.metaType().id() == QMetaType::QDate) d = v.toDate();
+            else if (v.metaType().id() == QMetaType::QDateTime) d = v.toDateTime().date();
+            else if (!valor.isEmpty()) {
+                d = QDate::fromString(valor.left(10), QStringLiteral("yyyy-MM-dd"));
+                if (!d.isValid()) d = QDate::fromString(valor, QStringLiteral("d/M/yyyy"));
+            }
+            if (d.isValid()) valor = d.toString(QStringLiteral("dd/MM/yyyy"));
+        } else if (mismoNombre(campo, {"Importe1", "Importe2", "Importe3"})) {
+            valor = FmtMoneda(valor, 2, true, 0);
+        }
+        setTextoControl(w, valor);
+    }
+}
+
+void Dll_Texto::ClsInicializa(QWidget& Formular, qint16 Desde, const QString& NombreLabel, const QString& SoloObjeto) {
+    for (QWidget* w : controles(&Formular)) {
+        const QString nombre = nombreControl(w);
+        const int indice = esElementoDeArreglo(w) ? indiceControl(w) : Desde;   // not an element: blanked
+        if (SoloObjeto.isEmpty()) {
+            if (esTipo(w, tipo::TextBox)) {
+                if ((nombre.compare(QLatin1String("txtfields"), Qt::CaseInsensitive) == 0 && indice >= Desde) ||
+                    mismoNombre(nombre, {"BrwTxt", "BrwtxtAux", "TxtTotal", "TxtFieldsAux"}))
+                    setTextoControl(w, QString());
+            } else if (esTipo(w, tipo::Label)) {
+                if (mismoNombre(nombre, {"lblDesc", "lblDetalle", "lblDescripcion"}) ||
+                    nombre.compare(NombreLabel, Qt::CaseInsensitive) == 0)
+                    setTextoControl(w, QString());
+            }
+            continue;
+        }
+        if (nombre.compare(SoloObjeto, Qt::CaseInsensitive) != 0) continue;
+        if (esTipo(w, tipo::TextBox)) {
+            if (indice >= Desde) setTextoControl(w, QString());
+        } else if (esTipo(w, tipo::Label)) {
+            setTextoControl(w, QString());
+        } else if (auto* o = qobject_cast<QRadioButton*>(w)) {
+            o->setChecked(false);
+        } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+            c->setCheckState(Qt::Unchecked);
+        }
+    }
+}
+
+void Dll_Texto::ClsTabindex(const ArregloControles& texto, std::optional<qint16> Desde, std::optional<qint16> Hasta,
+                            std::optional<qint16> PrimerTab) {
+    const int desde = Desde.value_or(qint16(texto.lbound()));
+    const int hasta = Hasta.value_or(qint16(texto.ubound()));
+    int tab = PrimerTab.value_or(0);
+    QWidget* anterior = nullptr;
+    for (int i = desde; i <= hasta; ++i) {
+        QWidget* w = texto.elemento(i);
+        if (!w) continue;
+        w->setProperty("TabIndex", tab++);
+        if (anterior) QWidget::setTabOrder(anterior, w);
+        anterior = w;
+    }
+}
+
+void Dll_Texto::ClsEnfoque(QLineEdit* Textos, const std::optional<QVariant>& Sel) {
+    if (!Textos || !Sel.has_value()) return;
+    const QString t = Textos->text().trimmed();
+    if (!t.isEmpty()) Textos->setSelection(0, int(t.size()));
+}
+
+// ---- keys and input checks ----------------------------------------------------------------------
+
+bool Dll_Texto::ClsValidar(qint16& KeyCode) { return KeyCode == kEnter || KeyCode == kUp || KeyCode == kDown; }
+
+void Dll_Texto::ClsKeyDown(const QVariant& KeyCode) {
+    bool ok = false;
+    const int k = KeyCode.toInt(&ok);
+    if (!ok) return;
+    if (k == kEnter || k == kDown) {
+        quint8 tab = 9;
+        EnviarTecla(tab);
+    } else if (k == kUp) {
+        encolarTecla(Qt::Key_Backtab, Qt::ShiftModifier);
+    }
+}
+
+void Dll_Texto::EnviarTecla(quint8& key) { encolarTecla(teclaQt(key), Qt::NoModifier); }
+
+QString Dll_Texto::SimboloDec() { return QLocale().toString(10.0 / 3.0, 'g', 15).mid(1, 1); }
+
+void Dll_Texto::ClsDatosOk(QLineEdit* Textos, qint16& KeyAscii) {
+    if (!Textos) return;
+    const QString tag = tagControl(Textos);
+    const int maximo = maxLength(Textos);
+    const QChar tecla = QChar(ushort(KeyAscii));
+    auto escribir = [Textos](const QString& s) { Textos->setText(s); };
+
+    // A. Date: "dd/mm/yyyy", typed over.
+    if (tag.compare(QLatin1String("FECHA"), Qt::CaseInsensitive) == 0) {
+        QString s = util().fitLeft(Textos->text(), 10);
+        int p = Textos->cursorPosition() == 0 ? 1 : Textos->cursorPosition();
+        poner(s, 3, QLatin1Char('/'));
+        poner(s, 6, QLatin1Char('/'));
+        if (esDigito(tecla)) {
+            if (p == 3) p = 4;
+            else if (p == 6) p = 7;
+            poner(s, p, tecla);
+            escribir(s);
+            p = p < maximo ? p + 1 : Textos->cursorPosition();
+        } else if (KeyAscii == kBackspace) {
+            if (p == 3) p = 2;
+            else if (p == 6) p = 5;
+            poner(s, p, QLatin1Char(' '));
+            escribir(s);
+            p = p > 1 ? p - 1 : Textos->cursorPosition();
+        } else if (KeyAscii == kEnter) {
+            if (!esFecha(Textos->text())) {
+                Textos->clear();
+                s.clear();
+            }
+        }
+        for (int i = 1; i <= s.size(); ++i)
+            if (i != 3 && i != 6 && !esDigito(en(s, i))) poner(s, i, QLatin1Char(' '));
+        escribir(s);
+        Textos->setCursorPosition(p);
+        KeyAscii = 0;
+        return;
+    }
+
+    // B. Numeric boxes (no length limit, not a plate): digits, "-", Backspace and one decimal sign.
+    if (maximo == 0 && tag.compare(QLatin1String("FMTPATENTE"), Qt::CaseInsensitive) != 0) {
+        if (tecla == QLatin1Char(',') || tecla == QLatin1Char('.')) {
+            const QString dec = SimboloDec();
+            KeyAscii = dec.isEmpty() ? KeyAscii : qint16(dec.at(0).unicode());
+            if (Textos->text().contains(QChar(ushort(KeyAscii)))) KeyAscii = 0;
+        } else if (!esDigito(tecla) && tecla != QLatin1Char('-') && KeyAscii != kBackspace) {
+            KeyAscii = 0;
+        }
+    }
+
+    // C. Hour: "hh:mm".
+    if (tag.compare(QLatin1String("FMTHORA"), Qt::CaseInsensitive) == 0) {
+        const QChar k = QChar(ushort(KeyAscii));
+        QString s = util().fitLeft(Textos->text(), 5);
+        int p = Textos->cursorPosition() == 0 ? 1 : Textos->cursorPosition();
+        poner(s, 3, QLatin1Char(':'));
+        if (KeyAscii != 0 && esDigito(k)) {
+            if (p == 3) p = 4;
+            poner(s, p, k);
+            escribir(s);
+            p = p < maximo ? p + 1 : Textos->cursorPosition();
+            Textos->setCursorPosition(p);
+        } else if (KeyAscii == kBackspace) {
+            if (p == 3) p = 2;
+            poner(s, p, QLatin1Char(' '));
+            escribir(s);
+            p = p > 1 ? p - 1 : Textos->cursorPosition();
+            Textos->setCursorPosition(p);
+        } else if (KeyAscii == kEnter) {
+            if (!esFecha(Textos->text()) && !esHora(Textos->text())) {
+                Textos->clear();
+                s.clear();
+            }
+        }
+        for (int i = 1; i <= s.size(); ++i)
+            if (i != 3 && !esDigito(en(s, i))) poner(s, i, QLatin1Char(' '));
+        escribir(s);
+        Textos->setCursorPosition(p);
+        KeyAscii = 0;
+        return;
+    }
+
+    // D. Plate: three letters, a blank, three digits.
+    if (tag.compare(QLatin1String("FMTPATENTE"), Qt::CaseInsensitive) == 0) {
+        QString s = util().fitLeft(Textos->text(), 7);
+        int p = Textos->cursorPosition() == 0 ? 1 : Textos->cursorPosition();
+        if (p > 7) p = 7;
+        poner(s, 4, QLatin1Char(' '));
+        if (KeyAscii == kBackspace) {
+            if (p == 4) p = 3;
+            poner(s, p, QLatin1Char(' '));
+            escribir(s);
+            p = p > 1 ? p - 1 : Textos->cursorPosition();
+            Textos->setCursorPosition(p);
+        } else if (KeyAscii != kEnter) {
+            if (p == 4) p = 5;
+            poner(s, p, tecla);
+            p = p < maximo ? p + 1 : Textos->cursorPosition();
+            escribir(s);
+            Textos->setCursorPosition(p);
+        }
+        for (int i = 5; i <= 7; ++i)
+            if (!esDigito(en(s, i))) poner(s, i, QLatin1Char(' '));
+        for (int i = 1; i <= 3; ++i) {
+            const QChar c = en(s, i);
+            if (esMinuscula(c)) poner(s, i, c.toUpper());
+            else if (!esMayuscula(c)) poner(s, i, QLatin1Char(' '));
+        }
+        if (KeyAscii == kEnter && !esMayuscula(en(s, 3))) s.clear();
+        escribir(s);
+        Textos->setCursorPosition(p);
+        KeyAscii = 0;
+        return;
+    }
+
+    // E. No mask: Enter never reaches the box.
+    if (KeyAscii == kEnter) KeyAscii = 0;
+}
+
+Dll_Texto& gTextos() {
+    static Dll_Texto t;
+    return t;
+}
+
+} // namespace tv

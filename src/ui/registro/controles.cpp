@@ -1,0 +1,340 @@
+#include "ui/registro/controles.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTreeView>
+
+namespace tv {
+
+namespace {
+
+const char* const kKind = "tvKind";
+const char* const kArray = "tvArray";
+const char* const kIndex = "Index";
+
+// The last component of a class name that is not one of Qt's own ("tv::UtilLum" -> "UtilLum").
+QString tipoDeClase(const QObject* w) {
+    QString nombre = QString::fromLatin1(w->metaObject()->className());
+    const int p = nombre.lastIndexOf(QLatin1String("::"));
+    if (p >= 0) nombre = nombre.mid(p + 2);
+    else if (nombre.size() > 1 && nombre.at(0) == QLatin1Char('Q') && nombre.at(1).isUpper()) return {};
+    return nombre;
+}
+
+bool esEntrada(const QString& t) {
+    return t == tipo::TextBox || t == tipo::ComboBox || t == tipo::ListBox || t == tipo::ListView ||
+           t == tipo::MSFlexGrid;
+}
+
+// Containers whose widgets are controls of the window too.
+bool seEntra(const QWidget* w) {
+    const QString t = tipoControl(w);
+    return t.isEmpty() || t == tipo::Frame || t == tipo::SSTab || t == tipo::PictureBox;
+}
+
+void recorrer(const QWidget* padre, QList<QWidget*>& out) {
+    for (QObject* o : padre->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow()) continue;
+        out << w;
+        if (seEntra(w)) recorrer(w, out);
+    }
+}
+
+struct Roles {
+    QList<QPalette::ColorRole> roles;
+    bool texto = false;   // a text role: the disabled look is left to the style
+};
+
+Roles rolesDe(const QWidget* w, const QByteArray& prop) {
+    const QString t = tipoControl(w);
+    if (prop == "BackColor") {
+        if (esEntrada(t)) return {{QPalette::Base, QPalette::Window}, false};
+        if (t == tipo::CommandButton) return {{QPalette::Button}, false};
+        return {{QPalette::Window}, false};
+    }
+    if (prop == "ForeColor") return {{QPalette::WindowText, QPalette::Text, QPalette::ButtonText}, true};
+    if (prop == "GridColor") return {{QPalette::Mid}, false};
+    return {};
+}
+
+QPalette::ColorRole rolLeido(const QWidget* w, const QByteArray& prop) {
+    const QString t = tipoControl(w);
+    if (prop == "BackColor") {
+        if (esEntrada(t)) return QPalette::Base;
+        if (t == tipo::CommandButton) return QPalette::Button;
+        return QPalette::Window;
+    }
+    if (esEntrada(t)) return QPalette::Text;
+    if (t == tipo::CommandButton) return QPalette::ButtonText;
+    return QPalette::WindowText;
+}
+
+void pintarRoles(QWidget* w, const QList<QPalette::ColorRole>& roles, const QColor& c, bool texto) {
+    QPalette p = w->palette();
+    for (QPalette::ColorRole r : roles) {
+        if (texto) {
+            p.setColor(QPalette::Active, r, c);
+            p.setColor(QPalette::Inactive, r, c);
+        } else {
+            p.setColor(r, c);
+        }
+    }
+    w->setPalette(p);
+}
+
+} // namespace
+
+// ---- kind ---------------------------------------------------------------------------------------
+
+QString tipoControl(const QObject* w) {
+    if (!w) return {};
+    const QVariant k = w->property(kKind);
+    if (k.isValid()) return k.toString();
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+        qobject_cast<const QPlainTextEdit*>(w))
+        return tipo::TextBox;
+    if (qobject_cast<const QLabel*>(w)) return tipo::Label;
+    if (qobject_cast<const QCheckBox*>(w)) return tipo::CheckBox;
+    if (qobject_cast<const QRadioButton*>(w)) return tipo::OptionButton;
+    if (qobject_cast<const QPushButton*>(w)) return tipo::CommandButton;
+    if (qobject_cast<const QComboBox*>(w)) return tipo::ComboBox;
+    if (qobject_cast<const QTableView*>(w)) return tipo::MSFlexGrid;
+    if (qobject_cast<const QTreeView*>(w)) return tipo::ListView;
+    if (qobject_cast<const QListView*>(w)) return tipo::ListBox;
+    if (qobject_cast<const QGroupBox*>(w)) return tipo::Frame;
+    if (qobject_cast<const QTabWidget*>(w)) return tipo::SSTab;
+    if (qobject_cast<const QStatusBar*>(w)) return tipo::StatusBar;
+    if (qobject_cast<const QProgressBar*>(w)) return tipo::ProgressBar;
+    return tipoDeClase(w);
+}
+
+void setTipoControl(QWidget* w, const QString& t) {
+    if (w) w->setProperty(kKind, t);
+}
+
+bool esTipo(const QObject* w, const QString& t) {
+    return tipoControl(w).compare(t, Qt::CaseInsensitive) == 0;
+}
+
+// ---- arrays -------------------------------------------------------------------------------------
+
+void registrarElemento(QWidget* w, const QString& nombre, qint16 index) {
+    if (!w) return;
+    w->setProperty(kArray, nombre);
+    w->setProperty(kIndex, int(index));
+    if (w->objectName().isEmpty()) w->setObjectName(nombre + QLatin1Char('(') + QString::number(index) + QLatin1Char(')'));
+}
+
+QString nombreArreglo(const QObject* w) { return w ? w->property(kArray).toString() : QString(); }
+
+int indiceControl(const QObject* w) {
+    if (!w) return -1;
+    const QVariant v = w->property(kIndex);
+    return v.isValid() ? v.toInt() : -1;
+}
+
+bool esElementoDeArreglo(const QObject* w) { return !nombreArreglo(w).isEmpty(); }
+
+QString nombreControl(const QObject* w) {
+    if (!w) return {};
+    const QString a = nombreArreglo(w);
+    return a.isEmpty() ? w->objectName() : a;
+}
+
+QList<QWidget*> ArregloControles::elementos() const {
+    QList<QWidget*> out;
+    for (const auto& p : m_elementos)
+        if (p) out << p.data();
+    return out;
+}
+
+ArregloControles arreglo(const QWidget* ventana, const QString& nombre) {
+    QMap<int, QPointer<QWidget>> elementos;
+    QString nombreReal = nombre;
+    if (ventana) {
+        for (QWidget* w : ventana->findChildren<QWidget*>()) {
+            const QString a = nombreArreglo(w);
+            if (a.isEmpty() || a.compare(nombre, Qt::CaseInsensitive) != 0) continue;
+            const int i = indiceControl(w);
+            if (!elementos.contains(i)) elementos.insert(i, w);   // the first registered keeps its place
+            nombreReal = a;
+        }
+    }
+    return ArregloControles(nombreReal, elementos);
+}
+
+// ---- the window's controls ----------------------------------------------------------------------
+
+QList<QWidget*> controles(const QWidget* ventana) {
+    QList<QWidget*> out;
+    if (ventana) recorrer(ventana, out);
+    return out;
+}
+
+QWidget* contenedor(const QWidget* w) {
+    if (!w || w->isWindow()) return nullptr;
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (p->isWindow() || !tipoControl(p).isEmpty()) return p;
+    }
+    return nullptr;
+}
+
+// ---- binding properties -------------------------------------------------------------------------
+
+QString dataField(const QObject* w) { return w ? w->property("DataField").toString() : QString(); }
+void setDataField(QWidget* w, const QString& campo) {
+    if (w) w->setProperty("DataField", campo);
+}
+QString tagControl(const QObject* w) { return w ? w->property("Tag").toString() : QString(); }
+void setTagControl(QWidget* w, const QString& tag) {
+    if (w) w->setProperty("Tag", tag);
+}
+
+int maxLength(const QObject* w) {
+    if (!w) return 0;
+    const QVariant v = w->property("MaxLength");
+    if (v.isValid()) return v.toInt();
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->maxLength() >= 32767 ? 0 : e->maxLength();
+    return 0;
+}
+
+void setMaxLength(QWidget* w, int n) {
+    if (!w) return;
+    w->setProperty("MaxLength", n);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setMaxLength(n <= 0 ? 32767 : n);
+}
+
+bool cancelControl(const QObject* w) { return w && w->property("Cancel").toBool(); }
+void setCancelControl(QWidget* w, bool on) {
+    if (w) w->setProperty("Cancel", on);
+}
+
+bool defaultControl(const QObject* w) {
+    if (!w) return false;
+    const QVariant v = w->property("Default");
+    if (v.isValid()) return v.toBool();
+    if (auto* b = qobject_cast<const QPushButton*>(w)) return b->isDefault();
+    return false;
+}
+
+void setDefaultControl(QWidget* w, bool on) {
+    if (!w) return;
+    w->setProperty("Default", on);
+    if (auto* b = qobject_cast<QPushButton*>(w)) b->setDefault(on);
+}
+
+QString captionControl(const QObject* w) {
+    if (!w) return {};
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
+    if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
+    if (auto* g = qobject_cast<const QGroupBox*>(w)) return g->title();
+    if (auto* x = qobject_cast<const QWidget*>(w); x && x->isWindow()) return x->windowTitle();
+    return w->property("Caption").toString();
+}
+
+// ---- colours ------------------------------------------------------------------------------------
+
+bool esColorSistema(std::uint32_t c) { return (c & 0x80000000u) != 0; }
+
+QColor colorDeNumero(std::uint32_t c) {
+    if (!esColorSistema(c)) return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    const QPalette p = QApplication::palette();
+    switch (c & 0xFF) {
+    case 0x05: return p.color(QPalette::Base);          // window background
+    case 0x08: return p.color(QPalette::Text);          // window text
+    case 0x0D: return p.color(QPalette::Highlight);
+    case 0x0E: return p.color(QPalette::HighlightedText);
+    case 0x0F: return p.color(QPalette::Button);        // button face
+    case 0x10: return p.color(QPalette::Dark);          // button shadow
+    case 0x11: return p.color(QPalette::Disabled, QPalette::Text);
+    case 0x12: return p.color(QPalette::ButtonText);    // button text
+    case 0x14: return p.color(QPalette::Light);         // button highlight
+    case 0x17: return p.color(QPalette::ToolTipText);
+    case 0x18: return p.color(QPalette::ToolTipBase);
+    default: return p.color(QPalette::Window);
+    }
+}
+
+std::uint32_t numeroDeColor(const QColor& c) { return vbRGB(c.red(), c.green(), c.blue()); }
+
+std::uint32_t colorControl(const QWidget* w, const char* propiedad) {
+    if (!w) return 0;
+    const QVariant v = w->property(propiedad);
+    if (v.isValid()) return std::uint32_t(v.toLongLong());
+    const QByteArray prop(propiedad);
+    if (prop != "BackColor" && prop != "ForeColor") return 0;
+    const QPalette::ColorRole rol = rolLeido(w, prop);
+    if (w->palette().isBrushSet(QPalette::Active, rol)) return numeroDeColor(w->palette().color(QPalette::Active, rol));
+    const bool entrada = esEntrada(tipoControl(w));
+    if (prop == "BackColor") return entrada ? vbWindowBackground : vbButtonFace;
+    return entrada ? vbWindowText : vbButtonText;
+}
+
+void fijarColor(QWidget* w, const char* propiedad, std::uint32_t color) {
+    if (!w) return;
+    w->setProperty(propiedad, qint64(color));
+    const QByteArray prop(propiedad);
+    const QColor c = colorDeNumero(color);
+    const QString t = tipoControl(w);
+    if (prop == "BackColorFixed" || prop == "ForeColorFixed") {
+        if (auto* tv = qobject_cast<QTableView*>(w)) {
+            for (QHeaderView* h : {tv->horizontalHeader(), tv->verticalHeader()}) {
+                if (prop == "BackColorFixed") pintarRoles(h, {QPalette::Button, QPalette::Window}, c, false);
+                else pintarRoles(h, {QPalette::ButtonText, QPalette::WindowText}, c, true);
+            }
+        }
+        return;
+    }
+    const Roles r = rolesDe(w, prop);
+    if (r.roles.isEmpty()) return;
+    pintarRoles(w, r.roles, c, r.texto);
+    if (prop == "BackColor" && !w->isWindow()) {
+        if (t == tipo::Label) w->setAutoFillBackground(backStyle(w) == 1);
+        else if (t == tipo::Frame || t == tipo::CheckBox || t == tipo::OptionButton) w->setAutoFillBackground(true);
+    }
+}
+
+int backStyle(const QWidget* w) {
+    if (!w) return 0;
+    const QVariant v = w->property("BackStyle");
+    if (v.isValid()) return v.toInt();
+    return w->autoFillBackground() ? 1 : 0;
+}
+
+void setBackStyle(QWidget* w, int estilo) {
+    if (!w) return;
+    w->setProperty("BackStyle", estilo);
+    w->setAutoFillBackground(estilo == 1);
+}
+
+int propiedadEntera(const QWidget* w, const char* propiedad, int porDefecto) {
+    if (!w) return porDefecto;
+    const QVariant v = w->property(propiedad);
+    return v.isValid() ? v.toInt() : porDefecto;
+}
+
+void fijarPropiedadEntera(QWidget* w, const char* propiedad, int valor) {
+    if (!w) return;
+    w->setProperty(propiedad, valor);
+    if (qstrcmp(propiedad, "BorderStyle") == 0) {
+        if (auto* e = qobject_cast<QLineEdit*>(w)) e->setFrame(valor != 0);
+    }
+}
+
+} // namespace tv
