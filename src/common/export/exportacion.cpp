@@ -86,8 +86,8 @@ void AvanceCartel::fin(bool) {
 }
 
 bool AvanceCuadro::paso(qint64 hechas, qint64 total, bool ultimo) {
+    m_porcentaje = total > 0 ? double(hechas) * 100.0 / double(total) : 0.0;
     if (m_frecuencia.toca(ultimo)) {
-        m_porcentaje = total > 0 ? double(hechas) * 100.0 / double(total) : 0.0;
         DibujarAvanceTexto(m_pic, m_porcentaje, 255,
                            m_titulo + QStringLiteral(" Leidos: ") + QString::number(hechas) + QStringLiteral(" DE ") +
                                QString::number(total) + QStringLiteral(" Avance: "));
@@ -128,8 +128,8 @@ bool FilasTabla::siguiente(const QList<Columna>& columnas, QVariantList& valores
     return true;
 }
 
-QList<Columna> columnasDeRecordset(const db::Recordset& rs, const QString& omitir, const QString& soloFecha,
-                                   Qt::CaseSensitivity mayusculas) {
+QList<Columna> columnasDeRecordset(const db::Recordset& rs, const QString& omitir, const QString& soloFecha) {
+    constexpr Qt::CaseSensitivity mayusculas = Qt::CaseInsensitive;
     QList<Columna> out;
     const auto& cols = rs.columns();
     for (int i = 0; i < cols.size(); ++i) {
@@ -171,13 +171,12 @@ FinFilas volcarFilas(Libro& libro, int desde, const QList<Columna>& columnas, Fu
     return fin;
 }
 
-void escribirTotales(Libro& libro, const QList<Columna>& columnas, const QString& campos, Qt::CaseSensitivity mayusculas,
-                     int primeraFila, int ultimaFila) {
+void escribirTotales(Libro& libro, const QList<Columna>& columnas, const QString& campos, int primeraFila, int ultimaFila) {
     if (campos.isEmpty() || ultimaFila < primeraFila) return;
     const QStringList items = campos.split(QLatin1Char(','));
     for (const QString& item : items)
         for (qsizetype c = 0; c < columnas.size(); ++c)
-            if (item.compare(columnas.at(c).titulo, mayusculas) == 0) libro.total(ultimaFila + 1, int(c), primeraFila, ultimaFila);
+            if (item.trimmed().compare(columnas.at(c).titulo.trimmed(), Qt::CaseInsensitive) == 0) libro.total(ultimaFila + 1, int(c), primeraFila, ultimaFila);
 }
 
 // ---- endings ----

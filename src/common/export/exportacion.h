@@ -176,10 +176,9 @@ private:
 
 // The columns of a recordset's fields, in field order: each field's name, width from its
 // defined size (at least 500 units, 90 units a character) and type. `omitir` names a field that
-// is left out altogether ("ID"; empty: none), compared with `mayusculas`; `soloFecha` names
-// date-time fields written as dates, compared the same way.
-QList<Columna> columnasDeRecordset(const db::Recordset& rs, const QString& omitir, const QString& soloFecha,
-                                   Qt::CaseSensitivity mayusculas);
+// is left out altogether, header and data alike ("ID"; empty: none); `soloFecha` names a
+// date-time field written as a date. Names are compared as the database does, ignoring case.
+QList<Columna> columnasDeRecordset(const db::Recordset& rs, const QString& omitir, const QString& soloFecha);
 
 // How the rows went.
 enum class FinFilas { Completo, Cancelado, Fallo };
@@ -189,10 +188,9 @@ enum class FinFilas { Completo, Cancelado, Fallo };
 FinFilas volcarFilas(Libro& libro, int desde, const QList<Columna>& columnas, FuenteFilas& filas,
                      Avance& avance, const ReglaTexto& regla = {}, int* ultima = nullptr);
 
-// Totals under the columns named in `campos` (comma-separated, not trimmed), compared with each
-// column's caption as `mayusculas` says: =SUM over exactly the data rows.
-void escribirTotales(Libro& libro, const QList<Columna>& columnas, const QString& campos,
-                     Qt::CaseSensitivity mayusculas, int primeraFila, int ultimaFila);
+// Totals under the columns named in `campos` (comma-separated; blanks around a name and letter
+// case do not count): =SUM over exactly the data rows.
+void escribirTotales(Libro& libro, const QList<Columna>& columnas, const QString& campos, int primeraFila, int ultimaFila);
 
 // The outcome of an export.
 enum class Estado { Hecho, SinFilas, Cancelado, Fallo, Ocupado };

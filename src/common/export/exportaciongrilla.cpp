@@ -51,7 +51,7 @@ exportar::Resultado ExportacionGrilla::ExportarExcelPorRsOSCX(QString& sql, bool
 
     FilaEncabezado = 1;
     const QList<exportar::Columna> cols =
-        exportar::columnasDeRecordset(rs, QStringLiteral("ID"), QStringLiteral("FhUltimoCosto"), Qt::CaseInsensitive);
+        exportar::columnasDeRecordset(rs, QStringLiteral("ID"), QStringLiteral("FhUltimoCosto"));
     QStringList nombres{QString()};
     QList<int> anchos{0};
     for (const auto& c : cols) {
@@ -75,7 +75,7 @@ exportar::Resultado ExportacionGrilla::ExportarExcelPorRsOSCX(QString& sql, bool
     int ultima = primera - 1;
     const exportar::FinFilas fin = exportar::volcarFilas(*AppExcel, primera, cols, filas, avance, {}, &ultima);
     if (fin == exportar::FinFilas::Completo) {
-        exportar::escribirTotales(*AppExcel, cols, CamposTotaliza, Qt::CaseInsensitive, primera, ultima);
+        exportar::escribirTotales(*AppExcel, cols, CamposTotaliza, primera, ultima);
         mostrar(PicMsg, false);
     }
     // After a stop the picture box keeps its " *** CANCELADO *** " line.

@@ -23,9 +23,8 @@ public:
     ExportacionGrilla(exportar::ControlesGrilla& controles, Opciones opciones)
         : m_controles(controles), m_opciones(opciones) {}
 
-    // Runs sql and writes its rows (a field named "ID" in any case left out; "FhUltimoCosto"
-    // written as a date; odd rows shaded), totals under the fields of CamposTotaliza (names in
-    // any case), progress in PicMsg with the grid's stop button. The stop request is cleared when
+    // Runs sql and writes its rows as the recordset export does (ModExportarExcel), with the
+    // progress in PicMsg and the grid's stop button. The stop request is cleared when
     // the export starts and when it ends. Ends as the recordset export does (see ModExportarExcel).
     exportar::Resultado ExportarExcelPorRsOSCX(QString& sql, bool Preview, const QString& ElTitulo, const QString& ElTitulo1,
                                                const QString& ElNombre, CuadroAvance* PicMsg, int cantHojas,

@@ -91,7 +91,7 @@ exportar::Resultado ExportarRecordsetExcel(QString& sql, bool Preview, const QSt
 
     FilaEncabezado = 1;
     const QList<exportar::Columna> cols =
-        exportar::columnasDeRecordset(rs, QStringLiteral("ID"), QStringLiteral("FhUltimoCosto"), Qt::CaseSensitive);
+        exportar::columnasDeRecordset(rs, QStringLiteral("ID"), QStringLiteral("FhUltimoCosto"));
     QStringList nombres;
     QList<int> anchos;
     listas(cols, nombres, anchos);
@@ -109,7 +109,7 @@ exportar::Resultado ExportarRecordsetExcel(QString& sql, bool Preview, const QSt
     int ultima = primera - 1;
     const exportar::FinFilas fin = exportar::volcarFilas(*AppExcel, primera, cols, filas, avance, {}, &ultima);
     if (fin == exportar::FinFilas::Completo)
-        exportar::escribirTotales(*AppExcel, cols, CamposTotaliza, Qt::CaseSensitive, primera, ultima);
+        exportar::escribirTotales(*AppExcel, cols, CamposTotaliza, primera, ultima);
 
     exportar::Resultado r = exportar::terminar(*AppExcel, fin, Preview, ElNombre);
     AppExcel.reset();

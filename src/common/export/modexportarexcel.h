@@ -26,9 +26,9 @@ void TituloExcel(int& nColumnas, const QStringList& Nombres, const QList<int>& A
 // sheet's last column.
 QString LetraColumnaExcel(int Indice);
 
-// Runs the query and writes its rows: field names as the header (a field named exactly "ID" is
-// left out), a cell type per field type, shaded odd rows, a row of =SUM under the fields named
-// in CamposTotaliza (comma-separated, names as written). Progress on the banner (with a cancel
+// Runs the query and writes its rows: field names as the header (a field named "ID" is left
+// out, header and data alike), a cell type per field type ("FhUltimoCosto" a date), shaded odd
+// rows, a row of =SUM under the fields named in CamposTotaliza (comma-separated). Progress on the banner (with a cancel
 // button) or, when PicMsg is given, on that picture box. Ends in the spreadsheet program with
 // Preview, else saved as ElNombre when given, else in the spreadsheet program. cantHojas is
 // accepted and not used (two sheets).
