@@ -97,7 +97,8 @@ class TestExportar : public QObject {
         Tabla t;
         t.titulos = {"", "Codigo", "Oculta", "Saldo", "Fecha"};
         t.anchos = {30, -1, 50, 1500, 1200};              // row numbers and "Oculta" do not go
-        t.filas = {{"1", "C1", "x", "1234,50", "5/3/2024"}, {"2", "C2", "y", "-5", "15/03/2024"}};
+        t.filas = {{"1", "C1", "x", "1234,50", "5/3/2024"}, {"2", "C2", "y", "-5", "15/03/2024"},
+                   {"3", "1.1.3.01", "z", "1.234.567,50", "01/01/2024"}};
         return t;
     }
 
@@ -264,6 +265,8 @@ private slots:
         QTest::newRow("grid: default-width column goes first") << "grilla" << "A2" << "s" << "Codigo" << "General";
         QTest::newRow("grid: amount plain") << "grilla" << "B3" << "n" << "1234.5" << "General";
         QTest::newRow("grid: negative amount") << "grilla" << "B4" << "n" << "-5" << "General";
+        QTest::newRow("grid: thousands separators") << "grilla" << "B5" << "n" << "1234567.5" << "General";
+        QTest::newRow("grid: an account code stays text") << "grilla" << "A5" << "s" << "1.1.3.01" << "@";
         QTest::newRow("grid: date column") << "grilla" << "C3" << "n" << fecha0305 << "d/m/yyyy;@";
         QTest::newRow("grid: no shading") << "grilla" << "A3" << "s" << "C1" << "@";
     }

@@ -45,40 +45,53 @@ int anchoNumero(double v, bool separadores) {
     return n;
 }
 
-// A text that reads as a number: optional sign, digits, "." or "," between groups of digits.
-// A code with a leading zero ("00123") stays a text, as do words, dates and times.
+// A text that reads as a number: optional sign, digits, an optional decimal separator ("." or
+// ",") and thousands separators between groups of three digits ("1.234,50", "1,234.50"). A code
+// with a leading zero ("00123") or with groups of other sizes ("1.1.3.01") stays a text, as do
+// words, dates and times.
 bool leerNumero(const QString& t, double* out) {
     const qsizetype n = t.size();
     qsizetype i = 0;
+    const bool negativo = i < n && t[i] == u'-';
     if (i < n && (t[i] == u'-' || t[i] == u'+')) ++i;
     if (i >= n || !t[i].isDigit()) return false;
     if (t[i] == u'0' && i + 1 < n && t[i + 1].isDigit()) return false;
-    int ultimoSep = -1, comas = 0, puntos = 0;
-    bool digitoPrevio = false;
+    QList<QString> grupos;
+    QString seps;
+    QString actual;
     for (; i < n; ++i) {
         const QChar c = t[i];
-        if (c.isDigit() && c.unicode() < 128) { digitoPrevio = true; continue; }
-        if ((c == u'.' || c == u',') && digitoPrevio) {
-            digitoPrevio = false;
-            ultimoSep = int(i);
-            (c == u'.' ? puntos : comas)++;
+        if (c >= u'0' && c <= u'9') { actual += c; continue; }
+        if ((c == u'.' || c == u',') && !actual.isEmpty()) {
+            grupos << actual;
+            actual.clear();
+            seps += c;
             continue;
         }
         return false;
     }
-    if (!digitoPrevio) return false;
-    QString s = t;
-    if (comas && puntos) {          // the last one is the decimal point
-        if (t[ultimoSep] == u',') { s.remove(u'.'); s.replace(u',', u'.'); }
-        else s.remove(u',');
-    } else if (comas > 1 || puntos > 1) {
-        s.remove(comas > 1 ? u',' : u'.');   // thousands only
-    } else {
-        s.replace(u',', u'.');
+    if (actual.isEmpty()) return false;
+    grupos << actual;
+    // The decimal separator: the last one when both kinds appear, the only one when it appears once.
+    QChar decimal;
+    if (seps.contains(u'.') && seps.contains(u',')) decimal = seps.back();
+    else if (seps.size() == 1) decimal = seps.front();
+    QString entero = grupos.front(), fraccion;
+    for (qsizetype g = 1; g < grupos.size(); ++g) {
+        const QChar sep = seps.at(g - 1);
+        if (sep == decimal) {
+            if (g != grupos.size() - 1) return false;    // a decimal separator ends the number
+            fraccion = grupos.at(g);
+        } else {
+            if (grupos.at(g).size() != 3 || grupos.front().size() > 3) return false;
+            entero += grupos.at(g);
+        }
     }
     bool ok = false;
-    *out = s.toDouble(&ok);
-    return ok;
+    const double v = (entero + (fraccion.isEmpty() ? QString() : QStringLiteral(".") + fraccion)).toDouble(&ok);
+    if (!ok) return false;
+    *out = negativo ? -v : v;
+    return true;
 }
 
 // A text that reads as a date written day first with "/": "05/03/2024", "15/03/2024 10:30".
