@@ -3,7 +3,8 @@
 # account list queries through the data layer and through the bare backend API, on SQLite and
 # PostgreSQL, printing the ratio. TV_BENCH_ACCOUNTS sets the size (default 1,000,000); the SQLite
 # company is generated once and kept under build/bench/cache. Extra arguments go to the benchmark
-# (e.g. --benchmark_filter=sqlite).
+# (e.g. --benchmark_filter=sqlite). Then the spreadsheet export of 100,000 account rows through
+# the program's export and through bare libxlsxwriter, with their ratio and the memory it adds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -14,3 +15,4 @@ pg_start
 trap pg_stop EXIT
 export TV_BENCH_PG="host=$PG_SOCKET port=$PG_PORT user=postgres"
 build/bench/bench_accounts --benchmark_min_time=0.3 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
+build/bench/bench_export --benchmark_min_time=0.3 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true

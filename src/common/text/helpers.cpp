@@ -150,12 +150,12 @@ bool CopiarArchivo(const QString& Origen, const QString& Destino) {
     return out.commit();
 }
 
-void AbrirArchivoAsociado(const QString& Ruta, const QVariant& Minimizado) {
+bool AbrirArchivoAsociado(const QString& Ruta, const QVariant& Minimizado) {
     // Quotes around a path with blanks are for a command line; the desktop takes the bare path.
     QString r = Ruta;
     r.remove(QLatin1Char('"'));
     const bool minimizado = hasValue(Minimizado) && Minimizado.toBool();
-    session().gEquipo->openWithAssociated(nullptr, QString(), r, QString(), QString(), minimizado ? 6 : 1);
+    return session().gEquipo->openWithAssociated(nullptr, QString(), r, QString(), QString(), minimizado ? 6 : 1);
 }
 
 void AbrirURL(const QString& URL) {

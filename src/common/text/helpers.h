@@ -36,7 +36,8 @@ bool ExisteArchivo(const QString& Ruta);
 // any step fails.
 bool CopiarArchivo(const QString& Origen, const QString& Destino);
 // Opens a file with the program associated with it (Minimizado is a wish the desktop may ignore).
-void AbrirArchivoAsociado(const QString& Ruta, const QVariant& Minimizado = false);
+// False when no program could open it.
+bool AbrirArchivoAsociado(const QString& Ruta, const QVariant& Minimizado = false);
 // Opens a web address in the browser; tells the operator when it is empty or cannot be opened.
 void AbrirURL(const QString& URL);
 

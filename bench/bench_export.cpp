@@ -1,0 +1,232 @@
+// Spreadsheet export of account rows: the program's export (column types, formats, shading,
+// widths, the finished file moved into place) against bare libxlsxwriter writing the same cells
+// with the same formats, in the same run, with the ratio between the two. Both stream in
+// constant memory; the peak memory the export adds is printed for two row counts, to show it
+// does not grow with the rows.
+//
+//   bench_export [--rows=N] [benchmark flags]     (default 100,000 rows of 10 columns)
+#include "common/export/exportacion.h"
+#include "platform/db/recordset.h"
+#include "platform/variant.h"
+#include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace ad = tv::db::adtype;
+
+int g_rows = 100000;
+QTemporaryDir* g_dir = nullptr;
+
+// Accounts as the list query returns them: codes, names, addresses, tax ids, a category,
+// two amounts, two dates (one with a time) and a yes/no, some of them NULL.
+std::unique_ptr<tv::db::ResultSet> cuentas(int n) {
+    auto rs = std::make_unique<tv::db::ResultSet>();
+    const struct { const char* name; int type; int size; } cols[] = {
+        {"CODIGO", ad::VarChar, 10}, {"RAZON_SOCIAL", ad::VarChar, 60}, {"DOMICILIO", ad::VarChar, 60},
+        {"CUIT", ad::VarChar, 13}, {"CATEGORIA", ad::Integer, 0}, {"LIMITE_CREDITO", ad::Numeric, 0},
+        {"SALDO", ad::Numeric, 0}, {"FECHA_ALTA", ad::DBTimeStamp, 0}, {"ULTIMA_COMPRA", ad::DBTimeStamp, 0},
+        {"ACTIVO", ad::Boolean, 0}};
+    for (const auto& c : cols) {
+        tv::db::ResultColumn k;
+        k.name = c.name;
+        k.type = c.type;
+        k.definedSize = c.size;
+        rs->columns << k;
+    }
+    rs->cells.reserve(qsizetype(n) * 10);
+    const QDateTime base(QDate(2015, 1, 1), QTime(0, 0));
+    for (int i = 0; i < n; ++i) {
+        rs->cells << QVariant(QString::number(i).rightJustified(8, u'0'))
+                  << QVariant(QStringLiteral("Comercial %1 S.R.L.").arg(i))
+                  << (i % 17 == 0 ? tv::nullValue() : QVariant(QStringLiteral("Av. San Martin %1, Rosario").arg(i % 9000)))
+                  << QVariant(QStringLiteral("30-%1-%2").arg(10000000 + i).arg(i % 10))
+                  << QVariant(i % 7)
+                  << QVariant(double((i % 50) * 1000))
+                  << QVariant(double(i % 100000) / 100.0 - 300.0)
+                  << QVariant(base.addDays(i % 3000))
+                  << (i % 5 == 0 ? tv::nullValue() : QVariant(base.addSecs(qint64(i) * 3617)))
+                  << QVariant(i % 3 != 0);
+        ++rs->rowCount;
+    }
+    rs->hasRows = true;
+    return rs;
+}
+
+std::map<int, std::shared_ptr<tv::db::ResultSet>>& cache() {
+    static std::map<int, std::shared_ptr<tv::db::ResultSet>> c;
+    return c;
+}
+const tv::db::ResultSet& datos(int n) {
+    auto& p = cache()[n];
+    if (!p) p = cuentas(n);
+    return *p;
+}
+
+// The program's export of n rows, as the recordset export runs it (header, shading, totals).
+bool exportarNucleo(int n, const QString& destino) {
+    auto copia = std::make_unique<tv::db::ResultSet>(datos(n));
+    tv::db::Recordset rs(std::move(copia));
+    const QList<tv::exportar::Columna> cols = tv::exportar::columnasDeRecordset(rs, "ID", "FhUltimoCosto");
+    tv::exportar::Libro libro(2);
+    QStringList nombres;
+    QList<double> anchos;
+    for (const auto& c : cols) {
+        nombres << c.titulo;
+        anchos << c.ancho;
+    }
+    const int h = libro.encabezado(QString(), QString(), QString(), nombres, anchos);
+    libro.sombrearFilasImpares(true);
+    tv::exportar::FilasRecordset filas(rs);
+    tv::exportar::SinAvance avance;
+    int ultima = 0;
+    const auto fin = tv::exportar::volcarFilas(libro, h + 1, cols, filas, avance, {}, &ultima);
+    tv::exportar::escribirTotales(libro, cols, "LIMITE_CREDITO,SALDO", h + 1, ultima);
+    return fin == tv::exportar::FinFilas::Completo && libro.guardar(destino);
+}
+
+// The same cells and formats straight through libxlsxwriter.
+bool exportarDirecto(int n, const QString& destino) {
+    const tv::db::ResultSet& d = datos(n);
+    lxw_workbook_options o = {};
+    o.constant_memory = LXW_TRUE;
+    o.use_zip64 = LXW_TRUE;
+    lxw_workbook* wb = workbook_new_opt(QFile::encodeName(destino).constData(), &o);
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Hoja1");
+    workbook_add_worksheet(wb, "Hoja2");
+    lxw_format* cab = workbook_add_format(wb);
+    format_set_bold(cab);
+    format_set_font_color(cab, LXW_COLOR_WHITE);
+    format_set_pattern(cab, LXW_PATTERN_SOLID);
+    format_set_bg_color(cab, 0x0000FF);
+    format_set_border(cab, LXW_BORDER_THIN);
+    lxw_format* f[2][5];   // general, text, amount, date, date-time; plain and shaded
+    const char* num[] = {nullptr, "@", "#,##0.00", "dd/mm/yyyy", "dd/mm/yyyy hh:mm:ss"};
+    for (int s = 0; s < 2; ++s)
+        for (int k = 0; k < 5; ++k) {
+            f[s][k] = workbook_add_format(wb);
+            if (num[k]) format_set_num_format(f[s][k], num[k]);
+            if (s) {
+                format_set_pattern(f[s][k], LXW_PATTERN_SOLID);
+                format_set_bg_color(f[s][k], 0xC0C0C0);
+            }
+        }
+    for (int c = 0; c < d.columns.size(); ++c) worksheet_write_string(ws, 0, lxw_col_t(c), d.columns[c].name.toUtf8().constData(), cab);
+    const QDate epoca(1899, 12, 30);
+    double sumas[10] = {};
+    for (qsizetype r = 0; r < d.rowCount; ++r) {
+        const lxw_row_t fila = lxw_row_t(r + 1);
+        const int s = (fila + 1) % 2;   // odd sheet rows shaded
+        for (int c = 0; c < 10; ++c) {
+            const QVariant& v = d.at(r, c);
+            const int t = d.columns[c].type;
+            if (!tv::hasValue(v)) {
+                worksheet_write_blank(ws, fila, lxw_col_t(c), t == ad::VarChar ? f[s][1] : t == ad::DBTimeStamp ? f[s][3] : f[s][0]);
+                continue;
+            }
+            switch (t) {
+            case ad::VarChar: worksheet_write_string(ws, fila, lxw_col_t(c), v.toString().toUtf8().constData(), f[s][1]); break;
+            case ad::Integer: worksheet_write_number(ws, fila, lxw_col_t(c), v.toDouble(), f[s][0]); break;
+            case ad::Numeric: sumas[c] += v.toDouble(); worksheet_write_number(ws, fila, lxw_col_t(c), v.toDouble(), f[s][2]); break;
+            case ad::Boolean: worksheet_write_boolean(ws, fila, lxw_col_t(c), v.toBool(), s ? f[s][0] : nullptr); break;
+            case ad::DBTimeStamp: {
+                const QDateTime dt = v.toDateTime();
+                const double x = double(epoca.daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86400000.0;
+                worksheet_write_number(ws, fila, lxw_col_t(c), x, f[s][dt.time().msecsSinceStartOfDay() ? 4 : 3]);
+                break;
+            }
+            }
+        }
+    }
+    lxw_format* neg = workbook_add_format(wb);
+    format_set_bold(neg);
+    format_set_num_format(neg, "#,##0.00");
+    const lxw_row_t tot = lxw_row_t(d.rowCount + 1);
+    worksheet_write_formula_num(ws, tot, 5, QString("=SUM(F2:F%1)").arg(tot).toUtf8().constData(), neg, sumas[5]);
+    worksheet_write_formula_num(ws, tot, 6, QString("=SUM(G2:G%1)").arg(tot).toUtf8().constData(), neg, sumas[6]);
+    for (int c = 0; c < 10; ++c) worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), 12, nullptr);
+    return workbook_close(wb) == LXW_NO_ERROR;
+}
+
+void BM_export_core(benchmark::State& st) {
+    datos(g_rows);
+    const QString destino = g_dir->filePath("nucleo.xlsx");
+    for (auto _ : st)
+        if (!exportarNucleo(g_rows, destino)) st.SkipWithError("export failed");
+    st.counters["rows/s"] = benchmark::Counter(double(g_rows), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_export_bare(benchmark::State& st) {
+    datos(g_rows);
+    const QString destino = g_dir->filePath("directo.xlsx");
+    for (auto _ : st)
+        if (!exportarDirecto(g_rows, destino)) st.SkipWithError("export failed");
+    st.counters["rows/s"] = benchmark::Counter(double(g_rows), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Peak resident memory (kB) while `f` runs, above what was resident before it.
+long picoDurante(const std::function<void()>& f) {
+    auto leer = [](const char* clave) {
+        std::ifstream s("/proc/self/status");
+        std::string linea;
+        while (std::getline(s, linea))
+            if (linea.rfind(clave, 0) == 0) return std::atol(linea.c_str() + std::strlen(clave));
+        return 0L;
+    };
+    { std::ofstream("/proc/self/clear_refs") << "5"; }   // restart the peak from here
+    const long antes = leer("VmRSS:");
+    f();
+    return leer("VmHWM:") - antes;
+}
+
+// Collects the mean times and prints the ratio after the usual report.
+class Informe : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> tiempos;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.aggregate_name.empty() || r.aggregate_name == "mean") tiempos[r.run_name.function_name] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+BENCHMARK(BM_export_core)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_export_bare)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--rows=", 7) == 0) g_rows = std::atoi(argv[i] + 7);
+    if (const char* e = std::getenv("TV_BENCH_EXPORT_ROWS")) g_rows = std::atoi(e);
+    QTemporaryDir dir;
+    g_dir = &dir;
+    benchmark::Initialize(&argc, argv);
+    Informe informe;
+    benchmark::RunSpecifiedBenchmarks(&informe);
+    const double nucleo = informe.tiempos["BM_export_core"], directo = informe.tiempos["BM_export_bare"];
+    if (nucleo > 0 && directo > 0)
+        std::printf("\nexport of %d rows x 10 columns: core / bare libxlsxwriter = %.2f\n", g_rows, nucleo / directo);
+
+    // Memory the export adds while it writes, for a tenth of the rows and for all of them (the
+    // rows themselves are in memory before it starts).
+    const int pocas = qMax(1, g_rows / 10);
+    datos(pocas);
+    const long kPocas = picoDurante([&] { exportarNucleo(pocas, dir.filePath("m1.xlsx")); });
+    const long kTodas = picoDurante([&] { exportarNucleo(g_rows, dir.filePath("m2.xlsx")); });
+    std::printf("peak memory added by the export: %d rows %ld kB, %d rows %ld kB\n", pocas, kPocas, g_rows, kTodas);
+    benchmark::Shutdown();
+    return 0;
+}
