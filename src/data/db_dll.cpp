@@ -1,5 +1,6 @@
 #include "data/db_dll.h"
 #include "data/oracle.h"
+#include "data/restricted_views.h"
 #include "data/session.h"
 #include "platform/db/errors.h"
 #include "platform/msgbox.h"
@@ -477,23 +478,12 @@ void DB_Dll::AbrirRecordset(const QString& SentenciaSQL, db::Recordset& LRCS, db
     AbrirRecordset(sql, LRCS, Conexionactiva, CursorType, LockType, Options, ConvOracle);
 }
 
-namespace {
-QString withoutMarker(QString sql) {
-    return sql.remove(QStringLiteral("@Admin_"), CI);
-}
-} // namespace
-
 bool DB_Dll::ejecuta(QString& sql, long& ra, std::unique_ptr<db::Recordset>* lrcs, bool asegurar) {
-    // The administrative marker goes; only scripts that rebuild objects get the restricted views.
-    if (sql.contains(QLatin1String("CREATE"), CI) && sql.contains(QLatin1String("DROP"), CI)) {
-        if (!sql.contains(QLatin1String("DELETE"), CI)) {
-            sql = sql.contains(QLatin1String("@ADMIN_"), CI) ? withoutMarker(sql) : SS_TSinonimos(sql);
-        } else {
-            sql = withoutMarker(sql);
-        }
-    } else {
-        sql = withoutMarker(sql);
-    }
+    // The administrative marker goes; only scripts that rebuild objects (CREATE and DROP, no
+    // DELETE, no marker) get the restricted views. The words are read as words of the statement.
+    const restricted::Shape shape = restricted::shape(sql);
+    if (shape.create && shape.drop && !shape.del && !shape.marker) sql = SS_TSinonimos(sql);
+    else sql = restricted::withoutMarker(sql);
     db::Connection& c = gCnn();
     const bool transaction = sql.contains(QLatin1String("TRANS"), CI);
     if (asegurar && !isOracle() && !AsegurarConexion()) {
