@@ -5,7 +5,9 @@
 #include "support/testdb.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <ctime>
 #include <libpq-fe.h>
@@ -173,6 +175,31 @@ private slots:
         QVERIFY(QFile::exists(file));
         QVERIFY2(c.open(text), qPrintable(firstError(c)));   // there now: opens without the option
         QVERIFY(c.tableExists("T"));
+    }
+
+    // The statement runner makes a SQLite file only when asked to lay the schema in it.
+    void sqlrunMakesAFileOnlyWithTheSchema() {
+        if (tvtest::backend() != Backend::SQLite) QSKIP("a server database is made by its administrator");
+        const QString tool = QCoreApplication::applicationDirPath() + "/../tools/sqlrun/sqlrun";
+        QVERIFY2(QFile::exists(tool), qPrintable("build sqlrun first: " + tool));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("nueva.sqlite");
+        auto run = [&](const QStringList& extra, QString* err) {
+            QProcess p;
+            p.start(tool, QStringList{"--backend", "sqlite", "--database", file} + extra);
+            p.write("SELECT 1");
+            p.closeWriteChannel();
+            p.waitForFinished(60000);
+            *err = QString::fromUtf8(p.readAllStandardError());
+            return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        };
+        QString err;
+        QCOMPARE(run({}, &err), 1);
+        QVERIFY2(err.contains("error 4060"), qPrintable(err));
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(run({"--schema"}, &err), 0);
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(run({}, &err), 0);
     }
 
     // A database name must not lead the file anywhere else; refused before anything is touched.
