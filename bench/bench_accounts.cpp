@@ -41,6 +41,7 @@ void progress(int n) {
 
 bool generate(const QString& connectionText, QString* error) {
     Connection c;
+    c.createDatabase = true;
     if (!c.open(connectionText)) {
         *error = c.errors().isEmpty() ? "open" : c.errors().first().description;
         return false;
@@ -65,7 +66,7 @@ QString sqliteDatabase() {
     const QString partial = QStringLiteral("%1/accounts_%2.partial.sqlite").arg(dir).arg(g_accounts);
     QFile::remove(partial);
     QString error;
-    if (!generate("Provider=SQLOLEDB;Data Source=sqlite:" + partial + ";", &error)) {
+    if (!generate(tv::db::conntext::item("Provider", "SQLOLEDB") + tv::db::conntext::item("Data Source", "sqlite:" + partial), &error)) {
         std::fprintf(stderr, "sqlite: %s\n", qPrintable(error));
         return {};
     }
@@ -99,8 +100,10 @@ bool pgAdmin(const QString& pg, const QString& sql, bool* hasRow = nullptr) {
 QString postgresDatabase(const QString& pg) {
     const QString name = QStringLiteral("tv_bench_%1").arg(g_accounts);
     auto text = [&](const QString& db) {
-        return QStringLiteral("Provider=SQLOLEDB;Data Source=pg:%1:%2;Initial Catalog=%3;User ID=%4;")
-            .arg(pgItem(pg, "host", "localhost"), pgItem(pg, "port", "5432"), db, pgItem(pg, "user", "postgres"));
+        using tv::db::conntext::item;
+        return item("Provider", "SQLOLEDB") +
+               item("Data Source", QStringLiteral("pg:%1:%2").arg(pgItem(pg, "host", "localhost"), pgItem(pg, "port", "5432"))) +
+               item("Initial Catalog", db) + item("User ID", pgItem(pg, "user", "postgres"));
     };
     bool exists = false;
     if (!pgAdmin(pg, "SELECT 1 FROM pg_database WHERE datname = " + quoted(name), &exists)) return {};
@@ -286,7 +289,7 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     const QString sqliteFile = sqliteDatabase();
-    ok = !sqliteFile.isEmpty() && addTarget("sqlite", "Provider=SQLOLEDB;Data Source=sqlite:" + sqliteFile + ";") && ok;
+    ok = !sqliteFile.isEmpty() && addTarget("sqlite", tv::db::conntext::item("Provider", "SQLOLEDB") + tv::db::conntext::item("Data Source", "sqlite:" + sqliteFile)) && ok;
     const QString pg = qEnvironmentVariable("TV_BENCH_PG");
     if (!pg.isEmpty()) {
         const QString text = postgresDatabase(pg);

@@ -1,5 +1,6 @@
 #include "data/db_dll.h"
 #include "data/oracle.h"
+#include "data/restricted_views.h"
 #include "data/session.h"
 #include "platform/db/errors.h"
 #include "platform/msgbox.h"
@@ -50,11 +51,20 @@ QString programName() {
     return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
 }
 
-// Passwords never reach the log or a box: "Pwd=..." and "Password=..." items are masked.
+// Passwords never reach the log or a box: "Pwd=..." and "Password=..." items are masked, a quoted
+// value (which may hold ';') as a whole.
 QString withoutPasswords(QString text) {
-    static const QRegularExpression re(QStringLiteral("\\b(pwd|password)(\\s*=)[^;]*"),
-                                       QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(
+        QStringLiteral("\\b(pwd|password)(\\s*=)(\\s*\"(?:[^\"]|\"\")*(?:\"|$)|\\s*'(?:[^']|'')*(?:'|$)|[^;]*)"),
+        QRegularExpression::CaseInsensitiveOption);
     return text.replace(re, QStringLiteral("\\1\\2***"));
+}
+// Whether a connection text names that item (read as the connection reads it: a value that
+// merely holds the words does not count).
+bool hasItem(const QString& text, const QString& key) {
+    for (const auto& kv : db::conntext::items(text))
+        if (kv.first.compare(key, CI) == 0) return true;
+    return false;
 }
 } // namespace
 
@@ -125,14 +135,16 @@ bool DB_Dll::isOracle() const {
 // ---- opening ----------------------------------------------------------------------------------
 
 QString DB_Dll::textoConexion() const {
+    using db::conntext::item;
     if (gServidor.contains('#')) {
-        return QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + gDBName + QStringLiteral(";User Id=")
-            + gUsuario + QStringLiteral(";Password=") + gUserPassWord + QStringLiteral(";");
+        return item(QStringLiteral("Provider"), QStringLiteral("OraOLEDB.Oracle.1"))
+            + item(QStringLiteral("Data Source"), gDBName) + item(QStringLiteral("User Id"), gUsuario)
+            + item(QStringLiteral("Password"), gUserPassWord);
     }
-    QString t = QStringLiteral("PROVIDER=") + pSQLOLEDB() + QStringLiteral(";") + QStringLiteral("Server=") + gServidor
-        + QStringLiteral(";") + QStringLiteral("Database =") + gDBName + QStringLiteral(";") + QStringLiteral("UId=")
-        + gUsuario + QStringLiteral(";") + QStringLiteral("Pwd=") + gUserPassWord + QStringLiteral(";");
-    if (!t.contains(QLatin1String("Connect Timeout="), CI)) t += QStringLiteral("Connect Timeout=5;");
+    QString t = item(QStringLiteral("PROVIDER"), pSQLOLEDB()) + item(QStringLiteral("Server"), gServidor)
+        + item(QStringLiteral("Database "), gDBName) + item(QStringLiteral("UId"), gUsuario)
+        + item(QStringLiteral("Pwd"), gUserPassWord);
+    if (!hasItem(t, QStringLiteral("Connect Timeout"))) t += item(QStringLiteral("Connect Timeout"), QStringLiteral("5"));
     return t + gExtended;
 }
 
@@ -305,7 +317,7 @@ bool DB_Dll::ReintentaConectar() {
     if (c.state() != 0) c.close();
     if (text.isEmpty()) text = c.connectionString();
     if (text.isEmpty()) return false;
-    if (!text.contains(QLatin1String("Connect Timeout="), CI)) text += QStringLiteral(";Connect Timeout=5");
+    if (!hasItem(text, QStringLiteral("Connect Timeout"))) text += QStringLiteral(";Connect Timeout=5");
     // The short command time-out holds while reconnecting only; later statements keep the
     // session's own.
     const int sessionTimeout = c.commandTimeout;
@@ -466,23 +478,12 @@ void DB_Dll::AbrirRecordset(const QString& SentenciaSQL, db::Recordset& LRCS, db
     AbrirRecordset(sql, LRCS, Conexionactiva, CursorType, LockType, Options, ConvOracle);
 }
 
-namespace {
-QString withoutMarker(QString sql) {
-    return sql.remove(QStringLiteral("@Admin_"), CI);
-}
-} // namespace
-
 bool DB_Dll::ejecuta(QString& sql, long& ra, std::unique_ptr<db::Recordset>* lrcs, bool asegurar) {
-    // The administrative marker goes; only scripts that rebuild objects get the restricted views.
-    if (sql.contains(QLatin1String("CREATE"), CI) && sql.contains(QLatin1String("DROP"), CI)) {
-        if (!sql.contains(QLatin1String("DELETE"), CI)) {
-            sql = sql.contains(QLatin1String("@ADMIN_"), CI) ? withoutMarker(sql) : SS_TSinonimos(sql);
-        } else {
-            sql = withoutMarker(sql);
-        }
-    } else {
-        sql = withoutMarker(sql);
-    }
+    // The administrative marker goes; only scripts that rebuild objects (CREATE and DROP, no
+    // DELETE, no marker) get the restricted views. The words are read as words of the statement.
+    const restricted::Shape shape = restricted::shape(sql);
+    if (shape.create && shape.drop && !shape.del && !shape.marker) sql = SS_TSinonimos(sql);
+    else sql = restricted::withoutMarker(sql);
     db::Connection& c = gCnn();
     const bool transaction = sql.contains(QLatin1String("TRANS"), CI);
     if (asegurar && !isOracle() && !AsegurarConexion()) {

@@ -1,5 +1,6 @@
 // Literals, type tests, name helpers and the restricted views of the data-access object.
 #include "data/db_dll.h"
+#include "data/restricted_views.h"
 #include "data/session.h"
 #include "platform/db/types.h"
 #include "platform/variant.h"
@@ -107,50 +108,8 @@ void DB_Dll::QGridConsulta(const QString&, const QString&, const QString&, const
 
 // ---- restricted views -------------------------------------------------------------------------
 
-namespace {
-struct ViewRow {
-    const char* table;
-    const char* view;
-    bool braces;
-};
-// The tables a user who is not an administrator sees through restricted views, in the order
-// they are rewritten.
-const ViewRow kViews[] = {
-    {"MA_CUENTAS", "SS_MA_CUENTAS", true},
-    {"V_TA_DEPOSITO", "SS_V_TA_DEPOSITO", false},
-    {"MV_ASIENTOS", "SS_MV_ASIENTOS", false},
-    {"V_TA_FAMILIAS", "SS_V_TA_FAMILIAS", false},
-    {"V_TA_CAJAS", "SS_V_TA_CAJAS", false},
-    {"AC_CUENTASDIARIO", "SS_AC_CUENTASDIARIO", false},
-    {"AC_CUENTASDIARIO_CCOSTO", "SS_AC_CUENTAS_DIARIO_CCOSTO", false},
-};
-
-QString applyRow(QString text, const ViewRow& row) {
-    const QString table = QString::fromLatin1(row.table);
-    const QString view = QString::fromLatin1(row.view);
-    const QList<QPair<QString, QString>> delimiters = {
-        {" ", " "}, {"(", " "}, {" ", "."}, {"(", "."}, {",", "."}};
-    for (const auto& d : delimiters)
-        text.replace(d.first + table + d.second, d.first + view + d.second, CI);
-    if (row.braces) text.replace('{' + table + '.', '{' + view + '.', CI);
-    return text;
-}
-
-QString withoutMarker(QString text) {
-    return text.remove(QStringLiteral("@Admin_"), CI);
-}
-} // namespace
-
 QString DB_Dll::SS_TSinonimos(const QString& sql) const {
-    if (gEsAdmin) return withoutMarker(sql);
-    if (sql.contains(QLatin1String("MV_ASIENTOS"), CI) && !session().gConfidencialidad) return withoutMarker(sql);
-    QString text = applyRow(sql, kViews[0]);
-    if (text.contains(QLatin1String("@admin_"), CI)) {
-        text.replace(QStringLiteral("@Admin_MA_CUENTAS"), QStringLiteral("MA_CUENTAS"), CI);
-        text.replace(QStringLiteral("SS_MA_CUENTAS"), QStringLiteral("MA_CUENTAS"), CI);
-    }
-    for (size_t i = 1; i < std::size(kViews); ++i) text = applyRow(text, kViews[i]);
-    return withoutMarker(text);
+    return restricted::rewrite(sql, gEsAdmin, session().gConfidencialidad);
 }
 
 } // namespace tv

@@ -449,12 +449,11 @@ void frmAcceso::RegistrarBases() {
 
 bool frmAcceso::ExisteBaseDeDatos(const QString& Servidor, const QString& Dbname, const QString& Usuario,
                                   const QString& Password, const QString& Proveedor) {
-    const QString texto = QStringLiteral("PROVIDER=") + Proveedor + QStringLiteral(";Server=") + Servidor +
-                          QStringLiteral(";Database =") + Dbname + QStringLiteral(";UId=") + Usuario +
-                          QStringLiteral(";Pwd=") + Password + QStringLiteral(";");
-    const db::ConnectionTarget t = db::ConnectionTarget::parse(texto);
-    // Opening a SQLite file that is not there would create an empty one.
-    if (t.backend == db::Backend::SQLite && !QFileInfo::exists(t.filePath)) return false;
+    using db::conntext::item;
+    const QString texto = item(QStringLiteral("PROVIDER"), Proveedor) + item(QStringLiteral("Server"), Servidor) +
+                          item(QStringLiteral("Database "), Dbname) + item(QStringLiteral("UId"), Usuario) +
+                          item(QStringLiteral("Pwd"), Password);
+    // A SQLite database that is not there fails to open; it is never made here.
     db::Connection prueba;
     prueba.connectionTimeout = 5;
     const bool ok = prueba.open(texto);
@@ -494,8 +493,9 @@ void frmAcceso::CmdRegistrar_Click() {
     // connection and its login stay as they are.
     if (ExisteBaseDeDatos(servidorTexto, base, login.usuario, login.password, DB_Dll::pSQLOLEDB())) {
         registrar = true;
-    } else if (db::ConnectionTarget::parse(QStringLiteral("Server=") + servidorTexto + QStringLiteral(";Database=") + base +
-                                           QStringLiteral(";")).backend == db::Backend::SQLite) {
+    } else if (db::ConnectionTarget::parse(db::conntext::item(QStringLiteral("Server"), servidorTexto) +
+                                           db::conntext::item(QStringLiteral("Database"), base)).backend ==
+               db::Backend::SQLite) {
         // A SQLite database that is not there is not created by registering its name.
         MsgBox(QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR ") + TxtServidor->text() +
                    QStringLiteral(" VERIFIQUE EL NOMBRE DE USUARIO Y PASSWORD INGRESADO"),
@@ -527,8 +527,8 @@ void frmAcceso::CmdRegistrar_Click() {
     // 10. The registration program of the suite, when it is installed here.
     const QString programa = carpetaPrograma() + QString::fromLatin1(kProgramaRegistro);
     if (QFileInfo(programa).isExecutable()) {
-        QProcess::startDetached(programa, {QStringLiteral("Server=") + servidorTexto + QStringLiteral(";DB=") +
-                                               baseRegistro + QStringLiteral(";")});
+        QProcess::startDetached(programa, {db::conntext::item(QStringLiteral("Server"), servidorTexto) +
+                                           db::conntext::item(QStringLiteral("DB"), baseRegistro)});
     }
     // 12. The list again (its first entry selected).
     llenarlist();

@@ -83,13 +83,8 @@ void VerificaConexionTV() {
     const DbLogin login = DbLogin::forDatabase(tv.gDBName);
     tv.gUsuario = login.usuario;
     tv.gUserPassWord = login.password;
-    // On a SQLite folder, opening a database that is not there would leave an empty file behind.
-    const db::ConnectionTarget destino = db::ConnectionTarget::parse(tv.textoConexion());
-    if (destino.backend == db::Backend::SQLite && !QFileInfo::exists(destino.filePath)) {
-        tv.gOpenFlag = false;
-    } else {
-        tv.OpenServerADODB(false, 3, QString(), true, false);
-    }
+    // A statistics database that is not there simply fails to open (it is never made here).
+    tv.OpenServerADODB(false, 3, QString(), true, false);
     if (tv.gOpenFlag) {
         tv.gCnn().defaultDatabase = tv.gDBName;
         s.gTimeOut = int(texto::ValEntero(CfgTV(QStringLiteral("TimeOut"))));
@@ -139,9 +134,10 @@ void VerificaConexion(bool /*Flag*/, QString& Texto, QString& ConnString, int lC
         if (servidor.startsWith(QLatin1Char('#'))) {
             servidor = servidor.mid(1);
             if (ConnString.isEmpty())
-                ConnString = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + ts.dbName +
-                             QStringLiteral(";User Id=") + ts.usuario + QStringLiteral(";Password=") + ts.password +
-                             QStringLiteral(";");
+                ConnString = db::conntext::item(QStringLiteral("Provider"), QStringLiteral("OraOLEDB.Oracle.1")) +
+                             db::conntext::item(QStringLiteral("Data Source"), ts.dbName) +
+                             db::conntext::item(QStringLiteral("User Id"), ts.usuario) +
+                             db::conntext::item(QStringLiteral("Password"), ts.password);
         }
         // 10-12. The main connection.
         abrirConexionPrincipal(servidor, ts.dbName, ts.usuario, ConnString, lCursor);
@@ -155,8 +151,9 @@ void VerificaConexion(bool /*Flag*/, QString& Texto, QString& ConnString, int lC
     for (;;) {
         // 13. Set-up that needs the database name, and the start-up settings.
         if (!db.gDBName.isEmpty()) {
-            s.gConexionReportes = QStringLiteral("DSN=") + db.gDBName + QStringLiteral("; UID=") + db.gUsuario +
-                                  QStringLiteral("; PWD=") + db.gUserPassWord;
+            s.gConexionReportes = QStringLiteral("DSN=") + db::conntext::quote(db.gDBName) + QStringLiteral("; UID=") +
+                                  db::conntext::quote(db.gUsuario) + QStringLiteral("; PWD=") +
+                                  db::conntext::quote(db.gUserPassWord);
             db.gCnn().defaultDatabase = db.gDBName;
             mostrarCartel(QStringLiteral("Cargando Configuracion"), db.gDBName, QStringLiteral("Espere por favor"));
             CfgMasUsadas(carpeta);

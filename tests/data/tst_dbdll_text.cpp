@@ -144,22 +144,48 @@ private slots:
         QTest::newRow("lower case table, rest keeps its case")
             << false << true << "select * from ma_cuentas where codigo='x'"
             << "select * from SS_MA_CUENTAS where codigo='x'";
-        QTest::newRow("start, end, comma lists untouched")
-            << false << true << "MA_CUENTAS,V_TA_CAJAS" << "MA_CUENTAS,V_TA_CAJAS";
-        QTest::newRow("at the end") << false << true << "SELECT * FROM MA_CUENTAS" << "SELECT * FROM MA_CUENTAS";
+        QTest::newRow("start, end, comma lists")
+            << false << true << "MA_CUENTAS,V_TA_CAJAS" << "SS_MA_CUENTAS,SS_V_TA_CAJAS";
+        QTest::newRow("at the end") << false << true << "SELECT * FROM MA_CUENTAS" << "SELECT * FROM SS_MA_CUENTAS";
         QTest::newRow("tab and closing parenthesis")
             << false << true << "SELECT * FROM MA_CUENTAS\tWHERE (SELECT 1 FROM V_TA_CAJAS)"
-            << "SELECT * FROM MA_CUENTAS\tWHERE (SELECT 1 FROM V_TA_CAJAS)";
+            << "SELECT * FROM SS_MA_CUENTAS\tWHERE (SELECT 1 FROM SS_V_TA_CAJAS)";
+        QTest::newRow("line breaks")
+            << false << true << "SELECT *\r\nFROM\nMA_CUENTAS\r\nWHERE 1=1" << "SELECT *\r\nFROM\nSS_MA_CUENTAS\r\nWHERE 1=1";
         QTest::newRow("comma before, blank after")
-            << false << true << "SELECT * FROM A,MA_CUENTAS WHERE 1=1" << "SELECT * FROM A,MA_CUENTAS WHERE 1=1";
+            << false << true << "SELECT * FROM A,MA_CUENTAS WHERE 1=1" << "SELECT * FROM A,SS_MA_CUENTAS WHERE 1=1";
         QTest::newRow("dotted column references")
             << false << true << "SELECT MA_CUENTAS.CODIGO,V_TA_CAJAS.X FROM (MA_CUENTAS.Y"
             << "SELECT SS_MA_CUENTAS.CODIGO,SS_V_TA_CAJAS.X FROM (SS_MA_CUENTAS.Y";
-        QTest::newRow("braces: accounts only")
+        QTest::newRow("braces")
             << false << true << "SELECT {MA_CUENTAS.CODIGO}, {V_TA_CAJAS.CODIGO}"
-            << "SELECT {SS_MA_CUENTAS.CODIGO}, {V_TA_CAJAS.CODIGO}";
-        QTest::newRow("second occurrence after one blank stays")
-            << false << true << "X MA_CUENTAS MA_CUENTAS Y" << "X SS_MA_CUENTAS MA_CUENTAS Y";
+            << "SELECT {SS_MA_CUENTAS.CODIGO}, {SS_V_TA_CAJAS.CODIGO}";
+        QTest::newRow("two occurrences one blank apart")
+            << false << true << "X MA_CUENTAS MA_CUENTAS Y" << "X SS_MA_CUENTAS SS_MA_CUENTAS Y";
+        QTest::newRow("brackets and quotes keep their delimiters")
+            << false << true << "SELECT * FROM [ma_cuentas] JOIN \"V_TA_CAJAS\" ON 1=1"
+            << "SELECT * FROM [SS_MA_CUENTAS] JOIN \"SS_V_TA_CAJAS\" ON 1=1";
+        QTest::newRow("owner and database in front")
+            << false << true << "SELECT * FROM dbo.MA_CUENTAS, [dbo].[V_TA_CAJAS], EMP..V_TA_FAMILIAS, EMP.dbo.MV_ASIENTOS"
+            << "SELECT * FROM dbo.SS_MA_CUENTAS, [dbo].[SS_V_TA_CAJAS], EMP..SS_V_TA_FAMILIAS, EMP.dbo.SS_MV_ASIENTOS";
+        QTest::newRow("every statement kind")
+            << false << true
+            << "INSERT INTO MA_CUENTAS(CODIGO) VALUES ('1');UPDATE V_TA_CAJAS SET X=1;DELETE FROM V_TA_DEPOSITO;"
+               "DELETE V_TA_FAMILIAS WHERE 1=0"
+            << "INSERT INTO SS_MA_CUENTAS(CODIGO) VALUES ('1');UPDATE SS_V_TA_CAJAS SET X=1;DELETE FROM SS_V_TA_DEPOSITO;"
+               "DELETE SS_V_TA_FAMILIAS WHERE 1=0";
+        QTest::newRow("literals, comments and longer names untouched")
+            << false << true
+            << "SELECT 'MA_CUENTAS ', N' @Admin_X' FROM MA_CUENTAS_ADIC /* MA_CUENTAS */ -- V_TA_CAJAS\nWHERE X_MA_CUENTAS = 1"
+            << "SELECT 'MA_CUENTAS ', N' @Admin_X' FROM MA_CUENTAS_ADIC /* MA_CUENTAS */ -- V_TA_CAJAS\nWHERE X_MA_CUENTAS = 1";
+        QTest::newRow("a view named by the caller stays")
+            << false << true << "SELECT * FROM SS_V_TA_CAJAS JOIN SS_MA_CUENTAS ON 1=1"
+            << "SELECT * FROM SS_V_TA_CAJAS JOIN SS_MA_CUENTAS ON 1=1";
+        QTest::newRow("marker in brackets, before brackets, behind the owner")
+            << false << true
+            << "SELECT * FROM [@Admin_V_TA_CAJAS] JOIN @ADMIN_[V_TA_DEPOSITO] ON 1=1 JOIN dbo.@admin_V_TA_FAMILIAS ON 1=1 "
+               "JOIN V_TA_CAJAS ON 1=1"
+            << "SELECT * FROM [V_TA_CAJAS] JOIN [V_TA_DEPOSITO] ON 1=1 JOIN dbo.V_TA_FAMILIAS ON 1=1 JOIN SS_V_TA_CAJAS ON 1=1";
         QTest::newRow("entries without confidentiality: markers only")
             << false << false << "SELECT * FROM MV_ASIENTOS A JOIN MA_CUENTAS C ON 1=1 JOIN @Admin_V_TA_CAJAS K ON 1=1"
             << "SELECT * FROM MV_ASIENTOS A JOIN MA_CUENTAS C ON 1=1 JOIN V_TA_CAJAS K ON 1=1";

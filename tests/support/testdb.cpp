@@ -1,4 +1,5 @@
 #include "testdb.h"
+#include "platform/db/connection.h"
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -66,6 +67,12 @@ TestDatabase::TestDatabase() {
         m_name = unique;
         m_server = "sqlite:" + m_dir->path();
         m_filePath = m_dir->path() + "/" + m_name + ".sqlite";
+        // Made on purpose: opening a database that is not there is an error.
+        tv::db::Connection c;
+        c.createDatabase = true;
+        if (!c.open(connectionText()))
+            qFatal("cannot create test database %s: %s", qPrintable(m_filePath),
+                   qPrintable(c.errors().isEmpty() ? QString() : c.errors().first().description));
     }
 }
 
@@ -75,9 +82,10 @@ TestDatabase::~TestDatabase() {
 }
 
 QString TestDatabase::connectionText() const {
-    QString t = QString("Provider=SQLOLEDB;Data Source=%1;Initial Catalog=%2;").arg(m_server, m_name);
-    if (!m_user.isEmpty()) t += QString("User ID=%1;").arg(m_user);
-    if (!m_password.isEmpty()) t += QString("Password=%1;").arg(m_password);
+    using tv::db::conntext::item;
+    QString t = item("Provider", "SQLOLEDB") + item("Data Source", m_server) + item("Initial Catalog", m_name);
+    if (!m_user.isEmpty()) t += item("User ID", m_user);
+    if (!m_password.isEmpty()) t += item("Password", m_password);
     return t;
 }
 
@@ -149,7 +157,9 @@ bool PrivatePgServer::stop() {
 QString PrivatePgServer::server() const { return QString("pg:%1:%2").arg(m_dir).arg(m_port); }
 
 QString PrivatePgServer::connectionText(const QString& database) const {
-    return QString("Provider=SQLOLEDB;Data Source=%1;Initial Catalog=%2;User ID=postgres;").arg(server(), database);
+    using tv::db::conntext::item;
+    return item("Provider", "SQLOLEDB") + item("Data Source", server()) + item("Initial Catalog", database) +
+           item("User ID", user());
 }
 
 bool PrivatePgServer::createDatabase(const QString& name) {

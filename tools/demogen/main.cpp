@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     }
 
     tv::db::Connection conn;
+    conn.createDatabase = true;   // a new SQLite database is made here, and only here
     if (!conn.open(parser.value(database))) {
         const QString why = conn.errors().isEmpty() ? QString() : conn.errors().first().description;
         std::fprintf(stderr, "demogen: no se pudo abrir la base de datos: %s\n", qPrintable(why));

@@ -28,7 +28,7 @@ const char* kDescription =
     "inexistente, 8152 texto demasiado largo, 547 restriccion, 11 conexion perdida...) y si no el\n"
     "numero de ADO en hexadecimal (0x80040E14). El codigo de salida es 1 si alguna sentencia fallo.\n"
     "\n"
-    "--database: con sqlite, la ruta del archivo (.sqlite o .db; se crea si no existe); con postgres,\n"
+    "--database: con sqlite, la ruta del archivo (.sqlite o .db; debe existir, salvo con --schema, que la crea); con postgres,\n"
     "una cadena de conexion de libpq con palabras clave: host=... port=... dbname=... user=...\n"
     "password=... (los que falten se toman de PGHOST, PGPORT, PGDATABASE, PGUSER, PGPASSWORD).";
 
@@ -102,18 +102,14 @@ bool parseLibpq(const QString& text, QHash<QString, QString>* out, QString* erro
 }
 
 bool connectionText(const QString& backend, const QString& database, QString* text, QString* error) {
-    auto forbidden = [&](const QString& v) {
-        if (v.contains(';')) { *error = QStringLiteral("los valores no pueden contener ';': %1").arg(v); return true; }
-        return false;
-    };
+    using tv::db::conntext::item;
     if (backend == QLatin1String("sqlite")) {
         const QString path = QFileInfo(database).absoluteFilePath();
         if (!path.endsWith(QLatin1String(".sqlite"), Qt::CaseInsensitive) && !path.endsWith(QLatin1String(".db"), Qt::CaseInsensitive)) {
             *error = QStringLiteral("el archivo SQLite debe terminar en .sqlite o .db: %1").arg(database);
             return false;
         }
-        if (forbidden(path)) return false;
-        *text = QStringLiteral("Provider=SQLOLEDB;Data Source=sqlite:%1;").arg(path);
+        *text = item("Provider", "SQLOLEDB") + item("Data Source", "sqlite:" + path);
         return true;
     }
     if (backend == QLatin1String("postgres") || backend == QLatin1String("postgresql")) {
@@ -132,11 +128,9 @@ bool connectionText(const QString& backend, const QString& database, QString* te
         const QString user = get("user", "PGUSER", qEnvironmentVariable("USER"));
         const QString db = get("dbname", "PGDATABASE", user);
         const QString password = get("password", "PGPASSWORD", QString());
-        for (const QString& v : {host, port, user, db, password})
-            if (forbidden(v)) return false;
-        *text = QStringLiteral("Provider=SQLOLEDB;Data Source=pg:%1:%2;Initial Catalog=%3;User ID=%4;")
-                    .arg(host, port, db, user);
-        if (!password.isEmpty()) *text += QStringLiteral("Password=%1;").arg(password);
+        *text = item("Provider", "SQLOLEDB") + item("Data Source", QStringLiteral("pg:%1:%2").arg(host, port)) +
+                item("Initial Catalog", db) + item("User ID", user);
+        if (!password.isEmpty()) *text += item("Password", password);
         return true;
     }
     *error = QStringLiteral("--backend debe ser sqlite o postgres");
@@ -168,6 +162,8 @@ int main(int argc, char** argv) {
     }
 
     tv::db::Connection conn;
+    // --schema may make the SQLite database it is asked to fill; without it the file must exist.
+    conn.createDatabase = parser.isSet(schema);
     if (!conn.open(text)) {
         if (conn.errors().isEmpty()) std::fprintf(stderr, "error 0x80004005: no se pudo abrir la base de datos\n");
         printErrors(conn.errors());

@@ -5,18 +5,80 @@
 #include "platform/variant.h"
 #include <QDir>
 #include <QRegularExpression>
-#include <ctime>
 
 namespace tv::db {
 
 // ---- connection text -------------------------------------------------------------------------
 
-QString ConnectionTarget::item(const QString& text, const QString& key) {
-    for (const QString& part : text.split(';')) {
-        const int eq = part.indexOf('=');
-        if (eq <= 0) continue;
-        if (part.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) return part.mid(eq + 1).trimmed();
+namespace conntext {
+
+QString quote(const QString& value) {
+    bool plain = !value.isEmpty() && !value.front().isSpace() && !value.back().isSpace();
+    for (qsizetype i = 0; plain && i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        plain = c != u';' && c != u'=' && c != u'"' && c != u'\'';
     }
+    if (plain || value.isEmpty()) return value;
+    QString q = value;
+    q.replace(u'"', QLatin1String("\"\""));
+    return u'"' + q + u'"';
+}
+
+QString item(const QString& key, const QString& value) {
+    return key + u'=' + quote(value) + u';';
+}
+
+QList<QPair<QString, QString>> items(const QString& text) {
+    QList<QPair<QString, QString>> out;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && (text.at(i).isSpace() || text.at(i) == u';')) ++i;
+        if (i >= n) break;
+        const qsizetype keyStart = i;
+        while (i < n && text.at(i) != u'=' && text.at(i) != u';') ++i;
+        if (i >= n || text.at(i) == u';') continue;   // a word without "=": no item
+        const QString key = text.mid(keyStart, i - keyStart).trimmed();
+        ++i;   // '='
+        while (i < n && (text.at(i) == u' ' || text.at(i) == u'\t')) ++i;
+        QString value;
+        if (i < n && (text.at(i) == u'"' || text.at(i) == u'\'')) {
+            const QChar q = text.at(i++);
+            while (i < n) {
+                if (text.at(i) == q) {
+                    if (i + 1 < n && text.at(i + 1) == q) { value += q; i += 2; continue; }
+                    ++i;
+                    break;
+                }
+                value += text.at(i++);
+            }
+            while (i < n && text.at(i) != u';') ++i;   // blanks after the closing quote
+        } else {
+            const qsizetype from = i;
+            while (i < n && text.at(i) != u';') ++i;
+            value = text.mid(from, i - from).trimmed();
+        }
+        if (!key.isEmpty()) out.append({key, value});
+    }
+    return out;
+}
+
+QString value(const QString& text, const QString& key) {
+    for (const auto& kv : items(text))
+        if (kv.first.compare(key, Qt::CaseInsensitive) == 0) return kv.second;
+    return {};
+}
+
+} // namespace conntext
+
+QString ConnectionTarget::item(const QString& text, const QString& key) {
+    return conntext::value(text, key);
+}
+
+QString ConnectionTarget::badDatabaseName(const QString& database) {
+    if (database.contains(u'/') || database.contains(u'\\') || database.contains(QLatin1String("..")))
+        return QStringLiteral("El nombre de la base de datos \"%1\" no es válido: no puede llevar \"/\", \"\\\" ni \"..\"")
+            .arg(database);
     return {};
 }
 
@@ -68,17 +130,16 @@ Connection::Connection() : m_rewrites(std::make_unique<RewriteCache>()) {}
 Connection::~Connection() { close(); }
 
 bool Connection::open(const QString& connectionText) {
-    // Every date read is a local time; with TZ unset glibc looks at the zone file again for each
-    // one. Naming the same zone file once keeps the zone and drops that cost.
-    static const bool zoneNamed = [] {
-        if (qEnvironmentVariableIsEmpty("TZ")) { qputenv("TZ", ":/etc/localtime"); tzset(); }
-        return true;
-    }();
-    Q_UNUSED(zoneNamed);
     close();
     m_errors.clear();
     m_connectionText = connectionText;
     m_target = ConnectionTarget::parse(connectionText);
+    m_target.createIfMissing = createDatabase;
+    const QString badName = ConnectionTarget::badDatabaseName(m_target.database);
+    if (!badName.isEmpty()) {
+        m_errors.add(Error{adoerr::Unspecified, "42000", nativeerr::CannotOpen, badName, "cliepro"});
+        return false;
+    }
     switch (m_target.backend) {
     case Backend::SQLite: m_driver = makeSqliteDriver(); break;
     case Backend::PostgreSQL: m_driver = makePostgresDriver(); break;

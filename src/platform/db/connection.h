@@ -16,6 +16,22 @@ class Recordset;
 class Driver;
 struct ResultSet;
 
+// Connection texts are "Key=Value;" items, read and written the ADO way: keys ignore letter case
+// and the blanks around them; a value holding ';', '=', a quote or blanks at its ends is written
+// between double quotes with every inner double quote doubled (a value between single quotes,
+// inner ones doubled, is read as well). Everything that builds or reads a connection text goes
+// through these, so that a password or a path with those characters survives the trip.
+namespace conntext {
+// The value as it stands after "Key=": quoted only when it must be.
+QString quote(const QString& value);
+// One item, "Key=value;".
+QString item(const QString& key, const QString& value);
+// The items of a text, in order, each value unquoted (unquoted values are trimmed).
+QList<QPair<QString, QString>> items(const QString& text);
+// The value of the first item with that key, or empty.
+QString value(const QString& text, const QString& key);
+} // namespace conntext
+
 // What a connection text names, once parsed. The text is ADO-shaped:
 //   "Provider=SQLOLEDB;Data Source=<server>;Initial Catalog=<database>;User ID=..;Password=..;Connect Timeout=5;"
 // and the server chooses the backend:
@@ -28,9 +44,13 @@ struct ConnectionTarget {
     QString provider, server, database, user, password, filePath, host;
     int port = 0;
     int connectTimeout = 0;
+    bool createIfMissing = false;   // from Connection::createDatabase, never from the text
     static ConnectionTarget parse(const QString& connectionText);
-    // Value of one "Key=Value" item of a connection text (keys compared ignoring case), or empty.
+    // Value of one "Key=Value" item of a connection text (see conntext::value).
     static QString item(const QString& connectionText, const QString& key);
+    // Why a database name cannot be used (a path separator or "..": the name must not lead the
+    // file elsewhere), or empty when it can.
+    static QString badDatabaseName(const QString& database);
 };
 
 class Connection {
@@ -44,6 +64,10 @@ public:
     int connectionTimeout = 15;     // seconds
     int commandTimeout = 30;        // seconds; 0 = no limit
     QString defaultDatabase;        // read back after open
+    // Opening a SQLite database whose file is not there fails with "cannot open database"
+    // (native 4060) unless this is set: only the demo generator and an explicit creation make new
+    // files. A server database is made by its administrator; this changes nothing there.
+    bool createDatabase = false;
 
     bool open(const QString& connectionText);
     void close();

@@ -25,6 +25,8 @@ QList<Token> tokenize(const QString& sql) {
         t.ws = ws;
         ws.clear();
         t.text = sql.mid(from, to - from);
+        t.pos = from;
+        t.len = to - from;
         if (k == Tk::Word) t.up = t.text.toUpper();
         out.append(std::move(t));
     };
@@ -62,6 +64,8 @@ QList<Token> tokenize(const QString& sql) {
             }
             const int to = qMin(n, j + 1);
             push(Tk::String, from, to);
+            out.last().pos = i;
+            out.last().len = to - i;
             if (j >= n) out.last().text += u'\'';   // unterminated: closed so the output stays balanced
             i = to;
             continue;
@@ -84,6 +88,8 @@ QList<Token> tokenize(const QString& sql) {
             ws.clear();
             t.text = name;
             t.up = name.toUpper();
+            t.pos = i;
+            t.len = qMin(n, j + 1) - i;
             out.append(std::move(t));
             i = qMin(n, j + 1);
             continue;

@@ -3,6 +3,7 @@
 #include "platform/variant.h"
 #include <QDateTime>
 #include <QHash>
+#include <QTimeZone>
 #include <libpq-fe.h>
 
 namespace tv::db {
@@ -112,11 +113,13 @@ public:
         PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
         m_name = t.database;
         m_appliedTimeout = -1;
+        m_timeoutProvisional = false;
         m_tableNames.clear();
         m_types.clear();
         Error setupErr;
         auto rs = run("SET datestyle = ISO; SET standard_conforming_strings = on", nullptr, &setupErr);
         if (!rs) { *err = setupErr; close(); return false; }
+        if (!setLocalTimeZone(&setupErr)) { *err = setupErr; close(); return false; }
         auto check = run(dialect::postgresSetupCheck(), nullptr, &setupErr);
         if (!check || check->rowCount == 0) {
             for (const QString& s : dialect::postgresSetup()) {
@@ -149,6 +152,9 @@ public:
             PQclear(r);
             if (!ok) { *err = resultError(nullptr); return nullptr; }
             m_appliedTimeout = m_wantedTimeout;
+            // A setting made inside a transaction is undone with it (or with a rollback to a
+            // savepoint taken before): until the transaction commits it is not for certain.
+            m_timeoutProvisional = PQtransactionStatus(m_conn) != PQTRANS_IDLE;
         }
         PGresult* r = nullptr;
         if (params) {
@@ -166,6 +172,7 @@ public:
             r = PQexec(m_conn, sqlIn.toUtf8().constData());
         }
         const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        if (m_timeoutProvisional) settleTimeout(r);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
             *err = resultError(r);
             PQclear(r);
@@ -206,6 +213,39 @@ public:
     }
 
 private:
+    // The session's time zone is this workstation's, so that GETDATE() and times with a zone read
+    // as the clerk's local time whatever zone the server runs in. It is set on the session, never
+    // on the process. A zone the server does not know by name goes as its present offset.
+    bool setLocalTimeZone(Error* err) {
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        QString id = QString::fromUtf8(zone.id());
+        id.replace('\'', "''");
+        if (!id.isEmpty()) {
+            Error ignored;
+            if (run("SET TimeZone = '" + id + "'", nullptr, &ignored)) return true;
+        }
+        const int offset = zone.offsetFromUtc(QDateTime::currentDateTimeUtc());
+        const QString interval = QString("%1%2:%3")
+                                     .arg(offset < 0 ? '-' : '+')
+                                     .arg(qAbs(offset) / 3600, 2, 10, QChar('0'))
+                                     .arg(qAbs(offset) % 3600 / 60, 2, 10, QChar('0'));
+        return run("SET TIME ZONE INTERVAL '" + interval + "' HOUR TO MINUTE", nullptr, err) != nullptr;
+    }
+
+    // After each statement while the time-out set last is provisional: a rollback (whole, or to
+    // a savepoint; a COMMIT of a failed transaction answers ROLLBACK too) may have undone it, so
+    // it is set again before the next statement; once the transaction has ended otherwise, it
+    // stays.
+    void settleTimeout(PGresult* r) {
+        const bool rolledBack = r && qstrcmp(PQcmdStatus(r), "ROLLBACK") == 0;
+        if (rolledBack || PQstatus(m_conn) == CONNECTION_BAD) {
+            m_appliedTimeout = -1;
+            m_timeoutProvisional = false;
+        } else if (PQtransactionStatus(m_conn) == PQTRANS_IDLE) {
+            m_timeoutProvisional = false;
+        }
+    }
+
     Error resultError(PGresult* r) {
         if (PQstatus(m_conn) == CONNECTION_BAD || !r) return lostConnection(m_conn);
         const char* st = PQresultErrorField(r, PG_DIAG_SQLSTATE);
@@ -300,6 +340,7 @@ private:
     PGconn* m_conn = nullptr;
     QString m_name;
     int m_wantedTimeout = 30, m_appliedTimeout = -1;
+    bool m_timeoutProvisional = false;
     QHash<Oid, QString> m_tableNames;
     QHash<Oid, TypeInfo> m_types;
 };

@@ -117,8 +117,22 @@ public:
                          QStringLiteral("No existe la carpeta de la base de datos: ") + fi.absolutePath(), "SQLite"};
             return false;
         }
+        // A database that is not there is an error, as on a server: a mistyped name must not
+        // leave an empty database behind that the start-up would then fill with a new schema.
+        const bool create = t.createIfMissing;
+        if (!create && !fi.exists()) {
+            *err = cannotOpen(t, path);
+            return false;
+        }
         const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+                                       SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX,
+                                       nullptr);
+        if (rc != SQLITE_OK && (rc & 0xff) == SQLITE_CANTOPEN && !create && !QFileInfo::exists(path)) {
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            *err = cannotOpen(t, path);
+            return false;
+        }
         if (rc != SQLITE_OK) {
             *err = sqliteError(m_db, rc, QStringLiteral("No se pudo abrir ") + path);
             sqlite3_close(m_db);
@@ -244,6 +258,15 @@ public:
     }
 
 private:
+    // SQL Server's answer to a database that is not there.
+    static Error cannotOpen(const ConnectionTarget& t, const QString& path) {
+        const QString name = t.database.isEmpty() ? QFileInfo(path).completeBaseName() : t.database;
+        return Error{adoerr::Unspecified, "42000", nativeerr::CannotOpen,
+                     QStringLiteral("No se puede abrir la base de datos \"%1\" solicitada por el inicio de sesión: "
+                                    "no existe el archivo %2").arg(name, path),
+                     "SQLite"};
+    }
+
     static void bind(sqlite3_stmt* st, int i, const QVariant& v) {
         if (!hasValue(v)) { sqlite3_bind_null(st, i); return; }
         switch (v.metaType().id()) {

@@ -46,6 +46,25 @@ bool isDateType(int t) {
     return t == adtype::Date || t == adtype::DBDate || t == adtype::DBTime || t == adtype::DBTimeStamp;
 }
 
+namespace {
+// A local date and time. Making one asks the C library for the zone's offset, and with TZ unset
+// glibc looks at the zone file again on every call: a small cache of the last values read (a
+// page of a list holds few distinct dates) keeps that off the path of every date cell, without
+// touching the process's TZ. The values hold the wall-clock fields only: a later change of zone
+// reads them in the new zone, as a fresh value would.
+QDateTime localDateTime(const QDate& date, const QTime& time) {
+    struct Slot { qint64 key = -1; QDateTime value; };
+    thread_local Slot recent[64];
+    const qint64 key = date.toJulianDay() * 86400000 + time.msecsSinceStartOfDay();
+    Slot& slot = recent[quint64(key ^ (key >> 17) ^ (key >> 29)) % 64];
+    if (slot.key != key) {
+        slot.value = QDateTime(date, time);
+        slot.key = key;
+    }
+    return slot.value;
+}
+} // namespace
+
 // Dates arrive as "YYYY-MM-DD[ HH:MM:SS[.fff]]" (a "T" may stand for the blank; PostgreSQL may
 // add a zone, which is dropped: the suite keeps wall-clock times). Read by hand: this runs for
 // every date cell of every result.
@@ -67,7 +86,7 @@ QDateTime parseDateTime(const QString& text) {
     if (!ok) return {};
     const QDate date(y, mo, d);
     if (!date.isValid()) return {};
-    if (n == 10) return QDateTime(date, QTime(0, 0));
+    if (n == 10) return localDateTime(date, QTime(0, 0));
     if (n < 16 || (p[10] != u' ' && p[10] != u'T') || p[13] != u':') return {};
     const int h = digits(11, 2, &ok), mi = digits(14, 2, &ok);
     int sec = 0, ms = 0;
@@ -80,7 +99,7 @@ QDateTime parseDateTime(const QString& text) {
     }
     if (!ok) return {};
     const QTime time(h, mi, sec, ms);
-    return time.isValid() ? QDateTime(date, time) : QDateTime();
+    return time.isValid() ? localDateTime(date, time) : QDateTime();
 }
 
 QString parameterText(const QVariant& v) {

@@ -1,0 +1,309 @@
+// Opening connections: the connection text and its odd values, databases that are not there,
+// names that would lead elsewhere, the command time-out across transactions and the time zone
+// of a session.
+#include "support/tvtest.h"
+#include "support/testdb.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <ctime>
+#include <libpq-fe.h>
+
+using namespace tv::db;
+
+namespace {
+
+QString firstError(const Connection& c) {
+    return c.errors().isEmpty() ? QStringLiteral("(no error)") : c.errors().first().description;
+}
+
+QString pgServer() {
+    return QString("pg:%1:%2").arg(tvtest::pgHost().isEmpty() ? QString("localhost") : tvtest::pgHost()).arg(tvtest::pgPort());
+}
+
+// Sets TZ for the test's own process while it lives (the library must never do it).
+class ProcessZone {
+public:
+    explicit ProcessZone(const QByteArray& zone) : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ")) {
+        if (zone.isEmpty()) qunsetenv("TZ");
+        else qputenv("TZ", zone);
+        tzset();
+    }
+    ~ProcessZone() {
+        if (m_had) qputenv("TZ", m_old);
+        else qunsetenv("TZ");
+        tzset();
+    }
+private:
+    bool m_had;
+    QByteArray m_old;
+};
+
+} // namespace
+
+class TestConnectionOpen : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The writer and the reader agree on every value, and the reader takes the ADO forms
+    // written by hand.
+    void connectionTextValues_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("written");   // "Password=" + this + ";"
+        QTest::newRow("plain") << "clave1" << "clave1";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("semicolon") << "ab;cd" << "\"ab;cd\"";
+        QTest::newRow("equals") << "a=b" << "\"a=b\"";
+        QTest::newRow("double quote doubled") << "x\"y;" << "\"x\"\"y;\"";
+        QTest::newRow("apostrophe") << "O'Brien" << "\"O'Brien\"";
+        QTest::newRow("blanks at the ends kept") << "  a b " << "\"  a b \"";
+        QTest::newRow("blank inside needs nothing") << "a b" << "a b";
+        QTest::newRow("a path with both") << "/srv/da;tos=2/x" << "\"/srv/da;tos=2/x\"";
+        QTest::newRow("starts with a quote") << "\"q" << "\"\"\"q\"";
+    }
+    void connectionTextValues() {
+        QFETCH(QString, value);
+        QFETCH(QString, written);
+        const QString text = conntext::item("Provider", "SQLOLEDB") + conntext::item("Password", value) +
+                             conntext::item("User ID", "ana");
+        QCOMPARE(text, "Provider=SQLOLEDB;Password=" + written + ";User ID=ana;");
+        QCOMPARE(conntext::value(text, "password"), value);
+        QCOMPARE(conntext::value(text, "USER ID"), QString("ana"));
+        const ConnectionTarget t = ConnectionTarget::parse(text);
+        QCOMPARE(t.password, value);
+        QCOMPARE(t.user, QString("ana"));
+    }
+
+    void connectionTextReadByHand_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("user");
+        QTest::newRow("single quotes, doubled inside") << "Pwd='it''s;x';UId=u;" << "it's;x" << "u";
+        QTest::newRow("double quotes, blanks around") << "Pwd = \"a;b\" ; UId = u" << "a;b" << "u";
+        QTest::newRow("blanks around a plain value dropped") << "Pwd=  abc  ;UId=u;" << "abc" << "u";
+        QTest::newRow("key with a blank before =") << "Database =D;Pwd=p;UID=u" << "p" << "u";
+        QTest::newRow("first item of a key wins") << "Pwd=one;Pwd=two;UId=u" << "one" << "u";
+        QTest::newRow("a word without = is no item") << "junk;Pwd=p;UId=u" << "p" << "u";
+        QTest::newRow("quoted value holding a key") << "Pwd=\"x;UId=evil\";UId=u;" << "x;UId=evil" << "u";
+        QTest::newRow("unterminated quote runs to the end") << "UId=u;Pwd=\"abc" << "abc" << "u";
+    }
+    void connectionTextReadByHand() {
+        QFETCH(QString, text);
+        QFETCH(QString, password);
+        QFETCH(QString, user);
+        const ConnectionTarget t = ConnectionTarget::parse(text);
+        QCOMPARE(t.password, password);
+        QCOMPARE(t.user, user);
+    }
+
+    // A value with ';', '=' and quotes reaches the backend whole: a SQLite folder and database
+    // name, a PostgreSQL login and password.
+    void oddValuesReachTheBackend() {
+        if (tvtest::backend() == Backend::SQLite) {
+            QTemporaryDir dir;
+            const QString folder = dir.filePath("da;tos=1 'x\"");
+            QVERIFY(QDir().mkpath(folder));
+            const QString text = conntext::item("Provider", "SQLOLEDB") + conntext::item("Data Source", "sqlite:" + folder) +
+                                 conntext::item("Initial Catalog", "emp;r=esa") + conntext::item("Password", "p;w=\"'");
+            Connection c;
+            c.createDatabase = true;
+            QVERIFY2(c.open(text), qPrintable(firstError(c)));
+            QCOMPARE(c.target().password, QString("p;w=\"'"));
+            QVERIFY(QFile::exists(folder + "/emp;r=esa.sqlite"));
+            QCOMPARE(c.defaultDatabase, QString("emp;r=esa"));
+            return;
+        }
+        const QString role = "us;er=\"x'";
+        const QString password = "cl;av=e\"'";
+        tvtest::TestDatabase db;
+        QString err;
+        tvtest::pgAdmin("DROP ROLE IF EXISTS \"us;er=\"\"x'\"");
+        QVERIFY2(tvtest::pgAdmin("CREATE ROLE \"us;er=\"\"x'\" LOGIN SUPERUSER", &err), qPrintable(err));
+        const QString text = conntext::item("Provider", "SQLOLEDB") + conntext::item("Data Source", pgServer()) +
+                             conntext::item("Initial Catalog", db.name()) + conntext::item("User ID", role) +
+                             conntext::item("Password", password);
+        {
+            Connection c;
+            QVERIFY2(c.open(text), qPrintable(firstError(c)));
+            auto rs = c.executeNative("SELECT CAST(SESSION_USER AS text)");
+            QVERIFY(rs->isOpen());
+            QCOMPARE(rs->value(0).toString(), role);
+            // The test server trusts every login: what libpq was handed shows the password went whole.
+            QCOMPARE(QString::fromUtf8(PQpass(static_cast<PGconn*>(c.nativeHandle()))), password);
+        }
+        tvtest::pgAdmin("DROP ROLE IF EXISTS \"us;er=\"\"x'\"");
+    }
+
+    // A database that is not there: SQL Server's "cannot open database", and no file left behind;
+    // an explicit creation makes it.
+    void missingDatabaseIsNotCreated_data() {
+        QTest::addColumn<bool>("fileForm");   // SQLite: "sqlite:<file>" rather than folder + name
+        QTest::newRow("by name") << false;
+        QTest::newRow("by file") << true;
+    }
+    void missingDatabaseIsNotCreated() {
+        QFETCH(bool, fileForm);
+        QTemporaryDir dir;
+        QString text, file;
+        if (tvtest::backend() == Backend::SQLite) {
+            file = dir.filePath("NOESTA.sqlite");
+            text = fileForm ? conntext::item("Data Source", "sqlite:" + file)
+                            : conntext::item("Data Source", "sqlite:" + dir.path()) + conntext::item("Initial Catalog", "NOESTA");
+        } else {
+            if (fileForm) QSKIP("a server database has no file form");
+            text = conntext::item("Data Source", pgServer()) + conntext::item("Initial Catalog", "no_esta_db") +
+                   conntext::item("User ID", tvtest::pgUser());
+        }
+        Connection c;
+        QVERIFY(!c.open(text));
+        QCOMPARE(c.state(), 0);
+        QCOMPARE(c.errors().first().nativeError, nativeerr::CannotOpen);
+        if (tvtest::backend() != Backend::SQLite) return;
+        QVERIFY2(c.errors().first().description.contains("No se puede abrir la base de datos \"NOESTA\""),
+                 qPrintable(firstError(c)));
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+
+        Connection maker;
+        maker.createDatabase = true;
+        QVERIFY2(maker.open(text), qPrintable(firstError(maker)));
+        QVERIFY(maker.exec("CREATE TABLE T (A int)"));
+        maker.close();
+        QVERIFY(QFile::exists(file));
+        QVERIFY2(c.open(text), qPrintable(firstError(c)));   // there now: opens without the option
+        QVERIFY(c.tableExists("T"));
+    }
+
+    // The statement runner makes a SQLite file only when asked to lay the schema in it.
+    void sqlrunMakesAFileOnlyWithTheSchema() {
+        if (tvtest::backend() != Backend::SQLite) QSKIP("a server database is made by its administrator");
+        const QString tool = QCoreApplication::applicationDirPath() + "/../tools/sqlrun/sqlrun";
+        QVERIFY2(QFile::exists(tool), qPrintable("build sqlrun first: " + tool));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("nueva.sqlite");
+        auto run = [&](const QStringList& extra, QString* err) {
+            QProcess p;
+            p.start(tool, QStringList{"--backend", "sqlite", "--database", file} + extra);
+            p.write("SELECT 1");
+            p.closeWriteChannel();
+            p.waitForFinished(60000);
+            *err = QString::fromUtf8(p.readAllStandardError());
+            return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        };
+        QString err;
+        QCOMPARE(run({}, &err), 1);
+        QVERIFY2(err.contains("error 4060"), qPrintable(err));
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(run({"--schema"}, &err), 0);
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(run({}, &err), 0);
+    }
+
+    // A database name must not lead the file anywhere else; refused before anything is touched.
+    void databaseNameWithAPathIsRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("parent folder") << "../fuera";
+        QTest::newRow("dot dot alone") << "..";
+        QTest::newRow("dot dot inside") << "a..b";
+        QTest::newRow("slash") << "sub/base";
+        QTest::newRow("absolute") << "/tmp/base";
+        QTest::newRow("backslash") << "sub\\base";
+    }
+    void databaseNameWithAPathIsRefused() {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("inner/sub"));
+        const QString server = tvtest::backend() == Backend::SQLite ? "sqlite:" + dir.filePath("inner") : pgServer();
+        Connection c;
+        c.createDatabase = true;   // not even an explicit creation goes elsewhere
+        QVERIFY(!c.open(conntext::item("Data Source", server) + conntext::item("Initial Catalog", name) +
+                        conntext::item("User ID", tvtest::pgUser())));
+        QCOMPARE(c.errors().first().nativeError, nativeerr::CannotOpen);
+        QVERIFY(c.errors().first().description.contains(name));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"inner"});
+        QCOMPARE(QDir(dir.filePath("inner")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"sub"});
+        QVERIFY(QDir(dir.filePath("inner/sub")).isEmpty());
+    }
+
+    // A time-out set inside a transaction still holds after the transaction, however it ended:
+    // a statement blocked by another session's lock gives up after it.
+    void timeoutHoldsAfterTheTransaction_data() {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("rolled back") << "rollback";
+        QTest::newRow("inner level rolled back, outer committed") << "inner";
+        QTest::newRow("a failed statement, then rolled back") << "failed";
+        QTest::newRow("committed") << "commit";
+    }
+    void timeoutHoldsAfterTheTransaction() {
+        QFETCH(QString, ending);
+        tvtest::TestDatabase db;
+        Connection a, b;
+        QVERIFY2(a.open(db.connectionText()), qPrintable(firstError(a)));
+        QVERIFY(b.open(db.connectionText()));
+        QVERIFY(a.exec("CREATE TABLE L (A int)"));
+        QVERIFY(a.exec("INSERT INTO L (A) VALUES (1)"));
+        a.commandTimeout = 20;
+        QVERIFY(a.exec("SELECT A FROM L"));
+
+        QVERIFY(a.beginTrans());
+        if (ending == "inner") QVERIFY(a.beginTrans());
+        a.commandTimeout = 1;
+        QVERIFY(a.exec("SELECT A FROM L"));
+        if (ending == "failed") QVERIFY(!a.exec("SELECT * FROM NO_EXISTE"));
+        if (ending == "commit") {
+            QVERIFY(a.commitTrans());
+        } else {
+            QVERIFY(a.rollbackTrans());
+            if (ending == "inner") QVERIFY(a.commitTrans());
+        }
+        QCOMPARE(a.transactionLevel(), 0);
+
+        if (tvtest::backend() == Backend::PostgreSQL) {
+            auto rs = a.executeNative("SHOW statement_timeout");
+            QVERIFY(rs->isOpen());
+            QCOMPARE(rs->value(0).toString(), QString("1s"));
+        }
+        QVERIFY(b.beginTrans());
+        QVERIFY(b.exec("UPDATE L SET A = 2"));
+        QVERIFY(!a.exec("UPDATE L SET A = 3"));
+        const int native = a.errors().first().nativeError;
+        QVERIFY2(native == nativeerr::Timeout || native == nativeerr::LockTimeout, qPrintable(firstError(a)));
+        QVERIFY(b.rollbackTrans());
+        QVERIFY(a.exec("UPDATE L SET A = 3"));
+    }
+
+    // The zone is the session's, set per connection: the process environment stays as it was,
+    // GETDATE() is the workstation's local time whatever zone the server runs in, and dates read
+    // back as the local times they were written as.
+    void timeZoneIsTheSessionsOwn() {
+        for (const QByteArray& zone : {QByteArray(), QByteArray("America/Argentina/Buenos_Aires"), QByteArray("Asia/Tokyo")}) {
+            ProcessZone pz(zone);
+            tvtest::TestDatabase db;
+            Connection c;
+            QVERIFY2(c.open(db.connectionText()), qPrintable(firstError(c)));
+            QCOMPARE(qgetenv("TZ"), zone);
+            QCOMPARE(qEnvironmentVariableIsSet("TZ"), !zone.isEmpty());
+
+            const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+            auto rs = c.execute("SELECT GETDATE()");
+            const QDateTime after = QDateTime::currentDateTime().addSecs(2);
+            QVERIFY2(rs->isOpen(), qPrintable(firstError(c)));
+            const QDateTime now = rs->value(0).toDateTime();
+            QVERIFY2(before <= now && now <= after,
+                     qPrintable(zone + ": " + now.toString(Qt::ISODateWithMs) + " not between " +
+                                before.toString(Qt::ISODate) + " and " + after.toString(Qt::ISODate)));
+
+            QVERIFY(c.exec("CREATE TABLE D (F datetime)"));
+            QVERIFY(c.exec("INSERT INTO D (F) VALUES ('2024-07-01 10:30:15')"));
+            const QDateTime read = c.execute("SELECT F FROM D")->value(0).toDateTime();
+            QCOMPARE(read.timeSpec(), Qt::LocalTime);
+            QCOMPARE(read, QDateTime(QDate(2024, 7, 1), QTime(10, 30, 15)));
+            QCOMPARE(read.time(), QTime(10, 30, 15));
+        }
+    }
+};
+TV_DB_TEST(TestConnectionOpen)
+#include "tst_connection_open.moc"
