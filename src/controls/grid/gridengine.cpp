@@ -668,6 +668,7 @@ void GridEngine::cargarPaginas() {
         paginar();
         return;
     }
+    m_ultimaCuenta = cuenta;
     m_runner->run(cuenta, [this, cuenta, paginar](GridResult r) {
         if (!r.ok()) {
             if (reportar(r, QStringLiteral("CargarPaginas"))) {

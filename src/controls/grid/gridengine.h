@@ -161,6 +161,7 @@ public:
     bool cargando() const { return m_cargando; }
     // The statement of the last page fetched, for diagnostics and the benchmark.
     const GridQuery& ultimaConsulta() const { return m_ultimaPagina; }
+    const GridQuery& ultimaCuenta() const { return m_ultimaCuenta; }
     // What the last load left: 0 loaded, or the native error of the statement that failed.
     int ultimoError() const { return m_ultimoError; }
 
@@ -210,7 +211,7 @@ private:
     int m_columnasOcultas = 0;
     QStringList m_nombresSonda;       // columns of the probe, for an empty result's captions
     QList<QVariantList> m_valoresPagina;   // the page's raw values (totals sum them)
-    GridQuery m_ultimaPagina;
+    GridQuery m_ultimaPagina, m_ultimaCuenta;
     int m_ultimoError = 0;
 };
 
