@@ -521,8 +521,10 @@ void GridEngine::LoadTvDBGrid() {
         if (from < 0) TablaConsulta.clear();
         else if (wherePos(sql) >= 0) TablaConsulta = sql.mid(from, wherePos(sql) - from).trimmed();
         else {
-            int e = int(sql.indexOf(QLatin1Char(' '), from));
-            TablaConsulta = sql.mid(from, (e < 0 ? int(sql.size()) : e) - from).trimmed();
+            // The whole FROM clause up to the order (the old grids took its first word only,
+            // which lost a second table or a hint).
+            const int o = orderByPos(sql);
+            TablaConsulta = sql.mid(from, (o < from ? int(sql.size()) : o) - from).trimmed();
         }
         if (wherePos(sql) >= 0 && orderByPos(TablaConsulta) >= 0) TablaConsulta = TablaConsulta.left(orderByPos(TablaConsulta)).trimmed();
         CantRegistros = 0;
@@ -984,6 +986,7 @@ void GridEngine::BuscarTexto(const QString& textoIn, int indiceCampo) {
 void GridEngine::AsignarOrdinal() {
     MSFlexGrid& g = *MsFlexGrid;
     g.setRedraw(false);
+    const int colAntes = g.Col();
     const int filasDatos = g.Rows() - 1;
     QStringList totalizar = pCamposTotalizar.split(QLatin1Char(','));
     const bool totales = !pCamposTotalizar.trimmed().isEmpty() || totalizar.size() > 1;
@@ -1032,8 +1035,9 @@ void GridEngine::AsignarOrdinal() {
     }
     const qint64 ultimo = qint64(filasDatos + 1) + qint64(PaginaActual - 1) * PageSize;
     g.setColWidth(0, g.anchoX(int(QString::number(ultimo).size()) + 1));
-    if (g.Row() == 0 && g.Rows() > 1) g.setRow(1);
-    if (g.Rows() > 1 && g.Row() != 1 && !(totales && !columnas.isEmpty())) g.setRow(1);
+    // The page opens at its first row, in the column the user was on.
+    if (g.Rows() > 1) g.setRow(1);
+    g.setCol(qBound(qMin(1, g.Cols() - 1), colAntes, g.Cols() - 1));
     LblTotalReg = QStringLiteral("Total Reg: ") + QString::number(hayDatos ? filasDatos : 0);
     g.setRedraw(true);
     emit controlesCambiados();
