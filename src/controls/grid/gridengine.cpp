@@ -1171,6 +1171,29 @@ void GridEngine::CboRegistros_Enter(const QString& texto) {
     CboRegistros_Click(QString::number(PageSize));
 }
 
+void GridEngine::PintarFila(int fila) {
+    MSFlexGrid& g = *MsFlexGrid;
+    g.setRedraw(false);
+    for (int c = 1; c < g.Cols(); ++c) {
+        g.setRow(fila);
+        g.setCol(c);
+        g.setCellBackColor(MSFlexGrid::rgb(192, 192, 192));
+    }
+    g.setRedraw(true);
+}
+
+void GridEngine::DespintarFila(int fila) {
+    MSFlexGrid& g = *MsFlexGrid;
+    if (fila < 0 || fila >= g.Rows()) return;   // a row the grid no longer has paints nothing
+    g.setRedraw(false);
+    for (int c = 1; c < g.Cols(); ++c) {
+        g.setRow(fila);
+        g.setCol(c);
+        g.setCellBackColor(MSFlexGrid::rgb(255, 255, 255));
+    }
+    g.setRedraw(true);
+}
+
 void GridEngine::CmdCancel_Click() {
     CancelarCarga = true;
     m_runner->cancel();

@@ -149,6 +149,13 @@ public:
     void CboRegistros_Click(const QString& texto);
     // Enter in the page-size box: the limits 1 and 2000 with their messages.
     void CboRegistros_Enter(const QString& texto);
+    // Key typed in the page-size box: only Enter (13) applies it; other keys do nothing here.
+    void CboRegistros_KeyDown(int KeyCode, const QString& texto) { if (KeyCode == 13) CboRegistros_Enter(texto); }
+    // A character typed into the page-size box: only digits are kept (Backspace included in the rest).
+    static bool CboRegistros_KeyPress(QChar c) { return QStringLiteral("0123456789").contains(c); }
+    // The clicked row in silver from column 1 on, and back to white (the list grid's highlight).
+    void PintarFila(int fila);
+    void DespintarFila(int fila);
     void CmdCancel_Click();
     void ImgOrdenAsc_Click();
     void ImgOrdenDesc_Click();

@@ -353,12 +353,12 @@ bool TvDbGrid::eventFilter(QObject* o, QEvent* ev) {
     if (o == m_cboRegistros->lineEdit() && ev->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(ev);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            m_engine->CboRegistros_Enter(m_cboRegistros->currentText());
+            m_engine->CboRegistros_KeyDown(13, m_cboRegistros->currentText());
             m_grid->setFocus();
             return true;
         }
-        // Only digits are typed into the page size.
-        if (!k->text().isEmpty() && !(k->text().at(0).isDigit())) return true;
+        // Digits only; Backspace and the other editing keys still work.
+        if (!k->text().isEmpty() && k->text().at(0).isPrint() && !GridEngine::CboRegistros_KeyPress(k->text().at(0))) return true;
         return false;
     }
     if (o == m_grid) {
