@@ -402,6 +402,38 @@ bool fillAccounts(Connection& conn, const Options& o, Random& rnd, QString* erro
     return true;
 }
 
+// Movements of the customers' current accounts: invoices, credit notes and receipts spread over
+// ten years, a share of them on the first customer when asked.
+bool fillMovements(Connection& conn, const Options& o, Random& rnd, QString* error) {
+    if (o.movements <= 0) return true;
+    BulkInsert mov(conn, "VE_CTACTE", {"CUENTA", "FECHA", "TC", "COMPROBANTE", "IMPORTE", "DETALLE", "VENCIMIENTO",
+                   "IDVENDEDOR", "UNEGOCIO", "FECHAHORA_GRABACION", "USUARIO"});
+    const int customers = qMax(1, int(qint64(o.accounts) * o.customersPercent / 100));
+    auto code = [](int n) {
+        return QString::fromLatin1(kTituloClientes) + QStringLiteral("%1").arg(n, 6, 10, QChar('0'));
+    };
+    const QDate firstDay(2015, 1, 1);
+    static const char* const tipos[] = {"FC", "FC", "FC", "NC", "RC", "RC"};
+    for (int i = 0; i < o.movements; ++i) {
+        const bool big = i < o.bigAccountMovements;
+        const QString cuenta = code(big ? 1 : 2 + rnd.below(qMax(1, customers - 1)));
+        const QString tc = QString::fromLatin1(tipos[rnd.below(6)]);
+        const QDate dia = firstDay.addDays(rnd.below(10 * 365));
+        const QDateTime fecha(dia, QTime(0, 0), Qt::UTC);
+        double importe = double(rnd.between(100, 500000)) + double(rnd.below(100)) / 100.0;
+        if (tc != "FC") importe = -importe;
+        const QString numero = QStringLiteral("%1-%2").arg(rnd.between(1, 9), 4, 10, QChar('0')).arg(i + 1, 8, 10, QChar('0'));
+        if (!mov.add({cuenta, fecha, tc, numero, importe,
+                      tc == "RC" ? QStringLiteral("Cobranza") : QStringLiteral("Venta ") + numero,
+                      tc == "FC" ? QVariant(QDateTime(dia.addDays(30), QTime(0, 0), Qt::UTC)) : tv::nullValue(),
+                      fit(QString::number(1 + rnd.below(9)), 4), fit("1", 4),
+                      QDateTime(dia, QTime(rnd.between(8, 19), rnd.below(60)), Qt::UTC), QStringLiteral("ADMIN")}))
+        { *error = mov.error(); return false; }
+    }
+    if (!mov.flush()) { *error = mov.error(); return false; }
+    return true;
+}
+
 } // namespace
 
 bool generate(Connection& conn, const Options& o, QString* error, const std::function<void(int)>& progress) {
@@ -432,7 +464,8 @@ bool generate(Connection& conn, const Options& o, QString* error, const std::fun
         ~RestoreWal() { if (on) c.executeNative("PRAGMA journal_mode = WAL"); }
     } restore{conn, sqlite};
     if (!conn.beginTrans()) return fail(conn.errors().isEmpty() ? "BEGIN" : conn.errors().first().description);
-    if (!fillCodeTables(conn, o, rnd, &err) || !fillAccounts(conn, o, rnd, &err, progress)) {
+    if (!fillCodeTables(conn, o, rnd, &err) || !fillAccounts(conn, o, rnd, &err, progress) ||
+        !fillMovements(conn, o, rnd, &err)) {
         conn.rollbackTrans();
         return fail(err);
     }

@@ -15,6 +15,8 @@ struct Options {
     std::uint64_t seed = 1;
     QString adminPassword;          // stored through the utility cipher
     int customersPercent = 70;
+    int movements = 0;              // current-account movements (VE_CTACTE) of the customers
+    int bigAccountMovements = 0;    // of them, those of the first customer (a heavy account)
 };
 
 // Check digit of a CUIT/CUIL from its first ten digits (weights 5,4,3,2,7,6,5,4,3,2):

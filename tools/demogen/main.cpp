@@ -23,8 +23,10 @@ int main(int argc, char** argv) {
                                             "Initial Catalog=<base>; o Data Source=pg:<host>:<puerto>;...).", "texto");
     QCommandLineOption accounts("accounts", "Cantidad de clientes y proveedores (por omision 3000).", "n", "3000");
     QCommandLineOption seed("seed", "Semilla de los datos (por omision 1).", "n", "1");
+    QCommandLineOption movements("movements", "Movimientos de cuenta corriente de los clientes (por omision 0).", "n", "0");
+    QCommandLineOption bigAccount("big-account", "De ellos, los del primer cliente (por omision 0).", "n", "0");
     QCommandLineOption password("admin-password", "Clave de los usuarios de demostracion.", "clave");
-    parser.addOptions({database, accounts, seed, password});
+    parser.addOptions({database, accounts, seed, movements, bigAccount, password});
     parser.process(app);
 
     if (!parser.isSet(database)) {
@@ -38,6 +40,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "demogen: --accounts debe ser un numero\n");
         return 2;
     }
+    options.movements = qMax(0, parser.value(movements).toInt());
+    options.bigAccountMovements = qBound(0, parser.value(bigAccount).toInt(), options.movements);
     options.seed = parser.value(seed).toULongLong(&ok);
     if (!ok) {
         std::fprintf(stderr, "demogen: --seed debe ser un numero\n");

@@ -165,6 +165,7 @@ bool Connection::open(const QString& connectionText) {
         return false;
     }
     m_driver->setCommandTimeout(commandTimeout);
+    m_driver->setCancelFlag(&m_cancel);
     defaultDatabase = m_driver->databaseName();
     m_transLevel = 0;
     invalidateSchemaCache();

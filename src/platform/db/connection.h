@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QHash>
+#include <atomic>
 #include <memory>
 
 namespace tv::db {
@@ -89,6 +90,14 @@ public:
     std::unique_ptr<Recordset> executeBound(const QString& sql, const QVariantList& params,
                                             long* recordsAffected = nullptr);
 
+    // Stops the statement running on this connection, from any thread: it fails with the error
+    // adoerr::Cancelled / nativeerr::Cancelled (SQLite through its progress check, PostgreSQL
+    // through the server's cancel request). The request stays until clearCancel(): a statement
+    // that starts meanwhile fails at once, so a caller that cancels clears it before its next one.
+    void cancel() { m_cancel.store(true); }
+    void clearCancel() { m_cancel.store(false); }
+    bool cancelRequested() const { return m_cancel.load(); }
+
     bool beginTrans();
     bool commitTrans();
     bool rollbackTrans();
@@ -127,6 +136,7 @@ private:
     QString m_connectionText;
     ErrorList m_errors;
     int m_transLevel = 0;
+    std::atomic<bool> m_cancel{false};
     bool m_columnTypesLoaded = false;
     QHash<QString, int> m_columnTypes;
     QHash<QString, QList<ColumnInfo>> m_columnCache;

@@ -597,6 +597,10 @@ private:
         }
         const QString& u = k.up;
         if (u == QLatin1String("SELECT")) return emitSelect(i, b, out);
+        if (u == QLatin1String("OFFSET")) {
+            const int next = emitOffsetFetch(i, out);
+            if (next > i) return next;
+        }
         if (u == QLatin1String("LIKE")) return emitLike(i, false, out);
         if (u == QLatin1String("NOT") && word(i + 1, "LIKE")) return emitLike(i + 1, true, out);
         if (u == QLatin1String("COLLATE")) {
@@ -721,6 +725,28 @@ private:
         if (!percent) addPending(scopeEnd(i, b), QStringLiteral(" LIMIT ") + count);
         if (n < size() && t[n].ws.isEmpty()) out += u' ';
         return n;
+    }
+
+    // ORDER BY ... OFFSET n ROWS [FETCH NEXT m ROWS ONLY] with numbers: PostgreSQL reads it as
+    // written, SQLite as LIMIT m OFFSET n (LIMIT -1 without FETCH). Returns i when the words do not
+    // form that clause.
+    int emitOffsetFetch(int i, QString& out) {
+        auto rowsWord = [&](int k) { return word(k, "ROWS") || word(k, "ROW"); };
+        int k = i + 1;
+        if (k >= size() || t[k].kind != Tk::Number || !rowsWord(k + 1)) return i;
+        const QString offset = t[k].text;
+        k += 2;
+        QString fetch;
+        if (word(k, "FETCH") && (word(k + 1, "NEXT") || word(k + 1, "FIRST")) && k + 2 < size() &&
+            t[k + 2].kind == Tk::Number && rowsWord(k + 3) && word(k + 4, "ONLY")) {
+            fetch = t[k + 2].text;
+            k += 5;
+        }
+        if (pg) out += t[i].ws + QStringLiteral("OFFSET ") + offset + QStringLiteral(" ROWS") +
+                       (fetch.isEmpty() ? QString() : QStringLiteral(" FETCH NEXT ") + fetch + QStringLiteral(" ROWS ONLY"));
+        else out += t[i].ws + QStringLiteral("LIMIT ") + (fetch.isEmpty() ? QStringLiteral("-1") : fetch) +
+                    QStringLiteral(" OFFSET ") + offset;
+        return k;
     }
 
     // The end of the query that SELECT at s opens: its closing parenthesis or the statement's end.

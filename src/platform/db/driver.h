@@ -5,6 +5,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include <QVariantList>
+#include <atomic>
 #include <memory>
 
 namespace tv::db {
@@ -26,6 +27,14 @@ public:
     // that the connection must fence each statement with a savepoint to keep SQL Server's
     // statement-level rollback.
     virtual bool failureAbortsTransaction() const { return false; }
+    // The connection's cancel request: while it is set, a running statement stops as soon as the
+    // backend lets it, and a statement that starts fails at once (with cancelledError()).
+    virtual void setCancelFlag(const std::atomic<bool>* flag) { m_cancel = flag; }
+protected:
+    bool cancelRequested() const { return m_cancel && m_cancel->load(std::memory_order_relaxed); }
+    static Error cancelledError(const QString& source);
+private:
+    const std::atomic<bool>* m_cancel = nullptr;
 };
 
 std::unique_ptr<Driver> makeSqliteDriver();

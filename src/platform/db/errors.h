@@ -22,6 +22,7 @@ inline constexpr std::uint32_t ConnectionClosed = 3709;       // connection clos
 inline constexpr std::uint32_t NotInContext     = 3219;       // operation not allowed in this context
 inline constexpr std::uint32_t NoCurrentRecord  = 3021;       // BOF or EOF
 inline constexpr std::uint32_t NotFoundInCollection = 3265;   // item not found (unknown field name)
+inline constexpr std::uint32_t Cancelled        = 3712;       // operation cancelled by the user
 }
 
 // Native codes of the suite's SQL Server, mapped from each backend's own errors.
@@ -43,6 +44,7 @@ inline constexpr int DuplicateColumn = 2705;
 inline constexpr int LockTimeout    = 1222;
 inline constexpr int CannotOpen     = 4060;
 inline constexpr int Overflow       = 8115;
+inline constexpr int Cancelled      = 3617;   // the statement was stopped by a cancel request
 }
 
 struct Error {

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QTimeZone>
 #include <libpq-fe.h>
+#include <QElapsedTimer>
+#include <poll.h>
 
 namespace tv::db {
 namespace {
@@ -146,6 +148,7 @@ public:
             return nullptr;
         }
         if (PQstatus(m_conn) == CONNECTION_BAD) { *err = lostConnection(m_conn); return nullptr; }
+        if (cancelRequested()) { *err = cancelledError(QStringLiteral("PostgreSQL")); return nullptr; }
         if (m_wantedTimeout != m_appliedTimeout) {
             PGresult* r = PQexec(m_conn, QString("SET statement_timeout = %1").arg(qMax(0, m_wantedTimeout) * 1000).toUtf8().constData());
             const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
@@ -167,14 +170,15 @@ public:
                 values.append(parameterText(v).toUtf8());
                 ptrs.append(values.last().constData());
             }
-            r = PQexecParams(m_conn, sql.toUtf8().constData(), int(params->size()), nullptr, ptrs.data(), nullptr, nullptr, 0);
+            if (PQsendQueryParams(m_conn, sql.toUtf8().constData(), int(params->size()), nullptr, ptrs.data(), nullptr, nullptr, 0))
+                r = waitResult();
         } else {
-            r = PQexec(m_conn, sqlIn.toUtf8().constData());
+            if (PQsendQuery(m_conn, sqlIn.toUtf8().constData())) r = waitResult();
         }
         const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
         if (m_timeoutProvisional) settleTimeout(r);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
-            *err = resultError(r);
+            *err = cancelRequested() ? cancelledError(QStringLiteral("PostgreSQL")) : resultError(r);
             PQclear(r);
             return nullptr;
         }
@@ -210,6 +214,37 @@ public:
         }
         PQclear(r);
         return rs;
+    }
+
+    // What PQexec does (the last result of the batch), waiting on the socket so that the
+    // connection's cancel request can reach the server while the statement runs. The request is
+    // sent again every quarter second until the answer comes: one that reaches the server before
+    // it has read the statement is dropped there.
+    PGresult* waitResult() {
+        PGresult* last = nullptr;
+        QElapsedTimer sinceCancel;
+        bool cancelSent = false;
+        for (;;) {
+            while (PQisBusy(m_conn)) {
+                if (cancelRequested() && (!cancelSent || sinceCancel.elapsed() >= 250)) {
+                    if (PGcancel* c = PQgetCancel(m_conn)) {
+                        char buf[256];
+                        PQcancel(c, buf, int(sizeof buf));
+                        PQfreeCancel(c);
+                    }
+                    cancelSent = true;
+                    sinceCancel.start();
+                }
+                pollfd p{PQsocket(m_conn), POLLIN, 0};
+                ::poll(&p, 1, 100);
+                if (!PQconsumeInput(m_conn)) break;
+            }
+            PGresult* r = PQgetResult(m_conn);
+            if (!r) break;
+            if (last) PQclear(last);
+            last = r;
+        }
+        return last;
     }
 
 private:

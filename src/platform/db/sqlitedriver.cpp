@@ -140,6 +140,12 @@ public:
             return false;
         }
         sqlite3_extended_result_codes(m_db, 1);
+        // The cancel request is looked at every few thousand steps of the engine: cheap, and a
+        // request made before the statement's first step is not lost (sqlite3_interrupt alone
+        // forgets one that comes while no statement runs).
+        sqlite3_progress_handler(m_db, 4000, [](void* self) -> int {
+            return static_cast<SqliteDriver*>(self)->cancelRequested() ? 1 : 0;
+        }, this);
         sqlite3_busy_timeout(m_db, 30000);
         m_timeout = -1;
         dialect::registerSqliteFunctions(m_db, t.user);
@@ -178,6 +184,7 @@ public:
             *err = Error{adoerr::ConnectionClosed, "08003", 0, QStringLiteral("La conexión está cerrada"), "SQLite"};
             return nullptr;
         }
+        if (cancelRequested()) { *err = cancelledError(QStringLiteral("SQLite")); return nullptr; }
         const QByteArray text = sql.toUtf8();
         CachedStatement cached = m_cache.take(text);
         sqlite3_stmt* st = cached.stmt;
@@ -227,7 +234,8 @@ public:
             ++rs->rowCount;
         }
         if (rc != SQLITE_DONE) {
-            *err = sqliteError(m_db, rc);
+            *err = (rc & 0xff) == SQLITE_INTERRUPT && cancelRequested() ? cancelledError(QStringLiteral("SQLite"))
+                                                                         : sqliteError(m_db, rc);
             sqlite3_finalize(st);   // a failed statement is not worth keeping
             return nullptr;
         }

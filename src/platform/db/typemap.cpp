@@ -117,4 +117,9 @@ QString parameterText(const QVariant& v) {
     }
 }
 
+Error Driver::cancelledError(const QString& source) {
+    return Error{adoerr::Cancelled, QStringLiteral("HY008"), nativeerr::Cancelled,
+                 QStringLiteral("Operación cancelada por el usuario"), source};
+}
+
 } // namespace tv::db

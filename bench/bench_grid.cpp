@@ -1,0 +1,334 @@
+// The movements grid on a company of 1,000,000 current-account movements, one account holding
+// 200,000 of them: count, first, next, last and middle page and the search over all columns,
+// through the grid engine and through the bare backend running the engine's own statements in
+// the same run, with the ratios.
+//
+//   bench_grid [benchmark flags]
+//   TV_BENCH_MOVEMENTS=N  movements (default 1,000,000; the heavy account holds a fifth)
+//   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
+#include "demodata.h"
+#include "controls/grid/gridengine.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/db/driver.h"
+#include "platform/msgbox.h"
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using tv::db::Backend;
+using tv::db::Connection;
+using tv::grid::GridEngine;
+using tv::grid::GridQuery;
+
+namespace {
+
+int g_movements = 1000000;
+const int kAccounts = 20000;
+
+QString cuentaGrande() { return QString::fromLatin1(tv::demo::kTituloClientes) + "000001"; }
+
+bool generate(const QString& connectionText, QString* error) {
+    Connection c;
+    if (!c.open(connectionText)) {
+        *error = c.errors().isEmpty() ? "open" : c.errors().first().description;
+        return false;
+    }
+    tv::demo::Options o;
+    o.accounts = kAccounts;
+    o.movements = g_movements;
+    o.bigAccountMovements = g_movements / 5;
+    o.adminPassword = QStringLiteral("bench");
+    QElapsedTimer t;
+    t.start();
+    std::fprintf(stderr, "generating %d movements\n", g_movements);
+    if (!tv::demo::generate(c, o, error)) return false;
+    std::fprintf(stderr, "  done in %.1f s\n", double(t.elapsed()) / 1000.0);
+    c.executeNative(c.backend() == Backend::PostgreSQL ? "VACUUM ANALYZE" : "ANALYZE");
+    return true;
+}
+
+QString sqliteDatabase() {
+    const QString dir = QStringLiteral(TV_BENCH_CACHE_DIR);
+    QDir().mkpath(dir);
+    const QString file = QStringLiteral("%1/movements_%2.sqlite").arg(dir).arg(g_movements);
+    if (QFile::exists(file)) return file;
+    const QString partial = file + ".partial.sqlite";
+    QFile::remove(partial);
+    QString error;
+    if (!generate("Provider=SQLOLEDB;Data Source=sqlite:" + partial + ";", &error)) {
+        std::fprintf(stderr, "sqlite: %s\n", qPrintable(error));
+        return {};
+    }
+    QFile::rename(partial, file);
+    return file;
+}
+
+QString pgItem(const QString& cs, const QString& key, const QString& def) {
+    for (const QString& part : cs.split(' ', Qt::SkipEmptyParts))
+        if (part.startsWith(key + "=")) return part.mid(key.size() + 1);
+    return def;
+}
+
+bool pgAdmin(const QString& pg, const QString& sql, bool* hasRow = nullptr) {
+    PGconn* c = PQconnectdb((pg + " dbname=postgres").toUtf8().constData());
+    bool ok = PQstatus(c) == CONNECTION_OK;
+    if (ok) {
+        PGresult* r = PQexec(c, sql.toUtf8().constData());
+        ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        if (hasRow) *hasRow = ok && PQntuples(r) > 0;
+        PQclear(r);
+    }
+    PQfinish(c);
+    return ok;
+}
+
+QString postgresDatabase(const QString& pg) {
+    const QString name = QStringLiteral("tv_bench_mov_%1").arg(g_movements);
+    auto text = [&](const QString& db) {
+        return QStringLiteral("Provider=SQLOLEDB;Data Source=pg:%1:%2;Initial Catalog=%3;User ID=%4;")
+            .arg(pgItem(pg, "host", "localhost"), pgItem(pg, "port", "5432"), db, pgItem(pg, "user", "postgres"));
+    };
+    bool exists = false;
+    if (!pgAdmin(pg, "SELECT 1 FROM pg_database WHERE datname = '" + name + "'", &exists)) return {};
+    if (exists) return text(name);
+    const QString partial = name + "_partial";
+    pgAdmin(pg, "DROP DATABASE IF EXISTS " + partial + " WITH (FORCE)");
+    if (!pgAdmin(pg, "CREATE DATABASE " + partial + " TEMPLATE template0 ENCODING 'UTF8'")) return {};
+    QString error;
+    if (!generate(text(partial), &error)) {
+        std::fprintf(stderr, "postgres: %s\n", qPrintable(error));
+        return {};
+    }
+    if (!pgAdmin(pg, "ALTER DATABASE " + partial + " RENAME TO " + name)) return {};
+    return text(name);
+}
+
+struct Target {
+    std::string label;
+    std::unique_ptr<Connection> conn;
+    std::unique_ptr<GridEngine> grid;
+};
+std::vector<std::unique_ptr<Target>> g_targets;
+
+// The card's movements query of the heavy account, 2,000 rows a page as the card asks.
+void cargar(GridEngine& e) {
+    e.PrimaryKey = "ID";
+    e.OrderBy = " fecha";
+    e.PageSize = 2000;
+    e.setSql("SELECT FECHA,TC,COMPROBANTE,IMPORTE,DETALLE,VENCIMIENTO,IDVENDEDOR,UNEGOCIO,FECHAHORA_GRABACION, USUARIO, CUENTA "
+             "FROM VE_CTACTE  with(nolock) where CUENTA = '" + cuentaGrande() + "' ORDER BY CONVERT(NVARCHAR,[FECHA],111) DESC");
+    e.pColorIntercalado = true;
+    e.Columnas = false;
+    e.pCamposTotalizar = "importe";
+    e.LoadTvDBGrid();
+}
+
+// One operation of the grid, set up untimed by `antes` (may be empty), timed by `paso`.
+struct Op {
+    std::string name;
+    std::function<void(GridEngine&)> antes, paso;
+    bool conCuenta = false;   // the bare side runs the count statement too
+};
+
+std::vector<Op> ops() {
+    return {
+        {"count", [](GridEngine&) {}, [](GridEngine& e) { e.Actualizar(); }, true},
+        {"page_first", [](GridEngine& e) { e.CargarPagina(2); }, [](GridEngine& e) { e.cmdPrimero_Click(); }},
+        {"page_next", [](GridEngine& e) { e.CargarPagina(e.UltimaPagina / 2); }, [](GridEngine& e) { e.cmdSiguiente_Click(); }},
+        {"page_last", [](GridEngine& e) { e.CargarPagina(2); }, [](GridEngine& e) { e.cmdUltimo_Click(); }},
+        {"page_middle", [](GridEngine& e) { e.CargarPagina(1); }, [](GridEngine& e) { e.CargarPagina(e.UltimaPagina / 2 + 1); }},
+        {"search_all", [](GridEngine& e) { e.Actualizar(); }, [](GridEngine& e) { e.BuscarTexto("Cobranza", 0); }, true},
+    };
+}
+
+// The statements the engine ran for the step, in order.
+std::map<std::string, std::vector<GridQuery>> g_statements;
+
+void runEngine(benchmark::State& state, Target* t, Op op) {
+    GridEngine& e = *t->grid;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (op.antes) op.antes(e);
+        state.ResumeTiming();
+        op.paso(e);
+    }
+    std::vector<GridQuery> qs;
+    if (op.conCuenta) qs.push_back(e.ultimaCuenta());
+    qs.push_back(e.ultimaConsulta());
+    g_statements[t->label + "/" + op.name] = qs;
+    if (e.ultimoError() != 0) state.SkipWithError("the grid reported an error");
+}
+
+QByteArray nativeOf(Connection& c, const QString& sql, bool pg) {
+    const QStringList n = c.rewrite(sql);
+    QString s = n.isEmpty() ? QString() : n.first();
+    if (pg) {   // "?" marks as PostgreSQL numbers them (none stand inside literals here)
+        QString out;
+        int k = 0;
+        bool quoted = false;
+        for (QChar ch : s) {
+            if (ch == '\'') quoted = !quoted;
+            if (ch == '?' && !quoted) out += "$" + QString::number(++k);
+            else out += ch;
+        }
+        s = out;
+    }
+    return s.toUtf8();
+}
+
+void runBare(benchmark::State& state, Target* t, Op op) {
+    const auto it = g_statements.find(t->label + "/" + op.name);
+    if (it == g_statements.end()) { state.SkipWithError("engine side not run"); return; }
+    Connection& c = *t->conn;
+    const bool pg = c.backend() == Backend::PostgreSQL;
+    struct Prepared { QByteArray sql; std::vector<QByteArray> params; };
+    std::vector<Prepared> stmts;
+    for (const GridQuery& q : it->second) {
+        Prepared p{nativeOf(c, q.sql, pg), {}};
+        for (const QVariant& v : q.params) p.params.push_back(tv::db::parameterText(v).toUtf8());
+        stmts.push_back(std::move(p));
+    }
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        for (const Prepared& p : stmts) {
+            if (!pg) {
+                auto* db = static_cast<sqlite3*>(c.nativeHandle());
+                sqlite3_stmt* st = nullptr;
+                if (sqlite3_prepare_v2(db, p.sql.constData(), int(p.sql.size()), &st, nullptr) != SQLITE_OK) {
+                    state.SkipWithError(sqlite3_errmsg(db));
+                    return;
+                }
+                for (size_t i = 0; i < p.params.size(); ++i)
+                    sqlite3_bind_text(st, int(i + 1), p.params[i].constData(), int(p.params[i].size()), SQLITE_STATIC);
+                const int n = sqlite3_column_count(st);
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    for (int i = 0; i < n; ++i) {
+                        const unsigned char* s = sqlite3_column_text(st, i);
+                        if (s) bytes += std::int64_t(std::string(reinterpret_cast<const char*>(s), size_t(sqlite3_column_bytes(st, i))).size());
+                    }
+                sqlite3_finalize(st);
+            } else {
+                auto* pc = static_cast<PGconn*>(c.nativeHandle());
+                std::vector<const char*> vals;
+                for (const QByteArray& b : p.params) vals.push_back(b.constData());
+                PGresult* r = PQexecParams(pc, p.sql.constData(), int(vals.size()), nullptr, vals.data(), nullptr, nullptr, 0);
+                if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+                    state.SkipWithError(PQresultErrorMessage(r));
+                    PQclear(r);
+                    return;
+                }
+                const int rows = PQntuples(r), n = PQnfields(r);
+                for (int row = 0; row < rows; ++row)
+                    for (int i = 0; i < n; ++i)
+                        if (!PQgetisnull(r, row, i)) bytes += std::int64_t(std::string(PQgetvalue(r, row, i), size_t(PQgetlength(r, row, i))).size());
+                PQclear(r);
+            }
+        }
+    }
+    benchmark::DoNotOptimize(bytes);
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> times;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred || r.iterations <= 0) continue;
+            const std::string name = r.run_name.str();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") medians[name] = r.GetAdjustedRealTime();
+            else if (r.run_type == Run::RT_Iteration) times[name] = r.GetAdjustedRealTime();
+        }
+        for (const auto& [name, t] : medians) times[name] = t;
+    }
+private:
+    std::map<std::string, double> medians;
+};
+
+bool addTarget(const std::string& label, const QString& text) {
+    auto t = std::make_unique<Target>();
+    t->label = label;
+    t->conn = std::make_unique<Connection>();
+    if (!t->conn->open(text)) {
+        std::fprintf(stderr, "%s: %s\n", label.c_str(), t->conn->errors().isEmpty() ? "open" : qPrintable(t->conn->errors().first().description));
+        return false;
+    }
+    t->grid = std::make_unique<GridEngine>(tv::grid::GridVariant::tvDbGrid());
+    t->grid->setConnection(t->conn.get());
+    cargar(*t->grid);
+    if (t->grid->CantRegistros != g_movements / 5) {
+        std::fprintf(stderr, "%s: the heavy account shows %d movements\n", label.c_str(), t->grid->CantRegistros);
+        return false;
+    }
+    std::fprintf(stderr, "%s: %d movements, %d pages\n  page statement: %s\n", label.c_str(), t->grid->CantRegistros,
+                 t->grid->UltimaPagina, qPrintable(t->grid->ultimaConsulta().sql));
+    g_targets.push_back(std::move(t));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("TV_BENCH_MOVEMENTS")) g_movements = qMax(1000, qEnvironmentVariableIntValue("TV_BENCH_MOVEMENTS"));
+    if (!qEnvironmentVariableIsSet("TV_KEY_FILE")) qputenv("TV_KEY_FILE", QByteArray(TV_BENCH_CACHE_DIR) + "/key");
+    tv::msgbox::scriptAnswers({});
+    bool ok = true;
+    const QString file = sqliteDatabase();
+    ok = !file.isEmpty() && addTarget("sqlite", "Provider=SQLOLEDB;Data Source=sqlite:" + file + ";") && ok;
+    const QString pg = qEnvironmentVariable("TV_BENCH_PG");
+    if (!pg.isEmpty()) {
+        const QString text = postgresDatabase(pg);
+        ok = !text.isEmpty() && addTarget("postgres", text) && ok;
+    } else {
+        std::fprintf(stderr, "TV_BENCH_PG not set: PostgreSQL not measured\n");
+    }
+    if (!ok) return 1;
+    static const std::vector<Op> all = ops();
+    for (auto& t : g_targets)
+        for (const Op& op : all) {
+            const std::string base = t->label + "/" + op.name;
+            benchmark::RegisterBenchmark((base + "/engine").c_str(), runEngine, t.get(), op)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((base + "/bare").c_str(), runBare, t.get(), op)->Unit(benchmark::kMillisecond);
+        }
+    int n = argc;
+    benchmark::Initialize(&n, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\nmovements grid / bare statements, %d movements, %d in the account (allowed: 1.50; last/first 1.20)\n",
+                g_movements, g_movements / 5);
+    std::printf("%-10s %-12s %12s %12s %7s\n", "backend", "step", "engine ms", "bare ms", "ratio");
+    bool within = true;
+    for (auto& t : g_targets) {
+        for (const Op& op : all) {
+            const std::string base = t->label + "/" + op.name;
+            const auto l = reporter.times.find(base + "/engine"), b = reporter.times.find(base + "/bare");
+            if (l == reporter.times.end() || b == reporter.times.end()) continue;
+            const double ratio = l->second / b->second;
+            within = within && ratio <= 1.5;
+            std::printf("%-10s %-12s %12.2f %12.2f %7.2f%s\n", t->label.c_str(), op.name.c_str(), l->second, b->second, ratio,
+                        ratio <= 1.5 ? "" : "  OVER");
+        }
+        const auto first = reporter.times.find(t->label + "/page_first/engine");
+        const auto last = reporter.times.find(t->label + "/page_last/engine");
+        if (first != reporter.times.end() && last != reporter.times.end()) {
+            const double r = last->second / first->second;
+            within = within && r <= 1.2;
+            std::printf("%-10s last page / first page: %.2f%s\n", t->label.c_str(), r, r <= 1.2 ? "" : "  OVER");
+        }
+    }
+    benchmark::Shutdown();
+    return within ? 0 : 3;
+}

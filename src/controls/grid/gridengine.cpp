@@ -1,0 +1,1246 @@
+#include "controls/grid/gridengine.h"
+#include "common/store/mostrarerror.h"
+#include "common/text/helpers.h"
+#include "common/text/texto.h"
+#include "platform/db/dialect_tokens.h"
+#include "platform/msgbox.h"
+#include "platform/variant.h"
+#include <QDate>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace tv::grid {
+
+using tv::db::dialect::detail::Tk;
+using tv::db::dialect::detail::Token;
+using tv::db::dialect::detail::tokenize;
+
+const QString GridEngine::kPlaceholder = QStringLiteral("Ingrese el texto a buscar...");
+
+namespace {
+
+bool has(const QString& s, const QString& what) { return s.contains(what, Qt::CaseInsensitive); }
+int at(const QString& s, const QString& what, int from = 0) { return int(s.indexOf(what, from, Qt::CaseInsensitive)); }
+
+QString replaced(QString s, const QString& what, const QString& with) {
+    return s.replace(what, with, Qt::CaseInsensitive);
+}
+
+QString bracketed(const QString& s) {
+    if (s.contains(QLatin1Char('['))) return s;
+    return QLatin1Char('[') + s.trimmed() + QLatin1Char(']');
+}
+
+// "where" as a word, so that a column like NOWHERE does not count.
+int wherePos(const QString& s) {
+    static const QRegularExpression re(QStringLiteral("\\bwhere\\b"), QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(s);
+    return m.hasMatch() ? int(m.capturedStart()) : -1;
+}
+int orderByPos(const QString& s) {
+    static const QRegularExpression re(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(s);
+    return m.hasMatch() ? int(m.capturedStart()) : -1;
+}
+
+// The items of a column list: split at the commas and "|" that stand outside parentheses,
+// brackets and literals (a "|" inside a literal is text, not a separator).
+QStringList itemsDeLista(const QString& lista) {
+    QStringList out;
+    const QList<Token> t = tokenize(lista);
+    QString cur;
+    int depth = 0;
+    for (const Token& k : t) {
+        if (k.kind == Tk::Punct && k.text == QLatin1String("(")) ++depth;
+        if (k.kind == Tk::Punct && k.text == QLatin1String(")")) --depth;
+        if (depth == 0 && k.kind == Tk::Punct && (k.text == QLatin1String(",") || k.text == QLatin1String("|"))) {
+            if (!cur.trimmed().isEmpty()) out << cur.trimmed();
+            cur.clear();
+            continue;
+        }
+        if (k.kind == Tk::Quoted) cur += k.ws + QLatin1Char('[') + k.text + QLatin1Char(']');
+        else cur += k.ws + k.text;
+    }
+    if (!cur.trimmed().isEmpty()) out << cur.trimmed();
+    return out;
+}
+
+// The text a value takes in a cell.
+QString textoCelda(const QVariant& v, int adType) {
+    if (!tv::hasValue(v)) return {};
+    switch (v.metaType().id()) {
+    case QMetaType::QDateTime: {
+        const QDateTime d = v.toDateTime();
+        return d.time() == QTime(0, 0) ? d.toString(QStringLiteral("dd/MM/yyyy")) : d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::Double:
+        if (adType == tv::db::adtype::Numeric || adType == tv::db::adtype::Currency || adType == tv::db::adtype::Decimal)
+            return QString::number(v.toDouble(), 'f', 2);
+        return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("Verdadero") : QStringLiteral("Falso");
+    default: return v.toString();
+    }
+}
+
+// An amount in ten-thousandths, from the value as the backend gave it.
+qint64 diezMilesimos(const QVariant& v) {
+    if (!tv::hasValue(v)) return 0;
+    const int id = v.metaType().id();
+    if (id == QMetaType::Double || id == QMetaType::Float) return qint64(std::llround(v.toDouble() * 10000.0));
+    if (id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt || id == QMetaType::ULongLong)
+        return v.toLongLong() * 10000;
+    qint64 out = 0;
+    QString s = v.toString().trimmed();
+    if (tv::texto::leerImporte(s, &out)) return out;
+    bool ok = false;
+    const double d = s.toDouble(&ok);
+    return ok ? qint64(std::llround(d * 10000.0)) : 0;
+}
+
+QString importe(qint64 diezMil, int decimales, bool separadores) {
+    return tv::FmtMoneda(double(diezMil) / 10000.0, decimales, separadores);
+}
+
+// Date styles whose text sorts like the date itself: ordering by such a conversion is ordering
+// by the column, which its index serves.
+bool estiloOrdenable(const QString& estilo) {
+    static const QStringList ok{"102", "111", "112", "120", "121", "126", "20", "21", "23"};
+    return ok.contains(estilo.trimmed());
+}
+
+} // namespace
+
+// ---- page list -------------------------------------------------------------------------------
+
+void PageListModel::setPages(qint32 n) {
+    if (n == m_pages) return;
+    beginResetModel();
+    m_pages = qMax(0, n);
+    endResetModel();
+}
+
+QVariant PageListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    return QString::number(index.row() + 1);
+}
+
+// ---- life ------------------------------------------------------------------------------------
+
+GridEngine::GridEngine(const GridVariant& variant, QObject* parent)
+    : QObject(parent), m_variant(variant) {
+    m_runner = new GridRunner(this);
+    MsFlexGrid = new MSFlexGrid(this);
+    cboPagSelect = new PageListModel(this);
+    lblPaginas = QStringLiteral("Página 1 de 1");
+    txtBuscar = kPlaceholder;
+    CboFiltroCampo << QStringLiteral("Todos");
+}
+
+GridEngine::~GridEngine() {
+    // A statement still running on the grid's thread is stopped; its answer is dropped.
+    m_runner->stop();
+}
+
+void GridEngine::setConnection(tv::db::Connection* conn) { m_runner->setConnection(conn); }
+bool GridEngine::setConnectionThreaded(tv::db::Connection* conn) { return m_runner->startThread(conn); }
+
+void GridEngine::setFind(qint16 v) {
+    Find = v;
+    const int i = v == 1 ? 0 : 1;
+    for (int k = 0; k < 2; ++k) {
+        QString t = replaced(menuBuscar[k], QStringLiteral("» "), QString()).trimmed();
+        menuBuscar[k] = k == i ? QStringLiteral("» ") + t : t;
+    }
+}
+
+void GridEngine::setOrder(qint16 v) {
+    Order = v;
+    const int i = v == 1 ? 0 : 1;
+    for (int k = 0; k < 2; ++k) {
+        QString t = replaced(menuOrden[k], QStringLiteral("» "), QString()).trimmed();
+        menuOrden[k] = k == i ? QStringLiteral("» ") + t : t;
+    }
+}
+
+void GridEngine::InitProperties() {
+    sql.clear();
+    PrimaryKey = QStringLiteral("ID");
+    Find = 2;
+    Order = 1;
+    AlignCommandBar = 2;
+    AlignFilterBar = 1;
+    PageSize = 4000;
+    FormatDate = 103;
+}
+
+void GridEngine::ReadProperties(const std::function<QVariant(const QString&, const QVariant&)>& leer) {
+    sql = leer(QStringLiteral("SQL"), QString()).toString();
+    PrimaryKey = leer(QStringLiteral("PrimaryKey"), QStringLiteral("ID")).toString();
+    setFind(qint16(leer(QStringLiteral("Find"), 2).toInt()));
+    setOrder(qint16(leer(QStringLiteral("Order"), 1).toInt()));
+    AlignCommandBar = leer(QStringLiteral("AlignCommandBar"), 2).toInt();
+    AlignFilterBar = leer(QStringLiteral("AlignFilterBar"), 1).toInt();
+    PageSize = leer(QStringLiteral("PageSize"), 5).toInt();
+    AnchoColFijo = leer(QStringLiteral("AnchoColFijo"), true).toBool();
+    CamposSel = leer(QStringLiteral("CamposSel"), QString()).toString();
+    Campos = leer(QStringLiteral("Campos"), QString()).toString();
+    OrdinalSel = leer(QStringLiteral("OrdinalSel"), QString()).toString();
+    Columnas = leer(QStringLiteral("Columnas"), false).toBool();
+    OcultarOrdenar = leer(QStringLiteral("OcultarOrdenar"), false).toBool();
+    OrderBy = leer(QStringLiteral("OrderBy"), QString()).toString();
+    OrdenSent = qint16(leer(QStringLiteral("OrdenSent"), 0).toInt());
+    FormatDate = qint16(leer(QStringLiteral("FormatDate"), 103).toInt());
+}
+
+void GridEngine::WriteProperties(const std::function<void(const QString&, const QVariant&, const QVariant&)>& w) const {
+    w(QStringLiteral("SQL"), sql, QString());
+    w(QStringLiteral("PrimaryKey"), PrimaryKey, QString());
+    w(QStringLiteral("Find"), Find, 2);
+    w(QStringLiteral("Order"), Order, 1);
+    w(QStringLiteral("AlignCommandBar"), AlignCommandBar, 2);
+    w(QStringLiteral("AlignFilterBar"), AlignFilterBar, 1);
+    w(QStringLiteral("PageSize"), PageSize, QVariant());
+    w(QStringLiteral("AnchoColFijo"), AnchoColFijo, QVariant());
+    w(QStringLiteral("CamposSel"), CamposSel, QVariant());
+    w(QStringLiteral("Campos"), Campos, QVariant());
+    w(QStringLiteral("OrdinalSel"), OrdinalSel, QVariant());
+    w(QStringLiteral("Columnas"), Columnas, QVariant());
+    w(QStringLiteral("OcultarOrdenar"), OcultarOrdenar, QVariant());
+    w(QStringLiteral("OrderBy"), OrderBy, QVariant());
+    w(QStringLiteral("OrdenSent"), OrdenSent, QVariant());
+    w(QStringLiteral("FormatDate"), FormatDate, QVariant());
+}
+
+// ---- one load at a time ----------------------------------------------------------------------
+
+void GridEngine::solicitar(std::function<void()> accion) {
+    if (m_cargando) {
+        // Coalesced: the same kind of request made twice during a load runs once, with the
+        // state the load leaves.
+        m_pendientes.append(std::move(accion));
+        if (m_pendientes.size() > 4) m_pendientes.removeFirst();
+        return;
+    }
+    accion();
+}
+
+void GridEngine::iniciarCarga() {
+    m_cargando = true;
+    m_ultimoError = 0;
+    emit progreso(true, 10);
+}
+
+void GridEngine::terminarCarga() {
+    m_cargando = false;
+    CancelarCarga = false;
+    emit progreso(false, 0);
+    emit controlesCambiados();
+    emit cargaTerminada();
+    if (!m_pendientes.isEmpty()) {
+        auto next = m_pendientes.takeFirst();
+        solicitar(std::move(next));
+    }
+}
+
+bool GridEngine::reportar(const GridResult& r, const QString& rutina) {
+    if (r.cancelled) return false;
+    if (r.errors.isEmpty()) return false;
+    m_ultimoError = r.nativeError() ? r.nativeError() : int(r.errors.first().number);
+    const short answer = tv::MostrarError(tv::ErrorInfo::fromDb(r.errors.first()), QVariant(), rutina);
+    return answer == tv::vbRetry;
+}
+
+// ---- aliases ---------------------------------------------------------------------------------
+
+void GridEngine::CargarEquivalencias() {
+    // Read from the tokens of the query, so that every " as " is read once and the walk ends on
+    // any text (blanks, comments and literals included).
+    Equivalencias.clear();
+    const QList<Token> t = tokenize(sql);
+    for (int i = 1; i + 1 < t.size(); ++i) {
+        if (!(t[i].kind == Tk::Word && t[i].up == QLatin1String("AS"))) continue;
+        const Token& a = t[i + 1];
+        QString alias;
+        if (a.kind == Tk::Quoted) alias = QLatin1Char('[') + a.text + QLatin1Char(']');
+        else if (a.kind == Tk::Word) alias = a.text;
+        else if (a.kind == Tk::String) alias = tv::db::dialect::detail::literalContent(a.text);
+        else continue;
+        int j = i - 1;
+        if (t[j].kind == Tk::Punct && t[j].text == QLatin1String(")")) {
+            while (j > 0 && !(t[j].kind == Tk::Word || t[j].kind == Tk::Number || t[j].kind == Tk::Quoted)) --j;
+        }
+        QString expr;
+        if (t[j].kind == Tk::Quoted) expr = QLatin1Char('[') + t[j].text + QLatin1Char(']');
+        else if (t[j].kind == Tk::Word || t[j].kind == Tk::Number) expr = t[j].text;
+        else continue;
+        alias.remove(QLatin1Char(','));
+        expr.remove(QLatin1Char(',')).remove(QLatin1Char('(')).remove(QLatin1Char(')'));
+        Equivalencias.append({bracketed(expr), bracketed(alias)});
+    }
+    Equivalencias.append({QString(), QString()});
+}
+
+QString GridEngine::EquiCampo(const QString& Campo, bool Equivalencia) const {
+    auto sinBlancos = [](QString s) { return s.remove(QLatin1Char(' ')).trimmed(); };
+    for (const auto& e : Equivalencias) {
+        if (Equivalencia) {
+            if (e.Expresion.compare(Campo, Qt::CaseInsensitive) == 0) return e.Alias;
+        } else if (sinBlancos(e.Alias).compare(sinBlancos(Campo), Qt::CaseInsensitive) == 0) {
+            return e.Expresion;
+        }
+    }
+    return Campo;
+}
+
+QString GridEngine::ArmarListaCampos(QString& lista) const {
+    // Each item of the list that is an alias of the query becomes its expression, " as " and
+    // the alias; the items are rewritten one by one, not by a replacement over the whole text.
+    QStringList items = itemsDeLista(lista);
+    for (QString& item : items) {
+        const QString r = EquiCampo(item, false);
+        if (r.compare(item, Qt::CaseInsensitive) != 0 && !r.isEmpty()) item = r + QStringLiteral(" as ") + item;
+    }
+    lista = items.join(QStringLiteral(", "));
+    return lista;
+}
+
+// ---- the query's parts -----------------------------------------------------------------------
+
+bool GridEngine::sinPaginar() const {
+    return has(sql, QStringLiteral("exec ")) || has(sql, QStringLiteral(" join ")) || has(sql, QStringLiteral(" group by "));
+}
+
+QString GridEngine::sqlSinOrden() const {
+    const int o = orderByPos(sql);
+    return (o >= 0 ? sql.left(o) : sql).trimmed();
+}
+
+QString GridEngine::condicionPropia() const {
+    const QString s = sqlSinOrden();
+    const int w = wherePos(s);
+    return w < 0 ? QString() : s.mid(w + 5).trimmed();
+}
+
+void GridEngine::SepararWhereOrden() {
+    if (wherePos(sql) < 0) {
+        CondicionWhere = FiltroBusqueda.isEmpty() ? QString() : QStringLiteral(" where ") + FiltroBusqueda;
+        return;
+    }
+    const QString s = sqlSinOrden() + QLatin1Char(' ');
+    CondicionWhere = s.mid(wherePos(s));
+    if (!FiltroBusqueda.isEmpty()) CondicionWhere += QStringLiteral(" AND ") + FiltroBusqueda;
+}
+
+QString GridEngine::ArmarPaginacion() {
+    if (has(sql, QStringLiteral(" join ")) || has(sql, QStringLiteral(" group by "))) return {};
+    const int p = at(sql, QStringLiteral("FROM ")) + 5;
+    int e = int(sql.indexOf(QLatin1Char(' '), p));
+    if (e < 0) e = int(sql.size());
+    const QString T = sql.mid(p, e - p).trimmed();
+    if (PrimaryKey.isEmpty()) PrimaryKey = QStringLiteral("ID");
+    const QString K = PrimaryKey;
+    const qint64 pagina = PaginaSeleccionada >= 0 ? PaginaSeleccionada + 1 : 0;
+    const qint64 s = qint64(PageSize) * pagina - PageSize;
+    QString out = QStringLiteral(" FROM (SELECT TOP ") + QString::number(PageSize) + QStringLiteral(" *  FROM ") + T +
+                  QStringLiteral(" WHERE ") + K + QStringLiteral(" NOT IN (SELECT TOP ") + QString::number(s) + QLatin1Char(' ') +
+                  K + QStringLiteral(" FROM ") + T + QLatin1Char(' ') + CondicionWhere + QLatin1Char(' ') + OrderBy + QStringLiteral(") ");
+    if (Find != 1 && !FiltroBusqueda.isEmpty()) out += QStringLiteral(" and ") + FiltroBusqueda;
+    QString propia = replaced(CondicionWhere, QStringLiteral("where "), QString());
+    if (!FiltroBusqueda.trimmed().isEmpty()) {
+        propia = replaced(propia, QStringLiteral(" and ") + FiltroBusqueda, QString());
+        propia = replaced(propia, FiltroBusqueda, QString());
+    }
+    if (!propia.trimmed().isEmpty()) out += QStringLiteral(" and ") + propia;
+    out += QLatin1Char(' ') + OrderBy + QStringLiteral(") AS Paginacion ");
+    return out;
+}
+
+// The order in force as terms, with the key as the last tie-breaker in the last term's
+// direction (so one index serves both).
+QList<GridEngine::Termino> GridEngine::terminosOrden() const {
+    QList<Termino> out;
+    QString o = OrderBy.trimmed();
+    const int ob = orderByPos(o);
+    if (ob >= 0) {
+        static const QRegularExpression re(QStringLiteral("^order\\s+by"), QRegularExpression::CaseInsensitiveOption);
+        o = o.mid(ob).remove(re);
+    }
+    static const QRegularExpression conv(
+        QStringLiteral("^CONVERT\\s*\\(\\s*N?VARCHAR(?:\\s*\\(\\s*\\d+\\s*\\))?\\s*,\\s*(\\[?[\\w.]+\\]?)\\s*,\\s*(\\d+)\\s*\\)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (QString item : itemsDeLista(o)) {
+        Termino t;
+        static const QRegularExpression dir(QStringLiteral("\\s+(ASC|DESC)$"), QRegularExpression::CaseInsensitiveOption);
+        const auto m = dir.match(item);
+        if (m.hasMatch()) {
+            t.desc = m.captured(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+            item.truncate(m.capturedStart());
+        }
+        item = item.trimmed();
+        const auto c = conv.match(item);
+        if (c.hasMatch() && estiloOrdenable(c.captured(2))) item = c.captured(1);
+        if (item.isEmpty()) continue;
+        t.expr = item;
+        out << t;
+    }
+    const QString K = PrimaryKey.isEmpty() ? QStringLiteral("ID") : PrimaryKey;
+    auto sinCorchetes = [](QString s) { return s.remove(QLatin1Char('[')).remove(QLatin1Char(']')).trimmed(); };
+    bool claveEsta = false;
+    for (const Termino& t : out) claveEsta = claveEsta || sinCorchetes(t.expr).compare(K, Qt::CaseInsensitive) == 0;
+    if (!claveEsta) out << Termino{K, out.isEmpty() ? false : out.last().desc};
+    return out;
+}
+
+// The rows after (v1, v2, ...) in the order of the terms (before them when reverso): a NULL
+// sorts where the backend puts it (SQLite first, PostgreSQL last, in ascending order).
+QString GridEngine::predicadoDespues(const QList<Termino>& t, const QVariantList& v, bool reverso, QVariantList& params) const {
+    const bool nullsPrimeroAsc = m_runner->backend() != tv::db::Backend::PostgreSQL;
+    QStringList casos;
+    QVariantList casosParams;
+    for (int i = 0; i < t.size(); ++i) {
+        QStringList partes;
+        QVariantList p;
+        for (int j = 0; j < i; ++j) {
+            if (!tv::hasValue(v[j])) partes << t[j].expr + QStringLiteral(" IS NULL");
+            else { partes << t[j].expr + QStringLiteral(" = ?"); p << v[j]; }
+        }
+        const bool desc = t[i].desc != reverso;
+        const bool nullsAlFinal = desc ? nullsPrimeroAsc : !nullsPrimeroAsc;
+        if (!tv::hasValue(v[i])) {
+            if (nullsAlFinal) continue;   // nothing comes after a NULL at the end
+            partes << t[i].expr + QStringLiteral(" IS NOT NULL");
+        } else {
+            QString cmp = t[i].expr + (desc ? QStringLiteral(" < ?") : QStringLiteral(" > ?"));
+            p << v[i];
+            if (nullsAlFinal) cmp = QLatin1Char('(') + cmp + QStringLiteral(" OR ") + t[i].expr + QStringLiteral(" IS NULL)");
+            partes << cmp;
+        }
+        casos << QLatin1Char('(') + partes.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+        casosParams += p;
+    }
+    if (casos.isEmpty()) return QStringLiteral("1 = 0");
+    QString out = QLatin1Char('(') + casos.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    // A plain range on the first term in front, so both backends seek its index instead of
+    // walking it from the start to test the OR.
+    const bool desc0 = t[0].desc != reverso;
+    const bool nullsAlFinal0 = desc0 ? nullsPrimeroAsc : !nullsPrimeroAsc;
+    if (tv::hasValue(v[0]) && !nullsAlFinal0) {
+        params << v[0];
+        out = t[0].expr + (desc0 ? QStringLiteral(" <= ?") : QStringLiteral(" >= ?")) + QStringLiteral(" AND ") + out;
+    }
+    params += casosParams;
+    return out;
+}
+
+QStringList GridEngine::itemsSeleccion() {
+    QString lista;
+    if (!CamposSel.trimmed().isEmpty()) {
+        lista = CamposSel;
+    } else {
+        lista = replaced(Campos, QStringLiteral("Decimal(10,2)"), QStringLiteral("Decimal(14\u00e22)"));
+    }
+    QStringList items = itemsDeLista(lista);
+    // The property keeps "|" between its items, as it always has after a page load.
+    if (!CamposSel.trimmed().isEmpty()) CamposSel = items.join(QLatin1Char('|'));
+    else Campos = items.join(QLatin1Char('|'));
+    QString sel = items.join(QStringLiteral(", "));
+    ArmarListaCampos(sel);
+    QStringList out = itemsDeLista(sel);
+    for (QString& s : out) s.replace(QChar(0x00e2), QLatin1Char(','));
+    return out;
+}
+
+GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QStringList& items) const {
+    GridQuery q;
+    const qint32 n = qMax(1, PageSize);
+    if (sinPaginar()) {
+        if (has(sql, QStringLiteral("exec "))) { q.sql = sql; return q; }
+        // Joined and grouped queries run as the host wrote them, one page at a time.
+        const int o = orderByPos(sql);
+        const QString orden = o >= 0 ? sql.mid(o).trimmed() : QStringLiteral("ORDER BY 1");
+        q.sql = sqlSinOrden() + QLatin1Char(' ') + orden + QStringLiteral(" OFFSET ") +
+                QString::number(qint64(pagina - 1) * n) + QStringLiteral(" ROWS FETCH NEXT ") + QString::number(n) +
+                QStringLiteral(" ROWS ONLY");
+        return q;
+    }
+    const QList<Termino> t = terminosOrden();
+    const bool reverso = pedido == Pedido::Anterior || pedido == Pedido::Ultima ||
+                         (pedido == Pedido::Salto && qint64(pagina) * 2 > qint64(UltimaPagina) + 1);
+    QStringList condiciones;
+    const QString propia = condicionPropia();
+    if (!propia.isEmpty()) condiciones << QLatin1Char('(') + propia + QLatin1Char(')');
+    if (!FiltroBusqueda.trimmed().isEmpty()) {
+        condiciones << QLatin1Char('(') + FiltroBusqueda + QLatin1Char(')');
+        q.params += FiltroValores;
+    }
+    if (pedido == Pedido::Siguiente) condiciones << predicadoDespues(t, m_ultima, false, q.params);
+    if (pedido == Pedido::Anterior) condiciones << predicadoDespues(t, m_primera, true, q.params);
+
+    QStringList ocultas, ordenInterno, ordenExterno;
+    for (int i = 0; i < t.size(); ++i) {
+        const QString alias = QStringLiteral("tvk%1").arg(i);
+        ocultas << t[i].expr + QStringLiteral(" AS ") + alias;
+        const bool desc = t[i].desc != reverso;
+        ordenInterno << t[i].expr + (desc ? QStringLiteral(" DESC") : QString());
+        ordenExterno << alias + (t[i].desc ? QStringLiteral(" DESC") : QString());
+    }
+    qint64 limite = n, salto = -1;
+    if (pedido == Pedido::Ultima) limite = qMax<qint64>(1, qint64(CantRegistros) - qint64(UltimaPagina - 1) * n);
+    if (pedido == Pedido::Salto) {
+        salto = reverso ? qMax<qint64>(0, qint64(CantRegistros) - qint64(pagina) * n) : qint64(pagina - 1) * n;
+        if (reverso && qint64(CantRegistros) - qint64(pagina) * n < 0) limite = qint64(CantRegistros) - qint64(pagina - 1) * n;
+    }
+    QString inner = QStringLiteral("SELECT ");
+    if (salto < 0) inner += QStringLiteral("TOP ") + QString::number(limite) + QLatin1Char(' ');
+    inner += QStringLiteral("*, ") + ocultas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + TablaConsulta;
+    if (!condiciones.isEmpty()) inner += QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
+    inner += QStringLiteral(" ORDER BY ") + ordenInterno.join(QStringLiteral(", "));
+    if (salto >= 0)
+        inner += QStringLiteral(" OFFSET ") + QString::number(salto) + QStringLiteral(" ROWS FETCH NEXT ") +
+                 QString::number(limite) + QStringLiteral(" ROWS ONLY");
+    QStringList aliasOcultos;
+    for (int i = 0; i < t.size(); ++i) aliasOcultos << QStringLiteral("tvk%1").arg(i);
+    q.sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(", ") + aliasOcultos.join(QStringLiteral(", ")) +
+            QStringLiteral(" FROM (") + inner + QStringLiteral(") AS Paginacion ORDER BY ") + ordenExterno.join(QStringLiteral(", "));
+    return q;
+}
+
+// ---- loading ---------------------------------------------------------------------------------
+
+void GridEngine::LoadTvDBGrid() {
+    solicitar([this] {
+        if (has(sql, QStringLiteral(" join ")) || has(sql, QStringLiteral(" group by "))) {
+            Columnas = false;
+            OcultarOrdenar = true;
+        }
+        CargarEquivalencias();
+        sql += QLatin1Char(' ');
+        const int p = at(sql, QStringLiteral(" FROM "));
+        const int from = p < 0 ? -1 : p + 6;
+        if (from < 0) TablaConsulta.clear();
+        else if (wherePos(sql) >= 0) TablaConsulta = sql.mid(from, wherePos(sql) - from).trimmed();
+        else {
+            // The whole FROM clause up to the order (the old grids took its first word only,
+            // which lost a second table or a hint).
+            const int o = orderByPos(sql);
+            TablaConsulta = sql.mid(from, (o < from ? int(sql.size()) : o) - from).trimmed();
+        }
+        if (wherePos(sql) >= 0 && orderByPos(TablaConsulta) >= 0) TablaConsulta = TablaConsulta.left(orderByPos(TablaConsulta)).trimmed();
+        CantRegistros = 0;
+        PaginaActual = 1;
+        UltimaPagina = 0;
+        ColumnaOrden = 0;
+        FiltroBusqueda.clear();
+        FiltroValores.clear();
+        CondicionWhere.clear();
+        ColumnasFecha.clear();
+        m_firma.clear();
+        CancelarCarga = false;
+        m_runner->clearCancel();
+        iniciarCarga();
+        // The probe, then the count (which loads the page).
+        CargarCampos();
+    });
+}
+
+void GridEngine::CargarCampos() {
+    const bool encadenado = m_cargando;
+    if (!encadenado) iniciarCarga();
+    if (m_variant.colorPlaceholder || true) txtBuscar = kPlaceholder;
+    CamposConsulta.clear();
+    CboFiltroCampo = {QStringLiteral("Todos")};
+    CboFiltroCampoIndex = 0;
+    Campos.clear();
+    GridQuery q;
+    // The probe learns the columns without reading a row.
+    q.sql = has(sql, QStringLiteral("exec ")) ? sql
+                                              : QStringLiteral("SELECT * FROM (") + sqlSinOrden() + QStringLiteral(") AS TvSonda WHERE 1 = 0");
+    m_runner->run(q, [this, encadenado, q](GridResult r) {
+        if (!r.ok()) {
+            if (reportar(r, QString())) { m_runner->run(q, [this](GridResult) { terminarCarga(); }); return; }
+            if (r.cancelled || !encadenado) { terminarCarga(); return; }
+        }
+        const bool elegido = !CamposSel.trimmed().isEmpty();
+        const QString K = PrimaryKey.isEmpty() ? QStringLiteral("ID") : PrimaryKey;
+        int p = 0;
+        m_nombresSonda.clear();
+        const QList<tv::db::ResultColumn> cols = r.rs ? r.rs->columns() : QList<tv::db::ResultColumn>();
+        auto agregar = [](QString& lista, const QString& sep, const QString& item) {
+            lista += (lista.isEmpty() ? QString() : sep) + item;
+        };
+        for (const auto& c : cols) {
+            const QString n = c.name;
+            const int t = c.type;
+            if (t == tv::db::adtype::LongVarWChar || t == tv::db::adtype::LongVarBinary) continue;
+            m_nombresSonda << n;
+            if (!elegido) CboFiltroCampo << n;
+            if (t == tv::db::adtype::DBTimeStamp) {
+                if (!elegido) ColumnasFecha += QLatin1Char('|') + QString::number(p) + QLatin1Char('|');
+                agregar(CamposConsulta, QStringLiteral(","), QLatin1Char('[') + n + QLatin1Char(']'));
+                const QString conv = elegido && !m_variant.fechaElegidaMayusculas ? QStringLiteral("convert(nvarchar,[") : QStringLiteral("CONVERT(NVARCHAR,[");
+                const QString as = elegido ? QStringLiteral(") as [") : QStringLiteral(") AS [");
+                agregar(Campos, QStringLiteral(", "), conv + n + QStringLiteral("],") + QString::number(FormatDate) + as + n +
+                                                      (elegido ? QString() : m_variant.sufijoAliasFecha) + QLatin1Char(']'));
+            } else if (!elegido && m_variant.decimalesConvertidos &&
+                       (t == tv::db::adtype::Numeric || t == tv::db::adtype::Currency)) {
+                agregar(CamposConsulta, QStringLiteral(","), QLatin1Char('[') + n + QLatin1Char(']'));
+                if (has(sql, QStringLiteral(" AS ") + n) || has(sql, QStringLiteral(" AS [") + n + QLatin1Char(']')))
+                    agregar(Campos, QStringLiteral(", "), QLatin1Char('[') + n + QLatin1Char(']'));
+                else
+                    agregar(Campos, QStringLiteral(", "), QStringLiteral("CONVERT(Decimal(14\u00e22),[") + n + QStringLiteral("]) AS [") + n + QLatin1Char(']'));
+            } else {
+                agregar(CamposConsulta, QStringLiteral(", "), QLatin1Char('[') + n + QLatin1Char(']'));
+                agregar(Campos, QStringLiteral(", "), QLatin1Char('[') + n + QLatin1Char(']'));
+            }
+            ++p;
+        }
+        if (!elegido) {
+            if (!has(CamposConsulta, QStringLiteral("[ID],")) && !has(CamposConsulta, QStringLiteral(", [ID]"))) {
+                agregar(CamposConsulta, QStringLiteral(", "), K);
+                if (m_variant.claveSiempreEnCampos || !has(Campos, QLatin1Char('[') + PrimaryKey + QLatin1Char(']')))
+                    agregar(Campos, QStringLiteral(", "), K);
+            }
+        } else {
+            if (!has(CamposConsulta, QStringLiteral("[ID],"))) {
+                agregar(Campos, QStringLiteral(", "), K);
+                agregar(CamposConsulta, QStringLiteral(", "), K);
+            }
+            QStringList elegidos = CamposElegidos.split(QLatin1Char(','));
+            for (QString e : elegidos) CboFiltroCampo << e.remove(QLatin1Char('[')).remove(QLatin1Char(']')).trimmed();
+            if (CboFiltroCampo.size() > 1) CboFiltroCampo.removeLast();
+        }
+        emit controlesCambiados();
+        if (encadenado) {
+            cargarPaginas();
+        } else {
+            terminarCarga();
+        }
+    });
+}
+
+void GridEngine::CargarPaginas() {
+    solicitar([this] {
+        iniciarCarga();
+        cargarPaginas();
+    });
+}
+
+void GridEngine::cargarPaginas() {
+    emit progreso(true, 30);
+    if (CancelarCarga) { terminarCarga(); return; }
+    auto paginar = [this] {
+        emit progreso(true, 70);
+        const qint64 n = qMax(1, PageSize);
+        const qint64 paginas = CantRegistros > 0 ? (qint64(CantRegistros) + n - 1) / n : 0;
+        const qint32 total = qint32(qMin<qint64>(paginas, std::numeric_limits<qint32>::max()));
+        cboPagSelect->setPages(qMax(1, total));
+        if (PaginaActual > total) PaginaActual = total;
+        UltimaPagina = total;
+        emit progreso(true, 90);
+        MostrarPaginas();
+        if (EvitarRecarga) { terminarCarga(); return; }
+        cargarGrid();
+    };
+    if (CantRegistros != 0) { paginar(); return; }
+
+    // What the count and the export run: the query with the search, without its order.
+    QStringList items = itemsSeleccion();
+    const QString propia = condicionPropia();
+    GridQuery cuenta;
+    QString donde;
+    if (!propia.isEmpty()) donde = QStringLiteral(" WHERE (") + propia + QLatin1Char(')');
+    if (!FiltroBusqueda.trimmed().isEmpty()) {
+        donde += (donde.isEmpty() ? QStringLiteral(" WHERE (") : QStringLiteral(" AND (")) + FiltroBusqueda + QLatin1Char(')');
+        cuenta.params = FiltroValores;
+    }
+    if (sinPaginar()) {
+        SqlExportar = sqlSinOrden();
+        SqlExportarValores.clear();
+        cuenta.sql = QStringLiteral("SELECT COUNT(*) AS TotalRegistros FROM (") + SqlExportar + QStringLiteral(") AS TvConteo");
+        cuenta.params.clear();
+    } else {
+        SqlExportar = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + TablaConsulta + donde;
+        SqlExportarValores = cuenta.params;
+        cuenta.sql = QStringLiteral("SELECT COUNT(*) AS TotalRegistros FROM ") + TablaConsulta + donde;
+    }
+    if (has(sql, QStringLiteral("exec "))) {
+        // A stored procedure cannot be counted apart: it is one page.
+        CantRegistros = 1;
+        paginar();
+        return;
+    }
+    m_ultimaCuenta = cuenta;
+    m_runner->run(cuenta, [this, cuenta, paginar](GridResult r) {
+        if (!r.ok()) {
+            if (reportar(r, QStringLiteral("CargarPaginas"))) {
+                CantRegistros = 0;
+                cargarPaginas();
+                return;
+            }
+            terminarCarga();
+            return;
+        }
+        CantRegistros = r.rs->eof() ? 0 : qint32(r.rs->value(0).toLongLong());
+        if (CantRegistros == 0) {
+            // A search that finds nothing is dropped; the grid shows the captions over one empty row.
+            FiltroBusqueda.clear();
+            FiltroValores.clear();
+            mostrarVacia(m_nombresSonda);
+            cboPagSelect->setPages(1);
+            PaginaActual = 1;
+            UltimaPagina = 0;
+            MostrarPaginas();
+            AsignarOrdinal();
+            int pagina = PaginaActual;
+            emit GrillaCargada(pagina);
+            PaginaActual = pagina;
+            terminarCarga();
+            return;
+        }
+        paginar();
+    });
+}
+
+void GridEngine::MostrarPaginas() {
+    if (PaginaActual == 0) PaginaActual = 1;
+    if (UltimaPagina == 0) UltimaPagina = 1;
+    lblPaginas = m_variant.prefijoPagina + QString::number(PaginaActual) + QStringLiteral(" de ") + QString::number(UltimaPagina);
+    PaginaSeleccionada = PaginaActual - 1;
+    emit controlesCambiados();
+}
+
+void GridEngine::cboPagSelect_Click(int entrada) {
+    if (entrada < 0 || entrada >= cboPagSelect->pages()) return;
+    solicitar([this, entrada] {
+        if (entrada == PaginaSeleccionada && entrada + 1 == PaginaActual && !m_valoresPagina.isEmpty()) return;
+        PaginaActual = entrada + 1;
+        MostrarPaginas();
+        if (EvitarRecarga) return;
+        iniciarCarga();
+        cargarGrid();
+    });
+}
+
+void GridEngine::CargarGrid() {
+    solicitar([this] {
+        iniciarCarga();
+        cargarGrid();
+    });
+}
+
+void GridEngine::cargarGrid() {
+    emit progreso(true, 20);
+    ArmarOrden();
+    SepararWhereOrden();
+    const QStringList items = itemsSeleccion();
+    const qint32 pagina = qMax(1, PaginaActual);
+
+    // Which statement: a seek from the page on view when it is the next or the previous one of
+    // the same rows in the same order, the first or last page from their end, else a jump.
+    QString firma = TablaConsulta + QLatin1Char('\x1f') + condicionPropia() + QLatin1Char('\x1f') + FiltroBusqueda +
+                    QLatin1Char('\x1f') + OrderBy + QLatin1Char('\x1f') + PrimaryKey + QLatin1Char('\x1f') +
+                    QString::number(PageSize) + QLatin1Char('\x1f') + QString::number(CantRegistros);
+    for (const QVariant& v : FiltroValores) firma += QLatin1Char('\x1f') + v.toString();
+    const bool anclas = firma == m_firma && m_paginaAnclas > 0 && !m_primera.isEmpty();
+    Pedido pedido = Pedido::Salto;
+    if (pagina == 1) pedido = Pedido::Primera;
+    else if (pagina >= UltimaPagina) pedido = Pedido::Ultima;
+    else if (anclas && pagina == m_paginaAnclas + 1) pedido = Pedido::Siguiente;
+    else if (anclas && pagina == m_paginaAnclas - 1) pedido = Pedido::Anterior;
+    const GridQuery q = consultaPagina(pagina, pedido, items);
+    m_ultimaPagina = q;
+    emit progreso(true, 60);
+    m_runner->run(q, [this, items, pagina, firma](GridResult r) {
+        if (!r.ok() && !r.cancelled && r.nativeError() == tv::db::nativeerr::UnknownColumn && !sinPaginar()) {
+            // The key (or a column) is not in the table: the host's query as written, still one
+            // page at a time.
+            m_ultimoError = tv::db::nativeerr::UnknownColumn;
+            const int o = orderByPos(sql);
+            const QString orden = o >= 0 ? sql.mid(o).trimmed() : QStringLiteral("ORDER BY 1");
+            GridQuery q2;
+            q2.sql = sqlSinOrden() + QLatin1Char(' ') + orden + QStringLiteral(" OFFSET ") +
+                     QString::number(qint64(pagina - 1) * qMax(1, PageSize)) + QStringLiteral(" ROWS FETCH NEXT ") +
+                     QString::number(qMax(1, PageSize)) + QStringLiteral(" ROWS ONLY");
+            m_ultimaPagina = q2;
+            m_runner->run(q2, [this, pagina](GridResult r2) {
+                if (!r2.ok()) {
+                    if (reportar(r2, QStringLiteral("CargarGrid"))) { cargarGrid(); return; }
+                    terminarCarga();
+                    return;
+                }
+                m_firma.clear();
+                m_paginaAnclas = 0;
+                m_columnasOcultas = 0;
+                aplicarPagina(r2, {}, pagina);
+            });
+            return;
+        }
+        if (!r.ok()) {
+            // Cancelled or refused: the rows and the page label of the page on view stay.
+            if (reportar(r, QStringLiteral("CargarGrid"))) { cargarGrid(); return; }
+            terminarCarga();
+            return;
+        }
+        m_firma = firma;
+        m_columnasOcultas = sinPaginar() ? 0 : int(terminosOrden().size());
+        aplicarPagina(r, items, pagina);
+    });
+}
+
+void GridEngine::mostrarVacia(const QStringList& captions) {
+    MsFlexGrid->setRedraw(false);
+    MsFlexGrid->setPage(captions, QVector<QString>(captions.size()), 1);
+    MsFlexGrid->setRedraw(true);
+    m_valoresPagina.clear();
+    m_primera.clear();
+    m_ultima.clear();
+    m_paginaAnclas = 0;
+}
+
+void GridEngine::aplicarPagina(const GridResult& r, const QStringList&, qint32 pagina) {
+    emit progreso(true, 70);
+    tv::db::Recordset& rs = *r.rs;
+    const int total = rs.fieldCount();
+    const int visibles = qMax(0, total - m_columnasOcultas);
+    QStringList captions;
+    QList<int> tipos;
+    for (int c = 0; c < visibles; ++c) {
+        captions << rs.columns().at(c).name;
+        tipos << rs.columns().at(c).type;
+    }
+    m_valoresPagina.clear();
+    m_primera.clear();
+    m_ultima.clear();
+    if (rs.recordCount() == 0) {
+        CantRegistros = 0;
+        FiltroBusqueda.clear();
+        FiltroValores.clear();
+        mostrarVacia(captions);
+    } else {
+        const long n = rs.recordCount();
+        QVector<QString> cells;
+        cells.reserve(qsizetype(n) * visibles);
+        m_valoresPagina.reserve(n);
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            QVariantList valores;
+            valores.reserve(visibles);
+            for (int c = 0; c < visibles; ++c) {
+                QVariant v = rs.value(c);
+                cells.append(textoCelda(v, tipos[c]));
+                valores.append(std::move(v));
+            }
+            m_valoresPagina.append(std::move(valores));
+            if (m_columnasOcultas > 0) {
+                QVariantList claves;
+                for (int c = visibles; c < total; ++c) claves << rs.value(c);
+                if (m_primera.isEmpty()) m_primera = claves;
+                m_ultima = claves;
+            }
+        }
+        m_paginaAnclas = m_columnasOcultas > 0 ? pagina : 0;
+        MsFlexGrid->setRedraw(false);
+        MsFlexGrid->setPage(captions, std::move(cells), int(n));
+        MsFlexGrid->setRedraw(true);
+    }
+    emit progreso(true, 80);
+    if (!AnchoColFijo) AjustarColumnas();
+    PrepararGrilla();
+    AsignarOrdinal();
+    CancelarCarga = false;
+    int paginaEvento = PaginaActual;
+    emit GrillaCargada(paginaEvento);
+    PaginaActual = paginaEvento;
+    terminarCarga();
+}
+
+void GridEngine::PrepararGrilla() {
+    if (PageSize == 0) {
+        EvitarRecarga = true;
+        PageSize = 5;
+        EvitarRecarga = false;
+    }
+    if (PaginaSeleccionada < 0) PaginaSeleccionada = (UltimaPagina < PaginaActual ? UltimaPagina : PaginaActual) - 1;
+    if (CboFiltroCampoIndex < 0) CboFiltroCampoIndex = 0;
+    MSFlexGrid& g = *MsFlexGrid;
+    if (ColumnaOrden < g.Cols()) {
+        const int r = g.Row(), c = g.Col();
+        g.setRow(0);
+        g.setCol(ColumnaOrden);
+        if (OrdenSent == 1) g.setCellBackColor(MSFlexGrid::rgb(217, 246, 210));
+        if (OrdenSent == 2) g.setCellBackColor(MSFlexGrid::rgb(238, 214, 238));
+        g.setRow(r);
+        g.setCol(c);
+    }
+    for (int c = 0; c < g.Cols(); ++c)
+        if (g.ColWidth(c) == 0) g.setColWidth(c, g.anchoX(2 * int(g.TextMatrix(0, c).size())));
+}
+
+void GridEngine::ArmarOrden() {
+    ColumnaOrden = MsFlexGrid->Col();
+    if (OrdenSent == 0) {
+        const int o = at(sql, QStringLiteral(" Order by"));
+        OrderBy = o >= 0 ? sql.mid(o) : QString();
+    } else if (OrdenSent == 1 || OrdenSent == 2) {
+        const QString expr = EquiCampo(QLatin1Char('[') + MsFlexGrid->TextMatrix(0, ColumnaOrden) + QLatin1Char(']'), false);
+        const QString dir = OrdenSent == 1 ? QStringLiteral(" Asc ") : QStringLiteral(" Desc ");
+        if (Order == 1 || OrderBy.trimmed().isEmpty()) {
+            OrderBy = QStringLiteral(" Order by ") + expr + dir;
+        } else {
+            for (const QString& d : {QStringLiteral("Asc"), QStringLiteral("Desc")}) {
+                OrderBy = replaced(OrderBy, expr + QLatin1Char(' ') + d + QStringLiteral(" ,"), QString());
+                OrderBy = replaced(OrderBy, QStringLiteral(", ") + expr + QLatin1Char(' ') + d + QLatin1Char(' '), QString());
+                OrderBy = replaced(OrderBy, QStringLiteral(", ") + expr + QLatin1Char(' ') + d, QString());
+                OrderBy = replaced(OrderBy, QLatin1Char(' ') + expr + QLatin1Char(' ') + d + QLatin1Char(' '), QString());
+                OrderBy = replaced(OrderBy, QLatin1Char(' ') + expr + QLatin1Char(' ') + d, QString());
+            }
+            if (OrderBy.trimmed().compare(QLatin1String("Order by"), Qt::CaseInsensitive) == 0)
+                OrderBy += QLatin1Char(' ') + expr + dir;
+            else
+                OrderBy += QStringLiteral(", ") + expr + dir;
+        }
+    }
+    StatusOrden = QStringLiteral(" Orden: ") + OrderBy;
+}
+
+void GridEngine::BuscarTexto(const QString& textoIn, int indiceCampo) {
+    const QString texto = textoIn.trimmed();
+    MSFlexGrid& g = *MsFlexGrid;
+    auto fin = [this] {
+        txtBuscar = kPlaceholder;
+        emit controlesCambiados();
+    };
+    if (Find == 1) {
+        const QString campo = indiceCampo > 0 && indiceCampo < CboFiltroCampo.size() ? CboFiltroCampo[indiceCampo] : QString();
+        QList<int> columnas;
+        if (indiceCampo <= 0) {
+            for (int c = 1; c < g.Cols(); ++c) columnas << c;
+        } else {
+            for (int c = 1; c < g.Cols(); ++c)
+                if (g.TextMatrix(0, c).compare(campo, Qt::CaseInsensitive) == 0) { columnas << c; break; }
+        }
+        if (!texto.isEmpty())
+            for (int r = 1; r < g.Rows(); ++r)
+                for (int c : columnas)
+                    if (g.TextMatrix(r, c).contains(texto, Qt::CaseInsensitive)) {
+                        g.setCol(c);
+                        g.setRow(r);
+                        g.setCellBackColor(MSFlexGrid::rgb(192, 232, 232));
+                    }
+        fin();
+        return;
+    }
+    // The condition carries the text as a bound value: "%" and "_" keep their meaning in it,
+    // a quote is a quote. A date is the whole day typed as dd/mm/yyyy.
+    QString condicion;
+    QVariantList valores;
+    const QDate dia = QDate::fromString(texto, QStringLiteral("d/M/yyyy"));
+    auto parte = [&](const QString& expr, bool esFecha, QString& out, QVariantList& vals) {
+        if (esFecha) {
+            if (!dia.isValid()) return false;
+            out = QStringLiteral(" (") + expr + QStringLiteral(" >= ? AND ") + expr + QStringLiteral(" < ?)");
+            vals << QDateTime(dia, QTime(0, 0)) << QDateTime(dia.addDays(1), QTime(0, 0));
+        } else {
+            out = QStringLiteral(" CONVERT(NVARCHAR(4000),") + expr + QStringLiteral(") LIKE ?");
+            vals << QStringLiteral("%") + texto + QStringLiteral("%");
+        }
+        return true;
+    };
+    if (!texto.isEmpty()) {
+        if (indiceCampo > 0 && indiceCampo < CboFiltroCampo.size()) {
+            const int k = indiceCampo - 1;
+            const bool esFecha = ColumnasFecha.contains(QLatin1Char('|') + QString::number(k) + QLatin1Char('|'));
+            const QString expr = EquiCampo(QLatin1Char('[') + CboFiltroCampo[indiceCampo] + QLatin1Char(']'), false);
+            if (esFecha && !dia.isValid()) {
+                tv::MsgBox(QStringLiteral("Debe Ingresar un Formato de Fecha Válido."), tv::vbInformation, QStringLiteral("Aviso al Usuario"));
+                return;
+            }
+            parte(expr, esFecha, condicion, valores);
+        } else {
+            QStringList partes;
+            for (int c = 1; c < g.Cols(); ++c) {
+                const bool esFecha = ColumnasFecha.contains(QLatin1Char('|') + QString::number(c - 1) + QLatin1Char('|'));
+                const QString expr = EquiCampo(QLatin1Char('[') + g.TextMatrix(0, c) + QLatin1Char(']'), false);
+                QString p;
+                if (parte(expr, esFecha, p, valores)) partes << p;
+            }
+            // A search that no column can take adds no condition.
+            if (!partes.isEmpty()) condicion = QStringLiteral(" (") + partes.join(QStringLiteral(" or ")) + QStringLiteral(") ");
+        }
+        if (!condicion.isEmpty()) {
+            FiltroBusqueda += (FiltroBusqueda.trimmed().isEmpty() ? QString() : QStringLiteral(" and ")) + condicion;
+            FiltroValores += valores;
+        }
+    }
+    fin();
+    solicitar([this] {
+        CantRegistros = 0;
+        CancelarCarga = false;
+        m_runner->clearCancel();
+        PaginaActual = 1;
+        iniciarCarga();
+        cargarPaginas();
+    });
+}
+
+void GridEngine::AsignarOrdinal() {
+    MSFlexGrid& g = *MsFlexGrid;
+    g.setRedraw(false);
+    const int colAntes = g.Col();
+    const int filasDatos = g.Rows() - 1;
+    QStringList totalizar = pCamposTotalizar.split(QLatin1Char(','));
+    const bool totales = !pCamposTotalizar.trimmed().isEmpty() || totalizar.size() > 1;
+    m_totales.clear();
+    QList<int> columnas;
+    if (totales) {
+        for (const QString& titulo : totalizar) {
+            int col = -1;
+            for (int i = 1; i < g.Cols(); ++i)
+                if (g.TextMatrix(0, i).compare(titulo, Qt::CaseInsensitive) == 0) col = i;
+            // A caption that names no column is left out.
+            if (col > 0 && !columnas.contains(col)) columnas << col;
+        }
+        for (int c : columnas) m_totales[c] = 0;
+    }
+    const bool hayDatos = !m_valoresPagina.isEmpty();
+    for (int r = 1; r <= filasDatos; ++r) {
+        if (hayDatos) {
+            for (int c : columnas) {
+                // The sum is taken from the values, never from the formatted text.
+                const QVariant v = r - 1 < m_valoresPagina.size() && c - 1 < m_valoresPagina[r - 1].size()
+                                       ? m_valoresPagina[r - 1][c - 1] : QVariant();
+                const qint64 d = diezMilesimos(v);
+                m_totales[c] += d;
+                g.setTextMatrix(r, c, importe(d, 2, true).rightJustified(15));
+            }
+            g.setTextMatrix(r, 0, QString::number(qint64(r) + qint64(PaginaActual - 1) * PageSize));
+        }
+        if (pColorIntercalado && r % 2 == 0) {
+            g.setRow(r);
+            for (int c = 1; c < g.Cols(); ++c) {
+                g.setCol(c);
+                g.setCellBackColor(0x8000000F);
+            }
+        }
+    }
+    if (totales && !columnas.isEmpty()) {
+        g.setRows(g.Rows() + 1);
+        g.setRow(g.Rows() - 1);
+        for (int c : columnas) {
+            g.setCol(c);
+            g.setTextMatrix(g.Row(), c, importe(m_totales[c], 2, true).rightJustified(15));
+            g.setCellBackColor(0xFFFF);
+        }
+        if (gTotalFinal) TotalizadorFinal();
+    }
+    const qint64 ultimo = qint64(filasDatos + 1) + qint64(PaginaActual - 1) * PageSize;
+    g.setColWidth(0, g.anchoX(int(QString::number(ultimo).size()) + 1));
+    // The page opens at its first row, in the column the user was on.
+    if (g.Rows() > 1) g.setRow(1);
+    g.setCol(qBound(qMin(1, g.Cols() - 1), colAntes, g.Cols() - 1));
+    LblTotalReg = QStringLiteral("Total Reg: ") + QString::number(hayDatos ? filasDatos : 0);
+    g.setRedraw(true);
+    emit controlesCambiados();
+}
+
+void GridEngine::TotalizadorFinal() {
+    MSFlexGrid& g = *MsFlexGrid;
+    QStringList titulos = (!gCamposSum.isEmpty() ? gCamposSum : !pCamposTotalizar.isEmpty() ? pCamposTotalizar : QStringLiteral("Importe"))
+                              .split(QLatin1Char(','));
+    QList<qint64> valores;
+    for (int c = 0; c < g.Cols(); ++c)
+        for (const QString& t : titulos)
+            if (t.compare(g.TextMatrix(0, c), Qt::CaseInsensitive) == 0) valores << (m_totales.count(c) ? m_totales.at(c) : 0);
+    if (gColorTot == 0) gColorTot = 0xFFFF00;
+    if (gOperacion.isEmpty()) gOperacion = QStringLiteral("+");
+    if (gColumnaTotalF.isEmpty()) gColumnaTotalF = g.TextMatrix(0, 2);
+    const int destino = IndexColGrid(gColumnaTotalF, &g);
+    if (destino >= g.Cols()) {
+        tv::MostrarError(tv::ErrorInfo::make(381, QStringLiteral("Subíndice fuera del intervalo: no hay columna \"%1\"").arg(gColumnaTotalF)));
+        return;
+    }
+    g.setRows(g.Rows() + 1);
+    g.setRow(g.Rows() - 1);
+    g.setCol(destino);
+    g.setCellBackColor(gColorTot);
+    bool primero = true;
+    long double acumulado = 0;
+    for (qint64 v : valores) {
+        const long double x = (long double)v / 10000.0L;
+        if (primero) { acumulado = x; primero = false; continue; }
+        if (gOperacion == QLatin1String("+")) acumulado += x;
+        else if (gOperacion == QLatin1String("-")) acumulado -= x;
+        else if (gOperacion == QLatin1String("*")) acumulado *= x;
+        else if (gOperacion == QLatin1String("/")) {
+            if (x == 0) {
+                tv::MostrarError(tv::ErrorInfo::make(11, QStringLiteral("División por cero")));
+                continue;
+            }
+            acumulado /= x;
+        }
+    }
+    g.setTextMatrix(g.Row(), destino, primero ? QString() : tv::FmtMoneda(double(acumulado), -1, false));
+    if (gLeyendaTot.isEmpty()) gLeyendaTot = QStringLiteral("Saldo");
+    const int leyenda = destino <= 1 ? destino + 1 : destino - 1;
+    if (leyenda < g.Cols()) {
+        g.setCol(leyenda);
+        g.setTextMatrix(g.Row(), leyenda, gLeyendaTot);
+        g.setCellBackColor(gColorTot);
+    }
+    if (gPintarFila)
+        for (int c = 0; c < g.Cols(); ++c) {
+            g.setCol(c);
+            g.setCellBackColor(gColorTot);
+        }
+}
+
+int GridEngine::IndexColGrid(const QString& Titulo, const MSFlexGrid* Grid) {
+    for (int c = 0; c < Grid->Cols(); ++c)
+        if (Grid->TextMatrix(0, c).trimmed().compare(Titulo.trimmed(), Qt::CaseInsensitive) == 0) return c;
+    return Grid->Cols();
+}
+
+void GridEngine::AjustarColumnas() {
+    // One pass over the page: the longest text of each column, then one width per column.
+    MSFlexGrid& g = *MsFlexGrid;
+    for (int c = 1; c < g.Cols(); ++c) {
+        int largo = 0;
+        for (int r = 0; r < g.Rows(); ++r) largo = qMax(largo, int(g.TextMatrix(r, c).size()));
+        const int w = g.anchoX(largo) + (largo >= 20 ? -600 : 500);
+        g.setColWidth(c, qMax(300, w));
+    }
+}
+
+void GridEngine::inicializa() {
+    MsFlexGrid->Clear();
+    OrdenSent = 3;
+    emit controlesCambiados();
+}
+
+void GridEngine::ConfigurarFlexGridModern() {
+    MSFlexGrid& g = *MsFlexGrid;
+    g.setRow(0);
+    g.setCol(0);
+}
+
+void GridEngine::CargarPagina(qint32 Cual) {
+    if (Cual > UltimaPagina || Cual < 1) return;
+    cboPagSelect_Click(Cual - 1);
+}
+
+void GridEngine::cmdPrimero_Click() {
+    solicitar([this] { if (PaginaActual > 1) cboPagSelect_Click(0); });
+}
+void GridEngine::cmdAnterior_Click() {
+    solicitar([this] { if (PaginaActual > 1) cboPagSelect_Click(PaginaActual - 2); });
+}
+void GridEngine::cmdSiguiente_Click() {
+    solicitar([this] { if (PaginaActual < UltimaPagina) cboPagSelect_Click(PaginaActual); });
+}
+void GridEngine::cmdUltimo_Click() {
+    solicitar([this] { if (PaginaActual < UltimaPagina) cboPagSelect_Click(UltimaPagina - 1); });
+}
+
+void GridEngine::CboRegistros_Click(const QString& texto) {
+    bool ok = false;
+    const int n = texto.trimmed().toInt(&ok);
+    if (ok) PageSize = n;
+    solicitar([this] {
+        CancelarCarga = false;
+        m_runner->clearCancel();
+        iniciarCarga();
+        cargarPaginas();
+    });
+}
+
+void GridEngine::CboRegistros_Enter(const QString& texto) {
+    static const QRegularExpression num(QStringLiteral("^\\s*(\\d+)"));
+    const auto m = num.match(texto);
+    const qint64 v = m.hasMatch() ? m.captured(1).left(10).toLongLong() : 0;
+    if (v < 1) {
+        tv::MsgBox(QStringLiteral("El tamaño de la página en registos no puede ser menor a 1 por página."), tv::vbInformation,
+                   QStringLiteral("Aviso al Usuario"));
+        PageSize = 1;
+    } else if (v > 2000) {
+        tv::MsgBox(QStringLiteral("El tamaño de la página en registros no puede superar los 2000 por página."), tv::vbInformation,
+                   QStringLiteral("Aviso al Usuario"));
+        PageSize = 2000;
+    } else {
+        PageSize = qint32(v);
+    }
+    CboRegistros_Click(QString::number(PageSize));
+}
+
+void GridEngine::PintarFila(int fila) {
+    MSFlexGrid& g = *MsFlexGrid;
+    g.setRedraw(false);
+    for (int c = 1; c < g.Cols(); ++c) {
+        g.setRow(fila);
+        g.setCol(c);
+        g.setCellBackColor(MSFlexGrid::rgb(192, 192, 192));
+    }
+    g.setRedraw(true);
+}
+
+void GridEngine::DespintarFila(int fila) {
+    MSFlexGrid& g = *MsFlexGrid;
+    if (fila < 0 || fila >= g.Rows()) return;   // a row the grid no longer has paints nothing
+    g.setRedraw(false);
+    for (int c = 1; c < g.Cols(); ++c) {
+        g.setRow(fila);
+        g.setCol(c);
+        g.setCellBackColor(MSFlexGrid::rgb(255, 255, 255));
+    }
+    g.setRedraw(true);
+}
+
+void GridEngine::CmdCancel_Click() {
+    CancelarCarga = true;
+    m_runner->cancel();
+}
+
+void GridEngine::ImgOrdenAsc_Click() { OrdenSent = 1; CargarGrid(); }
+void GridEngine::ImgOrdenDesc_Click() { OrdenSent = 2; CargarGrid(); }
+void GridEngine::ImgOrdenN_Click() { OrdenSent = 0; CargarGrid(); }
+
+void GridEngine::Actualizar() {
+    solicitar([this] {
+        FiltroBusqueda.clear();
+        FiltroValores.clear();
+        CantRegistros = 0;
+        CancelarCarga = false;
+        m_runner->clearCancel();
+        iniciarCarga();
+        cargarPaginas();
+    });
+}
+
+void GridEngine::TeclaGrilla(int KeyCode) {
+    MSFlexGrid& g = *MsFlexGrid;
+    switch (KeyCode) {
+    case 34: cmdSiguiente_Click(); break;
+    case 33: cmdAnterior_Click(); break;
+    case 40:
+        m_contadorArriba = 0;
+        if (g.Rows() == g.Row() + 1) {
+            if (m_contadorAbajo == 1) { cmdSiguiente_Click(); m_contadorAbajo = 0; }
+            else ++m_contadorAbajo;
+        }
+        break;
+    case 38:
+        m_contadorAbajo = 0;
+        if (g.Row() == 1) {
+            if (m_contadorArriba == 1) { cmdAnterior_Click(); m_contadorArriba = 0; }
+            else ++m_contadorArriba;
+        }
+        break;
+    default: break;
+    }
+    if (m_variant.corrigeColumnaFlechas && (KeyCode == 39 || KeyCode == 37)) {
+        const int paso = KeyCode == 39 ? 1 : -1;
+        for (int c = g.Col(); c >= 0 && c < g.Cols(); c += paso)
+            if (g.ColWidth(c) < 0 || g.ColWidth(c) > 20) { g.setCol(c); break; }
+    }
+}
+
+} // namespace tv::grid

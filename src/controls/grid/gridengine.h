@@ -1,0 +1,225 @@
+#pragma once
+// The paged SQL grid engine shared by TvDbGrid, TvDbGridM and TvDbGridCFiltros: state and
+// operations under the names the grids have always used, no widgets. The controls hold one
+// engine, a GridVariant describing what differs between them, and their own widgets.
+//
+// The base control's older names for the same state: gTotalRegistros = CantRegistros,
+// gFiltroBusqueda = FiltroBusqueda, gWhere = CondicionWhere, gColOrden = ColumnaOrden,
+// gColumnasFecha = ColumnasFecha, gEquivalencias = Equivalencias, gFromSql = TablaConsulta,
+// gCancelarCarga = CancelarCarga, gBloqueaCarga = EvitarRecarga, gSqlFiltrada = SqlExportar.
+//
+// Paging: the rows are counted on the server (COUNT(*) over the query) and every page is
+// fetched by its own statement that costs the same wherever the page lies: the host's order
+// plus the key as last tie-breaker, a LIMIT on the backend, and for the next, previous and last
+// page a seek from the rows already shown (keyset) instead of skipping the rows before them.
+// ArmarPaginacion still gives the text the old page query had.
+#include "controls/grid/gridrunner.h"
+#include "controls/grid/gridvariant.h"
+#include "controls/grid/msflexgrid.h"
+#include <QAbstractListModel>
+#include <QObject>
+#include <functional>
+#include <map>
+
+namespace tv::grid {
+
+struct Equivalencia {
+    QString Expresion;
+    QString Alias;
+};
+
+// The page selector's list: page numbers made on demand, so a million rows at five a page cost
+// nothing to list.
+class PageListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+    void setPages(qint32 n);
+    qint32 pages() const { return m_pages; }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_pages); }
+    QVariant data(const QModelIndex& index, int role) const override;
+private:
+    qint32 m_pages = 0;
+};
+
+class GridEngine : public QObject {
+    Q_OBJECT
+public:
+    explicit GridEngine(const GridVariant& variant, QObject* parent = nullptr);
+    ~GridEngine() override;
+
+    const GridVariant& variant() const { return m_variant; }
+    // Statements run on conn, on the calling thread (each call finishes its load before it returns).
+    void setConnection(tv::db::Connection* conn);
+    // Statements run on a connection of the grid's own, opened like conn, on a thread of its own.
+    bool setConnectionThreaded(tv::db::Connection* conn);
+    GridRunner& runner() { return *m_runner; }
+
+    // ---- properties (saved with the host) ----
+    QString sql;                 // set through setSql (one blank appended, as always)
+    void setSql(const QString& s) { sql = s + QLatin1Char(' '); }
+    QString PrimaryKey = QStringLiteral("ID");
+    qint16 Find = 2;             // 1 the page in view, 2 all pages
+    void setFind(qint16 v);
+    qint16 Order = 1;            // 1 one column, otherwise several
+    void setOrder(qint16 v);
+    qint32 AlignCommandBar = 2, AlignFilterBar = 1;
+    qint32 PageSize = 4000;
+    bool AnchoColFijo = false;
+    QString CamposSel, Campos, OrdinalSel;
+    bool Columnas = false, OcultarOrdenar = false;
+    QString OrderBy;
+    qint16 OrdenSent = 0;
+    qint16 FormatDate = 103;
+    QString ConString() const { return pConnString; }
+    qint32 PaginaActual = 1;     // read-only for hosts
+    qint32 UltimaPagina = 0;
+    // Menu texts of the search and ordering modes, marked by setFind/setOrder.
+    QStringList menuBuscar{QStringLiteral("  Buscar en Página Actual"), QStringLiteral("  Buscar en todas las Páginas")};
+    QStringList menuOrden{QStringLiteral("  Ordemaniento Individual"), QStringLiteral("  Ordenamiento Múltiple")};
+
+    // The saved design: read and written through the host's property bag (name, value, default).
+    void ReadProperties(const std::function<QVariant(const QString&, const QVariant&)>& leer);
+    void WriteProperties(const std::function<void(const QString&, const QVariant&, const QVariant&)>& escribir) const;
+    void InitProperties();
+
+    // ---- public variables ----
+    MSFlexGrid* MsFlexGrid = nullptr;
+    QString pConnString;
+    bool pColorIntercalado = false, pPintaFilaSel = false;
+    QString pCamposTotalizar, gCamposSum, gOperacion, gColumnaTotalF, gLeyendaTot;
+    bool gTotalFinal = false, gPintarFila = false;
+    quint32 gColorTot = 0;
+    QString pOnlyObjectName;
+    int prevRow = -1;
+
+    // ---- engine state ----
+    qint32 CantRegistros = 0;
+    QString FiltroBusqueda;          // with "?" marks for its values
+    QVariantList FiltroValores;      // the values of FiltroBusqueda's marks
+    QString CondicionWhere;
+    int ColumnaOrden = 0;
+    QString ColumnasFecha;
+    QList<Equivalencia> Equivalencias;
+    QString TablaConsulta;
+    bool CancelarCarga = false;
+    bool EvitarRecarga = false;
+    QString SqlExportar;
+    QVariantList SqlExportarValores;
+    QString CamposConsulta, CamposElegidos;
+    QStringList CboFiltroCampo;      // "Todos" and the searchable columns
+    int CboFiltroCampoIndex = 0;
+    QString txtBuscar;               // the search box's text as the engine leaves it
+    QString lblPaginas;              // the page label
+    QString LblTotalReg;             // "Total Reg: " and the rows
+    QString StatusOrden;             // first panel of the status bar
+    PageListModel* cboPagSelect = nullptr;
+    int PaginaSeleccionada = -1;     // entry selected in the page selector (-1 none)
+
+    static const QString kPlaceholder;   // "Ingrese el texto a buscar..."
+
+    // ---- operations ----
+    void LoadTvDBGrid();
+    void CargarEquivalencias();
+    QString EquiCampo(const QString& Campo, bool Equivalencia) const;
+    QString ArmarListaCampos(QString& lista) const;
+    void CargarCampos();
+    void CargarPaginas();
+    void MostrarPaginas();
+    void CargarGrid();
+    void CargarPagina(qint32 Cual);
+    QString ArmarPaginacion();
+    void SepararWhereOrden();
+    void PrepararGrilla();
+    void ArmarOrden();
+    // A search with the box's text and the chosen field ("Todos" = index 0).
+    void BuscarTexto(const QString& texto, int indiceCampo);
+    void AsignarOrdinal();
+    void TotalizadorFinal();
+    static int IndexColGrid(const QString& Titulo, const MSFlexGrid* Grid);
+    void AjustarColumnas();
+    void inicializa();
+    void ConfigurarFlexGridModern();
+
+    void cmdPrimero_Click();
+    void cmdAnterior_Click();
+    void cmdSiguiente_Click();
+    void cmdUltimo_Click();
+    void cboPagSelect_Click(int entrada);
+    void CboRegistros_Click(const QString& texto);
+    // Enter in the page-size box: the limits 1 and 2000 with their messages.
+    void CboRegistros_Enter(const QString& texto);
+    // Key typed in the page-size box: only Enter (13) applies it; other keys do nothing here.
+    void CboRegistros_KeyDown(int KeyCode, const QString& texto) { if (KeyCode == 13) CboRegistros_Enter(texto); }
+    // A character typed into the page-size box: only digits are kept (Backspace included in the rest).
+    static bool CboRegistros_KeyPress(QChar c) { return QStringLiteral("0123456789").contains(c); }
+    // The clicked row in silver from column 1 on, and back to white (the list grid's highlight).
+    void PintarFila(int fila);
+    void DespintarFila(int fila);
+    void CmdCancel_Click();
+    void ImgOrdenAsc_Click();
+    void ImgOrdenDesc_Click();
+    void ImgOrdenN_Click();
+    void Actualizar();           // the "ACTUALIZAR" command
+    // The grid's page keys (PageDown, PageUp, Down twice on the last row, Up twice on row 1)
+    // and the column correction of Right and Left. Called after the host saw the key.
+    void TeclaGrilla(int KeyCode);
+
+    bool cargando() const { return m_cargando; }
+    // The statement of the last page fetched, for diagnostics and the benchmark.
+    const GridQuery& ultimaConsulta() const { return m_ultimaPagina; }
+    const GridQuery& ultimaCuenta() const { return m_ultimaCuenta; }
+    // What the last load left: 0 loaded, or the native error of the statement that failed.
+    int ultimoError() const { return m_ultimoError; }
+
+signals:
+    void GrillaCargada(int& Pagina);
+    void ColumnasAjustadas();
+    // Load in progress: the progress bar and the cancel button are shown meanwhile.
+    void progreso(bool visible, int valor);
+    void controlesCambiados();   // captions, lists, page label changed: the widget refreshes
+    void cargaTerminada();
+
+private:
+    struct Termino {
+        QString expr;
+        bool desc = false;
+    };
+    enum class Pedido { Primera, Siguiente, Anterior, Ultima, Salto };
+
+    void solicitar(std::function<void()> accion);
+    void cargarPaginas();        // inside a load: count (when needed), pages, then the page
+    void cargarGrid();           // inside a load: the page
+    std::map<int, qint64> m_totales;   // grid column -> total of the page, in ten-thousandths
+    void iniciarCarga();
+    void terminarCarga();
+    bool reportar(const GridResult& r, const QString& rutina);
+
+    QString sqlSinOrden() const;
+    QString condicionPropia() const;
+    bool sinPaginar() const;      // exec, joined or grouped queries
+    QList<Termino> terminosOrden() const;
+    QString predicadoDespues(const QList<Termino>& t, const QVariantList& valores, bool reverso, QVariantList& params) const;
+    GridQuery consultaPagina(qint32 pagina, Pedido pedido, const QStringList& items) const;
+    void aplicarPagina(const GridResult& r, const QStringList& items, qint32 pagina);
+    void mostrarVacia(const QStringList& captions);
+    void ejecutarPagina(qint32 pagina);
+    QStringList itemsSeleccion();
+
+    const GridVariant& m_variant;
+    GridRunner* m_runner = nullptr;
+    bool m_cargando = false;
+    QList<std::function<void()>> m_pendientes;
+    int m_contadorArriba = 0, m_contadorAbajo = 0;
+    // What the page on view was fetched with, and its first and last rows' order values.
+    QString m_firma;
+    qint32 m_paginaAnclas = 0;
+    QVariantList m_primera, m_ultima;
+    int m_columnasOcultas = 0;
+    QStringList m_nombresSonda;       // columns of the probe, for an empty result's captions
+    QList<QVariantList> m_valoresPagina;   // the page's raw values (totals sum them)
+    GridQuery m_ultimaPagina, m_ultimaCuenta;
+    int m_ultimoError = 0;
+};
+
+} // namespace tv::grid

@@ -1,0 +1,32 @@
+#include "controls/grid/gridvariant.h"
+#include <cstring>
+
+namespace tv::grid {
+
+int GridVariant::numeroEvento(const char* n) const {
+    for (const EventoGrilla& e : eventos)
+        if (std::strcmp(e.nombre, n) == 0) return e.numero;
+    return 0;
+}
+
+const GridVariant& GridVariant::tvDbGrid() {
+    static const GridVariant v = [] {
+        GridVariant g;
+        g.nombre = QStringLiteral("TvDbGrid");
+        g.sonda = Sonda::Consulta;
+        g.textoCancelar = QStringLiteral("Cancelar carga...");
+        g.prefijoPagina = QStringLiteral(" Página ");
+        g.eventos = {
+            {1, "GrillaCargada"}, {2, "ColumnasAjustadas"}, {3, "MsFlexGridClick"}, {4, "MsFlexGridDblClick"},
+            {5, "MsFlexGridGotFocus"}, {6, "MsFlexGridLostFocus"}, {7, "MsFlexGridEnterCell"},
+            {8, "MSFlexGridKeyDown"}, {9, "MSFlexGridKeyPress"}, {10, "MSFlexGridLeaveCell"},
+            {11, "MSFlexGridMouseDown"}, {12, "MSFlexGridRowColChange"}, {13, "MSFlexGridKeyUp"},
+            {14, "txtEditChange"}, {15, "txtEditClick"}, {16, "txtEditDblClick"}, {17, "txtEditGotFocus"},
+            {18, "txtEditLostFocus"}, {19, "txtEditKeyDown"}, {20, "txtEditKeyPress"}, {21, "txtEditMouseDown"},
+        };
+        return g;
+    }();
+    return v;
+}
+
+} // namespace tv::grid

@@ -1,0 +1,193 @@
+#include "controls/grid/msflexgrid.h"
+#include <QColor>
+#include <QFont>
+
+namespace tv::grid {
+
+MSFlexGrid::MSFlexGrid(QObject* parent) : QAbstractTableModel(parent) {
+    m_cells.resize(m_rows * m_cols);
+    anchoX = [](int n) { return n * 7 * 15; };
+}
+
+void MSFlexGrid::changed() {
+    if (!m_redraw) { m_dirty = true; return; }
+    beginResetModel();
+    endResetModel();
+}
+
+void MSFlexGrid::cellChanged(int r, int c) {
+    if (!m_redraw) { m_dirty = true; return; }
+    if (r < m_fixedRows || c < m_fixedCols) {
+        emit headerDataChanged(r < m_fixedRows ? Qt::Horizontal : Qt::Vertical, 0,
+                               r < m_fixedRows ? qMax(0, columnCount() - 1) : qMax(0, rowCount() - 1));
+        return;
+    }
+    const QModelIndex i = index(r - m_fixedRows, c - m_fixedCols);
+    emit dataChanged(i, i);
+}
+
+void MSFlexGrid::setRows(int n) {
+    n = qMax(0, n);
+    if (n == m_rows) return;
+    QVector<QString> cells(n * m_cols);
+    for (int r = 0; r < qMin(n, m_rows); ++r)
+        for (int c = 0; c < m_cols; ++c) cells[r * m_cols + c] = m_cells[r * m_cols + c];
+    m_cells = std::move(cells);
+    m_rows = n;
+    m_fixedRows = qMin(m_fixedRows, n);
+    if (m_row >= n) m_row = qMax(0, n - 1);
+    changed();
+}
+
+void MSFlexGrid::setCols(int n) {
+    n = qMax(0, n);
+    if (n == m_cols) return;
+    QVector<QString> cells(m_rows * n);
+    for (int r = 0; r < m_rows; ++r)
+        for (int c = 0; c < qMin(n, m_cols); ++c) cells[r * n + c] = m_cells[r * m_cols + c];
+    m_cells = std::move(cells);
+    m_cols = n;
+    m_fixedCols = qMin(m_fixedCols, n);
+    if (m_col >= n) m_col = qMax(0, n - 1);
+    changed();
+}
+
+void MSFlexGrid::setRow(int r) {
+    if (r < 0 || r >= m_rows) return;
+    m_row = r;
+    emit currentCellChanged(m_row, m_col);
+}
+
+void MSFlexGrid::setCol(int c) {
+    if (c < 0 || c >= m_cols) return;
+    m_col = c;
+    emit currentCellChanged(m_row, m_col);
+}
+
+QString MSFlexGrid::TextMatrix(int r, int c) const {
+    if (r < 0 || c < 0 || r >= m_rows || c >= m_cols) return {};
+    return m_cells[r * m_cols + c];
+}
+
+void MSFlexGrid::setTextMatrix(int r, int c, const QString& text) {
+    if (r < 0 || c < 0 || r >= m_rows || c >= m_cols) return;
+    m_cells[r * m_cols + c] = text;
+    cellChanged(r, c);
+}
+
+int MSFlexGrid::ColWidth(int c) const { return m_widths.value(c, -1); }
+
+void MSFlexGrid::setColWidth(int c, int twips) {
+    if (c < 0 || c >= m_cols) return;
+    m_widths[c] = qMax(0, twips);
+    emit colWidthChanged(c, m_widths[c]);
+}
+
+quint32 MSFlexGrid::CellBackColor() const {
+    const auto it = m_format.constFind(key(m_row, m_col));
+    return it != m_format.constEnd() && it->back >= 0 ? quint32(it->back) : rgb(250, 250, 250);
+}
+
+void MSFlexGrid::setCellBackColor(quint32 color) {
+    m_format[key(m_row, m_col)].back = color;
+    cellChanged(m_row, m_col);
+}
+
+void MSFlexGrid::setCellForeColor(quint32 color) {
+    m_format[key(m_row, m_col)].fore = color;
+    cellChanged(m_row, m_col);
+}
+
+bool MSFlexGrid::CellFontBold() const { return m_format.value(key(m_row, m_col)).bold; }
+
+void MSFlexGrid::setCellFontBold(bool bold) {
+    m_format[key(m_row, m_col)].bold = bold;
+    cellChanged(m_row, m_col);
+}
+
+qint64 MSFlexGrid::backColorAt(int r, int c) const {
+    const auto it = m_format.constFind(key(r, c));
+    return it == m_format.constEnd() ? -1 : it->back;
+}
+
+void MSFlexGrid::setRedraw(bool on) {
+    m_redraw = on;
+    if (on && m_dirty) {
+        m_dirty = false;
+        beginResetModel();
+        endResetModel();
+    }
+}
+
+void MSFlexGrid::Clear() {
+    for (QString& s : m_cells) s.clear();
+    m_format.clear();
+    changed();
+}
+
+void MSFlexGrid::setPage(const QStringList& captions, QVector<QString> cells, int dataRows) {
+    const int cols = int(captions.size()) + 1;
+    m_cols = cols;
+    m_rows = dataRows + 1;
+    m_fixedRows = 1;
+    m_fixedCols = 1;
+    m_cells = QVector<QString>(m_rows * m_cols);
+    for (int c = 0; c < captions.size(); ++c) m_cells[c + 1] = captions[c];
+    for (int r = 0; r < dataRows; ++r)
+        for (int c = 0; c < captions.size(); ++c) m_cells[(r + 1) * m_cols + c + 1] = std::move(cells[r * captions.size() + c]);
+    m_format.clear();
+    m_row = qMin(1, m_rows - 1);
+    m_col = qMin(m_col, m_cols - 1);
+    changed();
+}
+
+int MSFlexGrid::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : qMax(0, m_rows - m_fixedRows); }
+int MSFlexGrid::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : qMax(0, m_cols - m_fixedCols); }
+
+QColor MSFlexGrid::color(quint32 vb) {
+    if (vb == 0x8000000F) return QColor(240, 240, 240);   // button face
+    return QColor(int(vb & 0xff), int((vb >> 8) & 0xff), int((vb >> 16) & 0xff));
+}
+
+QVariant MSFlexGrid::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const int r = index.row() + m_fixedRows, c = index.column() + m_fixedCols;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return TextMatrix(r, c);
+    case Qt::BackgroundRole: {
+        const auto it = m_format.constFind(key(r, c));
+        if (it != m_format.constEnd() && it->back >= 0) return color(quint32(it->back));
+        return {};
+    }
+    case Qt::ForegroundRole: {
+        const auto it = m_format.constFind(key(r, c));
+        if (it != m_format.constEnd() && it->fore >= 0) return color(quint32(it->fore));
+        return {};
+    }
+    case Qt::FontRole: {
+        const auto it = m_format.constFind(key(r, c));
+        if (it != m_format.constEnd() && it->bold) { QFont f; f.setBold(true); return f; }
+        return {};
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant MSFlexGrid::headerData(int section, Qt::Orientation o, int role) const {
+    const int r = o == Qt::Horizontal ? 0 : section + m_fixedRows;
+    const int c = o == Qt::Horizontal ? section + m_fixedCols : 0;
+    switch (role) {
+    case Qt::DisplayRole: return TextMatrix(r, c);
+    case Qt::BackgroundRole: {
+        const qint64 b = backColorAt(r, c);
+        return b >= 0 ? QVariant(color(quint32(b))) : QVariant(QColor(230, 230, 230));
+    }
+    case Qt::FontRole: if (o == Qt::Horizontal) { QFont f; f.setBold(true); return f; } return {};
+    default: return {};
+    }
+}
+
+} // namespace tv::grid

@@ -1,0 +1,88 @@
+#pragma once
+// The page model under the grids' table view, reached through the members the old flex grid
+// had: Rows, Cols, Row, Col, TextMatrix, ColWidth (twips), cell colours and fonts of the current
+// cell, fixed rows and columns, Clear and Redraw. Hosts read and paint cells through it.
+// Row 0 (fixed) holds the captions and column 0 (fixed) the row numbers: the view shows them as
+// its headers. Extra rows (totals) are rows like any other.
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QVector>
+#include <functional>
+
+namespace tv::grid {
+
+class MSFlexGrid : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit MSFlexGrid(QObject* parent = nullptr);
+
+    int Rows() const { return m_rows; }
+    void setRows(int n);
+    int Cols() const { return m_cols; }
+    void setCols(int n);
+    int FixedRows() const { return m_fixedRows; }
+    int FixedCols() const { return m_fixedCols; }
+    int Row() const { return m_row; }
+    void setRow(int r);
+    int Col() const { return m_col; }
+    void setCol(int c);
+
+    QString TextMatrix(int r, int c) const;
+    void setTextMatrix(int r, int c, const QString& text);
+
+    // Column width in twips (15 a pixel); -1 until set.
+    int ColWidth(int c) const;
+    void setColWidth(int c, int twips);
+
+    // Colours as the old controls held them: &HBBGGRR (red in the low byte).
+    quint32 CellBackColor() const;
+    void setCellBackColor(quint32 color);
+    void setCellForeColor(quint32 color);
+    bool CellFontBold() const;
+    void setCellFontBold(bool bold);
+    // The colours of a cell by address, for painting (absent: -1).
+    qint64 backColorAt(int r, int c) const;
+
+    bool Redraw() const { return m_redraw; }
+    void setRedraw(bool on);
+    // Empties every cell and its format; rows and columns stay.
+    void Clear();
+
+    // The rows of a page in one step: captions, then cells row after row (data columns only,
+    // column 0 left for the row numbers).
+    void setPage(const QStringList& captions, QVector<QString> cells, int dataRows);
+
+    // The width in twips of a text of n "X" in the grid's font; set by the widget, estimated
+    // (7 pixels a character) without one.
+    std::function<int(int)> anchoX;
+
+    // QAbstractTableModel: fixed rows and columns are header sections.
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+
+    static QColor color(quint32 vb);
+    static quint32 rgb(int r, int g, int b) { return quint32(r) | (quint32(g) << 8) | (quint32(b) << 16); }
+
+signals:
+    void colWidthChanged(int col, int twips);
+    void currentCellChanged(int row, int col);
+
+private:
+    struct Format {
+        qint64 back = -1, fore = -1;
+        bool bold = false;
+    };
+    qint64 key(int r, int c) const { return (qint64(r) << 20) | c; }
+    void changed();
+    void cellChanged(int r, int c);
+
+    int m_rows = 2, m_cols = 2, m_fixedRows = 1, m_fixedCols = 1, m_row = 1, m_col = 1;
+    QVector<QString> m_cells;        // m_rows * m_cols
+    QHash<qint64, Format> m_format;
+    QHash<int, int> m_widths;
+    bool m_redraw = true, m_dirty = false;
+};
+
+} // namespace tv::grid

@@ -1,0 +1,452 @@
+#include "controls/grid/tvdbgrid.h"
+#include "platform/msgbox.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tv::grid {
+
+namespace {
+constexpr int kTwipsPorPixel = 15;
+
+int codigoTecla(const QKeyEvent* k) {
+    switch (k->key()) {
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Delete: return 46;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_End: return 35;
+    default:
+        if (k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F12) return 112 + (k->key() - Qt::Key_F1);
+        if ((k->key() >= Qt::Key_0 && k->key() <= Qt::Key_9) || (k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z)) return k->key();
+        return 0;
+    }
+}
+
+int estadoShift(const QInputEvent* e) {
+    int s = 0;
+    if (e->modifiers() & Qt::ShiftModifier) s |= 1;
+    if (e->modifiers() & Qt::ControlModifier) s |= 2;
+    if (e->modifiers() & Qt::AltModifier) s |= 4;
+    return s;
+}
+
+QToolButton* boton(const QString& texto, const QString& tip, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setText(texto);
+    b->setToolTip(tip);
+    b->setAutoRaise(true);
+    b->setMinimumSize(30, 28);
+    return b;
+}
+} // namespace
+
+TvDbGrid::TvDbGrid(QWidget* parent) : QWidget(parent), m_engine(new GridEngine(GridVariant::tvDbGrid(), this)) {
+    setProperty("ClassicKind", "TvDbGrid");
+    const QFont ui(QStringLiteral("Segoe UI"), 9);
+
+    // Filter bar.
+    m_filtros = new QFrame(this);
+    auto* fl = new QHBoxLayout(m_filtros);
+    fl->setContentsMargins(4, 2, 4, 2);
+    auto* label1 = new QLabel(QStringLiteral("Registros:"), m_filtros);
+    QFont negrita(QStringLiteral("Segoe UI"), 8);
+    negrita.setBold(true);
+    label1->setFont(negrita);
+    label1->setStyleSheet(QStringLiteral("color: #404040"));
+    m_cboRegistros = new QComboBox(m_filtros);
+    m_cboRegistros->setEditable(true);
+    m_cboRegistros->addItems({"5", "10", "15", "20", "25", "30", "35", "40", "45", "50", "100", "500", "1000", "2000"});
+    m_cboRegistros->setInsertPolicy(QComboBox::NoInsert);
+    m_cboRegistros->setMinimumWidth(70);
+    m_txtBuscar = new QLineEdit(m_filtros);
+    m_txtBuscar->setFont(ui);
+    m_txtBuscar->setMinimumWidth(180);
+    m_txtBuscar->setPlaceholderText(GridEngine::kPlaceholder);
+    m_cboFiltroCampo = new QComboBox(m_filtros);
+    m_cboFiltroCampo->setStyleSheet(QStringLiteral("QComboBox { background: #FFE0C0; }"));
+    m_cboFiltroCampo->setMinimumWidth(110);
+    m_cmdCancel = new QPushButton(m_engine->variant().textoCancelar, m_filtros);
+    m_cmdCancel->hide();
+    m_pbar = new QProgressBar(m_filtros);
+    m_pbar->setRange(0, 100);
+    m_pbar->setMaximumHeight(16);
+    m_pbar->setTextVisible(false);
+    m_pbar->hide();
+    fl->addWidget(label1);
+    fl->addWidget(m_cboRegistros);
+    fl->addWidget(m_txtBuscar, 1);
+    fl->addWidget(m_cboFiltroCampo);
+    crearHerramientas(m_filtros);
+    fl->addWidget(m_cmdCancel);
+    fl->addWidget(m_pbar, 1);
+
+    // The grid and its cell editor.
+    m_grid = new QTableView(this);
+    m_grid->setModel(m_engine->MsFlexGrid);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid->installEventFilter(this);
+    m_grid->viewport()->installEventFilter(this);
+    m_txtEdit = new QLineEdit(m_grid->viewport());
+    m_txtEdit->setFrame(false);
+    m_txtEdit->resize(885 / kTwipsPorPixel, 285 / kTwipsPorPixel);
+    m_txtEdit->hide();
+    m_txtEdit->installEventFilter(this);
+    m_txtEdit->setMouseTracking(true);
+
+    // Command bar.
+    m_comandos = new QFrame(this);
+    auto* cl = new QHBoxLayout(m_comandos);
+    cl->setContentsMargins(4, 2, 4, 2);
+    m_cmdPrimero = boton(QStringLiteral("|◀"), QStringLiteral("Primer Página"), m_comandos);
+    m_cmdAnterior = boton(QStringLiteral("◀"), QStringLiteral("Página Anterior"), m_comandos);
+    m_lblPaginas = new QLabel(QStringLiteral("Página 1 de 1"), m_comandos);
+    QFont etiqueta(QStringLiteral("Segoe UI"), 9);
+    etiqueta.setBold(true);
+    m_lblPaginas->setFont(etiqueta);
+    m_lblPaginas->setAlignment(Qt::AlignCenter);
+    m_lblPaginas->setMinimumWidth(130);
+    m_lblPaginas->setStyleSheet(QStringLiteral("QLabel { background: white; border: 2px solid black; padding: 2px 6px; }"));
+    m_cmdSiguiente = boton(QStringLiteral("▶"), QStringLiteral("Página Siguiente"), m_comandos);
+    m_cmdUltimo = boton(QStringLiteral("▶|"), QStringLiteral("Última Página"), m_comandos);
+    auto* lblPagSelect = new QLabel(QStringLiteral("Página:"), m_comandos);
+    lblPagSelect->setFont(ui);
+    m_cboPagSelect = new QComboBox(m_comandos);
+    m_cboPagSelect->setFont(ui);
+    auto* lista = new QListView(m_cboPagSelect);
+    lista->setUniformItemSizes(true);   // 200,000 pages are listed without measuring each
+    m_cboPagSelect->setView(lista);
+    m_cboPagSelect->setModel(m_engine->cboPagSelect);
+    m_cboPagSelect->setMinimumWidth(80);
+    m_toolbar2 = boton(QStringLiteral("Orden"), QStringLiteral("Opciones de Ordenamiento"), m_comandos);
+    m_menuOrden = new QMenu(m_toolbar2);
+    for (int i = 0; i < 2; ++i) m_menuOrden->addAction(m_engine->menuOrden[i]);
+    m_toolbar2->setMenu(m_menuOrden);
+    m_toolbar2->setPopupMode(QToolButton::InstantPopup);
+    m_ordenAsc = boton(QStringLiteral("▲"), QStringLiteral("Orden Ascendente"), m_comandos);
+    m_ordenDesc = boton(QStringLiteral("▼"), QStringLiteral("Orden Descendente"), m_comandos);
+    m_ordenN = boton(QStringLiteral("●"), QStringLiteral("Orden Natural"), m_comandos);
+    m_cmdColumnas = new QPushButton(QStringLiteral("Columnas"), m_comandos);
+    m_cmdColumnas->hide();
+    m_lblTotalReg = new QLabel(QStringLiteral("Total Reg: "), m_comandos);
+    m_lblTotalReg->setFont(ui);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_cmdPrimero, m_cmdAnterior, m_lblPaginas, m_cmdSiguiente, m_cmdUltimo,
+                                                       lblPagSelect, m_cboPagSelect, m_toolbar2, m_ordenAsc, m_ordenDesc,
+                                                       m_ordenN, m_cmdColumnas, m_lblTotalReg})
+        cl->addWidget(w);
+    cl->addStretch(1);
+
+    m_status = new QLabel(this);
+    m_status->setFrameShape(QFrame::StyledPanel);
+    m_status->setMinimumHeight(17);
+
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(2);
+    main->addWidget(m_filtros);
+    main->addWidget(m_grid, 1);
+    main->addWidget(m_comandos);
+    main->addWidget(m_status);
+
+    // Wiring.
+    m_engine->MsFlexGrid->anchoX = [this](int n) {
+        const QFontMetrics fm(m_grid->font());
+        return fm.horizontalAdvance(QString(n, QLatin1Char('X'))) * kTwipsPorPixel;
+    };
+    connect(m_engine, &GridEngine::controlesCambiados, this, &TvDbGrid::refrescar);
+    connect(m_engine, &GridEngine::progreso, this, [this](bool visible, int valor) {
+        m_pbar->setVisible(visible);
+        m_cmdCancel->setVisible(visible);
+        m_pbar->setValue(valor);
+    });
+    connect(m_engine, &GridEngine::GrillaCargada, this, [this](int& p) {
+        aplicarAnchos();
+        raise("GrillaCargada");
+        emit GrillaCargada(p);
+    }, Qt::DirectConnection);
+    connect(m_engine, &GridEngine::ColumnasAjustadas, this, [this] { raise("ColumnasAjustadas"); emit ColumnasAjustadas(); });
+    connect(m_engine->MsFlexGrid, &MSFlexGrid::colWidthChanged, this, [this](int c, int twips) {
+        if (c == 0) m_grid->verticalHeader()->setFixedWidth(qMax(20, twips / kTwipsPorPixel));
+        else m_grid->setColumnWidth(c - 1, twips / kTwipsPorPixel);
+    });
+    connect(m_cmdPrimero, &QToolButton::clicked, m_engine, &GridEngine::cmdPrimero_Click);
+    connect(m_cmdAnterior, &QToolButton::clicked, m_engine, &GridEngine::cmdAnterior_Click);
+    connect(m_cmdSiguiente, &QToolButton::clicked, m_engine, &GridEngine::cmdSiguiente_Click);
+    connect(m_cmdUltimo, &QToolButton::clicked, m_engine, &GridEngine::cmdUltimo_Click);
+    connect(m_cmdCancel, &QPushButton::clicked, m_engine, &GridEngine::CmdCancel_Click);
+    connect(m_ordenAsc, &QToolButton::clicked, m_engine, &GridEngine::ImgOrdenAsc_Click);
+    connect(m_ordenDesc, &QToolButton::clicked, m_engine, &GridEngine::ImgOrdenDesc_Click);
+    connect(m_ordenN, &QToolButton::clicked, m_engine, &GridEngine::ImgOrdenN_Click);
+    connect(m_cboPagSelect, qOverload<int>(&QComboBox::activated), m_engine, &GridEngine::cboPagSelect_Click);
+    connect(m_cboRegistros, qOverload<int>(&QComboBox::activated), this, [this](int i) {
+        m_engine->CboRegistros_Click(m_cboRegistros->itemText(i));
+    });
+    m_cboRegistros->lineEdit()->installEventFilter(this);
+    connect(m_cboFiltroCampo, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
+        if (!m_actualizando) m_engine->CboFiltroCampoIndex = i;
+    });
+    connect(m_txtBuscar, &QLineEdit::returnPressed, this, [this] { buscar(); m_txtBuscar->setFocus(); });
+    connect(m_menuOrden, &QMenu::triggered, this, [this](QAction* a) {
+        if (a->text().contains(QStringLiteral("»"))) return;
+        m_engine->setOrder(m_menuOrden->actions().indexOf(a) == 0 ? 1 : 2);
+        refrescar();
+    });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now, const QModelIndex& before) {
+        if (m_actualizando) return;
+        MSFlexGrid& g = *m_engine->MsFlexGrid;
+        if (before.isValid()) {
+            if (m_engine->pPintaFilaSel) { g.setCellBackColor(0xFFFFFF); g.setCellFontBold(false); }
+            raise("MSFlexGridLeaveCell");
+            emit MSFlexGridLeaveCell();
+        }
+        if (!now.isValid()) return;
+        m_actualizando = true;
+        g.setRow(now.row() + g.FixedRows());
+        g.setCol(now.column() + g.FixedCols());
+        m_actualizando = false;
+        if (m_engine->pPintaFilaSel) { g.setCellBackColor(0xFFFF00); g.setCellFontBold(true); }
+        raise("MSFlexGridRowColChange");
+        emit MSFlexGridRowColChange();
+        raise("MsFlexGridEnterCell");
+        emit MsFlexGridEnterCell();
+    });
+    connect(m_engine->MsFlexGrid, &MSFlexGrid::currentCellChanged, this, [this](int r, int c) {
+        if (m_actualizando) return;
+        m_actualizando = true;
+        const MSFlexGrid& g = *m_engine->MsFlexGrid;
+        m_grid->setCurrentIndex(g.index(r - g.FixedRows(), c - g.FixedCols()));
+        m_actualizando = false;
+    });
+    connect(m_txtEdit, &QLineEdit::textChanged, this, [this] { raise("txtEditChange"); emit txtEditChange(); });
+
+    ConfigurarFlexGridModern();
+    setEnabled(false);
+    connect(m_engine, &GridEngine::cargaTerminada, this, [this] { setEnabled(true); });
+    refrescar();
+}
+
+TvDbGrid::~TvDbGrid() = default;
+
+void TvDbGrid::raise(const char* nombre) { emit EventoRaised(m_engine->variant().numeroEvento(nombre)); }
+
+void TvDbGrid::crearHerramientas(QWidget* barra) {
+    // The filter bar's commands. Kept behind this one function: the drawn toolbar control takes
+    // their place when it is available.
+    auto* lay = static_cast<QHBoxLayout*>(barra->layout());
+    auto* buscar = boton(QStringLiteral("Buscar"), QStringLiteral("Buscar"), barra);
+    buscar->setObjectName(QStringLiteral("BUSCAR"));
+    m_menuBuscar = new QMenu(buscar);
+    for (int i = 0; i < 2; ++i) m_menuBuscar->addAction(m_engine->menuBuscar[i]);
+    buscar->setMenu(m_menuBuscar);
+    buscar->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(buscar, &QToolButton::clicked, this, [this] { Toolbar1_ButtonClick(QStringLiteral("BUSCAR")); });
+    connect(m_menuBuscar, &QMenu::triggered, this, [this](QAction* a) {
+        if (a->text().contains(QStringLiteral("»"))) return;
+        m_engine->setFind(m_menuBuscar->actions().indexOf(a) == 0 ? 1 : 2);
+        refrescar();
+    });
+    lay->addWidget(buscar);
+    const QList<QPair<QString, QString>> items = {{QStringLiteral("ACTUALIZAR"), QStringLiteral("Actualizar")},
+                                                  {QStringLiteral("AJUSTACOL"), QStringLiteral("Ajustar Columnas")},
+                                                  {QStringLiteral("Excel"), QStringLiteral("Exportar a Excel")}};
+    for (const auto& [key, tip] : items) {
+        auto* b = boton(tip, tip, barra);
+        b->setObjectName(key);
+        connect(b, &QToolButton::clicked, this, [this, key = key] { Toolbar1_ButtonClick(key); });
+        lay->addWidget(b);
+    }
+}
+
+void TvDbGrid::Toolbar1_ButtonClick(const QString& key) {
+    if (key.compare(QLatin1String("BUSCAR"), Qt::CaseInsensitive) == 0) buscar();
+    else if (key.compare(QLatin1String("ACTUALIZAR"), Qt::CaseInsensitive) == 0) m_engine->Actualizar();
+    else if (key.compare(QLatin1String("AJUSTACOL"), Qt::CaseInsensitive) == 0) {
+        m_engine->AjustarColumnas();
+        aplicarAnchos();
+        emit m_engine->ColumnasAjustadas();
+    } else if (key.compare(QLatin1String("Excel"), Qt::CaseInsensitive) == 0) {
+        tv::MsgBox(QStringLiteral("La exportación a planilla todavía no está disponible en esta versión."), tv::vbInformation,
+                   QStringLiteral("Aviso al Usuario"));
+    }
+}
+
+void TvDbGrid::buscar() {
+    QString texto = m_txtBuscar->text();
+    if (texto.trimmed().isEmpty() || texto == GridEngine::kPlaceholder) return;
+    m_engine->BuscarTexto(texto, m_cboFiltroCampo->currentIndex());
+    m_txtBuscar->clear();
+}
+
+void TvDbGrid::ConfigurarFlexGridModern() {
+    m_grid->setFont(QFont(QStringLiteral("Segoe UI"), 9));
+    m_grid->setFrameShape(QFrame::NoFrame);
+    m_grid->setShowGrid(true);
+    m_grid->setStyleSheet(QStringLiteral(
+        "QTableView { gridline-color: rgb(220,220,220); background: rgb(250,250,250);"
+        " selection-background-color: rgb(200,220,255); selection-color: black; }"
+        "QHeaderView::section { background: rgb(230,230,230); color: black; border: 1px solid rgb(180,180,180);"
+        " font-weight: bold; padding: 2px; }"));
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_grid->verticalHeader()->setMinimumSectionSize(300 / kTwipsPorPixel);
+    m_grid->verticalHeader()->setDefaultSectionSize(300 / kTwipsPorPixel);
+    m_engine->ConfigurarFlexGridModern();
+}
+
+void TvDbGrid::aplicarAnchos() {
+    const MSFlexGrid& g = *m_engine->MsFlexGrid;
+    for (int c = 1; c < g.Cols(); ++c)
+        if (g.ColWidth(c) >= 0) m_grid->setColumnWidth(c - 1, g.ColWidth(c) / kTwipsPorPixel);
+}
+
+void TvDbGrid::refrescar() {
+    m_actualizando = true;
+    GridEngine& e = *m_engine;
+    m_lblPaginas->setText(e.lblPaginas);
+    if (e.PaginaSeleccionada >= 0 && e.PaginaSeleccionada < m_cboPagSelect->count()) m_cboPagSelect->setCurrentIndex(e.PaginaSeleccionada);
+    if (!m_cboRegistros->lineEdit()->hasFocus()) m_cboRegistros->setEditText(QString::number(e.PageSize));
+    if (m_cboFiltroCampo->count() != e.CboFiltroCampo.size() ||
+        (m_cboFiltroCampo->count() > 1 && m_cboFiltroCampo->itemText(1) != e.CboFiltroCampo.value(1))) {
+        m_cboFiltroCampo->clear();
+        m_cboFiltroCampo->addItems(e.CboFiltroCampo);
+    }
+    m_cboFiltroCampo->setCurrentIndex(qBound(0, e.CboFiltroCampoIndex, m_cboFiltroCampo->count() - 1));
+    m_lblTotalReg->setText(e.LblTotalReg.isEmpty() ? QStringLiteral("Total Reg: ") : e.LblTotalReg);
+    m_status->setText(e.StatusOrden);
+    m_cmdColumnas->setVisible(e.Columnas);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_ordenAsc, m_ordenDesc, m_ordenN, m_toolbar2}) w->setVisible(!e.OcultarOrdenar);
+    for (int i = 0; i < 2; ++i) {
+        m_menuBuscar->actions()[i]->setText(e.menuBuscar[i]);
+        m_menuOrden->actions()[i]->setText(e.menuOrden[i]);
+    }
+    const MSFlexGrid& g = *e.MsFlexGrid;
+    if (g.Row() >= g.FixedRows() && g.Col() >= g.FixedCols())
+        m_grid->setCurrentIndex(g.index(g.Row() - g.FixedRows(), g.Col() - g.FixedCols()));
+    m_actualizando = false;
+}
+
+bool TvDbGrid::eventFilter(QObject* o, QEvent* ev) {
+    if (o == m_cboRegistros->lineEdit() && ev->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(ev);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            m_engine->CboRegistros_KeyDown(13, m_cboRegistros->currentText());
+            m_grid->setFocus();
+            return true;
+        }
+        // Digits only; Backspace and the other editing keys still work.
+        if (!k->text().isEmpty() && k->text().at(0).isPrint() && !GridEngine::CboRegistros_KeyPress(k->text().at(0))) return true;
+        return false;
+    }
+    if (o == m_grid) {
+        switch (ev->type()) {
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(ev);
+            int code = codigoTecla(k), shift = estadoShift(k);
+            raise("MSFlexGridKeyDown");
+            emit MSFlexGridKeyDown(code, shift);
+            if (code == 0 && codigoTecla(k) != 0) return true;   // the host took the key
+            m_engine->TeclaGrilla(code);
+            if (!k->text().isEmpty() && k->text().at(0).isPrint()) {
+                int ascii = k->text().at(0).unicode();
+                raise("MSFlexGridKeyPress");
+                emit MSFlexGridKeyPress(ascii);
+            }
+            return false;
+        }
+        case QEvent::KeyRelease: {
+            auto* k = static_cast<QKeyEvent*>(ev);
+            int code = codigoTecla(k), shift = estadoShift(k);
+            raise("MSFlexGridKeyUp");
+            emit MSFlexGridKeyUp(code, shift);
+            return false;
+        }
+        case QEvent::FocusIn: raise("MsFlexGridGotFocus"); emit MsFlexGridGotFocus(); return false;
+        case QEvent::FocusOut: raise("MsFlexGridLostFocus"); emit MsFlexGridLostFocus(); return false;
+        default: return false;
+        }
+    }
+    if (o == m_grid->viewport()) {
+        if (ev->type() == QEvent::MouseButtonPress) {
+            auto* m = static_cast<QMouseEvent*>(ev);
+            int button = m->button() == Qt::LeftButton ? 1 : m->button() == Qt::RightButton ? 2 : 4, shift = estadoShift(m);
+            float x = float(m->position().x() * kTwipsPorPixel), y = float(m->position().y() * kTwipsPorPixel);
+            raise("MSFlexGridMouseDown");
+            emit MSFlexGridMouseDown(button, shift, x, y);
+        } else if (ev->type() == QEvent::MouseButtonRelease) {
+            QMetaObject::invokeMethod(this, [this] { raise("MsFlexGridClick"); emit MsFlexGridClick(); }, Qt::QueuedConnection);
+        } else if (ev->type() == QEvent::MouseButtonDblClick) {
+            raise("MsFlexGridDblClick");
+            emit MsFlexGridDblClick();
+        }
+        return false;
+    }
+    if (o == m_txtEdit) {
+        switch (ev->type()) {
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(ev);
+            int code = codigoTecla(k), shift = estadoShift(k);
+            raise("txtEditKeyDown");
+            emit txtEditKeyDown(code, shift);
+            if (!k->text().isEmpty() && k->text().at(0).isPrint()) {
+                int ascii = k->text().at(0).unicode();
+                raise("txtEditKeyPress");
+                emit txtEditKeyPress(ascii);
+                if (ascii == 0) return true;
+            }
+            return false;
+        }
+        case QEvent::FocusIn: {
+            MSFlexGrid& g = *m_engine->MsFlexGrid;
+            g.setCellFontBold(false);
+            g.setCellBackColor(0xFFFFFF);
+            m_txtEdit->setStyleSheet(QStringLiteral("background: cyan; font-weight: bold;"));
+            raise("txtEditGotFocus");
+            emit txtEditGotFocus();
+            return false;
+        }
+        case QEvent::FocusOut:
+            m_txtEdit->setStyleSheet(QStringLiteral("background: white; font-weight: normal;"));
+            raise("txtEditLostFocus");
+            emit txtEditLostFocus();
+            return false;
+        case QEvent::MouseButtonRelease: raise("txtEditClick"); emit txtEditClick(); return false;
+        case QEvent::MouseButtonDblClick: raise("txtEditDblClick"); emit txtEditDblClick(); return false;
+        case QEvent::MouseMove: {
+            auto* m = static_cast<QMouseEvent*>(ev);
+            int button = int(m->buttons() & Qt::LeftButton ? 1 : 0), shift = estadoShift(m);
+            float x = float(m->position().x() * kTwipsPorPixel), y = float(m->position().y() * kTwipsPorPixel);
+            raise("txtEditMouseDown");
+            emit txtEditMouseDown(button, shift, x, y);
+            return false;
+        }
+        default: return false;
+        }
+    }
+    return QWidget::eventFilter(o, ev);
+}
+
+} // namespace tv::grid

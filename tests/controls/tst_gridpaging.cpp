@@ -1,0 +1,227 @@
+#include "grid_fixture.h"
+#include "support/tvtest.h"
+#include "platform/msgbox.h"
+#include "platform/variant.h"
+
+using tv::grid::GridEngine;
+using tv::grid::GridVariant;
+
+// Pages of the grid against the query's own ordering: every row once, in order, whichever way
+// the user moves (first, next, last, previous, jumps), with ties, NULLs and a search.
+class TestGridPaging : public QObject {
+    Q_OBJECT
+    gridtest::Db m_db;
+
+    static QString hostSql(const QString& cuenta, const QString& orden) {
+        return "SELECT FECHA,TC,COMPROBANTE,IMPORTE,DETALLE,VENCIMIENTO,IDVENDEDOR,UNEGOCIO,FECHAHORA_GRABACION, USUARIO, CUENTA "
+               "FROM VE_CTACTE  with(nolock) where CUENTA = '" + cuenta + "' " + orden;
+    }
+
+    // Every page from first to last with "next", and from last to first with "previous".
+    static QStringList walk(GridEngine& e, bool backwards) {
+        QList<QStringList> pages;
+        if (backwards) e.cmdUltimo_Click();
+        for (int guard = 0; guard < 1000; ++guard) {
+            pages << gridtest::gridColumn(e, "ID", e.MsFlexGrid->Rows() - 1 - (e.pCamposTotalizar.isEmpty() ? 0 : 1));
+            const int before = e.PaginaActual;
+            if (backwards) e.cmdAnterior_Click(); else e.cmdSiguiente_Click();
+            if (e.PaginaActual == before) break;
+        }
+        if (backwards) std::reverse(pages.begin(), pages.end());
+        QStringList all;
+        for (const auto& p : pages) all += p;
+        return all;
+    }
+
+private slots:
+    void initTestCase() {
+        tv::msgbox::scriptAnswers({});
+        QVERIFY(m_db.open());
+        QVariantList rows;
+        // 53 movements of C1: seven dates (ties on each), amounts that repeat, some details missing.
+        for (int i = 0; i < 53; ++i) {
+            const QDateTime fecha(QDate(2024, 1, 1).addDays((i * 5) % 7), QTime(0, 0));
+            const QVariant detalle = i % 4 == 0 ? tv::nullValue() : QVariant(QString("Factura %1").arg(i % 9));
+            QVERIFY(m_db.bound("INSERT INTO VE_CTACTE (CUENTA, FECHA, TC, COMPROBANTE, IMPORTE, DETALLE) VALUES (?, ?, ?, ?, ?, ?)",
+                               {"C1", fecha, "FC", QString("A%1").arg(i, 5, 10, QChar('0')), double((i % 6) * 100) + 0.25, detalle}));
+        }
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(m_db.bound("INSERT INTO VE_CTACTE (CUENTA, FECHA, IMPORTE) VALUES (?, ?, ?)",
+                               {"C2", QDateTime(QDate(2024, 2, 1), QTime(0, 0)), 1.0}));
+        // A key that may be NULL, and order values that repeat or are NULL.
+        QVERIFY(m_db.exec("CREATE TABLE T_NULOS (ID int NULL, FECHA datetime NULL, DETALLE varchar(20) NULL)"));
+        const QList<QVariantList> nulos = {
+            {tv::nullValue(), QDateTime(QDate(2024, 1, 2), QTime(0, 0)), "a"},
+            {1, QDateTime(QDate(2024, 1, 2), QTime(0, 0)), "b"},
+            {2, tv::nullValue(), "c"},
+            {tv::nullValue(), tv::nullValue(), "d"},
+            {3, QDateTime(QDate(2024, 1, 1), QTime(0, 0)), "e"},
+            {4, QDateTime(QDate(2024, 1, 3), QTime(0, 0)), "f"},
+            {5, tv::nullValue(), "g"},
+            {6, QDateTime(QDate(2024, 1, 2), QTime(0, 0)), "h"},
+            {tv::nullValue(), QDateTime(QDate(2024, 1, 5), QTime(0, 0)), "i"},
+        };
+        for (const auto& r : nulos) QVERIFY(m_db.bound("INSERT INTO T_NULOS VALUES (?, ?, ?)", r));
+    }
+    void cleanupTestCase() { tv::msgbox::stopScripting(); }
+
+    void pagesFollowTheOrder_data() {
+        QTest::addColumn<QString>("orden");
+        QTest::addColumn<QString>("referencia");
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<QString>("busqueda");   // text searched in DETALLE, all pages
+        QTest::newRow("date shown as text, ties") << "ORDER BY CONVERT(NVARCHAR,[FECHA],111) DESC" << "FECHA DESC, ID DESC" << 10 << "";
+        QTest::newRow("repeated amounts") << "ORDER BY IMPORTE" << "IMPORTE, ID" << 7 << "";
+        QTest::newRow("NULL details") << "ORDER BY DETALLE DESC" << "DETALLE DESC, ID DESC" << 6 << "";
+        QTest::newRow("no order") << "" << "ID" << 20 << "";
+        QTest::newRow("one page") << "ORDER BY FECHA" << "FECHA, ID" << 2000 << "";
+        QTest::newRow("search") << "ORDER BY FECHA DESC" << "FECHA DESC, ID DESC" << 4 << "Factura 3";
+        QTest::newRow("search with wildcard") << "ORDER BY FECHA" << "FECHA, ID" << 3 << "tura _";
+    }
+    void pagesFollowTheOrder() {
+        QFETCH(QString, orden);
+        QFETCH(QString, referencia);
+        QFETCH(int, pageSize);
+        QFETCH(QString, busqueda);
+        QString donde = "CUENTA = 'C1'";
+        if (!busqueda.isEmpty()) donde += " AND DETALLE LIKE '%" + busqueda + "%'";
+        const QStringList expected = m_db.column("SELECT ID FROM VE_CTACTE WHERE " + donde + " ORDER BY " + referencia);
+        QVERIFY(!expected.isEmpty());
+
+        GridEngine e(GridVariant::tvDbGrid());
+        e.setConnection(m_db.conn.get());
+        e.PageSize = pageSize;
+        e.setSql(hostSql("C1", orden));
+        e.LoadTvDBGrid();
+        QCOMPARE(e.ultimoError(), 0);
+        if (!busqueda.isEmpty()) {
+            const int campo = int(e.CboFiltroCampo.indexOf("DETALLE"));
+            QVERIFY(campo > 0);
+            e.BuscarTexto(busqueda, campo);
+        }
+        QCOMPARE(e.CantRegistros, qint32(expected.size()));
+        QCOMPARE(e.UltimaPagina, qint32((expected.size() + pageSize - 1) / pageSize));
+        QCOMPARE(walk(e, false), expected);
+        QCOMPARE(walk(e, true), expected);
+        // Jumps anywhere show the same rows as the walk.
+        for (int p = 1; p <= e.UltimaPagina; ++p) {
+            e.CargarPagina(p);
+            QCOMPARE(e.PaginaActual, p);
+            QCOMPARE(gridtest::gridColumn(e, "ID"), expected.mid((p - 1) * pageSize, pageSize));
+        }
+        QCOMPARE(e.lblPaginas, QString(" Página %1 de %2").arg(e.UltimaPagina).arg(e.UltimaPagina));
+    }
+
+    // A key that is NULL for some rows and order values that repeat or are NULL (the order
+    // values and the key together tell the rows apart).
+    void nullKeysAndTies_data() {
+        QTest::addColumn<QString>("orden");
+        QTest::addColumn<QString>("referencia");
+        QTest::newRow("ascending") << "ORDER BY FECHA" << "FECHA, ID";
+        QTest::newRow("descending") << "ORDER BY FECHA DESC" << "FECHA DESC, ID DESC";
+    }
+    void nullKeysAndTies() {
+        QFETCH(QString, orden);
+        QFETCH(QString, referencia);
+        const QStringList expected = m_db.column("SELECT DETALLE FROM T_NULOS ORDER BY " + referencia);
+        for (int size : {1, 2, 4}) {
+            GridEngine e(GridVariant::tvDbGrid());
+            e.setConnection(m_db.conn.get());
+            e.PageSize = size;
+            e.setSql("SELECT ID, FECHA, DETALLE FROM T_NULOS " + orden);
+            e.LoadTvDBGrid();
+            QCOMPARE(e.CantRegistros, 9);
+            QStringList forward, backward;
+            for (;;) {
+                forward += gridtest::gridColumn(e, "DETALLE");
+                if (e.PaginaActual == e.UltimaPagina) break;
+                e.cmdSiguiente_Click();
+            }
+            QList<QStringList> pages;
+            for (;;) {
+                pages.prepend(gridtest::gridColumn(e, "DETALLE"));
+                if (e.PaginaActual == 1) break;
+                e.cmdAnterior_Click();
+            }
+            for (const auto& p : pages) backward += p;
+            QCOMPARE(forward, expected);
+            QCOMPARE(backward, expected);
+        }
+    }
+
+    // The count runs on the server; moving between pages does not count again; an empty result
+    // leaves the captions over one empty row.
+    void countAndEmptyResult() {
+        GridEngine e(GridVariant::tvDbGrid());
+        e.setConnection(m_db.conn.get());
+        e.PageSize = 10;
+        e.setSql(hostSql("NADIE", "ORDER BY FECHA"));
+        e.LoadTvDBGrid();
+        QCOMPARE(e.CantRegistros, 0);
+        QCOMPARE(e.cboPagSelect->rowCount(), 1);
+        QCOMPARE(e.lblPaginas, QString(" Página 1 de 1"));
+        QCOMPARE(e.MsFlexGrid->Rows(), 2);
+        QCOMPARE(e.MsFlexGrid->TextMatrix(0, 1), QString("FECHA"));
+        QCOMPARE(e.MsFlexGrid->TextMatrix(1, 1), QString());
+        QCOMPARE(e.LblTotalReg, QString("Total Reg: 0"));
+
+        e.setSql(hostSql("C1", "ORDER BY FECHA"));
+        e.LoadTvDBGrid();
+        QCOMPARE(e.CantRegistros, 53);
+        QCOMPARE(e.cboPagSelect->rowCount(), 6);
+        QVERIFY(e.SqlExportar.contains("COUNT") == false);
+        e.CboRegistros_Click("25");
+        QCOMPARE(e.UltimaPagina, 3);
+        QCOMPARE(e.CantRegistros, 53);
+        // A search that finds nothing is dropped.
+        e.BuscarTexto("no existe", int(e.CboFiltroCampo.indexOf("DETALLE")));
+        QCOMPARE(e.FiltroBusqueda, QString());
+        QCOMPARE(e.CantRegistros, 0);
+    }
+
+    // A key the table lacks: the host's query as written, still one page at a time.
+    void missingKeyFallsBackOnePageAtATime() {
+        tv::msgbox::scriptAnswers({});
+        GridEngine e(GridVariant::tvDbGrid());
+        e.setConnection(m_db.conn.get());
+        e.PageSize = 10;
+        e.PrimaryKey = "NOEXISTE";
+        e.setSql(hostSql("C1", "ORDER BY FECHA"));
+        e.LoadTvDBGrid();
+        QCOMPARE(e.ultimoError(), int(tv::db::nativeerr::UnknownColumn));
+        QCOMPARE(e.MsFlexGrid->Rows() - 1, 10);
+        e.cmdUltimo_Click();
+        QCOMPARE(e.MsFlexGrid->Rows() - 1, 3);
+    }
+
+    // A search on a date column compares the whole day typed as dd/mm/yyyy; a text that is no
+    // date asks for one and changes nothing.
+    void dateSearch() {
+        GridEngine e(GridVariant::tvDbGrid());
+        e.setConnection(m_db.conn.get());
+        e.PageSize = 100;
+        e.setSql(hostSql("C1", "ORDER BY FECHA"));
+        e.LoadTvDBGrid();
+        const int fecha = int(e.CboFiltroCampo.indexOf("FECHA"));
+        QVERIFY(e.ColumnasFecha.contains("|0|"));
+        tv::msgbox::clearShown();
+        tv::msgbox::scriptAnswers({tv::vbOK});
+        e.BuscarTexto("31/02/2024", fecha);
+        QCOMPARE(tv::msgbox::shown().size(), 1);
+        QCOMPARE(tv::msgbox::shown().first().prompt, QString("Debe Ingresar un Formato de Fecha Válido."));
+        QCOMPARE(e.CantRegistros, 53);
+        const QStringList expected = m_db.column("SELECT ID FROM VE_CTACTE WHERE CUENTA = 'C1' AND FECHA >= '2024-01-03' "
+                                                 "AND FECHA < '2024-01-04' ORDER BY FECHA, ID");
+        e.BuscarTexto("3/1/2024", fecha);
+        QCOMPARE(e.CantRegistros, qint32(expected.size()));
+        QCOMPARE(gridtest::gridColumn(e, "ID"), expected);
+        QCOMPARE(e.MsFlexGrid->TextMatrix(1, 1), QString("03/01/2024"));
+        // A quote in the text is a quote, not the end of a literal.
+        e.Actualizar();
+        e.BuscarTexto("O'Brien", 0);
+        QCOMPARE(e.ultimoError(), 0);
+    }
+};
+
+TV_DB_TEST(TestGridPaging)
+#include "tst_gridpaging.moc"

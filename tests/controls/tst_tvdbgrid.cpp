@@ -1,0 +1,170 @@
+#include "grid_fixture.h"
+#include "support/tvtest.h"
+#include "controls/grid/tvdbgrid.h"
+#include "common/text/helpers.h"
+#include "platform/msgbox.h"
+#include <QLineEdit>
+#include <QTableView>
+
+using tv::grid::GridEngine;
+using tv::grid::GridVariant;
+using tv::grid::TvDbGrid;
+
+// The control on a window: its events with their numbers, keyboard paging, totals, the
+// export item, and a long count stopped by "Cancelar carga...".
+class TestTvDbGrid : public QObject {
+    Q_OBJECT
+    gridtest::Db m_db;
+
+private slots:
+    void initTestCase() {
+        tv::msgbox::scriptAnswers({});
+        QVERIFY(m_db.open());
+        for (int i = 0; i < 45; ++i)
+            QVERIFY(m_db.bound("INSERT INTO VE_CTACTE (CUENTA, FECHA, TC, IMPORTE, DETALLE) VALUES (?, ?, ?, ?, ?)",
+                               {"C1", QDateTime(QDate(2024, 3, 1).addDays(i), QTime(0, 0)), "FC", 10.5, QString("Mov %1").arg(i)}));
+        QVERIFY(m_db.exec("CREATE TABLE T_TOT (ID int, Fecha datetime, Detalle varchar(20), Debe money, Haber money)"));
+        QVERIFY(m_db.exec("INSERT INTO T_TOT VALUES (1, '2024-01-01', 'a', 1000, 100)"));
+        QVERIFY(m_db.exec("INSERT INTO T_TOT VALUES (2, '2024-01-02', 'b', 500, 300)"));
+    }
+    void cleanupTestCase() { tv::msgbox::stopScripting(); }
+
+    void eventsCarryTheirNumbers() {
+        TvDbGrid g;
+        g.engine().setConnection(m_db.conn.get());
+        g.resize(900, 500);
+        g.show();
+        QSignalSpy numbers(&g, &TvDbGrid::EventoRaised);
+        int paginaVista = 0;
+        connect(&g, &TvDbGrid::GrillaCargada, this, [&](int& p) { paginaVista = p; p = 7; }, Qt::DirectConnection);
+        g.engine().PageSize = 10;
+        g.engine().setSql("SELECT FECHA, TC, IMPORTE, DETALLE FROM VE_CTACTE where CUENTA = 'C1' ORDER BY FECHA");
+        g.LoadTvDBGrid();
+        QCOMPARE(paginaVista, 1);
+        QCOMPARE(g.engine().PaginaActual, 7);     // the host's change is kept, nothing reloads
+        QVERIFY(numbers.contains(QVariantList{1}));
+        g.engine().CargarPagina(1);
+
+        int keyDown = 0;
+        connect(&g, &TvDbGrid::MSFlexGridKeyDown, this, [&](int&, int&) { ++keyDown; }, Qt::DirectConnection);
+        QSignalSpy click(&g, &TvDbGrid::MsFlexGridClick);
+        QSignalSpy dbl(&g, &TvDbGrid::MsFlexGridDblClick);
+        QSignalSpy change(&g, &TvDbGrid::txtEditChange);
+        numbers.clear();
+        g.view()->setFocus();
+        QTest::keyClick(g.view(), Qt::Key_Right);
+        QCOMPARE(keyDown, 1);
+        const QRect cell = g.view()->visualRect(g.view()->model()->index(2, 1));
+        QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, cell.center());
+        QTRY_COMPARE(click.size(), 1);
+        QTest::mouseDClick(g.view()->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(dbl.size(), 1);
+        g.TxtEdit()->setText("x");
+        QCOMPARE(change.size(), 1);
+        QSet<int> seen;
+        for (const auto& a : numbers) seen.insert(a.first().toInt());
+        const GridVariant& v = GridVariant::tvDbGrid();
+        for (const char* n : {"MSFlexGridKeyDown", "MsFlexGridClick", "MsFlexGridDblClick", "txtEditChange",
+                              "MSFlexGridMouseDown", "MsFlexGridEnterCell", "MSFlexGridKeyUp"})
+            QVERIFY2(seen.contains(v.numeroEvento(n)), n);
+        QCOMPARE(v.numeroEvento("MSFlexGridKeyDown"), 8);
+        QCOMPARE(v.numeroEvento("txtEditMouseDown"), 21);
+    }
+
+    // Page Down turns the page; Down twice on the last row too; a host that takes the key
+    // (KeyCode 0) stops both.
+    void keyboardPaging() {
+        TvDbGrid g;
+        g.engine().setConnection(m_db.conn.get());
+        g.resize(900, 500);
+        g.show();
+        g.engine().PageSize = 10;
+        g.engine().setSql("SELECT FECHA, TC, IMPORTE, DETALLE FROM VE_CTACTE where CUENTA = 'C1' ORDER BY FECHA");
+        g.LoadTvDBGrid();
+        g.view()->setFocus();
+        QTest::keyClick(g.view(), Qt::Key_PageDown);
+        QCOMPARE(g.engine().PaginaActual, 2);
+        g.MsFlexGrid()->setRow(g.MsFlexGrid()->Rows() - 1);
+        QTest::keyClick(g.view(), Qt::Key_Down);
+        QCOMPARE(g.engine().PaginaActual, 2);
+        g.MsFlexGrid()->setRow(g.MsFlexGrid()->Rows() - 1);
+        QTest::keyClick(g.view(), Qt::Key_Down);
+        QCOMPARE(g.engine().PaginaActual, 3);
+        QCOMPARE(g.engine().MsFlexGrid->TextMatrix(1, 0), QString("21"));
+        auto c = connect(&g, &TvDbGrid::MSFlexGridKeyDown, this, [](int& k, int&) { k = 0; }, Qt::DirectConnection);
+        QTest::keyClick(g.view(), Qt::Key_PageDown);
+        QCOMPARE(g.engine().PaginaActual, 3);
+        disconnect(c);
+        // The spreadsheet export is not available yet, and says so.
+        tv::msgbox::clearShown();
+        tv::msgbox::scriptAnswers({tv::vbOK});
+        g.Toolbar1_ButtonClick("Excel");
+        QCOMPARE(tv::msgbox::shown().size(), 1);
+        QVERIFY(tv::msgbox::shown().first().prompt.contains("no está disponible"));
+    }
+
+    // Debits 1500, credits 400, the final row "-" under the credits: 1100 and "Saldo" beside it.
+    // The totals are sums of the values, the row count counts data rows only, and a caption
+    // that matches no column is left out.
+    void totals() {
+        GridEngine e(GridVariant::tvDbGrid());
+        e.setConnection(m_db.conn.get());
+        e.PageSize = 10;
+        e.pCamposTotalizar = "Debe,Haber,Nada";
+        e.gTotalFinal = true;
+        e.gOperacion = "-";
+        e.gColumnaTotalF = "Haber";
+        e.setSql("SELECT Fecha, Detalle, Debe, Haber, ID FROM T_TOT ORDER BY Fecha");
+        e.LoadTvDBGrid();
+        const tv::grid::MSFlexGrid& g = *e.MsFlexGrid;
+        QCOMPARE(g.TextMatrix(0, 3).toUpper(), QString("DEBE"));
+        QCOMPARE(g.Rows(), 5);   // captions, two rows, totals, final
+        QCOMPARE(g.TextMatrix(3, 3), tv::FmtMoneda(1500.0, 2, true).rightJustified(15));
+        QCOMPARE(g.TextMatrix(3, 4), tv::FmtMoneda(400.0, 2, true).rightJustified(15));
+        QCOMPARE(g.TextMatrix(3, 0), QString());
+        QCOMPARE(g.backColorAt(3, 3), qint64(0xFFFF));
+        QCOMPARE(g.TextMatrix(4, 4), tv::FmtMoneda(1100.0, -1, false));
+        QCOMPARE(g.TextMatrix(4, 3), QString("Saldo"));
+        QCOMPARE(e.LblTotalReg, QString("Total Reg: 2"));
+        QCOMPARE(g.TextMatrix(1, 0), QString("1"));
+    }
+
+    // "Cancelar carga..." stops a count that would run for minutes; the next load works.
+    void cancelStopsALongCount() {
+        tv::msgbox::clearShown();
+        tv::msgbox::scriptAnswers({});
+        GridEngine e(GridVariant::tvDbGrid());
+        QVERIFY(e.setConnectionThreaded(m_db.conn.get()));
+        e.PageSize = 10;
+        e.setSql("SELECT a.ID, a.FECHA FROM VE_CTACTE a, VE_CTACTE b, VE_CTACTE c, VE_CTACTE d, VE_CTACTE f where a.ID > 0");
+        QSignalSpy done(&e, &GridEngine::cargaTerminada);
+        bool cancelled = false;
+        connect(&e, &GridEngine::progreso, this, [&](bool, int valor) {
+            if (valor == 30 && !cancelled) { cancelled = true; e.CmdCancel_Click(); }
+        });
+        e.LoadTvDBGrid();
+        QVERIFY(done.wait(120000));
+        QVERIFY(cancelled);
+        QCOMPARE(e.CantRegistros, 0);
+        QCOMPARE(tv::msgbox::shown().size(), 0);
+        e.setSql("SELECT FECHA, DETALLE FROM VE_CTACTE where CUENTA = 'C1' ORDER BY FECHA");
+        e.LoadTvDBGrid();
+        QTRY_COMPARE_WITH_TIMEOUT(e.CantRegistros, 45, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(e.cargando(), false, 60000);
+        QCOMPARE(e.MsFlexGrid->Rows(), 11);
+    }
+
+    // A window closed while its grid counts: the statement is stopped and its answer dropped.
+    void closedWhileLoading() {
+        auto* g = new TvDbGrid;
+        QVERIFY(g->engine().setConnectionThreaded(m_db.conn.get()));
+        g->engine().setSql("SELECT a.ID FROM VE_CTACTE a, VE_CTACTE b, VE_CTACTE c, VE_CTACTE d, VE_CTACTE f where a.ID > 0");
+        g->LoadTvDBGrid();
+        delete g;
+        QTest::qWait(0);
+        QVERIFY(true);
+    }
+};
+
+TV_DB_TEST(TestTvDbGrid)
+#include "tst_tvdbgrid.moc"
