@@ -213,6 +213,7 @@ public:
             ++rs->rowCount;
         }
         if (rc != SQLITE_DONE) {
+            dialect::takeSqliteViewRows(m_db);   // rows a failed statement wrote through views are undone
             *err = sqliteError(m_db, rc);
             sqlite3_finalize(st);   // a failed statement is not worth keeping
             return nullptr;
@@ -235,7 +236,8 @@ public:
                 break;
             }
         }
-        rs->recordsAffected = ncol > 0 ? -1 : long(sqlite3_changes(m_db));
+        // a statement on a view counts the rows its triggers wrote
+        rs->recordsAffected = ncol > 0 ? -1 : long(sqlite3_changes(m_db)) + dialect::takeSqliteViewRows(m_db);
         const bool readOnly = sqlite3_stmt_readonly(st);
         cached.stmt = st;
         if (readOnly || params) m_cache.put(text, std::move(cached));
