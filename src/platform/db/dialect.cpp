@@ -210,6 +210,7 @@ private:
     QHash<int, QString> opText;      // + and - written otherwise (||, a date function's comma)
     QHash<int, QString> literalText; // literals written otherwise (dates read into ISO form)
     QSet<QString> selectAliases;     // names given with AS in the statement
+    QHash<QString, bool> batchColumns;   // "TABLE.COLUMN" of tables created in this batch -> NOT NULL
 
     int size() const { return int(t.size()); }
     bool word(int i, const char* w) const { return i >= 0 && i < size() && t[i].is(w); }
@@ -906,7 +907,12 @@ private:
 
     void emitRange(int a, int b, QString& out) {
         for (int i = a; i < b;) {
-            out += takePending(i);
+            const QString before = takePending(i);
+            if (!before.isEmpty()) {
+                // text that opens here goes after the blank that stood before the token
+                if (!t[i].ws.isEmpty() && !out.isEmpty() && !out.endsWith(u' ') && !before.startsWith(u' ')) out += u' ';
+                out += before;
+            }
             if (skip[i]) {
                 // a removed hint or owner keeps its blank so neighbours stay apart
                 if (!t[i].ws.isEmpty() && !out.endsWith(u' ')) out += u' ';
@@ -1824,8 +1830,12 @@ private:
                 for (const auto& r : args(k, closeOf(k))) {
                     QString item = sub(r.first, r.second).trimmed();
                     const bool desc = word(r.second - 1, "DESC");
-                    const auto it = colTypes ? colTypes->constFind(tableUp + u'.' + t[r.first].up) : ColumnTypes::const_iterator();
-                    const bool notNull = colTypes && it != colTypes->constEnd() && it->notNull;
+                    const QString key = tableUp + u'.' + t[r.first].up;
+                    bool notNull = batchColumns.value(key, false);
+                    if (colTypes && !batchColumns.contains(key)) {
+                        const auto it = colTypes->constFind(key);
+                        notNull = it != colTypes->constEnd() && it->notNull;
+                    }
                     if (!notNull) item += desc ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
                     items << item;
                 }
@@ -1840,6 +1850,7 @@ private:
         QString name;
         bool identity = false;
         bool primaryKey = false;
+        bool notNull = false;
     };
 
     // One column definition of CREATE TABLE or ALTER TABLE ADD, tokens [s, e).
@@ -1940,6 +1951,7 @@ private:
             ++k;   // ROWGUIDCOL, SPARSE, NOT FOR REPLICATION ...
         }
         Q_UNUSED(nullable);
+        c.notNull = notNull || c.primaryKey || c.identity;
 
         const bool isText = textTypeNames().contains(typeUp);
         const bool isDate = dateTypeNames().contains(typeUp);
@@ -2034,6 +2046,8 @@ private:
 
     QString createTable(int s, int e) {
         int k = s + 2;
+        while (k < e && skip[k]) ++k;
+        const QString tableUp = k < e ? t[k].up : QString();
         const QString name = tableName(k, e);
         if (!punctAt(k, u'(') || closeOf(k) < 0) return expressionText(s, e, false);
         const int o = k, c = closeOf(k);
@@ -2055,6 +2069,7 @@ private:
             }
             const ColumnOut col = columnDef(it.first, it.second, hasIdentity);
             if (col.identity) identityColumn = col.name;
+            batchColumns.insert(tableUp + u'.' + col.name.toUpper(), col.notNull);
             cols << col.text;
         }
         for (const auto& it : constraintItems) {

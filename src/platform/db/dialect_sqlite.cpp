@@ -518,7 +518,7 @@ QStringList sqliteViewTriggers(sqlite3* db, const QString& view) {
     const ViewShape shape = viewShape(def.first().first());
     if (!shape.simple) return {};
     const auto viewCols = rowsOf(db, "SELECT name FROM pragma_table_info(?1)", view);
-    const auto tableCols = rowsOf(db, "SELECT name, dflt_value, pk FROM sqlite_master m JOIN pragma_table_info(m.name) "
+    const auto tableCols = rowsOf(db, "SELECT p.name, p.dflt_value, p.pk FROM sqlite_master m JOIN pragma_table_info(m.name) p "
                                       "WHERE m.type = 'table' AND m.name = ?1 COLLATE NOCASE", shape.table);
     if (viewCols.isEmpty() || tableCols.isEmpty()) return {};
     // each view column and the table column behind it (empty: computed)
