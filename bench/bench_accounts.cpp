@@ -97,7 +97,8 @@ bool pgAdmin(const QString& pg, const QString& sql, bool* hasRow = nullptr) {
 
 // Connection text of the benchmark database on TV_BENCH_PG, generated when missing.
 QString postgresDatabase(const QString& pg) {
-    const QString name = QStringLiteral("tv_bench_%1").arg(g_accounts);
+    // "_n": indexes that keep NULL lowest; a database made before them is not reused
+    const QString name = QStringLiteral("tv_bench_n_%1").arg(g_accounts);
     auto text = [&](const QString& db) {
         return QStringLiteral("Provider=SQLOLEDB;Data Source=pg:%1:%2;Initial Catalog=%3;User ID=%4;")
             .arg(pgItem(pg, "host", "localhost"), pgItem(pg, "port", "5432"), db, pgItem(pg, "user", "postgres"));
@@ -169,6 +170,14 @@ bool prepareQueries(Target& t) {
         }
         std::fprintf(stderr, "%s %s\n  layer:  %s\n  native: %s\n", t.label.c_str(), q.name.c_str(),
                      qPrintable(q.sql), q.native.constData());
+        // PostgreSQL sorts NULL lowest only when told: the pages must still read the name index in
+        // its order rather than sort the accounts
+        if (c.backend() == Backend::PostgreSQL && q.name.rfind("page_", 0) == 0) {
+            QString plan;
+            for (auto p = c.executeNative("EXPLAIN " + native.first()); p && !p->eof(); p->moveNext())
+                plan += p->value(0).toString() + "\n";
+            std::fprintf(stderr, "  plan:   %s\n", plan.contains("Sort") ? "SORTS (index order does not match)" : "index order, no sort");
+        }
     }
     return true;
 }
