@@ -389,6 +389,10 @@ private slots:
                      "SELECT COUNT(*) FROM S" << "1";
         QTest::newRow("recursive common table expression")
             << "" << "WITH N (X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM N WHERE X < 5) SELECT SUM(X) FROM N" << "15";
+        QTest::newRow("common table expression feeding an UPDATE")
+            << "CREATE TABLE TV_CTU (A varchar(5) NULL, B int NULL)\n@@\nINSERT INTO TV_CTU (A, B) VALUES ('x', 1), ('y', 2)\n@@\n"
+               "WITH Dos AS (SELECT A FROM TV_CTU WHERE B = 2) UPDATE TV_CTU SET B = 20 WHERE A IN (SELECT A FROM Dos)"
+            << "SELECT A, B FROM TV_CTU ORDER BY A" << "x|1;y|20";
         QTest::newRow("nested block comments") << "" << "SELECT /* a /* b */ c */ COUNT(*) /**/ FROM TV_CLI" << "4";
 
         // TOP in writes, in one branch of a UNION, as a percentage

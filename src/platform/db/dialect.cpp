@@ -338,8 +338,8 @@ private:
     // Where the statement that starts at s ends.
     int statementEnd(int s, int limit) const {
         const QString first = t[s].up;
-        const bool isInsert = first == QLatin1String("INSERT");
-        const bool isUpdate = first == QLatin1String("UPDATE");
+        bool isInsert = first == QLatin1String("INSERT");
+        bool isUpdate = first == QLatin1String("UPDATE");
         const bool isAlter = first == QLatin1String("ALTER");
         bool cteBody = first == QLatin1String("WITH");   // WITH x AS (...) SELECT / INSERT ...
         bool seenSet = false, seenBody = false;
@@ -367,6 +367,8 @@ private:
                                     k.up == QLatin1String("UPDATE") || k.up == QLatin1String("DELETE"))) {
                         cont = true;
                         cteBody = false;
+                        isInsert = k.up == QLatin1String("INSERT");   // the statement the expressions feed
+                        isUpdate = k.up == QLatin1String("UPDATE");
                     } else if (k.up == QLatin1String("SELECT")) {
                         if (prev == QLatin1String("UNION") || prev == QLatin1String("ALL") ||
                             prev == QLatin1String("EXCEPT") || prev == QLatin1String("INTERSECT") ||
