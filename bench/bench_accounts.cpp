@@ -98,7 +98,8 @@ bool pgAdmin(const QString& pg, const QString& sql, bool* hasRow = nullptr) {
 
 // Connection text of the benchmark database on TV_BENCH_PG, generated when missing.
 QString postgresDatabase(const QString& pg) {
-    const QString name = QStringLiteral("tv_bench_%1").arg(g_accounts);
+    // "_n": indexes that keep NULL lowest; a database made before them is not reused
+    const QString name = QStringLiteral("tv_bench_n_%1").arg(g_accounts);
     auto text = [&](const QString& db) {
         using tv::db::conntext::item;
         return item("Provider", "SQLOLEDB") +
@@ -172,6 +173,14 @@ bool prepareQueries(Target& t) {
         }
         std::fprintf(stderr, "%s %s\n  layer:  %s\n  native: %s\n", t.label.c_str(), q.name.c_str(),
                      qPrintable(q.sql), q.native.constData());
+        // PostgreSQL sorts NULL lowest only when told: the pages must still read the name index in
+        // its order rather than sort the accounts
+        if (c.backend() == Backend::PostgreSQL && q.name.rfind("page_", 0) == 0) {
+            QString plan;
+            for (auto p = c.executeNative("EXPLAIN " + native.first()); p && !p->eof(); p->moveNext())
+                plan += p->value(0).toString() + "\n";
+            std::fprintf(stderr, "  plan:   %s\n", plan.contains("Sort") ? "SORTS (index order does not match)" : "index order, no sort");
+        }
     }
     return true;
 }

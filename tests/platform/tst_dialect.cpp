@@ -300,6 +300,120 @@ private slots:
             << "CREATE TABLE TV_T11 (ID int IDENTITY(1,1) NOT NULL, CODIGO varchar(5) NOT NULL PRIMARY KEY)\n@@\n"
                "INSERT INTO TV_T11 (CODIGO) VALUES ('b')\rINSERT INTO TV_T11 (CODIGO) VALUES ('a')"
             << "SELECT ID, CODIGO FROM TV_T11 ORDER BY ID" << "1|b;2|a";
+        // date literals: every form the server reads whatever its settings, and the day-month-year
+        // texts of the suite's logins, in comparisons, lists, ranges, inserts and updates
+        QTest::newRow("date = 'yyyymmdd'") << "" << "SELECT CODIGO FROM TV_CLI WHERE ALTA = '20240501'" << "   2";
+        QTest::newRow("date = 'yyyy-mm-ddThh:mm:ss.mmm'") << "" << "SELECT CODIGO FROM TV_CLI WHERE ALTA = '2023-12-31T23:59:59.000'" << "A1";
+        QTest::newRow("date range in dd/mm/yyyy")
+            << "" << "SELECT CODIGO FROM TV_CLI WHERE ALTA >= '01/05/2024' AND ALTA < '02/05/2024' ORDER BY CODIGO" << "   1;   2";
+        QTest::newRow("date = 'd/m/yyyy hh:mm'") << "" << "SELECT CODIGO FROM TV_CLI WHERE ALTA = '1/5/2024 10:30'" << "   1";
+        QTest::newRow("dd/mm/yyyy on the left, aliased column")
+            << "" << "SELECT C.CODIGO FROM TV_CLI C WHERE '31/12/2023 23:59:59' = C.ALTA" << "A1";
+        QTest::newRow("date BETWEEN dd/mm/yyyy") << "" << "SELECT COUNT(*) FROM TV_CLI WHERE ALTA BETWEEN '31/12/2023' AND '01/05/2024'" << "2";
+        QTest::newRow("date IN (dd/mm/yyyy, ...)")
+            << "" << "SELECT CODIGO FROM TV_CLI WHERE ALTA IN ('01/05/2024', '31/12/2023 23:59:59') ORDER BY CODIGO" << "   2;A1";
+        QTest::newRow("CONVERT(datetime, text, 101) reads month first")
+            << "" << "SELECT CODIGO FROM TV_CLI WHERE ALTA = CONVERT(datetime, '05/01/2024', 101)" << "   2";
+        QTest::newRow("INSERT and UPDATE with dd/mm/yyyy and yyyymmdd")
+            << "CREATE TABLE TV_D1 (ID int NOT NULL, F datetime NULL, T varchar(10) NULL)\n@@\n"
+               "INSERT INTO TV_D1 (ID, F, T) VALUES (1, '15/03/2024', '15/03/2024'), (2, '20240316', '20240316')\n@@\n"
+               "UPDATE TV_D1 SET F = '17/03/2024 08:05:09' WHERE ID = 2"
+            << "SELECT ID, F, DAY(F), MONTH(F), T FROM TV_D1 ORDER BY ID"
+            << "1|2024-03-15 00:00:00|15|3|15/03/2024;2|2024-03-17 08:05:09|17|3|20240316";
+
+        // + follows the server's type precedence, with columns looked up in the statement's tables
+        QTest::newRow("number column + text column adds") << "" << "SELECT ORDEN + CODIGO FROM TV_CLI WHERE CODIGO = '10'" << "14";
+        QTest::newRow("text column + number adds") << "" << "SELECT CODIGO + 1 FROM TV_CLI WHERE CODIGO = '   2'" << "3";
+        QTest::newRow("money + text column adds") << "" << "SELECT SALDO + TELEFONO FROM TV_CLI WHERE CODIGO = '10'" << "12395";
+        QTest::newRow("1 + '2' + '3' adds from the left") << "" << "SELECT 1 + '2' + '3'" << "6";
+        QTest::newRow("'1' + '2' + 3 joins, then adds") << "" << "SELECT '1' + '2' + 3" << "15";
+        QTest::newRow("same column names, other types in another table")
+            << "CREATE TABLE TV_NUM (CODIGO int NULL, NOMBRE int NULL)\n@@\nINSERT INTO TV_NUM (CODIGO, NOMBRE) VALUES (7, 5)"
+            << "SELECT N.CODIGO + N.NOMBRE, C.CODIGO + C.NOMBRE, (SELECT CODIGO + NOMBRE FROM TV_NUM) FROM TV_NUM N, TV_CLI C "
+               "WHERE C.CODIGO = 'A1'"
+            << "12|A1ana álvarez|12";
+        QTest::newRow("bare names in a table of the statement") << "" << "SELECT CODIGO + NOMBRE FROM TV_CLI WHERE CODIGO = '10'" << "10Ñandú SA";
+
+        // date + n, date - n: days
+        QTest::newRow("date + n") << "" << "SELECT CONVERT(NVARCHAR, ALTA + 1, 103) FROM TV_CLI WHERE CODIGO = 'A1'" << "01/01/2024";
+        QTest::newRow("n + date") << "" << "SELECT YEAR(1 + ALTA) FROM TV_CLI WHERE CODIGO = 'A1'" << "2024";
+        QTest::newRow("date - n in a condition")
+            << "" << "SELECT CODIGO FROM TV_CLI WHERE ALTA - 1 >= '2024-04-30' ORDER BY CODIGO" << "   1;   2";
+        QTest::newRow("GETDATE() - n") << "" << "SELECT COUNT(*) FROM TV_CLI WHERE ALTA < GETDATE() - 1" << "3";
+        QTest::newRow("date + a fraction of a day") << "" << "SELECT CONVERT(NVARCHAR, ALTA + 0.5, 120) FROM TV_CLI WHERE CODIGO = '   2'"
+                                                    << "2024-05-01 12:00:00";
+
+        // numbers read as text as the server writes them
+        QTest::newRow("CONVERT(NVARCHAR, money): two decimals") << "" << "SELECT CONVERT(NVARCHAR, SALDO) FROM TV_CLI WHERE CODIGO = '   1'" << "100.50";
+        QTest::newRow("CAST(decimal AS varchar): its scale")
+            << "" << "SELECT CAST(DESCUENTO AS varchar(20)), CAST(D.DESCUENTO AS varchar) FROM TV_CLI D WHERE CODIGO = '10'" << "0.00|0.00";
+        QTest::newRow("search over an amount as text")
+            << "" << "SELECT CODIGO FROM TV_CLI WHERE CONVERT(NVARCHAR, SALDO) LIKE '%.50' OR CONVERT(VARCHAR(10), DESCUENTO) = '2.00' ORDER BY CODIGO"
+            << "   1;A1";
+        QTest::newRow("money text rounds half away from zero")
+            << "" << "SELECT CONVERT(varchar, CAST(1.005 AS money)), CONVERT(varchar, CAST(-0.5 AS money)), CONVERT(varchar, 2.50)"
+            << "1.01|-0.50|2.50";
+        QTest::newRow("CONVERT(varchar, float): six digits")
+            << "CREATE TABLE TV_F (X float NULL)\n@@\nINSERT INTO TV_F (X) VALUES (100.5), (1234567), (0.00001)"
+            << "SELECT CONVERT(varchar, X) FROM TV_F ORDER BY X" << "1e-005;100.5;1.23457e+006";
+        QTest::newRow("CONVERT(NVARCHAR, x) without a length keeps the whole text")
+            << "" << "SELECT LEN(CONVERT(NVARCHAR, REPLICATE('a', 40) + 'fin')), CONVERT(NVARCHAR(4), NOMBRE) FROM TV_CLI WHERE CODIGO = '10'"
+            << "43|Ñand";
+
+        // accents
+        QTest::newRow("COLLATE Latin1_General_CI_AI ignores accents and case")
+            << "" << "SELECT CODIGO FROM TV_CLI WHERE NOMBRE COLLATE Latin1_General_CI_AI = 'jose perez' OR "
+                     "NOMBRE COLLATE Latin1_General_CI_AI = 'NANDU SA' ORDER BY CODIGO" << "   1;10";
+
+        // NULL sorts lowest
+        QTest::newRow("NULL first going up") << "" << "SELECT CODIGO FROM TV_CLI ORDER BY DESCUENTO, CODIGO" << "   2;10;   1;A1";
+        QTest::newRow("NULL last going down") << "" << "SELECT CODIGO FROM TV_CLI ORDER BY CALLE DESC" << "10;   1;   2;A1";
+        QTest::newRow("NULL first in TOP 1") << "" << "SELECT TOP 1 CODIGO FROM TV_CLI ORDER BY SALDO" << "A1";
+        QTest::newRow("NULL order in a window")
+            << "" << "SELECT CODIGO, ROW_NUMBER() OVER (ORDER BY ALTA DESC) FROM TV_CLI ORDER BY 2" << "   1|1;   2|2;A1|3;10|4";
+
+        // texts that differ only in trailing blanks are one value
+        QTest::newRow("DISTINCT, GROUP BY, UNION ignore trailing blanks")
+            << "CREATE TABLE TV_TB (A varchar(10) NULL)\n@@\nINSERT INTO TV_TB (A) VALUES ('x'), ('x  '), ('X'), ('y ')"
+            << "SELECT (SELECT COUNT(*) FROM (SELECT DISTINCT A FROM TV_TB) D), (SELECT COUNT(*) FROM (SELECT A FROM TV_TB "
+               "GROUP BY A) G), (SELECT COUNT(*) FROM (SELECT A FROM TV_TB UNION SELECT 'y' UNION SELECT 'x   ') U)"
+            << "2|2|2";
+        QTest::newRow("GROUP BY counts") << "" << "SELECT COUNT(*) FROM TV_TB GROUP BY A ORDER BY 1" << "1;3";
+
+        // common table expressions, comments
+        QTest::newRow("common table expression, names in any case")
+            << "" << "WITH [Deudores] AS (SELECT CODIGO, SALDO FROM TV_CLI WHERE SALDO > 0) SELECT d.CODIGO AS Cuenta FROM deudores d "
+                     "ORDER BY D.SALDO" << "10;   1";
+        QTest::newRow("common table expression with columns")
+            << "" << "WITH C (Cuenta, Importe) AS (SELECT CODIGO, SALDO FROM TV_CLI), S AS (SELECT * FROM C WHERE Importe IS NULL) "
+                     "SELECT COUNT(*) FROM S" << "1";
+        QTest::newRow("recursive common table expression")
+            << "" << "WITH N (X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM N WHERE X < 5) SELECT SUM(X) FROM N" << "15";
+        QTest::newRow("common table expression feeding an UPDATE")
+            << "CREATE TABLE TV_CTU (A varchar(5) NULL, B int NULL)\n@@\nINSERT INTO TV_CTU (A, B) VALUES ('x', 1), ('y', 2)\n@@\n"
+               "WITH Dos AS (SELECT A FROM TV_CTU WHERE B = 2) UPDATE TV_CTU SET B = 20 WHERE A IN (SELECT A FROM Dos)"
+            << "SELECT A, B FROM TV_CTU ORDER BY A" << "x|1;y|20";
+        QTest::newRow("nested block comments") << "" << "SELECT /* a /* b */ c */ COUNT(*) /**/ FROM TV_CLI" << "4";
+
+        // TOP in writes, in one branch of a UNION, as a percentage
+        QTest::newRow("DELETE TOP (n)")
+            << "CREATE TABLE TV_TOPD (A int NULL)\n@@\nINSERT INTO TV_TOPD (A) VALUES (1), (1), (1), (2)\n@@\n"
+               "DELETE TOP (2) FROM TV_TOPD WHERE A = 1"
+            << "SELECT A FROM TV_TOPD ORDER BY A" << "1;2";
+        QTest::newRow("UPDATE TOP (n)")
+            << "CREATE TABLE TV_TOPU (A int NULL)\n@@\nINSERT INTO TV_TOPU (A) VALUES (1), (1), (1)\n@@\n"
+               "UPDATE TOP (2) TV_TOPU SET A = 9 WHERE A = 1"
+            << "SELECT A FROM TV_TOPU ORDER BY A" << "1;9;9";
+        QTest::newRow("TOP in the first branch of a UNION")
+            << "" << "SELECT TOP 1 CODIGO FROM TV_SUC WHERE CODIGO = '   1' UNION ALL SELECT CODIGO FROM TV_CLI WHERE ORDEN > 2 ORDER BY 1"
+            << "   1;   1;10";
+        QTest::newRow("TOP in the last branch of a UNION")
+            << "" << "SELECT CODIGO FROM TV_CLI WHERE ORDEN > 2 UNION ALL SELECT TOP 1 CODIGO FROM TV_SUC WHERE CODIGO = '   1' ORDER BY 1"
+            << "   1;   1;10";
+        QTest::newRow("TOP n PERCENT rounds up") << "" << "SELECT TOP 30 PERCENT CODIGO FROM TV_CLI ORDER BY CODIGO" << "   1;   2";
+        QTest::newRow("TOP 50 PERCENT in a subquery")
+            << "" << "SELECT COUNT(*) FROM (SELECT TOP 50 PERCENT * FROM TV_CLI WHERE ACTIVO = 1 ORDER BY CODIGO) A" << "2";
+
         QTest::newRow("text key unique ignoring case")
             << "CREATE TABLE TV_T12 (CODIGO varchar(5) NOT NULL PRIMARY KEY)\n@@\nINSERT INTO TV_T12 VALUES ('abc')\n@@\n"
                "INSERT INTO TV_T12 VALUES ('ABC ')"
@@ -334,6 +448,60 @@ private slots:
         QCOMPARE(rs->value("razón SOCIAL").toString(), QStringLiteral("Ñandú SA"));
     }
 
+    // A simple view (one table, plain columns) takes INSERT, UPDATE and DELETE as on the server,
+    // whichever way it was created; a statement on it counts the rows it wrote.
+    void writesThroughViews() {
+        QVERIFY2(cn.exec("CREATE TABLE TV_VW (ID int IDENTITY(1,1) NOT NULL, CODIGO varchar(5) NOT NULL PRIMARY KEY, "
+                         "NOMBRE varchar(20) NULL, ACTIVO bit NOT NULL DEFAULT 1)\r\nGO\r\n"
+                         "CREATE VIEW V_TVVW AS SELECT CODIGO, NOMBRE AS DESCRIPCION, UPPER(NOMBRE) AS MAYUS FROM dbo.TV_VW\r\nGO\r\n"
+                         "IF OBJECT_ID('V_TVVW2') IS NULL EXEC('CREATE VIEW V_TVVW2 AS SELECT * FROM TV_VW WHERE ACTIVO = 1')"),
+                 qPrintable(firstError(cn)));
+        const struct { const char* sql; long rows; } writes[] = {
+            {"INSERT INTO V_TVVW (CODIGO, DESCRIPCION) VALUES ('a', 'uno')", 1},
+            {"INSERT V_TVVW2 (CODIGO, NOMBRE, ACTIVO) VALUES ('b', 'dos', 0)", 1},
+            {"INSERT INTO V_TVVW2 (CODIGO, NOMBRE) VALUES ('c', 'tres')", 1},
+            {"UPDATE V_TVVW SET DESCRIPCION = DESCRIPCION + '!' WHERE CODIGO <> 'c'", 2},
+            {"DELETE FROM V_TVVW2 WHERE CODIGO = 'c'", 1},
+            {"DELETE V_TVVW2 WHERE CODIGO = 'b'", 0},   // not seen through the view
+        };
+        for (const auto& w : writes) {
+            long n = -1;
+            QVERIFY2(cn.exec(w.sql, &n), qPrintable(QString(w.sql) + ": " + firstError(cn)));
+            QCOMPARE(n, w.rows);
+        }
+        auto rs = cn.execute("SELECT ID, CODIGO, NOMBRE, ACTIVO FROM TV_VW ORDER BY CODIGO");
+        QCOMPARE(rowsText(rs.get()), QStringLiteral("1|a|uno!|1;2|b|dos!|0"));
+        // a computed column cannot be written
+        QVERIFY(!cn.exec("UPDATE V_TVVW SET MAYUS = 'X' WHERE CODIGO = 'a'"));
+        rs = cn.execute("SELECT MAYUS FROM V_TVVW WHERE CODIGO = 'a'");
+        QCOMPARE(rowsText(rs.get()), QStringLiteral("UNO!"));
+    }
+
+    // PostgreSQL: sorts that keep NULL lowest still read the index, through a view too.
+    void nullOrderReadsIndex() {
+        if (cn.backend() != Backend::PostgreSQL) QSKIP("SQLite sorts NULL lowest by itself");
+        QVERIFY2(cn.exec("CREATE TABLE TV_IX (CODIGO varchar(10) NOT NULL PRIMARY KEY, NOMBRE varchar(30) NULL)\nGO\n"
+                         "CREATE INDEX IX_TV_IX_NOMBRE ON TV_IX (NOMBRE, CODIGO)\nGO\n"
+                         "CREATE VIEW VT_IX AS SELECT I.CODIGO, I.NOMBRE AS RAZON FROM TV_IX I LEFT JOIN TV_SUC S ON S.CODIGO = I.CODIGO "
+                         "AND S.SUCURSAL = '   1'"),
+                 qPrintable(firstError(cn)));
+        cn.executeNative("SET enable_seqscan = off");
+        for (const char* sql : {"SELECT TOP 10 CODIGO FROM TV_IX ORDER BY NOMBRE, CODIGO",
+                                "SELECT TOP 10 CODIGO FROM TV_IX ORDER BY NOMBRE DESC, CODIGO DESC",
+                                "SELECT TOP 10 CODIGO FROM TV_IX ORDER BY CODIGO",
+                                "SELECT TOP 10 CODIGO, RAZON FROM VT_IX ORDER BY RAZON, CODIGO"}) {
+            const QString native = cn.rewrite(sql).value(0);
+            auto rs = cn.executeNative("EXPLAIN " + native);
+            QString plan;
+            while (rs && !rs->eof()) {
+                plan += rs->value(0).toString() + "\n";
+                rs->moveNext();
+            }
+            QVERIFY2(!plan.isEmpty() && !plan.contains("Sort"), qPrintable(native + "\n" + plan));
+        }
+        cn.executeNative("RESET enable_seqscan");
+    }
+
     // A text longer than its column fails with the server's truncation error.
     void tooLongTextIsTruncationError() {
         QVERIFY(!cn.exec("INSERT INTO TV_CFG (CLAVE, VALOR) VALUES ('0123456789012345678901234567890', 'x')"));
@@ -360,6 +528,7 @@ private slots:
         QTest::newRow("GO lines") << "SELECT 1\r\nGO\r\nSELECT 2\nGO 2\nSELECT 3" << "E E E";
         QTest::newRow("GO inside a literal") << "SELECT 'a\nGO\nb'\nGO" << "E";
         QTest::newRow("a column named GOTO is not GO") << "SELECT GOTO FROM T\r\nGO\r\n" << "E";
+        QTest::newRow("nested block comment") << "SELECT 1 /* a /* b */ SELECT 2 */ SELECT 3" << "E E";
         QTest::newRow("INSERT ... SELECT is one statement") << "INSERT INTO T (A) SELECT B FROM U UNION SELECT C FROM V" << "E";
         QTest::newRow("UPDATE ... SET, then SET NOCOUNT") << "UPDATE T SET A = 1 SET NOCOUNT ON" << "E";
         QTest::newRow("IF ... ELSE") << "IF EXISTS (SELECT 1 FROM T) UPDATE T SET A = 1 ELSE INSERT INTO T VALUES (1)" << "I(E|E)";

@@ -78,6 +78,17 @@ private slots:
         rs = c.execute("SELECT Cuit FROM V_TA_UNIDADNEGOCIO");
         QVERIFY(!rs->eof());
         QVERIFY(validCuit(rs->value(0).toString()));
+        // the schema's simple views take writes, as on the server
+        long written = -1;
+        QVERIFY2(c.exec("INSERT INTO V_TA_UNIDADNEGOCIO (codigo, Descripcion, InicioActividades) "
+                        "VALUES ('ZZ', 'Sucursal nueva', '01/02/2024')", &written),
+                 qPrintable(c.errors().isEmpty() ? QString() : c.errors().first().description));
+        QCOMPARE(written, 1L);
+        QVERIFY(c.exec("UPDATE V_TA_UNIDADNEGOCIO SET Descripcion = 'Sucursal norte' WHERE codigo = 'zz'", &written));
+        QCOMPARE(written, 1L);
+        QCOMPARE(count("SELECT COUNT(*) FROM TA_UNIDADNEGOCIO WHERE Descripcion = 'Sucursal norte' AND MONTH(InicioActividades) = 2"), 1);
+        QVERIFY(c.exec("DELETE V_TA_UNIDADNEGOCIO WHERE codigo = 'ZZ'", &written));
+        QCOMPARE(written, 1L);
 
         // names fit the card's name box
         QCOMPARE(count("SELECT COUNT(*) FROM MA_CUENTAS WHERE LEN(DESCRIPCION) > 30"), 0);

@@ -393,9 +393,9 @@ QList<GridEngine::Termino> GridEngine::terminosOrden() const {
 }
 
 // The rows after (v1, v2, ...) in the order of the terms (before them when reverso): a NULL
-// sorts where the backend puts it (SQLite first, PostgreSQL last, in ascending order).
+// sorts lowest on every backend, as on the suite's server (first ascending, last descending).
 QString GridEngine::predicadoDespues(const QList<Termino>& t, const QVariantList& v, bool reverso, QVariantList& params) const {
-    const bool nullsPrimeroAsc = m_runner->backend() != tv::db::Backend::PostgreSQL;
+    const bool nullsPrimeroAsc = true;
     QStringList casos;
     QVariantList casosParams;
     for (int i = 0; i < t.size(); ++i) {

@@ -206,30 +206,30 @@ QStringList Connection::rewrite(const QString& sql) {
     return out;
 }
 
-const QHash<QString, int>& Connection::columnTypes() {
+const dialect::ColumnTypes& Connection::columnTypes() {
     if (m_columnTypesLoaded || !isOpen()) return m_columnTypes;
     m_columnTypes.clear();
     std::unique_ptr<ResultSet> rs;
     Error err;
-    if (backend() == Backend::SQLite) {
-        rs = m_driver->run("SELECT p.name, p.type FROM sqlite_master m JOIN pragma_table_info(m.name) p "
-                           "WHERE m.type IN ('table','view') AND m.name NOT LIKE 'sqlite%'", nullptr, &err);
-        if (rs) for (qsizetype r = 0; r < rs->rowCount; ++r) {
-            const QVariantList row = rs->row(r);
-            m_columnTypes.insert(row.at(0).toString().toUpper(), adTypeFromDeclared(row.at(1).toString()));
-        }
-    } else {
-        rs = m_driver->run("SELECT a.attname, format_type(a.atttypid, a.atttypmod) FROM pg_attribute a "
-                           "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
-                           "WHERE n.nspname = current_schema() AND c.relkind IN ('r','v','m') AND a.attnum > 0 "
-                           "AND NOT a.attisdropped", nullptr, &err);
-        if (rs) for (qsizetype r = 0; r < rs->rowCount; ++r) {
-            const QVariantList row = rs->row(r);
-            QString t = row.at(1).toString();
-            if (t == "character") t = "VARCHAR";   // bpchar without length: our text columns
-            m_columnTypes.insert(row.at(0).toString().toUpper(), adTypeFromDeclared(t));
-        }
+    // table, column, declared type, NOT NULL; then each view's SELECT
+    const bool sqlite = backend() == Backend::SQLite;
+    rs = m_driver->run(sqlite ? "SELECT m.name, p.name, p.type, p.\"notnull\" FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+                                "WHERE m.type IN ('table','view') AND m.name NOT LIKE 'sqlite%'"
+                              : "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull FROM pg_attribute a "
+                                "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                "WHERE n.nspname = current_schema() AND c.relkind IN ('r','v','m') AND a.attnum > 0 "
+                                "AND NOT a.attisdropped", nullptr, &err);
+    if (rs) for (qsizetype r = 0; r < rs->rowCount; ++r) {
+        const QVariantList row = rs->row(r);
+        m_columnTypes.insert(row.at(0).toString().toUpper() + '.' + row.at(1).toString().toUpper(),
+                             dialect::columnTypeFromDeclared(row.at(2).toString(), row.at(3).toInt() != 0 || row.at(3).toBool()));
     }
+    rs = m_driver->run(sqlite ? "SELECT name, sql FROM sqlite_master WHERE type = 'view'"
+                              : "SELECT c.relname, pg_get_viewdef(c.oid) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                "WHERE n.nspname = current_schema() AND c.relkind = 'v'", nullptr, &err);
+    QHash<QString, QString> views;
+    if (rs) for (qsizetype r = 0; r < rs->rowCount; ++r) views.insert(rs->at(r, 0).toString().toUpper(), rs->at(r, 1).toString());
+    dialect::resolveViewColumns(m_columnTypes, views);
     m_columnTypesLoaded = true;
     return m_columnTypes;
 }
@@ -308,6 +308,10 @@ std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewrite
                     invalidateSchemaCache();
                     m_rewrites->items.clear();
                 }
+                // SQLite: a simple view takes writes as on the server, through its triggers
+                if (!s.view.isEmpty() && backend() == Backend::SQLite)
+                    for (const QString& trigger : dialect::sqliteViewTriggers(static_cast<sqlite3*>(nativeHandle()), s.view))
+                        if (!runStatement(trigger, nullptr)) { failed = true; return; }
                 if (rs->recordsAffected >= 0) affected = rs->recordsAffected;
                 if (rs->hasRows && !result) result = std::move(rs);
                 break;

@@ -2,6 +2,7 @@
 // Our stand-in for the ADO connection: one session on SQLite (a file) or PostgreSQL (a server).
 // Statements arrive in SQL Server's dialect and are rewritten for the backend before they run.
 // Nothing here throws: a failing call returns false / a closed recordset and fills errors().
+#include "platform/db/dialect.h"
 #include "platform/db/errors.h"
 #include "platform/db/types.h"
 #include <QString>
@@ -110,9 +111,9 @@ public:
     QStringList tables(bool includeViews = true);
     QList<ColumnInfo> columns(const QString& table);
     bool tableExists(const QString& table);
-    // Column name (upper case) -> ADO type, over every table: what the rewriter uses to tell
-    // text concatenation from addition. Reloaded after DDL.
-    const QHash<QString, int>& columnTypes();
+    // "TABLE.COLUMN" (upper case) -> type, over every table and view: what the rewriter uses to
+    // tell texts from numbers and dates. Reloaded after DDL.
+    const dialect::ColumnTypes& columnTypes();
 
     // The rewritten form of a batch for this connection's backend (for diagnostics and tools).
     QStringList rewrite(const QString& sql);
@@ -138,7 +139,7 @@ private:
     int m_transLevel = 0;
     std::atomic<bool> m_cancel{false};
     bool m_columnTypesLoaded = false;
-    QHash<QString, int> m_columnTypes;
+    dialect::ColumnTypes m_columnTypes;
     QHash<QString, QList<ColumnInfo>> m_columnCache;
 };
 

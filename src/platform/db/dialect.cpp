@@ -13,7 +13,11 @@
 // the outer select list) keep their case there, so captions read as written.
 #include "platform/db/dialect.h"
 #include "platform/db/dialect_tokens.h"
+#include "platform/db/driver.h"
+#include <QDate>
+#include <QRegularExpression>
 #include <QSet>
+#include <utility>
 
 namespace tv::db::dialect {
 
@@ -108,6 +112,44 @@ const QSet<QString>& dateTypeNames() {
     return k;
 }
 
+// A date literal in a form the server reads whatever its settings ('yyyymmdd', 'yyyy-mm-dd',
+// 'yyyy-mm-ddThh:mm:ss[.mmm]') or in the day-month-year form of the suite's logins
+// ('dd/mm/yyyy [hh:mm[:ss]]'; month first when asked), written as ISO 'yyyy-mm-dd[ hh:mm:ss[.mmm]]'.
+// Empty when the text is none of them or not a real date.
+QString isoDateLiteral(const QString& text, bool monthFirst) {
+    static const QRegularExpression re(QStringLiteral(
+        "^\\s*(?:(\\d{4})(\\d{2})(\\d{2})|(\\d{4})-(\\d{1,2})-(\\d{1,2})|(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{4}|\\d{2}))"
+        "(?:(?:\\s+|T)(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d{1,3})\\d*)?)?\\s*([AaPp][Mm])?)?\\s*$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch()) return QString();
+    int y, mo, d;
+    if (!m.captured(1).isEmpty()) { y = m.captured(1).toInt(); mo = m.captured(2).toInt(); d = m.captured(3).toInt(); }
+    else if (!m.captured(4).isEmpty()) { y = m.captured(4).toInt(); mo = m.captured(5).toInt(); d = m.captured(6).toInt(); }
+    else {
+        d = m.captured(7).toInt();
+        mo = m.captured(8).toInt();
+        if (monthFirst) std::swap(d, mo);
+        y = m.captured(9).toInt();
+        if (m.captured(9).size() == 2) y += y < 50 ? 2000 : 1900;   // the server's two-digit year cutoff
+    }
+    const QDate date(y, mo, d);
+    if (!date.isValid()) return QString();
+    QString out = date.toString(QStringLiteral("yyyy-MM-dd"));
+    if (m.captured(10).isEmpty()) return out;
+    int h = m.captured(10).toInt();
+    const int mi = m.captured(11).toInt(), se = m.captured(12).toInt();
+    const QString ampm = m.captured(14).toUpper();
+    if (!ampm.isEmpty()) {
+        if (h < 1 || h > 12) return QString();
+        if (ampm == QLatin1String("AM") && h == 12) h = 0;
+        else if (ampm == QLatin1String("PM") && h < 12) h += 12;
+    }
+    if (h > 23 || mi > 59 || se > 59) return QString();
+    out += QStringLiteral(" %1:%2:%3").arg(h, 2, 10, QChar(u'0')).arg(mi, 2, 10, QChar(u'0')).arg(se, 2, 10, QChar(u'0'));
+    if (!m.captured(13).isEmpty()) out += u'.' + m.captured(13).leftJustified(3, u'0');
+    return out;
+}
+
 QString pgIdent(const QString& name) {
     QString n = name.toUpper();
     n.replace(u'"', QLatin1String("\"\""));
@@ -122,7 +164,7 @@ QString sqliteQuoted(const QString& name) {
 // ------------------------------------------------------------------------------------------
 class Rewriter {
 public:
-    Rewriter(const QList<Token>& toks, Backend b, const QHash<QString, int>* types)
+    Rewriter(const QList<Token>& toks, Backend b, const ColumnTypes* types)
         : t(toks), be(b), pg(b == Backend::PostgreSQL), colTypes(types) {
         const int n = int(t.size());
         match.fill(-1, n);
@@ -155,7 +197,7 @@ private:
     const QList<Token> t;
     Backend be;
     bool pg;
-    const QHash<QString, int>* colTypes;
+    const ColumnTypes* colTypes;
     QList<int> match;
     QList<bool> skip;
     QHash<int, QString> pending;     // text to write before token i (LIMIT, ESCAPE)
@@ -163,6 +205,12 @@ private:
     QHash<int, bool> keepAlias;      // PostgreSQL: aliases of the outer select list
     QHash<QString, QString> aliasSpelling;
     int orderByFrom = -1;            // outer ORDER BY of a query statement
+    QStringList scopeTables;         // the tables the statement names (upper case)
+    QHash<QString, QString> aliasTable;   // alias -> table
+    QHash<int, QString> opText;      // + and - written otherwise (||, a date function's comma)
+    QHash<int, QString> literalText; // literals written otherwise (dates read into ISO form)
+    QSet<QString> selectAliases;     // names given with AS in the statement
+    QHash<QString, bool> batchColumns;   // "TABLE.COLUMN" of tables created in this batch -> NOT NULL
 
     int size() const { return int(t.size()); }
     bool word(int i, const char* w) const { return i >= 0 && i < size() && t[i].is(w); }
@@ -281,14 +329,17 @@ private:
         const int s = i;
         i = e;
         if (w.is("SET") || w.is("USE") || w.is("PRINT") || w.is("DECLARE") || w.is("SAVE")) return out;   // session switches
-        return statement(s, e);
+        prepare(s, e);
+        out = statement(s, e);
+        finish(s, e);
+        return out;
     }
 
     // Where the statement that starts at s ends.
     int statementEnd(int s, int limit) const {
         const QString first = t[s].up;
-        const bool isInsert = first == QLatin1String("INSERT");
-        const bool isUpdate = first == QLatin1String("UPDATE");
+        bool isInsert = first == QLatin1String("INSERT");
+        bool isUpdate = first == QLatin1String("UPDATE");
         const bool isAlter = first == QLatin1String("ALTER");
         bool cteBody = first == QLatin1String("WITH");   // WITH x AS (...) SELECT / INSERT ...
         bool seenSet = false, seenBody = false;
@@ -316,6 +367,8 @@ private:
                                     k.up == QLatin1String("UPDATE") || k.up == QLatin1String("DELETE"))) {
                         cont = true;
                         cteBody = false;
+                        isInsert = k.up == QLatin1String("INSERT");   // the statement the expressions feed
+                        isUpdate = k.up == QLatin1String("UPDATE");
                     } else if (k.up == QLatin1String("SELECT")) {
                         if (prev == QLatin1String("UNION") || prev == QLatin1String("ALL") ||
                             prev == QLatin1String("EXCEPT") || prev == QLatin1String("INTERSECT") ||
@@ -350,7 +403,11 @@ private:
         if (word(i, "EXISTS") && punctAt(i + 1, u'(') && closeOf(i + 1) > 0) {
             const int a = i + 2, e = closeOf(i + 1);
             s.sql = catalogTest(a, e);
-            if (s.sql.isEmpty()) s.sql = expressionText(a, e, true);
+            if (s.sql.isEmpty()) {
+                prepare(a, e);
+                s.sql = expressionText(a, e, true);
+                finish(a, e);
+            }
             i = e + 1;
         } else if (word(i, "OBJECT_ID") && punctAt(i + 1, u'(') && closeOf(i + 1) > 0) {
             const int e = closeOf(i + 1);
@@ -371,7 +428,9 @@ private:
                 if (t[e].kind == Tk::Word && startWords().contains(t[e].up)) break;
                 ++e;
             }
+            prepare(i, e);
             s.sql = QStringLiteral("SELECT 1 WHERE ") + expressionText(i, e, false).trimmed();
+            finish(i, e);
             i = e;
         }
         s.negate = negate;
@@ -440,6 +499,220 @@ private:
             .arg(lit, kinds);
     }
 
+    // ------------------------------------------------------------------------------- prepare
+    // What a statement needs known before it is written: its tables, the writing of + and -, the
+    // date literals to read, the NULL order of its sort keys.
+    void prepare(int s, int e) {
+        noteTables(s, e);
+        selectAliases.clear();
+        for (int k = s; k + 1 < e; ++k)
+            if (t[k].is("AS") && (t[k + 1].kind == Tk::Word || t[k + 1].kind == Tk::Quoted)) selectAliases.insert(t[k + 1].up);
+        planChains(s, e);
+        noteDateLiterals(s, e);
+        noteSelectLiterals(s, e);
+        if (pg) noteOrderBy(s, e);
+    }
+    // Forgets what was planned for a statement that has been written.
+    void finish(int s, int e) {
+        for (int k = s; k <= e; ++k) pending.remove(k);
+    }
+
+    void noteTables(int a, int e) {
+        scopeTables.clear();
+        aliasTable.clear();
+        auto name = [&](int j) {
+            return j < e && (t[j].kind == Tk::Quoted || (t[j].kind == Tk::Word && !keywords().contains(t[j].up)));
+        };
+        for (int k = a; k < e; ++k) {
+            const bool from = t[k].is("FROM");
+            if (!(from || t[k].is("JOIN") || t[k].is("UPDATE") || t[k].is("INTO") || t[k].is("DELETE"))) continue;
+            int j = k + 1;
+            while (true) {
+                while (j < e && skip[j]) ++j;
+                if (word(j, "TOP")) {   // DELETE TOP (n) T, UPDATE TOP (n) T
+                    ++j;
+                    j = punctAt(j, u'(') && closeOf(j) > 0 ? closeOf(j) + 1 : j + 1;
+                    if (word(j, "PERCENT")) ++j;
+                }
+                if (!name(j)) break;
+                const QString table = t[j].up;
+                if (!scopeTables.contains(table)) scopeTables << table;
+                ++j;
+                while (j < e && skip[j]) ++j;
+                if (word(j, "AS")) ++j;
+                if (name(j) && !punctAt(j + 1, u'(')) {
+                    aliasTable.insert(t[j].up, table);
+                    ++j;
+                }
+                while (j < e && skip[j]) ++j;
+                if (from && punctAt(j, u',')) { ++j; continue; }
+                break;
+            }
+        }
+    }
+
+    // The call whose argument list holds token i directly: the name's index, or -1.
+    int enclosingCall(int i) const {
+        for (int j = i - 1; j >= 0; --j) {
+            if (t[j].punct(u')') && match[j] >= 0) { j = match[j]; continue; }
+            if (t[j].punct(u'(')) return (j > 0 && t[j - 1].kind == Tk::Word) ? j - 1 : -1;
+        }
+        return -1;
+    }
+    bool dateOperandEndingAt(int p) const {
+        if (p < 0) return false;
+        const int s0 = atomStart(p);
+        return s0 >= 0 && atomType(s0, p + 1) == Ty::Date;
+    }
+    // The order of day and month a date literal at i is read in: 0 not a date, 1 day first (the
+    // suite's logins), 2 month first (CONVERT styles 1, 10, 101, 110).
+    int dateContext(int i) const {
+        if (i >= 2 && isComparison(t[i - 1]) && dateOperandEndingAt(i - 2)) return 1;
+        if (i + 2 < size() && isComparison(t[i + 1]) && atomType(i + 2, atomEnd(i + 2)) == Ty::Date) return 1;
+        int b = -1;
+        if (word(i - 1, "BETWEEN")) b = i - 1;
+        else if (word(i - 1, "AND") && word(i - 3, "BETWEEN")) b = i - 3;
+        if (b >= 1) {
+            int p = b - 1;
+            if (word(p, "NOT")) --p;
+            if (dateOperandEndingAt(p)) return 1;
+        }
+        int j = i - 1;
+        while (j >= 0 && (t[j].kind == Tk::String || t[j].punct(u','))) --j;
+        if (punctAt(j, u'(') && word(j - 1, "IN")) {
+            int p = j - 2;
+            if (word(p, "NOT")) --p;
+            if (dateOperandEndingAt(p)) return 1;
+        }
+        // CONVERT(datetime, '...'[, style]), CAST('...' AS datetime), DATEADD / DATEDIFF arguments
+        if (!(punctAt(i - 1, u',') || punctAt(i - 1, u'(')) || !(punctAt(i + 1, u',') || punctAt(i + 1, u')') || word(i + 1, "AS")))
+            return 0;
+        const int f = enclosingCall(i);
+        if (f < 0) return 0;
+        if (t[f].is("CONVERT") && f + 2 < size() && dateTypeNames().contains(t[f + 2].up) && punctAt(i - 1, u',')) {
+            if (punctAt(i + 1, u',') && i + 2 < size() && t[i + 2].kind == Tk::Number) {
+                const int style = t[i + 2].text.toInt();
+                if (style == 1 || style == 10 || style == 101 || style == 110) return 2;
+            }
+            return 1;
+        }
+        if (t[f].is("CAST") && word(i + 1, "AS") && i + 2 < size() && dateTypeNames().contains(t[i + 2].up)) return 1;
+        if (t[f].is("DATEADD") || t[f].is("DATEDIFF")) {
+            const auto a = args(f + 1, closeOf(f + 1));
+            for (int n = 1; n < a.size(); ++n)
+                if (a[n].first == i && a[n].second == i + 1) return (t[f].is("DATEADD") && n == 1) ? 0 : 1;
+        }
+        return 0;
+    }
+    void noteDateLiterals(int s, int e) {
+        auto normalize = [&](int i, bool monthFirst) {
+            const QString iso = isoDateLiteral(literalContent(t[i].text), monthFirst);
+            if (!iso.isEmpty()) literalText[i] = quoteLiteral(iso);
+        };
+        for (int i = s; i < e; ++i)
+            if (t[i].kind == Tk::String)
+                if (const int c = dateContext(i)) normalize(i, c == 2);
+        // INSERT INTO T (columns) VALUES (...), (...)
+        if (!word(s, "INSERT") || !colTypes) return;
+        int k = s + 1;
+        if (word(k, "INTO")) ++k;
+        while (k < e && skip[k]) ++k;
+        if (k >= e) return;
+        const QString table = t[k].up;
+        ++k;
+        if (!punctAt(k, u'(') || closeOf(k) < 0) return;
+        QList<bool> dates;
+        for (const auto& r : args(k, closeOf(k))) {
+            const auto it = r.second - r.first == 1 ? colTypes->constFind(table + u'.' + t[r.first].up) : colTypes->constEnd();
+            dates << (it != colTypes->constEnd() && isDateAdType(it->adType));
+        }
+        k = closeOf(k) + 1;
+        if (!word(k, "VALUES")) return;
+        ++k;
+        while (punctAt(k, u'(') && closeOf(k) > 0) {
+            const auto a = args(k, closeOf(k));
+            for (int n = 0; n < a.size() && n < dates.size(); ++n)
+                if (dates[n] && a[n].second - a[n].first == 1 && t[a[n].first].kind == Tk::String) normalize(a[n].first, false);
+            k = closeOf(k) + 1;
+            if (!punctAt(k, u',')) break;
+            ++k;
+        }
+    }
+
+    // SQLite: a text written as a column of a UNION branch or a DISTINCT list compares as the
+    // columns do (case and trailing blanks ignored).
+    void noteSelectLiterals(int a, int e) {
+        if (pg) return;
+        for (int k = a; k < e; ++k) {
+            if (!t[k].is("SELECT")) continue;
+            int j = k + 1;
+            bool wanted = word(j, "DISTINCT") || (k > 0 && (t[k - 1].is("UNION") || t[k - 1].is("ALL") ||
+                                                            t[k - 1].is("EXCEPT") || t[k - 1].is("INTERSECT")));
+            for (int q = k + 1; q < e && !wanted; ++q) {
+                if (t[q].punct(u'(') && closeOf(q) > 0) { q = closeOf(q); continue; }
+                if (t[q].punct(u')') || t[q].punct(u';')) break;
+                if (t[q].is("UNION") || t[q].is("EXCEPT") || t[q].is("INTERSECT")) wanted = true;
+            }
+            if (!wanted) continue;
+            if (word(j, "DISTINCT") || word(j, "ALL")) ++j;
+            if (word(j, "TOP")) {
+                ++j;
+                j = punctAt(j, u'(') && closeOf(j) > 0 ? closeOf(j) + 1 : j + 1;
+                if (word(j, "PERCENT")) ++j;
+            }
+            int itemStart = j;
+            for (; j <= e; ++j) {
+                const bool last = j == e || t[j].punct(u')') || t[j].punct(u';') || t[j].is("FROM") || t[j].is("INTO") ||
+                                  t[j].is("WHERE") || t[j].is("UNION") || t[j].is("ORDER") || t[j].is("GROUP") ||
+                                  t[j].is("EXCEPT") || t[j].is("INTERSECT");
+                if (!last && t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+                if (last || t[j].punct(u',')) {
+                    int f = j;
+                    if (f - itemStart >= 2 && (t[f - 1].kind == Tk::Word || t[f - 1].kind == Tk::Quoted)) {
+                        f -= 1;
+                        if (word(f - 1, "AS")) f -= 1;
+                    }
+                    if (f - itemStart == 1 && t[itemStart].kind == Tk::String && !literalText.contains(itemStart))
+                        literalText[itemStart] = t[itemStart].text + QStringLiteral(" COLLATE TVCI");
+                    itemStart = j + 1;
+                    if (last) break;
+                }
+            }
+        }
+    }
+
+    // PostgreSQL: NULL sorts lowest, as on the server: first going up, last going down. A column
+    // declared NOT NULL needs nothing, so that the sort can still follow its index.
+    void noteOrderBy(int a, int e) {
+        for (int k = a; k + 1 < e; ++k) {
+            if (!(t[k].is("ORDER") && word(k + 1, "BY"))) continue;
+            int j = k + 2, itemStart = j;
+            auto endItem = [&](int f) {
+                if (f <= itemStart) return;
+                int last = f - 1;
+                bool desc = false;
+                if (word(last, "DESC")) { desc = true; --last; }
+                else if (word(last, "ASC")) --last;
+                if (nameLast(itemStart, last + 1) == last && !selectAliases.contains(t[last].up)) {
+                    const ColumnType* c = columnAt(last);
+                    if (c && c->notNull) return;
+                }
+                addPending(f, desc ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST"));
+            };
+            for (; j < e; ++j) {
+                if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+                if (t[j].punct(u')') || t[j].punct(u';') || t[j].kind == Tk::Go || t[j].is("OFFSET") || t[j].is("FOR") ||
+                    t[j].is("OPTION"))
+                    break;
+                if (t[j].punct(u',')) {
+                    endItem(j);
+                    itemStart = j + 1;
+                }
+            }
+            endItem(j);
+        }
+    }
+
     // ------------------------------------------------------------------------------ statements
     QList<Step> statement(int s, int e) {
         QList<Step> out;
@@ -453,7 +726,15 @@ private:
         if (first == QLatin1String("CREATE")) {
             int k = s + 1;
             if (word(k, "TABLE")) { exec(createTable(s, e), true); return out; }
-            if (word(k, "VIEW")) { exec(createView(s, e), true); return out; }
+            if (word(k, "VIEW")) {
+                exec(createView(s, e), true);
+                if (!out.isEmpty() && !pg) {
+                    int n = k + 1;
+                    while (n < e && skip[n]) ++n;
+                    if (n < e) out.last().view = t[n].text;
+                }
+                return out;
+            }
             bool unique = false;
             if (word(k, "UNIQUE")) { unique = true; ++k; }
             if (word(k, "CLUSTERED") || word(k, "NONCLUSTERED")) ++k;
@@ -484,6 +765,14 @@ private:
                     : QStringLiteral("DELETE FROM ") + table, false);
             return out;
         }
+        if ((first == QLatin1String("DELETE") || first == QLatin1String("UPDATE")) && word(s + 1, "TOP")) {
+            exec(writeTop(s, e), false);
+            return out;
+        }
+        if (first == QLatin1String("WITH") && pg && recursiveCte(s, e)) {
+            exec(QStringLiteral("WITH RECURSIVE") + expressionText(s + 1, e, true), false);
+            return out;
+        }
         if (first == QLatin1String("DELETE") && !word(s + 1, "FROM")) {
             exec(QStringLiteral("DELETE FROM") + expressionText(s + 1, e, false), false);
             return out;
@@ -492,8 +781,56 @@ private:
             exec(QStringLiteral("INSERT INTO") + expressionText(s + 1, e, false), false);
             return out;
         }
-        exec(expressionText(s, e, first == QLatin1String("SELECT")), false);
+        exec(expressionText(s, e, first == QLatin1String("SELECT") || first == QLatin1String("WITH")), false);
         return out;
+    }
+
+    // DELETE TOP (n) [FROM] T [WHERE ...] and UPDATE TOP (n) T SET ... [WHERE ...]: the rows are
+    // picked by the backend's row identity.
+    QString writeTop(int s, int e) {
+        const bool del = t[s].is("DELETE");
+        int k = s + 2;
+        QString count;
+        if (punctAt(k, u'(') && closeOf(k) > 0) {
+            count = sub(k + 1, closeOf(k)).trimmed();
+            k = closeOf(k) + 1;
+        } else if (k < e) {
+            count = t[k].text;
+            ++k;
+        }
+        if (word(k, "PERCENT")) ++k;   // not written by the program: taken as a row count
+        if (del && word(k, "FROM")) ++k;
+        const QString table = tableName(k, e);
+        const QString rid = pg ? QStringLiteral("ctid") : QStringLiteral("rowid");
+        if (del)
+            return QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %2 FROM %1%3 LIMIT %4)")
+                .arg(table, rid, sub(k, e), count);
+        int where = -1;
+        for (int j = k; j < e; ++j) {
+            if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+            if (t[j].is("WHERE")) { where = j; break; }
+        }
+        const QString set = sub(k, where >= 0 ? where : e);
+        const QString cond = where >= 0 ? sub(where, e) : QString();
+        return QStringLiteral("UPDATE %1%2 WHERE %3 IN (SELECT %3 FROM %1%4 LIMIT %5)").arg(table, set, rid, cond, count);
+    }
+
+    // WITH x AS (... FROM x ...): PostgreSQL must be told that a common table expression reads itself.
+    bool recursiveCte(int s, int e) const {
+        int j = s + 1;
+        while (j < e && (t[j].kind == Tk::Word || t[j].kind == Tk::Quoted)) {
+            const QString name = t[j].up;
+            int k = j + 1;
+            if (punctAt(k, u'(') && closeOf(k) > 0) k = closeOf(k) + 1;
+            if (!word(k, "AS") || !punctAt(k + 1, u'(') || closeOf(k + 1) < 0) return false;
+            const int c = closeOf(k + 1);
+            for (int q = k + 2; q < c; ++q)
+                if ((t[q].kind == Tk::Word || t[q].kind == Tk::Quoted) && t[q].up == name && !punctAt(q + 1, u'.')) return true;
+            j = c + 1;
+            if (!punctAt(j, u',')) break;
+            ++j;
+        }
+        return false;
     }
 
     // The text of [a, e) rewritten. query: the range is a query whose result names matter.
@@ -513,6 +850,18 @@ private:
 
     // PostgreSQL: result names of the outer select list keep the case they are written in.
     void noteAliases(int a, int e) {
+        if (word(a, "WITH")) {   // the main query after the common table expressions
+            int j = a + 1;
+            while (j < e && (t[j].kind == Tk::Word || t[j].kind == Tk::Quoted)) {
+                int k = j + 1;
+                if (punctAt(k, u'(') && closeOf(k) > 0) k = closeOf(k) + 1;
+                if (!word(k, "AS") || closeOf(k + 1) < 0) return;
+                j = closeOf(k + 1) + 1;
+                if (!punctAt(j, u',')) break;
+                ++j;
+            }
+            a = j;
+        }
         if (!word(a, "SELECT")) return;
         int k = a + 1;
         for (; k < e; ++k) {
@@ -560,7 +909,12 @@ private:
 
     void emitRange(int a, int b, QString& out) {
         for (int i = a; i < b;) {
-            out += takePending(i);
+            const QString before = takePending(i);
+            if (!before.isEmpty()) {
+                // text that opens here goes after the blank that stood before the token
+                if (!t[i].ws.isEmpty() && !out.isEmpty() && !out.endsWith(u' ') && !before.startsWith(u' ')) out += u' ';
+                out += before;
+            }
             if (skip[i]) {
                 // a removed hint or owner keeps its blank so neighbours stay apart
                 if (!t[i].ws.isEmpty() && !out.endsWith(u' ')) out += u' ';
@@ -575,7 +929,11 @@ private:
     int emitOne(int i, int b, QString& out) {
         const Token& k = t[i];
         switch (k.kind) {
-        case Tk::String:
+        case Tk::String: {
+            auto lit = literalText.constFind(i);
+            out += k.ws + (lit != literalText.constEnd() ? lit.value() : k.text);
+            return i + 1;
+        }
         case Tk::Number:
             out += k.ws + k.text;
             return i + 1;
@@ -587,7 +945,7 @@ private:
             out += k.ws + k.text;
             return i + 1;
         case Tk::Punct:
-            if (k.punct(u'+') && isConcat(i)) { out += k.ws + QStringLiteral("||"); return i + 1; }
+            if (auto op = opText.constFind(i); op != opText.constEnd()) { out += k.ws + op.value(); return i + 1; }
             out += k.ws + k.text;
             return i + 1;
         case Tk::Quoted:
@@ -608,8 +966,10 @@ private:
             // the others ignore case
             const QString name = i + 1 < size() ? t[i + 1].up : QString();
             const bool exact = name.contains(QLatin1String("_BIN")) || name.contains(QLatin1String("_CS"));
-            out += k.ws + (exact ? (pg ? QStringLiteral("COLLATE \"C\"") : QStringLiteral("COLLATE BINARY"))
-                                 : (pg ? QStringLiteral("COLLATE tvci") : QStringLiteral("COLLATE TVCI")));
+            const bool noAccents = !exact && name.contains(QLatin1String("_AI"));
+            out += k.ws + (exact       ? (pg ? QStringLiteral("COLLATE \"C\"") : QStringLiteral("COLLATE BINARY"))
+                           : noAccents ? (pg ? QStringLiteral("COLLATE tvciai") : QStringLiteral("COLLATE TVCIAI"))
+                                       : (pg ? QStringLiteral("COLLATE tvci") : QStringLiteral("COLLATE TVCI")));
             return i + 2;
         }
         if (u == QLatin1String("CURRENT_TIMESTAMP")) { out += k.ws + now(); return i + 1; }
@@ -631,7 +991,7 @@ private:
         if (!pg) {
             // SQL Server reads a text column compared with a number as a number ("   1" = 1)
             const int e = atomEnd(i);
-            if (e > i && isTextAtom(i, e) && comparedWithNumber(i, e)) {
+            if (e > i && atomType(i, e) == Ty::Text && comparedWithNumber(i, e)) {
                 out += k.ws + QStringLiteral("CAST(") + identAt(i);
                 for (int j = i + 1; j < e; ++j) out += t[j].ws + (t[j].kind == Tk::Punct ? t[j].text : identAt(j));
                 out += QStringLiteral(" AS NUMERIC)");
@@ -674,6 +1034,9 @@ private:
             if (tableContext.contains(t[i - 1].up)) return false;
         }
         if (i > 0 && t[i - 1].punct(u'.')) return false;
+        // WITH name (columns) AS (...): a common table expression, not a call
+        const int c = closeOf(i + 1);
+        if (c > 0 && word(c + 1, "AS") && punctAt(c + 2, u'(')) return false;
         return !keywords().contains(t[i].up);
     }
 
@@ -700,15 +1063,17 @@ private:
         return pg ? QStringLiteral("(CAST(SESSION_USER AS text) COLLATE tvci)") : QStringLiteral("tv_system_user()");
     }
 
-    // SELECT [DISTINCT] TOP n [PERCENT] ... -> SELECT [DISTINCT] ... LIMIT n
+    // SELECT [DISTINCT] TOP n [PERCENT] ... -> SELECT [DISTINCT] ... LIMIT n. In a branch of a
+    // UNION the branch becomes a derived table, so the limit stays with it.
     int emitSelect(int i, int b, QString& out) {
-        out += t[i].ws + t[i].text;
+        QString head = t[i].ws + t[i].text;
         int k = i + 1;
+        const bool distinct = word(k, "DISTINCT");
         if (word(k, "DISTINCT") || word(k, "ALL")) {
-            out += t[k].ws + t[k].text;
+            head += t[k].ws + t[k].text;
             ++k;
         }
-        if (!word(k, "TOP")) return k;
+        if (!word(k, "TOP")) { out += head; return k; }
         int n = k + 1;
         QString count;
         if (punctAt(n, u'(') && closeOf(n) > 0) {
@@ -721,8 +1086,40 @@ private:
         bool percent = false;
         if (word(n, "PERCENT")) { percent = true; ++n; }
         if (word(n, "WITH") && word(n + 1, "TIES")) n += 2;
-        // TOP 100 PERCENT (views) keeps every row; a smaller percentage is not written by the program
-        if (!percent) addPending(scopeEnd(i, b), QStringLiteral(" LIMIT ") + count);
+
+        const int end = scopeEnd(i, b);
+        const bool laterBranch = i > 0 && (t[i - 1].is("UNION") || t[i - 1].is("ALL") || t[i - 1].is("EXCEPT") ||
+                                           t[i - 1].is("INTERSECT"));
+        int branchEnd = -1, orderAt = -1;
+        for (int j = n; j < end; ++j) {
+            if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+            if (t[j].is("UNION") || t[j].is("EXCEPT") || t[j].is("INTERSECT")) { branchEnd = j; break; }
+            if (t[j].is("ORDER") && word(j + 1, "BY")) {
+                orderAt = j;
+                if (laterBranch) { branchEnd = j; break; }   // the ORDER BY of the whole UNION
+            }
+        }
+        if (laterBranch && branchEnd < 0) branchEnd = end;
+        const int queryEnd = branchEnd >= 0 ? branchEnd : (orderAt >= 0 ? orderAt : end);
+
+        QString limit;
+        if (!percent) limit = QStringLiteral(" LIMIT ") + count;
+        else if (count != QLatin1String("100")) {
+            // n PERCENT of the rows the query gives, rounded up as the server does
+            const QString counted = QStringLiteral("SELECT ") + (distinct ? QStringLiteral("DISTINCT ") : QString()) +
+                                    sourceText(n, queryEnd);
+            Rewriter inner(tokenize(counted), be, colTypes);
+            const QList<Step> steps = inner.batch();
+            const QString q = steps.isEmpty() ? QStringLiteral("SELECT 1") : steps.first().sql;
+            limit = QStringLiteral(" LIMIT (SELECT (COUNT(*) * (%1) + 99) / 100 FROM (%2) AS tv_percent)").arg(count, q);
+        }
+        if (branchEnd >= 0 && !limit.isEmpty()) {
+            out += t[i].ws + QStringLiteral("SELECT * FROM (") + head.trimmed();
+            addPending(branchEnd, limit + QStringLiteral(") AS tv_top "));
+        } else {
+            out += head;
+            if (!limit.isEmpty()) addPending(end, limit);
+        }
         if (n < size() && t[n].ws.isEmpty()) out += u' ';
         return n;
     }
@@ -747,6 +1144,21 @@ private:
         else out += t[i].ws + QStringLiteral("LIMIT ") + (fetch.isEmpty() ? QStringLiteral("-1") : fetch) +
                     QStringLiteral(" OFFSET ") + offset;
         return k;
+    }
+
+    // The text of tokens [a, b) as SQL Server text again (for a query written twice).
+    QString sourceText(int a, int b) const {
+        QString out;
+        for (int k = a; k < b && k < size(); ++k) {
+            const Token& x = t[k];
+            out += x.ws;
+            if (x.kind == Tk::Quoted) {
+                QString n = x.text;
+                n.replace(u']', QLatin1String("]]"));
+                out += u'[' + n + u']';
+            } else out += x.text;
+        }
+        return out;
     }
 
     // The end of the query that SELECT at s opens: its closing parenthesis or the statement's end.
@@ -876,114 +1288,292 @@ private:
         return s;
     }
 
-    bool isConcat(int p) const {
-        // unary plus is not an operator between two operands
-        if (p == 0) return false;
-        const Token& prev = t[p - 1];
-        if (prev.kind == Tk::Punct && !prev.punct(u')')) return false;
-        if (prev.kind == Tk::Word && keywords().contains(prev.up) && prev.up != QLatin1String("END") &&
-            prev.up != QLatin1String("NULL"))
-            return false;
-        // the chain of operands joined by +
-        int q = p;
-        while (true) {
-            const int s = atomStart(q - 1);
-            if (s < 0) break;
-            if (isTextAtom(s, q)) return true;
-            if (s >= 2 && t[s - 1].punct(u'+')) { q = s - 1; continue; }
-            break;
+    // ---------------------------------------------------------------------------------- types
+    // What an expression holds, as far as the rewriter can tell from the schema and the text.
+    enum class Ty { Unknown, Null, Text, Number, Date };
+
+    static Ty tyOfColumn(const ColumnType& c) {
+        if (isTextAdType(c.adType)) return Ty::Text;
+        if (isDateAdType(c.adType)) return Ty::Date;
+        switch (c.adType) {
+        case adtype::SmallInt: case adtype::Integer: case adtype::Single: case adtype::Double: case adtype::Currency:
+        case adtype::Decimal: case adtype::Numeric: case adtype::Boolean: case adtype::TinyInt:
+        case adtype::UnsignedTinyInt: case adtype::BigInt:
+            return Ty::Number;
+        default: return Ty::Unknown;
         }
-        q = p;
-        while (q + 1 < size()) {
-            const int e = atomEnd(q + 1);
-            if (isTextAtom(q + 1, e)) return true;
-            if (e < size() && t[e].punct(u'+')) { q = e; continue; }
-            break;
-        }
-        return false;
+    }
+    static Ty tyOfTypeName(const QString& up) {
+        if (textTypeNames().contains(up)) return Ty::Text;
+        if (dateTypeNames().contains(up)) return Ty::Date;
+        static const QSet<QString> numbers = {
+            QStringLiteral("INT"), QStringLiteral("INTEGER"), QStringLiteral("SMALLINT"), QStringLiteral("TINYINT"),
+            QStringLiteral("BIGINT"), QStringLiteral("BIT"), QStringLiteral("DECIMAL"), QStringLiteral("NUMERIC"),
+            QStringLiteral("MONEY"), QStringLiteral("SMALLMONEY"), QStringLiteral("FLOAT"), QStringLiteral("REAL")};
+        return numbers.contains(up) ? Ty::Number : Ty::Unknown;
     }
 
-    bool isTextAtom(int s, int e) const {
-        if (s < 0 || s >= e) return false;
-        const Token& k = t[s];
-        if (k.kind == Tk::String) return true;
-        if (k.kind == Tk::Number || k.kind == Tk::Var) return false;
-        if (k.punct(u'-') || k.punct(u'+')) return false;
-        if (k.punct(u'(')) {
-            if (word(s + 1, "SELECT")) return false;
-            return isTextExpr(s + 1, e - 1);
+    // The column named by the name that ends at token last ([alias.]column), looked up in the
+    // tables of the statement: its alias's table first, then every table the statement names.
+    const ColumnType* columnAt(int last) const {
+        if (!colTypes || last < 0 || last >= size()) return nullptr;
+        const Token& k = t[last];
+        if (k.kind != Tk::Word && k.kind != Tk::Quoted) return nullptr;
+        if (k.kind == Tk::Word && keywords().contains(k.up)) return nullptr;
+        if (last >= 2 && punctAt(last - 1, u'.') && (t[last - 2].kind == Tk::Word || t[last - 2].kind == Tk::Quoted)) {
+            const QString q = t[last - 2].up;
+            auto it = colTypes->constFind(aliasTable.value(q, q) + u'.' + k.up);
+            if (it != colTypes->constEnd()) return &it.value();
         }
+        for (const QString& table : scopeTables) {
+            auto it = colTypes->constFind(table + u'.' + k.up);
+            if (it != colTypes->constEnd()) return &it.value();
+        }
+        return nullptr;
+    }
+    // The last token of the name atom [s, e) (a.b.c -> c), or -1 when the atom is not a name.
+    int nameLast(int s, int e) const {
+        if (s < 0 || s >= e || (t[s].kind != Tk::Word && t[s].kind != Tk::Quoted)) return -1;
+        int last = s;
+        while (punctAt(last + 1, u'.') && last + 2 < e) last += 2;
+        return last;
+    }
+
+    Ty atomType(int s, int e) const {
+        if (s < 0 || s >= e || s >= size()) return Ty::Unknown;
+        const Token& k = t[s];
+        switch (k.kind) {
+        case Tk::String: return Ty::Text;
+        case Tk::Number: return Ty::Number;
+        case Tk::Var: case Tk::Go: return Ty::Unknown;
+        default: break;
+        }
+        if (k.punct(u'-') || k.punct(u'+')) return atomType(s + 1, e) == Ty::Unknown ? Ty::Unknown : Ty::Number;
+        if (k.punct(u'(')) {
+            if (word(s + 1, "SELECT")) return Ty::Unknown;
+            return exprType(s + 1, e - 1);
+        }
+        if (k.kind == Tk::Punct) return Ty::Unknown;
+        if (k.is("NULL")) return Ty::Null;
         if (k.is("CASE")) {
+            Ty found = Ty::Unknown;
             for (int j = s + 1; j < e; ++j) {
                 if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+                if (t[j].is("CASE")) { j = atomEnd(j) - 1; continue; }
                 if (t[j].is("THEN") || t[j].is("ELSE")) {
-                    int f = j + 1;
-                    int g = f;
+                    int g = j + 1;
                     while (g < e && !t[g].is("WHEN") && !t[g].is("ELSE") && !t[g].is("END")) {
                         if (t[g].punct(u'(') && closeOf(g) > 0) g = closeOf(g);
+                        else if (t[g].is("CASE")) g = atomEnd(g) - 1;
                         ++g;
                     }
-                    if (isTextExpr(f, g)) return true;
+                    const Ty b = exprType(j + 1, g);
+                    if (b == Ty::Text) return Ty::Text;
+                    if (b != Ty::Unknown && b != Ty::Null) found = b;
+                    j = g - 1;
                 }
             }
-            return false;
+            return found;
         }
-        if (k.kind == Tk::Word && punctAt(s + 1, u'(') && closeOf(s + 1) > 0 && isCall(s)) {
-            const QString& f = k.up;
-            static const QSet<QString> textFns = {
-                QStringLiteral("LTRIM"), QStringLiteral("RTRIM"), QStringLiteral("UPPER"), QStringLiteral("LOWER"),
-                QStringLiteral("SUBSTRING"), QStringLiteral("LEFT"), QStringLiteral("RIGHT"), QStringLiteral("REPLACE"),
-                QStringLiteral("REPLICATE"), QStringLiteral("SPACE"), QStringLiteral("CHAR"), QStringLiteral("NCHAR"),
-                QStringLiteral("STR"), QStringLiteral("TRIM"), QStringLiteral("REVERSE"), QStringLiteral("NEWID"),
-                QStringLiteral("SUSER_SNAME"), QStringLiteral("USER_NAME"), QStringLiteral("CONCAT")};
-            if (textFns.contains(f)) return true;
-            const int o = s + 1, c = closeOf(s + 1);
-            if (f == QLatin1String("CONVERT")) return o + 1 < c && textTypeNames().contains(t[o + 1].up);
-            if (f == QLatin1String("CAST")) {
-                for (int j = o + 1; j < c; ++j) {
-                    if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
-                    if (t[j].is("AS")) return j + 1 < c && textTypeNames().contains(t[j + 1].up);
-                }
-                return false;
-            }
-            if (f == QLatin1String("ISNULL") || f == QLatin1String("COALESCE") || f == QLatin1String("NULLIF") ||
-                f == QLatin1String("MAX") || f == QLatin1String("MIN")) {
-                for (const auto& r : args(o, c))
-                    if (isTextExpr(r.first, r.second)) return true;
-            }
-            return false;
-        }
-        if (k.kind == Tk::Word || k.kind == Tk::Quoted) {
-            if (k.kind == Tk::Word && keywords().contains(k.up)) return false;
-            int last = s;
-            while (punctAt(last + 1, u'.') && last + 2 < e) last += 2;
-            if (!colTypes) return false;
-            auto it = colTypes->constFind(t[last].up);
-            return it != colTypes->constEnd() && isTextAdType(it.value());
-        }
-        return false;
+        if (k.is("SYSTEM_USER") || k.is("SESSION_USER") || (k.is("USER") && !punctAt(s + 1, u'('))) return Ty::Text;
+        if (k.is("CURRENT_TIMESTAMP")) return Ty::Date;
+        if (k.kind == Tk::Word && punctAt(s + 1, u'(') && closeOf(s + 1) > 0 && isCall(s)) return callType(s);
+        const int last = nameLast(s, e);
+        if (last < 0) return Ty::Unknown;
+        const ColumnType* c = columnAt(last);
+        return c ? tyOfColumn(*c) : Ty::Unknown;
     }
-    bool isTextExpr(int a, int b) const {
-        for (int j = a; j < b;) {
-            const Token& k = t[j];
-            if (k.kind == Tk::Punct && !k.punct(u'(')) { ++j; continue; }
-            if (k.kind == Tk::Word && keywords().contains(k.up) && !k.is("CASE")) { ++j; continue; }
-            const int e = atomEnd(j);
-            if (isTextAtom(j, e)) return true;
-            j = qMax(e, j + 1);
+
+    Ty callType(int s) const {
+        const QString& f = t[s].up;
+        static const QSet<QString> textFns = {
+            QStringLiteral("LTRIM"), QStringLiteral("RTRIM"), QStringLiteral("UPPER"), QStringLiteral("LOWER"),
+            QStringLiteral("SUBSTRING"), QStringLiteral("LEFT"), QStringLiteral("RIGHT"), QStringLiteral("REPLACE"),
+            QStringLiteral("REPLICATE"), QStringLiteral("SPACE"), QStringLiteral("CHAR"), QStringLiteral("NCHAR"),
+            QStringLiteral("STR"), QStringLiteral("TRIM"), QStringLiteral("REVERSE"), QStringLiteral("NEWID"),
+            QStringLiteral("SUSER_SNAME"), QStringLiteral("SUSER_NAME"), QStringLiteral("USER_NAME"), QStringLiteral("CONCAT")};
+        static const QSet<QString> numberFns = {
+            QStringLiteral("LEN"), QStringLiteral("DATALENGTH"), QStringLiteral("CHARINDEX"), QStringLiteral("COUNT"),
+            QStringLiteral("SUM"), QStringLiteral("AVG"), QStringLiteral("ROUND"), QStringLiteral("ABS"), QStringLiteral("FLOOR"),
+            QStringLiteral("CEILING"), QStringLiteral("YEAR"), QStringLiteral("MONTH"), QStringLiteral("DAY"),
+            QStringLiteral("DATEDIFF"), QStringLiteral("ASCII"), QStringLiteral("UNICODE"), QStringLiteral("POWER"),
+            QStringLiteral("SQRT"), QStringLiteral("SIGN"), QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"),
+            QStringLiteral("DENSE_RANK"), QStringLiteral("SCOPE_IDENTITY"), QStringLiteral("IDENT_CURRENT")};
+        static const QSet<QString> dateFns = {QStringLiteral("GETDATE"), QStringLiteral("SYSDATETIME"),
+                                              QStringLiteral("GETUTCDATE"), QStringLiteral("DATEADD")};
+        if (textFns.contains(f)) return Ty::Text;
+        if (numberFns.contains(f)) return Ty::Number;
+        if (dateFns.contains(f)) return Ty::Date;
+        const int o = s + 1, c = closeOf(s + 1);
+        if (f == QLatin1String("CONVERT")) return o + 1 < c ? tyOfTypeName(t[o + 1].up) : Ty::Unknown;
+        if (f == QLatin1String("CAST")) {
+            for (int j = o + 1; j < c; ++j) {
+                if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+                if (t[j].is("AS")) return j + 1 < c ? tyOfTypeName(t[j + 1].up) : Ty::Unknown;
+            }
+            return Ty::Unknown;
         }
-        return false;
+        if (f == QLatin1String("ISNULL") || f == QLatin1String("COALESCE") || f == QLatin1String("NULLIF") ||
+            f == QLatin1String("MAX") || f == QLatin1String("MIN")) {
+            Ty found = Ty::Unknown;
+            for (const auto& r : args(o, c)) {
+                const Ty a = exprType(r.first, r.second);
+                if (a == Ty::Text) return a;
+                if (a != Ty::Unknown && a != Ty::Null && found == Ty::Unknown) found = a;
+            }
+            return found;
+        }
+        return Ty::Unknown;
     }
-    bool isDateExpr(int a, int b) const {
-        if (!colTypes || a >= b) return false;
-        if (b - a == 1 || (b - a >= 3 && punctAt(b - 2, u'.'))) {
-            const Token& k = t[b - 1];
-            if (k.kind != Tk::Word && k.kind != Tk::Quoted) return false;
-            auto it = colTypes->constFind(k.up);
-            return it != colTypes->constEnd() && isDateAdType(it.value());
+
+    // ---------------------------------------------------------------------------- + and -
+    // SQL Server's type precedence: texts join only when both sides are text (or one is NULL or
+    // of unknown type); a number with a text adds, the text read as a number; a date plus or
+    // minus a number moves by that many days.
+    enum class Role { Plain, Concat, Add, DateAdd, DateSub };
+
+    static Ty fold(Ty a, QChar op, Ty b, Role* r) {
+        *r = Role::Plain;
+        const auto loose = [](Ty x) { return x == Ty::Null || x == Ty::Unknown; };
+        const bool plus = op == u'+';
+        if (plus && a == Ty::Text && (b == Ty::Text || loose(b))) { *r = Role::Concat; return Ty::Text; }
+        if (plus && b == Ty::Text && loose(a)) { *r = Role::Concat; return Ty::Text; }
+        if ((op == u'+' || op == u'-') && a == Ty::Date && (b == Ty::Number || b == Ty::Unknown)) {
+            *r = plus ? Role::DateAdd : Role::DateSub;
+            return Ty::Date;
         }
-        if (t[a].is("GETDATE")) return true;
-        return false;
+        if (plus && b == Ty::Date && (a == Ty::Number || a == Ty::Unknown)) { *r = Role::DateAdd; return Ty::Date; }
+        if ((op == u'+' || op == u'-') && ((a == Ty::Text && b == Ty::Number) || (a == Ty::Number && b == Ty::Text))) {
+            *r = Role::Add;
+            return Ty::Number;
+        }
+        if (a == Ty::Number || b == Ty::Number) return Ty::Number;
+        if (a == Ty::Null && b == Ty::Null) return Ty::Null;
+        return Ty::Unknown;
+    }
+
+    static bool isArith(const Token& k) {
+        return k.kind == Tk::Punct && k.text.size() == 1 && QStringLiteral("+-*/%").contains(k.text[0]);
+    }
+    // An operator between two operands (not a sign).
+    bool isBinary(int p) const {
+        if (p <= 0 || p >= size() || !isArith(t[p])) return false;
+        const Token& prev = t[p - 1];
+        switch (prev.kind) {
+        case Tk::Number: case Tk::String: case Tk::Var: case Tk::Quoted: return true;
+        case Tk::Word: return !keywords().contains(prev.up) || prev.is("END") || prev.is("NULL") ||
+                              prev.is("SYSTEM_USER") || prev.is("SESSION_USER") || prev.is("CURRENT_TIMESTAMP");
+        case Tk::Punct: return prev.punct(u')') || prev.punct(u'?');
+        default: return false;
+        }
+    }
+
+    struct Chain {
+        QList<int> ops;                  // the + and - tokens
+        QList<QPair<int, int>> terms;    // the operands between them ([start, end) each)
+    };
+    Chain chainAt(int s, int limit) const {
+        Chain c;
+        int j = s;
+        while (j < limit) {
+            int e = atomEnd(j);
+            while (e < limit && isArith(t[e]) && !t[e].punct(u'+') && !t[e].punct(u'-')) e = atomEnd(e + 1);
+            c.terms.append({j, qMin(e, limit)});
+            if (e + 1 < limit && (t[e].punct(u'+') || t[e].punct(u'-'))) {
+                c.ops.append(e);
+                j = e + 1;
+                continue;
+            }
+            break;
+        }
+        return c;
+    }
+    Ty termType(const QPair<int, int>& r) const {
+        const int e = atomEnd(r.first);
+        return e >= r.second ? atomType(r.first, r.second) : Ty::Number;   // a product is a number
+    }
+    Ty exprType(int a, int b) const {
+        if (a >= b) return Ty::Unknown;
+        const Chain c = chainAt(a, b);
+        Ty acc = termType(c.terms[0]);
+        for (int k = 0; k < c.ops.size(); ++k) {
+            Role r;
+            acc = fold(acc, t[c.ops[k]].text[0], termType(c.terms[k + 1]), &r);
+        }
+        return acc;
+    }
+
+    // Plans the writing of the + and - chain that starts at s: the text of each operator and what
+    // goes around the operands.
+    void planChain(int s, int limit) {
+        const Chain c = chainAt(s, limit);
+        if (c.ops.isEmpty()) return;
+        const QString toNumber = pg ? QStringLiteral("tv_num(") : QStringLiteral("CAST(");
+        const QString toNumberEnd = pg ? QStringLiteral(")") : QStringLiteral(" AS NUMERIC)");
+        QList<Role> roles;
+        QList<Ty> accs;   // the type of the left side of each operator
+        Ty acc = termType(c.terms[0]);
+        for (int k = 0; k < c.ops.size(); ++k) {
+            accs << acc;
+            Role r;
+            acc = fold(acc, t[c.ops[k]].text[0], termType(c.terms[k + 1]), &r);
+            roles << r;
+        }
+        QStringList opens;   // what each operator opens at the start of the chain
+        bool concatSeen = false, arithSeen = false;
+        for (int k = 0; k < c.ops.size(); ++k) {
+            const int op = c.ops[k];
+            const QPair<int, int> right = c.terms[k + 1];
+            const Ty rightTy = termType(right);
+            QString open;
+            switch (roles[k]) {
+            case Role::Concat:
+                opText[op] = QStringLiteral("||");
+                if (arithSeen) { open = QStringLiteral("("); addPending(op, QStringLiteral(")")); }
+                concatSeen = true;
+                break;
+            case Role::Add:
+                if (accs[k] == Ty::Text) { open = toNumber; addPending(op, toNumberEnd); }
+                if (rightTy == Ty::Text) { addPending(right.first, toNumber); addPending(right.second, toNumberEnd); }
+                arithSeen = true;
+                break;
+            case Role::DateAdd:
+            case Role::DateSub:
+                open = QStringLiteral("tv_adddays(");
+                opText[op] = roles[k] == Role::DateAdd ? QStringLiteral(",") : QStringLiteral(", -(");
+                addPending(right.second, roles[k] == Role::DateAdd ? QStringLiteral(")") : QStringLiteral("))"));
+                arithSeen = true;
+                break;
+            case Role::Plain:
+                if (concatSeen) { open = QStringLiteral("("); addPending(op, QStringLiteral(")")); }
+                arithSeen = true;
+                break;
+            }
+            opens.prepend(open);
+        }
+        QString prefix = opens.join(QString());
+        // SQLite gives a joined text no collation: it compares, groups and sorts as the columns do
+        if (!pg && acc == Ty::Text && concatSeen) {
+            prefix.prepend(u'(');
+            addPending(c.terms.last().second, QStringLiteral(" COLLATE TVCI)"));
+        }
+        if (!prefix.isEmpty()) addPending(s, prefix);
+    }
+
+    // Plans every chain of [a, e).
+    void planChains(int a, int e) {
+        QSet<int> done;
+        for (int i = a; i < e; ++i) {
+            if (done.contains(i) || !(t[i].punct(u'+') || t[i].punct(u'-')) || !isBinary(i)) continue;
+            // back to the chain's first operand
+            int s = atomStart(i - 1);
+            while (s >= a + 2 && isBinary(s - 1)) s = atomStart(s - 2);
+            if (s < a) s = a;
+            const Chain c = chainAt(s, e);
+            for (int op : c.ops) done.insert(op);
+            if (!c.ops.contains(i)) continue;   // not the shape of a chain: leave the operator alone
+            planChain(s, e);
+        }
     }
 
     QList<QPair<int, int>> args(int open, int close) const {
@@ -1061,7 +1651,7 @@ private:
         }
         // SQLite gives a function's result no collation: texts made by functions compare, group
         // and sort as the columns do.
-        if (!pg && isTextAtom(i, c + 1)) r = u'(' + r + QStringLiteral(" COLLATE TVCI)");
+        if (!pg && atomType(i, c + 1) == Ty::Text) r = u'(' + r + QStringLiteral(" COLLATE TVCI)");
         out += ws + r;
         return c + 1;
     }
@@ -1109,16 +1699,84 @@ private:
         return QStringLiteral("CAST((strftime('%s', %2) / %3) - (strftime('%s', %1) / %3) AS INTEGER)").arg(a, b).arg(secs);
     }
 
+    // How the number given by tokens [a, b) reads as text on the server: the decimals it keeps
+    // (money two, a decimal its scale), kFloatText for float and real (six significant digits), or
+    // kPlainText when the backend's own text is the server's (integers, expressions).
+    static constexpr int kPlainText = -2, kFloatText = -1;
+    int numberText(int a, int b) const {
+        if (a >= b || atomEnd(a) != b) return kPlainText;
+        const Token& k = t[a];
+        if (k.kind == Tk::Number) {
+            if (k.text.contains(u'e', Qt::CaseInsensitive)) return kFloatText;
+            const int dot = k.text.indexOf(u'.');
+            return dot < 0 ? kPlainText : int(k.text.size() - dot - 1);
+        }
+        if (k.punct(u'(')) return numberText(a + 1, b - 1);
+        auto ofType = [&](int at, int end) {
+            const QString up = at < end ? t[at].up : QString();
+            if (up == QLatin1String("MONEY") || up == QLatin1String("SMALLMONEY")) return 2;
+            if (up == QLatin1String("FLOAT") || up == QLatin1String("REAL")) return kFloatText;
+            if (up == QLatin1String("DECIMAL") || up == QLatin1String("NUMERIC")) {
+                QList<int> nums;
+                for (int j = at + 1; j < end; ++j)
+                    if (t[j].kind == Tk::Number) nums << t[j].text.toInt();
+                return nums.size() >= 2 ? nums[1] : 0;
+            }
+            return kPlainText;
+        };
+        if (k.kind == Tk::Word && punctAt(a + 1, u'(') && closeOf(a + 1) > 0 && isCall(a)) {
+            const int o = a + 1, c = closeOf(a + 1);
+            const auto list = args(o, c);
+            if (k.is("CONVERT") && !list.isEmpty()) return ofType(list[0].first, list[0].second);
+            if (k.is("CAST")) {
+                for (int j = o + 1; j < c; ++j) {
+                    if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+                    if (t[j].is("AS")) return ofType(j + 1, c);
+                }
+                return kPlainText;
+            }
+            if ((k.is("ISNULL") || k.is("COALESCE") || k.is("SUM") || k.is("MIN") || k.is("MAX")) && !list.isEmpty())
+                return numberText(list[0].first, list[0].second);
+            return kPlainText;
+        }
+        const int last = nameLast(a, b);
+        const ColumnType* c = last >= 0 ? columnAt(last) : nullptr;
+        if (!c) return kPlainText;
+        if (c->adType == adtype::Currency) return 2;
+        if (c->adType == adtype::Double || c->adType == adtype::Single) return kFloatText;
+        if (c->adType == adtype::Numeric || c->adType == adtype::Decimal) return qMax(0, c->scale);
+        return kPlainText;
+    }
+
     // A type written in a CONVERT or CAST, tokens [a, b): the cast of x to it.
-    QString castTo(int a, int b, const QString& x, const QString& style, bool dateSource) const {
+    // [srcA, srcB): the tokens of x, to tell what kind of value is converted.
+    QString castTo(int a, int b, const QString& x, const QString& style, int srcA, int srcB) const {
         const QString type = a < b ? t[a].up : QString();
         QList<int> nums;
-        for (int j = a + 1; j < b; ++j)
+        bool max = false;
+        for (int j = a + 1; j < b; ++j) {
             if (t[j].kind == Tk::Number) nums << t[j].text.toInt();
+            if (t[j].is("MAX")) max = true;
+        }
         if (textTypeNames().contains(type)) {
-            if (!style.isEmpty() || dateSource)
-                return QStringLiteral("tvdatestyle(%1, %2)").arg(x, style.isEmpty() ? QStringLiteral("0") : style);
-            return pg ? QStringLiteral("CAST(%1 AS varchar)").arg(x) : QStringLiteral("CAST(%1 AS TEXT)").arg(x);
+            const Ty source = exprType(srcA, srcB);
+            const int decimals = source == Ty::Number ? numberText(srcA, srcB) : kPlainText;
+            QString r;
+            if (source == Ty::Date || (!style.isEmpty() && source != Ty::Number))
+                r = QStringLiteral("tvdatestyle(%1, %2)").arg(x, style.isEmpty() ? QStringLiteral("0") : style);
+            else if (decimals == kFloatText)
+                r = pg ? QStringLiteral("tv_fltext(CAST(%1 AS double precision))").arg(x) : QStringLiteral("tv_numtext(%1, -1)").arg(x);
+            else if (decimals >= 0)
+                r = pg ? QStringLiteral("CAST(round(CAST(%1 AS numeric), %2) AS varchar)").arg(x).arg(decimals)
+                       : QStringLiteral("tv_numtext(%1, %2)").arg(x).arg(decimals);
+            else
+                r = pg ? QStringLiteral("CAST(%1 AS varchar)").arg(x) : QStringLiteral("CAST(%1 AS TEXT)").arg(x);
+            // A length cuts the text; without one the whole text is kept (the server would cut it
+            // at 30 characters, and searches over longer texts would miss what lies further in).
+            if (!nums.isEmpty() && !max && nums[0] > 0)
+                r = pg ? QStringLiteral("CAST(%1 AS varchar(%2))").arg(r).arg(nums[0])
+                       : QStringLiteral("substr(%1, 1, %2)").arg(r).arg(nums[0]);
+            return r;
         }
         if (type == QLatin1String("INT") || type == QLatin1String("INTEGER") || type == QLatin1String("SMALLINT") ||
             type == QLatin1String("TINYINT") || type == QLatin1String("BIT"))
@@ -1145,7 +1803,7 @@ private:
     QString convert(const QList<QPair<int, int>>& a, int, int) {
         const QString x = sub(a[1].first, a[1].second).trimmed();
         const QString style = a.size() >= 3 ? sub(a[2].first, a[2].second).trimmed() : QString();
-        return castTo(a[0].first, a[0].second, x, style, isDateExpr(a[1].first, a[1].second));
+        return castTo(a[0].first, a[0].second, x, style, a[1].first, a[1].second);
     }
     QString castCall(int o, int c) {
         int as = -1;
@@ -1155,7 +1813,7 @@ private:
         }
         if (as < 0) return QStringLiteral("CAST(") + sub(o + 1, c) + u')';
         const QString x = sub(o + 1, as).trimmed();
-        return castTo(as + 1, c, x, QString(), false);
+        return castTo(as + 1, c, x, QString(), o + 1, as);
     }
 
     // ------------------------------------------------------------------------------------ DDL
@@ -1187,9 +1845,31 @@ private:
         const QString name = tableName(k, e);
         if (!word(k, "ON")) return expressionText(k, e, false);
         ++k;
+        while (k < e && skip[k]) ++k;
+        const QString tableUp = k < e ? t[k].up : QString();
         const QString table = tableName(k, e);
         QString cols;
-        if (punctAt(k, u'(') && closeOf(k) > 0) cols = sub(k, closeOf(k) + 1).trimmed();
+        if (punctAt(k, u'(') && closeOf(k) > 0) {
+            if (!pg) cols = sub(k, closeOf(k) + 1).trimmed();
+            else {
+                // the index keeps NULL lowest, in the order the rewritten ORDER BY asks for, so
+                // that sorted pages still read it
+                QStringList items;
+                for (const auto& r : args(k, closeOf(k))) {
+                    QString item = sub(r.first, r.second).trimmed();
+                    const bool desc = word(r.second - 1, "DESC");
+                    const QString key = tableUp + u'.' + t[r.first].up;
+                    bool notNull = batchColumns.value(key, false);
+                    if (colTypes && !batchColumns.contains(key)) {
+                        const auto it = colTypes->constFind(key);
+                        notNull = it != colTypes->constEnd() && it->notNull;
+                    }
+                    if (!notNull) item += desc ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+                    items << item;
+                }
+                cols = u'(' + items.join(QStringLiteral(", ")) + u')';
+            }
+        }
         return QStringLiteral("CREATE %1INDEX %2 ON %3 %4").arg(unique ? QStringLiteral("UNIQUE ") : QString(), name, table, cols);
     }
 
@@ -1198,6 +1878,7 @@ private:
         QString name;
         bool identity = false;
         bool primaryKey = false;
+        bool notNull = false;
     };
 
     // One column definition of CREATE TABLE or ALTER TABLE ADD, tokens [s, e).
@@ -1298,6 +1979,7 @@ private:
             ++k;   // ROWGUIDCOL, SPARSE, NOT FOR REPLICATION ...
         }
         Q_UNUSED(nullable);
+        c.notNull = notNull || c.primaryKey || c.identity;
 
         const bool isText = textTypeNames().contains(typeUp);
         const bool isDate = dateTypeNames().contains(typeUp);
@@ -1392,6 +2074,8 @@ private:
 
     QString createTable(int s, int e) {
         int k = s + 2;
+        while (k < e && skip[k]) ++k;
+        const QString tableUp = k < e ? t[k].up : QString();
         const QString name = tableName(k, e);
         if (!punctAt(k, u'(') || closeOf(k) < 0) return expressionText(s, e, false);
         const int o = k, c = closeOf(k);
@@ -1413,6 +2097,7 @@ private:
             }
             const ColumnOut col = columnDef(it.first, it.second, hasIdentity);
             if (col.identity) identityColumn = col.name;
+            batchColumns.insert(tableUp + u'.' + col.name.toUpper(), col.notNull);
             cols << col.text;
         }
         for (const auto& it : constraintItems) {
@@ -1468,7 +2153,164 @@ private:
 
 } // namespace
 
-QList<Step> rewrite(const QString& sqlServerText, Backend backend, const QHash<QString, int>* columnTypes) {
+ColumnType columnTypeFromDeclared(const QString& declared, bool notNull) {
+    ColumnType c;
+    c.notNull = notNull;
+    const QString d = declared.trimmed().toLower();
+    // PostgreSQL keeps money columns as numeric(19,4)
+    c.adType = d == QLatin1String("numeric(19,4)") ? adtype::Currency : adTypeFromDeclared(declared);
+    if (d == QLatin1String("character")) c.adType = adtype::VarChar;   // bpchar: our text columns
+    if (c.adType == adtype::Currency) c.scale = 4;
+    else if (c.adType == adtype::Numeric || c.adType == adtype::Decimal) {
+        static const QRegularExpression re(QStringLiteral("\\(\\s*\\d+\\s*(?:,\\s*(\\d+)\\s*)?\\)"));
+        const auto m = re.match(d);
+        c.scale = m.hasMatch() ? m.captured(1).toInt() : 0;
+    }
+    return c;
+}
+
+ViewShape viewShape(const QString& selectText) {
+    ViewShape v;
+    const QList<Token> t = tokenize(selectText);
+    const int n = int(t.size());
+    int i = 0;
+    while (i < n && !t[i].is("SELECT")) ++i;
+    if (i >= n) return v;
+    ++i;
+    bool simple = true;
+    if (i < n && (t[i].is("DISTINCT") || t[i].is("TOP"))) simple = false;
+    // the select list, items at depth 0 up to FROM
+    struct Item { int a, b; };
+    QList<Item> items;
+    int depth = 0, start = i;
+    for (; i < n; ++i) {
+        if (t[i].punct(u'(')) ++depth;
+        else if (t[i].punct(u')')) --depth;
+        else if (depth == 0 && t[i].punct(u',')) { items.append({start, i}); start = i + 1; }
+        else if (depth == 0 && t[i].is("FROM")) break;
+    }
+    items.append({start, i});
+    // the FROM list: tables, their aliases, which sit on the outer side of a join
+    QHash<QString, QString> alias;   // alias or table -> table
+    QSet<QString> outer;
+    QStringList tables;
+    bool anyRightOrFull = false;
+    int fromEnd = i;
+    depth = 0;
+    for (int k = i + 1; k < n; ++k) {
+        const Token& x = t[k];
+        if (x.punct(u'(')) { ++depth; continue; }
+        if (x.punct(u')')) { if (--depth < 0) break; continue; }
+        if (depth == 0 && (x.is("WHERE") || x.is("GROUP") || x.is("HAVING") || x.is("ORDER") || x.is("UNION") ||
+                           x.is("EXCEPT") || x.is("INTERSECT") || x.is("LIMIT"))) { fromEnd = k; break; }
+        fromEnd = k + 1;
+        if (x.is("RIGHT") || x.is("FULL")) anyRightOrFull = true;
+        const Token& prev = t[k - 1];
+        const bool tablePlace = prev.is("FROM") || prev.is("JOIN") || prev.punct(u',') || (prev.punct(u'(') && !x.is("SELECT"));
+        if (!tablePlace || !(x.kind == Tk::Word || x.kind == Tk::Quoted) || x.is("SELECT")) continue;
+        QString table = x.up;
+        int q = k + 1;
+        if (q + 1 < n && t[q].punct(u'.') && (t[q + 1].kind == Tk::Word || t[q + 1].kind == Tk::Quoted)) {   // owner.table
+            table = t[q + 1].up;
+            q += 2;
+        }
+        tables << table;
+        alias.insert(table, table);
+        if (q < n && t[q].is("AS")) ++q;
+        if (q < n && (t[q].kind == Tk::Quoted || (t[q].kind == Tk::Word && !keywords().contains(t[q].up)))) {
+            alias.insert(t[q].up, table);
+            q += 1;
+        }
+        int b = k - 1;
+        while (b >= 0 && t[b].punct(u'(')) --b;
+        if (b >= 1 && t[b].is("JOIN") && (t[b - 1].is("LEFT") || (t[b - 1].is("OUTER") && b >= 2 && t[b - 2].is("LEFT"))))
+            outer.insert(table);
+        k = q - 1;
+    }
+    if (anyRightOrFull) for (const QString& tb : tables) outer.insert(tb);
+    if (tables.size() != 1) simple = false;
+    for (int k = fromEnd; k < n; ++k)
+        if (t[k].is("GROUP") || t[k].is("HAVING") || t[k].is("UNION") || t[k].is("EXCEPT") || t[k].is("INTERSECT") ||
+            t[k].is("LIMIT"))
+            simple = false;
+    for (const Item& it : items) {
+        ViewShape::Column c;
+        int a = it.a, b = it.b;
+        if (b - a == 1 && t[a].punct(u'*')) {
+            c.name = QStringLiteral("*");
+            c.table = tables.size() == 1 ? tables.first() : QString();
+            v.columns << c;
+            continue;
+        }
+        // name [AS alias] | q.name [AS alias] | q.*
+        QString qualifier;
+        int k = a;
+        if (k + 2 < b && t[k + 1].punct(u'.')) { qualifier = t[k].up; k += 2; }
+        if (k < b && t[k].punct(u'*') && k + 1 == b) {
+            c.name = QStringLiteral("*");
+            c.table = alias.value(qualifier);
+            v.columns << c;
+            continue;
+        }
+        const bool plainName = k < b && (t[k].kind == Tk::Quoted || (t[k].kind == Tk::Word && !keywords().contains(t[k].up)));
+        int rest = k + 1;
+        QString name = plainName ? t[k].up : QString();
+        if (plainName && rest < b && t[rest].is("AS")) ++rest;
+        if (rest + 1 == b && (t[rest].kind == Tk::Word || t[rest].kind == Tk::Quoted)) {
+            c.name = t[rest].up;
+            ++rest;
+        }
+        if (plainName && rest == b) {
+            c.column = name;
+            c.table = qualifier.isEmpty() ? (tables.size() == 1 ? tables.first() : QString()) : alias.value(qualifier);
+            if (c.name.isEmpty()) c.name = name;
+        } else {
+            // a computed column: its name is the last word after AS, if any
+            if (c.name.isEmpty() && b - a >= 2 && t[b - 2].is("AS")) c.name = t[b - 1].up;
+        }
+        c.outerSide = outer.contains(c.table);
+        v.columns << c;
+    }
+    v.simple = simple;
+    if (simple) {
+        v.table = tables.first();
+        for (int k = fromEnd; k < n; ++k)
+            if (t[k].is("WHERE")) {
+                QString w;
+                for (int q = k + 1; q < n; ++q) {
+                    w += t[q].ws;
+                    if (t[q].kind == Tk::Quoted) w += u'"' + QString(t[q].text).replace(u'"', QLatin1String("\"\"")) + u'"';
+                    else w += t[q].text;
+                }
+                v.where = w.trimmed();
+                break;
+            }
+    }
+    return v;
+}
+
+void resolveViewColumns(ColumnTypes& types, const QHash<QString, QString>& views) {
+    for (auto it = views.constBegin(); it != views.constEnd(); ++it) {
+        const ViewShape shape = viewShape(it.value());
+        for (const ViewShape::Column& c : shape.columns) {
+            if (c.name == QLatin1String("*") || c.column.isEmpty() || c.outerSide) continue;
+            const auto base = types.constFind(c.table + u'.' + c.column);
+            auto mine = types.find(it.key() + u'.' + c.name);
+            if (base != types.constEnd() && mine != types.end()) mine->notNull = base->notNull;
+        }
+        for (const ViewShape::Column& c : shape.columns) {
+            if (c.name != QLatin1String("*") || c.table.isEmpty()) continue;
+            const QString prefix = c.table + u'.';
+            for (auto b = types.constBegin(); b != types.constEnd(); ++b) {
+                if (!b.key().startsWith(prefix)) continue;
+                auto mine = types.find(it.key() + u'.' + b.key().mid(prefix.size()));
+                if (mine != types.end()) mine->notNull = b->notNull && !shape.columns.isEmpty() && !c.outerSide;
+            }
+        }
+    }
+}
+
+QList<Step> rewrite(const QString& sqlServerText, Backend backend, const ColumnTypes* columnTypes) {
     const QList<Token> toks = tokenize(sqlServerText);
     Rewriter r(toks, backend, columnTypes);
     return r.batch();

@@ -21,12 +21,53 @@ struct Step {
     QList<Step> then;       // IfExists: run when the condition holds (after negate)
     QList<Step> otherwise;  // IfExists: the ELSE branch
     bool ddl = false;       // the statement changes the schema
+    QString view;           // SQLite, CREATE VIEW: the view made (it gets its write triggers)
 };
 
-// columnTypes: upper-case column name -> ADO type code (see types.h), used to tell text
-// concatenation from addition; may be null.
-QList<Step> rewrite(const QString& sqlServerText, Backend backend,
-                    const QHash<QString, int>* columnTypes = nullptr);
+// What the rewriter knows of a column of the database.
+struct ColumnType {
+    int adType = 0;         // ADO type code (see types.h)
+    int scale = -1;         // decimals of decimal, numeric and money columns
+    bool notNull = false;   // declared NOT NULL (a view column: taken from its table's column)
+};
+// "TABLE.COLUMN" (upper case) -> its type, over the tables and views of the database. Columns
+// are looked up in the tables a statement names, never by bare name across the schema.
+using ColumnTypes = QHash<QString, ColumnType>;
+
+// A column's type from the type the backend declares for it ("decimal(9,2)", "numeric(19,4)").
+ColumnType columnTypeFromDeclared(const QString& declared, bool notNull);
+
+// columnTypes tells text from numbers and dates (concatenation or addition, date literals, number
+// texts, NULL order); may be null.
+QList<Step> rewrite(const QString& sqlServerText, Backend backend, const ColumnTypes* columnTypes = nullptr);
+
+// The shape of a view's SELECT (as stored by either backend): the table and column behind each
+// of its columns. simple: one table, no grouping, DISTINCT, TOP or UNION; rows can be written
+// through it.
+struct ViewShape {
+    struct Column {
+        QString name;           // the view's column ("*": every column of the table)
+        QString table;          // the table behind it, empty for a computed column
+        QString column;
+        bool outerSide = false; // read through an outer join: NULL where the join found no row
+    };
+    bool simple = false;
+    QString table;              // simple views: the one table
+    QString where;              // simple views: the WHERE condition, as stored
+    QList<Column> columns;
+};
+ViewShape viewShape(const QString& selectText);
+// Marks view columns NOT NULL where the table column behind them is and no outer join can empty
+// it; views: view name (upper case) -> its SELECT as the backend stores it.
+void resolveViewColumns(ColumnTypes& types, const QHash<QString, QString>& views);
+
+// SQLite: the INSTEAD OF triggers that let INSERT, UPDATE and DELETE through a simple view, as
+// SQL Server does (PostgreSQL does it by itself). Empty when the view is not simple or does not
+// exist.
+QStringList sqliteViewTriggers(sqlite3* db, const QString& view);
+// SQLite: rows written through views by those triggers since the last call (the backend counts
+// none for a statement on a view).
+long takeSqliteViewRows(sqlite3* db);
 
 // Statements that prepare a PostgreSQL database for rewritten text (collation, functions,
 // operators). Idempotent; the connection runs them when the database lacks them.

@@ -18,6 +18,8 @@ QStringList postgresSetup() {
     // deterministic collation, tvlike, that still folds case by Unicode rules for ILIKE.
     s << QStringLiteral("CREATE COLLATION IF NOT EXISTS tvci (provider = icu, locale = 'und-u-ks-level2', deterministic = false)")
       << QStringLiteral("CREATE COLLATION IF NOT EXISTS tvlike (provider = icu, locale = 'und')")
+      // Latin1_General_CI_AI: neither case nor accents
+      << QStringLiteral("CREATE COLLATION IF NOT EXISTS tvciai (provider = icu, locale = 'und-u-ks-level1', deterministic = false)")
       << ignoreDuplicate(QStringLiteral("CREATE DOMAIN tvbit AS smallint"));
 
     // A text compared with a number is read as that number; a blank text reads as 0.
@@ -79,14 +81,34 @@ QStringList postgresSetup() {
                         "$$ SELECT $1 $$");
     s << QStringLiteral("CREATE OR REPLACE FUNCTION tvdatestyle(numeric, integer) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS "
                         "$$ SELECT CAST($1 AS text) $$");
+    // date + n, n + date: n days
+    s << QStringLiteral("CREATE OR REPLACE FUNCTION tv_adddays(timestamp, double precision) RETURNS timestamp(3) "
+                        "LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT CAST($1 + $2 * INTERVAL '1 day' AS timestamp(3)) $$");
+    s << QStringLiteral("CREATE OR REPLACE FUNCTION tv_adddays(double precision, timestamp) RETURNS timestamp(3) "
+                        "LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT tv_adddays($2, $1) $$");
+    // CONVERT(varchar, float): six significant digits, a three-digit exponent past them
+    s << QStringLiteral(
+        "CREATE OR REPLACE FUNCTION tv_fltext(double precision) RETURNS text LANGUAGE plpgsql IMMUTABLE STRICT AS $$ "
+        "DECLARE x numeric; e integer; m numeric; "
+        "BEGIN "
+        "  IF $1 = 0 THEN RETURN '0'; END IF; "
+        "  x := CAST($1 AS numeric); "
+        "  e := floor(log(abs(x))); "
+        "  m := round(x / power(10::numeric, e), 5); "
+        "  IF abs(m) >= 10 THEN e := e + 1; m := round(x / power(10::numeric, e), 5); END IF; "
+        "  IF e < -4 OR e >= 6 THEN "
+        "    RETURN CAST(trim_scale(m) AS text) || 'e' || CASE WHEN e < 0 THEN '-' ELSE '+' END || lpad(CAST(abs(e) AS text), 3, '0'); "
+        "  END IF; "
+        "  RETURN CAST(trim_scale(round(x, 5 - e)) AS text); "
+        "END $$");
     // the mark that postgresSetupCheck() looks for: last, so a setup cut short runs again
-    s << QStringLiteral("CREATE OR REPLACE FUNCTION tv_dialect_v1() RETURNS integer LANGUAGE sql IMMUTABLE AS $$ SELECT 1 $$");
+    s << QStringLiteral("CREATE OR REPLACE FUNCTION tv_dialect_v2() RETURNS integer LANGUAGE sql IMMUTABLE AS $$ SELECT 1 $$");
     return s;
 }
 
 QString postgresSetupCheck() {
     return QStringLiteral("SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
-                          "WHERE p.proname = 'tv_dialect_v1' AND n.nspname = current_schema()");
+                          "WHERE p.proname = 'tv_dialect_v2' AND n.nspname = current_schema()");
 }
 
 } // namespace tv::db::dialect

@@ -5,8 +5,11 @@
 #include <QChar>
 #include <QDateTime>
 #include <sqlite3.h>
+#include <QHash>
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 namespace tv::db::dialect {
@@ -92,6 +95,26 @@ int compareTvci(int xlen, const unsigned char* x, int ylen, const unsigned char*
 
 int tvciCollation(void*, int xlen, const void* x, int ylen, const void* y) {
     return compareTvci(xlen, static_cast<const unsigned char*>(x), ylen, static_cast<const unsigned char*>(y));
+}
+
+// Latin1_General_CI_AI: letters compare without case and without accents (ñ as n).
+int tvciaiCollation(void*, int xlen, const void* xv, int ylen, const void* yv) {
+    const auto* x = static_cast<const unsigned char*>(xv);
+    const auto* y = static_cast<const unsigned char*>(yv);
+    while (xlen > 0 && x[xlen - 1] == ' ') --xlen;
+    while (ylen > 0 && y[ylen - 1] == ' ') --ylen;
+    const unsigned char* px = x;
+    const unsigned char* py = y;
+    const unsigned char* ex = x + xlen;
+    const unsigned char* ey = y + ylen;
+    while (px < ex && py < ey) {
+        const uint32_t a = weightOf(decodeUtf8(px, ex)).primary >> 2;
+        const uint32_t b = weightOf(decodeUtf8(py, ey)).primary >> 2;
+        if (a != b) return a < b ? -1 : 1;
+    }
+    if (px < ex) return 1;
+    if (py < ey) return -1;
+    return 0;
 }
 
 // --------------------------------------------------------------------------------- dates
@@ -346,6 +369,72 @@ void dateFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
                                                : QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
+// date + n, n + date, date - n: n days (a fraction moves the time too).
+void addDaysFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (anyNull(2, argv)) { sqlite3_result_null(ctx); return; }
+    QDateTime d;
+    sqlite3_value* days = argv[1];
+    if (!readDate(argv[0], &d)) {
+        if (!readDate(argv[1], &d)) { sqlite3_result_null(ctx); return; }
+        days = argv[0];
+    }
+    const QDateTime utc(d.date(), d.time(), Qt::UTC);   // no daylight-saving jumps in the sum
+    const QDateTime r = utc.addMSecs(qint64(std::llround(sqlite3_value_double(days) * 86400000.0)));
+    resultText(ctx, r.toString(r.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                               : QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+// CONVERT(varchar, number): the server's text. decimals >= 0: that many, rounded half away from
+// zero (money 2, a decimal its scale); -1: float, six significant digits ("1.23457e+006").
+void numberTextFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) { sqlite3_result_value(ctx, argv[0]); return; }
+    const int decimals = sqlite3_value_int(argv[1]);
+    const double v = sqlite3_value_double(argv[0]);
+    if (decimals < 0) {
+        QString g = QString::number(v, 'g', 6);
+        const qsizetype e = g.indexOf(u'e');
+        if (e >= 0) g = g.left(e + 2) + g.mid(e + 2).rightJustified(3, u'0');   // exponent of three digits
+        resultText(ctx, g);
+        return;
+    }
+    // the stored value to four more places first, so 1.005 stays 1.005 before it is rounded
+    const int work = qMin(decimals + 4, 15);
+    QString exact = QString::number(v, 'f', work);
+    const bool negative = exact.startsWith(u'-');
+    if (negative) exact.remove(0, 1);
+    QString digits = exact;
+    digits.remove(u'.');
+    // round half away from zero at "decimals" places
+    const int drop = work - decimals;
+    const bool up = drop > 0 && digits.at(digits.size() - drop) >= u'5';
+    digits.chop(drop);
+    if (up) {
+        int k = int(digits.size()) - 1;
+        while (k >= 0) {
+            if (digits[k] == u'9') { digits[k] = u'0'; --k; continue; }
+            digits[k] = QChar(digits[k].unicode() + 1);
+            break;
+        }
+        if (k < 0) digits.prepend(u'1');
+    }
+    QString out = decimals > 0 ? digits.left(digits.size() - decimals) + u'.' + digits.right(decimals) : digits;
+    if (out.startsWith(u'.')) out.prepend(u'0');
+    bool zero = true;
+    for (QChar c : out) if (c != u'0' && c != u'.') { zero = false; break; }
+    resultText(ctx, (negative && !zero ? QStringLiteral("-") : QString()) + out);
+}
+
+// Rows written through views by their triggers, per handle: the backend counts none.
+std::mutex g_viewRowsMutex;
+QHash<sqlite3*, long> g_viewRows;
+void viewRowFunction(sqlite3_context* ctx, int, sqlite3_value**) {
+    std::lock_guard<std::mutex> lock(g_viewRowsMutex);
+    ++g_viewRows[sqlite3_context_db_handle(ctx)];
+    sqlite3_result_null(ctx);
+}
+
 void systemUserFunction(sqlite3_context* ctx, int, sqlite3_value**) {
     const auto* user = static_cast<const QByteArray*>(sqlite3_user_data(ctx));
     sqlite3_result_text(ctx, user->constData(), int(user->size()), SQLITE_TRANSIENT);
@@ -363,6 +452,11 @@ void registerSqliteFunctions(sqlite3* db, const QString& systemUser) {
     if (!db) return;
     sqlite3_create_collation_v2(db, "TVCI", SQLITE_UTF8, nullptr, tvciCollation, nullptr);
     sqlite3_create_collation_v2(db, "TVDATE", SQLITE_UTF8, nullptr, tvdateCollation, nullptr);
+    sqlite3_create_collation_v2(db, "TVCIAI", SQLITE_UTF8, nullptr, tvciaiCollation, nullptr);
+    add(db, "tv_adddays", 2, addDaysFunction);
+    add(db, "tv_numtext", 2, numberTextFunction);
+    sqlite3_create_function_v2(db, "tv_view_row", 0, SQLITE_UTF8, nullptr, viewRowFunction, nullptr, nullptr, nullptr);
+    takeSqliteViewRows(db);
     add(db, "like", 2, likeFunction);
     add(db, "like", 3, likeFunction);
     add(db, "upper", 1, upperFunction);
@@ -377,6 +471,123 @@ void registerSqliteFunctions(sqlite3* db, const QString& systemUser) {
     add(db, "tvdate", 1, dateFunction);
     auto* user = new QByteArray((systemUser.isEmpty() ? QStringLiteral("dbo") : systemUser).toUtf8());
     add(db, "tv_system_user", 0, systemUserFunction, user, [](void* p) { delete static_cast<QByteArray*>(p); });
+}
+
+} // namespace tv::db::dialect
+
+namespace tv::db::dialect {
+
+long takeSqliteViewRows(sqlite3* db) {
+    std::lock_guard<std::mutex> lock(g_viewRowsMutex);
+    return g_viewRows.take(db);
+}
+
+namespace {
+QList<QStringList> rowsOf(sqlite3* db, const char* sql, const QString& arg) {
+    QList<QStringList> out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return out;
+    const QByteArray a = arg.toUtf8();
+    sqlite3_bind_text(st, 1, a.constData(), int(a.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        QStringList row;
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            row << (text ? QString::fromUtf8(text) : QString());
+        }
+        out << row;
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+QString q(const QString& name) {
+    QString n = name;
+    n.replace(u'"', QLatin1String("\"\""));
+    return u'"' + n + u'"';
+}
+QString literal(const QString& text) {
+    QString n = text;
+    n.replace(u'\'', QLatin1String("''"));
+    return u'\'' + n + u'\'';
+}
+} // namespace
+
+QStringList sqliteViewTriggers(sqlite3* db, const QString& view) {
+    const auto def = rowsOf(db, "SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?1 COLLATE NOCASE", view);
+    if (def.isEmpty()) return {};
+    const ViewShape shape = viewShape(def.first().first());
+    if (!shape.simple) return {};
+    const auto viewCols = rowsOf(db, "SELECT name FROM pragma_table_info(?1)", view);
+    const auto tableCols = rowsOf(db, "SELECT p.name, p.dflt_value, p.pk FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+                                      "WHERE m.type = 'table' AND m.name = ?1 COLLATE NOCASE", shape.table);
+    if (viewCols.isEmpty() || tableCols.isEmpty()) return {};
+    // each view column and the table column behind it (empty: computed)
+    struct Pair { QString view, base, dflt; bool key = false; };
+    QList<Pair> pairs;
+    auto baseRow = [&](const QString& column) -> const QStringList* {
+        for (const QStringList& r : tableCols)
+            if (r[0].compare(column, Qt::CaseInsensitive) == 0) return &r;
+        return nullptr;
+    };
+    int pos = 0;
+    for (const ViewShape::Column& c : shape.columns) {
+        const QList<QString> bases = c.name == QLatin1String("*")
+            ? [&] { QList<QString> all; for (const QStringList& r : tableCols) all << r[0]; return all; }()
+            : QList<QString>{c.column};
+        for (const QString& b : bases) {
+            if (pos >= viewCols.size()) return {};
+            Pair p;
+            p.view = viewCols[pos++][0];
+            if (const QStringList* r = b.isEmpty() ? nullptr : baseRow(b)) {
+                p.base = r->at(0);
+                p.dflt = r->at(1);
+                p.key = r->at(2).toInt() > 0;
+            }
+            pairs << p;
+        }
+    }
+    if (pos != viewCols.size()) return {};
+    int keys = 0, keysShown = 0;
+    for (const QStringList& r : tableCols) if (r[2].toInt() > 0) ++keys;
+    for (const Pair& p : pairs) if (p.key) ++keysShown;
+    const bool byKey = keys > 0 && keysShown == keys;
+
+    QStringList cols, values, sets, match, computedNew, computedChanged;
+    for (const Pair& p : pairs) {
+        const QString nv = QStringLiteral("NEW.") + q(p.view);
+        const QString ov = QStringLiteral("OLD.") + q(p.view);
+        if (p.base.isEmpty()) {
+            computedNew << nv + QStringLiteral(" IS NOT NULL");
+            computedChanged << nv + QStringLiteral(" IS NOT ") + ov;
+            continue;
+        }
+        if (cols.contains(q(p.base))) continue;
+        cols << q(p.base);
+        values << (p.dflt.isEmpty() ? nv : QStringLiteral("COALESCE(%1, %2)").arg(nv, p.dflt));
+        sets << q(p.base) + QStringLiteral(" = ") + nv;
+        if (!byKey || p.key) match << q(p.base) + (byKey ? QStringLiteral(" = ") : QStringLiteral(" IS ")) + ov;
+    }
+    if (cols.isEmpty()) return {};
+    if (!byKey && !shape.where.isEmpty()) match << u'(' + shape.where + u')';
+    const QString refuse = QStringLiteral("SELECT RAISE(ABORT, %1) WHERE %2; ")
+                               .arg(literal(QStringLiteral("La vista %1 tiene columnas calculadas que no se pueden escribir").arg(view)));
+    const QString v = q(view), table = q(shape.table), where = match.join(QStringLiteral(" AND "));
+    const QString name = QString(view).replace(u'"', QString());
+    QStringList out;
+    out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 INSTEAD OF INSERT ON %2 BEGIN %3INSERT INTO %4 (%5) VALUES (%6); "
+                          "SELECT tv_view_row(); END")
+               .arg(q(QStringLiteral("tv_ins_") + name), v,
+                    computedNew.isEmpty() ? QString() : refuse.arg(computedNew.join(QStringLiteral(" OR "))), table,
+                    cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+    out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 INSTEAD OF UPDATE ON %2 BEGIN %3UPDATE %4 SET %5 WHERE %6; "
+                          "SELECT tv_view_row(); END")
+               .arg(q(QStringLiteral("tv_upd_") + name), v,
+                    computedChanged.isEmpty() ? QString() : refuse.arg(computedChanged.join(QStringLiteral(" OR "))), table,
+                    sets.join(QStringLiteral(", ")), where);
+    out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 INSTEAD OF DELETE ON %2 BEGIN DELETE FROM %3 WHERE %4; "
+                          "SELECT tv_view_row(); END")
+               .arg(q(QStringLiteral("tv_del_") + name), v, table, where);
+    return out;
 }
 
 } // namespace tv::db::dialect

@@ -45,9 +45,15 @@ QList<Token> tokenize(const QString& sql) {
             continue;
         }
         if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
+            // block comments nest, as on the server: /* a /* b */ c */ is one comment
             int j = i + 2;
-            while (j + 1 < n && !(s[j] == u'*' && s[j + 1] == u'/')) ++j;
-            i = qMin(n, j + 2);
+            int depth = 1;
+            while (j < n && depth > 0) {
+                if (j + 1 < n && s[j] == u'/' && s[j + 1] == u'*') { ++depth; j += 2; continue; }
+                if (j + 1 < n && s[j] == u'*' && s[j + 1] == u'/') { --depth; j += 2; continue; }
+                ++j;
+            }
+            i = qMin(n, j);
             ws += u' ';
             continue;
         }

@@ -234,6 +234,7 @@ public:
             ++rs->rowCount;
         }
         if (rc != SQLITE_DONE) {
+            dialect::takeSqliteViewRows(m_db);   // rows a failed statement wrote through views are undone
             *err = (rc & 0xff) == SQLITE_INTERRUPT && cancelRequested() ? cancelledError(QStringLiteral("SQLite"))
                                                                          : sqliteError(m_db, rc);
             sqlite3_finalize(st);   // a failed statement is not worth keeping
@@ -257,7 +258,8 @@ public:
                 break;
             }
         }
-        rs->recordsAffected = ncol > 0 ? -1 : long(sqlite3_changes(m_db));
+        // a statement on a view counts the rows its triggers wrote
+        rs->recordsAffected = ncol > 0 ? -1 : long(sqlite3_changes(m_db)) + dialect::takeSqliteViewRows(m_db);
         const bool readOnly = sqlite3_stmt_readonly(st);
         cached.stmt = st;
         if (readOnly || params) m_cache.put(text, std::move(cached));
