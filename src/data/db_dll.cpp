@@ -1,5 +1,6 @@
 #include "data/db_dll.h"
 #include "data/oracle.h"
+#include "data/schema.h"
 #include "data/restricted_views.h"
 #include "data/session.h"
 #include "platform/db/errors.h"
@@ -180,6 +181,7 @@ bool DB_Dll::runLoginDialog() {
 void DB_Dll::OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString& ConnString, bool ValidaAdmin,
                              bool MuestraError) {
     Q_UNUSED(lCursor);  // our recordsets are always client-side
+    db::registerSuiteProcedures();   // the suite's procedures answer EXEC on every connection
     gOpenFlag = true;
     if (gProveedor.isEmpty()) gProveedor = QStringLiteral("SQLOLEDB");
     gConnString = ConnString.trimmed().isEmpty() ? textoConexion() : ConnString;

@@ -1,6 +1,7 @@
 #include "data/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/procedures.h"
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -54,6 +55,8 @@ SchemaObject describe(const QString& batch, const QString& file) {
         QStringLiteral("^CREATE\\s+TABLE\\s+([\\w\\.\\[\\]]+)"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression view(
         QStringLiteral("^CREATE\\s+VIEW\\s+([\\w\\.\\[\\]]+)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression procedure(
+        QStringLiteral("^(?:CREATE|ALTER)\\s+PROC(?:EDURE)?\\s+([\\w\\.\\[\\]]+)"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression index(
         QStringLiteral("^CREATE\\s+(?:UNIQUE\\s+)?(?:(?:NON)?CLUSTERED\\s+)?INDEX\\s+(\\w+)\\s+ON\\s+([\\w\\.\\[\\]]+)"),
         QRegularExpression::CaseInsensitiveOption);
@@ -62,6 +65,9 @@ SchemaObject describe(const QString& batch, const QString& file) {
         o.name = bareName(m.captured(1));
     } else if (auto m = view.match(text); m.hasMatch()) {
         o.kind = SchemaObject::View;
+        o.name = bareName(m.captured(1));
+    } else if (auto m = procedure.match(text); m.hasMatch()) {
+        o.kind = SchemaObject::Procedure;
         o.name = bareName(m.captured(1));
     } else if (auto m = index.match(text); m.hasMatch()) {
         o.kind = SchemaObject::Index;
@@ -171,6 +177,19 @@ const QList<SchemaObject>& suiteSchema() {
     return objects;
 }
 
+void registerSuiteProcedures() {
+    static const bool done = [] {
+        for (const auto& o : suiteSchema()) {
+            if (o.kind != SchemaObject::Procedure) continue;
+            QString error;
+            if (!procedures::define(stripComments(o.sql), &error))
+                qWarning("procedure %s not registered: %s", qPrintable(o.name), qPrintable(error));
+        }
+        return true;
+    }();
+    (void)done;
+}
+
 QStringList suiteTables() {
     QStringList out;
     for (const auto& o : suiteSchema())
@@ -191,6 +210,7 @@ bool ensureSuiteSchema(Connection& conn, QString* error) {
         return false;
     };
     if (!conn.isOpen()) return fail(QStringLiteral("La conexion no esta abierta"));
+    registerSuiteProcedures();
     const auto& objects = suiteSchema();
     if (objects.isEmpty()) return fail(QStringLiteral("No se encontro el esquema de la base de datos"));
 
@@ -229,6 +249,8 @@ bool ensureSuiteSchema(Connection& conn, QString* error) {
         case SchemaObject::Index:
             if (!indexExists(conn, o.name) && !conn.exec(o.sql)) return abort(o, lastError(conn));
             break;
+        case SchemaObject::Procedure:
+            break;   // kept by the data layer, not created in the database
         case SchemaObject::Other:
             return abort(o, QStringLiteral("sentencia no reconocida en el esquema"));
         }

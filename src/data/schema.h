@@ -15,7 +15,7 @@ class Connection;
 QStringList splitGoBatches(const QString& script);
 
 struct SchemaObject {
-    enum Kind { Table, View, Index, Other };
+    enum Kind { Table, View, Index, Procedure, Other };
     Kind kind = Other;
     QString name;      // as written in the script
     QString table;     // Index: the table it belongs to
@@ -28,6 +28,10 @@ const QList<SchemaObject>& suiteSchema();
 // Names of the suite's tables and views (as written in the scripts).
 QStringList suiteTables();
 QStringList suiteViews();
+
+// Makes the suite's stored procedures (CREATE PROCEDURE batches of the scripts) callable on every
+// connection: "EXEC name args" and Connection::executeProcedure run their bodies. Idempotent.
+void registerSuiteProcedures();
 
 // Creates on the connection's database every table, view and index of the suite schema that
 // is missing, and adds to existing tables the columns they lack. Harmless on a complete

@@ -161,6 +161,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    tv::db::registerSuiteProcedures();
     tv::db::Connection conn;
     // --schema may make the SQLite database it is asked to fill; without it the file must exist.
     conn.createDatabase = parser.isSet(schema);

@@ -1,4 +1,5 @@
 #include "platform/db/connection.h"
+#include "platform/db/procedures.h"
 #include "platform/db/dialect.h"
 #include "platform/db/driver.h"
 #include "platform/db/recordset.h"
@@ -252,6 +253,23 @@ std::unique_ptr<Recordset> Connection::executeNative(const QString& sql, long* r
 std::unique_ptr<Recordset> Connection::executeBound(const QString& sql, const QVariantList& params, long* recordsAffected) {
     auto data = runSteps(sql, true, &params, recordsAffected);
     return std::make_unique<Recordset>(std::move(data), this, sql);
+}
+
+std::unique_ptr<Recordset> Connection::executeProcedure(const QString& name,
+                                                      const QList<QPair<QString, QVariant>>& arguments,
+                                                      long* recordsAffected) {
+    const std::optional<procedures::Procedure> p = procedures::find(name);
+    if (!p) {
+        m_errors.clear();
+        if (recordsAffected) *recordsAffected = -1;
+        m_errors.add(Error{adoerr::Unspecified, "42000", nativeerr::UnknownProcedure,
+                           QStringLiteral("No se encontró el procedimiento almacenado '") + name + QStringLiteral("'."),
+                           "cliepro"});
+        return std::make_unique<Recordset>(nullptr, this, QString());
+    }
+    QVariantList values;
+    const QString body = procedures::boundBody(*p, arguments, &values);
+    return executeBound(body, values, recordsAffected);
 }
 
 std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewriteIt, const QVariantList* params,

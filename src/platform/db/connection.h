@@ -91,6 +91,11 @@ public:
     std::unique_ptr<Recordset> executeBound(const QString& sql, const QVariantList& params,
                                             long* recordsAffected = nullptr);
 
+    // A command of the stored-procedure kind with named input parameters ("@Campo" or "Campo"):
+    // the suite procedure's body runs with the values bound. An unknown procedure fails with
+    // native error 2812, as on the server.
+    std::unique_ptr<Recordset> executeProcedure(const QString& name, const QList<QPair<QString, QVariant>>& arguments,
+                                                long* recordsAffected = nullptr);
     // Stops the statement running on this connection, from any thread: it fails with the error
     // adoerr::Cancelled / nativeerr::Cancelled (SQLite through its progress check, PostgreSQL
     // through the server's cancel request). The request stays until clearCancel(): a statement

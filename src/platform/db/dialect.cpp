@@ -12,6 +12,7 @@
 // "MA_CUENTAS"."CODIGO". The aliases that name the result columns of a query (AS Alias in
 // the outer select list) keep their case there, so captions read as written.
 #include "platform/db/dialect.h"
+#include "platform/db/procedures.h"
 #include "platform/db/dialect_tokens.h"
 #include "platform/db/driver.h"
 #include <QDate>
@@ -324,6 +325,16 @@ private:
                 if (t[k].kind == Tk::String) body += literalContent(t[k].text);
             Rewriter inner(tokenize(body), be, colTypes);
             return inner.batch();
+        }
+        if ((w.is("EXEC") || w.is("EXECUTE")) && i + 1 < limit && (t[i + 1].kind == Tk::Word || t[i + 1].kind == Tk::Quoted)) {
+            // A call of one of the suite's procedures runs its body (kept by the procedures store).
+            const int e = statementEnd(i, limit);
+            const QString body = procedures::expandCall(sourceText(i, e));
+            if (!body.isEmpty()) {
+                i = e;
+                Rewriter inner(tokenize(body), be, colTypes);
+                return inner.batch();
+            }
         }
         const int e = statementEnd(i, limit);
         const int s = i;

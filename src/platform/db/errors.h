@@ -45,6 +45,7 @@ inline constexpr int LockTimeout    = 1222;
 inline constexpr int CannotOpen     = 4060;
 inline constexpr int Overflow       = 8115;
 inline constexpr int Cancelled      = 3617;   // the statement was stopped by a cancel request
+inline constexpr int UnknownProcedure = 2812;
 }
 
 struct Error {

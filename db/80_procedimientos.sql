@@ -1,0 +1,8 @@
+-- The suite's stored procedures. The data layer keeps each one and runs its body when a statement
+-- calls it ("EXEC name args") or a command names it with its parameters, on every backend: a
+-- procedure here holds a single statement.
+
+-- One setting by key: its value and auxiliary value (no row when the key is not set).
+CREATE PROCEDURE sp1_getCfg @Campo char(50) AS
+SELECT VALOR AS Valor, VALORAUX AS ValorAux FROM TA_CONFIGURACION WHERE CLAVE = RTRIM(@Campo)
+GO

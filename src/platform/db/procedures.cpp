@@ -1,0 +1,228 @@
+#include "platform/db/procedures.h"
+#include "platform/db/dialect_tokens.h"
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace tv::db::procedures {
+
+using dialect::detail::Tk;
+using dialect::detail::Token;
+using dialect::detail::tokenize;
+
+namespace {
+
+QMutex& lock() {
+    static QMutex m;
+    return m;
+}
+
+QHash<QString, Procedure>& store() {
+    static QHash<QString, Procedure> s;
+    return s;
+}
+
+QString keyOf(QString name) {
+    name = name.trimmed();
+    name.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    if (name.startsWith(QLatin1String("dbo."), Qt::CaseInsensitive)) name = name.mid(4);
+    return name.toUpper();
+}
+
+// The source text of tokens [a, b).
+QString sourceOf(const QString& text, const QList<Token>& t, int a, int b) {
+    if (a >= b || a >= t.size()) return QString();
+    const int from = t[a].pos;
+    const int to = t[qMin(b, int(t.size())) - 1].pos + t[qMin(b, int(t.size())) - 1].len;
+    return text.mid(from, to - from);
+}
+
+// Name tokens at i: "name", "[name]", "dbo.name"; returns the index after it.
+int readName(const QList<Token>& t, int i, QString* name) {
+    if (i >= t.size() || (t[i].kind != Tk::Word && t[i].kind != Tk::Quoted)) return -1;
+    QString n = t[i].text;
+    ++i;
+    while (i + 1 < t.size() && t[i].punct(u'.') && (t[i + 1].kind == Tk::Word || t[i + 1].kind == Tk::Quoted)) {
+        n = t[i + 1].text;
+        i += 2;
+    }
+    *name = n;
+    return i;
+}
+
+// Splits tokens [a, b) at top-level commas.
+QList<QPair<int, int>> splitArgs(const QList<Token>& t, int a, int b) {
+    QList<QPair<int, int>> out;
+    int depth = 0, start = a;
+    for (int i = a; i < b; ++i) {
+        if (t[i].punct(u'(')) ++depth;
+        else if (t[i].punct(u')')) --depth;
+        else if (t[i].punct(u',') && depth == 0) {
+            out << qMakePair(start, i);
+            start = i + 1;
+        }
+    }
+    if (start < b) out << qMakePair(start, b);
+    return out;
+}
+
+} // namespace
+
+bool define(const QString& sql, QString* error) {
+    auto fail = [&](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    const QList<Token> t = tokenize(sql);
+    int i = 0;
+    if (i >= t.size() || !(t[i].is("CREATE") || t[i].is("ALTER"))) return fail(QStringLiteral("no es CREATE PROCEDURE"));
+    ++i;
+    if (i < t.size() && t[i].is("OR") && i + 1 < t.size() && t[i + 1].is("ALTER")) i += 2;
+    if (i >= t.size() || !(t[i].is("PROCEDURE") || t[i].is("PROC"))) return fail(QStringLiteral("no es CREATE PROCEDURE"));
+    Procedure p;
+    i = readName(t, i + 1, &p.name);
+    if (i < 0) return fail(QStringLiteral("falta el nombre del procedimiento"));
+    int asAt = -1;
+    for (int k = i; k < t.size(); ++k)
+        if (t[k].is("AS")) { asAt = k; break; }
+    if (asAt < 0) return fail(QStringLiteral("falta AS en ") + p.name);
+    int a = i, b = asAt;
+    if (a < b && t[a].punct(u'(') && t[b - 1].punct(u')')) { ++a; --b; }
+    for (const auto& [s, e] : splitArgs(t, a, b)) {
+        if (s >= e || t[s].kind != Tk::Var) return fail(QStringLiteral("parametro no valido en ") + p.name);
+        Parameter par;
+        par.name = t[s].text;
+        int eq = -1;
+        for (int k = s + 1; k < e; ++k)
+            if (t[k].punct(u'=')) { eq = k; break; }
+        par.type = sourceOf(sql, t, s + 1, eq < 0 ? e : eq).trimmed();
+        // OUTPUT / READONLY words after the type are not part of it.
+        if (eq >= 0) par.defaultValue = sourceOf(sql, t, eq + 1, e).trimmed();
+        p.parameters << par;
+    }
+    int bodyStart = asAt + 1;
+    int bodyEnd = int(t.size());
+    if (bodyStart < bodyEnd && t[bodyStart].is("BEGIN") && t[bodyEnd - 1].is("END")) { ++bodyStart; --bodyEnd; }
+    while (bodyStart < bodyEnd && t[bodyStart].is("SET") && bodyStart + 2 < bodyEnd && t[bodyStart + 1].is("NOCOUNT"))
+        bodyStart += 3;   // SET NOCOUNT ON/OFF: nothing to do here
+    if (bodyStart < bodyEnd && t[bodyEnd - 1].punct(u';')) --bodyEnd;
+    p.body = sourceOf(sql, t, bodyStart, bodyEnd).trimmed();
+    if (p.body.isEmpty()) return fail(QStringLiteral("el procedimiento ") + p.name + QStringLiteral(" no tiene cuerpo"));
+    QMutexLocker l(&lock());
+    store().insert(keyOf(p.name), p);
+    return true;
+}
+
+std::optional<Procedure> find(const QString& name) {
+    QMutexLocker l(&lock());
+    auto it = store().constFind(keyOf(name));
+    if (it == store().constEnd()) return std::nullopt;
+    return it.value();
+}
+
+void clear() {
+    QMutexLocker l(&lock());
+    store().clear();
+}
+
+namespace {
+
+// The body with each parameter token replaced through subst(name) (nullopt keeps the token).
+template <class F>
+QString substitute(const Procedure& p, F subst) {
+    const QList<Token> t = tokenize(p.body);
+    QString out;
+    int at = 0;
+    for (const Token& x : t) {
+        if (x.kind != Tk::Var) continue;
+        QString rep;
+        if (!subst(x.text, &rep)) continue;
+        out += p.body.mid(at, x.pos - at);
+        out += rep;
+        at = x.pos + x.len;
+    }
+    out += p.body.mid(at);
+    return out;
+}
+
+int parameterIndex(const Procedure& p, const QString& name) {
+    QString n = name.trimmed();
+    if (!n.startsWith(QLatin1Char('@'))) n.prepend(QLatin1Char('@'));
+    for (int i = 0; i < p.parameters.size(); ++i)
+        if (p.parameters[i].name.compare(n, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+} // namespace
+
+QString expandCall(const QString& sql, QString* error) {
+    const QList<Token> t = tokenize(sql);
+    int i = 0;
+    if (i >= t.size() || !(t[i].is("EXEC") || t[i].is("EXECUTE"))) return QString();
+    QString name;
+    i = readName(t, i + 1, &name);
+    if (i < 0) return QString();
+    const std::optional<Procedure> found = find(name);
+    if (!found) {
+        if (error) *error = QStringLiteral("No se encontró el procedimiento almacenado '") + name + QStringLiteral("'.");
+        return QString();
+    }
+    const Procedure p = *found;
+    int end = int(t.size());
+    while (end > i && (t[end - 1].punct(u';') || t[end - 1].kind == Tk::Go)) --end;
+    QStringList args(p.parameters.size());
+    QList<bool> given(p.parameters.size(), false);
+    int position = 0;
+    for (const auto& [s, e] : splitArgs(t, i, end)) {
+        int valueStart = s;
+        int index = position;
+        if (s + 1 < e && t[s].kind == Tk::Var && t[s + 1].punct(u'=')) {
+            index = parameterIndex(p, t[s].text);
+            valueStart = s + 2;
+        } else {
+            ++position;
+        }
+        if (index < 0 || index >= p.parameters.size()) {
+            if (error) *error = QStringLiteral("El procedimiento ") + p.name + QStringLiteral(" tiene demasiados argumentos.");
+            return QString();
+        }
+        int valueEnd = e;
+        if (valueEnd > valueStart && (t[valueEnd - 1].is("OUTPUT") || t[valueEnd - 1].is("OUT"))) --valueEnd;
+        args[index] = sourceOf(sql, t, valueStart, valueEnd).trimmed();
+        given[index] = true;
+    }
+    for (int k = 0; k < p.parameters.size(); ++k)
+        if (!given[k]) args[k] = p.parameters[k].defaultValue.isEmpty() ? QStringLiteral("NULL") : p.parameters[k].defaultValue;
+    return substitute(p, [&](const QString& var, QString* rep) {
+        const int k = parameterIndex(p, var);
+        if (k < 0) return false;
+        *rep = args[k].compare(QLatin1String("DEFAULT"), Qt::CaseInsensitive) == 0
+                   ? (p.parameters[k].defaultValue.isEmpty() ? QStringLiteral("NULL") : p.parameters[k].defaultValue)
+                   : args[k];
+        return true;
+    });
+}
+
+QString boundBody(const Procedure& p, const QList<QPair<QString, QVariant>>& arguments, QVariantList* values) {
+    QVariantList byIndex(p.parameters.size());
+    QList<bool> given(p.parameters.size(), false);
+    for (const auto& [name, value] : arguments) {
+        const int k = parameterIndex(p, name);
+        if (k < 0) continue;
+        byIndex[k] = value;
+        given[k] = true;
+    }
+    return substitute(p, [&](const QString& var, QString* rep) {
+        const int k = parameterIndex(p, var);
+        if (k < 0) return false;
+        if (!given[k] && !p.parameters[k].defaultValue.isEmpty()) {
+            *rep = p.parameters[k].defaultValue;
+        } else {
+            *rep = QStringLiteral("?");
+            values->append(byIndex[k]);
+        }
+        return true;
+    });
+}
+
+} // namespace tv::db::procedures

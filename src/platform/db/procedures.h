@@ -1,0 +1,46 @@
+#pragma once
+// Stored procedures of the suite. Neither SQLite nor our PostgreSQL schema holds the suite's
+// procedures, so each is written once in SQL Server's dialect (CREATE PROCEDURE with a single
+// statement as its body) and kept here; a call, "EXEC name args" in a batch or a command with
+// named parameters, runs the body with the arguments in place of the parameters, through the
+// same rewriter as every other statement, on either backend.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QList>
+#include <QPair>
+#include <optional>
+
+namespace tv::db::procedures {
+
+struct Parameter {
+    QString name;           // with its "@"
+    QString type;           // as declared
+    QString defaultValue;   // SQL text of "= default", empty when none (the argument is then NULL)
+};
+
+struct Procedure {
+    QString name;
+    QList<Parameter> parameters;
+    QString body;           // SQL Server text
+};
+
+// Reads "CREATE PROCEDURE name @a type [= default], ... AS body" (PROC, brackets, an owner and
+// parentheses around the parameters accepted) and keeps it, replacing a procedure of that name.
+// False (and *error) when the text is not such a statement.
+bool define(const QString& createProcedure, QString* error = nullptr);
+// The procedure of that name (any case, brackets and "dbo." ignored), if one was defined.
+std::optional<Procedure> find(const QString& name);
+// Forgets every procedure (tests).
+void clear();
+
+// The body of a call "EXEC[UTE] name arg, ..." with each argument's SQL text (positional, or
+// "@param = value") in place of its parameter; an argument not given takes the declared default,
+// else NULL. Empty when the text is not a call of a known procedure.
+QString expandCall(const QString& execStatement, QString* error = nullptr);
+
+// The body with "?" in place of each use of a parameter, and the values to bind in that order,
+// for a command with named parameters ("@Campo" or "Campo").
+QString boundBody(const Procedure& p, const QList<QPair<QString, QVariant>>& arguments, QVariantList* values);
+
+} // namespace tv::db::procedures
