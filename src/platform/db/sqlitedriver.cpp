@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 #include <QHash>
+#include <vector>
 
 namespace tv::db {
 namespace {
@@ -55,12 +56,12 @@ Error sqliteError(sqlite3* db, int rc, const QString& context = {}) {
 
 // Prepared statements are kept by their text: the program runs the same few statements
 // over and over, and preparing is most of the cost of a one-row look-up. Each keeps the column
-// descriptions made for it, with the column-name pointers they were made from: SQLite gives
-// new pointers when it prepares the statement again after a schema change.
+// descriptions made for it, with the count of times SQLite prepared it again by itself (after
+// a schema change), when the columns may have changed.
 struct CachedStatement {
     sqlite3_stmt* stmt = nullptr;
     QList<ResultColumn> columns;
-    QList<const char*> namePointers;
+    int reprepared = -1;
 };
 
 class StatementCache {
@@ -97,6 +98,84 @@ private:
     qsizetype m_capacity;
     quint64 m_clock = 0;
     QHash<QByteArray, Entry> m_items;
+};
+
+const QVariant& nullCell() {
+    static const QVariant null = nullValue();
+    return null;
+}
+
+// The cells of one result, copied from the statement as SQLite stores them: numbers as they
+// are, texts and blobs into one buffer. Values are made when read.
+class SqliteRows final : public RowSource {
+public:
+    enum Kind : quint8 { Null, Integer, Float, Text, Blob };
+    struct Cell {
+        union { qint64 i; double d; qint64 offset; };
+        qint32 length;
+        Kind kind;
+    };
+    std::vector<Cell> cells;
+    QByteArray bytes;
+    int columnCount = 0;
+
+    void append(sqlite3_stmt* st, int c) {
+        Cell cell;
+        cell.length = 0;
+        switch (sqlite3_column_type(st, c)) {
+        case SQLITE_NULL: cell.kind = Null; cell.i = 0; break;
+        case SQLITE_INTEGER: cell.kind = Integer; cell.i = sqlite3_column_int64(st, c); break;
+        case SQLITE_FLOAT: cell.kind = Float; cell.d = sqlite3_column_double(st, c); break;
+        case SQLITE_BLOB: {
+            const void* p = sqlite3_column_blob(st, c);
+            cell.kind = Blob;
+            cell.length = sqlite3_column_bytes(st, c);
+            cell.offset = bytes.size();
+            bytes.append(static_cast<const char*>(p), cell.length);
+            break;
+        }
+        default: {
+            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            cell.kind = Text;
+            cell.length = sqlite3_column_bytes(st, c);
+            cell.offset = bytes.size();
+            bytes.append(p, cell.length);
+        }
+        }
+        cells.push_back(cell);
+    }
+
+    Kind kindAt(qsizetype row, int c) const { return cells[size_t(row * columnCount + c)].kind; }
+
+    QVariant value(qsizetype row, int c, const ResultColumn& col) const override {
+        const Cell& cell = cells[size_t(row * columnCount + c)];
+        switch (cell.kind) {
+        case Null: return nullCell();
+        case Integer: {
+            const qint64 v = cell.i;
+            if (col.type == adtype::Boolean) return QVariant(v != 0);
+            if (col.type == adtype::Currency || col.type == adtype::Numeric || col.type == adtype::Double ||
+                col.type == adtype::Single || col.type == adtype::Decimal) return QVariant(double(v));
+            if (isTextType(col.type)) return QVariant(QString::number(v));
+            return QVariant(v);
+        }
+        case Float:
+            if (isTextType(col.type)) return QVariant(QString::number(cell.d, 'g', 15));
+            return QVariant(cell.d);
+        case Blob: return QVariant(QByteArray(bytes.constData() + cell.offset, cell.length));
+        case Text: break;
+        }
+        QString s = QString::fromUtf8(bytes.constData() + cell.offset, cell.length);
+        if (isDateType(col.type)) {
+            const QDateTime dt = parseDateTime(s);
+            if (dt.isValid()) return QVariant(dt);
+        } else if (col.type == adtype::Currency || col.type == adtype::Numeric || col.type == adtype::Double) {
+            bool ok = false;
+            const double d = s.toDouble(&ok);
+            if (ok) return QVariant(d);
+        }
+        return QVariant(std::move(s));
+    }
 };
 
 class SqliteDriver final : public Driver {
@@ -188,16 +267,15 @@ public:
         auto rs = std::make_unique<ResultSet>();
         const int ncol = sqlite3_column_count(st);
         rs->hasRows = ncol > 0;
-        bool sameColumns = cached.columns.size() == ncol;
-        for (int c = 0; sameColumns && c < ncol; ++c) sameColumns = cached.namePointers.at(c) == sqlite3_column_name(st, c);
+        const int reprepared = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+        const bool sameColumns = cached.reprepared == reprepared && cached.columns.size() == ncol;
         if (sameColumns) {
             rs->columns = cached.columns;
         } else {
-            cached.namePointers.clear();
+            cached.reprepared = reprepared;
             for (int c = 0; c < ncol; ++c) {
                 ResultColumn col;
                 const char* name = sqlite3_column_name(st, c);
-                cached.namePointers.append(name);
                 col.name = QString::fromUtf8(name);
                 const char* decl = sqlite3_column_decltype(st, c);
                 col.type = decl ? adTypeFromDeclared(QString::fromUtf8(decl), &col.definedSize) : adtype::Empty;
@@ -206,11 +284,16 @@ public:
                 rs->columns.append(col);
             }
         }
-        const QList<ResultColumn>& columns = rs->columns;   // read-only: the list stays shared with the cache
-        if (rc == SQLITE_ROW) rs->cells.reserve(ncol);
+        auto rows = std::make_unique<SqliteRows>();
+        rows->columnCount = ncol;
+        qsizetype rowCount = 0;
         for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
-            for (int c = 0; c < ncol; ++c) rs->cells.append(cell(st, c, columns.at(c)));
-            ++rs->rowCount;
+            if (rowCount == 0) {
+                rows->cells.reserve(size_t(ncol));
+                rows->bytes.reserve(512);
+            }
+            for (int c = 0; c < ncol; ++c) rows->append(st, c);
+            ++rowCount;
         }
         if (rc != SQLITE_DONE) {
             *err = sqliteError(m_db, rc);
@@ -223,18 +306,18 @@ public:
             if (std::as_const(rs->columns).at(c).type != adtype::Empty) continue;   // no copy of shared columns
             ResultColumn& col = rs->columns[c];
             col.type = adtype::VarChar;
-            for (qsizetype r = 0; r < rs->rowCount; ++r) {
-                const QVariant& v = rs->at(r, c);
-                if (!hasValue(v)) continue;
-                switch (v.metaType().id()) {
-                case QMetaType::LongLong: col.type = adtype::Integer; break;
-                case QMetaType::Double: col.type = adtype::Double; break;
-                case QMetaType::QByteArray: col.type = adtype::LongVarBinary; break;
-                default: col.type = adtype::VarChar; break;
-                }
+            for (qsizetype r = 0; r < rowCount; ++r) {
+                const SqliteRows::Kind k = rows->kindAt(r, c);
+                if (k == SqliteRows::Null) continue;
+                col.type = k == SqliteRows::Integer ? int(adtype::Integer)
+                         : k == SqliteRows::Float   ? int(adtype::Double)
+                         : k == SqliteRows::Blob    ? int(adtype::LongVarBinary)
+                                                    : int(adtype::VarChar);
                 break;
             }
         }
+        rs->rowCount = rs->sourceRows = rowCount;
+        rs->source = std::move(rows);
         rs->recordsAffected = ncol > 0 ? -1 : long(sqlite3_changes(m_db));
         const bool readOnly = sqlite3_stmt_readonly(st);
         cached.stmt = st;
@@ -262,42 +345,6 @@ private:
         default: {
             const QByteArray t = parameterText(v).toUtf8();
             sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        }
-        }
-    }
-
-    static QVariant cell(sqlite3_stmt* st, int c, const ResultColumn& col) {
-        switch (sqlite3_column_type(st, c)) {
-        case SQLITE_NULL: return nullValue();
-        case SQLITE_INTEGER: {
-            const qint64 v = sqlite3_column_int64(st, c);
-            if (col.type == adtype::Boolean) return QVariant(v != 0);
-            if (col.type == adtype::Currency || col.type == adtype::Numeric || col.type == adtype::Double ||
-                col.type == adtype::Single || col.type == adtype::Decimal) return QVariant(double(v));
-            if (isTextType(col.type)) return QVariant(QString::number(v));
-            return QVariant(v);
-        }
-        case SQLITE_FLOAT: {
-            const double v = sqlite3_column_double(st, c);
-            if (isTextType(col.type)) return QVariant(QString::number(v, 'g', 15));
-            return QVariant(v);
-        }
-        case SQLITE_BLOB: {
-            const void* p = sqlite3_column_blob(st, c);
-            return QVariant(QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(st, c)));
-        }
-        default: {
-            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-            const QString s = QString::fromUtf8(p, sqlite3_column_bytes(st, c));
-            if (isDateType(col.type)) {
-                const QDateTime dt = parseDateTime(s);
-                if (dt.isValid()) return QVariant(dt);
-            } else if (col.type == adtype::Currency || col.type == adtype::Numeric || col.type == adtype::Double) {
-                bool ok = false;
-                const double d = s.toDouble(&ok);
-                if (ok) return QVariant(d);
-            }
-            return QVariant(s);
         }
         }
     }
