@@ -219,11 +219,18 @@ std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewrite
     }
     m_driver->setCommandTimeout(commandTimeout);
 
+    // A single statement takes the parameters; a batch has none.
+    const QVariantList* stepParams = (params && steps.size() == 1) ? params : nullptr;
+    if (steps.size() == 1 && steps.first().kind == dialect::Step::Exec && !steps.first().ddl) {
+        // The common case, one plain statement, without the walk below.
+        auto rs = runStatement(steps.first().sql, stepParams);
+        if (rs && recordsAffected) *recordsAffected = rs->recordsAffected;
+        return rs;
+    }
+
     std::unique_ptr<ResultSet> result;
     long affected = -1;
     bool failed = false;
-    // A single statement takes the parameters; a batch has none.
-    const QVariantList* stepParams = (params && steps.size() == 1) ? params : nullptr;
 
     std::function<void(const QList<dialect::Step>&)> runList = [&](const QList<dialect::Step>& list) {
         for (const auto& s : list) {

@@ -116,9 +116,10 @@ Field Recordset::field(const QString& name) {
 }
 
 QVariant Recordset::value(int index) const {
-    if (!m_data || index < 0 || index >= m_data->columns.size()) return {};
+    // Read for every cell of every page: the checks in the order that settles them soonest.
     if (m_editMode != 0) return m_editRow.value(index);
-    if (bof() || eof() || m_deletedCurrent) return {};
+    if (!m_open || m_deletedCurrent || m_pos < 0 || m_pos >= m_data->rowCount ||
+        index < 0 || index >= m_data->columns.size()) return {};
     return m_data->at(m_pos, index);
 }
 

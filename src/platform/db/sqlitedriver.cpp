@@ -68,18 +68,23 @@ class StatementCache {
 public:
     explicit StatementCache(qsizetype capacity) : m_capacity(capacity) {}
     ~StatementCache() { clear(); }
-    CachedStatement take(const QByteArray& sql) {
+    // The statement kept for this text, or null. It stays in the cache while it runs.
+    CachedStatement* find(const QString& sql) {
         auto it = m_items.find(sql);
-        if (it == m_items.end()) return {};
-        CachedStatement s = std::move(it->statement);
-        m_items.erase(it);
-        return s;
+        if (it == m_items.end()) return nullptr;
+        it->used = ++m_clock;
+        return &it->statement;
     }
-    void put(const QByteArray& sql, CachedStatement s) {
-        sqlite3_reset(s.stmt);
-        sqlite3_clear_bindings(s.stmt);
+    CachedStatement* put(const QString& sql, sqlite3_stmt* st) {
         if (m_items.size() >= m_capacity) evictOldest();
-        m_items.insert(sql, Entry{std::move(s), ++m_clock});
+        return &m_items.insert(sql, Entry{CachedStatement{st, {}, -1}, ++m_clock})->statement;
+    }
+    // Done with a statement: ready for the next run, or dropped when `keep` is false.
+    void release(const QString& sql, CachedStatement* s, bool keep) {
+        sqlite3_reset(s->stmt);
+        if (keep) { sqlite3_clear_bindings(s->stmt); return; }
+        sqlite3_finalize(s->stmt);
+        m_items.remove(sql);
     }
     void clear() {
         for (auto& e : m_items) sqlite3_finalize(e.statement.stmt);
@@ -97,7 +102,7 @@ private:
     }
     qsizetype m_capacity;
     quint64 m_clock = 0;
-    QHash<QByteArray, Entry> m_items;
+    QHash<QString, Entry> m_items;
 };
 
 const QVariant& nullCell() {
@@ -119,7 +124,7 @@ public:
     QByteArray bytes;
     int columnCount = 0;
 
-    void append(sqlite3_stmt* st, int c) {
+    void append(sqlite3_stmt* st, int c, bool utf8) {
         Cell cell;
         cell.length = 0;
         switch (sqlite3_column_type(st, c)) {
@@ -135,7 +140,10 @@ public:
             break;
         }
         default: {
-            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            // The bytes as stored (the database is UTF-8): sqlite3_column_text would first copy
+            // them to add a terminating NUL, which the copy below does not need.
+            const char* p = utf8 ? static_cast<const char*>(sqlite3_column_blob(st, c))
+                                 : reinterpret_cast<const char*>(sqlite3_column_text(st, c));
             cell.kind = Text;
             cell.length = sqlite3_column_bytes(st, c);
             cell.offset = bytes.size();
@@ -151,30 +159,52 @@ public:
         const Cell& cell = cells[size_t(row * columnCount + c)];
         switch (cell.kind) {
         case Null: return nullCell();
-        case Integer: {
-            const qint64 v = cell.i;
-            if (col.type == adtype::Boolean) return QVariant(v != 0);
-            if (col.type == adtype::Currency || col.type == adtype::Numeric || col.type == adtype::Double ||
-                col.type == adtype::Single || col.type == adtype::Decimal) return QVariant(double(v));
-            if (isTextType(col.type)) return QVariant(QString::number(v));
-            return QVariant(v);
-        }
+        case Integer:
+            switch (as(col.type)) {
+            case AsBool: return QVariant(cell.i != 0);
+            case AsNumber: return QVariant(double(cell.i));
+            case AsText: return QVariant(QString::number(cell.i));
+            default: return QVariant(cell.i);
+            }
         case Float:
-            if (isTextType(col.type)) return QVariant(QString::number(cell.d, 'g', 15));
+            if (as(col.type) == AsText) return QVariant(QString::number(cell.d, 'g', 15));
             return QVariant(cell.d);
         case Blob: return QVariant(QByteArray(bytes.constData() + cell.offset, cell.length));
         case Text: break;
         }
         QString s = QString::fromUtf8(bytes.constData() + cell.offset, cell.length);
-        if (isDateType(col.type)) {
+        switch (as(col.type)) {
+        case AsDate: {
             const QDateTime dt = parseDateTime(s);
             if (dt.isValid()) return QVariant(dt);
-        } else if (col.type == adtype::Currency || col.type == adtype::Numeric || col.type == adtype::Double) {
-            bool ok = false;
-            const double d = s.toDouble(&ok);
-            if (ok) return QVariant(d);
+            break;
+        }
+        case AsNumber:
+            if (col.type != adtype::Single && col.type != adtype::Decimal) {
+                bool ok = false;
+                const double d = s.toDouble(&ok);
+                if (ok) return QVariant(d);
+            }
+            break;
+        default: break;
         }
         return QVariant(std::move(s));
+    }
+
+private:
+    // What a stored value becomes, by the column's declared type.
+    enum As { AsIs, AsBool, AsNumber, AsText, AsDate };
+    static As as(int type) {
+        switch (type) {
+        case adtype::Boolean: return AsBool;
+        case adtype::Currency: case adtype::Numeric: case adtype::Double: case adtype::Single: case adtype::Decimal:
+            return AsNumber;
+        case adtype::BSTR: case adtype::Char: case adtype::WChar: case adtype::VarChar: case adtype::LongVarChar:
+        case adtype::VarWChar: case adtype::LongVarWChar:
+            return AsText;
+        case adtype::Date: case adtype::DBDate: case adtype::DBTime: case adtype::DBTimeStamp: return AsDate;
+        default: return AsIs;
+        }
     }
 };
 
@@ -217,6 +247,11 @@ public:
             close();
             return false;
         }
+        sqlite3_stmt* enc = nullptr;
+        m_utf8 = false;
+        if (sqlite3_prepare_v2(m_db, "PRAGMA encoding", -1, &enc, nullptr) == SQLITE_OK && sqlite3_step(enc) == SQLITE_ROW)
+            m_utf8 = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(enc, 0)), "UTF-8") == 0;
+        sqlite3_finalize(enc);
         m_name = t.database.isEmpty() ? fi.completeBaseName() : t.database;
         return true;
     }
@@ -243,10 +278,10 @@ public:
             *err = Error{adoerr::ConnectionClosed, "08003", 0, QStringLiteral("La conexión está cerrada"), "SQLite"};
             return nullptr;
         }
-        const QByteArray text = sql.toUtf8();
-        CachedStatement cached = m_cache.take(text);
-        sqlite3_stmt* st = cached.stmt;
-        if (!st) {
+        CachedStatement* cached = m_cache.find(sql);
+        if (!cached) {
+            const QByteArray text = sql.toUtf8();
+            sqlite3_stmt* st = nullptr;
             const char* tail = nullptr;
             const int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &st, &tail);
             if (rc != SQLITE_OK) {
@@ -257,7 +292,9 @@ public:
                 auto rs = std::make_unique<ResultSet>();
                 return rs;
             }
+            cached = m_cache.put(sql, st);
         }
+        sqlite3_stmt* st = cached->stmt;
         if (params) {
             for (int i = 0; i < params->size(); ++i) bind(st, i + 1, params->at(i));
         }
@@ -268,11 +305,11 @@ public:
         const int ncol = sqlite3_column_count(st);
         rs->hasRows = ncol > 0;
         const int reprepared = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
-        const bool sameColumns = cached.reprepared == reprepared && cached.columns.size() == ncol;
+        const bool sameColumns = cached->reprepared == reprepared && cached->columns.size() == ncol;
         if (sameColumns) {
-            rs->columns = cached.columns;
+            rs->columns = cached->columns;
         } else {
-            cached.reprepared = reprepared;
+            cached->reprepared = reprepared;
             for (int c = 0; c < ncol; ++c) {
                 ResultColumn col;
                 const char* name = sqlite3_column_name(st, c);
@@ -292,15 +329,15 @@ public:
                 rows->cells.reserve(size_t(ncol));
                 rows->bytes.reserve(512);
             }
-            for (int c = 0; c < ncol; ++c) rows->append(st, c);
+            for (int c = 0; c < ncol; ++c) rows->append(st, c, m_utf8);
             ++rowCount;
         }
         if (rc != SQLITE_DONE) {
             *err = sqliteError(m_db, rc);
-            sqlite3_finalize(st);   // a failed statement is not worth keeping
+            m_cache.release(sql, cached, false);   // a failed statement is not worth keeping
             return nullptr;
         }
-        if (!sameColumns) cached.columns = rs->columns;
+        if (!sameColumns) cached->columns = rs->columns;
         // Expression columns take the type of their first value.
         for (int c = 0; c < ncol; ++c) {
             if (std::as_const(rs->columns).at(c).type != adtype::Empty) continue;   // no copy of shared columns
@@ -320,9 +357,8 @@ public:
         rs->source = std::move(rows);
         rs->recordsAffected = ncol > 0 ? -1 : long(sqlite3_changes(m_db));
         const bool readOnly = sqlite3_stmt_readonly(st);
-        cached.stmt = st;
-        if (readOnly || params) m_cache.put(text, std::move(cached));
-        else sqlite3_finalize(st);  // DDL and writes: schema may change under a cached statement
+        // DDL and writes without parameters are not kept: the schema may change under them.
+        m_cache.release(sql, cached, readOnly || params);
         return rs;
     }
 
@@ -353,6 +389,7 @@ private:
     QString m_name;
     StatementCache m_cache{64};
     int m_timeout = -1;
+    bool m_utf8 = false;   // texts are stored as UTF-8
 };
 
 } // namespace
