@@ -14,8 +14,8 @@ const char* const kRows =
     "INSERT INTO LOC (ID, NOMBRE) VALUES (1, 'Salta'); INSERT INTO LOC (ID, NOMBRE) VALUES (2, 'Jujuy'); "
     "INSERT INTO CLI (CODIGO, NOMBRE, SALDO, LOCALIDAD) VALUES ('1', 'Ana', 10.5, 1); "
     "INSERT INTO CLI (CODIGO, NOMBRE, SALDO, LOCALIDAD) VALUES ('2', 'Ana', 20.25, 2); "
-    "INSERT INTO MOV (CUENTA, IMPORTE, NOTA) VALUES ('A', 10.1, 'x'); "
-    "INSERT INTO MOV (CUENTA, IMPORTE, NOTA) VALUES ('A', 20.2, 'x')";
+    "INSERT INTO MOV (CUENTA, IMPORTE, NOTA, FECHA) VALUES ('A', 10.1, 'x', '2024-02-24 10:06:00.5'); "
+    "INSERT INTO MOV (CUENTA, IMPORTE, NOTA, FECHA) VALUES ('A', 20.2, 'x', '2024-02-24 10:06:00.5')";
 
 QString errorText(Connection& cn) { return cn.errors().isEmpty() ? QString("(no error)") : cn.errors().first().description; }
 
@@ -41,7 +41,8 @@ private slots:
         QVERIFY(cn.exec("CREATE TABLE LOC (ID int NOT NULL PRIMARY KEY, NOMBRE varchar(30) NULL)"));
         QVERIFY(cn.exec("CREATE TABLE CLI (CODIGO varchar(10) NOT NULL PRIMARY KEY, NOMBRE varchar(30) NULL, "
                         "SALDO money NULL, LOCALIDAD int NULL)"));
-        QVERIFY(cn.exec("CREATE TABLE MOV (CUENTA varchar(10) NULL, IMPORTE money NULL, NOTA varchar(20) NULL)"));
+        QVERIFY(cn.exec("CREATE TABLE MOV (CUENTA varchar(10) NULL, IMPORTE money NULL, NOTA varchar(20) NULL, "
+                        "FECHA datetime NULL)"));
         QVERIFY(cn.exec("CREATE VIEW V_CLI AS SELECT CODIGO, NOMBRE FROM CLI WHERE SALDO > 0"));
         QVERIFY2(cn.exec(kRows), qPrintable(errorText(cn)));
     }
