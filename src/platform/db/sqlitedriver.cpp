@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 #include <QHash>
-#include <vector>
+#include <deque>
 
 namespace tv::db {
 namespace {
@@ -120,7 +120,9 @@ public:
         qint32 length;
         Kind kind;
     };
-    std::vector<Cell> cells;
+    // In small blocks: one large block per result would make the allocator tidy up its free
+    // lists on every query.
+    std::deque<Cell> cells;
     QByteArray bytes;
     int columnCount = 0;
 
@@ -325,10 +327,7 @@ public:
         rows->columnCount = ncol;
         qsizetype rowCount = 0;
         for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
-            if (rowCount == 0) {
-                rows->cells.reserve(size_t(ncol));
-                rows->bytes.reserve(512);
-            }
+            if (rowCount == 0) rows->bytes.reserve(512);
             for (int c = 0; c < ncol; ++c) rows->append(st, c, m_utf8);
             ++rowCount;
         }
