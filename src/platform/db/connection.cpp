@@ -431,21 +431,19 @@ Connection::RowKey Connection::rowKey(const QString& table) {
     if (cached != m_rowKeys.constEnd()) return *cached;
     RowKey key;
     if (!isOpen()) return key;
-    QString name = table;
-    name.replace('\'', "''");
     Error err;
     auto names = [](const ResultSet& rs) {
         QStringList out;
         for (qsizetype r = 0; r < rs.rowCount; ++r) out << rs.at(r, 0).toString();
         return out;
     };
+    const QVariantList byName{table};
     if (backend() == Backend::SQLite) {
-        auto kind = m_driver->run("SELECT type FROM sqlite_master WHERE name = '" + name + "'", nullptr, &err);
+        auto kind = m_driver->run("SELECT type FROM sqlite_master WHERE name = ?", &byName, &err);
         if (!kind || kind->rowCount == 0) return key;
         key.exists = true;
         if (kind->at(0, 0).toString() == QLatin1String("table")) {
-            auto pk = m_driver->run("SELECT name FROM pragma_table_info('" + name + "') WHERE pk > 0 ORDER BY pk",
-                                    nullptr, &err);
+            auto pk = m_driver->run("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk", &byName, &err);
             if (pk) key.columns = names(*pk);
             // Every table has a rowid except those declared WITHOUT ROWID (which have a primary key).
             QString quoted = table;
@@ -456,23 +454,25 @@ Connection::RowKey Connection::rowKey(const QString& table) {
         }
     } else {
         auto rel = m_driver->run("SELECT c.oid, c.relkind FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                 "WHERE n.nspname = current_schema() AND c.relname = '" + name + "'", nullptr, &err);
+                                 "WHERE n.nspname = current_schema() AND c.relname = ?", &byName, &err);
         if (!rel || rel->rowCount == 0) return key;
         key.exists = true;
-        QString oid = rel->at(0, 0).toString();
+        QVariant oid = rel->at(0, 0);
         const QString relkind = rel->at(0, 1).toString();
         if (relkind == QLatin1String("v")) {
+            const QVariantList view{oid};
             auto base = m_driver->run("SELECT DISTINCT d.refobjid FROM pg_rewrite r JOIN pg_depend d ON d.objid = r.oid "
                                       "AND d.classid = 'pg_rewrite'::regclass AND d.refclassid = 'pg_class'::regclass "
-                                      "AND d.refobjid <> r.ev_class WHERE r.ev_class = " + oid, nullptr, &err);
-            oid = base && base->rowCount == 1 ? base->at(0, 0).toString() : QString();
+                                      "AND d.refobjid <> r.ev_class WHERE r.ev_class = ?", &view, &err);
+            oid = base && base->rowCount == 1 ? base->at(0, 0) : QVariant();
         } else if (relkind == QLatin1String("r") || relkind == QLatin1String("p")) {
             key.identity = QStringLiteral("ctid");
         }
-        if (!oid.isEmpty()) {
+        if (oid.isValid()) {
+            const QVariantList byOid{oid};
             auto pk = m_driver->run("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
-                                    "AND a.attnum = ANY(i.indkey) WHERE i.indrelid = " + oid + " AND i.indisprimary "
-                                    "ORDER BY array_position(i.indkey::int2[], a.attnum)", nullptr, &err);
+                                    "AND a.attnum = ANY(i.indkey) WHERE i.indrelid = ? AND i.indisprimary "
+                                    "ORDER BY array_position(i.indkey::int2[], a.attnum)", &byOid, &err);
             if (pk) key.columns = names(*pk);
         }
     }
