@@ -115,14 +115,6 @@ Field Recordset::field(const QString& name) {
     return Field(this, i);
 }
 
-QVariant Recordset::value(int index) const {
-    // Read for every cell of every page: the checks in the order that settles them soonest.
-    if (m_editMode != 0) return m_editRow.value(index);
-    if (!m_open || m_deletedCurrent || m_pos < 0 || m_pos >= m_data->rowCount ||
-        index < 0 || index >= m_data->columns.size()) return {};
-    return m_data->at(m_pos, index);
-}
-
 QVariant Recordset::value(const QString& name) const { return value(fieldIndex(name)); }
 
 long Recordset::recordsAffected() const { return m_data ? m_data->recordsAffected : -1; }

@@ -46,6 +46,10 @@ struct ResultSet {
     bool hasRows = false;  // the statement yields rows (possibly none)
 
     QVariant at(qsizetype row, qsizetype column) const {
+        if (Q_LIKELY(untouched)) return source->value(row, int(column), columns.at(column));
+        return atChanged(row, column);
+    }
+    QVariant atChanged(qsizetype row, qsizetype column) const {
         const qsizetype p = physical(row);
         if (p >= sourceRows) return added.at(p - sourceRows).at(column);
         if (!edited.isEmpty()) {
@@ -66,16 +70,19 @@ struct ResultSet {
         return out;
     }
     void appendRow(const QVariantList& values) {
+        untouched = false;
         if (!order.isEmpty()) order.append(sourceRows + added.size());
         added.append(values);
         ++rowCount;
     }
     void setRow(qsizetype r, const QVariantList& values) {
+        untouched = false;
         const qsizetype p = physical(r);
         if (p >= sourceRows) added[p - sourceRows] = values;
         else edited.insert(p, values);
     }
     void removeRow(qsizetype r) {
+        untouched = false;
         if (order.isEmpty()) {
             order.reserve(rowCount);
             for (qsizetype i = 0; i < rowCount; ++i) order.append(i);
@@ -85,6 +92,7 @@ struct ResultSet {
     }
 
 private:
+    bool untouched = true;                   // rows as the backend gave them, nothing changed
     QHash<qsizetype, QVariantList> edited;   // source row -> its values after an update
     QList<QVariantList> added;               // rows added, after the source's
     QList<qsizetype> order;                  // row -> source or added row, once a row was deleted
@@ -136,7 +144,13 @@ public:
     Field field(int index);
     Field field(const QString& name);       // names compared ignoring case
     int fieldIndex(const QString& name) const;  // -1 when absent
-    QVariant value(int index) const;
+    // Read for every cell of every page: the checks in the order that settles them soonest.
+    QVariant value(int index) const {
+        if (m_editMode != 0) return m_editRow.value(index);
+        if (!m_open || m_deletedCurrent || m_pos < 0 || m_pos >= m_data->rowCount ||
+            index < 0 || index >= m_data->columns.size()) return {};
+        return m_data->at(m_pos, index);
+    }
     QVariant value(const QString& name) const;
     const QList<ResultColumn>& columns() const;
 
