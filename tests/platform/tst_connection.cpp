@@ -158,6 +158,21 @@ private slots:
         QCOMPARE(cn.errors().first().number, adoerr::NotFoundInCollection);
     }
 
+    // As ADO: a batch's first query gives the rows; the statements around it still run.
+    void batchReturnsItsFirstRows() {
+        long n = 0;
+        auto rs = cn.execute("INSERT INTO CLI (CODIGO, NOMBRE) VALUES ('B1', 'Primera'); "
+                             "SELECT NOMBRE AS UNO FROM CLI; SELECT CODIGO AS DOS, ORDEN FROM CLI; "
+                             "UPDATE CLI SET ORDEN = 5", &n);
+        QVERIFY2(cn.errors().isEmpty(), qPrintable(cn.errors().isEmpty() ? QString() : cn.errors().first().description));
+        QVERIFY(rs->isOpen());
+        QCOMPARE(rs->fieldCount(), 1);
+        QCOMPARE(rs->field(0).name(), QString("UNO"));
+        QCOMPARE(rs->value(0).toString(), QString("Primera"));
+        QCOMPARE(n, 1L);
+        QCOMPARE(cn.execute("SELECT ORDEN FROM CLI")->value(0).toInt(), 5);
+    }
+
     void schemaQuestions() {
         QVERIFY(cn.tableExists("cli"));
         const QList<ColumnInfo> cols = cn.columns("cli");

@@ -85,6 +85,9 @@ private slots:
             << "CREATE TABLE L (c varchar(3))\nGO\nINSERT INTO L (c) VALUES ('abcd')\nGO\nSELECT COUNT(*) FROM L"
             << "0\n" << QStringList{"8152"} << 1;
         QTest::newRow("nothing to run") << "\nGO\n" << "" << QStringList{} << 0;
+        QTest::newRow("a batch of several queries prints the first")
+            << "CREATE TABLE B (n int)\nGO\nINSERT INTO B (n) VALUES (1)\nSELECT n FROM B\nSELECT n + 10 FROM B; SELECT 3"
+            << "1\n" << QStringList{} << 0;
     }
     void statements() {
         QFETCH(QString, script);

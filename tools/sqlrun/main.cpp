@@ -21,7 +21,7 @@ const char* kDescription =
     "Salida estandar: una linea por fila de resultado, valores separados por tabulador; NULL como\n"
     "NULL, fechas en ISO 8601 (2024-03-05T14:30:00), logicos como 1/0; dentro de un texto, la barra\n"
     "invertida, el tabulador y los saltos de linea se escriben \\\\, \\t, \\n y \\r. De un lote con varias\n"
-    "consultas se imprime la ultima que devuelve filas.\n"
+    "consultas se imprime solo la primera que devuelve filas (como el Execute de ADO).\n"
     "\n"
     "Errores (salida de error): \"error <numero>: <descripcion>\", con el codigo nativo de SQL Server\n"
     "en decimal cuando la capa lo asigna (2627 clave duplicada, 208 tabla inexistente, 207 columna\n"

@@ -299,11 +299,18 @@ std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewrite
     }
     m_driver->setCommandTimeout(commandTimeout);
 
+    // A single statement takes the parameters; a batch has none.
+    const QVariantList* stepParams = (params && steps.size() == 1) ? params : nullptr;
+    if (steps.size() == 1 && steps.first().kind == dialect::Step::Exec && !steps.first().ddl) {
+        // The common case, one plain statement, without the walk below.
+        auto rs = runStatement(steps.first().sql, stepParams);
+        if (rs && recordsAffected) *recordsAffected = rs->recordsAffected;
+        return rs;
+    }
+
     std::unique_ptr<ResultSet> result;
     long affected = -1;
     bool failed = false;
-    // A single statement takes the parameters; a batch has none.
-    const QVariantList* stepParams = (params && steps.size() == 1) ? params : nullptr;
 
     std::function<void(const QList<dialect::Step>&)> runList = [&](const QList<dialect::Step>& list) {
         for (const auto& s : list) {
@@ -501,6 +508,60 @@ QList<ColumnInfo> Connection::columns(const QString& table) {
     }
     if (!out.isEmpty()) m_columnCache.insert(key, out);
     return out;
+}
+
+Connection::RowKey Connection::rowKey(const QString& table) {
+    auto cached = m_rowKeys.constFind(table);
+    if (cached != m_rowKeys.constEnd()) return *cached;
+    RowKey key;
+    if (!isOpen()) return key;
+    Error err;
+    auto names = [](const ResultSet& rs) {
+        QStringList out;
+        for (qsizetype r = 0; r < rs.rowCount; ++r) out << rs.at(r, 0).toString();
+        return out;
+    };
+    const QVariantList byName{table};
+    if (backend() == Backend::SQLite) {
+        auto kind = m_driver->run("SELECT type FROM sqlite_master WHERE name = ?", &byName, &err);
+        if (!kind || kind->rowCount == 0) return key;
+        key.exists = true;
+        if (kind->at(0, 0).toString() == QLatin1String("table")) {
+            auto pk = m_driver->run("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk", &byName, &err);
+            if (pk) key.columns = names(*pk);
+            // Every table has a rowid except those declared WITHOUT ROWID (which have a primary key).
+            QString quoted = table;
+            quoted.replace('"', "\"\"");
+            Error none;
+            if (m_driver->run("SELECT rowid FROM \"" + quoted + "\" LIMIT 0", nullptr, &none))
+                key.identity = QStringLiteral("rowid");
+        }
+    } else {
+        auto rel = m_driver->run("SELECT c.oid, c.relkind FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                 "WHERE n.nspname = current_schema() AND c.relname = ?", &byName, &err);
+        if (!rel || rel->rowCount == 0) return key;
+        key.exists = true;
+        QVariant oid = rel->at(0, 0);
+        const QString relkind = rel->at(0, 1).toString();
+        if (relkind == QLatin1String("v")) {
+            const QVariantList view{oid};
+            auto base = m_driver->run("SELECT DISTINCT d.refobjid FROM pg_rewrite r JOIN pg_depend d ON d.objid = r.oid "
+                                      "AND d.classid = 'pg_rewrite'::regclass AND d.refclassid = 'pg_class'::regclass "
+                                      "AND d.refobjid <> r.ev_class WHERE r.ev_class = ?", &view, &err);
+            oid = base && base->rowCount == 1 ? base->at(0, 0) : QVariant();
+        } else if (relkind == QLatin1String("r") || relkind == QLatin1String("p")) {
+            key.identity = QStringLiteral("ctid");
+        }
+        if (oid.isValid()) {
+            const QVariantList byOid{oid};
+            auto pk = m_driver->run("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+                                    "AND a.attnum = ANY(i.indkey) WHERE i.indrelid = ? AND i.indisprimary "
+                                    "ORDER BY array_position(i.indkey::int2[], a.attnum)", &byOid, &err);
+            if (pk) key.columns = names(*pk);
+        }
+    }
+    m_rowKeys.insert(table, key);
+    return key;
 }
 
 } // namespace tv::db

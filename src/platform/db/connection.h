@@ -79,9 +79,10 @@ public:
     QString connectionString() const { return m_connectionText; }
     const ConnectionTarget& target() const { return m_target; }
 
-    // Runs one SQL Server-dialect batch. Returns the rows of its last statement that yields rows
-    // (an open recordset) or a closed recordset when it yields none or fails. recordsAffected gets
-    // the count of the last data-changing statement (-1 when none).
+    // Runs one SQL Server-dialect batch. Returns, as ADO does, the rows of its first statement that
+    // yields rows (an open recordset; the rows of later queries of the batch are dropped), or a
+    // closed recordset when none yields rows or the batch fails. recordsAffected gets the count of
+    // the last data-changing statement (-1 when none).
     std::unique_ptr<Recordset> execute(const QString& sql, long* recordsAffected = nullptr);
     // True when the batch ran without error.
     bool exec(const QString& sql, long* recordsAffected = nullptr);
@@ -133,7 +134,16 @@ private:
     // One statement on the driver; its failure goes to errors() (and, inside a transaction on a
     // backend that needs it, undoes only that statement).
     std::unique_ptr<ResultSet> runStatement(const QString& sql, const QVariantList* params);
-    void invalidateSchemaCache() { m_columnTypesLoaded = false; m_columnCache.clear(); }
+    void invalidateSchemaCache() { m_columnTypesLoaded = false; m_columnCache.clear(); m_rowKeys.clear(); }
+    // How a recordset finds one row of a table again: the primary key's columns, else the
+    // backend's row identity (rowid, ctid). On PostgreSQL a view is written through itself,
+    // keyed by its one base table's primary key.
+    struct RowKey {
+        bool exists = false;
+        QStringList columns;   // catalog names
+        QString identity;      // "rowid" / "ctid", empty when the table has none
+    };
+    RowKey rowKey(const QString& table);
 
     struct RewriteCache;
     std::unique_ptr<RewriteCache> m_rewrites;   // SQL Server text -> steps, for this backend and schema
@@ -146,6 +156,7 @@ private:
     bool m_columnTypesLoaded = false;
     dialect::ColumnTypes m_columnTypes;
     QHash<QString, QList<ColumnInfo>> m_columnCache;
+    QHash<QString, RowKey> m_rowKeys;
 };
 
 } // namespace tv::db

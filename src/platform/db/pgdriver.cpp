@@ -91,6 +91,55 @@ QString quoteConnValue(const QString& v) {
     return "'" + q + "'";
 }
 
+QVariant cell(Oid oid, int adType, const char* p, int len) {
+    if (adType == adtype::Boolean && oid != BOOLOID) return QVariant(!(len == 1 && p[0] == '0'));
+    switch (oid) {
+    case BOOLOID: return QVariant(p[0] == 't');
+    case INT2OID: case INT4OID: case OIDOID: return QVariant(QByteArray::fromRawData(p, len).toInt());
+    case INT8OID: return QVariant(QByteArray::fromRawData(p, len).toLongLong());
+    case FLOAT4OID: case FLOAT8OID: case NUMERICOID: return QVariant(QByteArray(p, len).toDouble());
+    case DATEOID: case TIMESTAMPOID: case TIMESTAMPTZOID: {
+        const QDateTime dt = parseDateTime(QString::fromLatin1(p, len));
+        return dt.isValid() ? QVariant(dt) : QVariant(QString::fromLatin1(p, len));
+    }
+    case TIMEOID: return QVariant(QTime::fromString(QString::fromLatin1(p, len).left(8), "HH:mm:ss"));
+    case BYTEAOID: {
+        size_t n = 0;
+        unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(p), &n);
+        QByteArray b(reinterpret_cast<const char*>(raw), qsizetype(n));
+        PQfreemem(raw);
+        return QVariant(b);
+    }
+    default:
+        Q_UNUSED(adType);
+        return QVariant(QString::fromUtf8(p, len));
+    }
+}
+
+// The rows of one result stay in libpq's result, as the server's text; a cell becomes a value
+// when it is read.
+class PgRows final : public RowSource {
+public:
+    PgRows(PGresult* r, QList<Oid> oids) : m_r(r), m_oids(std::move(oids)) {}
+    ~PgRows() override { PQclear(m_r); }
+    QVariant value(qsizetype row, int c, const ResultColumn& col) const override {
+        static const QVariant null = nullValue();
+        if (PQgetisnull(m_r, int(row), c)) return null;
+        return cell(m_oids[c], col.type, PQgetvalue(m_r, int(row), c), PQgetlength(m_r, int(row), c));
+    }
+    // Decimals and floats are compared by the server's own text: a binary double does not
+    // always give the same decimal back.
+    QVariant comparable(qsizetype row, int c, const ResultColumn& col) const override {
+        const Oid oid = m_oids[c];
+        if ((oid == NUMERICOID || oid == FLOAT4OID || oid == FLOAT8OID) && !PQgetisnull(m_r, int(row), c))
+            return QVariant(QString::fromLatin1(PQgetvalue(m_r, int(row), c), PQgetlength(m_r, int(row), c)));
+        return value(row, c, col);
+    }
+private:
+    PGresult* m_r;
+    QList<Oid> m_oids;
+};
+
 class PostgresDriver final : public Driver {
 public:
     ~PostgresDriver() override { close(); }
@@ -116,7 +165,7 @@ public:
         m_name = t.database;
         m_appliedTimeout = -1;
         m_timeoutProvisional = false;
-        m_tableNames.clear();
+        m_relations.clear();
         m_types.clear();
         Error setupErr;
         auto rs = run("SET datestyle = ISO; SET standard_conforming_strings = on", nullptr, &setupErr);
@@ -193,21 +242,19 @@ public:
                 const TypeInfo ti = typeInfo(PQftype(r, c));
                 oids.append(ti.baseOid);
                 col.type = ti.isBit ? int(adtype::Boolean) : adTypeFromOid(ti.baseOid, PQfmod(r, c), &col.definedSize);
+                // The table and column a result column comes from, whatever the query calls it.
                 const Oid tbl = PQftable(r, c);
-                if (tbl != InvalidOid) {
-                    col.baseTable = tableName(tbl);
-                    col.baseColumn = col.baseTable.isEmpty() ? QString() : col.name;
+                const int attnum = PQftablecol(r, c);
+                if (tbl != InvalidOid && attnum > 0) {
+                    const Relation& rel = relation(tbl, attnum);
+                    col.baseColumn = rel.columns.value(attnum);
+                    if (!col.baseColumn.isEmpty()) col.baseTable = rel.name;
                 }
                 rs->columns.append(col);
             }
-            rs->cells.reserve(qsizetype(nrow) * ncol);
-            rs->rowCount = nrow;
-            for (int i = 0; i < nrow; ++i) {
-                for (int c = 0; c < ncol; ++c) {
-                    if (PQgetisnull(r, i, c)) { rs->cells.append(nullValue()); continue; }
-                    rs->cells.append(cell(oids[c], rs->columns[c].type, PQgetvalue(r, i, c), PQgetlength(r, i, c)));
-                }
-            }
+            rs->rowCount = rs->sourceRows = nrow;
+            rs->source = std::make_unique<PgRows>(r, std::move(oids));
+            return rs;
         } else {
             const char* n = PQcmdTuples(r);
             rs->recordsAffected = (n && *n) ? QByteArray(n).toLong() : -1;
@@ -291,31 +338,6 @@ private:
                         QString::fromUtf8(cn ? cn : ""));
     }
 
-    static QVariant cell(Oid oid, int adType, const char* p, int len) {
-        if (adType == adtype::Boolean && oid != BOOLOID) return QVariant(!(len == 1 && p[0] == '0'));
-        switch (oid) {
-        case BOOLOID: return QVariant(p[0] == 't');
-        case INT2OID: case INT4OID: case OIDOID: return QVariant(QByteArray::fromRawData(p, len).toInt());
-        case INT8OID: return QVariant(QByteArray::fromRawData(p, len).toLongLong());
-        case FLOAT4OID: case FLOAT8OID: case NUMERICOID: return QVariant(QByteArray(p, len).toDouble());
-        case DATEOID: case TIMESTAMPOID: case TIMESTAMPTZOID: {
-            const QDateTime dt = parseDateTime(QString::fromLatin1(p, len));
-            return dt.isValid() ? QVariant(dt) : QVariant(QString::fromLatin1(p, len));
-        }
-        case TIMEOID: return QVariant(QTime::fromString(QString::fromLatin1(p, len).left(8), "HH:mm:ss"));
-        case BYTEAOID: {
-            size_t n = 0;
-            unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(p), &n);
-            QByteArray b(reinterpret_cast<const char*>(raw), qsizetype(n));
-            PQfreemem(raw);
-            return QVariant(b);
-        }
-        default:
-            Q_UNUSED(adType);
-            return QVariant(QString::fromUtf8(p, len));
-        }
-    }
-
     // '?' placeholders (outside literals and quoted names) become $1, $2 ...
     static QString numberPlaceholders(const QString& sql) {
         QString out;
@@ -361,22 +383,30 @@ private:
         return info;
     }
 
-    QString tableName(Oid oid) {
-        auto it = m_tableNames.constFind(oid);
-        if (it != m_tableNames.constEnd()) return *it;
-        QString name;
-        PGresult* r = PQexec(m_conn, QString("SELECT relname FROM pg_class WHERE oid = %1").arg(oid).toUtf8().constData());
-        if (r && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) name = QString::fromUtf8(PQgetvalue(r, 0, 0));
+    struct Relation { QString name; QHash<int, QString> columns; };
+    // A table's name and column names, read once (again when a column is not known yet).
+    const Relation& relation(Oid oid, int attnum) {
+        auto it = m_relations.constFind(oid);
+        if (it != m_relations.constEnd() && it->columns.contains(attnum)) return *it;
+        Relation rel;
+        PGresult* r = PQexec(m_conn, QString("SELECT c.relname, a.attnum, a.attname FROM pg_class c JOIN pg_attribute a "
+                                             "ON a.attrelid = c.oid WHERE c.oid = %1 AND a.attnum > 0 AND NOT a.attisdropped")
+                                         .arg(oid).toUtf8().constData());
+        if (r && PQresultStatus(r) == PGRES_TUPLES_OK) {
+            for (int i = 0; i < PQntuples(r); ++i) {
+                rel.name = QString::fromUtf8(PQgetvalue(r, i, 0));
+                rel.columns.insert(QByteArray(PQgetvalue(r, i, 1)).toInt(), QString::fromUtf8(PQgetvalue(r, i, 2)));
+            }
+        }
         PQclear(r);
-        m_tableNames.insert(oid, name);
-        return name;
+        return *m_relations.insert(oid, rel);
     }
 
     PGconn* m_conn = nullptr;
     QString m_name;
     int m_wantedTimeout = 30, m_appliedTimeout = -1;
     bool m_timeoutProvisional = false;
-    QHash<Oid, QString> m_tableNames;
+    QHash<Oid, Relation> m_relations;
     QHash<Oid, TypeInfo> m_types;
 };
 

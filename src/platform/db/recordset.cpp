@@ -1,5 +1,6 @@
 #include "platform/db/recordset.h"
 #include "platform/db/connection.h"
+#include "platform/db/driver.h"
 #include "platform/db/errors.h"
 #include "platform/variant.h"
 
@@ -16,7 +17,7 @@ bool Field::setValue(const QVariant& v) {
     if (!m_rs) return false;
     Recordset& rs = *m_rs;
     if (rs.m_editMode == 0) {
-        if (rs.bof() || rs.eof()) { rs.recordError(adoerr::NoCurrentRecord, QStringLiteral("No hay registro actual")); return false; }
+        if (rs.bof() || rs.eof() || rs.m_deletedCurrent) { rs.recordError(adoerr::NoCurrentRecord, QStringLiteral("No hay registro actual")); return false; }
         rs.m_editRow = rs.m_data->row(rs.m_pos);
         rs.m_dirty = QList<bool>(rs.m_editRow.size(), false);
         rs.m_editMode = 1;
@@ -54,6 +55,7 @@ void Recordset::close() {
     m_open = false;
     m_data.reset();
     m_pos = 0;
+    m_deletedCurrent = false;
     m_editMode = 0;
     m_editRow.clear();
     m_dirty.clear();
@@ -61,22 +63,24 @@ void Recordset::close() {
 
 bool Recordset::bof() const { return !m_open || m_data->rowCount == 0 || m_pos < 0; }
 bool Recordset::eof() const { return !m_open || m_data->rowCount == 0 || m_pos >= m_data->rowCount; }
-void Recordset::moveFirst() { if (m_open) m_pos = 0; }
-void Recordset::moveLast() { if (m_open) m_pos = m_data->rowCount - 1; }
+void Recordset::moveFirst() { if (m_open) { m_pos = 0; m_deletedCurrent = false; } }
+void Recordset::moveLast() { if (m_open) { m_pos = m_data->rowCount - 1; m_deletedCurrent = false; } }
 void Recordset::moveNext() {
     if (!m_open) return;
+    if (m_deletedCurrent) { m_deletedCurrent = false; return; }   // the next row already sits there
     if (m_pos >= m_data->rowCount) { recordError(adoerr::NoCurrentRecord, QStringLiteral("BOF o EOF es True")); return; }
     ++m_pos;
 }
 void Recordset::movePrevious() {
     if (!m_open) return;
+    m_deletedCurrent = false;
     if (m_pos < 0) { recordError(adoerr::NoCurrentRecord, QStringLiteral("BOF o EOF es True")); return; }
     --m_pos;
 }
 long Recordset::recordCount() const { return m_open ? long(m_data->rowCount) : -1; }
 long Recordset::absolutePosition() const { return (bof() || eof()) ? -1 : m_pos + 1; }
 void Recordset::setAbsolutePosition(long pos) {
-    if (m_open && pos >= 1 && pos <= m_data->rowCount) m_pos = pos - 1;
+    if (m_open && pos >= 1 && pos <= m_data->rowCount) { m_pos = pos - 1; m_deletedCurrent = false; }
 }
 
 int Recordset::fieldCount() const { return m_data ? int(m_data->columns.size()) : 0; }
@@ -111,13 +115,6 @@ Field Recordset::field(const QString& name) {
     return Field(this, i);
 }
 
-QVariant Recordset::value(int index) const {
-    if (!m_data || index < 0 || index >= m_data->columns.size()) return {};
-    if (m_editMode != 0) return m_editRow.value(index);
-    if (bof() || eof()) return {};
-    return m_data->at(m_pos, index);
-}
-
 QVariant Recordset::value(const QString& name) const { return value(fieldIndex(name)); }
 
 long Recordset::recordsAffected() const { return m_data ? m_data->recordsAffected : -1; }
@@ -137,67 +134,254 @@ void Recordset::cancelUpdate() {
     m_dirty.clear();
 }
 
-// Writes the edited row to its table: an INSERT after AddNew, an UPDATE of the row that holds
-// the original values otherwise. Values travel as bound parameters.
+namespace {
+
+QString quotedName(QString name) { return '"' + name.replace('"', "\"\"") + '"'; }
+
+bool isFractional(int t) {
+    return t == adtype::Double || t == adtype::Single || t == adtype::Currency || t == adtype::Numeric ||
+           t == adtype::Decimal;
+}
+bool isBinary(int t) { return t == adtype::Binary || t == adtype::VarBinary || t == adtype::LongVarBinary; }
+
+const QString kNoRow = QStringLiteral("No se encuentra la fila para actualizar: algunos valores cambiaron "
+                                      "desde la última lectura");
+
+} // namespace
+
+// Where the row of one table is: a condition with its parameters, in the backend's own SQL.
+struct Recordset::RowMatch {
+    QString where;
+    QVariantList params;
+};
+
+// The condition that finds the current row in `table`. With the primary key among the columns,
+// the key's values, plus the read values of the columns about to change (so that a row changed
+// by someone else since it was read is not overwritten). Otherwise the row's identity, found by
+// every column of the table that the recordset holds and only when exactly one row has them.
+bool Recordset::findRow(const QString& table, const QList<int>& changed, RowMatch* match) {
+    const Connection::RowKey key = m_conn->rowKey(table);
+    if (!key.exists) {
+        recordError(adoerr::NotInContext, QStringLiteral("No se puede actualizar: no se encuentra la tabla ") + table);
+        return false;
+    }
+    const bool pg = m_conn->backend() == Backend::PostgreSQL;
+    const QList<ResultColumn>& cols = m_data->columns;
+    auto columnOf = [&](const QString& base) {
+        for (int i = 0; i < cols.size(); ++i)
+            if (cols.at(i).baseTable.compare(table, Qt::CaseInsensitive) == 0 &&
+                cols.at(i).baseColumn.compare(base, Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    };
+    auto condition = [&](int i, bool exact, QStringList* where, QVariantList* params) {
+        const ResultColumn& c = cols.at(i);
+        const QVariant v = m_data->comparable(m_pos, i);
+        QString name = quotedName(c.baseColumn);
+        if (isNullValue(v)) { *where << name + " IS NULL"; return; }
+        if (exact && isTextType(c.type)) {
+            *where << (pg ? name + " COLLATE \"C\" = ?" : name + " = ? COLLATE BINARY");
+        } else {
+            *where << name + " = ?";
+        }
+        *params << v;
+    };
+
+    QList<int> keyColumns;
+    for (const QString& k : key.columns) {
+        const int i = columnOf(k);
+        if (i < 0 || isNullValue(m_data->at(m_pos, i))) { keyColumns.clear(); break; }
+        keyColumns << i;
+    }
+    QStringList where;
+    if (!key.columns.isEmpty() && keyColumns.size() == key.columns.size()) {
+        for (int i : keyColumns) condition(i, false, &where, &match->params);
+        for (int i : changed)
+            if (!keyColumns.contains(i) && !isFractional(cols.at(i).type) && !isBinary(cols.at(i).type))
+                condition(i, false, &where, &match->params);
+        match->where = where.join(" AND ");
+        return true;
+    }
+    if (key.identity.isEmpty()) {
+        recordError(adoerr::NotInContext,
+                    QStringLiteral("No se puede actualizar %1: el registro no incluye su clave principal").arg(table));
+        return false;
+    }
+    QStringList seen;
+    QVariantList params;
+    for (int i = 0; i < cols.size(); ++i) {
+        const ResultColumn& c = cols.at(i);
+        if (c.baseTable.compare(table, Qt::CaseInsensitive) != 0 || c.baseColumn.isEmpty() || isBinary(c.type)) continue;
+        if (seen.contains(c.baseColumn, Qt::CaseInsensitive)) continue;
+        seen << c.baseColumn;
+        condition(i, true, &where, &params);
+    }
+    const QString all = where.join(" AND ");
+    long ignored = -1;
+    auto ids = m_conn->runSteps("SELECT " + key.identity + " FROM " + quotedName(table) + " WHERE " + all + " LIMIT 2",
+                                false, &params, &ignored);
+    if (!ids) return false;
+    if (ids->rowCount != 1) {
+        recordError(adoerr::RowNotFound,
+                    ids->rowCount == 0 ? kNoRow
+                                       : QStringLiteral("No se puede actualizar: hay en %1 más de una fila con los "
+                                                        "mismos valores y la tabla no tiene clave principal").arg(table));
+        return false;
+    }
+    match->where = key.identity + " = ? AND " + all;
+    match->params << ids->at(0, 0);
+    match->params += params;
+    return true;
+}
+
+// Runs one write that must change exactly one row, undone when it changes another count.
+bool Recordset::writeRow(const QString& sql, const QVariantList& params) {
+    long affected = -1;
+    m_conn->runSteps(sql, false, &params, &affected);
+    if (!m_conn->errors().isEmpty()) return false;
+    if (affected == 1) return true;
+    recordError(adoerr::RowNotFound, affected == 0 ? kNoRow
+                                                   : QStringLiteral("La actualización cambiaría %1 filas en lugar de una")
+                                                         .arg(affected));
+    return false;
+}
+
+bool Recordset::insertRow() {
+    QString table;
+    QStringList names, marks;
+    QVariantList params;
+    for (int i = 0; i < m_dirty.size(); ++i) {
+        if (!m_dirty.at(i)) continue;
+        const ResultColumn& c = m_data->columns.at(i);
+        if (c.baseTable.isEmpty() || c.baseColumn.isEmpty()) {
+            recordError(adoerr::NotInContext,
+                        QStringLiteral("No se puede agregar: la columna %1 no corresponde a una columna de una tabla").arg(c.name));
+            return false;
+        }
+        if (table.isEmpty()) table = c.baseTable;
+        else if (table.compare(c.baseTable, Qt::CaseInsensitive) != 0) {
+            recordError(adoerr::NotInContext,
+                        QStringLiteral("No se puede agregar: las columnas cambiadas son de más de una tabla (%1, %2)")
+                            .arg(table, c.baseTable));
+            return false;
+        }
+        names << quotedName(c.baseColumn);
+        marks << "?";
+        params << m_editRow.at(i);
+    }
+    if (table.isEmpty()) {
+        for (const auto& c : m_data->columns) if (!c.baseTable.isEmpty()) { table = c.baseTable; break; }
+        if (table.isEmpty()) {
+            recordError(adoerr::NotInContext, QStringLiteral("No se puede agregar: el origen no es una tabla"));
+            return false;
+        }
+    }
+    const QString sql = names.isEmpty()
+        ? QString("INSERT INTO %1 DEFAULT VALUES").arg(quotedName(table))
+        : QString("INSERT INTO %1 (%2) VALUES (%3)").arg(quotedName(table), names.join(", "), marks.join(", "));
+    long affected = -1;
+    m_conn->runSteps(sql, false, &params, &affected);
+    return m_conn->errors().isEmpty();
+}
+
+bool Recordset::updateRow() {
+    // The changed columns by the table they belong to.
+    QStringList tables;
+    QList<QList<int>> changed;
+    for (int i = 0; i < m_dirty.size(); ++i) {
+        if (!m_dirty.at(i)) continue;
+        const ResultColumn& c = m_data->columns.at(i);
+        if (c.baseTable.isEmpty() || c.baseColumn.isEmpty()) {
+            recordError(adoerr::NotInContext,
+                        QStringLiteral("No se puede actualizar: la columna %1 no corresponde a una columna de una tabla").arg(c.name));
+            return false;
+        }
+        qsizetype t = 0;
+        while (t < tables.size() && tables.at(t).compare(c.baseTable, Qt::CaseInsensitive) != 0) ++t;
+        if (t == tables.size()) { tables << c.baseTable; changed.append(QList<int>()); }
+        changed[t] << i;
+    }
+    if (tables.isEmpty()) return true;
+    // One transaction: every table's row changes, or none does.
+    if (!m_conn->beginTrans()) return false;
+    bool ok = true;
+    for (qsizetype t = 0; ok && t < tables.size(); ++t) {
+        RowMatch match;
+        ok = findRow(tables.at(t), changed.at(t), &match);
+        if (!ok) break;
+        QStringList sets;
+        QVariantList params;
+        for (int i : changed.at(t)) {
+            sets << quotedName(m_data->columns.at(i).baseColumn) + " = ?";
+            params << m_editRow.at(i);
+        }
+        params += match.params;
+        ok = writeRow(QString("UPDATE %1 SET %2 WHERE %3").arg(quotedName(tables.at(t)), sets.join(", "), match.where),
+                      params);
+    }
+    if (ok) return m_conn->commitTrans();
+    const ErrorList errors = m_conn->errors();
+    m_conn->rollbackTrans();
+    m_conn->errors() = errors;
+    return false;
+}
+
+// Writes the edited row to its table: an INSERT after AddNew, an UPDATE of the row it was read
+// from otherwise. Values travel as bound parameters.
 bool Recordset::update() {
     if (m_editMode == 0) return true;
     if (!m_conn) { recordError(adoerr::ConnectionClosed, QStringLiteral("No hay conexión")); return false; }
-    QString table;
-    for (const auto& c : m_data->columns) if (!c.baseTable.isEmpty()) { table = c.baseTable; break; }
-    if (table.isEmpty()) {
-        recordError(adoerr::NotInContext, QStringLiteral("No se puede actualizar: el origen no es una tabla"));
-        return false;
-    }
-    auto colName = [&](int i) {
-        const ResultColumn& c = m_data->columns.at(i);
-        return "[" + (c.baseColumn.isEmpty() ? c.name : c.baseColumn) + "]";
-    };
-    QString sql;
-    QVariantList params;
-    if (m_editMode == 2) {
-        QStringList names, marks;
-        for (int i = 0; i < m_dirty.size(); ++i) {
-            if (!m_dirty.at(i) || m_data->columns.at(i).baseTable.isEmpty()) continue;
-            names << colName(i);
-            marks << "?";
-            params << m_editRow.at(i);
-        }
-        sql = QString("INSERT INTO [%1] (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", "));
-    } else {
-        QStringList sets, where;
-        QVariantList whereParams;
-        const QVariantList orig = m_data->row(m_pos);
-        for (int i = 0; i < m_dirty.size(); ++i) {
-            if (m_data->columns.at(i).baseTable.isEmpty()) continue;
-            if (m_dirty.at(i)) { sets << colName(i) + " = ?"; params << m_editRow.at(i); }
-            // Fractional numbers do not travel back exactly (decimal text vs binary double):
-            // the other columns tell the row.
-            const int t = m_data->columns.at(i).type;
-            if (t == adtype::Double || t == adtype::Single || t == adtype::Currency || t == adtype::Numeric ||
-                t == adtype::Decimal) continue;
-            if (isNullValue(orig.at(i))) where << colName(i) + " IS NULL";
-            else { where << colName(i) + " = ?"; whereParams << orig.at(i); }
-        }
-        if (sets.isEmpty()) { cancelUpdate(); return true; }
-        params += whereParams;
-        sql = QString("UPDATE [%1] SET %2 WHERE %3").arg(table, sets.join(", "), where.join(" AND "));
-    }
-    long affected = -1;
-    m_conn->executeBound(sql, params, &affected);
-    if (!m_conn->errors().isEmpty()) return false;
-    if (m_editMode == 1 && affected == 0) {
-        // Nothing was written: the row changed or went since it was read. Say so, never success.
-        recordError(adoerr::RowNotFound, QStringLiteral("No se encuentra la fila para actualizar: "
-                                                         "algunos valores cambiaron desde la última lectura"));
-        return false;
-    }
+    m_conn->errors().clear();
+    const bool ok = m_editMode == 2 ? insertRow() : updateRow();
+    if (!ok) return false;
     if (m_editMode == 2) {
         m_data->appendRow(m_editRow);
         m_pos = m_data->rowCount - 1;
+        m_deletedCurrent = false;
     } else {
         m_data->setRow(m_pos, m_editRow);
     }
     cancelUpdate();
+    return true;
+}
+
+bool Recordset::deleteCurrent() {
+    if (!m_conn) { recordError(adoerr::ConnectionClosed, QStringLiteral("No hay conexión")); return false; }
+    m_conn->errors().clear();
+    if (!m_open) { recordError(adoerr::ObjectClosed, QStringLiteral("El objeto está cerrado")); return false; }
+    if (m_lockType < 2) { recordError(adoerr::NotInContext, QStringLiteral("El recordset es de sólo lectura")); return false; }
+    if (bof() || eof() || m_deletedCurrent) {
+        recordError(adoerr::NoCurrentRecord, QStringLiteral("No hay registro actual"));
+        return false;
+    }
+    cancelUpdate();
+    QString table;
+    for (const auto& c : m_data->columns) {
+        if (c.baseTable.isEmpty()) continue;
+        if (table.isEmpty()) table = c.baseTable;
+        else if (table.compare(c.baseTable, Qt::CaseInsensitive) != 0) {
+            recordError(adoerr::NotInContext,
+                        QStringLiteral("No se puede eliminar: el registro combina filas de más de una tabla (%1, %2)")
+                            .arg(table, c.baseTable));
+            return false;
+        }
+    }
+    if (table.isEmpty()) {
+        recordError(adoerr::NotInContext, QStringLiteral("No se puede eliminar: el origen no es una tabla"));
+        return false;
+    }
+    if (!m_conn->beginTrans()) return false;
+    RowMatch match;
+    bool ok = findRow(table, {}, &match) &&
+              writeRow(QString("DELETE FROM %1 WHERE %2").arg(quotedName(table), match.where), match.params);
+    if (ok) ok = m_conn->commitTrans();
+    else {
+        const ErrorList errors = m_conn->errors();
+        m_conn->rollbackTrans();
+        m_conn->errors() = errors;
+    }
+    if (!ok) return false;
+    m_data->removeRow(m_pos);
+    m_deletedCurrent = true;
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QList>
 #include <QStringList>
+#include <QHash>
 #include <memory>
 
 namespace tv::db {
@@ -20,20 +21,82 @@ struct ResultColumn {
     QString baseColumn;
 };
 
-// Rows as the backend gave them, cell after cell in one list (one allocation for the whole
-// result, not one per row); NULL is tv::nullValue().
+// The cells of a result as the backend gave them: each is turned into a value only when it is
+// read, so a page of rows costs one copy of the backend's bytes, not one value per cell.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    // The value of a cell; NULL is tv::nullValue().
+    virtual QVariant value(qsizetype row, int column, const ResultColumn& col) const = 0;
+    // The cell as the backend can compare it again exactly (a decimal's own text on PostgreSQL),
+    // for finding the row it came from.
+    virtual QVariant comparable(qsizetype row, int column, const ResultColumn& col) const {
+        return value(row, column, col);
+    }
+};
+
+// A result: the backend's rows, with the rows changed, added or deleted through a recordset
+// kept beside them.
 struct ResultSet {
     QList<ResultColumn> columns;
-    QVariantList cells;
-    qsizetype rowCount = 0;
-    const QVariant& at(qsizetype row, qsizetype column) const { return cells.at(row * columns.size() + column); }
-    QVariantList row(qsizetype r) const { return cells.mid(r * columns.size(), columns.size()); }
-    void appendRow(const QVariantList& values) { cells += values; ++rowCount; }
-    void setRow(qsizetype r, const QVariantList& values) {
-        for (qsizetype c = 0; c < columns.size(); ++c) cells[r * columns.size() + c] = values.at(c);
-    }
+    std::unique_ptr<RowSource> source;
+    qsizetype sourceRows = 0;   // rows of source
+    qsizetype rowCount = 0;     // rows as the recordset sees them
     long recordsAffected = -1;
     bool hasRows = false;  // the statement yields rows (possibly none)
+
+    QVariant at(qsizetype row, qsizetype column) const {
+        if (Q_LIKELY(untouched)) return source->value(row, int(column), columns.at(column));
+        return atChanged(row, column);
+    }
+    QVariant atChanged(qsizetype row, qsizetype column) const {
+        const qsizetype p = physical(row);
+        if (p >= sourceRows) return added.at(p - sourceRows).at(column);
+        if (!edited.isEmpty()) {
+            auto it = edited.constFind(p);
+            if (it != edited.constEnd()) return it->at(column);
+        }
+        return source->value(p, int(column), columns.at(column));
+    }
+    QVariant comparable(qsizetype row, qsizetype column) const {
+        const qsizetype p = physical(row);
+        if (p >= sourceRows || edited.contains(p)) return at(row, column);
+        return source->comparable(p, int(column), columns.at(column));
+    }
+    QVariantList row(qsizetype r) const {
+        QVariantList out;
+        out.reserve(columns.size());
+        for (qsizetype c = 0; c < columns.size(); ++c) out.append(at(r, c));
+        return out;
+    }
+    void appendRow(const QVariantList& values) {
+        untouched = false;
+        if (!order.isEmpty()) order.append(sourceRows + added.size());
+        added.append(values);
+        ++rowCount;
+    }
+    void setRow(qsizetype r, const QVariantList& values) {
+        untouched = false;
+        const qsizetype p = physical(r);
+        if (p >= sourceRows) added[p - sourceRows] = values;
+        else edited.insert(p, values);
+    }
+    void removeRow(qsizetype r) {
+        untouched = false;
+        if (order.isEmpty()) {
+            order.reserve(rowCount);
+            for (qsizetype i = 0; i < rowCount; ++i) order.append(i);
+        }
+        order.removeAt(r);
+        --rowCount;
+    }
+
+private:
+    bool untouched = true;                   // rows as the backend gave them, nothing changed
+    QHash<qsizetype, QVariantList> edited;   // source row -> its values after an update
+    QList<QVariantList> added;               // rows added, after the source's
+    QList<qsizetype> order;                  // row -> source or added row, once a row was deleted
+    qsizetype physical(qsizetype r) const { return order.isEmpty() ? r : order.at(r); }
 };
 
 class Recordset;
@@ -81,14 +144,27 @@ public:
     Field field(int index);
     Field field(const QString& name);       // names compared ignoring case
     int fieldIndex(const QString& name) const;  // -1 when absent
-    QVariant value(int index) const;
+    // Read for every cell of every page: the checks in the order that settles them soonest.
+    QVariant value(int index) const {
+        if (m_editMode != 0) return m_editRow.value(index);
+        if (!m_open || m_deletedCurrent || m_pos < 0 || m_pos >= m_data->rowCount ||
+            index < 0 || index >= m_data->columns.size()) return {};
+        return m_data->at(m_pos, index);
+    }
     QVariant value(const QString& name) const;
     const QList<ResultColumn>& columns() const;
 
-    // Editing (updatable recordsets opened with lock type 2, 3 or 4).
+    // Editing (updatable recordsets opened with lock type 2, 3 or 4). Update and Delete find the
+    // row in its table by the primary key, else by the backend's row identity, and change exactly
+    // that row: a row that is not there any more, or that cannot be told from another, is an
+    // error (RowNotFound) and nothing is written. Each column is written to the table and column
+    // it was read from; a column that comes from no table column refuses the update.
     bool addNew();
     bool update();
     void cancelUpdate();
+    // ADO's Delete of the current row. Afterwards there is no current row until the next move;
+    // MoveNext goes to the row that followed the deleted one.
+    bool deleteCurrent();
     int editMode() const { return m_editMode; }   // 0 none, 1 in progress, 2 adding
 
     QString source() const { return m_source; }
@@ -105,7 +181,13 @@ private:
     int m_lockType = 1;
     QVariantList m_editRow;
     QList<bool> m_dirty;
+    bool m_deletedCurrent = false;
     void recordError(std::uint32_t number, const QString& text);
+    struct RowMatch;
+    bool findRow(const QString& table, const QList<int>& changed, RowMatch* match);
+    bool writeRow(const QString& sql, const QVariantList& params);
+    bool insertRow();
+    bool updateRow();
 };
 
 } // namespace tv::db

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 #include <QHash>
+#include <deque>
 
 namespace tv::db {
 namespace {
@@ -55,30 +56,35 @@ Error sqliteError(sqlite3* db, int rc, const QString& context = {}) {
 
 // Prepared statements are kept by their text: the program runs the same few statements
 // over and over, and preparing is most of the cost of a one-row look-up. Each keeps the column
-// descriptions made for it, with the column-name pointers they were made from: SQLite gives
-// new pointers when it prepares the statement again after a schema change.
+// descriptions made for it, with the count of times SQLite prepared it again by itself (after
+// a schema change), when the columns may have changed.
 struct CachedStatement {
     sqlite3_stmt* stmt = nullptr;
     QList<ResultColumn> columns;
-    QList<const char*> namePointers;
+    int reprepared = -1;
 };
 
 class StatementCache {
 public:
     explicit StatementCache(qsizetype capacity) : m_capacity(capacity) {}
     ~StatementCache() { clear(); }
-    CachedStatement take(const QByteArray& sql) {
+    // The statement kept for this text, or null. It stays in the cache while it runs.
+    CachedStatement* find(const QString& sql) {
         auto it = m_items.find(sql);
-        if (it == m_items.end()) return {};
-        CachedStatement s = std::move(it->statement);
-        m_items.erase(it);
-        return s;
+        if (it == m_items.end()) return nullptr;
+        it->used = ++m_clock;
+        return &it->statement;
     }
-    void put(const QByteArray& sql, CachedStatement s) {
-        sqlite3_reset(s.stmt);
-        sqlite3_clear_bindings(s.stmt);
+    CachedStatement* put(const QString& sql, sqlite3_stmt* st) {
         if (m_items.size() >= m_capacity) evictOldest();
-        m_items.insert(sql, Entry{std::move(s), ++m_clock});
+        return &m_items.insert(sql, Entry{CachedStatement{st, {}, -1}, ++m_clock})->statement;
+    }
+    // Done with a statement: ready for the next run, or dropped when `keep` is false.
+    void release(const QString& sql, CachedStatement* s, bool keep) {
+        sqlite3_reset(s->stmt);
+        if (keep) { sqlite3_clear_bindings(s->stmt); return; }
+        sqlite3_finalize(s->stmt);
+        m_items.remove(sql);
     }
     void clear() {
         for (auto& e : m_items) sqlite3_finalize(e.statement.stmt);
@@ -96,7 +102,112 @@ private:
     }
     qsizetype m_capacity;
     quint64 m_clock = 0;
-    QHash<QByteArray, Entry> m_items;
+    QHash<QString, Entry> m_items;
+};
+
+const QVariant& nullCell() {
+    static const QVariant null = nullValue();
+    return null;
+}
+
+// The cells of one result, copied from the statement as SQLite stores them: numbers as they
+// are, texts and blobs into one buffer. Values are made when read.
+class SqliteRows final : public RowSource {
+public:
+    enum Kind : quint8 { Null, Integer, Float, Text, Blob };
+    struct Cell {
+        union { qint64 i; double d; qint64 offset; };
+        qint32 length;
+        Kind kind;
+    };
+    // In small blocks: one large block per result would make the allocator tidy up its free
+    // lists on every query.
+    std::deque<Cell> cells;
+    QByteArray bytes;
+    int columnCount = 0;
+
+    void append(sqlite3_stmt* st, int c, bool utf8) {
+        Cell cell;
+        cell.length = 0;
+        switch (sqlite3_column_type(st, c)) {
+        case SQLITE_NULL: cell.kind = Null; cell.i = 0; break;
+        case SQLITE_INTEGER: cell.kind = Integer; cell.i = sqlite3_column_int64(st, c); break;
+        case SQLITE_FLOAT: cell.kind = Float; cell.d = sqlite3_column_double(st, c); break;
+        case SQLITE_BLOB: {
+            const void* p = sqlite3_column_blob(st, c);
+            cell.kind = Blob;
+            cell.length = sqlite3_column_bytes(st, c);
+            cell.offset = bytes.size();
+            bytes.append(static_cast<const char*>(p), cell.length);
+            break;
+        }
+        default: {
+            // The bytes as stored (the database is UTF-8): sqlite3_column_text would first copy
+            // them to add a terminating NUL, which the copy below does not need.
+            const char* p = utf8 ? static_cast<const char*>(sqlite3_column_blob(st, c))
+                                 : reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            cell.kind = Text;
+            cell.length = sqlite3_column_bytes(st, c);
+            cell.offset = bytes.size();
+            bytes.append(p, cell.length);
+        }
+        }
+        cells.push_back(cell);
+    }
+
+    Kind kindAt(qsizetype row, int c) const { return cells[size_t(row * columnCount + c)].kind; }
+
+    QVariant value(qsizetype row, int c, const ResultColumn& col) const override {
+        const Cell& cell = cells[size_t(row * columnCount + c)];
+        switch (cell.kind) {
+        case Null: return nullCell();
+        case Integer:
+            switch (as(col.type)) {
+            case AsBool: return QVariant(cell.i != 0);
+            case AsNumber: return QVariant(double(cell.i));
+            case AsText: return QVariant(QString::number(cell.i));
+            default: return QVariant(cell.i);
+            }
+        case Float:
+            if (as(col.type) == AsText) return QVariant(QString::number(cell.d, 'g', 15));
+            return QVariant(cell.d);
+        case Blob: return QVariant(QByteArray(bytes.constData() + cell.offset, cell.length));
+        case Text: break;
+        }
+        QString s = QString::fromUtf8(bytes.constData() + cell.offset, cell.length);
+        switch (as(col.type)) {
+        case AsDate: {
+            const QDateTime dt = parseDateTime(s);
+            if (dt.isValid()) return QVariant(dt);
+            break;
+        }
+        case AsNumber:
+            if (col.type != adtype::Single && col.type != adtype::Decimal) {
+                bool ok = false;
+                const double d = s.toDouble(&ok);
+                if (ok) return QVariant(d);
+            }
+            break;
+        default: break;
+        }
+        return QVariant(std::move(s));
+    }
+
+private:
+    // What a stored value becomes, by the column's declared type.
+    enum As { AsIs, AsBool, AsNumber, AsText, AsDate };
+    static As as(int type) {
+        switch (type) {
+        case adtype::Boolean: return AsBool;
+        case adtype::Currency: case adtype::Numeric: case adtype::Double: case adtype::Single: case adtype::Decimal:
+            return AsNumber;
+        case adtype::BSTR: case adtype::Char: case adtype::WChar: case adtype::VarChar: case adtype::LongVarChar:
+        case adtype::VarWChar: case adtype::LongVarWChar:
+            return AsText;
+        case adtype::Date: case adtype::DBDate: case adtype::DBTime: case adtype::DBTimeStamp: return AsDate;
+        default: return AsIs;
+        }
+    }
 };
 
 class SqliteDriver final : public Driver {
@@ -158,6 +269,11 @@ public:
             close();
             return false;
         }
+        sqlite3_stmt* enc = nullptr;
+        m_utf8 = false;
+        if (sqlite3_prepare_v2(m_db, "PRAGMA encoding", -1, &enc, nullptr) == SQLITE_OK && sqlite3_step(enc) == SQLITE_ROW)
+            m_utf8 = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(enc, 0)), "UTF-8") == 0;
+        sqlite3_finalize(enc);
         m_name = t.database.isEmpty() ? fi.completeBaseName() : t.database;
         return true;
     }
@@ -185,10 +301,10 @@ public:
             return nullptr;
         }
         if (cancelRequested()) { *err = cancelledError(QStringLiteral("SQLite")); return nullptr; }
-        const QByteArray text = sql.toUtf8();
-        CachedStatement cached = m_cache.take(text);
-        sqlite3_stmt* st = cached.stmt;
-        if (!st) {
+        CachedStatement* cached = m_cache.find(sql);
+        if (!cached) {
+            const QByteArray text = sql.toUtf8();
+            sqlite3_stmt* st = nullptr;
             const char* tail = nullptr;
             const int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &st, &tail);
             if (rc != SQLITE_OK) {
@@ -199,7 +315,9 @@ public:
                 auto rs = std::make_unique<ResultSet>();
                 return rs;
             }
+            cached = m_cache.put(sql, st);
         }
+        sqlite3_stmt* st = cached->stmt;
         if (params) {
             for (int i = 0; i < params->size(); ++i) bind(st, i + 1, params->at(i));
         }
@@ -209,16 +327,15 @@ public:
         auto rs = std::make_unique<ResultSet>();
         const int ncol = sqlite3_column_count(st);
         rs->hasRows = ncol > 0;
-        bool sameColumns = cached.columns.size() == ncol;
-        for (int c = 0; sameColumns && c < ncol; ++c) sameColumns = cached.namePointers.at(c) == sqlite3_column_name(st, c);
+        const int reprepared = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+        const bool sameColumns = cached->reprepared == reprepared && cached->columns.size() == ncol;
         if (sameColumns) {
-            rs->columns = cached.columns;
+            rs->columns = cached->columns;
         } else {
-            cached.namePointers.clear();
+            cached->reprepared = reprepared;
             for (int c = 0; c < ncol; ++c) {
                 ResultColumn col;
                 const char* name = sqlite3_column_name(st, c);
-                cached.namePointers.append(name);
                 col.name = QString::fromUtf8(name);
                 const char* decl = sqlite3_column_decltype(st, c);
                 col.type = decl ? adTypeFromDeclared(QString::fromUtf8(decl), &col.definedSize) : adtype::Empty;
@@ -227,43 +344,44 @@ public:
                 rs->columns.append(col);
             }
         }
-        const QList<ResultColumn>& columns = rs->columns;   // read-only: the list stays shared with the cache
-        if (rc == SQLITE_ROW) rs->cells.reserve(ncol);
+        auto rows = std::make_unique<SqliteRows>();
+        rows->columnCount = ncol;
+        qsizetype rowCount = 0;
         for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
-            for (int c = 0; c < ncol; ++c) rs->cells.append(cell(st, c, columns.at(c)));
-            ++rs->rowCount;
+            if (rowCount == 0) rows->bytes.reserve(512);
+            for (int c = 0; c < ncol; ++c) rows->append(st, c, m_utf8);
+            ++rowCount;
         }
         if (rc != SQLITE_DONE) {
             dialect::takeSqliteViewRows(m_db);   // rows a failed statement wrote through views are undone
             *err = (rc & 0xff) == SQLITE_INTERRUPT && cancelRequested() ? cancelledError(QStringLiteral("SQLite"))
                                                                          : sqliteError(m_db, rc);
-            sqlite3_finalize(st);   // a failed statement is not worth keeping
+            m_cache.release(sql, cached, false);   // a failed statement is not worth keeping
             return nullptr;
         }
-        if (!sameColumns) cached.columns = rs->columns;
+        if (!sameColumns) cached->columns = rs->columns;
         // Expression columns take the type of their first value.
         for (int c = 0; c < ncol; ++c) {
             if (std::as_const(rs->columns).at(c).type != adtype::Empty) continue;   // no copy of shared columns
             ResultColumn& col = rs->columns[c];
             col.type = adtype::VarChar;
-            for (qsizetype r = 0; r < rs->rowCount; ++r) {
-                const QVariant& v = rs->at(r, c);
-                if (!hasValue(v)) continue;
-                switch (v.metaType().id()) {
-                case QMetaType::LongLong: col.type = adtype::Integer; break;
-                case QMetaType::Double: col.type = adtype::Double; break;
-                case QMetaType::QByteArray: col.type = adtype::LongVarBinary; break;
-                default: col.type = adtype::VarChar; break;
-                }
+            for (qsizetype r = 0; r < rowCount; ++r) {
+                const SqliteRows::Kind k = rows->kindAt(r, c);
+                if (k == SqliteRows::Null) continue;
+                col.type = k == SqliteRows::Integer ? int(adtype::Integer)
+                         : k == SqliteRows::Float   ? int(adtype::Double)
+                         : k == SqliteRows::Blob    ? int(adtype::LongVarBinary)
+                                                    : int(adtype::VarChar);
                 break;
             }
         }
+        rs->rowCount = rs->sourceRows = rowCount;
+        rs->source = std::move(rows);
         // a statement on a view counts the rows its triggers wrote
         rs->recordsAffected = ncol > 0 ? -1 : long(sqlite3_changes(m_db)) + dialect::takeSqliteViewRows(m_db);
         const bool readOnly = sqlite3_stmt_readonly(st);
-        cached.stmt = st;
-        if (readOnly || params) m_cache.put(text, std::move(cached));
-        else sqlite3_finalize(st);  // DDL and writes: schema may change under a cached statement
+        // DDL and writes without parameters are not kept: the schema may change under them.
+        m_cache.release(sql, cached, readOnly || params);
         return rs;
     }
 
@@ -299,46 +417,11 @@ private:
         }
     }
 
-    static QVariant cell(sqlite3_stmt* st, int c, const ResultColumn& col) {
-        switch (sqlite3_column_type(st, c)) {
-        case SQLITE_NULL: return nullValue();
-        case SQLITE_INTEGER: {
-            const qint64 v = sqlite3_column_int64(st, c);
-            if (col.type == adtype::Boolean) return QVariant(v != 0);
-            if (col.type == adtype::Currency || col.type == adtype::Numeric || col.type == adtype::Double ||
-                col.type == adtype::Single || col.type == adtype::Decimal) return QVariant(double(v));
-            if (isTextType(col.type)) return QVariant(QString::number(v));
-            return QVariant(v);
-        }
-        case SQLITE_FLOAT: {
-            const double v = sqlite3_column_double(st, c);
-            if (isTextType(col.type)) return QVariant(QString::number(v, 'g', 15));
-            return QVariant(v);
-        }
-        case SQLITE_BLOB: {
-            const void* p = sqlite3_column_blob(st, c);
-            return QVariant(QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(st, c)));
-        }
-        default: {
-            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-            const QString s = QString::fromUtf8(p, sqlite3_column_bytes(st, c));
-            if (isDateType(col.type)) {
-                const QDateTime dt = parseDateTime(s);
-                if (dt.isValid()) return QVariant(dt);
-            } else if (col.type == adtype::Currency || col.type == adtype::Numeric || col.type == adtype::Double) {
-                bool ok = false;
-                const double d = s.toDouble(&ok);
-                if (ok) return QVariant(d);
-            }
-            return QVariant(s);
-        }
-        }
-    }
-
     sqlite3* m_db = nullptr;
     QString m_name;
     StatementCache m_cache{64};
     int m_timeout = -1;
+    bool m_utf8 = false;   // texts are stored as UTF-8
 };
 
 } // namespace
