@@ -13,7 +13,7 @@ namespace tv::demo {
 struct Options {
     int accounts = 3000;            // customers and suppliers together
     std::uint64_t seed = 1;
-    QString adminPassword;          // stored through the utility cipher
+    QString adminPassword;          // stored in the one-way form
     int customersPercent = 70;
 };
 
