@@ -149,6 +149,10 @@ public:
 
     // ---- literals and names ----
     // Pure text: callable without an instance.
+    // SQLValue: "'" a quoted literal (apostrophes doubled), "@" a number with "." as the decimal
+    // point (null and blank give 0), any other kind a bare number. Under a number kind a value
+    // that is not a number raises tv::RuntimeError 13 (platform/runtimeerror.h): it never
+    // reaches the statement as SQL.
     static QString SQLValue(const QVariant& valor, const QString& Tipo = QStringLiteral("'"));
     static QString SQLValue2(const QVariant& valor, const QString& Tipo = QStringLiteral("'"));
     void QConsulta(const QString& TB, double& Rsp, const QString& Cl1, const QString& Cl2,
