@@ -6,10 +6,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-bash scripts/build.sh
+# Only what runs here: the program and the demo generator (the test command builds the rest).
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --parallel "$(nproc)" --target cliepro demogen
 mkdir -p data
 if [ ! -f data/DEMO.sqlite ]; then
   echo "Creating the demo company in data/DEMO.sqlite ..."
+  # demogen prints the users' password it draws (unless TV_DEMO_PASSWORD chooses one): note it.
   build/tools/demogen/demogen --database "Provider=SQLOLEDB;Data Source=sqlite:$PWD/data;Initial Catalog=DEMO;"
 fi
 session="${1:-@Server=sqlite:$PWD/data;@DbName=DEMO;@Usuario=ADMIN;@UsuarioLogeado=ADMIN;@Password=DEMO;@Caja=1;@ParametroAdicional=1;}"

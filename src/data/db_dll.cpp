@@ -87,7 +87,17 @@ DbLogin DbLogin::forDatabase(const QString& dbName) {
     } else {
         const QString p = session().gIni->readValue(QStringLiteral("ZK412qm.INI"), QStringLiteral("BaseDeDatos"),
                                                     QStringLiteral("Password"));
-        if (!p.isEmpty()) l.password = session().gUtil->decipher(p);
+        if (!p.isEmpty()) {
+            // A password that cannot be read (no company key on this workstation, another key) is
+            // said plainly: the login would otherwise fail for no reason the operator can see.
+            QString error;
+            const QString claro = session().gUtil->decipher(p, QString::fromLatin1(kCampoPasswordIni), &error);
+            if (claro.isNull())
+                MsgBox(QStringLiteral("No se puede leer la clave de la base de datos de ZK412qm.INI.\r\n") + error,
+                       vbOKOnly | vbCritical, QStringLiteral("Aviso al operador"));
+            else
+                l.password = claro;
+        }
     }
     return l;
 }
@@ -305,7 +315,7 @@ bool DB_Dll::AsegurarConexion() {
         const int a = ManejarErrorConexion(static_cast<std::uint32_t>(err.number), IntentosAsegurarConexion,
                                            QStringLiteral("AsegurarConexion"));
         if (a == 1 && ++repeats <= 3) continue;
-        if (a == 2) endProgram(0);
+        if (a == 2) endProgram(kFinConexionPerdida);
         if (util().errorBox(err, 18, QStringLiteral("AsegurarConexion")) == vbRetry) continue;
         gOpenFlag = c.state() == 1;
         return false;
@@ -454,7 +464,7 @@ bool DB_Dll::abrirRecordset(QString& sql, db::Recordset& rs, db::Connection* con
             ok = true;
             continue;
         }
-        if (a == 2) endProgram(0);
+        if (a == 2) endProgram(kFinConexionPerdida);
         const int b = util().errorBox(err, 18, QStringLiteral("AbrirRecordset"));
         if (b == vbRetry) {
             ok = true;
@@ -537,7 +547,7 @@ bool DB_Dll::ejecuta(QString& sql, long& ra, std::unique_ptr<db::Recordset>* lrc
                 + QStringLiteral("Elija SI para reintentar conectarse") + kCrLf
                 + QStringLiteral("Elija NO para cerrar la aplicacion") + kCrLf + kCrLf + kCrLf;
             for (;;) {
-                if (MsgBox(text, vbYesNo | vbCritical, QStringLiteral("AVISO AL OPERADOR")) != vbYes) endProgram(0);
+                if (MsgBox(text, vbYesNo | vbCritical, QStringLiteral("AVISO AL OPERADOR")) != vbYes) endProgram(kFinConexionPerdida);
                 if (ReintentaConectar()) {
                     reopened = true;
                     break;

@@ -13,6 +13,11 @@
 
 namespace tv {
 
+// Exit status of the program when it ends because the connection was lost and the operator chose
+// to close it ("No" to the reconnection question, "Cerrar Sistema"). The start-up's own statuses
+// (1 to 3) are in startup/verificaconexion.h.
+inline constexpr int kFinConexionPerdida = 4;
+
 // The window shown while a lost connection is being reopened: the progress of a cycle of
 // attempts, a "retry now" and a "give up" answer. The window itself lives with the start-up
 // windows (they take the form look), which install it with DB_Dll::setReconnectWindow; without
@@ -44,8 +49,11 @@ struct LoginDialogResult {
 };
 
 // The database login of a database: TV_DB_USER / TV_DB_PASSWORD when set, else the keys "Usuario"
-// and "Password" (enciphered with the utility object's cipher) of the section "BaseDeDatos" of the
-// suite INI file "ZK412qm.INI", else the database name for both.
+// and "Password" (enciphered with the company key for the field kCampoPasswordIni) of the section
+// "BaseDeDatos" of the suite INI file "ZK412qm.INI", else the database name for both. A password
+// that cannot be deciphered is reported in a message box and the database name is used.
+// The field name the INI password is enciphered for (bound into the cipher).
+inline constexpr const char* kCampoPasswordIni = "ZK412qm.INI/BaseDeDatos/Password";
 struct DbLogin {
     QString usuario, password;
     static DbLogin forDatabase(const QString& dbName);
@@ -141,6 +149,10 @@ public:
 
     // ---- literals and names ----
     // Pure text: callable without an instance.
+    // SQLValue: "'" a quoted literal (apostrophes doubled), "@" a number with "." as the decimal
+    // point (null and blank give 0), any other kind a bare number. Under a number kind a value
+    // that is not a number raises tv::RuntimeError 13 (platform/runtimeerror.h): it never
+    // reaches the statement as SQL.
     static QString SQLValue(const QVariant& valor, const QString& Tipo = QStringLiteral("'"));
     static QString SQLValue2(const QVariant& valor, const QString& Tipo = QStringLiteral("'"));
     void QConsulta(const QString& TB, double& Rsp, const QString& Cl1, const QString& Cl2,

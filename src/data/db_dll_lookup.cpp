@@ -24,6 +24,23 @@ QString quoted(const QString& valor) {
     return v.replace('\'', QLatin1String("''"));
 }
 
+// A date key as an ISO literal when it reads as a date; otherwise the text quoted, for the server
+// to judge. Either way the value stays a literal.
+// Callers may hand the date already between apostrophes, as a literal of their own.
+QString dateLiteral(const QString& valor) {
+    QString v = valor.trimmed();
+    if (v.size() >= 2 && v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))
+        v = v.mid(1, v.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+    QDate d;
+    if (oracle::readsAsDate(v, &d)) return QStringLiteral("'") + d.toString(Qt::ISODate) + QStringLiteral("'");
+    return QStringLiteral("'") + quoted(v) + QStringLiteral("'");
+}
+
+// A key of any other kind: quoted, the server converting it to the column's type.
+QString otherLiteral(const QString& valor) {
+    return QStringLiteral("'") + quoted(valor) + QStringLiteral("'");
+}
+
 bool isNumberCode(int tipo) { return tipo == 3 || tipo == 4 || tipo == 5; }
 
 bool openChecked(db::Recordset& rs, const QString& sql, db::Connection& c, int cursorType, int lockType,
@@ -58,7 +75,7 @@ int DB_Dll::lookupFailure(const ErrorInfo& err, int& retries) {
                 + gDBName + kCrLf + QStringLiteral(" Servidor ") + gServidor + kCrLf + kCrLf
                 + QStringLiteral("Elija SI para reintentar conectarse") + kCrLf
                 + QStringLiteral("Elija NO para cerrar la aplicacion") + kCrLf + kCrLf + kCrLf;
-            if (MsgBox(text, vbYesNo | vbCritical, QStringLiteral("AVISO AL OPERADOR")) != vbYes) endProgram(0);
+            if (MsgBox(text, vbYesNo | vbCritical, QStringLiteral("AVISO AL OPERADOR")) != vbYes) endProgram(kFinConexionPerdida);
         }
     }
     return MsgBox(err.description, vbAbortRetryIgnore | vbCritical, QStringLiteral("Aviso al Operador"));
@@ -77,13 +94,13 @@ bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, co
                 + Campo + QStringLiteral(")) ='") + quoted(ValorBuscado.trimmed()) + QStringLiteral("'");
         else if (tipo == 7)
             sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ") + Campo
-                + QStringLiteral(" = ") + ValorBuscado.trimmed() + QStringLiteral(" ");
+                + QStringLiteral(" = ") + dateLiteral(ValorBuscado) + QStringLiteral(" ");
         else if (isNumberCode(tipo))
             sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ") + Campo
                 + QStringLiteral(" = ") + numberForm(ValorBuscado);
         else
             sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ") + Campo
-                + QStringLiteral(" = ") + ValorBuscado;
+                + QStringLiteral(" = ") + otherLiteral(ValorBuscado);
     } else {
         sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock) ")
             + (Condicion.contains(QLatin1String(" WHERE "), CI) ? QStringLiteral(" ") : QStringLiteral(" WHERE "))
@@ -102,11 +119,11 @@ bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, 
         if (tipo == 8)
             sql = prefix + Campo + QStringLiteral(" ='") + quoted(ValorBuscado) + QStringLiteral("'");
         else if (tipo == 7)
-            sql = prefix + Campo + QStringLiteral(" = ") + ValorBuscado.trimmed() + QStringLiteral(" ");
+            sql = prefix + Campo + QStringLiteral(" = ") + dateLiteral(ValorBuscado) + QStringLiteral(" ");
         else if (isNumberCode(tipo))
             sql = prefix + Campo + QStringLiteral(" = ") + numberForm(ValorBuscado);
         else
-            sql = prefix + Campo + QStringLiteral(" = ") + ValorBuscado;
+            sql = prefix + Campo + QStringLiteral(" = ") + otherLiteral(ValorBuscado);
     } else {
         sql = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)  ")
             + (Condicion.contains(QLatin1String(" WHERE "), CI) ? QStringLiteral(" ") : QStringLiteral(" WHERE "))
@@ -166,15 +183,11 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
         sql = prefix + Campo + QStringLiteral(" ='") + quoted(ValorBuscado) + QStringLiteral("' ") + joiner + Condicion;
     } else if (tipo == 7) {
         // A date key is written as an ISO literal (the server reads no other form reliably).
-        QDate d;
-        const QString literal = oracle::readsAsDate(ValorBuscado.trimmed(), &d)
-            ? QStringLiteral("'") + d.toString(Qt::ISODate) + QStringLiteral("'")
-            : QStringLiteral("'") + quoted(ValorBuscado.trimmed()) + QStringLiteral("'");
-        sql = prefix + Campo + QStringLiteral(" = ") + literal + QStringLiteral(" ") + joiner + Condicion;
+        sql = prefix + Campo + QStringLiteral(" = ") + dateLiteral(ValorBuscado) + QStringLiteral(" ") + joiner + Condicion;
     } else if (isNumberCode(tipo)) {
         sql = prefix + Campo + QStringLiteral(" = ") + numberForm(ValorBuscado) + joiner + Condicion;
     } else {
-        sql = prefix + Campo + QStringLiteral(" = ") + ValorBuscado + joiner + Condicion;
+        sql = prefix + Campo + QStringLiteral(" = ") + otherLiteral(ValorBuscado) + joiner + Condicion;
     }
 
     QVariant result;

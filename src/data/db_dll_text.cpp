@@ -3,7 +3,9 @@
 #include "data/restricted_views.h"
 #include "data/session.h"
 #include "platform/db/types.h"
+#include "platform/runtimeerror.h"
 #include "platform/variant.h"
+#include <QRegularExpression>
 #include <QDate>
 #include <QDateTime>
 #include <initializer_list>
@@ -31,19 +33,58 @@ int tipoDato(const QVariant& code) {
 
 // ---- literals ---------------------------------------------------------------------------------
 
+namespace {
+
+// "No coinciden los tipos": the number the platform raised for a value of the wrong kind.
+[[noreturn]] void noEsNumero(const QString& texto) {
+    throw RuntimeError(13, QStringLiteral("No coinciden los tipos: '%1' no es un numero").arg(texto));
+}
+
+bool esTipoNumerico(const QVariant& v) {
+    switch (v.metaType().id()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A text the number kind reads: digits with "." or "," as decimal point and thousands marks,
+// an optional sign, blanks around.
+bool textoNumerico(const QString& t) {
+    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?\\s*(\\d[\\d.,]*|[.,]\\d+)\\s*$"));
+    return re.match(t).hasMatch();
+}
+
+// A text the bare kind passes on: an SQL number literal as it stands.
+bool literalNumerico(const QString& t) {
+    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    return re.match(t).hasMatch();
+}
+
+} // namespace
+
+// The number kinds ("@", and the bare kind callers use for numeric columns) take numbers only: a
+// value that is not one raises an error instead of landing in the statement as SQL.
 QString DB_Dll::SQLValue(const QVariant& valor, const QString& Tipo) {
     const Util util;
-    QString open, close;
     if (Tipo == QLatin1String("@")) {
-        const QVariant copy = isNullValue(valor) ? QVariant(0) : valor;
-        return numberText(util.numberOf(util.textOf(copy)), 4);
+        if (isNullValue(valor)) return QStringLiteral("0");
+        const QString t = util.textOf(valor);
+        if (!esTipoNumerico(valor) && !t.trimmed().isEmpty() && !textoNumerico(t)) noEsNumero(t);
+        return numberText(util.numberOf(t), 4);
     }
-    if (Tipo == QLatin1String("'")) open = close = QStringLiteral("'");
     if (isNullValue(valor)) return QStringLiteral("NULL");
     QString body = util.textOf(valor);
-    // Inside a quoted literal the value's own apostrophes are doubled: O'Brien stays O'Brien.
-    if (!open.isEmpty()) body.replace('\'', QLatin1String("''"));
-    return open + body + close;
+    if (Tipo == QLatin1String("'")) {
+        // Inside a quoted literal the value's own apostrophes are doubled: O'Brien stays O'Brien.
+        body.replace('\'', QLatin1String("''"));
+        return QLatin1Char('\'') + body + QLatin1Char('\'');
+    }
+    if (!esTipoNumerico(valor) && !literalNumerico(body.trimmed())) noEsNumero(body);
+    return body.trimmed();
 }
 
 QString DB_Dll::SQLValue2(const QVariant& valor, const QString& Tipo) {

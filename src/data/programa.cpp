@@ -2,11 +2,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace tv {
 
 namespace {
 QString& carpetaFijada() { static QString c; return c; }
+QString& datosFijada() { static QString c; return c; }
 QString conSeparador(const QString& p) {
     if (p.endsWith(QLatin1Char('/')) || p.endsWith(QLatin1Char('\\'))) return p;
     return p + QLatin1Char('/');
@@ -20,6 +22,17 @@ QString carpetaPrograma() {
 }
 
 void setCarpetaPrograma(const QString& carpeta) { carpetaFijada() = carpeta; }
+
+QString carpetaDatos() {
+    QString dir = datosFijada();
+    if (dir.isEmpty()) dir = qEnvironmentVariable("TV_DATA_DIR");
+    if (dir.isEmpty())
+        dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/cliepro");
+    QDir().mkpath(dir);
+    return conSeparador(dir);
+}
+
+void setCarpetaDatos(const QString& carpeta) { datosFijada() = carpeta; }
 
 QString nombreEjecutable() {
     if (QCoreApplication::instance()) {

@@ -1,5 +1,6 @@
 #include "platform/util.h"
 #include "platform/db/errors.h"
+#include "platform/ini.h"
 #include "platform/msgbox.h"
 #include "platform/variant.h"
 #include <QByteArray>
@@ -9,7 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <sys/stat.h>
@@ -194,98 +198,255 @@ QString Util::withTrailingSeparator(const QString& path) const {
 
 namespace {
 constexpr int kKeyLen = 32, kNonceLen = 12, kTagLen = 16;
-const char kPrefix[] = "TV1:";
+const char kPrefixLegacy[] = "TV1:";
+const char kPrefix[] = "TV2:";
 
-bool loadKey(QByteArray* key) {
+void setError(QString* error, const QString& text) {
+    if (error) *error = text;
+}
+
+QString keySettingsHint() {
+    return QStringLiteral("La ubicacion se indica con la variable TV_KEY_FILE o con la clave ArchivoClave de la "
+                          "seccion [Seguridad] de ZK412qm.INI.");
+}
+
+// Reads the key file. With create, a missing file is made: a temporary file of the same folder,
+// written with permissions 0600 and then linked under the final name, which fails when another
+// program made the key in the meantime (that key is then read). An existing key that others may
+// read is refused: it is the company's secret.
+bool loadKey(QByteArray* key, bool create, QString* error) {
     const QString path = Util::keyFilePath();
-    QFile f(path);
-    if (f.exists()) {
-        if (!f.open(QIODevice::ReadOnly)) return false;
-        *key = f.readAll();
-        return key->size() == kKeyLen;
-    }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QByteArray k(kKeyLen, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(k.data()), kKeyLen) != 1) return false;
     const QByteArray native = QFile::encodeName(path);
-    // O_EXCL: two programs starting together must not overwrite each other's key.
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (fd < 0) {
-        if (!f.open(QIODevice::ReadOnly)) return false;
-        *key = f.readAll();
-        return key->size() == kKeyLen;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        struct stat st{};
+        if (::stat(native.constData(), &st) == 0) {
+            if (st.st_mode & (S_IRWXG | S_IRWXO)) {
+                setError(error, QStringLiteral("El archivo de clave %1 puede ser leido por otros usuarios: se "
+                                               "rechaza. Dejelo legible solo por su dueño (chmod 600).").arg(path));
+                return false;
+            }
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly)) {
+                setError(error, QStringLiteral("No se puede leer el archivo de clave %1: %2").arg(path, f.errorString()));
+                return false;
+            }
+            *key = f.readAll();
+            if (key->size() != kKeyLen) {
+                setError(error, QStringLiteral("El archivo de clave %1 no es una clave valida.").arg(path));
+                return false;
+            }
+            return true;
+        }
+        if (!create) {
+            setError(error, QStringLiteral("No se encuentra el archivo de clave %1: los datos cifrados no se pueden "
+                                           "leer. Copie alli el archivo de clave de la empresa. ").arg(path)
+                                + keySettingsHint());
+            return false;
+        }
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QByteArray k(kKeyLen, '\0');
+        if (RAND_bytes(reinterpret_cast<unsigned char*>(k.data()), kKeyLen) != 1) {
+            setError(error, QStringLiteral("No se pudo generar la clave de cifrado."));
+            return false;
+        }
+        QByteArray tmp = native + ".XXXXXX";
+        const int fd = ::mkstemp(tmp.data());   // mode 0600
+        if (fd < 0) {
+            setError(error, QStringLiteral("No se puede crear el archivo de clave %1: %2")
+                                .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+            return false;
+        }
+        const bool written = ::write(fd, k.constData(), kKeyLen) == kKeyLen && ::fsync(fd) == 0;
+        ::close(fd);
+        // link() is the rename that never replaces: two programs starting together keep one key.
+        const bool linked = written && ::link(tmp.constData(), native.constData()) == 0;
+        const int linkErr = errno;
+        ::unlink(tmp.constData());
+        if (linked) {
+            *key = k;
+            return true;
+        }
+        if (!written || linkErr != EEXIST) {
+            setError(error, QStringLiteral("No se puede crear el archivo de clave %1: %2")
+                                .arg(path, QString::fromLocal8Bit(std::strerror(written ? linkErr : EIO))));
+            return false;
+        }
     }
-    const bool ok = ::write(fd, k.constData(), kKeyLen) == kKeyLen;
-    ::close(fd);
-    if (!ok) return false;
-    *key = k;
+    setError(error, QStringLiteral("No se puede leer el archivo de clave %1.").arg(path));
+    return false;
+}
+
+bool gcm(bool encrypt, const QByteArray& key, const QByteArray& nonce, const QByteArray& aad, const QByteArray& in,
+         QByteArray* out, QByteArray* tag) {
+    out->resize(in.size() + 16);
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    if (!ctx) return false;
+    const auto u = [](const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); };
+    auto* o = reinterpret_cast<unsigned char*>(out->data());
+    int len = 0, total = 0;
+    bool ok = (encrypt ? EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr)
+                       : EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr)) == 1
+        && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceLen, nullptr) == 1
+        && (encrypt ? EVP_EncryptInit_ex(ctx, nullptr, nullptr, u(key), u(nonce))
+                    : EVP_DecryptInit_ex(ctx, nullptr, nullptr, u(key), u(nonce))) == 1;
+    if (ok && !aad.isEmpty())
+        ok = (encrypt ? EVP_EncryptUpdate(ctx, nullptr, &len, u(aad), int(aad.size()))
+                      : EVP_DecryptUpdate(ctx, nullptr, &len, u(aad), int(aad.size()))) == 1;
+    ok = ok && (encrypt ? EVP_EncryptUpdate(ctx, o, &len, u(in), int(in.size()))
+                        : EVP_DecryptUpdate(ctx, o, &len, u(in), int(in.size()))) == 1;
+    total = len;
+    if (ok && !encrypt) ok = EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, kTagLen, tag->data()) == 1;
+    ok = ok && (encrypt ? EVP_EncryptFinal_ex(ctx, o + total, &len) : EVP_DecryptFinal_ex(ctx, o + total, &len)) == 1;
+    total += len;
+    if (ok && encrypt) {
+        tag->resize(kTagLen);
+        ok = EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, kTagLen, tag->data()) == 1;
+    }
+    EVP_CIPHER_CTX_free(ctx);
+    out->truncate(ok ? total : 0);
+    return ok;
+}
+
+// The body of an enciphered text: nonce, ciphertext, tag. Null when the text is not of that form.
+bool splitCipherText(const QString& text, const char* prefix, QByteArray* nonce, QByteArray* body, QByteArray* tag) {
+    const QString t = text.trimmed();
+    if (!t.startsWith(QLatin1String(prefix))) return false;
+    const auto decoded = QByteArray::fromBase64Encoding(t.mid(int(std::strlen(prefix))).toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() < kNonceLen + kTagLen) return false;
+    const QByteArray& raw = decoded.decoded;
+    *nonce = raw.left(kNonceLen);
+    *tag = raw.right(kTagLen);
+    *body = raw.mid(kNonceLen, raw.size() - kNonceLen - kTagLen);
     return true;
+}
+
+QString decipherWith(const QString& text, const char* prefix, const QByteArray& aad, const QString& field,
+                     QString* error) {
+    QByteArray nonce, body, tag;
+    if (!splitCipherText(text, prefix, &nonce, &body, &tag)) {
+        setError(error, QStringLiteral("El valor de %1 no esta cifrado.").arg(field));
+        return QString();
+    }
+    QByteArray key;
+    if (!loadKey(&key, false, error)) return QString();
+    QByteArray out;
+    if (!gcm(false, key, nonce, aad, body, &out, &tag)) {
+        setError(error, QStringLiteral("El valor cifrado de %1 no corresponde a la clave %2 (fue cifrado con otra "
+                                       "clave, para otro dato, o fue alterado).").arg(field, Util::keyFilePath()));
+        return QString();
+    }
+    return QString::fromUtf8(out);
 }
 } // namespace
 
 QString Util::keyFilePath() {
     const QByteArray env = qgetenv("TV_KEY_FILE");
     if (!env.isEmpty()) return QString::fromLocal8Bit(env);
-    QByteArray base = qgetenv("XDG_CONFIG_HOME");
-    QString dir = base.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : QString::fromLocal8Bit(base);
+    const QString fromIni = IniReader().readValue(QStringLiteral("ZK412qm.INI"), QStringLiteral("Seguridad"),
+                                                  QStringLiteral("ArchivoClave")).trimmed();
+    if (!fromIni.isEmpty()) return QDir::cleanPath(QDir::fromNativeSeparators(fromIni));
+    const QByteArray base = qgetenv("XDG_CONFIG_HOME");
+    const QString dir = base.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : QString::fromLocal8Bit(base);
     return dir + QStringLiteral("/cliepro/key");
 }
 
-QString Util::encipher(const QString& text) const {
+bool Util::keyExists() {
+    return QFileInfo::exists(keyFilePath());
+}
+
+bool Util::isEnciphered(const QString& text) {
+    QByteArray n, b, t;
+    return splitCipherText(text, kPrefix, &n, &b, &t) || splitCipherText(text, kPrefixLegacy, &n, &b, &t);
+}
+
+QString Util::encipher(const QString& text, const QString& field, QString* error) const {
     QByteArray key;
-    if (!loadKey(&key)) return QString();
-    const QByteArray plain = text.toUtf8();
+    if (!loadKey(&key, true, error)) return QString();
     QByteArray nonce(kNonceLen, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(nonce.data()), kNonceLen) != 1) return QString();
-    QByteArray out(plain.size() + 16, '\0');
-    QByteArray tag(kTagLen, '\0');
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    int len = 0, total = 0;
-    bool ok = ctx
-        && EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
-        && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceLen, nullptr) == 1
-        && EVP_EncryptInit_ex(ctx, nullptr, nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
-                              reinterpret_cast<const unsigned char*>(nonce.constData())) == 1
-        && EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &len,
-                             reinterpret_cast<const unsigned char*>(plain.constData()), int(plain.size())) == 1;
-    total = len;
-    ok = ok && EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + total, &len) == 1;
-    total += len;
-    ok = ok && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, kTagLen, tag.data()) == 1;
-    EVP_CIPHER_CTX_free(ctx);
-    if (!ok) return QString();
-    out.truncate(total);
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(nonce.data()), kNonceLen) != 1) {
+        setError(error, QStringLiteral("No se pudo cifrar %1.").arg(field));
+        return QString();
+    }
+    QByteArray out, tag;
+    if (!gcm(true, key, nonce, field.toUtf8(), text.toUtf8(), &out, &tag)) {
+        setError(error, QStringLiteral("No se pudo cifrar %1.").arg(field));
+        return QString();
+    }
     return QString::fromLatin1(kPrefix) + QString::fromLatin1((nonce + out + tag).toBase64());
 }
 
-QString Util::decipher(const QString& text) const {
-    if (!text.startsWith(QLatin1String(kPrefix))) return QString();
-    const QByteArray raw = QByteArray::fromBase64(text.mid(int(sizeof(kPrefix)) - 1).toLatin1(),
-                                                  QByteArray::AbortOnBase64DecodingErrors);
-    if (raw.size() < kNonceLen + kTagLen) return QString();
-    QByteArray key;
-    if (!loadKey(&key)) return QString();
-    const QByteArray nonce = raw.left(kNonceLen);
-    const QByteArray tag = raw.right(kTagLen);
-    const QByteArray body = raw.mid(kNonceLen, raw.size() - kNonceLen - kTagLen);
-    QByteArray out(body.size() + 16, '\0');
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    int len = 0, total = 0;
-    bool ok = ctx
-        && EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
-        && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceLen, nullptr) == 1
-        && EVP_DecryptInit_ex(ctx, nullptr, nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
-                              reinterpret_cast<const unsigned char*>(nonce.constData())) == 1
-        && EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &len,
-                             reinterpret_cast<const unsigned char*>(body.constData()), int(body.size())) == 1;
-    total = len;
-    ok = ok && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, kTagLen, const_cast<char*>(tag.constData())) == 1;
-    ok = ok && EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + total, &len) == 1;
-    total += len;
-    EVP_CIPHER_CTX_free(ctx);
-    if (!ok) return QString();
-    out.truncate(total);
-    return QString::fromUtf8(out);
+QString Util::decipher(const QString& text, const QString& field, QString* error) const {
+    return decipherWith(text, kPrefix, field.toUtf8(), field, error);
+}
+
+QString Util::decipherLegacy(const QString& text) const {
+    return decipherWith(text, kPrefixLegacy, QByteArray(), QString(), nullptr);
+}
+
+// ---- users' passwords ----
+
+namespace {
+const char kHashPrefix[] = "PBKDF2-SHA512$";
+constexpr int kHashIterations = 210000, kSaltLen = 16, kHashLen = 32;
+
+bool pbkdf2(const QString& password, const QByteArray& salt, int iterations, int length, QByteArray* out) {
+    const QByteArray p = password.toUtf8();
+    out->resize(length);
+    return PKCS5_PBKDF2_HMAC(p.constData(), int(p.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
+                             int(salt.size()), iterations, EVP_sha512(), length,
+                             reinterpret_cast<unsigned char*>(out->data())) == 1;
+}
+
+struct HashParts { int iterations = 0; QByteArray salt, hash; };
+
+bool splitHash(const QString& stored, HashParts* parts) {
+    const QString t = stored.trimmed();
+    if (!t.startsWith(QLatin1String(kHashPrefix))) return false;
+    const QStringList items = t.mid(int(std::strlen(kHashPrefix))).split(QLatin1Char('$'));
+    if (items.size() != 3) return false;
+    bool ok = false;
+    parts->iterations = items[0].toInt(&ok);
+    if (!ok || parts->iterations < 1) return false;
+    const auto salt = QByteArray::fromBase64Encoding(items[1].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto hash = QByteArray::fromBase64Encoding(items[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!salt || !hash || salt.decoded.isEmpty() || hash.decoded.size() < 16) return false;
+    parts->salt = salt.decoded;
+    parts->hash = hash.decoded;
+    return true;
+}
+} // namespace
+
+QString Util::hashPassword(const QString& password) {
+    QByteArray salt(kSaltLen, '\0'), hash;
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltLen) != 1) return QString();
+    if (!pbkdf2(password, salt, kHashIterations, kHashLen, &hash)) return QString();
+    return QString::fromLatin1(kHashPrefix) + QString::number(kHashIterations) + QLatin1Char('$')
+        + QString::fromLatin1(salt.toBase64()) + QLatin1Char('$') + QString::fromLatin1(hash.toBase64());
+}
+
+bool Util::isPasswordHash(const QString& stored) {
+    HashParts p;
+    return splitHash(stored, &p);
+}
+
+bool Util::verifyPassword(const QString& password, const QString& stored) {
+    HashParts p;
+    if (!splitHash(stored, &p)) return false;
+    QByteArray hash;
+    if (!pbkdf2(password, p.salt, p.iterations, int(p.hash.size()), &hash)) return false;
+    return CRYPTO_memcmp(hash.constData(), p.hash.constData(), size_t(hash.size())) == 0;
+}
+
+// ---- files named after record codes ----
+
+QString archivoEnCarpeta(const QString& carpeta, const QString& nombre) {
+    if (nombre.isEmpty() || nombre == QLatin1String(".") || nombre == QLatin1String("..")) return QString();
+    for (QChar c : nombre)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c == QLatin1Char(':'))
+            return QString();
+    if (carpeta.isEmpty()) return nombre;
+    return Util().withTrailingSeparator(carpeta) + nombre;
 }
 
 // ---- error box ----

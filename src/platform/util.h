@@ -50,13 +50,33 @@ public:
     // The path ending in a separator (the one it already uses, else the platform's).
     QString withTrailingSeparator(const QString& path) const;
 
-    // Authenticated encryption (AES-256-GCM, random nonce). The result is "TV1:" + base64 of
-    // nonce, ciphertext and tag. The key lives in a file outside the database and the repository:
-    // $TV_KEY_FILE, else $XDG_CONFIG_HOME/cliepro/key (~/.config/cliepro/key), created with
-    // permissions 0600 on first use. decipher gives "" for a text it cannot authenticate.
-    QString encipher(const QString& text) const;
-    QString decipher(const QString& text) const;
+    // Secrets the program must read back (registered connections, the database password of the
+    // INI file, mail and FTP passwords): AES-256-GCM with a random nonce and the field's name bound
+    // in as associated data, so a value copied into another field does not decipher. The result is
+    // "TV2:" + base64 of nonce, ciphertext and tag.
+    //
+    // The company key lives in a file outside the database, shared by every workstation of the
+    // company: see keyFilePath(). encipher creates it (readable by its owner only) when there is
+    // none; decipher never does. Both fail (null text, the reason in *error) when the key file is
+    // readable by others, has the wrong size, or (decipher) is missing or does not authenticate.
+    QString encipher(const QString& text, const QString& field, QString* error = nullptr) const;
+    QString decipher(const QString& text, const QString& field, QString* error = nullptr) const;
+    // Whether a text is in the enciphered form (either generation).
+    static bool isEnciphered(const QString& text);
+    // A value written by the first generation of the cipher ("TV1:", no field bound, the same key
+    // file): read only to carry users' passwords over to their one-way form.
+    QString decipherLegacy(const QString& text) const;
+    // The key file: $TV_KEY_FILE, else the key "ArchivoClave" of section [Seguridad] of
+    // "ZK412qm.INI", else $XDG_CONFIG_HOME/cliepro/key (~/.config/cliepro/key).
     static QString keyFilePath();
+    static bool keyExists();
+
+    // Users' passwords are only checked, never read back: a salted PBKDF2 (HMAC-SHA-512) hash,
+    // "PBKDF2-SHA512$<iterations>$<salt>$<hash>" (base64). verifyPassword compares exactly (letter
+    // case counts) and in constant time; false for a text that is not in this form.
+    static QString hashPassword(const QString& password);
+    static bool isPasswordHash(const QString& stored);
+    static bool verifyPassword(const QString& password, const QString& stored);
 
     // Shows the error and returns the button pressed (4 retry, 5 ignore, anything else abort).
     // Buttons default to 18: abort/retry/ignore with the critical icon. 0 when the number is 0.
@@ -66,6 +86,11 @@ public:
 // The number at the start of a text, as the platform's Val reads it: blanks anywhere are skipped,
 // "." is the decimal point, reading stops at the first character that cannot continue the number.
 double val(const QString& text);
+// The path of a file named after a record code (a picture, a thumbnail, any later file of a record)
+// inside its folder, the folder's own separator kept. Empty when the name could leave the folder or
+// name no file: empty, "." or "..", or holding a separator ("/" or "\"), a ":" or a control
+// character. Callers then touch nothing.
+QString archivoEnCarpeta(const QString& carpeta, const QString& nombre);
 // A number written with "." as the decimal point, no thousands separator and at most `decimals`
 // decimals (trailing zeros dropped).
 QString numberText(double value, int decimals = 4);

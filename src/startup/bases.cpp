@@ -1,10 +1,12 @@
 #include "startup/bases.h"
 #include "data/programa.h"
 #include "data/session.h"
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 
 namespace tv {
 
@@ -39,7 +41,7 @@ ErrorInfo errorArchivo(const QFile& f) {
 
 } // namespace
 
-QString rutaBases() { return carpetaPrograma() + QStringLiteral("BASES.TXT"); }
+QString rutaBases() { return carpetaDatos() + QStringLiteral("BASES.TXT"); }
 
 QList<RegistroBase> leerRegistrosBases(const QByteArray& contenido) {
     const QString t = decodificar(contenido);
@@ -127,11 +129,29 @@ bool RegistrarConexion(const QString& Nombre, const QString& Base, const QString
     const QString texto = decodificar(actual);
     const int corte = texto.lastIndexOf(QStringLiteral("\r\n"));
     const QString ultimo = corte < 0 ? texto : texto.mid(corte + 2);
-    const QString cifrada = session().gUtil->encipher(Password);
+    // A file holding enciphered passwords while this workstation has no company key: a new key
+    // would leave those passwords unreadable for good. The operator is told where the key goes.
+    const QList<RegistroBase> existentes = leerRegistrosBases(actual);
+    const bool hayCifradas = std::any_of(existentes.begin(), existentes.end(),
+                                         [](const RegistroBase& r) { return Util::isEnciphered(r.password); });
+    if (hayCifradas && !Util::keyExists()) {
+        if (error)
+            *error = ErrorInfo::make(75, QStringLiteral("No se encuentra el archivo de clave %1 y %2 tiene claves "
+                                                        "cifradas con el. Copie alli el archivo de clave de la empresa.")
+                                             .arg(Util::keyFilePath(), ruta));
+        return false;
+    }
+    QString errorCifrado;
+    const QString cifrada = session().gUtil->encipher(Password, QString::fromLatin1(kCampoPasswordBases), &errorCifrado);
+    if (cifrada.isNull()) {
+        if (error) *error = ErrorInfo::make(75, errorCifrado);
+        return false;
+    }
     QString linea = Nombre.trimmed() + QLatin1Char(',') + Base.trimmed() + QLatin1Char(',') + Usuario.trimmed() +
                     QLatin1Char(',') + cifrada.trimmed() + QLatin1Char(',') + Servidor.trimmed() +
                     QStringLiteral("\r\n");
     if (!ultimo.trimmed().isEmpty()) linea.prepend(QLatin1Char('\r'));
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
     const bool utf8 = !cabeEnLatin1(linea) || (tieneNoAscii(actual) && decodificar(actual) != QString::fromLatin1(actual));
     const QByteArray bytes = utf8 ? linea.toUtf8() : linea.toLatin1();
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(bytes) != bytes.size()) {

@@ -1,12 +1,15 @@
 #pragma once
-// The registered connections of this workstation: "BASES.TXT" in the program's folder, one line
-// per connection, five comma-separated items: name, database, login user, login password
-// (enciphered with the utility object's cipher) and server. Lines end in CR LF.
+// The registered connections of this workstation: "BASES.TXT" in the user's data folder
+// (carpetaDatos), one line per connection, five comma-separated items: name, database, login user,
+// login password (enciphered with the company key for the field kCampoPasswordBases) and server.
+// Lines end in CR LF.
 #include "platform/util.h"
 #include <QList>
 #include <QString>
 
 namespace tv {
+
+inline constexpr const char* kCampoPasswordBases = "BASES.TXT/Password";
 
 struct RegistroBase {
     QString nombre;     // "SERVER / DATABASE" in upper case, the server without its port
@@ -34,7 +37,8 @@ bool buscarBase(const QList<RegistroBase>& registros, const QString& nombre, Reg
 namespace LBM_Common {
 // Appends one record (the password is stored enciphered). Each item is trimmed. A file whose last
 // line lacks its line break gets a lone CR before the new record. False (with *error) when the
-// file cannot be read or written.
+// file cannot be read or written, or the password cannot be enciphered (the company key is
+// refused, or is missing while the file holds passwords enciphered with it).
 bool RegistrarConexion(const QString& Nombre, const QString& Base, const QString& Usuario,
                        const QString& Password, const QString& Servidor, ErrorInfo* error = nullptr);
 } // namespace LBM_Common

@@ -1,29 +1,12 @@
 #include "startup/validausuario.h"
 #include "data/session.h"
 #include "platform/variant.h"
-#include <QByteArray>
 
 namespace tv {
 
-bool passwordGuardada(const QString& textoGuardado, QString* password) {
-    const Util& u = *session().gUtil;
-    password->clear();
-    if (textoGuardado.trimmed().isEmpty()) return true;
-    const QString claro = u.decipher(textoGuardado.trimmed());
-    if (!claro.isEmpty()) {
-        *password = claro;
-        return true;
-    }
-    // The cipher gives "" both for an enciphered empty password and for a text it cannot
-    // authenticate. Only a text that holds nothing but the nonce and the tag ("TV1:" + base64 of
-    // 12 + 16 bytes) can be an empty password; anything else was written by another cipher or key.
-    static const QString prefijo = QStringLiteral("TV1:");
-    if (!textoGuardado.trimmed().startsWith(prefijo)) return false;
-    const QByteArray crudo = QByteArray::fromBase64(textoGuardado.trimmed().mid(prefijo.size()).toLatin1());
-    return crudo.size() == 12 + 16;
-}
-
 namespace {
+
+const QString kFamilia = QStringLiteral(" AND (SISTEMA = 'zk412qm' OR SISTEMA = 'ORVO')");
 
 // The administrator column holds a number (or a yes/no word on old rows).
 bool esAdministrador(const QVariant& v) {
@@ -35,28 +18,94 @@ bool esAdministrador(const QVariant& v) {
     return val(t) != 0.0;
 }
 
+// The earlier cipher gives "" both for an enciphered empty password and for a text it cannot
+// authenticate: only a text holding nothing but the nonce and the tag can be an empty password.
+bool anteriorVacia(const QString& t) {
+    static const QString prefijo = QStringLiteral("TV1:");
+    return t.startsWith(prefijo) && QByteArray::fromBase64(t.mid(prefijo.size()).toLatin1()).size() == 12 + 16;
+}
+
 } // namespace
 
-bool UsuarioValido(const QString& Usuario, const QString& Password) {
+ClaveGuardada formaClaveGuardada(const QString& textoGuardado) {
+    const QString t = textoGuardado.trimmed();
+    if (t.isEmpty()) return ClaveGuardada::Vacia;
+    if (Util::isPasswordHash(t)) return ClaveGuardada::Hash;
+    if (!session().gUtil->decipherLegacy(t).isEmpty() || anteriorVacia(t)) return ClaveGuardada::Anterior;
+    return ClaveGuardada::Ilegible;
+}
+
+bool claveCoincide(const QString& textoGuardado, const QString& password, bool* reescribir) {
+    if (reescribir) *reescribir = false;
+    const QString t = textoGuardado.trimmed();
+    switch (formaClaveGuardada(t)) {
+    case ClaveGuardada::Hash:
+        return Util::verifyPassword(password, t);
+    case ClaveGuardada::Vacia:
+        return password.isEmpty();
+    case ClaveGuardada::Anterior: {
+        const bool ok = session().gUtil->decipherLegacy(t) == password;
+        if (reescribir) *reescribir = ok;
+        return ok;
+    }
+    case ClaveGuardada::Ilegible:
+        break;
+    }
+    return false;
+}
+
+bool GrabarClaveUsuario(const QString& Usuario, const QString& Password, QString* error) {
+    const QString hash = Util::hashPassword(Password);
+    if (hash.isEmpty()) {
+        if (error) *error = QStringLiteral("No se pudo calcular la clave.");
+        return false;
+    }
+    db::Connection& c = session().gDB->gCnn();
+    long filas = 0;
+    c.executeBound(QStringLiteral("UPDATE TA_USUARIOS SET Password = ? WHERE NOMBRE = ?") + kFamilia,
+                   {hash, Usuario.trimmed()}, &filas);
+    if (!c.errors().isEmpty()) {
+        if (error) *error = c.errors().first().description;
+        return false;
+    }
+    if (filas < 1) {
+        if (error) *error = QStringLiteral("No existe el usuario ") + Usuario.trimmed();
+        return false;
+    }
+    return true;
+}
+
+bool UsuarioValido(const QString& Usuario, const QString& Password, bool claveGuardada) {
     Session& s = session();
     DB_Dll& db = *s.gDB;
     const Util& u = *s.gUtil;
     db::Recordset rs;
     const QString sql = QStringLiteral("SELECT * FROM TA_USUARIOS WHERE NOMBRE = ") + db.SQLValue(Usuario.trimmed()) +
-                        QStringLiteral(" AND (SISTEMA = 'zk412qm' OR SISTEMA = 'ORVO')");
+                        kFamilia;
     db.AbrirRecordset(sql, rs, &db.gCnn(), 0, 1, -1, true);
-    bool valido = false;
+    bool valido = false, reescribir = false;
+    QString clave;
     if (rs.isOpen() && !rs.eof()) {
         rs.moveFirst();
         s.gUsuarioLogeado = Usuario;
-        QString guardada;
-        valido = passwordGuardada(u.textOf(rs.value(QStringLiteral("Password"))), &guardada) &&
-                 guardada.compare(Password, Qt::CaseInsensitive) == 0;
+        const QString guardada = u.textOf(rs.value(QStringLiteral("Password")));
+        clave = Password;
+        if (claveGuardada) {
+            const ClaveGuardada forma = formaClaveGuardada(guardada);
+            valido = forma != ClaveGuardada::Ilegible;
+            reescribir = forma == ClaveGuardada::Anterior;
+            if (reescribir) clave = u.decipherLegacy(guardada.trimmed());
+        } else {
+            valido = claveCoincide(guardada, Password, &reescribir);
+        }
         db.gEsAdmin = valido && esAdministrador(rs.value(QStringLiteral("Administrador")));
     } else {
         db.gEsAdmin = false;
     }
     db.CierraRecordset(rs);
+    // The earlier enciphered form is read once: the password replaces it in the one-way form. A
+    // failure to write leaves the login as it is; the next one tries again.
+    if (reescribir) GrabarClaveUsuario(Usuario, clave);
     return valido;
 }
 

@@ -147,7 +147,7 @@ void VerificaConexion(bool /*Flag*/, QString& Texto, QString& ConnString, int lC
     // database in the connection dialog. The attempts of the dialog are counted over the whole
     // start-up: naming another server or database does not start a new series.
     int intentos = 0;
-    bool claveDelAlmacen = false;   // the session password was taken from TA_USUARIOS
+    bool claveDelAlmacen = false;   // the session hands over the password stored in TA_USUARIOS
     for (;;) {
         // 13. Set-up that needs the database name, and the start-up settings.
         if (!db.gDBName.isEmpty()) {
@@ -158,24 +158,23 @@ void VerificaConexion(bool /*Flag*/, QString& Texto, QString& ConnString, int lC
             mostrarCartel(QStringLiteral("Cargando Configuracion"), db.gDBName, QStringLiteral("Espere por favor"));
             CfgMasUsadas(carpeta);
         }
-        // 14. The marker "* *": the password stored for the user. A stored text that cannot be
-        // deciphered leaves the marker, which matches no password.
+        // 14. The marker "* *": the password stored for the user. Stored passwords are one-way
+        // hashes, so it is not read back: the login below takes the stored one as given when the
+        // user's row holds a password in a form this program reads; otherwise the marker matches
+        // no password.
         if (s.gPasswordUsuario.compare(marcaPasswordGuardada(), Qt::CaseInsensitive) == 0) {
             db::Recordset rs;
             db.AbrirRecordset(QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = ") +
                                   db.SQLValue(s.gUsuarioLogeado),
                               rs, nullptr, 0, 1, -1, true);
-            QString guardada;
             if (rs.isOpen() && !rs.eof() &&
-                passwordGuardada(u.textOf(rs.value(QStringLiteral("Password"))), &guardada)) {
-                s.gPasswordUsuario = guardada;
+                formaClaveGuardada(u.textOf(rs.value(QStringLiteral("Password")))) != ClaveGuardada::Ilegible)
                 claveDelAlmacen = true;
-            }
             db.CierraRecordset(rs);
         }
         // 15. Login.
         mostrarCartel(QStringLiteral("Validando Usuario"), s.gUsuarioLogeado, QStringLiteral("Espere por favor"));
-        if (UsuarioValido(s.gUsuarioLogeado, s.gPasswordUsuario)) break;
+        if (UsuarioValido(s.gUsuarioLogeado, s.gPasswordUsuario, claveDelAlmacen)) break;
 
         // 16. Failed login: the connection dialog, within the attempts left.
         gCartel().CartelCerrar();
@@ -186,8 +185,10 @@ void VerificaConexion(bool /*Flag*/, QString& Texto, QString& ConnString, int lC
         while (intentos < kIntentosAcceso) {
             ++intentos;
             frmAcceso dlg;
-            // A password read from the users table is never put back on the screen.
-            dlg.cargar(db.gDBName, db.gServidor, s.gUsuarioLogeado, claveDelAlmacen ? QString() : s.gPasswordUsuario);
+            // The marker of a stored password is never put on the screen.
+            const bool marca = s.gPasswordUsuario.compare(marcaPasswordGuardada(), Qt::CaseInsensitive) == 0;
+            dlg.cargar(db.gDBName, db.gServidor, s.gUsuarioLogeado,
+                       claveDelAlmacen || marca ? QString() : s.gPasswordUsuario);
             claveDelAlmacen = false;
             dlg.exec();
             if (!dlg.Aceptar) terminar(kFinAccesoCancelado);

@@ -11,6 +11,7 @@ namespace tv {
 inline constexpr int kFinSinConexion = 1;      // the main connection could not be opened
 inline constexpr int kFinAccesoCancelado = 2;  // the connection dialog was cancelled
 inline constexpr int kFinIntentosAgotados = 3; // three failed logins
+// 4 (kFinConexionPerdida, data/db_dll.h): the connection was lost and the operator closed the program
 
 // Flag: no effect. Texto: the session text; empty = the process command line. ConnString: in and
 // out, handed to DB_Dll::OpenServerADODB (an Oracle text is built into it for a "#" server).

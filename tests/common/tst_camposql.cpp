@@ -1,5 +1,6 @@
 #include "config_fixture.h"
 #include "common/store/camposql.h"
+#include "platform/runtimeerror.h"
 #include "common/store/acciones.h"
 #include "platform/db/recordset.h"
 
@@ -13,7 +14,7 @@ private slots:
         tv::AgregarCampoSQL("NOMBRE", QString("O'Brien"), "'", true);
         tv::AgregarCampoSQL("SALDO", QString("1234,5"), "@", false);
         tv::AgregarCampoSQL("OBS", QString("nUlL"), "'", false);
-        tv::AgregarCampoSQL("EXPR", QString("GETDATE()"), "", false);
+        tv::AgregarCampoSQL("CANT", QString("12.5"), "", false);
         tv::AgregarCampoSQL("ALTA", QVariant(QDate(2024, 3, 5)), "'", false);
         tv::AgregarCampoSQL("BAJA", tv::nullValue(), "'", false);
         const tv::ListaCampos& l = tv::gCamposSQL();
@@ -21,11 +22,20 @@ private slots:
         QCOMPARE(l.at(0).Valor, QString("'O''Brien'"));
         QCOMPARE(l.at(1).Valor, QString("1234.5"));
         QCOMPARE(l.at(2).Valor, QString("Null"));
-        QCOMPARE(l.at(3).Valor, QString("GETDATE()"));
+        QCOMPARE(l.at(3).Valor, QString("12.5"));
         QCOMPARE(l.at(4).Valor, QString("'2024-03-05'"));
         QCOMPARE(l.at(5).Valor, QString("Null"));
         tv::AgregarCampoSQL("OTRA", QString("x"), "'", true);
         QCOMPARE(tv::gCamposSQL().size(), 1);
+        // Under a number kind only a number passes: an expression is an error, not SQL.
+        for (const char* kind : {"@", ""}) {
+            try {
+                tv::AgregarCampoSQL("EXPR", QString("GETDATE()"), kind, false);
+                QFAIL("an expression passed as a number");
+            } catch (const tv::RuntimeError& e) {
+                QCOMPARE(e.number, 13);
+            }
+        }
     }
 
     void insertAndUpdate() {

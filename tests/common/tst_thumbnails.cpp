@@ -247,6 +247,38 @@ private slots:
         QVERIFY(QFile::exists(base + "thumbs5/A001.bmp"));
     }
 
+    // A code that would lead out of the image folder writes nothing and deletes nothing outside it.
+    void codigoQueSaleDeLaCarpeta_data() {
+        QTest::addColumn<QString>("codigo");
+        QTest::newRow("parent with slash") << "../fuera";
+        QTest::newRow("parent with backslash") << "..\\fuera";
+        QTest::newRow("deeper") << "thumbs0/../../fuera";
+        QTest::newRow("absolute") << "/tmp/fuera";
+    }
+    void codigoQueSaleDeLaCarpeta() {
+        QFETCH(QString, codigo);
+        const QString origen = m_fuentes + "foto.jpg";
+        escribirImagen(origen, QSize(40, 30), "JPG");
+        // Files named like the code's target, one level up: they must survive the delete.
+        const QString fuera = prog() + "Imagenes/fuera";
+        for (const char* ext : {".jpg", ".bmp"}) QVERIFY(QFile(fuera + ext).open(QIODevice::WriteOnly));
+        const QStringList antes = QDir(prog() + "Imagenes").entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        QString carpeta = "Imagenes\\ImagenesWeb\\", guardada = "x";
+        tv::msgbox::scriptAnswers({tv::vbOK});
+        QVERIFY(!Rt_ImgThumbs::CrearThumbs(carpeta, origen, codigo, 0, guardada));
+        QCOMPARE(guardada, QString());
+        QCOMPARE(tv::msgbox::shown().size(), 1);
+        tv::msgbox::scriptAnswers({tv::vbOK});
+        QVERIFY(!Rt_ImgThumbs::CrearThumbMedida("Imagenes\\ImagenesWeb\\", origen, codigo, 0, guardada, 10, 10));
+        Rt_ImgThumbs::BorrarImagen("Imagenes\\ImagenesWeb\\", codigo, 0);
+
+        QCOMPARE(QDir(prog() + "Imagenes").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), antes);
+        QVERIFY(QFile::exists(fuera + ".jpg"));
+        QVERIFY(QFile::exists(fuera + ".bmp"));
+        QCOMPARE(QDir(prog() + "Imagenes/ImagenesWeb").entryList(QDir::Files), QStringList());
+    }
+
     void rutaCompleta_data() {
         QTest::addColumn<QString>("ruta");
         QTest::addColumn<QString>("esperada");

@@ -179,6 +179,37 @@ private slots:
         QVERIFY(tv::msgbox::shown().isEmpty());
     }
 
+    // Every kind of key reaches the statement as a literal: a key that names a column (or holds
+    // SQL) is compared as a value and finds nothing; a backend that cannot read it as the column's
+    // type reports an error, answered here with Abort.
+    void keysStayLiterals_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("type");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("other kind: a column name") << "Codigo" << "Codigo" << QVariant(0) << false;
+        QTest::newRow("other kind: SQL") << "Codigo OR 1=1" << "Codigo" << QVariant(72) << false;
+        QTest::newRow("other kind: the value") << "AB" << "Codigo" << QVariant(0) << true;
+        QTest::newRow("date: a column name") << "Alta" << "Alta" << QVariant(7) << false;
+        QTest::newRow("date: SQL") << "Alta OR 1=1" << "Alta" << QVariant(7) << false;
+        QTest::newRow("date: day-month-year") << "05/03/2024" << "Alta" << QVariant(7) << true;
+        QTest::newRow("date: quoted by the caller") << "'2024-04-01'" << "Alta" << QVariant(7) << true;
+        QTest::newRow("number: SQL after the number") << "5 OR 1=1" << "Saldo" << QVariant(3) << true;
+        QTest::newRow("number: a column name") << "Saldo" << "Saldo" << QVariant(3) << false;
+    }
+    void keysStayLiterals() {
+        QFETCH(QString, value);
+        QFETCH(QString, field);
+        QFETCH(QVariant, type);
+        QFETCH(bool, found);
+        tv::msgbox::setHandler([](const tv::msgbox::Shown&) { return int(tv::vbAbort); });
+        QCOMPARE(db->ExisteEnTabla("CLIENTES", value, field, nullptr, type), found);
+        QCOMPARE(db->ExisteEnTablaST("CLIENTES", value, field, nullptr, type), found);
+        const QVariant nombre = db->DatosTabla("CLIENTES", value, "Nombre", field, type, QString(), true, true);
+        QCOMPARE(!nombre.toString().isEmpty(), found);
+        tv::msgbox::scriptAnswers({});
+    }
+
     void existenceLeavesThePassedRecordsetOpen() {
         tv::db::Recordset rs;
         QVERIFY(db->ExisteEnTabla("CLIENTES", "AB", "Codigo", &rs));

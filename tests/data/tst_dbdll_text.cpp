@@ -1,5 +1,6 @@
 #include "support/tvtest.h"
 #include "platform/msgbox.h"
+#include "platform/runtimeerror.h"
 #include "platform/variant.h"
 #include "data/db_dll.h"
 #include "data/session.h"
@@ -30,15 +31,18 @@ private slots:
         QTest::newRow("number with point") << QVariant(1234.5) << "@" << "1234.5";
         QTest::newRow("text with decimal comma") << QVariant("1234,5") << "@" << "1234.5";
         QTest::newRow("at most four decimals") << QVariant(0.123456) << "@" << "0.1235";
-        QTest::newRow("number text is not a number") << QVariant("abc") << "@" << "0";
+        QTest::newRow("blank number text") << QVariant(" ") << "@" << "0";
+        QTest::newRow("thousands and decimal comma") << QVariant("-1.234,5") << "@" << "-1234.5";
+        QTest::newRow("boolean as number") << QVariant(true) << "@" << "1";
         QTest::newRow("integer quoted") << QVariant(7) << "'" << "'7'";
         QTest::newRow("date ISO") << QVariant(QDate(2024, 3, 5)) << "'" << "'2024-03-05'";
         QTest::newRow("date and time ISO")
             << QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 30, 5))) << "'" << "'2024-03-05 14:30:05'";
         QTest::newRow("midnight is a date") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))) << "'"
                                             << "'2024-03-05'";
-        QTest::newRow("bare expression") << QVariant("GETDATE()") << "" << "GETDATE()";
         QTest::newRow("other kind bare") << QVariant(5) << "x" << "5";
+        QTest::newRow("bare number text") << QVariant(" -12.5 ") << "" << "-12.5";
+        QTest::newRow("bare exponent") << QVariant("1e3") << "" << "1e3";
     }
     void sqlValue() {
         QFETCH(QVariant, value);
@@ -46,6 +50,30 @@ private slots:
         QFETCH(QString, literal);
         QCOMPARE(tv::DB_Dll::SQLValue(value, kind), literal);
         QCOMPARE(tv::DB_Dll::SQLValue2(value, kind), literal);
+    }
+
+    // The number kinds take numbers only: anything else is an error, never SQL in the statement.
+    void sqlValueRefusesWhatIsNotANumber_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("letters") << QVariant("abc") << "@";
+        QTest::newRow("number then SQL") << QVariant("1; DELETE FROM MA_CUENTAS") << "@";
+        QTest::newRow("a date") << QVariant(QDate(2024, 3, 5)) << "@";
+        QTest::newRow("bare expression") << QVariant("GETDATE()") << "";
+        QTest::newRow("bare number then SQL") << QVariant("1 OR 1=1") << "";
+        QTest::newRow("bare decimal comma") << QVariant("1,5") << "";
+        QTest::newRow("bare empty") << QVariant("") << "";
+        QTest::newRow("other kind with SQL") << QVariant("0) OR (1=1") << "x";
+    }
+    void sqlValueRefusesWhatIsNotANumber() {
+        QFETCH(QVariant, value);
+        QFETCH(QString, kind);
+        try {
+            const QString literal = tv::DB_Dll::SQLValue(value, kind);
+            QFAIL(qPrintable("accepted as " + literal));
+        } catch (const tv::RuntimeError& e) {
+            QCOMPARE(e.number, 13);
+        }
     }
 
     void typeTests_data() {
@@ -404,10 +432,20 @@ private slots:
         {
             QFile f(dir.path() + "/ZK412qm.INI");
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("[BaseDeDatos]\r\nUsuario=app\r\nPassword=" + tv::Util().encipher("s3creta").toLatin1() + "\r\n");
+            f.write("[BaseDeDatos]\r\nUsuario=app\r\nPassword=" +
+                    tv::Util().encipher("s3creta", tv::kCampoPasswordIni).toLatin1() + "\r\n");
         }
         QCOMPARE(tv::DbLogin::forDatabase("EMP").usuario, QString("app"));
         QCOMPARE(tv::DbLogin::forDatabase("EMP").password, QString("s3creta"));
+        // Without the company key the password cannot be read: the operator is told why, and no
+        // new key is made behind his back.
+        tv::msgbox::scriptAnswers({tv::vbOK});
+        qputenv("TV_KEY_FILE", (dir.path() + "/otra/key").toLocal8Bit());
+        QCOMPARE(tv::DbLogin::forDatabase("EMP").password, QString("EMP"));
+        QCOMPARE(tv::msgbox::shown().size(), 1);
+        QVERIFY(tv::msgbox::shown().first().prompt.contains("No se encuentra el archivo de clave"));
+        QVERIFY(!QFile::exists(dir.path() + "/otra/key"));
+        qputenv("TV_KEY_FILE", (dir.path() + "/key").toLocal8Bit());
         qputenv("TV_DB_USER", "envuser");
         qputenv("TV_DB_PASSWORD", "envpass");
         QCOMPARE(tv::DbLogin::forDatabase("EMP").usuario, QString("envuser"));

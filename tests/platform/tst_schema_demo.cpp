@@ -30,15 +30,18 @@ class TestDemoCompany : public QObject {
     Q_OBJECT
     QTemporaryDir m_keyDir;
 
-    int demogen(const QString& connectionText, const QStringList& extra, QString* err = nullptr) {
+    int demogen(const QString& connectionText, const QStringList& extra, QString* err = nullptr,
+                const QMap<QString, QString>& vars = {{"TV_DEMO_PASSWORD", "clave de prueba"}}, QString* out = nullptr) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TV_KEY_FILE", m_keyDir.filePath("key"));
-        env.insert("TV_DEMO_PASSWORD", "clave de prueba");
+        env.remove("TV_DEMO_PASSWORD");
+        for (auto it = vars.begin(); it != vars.end(); ++it) env.insert(it.key(), it.value());
         p.setProcessEnvironment(env);
         p.start(demogenPath(), QStringList{"--database", connectionText} + extra);
         if (!p.waitForFinished(300000)) return -1;
         if (err) *err = QString::fromUtf8(p.readAllStandardError());
+        if (out) *out = QString::fromUtf8(p.readAllStandardOutput());
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
 
@@ -93,14 +96,47 @@ private slots:
         // names fit the card's name box
         QCOMPARE(count("SELECT COUNT(*) FROM MA_CUENTAS WHERE LEN(DESCRIPCION) > 30"), 0);
 
-        // one administrator, whose password is stored enciphered
+        // one administrator, whose password is stored in the one-way form
         rs = c.execute("SELECT NOMBRE, Password FROM TA_USUARIOS WHERE Administrador = 1");
         QVERIFY(!rs->eof());
         QCOMPARE(rs->value(0).toString(), QString("ADMIN"));
-        QVERIFY(rs->value(1).toString() != "clave de prueba");
-        QCOMPARE(tv::Util().decipher(rs->value(1).toString()), QString("clave de prueba"));
+        QVERIFY(tv::Util::isPasswordHash(rs->value(1).toString()));
+        QVERIFY(tv::Util::verifyPassword("clave de prueba", rs->value(1).toString()));
         rs->moveNext();
         QVERIFY(rs->eof());
+    }
+
+    void drawnPasswordIsShownOnce() {
+        // No password chosen: one is drawn, printed once, and it is the one that logs in.
+        tvtest::TestDatabase db;
+        QString out, err;
+        QCOMPARE(demogen(db.connectionText(), {"--accounts", "5"}, &err, {}, &out), 0);
+        static const QRegularExpression shown("Clave de los usuarios ADMIN y OPERADOR[^:]*: (\\S+)\n");
+        const auto m = shown.match(out);
+        QVERIFY2(m.hasMatch(), qPrintable(out));
+        QVERIFY(!err.contains(m.captured(1)));
+        tv::db::Connection c;
+        QVERIFY(c.open(db.connectionText()));
+        auto rs = c.execute("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'ADMIN'");
+        QVERIFY(tv::Util::verifyPassword(m.captured(1), rs->value(0).toString()));
+        // A chosen password is not printed.
+        tvtest::TestDatabase other;
+        QCOMPARE(demogen(other.connectionText(), {"--accounts", "5"}, &err, {{"TV_DEMO_PASSWORD", "elegida"}}, &out), 0);
+        QVERIFY(!out.contains("elegida"));
+        QVERIFY(!err.contains("elegida"));
+    }
+
+    void databaseLoginAsTheProgramTakesIt() {
+        // A connection text without a login: demogen takes TV_DB_USER / TV_DB_PASSWORD.
+        tvtest::TestDatabase db;
+        if (db.user().isEmpty()) QSKIP("SQLite has no database login");
+        const QString sinLogin = "Provider=SQLOLEDB;Data Source=" + db.server() + ";Initial Catalog=" + db.name() + ";";
+        QString err;
+        QCOMPARE(demogen(sinLogin, {"--accounts", "3"}, &err,
+                         {{"TV_DEMO_PASSWORD", "x"}, {"TV_DB_USER", "nadie_conocido"}, {"TV_DB_PASSWORD", "x"}}), 1);
+        QVERIFY2(err.contains("no se pudo abrir"), qPrintable(err));
+        QCOMPARE(demogen(sinLogin, {"--accounts", "3"}, &err,
+                         {{"TV_DEMO_PASSWORD", "x"}, {"TV_DB_USER", db.user()}, {"TV_DB_PASSWORD", db.password()}}), 0);
     }
 
     void refusesADatabaseWithAccounts() {

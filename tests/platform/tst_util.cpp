@@ -1,9 +1,12 @@
 #include "support/tvtest.h"
+#include "support/legacycipher.h"
 #include "platform/msgbox.h"
 #include "platform/util.h"
 #include "platform/variant.h"
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
@@ -93,32 +96,141 @@ private slots:
 
     void cipherRoundTripsAndAuthenticates() {
         const QString secret = QStringLiteral("contraseña O'Brien");
-        const QString a = u.encipher(secret);
-        const QString b = u.encipher(secret);
-        QVERIFY(a.startsWith("TV1:"));
+        const QString a = u.encipher(secret, "BASES.TXT/Password");
+        const QString b = u.encipher(secret, "BASES.TXT/Password");
+        QVERIFY(a.startsWith("TV2:"));
         QVERIFY(!a.contains(secret));
         QVERIFY(a != b);  // random nonce
-        QCOMPARE(u.decipher(a), secret);
-        QCOMPARE(u.decipher(u.encipher("")), QString(""));
-        // Tampering is detected, and a text that was never enciphered gives nothing back.
+        QVERIFY(tv::Util::isEnciphered(a));
+        QCOMPARE(u.decipher(a, "BASES.TXT/Password"), secret);
+        QCOMPARE(u.decipher(u.encipher("", "f"), "f"), QString(""));
+        QVERIFY(!u.decipher(u.encipher("", "f"), "f").isNull());
+        // Tampering is detected, a value moved to another field does not decipher, and a text
+        // that was never enciphered gives nothing back: each with its reason.
         QString tampered = a;
         tampered[tampered.size() - 3] = tampered.at(tampered.size() - 3) == 'A' ? 'B' : 'A';
-        QCOMPARE(u.decipher(tampered), QString());
-        QCOMPARE(u.decipher(secret), QString());
+        QString error;
+        QVERIFY(u.decipher(tampered, "BASES.TXT/Password", &error).isNull());
+        QVERIFY(error.contains("no corresponde a la clave"));
+        QVERIFY(u.decipher(a, "ZK412qm.INI/BaseDeDatos/Password", &error).isNull());
+        QVERIFY(error.contains("ZK412qm.INI/BaseDeDatos/Password"));
+        QVERIFY(u.decipher(secret, "f", &error).isNull());
+        QVERIFY(error.contains("no esta cifrado"));
+        QVERIFY(!tv::Util::isEnciphered(secret));
     }
 
     void keyFileIsPrivateAndNeededToDecipher() {
         const QString keyFile = tv::Util::keyFilePath();
-        const QString enciphered = u.encipher("clave");
+        const QString enciphered = u.encipher("clave", "f");
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(keyFile).constData(), &st), 0);
         QCOMPARE(int(st.st_mode & 0777), 0600);
         QCOMPARE(QFile(keyFile).size(), qint64(32));
-        // Another workstation's key cannot read it.
-        qputenv("TV_KEY_FILE", (m_dir.path() + "/other/key").toLocal8Bit());
-        QCOMPARE(u.decipher(enciphered), QString());
+        QCOMPARE(QDir(QFileInfo(keyFile).path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no temporary left
+        // Another workstation's key cannot read it, and deciphering never makes a key.
+        const QString other = m_dir.path() + "/other/key";
+        qputenv("TV_KEY_FILE", other.toLocal8Bit());
+        QString error;
+        QVERIFY(u.decipher(enciphered, "f", &error).isNull());
+        QVERIFY2(error.contains("No se encuentra el archivo de clave " + other), qPrintable(error));
+        QVERIFY(!QFile::exists(other));
+        QVERIFY(!tv::Util::keyExists());
+        // A different key: a clear error, not a value.
+        QVERIFY(!u.encipher("x", "f").isNull());
+        QVERIFY(u.decipher(enciphered, "f", &error).isNull());
+        QVERIFY(error.contains("no corresponde a la clave"));
         qputenv("TV_KEY_FILE", keyFile.toLocal8Bit());
-        QCOMPARE(u.decipher(enciphered), QString("clave"));
+        QCOMPARE(u.decipher(enciphered, "f"), QString("clave"));
+    }
+
+    void keyReadableByOthersIsRefused_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("group may read") << 0640;
+        QTest::newRow("anyone may read") << 0604;
+        QTest::newRow("group may write") << 0620;
+    }
+    void keyReadableByOthersIsRefused() {
+        QFETCH(int, mode);
+        const QString keyFile = tv::Util::keyFilePath();
+        const QString enciphered = u.encipher("clave", "f");
+        QVERIFY(!enciphered.isNull());
+        QCOMPARE(::chmod(QFile::encodeName(keyFile).constData(), mode_t(mode)), 0);
+        QString error;
+        QVERIFY(u.decipher(enciphered, "f", &error).isNull());
+        QVERIFY2(error.contains("puede ser leido por otros usuarios"), qPrintable(error));
+        QVERIFY(u.encipher("otra", "f", &error).isNull());
+        QCOMPARE(::chmod(QFile::encodeName(keyFile).constData(), 0600), 0);
+        QCOMPARE(u.decipher(enciphered, "f"), QString("clave"));
+    }
+
+    void keyFileFoundThroughTheSettings() {
+        // The variable first, then the INI file's [Seguridad] ArchivoClave, then the user's folder.
+        QTemporaryDir ini;
+        qputenv("TV_INI_DIR", QFile::encodeName(ini.path()));
+        const QByteArray env = qgetenv("TV_KEY_FILE");
+        qunsetenv("TV_KEY_FILE");
+        QCOMPARE(tv::Util::keyFilePath(), qEnvironmentVariable("XDG_CONFIG_HOME") + "/cliepro/key");
+        {
+            QFile f(ini.filePath("ZK412qm.INI"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[Seguridad]\r\nArchivoClave=" + QFile::encodeName(ini.filePath("empresa/clave")) + "\r\n");
+        }
+        QCOMPARE(tv::Util::keyFilePath(), ini.filePath("empresa/clave"));
+        qputenv("TV_KEY_FILE", env);
+        QCOMPARE(tv::Util::keyFilePath(), QString::fromLocal8Bit(env));
+        qunsetenv("TV_INI_DIR");
+    }
+
+    void legacyValuesStillRead() {
+        const QString old = tvtest::legacyEncipher("vieja");
+        QVERIFY(old.startsWith("TV1:"));
+        QVERIFY(tv::Util::isEnciphered(old));
+        QCOMPARE(u.decipherLegacy(old), QString("vieja"));
+        // The new form is not read as the old one, nor the old as the new.
+        QVERIFY(u.decipherLegacy(u.encipher("nueva", "")).isNull());
+        QVERIFY(u.decipher(old, "").isNull());
+    }
+
+    void passwordHash() {
+        const QString h = tv::Util::hashPassword("Clave Ñandú");
+        QVERIFY(h.startsWith("PBKDF2-SHA512$210000$"));
+        QVERIFY(tv::Util::isPasswordHash(h));
+        QVERIFY(h != tv::Util::hashPassword("Clave Ñandú"));   // salted
+        QVERIFY(tv::Util::verifyPassword("Clave Ñandú", h));
+        QVERIFY(!tv::Util::verifyPassword("clave ñandú", h));   // letter case counts
+        QVERIFY(!tv::Util::verifyPassword("Clave Ñandú ", h));
+        QVERIFY(!tv::Util::verifyPassword("", h));
+        QVERIFY(tv::Util::verifyPassword("", tv::Util::hashPassword("")));
+        // Texts that are not the form match nothing.
+        for (const QString& bad : {QString("Clave Ñandú"), QString("PBKDF2-SHA512$x$abc$def"), QString("PBKDF2-SHA512$1$$"),
+                                   h.section('$', 0, 2)}) {
+            QVERIFY2(!tv::Util::isPasswordHash(bad), qPrintable(bad));
+            QVERIFY(!tv::Util::verifyPassword("Clave Ñandú", bad));
+        }
+    }
+
+    void fileNamedAfterACode_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("plain code") << "/img/" << "C00123.jpg" << "/img/C00123.jpg";
+        QTest::newRow("backslash folder kept") << "Imagenes\\" << "C1.bmp" << "Imagenes\\C1.bmp";
+        QTest::newRow("folder without separator") << "/img" << "C1.bmp" << "/img/C1.bmp";
+        QTest::newRow("dots inside are a name") << "/img/" << "A..B.jpg" << "/img/A..B.jpg";
+        QTest::newRow("leading blank kept") << "/img/" << " C1.jpg" << "/img/ C1.jpg";
+        QTest::newRow("slash") << "/img/" << "../etc/passwd" << "";
+        QTest::newRow("backslash") << "/img/" << "..\\x.jpg" << "";
+        QTest::newRow("parent") << "/img/" << ".." << "";
+        QTest::newRow("itself") << "/img/" << "." << "";
+        QTest::newRow("empty") << "/img/" << "" << "";
+        QTest::newRow("drive") << "/img/" << "C:x.jpg" << "";
+        QTest::newRow("control character") << "/img/" << QString("a\nb") << "";
+    }
+    void fileNamedAfterACode() {
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        QFETCH(QString, path);
+        QCOMPARE(tv::archivoEnCarpeta(folder, name), path);
     }
 
     void errorBox() {

@@ -2,6 +2,7 @@
 // the connection dialog's attempts, the access row and the window chosen by the mode.
 #include "support/testdb.h"
 #include "support/tvtest.h"
+#include "support/legacycipher.h"
 #include "accounts/card/frmmaclientes.h"
 #include "accounts/list/frmprincipalclinew.h"
 #include "common/windows/dll_display.h"
@@ -51,6 +52,9 @@ private slots:
     void otraBaseNoReiniciaLosIntentos();
     void sinServidorPideLaConexion();
     void claveGuardadaNoSeMuestra();
+    void claveAnteriorSeAceptaUnaVezYSeReescribe_data();
+    void claveAnteriorSeAceptaUnaVezYSeReescribe();
+    void claveDeOtraEstacionNoEntra();
 
 private:
     void crearBase(tvtest::TestDatabase& db, const QString& claveAna = "secreta");
@@ -79,6 +83,7 @@ void TstArranque::init() {
     tv::setEndProgramHandler([](int status) { throw tv::ProgramEnded{status}; });
     QDir(m_dir.path()).mkpath("programa");
     tv::setCarpetaPrograma(m_dir.filePath("programa"));
+    tv::setCarpetaDatos(m_dir.filePath("datos"));
     QFile::remove(tv::rutaBases());
     m_dialogos = 0;
     m_db = std::make_unique<tvtest::TestDatabase>();
@@ -95,6 +100,7 @@ void TstArranque::cleanup() {
     tv::setEndProgramHandler({});
     tv::msgbox::stopScripting();
     tv::setCarpetaPrograma(QString());
+    tv::setCarpetaDatos(QString());
 }
 
 void TstArranque::crearBase(tvtest::TestDatabase& db, const QString& claveAna) {
@@ -102,11 +108,10 @@ void TstArranque::crearBase(tvtest::TestDatabase& db, const QString& claveAna) {
     QVERIFY2(c.open(db.connectionText()), qPrintable(c.errors().isEmpty() ? QString() : c.errors().first().description));
     QString error;
     QVERIFY2(tv::db::ensureSuiteSchema(c, &error), qPrintable(error));
-    const tv::Util u;
     const char* sql = "INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Password, Administrador) VALUES (?, ?, ?, ?)";
-    c.executeBound(sql, {"ANA", "zk412qm", u.encipher(claveAna), 1});
-    c.executeBound(sql, {"BETO", "ORVO", u.encipher("beto1"), 0});
-    c.executeBound(sql, {"OTRO", "VENTAS", u.encipher("otro1"), 0});
+    c.executeBound(sql, {"ANA", "zk412qm", tv::Util::hashPassword(claveAna), 1});
+    c.executeBound(sql, {"BETO", "ORVO", tv::Util::hashPassword("beto1"), 0});
+    c.executeBound(sql, {"OTRO", "VENTAS", tv::Util::hashPassword("otro1"), 0});
     QVERIFY(c.errors().isEmpty());
 }
 
@@ -220,9 +225,10 @@ void TstArranque::buenIngreso() {
 void TstArranque::marcaTomaLaClaveGuardada() {
     cuentaCliente(*m_db);
     // The database name as password, in another case: the password stored for the user is used.
+    // It is a one-way hash: the session keeps the marker, never a password.
     QCOMPARE(arrancar(texto(m_db->name().toUpper(), "1")), kSinFin);
     QCOMPARE(m_dialogos, 0);
-    QCOMPARE(tv::session().gPasswordUsuario, QString("secreta"));
+    QCOMPARE(tv::session().gPasswordUsuario, QString("* *"));
     QVERIFY(tv::frmPrincipalCliNew().isVisible());
     QCOMPARE(contar(*m_db, "SELECT COUNT(*) FROM Control_Acceso"), 1);
 }
@@ -248,10 +254,12 @@ void TstArranque::tresIntentosFallidos() {
 
 void TstArranque::dialogoCorrigeLaClave() {
     cuentaCliente(*m_db);
-    responder({{false, "ana", "SECRETA"}});   // user and password ignore letter case
+    // The user name ignores letter case, the password does not: the first try fails.
+    responder({{false, "ana", "SECRETA"}, {false, "ana", "secreta"}});
     QCOMPARE(arrancar(texto("mala", "1")), kSinFin);
-    QCOMPARE(m_dialogos, 1);
-    QCOMPARE(mensajes().size(), 1);
+    QCOMPARE(m_dialogos, 2);
+    QCOMPARE(mensajes().size(), 2);
+    QCOMPARE(mensajes().last(), QString("Usuario o Clave incorrecta"));
     QVERIFY(tv::frmPrincipalCliNew().isVisible());
     QCOMPARE(contar(*m_db, "SELECT COUNT(*) FROM Control_Acceso WHERE NombreUsuario = 'ana' AND Usuario = 'ANA'"), 1);
     // With no registered connections yet, "Conectar" registered the one in use.
@@ -323,6 +331,60 @@ void TstArranque::claveGuardadaNoSeMuestra() {
     QCOMPARE(arrancar(texto(m_db->name(), "1", "OTRO")), tv::kFinAccesoCancelado);
     QCOMPARE(m_dialogos, 1);
     QCOMPARE(enCaja, QString());
+}
+
+void TstArranque::claveAnteriorSeAceptaUnaVezYSeReescribe_data() {
+    QTest::addColumn<QString>("password");   // what the session text brings
+    QTest::newRow("typed password") << "vieja";
+    QTest::newRow("menu hand-off") << "* *";
+}
+
+void TstArranque::claveAnteriorSeAceptaUnaVezYSeReescribe() {
+    // A row left by an earlier version: the password enciphered with this station's key.
+    QFETCH(QString, password);
+    cuentaCliente(*m_db);
+    {
+        tv::db::Connection c;
+        QVERIFY(c.open(m_db->connectionText()));
+        QVERIFY(!tv::Util().encipher("", "crea la clave").isNull());
+        c.executeBound("UPDATE TA_USUARIOS SET Password = ? WHERE NOMBRE = 'ANA'", {tvtest::legacyEncipher("vieja")});
+        QVERIFY(c.errors().isEmpty());
+    }
+    QCOMPARE(arrancar(texto(password, "1")), kSinFin);
+    QCOMPARE(m_dialogos, 0);
+    // The row now holds the one-way form of the same password.
+    tv::db::Connection c;
+    QVERIFY(c.open(m_db->connectionText()));
+    tv::db::Recordset rs;
+    QVERIFY(rs.open("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'ANA'", &c));
+    const QString guardada = rs.value(0).toString();
+    QVERIFY2(tv::Util::isPasswordHash(guardada), qPrintable(guardada));
+    QVERIFY(tv::Util::verifyPassword("vieja", guardada));
+}
+
+void TstArranque::claveDeOtraEstacionNoEntra() {
+    // An earlier-version row enciphered with another station's key reads as nothing: neither a
+    // password nor the menu's hand-off gets in, and the row is left as it was.
+    QString ajena;
+    {
+        QTemporaryDir otra;
+        const QByteArray propia = qgetenv("TV_KEY_FILE");
+        qputenv("TV_KEY_FILE", QFile::encodeName(otra.filePath("clave")));
+        QVERIFY(!tv::Util().encipher("", "crea la clave").isNull());
+        ajena = tvtest::legacyEncipher("vieja");
+        qputenv("TV_KEY_FILE", propia);
+    }
+    tv::db::Connection c;
+    QVERIFY(c.open(m_db->connectionText()));
+    c.executeBound("UPDATE TA_USUARIOS SET Password = ? WHERE NOMBRE = 'ANA'", {ajena});
+    responder({{true}, {true}});
+    QCOMPARE(arrancar(texto("vieja", "1")), tv::kFinAccesoCancelado);
+    tv::installSession();
+    responder({{true}, {true}});
+    QCOMPARE(arrancar(texto("* *", "1")), tv::kFinAccesoCancelado);
+    tv::db::Recordset rs;
+    QVERIFY(rs.open("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'ANA'", &c));
+    QCOMPARE(rs.value(0).toString(), ajena);
 }
 
 TV_DB_TEST(TstArranque)

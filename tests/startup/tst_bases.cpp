@@ -3,6 +3,7 @@
 #include "startup/bases.h"
 #include "data/programa.h"
 #include "data/session.h"
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using tv::RegistroBase;
@@ -18,6 +19,8 @@ private slots:
     void registroNuevo();
     void ultimaLineaSinSalto();
     void busquedaPorNombre();
+    void enLaCarpetaDeDatos();
+    void sinClaveNoSeCreaOtra();
 private:
     QByteArray contenido() const;
     QTemporaryDir m_dir;
@@ -25,10 +28,13 @@ private:
 
 void TstBases::initTestCase() {
     qputenv("TV_KEY_FILE", QFile::encodeName(m_dir.filePath("clave")));
-    tv::setCarpetaPrograma(m_dir.path());
+    tv::setCarpetaPrograma(m_dir.filePath("programa"));
 }
 
-void TstBases::cleanupTestCase() { tv::setCarpetaPrograma(QString()); }
+void TstBases::cleanupTestCase() {
+    tv::setCarpetaPrograma(QString());
+    tv::setCarpetaDatos(QString());
+}
 
 void TstBases::init() { QFile::remove(tv::rutaBases()); }
 
@@ -70,13 +76,13 @@ void TstBases::registroNuevo() {
     QVERIFY(!QFile::exists(tv::rutaBases()));
     QVERIFY(tv::LBM_Common::RegistrarConexion(" SRV01 / VENTAS ", "Ventas", "Ventas", "Ventas", "srv01:1433 "));
     const QByteArray c = contenido();
-    QVERIFY(c.startsWith("SRV01 / VENTAS,Ventas,Ventas,TV1:"));
+    QVERIFY(c.startsWith("SRV01 / VENTAS,Ventas,Ventas,TV2:"));
     QVERIFY(c.endsWith(",srv01:1433\r\n"));
     QVERIFY(!c.contains(",Ventas,srv01"));   // the password item is not stored in clear
     QList<RegistroBase> r;
     QVERIFY(tv::leerArchivoBases(tv::rutaBases(), &r));
     QCOMPARE(r.size(), 1);
-    QCOMPARE(tv::session().gUtil->decipher(r[0].password), QString("Ventas"));
+    QCOMPARE(tv::session().gUtil->decipher(r[0].password, tv::kCampoPasswordBases), QString("Ventas"));
     QVERIFY(tv::LBM_Common::RegistrarConexion("PG:DB / EMP", "emp", "emp", "emp", "pg:db:5432"));
     QVERIFY(tv::leerArchivoBases(tv::rutaBases(), &r));
     QCOMPARE(r.size(), 2);
@@ -91,7 +97,7 @@ void TstBases::ultimaLineaSinSalto() {
     }
     QVERIFY(tv::LBM_Common::RegistrarConexion("C / D", "d", "d", "d", "c"));
     const QByteArray c = contenido();
-    QVERIFY(c.startsWith("A / B,b,b,p,a\rC / D,d,d,TV1:"));
+    QVERIFY(c.startsWith("A / B,b,b,p,a\rC / D,d,d,TV2:"));
     QList<RegistroBase> r;
     QVERIFY(tv::leerArchivoBases(tv::rutaBases(), &r));
     QCOMPARE(r.size(), 2);
@@ -109,6 +115,31 @@ void TstBases::busquedaPorNombre() {
     QVERIFY(tv::buscarBase(r, "", &e));
     QCOMPARE(e.servidor, QString("s3"));        // a blank name is found by an empty look-up
     QVERIFY(!tv::buscarBase(r, "OTRO / X", &e));
+}
+
+void TstBases::enLaCarpetaDeDatos() {
+    // Never beside the executable: the user's data folder, made when first needed.
+    QCOMPARE(QFileInfo(tv::rutaBases()).path(), QFileInfo(qEnvironmentVariable("XDG_DATA_HOME") + "/cliepro/x").path());
+    tv::setCarpetaDatos(m_dir.filePath("datos/nuevos"));
+    QVERIFY(tv::LBM_Common::RegistrarConexion("A / B", "b", "b", "b", "a"));
+    QVERIFY(QFile::exists(m_dir.filePath("datos/nuevos/BASES.TXT")));
+    QVERIFY(!QFile::exists(m_dir.filePath("programa/BASES.TXT")));
+    tv::setCarpetaDatos(QString());
+}
+
+void TstBases::sinClaveNoSeCreaOtra() {
+    // The file holds passwords enciphered with a company key this workstation lacks: registering
+    // must not make a new key, which would leave those passwords unreadable.
+    QVERIFY(tv::LBM_Common::RegistrarConexion("A / B", "b", "b", "b", "a"));
+    const QByteArray antes = contenido();
+    const QByteArray clave = qgetenv("TV_KEY_FILE");
+    qputenv("TV_KEY_FILE", QFile::encodeName(m_dir.filePath("otra/clave")));
+    tv::ErrorInfo err;
+    QVERIFY(!tv::LBM_Common::RegistrarConexion("C / D", "d", "d", "d", "c", &err));
+    QVERIFY2(err.description.contains("No se encuentra el archivo de clave"), qPrintable(err.description));
+    QVERIFY(!QFile::exists(m_dir.filePath("otra/clave")));
+    QCOMPARE(contenido(), antes);
+    qputenv("TV_KEY_FILE", clave);
 }
 
 TV_TEST(TstBases)

@@ -78,8 +78,16 @@ void TstCartel::bannerNotStarted() {
 void TstCartel::bannerAnimates() {
     gCartel().CartelInicio("Cargando", 0);
     tv::Lbf_CtrlDisplay* w = gCartel().ventana();
-    QTRY_VERIFY_WITH_TIMEOUT(w->frame() >= 2, 2000);
     QVERIFY(w->Timer1->isActive());
+    QCOMPARE(w->Timer1->interval(), 100);
+    // The test plays the timer's ticks itself: each one moves the spokes a frame, twelve frames
+    // make a turn.
+    w->Timer1->stop();
+    const int antes = w->frame();
+    for (int i = 1; i <= 12; ++i) {
+        QVERIFY(QMetaObject::invokeMethod(w->Timer1, "timeout", Qt::DirectConnection));
+        QCOMPARE(w->frame(), (antes + i) % 12);
+    }
 }
 
 void TstCartel::iconSlots_data() {
@@ -109,11 +117,17 @@ void TstCartel::timedCloses() {
             mensaje = w->LblMensaje->text();
         }
     });
+    qint64 plazo = -1;
+    QTimer::singleShot(0, [&] {
+        if (auto* w = qobject_cast<tv::FrmMsgBox*>(QApplication::activeModalWidget())) plazo = w->restanteMs();
+    });
     QElapsedTimer t;
     t.start();
+    // Nobody answers: the window must close itself for the call to return.
     tv::MostrarMensajeTemporal("Proceso terminado", 64, "", 1);
-    QVERIFY(t.elapsed() >= 900);
-    QVERIFY(t.elapsed() < 5000);
+    QVERIFY(plazo >= 0 && plazo <= 1000);   // a timed close of one second was running
+    QVERIFY(t.elapsed() >= 900);            // and the call waited for it
+    QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(titulo, QString());   // an empty title gives an empty caption
     QCOMPARE(mensaje, QString("Proceso terminado"));
 }
@@ -134,18 +148,21 @@ void TstCartel::okBeforeTheTimeWaitsForIt() {
 }
 
 void TstCartel::noWaitStaysUntilOk() {
-    bool visible = false;
+    // Without a wait no timed close runs: the window is still there when the test answers, and
+    // the call returns once it has.
+    bool visible = false, sinPlazo = false, aceptada = false;
     QTimer::singleShot(300, [&] {
         if (auto* w = qobject_cast<tv::FrmMsgBox*>(QApplication::activeModalWidget())) {
             visible = w->isVisible();
+            sinPlazo = w->restanteMs() == 0;
             QTest::mouseClick(w->CmdAceptar, Qt::LeftButton);
+            aceptada = true;
         }
     });
-    QElapsedTimer t;
-    t.start();
     tv::MostrarMensajeTemporal("Sin espera", 16, "Atencion", 0);
     QVERIFY(visible);
-    QVERIFY(t.elapsed() < 3000);
+    QVERIFY(sinPlazo);
+    QVERIFY(aceptada);
 }
 
 TV_TEST(TstCartel)

@@ -63,6 +63,7 @@ void TstFrmAcceso::init() {
 
 void TstFrmAcceso::cleanupTestCase() {
     tv::setCarpetaPrograma(QString());
+    tv::setCarpetaDatos(QString());
     tv::frmAcceso::setCarpetaEscritorio(QString());
     tv::msgbox::stopScripting();
 }
@@ -251,6 +252,7 @@ void TstFrmAccesoRegistrar::initTestCase() {
 void TstFrmAccesoRegistrar::init() {
     tv::installSession();
     tv::setCarpetaPrograma(m_dir.path());
+    tv::setCarpetaDatos(m_dir.filePath("datos"));
     QFile::remove(tv::rutaBases());
     tv::msgbox::stopScripting();
     tv::msgbox::setHandler([](const tv::msgbox::Shown& s) { return tv::msgbox::defaultAnswer(s.style); });
@@ -264,6 +266,7 @@ void TstFrmAccesoRegistrar::cleanup() {
     m_db.reset();
     tv::msgbox::stopScripting();
     tv::setCarpetaPrograma(QString());
+    tv::setCarpetaDatos(QString());
 }
 
 void TstFrmAccesoRegistrar::registraYRechazaDuplicado() {

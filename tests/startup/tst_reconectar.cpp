@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 
 namespace {
 tv::FrmReconectar* visibleWindow() {
@@ -17,6 +18,51 @@ tv::FrmReconectar* visibleWindow() {
         if (auto* f = qobject_cast<tv::FrmReconectar*>(w); f && f->isVisible()) return f;
     return nullptr;
 }
+
+// Follows the reconnection window by its own events, in the order they happen: each value the
+// progress bar takes and each change of "Reintentar". No polling, so a slow machine sees the
+// same sequence as a fast one.
+class WindowWatcher : public QObject {
+public:
+    struct Step { int progress; bool retryEnabled; };
+    std::function<void(tv::FrmReconectar*, int)> onProgress;   // called on each new value
+    QList<Step> steps;            // every value above 0, with the button's state at that moment
+    QList<int> retryEnabledAt;    // the progress when "Reintentar" became enabled
+    int cycles = 0;               // cycles begun after the first
+    QString title, label;
+
+    WindowWatcher() { qApp->installEventFilter(this); }
+    ~WindowWatcher() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show) {
+            if (auto* w = qobject_cast<tv::FrmReconectar*>(o); w && !m_hooked.contains(w)) {
+                m_hooked << w;
+                QObject::connect(w->prgIntentos, &QProgressBar::valueChanged, this, [this, w](int p) { seen(w, p); });
+            }
+        } else if (e->type() == QEvent::EnabledChange) {
+            for (tv::FrmReconectar* w : m_hooked)
+                if (o == w->CmdReintentar && w->CmdReintentar->isEnabled()) retryEnabledAt << m_last;
+        }
+        return false;
+    }
+
+private:
+    void seen(tv::FrmReconectar* w, int p) {
+        title = w->windowTitle();
+        label = w->lblMensaje->text();
+        if (p <= 0) {
+            if (m_last > 0) ++cycles;
+        } else {
+            steps << Step{p, w->CmdReintentar->isEnabled()};
+        }
+        m_last = p;
+        if (onProgress) onProgress(w, p);
+    }
+    QList<tv::FrmReconectar*> m_hooked;
+    int m_last = 0;
+};
 } // namespace
 
 class TestFrmReconectar : public QObject {
@@ -125,36 +171,18 @@ private slots:
             asked << s;
             return int(tv::vbYes);
         });
-        struct Seen { int progress; bool retryEnabled; };
-        QList<Seen> seen;
-        QString label, title;
-        int cycles = 0;
-        QTimer poll;
-        poll.setInterval(15);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            tv::FrmReconectar* w = visibleWindow();
-            if (!w) return;
-            title = w->windowTitle();
-            label = w->lblMensaje->text();
-            const int p = w->prgIntentos->value();
-            if (p == 0 || (!seen.isEmpty() && seen.last().progress == p)) return;
-            if (!seen.isEmpty() && p < seen.last().progress) {
-                // A new cycle began: bring the server back.
-                ++cycles;
-                poll.stop();
-                serverUp();
-            }
-            seen << Seen{p, w->CmdReintentar->isEnabled()};
-        });
-        poll.start();
+        WindowWatcher watch;
+        watch.onProgress = [&](tv::FrmReconectar*, int p) {
+            // A second cycle begins: the server comes back.
+            if (p == 0 && watch.cycles == 1) serverUp();
+        };
         tv::db::Recordset rs;
         db->AbrirRecordset(QString("SELECT a FROM T"), rs);
-        poll.stop();
         QVERIFY(rs.isOpen());
         QCOMPARE(rs.value("a").toInt(), 1);
         QVERIFY(db->gOpenFlag);
         QVERIFY(!visibleWindow());
-        QCOMPARE(cycles, 1);
+        QCOMPARE(watch.cycles, 1);
 
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().title, QString::fromUtf8("Conexión a la base de datos"));
@@ -162,41 +190,39 @@ private slots:
         QCOMPARE(asked.first().prompt,
                  QString::fromUtf8("SE PERDIÓ LA CONEXION CON EL SERVIDOR. (") + db->gServidor
                      + QString::fromUtf8(") \r\n\r\n¿Querés que intentemos reconectar (Sí) \r\no cerrar la aplicación (No)?"));
-        QCOMPARE(title, QString::fromUtf8("Intentando reconectar con el servidor…"));
-        QCOMPARE(label, QString("Intentando reconectar con el servidor...\r\nAbrirRecordset"));
-        // First cycle: 10, 20, ... 100, "Reintentar" offered only on the last attempt.
-        QVERIFY(seen.size() >= 10);
-        for (int i = 0; i < 10; ++i) {
-            QCOMPARE(seen.at(i).progress, (i + 1) * 10);
-            QCOMPARE(seen.at(i).retryEnabled, i == 9);
-        }
+        QCOMPARE(watch.title, QString::fromUtf8("Intentando reconectar con el servidor…"));
+        QCOMPARE(watch.label, QString("Intentando reconectar con el servidor...\r\nAbrirRecordset"));
+        // First cycle: 10, 20, ... 100, then the second cycle's first attempt, which reconnects.
+        // "Reintentar" is offered on the last attempt of the cycle only: the bar moves first, so
+        // each step sees the button as the attempt before left it.
+        QCOMPARE(watch.steps.size(), 11);
+        for (int i = 0; i < 10; ++i) QCOMPARE(watch.steps.at(i).progress, (i + 1) * 10);
+        QCOMPARE(watch.steps.at(10).progress, 10);
+        for (int i = 0; i < 11; ++i) QCOMPARE(watch.steps.at(i).retryEnabled, i == 10);
+        QCOMPARE(watch.retryEnabledAt, QList<int>{100});
     }
 
     void reintentarStartsANewCycleAtOnce() {
         serverDown();
         tv::msgbox::setHandler([](const tv::msgbox::Shown&) { return int(tv::vbYes); });
+        WindowWatcher watch;
         int pressedAt = -1;
         QList<int> after;
-        QTimer poll;
-        poll.setInterval(15);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            tv::FrmReconectar* w = visibleWindow();
-            if (!w) return;
-            const int p = w->prgIntentos->value();
-            if (pressedAt < 0 && p == 100 && w->CmdReintentar->isEnabled()) {
-                pressedAt = p;
-                QTest::mouseClick(w->CmdReintentar, Qt::LeftButton);
-            } else if (pressedAt >= 0 && p > 0 && p < 100) {
-                // the click lands on the window's next event pass: until then the bar still reads 100
+        watch.onProgress = [&](tv::FrmReconectar* w, int p) {
+            if (pressedAt < 0 && p == 100) {
+                // The button is enabled right after the bar moves: press it on the next event pass.
+                QTimer::singleShot(0, w, [&, w] {
+                    if (pressedAt >= 0 || !w->CmdReintentar->isEnabled()) return;
+                    pressedAt = w->prgIntentos->value();
+                    QTest::mouseClick(w->CmdReintentar, Qt::LeftButton);
+                });
+            } else if (pressedAt >= 0 && p > 0 && after.isEmpty()) {
                 after << p;
-                poll.stop();
                 serverUp();
             }
-        });
-        poll.start();
+        };
         tv::db::Recordset rs;
         db->AbrirRecordset(QString("SELECT a FROM T"), rs);
-        poll.stop();
         QVERIFY(rs.isOpen());
         QCOMPARE(pressedAt, 100);
         QCOMPARE(after.value(0), 10);
@@ -205,37 +231,34 @@ private slots:
     void cerrarSistemaEndsTheProgram() {
         serverDown();
         tv::msgbox::setHandler([](const tv::msgbox::Shown&) { return int(tv::vbYes); });
-        QTimer poll;
-        poll.setInterval(15);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (tv::FrmReconectar* w = visibleWindow(); w && w->prgIntentos->value() >= 20)
-                QTest::mouseClick(w->cmdCancelar, Qt::LeftButton);
-        });
-        poll.start();
+        WindowWatcher watch;
+        watch.onProgress = [&](tv::FrmReconectar* w, int p) {
+            if (p == 20) QTimer::singleShot(0, w, [w] { QTest::mouseClick(w->cmdCancelar, Qt::LeftButton); });
+        };
         tv::db::Recordset rs;
-        bool ended = false;
+        int status = -1;
         try {
             db->AbrirRecordset(QString("SELECT a FROM T"), rs);
-        } catch (const tv::ProgramEnded&) {
-            ended = true;
+        } catch (const tv::ProgramEnded& e) {
+            status = e.status;
         }
-        poll.stop();
-        QVERIFY(ended);
+        QCOMPARE(status, tv::kFinConexionPerdida);   // a status of its own, not a normal end
         QVERIFY(!visibleWindow());
         QVERIFY(!rs.isOpen());
+        QVERIFY(watch.steps.size() >= 2);
     }
 
     void answeringNoEndsTheProgram() {
         serverDown();
         tv::msgbox::scriptAnswers({tv::vbNo});
-        bool ended = false;
+        int status = -1;
         try {
             tv::db::Recordset rs;
             db->AbrirRecordset(QString("SELECT a FROM T"), rs);
-        } catch (const tv::ProgramEnded&) {
-            ended = true;
+        } catch (const tv::ProgramEnded& e) {
+            status = e.status;
         }
-        QVERIFY(ended);
+        QCOMPARE(status, tv::kFinConexionPerdida);
         QCOMPARE(tv::msgbox::shown().size(), 1);
     }
 
@@ -297,13 +320,13 @@ private slots:
     void statementNoEndsTheProgram() {
         serverDown();
         tv::msgbox::scriptAnswers({tv::vbNo});
-        bool ended = false;
+        int status = -1;
         try {
             db->EjecutaConsultaSQL("UPDATE T SET a = 1");
-        } catch (const tv::ProgramEnded&) {
-            ended = true;
+        } catch (const tv::ProgramEnded& e) {
+            status = e.status;
         }
-        QVERIFY(ended);
+        QCOMPARE(status, tv::kFinConexionPerdida);
     }
 
     void closedConnectionIsReopenedByAStatement() {

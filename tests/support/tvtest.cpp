@@ -1,6 +1,8 @@
 #include "tvtest.h"
 #include "testdb.h"
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <cstdio>
 
 namespace tvtest {
@@ -19,6 +21,12 @@ void registerTest(const char* name, std::function<QObject*()> factory, bool touc
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                       : qgetenv("QT_QPA_PLATFORM"));
+    // The user's own folders are never touched: the data folder (registered connections) and the
+    // configuration folder (company key, INI file) of every test live in a folder of the run.
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("data")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
+    qunsetenv("TV_DATA_DIR");
     QApplication app(argc, argv);
     QStringList args = app.arguments();
     QStringList only;

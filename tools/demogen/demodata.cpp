@@ -282,14 +282,15 @@ bool fillCodeTables(Connection& conn, const Options& o, Random& rnd, QString* er
     if (!insertRows(conn, "TA_CONFIGURACION", {"CLAVE", "GRUPO", "VALOR", "VALORAUX", "PoliticaNegocio"}, rows, error))
         return false;
 
-    const tv::Util util;
-    const QString adminCipher = util.encipher(o.adminPassword), operatorCipher = util.encipher(o.adminPassword);
-    if (adminCipher.isEmpty() || operatorCipher.isEmpty()) {
-        *error = "no se pudo cifrar la clave de los usuarios";
+    // Each user's password in the one-way form, with a salt of its own.
+    const QString adminHash = tv::Util::hashPassword(o.adminPassword);
+    const QString operatorHash = tv::Util::hashPassword(o.adminPassword);
+    if (adminHash.isEmpty() || operatorHash.isEmpty()) {
+        *error = "no se pudo calcular la clave de los usuarios";
         return false;
     }
-    rows = {{"ADMIN", "ORVO", adminCipher, 1, "Administrador", fit("1", 4), 1},
-            {"OPERADOR", "ORVO", operatorCipher, 0, "Operador de ventas", fit("1", 4), 0}};
+    rows = {{"ADMIN", "ORVO", adminHash, 1, "Administrador", fit("1", 4), 1},
+            {"OPERADOR", "ORVO", operatorHash, 0, "Operador de ventas", fit("1", 4), 0}};
     if (!insertRows(conn, "TA_USUARIOS", {"NOMBRE", "SISTEMA", "Password", "Administrador", "NombreCompleto",
                     "UNegocio", "verproforma"}, rows, error)) return false;
     rows = {{"CLI01", "cliepro 1", "Actualización de Clientes"}, {"PRO01", "cliepro 2", "Actualización de Proveedores"}};

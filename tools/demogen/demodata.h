@@ -13,7 +13,7 @@ namespace tv::demo {
 struct Options {
     int accounts = 3000;            // customers and suppliers together
     std::uint64_t seed = 1;
-    QString adminPassword;          // stored through the utility cipher
+    QString adminPassword;          // stored in the one-way form
     int customersPercent = 70;
     int movements = 0;              // current-account movements (VE_CTACTE) of the customers
     int bigAccountMovements = 0;    // of them, those of the first customer (a heavy account)

@@ -1,11 +1,29 @@
 // demogen: creates the suite schema in a database and fills it with a demo company.
 #include "demodata.h"
+#include "data/db_dll.h"
 #include "platform/db/connection.h"
+#include "platform/msgbox.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <cstdio>
+
+namespace {
+
+// The connection text with the database login the program would use when it names none.
+QString conLogin(const QString& texto) {
+    const tv::db::ConnectionTarget t = tv::db::ConnectionTarget::parse(texto);
+    if (!t.user.isEmpty()) return texto;
+    const tv::DbLogin login = tv::DbLogin::forDatabase(t.database);
+    QString r = texto;
+    if (!r.trimmed().endsWith(QLatin1Char(';'))) r += QLatin1Char(';');
+    r += tv::db::conntext::item(QStringLiteral("User ID"), login.usuario);
+    if (t.password.isEmpty()) r += tv::db::conntext::item(QStringLiteral("Password"), login.password);
+    return r;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -15,9 +33,11 @@ int main(int argc, char** argv) {
         "Crea el esquema de la suite en una base de datos y la llena con una empresa de demostracion:\n"
         "usuarios (ADMIN, administrador, y OPERADOR), tablas de codigos, configuracion, plan de cuentas,\n"
         "clientes y proveedores argentinos con CUIT validos.\n"
-        "La clave de los usuarios se toma de --admin-password o de la variable TV_DEMO_PASSWORD;\n"
-        "sin ninguna de las dos se elige una al azar (el programa la toma de la base cuando la sesion\n"
-        "pasa como @Password el nombre de la base). Se guarda cifrada y no se muestra.");
+        "La clave de los usuarios se toma de la variable TV_DEMO_PASSWORD; sin ella se elige una al azar\n"
+        "y se muestra una sola vez, al crear la empresa. Se guarda en forma irreversible.\n"
+        "El usuario y la clave de la base de datos se toman como en el programa: TV_DB_USER y\n"
+        "TV_DB_PASSWORD, o Usuario y Password de [BaseDeDatos] en ZK412qm.INI, cuando el texto de\n"
+        "conexion no los trae.");
     parser.addHelpOption();
     QCommandLineOption database("database", "Texto de conexion (Provider=SQLOLEDB;Data Source=sqlite:<carpeta>;"
                                             "Initial Catalog=<base>; o Data Source=pg:<host>:<puerto>;...).", "texto");
@@ -25,8 +45,7 @@ int main(int argc, char** argv) {
     QCommandLineOption seed("seed", "Semilla de los datos (por omision 1).", "n", "1");
     QCommandLineOption movements("movements", "Movimientos de cuenta corriente de los clientes (por omision 0).", "n", "0");
     QCommandLineOption bigAccount("big-account", "De ellos, los del primer cliente (por omision 0).", "n", "0");
-    QCommandLineOption password("admin-password", "Clave de los usuarios de demostracion.", "clave");
-    parser.addOptions({database, accounts, seed, movements, bigAccount, password});
+    parser.addOptions({database, accounts, seed, movements, bigAccount});
     parser.process(app);
 
     if (!parser.isSet(database)) {
@@ -47,16 +66,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "demogen: --seed debe ser un numero\n");
         return 2;
     }
-    options.adminPassword = parser.isSet(password) ? parser.value(password) : qEnvironmentVariable("TV_DEMO_PASSWORD");
-    if (options.adminPassword.isEmpty()) {
+    // The password never comes on the command line, where other users of the machine could read it.
+    options.adminPassword = qEnvironmentVariable("TV_DEMO_PASSWORD");
+    const bool drawn = options.adminPassword.isEmpty();
+    if (drawn) {
         static const char alphabet[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
         for (int i = 0; i < 16; ++i)
             options.adminPassword += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(int(sizeof alphabet - 1))]);
     }
+    // Without windows, what the library would put in a message box goes to the terminal.
+    tv::msgbox::setHandler([](const tv::msgbox::Shown& m) {
+        std::fprintf(stderr, "demogen: %s\n", qPrintable(m.prompt));
+        return tv::msgbox::defaultAnswer(m.style);
+    });
+    const QString connectionText = conLogin(parser.value(database));
 
     tv::db::Connection conn;
     conn.createDatabase = true;   // a new SQLite database is made here, and only here
-    if (!conn.open(parser.value(database))) {
+    if (!conn.open(connectionText)) {
         const QString why = conn.errors().isEmpty() ? QString() : conn.errors().first().description;
         std::fprintf(stderr, "demogen: no se pudo abrir la base de datos: %s\n", qPrintable(why));
         return 1;
@@ -74,5 +101,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::fprintf(stderr, "demogen: %d cuentas en %.1f s\n", options.accounts, double(timer.elapsed()) / 1000.0);
+    // Shown this once: only its one-way form is kept.
+    if (drawn)
+        std::printf("Clave de los usuarios ADMIN y OPERADOR (anotela, no se vuelve a mostrar): %s\n",
+                    qPrintable(options.adminPassword));
     return 0;
 }

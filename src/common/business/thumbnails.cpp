@@ -45,6 +45,17 @@ void asegurarCarpeta(const QString& carpeta) {
     }
 }
 
+// A picture and its thumbnails are named after a record code: a code that would lead out of the
+// image folder (a separator, "..") is refused, and the operator is told.
+bool nombresSeguros(const QString& archivo, const QString& thumb) {
+    if (!tv::archivoEnCarpeta(QString(), archivo).isEmpty() && !tv::archivoEnCarpeta(QString(), thumb).isEmpty())
+        return true;
+    tv::MsgBox(QStringLiteral("El codigo ") + thumb.chopped(4) + QStringLiteral(" no sirve como nombre de archivo de imagen")
+                   + kCrLf + QStringLiteral("(contiene separadores de carpeta)."),
+               tv::vbOKOnly | tv::vbExclamation);
+    return false;
+}
+
 enum class Escritura { Escrito, Ilegible, Fallido };
 
 // Writes one thumbnail: the picture fitted into the box (never enlarged), as an uncompressed BMP
@@ -120,6 +131,9 @@ bool CrearThumbs(QString& carpetaImagenes, const QString& origen, const QString&
                  QString& rutaGuardada, bool guardarComoJpg) {
     const QString extension = guardarComoJpg ? QStringLiteral("jpg") : tv::Util().splitPath(origen).extension;
     carpetaImagenes = conSeparador(carpetaImagenes);
+    rutaGuardada.clear();
+    if (!nombresSeguros(nombre.trimmed() + sufijoNumero(numero) + u'.' + extension, nombre + QStringLiteral(".bmp")))
+        return false;
     rutaGuardada = carpetaImagenes + nombre.trimmed() + sufijoNumero(numero) + u'.' + extension;
 
     const QString programa = conSeparador(tv::carpetaPrograma());
@@ -145,6 +159,9 @@ bool CrearThumbs(QString& carpetaImagenes, const QString& origen, const QString&
 bool CrearThumbMedida(const QString& carpetaImagenes, const QString& origen, const QString& nombre, int numero,
                       QString& rutaGuardada, int ancho, int alto) {
     const QString extension = tv::Util().splitPath(origen).extension;
+    rutaGuardada.clear();
+    if (!nombresSeguros(nombre.trimmed() + sufijoNumero(numero) + u'.' + extension, nombre + QStringLiteral(".bmp")))
+        return false;
     rutaGuardada = carpetaImagenes + nombre.trimmed() + sufijoNumero(numero) + u'.' + extension;
 
     const QString programa = conSeparador(tv::carpetaPrograma());
@@ -162,15 +179,18 @@ bool CrearThumbMedida(const QString& carpetaImagenes, const QString& origen, con
 }
 
 void BorrarImagen(const QString& carpetaImagenes, const QString& nombre, int numero) {
+    // Only files inside the image folder and its thumbnail folders: a name that would lead
+    // elsewhere deletes nothing.
     const QString carpeta = RutaCompletaImagen(carpetaImagenes);
-    const QString base = carpeta + nombre.trimmed() + sufijoNumero(numero) + u'.';
+    const QString base = nombre.trimmed() + sufijoNumero(numero) + u'.';
     for (const char* ext : {"jpg", "jpeg", "bmp", "gif", "png"}) {
-        const QString ruta = base + QLatin1String(ext);
-        if (existeArchivo(ruta)) QFile::remove(rutaLocal(ruta));
+        const QString ruta = tv::archivoEnCarpeta(carpeta, base + QLatin1String(ext));
+        if (!ruta.isEmpty() && existeArchivo(ruta)) QFile::remove(rutaLocal(ruta));
     }
     for (int i = 4; i >= 0; --i) {
-        const QString ruta = carpeta + QStringLiteral("thumbs%1\\").arg(i) + nombre.trimmed() + QStringLiteral(".bmp");
-        if (existeArchivo(ruta)) QFile::remove(rutaLocal(ruta));
+        const QString ruta = tv::archivoEnCarpeta(carpeta + QStringLiteral("thumbs%1\\").arg(i),
+                                                  nombre.trimmed() + QStringLiteral(".bmp"));
+        if (!ruta.isEmpty() && existeArchivo(ruta)) QFile::remove(rutaLocal(ruta));
     }
 }
 

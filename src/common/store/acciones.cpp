@@ -2,6 +2,7 @@
 #include "common/store/camposql.h"
 #include "common/text/fechas.h"
 #include "platform/db/recordset.h"
+#include "platform/runtimeerror.h"
 #include "data/session.h"
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -28,11 +29,17 @@ void RegistrarAccionCpte(const QString& TC, const QString& IdComprobante, QStrin
                                  : QStringLiteral("B");
     // The server's clock when it answers; the row is written in any case.
     const QDateTime cuando = FechaServidor();
+    // The log row is written in any case: a complement that is no number is logged as 0.
+    QString complemento = QStringLiteral("0");
+    try {
+        complemento = db.SQLValue(IdComplemento, QStringLiteral("@"));
+    } catch (const RuntimeError&) {
+    }
     // A list of its own: the row can be logged while another writer is filling gCamposSQL.
     ListaCampos campos{
         {QStringLiteral("TC"), db.SQLValue(u.fitTo(TC.trimmed(), 4))},
         {QStringLiteral("IdComprobante"), db.SQLValue(IdComprobante)},
-        {QStringLiteral("IdComplemento"), db.SQLValue(IdComplemento, QStringLiteral("@"))},
+        {QStringLiteral("IdComplemento"), complemento},
         {QStringLiteral("Tipo_accion"), db.SQLValue(tipo)},
         {QStringLiteral("FECHAHORA"), db.SQLValue(cuando)},
         {QStringLiteral("Usuario"), db.SQLValue(s.gUsuarioLogeado)},

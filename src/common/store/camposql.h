@@ -23,7 +23,8 @@ ListaCampos& gCamposSQL();
 
 // Adds a pair to gCamposSQL (Nuevo starts a new statement: the list then holds only this pair).
 // The value becomes a literal through the one quoting helper (DB_Dll::SQLValue) with the kind
-// Tipo ("'" text or date, "@" number, anything else bare); a text "NULL" (any case) gives Null.
+// Tipo ("'" text or date, "@" number, anything else a bare number); a text "NULL" (any case) gives
+// Null. A value that is not a number under a number kind raises tv::RuntimeError 13, as SQLValue does.
 // Apostrophes are doubled, so O'Brien is stored as typed.
 void AgregarCampoSQL(const QString& Campo, const QString& Valor, const QString& Tipo = QStringLiteral("'"),
                      bool Nuevo = false);

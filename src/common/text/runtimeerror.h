@@ -1,17 +1,10 @@
 #pragma once
 // A run-time error of the kind the old platform raised to its caller: a number the callers
 // may test and the platform's own text for it.
+#include "platform/runtimeerror.h"
 #include <QString>
-#include <exception>
 
 namespace tv {
-
-struct RuntimeError : std::exception {
-    int number = 0;
-    QString description;
-    RuntimeError(int n, QString d) : number(n), description(std::move(d)) {}
-    const char* what() const noexcept override { return "tv::RuntimeError"; }
-};
 
 // Numbers and texts of the errors these services raise.
 namespace runerr {
