@@ -2,20 +2,20 @@
 -- main address (the branch is blank for it), province and country by name. Codigo is unique,
 -- so the picker pages by it.
 CREATE VIEW VT_PARA_MAPAS AS
-SELECT C.CODIGO AS Codigo,
-       C.DESCRIPCION AS razonSocial,
-       A.CALLE AS Calle,
-       A.NUMERO AS Numero,
-       A.CPOSTAL AS CodPostal,
-       A.LOCALIDAD AS Localidad,
-       COALESCE(E.DESCRIPCION, A.PROVINCIA) AS Provincia,
-       COALESCE(P.DESCRIPCION, A.PAIS) AS Pais,
-       A.CONTACTO AS Contacto,
-       A.TELEFONO AS Telefono,
-       A.OBSERVACIONES AS Observaciones,
-       A.Zona AS Zona,
-       '' AS Sucursal,
-       C.TipoVista AS TipoVista
+SELECT C.CODIGO AS [Codigo],
+       C.DESCRIPCION AS [razonSocial],
+       A.CALLE AS [Calle],
+       A.NUMERO AS [Numero],
+       A.CPOSTAL AS [CodPostal],
+       A.LOCALIDAD AS [Localidad],
+       COALESCE(E.DESCRIPCION, A.PROVINCIA) AS [Provincia],
+       COALESCE(P.DESCRIPCION, A.PAIS) AS [Pais],
+       A.CONTACTO AS [Contacto],
+       A.TELEFONO AS [Telefono],
+       A.OBSERVACIONES AS [Observaciones],
+       A.Zona AS [Zona],
+       '' AS [Sucursal],
+       C.TipoVista AS [TipoVista]
 FROM MA_CUENTAS C
 LEFT JOIN MA_CUENTASADIC A ON A.CODIGO = C.CODIGO
 LEFT JOIN TA_ESTADOS E ON E.CODIGO = A.PROVINCIA
