@@ -336,7 +336,7 @@ bool fillAccounts(Connection& conn, const Options& o, Random& rnd, QString* erro
                     "Libro_IVA_Ventas", "Libro_IVA_Compras", "Moneda", "BLOQUEO", "Dada_De_Baja"});
     BulkInsert adic(conn, "MA_CUENTASADIC", {"CODIGO", "CONTACTO", "CALLE", "NUMERO", "CPOSTAL", "LOCALIDAD",
                     "PROVINCIA", "PAIS", "TELEFONO", "FAX", "MAIL", "DOCUMENTO_TIPO", "NUMERO_DOCUMENTO", "IVA",
-                    "IDCOND_Cpra_Vta", "Clase", "LIMITE_CREDITO", "fechahora_grabacion"});
+                    "IDCOND_Cpra_Vta", "Clase", "LIMITE_CREDITO", "fechahora_grabacion", "Zona"});
     const int customers = int(qint64(o.accounts) * o.customersPercent / 100);
     const QString moneda = fit("1", 4);
     const QString argentina = fit("1", 4);
@@ -393,7 +393,9 @@ bool fillAccounts(Connection& conn, const Options& o, Random& rnd, QString* erro
                        QString::fromUtf8(rnd.pick(kStreets)), QString::number(rnd.between(1, 9999)),
                        QString::fromLatin1(city.cp), QString::fromUtf8(city.name), prov.code, argentina,
                        phone(rnd, area, false), cell, mail.isEmpty() ? tv::nullValue() : QVariant(mail),
-                       docType, docNumber, iva, condicion, fit(isCustomer ? "1" : "0", 4), credit, saved}))
+                       docType, docNumber, iva, condicion, fit(isCustomer ? "1" : "0", 4), credit, saved,
+                       // Sales zones for the maps window, by turns (no draw: the rest of the company stays the same).
+                       fit(QString::number(1 + i % 6), 4)}))
         { *error = adic.error(); return false; }
         if (progress && (i + 1) % 50000 == 0) progress(i + 1);
     }

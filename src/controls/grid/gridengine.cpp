@@ -286,7 +286,8 @@ QString GridEngine::EquiCampo(const QString& Campo, bool Equivalencia) const {
     for (const auto& e : Equivalencias) {
         if (Equivalencia) {
             if (e.Expresion.compare(Campo, Qt::CaseInsensitive) == 0) return e.Alias;
-        } else if (sinBlancos(e.Alias).compare(sinBlancos(Campo), Qt::CaseInsensitive) == 0) {
+        } else if (m_variant.aliasConBlancos ? e.Alias.compare(Campo, Qt::CaseInsensitive) == 0
+                                             : sinBlancos(e.Alias).compare(sinBlancos(Campo), Qt::CaseInsensitive) == 0) {
             return e.Expresion;
         }
     }
@@ -612,6 +613,7 @@ void GridEngine::CargarCampos() {
         }
         emit controlesCambiados();
         if (encadenado) {
+            if (Columnas && LeerCampos) LeerCampos();
             cargarPaginas();
         } else {
             terminarCarga();
@@ -1011,7 +1013,8 @@ void GridEngine::AsignarOrdinal() {
                                        ? m_valoresPagina[r - 1][c - 1] : QVariant();
                 const qint64 d = diezMilesimos(v);
                 m_totales[c] += d;
-                g.setTextMatrix(r, c, importe(d, 2, true).rightJustified(15));
+                g.setTextMatrix(r, c, m_variant.totalesDecimalesConfigurados ? importe(d, -1, false)
+                                                                             : importe(d, 2, true).rightJustified(15));
             }
             g.setTextMatrix(r, 0, QString::number(qint64(r) + qint64(PaginaActual - 1) * PageSize));
         }
@@ -1028,7 +1031,8 @@ void GridEngine::AsignarOrdinal() {
         g.setRow(g.Rows() - 1);
         for (int c : columnas) {
             g.setCol(c);
-            g.setTextMatrix(g.Row(), c, importe(m_totales[c], 2, true).rightJustified(15));
+            g.setTextMatrix(g.Row(), c, m_variant.totalesDecimalesConfigurados ? importe(m_totales[c], -1, false)
+                                                                               : importe(m_totales[c], 2, true).rightJustified(15));
             g.setCellBackColor(0xFFFF);
         }
         if (gTotalFinal) TotalizadorFinal();
@@ -1038,7 +1042,7 @@ void GridEngine::AsignarOrdinal() {
     // The page opens at its first row, in the column the user was on.
     if (g.Rows() > 1) g.setRow(1);
     g.setCol(qBound(qMin(1, g.Cols() - 1), colAntes, g.Cols() - 1));
-    LblTotalReg = QStringLiteral("Total Reg: ") + QString::number(hayDatos ? filasDatos : 0);
+    if (!m_variant.totalesDecimalesConfigurados) LblTotalReg = QStringLiteral("Total Reg: ") + QString::number(hayDatos ? filasDatos : 0);
     g.setRedraw(true);
     emit controlesCambiados();
 }
@@ -1104,11 +1108,16 @@ void GridEngine::AjustarColumnas() {
     // One pass over the page: the longest text of each column, then one width per column.
     MSFlexGrid& g = *MsFlexGrid;
     for (int c = 1; c < g.Cols(); ++c) {
+        if (m_variant.ocultaColumnaID && g.TextMatrix(0, c).trimmed().compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0) {
+            g.setColWidth(c, 0);
+            continue;
+        }
         int largo = 0;
         for (int r = 0; r < g.Rows(); ++r) largo = qMax(largo, int(g.TextMatrix(r, c).size()));
         const int w = g.anchoX(largo) + (largo >= 20 ? -600 : 500);
         g.setColWidth(c, qMax(300, w));
     }
+    if (trasAjustarColumnas) trasAjustarColumnas();
 }
 
 void GridEngine::inicializa() {

@@ -93,6 +93,12 @@ public:
     QString pOnlyObjectName;
     int prevRow = -1;
 
+    // Hooks of a control: run in a load after the column lists are built and before the rows
+    // are counted, when the column button is offered (the user's saved column set is read
+    // there); and after every column fitting (a control that stretches its columns).
+    std::function<void()> LeerCampos;
+    std::function<void()> trasAjustarColumnas;
+
     // ---- engine state ----
     qint32 CantRegistros = 0;
     QString FiltroBusqueda;          // with "?" marks for its values

@@ -29,4 +29,38 @@ const GridVariant& GridVariant::tvDbGrid() {
     return v;
 }
 
+const GridVariant& GridVariant::tvDbGridM() {
+    static const GridVariant v = [] {
+        GridVariant g;
+        g.nombre = QStringLiteral("TvDbGridM");
+        g.sonda = Sonda::TopSinOrden;
+        g.decimalesConvertidos = false;
+        g.sufijoAliasFecha = QStringLiteral("_");
+        g.claveSiempreEnCampos = true;
+        g.fechaElegidaMayusculas = true;
+        g.listasConBarra = false;
+        g.colorPlaceholder = false;
+        g.textoCancelar = QStringLiteral("Cancelar carga...");
+        g.prefijoPagina = QStringLiteral("        Página        ");
+        g.pintaCeldaActual = false;
+        g.corrigeColumnaFlechas = false;
+        g.tipeoAdelantado = true;
+        g.escapeTerminaPrograma = true;
+        g.ocultaColumnaID = true;
+        g.aliasConBlancos = true;
+        g.totalesDecimalesConfigurados = true;
+        g.eventos = {
+            {1, "GrillaCargada"}, {2, "ColumnasAjustadas"}, {3, "MsFlexGridClick"}, {4, "MsFlexGridDblClick"},
+            {5, "MsFlexGridGotFocus"}, {6, "MsFlexGridLostFocus"}, {7, "MsFlexGridEnterCell"},
+            {8, "MsFlexGridSelChange"}, {9, "MSFlexGridKeyDown"}, {10, "MSFlexGridKeyPress"},
+            {11, "MSFlexGridLeaveCell"}, {12, "MSFlexGridMouseDown"}, {13, "MSFlexGridRowColChange"},
+            {14, "MSFlexGridKeyUp"}, {15, "txtEditChange"}, {16, "txtEditClick"}, {17, "txtEditDblClick"},
+            {18, "txtEditGotFocus"}, {19, "txtEditLostFocus"}, {20, "txtEditKeyDown"}, {21, "txtEditKeyPress"},
+            {22, "txtEditMouseDown"}, {23, "Toolbar3Click"},
+        };
+        return g;
+    }();
+    return v;
+}
+
 } // namespace tv::grid

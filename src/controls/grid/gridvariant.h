@@ -42,11 +42,19 @@ struct GridVariant {
     bool tipeoAdelantado = false;       // letters and digits typed in the grid go to the search box
     bool escapeTerminaPrograma = false; // Escape in the grid ends the program
 
+    // The map grid's own rules: a column captioned "ID" is hidden by the column fitting; an alias
+    // is found only as written (blanks count); totals cells take the configured decimals
+    // without thousands separators or a fixed width, and there is no row-count label.
+    bool ocultaColumnaID = false;
+    bool aliasConBlancos = false;
+    bool totalesDecimalesConfigurados = false;
+
     QList<EventoGrilla> eventos;        // the control's event list, in order
 
     int numeroEvento(const char* nombre) const;
 
     static const GridVariant& tvDbGrid();
+    static const GridVariant& tvDbGridM();
 };
 
 } // namespace tv::grid

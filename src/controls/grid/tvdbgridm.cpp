@@ -1,0 +1,864 @@
+#include "controls/grid/tvdbgridm.h"
+#include "controls/grid/camposguardados.h"
+#include "controls/grid/frmselcol.h"
+#include "controls/grid/vistapreviagrid.h"
+#include "controls/propertybag.h"
+#include "controls/toolbar/utillum.h"
+#include "common/export/modexportarexcel.h"
+#include "common/store/mostrarerror.h"
+#include "data/session.h"
+#include "platform/msgbox.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/process.h"
+#include <QChildEvent>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace tv::grid {
+
+namespace {
+constexpr int kTwipsPorPixel = 15;
+
+int codigoTecla(const QKeyEvent* k) {
+    switch (k->key()) {
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Delete: return 46;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_End: return 35;
+    default:
+        if (k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F12) return 112 + (k->key() - Qt::Key_F1);
+        // Keypad digits are other keys (96 to 105): they do not start a search.
+        if (k->modifiers() & Qt::KeypadModifier) return k->key() >= Qt::Key_0 && k->key() <= Qt::Key_9 ? 96 + (k->key() - Qt::Key_0) : 0;
+        if ((k->key() >= Qt::Key_0 && k->key() <= Qt::Key_9) || (k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z)) return k->key();
+        return 0;
+    }
+}
+
+int estadoShift(const QInputEvent* e) {
+    int s = 0;
+    if (e->modifiers() & Qt::ShiftModifier) s |= 1;
+    if (e->modifiers() & Qt::ControlModifier) s |= 2;
+    if (e->modifiers() & Qt::AltModifier) s |= 4;
+    return s;
+}
+
+QToolButton* boton(const QString& texto, const QString& tip, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setText(texto);
+    b->setToolTip(tip);
+    b->setAutoRaise(true);
+    b->setMinimumSize(30, 30);
+    return b;
+}
+
+// The action bar's buttons: key as designed, caption, tooltip; the six first have a visibility
+// property, "SALIR" always shows.
+struct Accion {
+    const char* key;
+    const char* caption;
+    const char* tip;
+    const char* propiedad;
+};
+const Accion kAcciones[] = {
+    {"NUEVO", "Nuevo", "Altas", "NuevoEnabled"},
+    {"MAPA", "Agregar al Mapa", "Agregar al Mapa", "MapaEnabled"},
+    {"MAIL", "Mail", "Enviar Email", "MailEnabled"},
+    {"HOJARUTA", "Guia", "Imprimir Guia de Transporte", "GuiaEnabled"},
+    {"SOBRE", "Sobre", "Imprimir Sobre", "SobreEnabled"},
+    {"Configurar", "Config", "Configurar consulta", "ConfigEnabled"},
+    {"SALIR", "Salir", "Salir", nullptr},
+};
+
+// The grid on screen as the spreadsheet export reads it: the columns from 1 (the row numbers
+// stay out), a column of width 0 hidden, every row below the captions.
+class GrillaExportable : public tv::exportar::TablaExportable {
+public:
+    explicit GrillaExportable(const MSFlexGrid& g) : m_g(g) {}
+    int Columnas() const override { return qMax(0, m_g.Cols() - 1); }
+    QString Titulo(int col) const override { return m_g.TextMatrix(0, col + 1); }
+    int Ancho(int col) const override { return m_g.ColWidth(col + 1); }
+    bool Oculta(int col) const override { return m_g.ColWidth(col + 1) == 0; }
+    int Filas() const override { return qMax(0, m_g.Rows() - 1); }
+    QString Texto(int fila, int col) const override { return m_g.TextMatrix(fila + 1, col + 1); }
+private:
+    const MSFlexGrid& m_g;
+};
+
+// A UtilLum of text items in one row, as wide as its captions.
+UtilLum* barraDeTitulos(QWidget* parent) {
+    auto* b = new UtilLum(parent);
+    b->InitProperties();
+    b->ClearItems();
+    b->setSoloTitulo(true);
+    b->setItemHeight(600);
+    b->setFixedHeight(36);
+    return b;
+}
+void ajustarAncho(UtilLum* b, const QStringList& captions) {
+    const QFontMetrics fm(QFont(QStringLiteral("Segoe UI"), 9));
+    int w = 6;
+    for (const QString& c : captions) w += qMax(52, fm.horizontalAdvance(c) + 40) + 8;
+    b->setFixedWidth(w + 12);
+}
+} // namespace
+
+TvDbGridM::TvDbGridM(QWidget* parent) : QWidget(parent), m_engine(new GridEngine(GridVariant::tvDbGridM(), this)) {
+    setProperty("ClassicKind", "TvDbGridM");
+    const QFont ui(QStringLiteral("Segoe UI"), 9);
+
+    // ---- filter bar ----
+    m_filtros = new QFrame(this);
+    m_filtros->setObjectName(QStringLiteral("FrmFiltros"));
+    auto* fl = new QHBoxLayout(m_filtros);
+    fl->setContentsMargins(4, 2, 4, 2);
+    fl->setSpacing(4);
+    m_cboRegistros = new QComboBox(m_filtros);
+    m_cboRegistros->setEditable(true);
+    m_cboRegistros->addItems({"5", "10", "15", "20", "25", "30", "35", "40", "45", "50", "100", "500", "1000", "2000"});
+    m_cboRegistros->setInsertPolicy(QComboBox::NoInsert);
+    m_cboRegistros->setToolTip(QStringLiteral("Registros por pagina"));
+    m_cboRegistros->setFixedWidth(73);
+    // The search picture: a magnifier, drawn.
+    auto* image1 = new QLabel(m_filtros);
+    {
+        QPixmap lupa(22, 22);
+        lupa.fill(Qt::transparent);
+        QPainter p(&lupa);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(70, 70, 70), 2));
+        p.drawEllipse(QRectF(3, 3, 11, 11));
+        p.setPen(QPen(QColor(70, 70, 70), 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(13, 13), QPointF(19, 19));
+        image1->setPixmap(lupa);
+    }
+    m_txtBuscar = new QLineEdit(m_filtros);
+    m_txtBuscar->setFont(ui);
+    m_txtBuscar->setMinimumWidth(170);
+    m_cboFiltroCampo = new QComboBox(m_filtros);
+    m_cboFiltroCampo->setStyleSheet(QStringLiteral("QComboBox { background: #FFE0C0; }"));
+    m_cboFiltroCampo->setFixedWidth(102);
+    // The search scope: the drop-down part of the "Buscar" command.
+    m_alcance = boton(QStringLiteral("▾"), QStringLiteral("Buscar en..."), m_filtros);
+    m_alcance->setMinimumSize(18, 30);
+    m_menuBuscar = new QMenu(m_alcance);
+    for (int i = 0; i < 2; ++i) m_menuBuscar->addAction(m_engine->menuBuscar[i]);
+    m_alcance->setMenu(m_menuBuscar);
+    m_alcance->setPopupMode(QToolButton::InstantPopup);
+    m_alcance->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+
+    m_toolbar1 = barraDeTitulos(m_filtros);
+    m_toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolbar1->AddItem(QStringLiteral("BUSCAR"), QStringLiteral("Buscar"), QStringLiteral("Buscar"));
+    m_toolbar1->AddItem(QStringLiteral("ACTUALIZAR"), QStringLiteral("F9-Act"), QStringLiteral("Actualizar [F9]"));
+    m_toolbar1->AddItem(QStringLiteral("AJUSTACOL"), QStringLiteral("Col"), QStringLiteral("Ajustar Columnas"));
+    m_toolbar1->AddItem(QStringLiteral("Excel"), QStringLiteral("Excel"), QStringLiteral("Exportar a Excel"));
+    m_toolbar1->AddItem(QStringLiteral("ViSTAPREVIA"), QStringLiteral("V. Prev."), QStringLiteral("Vista Previa"));
+    ajustarAncho(m_toolbar1, {"Buscar", "F9-Act", "Col", "Excel", "V. Prev."});
+
+    m_toolbar3 = barraDeTitulos(m_filtros);
+    m_toolbar3->setObjectName(QStringLiteral("Toolbar3"));
+    for (const Accion& a : kAcciones)
+        m_toolbar3->AddItem(QString::fromLatin1(a.key), QString::fromLatin1(a.caption), QString::fromLatin1(a.tip));
+    anchoAcciones();
+
+    fl->addWidget(m_cboRegistros);
+    fl->addWidget(image1);
+    fl->addWidget(m_txtBuscar, 1);
+    fl->addWidget(m_cboFiltroCampo);
+    fl->addWidget(m_toolbar1);
+    fl->addWidget(m_alcance);
+
+    // ---- grid and cell editor ----
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("MsFlexGrid1"));
+    m_grid->setModel(m_engine->MsFlexGrid);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->horizontalHeader()->setHighlightSections(false);
+    m_txtEdit = new QLineEdit(m_grid->viewport());
+    m_txtEdit->setFrame(false);
+    m_txtEdit->resize(885 / kTwipsPorPixel, 285 / kTwipsPorPixel);
+    m_txtEdit->hide();
+    m_txtEdit->setMouseTracking(true);
+
+    // ---- paging bar ----
+    m_comandos = new QFrame(this);
+    m_comandos->setObjectName(QStringLiteral("FrmComandos"));
+    auto* cl = new QHBoxLayout(m_comandos);
+    cl->setContentsMargins(4, 2, 4, 2);
+    m_cmdPrimero = boton(QStringLiteral("|◀"), QStringLiteral("Primer Página"), m_comandos);
+    m_cmdAnterior = boton(QStringLiteral("◀"), QStringLiteral("Página Anterior"), m_comandos);
+    m_lblPaginas = new QLabel(m_comandos);
+    QFont negrita = ui;
+    negrita.setBold(true);
+    m_lblPaginas->setFont(negrita);
+    m_lblPaginas->setAlignment(Qt::AlignCenter);
+    m_lblPaginas->setMinimumWidth(170);
+    m_lblPaginas->setStyleSheet(QStringLiteral("QLabel { background: white; border: 1px solid black; padding: 2px 4px; }"));
+    m_cmdSiguiente = boton(QStringLiteral("▶"), QStringLiteral("Página Siguiente"), m_comandos);
+    m_cmdUltimo = boton(QStringLiteral("▶|"), QStringLiteral("Última Página"), m_comandos);
+    auto* lblPagSelect = new QLabel(QStringLiteral("Página:"), m_comandos);
+    lblPagSelect->setFont(ui);
+    m_cboPagSelect = new QComboBox(m_comandos);
+    m_cboPagSelect->setFont(ui);
+    auto* lista = new QListView(m_cboPagSelect);
+    lista->setUniformItemSizes(true);
+    m_cboPagSelect->setView(lista);
+    m_cboPagSelect->setModel(m_engine->cboPagSelect);
+    m_cboPagSelect->setMinimumWidth(70);
+    m_toolbar2 = boton(QStringLiteral("Orden"), QStringLiteral("Opciones de Ordenamiento"), m_comandos);
+    m_toolbar2->setMinimumWidth(64);
+    m_menuOrden = new QMenu(m_toolbar2);
+    for (int i = 0; i < 2; ++i) m_menuOrden->addAction(m_engine->menuOrden[i]);
+    m_toolbar2->setMenu(m_menuOrden);
+    m_toolbar2->setPopupMode(QToolButton::InstantPopup);
+    m_ordenAsc = boton(QStringLiteral("▲"), QStringLiteral("Orden Ascendente"), m_comandos);
+    m_ordenDesc = boton(QStringLiteral("▼"), QStringLiteral("Orden Descendente"), m_comandos);
+    m_ordenN = boton(QStringLiteral("●"), QStringLiteral("Orden Natural"), m_comandos);
+    m_cmdColumnas = new QPushButton(QStringLiteral("Columnas"), m_comandos);
+    m_cmdColumnas->hide();
+    m_cmdCancel = new QPushButton(m_engine->variant().textoCancelar, m_comandos);
+    m_cmdCancel->hide();
+    m_pbar = new QProgressBar(m_comandos);
+    m_pbar->setRange(0, 100);
+    m_pbar->setFixedSize(2880 / kTwipsPorPixel, 285 / kTwipsPorPixel);
+    m_pbar->setTextVisible(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_cmdPrimero, m_cmdAnterior, m_lblPaginas, m_cmdSiguiente, m_cmdUltimo,
+                                                       lblPagSelect, m_cboPagSelect, m_toolbar2, m_ordenAsc, m_ordenDesc,
+                                                       m_ordenN, m_cmdColumnas})
+        cl->addWidget(w);
+    cl->addStretch(1);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("StatusBar1"));
+    m_status->setFrameShape(QFrame::StyledPanel);
+    m_status->setMinimumHeight(19);
+    // The status line carries the load's progress and its cancel button at its right.
+    auto* estado = new QWidget(this);
+    auto* sl = new QHBoxLayout(estado);
+    sl->setContentsMargins(0, 0, 4, 0);
+    // The action bar sits on that line too: the filter bar has no room for it.
+    sl->addWidget(m_status, 1);
+    sl->addWidget(m_toolbar3);
+    sl->addWidget(m_cmdCancel);
+    sl->addWidget(m_pbar);
+    m_cmdCancel->setParent(estado);
+    m_pbar->setParent(estado);
+    m_toolbar3->setParent(estado);
+
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(2);
+    main->addWidget(m_filtros);
+    main->addWidget(m_grid, 1);
+    main->addWidget(m_comandos);
+    main->addWidget(estado);
+
+    m_frmSelCol = new FrmSelCol(this);
+
+    // ---- wiring ----
+    m_engine->MsFlexGrid->anchoX = [this](int n) {
+        const QFontMetrics fm(m_grid->font());
+        return fm.horizontalAdvance(QString(n, QLatin1Char('X'))) * kTwipsPorPixel;
+    };
+    m_engine->trasAjustarColumnas = [this] { AjustarGrid(); };
+    m_engine->LeerCampos = [this] { LeerCampos(); };
+    connect(m_engine, &GridEngine::controlesCambiados, this, &TvDbGridM::refrescar);
+    // The progress bar stays on the control's face; the cancel button shows while a load runs.
+    connect(m_engine, &GridEngine::progreso, this, [this](bool visible, int valor) {
+        m_cmdCancel->setVisible(visible);
+        m_pbar->setValue(valor);
+    });
+    connect(m_engine, &GridEngine::GrillaCargada, this, [this](int& p) {
+        aplicarAnchos();
+        raise("GrillaCargada");
+        emit GrillaCargada(p);
+    }, Qt::DirectConnection);
+    connect(m_engine->MsFlexGrid, &MSFlexGrid::colWidthChanged, this, [this](int c, int twips) {
+        if (c == 0) m_grid->verticalHeader()->setFixedWidth(qMax(20, twips / kTwipsPorPixel));
+        else {
+            m_grid->setColumnHidden(c - 1, twips == 0);
+            if (twips > 0) m_grid->setColumnWidth(c - 1, twips / kTwipsPorPixel);
+        }
+    });
+    connect(m_cmdPrimero, &QToolButton::clicked, m_engine, &GridEngine::cmdPrimero_Click);
+    connect(m_cmdAnterior, &QToolButton::clicked, m_engine, &GridEngine::cmdAnterior_Click);
+    connect(m_cmdSiguiente, &QToolButton::clicked, m_engine, &GridEngine::cmdSiguiente_Click);
+    connect(m_cmdUltimo, &QToolButton::clicked, m_engine, &GridEngine::cmdUltimo_Click);
+    connect(m_cmdCancel, &QPushButton::clicked, m_engine, &GridEngine::CmdCancel_Click);
+    connect(m_ordenAsc, &QToolButton::clicked, m_engine, &GridEngine::ImgOrdenAsc_Click);
+    connect(m_ordenDesc, &QToolButton::clicked, m_engine, &GridEngine::ImgOrdenDesc_Click);
+    connect(m_ordenN, &QToolButton::clicked, m_engine, &GridEngine::ImgOrdenN_Click);
+    connect(m_cmdColumnas, &QPushButton::clicked, this, &TvDbGridM::cmdColumnas_Click);
+    connect(m_cboPagSelect, qOverload<int>(&QComboBox::activated), m_engine, &GridEngine::cboPagSelect_Click);
+    connect(m_cboRegistros, qOverload<int>(&QComboBox::activated), this, [this](int i) {
+        m_engine->CboRegistros_Click(m_cboRegistros->itemText(i));
+    });
+    connect(m_cboFiltroCampo, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
+        if (!m_actualizando) m_engine->CboFiltroCampoIndex = i;
+    });
+    connect(m_txtBuscar, &QLineEdit::textChanged, this, [this](const QString& t) {
+        const bool pista = t.isEmpty() || t == GridEngine::kPlaceholder;
+        m_txtBuscar->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; }")
+                                       .arg(pista ? QStringLiteral("rgb(2,0,0)") : QStringLiteral("black"),
+                                            m_txtBuscar->hasFocus() ? QStringLiteral("yellow") : QStringLiteral("white")));
+    });
+    connect(m_txtBuscar, &QLineEdit::returnPressed, this, [this] {
+        BuscarTexto();
+        m_grid->setFocus();
+    });
+    connect(m_menuBuscar, &QMenu::triggered, this, [this](QAction* a) {
+        if (a->text().contains(QStringLiteral("»"))) return;
+        m_engine->setFind(m_menuBuscar->actions().indexOf(a) == 0 ? 1 : 2);
+        refrescar();
+    });
+    connect(m_menuOrden, &QMenu::triggered, this, [this](QAction* a) {
+        if (a->text().contains(QStringLiteral("»"))) return;
+        m_engine->setOrder(m_menuOrden->actions().indexOf(a) == 0 ? 1 : 2);
+        refrescar();
+    });
+    connect(m_toolbar1, &UtilLum::click, this, &TvDbGridM::Toolbar1_ButtonClick);
+    connect(m_toolbar3, &UtilLum::click, this, &TvDbGridM::Toolbar3_ButtonClick);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now, const QModelIndex& before) {
+        if (m_actualizando) return;
+        MSFlexGrid& g = *m_engine->MsFlexGrid;
+        if (before.isValid()) { raise("MSFlexGridLeaveCell"); emit MSFlexGridLeaveCell(); }
+        if (!now.isValid()) return;
+        m_actualizando = true;
+        g.setRow(now.row() + g.FixedRows());
+        g.setCol(now.column() + g.FixedCols());
+        m_actualizando = false;
+        raise("MSFlexGridRowColChange");
+        emit MSFlexGridRowColChange();
+        raise("MsFlexGridEnterCell");
+        emit MsFlexGridEnterCell();
+    });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (m_actualizando) return;
+        raise("MsFlexGridSelChange");
+        emit MsFlexGridSelChange();
+    });
+    connect(m_engine->MsFlexGrid, &MSFlexGrid::currentCellChanged, this, [this](int r, int c) {
+        if (m_actualizando) return;
+        m_actualizando = true;
+        const MSFlexGrid& g = *m_engine->MsFlexGrid;
+        m_grid->setCurrentIndex(g.index(r - g.FixedRows(), c - g.FixedCols()));
+        m_actualizando = false;
+    });
+    connect(m_txtEdit, &QLineEdit::textChanged, this, [this] { raise("txtEditChange"); emit txtEditChange(); });
+    connect(m_frmSelCol, &FrmSelCol::todas, this, &TvDbGridM::cmdAplicar_Click);
+    connect(m_frmSelCol, &FrmSelCol::aplicar, this, &TvDbGridM::cmdAplicar_Click);
+    connect(m_frmSelCol, &FrmSelCol::cancelar, m_frmSelCol, &QWidget::hide);
+
+    // Initialize: page 1, no chosen columns, the page-size box empty, the search hint, the
+    // modern look, disabled until loaded.
+    m_engine->PaginaActual = 1;
+    m_engine->CamposSel.clear();
+    m_cboRegistros->setEditText(QString());
+    mostrarPista();
+    ConfigurarFlexGridModern();
+    setEnabled(false);
+    connect(m_engine, &GridEngine::cargaTerminada, this, [this] { setEnabled(true); });
+    refrescar();
+
+    // The control sees every key before the child that has the focus.
+    for (QObject* c : children())
+        if (c->isWidgetType()) vigilar(c);
+    m_listo = true;
+}
+
+TvDbGridM::~TvDbGridM() = default;
+
+void TvDbGridM::setConnection(tv::db::Connection* conn, bool threaded) {
+    m_conn = conn;
+    if (threaded) m_engine->setConnectionThreaded(conn);
+    else m_engine->setConnection(conn);
+}
+
+void TvDbGridM::raise(const char* nombre) { emit EventoRaised(m_engine->variant().numeroEvento(nombre)); }
+
+QString TvDbGridM::lblPaginas() const { return m_lblPaginas->text(); }
+
+// ---- life ------------------------------------------------------------------------------------
+
+void TvDbGridM::InitProperties() {
+    m_engine->InitProperties();
+    // The six button flags stay False and the buttons as designed (all shown).
+    for (bool& b : m_botones) b = false;
+    refrescar();
+}
+
+void TvDbGridM::ReadProperties(const tv::PropertyBag& bag) {
+    m_engine->ReadProperties([&bag](const QString& n, const QVariant& d) { return bag.ReadProperty(n, d); });
+    // Into the flags only: the buttons change when a property is set or read.
+    for (int i = 0; i < 6; ++i) m_botones[i] = bag.readBool(QString::fromLatin1(kAcciones[i].propiedad), true);
+    refrescar();
+}
+
+void TvDbGridM::WriteProperties(tv::PropertyBag& bag) const {
+    // The button flags are not kept with the host.
+    m_engine->WriteProperties([&bag](const QString& n, const QVariant& v, const QVariant& d) {
+        if (d.isValid()) bag.WriteProperty(n, v, d);
+        else bag.WriteProperty(n, v);
+    });
+}
+
+void TvDbGridM::anchoAcciones() {
+    QStringList visibles;
+    for (const Accion& a : kAcciones)
+        if (m_toolbar3->ItemVisible(QString::fromLatin1(a.key))) visibles << QString::fromLatin1(a.caption);
+    ajustarAncho(m_toolbar3, visibles);
+}
+
+QVariant TvDbGridM::leerBoton(int i) {
+    m_toolbar3->SetItemVisible(QString::fromLatin1(kAcciones[i].key), m_botones[i]);
+    anchoAcciones();
+    return m_botones[i];
+}
+
+void TvDbGridM::fijarBoton(int i, const QVariant& v) {
+    m_botones[i] = v.toBool();
+    emit PropertyChanged(QString::fromLatin1(kAcciones[i].propiedad));
+    m_toolbar3->SetItemVisible(QString::fromLatin1(kAcciones[i].key), m_botones[i]);
+    anchoAcciones();
+}
+
+// ---- loading ---------------------------------------------------------------------------------
+
+void TvDbGridM::LoadTvDBGrid() {
+    setEnabled(true);
+    m_engine->LoadTvDBGrid();
+}
+
+void TvDbGridM::AjustarColumnas() {
+    m_engine->AjustarColumnas();   // "ID" hidden, then AjustarGrid through the engine's hook
+    aplicarAnchos();
+}
+
+void TvDbGridM::AjustarGrid() {
+    AjustarGrid(*m_engine->MsFlexGrid, qint64(m_grid->viewport()->width()) * kTwipsPorPixel);
+}
+
+void TvDbGridM::AjustarGrid(MSFlexGrid& g, qint64 ancho) {
+    qint64 T = 0;
+    for (int c = 0; c < g.Cols(); ++c)
+        if (g.ColWidth(c) > 0) T += g.ColWidth(c);
+    if (!(ancho > T && T > 0)) return;
+    const float P = 100.0f - float(T) * 100.0f / float(ancho);
+    for (int c = 0; c < g.Cols(); ++c) {
+        const int w = g.ColWidth(c);
+        if (w > 0) g.setColWidth(c, int(std::nearbyint(P * float(w) / 100.0f + float(w))));
+    }
+}
+
+void TvDbGridM::inicializa() {
+    m_engine->inicializa();
+    setEnabled(false);
+    m_txtEdit->clear();
+    m_txtEdit->hide();
+}
+
+void TvDbGridM::ConfigurarFlexGridModern() {
+    m_grid->setFont(QFont(QStringLiteral("Segoe UI"), 9));
+    m_grid->setFrameShape(QFrame::NoFrame);
+    m_grid->setShowGrid(true);
+    m_grid->setStyleSheet(QStringLiteral(
+        "QTableView { gridline-color: rgb(220,220,220); background: rgb(250,250,250);"
+        " selection-background-color: rgb(200,220,255); selection-color: black; }"
+        "QHeaderView::section { background: rgb(230,230,230); color: black; border: 1px solid rgb(180,180,180);"
+        " font-weight: bold; padding: 2px; }"));
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_grid->verticalHeader()->setMinimumSectionSize(300 / kTwipsPorPixel);
+    m_grid->verticalHeader()->setDefaultSectionSize(300 / kTwipsPorPixel);
+    m_engine->ConfigurarFlexGridModern();
+}
+
+void TvDbGridM::aplicarAnchos() {
+    const MSFlexGrid& g = *m_engine->MsFlexGrid;
+    for (int c = 1; c < g.Cols(); ++c) {
+        if (g.ColWidth(c) < 0) continue;
+        m_grid->setColumnHidden(c - 1, g.ColWidth(c) == 0);
+        if (g.ColWidth(c) > 0) m_grid->setColumnWidth(c - 1, g.ColWidth(c) / kTwipsPorPixel);
+    }
+}
+
+void TvDbGridM::refrescar() {
+    m_actualizando = true;
+    GridEngine& e = *m_engine;
+    m_lblPaginas->setText(e.lblPaginas);
+    if (e.PaginaSeleccionada >= 0 && e.PaginaSeleccionada < m_cboPagSelect->count()) m_cboPagSelect->setCurrentIndex(e.PaginaSeleccionada);
+    if (!m_cboRegistros->lineEdit()->hasFocus() && e.UltimaPagina > 0) m_cboRegistros->setEditText(QString::number(e.PageSize));
+    if (m_cboFiltroCampo->count() != e.CboFiltroCampo.size() ||
+        (m_cboFiltroCampo->count() > 1 && m_cboFiltroCampo->itemText(1) != e.CboFiltroCampo.value(1))) {
+        m_cboFiltroCampo->clear();
+        m_cboFiltroCampo->addItems(e.CboFiltroCampo);
+    }
+    m_cboFiltroCampo->setCurrentIndex(qBound(0, e.CboFiltroCampoIndex, m_cboFiltroCampo->count() - 1));
+    m_status->setText(e.StatusOrden);
+    m_cmdColumnas->setVisible(e.Columnas);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_ordenAsc, m_ordenDesc, m_ordenN, m_toolbar2}) w->setVisible(!e.OcultarOrdenar);
+    for (int i = 0; i < 2; ++i) {
+        m_menuBuscar->actions()[i]->setText(e.menuBuscar[i]);
+        m_menuOrden->actions()[i]->setText(e.menuOrden[i]);
+    }
+    const MSFlexGrid& g = *e.MsFlexGrid;
+    if (g.Row() >= g.FixedRows() && g.Col() >= g.FixedCols())
+        m_grid->setCurrentIndex(g.index(g.Row() - g.FixedRows(), g.Col() - g.FixedCols()));
+    m_actualizando = false;
+}
+
+// ---- commands --------------------------------------------------------------------------------
+
+void TvDbGridM::mostrarPista() {
+    m_txtBuscar->setText(GridEngine::kPlaceholder);
+}
+
+void TvDbGridM::BuscarTexto() {
+    QString texto = m_txtBuscar->text().trimmed();
+    if (texto.isEmpty() || texto == GridEngine::kPlaceholder) {
+        const QString campo = m_cboFiltroCampo->currentText();
+        bool ok = false;
+        texto = QInputDialog::getText(this, QString(),
+                                      QStringLiteral("Campo seleccionado: ") + campo + QLatin1Char('\n') +
+                                          QStringLiteral("Ingrese el texto que desea buscar para el campo seleccionado: "),
+                                      QLineEdit::Normal, QString(), &ok).trimmed();
+        if (!ok) texto.clear();
+    }
+    m_engine->BuscarTexto(texto, m_cboFiltroCampo->currentIndex());
+    mostrarPista();
+}
+
+void TvDbGridM::Toolbar1_ButtonClick(const QString& key) {
+    auto es = [&key](const char* k) { return key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
+    if (es("BUSCAR")) {
+        BuscarTexto();
+    } else if (es("ACTUALIZAR")) {
+        m_engine->Actualizar();
+    } else if (es("AJUSTACOL")) {
+        AjustarColumnas();
+        raise("ColumnasAjustadas");
+        emit ColumnasAjustadas();
+    } else if (es("Excel")) {
+        GrillaExportable tabla(*m_engine->MsFlexGrid);
+        tv::ModExportarExcel::ExportarGrillaExcel(tabla, true, QString(), QString(), -1, -1, -1);
+    } else if (es("ViSTAPREVIA")) {
+        VistaPreviaGrid();
+    }
+}
+
+void TvDbGridM::Toolbar3_ButtonClick(const QString& key) {
+    for (const Accion& a : kAcciones)
+        if (key.compare(QLatin1String(a.key), Qt::CaseInsensitive) == 0) {
+            raise("Toolbar3Click");
+            emit Toolbar3Click(QString::fromLatin1(a.key));
+            return;
+        }
+}
+
+void TvDbGridM::VistaPreviaGrid() { tv::grid::VistaPreviaGrid(*m_engine->MsFlexGrid); }
+
+// ---- saved column set ------------------------------------------------------------------------
+
+void TvDbGridM::LeerCampos() {
+    if (!m_conn) return;
+    const QString usuario = usuarioConexion.isEmpty() ? tv::session().gDB->gUsuario : usuarioConexion;
+    tv::grid::LeerCampos(*m_conn, claveCampos(usuario), m_engine->CamposSel);
+}
+
+void TvDbGridM::GrabaCampos() {
+    if (!m_conn) return;
+    const QString usuario = usuarioConexion.isEmpty() ? tv::session().gDB->gUsuario : usuarioConexion;
+    tv::grid::GrabaCampos(*m_conn, claveCampos(usuario), m_engine->CamposSel);
+}
+
+// ---- column chooser --------------------------------------------------------------------------
+
+void TvDbGridM::cmdColumnas_Click() {
+    gCampos = m_engine->CamposConsulta;
+    gCampos.replace(QStringLiteral(", "), QStringLiteral("|")).replace(QLatin1Char(','), QLatin1Char('|'));
+    gCampos += QLatin1Char('|');
+    gOrdinalSel = m_engine->OrdinalSel;
+    gCamposSel = m_engine->CamposElegidos;
+    m_frmSelCol->show();
+    m_frmSelCol->raise();
+    CargarCamposSel();
+}
+
+void TvDbGridM::CargarCamposSel() {
+    Cancelar = false;
+    QListWidget* lst = m_frmSelCol->LstCampos();
+    lst->clear();
+    auto limpio = [](QString s) { return s.remove(QLatin1Char('[')).remove(QLatin1Char(']')).trimmed(); };
+    auto agregar = [lst](const QString& texto, bool tildado, int fila) {
+        auto* it = new QListWidgetItem(texto);
+        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+        it->setCheckState(tildado ? Qt::Checked : Qt::Unchecked);
+        if (fila < 0) lst->addItem(it);
+        else lst->insertItem(fila, it);
+    };
+    // Ticked entries: one per ordinal, in the chosen order; what is left of the chosen list is
+    // the key column.
+    QString resto;
+    if (!gCamposSel.trimmed().isEmpty()) {
+        QStringList ordinales = gOrdinalSel.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        QStringList elegidos = gCamposSel.split(QLatin1Char(','));
+        int k = 0;
+        while (!ordinales.isEmpty() && !elegidos.isEmpty()) {
+            ordinales.removeFirst();
+            agregar(limpio(elegidos.takeFirst()), true, k++);
+        }
+        resto = elegidos.join(QLatin1Char(',')).trimmed();
+    }
+    // The other columns, unticked, in query order (the key column included: it comes last).
+    const QStringList partes = gCampos.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    gCampos.clear();
+    for (const QString& p : partes) {
+        if (!gCamposSel.contains(p, Qt::CaseInsensitive) || p.trimmed().compare(resto, Qt::CaseInsensitive) == 0)
+            agregar(limpio(p), false, -1);
+    }
+    // The key column is not offered.
+    if (lst->count() > 0) {
+        QListWidgetItem* ultimo = lst->takeItem(lst->count() - 1);
+        m_engine->PrimaryKey = ultimo->text();
+        delete ultimo;
+    }
+    lst->setCurrentRow(lst->count() > 0 ? 0 : -1);
+}
+
+void TvDbGridM::cmdAplicar_Click() {
+    GridEngine& e = *m_engine;
+    Cancelar = false;
+    gCamposSel.clear();
+    gOrdinalSel.clear();
+    gCamposOrden.clear();
+    const auto entradas = m_frmSelCol->entradas();
+    for (int i = 0; i < entradas.size(); ++i) {
+        const QString item = QLatin1Char('[') + entradas[i].first + QLatin1Char(']');
+        if (entradas[i].second) {
+            gCamposSel += (gCamposSel.isEmpty() ? QString() : QStringLiteral(", ")) + item;
+            gOrdinalSel += (gOrdinalSel.isEmpty() ? QString() : QStringLiteral("|")) + QString::number(i);
+        }
+        gCamposOrden += (gCamposOrden.isEmpty() ? QString() : QStringLiteral(", ")) + item;
+    }
+    const QString clave = QLatin1Char('[') + e.PrimaryKey + QLatin1Char(']');
+    if (!gCamposSel.trimmed().isEmpty()) gCamposSel += QStringLiteral(", ") + clave;
+    gCamposOrden += (gCamposOrden.isEmpty() ? QString() : QStringLiteral(", ")) + clave;
+    if (!gOrdinalSel.isEmpty()) gOrdinalSel += QLatin1Char('|');
+
+    // The probe learns the chosen columns and their types; when it fails the choice is not
+    // applied and the frame stays open, the grid as it was.
+    QString lista = gCamposSel.isEmpty() ? QStringLiteral("*") : gCamposSel;
+    if (lista != QLatin1String("*")) e.ArmarListaCampos(lista);
+    std::unique_ptr<tv::db::Recordset> rs;
+    if (m_conn) rs = m_conn->execute(QStringLiteral("SELECT TOP 1 ") + lista + QStringLiteral(" FROM ") + e.TablaConsulta);
+    if (!rs || !rs->isOpen()) {
+        if (m_conn && !m_conn->errors().isEmpty()) {
+            tv::MostrarError(tv::ErrorInfo::fromDb(m_conn->errors().first()), static_cast<int>(tv::vbOKOnly | tv::vbCritical));
+            m_conn->errors().clear();
+        }
+        return;
+    }
+    m_frmSelCol->hide();
+    if (gCamposSel.isEmpty()) gCamposSel = QStringLiteral("*");
+    QString sel, elegidos;
+    const auto columnas = rs->columns();
+    for (int i = 0; i + 1 < columnas.size(); ++i) {
+        const QString n = columnas.at(i).name;
+        const QString item = QLatin1Char('[') + n + QLatin1Char(']');
+        if (columnas.at(i).type == tv::db::adtype::DBTimeStamp) {
+            elegidos += (elegidos.isEmpty() ? QString() : QStringLiteral(",")) + item;
+            sel += (sel.isEmpty() ? QStringLiteral(" CONVERT(NVARCHAR,[") : QStringLiteral(", CONVERT(NVARCHAR,[")) + n +
+                   QStringLiteral("],") + QString::number(e.FormatDate) + QStringLiteral(") AS [") + n + QLatin1Char(']');
+        } else {
+            elegidos += (elegidos.isEmpty() ? QString() : QStringLiteral(", ")) + item;
+            sel += (sel.isEmpty() ? QString() : QStringLiteral(", ")) + item;
+        }
+    }
+    rs.reset();
+    const QString K = e.PrimaryKey.isEmpty() ? QStringLiteral("ID") : e.PrimaryKey;
+    e.CamposSel = sel + (sel.isEmpty() ? QString() : QStringLiteral(", ")) + K;
+    e.CamposElegidos = elegidos + (elegidos.isEmpty() ? QString() : QStringLiteral(", ")) + K;
+    e.OrdinalSel = gOrdinalSel;
+    e.Campos = gCamposOrden;
+    e.CargarCampos();
+    if (m_cmdColumnas->isVisible() || e.Columnas) GrabaCampos();
+    e.OrdenSent = 0;
+    e.CargarGrid();
+}
+
+// ---- keys ------------------------------------------------------------------------------------
+
+void TvDbGridM::vigilar(QObject* o) {
+    o->installEventFilter(this);
+    for (QObject* c : o->children())
+        if (c->isWidgetType()) vigilar(c);
+}
+
+void TvDbGridM::childEvent(QChildEvent* e) {
+    if (m_listo && e->added() && e->child()->isWidgetType()) vigilar(e->child());
+    QWidget::childEvent(e);
+}
+
+bool TvDbGridM::teclaControl(QObject*, QKeyEvent* k) {
+    switch (k->key()) {
+    case Qt::Key_F9:
+        Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
+        return true;
+    case Qt::Key_F3:
+        // Raised also while "Nuevo" is hidden.
+        Toolbar3_ButtonClick(QStringLiteral("NUEVO"));
+        return true;
+    case Qt::Key_Escape:
+        // The program's end, which closes its windows in order.
+        tv::endProgram(0);
+    default:
+        return false;
+    }
+}
+
+bool TvDbGridM::eventFilter(QObject* o, QEvent* ev) {
+    if (!m_listo) return false;
+    if (ev->type() == QEvent::ChildAdded) {
+        auto* c = static_cast<QChildEvent*>(ev)->child();
+        if (c->isWidgetType()) vigilar(c);
+        return false;
+    }
+    if (ev->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(ev);
+        // The control's keys are taken where they arrive, so they never go on to a parent.
+        if (teclaControl(o, k)) return true;
+    }
+    if (o == m_txtBuscar) {
+        if (ev->type() == QEvent::FocusIn) {
+            if (m_txtBuscar->text() == GridEngine::kPlaceholder) m_txtBuscar->clear();
+            m_txtBuscar->setStyleSheet(QStringLiteral("QLineEdit { color: black; background: yellow; }"));
+        } else if (ev->type() == QEvent::FocusOut) {
+            const bool pista = m_txtBuscar->text().isEmpty() || m_txtBuscar->text() == GridEngine::kPlaceholder;
+            m_txtBuscar->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: white; }")
+                                           .arg(pista ? QStringLiteral("rgb(2,0,0)") : QStringLiteral("black")));
+        }
+        return false;
+    }
+    if (o == m_cboRegistros->lineEdit() && ev->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(ev);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            m_engine->CboRegistros_KeyDown(13, m_cboRegistros->currentText());
+            m_grid->setFocus();
+            return true;
+        }
+        if (!k->text().isEmpty() && k->text().at(0).isPrint() && !GridEngine::CboRegistros_KeyPress(k->text().at(0))) return true;
+        return false;
+    }
+    if (o == m_grid) {
+        switch (ev->type()) {
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(ev);
+            int code = codigoTecla(k), shift = estadoShift(k);
+            raise("MSFlexGridKeyDown");
+            emit MSFlexGridKeyDown(code, shift);
+            if (code == 0 && codigoTecla(k) != 0) return true;   // the host took the key
+            m_engine->TeclaGrilla(code);
+            if (!k->text().isEmpty() && k->text().at(0).isPrint()) {
+                int ascii = k->text().at(0).unicode();
+                raise("MSFlexGridKeyPress");
+                emit MSFlexGridKeyPress(ascii);
+            }
+            if ((code >= 48 && code <= 57) || (code >= 65 && code <= 90)) {
+                // Typing in the grid starts a search with that character.
+                m_txtBuscar->setFocus();
+                m_txtBuscar->setText(QString(QChar(code)));
+                m_txtBuscar->setCursorPosition(1);
+                m_txtBuscar->setStyleSheet(QStringLiteral("QLineEdit { color: black; background: yellow; }"));
+                return true;
+            }
+            return false;
+        }
+        case QEvent::KeyRelease: {
+            auto* k = static_cast<QKeyEvent*>(ev);
+            int code = codigoTecla(k), shift = estadoShift(k);
+            raise("MSFlexGridKeyUp");
+            emit MSFlexGridKeyUp(code, shift);
+            return false;
+        }
+        case QEvent::FocusIn: raise("MsFlexGridGotFocus"); emit MsFlexGridGotFocus(); return false;
+        case QEvent::FocusOut: raise("MsFlexGridLostFocus"); emit MsFlexGridLostFocus(); return false;
+        default: return false;
+        }
+    }
+    if (o == m_grid->viewport()) {
+        if (ev->type() == QEvent::MouseButtonPress) {
+            auto* m = static_cast<QMouseEvent*>(ev);
+            int button = m->button() == Qt::LeftButton ? 1 : m->button() == Qt::RightButton ? 2 : 4, shift = estadoShift(m);
+            float x = float(m->position().x() * kTwipsPorPixel), y = float(m->position().y() * kTwipsPorPixel);
+            raise("MSFlexGridMouseDown");
+            emit MSFlexGridMouseDown(button, shift, x, y);
+        } else if (ev->type() == QEvent::MouseButtonRelease) {
+            QMetaObject::invokeMethod(this, [this] { raise("MsFlexGridClick"); emit MsFlexGridClick(); }, Qt::QueuedConnection);
+        } else if (ev->type() == QEvent::MouseButtonDblClick) {
+            raise("MsFlexGridDblClick");
+            emit MsFlexGridDblClick();
+        }
+        return false;
+    }
+    if (o == m_txtEdit) {
+        switch (ev->type()) {
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(ev);
+            int code = codigoTecla(k), shift = estadoShift(k);
+            raise("txtEditKeyDown");
+            emit txtEditKeyDown(code, shift);
+            if (!k->text().isEmpty() && k->text().at(0).isPrint()) {
+                int ascii = k->text().at(0).unicode();
+                raise("txtEditKeyPress");
+                emit txtEditKeyPress(ascii);
+                if (ascii == 0) return true;
+            }
+            return false;
+        }
+        case QEvent::FocusIn: raise("txtEditGotFocus"); emit txtEditGotFocus(); return false;
+        case QEvent::FocusOut: raise("txtEditLostFocus"); emit txtEditLostFocus(); return false;
+        case QEvent::MouseButtonRelease: raise("txtEditClick"); emit txtEditClick(); return false;
+        case QEvent::MouseButtonDblClick: raise("txtEditDblClick"); emit txtEditDblClick(); return false;
+        case QEvent::MouseMove: {
+            auto* m = static_cast<QMouseEvent*>(ev);
+            int button = int(m->buttons() & Qt::LeftButton ? 1 : 0), shift = estadoShift(m);
+            float x = float(m->position().x() * kTwipsPorPixel), y = float(m->position().y() * kTwipsPorPixel);
+            raise("txtEditMouseDown");
+            emit txtEditMouseDown(button, shift, x, y);
+            return false;
+        }
+        default: return false;
+        }
+    }
+    return QWidget::eventFilter(o, ev);
+}
+
+} // namespace tv::grid

@@ -1,0 +1,197 @@
+#pragma once
+// TvDbGridM: the paged grid of the maps window's contact picker. The engine does the paging,
+// search and ordering; this is its face: the filter bar (page size, search box and field, the
+// command bar "Buscar", "F9-Act", "Col", "Excel", "V. Prev." and the action bar whose clicks go
+// to the host), the grid, the paging bar (page buttons and label, page selector, ordering,
+// "Columnas") with the status bar, and the column chooser frame FrmSelCol drawn inside the
+// control. The control sees every key first: F9 refreshes, F3 raises the "NUEVO" action and
+// Escape ends the program (tv::endProgram, the program's orderly end).
+#include "controls/grid/gridengine.h"
+#include <QVariant>
+#include <QWidget>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class QToolButton;
+class UtilLum;
+
+namespace tv { class PropertyBag; }
+namespace tv::db { class Connection; }
+
+namespace tv::grid {
+
+class FrmSelCol;
+
+class TvDbGridM : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QVariant NuevoEnabled READ NuevoEnabled WRITE setNuevoEnabled)
+    Q_PROPERTY(QVariant MapaEnabled READ MapaEnabled WRITE setMapaEnabled)
+    Q_PROPERTY(QVariant MailEnabled READ MailEnabled WRITE setMailEnabled)
+    Q_PROPERTY(QVariant GuiaEnabled READ GuiaEnabled WRITE setGuiaEnabled)
+    Q_PROPERTY(QVariant SobreEnabled READ SobreEnabled WRITE setSobreEnabled)
+    Q_PROPERTY(QVariant ConfigEnabled READ ConfigEnabled WRITE setConfigEnabled)
+public:
+    explicit TvDbGridM(QWidget* parent = nullptr);
+    ~TvDbGridM() override;
+
+    // Pages run on conn (threaded: on a connection of the grid's own, opened like conn); the
+    // saved column set and the chooser's probe run on conn itself.
+    void setConnection(tv::db::Connection* conn, bool threaded = false);
+
+    GridEngine& engine() { return *m_engine; }
+    MSFlexGrid* MsFlexGrid() const { return m_engine->MsFlexGrid; }
+    QLineEdit* TxtEdit() const { return m_txtEdit; }
+    QTableView* view() const { return m_grid; }
+    QLineEdit* txtBuscar() const { return m_txtBuscar; }
+    QComboBox* CboFiltroCampo() const { return m_cboFiltroCampo; }
+    QComboBox* CboRegistros() const { return m_cboRegistros; }
+    QPushButton* cmdColumnas() const { return m_cmdColumnas; }
+    UtilLum* Toolbar1() const { return m_toolbar1; }
+    UtilLum* Toolbar3() const { return m_toolbar3; }
+    FrmSelCol* frmSelCol() const { return m_frmSelCol; }
+    QString lblPaginas() const;
+
+    // ---- life (the host calls one of the first two) ----
+    void InitProperties();
+    void ReadProperties(const tv::PropertyBag& bag);
+    void WriteProperties(tv::PropertyBag& bag) const;
+
+    // ---- loading ----
+    void LoadTvDBGrid();
+    void CargarGrid() { m_engine->CargarGrid(); }
+    void CargarPagina(qint32 Cual) { m_engine->CargarPagina(Cual); }
+    // The fitting of the columns: "ID" hidden, then AjustarGrid.
+    void AjustarColumnas();
+    // Stretches the visible columns by the share of the grid's width they leave free.
+    void AjustarGrid();
+    // The same over a grid of the given width in twips.
+    static void AjustarGrid(tv::grid::MSFlexGrid& g, qint64 anchoTwips);
+    void inicializa();
+    QString EquiCampo(const QString& Campo, bool Equivalencia) const { return m_engine->EquiCampo(Campo, Equivalencia); }
+    static int IndexColGrid(const QString& Titulo, const tv::grid::MSFlexGrid* Grid) { return GridEngine::IndexColGrid(Titulo, Grid); }
+    void ConfigurarFlexGridModern();
+
+    // ---- commands ----
+    void Toolbar1_ButtonClick(const QString& key);
+    void Toolbar3_ButtonClick(const QString& key);
+    void ImgOrdenAsc_Click() { m_engine->ImgOrdenAsc_Click(); }
+    void ImgOrdenDesc_Click() { m_engine->ImgOrdenDesc_Click(); }
+    void BuscarTexto();
+
+    // ---- saved column set (TA_CONFIG_FORM) ----
+    void LeerCampos();
+    void GrabaCampos();
+    // The login the saved set is kept under; empty: the session's database login.
+    QString usuarioConexion;
+
+    // ---- column chooser (public variables of the frame) ----
+    QString gCampos, gCamposSel, gOrdinalSel, gCamposOrden;
+    bool Cancelar = false;
+    void cmdColumnas_Click();
+    void CargarCamposSel();
+    void cmdAplicar_Click();
+
+    // ---- the action bar's visibility ----
+    QVariant NuevoEnabled() { return leerBoton(0); }
+    void setNuevoEnabled(const QVariant& v) { fijarBoton(0, v); }
+    QVariant MapaEnabled() { return leerBoton(1); }
+    void setMapaEnabled(const QVariant& v) { fijarBoton(1, v); }
+    QVariant MailEnabled() { return leerBoton(2); }
+    void setMailEnabled(const QVariant& v) { fijarBoton(2, v); }
+    QVariant GuiaEnabled() { return leerBoton(3); }
+    void setGuiaEnabled(const QVariant& v) { fijarBoton(3, v); }
+    QVariant SobreEnabled() { return leerBoton(4); }
+    void setSobreEnabled(const QVariant& v) { fijarBoton(4, v); }
+    QVariant ConfigEnabled() { return leerBoton(5); }
+    void setConfigEnabled(const QVariant& v) { fijarBoton(5, v); }
+
+    // The print preview command of "V. Prev." over the grid on screen.
+    void VistaPreviaGrid();
+
+signals:
+    void EventoRaised(int numero);
+    void GrillaCargada(int& Pagina);
+    void ColumnasAjustadas();
+    void MsFlexGridClick();
+    void MsFlexGridDblClick();
+    void MsFlexGridGotFocus();
+    void MsFlexGridLostFocus();
+    void MsFlexGridEnterCell();
+    void MsFlexGridSelChange();
+    void MSFlexGridKeyDown(int& KeyCode, int& Shift);
+    void MSFlexGridKeyPress(int& KeyAscii);
+    void MSFlexGridLeaveCell();
+    void MSFlexGridMouseDown(int& Button, int& Shift, float& X, float& Y);
+    void MSFlexGridRowColChange();
+    void MSFlexGridKeyUp(int& KeyCode, int& Shift);
+    void txtEditChange();
+    void txtEditClick();
+    void txtEditDblClick();
+    void txtEditGotFocus();
+    void txtEditLostFocus();
+    void txtEditKeyDown(int& KeyCode, int& Shift);
+    void txtEditKeyPress(int& KeyAscii);
+    void txtEditMouseDown(int& Button, int& Shift, float& X, float& Y);
+    // An action button: its key as designed ("NUEVO", "MAPA", "MAIL", "HOJARUTA", "SOBRE",
+    // "Configurar", "SALIR").
+    void Toolbar3Click(const QString& Key);
+    // A property was set (the host marks its stored values as changed).
+    void PropertyChanged(const QString& nombre);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void childEvent(QChildEvent* e) override;
+
+private:
+    void raise(const char* nombre);
+    void refrescar();
+    void aplicarAnchos();
+    void vigilar(QObject* o);
+    bool teclaControl(QObject* o, QKeyEvent* k);
+    QVariant leerBoton(int i);
+    void fijarBoton(int i, const QVariant& v);
+    void mostrarPista();
+    void anchoAcciones();
+    tv::db::Connection* conexion() const { return m_conn; }
+
+    GridEngine* m_engine;
+    tv::db::Connection* m_conn = nullptr;
+    QFrame* m_filtros;
+    QFrame* m_comandos;
+    QComboBox* m_cboRegistros;
+    QLineEdit* m_txtBuscar;
+    QComboBox* m_cboFiltroCampo;
+    QToolButton* m_alcance;
+    UtilLum* m_toolbar1;
+    UtilLum* m_toolbar3;
+    QTableView* m_grid;
+    QLineEdit* m_txtEdit;
+    QLabel* m_lblPaginas;
+    QComboBox* m_cboPagSelect;
+    QToolButton* m_cmdPrimero;
+    QToolButton* m_cmdAnterior;
+    QToolButton* m_cmdSiguiente;
+    QToolButton* m_cmdUltimo;
+    QToolButton* m_toolbar2;
+    QToolButton* m_ordenAsc;
+    QToolButton* m_ordenDesc;
+    QToolButton* m_ordenN;
+    QPushButton* m_cmdColumnas;
+    QPushButton* m_cmdCancel;
+    QProgressBar* m_pbar;
+    QLabel* m_status;
+    QMenu* m_menuBuscar;
+    QMenu* m_menuOrden;
+    FrmSelCol* m_frmSelCol;
+    bool m_botones[6] = {false, false, false, false, false, false};
+    bool m_actualizando = false;
+    bool m_listo = false;   // built: the key preview and the child watch start
+};
+
+} // namespace tv::grid
