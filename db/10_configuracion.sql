@@ -11,17 +11,3 @@ CREATE TABLE TA_CONFIGURACION (
 GO
 CREATE INDEX IX_TA_CONFIGURACION_CLAVE ON TA_CONFIGURACION (CLAVE)
 GO
--- Saved state of the windows, per window and user (an empty user for shared templates).
-CREATE TABLE TA_CONFIG_FORM (
-    ID          int IDENTITY(1,1) NOT NULL PRIMARY KEY,
-    FORMULARIO  varchar(100) NOT NULL,
-    USUARIO     varchar(50)  NOT NULL DEFAULT '',
-    TIPOOBJETO  varchar(50)  NULL,
-    NOMBRE      varchar(50)  NULL,
-    PROPIEDAD   varchar(50)  NULL,
-    DATAFIELD   varchar(50)  NULL,
-    VALOR       text         NULL
-)
-GO
-CREATE INDEX IX_TA_CONFIG_FORM_FORM ON TA_CONFIG_FORM (FORMULARIO, USUARIO)
-GO
