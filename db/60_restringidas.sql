@@ -1,15 +1,16 @@
 -- Tables that users who are not administrators reach only through the SS_ views below.
 -- The views keep the tables' columns; the suite narrows their rows per installation.
 CREATE TABLE V_TA_DEPOSITO (
-    CODIGO      varchar(30)  NOT NULL PRIMARY KEY,
-    DESCRIPCION varchar(50)  NULL,
-    UNegocio    varchar(4)   NULL,
+    IdDeposito  varchar(30)  NOT NULL PRIMARY KEY,
+    Descripcion varchar(50)  NULL,
+    Unidad      varchar(10)  NULL,
+    UnidadNegocio varchar(4) NULL,
     Baja        bit          NOT NULL DEFAULT 0
 )
 GO
 CREATE TABLE V_TA_FAMILIAS (
-    CODIGO      varchar(10)  NOT NULL PRIMARY KEY,
-    DESCRIPCION varchar(50)  NULL
+    IdFamilia   varchar(10)  NOT NULL PRIMARY KEY,
+    Descripcion varchar(50)  NULL
 )
 GO
 CREATE TABLE V_TA_CAJAS (

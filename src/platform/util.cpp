@@ -150,6 +150,31 @@ QString Util::cutTo(const QString& text, int maximum) const {
     return text.left(qMax(0, maximum));
 }
 
+QString Util::withoutFill(const QString& field) const {
+    int n = field.size();
+    while (n > 0) {
+        const ushort c = field.at(n - 1).unicode();
+        if (c != ' ' && c != 0 && c != 255) break;
+        --n;
+    }
+    return field.left(n);
+}
+
+QString Util::displayText(const QVariant& value, int maximum) const {
+    const QString t = textOf(value);
+    return maximum >= 0 ? t.left(maximum) : t;
+}
+
+QString Util::cleanText(const QString& text) const {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (c.unicode() >= 32 || c == '\t') out += c;
+    return out.trimmed();
+}
+
+void Util::setUpWindow(QObject*, bool) const {}
+
 QString Util::fitTo(const QString& text, int width) const {
     if (text.size() >= width) return text;
     return QString(width - text.size(), ' ') + text;

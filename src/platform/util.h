@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <cstdint>
 
+class QObject;
+
 namespace tv {
 
 namespace db { struct Error; }
@@ -44,6 +46,16 @@ public:
     // rely on the exact width.
     QString fitLeft(const QString& text, int width) const;
     QString zeroFill(const QString& text, int width) const;
+    // A fixed-width record field without its trailing fill (blanks and the characters of code 0
+    // and 255 that other programs pad with).
+    QString withoutFill(const QString& field) const;
+    // The display text of a value, cut to maximum characters when maximum is 0 or more; null
+    // gives "".
+    QString displayText(const QVariant& value, int maximum = -1) const;
+    // A text without control characters and surrounding blanks (callers test it for blank).
+    QString cleanText(const QString& text) const;
+    // Set-up run at the end of a window's load; nothing relies on its effect.
+    void setUpWindow(QObject* window, bool flag) const;
     // Number of blank-separated words.
     int countWords(const QString& text) const;
     PathParts splitPath(const QString& path) const;

@@ -13,6 +13,10 @@
 #include "common/store/settings.h"
 #include "common/text/texto.h"
 #include "data/schema.h"
+#include "lookup/archivos.h"
+#include "lookup/estilo.h"
+#include "lookup/lib_clscons3.h"
+#include "startup/launcher.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
 #include <QCoreApplication>
@@ -155,6 +159,17 @@ void VerificaConexion(bool /*Flag*/, QString& Texto, QString& ConnString, int lC
                                   db::conntext::quote(db.gUsuario) + QStringLiteral("; PWD=") +
                                   db::conntext::quote(db.gUserPassWord);
             db.gCnn().defaultDatabase = db.gDBName;
+            // The consult service and its mask file (created with the default records when
+            // missing; a file that cannot be written leaves start-up going on).
+            Lib_ClsCons3& consulta = gConsulta();
+            consulta.gConnString = db.gConnString;
+            consulta.gUsarMascarasConsultas = true;
+            consulta.gRutaMascaraConsultas = RutaMascaraConsultas();
+            if (!QFileInfo::exists(consulta.gRutaMascaraConsultas)) CrearConsultasDefault();
+            setLanzadorPrograma([](QString& comando, QString& parametro) {
+                qint64 resultado = 0;
+                MenuExes(comando, parametro, resultado);
+            });
             mostrarCartel(QStringLiteral("Cargando Configuracion"), db.gDBName, QStringLiteral("Espere por favor"));
             CfgMasUsadas(carpeta);
         }

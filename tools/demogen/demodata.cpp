@@ -232,6 +232,65 @@ bool insertRows(Connection& conn, const QString& table, const QStringList& colum
     return true;
 }
 
+// The code tables the look-ups consult: a few rows each, so every look-up rule has rows to show.
+bool fillLookupTables(Connection& conn, QString* error) {
+    struct Codes { const char* table; const char* key; const char* desc; QList<QVariantList> rows; };
+    const QList<Codes> tables = {
+        {"V_TA_VENDEDORES", "IDVENDEDOR", "NOMBRE", {{fit("1", 4), "Martín Gómez"}, {fit("2", 4), "Laura Pérez"}}},
+        {"V_TA_TECNICOS", "IDTECNICO", "NOMBRE", {{fit("1", 4), "Jorge Ibáñez"}, {fit("2", 4), "Sofía Ruiz"}}},
+        {"V_TA_Tareas", "IdTarea", "Descripcion", {{fit("1", 4), "Instalación"}, {fit("2", 4), "Mantenimiento"}}},
+        {"V_TA_Unidad", "IdUnidad", "Descripcion", {{"UN", "Unidad"}, {"KG", "Kilogramo"}, {"LT", "Litro"}}},
+        {"V_TA_Rubros", "IDRubro", "DESCRIPCION", {{fit("1", 4), "Ferretería"}, {fit("2", 4), "Pinturería"}}},
+        {"V_TA_Bancos", "IDBanco", "DESCRIPCION", {{fit("11", 4), "Banco de la Nación Argentina"}, {fit("14", 4), "Banco Provincia"}}},
+        {"V_TA_PERCEPCION", "IDPERCEPCION", "DESCRIPCION", {{fit("1", 4), "Percepción IIBB Buenos Aires"}, {fit("2", 4), "Percepción IVA"}}},
+        {"V_TA_MotivoVta", "IDMotivoVta", "DESCRIPCION", {{fit("1", 4), "Venta mostrador"}, {fit("2", 4), "Venta telefónica"}}},
+        {"V_TA_MotivoCpra", "IDMotivoCpra", "DESCRIPCION", {{fit("1", 4), "Reposición"}, {fit("2", 4), "Importación"}}},
+        {"V_TA_categoria", "IDCategoria", "DESCRIPCION", {{fit("1", 4), "Categoría A"}, {fit("2", 4), "Categoría B"}}},
+        {"V_TA_CPRA_VTA", "IDCOND_CPRA_VTA", "DESCRIPCION", {{fit("1", 4), "Contado"}, {fit("2", 4), "Cuenta corriente 30 días"}}},
+        {"VT_TA_Cpte", "Codigo", "Descripcion", {{"FA", "Factura A"}, {"FB", "Factura B"}, {"NC", "Nota de crédito"}}},
+        {"TA_CCOSTO", "CODIGO", "DESCRIPCION", {{"1", "Administración"}, {"11", "Contaduría"}, {"12", "Sistemas"}, {"2", "Comercial"}, {"21", "Ventas"}}},
+        {"MA_POSICIONES", "IDPOSICION", "DESCRIPCION", {{"01", "Aduana"}, {"0101", "Importación temporal"}, {"02", "Exportación"}}},
+        {"V_TA_FAMILIAS", "IdFamilia", "Descripcion", {{"01", "Herramientas"}, {"0101", "Herramientas manuales"},
+                                                        {"010101", "Martillos"}, {"02", "Pinturas"}, {"0201", "Látex"}}},
+        {"V_MA_EMAIL", "Evento", "Descripcion", {{"FACTURA", "Envío de facturas"}, {"RECIBO", "Envío de recibos"}}},
+    };
+    for (const Codes& t : tables)
+        if (!insertRows(conn, QString::fromLatin1(t.table), {QString::fromLatin1(t.key), QString::fromLatin1(t.desc)}, t.rows, error))
+            return false;
+    if (!insertRows(conn, "V_TA_RETENCIONES", {"IDRETENCION", "DESCRIPCION", "Tipo"},
+                    {{fit("1", 4), "Retención de Ganancias", "GAN"}, {fit("2", 4), "Retención de IVA", "IVA"}}, error))
+        return false;
+    if (!insertRows(conn, "V_TA_STATUS", {"CodigoEstado", "Descripcion", "Tipo"},
+                    {{fit("1", 4), "Pendiente", "OT"}, {fit("2", 4), "Terminado", "OT"}}, error))
+        return false;
+    if (!insertRows(conn, "V_TA_DEPOSITO", {"IdDeposito", "Descripcion", "Unidad", "UnidadNegocio"},
+                    {{fit("1", 4), "Depósito central", "UN", fit("1", 4)}, {fit("2", 4), "Sucursal Norte", "UN", fit("1", 4)}}, error))
+        return false;
+    if (!insertRows(conn, "V_MA_ARTICULOS", {"IDARTICULO", "DESCRIPCION", "PRECIO1", "SUSPENDIDO", "PuntoPedido", "IdRubro", "IdFamilia", "DescMarca"},
+                    {{"MAR001", "Martillo carpintero 500 g", 8500.0, 0, 10.0, fit("1", 4), "010101", "Bahco"},
+                     {"DES010", "Destornillador plano 6 mm", 2300.0, 0, 0.0, fit("1", 4), "0101", "Stanley"},
+                     {"LAT020", "Látex interior blanco 20 l", 45200.0, 0, 5.0, fit("2", 4), "0201", "Alba"},
+                     {"LAT004", "Látex exterior 4 l", 15100.0, 1, 0.0, fit("2", 4), "0201", "Sherwin"}}, error))
+        return false;
+    if (!insertRows(conn, "Stk_Stock_UDKG", {"IDArticulo", "IdDeposito", "CantidadUD"},
+                    {{"MAR001", fit("1", 4), 25.0}, {"DES010", fit("1", 4), 4.0}, {"LAT020", fit("1", 4), 2.0},
+                     {"LAT020", fit("2", 4), 8.0}}, error))
+        return false;
+    if (!insertRows(conn, "V_MA_Precios", {"IdArticulo", "idlista", "PRECIO"},
+                    {{"MAR001", 2, 8000.0}, {"LAT020", 2, 43000.0}}, error))
+        return false;
+    if (!insertRows(conn, "MA_CONTACTOS", {"Codigo", "Nombre_y_Apellido", "Domicilio", "Localidad", "Telefono"},
+                    {{"", "Ana Fernández", "Av. Corrientes 1500", "CABA", "011 4321-0000"},
+                     {"", "Pablo Sosa", "San Martín 250", "Rosario", "0341 421-1111"}}, error))
+        return false;
+    if (!insertRows(conn, "MA_DESTINATARIOS", {"Cliente", "Codigo", "Sucursal", "Nombre", "Domicilio"},
+                    {{"0001", QString("A15").leftJustified(16), "000002", "Depósito Barracas", "Iriarte 2300"}}, error))
+        return false;
+    if (!insertRows(conn, "VT_MAPINFO_CALLES", {"STREET"}, {{"Av. Rivadavia"}, {"Av. Corrientes"}}, error)) return false;
+    return insertRows(conn, "MAPINFO_LOCALIDADES", {"LOCALIDAD", "PARTIDO", "Cod_postal"},
+                      {{"Banfield", "Lomas de Zamora", "1828"}, {"Olivos", "Vicente López", "1636"}}, error);
+}
+
 bool fillCodeTables(Connection& conn, const Options& o, Random& rnd, QString* error) {
     QList<QVariantList> rows;
     rows = {{fit("1", 4), "CUIT"}, {fit("2", 4), "CUIL"}, {fit("3", 4), "DNI"}, {fit("4", 4), "Pasaporte"},
@@ -297,6 +356,8 @@ bool fillCodeTables(Connection& conn, const Options& o, Random& rnd, QString* er
     if (!insertRows(conn, "TA_MENU", {"Clave", "Proceso", "Nombre"}, rows, error)) return false;
     rows = {{"ADMIN", "CLI01"}, {"ADMIN", "PRO01"}, {"OPERADOR", "CLI01"}};
     if (!insertRows(conn, "TA_TAREAS", {"USUARIO", "TAREA"}, rows, error)) return false;
+
+    if (!fillLookupTables(conn, error)) return false;
 
     // Title accounts of the chart down to the two that customers and suppliers hang from.
     rows = {{"1", "ACTIVO"}, {"11", "ACTIVO CORRIENTE"}, {"1103", "CREDITOS POR VENTAS"},

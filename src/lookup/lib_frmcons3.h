@@ -1,0 +1,130 @@
+#pragma once
+// The list consult window: every column of one query in a report list with a search box above
+// each column; type-ahead, F5 narrowing, sorting, ticks, quantities, the missing-stock report and
+// the start of the program that maintains the table. The service shows it modally and reads the
+// results back from the public members.
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace tv {
+
+namespace db { class Recordset; }
+
+class Lib_FrmCons3 : public QDialog {
+    Q_OBJECT
+public:
+    explicit Lib_FrmCons3(QWidget* parent = nullptr);
+    ~Lib_FrmCons3() override;
+
+    // ---- the call contract ----
+    QVariant StkNivel1, StkNivel2, StkNivel3, StkNivel4;
+    QString MuestraStock;
+    QString sql;
+    QString CampoDevuelto;
+    std::optional<QStringList> CmpsDevueltos;
+    bool CheckBoxes = false;
+    QString gConnString;
+    QVariant ValorDevuelto = QString();
+    QString FiltroInicial;
+    QString CampoBusqueda;
+    bool OrdenarPorLwv = true;
+    std::optional<QStringList> Valores;
+    std::optional<QStringList> Cantidades;
+    bool UsaCantidades = false;
+    QString ValoresDefault;
+    bool CfgUsaConsultaLIKE = false;
+    bool GrabarCfg = false;
+    bool UsarUDBC = false;
+
+    // ---- controls ----
+    QPushButton* CmdNuevo;
+    QLabel* Label1;
+    QPushButton* CmdTodos;
+    QWidget* picFields;
+    QList<QComboBox*> CmbSearch;
+    QTreeWidget* ListView1;
+    QScrollBar* HScroll1;
+    QFrame* Frame1;
+    QPushButton* CmdAceptar;
+    QPushButton* CmdCancelar;
+    QPushButton* CmdNueva;
+
+    // The load: runs on the first show, and again after F5, a new search and a date sort.
+    void Form_Load();
+    bool cargada() const { return m_cargada; }
+    // Accept, Cancel or the close box ended the window.
+    bool respondida() const { return m_respondida; }
+    // The unload the service runs after reading the results.
+    void Form_Unload();
+
+    void CalcularAncho();
+    void Leer(int Cdesde, int Cuantas);
+    void Encolumnar();
+    void OrdenarPorFecha(const QString& Cual);
+    // 0-based list index + 1 of the first item whose column Clave begins with QueValor; 0 when none.
+    int Busqueda(int Clave, const QString& QueValor);
+    // 1-based position of the column captioned Columna (trimmed, case ignored); 0 when none.
+    int IndiceColumna(const QString& Columna);
+    void ProcedimientoVacio(const QVariant&) {}
+
+    // Handlers, public so tests and the service can drive them as the events would.
+    void CmdAceptar_Click();
+    void CmdCancelar_Click();
+    void CmdNueva_Click();
+    void CmdTodos_Click();
+    void CmdNuevo_Click();
+    void NuevaBusquedaF5(int k);
+    void ListView1_ColumnClick(int column);
+    bool ReportarFaltante();   // F12
+
+    QString tablaConsulta() const { return m_tabla; }
+    QString primeraConsulta() const { return m_primera; }
+    int cajaActiva() const { return m_activa; }
+    // Twips of the width file per pixel of the screen.
+    static constexpr double kTwipsPorPixel = 15.0;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void LeerAnchosColumnas();
+    void GrabarAnchosColumnas();
+    void asegurarCajas(int n);
+    void busquedaCaja(int k);
+    bool teclaLista(QKeyEvent* k);
+    void sumarCantidad(QTreeWidgetItem* it, double delta, const char* formato);
+    QString valorEn(QTreeWidgetItem* it, int columna1) const;
+    QString valorColumna(QTreeWidgetItem* it, const QString& caption);
+    void ordenarLista();
+
+    bool m_cargada = false;
+    bool m_cargando = false;
+    QString m_primera;      // the query of the first load
+    QString m_base;         // the query without its trailing order/group part
+    QString m_cola;         // that part
+    QString m_tabla;        // the word after the first "from"
+    bool m_articulos = false;
+    int m_activa = 0;
+    int m_columnaOrden = 0;
+    Qt::SortOrder m_orden = Qt::AscendingOrder;
+    bool m_ordenPropio = false;
+    db::Recordset* m_rs = nullptr;   // the record set of the load running now
+    bool m_respondida = false;
+    QWidget* m_marco;       // clips picFields, which the scroll bar moves sideways
+};
+
+} // namespace tv
