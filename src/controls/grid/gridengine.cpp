@@ -2,6 +2,7 @@
 #include "common/store/mostrarerror.h"
 #include "common/text/helpers.h"
 #include "common/text/texto.h"
+#include "data/db_dll.h"
 #include "platform/db/dialect_tokens.h"
 #include "platform/msgbox.h"
 #include "platform/variant.h"
@@ -389,7 +390,103 @@ QList<GridEngine::Termino> GridEngine::terminosOrden() const {
     bool claveEsta = false;
     for (const Termino& t : out) claveEsta = claveEsta || sinCorchetes(t.expr).compare(K, Qt::CaseInsensitive) == 0;
     if (!claveEsta) out << Termino{K, out.isEmpty() ? false : out.last().desc};
+    // A key that may repeat or be NULL does not tell every row apart: the backend's row identity
+    // does, or, for a source without one (a view), the source's own columns; rows equal in all
+    // of them look alike wherever they stand.
+    if (!m_claveUnica) {
+        const bool d = out.last().desc;
+        auto esta = [&](const QString& e) {
+            for (const Termino& t : out)
+                if (sinCorchetes(t.expr).compare(sinCorchetes(e), Qt::CaseInsensitive) == 0) return true;
+            return false;
+        };
+        if (!m_identidad.isEmpty()) out << Termino{m_identidad, d};
+        else
+            for (const QString& c : m_columnasFuente)
+                if (!esta(c)) out << Termino{c, d};
+    }
     return out;
+}
+
+QString GridEngine::nombreFuente() const {
+    // The table or view of a FROM clause made of one name, with an optional table hint and alias.
+    const QList<Token> t = tokenize(TablaConsulta);
+    auto ident = [&](int j) { return j < t.size() && (t[j].kind == Tk::Word || t[j].kind == Tk::Quoted); };
+    if (!ident(0)) return {};
+    QString nombre = t[0].text;
+    int i = 1;
+    while (i + 1 < t.size() && t[i].punct(QLatin1Char('.')) && ident(i + 1)) {
+        nombre = t[i + 1].text;
+        i += 2;
+    }
+    if (i < t.size() && t[i].is("WITH") && i + 1 < t.size() && t[i + 1].punct(QLatin1Char('('))) {
+        i += 2;
+        while (i < t.size() && !t[i].punct(QLatin1Char(')'))) ++i;
+        if (i == t.size()) return {};
+        ++i;
+    }
+    if (i < t.size() && t[i].is("AS")) ++i;
+    if (ident(i) && !t[i].is("WHERE") && !t[i].is("ORDER")) ++i;
+    return i == t.size() ? nombre : QString();
+}
+
+void GridEngine::conocerFilas(std::function<void()> siguiente) {
+    m_claveUnica = false;
+    m_identidad.clear();
+    m_columnasFuente.clear();
+    const QString fuente = nombreFuente();
+    if (sinPaginar()) { siguiente(); return; }
+    auto porColumnas = [this, siguiente] {
+        GridQuery q;
+        q.sql = QStringLiteral("SELECT * FROM ") + TablaConsulta + QStringLiteral(" WHERE 1 = 0");
+        m_runner->run(q, [this, siguiente](GridResult r) {
+            if (r.ok())
+                for (const auto& c : r.rs->columns())
+                    if (c.type != tv::db::adtype::LongVarWChar && c.type != tv::db::adtype::LongVarBinary)
+                        m_columnasFuente << QLatin1Char('[') + c.name + QLatin1Char(']');
+            siguiente();
+        });
+    };
+    const tv::db::Backend b = m_runner->backend();
+    if (fuente.isEmpty() || (b != tv::db::Backend::SQLite && b != tv::db::Backend::PostgreSQL)) { porColumnas(); return; }
+    const QString N = tv::DB_Dll::SQLValue(fuente);
+    const QString K = tv::DB_Dll::SQLValue(PrimaryKey.isEmpty() ? QStringLiteral("ID") : PrimaryKey);
+    GridQuery q;
+    q.native = true;
+    if (b == tv::db::Backend::SQLite) {
+        q.sql = QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = %1 COLLATE NOCASE"
+            " AND upper(sql) NOT LIKE '%WITHOUT ROWID%') AS tabla,"
+            " (SELECT COUNT(*) FROM pragma_table_info(%1) t WHERE t.name = %2 COLLATE NOCASE AND t.pk = 1"
+            " AND (upper(t.type) = 'INTEGER' OR t.\"notnull\" = 1)"
+            " AND (SELECT COUNT(*) FROM pragma_table_info(%1) WHERE pk > 0) = 1)"
+            " + (SELECT COUNT(*) FROM pragma_index_list(%1) il WHERE il.\"unique\" = 1 AND il.partial = 0"
+            " AND (SELECT COUNT(*) FROM pragma_index_info(il.name)) = 1"
+            " AND (SELECT ii.name FROM pragma_index_info(il.name) ii) = %2 COLLATE NOCASE"
+            " AND (SELECT t.\"notnull\" FROM pragma_table_info(%1) t WHERE t.name = %2 COLLATE NOCASE) = 1) AS unica")
+                    .arg(N, K);
+    } else {
+        q.sql = QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM pg_class c WHERE c.oid = to_regclass(%1) AND c.relkind IN ('r', 'p', 'm')) AS tabla,"
+            " (SELECT COUNT(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
+            " WHERE i.indrelid = to_regclass(%1) AND i.indisunique AND i.indnatts = 1 AND i.indpred IS NULL"
+            " AND lower(a.attname) = lower(%2) AND a.attnotnull) AS unica")
+                    .arg(N, K);
+    }
+    m_runner->run(q, [this, b, siguiente, porColumnas](GridResult r) {
+        bool tabla = false;
+        if (r.ok() && !r.rs->eof()) {
+            tabla = r.rs->value(0).toLongLong() > 0;
+            m_claveUnica = r.rs->value(1).toLongLong() > 0;
+        }
+        if (m_claveUnica) { siguiente(); return; }
+        if (tabla) {
+            m_identidad = b == tv::db::Backend::SQLite ? QStringLiteral("rowid") : QStringLiteral("ctid");
+            siguiente();
+            return;
+        }
+        porColumnas();
+    });
 }
 
 // The rows after (v1, v2, ...) in the order of the terms (before them when reverso): a NULL
@@ -612,7 +709,7 @@ void GridEngine::CargarCampos() {
         }
         emit controlesCambiados();
         if (encadenado) {
-            cargarPaginas();
+            conocerFilas([this] { cargarPaginas(); });
         } else {
             terminarCarga();
         }
@@ -746,8 +843,10 @@ void GridEngine::cargarGrid() {
     Pedido pedido = Pedido::Salto;
     if (pagina == 1) pedido = Pedido::Primera;
     else if (pagina >= UltimaPagina) pedido = Pedido::Ultima;
-    else if (anclas && pagina == m_paginaAnclas + 1) pedido = Pedido::Siguiente;
-    else if (anclas && pagina == m_paginaAnclas - 1) pedido = Pedido::Anterior;
+    // Rows alike in every column cannot be sought past one by one: without a unique key or a
+    // row identity the neighbour pages are cut by position in the same total order.
+    else if (anclas && (m_claveUnica || !m_identidad.isEmpty()) && pagina == m_paginaAnclas + 1) pedido = Pedido::Siguiente;
+    else if (anclas && (m_claveUnica || !m_identidad.isEmpty()) && pagina == m_paginaAnclas - 1) pedido = Pedido::Anterior;
     const GridQuery q = consultaPagina(pagina, pedido, items);
     m_ultimaPagina = q;
     emit progreso(true, 60);

@@ -205,6 +205,10 @@ private:
     void mostrarVacia(const QStringList& captions);
     void ejecutarPagina(qint32 pagina);
     QStringList itemsSeleccion();
+    // What tells the source's rows apart beyond the key: the key's uniqueness, the backend's
+    // row identity, or (neither) every column of the source. Learned once per load.
+    void conocerFilas(std::function<void()> siguiente);
+    QString nombreFuente() const;
 
     const GridVariant& m_variant;
     GridRunner* m_runner = nullptr;
@@ -216,6 +220,9 @@ private:
     qint32 m_paginaAnclas = 0;
     QVariantList m_primera, m_ultima;
     int m_columnasOcultas = 0;
+    bool m_claveUnica = false;        // the key is declared unique and NOT NULL in the source table
+    QString m_identidad;              // "rowid" / "ctid" when the source is a table of the backend
+    QStringList m_columnasFuente;     // neither: the source's columns break the remaining ties
     QStringList m_nombresSonda;       // columns of the probe, for an empty result's captions
     QList<QVariantList> m_valoresPagina;   // the page's raw values (totals sum them)
     GridQuery m_ultimaPagina, m_ultimaCuenta;
