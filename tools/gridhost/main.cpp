@@ -42,6 +42,11 @@ int main(int argc, char** argv) {
         QObject::connect(&e, &tv::grid::GridEngine::cargaTerminada, &app, [&] {
             QTimer::singleShot(300, &app, [&] {
                 grid.grab().save(p.value(shot));
+                if (qEnvironmentVariableIsSet("GRIDHOST_DEBUG"))
+                    for (QWidget* w : grid.findChildren<QWidget*>())
+                        if (w->isVisible() && w->parentWidget() && w->parentWidget()->parentWidget() == &grid)
+                            std::fprintf(stderr, "%s %s %d,%d %dx%d\n", w->metaObject()->className(), qPrintable(w->objectName()),
+                                         w->x(), w->y(), w->width(), w->height());
                 app.quit();
             });
         });

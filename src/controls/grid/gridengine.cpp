@@ -175,42 +175,42 @@ void GridEngine::InitProperties() {
     FormatDate = 103;
 }
 
-void GridEngine::ReadProperties(const std::function<QVariant(const QString&, const QVariant&)>& leer) {
-    sql = leer(QStringLiteral("SQL"), QString()).toString();
-    PrimaryKey = leer(QStringLiteral("PrimaryKey"), QStringLiteral("ID")).toString();
-    setFind(qint16(leer(QStringLiteral("Find"), 2).toInt()));
-    setOrder(qint16(leer(QStringLiteral("Order"), 1).toInt()));
-    AlignCommandBar = leer(QStringLiteral("AlignCommandBar"), 2).toInt();
-    AlignFilterBar = leer(QStringLiteral("AlignFilterBar"), 1).toInt();
-    PageSize = leer(QStringLiteral("PageSize"), 5).toInt();
-    AnchoColFijo = leer(QStringLiteral("AnchoColFijo"), true).toBool();
-    CamposSel = leer(QStringLiteral("CamposSel"), QString()).toString();
-    Campos = leer(QStringLiteral("Campos"), QString()).toString();
-    OrdinalSel = leer(QStringLiteral("OrdinalSel"), QString()).toString();
-    Columnas = leer(QStringLiteral("Columnas"), false).toBool();
-    OcultarOrdenar = leer(QStringLiteral("OcultarOrdenar"), false).toBool();
-    OrderBy = leer(QStringLiteral("OrderBy"), QString()).toString();
-    OrdenSent = qint16(leer(QStringLiteral("OrdenSent"), 0).toInt());
-    FormatDate = qint16(leer(QStringLiteral("FormatDate"), 103).toInt());
+void GridEngine::ReadProperties(const tv::PropertyBag& b) {
+    sql = b.readText(QStringLiteral("SQL"), QString());
+    PrimaryKey = b.readText(QStringLiteral("PrimaryKey"), QStringLiteral("ID"));
+    setFind(qint16(b.readInteger(QStringLiteral("Find"), 2)));
+    setOrder(qint16(b.readInteger(QStringLiteral("Order"), 1)));
+    AlignCommandBar = b.readLong(QStringLiteral("AlignCommandBar"), 2);
+    AlignFilterBar = b.readLong(QStringLiteral("AlignFilterBar"), 1);
+    PageSize = b.readLong(QStringLiteral("PageSize"), 5);
+    AnchoColFijo = b.readBool(QStringLiteral("AnchoColFijo"), true);
+    CamposSel = b.readText(QStringLiteral("CamposSel"), QString());
+    Campos = b.readText(QStringLiteral("Campos"), QString());
+    OrdinalSel = b.readText(QStringLiteral("OrdinalSel"), QString());
+    Columnas = b.readBool(QStringLiteral("Columnas"), false);
+    OcultarOrdenar = b.readBool(QStringLiteral("OcultarOrdenar"), false);
+    OrderBy = b.readText(QStringLiteral("OrderBy"), QString());
+    OrdenSent = qint16(b.readInteger(QStringLiteral("OrdenSent"), 0));
+    FormatDate = qint16(b.readInteger(QStringLiteral("FormatDate"), 103));
 }
 
-void GridEngine::WriteProperties(const std::function<void(const QString&, const QVariant&, const QVariant&)>& w) const {
-    w(QStringLiteral("SQL"), sql, QString());
-    w(QStringLiteral("PrimaryKey"), PrimaryKey, QString());
-    w(QStringLiteral("Find"), Find, 2);
-    w(QStringLiteral("Order"), Order, 1);
-    w(QStringLiteral("AlignCommandBar"), AlignCommandBar, 2);
-    w(QStringLiteral("AlignFilterBar"), AlignFilterBar, 1);
-    w(QStringLiteral("PageSize"), PageSize, QVariant());
-    w(QStringLiteral("AnchoColFijo"), AnchoColFijo, QVariant());
-    w(QStringLiteral("CamposSel"), CamposSel, QVariant());
-    w(QStringLiteral("Campos"), Campos, QVariant());
-    w(QStringLiteral("OrdinalSel"), OrdinalSel, QVariant());
-    w(QStringLiteral("Columnas"), Columnas, QVariant());
-    w(QStringLiteral("OcultarOrdenar"), OcultarOrdenar, QVariant());
-    w(QStringLiteral("OrderBy"), OrderBy, QVariant());
-    w(QStringLiteral("OrdenSent"), OrdenSent, QVariant());
-    w(QStringLiteral("FormatDate"), FormatDate, QVariant());
+void GridEngine::WriteProperties(tv::PropertyBag& b) const {
+    b.WriteProperty(QStringLiteral("SQL"), sql);
+    b.WriteProperty(QStringLiteral("PrimaryKey"), PrimaryKey);
+    b.WriteProperty(QStringLiteral("Find"), Find, qint16(2));
+    b.WriteProperty(QStringLiteral("Order"), Order, qint16(1));
+    b.WriteProperty(QStringLiteral("AlignCommandBar"), AlignCommandBar, qint32(2));
+    b.WriteProperty(QStringLiteral("AlignFilterBar"), AlignFilterBar, qint32(1));
+    b.WriteProperty(QStringLiteral("PageSize"), PageSize);
+    b.WriteProperty(QStringLiteral("AnchoColFijo"), AnchoColFijo);
+    b.WriteProperty(QStringLiteral("CamposSel"), CamposSel);
+    b.WriteProperty(QStringLiteral("Campos"), Campos);
+    b.WriteProperty(QStringLiteral("OrdinalSel"), OrdinalSel);
+    b.WriteProperty(QStringLiteral("Columnas"), Columnas);
+    b.WriteProperty(QStringLiteral("OcultarOrdenar"), OcultarOrdenar);
+    b.WriteProperty(QStringLiteral("OrderBy"), OrderBy);
+    b.WriteProperty(QStringLiteral("OrdenSent"), OrdenSent);
+    b.WriteProperty(QStringLiteral("FormatDate"), FormatDate);
 }
 
 // ---- one load at a time ----------------------------------------------------------------------

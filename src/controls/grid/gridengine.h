@@ -14,6 +14,7 @@
 // page a seek from the rows already shown (keyset) instead of skipping the rows before them.
 // ArmarPaginacion still gives the text the old page query had.
 #include "controls/grid/gridrunner.h"
+#include "controls/propertybag.h"
 #include "controls/grid/gridvariant.h"
 #include "controls/grid/msflexgrid.h"
 #include <QAbstractListModel>
@@ -78,9 +79,11 @@ public:
     QStringList menuBuscar{QStringLiteral("  Buscar en Página Actual"), QStringLiteral("  Buscar en todas las Páginas")};
     QStringList menuOrden{QStringLiteral("  Ordemaniento Individual"), QStringLiteral("  Ordenamiento Múltiple")};
 
-    // The saved design: read and written through the host's property bag (name, value, default).
-    void ReadProperties(const std::function<QVariant(const QString&, const QVariant&)>& leer);
-    void WriteProperties(const std::function<void(const QString&, const QVariant&, const QVariant&)>& escribir) const;
+    // The saved design, kept by the host in a property bag: a missing name reads as its load
+    // default; "Find", "Order", "AlignCommandBar" and "AlignFilterBar" are left out when at their
+    // defaults, every other property is always written.
+    void ReadProperties(const tv::PropertyBag& PropBag);
+    void WriteProperties(tv::PropertyBag& PropBag) const;
     void InitProperties();
 
     // ---- public variables ----

@@ -1,5 +1,7 @@
 #include "controls/grid/tvdbgrid.h"
+#include "controls/toolbar/utillum.h"
 #include "platform/msgbox.h"
+#include "ui/theme/aplicarestilo.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -17,6 +19,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <array>
 
 namespace tv::grid {
 
@@ -212,8 +215,9 @@ TvDbGrid::TvDbGrid(QWidget* parent) : QWidget(parent), m_engine(new GridEngine(G
     });
     connect(m_txtBuscar, &QLineEdit::returnPressed, this, [this] { buscar(); m_txtBuscar->setFocus(); });
     connect(m_menuOrden, &QMenu::triggered, this, [this](QAction* a) {
-        if (a->text().contains(QStringLiteral("»"))) return;
-        m_engine->setOrder(m_menuOrden->actions().indexOf(a) == 0 ? 1 : 2);
+        const int item = int(m_menuOrden->actions().indexOf(a)) + 1;
+        if (item < 1 || item > 2 || m_engine->menuOrden[item - 1].contains(QStringLiteral("»"))) return;
+        m_engine->setOrder(qint16(item));
         refrescar();
     });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now, const QModelIndex& before) {
@@ -255,31 +259,62 @@ TvDbGrid::~TvDbGrid() = default;
 void TvDbGrid::raise(const char* nombre) { emit EventoRaised(m_engine->variant().numeroEvento(nombre)); }
 
 void TvDbGrid::crearHerramientas(QWidget* barra) {
-    // The filter bar's commands. Kept behind this one function: the drawn toolbar control takes
-    // their place when it is available.
+    // Toolbar1: the suite's toolbar control with the filter bar's four commands as captions in
+    // one row. The search button's modes are its drop-down: the arrow in front of the bar and a
+    // right click on the bar open them.
     auto* lay = static_cast<QHBoxLayout*>(barra->layout());
-    auto* buscar = boton(QStringLiteral("Buscar"), QStringLiteral("Buscar"), barra);
-    buscar->setObjectName(QStringLiteral("BUSCAR"));
-    m_menuBuscar = new QMenu(buscar);
+    m_menuBuscar = new QMenu(this);
     for (int i = 0; i < 2; ++i) m_menuBuscar->addAction(m_engine->menuBuscar[i]);
-    buscar->setMenu(m_menuBuscar);
-    buscar->setPopupMode(QToolButton::MenuButtonPopup);
-    connect(buscar, &QToolButton::clicked, this, [this] { Toolbar1_ButtonClick(QStringLiteral("BUSCAR")); });
     connect(m_menuBuscar, &QMenu::triggered, this, [this](QAction* a) {
-        if (a->text().contains(QStringLiteral("»"))) return;
-        m_engine->setFind(m_menuBuscar->actions().indexOf(a) == 0 ? 1 : 2);
-        refrescar();
+        Toolbar1_ButtonMenuClick(int(m_menuBuscar->actions().indexOf(a)) + 1);
     });
-    lay->addWidget(buscar);
-    const QList<QPair<QString, QString>> items = {{QStringLiteral("ACTUALIZAR"), QStringLiteral("Actualizar")},
-                                                  {QStringLiteral("AJUSTACOL"), QStringLiteral("Ajustar Columnas")},
-                                                  {QStringLiteral("Excel"), QStringLiteral("Exportar a Excel")}};
-    for (const auto& [key, tip] : items) {
-        auto* b = boton(tip, tip, barra);
-        b->setObjectName(key);
-        connect(b, &QToolButton::clicked, this, [this, key = key] { Toolbar1_ButtonClick(key); });
-        lay->addWidget(b);
+    m_buscarMenu = new QToolButton(barra);
+    m_buscarMenu->setObjectName(QStringLiteral("BUSCAR_MENU"));
+    m_buscarMenu->setArrowType(Qt::DownArrow);
+    m_buscarMenu->setToolTip(QStringLiteral("Buscar"));
+    m_buscarMenu->setAutoRaise(true);
+    m_buscarMenu->setMenu(m_menuBuscar);
+    m_buscarMenu->setPopupMode(QToolButton::InstantPopup);
+    m_buscarMenu->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    m_buscarMenu->setFixedWidth(18);
+
+    m_toolbar1 = new UtilLum(barra);
+    m_toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    tv::PropertyBag diseno;
+    diseno.WriteProperty(QStringLiteral("SoloTitulo"), true);
+    diseno.WriteProperty(QStringLiteral("Horizontal"), true);
+    diseno.WriteProperty(QStringLiteral("AutoOrientacion"), false);
+    diseno.WriteProperty(QStringLiteral("ItemHeight"), 600.0);
+    m_toolbar1->ReadProperties(diseno);
+    m_toolbar1->ClearItems();
+    const QList<std::array<QString, 3>> items = {
+        {QStringLiteral("BUSCAR"), QStringLiteral("Buscar"), QStringLiteral("Buscar")},
+        {QStringLiteral("ACTUALIZAR"), QStringLiteral("Actualizar"), QStringLiteral("Actualizar")},
+        {QStringLiteral("AJUSTACOL"), QStringLiteral("Ajustar Columnas"), QStringLiteral("Ajustar Columnas")},
+        {QStringLiteral("Excel"), QStringLiteral("Excel"), QStringLiteral("Exportar a Excel")}};
+    // The bar draws each caption in a box of its text plus 420 twips (at least 780), 90 twips
+    // apart: its width is set from the same measures so nothing is cut.
+    const QFontMetrics fm(QFont(QStringLiteral("Segoe UI"), 11));   // titles are drawn two points up
+    int ancho = 90;
+    for (const auto& it : items) {
+        m_toolbar1->AddItem(it[0], it[1], it[2]);
+        ancho += qMax(fm.horizontalAdvance(it[1]) * kTwipsPorPixel + 420, 780) + 90;
     }
+    // The bar wraps an item that would pass its width less 90 twips.
+    m_toolbar1->setFixedSize((ancho + 180) / kTwipsPorPixel + 6, 26);
+    m_toolbar1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_toolbar1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { m_menuBuscar->popup(m_toolbar1->mapToGlobal(p)); });
+    connect(m_toolbar1, &UtilLum::click, this, [this](const QString& tag) { Toolbar1_ButtonClick(tag); });
+    lay->addWidget(m_buscarMenu);
+    lay->addWidget(m_toolbar1);
+}
+
+void TvDbGrid::Toolbar1_ButtonMenuClick(int item) {
+    // An item already marked does nothing; the other one loses its mark.
+    if (item < 1 || item > 2 || m_engine->menuBuscar[item - 1].contains(QStringLiteral("»"))) return;
+    m_engine->setFind(qint16(item));
+    refrescar();
 }
 
 void TvDbGrid::Toolbar1_ButtonClick(const QString& key) {
@@ -293,6 +328,24 @@ void TvDbGrid::Toolbar1_ButtonClick(const QString& key) {
         tv::MsgBox(QStringLiteral("La exportación a planilla todavía no está disponible en esta versión."), tv::vbInformation,
                    QStringLiteral("Aviso al Usuario"));
     }
+}
+
+void TvDbGrid::ReadProperties(const tv::PropertyBag& PropBag) {
+    m_engine->ReadProperties(PropBag);
+    refrescar();
+}
+
+void TvDbGrid::InitProperties() {
+    m_engine->InitProperties();
+    refrescar();
+}
+
+void TvDbGrid::inicializa() {
+    m_engine->inicializa();
+    setEnabled(false);
+    m_txtEdit->clear();
+    m_txtEdit->hide();
+    tv::AplicarEstilo(*this);
 }
 
 void TvDbGrid::buscar() {

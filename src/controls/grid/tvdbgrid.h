@@ -16,6 +16,7 @@ class QTableView;
 class QToolButton;
 class QFrame;
 class QMenu;
+class UtilLum;
 
 namespace tv::grid {
 
@@ -33,6 +34,15 @@ public:
     void ConfigurarFlexGridModern();
     // The toolbar command of a key ("BUSCAR", "ACTUALIZAR", "AJUSTACOL", "Excel").
     void Toolbar1_ButtonClick(const QString& key);
+    // An item of the search button's menu (1 the page in view, 2 all pages).
+    void Toolbar1_ButtonMenuClick(int item);
+    UtilLum* Toolbar1() const { return m_toolbar1; }
+    // The saved design (the engine's property set) and a newly placed control's values.
+    void ReadProperties(const tv::PropertyBag& PropBag);
+    void WriteProperties(tv::PropertyBag& PropBag) const { m_engine->WriteProperties(PropBag); }
+    void InitProperties();
+    // Back to an empty, disabled grid, with the form look.
+    void inicializa();
 
 signals:
     void EventoRaised(int numero);
@@ -92,6 +102,8 @@ private:
     QLabel* m_lblTotalReg;
     QLabel* m_status;
     QMenu* m_menuBuscar = nullptr;
+    UtilLum* m_toolbar1 = nullptr;
+    QToolButton* m_buscarMenu = nullptr;
     QMenu* m_menuOrden = nullptr;
     bool m_actualizando = false;
 };
