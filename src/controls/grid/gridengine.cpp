@@ -3,6 +3,11 @@
 #include "common/text/helpers.h"
 #include "common/text/texto.h"
 #include "data/db_dll.h"
+#include "data/programa.h"
+#include "data/session.h"
+#include "platform/db/recordset.h"
+#include "platform/util.h"
+#include <QCoreApplication>
 #include "platform/db/dialect_tokens.h"
 #include "platform/msgbox.h"
 #include "platform/variant.h"
@@ -211,6 +216,20 @@ void GridEngine::WriteProperties(tv::PropertyBag& b) const {
     b.WriteProperty(QStringLiteral("OrderBy"), OrderBy);
     b.WriteProperty(QStringLiteral("OrdenSent"), OrdenSent);
     b.WriteProperty(QStringLiteral("FormatDate"), FormatDate);
+}
+
+QString GridEngine::SqlExportarTexto() const {
+    // Only the marks that are tokens of their own: a "?" inside a literal is text.
+    QString out;
+    int desde = 0, k = 0;
+    for (const Token& t : tokenize(SqlExportar)) {
+        if (!t.punct(QLatin1Char('?'))) continue;
+        out += SqlExportar.mid(desde, t.pos - desde);
+        out += k < SqlExportarValores.size() ? tv::DB_Dll::SQLValue(SqlExportarValores.at(k)) : QStringLiteral("NULL");
+        ++k;
+        desde = t.pos + t.len;
+    }
+    return out + SqlExportar.mid(desde);
 }
 
 // ---- one load at a time ----------------------------------------------------------------------
@@ -709,7 +728,10 @@ void GridEngine::CargarCampos() {
         }
         emit controlesCambiados();
         if (encadenado) {
-            conocerFilas([this] { cargarPaginas(); });
+            conocerFilas([this] {
+                if (Columnas) LeerCampos();
+                cargarPaginas();
+            });
         } else {
             terminarCarga();
         }
@@ -1340,6 +1362,123 @@ void GridEngine::TeclaGrilla(int KeyCode) {
         for (int c = g.Col(); c >= 0 && c < g.Cols(); c += paso)
             if (g.ColWidth(c) < 0 || g.ColWidth(c) > 20) { g.setCol(c); break; }
     }
+}
+
+} // namespace tv::grid
+
+namespace tv::grid {
+
+// ---- the user's columns ----------------------------------------------------------------------
+
+QString GridEngine::FormularioCampos() const {
+    // The program and its command line, as the suite keys it, but never the password's value:
+    // a password does not reach the table.
+    const QString linea = SinPassword(QCoreApplication::arguments().mid(1).join(QLatin1Char(' ')));
+    return tv::Util().fitLeft(tv::nombreEjecutable() + linea, 100);
+}
+
+QString GridEngine::SinPassword(QString linea) {
+    static const QRegularExpression clave(QStringLiteral("(@password)[^;]*"), QRegularExpression::CaseInsensitiveOption);
+    return linea.replace(clave, QStringLiteral("\\1="));
+}
+
+QString GridEngine::UsuarioCampos() const { return tv::Util().fitLeft(tv::session().gDB->gUsuario, 50); }
+
+QString GridEngine::NombreCampos() const {
+    // Read and written under the same name, so that a choice saved is the one read back.
+    return tv::Util().fitLeft(pOnlyObjectName.isEmpty() ? QStringLiteral("@TVDBGRID") : pOnlyObjectName, 50);
+}
+
+void GridEngine::LeerCampos() {
+    tv::DB_Dll& db = *tv::session().gDB;
+    if (!db.gOpenFlag) return;
+    tv::db::Connection& c = db.gCnn();
+    c.errors().clear();
+    auto rs = c.execute(QStringLiteral("SELECT VALOR FROM TA_CONFIG_FORM WHERE FORMULARIO = ") + tv::DB_Dll::SQLValue(FormularioCampos()) +
+                        QStringLiteral(" AND USUARIO = ") + tv::DB_Dll::SQLValue(UsuarioCampos()) +
+                        QStringLiteral(" AND NOMBRE = ") + tv::DB_Dll::SQLValue(NombreCampos()) + QStringLiteral(" ORDER BY ID DESC"));
+    if (!rs || !rs->isOpen() || rs->eof()) { c.errors().clear(); return; }
+    CamposSel = tv::Util().textOf(rs->value(0)).replace(QLatin1Char('|'), QLatin1Char(','));
+}
+
+bool GridEngine::GrabaCampos() {
+    // VALOR: the list with "|" between its items and the blanks out, except inside bracketed
+    // names ("[Razon Social]" keeps its blank).
+    QString valor;
+    int corchete = 0;
+    for (const QChar ch : CamposSel) {
+        if (ch == QLatin1Char('[')) ++corchete;
+        if (ch == QLatin1Char(']')) corchete = qMax(0, corchete - 1);
+        if (ch == QLatin1Char(' ') && corchete == 0) continue;
+        valor += ch == QLatin1Char(',') ? QLatin1Char('|') : ch;
+    }
+    const tv::Util u;
+    const QString F = tv::DB_Dll::SQLValue(FormularioCampos()), U = tv::DB_Dll::SQLValue(UsuarioCampos()),
+                  N = tv::DB_Dll::SQLValue(NombreCampos());
+    const QString tipo = tv::DB_Dll::SQLValue(u.fitLeft(QStringLiteral("@TvDbGrid"), 50));
+    tv::DB_Dll& db = *tv::session().gDB;
+    QString fallo;
+    if (!db.gOpenFlag) {
+        fallo = QStringLiteral("sin conexión");
+    } else {
+        // The old choice goes only when the new one is in: one transaction.
+        tv::db::Connection& c = db.gCnn();
+        c.errors().clear();
+        const bool ok = c.beginTrans() &&
+                        c.exec(QStringLiteral("DELETE TA_CONFIG_FORM WHERE FORMULARIO = ") + F + QStringLiteral(" AND USUARIO = ") + U +
+                               QStringLiteral(" AND NOMBRE = ") + N) &&
+                        c.exec(QStringLiteral("INSERT INTO TA_CONFIG_FORM (FORMULARIO,USUARIO,TIPOOBJETO,NOMBRE,PROPIEDAD,DATAFIELD,VALOR) VALUES (") +
+                               F + QLatin1Char(',') + U + QLatin1Char(',') + tipo + QLatin1Char(',') + N + QLatin1Char(',') +
+                               tv::DB_Dll::SQLValue(u.fitLeft(QStringLiteral("CamposSel"), 50)) + QLatin1Char(',') + tipo +
+                               QLatin1Char(',') + tv::DB_Dll::SQLValue(valor) + QLatin1Char(')')) &&
+                        c.commitTrans();
+        if (!ok) {
+            fallo = c.errors().isEmpty() ? QStringLiteral("error de la base") : c.errors().first().description;
+            if (c.transactionLevel() > 0) c.rollbackTrans();
+            c.errors().clear();
+        }
+    }
+    if (fallo.isEmpty()) return true;
+    tv::errorlog::escribirLinea(QStringLiteral("GrabaCampos"),
+                                QStringLiteral("La selección de columnas no se guardó: ") + fallo);
+    return false;
+}
+
+void GridEngine::AplicarColumnas(const QString& elegidosIn, const QString& ordinal) {
+    QString elegidos = elegidosIn.trimmed().isEmpty() ? QStringLiteral("*") : elegidosIn;
+    const QString K = PrimaryKey.isEmpty() ? QStringLiteral("ID") : PrimaryKey;
+    GridQuery q;
+    // The probe learns the chosen columns' names and types without reading a row.
+    q.sql = QStringLiteral("SELECT ") + ArmarListaCampos(elegidos) + QStringLiteral(" FROM ") + TablaConsulta + QStringLiteral(" WHERE 1 = 0");
+    m_runner->run(q, [this, K, ordinal](GridResult r) {
+        CamposSel.clear();
+        gCamposSelNombres.clear();
+        if (r.ok()) {
+            for (const auto& c : r.rs->columns()) {
+                const QString n = c.name;
+                // The key goes last, whatever place it had in the choice.
+                if (n.compare(K, Qt::CaseInsensitive) == 0) continue;
+                if (c.type == tv::db::adtype::DBTimeStamp) {
+                    gCamposSelNombres += (gCamposSelNombres.isEmpty() ? QString() : QStringLiteral(",")) + QLatin1Char('[') + n + QLatin1Char(']');
+                    CamposSel += (CamposSel.isEmpty() ? QStringLiteral(" CONVERT(NVARCHAR,[") : QStringLiteral(", CONVERT(NVARCHAR,[")) + n +
+                                 QStringLiteral("],") + QString::number(FormatDate) + QStringLiteral(") AS [") + n + QLatin1Char(']');
+                } else {
+                    const QString b = QLatin1Char('[') + n + QLatin1Char(']');
+                    gCamposSelNombres += (gCamposSelNombres.isEmpty() ? QString() : QStringLiteral(", ")) + b;
+                    CamposSel += (CamposSel.isEmpty() ? QString() : QStringLiteral(", ")) + b;
+                }
+            }
+            if (!CamposSel.isEmpty()) {
+                CamposSel += QStringLiteral(", ") + K;
+                gCamposSelNombres += QStringLiteral(", ") + K;
+            }
+        }
+        OrdinalSel = ordinal;
+        CargarCampos();
+        if (Columnas) GrabaCampos();
+        OrdenSent = 0;
+        CargarGrid();
+    });
 }
 
 } // namespace tv::grid

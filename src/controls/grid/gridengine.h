@@ -109,6 +109,9 @@ public:
     bool EvitarRecarga = false;
     QString SqlExportar;
     QVariantList SqlExportarValores;
+    // SqlExportar with the values of its marks written as literals by the quoting helper (the
+    // exports take a statement text).
+    QString SqlExportarTexto() const;
     QString CamposConsulta, CamposElegidos;
     QStringList CboFiltroCampo;      // "Todos" and the searchable columns
     int CboFiltroCampoIndex = 0;
@@ -143,6 +146,25 @@ public:
     void AjustarColumnas();
     void inicializa();
     void ConfigurarFlexGridModern();
+
+    // ---- the user's columns ----
+    // The chosen columns as bracketed names (the chooser's ticked list next time).
+    QString& gCamposSelNombres = CamposElegidos;
+    // The saved choice of this program, command line and login, when there is one.
+    void LeerCampos();
+    // Saves CamposSel; false (and a line in the error log) when it could not be saved.
+    bool GrabaCampos();
+    // The rows of TA_CONFIG_FORM that hold the choice: program and command line (the password's
+    // value left out), login, and the grid's name.
+    QString FormularioCampos() const;
+    // A session text with the password item's value taken out ("@Password=secreto;" gives
+    // "@Password=;").
+    static QString SinPassword(QString linea);
+    QString UsuarioCampos() const;
+    QString NombreCampos() const;
+    // What the chooser answered (its gCamposSel and gOrdinalSel): the select list is rebuilt from
+    // a probe of the chosen columns, saved when the button is shown, and the page reloaded.
+    void AplicarColumnas(const QString& elegidos, const QString& ordinal);
 
     void cmdPrimero_Click();
     void cmdAnterior_Click();

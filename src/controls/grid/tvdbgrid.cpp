@@ -1,8 +1,11 @@
 #include "controls/grid/tvdbgrid.h"
+#include "common/export/modexportarexcel.h"
+#include "controls/grid/frmcampos.h"
 #include "controls/toolbar/utillum.h"
 #include "platform/msgbox.h"
 #include "ui/theme/aplicarestilo.h"
 #include <QApplication>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
@@ -103,8 +106,15 @@ TvDbGrid::TvDbGrid(QWidget* parent) : QWidget(parent), m_engine(new GridEngine(G
     fl->addWidget(m_txtBuscar, 1);
     fl->addWidget(m_cboFiltroCampo);
     crearHerramientas(m_filtros);
+    // The export's progress line shares the progress bar's place; wide enough for its text.
+    m_picMsg = new tv::CuadroAvance(m_filtros);
+    m_picMsg->setFont(QFont(QStringLiteral("Calibri"), 9));
+    m_picMsg->setMinimumWidth(QFontMetrics(m_picMsg->font()).horizontalAdvance(QStringLiteral(" Leidos: 1000000 DE 1000000 Avance: 100% ")) + 12);
+    m_picMsg->setFixedHeight(18);
+    m_picMsg->hide();
     fl->addWidget(m_cmdCancel);
     fl->addWidget(m_pbar, 1);
+    fl->addWidget(m_picMsg, 1);
 
     // The grid and its cell editor.
     m_grid = new QTableView(this);
@@ -246,7 +256,10 @@ TvDbGrid::TvDbGrid(QWidget* parent) : QWidget(parent), m_engine(new GridEngine(G
         m_grid->setCurrentIndex(g.index(r - g.FixedRows(), c - g.FixedCols()));
         m_actualizando = false;
     });
+    connect(m_cmdColumnas, &QPushButton::clicked, this, &TvDbGrid::cmdColumnas_Click);
     connect(m_txtEdit, &QLineEdit::textChanged, this, [this] { raise("txtEditChange"); emit txtEditChange(); });
+
+    m_exportacion = std::make_unique<tv::ExportacionGrilla>(*this, tv::ExportacionGrilla::deTvDbGrid());
 
     ConfigurarFlexGridModern();
     setEnabled(false);
@@ -325,10 +338,47 @@ void TvDbGrid::Toolbar1_ButtonClick(const QString& key) {
         aplicarAnchos();
         emit m_engine->ColumnasAjustadas();
     } else if (key.compare(QLatin1String("Excel"), Qt::CaseInsensitive) == 0) {
-        tv::MsgBox(QStringLiteral("La exportación a planilla todavía no está disponible en esta versión."), tv::vbInformation,
-                   QStringLiteral("Aviso al Usuario"));
+        // The whole query the last count ran (every page, the search in force), with a preview.
+        if (m_engine->SqlExportar.isEmpty()) return;
+        QString sql = m_engine->SqlExportarTexto();
+        const QString programa = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+        bool propia = false;
+        for (const QString& p : ProgramasExportacionPropia()) propia = propia || p.compare(programa, Qt::CaseInsensitive) == 0;
+        if (propia) ExportarExcelPorRsOSCX(sql, true, QString(), QString(), QString(), m_picMsg, 0, QString());
+        else tv::ModExportarExcel::ExportarRecordsetExcel(sql, true, QString(), QString(), QString(), nullptr, 0, QString());
     }
 }
+
+const QStringList& TvDbGrid::ProgramasExportacionPropia() {
+    // The suite's schedule program is not part of this build: only the name known here.
+    static const QStringList programas{QStringLiteral("TORBANEX")};
+    return programas;
+}
+
+tv::exportar::Resultado TvDbGrid::ExportarExcelPorRsOSCX(QString& sql, bool Preview, const QString& ElTitulo, const QString& ElTitulo1,
+                                                         const QString& ElNombre, tv::CuadroAvance* PicMsg, int cantHojas,
+                                                         const QString& CamposTotaliza) {
+    return m_exportacion->ExportarExcelPorRsOSCX(sql, Preview, ElTitulo, ElTitulo1, ElNombre, PicMsg, cantHojas, CamposTotaliza);
+}
+
+void TvDbGrid::ProgressBar(tv::CuadroAvance* picture, double Percent, long Color, const QString& mensaje) {
+    m_exportacion->ProgressBar(picture, Percent, Color, mensaje);
+}
+
+QWidget* TvDbGrid::CmdCancel() { return m_cmdCancel; }
+QWidget* TvDbGrid::Pbar() { return m_pbar; }
+
+int TvDbGrid::Columnas() const { return qMax(0, m_engine->MsFlexGrid->Cols() - 1); }
+QString TvDbGrid::Titulo(int col) const { return m_engine->MsFlexGrid->TextMatrix(0, col + 1); }
+int TvDbGrid::Ancho(int col) const { return m_engine->MsFlexGrid->ColWidth(col + 1); }
+int TvDbGrid::Filas() const {
+    // Data rows only: the totals rows the page adds under them are not data.
+    const MSFlexGrid& g = *m_engine->MsFlexGrid;
+    int n = g.Rows() - 1;
+    while (n > 0 && g.TextMatrix(n, 0).trimmed().isEmpty()) --n;
+    return qMax(0, n);
+}
+QString TvDbGrid::Texto(int fila, int col) const { return m_engine->MsFlexGrid->TextMatrix(fila + 1, col + 1); }
 
 void TvDbGrid::ReadProperties(const tv::PropertyBag& PropBag) {
     m_engine->ReadProperties(PropBag);
@@ -346,6 +396,22 @@ void TvDbGrid::inicializa() {
     m_txtEdit->clear();
     m_txtEdit->hide();
     tv::AplicarEstilo(*this);
+}
+
+void TvDbGrid::cmdColumnas_Click() {
+    GridEngine& e = *m_engine;
+    FrmCampos frm(window());
+    QString campos = e.CamposConsulta;
+    campos.replace(QStringLiteral(", "), QStringLiteral("|")).replace(QLatin1Char(','), QLatin1Char('|'));
+    frm.gCampos = campos + QLatin1Char('|');
+    frm.gOrdinalSel = e.OrdinalSel;
+    frm.gCamposSel = e.gCamposSelNombres;
+    frm.gClave = e.PrimaryKey.isEmpty() ? QStringLiteral("ID") : e.PrimaryKey;
+    frm.Form_Load();
+    emit columnasAbiertas(&frm);
+    if (frm.result() == QDialog::Rejected && !frm.Cancelar) frm.exec();
+    if (frm.Cancelar) return;
+    e.AplicarColumnas(frm.gCamposSel, frm.gOrdinalSel);
 }
 
 void TvDbGrid::buscar() {
