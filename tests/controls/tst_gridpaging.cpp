@@ -60,8 +60,17 @@ private slots:
             {5, tv::nullValue(), "g"},
             {6, QDateTime(QDate(2024, 1, 2), QTime(0, 0)), "h"},
             {tv::nullValue(), QDateTime(QDate(2024, 1, 5), QTime(0, 0)), "i"},
+            // Keys that repeat with equal order values: only the rest of the row tells them apart.
+            {tv::nullValue(), tv::nullValue(), "j"},
+            {tv::nullValue(), QDateTime(QDate(2024, 1, 2), QTime(0, 0)), "k"},
+            {7, QDateTime(QDate(2024, 1, 3), QTime(0, 0)), "l"},
+            {7, QDateTime(QDate(2024, 1, 3), QTime(0, 0)), "m"},
+            {7, QDateTime(QDate(2024, 1, 3), QTime(0, 0)), "n"},
+            {tv::nullValue(), tv::nullValue(), "d"},   // the same row twice
         };
         for (const auto& r : nulos) QVERIFY(m_db.bound("INSERT INTO T_NULOS VALUES (?, ?, ?)", r));
+        // A view has no row identity of its own on either backend.
+        QVERIFY(m_db.exec("CREATE VIEW V_NULOS AS SELECT ID, FECHA, DETALLE FROM T_NULOS"));
     }
     void cleanupTestCase() { tv::msgbox::stopScripting(); }
 
@@ -110,42 +119,90 @@ private slots:
             QCOMPARE(gridtest::gridColumn(e, "ID"), expected.mid((p - 1) * pageSize, pageSize));
         }
         QCOMPARE(e.lblPaginas, QString(" Página %1 de %2").arg(e.UltimaPagina).arg(e.UltimaPagina));
+        // The movements' key is their primary key: nothing else is needed to tell rows apart.
+        QVERIFY(!e.ultimaConsulta().sql.contains("rowid", Qt::CaseInsensitive));
+        QVERIFY(!e.ultimaConsulta().sql.contains("ctid", Qt::CaseInsensitive));
     }
 
-    // A key that is NULL for some rows and order values that repeat or are NULL (the order
-    // values and the key together tell the rows apart).
+    // A key that is NULL for some rows, keys that repeat with equal order values, and a row
+    // that is there twice, from a table and from a view: whichever way the user moves, every
+    // row shows exactly once and the pages follow the order.
     void nullKeysAndTies_data() {
+        QTest::addColumn<QString>("fuente");
         QTest::addColumn<QString>("orden");
         QTest::addColumn<QString>("referencia");
-        QTest::newRow("ascending") << "ORDER BY FECHA" << "FECHA, ID";
-        QTest::newRow("descending") << "ORDER BY FECHA DESC" << "FECHA DESC, ID DESC";
+        for (const char* f : {"T_NULOS", "V_NULOS"}) {
+            QTest::addRow("%s ascending", f) << f << "ORDER BY FECHA" << "FECHA, ID";
+            QTest::addRow("%s descending", f) << f << "ORDER BY FECHA DESC" << "FECHA DESC, ID DESC";
+        }
     }
     void nullKeysAndTies() {
+        QFETCH(QString, fuente);
         QFETCH(QString, orden);
         QFETCH(QString, referencia);
-        const QStringList expected = m_db.column("SELECT DETALLE FROM T_NULOS ORDER BY " + referencia);
+        // The reference: the order values of each position, and the rows as a set.
+        QStringList ordenEsperado, filas;
+        {
+            auto rs = m_db.conn->execute("SELECT FECHA, ID, DETALLE FROM T_NULOS ORDER BY " + referencia);
+            QVERIFY(rs && rs->isOpen());
+            for (; !rs->eof(); rs->moveNext()) {
+                const QString f = tv::hasValue(rs->value(0)) ? rs->value(0).toDateTime().toString("dd/MM/yyyy") : QString();
+                const QString id = tv::hasValue(rs->value(1)) ? rs->value(1).toString() : QString();
+                ordenEsperado << f + "|" + id;
+                filas << f + "|" + id + "|" + rs->value(2).toString();
+            }
+        }
+        filas.sort();
+        auto pagina = [](GridEngine& e, QStringList& orden, QStringList& todas) {
+            const QStringList f = gridtest::gridColumn(e, "FECHA"), id = gridtest::gridColumn(e, "ID"),
+                              d = gridtest::gridColumn(e, "DETALLE");
+            for (int i = 0; i < f.size(); ++i) {
+                orden << f[i] + "|" + id[i];
+                todas << f[i] + "|" + id[i] + "|" + d[i];
+            }
+        };
         for (int size : {1, 2, 4}) {
             GridEngine e(GridVariant::tvDbGrid());
             e.setConnection(m_db.conn.get());
             e.PageSize = size;
-            e.setSql("SELECT ID, FECHA, DETALLE FROM T_NULOS " + orden);
+            e.setSql("SELECT ID, FECHA, DETALLE FROM " + fuente + " " + orden);
             e.LoadTvDBGrid();
-            QCOMPARE(e.CantRegistros, 9);
-            QStringList forward, backward;
+            QCOMPARE(e.ultimoError(), 0);
+            QCOMPARE(e.CantRegistros, qint32(filas.size()));
+            QStringList ordenAdelante, adelante, ordenAtras, atras, ordenSaltos, saltos;
             for (;;) {
-                forward += gridtest::gridColumn(e, "DETALLE");
+                pagina(e, ordenAdelante, adelante);
                 if (e.PaginaActual == e.UltimaPagina) break;
                 e.cmdSiguiente_Click();
             }
-            QList<QStringList> pages;
+            QList<QPair<QStringList, QStringList>> paginas;
             for (;;) {
-                pages.prepend(gridtest::gridColumn(e, "DETALLE"));
+                QPair<QStringList, QStringList> p;
+                pagina(e, p.first, p.second);
+                paginas.prepend(p);
                 if (e.PaginaActual == 1) break;
                 e.cmdAnterior_Click();
             }
-            for (const auto& p : pages) backward += p;
-            QCOMPARE(forward, expected);
-            QCOMPARE(backward, expected);
+            for (const auto& p : paginas) { ordenAtras += p.first; atras += p.second; }
+            // Jumps: every second page from the end, then the pages left, from the start.
+            QList<int> orden;
+            for (int p = e.UltimaPagina; p >= 1; p -= 2) orden << p;
+            for (int p = 1; p <= e.UltimaPagina; ++p)
+                if (!orden.contains(p)) orden << p;
+            for (int p : orden) {
+                e.CargarPagina(p);
+                QStringList o, t;
+                pagina(e, o, t);
+                saltos += t;
+            }
+            QCOMPARE(ordenAdelante, ordenEsperado);
+            QCOMPARE(ordenAtras, ordenEsperado);
+            adelante.sort();
+            atras.sort();
+            saltos.sort();
+            QCOMPARE(adelante, filas);
+            QCOMPARE(atras, filas);
+            QCOMPARE(saltos, filas);
         }
     }
 

@@ -129,17 +129,21 @@ private slots:
         GridEngine e(GridVariant::tvDbGrid());
         e.InitProperties();
         QCOMPARE(e.PageSize, 4000);
-        QHash<QString, QVariant> bag{{"SQL", "SELECT 1"}, {"OcultarOrdenar", true}};
-        e.ReadProperties([&](const QString& k, const QVariant& d) { return bag.value(k, d); });
+        tv::PropertyBag bag;
+        bag.WriteProperty("sql", "SELECT 1");
+        bag.WriteProperty("Find", 1);
+        e.ReadProperties(bag);
         QCOMPARE(e.PageSize, 5);
         QVERIFY(e.AnchoColFijo);
         QCOMPARE(e.sql, QString("SELECT 1"));
-        QHash<QString, QVariant> written;
-        e.WriteProperties([&](const QString& k, const QVariant& v, const QVariant& d) {
-            if (!d.isValid() || v != d) written.insert(k, v);
-        });
-        QVERIFY(!written.contains("Find"));
-        QCOMPARE(written.value("PageSize").toInt(), 5);
+        QCOMPARE(e.menuBuscar.value(0), QString("» Buscar en Página Actual"));
+        tv::PropertyBag written;
+        e.WriteProperties(written);
+        QCOMPARE(written.readInteger("Find", 2), 1);
+        QVERIFY(!written.contains("Order"));
+        QVERIFY(!written.contains("AlignCommandBar"));
+        QVERIFY(written.contains("OrdenSent"));   // written even at its default
+        QCOMPARE(written.readLong("PageSize", 0), 5);
         e.setSql("SELECT 2");
         QCOMPARE(e.sql, QString("SELECT 2 "));
     }

@@ -95,12 +95,6 @@ private slots:
         QTest::keyClick(g.view(), Qt::Key_PageDown);
         QCOMPARE(g.engine().PaginaActual, 3);
         disconnect(c);
-        // The spreadsheet export is not available yet, and says so.
-        tv::msgbox::clearShown();
-        tv::msgbox::scriptAnswers({tv::vbOK});
-        g.Toolbar1_ButtonClick("Excel");
-        QCOMPARE(tv::msgbox::shown().size(), 1);
-        QVERIFY(tv::msgbox::shown().first().prompt.contains("no está disponible"));
     }
 
     // Debits 1500, credits 400, the final row "-" under the credits: 1100 and "Saldo" beside it.

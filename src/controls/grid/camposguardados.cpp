@@ -55,7 +55,7 @@ QString valorGuardado(const QString& CamposSel) {
 }
 
 bool LeerCampos(tv::db::Connection& conn, const ClaveCampos& clave, QString& CamposSel) {
-    auto rs = conn.executeBound(QStringLiteral("SELECT VALOR FROM TA_CONFIG_FORM WHERE FORMULARIO = ? AND USUARIO = ? AND NOMBRE = ?"),
+    auto rs = conn.executeBound(QStringLiteral("SELECT VALOR FROM TA_CONFIG_FORM WHERE FORMULARIO = ? AND USUARIO = ? AND NOMBRE = ? ORDER BY ID DESC"),
                                 {clave.FORMULARIO, clave.USUARIO, clave.NOMBRE});
     if (!rs || !rs->isOpen()) {
         conn.errors().clear();
@@ -66,8 +66,12 @@ bool LeerCampos(tv::db::Connection& conn, const ClaveCampos& clave, QString& Cam
     return true;
 }
 
-bool GrabaCampos(tv::db::Connection& conn, const ClaveCampos& clave, const QString& CamposSel) {
+bool GrabaCampos(tv::db::Connection& conn, const ClaveCampos& clave, const QString& CamposSel, QString* fallo) {
+    auto motivo = [&] {
+        if (fallo) *fallo = conn.errors().isEmpty() ? QStringLiteral("error de la base") : conn.errors().first().description;
+    };
     if (!conn.beginTrans()) {
+        motivo();
         conn.errors().clear();
         return false;
     }
@@ -83,6 +87,7 @@ bool GrabaCampos(tv::db::Connection& conn, const ClaveCampos& clave, const QStri
     }
     if (ok) ok = conn.commitTrans();
     if (!ok) {
+        motivo();
         conn.rollbackTrans();
         conn.errors().clear();
     }

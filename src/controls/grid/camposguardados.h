@@ -28,7 +28,7 @@ QString valorGuardado(const QString& CamposSel);
 // Reads the saved set into CamposSel; a missing row (or a failed read) leaves it as it was.
 bool LeerCampos(tv::db::Connection& conn, const ClaveCampos& clave, QString& CamposSel);
 // Replaces the saved set with CamposSel (delete and insert, one transaction). False on failure,
-// which the grid does not report to the user.
-bool GrabaCampos(tv::db::Connection& conn, const ClaveCampos& clave, const QString& CamposSel);
+// with what failed in *fallo; the grids do not report it to the user.
+bool GrabaCampos(tv::db::Connection& conn, const ClaveCampos& clave, const QString& CamposSel, QString* fallo = nullptr);
 
 } // namespace tv::grid

@@ -1,7 +1,14 @@
 #include "controls/grid/gridengine.h"
+#include "controls/grid/camposguardados.h"
 #include "common/store/mostrarerror.h"
 #include "common/text/helpers.h"
 #include "common/text/texto.h"
+#include "data/db_dll.h"
+#include "data/programa.h"
+#include "data/session.h"
+#include "platform/db/recordset.h"
+#include "platform/util.h"
+#include <QCoreApplication>
 #include "platform/db/dialect_tokens.h"
 #include "platform/msgbox.h"
 #include "platform/variant.h"
@@ -174,42 +181,56 @@ void GridEngine::InitProperties() {
     FormatDate = 103;
 }
 
-void GridEngine::ReadProperties(const std::function<QVariant(const QString&, const QVariant&)>& leer) {
-    sql = leer(QStringLiteral("SQL"), QString()).toString();
-    PrimaryKey = leer(QStringLiteral("PrimaryKey"), QStringLiteral("ID")).toString();
-    setFind(qint16(leer(QStringLiteral("Find"), 2).toInt()));
-    setOrder(qint16(leer(QStringLiteral("Order"), 1).toInt()));
-    AlignCommandBar = leer(QStringLiteral("AlignCommandBar"), 2).toInt();
-    AlignFilterBar = leer(QStringLiteral("AlignFilterBar"), 1).toInt();
-    PageSize = leer(QStringLiteral("PageSize"), 5).toInt();
-    AnchoColFijo = leer(QStringLiteral("AnchoColFijo"), true).toBool();
-    CamposSel = leer(QStringLiteral("CamposSel"), QString()).toString();
-    Campos = leer(QStringLiteral("Campos"), QString()).toString();
-    OrdinalSel = leer(QStringLiteral("OrdinalSel"), QString()).toString();
-    Columnas = leer(QStringLiteral("Columnas"), false).toBool();
-    OcultarOrdenar = leer(QStringLiteral("OcultarOrdenar"), false).toBool();
-    OrderBy = leer(QStringLiteral("OrderBy"), QString()).toString();
-    OrdenSent = qint16(leer(QStringLiteral("OrdenSent"), 0).toInt());
-    FormatDate = qint16(leer(QStringLiteral("FormatDate"), 103).toInt());
+void GridEngine::ReadProperties(const tv::PropertyBag& b) {
+    sql = b.readText(QStringLiteral("SQL"), QString());
+    PrimaryKey = b.readText(QStringLiteral("PrimaryKey"), QStringLiteral("ID"));
+    setFind(qint16(b.readInteger(QStringLiteral("Find"), 2)));
+    setOrder(qint16(b.readInteger(QStringLiteral("Order"), 1)));
+    AlignCommandBar = b.readLong(QStringLiteral("AlignCommandBar"), 2);
+    AlignFilterBar = b.readLong(QStringLiteral("AlignFilterBar"), 1);
+    PageSize = b.readLong(QStringLiteral("PageSize"), 5);
+    AnchoColFijo = b.readBool(QStringLiteral("AnchoColFijo"), true);
+    CamposSel = b.readText(QStringLiteral("CamposSel"), QString());
+    Campos = b.readText(QStringLiteral("Campos"), QString());
+    OrdinalSel = b.readText(QStringLiteral("OrdinalSel"), QString());
+    Columnas = b.readBool(QStringLiteral("Columnas"), false);
+    OcultarOrdenar = b.readBool(QStringLiteral("OcultarOrdenar"), false);
+    OrderBy = b.readText(QStringLiteral("OrderBy"), QString());
+    OrdenSent = qint16(b.readInteger(QStringLiteral("OrdenSent"), 0));
+    FormatDate = qint16(b.readInteger(QStringLiteral("FormatDate"), 103));
 }
 
-void GridEngine::WriteProperties(const std::function<void(const QString&, const QVariant&, const QVariant&)>& w) const {
-    w(QStringLiteral("SQL"), sql, QString());
-    w(QStringLiteral("PrimaryKey"), PrimaryKey, QString());
-    w(QStringLiteral("Find"), Find, 2);
-    w(QStringLiteral("Order"), Order, 1);
-    w(QStringLiteral("AlignCommandBar"), AlignCommandBar, 2);
-    w(QStringLiteral("AlignFilterBar"), AlignFilterBar, 1);
-    w(QStringLiteral("PageSize"), PageSize, QVariant());
-    w(QStringLiteral("AnchoColFijo"), AnchoColFijo, QVariant());
-    w(QStringLiteral("CamposSel"), CamposSel, QVariant());
-    w(QStringLiteral("Campos"), Campos, QVariant());
-    w(QStringLiteral("OrdinalSel"), OrdinalSel, QVariant());
-    w(QStringLiteral("Columnas"), Columnas, QVariant());
-    w(QStringLiteral("OcultarOrdenar"), OcultarOrdenar, QVariant());
-    w(QStringLiteral("OrderBy"), OrderBy, QVariant());
-    w(QStringLiteral("OrdenSent"), OrdenSent, QVariant());
-    w(QStringLiteral("FormatDate"), FormatDate, QVariant());
+void GridEngine::WriteProperties(tv::PropertyBag& b) const {
+    b.WriteProperty(QStringLiteral("SQL"), sql);
+    b.WriteProperty(QStringLiteral("PrimaryKey"), PrimaryKey);
+    b.WriteProperty(QStringLiteral("Find"), Find, qint16(2));
+    b.WriteProperty(QStringLiteral("Order"), Order, qint16(1));
+    b.WriteProperty(QStringLiteral("AlignCommandBar"), AlignCommandBar, qint32(2));
+    b.WriteProperty(QStringLiteral("AlignFilterBar"), AlignFilterBar, qint32(1));
+    b.WriteProperty(QStringLiteral("PageSize"), PageSize);
+    b.WriteProperty(QStringLiteral("AnchoColFijo"), AnchoColFijo);
+    b.WriteProperty(QStringLiteral("CamposSel"), CamposSel);
+    b.WriteProperty(QStringLiteral("Campos"), Campos);
+    b.WriteProperty(QStringLiteral("OrdinalSel"), OrdinalSel);
+    b.WriteProperty(QStringLiteral("Columnas"), Columnas);
+    b.WriteProperty(QStringLiteral("OcultarOrdenar"), OcultarOrdenar);
+    b.WriteProperty(QStringLiteral("OrderBy"), OrderBy);
+    b.WriteProperty(QStringLiteral("OrdenSent"), OrdenSent);
+    b.WriteProperty(QStringLiteral("FormatDate"), FormatDate);
+}
+
+QString GridEngine::SqlExportarTexto() const {
+    // Only the marks that are tokens of their own: a "?" inside a literal is text.
+    QString out;
+    int desde = 0, k = 0;
+    for (const Token& t : tokenize(SqlExportar)) {
+        if (!t.punct(QLatin1Char('?'))) continue;
+        out += SqlExportar.mid(desde, t.pos - desde);
+        out += k < SqlExportarValores.size() ? tv::DB_Dll::SQLValue(SqlExportarValores.at(k)) : QStringLiteral("NULL");
+        ++k;
+        desde = t.pos + t.len;
+    }
+    return out + SqlExportar.mid(desde);
 }
 
 // ---- one load at a time ----------------------------------------------------------------------
@@ -390,7 +411,103 @@ QList<GridEngine::Termino> GridEngine::terminosOrden() const {
     bool claveEsta = false;
     for (const Termino& t : out) claveEsta = claveEsta || sinCorchetes(t.expr).compare(K, Qt::CaseInsensitive) == 0;
     if (!claveEsta) out << Termino{K, out.isEmpty() ? false : out.last().desc};
+    // A key that may repeat or be NULL does not tell every row apart: the backend's row identity
+    // does, or, for a source without one (a view), the source's own columns; rows equal in all
+    // of them look alike wherever they stand.
+    if (!m_claveUnica) {
+        const bool d = out.last().desc;
+        auto esta = [&](const QString& e) {
+            for (const Termino& t : out)
+                if (sinCorchetes(t.expr).compare(sinCorchetes(e), Qt::CaseInsensitive) == 0) return true;
+            return false;
+        };
+        if (!m_identidad.isEmpty()) out << Termino{m_identidad, d};
+        else
+            for (const QString& c : m_columnasFuente)
+                if (!esta(c)) out << Termino{c, d};
+    }
     return out;
+}
+
+QString GridEngine::nombreFuente() const {
+    // The table or view of a FROM clause made of one name, with an optional table hint and alias.
+    const QList<Token> t = tokenize(TablaConsulta);
+    auto ident = [&](int j) { return j < t.size() && (t[j].kind == Tk::Word || t[j].kind == Tk::Quoted); };
+    if (!ident(0)) return {};
+    QString nombre = t[0].text;
+    int i = 1;
+    while (i + 1 < t.size() && t[i].punct(QLatin1Char('.')) && ident(i + 1)) {
+        nombre = t[i + 1].text;
+        i += 2;
+    }
+    if (i < t.size() && t[i].is("WITH") && i + 1 < t.size() && t[i + 1].punct(QLatin1Char('('))) {
+        i += 2;
+        while (i < t.size() && !t[i].punct(QLatin1Char(')'))) ++i;
+        if (i == t.size()) return {};
+        ++i;
+    }
+    if (i < t.size() && t[i].is("AS")) ++i;
+    if (ident(i) && !t[i].is("WHERE") && !t[i].is("ORDER")) ++i;
+    return i == t.size() ? nombre : QString();
+}
+
+void GridEngine::conocerFilas(std::function<void()> siguiente) {
+    m_claveUnica = false;
+    m_identidad.clear();
+    m_columnasFuente.clear();
+    const QString fuente = nombreFuente();
+    if (sinPaginar()) { siguiente(); return; }
+    auto porColumnas = [this, siguiente] {
+        GridQuery q;
+        q.sql = QStringLiteral("SELECT * FROM ") + TablaConsulta + QStringLiteral(" WHERE 1 = 0");
+        m_runner->run(q, [this, siguiente](GridResult r) {
+            if (r.ok())
+                for (const auto& c : r.rs->columns())
+                    if (c.type != tv::db::adtype::LongVarWChar && c.type != tv::db::adtype::LongVarBinary)
+                        m_columnasFuente << QLatin1Char('[') + c.name + QLatin1Char(']');
+            siguiente();
+        });
+    };
+    const tv::db::Backend b = m_runner->backend();
+    if (fuente.isEmpty() || (b != tv::db::Backend::SQLite && b != tv::db::Backend::PostgreSQL)) { porColumnas(); return; }
+    const QString N = tv::DB_Dll::SQLValue(fuente);
+    const QString K = tv::DB_Dll::SQLValue(PrimaryKey.isEmpty() ? QStringLiteral("ID") : PrimaryKey);
+    GridQuery q;
+    q.native = true;
+    if (b == tv::db::Backend::SQLite) {
+        q.sql = QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = %1 COLLATE NOCASE"
+            " AND upper(sql) NOT LIKE '%WITHOUT ROWID%') AS tabla,"
+            " (SELECT COUNT(*) FROM pragma_table_info(%1) t WHERE t.name = %2 COLLATE NOCASE AND t.pk = 1"
+            " AND (upper(t.type) = 'INTEGER' OR t.\"notnull\" = 1)"
+            " AND (SELECT COUNT(*) FROM pragma_table_info(%1) WHERE pk > 0) = 1)"
+            " + (SELECT COUNT(*) FROM pragma_index_list(%1) il WHERE il.\"unique\" = 1 AND il.partial = 0"
+            " AND (SELECT COUNT(*) FROM pragma_index_info(il.name)) = 1"
+            " AND (SELECT ii.name FROM pragma_index_info(il.name) ii) = %2 COLLATE NOCASE"
+            " AND (SELECT t.\"notnull\" FROM pragma_table_info(%1) t WHERE t.name = %2 COLLATE NOCASE) = 1) AS unica")
+                    .arg(N, K);
+    } else {
+        q.sql = QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM pg_class c WHERE c.oid = to_regclass(%1) AND c.relkind IN ('r', 'p', 'm')) AS tabla,"
+            " (SELECT COUNT(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
+            " WHERE i.indrelid = to_regclass(%1) AND i.indisunique AND i.indnatts = 1 AND i.indpred IS NULL"
+            " AND lower(a.attname) = lower(%2) AND a.attnotnull) AS unica")
+                    .arg(N, K);
+    }
+    m_runner->run(q, [this, b, siguiente, porColumnas](GridResult r) {
+        bool tabla = false;
+        if (r.ok() && !r.rs->eof()) {
+            tabla = r.rs->value(0).toLongLong() > 0;
+            m_claveUnica = r.rs->value(1).toLongLong() > 0;
+        }
+        if (m_claveUnica) { siguiente(); return; }
+        if (tabla) {
+            m_identidad = b == tv::db::Backend::SQLite ? QStringLiteral("rowid") : QStringLiteral("ctid");
+            siguiente();
+            return;
+        }
+        porColumnas();
+    });
 }
 
 // The rows after (v1, v2, ...) in the order of the terms (before them when reverso): a NULL
@@ -613,8 +730,10 @@ void GridEngine::CargarCampos() {
         }
         emit controlesCambiados();
         if (encadenado) {
-            if (Columnas && LeerCampos) LeerCampos();
-            cargarPaginas();
+            conocerFilas([this] {
+                if (Columnas) LeerCampos();
+                cargarPaginas();
+            });
         } else {
             terminarCarga();
         }
@@ -748,8 +867,10 @@ void GridEngine::cargarGrid() {
     Pedido pedido = Pedido::Salto;
     if (pagina == 1) pedido = Pedido::Primera;
     else if (pagina >= UltimaPagina) pedido = Pedido::Ultima;
-    else if (anclas && pagina == m_paginaAnclas + 1) pedido = Pedido::Siguiente;
-    else if (anclas && pagina == m_paginaAnclas - 1) pedido = Pedido::Anterior;
+    // Rows alike in every column cannot be sought past one by one: without a unique key or a
+    // row identity the neighbour pages are cut by position in the same total order.
+    else if (anclas && (m_claveUnica || !m_identidad.isEmpty()) && pagina == m_paginaAnclas + 1) pedido = Pedido::Siguiente;
+    else if (anclas && (m_claveUnica || !m_identidad.isEmpty()) && pagina == m_paginaAnclas - 1) pedido = Pedido::Anterior;
     const GridQuery q = consultaPagina(pagina, pedido, items);
     m_ultimaPagina = q;
     emit progreso(true, 60);
@@ -1250,6 +1371,93 @@ void GridEngine::TeclaGrilla(int KeyCode) {
         for (int c = g.Col(); c >= 0 && c < g.Cols(); c += paso)
             if (g.ColWidth(c) < 0 || g.ColWidth(c) > 20) { g.setCol(c); break; }
     }
+}
+
+} // namespace tv::grid
+
+namespace tv::grid {
+
+// ---- the user's columns ----------------------------------------------------------------------
+
+QString GridEngine::FormularioCampos() const {
+    // The program and its command line, as the suite keys it, but never the password's value:
+    // a password does not reach the table.
+    const QString linea = SinPassword(QCoreApplication::arguments().mid(1).join(QLatin1Char(' ')));
+    return tv::Util().fitLeft(tv::nombreEjecutable() + linea, 100);
+}
+
+QString GridEngine::SinPassword(QString linea) { return sinPassword(linea); }
+
+QString GridEngine::UsuarioCampos() const { return tv::Util().fitLeft(tv::session().gDB->gUsuario, 50); }
+
+QString GridEngine::NombreCampos() const {
+    // Read and written under the same name, so that a choice saved is the one read back.
+    return tv::Util().fitLeft(pOnlyObjectName.isEmpty() ? QStringLiteral("@TVDBGRID") : pOnlyObjectName, 50);
+}
+
+ClaveCampos GridEngine::claveCamposGrilla() const {
+    ClaveCampos c;
+    c.FORMULARIO = FormularioCampos();
+    c.USUARIO = UsuarioCampos();
+    c.NOMBRE = NombreCampos();
+    return c;
+}
+
+void GridEngine::LeerCampos() {
+    if (leerCamposHost) {
+        leerCamposHost();
+        return;
+    }
+    tv::DB_Dll& db = *tv::session().gDB;
+    if (!db.gOpenFlag) return;
+    tv::grid::LeerCampos(db.gCnn(), claveCamposGrilla(), CamposSel);
+}
+
+bool GridEngine::GrabaCampos() {
+    tv::DB_Dll& db = *tv::session().gDB;
+    QString fallo;
+    if (!db.gOpenFlag) fallo = QStringLiteral("sin conexión");
+    else if (tv::grid::GrabaCampos(db.gCnn(), claveCamposGrilla(), CamposSel, &fallo)) return true;
+    tv::errorlog::escribirLinea(QStringLiteral("GrabaCampos"),
+                                QStringLiteral("La selección de columnas no se guardó: ") + fallo);
+    return false;
+}
+
+void GridEngine::AplicarColumnas(const QString& elegidosIn, const QString& ordinal) {
+    QString elegidos = elegidosIn.trimmed().isEmpty() ? QStringLiteral("*") : elegidosIn;
+    const QString K = PrimaryKey.isEmpty() ? QStringLiteral("ID") : PrimaryKey;
+    GridQuery q;
+    // The probe learns the chosen columns' names and types without reading a row.
+    q.sql = QStringLiteral("SELECT ") + ArmarListaCampos(elegidos) + QStringLiteral(" FROM ") + TablaConsulta + QStringLiteral(" WHERE 1 = 0");
+    m_runner->run(q, [this, K, ordinal](GridResult r) {
+        CamposSel.clear();
+        gCamposSelNombres.clear();
+        if (r.ok()) {
+            for (const auto& c : r.rs->columns()) {
+                const QString n = c.name;
+                // The key goes last, whatever place it had in the choice.
+                if (n.compare(K, Qt::CaseInsensitive) == 0) continue;
+                if (c.type == tv::db::adtype::DBTimeStamp) {
+                    gCamposSelNombres += (gCamposSelNombres.isEmpty() ? QString() : QStringLiteral(",")) + QLatin1Char('[') + n + QLatin1Char(']');
+                    CamposSel += (CamposSel.isEmpty() ? QStringLiteral(" CONVERT(NVARCHAR,[") : QStringLiteral(", CONVERT(NVARCHAR,[")) + n +
+                                 QStringLiteral("],") + QString::number(FormatDate) + QStringLiteral(") AS [") + n + QLatin1Char(']');
+                } else {
+                    const QString b = QLatin1Char('[') + n + QLatin1Char(']');
+                    gCamposSelNombres += (gCamposSelNombres.isEmpty() ? QString() : QStringLiteral(", ")) + b;
+                    CamposSel += (CamposSel.isEmpty() ? QString() : QStringLiteral(", ")) + b;
+                }
+            }
+            if (!CamposSel.isEmpty()) {
+                CamposSel += QStringLiteral(", ") + K;
+                gCamposSelNombres += QStringLiteral(", ") + K;
+            }
+        }
+        OrdinalSel = ordinal;
+        CargarCampos();
+        if (Columnas) GrabaCampos();
+        OrdenSent = 0;
+        CargarGrid();
+    });
 }
 
 } // namespace tv::grid

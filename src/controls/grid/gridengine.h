@@ -13,7 +13,9 @@
 // plus the key as last tie-breaker, a LIMIT on the backend, and for the next, previous and last
 // page a seek from the rows already shown (keyset) instead of skipping the rows before them.
 // ArmarPaginacion still gives the text the old page query had.
+#include "controls/grid/camposguardados.h"
 #include "controls/grid/gridrunner.h"
+#include "controls/propertybag.h"
 #include "controls/grid/gridvariant.h"
 #include "controls/grid/msflexgrid.h"
 #include <QAbstractListModel>
@@ -78,9 +80,11 @@ public:
     QStringList menuBuscar{QStringLiteral("  Buscar en Página Actual"), QStringLiteral("  Buscar en todas las Páginas")};
     QStringList menuOrden{QStringLiteral("  Ordemaniento Individual"), QStringLiteral("  Ordenamiento Múltiple")};
 
-    // The saved design: read and written through the host's property bag (name, value, default).
-    void ReadProperties(const std::function<QVariant(const QString&, const QVariant&)>& leer);
-    void WriteProperties(const std::function<void(const QString&, const QVariant&, const QVariant&)>& escribir) const;
+    // The saved design, kept by the host in a property bag: a missing name reads as its load
+    // default; "Find", "Order", "AlignCommandBar" and "AlignFilterBar" are left out when at their
+    // defaults, every other property is always written.
+    void ReadProperties(const tv::PropertyBag& PropBag);
+    void WriteProperties(tv::PropertyBag& PropBag) const;
     void InitProperties();
 
     // ---- public variables ----
@@ -96,7 +100,7 @@ public:
     // Hooks of a control: run in a load after the column lists are built and before the rows
     // are counted, when the column button is offered (the user's saved column set is read
     // there); and after every column fitting (a control that stretches its columns).
-    std::function<void()> LeerCampos;
+    std::function<void()> leerCamposHost;   // replaces the engine's own read of the saved set
     std::function<void()> trasAjustarColumnas;
 
     // ---- engine state ----
@@ -112,6 +116,9 @@ public:
     bool EvitarRecarga = false;
     QString SqlExportar;
     QVariantList SqlExportarValores;
+    // SqlExportar with the values of its marks written as literals by the quoting helper (the
+    // exports take a statement text).
+    QString SqlExportarTexto() const;
     QString CamposConsulta, CamposElegidos;
     QStringList CboFiltroCampo;      // "Todos" and the searchable columns
     int CboFiltroCampoIndex = 0;
@@ -146,6 +153,26 @@ public:
     void AjustarColumnas();
     void inicializa();
     void ConfigurarFlexGridModern();
+
+    // ---- the user's columns ----
+    // The chosen columns as bracketed names (the chooser's ticked list next time).
+    QString& gCamposSelNombres = CamposElegidos;
+    // The saved choice of this program, command line and login, when there is one.
+    void LeerCampos();
+    // Saves CamposSel; false (and a line in the error log) when it could not be saved.
+    bool GrabaCampos();
+    // The rows of TA_CONFIG_FORM that hold the choice: program and command line (the password's
+    // value left out), login, and the grid's name.
+    QString FormularioCampos() const;
+    // A session text with the password item's value taken out ("@Password=secreto;" gives
+    // "@Password=;").
+    static QString SinPassword(QString linea);
+    QString UsuarioCampos() const;
+    QString NombreCampos() const;
+    ClaveCampos claveCamposGrilla() const;
+    // What the chooser answered (its gCamposSel and gOrdinalSel): the select list is rebuilt from
+    // a probe of the chosen columns, saved when the button is shown, and the page reloaded.
+    void AplicarColumnas(const QString& elegidos, const QString& ordinal);
 
     void cmdPrimero_Click();
     void cmdAnterior_Click();
@@ -211,6 +238,10 @@ private:
     void mostrarVacia(const QStringList& captions);
     void ejecutarPagina(qint32 pagina);
     QStringList itemsSeleccion();
+    // What tells the source's rows apart beyond the key: the key's uniqueness, the backend's
+    // row identity, or (neither) every column of the source. Learned once per load.
+    void conocerFilas(std::function<void()> siguiente);
+    QString nombreFuente() const;
 
     const GridVariant& m_variant;
     GridRunner* m_runner = nullptr;
@@ -222,6 +253,9 @@ private:
     qint32 m_paginaAnclas = 0;
     QVariantList m_primera, m_ultima;
     int m_columnasOcultas = 0;
+    bool m_claveUnica = false;        // the key is declared unique and NOT NULL in the source table
+    QString m_identidad;              // "rowid" / "ctid" when the source is a table of the backend
+    QStringList m_columnasFuente;     // neither: the source's columns break the remaining ties
     QStringList m_nombresSonda;       // columns of the probe, for an empty result's captions
     QList<QVariantList> m_valoresPagina;   // the page's raw values (totals sum them)
     GridQuery m_ultimaPagina, m_ultimaCuenta;

@@ -41,7 +41,8 @@ void GridRunner::stop() {
 
 GridResult GridRunner::execute(tv::db::Connection& c, const GridQuery& q) {
     GridResult r;
-    std::unique_ptr<tv::db::Recordset> rs = q.params.isEmpty() ? c.execute(q.sql) : c.executeBound(q.sql, q.params);
+    std::unique_ptr<tv::db::Recordset> rs = q.native ? c.executeNative(q.sql)
+                                            : q.params.isEmpty() ? c.execute(q.sql) : c.executeBound(q.sql, q.params);
     r.errors = c.errors().items();
     for (const auto& e : r.errors)
         if (e.number == tv::db::adoerr::Cancelled) r.cancelled = true;

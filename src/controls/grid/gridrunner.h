@@ -19,6 +19,7 @@ namespace tv::grid {
 struct GridQuery {
     QString sql;            // SQL Server dialect
     QVariantList params;    // values of its "?" marks
+    bool native = false;    // the backend's own text (catalog questions), not rewritten
 };
 
 struct GridResult {

@@ -1,6 +1,11 @@
 #include "controls/grid/tvdbgrid.h"
+#include "common/export/modexportarexcel.h"
+#include "controls/grid/frmcampos.h"
+#include "controls/toolbar/utillum.h"
 #include "platform/msgbox.h"
+#include "ui/theme/aplicarestilo.h"
 #include <QApplication>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
@@ -17,6 +22,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <array>
 
 namespace tv::grid {
 
@@ -100,8 +106,15 @@ TvDbGrid::TvDbGrid(QWidget* parent) : QWidget(parent), m_engine(new GridEngine(G
     fl->addWidget(m_txtBuscar, 1);
     fl->addWidget(m_cboFiltroCampo);
     crearHerramientas(m_filtros);
+    // The export's progress line shares the progress bar's place; wide enough for its text.
+    m_picMsg = new tv::CuadroAvance(m_filtros);
+    m_picMsg->setFont(QFont(QStringLiteral("Calibri"), 9));
+    m_picMsg->setMinimumWidth(QFontMetrics(m_picMsg->font()).horizontalAdvance(QStringLiteral(" Leidos: 1000000 DE 1000000 Avance: 100% ")) + 12);
+    m_picMsg->setFixedHeight(18);
+    m_picMsg->hide();
     fl->addWidget(m_cmdCancel);
     fl->addWidget(m_pbar, 1);
+    fl->addWidget(m_picMsg, 1);
 
     // The grid and its cell editor.
     m_grid = new QTableView(this);
@@ -212,8 +225,9 @@ TvDbGrid::TvDbGrid(QWidget* parent) : QWidget(parent), m_engine(new GridEngine(G
     });
     connect(m_txtBuscar, &QLineEdit::returnPressed, this, [this] { buscar(); m_txtBuscar->setFocus(); });
     connect(m_menuOrden, &QMenu::triggered, this, [this](QAction* a) {
-        if (a->text().contains(QStringLiteral("»"))) return;
-        m_engine->setOrder(m_menuOrden->actions().indexOf(a) == 0 ? 1 : 2);
+        const int item = int(m_menuOrden->actions().indexOf(a)) + 1;
+        if (item < 1 || item > 2 || m_engine->menuOrden[item - 1].contains(QStringLiteral("»"))) return;
+        m_engine->setOrder(qint16(item));
         refrescar();
     });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now, const QModelIndex& before) {
@@ -242,7 +256,10 @@ TvDbGrid::TvDbGrid(QWidget* parent) : QWidget(parent), m_engine(new GridEngine(G
         m_grid->setCurrentIndex(g.index(r - g.FixedRows(), c - g.FixedCols()));
         m_actualizando = false;
     });
+    connect(m_cmdColumnas, &QPushButton::clicked, this, &TvDbGrid::cmdColumnas_Click);
     connect(m_txtEdit, &QLineEdit::textChanged, this, [this] { raise("txtEditChange"); emit txtEditChange(); });
+
+    m_exportacion = std::make_unique<tv::ExportacionGrilla>(*this, tv::ExportacionGrilla::deTvDbGrid());
 
     ConfigurarFlexGridModern();
     setEnabled(false);
@@ -255,31 +272,62 @@ TvDbGrid::~TvDbGrid() = default;
 void TvDbGrid::raise(const char* nombre) { emit EventoRaised(m_engine->variant().numeroEvento(nombre)); }
 
 void TvDbGrid::crearHerramientas(QWidget* barra) {
-    // The filter bar's commands. Kept behind this one function: the drawn toolbar control takes
-    // their place when it is available.
+    // Toolbar1: the suite's toolbar control with the filter bar's four commands as captions in
+    // one row. The search button's modes are its drop-down: the arrow in front of the bar and a
+    // right click on the bar open them.
     auto* lay = static_cast<QHBoxLayout*>(barra->layout());
-    auto* buscar = boton(QStringLiteral("Buscar"), QStringLiteral("Buscar"), barra);
-    buscar->setObjectName(QStringLiteral("BUSCAR"));
-    m_menuBuscar = new QMenu(buscar);
+    m_menuBuscar = new QMenu(this);
     for (int i = 0; i < 2; ++i) m_menuBuscar->addAction(m_engine->menuBuscar[i]);
-    buscar->setMenu(m_menuBuscar);
-    buscar->setPopupMode(QToolButton::MenuButtonPopup);
-    connect(buscar, &QToolButton::clicked, this, [this] { Toolbar1_ButtonClick(QStringLiteral("BUSCAR")); });
     connect(m_menuBuscar, &QMenu::triggered, this, [this](QAction* a) {
-        if (a->text().contains(QStringLiteral("»"))) return;
-        m_engine->setFind(m_menuBuscar->actions().indexOf(a) == 0 ? 1 : 2);
-        refrescar();
+        Toolbar1_ButtonMenuClick(int(m_menuBuscar->actions().indexOf(a)) + 1);
     });
-    lay->addWidget(buscar);
-    const QList<QPair<QString, QString>> items = {{QStringLiteral("ACTUALIZAR"), QStringLiteral("Actualizar")},
-                                                  {QStringLiteral("AJUSTACOL"), QStringLiteral("Ajustar Columnas")},
-                                                  {QStringLiteral("Excel"), QStringLiteral("Exportar a Excel")}};
-    for (const auto& [key, tip] : items) {
-        auto* b = boton(tip, tip, barra);
-        b->setObjectName(key);
-        connect(b, &QToolButton::clicked, this, [this, key = key] { Toolbar1_ButtonClick(key); });
-        lay->addWidget(b);
+    m_buscarMenu = new QToolButton(barra);
+    m_buscarMenu->setObjectName(QStringLiteral("BUSCAR_MENU"));
+    m_buscarMenu->setArrowType(Qt::DownArrow);
+    m_buscarMenu->setToolTip(QStringLiteral("Buscar"));
+    m_buscarMenu->setAutoRaise(true);
+    m_buscarMenu->setMenu(m_menuBuscar);
+    m_buscarMenu->setPopupMode(QToolButton::InstantPopup);
+    m_buscarMenu->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    m_buscarMenu->setFixedWidth(18);
+
+    m_toolbar1 = new UtilLum(barra);
+    m_toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    tv::PropertyBag diseno;
+    diseno.WriteProperty(QStringLiteral("SoloTitulo"), true);
+    diseno.WriteProperty(QStringLiteral("Horizontal"), true);
+    diseno.WriteProperty(QStringLiteral("AutoOrientacion"), false);
+    diseno.WriteProperty(QStringLiteral("ItemHeight"), 600.0);
+    m_toolbar1->ReadProperties(diseno);
+    m_toolbar1->ClearItems();
+    const QList<std::array<QString, 3>> items = {
+        {QStringLiteral("BUSCAR"), QStringLiteral("Buscar"), QStringLiteral("Buscar")},
+        {QStringLiteral("ACTUALIZAR"), QStringLiteral("Actualizar"), QStringLiteral("Actualizar")},
+        {QStringLiteral("AJUSTACOL"), QStringLiteral("Ajustar Columnas"), QStringLiteral("Ajustar Columnas")},
+        {QStringLiteral("Excel"), QStringLiteral("Excel"), QStringLiteral("Exportar a Excel")}};
+    // The bar draws each caption in a box of its text plus 420 twips (at least 780), 90 twips
+    // apart: its width is set from the same measures so nothing is cut.
+    const QFontMetrics fm(QFont(QStringLiteral("Segoe UI"), 11));   // titles are drawn two points up
+    int ancho = 90;
+    for (const auto& it : items) {
+        m_toolbar1->AddItem(it[0], it[1], it[2]);
+        ancho += qMax(fm.horizontalAdvance(it[1]) * kTwipsPorPixel + 420, 780) + 90;
     }
+    // The bar wraps an item that would pass its width less 90 twips.
+    m_toolbar1->setFixedSize((ancho + 180) / kTwipsPorPixel + 6, 26);
+    m_toolbar1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_toolbar1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { m_menuBuscar->popup(m_toolbar1->mapToGlobal(p)); });
+    connect(m_toolbar1, &UtilLum::click, this, [this](const QString& tag) { Toolbar1_ButtonClick(tag); });
+    lay->addWidget(m_buscarMenu);
+    lay->addWidget(m_toolbar1);
+}
+
+void TvDbGrid::Toolbar1_ButtonMenuClick(int item) {
+    // An item already marked does nothing; the other one loses its mark.
+    if (item < 1 || item > 2 || m_engine->menuBuscar[item - 1].contains(QStringLiteral("»"))) return;
+    m_engine->setFind(qint16(item));
+    refrescar();
 }
 
 void TvDbGrid::Toolbar1_ButtonClick(const QString& key) {
@@ -290,9 +338,80 @@ void TvDbGrid::Toolbar1_ButtonClick(const QString& key) {
         aplicarAnchos();
         emit m_engine->ColumnasAjustadas();
     } else if (key.compare(QLatin1String("Excel"), Qt::CaseInsensitive) == 0) {
-        tv::MsgBox(QStringLiteral("La exportación a planilla todavía no está disponible en esta versión."), tv::vbInformation,
-                   QStringLiteral("Aviso al Usuario"));
+        // The whole query the last count ran (every page, the search in force), with a preview.
+        if (m_engine->SqlExportar.isEmpty()) return;
+        QString sql = m_engine->SqlExportarTexto();
+        const QString programa = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+        bool propia = false;
+        for (const QString& p : ProgramasExportacionPropia()) propia = propia || p.compare(programa, Qt::CaseInsensitive) == 0;
+        if (propia) ExportarExcelPorRsOSCX(sql, true, QString(), QString(), QString(), m_picMsg, 0, QString());
+        else tv::ModExportarExcel::ExportarRecordsetExcel(sql, true, QString(), QString(), QString(), nullptr, 0, QString());
     }
+}
+
+const QStringList& TvDbGrid::ProgramasExportacionPropia() {
+    // The suite's schedule program is not part of this build: only the name known here.
+    static const QStringList programas{QStringLiteral("TORBANEX")};
+    return programas;
+}
+
+tv::exportar::Resultado TvDbGrid::ExportarExcelPorRsOSCX(QString& sql, bool Preview, const QString& ElTitulo, const QString& ElTitulo1,
+                                                         const QString& ElNombre, tv::CuadroAvance* PicMsg, int cantHojas,
+                                                         const QString& CamposTotaliza) {
+    return m_exportacion->ExportarExcelPorRsOSCX(sql, Preview, ElTitulo, ElTitulo1, ElNombre, PicMsg, cantHojas, CamposTotaliza);
+}
+
+void TvDbGrid::ProgressBar(tv::CuadroAvance* picture, double Percent, long Color, const QString& mensaje) {
+    m_exportacion->ProgressBar(picture, Percent, Color, mensaje);
+}
+
+QWidget* TvDbGrid::CmdCancel() { return m_cmdCancel; }
+QWidget* TvDbGrid::Pbar() { return m_pbar; }
+
+int TvDbGrid::Columnas() const { return qMax(0, m_engine->MsFlexGrid->Cols() - 1); }
+QString TvDbGrid::Titulo(int col) const { return m_engine->MsFlexGrid->TextMatrix(0, col + 1); }
+int TvDbGrid::Ancho(int col) const { return m_engine->MsFlexGrid->ColWidth(col + 1); }
+int TvDbGrid::Filas() const {
+    // Data rows only: the totals rows the page adds under them are not data.
+    const MSFlexGrid& g = *m_engine->MsFlexGrid;
+    int n = g.Rows() - 1;
+    while (n > 0 && g.TextMatrix(n, 0).trimmed().isEmpty()) --n;
+    return qMax(0, n);
+}
+QString TvDbGrid::Texto(int fila, int col) const { return m_engine->MsFlexGrid->TextMatrix(fila + 1, col + 1); }
+
+void TvDbGrid::ReadProperties(const tv::PropertyBag& PropBag) {
+    m_engine->ReadProperties(PropBag);
+    refrescar();
+}
+
+void TvDbGrid::InitProperties() {
+    m_engine->InitProperties();
+    refrescar();
+}
+
+void TvDbGrid::inicializa() {
+    m_engine->inicializa();
+    setEnabled(false);
+    m_txtEdit->clear();
+    m_txtEdit->hide();
+    tv::AplicarEstilo(*this);
+}
+
+void TvDbGrid::cmdColumnas_Click() {
+    GridEngine& e = *m_engine;
+    FrmCampos frm(window());
+    QString campos = e.CamposConsulta;
+    campos.replace(QStringLiteral(", "), QStringLiteral("|")).replace(QLatin1Char(','), QLatin1Char('|'));
+    frm.gCampos = campos + QLatin1Char('|');
+    frm.gOrdinalSel = e.OrdinalSel;
+    frm.gCamposSel = e.gCamposSelNombres;
+    frm.gClave = e.PrimaryKey.isEmpty() ? QStringLiteral("ID") : e.PrimaryKey;
+    frm.Form_Load();
+    emit columnasAbiertas(&frm);
+    if (frm.result() == QDialog::Rejected && !frm.Cancelar) frm.exec();
+    if (frm.Cancelar) return;
+    e.AplicarColumnas(frm.gCamposSel, frm.gOrdinalSel);
 }
 
 void TvDbGrid::buscar() {

@@ -290,7 +290,7 @@ TvDbGridM::TvDbGridM(QWidget* parent) : QWidget(parent), m_engine(new GridEngine
         return fm.horizontalAdvance(QString(n, QLatin1Char('X'))) * kTwipsPorPixel;
     };
     m_engine->trasAjustarColumnas = [this] { AjustarGrid(); };
-    m_engine->LeerCampos = [this] { LeerCampos(); };
+    m_engine->leerCamposHost = [this] { LeerCampos(); };
     connect(m_engine, &GridEngine::controlesCambiados, this, &TvDbGridM::refrescar);
     // The progress bar stays on the control's face; the cancel button shows while a load runs.
     connect(m_engine, &GridEngine::progreso, this, [this](bool visible, int valor) {
@@ -417,7 +417,7 @@ void TvDbGridM::InitProperties() {
 }
 
 void TvDbGridM::ReadProperties(const tv::PropertyBag& bag) {
-    m_engine->ReadProperties([&bag](const QString& n, const QVariant& d) { return bag.ReadProperty(n, d); });
+    m_engine->ReadProperties(bag);
     // Into the flags only: the buttons change when a property is set or read.
     for (int i = 0; i < 6; ++i) m_botones[i] = bag.readBool(QString::fromLatin1(kAcciones[i].propiedad), true);
     refrescar();
@@ -425,10 +425,7 @@ void TvDbGridM::ReadProperties(const tv::PropertyBag& bag) {
 
 void TvDbGridM::WriteProperties(tv::PropertyBag& bag) const {
     // The button flags are not kept with the host.
-    m_engine->WriteProperties([&bag](const QString& n, const QVariant& v, const QVariant& d) {
-        if (d.isValid()) bag.WriteProperty(n, v, d);
-        else bag.WriteProperty(n, v);
-    });
+    m_engine->WriteProperties(bag);
 }
 
 void TvDbGridM::anchoAcciones() {
