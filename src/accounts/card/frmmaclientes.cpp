@@ -172,6 +172,9 @@ void FrmMaClientes::Form_Load() {
         QString texto, conexion;
         VerificaConexion(false, texto, conexion, 3);
     }
+    // The bar's panels are measured on its width: the window takes its size first.
+    resize(minimumSizeHint().expandedTo(QSize(1000, 660)));
+    sbStatusBar->resize(width(), sbStatusBar->sizeHint().height());
     CargarBarraEstado(*sbStatusBar, QString());
     ModificaCPrecio = esSi(cfg(QStringLiteral("V_ModificaCPrecio")));
     ConectadoSAT = serviciosFicha().ConectarSAT();
@@ -288,6 +291,7 @@ void FrmMaClientes::Form_Load() {
         }
         lblMotivo->setText(QStringLiteral("Motivo Compra"));
         caja(QStringLiteral("IdVendedor"))->setVisible(false);
+        if (QWidget* d = lblDetalle().elemento(6)) d->setVisible(false);
         mostrarCaja(QStringLiteral("Clase"), true);
         mostrarCaja(QStringLiteral("IdLista"), listas);
         lblClase->setVisible(true);

@@ -251,6 +251,8 @@ void FrmMaClientes::construir() {
     un->addWidget(Label26);
     un->addWidget(cboUnegocio);
     banda->addLayout(un);
+    Frame14->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    Frame14->setFixedHeight(64);
     raiz->addWidget(Frame14);
 
     // ---- the main tab strip and, at its right, the picture panel ----
