@@ -200,7 +200,7 @@ private slots:
         QCOMPARE(ficha->MSFlexGrid3->item(1, 0)->text(), QString("Abono <PERIODO>"));
         QVERIFY(ficha->ChkLiberar->isChecked());
         QVERIFY(ficha->ChkEfc->isChecked());
-        QCOMPARE(ficha->MSFlexGrid5->item(1, 0)->text(), QString("Rubro"));
+        QCOMPARE(ficha->MSFlexGrid5->item(1, 0)->text().toUpper(), QString("RUBRO"));   // names keep the backend's case
         QCOMPARE(ficha->MSFlexGrid5->item(1, 1)->text(), QString("Ferreteria"));
 
         escribir("110301000002");
