@@ -107,7 +107,10 @@ CREATE TABLE MA_CUENTASADIC (
     ProveedorLocal      smallint     NOT NULL DEFAULT 0,
     ProveedorCompartido smallint     NOT NULL DEFAULT 0,
     OBJETIVO            smallint     NOT NULL DEFAULT 0,
-    fechahora_grabacion datetime     NULL
+    fechahora_grabacion datetime     NULL,
+    -- Custom fields of the company: every column named P_... is shown on the card as one.
+    P_Rubro             varchar(30)  NULL,
+    P_Aniversario       varchar(10)  NULL
 )
 GO
 CREATE INDEX IX_MA_CUENTASADIC_DOCUMENTO ON MA_CUENTASADIC (NUMERO_DOCUMENTO)

@@ -58,7 +58,9 @@ CREATE TABLE V_TA_categoria (
 GO
 CREATE TABLE V_TA_CPRA_VTA (
     IDCOND_CPRA_VTA varchar(4) NOT NULL PRIMARY KEY,
-    DESCRIPCION varchar(50)  NULL
+    DESCRIPCION varchar(50)  NULL,
+    CantidadDias    int          NULL,
+    HABILITADOPARA  varchar(4)   NULL
 )
 GO
 CREATE TABLE V_TA_STATUS (
@@ -89,7 +91,9 @@ CREATE TABLE MA_CONTACTOS (
     Nombre_y_Apellido varchar(100) NULL,
     Domicilio   varchar(100) NULL,
     Localidad   varchar(50)  NULL,
-    Telefono    varchar(50)  NULL
+    Telefono    varchar(50)  NULL,
+    Cargo       varchar(40)  NULL,
+    Mail        varchar(150) NULL
 )
 GO
 -- Articles, their prices and their stock per deposit.

@@ -6,3 +6,8 @@
 CREATE PROCEDURE sp1_getCfg @Campo char(50) AS
 SELECT VALOR AS Valor, VALORAUX AS ValorAux FROM TA_CONFIGURACION WHERE CLAVE = RTRIM(@Campo)
 GO
+
+-- Whether a customer is released, today, to be invoiced with overdue vouchers: one row when it is.
+CREATE PROCEDURE TV_ComprobantesVencidosFree @Cuenta varchar(30) AS
+SELECT CUENTA FROM MA_CUENTAS_LIBERADAS WHERE CUENTA = @Cuenta AND (HASTA IS NULL OR HASTA >= GETDATE())
+GO

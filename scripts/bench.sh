@@ -17,3 +17,4 @@ export TV_BENCH_PG="host=$PG_SOCKET port=$PG_PORT user=postgres"
 build/bench/bench_accounts --benchmark_min_time=0.3 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
 build/bench/bench_export --benchmark_min_time=0.3 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 build/bench/bench_grid --benchmark_min_time=0.3 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
+build/bench/bench_card

@@ -4,17 +4,16 @@
 #include "ui/theme/aplicarestilo.h"
 #include "accounts/card/frmmaclientes.h"
 #include "accounts/list/frmprincipalclinew.h"
-#include <QLineEdit>
+#include "ui/fields/dll_texto.h"
 
 namespace tv::CliePro {
 
 namespace {
 
 // The card's box bound to a data field (the first one, letter case ignored).
-QLineEdit* cajaDe(FrmMaClientes& card, const QString& campo) {
-    for (QLineEdit* t : card.txtFields())
-        if (t && FrmMaClientes::dataField(t).compare(campo, Qt::CaseInsensitive) == 0) return t;
-    return nullptr;
+QWidget* cajaDe(FrmMaClientes& card, const QString& campo) {
+    const ArregloControles cajas = card.txtFields();   // touching the boxes loads the card
+    return cajas.elemento(gTextos().ClsID(campo, cajas));
 }
 
 void prepararCard(FrmMaClientes& card, const QVariant& modo) {
@@ -60,8 +59,8 @@ void Main(const QString& textoSesion) {
     if (!codigo.isEmpty()) {
         FrmMaClientes& card = frmMaClientes();
         prepararCard(card, modo);
-        if (QLineEdit* caja = cajaDe(card, QStringLiteral("CODIGO"))) {
-            caja->setText(codigo);
+        if (QWidget* caja = cajaDe(card, QStringLiteral("CODIGO"))) {
+            setTextoControl(caja, codigo);
             card.CampoValida(caja);
         }
         card.show();
@@ -76,10 +75,8 @@ void Main(const QString& textoSesion) {
     if (vacia) {
         FrmMaClientes& card = frmMaClientes();
         prepararCard(card, modo);
-        if (QLineEdit* caja = cajaDe(card, QStringLiteral("CODIGO"))) {
-            QString siguiente;
-            card.UltimoClienteProveedor(s.gTituloClientes + s.gTituloProveedores, siguiente);
-            caja->setText(siguiente);
+        if (QWidget* caja = cajaDe(card, QStringLiteral("CODIGO"))) {
+            setTextoControl(caja, card.UltimoClienteProveedor(s.gTituloClientes + s.gTituloProveedores));
             card.CampoValida(caja);
         }
         card.show();

@@ -2,6 +2,7 @@
 // The session: the values the program keeps for the whole run (the main and secondary database
 // objects, the logged-in user, the station, the shared outside components). One object, reached
 // through tv::session(); tests install a fresh one with tv::installSession().
+#include "data/cachesesion.h"
 #include "data/db_dll.h"
 #include "platform/util.h"
 #include "platform/machineinfo.h"
@@ -49,6 +50,9 @@ public:
     QString gConexionReportes;            // holds a password: never written to a log
     int gEstiloBarras = 1;
     QVariant gModoClientes;               // Boolean; stays unassigned (invalid) for an unknown mode
+
+    // Settings, users and small code tables read once per session.
+    OnFirstUse<CacheSesion> gCache;
 
     // Outside components.
     OnFirstUse<Util> gUtil;

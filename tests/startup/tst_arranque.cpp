@@ -113,6 +113,13 @@ void TstArranque::crearBase(tvtest::TestDatabase& db, const QString& claveAna) {
     c.executeBound(sql, {"BETO", "ORVO", tv::Util::hashPassword("beto1"), 0});
     c.executeBound(sql, {"OTRO", "VENTAS", tv::Util::hashPassword("otro1"), 0});
     QVERIFY(c.errors().isEmpty());
+    // A chart whose account codes are 4 or 6 characters long.
+    for (const char* k : {"DIGITOS_CAPITULO=1", "DIGITOS_SUBCAPITULO=1", "DIGITOS_RUBRO=2", "DIGITOS_SUBRUBRO=2",
+                          "DIGITOS_CUENTA=0", "DIGITOS_SUBCUENTA=0"}) {
+        const QStringList kv = QString(k).split('=');
+        c.executeBound("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES (?, 'DATOS', ?)", {kv[0], kv[1]});
+    }
+    QVERIFY(c.errors().isEmpty());
 }
 
 void TstArranque::cuentaCliente(tvtest::TestDatabase& db) {
@@ -177,8 +184,9 @@ void TstArranque::buenIngreso_data() {
     QTest::newRow("a letter: customers caption") << "X" << true << true << "Actualización de Clientes" << "" << 1;
     // The card opened on its own establishes the session again: one more access row.
     QTest::newRow("mode and code: the card") << "1C00123" << true << false << "Actualización de Clientes" << "C00123" << 2;
-    QTest::newRow("a blank stays part of the code") << "1 C001" << true << false << "Actualización de Clientes" << " C001" << 2;
-    QTest::newRow("no accounts: the card on the next code") << "1" << false << false << "Actualización de Clientes" << "1" << 2;
+    // The card's code entry keeps the code without its blanks.
+    QTest::newRow("a blank before the code") << "1 C001" << true << false << "Actualización de Clientes" << "C001" << 2;
+    QTest::newRow("no accounts: the card on the next code") << "1" << false << false << "Actualización de Clientes" << "000001" << 2;
 }
 
 void TstArranque::buenIngreso() {
@@ -209,9 +217,10 @@ void TstArranque::buenIngreso() {
         QVERIFY(card.isVisible());
         QVERIFY(!card.DesdePlanilla);
         QCOMPARE(card.pClientes, true);
-        QCOMPARE(card.txtFields().first()->text(), codigo);
-        QCOMPARE(card.cuentaNueva(), codigo != "C00123");
-        if (codigo == "C00123") QCOMPARE(card.txtFields().at(1)->text(), QString("ACME SA"));
+        QCOMPARE(card.texto(0), codigo);
+        QCOMPARE(card.ModoAlta, codigo != "C00123");
+        QCOMPARE(card.ModoModificacion, codigo == "C00123");
+        if (codigo == "C00123") QCOMPARE(card.texto(1), QString("ACME SA"));
     }
 
     QCOMPARE(contar(*m_db, "SELECT COUNT(*) FROM Control_Acceso"), filasAcceso);

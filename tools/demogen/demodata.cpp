@@ -246,7 +246,6 @@ bool fillLookupTables(Connection& conn, QString* error) {
         {"V_TA_MotivoVta", "IDMotivoVta", "DESCRIPCION", {{fit("1", 4), "Venta mostrador"}, {fit("2", 4), "Venta telefónica"}}},
         {"V_TA_MotivoCpra", "IDMotivoCpra", "DESCRIPCION", {{fit("1", 4), "Reposición"}, {fit("2", 4), "Importación"}}},
         {"V_TA_categoria", "IDCategoria", "DESCRIPCION", {{fit("1", 4), "Categoría A"}, {fit("2", 4), "Categoría B"}}},
-        {"V_TA_CPRA_VTA", "IDCOND_CPRA_VTA", "DESCRIPCION", {{fit("1", 4), "Contado"}, {fit("2", 4), "Cuenta corriente 30 días"}}},
         {"VT_TA_Cpte", "Codigo", "Descripcion", {{"FA", "Factura A"}, {"FB", "Factura B"}, {"NC", "Nota de crédito"}}},
         {"TA_CCOSTO", "CODIGO", "DESCRIPCION", {{"1", "Administración"}, {"11", "Contaduría"}, {"12", "Sistemas"}, {"2", "Comercial"}, {"21", "Ventas"}}},
         {"MA_POSICIONES", "IDPOSICION", "DESCRIPCION", {{"01", "Aduana"}, {"0101", "Importación temporal"}, {"02", "Exportación"}}},
@@ -358,6 +357,18 @@ bool fillCodeTables(Connection& conn, const Options& o, Random& rnd, QString* er
     if (!insertRows(conn, "TA_TAREAS", {"USUARIO", "TAREA"}, rows, error)) return false;
 
     if (!fillLookupTables(conn, error)) return false;
+    // What the account card shows besides the account.
+    rows = {{fit("1", 4), "Contado", 0, ""}, {fit("2", 4), "Cuenta corriente 30 dias", 30, ""},
+            {fit("3", 4), "Cuenta corriente 60 dias", 60, "C"}, {fit("4", 4), "Tarjeta de credito", 0, "V"}};
+    if (!insertRows(conn, "V_TA_CPRA_VTA", {"IDCOND_CPRA_VTA", "Descripcion", "CantidadDias", "HABILITADOPARA"}, rows, error))
+        return false;
+    rows = {{"FC", "Factura"}, {"FP", "Factura Proforma"}, {"RM", "Remito"}, {"NP", "Nota de Pedido"}};
+    if (!insertRows(conn, "VT_TA_CPTE", {"CODIGO", "Descripcion"}, rows, error)) return false;
+    rows = {{"FacturaAutomatica", "DATOS", "SI"}, {"UsaListasDePrecios", "DATOS", "SI"},
+            {"AgenteDeRetencion", "DATOS", "SI"}, {"THEME", "DATOS", "2"}};
+    for (auto& r : rows) r << tv::nullValue() << 0;
+    if (!insertRows(conn, "TA_CONFIGURACION", {"CLAVE", "GRUPO", "VALOR", "VALORAUX", "PoliticaNegocio"}, rows, error))
+        return false;
 
     // Title accounts of the chart down to the two that customers and suppliers hang from.
     rows = {{"1", "ACTIVO"}, {"11", "ACTIVO CORRIENTE"}, {"1103", "CREDITOS POR VENTAS"},
@@ -389,6 +400,71 @@ QString companyName(Random& rnd, QString* brand) {
         const QString n = trade + ' ' + *brand + ' ' + QString::fromUtf8(rnd.pick(kSocieties));
         if (n.size() <= 30) return n;
     }
+}
+
+// What the first accounts carry on their cards: a note with formatting, gross-income data,
+// contacts, an automatic-invoicing plan, a supplier's discounts per condition, custom fields.
+bool fillCardExtras(Connection& conn, const Options& o, int customers, Random& rnd, QString* error) {
+    const int suppliers = o.accounts - customers;
+    auto code = [](bool customer, int n) {
+        return QString::fromLatin1(customer ? kTituloClientes : kTituloProveedores) +
+               QStringLiteral("%1").arg(n, 6, 10, QChar('0'));
+    };
+    QList<QVariantList> obs, contacts, links, plans, lines, discounts;
+    static const char* const rubros[] = {"Ferreteria", "Almacen", "Farmacia", "Libreria", "Corralon", "Kiosco"};
+    // Contacts take the numbers their identity column gives next, in insertion order: the links
+    // below name them.
+    int contactId = 1;
+    if (auto rs = conn.execute(QStringLiteral("SELECT MAX(idContacto) FROM MA_CONTACTOS")); rs && rs->isOpen() && !rs->eof())
+        contactId = rs->value(0).toInt() + 1;
+    for (int i = 1; i <= qMin(customers, 200); ++i) {
+        const QString c = code(true, i);
+        const QString rtf = QStringLiteral(
+            "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl ;\\red192\\green0\\blue0;}"
+            "\\pard\\f0\\fs20 Cliente desde \\b %1\\b0 . \\cf1 Atenci\\'f3n:\\cf0  entregar por la ma\\'f1ana.\\par"
+            "{\\pntext\\'B7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'B7}}\\i Pedido m\\'ednimo $ %2\\i0\\par}")
+            .arg(2000 + rnd.below(24)).arg(rnd.between(10, 90) * 1000);
+        obs.append({c, 0, rtf, QStringLiteral("%1").arg(rnd.below(12), 2, 10, QChar('0')),
+                    QStringLiteral("0%1").arg(rnd.below(3)), rnd.chance(30) ? "1" : "0"});
+        for (int k = 0, n = rnd.below(3); k < n; ++k) {
+            const Person p = person(rnd);
+            contacts.append({p.first.section(' ', 0, 0) + ' ' + p.surname,
+                             QString::fromLatin1(rnd.chance(50) ? "Compras" : "Administracion")});
+            links.append({contactId++, c});
+        }
+        if (i % 4 == 1) {
+            plans.append({c, 0, "FC", "Abono mensual de servicio", "Mensual", 1, fit("1", 4)});
+            lines.append({c, 0, "Abono <PERIODO>", double(rnd.between(20, 90)) * 1000.0, 0, 0});
+            if (rnd.chance(50)) lines.append({c, 0, "Mantenimiento", 15000.0, 3, 12});
+        }
+    }
+    for (int i = 1; i <= qMin(suppliers, 200); ++i) {
+        const QString c = code(false, i);
+        for (const char* cond : {"1", "2", "3"})
+            if (rnd.chance(60))
+                discounts.append({c, fit(cond, 4), double(rnd.below(15)), double(rnd.below(5)), 0.0, 0.0, 0.0});
+        if (i <= 50) obs.append({c, 0, QStringLiteral("{\\rtf1\\ansi Proveedor con entrega en \\b 48 hs\\b0 .\\par}"),
+                                 "06", "00", "0"});
+    }
+    if (!insertRows(conn, "MA_CUENTASOBS", {"codigo", "Sucursal", "NOTA", "concepto", "situacionib", "convenio"}, obs, error) ||
+        !insertRows(conn, "MA_CONTACTOS", {"Nombre_y_Apellido", "Cargo"}, contacts, error) ||
+        !insertRows(conn, "MA_CONTACTOS_CUENTAS", {"IDCONTACTO", "CUENTA"}, links, error) ||
+        !insertRows(conn, "MA_CUENTAS_AUTOCPTES", {"CUENTA", "SUCURSALCUENTA", "TC", "CONCEPTO", "PERIODICIDAD", "ACTIVO",
+                    "UNEGOCIO"}, plans, error) ||
+        !insertRows(conn, "MA_CUENTAS_AUTOCPTESDET", {"CUENTA", "SUCURSALCUENTA", "DETALLE", "IMPORTE", "NroUltimaCuota",
+                    "Cuotas"}, lines, error) ||
+        !insertRows(conn, "C_PROVEEDORES_CCOMPRA", {"IDPROVEEDOR", "IDCOND_CPRA_VTA", "PORDTO1", "PORDTO2", "PORDTO3",
+                    "PORDTO4", "PORDTO5"}, discounts, error))
+        return false;
+    // Custom fields and a release to invoice with overdue vouchers for a few customers.
+    for (int i = 1; i <= qMin(customers, 20); ++i) {
+        conn.executeBound("UPDATE MA_CUENTASADIC SET P_Rubro = ?, P_Aniversario = ? WHERE CODIGO = ?",
+                          {QString::fromLatin1(rubros[rnd.below(6)]), QStringLiteral("%1/03").arg(1 + rnd.below(28)),
+                           code(true, i)});
+        if (i % 5 == 0) conn.executeBound("INSERT INTO MA_CUENTAS_LIBERADAS (CUENTA, USUARIO) VALUES (?, 'ADMIN')", {code(true, i)});
+    }
+    if (!conn.errors().isEmpty()) { *error = conn.errors().first().description; return false; }
+    return true;
 }
 
 bool fillAccounts(Connection& conn, const Options& o, Random& rnd, QString* error,
@@ -462,6 +538,7 @@ bool fillAccounts(Connection& conn, const Options& o, Random& rnd, QString* erro
     }
     if (!main.flush()) { *error = main.error(); return false; }
     if (!adic.flush()) { *error = adic.error(); return false; }
+    if (!fillCardExtras(conn, o, customers, rnd, error)) return false;
     if (progress) progress(o.accounts);
     return true;
 }

@@ -1,98 +1,577 @@
 #include "accounts/card/frmmaclientes.h"
+#include "accounts/card/servicios.h"
+#include "common/business/cuentas.h"
+#include "common/business/plancuentas.h"
+#include "common/store/config.h"
+#include "common/store/mostrarerror.h"
+#include "common/text/helpers.h"
+#include "controls/toolbar/utillum.h"
+#include "data/programa.h"
 #include "data/session.h"
+#include "platform/msgbox.h"
 #include "startup/verificaconexion.h"
+#include "ui/fields/dll_texto.h"
+#include "ui/rtf/lectorrtf.h"
+#include "ui/theme/aplicarestilo.h"
+#include "ui/theme/barraestado.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QFormLayout>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryFile>
+#include <QTextEdit>
+#include <QTreeWidget>
 
 namespace tv {
 
 namespace {
+
 QPointer<FrmMaClientes>& instancia() {
     static QPointer<FrmMaClientes> w;
     return w;
 }
-const char* const kDataField = "DataField";
+
+std::unique_ptr<ServiciosFicha>& servicios() {
+    static std::unique_ptr<ServiciosFicha> s = std::make_unique<ServiciosFicha>();
+    return s;
+}
+
+bool esSi(const QString& v) { return v.trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
+bool igual(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+const Util& util() { return *session().gUtil; }
+DB_Dll& bd() { return *session().gDB; }
+QString q(const QString& v) { return DB_Dll::SQLValue(v); }
+QString col(const db::Recordset& rs, const char* campo) { return util().textOf(rs.value(QLatin1String(campo))); }
+
+// "Set": not empty and not zero / false.
+bool activo(const QVariant& v) {
+    const QString t = util().textOf(v).trimmed();
+    if (t.isEmpty()) return false;
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
+    return val(t) != 0;
+}
+
+const char* const kConceptos[] = {
+    "00-Ninguno",
+    "01-Org. y entidades públicas Nac., Prov. o Municipales.Pagos a proveedores de bs y servicios, consecioanrios, "
+    "profesionales, etc",
+    "02-Empr. comer. y Prestadoras de svcios. Pagos a proveedores de bs y servicios y a profesionales por honorarios",
+    "03-Poder Judicial,Asoc., colegios,consejos,mutuales, o. sociales. Pago de honorarios y prestaciones",
+    "04-Entid. bancarias y admin. de tarjetas de cpra,débito, crédito y similares. Pago de bs y servicios adquiridos "
+    "con esas tarjetas",
+    "05-Loteria de la Pcia de R. Negro.Pago de comisiones por vta de billetes de lot., quinela, etc",
+    "06-Pagos en concepto de fletes y acarreos por cta propia o de terceros",
+    "07-Compañias de seguro. Pagos a productores de seguro(retenc sobre el 100% del pago)",
+    "08-Compañias de seguro. Pagos a productores de seguro(retenc sobre el 20% del pago)",
+    "09-Compañias de seguro. Pagos a productores de seguro(retenc sobre el 80% del pago)",
+    "10-Compañias de seguro. Pagos de reparación, autopiezas, autopartes y repuestos para bs sinestrados",
+    "11-Contrib dedicados a la Admin. e intermediación en oper. con inmuebles.Pagos a personas fìsicas/juridicas por "
+    "locaciones y/o cualquier otro negocio, excepto compraventa y permuta",
+};
+
+const char* const kPeriodicidades[] = {"Anual", "Semestral", "Trimestral", "Bimestral",
+                                       "Mensual", "Quincenal", "Semanal", "Diaria"};
+
+const char* const kIconos[31] = {
+    "1.1.1. CLIENTES.ico", "12 SALIR.ico", "1.1.0. FICHORAS.ico", "1.6.0. REPORTES.ico",
+    "1.1.4. PLANILLA EDICION DE ARTICULOS.ico", "12 SALIR.ico", "1.1.1. CLIENTES.ico",
+    "1.1.5. CONSULTA DE ARTICULOS.ico", "1.1.6. TECNICOS.ico", "1.2.0. TABLAS.ico", "1.1.8. VENDEDORES.ico",
+    "1.2.1. TABLA DE REFERENCIAS.ico", "1.2.2. TABLA DE COMPROBANTES.ico", "1.1.5. CONSULTA DE ARTICULOS.ico",
+    "1.6.1. REPORTE DE CLIENTES.ico", "IMPRESORA.ico", "1.1.1. CLIENTES.ico", "1.4.3. REPORTE DE AUDITORIA.ico",
+    "1.1.9. CONTACTOS.ico", "1.1.2. PROVEEDORES.ico", "1.1.3. ARTICULOS.ico", "1.1.0. FICHORAS.ico",
+    "1.2.0. TABLAS.ico", "1.6.1. REPORTE DE CLIENTES.ico", "1.6.0. REPORTES.ico", "1.1.7. TAREAS.ico",
+    "1.2.3. TABLA DE MOTIVOS DE VENTA.ico", "1.1.9. CONTACTOS.ico", "1.1.8. VENDEDORES.ico",
+    "1.6.1. REPORTE DE CLIENTES.ico", "1.1.1. CLIENTES.ico"};
+
 } // namespace
 
+ServiciosFicha& serviciosFicha() { return *servicios(); }
+void instalarServiciosFicha(std::unique_ptr<ServiciosFicha> s) {
+    servicios() = s ? std::move(s) : std::make_unique<ServiciosFicha>();
+}
+
+// ---- window and controls --------------------------------------------------------------------------
+
 FrmMaClientes::FrmMaClientes(QWidget* parent) : QMainWindow(parent) {
-    setObjectName(QStringLiteral("FrmMaClientes"));
-    resize(760, 520);
+    construir();
+    ArchivosRelacionados = {ArchivoRelacionado{}};
 }
 
-QString FrmMaClientes::dataField(const QLineEdit* caja) {
-    return caja ? caja->property(kDataField).toString() : QString();
+FrmMaClientes::~FrmMaClientes() { borrarImagenPegada(); }
+
+ArregloControles FrmMaClientes::txtFields() const {
+    const_cast<FrmMaClientes*>(this)->asegurarCarga();
+    return arreglo(this, QStringLiteral("txtFields"));
+}
+ArregloControles FrmMaClientes::ChkFields() const { return arreglo(this, QStringLiteral("ChkFields")); }
+ArregloControles FrmMaClientes::lblDetalle() const { return arreglo(this, QStringLiteral("lblDetalle")); }
+ArregloControles FrmMaClientes::LblRet() const { return arreglo(this, QStringLiteral("LblRet")); }
+QWidget* FrmMaClientes::txt(int index) const { return arreglo(this, QStringLiteral("txtFields")).elemento(index); }
+QCheckBox* FrmMaClientes::chk(int index) const { return ChkFields().como<QCheckBox>(index); }
+
+QWidget* FrmMaClientes::caja(const QString& campo) const {
+    const ArregloControles a = arreglo(this, QStringLiteral("txtFields"));
+    for (QWidget* w : a.elementos())
+        if (dataField(w).compare(campo, Qt::CaseInsensitive) == 0) return w;
+    return nullptr;
 }
 
-const QList<QLineEdit*>& FrmMaClientes::txtFields() {
-    if (!m_cargada) Form_Load();
-    return m_txtFields;
+QCheckBox* FrmMaClientes::chkDe(const QString& campo) const {
+    for (QWidget* w : ChkFields().elementos())
+        if (dataField(w).compare(campo, Qt::CaseInsensitive) == 0) return qobject_cast<QCheckBox*>(w);
+    return nullptr;
 }
+
+QString FrmMaClientes::texto(int index) const { return textoControl(txt(index)); }
+void FrmMaClientes::setTexto(int index, const QString& t) { setTextoControl(txt(index), t); }
+
+QString FrmMaClientes::cfg(const QString& clave) const { return session().gCache->cfg(clave); }
+
+// A box and the caption beside it.
+void FrmMaClientes::mostrarCaja(const QString& campo, bool visible) {
+    QWidget* w = caja(campo);
+    if (!w) return;
+    if (QObject* fila = w->property("tvFila").value<QObject*>()) static_cast<QWidget*>(fila)->setVisible(visible);
+    w->setVisible(visible);
+    if (auto* l = qobject_cast<QWidget*>(w->property("tvEtiqueta").value<QObject*>())) l->setVisible(visible);
+}
+
+void FrmMaClientes::asegurarCarga() {
+    if (m_cargada || m_cargando) return;
+    Form_Load();
+}
+
+void FrmMaClientes::showEvent(QShowEvent* e) {
+    asegurarCarga();
+    QMainWindow::showEvent(e);
+}
+
+// ---- loading ---------------------------------------------------------------------------------------
 
 void FrmMaClientes::Form_Load() {
-    m_cargada = true;
-    auto* central = new QWidget(this);
-    auto* form = new QFormLayout(central);
-    const struct { const char* campo; const char* etiqueta; int largo; } campos[] = {
-        {"CODIGO", "Código", 20}, {"RAZON_SOCIAL", "Razón Social", 100}};
-    for (const auto& c : campos) {
-        auto* t = new QLineEdit(central);
-        t->setObjectName(QStringLiteral("txtFields_%1").arg(m_txtFields.size()));
-        t->setProperty(kDataField, QString::fromLatin1(c.campo));
-        t->setMaxLength(c.largo);
-        form->addRow(QString::fromUtf8(c.etiqueta), t);
-        m_txtFields << t;
-    }
-    setCentralWidget(central);
-    setWindowTitle(pClientes ? QStringLiteral("Actualización de Clientes") : QStringLiteral("Actualización de Proveedores"));
-    // Opened on its own, the card establishes the session itself.
-    if (!DesdePlanilla) VerificaConexion();
-    // Only the ledger title of the card's own mode stays.
+    m_cargando = true;
     Session& s = session();
-    if (pClientes) s.gTituloProveedores.clear();
-    else s.gTituloClientes.clear();
-}
-
-QString FrmMaClientes::vista() const {
-    return pClientes ? QStringLiteral("VT_CLIENTES") : QStringLiteral("VT_PROVEEDORES");
-}
-
-void FrmMaClientes::CampoValida(QLineEdit* caja) {
-    if (!caja || dataField(caja).compare(QLatin1String("CODIGO"), Qt::CaseInsensitive) != 0) return;
-    DB_Dll& db = *session().gDB;
-    const Util& u = *session().gUtil;
-    db::Recordset rs;
-    db.AbrirRecordset(QStringLiteral("SELECT * FROM ") + vista() + QStringLiteral(" with(nolock) WHERE CODIGO = ") +
-                          db.SQLValue(caja->text()),
-                      rs, nullptr, 0, 1, -1, true);
-    m_nueva = !(rs.isOpen() && !rs.eof());
-    for (QLineEdit* t : std::as_const(m_txtFields)) {
-        if (t == caja) continue;
-        t->setText(m_nueva ? QString() : u.textOf(rs.value(dataField(t))));
+    CargarIconos();
+    CodigoInicial.clear();
+    if (!DesdePlanilla) {
+        QString texto, conexion;
+        VerificaConexion(false, texto, conexion, 3);
     }
-    db.CierraRecordset(rs);
+    // The bar's panels are measured on its width: the window takes its size first.
+    resize(minimumSizeHint().expandedTo(QSize(1000, 660)));
+    sbStatusBar->resize(width(), sbStatusBar->sizeHint().height());
+    CargarBarraEstado(*sbStatusBar, QString());
+    ModificaCPrecio = esSi(cfg(QStringLiteral("V_ModificaCPrecio")));
+    ConectadoSAT = serviciosFicha().ConectarSAT();
+
+    // The mode character wins over the opener's flag; the code after it is opened once loaded.
+    if (s.gParametroAdicional.trimmed().size() > 1) {
+        CodigoInicial = s.gParametroAdicional.trimmed().mid(1);
+        s.gParametroAdicional = s.gParametroAdicional.trimmed().left(1);
+    }
+    if (!s.gParametroAdicional.isEmpty()) {
+        bool ok = false;
+        const int n = s.gParametroAdicional.trimmed().toInt(&ok);
+        if (ok) pClientes = n != 0;
+        else MostrarError(ErrorInfo::make(13, QStringLiteral("No coinciden los tipos")), QVariant(),
+                          QStringLiteral("Form_Load"));
+    }
+    AsignarIconoYBarra(*this);
+
+    // Branch box, or the name box in its place.
+    const bool sucursal = esSi(cfg(QStringLiteral("UsaSucursalCliente")));
+    TxtSucursal->setVisible(sucursal);
+    if (QWidget* barra = findChild<QWidget*>(QStringLiteral("LblBarraSucursal"))) barra->setVisible(sucursal);
+
+    // The picture folder: RutaImagenes, under the database's name, under the mode's folder.
+    CarpetaImagenes = cfg(QStringLiteral("RutaImagenes")).trimmed();
+    if (CarpetaImagenes.isEmpty()) {
+        GrabaDfg(QStringLiteral("RutaImagenes"), QStringLiteral("Imagenes\\ImagenesWeb\\"));
+        CarpetaImagenes = cfg(QStringLiteral("RutaImagenes")).trimmed();
+    }
+    const QString base = s.gDB->gDBName.trimmed();
+    auto crear = [](const QString& relativa) {
+        QString ruta = carpetaPrograma() + relativa;
+        ruta.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        QDir d(ruta);
+        // One level at a time: a missing parent leaves the folder uncreated.
+        if (!d.exists() && QFileInfo(QFileInfo(ruta.endsWith('/') ? ruta.chopped(1) : ruta).path()).isDir())
+            QDir().mkdir(ruta);
+    };
+    const QString sinBarras = QString(CarpetaImagenes).remove(QLatin1Char('\\'));
+    if (!base.isEmpty() && sinBarras.right(base.size()).compare(base, Qt::CaseInsensitive) != 0) {
+        CarpetaImagenes = util().withTrailingSeparator(CarpetaImagenes) + base;
+        crear(CarpetaImagenes);
+    }
+    CarpetaImagenes = util().withTrailingSeparator(CarpetaImagenes) +
+                      (pClientes ? QStringLiteral("CLIENTES") : QStringLiteral("PROVEEDORES"));
+    crear(CarpetaImagenes);
+
+    auto ret = [this](int i) { return LblRet().como<QLabel>(i); };
+    if (pClientes) {
+        ClaseDePrecioDefault = cfg(QStringLiteral("ClaseDePrecioDefault"));
+        SSTab1->setTabVisible(5, true);
+        SSTab1->setTabVisible(6, true);
+        mostrarCaja(QStringLiteral("LIMITE_CREDITO"), true);
+    } else {
+        SSTab1->setTabVisible(6, false);
+        ClaseDePrecioDefault = cfg(QStringLiteral("ClaseDePrecioDefaultCompras"));
+        ModificaCPrecio = esSi(cfg(QStringLiteral("C_ModificaCPrecio")));
+        mostrarCaja(QStringLiteral("LIMITE_CREDITO"), false);
+    }
+    const bool agente = esSi(cfg(QStringLiteral("AgenteDeRetencion"))) || esSi(cfg(QStringLiteral("AgenteDeRetencionGan")));
+    auto retenciones = [&] {
+        if (agente) {
+            for (int i : {0, 2, 5}) ret(i)->setVisible(true);
+            for (const char* c : {"RETSUSS_IdRetencion", "RETIVA_IdRetencion", "RETIBR_IdRetencion"})
+                caja(QLatin1String(c))->setVisible(true);
+            for (int i : {1, 4}) ret(i)->setVisible(!pClientes);
+            for (const char* c : {"RETGAN_IdRetencion", "FhVtoExento"}) caja(QLatin1String(c))->setVisible(!pClientes);
+            if (pClientes) {
+                ret(0)->setText(QStringLiteral("Percepción IVA"));
+                ret(2)->setText(QStringLiteral("Percepción I.B"));
+            }
+        }
+        CmbConcepto->clear();
+        for (const char* c : kConceptos) CmbConcepto->addItem(QString::fromUtf8(c));
+    };
+    if (pClientes) {
+        const bool listas = esSi(cfg(QStringLiteral("UsaListasDePrecios")));
+        s.gTituloClientes = cfg(QStringLiteral("TituloClientes")).trimmed();
+        s.gTituloProveedores.clear();
+        setWindowTitle(QStringLiteral("Archivo Maestro de Clientes"));
+        LblCodigo->setText(QStringLiteral("Cliente"));
+        VistaCuentas = QStringLiteral("vt_Clientes");
+        mostrarCaja(QStringLiteral("DatosPago"), true);
+        LblPago->setText(QStringLiteral("Datos Cobranza"));
+        mostrarCaja(QStringLiteral("IdLista"), listas);
+        for (const char* c : {"dto1", "Dto2", "Dto3"}) mostrarCaja(QLatin1String(c), false);
+        chkDe(QStringLiteral("OCCambiaCosto"))->setVisible(false);
+        chkDe(QStringLiteral("EmiteSobresPorOP"))->setVisible(false);
+        TipoLista = QStringLiteral("V");
+        retenciones();
+        SSTab3->setTabText(2, QStringLiteral("Condición de Venta"));
+        chkDe(QStringLiteral("FCC_Sin_OC"))->setText(QStringLiteral("INCLUIR EN REPARTO"));
+    } else {
+        DepositoEntregaOCDefault = cfg(QStringLiteral("DepositoEntregaOC"));
+        QCheckBox* costo = chkDe(QStringLiteral("occambiacosto"));
+        costo->setVisible(true);
+        const bool fcc = esSi(cfg(QStringLiteral("CAMBIACOSTOFCC"))), oc = esSi(cfg(QStringLiteral("CAMBIACOSTOOC")));
+        costo->setText(fcc && oc ? QStringLiteral("El precio de Costo se cambia con la OC y FCC")
+                       : fcc     ? QStringLiteral("El precio de Costo se cambia con la Factura de Compra")
+                                 : QStringLiteral("El precio de Costo se cambia con la Orden de Compra"));
+        FrmVendedores->setVisible(false);
+        const bool listas = esSi(cfg(QStringLiteral("UsaListasDePreciosProveedores")));
+        s.gTituloProveedores = cfg(QStringLiteral("TituloProveedores")).trimmed();
+        s.gTituloClientes.clear();
+        setWindowTitle(QStringLiteral("Archivo Maestro de Proveedores"));
+        LblCodigo->setText(QStringLiteral("Proveedor"));
+        VistaCuentas = QStringLiteral("vt_Proveedores");
+        if (QWidget* motivo = caja(QStringLiteral("IdMotivoVta"))) {
+            for (QWidget* l : lblDetalle().elementos())
+                if (dataField(l).compare(QLatin1String("IdMotivoVta"), Qt::CaseInsensitive) == 0)
+                    setTagControl(l, QStringLiteral("V_Ta_MotivoCpra"));
+            setTagControl(motivo, QStringLiteral("V_Ta_MotivoCpra"));
+            setDataField(motivo, QStringLiteral("IdMotivoCpra"));
+        }
+        lblMotivo->setText(QStringLiteral("Motivo Compra"));
+        caja(QStringLiteral("IdVendedor"))->setVisible(false);
+        if (QWidget* d = lblDetalle().elemento(6)) d->setVisible(false);
+        mostrarCaja(QStringLiteral("Clase"), true);
+        mostrarCaja(QStringLiteral("IdLista"), listas);
+        lblClase->setVisible(true);
+        lblVendedor0->setVisible(false);
+        lblCondCpraVta->setText(QStringLiteral("Cond.Compra"));
+        TipoLista = QStringLiteral("C");
+        InicializaGrids();
+        retenciones();
+        SSTab3->setTabText(2, QStringLiteral("Condición de Compra"));
+    }
+    SSTab3->setCurrentIndex(0);
+    SSTab1->setTabVisible(1, !pClientes);
+    SSTab1->setCurrentIndex(0);
+    SSTab1_Click();
+    frmObs->setVisible(!pClientes);
+    const CacheSesion::Fila usuario = s.gCache->usuario(s.gUsuarioLogeado);
+    if (!TextoABooleano(util().textOf(usuario.value(QStringLiteral("V_CONSULTAHISTORICA"))), true))
+        SSTab1->setTabVisible(2, false);
+    for (QWidget* c : ChkFields().elementos()) c->setVisible(pClientes);
+    chk(4)->setVisible(true);
+    chkDe(QStringLiteral("OCCambiaCosto"))->setVisible(true);
+    chkDe(QStringLiteral("EmiteSobresPorOP"))->setVisible(!pClientes);
+    chkDe(QStringLiteral("limite_credito"))->setVisible(!pClientes);
+    AbrirCuenta(VistaCuentas);
+    m_cargada = true;
+    m_cargando = false;
+    LimpiarFicha(0);
+    CargarMonedas(CmbMoneda);
+    if (s.gUsaMultiplesMonedas && val(cfg(QStringLiteral("MonedaCompras"))) - 1 >= 0) {
+        const int i = int(val(cfg(QStringLiteral("MonedaVentas")))) - 1;
+        if (i >= 0 && i < CmbMoneda->count()) CmbMoneda->setCurrentIndex(i);
+    }
+    if (pClientes) {
+        CmbMoneda->setVisible(true);
+        LblMoneda->setVisible(true);
+        if (TextoABooleano(cfg(QStringLiteral("ClienteLeyendaDomicilioEntrega")), true))
+            FrmDomicilioFiscal->setTitle(QStringLiteral("Domicilio de Entrega"));
+        LblLiquidacion->setVisible(false);
+        caja(QStringLiteral("Consignacion"))->setEnabled(false);
+        caja(QStringLiteral("Consignacion"))->setVisible(false);
+        chkDe(QStringLiteral("occambiacosto"))->setVisible(false);
+        QCheckBox* local = chkDe(QStringLiteral("ProveedorLocal"));
+        local->setVisible(true);
+        local->setText(QStringLiteral("SIN CLASIFICAR "));
+        local->setToolTip(QStringLiteral("NO MUESTRA PRECIOS WEB"));
+        chkDe(QStringLiteral("ProveedorCompartido"))->setVisible(false);
+        mostrarCaja(QStringLiteral("idDepositoEntregaOC"), false);
+        mostrarCaja(QStringLiteral("clave"), true);
+        ret(6)->setVisible(true);
+    } else {
+        ret(6)->setVisible(false);
+        caja(QStringLiteral("clave"))->setVisible(false);
+        chkDe(QStringLiteral("FCC_Sin_OC"))->setVisible(true);
+        if (esSi(cfg(QStringLiteral("retail"))) || ConectadoSAT) {
+            chkDe(QStringLiteral("ProveedorLocal"))->setVisible(true);
+            chkDe(QStringLiteral("ProveedorCompartido"))->setVisible(true);
+            if (ConectadoSAT) {
+                chkDe(QStringLiteral("ProveedorLocal"))->setText(QStringLiteral("Es Transportista"));
+                chkDe(QStringLiteral("ProveedorCompartido"))->setVisible(false);
+            }
+        }
+    }
+    mostrarCaja(QStringLiteral("codigoopcional"), true);
+    ChkLiberar->setVisible(pClientes);
+    ChkEfc->setVisible(pClientes);
+    SSTab1->setTabVisible(5, pClientes && esSi(cfg(QStringLiteral("FacturaAutomatica"))));
+    UtilLum1->setTheme(int(val(cfg(QStringLiteral("THEME")))));
+    mostrarCaja(QStringLiteral("Clasificacion"), true);
+    if (pClientes) {
+        ret(5)->setVisible(false);
+        caja(QStringLiteral("RETSUSS_IdRetencion"))->setVisible(false);
+    }
+    CargarTema();
+    AplicarEstilo(*this, true);
+    ajustarBotonesAlTexto(*this);
+    // The top strip takes the bars' colour after the look (which paints frames its own way).
+    CargarTema();
 }
 
-void FrmMaClientes::UltimoClienteProveedor(const QString& Titulo, QString& resultado) {
-    DB_Dll& db = *session().gDB;
-    const Util& u = *session().gUtil;
-    const QString prefijo = Titulo.trimmed();
-    db::Recordset rs;
-    db.AbrirRecordset(QStringLiteral("SELECT MAX(CODIGO) AS ULTIMO FROM ") + vista() +
-                          QStringLiteral(" with(nolock) WHERE CODIGO LIKE ") + db.SQLValue(prefijo + QLatin1Char('%')),
-                      rs, nullptr, 0, 1, -1, true);
-    const QString ultimo = rs.isOpen() && !rs.eof() ? u.textOf(rs.value(0)).trimmed() : QString();
-    db.CierraRecordset(rs);
-    const QString cola = ultimo.mid(prefijo.size());
-    const qint64 siguiente = qint64(val(cola)) + 1;
-    resultado = prefijo + u.zeroFill(QString::number(siguiente), qMax(1, int(cola.size())));
+void FrmMaClientes::CargarIconos() {
+    const QString carpeta = util().withTrailingSeparator(carpetaPrograma()) + QStringLiteral("RES/ICONOS NUEVOS/");
+    QList<QIcon> iconos;
+    for (const char* f : kIconos) {
+        const QString ruta = carpeta + QString::fromLatin1(f);
+        iconos << (QFileInfo::exists(ruta) ? QIcon(ruta) : QIcon());
+    }
+    // The small picture buttons of the automatic-invoicing lines and the alerts tab.
+    auto poner = [&](const char* nombre, int pos) {
+        if (auto* b = findChild<QPushButton*>(QLatin1String(nombre)); b && !iconos[pos - 1].isNull()) b->setIcon(iconos[pos - 1]);
+    };
+    poner("imgAgregar", 1);
+    poner("imgEliminar", 2);
+    poner("cmdGuardar", 3);
+    poner("cmdNuevo", 1);
 }
+
+void FrmMaClientes::CargarTema() {
+    if (!UtilLum1->ItemVisible(QStringLiteral("Email"))) {
+        UtilLum1->AddItem(QStringLiteral("Email"), QStringLiteral("Enviar"), QStringLiteral("Enviar invitacion al portal"));
+    }
+    UtilLum1->setHorizontalStartPad(-20.0f);
+    UtilLum1->setHorizontalGap(-20.0f);
+    UtilLum2->setSoloTitulo(false);
+    UtilLum2->setHorizontal(true);
+    UtilLum2->setModoHorizontal(true);
+    UtilLum2->setAutoOrientacion(false);
+    UtilLum2->setHorizontalStartPad(-100);
+    UtilLum2->setHorizontalGap(-100);
+    UtilLum2->setButtonGap(-100);
+    UtilLum2->setTopBotones(50);
+    UtilLum2->setTamanoIcono(30);
+    UtilLum2->setItemHeight(150);
+    UtilLum2->ClearItems();
+    const char* const items[][2] = {{"ImprimirSobre", "Imprimir Sobre"},
+                                    {"Guia", "Guia de Transporte"},
+                                    {"maps", "Google Maps"},
+                                    {"Email", "Enviar Mensaje"},
+                                    {"ConsultarCRM", "Consulta de CRM"},
+                                    {"ARCA", "Toma Datos Const. de Inscrip. Arca  (SHIFT + F3)"},
+                                    {"Banco", "Riesgo Crediticio BCRA  (SHIFT + F5)"},
+                                    {"ARBA", "Consulta ARBA  (SHIFT + F6)"}};
+    for (const auto& it : items) UtilLum2->AddItem(QString::fromLatin1(it[0]), QString::fromLatin1(it[1]));
+    static const std::uint32_t colores[] = {vbRGB(96, 138, 204), vbRGB(42, 42, 42), vbRGB(160, 155, 135),
+                                            vbRGB(135, 133, 150), vbRGB(122, 122, 122)};
+    const int tema = UtilLum2->Theme();
+    const std::uint32_t color = colores[(tema >= 1 && tema <= 5 ? tema : 2) - 1];
+    fijarColor(Frame14, "BackColor", color);
+    QPalette p = Frame14->palette();
+    p.setColor(QPalette::Window, colorDeNumero(color));
+    Frame14->setPalette(p);
+    fijarColor(cboUnegocio, "BackColor", color);
+    fijarColor(Label26, "ForeColor", vbButtonFace);
+    fijarColor(cboUnegocio, "ForeColor", vbButtonFace);
+}
+
+void FrmMaClientes::AbrirCuenta(const QString& Vista) {
+    bd().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + Vista + QStringLiteral(" with(nolock) "), RsCuenta,
+                        nullptr, 2, 3, -1, true);
+}
+
+void FrmMaClientes::CargarMonedas(QComboBox* Combo) {
+    Session& s = session();
+    Combo->setVisible(s.gUsaMultiplesMonedas);
+    Combo->clear();
+    if (s.gUsaMultiplesMonedas) {
+        for (const auto& f : s.gCache->tabla(QStringLiteral("SELECT * FROM TA_MONEDAS  with(nolock)  ORDER BY CODIGO")))
+            Combo->addItem(util().textOf(f.value(QStringLiteral("DESCRIPCION"))).trimmed().toUpper());
+        if (Combo->count()) Combo->setCurrentIndex(0);
+    }
+    Combo->setVisible(s.gUsaMultiplesMonedas);
+}
+
+void FrmMaClientes::CargarUnidadesNegocio(bool Todas) {
+    Session& s = session();
+    cboUnegocio->clear();
+    cboUnegocio->addItem(QStringLiteral("        Unidad de Negocio"));
+    const CacheSesion::Fila usuario = s.gCache->usuario(s.gUsuarioLogeado);
+    const QString propia = util().textOf(usuario.value(QStringLiteral("UNEGOCIO"))).trimmed();
+    const auto& unidades = s.gCache->tabla(QStringLiteral("Select * from v_ta_unidadnegocio  with(nolock)  order by codigo"));
+    auto entrada = [&](const CacheSesion::Fila& f) {
+        return util().fitTo(util().textOf(f.value(QStringLiteral("CODIGO"))).trimmed(), 4) + QLatin1Char(' ') +
+               util().textOf(f.value(QStringLiteral("DESCRIPCION")));
+    };
+    if (!propia.isEmpty())
+        for (const auto& f : unidades)
+            if (util().textOf(f.value(QStringLiteral("CODIGO"))).trimmed().compare(propia, Qt::CaseInsensitive) == 0)
+                cboUnegocio->addItem(entrada(f));
+    if (Todas)
+        for (const auto& f : unidades)
+            if (util().textOf(f.value(QStringLiteral("CODIGO"))).trimmed().compare(propia, Qt::CaseInsensitive) != 0)
+                cboUnegocio->addItem(entrada(f));
+    cboUnegocio->setCurrentIndex(0);
+}
+
+// ---- tabs and small controls ---------------------------------------------------------------------
+
+void FrmMaClientes::SSTab1_Click() {
+    const int tab = SSTab1->currentIndex();
+    // Tab 0 is narrowed so that the picture panel at its right shows.
+    panelImagen->setVisible(tab == 0);
+    if (!m_cargada) return;
+    ServiciosFicha& sv = serviciosFicha();
+    if (tab == 5) {
+        if (!CptesAutoInicializado) InicializarCptesAutomaticos();
+        if (cboUnegocio->count() <= 1) CargarUnidadesNegocio(true);
+    }
+    if (tab == 2) sv.CargaTabSaldos(*this);
+    if (tab == 4 && !AlertasCargadas) {
+        sv.CargarAlertas(*this);
+        AlertasCargadas = true;
+    }
+    if (tab == 3) {
+        if (!NotasCargadas) {
+            CargarContactos();
+            sv.CargarVisitas(*this);
+            sv.CargarComprobantesRelacionados(*this);
+            NotasCargadas = true;
+        }
+        QWidget* v = caja(QStringLiteral("idvendedor"));
+        cmdAsiganarOrden->setEnabled(v && !textoControl(v).isEmpty());
+    }
+    if (tab == 6 && !ContratosCargados) {
+        if (pClientes) {
+            sv.AsignarDatosContrato(*this, 0);
+            sv.CargaLvwContratos(*this);
+        }
+        ContratosCargados = true;
+    }
+}
+
+void FrmMaClientes::ChkFields_Click(int Index) {
+    QCheckBox* c = chk(Index);
+    if (!c) return;
+    const QString campo = dataField(c);
+    QPalette p = c->palette();
+    p.setColor(QPalette::WindowText,
+               igual(campo, "BLOQUEO") && c->isChecked() ? QColor(255, 0, 0) : QColor(0, 0, 0));
+    c->setPalette(p);
+    if (igual(campo, "OBJETIVO")) c->setText(c->isChecked() ? QStringLiteral("OBJETIVO") : QStringLiteral("NO OBJETIVO"));
+}
+
+void FrmMaClientes::UtilLum1_click(const QString& tag) {
+    const QString t = tag.toUpper();
+    if (t == QLatin1String("NUEVO")) {
+        Editando = false;
+        LimpiarFicha(0);
+        ModoAlta = true;
+        ModoBaja = ModoModificacion = false;
+        Session& s = session();
+        setTexto(0, UltimoClienteProveedor(s.gTituloClientes + s.gTituloProveedores));
+    } else if (t == QLatin1String("CANCELAR")) {
+        if (MsgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"), vbYesNo | vbQuestion,
+                   QStringLiteral("Atención!")) != vbYes)
+            return;
+        Editando = false;
+        if (!CodigoComando.isEmpty()) { close(); return; }
+        LimpiarFicha(0);
+    } else if (t == QLatin1String("CERRAR")) {
+        close();
+    } else {
+        serviciosFicha().ComandoBarra(*this, t);
+    }
+}
+
+bool FrmMaClientes::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool confirma = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (confirma && (o == txt(0) || o == TxtSucursal || o == txtImputacion)) {
+            CampoValida(static_cast<QWidget*>(o));
+            if (!ErrorValidacion) focusNextChild();
+            return true;
+        }
+    } else if (e->type() == QEvent::FocusIn) {
+        if (o == txtImputacion) IndiceFoco = 99;
+        else if (o == TxtSucursal) IndiceFoco = 98;
+        else if (indiceControl(o) >= 0 && nombreArreglo(o) == QLatin1String("txtFields")) {
+            IndiceFoco = indiceControl(o);
+            CampoActual = IndiceFoco;
+        }
+    }
+    return QMainWindow::eventFilter(o, e);
+}
+
+// ---- closing ---------------------------------------------------------------------------------------
 
 void FrmMaClientes::closeEvent(QCloseEvent* e) {
+    if (m_cargada && !UtilLum1->CerrarEnabled().toBool()) {
+        e->ignore();
+        UtilLum1_click(QStringLiteral("CANCELAR"));
+        return;
+    }
+    RsCuenta.close();
+    borrarImagenPegada();
     QMainWindow::closeEvent(e);
-    if (e->isAccepted() && !DesdePlanilla) QCoreApplication::exit(0);
+    if (!DesdePlanilla) QCoreApplication::exit(0);
+    if (instancia() == this) {
+        instancia().clear();
+        deleteLater();
+    }
 }
 
 FrmMaClientes& frmMaClientes() {

@@ -1,53 +1,218 @@
 #pragma once
-// The account card: one customer or supplier, its fields in text boxes bound to the columns of the
-// account by their data-field names. pClientes and DesdePlanilla are set before the card is first
-// touched; touching its boxes loads it. A card opened stand-alone (not from the list) establishes
-// the session again on loading, and closing it ends the program.
-#include <QList>
+// FrmMaClientes, the account card: one customer or supplier on one window. pClientes and
+// DesdePlanilla are set before the card is first touched; touching one of its controls (or
+// showing it) loads it, and the load reads both. The text boxes form the array txtFields (0..74),
+// the check boxes ChkFields (0..10), each bound to a column of the account by its "DataField";
+// the routines find a box by that column (Dll_Texto::ClsID). A card opened on its own (not from
+// the list) establishes the session again on loading, and closing it ends the program.
+#include "platform/db/recordset.h"
+#include "ui/registro/controles.h"
+#include <QImage>
 #include <QMainWindow>
 #include <QString>
 
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTableWidget;
+class QTextEdit;
+class QTreeWidget;
+class UtilLum;
 
 namespace tv {
+
+class BarraEstado;
+namespace grid { class TvDbGrid; }
+
+// One related document of the account (path and remarks).
+struct ArchivoRelacionado {
+    QString Ruta;
+    QString Observaciones;
+};
 
 class FrmMaClientes : public QMainWindow {
     Q_OBJECT
 public:
     explicit FrmMaClientes(QWidget* parent = nullptr);
+    ~FrmMaClientes() override;
 
-    bool pClientes = false;      // true customers, false suppliers
+    // ---- public members ----
     bool DesdePlanilla = false;  // opened from the account list
+    bool pClientes = false;      // true customers, false suppliers
+    bool Editando = false;       // a code has been accepted and the card is being edited
 
-    // The boxes, each bound to a column by its data-field name (property "DataField"). The first
-    // touch loads the card.
-    const QList<QLineEdit*>& txtFields();
-    static QString dataField(const QLineEdit* caja);
+    // ---- the card's state ----
+    QString VistaCuentas;                 // view or table of the card's recordset
+    QString& VistaActual = VistaCuentas;  // the same, as the saving side calls it
+    db::Recordset RsCuenta;               // the current account's row
+    db::Recordset& RegistroActual = RsCuenta;
+    QString TipoLista;                    // "V" customers, "C" suppliers
+    QString CodigoInicial;                // code given after the mode character; used once
+    QString CodigoComando;                // the command line's "@CLIENTE" account
+    QString CarpetaImagenes;              // folder of the pictures of the mode (relative)
+    QString ClaseDePrecioDefault;
+    QString& ClaseDefault = ClaseDePrecioDefault;
+    bool ModificaCPrecio = false;
+    QString DepositoEntregaOCDefault;
+    bool ModoAlta = false, ModoBaja = false, ModoModificacion = false;
+    bool& Alta = ModoAlta;
+    bool& Baja = ModoBaja;
+    bool& Modificacion = ModoModificacion;
+    bool ErrorValidacion = false;
+    bool& ErrorCampo = ErrorValidacion;
+    bool ValidandoFicha = false;
+    bool ConservarDetalle = false;
+    int CampoActual = 0;
+    int IndiceFoco = 0;
+    bool AlertasCargadas = false, NotasCargadas = false, ContratosCargados = false;
+    bool& TabAlertasCargado = AlertasCargadas;
+    bool& TabNotasCargado = NotasCargadas;
+    bool& TabContratosCargado = ContratosCargados;
+    bool CptesAutoInicializado = false;
+    int FilaCpteAuto = 0;
+    int CantidadDecimales = 2;
+    bool RespetarMKUP = false;
+    double DtoAnterior1 = 0, DtoAnterior2 = 0, DtoAnterior3 = 0;
+    QList<ArchivoRelacionado> ArchivosRelacionados;
+    bool ConectadoSAT = false;
 
-    // Validates the field of a box by its data field; for "CODIGO" loads the account with that code
-    // or prepares the card for a new account with it.
-    void CampoValida(QLineEdit* caja);
-    // The next free code under the prefix: the greatest CODIGO that begins with it, its numeric tail
-    // plus one, zero-filled to the tail's width.
-    void UltimoClienteProveedor(const QString& Titulo, QString& resultado);
+    // ---- controls ----
+    ArregloControles txtFields() const;
+    ArregloControles ChkFields() const;
+    ArregloControles lblDetalle() const;
+    ArregloControles LblRet() const;
+    QWidget* txt(int index) const;             // txtFields(index)
+    QCheckBox* chk(int index) const;           // ChkFields(index)
+    QWidget* caja(const QString& campo) const; // the txtFields box bound to a column (nullptr: none)
+    QCheckBox* chkDe(const QString& campo) const;
+    QString texto(int index) const;
+    void setTexto(int index, const QString& t);
 
+    UtilLum* UtilLum1 = nullptr;
+    UtilLum* UtilLum2 = nullptr;
+    QFrame* Frame14 = nullptr;
+    QComboBox* cboUnegocio = nullptr;
+    QLabel* Label26 = nullptr;
+    QTabWidget* SSTab1 = nullptr;
+    QTabWidget* SSTab3 = nullptr;
+    QLabel* LblCodigo = nullptr;
+    QLineEdit* TxtSucursal = nullptr;
+    QLabel* LblClasificacion = nullptr;
+    QLineEdit* txtImputacion = nullptr;
+    QLabel* DescImputacion = nullptr;
+    QLabel* LblDesClase = nullptr;
+    QCheckBox* ChkVerEnCpte = nullptr;
+    QCheckBox* ChkLiberar = nullptr;
+    QCheckBox* ChkEfc = nullptr;
+    QComboBox* CmbMoneda = nullptr;
+    QLabel* LblMoneda = nullptr;
+    QComboBox* CmbConcepto = nullptr;
+    QRadioButton *Opt00 = nullptr, *Opt01 = nullptr, *Opt02 = nullptr, *OptSi = nullptr, *OptNo = nullptr;
+    QTextEdit* RtxtObsNota = nullptr;
+    QGroupBox* frmObs = nullptr;
+    QGroupBox* FrmVendedores = nullptr;
+    QGroupBox* FrmDomicilioFiscal = nullptr;
+    QLabel *Label1_3 = nullptr, *lblVendedor0 = nullptr, *LblPago = nullptr, *LblLista = nullptr, *lblClase = nullptr,
+           *lblMotivo = nullptr, *lblCondCpraVta = nullptr, *LblLiquidacion = nullptr, *lblDepositoEntrega = nullptr,
+           *lblCodOpt = nullptr;
+    QTableWidget* MSFlexGrid1 = nullptr;   // discounts per purchase condition
+    QTableWidget* MSFlexGrid2 = nullptr;   // alerts
+    QTableWidget* MSFlexGrid3 = nullptr;   // automatic-invoicing lines
+    QTableWidget* MSFlexGrid5 = nullptr;   // custom fields
+    QLineEdit* TxtEdit = nullptr;
+    QLineEdit* txtEdit2 = nullptr;
+    grid::TvDbGrid* TvDbGrid3 = nullptr;
+    QTreeWidget* LstContactos = nullptr;
+    QTreeWidget* ListView1 = nullptr;
+    QTreeWidget* LvwContratos = nullptr;
+    QLabel* lblnrocontrato = nullptr;
+    QPushButton* CmdReimprimir = nullptr;
+    QPushButton* cmdAsiganarOrden = nullptr;
+    QLineEdit* txtObservaciones = nullptr;
+    QList<QCheckBox*> chkDia;
+    // automatic invoicing
+    QComboBox* cboTC = nullptr;
+    QComboBox* cboPeriodicidad = nullptr;
+    QLineEdit *txtConcepto = nullptr, *TxtUltimoMov = nullptr, *txtDetalle = nullptr, *txtImporte = nullptr,
+              *TxtCuota = nullptr, *TxtTotCuotas = nullptr;
+    QCheckBox* chkActivo = nullptr;
+    // picture panel
+    QWidget* panelImagen = nullptr;
+    QLabel* LblMensaje = nullptr;
+    QLabel* PicLogo = nullptr;
+    QImage imglogo;
+    QString imglogoToolTip;
+    QPushButton *cmdPegar = nullptr, *CmdBuscar = nullptr, *CmdAbrir = nullptr, *CmdGoogle = nullptr,
+                *cmdQuitar = nullptr;
+    BarraEstado* sbStatusBar = nullptr;
+
+    // ---- routines ----
     bool cargada() const { return m_cargada; }
-    bool cuentaNueva() const { return m_nueva; }
+    void asegurarCarga();                     // loads the window when it is not loaded yet
+    void CampoValida(QWidget* texto);
+    void AsignarDatos();
+    void LimpiarFicha(int Desde = 0);
+    void InicializaDetalle();
+    void DetalleOn(bool Off);
+    void InicializaGrids();
+    void AsignarPersonalizados(QTableWidget* grilla, db::Recordset& LRCS, bool ConValores);
+    void CargarContactos();
+    short FacturarCptesImpagos();
+    void Escalar_Imagen(const QImage& Img1, QLabel* Destino);
+    void AsignarFoto(const QString& Imagen);
+    void CargarUnidadesNegocio(bool Todas);
+    void CargarMonedas(QComboBox* Combo);
+    void AbrirCuenta(const QString& Vista);
+    void InicializarCptesAutomaticos();
+    void AgregarCpteAuto();
+    void CargarTema();
+    void CargarIconos();
+    void SSTab1_Click();
+    void ChkFields_Click(int Index);
+    void cmdPegar_Click();
+    void cmdQuitar_Click();
+    void UtilLum1_click(const QString& tag);
+    bool LongitudCtaCli_Pro_Valida(const QString& Cuenta);
+    void DisplayErrorLongitud(const QString& Titulo);
+    QString UltimoClienteProveedor(const QString& Titulo);
+
+    // The pasted picture waiting for the save (removed when the card is cleared or closed).
+    QString imagenPegada() const { return m_imagenPegada; }
+    // Fitting of a picture size into a frame, proportions kept, never enlarged.
+    static void AjustarProporcion(float W, float H, float MW, float MH, float& AnchoFinal, float& AltoFinal);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void construir();
     void Form_Load();
-    QString vista() const;
-    QList<QLineEdit*> m_txtFields;
+    void ponerValoresLimpios();
+    void cargarNiveles();
+    void borrarImagenPegada();
+    void mostrarCaja(const QString& campo, bool visible);
+    QString cfg(const QString& clave) const;
     bool m_cargada = false;
-    bool m_nueva = true;
+    bool m_cargando = false;
+    QString m_imagenPegada;
 };
 
 // The program's one card window, created on first use (not yet loaded).
 FrmMaClientes& frmMaClientes();
 bool frmMaClientesCreada();
 void descargarFrmMaClientes();
+
+// Whether the account exists in the view (a branch above 0 looks in the branches). Codigo comes
+// back as the main code when the account was found by its optional code; LRCS holds the rows of
+// the last query.
+bool ExisteCliPro(const QString& Vista, QString& Codigo, db::Recordset& LRCS, bool SoloLectura, long Sucursal = 0);
 
 } // namespace tv

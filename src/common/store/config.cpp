@@ -168,6 +168,7 @@ void GrabaDfg(const QString& Campo, const QVariant& Valor, const QString& ValorA
     grabar(*session().gDB, tablaConfiguracion(), Campo, Valor, ValorAux, EsPolitica, Grupo, UsaTrim, true, Delete,
            false, QStringLiteral("GrabaDfg"));
     CacheCfgQuitar(Campo, Grupo);
+    if (session().gCache.created()) session().gCache->olvidarCfg();
 }
 
 QString CfgTV(const QString& Campo, QString& ValorAux) {

@@ -274,6 +274,7 @@ std::unique_ptr<Recordset> Connection::executeProcedure(const QString& name,
 
 std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewriteIt, const QVariantList* params,
                                                 long* recordsAffected) {
+    ++m_batches;
     m_errors.clear();
     if (recordsAffected) *recordsAffected = -1;
     if (!isOpen()) {

@@ -124,6 +124,10 @@ public:
     // The rewritten form of a batch for this connection's backend (for diagnostics and tools).
     QStringList rewrite(const QString& sql);
 
+    // Batches sent on this connection since it was made (each execute, exec, bound statement,
+    // procedure command or recordset open counts one): what benchmarks count statements with.
+    long long batchesRun() const { return m_batches; }
+
     // The backend's own handle (sqlite3* or PGconn*), for benchmarks that measure the bare API.
     void* nativeHandle() const;
 
@@ -152,6 +156,7 @@ private:
     QString m_connectionText;
     ErrorList m_errors;
     int m_transLevel = 0;
+    long long m_batches = 0;
     std::atomic<bool> m_cancel{false};
     bool m_columnTypesLoaded = false;
     dialect::ColumnTypes m_columnTypes;

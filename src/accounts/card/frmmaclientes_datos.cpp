@@ -1,0 +1,890 @@
+// The card's record: clearing, new-card defaults, code entry, display of an account and its
+// companion tables, the grids, the contacts, the release check and the picture.
+#include "accounts/card/frmmaclientes.h"
+#include "accounts/card/servicios.h"
+#include "common/business/cuentas.h"
+#include "common/business/plancuentas.h"
+#include "common/business/thumbnails.h"
+#include "common/store/config.h"
+#include "common/store/mostrarerror.h"
+#include "common/text/helpers.h"
+#include "controls/toolbar/utillum.h"
+#include "data/programa.h"
+#include "data/session.h"
+#include "platform/msgbox.h"
+#include "platform/variant.h"
+#include "ui/fields/dll_texto.h"
+#include "ui/rtf/lectorrtf.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QPainter>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryFile>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+namespace tv {
+
+namespace {
+
+const Util& util() { return *session().gUtil; }
+DB_Dll& bd() { return *session().gDB; }
+QString q(const QString& v) { return DB_Dll::SQLValue(v); }
+QString col(const db::Recordset& rs, const QString& campo) { return util().textOf(rs.value(campo)); }
+bool igual(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+bool esSi(const QString& v) { return igual(v, "SI"); }
+
+bool activo(const QVariant& v) {
+    const QString t = util().textOf(v).trimmed();
+    if (t.isEmpty()) return false;
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
+    return val(t) != 0;
+}
+
+// A code as part of a file name: separators and ".." cannot lead the name out of its folder.
+QString nombreArchivo(const QString& codigo) {
+    QString n = codigo;
+    for (const char* c : {"/", "\\", ":", ".."}) n.replace(QLatin1String(c), QStringLiteral("_"));
+    return n;
+}
+
+void ponerCelda(QTableWidget* g, int f, int c, const QString& t) {
+    if (f >= g->rowCount() || c >= g->columnCount()) return;
+    auto* it = g->item(f, c);
+    if (!it) g->setItem(f, c, it = new QTableWidgetItem);
+    it->setText(t);
+}
+QString celda(QTableWidget* g, int f, int c) {
+    auto* it = g->item(f, c);
+    return it ? it->text() : QString();
+}
+
+// The card's flex grids keep their header in row 0, like the grids they stand for.
+void fijarFilaTitulo(QTableWidget* g) {
+    for (int c = 0; c < g->columnCount(); ++c)
+        if (auto* it = g->item(0, c)) {
+            QFont f = it->font();
+            f.setBold(true);
+            it->setFont(f);
+            it->setBackground(g->palette().button());
+        }
+}
+
+} // namespace
+
+// ---- chart levels and code rules -------------------------------------------------------------------
+
+void FrmMaClientes::cargarNiveles() {
+    // The digits of each level come from the session's settings, not from one read per level.
+    Session& s = session();
+    short* digitos[] = {&s.gDigitosCapitulo, &s.gDigitosSubCapitulo, &s.gDigitosRubro,
+                        &s.gDigitosSubRubro, &s.gDigitosCuenta, &s.gDigitosSubCuenta};
+    short* fines[] = {&s.gFinCapitulo, &s.gFinSubCapitulo, &s.gFinRubro, &s.gFinSubRubro, &s.gFinCuenta, &s.gFinSubCuenta};
+    const char* claves[] = {"Digitos_Capitulo", "Digitos_SubCapitulo", "Digitos_Rubro",
+                            "Digitos_SubRubro", "Digitos_Cuenta", "Digitos_SubCuenta"};
+    short fin = 0;
+    for (int i = 0; i < 6; ++i) {
+        const auto d = ast::digitosDeTexto(cfg(QLatin1String(claves[i])));
+        *digitos[i] = d.value_or(0);
+        fin = short(fin + *digitos[i]);
+        *fines[i] = fin;
+    }
+}
+
+bool FrmMaClientes::LongitudCtaCli_Pro_Valida(const QString& Cuenta) {
+    cargarNiveles();
+    Session& s = session();
+    const int n = int(Cuenta.trimmed().size());
+    const short fines[] = {s.gFinCapitulo, s.gFinSubCapitulo, s.gFinRubro, s.gFinSubRubro, s.gFinCuenta, s.gFinSubCuenta};
+    for (int i = 0; i < 6; ++i)
+        if (fines[i] == n) return i >= 2;
+    return false;
+}
+
+void FrmMaClientes::DisplayErrorLongitud(const QString& Titulo) {
+    cargarNiveles();
+    Session& s = session();
+    const int L = int(Titulo.size());
+    int N = 0;
+    if (s.gDigitosCapitulo == 0 || s.gDigitosSubCapitulo == 0) N = 0;
+    else if (L == s.gFinRubro) N = s.gDigitosSubRubro;
+    else if (L == s.gFinSubRubro) N = s.gDigitosCuenta;
+    else if (L == s.gFinCuenta) N = s.gDigitosSubCuenta;
+    else if (L == s.gFinSubCuenta) {
+        MsgBox(QStringLiteral("No hay niveles Inferiores Disponibles para cuenta imputables!!!"), vbCritical | vbOKOnly,
+               QStringLiteral("DisplayErrorLongitud"));
+        return;
+    }
+    const QString ceros(N, QLatin1Char('0'));
+    const QString cr = QStringLiteral("\r");
+    const QString m = QStringLiteral("El formato de la Cuenta del ") +
+                      (pClientes ? QStringLiteral("Cliente") : QStringLiteral("Proveedor")) +
+                      QStringLiteral(" debe ser informado de la siguiente manera : ") + cr + cr +
+                      QStringLiteral(" los primeros (") + QString::number(L) +
+                      QStringLiteral(") caracteres corresponden al titulo informado para los ") +
+                      (pClientes ? QStringLiteral("Clientes") : QStringLiteral("Proveedores")) + QStringLiteral(" y los ") +
+                      QString::number(N) + QStringLiteral(" (") + ceros +
+                      QStringLiteral(") restantes pertenecen al numero de cuenta") + cr + cr + QStringLiteral("Ejemplo: ") +
+                      cr + QString(14, QLatin1Char(' ')) + Titulo + ceros;
+    MsgBox(m, vbQuestion | vbOKOnly, QStringLiteral("Aviso al Operador"));
+}
+
+QString FrmMaClientes::UltimoClienteProveedor(const QString& Titulo) {
+    cargarNiveles();
+    Session& s = session();
+    const QString fuente = pClientes ? QStringLiteral("VT_CLIENTES") : QStringLiteral("VT_PROVEEDORES");
+    const int n = int(Titulo.trimmed().size());
+    int C = 0;
+    if (s.gDigitosCapitulo != 0 && s.gDigitosSubCapitulo != 0) {
+        if (s.gDigitosRubro == 0) C = s.gFinSubCapitulo;
+        else if (s.gDigitosSubRubro == 0) C = s.gFinRubro;
+        else if (s.gDigitosCuenta == 0) C = s.gFinSubRubro;
+        else if (s.gDigitosSubCuenta == 0) C = s.gFinCuenta;
+        else C = s.gFinSubCuenta;
+    }
+    if (C < n) {
+        MostrarError(ErrorInfo::make(5, QStringLiteral("Llamada a procedimiento o argumento no válido")), QVariant(),
+                     QStringLiteral("UltimoClienteProveedor"));
+        return QString();
+    }
+    db::Recordset rs;
+    // The title's own wildcard characters match themselves.
+    QString patron = Titulo;
+    patron.replace(QLatin1String("["), QLatin1String("[[]")).replace(QLatin1String("%"), QLatin1String("[%]"))
+        .replace(QLatin1String("_"), QLatin1String("[_]"));
+    bd().AbrirRecordset(QStringLiteral("SELECT MAX(CODIGO) AS CODIGO FROM ") + fuente +
+                            QStringLiteral("  with(nolock) WHERE CODIGO LIKE ") + q(patron + QLatin1Char('%')),
+                        rs, nullptr, 0, 1, -1, true);
+    const QString mayor = rs.isOpen() && !rs.eof() ? col(rs, QStringLiteral("CODIGO")).trimmed() : QString();
+    bd().CierraRecordset(rs);
+    const qint64 numero = qint64(val(mayor.mid(n))) + 1;
+    return Titulo + QStringLiteral("%1").arg(numero, C - n, 10, QLatin1Char('0'));
+}
+
+bool ExisteCliPro(const QString& Vista, QString& Codigo, db::Recordset& LRCS, bool SoloLectura, long Sucursal) {
+    DB_Dll& d = bd();
+    const int cursor = SoloLectura ? 0 : 2, bloqueo = SoloLectura ? 1 : 3;
+    const QString codigo = Codigo.trimmed();
+    auto leer = [&](const QString& sql) {
+        d.AbrirRecordset(sql, LRCS, nullptr, cursor, bloqueo, -1, true);
+        return LRCS.isOpen() && !LRCS.eof();
+    };
+    if (Sucursal > 0)
+        return leer(QStringLiteral("SELECT * FROM ma_cuentassuc  with(nolock)  WHERE CODIGO = ") + q(codigo) +
+                    QStringLiteral(" and SUCURSAL = ") + QString::number(Sucursal));
+    const QString vista = igual(Vista, "MA_CUENTASSUC") ? QStringLiteral("MA_CUENTAS") : Vista;
+    if (leer(QStringLiteral("SELECT * FROM ") + vista + QStringLiteral("  with (nolock)  WHERE CODIGO = ") + q(codigo)))
+        return true;
+    const QString titulo = session().gTituloClientes;
+    if (codigo.size() > 3 && igual(vista, "vt_clientes") && !titulo.isEmpty() &&
+        codigo.left(3).compare(titulo.left(3), Qt::CaseInsensitive) == 0) {
+        if (leer(QStringLiteral("SELECT * FROM MA_CUENTAS with(nolock)   WHERE CODIGO = ") + q(codigo))) {
+            d.EjecutaConsultaSQL(QStringLiteral("UPDATE MA_CUENTAS SET TIPOVISTA = 'CL' WHERE CODIGO = ") + q(Codigo));
+            if (d.gCnn().errors().isEmpty() &&
+                leer(QStringLiteral("SELECT * FROM ") + vista + QStringLiteral(" with(nolock)   WHERE CODIGO = ") + q(codigo)))
+                return true;
+        }
+    }
+    if (leer(QStringLiteral("SELECT * FROM ") + vista + QStringLiteral(" with(nolock)   WHERE CODIGOOPCIONAL = ") +
+             q(codigo))) {
+        Codigo = col(LRCS, QStringLiteral("codigo"));
+        return true;
+    }
+    return false;
+}
+
+// ---- code and branch entry -----------------------------------------------------------------------
+
+void FrmMaClientes::CampoValida(QWidget* texto) {
+    if (!texto) return;
+    asegurarCarga();
+    Session& s = session();
+    ErrorValidacion = false;
+    QString valor = textoControl(texto).trimmed();
+    const QString campo = dataField(texto).remove(QLatin1Char(' '));
+    QString mensaje;
+    enum { Final, Mensaje, Salir } siguiente = Final;
+
+    if (igual(campo, "CODIGO")) {
+        if (!valor.isEmpty()) {
+            setTextoControl(texto, valor);
+            if (ValidandoFicha && ModoAlta && TxtSucursal->text().trimmed().isEmpty()) {
+                QString c = valor;
+                if (ExisteCliPro(VistaActual, c, RegistroActual, false)) {
+                    Editando = true;
+                    ConservarDetalle = true;
+                    mensaje = QStringLiteral(" El Codigo informado ya fue utilizado, por favor cambie el mismo y vuelva a grabar!");
+                    ErrorValidacion = true;
+                    siguiente = Mensaje;
+                }
+            }
+            if (siguiente == Final) {
+                if (ExisteCliPro(VistaActual, valor, RegistroActual, false)) {
+                    Editando = true;
+                    setTextoControl(texto, QString(valor).remove(QLatin1Char(' ')));
+                    const QString tipoVista = col(RegistroActual, QStringLiteral("TipoVista"));
+                    const bool nulo = isNullValue(RegistroActual.value(QStringLiteral("TipoVista")));
+                    if (activo(RegistroActual.value(QStringLiteral("Titulo")))) {
+                        mensaje = QStringLiteral("No puede utilizar una cuenta titulo, verificar en el plan de cuentas ");
+                        ErrorValidacion = true;
+                        siguiente = Mensaje;
+                    } else if (pClientes && !nulo && !igual(tipoVista, "CL") && !igual(tipoVista, "PE")) {
+                        mensaje = QStringLiteral("El Codigo Ingresado no Corresponde a un cliente ");
+                        ErrorValidacion = true;
+                        siguiente = Mensaje;
+                    } else if (!pClientes && !nulo && !igual(tipoVista, "PR")) {
+                        mensaje = QStringLiteral("El Codigo Ingresado no Corresponde a un Proveedor ");
+                        ErrorValidacion = true;
+                        siguiente = Mensaje;
+                    } else {
+                        if (activo(RegistroActual.value(QStringLiteral("Dada_De_Baja"))) && !ValidandoFicha)
+                            MsgBox(QStringLiteral("La Cuenta Fue dada de Baja... "), vbQuestion | vbOKOnly,
+                                   QStringLiteral("Aviso al Operador!!!"));
+                        ModoModificacion = true;
+                        ModoAlta = ModoBaja = false;
+                        if (!ValidandoFicha) AsignarDatos();
+                    }
+                } else {
+                    QString c = valor;
+                    if (ExisteCuenta(c, true)) {
+                        mensaje = QStringLiteral(" El Codigo informado ya fue utilizado en el plan de cuentas!");
+                        ErrorValidacion = true;
+                        siguiente = Mensaje;
+                    } else {
+                        if (!ValidandoFicha) {
+                            if (!Editando) InicializaDetalle();
+                            Editando = true;
+                        }
+                        ModoAlta = true;
+                        ModoModificacion = false;
+                    }
+                }
+            }
+            if (siguiente == Final) {
+                if (!LongitudCtaCli_Pro_Valida(valor)) {
+                    DisplayErrorLongitud(cfg(pClientes ? QStringLiteral("TituloClientes") : QStringLiteral("TituloProveedores")));
+                    ErrorValidacion = true;
+                    return;
+                }
+                setTexto(0, valor);
+                DetalleOn(true);
+                if (!pClientes && ModoModificacion) serviciosFicha().AplicarPermisosUsuario(*this, s.gUsuarioLogeado);
+                const CacheSesion::Fila u = s.gCache->usuario(s.gUsuarioLogeado);
+                if (!u.isEmpty())
+                    if (QCheckBox* b = chkDe(QStringLiteral("Bloqueo"))) b->setEnabled(activo(u.value(QStringLiteral("PERMITEBLOQUEO"))));
+            }
+        }
+    } else if (igual(campo, "Sucursal")) {
+        const long n = long(util().numberOf(valor));
+        if (n > 0) {
+            setTextoControl(texto, valor);
+            VistaActual = QStringLiteral("ma_cuentassuc");
+            bd().AbrirRecordset(QStringLiteral("SELECT * FROM MA_CUENTASSUC  with(nolock) WHERE CODIGO = ") +
+                                    q(texto == TxtSucursal ? QString(this->texto(0)).remove(QLatin1Char(' ')) : QString()) +
+                                    QStringLiteral(" AND SUCURSAL = ") + QString::number(n),
+                                RegistroActual, nullptr, 0, 1, -1, true);
+            if (!RegistroActual.isOpen() || RegistroActual.eof()) {
+                ModoAlta = true;
+                ModoModificacion = false;
+                if (!ValidandoFicha)
+                    MsgBox(QStringLiteral("Se dará de Alta una nueva sucursal del Cliente Seleccionado!"), vbInformation,
+                           QStringLiteral("Atención!"));
+            } else {
+                if (activo(RegistroActual.value(QStringLiteral("Dada_De_Baja"))) && !ValidandoFicha)
+                    MsgBox(QStringLiteral("La Cuenta Fue dada de Baja... "), vbQuestion | vbOKOnly,
+                           QStringLiteral("Aviso al Operador!!!"));
+                RegistroActual.moveFirst();
+                ModoModificacion = true;
+                ModoAlta = ModoBaja = false;
+                if (!ValidandoFicha) AsignarDatos();
+            }
+            DetalleOn(true);
+        }
+    }
+
+    if (siguiente == Final) {
+        if (!tagControl(texto).trimmed().isEmpty() && !ValidandoFicha)
+            serviciosFicha().MostrarDescripcion(*this, campo, mensaje);
+        if (mensaje.isEmpty() || !ErrorValidacion) return;
+    }
+    MsgBox(mensaje, vbInformation | vbOKOnly, QStringLiteral("Aviso al operador..."));
+    if (texto->isVisible() && texto->isEnabled()) texto->setFocus();
+    else ErrorValidacion = false;
+}
+
+// ---- clearing and the two states -----------------------------------------------------------------
+
+// What every control holds on a cleared card. Showing an account starts from here too, so nothing
+// of the account shown before stays on the card (and so nothing of it is saved onto the next).
+void FrmMaClientes::ponerValoresLimpios() {
+    gTextos().ClsInicializa(*this, 1);
+    gTextos().ClsInicializa(*this, 0, QStringLiteral(".."), QStringLiteral("lbldetalle"));
+    for (QWidget* c : ChkFields().elementos()) static_cast<QCheckBox*>(c)->setChecked(false);
+    txtImputacion->clear();
+    DescImputacion->clear();
+    LblDesClase->clear();
+    LblClasificacion->clear();
+    ChkVerEnCpte->setChecked(false);
+    ChkLiberar->setChecked(false);
+    ChkLiberar->setEnabled(true);
+    ChkEfc->setChecked(false);
+    if (CmbMoneda->count()) CmbMoneda->setCurrentIndex(0);
+    RtxtObsNota->clear();
+    Opt00->setChecked(false);
+    Opt01->setChecked(false);
+    Opt02->setChecked(true);
+    OptSi->setChecked(false);
+    OptNo->setChecked(true);
+    const int ninguno = CmbConcepto->findText(QStringLiteral("00-Ninguno"));
+    if (ninguno >= 0) CmbConcepto->setCurrentIndex(ninguno);
+    MSFlexGrid3->setRowCount(1);
+    for (QLineEdit* e : {txtDetalle, txtImporte, TxtCuota, TxtTotCuotas, txtConcepto, TxtUltimoMov}) e->clear();
+    chkActivo->setChecked(false);
+    if (cboTC->count()) cboTC->setCurrentIndex(0);
+    const int mensual = cboPeriodicidad->findText(QStringLiteral("Mensual"));
+    if (mensual >= 0) cboPeriodicidad->setCurrentIndex(mensual);
+    if (cboUnegocio->count()) cboUnegocio->setCurrentIndex(0);
+    FilaCpteAuto = 0;
+    for (int r = 1; r < MSFlexGrid1->rowCount(); ++r)
+        for (int c = 3; c < MSFlexGrid1->columnCount(); ++c) ponerCelda(MSFlexGrid1, r, c, QString());
+    imglogo = QImage();
+    imglogoToolTip.clear();
+    PicLogo->clear();
+    borrarImagenPegada();
+    LstContactos->clear();
+    ListView1->clear();
+    LvwContratos->clear();
+    lblnrocontrato->setText(QStringLiteral("#"));
+    CmdReimprimir->setEnabled(false);
+    for (QCheckBox* d : std::as_const(chkDia)) d->setChecked(false);
+    txtObservaciones->clear();
+    DtoAnterior1 = DtoAnterior2 = DtoAnterior3 = 0;
+}
+
+void FrmMaClientes::LimpiarFicha(int Desde) {
+    asegurarCarga();
+    Session& s = session();
+    ModoAlta = ModoBaja = ModoModificacion = false;
+    AlertasCargadas = NotasCargadas = ContratosCargados = false;
+    ConservarDetalle = false;
+    VistaActual = pClientes ? QStringLiteral("vt_Clientes") : QStringLiteral("vt_Proveedores");
+    CantidadDecimales = int(util().numberOf(cfg(QStringLiteral("CantidadDecimales"))));
+    if (CantidadDecimales == 0) CantidadDecimales = 2;
+    RespetarMKUP = esSi(cfg(QStringLiteral("RespetarMKUP")));
+    fijarColor(LblClasificacion, "BackColor", vbButtonFace);
+    gTextos().ClsInicializa(*this, qint16(Desde));
+    gTextos().ClsLimitaTextos(txtFields(), VistaActual, s.gDB->gConnString);
+    if (QWidget* doc = caja(QStringLiteral("numero_documento"))) {
+        setMaxLength(doc, 13);
+        if (auto* e = qobject_cast<QLineEdit*>(doc)) e->setMaxLength(13);
+    }
+    ponerValoresLimpios();
+    // The code box starts with the title account of the mode, the cursor after it.
+    const QString titulo = cfg(pClientes ? QStringLiteral("TituloClientes") : QStringLiteral("TituloProveedores"));
+    setTexto(0, titulo);
+    if (auto* e = qobject_cast<QLineEdit*>(txt(0))) e->setCursorPosition(int(titulo.trimmed().size()));
+    if (!pClientes) InicializaGrids();
+    const QString nombreClases = cfg(QStringLiteral("NombreClases"));
+    lblClase->setText(nombreClases.trimmed().isEmpty() ? QStringLiteral("Clase") : nombreClases);
+    SSTab1->setCurrentIndex(0);
+    DetalleOn(false);
+    if (!QString(CodigoInicial).remove(QLatin1Char(' ')).isEmpty()) {
+        setTexto(0, CodigoInicial);
+        CodigoInicial.clear();
+        CampoValida(txt(0));
+    }
+    TxtSucursal->clear();
+    // The command line's account, every time the card is cleared.
+    const QString linea = QCoreApplication::arguments().join(QLatin1Char(' '));
+    const int p = linea.indexOf(QLatin1String("@CLIENTE"), 0, Qt::CaseInsensitive);
+    if (p >= 0) {
+        const int fin = linea.indexOf(QLatin1Char(';'), p);
+        const int largo = fin < 0 ? 8 : fin - 8 - p;
+        CodigoComando = util().removeChars(linea.mid(p + 8, qMax(0, largo)), QStringLiteral("="), QStringLiteral("|")).trimmed();
+        setTexto(0, CodigoComando);
+        CampoValida(txt(0));
+    }
+    ArchivosRelacionados = {ArchivoRelacionado{}};
+    serviciosFicha().inicializacontratos(*this);
+}
+
+void FrmMaClientes::InicializaDetalle() {
+    if (ConservarDetalle) return;
+    gTextos().ClsInicializa(*this, 1);
+    DescImputacion->clear();
+    db::Recordset rs;
+    bd().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM MA_CUENTASADIC  with(nolock) "), rs, nullptr, 0, 1, -1, true);
+    AsignarPersonalizados(MSFlexGrid5, rs, false);
+    bd().CierraRecordset(rs);
+    const bool ocPorOmision = esSi(cfg(QStringLiteral("FCC_Sin_OC")));
+    for (QWidget* w : ChkFields().elementos()) {
+        auto* c = static_cast<QCheckBox*>(w);
+        c->setChecked(!pClientes && !ocPorOmision && igual(dataField(c), "FCC_Sin_OC"));
+    }
+    if (QWidget* clase = caja(QStringLiteral("clase"))) setTextoControl(clase, ClaseDefault);
+}
+
+void FrmMaClientes::DetalleOn(bool Off) {
+    for (QWidget* w : txtFields().elementos()) w->setEnabled(Off);
+    for (QWidget* w : ChkFields().elementos()) w->setEnabled(Off);
+    if (!Off) txt(0)->setEnabled(true);
+    UtilLum1->setNuevoEnabled(!Off);
+    UtilLum1->setCancelarEnabled(Off);
+    UtilLum1->setBorrarEnabled(Off);
+    UtilLum1->setGrabarEnabled(Off);
+    UtilLum1->setCerrarEnabled(!Off);
+    SSTab3->setTabEnabled(3, Off);
+    if (!pClientes) SSTab1->setTabEnabled(1, Off);
+    if (QWidget* clase = caja(QStringLiteral("Clase"))) clase->setEnabled(ModificaCPrecio);
+}
+
+// ---- display of the record -----------------------------------------------------------------------
+
+void FrmMaClientes::AsignarDatos() {
+    Session& s = session();
+    db::Recordset& rs = RsCuenta;
+    ModoModificacion = true;
+    serviciosFicha().inicializacontratos(*this);
+    ponerValoresLimpios();
+    const bool sucursal = igual(VistaCuentas, "MA_CUENTASSUC");
+    const QString codigo = col(rs, QStringLiteral("codigo"));
+    gTextos().ClsAsignarDatos(txtFields(), rs);
+
+    // One read for the account's companions: additional data (custom columns too), the
+    // gross-income row of the branch, the ledger account's name and the account's notes.
+    const long nSucursal = long(util().numberOf(TxtSucursal->text()));
+    db::Recordset comp;
+    bd().AbrirRecordset(
+        QStringLiteral("SELECT A.*, C.MANUAL AS CTA_MANUAL, I.DESCRIPCION AS IMP_DESCRIPCION, O.codigo AS OBS_CODIGO,"
+                       " O.NOTA AS OBS_NOTA, O.concepto AS OBS_CONCEPTO, O.convenio AS OBS_CONVENIO,"
+                       " O.situacionib AS OBS_SITUACIONIB"
+                       " FROM MA_CUENTAS C with(nolock) LEFT JOIN MA_CUENTASADIC A with(nolock) ON A.CODIGO = C.CODIGO"
+                       " LEFT JOIN MA_CUENTAS I with(nolock) ON I.CODIGO = A.CodigoImputacion"
+                       " LEFT JOIN MA_CUENTASOBS O with(nolock) ON O.codigo = C.CODIGO AND O.Sucursal = ") +
+            QString::number(nSucursal) + QStringLiteral(" WHERE C.CODIGO = ") + q(codigo.trimmed()),
+        comp, nullptr, 0, 1, -1, true);
+    const bool hayComp = comp.isOpen() && !comp.eof();
+    const bool hayAdic = hayComp && !isNullValue(comp.value(QStringLiteral("CODIGO")));
+
+    if (isNullValue(rs.value(QStringLiteral("idLista"))))
+        if (QWidget* l = caja(QStringLiteral("IdLista"))) setTextoControl(l, QString());
+    if (hayAdic)
+        if (QWidget* c = caja(QStringLiteral("Clasificacion"))) setTextoControl(c, col(comp, QStringLiteral("Clasificacion")).trimmed());
+    const QString moneda = col(rs, QStringLiteral("Moneda")).trimmed();
+    if (!CmbMoneda->isHidden()) {
+        const int i = moneda.isEmpty() ? 0 : int(util().numberOf(moneda)) - 1;
+        if (i >= 0 && i < CmbMoneda->count()) CmbMoneda->setCurrentIndex(i);
+    }
+    QCheckBox* limite = chkDe(QStringLiteral("Limite_Credito"));
+    if (limite && !limite->isHidden())
+        limite->setChecked(TextoABooleano(col(rs, QStringLiteral("LIMITE_CREDITO")), true));
+    if (QWidget* clase = caja(QStringLiteral("Clase")))
+        setTextoControl(clase, isNullValue(rs.value(QStringLiteral("clase"))) ? ClaseDePrecioDefault
+                                                                               : col(rs, QStringLiteral("clase")));
+    if (!pClientes && col(rs, QStringLiteral("idDepositoEntregaOC")).isEmpty())
+        if (QWidget* dep = caja(QStringLiteral("idDepositoEntregaOC"))) setTextoControl(dep, DepositoEntregaOCDefault);
+
+    for (QWidget* w : ChkFields().elementos()) {
+        auto* c = static_cast<QCheckBox*>(w);
+        const QString campo = dataField(c);
+        const QVariant v = rs.value(campo);
+        if (igual(campo, "FCC_Sin_OC")) {
+            c->setChecked(false);
+            if (util().textOf(v).isEmpty()) c->setChecked(!pClientes && !esSi(cfg(QStringLiteral("OC_PorOmision"))));
+            else c->setChecked(activo(v));
+        } else if (igual(campo, "EmiteSobresPorOP")) {
+            if (!pClientes) c->setChecked(activo(v));
+        } else if (igual(campo, "ProveedorLocal")) {
+            c->setChecked(activo(v));
+        } else if (igual(campo, "ProveedorCompartido")) {
+            if (esSi(cfg(QStringLiteral("retail"))) && !pClientes) c->setChecked(activo(v));
+        } else if (igual(campo, "OBJETIVO")) {
+            if (pClientes) c->setChecked(activo(v));
+        } else if (!sucursal) {
+            c->setChecked(activo(v));
+        }
+    }
+    if (QCheckBox* obj = chkDe(QStringLiteral("OBJETIVO")))
+        obj->setText(obj->isChecked() ? QStringLiteral("OBJETIVO") : QStringLiteral("NO OBJETIVO"));
+
+    if (!pClientes) {
+        InicializaGrids();
+        // One read for every condition of the supplier; a condition without a row stays empty.
+        db::Recordset dtos;
+        bd().AbrirRecordset(QStringLiteral("SELECT IDCOND_CPRA_VTA,PORDTO1,PORDTO2,PORDTO3,PORDTO4,PORDTO5 FROM "
+                                           "C_PROVEEDORES_CCOMPRA with(nolock) WHERE IDPROVEEDOR = ") +
+                                q(codigo.trimmed()),
+                            dtos, nullptr, 0, 1, -1, true);
+        QHash<QString, QStringList> porCondicion;
+        if (dtos.isOpen())
+            for (dtos.moveFirst(); !dtos.eof(); dtos.moveNext()) {
+                QStringList p;
+                for (int k = 1; k <= 5; ++k) p << col(dtos, QStringLiteral("PORDTO%1").arg(k)).trimmed();
+                porCondicion.insert(col(dtos, QStringLiteral("IDCOND_CPRA_VTA")).trimmed().toUpper(), p);
+            }
+        bd().CierraRecordset(dtos);
+        for (int r = 1; r < MSFlexGrid1->rowCount(); ++r) {
+            const QStringList p = porCondicion.value(celda(MSFlexGrid1, r, 0).trimmed().toUpper());
+            for (int k = 0; k < 5; ++k) ponerCelda(MSFlexGrid1, r, 3 + k, p.value(k));
+        }
+        DtoAnterior1 = util().numberOf(col(rs, QStringLiteral("Dto1")));
+        DtoAnterior2 = util().numberOf(col(rs, QStringLiteral("Dto2")));
+        DtoAnterior3 = util().numberOf(col(rs, QStringLiteral("Dto3")));
+    }
+
+    txtImputacion->setText(hayAdic ? col(comp, QStringLiteral("CodigoImputacion")).trimmed() : QString());
+    DescImputacion->setText(txtImputacion->text().trimmed().isEmpty()
+                                ? QStringLiteral("...")
+                                : col(comp, QStringLiteral("IMP_DESCRIPCION")).trimmed());
+    if (QWidget* manual = caja(QStringLiteral("MANUAL"))) setTextoControl(manual, col(comp, QStringLiteral("CTA_MANUAL")).trimmed());
+
+    if (QWidget* obs = caja(QStringLiteral("OBSERVACIONES"))) {
+        QString t = textoControl(obs).trimmed();
+        if (t.size() < 2) {
+            ChkVerEnCpte->setChecked(false);
+        } else {
+            ChkVerEnCpte->setChecked(t.startsWith(QLatin1Char('*')));
+            if (ChkVerEnCpte->isChecked()) t = t.mid(1);
+            setTextoControl(obs, t);
+        }
+    }
+
+    AsignarPersonalizados(MSFlexGrid5, comp, hayAdic);
+
+    if (hayComp && !isNullValue(comp.value(QStringLiteral("OBS_CODIGO")))) {
+        CargarRtf(*RtxtObsNota, col(comp, QStringLiteral("OBS_NOTA")));
+        const QString concepto = col(comp, QStringLiteral("OBS_CONCEPTO"));
+        for (int i = 0; i < CmbConcepto->count(); ++i)
+            if (CmbConcepto->itemText(i).left(2) == concepto.left(2) && !concepto.isEmpty()) {
+                CmbConcepto->setCurrentIndex(i);
+                break;
+            }
+        if (col(comp, QStringLiteral("OBS_CONVENIO")) == QLatin1String("1")) OptSi->setChecked(true);
+        else OptNo->setChecked(true);
+        const QString sit = col(comp, QStringLiteral("OBS_SITUACIONIB"));
+        if (sit == QLatin1String("00")) Opt00->setChecked(true);
+        else if (sit == QLatin1String("01")) Opt01->setChecked(true);
+        else if (sit == QLatin1String("02")) Opt02->setChecked(true);
+        else {
+            // None of the three: the group lets no button be cleared alone.
+            for (QRadioButton* o : {Opt00, Opt01, Opt02}) {
+                o->setAutoExclusive(false);
+                o->setChecked(false);
+                o->setAutoExclusive(true);
+            }
+        }
+    }
+    bd().CierraRecordset(comp);
+
+    // Automatic invoicing: header and lines in one read.
+    const QString suc = TxtSucursal->text().trimmed().isEmpty() ? QStringLiteral("0")
+                                                                : QString::number(long(util().numberOf(TxtSucursal->text())));
+    if (cboUnegocio->count() <= 1) CargarUnidadesNegocio(true);
+    InicializarCptesAutomaticos();
+    if (pClientes) {
+        const QString cuenta = q(texto(0));
+        db::Recordset au;
+        bd().AbrirRecordset(
+            QStringLiteral("SELECT 'H' AS FILA, TC, CONCEPTO, PERIODICIDAD, UNEGOCIO, ACTIVO, FechaUltMov, NULL AS DETALLE,"
+                           " NULL AS IMPORTE, NULL AS NroUltimaCuota, NULL AS Cuotas FROM MA_CUENTAS_AUTOCPTES with(nolock)"
+                           " WHERE CUENTA = ") + cuenta + QStringLiteral(" AND SUCURSALCUENTA = ") + suc +
+                QStringLiteral(" UNION ALL SELECT 'D', NULL, NULL, NULL, NULL, NULL, NULL, DETALLE, IMPORTE, NroUltimaCuota,"
+                               " Cuotas FROM MA_CUENTAS_AUTOCPTESDET with(nolock) WHERE CUENTA = ") + cuenta +
+                QStringLiteral(" AND SUCURSALCUENTA = ") + suc,
+            au, nullptr, 0, 1, -1, true);
+        if (au.isOpen())
+            for (au.moveFirst(); !au.eof(); au.moveNext()) {
+                if (col(au, QStringLiteral("FILA")) == QLatin1String("H")) {
+                    const QString tc = col(au, QStringLiteral("TC")).trimmed();
+                    for (int i = 0; i < cboTC->count(); ++i)
+                        if (cboTC->itemData(i).toString().compare(tc, Qt::CaseInsensitive) == 0) {
+                            cboTC->setCurrentIndex(i);
+                            break;
+                        }
+                    const int per = cboPeriodicidad->findText(col(au, QStringLiteral("PERIODICIDAD")).trimmed(),
+                                                              Qt::MatchFixedString);
+                    if (per >= 0) cboPeriodicidad->setCurrentIndex(per);
+                    const QString un = col(au, QStringLiteral("UNEGOCIO")).trimmed();
+                    for (int i = 0; i < cboUnegocio->count(); ++i)
+                        if (cboUnegocio->itemText(i).left(4).trimmed() == un) {
+                            cboUnegocio->setCurrentIndex(i);
+                            break;
+                        }
+                    txtConcepto->setText(col(au, QStringLiteral("CONCEPTO")));
+                    const QVariant f = au.value(QStringLiteral("FechaUltMov"));
+                    const QDate d = f.metaType().id() == QMetaType::QDateTime ? f.toDateTime().date() : f.toDate();
+                    TxtUltimoMov->setText(d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : util().textOf(f));
+                    chkActivo->setChecked(activo(au.value(QStringLiteral("ACTIVO"))));
+                } else {
+                    const int r = MSFlexGrid3->rowCount();
+                    MSFlexGrid3->setRowCount(r + 1);
+                    const QString importe = col(au, QStringLiteral("IMPORTE"));
+                    ponerCelda(MSFlexGrid3, r, 0, col(au, QStringLiteral("DETALLE")));
+                    ponerCelda(MSFlexGrid3, r, 1,
+                               importe.isEmpty() ? QString() : QString(importe).replace(QLatin1Char('.'), SeparadorDecimal()));
+                    ponerCelda(MSFlexGrid3, r, 2, col(au, QStringLiteral("NroUltimaCuota")));
+                    ponerCelda(MSFlexGrid3, r, 3, col(au, QStringLiteral("Cuotas")));
+                }
+            }
+        bd().CierraRecordset(au);
+    }
+
+    ChkLiberar->setChecked(FacturarCptesImpagos() == 1);
+    // A missing or unreadable key reads 0.
+    ChkEfc->setChecked(int(val(cfg(QStringLiteral("AutoEfc_") + texto(0)))) != 0);
+
+    // The picture: thumbnail .bmp, thumbnail .jpg, full-size .bmp, full-size .jpg.
+    const QString c = nombreArchivo(codigo.trimmed());
+    const QString P = util().withTrailingSeparator(CarpetaImagenes) + nombreArchivo(codigo) + QStringLiteral(".jpg");
+    const QString completa = util().withTrailingSeparator(Rt_ImgThumbs::RutaCompletaImagen(CarpetaImagenes));
+    const QString T = completa + QStringLiteral("thumbs4\\");
+    QWidget* ruta = caja(QStringLiteral("RutaImagen"));
+    auto existe = [](const QString& r) { return QFileInfo::exists(Rt_ImgThumbs::rutaLocal(r)); };
+    if (!c.isEmpty()) {
+        if (existe(T + c + QStringLiteral(".bmp"))) {
+            AsignarFoto(T + c + QStringLiteral(".bmp"));
+            setTextoControl(ruta, P);
+        } else if (existe(T + c + QStringLiteral(".jpg"))) {
+            AsignarFoto(T + c + QStringLiteral(".jpg"));
+            setTextoControl(ruta, P);
+        } else if (existe(completa + c + QStringLiteral(".bmp"))) {
+            AsignarFoto(completa + c + QStringLiteral(".bmp"));
+            setTextoControl(ruta, completa + c + QStringLiteral(".bmp"));
+        } else if (existe(completa + c + QStringLiteral(".jpg"))) {
+            AsignarFoto(completa + c + QStringLiteral(".jpg"));
+            setTextoControl(ruta, completa + c + QStringLiteral(".jpg"));
+        }
+    }
+    serviciosFicha().MostrarAlertasCuenta(*this, texto(0));
+}
+
+// ---- grids ---------------------------------------------------------------------------------------
+
+void FrmMaClientes::InicializaGrids() {
+    QTableWidget* g = MSFlexGrid1;
+    g->clearContents();
+    g->setColumnCount(8);
+    g->setRowCount(2);
+    const char* titulos[] = {"Código", "Descripción", "Dias", "% 1", "% 2", "% 3", "% 4", "% 5"};
+    const int letras[] = {5, 20, 5, 4, 4, 4, 4, 4};
+    const int x = g->fontMetrics().horizontalAdvance(QLatin1Char('X'));
+    for (int c = 0; c < 8; ++c) {
+        ponerCelda(g, 0, c, QString::fromUtf8(titulos[c]));
+        g->setColumnWidth(c, letras[c] * x + 8);
+    }
+    fijarFilaTitulo(g);
+    const auto& filas = session().gCache->tabla(
+        QStringLiteral("SELECT * FROM V_TA_CPRA_VTA  with(nolock) where (HABILITADOPARA IS NULL OR HABILITADOPARA ='' OR "
+                       "CHARINDEX('C',HABILITADOPARA,1)>0) ORDER BY CANTIDADDIAS"));
+    for (int i = 0; i < filas.size(); ++i) {
+        if (i > 0) g->setRowCount(g->rowCount() + 1);
+        const int r = g->rowCount() - 1;
+        ponerCelda(g, r, 0, util().textOf(filas[i].value(QStringLiteral("IDCOND_CPRA_VTA"))).trimmed());
+        ponerCelda(g, r, 1, util().textOf(filas[i].value(QStringLiteral("DESCRIPCION"))).trimmed());
+        ponerCelda(g, r, 2, util().textOf(filas[i].value(QStringLiteral("CANTIDADDIAS"))).trimmed());
+    }
+}
+
+void FrmMaClientes::AsignarPersonalizados(QTableWidget* grilla, db::Recordset& LRCS, bool ConValores) {
+    grilla->clearContents();
+    grilla->setColumnCount(2);
+    grilla->setRowCount(1);
+    ponerCelda(grilla, 0, 0, QStringLiteral("Campo"));
+    ponerCelda(grilla, 0, 1, QStringLiteral("Valor"));
+    const bool enFila = LRCS.isOpen() && !LRCS.bof() && !LRCS.eof();
+    for (int i = 0; i < LRCS.fieldCount(); ++i) {
+        const QString nombre = LRCS.columns().at(i).name;
+        if (nombre.left(2).compare(QLatin1String("P_"), Qt::CaseInsensitive) != 0) continue;
+        const int r = grilla->rowCount();
+        grilla->setRowCount(r + 1);
+        ponerCelda(grilla, r, 0, nombre.trimmed().mid(2));
+        if (ConValores && enFila) {
+            const QString v = util().textOf(LRCS.value(i)).trimmed();
+            ponerCelda(grilla, r, 1, igual(v, "Verdadero") ? QStringLiteral("1") : igual(v, "Falso") ? QStringLiteral("0") : v);
+        }
+    }
+    grilla->setColumnWidth(0, 2000 / 15);
+    grilla->setColumnWidth(1, 4000 / 15);
+    fijarFilaTitulo(grilla);
+}
+
+// ---- contacts and the release check --------------------------------------------------------------
+
+void FrmMaClientes::CargarContactos() {
+    LstContactos->clear();
+    LstContactos->setHeaderLabels({QStringLiteral("Contacto"), QStringLiteral("Cargo")});
+    LstContactos->setColumnWidth(0, 4900 / 15);
+    LstContactos->setColumnWidth(1, 3200 / 15);
+    auto* blanco = new QTreeWidgetItem(LstContactos, {QStringLiteral(" ")});
+    blanco->setData(0, Qt::UserRole, QStringLiteral(" "));
+    const QString codigo = textoControl(caja(QStringLiteral("CODIGO")));
+    db::Recordset rs;
+    bd().AbrirRecordset(QStringLiteral("SELECT *  FROM MA_CONTACTOS A with(nolock)   INNER JOIN MA_CONTACTOS_CUENTAS B ON "
+                                       "A.idContacto = B.IDCONTACTO WHERE CUENTA = ") + q(codigo),
+                        rs, nullptr, 0, 1, -1, true);
+    if (rs.isOpen())
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            auto* it = new QTreeWidgetItem(LstContactos, {col(rs, QStringLiteral("Nombre_y_Apellido")),
+                                                          col(rs, QStringLiteral("Cargo"))});
+            it->setData(0, Qt::UserRole, QStringLiteral("a") + col(rs, QStringLiteral("IdContacto")));
+        }
+    bd().CierraRecordset(rs);
+}
+
+short FrmMaClientes::FacturarCptesImpagos() {
+    if (ChkLiberar->isHidden()) return 0;
+    db::Recordset rs;
+    bd().AbrirRecordset(QStringLiteral("Exec TV_ComprobantesVencidosFree ") + q(texto(0)), rs, nullptr, 0, 1, -1, true);
+    if (!rs.isOpen()) {
+        // Not readable: not released, and the box cannot be used to record a release.
+        errorlog::escribirLinea(QStringLiteral("FacturarCptesImpagos"),
+                                QStringLiteral("No se pudo consultar TV_ComprobantesVencidosFree"));
+        ChkLiberar->setEnabled(false);
+        return 0;
+    }
+    const short r = rs.eof() ? 0 : 1;
+    bd().CierraRecordset(rs);
+    return r;
+}
+
+// ---- picture -------------------------------------------------------------------------------------
+
+void FrmMaClientes::AjustarProporcion(float W, float H, float MW, float MH, float& AnchoFinal, float& AltoFinal) {
+    auto reducir = [](float& a, float& b, float r) {
+        const float p = a > 0 ? b * 100.0f / a : 0.0f;
+        a = a - r;
+        b = a * p / 100.0f;
+    };
+    for (int pasadas = 0; pasadas < 16; ++pasadas) {
+        if (W > MW && H > MH) {
+            if (W < H) reducir(H, W, H - MH);
+            else reducir(W, H, W - MW);
+        } else if (W > MW) {
+            reducir(W, H, W - MW);
+        } else if (H > MH) {
+            reducir(H, W, H - MH);
+        } else {
+            break;
+        }
+    }
+    AnchoFinal = W;
+    AltoFinal = H;
+}
+
+void FrmMaClientes::Escalar_Imagen(const QImage& Img1, QLabel* Destino) {
+    if (Img1.isNull() || !Destino) return;
+    const QSize caja = Destino->size();
+    float w = 0, h = 0;
+    AjustarProporcion(float(Img1.width()), float(Img1.height()), float(caja.width()), float(caja.height()), w, h);
+    QPixmap lienzo(caja);
+    lienzo.fill(Destino->palette().color(QPalette::Window));
+    QPainter p(&lienzo);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF((caja.width() - w) / 2, (caja.height() - h) / 2, w, h), Img1);
+    p.end();
+    Destino->setPixmap(lienzo);
+}
+
+void FrmMaClientes::AsignarFoto(const QString& Imagen) {
+    const QString local = Rt_ImgThumbs::rutaLocal(Imagen);
+    if (!ExisteArch(local)) {
+        imglogoToolTip = QStringLiteral("No existe el archivo...");
+        PicLogo->setToolTip(imglogoToolTip);
+        return;
+    }
+    int error = 0;
+    const QImage img = Rt_ImgThumbs::CargarImagen(local, &error);
+    if (img.isNull()) {
+        MsgBox(QStringLiteral("No se pudo leer la imagen ") + Imagen, vbCritical | vbOKOnly, QStringLiteral("Aviso al operador!!!"));
+        imglogo = QImage();
+        return;
+    }
+    imglogo = img;
+    imglogoToolTip = Imagen;
+    PicLogo->setToolTip(Imagen);
+    Escalar_Imagen(imglogo, PicLogo);
+}
+
+void FrmMaClientes::borrarImagenPegada() {
+    if (!m_imagenPegada.isEmpty()) QFile::remove(m_imagenPegada);
+    m_imagenPegada.clear();
+}
+
+void FrmMaClientes::cmdPegar_Click() {
+    const QImage img = QApplication::clipboard()->image();
+    if (img.isNull()) return;
+    // A file of its own in the temporary folder (never named after the code), removed once the
+    // card is cleared or closed; the save copies it into the picture folder.
+    borrarImagenPegada();
+    QTemporaryFile f(QDir::tempPath() + QStringLiteral("/TMP_XXXXXX.jpg"));
+    f.setAutoRemove(false);
+    if (!f.open() || !img.save(&f, "JPG")) {
+        MostrarError(ErrorInfo::make(75, QStringLiteral("Error de acceso a la ruta o el archivo")));
+        f.remove();
+        return;
+    }
+    m_imagenPegada = f.fileName();
+    f.close();
+    setTextoControl(caja(QStringLiteral("RutaImagen")), m_imagenPegada);
+    imglogo = Rt_ImgThumbs::CargarImagen(m_imagenPegada);
+    Escalar_Imagen(imglogo, PicLogo);
+}
+
+void FrmMaClientes::cmdQuitar_Click() {
+    imglogo = QImage();
+    PicLogo->clear();
+    setTextoControl(caja(QStringLiteral("RutaImagen")), QString());
+}
+
+// ---- automatic invoicing -------------------------------------------------------------------------
+
+void FrmMaClientes::InicializarCptesAutomaticos() {
+    if (!pClientes) return;
+    if (!CptesAutoInicializado) {
+        cboTC->clear();
+        for (const auto& f : session().gCache->tabla(QStringLiteral(
+                 "SELECT * FROM VT_TA_CPTE WHERE CODIGO='FC' OR CODIGO='FP' OR CODIGO='RM' OR CODIGO='NP'")))
+            cboTC->addItem(util().textOf(f.value(QStringLiteral("DESCRIPCION"))),
+                           util().textOf(f.value(QStringLiteral("CODIGO"))).trimmed());
+        if (cboTC->count()) cboTC->setCurrentIndex(0);
+        cboPeriodicidad->clear();
+        for (const char* p : {"Anual", "Semestral", "Trimestral", "Bimestral", "Mensual", "Quincenal", "Semanal", "Diaria"})
+            cboPeriodicidad->addItem(QString::fromLatin1(p));
+        cboPeriodicidad->setCurrentIndex(4);
+        CptesAutoInicializado = true;
+    }
+    MSFlexGrid3->clearContents();
+    MSFlexGrid3->setColumnCount(4);
+    MSFlexGrid3->setRowCount(1);
+    const char* titulos[] = {"Detalle", "Importe", "Cuota", "Cuotas"};
+    for (int c = 0; c < 4; ++c) ponerCelda(MSFlexGrid3, 0, c, QString::fromLatin1(titulos[c]));
+    fijarFilaTitulo(MSFlexGrid3);
+    const int W = MSFlexGrid3->width() * 15;
+    MSFlexGrid3->setColumnWidth(0, qMax(200, (W - W / 4 - 600) / 15));
+    for (int c = 1; c < 4; ++c) MSFlexGrid3->setColumnWidth(c, qMax(60, (W / 6 - 500) / 15));
+    for (QLineEdit* e : {txtDetalle, txtImporte, TxtCuota, TxtTotCuotas, txtConcepto, TxtUltimoMov}) e->clear();
+    FilaCpteAuto = 0;
+    chkActivo->setChecked(false);
+}
+
+void FrmMaClientes::AgregarCpteAuto() {
+    if (FilaCpteAuto == 0) {
+        MSFlexGrid3->setRowCount(MSFlexGrid3->rowCount() + 1);
+        FilaCpteAuto = MSFlexGrid3->rowCount() - 1;
+    }
+    const QLineEdit* cajas[] = {txtDetalle, txtImporte, TxtCuota, TxtTotCuotas};
+    for (int c = 0; c < 4; ++c) ponerCelda(MSFlexGrid3, FilaCpteAuto, c, cajas[c]->text());
+}
+
+} // namespace tv

@@ -1,0 +1,76 @@
+#include "data/cachesesion.h"
+#include "data/session.h"
+#include "platform/db/recordset.h"
+
+namespace tv {
+
+namespace {
+
+QList<CacheSesion::Fila> leerFilas(DB_Dll& db, const QString& sql) {
+    QList<CacheSesion::Fila> filas;
+    db::Recordset rs;
+    db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
+    if (!rs.isOpen()) return filas;
+    QStringList nombres;
+    for (const auto& c : rs.columns()) nombres << c.name.toUpper();
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        CacheSesion::Fila f;
+        for (int i = 0; i < nombres.size(); ++i) f.insert(nombres[i], rs.value(i));
+        filas << f;
+    }
+    db.CierraRecordset(rs);
+    return filas;
+}
+
+} // namespace
+
+QString CacheSesion::cfg(const QString& clave) {
+    Session& s = session();
+    if (!s.gDB->gOpenFlag) return QString();
+    if (!m_cfgLeida) {
+        const QString tabla = s.gTablaConfiguracion.trimmed().isEmpty() ? QStringLiteral("TA_CONFIGURACION")
+                                                                          : s.gTablaConfiguracion.trimmed();
+        const auto filas = leerFilas(*s.gDB, QStringLiteral("SELECT CLAVE, VALOR FROM ") + tabla +
+                                                 QStringLiteral(" with(nolock)"));
+        m_cfg.clear();
+        for (const Fila& f : filas) {
+            const QString k = s.gUtil->textOf(f.value(QStringLiteral("CLAVE"))).trimmed().toUpper();
+            if (!m_cfg.contains(k)) m_cfg.insert(k, s.gUtil->textOf(f.value(QStringLiteral("VALOR"))));
+        }
+        m_cfgLeida = true;
+    }
+    const auto it = m_cfg.constFind(clave.trimmed().toUpper());
+    QString v = it == m_cfg.constEnd() ? QStringLiteral(" ") : *it;
+    if (clave.trimmed().compare(QLatin1String("THEME"), Qt::CaseInsensitive) == 0 && v.trimmed().isEmpty())
+        v = QStringLiteral("1");
+    return v;
+}
+
+CacheSesion::Fila CacheSesion::usuario(const QString& nombre) {
+    Session& s = session();
+    if (!s.gDB->gOpenFlag) return {};
+    if (!m_usuariosLeidos) {
+        m_usuarios.clear();
+        for (const Fila& f : leerFilas(*s.gDB, QStringLiteral("SELECT * FROM TA_USUARIOS with(nolock)")))
+            m_usuarios.insert(s.gUtil->textOf(f.value(QStringLiteral("NOMBRE"))).trimmed().toUpper(), f);
+        m_usuariosLeidos = true;
+    }
+    return m_usuarios.value(nombre.trimmed().toUpper());
+}
+
+const QList<CacheSesion::Fila>& CacheSesion::tabla(const QString& sql) {
+    auto it = m_tablas.find(sql);
+    if (it == m_tablas.end()) it = m_tablas.insert(sql, leerFilas(*session().gDB, sql));
+    return *it;
+}
+
+void CacheSesion::olvidarCfg() { m_cfgLeida = false; m_cfg.clear(); }
+
+void CacheSesion::olvidar() {
+    olvidarCfg();
+    m_usuariosLeidos = false;
+    m_usuarios.clear();
+    m_tablas.clear();
+}
+
+} // namespace tv

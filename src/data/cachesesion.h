@@ -1,0 +1,40 @@
+#pragma once
+// What the program reads once per session instead of on every use: the settings table, the rows
+// of the users table and small code tables. A write through the program's own setting writer
+// forgets the settings so the next read takes them again; olvidar() forgets everything.
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace tv {
+
+class DB_Dll;
+
+class CacheSesion {
+public:
+    // One row of a cached result: column names upper-cased.
+    using Fila = QHash<QString, QVariant>;
+
+    // A setting by key (letter case and blanks around it ignored): its value, "" for a null value,
+    // one blank when the key has no row (the settings reader's rules). The whole table is read
+    // on the first call. Not connected: "".
+    QString cfg(const QString& clave);
+    // The row of a user of TA_USUARIOS by name (trimmed, case ignored); empty when none.
+    Fila usuario(const QString& nombre);
+    // The rows of a small code-table query, read once per statement text.
+    const QList<Fila>& tabla(const QString& sql);
+
+    void olvidarCfg();
+    void olvidar();
+
+private:
+    bool m_cfgLeida = false;
+    QHash<QString, QString> m_cfg;
+    bool m_usuariosLeidos = false;
+    QHash<QString, Fila> m_usuarios;
+    QHash<QString, QList<Fila>> m_tablas;
+};
+
+} // namespace tv
