@@ -344,7 +344,7 @@ void BusquedaCodigo::aplicarResultado() {
     }
     LstBusqueda->clear();
     if (r.filas.isEmpty()) return;
-    if (!Calendar->isVisible()) LstBusqueda->show();
+    if (Calendar->isHidden()) LstBusqueda->show();
     const QString blancos(50, QLatin1Char(' '));
     for (const auto& [descripcion, cod] : r.filas) {
         auto* item = new QListWidgetItem(descripcion + blancos + cod);
@@ -369,7 +369,7 @@ void BusquedaCodigo::esperarBusqueda() {
 
 void BusquedaCodigo::Busqueda() {
     m_pausa->stop();
-    if (Calendar->isVisible()) {
+    if (!Calendar->isHidden()) {
         if (!TxtBusqueda->text().trimmed().isEmpty()) {
             TextoIngresado = TxtBusqueda->text();
             Buscar = TextoIngresado;
@@ -408,7 +408,7 @@ void BusquedaCodigo::Busqueda() {
                     + QStringLiteral(" order by ") + m_campoDescripcion;
             t.parametros = {patron, patron};
         } else {
-            t.sql = QStringLiteral("select top 100 NOMBRE from MA_MODELOS where NOMBRE like ? GROUP BY NOMBRE");
+            t.sql = QStringLiteral("select top 100 NOMBRE from MA_MODELOS where NOMBRE like ? GROUP BY NOMBRE order by NOMBRE");
             t.parametros = {patron};
         }
         encolar(std::move(t));
@@ -431,7 +431,7 @@ QString BusquedaCodigo::descripcionDeLinea(const QListWidgetItem* item) {
 void BusquedaCodigo::ObtieneCodigo(bool DesdeTxt) {
     if (DesdeTxt) {
         codigo = TxtBusqueda->text().trimmed();
-    } else if (Calendar->isVisible()) {
+    } else if (!Calendar->isHidden()) {
         codigo = TxtBusqueda->text().trimmed();
         Calendar->hide();
     } else {
@@ -449,7 +449,7 @@ void BusquedaCodigo::escribirTexto(const QString& texto) { TxtBusqueda->setText(
 void BusquedaCodigo::TxtBusqueda_Change() {
     Buscar = TxtBusqueda->text();
     CodigoNoConfirmado = Buscar;
-    if (Calendar->isVisible()) {
+    if (!Calendar->isHidden()) {
         Busqueda();
         return;
     }
@@ -518,7 +518,7 @@ bool BusquedaCodigo::eventFilter(QObject* watched, QEvent* event) {
         }
         if (watched == TxtBusqueda) {
             if (k->key() == Qt::Key_Down) {
-                if (!Calendar->isVisible()) {
+                if (Calendar->isHidden()) {
                     esperarBusqueda();
                     LstBusqueda->setFocus();
                     if (LstBusqueda->count() > 0) {
@@ -560,7 +560,7 @@ bool BusquedaCodigo::eventFilter(QObject* watched, QEvent* event) {
         TxtBusqueda->deselect();
     } else if (tipo == QEvent::FocusIn && watched == TxtBusqueda) {
         const int n = int(TxtBusqueda->text().size());
-        if (Calendar->isVisible()) TxtBusqueda->setCursorPosition(n < m_selStartInicial ? n : int(m_selStartInicial));
+        if (!Calendar->isHidden()) TxtBusqueda->setCursorPosition(n < m_selStartInicial ? n : int(m_selStartInicial));
         else TxtBusqueda->setCursorPosition(n);
     } else if (tipo == QEvent::MouseButtonRelease) {
         auto* m = static_cast<QMouseEvent*>(event);

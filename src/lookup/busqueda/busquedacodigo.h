@@ -183,7 +183,6 @@ private:
     bool m_conectado = false;
     qint16 m_largoCodigo = 0;
     bool m_almanaqueListo = true;
-    bool m_escribiendo = false;
     std::unique_ptr<db::Connection> m_cnn;
     Util m_util;
     QButtonGroup* m_dias = nullptr;

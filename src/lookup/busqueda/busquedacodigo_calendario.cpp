@@ -40,6 +40,7 @@ const QColor kDiaHabil(0, 0, 255);
 const QColor kFinDeSemana(255, 0, 0);
 
 void colorDia(QPushButton* b, const QColor& c) {
+    fijarColor(b, "ForeColor", numeroDeColor(c));
     b->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid #d8d8d8; }"
                                     "QPushButton:checked { background: #cfe3ff; border: 1px solid #5a8bd6; }"
                                     "QPushButton:disabled { color: black; background: white; border: 1px solid #eeeeee; }")
@@ -174,9 +175,7 @@ void BusquedaCodigo::CargarCalendario() {
     Calendar->show();
     LstBusqueda->hide();
     TxtBusqueda->setMaxLength(10);
-    m_escribiendo = true;
     TxtBusqueda->setText(Buscar);
-    m_escribiendo = false;
     const int n = int(TxtBusqueda->text().size());
     TxtBusqueda->setCursorPosition(n < m_selStartInicial ? n : int(m_selStartInicial));
     if (CmbMes->count() < 2) {
@@ -190,9 +189,7 @@ void BusquedaCodigo::CargarCalendario() {
     const QDate f = fechaTexto(Buscar);
     if (f.isValid() && Buscar.trimmed().size() == 10) {
         ArmarAlmanaque(f.month(), f.year());
-        m_escribiendo = true;
         TxtBusqueda->setText(f.toString(QStringLiteral("dd/MM/yyyy")));
-        m_escribiendo = false;
         Seleccionar(IndCaption(QString::number(f.day())), false);
         CmbMes->setCurrentText(NombreMes(qint16(f.month())));
         CmbAño->setCurrentText(QString::number(f.year()));

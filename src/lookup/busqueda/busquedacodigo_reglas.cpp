@@ -197,7 +197,13 @@ bool BusquedaCodigo::BusquedaDisponible(const QString& TB) {
     if (!m_conectado) AbrirConexion();
     imgMas->setVisible(AltaDisponible());
     TxtBusqueda->setMaxLength(50);
-    if (!m_tabla.isEmpty() && !Buscar.isEmpty()) TxtBusqueda->setText(Buscar.trimmed());
+    if (!m_tabla.isEmpty() && !Buscar.isEmpty()) {
+        const QString texto = Buscar.trimmed();
+        // The write searches (or, for a date, lays the calendar out) even when the box already
+        // holds that text.
+        if (TxtBusqueda->text() == texto) TxtBusqueda_Change();
+        else TxtBusqueda->setText(texto);
+    }
     return respuesta;
 }
 

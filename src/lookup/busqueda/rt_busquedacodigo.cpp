@@ -79,7 +79,7 @@ void BuscarCodigoEnTexto(BusquedaCodigo& Buscador, QLineEdit* Texto, qint16& Key
     if (tagExcluido(guardado)) return;
     if (igual(guardado, "Vt_TA_Cpte")) setTagControl(Texto, QStringLiteral("V_TA_Cpte"));
     if (teclaBusca(KeyCode) && Buscador.BusquedaDisponible(tagControl(Texto))) {
-        if (KeyCode == 116 || !Buscador.isVisible()) {
+        if (KeyCode == 116 || Buscador.isHidden()) {
             abrir(Buscador, Texto, Modo);
         } else {
             Buscador.Buscar = Texto->text();
