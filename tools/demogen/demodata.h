@@ -33,4 +33,7 @@ inline constexpr const char* kTituloProveedores = "210101";
 bool generate(tv::db::Connection& conn, const Options& options, QString* error,
               const std::function<void(int)>& progress = {});
 
+// The code tables of the type-ahead look-up (part of generate).
+bool fillLookupTables(tv::db::Connection& conn, QString* error);
+
 } // namespace tv::demo

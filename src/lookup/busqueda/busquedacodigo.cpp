@@ -2,6 +2,7 @@
 // and mouse. The calendar, the table rules and quick add have files of their own.
 #include "lookup/busqueda/busquedacodigo.h"
 #include "lookup/busqueda/busquedacodigo_p.h"
+#include "data/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/msgbox.h"
@@ -124,6 +125,8 @@ void BusquedaCodigo::armarControles() {
     LstBusqueda->setGeometry(px(30), px(280), px(3885), px(1590));
     LstBusqueda->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     LstBusqueda->setUniformItemSizes(true);
+    // A line is cut at the edge, as the suite's list boxes do, not shortened with an ellipsis.
+    LstBusqueda->setTextElideMode(Qt::ElideNone);
     LstBusqueda->installEventFilter(this);
     connect(LstBusqueda, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0) LstBusqueda_Click();
@@ -211,6 +214,8 @@ void BusquedaCodigo::AbrirConexion() {
             return r == vbIgnore ? 1 : 0;
         }
     };
+    // The suite's procedures answer on this connection too (the settings are read through one).
+    db::registerSuiteProcedures();
     QString base;
     if (!paso([&](ErrorInfo& err) {
             base = db::conntext::value(m_connString, QStringLiteral("Database"));

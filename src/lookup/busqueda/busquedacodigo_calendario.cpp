@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace tv {
 
@@ -62,10 +63,13 @@ void BusquedaCodigo::armarCalendario() {
 
     CmbMes = new QComboBox(Calendar);
     CmbMes->setObjectName(QStringLiteral("CmbMes"));
-    CmbMes->setGeometry(px(120), px(240), px(1335), px(315));
+    // The month names must fit whole, in whatever font the desktop gives the combo.
+    for (int m = 1; m <= 12; ++m) CmbMes->addItem(NombreMes(qint16(m)));
+    CmbMes->setGeometry(px(120), px(240), qMax(px(1455), CmbMes->sizeHint().width()), px(315));
+    CmbMes->clear();
     CmbAño = new QComboBox(Calendar);
     CmbAño->setObjectName(QStringLiteral("CmbAño"));
-    CmbAño->setGeometry(px(1680), px(240), px(975), px(315));
+    CmbAño->setGeometry(px(2655) - px(975), px(240), px(975), px(315));
     for (QComboBox* c : {CmbMes, CmbAño}) {
         c->installEventFilter(this);
         // A choice of the user lays the month out; the program's own settings do not.
@@ -174,8 +178,14 @@ void BusquedaCodigo::Seleccionar(qint16 DIA, bool /*Asignar*/) {
 void BusquedaCodigo::CargarCalendario() {
     Calendar->show();
     LstBusqueda->hide();
-    TxtBusqueda->setMaxLength(10);
-    TxtBusqueda->setText(Buscar);
+    // A longer text cut by the new limit is not a search of its own.
+    const QString texto = Buscar;
+    {
+        const QSignalBlocker quieto(TxtBusqueda);
+        TxtBusqueda->setMaxLength(10);
+    }
+    Buscar = texto;
+    TxtBusqueda->setText(texto);
     const int n = int(TxtBusqueda->text().size());
     TxtBusqueda->setCursorPosition(n < m_selStartInicial ? n : int(m_selStartInicial));
     if (CmbMes->count() < 2) {
