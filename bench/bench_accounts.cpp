@@ -157,6 +157,13 @@ bool prepareQueries(Target& t) {
                       + " AND (RAZON_SOCIAL > " + quoted(midName) + " OR CODIGO > " + quoted(midCode)
                       + ") ORDER BY RAZON_SOCIAL, CODIGO", {}},
         {"lookup_code", "SELECT * FROM VT_CLIENTES with(nolock) WHERE CODIGO = " + quoted(midCode), {}},
+        // The type-ahead look-up of a customer box: part of a name (many rows match, the first
+        // hundred in name order) and part of a code (one row: every account is looked at).
+        {"typeahead_name", "select top 100 Razon_Social,Codigo from VT_CLIENTES where (Razon_Social like '%gar%' "
+                           "or Codigo like '%gar%' )  and Dada_De_Baja = 0 order by Razon_Social", {}},
+        {"typeahead_code", "select top 100 Razon_Social,Codigo from VT_CLIENTES where (Razon_Social like '%"
+                           + midCode.right(7) + "%' or Codigo like '%" + midCode.right(7)
+                           + "%' )  and Dada_De_Baja = 0 order by Razon_Social", {}},
     };
     for (Query& q : t.queries) {
         const QStringList native = c.rewrite(q.sql);

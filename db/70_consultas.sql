@@ -60,7 +60,9 @@ CREATE TABLE V_TA_CPRA_VTA (
     IDCOND_CPRA_VTA varchar(4) NOT NULL PRIMARY KEY,
     DESCRIPCION varchar(50)  NULL,
     CantidadDias    int          NULL,
-    HABILITADOPARA  varchar(4)   NULL
+    HABILITADOPARA  varchar(10)  NULL,
+    DtoMaximo       money        NULL,
+    FechaHora_Grabacion datetime NULL
 )
 GO
 CREATE TABLE V_TA_STATUS (

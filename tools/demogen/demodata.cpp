@@ -605,7 +605,7 @@ bool generate(Connection& conn, const Options& o, QString* error, const std::fun
         ~RestoreWal() { if (on) c.executeNative("PRAGMA journal_mode = WAL"); }
     } restore{conn, sqlite};
     if (!conn.beginTrans()) return fail(conn.errors().isEmpty() ? "BEGIN" : conn.errors().first().description);
-    if (!fillCodeTables(conn, o, rnd, &err) || !fillAccounts(conn, o, rnd, &err, progress) ||
+    if (!fillCodeTables(conn, o, rnd, &err) || !fillTypeAheadTables(conn, &err) || !fillAccounts(conn, o, rnd, &err, progress) ||
         !fillMovements(conn, o, rnd, &err)) {
         conn.rollbackTrans();
         return fail(err);

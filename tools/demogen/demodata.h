@@ -33,4 +33,7 @@ inline constexpr const char* kTituloProveedores = "210101";
 bool generate(tv::db::Connection& conn, const Options& options, QString* error,
               const std::function<void(int)>& progress = {});
 
+// The type-ahead look-up's tables besides the plain code tables (part of generate).
+bool fillTypeAheadTables(tv::db::Connection& conn, QString* error);
+
 } // namespace tv::demo

@@ -1,0 +1,285 @@
+// The look-up control's search, list, picking and table rules on a host window.
+#include "lookup/busqueda_fixture.h"
+#include <QLabel>
+
+using namespace tv;
+
+class TstBusquedaCodigo : public QObject {
+    Q_OBJECT
+    tvtest::CompanyDb company;
+
+    void cuenta(const QString& codigo, const QString& nombre, int baja = 0, const QString& vendedor = {}) {
+        QVERIFY(company.exec(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista, Dada_De_Baja) VALUES ('%1', '%2', 'CL', %3)")
+                                 .arg(codigo, QString(nombre).replace("'", "''")).arg(baja)));
+        QVERIFY(company.exec(QStringLiteral("INSERT INTO MA_CUENTASADIC (CODIGO, IDVendedor) VALUES ('%1', %2)")
+                                 .arg(codigo, vendedor.isEmpty() ? QStringLiteral("NULL") : "'" + vendedor + "'")));
+    }
+
+private slots:
+    void init() {
+        QVERIFY(company.open());
+        company.clear({"MA_CUENTASADIC", "MA_CUENTAS", "V_TA_VENDEDORES", "TA_USUARIOS", "TA_TAREAS", "TA_CONFIGURACION"});
+        msgbox::stopScripting();
+        msgbox::scriptAnswers({});
+        msgbox::clearShown();
+    }
+    void cleanup() { msgbox::stopScripting(); }
+
+    void buscaPorDescripcionOCodigo() {
+        cuenta("110301000001", "Garcia Juan Pedro");
+        cuenta("110301000002", "Juan Garcia");
+        cuenta("110301000003", "O'Brien Patricio");
+        cuenta("110301000004", "Garcia Baja", 1);
+        cuenta("110301000099", "Zapateria Sur");
+        tvtest::HostBusqueda h;
+        h.form->show();
+        h.b->setGConnString(session().gDB->gConnString);
+        QVERIFY(h.b->BusquedaDisponible("VT_CLIENTES"));
+        QCOMPARE(h.b->FiltroAdicional(), QString("and Dada_De_Baja = 0"));
+        // Words apart, in that order; accounts given up are left out.
+        h.tipear("gar ped");
+        QCOMPARE(h.lineas(), QStringList({"Garcia Juan Pedro"}));
+        h.tipear("GARCIA");
+        QCOMPARE(h.lineas(), QStringList({"Garcia Juan Pedro", "Juan Garcia"}));
+        // The code matches too; a line is the description, 50 blanks and the code.
+        h.tipear("0099");
+        QCOMPARE(h.b->LstBusqueda->item(0)->text(), QString("Zapateria Sur") + QString(50, ' ') + "110301000099");
+        // An apostrophe is searched as typed.
+        h.tipear("o'b");
+        QCOMPARE(h.lineas(), QStringList({"O'Brien Patricio"}));
+        h.tipear("x' OR 1=1 --");
+        QCOMPARE(h.lineas(), QStringList());
+        h.tipear("");
+        QCOMPARE(h.lineas(), QStringList());
+        QCOMPARE(msgbox::shown().size(), 0);
+    }
+
+    void alMasCienFilas() {
+        QStringList filas;
+        for (int i = 1; i <= 130; ++i) filas << QStringLiteral("('%1', 'Vendedor %2')").arg(i, 4).arg(i, 3, 10, QChar('0'));
+        QVERIFY(company.exec("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES " + filas.join(',')));
+        tvtest::HostBusqueda h;
+        h.b->setGConnString(session().gDB->gConnString);
+        QVERIFY(h.b->BusquedaDisponible("V_TA_Vendedores"));
+        h.tipear("vend");
+        QCOMPARE(h.b->LstBusqueda->count(), 100);
+        QCOMPARE(h.lineas().first(), QString("Vendedor 001"));
+        QCOMPARE(h.lineas().last(), QString("Vendedor 100"));
+    }
+
+    // A box whose table does not exist (or that the database refuses) gets an empty list and no box.
+    void tablaInexistente() {
+        tvtest::HostBusqueda h;
+        h.b->setGConnString(session().gDB->gConnString);
+        QVERIFY(h.b->BusquedaDisponible("TA_NOEXISTE"));
+        h.tipear("abc");
+        QCOMPARE(h.b->LstBusqueda->count(), 0);
+        QVERIFY(h.b->BusquedaDisponible("MA_VEHICULOS"));
+        h.tipear("abc");
+        QCOMPARE(h.b->LstBusqueda->count(), 0);
+        QCOMPARE(msgbox::shown().size(), 0);
+    }
+
+    // Only the newest search fills the list, however the earlier ones end.
+    void ultimaBusquedaGana() {
+        cuenta("110301000001", "Alfa");
+        cuenta("110301000002", "Beta");
+        tvtest::HostBusqueda h;
+        h.b->setGConnString(session().gDB->gConnString);
+        QVERIFY(h.b->BusquedaDisponible("VT_CLIENTES"));
+        for (const char* t : {"a", "al", "alf", "b", "be", "bet"}) {
+            h.b->Buscar = QString::fromLatin1(t);
+            h.b->Busqueda();
+        }
+        h.b->esperarBusqueda();
+        QCoreApplication::processEvents();
+        QCOMPARE(h.lineas(), QStringList({"Beta"}));
+    }
+
+    void eleccion() {
+        const QString largo = "11030100000000000777";   // 20 characters
+        cuenta(largo, "Cuenta de codigo largo");
+        cuenta("110301000002", "Otra cuenta");
+        tvtest::HostBusqueda h;
+        h.form->show();
+        h.b->setGConnString(session().gDB->gConnString);
+        QVERIFY(h.b->BusquedaDisponible("MA_CUENTAS"));
+        h.b->show();
+        h.tipear("codigo largo");
+        QCOMPARE(h.b->LstBusqueda->count(), 1);
+        // Down goes to the list and selects the first line, which shows its description.
+        QTest::keyClick(h.b->TxtBusqueda, Qt::Key_Down);
+        QCOMPARE(h.b->TxtBusqueda->text(), QString("Cuenta de codigo largo"));
+        QTest::keyClick(h.b->LstBusqueda, Qt::Key_Return);
+        // The whole code, not its last 15 characters.
+        QCOMPARE(h.elegidos, QList<QString>({largo}));
+        // Escape and the close image report an empty code.
+        h.b->show();
+        QTest::keyClick(h.b->TxtBusqueda, Qt::Key_Escape);
+        QCOMPARE(h.elegidos.last(), QString());
+        h.b->show();
+        h.tipear("otra");
+        QTest::mouseClick(h.b->ImgX, Qt::LeftButton);
+        QCOMPARE(h.elegidos.last(), QString());
+        QCOMPARE(h.elegidos.size(), 3);
+    }
+
+    // Enter in the box: the typed text, unless quick add is offered, the list is empty and more
+    // than four characters were typed; then the operator is asked.
+    void reglaDelEnter() {
+        tvtest::HostBusqueda h;
+        h.form->show();
+        h.b->setGConnString(session().gDB->gConnString);
+        QVERIFY(company.exec("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('   1', 'Gomez Juan')"));
+        struct Caso { const char* tabla; const char* texto; bool pregunta; };
+        const Caso casos[] = {
+            {"V_TA_VENDEDORES", "gomez", false},    // a line in the list
+            {"V_TA_VENDEDORES", "xyzw", false},     // four characters
+            {"V_TA_VENDEDORES", "xyzwq", true},     // five, nothing found
+            {"VT_CLIENTES", "xyzwq", false},        // no quick add for accounts
+        };
+        for (const Caso& c : casos) {
+            msgbox::clearShown();
+            msgbox::scriptAnswers({vbNo});
+            QVERIFY(h.b->BusquedaDisponible(QString::fromLatin1(c.tabla)));
+            h.b->show();
+            h.b->TxtBusqueda->setText(QString::fromLatin1(c.texto));
+            QTest::keyClick(h.b->TxtBusqueda, Qt::Key_Return);
+            QCOMPARE(h.elegidos.last(), QString::fromLatin1(c.texto));
+            QCOMPARE(msgbox::shown().size(), c.pregunta ? 1 : 0);
+            if (c.pregunta) {
+                QCOMPARE(msgbox::shown().first().prompt, QString("VENDEDORES\nDesea dar de alta un registro nuevo?"));
+                QCOMPARE(msgbox::shown().first().title, QString("Aviso al operador"));
+            } else {
+                msgbox::stopScripting();
+                msgbox::scriptAnswers({});
+            }
+        }
+    }
+
+    // With the logged user's seller, customers are limited to that seller's.
+    void vendedorDelUsuario() {
+        QVERIFY(company.exec("INSERT INTO TA_USUARIOS (NOMBRE, IdVendedor) VALUES ('ANA', '   2')"));
+        cuenta("110301000001", "Cliente uno", 0, "   1");
+        cuenta("110301000002", "Cliente dos", 0, "   2");
+        tvtest::HostBusqueda h;
+        h.b->setGConnString(session().gDB->gConnString);
+        h.b->Usuario = "ANA";
+        QVERIFY(h.b->BusquedaDisponible("vt_clientes"));
+        QCOMPARE(h.b->FiltroAdicional(), QString("and Dada_De_Baja = 0 and IDVENDEDOR = '   2'"));
+        h.tipear("cliente");
+        QCOMPARE(h.lineas(), QStringList({"Cliente dos"}));
+    }
+
+    // The price-list search lists the articles of a list; models are listed once per name.
+    void listaDePreciosYModelos() {
+        company.clear({"V_MA_ARTICULOS", "V_MA_PRECIOS", "MA_MODELOS"});
+        QVERIFY(company.exec("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, SUSPENDIDO) VALUES "
+                             "('A1', 'Tornillo 3/8', 0), ('A2', 'Tornillo 1/2', 0), ('A3', 'Tornillo viejo', 1)"));
+        QVERIFY(company.exec("INSERT INTO V_MA_PRECIOS (IDARTICULO, IDLISTA, PRECIO) VALUES ('A1', '   1', 10), "
+                             "('A2', '   2', 12), ('A3', '   1', 5)"));
+        QVERIFY(company.exec("INSERT INTO MA_MODELOS (ID, NOMBRE) VALUES (1, 'Sedan'), (2, 'Sedan'), (3, 'Rural')"));
+        tvtest::HostBusqueda h;
+        h.b->setGConnString(session().gDB->gConnString);
+        h.b->idLista = "1";
+        QVERIFY(h.b->BusquedaDisponible("V_MA_ARTICULOS"));
+        h.tipear("torn");
+        QCOMPARE(h.lineas(), QStringList({"Tornillo 3/8"}));
+        QCOMPARE(h.codigos(), QStringList({"A1"}));
+        h.b->idLista.clear();
+        QVERIFY(h.b->BusquedaDisponible("MA_MODELOS"));
+        h.tipear("a");
+        QCOMPARE(h.lineas(), QStringList({"Rural", "Sedan"}));
+        QCOMPARE(h.codigos(), QStringList({"Rural", "Sedan"}));
+        // The article look-up switched off by the setting; the table itself still answers.
+        QVERIFY(company.exec("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('DeshabilitaBusquedaCodigoArt', 'DATOS', 'si')"));
+        tvtest::HostBusqueda otro;
+        otro.b->setGConnString(session().gDB->gConnString);
+        otro.b->AbrirConexion();
+        QVERIFY(otro.b->DeshabilitarBCArticulos);
+        QVERIFY(!otro.b->DeshabilitarBCTodos);
+        QVERIFY(!otro.b->BusquedaDisponible("V_MA_ARTICULOS"));
+        QVERIFY(otro.b->BusquedaDisponible("MA_ARTICULOS"));
+    }
+
+    void reglasDeTablas_data() {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<bool>("hay");
+        QTest::addColumn<QString>("tabla");
+        QTest::addColumn<QString>("descripcion");
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QString>("filtro");
+        QTest::newRow("clientes") << "VT_CLIENTES" << true << "VT_CLIENTES" << "Razon_Social" << "Codigo" << "and Dada_De_Baja = 0";
+        QTest::newRow("fis") << "FIS_TA_PAISES" << true << "TA_PAISES" << "DESCRIPCION" << "CODIGO" << "";
+        QTest::newRow("contactos") << "MA_CONTACTOS" << true << "MA_CONTACTOS" << "Nombre_y_Apellido" << "IdContacto" << "";
+        QTest::newRow("tc") << "TC" << true << "TA_COMPROBANTES" << "DESCRIPCION" << "CODIGO" << "";
+        QTest::newRow("serie") << "SERIE" << true << "VT_MP_PAGOS" << "Descripcion" << "CodigoOpcional" << "";
+        QTest::newRow("cajas") << "V_TA_Cajas" << true << "V_TA_Cajas" << "DESCRIPCION" << "IDCajas" << "";
+        QTest::newRow("rubros") << "V_TA_Rubros" << true << "V_TA_Rubros" << "DESCRIPCION" << "IDRubro" << "";
+        QTest::newRow("condiciones") << "V_TA_Cpra_Vta" << true << "V_TA_Cpra_Vta" << "DESCRIPCION" << "IDCOND_CPRA_VTA" << "";
+        QTest::newRow("tecnicos") << "V_TA_Tecnicos" << true << "V_TA_Tecnicos" << "NOMBRE" << "IDTecnico" << "";
+        QTest::newRow("areas") << "P_TA_Areas" << true << "P_TA_Areas" << "Descripcion" << "IDAreas" << "";
+        QTest::newRow("idiomas") << "P_TA_IDIOMAS" << true << "P_TA_IDIOMAS" << "Descripcion" << "IDIDIOMA" << "";
+        QTest::newRow("tipo") << "TA_TipoArticulo" << true << "TA_TipoArticulo" << "DESCRIPCION" << "IDTIPO" << "";
+        QTest::newRow("vendedores") << "V_TA_VENDEDORES" << true << "V_TA_VENDEDORES" << "NOMBRE" << "idvendedor" << "";
+        QTest::newRow("proveedor ma") << "MA_PROVEEDORES" << true << "MA_PROVEEDORES" << "Razon_Social" << "Codigo" << "";
+        QTest::newRow("imputables") << "MA_CUENTAS/SOLOIMPUTABLES" << true << "MA_CUENTAS" << "Descripcion" << "Codigo"
+                                    << " and (TIPOVISTA IS NULL OR TIPOVISTA = '') AND (MEDIODEPAGO IS NULL OR MEDIODEPAGO = '' OR MEDIODEPAGO = 'RI' OR MEDIODEPAGO = 'RG' OR MEDIODEPAGO = 'RB')  AND TITULO = 0 AND Dada_De_Baja = 0 ";
+        QTest::newRow("familias") << "V_TA_FAMILIAS" << true << "V_TA_FAMILIAS" << "DESCRIPCION" << "IDFAMILIA" << "";
+        QTest::newRow("zona") << "zona" << false << "zona" << "" << "" << "";
+    }
+    void reglasDeTablas() {
+        QFETCH(QString, tag);
+        QFETCH(bool, hay);
+        QFETCH(QString, tabla);
+        QFETCH(QString, descripcion);
+        QFETCH(QString, codigo);
+        QFETCH(QString, filtro);
+        tvtest::HostBusqueda h;
+        h.b->setGConnString(session().gDB->gConnString);
+        QCOMPARE(h.b->BusquedaDisponible(tag), hay);
+        QCOMPARE(h.b->Tabla(), tabla);
+        QCOMPARE(h.b->CampoDescripcion(), descripcion);
+        QCOMPARE(h.b->CampoCodigo(), codigo);
+        QCOMPARE(h.b->FiltroAdicional(), filtro);
+        QVERIFY(h.b->Conectado());
+    }
+
+    // Every look-up off: nothing but the box's tag changes.
+    void todoDeshabilitado() {
+        QVERIFY(company.exec("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('DeshabilitaBusquedaCodigo', 'DATOS', 'SI')"));
+        tvtest::HostBusqueda h;
+        h.b->setGConnString(session().gDB->gConnString);
+        h.b->AbrirConexion();
+        QVERIFY(h.b->DeshabilitarBCTodos);
+        h.b->setTabla("antes");
+        QVERIFY(!h.b->BusquedaDisponible("VT_CLIENTES"));
+        QCOMPARE(h.b->Tabla(), QString("antes"));
+        QCOMPARE(tagControl(h.b->TxtBusqueda), QString("VT_CLIENTES"));
+    }
+
+    // A connection text the control cannot open: its own error box, Ignore goes on.
+    void conexionFallida() {
+        tvtest::HostBusqueda h;
+        h.b->setGConnString("Provider=SQLOLEDB;Server=sqlite:/nonexistent/folder;Database=nada;");
+        msgbox::scriptAnswers({vbAbort});
+        h.b->AbrirConexion();
+        QVERIFY(!h.b->Conectado());
+        QCOMPARE(msgbox::shown().size(), 1);
+        QVERIFY(msgbox::shown().first().prompt.startsWith("Ha ocurrido el Siguiente Error ("));
+        QVERIFY(msgbox::shown().first().title.endsWith(" Aviso al operador!!! "));
+        QCOMPARE(msgbox::shown().first().style, vbAbortRetryIgnore | vbCritical);
+    }
+
+    void textos() {
+        BusquedaCodigo b;
+        QCOMPARE(b.FmtLeerCodigo("1", 4), QString("   1"));
+        QCOMPARE(b.FmtLeerCodigo(" 12 "), QString("  12"));
+        QCOMPARE(b.FmtLeerCodigo(" AB ", 4), QString("AB"));
+        QCOMPARE(b.FieldVal(tv::nullValue()), QString());
+        QCOMPARE(b.FieldVal(QVariant(12)), QString("12"));
+    }
+};
+
+TV_DB_TEST(TstBusquedaCodigo)
+#include "tst_busquedacodigo.moc"
