@@ -102,12 +102,10 @@ SoloLectura::SoloLectura(db::Connection& c, int segundos) : m_c(c) {
     }
     c.errors().clear();
     if (c.backend() == db::Backend::PostgreSQL) {
-        if (!c.beginTrans()) {
-            m_error = c.errors().isEmpty() ? QString() : c.errors().first().description;
-            return;
-        }
-        m_transaccion = true;
-        c.executeNative(QStringLiteral("SET TRANSACTION READ ONLY"));
+        // The session's default, set before the transaction opens: a statement inside it cannot
+        // switch it back.
+        c.executeNative(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+        if (c.errors().isEmpty() && c.beginTrans()) m_transaccion = true;
     } else {
         c.executeNative(QStringLiteral("PRAGMA query_only = ON"));
     }
@@ -116,6 +114,9 @@ SoloLectura::SoloLectura(db::Connection& c, int segundos) : m_c(c) {
         c.errors().clear();
         if (m_transaccion) c.rollbackTrans();
         m_transaccion = false;
+        if (c.backend() == db::Backend::PostgreSQL)
+            c.executeNative(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE"));
+        c.errors().clear();
         return;
     }
     m_activa = true;
@@ -144,8 +145,12 @@ SoloLectura::~SoloLectura() {
     m_c.clearCancel();
     // The caller's errors stay for it to read; ours are not added.
     const db::ErrorList antes = m_c.errors();
-    if (m_transaccion) m_c.rollbackTrans();
-    else m_c.executeNative(QStringLiteral("PRAGMA query_only = OFF"));
+    if (m_c.backend() == db::Backend::PostgreSQL) {
+        if (m_transaccion) m_c.rollbackTrans();
+        m_c.executeNative(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE"));
+    } else {
+        m_c.executeNative(QStringLiteral("PRAGMA query_only = OFF"));
+    }
     m_c.errors() = antes;
 }
 
