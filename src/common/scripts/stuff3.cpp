@@ -286,6 +286,8 @@ Resultado Ejecutar(const QString& Archivo, QWidget* Formulario, const QString& B
                         faltantes.insert(i, {descripcion, lote});
                     } else if (!errorIgnorado(nativo)) {
                         registrarError(nativo, descripcion, lote);
+                    } else {
+                        if (r.erroresIgnorados++ == 0) r.primerErrorIgnorado = descripcion;
                     }
                 }
                 cnn.errors().clear();

@@ -26,6 +26,8 @@ struct Resultado {
     int lotesEjecutados = 0;     // batch executions, all passes
     QString archivoLog;          // the log file of the run
     QString primerError;         // description of the first logged error
+    int erroresIgnorados = 0;    // failures of the kinds that are not logged (an object that already exists)
+    QString primerErrorIgnorado;
     bool ok() const { return ejecutado && !claveRechazada && erroresRegistrados == 0; }
 };
 

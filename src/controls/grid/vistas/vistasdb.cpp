@@ -315,8 +315,15 @@ bool VTP_CrearVista(const QString& N, const QString& select, QString* error) {
     bool clave = false;
     const stuff3::Resultado r = stuff3::Ejecutar(archivo, nullptr, QString(), clave, false);
     QFile::remove(archivo);
-    if (!r.ok() && error) *error = r.primerError.isEmpty() ? QStringLiteral("No se pudo crear la vista ") + N : r.primerError;
-    return r.ok();
+    // Our own script expects no failure at all: an object of that name that is no view ("already
+    // exists", which the runner does not log) fails the save as well.
+    const bool ok = r.ok() && r.erroresIgnorados == 0;
+    if (!ok && error) {
+        *error = !r.primerError.isEmpty() ? r.primerError
+                 : !r.primerErrorIgnorado.isEmpty() ? r.primerErrorIgnorado
+                                                    : QStringLiteral("No se pudo crear la vista ") + N;
+    }
+    return ok;
 }
 
 Guardado ActualizarDatos(VistaAGrabar& v) {
@@ -348,6 +355,26 @@ Guardado ActualizarDatos(VistaAGrabar& v) {
         }
         v.def.ConsultaSql = q.sql;
         select = q.sql;
+        // The query is tried, read-only and without rows, before anything is written.
+        db::Connection& c = cnn();
+        QString err;
+        {
+            SoloLectura guardia(c, 60);
+            if (!guardia.activa()) {
+                err = guardia.error();
+            } else {
+                c.errors().clear();
+                c.execute(QStringLiteral("SELECT * FROM (") + q.sql + QStringLiteral(") tvprueba WHERE 1 = 0"));
+                err = primerError(c);
+                c.errors().clear();
+            }
+        }
+        if (!err.isEmpty()) {
+            g.error = err;
+            MsgBox(QStringLiteral("No se pudo grabar la vista ") + nombre + QStringLiteral(": ") + err, vbCritical,
+                   QStringLiteral("Atencion"));
+            return g;
+        }
     }
     const QString fecha = FechaServidor().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     const QString texto = CrearValorAux(v.def, v.CamposObligatorios, fecha, session().gUsuarioLogeado);
