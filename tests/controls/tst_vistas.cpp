@@ -1,7 +1,13 @@
 #include "common/config_fixture.h"
 #include "controls/grid/vistas/definicionvista.h"
 #include "controls/grid/vistas/vistasdb.h"
+#include "controls/grid/vistas/frmfiltro.h"
 #include "data/programa.h"
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -245,4 +251,81 @@ private slots:
 };
 
 TV_TEST(TestDefinicionVista)
+
+// The editor window as a clerk uses it: a new view with a criterion holding a quote is saved,
+// loaded back with its criteria, saved again, and run through the host.
+class TestFrmFiltro : public QObject {
+    Q_OBJECT
+    tvtest::CompanyDb company;
+private slots:
+    void init() {
+        QVERIFY(company.open());
+        company.clear({"TA_CONFIGURACION"});
+        if (!tv::session().gDB->gCnn().tableExists("T_EDI")) {
+            QVERIFY(company.exec("CREATE TABLE T_EDI (CODIGO varchar(10) NOT NULL PRIMARY KEY, NOMBRE varchar(40) NULL)"));
+            QVERIFY(company.exec("INSERT INTO T_EDI VALUES ('1', 'D''Angelo')"));
+            QVERIFY(company.exec("INSERT INTO T_EDI VALUES ('2', 'Perez')"));
+        }
+        if (tv::session().gDB->gCnn().tableExists("VTP_TORBANEX_C_Italianos")) company.exec("DROP VIEW VTP_TORBANEX_C_Italianos");
+        tv::msgbox::scriptAnswers({});
+        tv::msgbox::clearShown();
+        tv::session().gParametroAdicional = "Automatica";
+    }
+    void cleanup() { tv::msgbox::stopScripting(); }
+
+    void newViewSavedReloadedAndRun() {
+        FrmFiltro f;
+        QString ejecutada;
+        f.anfitrion.Tabla = "T_EDI";
+        f.anfitrion.Proceso = "TORBANEX_C";
+        f.anfitrion.ejecutarVista = [&](const QString& n) { ejecutada = n; };
+        f.InicializaFiltro();
+        QVERIFY(!f.SSTab1->isTabEnabled(1) && !f.cmdOK->isEnabled());
+        QCOMPARE(f.lstTodos->count(), 2);
+        f.cboFiltros->setCurrentText("Italianos");
+        f.cmdSiguienteFiltro->click();
+        QCOMPARE(f.SSTab1->currentIndex(), 1);
+        f.lstTodos->setCurrentRow(0);
+        f.CmdAgregarCampo->click();
+        QCOMPARE(f.lstSeleccionados->count(), 1);
+        f.SSTab1->setCurrentIndex(2);
+        f.cboField->setCurrentText("NOMBRE");
+        f.cboOperator->setCurrentIndex(6);   // Contiene
+        f.cboValue->setCurrentText("D'A");
+        f.CmdAgregar->click();
+        QCOMPARE(f.wndReportControl->topLevelItem(0)->text(1), QString("Like"));
+        QVERIFY(f.cmdOK->isEnabled());
+        f.cmdOK->click();
+        QVERIFY(!tv::msgbox::shown().isEmpty());
+        QCOMPARE(tv::msgbox::shown().last().prompt, QString("Grabado correctamente"));
+        QCOMPARE(f.wndReportControl->topLevelItemCount(), 1);   // criteria stay in the list
+
+        f.RepCtrl_BorrarTodos();
+        f.EditarVista("Italianos");
+        QCOMPARE(f.wndReportControl->topLevelItemCount(), 1);
+        QCOMPARE(f.wndReportControl->topLevelItem(0)->text(2), QString("D'A"));
+        QCOMPARE(f.lstSeleccionados->count(), 2);   // CODIGO and NOMBRE, added by the criterion
+        f.CmdEjecutar->click();
+        QCOMPARE(ejecutada, QString("Italianos"));
+        const ConsultaVista q = VTP_Sql("Italianos", "TORBANEX_C", {}, QString(), false, "CODIGO");
+        QCOMPARE(company.rows(q.sql).size(), 1);
+    }
+
+    void queryEditorRunsOnlyASelect() {
+        FrmEditarConsulta e;
+        QString corrida;
+        connect(&e, &FrmEditarConsulta::ejecutar, this, [&](const QString& s) { corrida = s; });
+        e.MostrarConsulta("DELETE FROM T_EDI");
+        e.cmdEjecutarSql->click();
+        QVERIFY(corrida.isEmpty());
+        QCOMPARE(tv::msgbox::shown().last().prompt, QString("No se puede ejecutar esta consulta"));
+        e.MostrarConsulta("select * from T_EDI -- todos");
+        e.cmdEjecutarSql->click();
+        QCOMPARE(corrida, QString("select * from T_EDI -- todos"));
+        QString t = "a\rb\nc\r\nd[SALTO]e";
+        QCOMPARE(NormalizarSaltosDeLinea(t), QString("a\r\nb\r\nc\r\nd\r\ne"));
+    }
+};
+
+TV_DB_TEST(TestFrmFiltro)
 #include "tst_vistas.moc"
