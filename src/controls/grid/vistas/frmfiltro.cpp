@@ -45,7 +45,11 @@ UtilLum* barra(QWidget* padre, const QRect& r) {
     auto* b = new UtilLum(padre);
     b->InitProperties();
     b->ClearItems();
-    b->setGeometry(r);
+    b->setAutoOrientacion(false);
+    b->setHorizontal(true);
+    b->setSoloTitulo(true);
+    b->setItemHeight(600);
+    b->setGeometry(QRect(r.x(), r.y(), r.width(), 36));
     return b;
 }
 
@@ -83,7 +87,7 @@ FrmEditarConsulta::FrmEditarConsulta(QWidget* parent) : QWidget(parent) {
     setFixedSize(tw(0, 0, 9735, 5055).size());
     auto* marco = en(this, tw(120, 240, 9495, 855), new QWidget);
     en(this, tw(120, 0, 3000, 240), new QLabel(QStringLiteral("Editar Consulta")));
-    UtilLum4 = barra(marco, tw(7560, 0, 1935, 855));
+    UtilLum4 = barra(marco, QRect(marco->width() - 250, 0, 250, 36));
     UtilLum4->setObjectName(QStringLiteral("UtilLum4"));
     UtilLum4->AddItem(QStringLiteral("Ejecutar"), QStringLiteral("Ejecutar"));
     UtilLum4->AddItem(QStringLiteral("Cerrar1"), QStringLiteral("Cerrar"));
@@ -125,7 +129,7 @@ FrmFiltro::FrmFiltro(QWidget* parent) : QWidget(parent) {
     LBLAVANZADO = etiqueta(this, QStringLiteral(" "), tw(5520, 120, 2175, 375), true);
     LBLAVANZADO->setAlignment(Qt::AlignCenter);
     LBLAVANZADO->hide();
-    UtilLum3 = barra(this, tw(120 + 8640, 240, 975, 855));
+    UtilLum3 = barra(this, tw(120 + 8280, 240, 1335, 855));
     UtilLum3->setObjectName(QStringLiteral("UtilLum3"));
     UtilLum3->AddItem(QStringLiteral("Cerrar1"), QStringLiteral("Cerrar"));
     connect(UtilLum3, &UtilLum::click, this, [this](QString tag) {
@@ -139,8 +143,8 @@ FrmFiltro::FrmFiltro(QWidget* parent) : QWidget(parent) {
     SSTab1->addTab(t3, QStringLiteral("Avanzado"));
     cmdAnteriorFiltro = boton(this, QStringLiteral("<< Anterior"), tw(120, 7440, 1455, 375));
     cmdSiguienteFiltro = boton(this, QStringLiteral("Siguiente >>"), tw(1560, 7440, 1455, 375));
-    cmdOK = boton(this, QStringLiteral("&Grabar"), tw(6720, 7440, 1455, 375));
-    CmdEjecutar = boton(this, QStringLiteral("&Grabar y Ejecutar"), tw(8160, 7440, 1455, 375));
+    cmdOK = boton(this, QStringLiteral("&Grabar"), tw(5760, 7440, 1695, 375));
+    CmdEjecutar = boton(this, QStringLiteral("&Grabar y Ejecutar"), tw(7560, 7440, 2175, 375));
 
     // Tab "Vistas" (places inside the tab page: the strip of tab captions is above it).
     const int dy = -360;
@@ -213,7 +217,7 @@ FrmFiltro::FrmFiltro(QWidget* parent) : QWidget(parent) {
     TxtConsulta = en(t3, tw(240, 480 + dy, 9015, 4815), new QPlainTextEdit);
     TxtConsulta->setFont(QFont(QStringLiteral("Courier New"), 10));
     new ResaltadorSQL(TxtConsulta->document());
-    cmdGeneraConsulta = boton(t3, QStringLiteral("Generar Consulta"), tw(240, 5520 + dy, 1455, 375));
+    cmdGeneraConsulta = boton(t3, QStringLiteral("Generar Consulta"), tw(240, 5520 + dy, 2055, 375));
 
     // ---- handlers ----
     connect(cmdAnteriorFiltro, &QPushButton::clicked, this, [this] {
