@@ -1,4 +1,4 @@
-#include "startup/sessiontext.h"
+#include "data/sessiontext.h"
 
 namespace tv {
 
