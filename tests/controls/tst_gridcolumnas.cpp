@@ -35,6 +35,7 @@ class TestGridColumnas : public QObject {
     Q_OBJECT
     tvtest::CompanyDb company;
     QTemporaryDir tmp;
+    QHash<QByteArray, QByteArray> entornoAnterior;
     Escritorio escritorio;
 
     void cargar(TvDbGrid& g, const QString& sql) {
@@ -54,6 +55,7 @@ class TestGridColumnas : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(tmp.isValid());
+        for (const char* v : {"TMPDIR", "TEMP", "TMP"}) entornoAnterior[v] = qgetenv(v);
         qputenv("TMPDIR", QFile::encodeName(tmp.path()));
         qputenv("TEMP", "1");
         qputenv("TMP", QFile::encodeName(tmp.path()));
@@ -69,6 +71,11 @@ private slots:
     }
     void cleanupTestCase() {
         company.exec("DROP TABLE T_COLS");
+        // The temporary folder goes with this class: later classes get the environment back.
+        for (auto it = entornoAnterior.cbegin(); it != entornoAnterior.cend(); ++it) {
+            if (it.value().isNull()) qunsetenv(it.key().constData());
+            else qputenv(it.key().constData(), it.value());
+        }
         QDesktopServices::unsetUrlHandler("file");
         tv::msgbox::stopScripting();
     }
