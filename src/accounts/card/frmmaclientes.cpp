@@ -487,7 +487,7 @@ void FrmMaClientes::SSTab1_Click() {
         if (!NotasCargadas) {
             CargarContactos();
             sv.CargarVisitas(*this);
-            sv.CargarComprobantesRelacionados(*this);
+            CargarComprobantesRelacionados();
             NotasCargadas = true;
         }
         QWidget* v = caja(QStringLiteral("idvendedor"));
@@ -531,6 +531,10 @@ void FrmMaClientes::UtilLum1_click(const QString& tag) {
         LimpiarFicha(0);
     } else if (t == QLatin1String("CERRAR")) {
         close();
+    } else if (t == QLatin1String("GRABAR")) {
+        ComandoGrabar();
+    } else if (t == QLatin1String("BORRAR")) {
+        ComandoBorrar();
     } else {
         serviciosFicha().ComandoBarra(*this, t);
     }

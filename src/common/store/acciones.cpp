@@ -1,6 +1,7 @@
 #include "common/store/acciones.h"
 #include "common/store/camposql.h"
 #include "common/text/fechas.h"
+#include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/runtimeerror.h"
 #include "data/session.h"
@@ -89,6 +90,38 @@ void RegistrarErrorAux(const QString& SentenciaSQL, const QString& Programa, qin
                        const QString& DescripcionError) {
     QString programa = Programa;
     RegistrarErrorAux(SentenciaSQL, programa, NumeroError, DescripcionError);
+}
+
+} // namespace tv
+
+namespace tv {
+
+bool InsertarAccionCpte(const QString& TC, const QString& IdComprobante, const QString& IdComplemento, bool EsAlta,
+                        bool EsModificacion, bool EsBaja, const QString& TextoAccion, const QString& Cuenta) {
+    Q_UNUSED(EsBaja);  // a deletion is whatever is neither an addition nor a change
+    Session& s = session();
+    const Util& u = *s.gUtil;
+    db::Connection& c = s.gDB->gCnn();
+    bool ok = false;
+    const qlonglong complemento = IdComplemento.trimmed().toLongLong(&ok);
+    const QVariantList params{
+        u.fitTo(TC.trimmed(), 4),
+        IdComprobante,
+        ok ? complemento : 0,
+        EsAlta ? QStringLiteral("A") : EsModificacion ? QStringLiteral("M") : QStringLiteral("B"),
+        s.gUsuarioLogeado,
+        s.gEquipo->machineName(),
+        u.cutTo(TextoAccion, 255).trimmed(),
+        u.cutTo(NombreEjecutable().trimmed() + QLatin1Char(' ') + s.gParametroAdicional, 255),
+        QString(),
+        u.cutTo(Cuenta.trimmed(), 15).trimmed(),
+    };
+    long n = 0;
+    c.executeBound(QStringLiteral("INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, IdComplemento, Tipo_accion,"
+                                  " FECHAHORA, Usuario, PC, SYSTEMUSER, Proceso, ProcesoLote, Cuenta)"
+                                  " VALUES (?, ?, ?, ?, GETDATE(), ?, ?, ?, ?, ?, ?)"),
+                   params, &n);
+    return n == 1;
 }
 
 } // namespace tv

@@ -25,3 +25,13 @@ void RegistrarErrorAux(const QString& SentenciaSQL, const QString& Programa, qin
                        const QString& DescripcionError);
 
 } // namespace tv
+
+namespace tv {
+
+// The same row written inside a caller's transaction as one bound statement, with the server's
+// time taken by the statement itself. False when the row could not be written (the failure is in
+// the main connection's errors), so the caller can undo the rest of its work with it.
+bool InsertarAccionCpte(const QString& TC, const QString& IdComprobante, const QString& IdComplemento, bool EsAlta,
+                        bool EsModificacion, bool EsBaja, const QString& TextoAccion, const QString& Cuenta);
+
+} // namespace tv
