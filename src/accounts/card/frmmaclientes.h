@@ -217,6 +217,8 @@ private:
     void cargarNiveles();
     void borrarImagenPegada();
     void cerrarEditoresDeCelda();
+    // Brings the tab pages holding the box to the front; true when the box can then take the focus.
+    bool mostrarParaFoco(QWidget* w);
     void grabarImagen(const QString& codigo);
     void mostrarCaja(const QString& campo, bool visible);
     QString cfg(const QString& clave) const;

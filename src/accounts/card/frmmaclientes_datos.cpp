@@ -319,7 +319,7 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
         if (mensaje.isEmpty() || !ErrorValidacion) return;
     }
     MsgBox(mensaje, vbInformation | vbOKOnly, QStringLiteral("Aviso al operador..."));
-    if (texto->isVisible() && texto->isEnabled()) texto->setFocus();
+    if (texto->isEnabled() && mostrarParaFoco(texto)) texto->setFocus();
     else ErrorValidacion = false;
 }
 

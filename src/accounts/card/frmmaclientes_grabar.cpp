@@ -826,7 +826,7 @@ void FrmMaClientes::GrabarCuenta() {
             if (r == vbRetry) continue;
             // The card keeps what was typed; the focus goes to the box that was being written.
             if (r == 0 && !f.campo.isEmpty())
-                if (QWidget* w = caja(f.campo); w && w->isVisible() && w->isEnabled()) w->setFocus();
+                if (QWidget* w = caja(f.campo); w && w->isEnabled() && mostrarParaFoco(w)) w->setFocus();
             return;
         }
 
@@ -868,6 +868,16 @@ void FrmMaClientes::GrabarCuenta() {
         if (seguir && !ModoBaja) grabarImagen(codigo);
         return;
     }
+}
+
+bool FrmMaClientes::mostrarParaFoco(QWidget* w) {
+    // A box on a page that is not shown is still a box of the card: its page comes to the front.
+    for (QWidget* p = w; p && p != this; p = p->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(p)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(w) && tabs->isTabVisible(i) && tabs->isTabEnabled(i)) tabs->setCurrentIndex(i);
+        }
+    return w->isVisibleTo(this);
 }
 
 // The account's picture, after the save: stored under the account's code with its thumbnails when
