@@ -1,11 +1,13 @@
 // Opening accounts on the card: 1,000 random customers (and 1,000 suppliers) of a generated
 // company opened through the card's own code entry, as the list opens them. Prints the program
-// time per open and the statements sent per open.
+// time per open and the statements sent per open; then 1,000 saves of random accounts with one
+// changed field, the time and statements of the save and of the validation before it.
 //
 //   bench_card [--accounts=N]        (TV_BENCH_ACCOUNTS=N also works; default 1,000,000)
 //
 // The SQLite company is generated once into the build folder and reused.
 #include "accounts/card/frmmaclientes.h"
+#include "ui/fields/dll_texto.h"
 #include "data/schema.h"
 #include "data/session.h"
 #include "demodata.h"
@@ -79,6 +81,34 @@ int main(int argc, char** argv) {
         std::printf("%-10s %d accounts: %d opens, %.2f ms per open, %.2f statements per open%s\n",
                     modo ? "customers" : "suppliers", cuentas, veces, double(ns) / veces / 1e6,
                     double(lecturas) / veces, fallidas ? " (SOME NOT FOUND)" : "");
+
+        // Saves: a random account opened, one field changed, the whole card validated and saved.
+        long long sentValidar = 0, sentGrabar = 0, fallos = 0;
+        qint64 nsValidar = 0, nsGrabar = 0;
+        for (int i = 0; i < veces; ++i) {
+            const QString codigo = QString::fromLatin1(titulo) + QStringLiteral("%1").arg(1 + rnd.bounded(n), 6, 10, QChar('0'));
+            ficha.setTexto(0, codigo);
+            ficha.CampoValida(ficha.txt(0));
+            tv::setTextoControl(ficha.caja(QStringLiteral("CALLE")), QStringLiteral("Calle %1").arg(i));
+            long long antes = s.gDB->gCnn().batchesRun();
+            QElapsedTimer t;
+            t.start();
+            const bool valida = ficha.ValidarCampos();
+            nsValidar += t.nsecsElapsed();
+            sentValidar += s.gDB->gCnn().batchesRun() - antes;
+            antes = s.gDB->gCnn().batchesRun();
+            t.restart();
+            if (valida) ficha.GrabarCuenta();
+            nsGrabar += t.nsecsElapsed();
+            sentGrabar += s.gDB->gCnn().batchesRun() - antes;
+            if (!valida || ficha.ErrorValidacion) ++fallos;
+            ficha.LimpiarFicha(0);
+        }
+        std::printf("%-10s %d accounts: %d saves, %.2f ms per save (%.2f ms validating), %.2f statements per save "
+                    "(%.2f validating)%s\n",
+                    modo ? "customers" : "suppliers", cuentas, veces, double(nsGrabar) / veces / 1e6,
+                    double(nsValidar) / veces / 1e6, double(sentGrabar) / veces, double(sentValidar) / veces,
+                    fallos ? " (SOME FAILED)" : "");
     }
     return 0;
 }

@@ -217,6 +217,7 @@ CREATE TABLE MA_CUENTASOBS (
     concepto    varchar(2)   NULL,
     situacionib varchar(2)   NULL,
     convenio    varchar(1)   NULL,
+    nroconstancia varchar(13) NULL,
     PRIMARY KEY (codigo, Sucursal)
 )
 GO

@@ -7,7 +7,9 @@ CREATE PROCEDURE sp1_getCfg @Campo char(50) AS
 SELECT VALOR AS Valor, VALORAUX AS ValorAux FROM TA_CONFIGURACION WHERE CLAVE = RTRIM(@Campo)
 GO
 
--- Whether a customer is released, today, to be invoiced with overdue vouchers: one row when it is.
+-- Whether a customer is released, today, to be invoiced with overdue vouchers: one row when it is
+-- (a dated release, or a release granted on its card and not withdrawn yet).
 CREATE PROCEDURE TV_ComprobantesVencidosFree @Cuenta varchar(30) AS
 SELECT CUENTA FROM MA_CUENTAS_LIBERADAS WHERE CUENTA = @Cuenta AND (HASTA IS NULL OR HASTA >= GETDATE())
+UNION SELECT Cuenta FROM MA_CLAVEPIN WHERE Cuenta = @Cuenta AND Motivo = '10' AND Fecha IS NULL
 GO

@@ -487,7 +487,7 @@ void FrmMaClientes::SSTab1_Click() {
         if (!NotasCargadas) {
             CargarContactos();
             sv.CargarVisitas(*this);
-            sv.CargarComprobantesRelacionados(*this);
+            CargarComprobantesRelacionados();
             NotasCargadas = true;
         }
         QWidget* v = caja(QStringLiteral("idvendedor"));
@@ -523,14 +523,25 @@ void FrmMaClientes::UtilLum1_click(const QString& tag) {
         Session& s = session();
         setTexto(0, UltimoClienteProveedor(s.gTituloClientes + s.gTituloProveedores));
     } else if (t == QLatin1String("CANCELAR")) {
-        if (MsgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"), vbYesNo | vbQuestion,
-                   QStringLiteral("Atención!")) != vbYes)
-            return;
         Editando = false;
-        if (!CodigoComando.isEmpty()) { close(); return; }
+        if (MsgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"), vbYesNo | vbQuestion | vbDefaultButton2,
+                   QStringLiteral("Aviso al Operador")) != vbYes)
+            return;
+        // A card opened for one account closes (CERRAR enabled, or closing would ask again).
+        if (!CodigoComando.isEmpty()) {
+            DetalleOn(false);
+            close();
+            return;
+        }
         LimpiarFicha(0);
+        txt(0)->setFocus();
+        SSTab3->setCurrentIndex(0);
     } else if (t == QLatin1String("CERRAR")) {
         close();
+    } else if (t == QLatin1String("GRABAR")) {
+        ComandoGrabar();
+    } else if (t == QLatin1String("BORRAR")) {
+        ComandoBorrar();
     } else {
         serviciosFicha().ComandoBarra(*this, t);
     }

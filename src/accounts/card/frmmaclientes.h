@@ -21,6 +21,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTableWidget;
+class QTextDocument;
 class QTextEdit;
 class QTreeWidget;
 class UtilLum;
@@ -80,6 +81,8 @@ public:
     bool RespetarMKUP = false;
     double DtoAnterior1 = 0, DtoAnterior2 = 0, DtoAnterior3 = 0;
     QList<ArchivoRelacionado> ArchivosRelacionados;
+    QString DocumentosCuenta;   // the account whose stored documents the working copy holds (empty: unread)
+    QString NroConstanciaNueva; // a new gross-income certificate number waiting for the save (empty: none)
     bool ConectadoSAT = false;
 
     // ---- controls ----
@@ -182,6 +185,20 @@ public:
     void DisplayErrorLongitud(const QString& Titulo);
     QString UltimoClienteProveedor(const QString& Titulo);
 
+    // ---- command bar, keys and saving ----
+    void Form_KeyDown(int KeyCode, int Shift);
+    void ComandoGrabar();
+    void ComandoBorrar();
+    void Toolbar2_ButtonClick(const QString& Key);
+    bool ValidarCampos();
+    void GrabarCuenta();
+    void ObtieneVistaRangoVto(const QString& Cuenta, QString* Rango, QString* Vista, QString& TipoVista,
+                              bool* PideVencimiento = nullptr);
+    bool ValidaRangoVistas(const QString& Cuenta, const QString& Vista);
+    QString Rangos_Adicionales();
+    void CargarComprobantesRelacionados();
+    bool ActualizarCostosProveedor();
+
     // The pasted picture waiting for the save (removed when the card is cleared or closed).
     QString imagenPegada() const { return m_imagenPegada; }
     // Fitting of a picture size into a frame, proportions kept, never enlarged.
@@ -191,6 +208,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void construir();
@@ -198,6 +216,10 @@ private:
     void ponerValoresLimpios();
     void cargarNiveles();
     void borrarImagenPegada();
+    void cerrarEditoresDeCelda();
+    // Brings the tab pages holding the box to the front; true when the box can then take the focus.
+    bool mostrarParaFoco(QWidget* w);
+    void grabarImagen(const QString& codigo);
     void mostrarCaja(const QString& campo, bool visible);
     QString cfg(const QString& clave) const;
     bool m_cargada = false;
@@ -213,6 +235,9 @@ void descargarFrmMaClientes();
 // Whether the account exists in the view (a branch above 0 looks in the branches). Codigo comes
 // back as the main code when the account was found by its optional code; LRCS holds the rows of
 // the last query.
+// The notes of an account as RTF, the form the suite's other programs read.
+QString EscribirRtf(const QTextDocument& documento);
+
 bool ExisteCliPro(const QString& Vista, QString& Codigo, db::Recordset& LRCS, bool SoloLectura, long Sucursal = 0);
 
 } // namespace tv

@@ -319,7 +319,7 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
         if (mensaje.isEmpty() || !ErrorValidacion) return;
     }
     MsgBox(mensaje, vbInformation | vbOKOnly, QStringLiteral("Aviso al operador..."));
-    if (texto->isVisible() && texto->isEnabled()) texto->setFocus();
+    if (texto->isEnabled() && mostrarParaFoco(texto)) texto->setFocus();
     else ErrorValidacion = false;
 }
 
@@ -416,6 +416,7 @@ void FrmMaClientes::LimpiarFicha(int Desde) {
         CampoValida(txt(0));
     }
     ArchivosRelacionados = {ArchivoRelacionado{}};
+    DocumentosCuenta.clear();
     serviciosFicha().inicializacontratos(*this);
 }
 
@@ -597,10 +598,10 @@ void FrmMaClientes::AsignarDatos() {
         db::Recordset au;
         bd().AbrirRecordset(
             QStringLiteral("SELECT 'H' AS FILA, TC, CONCEPTO, PERIODICIDAD, UNEGOCIO, ACTIVO, FechaUltMov, NULL AS DETALLE,"
-                           " NULL AS IMPORTE, NULL AS NroUltimaCuota, NULL AS Cuotas FROM MA_CUENTAS_AUTOCPTES with(nolock)"
+                           " NULL AS IMPORTE, NULL AS NroUltimaCuota, NULL AS Cuotas, NULL AS IDLINEA FROM MA_CUENTAS_AUTOCPTES with(nolock)"
                            " WHERE CUENTA = ") + cuenta + QStringLiteral(" AND SUCURSALCUENTA = ") + suc +
                 QStringLiteral(" UNION ALL SELECT 'D', NULL, NULL, NULL, NULL, NULL, NULL, DETALLE, IMPORTE, NroUltimaCuota,"
-                               " Cuotas FROM MA_CUENTAS_AUTOCPTESDET with(nolock) WHERE CUENTA = ") + cuenta +
+                               " Cuotas, Id FROM MA_CUENTAS_AUTOCPTESDET with(nolock) WHERE CUENTA = ") + cuenta +
                 QStringLiteral(" AND SUCURSALCUENTA = ") + suc,
             au, nullptr, 0, 1, -1, true);
         if (au.isOpen())
@@ -635,6 +636,8 @@ void FrmMaClientes::AsignarDatos() {
                                importe.isEmpty() ? QString() : QString(importe).replace(QLatin1Char('.'), SeparadorDecimal()));
                     ponerCelda(MSFlexGrid3, r, 2, col(au, QStringLiteral("NroUltimaCuota")));
                     ponerCelda(MSFlexGrid3, r, 3, col(au, QStringLiteral("Cuotas")));
+                    // The line's id: the save updates it in place, keeping its raise history.
+                    MSFlexGrid3->item(r, 0)->setData(Qt::UserRole, au.value(QStringLiteral("IDLINEA")));
                 }
             }
         bd().CierraRecordset(au);

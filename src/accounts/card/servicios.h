@@ -21,7 +21,6 @@ public:
     virtual void CargarAlertas(FrmMaClientes&) {}
     virtual void AsignarDatosContrato(FrmMaClientes&, long /*id*/) {}
     virtual void CargaLvwContratos(FrmMaClientes&) {}
-    virtual void CargarComprobantesRelacionados(FrmMaClientes&) {}
     // The account's active alerts, shown when an account is displayed.
     virtual void MostrarAlertasCuenta(FrmMaClientes&, const QString& /*codigo*/) {}
     // The description beside a coded box; sets the card's error flag when the code is unknown.
@@ -33,6 +32,15 @@ public:
     // The command bars' items that later parts serve (save, delete, look-up, the second bar).
     virtual void ComandoBarra(FrmMaClientes&, const QString& /*tag*/) {}
     virtual void ComandoBarra2(FrmMaClientes&, const QString& /*tag*/) {}
+    // The save of the card's tabs, inside the account's transaction and only for a tab that was
+    // opened: the alert being edited, the visit days, the contract. False fails the whole save.
+    virtual bool cmdGuardar_Click(FrmMaClientes&) { return true; }
+    virtual bool GrabarVisitas(FrmMaClientes&) { return true; }
+    virtual bool CmdContrato_Click(FrmMaClientes&, int /*Index*/) { return true; }
+    // The contract's data check before a save (it shows its own message); false refuses the save.
+    virtual bool ValidarContrato(FrmMaClientes&) { return true; }
+    // The contact card for a new contact of the account, once the account is saved.
+    virtual void AgregarContacto(FrmMaClientes&, const QString& /*cuenta*/) {}
 };
 
 // The services the card uses; the do-nothing ones until a part installs its own.

@@ -1,6 +1,7 @@
 #include "common/store/acciones.h"
 #include "common/store/camposql.h"
 #include "common/text/fechas.h"
+#include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/runtimeerror.h"
 #include "data/session.h"

@@ -1,0 +1,916 @@
+// Saving the card: the validation of every box, the account kind from the code ranges, and the
+// write of the whole account (main record, additional or branch record, gross-income row and
+// note, purchase conditions, user groups, automatic invoicing, action log, release for invoicing,
+// settings, related documents, the tabs) as one transaction. Nothing is half saved: a failure
+// anywhere undoes the whole write and the card keeps what the user typed. What the save hands on
+// (replication, the second database, the picture files) runs after the commit and never undoes it.
+#include "accounts/card/frmmaclientes.h"
+#include "accounts/card/propagacion.h"
+#include "accounts/card/servicios.h"
+#include "common/business/thumbnails.h"
+#include "common/store/acciones.h"
+#include "common/store/camposql.h"
+#include "common/store/mostrarerror.h"
+#include "common/text/fechas.h"
+#include "common/text/helpers.h"
+#include "data/cachesesion.h"
+#include "data/session.h"
+#include "platform/db/connection.h"
+#include "platform/msgbox.h"
+#include "platform/variant.h"
+#include "ui/fields/dll_texto.h"
+#include "ui/registro/controles.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <functional>
+#include <optional>
+
+namespace tv {
+
+namespace {
+
+const Util& util() { return *session().gUtil; }
+DB_Dll& bd() { return *session().gDB; }
+bool igual(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+bool mismoTexto(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+QString celda(QTableWidget* g, int f, int c) {
+    auto* it = g->item(f, c);
+    return it ? it->text() : QString();
+}
+QVariant nulo() { return nullValue(); }
+QVariant textoONulo(const QString& t) { return t.trimmed().isEmpty() ? nulo() : QVariant(t); }
+QString claveSql(const QString& v) { return DB_Dll::SQLValue(v); }
+QString marcas(int n) {
+    QStringList l;
+    for (int i = 0; i < n; ++i) l << QStringLiteral("?");
+    return l.join(QLatin1Char(','));
+}
+
+// A value for a column by its type, the way a typed text is stored in the account tables: short
+// texts in the stored code form, longer ones trimmed, blank as null; numbers and amounts as read;
+// yes/no words; dates, null when the text is no date.
+QVariant valorDeColumna(const db::ColumnInfo& c, const QString& texto) {
+    const Util& u = util();
+    if (DB_Dll::ADOText(c.type)) {
+        const QString v = c.definedSize > 0 && c.definedSize < 30 ? u.fitTo(texto, c.definedSize) : texto.trimmed();
+        return textoONulo(v);
+    }
+    if (DB_Dll::ADONumeric(c.type) || DB_Dll::ADOCurrency(c.type)) return u.numberOf(texto);
+    if (DB_Dll::ADOBoolean(c.type)) return TextoABooleano(texto, true) ? 1 : 0;
+    if (DB_Dll::adodate(c.type)) {
+        const QDateTime d = LeerFecha(texto);
+        if (!d.isValid()) return nulo();
+        return d.time() == QTime(0, 0) ? QVariant(d.date()) : QVariant(d);
+    }
+    return texto;
+}
+
+// The columns to write into one row, in order, the later value of a column replacing the earlier.
+struct Columnas {
+    QStringList nombres;
+    QVariantList valores;
+    void poner(const QString& nombre, const QVariant& v) {
+        for (int i = 0; i < nombres.size(); ++i)
+            if (mismoTexto(nombres[i], nombre)) {
+                valores[i] = v;
+                return;
+            }
+        nombres << nombre;
+        valores << v;
+    }
+};
+
+// Why a save stopped: the error, the field being written, and the connection's errors as they
+// stood (the rollback must not lose them before they are shown).
+struct Fallo {
+    ErrorInfo error;
+    QString campo;
+    db::ErrorList errores;
+};
+
+class Grabacion {
+public:
+    explicit Grabacion(FrmMaClientes& f) : ficha(f), cn(bd().gCnn()) {}
+
+    FrmMaClientes& ficha;
+    db::Connection& cn;
+    std::optional<Fallo> fallo;
+    QList<LlamadaPropagacion> propagar;  // handed on after the commit, in this order
+
+    // One statement with bound values; a failure stops the save naming the field being written.
+    bool ejecutar(const QString& sql, const QVariantList& params, const QString& campo, long* afectadas = nullptr,
+                  std::unique_ptr<db::Recordset>* filas = nullptr) {
+        cn.errors().clear();
+        long n = 0;
+        auto rs = cn.executeBound(sql, params, &n);
+        if (!cn.errors().isEmpty()) {
+            fallo = Fallo{ErrorInfo::fromDb(cn.errors().first()), campo, cn.errors()};
+            return false;
+        }
+        if (afectadas) *afectadas = n;
+        if (filas) *filas = std::move(rs);
+        return true;
+    }
+    // The connection's own error when it has one.
+    bool falloConexion(const QString& texto, const QString& campo) {
+        if (cn.errors().isEmpty()) return fallar(3704, texto, campo);
+        fallo = Fallo{ErrorInfo::fromDb(cn.errors().first()), campo, cn.errors()};
+        return false;
+    }
+    bool fallar(std::uint32_t numero, const QString& texto, const QString& campo) {
+        fallo = Fallo{ErrorInfo::make(numero, texto), campo, cn.errors()};
+        return false;
+    }
+    // The columns of a table (cached by the connection).
+    const QList<db::ColumnInfo>& columnas(const QString& tabla) {
+        auto it = m_columnas.find(tabla.toUpper());
+        if (it == m_columnas.end()) it = m_columnas.insert(tabla.toUpper(), cn.columns(tabla));
+        return *it;
+    }
+    const db::ColumnInfo* columna(const QString& tabla, const QString& nombre) {
+        for (const db::ColumnInfo& c : columnas(tabla))
+            if (mismoTexto(c.name, nombre)) return &c;
+        return nullptr;
+    }
+    void propagacion(const QString& tabla, int operacion, const QStringList& claves) {
+        propagar << LlamadaPropagacion{QStringLiteral("ActualizaGEmpresas"), tabla, operacion, claves};
+    }
+
+    // UPDATE of the row with the key; when there is none, INSERT of key and columns. *nueva tells
+    // which ran.
+    bool escribirFila(const QString& tabla, const Columnas& clave, const Columnas& datos, const Columnas& soloNueva,
+                      const QString& campo, bool* nueva) {
+        long n = 0;
+        if (!datos.nombres.isEmpty()) {
+            QStringList set, where;
+            for (const QString& c : datos.nombres) set << c + QStringLiteral(" = ?");
+            for (const QString& c : clave.nombres) where << c + QStringLiteral(" = ?");
+            if (!ejecutar(QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + set.join(QStringLiteral(", ")) +
+                              QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
+                          datos.valores + clave.valores, campo, &n))
+                return false;
+        }
+        if (nueva) *nueva = n == 0;
+        if (n > 0) return true;
+        Columnas todo = clave;
+        for (int i = 0; i < datos.nombres.size(); ++i) todo.poner(datos.nombres[i], datos.valores[i]);
+        for (int i = 0; i < soloNueva.nombres.size(); ++i) todo.poner(soloNueva.nombres[i], soloNueva.valores[i]);
+        return ejecutar(QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + todo.nombres.join(QLatin1Char(',')) +
+                            QStringLiteral(") VALUES (") + marcas(int(todo.nombres.size())) + QStringLiteral(")"),
+                        todo.valores, campo);
+    }
+
+private:
+    QHash<QString, QList<db::ColumnInfo>> m_columnas;
+};
+
+// What the card's automatic-invoicing tab holds beyond its cleared state.
+bool tabCptesUsado(const FrmMaClientes& f) {
+    if (!f.txtConcepto->text().trimmed().isEmpty() || !f.TxtUltimoMov->text().trimmed().isEmpty()) return true;
+    if (f.chkActivo->checkState() != Qt::Unchecked) return true;
+    for (int r = 1; r < f.MSFlexGrid3->rowCount(); ++r)
+        if (!celda(f.MSFlexGrid3, r, 0).trimmed().isEmpty()) return true;
+    return false;
+}
+
+int estadoCheck(const QCheckBox* c) {
+    switch (c->checkState()) {
+    case Qt::Unchecked: return 0;
+    case Qt::Checked: return 1;
+    default: return 2;
+    }
+}
+
+} // namespace
+
+// ---- validation of the whole card ----------------------------------------------------------------
+
+bool FrmMaClientes::ValidarCampos() {
+    ErrorValidacion = false;
+    ValidandoFicha = true;
+    for (QWidget* w : txtFields().elementos()) {
+        CampoValida(w);
+        if (ErrorValidacion) break;
+    }
+    if (!ErrorValidacion && igual(VistaCuentas, "MA_CUENTASSUC")) CampoValida(TxtSucursal);
+    ValidandoFicha = false;
+    return !ErrorValidacion;
+}
+
+// ---- account kinds and code ranges ---------------------------------------------------------------
+
+namespace {
+// Does the range of the row hold the code (bounds compared as texts, case ignored)?
+bool enRango(const CacheSesion::Fila& f, const QString& cuenta) {
+    const QString desde = util().textOf(f.value(QStringLiteral("CUENTA-DESDE"))).trimmed();
+    const QString hasta = util().textOf(f.value(QStringLiteral("CUENTA-HASTA"))).trimmed();
+    const QString c = cuenta.trimmed();
+    return c.compare(desde, Qt::CaseInsensitive) >= 0 && c.compare(hasta, Qt::CaseInsensitive) <= 0;
+}
+} // namespace
+
+void FrmMaClientes::ObtieneVistaRangoVto(const QString& Cuenta, QString* Rango, QString* Vista, QString& TipoVista,
+                                         bool* PideVencimiento) {
+    // Ranges and views are small tables kept by the session.
+    CacheSesion& cache = *session().gCache;
+    const auto& rangos = cache.tabla(QStringLiteral("SELECT * FROM TA_RANGOS_DATOS_ADIC  with(nolock) ORDER BY [CUENTA-DESDE]"));
+    if (!rangos.isEmpty()) {
+        bool hallado = false;
+        QString descripcion, vista;
+        bool pide = false;
+        for (const auto& f : rangos)
+            if (enRango(f, Cuenta)) {
+                hallado = true;
+                descripcion = util().textOf(f.value(QStringLiteral("DESCRIPCION"))).trimmed();
+                vista = util().textOf(f.value(QStringLiteral("VISTA"))).trimmed();
+                pide = TextoABooleano(util().textOf(f.value(QStringLiteral("PIDEVENCIMIENTO"))), false);
+                break;
+            }
+        if (Rango) *Rango = descripcion;
+        if (Vista) *Vista = vista;
+        if (PideVencimiento) *PideVencimiento = pide;
+        if (hallado && vista.isEmpty()) {
+            TipoVista = QStringLiteral("NN");
+        } else {
+            for (const auto& f : cache.tabla(QStringLiteral("SELECT NOMBRE, TipoVista FROM TA_VISTAS  with(nolock) ")))
+                if (mismoTexto(util().textOf(f.value(QStringLiteral("NOMBRE"))).trimmed(), vista)) {
+                    TipoVista = util().textOf(f.value(QStringLiteral("TIPOVISTA"))).trimmed();
+                    break;
+                }
+        }
+    }
+    if (!TipoVista.trimmed().isEmpty()) return;
+    const char* const titulos[][2] = {{"TituloClientes", "CL"},       {"TituloProveedores", "PR"},
+                                      {"TituloBancos", "BC"},         {"TituloBancosDiferido", "BC"},
+                                      {"TITULOPERSONAL", "PE"}};
+    for (const auto& t : titulos) {
+        const QString valor = cfg(QLatin1String(t[0]));
+        if (valor.isEmpty() || valor.trimmed().isEmpty()) continue;
+        if (Cuenta.left(valor.size()).compare(valor, Qt::CaseInsensitive) == 0) {
+            TipoVista = QLatin1String(t[1]);
+            return;
+        }
+    }
+}
+
+bool FrmMaClientes::ValidaRangoVistas(const QString& Cuenta, const QString& Vista) {
+    for (const auto& f : session().gCache->tabla(QStringLiteral("SELECT * FROM TA_RANGOS_DATOS_ADIC with(nolock) ")))
+        if (enRango(f, Cuenta))
+            return mismoTexto(Vista.trimmed(), util().textOf(f.value(QStringLiteral("VISTA"))).trimmed());
+    return false;
+}
+
+QString FrmMaClientes::Rangos_Adicionales() {
+    QString r;
+    for (const auto& f :
+         session().gCache->tabla(QStringLiteral("SELECT * FROM TA_RANGOS_DATOS_ADIC with(nolock) ORDER BY DESCRIPCION"))) {
+        if (!r.isEmpty()) r += QStringLiteral(" OR ");
+        r += QStringLiteral(" (TRIM(CODIGO)>= ") + claveSql(util().textOf(f.value(QStringLiteral("CUENTA-DESDE"))).trimmed()) +
+             QStringLiteral(" AND TRIM(CODIGO)<= ") + claveSql(util().textOf(f.value(QStringLiteral("CUENTA-HASTA"))).trimmed()) +
+             QStringLiteral(") ");
+    }
+    return r;
+}
+
+// ---- related documents ---------------------------------------------------------------------------
+
+void FrmMaClientes::CargarComprobantesRelacionados() {
+    ListView1->clear();
+    const QString codigo = texto(0).trimmed();
+    if (!codigo.isEmpty() && !mismoTexto(DocumentosCuenta, codigo)) {
+        // The stored documents come first; entries added before they were read stay after them.
+        QList<ArchivoRelacionado> agregados = ArchivosRelacionados.mid(1);
+        ArchivosRelacionados = {ArchivoRelacionado{}};
+        auto rs = bd().gCnn().executeBound(
+            QStringLiteral("SELECT RUTA_ARCHIVO, OBSERVACIONES FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS with(nolock)"
+                           " WHERE CUENTA = ? AND (ESCONTRATO = 0 AND ESPLANTILLA = 0) ORDER BY Id"),
+            {codigo});
+        if (!rs || !rs->isOpen()) {
+            MostrarError(bd().gCnn().errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudieron leer los documentos"))
+                                                        : ErrorInfo::fromDb(bd().gCnn().errors().first()),
+                         QVariant(), QString());
+            ArchivosRelacionados += agregados;
+            return;
+        }
+        for (; !rs->eof(); rs->moveNext())
+            ArchivosRelacionados << ArchivoRelacionado{util().textOf(rs->value(0)).trimmed(),
+                                                       util().textOf(rs->value(1)).trimmed()};
+        ArchivosRelacionados += agregados;
+        DocumentosCuenta = codigo;
+    }
+    QFileIconProvider iconos;
+    for (int i = 1; i < ArchivosRelacionados.size(); ++i) {
+        const ArchivoRelacionado& a = ArchivosRelacionados[i];
+        if (a.Ruta.trimmed().isEmpty()) continue;
+        auto* it = new QTreeWidgetItem(ListView1, {a.Ruta.trimmed(), a.Observaciones.trimmed()});
+        // A file the system knows no icon for is listed with the generic one.
+        QIcon icono = iconos.icon(QFileInfo(a.Ruta.trimmed()));
+        if (icono.isNull()) icono = iconos.icon(QFileIconProvider::File);
+        it->setIcon(0, icono);
+    }
+}
+
+// ---- the supplier's repricing --------------------------------------------------------------------
+
+bool FrmMaClientes::ActualizarCostosProveedor() {
+    auto dto = [this](const char* campo) {
+        QWidget* w = caja(QLatin1String(campo));
+        return w ? util().numberOf(textoControl(w)) : 0.0;
+    };
+    if (dto("dto1") == DtoAnterior1 && dto("Dto2") == DtoAnterior2 && dto("Dto3") == DtoAnterior3) return true;
+    return propagacionFicha().ActualizarCostosProveedor(*this);
+}
+
+// ---- the save ------------------------------------------------------------------------------------
+
+void FrmMaClientes::GrabarCuenta() {
+    asegurarCarga();
+    ServiciosFicha& sv = serviciosFicha();
+    const QString codigoCaja = texto(0);
+    const QString codigo = codigoCaja.trimmed();
+    if (codigo.isEmpty()) return;
+    const QString claveProp = claveSql(codigo);   // the propagation's key: the trimmed code, as a literal
+    const long nSucursal = long(util().numberOf(TxtSucursal->text()));
+    // A branch card whose branch reads 0 is the main account.
+    if (igual(VistaActual, "MA_CUENTASSUC") && nSucursal == 0)
+        VistaActual = pClientes ? QStringLiteral("vt_Clientes") : QStringLiteral("vt_Proveedores");
+    const bool vistaSucursal = igual(VistaActual, "MA_CUENTASSUC");
+
+    // Documents too long for their columns are refused before anything is written.
+    Grabacion prueba(*this);
+    const bool escribirDocumentos = !ModoBaja && mismoTexto(DocumentosCuenta, codigo);
+    if (escribirDocumentos) {
+        const db::ColumnInfo* ruta = prueba.columna(QStringLiteral("MA_CUENTAS_ARCHIVOS_RELACIONADOS"), QStringLiteral("RUTA_ARCHIVO"));
+        const db::ColumnInfo* obs = prueba.columna(QStringLiteral("MA_CUENTAS_ARCHIVOS_RELACIONADOS"), QStringLiteral("OBSERVACIONES"));
+        for (const ArchivoRelacionado& a : std::as_const(ArchivosRelacionados)) {
+            const bool largaRuta = ruta && ruta->definedSize > 0 && a.Ruta.trimmed().size() > ruta->definedSize;
+            const bool largaObs = obs && obs->definedSize > 0 && a.Observaciones.trimmed().size() > obs->definedSize;
+            if (largaRuta || largaObs) {
+                MsgBox(QStringLiteral("El documento relacionado no se puede grabar: ") +
+                           (largaRuta ? QStringLiteral("la ruta supera los %1 caracteres").arg(ruta->definedSize)
+                                      : QStringLiteral("las observaciones superan los %1 caracteres").arg(obs->definedSize)) +
+                           QStringLiteral("\r\n\r\n") + a.Ruta.trimmed(),
+                       vbExclamation | vbOKOnly, QStringLiteral("Aviso al Operador"));
+                ErrorValidacion = true;
+                return;
+            }
+        }
+    }
+
+    for (;;) {
+        Grabacion g(*this);
+        bool altaFinal = ModoAlta, modifFinal = ModoModificacion;
+        QHash<QString, QString> defaults;   // boxes given their default, shown after the commit
+        bool obsNueva = false;
+
+        auto escribir = [&]() -> bool {
+            db::Connection& cn = g.cn;
+            // ---- deletion: the account (or the branch) is only marked ----
+            if (ModoBaja) {
+                long n = 0;
+                if (vistaSucursal) {
+                    if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTASSUC SET Dada_De_Baja = 1 WHERE CODIGO = ? AND SUCURSAL = ?"),
+                                    {codigo, qlonglong(nSucursal)}, QStringLiteral("CODIGO"), &n))
+                        return false;
+                    if (n > 0) g.propagacion(QStringLiteral("MA_CUENTASSUC"), 2, {claveProp, QString::number(nSucursal)});
+                } else {
+                    if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS SET Dada_De_Baja = 1 WHERE CODIGO = ?"), {codigo},
+                                    QStringLiteral("CODIGO"), &n))
+                        return false;
+                    if (n > 0) g.propagacion(QStringLiteral("MA_CUENTAS"), 2, {claveProp});
+                }
+                return true;
+            }
+
+            // ---- the kind and the defaults of empty coded boxes ----
+            QString tipoVista;
+            if (ModoAlta || ModoModificacion) ObtieneVistaRangoVto(codigo, nullptr, nullptr, tipoVista);
+            auto valorCaja = [&](QWidget* w) {
+                const QString d = defaults.value(dataField(w).toUpper());
+                return d.isNull() ? textoControl(w) : d;
+            };
+            auto porDefecto = [&](const QString& campo, const QString& valor) {
+                if (QWidget* w = caja(campo); w && textoControl(w).trimmed().isEmpty()) defaults.insert(dataField(w).toUpper(), valor);
+            };
+            porDefecto(igual(tipoVista, "CL") || pClientes
+                           ? (caja(QStringLiteral("IdMotivoVta")) ? QStringLiteral("IdMotivoVta") : QStringLiteral("IdMotivoCpra"))
+                           : (caja(QStringLiteral("IdMotivoCpra")) ? QStringLiteral("IdMotivoCpra") : QStringLiteral("IdMotivoVta")),
+                       QStringLiteral("1"));
+            for (const char* c : {"DOCUMENTO_TIPO", "IVA", "PAIS", "PROVINCIA", "IDCOND_Cpra_Vta"})
+                porDefecto(QLatin1String(c), QStringLiteral("1"));
+            porDefecto(QStringLiteral("Clase"), pClientes ? QStringLiteral("1") : QStringLiteral("0"));
+            auto textoDe = [&](const QString& campo) {
+                QWidget* w = caja(campo);
+                return w ? valorCaja(w) : QString();
+            };
+
+            // ---- the main record ----
+            if (!vistaSucursal) {
+                Columnas clave, datos, nueva;
+                clave.poner(QStringLiteral("CODIGO"), codigo);
+                datos.poner(QStringLiteral("DESCRIPCION"), textoDe(QStringLiteral("Razon_Social")));
+                datos.poner(QStringLiteral("MANUAL"), textoDe(QStringLiteral("Manual")));
+                datos.poner(QStringLiteral("CuentaPrincipal"), textoONulo(textoDe(QStringLiteral("CuentaPrincipal"))));
+                if (!CmbMoneda->isHidden())
+                    datos.poner(QStringLiteral("Moneda"), util().fitTo(QString::number(CmbMoneda->currentIndex() + 1), 4));
+                Columnas existente = datos;
+                existente.poner(QStringLiteral("CODIGOOPCIONAL"), textoONulo(textoDe(QStringLiteral("CODIGOOPCIONAL"))));
+                QCheckBox* bloqueo = chkDe(QStringLiteral("BLOQUEO"));
+                existente.poner(QStringLiteral("BLOQUEO"), bloqueo && bloqueo->checkState() != Qt::Unchecked ? 1 : 0);
+                existente.poner(QStringLiteral("Dada_De_Baja"), 0);
+                nueva.poner(QStringLiteral("Titulo"), 0);
+                nueva.poner(QStringLiteral("PideVencimiento"), 1);
+                nueva.poner(QStringLiteral("TipoVista"), textoONulo(tipoVista));
+                nueva.poner(QStringLiteral("Libro_IVA_Ventas"), pClientes ? 1 : 0);
+                nueva.poner(QStringLiteral("Libro_IVA_Compras"), pClientes ? 0 : 1);
+                // A new row gets no optional code from here: the same update's columns but that one.
+                long n = 0;
+                {
+                    QStringList set;
+                    for (const QString& c : existente.nombres) set << c + QStringLiteral(" = ?");
+                    if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS SET ") + set.join(QStringLiteral(", ")) +
+                                        QStringLiteral(" WHERE CODIGO = ?"),
+                                    existente.valores + QVariantList{codigo}, QStringLiteral("Razon_Social"), &n))
+                        return false;
+                }
+                if (n == 0) {
+                    Columnas todo = clave;
+                    for (int i = 0; i < datos.nombres.size(); ++i) todo.poner(datos.nombres[i], datos.valores[i]);
+                    for (int i = 0; i < nueva.nombres.size(); ++i) todo.poner(nueva.nombres[i], nueva.valores[i]);
+                    todo.poner(QStringLiteral("BLOQUEO"), existente.valores[existente.nombres.indexOf(QStringLiteral("BLOQUEO"))]);
+                    todo.poner(QStringLiteral("Dada_De_Baja"), 0);
+                    if (!g.ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS (") + todo.nombres.join(QLatin1Char(',')) +
+                                        QStringLiteral(") VALUES (") + marcas(int(todo.nombres.size())) + QStringLiteral(")"),
+                                    todo.valores, QStringLiteral("Razon_Social")))
+                        return false;
+                }
+                g.propagacion(QStringLiteral("@ADMIN_MA_CUENTAS"), 1, {claveSql(codigo)});
+            }
+
+            // ---- the additional (or branch) record: bound boxes, check boxes, custom columns ----
+            const QString tabla = vistaSucursal ? QStringLiteral("MA_CUENTASSUC") : QStringLiteral("MA_CUENTASADIC");
+            Columnas clave, datos, nueva;
+            clave.poner(QStringLiteral("CODIGO"), codigo);
+            if (vistaSucursal) clave.poner(QStringLiteral("SUCURSAL"), qlonglong(nSucursal));
+            for (QWidget* w : txtFields().elementos()) {
+                const QString campo = dataField(w).trimmed();
+                if (campo.isEmpty()) continue;
+                const QString t = valorCaja(w);
+                if (igual(campo, "RutaImagen") || igual(campo, "Manual") || igual(campo, "CODIGO") ||
+                    igual(campo, "CODIGOOPCIONAL") || igual(campo, "ObsNota"))
+                    continue;
+                if (igual(campo, "CuentaPrincipal") || igual(campo, "Razon_Social")) {
+                    if (vistaSucursal)
+                        datos.poner(campo, igual(campo, "Razon_Social") ? textoONulo(t.trimmed()) : textoONulo(t));
+                    continue;
+                }
+                const db::ColumnInfo* c = g.columna(tabla, campo);
+                if (!c) return g.fallar(3265, QStringLiteral("La columna ") + campo + QStringLiteral(" no existe en ") + tabla, campo);
+                if (igual(campo, "IDLista") || igual(campo, "Clase")) {
+                    datos.poner(c->name, textoONulo(t.trimmed()));
+                } else if (igual(campo, "OBSERVACIONES")) {
+                    // A leading "*" is how the account keeps "show in the vouchers".
+                    QString o = t.trimmed();
+                    if (o.size() > 1) {
+                        if (ChkVerEnCpte->checkState() != Qt::Unchecked && !o.startsWith(QLatin1Char('*'))) o.prepend(QLatin1Char('*'));
+                        else if (ChkVerEnCpte->checkState() == Qt::Unchecked && o.startsWith(QLatin1Char('*'))) o.remove(0, 1);
+                    }
+                    datos.poner(c->name, textoONulo(o));
+                } else {
+                    const QVariant v = valorDeColumna(*c, t);
+                    // A text longer than its column is refused naming its box, not cut.
+                    if (DB_Dll::ADOText(c->type) && c->definedSize > 0 && v.toString().size() > c->definedSize)
+                        return g.fallar(3421, QStringLiteral("El valor supera el largo de la columna ") + c->name, campo);
+                    datos.poner(c->name, v);
+                }
+            }
+            if (vistaSucursal) datos.poner(QStringLiteral("Dada_De_Baja"), 0);
+            for (QWidget* w : ChkFields().elementos()) {
+                const QString campo = dataField(w).trimmed();
+                if (campo.isEmpty() || igual(campo, "BLOQUEO") || (pClientes && igual(campo, "LIMITE_CREDITO"))) continue;
+                const db::ColumnInfo* c = g.columna(tabla, campo);
+                if (!c) return g.fallar(3265, QStringLiteral("La columna ") + campo + QStringLiteral(" no existe en ") + tabla, campo);
+                datos.poner(c->name, estadoCheck(static_cast<QCheckBox*>(w)));
+            }
+            for (int r = 1; r < MSFlexGrid5->rowCount(); ++r) {
+                const QString nombre = celda(MSFlexGrid5, r, 0).trimmed();
+                const QString valor = celda(MSFlexGrid5, r, 1);
+                if (nombre.isEmpty() || valor.trimmed().isEmpty()) continue;   // an emptied value keeps the stored one
+                const QString campo = QStringLiteral("P_") + nombre;
+                const db::ColumnInfo* c = g.columna(tabla, campo);
+                if (!c) return g.fallar(3265, QStringLiteral("La columna ") + campo + QStringLiteral(" no existe en ") + tabla, campo);
+                datos.poner(c->name, valorDeColumna(*c, valor));
+            }
+            if (vistaSucursal && !pClientes) datos.poner(QStringLiteral("TipoVista"), textoONulo(tipoVista));
+            if (!vistaSucursal) datos.poner(QStringLiteral("CodigoImputacion"), textoONulo(txtImputacion->text()));
+            nueva.poner(QStringLiteral("fechahora_grabacion"), QDateTime::currentDateTime());
+            bool adicNueva = false;
+            if (!g.escribirFila(tabla, clave, datos, nueva, QString(), &adicNueva)) return false;
+            if (!vistaSucursal) {
+                altaFinal = adicNueva;
+                modifFinal = !adicNueva;
+                g.propagacion(QStringLiteral("MA_CUENTASADIC"), 1, {claveSql(codigo)});
+            } else {
+                g.propagacion(QStringLiteral("MA_CUENTASSUC"), 2, {claveSql(codigo), QString::number(nSucursal)});
+            }
+
+            // ---- gross-income row, note and certificate number of this code and branch ----
+            {
+                Columnas k, d, n;
+                k.poner(QStringLiteral("codigo"), codigo);
+                k.poner(QStringLiteral("Sucursal"), qlonglong(nSucursal));
+                const QString concepto = CmbConcepto->currentText().left(2);
+                d.poner(QStringLiteral("concepto"), concepto.trimmed().isEmpty() ? QStringLiteral("01") : concepto);
+                if (Opt00->isChecked()) d.poner(QStringLiteral("situacionib"), QStringLiteral("00"));
+                else if (Opt01->isChecked()) d.poner(QStringLiteral("situacionib"), QStringLiteral("01"));
+                else if (Opt02->isChecked()) d.poner(QStringLiteral("situacionib"), QStringLiteral("02"));
+                if (OptSi->isChecked()) d.poner(QStringLiteral("convenio"), QStringLiteral("1"));
+                else if (OptNo->isChecked()) d.poner(QStringLiteral("convenio"), QStringLiteral("0"));
+                if (!NroConstanciaNueva.isEmpty()) d.poner(QStringLiteral("nroconstancia"), NroConstanciaNueva);
+                const QString nota = EscribirRtf(*RtxtObsNota->document());
+                // The supplier's note is kept on every save; a customer's only when its row is made.
+                if (!pClientes) d.poner(QStringLiteral("NOTA"), nota);
+                else n.poner(QStringLiteral("NOTA"), nota);
+                if (!g.escribirFila(QStringLiteral("MA_CUENTASOBS"), k, d, n, QStringLiteral("ObsNota"), &obsNueva)) return false;
+            }
+
+            // ---- a supplier's purchase conditions: one delete and one insert of the grid's rows ----
+            if (!pClientes) {
+                QVariantList conds, filas;
+                QStringList valores;
+                for (int r = 1; r < MSFlexGrid1->rowCount(); ++r) {
+                    const QString cond = celda(MSFlexGrid1, r, 0).trimmed();
+                    if (cond.isEmpty()) continue;
+                    const QString k = util().fitTo(cond, 4);
+                    conds << k;
+                    filas << codigo << k;
+                    for (int c = 3; c <= 7; ++c) filas << util().numberOf(celda(MSFlexGrid1, r, c));
+                    valores << QStringLiteral("(?,?,?,?,?,?,?)");
+                }
+                if (!conds.isEmpty()) {
+                    if (!g.ejecutar(QStringLiteral("DELETE FROM C_PROVEEDORES_CCOMPRA WHERE IDPROVEEDOR = ? AND IDCOND_CPRA_VTA IN (") +
+                                        marcas(int(conds.size())) + QStringLiteral(")"),
+                                    QVariantList{codigo} + conds, QStringLiteral("IDCOND_Cpra_Vta")))
+                        return false;
+                    if (!g.ejecutar(QStringLiteral("INSERT INTO C_PROVEEDORES_CCOMPRA (IdProveedor,IdCond_Cpra_Vta,PorDto1,PorDto2,"
+                                                   "PorDto3,PorDto4,PorDto5) VALUES ") + valores.join(QLatin1Char(',')),
+                                    filas, QStringLiteral("IDCOND_Cpra_Vta")))
+                        return false;
+                }
+            }
+
+            // ---- a new account inherits the user groups of the accounts its code begins with ----
+            if (altaFinal && nSucursal == 0 && codigo.size() > 1) {
+                QVariantList prefijos;
+                for (int l = 1; l < codigo.size(); ++l) prefijos << codigo.left(l);
+                std::unique_ptr<db::Recordset> grupos;
+                if (!g.ejecutar(QStringLiteral("SELECT DISTINCT GRUPOUSER FROM MA_CUENTAS_USUARIOS WHERE CUENTA IN (") +
+                                    marcas(int(prefijos.size())) +
+                                    QStringLiteral(") AND GRUPOUSER NOT IN (SELECT GRUPOUSER FROM MA_CUENTAS_USUARIOS WHERE CUENTA = ?)"),
+                                prefijos + QVariantList{codigo}, QStringLiteral("CODIGO"), nullptr, &grupos))
+                    return false;
+                QStringList lista;
+                if (grupos && grupos->isOpen())
+                    for (; !grupos->eof(); grupos->moveNext()) lista << util().textOf(grupos->value(0));
+                if (!lista.isEmpty()) {
+                    QVariantList p;
+                    QStringList v;
+                    for (const QString& gr : std::as_const(lista)) {
+                        p << gr << codigo;
+                        v << QStringLiteral("(?,?)");
+                    }
+                    if (!g.ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS_USUARIOS (GRUPOUSER,CUENTA) VALUES ") + v.join(QLatin1Char(',')),
+                                    p, QStringLiteral("CODIGO")))
+                        return false;
+                    for (const QString& gr : std::as_const(lista))
+                        g.propagacion(QStringLiteral("MA_CUENTAS_USUARIOS"), 1, {claveSql(gr), claveSql(codigo)});
+                }
+            }
+
+            // ---- a changed supplier's articles, when its discounts changed ----
+            if (modifFinal && !pClientes && !ActualizarCostosProveedor())
+                return g.fallar(5, QStringLiteral("No se pudieron actualizar los costos del proveedor"), QStringLiteral("dto1"));
+
+            // ---- a customer's automatic invoicing: the header, then the lines by difference ----
+            if (pClientes) {
+                const QString un = cboUnegocio->currentText().left(4);
+                Columnas k, d;
+                k.poner(QStringLiteral("CUENTA"), codigo);
+                k.poner(QStringLiteral("SUCURSALCUENTA"), qlonglong(nSucursal));
+                d.poner(QStringLiteral("CONCEPTO"), txtConcepto->text());
+                d.poner(QStringLiteral("PERIODICIDAD"), cboPeriodicidad->currentText());
+                d.poner(QStringLiteral("TC"), textoONulo(cboTC->currentData().toString().trimmed()));
+                d.poner(QStringLiteral("ACTIVO"), estadoCheck(chkActivo));
+                const QDateTime ult = LeerFecha(TxtUltimoMov->text().trimmed());
+                d.poner(QStringLiteral("FechaUltMov"), ult.isValid() ? QVariant(ult.date()) : nulo());
+                d.poner(QStringLiteral("UNEGOCIO"), textoONulo(un));
+                long n = 0;
+                QStringList set;
+                for (const QString& c : d.nombres) set << c + QStringLiteral(" = ?");
+                if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS_AUTOCPTES SET ") + set.join(QStringLiteral(", ")) +
+                                    QStringLiteral(" WHERE CUENTA = ? AND SUCURSALCUENTA = ?"),
+                                d.valores + k.valores, QStringLiteral("UltimoMov"), &n))
+                    return false;
+                bool hayCabecera = n > 0;
+                if (!hayCabecera && tabCptesUsado(*this)) {
+                    if (!g.escribirFila(QStringLiteral("MA_CUENTAS_AUTOCPTES"), k, Columnas{}, d, QStringLiteral("UltimoMov"), nullptr))
+                        return false;
+                    hayCabecera = true;
+                }
+                if (hayCabecera) {
+                    struct Linea { QVariant id; QString detalle; double importe; long cuota, cuotas; };
+                    QHash<qlonglong, Linea> guardadas;
+                    if (n > 0) {
+                        std::unique_ptr<db::Recordset> rs;
+                        if (!g.ejecutar(QStringLiteral("SELECT Id, DETALLE, IMPORTE, NroUltimaCuota, Cuotas FROM MA_CUENTAS_AUTOCPTESDET"
+                                                       " WHERE CUENTA = ? AND SUCURSALCUENTA = ?"),
+                                        k.valores, QStringLiteral("UltimoMov"), nullptr, &rs))
+                            return false;
+                        if (rs && rs->isOpen())
+                            for (; !rs->eof(); rs->moveNext())
+                                guardadas.insert(rs->value(0).toLongLong(),
+                                                 Linea{rs->value(0), util().textOf(rs->value(1)), util().numberOf(util().textOf(rs->value(2))),
+                                                       long(util().numberOf(util().textOf(rs->value(3)))),
+                                                       long(util().numberOf(util().textOf(rs->value(4))))});
+                    }
+                    QVariantList nuevas;
+                    QStringList marcasNuevas;
+                    QSet<qlonglong> vistas;
+                    for (int r = 1; r < MSFlexGrid3->rowCount(); ++r) {
+                        const QString detalle = celda(MSFlexGrid3, r, 0);
+                        if (detalle.trimmed().isEmpty()) continue;
+                        const Linea l{QVariant(), detalle, util().numberOf(celda(MSFlexGrid3, r, 1)),
+                                      long(util().numberOf(celda(MSFlexGrid3, r, 2))), long(util().numberOf(celda(MSFlexGrid3, r, 3)))};
+                        const QVariant id = MSFlexGrid3->item(r, 0) ? MSFlexGrid3->item(r, 0)->data(Qt::UserRole) : QVariant();
+                        const qlonglong nid = isNullValue(id) || !id.isValid() ? -1 : id.toLongLong();
+                        if (nid >= 0 && guardadas.contains(nid) && !vistas.contains(nid)) {
+                            vistas.insert(nid);
+                            const Linea& o = guardadas[nid];
+                            if (o.detalle == l.detalle && qFuzzyCompare(1.0 + o.importe, 1.0 + l.importe) && o.cuota == l.cuota &&
+                                o.cuotas == l.cuotas)
+                                continue;
+                            // Updated in place: the raise history of the line stays.
+                            if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS_AUTOCPTESDET SET DETALLE = ?, IMPORTE = ?,"
+                                                           " NroUltimaCuota = ?, Cuotas = ? WHERE Id = ?"),
+                                            {l.detalle, l.importe, qlonglong(l.cuota), qlonglong(l.cuotas), nid},
+                                            QStringLiteral("UltimoMov")))
+                                return false;
+                        } else {
+                            nuevas << codigo << l.detalle << l.importe << qlonglong(l.cuota) << qlonglong(l.cuotas) << qlonglong(nSucursal);
+                            marcasNuevas << QStringLiteral("(?,?,?,?,?,?)");
+                        }
+                    }
+                    QVariantList quitar;
+                    for (auto it = guardadas.cbegin(); it != guardadas.cend(); ++it)
+                        if (!vistas.contains(it.key())) quitar << it.key();
+                    if (!quitar.isEmpty() &&
+                        !g.ejecutar(QStringLiteral("DELETE FROM MA_CUENTAS_AUTOCPTESDET WHERE Id IN (") + marcas(int(quitar.size())) +
+                                        QStringLiteral(")"),
+                                    quitar, QStringLiteral("UltimoMov")))
+                        return false;
+                    if (!nuevas.isEmpty() &&
+                        !g.ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS_AUTOCPTESDET (CUENTA,DETALLE,IMPORTE,NroUltimaCuota,Cuotas,"
+                                                   "SUCURSALCUENTA) VALUES ") + marcasNuevas.join(QLatin1Char(',')),
+                                    nuevas, QStringLiteral("UltimoMov")))
+                        return false;
+                }
+            }
+
+            // ---- the action log ----
+            const QString descripcion = codigoCaja + QLatin1Char(' ') + texto(1);
+            cn.errors().clear();
+            if (!InsertarAccionCpte(QString(), QString(), QStringLiteral("0"), altaFinal, modifFinal, false, descripcion, QString()))
+                return g.falloConexion(QStringLiteral("No se pudo registrar la accion"), QString());
+
+            // ---- a customer's release for invoicing with overdue vouchers ----
+            if (pClientes && !ChkLiberar->isHidden() && ChkLiberar->checkState() != Qt::PartiallyChecked) {
+                const short liberado = FacturarCptesImpagos();
+                const bool retirar = liberado == 1 && ChkLiberar->checkState() == Qt::Unchecked;
+                const bool otorgar = liberado == 0 && ChkLiberar->checkState() == Qt::Checked;
+                if (retirar || otorgar) {
+                    const QString vendedor = util().textOf(bd().DatosTabla(QStringLiteral("VT_CLIENTES"), codigo,
+                                                                           QStringLiteral("IDVENDEDOR"), QStringLiteral("Codigo")))
+                                                 .trimmed();
+                    const QString nombre = vendedor.isEmpty()
+                        ? QString()
+                        : util().textOf(bd().DatosTabla(QStringLiteral("V_TA_VENDEDORES"), vendedor, QStringLiteral("Nombre"),
+                                                        QStringLiteral("IDVENDEDOR")))
+                              .trimmed();
+                    const QString texto = (retirar ? QStringLiteral("Bloquea Facturar vencidos - ")
+                                                   : QStringLiteral("Permite Facturar vencidos - ")) +
+                        codigoCaja + QStringLiteral(" (") + vendedor + QStringLiteral(" - ") + nombre + QStringLiteral(") ") +
+                        this->texto(1);
+                    cn.errors().clear();
+                    if (!InsertarAccionCpte(QString(), QString(), QStringLiteral("0"), altaFinal, modifFinal, false, texto, QString()))
+                        return g.falloConexion(QStringLiteral("No se pudo registrar la accion"), QString());
+                    const QDateTime ahora = FechaServidor();
+                    const QDateTime hora(ahora.date(), QTime(ahora.time().hour(), ahora.time().minute()));
+                    if (retirar) {
+                        if (!g.ejecutar(QStringLiteral("UPDATE MA_CLAVEPIN SET Fecha = ?, Hora = ?, Mensaje_2 = ? WHERE Fecha IS NULL"
+                                                       " AND Cuenta = ? AND Motivo = '10'"),
+                                        {ahora.date(), hora, QStringLiteral("Vuelve a Bloquear el usuario: ") + bd().gUsuario, codigo},
+                                        QStringLiteral("CODIGO")))
+                            return false;
+                        g.propagacion(QStringLiteral("MA_CLAVEPIN"), 2,
+                                      QStringList{claveProp, QStringLiteral("'10'"), DB_Dll::SQLValue(QVariant(ahora.date()))});
+                    } else {
+                        if (!g.ejecutar(QStringLiteral("INSERT INTO MA_CLAVEPIN (FechaSolicitud, HoraSolicitud, Cuenta, Motivo, Usuario,"
+                                                       " Mensaje_1) VALUES (?, ?, ?, '10', ?, ?)"),
+                                        {ahora.date(), hora, codigo, session().gUsuarioLogeado,
+                                         QStringLiteral("Permite Facturar Comprobantes impagos Vencidos")},
+                                        QStringLiteral("CODIGO")))
+                            return false;
+                        g.propagacion(QStringLiteral("MA_CLAVEPIN"), 1,
+                                      QStringList{claveProp, QStringLiteral("'10'"), DB_Dll::SQLValue(QVariant(ahora.date()))});
+                    }
+                }
+            }
+
+            // ---- the automatic-invoicing voucher setting, only when it changed ----
+            {
+                const QString claveCfg = QStringLiteral("AutoEfc_") + codigo;
+                const int antes = int(val(cfg(claveCfg)));
+                const int ahora = estadoCheck(ChkEfc);
+                if (antes != ahora) {
+                    long n = 0;
+                    if (!g.ejecutar(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = ? WHERE CLAVE = ?"),
+                                    {QString::number(ahora), claveCfg.toUpper()}, QString(), &n))
+                        return false;
+                    if (n == 0 && !g.ejecutar(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR, PoliticaNegocio)"
+                                                             " VALUES (?, 'DATOS', ?, 0)"),
+                                              {claveCfg.toUpper(), QString::number(ahora)}, QString()))
+                        return false;
+                }
+            }
+
+            // ---- related documents, by difference, only when they were read for this account ----
+            if (escribirDocumentos) {
+                std::unique_ptr<db::Recordset> rs;
+                if (!g.ejecutar(QStringLiteral("SELECT Id, RUTA_ARCHIVO, OBSERVACIONES FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS"
+                                               " WHERE CUENTA = ? AND (ESCONTRATO = 0 AND ESPLANTILLA = 0)"),
+                                {codigo}, QString(), nullptr, &rs))
+                    return false;
+                QList<QPair<qlonglong, QString>> guardados;
+                auto claveDoc = [](const QString& r, const QString& o) { return r.trimmed() + QChar(0x1f) + o.trimmed(); };
+                if (rs && rs->isOpen())
+                    for (; !rs->eof(); rs->moveNext())
+                        guardados << qMakePair(rs->value(0).toLongLong(),
+                                               claveDoc(util().textOf(rs->value(1)), util().textOf(rs->value(2))));
+                QVariantList nuevos;
+                QStringList m;
+                for (int i = 1; i < ArchivosRelacionados.size(); ++i) {
+                    const ArchivoRelacionado& a = ArchivosRelacionados[i];
+                    if (a.Ruta.trimmed().isEmpty()) continue;
+                    const QString k = claveDoc(a.Ruta, a.Observaciones);
+                    int pos = -1;
+                    for (int j = 0; j < guardados.size(); ++j)
+                        if (guardados[j].second == k) { pos = j; break; }
+                    if (pos >= 0) {
+                        guardados.removeAt(pos);
+                        continue;
+                    }
+                    nuevos << codigo << a.Ruta.trimmed() << textoONulo(a.Observaciones.trimmed());
+                    m << QStringLiteral("(?,?,?)");
+                }
+                if (!guardados.isEmpty()) {
+                    QVariantList ids;
+                    for (const auto& p : std::as_const(guardados)) ids << p.first;
+                    if (!g.ejecutar(QStringLiteral("DELETE FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS WHERE Id IN (") +
+                                        marcas(int(ids.size())) + QStringLiteral(")"),
+                                    ids, QString()))
+                        return false;
+                }
+                if (!nuevos.isEmpty() &&
+                    !g.ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS_ARCHIVOS_RELACIONADOS (CUENTA,RUTA_ARCHIVO,OBSERVACIONES) VALUES ") +
+                                    m.join(QLatin1Char(',')),
+                                nuevos, QString()))
+                    return false;
+            }
+
+            // ---- the tabs that were opened: alert, visits, contract ----
+            if (AlertasCargadas && !sv.cmdGuardar_Click(*this))
+                return g.fallar(5, QStringLiteral("No se pudo grabar la alerta"), QString());
+            if (NotasCargadas && !sv.GrabarVisitas(*this))
+                return g.fallar(5, QStringLiteral("No se pudieron grabar las visitas"), QString());
+            if (ContratosCargados && pClientes && !sv.CmdContrato_Click(*this, 1))
+                return g.fallar(5, QStringLiteral("No se pudo grabar el contrato"), QString());
+            return true;
+        };
+
+        db::Connection& cn = g.cn;
+        cn.errors().clear();
+        bool ok = cn.beginTrans();
+        if (!ok) g.fallo = Fallo{cn.errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudo iniciar la grabacion"))
+                                                       : ErrorInfo::fromDb(cn.errors().first()),
+                                 QString(), cn.errors()};
+        else if (!(ok = escribir())) cn.rollbackTrans();
+        else if (!(ok = cn.commitTrans()))
+            g.fallo = Fallo{cn.errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudo confirmar la grabacion"))
+                                                  : ErrorInfo::fromDb(cn.errors().first()),
+                            QString(), cn.errors()};
+
+        if (!ok) {
+            ErrorValidacion = true;
+            const Fallo f = g.fallo.value_or(Fallo{ErrorInfo::make(3704, QStringLiteral("La grabacion no se completo")), QString(), {}});
+            cn.errors() = f.errores;
+            const short r = MensajeErrorDatos(f.error, f.campo);
+            if (r == vbRetry) continue;
+            // The card keeps what was typed; the focus goes to the box that was being written.
+            if (r == 0 && !f.campo.isEmpty())
+                if (QWidget* w = caja(f.campo); w && w->isEnabled() && mostrarParaFoco(w)) w->setFocus();
+            return;
+        }
+
+        // ---- committed: the card takes the values the save gave it ----
+        ErrorValidacion = false;
+        ModoAlta = altaFinal && !ModoBaja;
+        ModoModificacion = modifFinal && !ModoBaja;
+        for (auto it = defaults.cbegin(); it != defaults.cend(); ++it)
+            if (QWidget* w = caja(it.key())) setTextoControl(w, it.value());
+        if (obsNueva && TxtSucursal->text().trimmed().isEmpty()) TxtSucursal->setText(QStringLiteral("0"));
+        NroConstanciaNueva.clear();
+        if (!ModoBaja) {
+            DtoAnterior1 = caja(QStringLiteral("dto1")) ? util().numberOf(textoControl(caja(QStringLiteral("dto1")))) : 0;
+            DtoAnterior2 = caja(QStringLiteral("Dto2")) ? util().numberOf(textoControl(caja(QStringLiteral("Dto2")))) : 0;
+            DtoAnterior3 = caja(QStringLiteral("Dto3")) ? util().numberOf(textoControl(caja(QStringLiteral("Dto3")))) : 0;
+        }
+        session().gCache->olvidarCfg();
+
+        // ---- handed on after the commit; none of it undoes the save ----
+        PropagacionFicha& p = propagacionFicha();
+        auto intentar = [&](const std::function<bool()>& paso, const QString& que) {
+            for (;;) {
+                if (paso()) return true;
+                const short r = MostrarError(ErrorInfo::make(5, que + QStringLiteral(": no se pudo completar. La cuenta ya esta grabada.")),
+                                             QVariant(), QStringLiteral("GrabarCuenta"));
+                if (r == vbRetry) continue;
+                return r != vbAbort;
+            }
+        };
+        bool seguir = true;
+        for (const LlamadaPropagacion& l : std::as_const(g.propagar)) {
+            seguir = intentar([&] { return p.ActualizaGEmpresas(l.tabla, l.operacion, l.claves); },
+                              QStringLiteral("La actualizacion de ") + l.tabla + QStringLiteral(" en las otras empresas"));
+            if (!seguir) break;
+        }
+        if (seguir && !ModoBaja && ConectadoSAT)
+            seguir = intentar([&] { return pClientes ? p.AltaCliente(codigo, true, QString()) : p.AltaProveedor(codigo, true); },
+                              QStringLiteral("La copia en la segunda base de datos"));
+        if (seguir && !ModoBaja) grabarImagen(codigo);
+        return;
+    }
+}
+
+bool FrmMaClientes::mostrarParaFoco(QWidget* w) {
+    // A box on a page that is not shown is still a box of the card: its page comes to the front.
+    for (QWidget* p = w; p && p != this; p = p->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(p)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(w) && tabs->isTabVisible(i) && tabs->isTabEnabled(i)) tabs->setCurrentIndex(i);
+        }
+    return w->isVisibleTo(this);
+}
+
+// The account's picture, after the save: stored under the account's code with its thumbnails when
+// the card shows another file; removed with them when the card shows none.
+void FrmMaClientes::grabarImagen(const QString& codigo) {
+    const QString ruta = textoControl(caja(QStringLiteral("RutaImagen"))).trimmed();
+    const QString carpeta = Rt_ImgThumbs::RutaCompletaImagen(CarpetaImagenes);
+    const QString local = Rt_ImgThumbs::rutaLocal(util().withTrailingSeparator(carpeta));
+    const QString nombre = QFileInfo(Rt_ImgThumbs::rutaLocal(ruta)).completeBaseName();
+    auto propia = [&] {
+        // The account's own stored picture (or one of its thumbnails): nothing changed.
+        const QString dir = QDir::cleanPath(QFileInfo(Rt_ImgThumbs::rutaLocal(ruta)).absolutePath());
+        const QString base = QDir::cleanPath(QFileInfo(local).absoluteFilePath());
+        return nombre.compare(codigo, Qt::CaseInsensitive) == 0 && (dir == base || QFileInfo(dir).path() == base);
+    };
+    for (;;) {
+        bool ok = true;
+        if (ruta.isEmpty()) {
+            bool hay = false;
+            for (const char* ext : {".jpg", ".bmp", ".png", ".gif", ".jpeg"})
+                if (const QString f = archivoEnCarpeta(local, codigo + QLatin1String(ext)); !f.isEmpty() && QFileInfo::exists(f)) hay = true;
+            if (!hay) return;
+            Rt_ImgThumbs::BorrarImagen(CarpetaImagenes, codigo, 0);
+        } else {
+            if (propia()) return;
+            QString carpetaImagenes = CarpetaImagenes, guardada;
+            ok = Rt_ImgThumbs::CrearThumbs(carpetaImagenes, ruta, codigo, 0, guardada, true);
+        }
+        if (ok) return;
+        const short r = MostrarError(ErrorInfo::make(75, QStringLiteral("La imagen de la cuenta no se pudo guardar. La cuenta ya esta grabada.")),
+                                     QVariant(), QStringLiteral("GrabarCuenta"));
+        if (r != vbRetry) return;
+    }
+}
+
+} // namespace tv

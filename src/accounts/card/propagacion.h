@@ -1,0 +1,50 @@
+#pragma once
+// What a saved account hands on once its transaction is committed: the copy of the saved rows
+// to the points of sale and the group companies, the copy into the second database, and (inside
+// the save, since it writes the main database) the repricing of a supplier's articles after its
+// discounts changed. The part of the program that does this work installs its own; until then
+// the card uses one that only records the calls, in order, and writes nothing.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace tv {
+
+class FrmMaClientes;
+
+struct LlamadaPropagacion {
+    QString rutina;       // "ActualizaGEmpresas", "AltaCliente", "AltaProveedor", "ActualizarCostosProveedor"
+    QString tabla;        // the table, without the "@ADMIN_" marker
+    int operacion = 0;    // 1 and 2 copy the row (insert or update), 3 deletes it
+    QStringList claves;   // the key values, each already an SQL literal, in the table's key order
+    bool operator==(const LlamadaPropagacion& o) const {
+        return rutina == o.rutina && tabla == o.tabla && operacion == o.operacion && claves == o.claves;
+    }
+};
+
+class PropagacionFicha {
+public:
+    virtual ~PropagacionFicha() = default;
+    // One saved row to the replicas. A failure never undoes the save: false lets the card offer
+    // to retry or to go on.
+    virtual bool ActualizaGEmpresas(const QString& tabla, int operacion, const QStringList& claves);
+    // The account into the second database, when the card connected it.
+    virtual bool AltaCliente(const QString& codigo, bool flag, const QString& clave);
+    virtual bool AltaProveedor(const QString& codigo, bool flag);
+    // A supplier's articles repriced on its new discounts; runs inside the save's transaction, on
+    // the main connection, and false fails the save.
+    virtual bool ActualizarCostosProveedor(FrmMaClientes& ficha);
+
+    const QList<LlamadaPropagacion>& llamadas() const { return m_llamadas; }
+    void olvidarLlamadas() { m_llamadas.clear(); }
+
+protected:
+    void anotar(const QString& rutina, const QString& tabla, int operacion, const QStringList& claves);
+    QList<LlamadaPropagacion> m_llamadas;
+};
+
+PropagacionFicha& propagacionFicha();
+void instalarPropagacionFicha(std::unique_ptr<PropagacionFicha> p);
+
+} // namespace tv

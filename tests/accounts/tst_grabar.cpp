@@ -1,0 +1,461 @@
+// Saving the account card: every kind of save checked against the stored rows, a refused write
+// at each table leaving the account exactly as it was, the hand-off to propagation after the
+// commit only, the account kind from the code ranges, and the real window saved with F2.
+#include "accounts/card/frmmaclientes.h"
+#include "accounts/card/propagacion.h"
+#include "common/config_fixture.h"
+#include "controls/toolbar/utillum.h"
+#include "platform/db/connection.h"
+#include "platform/msgbox.h"
+#include "ui/fields/dll_texto.h"
+#include "ui/rtf/lectorrtf.h"
+#include "support/tvtest.h"
+#include <QCheckBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <functional>
+
+using namespace tv;
+
+namespace {
+
+// Records, with each call, whether a transaction was still open.
+class PropagacionVista : public PropagacionFicha {
+public:
+    QList<int> niveles;
+    bool ActualizaGEmpresas(const QString& t, int op, const QStringList& k) override {
+        niveles << session().gDB->gCnn().transactionLevel();
+        return PropagacionFicha::ActualizaGEmpresas(t, op, k);
+    }
+};
+
+void celda(QTableWidget* g, int f, int c, const QString& t) {
+    if (!g->item(f, c)) g->setItem(f, c, new QTableWidgetItem);
+    g->item(f, c)->setText(t);
+}
+
+} // namespace
+
+class TstGrabar : public QObject {
+    Q_OBJECT
+    tvtest::CompanyDb company;
+    QTemporaryDir imagenes;
+    FrmMaClientes* ficha = nullptr;
+    PropagacionVista* propagacion = nullptr;
+
+    void cfg(const char* k, const QString& v) {
+        company.exec(QString("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('%1', 'DATOS', '%2')").arg(k, v));
+    }
+    FrmMaClientes& abrir(bool clientes) {
+        delete ficha;
+        ficha = new FrmMaClientes;
+        ficha->DesdePlanilla = true;
+        ficha->pClientes = clientes;
+        ficha->asegurarCarga();
+        return *ficha;
+    }
+    void escribir(const QString& codigo) {
+        ficha->setTexto(0, codigo);
+        ficha->CampoValida(ficha->txt(0));
+    }
+    void poner(const char* campo, const QString& v) { setTextoControl(ficha->caja(campo), v); }
+    QString uno(const QString& sql) { return company.scalar(sql).toString().trimmed(); }
+    QStringList filas(const QString& sql) {
+        QStringList out;
+        for (const auto& r : company.rows(sql)) {
+            QStringList c;
+            for (const QVariant& v : r) {
+                // Numbers print alike on both backends.
+                bool ok = false;
+                const double d = v.toString().toDouble(&ok);
+                if (v.typeId() == QMetaType::Bool) { c << QString::number(v.toBool() ? 1 : 0); continue; }
+                c << (v.isNull() ? QString("NULL") : ok && v.typeId() != QMetaType::QString ? QString::number(d) : v.toString().trimmed());
+            }
+            out << c.join('|');
+        }
+        return out;
+    }
+    // Every row of the account in every table the save writes.
+    QStringList volcado(const QString& c) {
+        QStringList d;
+        const QString w = "'" + c + "'";
+        for (const QString& q : {"SELECT * FROM MA_CUENTAS WHERE CODIGO = " + w, "SELECT * FROM MA_CUENTASADIC WHERE CODIGO = " + w,
+                                 "SELECT * FROM MA_CUENTASSUC WHERE CODIGO = " + w, "SELECT * FROM MA_CUENTASOBS WHERE codigo = " + w,
+                                 "SELECT * FROM C_PROVEEDORES_CCOMPRA WHERE IDPROVEEDOR = " + w + " ORDER BY IDCOND_CPRA_VTA",
+                                 "SELECT * FROM MA_CUENTAS_USUARIOS WHERE CUENTA = " + w + " ORDER BY GRUPOUSER",
+                                 "SELECT * FROM MA_CUENTAS_AUTOCPTES WHERE CUENTA = " + w,
+                                 "SELECT * FROM MA_CUENTAS_AUTOCPTESDET WHERE CUENTA = " + w + " ORDER BY Id",
+                                 QString("SELECT COUNT(*) FROM V_MV_CPTEACCIONES"), "SELECT * FROM MA_CLAVEPIN WHERE Cuenta = " + w,
+                                 "SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'AUTOEFC_" + c + "'",
+                                 "SELECT * FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS WHERE CUENTA = " + w + " ORDER BY Id"})
+            d << q << filas(q);
+        return d;
+    }
+    void grabar() { ficha->UtilLum1_click("GRABAR"); }
+    // A trigger that refuses every write to the table.
+    void negar(const QString& tabla, bool activo) {
+        db::Connection& c = session().gDB->gCnn();
+        c.errors().clear();
+        if (tvtest::backend() == db::Backend::PostgreSQL) {
+            QString nombre = tabla;
+            for (const QString& t : c.tables(false))
+                if (t.compare(tabla, Qt::CaseInsensitive) == 0) nombre = "\"" + t + "\"";
+            c.executeNative("CREATE OR REPLACE FUNCTION tv_niega() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'negado'; END $$ LANGUAGE plpgsql");
+            c.executeNative(activo ? "CREATE TRIGGER tv_niega BEFORE INSERT OR UPDATE OR DELETE ON " + nombre +
+                                         " FOR EACH ROW EXECUTE FUNCTION tv_niega()"
+                                   : "DROP TRIGGER IF EXISTS tv_niega ON " + nombre);
+        } else {
+            for (const char* op : {"INSERT", "UPDATE", "DELETE"})
+                c.executeNative(activo ? QString("CREATE TRIGGER tv_niega_%1 BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'negado'); END")
+                                             .arg(op, tabla)
+                                       : QString("DROP TRIGGER IF EXISTS tv_niega_%1").arg(op));
+        }
+        QVERIFY2(c.errors().isEmpty(), qPrintable(c.errors().isEmpty() ? QString() : c.errors().first().description));
+    }
+
+private slots:
+    void init() {
+        QVERIFY(company.open());
+        session().gUsuarioLogeado = "ADMIN";
+        company.clear({"TA_CONFIGURACION", "MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASSUC", "MA_CUENTASOBS", "MA_CUENTAS_AUTOCPTES",
+                       "MA_CUENTAS_AUTOCPTESDET", "C_PROVEEDORES_CCOMPRA", "V_TA_CPRA_VTA", "VT_TA_CPTE", "MA_CUENTAS_LIBERADAS",
+                       "TA_USUARIOS", "MA_CUENTAS_USUARIOS", "MA_CLAVEPIN", "MA_CUENTAS_ARCHIVOS_RELACIONADOS", "V_MV_CPTEACCIONES",
+                       "TA_RANGOS_DATOS_ADIC", "TA_VISTAS"});
+        const char* digitos[][2] = {{"DIGITOS_CAPITULO", "1"}, {"DIGITOS_SUBCAPITULO", "1"}, {"DIGITOS_RUBRO", "2"},
+                                    {"DIGITOS_SUBRUBRO", "2"}, {"DIGITOS_CUENTA", "6"}, {"DIGITOS_SUBCUENTA", "0"}};
+        for (const auto& d : digitos) cfg(d[0], d[1]);
+        cfg("TituloClientes", "110301");
+        cfg("TituloProveedores", "210101");
+        cfg("FacturaAutomatica", "SI");
+        cfg("UsaSucursalCliente", "SI");
+        cfg("RutaImagenes", imagenes.path() + "/");
+        company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('110301000001', 'Alfa SA', 'CL'), "
+                     "('110301000002', 'Beta SRL', 'CL'), ('210101000005', 'Proveedor Uno', 'PR')");
+        company.exec("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, OBSERVACIONES, Dto2) VALUES ('110301000001', 'Mitre', '*Ver horario', 0), "
+                     "('110301000002', 'Sarmiento', NULL, 0), ('210101000005', 'Alsina', NULL, 7.5)");
+        company.exec("INSERT INTO MA_CUENTASOBS (codigo, Sucursal, NOTA, concepto, situacionib, convenio) VALUES "
+                     "('110301000001', 0, 'nota', '03', '00', '1'), ('210101000005', 0, 'vieja', '01', '02', '0')");
+        company.exec("INSERT INTO VT_TA_CPTE (CODIGO, Descripcion) VALUES ('FC', 'Factura'), ('RM', 'Remito')");
+        company.exec("INSERT INTO MA_CUENTAS_AUTOCPTES (CUENTA, SUCURSALCUENTA, TC, CONCEPTO, PERIODICIDAD, ACTIVO) "
+                     "VALUES ('110301000001', 0, 'RM', 'Abono', 'Trimestral', 1)");
+        company.exec("INSERT INTO MA_CUENTAS_AUTOCPTESDET (CUENTA, SUCURSALCUENTA, DETALLE, IMPORTE, NroUltimaCuota, Cuotas, IMPORTEOLD, "
+                     "FECHACAMBIO) VALUES ('110301000001', 0, 'Abono', 1500, 1, 12, 1000, '2024-03-01')");
+        company.exec("INSERT INTO V_TA_CPRA_VTA (IDCOND_CPRA_VTA, Descripcion, CantidadDias, HABILITADOPARA) VALUES "
+                     "('   1', 'Contado', 0, ''), ('   2', 'A 30 dias', 30, 'C')");
+        company.exec("INSERT INTO C_PROVEEDORES_CCOMPRA (IDPROVEEDOR, IDCOND_CPRA_VTA, PORDTO1) VALUES ('210101000005', '   2', 10)");
+        company.exec("INSERT INTO MA_CUENTAS_USUARIOS (GRUPOUSER, CUENTA) VALUES ('VENTAS', '1103'), ('ADMIN', '110301'), "
+                     "('OTRO', '2101')");
+        company.exec("INSERT INTO MA_CUENTAS_ARCHIVOS_RELACIONADOS (CUENTA, RUTA_ARCHIVO, OBSERVACIONES, ESCONTRATO) VALUES "
+                     "('110301000001', '/docs/a.pdf', 'uno', 0), ('110301000001', '/docs/b.pdf', 'dos', 0), "
+                     "('110301000001', '/docs/contrato.docx', NULL, 1)");
+        auto p = std::make_unique<PropagacionVista>();
+        propagacion = p.get();
+        instalarPropagacionFicha(std::move(p));
+        msgbox::stopScripting();
+        msgbox::setHandler([](const msgbox::Shown& s) { return msgbox::defaultAnswer(s.style); });
+        msgbox::clearShown();
+    }
+    void cleanup() {
+        delete ficha;
+        ficha = nullptr;
+        instalarPropagacionFicha(nullptr);
+        msgbox::stopScripting();
+    }
+
+    void casosDeGrabacion_data() {
+        QTest::addColumn<bool>("clientes");
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<std::function<void(TstGrabar*)>>("editar");
+        QTest::addColumn<QString>("consulta");
+        QTest::addColumn<QStringList>("esperado");
+        using F = std::function<void(TstGrabar*)>;
+        QTest::newRow("new customer with its defaults")
+            << true << "110301000050" << F([](TstGrabar* t) { t->poner("Razon_Social", "Nuevo SA"); })
+            << "SELECT C.DESCRIPCION, C.TipoVista, C.Titulo, C.PideVencimiento, C.Libro_IVA_Ventas, C.Libro_IVA_Compras, A.IVA, "
+               "A.Clase, A.PAIS FROM MA_CUENTAS C JOIN MA_CUENTASADIC A ON A.CODIGO = C.CODIGO WHERE C.CODIGO = '110301000050'"
+            << QStringList{"Nuevo SA|CL|0|1|1|0|1|1|1"};
+        QTest::newRow("changed customer keeps its mark and main row")
+            << true << "110301000001" << F([](TstGrabar* t) { t->poner("CALLE", "Belgrano"); })
+            << "SELECT A.CALLE, A.OBSERVACIONES, C.TipoVista, C.Dada_De_Baja FROM MA_CUENTAS C JOIN MA_CUENTASADIC A "
+               "ON A.CODIGO = C.CODIGO WHERE C.CODIGO = '110301000001'"
+            << QStringList{"Belgrano|*Ver horario|CL|0"};
+        QTest::newRow("branch row, main account untouched")
+            << true << "110301000002" << F([](TstGrabar* t) {
+                   t->ficha->TxtSucursal->setText("2");
+                   t->ficha->CampoValida(t->ficha->TxtSucursal);
+                   t->poner("Razon_Social", "Beta Sucursal");
+               })
+            << "SELECT S.SUCURSAL, S.Razon_Social, C.DESCRIPCION FROM MA_CUENTASSUC S JOIN MA_CUENTAS C ON C.CODIGO = S.CODIGO "
+               "WHERE S.CODIGO = '110301000002'"
+            << QStringList{"2|Beta Sucursal|Beta SRL"};
+        QTest::newRow("supplier conditions") << false << "210101000005" << F([](TstGrabar* t) {
+            celda(t->ficha->MSFlexGrid1, 1, 3, "5");
+            celda(t->ficha->MSFlexGrid1, 2, 3, "12,5");
+            celda(t->ficha->MSFlexGrid1, 2, 4, "2.25");
+        }) << "SELECT IDCOND_CPRA_VTA, PORDTO1, PORDTO2 FROM C_PROVEEDORES_CCOMPRA ORDER BY IDCOND_CPRA_VTA"
+           << QStringList{"1|5|0", "2|12.5|2.25"};
+        QTest::newRow("new account inherits the groups of its prefixes")
+            << true << "110301000060" << F([](TstGrabar* t) { t->poner("Razon_Social", "Con grupos"); })
+            << "SELECT GRUPOUSER FROM MA_CUENTAS_USUARIOS WHERE CUENTA = '110301000060' ORDER BY GRUPOUSER"
+            << QStringList{"ADMIN", "VENTAS"};
+        QTest::newRow("supplier note with accents and apostrophes")
+            << false << "210101000005" << F([](TstGrabar* t) { t->ficha->RtxtObsNota->setPlainText(QString::fromUtf8("Señor O'Brien")); })
+            << "SELECT COUNT(*) FROM MA_CUENTASOBS WHERE codigo = '210101000005'" << QStringList{"1"};
+        QTest::newRow("invoicing line changed in place, one added")
+            << true << "110301000001" << F([](TstGrabar* t) {
+                   celda(t->ficha->MSFlexGrid3, 1, 1, "1600");
+                   t->ficha->MSFlexGrid3->setRowCount(3);
+                   for (int c = 0; c < 4; ++c) celda(t->ficha->MSFlexGrid3, 2, c, QStringList{"Extra", "10", "0", "1"}[c]);
+               })
+            << "SELECT DETALLE, IMPORTE, IMPORTEOLD, FECHACAMBIO IS NOT NULL FROM MA_CUENTAS_AUTOCPTESDET ORDER BY Id"
+            << QStringList{"Abono|1600|1000|1", "Extra|10|NULL|0"};
+        QTest::newRow("empty last movement is null, header kept")
+            << true << "110301000001" << F([](TstGrabar* t) { t->ficha->TxtUltimoMov->clear(); })
+            << "SELECT CONCEPTO, TC, FechaUltMov FROM MA_CUENTAS_AUTOCPTES" << QStringList{"Abono|RM|NULL"};
+        QTest::newRow("customer never set up gets no invoicing header")
+            << true << "110301000002" << F([](TstGrabar* t) { t->poner("CALLE", "Otra"); })
+            << "SELECT COUNT(*) FROM MA_CUENTAS_AUTOCPTES WHERE CUENTA = '110301000002'" << QStringList{"0"};
+        QTest::newRow("release granted") << true << "110301000002" << F([](TstGrabar* t) { t->ficha->ChkLiberar->setChecked(true); })
+                                         << "SELECT Cuenta, Motivo, Fecha IS NULL, Usuario FROM MA_CLAVEPIN"
+                                         << QStringList{"110301000002|10|1|ADMIN"};
+        QTest::newRow("documents read: removed and added by difference")
+            << true << "110301000001" << F([](TstGrabar* t) {
+                   t->ficha->SSTab1->setCurrentIndex(3);
+                   t->ficha->SSTab1_Click();
+                   QCOMPARE(t->ficha->ListView1->topLevelItemCount(), 2);
+                   t->ficha->ArchivosRelacionados[1].Ruta.clear();
+                   t->ficha->ArchivosRelacionados << ArchivoRelacionado{"/docs/c'd.txt", "tres"};
+               })
+            << "SELECT RUTA_ARCHIVO, OBSERVACIONES, ESCONTRATO FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS ORDER BY RUTA_ARCHIVO"
+            << QStringList{"/docs/b.pdf|dos|0", "/docs/c'd.txt|tres|0", "/docs/contrato.docx|NULL|1"};
+        QTest::newRow("documents never read are left as they are")
+            << true << "110301000001" << F([](TstGrabar* t) { t->poner("CALLE", "Belgrano"); })
+            << "SELECT COUNT(*) FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS" << QStringList{"3"};
+        QTest::newRow("automatic-invoicing setting only when changed")
+            << true << "110301000002" << F([](TstGrabar* t) { t->ficha->ChkEfc->setChecked(true); })
+            << "SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'AUTOEFC_110301000002'" << QStringList{"1"};
+    }
+    void casosDeGrabacion() {
+        QFETCH(bool, clientes);
+        QFETCH(QString, codigo);
+        QFETCH(std::function<void(TstGrabar*)>, editar);
+        QFETCH(QString, consulta);
+        QFETCH(QStringList, esperado);
+        abrir(clientes);
+        escribir(codigo);
+        QVERIFY(ficha->ModoAlta || ficha->ModoModificacion);
+        editar(this);
+        const long long antes = company.scalar("SELECT COUNT(*) FROM V_MV_CPTEACCIONES").toLongLong();
+        grabar();
+        QVERIFY2(!ficha->ErrorValidacion, qPrintable(msgbox::shown().isEmpty() ? QString() : msgbox::shown().last().prompt));
+        QCOMPARE(filas(consulta), esperado);
+        QVERIFY(company.scalar("SELECT COUNT(*) FROM V_MV_CPTEACCIONES").toLongLong() > antes);
+        QCOMPARE(ficha->texto(0), QString("110301").left(clientes ? 6 : 0) + QString("210101").left(clientes ? 0 : 6));   // cleared
+    }
+
+    void notaConAcentosSeLeeIgual() {
+        abrir(false);
+        escribir("210101000005");
+        ficha->RtxtObsNota->setPlainText(QString::fromUtf8("Señor O'Brien {pago} \\ 50€"));
+        grabar();
+        QVERIFY(!ficha->ErrorValidacion);
+        QTextDocument doc;
+        QVERIFY(LeerRtf(company.scalar("SELECT NOTA FROM MA_CUENTASOBS WHERE codigo = '210101000005'").toString(), doc));
+        QCOMPARE(doc.toPlainText(), QString::fromUtf8("Señor O'Brien {pago} \\ 50€"));
+    }
+
+    void borrado() {
+        abrir(true);
+        escribir("110301000002");
+        msgbox::scriptAnswers({vbNo});
+        ficha->UtilLum1_click("BORRAR");
+        QCOMPARE(uno("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = '110301000002' AND Dada_De_Baja = 1"), QString("0"));
+        QCOMPARE(ficha->texto(0), QString("110301000002"));
+        msgbox::scriptAnswers({vbYes});
+        ficha->UtilLum1_click("BORRAR");
+        QCOMPARE(uno("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = '110301000002' AND Dada_De_Baja = 1"), QString("1"));
+        QCOMPARE(ficha->texto(0), QString("110301"));
+        QCOMPARE(propagacion->llamadas(),
+                 (QList<LlamadaPropagacion>{{"ActualizaGEmpresas", "MA_CUENTAS", 2, {"'110301000002'"}}}));
+
+        // A code never saved: the card is only cleared, nothing is written or handed on.
+        propagacion->olvidarLlamadas();
+        escribir("110301000070");
+        const long long cuentas = company.scalar("SELECT COUNT(*) FROM MA_CUENTAS").toLongLong();
+        msgbox::scriptAnswers({vbYes});
+        ficha->UtilLum1_click("BORRAR");
+        QCOMPARE(company.scalar("SELECT COUNT(*) FROM MA_CUENTAS").toLongLong(), cuentas);
+        QVERIFY(propagacion->llamadas().isEmpty());
+        QCOMPARE(ficha->texto(0), QString("110301"));
+    }
+
+    void imagenGuardadaYQuitada() {
+        const QString origen = imagenes.filePath("origen.png");
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        QVERIFY(img.save(origen));
+        abrir(true);
+        escribir("110301000001");
+        poner("RutaImagen", origen);
+        grabar();
+        QVERIFY(!ficha->ErrorValidacion);
+        const QString guardada = ficha->CarpetaImagenes + "/110301000001.jpg";
+        QVERIFY2(QFileInfo::exists(QString(guardada).replace('\\', '/')), qPrintable(guardada));
+        escribir("110301000001");
+        poner("RutaImagen", "");
+        grabar();
+        QVERIFY(!QFileInfo::exists(QString(guardada).replace('\\', '/')));
+    }
+
+    // Any write refused leaves the account's rows exactly as they were, hands nothing on, and the
+    // card keeps what was typed.
+    void fallaEnCadaPasoNoDejaNada_data() {
+        QTest::addColumn<QString>("tabla");
+        for (const char* t : {"MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASOBS", "MA_CUENTAS_AUTOCPTES", "MA_CUENTAS_AUTOCPTESDET",
+                              "V_MV_CPTEACCIONES", "MA_CLAVEPIN", "TA_CONFIGURACION", "MA_CUENTAS_ARCHIVOS_RELACIONADOS"})
+            QTest::newRow(t) << QString(t);
+    }
+    void fallaEnCadaPasoNoDejaNada() {
+        QFETCH(QString, tabla);
+        abrir(true);
+        escribir("110301000001");
+        const QStringList antes = volcado("110301000001");
+        poner("CALLE", "Belgrano");
+        celda(ficha->MSFlexGrid3, 1, 1, "1600");
+        ficha->ChkEfc->setChecked(true);
+        ficha->ChkLiberar->setChecked(true);
+        ficha->SSTab1->setCurrentIndex(3);
+        ficha->SSTab1_Click();
+        ficha->ArchivosRelacionados << ArchivoRelacionado{"/docs/nuevo.txt", ""};
+        negar(tabla, true);
+        msgbox::clearShown();
+        grabar();
+        negar(tabla, false);
+        QVERIFY(ficha->ErrorValidacion);
+        QVERIFY(!msgbox::shown().isEmpty());
+        QCOMPARE(volcado("110301000001"), antes);
+        QVERIFY(propagacion->llamadas().isEmpty());
+        QCOMPARE(textoControl(ficha->caja("CALLE")), QString("Belgrano"));
+        QCOMPARE(ficha->texto(0), QString("110301000001"));
+        // The same save goes through once the table takes writes again.
+        grabar();
+        QVERIFY(!ficha->ErrorValidacion);
+        QCOMPARE(uno("SELECT CALLE FROM MA_CUENTASADIC WHERE CODIGO = '110301000001'"), QString("Belgrano"));
+    }
+
+    void propagacionEnOrdenTrasElCommit() {
+        abrir(true);
+        escribir("110301000060");
+        poner("Razon_Social", "Nueva");
+        ficha->ChkLiberar->setChecked(true);
+        grabar();
+        QVERIFY(!ficha->ErrorValidacion);
+        const QString hoy = DB_Dll::SQLValue(QVariant(company.scalar("SELECT FechaSolicitud FROM MA_CLAVEPIN").toDate()));
+        QCOMPARE(propagacion->llamadas(),
+                 (QList<LlamadaPropagacion>{{"ActualizaGEmpresas", "MA_CUENTAS", 1, {"'110301000060'"}},
+                                            {"ActualizaGEmpresas", "MA_CUENTASADIC", 1, {"'110301000060'"}},
+                                            {"ActualizaGEmpresas", "MA_CUENTAS_USUARIOS", 1, {"'ADMIN'", "'110301000060'"}},
+                                            {"ActualizaGEmpresas", "MA_CUENTAS_USUARIOS", 1, {"'VENTAS'", "'110301000060'"}},
+                                            {"ActualizaGEmpresas", "MA_CLAVEPIN", 1, {"'110301000060'", "'10'", hoy}}}));
+        QCOMPARE(propagacion->niveles, QList<int>(5, 0));
+        // Withdrawn on the next save: the open release is closed and handed on as a change.
+        propagacion->olvidarLlamadas();
+        escribir("110301000060");
+        QVERIFY(ficha->ChkLiberar->isChecked());
+        ficha->ChkLiberar->setChecked(false);
+        grabar();
+        QCOMPARE(uno("SELECT COUNT(*) FROM MA_CLAVEPIN WHERE Fecha IS NOT NULL"), QString("1"));
+        QCOMPARE(propagacion->llamadas().last().tabla, QString("MA_CLAVEPIN"));
+        QCOMPARE(propagacion->llamadas().last().operacion, 2);
+    }
+
+    void validacionRechazaYNoGraba() {
+        abrir(true);
+        escribir("110301000050");
+        poner("Razon_Social", "Repetido");
+        // Another station takes the code meanwhile.
+        company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('110301000050', 'Otro', 'CL')");
+        grabar();
+        QVERIFY(ficha->ErrorValidacion);
+        QCOMPARE(uno("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '110301000050'"), QString("Otro"));
+        QCOMPARE(ficha->texto(1), QString("Repetido"));
+        QVERIFY(propagacion->llamadas().isEmpty());
+    }
+
+    void tipoDeCuentaPorRangos_data() {
+        QTest::addColumn<QString>("rangos");   // desde,hasta,vista;...
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("no ranges: the title decides") << "" << "110301000001" << "CL";
+        QTest::newRow("no ranges, supplier title") << "" << "210101000001" << "PR";
+        QTest::newRow("range without view") << "1,2,;" << "100" << "NN";
+        QTest::newRow("bounds are texts") << "1,2,;" << "3" << "";
+        QTest::newRow("range with a known view") << "5,6,VT_BANCOS;" << "51" << "BC";
+        QTest::newRow("view not in the views: titles") << "1,2,VT_X;" << "110301000001" << "CL";
+        QTest::newRow("smallest lower bound wins") << "2,9,;1,9,VT_BANCOS;" << "3" << "BC";
+    }
+    void tipoDeCuentaPorRangos() {
+        QFETCH(QString, rangos);
+        QFETCH(QString, codigo);
+        QFETCH(QString, tipo);
+        company.exec("INSERT INTO TA_VISTAS (NOMBRE, TipoVista) VALUES ('VT_BANCOS', 'BC')");
+        for (const QString& r : rangos.split(';', Qt::SkipEmptyParts)) {
+            const QStringList p = r.split(',');
+            company.exec(QString("INSERT INTO TA_RANGOS_DATOS_ADIC ([CUENTA-DESDE], [CUENTA-HASTA], Descripcion, Vista) "
+                                 "VALUES ('%1', '%2', 'r', '%3')").arg(p[0], p[1], p[2]));
+        }
+        abrir(true);
+        QString t;
+        ficha->ObtieneVistaRangoVto(codigo, nullptr, nullptr, t);
+        QCOMPARE(t, tipo);
+    }
+
+    void rangosComoCondicion() {
+        company.exec("INSERT INTO TA_RANGOS_DATOS_ADIC ([CUENTA-DESDE], [CUENTA-HASTA], Descripcion, Vista) VALUES "
+                     "('100', '199', 'a', 'VT_A'), ('2''0', '299', 'b', '')");
+        abrir(true);
+        QCOMPARE(ficha->Rangos_Adicionales(),
+                 QString(" (TRIM(CODIGO)>= '100' AND TRIM(CODIGO)<= '199')  OR  (TRIM(CODIGO)>= '2''0' AND TRIM(CODIGO)<= '299') "));
+        QVERIFY(ficha->ValidaRangoVistas("150", "vt_a"));
+        QVERIFY(!ficha->ValidaRangoVistas("150", "VT_B"));
+        QVERIFY(!ficha->ValidaRangoVistas("900", "VT_A"));
+    }
+
+    // The real window: open an account, change it, save it with F2, open it again.
+    void deExtremoAExtremo() {
+        abrir(true);
+        ficha->show();
+        QVERIFY(QTest::qWaitForWindowExposed(ficha));
+        auto* codigo = qobject_cast<QLineEdit*>(ficha->txt(0));
+        QVERIFY(codigo);
+        codigo->setFocus();
+        codigo->selectAll();
+        QTest::keyClicks(codigo, "110301000002");
+        QTest::keyClick(codigo, Qt::Key_Return);
+        QCOMPARE(ficha->texto(1), QString("Beta SRL"));
+        auto* calle = qobject_cast<QLineEdit*>(ficha->caja("CALLE"));
+        QVERIFY(calle && calle->isEnabled());
+        calle->setFocus();
+        calle->selectAll();
+        QTest::keyClicks(calle, "Rivadavia");
+        QTest::keyClick(calle, Qt::Key_F2);
+        QVERIFY(!ficha->ErrorValidacion);
+        QCOMPARE(ficha->texto(0), QString("110301"));
+        delete ficha;
+        ficha = nullptr;
+        abrir(true);
+        ficha->show();
+        escribir("110301000002");
+        QCOMPARE(textoControl(ficha->caja("CALLE")), QString("Rivadavia"));
+    }
+};
+TV_DB_TEST(TstGrabar)
+
+#include "tst_grabar.moc"
