@@ -266,6 +266,8 @@ void ajustarChooser(Lib_FrmCons3& frm, int masLargo) {
     const QScreen* sc = frm.screen() ? frm.screen() : QGuiApplication::primaryScreen();
     const int pantalla = sc ? sc->availableGeometry().width() : 1920;
     if (ancho >= pantalla) ancho = pantalla;
+    // Never narrower than its two buttons.
+    ancho = qMax(ancho, int(std::lround((2 * 1695 + 600) / Lib_FrmCons3::kTwipsPorPixel)));
     frm.resize(ancho, frm.height());
     frm.ListView1->setColumnWidth(0, qMax(frm.ListView1->columnWidth(0), ancho - 40));
 }

@@ -203,7 +203,8 @@ void Lib_FrmCons3::Encolumnar() {
     const bool diez = ValoresDefault.compare(QLatin1String("@10"), Qt::CaseInsensitive) == 0;
     QStringList captions;
     QList<int> anchos;
-    const QFontMetrics fm(font());
+    // Measured in the list's own (bold) font, so the letters the width counts fit in it.
+    const QFontMetrics fm(ListView1->font());
     for (int b = 0; b < campos; ++b) {
         const db::ResultColumn& col = m_rs->columns().at(b);
         int n = col.definedSize;
@@ -220,8 +221,8 @@ void Lib_FrmCons3::Encolumnar() {
         } else if (diez) {
             n += 10;
         }
-        // A column whose size the backend does not tell is as wide as its caption.
-        if (n <= 0) n = qMax(4, caption.trimmed().size());
+        // A column is never narrower than its caption (a size the backend does not tell is 0).
+        n = qMax(n, int(caption.trimmed().size()) + 1);
         captions << caption;
         anchos << fm.horizontalAdvance(QString(n, QLatin1Char('X')));
     }
@@ -304,17 +305,18 @@ void Lib_FrmCons3::CalcularAncho() {
 
 void Lib_FrmCons3::resizeEvent(QResizeEvent* e) {
     if (e) QDialog::resizeEvent(e);
-    const double W = tw(width()) + kBordeAncho, H = tw(height()) + kBordeAlto;
-    const double picH = H - kMarcoAlto - 480;
-    m_marco->setGeometry(0, px(360), width(), px(picH));
-    const double listaH = picH - kMarcoAlto - 600;
+    // From the bottom up: the buttons' row, the scroll bar over it, and the list filling the rest
+    // under the search boxes.
+    const double W = tw(width()) + kBordeAncho;
+    const int marcoTop = height() - px(kMarcoAlto) - 6;
+    Frame1->setGeometry(0, marcoTop, width(), px(kMarcoAlto));
+    const int scrollTop = marcoTop - px(255) - 4;
+    HScroll1->setGeometry(0, scrollTop, px(W - 120), px(255));
+    const int picTop = px(360);
+    m_marco->setGeometry(0, picTop, width(), qMax(0, scrollTop - picTop));
     const int picW = qMax(picFields->width(), px(W - 120));
-    picFields->resize(picW, px(picH));
-    ListView1->setGeometry(0, px(360), qMax(ListView1->width(), px(W - 120) - 1 - 20 / 15), px(listaH));
-    Frame1->setGeometry(0, px(H - kMarcoAlto - 520), width(), px(kMarcoAlto));
-    // The scroll bar sits right under the list.
-    const int listaFondo = px(360) + ListView1->y() + ListView1->height();
-    HScroll1->setGeometry(0, qMax(px(360 + picH - 255 - 120), listaFondo), px(W - 120), px(255));
+    picFields->resize(picW, m_marco->height());
+    ListView1->setGeometry(0, px(360), qMax(ListView1->width(), px(W - 120) - 1), qMax(0, m_marco->height() - px(360)));
     const int fw = Frame1->width();
     CmdAceptar->move(px(100), 0);
     CmdCancelar->move((fw - CmdCancelar->width()) / 2, 0);

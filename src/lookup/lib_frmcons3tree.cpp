@@ -61,7 +61,8 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QDialog(parent) {
     CmdNueva->setGeometry(px(3915), 0, px(1695), px(495));
     CmdNueva->setAutoDefault(false);
     // The design's outer size, less the tool window's frame and title.
-    setFixedSize(px(5910 - 120), px(4755 - 330));
+    // The design's outer width less the frame; tall enough for the buttons' row.
+    setFixedSize(px(5910 - 120), px(4095 + 495) + 6);
 
     connect(CmdAceptar, &QPushButton::clicked, this, &Lib_FrmCons3Tree::CmdAceptar_Click);
     connect(CmdCancelar, &QPushButton::clicked, this, &Lib_FrmCons3Tree::CmdCancelar_Click);
