@@ -30,9 +30,25 @@ int g_rows = 100000;
 QTemporaryDir* g_dir = nullptr;
 
 // Accounts as the list query returns them: codes, names, addresses, tax ids, a category,
-// two amounts, two dates (one with a time) and a yes/no, some of them NULL.
-std::unique_ptr<tv::db::ResultSet> cuentas(int n) {
-    auto rs = std::make_unique<tv::db::ResultSet>();
+// two amounts, two dates (one with a time) and a yes/no, some of them NULL. Made once per size
+// and shared by every run, as values already read.
+struct Cuentas {
+    QList<tv::db::ResultColumn> columns;
+    QList<QVariant> cells;
+    qsizetype rowCount = 0;
+    QVariant at(qsizetype r, int c) const { return cells.at(r * columns.size() + c); }
+};
+
+class FilasEnMemoria final : public tv::db::RowSource {
+public:
+    explicit FilasEnMemoria(std::shared_ptr<const Cuentas> d) : m_d(std::move(d)) {}
+    QVariant value(qsizetype row, int column, const tv::db::ResultColumn&) const override { return m_d->at(row, column); }
+private:
+    std::shared_ptr<const Cuentas> m_d;
+};
+
+std::shared_ptr<const Cuentas> cuentas(int n) {
+    auto rs = std::make_shared<Cuentas>();
     const struct { const char* name; int type; int size; } cols[] = {
         {"CODIGO", ad::VarChar, 10}, {"RAZON_SOCIAL", ad::VarChar, 60}, {"DOMICILIO", ad::VarChar, 60},
         {"CUIT", ad::VarChar, 13}, {"CATEGORIA", ad::Integer, 0}, {"LIMITE_CREDITO", ad::Numeric, 0},
@@ -60,24 +76,29 @@ std::unique_ptr<tv::db::ResultSet> cuentas(int n) {
                   << QVariant(i % 3 != 0);
         ++rs->rowCount;
     }
-    rs->hasRows = true;
     return rs;
 }
 
-std::map<int, std::shared_ptr<tv::db::ResultSet>>& cache() {
-    static std::map<int, std::shared_ptr<tv::db::ResultSet>> c;
+std::map<int, std::shared_ptr<const Cuentas>>& cache() {
+    static std::map<int, std::shared_ptr<const Cuentas>> c;
     return c;
 }
-const tv::db::ResultSet& datos(int n) {
+std::shared_ptr<const Cuentas> datosCompartidos(int n) {
     auto& p = cache()[n];
     if (!p) p = cuentas(n);
-    return *p;
+    return p;
 }
+const Cuentas& datos(int n) { return *datosCompartidos(n); }
 
 // The program's export of n rows, as the recordset export runs it (header, shading, totals).
 bool exportarNucleo(int n, const QString& destino) {
-    auto copia = std::make_unique<tv::db::ResultSet>(datos(n));
-    tv::db::Recordset rs(std::move(copia));
+    auto conjunto = std::make_unique<tv::db::ResultSet>();
+    const auto d = datosCompartidos(n);
+    conjunto->columns = d->columns;
+    conjunto->source = std::make_unique<FilasEnMemoria>(d);
+    conjunto->sourceRows = conjunto->rowCount = d->rowCount;
+    conjunto->hasRows = true;
+    tv::db::Recordset rs(std::move(conjunto));
     const QList<tv::exportar::Columna> cols = tv::exportar::columnasDeRecordset(rs, "ID", "FhUltimoCosto");
     tv::exportar::Libro libro(2);
     QStringList nombres;
@@ -98,7 +119,7 @@ bool exportarNucleo(int n, const QString& destino) {
 
 // The same cells and formats straight through libxlsxwriter.
 bool exportarDirecto(int n, const QString& destino) {
-    const tv::db::ResultSet& d = datos(n);
+    const Cuentas& d = datos(n);
     lxw_workbook_options o = {};
     o.constant_memory = LXW_TRUE;
     o.use_zip64 = LXW_TRUE;
@@ -129,7 +150,7 @@ bool exportarDirecto(int n, const QString& destino) {
         const lxw_row_t fila = lxw_row_t(r + 1);
         const int s = (fila + 1) % 2;   // odd sheet rows shaded
         for (int c = 0; c < 10; ++c) {
-            const QVariant& v = d.at(r, c);
+            const QVariant v = d.at(r, c);
             const int t = d.columns[c].type;
             if (!tv::hasValue(v)) {
                 worksheet_write_blank(ws, fila, lxw_col_t(c), t == ad::VarChar ? f[s][1] : t == ad::DBTimeStamp ? f[s][3] : f[s][0]);

@@ -1,4 +1,5 @@
 #include "lookup/archivos.h"
+#include "data/programa.h"
 #include "lookup/lib_clscons3.h"
 #include "data/session.h"
 #include <QDir>
@@ -56,9 +57,8 @@ QString deWindows1252(const QByteArray& bytes) {
 }
 
 QString CarpetaConsultas() {
-    // The user's writable data folder (XDG data home); TV_DATA_DIR overrides it.
-    QString carpeta = qEnvironmentVariable("TV_DATA_DIR");
-    if (carpeta.isEmpty()) carpeta = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // The user's writable data folder, where the program keeps its files.
+    const QString carpeta = carpetaDatos();
     QDir().mkpath(carpeta);
     return session().gUtil->withTrailingSeparator(carpeta);
 }

@@ -1,4 +1,6 @@
 #include "lookup/estilo.h"
+#include "ui/theme/aplicarestilo.h"
+#include <QWidget>
 
 namespace tv {
 
@@ -9,7 +11,10 @@ LanzadorPrograma& lanzador() {
 }
 } // namespace
 
-void AplicarEstiloConsulta(QWidget*, int, int) {}
+void AplicarEstiloConsulta(QWidget* ventana, int, int) {
+    // The consult windows take the user's look like every other window.
+    if (ventana) AplicarEstilo(*ventana);
+}
 
 void setLanzadorPrograma(LanzadorPrograma l) { lanzador() = std::move(l); }
 

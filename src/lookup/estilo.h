@@ -7,8 +7,7 @@ class QWidget;
 
 namespace tv {
 
-// The user's form look, applied at the end of every load of a consult window. Does nothing until
-// the form look is connected here.
+// The user's form look, applied at the end of every load of a consult window.
 void AplicarEstiloConsulta(QWidget* ventana, int a = -1, int b = -1);
 
 // Starts another program of the suite (the start-up room installs its launcher); without one the
