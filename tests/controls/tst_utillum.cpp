@@ -494,7 +494,7 @@ private slots:
         b->SetItemEnabled("BORRAR", false);
         QCOMPARE(P::archivoSegunEstado(*b, 1), QString(":/utillum/img_menu/BORRAR_dis.png"));
         // A tag without any icon shows its caption alone.
-        b->AddItem("Email", "Enviar");
+        b->AddItem("ARBA", "Consulta ARBA");
         QVERIFY(!P::iconoPropio(*b, 19));
         // Files are remembered for the bar's life.
         QFile::remove(dir.filePath("NUEVO.png"));

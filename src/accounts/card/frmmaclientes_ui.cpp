@@ -238,18 +238,22 @@ void FrmMaClientes::construir() {
     }
     UtilLum1->setReporteVisible(false);
     UtilLum2->setReporteVisible(true);
-    UtilLum1->setIconSize(42);
+    UtilLum1->setIconPx(42);
+    UtilLum1->setFixedWidth(425);   // 6375 twips: its seven items
     UtilLum1->setMinimumHeight(57);
     UtilLum2->setMinimumHeight(33);
-    banda->addWidget(UtilLum1, 6375);
-    banda->addWidget(UtilLum2, 5175);
+    banda->addWidget(UtilLum1);
+    banda->addWidget(UtilLum2, 1);
     Label26 = etiqueta(QStringLiteral("Unid. Negocio"), Frame14, "Label26");
     cboUnegocio = new QComboBox(Frame14);
     cboUnegocio->setObjectName(QStringLiteral("cboUnegocio"));
     cboUnegocio->setMinimumContentsLength(18);
     auto* un = new QVBoxLayout;
+    un->setSpacing(2);
+    un->addStretch(1);
     un->addWidget(Label26);
     un->addWidget(cboUnegocio);
+    un->addStretch(1);
     banda->addLayout(un);
     Frame14->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     Frame14->setFixedHeight(64);

@@ -64,6 +64,8 @@ struct Roles {
 Roles rolesDe(const QWidget* w, const QByteArray& prop) {
     const QString t = tipoControl(w);
     if (prop == "BackColor") {
+        // A drop-down list is drawn as a button: its face takes the colour as well.
+        if (t == tipo::ComboBox) return {{QPalette::Base, QPalette::Window, QPalette::Button}, false};
         if (esEntrada(t)) return {{QPalette::Base, QPalette::Window}, false};
         if (t == tipo::CommandButton) return {{QPalette::Button}, false};
         return {{QPalette::Window}, false};
