@@ -3,6 +3,7 @@
 #include "utillum_probe.h"
 #include <QImage>
 #include <QPainter>
+#include <QSet>
 #include <QSignalSpy>
 #include <memory>
 #include <stdexcept>
@@ -432,6 +433,37 @@ private slots:
         QCOMPARE(P::ajustar(*b, 0, largo, 1), QString("..."));
         b->AddItem("PROCESARIA", "I A");
         QCOMPARE(P::textoTitulo(*b, 14), QString("I") + QChar(0xA0) + "A");  // spaces made non-breaking
+    }
+
+    // A host sizes a bar of titles with AnchoParaFilas: at that width the captions flow into the
+    // rows asked for, every one whole; a pixel less needs another row.
+    void widthForTitleRows() {
+        auto b = barra();
+        b->ClearItems();
+        for (const char* c : {"Imprimir Sobre", "Guia de Transporte", "Google Maps", "Enviar Mensaje",
+                              "Toma Datos Const. de Inscrip. Arca  (SHIFT + F3)", "Consulta ARBA  (SHIFT + F6)"})
+            b->AddItem(QString::fromLatin1(c).left(6), QString::fromLatin1(c));
+        b->setItemHeight(600);
+        b->setSoloTitulo(true);
+        auto filas = [&](int px) {
+            b->resize(px, 100);
+            b->setSoloTitulo(true);   // lays the bar out again at that width
+            QSet<double> tops;
+            for (int i = 0; i < 6; ++i) {
+                tops.insert(P::titulo(*b, i).top());
+                if (P::textoTitulo(*b, i).endsWith("...")) return -1;   // a caption cut
+            }
+            return int(tops.size());
+        };
+        for (int n : {1, 2, 3}) {
+            const int w = b->AnchoParaFilas(n);
+            QCOMPARE(filas(w), n);
+            QVERIFY(filas(w - 1) > n || filas(w - 1) == -1);
+        }
+        // Hidden items take no room.
+        const int tres = b->AnchoParaFilas(3);
+        b->SetItemVisible("Toma D", false);
+        QVERIFY(b->AnchoParaFilas(3) < tres);
     }
 
     void itemLookByState() {

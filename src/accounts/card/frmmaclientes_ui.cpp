@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -194,13 +195,15 @@ public:
         QLabel* l;
         QWidget* caja;
         QWidget* detalle;
-        QHBoxLayout* fila;  // the box with what stands beside it, or none
+        QPointer<QHBoxLayout> fila;  // the box with what stands beside it, or none
         bool ancha;
     };
     ReflujoRejilla(QGridLayout* g, int porFila) : QObject(g), m_g(g), m_porFila(porFila) {}
     ~ReflujoRejilla() override {
+        // The grid deletes the rows it holds; a row put away with its hidden box is ours.
+        m_colocando = true;
         for (const Entrada& e : m_entradas)
-            if (e.fila && !e.fila->parent()) delete e.fila;   // put away with a hidden box
+            if (e.fila && !e.fila->parent()) delete e.fila.data();
     }
     void agregar(const Entrada& e) {
         m_entradas << e;

@@ -343,10 +343,11 @@ int UtilLum::AnchoParaFilas(int filas) const {
     };
     double mayor = 0;
     for (double iw : anchos) mayor = std::max(mayor, iw);
+    // Pixel by pixel, as the layout reads the width (inner width less 90 twips, at least 690).
     const double tp = TwipsPorPixel();
-    double W = std::max(mayor + 90, 690.0);
-    while (filasCon(W) > std::max(filas, 1)) W += tp;
-    return int(std::ceil((W + 90) / tp));
+    int px = int(std::ceil((mayor + 180) / tp));
+    while (filasCon(std::max(px * tp - 90, 690.0)) > std::max(filas, 1)) ++px;
+    return px;
 }
 
 void UtilLum::DisponerTituloItem(int i) {
