@@ -5,6 +5,7 @@
 #include "platform/msgbox.h"
 #include "ui/rtf/lectorrtf.h"
 #include "ui/fields/dll_texto.h"
+#include <QGridLayout>
 #include <QGroupBox>
 #include "support/tvtest.h"
 #include <QCheckBox>
@@ -19,6 +20,31 @@
 #include <QTextList>
 
 using namespace tv;
+
+namespace {
+// The rows of the grid of captions and boxes a box stands in: the places each row has taken, and
+// whether a box across the whole row takes them. A hidden box counts as a hole.
+struct FilaRejilla {
+    int lugares = 0;
+    bool ancha = false;
+    bool oculta = false;
+};
+QList<FilaRejilla> filasDeRejilla(QWidget* caja) {
+    auto* g = qobject_cast<QGridLayout*>(caja->parentWidget()->layout());
+    if (!g) return {};
+    QMap<int, FilaRejilla> filas;
+    for (int i = 0; i < g->count(); ++i) {
+        int r, c, rs, cs;
+        g->getItemPosition(i, &r, &c, &rs, &cs);
+        QWidget* w = g->itemAt(i)->widget();
+        if (w && w->isHidden()) filas[r].oculta = true;
+        if (c % 3 != 1) continue;
+        ++filas[r].lugares;
+        if (cs > 2) filas[r].ancha = true;
+    }
+    return filas.values();
+}
+} // namespace
 
 class TstLectorRtf : public QObject {
     Q_OBJECT
@@ -285,6 +311,19 @@ private slots:
         QCOMPARE(!f.chkDe("ExentoIVAServicios")->isHidden(), clientes);
         QCOMPARE(!f.caja("clave")->isHidden(), clientes);
         QCOMPARE(!f.caja("Dto2")->isHidden(), !clientes);
+        // The boxes the mode hides leave no hole: every row is full but the last one and one
+        // before a box across the row.
+        for (auto [caja, porFila] : {std::pair{f.caja("LugarEntrega"), 2}, std::pair{f.caja("IDCOND_Cpra_Vta"), 3}}) {
+            const QList<FilaRejilla> filas = filasDeRejilla(caja);
+            QVERIFY(!filas.isEmpty());
+            for (int r = 0; r < filas.size(); ++r) {
+                QVERIFY(!filas[r].oculta);
+                const bool llena = filas[r].ancha || filas[r].lugares == porFila;
+                QVERIFY2(llena || r + 1 == filas.size() || filas[r + 1].ancha,
+                         qPrintable(QString("row %1 beside %2").arg(r).arg(dataField(caja))));
+            }
+        }
+        QCOMPARE(f.LblMoneda->isHidden(), f.CmbMoneda->isHidden());   // no caption without its box
         QCOMPARE(f.CmbConcepto->count(), 12);
         QCOMPARE(session().gTituloClientes, clientes ? QString("110301") : QString());
         QCOMPARE(session().gTituloProveedores, clientes ? QString() : QString("210101"));

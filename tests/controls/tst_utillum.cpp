@@ -3,6 +3,7 @@
 #include "utillum_probe.h"
 #include <QImage>
 #include <QPainter>
+#include <QSet>
 #include <QSignalSpy>
 #include <memory>
 #include <stdexcept>
@@ -434,6 +435,37 @@ private slots:
         QCOMPARE(P::textoTitulo(*b, 14), QString("I") + QChar(0xA0) + "A");  // spaces made non-breaking
     }
 
+    // A host sizes a bar of titles with AnchoParaFilas: at that width the captions flow into the
+    // rows asked for, every one whole; a pixel less needs another row.
+    void widthForTitleRows() {
+        auto b = barra();
+        b->ClearItems();
+        for (const char* c : {"Imprimir Sobre", "Guia de Transporte", "Google Maps", "Enviar Mensaje",
+                              "Toma Datos Const. de Inscrip. Arca  (SHIFT + F3)", "Consulta ARBA  (SHIFT + F6)"})
+            b->AddItem(QString::fromLatin1(c).left(6), QString::fromLatin1(c));
+        b->setItemHeight(600);
+        b->setSoloTitulo(true);
+        auto filas = [&](int px) {
+            b->resize(px, 100);
+            b->setSoloTitulo(true);   // lays the bar out again at that width
+            QSet<double> tops;
+            for (int i = 0; i < 6; ++i) {
+                tops.insert(P::titulo(*b, i).top());
+                if (P::textoTitulo(*b, i).endsWith("...")) return -1;   // a caption cut
+            }
+            return int(tops.size());
+        };
+        for (int n : {1, 2, 3}) {
+            const int w = b->AnchoParaFilas(n);
+            QCOMPARE(filas(w), n);
+            QVERIFY(filas(w - 1) > n || filas(w - 1) == -1);
+        }
+        // Hidden items take no room.
+        const int tres = b->AnchoParaFilas(3);
+        b->SetItemVisible("Toma D", false);
+        QVERIFY(b->AnchoParaFilas(3) < tres);
+    }
+
     void itemLookByState() {
         auto b = barra();
         b->ApplyColorStyle(5);
@@ -494,7 +526,7 @@ private slots:
         b->SetItemEnabled("BORRAR", false);
         QCOMPARE(P::archivoSegunEstado(*b, 1), QString(":/utillum/img_menu/BORRAR_dis.png"));
         // A tag without any icon shows its caption alone.
-        b->AddItem("Email", "Enviar");
+        b->AddItem("ARBA", "Consulta ARBA");
         QVERIFY(!P::iconoPropio(*b, 19));
         // Files are remembered for the bar's life.
         QFile::remove(dir.filePath("NUEVO.png"));

@@ -171,6 +171,14 @@ void ajustes(QPainter& p, const Tinta& t) {
     p.setPen(pluma(t.linea, 1.6)); p.setBrush(t.acento); p.drawPath(g);
 }
 
+void email(QPainter& p, const Tinta& t) {
+    p.setPen(pluma(t.linea)); p.setBrush(t.relleno); p.drawRoundedRect(QRectF(4, 8, 24, 17), 2, 2);
+    p.setPen(pluma(t.acento)); p.setBrush(Qt::NoBrush);
+    QPainterPath solapa;
+    solapa.moveTo(5, 9.5); solapa.lineTo(16, 18); solapa.lineTo(27, 9.5);
+    p.drawPath(solapa);
+}
+
 QImage pintar(const Dibujo& d, const Tinta& t) {
     QImage img(32, 32, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
@@ -218,7 +226,7 @@ int main(int argc, char** argv) {
         {"UNIDADNEGOCIO", unidad, QColor(66, 133, 244)}, {"IMPORTAR", importar, QColor(46, 160, 67)},
         {"PROCESARIA", procesaria, QColor(155, 89, 182)}, {"PANTALLA", pantalla, QColor(66, 133, 244)},
         {"IMPRESORA", impresora, QColor(46, 160, 67)}, {"COMPARTIR", compartir, QColor(66, 133, 244)},
-        {"AJUSTES", ajustes, QColor(160, 170, 180)},
+        {"AJUSTES", ajustes, QColor(160, 170, 180)},  {"EMAIL", email, QColor(66, 133, 244)},
     };
     for (const Icono& i : iconos) {
         const QString tag = QString::fromLatin1(i.tag);

@@ -414,6 +414,11 @@ void FrmMaClientes::CargarTema() {
                                     {"Banco", "Riesgo Crediticio BCRA  (SHIFT + F5)"},
                                     {"ARBA", "Consulta ARBA  (SHIFT + F6)"}};
     for (const auto& it : items) UtilLum2->AddItem(QString::fromLatin1(it[0]), QString::fromLatin1(it[1]));
+    // The program's icon set has no pictures for these eight commands, and as captions in item
+    // boxes that overlap they could not be read: the bar shows them as titles, each as wide as
+    // its text, in the three rows the strip holds, and takes the width they need.
+    UtilLum2->setSoloTitulo(true);
+    UtilLum2->setMinimumWidth(UtilLum2->AnchoParaFilas(3));
     static const std::uint32_t colores[] = {vbRGB(96, 138, 204), vbRGB(42, 42, 42), vbRGB(160, 155, 135),
                                             vbRGB(135, 133, 150), vbRGB(122, 122, 122)};
     const int tema = UtilLum2->Theme();

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -78,6 +79,9 @@ void fijarFilaTitulo(QTableWidget* g) {
             f.setBold(true);
             it->setFont(f);
             it->setBackground(g->palette().button());
+            // A column is never narrower than its title in bold.
+            const int titulo = QFontMetrics(f).horizontalAdvance(it->text()) + 10;
+            if (g->columnWidth(c) < titulo) g->setColumnWidth(c, titulo);
         }
 }
 

@@ -7,12 +7,14 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -183,25 +185,96 @@ QTreeWidget* listView(const char* nombre, QWidget* p) {
     return l;
 }
 
-// A box and what stands beside it in a grid of places: caption, box and description, two per row.
+// The places of a grid of captions and boxes, two or three to a row. The places are given again
+// whenever a box is shown or hidden (the mode hides some at load), so that the boxes shown close
+// up in their order and a hidden one leaves no hole; the caption and the description of a hidden
+// box are put away with it, and come back when it shows again.
+class ReflujoRejilla : public QObject {
+public:
+    struct Entrada {
+        QLabel* l;
+        QWidget* caja;
+        QWidget* detalle;
+        QPointer<QHBoxLayout> fila;  // the box with what stands beside it, or none
+        bool ancha;
+    };
+    ReflujoRejilla(QGridLayout* g, int porFila) : QObject(g), m_g(g), m_porFila(porFila) {}
+    ~ReflujoRejilla() override {
+        // The grid deletes the rows it holds; a row put away with its hidden box is ours.
+        m_colocando = true;
+        for (const Entrada& e : m_entradas)
+            if (e.fila && !e.fila->parent()) delete e.fila.data();
+    }
+    void agregar(const Entrada& e) {
+        m_entradas << e;
+        for (QWidget* w : {static_cast<QWidget*>(e.l), e.caja, e.detalle})
+            if (w) w->installEventFilter(this);
+        colocar();
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (!m_colocando && (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent)) colocar();
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    static constexpr const char* kGuardada = "tvGuardadaConSuCaja";
+    static void guardar(QWidget* w, bool guardada) {
+        if (!w) return;
+        if (guardada && !w->isHidden()) {
+            w->setProperty(kGuardada, true);
+            w->hide();
+        } else if (!guardada && w->property(kGuardada).toBool()) {
+            w->setProperty(kGuardada, QVariant());
+            w->show();
+        }
+    }
+    void colocar() {
+        m_colocando = true;
+        for (const Entrada& e : m_entradas) {
+            if (e.l) m_g->removeWidget(e.l);
+            if (e.fila) m_g->removeItem(e.fila);
+            else m_g->removeWidget(e.caja);
+        }
+        int pos = 0;
+        for (const Entrada& e : m_entradas) {
+            const bool oculta = e.caja->isHidden();
+            guardar(e.l, oculta);
+            guardar(e.detalle, oculta);
+            if (oculta) continue;
+            if (e.ancha && pos % m_porFila) pos += m_porFila - pos % m_porFila;
+            const int fila = pos / m_porFila, col = (pos % m_porFila) * 3;
+            const int span = e.ancha ? m_porFila * 3 - 1 : 2;
+            if (e.l) m_g->addWidget(e.l, fila, col);
+            if (e.fila) m_g->addLayout(e.fila, fila, col + 1, 1, span);
+            else m_g->addWidget(e.caja, fila, col + 1, 1, span);
+            pos += e.ancha ? m_porFila : 1;
+        }
+        m_colocando = false;
+    }
+
+    QGridLayout* m_g;
+    int m_porFila;
+    QList<Entrada> m_entradas;
+    bool m_colocando = false;
+};
+
+// A box and what stands beside it in a grid of places: caption, box and description.
 struct Rejilla {
     QGridLayout* g;
-    int pos = 0;
     int porFila = 2;
+    ReflujoRejilla* r = nullptr;
     void poner(QLabel* l, QWidget* caja, QWidget* detalle = nullptr, bool ancha = false) {
-        if (ancha && pos % porFila) pos += porFila - pos % porFila;
-        const int fila = pos / porFila, col = (pos % porFila) * 3;
-        if (l) g->addWidget(l, fila, col);
+        if (!r) r = new ReflujoRejilla(g, porFila);
+        QHBoxLayout* h = nullptr;
         if (detalle) {
-            auto* h = new QHBoxLayout;
+            h = new QHBoxLayout;
             h->setSpacing(4);
             h->addWidget(caja, 1);
             h->addWidget(detalle, 2);
-            g->addLayout(h, fila, col + 1, 1, ancha ? porFila * 3 - 1 : 2);
-        } else {
-            g->addWidget(caja, fila, col + 1, 1, ancha ? porFila * 3 - 1 : 2);
         }
-        pos += ancha ? porFila : 1;
+        r->agregar({l, caja, detalle, h, ancha});
     }
 };
 
@@ -238,18 +311,22 @@ void FrmMaClientes::construir() {
     }
     UtilLum1->setReporteVisible(false);
     UtilLum2->setReporteVisible(true);
-    UtilLum1->setIconSize(42);
+    UtilLum1->setIconPx(42);
+    UtilLum1->setFixedWidth(425);   // 6375 twips: its seven items
     UtilLum1->setMinimumHeight(57);
     UtilLum2->setMinimumHeight(33);
-    banda->addWidget(UtilLum1, 6375);
-    banda->addWidget(UtilLum2, 5175);
+    banda->addWidget(UtilLum1);
+    banda->addWidget(UtilLum2, 1);
     Label26 = etiqueta(QStringLiteral("Unid. Negocio"), Frame14, "Label26");
     cboUnegocio = new QComboBox(Frame14);
     cboUnegocio->setObjectName(QStringLiteral("cboUnegocio"));
     cboUnegocio->setMinimumContentsLength(18);
     auto* un = new QVBoxLayout;
+    un->setSpacing(2);
+    un->addStretch(1);
     un->addWidget(Label26);
     un->addWidget(cboUnegocio);
+    un->addStretch(1);
     banda->addLayout(un);
     Frame14->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     Frame14->setFixedHeight(64);
@@ -569,6 +646,9 @@ void FrmMaClientes::construir() {
     auto* v33 = new QVBoxLayout(p3);
     v33->addWidget(etiqueta(QStringLiteral("Contactos relacionados a la cuenta"), p3));
     LstContactos = listView("LstContactos", p3);
+    // The columns the list is filled with, shown before its first filling too.
+    LstContactos->setHeaderLabels({QStringLiteral("Contacto"), QStringLiteral("Cargo")});
+    LstContactos->setColumnWidth(0, 4900 / 15);
     v33->addWidget(LstContactos, 1);
     v33->addWidget(etiqueta(QStringLiteral("Campos  Personalizados"), p3));
     MSFlexGrid5 = flexGrid("MSFlexGrid5", p3);
@@ -789,6 +869,15 @@ void FrmMaClientes::construir() {
     h6->addStretch(1);
     v6->addLayout(h6);
     LvwContratos = listView("LvwContratos", t6);
+    {
+        const std::pair<const char*, int> columnas[] = {
+            {"ID", 500}, {"Desde", 1000}, {"Hasta", 1000}, {"Fecha Confirmacion", 1400}, {"Nombre Firmante", 2000},
+            {"Seleccionado", 1000}, {"eMail", 3000}, {"Telefono", 1000}, {"Comentario", 3200}};
+        QStringList titulos;
+        for (const auto& c : columnas) titulos << QString::fromLatin1(c.first);
+        LvwContratos->setHeaderLabels(titulos);
+        for (int i = 0; i < int(std::size(columnas)); ++i) LvwContratos->setColumnWidth(i, columnas[i].second / 15);
+    }
     v6->addWidget(LvwContratos, 1);
     SSTab1->addTab(t6, QStringLiteral("Contratos"));
 

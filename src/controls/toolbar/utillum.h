@@ -325,6 +325,9 @@ public:
     void setActiveBarColor(int v);
 
     QSize sizeHint() const override;
+    // Title-only mode: the narrowest width, in pixels, at which the shown items flow into at most
+    // `filas` rows (a host sizes a bar of captions with it, so that none is cut).
+    int AnchoParaFilas(int filas) const;
 
 signals:
     // An available item was chosen (pointer or function key): its tag in upper case.

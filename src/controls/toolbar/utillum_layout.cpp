@@ -316,6 +316,40 @@ double UtilLum::AnchoTituloItem(int i) const {
     return std::max(AnchoTexto(LblText.at(i), mCaption.at(i)) + 420, 780.0);
 }
 
+int UtilLum::AnchoParaFilas(int filas) const {
+    // The same widths and wrapping as DisponerSoloTitulo, with every caption in the font the
+    // title-only look gives it (two points over the base size).
+    QVector<double> anchos;
+    for (int i = 0; i < mCount && i <= mLoadedMax; ++i) {
+        if (!mVisible.at(i)) continue;
+        Etiqueta e = LblText.at(i);
+        e.FontSize = (mBaseFontSize > 0 ? mBaseFontSize : LblText.at(0).FontSize) + 2;
+        e.Bold = e.Italic = false;
+        anchos << std::max(AnchoTexto(e, mCaption.at(i)) + 420, 780.0);
+    }
+    const double gp = std::max(m_ItemGap + 90, 15.0);
+    auto filasCon = [&](double W) {
+        double x = 90;
+        int n = 1;
+        for (double iw : anchos) {
+            iw = std::min(iw, W - 90);
+            if (x > 90 && x + iw > W) {
+                x = 90;
+                ++n;
+            }
+            x += iw + gp;
+        }
+        return n;
+    };
+    double mayor = 0;
+    for (double iw : anchos) mayor = std::max(mayor, iw);
+    // Pixel by pixel, as the layout reads the width (inner width less 90 twips, at least 690).
+    const double tp = TwipsPorPixel();
+    int px = int(std::ceil((mayor + 180) / tp));
+    while (filasCon(std::max(px * tp - 90, 690.0)) > std::max(filas, 1)) ++px;
+    return px;
+}
+
 void UtilLum::DisponerTituloItem(int i) {
     if (i < 0 || i >= mCount || i > mLoadedMax) return;
     Etiqueta& t = LblText[i];

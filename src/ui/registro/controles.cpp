@@ -64,6 +64,8 @@ struct Roles {
 Roles rolesDe(const QWidget* w, const QByteArray& prop) {
     const QString t = tipoControl(w);
     if (prop == "BackColor") {
+        // A drop-down list is drawn as a button: its face takes the colour as well.
+        if (t == tipo::ComboBox) return {{QPalette::Base, QPalette::Window, QPalette::Button}, false};
         if (esEntrada(t)) return {{QPalette::Base, QPalette::Window}, false};
         if (t == tipo::CommandButton) return {{QPalette::Button}, false};
         return {{QPalette::Window}, false};
@@ -307,6 +309,10 @@ void fijarColor(QWidget* w, const char* propiedad, std::uint32_t color) {
     if (prop == "BackColor" && !w->isWindow()) {
         if (t == tipo::Label) w->setAutoFillBackground(backStyle(w) == 1);
         else if (t == tipo::Frame || t == tipo::CheckBox || t == tipo::OptionButton) w->setAutoFillBackground(true);
+        // A tabbed dialog's colour is that of its pages: the style would draw them a shade
+        // lighter, and the controls on them would stand out as grey patches.
+        else if (auto* tabs = qobject_cast<QTabWidget*>(w))
+            for (int i = 0; i < tabs->count(); ++i) tabs->widget(i)->setAutoFillBackground(true);
     }
 }
 

@@ -16,8 +16,20 @@ const char* const kClaves[7] = {"VERSION", "SERVER", "BASEDEDATOS", "USUARIO", "
 const double kPartes[7] = {0.05, 0.15, 0.15, 0.15, 0.10, 0.10, 0.30};
 constexpr int kVersionMayor = 1, kVersionMenor = 0, kVersionRevision = 598;
 
+// A panel of fixed width is never narrower than its text (the share of a narrow window may be
+// less than the version or the server need); the message panel takes what is left.
+void caberTexto(QLabel* p) {
+    if (!p || p->maximumWidth() >= QWIDGETSIZE_MAX) return;
+    const int necesario = p->sizeHint().width();
+    if (p->maximumWidth() < necesario) p->setMaximumWidth(necesario);
+    if (p->minimumWidth() < necesario) p->setMinimumWidth(necesario);
+}
+
 void texto(BarraEstado& b, const char* clave, const QString& t) {
-    if (QLabel* p = b.panel(QString::fromLatin1(clave))) p->setText(t);
+    if (QLabel* p = b.panel(QString::fromLatin1(clave))) {
+        p->setText(t);
+        caberTexto(p);
+    }
 }
 QString textoDe(const BarraEstado& b, const char* clave) {
     QLabel* p = b.panel(QString::fromLatin1(clave));
@@ -63,7 +75,10 @@ void BarraEstado::setAnchoPanel(int posicion, double twips) {
     m_anchos[posicion - 1] = twips;
     const int px = int(std::lround(twips / twipsPorPixel(this)));
     m_paneles[posicion - 1]->setMinimumWidth(qMax(0, px - 4));
-    if (posicion < kPaneles) m_paneles[posicion - 1]->setMaximumWidth(qMax(0, px - 4));
+    if (posicion < kPaneles) {
+        m_paneles[posicion - 1]->setMaximumWidth(qMax(0, px - 4));
+        caberTexto(m_paneles[posicion - 1]);
+    }
 }
 
 double BarraEstado::twipsPorPixel(const QWidget* w) {

@@ -1,0 +1,47 @@
+// cardshot: opens the account card as the program does (same session text on the command line)
+// and saves a picture of the window on every tab and inner tab, for looking at its layout.
+//   CARDSHOT_DIR=/tmp/shots cardshot "@Server=...;@ParametroAdicional=1<code>;"
+// Files: <dir>/tab<N>.png for the outer tabs, <dir>/tab0_<M>.png for the inner tabs of tab 0.
+#include "accounts/card/frmmaclientes.h"
+#include "app/cliepro_main.h"
+#include <QApplication>
+#include <QDir>
+#include <QTabWidget>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("cliepro"));
+    const QString dir = qEnvironmentVariable("CARDSHOT_DIR", QStringLiteral("/tmp/cardshot"));
+    QDir().mkpath(dir);
+    tv::CliePro::Main();
+    QTimer::singleShot(1500, &app, [&] {
+        tv::FrmMaClientes& card = tv::frmMaClientes();
+        auto* tabs = card.findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+        auto* inner = card.findChild<QTabWidget*>(QStringLiteral("SSTab3"));
+        auto guardar = [&](const QString& nombre) {
+            QApplication::processEvents();
+            card.grab().save(dir + QLatin1Char('/') + nombre + QStringLiteral(".png"));
+            std::printf("%s/%s.png\n", qPrintable(dir), qPrintable(nombre));
+        };
+        for (int i = 0; tabs && i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i)) continue;
+            tabs->setCurrentIndex(i);
+            if (i == 0 && inner) {
+                for (int j = 0; j < inner->count(); ++j) {
+                    inner->setCurrentIndex(j);
+                    guardar(QStringLiteral("tab0_%1").arg(j));
+                }
+                inner->setCurrentIndex(0);
+            } else {
+                guardar(QStringLiteral("tab%1").arg(i));
+            }
+        }
+        tabs->setCurrentIndex(0);
+        std::fflush(stdout);
+        std::_Exit(0);
+    });
+    return app.exec();
+}
