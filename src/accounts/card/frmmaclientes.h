@@ -267,6 +267,10 @@ void descargarFrmMaClientes();
 // Whether the account exists in the view (a branch above 0 looks in the branches). Codigo comes
 // back as the main code when the account was found by its optional code; LRCS holds the rows of
 // the last query.
+// The lines "code,description" of the bank-branches file as one statement of constant rows, every
+// value a quoted literal. False, with the line number from 1, when a line lacks its description.
+bool SentenciaSucursalesBanco(const QString& contenido, QString& sql, int& lineaMala);
+
 bool ExisteCliPro(const QString& Vista, QString& Codigo, db::Recordset& LRCS, bool SoloLectura, long Sucursal = 0);
 
 } // namespace tv
