@@ -11,7 +11,10 @@ CREATE TABLE TA_USUARIOS (
     IdVendedor      varchar(4)   NULL,
     V_ConsultaHistorica bit      NOT NULL DEFAULT 1,
     Email           varchar(150) NULL,
-    Baja            bit          NOT NULL DEFAULT 0
+    Baja            bit          NOT NULL DEFAULT 0,
+    PermiteBloqueo  bit          NULL,
+    ProvSoloCondCpra bit         NULL,
+    provblockcondcpra bit        NULL
 )
 GO
 -- Menu entries of the suite's programs.

@@ -34,7 +34,8 @@ CREATE TABLE ta_codigospostales (
 GO
 CREATE TABLE TA_CLASIFICACIONES (
     CODIGO      varchar(4)   NOT NULL PRIMARY KEY,
-    DESCRIPCION varchar(50)  NULL
+    DESCRIPCION varchar(50)  NULL,
+    Color       int          NULL
 )
 GO
 CREATE TABLE TA_MONEDAS (

@@ -124,6 +124,8 @@ CREATE TABLE V_MA_Precios (
     IdArticulo  varchar(25)  NOT NULL,
     idlista     int          NOT NULL,
     PRECIO      money        NULL,
+    NOMBRE      varchar(50)  NULL,
+    TIPOLISTA   char(1)      NULL,
     PRIMARY KEY (IdArticulo, idlista)
 )
 GO

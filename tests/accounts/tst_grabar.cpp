@@ -10,6 +10,7 @@
 #include "ui/fields/dll_texto.h"
 #include "ui/rtf/lectorrtf.h"
 #include "support/tvtest.h"
+#include "common/business/cuit.h"
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
@@ -98,7 +99,23 @@ class TstGrabar : public QObject {
             d << q << filas(q);
         return d;
     }
-    void grabar() { ficha->UtilLum1_click("GRABAR"); }
+    // Saves as the clerk would, with the boxes the card requires filled where a case leaves them
+    // empty (a tax number of its own per account, with its check digit).
+    void grabar() {
+        auto completar = [&](const char* campo, const QString& v) {
+            if (QWidget* w = ficha->caja(campo); w && textoControl(w).trimmed().isEmpty()) setTextoControl(w, v);
+        };
+        completar("CALLE", "Mitre");
+        completar("LOCALIDAD", "Lanus");
+        completar("PROVINCIA", "   1");
+        completar("PAIS", "   1");
+        const QString codigo = ficha->texto(0).trimmed();
+        for (int d = 0; d <= 9; ++d) {
+            const QString cuit = "20" + codigo.right(8) + QString::number(d);
+            if (CuitValido(cuit)) { completar("NUMERO_DOCUMENTO", cuit); break; }
+        }
+        ficha->UtilLum1_click("GRABAR");
+    }
     // A trigger that refuses every write to the table.
     void negar(const QString& tabla, bool activo) {
         db::Connection& c = session().gDB->gCnn();
@@ -124,7 +141,7 @@ private slots:
     void init() {
         QVERIFY(company.open());
         session().gUsuarioLogeado = "ADMIN";
-        company.clear({"TA_CONFIGURACION", "MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASSUC", "MA_CUENTASOBS", "MA_CUENTAS_AUTOCPTES",
+        company.clear({"TA_CONFIGURACION", "TA_PAISES", "TA_ESTADOS", "MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASSUC", "MA_CUENTASOBS", "MA_CUENTAS_AUTOCPTES",
                        "MA_CUENTAS_AUTOCPTESDET", "C_PROVEEDORES_CCOMPRA", "V_TA_CPRA_VTA", "VT_TA_CPTE", "MA_CUENTAS_LIBERADAS",
                        "TA_USUARIOS", "MA_CUENTAS_USUARIOS", "MA_CLAVEPIN", "MA_CUENTAS_ARCHIVOS_RELACIONADOS", "V_MV_CPTEACCIONES",
                        "TA_RANGOS_DATOS_ADIC", "TA_VISTAS"});
@@ -138,8 +155,13 @@ private slots:
         cfg("RutaImagenes", imagenes.path() + "/");
         company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('110301000001', 'Alfa SA', 'CL'), "
                      "('110301000002', 'Beta SRL', 'CL'), ('210101000005', 'Proveedor Uno', 'PR')");
-        company.exec("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, OBSERVACIONES, Dto2) VALUES ('110301000001', 'Mitre', '*Ver horario', 0), "
-                     "('110301000002', 'Sarmiento', NULL, 0), ('210101000005', 'Alsina', NULL, 7.5)");
+        // The boxes the card requires before a save: street, town, province and country.
+        company.exec("INSERT INTO TA_PAISES (CODIGO, DESCRIPCION) VALUES ('   1', 'Argentina')");
+        company.exec("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, IdPais) VALUES ('   1', 'Buenos Aires', '   1')");
+        company.exec("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, LOCALIDAD, PROVINCIA, PAIS, NUMERO_DOCUMENTO, OBSERVACIONES, Dto2) VALUES "
+                     "('110301000001', 'Mitre', 'Lanus', '   1', '   1', '20301000015', '*Ver horario', 0), "
+                     "('110301000002', 'Sarmiento', 'Lanus', '   1', '   1', '20301000023', NULL, 0), "
+                     "('210101000005', 'Alsina', 'Lanus', '   1', '   1', '30210100055', NULL, 7.5)");
         company.exec("INSERT INTO MA_CUENTASOBS (codigo, Sucursal, NOTA, concepto, situacionib, convenio) VALUES "
                      "('110301000001', 0, 'nota', '03', '00', '1'), ('210101000005', 0, 'vieja', '01', '02', '0')");
         company.exec("INSERT INTO VT_TA_CPTE (CODIGO, Descripcion) VALUES ('FC', 'Factura'), ('RM', 'Remito')");

@@ -109,6 +109,8 @@ void instalarServiciosFicha(std::unique_ptr<ServiciosFicha> s) {
 
 FrmMaClientes::FrmMaClientes(QWidget* parent) : QMainWindow(parent) {
     construir();
+    construirEdicion();
+    construirNotas();
     ArchivosRelacionados = {ArchivoRelacionado{}};
 }
 
@@ -547,28 +549,15 @@ void FrmMaClientes::UtilLum1_click(const QString& tag) {
         ComandoGrabar();
     } else if (t == QLatin1String("BORRAR")) {
         ComandoBorrar();
+    } else if (t == QLatin1String("CONSULTAR")) {
+        BuscarCampo();
     } else {
         serviciosFicha().ComandoBarra(*this, t);
     }
 }
 
 bool FrmMaClientes::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        const bool confirma = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        if (confirma && (o == txt(0) || o == TxtSucursal || o == txtImputacion)) {
-            CampoValida(static_cast<QWidget*>(o));
-            if (!ErrorValidacion) focusNextChild();
-            return true;
-        }
-    } else if (e->type() == QEvent::FocusIn) {
-        if (o == txtImputacion) IndiceFoco = 99;
-        else if (o == TxtSucursal) IndiceFoco = 98;
-        else if (indiceControl(o) >= 0 && nombreArreglo(o) == QLatin1String("txtFields")) {
-            IndiceFoco = indiceControl(o);
-            CampoActual = IndiceFoco;
-        }
-    }
+    if (filtroEdicion(o, e) || filtroGrillas(o, e)) return true;
     return QMainWindow::eventFilter(o, e);
 }
 

@@ -23,6 +23,7 @@ class QTabWidget;
 class QTableWidget;
 class QTextDocument;
 class QTextEdit;
+class QToolBar;
 class QTreeWidget;
 class UtilLum;
 
@@ -190,7 +191,6 @@ public:
     void ComandoGrabar();
     void ComandoBorrar();
     void Toolbar2_ButtonClick(const QString& Key);
-    bool ValidarCampos();
     void GrabarCuenta();
     void ObtieneVistaRangoVto(const QString& Cuenta, QString* Rango, QString* Vista, QString& TipoVista,
                               bool* PideVencimiento = nullptr);
@@ -198,6 +198,52 @@ public:
     QString Rangos_Adicionales();
     void CargarComprobantesRelacionados();
     bool ActualizarCostosProveedor();
+
+    // ---- field editing: events of the boxes, rules, descriptions, look-ups ----
+    void txtFields_GotFocus(int Index);
+    void txtFields_KeyDown(int Index, int KeyCode, int Shift);
+    void txtFields_KeyPress(int Index, qint16& KeyAscii);
+    void txtFields_KeyUp(int Index, int KeyCode, int Shift);
+    void txtFields_LostFocus(int Index);
+    void txtFields_MouseDown(int Index);
+    void txtFields_Validate(int Index, bool& Cancel);
+    void txtImputacion_GotFocus();
+    void txtImputacion_KeyDown(int KeyCode, int Shift);
+    void TxtSucursal_GotFocus();
+    void TxtSucursal_KeyDown(int KeyCode, int Shift);
+    void TxtSucursal_LostFocus();
+    void BusquedaCodigo1_LostFocus();
+    void BusquedaCodigo1_CodigoSeleccionado(const QString& codigo);
+    // Every box validated before a save; true when none failed. An open grid editor is committed
+    // first, so the save reads what the user typed.
+    bool ValidarCampos();
+    bool ValidaLimitesVendedores();
+    void MostrarDescripcion(const QString& Campo, QString& Mensaje);
+    void BuscarCampo();
+    void AplicarPermisosUsuario(const QString& usuario);
+    void NavegarRegistro(const QString& accion);
+    // The box that last had the focus (CampoActual / IndiceFoco) as the look-up and events use it.
+    QWidget* cajaActual() const;
+    // Gives the focus to a box, switching every tab that holds it to its page first. False when
+    // the box is hidden or disabled on the card (its own flags, not the tab it lies on).
+    bool enfocarCaja(QWidget* w);
+    // Whether the box is shown on the card: itself and its containers, a tab page counting as shown.
+    bool visibleEnFicha(const QWidget* w) const;
+    QWidget* ControlActual = nullptr;
+
+    // ---- the grids' overlay editors ----
+    void TextPropiedades(QLineEdit* texto, int Columna);
+    void MsflexGridEdt(QTableWidget* MsFlexGrid, QLineEdit* Edt, int KeyAscii);
+    void EditKeyCode(QTableWidget* MsFlexGrid, QLineEdit* Edt, int KeyCode, int Shift);
+    void MsflexKey(QTableWidget* MsFlexGrid, int KeyCode);
+    // Writes an open editor's text into the cell it covers and hides it (false: none was open).
+    bool CerrarEditorGrilla(QTableWidget* MsFlexGrid, QLineEdit* Edt);
+    void CerrarEditoresGrillas();
+
+    // ---- notes ----
+    QToolBar* Toolbar1 = nullptr;
+    void Toolbar1_ButtonClick(const QString& Key);
+    void CorregirOrtografiaNota();
 
     // The pasted picture waiting for the save (removed when the card is cleared or closed).
     QString imagenPegada() const { return m_imagenPegada; }
@@ -212,13 +258,19 @@ protected:
 
 private:
     void construir();
+    void construirEdicion();
+    void construirNotas();
+    int ReglaCampo(QWidget* texto, const QString& campo, const QString& valor, QString& mensaje);
+    bool filtroEdicion(QObject* o, QEvent* e);
+    bool filtroGrillas(QObject* o, QEvent* e);
+    bool m_validandoSalida = false;
+    bool m_navegacionAbierta = false;
     void Form_Load();
     void ponerValoresLimpios();
     void cargarNiveles();
     void borrarImagenPegada();
     void cerrarEditoresDeCelda();
     // Brings the tab pages holding the box to the front; true when the box can then take the focus.
-    bool mostrarParaFoco(QWidget* w);
     void grabarImagen(const QString& codigo);
     void mostrarCaja(const QString& campo, bool visible);
     QString cfg(const QString& clave) const;
@@ -235,8 +287,9 @@ void descargarFrmMaClientes();
 // Whether the account exists in the view (a branch above 0 looks in the branches). Codigo comes
 // back as the main code when the account was found by its optional code; LRCS holds the rows of
 // the last query.
-// The notes of an account as RTF, the form the suite's other programs read.
-QString EscribirRtf(const QTextDocument& documento);
+// The lines "code,description" of the bank-branches file as one statement of constant rows, every
+// value a quoted literal. False, with the line number from 1, when a line lacks its description.
+bool SentenciaSucursalesBanco(const QString& contenido, QString& sql, int& lineaMala);
 
 bool ExisteCliPro(const QString& Vista, QString& Codigo, db::Recordset& LRCS, bool SoloLectura, long Sucursal = 0);
 

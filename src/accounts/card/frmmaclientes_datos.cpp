@@ -283,7 +283,7 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
                 }
                 setTexto(0, valor);
                 DetalleOn(true);
-                if (!pClientes && ModoModificacion) serviciosFicha().AplicarPermisosUsuario(*this, s.gUsuarioLogeado);
+                if (!pClientes && ModoModificacion) AplicarPermisosUsuario(s.gUsuarioLogeado);
                 const CacheSesion::Fila u = s.gCache->usuario(s.gUsuarioLogeado);
                 if (!u.isEmpty())
                     if (QCheckBox* b = chkDe(QStringLiteral("Bloqueo"))) b->setEnabled(activo(u.value(QStringLiteral("PERMITEBLOQUEO"))));
@@ -315,16 +315,19 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
             }
             DetalleOn(true);
         }
+    } else {
+        siguiente = decltype(siguiente)(ReglaCampo(texto, campo, valor, mensaje));
+        if (siguiente == Salir) return;
     }
 
     if (siguiente == Final) {
         if (!tagControl(texto).trimmed().isEmpty() && !ValidandoFicha)
-            serviciosFicha().MostrarDescripcion(*this, campo, mensaje);
+            MostrarDescripcion(campo, mensaje);
         if (mensaje.isEmpty() || !ErrorValidacion) return;
     }
     MsgBox(mensaje, vbInformation | vbOKOnly, QStringLiteral("Aviso al operador..."));
-    if (texto->isEnabled() && mostrarParaFoco(texto)) texto->setFocus();
-    else ErrorValidacion = false;
+    // A box on a page not shown is still a box of the card: its tab is brought forward.
+    if (!enfocarCaja(texto)) ErrorValidacion = false;
 }
 
 // ---- clearing and the two states -----------------------------------------------------------------

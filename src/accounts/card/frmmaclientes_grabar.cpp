@@ -5,6 +5,7 @@
 // anywhere undoes the whole write and the card keeps what the user typed. What the save hands on
 // (replication, the second database, the picture files) runs after the commit and never undoes it.
 #include "accounts/card/frmmaclientes.h"
+#include "ui/rtf/escritorrtf.h"
 #include "accounts/card/propagacion.h"
 #include "accounts/card/servicios.h"
 #include "common/business/thumbnails.h"
@@ -193,18 +194,6 @@ int estadoCheck(const QCheckBox* c) {
 } // namespace
 
 // ---- validation of the whole card ----------------------------------------------------------------
-
-bool FrmMaClientes::ValidarCampos() {
-    ErrorValidacion = false;
-    ValidandoFicha = true;
-    for (QWidget* w : txtFields().elementos()) {
-        CampoValida(w);
-        if (ErrorValidacion) break;
-    }
-    if (!ErrorValidacion && igual(VistaCuentas, "MA_CUENTASSUC")) CampoValida(TxtSucursal);
-    ValidandoFicha = false;
-    return !ErrorValidacion;
-}
 
 // ---- account kinds and code ranges ---------------------------------------------------------------
 
@@ -826,7 +815,7 @@ void FrmMaClientes::GrabarCuenta() {
             if (r == vbRetry) continue;
             // The card keeps what was typed; the focus goes to the box that was being written.
             if (r == 0 && !f.campo.isEmpty())
-                if (QWidget* w = caja(f.campo); w && w->isEnabled() && mostrarParaFoco(w)) w->setFocus();
+                if (QWidget* w = caja(f.campo)) enfocarCaja(w);
             return;
         }
 
@@ -868,16 +857,6 @@ void FrmMaClientes::GrabarCuenta() {
         if (seguir && !ModoBaja) grabarImagen(codigo);
         return;
     }
-}
-
-bool FrmMaClientes::mostrarParaFoco(QWidget* w) {
-    // A box on a page that is not shown is still a box of the card: its page comes to the front.
-    for (QWidget* p = w; p && p != this; p = p->parentWidget())
-        if (auto* tabs = qobject_cast<QTabWidget*>(p)) {
-            for (int i = 0; i < tabs->count(); ++i)
-                if (tabs->widget(i)->isAncestorOf(w) && tabs->isTabVisible(i) && tabs->isTabEnabled(i)) tabs->setCurrentIndex(i);
-        }
-    return w->isVisibleTo(this);
 }
 
 // The account's picture, after the save: stored under the account's code with its thumbnails when

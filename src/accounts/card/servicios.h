@@ -1,8 +1,7 @@
 #pragma once
 // What the card asks of the parts of the program that come after it: the tabs of balances,
-// visits, alerts and contracts, the related documents, the field descriptions, the rights of the
-// user, the second database, the save and the second command bar. Each is an interface here, and
-// until the part that does the work installs its own, the card uses one that does nothing and
+// visits, alerts and contracts, the related documents, the second database, the save and the
+// second command bar. Each is an interface here, and until the part that does the work installs its own, the card uses one that does nothing and
 // writes nothing.
 #include <QString>
 #include <memory>
@@ -23,10 +22,6 @@ public:
     virtual void CargaLvwContratos(FrmMaClientes&) {}
     // The account's active alerts, shown when an account is displayed.
     virtual void MostrarAlertasCuenta(FrmMaClientes&, const QString& /*codigo*/) {}
-    // The description beside a coded box; sets the card's error flag when the code is unknown.
-    virtual void MostrarDescripcion(FrmMaClientes&, const QString& /*campo*/, QString& /*mensaje*/) {}
-    // Enabling of the card's controls by the user's rights.
-    virtual void AplicarPermisosUsuario(FrmMaClientes&, const QString& /*usuario*/) {}
     // The second database: connects when configured; true when it is connected.
     virtual bool ConectarSAT() { return false; }
     // The command bars' items that later parts serve (save, delete, look-up, the second bar).

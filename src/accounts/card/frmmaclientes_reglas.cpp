@@ -1,0 +1,469 @@
+// The card's field rules (every box but the code and the branch), the whole-card check before a
+// save, the descriptions beside coded boxes, the rights of the user and the record navigation.
+#include "accounts/card/frmmaclientes.h"
+#include "common/business/cuit.h"
+#include "common/store/config.h"
+#include "common/store/mostrarerror.h"
+#include "controls/toolbar/utillum.h"
+#include "data/session.h"
+#include "platform/msgbox.h"
+#include "platform/runtimeerror.h"
+#include "platform/variant.h"
+#include "ui/fields/dll_texto.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace tv {
+
+namespace {
+
+const Util& util() { return *session().gUtil; }
+DB_Dll& bd() { return *session().gDB; }
+QString q(const QString& v) { return DB_Dll::SQLValue(v); }
+QString col(const db::Recordset& rs, const char* campo) { return util().textOf(rs.value(QLatin1String(campo))); }
+bool igual(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+bool esSi(const QString& v) { return igual(v, "SI"); }
+bool unoDe(const QString& a, std::initializer_list<const char*> l) {
+    for (const char* b : l)
+        if (igual(a, b)) return true;
+    return false;
+}
+bool activo(const QVariant& v) {
+    const QString t = util().textOf(v).trimmed();
+    if (t.isEmpty()) return false;
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
+    return util().numberOf(t) != 0;
+}
+QString sinBlancos(const QString& t) { return QString(t).remove(QLatin1Char(' ')); }
+
+// An amount as the card keeps it: four decimals, added without binary rounding drift.
+qint64 diezmilesimos(const QString& t) { return std::llround(util().numberOf(t) * 10000.0); }
+
+// "Each Word In Capitals": the descriptions beside the boxes.
+QString tipoTitulo(const QString& t) {
+    QString r = t.toLower();
+    bool inicio = true;
+    for (QChar& c : r) {
+        if (inicio && c.isLetter()) c = c.toUpper();
+        inicio = c.isSpace();
+    }
+    return r;
+}
+
+enum Fin { Final = 0, Mensaje = 1, Salir = 2 };
+
+} // namespace
+
+// ---- boxes on tabs -------------------------------------------------------------------------------
+
+bool FrmMaClientes::visibleEnFicha(const QWidget* w) const {
+    for (const QWidget* p = w; p && p != this; p = p->parentWidget()) {
+        const QWidget* padre = p->parentWidget();
+        if (auto* pila = qobject_cast<const QStackedWidget*>(padre)) {
+            // A tab page: shown when its tab is, whichever page is in front.
+            if (auto* tabs = qobject_cast<const QTabWidget*>(pila->parentWidget())) {
+                const int i = tabs->indexOf(const_cast<QWidget*>(p));
+                if (i >= 0 && !tabs->isTabVisible(i)) return false;
+                continue;
+            }
+        }
+        if (p->isHidden()) return false;
+    }
+    return true;
+}
+
+bool FrmMaClientes::enfocarCaja(QWidget* w) {
+    if (!w || !visibleEnFicha(w)) return false;
+    // Outermost tab first, so that the inner one is switched on a page that is shown.
+    QList<QPair<QTabWidget*, QWidget*>> pasos;
+    for (QWidget* p = w; p && p != this; p = p->parentWidget())
+        if (auto* pila = qobject_cast<QStackedWidget*>(p->parentWidget()))
+            if (auto* tabs = qobject_cast<QTabWidget*>(pila->parentWidget())) pasos.prepend({tabs, p});
+    for (const auto& [tabs, pagina] : pasos) {
+        const int i = tabs->indexOf(pagina);
+        if (i >= 0 && tabs->currentIndex() != i) tabs->setCurrentIndex(i);
+    }
+    if (!w->isEnabled()) return false;
+    w->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+// ---- field rules ---------------------------------------------------------------------------------
+
+int FrmMaClientes::ReglaCampo(QWidget* texto, const QString& campo, const QString& valor, QString& mensaje) {
+    try {
+        const QString codigo = textoControl(caja(QStringLiteral("CODIGO")));
+        auto falla = [&](const QString& m) {
+            mensaje = m;
+            ErrorValidacion = true;
+            return Mensaje;
+        };
+        auto leer = [&](const QString& sql, db::Recordset& rs) {
+            bd().AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
+            return rs.isOpen() && !rs.eof();
+        };
+        auto requerido = [&] {
+            return valor.isEmpty() && sinBlancos(codigo).size() > 5;
+        };
+
+        if (igual(campo, "CPOSTAL")) {
+            if (valor.isEmpty() || ValidandoFicha) return Final;
+            db::Recordset rs;
+            if (leer(QStringLiteral("SELECT * FROM ta_codigospostales with(nolock) WHERE cp = ") + q(valor), rs)) {
+                const QString localidad = col(rs, "Localidad");
+                QWidget* loc = caja(QStringLiteral("LOCALIDAD"));
+                if (!localidad.isEmpty() && loc && textoControl(loc).trimmed().isEmpty()) {
+                    setTextoControl(loc, localidad);
+                    if (QWidget* prov = caja(QStringLiteral("provincia")); prov && textoControl(prov).trimmed().isEmpty())
+                        setTextoControl(prov, col(rs, "idProvincia"));
+                }
+            }
+            bd().CierraRecordset(rs);
+            return Final;
+        }
+        if (unoDe(campo, {"RAZON_SOCIAL", "CALLE", "LOCALIDAD", "PROVINCIA", "PAIS"})) {
+            if (ValidandoFicha && requerido()) return falla(QStringLiteral("Debe ingresar el campo : ") + texto->toolTip());
+            return Final;
+        }
+        if (igual(campo, "NUMERO_DOCUMENTO")) {
+            if (requerido()) return falla(QStringLiteral("Debe ingresar el campo : ") + texto->toolTip());
+            if (!ValidaCuit(valor, textoControl(caja(QStringLiteral("DOCUMENTO_TIPO")))))
+                return falla(QStringLiteral("El Cuit es Incorrecto!!!"));
+            if (unoDe(valor, {"99-99999999-5", "99999999995", "0", "00-00000000-0"})) return Final;
+            db::Recordset rs;
+            if (leer(QStringLiteral("SELECT TOP 1 CODIGO FROM MA_CUENTASADIC with(nolock) WHERE NUMERO_DOCUMENTO = ") +
+                         q(valor) + QStringLiteral(" AND CODIGO <> ") + q(codigo),
+                     rs)) {
+                const QString otra = col(rs, "CODIGO");
+                bd().CierraRecordset(rs);
+                // Only a warning: the focus goes back, nothing is held.
+                mensaje = QStringLiteral("ES SOLO UN AVISO\r\nEl CUIT/Número de Documento informado ya se encuentra "
+                                         "utilizado para la cuenta \r\n(") +
+                          otra + QStringLiteral(") ") +
+                          util().textOf(bd().DatosTabla(QStringLiteral("MA_CUENTAS"), otra, QStringLiteral("DESCRIPCION"),
+                                                        QStringLiteral("CODIGO")));
+                return Mensaje;
+            }
+            bd().CierraRecordset(rs);
+            return Final;
+        }
+        if (igual(campo, "IVA")) return Final;
+        if (igual(campo, "Clase")) {
+            if (util().numberOf(valor) > 8) {
+                LblDesClase->clear();
+                return falla(QStringLiteral("Debe informar un valor entre 0 y 8"));
+            }
+            LblDesClase->setText(cfg(QStringLiteral("NOM_PCLASE") + valor));
+            return Final;
+        }
+        if (igual(campo, "IdLista")) {
+            if (valor.isEmpty() || pClientes) return Final;
+            db::Recordset rs;
+            if (leer(QStringLiteral("SELECT CODIGO,RAZON_SOCIAL,IDLISTA FROM VT_PROVEEDORES WHERE IDLISTA = ") + q(valor) +
+                         QStringLiteral(" AND CODIGO <> ") + q(codigo),
+                     rs)) {
+                const QString m = QStringLiteral("La Lista Informada ya fue Asociada al Proveedor (") + col(rs, "codigo") +
+                                  QStringLiteral(" - ") + col(rs, "razon_social") + QStringLiteral(")");
+                bd().CierraRecordset(rs);
+                return falla(m);
+            }
+            bd().CierraRecordset(rs);
+            return Final;
+        }
+        if (unoDe(campo, {"RETIVA_IDRETENCION", "RETIBR_IDRETENCION", "RETGAN_IDRETENCION", "RETSUSS_IdRetencion"})) {
+            if (valor.isEmpty()) return Final;
+            const QString codigoRet = util().fitTo(valor, 4);
+            const bool existe =
+                pClientes ? bd().ExisteEnTabla(QStringLiteral("V_TA_PERCEPCION"), codigoRet, QStringLiteral("IDPERCEPCION"))
+                          : bd().ExisteEnTabla(QStringLiteral("V_TA_RETENCIONES"), codigoRet, QStringLiteral("IDRETENCION"));
+            return existe ? Final : falla(QStringLiteral("Codigo de Retencion Inexistente"));
+        }
+        if (igual(campo, "CODIGOIMPUTACION")) {
+            if (valor.isEmpty()) return Final;
+            db::Recordset rs;
+            if (!leer(QStringLiteral("SELECT * FROM MA_CUENTAS with(nolock) WHERE CODIGO = ") + q(valor), rs))
+                return falla(QStringLiteral("Codigo de Cuenta Inexistente "));
+            Fin fin = Final;
+            if (activo(rs.value(QStringLiteral("Titulo")))) fin = falla(QStringLiteral("Codigo de Cuenta no Imputable"));
+            else if (activo(rs.value(QStringLiteral("BLOQUEO")))) fin = falla(QStringLiteral("Codigo de Cuenta BLOQUEADA"));
+            else if (!col(rs, "TipoVista").isEmpty())
+                fin = falla(QStringLiteral("Codigo de Cuenta no habilitado para Imputaciones, La cuenta no debe ser de un "
+                                           "Cliente, Proveedor o Caja y Bancos"));
+            else if (!col(rs, "MedioDePago").isEmpty())
+                fin = falla(QStringLiteral("Codigo de Cuenta no habilitado para Imputaciones, La cuenta no debe ser "
+                                           "utilizada para movimientos de Caja y Bancos"));
+            else DescImputacion->setText(col(rs, "Descripcion"));
+            bd().CierraRecordset(rs);
+            return fin;
+        }
+        if (unoDe(campo, {"LIMITE_CREDITO", "LIMITE_CREDITO1", "LIMITE_CREDITO2", "LIMITE_CREDITO3", "LIMITE_CREDITO4",
+                          "LIMITE_CREDITO5"})) {
+            if (ValidaLimitesVendedores()) return Final;
+            return falla(QStringLiteral("La suma de los límites de crédito asignados a los vendedores es superior al "
+                                        "límite de crédito total informado!!!.\r\nCompruebe los valores y vuelva a intentarlo."));
+        }
+        if (igual(campo, "CodigoOpcional")) {
+            if (valor.isEmpty()) return Final;
+            db::Recordset rs;
+            if (leer(QStringLiteral("SELECT * FROM MA_CUENTAS  with(nolock) WHERE CODIGOOPCIONAL = ") +
+                         q(sinBlancos(textoControl(caja(QStringLiteral("CODIGOOPCIONAL"))))) +
+                         QStringLiteral(" AND CODIGO <> ") + q(sinBlancos(codigo)),
+                     rs)) {
+                const QString m = QStringLiteral("El Código Opcional ingresado se repite para la cuenta: ") + col(rs, "codigo") +
+                                  QStringLiteral(" ") + col(rs, "Descripcion") +
+                                  QStringLiteral("\r\nModifique el mismo y vuelva a intentarlo.");
+                bd().CierraRecordset(rs);
+                return falla(m);
+            }
+            bd().CierraRecordset(rs);
+            return Final;
+        }
+        if (igual(campo, "CLASIFICACION")) {
+            QLabel* detalle = nullptr;
+            for (QWidget* l : lblDetalle().elementos())
+                if (igual(dataField(l), "Clasificacion")) detalle = qobject_cast<QLabel*>(l);
+            auto sinClase = [&] {
+                if (detalle) detalle->setText(QStringLiteral("..."));
+                fijarColor(LblClasificacion, "BackColor", vbButtonFace);
+            };
+            if (valor.isEmpty()) {
+                sinClase();
+                return Final;
+            }
+            db::Recordset rs;
+            if (!leer(QStringLiteral("select * from ta_clasificaciones where codigo=") + q(util().fitTo(valor, 4)), rs)) {
+                sinClase();
+                return falla(QStringLiteral("La Clasificacion ingrsada no existe!!"));
+            }
+            if (detalle) detalle->setText(col(rs, "Descripcion"));
+            if (esSi(cfg(QStringLiteral("PintaPorClasificacion"))))
+                fijarColor(LblClasificacion, "BackColor", std::uint32_t(util().numberOf(col(rs, "Color"))));
+            bd().CierraRecordset(rs);
+            return Final;
+        }
+        if (igual(campo, "RETGAN_NROINS")) {
+            // Only checks: the number is written with the rest of the card by the save.
+            if (Opt02->isChecked()) return Final;
+            static const QRegularExpression ochoDigitos(QStringLiteral("^[0-9]{8}$"));
+            const bool refusa = !OptSi->isChecked() ? !valor.isEmpty() && !ochoDigitos.match(valor).hasMatch()
+                                                    : valor.size() > 10;
+            if (!refusa) return Final;
+            MsgBox(!OptSi->isChecked() ? QStringLiteral("Al no estar en convenio el numero de inscripción de ingresos "
+                                                        "brutos debe ser de 8 digitos, este no se grabara")
+                                       : QStringLiteral("El numero de inscripción de IB no es correcto, este no se grabara"),
+                   vbInformation);
+            // A refusal: the box keeps the focus and the save does not go on.
+            ErrorValidacion = true;
+            if (!enfocarCaja(texto)) ErrorValidacion = false;
+            return Salir;
+        }
+        if (unoDe(campo, {"IDCOND_Cpra_Vta", "IDCOND_Cpra_Vta_vDOR1", "IDCOND_Cpra_Vta_vDOR2", "IDCOND_Cpra_Vta_vDOR3",
+                          "IDCOND_Cpra_Vta_vDOR4", "IDCOND_Cpra_Vta_vDOR5"})) {
+            if (valor.isEmpty()) return Final;
+            db::Recordset rs;
+            const bool existe = leer(QStringLiteral("SELECT TOP 1 * FROM v_ta_cpra_vta with(nolock) WHERE IDCond_Cpra_Vta=") +
+                                         q(util().fitTo(valor, 4)) +
+                                         QStringLiteral(" and  (HABILITADOPARA IS NULL OR HABILITADOPARA ='' OR "
+                                                        "CHARINDEX('%1',HABILITADOPARA,1)>0)")
+                                             .arg(pClientes ? QLatin1Char('V') : QLatin1Char('C')),
+                                     rs);
+            bd().CierraRecordset(rs);
+            return existe ? Final : falla(QStringLiteral("El codigo ingresado es inexistente"));
+        }
+        return Final;
+    } catch (const RuntimeError& e) {
+        const int r = MostrarError(ErrorInfo::make(e.number, e.description), QVariant(), QStringLiteral("Campo_valida"));
+        (void)r;
+        return Salir;
+    }
+}
+
+bool FrmMaClientes::ValidaLimitesVendedores() {
+    const ArregloControles cajas = txtFields();
+    const int desde = gTextos().ClsID(QStringLiteral("limite_credito1"), cajas);
+    const int hasta = gTextos().ClsID(QStringLiteral("limite_credito5"), cajas);
+    qint64 suma = 0;
+    for (int i = desde; i <= hasta; ++i)
+        if (QWidget* w = cajas.elemento(i)) suma += diezmilesimos(textoControl(w));
+    return suma <= diezmilesimos(textoControl(caja(QStringLiteral("Limite_credito"))));
+}
+
+bool FrmMaClientes::ValidarCampos() {
+    asegurarCarga();
+    CerrarEditoresGrillas();
+    ErrorValidacion = false;
+    ValidandoFicha = true;
+    const ArregloControles cajas = txtFields();
+    for (QWidget* w : cajas.elementos()) {
+        CampoValida(w);
+        if (ErrorValidacion) break;
+    }
+    const bool fallo = ErrorValidacion;
+    // The ledger account box is not an element of the array; its rule runs before a save too.
+    if (!fallo) CampoValida(txtImputacion);
+    bool error = fallo || ErrorValidacion;
+    if (igual(VistaActual, "MA_CUENTASSUC")) {
+        CampoValida(TxtSucursal);
+        error = error || ErrorValidacion;
+    }
+    ValidandoFicha = false;
+    ErrorValidacion = error;
+    return !error;
+}
+
+// ---- descriptions --------------------------------------------------------------------------------
+
+void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje) {
+    if (unoDe(Campo, {"CodigoImputacion", "Sucursal"})) return;
+    QWidget* box = caja(Campo);
+    if (!box) return;
+    const QString valor = textoControl(box).trimmed();
+    QString tabla;
+    try {
+        for (QWidget* w : lblDetalle().elementos()) {
+            auto* l = qobject_cast<QLabel*>(w);
+            if (!l) continue;
+            const QString tag = tagControl(l).trimmed();
+            if (igual(tag, "VT_PROVEEDORES") && igual(Campo, "CuentaPrincipal")) {
+                const QString r = util().textOf(bd().DatosTabla(QStringLiteral("VT_PROVEEDORES"), valor,
+                                                                QStringLiteral("RAZON_SOCIAL"), QStringLiteral("Codigo")))
+                                      .trimmed();
+                l->setText(r);
+                l->setToolTip(r);
+            }
+            const QString up = tag.toUpper();
+            if (tag.isEmpty() || !(up.startsWith(QLatin1String("TA_")) || up.startsWith(QLatin1String("V_TA_")) ||
+                                   up.startsWith(QLatin1String("V_MA_")) || up.startsWith(QLatin1String("FIS_"))))
+                continue;
+            if (!visibleEnFicha(box) || tagControl(box).trimmed().compare(tag, Qt::CaseInsensitive) != 0) continue;
+            QString clave = QStringLiteral("CODIGO");
+            QString extra;
+            tabla = tag;
+            if (up.startsWith(QLatin1String("FIS_"))) {
+                tabla = tag.mid(4);
+            } else if (up.startsWith(QLatin1String("V_TA_"))) {
+                clave = dataField(box);
+            } else if (up == QLatin1String("V_MA_PRECIOS")) {
+                clave = QStringLiteral("IdLista");
+                extra = QStringLiteral(" AND TIPOLISTA = ") + q(TipoLista);
+            }
+            const bool propio = dataField(l).compare(Campo, Qt::CaseInsensitive) == 0;
+            const bool vendedores = igual(tabla, "V_TA_VENDEDORES"), condiciones = igual(tabla, "V_TA_Cpra_Vta");
+            if (!valor.isEmpty()) {
+                if (clave.startsWith(QLatin1String("IDVendedor"), Qt::CaseInsensitive)) clave = QStringLiteral("IdVendedor");
+                if (clave.startsWith(QLatin1String("IDCOND_Cpra_Vta"), Qt::CaseInsensitive)) clave = QStringLiteral("IDCOND_Cpra_Vta");
+                db::Recordset rs;
+                bd().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + tabla + QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") +
+                                        clave + QStringLiteral(")) = ") + q(valor) + QLatin1Char(' ') + extra,
+                                    rs, nullptr, 0, 1, -1, true);
+                if (rs.isOpen() && !rs.eof()) {
+                    QString d;
+                    bool poner = true;
+                    if (vendedores) { poner = propio; d = col(rs, "Nombre"); }
+                    else if (igual(tabla, "V_MA_PRECIOS")) d = col(rs, "Nombre");
+                    else if (condiciones) { poner = propio; d = col(rs, "Descripcion"); }
+                    else d = col(rs, "DESCRIPCION");
+                    if (poner) {
+                        l->setText(tipoTitulo(d));
+                        l->setToolTip(tipoTitulo(d));
+                    }
+                    bd().CierraRecordset(rs);
+                } else {
+                    bd().CierraRecordset(rs);
+                    Mensaje = QStringLiteral("CODIGO INCORRECTO");
+                    ErrorValidacion = true;
+                    MsgBox(Mensaje + QStringLiteral(" Tabla:") + tabla, vbInformation, QStringLiteral("aviso al operador"));
+                    return;
+                }
+            } else if (vendedores || condiciones) {
+                if (propio) {
+                    l->setText(QStringLiteral("..."));
+                    l->setToolTip(QString());
+                }
+            } else {
+                l->setText(QStringLiteral("..."));
+            }
+        }
+    } catch (const RuntimeError& e) {
+        MsgBox(e.description);
+        ErrorValidacion = true;
+        MsgBox(Mensaje + QStringLiteral(" Tabla:") + tabla, vbInformation, QStringLiteral("aviso al operador"));
+    }
+}
+
+// ---- rights --------------------------------------------------------------------------------------
+
+void FrmMaClientes::AplicarPermisosUsuario(const QString& usuario) {
+    db::Recordset rs;
+    bd().AbrirRecordset(QStringLiteral("SELECT * FROM TA_USUARIOS  with(nolock) WHERE NOMBRE =") + q(usuario), rs, nullptr,
+                        0, 1, -1, true);
+    if (!rs.isOpen() || rs.eof()) {
+        bd().CierraRecordset(rs);
+        return;
+    }
+    auto bandera = [&](const char* c) {
+        const QVariant v = rs.value(QLatin1String(c));
+        return isNullValue(v) ? true : !activo(v);
+    };
+    const bool general = bandera("ProvSoloCondCpra");
+    const bool condiciones = bandera("provblockcondcpra");
+    bd().CierraRecordset(rs);
+
+    // A user confined to the conditions keeps what lets them save those: the command bar, the
+    // code box and the grids' editors.
+    const QList<QWidget*> siempre = {UtilLum1, txt(0), TxtEdit, txtEdit2};
+    for (QWidget* w : controles(this)) {
+        if (unoDe(tipoControl(w), {"SSTAB", "LABEL", "FRAME", "IMAGELIST", "LINE", "TVDBGRID"})) continue;
+        if (tipoControl(w).isEmpty()) continue;   // a plain container
+        w->setEnabled(general || siempre.contains(w));
+    }
+    if (!general) SSTab3->setCurrentIndex(2);
+
+    for (const char* c : {"IDCOND_Cpra_Vta", "Descuento", "dto1", "Dto2", "Dto3", "LIMITE_CREDITO", "IdLista"})
+        if (QWidget* w = caja(QLatin1String(c))) w->setEnabled(condiciones);
+    if (QWidget* w = caja(QStringLiteral("DatosPago"))) w->setEnabled(true);
+    if (QWidget* w = caja(QStringLiteral("Clase"))) w->setEnabled(condiciones && ModificaCPrecio);
+    for (const char* c : {"OCCambiaCosto", "EmiteSobresPorOP"})
+        if (QCheckBox* b = chkDe(QLatin1String(c))) b->setEnabled(condiciones);
+    CmbMoneda->setEnabled(condiciones);
+    // The discounts per purchase condition are purchase conditions too.
+    MSFlexGrid1->setEnabled(condiciones);
+}
+
+// ---- navigation ----------------------------------------------------------------------------------
+
+void FrmMaClientes::NavegarRegistro(const QString& accion) {
+    if (!m_navegacionAbierta) {
+        bd().AbrirRecordset(QStringLiteral("SELECT * FROM ") + VistaActual + QStringLiteral(" with(nolock) "),
+                            RegistroActual, nullptr, 3, 1, -1, true);
+        m_navegacionAbierta = true;
+    }
+    if (!RegistroActual.isOpen()) return;
+    const QString a = accion.toUpper();
+    if (a == QLatin1String("PRIMERO")) RegistroActual.moveFirst();
+    else if (a == QLatin1String("ANTERIOR")) RegistroActual.movePrevious();
+    else if (a == QLatin1String("SIGUIENTE")) RegistroActual.moveNext();
+    else if (a == QLatin1String("ULTIMO")) RegistroActual.moveLast();
+    // Past either end there is no row to show: back to the end reached, and the user is told.
+    if (RegistroActual.bof() || RegistroActual.eof()) {
+        const bool vacio = RegistroActual.bof() && RegistroActual.eof();
+        if (RegistroActual.bof()) RegistroActual.moveFirst();
+        else RegistroActual.moveLast();
+        MsgBox(vacio ? QStringLiteral("No hay registros para mostrar") : QStringLiteral("No hay mas registros"),
+               vbInformation, QStringLiteral("Aviso al operador..."));
+        if (vacio || RegistroActual.bof() || RegistroActual.eof()) return;
+    }
+    AsignarDatos();
+    DetalleOn(false);
+}
+
+} // namespace tv
