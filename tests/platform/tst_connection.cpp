@@ -72,6 +72,59 @@ private slots:
         QCOMPARE(rs->absolutePosition(), 1L);
     }
 
+    // Texts read from a result are values of their own: changing one leaves the other cells and
+    // a second read alone, they outlive the recordset and the connection, and they end where
+    // their text ends for a caller that takes the raw characters. Enough rows to fill several of
+    // the blocks texts are kept in on SQLite.
+    void textsReadAreValuesOfTheirOwn() {
+        const QStringList names{QString("Peña Núñez"), QString(), QString("Ana"), QString("x").repeated(30),
+                                QString::fromUtf8("Caf\xc3\xa9 \xf0\x9f\x98\x80")};
+        QVERIFY(cn.exec("CREATE TABLE NOTA (ID int NOT NULL PRIMARY KEY, TEXTO varchar(8000) NULL)"));
+        QVERIFY(cn.beginTrans());
+        for (int i = 0; i < 400; ++i) {
+            const QString text = i % 7 == 6 ? QString("z").repeated(3000 + i) : names.at(i % names.size()) + QString::number(i);
+            cn.executeBound("INSERT INTO NOTA (ID, TEXTO) VALUES (?, ?)", {i, i % 11 == 10 ? tv::nullValue() : QVariant(text)});
+            QVERIFY(cn.errors().isEmpty());
+        }
+        QVERIFY(cn.commitTrans());
+        auto expected = [&](int i) {
+            return i % 7 == 6 ? QString("z").repeated(3000 + i) : names.at(i % names.size()) + QString::number(i);
+        };
+        QList<QVariant> kept;
+        {
+            auto rs = cn.execute("SELECT ID, TEXTO FROM NOTA ORDER BY ID");
+            QCOMPARE(rs->recordCount(), 400L);
+            for (int i = 0; !rs->eof(); rs->moveNext(), ++i) {
+                const QVariant v = rs->value(1);
+                if (i % 11 == 10) {
+                    QVERIFY(tv::isNullValue(v));
+                    QCOMPARE(v.isNull(), tv::nullValue().isNull());
+                    kept << v;
+                    continue;
+                }
+                QCOMPARE(v.metaType(), QMetaType::fromType<QString>());
+                QCOMPARE(v, QVariant(expected(i)));
+                QString s = v.toString();
+                QCOMPARE(std::char_traits<char16_t>::length(reinterpret_cast<const char16_t*>(s.utf16())), size_t(s.size()));
+                s.append(QStringLiteral("!!"));   // changing the copy ...
+                s[0] = u'#';
+                QCOMPARE(rs->value(1).toString(), expected(i));   // ... changes neither the cell
+                kept << v;
+            }
+            rs->moveFirst();
+            QCOMPARE(rs->value(1).toString(), expected(0));
+        }
+        cn.close();
+        for (int i = 0; i < kept.size(); ++i) {   // ... nor the values read before
+            if (i % 11 == 10) QVERIFY(tv::isNullValue(kept.at(i)));
+            else QCOMPARE(kept.at(i).toString(), expected(i));
+        }
+        QString last = kept.last().toString();   // the only holder of its text may change it
+        kept.clear();
+        last += QStringLiteral(" fin");
+        QCOMPARE(last, expected(399) + " fin");
+    }
+
     void mappedErrors_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<int>("native");
