@@ -106,9 +106,13 @@ private:
     QHash<QString, Entry> m_items;
 };
 
-const QVariant& nullCell() {
+// A NULL cell's value. NULL holds no data, so a copy of the variant's bytes is its copy; made
+// here, with one return, so that the caller's variant is built in place.
+QVariant nullCell() {
     static const QVariant null = nullValue();
-    return null;
+    QVariant v;
+    v.data_ptr() = null.data_ptr();
+    return v;
 }
 
 // The texts of one result, decoded to UTF-16 as they are fetched, one after the other (each
@@ -149,14 +153,25 @@ private:
 };
 
 // UTF-8 to UTF-16, as QString::fromUtf8 decodes it; `out` has room for n units (never more
-// than the bytes). Returns the units written. Most texts are plain ASCII and are only widened.
+// than the bytes). Returns the units written. Most texts are ASCII or Spanish letters (two
+// bytes each): those are done here, anything else by Qt's decoder from there on.
 qsizetype decodeUtf8(const char* in, qsizetype n, char16_t* out, QStringDecoder& decoder) {
     const auto* s = reinterpret_cast<const uchar*>(in);
-    qsizetype i = 0;
-    for (; i < n && s[i] < 0x80; ++i) out[i] = s[i];
-    if (i == n) return n;
-    QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(out + i), QByteArrayView(in + i, n - i));
-    return end - reinterpret_cast<QChar*>(out);
+    qsizetype i = 0, o = 0;
+    while (i < n) {
+        const uchar b = s[i];
+        if (b < 0x80) {
+            out[o++] = b;
+            ++i;
+        } else if (b >= 0xc2 && b <= 0xdf && i + 1 < n && (s[i + 1] & 0xc0) == 0x80) {
+            out[o++] = char16_t(((b & 0x1f) << 6) | (s[i + 1] & 0x3f));
+            i += 2;
+        } else {
+            QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(out + o), QByteArrayView(in + i, n - i));
+            return end - reinterpret_cast<QChar*>(out);
+        }
+    }
+    return o;
 }
 
 // The cells of one result, copied from the statement as SQLite stores them: numbers as they
@@ -213,12 +228,7 @@ public:
     QVariant value(qsizetype row, int c, const ResultColumn& col) const override {
         const Cell& cell = cells[size_t(row * columnCount + c)];
         switch (cell.kind) {
-        case Null: {
-            // NULL holds no data: a plain copy of the variant's bytes is its copy
-            QVariant v;
-            v.data_ptr() = nullCell().data_ptr();
-            return v;
-        }
+        case Null: return nullCell();
         case Integer:
             switch (as(col.type)) {
             case AsBool: return makeValue(cell.i != 0);
