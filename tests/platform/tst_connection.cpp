@@ -125,6 +125,34 @@ private slots:
         QCOMPARE(last, expected(399) + " fin");
     }
 
+    // Stored bytes come back as QString::fromUtf8 reads them, whatever they are: letters of one
+    // to four bytes, a byte order mark, bytes that are no UTF-8 at all (SQLite keeps what it is
+    // given; only the backend's own SQL can store them).
+    void storedBytesReadAsUtf8_data() {
+        QTest::addColumn<QByteArray>("hex");
+        QTest::newRow("ascii") << QByteArray("416e61");
+        QTest::newRow("spanish letters") << QByteArray("50c3b1612063616dc3b36e");
+        QTest::newRow("three and four bytes") << QByteArray("e282ac20f09f988020c3a9");
+        QTest::newRow("order mark first") << QByteArray("efbbbf41");
+        QTest::newRow("order mark inside") << QByteArray("41efbbbf42");
+        QTest::newRow("two order marks") << QByteArray("efbbbfefbbbf41");
+        QTest::newRow("cut letter at the end") << QByteArray("4142c3");
+        QTest::newRow("overlong") << QByteArray("c0af41");
+        QTest::newRow("lone continuation") << QByteArray("41804142");
+        QTest::newRow("two-byte lead then ascii") << QByteArray("c34142");
+        QTest::newRow("invalid after letters") << QByteArray("c3b1ff41");
+    }
+    void storedBytesReadAsUtf8() {
+        if (tvtest::backend() != Backend::SQLite) QSKIP("the server refuses bytes that are no text of its encoding");
+        QFETCH(QByteArray, hex);
+        auto rs = cn.executeNative("SELECT CAST(X'" + QString::fromLatin1(hex) + "' AS TEXT) AS T, 'x' || CAST(X'"
+                                   + QString::fromLatin1(hex) + "' AS TEXT) AS U");
+        QVERIFY(rs->isOpen());
+        const QByteArray bytes = QByteArray::fromHex(hex);
+        QCOMPARE(rs->value(0).toString(), QString::fromUtf8(bytes));
+        QCOMPARE(rs->value(1).toString(), QString::fromUtf8("x" + bytes));
+    }
+
     void mappedErrors_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<int>("native");

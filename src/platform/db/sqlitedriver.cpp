@@ -158,6 +158,7 @@ private:
 qsizetype decodeUtf8(const char* in, qsizetype n, char16_t* out, QStringDecoder& decoder) {
     const auto* s = reinterpret_cast<const uchar*>(in);
     qsizetype i = 0, o = 0;
+    if (n >= 3 && s[0] == 0xef && s[1] == 0xbb && s[2] == 0xbf) i = 3;   // a leading byte order mark is dropped
     while (i < n) {
         const uchar b = s[i];
         if (b < 0x80) {
