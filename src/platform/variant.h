@@ -11,7 +11,14 @@
 
 namespace tv {
 
-inline QVariant nullValue() { return QVariant::fromValue(nullptr); }
+// NULL holds no data, so a copy of the variant's bytes is its copy: cheaper than QVariant's own
+// construction, and made for every NULL cell a result gives.
+inline QVariant nullValue() {
+    static const QVariant null = QVariant::fromValue(nullptr);
+    QVariant v;
+    v.data_ptr() = null.data_ptr();
+    return v;
+}
 // The tests below run for every cell a result gives: they read the type straight from the
 // variant's inline data instead of going through the out-of-line QVariant/QMetaType calls.
 inline bool isEmptyValue(const QVariant& v) { return v.data_ptr().typeInterface() == nullptr; }

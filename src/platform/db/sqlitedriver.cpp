@@ -106,15 +106,6 @@ private:
     QHash<QString, Entry> m_items;
 };
 
-// A NULL cell's value. NULL holds no data, so a copy of the variant's bytes is its copy; made
-// here, with one return, so that the caller's variant is built in place.
-QVariant nullCell() {
-    static const QVariant null = nullValue();
-    QVariant v;
-    v.data_ptr() = null.data_ptr();
-    return v;
-}
-
 // The texts of one result, decoded to UTF-16 as they are fetched, one after the other (each
 // followed by a NUL, as QString keeps its own) in a few shared blocks. A text read from the
 // result is a QString over its part of a block: the block's reference count keeps it alive, so
@@ -229,7 +220,7 @@ public:
     QVariant value(qsizetype row, int c, const ResultColumn& col) const override {
         const Cell& cell = cells[size_t(row * columnCount + c)];
         switch (cell.kind) {
-        case Null: return nullCell();
+        case Null: return nullValue();
         case Integer:
             switch (as(col.type)) {
             case AsBool: return makeValue(cell.i != 0);
