@@ -29,26 +29,39 @@ namespace ad = tv::db::adtype;
 int g_rows = 100000;
 QTemporaryDir* g_dir = nullptr;
 
-// Accounts as the list query returns them: codes, names, addresses, tax ids, a category,
-// two amounts, two dates (one with a time) and a yes/no, some of them NULL. Made once per size
-// and shared by every run, as values already read.
-struct Cuentas {
-    QList<tv::db::ResultColumn> columns;
-    QList<QVariant> cells;
-    qsizetype rowCount = 0;
-    QVariant at(qsizetype r, int c) const { return cells.at(r * columns.size() + c); }
-};
-
-class FilasEnMemoria final : public tv::db::RowSource {
+// Cells made once and shared by every result built over them, as values.
+class Celdas final : public tv::db::RowSource {
 public:
-    explicit FilasEnMemoria(std::shared_ptr<const Cuentas> d) : m_d(std::move(d)) {}
-    QVariant value(qsizetype row, int column, const tv::db::ResultColumn&) const override { return m_d->at(row, column); }
+    Celdas(std::shared_ptr<const QVariantList> celdas, int columnas) : m_celdas(std::move(celdas)), m_columnas(columnas) {}
+    QVariant value(qsizetype row, int column, const tv::db::ResultColumn&) const override {
+        return m_celdas->at(row * m_columnas + column);
+    }
 private:
-    std::shared_ptr<const Cuentas> m_d;
+    std::shared_ptr<const QVariantList> m_celdas;
+    int m_columnas;
 };
 
-std::shared_ptr<const Cuentas> cuentas(int n) {
-    auto rs = std::make_shared<Cuentas>();
+struct Datos {
+    QList<tv::db::ResultColumn> columns;
+    std::shared_ptr<const QVariantList> cells;
+    qsizetype rowCount = 0;
+    // A result over the cells, as a query would give it.
+    std::unique_ptr<tv::db::ResultSet> resultado() const {
+        auto rs = std::make_unique<tv::db::ResultSet>();
+        rs->columns = columns;
+        rs->source = std::make_unique<Celdas>(cells, int(columns.size()));
+        rs->rowCount = rs->sourceRows = rowCount;
+        rs->hasRows = true;
+        return rs;
+    }
+    QVariant at(qsizetype row, int column) const { return cells->at(row * columns.size() + column); }
+};
+
+// Accounts as the list query returns them: codes, names, addresses, tax ids, a category,
+// two amounts, two dates (one with a time) and a yes/no, some of them NULL.
+std::unique_ptr<Datos> cuentas(int n) {
+    auto rs = std::make_unique<Datos>();
+    auto cells = std::make_shared<QVariantList>();
     const struct { const char* name; int type; int size; } cols[] = {
         {"CODIGO", ad::VarChar, 10}, {"RAZON_SOCIAL", ad::VarChar, 60}, {"DOMICILIO", ad::VarChar, 60},
         {"CUIT", ad::VarChar, 13}, {"CATEGORIA", ad::Integer, 0}, {"LIMITE_CREDITO", ad::Numeric, 0},
@@ -61,10 +74,10 @@ std::shared_ptr<const Cuentas> cuentas(int n) {
         k.definedSize = c.size;
         rs->columns << k;
     }
-    rs->cells.reserve(qsizetype(n) * 10);
+    cells->reserve(qsizetype(n) * 10);
     const QDateTime base(QDate(2015, 1, 1), QTime(0, 0));
     for (int i = 0; i < n; ++i) {
-        rs->cells << QVariant(QString::number(i).rightJustified(8, u'0'))
+        *cells << QVariant(QString::number(i).rightJustified(8, u'0'))
                   << QVariant(QStringLiteral("Comercial %1 S.R.L.").arg(i))
                   << (i % 17 == 0 ? tv::nullValue() : QVariant(QStringLiteral("Av. San Martin %1, Rosario").arg(i % 9000)))
                   << QVariant(QStringLiteral("30-%1-%2").arg(10000000 + i).arg(i % 10))
@@ -76,29 +89,23 @@ std::shared_ptr<const Cuentas> cuentas(int n) {
                   << QVariant(i % 3 != 0);
         ++rs->rowCount;
     }
+    rs->cells = std::move(cells);
     return rs;
 }
 
-std::map<int, std::shared_ptr<const Cuentas>>& cache() {
-    static std::map<int, std::shared_ptr<const Cuentas>> c;
+std::map<int, std::shared_ptr<Datos>>& cache() {
+    static std::map<int, std::shared_ptr<Datos>> c;
     return c;
 }
-std::shared_ptr<const Cuentas> datosCompartidos(int n) {
+const Datos& datos(int n) {
     auto& p = cache()[n];
     if (!p) p = cuentas(n);
-    return p;
+    return *p;
 }
-const Cuentas& datos(int n) { return *datosCompartidos(n); }
 
 // The program's export of n rows, as the recordset export runs it (header, shading, totals).
 bool exportarNucleo(int n, const QString& destino) {
-    auto conjunto = std::make_unique<tv::db::ResultSet>();
-    const auto d = datosCompartidos(n);
-    conjunto->columns = d->columns;
-    conjunto->source = std::make_unique<FilasEnMemoria>(d);
-    conjunto->sourceRows = conjunto->rowCount = d->rowCount;
-    conjunto->hasRows = true;
-    tv::db::Recordset rs(std::move(conjunto));
+    tv::db::Recordset rs(datos(n).resultado());
     const QList<tv::exportar::Columna> cols = tv::exportar::columnasDeRecordset(rs, "ID", "FhUltimoCosto");
     tv::exportar::Libro libro(2);
     QStringList nombres;
@@ -119,7 +126,7 @@ bool exportarNucleo(int n, const QString& destino) {
 
 // The same cells and formats straight through libxlsxwriter.
 bool exportarDirecto(int n, const QString& destino) {
-    const Cuentas& d = datos(n);
+    const Datos& d = datos(n);
     lxw_workbook_options o = {};
     o.constant_memory = LXW_TRUE;
     o.use_zip64 = LXW_TRUE;

@@ -5,15 +5,42 @@
 //   a value - anything else, the empty text included
 #include <QVariant>
 #include <cstddef>
+#include <new>
+#include <type_traits>
+#include <utility>
 
 namespace tv {
 
-inline QVariant nullValue() { return QVariant::fromValue(nullptr); }
-inline bool isEmptyValue(const QVariant& v) { return !v.isValid(); }
-inline bool isNullValue(const QVariant& v) {
-    return v.isValid() && v.metaType().id() == QMetaType::Nullptr;
+// NULL holds no data, so a copy of the variant's bytes is its copy: cheaper than QVariant's own
+// construction, and made for every NULL cell a result gives.
+inline QVariant nullValue() {
+    static const QVariant null = QVariant::fromValue(nullptr);
+    QVariant v;
+    v.data_ptr() = null.data_ptr();
+    return v;
 }
+// The tests below run for every cell a result gives: they read the type straight from the
+// variant's inline data instead of going through the out-of-line QVariant/QMetaType calls.
+inline bool isEmptyValue(const QVariant& v) { return v.data_ptr().typeInterface() == nullptr; }
+inline bool isNullValue(const QVariant& v) { return v.data_ptr().typeId() == QMetaType::Nullptr; }
 // True for a value, false for empty and null.
-inline bool hasValue(const QVariant& v) { return v.isValid() && !isNullValue(v); }
+inline bool hasValue(const QVariant& v) {
+    const int id = v.data_ptr().typeId();
+    return id != QMetaType::UnknownType && id != QMetaType::Nullptr;
+}
+
+// A variant holding `value`, built in place: what QVariant's own constructors make, without their
+// out-of-line call and, for a text, the extra reference count of the copy. For the small types
+// that QVariant keeps inside itself (texts, numbers, dates), which is every cell of a result.
+template <typename T>
+QVariant makeValue(T&& value) {
+    using U = std::decay_t<T>;
+    static_assert(QVariant::Private::CanUseInternalSpace<U>, "only for types QVariant stores inline");
+    QVariant v;
+    QVariant::Private& d = v.data_ptr();
+    d = QVariant::Private(QMetaType::fromType<U>());
+    new (&d.data.data) U(std::forward<T>(value));
+    return v;
+}
 
 } // namespace tv

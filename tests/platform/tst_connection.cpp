@@ -72,6 +72,87 @@ private slots:
         QCOMPARE(rs->absolutePosition(), 1L);
     }
 
+    // Texts read from a result are values of their own: changing one leaves the other cells and
+    // a second read alone, they outlive the recordset and the connection, and they end where
+    // their text ends for a caller that takes the raw characters. Enough rows to fill several of
+    // the blocks texts are kept in on SQLite.
+    void textsReadAreValuesOfTheirOwn() {
+        const QStringList names{QString("Peña Núñez"), QString(), QString("Ana"), QString("x").repeated(30),
+                                QString::fromUtf8("Caf\xc3\xa9 \xf0\x9f\x98\x80")};
+        QVERIFY(cn.exec("CREATE TABLE NOTA (ID int NOT NULL PRIMARY KEY, TEXTO varchar(8000) NULL)"));
+        QVERIFY(cn.beginTrans());
+        for (int i = 0; i < 400; ++i) {
+            const QString text = i % 7 == 6 ? QString("z").repeated(3000 + i) : names.at(i % names.size()) + QString::number(i);
+            cn.executeBound("INSERT INTO NOTA (ID, TEXTO) VALUES (?, ?)", {i, i % 11 == 10 ? tv::nullValue() : QVariant(text)});
+            QVERIFY(cn.errors().isEmpty());
+        }
+        QVERIFY(cn.commitTrans());
+        auto expected = [&](int i) {
+            return i % 7 == 6 ? QString("z").repeated(3000 + i) : names.at(i % names.size()) + QString::number(i);
+        };
+        QList<QVariant> kept;
+        {
+            auto rs = cn.execute("SELECT ID, TEXTO FROM NOTA ORDER BY ID");
+            QCOMPARE(rs->recordCount(), 400L);
+            for (int i = 0; !rs->eof(); rs->moveNext(), ++i) {
+                const QVariant v = rs->value(1);
+                if (i % 11 == 10) {
+                    QVERIFY(tv::isNullValue(v));
+                    QCOMPARE(v.isNull(), tv::nullValue().isNull());
+                    kept << v;
+                    continue;
+                }
+                QCOMPARE(v.metaType(), QMetaType::fromType<QString>());
+                QCOMPARE(v, QVariant(expected(i)));
+                QString s = v.toString();
+                QCOMPARE(std::char_traits<char16_t>::length(reinterpret_cast<const char16_t*>(s.utf16())), size_t(s.size()));
+                s.append(QStringLiteral("!!"));   // changing the copy ...
+                s[0] = u'#';
+                QCOMPARE(rs->value(1).toString(), expected(i));   // ... changes neither the cell
+                kept << v;
+            }
+            rs->moveFirst();
+            QCOMPARE(rs->value(1).toString(), expected(0));
+        }
+        cn.close();
+        for (int i = 0; i < kept.size(); ++i) {   // ... nor the values read before
+            if (i % 11 == 10) QVERIFY(tv::isNullValue(kept.at(i)));
+            else QCOMPARE(kept.at(i).toString(), expected(i));
+        }
+        QString last = kept.last().toString();   // the only holder of its text may change it
+        kept.clear();
+        last += QStringLiteral(" fin");
+        QCOMPARE(last, expected(399) + " fin");
+    }
+
+    // Stored bytes come back as QString::fromUtf8 reads them, whatever they are: letters of one
+    // to four bytes, a byte order mark, bytes that are no UTF-8 at all (SQLite keeps what it is
+    // given; only the backend's own SQL can store them).
+    void storedBytesReadAsUtf8_data() {
+        QTest::addColumn<QByteArray>("hex");
+        QTest::newRow("ascii") << QByteArray("416e61");
+        QTest::newRow("spanish letters") << QByteArray("50c3b1612063616dc3b36e");
+        QTest::newRow("three and four bytes") << QByteArray("e282ac20f09f988020c3a9");
+        QTest::newRow("order mark first") << QByteArray("efbbbf41");
+        QTest::newRow("order mark inside") << QByteArray("41efbbbf42");
+        QTest::newRow("two order marks") << QByteArray("efbbbfefbbbf41");
+        QTest::newRow("cut letter at the end") << QByteArray("4142c3");
+        QTest::newRow("overlong") << QByteArray("c0af41");
+        QTest::newRow("lone continuation") << QByteArray("41804142");
+        QTest::newRow("two-byte lead then ascii") << QByteArray("c34142");
+        QTest::newRow("invalid after letters") << QByteArray("c3b1ff41");
+    }
+    void storedBytesReadAsUtf8() {
+        if (tvtest::backend() != Backend::SQLite) QSKIP("the server refuses bytes that are no text of its encoding");
+        QFETCH(QByteArray, hex);
+        auto rs = cn.executeNative("SELECT CAST(X'" + QString::fromLatin1(hex) + "' AS TEXT) AS T, 'x' || CAST(X'"
+                                   + QString::fromLatin1(hex) + "' AS TEXT) AS U");
+        QVERIFY(rs->isOpen());
+        const QByteArray bytes = QByteArray::fromHex(hex);
+        QCOMPARE(rs->value(0).toString(), QString::fromUtf8(bytes));
+        QCOMPARE(rs->value(1).toString(), QString::fromUtf8("x" + bytes));
+    }
+
     void mappedErrors_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<int>("native");

@@ -112,7 +112,7 @@ QVariant cell(Oid oid, int adType, const char* p, int len) {
     }
     default:
         Q_UNUSED(adType);
-        return QVariant(QString::fromUtf8(p, len));
+        return makeValue(QString::fromUtf8(p, len));
     }
 }
 
@@ -123,8 +123,7 @@ public:
     PgRows(PGresult* r, QList<Oid> oids) : m_r(r), m_oids(std::move(oids)) {}
     ~PgRows() override { PQclear(m_r); }
     QVariant value(qsizetype row, int c, const ResultColumn& col) const override {
-        static const QVariant null = nullValue();
-        if (PQgetisnull(m_r, int(row), c)) return null;
+        if (PQgetisnull(m_r, int(row), c)) return nullValue();
         return cell(m_oids[c], col.type, PQgetvalue(m_r, int(row), c), PQgetlength(m_r, int(row), c));
     }
     // Decimals and floats are compared by the server's own text: a binary double does not

@@ -6,7 +6,8 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 #include <QHash>
-#include <deque>
+#include <QStringDecoder>
+#include <vector>
 
 namespace tv::db {
 namespace {
@@ -105,29 +106,88 @@ private:
     QHash<QString, Entry> m_items;
 };
 
-const QVariant& nullCell() {
-    static const QVariant null = nullValue();
-    return null;
+// The texts of one result, decoded to UTF-16 as they are fetched, one after the other (each
+// followed by a NUL, as QString keeps its own) in a few shared blocks. A text read from the
+// result is a QString over its part of a block: the block's reference count keeps it alive, so
+// reading a text cell allocates nothing and decodes nothing. A text that is changed afterwards
+// is copied first, as any shared QString is. Blocks are bounded so that a text kept long after
+// its result holds on to little more than itself.
+class TextBlocks {
+public:
+    // Where the next text of up to `units` UTF-16 units goes; the caller writes it and then
+    // calls commit() with the units written.
+    char16_t* reserve(qsizetype units, qint32* block, qint32* offset) {
+        if (m_blocks.empty() || m_used + units + 1 > m_blocks.back().constAllocatedCapacity()) {
+            const qsizetype next = m_blocks.empty() ? kFirst : qMin(kLargest, m_blocks.back().constAllocatedCapacity() * 2);
+            m_blocks.emplace_back(QTypedArrayData<char16_t>::allocate(qMax(next, units + 1)));
+            m_used = 0;
+        }
+        *block = qint32(m_blocks.size() - 1);
+        *offset = qint32(m_used);
+        return m_blocks.back().data() + m_used;
+    }
+    void commit(qsizetype units) {
+        char16_t* p = m_blocks.back().data() + m_used;
+        p[units] = u'\0';
+        m_used += units + 1;
+    }
+    // The text at that place, sharing its block.
+    QString text(qint32 block, qint32 offset, qint32 length) const {
+        QString::DataPointer& b = m_blocks[size_t(block)];
+        b.d_ptr()->ref();
+        return QString(QString::DataPointer(b.d_ptr(), b.data() + offset, length));
+    }
+private:
+    static constexpr qsizetype kFirst = 512, kLargest = 16384;
+    mutable std::vector<QString::DataPointer> m_blocks;   // text() takes a reference on a block
+    qsizetype m_used = 0;                                 // units taken in the last block
+};
+
+// UTF-8 to UTF-16, as QString::fromUtf8 decodes it; `out` has room for n units (never more
+// than the bytes). Returns the units written. Most texts are ASCII or Spanish letters (two
+// bytes each): those are done here, anything else by Qt's decoder from there on.
+qsizetype decodeUtf8(const char* in, qsizetype n, char16_t* out, QStringDecoder& decoder) {
+    const auto* s = reinterpret_cast<const uchar*>(in);
+    qsizetype i = 0, o = 0;
+    if (n >= 3 && s[0] == 0xef && s[1] == 0xbb && s[2] == 0xbf) i = 3;   // a leading byte order mark is dropped
+    while (i < n) {
+        const uchar b = s[i];
+        if (b < 0x80) {
+            out[o++] = b;
+            ++i;
+        } else if (b >= 0xc2 && b <= 0xdf && i + 1 < n && (s[i + 1] & 0xc0) == 0x80) {
+            out[o++] = char16_t(((b & 0x1f) << 6) | (s[i + 1] & 0x3f));
+            i += 2;
+        } else {
+            QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(out + o), QByteArrayView(in + i, n - i));
+            return end - reinterpret_cast<QChar*>(out);
+        }
+    }
+    return o;
 }
 
 // The cells of one result, copied from the statement as SQLite stores them: numbers as they
-// are, texts and blobs into one buffer. Values are made when read.
+// are, texts decoded into shared blocks, blobs into one buffer. Values are made when read.
 class SqliteRows final : public RowSource {
 public:
     enum Kind : quint8 { Null, Integer, Float, Text, Blob };
     struct Cell {
-        union { qint64 i; double d; qint64 offset; };
+        union {
+            qint64 i;
+            double d;
+            qint64 offset;                             // blob: into bytes
+            struct { qint32 block, offset; } text;     // text: into texts
+        };
         qint32 length;
         Kind kind;
     };
-    // In small blocks: one large block per result would make the allocator tidy up its free
-    // lists on every query.
-    std::deque<Cell> cells;
+    std::vector<Cell> cells;
+    TextBlocks texts;
     QByteArray bytes;
     int columnCount = 0;
 
     void append(sqlite3_stmt* st, int c, bool utf8) {
-        Cell cell;
+        Cell& cell = cells.emplace_back();
         cell.length = 0;
         switch (sqlite3_column_type(st, c)) {
         case SQLITE_NULL: cell.kind = Null; cell.i = 0; break;
@@ -143,16 +203,16 @@ public:
         }
         default: {
             // The bytes as stored (the database is UTF-8): sqlite3_column_text would first copy
-            // them to add a terminating NUL, which the copy below does not need.
+            // them to add a terminating NUL, which the decoding does not need.
             const char* p = utf8 ? static_cast<const char*>(sqlite3_column_blob(st, c))
                                  : reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            const qsizetype n = sqlite3_column_bytes(st, c);
             cell.kind = Text;
-            cell.length = sqlite3_column_bytes(st, c);
-            cell.offset = bytes.size();
-            bytes.append(p, cell.length);
+            char16_t* out = texts.reserve(n, &cell.text.block, &cell.text.offset);
+            cell.length = qint32(decodeUtf8(p, n, out, m_decoder));
+            texts.commit(cell.length);
         }
         }
-        cells.push_back(cell);
     }
 
     Kind kindAt(qsizetype row, int c) const { return cells[size_t(row * columnCount + c)].kind; }
@@ -160,21 +220,21 @@ public:
     QVariant value(qsizetype row, int c, const ResultColumn& col) const override {
         const Cell& cell = cells[size_t(row * columnCount + c)];
         switch (cell.kind) {
-        case Null: return nullCell();
+        case Null: return nullValue();
         case Integer:
             switch (as(col.type)) {
-            case AsBool: return QVariant(cell.i != 0);
-            case AsNumber: return QVariant(double(cell.i));
-            case AsText: return QVariant(QString::number(cell.i));
-            default: return QVariant(cell.i);
+            case AsBool: return makeValue(cell.i != 0);
+            case AsNumber: return makeValue(double(cell.i));
+            case AsText: return makeValue(QString::number(cell.i));
+            default: return makeValue(qlonglong(cell.i));
             }
         case Float:
-            if (as(col.type) == AsText) return QVariant(QString::number(cell.d, 'g', 15));
-            return QVariant(cell.d);
+            if (as(col.type) == AsText) return makeValue(QString::number(cell.d, 'g', 15));
+            return makeValue(cell.d);
         case Blob: return QVariant(QByteArray(bytes.constData() + cell.offset, cell.length));
         case Text: break;
         }
-        QString s = QString::fromUtf8(bytes.constData() + cell.offset, cell.length);
+        QString s = texts.text(cell.text.block, cell.text.offset, cell.length);
         switch (as(col.type)) {
         case AsDate: {
             const QDateTime dt = parseDateTime(s);
@@ -185,15 +245,16 @@ public:
             if (col.type != adtype::Single && col.type != adtype::Decimal) {
                 bool ok = false;
                 const double d = s.toDouble(&ok);
-                if (ok) return QVariant(d);
+                if (ok) return makeValue(d);
             }
             break;
         default: break;
         }
-        return QVariant(std::move(s));
+        return makeValue(std::move(s));
     }
 
 private:
+    QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
     // What a stored value becomes, by the column's declared type.
     enum As { AsIs, AsBool, AsNumber, AsText, AsDate };
     static As as(int type) {
@@ -348,7 +409,7 @@ public:
         rows->columnCount = ncol;
         qsizetype rowCount = 0;
         for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
-            if (rowCount == 0) rows->bytes.reserve(512);
+            if (rowCount == 0) rows->cells.reserve(size_t(ncol));
             for (int c = 0; c < ncol; ++c) rows->append(st, c, m_utf8);
             ++rowCount;
         }
