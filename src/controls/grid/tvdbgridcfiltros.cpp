@@ -628,6 +628,7 @@ void TvDbGridCFiltros::CargarUtillum() {
                                 : tag == QLatin1String("excel")    ? QStringLiteral("Exportar") : tag;
         b->AddItem(tag, caption);
     }
+    b->setFixedSize(8 * 70 + 8, 52);
     PrepararUtilLum(2);
     PrepararUtilLum(5);
     colorTema();
@@ -662,6 +663,7 @@ void TvDbGridCFiltros::PrepararUtilLum(int indice) {
     case 5: b->AddItem(QStringLiteral("Buscar"), QStringLiteral("Buscar")); break;
     default: break;
     }
+    b->setFixedSize((indice == 4 ? 2 : 1) * 70 + 8, 52);
     m_barraLista[indice - 1] = true;
 }
 
