@@ -1,10 +1,12 @@
 // The movements grid on a company of 1,000,000 current-account movements, one account holding
 // 200,000 of them: count, first, next, last and middle page and the search over all columns,
 // through the grid engine and through the bare backend running the engine's own statements in
-// the same run, with the ratios.
+// the same run, with the ratios. Then the account list's general view on a company of 1,000,000
+// accounts: first, next and last page and the search over all its columns, with the same goals.
 //
 //   bench_grid [benchmark flags]
 //   TV_BENCH_MOVEMENTS=N  movements (default 1,000,000; the heavy account holds a fifth)
+//   TV_BENCH_ACCOUNTS=N   accounts of the list's company (default 1,000,000)
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
 #include "demodata.h"
 #include "controls/grid/gridengine.h"
@@ -37,35 +39,41 @@ const int kAccounts = 20000;
 
 QString cuentaGrande() { return QString::fromLatin1(tv::demo::kTituloClientes) + "000001"; }
 
-bool generate(const QString& connectionText, QString* error) {
+bool generate(const QString& connectionText, QString* error, int accounts = kAccounts, int movements = -1) {
+    if (movements < 0) movements = g_movements;
     Connection c;
+    c.createDatabase = true;
     if (!c.open(connectionText)) {
         *error = c.errors().isEmpty() ? "open" : c.errors().first().description;
         return false;
     }
     tv::demo::Options o;
-    o.accounts = kAccounts;
-    o.movements = g_movements;
-    o.bigAccountMovements = g_movements / 5;
+    o.accounts = accounts;
+    o.movements = movements;
+    o.bigAccountMovements = movements / 5;
     o.adminPassword = QStringLiteral("bench");
     QElapsedTimer t;
     t.start();
-    std::fprintf(stderr, "generating %d movements\n", g_movements);
+    std::fprintf(stderr, "generating %d accounts, %d movements\n", accounts, movements);
     if (!tv::demo::generate(c, o, error)) return false;
     std::fprintf(stderr, "  done in %.1f s\n", double(t.elapsed()) / 1000.0);
     c.executeNative(c.backend() == Backend::PostgreSQL ? "VACUUM ANALYZE" : "ANALYZE");
     return true;
 }
 
-QString sqliteDatabase() {
+int g_listAccounts = 1000000;
+
+QString sqliteDatabase(bool list = false) {
     const QString dir = QStringLiteral(TV_BENCH_CACHE_DIR);
     QDir().mkpath(dir);
-    const QString file = QStringLiteral("%1/movements_%2.sqlite").arg(dir).arg(g_movements);
+    const QString file = list ? QStringLiteral("%1/list_%2.sqlite").arg(dir).arg(g_listAccounts)
+                              : QStringLiteral("%1/movements_%2.sqlite").arg(dir).arg(g_movements);
     if (QFile::exists(file)) return file;
     const QString partial = file + ".partial.sqlite";
     QFile::remove(partial);
     QString error;
-    if (!generate("Provider=SQLOLEDB;Data Source=sqlite:" + partial + ";", &error)) {
+    if (!(list ? generate("Provider=SQLOLEDB;Data Source=sqlite:" + partial + ";", &error, g_listAccounts, 0)
+               : generate("Provider=SQLOLEDB;Data Source=sqlite:" + partial + ";", &error))) {
         std::fprintf(stderr, "sqlite: %s\n", qPrintable(error));
         return {};
     }
@@ -92,8 +100,8 @@ bool pgAdmin(const QString& pg, const QString& sql, bool* hasRow = nullptr) {
     return ok;
 }
 
-QString postgresDatabase(const QString& pg) {
-    const QString name = QStringLiteral("tv_bench_mov_%1").arg(g_movements);
+QString postgresDatabase(const QString& pg, bool list = false) {
+    const QString name = list ? QStringLiteral("tv_bench_list_%1").arg(g_listAccounts) : QStringLiteral("tv_bench_mov_%1").arg(g_movements);
     auto text = [&](const QString& db) {
         return QStringLiteral("Provider=SQLOLEDB;Data Source=pg:%1:%2;Initial Catalog=%3;User ID=%4;")
             .arg(pgItem(pg, "host", "localhost"), pgItem(pg, "port", "5432"), db, pgItem(pg, "user", "postgres"));
@@ -105,7 +113,7 @@ QString postgresDatabase(const QString& pg) {
     pgAdmin(pg, "DROP DATABASE IF EXISTS " + partial + " WITH (FORCE)");
     if (!pgAdmin(pg, "CREATE DATABASE " + partial + " TEMPLATE template0 ENCODING 'UTF8'")) return {};
     QString error;
-    if (!generate(text(partial), &error)) {
+    if (!(list ? generate(text(partial), &error, g_listAccounts, 0) : generate(text(partial), &error))) {
         std::fprintf(stderr, "postgres: %s\n", qPrintable(error));
         return {};
     }
@@ -114,6 +122,7 @@ QString postgresDatabase(const QString& pg) {
 }
 
 struct Target {
+    bool list = false;
     std::string label;
     std::unique_ptr<Connection> conn;
     std::unique_ptr<GridEngine> grid;
@@ -133,6 +142,17 @@ void cargar(GridEngine& e) {
     e.LoadTvDBGrid();
 }
 
+// The account list's general view of the customers, as the list opens it: the list query of
+// the default look-up record with its row limit taken out, the key "Codigo", pages of 2,000.
+void cargarLista(GridEngine& e) {
+    e.PrimaryKey = "Codigo";
+    e.PageSize = 2000;
+    e.Columnas = true;
+    e.pCheckList = true;
+    e.sql = "SELECT  RAZON_SOCIAL,CODIGO,CONTACTO,CtaCodigo FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0 ORDER BY CtaCodigo";
+    e.LoadTvDBGrid();
+}
+
 // One operation of the grid, set up untimed by `antes` (may be empty), timed by `paso`.
 struct Op {
     std::string name;
@@ -148,6 +168,16 @@ std::vector<Op> ops() {
         {"page_last", [](GridEngine& e) { e.CargarPagina(2); }, [](GridEngine& e) { e.cmdUltimo_Click(); }},
         {"page_middle", [](GridEngine& e) { e.CargarPagina(1); }, [](GridEngine& e) { e.CargarPagina(e.UltimaPagina / 2 + 1); }},
         {"search_all", [](GridEngine& e) { e.Actualizar(); }, [](GridEngine& e) { e.BuscarTexto("Cobranza", 0); }, true},
+    };
+}
+
+// The list's steps: first, next and last page, and the search over all its columns.
+std::vector<Op> opsLista() {
+    return {
+        {"page_first", [](GridEngine& e) { e.CargarPagina(2); }, [](GridEngine& e) { e.cmdPrimero_Click(); }},
+        {"page_next", [](GridEngine& e) { e.CargarPagina(e.UltimaPagina / 2); }, [](GridEngine& e) { e.cmdSiguiente_Click(); }},
+        {"page_last", [](GridEngine& e) { e.CargarPagina(2); }, [](GridEngine& e) { e.cmdUltimo_Click(); }},
+        {"search_all", [](GridEngine& e) { e.Actualizar(); }, [](GridEngine& e) { e.BuscarTexto("Ferreteria", 0); }, true},
     };
 }
 
@@ -255,16 +285,26 @@ private:
     std::map<std::string, double> medians;
 };
 
-bool addTarget(const std::string& label, const QString& text) {
+bool addTarget(const std::string& label, const QString& text, bool list = false) {
     auto t = std::make_unique<Target>();
+    t->list = list;
     t->label = label;
     t->conn = std::make_unique<Connection>();
     if (!t->conn->open(text)) {
         std::fprintf(stderr, "%s: %s\n", label.c_str(), t->conn->errors().isEmpty() ? "open" : qPrintable(t->conn->errors().first().description));
         return false;
     }
-    t->grid = std::make_unique<GridEngine>(tv::grid::GridVariant::tvDbGrid());
+    t->grid = std::make_unique<GridEngine>(list ? tv::grid::GridVariant::tvDbGridCFiltros() : tv::grid::GridVariant::tvDbGrid());
     t->grid->setConnection(t->conn.get());
+    if (list) {
+        cargarLista(*t->grid);
+        const int customers = int(qint64(g_listAccounts) * 70 / 100);
+        std::fprintf(stderr, "%s: %d customers in the list (%d generated), %d pages\n  page statement: %s\n", label.c_str(),
+                     t->grid->CantRegistros, customers, t->grid->UltimaPagina, qPrintable(t->grid->ultimaConsulta().sql));
+        if (t->grid->CantRegistros != customers) return false;
+        g_targets.push_back(std::move(t));
+        return true;
+    }
     cargar(*t->grid);
     if (t->grid->CantRegistros != g_movements / 5) {
         std::fprintf(stderr, "%s: the heavy account shows %d movements\n", label.c_str(), t->grid->CantRegistros);
@@ -282,22 +322,28 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (qEnvironmentVariableIsSet("TV_BENCH_MOVEMENTS")) g_movements = qMax(1000, qEnvironmentVariableIntValue("TV_BENCH_MOVEMENTS"));
+    if (qEnvironmentVariableIsSet("TV_BENCH_ACCOUNTS")) g_listAccounts = qMax(1000, qEnvironmentVariableIntValue("TV_BENCH_ACCOUNTS"));
     if (!qEnvironmentVariableIsSet("TV_KEY_FILE")) qputenv("TV_KEY_FILE", QByteArray(TV_BENCH_CACHE_DIR) + "/key");
     tv::msgbox::scriptAnswers({});
     bool ok = true;
     const QString file = sqliteDatabase();
     ok = !file.isEmpty() && addTarget("sqlite", "Provider=SQLOLEDB;Data Source=sqlite:" + file + ";") && ok;
+    const QString listFile = sqliteDatabase(true);
+    ok = !listFile.isEmpty() && addTarget("sqlite-list", "Provider=SQLOLEDB;Data Source=sqlite:" + listFile + ";", true) && ok;
     const QString pg = qEnvironmentVariable("TV_BENCH_PG");
     if (!pg.isEmpty()) {
         const QString text = postgresDatabase(pg);
         ok = !text.isEmpty() && addTarget("postgres", text) && ok;
+        const QString listText = postgresDatabase(pg, true);
+        ok = !listText.isEmpty() && addTarget("postgres-list", listText, true) && ok;
     } else {
         std::fprintf(stderr, "TV_BENCH_PG not set: PostgreSQL not measured\n");
     }
     if (!ok) return 1;
     static const std::vector<Op> all = ops();
+    static const std::vector<Op> allLista = opsLista();
     for (auto& t : g_targets)
-        for (const Op& op : all) {
+        for (const Op& op : t->list ? allLista : all) {
             const std::string base = t->label + "/" + op.name;
             benchmark::RegisterBenchmark((base + "/engine").c_str(), runEngine, t.get(), op)->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark((base + "/bare").c_str(), runBare, t.get(), op)->Unit(benchmark::kMillisecond);
@@ -312,7 +358,8 @@ int main(int argc, char** argv) {
     std::printf("%-10s %-12s %12s %12s %7s\n", "backend", "step", "engine ms", "bare ms", "ratio");
     bool within = true;
     for (auto& t : g_targets) {
-        for (const Op& op : all) {
+        if (t->list) std::printf("account list (general view), %d accounts:\n", g_listAccounts);
+        for (const Op& op : t->list ? allLista : all) {
             const std::string base = t->label + "/" + op.name;
             const auto l = reporter.times.find(base + "/engine"), b = reporter.times.find(base + "/bare");
             if (l == reporter.times.end() || b == reporter.times.end()) continue;

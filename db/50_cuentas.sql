@@ -23,6 +23,10 @@ CREATE INDEX IX_MA_CUENTAS_NOMBRE ON MA_CUENTAS (DESCRIPCION, CODIGO)
 GO
 CREATE INDEX IX_MA_CUENTAS_OPCIONAL ON MA_CUENTAS (CODIGOOPCIONAL)
 GO
+-- The account list: the accounts of one list still in use, in code order (its filter, its
+-- default order and the key that breaks its ties).
+CREATE INDEX IX_MA_CUENTAS_LISTA ON MA_CUENTAS (TipoVista, Dada_De_Baja, CODIGO)
+GO
 -- The customer or supplier data of an account: one row per account, the same key.
 CREATE TABLE MA_CUENTASADIC (
     CODIGO              varchar(30)  NOT NULL PRIMARY KEY,
@@ -222,7 +226,7 @@ CREATE TABLE MA_CUENTASOBS (
 )
 GO
 CREATE VIEW VT_CLIENTES AS
-SELECT C.CODIGO, C.DESCRIPCION AS RAZON_SOCIAL, C.CODIGOOPCIONAL, C.TipoVista, C.Titulo,
+SELECT C.CODIGO, C.CODIGO AS CtaCodigo, C.DESCRIPCION AS RAZON_SOCIAL, C.CODIGOOPCIONAL, C.TipoVista, C.Titulo,
        C.PideVencimiento, C.MANUAL, C.CuentaPrincipal, C.Moneda, C.BLOQUEO, C.Dada_De_Baja,
        A.CONTACTO,
        A.CALLE,
@@ -310,7 +314,7 @@ FROM MA_CUENTAS C LEFT JOIN MA_CUENTASADIC A ON A.CODIGO = C.CODIGO
 WHERE C.TipoVista = 'CL'
 GO
 CREATE VIEW VT_PROVEEDORES AS
-SELECT C.CODIGO, C.DESCRIPCION AS RAZON_SOCIAL, C.CODIGOOPCIONAL, C.TipoVista, C.Titulo,
+SELECT C.CODIGO, C.CODIGO AS CtaCodigo, C.DESCRIPCION AS RAZON_SOCIAL, C.CODIGOOPCIONAL, C.TipoVista, C.Titulo,
        C.PideVencimiento, C.MANUAL, C.CuentaPrincipal, C.Moneda, C.BLOQUEO, C.Dada_De_Baja,
        A.CONTACTO,
        A.CALLE,

@@ -575,6 +575,33 @@ bool fillMovements(Connection& conn, const Options& o, Random& rnd, QString* err
     return true;
 }
 
+// Automatic invoicing of one customer in twenty-five: a monthly subscription line and, for every
+// second one, a line paid in instalments. Taken by turns, not drawn, so the rest of the company
+// stays as it was.
+bool fillFacturacionAut(Connection& conn, const Options& o, QString* error) {
+    BulkInsert cab(conn, "MA_CUENTAS_AUTOCPTES", {"CUENTA", "SUCURSALCUENTA", "CONCEPTO", "PERIODICIDAD", "TC", "ACTIVO",
+                   "FechaUltMov", "UNEGOCIO"});
+    BulkInsert det(conn, "MA_CUENTAS_AUTOCPTESDET", {"CUENTA", "SUCURSALCUENTA", "DETALLE", "IMPORTE", "IMPORTEOLD",
+                   "NroUltimaCuota", "Cuotas"});
+    const int customers = int(qint64(o.accounts) * o.customersPercent / 100);
+    for (int n = 1; n <= customers; n += 25) {
+        // The first cards already carry a plan of their own (one in four of the first 200).
+        if (n <= 200 && n % 4 == 1) continue;
+        const QString cuenta = QString::fromLatin1(kTituloClientes) + QStringLiteral("%1").arg(n, 6, 10, QChar('0'));
+        const double abono = 15000.0 + double((n * 37) % 40) * 500.0;
+        if (!cab.add({cuenta, 0, QStringLiteral("Abono mensual"), QStringLiteral("Mensual"), QStringLiteral("FC"), n % 10 != 6 ? 1 : 0,
+                      QDateTime(QDate(2024, 1 + n % 12, 1), QTime(0, 0), Qt::UTC), fit("1", 4)}))
+        { *error = cab.error(); return false; }
+        if (!det.add({cuenta, 0, QStringLiteral("Abono <PERIODO>"), abono, abono * 0.9, 0, 0})) { *error = det.error(); return false; }
+        if (n % 2 == 1 &&
+            !det.add({cuenta, 0, QStringLiteral("Instalacion en cuotas"), 4500.0, 4500.0, 1 + n % 6, 6}))
+        { *error = det.error(); return false; }
+    }
+    if (!cab.flush()) { *error = cab.error(); return false; }
+    if (!det.flush()) { *error = det.error(); return false; }
+    return true;
+}
+
 } // namespace
 
 bool generate(Connection& conn, const Options& o, QString* error, const std::function<void(int)>& progress) {
@@ -606,7 +633,7 @@ bool generate(Connection& conn, const Options& o, QString* error, const std::fun
     } restore{conn, sqlite};
     if (!conn.beginTrans()) return fail(conn.errors().isEmpty() ? "BEGIN" : conn.errors().first().description);
     if (!fillCodeTables(conn, o, rnd, &err) || !fillTypeAheadTables(conn, &err) || !fillAccounts(conn, o, rnd, &err, progress) ||
-        !fillMovements(conn, o, rnd, &err)) {
+        !fillMovements(conn, o, rnd, &err) || !fillFacturacionAut(conn, o, &err)) {
         conn.rollbackTrans();
         return fail(err);
     }

@@ -364,9 +364,13 @@ QString GridEngine::ArmarPaginacion() {
     const QString K = PrimaryKey;
     const qint64 pagina = PaginaSeleccionada >= 0 ? PaginaSeleccionada + 1 : 0;
     const qint64 s = qint64(PageSize) * pagina - PageSize;
-    QString out = QStringLiteral(" FROM (SELECT TOP ") + QString::number(PageSize) + QStringLiteral(" *  FROM ") + T +
-                  QStringLiteral(" WHERE ") + K + QStringLiteral(" NOT IN (SELECT TOP ") + QString::number(s) + QLatin1Char(' ') +
-                  K + QStringLiteral(" FROM ") + T + QLatin1Char(' ') + CondicionWhere + QLatin1Char(' ') + OrderBy + QStringLiteral(") ");
+    const QString estrella = m_variant.primeraPaginaSinSubconsulta ? QStringLiteral(" * FROM ") : QStringLiteral(" *  FROM ");
+    QString out = QStringLiteral(" FROM (SELECT TOP ") + QString::number(PageSize) + estrella + T;
+    if (m_variant.primeraPaginaSinSubconsulta && s <= 0)
+        out += QStringLiteral(" WHERE 1=1 ");
+    else
+        out += QStringLiteral(" WHERE ") + K + QStringLiteral(" NOT IN (SELECT TOP ") + QString::number(s) + QLatin1Char(' ') + K +
+               QStringLiteral(" FROM ") + T + QLatin1Char(' ') + CondicionWhere + QLatin1Char(' ') + OrderBy + QStringLiteral(") ");
     if (Find != 1 && !FiltroBusqueda.isEmpty()) out += QStringLiteral(" and ") + FiltroBusqueda;
     QString propia = replaced(CondicionWhere, QStringLiteral("where "), QString());
     if (!FiltroBusqueda.trimmed().isEmpty()) {
@@ -1156,10 +1160,16 @@ void GridEngine::AsignarOrdinal() {
                                                                                : importe(m_totales[c], 2, true).rightJustified(15));
             g.setCellBackColor(0xFFFF);
         }
-        if (gTotalFinal) TotalizadorFinal();
+        if (gTotalFinal && !totalesFinales) TotalizadorFinal();
     }
+    if (gTotalFinal && totalesFinales) totalesFinales();
     const qint64 ultimo = qint64(filasDatos + 1) + qint64(PaginaActual - 1) * PageSize;
     g.setColWidth(0, g.anchoX(int(QString::number(ultimo).size()) + 1));
+    if (pCheckList && g.Rows() > 1) {
+        // The marks replace the row numbers, the captions' row and any totals row included.
+        g.setColWidth(0, 400);
+        for (int r = 0; r < g.Rows(); ++r) g.setTextMatrix(r, 0, QStringLiteral("q"));
+    }
     // The page opens at its first row, in the column the user was on.
     if (g.Rows() > 1) g.setRow(1);
     g.setCol(qBound(qMin(1, g.Cols() - 1), colAntes, g.Cols() - 1));

@@ -96,12 +96,17 @@ public:
     quint32 gColorTot = 0;
     QString pOnlyObjectName;
     int prevRow = -1;
+    // Column 0 is a check column: every load writes "q" (not marked) into it; "þ" is marked.
+    bool pCheckList = false;
 
     // Hooks of a control: run in a load after the column lists are built and before the rows
     // are counted, when the column button is offered (the user's saved column set is read
     // there); and after every column fitting (a control that stretches its columns).
     std::function<void()> leerCamposHost;   // replaces the engine's own read of the saved set
     std::function<void()> trasAjustarColumnas;
+    // A control's own final totals, run by the page fill when gTotalFinal is set (in place of
+    // TotalizadorFinal), with or without column totals.
+    std::function<void()> totalesFinales;
 
     // ---- engine state ----
     qint32 CantRegistros = 0;
@@ -202,6 +207,8 @@ public:
     // The statement of the last page fetched, for diagnostics and the benchmark.
     const GridQuery& ultimaConsulta() const { return m_ultimaPagina; }
     const GridQuery& ultimaCuenta() const { return m_ultimaCuenta; }
+    // The values of the page's data rows as the backend gave them (totals sum these).
+    const QList<QVariantList>& valoresPagina() const { return m_valoresPagina; }
     // What the last load left: 0 loaded, or the native error of the statement that failed.
     int ultimoError() const { return m_ultimoError; }
 

@@ -63,4 +63,20 @@ const GridVariant& GridVariant::tvDbGridM() {
     return v;
 }
 
+const GridVariant& GridVariant::tvDbGridCFiltros() {
+    static const GridVariant v = [] {
+        GridVariant g;
+        g.nombre = QStringLiteral("TvDbGridCFiltros");
+        g.sonda = Sonda::Consulta;
+        g.textoCancelar = QStringLiteral("Cancelar");
+        g.prefijoPagina = QStringLiteral("Página ");
+        g.primeraPaginaSinSubconsulta = true;
+        // The engine's 21 events, then the list's own three.
+        g.eventos = tvDbGrid().eventos;
+        g.eventos += {{22, "Toolbar3Click"}, {23, "ImagenClick"}, {24, "cmbAccionClick"}};
+        return g;
+    }();
+    return v;
+}
+
 } // namespace tv::grid

@@ -49,12 +49,16 @@ struct GridVariant {
     bool aliasConBlancos = false;
     bool totalesDecimalesConfigurados = false;
 
+    // The list grid's page text: its first page has no key subquery (" WHERE 1=1 ").
+    bool primeraPaginaSinSubconsulta = false;
+
     QList<EventoGrilla> eventos;        // the control's event list, in order
 
     int numeroEvento(const char* nombre) const;
 
     static const GridVariant& tvDbGrid();
     static const GridVariant& tvDbGridM();
+    static const GridVariant& tvDbGridCFiltros();
 };
 
 } // namespace tv::grid

@@ -1,0 +1,1454 @@
+#include "controls/grid/tvdbgridcfiltros.h"
+#include "controls/propertybag.h"
+#include "controls/toolbar/utillum.h"
+#include "common/export/modexportarexcel.h"
+#include "common/store/mostrarerror.h"
+#include "common/text/fechas.h"
+#include "common/text/helpers.h"
+#include "common/windows/dll_display.h"
+#include "data/programa.h"
+#include "data/session.h"
+#include "lookup/consultas.h"
+#include "lookup/lib_clscons3.h"
+#include "platform/msgbox.h"
+#include "platform/process.h"
+#include "platform/runtimeerror.h"
+#include "platform/variant.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include <QAbstractButton>
+#include <QChildEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+#include <exception>
+
+namespace tv::grid {
+
+namespace {
+constexpr int kTwipsPorPixel = 15;
+
+// The suite knows this program's saved views by this name ("TORBANEX_C", "TORBANEX_P").
+const QString kProgramaVistas = QStringLiteral("TORBANEX");
+
+const QString kGeneral = QStringLiteral("General");
+const QString kFacturacionAut = QStringLiteral("Datos de Facturacion Automatica");
+const QString kFacturacionAutCli = QStringLiteral("Facturacion Automatica por Cliente");
+const QString kConfigurar = QStringLiteral("CONFIGURAR VISTA");
+
+bool igual(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
+
+int codigoTecla(const QKeyEvent* k) {
+    switch (k->key()) {
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Delete: return 46;
+    default:
+        if (k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F12) return 112 + (k->key() - Qt::Key_F1);
+        if ((k->key() >= Qt::Key_0 && k->key() <= Qt::Key_9) || (k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z)) return k->key();
+        return 0;
+    }
+}
+
+int estadoShift(const QInputEvent* e) {
+    int s = 0;
+    if (e->modifiers() & Qt::ShiftModifier) s |= 1;
+    if (e->modifiers() & Qt::ControlModifier) s |= 2;
+    if (e->modifiers() & Qt::AltModifier) s |= 4;
+    return s;
+}
+
+QToolButton* boton(const QString& texto, const QString& tip, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setText(texto);
+    b->setToolTip(tip);
+    b->setAutoRaise(true);
+    b->setMinimumSize(30, 30);
+    return b;
+}
+
+// The first bar's items that follow a visibility property, in the properties' order; the sixth
+// property is the action combo.
+const char* const kItemsVisibles[] = {"Nuevo", "Editar", "Eliminar", "Mapa", "Salir"};
+const char* const kPropiedades[] = {"NuevoVisible", "EditarVisible", "BorrarVisible", "MapsVisible", "CerrarVisible", "AccionVisible"};
+
+// The colour the filter bar takes from the first bar's theme.
+QColor colorDeTema(int tema) {
+    switch (tema) {
+    case 1: return QColor(96, 138, 204);
+    case 2: return QColor(42, 42, 42);
+    case 3: return QColor(160, 155, 135);
+    case 4: return QColor(135, 133, 150);
+    case 5: return QColor(122, 122, 122);
+    default: return QColor(42, 42, 42);
+    }
+}
+
+// The check column: "q" drawn as an empty box, "þ" as a ticked one.
+class CabeceraMarcas : public QHeaderView {
+public:
+    explicit CabeceraMarcas(QWidget* parent) : QHeaderView(Qt::Vertical, parent) { setSectionsClickable(true); }
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int section) const override {
+        const QString t = model() ? model()->headerData(section, Qt::Vertical, Qt::DisplayRole).toString() : QString();
+        if (t != QLatin1String("q") && !TvDbGridCFiltros::marcada(t)) {
+            QHeaderView::paintSection(p, rect, section);
+            return;
+        }
+        p->save();
+        p->fillRect(rect, QColor(230, 230, 230));
+        p->setPen(QColor(180, 180, 180));
+        p->drawLine(rect.topRight(), rect.bottomRight());
+        p->drawLine(rect.bottomLeft(), rect.bottomRight());
+        QStyleOptionButton o;
+        const int lado = qMin(16, qMin(rect.width(), rect.height()) - 4);
+        o.rect = QRect(rect.center().x() - lado / 2, rect.center().y() - lado / 2, lado, lado);
+        o.state = QStyle::State_Enabled | (TvDbGridCFiltros::marcada(t) ? QStyle::State_On : QStyle::State_Off);
+        style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &o, p, this);
+        p->restore();
+    }
+};
+
+// A table name or view name the host gave (letters, digits, "_", "." and brackets): anything
+// else is not put into a statement.
+bool nombreSeguro(const QString& n) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.\\[\\]]*$"));
+    return re.match(n.trimmed()).hasMatch();
+}
+
+// The query with its "?" marks replaced by the values as quoted literals (the export takes a
+// text): apostrophes doubled, dates in ISO form.
+QString conValores(const QString& sql, const QVariantList& valores) {
+    QString out;
+    int k = 0;
+    bool literal = false;
+    for (const QChar ch : sql) {
+        if (ch == QLatin1Char('\'')) literal = !literal;
+        if (ch == QLatin1Char('?') && !literal && k < valores.size()) {
+            const QVariant& v = valores[k++];
+            if (v.metaType().id() == QMetaType::QDateTime)
+                out += QLatin1Char('\'') + v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QLatin1Char('\'');
+            else
+                out += tv::DB_Dll::SQLValue(v.toString());
+            continue;
+        }
+        out += ch;
+    }
+    return out;
+}
+
+// A value read as a Boolean: a Boolean, a number (0 false) or the words True/False (in either
+// language); anything else is not one.
+bool comoBooleano(const QVariant& v, bool* out) {
+    if (!tv::hasValue(v)) return false;
+    const int id = v.metaType().id();
+    if (id == QMetaType::Bool) { *out = v.toBool(); return true; }
+    if (id != QMetaType::QString) {
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (ok) *out = d != 0;
+        return ok;
+    }
+    const QString t = v.toString().trimmed();
+    for (const char* w : {"true", "verdadero"}) if (t.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) { *out = true; return true; }
+    for (const char* w : {"false", "falso"}) if (t.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) { *out = false; return true; }
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (ok) *out = d != 0;
+    return ok;
+}
+
+QString texto(const QVariant& v) { return tv::hasValue(v) ? v.toString() : QString(); }
+
+} // namespace
+
+// ---- construction --------------------------------------------------------------------------
+
+TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
+    : QWidget(parent),
+      m_engine(new GridEngine(GridVariant::tvDbGridCFiltros(), this)),
+      pCheckList(m_engine->pCheckList),
+      pCamposTotalizar(m_engine->pCamposTotalizar),
+      gTotalFinal(m_engine->gTotalFinal),
+      gCamposSum(m_engine->gCamposSum),
+      gLeyendaTot(m_engine->gLeyendaTot),
+      gColorTot(m_engine->gColorTot),
+      gPintarFila(m_engine->gPintarFila),
+      pColorIntercalado(m_engine->pColorIntercalado),
+      prevRow(m_engine->prevRow) {
+    setProperty("ClassicKind", "TvDbGridCFiltros");
+    const QFont ui(QStringLiteral("Segoe UI"), 9);
+
+    // ---- filter bar ----
+    m_filtros = new QFrame(this);
+    m_filtros->setObjectName(QStringLiteral("FrmFiltros1"));
+    auto* fl = new QHBoxLayout(m_filtros);
+    fl->setContentsMargins(6, 3, 6, 3);
+    fl->setSpacing(6);
+    m_label2 = new QLabel(QStringLiteral("VISTA "), m_filtros);
+    QFont negrita = ui;
+    negrita.setBold(true);
+    m_label2->setFont(negrita);
+    m_cboVista = new QComboBox(m_filtros);
+    m_cboVista->setObjectName(QStringLiteral("cboVista"));
+    m_cboVista->setEditable(true);
+    m_cboVista->setInsertPolicy(QComboBox::NoInsert);
+    m_cboVista->setMinimumWidth(2655 / kTwipsPorPixel);
+    m_cmdProcesaFiltro = boton(QStringLiteral("▶"), QStringLiteral("Ejecutar"), m_filtros);
+    m_cmdProcesaFiltro->setObjectName(QStringLiteral("CmdProcesaFiltro"));
+    for (int i = 0; i < 5; ++i) {
+        m_utilLum[i] = new UtilLum(m_filtros);
+        m_utilLum[i]->setObjectName(QStringLiteral("UtilLum%1").arg(i + 1));
+    }
+    m_txtBuscar = new QLineEdit(m_filtros);
+    m_txtBuscar->setObjectName(QStringLiteral("txtBuscar"));
+    m_txtBuscar->setFont(ui);
+    m_txtBuscar->setMinimumWidth(2385 / kTwipsPorPixel);
+    m_cboFiltroCampo = new QComboBox(m_filtros);
+    m_cboFiltroCampo->setObjectName(QStringLiteral("CboFiltroCampo"));
+    m_cboFiltroCampo->setStyleSheet(QStringLiteral("QComboBox { background: #FFE0C0; color: black; }"));
+    m_cboFiltroCampo->setMinimumWidth(1530 / kTwipsPorPixel);
+    auto* accion = new QWidget(m_filtros);
+    auto* al = new QVBoxLayout(accion);
+    al->setContentsMargins(0, 0, 0, 0);
+    al->setSpacing(1);
+    m_lblAccion = new QLabel(QStringLiteral("Seleccione y elija una accion"), accion);
+    m_lblAccion->setObjectName(QStringLiteral("LblAccion"));
+    m_cmbAccion = new QComboBox(accion);
+    m_cmbAccion->setObjectName(QStringLiteral("cmbAccion"));
+    m_cmbAccion->setMinimumWidth(2775 / kTwipsPorPixel);
+    al->addWidget(m_lblAccion);
+    al->addWidget(m_cmbAccion);
+    // Created hidden; nothing shows it.
+    m_cmdMarcarDesmarcar = new QPushButton(QStringLiteral("Marcar / Desmarcar"), m_filtros);
+    m_cmdMarcarDesmarcar->hide();
+
+    fl->addWidget(m_label2);
+    fl->addWidget(m_cboVista);
+    fl->addWidget(m_cmdProcesaFiltro);
+    fl->addWidget(m_utilLum[1]);
+    fl->addWidget(m_txtBuscar, 1);
+    fl->addWidget(m_utilLum[4]);
+    fl->addWidget(m_cboFiltroCampo);
+    fl->addWidget(m_utilLum[0]);
+    fl->addWidget(accion);
+
+    // ---- grid and cell editor ----
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
+    m_grid->setVerticalHeader(new CabeceraMarcas(m_grid));
+    m_grid->setModel(m_engine->MsFlexGrid);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_txtEdit = new QLineEdit(m_grid->viewport());
+    m_txtEdit->setFrame(false);
+    m_txtEdit->resize(885 / kTwipsPorPixel, 285 / kTwipsPorPixel);
+    m_txtEdit->hide();
+    m_txtEdit->setMouseTracking(true);
+
+    // ---- command bar ----
+    m_comandos = new QFrame(this);
+    m_comandos->setObjectName(QStringLiteral("FrmComandos"));
+    auto* cl = new QHBoxLayout(m_comandos);
+    cl->setContentsMargins(6, 2, 6, 2);
+    m_cboRegistros = new QComboBox(m_comandos);
+    m_cboRegistros->setEditable(true);
+    m_cboRegistros->addItems({"5", "10", "15", "20", "25", "30", "35", "40", "45", "50", "100", "500", "1000", "2000"});
+    m_cboRegistros->setInsertPolicy(QComboBox::NoInsert);
+    m_cboRegistros->setFixedWidth(70);
+    m_cmdPrimero = boton(QStringLiteral("|◀"), QStringLiteral("Primer Página"), m_comandos);
+    m_cmdAnterior = boton(QStringLiteral("◀"), QStringLiteral("Página Anterior"), m_comandos);
+    m_lblPaginas = new QLabel(m_comandos);
+    m_lblPaginas->setFont(negrita);
+    m_lblPaginas->setAlignment(Qt::AlignCenter);
+    m_lblPaginas->setMinimumWidth(120);
+    m_lblPaginas->setStyleSheet(QStringLiteral("QLabel { background: white; border: 2px solid black; padding: 2px 4px; }"));
+    m_cmdSiguiente = boton(QStringLiteral("▶"), QStringLiteral("Página Siguiente"), m_comandos);
+    m_cmdUltimo = boton(QStringLiteral("▶|"), QStringLiteral("Última Página"), m_comandos);
+    auto* lblPagSelect = new QLabel(QStringLiteral("Página:"), m_comandos);
+    m_cboPagSelect = new QComboBox(m_comandos);
+    auto* lista = new QListView(m_cboPagSelect);
+    lista->setUniformItemSizes(true);
+    m_cboPagSelect->setView(lista);
+    m_cboPagSelect->setModel(m_engine->cboPagSelect);
+    m_cboPagSelect->setMinimumWidth(72);
+    m_toolbar2 = boton(QStringLiteral("Orden"), QStringLiteral("Opciones de Ordenamiento"), m_comandos);
+    m_toolbar2->setMinimumWidth(64);
+    m_menuOrden = new QMenu(m_toolbar2);
+    for (int i = 0; i < 2; ++i) m_menuOrden->addAction(m_engine->menuOrden[i]);
+    m_toolbar2->setMenu(m_menuOrden);
+    m_toolbar2->setPopupMode(QToolButton::InstantPopup);
+    m_ordenAsc = boton(QStringLiteral("▲"), QStringLiteral("Orden Ascendente"), m_comandos);
+    m_ordenDesc = boton(QStringLiteral("▼"), QStringLiteral("Orden Descendente"), m_comandos);
+    m_ordenN = boton(QStringLiteral("●"), QStringLiteral("Orden Natural"), m_comandos);
+    m_lblTotalReg = new QLabel(QStringLiteral("Total Reg: "), m_comandos);
+    m_lblTotalReg->setObjectName(QStringLiteral("LblTotalReg"));
+    m_lblTotalReg->setMinimumWidth(1335 / kTwipsPorPixel);
+    // The cancel button and the load's message and progress stay inside the control, shown
+    // while a load runs.
+    m_cmdCancel = new QPushButton(m_engine->variant().textoCancelar, m_comandos);
+    m_cmdCancel->setObjectName(QStringLiteral("CmdCancel"));
+    m_cmdCancel->hide();
+    m_picMsg = new QLabel(QStringLiteral("Cargando..."), m_comandos);
+    m_picMsg->setObjectName(QStringLiteral("PicMsg"));
+    m_picMsg->setFont(QFont(QStringLiteral("Calibri"), 9));
+    m_picMsg->hide();
+    m_pbar = new QProgressBar(m_comandos);
+    m_pbar->setObjectName(QStringLiteral("Pbar"));
+    m_pbar->setRange(0, 100);
+    m_pbar->setFixedSize(1960 / kTwipsPorPixel, 240 / kTwipsPorPixel);
+    m_pbar->setTextVisible(false);
+    m_pbar->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{m_cboRegistros, m_cmdPrimero, m_cmdAnterior, m_lblPaginas, m_cmdSiguiente,
+                                                       m_cmdUltimo, lblPagSelect, m_cboPagSelect, m_toolbar2, m_ordenAsc,
+                                                       m_ordenDesc, m_ordenN, m_lblTotalReg, m_cmdCancel, m_picMsg, m_pbar})
+        cl->addWidget(w);
+    cl->addStretch(1);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("StatusBar1"));
+    m_status->setFrameShape(QFrame::StyledPanel);
+    m_status->setMinimumHeight(19);
+
+    // ---- the two editor frames, hidden (the saved views' editor fills "Configurar Filtros") ----
+    auto marco = [this](const QString& nombre, const QString& titulo, UtilLum* barra) {
+        auto* f = new QFrame(this);
+        f->setObjectName(nombre);
+        f->setFrameShape(QFrame::StyledPanel);
+        f->setAutoFillBackground(true);
+        auto* v = new QVBoxLayout(f);
+        v->setContentsMargins(4, 4, 4, 4);
+        auto* tira = new QFrame(f);
+        tira->setObjectName(nombre == QLatin1String("frmFiltro") ? QStringLiteral("Frame5") : QStringLiteral("Frame4"));
+        auto* tl = new QHBoxLayout(tira);
+        tl->setContentsMargins(6, 0, 0, 0);
+        auto* t = new QLabel(titulo, tira);
+        QFont b = t->font();
+        b.setBold(true);
+        t->setFont(b);
+        tl->addWidget(t, 1);
+        barra->setParent(tira);
+        tl->addWidget(barra);
+        v->addWidget(tira);
+        f->hide();
+        return f;
+    };
+    m_frmFiltro = marco(QStringLiteral("frmFiltro"), QStringLiteral("Configurar Filtros"), m_utilLum[2]);
+    m_frmFiltro->layout()->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    m_frmEditar = marco(QStringLiteral("frmEditar"), QStringLiteral("Editar Consulta"), m_utilLum[3]);
+    m_txtSql = new QPlainTextEdit(m_frmEditar);
+    m_txtSql->setObjectName(QStringLiteral("txtSql"));
+    m_txtSql->setFont(QFont(QStringLiteral("Monospace"), 9));
+    m_frmEditar->layout()->addWidget(m_txtSql);
+
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(2);
+    main->addWidget(m_filtros);
+    main->addWidget(m_grid, 1);
+    main->addWidget(m_comandos);
+    main->addWidget(m_status);
+
+    // ---- wiring ----
+    m_engine->MsFlexGrid->anchoX = [this](int n) {
+        const QFontMetrics fm(m_grid->font());
+        return fm.horizontalAdvance(QString(n, QLatin1Char('X'))) * kTwipsPorPixel;
+    };
+    m_engine->totalesFinales = [this] {
+        if (!CampoGrupo.trimmed().isEmpty() && CantTotales() > 0) TotalizarPorGrupo();
+        else TotalizadorFinal();
+    };
+    connect(m_engine, &GridEngine::controlesCambiados, this, &TvDbGridCFiltros::refrescar);
+    connect(m_engine, &GridEngine::progreso, this, [this](bool visible, int valor) {
+        m_cmdCancel->setVisible(visible);
+        m_picMsg->setVisible(visible);
+        m_pbar->setVisible(visible);
+        m_pbar->setValue(valor);
+    });
+    connect(m_engine, &GridEngine::GrillaCargada, this, [this](int& p) {
+        aplicarAnchos();
+        raise("GrillaCargada");
+        emit GrillaCargada(p);
+    }, Qt::DirectConnection);
+    connect(m_engine->MsFlexGrid, &MSFlexGrid::colWidthChanged, this, [this](int c, int twips) {
+        if (c == 0) m_grid->verticalHeader()->setFixedWidth(qMax(20, twips / kTwipsPorPixel));
+        else {
+            m_grid->setColumnHidden(c - 1, twips == 0);
+            if (twips > 0) m_grid->setColumnWidth(c - 1, twips / kTwipsPorPixel);
+        }
+    });
+    connect(m_cmdPrimero, &QToolButton::clicked, m_engine, &GridEngine::cmdPrimero_Click);
+    connect(m_cmdAnterior, &QToolButton::clicked, m_engine, &GridEngine::cmdAnterior_Click);
+    connect(m_cmdSiguiente, &QToolButton::clicked, m_engine, &GridEngine::cmdSiguiente_Click);
+    connect(m_cmdUltimo, &QToolButton::clicked, m_engine, &GridEngine::cmdUltimo_Click);
+    connect(m_cmdCancel, &QPushButton::clicked, m_engine, &GridEngine::CmdCancel_Click);
+    connect(m_ordenAsc, &QToolButton::clicked, m_engine, &GridEngine::ImgOrdenAsc_Click);
+    connect(m_ordenDesc, &QToolButton::clicked, m_engine, &GridEngine::ImgOrdenDesc_Click);
+    connect(m_ordenN, &QToolButton::clicked, m_engine, &GridEngine::ImgOrdenN_Click);
+    connect(m_cboPagSelect, qOverload<int>(&QComboBox::activated), m_engine, &GridEngine::cboPagSelect_Click);
+    connect(m_cboRegistros, qOverload<int>(&QComboBox::activated), this, [this](int i) {
+        if (m_engine->EvitarRecarga) return;
+        m_engine->CboRegistros_Click(m_cboRegistros->itemText(i));
+    });
+    connect(m_cboFiltroCampo, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
+        if (!m_actualizando) m_engine->CboFiltroCampoIndex = i;
+    });
+    connect(m_txtBuscar, &QLineEdit::returnPressed, this, [this] { protegido("txtBuscar_KeyDown", [this] { buscar(); }); });
+    connect(m_menuOrden, &QMenu::triggered, this, [this](QAction* a) {
+        if (a->text().contains(QStringLiteral("»"))) return;
+        m_engine->setOrder(m_menuOrden->actions().indexOf(a) == 0 ? 1 : 2);
+        refrescar();
+    });
+    connect(m_cmdProcesaFiltro, &QToolButton::clicked, this, [this] {
+        protegido("CmdProcesaFiltro_Click", [this] {
+            m_engine->sql.clear();
+            ProcesaFiltros();
+        });
+    });
+    connect(m_cboVista->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
+        // Typing selects the first entry that begins with the text, the rest of it selected.
+        if (t.isEmpty()) return;
+        for (int i = 0; i < m_cboVista->count(); ++i)
+            if (m_cboVista->itemText(i).startsWith(t, Qt::CaseInsensitive)) {
+                const QString entrada = m_cboVista->itemText(i);
+                m_cboVista->setCurrentIndex(i);
+                m_cboVista->lineEdit()->setText(entrada);
+                m_cboVista->lineEdit()->setSelection(int(t.size()), int(entrada.size() - t.size()));
+                return;
+            }
+    });
+    connect(m_cmbAccion, qOverload<int>(&QComboBox::activated), this, [this](int i) {
+        protegido("cmbAccion_Click", [this, i] {
+            QString cual = m_cmbAccion->itemText(i).trimmed();
+            raise("cmbAccionClick");
+            emit cmbAccionClick(cual);
+        });
+    });
+    connect(m_cmdMarcarDesmarcar, &QPushButton::clicked, this, &TvDbGridCFiltros::cmdMarcarDesmarcar_Click);
+    connect(m_utilLum[0], &UtilLum::click, this, [this](const QString& t) { protegido("UtilLum1_click", [&] { UtilLum1_click(t); }); });
+    connect(m_utilLum[1], &UtilLum::click, this, [this](const QString& t) { protegido("UtilLum2_click", [&] { UtilLum2_click(t); }); });
+    connect(m_utilLum[2], &UtilLum::click, this, [this](const QString& t) { protegido("UtilLum3_click", [&] { UtilLum3_click(t); }); });
+    connect(m_utilLum[3], &UtilLum::click, this, [this](const QString& t) { protegido("UtilLum4_click", [&] { UtilLum4_click(t); }); });
+    // The fifth bar's "Buscar" does nothing: the search runs with Enter in the box.
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now, const QModelIndex& before) {
+        if (m_actualizando) return;
+        MSFlexGrid& g = *m_engine->MsFlexGrid;
+        if (before.isValid()) {
+            if (m_engine->pPintaFilaSel) { g.setCellBackColor(MSFlexGrid::rgb(255, 255, 255)); g.setCellFontBold(false); }
+            raise("MSFlexGridLeaveCell");
+            emit MSFlexGridLeaveCell();
+        }
+        if (!now.isValid()) return;
+        m_actualizando = true;
+        g.setRow(now.row() + g.FixedRows());
+        g.setCol(now.column() + g.FixedCols());
+        m_actualizando = false;
+        raise("MSFlexGridRowColChange");
+        emit MSFlexGridRowColChange();
+        if (m_engine->pPintaFilaSel) { g.setCellBackColor(MSFlexGrid::rgb(0, 255, 255)); g.setCellFontBold(true); }
+        raise("MsFlexGridEnterCell");
+        emit MsFlexGridEnterCell();
+    });
+    connect(m_engine->MsFlexGrid, &MSFlexGrid::currentCellChanged, this, [this](int r, int c) {
+        if (m_actualizando) return;
+        m_actualizando = true;
+        const MSFlexGrid& g = *m_engine->MsFlexGrid;
+        if (r >= g.FixedRows() && c >= g.FixedCols()) m_grid->setCurrentIndex(g.index(r - g.FixedRows(), c - g.FixedCols()));
+        m_actualizando = false;
+    });
+    // A click on a row's check cell, and on the corner cell (the captions' row of column 0).
+    connect(m_grid->verticalHeader(), &QHeaderView::sectionClicked, this, [this](int s) {
+        m_engine->MsFlexGrid->setRow(s + 1);
+        MSFlexGrid1_Click(s + 1, 0);
+    });
+    if (auto* esquina = m_grid->findChild<QAbstractButton*>()) {
+        esquina->disconnect();
+        connect(esquina, &QAbstractButton::clicked, this, [this] {
+            m_engine->MsFlexGrid->setRow(0);
+            MSFlexGrid1_Click(0, 0);
+        });
+    }
+    connect(m_txtEdit, &QLineEdit::textChanged, this, [this] { raise("txtEditChange"); emit txtEditChange(); });
+
+    // Initialize: page 1, no chosen columns, the bars, the prompt, disabled until loaded.
+    m_engine->PaginaActual = 1;
+    m_engine->CamposSel.clear();
+    setEnabled(false);
+    connect(m_engine, &GridEngine::cargaTerminada, this, [this] { setEnabled(true); });
+    try {
+        CargarUtillum();
+    } catch (...) {
+        // A bar that could not be set up keeps what it had; the control goes on.
+    }
+    CargarCombo();
+    m_cboRegistros->setEditText(QString());
+    m_engine->LblTotalReg = QStringLiteral("Total Reg: ");
+    refrescar();
+
+    for (QObject* c : children())
+        if (c->isWidgetType()) vigilar(c);
+    m_listo = true;
+}
+
+TvDbGridCFiltros::~TvDbGridCFiltros() = default;
+
+void TvDbGridCFiltros::setConnection(tv::db::Connection* conn, bool threaded) {
+    m_conn = conn;
+    if (threaded) m_engine->setConnectionThreaded(conn);
+    else m_engine->setConnection(conn);
+}
+
+tv::db::Connection& TvDbGridCFiltros::conexion() const { return m_conn ? *m_conn : tv::session().gDB->gCnn(); }
+
+void TvDbGridCFiltros::raise(const char* nombre) { emit EventoRaised(m_engine->variant().numeroEvento(nombre)); }
+
+QString TvDbGridCFiltros::lblPaginas() const { return m_lblPaginas->text(); }
+
+void TvDbGridCFiltros::protegido(const char* rutina, const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const tv::RuntimeError& e) {
+        tv::MostrarError(tv::ErrorInfo::make(std::uint32_t(e.number), e.description), QVariant(), QString::fromLatin1(rutina));
+    } catch (const tv::ProgramEnded&) {
+        throw;
+    } catch (const std::exception& e) {
+        tv::MostrarError(tv::ErrorInfo::make(5, QString::fromLocal8Bit(e.what())), QVariant(), QString::fromLatin1(rutina));
+    }
+}
+
+// ---- life ------------------------------------------------------------------------------------
+
+void TvDbGridCFiltros::InitProperties() {
+    m_engine->InitProperties();
+}
+
+void TvDbGridCFiltros::ReadProperties(const tv::PropertyBag& bag) {
+    m_engine->ReadProperties(bag);
+    // Read in this order; four of them reach their items now, "Editar" and the action combo
+    // when the host sets or reads their property.
+    static const int orden[] = {0, 2, 3, 1, 4, 5};
+    for (int i : orden) m_visibles[i] = bag.readBool(QString::fromLatin1(kPropiedades[i]), true);
+    for (int i : {0, 2, 3, 4}) aplicarVisible(i);
+}
+
+void TvDbGridCFiltros::WriteProperties(tv::PropertyBag& bag) {
+    m_engine->WriteProperties(bag);
+    // "AccionVisible" is not kept.
+    static const int orden[] = {0, 2, 3, 1, 4};
+    for (int i : orden) bag.WriteProperty(QString::fromLatin1(kPropiedades[i]), m_visibles[i], true);
+    for (int i : {0, 2, 3, 4}) aplicarVisible(i);
+}
+
+void TvDbGridCFiltros::aplicarVisible(int i) {
+    if (i < 5) {
+        AcomodarBotones(QString::fromLatin1(kItemsVisibles[i]), m_visibles[i]);
+    } else {
+        m_lblAccion->setVisible(m_visibles[5]);
+        m_cmbAccion->setVisible(m_visibles[5]);
+    }
+}
+
+QVariant TvDbGridCFiltros::leerVisible(int i) {
+    aplicarVisible(i);
+    return m_visibles[i];
+}
+
+void TvDbGridCFiltros::fijarVisible(int i, const QVariant& v) {
+    bool valor = false;
+    if (!comoBooleano(v, &valor)) throw tv::RuntimeError(13, QStringLiteral("No coinciden los tipos"));
+    m_visibles[i] = valor;
+    emit PropertyChanged(QString::fromLatin1(kPropiedades[i]));
+    aplicarVisible(i);
+}
+
+// ---- command bars ----------------------------------------------------------------------------
+
+void TvDbGridCFiltros::configurarBarra(UtilLum* b) {
+    b->InitProperties();
+    b->setSoloTitulo(false);
+    b->setHorizontal(true);
+    b->setModoHorizontal(true);
+    b->setAutoOrientacion(false);
+    b->setHorizontalStartPad(0);
+    b->setHorizontalGap(0);
+    b->setButtonGap(0);
+    b->setShowCaptions(false);
+    b->setTopBotones(150);
+    b->setTamanoIcono(45);
+    b->setItemHeight(570);
+    b->setNormalBackColor(int(MSFlexGrid::rgb(42, 42, 42)));
+    b->setActiveBackColor(int(MSFlexGrid::rgb(59, 59, 59)));
+    b->setActiveBarColor(int(MSFlexGrid::rgb(204, 204, 204)));
+    b->ClearItems();
+}
+
+void TvDbGridCFiltros::CargarUtillum() {
+    UtilLum* b = m_utilLum[0];
+    configurarBarra(b);
+    for (const char* t : {"Recargar", "AjustesCol", "excel", "Nuevo", "Editar", "Eliminar", "Mapa", "Salir"}) {
+        const QString tag = QString::fromLatin1(t);
+        const QString caption = tag == QLatin1String("AjustesCol") ? QStringLiteral("Ajustar")
+                                : tag == QLatin1String("excel")    ? QStringLiteral("Exportar") : tag;
+        b->AddItem(tag, caption);
+    }
+    b->setFixedSize(8 * 70 + 8, 52);
+    PrepararUtilLum(2);
+    PrepararUtilLum(5);
+    colorTema();
+    for (bool& v : m_visibles) v = true;
+}
+
+void TvDbGridCFiltros::colorTema() {
+    const QColor c = colorDeTema(m_utilLum[0]->Theme());
+    const QString fondo = c.name();
+    const QString letra = QStringLiteral("#F0F0F0");   // the button-face colour
+    m_filtros->setStyleSheet(QStringLiteral("QFrame#FrmFiltros1 { background: %1; }"
+                                            "QLabel { color: %2; background: %1; }"
+                                            "QComboBox#cboVista, QComboBox#cmbAccion, QLineEdit#txtBuscar"
+                                            " { background: %1; color: %2; border: 1px solid #808080; padding: 1px 3px; }")
+                                 .arg(fondo, letra));
+    for (QFrame* f : {m_frmFiltro, m_frmEditar})
+        if (auto* tira = f->findChild<QFrame*>(f == m_frmFiltro ? QStringLiteral("Frame5") : QStringLiteral("Frame4")))
+            tira->setStyleSheet(QStringLiteral("QFrame { background: %1; } QLabel { color: %2; }").arg(fondo, letra));
+}
+
+void TvDbGridCFiltros::PrepararUtilLum(int indice) {
+    if (indice < 2 || indice > 5 || m_barraLista[indice - 1]) return;
+    UtilLum* b = m_utilLum[indice - 1];
+    configurarBarra(b);
+    switch (indice) {
+    case 2: b->AddItem(QStringLiteral("Ajustes1"), QStringLiteral("Ajustes")); break;
+    case 3: b->AddItem(QStringLiteral("Cerrar1"), QStringLiteral("Cerrar")); break;
+    case 4:
+        b->AddItem(QStringLiteral("Ejecutar"), QStringLiteral("Ejecutar"));
+        b->AddItem(QStringLiteral("Cerrar1"), QStringLiteral("Cerrar"));
+        break;
+    case 5: b->AddItem(QStringLiteral("Buscar"), QStringLiteral("Buscar")); break;
+    default: break;
+    }
+    b->setFixedSize((indice == 4 ? 2 : 1) * 70 + 8, 52);
+    m_barraLista[indice - 1] = true;
+}
+
+void TvDbGridCFiltros::AcomodarBotones(const QString& Tag, bool valor) {
+    try {
+        m_utilLum[0]->SetItemVisible(Tag, valor);
+    } catch (...) {
+    }
+}
+
+void TvDbGridCFiltros::UtilLum1_click(const QString& BTag) {
+    const QString t = BTag.trimmed();
+    GridEngine& e = *m_engine;
+    if (igual(t, QStringLiteral("recargar"))) {
+        e.Actualizar();
+    } else if (igual(t, QStringLiteral("AjustesCol"))) {
+        AjustarColumnas();
+        raise("ColumnasAjustadas");
+        emit ColumnasAjustadas();
+    } else if (igual(t, QStringLiteral("excel"))) {
+        QString consulta = e.SqlExportar.trimmed().isEmpty() ? QString(e.sql).replace(QLatin1Char('|'), QLatin1Char(','))
+                                                             : conValores(e.SqlExportar, e.SqlExportarValores);
+        if (consulta.trimmed().isEmpty()) return;
+        tv::ModExportarExcel::ExportarRecordsetExcel(consulta, true, QString(), QString(), QString(), nullptr, 0, QString());
+    } else if (igual(t, QStringLiteral("Mapa"))) {
+        if (CrearAux()) IniciarMapa();
+    } else {
+        raise("ImagenClick");
+        emit ImagenClick(BTag);
+    }
+}
+
+void TvDbGridCFiltros::UtilLum2_click(const QString& BTag) {
+    if (!igual(BTag, QStringLiteral("Ajustes1"))) return;
+    m_cboVista->setEditText(kConfigurar);
+    ProcesaFiltros();
+}
+
+void TvDbGridCFiltros::UtilLum3_click(const QString& BTag) {
+    if (igual(BTag, QStringLiteral("Cerrar1"))) m_frmFiltro->hide();
+}
+
+void TvDbGridCFiltros::UtilLum4_click(const QString& BTag) {
+    if (igual(BTag, QStringLiteral("Cerrar1"))) m_frmEditar->hide();
+    else if (igual(BTag, QStringLiteral("Ejecutar"))) cmdEjecutarSql_Click();
+}
+
+void TvDbGridCFiltros::Image1_Click() {
+    raise("ImagenClick");
+    emit ImagenClick(QStringLiteral("Salir"));
+}
+
+void TvDbGridCFiltros::cmdEjecutarSql_Click() {
+    tv::gCartel().CartelInicio(QStringLiteral("Cargando Datos"), 0);
+    bool cancelado = false;
+    tv::gCartel().CartelMostrar(cancelado, QStringLiteral("Cargando Datos"), QStringLiteral("Vista: ") + m_cboVista->currentText());
+    m_engine->sql = m_txtSql->toPlainText();
+    m_engine->PageSize = 2000;
+    m_engine->Columnas = true;
+    AjustarColumnas();
+    LoadTvDBGrid();
+    m_frmEditar->hide();
+    tv::gCartel().CartelCerrar();
+}
+
+// ---- views -----------------------------------------------------------------------------------
+
+void TvDbGridCFiltros::VerificarProceso() {
+    if (!Proceso.isEmpty()) return;
+    Proceso = kProgramaVistas + (Cliente ? QStringLiteral("_C") : Proveedor ? QStringLiteral("_P") : QString());
+}
+
+void TvDbGridCFiltros::CargarVista(const QString& Vista) {
+    VerificarProceso();
+    CrearVistaGeneral();
+    tv::db::Connection& c = conexion();
+    c.errors().clear();
+    auto rs = c.executeBound(QStringLiteral("select CLAVE from TA_CONFIGURACION where CLAVE like 'CC_%' AND VALOR = ? and GRUPO = ?"),
+                             {Proceso, Proceso});
+    m_cboVista->clear();
+    m_cboVista->addItem(kGeneral);
+    m_cboVista->setCurrentIndex(0);
+    if (Proceso.compare(kProgramaVistas + QStringLiteral("_C"), Qt::CaseInsensitive) == 0) {
+        m_cboVista->addItem(kFacturacionAut);
+        m_cboVista->addItem(kFacturacionAutCli);
+    }
+    QString favorita;
+    if (rs && rs->isOpen()) {
+        for (; !rs->eof(); rs->moveNext()) {
+            const QString K = rs->value(0).toString();
+            if (K.left(6).compare(QLatin1String("CC_FAV"), Qt::CaseInsensitive) != 0) {
+                const QString N = K.trimmed().mid(3);
+                if (!igual(N, kGeneral)) m_cboVista->addItem(N);
+            } else {
+                favorita = K.trimmed().mid(7);
+            }
+        }
+    }
+    c.errors().clear();
+    m_cboVista->addItem(kConfigurar);
+    if (!Vista.isEmpty()) {
+        const int i = m_cboVista->findText(Vista, Qt::MatchFixedString);
+        if (i >= 0) m_cboVista->setCurrentIndex(i);
+        m_cboVista->setEditText(Vista);
+    } else if (favorita.trimmed().isEmpty()) {
+        m_cboVista->setCurrentIndex(0);
+    } else {
+        int i = -1;
+        for (int k = 0; k < m_cboVista->count() && i < 0; ++k)
+            if (m_cboVista->itemText(k).startsWith(favorita, Qt::CaseInsensitive)) i = k;
+        if (i >= 0) m_cboVista->setCurrentIndex(i);
+        m_cboVista->setEditText(i >= 0 ? m_cboVista->itemText(i) : favorita);
+    }
+}
+
+void TvDbGridCFiltros::ProcesaFiltros() {
+    auto vista = [this] { return m_cboVista->currentText().trimmed(); };
+    if (igual(vista(), kGeneral) || igual(vista(), QStringLiteral("Combo1"))) {
+        CargarVista();
+        m_cboVista->setCurrentIndex(0);
+        m_cboVista->setEditText(kGeneral);
+    }
+    VerificarProceso();
+    if (igual(vista(), kConfigurar)) {
+        PrepararUtilLum(2);
+        PrepararUtilLum(3);
+        m_frmFiltro->show();
+        m_frmFiltro->raise();
+        m_frmFiltro->setGeometry(6000 / kTwipsPorPixel, m_grid->y(), qMin(width(), 9855 / kTwipsPorPixel), qMin(height() - m_grid->y(), 7815 / kTwipsPorPixel));
+        m_grabarYEjecutar = false;
+        VerificarProceso();
+        // The view editor's reset, criteria list, field lists and AND/OR options come with the
+        // saved views; the frame opens here.
+        CargarVista(vista());
+        return;
+    }
+    if (igual(vista(), kGeneral) || igual(vista(), kFacturacionAut) || igual(vista(), kFacturacionAutCli)) {
+        CargarDatos();
+        return;
+    }
+    const QString Q = VTP_Sql(vista(), Proceso);
+    if (Q.isEmpty()) return;
+    tv::gCartel().CartelInicio(QStringLiteral("Cargando Datos"), 0);
+    bool cancelado = false;
+    tv::gCartel().CartelMostrar(cancelado, QStringLiteral("Cargando Datos"), QStringLiteral("Vista: ") + m_cboVista->currentText());
+    m_engine->sql = Q;
+    AjustarColumnas();
+    LoadTvDBGrid();
+    tv::gCartel().CartelCerrar();
+}
+
+QString TvDbGridCFiltros::VTP_Sql(const QString&, const QString&) {
+    // Saved views are run from their database view; until they are kept, none is offered.
+    return QString();
+}
+
+void TvDbGridCFiltros::quitarTop(QString& q) const {
+    int L = tv::LimiteConsultas();
+    if (L <= 0) L = 1000;
+    q.remove(QRegularExpression(QStringLiteral("TOP ") + QString::number(L) + QStringLiteral("(?!\\d)"),
+                                QRegularExpression::CaseInsensitiveOption));
+}
+
+void TvDbGridCFiltros::CargarDatos() {
+    tv::Dll_Display& cartel = tv::gCartel();
+    try {
+        // The connection is made by the program's start before the list opens.
+        CargarCombo();
+        cartel.CartelInicio(QStringLiteral("Cargando Datos"), 0);
+        bool cancelado = false;
+        cartel.CartelMostrar(cancelado, QStringLiteral("Cargando Datos"), QStringLiteral("Vista: ") + m_cboVista->currentText());
+        const QString vista = m_cboVista->currentText().trimmed();
+        QString Q;
+        auto general = [](const char* tabla) {
+            QString v = QString::fromLatin1(tabla), clave = QStringLiteral("CtaCodigo");
+            QString q = tv::ArmarConsultaGrilla(v, clave);
+            // Without a look-up mask file the builder gives the bare view: its whole list.
+            if (!q.contains(QLatin1String("SELECT"), Qt::CaseInsensitive)) q = QStringLiteral("SELECT * FROM ") + q;
+            return q;
+        };
+        if (Cliente) {
+            m_engine->PrimaryKey = QStringLiteral("Codigo");
+            if (igual(vista, kFacturacionAut)) {
+                Q = QStringLiteral("SELECT * from VT_PL_Clientes_FacturacionAut");
+                pCamposTotalizar = QStringLiteral("importe,importeanterior");
+            } else if (igual(vista, kFacturacionAutCli)) {
+                CrearVistaFacturacionAutCli();
+                Q = QStringLiteral("SELECT * from VT_PL_Clientes_FacturacionAutCli");
+                pCamposTotalizar = QStringLiteral("abono,otros,total");
+            } else {
+                Q = general("VT_CLIENTES");
+            }
+        } else if (Proveedor) {
+            m_engine->PrimaryKey = QStringLiteral("Codigo");
+            Q = general("VT_PROVEEDORES");
+        } else if (!m_engine->sql.trimmed().isEmpty()) {
+            Q = m_engine->sql;
+        } else {
+            Q = VTP_Sql(vista, Proceso);
+        }
+        quitarTop(Q);
+        m_engine->sql = Q;
+        m_engine->PageSize = 2000;
+        m_engine->Columnas = true;
+        AjustarColumnas();
+        LoadTvDBGrid();
+        cartel.CartelCerrar();
+    } catch (const tv::RuntimeError& e) {
+        cartel.CartelCerrar();
+        tv::MostrarError(tv::ErrorInfo::make(std::uint32_t(e.number), e.description), QVariant(), QStringLiteral("Cargar Datos"));
+    }
+}
+
+void TvDbGridCFiltros::CrearVistaGeneral() {
+    if (!nombreSeguro(Tabla)) return;
+    tv::db::Connection& c = conexion();
+    c.errors().clear();
+    auto rs = c.executeBound(QStringLiteral("SELECT CLAVE FROM TA_CONFIGURACION WHERE CLAVE = 'CC_GENERAL' AND VALOR = ? and grupo = ?"),
+                             {Proceso, Proceso});
+    if (rs && rs->isOpen() && !rs->eof()) return;
+    c.errors().clear();
+    QString texto = QStringLiteral("@A") + Tabla + QStringLiteral("\r\n");
+    // The columns are listed whether the view has rows or not.
+    auto sonda = c.execute(QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" WHERE 1 = 0"));
+    if (sonda && sonda->isOpen())
+        for (const auto& col : sonda->columns()) texto += QStringLiteral("@C") + col.name + QStringLiteral("\r\n");
+    c.errors().clear();
+    texto += QStringLiteral("\r\n@IUltimo cambio:") + tv::FechaServidor().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
+             QStringLiteral(" usuario: ") + tv::session().gUsuarioLogeado + QStringLiteral("\r\n@Y");
+    const QString tabla = tv::session().gTablaConfiguracion.trimmed().isEmpty() ? QStringLiteral("TA_CONFIGURACION")
+                                                                                : tv::session().gTablaConfiguracion.trimmed();
+    c.executeBound(QStringLiteral("INSERT INTO ") + tabla +
+                       QStringLiteral(" (CLAVE,VALOR,VALORAUX,POLITICANEGOCIO,GRUPO) VALUES('CC_GENERAL',?,?,0,?)"),
+                   {Proceso, texto, Proceso});
+    if (!c.errors().isEmpty()) {
+        tv::MsgBox(c.errors().first().description, tv::vbOKOnly);
+        c.errors().clear();
+    }
+}
+
+void TvDbGridCFiltros::CargarVistaGeneral() {
+    // The general list's columns, for the view editor's chosen list (nothing in the program calls it).
+    QString v = QStringLiteral("VT_CLIENTES"), clave = QStringLiteral("CtaCodigo");
+    const QString s = tv::ArmarConsultaGrilla(v, clave);
+    static const QRegularExpression re(QStringLiteral("^\\s*SELECT\\s+TOP\\s+\\d+\\s+(.*?)\\s+FROM\\s"),
+                                       QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const auto m = re.match(s);
+    if (!m.hasMatch()) return;
+    for (const QString& p : m.captured(1).split(QLatin1Char(','))) lstSeleccionados << p.trimmed();
+}
+
+void TvDbGridCFiltros::CrearVistaFacturacionAutCli() {
+    if (m_vistaFacturacionAutCliLista) return;
+    const QString C = QStringLiteral(
+        "CREATE VIEW dbo.VT_PL_Clientes_FacturacionAutCli AS "
+        "SELECT A.CTACODIGO, B.SucursalCuenta AS SUC, A.RAZON_SOCIAL, A.CONTACTO, B.FechaUltMov AS FhUltMov, "
+        "B.Periodicidad, B.TC, B.Unegocio, A.IdVendedor AS VENDEDOR, "
+        "ISNULL(D.ABONO,0) AS ABONO, ISNULL(D.TOTAL,0) - ISNULL(D.ABONO,0) AS OTROS, ISNULL(D.TOTAL,0) AS TOTAL, "
+        "ISNULL(D.CONCEPTOS,0) AS CONCEPTOS, B.Concepto, A.CODIGO "
+        "FROM dbo.Vt_Clientes AS A INNER JOIN dbo.MA_CUENTAS_AUTOCPTES AS B ON A.CODIGO = B.Cuenta "
+        "LEFT OUTER JOIN (SELECT Cuenta, ISNULL(SucursalCuenta,0) AS SucursalCuenta, COUNT(*) AS CONCEPTOS, "
+        "SUM(CASE WHEN UPPER(Detalle) LIKE ''%<PERIODO>%'' AND (ISNULL(Cuotas,0) <= 0 OR ISNULL(NroUltimaCuota,0) <= Cuotas) THEN ISNULL(Importe,0) ELSE 0 END) AS ABONO, "
+        "SUM(CASE WHEN ISNULL(Cuotas,0) <= 0 OR ISNULL(NroUltimaCuota,0) <= Cuotas THEN ISNULL(Importe,0) ELSE 0 END) AS TOTAL "
+        "FROM dbo.MA_CUENTAS_AUTOCPTESDET GROUP BY Cuenta, ISNULL(SucursalCuenta,0)) AS D "
+        "ON D.Cuenta = B.Cuenta AND D.SucursalCuenta = ISNULL(B.SucursalCuenta,0) "
+        "WHERE A.Dada_De_Baja = 0 AND B.Activo = 1");
+    tv::db::Connection& c = conexion();
+    c.errors().clear();
+    c.exec(QStringLiteral("IF OBJECT_ID('dbo.VT_PL_Clientes_FacturacionAutCli','V') IS NULL EXEC('") + C + QStringLiteral("')"));
+    if (c.errors().isEmpty()) {
+        m_vistaFacturacionAutCliLista = true;
+        return;
+    }
+    const QString d = c.errors().first().description;
+    c.errors().clear();
+    tv::MsgBox(QStringLiteral("No se pudo crear la vista VT_PL_Clientes_FacturacionAutCli:\r\n") + d, tv::vbExclamation,
+               QStringLiteral("Facturacion Automatica por Cliente"));
+}
+
+// ---- loading ---------------------------------------------------------------------------------
+
+void TvDbGridCFiltros::LoadTvDBGrid() {
+    if (!m_conn && !m_engine->runner().connection()) m_engine->setConnection(&tv::session().gDB->gCnn());
+    setEnabled(true);
+    ConfigurarFlexGridModern();
+    m_engine->LoadTvDBGrid();
+    AjustarColumnas();
+}
+
+void TvDbGridCFiltros::AjustarColumnas() {
+    m_engine->AjustarColumnas();
+    if (pCheckList && m_engine->MsFlexGrid->Rows() > 1) m_engine->MsFlexGrid->setColWidth(0, 400);
+    aplicarAnchos();
+}
+
+int TvDbGridCFiltros::IndexColGrid(const QString& Titulo) const {
+    const MSFlexGrid& g = *m_engine->MsFlexGrid;
+    for (int c = 0; c < g.Cols(); ++c)
+        if (igual(g.TextMatrix(0, c), Titulo)) return c;
+    return -1;
+}
+
+namespace {
+// An amount in ten-thousandths from a cell's text (thousands "," and decimal "."); blank is 0.
+bool leerCelda(const QString& t, qint64* out) {
+    QString s = t.trimmed();
+    if (s.isEmpty()) { *out = 0; return true; }
+    s.remove(QLatin1Char(','));
+    bool ok = false;
+    const double d = s.toDouble(&ok);
+    if (!ok) return false;
+    *out = qint64(std::llround(d * 10000.0));
+    return true;
+}
+QString importe(qint64 diezMil, int decimales) { return tv::FmtMoneda(double(diezMil) / 10000.0, decimales, true); }
+} // namespace
+
+void TvDbGridCFiltros::TotalizadorFinal() {
+    MSFlexGrid& g = *m_engine->MsFlexGrid;
+    QString fuente = !gCamposSum.trimmed().isEmpty() ? gCamposSum : pCamposTotalizar;
+    QStringList nombres;
+    for (const QString& n : fuente.split(QLatin1Char(','))) if (!n.trimmed().isEmpty()) nombres << n.trimmed();
+    if (nombres.isEmpty()) nombres << QStringLiteral("Importe");
+    QList<int> columnas;
+    for (int c = 0; c < g.Cols(); ++c)
+        for (const QString& n : nombres)
+            if (igual(g.TextMatrix(0, c), n) && !columnas.contains(c)) columnas << c;
+    if (columnas.isEmpty()) return;
+    if (gColorTot == 0) gColorTot = MSFlexGrid::rgb(180, 230, 230);
+    if (gLeyendaTot.isEmpty()) gLeyendaTot = QStringLiteral("Total");
+    // The sums of the page's data rows, from their values (never a totals row summed again).
+    const QList<QVariantList>& valores = m_engine->valoresPagina();
+    const int fila = g.Rows();
+    g.setRows(fila + 1);
+    for (int c : columnas) {
+        qint64 suma = 0;
+        for (int r = 1; r <= valores.size() && r < fila; ++r) {
+            qint64 v = 0;
+            if (leerCelda(g.TextMatrix(r, c), &v)) suma += v;
+        }
+        g.setTextMatrix(fila, c, importe(suma, -1));
+    }
+    const int f = columnas.first();
+    const int leyenda = f <= 1 ? f + 1 : f - 1;
+    if (leyenda < g.Cols()) g.setTextMatrix(fila, leyenda, gLeyendaTot);
+    g.setRow(fila);
+    QList<int> pintar = columnas;
+    if (gPintarFila) { pintar.clear(); for (int c = 0; c < g.Cols(); ++c) pintar << c; }
+    else if (leyenda < g.Cols()) pintar << leyenda;
+    for (int c : pintar) { g.setCol(c); g.setCellBackColor(gColorTot); }
+}
+
+void TvDbGridCFiltros::TotalizarPorGrupo() {
+    MSFlexGrid& g = *m_engine->MsFlexGrid;
+    if (CampoGrupo.trimmed().isEmpty() || CantTotales() == 0 || g.Rows() < 2) return;
+    const int cg = IndexColGrid(CampoGrupo);
+    if (cg < 0) return;
+    QList<int> cols;
+    for (const QString& t : CamposTotal) cols << IndexColGrid(t);
+    struct Grupo { QString texto; QList<qint64> montos; };
+    QList<Grupo> grupos;
+    QList<qint64> general(CantTotales(), 0);
+    // The data rows only: the totals rows the page fill added are not a group.
+    const int filas = qMin(g.Rows() - 1, int(m_engine->valoresPagina().size()));
+    QString anterior;
+    for (int r = 1; r <= filas; ++r) {
+        const QString texto = g.TextMatrix(r, cg);
+        if (r == 1 || texto.compare(anterior, Qt::CaseInsensitive) != 0) grupos.append({texto, QList<qint64>(CantTotales(), 0)});
+        anterior = texto;
+        for (int i = 0; i < CantTotales(); ++i) {
+            if (cols[i] < 0) continue;
+            const int f = FuncionesTotal.value(i, 1);
+            qint64 v = 0;
+            if (f == 1) {
+                if (!leerCelda(g.TextMatrix(r, cols[i]), &v)) v = 0;
+            } else if (f == 2) {
+                v = 1;
+            } else {
+                continue;
+            }
+            grupos.last().montos[i] += v;
+            general[i] += v;
+        }
+    }
+    auto texto = [this](int i, qint64 v) {
+        return FuncionesTotal.value(i, 1) == 2 ? QString::number(v) : importe(v, -1);
+    };
+    auto fila = [&](const QString& etiqueta, const QList<qint64>& montos, quint32 color) {
+        const int r = g.Rows();
+        g.setRows(r + 1);
+        for (int c = 0; c < g.Cols(); ++c) g.setTextMatrix(r, c, QString());
+        g.setTextMatrix(r, cg, etiqueta);
+        for (int i = 0; i < CantTotales(); ++i)
+            if (cols[i] >= 0 && (FuncionesTotal.value(i, 1) == 1 || FuncionesTotal.value(i, 1) == 2))
+                g.setTextMatrix(r, cols[i], texto(i, montos[i]));
+        g.setRow(r);
+        for (int c = 0; c < g.Cols(); ++c) { g.setCol(c); g.setCellBackColor(color); }
+    };
+    for (const Grupo& gr : grupos)
+        fila(QStringLiteral("TOTAL ") + CampoGrupo + QStringLiteral(": ") + gr.texto, gr.montos, MSFlexGrid::rgb(0, 255, 255));
+    fila(QStringLiteral("TOTAL GENERAL"), general, MSFlexGrid::rgb(255, 255, 0));
+}
+
+void TvDbGridCFiltros::ConfigurarFlexGridModern() {
+    m_grid->setFont(QFont(QStringLiteral("Segoe UI"), 9));
+    m_grid->setFrameShape(QFrame::NoFrame);
+    m_grid->setShowGrid(true);
+    m_grid->setStyleSheet(QStringLiteral(
+        "QTableView { gridline-color: rgb(220,220,220); background: rgb(250,250,250);"
+        " selection-background-color: rgb(200,220,255); selection-color: black; }"
+        "QHeaderView::section { background: rgb(230,230,230); color: black; border: 1px solid rgb(180,180,180);"
+        " font-weight: bold; padding: 2px; }"));
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // The check column's rows are 400 twips high; the others 300.
+    const int alto = (pCheckList ? 400 : 300) / kTwipsPorPixel;
+    m_grid->verticalHeader()->setMinimumSectionSize(alto);
+    m_grid->verticalHeader()->setDefaultSectionSize(alto);
+    m_engine->ConfigurarFlexGridModern();
+}
+
+void TvDbGridCFiltros::inicializa() {
+    m_engine->inicializa();
+    setEnabled(false);
+    m_txtEdit->clear();
+    m_txtEdit->hide();
+}
+
+void TvDbGridCFiltros::aplicarAnchos() {
+    const MSFlexGrid& g = *m_engine->MsFlexGrid;
+    if (g.ColWidth(0) > 0) m_grid->verticalHeader()->setFixedWidth(qMax(20, g.ColWidth(0) / kTwipsPorPixel));
+    for (int c = 1; c < g.Cols(); ++c) {
+        if (g.ColWidth(c) < 0) continue;
+        m_grid->setColumnHidden(c - 1, g.ColWidth(c) == 0);
+        if (g.ColWidth(c) > 0) m_grid->setColumnWidth(c - 1, g.ColWidth(c) / kTwipsPorPixel);
+    }
+}
+
+void TvDbGridCFiltros::refrescar() {
+    m_actualizando = true;
+    GridEngine& e = *m_engine;
+    m_lblPaginas->setText(e.lblPaginas);
+    if (e.PaginaSeleccionada >= 0 && e.PaginaSeleccionada < m_cboPagSelect->count()) m_cboPagSelect->setCurrentIndex(e.PaginaSeleccionada);
+    if (!m_cboRegistros->lineEdit()->hasFocus() && e.UltimaPagina > 0) {
+        e.EvitarRecarga = true;
+        m_cboRegistros->setEditText(QString::number(e.PageSize));
+        e.EvitarRecarga = false;
+    }
+    if (m_cboFiltroCampo->count() != e.CboFiltroCampo.size() ||
+        (m_cboFiltroCampo->count() > 1 && m_cboFiltroCampo->itemText(1) != e.CboFiltroCampo.value(1))) {
+        m_cboFiltroCampo->clear();
+        m_cboFiltroCampo->addItems(e.CboFiltroCampo);
+    }
+    m_cboFiltroCampo->setCurrentIndex(qBound(0, e.CboFiltroCampoIndex, m_cboFiltroCampo->count() - 1));
+    m_status->setText(e.StatusOrden);
+    m_lblTotalReg->setText(e.LblTotalReg.isEmpty() ? QStringLiteral("Total Reg: ") : e.LblTotalReg);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_ordenAsc, m_ordenDesc, m_ordenN, m_toolbar2}) w->setVisible(!e.OcultarOrdenar);
+    for (int i = 0; i < 2; ++i) m_menuOrden->actions()[i]->setText(e.menuOrden[i]);
+    if (!m_txtBuscar->hasFocus()) m_txtBuscar->setText(GridEngine::kPlaceholder);
+    m_actualizando = false;
+}
+
+void TvDbGridCFiltros::buscar() {
+    QString texto = m_txtBuscar->text();
+    if (texto == GridEngine::kPlaceholder) texto.clear();
+    m_engine->BuscarTexto(texto, m_cboFiltroCampo->currentIndex());
+    m_grid->setFocus();
+    m_txtBuscar->setText(GridEngine::kPlaceholder);
+}
+
+// ---- actions ---------------------------------------------------------------------------------
+
+void TvDbGridCFiltros::CargarCombo() {
+    m_txtBuscar->setText(GridEngine::kPlaceholder);
+    if (!Cliente && !Proveedor) return;
+    m_cmbAccion->clear();
+    m_cmbAccion->addItem(QString());
+    if (Cliente) m_cmbAccion->addItem(QStringLiteral("Enviar invitacion al Portal"));
+    m_cmbAccion->addItems({QStringLiteral("Ver Mapa"), QStringLiteral("Enviar Mensaje")});
+    if (Cliente)
+        m_cmbAccion->addItems({QStringLiteral("Imprimir Guia Transporte"), QStringLiteral("Imprimir Sobre"), QStringLiteral("Asignar Vendedor"),
+                               QStringLiteral("Asignar Zona"), QStringLiteral("Aumentar Valores de Facturacion automatica"),
+                               QStringLiteral("Agregar concepto Facturacion Automatica"), QStringLiteral("Lugar De Entrega")});
+    else
+        m_cmbAccion->addItems({QStringLiteral("Asignar Retencion Ganancias"), QStringLiteral("Asignar Retencion Ingresos Brutos"),
+                               QStringLiteral("Asignar Retencion Ingresos SUSS"), QStringLiteral("Asignar Motivo De Compra"),
+                               QStringLiteral("Asignar Categoria"), QStringLiteral("Asignar Clasificacion"),
+                               QStringLiteral("Asignar Imputacion")});
+}
+
+int TvDbGridCFiltros::queCol(const QString& Nombre) const {
+    const MSFlexGrid& g = *m_engine->MsFlexGrid;
+    for (int c = 1; c < g.Cols(); ++c)
+        if (igual(g.TextMatrix(0, c), Nombre)) return c;
+    return g.Cols();
+}
+
+bool TvDbGridCFiltros::CrearAux() {
+    const MSFlexGrid& g = *m_engine->MsFlexGrid;
+    const int clave = queCol(ClavePrimaria);
+    QVariantList codigos;
+    const int datos = int(m_engine->valoresPagina().size());
+    if (clave < g.Cols())
+        for (int r = 1; r <= datos && r < g.Rows(); ++r)
+            if (marcada(g.TextMatrix(r, 0))) codigos << g.TextMatrix(r, clave);
+    if (codigos.isEmpty()) {
+        tv::MsgBox(QStringLiteral("No hay cuentas marcadas: marque las cuentas que quiere ver en el mapa."), tv::vbInformation,
+                   QStringLiteral("Mapa"));
+        return false;
+    }
+    if (!nombreSeguro(Tabla)) {
+        tv::MsgBox(QStringLiteral("La lista no tiene una tabla de cuentas valida."), tv::vbExclamation, QStringLiteral("Mapa"));
+        return false;
+    }
+    // The batch: date and time as a number, plus a draw from 1 to 99.
+    const QDateTime ahora = QDateTime::currentDateTime();
+    const qint64 numero = ahora.toString(QStringLiteral("MMddyyyyHHmmss")).toLongLong() + QRandomGenerator::global()->bounded(1, 100);
+    const QString lote = QString::number(numero);
+    const QString usuario = tv::session().gUsuarioLogeado;
+
+    tv::db::Connection& c = conexion();
+    c.errors().clear();
+    QStringList marcas;
+    for (int i = 0; i < codigos.size(); ++i) marcas << QStringLiteral("?");
+    // Accounts without a province are kept: their address ends without one.
+    auto rs = c.executeBound(QStringLiteral("select razon_social, CALLE, localidad, CPOSTAL, p.DESCRIPCION as DescripcionP from ") +
+                                 Tabla + QStringLiteral(" as C left join TA_ESTADOS as P on c.provincia = p.CODIGO where c.Codigo IN (") +
+                                 marcas.join(QLatin1Char(',')) + QStringLiteral(") order by c.Codigo"),
+                             codigos);
+    if (!rs || !rs->isOpen() || !c.errors().isEmpty()) {
+        if (!c.errors().isEmpty()) tv::MostrarError(tv::ErrorInfo::fromDb(c.errors().first()), tv::vbOKOnly, QStringLiteral("CrearAux"));
+        c.errors().clear();
+        return false;
+    }
+    QList<QVariantList> filas;
+    for (; !rs->eof(); rs->moveNext()) {
+        QStringList partes;
+        for (int i = 1; i <= 4; ++i) partes << texto(rs->value(i)).trimmed();
+        filas.append({texto(rs->value(0)), partes.join(QLatin1Char(' ')), usuario, lote});
+    }
+    rs.reset();
+    // The user's earlier batch goes and the new one comes in one step.
+    bool ok = c.beginTrans();
+    if (ok) {
+        c.executeBound(QStringLiteral("Delete from aux_Maps where Usuario = ?"), {usuario});
+        ok = c.errors().isEmpty();
+    }
+    for (int i = 0; ok && i < filas.size(); ++i) {
+        c.executeBound(QStringLiteral("INSERT INTO aux_Maps (RAZON_SOCIAL, Contenido, USUARIO, Nombre) values (?, ?, ?, ?)"), filas[i]);
+        ok = c.errors().isEmpty();
+    }
+    if (ok) ok = c.commitTrans();
+    if (!ok) {
+        const bool hayError = !c.errors().isEmpty();
+        const tv::ErrorInfo error = hayError ? tv::ErrorInfo::fromDb(c.errors().first()) : tv::ErrorInfo();
+        c.errors().clear();
+        c.rollbackTrans();
+        c.errors().clear();
+        if (hayError) tv::MostrarError(error, tv::vbOKOnly, QStringLiteral("CrearAux"));
+        return false;
+    }
+    m_lote = lote;
+    return true;
+}
+
+QString TvDbGridCFiltros::programaMapas() {
+    const QString conExe = tv::carpetaPrograma() + QStringLiteral("Orvo_Lum_Maps.exe");
+    if (QFileInfo(conExe).isExecutable()) return conExe;
+    const QString sinExe = tv::carpetaPrograma() + QStringLiteral("Orvo_Lum_Maps");
+    if (QFileInfo(sinExe).isExecutable()) return sinExe;
+    return conExe;
+}
+
+bool TvDbGridCFiltros::IniciarMapa() {
+    const QString programa = programaMapas();
+    tv::DB_Dll& db = *tv::session().gDB;
+    // The login's password does not travel on the command line: the map program takes it from
+    // the station's connection settings, as every program of the suite does.
+    const QStringList argumentos{QStringLiteral("--server"), db.gServidor, QStringLiteral("--database"), db.gDBName,
+                                 QStringLiteral("--user"), tv::DbLogin::forDatabase(db.gDBName).usuario,
+                                 QStringLiteral("--appuser"), tv::session().gUsuarioLogeado,
+                                 QStringLiteral("--CampoFiltrar"), m_lote, QStringLiteral("--fromAux"), QStringLiteral("="),
+                                 QStringLiteral("true")};
+    if (!QFileInfo(programa).isExecutable() || !QProcess::startDetached(programa, argumentos, tv::carpetaPrograma())) {
+        tv::MsgBox(QStringLiteral("No se encontro el programa de mapas: ") + QDir::toNativeSeparators(programa), tv::vbExclamation,
+                   QStringLiteral("Mapa"));
+        return false;
+    }
+    return true;
+}
+
+void TvDbGridCFiltros::cmdMarcarDesmarcar_Click() {
+    MSFlexGrid& g = *m_engine->MsFlexGrid;
+    const int datos = int(m_engine->valoresPagina().size());
+    for (int r = 1; r <= datos && r < g.Rows(); ++r)
+        g.setTextMatrix(r, 0, g.TextMatrix(r, 0).compare(QLatin1String("q"), Qt::CaseInsensitive) == 0 ? QStringLiteral("þ") : QStringLiteral("q"));
+}
+
+void TvDbGridCFiltros::MSFlexGrid1_Click(int mouseRow, int mouseCol) {
+    MSFlexGrid& g = *m_engine->MsFlexGrid;
+    const int fila = g.Row(), col = g.Col();
+    if (mouseRow > 0) {
+        if (prevRow != -1) DespintarFila(prevRow);
+        PintarFila(fila);
+        prevRow = fila;
+        g.setRow(fila);
+        g.setCol(col);
+    }
+    if (pCheckList && mouseCol == 0) {
+        auto invertir = [&g](int r) {
+            g.setTextMatrix(r, 0, g.TextMatrix(r, 0).compare(QLatin1String("q"), Qt::CaseInsensitive) == 0 ? QStringLiteral("þ")
+                                                                                                           : QStringLiteral("q"));
+        };
+        // Marks belong to the data rows: the captions' row and the totals rows keep theirs.
+        const int datos = int(m_engine->valoresPagina().size());
+        if (fila != 0) {
+            if (fila <= datos) invertir(fila);
+        } else {
+            for (int r = 1; r <= datos && r < g.Rows(); ++r) invertir(r);
+        }
+    }
+    if (m_engine->pPintaFilaSel && fila > 0) {
+        g.setCellBackColor(MSFlexGrid::rgb(0, 255, 255));
+        g.setCellFontBold(true);
+    }
+    raise("MsFlexGridClick");
+    emit MsFlexGridClick();
+}
+
+// ---- pictures --------------------------------------------------------------------------------
+
+void TvDbGridCFiltros::AjustarProporcion(float w, float h, float W, float H, float& anchoFinal, float& altoFinal) {
+    auto reducir = [](float& a, float& b, float limite) {
+        const float p = a > 0 ? b * 100.0f / a : 0.0f;
+        a = limite;
+        b = a * p / 100.0f;
+    };
+    for (;;) {
+        if (w <= W && h <= H) break;
+        if (w <= W || (w > W && h > H && w < h)) reducir(h, w, H);
+        else reducir(w, h, W);
+    }
+    anchoFinal = w;
+    altoFinal = h;
+}
+
+void TvDbGridCFiltros::Escalar_Imagen(const QPixmap& Img1, QLabel* Destino) {
+    if (Img1.isNull() || !Destino) return;
+    float w = 0, h = 0;
+    AjustarProporcion(float(Img1.width()), float(Img1.height()), float(Destino->width()), float(Destino->height()), w, h);
+    QPixmap lienzo(Destino->size());
+    lienzo.fill(Qt::transparent);
+    QPainter p(&lienzo);
+    p.drawPixmap(QRectF((Destino->width() - w) / 2, (Destino->height() - h) / 2, w, h), Img1, Img1.rect());
+    p.end();
+    Destino->setPixmap(lienzo);
+}
+
+// ---- keys ------------------------------------------------------------------------------------
+
+void TvDbGridCFiltros::vigilar(QObject* o) {
+    o->installEventFilter(this);
+    for (QObject* c : o->children())
+        if (c->isWidgetType()) vigilar(c);
+}
+
+void TvDbGridCFiltros::childEvent(QChildEvent* e) {
+    if (m_listo && e->added() && e->child()->isWidgetType()) vigilar(e->child());
+    QWidget::childEvent(e);
+}
+
+bool TvDbGridCFiltros::eventFilter(QObject* o, QEvent* ev) {
+    if (!m_listo) return false;
+    if (ev->type() == QEvent::ChildAdded) {
+        auto* c = static_cast<QChildEvent*>(ev)->child();
+        if (c->isWidgetType()) vigilar(c);
+        return false;
+    }
+    if (ev->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(ev);
+        // F3 and F9 reach no part of the control; Escape ends the program.
+        if (k->key() == Qt::Key_F3 || k->key() == Qt::Key_F9) return true;
+        if (k->key() == Qt::Key_Escape) tv::endProgram(0);
+    }
+    if (o == m_txtBuscar) {
+        if (ev->type() == QEvent::FocusIn && m_txtBuscar->text().compare(GridEngine::kPlaceholder, Qt::CaseInsensitive) == 0)
+            m_txtBuscar->clear();
+        else if (ev->type() == QEvent::FocusOut)
+            m_txtBuscar->setText(GridEngine::kPlaceholder);
+        return false;
+    }
+    if (o == m_cboRegistros->lineEdit() && ev->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(ev);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            m_engine->CboRegistros_KeyDown(13, m_cboRegistros->currentText());
+            m_grid->setFocus();
+            return true;
+        }
+        if (k->key() == Qt::Key_Backspace) return true;
+        if (!k->text().isEmpty() && k->text().at(0).isPrint() && !GridEngine::CboRegistros_KeyPress(k->text().at(0))) return true;
+        return false;
+    }
+    if (o == m_grid) {
+        switch (ev->type()) {
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(ev);
+            int code = codigoTecla(k), shift = estadoShift(k);
+            raise("MSFlexGridKeyDown");
+            emit MSFlexGridKeyDown(code, shift);
+            if (code == 0 && codigoTecla(k) != 0) return true;
+            m_engine->TeclaGrilla(code);
+            if (code == 39 || code == 37) { raise("MsFlexGridEnterCell"); emit MsFlexGridEnterCell(); }
+            if (!k->text().isEmpty() && k->text().at(0).isPrint()) {
+                int ascii = k->text().at(0).unicode();
+                raise("MSFlexGridKeyPress");
+                emit MSFlexGridKeyPress(ascii);
+            }
+            return false;
+        }
+        case QEvent::KeyRelease: {
+            auto* k = static_cast<QKeyEvent*>(ev);
+            int code = codigoTecla(k), shift = estadoShift(k);
+            raise("MSFlexGridKeyUp");
+            emit MSFlexGridKeyUp(code, shift);
+            return false;
+        }
+        case QEvent::FocusIn: raise("MsFlexGridGotFocus"); emit MsFlexGridGotFocus(); return false;
+        case QEvent::FocusOut: raise("MsFlexGridLostFocus"); emit MsFlexGridLostFocus(); return false;
+        default: return false;
+        }
+    }
+    if (o == m_grid->viewport()) {
+        if (ev->type() == QEvent::MouseButtonPress) {
+            auto* m = static_cast<QMouseEvent*>(ev);
+            int button = m->button() == Qt::LeftButton ? 1 : m->button() == Qt::RightButton ? 2 : 4, shift = estadoShift(m);
+            float x = float(m->position().x() * kTwipsPorPixel), y = float(m->position().y() * kTwipsPorPixel);
+            raise("MSFlexGridMouseDown");
+            emit MSFlexGridMouseDown(button, shift, x, y);
+        } else if (ev->type() == QEvent::MouseButtonRelease) {
+            auto* m = static_cast<QMouseEvent*>(ev);
+            const QModelIndex i = m_grid->indexAt(m->position().toPoint());
+            const int fila = i.isValid() ? i.row() + 1 : -1, col = i.isValid() ? i.column() + 1 : -1;
+            QMetaObject::invokeMethod(this, [this, fila, col] { protegido("MSFlexGrid1_Click", [&] { MSFlexGrid1_Click(fila, col); }); },
+                                      Qt::QueuedConnection);
+        } else if (ev->type() == QEvent::MouseButtonDblClick) {
+            raise("MsFlexGridDblClick");
+            emit MsFlexGridDblClick();
+        }
+        return false;
+    }
+    if (o == m_txtEdit) {
+        switch (ev->type()) {
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(ev);
+            int code = codigoTecla(k), shift = estadoShift(k);
+            raise("txtEditKeyDown");
+            emit txtEditKeyDown(code, shift);
+            if (!k->text().isEmpty() && k->text().at(0).isPrint()) {
+                int ascii = k->text().at(0).unicode();
+                raise("txtEditKeyPress");
+                emit txtEditKeyPress(ascii);
+                if (ascii == 0) return true;
+            }
+            return false;
+        }
+        case QEvent::FocusIn:
+            m_txtEdit->setStyleSheet(QStringLiteral("QLineEdit { background: cyan; font-weight: bold; }"));
+            raise("txtEditGotFocus");
+            emit txtEditGotFocus();
+            return false;
+        case QEvent::FocusOut:
+            m_txtEdit->setStyleSheet(QStringLiteral("QLineEdit { background: white; }"));
+            raise("txtEditLostFocus");
+            emit txtEditLostFocus();
+            return false;
+        case QEvent::MouseButtonRelease: raise("txtEditClick"); emit txtEditClick(); return false;
+        case QEvent::MouseButtonDblClick: raise("txtEditDblClick"); emit txtEditDblClick(); return false;
+        case QEvent::MouseMove: {
+            auto* m = static_cast<QMouseEvent*>(ev);
+            int button = int(m->buttons() & Qt::LeftButton ? 1 : 0), shift = estadoShift(m);
+            float x = float(m->position().x() * kTwipsPorPixel), y = float(m->position().y() * kTwipsPorPixel);
+            raise("txtEditMouseDown");
+            emit txtEditMouseDown(button, shift, x, y);
+            return false;
+        }
+        default: return false;
+        }
+    }
+    return QWidget::eventFilter(o, ev);
+}
+
+} // namespace tv::grid

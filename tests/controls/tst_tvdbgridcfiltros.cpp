@@ -1,0 +1,347 @@
+#include "common/config_fixture.h"
+#include "controls/grid/tvdbgridcfiltros.h"
+#include "controls/propertybag.h"
+#include "platform/runtimeerror.h"
+#include "utillum_probe.h"
+#include "data/programa.h"
+#include "common/text/helpers.h"
+#include <QLineEdit>
+#include <QTableView>
+#include "lookup/archivos.h"
+#include "lookup/lib_clscons3.h"
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QTemporaryDir>
+
+using tv::grid::MSFlexGrid;
+using tv::grid::TvDbGridCFiltros;
+
+namespace {
+bool igual(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
+QStringList entradas(const QComboBox* c) {
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+    return out;
+}
+QStringList columna0(const MSFlexGrid& g) {
+    QStringList out;
+    for (int r = 0; r < g.Rows(); ++r) out << g.TextMatrix(r, 0);
+    return out;
+}
+} // namespace
+
+// The account list's grid set up as the account list sets it: the general list, the two
+// automatic-invoicing lists, the marks, the bars and actions, the map batch and the group totals.
+class TestTvDbGridCFiltros : public QObject {
+    Q_OBJECT
+    tvtest::CompanyDb m_db;
+    QTemporaryDir m_dir;
+
+    void cuenta(const QString& codigo, const QString& nombre, const QString& tipo, const QString& calle, const QString& localidad,
+                const QString& provincia, double limite, int baja = 0) {
+        tv::db::Connection& c = tv::session().gDB->gCnn();
+        c.executeBound("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista, Dada_De_Baja) VALUES (?, ?, ?, ?)", {codigo, nombre, tipo, baja});
+        c.executeBound("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, LOCALIDAD, CPOSTAL, PROVINCIA, LIMITE_CREDITO) VALUES (?, ?, ?, ?, ?, ?)",
+                       {codigo, calle.isNull() ? tv::nullValue() : QVariant(calle), localidad, "7000",
+                        provincia.isEmpty() ? tv::nullValue() : QVariant(provincia), limite});
+        QVERIFY2(c.errors().isEmpty(), qPrintable(c.errors().isEmpty() ? QString() : c.errors().first().description));
+    }
+
+    // The list as the account list opens it.
+    void abrir(TvDbGridCFiltros& g, bool clientes = true) {
+        g.ReadProperties(tv::PropertyBag());
+        g.Tabla = clientes ? "VT_CLIENTES" : "VT_PROVEEDORES";
+        g.Cliente = clientes;
+        g.Proveedor = !clientes;
+        g.ClavePrimaria = "CODIGO";
+        g.engine().PrimaryKey = "CODIGO";
+        g.setNuevoVisible(true);
+        g.setEditarVisible(true);
+        g.setBorrarVisible(false);
+        g.pCheckList = true;
+        g.resize(1400, 600);
+        g.show();
+        g.CargarVista();
+        g.CargarDatos();
+    }
+    void elegir(TvDbGridCFiltros& g, const QString& vista) {
+        g.cboVista()->setEditText(vista);
+        g.ProcesaFiltros();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        qputenv("TV_DATA_DIR", m_dir.path().toLocal8Bit());
+        tv::msgbox::scriptAnswers({});
+        QVERIFY(m_db.open());
+        m_db.exec("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('   1', 'Buenos Aires')");
+        cuenta("110301000001", "D'Angelo Hnos", "CL", "Av. Colon 120", "Tandil", "   1", 1000);
+        cuenta("110301000002", "Sin Provincia SA", "CL", QString(), "Azul", QString(), 2500.5);
+        cuenta("110301000003", "Cliente Tres", "CL", "Belgrano 5", "Tandil", "   1", 300);
+        cuenta("110301000004", "Dado de Baja", "CL", "Mitre 1", "Azul", "   1", 10, 1);
+        cuenta("210101000001", "Proveedor Uno", "PR", "Sarmiento 9", "Olavarria", "   1", 0);
+        m_db.exec("INSERT INTO MA_CUENTAS_AUTOCPTES (CUENTA, SUCURSALCUENTA, CONCEPTO, PERIODICIDAD, TC, ACTIVO) VALUES "
+                  "('110301000001', 0, 'Abono', 'Mensual', 'FC', 1), ('110301000003', 0, 'Abono', 'Mensual', 'FC', 1)");
+        m_db.exec("INSERT INTO MA_CUENTAS_AUTOCPTESDET (CUENTA, SUCURSALCUENTA, DETALLE, IMPORTE, IMPORTEOLD, NroUltimaCuota, Cuotas) VALUES "
+                  "('110301000001', 0, 'Abono <PERIODO>', 1000, 900, 0, 0), ('110301000001', 0, 'Cuota equipo', 250.25, 250.25, 2, 6), "
+                  "('110301000003', 0, 'Abono <PERIODO>', 500, 500, 0, 0)");
+        tv::gConsulta().gRutaMascaraConsultas = tv::RutaMascaraConsultas();
+        QFile::remove(tv::gConsulta().gRutaMascaraConsultas);
+        tv::CrearConsultasDefault();
+        tv::session().gUsuarioLogeado = "ANA";
+    }
+    void cleanupTestCase() { tv::msgbox::stopScripting(); }
+
+    void generalListBarsAndActions() {
+        tv::msgbox::clearShown();
+        TvDbGridCFiltros g;
+        QSignalSpy imagen(&g, &TvDbGridCFiltros::ImagenClick);
+        abrir(g);
+        QCOMPARE(entradas(g.cboVista()), (QStringList{"General", "Datos de Facturacion Automatica",
+                                                      "Facturacion Automatica por Cliente", "CONFIGURAR VISTA"}));
+        QCOMPARE(g.cboVista()->currentText(), QString("General"));
+        QCOMPARE(g.Proceso, QString("TORBANEX_C"));
+        // The general definition row is made once.
+        g.CargarVista();
+        QCOMPARE(m_db.scalar("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE = 'CC_GENERAL'").toInt(), 1);
+
+        const MSFlexGrid& m = *g.MsFlexGrid();
+        QCOMPARE(m.Rows(), 4);   // the captions and the three customers in use
+        QVERIFY(g.engine().sql.contains("CtaCodigo") && !g.engine().sql.contains("TOP 1000", Qt::CaseInsensitive));
+        QCOMPARE(m.TextMatrix(1, g.IndexColGrid("RAZON_SOCIAL")), QString("D'Angelo Hnos"));
+        QCOMPARE(columna0(m), QStringList(4, "q"));
+        QCOMPARE(m.ColWidth(0), 400);
+        QCOMPARE(g.LblTotalReg()->text(), QString("Total Reg: 3"));
+        QCOMPARE(g.lblPaginas(), QString("Página 1 de 1"));
+        QCOMPARE(g.IndexColGrid("no existe"), -1);
+        QVERIFY(g.isEnabled());
+
+        // Actions by mode.
+        QCOMPARE(g.cmbAccion()->count(), 11);
+        QCOMPARE(g.cmbAccion()->itemText(0), QString());
+        QCOMPARE(g.cmbAccion()->itemText(1), QString("Enviar invitacion al Portal"));
+        QCOMPARE(g.cmbAccion()->itemText(10), QString("Lugar De Entrega"));
+        QString elegida = "x";
+        connect(&g, &TvDbGridCFiltros::cmbAccionClick, this, [&](QString& c) { elegida = c; });
+        emit g.cmbAccion()->activated(2);
+        QCOMPARE(elegida, QString("Ver Mapa"));
+        emit g.cmbAccion()->activated(0);
+        QCOMPARE(elegida, QString());
+        g.setAccionVisible(false);
+        QVERIFY(g.cmbAccion()->isHidden() && g.LblAccion()->isHidden());
+        bool tipo = false;
+        try {
+            g.setMapsVisible(QString("quizas"));
+        } catch (const tv::RuntimeError& e) {
+            tipo = e.number == 13;
+        }
+        QVERIFY(tipo);
+
+        // Bars: the first with its eight items, "Eliminar" hidden by the host; the others once.
+        QCOMPARE(UtilLumProbe::count(*g.UtilLum1()), 8);
+        QVERIFY(!g.UtilLum1()->ItemVisible("Eliminar"));
+        QVERIFY(g.UtilLum1()->ItemVisible("Mapa"));
+        QCOMPARE(UtilLumProbe::count(*g.UtilLum2()), 1);
+        QCOMPARE(UtilLumProbe::count(*g.UtilLum5()), 1);
+        QCOMPARE(UtilLumProbe::count(*g.UtilLum3()), 0);
+        g.UtilLum1_click(" Nuevo ");
+        g.UtilLum1_click("Eliminar");
+        QCOMPARE(imagen.count(), 2);
+        QCOMPARE(imagen.at(0).at(0).toString(), QString(" Nuevo "));
+        emit g.UtilLum2()->click("Ajustes1");
+        QVERIFY(g.frmFiltro()->isVisible());
+        QCOMPARE(g.cboVista()->currentText(), QString("CONFIGURAR VISTA"));
+        emit g.UtilLum2()->click("Ajustes1");
+        QCOMPARE(UtilLumProbe::count(*g.UtilLum3()), 1);
+        emit g.UtilLum3()->click("Cerrar1");
+        QVERIFY(!g.frmFiltro()->isVisible());
+        QCOMPARE(tv::msgbox::unexpected(), 0);
+    }
+
+    void suppliersList() {
+        TvDbGridCFiltros g;
+        abrir(g, false);
+        QCOMPARE(entradas(g.cboVista()), (QStringList{"General", "CONFIGURAR VISTA"}));
+        QCOMPARE(g.cmbAccion()->count(), 10);
+        QCOMPARE(g.cmbAccion()->itemText(1), QString("Ver Mapa"));
+        QCOMPARE(g.MsFlexGrid()->Rows(), 2);
+        QCOMPARE(g.MsFlexGrid()->TextMatrix(1, g.IndexColGrid("RAZON_SOCIAL")), QString("Proveedor Uno"));
+    }
+
+    // The two invoicing lists with their column totals; the count says data rows only.
+    void invoicingLists() {
+        TvDbGridCFiltros g;
+        abrir(g);
+        elegir(g, "Datos de Facturacion Automatica");
+        const MSFlexGrid& m = *g.MsFlexGrid();
+        QCOMPARE(g.pCamposTotalizar, QString("importe,importeanterior"));
+        QCOMPARE(m.Rows(), 5);   // three lines and the totals row
+        const int imp = g.IndexColGrid("IMPORTE"), ant = g.IndexColGrid("IMPORTEANTERIOR");
+        QVERIFY(imp > 0 && ant > 0);
+        QCOMPARE(m.TextMatrix(4, imp).trimmed(), QString("1,750.25"));
+        QCOMPARE(m.TextMatrix(4, ant).trimmed(), QString("1,650.25"));
+        QCOMPARE(m.backColorAt(4, imp), qint64(0xFFFF));
+        QCOMPARE(g.LblTotalReg()->text(), QString("Total Reg: 3"));
+
+        elegir(g, "Facturacion Automatica por Cliente");
+        QCOMPARE(g.pCamposTotalizar, QString("abono,otros,total"));
+        QCOMPARE(m.Rows(), 4);   // two customers and the totals row
+        const int total = g.IndexColGrid("TOTAL"), abono = g.IndexColGrid("ABONO"), otros = g.IndexColGrid("OTROS");
+        QVERIFY(total > 0 && abono > 0 && otros > 0);
+        QCOMPARE(m.TextMatrix(3, total).trimmed(), QString("1,750.25"));
+        QCOMPARE(m.TextMatrix(3, abono).trimmed(), QString("1,500.00"));
+        QCOMPARE(m.TextMatrix(3, otros).trimmed(), QString("250.25"));
+        // A second grid finds the view in place.
+        TvDbGridCFiltros h;
+        abrir(h);
+        elegir(h, "Facturacion Automatica por Cliente");
+        QCOMPARE(h.MsFlexGrid()->Rows(), 4);
+    }
+
+    // Clicks in the check column; the corner flips the data rows only, never a totals row.
+    void marks() {
+        TvDbGridCFiltros g;
+        abrir(g);
+        elegir(g, "Datos de Facturacion Automatica");
+        MSFlexGrid& m = *g.MsFlexGrid();
+        m.setRow(2);
+        g.MSFlexGrid1_Click(2, 0);
+        QCOMPARE(columna0(m), (QStringList{"q", "q", "þ", "q", "q"}));
+        QCOMPARE(g.prevRow, 2);
+        QCOMPARE(m.backColorAt(2, 1), qint64(MSFlexGrid::rgb(192, 192, 192)));
+        m.setRow(0);
+        g.MSFlexGrid1_Click(0, 0);
+        QCOMPARE(columna0(m), (QStringList{"q", "þ", "q", "þ", "q"}));
+        QCOMPARE(g.prevRow, 2);
+        m.setRow(4);
+        g.MSFlexGrid1_Click(4, 0);   // the totals row
+        QCOMPARE(m.TextMatrix(4, 0), QString("q"));
+        QCOMPARE(m.backColorAt(2, 1), qint64(MSFlexGrid::rgb(255, 255, 255)));
+        QVERIFY(TvDbGridCFiltros::marcada("Þ"));
+        g.cmdMarcarDesmarcar_Click();
+        QCOMPARE(columna0(m), (QStringList{"q", "q", "þ", "q", "q"}));
+        // A reload writes the empty boxes again.
+        g.UtilLum1_click("RECARGAR");
+        QCOMPARE(columna0(m), QStringList(5, "q"));
+    }
+
+    // The ticked accounts into aux_Maps as bound values in one step, the map program started with
+    // its arguments; nothing ticked: said, nothing deleted, nothing started.
+    void mapBatch() {
+        QTemporaryDir programa;
+        const QString registro = programa.path() + "/args.txt";
+        {
+            QFile stub(programa.path() + "/Orvo_Lum_Maps");
+            QVERIFY(stub.open(QIODevice::WriteOnly));
+            stub.write(QString("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + registro + ".part'\n"
+                               "mv '" + registro + ".part' '" + registro + "'\n").toUtf8());
+            stub.close();
+            stub.setPermissions(stub.permissions() | QFile::ExeOwner);
+        }
+        tv::setCarpetaPrograma(programa.path());
+        tv::session().gDB->gServidor = "srv";
+        tv::session().gDB->gDBName = "demo";
+        m_db.exec("DELETE FROM aux_Maps");
+        m_db.exec("INSERT INTO aux_Maps (RAZON_SOCIAL, Contenido, USUARIO, Nombre) VALUES ('Vieja', 'x', 'ANA', '1'), ('Otro', 'y', 'LUIS', '2')");
+
+        TvDbGridCFiltros g;
+        abrir(g);
+        MSFlexGrid& m = *g.MsFlexGrid();
+        tv::msgbox::clearShown();
+        tv::msgbox::scriptAnswers({tv::vbOK});
+        g.UtilLum1_click("Mapa");
+        QCOMPARE(tv::msgbox::shown().size(), 1);
+        QCOMPARE(m_db.scalar("SELECT COUNT(*) FROM aux_Maps").toInt(), 2);
+        QTest::qWait(0);
+        QVERIFY(!QFile::exists(registro));
+
+        m.setTextMatrix(1, 0, "þ");   // D'Angelo
+        m.setTextMatrix(2, 0, "þ");   // no province
+        g.UtilLum1_click("Mapa");
+        const QString lote = g.loteMapa();
+        QVERIFY(lote.size() >= 13);
+        const auto filas = m_db.rows("SELECT RAZON_SOCIAL, Contenido, Nombre FROM aux_Maps WHERE USUARIO = 'ANA' ORDER BY RAZON_SOCIAL");
+        QCOMPARE(filas.size(), 2);
+        QCOMPARE(filas[0][0].toString(), QString("D'Angelo Hnos"));
+        QCOMPARE(filas[0][1].toString(), QString("Av. Colon 120 Tandil 7000 Buenos Aires"));
+        QCOMPARE(filas[1][1].toString(), QString(" Azul 7000 "));
+        QCOMPARE(filas[0][2].toString(), lote);
+        QCOMPARE(m_db.scalar("SELECT COUNT(*) FROM aux_Maps WHERE USUARIO = 'LUIS'").toInt(), 1);
+        QTRY_VERIFY(QFile::exists(registro));
+        QFile f(registro);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList args = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(args, (QStringList{"--server", "srv", "--database", "demo", "--user", tv::DbLogin::forDatabase("demo").usuario,
+                                    "--appuser", "ANA", "--CampoFiltrar", lote, "--fromAux", "=", "true"}));
+
+        // A missing program is said, the program goes on.
+        QFile::remove(programa.path() + "/Orvo_Lum_Maps");
+        tv::msgbox::clearShown();
+        tv::msgbox::scriptAnswers({tv::vbOK});
+        QVERIFY(!g.IniciarMapa());
+        QCOMPARE(tv::msgbox::shown().size(), 1);
+        QVERIFY(tv::msgbox::shown().first().prompt.contains("Orvo_Lum_Maps"));
+        tv::setCarpetaPrograma(QString());
+    }
+
+    // Group rows under the totals flag: runs of equal text, then the grand total.
+    void groupTotals() {
+        TvDbGridCFiltros g;
+        abrir(g);
+        g.gTotalFinal = true;
+        g.CampoGrupo = "LOCALIDAD";
+        g.CamposTotal = {"LIMITE_CREDITO", "CODIGO", "NO_EXISTE"};
+        g.FuncionesTotal = {1, 2, 1};
+        g.pCamposTotalizar.clear();
+        g.engine().sql = "SELECT CODIGO, LOCALIDAD, LIMITE_CREDITO FROM VT_CLIENTES WHERE Dada_De_Baja = 0 ORDER BY LOCALIDAD, CODIGO";
+        g.LoadTvDBGrid();
+        const MSFlexGrid& m = *g.MsFlexGrid();
+        const int loc = g.IndexColGrid("LOCALIDAD"), lim = g.IndexColGrid("LIMITE_CREDITO"), cod = g.IndexColGrid("CODIGO");
+        QCOMPARE(m.Rows(), 7);   // three rows, Azul, Tandil, general
+        QCOMPARE(m.TextMatrix(4, loc), QString("TOTAL LOCALIDAD: Azul"));
+        QCOMPARE(m.TextMatrix(4, lim), tv::FmtMoneda(2500.5, -1, true));
+        QCOMPARE(m.TextMatrix(5, loc), QString("TOTAL LOCALIDAD: Tandil"));
+        QCOMPARE(m.TextMatrix(5, cod), QString("2"));
+        QCOMPARE(m.TextMatrix(6, loc), QString("TOTAL GENERAL"));
+        QCOMPARE(m.TextMatrix(6, lim), tv::FmtMoneda(3800.5, -1, true));
+        QCOMPARE(m.backColorAt(6, 0), qint64(MSFlexGrid::rgb(255, 255, 0)));
+        QCOMPARE(m.backColorAt(4, 0), qint64(MSFlexGrid::rgb(0, 255, 255)));
+        QCOMPARE(g.LblTotalReg()->text(), QString("Total Reg: 3"));
+
+        // Without a group: one row of plain sums, its caption beside the first total column.
+        g.CampoGrupo.clear();
+        g.gCamposSum = "LIMITE_CREDITO, no_existe";
+        g.LoadTvDBGrid();
+        QCOMPARE(m.Rows(), 5);
+        QCOMPARE(m.TextMatrix(4, lim), tv::FmtMoneda(3800.5, -1, true));
+        QCOMPARE(m.TextMatrix(4, lim - 1), QString("Total"));
+        QCOMPARE(m.backColorAt(4, lim), qint64(MSFlexGrid::rgb(180, 230, 230)));
+    }
+
+    // F3 and F9 reach nothing; Escape ends the program.
+    void keys() {
+        TvDbGridCFiltros g;
+        abrir(g);
+        QList<int> teclas;
+        connect(&g, &TvDbGridCFiltros::MSFlexGridKeyDown, this, [&](int& k, int&) { teclas << k; });
+        QTest::keyClick(g.view(), Qt::Key_F9);
+        QTest::keyClick(g.view(), Qt::Key_F3);
+        QTest::keyClick(g.view(), Qt::Key_F5);
+        QCOMPARE(teclas, QList<int>{116});
+        tv::setEndProgramHandler([](int status) { throw tv::ProgramEnded{status}; });
+        int terminado = -1;
+        try {
+            QTest::keyClick(g.txtBuscar(), Qt::Key_Escape);
+        } catch (const tv::ProgramEnded& fin) {
+            terminado = fin.status;
+        }
+        tv::setEndProgramHandler({});
+        QCOMPARE(terminado, 0);
+    }
+};
+
+TV_DB_TEST(TestTvDbGridCFiltros)
+#include "tst_tvdbgridcfiltros.moc"
