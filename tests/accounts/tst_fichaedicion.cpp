@@ -4,6 +4,7 @@
 #include "accounts/card/ortografia.h"
 #include "common/config_fixture.h"
 #include "data/session.h"
+#include "lookup/busqueda/busquedacodigo.h"
 #include "lookup/lib_clscons3.h"
 #include "lookup/lib_frmcons3.h"
 #include "platform/msgbox.h"
@@ -17,6 +18,7 @@
 #include "controls/toolbar/utillum.h"
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -457,6 +459,39 @@ private slots:
         QCOMPARE(textoControl(w).trimmed(), queda);
         if (campo == "CODIGO") QCOMPARE(ficha->texto(1), QString("Beta SRL"));
         if (campo == "PROVINCIA" && !elige.isEmpty()) QCOMPARE(ficha->lblDetalle().como<QLabel>(0)->text(), QString("Cordoba"));
+    }
+
+    // Typing in a coded box opens the type-ahead list under it; the line picked goes into the box,
+    // is validated (its description shows) and the list closes.
+    void busquedaMientrasSeTipea() {
+        abrir(true, "110301000001");
+        ficha->show();
+        QVERIFY(QTest::qWaitForWindowActive(ficha));
+        ficha->SSTab3->setCurrentIndex(1);
+        auto* caja = qobject_cast<QLineEdit*>(ficha->caja("PROVINCIA"));
+        QVERIFY(caja);
+        caja->setFocus();
+        caja->clear();
+        BusquedaCodigo* b = ficha->BusquedaCodigo1;
+        QVERIFY(b && b->isHidden());
+        QTest::keyClick(caja, Qt::Key_C);
+        QVERIFY(!b->isHidden());
+        QCOMPARE(b->Tabla(), QString("TA_ESTADOS"));
+        QTest::keyClicks(b->TxtBusqueda, "or");
+        b->esperarBusqueda();
+        QCOMPARE(b->LstBusqueda->count(), 1);
+        QCOMPARE(BusquedaCodigo::descripcionDeLinea(b->LstBusqueda->item(0)).trimmed(), QString("CORDOBA"));
+        QTest::keyClick(b->TxtBusqueda, Qt::Key_Down);
+        QTest::keyClick(b->LstBusqueda, Qt::Key_Return);
+        QVERIFY(b->isHidden());
+        QCOMPARE(caja->text(), QString("C"));
+        QCOMPARE(ficha->lblDetalle().como<QLabel>(0)->text(), QString("Cordoba"));
+        QVERIFY(!ficha->ErrorValidacion);
+        QCOMPARE(mensajes(), QStringList());
+        // Confirmed: the focus goes on to the next box (the Tab is queued), not back into the list.
+        QCoreApplication::processEvents();
+        QVERIFY(ficha->focusWidget() != caja);
+        QVERIFY(!b->isAncestorOf(ficha->focusWidget()));
     }
 
     void archivoDeSucursales() {

@@ -2,8 +2,7 @@
 // Where the card hosts its type-ahead list of codes (the list that opens under a coded box while
 // the user types). The card calls these on every key released in a box, before its look-up
 // command and when it hides the list; the list answers through
-// FrmMaClientes::BusquedaCodigo1_CodigoSeleccionado and BusquedaCodigo1_LostFocus. Until the
-// type-ahead control is part of the program they do nothing.
+// FrmMaClientes::BusquedaCodigo1_CodigoSeleccionado and BusquedaCodigo1_LostFocus.
 #include <QString>
 
 class QLineEdit;

@@ -111,10 +111,14 @@ FrmMaClientes::FrmMaClientes(QWidget* parent) : QMainWindow(parent) {
     construir();
     construirEdicion();
     construirNotas();
+    construirBusqueda();
     ArchivosRelacionados = {ArchivoRelacionado{}};
 }
 
-FrmMaClientes::~FrmMaClientes() { borrarImagenPegada(); }
+FrmMaClientes::~FrmMaClientes() {
+    quitarBusqueda();
+    borrarImagenPegada();
+}
 
 ArregloControles FrmMaClientes::txtFields() const {
     const_cast<FrmMaClientes*>(this)->asegurarCarga();

@@ -30,6 +30,7 @@ class UtilLum;
 namespace tv {
 
 class BarraEstado;
+class BusquedaCodigo;
 namespace grid { class TvDbGrid; }
 
 // One related document of the account (path and remarks).
@@ -99,6 +100,7 @@ public:
     void setTexto(int index, const QString& t);
 
     UtilLum* UtilLum1 = nullptr;
+    BusquedaCodigo* BusquedaCodigo1 = nullptr;   // the type-ahead list of the coded boxes (hidden)
     UtilLum* UtilLum2 = nullptr;
     QFrame* Frame14 = nullptr;
     QComboBox* cboUnegocio = nullptr;
@@ -257,13 +259,18 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    friend void OcultarBusquedaCodigo(FrmMaClientes& ficha);
     void construir();
     void construirEdicion();
     void construirNotas();
+    void construirBusqueda();
+    void quitarBusqueda();
     int ReglaCampo(QWidget* texto, const QString& campo, const QString& valor, QString& mensaje);
     bool filtroEdicion(QObject* o, QEvent* e);
     bool filtroGrillas(QObject* o, QEvent* e);
     bool m_validandoSalida = false;
+    bool m_ocultandoBusqueda = false;
+    QMetaObject::Connection m_focoBusqueda;
     bool m_navegacionAbierta = false;
     void Form_Load();
     void ponerValoresLimpios();

@@ -29,10 +29,6 @@
 
 namespace tv {
 
-void AnotarCodigoAnterior(FrmMaClientes&, const QString&) {}
-void AbrirBusquedaCodigo(FrmMaClientes&, QLineEdit*, int) {}
-void OcultarBusquedaCodigo(FrmMaClientes&) {}
-
 namespace {
 
 const Util& util() { return *session().gUtil; }
