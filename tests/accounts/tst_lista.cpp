@@ -169,6 +169,33 @@ private slots:
         QVERIFY(msgbox::shown().last().prompt.contains("NO_EXISTE"));
     }
 
+    // The action combo: the outputs say they are not available yet; the other actions need a
+    // ticked account of the loaded page, and an unknown text does nothing.
+    void actions_data() {
+        QTest::addColumn<QString>("accion");
+        QTest::addColumn<bool>("marcar");
+        QTest::addColumn<QString>("mensaje");   // empty: no message
+        QTest::newRow("blank, none ticked") << "" << false << "Debe seleccionar al menos una cuenta!";
+        QTest::newRow("blank, ticked") << "" << true << "";
+        QTest::newRow("zone, none ticked") << "Asignar Zona" << false << "Debe seleccionar al menos una cuenta!";
+        QTest::newRow("zone with blanks, ticked") << " asignar zona " << true << "Asignar Zona";
+        QTest::newRow("envelope, any case") << "imprimir SOBRE" << false << "Imprimir Sobre";
+        QTest::newRow("envelope with blanks matches nothing") << " Imprimir Sobre " << true << "";
+        QTest::newRow("map key") << "mapa" << false << "Ver Mapa";
+    }
+    void actions() {
+        QFETCH(QString, accion);
+        QFETCH(bool, marcar);
+        QFETCH(QString, mensaje);
+        FrmPrincipalCliNew& l = abrir(true);
+        if (marcar) l.TvDbGridA1()->MsFlexGrid()->setTextMatrix(filaDe(l, "110301000002"), 0, QString::fromUtf8("þ"));
+        QCOMPARE(l.CuentasMarcadas(), marcar ? QStringList{"110301000002"} : QStringList());
+        msgbox::clearShown();
+        emit l.TvDbGridA1()->cmbAccionClick(accion);
+        QCOMPARE(msgbox::shown().size(), mensaje.isEmpty() ? 0 : 1);
+        if (!mensaje.isEmpty()) QVERIFY2(msgbox::shown().last().prompt.contains(mensaje), qPrintable(msgbox::shown().last().prompt));
+    }
+
     void newCodeInSuppliersMode() {
         FrmPrincipalCliNew& l = abrir(false);
         emit l.TvDbGridA1()->Toolbar3Click("NUEVO");

@@ -120,6 +120,7 @@ void FrmPrincipalCliNew::construir() {
     connect(m_grid, &grid::TvDbGridCFiltros::MsFlexGridDblClick, this, &FrmPrincipalCliNew::TvDbGridA1_MsFlexGridDblClick);
     connect(m_grid, &grid::TvDbGridCFiltros::ImagenClick, this, &FrmPrincipalCliNew::TvDbGridA1_ImagenClick);
     connect(m_grid, &grid::TvDbGridCFiltros::Toolbar3Click, this, &FrmPrincipalCliNew::TvDbGridA1_Toolbar3Click);
+    connect(m_grid, &grid::TvDbGridCFiltros::cmbAccionClick, this, &FrmPrincipalCliNew::TvDbGridA1_cmbAccionClick);
     connect(m_utilLum3, &UtilLum::click, this, &FrmPrincipalCliNew::UtilLum3_click);
 }
 
@@ -322,6 +323,58 @@ bool FrmPrincipalCliNew::AbrirConfigurador() {
     // Changed queries show at once.
     CargarDatos();
     return ok;
+}
+
+QStringList FrmPrincipalCliNew::CuentasMarcadas() {
+    const grid::MSFlexGrid& m = *m_grid->MsFlexGrid();
+    const int c = queCol(QStringLiteral("CODIGO"));
+    if (c >= m.Cols()) {
+        MsgBox(QStringLiteral("Falta la columna clave CODIGO en la vista: no se pueden leer las cuentas marcadas."),
+               vbExclamation, QStringLiteral("Aviso"));
+        return {};
+    }
+    // Ticks belong to the loaded page's data rows only (not the totals rows).
+    const int datos = qMin(int(m_grid->engine().valoresPagina().size()), m.Rows() - 1);
+    QStringList codigos;
+    for (int r = 1; r <= datos; ++r)
+        if (grid::TvDbGridCFiltros::marcada(m.TextMatrix(r, 0)) && !m.TextMatrix(r, c).trimmed().isEmpty())
+            codigos << m.TextMatrix(r, c);
+    return codigos;
+}
+
+void FrmPrincipalCliNew::TvDbGridA1_cmbAccionClick(QString& Cual) {
+    protegido(QStringLiteral("TvDbGridA1_cmbAccionClick"), [&] {
+        // The outputs: their windows (envelopes and guides, map, message) are not part of this
+        // program yet; say so rather than do nothing.
+        static const char* const salidas[][2] = {{"Imprimir Sobre", "SOBRE"}, {"Imprimir Guia Transporte", "HOJARUTA"},
+                                                 {"Ver Mapa", "MAPA"}, {"Enviar Mensaje", "MAIL"}};
+        for (const auto& s : salidas)
+            if (igual(Cual, QString::fromUtf8(s[0])) || igual(Cual, QString::fromLatin1(s[1]))) {
+                MsgBox(QStringLiteral("La opción \"") + QString::fromUtf8(s[0]) +
+                           QStringLiteral("\" todavía no está disponible en este programa."),
+                       vbInformation, QStringLiteral("Aviso"));
+                return;
+            }
+        const QStringList codigos = CuentasMarcadas();
+        if (codigos.isEmpty()) {
+            MsgBox(QStringLiteral("Debe seleccionar al menos una cuenta!"), vbInformation, QStringLiteral("Aviso"));
+            return;
+        }
+        static const char* const acciones[] = {
+            "Enviar invitacion al Portal", "Asignar Vendedor", "Asignar Retencion Ganancias",
+            "Asignar Retencion Ingresos Brutos", "Asignar Retencion Ingresos SUSS", "Asignar Zona",
+            "Aumentar Valores de Facturacion automatica", "Asignar Motivo De Compra", "Asignar Categoria",
+            "Asignar Clasificacion", "Asignar Imputacion", "Agregar concepto Facturacion Automatica", "Lugar de Entrega"};
+        const QString t = Cual.trimmed();
+        for (const char* a : acciones)
+            if (igual(t, QString::fromLatin1(a))) {
+                MsgBox(QStringLiteral("La opción \"") + QString::fromLatin1(a) +
+                           QStringLiteral("\" todavía no está disponible en este programa (%1 cuentas marcadas).")
+                               .arg(codigos.size()),
+                       vbInformation, QStringLiteral("Aviso"));
+                return;
+            }
+    });
 }
 
 void FrmPrincipalCliNew::UtilLum3_click(const QString&) { m_fraInvitacion->hide(); }

@@ -51,6 +51,12 @@ public:
     // "Configurar": the query configurator; "SALIR" and "NUEVO" as the grid's commands.
     void TvDbGridA1_Toolbar3Click(const QString& Button);
     void UtilLum3_click(const QString& BTag);
+    // An action chosen in the grid's action combo, run on the ticked accounts.
+    void TvDbGridA1_cmbAccionClick(QString& Cual);
+
+    // The codes of the ticked rows of the loaded page, in grid order (column "CODIGO"). Empty,
+    // after saying so, when the view has no such column.
+    QStringList CuentasMarcadas();
 
     // The query configurator "CFGConsTVN" of the program's folder, waited for while the list keeps
     // repainting; the list reloads after it. False when it could not be started.
