@@ -82,7 +82,7 @@ void Main(const QString& textoSesion) {
         card.show();
         return;
     }
-    frmPrincipalCliNew().show();
+    frmPrincipalCliNew().showMaximized();
 }
 
 } // namespace tv::CliePro

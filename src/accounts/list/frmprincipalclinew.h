@@ -1,11 +1,19 @@
 #pragma once
-// The account list: the program's main window. Its caption is set before it is shown; its loading
-// reads the session's mode (customers or suppliers); closing it ends the program.
+// The account list: the program's main window. It hosts the filtered list grid over the accounts
+// of the session's mode (customers or suppliers), opens the account card on a row or on a new
+// code, starts the outside query configurator, and ends the program when it closes. Its caption
+// is set by the start-up before it is shown; its loading reads the session's mode.
 #include <QMainWindow>
 
+class QFrame;
 class QLabel;
+class QListWidget;
+class UtilLum;
 
 namespace tv {
+
+class BarraEstado;
+namespace grid { class TvDbGridCFiltros; class MSFlexGrid; }
 
 class FrmPrincipalCliNew : public QMainWindow {
     Q_OBJECT
@@ -14,13 +22,65 @@ public:
     // The mode read on loading: true customers, false suppliers.
     bool modoClientes() const { return m_clientes; }
 
+    grid::TvDbGridCFiltros* TvDbGridA1() const { return m_grid; }
+    BarraEstado* sbStatusBar() const { return m_sb; }
+    QFrame* fraInvitacionPortal() const { return m_fraInvitacion; }
+    UtilLum* UtilLum3() const { return m_utilLum3; }
+    QLabel* lblInvitacionPortal() const { return m_lblInvitacion; }
+    QLabel* lblInvitacionPortalProgreso() const { return m_lblProgreso; }
+    QLabel* lblInvitacionSinEmail() const { return m_lblSinEmail; }
+    QListWidget* lstInvitacionSinEmail() const { return m_lstSinEmail; }
+
+    // (Re)configures the grid (page size, column chooser, ticks) and reloads the current view.
+    void CargarDatos();
+    // The column of the list's grid (1 and up: the tick column is skipped) whose trimmed caption
+    // equals Nombre, case ignored; Cols when none.
+    int queCol(const QString& Nombre) const;
+    // The column (0 and up) of any grid whose caption equals Titulo, both trimmed, case ignored;
+    // Cols when none.
+    static int IndexColGrid1(const QString& Titulo, const grid::MSFlexGrid& Grid);
+    static int IndexCol(const QString& Titulo, const grid::MSFlexGrid& Grid);
+    // Unticks every data row.
+    void LimpiarMarcas();
+
+    // ---- the grid's events ----
+    // The card on the current row (also the grid's "Editar").
+    void TvDbGridA1_MsFlexGridDblClick();
+    // "Nuevo": the card on a new code; "Editar": as the double-click; "Salir": ends the program.
+    void TvDbGridA1_ImagenClick(const QString& Boton);
+    // "Configurar": the query configurator; "SALIR" and "NUEVO" as the grid's commands.
+    void TvDbGridA1_Toolbar3Click(const QString& Button);
+    void UtilLum3_click(const QString& BTag);
+    // An action chosen in the grid's action combo, run on the ticked accounts.
+    void TvDbGridA1_cmbAccionClick(QString& Cual);
+
+    // The codes of the ticked rows of the loaded page, in grid order (column "CODIGO"). Empty,
+    // after saying so, when the view has no such column.
+    QStringList CuentasMarcadas();
+
+    // The query configurator "CFGConsTVN" of the program's folder, waited for while the list keeps
+    // repainting; the list reloads after it. False when it could not be started.
+    bool AbrirConfigurador();
+
 protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
     void Form_Load();
+    void construir();
+    void colorMarcoInvitacion();
+    void NuevaFicha();
     bool m_clientes = false;
-    QLabel* m_aviso = nullptr;
+    bool m_esperandoConfigurador = false;
+    grid::TvDbGridCFiltros* m_grid = nullptr;
+    BarraEstado* m_sb = nullptr;
+    QFrame* m_fraInvitacion = nullptr;
+    QFrame* m_frame5 = nullptr;
+    UtilLum* m_utilLum3 = nullptr;
+    QLabel* m_lblInvitacion = nullptr;
+    QLabel* m_lblProgreso = nullptr;
+    QLabel* m_lblSinEmail = nullptr;
+    QListWidget* m_lstSinEmail = nullptr;
 };
 
 // The program's one list window, created (and loaded) on first use.

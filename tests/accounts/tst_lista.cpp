@@ -1,0 +1,257 @@
+// The account list: the grid it hosts by mode, the card it opens on a row or on a new code, and
+// the outside query configurator it starts.
+#include "accounts/card/frmmaclientes.h"
+#include "accounts/list/frmprincipalclinew.h"
+#include "common/config_fixture.h"
+#include "controls/grid/tvdbgridcfiltros.h"
+#include "controls/toolbar/utillum.h"
+#include "data/programa.h"
+#include "data/session.h"
+#include "lookup/archivos.h"
+#include "lookup/lib_clscons3.h"
+#include "platform/msgbox.h"
+#include "support/tvtest.h"
+#include "ui/fields/dll_texto.h"
+#include "ui/theme/barraestado.h"
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QTemporaryDir>
+
+using namespace tv;
+
+class TstLista : public QObject {
+    Q_OBJECT
+    tvtest::CompanyDb company;
+    QTemporaryDir dir;
+    FrmPrincipalCliNew* lista = nullptr;
+
+    void cfg(const char* k, const QString& v) {
+        company.exec(QString("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('%1', 'DATOS', '%2')").arg(k, v));
+    }
+    FrmPrincipalCliNew& abrir(bool clientes) {
+        delete lista;
+        session().gModoClientes = clientes;
+        lista = new FrmPrincipalCliNew;
+        lista->show();
+        return *lista;
+    }
+    // The codes of the grid's data rows.
+    QStringList codigos(FrmPrincipalCliNew& l) {
+        const grid::MSFlexGrid& m = *l.TvDbGridA1()->MsFlexGrid();
+        const int c = FrmPrincipalCliNew::IndexColGrid1("CODIGO", m);
+        QStringList out;
+        for (int r = 1; r <= int(l.TvDbGridA1()->engine().valoresPagina().size()); ++r) out << m.TextMatrix(r, c).trimmed();
+        return out;
+    }
+    int filaDe(FrmPrincipalCliNew& l, const QString& codigo) { return int(codigos(l).indexOf(codigo)) + 1; }
+    QString codigoFicha() {
+        FrmMaClientes& f = frmMaClientes();
+        return textoControl(f.caja("CODIGO")).trimmed();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir.isValid());
+        qputenv("TV_DATA_DIR", dir.path().toLocal8Bit());
+        gConsulta().gRutaMascaraConsultas = RutaMascaraConsultas();
+        QFile::remove(gConsulta().gRutaMascaraConsultas);
+        CrearConsultasDefault();
+    }
+    void init() {
+        QVERIFY(company.open());
+        session().gUsuarioLogeado = "ADMIN";
+        company.clear({"TA_CONFIGURACION", "MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASOBS", "TA_USUARIOS", "MA_CUENTAS_USUARIOS"});
+        const char* digitos[][2] = {{"DIGITOS_CAPITULO", "1"}, {"DIGITOS_SUBCAPITULO", "1"}, {"DIGITOS_RUBRO", "2"},
+                                    {"DIGITOS_SUBRUBRO", "2"}, {"DIGITOS_CUENTA", "6"}, {"DIGITOS_SUBCUENTA", "0"}};
+        for (const auto& d : digitos) cfg(d[0], d[1]);
+        cfg("TituloClientes", "110301");
+        cfg("TituloProveedores", "210101");
+        company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('110301000001', 'Alfa SA', 'CL'), "
+                     "('110301000002', 'Beta SRL', 'CL'), ('210101000005', 'Proveedor Uno', 'PR')");
+        company.exec("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, LOCALIDAD) VALUES ('110301000001', 'Mitre', 'Lanus'), "
+                     "('110301000002', 'Sarmiento', 'Lanus'), ('210101000005', 'Alsina', 'Lanus')");
+        msgbox::stopScripting();
+        msgbox::setHandler([](const msgbox::Shown& s) { return msgbox::defaultAnswer(s.style); });
+        msgbox::clearShown();
+    }
+    void cleanup() {
+        delete lista;
+        lista = nullptr;
+        descargarFrmMaClientes();
+        session().gTituloClientes.clear();
+        session().gTituloProveedores.clear();
+        setCarpetaPrograma(QString());
+        msgbox::stopScripting();
+    }
+
+    // Each mode lists its own accounts in the filtered grid, set up as the list sets it.
+    void opensByMode_data() {
+        QTest::addColumn<bool>("clientes");
+        QTest::addColumn<QString>("tabla");
+        QTest::addColumn<QString>("proceso");
+        QTest::addColumn<QStringList>("cuentas");
+        QTest::newRow("customers") << true << "VT_CLIENTES" << "TORBANEX_C" << QStringList{"110301000001", "110301000002"};
+        QTest::newRow("suppliers") << false << "VT_PROVEEDORES" << "TORBANEX_P" << QStringList{"210101000005"};
+    }
+    void opensByMode() {
+        QFETCH(bool, clientes);
+        QFETCH(QString, tabla);
+        QFETCH(QString, proceso);
+        QFETCH(QStringList, cuentas);
+        FrmPrincipalCliNew& l = abrir(clientes);
+        grid::TvDbGridCFiltros& g = *l.TvDbGridA1();
+        QCOMPARE(l.modoClientes(), clientes);
+        QVERIFY(l.windowState() & Qt::WindowMaximized);
+        QCOMPARE(g.Tabla, tabla);
+        QCOMPARE(g.Cliente, clientes);
+        QCOMPARE(g.Proveedor, !clientes);
+        QCOMPARE(g.Proceso, proceso);
+        QCOMPARE(g.engine().PageSize, 2000);
+        QVERIFY(g.pCheckList);
+        QCOMPARE(g.BorrarVisible().toBool(), false);
+        QCOMPARE(codigos(l), cuentas);
+        const grid::MSFlexGrid& m = *g.MsFlexGrid();
+        QCOMPARE(m.TextMatrix(1, 0), QString("q"));
+        QCOMPARE(l.sbStatusBar()->panel("USUARIO")->text().contains("ADMIN"), true);
+
+        // Column search: queCol skips the tick column and trims only the caption.
+        const int c = FrmPrincipalCliNew::IndexColGrid1(" codigo ", m);
+        QVERIFY(c > 0 && c < m.Cols());
+        QCOMPARE(l.queCol("CODIGO"), c);
+        QCOMPARE(l.queCol(" CODIGO "), m.Cols());
+        QCOMPARE(FrmPrincipalCliNew::IndexCol("codigo", m), c);
+        QCOMPARE(FrmPrincipalCliNew::IndexColGrid1("no existe", m), m.Cols());
+
+        // Ticks are cleared on every data row.
+        g.MsFlexGrid()->setTextMatrix(1, 0, QString::fromUtf8("þ"));
+        l.LimpiarMarcas();
+        QCOMPARE(m.TextMatrix(1, 0), QString("q"));
+
+        // The invitations' frame starts hidden; any item of its bar hides it.
+        QVERIFY(l.fraInvitacionPortal()->isHidden());
+        l.fraInvitacionPortal()->show();
+        emit l.UtilLum3()->click("CERRAR1");
+        QVERIFY(l.fraInvitacionPortal()->isHidden());
+        QCOMPARE(l.lblInvitacionPortalProgreso()->text(), QString("Enviando 0 de 0"));
+    }
+
+    // A double-click or "Editar" opens the card on the row's account; "Nuevo" on the next free
+    // code of the mode; a view without the key column says so and opens nothing.
+    void opensCards() {
+        FrmPrincipalCliNew& l = abrir(true);
+        grid::TvDbGridCFiltros& g = *l.TvDbGridA1();
+        g.MsFlexGrid()->setRow(filaDe(l, "110301000002"));
+        emit g.MsFlexGridDblClick();
+        QVERIFY(frmMaClientesCreada());
+        FrmMaClientes& f = frmMaClientes();
+        QVERIFY(f.isVisible());
+        QVERIFY(f.DesdePlanilla && f.pClientes && f.Editando);
+        QCOMPARE(codigoFicha(), QString("110301000002"));
+        QCOMPARE(f.texto(1).trimmed(), QString("Beta SRL"));
+
+        g.MsFlexGrid()->setRow(filaDe(l, "110301000001"));
+        emit g.ImagenClick("editar");
+        QCOMPARE(codigoFicha(), QString("110301000001"));
+        QCOMPARE(f.texto(1).trimmed(), QString("Alfa SA"));
+
+        emit g.ImagenClick("Nuevo");
+        QCOMPARE(codigoFicha(), QString("110301000003"));
+        QVERIFY(f.isVisible());
+
+        // The key column missing from the view: a message, no account read.
+        descargarFrmMaClientes();
+        msgbox::clearShown();
+        g.engine().PrimaryKey = "NO_EXISTE";
+        emit g.MsFlexGridDblClick();
+        QVERIFY(!frmMaClientesCreada());
+        QCOMPARE(msgbox::shown().size(), 1);
+        QVERIFY(msgbox::shown().last().prompt.contains("NO_EXISTE"));
+    }
+
+    // The action combo: the outputs say they are not available yet; the other actions need a
+    // ticked account of the loaded page, and an unknown text does nothing.
+    void actions_data() {
+        QTest::addColumn<QString>("accion");
+        QTest::addColumn<bool>("marcar");
+        QTest::addColumn<QString>("mensaje");   // empty: no message
+        QTest::newRow("blank, none ticked") << "" << false << "Debe seleccionar al menos una cuenta!";
+        QTest::newRow("blank, ticked") << "" << true << "";
+        QTest::newRow("zone, none ticked") << "Asignar Zona" << false << "Debe seleccionar al menos una cuenta!";
+        QTest::newRow("zone with blanks, ticked") << " asignar zona " << true << "Asignar Zona";
+        QTest::newRow("envelope, any case") << "imprimir SOBRE" << false << "Imprimir Sobre";
+        QTest::newRow("envelope with blanks matches nothing") << " Imprimir Sobre " << true << "";
+        QTest::newRow("map key") << "mapa" << false << "Ver Mapa";
+    }
+    void actions() {
+        QFETCH(QString, accion);
+        QFETCH(bool, marcar);
+        QFETCH(QString, mensaje);
+        FrmPrincipalCliNew& l = abrir(true);
+        if (marcar) l.TvDbGridA1()->MsFlexGrid()->setTextMatrix(filaDe(l, "110301000002"), 0, QString::fromUtf8("þ"));
+        QCOMPARE(l.CuentasMarcadas(), marcar ? QStringList{"110301000002"} : QStringList());
+        msgbox::clearShown();
+        emit l.TvDbGridA1()->cmbAccionClick(accion);
+        QCOMPARE(msgbox::shown().size(), mensaje.isEmpty() ? 0 : 1);
+        if (!mensaje.isEmpty()) QVERIFY2(msgbox::shown().last().prompt.contains(mensaje), qPrintable(msgbox::shown().last().prompt));
+    }
+
+    void newCodeInSuppliersMode() {
+        FrmPrincipalCliNew& l = abrir(false);
+        emit l.TvDbGridA1()->Toolbar3Click("NUEVO");
+        QCOMPARE(codigoFicha(), QString("210101000006"));
+        QVERIFY(!frmMaClientes().pClientes);
+    }
+
+    // No account in the list: a double-click opens nothing.
+    void emptyListOpensNothing() {
+        company.clear({"MA_CUENTAS", "MA_CUENTASADIC"});
+        FrmPrincipalCliNew& l = abrir(true);
+        QVERIFY(codigos(l).isEmpty());
+        emit l.TvDbGridA1()->MsFlexGridDblClick();
+        emit l.TvDbGridA1()->ImagenClick("Editar");
+        QVERIFY(!frmMaClientesCreada());
+        QVERIFY(msgbox::shown().isEmpty());
+    }
+
+    // The configurator gets the session text as one argument, with the hand-off marker and never
+    // the password; a missing program is said clearly; either way the list reloads after it.
+    void configurator() {
+        QTemporaryDir prog;
+        setCarpetaPrograma(prog.path() + "/");
+        session().gDB->gUsuario = "sa";
+        session().gDB->gUserPassWord = "secreta";
+        session().gCaja = "3";
+        FrmPrincipalCliNew& l = abrir(true);
+        QCOMPARE(codigos(l).size(), 2);
+
+        company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('110301000007', 'Gamma', 'CL')");
+        QVERIFY(!l.AbrirConfigurador());
+        QCOMPARE(msgbox::shown().last().prompt, QString("Opcion no Implementada!\rComuniquese con su proveedor de sistemas"));
+        QCOMPARE(msgbox::shown().last().title, QString("Atención"));
+        QCOMPARE(msgbox::shown().last().style & 0x70, int(vbCritical));
+        QCOMPARE(codigos(l).size(), 3);
+
+        QFile stub(prog.path() + "/CFGConsTVN");
+        QVERIFY(stub.open(QIODevice::WriteOnly));
+        stub.write(QString("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + prog.path() + "/args.txt'\n").toUtf8());
+        stub.close();
+        stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('110301000008', 'Delta', 'CL')");
+        msgbox::clearShown();
+        emit l.TvDbGridA1()->Toolbar3Click("Configurar");
+        QVERIFY(msgbox::shown().isEmpty());
+        QFile args(prog.path() + "/args.txt");
+        QVERIFY(args.open(QIODevice::ReadOnly));
+        const QStringList a = QString::fromUtf8(args.readAll()).split('\n');
+        QCOMPARE(a.value(0), QString("1"));
+        const QString texto = a.value(1);
+        QVERIFY2(texto.startsWith(" ; @server="), qPrintable(texto));
+        QVERIFY(texto.contains("; @usuario=sa; @Password=* *; @ParametroAdicional=CLIENTES; orvo@ ; @UsuarioLogeado = ADMIN; @Caja=3;"));
+        QVERIFY(!texto.contains("secreta"));
+        QCOMPARE(codigos(l).size(), 4);
+    }
+};
+TV_DB_TEST(TstLista)
+
+#include "tst_lista.moc"
