@@ -1,5 +1,7 @@
 #include "common/config_fixture.h"
 #include "controls/grid/tvdbgridcfiltros.h"
+#include "controls/grid/vistas/frmfiltro.h"
+#include "controls/grid/vistas/vistasdb.h"
 #include "controls/propertybag.h"
 #include "platform/runtimeerror.h"
 #include "utillum_probe.h"
@@ -14,6 +16,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QPushButton>
+#include <QTextEdit>
 
 using tv::grid::MSFlexGrid;
 using tv::grid::TvDbGridCFiltros;
@@ -146,7 +150,7 @@ private slots:
         QVERIFY(g.UtilLum1()->ItemVisible("Mapa"));
         QCOMPARE(UtilLumProbe::count(*g.UtilLum2()), 1);
         QCOMPARE(UtilLumProbe::count(*g.UtilLum5()), 1);
-        QCOMPARE(UtilLumProbe::count(*g.UtilLum3()), 0);
+        QCOMPARE(UtilLumProbe::count(*g.UtilLum3()), 1);   // the view editor's own "Cerrar"
         g.UtilLum1_click(" Nuevo ");
         g.UtilLum1_click("Eliminar");
         QCOMPARE(imagen.count(), 2);
@@ -158,6 +162,85 @@ private slots:
         QCOMPARE(UtilLumProbe::count(*g.UtilLum3()), 1);
         emit g.UtilLum3()->click("Cerrar1");
         QVERIFY(!g.frmFiltro()->isVisible());
+        QCOMPARE(tv::msgbox::unexpected(), 0);
+    }
+
+    // A view saved by the editor is offered in the combo, chosen and shown; a query a user types
+    // runs read-only, and a refused one changes nothing.
+    void savedViewsAndUserQueries() {
+        using namespace tv::vistas;
+        tv::msgbox::clearShown();
+        DefinicionVista d;
+        d.Tabla = "VT_CLIENTES";
+        d.Campos = {"CODIGO", "RAZON_SOCIAL", "LOCALIDAD"};
+        d.Criterios = {CriterioVista{"LOCALIDAD", "=", "Tandil", ""}};
+        VistaAGrabar v{"De Tandil", "TORBANEX_C", false, d, QString(), true};
+        QVERIFY(ActualizarDatos(v).grabado);
+
+        TvDbGridCFiltros g;
+        abrir(g);
+        QCOMPARE(entradas(g.cboVista()), (QStringList{"General", "Datos de Facturacion Automatica",
+                                                      "Facturacion Automatica por Cliente", "De Tandil", "CONFIGURAR VISTA"}));
+        const MSFlexGrid& m = *g.MsFlexGrid();
+        elegir(g, "De Tandil");
+        QCOMPARE(m.Rows(), 3);
+        const int razon = g.IndexColGrid("RAZON_SOCIAL");
+        QVERIFY(razon > 0 && g.IndexColGrid("LOCALIDAD") > 0);
+        QStringList nombres{m.TextMatrix(1, razon), m.TextMatrix(2, razon)};
+        nombres.sort();
+        QCOMPARE(nombres, (QStringList{"Cliente Tres", "D'Angelo Hnos"}));
+        QCOMPARE(g.LblTotalReg()->text(), QString("Total Reg: 2"));
+        QVERIFY(!g.engine().runner().soloLectura());
+
+        // The editor runs a view through the grid: open it, pick the view, "Ejecutar".
+        elegir(g, "CONFIGURAR VISTA");
+        QVERIFY(g.frmFiltro()->isVisible());
+        g.EditarVista();   // the combo still says "CONFIGURAR VISTA": nothing to edit
+        g.frmFiltro()->EditarVista("De Tandil");
+        g.frmFiltro()->CmdEjecutar->click();
+        QVERIFY(!g.frmFiltro()->isVisible());
+        QCOMPARE(g.cboVista()->currentText(), QString("De Tandil"));
+        QCOMPARE(m.Rows(), 3);
+
+        // A refused query: nothing loads, nothing is written.
+        const QString antes = g.engine().sql;
+        tv::msgbox::scriptAnswers({tv::vbOK, tv::vbOK});   // the refusal, then the guard's refusal below
+        g.frmEditar()->MostrarConsulta("DELETE FROM MA_CUENTAS");
+        g.cmdEjecutarSql_Click();
+        QCOMPARE(tv::msgbox::shown().last().prompt, QString("No se puede ejecutar esta consulta"));
+        QCOMPARE(g.engine().sql, antes);
+        QCOMPARE(m.Rows(), 3);
+        QCOMPARE(m_db.scalar("SELECT COUNT(*) FROM MA_CUENTAS").toInt(), 5);
+
+        // An accepted one is shown, its count and pages run read-only.
+        g.frmEditar()->MostrarConsulta("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE TipoVista = 'PR'");
+        g.cmdEjecutarSql_Click();
+        QVERIFY(!g.frmEditar()->isVisible());
+        QCOMPARE(m.Rows(), 2);
+        QCOMPARE(m.TextMatrix(1, g.IndexColGrid("DESCRIPCION")), QString("Proveedor Uno"));
+        QVERIFY(g.engine().runner().soloLectura());
+        // While it is shown nothing the grid runs can write.
+        bool fallo = false;
+        g.engine().runner().run({"INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('   9', 'Nuevo')", {}, false},
+                                [&](tv::grid::GridResult r) { fallo = !r.errors.isEmpty(); });
+        QVERIFY(fallo);
+        QCOMPARE(m_db.scalar("SELECT COUNT(*) FROM TA_ESTADOS WHERE CODIGO = '   9'").toInt(), 0);
+
+        // With a transaction open the guard cannot start: the query is not run.
+        tv::db::Connection& c = tv::session().gDB->gCnn();
+        QVERIFY(c.beginTrans());
+        const int vistos = int(tv::msgbox::shown().size());
+        g.loadUserQuery("SELECT CODIGO FROM MA_CUENTAS");
+        c.rollbackTrans();
+        QCOMPARE(int(tv::msgbox::shown().size()), vistos + 1);
+        QCOMPARE(tv::msgbox::shown().last().prompt, QString("Hay una transacción abierta"));
+        QCOMPARE(m.Rows(), 2);
+
+        // Back on the general list the statements are the program's own again.
+        elegir(g, "General");
+        QCOMPARE(m.Rows(), 4);
+        QVERIFY(!g.engine().runner().soloLectura());
+        QVERIFY(BorrarVista("De Tandil", "TORBANEX_C"));
         QCOMPARE(tv::msgbox::unexpected(), 0);
     }
 

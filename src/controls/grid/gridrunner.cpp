@@ -1,5 +1,7 @@
 #include "controls/grid/gridrunner.h"
+#include "common/scripts/consultasegura.h"
 #include <QMetaObject>
+#include <optional>
 
 namespace tv::grid {
 
@@ -41,16 +43,32 @@ void GridRunner::stop() {
 
 GridResult GridRunner::execute(tv::db::Connection& c, const GridQuery& q) {
     GridResult r;
+    std::optional<tv::SoloLectura> guardia;
+    if (q.soloLectura) {
+        guardia.emplace(c, 60);
+        if (!guardia->activa()) {
+            r.errors.append(tv::db::Error{tv::db::adoerr::NotInContext, "25006", 0, guardia->error(), "cliepro"});
+            return r;
+        }
+    }
     std::unique_ptr<tv::db::Recordset> rs = q.native ? c.executeNative(q.sql)
                                             : q.params.isEmpty() ? c.execute(q.sql) : c.executeBound(q.sql, q.params);
     r.errors = c.errors().items();
     for (const auto& e : r.errors)
         if (e.number == tv::db::adoerr::Cancelled) r.cancelled = true;
     r.rs = std::shared_ptr<tv::db::Recordset>(std::move(rs));
+    if (guardia && guardia->vencida()) {
+        // The time-out stopped it, not the operator: say so instead of ending quietly.
+        r.cancelled = false;
+        r.errors = {tv::db::Error{tv::db::adoerr::Timeout, "57014", 0,
+                                  QStringLiteral("La consulta superó el tiempo máximo y fue cancelada"), "cliepro"}};
+    }
     return r;
 }
 
-void GridRunner::run(const GridQuery& q, std::function<void(GridResult)> done) {
+void GridRunner::run(const GridQuery& consulta, std::function<void(GridResult)> done) {
+    GridQuery q = consulta;
+    q.soloLectura = q.soloLectura || m_soloLectura.load();
     if (!threaded()) {
         if (!m_conn) {
             GridResult r;

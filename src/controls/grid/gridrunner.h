@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include <QObject>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -20,6 +21,7 @@ struct GridQuery {
     QString sql;            // SQL Server dialect
     QVariantList params;    // values of its "?" marks
     bool native = false;    // the backend's own text (catalog questions), not rewritten
+    bool soloLectura = false;   // run read-only with a time-out (stamped by the runner)
 };
 
 struct GridResult {
@@ -50,6 +52,10 @@ public:
     // A new request begins: an earlier cancel no longer applies.
     void clearCancel();
     void stop();
+    // While set, every statement runs read-only with a time-out: the grid shows a query a user
+    // typed, and its count and pages must not be able to write.
+    void setSoloLectura(bool v) { m_soloLectura.store(v); }
+    bool soloLectura() const { return m_soloLectura.load(); }
 
 private:
     struct Job {
@@ -67,6 +73,7 @@ private:
     std::condition_variable m_cv;
     std::deque<Job> m_jobs;
     bool m_running = false, m_stopping = false, m_cancelQueued = false;
+    std::atomic<bool> m_soloLectura{false};
 };
 
 } // namespace tv::grid

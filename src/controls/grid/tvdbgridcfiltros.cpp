@@ -1,6 +1,9 @@
 #include "controls/grid/tvdbgridcfiltros.h"
 #include "controls/propertybag.h"
 #include "controls/toolbar/utillum.h"
+#include "controls/grid/vistas/frmfiltro.h"
+#include "controls/grid/vistas/vistasdb.h"
+#include "common/scripts/consultasegura.h"
 #include "common/export/modexportarexcel.h"
 #include "common/store/mostrarerror.h"
 #include "common/text/fechas.h"
@@ -29,11 +32,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTextEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -228,7 +234,7 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
     m_cboVista->setMinimumWidth(2655 / kTwipsPorPixel);
     m_cmdProcesaFiltro = boton(QStringLiteral("▶"), QStringLiteral("Ejecutar"), m_filtros);
     m_cmdProcesaFiltro->setObjectName(QStringLiteral("CmdProcesaFiltro"));
-    for (int i = 0; i < 5; ++i) {
+    for (int i : {0, 1, 4}) {
         m_utilLum[i] = new UtilLum(m_filtros);
         m_utilLum[i]->setObjectName(QStringLiteral("UtilLum%1").arg(i + 1));
     }
@@ -344,36 +350,26 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
     m_status->setFrameShape(QFrame::StyledPanel);
     m_status->setMinimumHeight(19);
 
-    // ---- the two editor frames, hidden (the saved views' editor fills "Configurar Filtros") ----
-    auto marco = [this](const QString& nombre, const QString& titulo, UtilLum* barra) {
-        auto* f = new QFrame(this);
-        f->setObjectName(nombre);
-        f->setFrameShape(QFrame::StyledPanel);
-        f->setAutoFillBackground(true);
-        auto* v = new QVBoxLayout(f);
-        v->setContentsMargins(4, 4, 4, 4);
-        auto* tira = new QFrame(f);
-        tira->setObjectName(nombre == QLatin1String("frmFiltro") ? QStringLiteral("Frame5") : QStringLiteral("Frame4"));
-        auto* tl = new QHBoxLayout(tira);
-        tl->setContentsMargins(6, 0, 0, 0);
-        auto* t = new QLabel(titulo, tira);
-        QFont b = t->font();
-        b.setBold(true);
-        t->setFont(b);
-        tl->addWidget(t, 1);
-        barra->setParent(tira);
-        tl->addWidget(barra);
-        v->addWidget(tira);
-        f->hide();
-        return f;
+    // ---- the two editor frames, hidden: the saved views' editor and the query editor ----
+    m_frmFiltro = new tv::vistas::FrmFiltro(this);
+    m_frmFiltro->setObjectName(QStringLiteral("frmFiltro"));
+    m_frmFiltro->setAutoFillBackground(true);
+    m_frmFiltro->hide();
+    m_frmEditar = new tv::vistas::FrmEditarConsulta(this);
+    m_frmEditar->setObjectName(QStringLiteral("frmEditar"));
+    m_frmEditar->setAutoFillBackground(true);
+    m_frmEditar->hide();
+    // Their bars are theirs (they close and run from them); the grid keeps their numbers.
+    m_utilLum[2] = m_frmFiltro->UtilLum3;
+    m_utilLum[3] = m_frmEditar->UtilLum4;
+    m_barraLista[2] = m_barraLista[3] = true;
+    m_frmFiltro->anfitrion.sqlActual = [this] { return m_engine->sql; };
+    m_frmFiltro->anfitrion.ejecutarVista = [this](const QString& n) {
+        m_cboVista->setCurrentText(n);
+        CargarVista(n);
+        if (!igual(n, kConfigurar)) ProcesaFiltros();
     };
-    m_frmFiltro = marco(QStringLiteral("frmFiltro"), QStringLiteral("Configurar Filtros"), m_utilLum[2]);
-    m_frmFiltro->layout()->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    m_frmEditar = marco(QStringLiteral("frmEditar"), QStringLiteral("Editar Consulta"), m_utilLum[3]);
-    m_txtSql = new QPlainTextEdit(m_frmEditar);
-    m_txtSql->setObjectName(QStringLiteral("txtSql"));
-    m_txtSql->setFont(QFont(QStringLiteral("Monospace"), 9));
-    m_frmEditar->layout()->addWidget(m_txtSql);
+    m_frmFiltro->anfitrion.ejecutarConsulta = [this](const QString& q) { loadUserQuery(q); };
 
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 0);
@@ -461,8 +457,8 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
     connect(m_cmdMarcarDesmarcar, &QPushButton::clicked, this, &TvDbGridCFiltros::cmdMarcarDesmarcar_Click);
     connect(m_utilLum[0], &UtilLum::click, this, [this](const QString& t) { protegido("UtilLum1_click", [&] { UtilLum1_click(t); }); });
     connect(m_utilLum[1], &UtilLum::click, this, [this](const QString& t) { protegido("UtilLum2_click", [&] { UtilLum2_click(t); }); });
-    connect(m_utilLum[2], &UtilLum::click, this, [this](const QString& t) { protegido("UtilLum3_click", [&] { UtilLum3_click(t); }); });
-    connect(m_utilLum[3], &UtilLum::click, this, [this](const QString& t) { protegido("UtilLum4_click", [&] { UtilLum4_click(t); }); });
+    connect(m_frmEditar, &tv::vistas::FrmEditarConsulta::ejecutar, this,
+            [this](const QString& q) { protegido("cmdEjecutarSql_Click", [&] { loadUserQuery(q); }); });
     // The fifth bar's "Buscar" does nothing: the search runs with Enter in the box.
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now, const QModelIndex& before) {
         if (m_actualizando) return;
@@ -641,9 +637,6 @@ void TvDbGridCFiltros::colorTema() {
                                             "QComboBox#cboVista, QComboBox#cmbAccion, QLineEdit#txtBuscar"
                                             " { background: %1; color: %2; border: 1px solid #808080; padding: 1px 3px; }")
                                  .arg(fondo, letra));
-    for (QFrame* f : {m_frmFiltro, m_frmEditar})
-        if (auto* tira = f->findChild<QFrame*>(f == m_frmFiltro ? QStringLiteral("Frame5") : QStringLiteral("Frame4")))
-            tira->setStyleSheet(QStringLiteral("QFrame { background: %1; } QLabel { color: %2; }").arg(fondo, letra));
 }
 
 void TvDbGridCFiltros::PrepararUtilLum(int indice) {
@@ -699,32 +692,43 @@ void TvDbGridCFiltros::UtilLum2_click(const QString& BTag) {
     ProcesaFiltros();
 }
 
-void TvDbGridCFiltros::UtilLum3_click(const QString& BTag) {
-    if (igual(BTag, QStringLiteral("Cerrar1"))) m_frmFiltro->hide();
-}
+// The editors' bars are answered by the editors themselves; these pass a click on to them.
+void TvDbGridCFiltros::UtilLum3_click(const QString& BTag) { emit m_frmFiltro->UtilLum3->click(BTag); }
 
-void TvDbGridCFiltros::UtilLum4_click(const QString& BTag) {
-    if (igual(BTag, QStringLiteral("Cerrar1"))) m_frmEditar->hide();
-    else if (igual(BTag, QStringLiteral("Ejecutar"))) cmdEjecutarSql_Click();
-}
+void TvDbGridCFiltros::UtilLum4_click(const QString& BTag) { emit m_frmEditar->UtilLum4->click(BTag); }
 
 void TvDbGridCFiltros::Image1_Click() {
     raise("ImagenClick");
     emit ImagenClick(QStringLiteral("Salir"));
 }
 
-void TvDbGridCFiltros::cmdEjecutarSql_Click() {
+void TvDbGridCFiltros::cmdEjecutarSql_Click() { m_frmEditar->cmdEjecutarSql->click(); }
+
+QTextEdit* TvDbGridCFiltros::txtSql() const { return m_frmEditar->txtSql; }
+QListWidget* TvDbGridCFiltros::lstSeleccionados() const { return m_frmFiltro->lstSeleccionados; }
+
+void TvDbGridCFiltros::loadUserQuery(const QString& consulta) {
+    // Refuse before anything changes when the read-only guard cannot start (a transaction open).
+    {
+        tv::SoloLectura g(tv::session().gDB->gCnn(), 60);
+        if (!g.activa()) {
+            tv::MsgBox(g.error());
+            return;
+        }
+    }
     tv::gCartel().CartelInicio(QStringLiteral("Cargando Datos"), 0);
     bool cancelado = false;
     tv::gCartel().CartelMostrar(cancelado, QStringLiteral("Cargando Datos"), QStringLiteral("Vista: ") + m_cboVista->currentText());
-    m_engine->sql = m_txtSql->toPlainText();
+    m_engine->runner().setSoloLectura(true);
+    m_engine->sql = consulta;
     m_engine->PageSize = 2000;
     m_engine->Columnas = true;
     AjustarColumnas();
     LoadTvDBGrid();
-    m_frmEditar->hide();
     tv::gCartel().CartelCerrar();
 }
+
+void TvDbGridCFiltros::EditarVista() { m_frmFiltro->EditarVista(m_cboVista->currentText()); }
 
 // ---- views -----------------------------------------------------------------------------------
 
@@ -736,10 +740,9 @@ void TvDbGridCFiltros::VerificarProceso() {
 void TvDbGridCFiltros::CargarVista(const QString& Vista) {
     VerificarProceso();
     CrearVistaGeneral();
-    tv::db::Connection& c = conexion();
-    c.errors().clear();
-    auto rs = c.executeBound(QStringLiteral("select CLAVE from TA_CONFIGURACION where CLAVE like 'CC_%' AND VALOR = ? and GRUPO = ?"),
-                             {Proceso, Proceso});
+    m_frmFiltro->anfitrion.Tabla = Tabla;
+    m_frmFiltro->anfitrion.Proceso = Proceso;
+    m_frmFiltro->anfitrion.CamposObligatorios = CamposObligatorios;
     m_cboVista->clear();
     m_cboVista->addItem(kGeneral);
     m_cboVista->setCurrentIndex(0);
@@ -747,19 +750,9 @@ void TvDbGridCFiltros::CargarVista(const QString& Vista) {
         m_cboVista->addItem(kFacturacionAut);
         m_cboVista->addItem(kFacturacionAutCli);
     }
-    QString favorita;
-    if (rs && rs->isOpen()) {
-        for (; !rs->eof(); rs->moveNext()) {
-            const QString K = rs->value(0).toString();
-            if (K.left(6).compare(QLatin1String("CC_FAV"), Qt::CaseInsensitive) != 0) {
-                const QString N = K.trimmed().mid(3);
-                if (!igual(N, kGeneral)) m_cboVista->addItem(N);
-            } else {
-                favorita = K.trimmed().mid(7);
-            }
-        }
-    }
-    c.errors().clear();
+    for (const QString& N : tv::vistas::CargarFiltros(Proceso))
+        if (!igual(N, kGeneral)) m_cboVista->addItem(N.trimmed());
+    const QString favorita = tv::vistas::VistaFavorita(Proceso);
     m_cboVista->addItem(kConfigurar);
     if (!Vista.isEmpty()) {
         const int i = m_cboVista->findText(Vista, Qt::MatchFixedString);
@@ -786,14 +779,18 @@ void TvDbGridCFiltros::ProcesaFiltros() {
     VerificarProceso();
     if (igual(vista(), kConfigurar)) {
         PrepararUtilLum(2);
-        PrepararUtilLum(3);
+        VerificarProceso();
+        m_frmFiltro->anfitrion.Tabla = Tabla;
+        m_frmFiltro->anfitrion.Proceso = Proceso;
+        m_frmFiltro->anfitrion.CamposObligatorios = CamposObligatorios;
+        m_frmFiltro->move(qMax(0, qMin(6000 / kTwipsPorPixel, width() - m_frmFiltro->width())), m_grid->y());
+        m_frmFiltro->GrabarYEjecutar = false;
         m_frmFiltro->show();
         m_frmFiltro->raise();
-        m_frmFiltro->setGeometry(6000 / kTwipsPorPixel, m_grid->y(), qMin(width(), 9855 / kTwipsPorPixel), qMin(height() - m_grid->y(), 7815 / kTwipsPorPixel));
-        m_grabarYEjecutar = false;
-        VerificarProceso();
-        // The view editor's reset, criteria list, field lists and AND/OR options come with the
-        // saved views; the frame opens here.
+        m_frmFiltro->InicializaFiltro();
+        m_frmFiltro->RepCtrl_Cargar();
+        m_frmFiltro->CargarFiltrosCampos();
+        m_frmFiltro->optVisible();
         CargarVista(vista());
         return;
     }
@@ -801,20 +798,36 @@ void TvDbGridCFiltros::ProcesaFiltros() {
         CargarDatos();
         return;
     }
-    const QString Q = VTP_Sql(vista(), Proceso);
-    if (Q.isEmpty()) return;
+    const QString X = vista();
+    const QListWidgetItem* orden = m_frmFiltro->lstFields->currentItem();
+    const tv::vistas::ConsultaVista q =
+        tv::vistas::VTP_Sql(X, Proceso, m_frmFiltro->criterios(), orden ? orden->text() : QString(),
+                            m_frmFiltro->OptOrden[1]->isChecked(), m_engine->PrimaryKey);
+    if (q.editable) {
+        // A free query the clerk may change: it is shown, and runs from the query editor.
+        m_frmEditar->move(qMax(0, (width() - m_frmEditar->width()) / 2), m_grid->y());
+        m_frmEditar->MostrarConsulta(q.sqlEditable);
+        m_frmEditar->raise();
+        return;
+    }
+    if (q.pideFiltros) {
+        m_frmFiltro->move(qMax(0, qMin(6000 / kTwipsPorPixel, width() - m_frmFiltro->width())), m_grid->y());
+        m_frmFiltro->EditarVista(X);
+        m_frmFiltro->raise();
+        m_frmFiltro->SSTab1->setCurrentIndex(2);
+        return;
+    }
+    if (q.sql.isEmpty()) return;
     tv::gCartel().CartelInicio(QStringLiteral("Cargando Datos"), 0);
     bool cancelado = false;
     tv::gCartel().CartelMostrar(cancelado, QStringLiteral("Cargando Datos"), QStringLiteral("Vista: ") + m_cboVista->currentText());
-    m_engine->sql = Q;
+    pCamposTotalizar = m_frmFiltro->camposTotalizar();
+    m_engine->PrimaryKey = q.clavePrimaria;
+    m_engine->runner().setSoloLectura(false);
+    m_engine->sql = q.sql;
     AjustarColumnas();
     LoadTvDBGrid();
     tv::gCartel().CartelCerrar();
-}
-
-QString TvDbGridCFiltros::VTP_Sql(const QString&, const QString&) {
-    // Saved views are run from their database view; until they are kept, none is offered.
-    return QString();
 }
 
 void TvDbGridCFiltros::quitarTop(QString& q) const {
@@ -859,9 +872,10 @@ void TvDbGridCFiltros::CargarDatos() {
         } else if (!m_engine->sql.trimmed().isEmpty()) {
             Q = m_engine->sql;
         } else {
-            Q = VTP_Sql(vista, Proceso);
+            Q = tv::vistas::VTP_Sql(vista, Proceso, {}, QString(), false, m_engine->PrimaryKey).sql;
         }
         quitarTop(Q);
+        m_engine->runner().setSoloLectura(false);
         m_engine->sql = Q;
         m_engine->PageSize = 2000;
         m_engine->Columnas = true;
@@ -909,7 +923,7 @@ void TvDbGridCFiltros::CargarVistaGeneral() {
                                        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const auto m = re.match(s);
     if (!m.hasMatch()) return;
-    for (const QString& p : m.captured(1).split(QLatin1Char(','))) lstSeleccionados << p.trimmed();
+    for (const QString& p : m.captured(1).split(QLatin1Char(','))) m_frmFiltro->lstSeleccionados->addItem(p.trimmed());
 }
 
 void TvDbGridCFiltros::CrearVistaFacturacionAutCli() {

@@ -4,7 +4,8 @@
 // command bars UtilLum1, UtilLum2 and UtilLum5, the search box and field, the action combo), the
 // grid with its check column, the paging bar (page size, page buttons and label, page selector,
 // ordering, "Total Reg: ", "Cancelar" and the progress), the status bar, and the two editor frames
-// ("Configurar Filtros" with UtilLum3, "Editar Consulta" with UtilLum4).
+// ("Configurar Filtros" with UtilLum3, "Editar Consulta" with UtilLum4: the saved views' editor and
+// query editor).
 //
 // The host sets Tabla, Cliente/Proveedor, ClavePrimaria, Proceso and pCheckList, then calls
 // CargarVista() and CargarDatos(). Ticked rows ("þ" in column 0) are what the bulk actions and
@@ -18,16 +19,18 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QMenu;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QTextEdit;
 class QTableView;
 class QToolButton;
 class UtilLum;
 
 namespace tv { class PropertyBag; }
 namespace tv::db { class Connection; }
+namespace tv::vistas { class FrmEditarConsulta; class FrmFiltro; }
 
 namespace tv::grid {
 
@@ -79,7 +82,7 @@ public:
     // ---- what the saved views leave ----
     QString retSql, retWhere, retOrderBy, retNombreVista, retGroupBy;
     // The view editor's chosen columns (CargarVistaGeneral fills it with the general list's).
-    QStringList lstSeleccionados;
+    QListWidget* lstSeleccionados() const;
 
     // ---- life ----
     void InitProperties();
@@ -93,9 +96,11 @@ public:
     void CargarDatos();
     void CrearVistaGeneral();
     void CargarVistaGeneral();
-    // The SELECT of a saved view; empty when it has none to run (the saved views and their editor
-    // fill this in).
-    QString VTP_Sql(const QString& NombreConsulta, const QString& Proceso);
+    // Opens the view editor on the view chosen in the combo.
+    void EditarVista();
+    // Shows a query a user typed (already checked to be one SELECT); it runs read-only with a
+    // time-out, its count and pages too.
+    void loadUserQuery(const QString& consulta);
 
     // ---- loading ----
     void LoadTvDBGrid();
@@ -168,9 +173,9 @@ public:
     QComboBox* CboFiltroCampo() const { return m_cboFiltroCampo; }
     QLabel* LblTotalReg() const { return m_lblTotalReg; }
     QPushButton* CmdCancel() const { return m_cmdCancel; }
-    QFrame* frmFiltro() const { return m_frmFiltro; }
-    QFrame* frmEditar() const { return m_frmEditar; }
-    QPlainTextEdit* txtSql() const { return m_txtSql; }
+    tv::vistas::FrmFiltro* frmFiltro() const { return m_frmFiltro; }
+    tv::vistas::FrmEditarConsulta* frmEditar() const { return m_frmEditar; }
+    QTextEdit* txtSql() const;
     QString lblPaginas() const;
 
     // The map program: the program folder's "Orvo_Lum_Maps.exe" (found also without ".exe").
@@ -257,12 +262,10 @@ private:
     QLabel* m_picMsg;
     QProgressBar* m_pbar;
     QLabel* m_status;
-    QFrame* m_frmFiltro;
-    QFrame* m_frmEditar;
-    QPlainTextEdit* m_txtSql;
+    tv::vistas::FrmFiltro* m_frmFiltro;
+    tv::vistas::FrmEditarConsulta* m_frmEditar;
     bool m_visibles[6] = {true, true, true, true, true, true};
     bool m_vistaFacturacionAutCliLista = false;
-    bool m_grabarYEjecutar = false;
     QString m_lote;
     bool m_actualizando = false;
     bool m_listo = false;
