@@ -1,0 +1,82 @@
+#pragma once
+// GrillaControl: what the paged grid controls' faces share. The engine of the control's variant,
+// the grid view with its cell editor, the page-size box, and the events of the grid and the
+// editor raised as the signals below (EventoRaised first, with the event's number in the
+// variant's table). Each control adds its own bars and commands.
+#include "controls/grid/gridengine.h"
+#include <QWidget>
+#include <optional>
+
+class QComboBox;
+class QInputEvent;
+class QKeyEvent;
+class QLineEdit;
+class QTableView;
+
+namespace tv::grid {
+
+class GrillaControl : public QWidget {
+    Q_OBJECT
+public:
+    GrillaControl(const GridVariant& variante, const char* claseClasica, QWidget* parent);
+    ~GrillaControl() override;
+
+    GridEngine& engine() { return *m_engine; }
+    MSFlexGrid* MsFlexGrid() const { return m_engine->MsFlexGrid; }
+    QLineEdit* TxtEdit() const { return m_txtEdit; }
+    QTableView* view() const { return m_grid; }
+
+    // The key code and shift state a key event gives the control's events; with keypadAparte the
+    // keypad digits are keys of their own (96 to 105).
+    static int codigoTecla(const QKeyEvent* k, bool keypadAparte = false);
+    static int estadoShift(const QInputEvent* e);
+
+signals:
+    void EventoRaised(int numero);
+    void GrillaCargada(int& Pagina);
+    void ColumnasAjustadas();
+    void MsFlexGridClick();
+    void MsFlexGridDblClick();
+    void MsFlexGridGotFocus();
+    void MsFlexGridLostFocus();
+    void MsFlexGridEnterCell();
+    void MSFlexGridKeyDown(int& KeyCode, int& Shift);
+    void MSFlexGridKeyPress(int& KeyAscii);
+    void MSFlexGridLeaveCell();
+    void MSFlexGridMouseDown(int& Button, int& Shift, float& X, float& Y);
+    void MSFlexGridRowColChange();
+    void MSFlexGridKeyUp(int& KeyCode, int& Shift);
+    void txtEditChange();
+    void txtEditClick();
+    void txtEditDblClick();
+    void txtEditGotFocus();
+    void txtEditLostFocus();
+    void txtEditKeyDown(int& KeyCode, int& Shift);
+    void txtEditKeyPress(int& KeyAscii);
+    void txtEditMouseDown(int& Button, int& Shift, float& X, float& Y);
+
+protected:
+    static constexpr int kTwipsPorPixel = 15;
+
+    void raise(const char* nombre);
+    // The wiring every face has once m_grid and m_txtEdit exist: the engine measures text in the
+    // grid's font, the engine's current cell moves the view's, the editor's changes are raised.
+    void conectarGrillaYEditor();
+    // The page-size box, the grid, its viewport and the editor: their events as the control's.
+    // Empty for any other object.
+    std::optional<bool> filtrarEventoGrilla(QObject* o, QEvent* ev);
+
+    // What a face adds: the keypad digits as keys of their own; a key the grid took after its
+    // events (true: the key goes no further); the editor's look as it gains or loses the focus.
+    bool m_keypadAparte = false;
+    virtual bool teclaGrillaTomada(int /*code*/) { return false; }
+    virtual void focoEditor(bool /*entra*/) {}
+
+    GridEngine* m_engine;
+    QTableView* m_grid = nullptr;
+    QLineEdit* m_txtEdit = nullptr;
+    QComboBox* m_cboRegistros = nullptr;
+    bool m_actualizando = false;
+};
+
+} // namespace tv::grid
