@@ -11,7 +11,9 @@ class QComboBox;
 class QInputEvent;
 class QKeyEvent;
 class QLineEdit;
+class QPushButton;
 class QTableView;
+class QToolButton;
 
 namespace tv::grid {
 
@@ -30,6 +32,9 @@ public:
     // keypad digits are keys of their own (96 to 105).
     static int codigoTecla(const QKeyEvent* k, bool keypadAparte = false);
     static int estadoShift(const QInputEvent* e);
+
+    // The grid's modern look (font, lines, header) and the engine's settings for it.
+    void ConfigurarFlexGridModern();
 
 signals:
     void EventoRaised(int numero);
@@ -65,6 +70,9 @@ protected:
     // The page-size box, the grid, its viewport and the editor: their events as the control's.
     // Empty for any other object.
     std::optional<bool> filtrarEventoGrilla(QObject* o, QEvent* ev);
+    // The paging bar's buttons, the page selector, the ordering buttons, the cancel button and the
+    // page-size list to the engine's commands.
+    void conectarPaginado();
 
     // What a face adds: the keypad digits as keys of their own; a key the grid took after its
     // events (true: the key goes no further); the editor's look as it gains or loses the focus.
@@ -76,6 +84,15 @@ protected:
     QTableView* m_grid = nullptr;
     QLineEdit* m_txtEdit = nullptr;
     QComboBox* m_cboRegistros = nullptr;
+    QComboBox* m_cboPagSelect = nullptr;
+    QToolButton* m_cmdPrimero = nullptr;
+    QToolButton* m_cmdAnterior = nullptr;
+    QToolButton* m_cmdSiguiente = nullptr;
+    QToolButton* m_cmdUltimo = nullptr;
+    QToolButton* m_ordenAsc = nullptr;
+    QToolButton* m_ordenDesc = nullptr;
+    QToolButton* m_ordenN = nullptr;
+    QPushButton* m_cmdCancel = nullptr;
     bool m_actualizando = false;
 };
 

@@ -31,7 +31,6 @@ public:
     ~TvDbGrid() override;
 
     void LoadTvDBGrid() { m_engine->LoadTvDBGrid(); }
-    void ConfigurarFlexGridModern();
     // The toolbar command of a key ("BUSCAR", "ACTUALIZAR", "AJUSTACOL", "Excel").
     void Toolbar1_ButtonClick(const QString& key);
     // An item of the search button's menu (1 the page in view, 2 all pages).
@@ -87,18 +86,9 @@ private:
     QFrame* m_comandos;
     QLineEdit* m_txtBuscar;
     QComboBox* m_cboFiltroCampo;
-    QPushButton* m_cmdCancel;
     QProgressBar* m_pbar;
     QLabel* m_lblPaginas;
-    QComboBox* m_cboPagSelect;
-    QToolButton* m_cmdPrimero;
-    QToolButton* m_cmdAnterior;
-    QToolButton* m_cmdSiguiente;
-    QToolButton* m_cmdUltimo;
     QToolButton* m_toolbar2 = nullptr;
-    QToolButton* m_ordenAsc;
-    QToolButton* m_ordenDesc;
-    QToolButton* m_ordenN;
     QPushButton* m_cmdColumnas;
     QLabel* m_lblTotalReg;
     QLabel* m_status;

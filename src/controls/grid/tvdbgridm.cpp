@@ -272,19 +272,8 @@ TvDbGridM::TvDbGridM(QWidget* parent) : GrillaControl(GridVariant::tvDbGridM(), 
             if (twips > 0) m_grid->setColumnWidth(c - 1, twips / kTwipsPorPixel);
         }
     });
-    connect(m_cmdPrimero, &QToolButton::clicked, m_engine, &GridEngine::cmdPrimero_Click);
-    connect(m_cmdAnterior, &QToolButton::clicked, m_engine, &GridEngine::cmdAnterior_Click);
-    connect(m_cmdSiguiente, &QToolButton::clicked, m_engine, &GridEngine::cmdSiguiente_Click);
-    connect(m_cmdUltimo, &QToolButton::clicked, m_engine, &GridEngine::cmdUltimo_Click);
-    connect(m_cmdCancel, &QPushButton::clicked, m_engine, &GridEngine::CmdCancel_Click);
-    connect(m_ordenAsc, &QToolButton::clicked, m_engine, &GridEngine::ImgOrdenAsc_Click);
-    connect(m_ordenDesc, &QToolButton::clicked, m_engine, &GridEngine::ImgOrdenDesc_Click);
-    connect(m_ordenN, &QToolButton::clicked, m_engine, &GridEngine::ImgOrdenN_Click);
+    conectarPaginado();
     connect(m_cmdColumnas, &QPushButton::clicked, this, &TvDbGridM::cmdColumnas_Click);
-    connect(m_cboPagSelect, qOverload<int>(&QComboBox::activated), m_engine, &GridEngine::cboPagSelect_Click);
-    connect(m_cboRegistros, qOverload<int>(&QComboBox::activated), this, [this](int i) {
-        m_engine->CboRegistros_Click(m_cboRegistros->itemText(i));
-    });
     connect(m_cboFiltroCampo, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
         if (!m_actualizando) m_engine->CboFiltroCampoIndex = i;
     });
@@ -434,21 +423,6 @@ void TvDbGridM::inicializa() {
     setEnabled(false);
     m_txtEdit->clear();
     m_txtEdit->hide();
-}
-
-void TvDbGridM::ConfigurarFlexGridModern() {
-    m_grid->setFont(QFont(QStringLiteral("Segoe UI"), 9));
-    m_grid->setFrameShape(QFrame::NoFrame);
-    m_grid->setShowGrid(true);
-    m_grid->setStyleSheet(QStringLiteral(
-        "QTableView { gridline-color: rgb(220,220,220); background: rgb(250,250,250);"
-        " selection-background-color: rgb(200,220,255); selection-color: black; }"
-        "QHeaderView::section { background: rgb(230,230,230); color: black; border: 1px solid rgb(180,180,180);"
-        " font-weight: bold; padding: 2px; }"));
-    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    m_grid->verticalHeader()->setMinimumSectionSize(300 / kTwipsPorPixel);
-    m_grid->verticalHeader()->setDefaultSectionSize(300 / kTwipsPorPixel);
-    m_engine->ConfigurarFlexGridModern();
 }
 
 void TvDbGridM::aplicarAnchos() {

@@ -70,7 +70,6 @@ public:
     void inicializa();
     QString EquiCampo(const QString& Campo, bool Equivalencia) const { return m_engine->EquiCampo(Campo, Equivalencia); }
     static int IndexColGrid(const QString& Titulo, const tv::grid::MSFlexGrid* Grid) { return GridEngine::IndexColGrid(Titulo, Grid); }
-    void ConfigurarFlexGridModern();
 
     // ---- commands ----
     void Toolbar1_ButtonClick(const QString& key);
@@ -142,17 +141,8 @@ private:
     UtilLum* m_toolbar1;
     UtilLum* m_toolbar3;
     QLabel* m_lblPaginas;
-    QComboBox* m_cboPagSelect;
-    QToolButton* m_cmdPrimero;
-    QToolButton* m_cmdAnterior;
-    QToolButton* m_cmdSiguiente;
-    QToolButton* m_cmdUltimo;
     QToolButton* m_toolbar2;
-    QToolButton* m_ordenAsc;
-    QToolButton* m_ordenDesc;
-    QToolButton* m_ordenN;
     QPushButton* m_cmdColumnas;
-    QPushButton* m_cmdCancel;
     QProgressBar* m_pbar;
     QLabel* m_status;
     QMenu* m_menuBuscar;
