@@ -4,7 +4,9 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
@@ -81,6 +83,28 @@ void GrillaControl::conectarPaginado() {
     connect(m_cboRegistros, qOverload<int>(&QComboBox::activated), this, [this](int i) {
         m_engine->CboRegistros_Click(m_cboRegistros->itemText(i));
     });
+}
+
+void GrillaControl::refrescarComun() {
+    GridEngine& e = *m_engine;
+    m_lblPaginas->setText(e.lblPaginas);
+    if (e.PaginaSeleccionada >= 0 && e.PaginaSeleccionada < m_cboPagSelect->count()) m_cboPagSelect->setCurrentIndex(e.PaginaSeleccionada);
+    if (m_cboFiltroCampo->count() != e.CboFiltroCampo.size() ||
+        (m_cboFiltroCampo->count() > 1 && m_cboFiltroCampo->itemText(1) != e.CboFiltroCampo.value(1))) {
+        m_cboFiltroCampo->clear();
+        m_cboFiltroCampo->addItems(e.CboFiltroCampo);
+    }
+    m_cboFiltroCampo->setCurrentIndex(qBound(0, e.CboFiltroCampoIndex, m_cboFiltroCampo->count() - 1));
+    m_status->setText(e.StatusOrden);
+    m_cmdColumnas->setVisible(e.Columnas);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_ordenAsc, m_ordenDesc, m_ordenN, m_toolbar2}) w->setVisible(!e.OcultarOrdenar);
+    for (int i = 0; i < 2; ++i) {
+        m_menuBuscar->actions()[i]->setText(e.menuBuscar[i]);
+        m_menuOrden->actions()[i]->setText(e.menuOrden[i]);
+    }
+    const MSFlexGrid& g = *e.MsFlexGrid;
+    if (g.Row() >= g.FixedRows() && g.Col() >= g.FixedCols())
+        m_grid->setCurrentIndex(g.index(g.Row() - g.FixedRows(), g.Col() - g.FixedCols()));
 }
 
 void GrillaControl::ConfigurarFlexGridModern() {

@@ -10,7 +10,9 @@
 class QComboBox;
 class QInputEvent;
 class QKeyEvent;
+class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTableView;
 class QToolButton;
@@ -73,6 +75,10 @@ protected:
     // The paging bar's buttons, the page selector, the ordering buttons, the cancel button and the
     // page-size list to the engine's commands.
     void conectarPaginado();
+    // The shared parts of the face from the engine's state: page label and selector, search
+    // field, status line, "Columnas", ordering, the menus' marks and the current cell. The caller
+    // holds m_actualizando.
+    void refrescarComun();
 
     // What a face adds: the keypad digits as keys of their own; a key the grid took after its
     // events (true: the key goes no further); the editor's look as it gains or loses the focus.
@@ -93,6 +99,13 @@ protected:
     QToolButton* m_ordenDesc = nullptr;
     QToolButton* m_ordenN = nullptr;
     QPushButton* m_cmdCancel = nullptr;
+    QLabel* m_lblPaginas = nullptr;
+    QComboBox* m_cboFiltroCampo = nullptr;
+    QLabel* m_status = nullptr;
+    QPushButton* m_cmdColumnas = nullptr;
+    QToolButton* m_toolbar2 = nullptr;
+    QMenu* m_menuBuscar = nullptr;
+    QMenu* m_menuOrden = nullptr;
     bool m_actualizando = false;
 };
 

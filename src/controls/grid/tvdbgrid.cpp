@@ -373,26 +373,9 @@ void TvDbGrid::aplicarAnchos() {
 void TvDbGrid::refrescar() {
     m_actualizando = true;
     GridEngine& e = *m_engine;
-    m_lblPaginas->setText(e.lblPaginas);
-    if (e.PaginaSeleccionada >= 0 && e.PaginaSeleccionada < m_cboPagSelect->count()) m_cboPagSelect->setCurrentIndex(e.PaginaSeleccionada);
     if (!m_cboRegistros->lineEdit()->hasFocus()) m_cboRegistros->setEditText(QString::number(e.PageSize));
-    if (m_cboFiltroCampo->count() != e.CboFiltroCampo.size() ||
-        (m_cboFiltroCampo->count() > 1 && m_cboFiltroCampo->itemText(1) != e.CboFiltroCampo.value(1))) {
-        m_cboFiltroCampo->clear();
-        m_cboFiltroCampo->addItems(e.CboFiltroCampo);
-    }
-    m_cboFiltroCampo->setCurrentIndex(qBound(0, e.CboFiltroCampoIndex, m_cboFiltroCampo->count() - 1));
     m_lblTotalReg->setText(e.LblTotalReg.isEmpty() ? QStringLiteral("Total Reg: ") : e.LblTotalReg);
-    m_status->setText(e.StatusOrden);
-    m_cmdColumnas->setVisible(e.Columnas);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_ordenAsc, m_ordenDesc, m_ordenN, m_toolbar2}) w->setVisible(!e.OcultarOrdenar);
-    for (int i = 0; i < 2; ++i) {
-        m_menuBuscar->actions()[i]->setText(e.menuBuscar[i]);
-        m_menuOrden->actions()[i]->setText(e.menuOrden[i]);
-    }
-    const MSFlexGrid& g = *e.MsFlexGrid;
-    if (g.Row() >= g.FixedRows() && g.Col() >= g.FixedCols())
-        m_grid->setCurrentIndex(g.index(g.Row() - g.FixedRows(), g.Col() - g.FixedCols()));
+    refrescarComun();
     m_actualizando = false;
 }
 

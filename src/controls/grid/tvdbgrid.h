@@ -85,19 +85,12 @@ private:
     QFrame* m_filtros;
     QFrame* m_comandos;
     QLineEdit* m_txtBuscar;
-    QComboBox* m_cboFiltroCampo;
     QProgressBar* m_pbar;
-    QLabel* m_lblPaginas;
-    QToolButton* m_toolbar2 = nullptr;
-    QPushButton* m_cmdColumnas;
     QLabel* m_lblTotalReg;
-    QLabel* m_status;
-    QMenu* m_menuBuscar = nullptr;
     tv::CuadroAvance* m_picMsg = nullptr;
     std::unique_ptr<tv::ExportacionGrilla> m_exportacion;
     UtilLum* m_toolbar1 = nullptr;
     QToolButton* m_buscarMenu = nullptr;
-    QMenu* m_menuOrden = nullptr;
 };
 
 } // namespace tv::grid

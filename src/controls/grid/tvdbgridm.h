@@ -136,17 +136,10 @@ private:
     QFrame* m_filtros;
     QFrame* m_comandos;
     QLineEdit* m_txtBuscar;
-    QComboBox* m_cboFiltroCampo;
     QToolButton* m_alcance;
     UtilLum* m_toolbar1;
     UtilLum* m_toolbar3;
-    QLabel* m_lblPaginas;
-    QToolButton* m_toolbar2;
-    QPushButton* m_cmdColumnas;
     QProgressBar* m_pbar;
-    QLabel* m_status;
-    QMenu* m_menuBuscar;
-    QMenu* m_menuOrden;
     FrmSelCol* m_frmSelCol;
     bool m_botones[6] = {false, false, false, false, false, false};
     bool m_listo = false;   // built: the key preview and the child watch start
