@@ -60,6 +60,26 @@ void GrillaControl::conectarGrillaYEditor() {
         const QFontMetrics fm(m_grid->font());
         return fm.horizontalAdvance(QString(n, QLatin1Char('X'))) * kTwipsPorPixel;
     };
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now, const QModelIndex& before) {
+        if (m_actualizando) return;
+        MSFlexGrid& g = *m_engine->MsFlexGrid;
+        const bool pinta = m_pintaCeldaActual && m_engine->pPintaFilaSel;
+        if (before.isValid()) {
+            if (pinta) { g.setCellBackColor(0xFFFFFF); g.setCellFontBold(false); }
+            raise("MSFlexGridLeaveCell");
+            emit MSFlexGridLeaveCell();
+        }
+        if (!now.isValid()) return;
+        m_actualizando = true;
+        g.setRow(now.row() + g.FixedRows());
+        g.setCol(now.column() + g.FixedCols());
+        m_actualizando = false;
+        if (pinta) { g.setCellBackColor(0xFFFF00); g.setCellFontBold(true); }
+        raise("MSFlexGridRowColChange");
+        emit MSFlexGridRowColChange();
+        raise("MsFlexGridEnterCell");
+        emit MsFlexGridEnterCell();
+    });
     connect(m_engine->MsFlexGrid, &MSFlexGrid::currentCellChanged, this, [this](int r, int c) {
         if (m_actualizando) return;
         m_actualizando = true;

@@ -67,7 +67,8 @@ protected:
 
     void raise(const char* nombre);
     // The wiring every face has once m_grid and m_txtEdit exist: the engine measures text in the
-    // grid's font, the engine's current cell moves the view's, the editor's changes are raised.
+    // grid's font, the view's current cell and the engine's follow each other (leaving and
+    // entering a cell raised), the editor's changes are raised.
     void conectarGrillaYEditor();
     // The page-size box, the grid, its viewport and the editor: their events as the control's.
     // Empty for any other object.
@@ -83,6 +84,8 @@ protected:
     // What a face adds: the keypad digits as keys of their own; a key the grid took after its
     // events (true: the key goes no further); the editor's look as it gains or loses the focus.
     bool m_keypadAparte = false;
+    // The current cell painted (with the engine's pPintaFilaSel) as the view's current cell moves.
+    bool m_pintaCeldaActual = false;
     virtual bool teclaGrillaTomada(int /*code*/) { return false; }
     virtual void focoEditor(bool /*entra*/) {}
 

@@ -154,6 +154,7 @@ TvDbGrid::TvDbGrid(QWidget* parent) : GrillaControl(GridVariant::tvDbGrid(), "Tv
     main->addWidget(m_status);
 
     // Wiring.
+    m_pintaCeldaActual = true;
     conectarGrillaYEditor();
     connect(m_engine, &GridEngine::controlesCambiados, this, &TvDbGrid::refrescar);
     connect(m_engine, &GridEngine::progreso, this, [this](bool visible, int valor) {
@@ -182,25 +183,6 @@ TvDbGrid::TvDbGrid(QWidget* parent) : GrillaControl(GridVariant::tvDbGrid(), "Tv
         if (item < 1 || item > 2 || m_engine->menuOrden[item - 1].contains(QStringLiteral("»"))) return;
         m_engine->setOrder(qint16(item));
         refrescar();
-    });
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now, const QModelIndex& before) {
-        if (m_actualizando) return;
-        MSFlexGrid& g = *m_engine->MsFlexGrid;
-        if (before.isValid()) {
-            if (m_engine->pPintaFilaSel) { g.setCellBackColor(0xFFFFFF); g.setCellFontBold(false); }
-            raise("MSFlexGridLeaveCell");
-            emit MSFlexGridLeaveCell();
-        }
-        if (!now.isValid()) return;
-        m_actualizando = true;
-        g.setRow(now.row() + g.FixedRows());
-        g.setCol(now.column() + g.FixedCols());
-        m_actualizando = false;
-        if (m_engine->pPintaFilaSel) { g.setCellBackColor(0xFFFF00); g.setCellFontBold(true); }
-        raise("MSFlexGridRowColChange");
-        emit MSFlexGridRowColChange();
-        raise("MsFlexGridEnterCell");
-        emit MsFlexGridEnterCell();
     });
     connect(m_cmdColumnas, &QPushButton::clicked, this, &TvDbGrid::cmdColumnas_Click);
 

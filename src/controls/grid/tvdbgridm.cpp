@@ -299,20 +299,6 @@ TvDbGridM::TvDbGridM(QWidget* parent) : GrillaControl(GridVariant::tvDbGridM(), 
     });
     connect(m_toolbar1, &UtilLum::click, this, &TvDbGridM::Toolbar1_ButtonClick);
     connect(m_toolbar3, &UtilLum::click, this, &TvDbGridM::Toolbar3_ButtonClick);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now, const QModelIndex& before) {
-        if (m_actualizando) return;
-        MSFlexGrid& g = *m_engine->MsFlexGrid;
-        if (before.isValid()) { raise("MSFlexGridLeaveCell"); emit MSFlexGridLeaveCell(); }
-        if (!now.isValid()) return;
-        m_actualizando = true;
-        g.setRow(now.row() + g.FixedRows());
-        g.setCol(now.column() + g.FixedCols());
-        m_actualizando = false;
-        raise("MSFlexGridRowColChange");
-        emit MSFlexGridRowColChange();
-        raise("MsFlexGridEnterCell");
-        emit MsFlexGridEnterCell();
-    });
     connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (m_actualizando) return;
         raise("MsFlexGridSelChange");
