@@ -1,4 +1,5 @@
 #include "lookup/lib_frmcons3.h"
+#include "lookup/teclasbusqueda.h"
 #include "lookup/archivos.h"
 #include "lookup/estilo.h"
 #include "common/store/config.h"
@@ -640,27 +641,9 @@ bool Lib_FrmCons3::eventFilter(QObject* o, QEvent* e) {
         } else if (e->type() == QEvent::FocusOut) {
             c->setStyleSheet(QString());
         } else if (e->type() == QEvent::KeyPress) {
-            auto* ke = static_cast<QKeyEvent*>(e);
-            switch (ke->key()) {
-            case Qt::Key_F5:
-                NuevaBusquedaF5(k);
-                return true;
-            case Qt::Key_Up:
-            case Qt::Key_Down:
-            case Qt::Key_PageUp:
-            case Qt::Key_PageDown:
-                ListView1->setFocus();
-                return true;
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-                CmdAceptar_Click();
-                return true;
-            case Qt::Key_Escape:
-                CmdCancelar_Click();
-                return true;
-            default:
-                break;
-            }
+            const TeclasBusqueda teclas{[this, k] { NuevaBusquedaF5(k); }, ListView1, [this] { CmdAceptar_Click(); },
+                                        [this] { CmdCancelar_Click(); }};
+            if (atenderTeclaBusqueda(static_cast<QKeyEvent*>(e), teclas)) return true;
         }
         break;
     }

@@ -1,4 +1,5 @@
 #include "lookup/lib_frmcons3tree.h"
+#include "lookup/teclasbusqueda.h"
 #include "lookup/estilo.h"
 #include "common/store/mostrarerror.h"
 #include "data/session.h"
@@ -292,27 +293,8 @@ void Lib_FrmCons3Tree::marcarRama(QTreeWidgetItem* it) {
 
 bool Lib_FrmCons3Tree::eventFilter(QObject* o, QEvent* e) {
     if ((o == CmbSearch || o == CmbSearch->lineEdit()) && e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        switch (k->key()) {
-        case Qt::Key_F5:
-            NarrowF5();
-            return true;
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            TreeV->setFocus();
-            return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            CmdAceptar_Click();
-            return true;
-        case Qt::Key_Escape:
-            CmdCancelar_Click();
-            return true;
-        default:
-            break;
-        }
+        const TeclasBusqueda teclas{[this] { NarrowF5(); }, TreeV, [this] { CmdAceptar_Click(); }, [this] { CmdCancelar_Click(); }};
+        if (atenderTeclaBusqueda(static_cast<QKeyEvent*>(e), teclas)) return true;
     }
     return QDialog::eventFilter(o, e);
 }

@@ -147,6 +147,16 @@ QList<Columna> columnasDeRecordset(const db::Recordset& rs, const QString& omiti
     return out;
 }
 
+std::optional<QList<Columna>> abrirConsultaExportable(const QString& sql, db::Recordset& rs) {
+    DB_Dll& db = *session().gDB;
+    db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
+    if (!rs.isOpen() || rs.eof()) {
+        db.CierraRecordset(rs);
+        return std::nullopt;
+    }
+    return columnasDeRecordset(rs, QStringLiteral("ID"), QStringLiteral("FhUltimoCosto"));
+}
+
 FinFilas volcarFilas(Libro& libro, int desde, const QList<Columna>& columnas, FuenteFilas& filas, Avance& avance,
                      const ReglaTexto& regla, int* ultima) {
     const qint64 total = filas.total();

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <QElapsedTimer>
 #include <functional>
+#include <optional>
 
 namespace tv::db { class Recordset; }
 
@@ -179,6 +180,11 @@ private:
 // is left out altogether, header and data alike ("ID"; empty: none); `soloFecha` names a
 // date-time field written as a date. Names are compared as the database does, ignoring case.
 QList<Columna> columnasDeRecordset(const db::Recordset& rs, const QString& omitir, const QString& soloFecha);
+
+// An export of a query: sql opened on the session's database into rs, and the columns it
+// exports ("ID" left out, "FhUltimoCosto" written as a date). Empty, rs closed, when the query
+// failed (the data layer said so) or gave no rows.
+std::optional<QList<Columna>> abrirConsultaExportable(const QString& sql, db::Recordset& rs);
 
 // How the rows went.
 enum class FinFilas { Completo, Cancelado, Fallo };

@@ -43,15 +43,10 @@ exportar::Resultado ExportacionGrilla::ExportarExcelPorRsOSCX(QString& sql, bool
 
     DB_Dll& db = *session().gDB;
     db::Recordset rs;
-    db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
-    if (!rs.isOpen() || rs.eof()) {   // no rows, or the query failed (the data layer said so)
-        db.CierraRecordset(rs);
-        return {exportar::Estado::SinFilas, {}};
-    }
-
+    const std::optional<QList<exportar::Columna>> abierta = exportar::abrirConsultaExportable(sql, rs);
+    if (!abierta) return {exportar::Estado::SinFilas, {}};
     FilaEncabezado = 1;
-    const QList<exportar::Columna> cols =
-        exportar::columnasDeRecordset(rs, QStringLiteral("ID"), QStringLiteral("FhUltimoCosto"));
+    const QList<exportar::Columna>& cols = *abierta;
     QStringList nombres{QString()};
     QList<int> anchos{0};
     for (const auto& c : cols) {

@@ -15,14 +15,19 @@ namespace {
 
 bool g_ocupado = false;
 
-// The header lists of the exported columns (element 0 unused).
-void listas(const QList<exportar::Columna>& cols, QStringList& nombres, QList<int>& anchos) {
-    nombres = QStringList{QString()};
-    anchos = QList<int>{0};
+// A new workbook with the title rows and the exported columns' headers (the lists' element 0
+// unused).
+void nuevoLibro(const QList<exportar::Columna>& cols) {
+    QStringList nombres{QString()};
+    QList<int> anchos{0};
     for (const auto& c : cols) {
         nombres << c.titulo;
         anchos << (c.ancho < 0 ? -1 : int(c.ancho * 90.0 + 0.5));
     }
+    int hojas = 0;
+    CrearExcel(hojas);
+    int n = int(nombres.size());
+    TituloExcel(n, nombres, anchos);
 }
 
 // The date columns asked for by number (1-based sheet columns; others name none).
@@ -83,22 +88,11 @@ exportar::Resultado ExportarRecordsetExcel(QString& sql, bool Preview, const QSt
 
     DB_Dll& db = *session().gDB;
     db::Recordset rs;
-    db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
-    if (!rs.isOpen() || rs.eof()) {   // no rows, or the query failed (the data layer said so)
-        db.CierraRecordset(rs);
-        return {exportar::Estado::SinFilas, {}};
-    }
-
+    const std::optional<QList<exportar::Columna>> abierta = exportar::abrirConsultaExportable(sql, rs);
+    if (!abierta) return {exportar::Estado::SinFilas, {}};
     FilaEncabezado = 1;
-    const QList<exportar::Columna> cols =
-        exportar::columnasDeRecordset(rs, QStringLiteral("ID"), QStringLiteral("FhUltimoCosto"));
-    QStringList nombres;
-    QList<int> anchos;
-    listas(cols, nombres, anchos);
-    int hojas = 0;
-    CrearExcel(hojas);
-    int n = int(nombres.size());
-    TituloExcel(n, nombres, anchos);
+    const QList<exportar::Columna>& cols = *abierta;
+    nuevoLibro(cols);
     AppExcel->sombrearFilasImpares(true);
 
     exportar::AvanceCartel cartel(true);
@@ -131,13 +125,7 @@ exportar::Resultado ExportarListViewExcel(const exportar::TablaExportable& Lista
     std::stable_sort(cols.begin(), cols.end(), [&](const exportar::Columna& a, const exportar::Columna& b) {
         return Lista.Posicion(a.origen) < Lista.Posicion(b.origen);
     });
-    QStringList nombres;
-    QList<int> anchos;
-    listas(cols, nombres, anchos);
-    int hojas = 0;
-    CrearExcel(hojas);
-    int n = int(nombres.size());
-    TituloExcel(n, nombres, anchos);
+    nuevoLibro(cols);
     columnasFecha(cols, QStringLiteral("dd/mm/yyyy"), {ColFecha1, ColFecha2, ColFecha3});
 
     exportar::AvanceCartel cartel(false);
@@ -160,13 +148,7 @@ exportar::Resultado ExportarGrillaExcel(const exportar::TablaExportable& Grilla,
     FilaEncabezado = 1;
 
     QList<exportar::Columna> cols = columnasDeTabla(Grilla, true);
-    QStringList nombres;
-    QList<int> anchos;
-    listas(cols, nombres, anchos);
-    int hojas = 0;
-    CrearExcel(hojas);
-    int n = int(nombres.size());
-    TituloExcel(n, nombres, anchos);
+    nuevoLibro(cols);
     columnasFecha(cols, QStringLiteral("d/m/yyyy;@"), {ColFecha1, ColFecha2, ColFecha3});
 
     exportar::AvanceCartel cartel(false);

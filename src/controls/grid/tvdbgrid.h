@@ -5,8 +5,7 @@
 // page selector, ordering, "Columnas", the row count) and the status bar. The control's events
 // are the signals below, numbered as in the variant's table (EventoRaised carries the number).
 #include "common/export/exportaciongrilla.h"
-#include "controls/grid/gridengine.h"
-#include <QWidget>
+#include "controls/grid/grillacontrol.h"
 #include <memory>
 
 class QComboBox;
@@ -25,18 +24,13 @@ namespace tv::grid {
 
 // The grid lends its export its stop button, progress bar and stop request, and offers the page
 // on view as a table to the exports of grids.
-class TvDbGrid : public QWidget, public tv::exportar::ControlesGrilla, public tv::exportar::TablaExportable {
+class TvDbGrid : public GrillaControl, public tv::exportar::ControlesGrilla, public tv::exportar::TablaExportable {
     Q_OBJECT
 public:
     explicit TvDbGrid(QWidget* parent = nullptr);
     ~TvDbGrid() override;
 
-    GridEngine& engine() { return *m_engine; }
-    MSFlexGrid* MsFlexGrid() const { return m_engine->MsFlexGrid; }
-    QLineEdit* TxtEdit() const { return m_txtEdit; }
-    QTableView* view() const { return m_grid; }
     void LoadTvDBGrid() { m_engine->LoadTvDBGrid(); }
-    void ConfigurarFlexGridModern();
     // The toolbar command of a key ("BUSCAR", "ACTUALIZAR", "AJUSTACOL", "Excel").
     void Toolbar1_ButtonClick(const QString& key);
     // An item of the search button's menu (1 the page in view, 2 all pages).
@@ -77,69 +71,26 @@ public:
 signals:
     // The chooser is about to be shown modally (tests answer it from here).
     void columnasAbiertas(QDialog* chooser);
-    void EventoRaised(int numero);
-    void GrillaCargada(int& Pagina);
-    void ColumnasAjustadas();
-    void MsFlexGridClick();
-    void MsFlexGridDblClick();
-    void MsFlexGridGotFocus();
-    void MsFlexGridLostFocus();
-    void MsFlexGridEnterCell();
-    void MSFlexGridKeyDown(int& KeyCode, int& Shift);
-    void MSFlexGridKeyPress(int& KeyAscii);
-    void MSFlexGridLeaveCell();
-    void MSFlexGridMouseDown(int& Button, int& Shift, float& X, float& Y);
-    void MSFlexGridRowColChange();
-    void MSFlexGridKeyUp(int& KeyCode, int& Shift);
-    void txtEditChange();
-    void txtEditClick();
-    void txtEditDblClick();
-    void txtEditGotFocus();
-    void txtEditLostFocus();
-    void txtEditKeyDown(int& KeyCode, int& Shift);
-    void txtEditKeyPress(int& KeyAscii);
-    void txtEditMouseDown(int& Button, int& Shift, float& X, float& Y);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    void raise(const char* nombre);
+    void focoEditor(bool entra) override;
     void crearHerramientas(QWidget* barra);
     void refrescar();
     void aplicarAnchos();
     void buscar();
 
-    GridEngine* m_engine;
     QFrame* m_filtros;
     QFrame* m_comandos;
-    QComboBox* m_cboRegistros;
     QLineEdit* m_txtBuscar;
-    QComboBox* m_cboFiltroCampo;
-    QPushButton* m_cmdCancel;
     QProgressBar* m_pbar;
-    QTableView* m_grid;
-    QLineEdit* m_txtEdit;
-    QLabel* m_lblPaginas;
-    QComboBox* m_cboPagSelect;
-    QToolButton* m_cmdPrimero;
-    QToolButton* m_cmdAnterior;
-    QToolButton* m_cmdSiguiente;
-    QToolButton* m_cmdUltimo;
-    QToolButton* m_toolbar2 = nullptr;
-    QToolButton* m_ordenAsc;
-    QToolButton* m_ordenDesc;
-    QToolButton* m_ordenN;
-    QPushButton* m_cmdColumnas;
     QLabel* m_lblTotalReg;
-    QLabel* m_status;
-    QMenu* m_menuBuscar = nullptr;
     tv::CuadroAvance* m_picMsg = nullptr;
     std::unique_ptr<tv::ExportacionGrilla> m_exportacion;
     UtilLum* m_toolbar1 = nullptr;
     QToolButton* m_buscarMenu = nullptr;
-    QMenu* m_menuOrden = nullptr;
-    bool m_actualizando = false;
 };
 
 } // namespace tv::grid

@@ -36,40 +36,6 @@
 namespace tv::grid {
 
 namespace {
-constexpr int kTwipsPorPixel = 15;
-
-int codigoTecla(const QKeyEvent* k) {
-    switch (k->key()) {
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Tab: return 9;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_End: return 35;
-    default:
-        if (k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F12) return 112 + (k->key() - Qt::Key_F1);
-        // Keypad digits are other keys (96 to 105): they do not start a search.
-        if (k->modifiers() & Qt::KeypadModifier) return k->key() >= Qt::Key_0 && k->key() <= Qt::Key_9 ? 96 + (k->key() - Qt::Key_0) : 0;
-        if ((k->key() >= Qt::Key_0 && k->key() <= Qt::Key_9) || (k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z)) return k->key();
-        return 0;
-    }
-}
-
-int estadoShift(const QInputEvent* e) {
-    int s = 0;
-    if (e->modifiers() & Qt::ShiftModifier) s |= 1;
-    if (e->modifiers() & Qt::ControlModifier) s |= 2;
-    if (e->modifiers() & Qt::AltModifier) s |= 4;
-    return s;
-}
-
 QToolButton* boton(const QString& texto, const QString& tip, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setText(texto);
@@ -130,8 +96,8 @@ void ajustarAncho(UtilLum* b, const QStringList& captions) {
 }
 } // namespace
 
-TvDbGridM::TvDbGridM(QWidget* parent) : QWidget(parent), m_engine(new GridEngine(GridVariant::tvDbGridM(), this)) {
-    setProperty("ClassicKind", "TvDbGridM");
+TvDbGridM::TvDbGridM(QWidget* parent) : GrillaControl(GridVariant::tvDbGridM(), "TvDbGridM", parent) {
+    m_keypadAparte = true;   // keypad digits do not start a search
     const QFont ui(QStringLiteral("Segoe UI"), 9);
 
     // ---- filter bar ----
@@ -285,10 +251,7 @@ TvDbGridM::TvDbGridM(QWidget* parent) : QWidget(parent), m_engine(new GridEngine
     m_frmSelCol = new FrmSelCol(this);
 
     // ---- wiring ----
-    m_engine->MsFlexGrid->anchoX = [this](int n) {
-        const QFontMetrics fm(m_grid->font());
-        return fm.horizontalAdvance(QString(n, QLatin1Char('X'))) * kTwipsPorPixel;
-    };
+    conectarGrillaYEditor();
     m_engine->trasAjustarColumnas = [this] { AjustarGrid(); };
     m_engine->leerCamposHost = [this] { LeerCampos(); };
     connect(m_engine, &GridEngine::controlesCambiados, this, &TvDbGridM::refrescar);
@@ -309,19 +272,8 @@ TvDbGridM::TvDbGridM(QWidget* parent) : QWidget(parent), m_engine(new GridEngine
             if (twips > 0) m_grid->setColumnWidth(c - 1, twips / kTwipsPorPixel);
         }
     });
-    connect(m_cmdPrimero, &QToolButton::clicked, m_engine, &GridEngine::cmdPrimero_Click);
-    connect(m_cmdAnterior, &QToolButton::clicked, m_engine, &GridEngine::cmdAnterior_Click);
-    connect(m_cmdSiguiente, &QToolButton::clicked, m_engine, &GridEngine::cmdSiguiente_Click);
-    connect(m_cmdUltimo, &QToolButton::clicked, m_engine, &GridEngine::cmdUltimo_Click);
-    connect(m_cmdCancel, &QPushButton::clicked, m_engine, &GridEngine::CmdCancel_Click);
-    connect(m_ordenAsc, &QToolButton::clicked, m_engine, &GridEngine::ImgOrdenAsc_Click);
-    connect(m_ordenDesc, &QToolButton::clicked, m_engine, &GridEngine::ImgOrdenDesc_Click);
-    connect(m_ordenN, &QToolButton::clicked, m_engine, &GridEngine::ImgOrdenN_Click);
+    conectarPaginado();
     connect(m_cmdColumnas, &QPushButton::clicked, this, &TvDbGridM::cmdColumnas_Click);
-    connect(m_cboPagSelect, qOverload<int>(&QComboBox::activated), m_engine, &GridEngine::cboPagSelect_Click);
-    connect(m_cboRegistros, qOverload<int>(&QComboBox::activated), this, [this](int i) {
-        m_engine->CboRegistros_Click(m_cboRegistros->itemText(i));
-    });
     connect(m_cboFiltroCampo, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
         if (!m_actualizando) m_engine->CboFiltroCampoIndex = i;
     });
@@ -347,33 +299,11 @@ TvDbGridM::TvDbGridM(QWidget* parent) : QWidget(parent), m_engine(new GridEngine
     });
     connect(m_toolbar1, &UtilLum::click, this, &TvDbGridM::Toolbar1_ButtonClick);
     connect(m_toolbar3, &UtilLum::click, this, &TvDbGridM::Toolbar3_ButtonClick);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now, const QModelIndex& before) {
-        if (m_actualizando) return;
-        MSFlexGrid& g = *m_engine->MsFlexGrid;
-        if (before.isValid()) { raise("MSFlexGridLeaveCell"); emit MSFlexGridLeaveCell(); }
-        if (!now.isValid()) return;
-        m_actualizando = true;
-        g.setRow(now.row() + g.FixedRows());
-        g.setCol(now.column() + g.FixedCols());
-        m_actualizando = false;
-        raise("MSFlexGridRowColChange");
-        emit MSFlexGridRowColChange();
-        raise("MsFlexGridEnterCell");
-        emit MsFlexGridEnterCell();
-    });
     connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (m_actualizando) return;
         raise("MsFlexGridSelChange");
         emit MsFlexGridSelChange();
     });
-    connect(m_engine->MsFlexGrid, &MSFlexGrid::currentCellChanged, this, [this](int r, int c) {
-        if (m_actualizando) return;
-        m_actualizando = true;
-        const MSFlexGrid& g = *m_engine->MsFlexGrid;
-        m_grid->setCurrentIndex(g.index(r - g.FixedRows(), c - g.FixedCols()));
-        m_actualizando = false;
-    });
-    connect(m_txtEdit, &QLineEdit::textChanged, this, [this] { raise("txtEditChange"); emit txtEditChange(); });
     connect(m_frmSelCol, &FrmSelCol::todas, this, &TvDbGridM::cmdAplicar_Click);
     connect(m_frmSelCol, &FrmSelCol::aplicar, this, &TvDbGridM::cmdAplicar_Click);
     connect(m_frmSelCol, &FrmSelCol::cancelar, m_frmSelCol, &QWidget::hide);
@@ -402,8 +332,6 @@ void TvDbGridM::setConnection(tv::db::Connection* conn, bool threaded) {
     if (threaded) m_engine->setConnectionThreaded(conn);
     else m_engine->setConnection(conn);
 }
-
-void TvDbGridM::raise(const char* nombre) { emit EventoRaised(m_engine->variant().numeroEvento(nombre)); }
 
 QString TvDbGridM::lblPaginas() const { return m_lblPaginas->text(); }
 
@@ -483,21 +411,6 @@ void TvDbGridM::inicializa() {
     m_txtEdit->hide();
 }
 
-void TvDbGridM::ConfigurarFlexGridModern() {
-    m_grid->setFont(QFont(QStringLiteral("Segoe UI"), 9));
-    m_grid->setFrameShape(QFrame::NoFrame);
-    m_grid->setShowGrid(true);
-    m_grid->setStyleSheet(QStringLiteral(
-        "QTableView { gridline-color: rgb(220,220,220); background: rgb(250,250,250);"
-        " selection-background-color: rgb(200,220,255); selection-color: black; }"
-        "QHeaderView::section { background: rgb(230,230,230); color: black; border: 1px solid rgb(180,180,180);"
-        " font-weight: bold; padding: 2px; }"));
-    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    m_grid->verticalHeader()->setMinimumSectionSize(300 / kTwipsPorPixel);
-    m_grid->verticalHeader()->setDefaultSectionSize(300 / kTwipsPorPixel);
-    m_engine->ConfigurarFlexGridModern();
-}
-
 void TvDbGridM::aplicarAnchos() {
     const MSFlexGrid& g = *m_engine->MsFlexGrid;
     for (int c = 1; c < g.Cols(); ++c) {
@@ -510,25 +423,8 @@ void TvDbGridM::aplicarAnchos() {
 void TvDbGridM::refrescar() {
     m_actualizando = true;
     GridEngine& e = *m_engine;
-    m_lblPaginas->setText(e.lblPaginas);
-    if (e.PaginaSeleccionada >= 0 && e.PaginaSeleccionada < m_cboPagSelect->count()) m_cboPagSelect->setCurrentIndex(e.PaginaSeleccionada);
     if (!m_cboRegistros->lineEdit()->hasFocus() && e.UltimaPagina > 0) m_cboRegistros->setEditText(QString::number(e.PageSize));
-    if (m_cboFiltroCampo->count() != e.CboFiltroCampo.size() ||
-        (m_cboFiltroCampo->count() > 1 && m_cboFiltroCampo->itemText(1) != e.CboFiltroCampo.value(1))) {
-        m_cboFiltroCampo->clear();
-        m_cboFiltroCampo->addItems(e.CboFiltroCampo);
-    }
-    m_cboFiltroCampo->setCurrentIndex(qBound(0, e.CboFiltroCampoIndex, m_cboFiltroCampo->count() - 1));
-    m_status->setText(e.StatusOrden);
-    m_cmdColumnas->setVisible(e.Columnas);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_ordenAsc, m_ordenDesc, m_ordenN, m_toolbar2}) w->setVisible(!e.OcultarOrdenar);
-    for (int i = 0; i < 2; ++i) {
-        m_menuBuscar->actions()[i]->setText(e.menuBuscar[i]);
-        m_menuOrden->actions()[i]->setText(e.menuOrden[i]);
-    }
-    const MSFlexGrid& g = *e.MsFlexGrid;
-    if (g.Row() >= g.FixedRows() && g.Col() >= g.FixedCols())
-        m_grid->setCurrentIndex(g.index(g.Row() - g.FixedRows(), g.Col() - g.FixedCols()));
+    refrescarComun();
     m_actualizando = false;
 }
 
@@ -764,98 +660,20 @@ bool TvDbGridM::eventFilter(QObject* o, QEvent* ev) {
         }
         return false;
     }
-    if (o == m_cboRegistros->lineEdit() && ev->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(ev);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            m_engine->CboRegistros_KeyDown(13, m_cboRegistros->currentText());
-            m_grid->setFocus();
-            return true;
-        }
-        if (!k->text().isEmpty() && k->text().at(0).isPrint() && !GridEngine::CboRegistros_KeyPress(k->text().at(0))) return true;
-        return false;
-    }
-    if (o == m_grid) {
-        switch (ev->type()) {
-        case QEvent::KeyPress: {
-            auto* k = static_cast<QKeyEvent*>(ev);
-            int code = codigoTecla(k), shift = estadoShift(k);
-            raise("MSFlexGridKeyDown");
-            emit MSFlexGridKeyDown(code, shift);
-            if (code == 0 && codigoTecla(k) != 0) return true;   // the host took the key
-            m_engine->TeclaGrilla(code);
-            if (!k->text().isEmpty() && k->text().at(0).isPrint()) {
-                int ascii = k->text().at(0).unicode();
-                raise("MSFlexGridKeyPress");
-                emit MSFlexGridKeyPress(ascii);
-            }
-            if ((code >= 48 && code <= 57) || (code >= 65 && code <= 90)) {
-                // Typing in the grid starts a search with that character.
-                m_txtBuscar->setFocus();
-                m_txtBuscar->setText(QString(QChar(code)));
-                m_txtBuscar->setCursorPosition(1);
-                m_txtBuscar->setStyleSheet(QStringLiteral("QLineEdit { color: black; background: yellow; }"));
-                return true;
-            }
-            return false;
-        }
-        case QEvent::KeyRelease: {
-            auto* k = static_cast<QKeyEvent*>(ev);
-            int code = codigoTecla(k), shift = estadoShift(k);
-            raise("MSFlexGridKeyUp");
-            emit MSFlexGridKeyUp(code, shift);
-            return false;
-        }
-        case QEvent::FocusIn: raise("MsFlexGridGotFocus"); emit MsFlexGridGotFocus(); return false;
-        case QEvent::FocusOut: raise("MsFlexGridLostFocus"); emit MsFlexGridLostFocus(); return false;
-        default: return false;
-        }
-    }
-    if (o == m_grid->viewport()) {
-        if (ev->type() == QEvent::MouseButtonPress) {
-            auto* m = static_cast<QMouseEvent*>(ev);
-            int button = m->button() == Qt::LeftButton ? 1 : m->button() == Qt::RightButton ? 2 : 4, shift = estadoShift(m);
-            float x = float(m->position().x() * kTwipsPorPixel), y = float(m->position().y() * kTwipsPorPixel);
-            raise("MSFlexGridMouseDown");
-            emit MSFlexGridMouseDown(button, shift, x, y);
-        } else if (ev->type() == QEvent::MouseButtonRelease) {
-            QMetaObject::invokeMethod(this, [this] { raise("MsFlexGridClick"); emit MsFlexGridClick(); }, Qt::QueuedConnection);
-        } else if (ev->type() == QEvent::MouseButtonDblClick) {
-            raise("MsFlexGridDblClick");
-            emit MsFlexGridDblClick();
-        }
-        return false;
-    }
-    if (o == m_txtEdit) {
-        switch (ev->type()) {
-        case QEvent::KeyPress: {
-            auto* k = static_cast<QKeyEvent*>(ev);
-            int code = codigoTecla(k), shift = estadoShift(k);
-            raise("txtEditKeyDown");
-            emit txtEditKeyDown(code, shift);
-            if (!k->text().isEmpty() && k->text().at(0).isPrint()) {
-                int ascii = k->text().at(0).unicode();
-                raise("txtEditKeyPress");
-                emit txtEditKeyPress(ascii);
-                if (ascii == 0) return true;
-            }
-            return false;
-        }
-        case QEvent::FocusIn: raise("txtEditGotFocus"); emit txtEditGotFocus(); return false;
-        case QEvent::FocusOut: raise("txtEditLostFocus"); emit txtEditLostFocus(); return false;
-        case QEvent::MouseButtonRelease: raise("txtEditClick"); emit txtEditClick(); return false;
-        case QEvent::MouseButtonDblClick: raise("txtEditDblClick"); emit txtEditDblClick(); return false;
-        case QEvent::MouseMove: {
-            auto* m = static_cast<QMouseEvent*>(ev);
-            int button = int(m->buttons() & Qt::LeftButton ? 1 : 0), shift = estadoShift(m);
-            float x = float(m->position().x() * kTwipsPorPixel), y = float(m->position().y() * kTwipsPorPixel);
-            raise("txtEditMouseDown");
-            emit txtEditMouseDown(button, shift, x, y);
-            return false;
-        }
-        default: return false;
-        }
-    }
+    if (auto r = filtrarEventoGrilla(o, ev)) return *r;
     return QWidget::eventFilter(o, ev);
+}
+
+bool TvDbGridM::teclaGrillaTomada(int code) {
+    if ((code >= 48 && code <= 57) || (code >= 65 && code <= 90)) {
+        // Typing in the grid starts a search with that character.
+        m_txtBuscar->setFocus();
+        m_txtBuscar->setText(QString(QChar(code)));
+        m_txtBuscar->setCursorPosition(1);
+        m_txtBuscar->setStyleSheet(QStringLiteral("QLineEdit { color: black; background: yellow; }"));
+        return true;
+    }
+    return false;
 }
 
 } // namespace tv::grid

@@ -6,9 +6,8 @@
 // "Columnas") with the status bar, and the column chooser frame FrmSelCol drawn inside the
 // control. The control sees every key first: F9 refreshes, F3 raises the "NUEVO" action and
 // Escape ends the program (tv::endProgram, the program's orderly end).
-#include "controls/grid/gridengine.h"
+#include "controls/grid/grillacontrol.h"
 #include <QVariant>
-#include <QWidget>
 
 class QComboBox;
 class QFrame;
@@ -28,7 +27,7 @@ namespace tv::grid {
 
 class FrmSelCol;
 
-class TvDbGridM : public QWidget {
+class TvDbGridM : public GrillaControl {
     Q_OBJECT
     Q_PROPERTY(QVariant NuevoEnabled READ NuevoEnabled WRITE setNuevoEnabled)
     Q_PROPERTY(QVariant MapaEnabled READ MapaEnabled WRITE setMapaEnabled)
@@ -44,10 +43,6 @@ public:
     // saved column set and the chooser's probe run on conn itself.
     void setConnection(tv::db::Connection* conn, bool threaded = false);
 
-    GridEngine& engine() { return *m_engine; }
-    MSFlexGrid* MsFlexGrid() const { return m_engine->MsFlexGrid; }
-    QLineEdit* TxtEdit() const { return m_txtEdit; }
-    QTableView* view() const { return m_grid; }
     QLineEdit* txtBuscar() const { return m_txtBuscar; }
     QComboBox* CboFiltroCampo() const { return m_cboFiltroCampo; }
     QComboBox* CboRegistros() const { return m_cboRegistros; }
@@ -75,7 +70,6 @@ public:
     void inicializa();
     QString EquiCampo(const QString& Campo, bool Equivalencia) const { return m_engine->EquiCampo(Campo, Equivalencia); }
     static int IndexColGrid(const QString& Titulo, const tv::grid::MSFlexGrid* Grid) { return GridEngine::IndexColGrid(Titulo, Grid); }
-    void ConfigurarFlexGridModern();
 
     // ---- commands ----
     void Toolbar1_ButtonClick(const QString& key);
@@ -115,29 +109,7 @@ public:
     void VistaPreviaGrid();
 
 signals:
-    void EventoRaised(int numero);
-    void GrillaCargada(int& Pagina);
-    void ColumnasAjustadas();
-    void MsFlexGridClick();
-    void MsFlexGridDblClick();
-    void MsFlexGridGotFocus();
-    void MsFlexGridLostFocus();
-    void MsFlexGridEnterCell();
     void MsFlexGridSelChange();
-    void MSFlexGridKeyDown(int& KeyCode, int& Shift);
-    void MSFlexGridKeyPress(int& KeyAscii);
-    void MSFlexGridLeaveCell();
-    void MSFlexGridMouseDown(int& Button, int& Shift, float& X, float& Y);
-    void MSFlexGridRowColChange();
-    void MSFlexGridKeyUp(int& KeyCode, int& Shift);
-    void txtEditChange();
-    void txtEditClick();
-    void txtEditDblClick();
-    void txtEditGotFocus();
-    void txtEditLostFocus();
-    void txtEditKeyDown(int& KeyCode, int& Shift);
-    void txtEditKeyPress(int& KeyAscii);
-    void txtEditMouseDown(int& Button, int& Shift, float& X, float& Y);
     // An action button: its key as designed ("NUEVO", "MAPA", "MAIL", "HOJARUTA", "SOBRE",
     // "Configurar", "SALIR").
     void Toolbar3Click(const QString& Key);
@@ -149,7 +121,7 @@ protected:
     void childEvent(QChildEvent* e) override;
 
 private:
-    void raise(const char* nombre);
+    bool teclaGrillaTomada(int code) override;
     void refrescar();
     void aplicarAnchos();
     void vigilar(QObject* o);
@@ -160,37 +132,16 @@ private:
     void anchoAcciones();
     tv::db::Connection* conexion() const { return m_conn; }
 
-    GridEngine* m_engine;
     tv::db::Connection* m_conn = nullptr;
     QFrame* m_filtros;
     QFrame* m_comandos;
-    QComboBox* m_cboRegistros;
     QLineEdit* m_txtBuscar;
-    QComboBox* m_cboFiltroCampo;
     QToolButton* m_alcance;
     UtilLum* m_toolbar1;
     UtilLum* m_toolbar3;
-    QTableView* m_grid;
-    QLineEdit* m_txtEdit;
-    QLabel* m_lblPaginas;
-    QComboBox* m_cboPagSelect;
-    QToolButton* m_cmdPrimero;
-    QToolButton* m_cmdAnterior;
-    QToolButton* m_cmdSiguiente;
-    QToolButton* m_cmdUltimo;
-    QToolButton* m_toolbar2;
-    QToolButton* m_ordenAsc;
-    QToolButton* m_ordenDesc;
-    QToolButton* m_ordenN;
-    QPushButton* m_cmdColumnas;
-    QPushButton* m_cmdCancel;
     QProgressBar* m_pbar;
-    QLabel* m_status;
-    QMenu* m_menuBuscar;
-    QMenu* m_menuOrden;
     FrmSelCol* m_frmSelCol;
     bool m_botones[6] = {false, false, false, false, false, false};
-    bool m_actualizando = false;
     bool m_listo = false;   // built: the key preview and the child watch start
 };
 

@@ -1,0 +1,115 @@
+#pragma once
+// GrillaControl: what the paged grid controls' faces share. The engine of the control's variant,
+// the grid view with its cell editor, the page-size box, and the events of the grid and the
+// editor raised as the signals below (EventoRaised first, with the event's number in the
+// variant's table). Each control adds its own bars and commands.
+#include "controls/grid/gridengine.h"
+#include <QWidget>
+#include <optional>
+
+class QComboBox;
+class QInputEvent;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableView;
+class QToolButton;
+
+namespace tv::grid {
+
+class GrillaControl : public QWidget {
+    Q_OBJECT
+public:
+    GrillaControl(const GridVariant& variante, const char* claseClasica, QWidget* parent);
+    ~GrillaControl() override;
+
+    GridEngine& engine() { return *m_engine; }
+    MSFlexGrid* MsFlexGrid() const { return m_engine->MsFlexGrid; }
+    QLineEdit* TxtEdit() const { return m_txtEdit; }
+    QTableView* view() const { return m_grid; }
+
+    // The key code and shift state a key event gives the control's events; with keypadAparte the
+    // keypad digits are keys of their own (96 to 105).
+    static int codigoTecla(const QKeyEvent* k, bool keypadAparte = false);
+    static int estadoShift(const QInputEvent* e);
+
+    // The grid's modern look (font, lines, header) and the engine's settings for it.
+    void ConfigurarFlexGridModern();
+
+signals:
+    void EventoRaised(int numero);
+    void GrillaCargada(int& Pagina);
+    void ColumnasAjustadas();
+    void MsFlexGridClick();
+    void MsFlexGridDblClick();
+    void MsFlexGridGotFocus();
+    void MsFlexGridLostFocus();
+    void MsFlexGridEnterCell();
+    void MSFlexGridKeyDown(int& KeyCode, int& Shift);
+    void MSFlexGridKeyPress(int& KeyAscii);
+    void MSFlexGridLeaveCell();
+    void MSFlexGridMouseDown(int& Button, int& Shift, float& X, float& Y);
+    void MSFlexGridRowColChange();
+    void MSFlexGridKeyUp(int& KeyCode, int& Shift);
+    void txtEditChange();
+    void txtEditClick();
+    void txtEditDblClick();
+    void txtEditGotFocus();
+    void txtEditLostFocus();
+    void txtEditKeyDown(int& KeyCode, int& Shift);
+    void txtEditKeyPress(int& KeyAscii);
+    void txtEditMouseDown(int& Button, int& Shift, float& X, float& Y);
+
+protected:
+    static constexpr int kTwipsPorPixel = 15;
+
+    void raise(const char* nombre);
+    // The wiring every face has once m_grid and m_txtEdit exist: the engine measures text in the
+    // grid's font, the view's current cell and the engine's follow each other (leaving and
+    // entering a cell raised), the editor's changes are raised.
+    void conectarGrillaYEditor();
+    // The page-size box, the grid, its viewport and the editor: their events as the control's.
+    // Empty for any other object.
+    std::optional<bool> filtrarEventoGrilla(QObject* o, QEvent* ev);
+    // The paging bar's buttons, the page selector, the ordering buttons, the cancel button and the
+    // page-size list to the engine's commands.
+    void conectarPaginado();
+    // The shared parts of the face from the engine's state: page label and selector, search
+    // field, status line, "Columnas", ordering, the menus' marks and the current cell. The caller
+    // holds m_actualizando.
+    void refrescarComun();
+
+    // What a face adds: the keypad digits as keys of their own; a key the grid took after its
+    // events (true: the key goes no further); the editor's look as it gains or loses the focus.
+    bool m_keypadAparte = false;
+    // The current cell painted (with the engine's pPintaFilaSel) as the view's current cell moves.
+    bool m_pintaCeldaActual = false;
+    virtual bool teclaGrillaTomada(int /*code*/) { return false; }
+    virtual void focoEditor(bool /*entra*/) {}
+
+    GridEngine* m_engine;
+    QTableView* m_grid = nullptr;
+    QLineEdit* m_txtEdit = nullptr;
+    QComboBox* m_cboRegistros = nullptr;
+    QComboBox* m_cboPagSelect = nullptr;
+    QToolButton* m_cmdPrimero = nullptr;
+    QToolButton* m_cmdAnterior = nullptr;
+    QToolButton* m_cmdSiguiente = nullptr;
+    QToolButton* m_cmdUltimo = nullptr;
+    QToolButton* m_ordenAsc = nullptr;
+    QToolButton* m_ordenDesc = nullptr;
+    QToolButton* m_ordenN = nullptr;
+    QPushButton* m_cmdCancel = nullptr;
+    QLabel* m_lblPaginas = nullptr;
+    QComboBox* m_cboFiltroCampo = nullptr;
+    QLabel* m_status = nullptr;
+    QPushButton* m_cmdColumnas = nullptr;
+    QToolButton* m_toolbar2 = nullptr;
+    QMenu* m_menuBuscar = nullptr;
+    QMenu* m_menuOrden = nullptr;
+    bool m_actualizando = false;
+};
+
+} // namespace tv::grid
