@@ -124,6 +124,26 @@ private slots:
         QVERIFY(!e.ultimaConsulta().sql.contains("ctid", Qt::CaseInsensitive));
     }
 
+    // A view whose key is its table's primary key: the key alone tells the rows apart, so the
+    // pages are not ordered by every column of the view (which made long lists sort in full).
+    void viewKeyedByItsTablesKey() {
+        QVERIFY(m_db.exec("CREATE VIEW V_MOVS_C1 AS SELECT ID, CUENTA, FECHA, DETALLE FROM VE_CTACTE WHERE CUENTA = 'C1'"));
+        const QStringList expected = m_db.column("SELECT ID FROM VE_CTACTE WHERE CUENTA = 'C1' ORDER BY FECHA, ID");
+        GridEngine e(GridVariant::tvDbGrid());
+        e.setConnection(m_db.conn.get());
+        e.PageSize = 10;
+        e.setSql("SELECT ID, FECHA, DETALLE FROM V_MOVS_C1 ORDER BY FECHA");
+        e.LoadTvDBGrid();
+        QCOMPARE(e.ultimoError(), 0);
+        QCOMPARE(walk(e, false), expected);
+        QCOMPARE(walk(e, true), expected);
+        // SQLite names the table a view's column comes from; PostgreSQL does not, and there the
+        // view's own columns still break ties.
+        if (tvtest::backend() == tv::db::Backend::SQLite)
+            QVERIFY2(!e.ultimaConsulta().sql.contains("CUENTA", Qt::CaseInsensitive), qPrintable(e.ultimaConsulta().sql));
+        QVERIFY(m_db.exec("DROP VIEW V_MOVS_C1"));
+    }
+
     // A key that is NULL for some rows, keys that repeat with equal order values, and a row
     // that is there twice, from a table and from a view: whichever way the user moves, every
     // row shows exactly once and the pages follow the order.

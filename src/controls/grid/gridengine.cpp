@@ -455,49 +455,77 @@ QString GridEngine::nombreFuente() const {
     return i == t.size() ? nombre : QString();
 }
 
+namespace {
+// Whether a table (N, quoted) is a real table with a row identity, and whether its column (K,
+// quoted) is a unique, non-null key of its own: two numbers, asked of the catalogue.
+QString preguntaClaveUnica(tv::db::Backend b, const QString& N, const QString& K) {
+    if (b == tv::db::Backend::SQLite)
+        return QStringLiteral(
+                   "SELECT (SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = %1 COLLATE NOCASE"
+                   " AND upper(sql) NOT LIKE '%WITHOUT ROWID%') AS tabla,"
+                   " (SELECT COUNT(*) FROM pragma_table_info(%1) t WHERE t.name = %2 COLLATE NOCASE AND t.pk = 1"
+                   " AND (upper(t.type) = 'INTEGER' OR t.\"notnull\" = 1)"
+                   " AND (SELECT COUNT(*) FROM pragma_table_info(%1) WHERE pk > 0) = 1)"
+                   " + (SELECT COUNT(*) FROM pragma_index_list(%1) il WHERE il.\"unique\" = 1 AND il.partial = 0"
+                   " AND (SELECT COUNT(*) FROM pragma_index_info(il.name)) = 1"
+                   " AND (SELECT ii.name FROM pragma_index_info(il.name) ii) = %2 COLLATE NOCASE"
+                   " AND (SELECT t.\"notnull\" FROM pragma_table_info(%1) t WHERE t.name = %2 COLLATE NOCASE) = 1) AS unica")
+            .arg(N, K);
+    return QStringLiteral(
+               "SELECT (SELECT COUNT(*) FROM pg_class c WHERE c.oid = to_regclass(%1) AND c.relkind IN ('r', 'p', 'm')) AS tabla,"
+               " (SELECT COUNT(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
+               " WHERE i.indrelid = to_regclass(%1) AND i.indisunique AND i.indnatts = 1 AND i.indpred IS NULL"
+               " AND lower(a.attname) = lower(%2) AND a.attnotnull) AS unica")
+        .arg(N, K);
+}
+} // namespace
+
 void GridEngine::conocerFilas(std::function<void()> siguiente) {
     m_claveUnica = false;
     m_identidad.clear();
     m_columnasFuente.clear();
     const QString fuente = nombreFuente();
     if (sinPaginar()) { siguiente(); return; }
-    auto porColumnas = [this, siguiente] {
+    const tv::db::Backend b = m_runner->backend();
+    const QString clave = PrimaryKey.isEmpty() ? QStringLiteral("ID") : PrimaryKey;
+    auto sinCorchetes = [](QString s) { return s.remove(QLatin1Char('[')).remove(QLatin1Char(']')).trimmed(); };
+    // A source without a row identity (a view): when its key is a unique key of the table it
+    // comes from, the key alone tells the rows apart; otherwise every column of the source does.
+    auto porColumnas = [this, siguiente, b, clave, sinCorchetes] {
         GridQuery q;
         q.sql = QStringLiteral("SELECT * FROM ") + TablaConsulta + QStringLiteral(" WHERE 1 = 0");
-        m_runner->run(q, [this, siguiente](GridResult r) {
+        m_runner->run(q, [this, siguiente, b, clave, sinCorchetes](GridResult r) {
+            QString baseTabla, baseColumna;
             if (r.ok())
-                for (const auto& c : r.rs->columns())
+                for (const auto& c : r.rs->columns()) {
                     if (c.type != tv::db::adtype::LongVarWChar && c.type != tv::db::adtype::LongVarBinary)
                         m_columnasFuente << QLatin1Char('[') + c.name + QLatin1Char(']');
-            siguiente();
+                    if (c.name.compare(sinCorchetes(clave), Qt::CaseInsensitive) == 0) {
+                        baseTabla = c.baseTable;
+                        baseColumna = c.baseColumn;
+                    }
+                }
+            if (baseTabla.isEmpty() || baseColumna.isEmpty() ||
+                (b != tv::db::Backend::SQLite && b != tv::db::Backend::PostgreSQL)) {
+                siguiente();
+                return;
+            }
+            GridQuery u;
+            u.native = true;
+            u.sql = preguntaClaveUnica(b, tv::DB_Dll::SQLValue(baseTabla), tv::DB_Dll::SQLValue(baseColumna));
+            m_runner->run(u, [this, siguiente](GridResult ru) {
+                if (ru.ok() && !ru.rs->eof() && ru.rs->value(1).toLongLong() > 0) {
+                    m_claveUnica = true;
+                    m_columnasFuente.clear();
+                }
+                siguiente();
+            });
         });
     };
-    const tv::db::Backend b = m_runner->backend();
     if (fuente.isEmpty() || (b != tv::db::Backend::SQLite && b != tv::db::Backend::PostgreSQL)) { porColumnas(); return; }
-    const QString N = tv::DB_Dll::SQLValue(fuente);
-    const QString K = tv::DB_Dll::SQLValue(PrimaryKey.isEmpty() ? QStringLiteral("ID") : PrimaryKey);
     GridQuery q;
     q.native = true;
-    if (b == tv::db::Backend::SQLite) {
-        q.sql = QStringLiteral(
-            "SELECT (SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = %1 COLLATE NOCASE"
-            " AND upper(sql) NOT LIKE '%WITHOUT ROWID%') AS tabla,"
-            " (SELECT COUNT(*) FROM pragma_table_info(%1) t WHERE t.name = %2 COLLATE NOCASE AND t.pk = 1"
-            " AND (upper(t.type) = 'INTEGER' OR t.\"notnull\" = 1)"
-            " AND (SELECT COUNT(*) FROM pragma_table_info(%1) WHERE pk > 0) = 1)"
-            " + (SELECT COUNT(*) FROM pragma_index_list(%1) il WHERE il.\"unique\" = 1 AND il.partial = 0"
-            " AND (SELECT COUNT(*) FROM pragma_index_info(il.name)) = 1"
-            " AND (SELECT ii.name FROM pragma_index_info(il.name) ii) = %2 COLLATE NOCASE"
-            " AND (SELECT t.\"notnull\" FROM pragma_table_info(%1) t WHERE t.name = %2 COLLATE NOCASE) = 1) AS unica")
-                    .arg(N, K);
-    } else {
-        q.sql = QStringLiteral(
-            "SELECT (SELECT COUNT(*) FROM pg_class c WHERE c.oid = to_regclass(%1) AND c.relkind IN ('r', 'p', 'm')) AS tabla,"
-            " (SELECT COUNT(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
-            " WHERE i.indrelid = to_regclass(%1) AND i.indisunique AND i.indnatts = 1 AND i.indpred IS NULL"
-            " AND lower(a.attname) = lower(%2) AND a.attnotnull) AS unica")
-                    .arg(N, K);
-    }
+    q.sql = preguntaClaveUnica(b, tv::DB_Dll::SQLValue(fuente), tv::DB_Dll::SQLValue(clave));
     m_runner->run(q, [this, b, siguiente, porColumnas](GridResult r) {
         bool tabla = false;
         if (r.ok() && !r.rs->eof()) {
