@@ -10,6 +10,7 @@
 #include "data/session.h"
 #include "lookup/consultas.h"
 #include "lookup/lib_clscons3.h"
+#include "lookup/busqueda/rt_busquedacodigo.h"
 #include "platform/msgbox.h"
 #include "ui/fields/dll_texto.h"
 #include "ui/rtf/lectorrtf.h"
@@ -37,28 +38,6 @@ bool igual(const QString& a, const char* b) { return a.trimmed().compare(QLatin1
 
 constexpr int kEnter = 13, kUp = 38, kDown = 40;
 
-// The virtual key code of a Qt key, as the handlers compare it.
-int codigoTecla(const QKeyEvent* k) {
-    switch (k->key()) {
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Tab: return 9;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_End: return 35;
-    default:
-        if (k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F12) return 112 + (k->key() - Qt::Key_F1);
-        if ((k->key() >= Qt::Key_0 && k->key() <= Qt::Key_9) || (k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z))
-            return k->key();
-        return 0;
-    }
-}
 int estadoShift(const QInputEvent* e) {
     int s = 0;
     if (e->modifiers() & Qt::ShiftModifier) s |= 1;

@@ -16,7 +16,7 @@ namespace tv::grid {
 
 GrillaControl::GrillaControl(const GridVariant& variante, const char* claseClasica, QWidget* parent)
     : QWidget(parent), m_engine(new GridEngine(variante, this)) {
-    setProperty("ClassicKind", claseClasica);
+    setProperty("tvKind", claseClasica);   // the classic kind the form look and form state read
 }
 
 GrillaControl::~GrillaControl() = default;
@@ -227,6 +227,16 @@ std::optional<bool> GrillaControl::filtrarEventoGrilla(QObject* o, QEvent* ev) {
         }
     }
     return std::nullopt;
+}
+
+int GrillaControl::pageSizeGuardado() const { return m_engine->PageSize; }
+void GrillaControl::setPageSizeGuardado(int n) { m_engine->PageSize = n; }
+QString GrillaControl::camposSelGuardados() const { return m_engine->CamposSel; }
+void GrillaControl::setCamposSelGuardados(const QString& campos) { m_engine->CamposSel = campos; }
+int GrillaControl::Cols() const { return MsFlexGrid() ? MsFlexGrid()->Cols() : 0; }
+int GrillaControl::ColWidth(int col) const { return MsFlexGrid() ? MsFlexGrid()->ColWidth(col) : 0; }
+void GrillaControl::setColWidth(int col, int twips) {
+    if (MsFlexGrid()) MsFlexGrid()->setColWidth(col, twips);
 }
 
 } // namespace tv::grid

@@ -21,6 +21,9 @@ namespace tv::grid {
 
 class GrillaControl : public QWidget {
     Q_OBJECT
+    // What the form state store keeps of a grid, reached by name (the store sits below the grids).
+    Q_PROPERTY(int PageSize READ pageSizeGuardado WRITE setPageSizeGuardado)
+    Q_PROPERTY(QString CamposSel READ camposSelGuardados WRITE setCamposSelGuardados)
 public:
     GrillaControl(const GridVariant& variante, const char* claseClasica, QWidget* parent);
     ~GrillaControl() override;
@@ -34,6 +37,14 @@ public:
     // keypad digits are keys of their own (96 to 105).
     static int codigoTecla(const QKeyEvent* k, bool keypadAparte = false);
     static int estadoShift(const QInputEvent* e);
+
+    int pageSizeGuardado() const;
+    void setPageSizeGuardado(int n);
+    QString camposSelGuardados() const;
+    void setCamposSelGuardados(const QString& campos);
+    Q_INVOKABLE int Cols() const;
+    Q_INVOKABLE int ColWidth(int col) const;          // twips
+    Q_INVOKABLE void setColWidth(int col, int twips);
 
     // The grid's modern look (font, lines, header) and the engine's settings for it.
     void ConfigurarFlexGridModern();

@@ -214,7 +214,7 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
       gPintarFila(m_engine->gPintarFila),
       pColorIntercalado(m_engine->pColorIntercalado),
       prevRow(m_engine->prevRow) {
-    setProperty("ClassicKind", "TvDbGridCFiltros");
+    setProperty("tvKind", "TvDbGridCFiltros");
     const QFont ui(QStringLiteral("Segoe UI"), 9);
 
     // ---- filter bar ----
