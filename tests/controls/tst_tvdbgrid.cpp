@@ -3,6 +3,7 @@
 #include "controls/grid/tvdbgrid.h"
 #include "common/text/helpers.h"
 #include "platform/msgbox.h"
+#include "ui/registro/controles.h"
 #include <QLineEdit>
 #include <QTableView>
 
@@ -28,6 +29,30 @@ private slots:
         QVERIFY(m_db.exec("INSERT INTO T_TOT VALUES (2, '2024-01-02', 'b', 500, 300)"));
     }
     void cleanupTestCase() { tv::msgbox::stopScripting(); }
+
+    // The window state store reaches a grid by name only: its kind, the page size, the chosen
+    // columns and the column widths must answer under the names it uses.
+    void answersTheFormStateStoreByName() {
+        TvDbGrid g;
+        g.engine().setConnection(m_db.conn.get());
+        g.engine().PageSize = 10;
+        g.engine().setSql("SELECT FECHA, TC, IMPORTE, DETALLE FROM VE_CTACTE where CUENTA = 'C1' ORDER BY FECHA");
+        g.LoadTvDBGrid();
+        QCOMPARE(tv::tipoControl(&g), QString("TvDbGrid"));
+        QCOMPARE(g.property("PageSize").toInt(), 10);
+        QVERIFY(g.setProperty("PageSize", 25));
+        QCOMPARE(g.engine().PageSize, 25);
+        QVERIFY(g.setProperty("CamposSel", QString("[FECHA], ID")));
+        QCOMPARE(g.engine().CamposSel, QString("[FECHA], ID"));
+        int cols = 0;
+        QVERIFY(QMetaObject::invokeMethod(&g, "Cols", Qt::DirectConnection, Q_RETURN_ARG(int, cols)));
+        QCOMPARE(cols, g.MsFlexGrid()->Cols());
+        QVERIFY(cols > 2);
+        QVERIFY(QMetaObject::invokeMethod(&g, "setColWidth", Qt::DirectConnection, Q_ARG(int, 2), Q_ARG(int, 1500)));
+        int ancho = 0;
+        QVERIFY(QMetaObject::invokeMethod(&g, "ColWidth", Qt::DirectConnection, Q_RETURN_ARG(int, ancho), Q_ARG(int, 2)));
+        QCOMPARE(ancho, g.MsFlexGrid()->ColWidth(2));
+    }
 
     void eventsCarryTheirNumbers() {
         TvDbGrid g;
