@@ -13,6 +13,7 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMouseEvent;
 class QPushButton;
 class QTableView;
 class QToolButton;
@@ -95,10 +96,22 @@ protected:
     // What a face adds: the keypad digits as keys of their own; a key the grid took after its
     // events (true: the key goes no further); the editor's look as it gains or loses the focus.
     bool m_keypadAparte = false;
-    // The current cell painted (with the engine's pPintaFilaSel) as the view's current cell moves.
+    // The current cell painted (with the engine's pPintaFilaSel) as the view's current cell moves;
+    // with m_pintaTrasCambio it is painted after MSFlexGridRowColChange is raised, not before.
     bool m_pintaCeldaActual = false;
+    bool m_pintaTrasCambio = false;
+    // The view follows the engine's current cell only onto data cells: a face that moves the
+    // engine onto the captions (a click on a check column's corner) keeps the view's cell.
+    bool m_vistaSoloEnDatos = false;
     virtual bool teclaGrillaTomada(int /*code*/) { return false; }
     virtual void focoEditor(bool /*entra*/) {}
+    // A key the engine has just moved by, before MSFlexGridKeyPress is raised.
+    virtual void trasTeclaGrilla(int /*code*/) {}
+    // A mouse button released over the grid's cells: MsFlexGridClick raised once the view has
+    // moved its current cell.
+    virtual void clicGrilla(QMouseEvent* m);
+    // The rows' height in twips for the modern look.
+    virtual int altoFilaTwips() const { return 300; }
 
     GridEngine* m_engine;
     QTableView* m_grid = nullptr;
