@@ -107,6 +107,14 @@ void GrillaControl::conectarPaginado() {
         if (m_engine->EvitarRecarga) return;   // the page size being shown, not chosen
         m_engine->CboRegistros_Click(m_cboRegistros->itemText(i));
     });
+    connect(m_cboFiltroCampo, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
+        if (!m_actualizando) m_engine->CboFiltroCampoIndex = i;
+    });
+    connect(m_engine, &GridEngine::GrillaCargada, this, [this](int& p) {
+        aplicarAnchos();
+        raise("GrillaCargada");
+        emit GrillaCargada(p);
+    }, Qt::DirectConnection);
 }
 
 void GrillaControl::refrescarComun() {

@@ -85,9 +85,11 @@ protected:
     // The page-size box, the grid, its viewport and the editor: their events as the control's.
     // Empty for any other object.
     std::optional<bool> filtrarEventoGrilla(QObject* o, QEvent* ev);
-    // The paging bar's buttons, the page selector, the ordering buttons, the cancel button and the
-    // page-size list to the engine's commands.
+    // The paging bar's buttons, the page selector, the ordering buttons, the cancel button, the
+    // page-size list and the search field list to the engine's commands; a loaded page gets its
+    // column widths (aplicarAnchos) before GrillaCargada is raised.
     void conectarPaginado();
+    virtual void aplicarAnchos() = 0;
     // The shared parts of the face from the engine's state: page label and selector, search
     // field, status line, "Columnas", ordering, the menus' marks and the current cell. The caller
     // holds m_actualizando.

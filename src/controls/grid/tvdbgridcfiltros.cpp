@@ -364,11 +364,6 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
         m_pbar->setVisible(visible);
         m_pbar->setValue(valor);
     });
-    connect(m_engine, &GridEngine::GrillaCargada, this, [this](int& p) {
-        aplicarAnchos();
-        raise("GrillaCargada");
-        emit GrillaCargada(p);
-    }, Qt::DirectConnection);
     connect(m_engine->MsFlexGrid, &MSFlexGrid::colWidthChanged, this, [this](int c, int twips) {
         if (c == 0) m_grid->verticalHeader()->setFixedWidth(qMax(20, twips / kTwipsPorPixel));
         else {
@@ -377,9 +372,6 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
         }
     });
     conectarPaginado();
-    connect(m_cboFiltroCampo, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
-        if (!m_actualizando) m_engine->CboFiltroCampoIndex = i;
-    });
     connect(m_txtBuscar, &QLineEdit::returnPressed, this, [this] { protegido("txtBuscar_KeyDown", [this] { buscar(); }); });
     connect(m_menuOrden, &QMenu::triggered, this, [this](QAction* a) {
         if (a->text().contains(QStringLiteral("»"))) return;

@@ -188,7 +188,7 @@ private:
     void clicGrilla(QMouseEvent* m) override;
     int altoFilaTwips() const override;
     void refrescar();
-    void aplicarAnchos();
+    void aplicarAnchos() override;
     void vigilar(QObject* o);
     QVariant leerVisible(int i);
     void fijarVisible(int i, const QVariant& v);
