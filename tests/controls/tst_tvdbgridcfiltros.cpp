@@ -404,7 +404,8 @@ private slots:
         QCOMPARE(m.backColorAt(4, lim), qint64(MSFlexGrid::rgb(180, 230, 230)));
     }
 
-    // F3 and F9 reach nothing; Escape ends the program.
+    // F3 and F9 reach nothing; Home and End reach the host with their key codes; Escape ends
+    // the program.
     void keys() {
         TvDbGridCFiltros g;
         abrir(g);
@@ -413,7 +414,9 @@ private slots:
         QTest::keyClick(g.view(), Qt::Key_F9);
         QTest::keyClick(g.view(), Qt::Key_F3);
         QTest::keyClick(g.view(), Qt::Key_F5);
-        QCOMPARE(teclas, QList<int>{116});
+        QTest::keyClick(g.view(), Qt::Key_Home);
+        QTest::keyClick(g.view(), Qt::Key_End);
+        QCOMPARE(teclas, (QList<int>{116, 36, 35}));
         tv::setEndProgramHandler([](int status) { throw tv::ProgramEnded{status}; });
         int terminado = -1;
         try {

@@ -65,7 +65,7 @@ void GrillaControl::conectarGrillaYEditor() {
         MSFlexGrid& g = *m_engine->MsFlexGrid;
         const bool pinta = m_pintaCeldaActual && m_engine->pPintaFilaSel;
         if (before.isValid()) {
-            if (pinta) { g.setCellBackColor(0xFFFFFF); g.setCellFontBold(false); }
+            if (pinta) { g.setCellBackColor(MSFlexGrid::rgb(255, 255, 255)); g.setCellFontBold(false); }
             raise("MSFlexGridLeaveCell");
             emit MSFlexGridLeaveCell();
         }
@@ -74,9 +74,11 @@ void GrillaControl::conectarGrillaYEditor() {
         g.setRow(now.row() + g.FixedRows());
         g.setCol(now.column() + g.FixedCols());
         m_actualizando = false;
-        if (pinta) { g.setCellBackColor(0xFFFF00); g.setCellFontBold(true); }
+        auto pintar = [&g] { g.setCellBackColor(MSFlexGrid::rgb(0, 255, 255)); g.setCellFontBold(true); };
+        if (pinta && !m_pintaTrasCambio) pintar();
         raise("MSFlexGridRowColChange");
         emit MSFlexGridRowColChange();
+        if (pinta && m_pintaTrasCambio) pintar();
         raise("MsFlexGridEnterCell");
         emit MsFlexGridEnterCell();
     });
@@ -84,7 +86,8 @@ void GrillaControl::conectarGrillaYEditor() {
         if (m_actualizando) return;
         m_actualizando = true;
         const MSFlexGrid& g = *m_engine->MsFlexGrid;
-        m_grid->setCurrentIndex(g.index(r - g.FixedRows(), c - g.FixedCols()));
+        if (!m_vistaSoloEnDatos || (r >= g.FixedRows() && c >= g.FixedCols()))
+            m_grid->setCurrentIndex(g.index(r - g.FixedRows(), c - g.FixedCols()));
         m_actualizando = false;
     });
     connect(m_txtEdit, &QLineEdit::textChanged, this, [this] { raise("txtEditChange"); emit txtEditChange(); });
@@ -101,8 +104,17 @@ void GrillaControl::conectarPaginado() {
     connect(m_ordenN, &QToolButton::clicked, m_engine, &GridEngine::ImgOrdenN_Click);
     connect(m_cboPagSelect, qOverload<int>(&QComboBox::activated), m_engine, &GridEngine::cboPagSelect_Click);
     connect(m_cboRegistros, qOverload<int>(&QComboBox::activated), this, [this](int i) {
+        if (m_engine->EvitarRecarga) return;   // the page size being shown, not chosen
         m_engine->CboRegistros_Click(m_cboRegistros->itemText(i));
     });
+    connect(m_cboFiltroCampo, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
+        if (!m_actualizando) m_engine->CboFiltroCampoIndex = i;
+    });
+    connect(m_engine, &GridEngine::GrillaCargada, this, [this](int& p) {
+        aplicarAnchos();
+        raise("GrillaCargada");
+        emit GrillaCargada(p);
+    }, Qt::DirectConnection);
 }
 
 void GrillaControl::refrescarComun() {
@@ -137,8 +149,8 @@ void GrillaControl::ConfigurarFlexGridModern() {
         "QHeaderView::section { background: rgb(230,230,230); color: black; border: 1px solid rgb(180,180,180);"
         " font-weight: bold; padding: 2px; }"));
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    m_grid->verticalHeader()->setMinimumSectionSize(300 / kTwipsPorPixel);
-    m_grid->verticalHeader()->setDefaultSectionSize(300 / kTwipsPorPixel);
+    m_grid->verticalHeader()->setMinimumSectionSize(altoFilaTwips() / kTwipsPorPixel);
+    m_grid->verticalHeader()->setDefaultSectionSize(altoFilaTwips() / kTwipsPorPixel);
     m_engine->ConfigurarFlexGridModern();
 }
 
@@ -162,6 +174,7 @@ std::optional<bool> GrillaControl::filtrarEventoGrilla(QObject* o, QEvent* ev) {
             emit MSFlexGridKeyDown(code, shift);
             if (code == 0 && codigoTecla(k, m_keypadAparte) != 0) return true;   // the host took the key
             m_engine->TeclaGrilla(code);
+            trasTeclaGrilla(code);
             if (!k->text().isEmpty() && k->text().at(0).isPrint()) {
                 int ascii = k->text().at(0).unicode();
                 raise("MSFlexGridKeyPress");
@@ -189,7 +202,7 @@ std::optional<bool> GrillaControl::filtrarEventoGrilla(QObject* o, QEvent* ev) {
             raise("MSFlexGridMouseDown");
             emit MSFlexGridMouseDown(button, shift, x, y);
         } else if (ev->type() == QEvent::MouseButtonRelease) {
-            QMetaObject::invokeMethod(this, [this] { raise("MsFlexGridClick"); emit MsFlexGridClick(); }, Qt::QueuedConnection);
+            clicGrilla(static_cast<QMouseEvent*>(ev));
         } else if (ev->type() == QEvent::MouseButtonDblClick) {
             raise("MsFlexGridDblClick");
             emit MsFlexGridDblClick();
@@ -227,6 +240,10 @@ std::optional<bool> GrillaControl::filtrarEventoGrilla(QObject* o, QEvent* ev) {
         }
     }
     return std::nullopt;
+}
+
+void GrillaControl::clicGrilla(QMouseEvent*) {
+    QMetaObject::invokeMethod(this, [this] { raise("MsFlexGridClick"); emit MsFlexGridClick(); }, Qt::QueuedConnection);
 }
 
 int GrillaControl::pageSizeGuardado() const { return m_engine->PageSize; }

@@ -13,6 +13,7 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMouseEvent;
 class QPushButton;
 class QTableView;
 class QToolButton;
@@ -84,9 +85,11 @@ protected:
     // The page-size box, the grid, its viewport and the editor: their events as the control's.
     // Empty for any other object.
     std::optional<bool> filtrarEventoGrilla(QObject* o, QEvent* ev);
-    // The paging bar's buttons, the page selector, the ordering buttons, the cancel button and the
-    // page-size list to the engine's commands.
+    // The paging bar's buttons, the page selector, the ordering buttons, the cancel button, the
+    // page-size list and the search field list to the engine's commands; a loaded page gets its
+    // column widths (aplicarAnchos) before GrillaCargada is raised.
     void conectarPaginado();
+    virtual void aplicarAnchos() = 0;
     // The shared parts of the face from the engine's state: page label and selector, search
     // field, status line, "Columnas", ordering, the menus' marks and the current cell. The caller
     // holds m_actualizando.
@@ -95,10 +98,22 @@ protected:
     // What a face adds: the keypad digits as keys of their own; a key the grid took after its
     // events (true: the key goes no further); the editor's look as it gains or loses the focus.
     bool m_keypadAparte = false;
-    // The current cell painted (with the engine's pPintaFilaSel) as the view's current cell moves.
+    // The current cell painted (with the engine's pPintaFilaSel) as the view's current cell moves;
+    // with m_pintaTrasCambio it is painted after MSFlexGridRowColChange is raised, not before.
     bool m_pintaCeldaActual = false;
+    bool m_pintaTrasCambio = false;
+    // The view follows the engine's current cell only onto data cells: a face that moves the
+    // engine onto the captions (a click on a check column's corner) keeps the view's cell.
+    bool m_vistaSoloEnDatos = false;
     virtual bool teclaGrillaTomada(int /*code*/) { return false; }
     virtual void focoEditor(bool /*entra*/) {}
+    // A key the engine has just moved by, before MSFlexGridKeyPress is raised.
+    virtual void trasTeclaGrilla(int /*code*/) {}
+    // A mouse button released over the grid's cells: MsFlexGridClick raised once the view has
+    // moved its current cell.
+    virtual void clicGrilla(QMouseEvent* m);
+    // The rows' height in twips for the modern look.
+    virtual int altoFilaTwips() const { return 300; }
 
     GridEngine* m_engine;
     QTableView* m_grid = nullptr;

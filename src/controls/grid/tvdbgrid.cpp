@@ -162,11 +162,6 @@ TvDbGrid::TvDbGrid(QWidget* parent) : GrillaControl(GridVariant::tvDbGrid(), "Tv
         m_cmdCancel->setVisible(visible);
         m_pbar->setValue(valor);
     });
-    connect(m_engine, &GridEngine::GrillaCargada, this, [this](int& p) {
-        aplicarAnchos();
-        raise("GrillaCargada");
-        emit GrillaCargada(p);
-    }, Qt::DirectConnection);
     connect(m_engine, &GridEngine::ColumnasAjustadas, this, [this] { raise("ColumnasAjustadas"); emit ColumnasAjustadas(); });
     connect(m_engine->MsFlexGrid, &MSFlexGrid::colWidthChanged, this, [this](int c, int twips) {
         if (c == 0) m_grid->verticalHeader()->setFixedWidth(qMax(20, twips / kTwipsPorPixel));
@@ -174,9 +169,6 @@ TvDbGrid::TvDbGrid(QWidget* parent) : GrillaControl(GridVariant::tvDbGrid(), "Tv
     });
     conectarPaginado();
     m_cboRegistros->lineEdit()->installEventFilter(this);
-    connect(m_cboFiltroCampo, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
-        if (!m_actualizando) m_engine->CboFiltroCampoIndex = i;
-    });
     connect(m_txtBuscar, &QLineEdit::returnPressed, this, [this] { buscar(); m_txtBuscar->setFocus(); });
     connect(m_menuOrden, &QMenu::triggered, this, [this](QAction* a) {
         const int item = int(m_menuOrden->actions().indexOf(a)) + 1;

@@ -79,7 +79,7 @@ private:
     void focoEditor(bool entra) override;
     void crearHerramientas(QWidget* barra);
     void refrescar();
-    void aplicarAnchos();
+    void aplicarAnchos() override;
     void buscar();
 
     QFrame* m_filtros;

@@ -56,7 +56,6 @@
 namespace tv::grid {
 
 namespace {
-constexpr int kTwipsPorPixel = 15;
 
 // The suite knows this program's saved views by this name ("TORBANEX_C", "TORBANEX_P").
 const QString kProgramaVistas = QStringLiteral("TORBANEX");
@@ -67,34 +66,6 @@ const QString kFacturacionAutCli = QStringLiteral("Facturacion Automatica por Cl
 const QString kConfigurar = QStringLiteral("CONFIGURAR VISTA");
 
 bool igual(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
-
-int codigoTecla(const QKeyEvent* k) {
-    switch (k->key()) {
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Tab: return 9;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Delete: return 46;
-    default:
-        if (k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F12) return 112 + (k->key() - Qt::Key_F1);
-        if ((k->key() >= Qt::Key_0 && k->key() <= Qt::Key_9) || (k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z)) return k->key();
-        return 0;
-    }
-}
-
-int estadoShift(const QInputEvent* e) {
-    int s = 0;
-    if (e->modifiers() & Qt::ShiftModifier) s |= 1;
-    if (e->modifiers() & Qt::ControlModifier) s |= 2;
-    if (e->modifiers() & Qt::AltModifier) s |= 4;
-    return s;
-}
 
 QToolButton* boton(const QString& texto, const QString& tip, QWidget* parent) {
     auto* b = new QToolButton(parent);
@@ -203,8 +174,7 @@ QString texto(const QVariant& v) { return tv::hasValue(v) ? v.toString() : QStri
 // ---- construction --------------------------------------------------------------------------
 
 TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
-    : QWidget(parent),
-      m_engine(new GridEngine(GridVariant::tvDbGridCFiltros(), this)),
+    : GrillaControl(GridVariant::tvDbGridCFiltros(), "TvDbGridCFiltros", parent),
       pCheckList(m_engine->pCheckList),
       pCamposTotalizar(m_engine->pCamposTotalizar),
       gTotalFinal(m_engine->gTotalFinal),
@@ -214,7 +184,6 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
       gPintarFila(m_engine->gPintarFila),
       pColorIntercalado(m_engine->pColorIntercalado),
       prevRow(m_engine->prevRow) {
-    setProperty("tvKind", "TvDbGridCFiltros");
     const QFont ui(QStringLiteral("Segoe UI"), 9);
 
     // ---- filter bar ----
@@ -380,10 +349,10 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
     main->addWidget(m_status);
 
     // ---- wiring ----
-    m_engine->MsFlexGrid->anchoX = [this](int n) {
-        const QFontMetrics fm(m_grid->font());
-        return fm.horizontalAdvance(QString(n, QLatin1Char('X'))) * kTwipsPorPixel;
-    };
+    m_pintaCeldaActual = true;
+    m_pintaTrasCambio = true;
+    m_vistaSoloEnDatos = true;
+    conectarGrillaYEditor();
     m_engine->totalesFinales = [this] {
         if (!CampoGrupo.trimmed().isEmpty() && CantTotales() > 0) TotalizarPorGrupo();
         else TotalizadorFinal();
@@ -395,11 +364,6 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
         m_pbar->setVisible(visible);
         m_pbar->setValue(valor);
     });
-    connect(m_engine, &GridEngine::GrillaCargada, this, [this](int& p) {
-        aplicarAnchos();
-        raise("GrillaCargada");
-        emit GrillaCargada(p);
-    }, Qt::DirectConnection);
     connect(m_engine->MsFlexGrid, &MSFlexGrid::colWidthChanged, this, [this](int c, int twips) {
         if (c == 0) m_grid->verticalHeader()->setFixedWidth(qMax(20, twips / kTwipsPorPixel));
         else {
@@ -407,22 +371,7 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
             if (twips > 0) m_grid->setColumnWidth(c - 1, twips / kTwipsPorPixel);
         }
     });
-    connect(m_cmdPrimero, &QToolButton::clicked, m_engine, &GridEngine::cmdPrimero_Click);
-    connect(m_cmdAnterior, &QToolButton::clicked, m_engine, &GridEngine::cmdAnterior_Click);
-    connect(m_cmdSiguiente, &QToolButton::clicked, m_engine, &GridEngine::cmdSiguiente_Click);
-    connect(m_cmdUltimo, &QToolButton::clicked, m_engine, &GridEngine::cmdUltimo_Click);
-    connect(m_cmdCancel, &QPushButton::clicked, m_engine, &GridEngine::CmdCancel_Click);
-    connect(m_ordenAsc, &QToolButton::clicked, m_engine, &GridEngine::ImgOrdenAsc_Click);
-    connect(m_ordenDesc, &QToolButton::clicked, m_engine, &GridEngine::ImgOrdenDesc_Click);
-    connect(m_ordenN, &QToolButton::clicked, m_engine, &GridEngine::ImgOrdenN_Click);
-    connect(m_cboPagSelect, qOverload<int>(&QComboBox::activated), m_engine, &GridEngine::cboPagSelect_Click);
-    connect(m_cboRegistros, qOverload<int>(&QComboBox::activated), this, [this](int i) {
-        if (m_engine->EvitarRecarga) return;
-        m_engine->CboRegistros_Click(m_cboRegistros->itemText(i));
-    });
-    connect(m_cboFiltroCampo, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
-        if (!m_actualizando) m_engine->CboFiltroCampoIndex = i;
-    });
+    conectarPaginado();
     connect(m_txtBuscar, &QLineEdit::returnPressed, this, [this] { protegido("txtBuscar_KeyDown", [this] { buscar(); }); });
     connect(m_menuOrden, &QMenu::triggered, this, [this](QAction* a) {
         if (a->text().contains(QStringLiteral("»"))) return;
@@ -460,32 +409,6 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
     connect(m_frmEditar, &tv::vistas::FrmEditarConsulta::ejecutar, this,
             [this](const QString& q) { protegido("cmdEjecutarSql_Click", [&] { loadUserQuery(q); }); });
     // The fifth bar's "Buscar" does nothing: the search runs with Enter in the box.
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now, const QModelIndex& before) {
-        if (m_actualizando) return;
-        MSFlexGrid& g = *m_engine->MsFlexGrid;
-        if (before.isValid()) {
-            if (m_engine->pPintaFilaSel) { g.setCellBackColor(MSFlexGrid::rgb(255, 255, 255)); g.setCellFontBold(false); }
-            raise("MSFlexGridLeaveCell");
-            emit MSFlexGridLeaveCell();
-        }
-        if (!now.isValid()) return;
-        m_actualizando = true;
-        g.setRow(now.row() + g.FixedRows());
-        g.setCol(now.column() + g.FixedCols());
-        m_actualizando = false;
-        raise("MSFlexGridRowColChange");
-        emit MSFlexGridRowColChange();
-        if (m_engine->pPintaFilaSel) { g.setCellBackColor(MSFlexGrid::rgb(0, 255, 255)); g.setCellFontBold(true); }
-        raise("MsFlexGridEnterCell");
-        emit MsFlexGridEnterCell();
-    });
-    connect(m_engine->MsFlexGrid, &MSFlexGrid::currentCellChanged, this, [this](int r, int c) {
-        if (m_actualizando) return;
-        m_actualizando = true;
-        const MSFlexGrid& g = *m_engine->MsFlexGrid;
-        if (r >= g.FixedRows() && c >= g.FixedCols()) m_grid->setCurrentIndex(g.index(r - g.FixedRows(), c - g.FixedCols()));
-        m_actualizando = false;
-    });
     // A click on a row's check cell, and on the corner cell (the captions' row of column 0).
     connect(m_grid->verticalHeader(), &QHeaderView::sectionClicked, this, [this](int s) {
         m_engine->MsFlexGrid->setRow(s + 1);
@@ -498,7 +421,6 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
             MSFlexGrid1_Click(0, 0);
         });
     }
-    connect(m_txtEdit, &QLineEdit::textChanged, this, [this] { raise("txtEditChange"); emit txtEditChange(); });
 
     // Initialize: page 1, no chosen columns, the bars, the prompt, disabled until loaded.
     m_engine->PaginaActual = 1;
@@ -529,8 +451,6 @@ void TvDbGridCFiltros::setConnection(tv::db::Connection* conn, bool threaded) {
 }
 
 tv::db::Connection& TvDbGridCFiltros::conexion() const { return m_conn ? *m_conn : tv::session().gDB->gCnn(); }
-
-void TvDbGridCFiltros::raise(const char* nombre) { emit EventoRaised(m_engine->variant().numeroEvento(nombre)); }
 
 QString TvDbGridCFiltros::lblPaginas() const { return m_lblPaginas->text(); }
 
@@ -1078,22 +998,8 @@ void TvDbGridCFiltros::TotalizarPorGrupo() {
     fila(QStringLiteral("TOTAL GENERAL"), general, MSFlexGrid::rgb(255, 255, 0));
 }
 
-void TvDbGridCFiltros::ConfigurarFlexGridModern() {
-    m_grid->setFont(QFont(QStringLiteral("Segoe UI"), 9));
-    m_grid->setFrameShape(QFrame::NoFrame);
-    m_grid->setShowGrid(true);
-    m_grid->setStyleSheet(QStringLiteral(
-        "QTableView { gridline-color: rgb(220,220,220); background: rgb(250,250,250);"
-        " selection-background-color: rgb(200,220,255); selection-color: black; }"
-        "QHeaderView::section { background: rgb(230,230,230); color: black; border: 1px solid rgb(180,180,180);"
-        " font-weight: bold; padding: 2px; }"));
-    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    // The check column's rows are 400 twips high; the others 300.
-    const int alto = (pCheckList ? 400 : 300) / kTwipsPorPixel;
-    m_grid->verticalHeader()->setMinimumSectionSize(alto);
-    m_grid->verticalHeader()->setDefaultSectionSize(alto);
-    m_engine->ConfigurarFlexGridModern();
-}
+// The check column's rows are 400 twips high; the others 300.
+int TvDbGridCFiltros::altoFilaTwips() const { return pCheckList ? 400 : 300; }
 
 void TvDbGridCFiltros::inicializa() {
     m_engine->inicializa();
@@ -1365,104 +1271,29 @@ bool TvDbGridCFiltros::eventFilter(QObject* o, QEvent* ev) {
             m_txtBuscar->setText(GridEngine::kPlaceholder);
         return false;
     }
-    if (o == m_cboRegistros->lineEdit() && ev->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(ev);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            m_engine->CboRegistros_KeyDown(13, m_cboRegistros->currentText());
-            m_grid->setFocus();
-            return true;
-        }
-        if (k->key() == Qt::Key_Backspace) return true;
-        if (!k->text().isEmpty() && k->text().at(0).isPrint() && !GridEngine::CboRegistros_KeyPress(k->text().at(0))) return true;
-        return false;
-    }
-    if (o == m_grid) {
-        switch (ev->type()) {
-        case QEvent::KeyPress: {
-            auto* k = static_cast<QKeyEvent*>(ev);
-            int code = codigoTecla(k), shift = estadoShift(k);
-            raise("MSFlexGridKeyDown");
-            emit MSFlexGridKeyDown(code, shift);
-            if (code == 0 && codigoTecla(k) != 0) return true;
-            m_engine->TeclaGrilla(code);
-            if (code == 39 || code == 37) { raise("MsFlexGridEnterCell"); emit MsFlexGridEnterCell(); }
-            if (!k->text().isEmpty() && k->text().at(0).isPrint()) {
-                int ascii = k->text().at(0).unicode();
-                raise("MSFlexGridKeyPress");
-                emit MSFlexGridKeyPress(ascii);
-            }
-            return false;
-        }
-        case QEvent::KeyRelease: {
-            auto* k = static_cast<QKeyEvent*>(ev);
-            int code = codigoTecla(k), shift = estadoShift(k);
-            raise("MSFlexGridKeyUp");
-            emit MSFlexGridKeyUp(code, shift);
-            return false;
-        }
-        case QEvent::FocusIn: raise("MsFlexGridGotFocus"); emit MsFlexGridGotFocus(); return false;
-        case QEvent::FocusOut: raise("MsFlexGridLostFocus"); emit MsFlexGridLostFocus(); return false;
-        default: return false;
-        }
-    }
-    if (o == m_grid->viewport()) {
-        if (ev->type() == QEvent::MouseButtonPress) {
-            auto* m = static_cast<QMouseEvent*>(ev);
-            int button = m->button() == Qt::LeftButton ? 1 : m->button() == Qt::RightButton ? 2 : 4, shift = estadoShift(m);
-            float x = float(m->position().x() * kTwipsPorPixel), y = float(m->position().y() * kTwipsPorPixel);
-            raise("MSFlexGridMouseDown");
-            emit MSFlexGridMouseDown(button, shift, x, y);
-        } else if (ev->type() == QEvent::MouseButtonRelease) {
-            auto* m = static_cast<QMouseEvent*>(ev);
-            const QModelIndex i = m_grid->indexAt(m->position().toPoint());
-            const int fila = i.isValid() ? i.row() + 1 : -1, col = i.isValid() ? i.column() + 1 : -1;
-            QMetaObject::invokeMethod(this, [this, fila, col] { protegido("MSFlexGrid1_Click", [&] { MSFlexGrid1_Click(fila, col); }); },
-                                      Qt::QueuedConnection);
-        } else if (ev->type() == QEvent::MouseButtonDblClick) {
-            raise("MsFlexGridDblClick");
-            emit MsFlexGridDblClick();
-        }
-        return false;
-    }
-    if (o == m_txtEdit) {
-        switch (ev->type()) {
-        case QEvent::KeyPress: {
-            auto* k = static_cast<QKeyEvent*>(ev);
-            int code = codigoTecla(k), shift = estadoShift(k);
-            raise("txtEditKeyDown");
-            emit txtEditKeyDown(code, shift);
-            if (!k->text().isEmpty() && k->text().at(0).isPrint()) {
-                int ascii = k->text().at(0).unicode();
-                raise("txtEditKeyPress");
-                emit txtEditKeyPress(ascii);
-                if (ascii == 0) return true;
-            }
-            return false;
-        }
-        case QEvent::FocusIn:
-            m_txtEdit->setStyleSheet(QStringLiteral("QLineEdit { background: cyan; font-weight: bold; }"));
-            raise("txtEditGotFocus");
-            emit txtEditGotFocus();
-            return false;
-        case QEvent::FocusOut:
-            m_txtEdit->setStyleSheet(QStringLiteral("QLineEdit { background: white; }"));
-            raise("txtEditLostFocus");
-            emit txtEditLostFocus();
-            return false;
-        case QEvent::MouseButtonRelease: raise("txtEditClick"); emit txtEditClick(); return false;
-        case QEvent::MouseButtonDblClick: raise("txtEditDblClick"); emit txtEditDblClick(); return false;
-        case QEvent::MouseMove: {
-            auto* m = static_cast<QMouseEvent*>(ev);
-            int button = int(m->buttons() & Qt::LeftButton ? 1 : 0), shift = estadoShift(m);
-            float x = float(m->position().x() * kTwipsPorPixel), y = float(m->position().y() * kTwipsPorPixel);
-            raise("txtEditMouseDown");
-            emit txtEditMouseDown(button, shift, x, y);
-            return false;
-        }
-        default: return false;
-        }
-    }
+    // Backspace does not edit the page size here.
+    if (o == m_cboRegistros->lineEdit() && ev->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(ev)->key() == Qt::Key_Backspace)
+        return true;
+    if (auto r = filtrarEventoGrilla(o, ev)) return *r;
     return QWidget::eventFilter(o, ev);
+}
+
+void TvDbGridCFiltros::trasTeclaGrilla(int code) {
+    if (code == 39 || code == 37) { raise("MsFlexGridEnterCell"); emit MsFlexGridEnterCell(); }
+}
+
+// The click goes to MSFlexGrid1_Click (marks, painting) with the cell under the pointer, which
+// raises MsFlexGridClick.
+void TvDbGridCFiltros::clicGrilla(QMouseEvent* m) {
+    const QModelIndex i = m_grid->indexAt(m->position().toPoint());
+    const int fila = i.isValid() ? i.row() + 1 : -1, col = i.isValid() ? i.column() + 1 : -1;
+    QMetaObject::invokeMethod(this, [this, fila, col] { protegido("MSFlexGrid1_Click", [&] { MSFlexGrid1_Click(fila, col); }); },
+                              Qt::QueuedConnection);
+}
+
+void TvDbGridCFiltros::focoEditor(bool entra) {
+    m_txtEdit->setStyleSheet(entra ? QStringLiteral("QLineEdit { background: cyan; font-weight: bold; }")
+                                   : QStringLiteral("QLineEdit { background: white; }"));
 }
 
 } // namespace tv::grid

@@ -11,9 +11,8 @@
 // CargarVista() and CargarDatos(). Ticked rows ("þ" in column 0) are what the bulk actions and
 // the map command work on. The control sees every key first: F3 and F9 are swallowed, Escape
 // ends the program through its orderly end (tv::endProgram).
-#include "controls/grid/gridengine.h"
+#include "controls/grid/grillacontrol.h"
 #include <QVariant>
-#include <QWidget>
 
 class QComboBox;
 class QFrame;
@@ -34,7 +33,7 @@ namespace tv::vistas { class FrmEditarConsulta; class FrmFiltro; }
 
 namespace tv::grid {
 
-class TvDbGridCFiltros : public QWidget {
+class TvDbGridCFiltros : public GrillaControl {
     Q_OBJECT
     Q_PROPERTY(QVariant NuevoVisible READ NuevoVisible WRITE setNuevoVisible)
     Q_PROPERTY(QVariant EditarVisible READ EditarVisible WRITE setEditarVisible)
@@ -42,8 +41,6 @@ class TvDbGridCFiltros : public QWidget {
     Q_PROPERTY(QVariant MapsVisible READ MapsVisible WRITE setMapsVisible)
     Q_PROPERTY(QVariant CerrarVisible READ CerrarVisible WRITE setCerrarVisible)
     Q_PROPERTY(QVariant AccionVisible READ AccionVisible WRITE setAccionVisible)
-    // First: the public variables below are the engine's own.
-    GridEngine* m_engine;
 public:
     explicit TvDbGridCFiltros(QWidget* parent = nullptr);
     ~TvDbGridCFiltros() override;
@@ -51,11 +48,6 @@ public:
     // Pages run on conn (threaded: on a connection of the grid's own, opened like conn). Without
     // a call the grid runs on the session's main connection.
     void setConnection(tv::db::Connection* conn, bool threaded = false);
-
-    GridEngine& engine() { return *m_engine; }
-    MSFlexGrid* MsFlexGrid() const { return m_engine->MsFlexGrid; }
-    QLineEdit* TxtEdit() const { return m_txtEdit; }
-    QTableView* view() const { return m_grid; }
 
     // ---- public variables the host sets ----
     QString Tabla;                 // base view of the list ("VT_CLIENTES", "VT_PROVEEDORES")
@@ -111,7 +103,6 @@ public:
     void TotalizadorFinal();
     void TotalizarPorGrupo();
     void TotalizadorGrupos() { TotalizarPorGrupo(); }
-    void ConfigurarFlexGridModern();
     void inicializa();
 
     // ---- command bars ----
@@ -182,28 +173,6 @@ public:
     static QString programaMapas();
 
 signals:
-    void EventoRaised(int numero);
-    void GrillaCargada(int& Pagina);
-    void ColumnasAjustadas();
-    void MsFlexGridClick();
-    void MsFlexGridDblClick();
-    void MsFlexGridGotFocus();
-    void MsFlexGridLostFocus();
-    void MsFlexGridEnterCell();
-    void MSFlexGridKeyDown(int& KeyCode, int& Shift);
-    void MSFlexGridKeyPress(int& KeyAscii);
-    void MSFlexGridLeaveCell();
-    void MSFlexGridMouseDown(int& Button, int& Shift, float& X, float& Y);
-    void MSFlexGridRowColChange();
-    void MSFlexGridKeyUp(int& KeyCode, int& Shift);
-    void txtEditChange();
-    void txtEditClick();
-    void txtEditDblClick();
-    void txtEditGotFocus();
-    void txtEditLostFocus();
-    void txtEditKeyDown(int& KeyCode, int& Shift);
-    void txtEditKeyPress(int& KeyAscii);
-    void txtEditMouseDown(int& Button, int& Shift, float& X, float& Y);
     void Toolbar3Click(const QString& Button);   // kept in the list; nothing raises it
     void ImagenClick(const QString& Boton);
     void cmbAccionClick(QString& Cual);
@@ -214,9 +183,12 @@ protected:
     void childEvent(QChildEvent* e) override;
 
 private:
-    void raise(const char* nombre);
+    void focoEditor(bool entra) override;
+    void trasTeclaGrilla(int code) override;
+    void clicGrilla(QMouseEvent* m) override;
+    int altoFilaTwips() const override;
     void refrescar();
-    void aplicarAnchos();
+    void aplicarAnchos() override;
     void vigilar(QObject* o);
     QVariant leerVisible(int i);
     void fijarVisible(int i, const QVariant& v);
@@ -239,35 +211,17 @@ private:
     UtilLum* m_utilLum[5];
     bool m_barraLista[5] = {true, false, false, false, false};
     QLineEdit* m_txtBuscar;
-    QComboBox* m_cboFiltroCampo;
     QLabel* m_lblAccion;
     QComboBox* m_cmbAccion;
     QPushButton* m_cmdMarcarDesmarcar;
-    QTableView* m_grid;
-    QLineEdit* m_txtEdit;
-    QComboBox* m_cboRegistros;
-    QToolButton* m_cmdPrimero;
-    QToolButton* m_cmdAnterior;
-    QLabel* m_lblPaginas;
-    QToolButton* m_cmdSiguiente;
-    QToolButton* m_cmdUltimo;
-    QComboBox* m_cboPagSelect;
-    QToolButton* m_toolbar2;
-    QMenu* m_menuOrden;
-    QToolButton* m_ordenAsc;
-    QToolButton* m_ordenDesc;
-    QToolButton* m_ordenN;
     QLabel* m_lblTotalReg;
-    QPushButton* m_cmdCancel;
     QLabel* m_picMsg;
     QProgressBar* m_pbar;
-    QLabel* m_status;
     tv::vistas::FrmFiltro* m_frmFiltro;
     tv::vistas::FrmEditarConsulta* m_frmEditar;
     bool m_visibles[6] = {true, true, true, true, true, true};
     bool m_vistaFacturacionAutCliLista = false;
     QString m_lote;
-    bool m_actualizando = false;
     bool m_listo = false;
 };
 

@@ -260,11 +260,6 @@ TvDbGridM::TvDbGridM(QWidget* parent) : GrillaControl(GridVariant::tvDbGridM(), 
         m_cmdCancel->setVisible(visible);
         m_pbar->setValue(valor);
     });
-    connect(m_engine, &GridEngine::GrillaCargada, this, [this](int& p) {
-        aplicarAnchos();
-        raise("GrillaCargada");
-        emit GrillaCargada(p);
-    }, Qt::DirectConnection);
     connect(m_engine->MsFlexGrid, &MSFlexGrid::colWidthChanged, this, [this](int c, int twips) {
         if (c == 0) m_grid->verticalHeader()->setFixedWidth(qMax(20, twips / kTwipsPorPixel));
         else {
@@ -274,9 +269,6 @@ TvDbGridM::TvDbGridM(QWidget* parent) : GrillaControl(GridVariant::tvDbGridM(), 
     });
     conectarPaginado();
     connect(m_cmdColumnas, &QPushButton::clicked, this, &TvDbGridM::cmdColumnas_Click);
-    connect(m_cboFiltroCampo, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
-        if (!m_actualizando) m_engine->CboFiltroCampoIndex = i;
-    });
     connect(m_txtBuscar, &QLineEdit::textChanged, this, [this](const QString& t) {
         const bool pista = t.isEmpty() || t == GridEngine::kPlaceholder;
         m_txtBuscar->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; }")

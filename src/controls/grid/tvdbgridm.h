@@ -123,7 +123,7 @@ protected:
 private:
     bool teclaGrillaTomada(int code) override;
     void refrescar();
-    void aplicarAnchos();
+    void aplicarAnchos() override;
     void vigilar(QObject* o);
     bool teclaControl(QObject* o, QKeyEvent* k);
     QVariant leerBoton(int i);
