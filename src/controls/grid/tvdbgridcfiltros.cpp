@@ -200,7 +200,10 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
     m_cboVista->setObjectName(QStringLiteral("cboVista"));
     m_cboVista->setEditable(true);
     m_cboVista->setInsertPolicy(QComboBox::NoInsert);
-    m_cboVista->setMinimumWidth(2655 / kTwipsPorPixel);
+    // The designed widths are what the boxes get when the row has room; on a narrower screen
+    // they give way before the action combo at the row's end is pushed out of sight.
+    m_cboVista->setMinimumWidth(120);
+    m_cboVista->setMaximumWidth(2655 / kTwipsPorPixel);
     m_cmdProcesaFiltro = boton(QStringLiteral("▶"), QStringLiteral("Ejecutar"), m_filtros);
     m_cmdProcesaFiltro->setObjectName(QStringLiteral("CmdProcesaFiltro"));
     for (int i : {0, 1, 4}) {
@@ -210,7 +213,7 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
     m_txtBuscar = new QLineEdit(m_filtros);
     m_txtBuscar->setObjectName(QStringLiteral("txtBuscar"));
     m_txtBuscar->setFont(ui);
-    m_txtBuscar->setMinimumWidth(2385 / kTwipsPorPixel);
+    m_txtBuscar->setMinimumWidth(80);
     m_cboFiltroCampo = new QComboBox(m_filtros);
     m_cboFiltroCampo->setObjectName(QStringLiteral("CboFiltroCampo"));
     m_cboFiltroCampo->setStyleSheet(QStringLiteral("QComboBox { background: #FFE0C0; color: black; }"));
@@ -223,7 +226,8 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
     m_lblAccion->setObjectName(QStringLiteral("LblAccion"));
     m_cmbAccion = new QComboBox(accion);
     m_cmbAccion->setObjectName(QStringLiteral("cmbAccion"));
-    m_cmbAccion->setMinimumWidth(2775 / kTwipsPorPixel);
+    m_cmbAccion->setMinimumWidth(150);
+    m_cmbAccion->setMaximumWidth(2775 / kTwipsPorPixel);
     al->addWidget(m_lblAccion);
     al->addWidget(m_cmbAccion);
     // Created hidden; nothing shows it.
@@ -231,7 +235,7 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
     m_cmdMarcarDesmarcar->hide();
 
     fl->addWidget(m_label2);
-    fl->addWidget(m_cboVista);
+    fl->addWidget(m_cboVista, 1);
     fl->addWidget(m_cmdProcesaFiltro);
     fl->addWidget(m_utilLum[1]);
     fl->addWidget(m_txtBuscar, 1);
@@ -541,7 +545,7 @@ void TvDbGridCFiltros::CargarUtillum() {
                                 : tag == QLatin1String("excel")    ? QStringLiteral("Exportar") : tag;
         b->AddItem(tag, caption);
     }
-    b->setFixedSize(8 * 70 + 8, 52);
+    ajustarBarraATitulos(b);
     PrepararUtilLum(2);
     PrepararUtilLum(5);
     colorTema();
@@ -559,6 +563,14 @@ void TvDbGridCFiltros::colorTema() {
                                  .arg(fondo, letra));
 }
 
+// The program's icon set has no pictures for most of these commands, and their captions in
+// 70-pixel item boxes were cut ("Recar...", "Expor..."): the bars show their items as titles, each
+// as wide as its text, on one row, and take the width that needs.
+void TvDbGridCFiltros::ajustarBarraATitulos(UtilLum* b) {
+    b->setSoloTitulo(true);
+    b->setFixedSize(qMax(40, b->AnchoParaFilas(1)), 52);
+}
+
 void TvDbGridCFiltros::PrepararUtilLum(int indice) {
     if (indice < 2 || indice > 5 || m_barraLista[indice - 1]) return;
     UtilLum* b = m_utilLum[indice - 1];
@@ -573,7 +585,7 @@ void TvDbGridCFiltros::PrepararUtilLum(int indice) {
     case 5: b->AddItem(QStringLiteral("Buscar"), QStringLiteral("Buscar")); break;
     default: break;
     }
-    b->setFixedSize((indice == 4 ? 2 : 1) * 70 + 8, 52);
+    ajustarBarraATitulos(b);
     m_barraLista[indice - 1] = true;
 }
 

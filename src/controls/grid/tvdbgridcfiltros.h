@@ -113,6 +113,7 @@ public:
     UtilLum* UtilLum5() const { return m_utilLum[4]; }
     void CargarUtillum();
     void PrepararUtilLum(int indice);
+    void ajustarBarraATitulos(UtilLum* b);
     void AcomodarBotones(const QString& Tag, bool valor);
     void ImagenMouse(int) {}
     void UtilLum1_click(const QString& BTag);
