@@ -137,10 +137,7 @@ private slots:
         QCOMPARE(e.ultimoError(), 0);
         QCOMPARE(walk(e, false), expected);
         QCOMPARE(walk(e, true), expected);
-        // SQLite names the table a view's column comes from; PostgreSQL does not, and there the
-        // view's own columns still break ties.
-        if (tvtest::backend() == tv::db::Backend::SQLite)
-            QVERIFY2(!e.ultimaConsulta().sql.contains("CUENTA", Qt::CaseInsensitive), qPrintable(e.ultimaConsulta().sql));
+        QVERIFY2(!e.ultimaConsulta().sql.contains("CUENTA", Qt::CaseInsensitive), qPrintable(e.ultimaConsulta().sql));
         QVERIFY(m_db.exec("DROP VIEW V_MOVS_C1"));
     }
 

@@ -512,7 +512,26 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
             }
             GridQuery u;
             u.native = true;
-            u.sql = preguntaClaveUnica(b, tv::DB_Dll::SQLValue(baseTabla), tv::DB_Dll::SQLValue(baseColumna));
+            const QString T = tv::DB_Dll::SQLValue(baseTabla), C = tv::DB_Dll::SQLValue(baseColumna);
+            if (b == tv::db::Backend::PostgreSQL) {
+                // PostgreSQL names the view itself as a view column's table: the view's catalogue
+                // tells the one table whose column of that name it reads.
+                u.sql = QStringLiteral("SELECT (SELECT COUNT(*) FROM pg_class c WHERE c.oid = to_regclass(%1) AND c.relkind IN ('r', 'p', 'm')),"
+                                       " (SELECT COUNT(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
+                                       " WHERE i.indrelid = to_regclass(%1) AND i.indisunique AND i.indnatts = 1 AND i.indpred IS NULL"
+                                       " AND lower(a.attname) = lower(%2) AND a.attnotnull)"
+                                       " + (SELECT COUNT(*) FROM information_schema.view_column_usage vc"
+                                       " JOIN pg_index i ON i.indrelid = to_regclass(quote_ident(vc.table_schema) || '.' || quote_ident(vc.table_name))"
+                                       " AND i.indisunique AND i.indnatts = 1 AND i.indpred IS NULL"
+                                       " JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
+                                       " AND lower(a.attname) = lower(vc.column_name) AND a.attnotnull"
+                                       " WHERE lower(vc.view_name) = lower(%1) AND lower(vc.column_name) = lower(%2)"
+                                       " AND (SELECT COUNT(*) FROM information_schema.view_column_usage v2"
+                                       " WHERE lower(v2.view_name) = lower(%1) AND lower(v2.column_name) = lower(%2)) = 1)")
+                            .arg(T, C);
+            } else {
+                u.sql = preguntaClaveUnica(b, T, C);
+            }
             m_runner->run(u, [this, siguiente](GridResult ru) {
                 if (ru.ok() && !ru.rs->eof() && ru.rs->value(1).toLongLong() > 0) {
                     m_claveUnica = true;
