@@ -135,6 +135,18 @@ struct Target {
 
 std::vector<std::unique_ptr<Target>> g_targets;
 
+// The customer box's look-up statement for a typed text, as BusquedaCodigo writes it.
+QString typeahead(tv::db::Backend backend, const QString& text) {
+    const QString p = quoted("%" + text + "%");
+    QString test = "(Razon_Social like " + p + " or Codigo like " + p + " ) ";
+    if (backend == tv::db::Backend::PostgreSQL)
+        test = "(lower(Razon_Social) like lower(" + p + ") or lower(Codigo) like lower(" + p + ") ) ";
+    else if (text.size() >= 3)
+        test = "Codigo in (select CODIGO from MA_CUENTAS_BUSQUEDA where MA_CUENTAS_BUSQUEDA match "
+               + quoted("\"" + text + "\"") + ") and " + test;
+    return "select top 100 Razon_Social,Codigo from VT_CLIENTES where " + test + " and Dada_De_Baja = 0 order by Razon_Social";
+}
+
 bool prepareQueries(Target& t) {
     Connection& c = *t.conn;
     const QString cols = "CODIGO, RAZON_SOCIAL, LOCALIDAD, NUMERO_DOCUMENTO, IVA";
@@ -159,11 +171,11 @@ bool prepareQueries(Target& t) {
         {"lookup_code", "SELECT * FROM VT_CLIENTES with(nolock) WHERE CODIGO = " + quoted(midCode), {}},
         // The type-ahead look-up of a customer box: part of a name (many rows match, the first
         // hundred in name order) and part of a code (one row: every account is looked at).
-        {"typeahead_name", "select top 100 Razon_Social,Codigo from VT_CLIENTES where (Razon_Social like '%gar%' "
-                           "or Codigo like '%gar%' )  and Dada_De_Baja = 0 order by Razon_Social", {}},
-        {"typeahead_code", "select top 100 Razon_Social,Codigo from VT_CLIENTES where (Razon_Social like '%"
-                           + midCode.right(7) + "%' or Codigo like '%" + midCode.right(7)
-                           + "%' )  and Dada_De_Baja = 0 order by Razon_Social", {}},
+        // Both as the look-up writes them for this backend, through the accounts' search indexes.
+        {"typeahead_name", typeahead(c.backend(), "gar"), {}},
+        {"typeahead_code", typeahead(c.backend(), midCode.right(7)), {}},
+        // Two letters give the trigram indexes nothing to look for: every account is tested.
+        {"typeahead_short", typeahead(c.backend(), "ga"), {}},
     };
     for (Query& q : t.queries) {
         const QStringList native = c.rewrite(q.sql);

@@ -151,6 +151,47 @@ QString lastError(Connection& conn) {
     return e.description;
 }
 
+// The type-ahead look-up searches accounts for part of a name or of a code ('%text%'), which no
+// ordinary index serves; on a large company every account would be read. These are the indexes
+// that search uses, and they are written per backend because neither can be said in the dialect
+// the scripts are written in:
+// - PostgreSQL: trigram indexes (pg_trgm) on the lower-cased name and code in the deterministic
+//   collation LIKE runs in; the look-up writes its test with the same expressions.
+// - SQLite: an FTS5 trigram table over the name and code of MA_CUENTAS, kept by triggers; the
+//   look-up narrows to its rows before its LIKE (which still decides what matches).
+bool ensureSearchIndexes(Connection& conn) {
+    auto run = [&](const QString& sql) {
+        conn.errors().clear();
+        conn.executeNative(sql);
+        return conn.errors().isEmpty();
+    };
+    if (conn.backend() == Backend::PostgreSQL) {
+        return run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"))
+               && run(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_ma_cuentas_descripcion_trgm ON \"MA_CUENTAS\" "
+                                     "USING gin ((lower(\"DESCRIPCION\") COLLATE tvlike) gin_trgm_ops)"))
+               && run(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_ma_cuentas_codigo_trgm ON \"MA_CUENTAS\" "
+                                     "USING gin ((lower(\"CODIGO\") COLLATE tvlike) gin_trgm_ops)"));
+    }
+    if (conn.backend() != Backend::SQLite) return true;
+    auto rs = conn.executeNative(QStringLiteral(
+        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = 'ma_cuentas_busqueda'"));
+    if (rs && rs->isOpen() && !rs->eof()) return true;
+    return run(QStringLiteral("CREATE VIRTUAL TABLE MA_CUENTAS_BUSQUEDA USING fts5(DESCRIPCION, CODIGO, "
+                              "content='MA_CUENTAS', content_rowid='rowid', tokenize='trigram')"))
+           && run(QStringLiteral("INSERT INTO MA_CUENTAS_BUSQUEDA(MA_CUENTAS_BUSQUEDA) VALUES('rebuild')"))
+           && run(QStringLiteral("CREATE TRIGGER MA_CUENTAS_BUSQUEDA_AI AFTER INSERT ON MA_CUENTAS BEGIN "
+                                 "INSERT INTO MA_CUENTAS_BUSQUEDA(rowid, DESCRIPCION, CODIGO) "
+                                 "VALUES (new.rowid, new.DESCRIPCION, new.CODIGO); END"))
+           && run(QStringLiteral("CREATE TRIGGER MA_CUENTAS_BUSQUEDA_AD AFTER DELETE ON MA_CUENTAS BEGIN "
+                                 "INSERT INTO MA_CUENTAS_BUSQUEDA(MA_CUENTAS_BUSQUEDA, rowid, DESCRIPCION, CODIGO) "
+                                 "VALUES ('delete', old.rowid, old.DESCRIPCION, old.CODIGO); END"))
+           && run(QStringLiteral("CREATE TRIGGER MA_CUENTAS_BUSQUEDA_AU AFTER UPDATE OF DESCRIPCION, CODIGO ON MA_CUENTAS BEGIN "
+                                 "INSERT INTO MA_CUENTAS_BUSQUEDA(MA_CUENTAS_BUSQUEDA, rowid, DESCRIPCION, CODIGO) "
+                                 "VALUES ('delete', old.rowid, old.DESCRIPCION, old.CODIGO); "
+                                 "INSERT INTO MA_CUENTAS_BUSQUEDA(rowid, DESCRIPCION, CODIGO) "
+                                 "VALUES (new.rowid, new.DESCRIPCION, new.CODIGO); END"));
+}
+
 } // namespace
 
 QStringList splitGoBatches(const QString& script) {
@@ -254,6 +295,11 @@ bool ensureSuiteSchema(Connection& conn, QString* error) {
         case SchemaObject::Other:
             return abort(o, QStringLiteral("sentencia no reconocida en el esquema"));
         }
+    }
+    if (!ensureSearchIndexes(conn)) {
+        const QString what = lastError(conn);
+        conn.rollbackTrans();
+        return fail(QStringLiteral("indices de busqueda: ") + what);
     }
     if (!conn.commitTrans()) {
         const QString what = lastError(conn);

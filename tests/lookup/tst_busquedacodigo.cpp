@@ -54,6 +54,41 @@ private slots:
         QCOMPARE(msgbox::shown().size(), 0);
     }
 
+    // The accounts' search indexes (trigram table and triggers on SQLite, trigram indexes on
+    // PostgreSQL) must not change what is found: after names and codes change and accounts go,
+    // with accents, capitals, short texts, quotes and wildcards.
+    void indicesDeBusquedaSiguenALasCuentas() {
+        cuenta("110301000001", "Garcia Juan Pedro");
+        cuenta("110301000002", "Núñez Ángela");
+        cuenta("110301000003", "Perez \"El Tano\" 50% Sur");
+        cuenta("110301000004", "Borrada Luego");
+        QVERIFY(company.exec("UPDATE MA_CUENTAS SET DESCRIPCION = 'Gomez Juan Pedro' WHERE CODIGO = '110301000001'"));
+        QVERIFY(company.exec("UPDATE MA_CUENTAS SET CODIGO = '220000000777' WHERE CODIGO = '110301000003'"));
+        QVERIFY(company.exec("DELETE FROM MA_CUENTAS WHERE CODIGO = '110301000004'"));
+        tvtest::HostBusqueda h;
+        h.form->show();
+        h.b->setGConnString(session().gDB->gConnString);
+        const struct { const char* tabla; QString texto; QStringList lineas; } casos[] = {
+            {"VT_CLIENTES", "garcia", {}},
+            {"VT_CLIENTES", "gomez ped", {"Gomez Juan Pedro"}},
+            {"MA_CUENTAS", "GÓMEZ", {}},   // accents count, as before
+            {"MA_CUENTAS", "ÑEZ Á", {"Núñez Ángela"}},
+            {"MA_CUENTAS", "núñez", {"Núñez Ángela"}},
+            {"VT_CLIENTES", "0777", {"Perez \"El Tano\" 50% Sur"}},
+            {"VT_CLIENTES", "0003", {}},
+            {"VT_CLIENTES", "\"el tano\"", {"Perez \"El Tano\" 50% Sur"}},
+            {"VT_CLIENTES", "50% s", {"Perez \"El Tano\" 50% Sur"}},
+            {"VT_CLIENTES", "p_rez", {"Perez \"El Tano\" 50% Sur"}},
+            {"VT_CLIENTES", "ez", {"Gomez Juan Pedro", "Núñez Ángela", "Perez \"El Tano\" 50% Sur"}},
+            {"VT_CLIENTES", "borrada", {}},
+        };
+        for (const auto& c : casos) {
+            QVERIFY(h.b->BusquedaDisponible(c.tabla));
+            h.tipear(c.texto);
+            QVERIFY2(h.lineas() == c.lineas, qPrintable(c.texto + " -> " + h.lineas().join('|')));
+        }
+    }
+
     void alMasCienFilas() {
         QStringList filas;
         for (int i = 1; i <= 130; ++i) filas << QStringLiteral("('%1', 'Vendedor %2')").arg(i, 4).arg(i, 3, 10, QChar('0'));

@@ -10,6 +10,7 @@
 #include "ui/registro/controles.h"
 #include <QApplication>
 #include <QButtonGroup>
+#include <QRegularExpression>
 #include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
@@ -282,6 +283,24 @@ QString BusquedaCodigo::sp_Cfg(const QString& Campo, QString& ValorAux) {
 
 // ---- search ------------------------------------------------------------------------------------
 
+namespace {
+
+// The typed words of three characters or more as an FTS5 query that asks for all of them, each a
+// quoted string; empty when there is none, or when the text holds LIKE's own wildcards, whose
+// meaning a trigram query cannot keep. The LIKE that follows still decides order and adjacency.
+QString textoTrigramas(const QString& texto) {
+    static const QRegularExpression comodines(QStringLiteral("[%_\\[]"));
+    if (texto.contains(comodines)) return {};
+    QStringList partes;
+    for (const QString& w : texto.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (w.toUcs4().size() < 3) continue;
+        partes << QLatin1Char('"') + QString(w).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    }
+    return partes.join(QLatin1Char(' '));
+}
+
+} // namespace
+
 void BusquedaCodigo::hiloBusqueda() {
     for (;;) {
         Trabajo t;
@@ -407,11 +426,28 @@ void BusquedaCodigo::Busqueda() {
                     + m_filtroAdicional + QStringLiteral(" order by DESCRIPCION");
             t.parametros = {FmtLeerCodigo(idLista, 4), patron, patron};
         } else if (m_tabla.compare(QLatin1String("MA_MODELOS"), Qt::CaseInsensitive) != 0) {
-            t.sql = QStringLiteral("select top 100 ") + m_campoDescripcion + QLatin1Char(',') + m_campoCodigo
-                    + QStringLiteral(" from ") + m_tabla + QStringLiteral(" where (") + m_campoDescripcion
-                    + QStringLiteral(" like ? or ") + m_campoCodigo + QStringLiteral(" like ? ) ") + m_filtroAdicional
-                    + QStringLiteral(" order by ") + m_campoDescripcion;
+            // Accounts have search indexes of their own (see the schema's creation): on PostgreSQL
+            // the test is written with the indexed expressions, on SQLite the trigram table
+            // narrows the rows first when the text gives it something to look for.
+            const bool cuentas = QStringList{QStringLiteral("MA_CUENTAS"), QStringLiteral("VT_CLIENTES"), QStringLiteral("VT_PROVEEDORES")}
+                                     .contains(m_tabla, Qt::CaseInsensitive)
+                                 && m_campoCodigo.compare(QLatin1String("Codigo"), Qt::CaseInsensitive) == 0;
+            const db::Backend motor = m_cnn->backend();
+            QString prueba = QStringLiteral("(") + m_campoDescripcion + QStringLiteral(" like ? or ") + m_campoCodigo
+                             + QStringLiteral(" like ? ) ");
             t.parametros = {patron, patron};
+            if (cuentas && motor == db::Backend::PostgreSQL) {
+                prueba = QStringLiteral("(lower(") + m_campoDescripcion + QStringLiteral(") like lower(?) or lower(")
+                         + m_campoCodigo + QStringLiteral(") like lower(?) ) ");
+            } else if (const QString trigramas = textoTrigramas(Buscar);
+                       cuentas && motor == db::Backend::SQLite && !trigramas.isEmpty()) {
+                prueba = QStringLiteral("Codigo in (select CODIGO from MA_CUENTAS_BUSQUEDA where MA_CUENTAS_BUSQUEDA match ?) and ")
+                         + prueba;
+                t.parametros.prepend(trigramas);
+            }
+            t.sql = QStringLiteral("select top 100 ") + m_campoDescripcion + QLatin1Char(',') + m_campoCodigo
+                    + QStringLiteral(" from ") + m_tabla + QStringLiteral(" where ") + prueba + m_filtroAdicional
+                    + QStringLiteral(" order by ") + m_campoDescripcion;
         } else {
             t.sql = QStringLiteral("select top 100 NOMBRE from MA_MODELOS where NOMBRE like ? GROUP BY NOMBRE order by NOMBRE");
             t.parametros = {patron};
