@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -254,6 +255,48 @@ int GrillaControl::Cols() const { return MsFlexGrid() ? MsFlexGrid()->Cols() : 0
 int GrillaControl::ColWidth(int col) const { return MsFlexGrid() ? MsFlexGrid()->ColWidth(col) : 0; }
 void GrillaControl::setColWidth(int col, int twips) {
     if (MsFlexGrid()) MsFlexGrid()->setColWidth(col, twips);
+}
+
+QToolButton* GrillaControl::boton(const QString& texto, const QString& tip, QWidget* parent, int alto) {
+    auto* b = new QToolButton(parent);
+    b->setText(texto);
+    b->setToolTip(tip);
+    b->setAutoRaise(true);
+    b->setMinimumSize(30, alto);
+    return b;
+}
+
+QLabel* GrillaControl::crearControlesPaginado(QWidget* barra, const EstiloPaginado& e) {
+    m_cmdPrimero = boton(QStringLiteral("|◀"), QStringLiteral("Primer Página"), barra, e.altoBotones);
+    m_cmdAnterior = boton(QStringLiteral("◀"), QStringLiteral("Página Anterior"), barra, e.altoBotones);
+    m_lblPaginas = new QLabel(barra);
+    m_lblPaginas->setFont(e.fuenteEtiqueta);
+    m_lblPaginas->setAlignment(Qt::AlignCenter);
+    m_lblPaginas->setMinimumWidth(e.anchoEtiqueta);
+    m_lblPaginas->setStyleSheet(e.estiloEtiqueta);
+    m_cmdSiguiente = boton(QStringLiteral("▶"), QStringLiteral("Página Siguiente"), barra, e.altoBotones);
+    m_cmdUltimo = boton(QStringLiteral("▶|"), QStringLiteral("Última Página"), barra, e.altoBotones);
+    auto* lblPagSelect = new QLabel(QStringLiteral("Página:"), barra);
+    m_cboPagSelect = new QComboBox(barra);
+    if (e.fuenteTextos) {
+        lblPagSelect->setFont(*e.fuenteTextos);
+        m_cboPagSelect->setFont(*e.fuenteTextos);
+    }
+    auto* lista = new QListView(m_cboPagSelect);
+    lista->setUniformItemSizes(true);   // 200,000 pages are listed without measuring each
+    m_cboPagSelect->setView(lista);
+    m_cboPagSelect->setModel(m_engine->cboPagSelect);
+    m_cboPagSelect->setMinimumWidth(e.anchoPagSelect);
+    m_toolbar2 = boton(QStringLiteral("Orden"), QStringLiteral("Opciones de Ordenamiento"), barra, e.altoBotones);
+    if (e.anchoOrden > 0) m_toolbar2->setMinimumWidth(e.anchoOrden);
+    m_menuOrden = new QMenu(m_toolbar2);
+    for (int i = 0; i < 2; ++i) m_menuOrden->addAction(m_engine->menuOrden[i]);
+    m_toolbar2->setMenu(m_menuOrden);
+    m_toolbar2->setPopupMode(QToolButton::InstantPopup);
+    m_ordenAsc = boton(QStringLiteral("▲"), QStringLiteral("Orden Ascendente"), barra, e.altoBotones);
+    m_ordenDesc = boton(QStringLiteral("▼"), QStringLiteral("Orden Descendente"), barra, e.altoBotones);
+    m_ordenN = boton(QStringLiteral("●"), QStringLiteral("Orden Natural"), barra, e.altoBotones);
+    return lblPagSelect;
 }
 
 } // namespace tv::grid

@@ -115,6 +115,21 @@ protected:
     // The rows' height in twips for the modern look.
     virtual int altoFilaTwips() const { return 300; }
 
+    // The paging bar's controls every grid has (first/previous, the page caption, next/last,
+    // "Página:" with its list, the ordering menu and buttons), created in `barra` with each grid's
+    // own look for the caption; the returned label is "Página:". The grid lays them out.
+    struct EstiloPaginado {
+        QFont fuenteEtiqueta;     // the page caption's font (bold)
+        int anchoEtiqueta;        // its minimum width, pixels
+        QString estiloEtiqueta;   // its style sheet
+        int anchoPagSelect;       // the page list's minimum width
+        int anchoOrden = 0;       // the ordering menu button's minimum width (0: its own)
+        const QFont* fuenteTextos = nullptr;   // the "Página:" label and the list, when set
+        int altoBotones = 28;     // the buttons' minimum height
+    };
+    QLabel* crearControlesPaginado(QWidget* barra, const EstiloPaginado& e);
+    static QToolButton* boton(const QString& texto, const QString& tip, QWidget* parent, int alto = 28);
+
     GridEngine* m_engine;
     QTableView* m_grid = nullptr;
     QLineEdit* m_txtEdit = nullptr;

@@ -26,16 +26,6 @@
 
 namespace tv::grid {
 
-namespace {
-QToolButton* boton(const QString& texto, const QString& tip, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setText(texto);
-    b->setToolTip(tip);
-    b->setAutoRaise(true);
-    b->setMinimumSize(30, 28);
-    return b;
-}
-} // namespace
 
 TvDbGrid::TvDbGrid(QWidget* parent) : GrillaControl(GridVariant::tvDbGrid(), "TvDbGrid", parent) {
     const QFont ui(QStringLiteral("Segoe UI"), 9);
@@ -103,34 +93,11 @@ TvDbGrid::TvDbGrid(QWidget* parent) : GrillaControl(GridVariant::tvDbGrid(), "Tv
     m_comandos = new QFrame(this);
     auto* cl = new QHBoxLayout(m_comandos);
     cl->setContentsMargins(4, 2, 4, 2);
-    m_cmdPrimero = boton(QStringLiteral("|◀"), QStringLiteral("Primer Página"), m_comandos);
-    m_cmdAnterior = boton(QStringLiteral("◀"), QStringLiteral("Página Anterior"), m_comandos);
-    m_lblPaginas = new QLabel(QStringLiteral("Página 1 de 1"), m_comandos);
     QFont etiqueta(QStringLiteral("Segoe UI"), 9);
     etiqueta.setBold(true);
-    m_lblPaginas->setFont(etiqueta);
-    m_lblPaginas->setAlignment(Qt::AlignCenter);
-    m_lblPaginas->setMinimumWidth(130);
-    m_lblPaginas->setStyleSheet(QStringLiteral("QLabel { background: white; border: 2px solid black; padding: 2px 6px; }"));
-    m_cmdSiguiente = boton(QStringLiteral("▶"), QStringLiteral("Página Siguiente"), m_comandos);
-    m_cmdUltimo = boton(QStringLiteral("▶|"), QStringLiteral("Última Página"), m_comandos);
-    auto* lblPagSelect = new QLabel(QStringLiteral("Página:"), m_comandos);
-    lblPagSelect->setFont(ui);
-    m_cboPagSelect = new QComboBox(m_comandos);
-    m_cboPagSelect->setFont(ui);
-    auto* lista = new QListView(m_cboPagSelect);
-    lista->setUniformItemSizes(true);   // 200,000 pages are listed without measuring each
-    m_cboPagSelect->setView(lista);
-    m_cboPagSelect->setModel(m_engine->cboPagSelect);
-    m_cboPagSelect->setMinimumWidth(80);
-    m_toolbar2 = boton(QStringLiteral("Orden"), QStringLiteral("Opciones de Ordenamiento"), m_comandos);
-    m_menuOrden = new QMenu(m_toolbar2);
-    for (int i = 0; i < 2; ++i) m_menuOrden->addAction(m_engine->menuOrden[i]);
-    m_toolbar2->setMenu(m_menuOrden);
-    m_toolbar2->setPopupMode(QToolButton::InstantPopup);
-    m_ordenAsc = boton(QStringLiteral("▲"), QStringLiteral("Orden Ascendente"), m_comandos);
-    m_ordenDesc = boton(QStringLiteral("▼"), QStringLiteral("Orden Descendente"), m_comandos);
-    m_ordenN = boton(QStringLiteral("●"), QStringLiteral("Orden Natural"), m_comandos);
+    auto* lblPagSelect = crearControlesPaginado(
+        m_comandos, {etiqueta, 130, QStringLiteral("QLabel { background: white; border: 2px solid black; padding: 2px 6px; }"), 80, 0, &ui});
+    m_lblPaginas->setText(QStringLiteral("Página 1 de 1"));
     m_cmdColumnas = new QPushButton(QStringLiteral("Columnas"), m_comandos);
     m_cmdColumnas->hide();
     m_lblTotalReg = new QLabel(QStringLiteral("Total Reg: "), m_comandos);

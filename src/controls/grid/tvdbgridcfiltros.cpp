@@ -67,15 +67,6 @@ const QString kConfigurar = QStringLiteral("CONFIGURAR VISTA");
 
 bool igual(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
-QToolButton* boton(const QString& texto, const QString& tip, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setText(texto);
-    b->setToolTip(tip);
-    b->setAutoRaise(true);
-    b->setMinimumSize(30, 30);
-    return b;
-}
-
 // The first bar's items that follow a visibility property, in the properties' order; the sixth
 // property is the action combo.
 const char* const kItemsVisibles[] = {"Nuevo", "Editar", "Eliminar", "Mapa", "Salir"};
@@ -204,7 +195,7 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
     // they give way before the action combo at the row's end is pushed out of sight.
     m_cboVista->setMinimumWidth(120);
     m_cboVista->setMaximumWidth(2655 / kTwipsPorPixel);
-    m_cmdProcesaFiltro = boton(QStringLiteral("▶"), QStringLiteral("Ejecutar"), m_filtros);
+    m_cmdProcesaFiltro = boton(QStringLiteral("▶"), QStringLiteral("Ejecutar"), m_filtros, 30);
     m_cmdProcesaFiltro->setObjectName(QStringLiteral("CmdProcesaFiltro"));
     for (int i : {0, 1, 4}) {
         m_utilLum[i] = new UtilLum(m_filtros);
@@ -269,31 +260,8 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
     m_cboRegistros->addItems({"5", "10", "15", "20", "25", "30", "35", "40", "45", "50", "100", "500", "1000", "2000"});
     m_cboRegistros->setInsertPolicy(QComboBox::NoInsert);
     m_cboRegistros->setFixedWidth(70);
-    m_cmdPrimero = boton(QStringLiteral("|◀"), QStringLiteral("Primer Página"), m_comandos);
-    m_cmdAnterior = boton(QStringLiteral("◀"), QStringLiteral("Página Anterior"), m_comandos);
-    m_lblPaginas = new QLabel(m_comandos);
-    m_lblPaginas->setFont(negrita);
-    m_lblPaginas->setAlignment(Qt::AlignCenter);
-    m_lblPaginas->setMinimumWidth(120);
-    m_lblPaginas->setStyleSheet(QStringLiteral("QLabel { background: white; border: 2px solid black; padding: 2px 4px; }"));
-    m_cmdSiguiente = boton(QStringLiteral("▶"), QStringLiteral("Página Siguiente"), m_comandos);
-    m_cmdUltimo = boton(QStringLiteral("▶|"), QStringLiteral("Última Página"), m_comandos);
-    auto* lblPagSelect = new QLabel(QStringLiteral("Página:"), m_comandos);
-    m_cboPagSelect = new QComboBox(m_comandos);
-    auto* lista = new QListView(m_cboPagSelect);
-    lista->setUniformItemSizes(true);
-    m_cboPagSelect->setView(lista);
-    m_cboPagSelect->setModel(m_engine->cboPagSelect);
-    m_cboPagSelect->setMinimumWidth(72);
-    m_toolbar2 = boton(QStringLiteral("Orden"), QStringLiteral("Opciones de Ordenamiento"), m_comandos);
-    m_toolbar2->setMinimumWidth(64);
-    m_menuOrden = new QMenu(m_toolbar2);
-    for (int i = 0; i < 2; ++i) m_menuOrden->addAction(m_engine->menuOrden[i]);
-    m_toolbar2->setMenu(m_menuOrden);
-    m_toolbar2->setPopupMode(QToolButton::InstantPopup);
-    m_ordenAsc = boton(QStringLiteral("▲"), QStringLiteral("Orden Ascendente"), m_comandos);
-    m_ordenDesc = boton(QStringLiteral("▼"), QStringLiteral("Orden Descendente"), m_comandos);
-    m_ordenN = boton(QStringLiteral("●"), QStringLiteral("Orden Natural"), m_comandos);
+    auto* lblPagSelect = crearControlesPaginado(
+        m_comandos, {negrita, 120, QStringLiteral("QLabel { background: white; border: 2px solid black; padding: 2px 4px; }"), 72, 64, nullptr, 30});
     m_lblTotalReg = new QLabel(QStringLiteral("Total Reg: "), m_comandos);
     m_lblTotalReg->setObjectName(QStringLiteral("LblTotalReg"));
     m_lblTotalReg->setMinimumWidth(1335 / kTwipsPorPixel);

@@ -36,15 +36,6 @@
 namespace tv::grid {
 
 namespace {
-QToolButton* boton(const QString& texto, const QString& tip, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setText(texto);
-    b->setToolTip(tip);
-    b->setAutoRaise(true);
-    b->setMinimumSize(30, 30);
-    return b;
-}
-
 // The action bar's buttons: key as designed, caption, tooltip; the six first have a visibility
 // property, "SALIR" always shows.
 struct Accion {
@@ -132,7 +123,7 @@ TvDbGridM::TvDbGridM(QWidget* parent) : GrillaControl(GridVariant::tvDbGridM(), 
     m_cboFiltroCampo->setStyleSheet(QStringLiteral("QComboBox { background: #FFE0C0; }"));
     m_cboFiltroCampo->setFixedWidth(102);
     // The search scope: the drop-down part of the "Buscar" command.
-    m_alcance = boton(QStringLiteral("▾"), QStringLiteral("Buscar en..."), m_filtros);
+    m_alcance = boton(QStringLiteral("▾"), QStringLiteral("Buscar en..."), m_filtros, 30);
     m_alcance->setMinimumSize(18, 30);
     m_menuBuscar = new QMenu(m_alcance);
     for (int i = 0; i < 2; ++i) m_menuBuscar->addAction(m_engine->menuBuscar[i]);
@@ -180,35 +171,10 @@ TvDbGridM::TvDbGridM(QWidget* parent) : GrillaControl(GridVariant::tvDbGridM(), 
     m_comandos->setObjectName(QStringLiteral("FrmComandos"));
     auto* cl = new QHBoxLayout(m_comandos);
     cl->setContentsMargins(4, 2, 4, 2);
-    m_cmdPrimero = boton(QStringLiteral("|◀"), QStringLiteral("Primer Página"), m_comandos);
-    m_cmdAnterior = boton(QStringLiteral("◀"), QStringLiteral("Página Anterior"), m_comandos);
-    m_lblPaginas = new QLabel(m_comandos);
     QFont negrita = ui;
     negrita.setBold(true);
-    m_lblPaginas->setFont(negrita);
-    m_lblPaginas->setAlignment(Qt::AlignCenter);
-    m_lblPaginas->setMinimumWidth(170);
-    m_lblPaginas->setStyleSheet(QStringLiteral("QLabel { background: white; border: 1px solid black; padding: 2px 4px; }"));
-    m_cmdSiguiente = boton(QStringLiteral("▶"), QStringLiteral("Página Siguiente"), m_comandos);
-    m_cmdUltimo = boton(QStringLiteral("▶|"), QStringLiteral("Última Página"), m_comandos);
-    auto* lblPagSelect = new QLabel(QStringLiteral("Página:"), m_comandos);
-    lblPagSelect->setFont(ui);
-    m_cboPagSelect = new QComboBox(m_comandos);
-    m_cboPagSelect->setFont(ui);
-    auto* lista = new QListView(m_cboPagSelect);
-    lista->setUniformItemSizes(true);
-    m_cboPagSelect->setView(lista);
-    m_cboPagSelect->setModel(m_engine->cboPagSelect);
-    m_cboPagSelect->setMinimumWidth(70);
-    m_toolbar2 = boton(QStringLiteral("Orden"), QStringLiteral("Opciones de Ordenamiento"), m_comandos);
-    m_toolbar2->setMinimumWidth(64);
-    m_menuOrden = new QMenu(m_toolbar2);
-    for (int i = 0; i < 2; ++i) m_menuOrden->addAction(m_engine->menuOrden[i]);
-    m_toolbar2->setMenu(m_menuOrden);
-    m_toolbar2->setPopupMode(QToolButton::InstantPopup);
-    m_ordenAsc = boton(QStringLiteral("▲"), QStringLiteral("Orden Ascendente"), m_comandos);
-    m_ordenDesc = boton(QStringLiteral("▼"), QStringLiteral("Orden Descendente"), m_comandos);
-    m_ordenN = boton(QStringLiteral("●"), QStringLiteral("Orden Natural"), m_comandos);
+    auto* lblPagSelect = crearControlesPaginado(
+        m_comandos, {negrita, 170, QStringLiteral("QLabel { background: white; border: 1px solid black; padding: 2px 4px; }"), 70, 64, &ui, 30});
     m_cmdColumnas = new QPushButton(QStringLiteral("Columnas"), m_comandos);
     m_cmdColumnas->hide();
     m_cmdCancel = new QPushButton(m_engine->variant().textoCancelar, m_comandos);
