@@ -344,36 +344,28 @@ QStringList FrmPrincipalCliNew::CuentasMarcadas() {
 
 void FrmPrincipalCliNew::TvDbGridA1_cmbAccionClick(QString& Cual) {
     protegido(QStringLiteral("TvDbGridA1_cmbAccionClick"), [&] {
-        // The outputs: their windows (envelopes and guides, map, message) are not part of this
-        // program yet; say so rather than do nothing.
-        static const char* const salidas[][2] = {{"Imprimir Sobre", "SOBRE"}, {"Imprimir Guia Transporte", "HOJARUTA"},
-                                                 {"Ver Mapa", "MAPA"}, {"Enviar Mensaje", "MAIL"}};
-        for (const auto& s : salidas)
-            if (igual(Cual, QString::fromUtf8(s[0])) || igual(Cual, QString::fromLatin1(s[1]))) {
-                MsgBox(QStringLiteral("La opción \"") + QString::fromUtf8(s[0]) +
-                           QStringLiteral("\" todavía no está disponible en este programa."),
-                       vbInformation, QStringLiteral("Aviso"));
-                return;
-            }
+        // The outputs match the text as received (the combo's entries come trimmed); the rest
+        // match it trimmed.
+        if (igual(Cual, QStringLiteral("Imprimir Sobre")) || igual(Cual, QStringLiteral("SOBRE"))) return ImprimirSobres();
+        if (igual(Cual, QStringLiteral("Imprimir Guia Transporte")) || igual(Cual, QStringLiteral("HOJARUTA")))
+            return ImprimirGuias();
+        if (igual(Cual, QStringLiteral("Ver Mapa")) || igual(Cual, QStringLiteral("MAPA"))) return VerMapa();
+        if (igual(Cual, QStringLiteral("Enviar Mensaje")) || igual(Cual, QStringLiteral("MAIL"))) return EnviarMensaje();
         const QStringList codigos = CuentasMarcadas();
         if (codigos.isEmpty()) {
             MsgBox(QStringLiteral("Debe seleccionar al menos una cuenta!"), vbInformation, QStringLiteral("Aviso"));
             return;
         }
-        static const char* const acciones[] = {
-            "Enviar invitacion al Portal", "Asignar Vendedor", "Asignar Retencion Ganancias",
-            "Asignar Retencion Ingresos Brutos", "Asignar Retencion Ingresos SUSS", "Asignar Zona",
-            "Aumentar Valores de Facturacion automatica", "Asignar Motivo De Compra", "Asignar Categoria",
-            "Asignar Clasificacion", "Asignar Imputacion", "Agregar concepto Facturacion Automatica", "Lugar de Entrega"};
         const QString t = Cual.trimmed();
-        for (const char* a : acciones)
-            if (igual(t, QString::fromLatin1(a))) {
-                MsgBox(QStringLiteral("La opción \"") + QString::fromLatin1(a) +
-                           QStringLiteral("\" todavía no está disponible en este programa (%1 cuentas marcadas).")
-                               .arg(codigos.size()),
-                       vbInformation, QStringLiteral("Aviso"));
-                return;
-            }
+        if (igual(t, QStringLiteral("Enviar invitacion al Portal"))) return EnviarInvitacionesPortal(codigos);
+        if (igual(t, QStringLiteral("Aumentar Valores de Facturacion automatica"))) return AumentarValoresFacAuto(codigos);
+        if (igual(t, QStringLiteral("Agregar concepto Facturacion Automatica"))) return AgregarConceptoFacAuto(codigos);
+        static const char* const asignaciones[] = {
+            "Asignar Vendedor", "Asignar Retencion Ganancias", "Asignar Retencion Ingresos Brutos",
+            "Asignar Retencion Ingresos SUSS", "Asignar Zona", "Asignar Motivo De Compra", "Asignar Categoria",
+            "Asignar Clasificacion", "Asignar Imputacion", "Lugar de Entrega"};
+        for (const char* a : asignaciones)
+            if (igual(t, QString::fromLatin1(a))) return AsignarCampo(QString::fromLatin1(a), codigos);
     });
 }
 

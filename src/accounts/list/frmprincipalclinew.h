@@ -58,6 +58,22 @@ public:
     // after saying so, when the view has no such column.
     QStringList CuentasMarcadas();
 
+    // ---- the actions on ticked accounts ----
+    // The outputs: envelopes, transport guides, the map of the loaded rows, a message to the
+    // ticked accounts.
+    void ImprimirSobres();
+    void ImprimirGuias();
+    void VerMapa();
+    void EnviarMensaje();
+    // One field of the ticked accounts' additional data set to one chosen value; Accion is the
+    // action's text as the combo offers it.
+    void AsignarCampo(const QString& Accion, const QStringList& Codigos);
+    // ---- automatic invoicing ----
+    void AumentarValoresFacAuto(const QStringList& Codigos);
+    void AgregarConceptoFacAuto(const QStringList& Codigos);
+    // ---- customer-portal invitations ----
+    void EnviarInvitacionesPortal(const QStringList& Codigos);
+
     // The query configurator "CFGConsTVN" of the program's folder, waited for while the list keeps
     // repainting; the list reloads after it. False when it could not be started.
     bool AbrirConfigurador();

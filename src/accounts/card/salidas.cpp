@@ -1,0 +1,42 @@
+#include "accounts/card/salidas.h"
+
+namespace tv {
+
+void ServiciosSalidas::setDestino(int d) {
+    m_destino = d;
+    anotar(QStringLiteral("Destino"), {QString::number(d)});
+}
+
+void ServiciosSalidas::ImprimirReporte(const QString& reporte, const QStringList& ordenes, const QString& formula) {
+    anotar(QStringLiteral("ImprimirReporte"), QStringList{reporte, formula} + ordenes);
+}
+
+EleccionGuia ServiciosSalidas::FrmGuiaPrint(bool masivo, const QString& codigo) {
+    anotar(QStringLiteral("FrmGuiaPrint"), {masivo ? QStringLiteral("masivo") : QString(), codigo});
+    return m_guia;
+}
+
+void ServiciosSalidas::FrmEnviar(const QString& remitente, const QString& destinatarios) {
+    anotar(QStringLiteral("FrmEnviar"), {remitente, destinatarios});
+}
+
+void ServiciosSalidas::AgregaCuenta(const QString& Cta, const QString& Suc) {
+    anotar(QStringLiteral("AgregaCuenta"), {Cta, Suc});
+}
+
+void ServiciosSalidas::CmdGenera_Click() { anotar(QStringLiteral("CmdGenera"), {}); }
+
+namespace {
+std::unique_ptr<ServiciosSalidas>& instalados() {
+    static std::unique_ptr<ServiciosSalidas> s = std::make_unique<ServiciosSalidas>();
+    return s;
+}
+} // namespace
+
+ServiciosSalidas& serviciosSalidas() { return *instalados(); }
+
+void instalarServiciosSalidas(std::unique_ptr<ServiciosSalidas> s) {
+    instalados() = s ? std::move(s) : std::make_unique<ServiciosSalidas>();
+}
+
+} // namespace tv

@@ -1,0 +1,70 @@
+#pragma once
+// The outputs that other parts of the suite provide: the report printer, the transport-guide
+// dialog, the message window and the map window. The list's bulk actions and the card's second
+// command bar call them here. Until the part that builds an output installs its own, the installed
+// services only record, in order, what they were asked (nothing is printed, shown or written), and
+// `disponible()` is false so the caller can tell the user the output is not available yet.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace tv {
+
+struct PedidoSalida {
+    QString salida;     // "ImprimirReporte", "Destino", "FrmGuiaPrint", "FrmEnviar", "AgregaCuenta", "CmdGenera"
+    QStringList datos;  // what the caller handed over, in the call's order
+    bool operator==(const PedidoSalida& o) const { return salida == o.salida && datos == o.datos; }
+};
+
+// The choice made in the transport-guide dialog.
+struct EleccionGuia {
+    bool Impresora = false;
+    bool Pantalla = false;
+};
+
+class ServiciosSalidas {
+public:
+    virtual ~ServiciosSalidas() = default;
+    // False while the outputs are only recorded.
+    virtual bool disponible() const { return false; }
+
+    // ---- the report printer ----
+    // Destination codes of the following prints.
+    virtual int DestinoImpresora() const { return 1; }
+    virtual int DestinoPantalla() const { return 2; }
+    virtual int Destino() const { return m_destino; }
+    virtual void setDestino(int d);
+    // One report for the accounts the selection formula names, sorted by the given fields. The
+    // report connection text is taken by the printer from the session (it holds a password and is
+    // never recorded).
+    virtual void ImprimirReporte(const QString& reporte, const QStringList& ordenes, const QString& formula);
+
+    // ---- the transport-guide dialog ----
+    // Shown modally. With `masivo` the dialog only asks printer or screen (its address frames
+    // hidden, the second address option beside the first) and the caller prints the guides; without
+    // it, it prints the guide of `codigo` itself. The flags keep their value between uses.
+    virtual EleccionGuia FrmGuiaPrint(bool masivo, const QString& codigo);
+
+    // ---- the message window (shown without waiting; subject and body are its own) ----
+    virtual void FrmEnviar(const QString& remitente, const QString& destinatarios);
+
+    // ---- the map window ----
+    virtual void AgregaCuenta(const QString& Cta, const QString& Suc);
+    // Shows the window without waiting and builds the page from the accounts added.
+    virtual void CmdGenera_Click();
+
+    const QList<PedidoSalida>& pedidos() const { return m_pedidos; }
+    void olvidarPedidos() { m_pedidos.clear(); }
+
+protected:
+    void anotar(const QString& salida, const QStringList& datos) { m_pedidos.append({salida, datos}); }
+    QList<PedidoSalida> m_pedidos;
+    int m_destino = 0;
+    EleccionGuia m_guia;
+};
+
+ServiciosSalidas& serviciosSalidas();
+void instalarServiciosSalidas(std::unique_ptr<ServiciosSalidas> s);
+
+} // namespace tv
