@@ -56,6 +56,14 @@
 namespace tv::grid {
 
 namespace {
+// The search box's hint, read from its start (set text is otherwise scrolled to its end).
+void ponerIndicacion(QLineEdit* t) {
+    t->setText(GridEngine::kPlaceholder);
+    t->setCursorPosition(0);
+}
+} // namespace
+
+namespace {
 
 // The suite knows this program's saved views by this name ("TORBANEX_C", "TORBANEX_P").
 const QString kProgramaVistas = QStringLiteral("TORBANEX");
@@ -205,6 +213,8 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
     m_txtBuscar->setObjectName(QStringLiteral("txtBuscar"));
     m_txtBuscar->setFont(ui);
     m_txtBuscar->setMinimumWidth(80);
+    // As wide as its hint when the row has room.
+    m_txtBuscar->setMaximumWidth(QFontMetrics(ui).horizontalAdvance(GridEngine::kPlaceholder) + 16);
     m_cboFiltroCampo = new QComboBox(m_filtros);
     m_cboFiltroCampo->setObjectName(QStringLiteral("CboFiltroCampo"));
     m_cboFiltroCampo->setStyleSheet(QStringLiteral("QComboBox { background: #FFE0C0; color: black; }"));
@@ -560,6 +570,8 @@ void TvDbGridCFiltros::PrepararUtilLum(int indice) {
 void TvDbGridCFiltros::AcomodarBotones(const QString& Tag, bool valor) {
     try {
         m_utilLum[0]->SetItemVisible(Tag, valor);
+        // The bar is as wide as its shown titles: a hidden one gives its room back to the row.
+        ajustarBarraATitulos(m_utilLum[0]);
     } catch (...) {
     }
 }
@@ -1018,7 +1030,7 @@ void TvDbGridCFiltros::refrescar() {
     m_lblTotalReg->setText(e.LblTotalReg.isEmpty() ? QStringLiteral("Total Reg: ") : e.LblTotalReg);
     for (QWidget* w : std::initializer_list<QWidget*>{m_ordenAsc, m_ordenDesc, m_ordenN, m_toolbar2}) w->setVisible(!e.OcultarOrdenar);
     for (int i = 0; i < 2; ++i) m_menuOrden->actions()[i]->setText(e.menuOrden[i]);
-    if (!m_txtBuscar->hasFocus()) m_txtBuscar->setText(GridEngine::kPlaceholder);
+    if (!m_txtBuscar->hasFocus()) ponerIndicacion(m_txtBuscar);
     m_actualizando = false;
 }
 
@@ -1027,13 +1039,13 @@ void TvDbGridCFiltros::buscar() {
     if (texto == GridEngine::kPlaceholder) texto.clear();
     m_engine->BuscarTexto(texto, m_cboFiltroCampo->currentIndex());
     m_grid->setFocus();
-    m_txtBuscar->setText(GridEngine::kPlaceholder);
+    ponerIndicacion(m_txtBuscar);
 }
 
 // ---- actions ---------------------------------------------------------------------------------
 
 void TvDbGridCFiltros::CargarCombo() {
-    m_txtBuscar->setText(GridEngine::kPlaceholder);
+    ponerIndicacion(m_txtBuscar);
     if (!Cliente && !Proveedor) return;
     m_cmbAccion->clear();
     m_cmbAccion->addItem(QString());
@@ -1248,7 +1260,7 @@ bool TvDbGridCFiltros::eventFilter(QObject* o, QEvent* ev) {
         if (ev->type() == QEvent::FocusIn && m_txtBuscar->text().compare(GridEngine::kPlaceholder, Qt::CaseInsensitive) == 0)
             m_txtBuscar->clear();
         else if (ev->type() == QEvent::FocusOut)
-            m_txtBuscar->setText(GridEngine::kPlaceholder);
+            ponerIndicacion(m_txtBuscar);
         return false;
     }
     // Backspace does not edit the page size here.
