@@ -358,7 +358,7 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QStringList args = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(args, (QStringList{"--server", "srv", "--database", "demo", "--user", tv::DbLogin::forDatabase("demo").usuario,
-                                    "--appuser", "ANA", "--CampoFiltrar", lote, "--fromAux", "=", "true"}));
+                                    "--password", "* *", "--appuser", "ANA", "--CampoFiltrar", lote, "--fromAux", "=", "true"}));
 
         // A missing program is said, the program goes on.
         QFile::remove(programa.path() + "/Orvo_Lum_Maps");

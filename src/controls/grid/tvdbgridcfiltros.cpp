@@ -1,4 +1,5 @@
 #include "controls/grid/tvdbgridcfiltros.h"
+#include "controls/grid/auxmaps.h"
 #include "controls/propertybag.h"
 #include "controls/toolbar/utillum.h"
 #include "controls/grid/vistas/frmfiltro.h"
@@ -1086,82 +1087,15 @@ bool TvDbGridCFiltros::CrearAux() {
         tv::MsgBox(QStringLiteral("La lista no tiene una tabla de cuentas valida."), tv::vbExclamation, QStringLiteral("Mapa"));
         return false;
     }
-    // The batch: date and time as a number, plus a draw from 1 to 99.
-    const QDateTime ahora = QDateTime::currentDateTime();
-    const qint64 numero = ahora.toString(QStringLiteral("MMddyyyyHHmmss")).toLongLong() + QRandomGenerator::global()->bounded(1, 100);
-    const QString lote = QString::number(numero);
-    const QString usuario = tv::session().gUsuarioLogeado;
-
-    tv::db::Connection& c = conexion();
-    c.errors().clear();
-    QStringList marcas;
-    for (int i = 0; i < codigos.size(); ++i) marcas << QStringLiteral("?");
-    // Accounts without a province are kept: their address ends without one.
-    auto rs = c.executeBound(QStringLiteral("select razon_social, CALLE, localidad, CPOSTAL, p.DESCRIPCION as DescripcionP from ") +
-                                 Tabla + QStringLiteral(" as C left join TA_ESTADOS as P on c.provincia = p.CODIGO where c.Codigo IN (") +
-                                 marcas.join(QLatin1Char(',')) + QStringLiteral(") order by c.Codigo"),
-                             codigos);
-    if (!rs || !rs->isOpen() || !c.errors().isEmpty()) {
-        if (!c.errors().isEmpty()) tv::MostrarError(tv::ErrorInfo::fromDb(c.errors().first()), tv::vbOKOnly, QStringLiteral("CrearAux"));
-        c.errors().clear();
-        return false;
-    }
-    QList<QVariantList> filas;
-    for (; !rs->eof(); rs->moveNext()) {
-        QStringList partes;
-        for (int i = 1; i <= 4; ++i) partes << texto(rs->value(i)).trimmed();
-        filas.append({texto(rs->value(0)), partes.join(QLatin1Char(' ')), usuario, lote});
-    }
-    rs.reset();
-    // The user's earlier batch goes and the new one comes in one step.
-    bool ok = c.beginTrans();
-    if (ok) {
-        c.executeBound(QStringLiteral("Delete from aux_Maps where Usuario = ?"), {usuario});
-        ok = c.errors().isEmpty();
-    }
-    for (int i = 0; ok && i < filas.size(); ++i) {
-        c.executeBound(QStringLiteral("INSERT INTO aux_Maps (RAZON_SOCIAL, Contenido, USUARIO, Nombre) values (?, ?, ?, ?)"), filas[i]);
-        ok = c.errors().isEmpty();
-    }
-    if (ok) ok = c.commitTrans();
-    if (!ok) {
-        const bool hayError = !c.errors().isEmpty();
-        const tv::ErrorInfo error = hayError ? tv::ErrorInfo::fromDb(c.errors().first()) : tv::ErrorInfo();
-        c.errors().clear();
-        c.rollbackTrans();
-        c.errors().clear();
-        if (hayError) tv::MostrarError(error, tv::vbOKOnly, QStringLiteral("CrearAux"));
-        return false;
-    }
+    const QString lote = NuevoLoteMapa();
+    if (!LlenarAuxMaps(conexion(), Tabla, codigos, tv::session().gUsuarioLogeado, lote)) return false;
     m_lote = lote;
     return true;
 }
 
-QString TvDbGridCFiltros::programaMapas() {
-    const QString conExe = tv::carpetaPrograma() + QStringLiteral("Orvo_Lum_Maps.exe");
-    if (QFileInfo(conExe).isExecutable()) return conExe;
-    const QString sinExe = tv::carpetaPrograma() + QStringLiteral("Orvo_Lum_Maps");
-    if (QFileInfo(sinExe).isExecutable()) return sinExe;
-    return conExe;
-}
+QString TvDbGridCFiltros::programaMapas() { return ProgramaMapas(); }
 
-bool TvDbGridCFiltros::IniciarMapa() {
-    const QString programa = programaMapas();
-    tv::DB_Dll& db = *tv::session().gDB;
-    // The login's password does not travel on the command line: the map program takes it from
-    // the station's connection settings, as every program of the suite does.
-    const QStringList argumentos{QStringLiteral("--server"), db.gServidor, QStringLiteral("--database"), db.gDBName,
-                                 QStringLiteral("--user"), tv::DbLogin::forDatabase(db.gDBName).usuario,
-                                 QStringLiteral("--appuser"), tv::session().gUsuarioLogeado,
-                                 QStringLiteral("--CampoFiltrar"), m_lote, QStringLiteral("--fromAux"), QStringLiteral("="),
-                                 QStringLiteral("true")};
-    if (!QFileInfo(programa).isExecutable() || !QProcess::startDetached(programa, argumentos, tv::carpetaPrograma())) {
-        tv::MsgBox(QStringLiteral("No se encontro el programa de mapas: ") + QDir::toNativeSeparators(programa), tv::vbExclamation,
-                   QStringLiteral("Mapa"));
-        return false;
-    }
-    return true;
-}
+bool TvDbGridCFiltros::IniciarMapa() { return IniciarProgramaMapas(m_lote); }
 
 void TvDbGridCFiltros::cmdMarcarDesmarcar_Click() {
     MSFlexGrid& g = *m_engine->MsFlexGrid;

@@ -1,0 +1,32 @@
+#pragma once
+// The hand-over to the suite's map program: the work table aux_Maps, where each user keeps the
+// accounts of the last map asked for under a batch name, and the start of the program on that
+// batch. The account list's grid and the account card both use it.
+#include <QDateTime>
+#include <QString>
+#include <QVariantList>
+
+namespace tv::db { class Connection; }
+
+namespace tv::grid {
+
+// A new batch name: the date and time "MMddyyyyHHmmss" read as one number plus a draw from 1 to
+// 99 (a month before October loses its leading zero, so the name has 13 or 14 digits).
+QString NuevoLoteMapa(const QDateTime& ahora = QDateTime::currentDateTime());
+
+// Replaces the user's rows of aux_Maps by the name and address of the accounts (codes of
+// `tabla`, a view or table of accounts named by the program, never by the user) under `lote`, in
+// one transaction. An account without a province is kept, its address ending without one. False
+// when a statement failed: the error is shown (routine "CrearAux") and the user's earlier rows stay.
+bool LlenarAuxMaps(db::Connection& c, const QString& tabla, const QVariantList& codigos, const QString& usuario,
+                   const QString& lote);
+
+// The map program of the program's folder (with or without the Windows ".exe").
+QString ProgramaMapas();
+
+// Starts the map program on a batch, without waiting: server, database, the database login, the
+// hand-off marker where the password would go (no password travels on a command line), the
+// application user and the batch. False with a message when the program is missing or does not start.
+bool IniciarProgramaMapas(const QString& lote);
+
+} // namespace tv::grid
