@@ -11,6 +11,7 @@ CREATE TABLE TA_USUARIOS (
     IdVendedor      varchar(4)   NULL,
     V_ConsultaHistorica bit      NOT NULL DEFAULT 1,
     Email           varchar(150) NULL,
+    email_usuario   varchar(150) NULL,
     Baja            bit          NOT NULL DEFAULT 0,
     PermiteBloqueo  bit          NULL,
     ProvSoloCondCpra bit         NULL,

@@ -20,6 +20,11 @@ void ServiciosSalidas::FrmEnviar(const QString& remitente, const QString& destin
     anotar(QStringLiteral("FrmEnviar"), {remitente, destinatarios});
 }
 
+void ServiciosSalidas::FrmEnviar(const QString& remitente, const QString& destinatarios, const QString& asunto,
+                                 const QString& numeroWhatsapp) {
+    anotar(QStringLiteral("FrmEnviar"), {remitente, destinatarios, asunto, numeroWhatsapp});
+}
+
 void ServiciosSalidas::AgregaCuenta(const QString& Cta, const QString& Suc) {
     anotar(QStringLiteral("AgregaCuenta"), {Cta, Suc});
 }

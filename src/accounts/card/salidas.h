@@ -48,6 +48,9 @@ public:
 
     // ---- the message window (shown without waiting; subject and body are its own) ----
     virtual void FrmEnviar(const QString& remitente, const QString& destinatarios);
+    // The same for one account, with the subject and the mobile number the message may go to.
+    virtual void FrmEnviar(const QString& remitente, const QString& destinatarios, const QString& asunto,
+                           const QString& numeroWhatsapp);
 
     // ---- the map window ----
     virtual void AgregaCuenta(const QString& Cta, const QString& Suc);

@@ -1,0 +1,32 @@
+#include "accounts/card/ventanas.h"
+
+namespace tv {
+
+bool ServiciosVentanas::FrmCliEventual(bool EsDesdeMaestro, bool esCliente, CajasVentana& txtFields) {
+    QStringList datos{EsDesdeMaestro ? QStringLiteral("EsDesdeMaestro") : QString(),
+                      esCliente ? QStringLiteral("esCliente") : QString()};
+    for (auto it = txtFields.cbegin(); it != txtFields.cend(); ++it) datos << it.key() + QLatin1Char('=') + it.value();
+    anotar(QStringLiteral("FrmCliEventual"), datos);
+    return false;
+}
+
+void ServiciosVentanas::Mostrar() { anotar(QStringLiteral("Mostrar"), {}); }
+
+void ServiciosVentanas::FrmRiesgoCrediticioBCRA(int TipoFormulario, const QString& pCuit) {
+    anotar(QStringLiteral("FrmRiesgoCrediticioBCRA"), {QString::number(TipoFormulario), pCuit});
+}
+
+namespace {
+std::unique_ptr<ServiciosVentanas>& instalados() {
+    static std::unique_ptr<ServiciosVentanas> s = std::make_unique<ServiciosVentanas>();
+    return s;
+}
+} // namespace
+
+ServiciosVentanas& serviciosVentanas() { return *instalados(); }
+
+void instalarServiciosVentanas(std::unique_ptr<ServiciosVentanas> s) {
+    instalados() = s ? std::move(s) : std::make_unique<ServiciosVentanas>();
+}
+
+} // namespace tv
