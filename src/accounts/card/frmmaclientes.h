@@ -242,6 +242,14 @@ public:
     bool CerrarEditorGrilla(QTableWidget* MsFlexGrid, QLineEdit* Edt);
     void CerrarEditoresGrillas();
 
+    // ---- second command bar ----
+    QString FiltroMapa;   // batch name of the card's last rows for the map program
+    void UtilLum2_click(const QString& BTag);
+    // Replaces the user's rows for the map program by the account on the card; false (error shown) when it failed.
+    bool CrearAux();
+    QString textoDe(const QString& campo) const;            // text of the box bound to a column ("" when none)
+    void ponerTexto(const QString& campo, const QString& valor);
+
     // ---- notes ----
     QToolBar* Toolbar1 = nullptr;
     void Toolbar1_ButtonClick(const QString& Key);

@@ -99,9 +99,9 @@ void FrmMaClientes::Toolbar2_ButtonClick(const QString& Key) {
 
 void FrmMaClientes::Form_KeyDown(int KeyCode, int Shift) {
     if (Shift == 1 && (KeyCode == 114 || KeyCode == 116 || KeyCode == 117)) {
-        serviciosFicha().ComandoBarra2(*this, KeyCode == 114   ? QStringLiteral("ARCA")
-                                              : KeyCode == 116 ? QStringLiteral("Banco")
-                                                               : QStringLiteral("ARBA"));
+        UtilLum2_click(KeyCode == 114   ? QStringLiteral("ARCA")
+                       : KeyCode == 116 ? QStringLiteral("Banco")
+                                        : QStringLiteral("ARBA"));
         return;
     }
     UtilLum1->KeyAnalisis(KeyCode);

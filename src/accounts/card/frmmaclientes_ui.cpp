@@ -924,7 +924,7 @@ void FrmMaClientes::construir() {
 
     connect(SSTab1, &QTabWidget::currentChanged, this, [this] { SSTab1_Click(); });
     connect(UtilLum1, &UtilLum::click, this, [this](const QString& t) { UtilLum1_click(t); });
-    connect(UtilLum2, &UtilLum::click, this, [this](const QString& t) { serviciosFicha().ComandoBarra2(*this, t); });
+    connect(UtilLum2, &UtilLum::click, this, [this](const QString& t) { UtilLum2_click(t); });
     connect(cmdPegar, &QPushButton::clicked, this, [this] { cmdPegar_Click(); });
     connect(cmdQuitar, &QPushButton::clicked, this, [this] { cmdQuitar_Click(); });
     connect(imgAgregar, &QPushButton::clicked, this, [this] { AgregarCpteAuto(); });

@@ -1,8 +1,8 @@
 #pragma once
 // What the card asks of the parts of the program that come after it: the tabs of balances,
-// visits, alerts and contracts, the related documents, the second database, the save and the
-// second command bar. Each is an interface here, and until the part that does the work installs its own, the card uses one that does nothing and
-// writes nothing.
+// visits, alerts and contracts, the related documents, the second database and the save. Each is
+// an interface here, and until the part that does the work installs its own, the card uses one
+// that does nothing and writes nothing.
 #include <QString>
 #include <memory>
 
@@ -24,9 +24,8 @@ public:
     virtual void MostrarAlertasCuenta(FrmMaClientes&, const QString& /*codigo*/) {}
     // The second database: connects when configured; true when it is connected.
     virtual bool ConectarSAT() { return false; }
-    // The command bars' items that later parts serve (save, delete, look-up, the second bar).
+    // The main command bar's items that later parts serve.
     virtual void ComandoBarra(FrmMaClientes&, const QString& /*tag*/) {}
-    virtual void ComandoBarra2(FrmMaClientes&, const QString& /*tag*/) {}
     // The save of the card's tabs, inside the account's transaction and only for a tab that was
     // opened: the alert being edited, the visit days, the contract. False fails the whole save.
     virtual bool cmdGuardar_Click(FrmMaClientes&) { return true; }
