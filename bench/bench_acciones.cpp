@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
                 kMarcadas, g_accounts);
     std::printf("%-10s %12s %20s %10s\n", "backend", "ms", "statements/account", "changed");
     for (auto& t : g_targets) {
-        const auto m = reporter.ms.find(t->label + "/assign_10000");
+        const auto m = reporter.ms.find(t->label + "/assign_10000/real_time");
         if (m == reporter.ms.end()) continue;
         const Cifras& c = g_cifras[t->label];
         const bool dentro = t->label != "sqlite" || m->second <= 1000.0;
