@@ -5,6 +5,7 @@
 # company is generated once and kept under build/bench/cache. Extra arguments go to the benchmark
 # (e.g. --benchmark_filter=sqlite). Then the spreadsheet export of 100,000 account rows through
 # the program's export and through bare libxlsxwriter, with their ratio and the memory it adds.
+# Then the list's bulk assignment over 10,000 ticked accounts: time and statements per account.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -18,3 +19,4 @@ build/bench/bench_accounts --benchmark_min_time=0.3 --benchmark_repetitions=5 --
 build/bench/bench_export --benchmark_min_time=0.3 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 build/bench/bench_grid --benchmark_min_time=0.3 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
 build/bench/bench_card
+build/bench/bench_acciones --benchmark_min_time=0.3 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"

@@ -1,5 +1,6 @@
 #include "platform/msgbox.h"
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -84,6 +85,47 @@ int MsgBox(const QString& prompt, int style, const QString& title) {
     s.answer = answerOf.value(box.clickedButton(), answers.contains(vbCancel) ? int(vbCancel) : def);
     st().shown.append(s);
     return s.answer;
+}
+
+namespace inputbox {
+namespace {
+struct State {
+    bool scripting = false;
+    QStringList queue;
+    std::function<QString(const Asked&)> handler;
+    QList<Asked> shown;
+    int unexpected = 0;
+};
+State& st() { static State s; return s; }
+} // namespace
+
+void scriptAnswers(const QStringList& answers) { st().scripting = true; st().queue += answers; }
+void setHandler(std::function<QString(const Asked&)> handler) { st().scripting = true; st().handler = std::move(handler); }
+void stopScripting() { st() = State{}; }
+bool scripting() { return st().scripting; }
+const QList<Asked>& shown() { return st().shown; }
+int unexpected() { return st().unexpected; }
+void clearShown() { st().shown.clear(); st().unexpected = 0; }
+} // namespace inputbox
+
+QString InputBox(const QString& prompt, const QString& title, const QString& defecto) {
+    using namespace inputbox;
+    Asked a{prompt, title, defecto, QString()};
+    if (scripting()) {
+        auto& state = st();
+        if (!state.queue.isEmpty()) a.answer = state.queue.takeFirst();
+        else if (state.handler) a.answer = state.handler(a);
+        else ++state.unexpected;
+        state.shown.append(a);
+        return a.answer;
+    }
+    bool ok = false;
+    const QString t = QInputDialog::getText(QApplication::activeWindow(),
+                                            title.isEmpty() ? QApplication::applicationName() : title, prompt,
+                                            QLineEdit::Normal, defecto, &ok);
+    a.answer = ok ? t : QString();
+    st().shown.append(a);
+    return a.answer;
 }
 
 } // namespace tv

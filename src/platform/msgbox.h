@@ -3,6 +3,7 @@
 // Tests script the answers (no person, no waiting): every box shown is recorded.
 #include <QString>
 #include <QList>
+#include <QStringList>
 #include <functional>
 
 namespace tv {
@@ -45,4 +46,31 @@ int unexpected();
 void clearShown();
 
 } // namespace msgbox
+
+// Asks the user for one line of text, modally. Returns the text as typed, or an empty text when
+// the user cancels (the caller cannot tell the two apart, nor needs to). An empty title shows the
+// program's name.
+QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defecto = QString());
+
+namespace inputbox {
+
+struct Asked {
+    QString prompt;
+    QString title;
+    QString defecto;
+    QString answer;
+};
+
+// Scripting for tests, as for the message box: once answers are queued (or a handler is set),
+// boxes are not shown; each takes the next queued answer, or the handler's. With an empty queue
+// and no handler the box answers as a Cancel (empty) and the miss is recorded in unexpected().
+void scriptAnswers(const QStringList& answers);
+void setHandler(std::function<QString(const Asked&)> handler);
+void stopScripting();
+bool scripting();
+const QList<Asked>& shown();
+int unexpected();
+void clearShown();
+
+} // namespace inputbox
 } // namespace tv

@@ -9,6 +9,7 @@
 #include "data/session.h"
 #include "lookup/archivos.h"
 #include "lookup/lib_clscons3.h"
+#include "lookup/lib_frmcons3.h"
 #include "platform/msgbox.h"
 #include "support/tvtest.h"
 #include "ui/fields/dll_texto.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 using namespace tv;
@@ -169,8 +171,8 @@ private slots:
         QVERIFY(msgbox::shown().last().prompt.contains("NO_EXISTE"));
     }
 
-    // The action combo: the outputs say they are not available yet; the other actions need a
-    // ticked account of the loaded page, and an unknown text does nothing.
+    // The action combo: the outputs say they are not available yet; the actions need a ticked
+    // account of the loaded page, and an unknown text does nothing.
     void actions_data() {
         QTest::addColumn<QString>("accion");
         QTest::addColumn<bool>("marcar");
@@ -178,8 +180,9 @@ private slots:
         QTest::newRow("blank, none ticked") << "" << false << "Debe seleccionar al menos una cuenta!";
         QTest::newRow("blank, ticked") << "" << true << "";
         QTest::newRow("zone, none ticked") << "Asignar Zona" << false << "Debe seleccionar al menos una cuenta!";
-        QTest::newRow("zone with blanks, ticked") << " asignar zona " << true << "Asignar Zona";
-        QTest::newRow("envelope, any case") << "imprimir SOBRE" << false << "Imprimir Sobre";
+        // The zone's consult window opens (and is cancelled here: nothing more is said).
+        QTest::newRow("zone with blanks, ticked") << " asignar zona " << true << "";
+        QTest::newRow("envelope, any case, none ticked") << "imprimir SOBRE" << false << "Debe seleccionar al menos una cuenta!";
         QTest::newRow("envelope with blanks matches nothing") << " Imprimir Sobre " << true << "";
         QTest::newRow("map key") << "mapa" << false << "Ver Mapa";
     }
@@ -191,7 +194,14 @@ private slots:
         if (marcar) l.TvDbGridA1()->MsFlexGrid()->setTextMatrix(filaDe(l, "110301000002"), 0, QString::fromUtf8("þ"));
         QCOMPARE(l.CuentasMarcadas(), marcar ? QStringList{"110301000002"} : QStringList());
         msgbox::clearShown();
+        int ventanas = 0;
+        Lib_ClsCons3::setAntesDeMostrar([&](QWidget* w) {
+            ++ventanas;
+            if (auto* frm = qobject_cast<Lib_FrmCons3*>(w)) frm->CmdCancelar->click();
+        });
         emit l.TvDbGridA1()->cmbAccionClick(accion);
+        Lib_ClsCons3::setAntesDeMostrar({});
+        QCOMPARE(ventanas, marcar && accion.contains("zona", Qt::CaseInsensitive) ? 1 : 0);
         QCOMPARE(msgbox::shown().size(), mensaje.isEmpty() ? 0 : 1);
         if (!mensaje.isEmpty()) QVERIFY2(msgbox::shown().last().prompt.contains(mensaje), qPrintable(msgbox::shown().last().prompt));
     }

@@ -1,0 +1,247 @@
+// Bulk assignment of an account field, as the account list runs it on ticked accounts: one value
+// written to the zone of 10,000 customers of a generated company, as one transaction. Prints the
+// time of one assignment and the statements sent per account, on SQLite and, when TV_BENCH_PG is
+// set, on PostgreSQL. The goal: within one second on SQLite.
+//
+//   bench_acciones [--accounts=N] [benchmark flags]
+//   TV_BENCH_ACCOUNTS=N   size of the company (default 1,000,000; at least 15,000 so that 10,000
+//                         customers exist)
+//   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
+//
+// The companies are generated once (into the build folder, and into the database
+// tv_bench_acc_<N> of the server) and reused; the benchmark changes only customers' zones.
+#include "accounts/list/asignacioncuentas.h"
+#include "demodata.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using tv::db::Backend;
+using tv::db::Connection;
+
+namespace {
+
+constexpr int kMarcadas = 10000;
+int g_accounts = 1000000;
+
+QString quoted(QString s) { return "'" + s.replace('\'', "''") + "'"; }
+
+void progress(int n) {
+    std::fprintf(stderr, "\r  %d cuentas", n);
+    std::fflush(stderr);
+}
+
+bool generate(const QString& connectionText, QString* error) {
+    Connection c;
+    c.createDatabase = true;
+    if (!c.open(connectionText)) {
+        *error = c.errors().isEmpty() ? "open" : c.errors().first().description;
+        return false;
+    }
+    tv::demo::Options o;
+    o.accounts = g_accounts;
+    o.adminPassword = QStringLiteral("bench");
+    std::fprintf(stderr, "generating %d accounts\n", g_accounts);
+    if (!tv::demo::generate(c, o, error, progress)) return false;
+    std::fprintf(stderr, "\n");
+    c.executeNative(c.backend() == Backend::PostgreSQL ? "VACUUM ANALYZE" : "ANALYZE");
+    return true;
+}
+
+QString sqliteDatabase() {
+    const QString dir = QStringLiteral(TV_BENCH_CACHE_DIR);
+    QDir().mkpath(dir);
+    const QString file = QStringLiteral("%1/acciones_%2.sqlite").arg(dir).arg(g_accounts);
+    if (QFile::exists(file)) return file;
+    const QString partial = QStringLiteral("%1/acciones_%2.partial.sqlite").arg(dir).arg(g_accounts);
+    QFile::remove(partial);
+    QString error;
+    if (!generate(tv::db::conntext::item("Provider", "SQLOLEDB") + tv::db::conntext::item("Data Source", "sqlite:" + partial), &error)) {
+        std::fprintf(stderr, "sqlite: %s\n", qPrintable(error));
+        return {};
+    }
+    QFile::rename(partial, file);
+    return file;
+}
+
+QString pgItem(const QString& cs, const QString& key, const QString& def) {
+    for (const QString& part : cs.split(' ', Qt::SkipEmptyParts))
+        if (part.startsWith(key + "=")) return part.mid(key.size() + 1);
+    return def;
+}
+
+bool pgAdmin(const QString& pg, const QString& sql, bool* hasRow = nullptr) {
+    PGconn* c = PQconnectdb((pg + " dbname=postgres").toUtf8().constData());
+    bool ok = PQstatus(c) == CONNECTION_OK;
+    if (ok) {
+        PGresult* r = PQexec(c, sql.toUtf8().constData());
+        ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        if (!ok) std::fprintf(stderr, "postgres: %s", PQresultErrorMessage(r));
+        if (hasRow) *hasRow = ok && PQntuples(r) > 0;
+        PQclear(r);
+    } else {
+        std::fprintf(stderr, "postgres: %s", PQerrorMessage(c));
+    }
+    PQfinish(c);
+    return ok;
+}
+
+QString postgresDatabase(const QString& pg) {
+    const QString name = QStringLiteral("tv_bench_acc_%1").arg(g_accounts);
+    auto text = [&](const QString& db) {
+        using tv::db::conntext::item;
+        return item("Provider", "SQLOLEDB") +
+               item("Data Source", QStringLiteral("pg:%1:%2").arg(pgItem(pg, "host", "localhost"), pgItem(pg, "port", "5432"))) +
+               item("Initial Catalog", db) + item("User ID", pgItem(pg, "user", "postgres"));
+    };
+    bool exists = false;
+    if (!pgAdmin(pg, "SELECT 1 FROM pg_database WHERE datname = " + quoted(name), &exists)) return {};
+    if (exists) return text(name);
+    const QString partial = name + "_partial";
+    pgAdmin(pg, "DROP DATABASE IF EXISTS " + partial + " WITH (FORCE)");
+    if (!pgAdmin(pg, "CREATE DATABASE " + partial + " TEMPLATE template0 ENCODING 'UTF8'")) return {};
+    QString error;
+    if (!generate(text(partial), &error)) {
+        std::fprintf(stderr, "postgres: %s\n", qPrintable(error));
+        return {};
+    }
+    if (!pgAdmin(pg, "ALTER DATABASE " + partial + " RENAME TO " + name)) return {};
+    return text(name);
+}
+
+struct Target {
+    std::string label;
+    std::unique_ptr<Connection> conn;
+    QStringList codigos;   // the ticked accounts
+};
+std::vector<std::unique_ptr<Target>> g_targets;
+
+struct Cifras {
+    double ms = 0;
+    double sentenciasPorCuenta = 0;
+    long modificadas = 0;
+};
+std::map<std::string, Cifras> g_cifras;
+
+bool addTarget(const std::string& label, const QString& connectionText) {
+    auto t = std::make_unique<Target>();
+    t->label = label;
+    t->conn = std::make_unique<Connection>();
+    if (!t->conn->open(connectionText)) {
+        std::fprintf(stderr, "%s: %s\n", label.c_str(),
+                     t->conn->errors().isEmpty() ? "open" : qPrintable(t->conn->errors().first().description));
+        return false;
+    }
+    auto rs = t->conn->execute(QStringLiteral("SELECT TOP %1 CODIGO FROM VT_CLIENTES ORDER BY CODIGO").arg(kMarcadas));
+    for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext()) t->codigos << rs->value(0).toString();
+    if (t->codigos.size() < kMarcadas) {
+        std::fprintf(stderr, "%s: only %d customers; use a larger company\n", label.c_str(), int(t->codigos.size()));
+        return false;
+    }
+    g_targets.push_back(std::move(t));
+    return true;
+}
+
+void runAssignment(benchmark::State& state, Target* t) {
+    int vuelta = 0;
+    long long sentencias = 0, veces = 0;
+    long modificadas = 0;
+    for (auto _ : state) {
+        // A value that differs from the last one, so every row is really written.
+        const QString zona = (vuelta++ % 2) ? QStringLiteral("BN1") : QStringLiteral("BN2");
+        const long long antes = t->conn->batchesRun();
+        const tv::ResultadoAsignacion r = tv::AsignarColumnaCuentas(*t->conn, QStringLiteral("Zona"), zona, t->codigos);
+        sentencias += t->conn->batchesRun() - antes;
+        ++veces;
+        if (!r.ok) {
+            state.SkipWithError(qPrintable(r.error));
+            return;
+        }
+        modificadas = r.modificadas;
+    }
+    const double porCuenta = double(sentencias) / double(veces) / double(t->codigos.size());
+    state.counters["stmts_per_account"] = porCuenta;
+    state.counters["accounts"] = double(modificadas);
+    Cifras& c = g_cifras[t->label];
+    c.sentenciasPorCuenta = porCuenta;
+    c.modificadas = modificadas;
+}
+
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> ms;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred || r.iterations <= 0) continue;
+            const std::string name = r.run_name.str();
+            const double v = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") medians[name] = v;
+            else if (r.run_type == Run::RT_Iteration && !medians.count(name)) ms[name] = v;
+        }
+        for (const auto& [name, v] : medians) ms[name] = v;
+    }
+private:
+    std::map<std::string, double> medians;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("TV_BENCH_ACCOUNTS")) g_accounts = qEnvironmentVariableIntValue("TV_BENCH_ACCOUNTS");
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a.startsWith("--accounts=")) g_accounts = a.mid(11).toInt();
+        else args.push_back(argv[i]);
+    }
+    if (g_accounts < 15000) g_accounts = 15000;
+    if (!qEnvironmentVariableIsSet("TV_KEY_FILE")) qputenv("TV_KEY_FILE", QByteArray(TV_BENCH_CACHE_DIR) + "/key");
+
+    bool ok = true;
+    const QString sqliteFile = sqliteDatabase();
+    ok = !sqliteFile.isEmpty() &&
+         addTarget("sqlite", tv::db::conntext::item("Provider", "SQLOLEDB") + tv::db::conntext::item("Data Source", "sqlite:" + sqliteFile)) &&
+         ok;
+    const QString pg = qEnvironmentVariable("TV_BENCH_PG");
+    if (!pg.isEmpty()) {
+        const QString text = postgresDatabase(pg);
+        ok = !text.isEmpty() && addTarget("postgres", text) && ok;
+    } else {
+        std::fprintf(stderr, "TV_BENCH_PG not set: PostgreSQL not measured\n");
+    }
+    if (!ok) return 1;
+
+    for (auto& t : g_targets)
+        benchmark::RegisterBenchmark((t->label + "/assign_10000").c_str(), runAssignment, t.get())
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    int n = int(args.size());
+    benchmark::Initialize(&n, args.data());
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\nbulk assignment over %d ticked accounts, company of %d accounts (goal on sqlite: 1000 ms)\n",
+                kMarcadas, g_accounts);
+    std::printf("%-10s %12s %20s %10s\n", "backend", "ms", "statements/account", "changed");
+    for (auto& t : g_targets) {
+        const auto m = reporter.ms.find(t->label + "/assign_10000/real_time");
+        if (m == reporter.ms.end()) continue;
+        const Cifras& c = g_cifras[t->label];
+        const bool dentro = t->label != "sqlite" || m->second <= 1000.0;
+        std::printf("%-10s %12.1f %20.4f %10ld%s\n", t->label.c_str(), m->second, c.sentenciasPorCuenta, c.modificadas,
+                    dentro ? "" : "  OVER");
+    }
+    return 0;
+}
