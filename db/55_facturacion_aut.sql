@@ -16,7 +16,7 @@ CREATE TABLE MA_CUENTAS_AUTOCPTESDET (
     Id              int IDENTITY(1,1) NOT NULL PRIMARY KEY,
     CUENTA          varchar(30)  NOT NULL,
     SUCURSALCUENTA  int          NOT NULL DEFAULT 0,
-    DETALLE         varchar(200) NULL,
+    DETALLE         varchar(250) NULL,
     IMPORTE         money        NULL,
     NroUltimaCuota  int          NULL,
     Cuotas          int          NULL,

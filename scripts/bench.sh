@@ -20,3 +20,4 @@ build/bench/bench_export --benchmark_min_time=0.3 --benchmark_repetitions=5 --be
 build/bench/bench_grid --benchmark_min_time=0.3 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
 build/bench/bench_card
 build/bench/bench_acciones --benchmark_min_time=0.3 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
+build/bench/bench_facauto

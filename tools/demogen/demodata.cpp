@@ -335,7 +335,9 @@ bool fillCodeTables(Connection& conn, const Options& o, Random& rnd, QString* er
             {"TITULOCLIENTES", "DATOS", QString::fromLatin1(kTituloClientes)},
             {"TITULOPROVEEDORES", "DATOS", QString::fromLatin1(kTituloProveedores)},
             {"RAZONSOCIAL", "DATOS", "Demo Comercial S.A."}, {"CUIT", "DATOS", companyCuit},
-            {"CONDIVAEMPRESA", "DATOS", "1"}, {"SS_CONFIDENCIALIDAD", "DATOS", "NO"}};
+            {"CONDIVAEMPRESA", "DATOS", "1"}, {"SS_CONFIDENCIALIDAD", "DATOS", "NO"},
+            // VAT rates, and the condition of the unit with a tax number of its own.
+            {"PIVA", "DATOS", "21"}, {"PIVAREC", "DATOS", "10.5"}, {"CONDICIONIVA_UN_1", "DATOS", "1"}};
     for (auto& r : rows) r << tv::nullValue() << 0;
     if (!insertRows(conn, "TA_CONFIGURACION", {"CLAVE", "GRUPO", "VALOR", "VALORAUX", "PoliticaNegocio"}, rows, error))
         return false;

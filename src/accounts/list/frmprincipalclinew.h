@@ -13,6 +13,7 @@ class UtilLum;
 namespace tv {
 
 class BarraEstado;
+class FrmAumento;   // automatic invoicing
 namespace grid { class TvDbGridCFiltros; class MSFlexGrid; }
 
 class FrmPrincipalCliNew : public QMainWindow {
@@ -71,6 +72,11 @@ public:
     // ---- automatic invoicing ----
     void AumentarValoresFacAuto(const QStringList& Codigos);
     void AgregarConceptoFacAuto(const QStringList& Codigos);
+    // The raise's dialog, made on first use and kept (hidden) with the list; the business unit
+    // whose rates VerAlicIVA gives (VAT and additional VAT, ten-thousandths).
+    FrmAumento& frmAumento();
+    QString UNegocioAuto;
+    void VerAlicIVA(qint64& gAlicIVA, qint64& gAlicIVAREC);
     // ---- customer-portal invitations ----
     void EnviarInvitacionesPortal(const QStringList& Codigos);
 
@@ -97,6 +103,8 @@ private:
     QLabel* m_lblProgreso = nullptr;
     QLabel* m_lblSinEmail = nullptr;
     QListWidget* m_lstSinEmail = nullptr;
+    // ---- automatic invoicing ----
+    FrmAumento* m_frmAumento = nullptr;
 };
 
 // The program's one list window, created (and loaded) on first use.

@@ -1,16 +1,219 @@
+// The list's two bulk changes of automatic invoicing: the raise of the ticked (or all active)
+// accounts' lines and the new concept added to the ticked accounts.
+#include "accounts/list/facturacionaut.h"
+#include "accounts/list/frmaumento.h"
+#include "accounts/list/frmconceptofacauto.h"
 #include "accounts/list/frmprincipalclinew.h"
+#include "common/text/helpers.h"
+#include "common/windows/dll_display.h"
+#include "common/windows/timedmsgbox.h"
+#include "data/session.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "platform/msgbox.h"
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
 
 namespace tv {
 
-void FrmPrincipalCliNew::AumentarValoresFacAuto(const QStringList&) {
-    MsgBox(QStringLiteral("La opción \"Aumentar Valores de Facturacion automatica\" todavía no está disponible en este programa."),
-           vbInformation, QStringLiteral("Aviso"));
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString claveCodigo(QString c) {
+    while (c.endsWith(QLatin1Char(' '))) c.chop(1);
+    return c.toUpper();
 }
 
-void FrmPrincipalCliNew::AgregarConceptoFacAuto(const QStringList&) {
-    MsgBox(QStringLiteral("La opción \"Agregar concepto Facturacion Automatica\" todavía no está disponible en este programa."),
-           vbInformation, QStringLiteral("Aviso"));
+} // namespace
+
+FrmAumento& FrmPrincipalCliNew::frmAumento() {
+    if (!m_frmAumento) m_frmAumento = new FrmAumento(this);
+    return *m_frmAumento;
+}
+
+void FrmPrincipalCliNew::VerAlicIVA(Moneda& gAlicIVA, Moneda& gAlicIVAREC) {
+    facauto::VerAlicIVA(UNegocioAuto, gAlicIVA, gAlicIVAREC);
+}
+
+void FrmPrincipalCliNew::AumentarValoresFacAuto(const QStringList& Codigos) {
+    FrmAumento& d = frmAumento();
+    // With ticked accounts the clerk most likely means them; "all" stays one click away.
+    d.opttipo[Codigos.isEmpty() ? 0 : 1]->setChecked(true);
+    d.exec();
+    const Moneda v = d.valor;
+    if (v == 0) return;
+    const bool todas = d.opttipo[0]->isChecked();
+
+    QStringList cuentas;
+    if (todas) {
+        bool ok = true;
+        cuentas = facauto::CuentasConAutoActivo(&ok);
+        if (!ok) {
+            MsgBox(QStringLiteral("No se pudieron leer las cuentas con facturacion automatica: ")
+                       + session().gDB->gCnn().errors().first().description,
+                   vbExclamation, QStringLiteral("Atencion"));
+            return;
+        }
+    } else {
+        cuentas = facauto::CuentasSinRepetir(Codigos);
+    }
+    const int n = int(cuentas.size());
+    if (n == 0) {
+        MsgBox(QStringLiteral("No hay cuentas con facturacion automatica para procesar."), vbInformation,
+               QStringLiteral("Atencion"));
+        return;
+    }
+
+    // The question says what will be touched: the scope and how many accounts.
+    const QString alcance = todas
+        ? QStringLiteral(" de ") + QString::number(n) + QStringLiteral(" cuentas (todos los clientes con auto - cptes activos)")
+        : QStringLiteral(" de ") + QString::number(n) + QStringLiteral(" cuentas seleccionadas");
+    const QString pregunta = d.Porcentaje
+        ? QStringLiteral("Esta por aplicar un porcentaje de aumento del ") + facauto::textoMoneda(v)
+            + QStringLiteral(" % a los importes de facturacion automatica") + alcance + QStringLiteral(" -Confirma?")
+        : QStringLiteral("Esta por Asignar un valor fijo de ") + facauto::textoMoneda(v)
+            + QStringLiteral(" $ a los importes de facturacion automatica") + alcance + QStringLiteral(" -Confirma?");
+    if (MsgBox(pregunta, vbYesNo | vbQuestion, QStringLiteral("Atencion")) != vbYes) return;
+
+    facauto::AumentoFacAuto aumento;
+    aumento.Porcentaje = d.Porcentaje;
+    aumento.valor = v;
+    aumento.TotalSinDecimales = d.ChkTotalSinDecimales->isChecked();
+    aumento.AlicuotaDe = [this](const QString& unidad) {
+        UNegocioAuto = unidad;
+        Moneda iva = 0, adicional = 0;
+        VerAlicIVA(iva, adicional);
+        return iva;
+    };
+    facauto::ResultadoAumento r;
+    Dll_Display& cartel = gCartel();
+    cartel.CartelInicio(QStringLiteral("Fact Automatica"), true);
+    bool cancelado = false;
+    for (int k = 1; k <= n && !cancelado; ++k) {
+        const QString& cuenta = cuentas[k - 1];
+        bool pedido = false;
+        cartel.CartelMostrar(pedido, QStringLiteral("Procesando ") + cuenta.trimmed() + QStringLiteral(" reg: ")
+                                         + QString::number(k) + QStringLiteral(" de ") + QString::number(n));
+        if (pedido) {
+            // Every account before this one is written whole; none after it is touched.
+            if (MsgBox(QStringLiteral("Ya se aplicaron ") + QString::number(k - 1)
+                           + QStringLiteral(" cambios, -Esta seguro de cancelar?"),
+                       vbYesNo | vbQuestion, QStringLiteral("Atencion"))
+                == vbYes) {
+                cancelado = true;
+                break;
+            }
+            if (Lbf_CtrlDisplay* w = cartel.ventana()) w->CmdDisplayCancelar->setText(QStringLiteral("&Cancelar"));
+        }
+        aumento.AumentarCuenta(cuenta, r);
+    }
+    cartel.CartelCerrar();
+    if (!cancelado) LimpiarMarcas();
+
+    QString resumen = (cancelado ? QStringLiteral("Proceso cancelado.") : QStringLiteral("Proceso finalizado."))
+        + kCrLf + QStringLiteral("Lineas modificadas: ") + QString::number(r.lineas) + QStringLiteral(" (")
+        + QString::number(r.cuentas) + QStringLiteral(" cuentas)") + kCrLf + QStringLiteral("Lineas con error: ")
+        + QString::number(r.lineasFallidas);
+    if (!r.cuentasFallidas.isEmpty()) {
+        QStringList muestra = r.cuentasFallidas.mid(0, 20);
+        for (QString& c : muestra) c = c.trimmed();
+        resumen += kCrLf + QStringLiteral("Cuentas sin modificar: ") + muestra.join(QStringLiteral(", "))
+            + (r.cuentasFallidas.size() > 20 ? QStringLiteral(" ...") : QString());
+        if (!r.primerError.isEmpty()) resumen += kCrLf + r.primerError;
+    }
+    MsgBox(resumen, r.lineasFallidas ? vbExclamation : vbInformation, QStringLiteral("Aviso al operador"));
+}
+
+void FrmPrincipalCliNew::AgregarConceptoFacAuto(const QStringList& Codigos) {
+    FrmConceptoFacAuto d(this);
+    d.Preparar(int(Codigos.size()));
+    d.exec();
+    if (!d.Aceptado) return;
+
+    QStringList codigos;
+    for (const QString& c : Codigos)
+        if (!c.trimmed().isEmpty()) codigos << c.trimmed();
+    if (codigos.isEmpty()) return;
+    QVariantList params;
+    QString marcas;
+    for (const QString& c : codigos) {
+        params << c;
+        marcas += marcas.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+    }
+
+    db::Connection& cn = session().gDB->gCnn();
+    QSet<QString> califican;
+    {
+        const QString sql = d.EsPorcentaje
+            ? QStringLiteral("SELECT DISTINCT LTRIM(RTRIM(C.CUENTA)) AS CUENTA FROM MA_CUENTAS_AUTOCPTES C"
+                             " INNER JOIN MA_CUENTAS_AUTOCPTESDET D ON D.CUENTA = C.CUENTA AND D.SUCURSALCUENTA = C.SUCURSALCUENTA"
+                             " WHERE C.CUENTA IN (") + marcas
+                + QStringLiteral(") AND UPPER(D.DETALLE) LIKE '%<PERIODO>%' AND ISNULL(D.IMPORTE,0) <> 0")
+            : QStringLiteral("SELECT DISTINCT LTRIM(RTRIM(CUENTA)) AS CUENTA FROM MA_CUENTAS_AUTOCPTES WHERE CUENTA IN (")
+                + marcas + QStringLiteral(")");
+        auto rs = cn.executeBound(sql, params);
+        if (!cn.errors().isEmpty()) {
+            MsgBox(cn.errors().first().description, vbInformation, QStringLiteral("Aviso"));
+            return;
+        }
+        for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext())
+            califican.insert(claveCodigo(session().gUtil->textOf(rs->value(0))));
+    }
+    const int N = int(califican.size());
+    QStringList fuera;
+    for (const QString& c : codigos)
+        if (!califican.contains(claveCodigo(c))) fuera << c;
+
+    const QString kTitulo = QStringLiteral("Facturacion automatica");
+    if (N == 0) {
+        MsgBox(QStringLiteral("Ninguna de las cuentas seleccionadas tiene facturacion automatica configurada")
+                   + (d.EsPorcentaje ? QStringLiteral(" con una linea de abono (<PERIODO>)") : QString()) + QStringLiteral(".")
+                   + kCrLf + QStringLiteral("Configurela primero en la solapa Cptes-Automaticos de la ficha."),
+               vbInformation, kTitulo);
+        return;
+    }
+
+    const QString importe = d.EsPorcentaje
+        ? facauto::textoMoneda(d.Importe) + QStringLiteral("% del abono mensual de cada cliente")
+        : FmtMoneda(double(d.Importe) / double(kMonedaUnidad), 2, false, 0);
+    QString pregunta = QStringLiteral("Se va a agregar el concepto:") + kCrLf + d.Detalle + QStringLiteral("  -  Importe: ")
+        + importe;
+    if (d.Cuotas > 0)
+        pregunta += QStringLiteral("  -  Cuota ") + QString::number(d.Cuota) + QStringLiteral(" de ") + QString::number(d.Cuotas);
+    pregunta += kCrLf + kCrLf + QStringLiteral("a ") + QString::number(N) + QStringLiteral(" cuentas con facturacion automatica.");
+    if (!fuera.isEmpty())
+        pregunta += kCrLf + kCrLf + QStringLiteral("No se modifican (no tienen facturacion automatica")
+            + (d.EsPorcentaje ? QStringLiteral(" o linea de abono <PERIODO>") : QString()) + QStringLiteral("): ")
+            + fuera.join(QStringLiteral(", "));
+    pregunta += kCrLf + kCrLf + QStringLiteral("Confirma?");
+    if (MsgBox(pregunta, vbYesNo | vbQuestion, kTitulo) != vbYes) return;
+
+    // Numbers of our own making go as literals (the server must see their type); the detail and
+    // the codes go bound.
+    const QString literal = facauto::literalMoneda(d.Importe);
+    const QString monto = d.EsPorcentaje ? QStringLiteral("ROUND(A.ABONO * ") + literal + QStringLiteral(" / 100, 2)") : literal;
+    QString sql = QStringLiteral("INSERT INTO MA_CUENTAS_AUTOCPTESDET (CUENTA, DETALLE, IMPORTE, NroUltimaCuota, Cuotas, SUCURSALCUENTA)"
+                                 " SELECT C.CUENTA, ?, ")
+        + monto + QStringLiteral(", ") + QString::number(d.Cuota) + QStringLiteral(", ") + QString::number(d.Cuotas)
+        + QStringLiteral(", C.SUCURSALCUENTA FROM MA_CUENTAS_AUTOCPTES C ");
+    if (d.EsPorcentaje)
+        sql += QStringLiteral("INNER JOIN (SELECT D.CUENTA, D.SUCURSALCUENTA, SUM(ISNULL(D.IMPORTE,0)) AS ABONO"
+                              " FROM MA_CUENTAS_AUTOCPTESDET D WHERE UPPER(D.DETALLE) LIKE '%<PERIODO>%'"
+                              " GROUP BY D.CUENTA, D.SUCURSALCUENTA) A ON A.CUENTA = C.CUENTA"
+                              " AND A.SUCURSALCUENTA = C.SUCURSALCUENTA AND A.ABONO <> 0 ");
+    sql += QStringLiteral("WHERE C.CUENTA IN (") + marcas
+        + QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM MA_CUENTAS_AUTOCPTESDET D WHERE D.CUENTA = C.CUENTA"
+                         " AND D.SUCURSALCUENTA = C.SUCURSALCUENTA AND LTRIM(RTRIM(D.DETALLE)) = ?)");
+    QVariantList valores{d.Detalle};
+    valores += params;
+    valores << d.Detalle;
+    cn.executeBound(sql, valores);
+    if (!cn.errors().isEmpty()) MsgBox(cn.errors().first().description, vbInformation, QStringLiteral("Aviso"));
+    MostrarMensajeTemporal(QStringLiteral("proceso finalizado"), 64, QStringLiteral("Aviso al operador"), 0);
+    gCartel().CartelCerrar();
 }
 
 } // namespace tv

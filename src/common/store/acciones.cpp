@@ -124,4 +124,32 @@ bool InsertarAccionCpte(const QString& TC, const QString& IdComprobante, const Q
     return n == 1;
 }
 
+
+bool InsertarAccionesCpte(const QString& TC, const QString& IdComprobante, const QString& IdComplemento, bool EsAlta,
+                          bool EsModificacion, const QStringList& TextosAccion, const QString& Cuenta) {
+    if (TextosAccion.isEmpty()) return true;
+    Session& s = session();
+    const Util& u = *s.gUtil;
+    db::Connection& c = s.gDB->gCnn();
+    bool ok = false;
+    const double complemento = IdComplemento.trimmed().toDouble(&ok);
+    const QString tc = u.fitTo(TC.trimmed(), 4);
+    const QString tipo = EsAlta ? QStringLiteral("A") : EsModificacion ? QStringLiteral("M") : QStringLiteral("B");
+    const QString proceso = u.cutTo(NombreEjecutable().trimmed() + QLatin1Char(' ') + s.gParametroAdicional, 255);
+    const QString cuenta = u.cutTo(Cuenta.trimmed(), 15).trimmed();
+    const QString pc = s.gEquipo->machineName();
+    QString sql = QStringLiteral("INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, IdComplemento, Tipo_accion,"
+                                 " FECHAHORA, Usuario, PC, SYSTEMUSER, Proceso, ProcesoLote, Cuenta) VALUES ");
+    QVariantList params;
+    for (int i = 0; i < TextosAccion.size(); ++i) {
+        if (i) sql += QStringLiteral(", ");
+        sql += QStringLiteral("(?, ?, ?, ?, GETDATE(), ?, ?, ?, ?, ?, ?)");
+        params << tc << IdComprobante << (ok ? complemento : 0.0) << tipo << s.gUsuarioLogeado << pc
+               << u.cutTo(TextosAccion[i], 255).trimmed() << proceso << QString() << cuenta;
+    }
+    long n = 0;
+    c.executeBound(sql, params, &n);
+    return c.errors().isEmpty() && n == TextosAccion.size();
+}
+
 } // namespace tv

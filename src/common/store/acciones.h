@@ -3,6 +3,7 @@
 // database batches (AUX_ERR). Both are best effort: a row that cannot be written is not
 // reported to the operator.
 #include <QString>
+#include <QStringList>
 
 namespace tv {
 
@@ -33,5 +34,12 @@ namespace tv {
 // the main connection's errors), so the caller can undo the rest of its work with it.
 bool InsertarAccionCpte(const QString& TC, const QString& IdComprobante, const QString& IdComplemento, bool EsAlta,
                         bool EsModificacion, bool EsBaja, const QString& TextoAccion, const QString& Cuenta);
+
+
+// Rows of one action, one per text, as one bound statement inside the caller's transaction
+// (a bulk change logs each record it touched without a statement per record). False when the
+// rows could not be written.
+bool InsertarAccionesCpte(const QString& TC, const QString& IdComprobante, const QString& IdComplemento, bool EsAlta,
+                          bool EsModificacion, const QStringList& TextosAccion, const QString& Cuenta);
 
 } // namespace tv

@@ -1,0 +1,124 @@
+// The automatic-invoicing raise over 1,000 accounts with two lines each, on SQLite and (with
+// TV_BENCH_PG) on PostgreSQL: statements sent per account and time per account, for a percentage
+// with whole totals and for a fixed amount. Each backend gets a fresh small company.
+//
+//   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
+#include "accounts/list/facturacionaut.h"
+#include "data/schema.h"
+#include "data/session.h"
+#include "platform/db/connection.h"
+#include "platform/msgbox.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <libpq-fe.h>
+
+namespace {
+
+constexpr int kCuentas = 1000;
+
+QString pgItem(const QString& cs, const QString& key, const QString& def) {
+    for (const QString& part : cs.split(' ', Qt::SkipEmptyParts))
+        if (part.startsWith(key + "=")) return part.mid(key.size() + 1);
+    return def;
+}
+
+bool pgAdmin(const QString& pg, const QString& sql) {
+    PGconn* c = PQconnectdb((pg + " dbname=postgres").toUtf8().constData());
+    bool ok = PQstatus(c) == CONNECTION_OK;
+    if (ok) {
+        PGresult* r = PQexec(c, sql.toUtf8().constData());
+        ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        PQclear(r);
+    }
+    PQfinish(c);
+    return ok;
+}
+
+QString codigo(int i) { return QStringLiteral("110301%1").arg(i, 6, 10, QChar('0')); }
+
+// The company: the schema, the VAT settings and kCuentas active headers with two lines each.
+bool preparar(const QString& texto) {
+    {
+        tv::db::Connection c;
+        c.createDatabase = true;
+        if (!c.open(texto)) return false;
+        QString error;
+        if (!tv::db::ensureSuiteSchema(c, &error)) {
+            std::fprintf(stderr, "schema: %s\n", qPrintable(error));
+            return false;
+        }
+        c.beginTrans();
+        c.exec("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('PIVA', 'DATOS', '21'), "
+               "('PIVAREC', 'DATOS', '10.5'), ('CONDIVAEMPRESA', 'DATOS', '1')");
+        for (int desde = 1; desde <= kCuentas; desde += 250) {
+            QStringList cab, det;
+            for (int i = desde; i < desde + 250 && i <= kCuentas; ++i) {
+                cab << QStringLiteral("('%1', 0, 1, '   1')").arg(codigo(i));
+                det << QStringLiteral("('%1', 0, 'Abono <PERIODO>', %2)").arg(codigo(i)).arg(15000 + i)
+                    << QStringLiteral("('%1', 0, 'Soporte', 4500.5)").arg(codigo(i));
+            }
+            if (!c.exec("INSERT INTO MA_CUENTAS_AUTOCPTES (CUENTA, SUCURSALCUENTA, ACTIVO, UNEGOCIO) VALUES " + cab.join(", "))
+                || !c.exec("INSERT INTO MA_CUENTAS_AUTOCPTESDET (CUENTA, SUCURSALCUENTA, DETALLE, IMPORTE) VALUES "
+                           + det.join(", "))) {
+                std::fprintf(stderr, "data: %s\n", qPrintable(c.errors().first().description));
+                return false;
+            }
+        }
+        c.commitTrans();
+    }
+    tv::installSession();
+    tv::Session& s = tv::session();
+    s.gUsuarioLogeado = QStringLiteral("ADMIN");
+    s.gDB->OpenServerADODB(false, 3, texto, false, false);
+    return s.gDB->gOpenFlag;
+}
+
+void medir(const char* backend) {
+    tv::db::Connection& c = tv::session().gDB->gCnn();
+    const QStringList cuentas = tv::facauto::CuentasConAutoActivo();
+    for (bool porcentaje : {true, false}) {
+        tv::facauto::AumentoFacAuto a;
+        a.Porcentaje = porcentaje;
+        a.valor = porcentaje ? 10 * tv::kMonedaUnidad : 20000 * tv::kMonedaUnidad;
+        a.TotalSinDecimales = porcentaje;
+        tv::facauto::ResultadoAumento r;
+        const long long antes = c.batchesRun();
+        QElapsedTimer t;
+        t.start();
+        for (const QString& cuenta : cuentas) a.AumentarCuenta(cuenta, r);
+        const qint64 ns = t.nsecsElapsed();
+        const double n = double(cuentas.size());
+        std::printf("%-9s raise %-13s %d accounts, %d lines: %.1f ms total, %.3f ms per account, %.2f statements per account%s\n",
+                    backend, porcentaje ? "by percentage" : "fixed amount", int(cuentas.size()), r.lineas, double(ns) / 1e6,
+                    double(ns) / n / 1e6, double(c.batchesRun() - antes) / n,
+                    r.lineasFallidas ? qPrintable(QStringLiteral(" (%1 LINES FAILED: %2)").arg(r.lineasFallidas).arg(r.primerError)) : "");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    tv::msgbox::setHandler([](const tv::msgbox::Shown& s) { return tv::msgbox::defaultAnswer(s.style); });
+    QTemporaryDir dir;
+    if (!preparar(QStringLiteral("Provider=SQLOLEDB;Data Source=sqlite:%1;Initial Catalog=facauto;").arg(dir.path()))) return 1;
+    medir("sqlite");
+    const QString pg = qEnvironmentVariable("TV_BENCH_PG");
+    if (pg.isEmpty()) {
+        std::fprintf(stderr, "TV_BENCH_PG not set: PostgreSQL not measured\n");
+        return 0;
+    }
+    const QString base = QStringLiteral("tv_bench_facauto");
+    pgAdmin(pg, "DROP DATABASE IF EXISTS " + base + " WITH (FORCE)");
+    if (!pgAdmin(pg, "CREATE DATABASE " + base + " TEMPLATE template0 ENCODING 'UTF8'")) return 1;
+    const QString texto = QStringLiteral("Provider=SQLOLEDB;Data Source=pg:%1:%2;Initial Catalog=%3;User ID=%4;")
+                              .arg(pgItem(pg, "host", "localhost"), pgItem(pg, "port", "5432"), base, pgItem(pg, "user", "postgres"));
+    const bool ok = preparar(texto);
+    if (ok) medir("postgres");
+    tv::session().gDB->gCnn().close();
+    pgAdmin(pg, "DROP DATABASE IF EXISTS " + base + " WITH (FORCE)");
+    return ok ? 0 : 1;
+}

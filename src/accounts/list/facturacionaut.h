@@ -1,0 +1,78 @@
+#pragma once
+// Bulk changes of the automatic-invoicing lines (MA_CUENTAS_AUTOCPTESDET): the raise of the
+// amounts of a set of accounts, by a percentage or to a fixed amount, and the new concept added to
+// the accounts' headers. Amounts are the currency type: a whole number of ten-thousandths.
+//
+// The raise writes each account in a transaction of its own, so that a run stopped halfway leaves
+// whole accounts raised and the rest untouched, and costs three statements per account: the lines
+// read, one update of all of them and one insert of their log rows.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <QtGlobal>
+
+namespace tv {
+
+// An amount in ten-thousandths (the currency type's four decimals).
+using Moneda = qint64;
+inline constexpr Moneda kMonedaUnidad = 10000;
+
+namespace facauto {
+
+// num / den rounded to the nearest whole number, halves to the even neighbour. den must not be 0.
+Moneda dividirPar(__int128 num, __int128 den);
+// The amount as a number of the currency type: ten-thousandths, halves to even.
+Moneda monedaDe(double valor);
+// The amount a stored value holds (null and unreadable values: 0).
+Moneda monedaDe(const QVariant& valor);
+// The amount as an SQL number: "." as the decimal point, no trailing zeros ("110", "109.9174").
+QString literalMoneda(Moneda m);
+// The amount as the workstation writes numbers, without trailing zeros ("10", "12,5" in es_AR).
+QString textoMoneda(Moneda m);
+
+// A line's new net amount after a raise of `porcentaje` %, with the VAT rate `alicuota` (%):
+// the net amount raised, and, with totalSinDecimales, moved so that its total with VAT is a whole
+// number (the total rounded halves to even, the net worked back from it).
+Moneda ImporteAumentado(Moneda importe, Moneda porcentaje, Moneda alicuota, bool totalSinDecimales);
+
+// The VAT rate and the additional VAT rate of a business unit: the unit's own VAT condition when
+// the unit has a tax number, the company's otherwise; both rates 0 for the conditions 5 and 7
+// (not charged VAT).
+void VerAlicIVA(const QString& unidad, Moneda& gAlicIVA, Moneda& gAlicIVAREC);
+
+// The codes once each (case and trailing blanks ignored, first occurrence kept), blank ones out.
+QStringList CuentasSinRepetir(const QStringList& codigos);
+// The accounts with at least one active automatic-invoicing header, once each.
+QStringList CuentasConAutoActivo(bool* ok = nullptr);
+
+struct ResultadoAumento {
+    int cuentas = 0;          // accounts written
+    int lineas = 0;           // lines raised
+    int lineasFallidas = 0;   // lines of accounts whose write failed (left as they were)
+    QStringList cuentasFallidas;
+    QString primerError;
+};
+
+// One raise run: its value, read once, and the rates of the business units met so far.
+class AumentoFacAuto {
+public:
+    bool Porcentaje = true;        // true: raise by `valor` %; false: set every line to `valor`
+    Moneda valor = 0;
+    bool TotalSinDecimales = false;
+    // The VAT rate of a business unit; VerAlicIVA when not set. Asked once per unit and run.
+    std::function<Moneda(const QString& unidad)> AlicuotaDe;
+
+    // Raises the non-zero lines of one account in one transaction and logs each with its previous
+    // amount ("AVFA"). False when the account could not be written: its lines keep their values
+    // and are counted as failed.
+    bool AumentarCuenta(const QString& cuenta, ResultadoAumento& r);
+
+private:
+    Moneda alicuota(const QString& unidad);
+    QHash<QString, Moneda> m_alicuotas;
+};
+
+} // namespace facauto
+} // namespace tv
