@@ -108,7 +108,7 @@ private slots:
         company.exec("INSERT INTO V_TA_MotivoCpra (IDMotivoCpra, DESCRIPCION) VALUES ('7', 'Reventa')");
         company.exec("INSERT INTO V_TA_categoria (IDCategoria, DESCRIPCION) VALUES ('A1', 'Mayorista')");
         company.exec("INSERT INTO TA_CLASIFICACIONES (CODIGO, DESCRIPCION) VALUES ('9', 'Critico')");
-        company.exec("INSERT INTO TA_USUARIOS (NOMBRE, Email) VALUES ('ADMIN', 'admin@empresa.com')");
+        company.exec("INSERT INTO TA_USUARIOS (NOMBRE, email_usuario) VALUES ('ADMIN', 'admin@empresa.com')");
 
         elige.clear();
         consultas.clear();
@@ -357,7 +357,7 @@ private slots:
 
     // Without an address of the user's own, the sender is the company's setting for users.
     void messageSenderFallback() {
-        company.exec("UPDATE TA_USUARIOS SET Email = NULL");
+        company.exec("UPDATE TA_USUARIOS SET email_usuario = NULL");
         cfg("email_usuario", "usuarios@empresa.com");
         FrmPrincipalCliNew& l = abrir(true);
         QString accion = "Enviar Mensaje";

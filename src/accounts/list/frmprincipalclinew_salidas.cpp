@@ -147,7 +147,7 @@ void FrmPrincipalCliNew::EnviarMensaje() {
     QString remitente = Cfg(QStringLiteral("email_de")).trimmed();
     db::Recordset rs;
     if (db.ExisteEnTabla(QStringLiteral("ta_usuarios"), db.gUsuario, QStringLiteral("nombre"), &rs)) {
-        const QString propio = ses.gUtil->textOf(rs.value(QStringLiteral("Email"))).trimmed();
+        const QString propio = ses.gUtil->textOf(rs.value(QStringLiteral("email_usuario"))).trimmed();
         remitente = propio.isEmpty() ? Cfg(QStringLiteral("email_usuario")).trimmed() : propio;
     }
     db.CierraRecordset(rs);
