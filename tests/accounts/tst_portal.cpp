@@ -279,7 +279,8 @@ private slots:
         servidor.consulta = {200, respuestaConsulta, false};
         servidor.sinTls = falla == "sinTls";
         portal::AjustesPortal& a = portal::ajustesPortal();
-        a.ResolverMs = a.ConectarMs = a.EnviarMs = a.RecibirMs = 300;
+        // Short limits only where a time-out is the case: elsewhere a busy machine must not fail it.
+        if (falla == "muda" || falla == "sinTls") a.ResolverMs = a.ConectarMs = a.EnviarMs = a.RecibirMs = 300;
         if (falla == "sinCa") a.AutoridadesAdicionales.clear();
 
         session().gModoClientes = true;
