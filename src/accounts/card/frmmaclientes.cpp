@@ -555,6 +555,8 @@ void FrmMaClientes::UtilLum1_click(const QString& tag) {
         ComandoBorrar();
     } else if (t == QLatin1String("CONSULTAR")) {
         BuscarCampo();
+    } else if (t == QLatin1String("EMAIL")) {
+        EnviarInvitacionPortal();
     } else {
         serviciosFicha().ComandoBarra(*this, t);
     }

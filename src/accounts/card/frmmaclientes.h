@@ -184,6 +184,9 @@ public:
     void cmdPegar_Click();
     void cmdQuitar_Click();
     void UtilLum1_click(const QString& tag);
+    // ---- customer-portal invitation ----
+    // Invites the account on the card (its code and e-mail as they stand in the boxes).
+    void EnviarInvitacionPortal();
     bool LongitudCtaCli_Pro_Valida(const QString& Cuenta);
     void DisplayErrorLongitud(const QString& Titulo);
     QString UltimoClienteProveedor(const QString& Titulo);

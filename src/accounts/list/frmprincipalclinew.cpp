@@ -122,6 +122,7 @@ void FrmPrincipalCliNew::construir() {
     connect(m_grid, &grid::TvDbGridCFiltros::Toolbar3Click, this, &FrmPrincipalCliNew::TvDbGridA1_Toolbar3Click);
     connect(m_grid, &grid::TvDbGridCFiltros::cmbAccionClick, this, &FrmPrincipalCliNew::TvDbGridA1_cmbAccionClick);
     connect(m_utilLum3, &UtilLum::click, this, &FrmPrincipalCliNew::UtilLum3_click);
+    connect(m_lstSinEmail, &QListWidget::itemDoubleClicked, this, [this] { lstInvitacionSinEmail_DblClick(); });
 }
 
 void FrmPrincipalCliNew::Form_Load() {

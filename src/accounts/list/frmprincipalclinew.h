@@ -79,6 +79,8 @@ public:
     void VerAlicIVA(qint64& gAlicIVA, qint64& gAlicIVAREC);
     // ---- customer-portal invitations ----
     void EnviarInvitacionesPortal(const QStringList& Codigos);
+    // The card on the chosen account without e-mail, its e-mail box in focus.
+    void lstInvitacionSinEmail_DblClick();
 
     // The query configurator "CFGConsTVN" of the program's folder, waited for while the list keeps
     // repainting; the list reloads after it. False when it could not be started.
