@@ -8,6 +8,7 @@
 //   TV_BENCH_MOVEMENTS=N  movements (default 1,000,000; the heavy account holds a fifth)
 //   TV_BENCH_ACCOUNTS=N   accounts of the list's company (default 1,000,000)
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
+//   TV_BENCH_SHOW_SQL=1   print every step's statements and their values
 #include "demodata.h"
 #include "controls/grid/gridengine.h"
 #include "platform/db/connection.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,6 +185,10 @@ std::vector<Op> opsLista() {
 
 // The statements the engine ran for the step, in order.
 std::map<std::string, std::vector<GridQuery>> g_statements;
+// TV_BENCH_SHOW_SQL=1 prints each step's statements as the bare side runs them, once, so their
+// plans can be looked at with the backend's own tools.
+bool g_showSql = false;
+std::set<std::string> g_shown;
 
 void runEngine(benchmark::State& state, Target* t, Op op) {
     GridEngine& e = *t->grid;
@@ -226,8 +232,13 @@ void runBare(benchmark::State& state, Target* t, Op op) {
     for (const GridQuery& q : it->second) {
         Prepared p{nativeOf(c, q.sql, pg), {}};
         for (const QVariant& v : q.params) p.params.push_back(tv::db::parameterText(v).toUtf8());
+        if (g_showSql && state.thread_index() == 0 && !g_shown.count(it->first)) {
+            std::fprintf(stderr, "%s: %s\n", it->first.c_str(), p.sql.constData());
+            for (size_t i = 0; i < p.params.size(); ++i) std::fprintf(stderr, "  $%zu = %s\n", i + 1, p.params[i].constData());
+        }
         stmts.push_back(std::move(p));
     }
+    g_shown.insert(it->first);
     std::int64_t bytes = 0;
     for (auto _ : state) {
         for (const Prepared& p : stmts) {
@@ -325,6 +336,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("TV_BENCH_ACCOUNTS")) g_listAccounts = qMax(1000, qEnvironmentVariableIntValue("TV_BENCH_ACCOUNTS"));
     if (!qEnvironmentVariableIsSet("TV_KEY_FILE")) qputenv("TV_KEY_FILE", QByteArray(TV_BENCH_CACHE_DIR) + "/key");
     tv::msgbox::scriptAnswers({});
+    g_showSql = qEnvironmentVariableIntValue("TV_BENCH_SHOW_SQL") != 0;
     bool ok = true;
     const QString file = sqliteDatabase();
     ok = !file.isEmpty() && addTarget("sqlite", "Provider=SQLOLEDB;Data Source=sqlite:" + file + ";") && ok;

@@ -24,8 +24,20 @@ GO
 CREATE INDEX IX_MA_CUENTAS_OPCIONAL ON MA_CUENTAS (CODIGOOPCIONAL)
 GO
 -- The account list: the accounts of one list still in use, in code order (its filter, its
--- default order and the key that breaks its ties).
-CREATE INDEX IX_MA_CUENTAS_LISTA ON MA_CUENTAS (TipoVista, Dada_De_Baja, CODIGO)
+-- default order and the key that breaks its ties). Declared unique, which it is (the code is the
+-- table's key), so that SQLite knows nothing follows the code in the order: the list sorts by
+-- the code under two names (its order column and its key), and without that knowledge SQLite
+-- walks every account by its key instead, passing over the other lists' accounts (the whole
+-- supplier list before the last page of customers).
+CREATE UNIQUE INDEX IX_MA_CUENTAS_LISTA_CODIGO ON MA_CUENTAS (TipoVista, Dada_De_Baja, CODIGO)
+GO
+-- The customer and the supplier list by themselves, one filtered index each: PostgreSQL takes
+-- the accounts of other lists as spread over the codes, so to reach the end of the customers
+-- it reads the codes backwards and passes over every supplier first; over the list's own rows
+-- it has nothing to pass over.
+CREATE UNIQUE INDEX IX_MA_CUENTAS_CLIENTES ON MA_CUENTAS (CODIGO) WHERE TipoVista = 'CL' AND Dada_De_Baja = 0
+GO
+CREATE UNIQUE INDEX IX_MA_CUENTAS_PROVEEDORES ON MA_CUENTAS (CODIGO) WHERE TipoVista = 'PR' AND Dada_De_Baja = 0
 GO
 -- The customer or supplier data of an account: one row per account, the same key.
 CREATE TABLE MA_CUENTASADIC (

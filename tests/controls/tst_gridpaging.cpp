@@ -126,8 +126,20 @@ private slots:
 
     // A view whose key is its table's primary key: the key alone tells the rows apart, so the
     // pages are not ordered by every column of the view (which made long lists sort in full).
+    // Also when the view joins a table of one row per key on that key, as the account lists do:
+    // the key's name is then read from two tables.
+    void viewKeyedByItsTablesKey_data() {
+        QTest::addColumn<QString>("vista");
+        QTest::newRow("one table") << "SELECT ID, CUENTA, FECHA, DETALLE FROM VE_CTACTE WHERE CUENTA = 'C1'";
+        QTest::newRow("joined on the key")
+            << "SELECT M.ID, M.CUENTA, M.FECHA, M.DETALLE, N.NOTA FROM VE_CTACTE M LEFT JOIN T_MOVS_NOTA N ON N.ID = M.ID "
+               "WHERE M.CUENTA = 'C1'";
+    }
     void viewKeyedByItsTablesKey() {
-        QVERIFY(m_db.exec("CREATE VIEW V_MOVS_C1 AS SELECT ID, CUENTA, FECHA, DETALLE FROM VE_CTACTE WHERE CUENTA = 'C1'"));
+        QFETCH(QString, vista);
+        QVERIFY(m_db.exec("CREATE TABLE T_MOVS_NOTA (ID int NOT NULL PRIMARY KEY, NOTA varchar(20) NULL)"));
+        QVERIFY(m_db.exec("INSERT INTO T_MOVS_NOTA (ID, NOTA) SELECT ID, 'Nota' FROM VE_CTACTE WHERE CUENTA = 'C1' AND IMPORTE > 300"));
+        QVERIFY(m_db.exec("CREATE VIEW V_MOVS_C1 AS " + vista));
         const QStringList expected = m_db.column("SELECT ID FROM VE_CTACTE WHERE CUENTA = 'C1' ORDER BY FECHA, ID");
         GridEngine e(GridVariant::tvDbGrid());
         e.setConnection(m_db.conn.get());
@@ -139,6 +151,7 @@ private slots:
         QCOMPARE(walk(e, true), expected);
         QVERIFY2(!e.ultimaConsulta().sql.contains("CUENTA", Qt::CaseInsensitive), qPrintable(e.ultimaConsulta().sql));
         QVERIFY(m_db.exec("DROP VIEW V_MOVS_C1"));
+        QVERIFY(m_db.exec("DROP TABLE T_MOVS_NOTA"));
     }
 
     // A key that is NULL for some rows, keys that repeat with equal order values, and a row

@@ -132,6 +132,28 @@ private slots:
         QCOMPARE(rs->value(0).toString(), QString("CLI01"));
         QVERIFY(tv::isNullValue(rs->value(1)));
     }
+
+    // A database made before an index joined the scripts gets it on the next start; the list
+    // indexes include filtered and unique ones.
+    void addsTheIndexesAnOlderDatabaseLacks_data() {
+        QTest::addColumn<QString>("indice");
+        for (const char* ix : {"IX_MA_CUENTAS_LISTA_CODIGO", "IX_MA_CUENTAS_CLIENTES", "IX_MA_CUENTAS_PROVEEDORES"})
+            QTest::newRow(ix) << ix;
+    }
+    void addsTheIndexesAnOlderDatabaseLacks() {
+        QFETCH(QString, indice);
+        tvtest::TestDatabase db;
+        Connection c;
+        openOn(c, db);
+        QString error;
+        QVERIFY2(tv::db::ensureSuiteSchema(c, &error), qPrintable(error));
+        QVERIFY2(c.exec("DROP INDEX MA_CUENTAS." + indice), qPrintable(errorText(c)));
+        QVERIFY(!c.exec("DROP INDEX MA_CUENTAS." + indice));
+        Connection again;
+        openOn(again, db);
+        QVERIFY2(tv::db::ensureSuiteSchema(again, &error), qPrintable(error));
+        QVERIFY2(again.exec("DROP INDEX MA_CUENTAS." + indice), qPrintable(errorText(again)));
+    }
 };
 TV_DB_TEST(TestSuiteSchema)
 

@@ -502,6 +502,29 @@ private slots:
         cn.executeNative("RESET enable_seqscan");
     }
 
+    // A filtered index keeps its filter: a unique one refuses a repeat among the rows it
+    // covers and lets the others through (options written after the filter are left out).
+    void filteredIndexKeepsItsFilter_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("baja");
+        QTest::addColumn<bool>("admitida");
+        QTest::newRow("repeat among the covered rows") << "cl" << "0" << false;
+        QTest::newRow("repeat in a row taken out") << "CL" << "1" << true;
+        QTest::newRow("repeat in another list") << "PR" << "0" << true;
+    }
+    void filteredIndexKeepsItsFilter() {
+        QFETCH(QString, tipo);
+        QFETCH(QString, baja);
+        QFETCH(bool, admitida);
+        QVERIFY2(cn.exec("CREATE TABLE TV_FI (ID int NOT NULL PRIMARY KEY, CODIGO varchar(10) NOT NULL, TIPO varchar(2) NULL, "
+                         "BAJA bit NOT NULL DEFAULT 0)\nGO\n"
+                         "CREATE UNIQUE INDEX UX_TV_FI ON TV_FI (CODIGO) WHERE TIPO = 'CL' AND BAJA = 0 WITH (FILLFACTOR = 90)"),
+                 qPrintable(firstError(cn)));
+        QVERIFY2(cn.exec("INSERT INTO TV_FI (ID, CODIGO, TIPO, BAJA) VALUES (1, 'A', 'CL', 0)"), qPrintable(firstError(cn)));
+        QCOMPARE(cn.exec("INSERT INTO TV_FI (ID, CODIGO, TIPO, BAJA) VALUES (2, 'a ', '" + tipo + "', " + baja + ")"), admitida);
+        QVERIFY(cn.exec("DROP TABLE TV_FI"));
+    }
+
     // A text longer than its column fails with the server's truncation error.
     void tooLongTextIsTruncationError() {
         QVERIFY(!cn.exec("INSERT INTO TV_CFG (CLAVE, VALOR) VALUES ('0123456789012345678901234567890', 'x')"));

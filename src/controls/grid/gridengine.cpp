@@ -514,8 +514,28 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
             u.native = true;
             const QString T = tv::DB_Dll::SQLValue(baseTabla), C = tv::DB_Dll::SQLValue(baseColumna);
             if (b == tv::db::Backend::PostgreSQL) {
-                // PostgreSQL names the view itself as a view column's table: the view's catalogue
-                // tells the one table whose column of that name it reads.
+                // PostgreSQL names the view itself as a view column's table. Its catalogue tells
+                // the one table whose column of that name the view reads; and, when that column
+                // is read by the view elsewhere too (a join on the key, as the account lists
+                // have), the view's stored query still tells which table each of its own columns
+                // comes from.
+                QString origen = QStringLiteral("0");
+                static const QRegularExpression palabra(QStringLiteral("^\\w+$"));
+                if (palabra.match(baseColumna).hasMatch()) {
+                    const QString patron = tv::DB_Dll::SQLValue(QStringLiteral(":resname ") + baseColumna +
+                                                                QStringLiteral(" :ressortgroupref \\d+ :resorigtbl (\\d+) :resorigcol (\\d+) "));
+                    origen = QStringLiteral(
+                                 "(SELECT CASE WHEN COUNT(DISTINCT (o.m[1], o.m[2])) = 1 THEN MIN(("
+                                 "SELECT COUNT(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
+                                 " JOIN pg_class t ON t.oid = i.indrelid AND t.relkind IN ('r', 'p')"
+                                 " WHERE i.indrelid = o.m[1]::oid AND i.indkey[0] = o.m[2]::int2 AND i.indisunique AND i.indnatts = 1"
+                                 " AND i.indpred IS NULL AND a.attnotnull)) ELSE 0 END"
+                                 " FROM pg_rewrite w JOIN pg_class v ON v.oid = w.ev_class"
+                                 " CROSS JOIN LATERAL regexp_matches(w.ev_action::text, %1, 'gi') AS o(m)"
+                                 " WHERE v.relnamespace = to_regnamespace(current_schema()) AND lower(v.relname) = lower(%2)"
+                                 " AND w.rulename = '_RETURN')")
+                                 .arg(patron, T);
+                }
                 u.sql = QStringLiteral("SELECT (SELECT COUNT(*) FROM pg_class c WHERE c.oid = to_regclass(%1) AND c.relkind IN ('r', 'p', 'm')),"
                                        " (SELECT COUNT(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
                                        " WHERE i.indrelid = to_regclass(%1) AND i.indisunique AND i.indnatts = 1 AND i.indpred IS NULL"
@@ -527,8 +547,9 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
                                        " AND lower(a.attname) = lower(vc.column_name) AND a.attnotnull"
                                        " WHERE lower(vc.view_name) = lower(%1) AND lower(vc.column_name) = lower(%2)"
                                        " AND (SELECT COUNT(*) FROM information_schema.view_column_usage v2"
-                                       " WHERE lower(v2.view_name) = lower(%1) AND lower(v2.column_name) = lower(%2)) = 1)")
-                            .arg(T, C);
+                                       " WHERE lower(v2.view_name) = lower(%1) AND lower(v2.column_name) = lower(%2)) = 1)"
+                                       " + %3")
+                            .arg(T, C, origen);
             } else {
                 u.sql = preguntaClaveUnica(b, T, C);
             }

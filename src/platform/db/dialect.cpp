@@ -1881,7 +1881,18 @@ private:
                 cols = u'(' + items.join(QStringLiteral(", ")) + u')';
             }
         }
-        return QStringLiteral("CREATE %1INDEX %2 ON %3 %4").arg(unique ? QStringLiteral("UNIQUE ") : QString(), name, table, cols);
+        // A filtered index keeps its filter (both backends call it a partial index): without
+        // it the index would cover every row, and a unique one would refuse rows it should let
+        // through. Included columns and storage options have no equal and are left out.
+        QString filtro;
+        int j = punctAt(k, u'(') && closeOf(k) > 0 ? closeOf(k) + 1 : k;
+        if (word(j, "INCLUDE") && closeOf(j + 1) > 0) j = closeOf(j + 1) + 1;
+        if (word(j, "WHERE")) {
+            int fin = j + 1;
+            while (fin < e && !word(fin, "WITH") && !word(fin, "ON")) fin = punctAt(fin, u'(') && closeOf(fin) > 0 ? closeOf(fin) + 1 : fin + 1;
+            filtro = QStringLiteral(" WHERE ") + expressionText(j + 1, fin, false).trimmed();
+        }
+        return QStringLiteral("CREATE %1INDEX %2 ON %3 %4%5").arg(unique ? QStringLiteral("UNIQUE ") : QString(), name, table, cols, filtro);
     }
 
     struct ColumnOut {
