@@ -457,7 +457,8 @@ void Lib_FrmCons3::leerTodo() {
 
 // Enough pages for the list's height, so that it can be scrolled to ask for more.
 void Lib_FrmCons3::completarVista() {
-    const int alto = qMax(1, ListView1->sizeHintForRow(0));
+    const int alto = ListView1->sizeHintForRow(0);
+    if (alto <= 0) return;
     while (m_masFilas && ListView1->topLevelItemCount() * alto <= ListView1->viewport()->height())
         if (!leerPagina()) break;
 }

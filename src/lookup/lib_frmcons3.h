@@ -69,8 +69,8 @@ public:
     void Form_Unload();
 
     void CalcularAncho();
-    // Fills the list from the record set of the page being read (the rows from Cdesde on; with
-    // Cuantas 0, every row of that record set).
+    // Adds every row of the record set of the page being read to the list; the window passes 1
+    // and 0, which change nothing.
     void Leer(int Cdesde, int Cuantas);
     // The rows come a page at a time: the first page with the load, the next one when the list is
     // scrolled to its end, and the rest when the user asks for something that needs every row
