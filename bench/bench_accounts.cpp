@@ -147,6 +147,12 @@ QString typeahead(tv::db::Backend backend, const QString& text) {
     return "select top 100 Razon_Social,Codigo from VT_CLIENTES where " + test + " and Dada_De_Baja = 0 order by Razon_Social";
 }
 
+// The page the consult window reads for the customers' look-up narrowed by F5.
+QString consultPage(const QString& condition) {
+    return "SELECT RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0 and " + condition
+           + " ORDER BY RAZON_SOCIAL, 2, 3 OFFSET 0 ROWS FETCH NEXT 100 ROWS ONLY";
+}
+
 bool prepareQueries(Target& t) {
     Connection& c = *t.conn;
     const QString cols = "CODIGO, RAZON_SOCIAL, LOCALIDAD, NUMERO_DOCUMENTO, IVA";
@@ -176,6 +182,10 @@ bool prepareQueries(Target& t) {
         {"typeahead_code", typeahead(c.backend(), midCode.right(7)), {}},
         // Two letters give the trigram indexes nothing to look for: every account is tested.
         {"typeahead_short", typeahead(c.backend(), "ga"), {}},
+        // The consult window's first page after F5 narrowed the customers' look-up by the start
+        // of a name or of a code (the range of the prefix seeks the name or code index).
+        {"consult_prefix_name", consultPage("RAZON_SOCIAL like " + quoted(midName.left(3) + "%")), {}},
+        {"consult_prefix_code", consultPage("CODIGO like " + quoted(midCode.left(midCode.size() - 2) + "%")), {}},
     };
     for (Query& q : t.queries) {
         const QStringList native = c.rewrite(q.sql);

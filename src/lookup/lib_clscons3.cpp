@@ -215,9 +215,7 @@ void Lib_ClsCons3::ConsultaSearch(const QString& sqlArg, QStringList* CmpsDevuel
         if (CmpsDevueltosArg) frm.CmpsDevueltos = *CmpsDevueltosArg;
         else frm.CmpsDevueltos.reset();
         frm.Form_Load();
-        if (Checks)
-            for (int i = 0; i < frm.ListView1->topLevelItemCount(); ++i)
-                frm.ListView1->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+        if (Checks) frm.quitarMarcasIniciales();
         mostrarModal(frm);
         Checks = false;
         Valores = frm.Valores;

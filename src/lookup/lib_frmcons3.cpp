@@ -1,6 +1,7 @@
 #include "lookup/lib_frmcons3.h"
 #include "lookup/teclasbusqueda.h"
 #include "lookup/archivos.h"
+#include "lookup/consultas.h"
 #include "lookup/estilo.h"
 #include "common/store/config.h"
 #include "data/session.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
@@ -41,6 +43,87 @@ QColor colorVB(const QVariant& v) {
 
 QString formatoCantidad(double v, int decimales) {
     return QString::number(v, 'f', decimales);
+}
+
+// A query split for reading it a page at a time: the statement without its row limit and its
+// final ORDER BY, those order terms, and the limit (-1 when there is none). Only a single plain
+// SELECT is paged; anything else (a union, an INTO, a PERCENT or WITH TIES limit, an OFFSET of
+// its own, several statements, an EXEC) is read whole, as it always was.
+struct ConsultaPartida {
+    bool paginable = false;
+    QString cuerpo;
+    QString orden;
+    qint64 tope = -1;
+};
+
+ConsultaPartida partirConsulta(const QString& sql) {
+    ConsultaPartida r;
+    static const QRegularExpression inicio(
+        QStringLiteral("^\\s*select\\s+((?:distinct|all)\\s+)?(?:top\\s*(?:\\(\\s*(\\d+)\\s*\\)|(\\d+))(\\s+percent\\b|\\s+with\\s+ties\\b)?)?"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = inicio.match(sql);
+    if (!m.hasMatch() || m.capturedLength(4) > 0) return r;
+    // The words outside brackets, quotes and comments.
+    struct Palabra { QString texto; qsizetype desde, hasta; };
+    QList<Palabra> palabras;
+    int nivel = 0;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql.at(i);
+        if (c == u'\'' || c == u'"' || c == u'[') {
+            const QChar fin = c == u'[' ? QChar(u']') : c;
+            qsizetype j = sql.indexOf(fin, i + 1);
+            if (j < 0) return r;
+            i = j + 1;
+            continue;
+        }
+        if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
+            const qsizetype j = sql.indexOf(u'\n', i);
+            i = j < 0 ? n : j + 1;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
+            const qsizetype j = sql.indexOf(QLatin1String("*/"), i + 2);
+            if (j < 0) return r;
+            i = j + 2;
+            continue;
+        }
+        if (c == u'(') { ++nivel; ++i; continue; }
+        if (c == u')') { --nivel; ++i; continue; }
+        if (c == u';' && nivel == 0) return r;
+        if (c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#') {
+            qsizetype j = i;
+            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == u'_' || sql.at(j) == u'@' ||
+                             sql.at(j) == u'#' || sql.at(j) == u'$'))
+                ++j;
+            if (nivel == 0) palabras.append({sql.mid(i, j - i).toUpper(), i, j});
+            i = j;
+            continue;
+        }
+        ++i;
+    }
+    qsizetype ordenEn = -1, terminosEn = -1;
+    for (int k = 0; k < palabras.size(); ++k) {
+        const QString& w = palabras.at(k).texto;
+        if (w == u"UNION" || w == u"EXCEPT" || w == u"INTERSECT" || w == u"INTO" || w == u"FOR" ||
+            w == u"OPTION" || w == u"OFFSET" || w == u"FETCH" || w == u"COMPUTE" || w == u"EXEC" ||
+            w == u"EXECUTE")
+            return r;
+        if (w == u"ORDER" && k + 1 < palabras.size() && palabras.at(k + 1).texto == u"BY") {
+            ordenEn = palabras.at(k).desde;
+            terminosEn = palabras.at(k + 1).hasta;
+        }
+    }
+    const qsizetype finLimite = m.capturedEnd(0);
+    const qsizetype finCuerpo = ordenEn >= 0 ? ordenEn : n;
+    if (finCuerpo < finLimite) return r;
+    if (m.capturedLength(2) > 0 || m.capturedLength(3) > 0)
+        r.tope = (m.capturedLength(2) > 0 ? m.captured(2) : m.captured(3)).toLongLong();
+    r.cuerpo = QStringLiteral("SELECT ") + m.captured(1) + sql.mid(finLimite, finCuerpo - finLimite).trimmed();
+    if (ordenEn >= 0) r.orden = sql.mid(terminosEn).trimmed();
+    if (ordenEn >= 0 && r.orden.isEmpty()) return r;
+    r.paginable = true;
+    return r;
 }
 
 // Window sizes of the design, in twips.
@@ -117,6 +200,10 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
     connect(ListView1->header(), &QHeaderView::sectionClicked, this, &Lib_FrmCons3::ListView1_ColumnClick);
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { CmdAceptar_Click(); });
     connect(HScroll1, &QScrollBar::valueChanged, this, [this](int v) { picFields->move(-v, 0); });
+    // Scrolling to the end of the rows read asks for the next page.
+    connect(ListView1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+        if (m_masFilas && !m_cargando && v >= ListView1->verticalScrollBar()->maximum()) leerPagina();
+    });
     auto* f12 = new QShortcut(QKeySequence(Qt::Key_F12), this);
     connect(f12, &QShortcut::activated, this, [this] { ReportarFaltante(); });
 
@@ -173,10 +260,37 @@ void Lib_FrmCons3::Form_Load() {
     if (m_primera.isEmpty()) m_primera = sql;
     m_base = sql;
 
+    m_marcasIniciales = true;
+    m_leidas = 0;
+    m_masFilas = false;
+    m_campos = 0;
+    const ConsultaPartida partes = partirConsulta(sql);
+    m_paginada = partes.paginable;
+    m_cuerpo = partes.cuerpo;
+    m_ordenConsulta = partes.orden;
+    m_tope = partes.tope;
+
     db::Recordset rs;
     DB_Dll& db = UsarUDBC ? *session().gDBSAT : *session().gDB;
-    QString texto = sql;
-    db.AbrirRecordset(texto, rs, nullptr, 0, 1, -1, true);
+    if (m_paginada) {
+        // The first page; when it comes back full, more rows may follow, and the page is read
+        // again in the order every later page uses, which breaks ties by every column (the
+        // number of columns is known only now).
+        const qint64 primera = m_tope >= 0 ? qMin<qint64>(m_tope, kFilasPorPagina) : kFilasPorPagina;
+        abrirPagina(rs, 0, primera, false);
+        m_campos = rs.isOpen() ? rs.fieldCount() : 0;
+        m_nombresCampos.clear();
+        for (int c = 0; c < m_campos; ++c) m_nombresCampos << rs.columns().at(c).name;
+        if (rs.isOpen() && rs.recordCount() >= primera && primera > 0 && (m_tope < 0 || m_tope > primera)) {
+            db.CierraRecordset(rs);
+            abrirPagina(rs, 0, primera, true);
+            m_masFilas = rs.isOpen() && rs.recordCount() >= primera;
+        }
+        if (rs.isOpen()) m_leidas = rs.recordCount();
+    } else {
+        QString texto = sql;
+        db.AbrirRecordset(texto, rs, nullptr, 0, 1, -1, true);
+    }
 
     ListView1->setHeaderHidden(false);
     // Columns and rows come from the record set of this load.
@@ -184,11 +298,13 @@ void Lib_FrmCons3::Form_Load() {
     Encolumnar();
     Leer(1, 0);
     m_rs = nullptr;
-    ordenarLista();
-    if (!FiltroInicial.trimmed().isEmpty() && !CmbSearch.isEmpty()) CmbSearch.at(0)->setEditText(FiltroInicial);
+    // A paged query comes in the list's order already: the server sorts it.
+    if (!m_paginada) ordenarLista();
     db.CierraRecordset(rs);
+    if (!FiltroInicial.trimmed().isEmpty() && !CmbSearch.isEmpty()) CmbSearch.at(0)->setEditText(FiltroInicial);
     LeerAnchosColumnas();
     CalcularAncho();
+    completarVista();
     session().gUtil->setUpWindow(this, false);
     m_cargando = false;
     AplicarEstiloConsulta(this, -1, -1);
@@ -256,7 +372,7 @@ void Lib_FrmCons3::Leer(int, int) {
         it->setText(0, u.textOf(m_rs->value(0)).trimmed());
         if (CheckBoxes) {
             const QString v = iDevuelto >= 0 ? u.textOf(m_rs->value(iDevuelto)).trimmed() : QString();
-            const bool marcado = iDevuelto >= 0 && ValoresDefault.contains(v, Qt::CaseInsensitive);
+            const bool marcado = m_marcasIniciales && iDevuelto >= 0 && ValoresDefault.contains(v, Qt::CaseInsensitive);
             it->setCheckState(0, marcado ? Qt::Checked : Qt::Unchecked);
         }
         for (int i = 1; i < campos; ++i) it->setText(i, u.displayText(m_rs->value(i)));
@@ -273,6 +389,84 @@ void Lib_FrmCons3::Leer(int, int) {
         items << it;
     }
     ListView1->addTopLevelItems(items);
+}
+
+QString Lib_FrmCons3::ordenPaginas(bool desempate) const {
+    QStringList terminos;
+    int propia = 0;
+    if (OrdenarPorLwv) {
+        // The list's own sort, done by the server so that every page follows it.
+        propia = m_columnaOrden + 1;
+        terminos << QString::number(propia) + (m_orden == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
+    }
+    if (!m_ordenConsulta.isEmpty()) terminos << m_ordenConsulta;
+    if (desempate) {
+        // Every column once: a column the order names already is not named again.
+        QStringList ya;
+        for (const QString& t : m_ordenConsulta.split(QLatin1Char(','))) {
+            QString n = t.trimmed().section(QLatin1Char(' '), 0, 0).section(QLatin1Char('.'), -1);
+            n.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+            ya << n.toUpper();
+        }
+        for (int c = 1; c <= m_campos; ++c)
+            if (c != propia && !ya.contains(QString::number(c)) && !ya.contains(m_nombresCampos.value(c - 1).toUpper()))
+                terminos << QString::number(c);
+    }
+    if (terminos.isEmpty()) terminos << QStringLiteral("1");
+    return terminos.join(QStringLiteral(", "));
+}
+
+bool Lib_FrmCons3::abrirPagina(db::Recordset& rs, qint64 desde, qint64 cuantas, bool desempate) {
+    QString texto = m_cuerpo + QStringLiteral(" ORDER BY ") + ordenPaginas(desempate) + QStringLiteral(" OFFSET ") +
+                    QString::number(desde) + QStringLiteral(" ROWS FETCH NEXT ") + QString::number(cuantas) +
+                    QStringLiteral(" ROWS ONLY");
+    DB_Dll& db = UsarUDBC ? *session().gDBSAT : *session().gDB;
+    db.AbrirRecordset(texto, rs, nullptr, 0, 1, -1, true);
+    return rs.isOpen();
+}
+
+bool Lib_FrmCons3::leerPagina() {
+    if (!m_masFilas || m_leyendo) return false;
+    qint64 cuantas = kFilasPorPagina;
+    if (m_tope >= 0) cuantas = qMin<qint64>(cuantas, m_tope - m_leidas);
+    if (cuantas <= 0) {
+        m_masFilas = false;
+        return false;
+    }
+    m_leyendo = true;
+    db::Recordset rs;
+    const int antes = ListView1->topLevelItemCount();
+    if (abrirPagina(rs, m_leidas, cuantas, true)) {
+        m_rs = &rs;
+        Leer(1, 0);
+        m_rs = nullptr;
+        m_leidas += rs.recordCount();
+        m_masFilas = rs.recordCount() >= cuantas && (m_tope < 0 || m_leidas < m_tope);
+        DB_Dll& db = UsarUDBC ? *session().gDBSAT : *session().gDB;
+        db.CierraRecordset(rs);
+    } else {
+        m_masFilas = false;   // the data-access object has reported why
+    }
+    m_leyendo = false;
+    return ListView1->topLevelItemCount() > antes;
+}
+
+void Lib_FrmCons3::leerTodo() {
+    while (leerPagina()) {}
+}
+
+// Enough pages for the list's height, so that it can be scrolled to ask for more.
+void Lib_FrmCons3::completarVista() {
+    const int alto = ListView1->sizeHintForRow(0);
+    if (alto <= 0) return;
+    while (m_masFilas && ListView1->topLevelItemCount() * alto <= ListView1->viewport()->height())
+        if (!leerPagina()) break;
+}
+
+void Lib_FrmCons3::quitarMarcasIniciales() {
+    m_marcasIniciales = false;
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+        ListView1->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
 }
 
 void Lib_FrmCons3::ordenarLista() {
@@ -337,6 +531,7 @@ void Lib_FrmCons3::resizeEvent(QResizeEvent* e) {
     Label1->setGeometry(px(1080), 0, qMax(0, qMin(width(), ListView1->width()) - CmdNuevo->width()), px(375));
     CmdTodos->setGeometry(px(1680), 0, px(1455), px(375));
     CmdTodos->raise();
+    if (e && !m_cargando) completarVista();   // a taller list shows more rows
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -377,10 +572,13 @@ void Lib_FrmCons3::GrabarAnchosColumnas() {
 int Lib_FrmCons3::Busqueda(int Clave, const QString& QueValor) {
     const QString v = QueValor.trimmed();
     const int col = Clave <= 0 ? 0 : Clave;
-    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
-        const QString t = ListView1->topLevelItem(i)->text(col).trimmed();
-        if (t.left(v.size()).compare(v, Qt::CaseInsensitive) == 0) return i + 1;
-    }
+    int i = 0;
+    do {
+        for (; i < ListView1->topLevelItemCount(); ++i) {
+            const QString t = ListView1->topLevelItem(i)->text(col).trimmed();
+            if (t.left(v.size()).compare(v, Qt::CaseInsensitive) == 0) return i + 1;
+        }
+    } while (leerPagina());   // the row may be on a page not read yet
     return 0;
 }
 
@@ -421,8 +619,7 @@ void Lib_FrmCons3::NuevaBusquedaF5(int k) {
     if (contiene(m_base, QStringLiteral("v_ma_articulos."))) prefijo = QStringLiteral("v_ma_articulos.");
     const QString conector = contiene(sql, QStringLiteral("where")) ? QStringLiteral(" and ") : QStringLiteral(" where ");
     // The typed text goes into a quoted literal: its apostrophes are doubled.
-    QString texto = caja->currentText();
-    texto.replace(QLatin1Char('\''), QLatin1String("''"));
+    QString texto = DuplicarComillas(caja->currentText());
     const QString campo = caja->property("DataField").toString();
     QString condicion;
     if (CfgUsaConsultaLIKE) {
@@ -450,6 +647,7 @@ void Lib_FrmCons3::CmdNueva_Click() {
 // Sorting
 
 void Lib_FrmCons3::ListView1_ColumnClick(int column) {
+    leerTodo();   // the list sorts every row of the result, not the pages read so far
     m_ordenPropio = true;
     if (m_columnaOrden == column) m_orden = m_orden == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     else m_orden = m_orden == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
@@ -526,6 +724,7 @@ void Lib_FrmCons3::closeEvent(QCloseEvent* e) {
 }
 
 void Lib_FrmCons3::CmdTodos_Click() {
+    leerTodo();   // every row of the result is inverted, also those not read yet
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
         QTreeWidgetItem* it = ListView1->topLevelItem(i);
         it->setCheckState(0, it->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);

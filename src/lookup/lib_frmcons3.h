@@ -69,7 +69,21 @@ public:
     void Form_Unload();
 
     void CalcularAncho();
+    // Adds every row of the record set of the page being read to the list; the window passes 1
+    // and 0, which change nothing.
     void Leer(int Cdesde, int Cuantas);
+    // The rows come a page at a time: the first page with the load, the next one when the list is
+    // scrolled to its end, and the rest when the user asks for something that needs every row
+    // (a search text no loaded row begins with, "&Marcar", a header click). Returns whether rows
+    // were added.
+    bool leerPagina();
+    void leerTodo();
+    bool quedanFilas() const { return m_masFilas; }
+    // Rows per page; at least as many as a maximised list shows.
+    static constexpr int kFilasPorPagina = 100;
+    // The service unticks what the defaults ticked before it shows the window in check mode;
+    // pages read after that come unticked too.
+    void quitarMarcasIniciales();
     void Encolumnar();
     void OrdenarPorFecha(const QString& Cual);
     // 0-based list index + 1 of the first item whose column Clave begins with QueValor; 0 when none.
@@ -122,7 +136,22 @@ private:
     int m_columnaOrden = 0;
     Qt::SortOrder m_orden = Qt::AscendingOrder;
     bool m_ordenPropio = false;
-    db::Recordset* m_rs = nullptr;   // the record set of the load running now
+    db::Recordset* m_rs = nullptr;   // the record set of the page being read
+    // Paging: the query without its TOP and ORDER BY, its own order terms and its row limit
+    // (-1: none). A query that cannot be paged safely is read whole (m_paginada false).
+    bool abrirPagina(db::Recordset& rs, qint64 desde, qint64 cuantas, bool desempate);
+    QString ordenPaginas(bool desempate) const;
+    void completarVista();
+    bool m_paginada = false;
+    QString m_cuerpo;
+    QString m_ordenConsulta;
+    qint64 m_tope = -1;
+    qint64 m_leidas = 0;
+    bool m_masFilas = false;
+    int m_campos = 0;
+    QStringList m_nombresCampos;
+    bool m_marcasIniciales = true;
+    bool m_leyendo = false;
     bool m_respondida = false;
     QWidget* m_marco;       // clips picFields, which the scroll bar moves sideways
 };

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTreeWidget>
 
 using namespace tv;
@@ -33,6 +34,19 @@ void elegir(Lib_FrmCons3& f, int fila) {
     QTreeWidgetItem* it = f.ListView1->topLevelItem(fila);
     f.ListView1->setCurrentItem(it);
     it->setSelected(true);
+}
+
+// The key column of every row, as a set: a page read twice or skipped shows here.
+QSet<QString> claves(QTreeWidget* t, int col) {
+    QSet<QString> out;
+    for (int i = 0; i < t->topLevelItemCount(); ++i) out.insert(t->topLevelItem(i)->text(col));
+    return out;
+}
+
+QTreeWidgetItem* fila(QTreeWidget* t, const QString& texto, int col = 0) {
+    for (int i = 0; i < t->topLevelItemCount(); ++i)
+        if (t->topLevelItem(i)->text(col) == texto) return t->topLevelItem(i);
+    return nullptr;
 }
 
 } // namespace
@@ -257,6 +271,201 @@ private slots:
             f.CmdCancelar_Click();
         };
         gConsulta().ConsultaSearch("SELECT NOMBRE, IDVENDEDOR FROM V_TA_VENDEDORES");
+    }
+
+    // ---- the list window reads its rows a page at a time ----
+    // 250 salespeople V001..V250, whose names repeat in pairs ("Vendedor 000".."Vendedor 124"), so
+    // an order by name has ties at the page ends.
+    void vendedoresDePaginas() {
+        company.clear({"V_TA_VENDEDORES"});
+        QStringList valores;
+        for (int i = 1; i <= 250; ++i)
+            valores << QString("('V%1', 'Vendedor %2')").arg(i, 3, 10, QChar('0')).arg(i % 125, 3, 10, QChar('0'));
+        QVERIFY(company.exec("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES " + valores.join(",")));
+    }
+
+    void pagedLoad_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("clave");        // column that tells the rows apart
+        QTest::addColumn<int>("alCargar");     // rows right after the load
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QString>("primero");  // first and last row of the whole list, column 0
+        QTest::addColumn<QString>("ultimo");
+        QTest::newRow("own order") << "SELECT IDVENDEDOR, NOMBRE FROM V_TA_VENDEDORES ORDER BY IDVENDEDOR DESC"
+                                   << 0 << 100 << 250 << "V250" << "V001";
+        QTest::newRow("own order with ties") << "SELECT NOMBRE, IDVENDEDOR FROM V_TA_VENDEDORES with(nolock) ORDER BY NOMBRE"
+                                             << 1 << 100 << 250 << "Vendedor 000" << "Vendedor 124";
+        QTest::newRow("the list's sort") << "SELECT NOMBRE, IDVENDEDOR FROM V_TA_VENDEDORES WHERE IDVENDEDOR <> ''"
+                                         << 1 << 100 << 250 << "Vendedor 000" << "Vendedor 124";
+        QTest::newRow("row limit across pages") << "SELECT TOP 150 IDVENDEDOR FROM V_TA_VENDEDORES ORDER BY IDVENDEDOR"
+                                                << 0 << 100 << 150 << "V001" << "V150";
+        QTest::newRow("row limit of one page") << "SELECT TOP 30 IDVENDEDOR FROM V_TA_VENDEDORES ORDER BY IDVENDEDOR"
+                                               << 0 << 30 << 30 << "V001" << "V030";
+        QTest::newRow("distinct grouped") << "SELECT DISTINCT NOMBRE, COUNT(*) AS N FROM V_TA_VENDEDORES GROUP BY NOMBRE ORDER BY NOMBRE DESC"
+                                          << 0 << 100 << 125 << "Vendedor 124" << "Vendedor 000";
+        QTest::newRow("a union is read whole")
+            << "SELECT IDVENDEDOR FROM V_TA_VENDEDORES WHERE IDVENDEDOR < 'V200' UNION SELECT IDVENDEDOR FROM V_TA_VENDEDORES WHERE IDVENDEDOR >= 'V200'"
+            << 0 << 250 << 250 << "V001" << "V250";
+    }
+    void pagedLoad() {
+        QFETCH(QString, sql);
+        QFETCH(int, clave);
+        QFETCH(int, alCargar);
+        QFETCH(int, total);
+        QFETCH(QString, primero);
+        QFETCH(QString, ultimo);
+        vendedoresDePaginas();
+        bool visto = false;
+        resp.lista = [&](Lib_FrmCons3& f) {
+            visto = true;
+            QCOMPARE(f.ListView1->topLevelItemCount(), alCargar);
+            QCOMPARE(f.quedanFilas(), alCargar < total);
+            f.leerTodo();
+            QCOMPARE(f.ListView1->topLevelItemCount(), total);
+            QCOMPARE(claves(f.ListView1, clave).size(), total);
+            QCOMPARE(f.ListView1->topLevelItem(0)->text(0), primero);
+            QCOMPARE(f.ListView1->topLevelItem(total - 1)->text(0), ultimo);
+            f.CmdCancelar_Click();
+        };
+        gConsulta().ConsultaSearch(sql);
+        QVERIFY(visto);
+        QCOMPARE(msgbox::shown().size(), 0);
+    }
+
+    void pagedChooseMarksAndNarrow() {
+        vendedoresDePaginas();
+        Lib_ClsCons3& c = gConsulta();
+        const QString sql = "SELECT IDVENDEDOR, NOMBRE FROM V_TA_VENDEDORES ORDER BY IDVENDEDOR";
+
+        // A row beyond the first page: the type-ahead reads on until it finds it.
+        resp.lista = [](Lib_FrmCons3& f) {
+            QCOMPARE(f.ListView1->topLevelItemCount(), 100);
+            f.CmbSearch.at(0)->setEditText("v15");
+            QCOMPARE(f.ListView1->currentItem()->text(0), QString("V150"));
+            QCOMPARE(f.ListView1->topLevelItemCount(), 200);   // the third page is not needed for it
+            f.CmdAceptar_Click();
+        };
+        c.CampoDevuelto = "NOMBRE";
+        c.ConsultaSearch(sql);
+        QCOMPARE(c.ValorDevuelto.toString(), QString("Vendedor 025"));
+
+        // Ticks stay on rows of earlier pages, and rows read later do not come ticked by the
+        // defaults the service took back.
+        resp.lista = [](Lib_FrmCons3& f) {
+            fila(f.ListView1, "V001")->setCheckState(0, Qt::Checked);
+            QVERIFY(f.leerPagina());
+            QCOMPARE(fila(f.ListView1, "V180")->checkState(0), Qt::Unchecked);
+            fila(f.ListView1, "V150")->setCheckState(0, Qt::Checked);
+            f.leerTodo();
+            QCOMPARE(fila(f.ListView1, "V001")->checkState(0), Qt::Checked);
+            f.CmdAceptar_Click();
+        };
+        c.Checks = true;
+        c.CampoDevuelto = "IDVENDEDOR";
+        c.ConsultaSearch(sql, nullptr, QString(), nullptr, nullptr, QString(), false, "V180");
+        QCOMPARE(*c.Valores, (QStringList{"V001", "V150"}));
+
+        // "&Marcar" inverts every row of the result, also those not read yet.
+        resp.lista = [](Lib_FrmCons3& f) {
+            QVERIFY(f.quedanFilas());
+            fila(f.ListView1, "V002")->setCheckState(0, Qt::Checked);
+            f.CmdTodos_Click();
+            f.CmdAceptar_Click();
+        };
+        c.Checks = true;
+        c.CampoDevuelto = "IDVENDEDOR";
+        c.ConsultaSearch(sql);
+        QCOMPARE(c.Valores->size(), 249);
+        QVERIFY(!c.Valores->contains("V002"));
+        QCOMPARE(c.Valores->last(), QString("V250"));
+
+        // F5 narrows to a result that is paged again; a new search goes back to the first query.
+        resp.lista = [](Lib_FrmCons3& f) {
+            f.CmbSearch.at(1)->setEditText("vendedor 0");
+            f.NuevaBusquedaF5(1);
+            QCOMPARE(f.ListView1->topLevelItemCount(), 100);
+            f.leerTodo();
+            QCOMPARE(f.ListView1->topLevelItemCount(), 200);   // names 000 to 099, two rows each
+            QCOMPARE(claves(f.ListView1, 0).size(), 200);
+            f.CmbSearch.at(1)->setEditText("vendedor 01");
+            f.NuevaBusquedaF5(1);
+            QCOMPARE(filas(f.ListView1).size(), 20);
+            QVERIFY(!f.quedanFilas());
+            f.CmdNueva_Click();
+            QCOMPARE(f.ListView1->topLevelItemCount(), 100);
+            QVERIFY(f.quedanFilas());
+            f.CmdCancelar_Click();
+        };
+        c.ConsultaSearch(sql);
+    }
+
+    void pagedSortByHeaderReadsEveryRow() {
+        vendedoresDePaginas();
+        resp.lista = [](Lib_FrmCons3& f) {
+            f.ListView1_ColumnClick(0);   // ascending was the order: the first click sorts descending
+            QCOMPARE(f.ListView1->topLevelItemCount(), 250);
+            QCOMPARE(f.ListView1->topLevelItem(0)->text(0), QString("V250"));
+            f.CmdCancelar_Click();
+        };
+        gConsulta().ConsultaSearch("SELECT IDVENDEDOR, NOMBRE FROM V_TA_VENDEDORES");
+    }
+
+    // F5 in the list window narrows the accounts by the start of a name or a code; on a large
+    // company that test must seek an index (case ignored) on both backends, not read every account.
+    void prefixSearchOnAccountsReadsIndex_data() {
+        QTest::addColumn<int>("caja");
+        QTest::addColumn<QString>("columna");   // the table column the range must seek
+        QTest::newRow("name") << 0 << "DESCRIPCION";
+        QTest::newRow("code") << 1 << "CODIGO";
+    }
+    void prefixSearchOnAccountsReadsIndex() {
+        QFETCH(int, caja);
+        QFETCH(QString, columna);
+        QString narrowed;
+        resp.lista = [&](Lib_FrmCons3& f) {
+            f.CmbSearch.at(caja)->setEditText("Ab");
+            f.NuevaBusquedaF5(caja);
+            narrowed = f.sql;
+            f.CmdCancelar_Click();
+        };
+        gConsulta().ConsultaSearch("VT_CLIENTES");
+        QVERIFY(narrowed.contains(" like 'Ab%'"));
+        db::Connection& cn = session().gDB->gCnn();
+        const bool pg = cn.backend() == db::Backend::PostgreSQL;
+        if (pg) cn.executeNative("SET enable_seqscan = off");
+        const QString native = cn.rewrite(narrowed).value(0);
+        auto rs = cn.executeNative((pg ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + native);
+        QStringList plan;
+        for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext()) plan << rs->value(rs->fieldCount() - 1).toString();
+        if (pg) cn.executeNative("RESET enable_seqscan");
+        bool busca = false;
+        for (const QString& l : plan) {
+            if (pg) busca |= l.contains("Index Cond") && l.contains(columna) && l.contains(">=");
+            else busca |= l.contains("INDEX") && l.contains(columna + ">?");
+        }
+        QVERIFY2(busca, qPrintable(native + "\n" + plan.join("\n")));
+    }
+
+    // Ticking a node ticks its whole branch, however deep.
+    void treeTickReachesDeepNodes() {
+        company.exec("INSERT INTO TA_CCOSTO (CODIGO, DESCRIPCION) VALUES ('1','a'),('12','b'),('123','c'),('1234','d'),"
+                     "('12345','e'),('123456','f'),('1234567','g'),('12345678','h'),('2','i')");
+        resp.arbol = [](Lib_FrmCons3Tree& t) {
+            QCOMPARE(t.nodo("12345678")->parent(), t.nodo("1234567"));
+            t.nodo("1")->setCheckState(0, Qt::Checked);
+            QCOMPARE(t.nodo("12345678")->checkState(0), Qt::Checked);
+            QCOMPARE(t.nodo("2")->checkState(0), Qt::Unchecked);
+            t.nodo("12")->setCheckState(0, Qt::Unchecked);
+            QCOMPARE(t.nodo("12345678")->checkState(0), Qt::Unchecked);
+            QCOMPARE(t.nodo("1")->checkState(0), Qt::Checked);
+            t.CmdAceptar_Click();
+        };
+        Lib_ClsCons3& c = gConsulta();
+        c.Checks = true;
+        c.CampoDevuelto = "CODIGO";
+        c.ConsultaSearch("SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO ORDER BY CODIGO", nullptr, QString(), nullptr, nullptr,
+                         QString(), true);
+        QCOMPARE(*c.Valores, QStringList{"1"});
     }
 
     void menuOptions() {

@@ -525,6 +525,47 @@ private slots:
         QVERIFY(cn.exec("DROP TABLE TV_FI"));
     }
 
+    // A prefix LIKE ignores case, keeps accents and the logic around it, and seeks the column's
+    // index on both backends.
+    void prefixLikeReadsIndex() {
+        QVERIFY2(cn.exec("CREATE TABLE TV_PX (CODIGO varchar(10) NOT NULL PRIMARY KEY, NOMBRE varchar(30) NULL)\nGO\n"
+                         "CREATE INDEX IX_TV_PX_NOMBRE ON TV_PX (NOMBRE, CODIGO)\nGO\n"
+                         "INSERT INTO TV_PX (CODIGO, NOMBRE) VALUES ('1', 'Alvarez'), ('2', N'álvarez'), ('3', 'ALVEAR  '), "
+                         "('4', 'alv'), ('5', 'Albornoz'), ('6', 'Zapata'), ('7', 'O''Brien'), ('8', NULL)"),
+                 qPrintable(firstError(cn)));
+        const struct { const char* where; const char* codes; } cases[] = {
+            {"NOMBRE LIKE 'alv%'", "1;3;4"},
+            {"NOMBRE LIKE 'ALV%'", "1;3;4"},
+            {"NOMBRE LIKE N'álv%'", "2"},
+            {"NOMBRE LIKE 'o''b%'", "7"},
+            {"P.NOMBRE LIKE 'alb%'", "5"},
+            {"NOT NOMBRE LIKE 'alv%'", "2;5;6;7"},
+            {"NOMBRE NOT LIKE 'alv%'", "2;5;6;7"},
+            {"CODIGO = '6' OR NOMBRE LIKE 'alv%'", "1;3;4;6"},
+            {"(CASE WHEN NOMBRE LIKE 'z%' THEN 1 ELSE 0 END) = 1", "6"},
+            {"NOMBRE LIKE 'alv%' AND CODIGO <> '1'", "3;4"},
+        };
+        for (const auto& c : cases) {
+            const QString sql = QStringLiteral("SELECT P.CODIGO FROM TV_PX P WHERE %1 ORDER BY P.CODIGO").arg(c.where);
+            auto rs = cn.execute(sql);
+            QVERIFY2(rs && rs->isOpen(), qPrintable(sql + ": " + firstError(cn)));
+            QCOMPARE(rowsText(rs.get()), QString(c.codes));
+        }
+        const bool pg = cn.backend() == Backend::PostgreSQL;
+        if (pg) cn.executeNative("SET enable_seqscan = off");
+        const QString native = cn.rewrite("SELECT CODIGO FROM TV_PX WHERE NOMBRE LIKE 'alv%'").value(0);
+        auto rs = cn.executeNative((pg ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + native);
+        QStringList plan;
+        for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext()) plan << rs->value(rs->fieldCount() - 1).toString();
+        if (pg) cn.executeNative("RESET enable_seqscan");
+        // The index is sought by the range, not walked whole.
+        bool seeks = false;
+        for (const QString& l : plan)
+            seeks |= pg ? l.contains("Index Cond") && l.contains("NOMBRE") && l.contains(">=")
+                        : l.contains("IX_TV_PX_NOMBRE") && l.contains("NOMBRE>?");
+        QVERIFY2(seeks, qPrintable(native + "\n" + plan.join("\n")));
+    }
+
     // A text longer than its column fails with the server's truncation error.
     void tooLongTextIsTruncationError() {
         QVERIFY(!cn.exec("INSERT INTO TV_CFG (CLAVE, VALOR) VALUES ('0123456789012345678901234567890', 'x')"));

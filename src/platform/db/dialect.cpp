@@ -1190,6 +1190,7 @@ private:
     // and the match ignores case with ILIKE, or with a regular expression for [sets].
     int emitLike(int likeAt, bool negated, QString& out) {
         const int notAt = negated ? likeAt - 1 : -1;
+        if (!negated) addPrefixRange(likeAt, out);
         if (!pg) {
             if (negated) out += t[notAt].ws + t[notAt].text;
             out += t[likeAt].ws + t[likeAt].text;
@@ -1212,6 +1213,46 @@ private:
         if (!hasEscape && !(single && !t[r].text.contains(u'\\')))
             addPending(operandEnd(r), QStringLiteral(" ESCAPE ''"));
         return likeAt + 1;
+    }
+
+    // col LIKE 'abc%' on a text column: neither backend's LIKE that ignores case can seek an
+    // index, so the test also gets the range of texts that begin with the prefix, in the column's
+    // own collation (case and trailing blanks ignored), which the column's index serves. The
+    // range holds every text the LIKE can match; the LIKE still decides. The pair is put between
+    // brackets so that what stands around the LIKE binds as before.
+    void addPrefixRange(int likeAt, QString& out) {
+        const int r = likeAt + 1;
+        if (r >= size() || t[r].kind != Tk::String || operandEnd(r) != r + 1 || word(r + 1, "ESCAPE") ||
+            t[r].text.contains(u'\\'))
+            return;
+        const QString pattern = literalContent(t[r].text);
+        if (pattern.size() < 2 || !pattern.endsWith(u'%')) return;
+        const QString prefix = pattern.chopped(1);
+        if (prefix.contains(u'%') || prefix.contains(u'_') || prefix.contains(u'[') || prefix.endsWith(u' ') ||
+            prefix.trimmed().isEmpty())
+            return;
+        const int e = likeAt - 1;
+        const int s = atomStart(e);
+        if (s < 0 || (s > 0 && (t[s - 1].is("NOT") || t[s - 1].punct(u'.')))) return;
+        for (int j = s; j <= e; ++j) {
+            const bool name = (t[j].kind == Tk::Word && !keywords().contains(t[j].up)) || t[j].kind == Tk::Quoted;
+            if ((j - s) % 2 == 0 ? !name : !t[j].punct(u'.')) return;
+        }
+        if (atomType(s, likeAt) != Ty::Text) return;
+        QString column, emitted = t[s].ws;
+        for (int j = s; j <= e; ++j) {
+            const QString part = t[j].kind == Tk::Punct ? t[j].text : identAt(j);
+            column += part;
+            emitted += (j > s ? t[j].ws : QString()) + part;
+        }
+        // Only when the column stands in the output as written (not wrapped in a conversion).
+        if (!out.endsWith(emitted)) return;
+        out.insert(out.size() - emitted.size() + t[s].ws.size(), u'(');
+        // Above every text of the prefix: the highest weight of the collation's order.
+        const QString top = pg ? QString(QChar(0xFFFF)) : QString::fromUcs4(U"\U0010FFFF", 1);
+        addPending(r + 1, QStringLiteral(" AND ") + column + QStringLiteral(" >= ") + quoteLiteral(prefix) +
+                              QStringLiteral(" AND ") + column + QStringLiteral(" < ") + quoteLiteral(prefix + top) +
+                              QLatin1Char(')'));
     }
 
     static QString likeToRegex(const QString& p) {
