@@ -54,17 +54,6 @@ bool igual(const QString& a, const char* b) { return a.trimmed().compare(QLatin1
 
 const Util& util() { return *session().gUtil; }
 DB_Dll& bd() { return *session().gDB; }
-QString q(const QString& v) { return DB_Dll::SQLValue(v); }
-QString col(const db::Recordset& rs, const char* campo) { return util().textOf(rs.value(QLatin1String(campo))); }
-
-// "Set": not empty and not zero / false.
-bool activo(const QVariant& v) {
-    const QString t = util().textOf(v).trimmed();
-    if (t.isEmpty()) return false;
-    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
-    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
-    return val(t) != 0;
-}
 
 const char* const kConceptos[] = {
     "00-Ninguno",

@@ -460,7 +460,6 @@ void FrmMaClientes::DetalleOn(bool Off) {
 // ---- display of the record -----------------------------------------------------------------------
 
 void FrmMaClientes::AsignarDatos() {
-    Session& s = session();
     db::Recordset& rs = RsCuenta;
     ModoModificacion = true;
     serviciosFicha().inicializacontratos(*this);
