@@ -8,6 +8,7 @@
 //
 // The SQLite company is generated once into the build folder; the PostgreSQL one into the
 // database tv_bench_<N> of the server. Both are reused while they exist.
+#include "benchdb.h"
 #include "demodata.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -16,9 +17,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -30,9 +29,10 @@ using tv::db::Connection;
 
 namespace {
 
+using benchdb::quoted;
+
 int g_accounts = 1000000;
 
-QString quoted(QString s) { return "'" + s.replace('\'', "''") + "'"; }
 
 void progress(int n) {
     std::fprintf(stderr, "\r  %d cuentas", n);
@@ -58,67 +58,12 @@ bool generate(const QString& connectionText, QString* error) {
     return true;
 }
 
-QString sqliteDatabase() {
-    const QString dir = QStringLiteral(TV_BENCH_CACHE_DIR);
-    QDir().mkpath(dir);
-    const QString file = QStringLiteral("%1/accounts_%2.sqlite").arg(dir).arg(g_accounts);
-    if (QFile::exists(file)) return file;
-    const QString partial = QStringLiteral("%1/accounts_%2.partial.sqlite").arg(dir).arg(g_accounts);
-    QFile::remove(partial);
-    QString error;
-    if (!generate(tv::db::conntext::item("Provider", "SQLOLEDB") + tv::db::conntext::item("Data Source", "sqlite:" + partial), &error)) {
-        std::fprintf(stderr, "sqlite: %s\n", qPrintable(error));
-        return {};
-    }
-    QFile::rename(partial, file);
-    return file;
-}
-
-QString pgItem(const QString& cs, const QString& key, const QString& def) {
-    for (const QString& part : cs.split(' ', Qt::SkipEmptyParts))
-        if (part.startsWith(key + "=")) return part.mid(key.size() + 1);
-    return def;
-}
-
-bool pgAdmin(const QString& pg, const QString& sql, bool* hasRow = nullptr) {
-    PGconn* c = PQconnectdb((pg + " dbname=postgres").toUtf8().constData());
-    bool ok = PQstatus(c) == CONNECTION_OK;
-    if (ok) {
-        PGresult* r = PQexec(c, sql.toUtf8().constData());
-        ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-        if (!ok) std::fprintf(stderr, "postgres: %s", PQresultErrorMessage(r));
-        if (hasRow) *hasRow = ok && PQntuples(r) > 0;
-        PQclear(r);
-    } else {
-        std::fprintf(stderr, "postgres: %s", PQerrorMessage(c));
-    }
-    PQfinish(c);
-    return ok;
-}
+QString sqliteDatabase() { return benchdb::sqliteCompany(QStringLiteral("accounts_%1").arg(g_accounts), generate); }
 
 // Connection text of the benchmark database on TV_BENCH_PG, generated when missing.
 QString postgresDatabase(const QString& pg) {
     // "_n": indexes that keep NULL lowest; a database made before them is not reused
-    const QString name = QStringLiteral("tv_bench_n_%1").arg(g_accounts);
-    auto text = [&](const QString& db) {
-        using tv::db::conntext::item;
-        return item("Provider", "SQLOLEDB") +
-               item("Data Source", QStringLiteral("pg:%1:%2").arg(pgItem(pg, "host", "localhost"), pgItem(pg, "port", "5432"))) +
-               item("Initial Catalog", db) + item("User ID", pgItem(pg, "user", "postgres"));
-    };
-    bool exists = false;
-    if (!pgAdmin(pg, "SELECT 1 FROM pg_database WHERE datname = " + quoted(name), &exists)) return {};
-    if (exists) return text(name);
-    const QString partial = name + "_partial";
-    pgAdmin(pg, "DROP DATABASE IF EXISTS " + partial + " WITH (FORCE)");
-    if (!pgAdmin(pg, "CREATE DATABASE " + partial + " TEMPLATE template0 ENCODING 'UTF8'")) return {};
-    QString error;
-    if (!generate(text(partial), &error)) {
-        std::fprintf(stderr, "postgres: %s\n", qPrintable(error));
-        return {};
-    }
-    if (!pgAdmin(pg, "ALTER DATABASE " + partial + " RENAME TO " + name)) return {};
-    return text(name);
+    return benchdb::postgresCompany(pg, QStringLiteral("tv_bench_n_%1").arg(g_accounts), generate);
 }
 
 struct Query {

@@ -3,6 +3,7 @@
 // with whole totals and for a fixed amount. Each backend gets a fresh small company.
 //
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
+#include "benchdb.h"
 #include "accounts/list/facturacionaut.h"
 #include "data/schema.h"
 #include "data/session.h"
@@ -12,29 +13,13 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <libpq-fe.h>
 
 namespace {
 
 constexpr int kCuentas = 1000;
 
-QString pgItem(const QString& cs, const QString& key, const QString& def) {
-    for (const QString& part : cs.split(' ', Qt::SkipEmptyParts))
-        if (part.startsWith(key + "=")) return part.mid(key.size() + 1);
-    return def;
-}
-
-bool pgAdmin(const QString& pg, const QString& sql) {
-    PGconn* c = PQconnectdb((pg + " dbname=postgres").toUtf8().constData());
-    bool ok = PQstatus(c) == CONNECTION_OK;
-    if (ok) {
-        PGresult* r = PQexec(c, sql.toUtf8().constData());
-        ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-        PQclear(r);
-    }
-    PQfinish(c);
-    return ok;
-}
+using benchdb::pgAdmin;
+using benchdb::pgItem;
 
 QString codigo(int i) { return QStringLiteral("110301%1").arg(i, 6, 10, QChar('0')); }
 

@@ -9,6 +9,7 @@
 //   TV_BENCH_ACCOUNTS=N   accounts of the list's company (default 1,000,000)
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
 //   TV_BENCH_SHOW_SQL=1   print every step's statements and their values
+#include "benchdb.h"
 #include "demodata.h"
 #include "controls/grid/gridengine.h"
 #include "platform/db/connection.h"
@@ -19,9 +20,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -65,62 +64,22 @@ bool generate(const QString& connectionText, QString* error, int accounts = kAcc
 
 int g_listAccounts = 1000000;
 
+// The list's company (accounts only) or the movements' company, each generated once.
+benchdb::Generador generador(bool list) {
+    return [list](const QString& text, QString* error) {
+        return list ? generate(text, error, g_listAccounts, 0) : generate(text, error);
+    };
+}
+
 QString sqliteDatabase(bool list = false) {
-    const QString dir = QStringLiteral(TV_BENCH_CACHE_DIR);
-    QDir().mkpath(dir);
-    const QString file = list ? QStringLiteral("%1/list_%2.sqlite").arg(dir).arg(g_listAccounts)
-                              : QStringLiteral("%1/movements_%2.sqlite").arg(dir).arg(g_movements);
-    if (QFile::exists(file)) return file;
-    const QString partial = file + ".partial.sqlite";
-    QFile::remove(partial);
-    QString error;
-    if (!(list ? generate("Provider=SQLOLEDB;Data Source=sqlite:" + partial + ";", &error, g_listAccounts, 0)
-               : generate("Provider=SQLOLEDB;Data Source=sqlite:" + partial + ";", &error))) {
-        std::fprintf(stderr, "sqlite: %s\n", qPrintable(error));
-        return {};
-    }
-    QFile::rename(partial, file);
-    return file;
-}
-
-QString pgItem(const QString& cs, const QString& key, const QString& def) {
-    for (const QString& part : cs.split(' ', Qt::SkipEmptyParts))
-        if (part.startsWith(key + "=")) return part.mid(key.size() + 1);
-    return def;
-}
-
-bool pgAdmin(const QString& pg, const QString& sql, bool* hasRow = nullptr) {
-    PGconn* c = PQconnectdb((pg + " dbname=postgres").toUtf8().constData());
-    bool ok = PQstatus(c) == CONNECTION_OK;
-    if (ok) {
-        PGresult* r = PQexec(c, sql.toUtf8().constData());
-        ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-        if (hasRow) *hasRow = ok && PQntuples(r) > 0;
-        PQclear(r);
-    }
-    PQfinish(c);
-    return ok;
+    return benchdb::sqliteCompany(list ? QStringLiteral("list_%1").arg(g_listAccounts) : QStringLiteral("movements_%1").arg(g_movements),
+                                  generador(list));
 }
 
 QString postgresDatabase(const QString& pg, bool list = false) {
-    const QString name = list ? QStringLiteral("tv_bench_list_%1").arg(g_listAccounts) : QStringLiteral("tv_bench_mov_%1").arg(g_movements);
-    auto text = [&](const QString& db) {
-        return QStringLiteral("Provider=SQLOLEDB;Data Source=pg:%1:%2;Initial Catalog=%3;User ID=%4;")
-            .arg(pgItem(pg, "host", "localhost"), pgItem(pg, "port", "5432"), db, pgItem(pg, "user", "postgres"));
-    };
-    bool exists = false;
-    if (!pgAdmin(pg, "SELECT 1 FROM pg_database WHERE datname = '" + name + "'", &exists)) return {};
-    if (exists) return text(name);
-    const QString partial = name + "_partial";
-    pgAdmin(pg, "DROP DATABASE IF EXISTS " + partial + " WITH (FORCE)");
-    if (!pgAdmin(pg, "CREATE DATABASE " + partial + " TEMPLATE template0 ENCODING 'UTF8'")) return {};
-    QString error;
-    if (!(list ? generate(text(partial), &error, g_listAccounts, 0) : generate(text(partial), &error))) {
-        std::fprintf(stderr, "postgres: %s\n", qPrintable(error));
-        return {};
-    }
-    if (!pgAdmin(pg, "ALTER DATABASE " + partial + " RENAME TO " + name)) return {};
-    return text(name);
+    return benchdb::postgresCompany(
+        pg, list ? QStringLiteral("tv_bench_list_%1").arg(g_listAccounts) : QStringLiteral("tv_bench_mov_%1").arg(g_movements),
+        generador(list));
 }
 
 struct Target {
