@@ -85,9 +85,7 @@ private slots:
         session().gDB->gUsuario = "ADMIN";
         company.clear({"TA_CONFIGURACION", "MA_CUENTAS", "MA_CUENTASADIC", "TA_USUARIOS", "V_TA_VENDEDORES",
                        "V_TA_RETENCIONES", "V_TA_MotivoCpra", "V_TA_categoria", "TA_CLASIFICACIONES"});
-        const char* digitos[][2] = {{"DIGITOS_CAPITULO", "1"}, {"DIGITOS_SUBCAPITULO", "1"}, {"DIGITOS_RUBRO", "2"},
-                                    {"DIGITOS_SUBRUBRO", "2"}, {"DIGITOS_CUENTA", "6"}, {"DIGITOS_SUBCUENTA", "0"}};
-        for (const auto& d : digitos) cfg(d[0], d[1]);
+        company.digitosPlan();
         cfg("TituloClientes", "110301");
         cfg("TituloProveedores", "210101");
         cfg("email_de", "ventas@empresa.com");

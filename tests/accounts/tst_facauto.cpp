@@ -134,9 +134,7 @@ private slots:
         session().gUsuarioLogeado = "ADMIN";
         company.clear({"TA_CONFIGURACION", "MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTAS_AUTOCPTES", "MA_CUENTAS_AUTOCPTESDET",
                        "V_MV_CPTEACCIONES", "TA_UNIDADNEGOCIO"});
-        const char* digitos[][2] = {{"DIGITOS_CAPITULO", "1"}, {"DIGITOS_SUBCAPITULO", "1"}, {"DIGITOS_RUBRO", "2"},
-                                    {"DIGITOS_SUBRUBRO", "2"}, {"DIGITOS_CUENTA", "6"}, {"DIGITOS_SUBCUENTA", "0"}};
-        for (const auto& d : digitos) cfg(d[0], d[1]);
+        company.digitosPlan();
         cfg("TituloClientes", "110301");
         cfg("CONDIVAEMPRESA", "1");
         cfg("PIVA", "21");

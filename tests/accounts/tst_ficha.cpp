@@ -127,9 +127,7 @@ private slots:
         company.clear({"TA_CONFIGURACION", "MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASOBS", "MA_CUENTAS_AUTOCPTES",
                        "MA_CUENTAS_AUTOCPTESDET", "C_PROVEEDORES_CCOMPRA", "V_TA_CPRA_VTA", "VT_TA_CPTE",
                        "MA_CUENTAS_LIBERADAS", "TA_USUARIOS"});
-        const char* digitos[][2] = {{"DIGITOS_CAPITULO", "1"}, {"DIGITOS_SUBCAPITULO", "1"}, {"DIGITOS_RUBRO", "2"},
-                                    {"DIGITOS_SUBRUBRO", "2"}, {"DIGITOS_CUENTA", "6"}, {"DIGITOS_SUBCUENTA", "0"}};
-        for (const auto& d : digitos) cfg(d[0], d[1]);
+        company.digitosPlan();
         cfg("TituloClientes", "110301");
         cfg("TituloProveedores", "210101");
         cfg("FacturaAutomatica", "SI");

@@ -131,9 +131,7 @@ private slots:
         company.clear({"TA_CONFIGURACION", "MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASOBS", "C_PROVEEDORES_CCOMPRA",
                        "V_TA_CPRA_VTA", "TA_USUARIOS", "TA_CLASIFICACIONES", "ta_codigospostales", "V_TA_PERCEPCION",
                        "V_TA_RETENCIONES", "TA_TIPODOCUMENTO", "TA_ESTADOS"});
-        const char* digitos[][2] = {{"DIGITOS_CAPITULO", "1"}, {"DIGITOS_SUBCAPITULO", "1"}, {"DIGITOS_RUBRO", "2"},
-                                    {"DIGITOS_SUBRUBRO", "2"}, {"DIGITOS_CUENTA", "6"}, {"DIGITOS_SUBCUENTA", "0"}};
-        for (const auto& d : digitos) cfg(d[0], d[1]);
+        company.digitosPlan();
         cfg("TituloClientes", "110301");
         cfg("TituloProveedores", "210101");
         cfg("NOM_PCLASE8", "Mayorista");

@@ -64,9 +64,7 @@ private slots:
         QVERIFY(company.open());
         session().gUsuarioLogeado = "ADMIN";
         company.clear({"TA_CONFIGURACION", "MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASOBS", "TA_USUARIOS", "MA_CUENTAS_USUARIOS"});
-        const char* digitos[][2] = {{"DIGITOS_CAPITULO", "1"}, {"DIGITOS_SUBCAPITULO", "1"}, {"DIGITOS_RUBRO", "2"},
-                                    {"DIGITOS_SUBRUBRO", "2"}, {"DIGITOS_CUENTA", "6"}, {"DIGITOS_SUBCUENTA", "0"}};
-        for (const auto& d : digitos) cfg(d[0], d[1]);
+        company.digitosPlan();
         cfg("TituloClientes", "110301");
         cfg("TituloProveedores", "210101");
         company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('110301000001', 'Alfa SA', 'CL'), "

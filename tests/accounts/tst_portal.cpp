@@ -140,9 +140,7 @@ private slots:
         QVERIFY(tv.gOpenFlag);
         session().gUsuarioLogeado = "ADMIN";
         company.clear({"TA_CONFIGURACION", "MA_CUENTAS", "MA_CUENTASADIC"});
-        const char* digitos[][2] = {{"DIGITOS_CAPITULO", "1"}, {"DIGITOS_SUBCAPITULO", "1"}, {"DIGITOS_RUBRO", "2"},
-                                    {"DIGITOS_SUBRUBRO", "2"}, {"DIGITOS_CUENTA", "6"}, {"DIGITOS_SUBCUENTA", "0"}};
-        for (const auto& d : digitos) cfg(d[0], d[1]);
+        company.digitosPlan();
         cfg("TituloClientes", "110301");
         cfg("ORVOCORE_URL", QString("https://127.0.0.1:%1/").arg(servidor.serverPort()));
         cfg("FTP_CODIGOCTA", "ACME SA/ñ");

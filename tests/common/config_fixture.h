@@ -33,6 +33,17 @@ public:
         }
         return true;
     }
+    // A setting of the group DATOS.
+    void cfg(const QString& clave, const QString& valor) {
+        exec(QString("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('%1', 'DATOS', '%2')")
+                 .arg(clave, QString(valor).replace('\'', "''")));
+    }
+    // The chart's digits of the accounts' fixtures: 1.1.02.02.000001 (twelve digits, no sub-account).
+    void digitosPlan() {
+        const char* digitos[][2] = {{"DIGITOS_CAPITULO", "1"}, {"DIGITOS_SUBCAPITULO", "1"}, {"DIGITOS_RUBRO", "2"},
+                                    {"DIGITOS_SUBRUBRO", "2"}, {"DIGITOS_CUENTA", "6"}, {"DIGITOS_SUBCUENTA", "0"}};
+        for (const auto& d : digitos) cfg(d[0], d[1]);
+    }
     // Empties the tables a test writes.
     void clear(const QStringList& tables) {
         for (const QString& t : tables) exec("DELETE FROM " + t);
