@@ -164,21 +164,25 @@ void runEngine(benchmark::State& state, Target* t, Op op) {
     if (e.ultimoError() != 0) state.SkipWithError("the grid reported an error");
 }
 
-QByteArray nativeOf(Connection& c, const QString& sql, bool pg) {
-    const QStringList n = c.rewrite(sql);
-    QString s = n.isEmpty() ? QString() : n.first();
-    if (pg) {   // "?" marks as PostgreSQL numbers them (none stand inside literals here)
-        QString out;
-        int k = 0;
-        bool quoted = false;
-        for (QChar ch : s) {
-            if (ch == '\'') quoted = !quoted;
-            if (ch == '?' && !quoted) out += "$" + QString::number(++k);
-            else out += ch;
+// The native statements the layer runs for one of the engine's: the statement, with the
+// planner switches it may be wrapped in.
+std::vector<QByteArray> nativeOf(Connection& c, const QString& sql, bool pg) {
+    std::vector<QByteArray> out;
+    for (QString s : c.rewrite(sql)) {
+        if (pg) {   // "?" marks as PostgreSQL numbers them (none stand inside literals here)
+            QString o;
+            int k = 0;
+            bool quoted = false;
+            for (QChar ch : s) {
+                if (ch == '\'') quoted = !quoted;
+                if (ch == '?' && !quoted) o += "$" + QString::number(++k);
+                else o += ch;
+            }
+            s = o;
         }
-        s = out;
+        out.push_back(s.toUtf8());
     }
-    return s.toUtf8();
+    return out;
 }
 
 void runBare(benchmark::State& state, Target* t, Op op) {
@@ -189,13 +193,17 @@ void runBare(benchmark::State& state, Target* t, Op op) {
     struct Prepared { QByteArray sql; std::vector<QByteArray> params; };
     std::vector<Prepared> stmts;
     for (const GridQuery& q : it->second) {
-        Prepared p{nativeOf(c, q.sql, pg), {}};
-        for (const QVariant& v : q.params) p.params.push_back(tv::db::parameterText(v).toUtf8());
-        if (g_showSql && state.thread_index() == 0 && !g_shown.count(it->first)) {
-            std::fprintf(stderr, "%s: %s\n", it->first.c_str(), p.sql.constData());
-            for (size_t i = 0; i < p.params.size(); ++i) std::fprintf(stderr, "  $%zu = %s\n", i + 1, p.params[i].constData());
+        for (const QByteArray& sql : nativeOf(c, q.sql, pg)) {
+            Prepared p{sql, {}};
+            // The values go to the statement that has marks for them.
+            if (sql.contains(pg ? "$1" : "?"))
+                for (const QVariant& v : q.params) p.params.push_back(tv::db::parameterText(v).toUtf8());
+            if (g_showSql && state.thread_index() == 0 && !g_shown.count(it->first)) {
+                std::fprintf(stderr, "%s: %s\n", it->first.c_str(), p.sql.constData());
+                for (size_t i = 0; i < p.params.size(); ++i) std::fprintf(stderr, "  $%zu = %s\n", i + 1, p.params[i].constData());
+            }
+            stmts.push_back(std::move(p));
         }
-        stmts.push_back(std::move(p));
     }
     g_shown.insert(it->first);
     std::int64_t bytes = 0;
@@ -221,8 +229,9 @@ void runBare(benchmark::State& state, Target* t, Op op) {
                 auto* pc = static_cast<PGconn*>(c.nativeHandle());
                 std::vector<const char*> vals;
                 for (const QByteArray& b : p.params) vals.push_back(b.constData());
-                PGresult* r = PQexecParams(pc, p.sql.constData(), int(vals.size()), nullptr, vals.data(), nullptr, nullptr, 0);
-                if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+                PGresult* r = vals.empty() ? PQexec(pc, p.sql.constData())
+                                           : PQexecParams(pc, p.sql.constData(), int(vals.size()), nullptr, vals.data(), nullptr, nullptr, 0);
+                if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK) {
                     state.SkipWithError(PQresultErrorMessage(r));
                     PQclear(r);
                     return;

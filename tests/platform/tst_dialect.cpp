@@ -414,6 +414,14 @@ private slots:
         QTest::newRow("TOP 50 PERCENT in a subquery")
             << "" << "SELECT COUNT(*) FROM (SELECT TOP 50 PERCENT * FROM TV_CLI WHERE ACTIVO = 1 ORDER BY CODIGO) A" << "2";
 
+        // a query's closing hints: loop joins on request, the others have nothing to stand for
+        QTest::newRow("OPTION (LOOP JOIN) after the order")
+            << "" << "SELECT A.CODIGO, S.SUCURSAL FROM TV_CLI A JOIN TV_SUC S ON A.CODIGO = S.CODIGO "
+                     "ORDER BY S.SUCURSAL, A.CODIGO OPTION (LOOP JOIN)"
+            << "   1|   1;A1|   1;   1|   2";
+        QTest::newRow("OPTION (LOOP JOIN) after TOP and the order, with a ;")
+            << "" << "SELECT TOP 1 CODIGO FROM TV_CLI ORDER BY ORDEN option(loop join, maxdop 1);" << "   2";
+        QTest::newRow("OPTION (RECOMPILE) dropped") << "" << "SELECT COUNT(*) FROM TV_CLI WHERE ACTIVO = 1 OPTION (RECOMPILE)" << "3";
         QTest::newRow("text key unique ignoring case")
             << "CREATE TABLE TV_T12 (CODIGO varchar(5) NOT NULL PRIMARY KEY)\n@@\nINSERT INTO TV_T12 VALUES ('abc')\n@@\n"
                "INSERT INTO TV_T12 VALUES ('ABC ')"
@@ -500,6 +508,30 @@ private slots:
             QVERIFY2(!plan.isEmpty() && !plan.contains("Sort"), qPrintable(native + "\n" + plan));
         }
         cn.executeNative("RESET enable_seqscan");
+    }
+
+    // PostgreSQL has no join hints: the other join methods are switched off for the hinted
+    // statement alone, and on again after it, whether it worked or failed, in a transaction or not.
+    void loopJoinHintIsPutBack() {
+        if (cn.backend() != Backend::PostgreSQL) QSKIP("SQLite joins row by row anyway");
+        auto setting = [&] {
+            auto rs = cn.executeNative("SELECT current_setting('enable_mergejoin') || current_setting('enable_hashjoin')");
+            return rs && !rs->eof() ? rs->value(0).toString() : QString();
+        };
+        const QString join = "SELECT A.CODIGO FROM TV_CLI A JOIN TV_SUC S ON A.CODIGO = S.CODIGO WHERE S.SUCURSAL = ? OPTION (LOOP JOIN)";
+        for (bool inTransaction : {false, true}) {
+            if (inTransaction) QVERIFY(cn.beginTrans());
+            QVERIFY(cn.rewrite(join).join("\n").contains("enable_mergejoin = off"));
+            auto rs = cn.executeBound(join, QVariantList{"   2"});
+            QVERIFY2(rs && rs->isOpen(), qPrintable(firstError(cn)));
+            QCOMPARE(rowsText(rs.get()), QStringLiteral("   1"));
+            QCOMPARE(setting(), QStringLiteral("onon"));
+            auto bad = cn.execute("SELECT A.NO_HAY FROM TV_CLI A JOIN TV_SUC S ON A.CODIGO = S.CODIGO OPTION (LOOP JOIN)");
+            QVERIFY(!bad || !bad->isOpen());
+            QVERIFY(firstError(cn).contains("NO_HAY", Qt::CaseInsensitive));
+            QCOMPARE(setting(), QStringLiteral("onon"));
+            if (inTransaction) QVERIFY2(cn.commitTrans(), qPrintable(firstError(cn)));
+        }
     }
 
     // A filtered index keeps its filter: a unique one refuses a repeat among the rows it

@@ -693,6 +693,11 @@ GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QString
     for (int i = 0; i < t.size(); ++i) aliasOcultos << QStringLiteral("tvk%1").arg(i);
     q.sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(", ") + aliasOcultos.join(QStringLiteral(", ")) +
             QStringLiteral(" FROM (") + inner + QStringLiteral(") AS Paginacion ORDER BY ") + ordenExterno.join(QStringLiteral(", "));
+    // A page sought from an end or from its neighbour reads a page of rows off the order: the
+    // joins of a view are then done row by row, so that every page costs what the first does
+    // (PostgreSQL would otherwise merge a joined table from its start on every later page). A
+    // search or a jump reads further and is left to the server.
+    if (salto < 0 && FiltroBusqueda.trimmed().isEmpty()) q.sql += QStringLiteral(" OPTION (LOOP JOIN)");
     return q;
 }
 
@@ -1016,22 +1021,23 @@ void GridEngine::aplicarPagina(const GridResult& r, const QStringList&, qint32 p
         const long n = rs.recordCount();
         QVector<QString> cells;
         cells.reserve(qsizetype(n) * visibles);
-        m_valoresPagina.reserve(n);
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            QVariantList valores;
-            valores.reserve(visibles);
+        m_valoresPagina.iniciar(visibles, n);
+        auto claves = [&] {
+            QVariantList out;
+            out.reserve(total - visibles);
+            for (int c = visibles; c < total; ++c) out << rs.value(c);
+            return out;
+        };
+        long fila = 0;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++fila) {
             for (int c = 0; c < visibles; ++c) {
                 QVariant v = rs.value(c);
                 cells.append(textoCelda(v, tipos[c]));
-                valores.append(std::move(v));
+                m_valoresPagina.agregar(std::move(v));
             }
-            m_valoresPagina.append(std::move(valores));
-            if (m_columnasOcultas > 0) {
-                QVariantList claves;
-                for (int c = visibles; c < total; ++c) claves << rs.value(c);
-                if (m_primera.isEmpty()) m_primera = claves;
-                m_ultima = claves;
-            }
+            // Only the page's ends anchor the seeks to its neighbours.
+            if (m_columnasOcultas > 0 && fila == 0) m_primera = claves();
+            if (m_columnasOcultas > 0 && fila == n - 1) m_ultima = claves();
         }
         m_paginaAnclas = m_columnasOcultas > 0 ? pagina : 0;
         MsFlexGrid->setRedraw(false);
@@ -1202,8 +1208,7 @@ void GridEngine::AsignarOrdinal() {
         if (hayDatos) {
             for (int c : columnas) {
                 // The sum is taken from the values, never from the formatted text.
-                const QVariant v = r - 1 < m_valoresPagina.size() && c - 1 < m_valoresPagina[r - 1].size()
-                                       ? m_valoresPagina[r - 1][c - 1] : QVariant();
+                const QVariant v = m_valoresPagina.valor(r - 1, c - 1);
                 const qint64 d = diezMilesimos(v);
                 m_totales[c] += d;
                 g.setTextMatrix(r, c, m_variant.totalesDecimalesConfigurados ? importe(d, -1, false)

@@ -30,6 +30,33 @@ struct Equivalencia {
     QString Alias;
 };
 
+// The values of the page's data rows, row after row in one block (a page of 2,000 rows is one
+// allocation, not one per row).
+class ValoresPagina {
+public:
+    // A page of `filas` rows whose values `agregar` then gives, row after row.
+    void iniciar(int columnas, qsizetype filas) {
+        m_columnas = qMax(0, columnas);
+        m_filas = qMax<qsizetype>(0, filas);
+        m_valores.clear();
+        m_valores.reserve(m_columnas * m_filas);
+    }
+    void clear() { m_valores.clear(); m_filas = 0; }
+    void agregar(QVariant v) { m_valores.append(std::move(v)); }
+    qsizetype size() const { return m_filas; }
+    bool isEmpty() const { return m_filas == 0; }
+    // An empty value outside the page.
+    QVariant valor(qsizetype fila, int columna) const {
+        const qsizetype i = fila * m_columnas + columna;
+        if (fila < 0 || columna < 0 || columna >= m_columnas || i >= m_valores.size()) return {};
+        return m_valores.at(i);
+    }
+private:
+    int m_columnas = 0;
+    qsizetype m_filas = 0;
+    QVector<QVariant> m_valores;
+};
+
 // The page selector's list: page numbers made on demand, so a million rows at five a page cost
 // nothing to list.
 class PageListModel : public QAbstractListModel {
@@ -208,7 +235,7 @@ public:
     const GridQuery& ultimaConsulta() const { return m_ultimaPagina; }
     const GridQuery& ultimaCuenta() const { return m_ultimaCuenta; }
     // The values of the page's data rows as the backend gave them (totals sum these).
-    const QList<QVariantList>& valoresPagina() const { return m_valoresPagina; }
+    const ValoresPagina& valoresPagina() const { return m_valoresPagina; }
     // What the last load left: 0 loaded, or the native error of the statement that failed.
     int ultimoError() const { return m_ultimoError; }
 
@@ -264,7 +291,7 @@ private:
     QString m_identidad;              // "rowid" / "ctid" when the source is a table of the backend
     QStringList m_columnasFuente;     // neither: the source's columns break the remaining ties
     QStringList m_nombresSonda;       // columns of the probe, for an empty result's captions
-    QList<QVariantList> m_valoresPagina;   // the page's raw values (totals sum them)
+    ValoresPagina m_valoresPagina;   // the page's raw values (totals sum them)
     GridQuery m_ultimaPagina, m_ultimaCuenta;
     int m_ultimoError = 0;
 };

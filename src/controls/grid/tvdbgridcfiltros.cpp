@@ -919,7 +919,7 @@ void TvDbGridCFiltros::TotalizadorFinal() {
     if (gColorTot == 0) gColorTot = MSFlexGrid::rgb(180, 230, 230);
     if (gLeyendaTot.isEmpty()) gLeyendaTot = QStringLiteral("Total");
     // The sums of the page's data rows, from their values (never a totals row summed again).
-    const QList<QVariantList>& valores = m_engine->valoresPagina();
+    const ValoresPagina& valores = m_engine->valoresPagina();
     const int fila = g.Rows();
     g.setRows(fila + 1);
     for (int c : columnas) {

@@ -191,7 +191,11 @@ QStringList Connection::rewrite(const QString& sql) {
         const QString pad(depth * 2, ' ');
         for (const auto& s : steps) {
             switch (s.kind) {
-            case dialect::Step::Exec: out << pad + s.sql; break;
+            case dialect::Step::Exec:
+                if (!s.before.isEmpty()) out << pad + s.before;
+                out << pad + s.sql;
+                if (!s.after.isEmpty()) out << pad + s.after;
+                break;
             case dialect::Step::Begin: out << pad + "BEGIN"; break;
             case dialect::Step::Commit: out << pad + "COMMIT"; break;
             case dialect::Step::Rollback: out << pad + "ROLLBACK"; break;
@@ -304,7 +308,7 @@ std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewrite
     const QVariantList* stepParams = (params && steps.size() == 1) ? params : nullptr;
     if (steps.size() == 1 && steps.first().kind == dialect::Step::Exec && !steps.first().ddl) {
         // The common case, one plain statement, without the walk below.
-        auto rs = runStatement(steps.first().sql, stepParams);
+        auto rs = runStep(steps.first(), stepParams);
         if (rs && recordsAffected) *recordsAffected = rs->recordsAffected;
         return rs;
     }
@@ -328,7 +332,7 @@ std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewrite
                 break;
             }
             case dialect::Step::Exec: {
-                auto rs = runStatement(s.sql, stepParams);
+                auto rs = runStep(s, stepParams);
                 if (!rs) { failed = true; return; }
                 if (s.ddl) {
                     invalidateSchemaCache();
@@ -353,6 +357,17 @@ std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewrite
     }
     if (result) result->recordsAffected = affected;
     return failed ? nullptr : std::move(result);
+}
+
+std::unique_ptr<ResultSet> Connection::runStep(const dialect::Step& s, const QVariantList* params) {
+    if (s.before.isEmpty()) return runStatement(s.sql, params);
+    if (!runStatement(s.before, nullptr)) return nullptr;
+    auto rs = runStatement(s.sql, params);
+    // The switch is put back whatever became of the statement; a failure to do so shows on the
+    // connection's next statement.
+    Error ignored;
+    if (!s.after.isEmpty()) m_driver->run(s.after, nullptr, &ignored);
+    return rs;
 }
 
 std::unique_ptr<ResultSet> Connection::runStatement(const QString& sql, const QVariantList* params) {

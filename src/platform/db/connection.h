@@ -138,6 +138,7 @@ private:
     // One statement on the driver; its failure goes to errors() (and, inside a transaction on a
     // backend that needs it, undoes only that statement).
     std::unique_ptr<ResultSet> runStatement(const QString& sql, const QVariantList* params);
+    std::unique_ptr<ResultSet> runStep(const dialect::Step& s, const QVariantList* params);
     void invalidateSchemaCache() { m_columnTypesLoaded = false; m_columnCache.clear(); m_rowKeys.clear(); }
     // How a recordset finds one row of a table again: the primary key's columns, else the
     // backend's row identity (rowid, ctid). On PostgreSQL a view is written through itself,

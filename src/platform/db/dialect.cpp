@@ -340,9 +340,19 @@ private:
         const int s = i;
         i = e;
         if (w.is("SET") || w.is("USE") || w.is("PRINT") || w.is("DECLARE") || w.is("SAVE")) return out;   // session switches
-        prepare(s, e);
-        out = statement(s, e);
-        finish(s, e);
+        bool loopJoin = false;
+        const int fin = queryHints(s, e, &loopJoin);
+        prepare(s, fin);
+        out = statement(s, fin);
+        finish(s, fin);
+        // PostgreSQL takes no hints: its other join methods are switched off around the one
+        // statement. SQLite joins row by row anyway.
+        if (loopJoin && pg)
+            for (Step& st : out)
+                if (st.kind == Step::Exec) {
+                    st.before = QStringLiteral("SET enable_hashjoin = off; SET enable_mergejoin = off");
+                    st.after = QStringLiteral("RESET enable_hashjoin; RESET enable_mergejoin");
+                }
         return out;
     }
 
@@ -402,6 +412,24 @@ private:
             ++j;
         }
         return limit;
+    }
+
+    // A query's closing OPTION (...) clause: where the statement ends without it, and whether
+    // it asks for loop joins. The other hints have nothing to stand for on these backends.
+    int queryHints(int s, int e, bool* loopJoin) const {
+        int last = e - 1;
+        while (last > s && (t[last].punct(u';') || t[last].kind == Tk::Go)) --last;
+        if (!punctAt(last, u')')) return e;
+        for (int k = s + 1; k < last; ++k) {
+            if (punctAt(k, u'(') && closeOf(k) > k) {
+                if (closeOf(k) == last && word(k - 1, "OPTION")) {
+                    for (int j = k + 1; j + 1 < last; ++j) *loopJoin = *loopJoin || (word(j, "LOOP") && word(j + 1, "JOIN"));
+                    return k - 1;
+                }
+                k = closeOf(k);
+            }
+        }
+        return e;
     }
 
     QList<Step> parseIf(int& i, int limit) {

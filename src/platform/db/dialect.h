@@ -22,6 +22,7 @@ struct Step {
     QList<Step> otherwise;  // IfExists: the ELSE branch
     bool ddl = false;       // the statement changes the schema
     QString view;           // SQLite, CREATE VIEW: the view made (it gets its write triggers)
+    QString before, after;  // Exec: native statements run just before and just after it (a planner switch and its reset)
 };
 
 // What the rewriter knows of a column of the database.
