@@ -266,6 +266,45 @@ private slots:
         QCOMPARE(e.CantRegistros, 0);
     }
 
+    // The grid lays a page out in the memory of the page before last: a page shows the same
+    // whatever was on view before it, wider or narrower, longer or shorter.
+    void pageShowsNothingOfTheOnesBefore() {
+        auto texto = [](GridEngine& e) {
+            QStringList out;
+            for (int r = 0; r < e.MsFlexGrid->Rows(); ++r)
+                for (int c = 0; c < e.MsFlexGrid->Cols(); ++c) out << e.MsFlexGrid->TextMatrix(r, c);
+            return out;
+        };
+        const QString angosta = "SELECT TC, IMPORTE FROM VE_CTACTE where CUENTA = 'C2' ORDER BY ID";
+        GridEngine solo(GridVariant::tvDbGrid());
+        solo.setConnection(m_db.conn.get());
+        solo.PageSize = 10;
+        solo.setSql(angosta);
+        solo.LoadTvDBGrid();
+        QCOMPARE(solo.MsFlexGrid->Rows(), 6);
+
+        GridEngine e(GridVariant::tvDbGrid());
+        e.setConnection(m_db.conn.get());
+        e.PageSize = 10;
+        e.pColorIntercalado = true;
+        e.setSql(hostSql("C1", "ORDER BY FECHA"));
+        e.LoadTvDBGrid();
+        e.cmdSiguiente_Click();
+        e.cmdSiguiente_Click();
+        const QStringList ancha = texto(e);
+        e.pColorIntercalado = false;
+        e.setSql(angosta);
+        e.LoadTvDBGrid();
+        QCOMPARE(texto(e), texto(solo));
+        for (int c = 0; c < e.MsFlexGrid->Cols(); ++c) QCOMPARE(e.MsFlexGrid->backColorAt(2, c), qint64(-1));
+        // and back to the wide query's third page, as it looked the first time
+        e.pColorIntercalado = true;
+        e.setSql(hostSql("C1", "ORDER BY FECHA"));
+        e.LoadTvDBGrid();
+        e.CargarPagina(3);
+        QCOMPARE(texto(e), ancha);
+    }
+
     // A key the table lacks: the host's query as written, still one page at a time.
     void missingKeyFallsBackOnePageAtATime() {
         tv::msgbox::scriptAnswers({});

@@ -1019,8 +1019,11 @@ void GridEngine::aplicarPagina(const GridResult& r, const QStringList&, qint32 p
         mostrarVacia(captions);
     } else {
         const long n = rs.recordCount();
-        QVector<QString> cells;
-        cells.reserve(qsizetype(n) * visibles);
+        // The texts go straight to their places in the grid's own layout (captions' row and
+        // column 0 left empty), which the grid then takes over whole.
+        const qsizetype ancho = visibles + 1;
+        QVector<QString> cells = MsFlexGrid->pageBlock(qsizetype(n + 1) * ancho);
+        QString* celda = cells.data() + ancho;
         m_valoresPagina.iniciar(visibles, n);
         auto claves = [&] {
             QVariantList out;
@@ -1030,9 +1033,10 @@ void GridEngine::aplicarPagina(const GridResult& r, const QStringList&, qint32 p
         };
         long fila = 0;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++fila) {
+            (celda++)->clear();
             for (int c = 0; c < visibles; ++c) {
                 QVariant v = rs.value(c);
-                cells.append(textoCelda(v, tipos[c]));
+                *celda++ = textoCelda(v, tipos[c]);
                 m_valoresPagina.agregar(std::move(v));
             }
             // Only the page's ends anchor the seeks to its neighbours.
@@ -1041,7 +1045,7 @@ void GridEngine::aplicarPagina(const GridResult& r, const QStringList&, qint32 p
         }
         m_paginaAnclas = m_columnasOcultas > 0 ? pagina : 0;
         MsFlexGrid->setRedraw(false);
-        MsFlexGrid->setPage(captions, std::move(cells), int(n));
+        MsFlexGrid->setPageLaidOut(captions, std::move(cells), int(n));
         MsFlexGrid->setRedraw(true);
     }
     emit progreso(true, 80);
@@ -1204,6 +1208,7 @@ void GridEngine::AsignarOrdinal() {
         for (int c : columnas) m_totales[c] = 0;
     }
     const bool hayDatos = !m_valoresPagina.isEmpty();
+    if (pColorIntercalado) g.reserveFormats(qsizetype(filasDatos / 2 + 1) * g.Cols());
     for (int r = 1; r <= filasDatos; ++r) {
         if (hayDatos) {
             for (int c : columnas) {
@@ -1216,13 +1221,7 @@ void GridEngine::AsignarOrdinal() {
             }
             g.setTextMatrix(r, 0, QString::number(qint64(r) + qint64(PaginaActual - 1) * PageSize));
         }
-        if (pColorIntercalado && r % 2 == 0) {
-            g.setRow(r);
-            for (int c = 1; c < g.Cols(); ++c) {
-                g.setCol(c);
-                g.setCellBackColor(0x8000000F);
-            }
-        }
+        if (pColorIntercalado && r % 2 == 0) g.setRowBackColor(r, 1, g.Cols() - 1, 0x8000000F);
     }
     if (totales && !columnas.isEmpty()) {
         g.setRows(g.Rows() + 1);

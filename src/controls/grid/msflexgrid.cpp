@@ -29,10 +29,8 @@ void MSFlexGrid::cellChanged(int r, int c) {
 void MSFlexGrid::setRows(int n) {
     n = qMax(0, n);
     if (n == m_rows) return;
-    QVector<QString> cells(n * m_cols);
-    for (int r = 0; r < qMin(n, m_rows); ++r)
-        for (int c = 0; c < m_cols; ++c) cells[r * m_cols + c] = m_cells[r * m_cols + c];
-    m_cells = std::move(cells);
+    // Rows lie one after the other: rows added or taken away at the end leave the others be.
+    m_cells.resize(qsizetype(n) * m_cols);
     m_rows = n;
     m_fixedRows = qMin(m_fixedRows, n);
     if (m_row >= n) m_row = qMax(0, n - 1);
@@ -126,19 +124,45 @@ void MSFlexGrid::Clear() {
 }
 
 void MSFlexGrid::setPage(const QStringList& captions, QVector<QString> cells, int dataRows) {
-    const int cols = int(captions.size()) + 1;
-    m_cols = cols;
+    const qsizetype cols = captions.size() + 1;
+    QVector<QString> laidOut(qsizetype(dataRows + 1) * cols);
+    for (int r = 0; r < dataRows; ++r)
+        for (int c = 0; c < captions.size(); ++c) laidOut[(r + 1) * cols + c + 1] = std::move(cells[r * captions.size() + c]);
+    setPageLaidOut(captions, std::move(laidOut), dataRows);
+}
+
+void MSFlexGrid::setPageLaidOut(const QStringList& captions, QVector<QString> cells, int dataRows) {
+    m_cols = int(captions.size()) + 1;
     m_rows = dataRows + 1;
     m_fixedRows = 1;
     m_fixedCols = 1;
-    m_cells = QVector<QString>(m_rows * m_cols);
+    // The page before is kept as the block the next page is written into.
+    m_spare = std::move(m_cells);
+    m_cells = std::move(cells);
+    m_cells.resize(qsizetype(m_rows) * m_cols);
+    m_cells[0] = QString();
     for (int c = 0; c < captions.size(); ++c) m_cells[c + 1] = captions[c];
-    for (int r = 0; r < dataRows; ++r)
-        for (int c = 0; c < captions.size(); ++c) m_cells[(r + 1) * m_cols + c + 1] = std::move(cells[r * captions.size() + c]);
     m_format.clear();
     m_row = qMin(1, m_rows - 1);
     m_col = qMin(m_col, m_cols - 1);
     changed();
+}
+
+QVector<QString> MSFlexGrid::pageBlock(qsizetype n) {
+    QVector<QString> block = std::move(m_spare);
+    m_spare = QVector<QString>();
+    block.resize(n);
+    return block;
+}
+
+void MSFlexGrid::reserveFormats(qsizetype n) { m_format.reserve(n); }
+
+void MSFlexGrid::setRowBackColor(int r, int c1, int c2, quint32 color) {
+    if (r < 0 || r >= m_rows) return;
+    for (int c = qMax(0, c1); c <= c2 && c < m_cols; ++c) {
+        m_format[key(r, c)].back = color;
+        cellChanged(r, c);
+    }
 }
 
 int MSFlexGrid::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : qMax(0, m_rows - m_fixedRows); }

@@ -51,6 +51,17 @@ public:
     // The rows of a page in one step: captions, then cells row after row (data columns only,
     // column 0 left for the row numbers).
     void setPage(const QStringList& captions, QVector<QString> cells, int dataRows);
+    // The same, with the cells already laid out as the grid keeps them: (dataRows + 1) rows of
+    // captions.size() + 1, the captions' row and column 0 left empty. The block is taken over,
+    // not copied.
+    void setPageLaidOut(const QStringList& captions, QVector<QString> cells, int dataRows);
+    // A block of n cells to lay the next page out in (the one the page before last used, so a
+    // page does not cost fresh memory); its cells hold old texts until written.
+    QVector<QString> pageBlock(qsizetype n);
+    // Room for n cell formats, ahead of painting a page.
+    void reserveFormats(qsizetype n);
+    // The back colour of cells c1..c2 of row r, without moving the current cell.
+    void setRowBackColor(int r, int c1, int c2, quint32 color);
 
     // The width in twips of a text of n "X" in the grid's font; set by the widget, estimated
     // (7 pixels a character) without one.
@@ -80,6 +91,7 @@ private:
 
     int m_rows = 2, m_cols = 2, m_fixedRows = 1, m_fixedCols = 1, m_row = 1, m_col = 1;
     QVector<QString> m_cells;        // m_rows * m_cols
+    QVector<QString> m_spare;        // the block of the page before, for the next one
     QHash<qint64, Format> m_format;
     QHash<int, int> m_widths;
     bool m_redraw = true, m_dirty = false;

@@ -351,8 +351,22 @@ bool readDate(sqlite3_value* v, QDateTime* out) {
     if (sqlite3_value_type(v) != SQLITE_TEXT) return false;
     char n[23];
     if (!normalizeDate(sqlite3_value_text(v), sqlite3_value_bytes(v), n)) return false;
-    *out = QDateTime::fromString(QString::fromLatin1(n, 23), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    return out->isValid();
+    // The normalized text has its fields at fixed places; read them as digits (a format parse
+    // per value made a page of dates cost more than reading it). The server's date-times carry
+    // no time zone, so none is applied.
+    auto num = [&](int at, int len) {
+        int v = 0;
+        for (int i = at; i < at + len; ++i) {
+            if (n[i] < '0' || n[i] > '9') return -1;
+            v = v * 10 + (n[i] - '0');
+        }
+        return v;
+    };
+    const QDate day(num(0, 4), num(5, 2), num(8, 2));
+    const QTime time(num(11, 2), num(14, 2), num(17, 2), num(20, 3));
+    if (!day.isValid() || !time.isValid()) return false;
+    *out = QDateTime(day, time, Qt::UTC);
+    return true;
 }
 
 void dateStyleFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
