@@ -154,6 +154,26 @@ private slots:
         QVERIFY(m_db.exec("DROP TABLE T_MOVS_NOTA"));
     }
 
+    // A table's own unique key, however the host spells the table's name: the pages are ordered
+    // by the order and the key alone.
+    void tableKeyedByItsKey_data() {
+        QTest::addColumn<QString>("tabla");
+        QTest::newRow("as created") << "VE_CTACTE";
+        QTest::newRow("in other letters") << "ve_CtaCte";
+    }
+    void tableKeyedByItsKey() {
+        QFETCH(QString, tabla);
+        const QStringList expected = m_db.column("SELECT ID FROM VE_CTACTE WHERE CUENTA = 'C1' ORDER BY FECHA, ID");
+        GridEngine e(GridVariant::tvDbGrid());
+        e.setConnection(m_db.conn.get());
+        e.PageSize = 10;
+        e.setSql("SELECT ID, FECHA, DETALLE FROM " + tabla + " WHERE CUENTA = 'C1' ORDER BY FECHA");
+        e.LoadTvDBGrid();
+        QCOMPARE(e.ultimoError(), 0);
+        QCOMPARE(walk(e, false), expected);
+        QVERIFY2(!e.ultimaConsulta().sql.contains("tvk2", Qt::CaseInsensitive), qPrintable(e.ultimaConsulta().sql));
+    }
+
     // A key that is NULL for some rows, keys that repeat with equal order values, and a row
     // that is there twice, from a table and from a view: whichever way the user moves, every
     // row shows exactly once and the pages follow the order.

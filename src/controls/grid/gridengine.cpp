@@ -472,9 +472,9 @@ QString preguntaClaveUnica(tv::db::Backend b, const QString& N, const QString& K
                    " AND (SELECT t.\"notnull\" FROM pragma_table_info(%1) t WHERE t.name = %2 COLLATE NOCASE) = 1) AS unica")
             .arg(N, K);
     return QStringLiteral(
-               "SELECT (SELECT COUNT(*) FROM pg_class c WHERE c.oid = to_regclass(%1) AND c.relkind IN ('r', 'p', 'm')) AS tabla,"
+               "SELECT (SELECT COUNT(*) FROM pg_class c WHERE c.oid = to_regclass(quote_ident(upper(%1))) AND c.relkind IN ('r', 'p', 'm')) AS tabla,"
                " (SELECT COUNT(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
-               " WHERE i.indrelid = to_regclass(%1) AND i.indisunique AND i.indnatts = 1 AND i.indpred IS NULL"
+               " WHERE i.indrelid = to_regclass(quote_ident(upper(%1))) AND i.indisunique AND i.indnatts = 1 AND i.indpred IS NULL"
                " AND lower(a.attname) = lower(%2) AND a.attnotnull) AS unica")
         .arg(N, K);
 }
@@ -536,9 +536,9 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
                                  " AND w.rulename = '_RETURN')")
                                  .arg(patron, T);
                 }
-                u.sql = QStringLiteral("SELECT (SELECT COUNT(*) FROM pg_class c WHERE c.oid = to_regclass(%1) AND c.relkind IN ('r', 'p', 'm')),"
+                u.sql = QStringLiteral("SELECT (SELECT COUNT(*) FROM pg_class c WHERE c.oid = to_regclass(quote_ident(upper(%1))) AND c.relkind IN ('r', 'p', 'm')),"
                                        " (SELECT COUNT(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
-                                       " WHERE i.indrelid = to_regclass(%1) AND i.indisunique AND i.indnatts = 1 AND i.indpred IS NULL"
+                                       " WHERE i.indrelid = to_regclass(quote_ident(upper(%1))) AND i.indisunique AND i.indnatts = 1 AND i.indpred IS NULL"
                                        " AND lower(a.attname) = lower(%2) AND a.attnotnull)"
                                        " + (SELECT COUNT(*) FROM information_schema.view_column_usage vc"
                                        " JOIN pg_index i ON i.indrelid = to_regclass(quote_ident(vc.table_schema) || '.' || quote_ident(vc.table_name))"

@@ -928,6 +928,8 @@ private:
 
     QString ident(const QString& name, bool quoted, bool keepCase = false) const {
         if (pg) {
+            // The row identity is a system column: no table can have a column of its name.
+            if (!quoted && name.compare(QLatin1String("ctid"), Qt::CaseInsensitive) == 0) return QStringLiteral("ctid");
             if (keepCase) {
                 QString n = name;
                 n.replace(u'"', QLatin1String("\"\""));
