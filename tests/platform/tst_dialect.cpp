@@ -497,7 +497,9 @@ private slots:
         for (const char* sql : {"SELECT TOP 10 CODIGO FROM TV_IX ORDER BY NOMBRE, CODIGO",
                                 "SELECT TOP 10 CODIGO FROM TV_IX ORDER BY NOMBRE DESC, CODIGO DESC",
                                 "SELECT TOP 10 CODIGO FROM TV_IX ORDER BY CODIGO",
-                                "SELECT TOP 10 CODIGO, RAZON FROM VT_IX ORDER BY RAZON, CODIGO"}) {
+                                "SELECT TOP 10 CODIGO, RAZON FROM VT_IX ORDER BY RAZON, CODIGO",
+                                // an outer name given to an expression is not the inner query's column
+                                "SELECT UPPER(CODIGO) AS CODIGO FROM (SELECT TOP 10 CODIGO FROM TV_IX ORDER BY CODIGO) AS P"}) {
             const QString native = cn.rewrite(sql).value(0);
             auto rs = cn.executeNative("EXPLAIN " + native);
             QString plan;

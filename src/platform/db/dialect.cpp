@@ -722,9 +722,32 @@ private:
 
     // PostgreSQL: NULL sorts lowest, as on the server: first going up, last going down. A column
     // declared NOT NULL needs nothing, so that the sort can still follow its index.
+    // The names the select list of the query that the token k closes gives with AS, nested
+    // queries left out (an inner ORDER BY names the inner query's columns, even when the outer
+    // select list gives one of their names to an expression). A union's order, or a query not
+    // found, takes every name of the statement.
+    QSet<QString> aliasesOfLevel(int k, int a) const {
+        int j = k - 1;
+        for (; j >= a; --j) {
+            if (t[j].punct(u')') && match[j] >= 0 && match[j] < j) { j = match[j]; continue; }
+            if (t[j].punct(u'(')) return selectAliases;
+            if (t[j].is("UNION") || t[j].is("EXCEPT") || t[j].is("INTERSECT")) return selectAliases;
+            if (t[j].is("SELECT")) break;
+        }
+        if (j < a) return selectAliases;
+        QSet<QString> out;
+        for (int q = j + 1; q + 1 < k; ++q) {
+            if (t[q].punct(u'(') && closeOf(q) > 0) { q = closeOf(q); continue; }
+            if (t[q].is("FROM")) break;
+            if (t[q].is("AS") && (t[q + 1].kind == Tk::Word || t[q + 1].kind == Tk::Quoted)) out.insert(t[q + 1].up);
+        }
+        return out;
+    }
+
     void noteOrderBy(int a, int e) {
         for (int k = a; k + 1 < e; ++k) {
             if (!(t[k].is("ORDER") && word(k + 1, "BY"))) continue;
+            const QSet<QString> aliases = aliasesOfLevel(k, a);
             int j = k + 2, itemStart = j;
             auto endItem = [&](int f) {
                 if (f <= itemStart) return;
@@ -732,7 +755,7 @@ private:
                 bool desc = false;
                 if (word(last, "DESC")) { desc = true; --last; }
                 else if (word(last, "ASC")) --last;
-                if (nameLast(itemStart, last + 1) == last && !selectAliases.contains(t[last].up)) {
+                if (nameLast(itemStart, last + 1) == last && !aliases.contains(t[last].up)) {
                     const ColumnType* c = columnAt(last);
                     if (c && c->notNull) return;
                 }
