@@ -673,7 +673,10 @@ GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QString
         ocultas << t[i].expr + QStringLiteral(" AS ") + alias;
         const bool desc = t[i].desc != reverso;
         ordenInterno << t[i].expr + (desc ? QStringLiteral(" DESC") : QString());
-        ordenExterno << alias + (t[i].desc ? QStringLiteral(" DESC") : QString());
+        // A page read from its far end comes back in that order and is turned round here: the
+        // server then sorts nothing again (PostgreSQL compared every text twice over in its
+        // case-insensitive collation).
+        ordenExterno << alias + (desc ? QStringLiteral(" DESC") : QString());
     }
     qint64 limite = n, salto = -1;
     if (pedido == Pedido::Ultima) limite = qMax<qint64>(1, qint64(CantRegistros) - qint64(UltimaPagina - 1) * n);
@@ -691,6 +694,7 @@ GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QString
                  QString::number(limite) + QStringLiteral(" ROWS ONLY");
     QStringList aliasOcultos;
     for (int i = 0; i < t.size(); ++i) aliasOcultos << QStringLiteral("tvk%1").arg(i);
+    q.invertida = reverso;
     q.sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(", ") + aliasOcultos.join(QStringLiteral(", ")) +
             QStringLiteral(" FROM (") + inner + QStringLiteral(") AS Paginacion ORDER BY ") + ordenExterno.join(QStringLiteral(", "));
     // A page sought from an end or from its neighbour reads a page of rows off the order: the
@@ -951,7 +955,7 @@ void GridEngine::cargarGrid() {
     const GridQuery q = consultaPagina(pagina, pedido, items);
     m_ultimaPagina = q;
     emit progreso(true, 60);
-    m_runner->run(q, [this, items, pagina, firma](GridResult r) {
+    m_runner->run(q, [this, items, pagina, firma, invertida = q.invertida](GridResult r) {
         if (!r.ok() && !r.cancelled && r.nativeError() == tv::db::nativeerr::UnknownColumn && !sinPaginar()) {
             // The key (or a column) is not in the table: the host's query as written, still one
             // page at a time.
@@ -984,7 +988,7 @@ void GridEngine::cargarGrid() {
         }
         m_firma = firma;
         m_columnasOcultas = sinPaginar() ? 0 : int(terminosOrden().size());
-        aplicarPagina(r, items, pagina);
+        aplicarPagina(r, items, pagina, invertida);
     });
 }
 
@@ -998,7 +1002,7 @@ void GridEngine::mostrarVacia(const QStringList& captions) {
     m_paginaAnclas = 0;
 }
 
-void GridEngine::aplicarPagina(const GridResult& r, const QStringList&, qint32 pagina) {
+void GridEngine::aplicarPagina(const GridResult& r, const QStringList&, qint32 pagina, bool invertida) {
     emit progreso(true, 70);
     tv::db::Recordset& rs = *r.rs;
     const int total = rs.fieldCount();
@@ -1032,7 +1036,7 @@ void GridEngine::aplicarPagina(const GridResult& r, const QStringList&, qint32 p
             return out;
         };
         long fila = 0;
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++fila) {
+        for (invertida ? rs.moveLast() : rs.moveFirst(); !rs.eof() && !rs.bof(); invertida ? rs.movePrevious() : rs.moveNext(), ++fila) {
             (celda++)->clear();
             for (int c = 0; c < visibles; ++c) {
                 QVariant v = rs.value(c);

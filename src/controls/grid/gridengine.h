@@ -268,7 +268,7 @@ private:
     QList<Termino> terminosOrden() const;
     QString predicadoDespues(const QList<Termino>& t, const QVariantList& valores, bool reverso, QVariantList& params) const;
     GridQuery consultaPagina(qint32 pagina, Pedido pedido, const QStringList& items) const;
-    void aplicarPagina(const GridResult& r, const QStringList& items, qint32 pagina);
+    void aplicarPagina(const GridResult& r, const QStringList& items, qint32 pagina, bool invertida = false);
     void mostrarVacia(const QStringList& captions);
     void ejecutarPagina(qint32 pagina);
     QStringList itemsSeleccion();

@@ -22,6 +22,7 @@ struct GridQuery {
     QVariantList params;    // values of its "?" marks
     bool native = false;    // the backend's own text (catalog questions), not rewritten
     bool soloLectura = false;   // run read-only with a time-out (stamped by the runner)
+    bool invertida = false;     // a page read from its far end: its rows come last first
 };
 
 struct GridResult {

@@ -60,9 +60,10 @@ QStringList postgresSetup() {
                         "$$ SELECT CASE WHEN length($2) = 0 THEN $1 ELSE "
                         "regexp_replace($1 COLLATE tvlike, tv_re_escape($2), tv_repl_escape($3), 'gi') END $$");
 
-    // CONVERT(varchar, date, style)
+    // CONVERT(varchar, date, style). As stable as to_char and not strict, so that the server
+    // writes it into the query in its place (a page of dates called the function row by row).
     s << QStringLiteral(
-        "CREATE OR REPLACE FUNCTION tvdatestyle(timestamp, integer) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$ "
+        "CREATE OR REPLACE FUNCTION tvdatestyle(timestamp, integer) RETURNS text LANGUAGE sql STABLE AS $$ "
         "SELECT CASE $2 "
         "WHEN 1 THEN to_char($1, 'MM/DD/YY') WHEN 101 THEN to_char($1, 'MM/DD/YYYY') "
         "WHEN 3 THEN to_char($1, 'DD/MM/YY') WHEN 103 THEN to_char($1, 'DD/MM/YYYY') "
@@ -102,13 +103,13 @@ QStringList postgresSetup() {
         "  RETURN CAST(trim_scale(round(x, 5 - e)) AS text); "
         "END $$");
     // the mark that postgresSetupCheck() looks for: last, so a setup cut short runs again
-    s << QStringLiteral("CREATE OR REPLACE FUNCTION tv_dialect_v2() RETURNS integer LANGUAGE sql IMMUTABLE AS $$ SELECT 1 $$");
+    s << QStringLiteral("CREATE OR REPLACE FUNCTION tv_dialect_v3() RETURNS integer LANGUAGE sql IMMUTABLE AS $$ SELECT 1 $$");
     return s;
 }
 
 QString postgresSetupCheck() {
     return QStringLiteral("SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
-                          "WHERE p.proname = 'tv_dialect_v2' AND n.nspname = current_schema()");
+                          "WHERE p.proname = 'tv_dialect_v3' AND n.nspname = current_schema()");
 }
 
 } // namespace tv::db::dialect
