@@ -1320,7 +1320,7 @@ void GridEngine::AjustarColumnas() {
             continue;
         }
         int largo = 0;
-        for (int r = 0; r < g.Rows(); ++r) largo = qMax(largo, int(g.TextMatrix(r, c).size()));
+        for (int r = 0; r < g.Rows(); ++r) largo = qMax(largo, int(g.TextLength(r, c)));
         const int w = g.anchoX(largo) + (largo >= 20 ? -600 : 500);
         g.setColWidth(c, qMax(300, w));
     }

@@ -28,6 +28,10 @@ public:
     void setCol(int c);
 
     QString TextMatrix(int r, int c) const;
+    // The length of a cell's text, without copying it (0 outside the grid).
+    qsizetype TextLength(int r, int c) const {
+        return r < 0 || c < 0 || r >= m_rows || c >= m_cols ? 0 : m_cells[qsizetype(r) * m_cols + c].size();
+    }
     void setTextMatrix(int r, int c, const QString& text);
 
     // Column width in twips (15 a pixel); -1 until set.
