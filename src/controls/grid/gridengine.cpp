@@ -456,6 +456,21 @@ QString GridEngine::nombreFuente() const {
 }
 
 namespace {
+// PostgreSQL, for a quoted name N (a relation is named in capitals, however the host spells
+// it) and a quoted column K: whether N is a real table, and whether K is a unique, non-null key
+// of it of its own; each a count.
+QString pgEsTabla(const QString& N) {
+    return QStringLiteral("(SELECT COUNT(*) FROM pg_class c WHERE c.oid = to_regclass(quote_ident(upper(%1)))"
+                          " AND c.relkind IN ('r', 'p', 'm'))")
+        .arg(N);
+}
+QString pgClaveUnica(const QString& N, const QString& K) {
+    return QStringLiteral("(SELECT COUNT(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
+                          " WHERE i.indrelid = to_regclass(quote_ident(upper(%1))) AND i.indisunique AND i.indnatts = 1"
+                          " AND i.indpred IS NULL AND lower(a.attname) = lower(%2) AND a.attnotnull)")
+        .arg(N, K);
+}
+
 // Whether a table (N, quoted) is a real table with a row identity, and whether its column (K,
 // quoted) is a unique, non-null key of its own: two numbers, asked of the catalogue.
 QString preguntaClaveUnica(tv::db::Backend b, const QString& N, const QString& K) {
@@ -471,12 +486,7 @@ QString preguntaClaveUnica(tv::db::Backend b, const QString& N, const QString& K
                    " AND (SELECT ii.name FROM pragma_index_info(il.name) ii) = %2 COLLATE NOCASE"
                    " AND (SELECT t.\"notnull\" FROM pragma_table_info(%1) t WHERE t.name = %2 COLLATE NOCASE) = 1) AS unica")
             .arg(N, K);
-    return QStringLiteral(
-               "SELECT (SELECT COUNT(*) FROM pg_class c WHERE c.oid = to_regclass(quote_ident(upper(%1))) AND c.relkind IN ('r', 'p', 'm')) AS tabla,"
-               " (SELECT COUNT(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
-               " WHERE i.indrelid = to_regclass(quote_ident(upper(%1))) AND i.indisunique AND i.indnatts = 1 AND i.indpred IS NULL"
-               " AND lower(a.attname) = lower(%2) AND a.attnotnull) AS unica")
-        .arg(N, K);
+    return QStringLiteral("SELECT %1 AS tabla, %2 AS unica").arg(pgEsTabla(N), pgClaveUnica(N, K));
 }
 } // namespace
 
@@ -536,10 +546,7 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
                                  " AND w.rulename = '_RETURN')")
                                  .arg(patron, T);
                 }
-                u.sql = QStringLiteral("SELECT (SELECT COUNT(*) FROM pg_class c WHERE c.oid = to_regclass(quote_ident(upper(%1))) AND c.relkind IN ('r', 'p', 'm')),"
-                                       " (SELECT COUNT(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
-                                       " WHERE i.indrelid = to_regclass(quote_ident(upper(%1))) AND i.indisunique AND i.indnatts = 1 AND i.indpred IS NULL"
-                                       " AND lower(a.attname) = lower(%2) AND a.attnotnull)"
+                u.sql = QStringLiteral("SELECT %4, %5"
                                        " + (SELECT COUNT(*) FROM information_schema.view_column_usage vc"
                                        " JOIN pg_index i ON i.indrelid = to_regclass(quote_ident(vc.table_schema) || '.' || quote_ident(vc.table_name))"
                                        " AND i.indisunique AND i.indnatts = 1 AND i.indpred IS NULL"
@@ -549,7 +556,7 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
                                        " AND (SELECT COUNT(*) FROM information_schema.view_column_usage v2"
                                        " WHERE lower(v2.view_name) = lower(%1) AND lower(v2.column_name) = lower(%2)) = 1)"
                                        " + %3")
-                            .arg(T, C, origen);
+                            .arg(T, C, origen, pgEsTabla(T), pgClaveUnica(T, C));
             } else {
                 u.sql = preguntaClaveUnica(b, T, C);
             }

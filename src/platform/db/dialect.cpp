@@ -720,8 +720,6 @@ private:
         }
     }
 
-    // PostgreSQL: NULL sorts lowest, as on the server: first going up, last going down. A column
-    // declared NOT NULL needs nothing, so that the sort can still follow its index.
     // The names the select list of the query that the token k closes gives with AS, nested
     // queries left out (an inner ORDER BY names the inner query's columns, even when the outer
     // select list gives one of their names to an expression). A union's order, or a query not
@@ -744,6 +742,8 @@ private:
         return out;
     }
 
+    // PostgreSQL: NULL sorts lowest, as on the server: first going up, last going down. A column
+    // declared NOT NULL needs nothing, so that the sort can still follow its index.
     void noteOrderBy(int a, int e) {
         for (int k = a; k + 1 < e; ++k) {
             if (!(t[k].is("ORDER") && word(k + 1, "BY"))) continue;
