@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+class QDate;
+
 namespace tv::oracle {
 
 // The statement rewritten for Oracle. ok (when given) turns false on a statement the rules
@@ -33,6 +35,6 @@ bool runScript(QString& script, long& rows, const ScriptSink& sink);
 
 // True when the text reads as a date (day/month/year or year-month-day, with an optional time);
 // *date gets it.
-bool readsAsDate(const QString& text, class QDate* date = nullptr);
+bool readsAsDate(const QString& text, QDate* date = nullptr);
 
 } // namespace tv::oracle
