@@ -2,6 +2,7 @@
 // the outside query configurator it starts.
 #include "accounts/card/frmmaclientes.h"
 #include "accounts/list/frmprincipalclinew.h"
+#include "common/business/cuit.h"
 #include "common/config_fixture.h"
 #include "controls/grid/tvdbgridcfiltros.h"
 #include "controls/toolbar/utillum.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 using namespace tv;
 
@@ -202,6 +204,52 @@ private slots:
         QCOMPARE(ventanas, marcar && accion.contains("zona", Qt::CaseInsensitive) ? 1 : 0);
         QCOMPARE(msgbox::shown().size(), mensaje.isEmpty() ? 0 : 1);
         if (!mensaje.isEmpty()) QVERIFY2(msgbox::shown().last().prompt.contains(mensaje), qPrintable(msgbox::shown().last().prompt));
+    }
+
+    // A card opened from the list and saved: the list shows the saved values on the same page, in
+    // the same order (sorted by code, descending, though the current cell moved to another
+    // column), on the same row.
+    void savedCardShowsInPlace() {
+        company.exec("DELETE FROM TA_PAISES");
+        company.exec("DELETE FROM TA_ESTADOS");
+        company.exec("INSERT INTO TA_PAISES (CODIGO, DESCRIPCION) VALUES ('   1', 'Argentina')");
+        company.exec("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, IdPais) VALUES ('   1', 'Buenos Aires', '   1')");
+        for (int i = 3; i <= 7; ++i) {
+            const QString c = QString("11030100000%1").arg(i);
+            company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('" + c + "', 'Cuenta " + QString::number(i) + "', 'CL')");
+            company.exec("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, LOCALIDAD) VALUES ('" + c + "', 'Mitre', 'Lanus')");
+        }
+        company.exec("UPDATE MA_CUENTASADIC SET PROVINCIA = '   1', PAIS = '   1'");
+        FrmPrincipalCliNew& l = abrir(true);
+        grid::TvDbGridCFiltros& g = *l.TvDbGridA1();
+        g.engine().CboRegistros_Click("3");
+        g.MsFlexGrid()->setCol(g.IndexColGrid("CODIGO"));
+        g.ImgOrdenDesc()->click();
+        g.cmdSiguiente()->click();
+        const QStringList pagina{"110301000004", "110301000003", "110301000002"};
+        QCOMPARE(g.lblPaginas(), QString("Página 2 de 3"));
+        QCOMPARE(codigos(l), pagina);
+
+        const int nombre = g.IndexColGrid("RAZON_SOCIAL");
+        g.MsFlexGrid()->setRow(2);
+        g.MsFlexGrid()->setCol(nombre);
+        emit g.MsFlexGridDblClick();
+        FrmMaClientes& f = frmMaClientes();
+        QCOMPARE(codigoFicha(), QString("110301000003"));
+        setTextoControl(f.caja("Razon_Social"), "Zeta SA");
+        for (int d = 0; d <= 9; ++d)
+            if (const QString cuit = "2001000003" + QString::number(d); CuitValido(cuit)) {
+                setTextoControl(f.caja("NUMERO_DOCUMENTO"), cuit);
+                break;
+            }
+        f.UtilLum1_click("GRABAR");
+        QCOMPARE(company.scalar("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '110301000003'").toString().trimmed(),
+                 QString("Zeta SA"));
+
+        QCOMPARE(g.lblPaginas(), QString("Página 2 de 3"));
+        QCOMPARE(codigos(l), pagina);
+        QCOMPARE(g.MsFlexGrid()->Row(), 2);
+        QCOMPARE(g.MsFlexGrid()->TextMatrix(2, nombre).trimmed(), QString("Zeta SA"));
     }
 
     void newCodeInSuppliersMode() {

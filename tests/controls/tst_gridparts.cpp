@@ -1,11 +1,18 @@
 #include "support/tvtest.h"
+#include "controls/grid/auxmaps.h"
 #include "controls/grid/gridengine.h"
+#include "controls/grid/tvdbgrid.h"
+#include "platform/runtimeerror.h"
+#include <QApplication>
+#include <QMimeData>
+#include <QTableView>
+#include <functional>
 
 using tv::grid::GridEngine;
 using tv::grid::GridVariant;
 
 // The engine's text work: the alias table of the query, the select list, the ordering clause
-// and the old page query's text.
+// and the old page query's text; and the grids' small handlers that need no database.
 class TestGridParts : public QObject {
     Q_OBJECT
 
@@ -19,6 +26,55 @@ class TestGridParts : public QObject {
     }
 
 private slots:
+    // Each case gives what it observed as a text.
+    void handlers_data() {
+        using F = std::function<QString()>;
+        QTest::addColumn<F>("caso");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("a draw from 1 to 99 stays within and reaches both ends") << F([] {
+            int menor = 1000, mayor = -1000;
+            for (int i = 0; i < 3000; ++i) {
+                const int n = tv::grid::NumeroAlAzar(1, 99);
+                menor = qMin(menor, n);
+                mayor = qMax(mayor, n);
+            }
+            return QString("%1 %2").arg(menor).arg(mayor);
+        }) << "1 99";
+        QTest::newRow("equal bounds give the bound") << F([] { return QString::number(tv::grid::NumeroAlAzar(-7, -7)); }) << "-7";
+        QTest::newRow("a range past 16 bits overflows") << F([] {
+            try {
+                tv::grid::NumeroAlAzar(-32768, 32767);
+            } catch (const tv::RuntimeError& e) {
+                return QString::number(e.number);
+            }
+            return QString("no error");
+        }) << "6";
+        QTest::newRow("a drag over the grid shrinks the selection to the current cell, and drops nothing") << F([] {
+            tv::grid::TvDbGrid g;
+            g.MsFlexGrid()->setPage({"A", "B"}, QVector<QString>(6), 3);
+            g.setEnabled(true);   // as a loaded grid is
+            QTableView& v = *g.view();
+            v.setCurrentIndex(v.model()->index(0, 0));
+            v.selectionModel()->select(v.model()->index(2, 1), QItemSelectionModel::Select);
+            QMimeData datos;
+            datos.setText("x");
+            QDragEnterEvent entra(QPoint(5, 5), Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(v.viewport(), &entra);
+            QDragMoveEvent e(QPoint(5, 5), Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(v.viewport(), &e);
+            QDragLeaveEvent sale;
+            QApplication::sendEvent(v.viewport(), &sale);
+            QStringList sel;
+            for (const QModelIndex& i : v.selectionModel()->selectedIndexes()) sel << QString("%1,%2").arg(i.row()).arg(i.column());
+            return sel.join(' ') + (e.isAccepted() ? " dropped" : "");
+        }) << "0,0";
+    }
+    void handlers() {
+        QFETCH(std::function<QString()>, caso);
+        QFETCH(QString, esperado);
+        QCOMPARE(caso(), esperado);
+    }
+
     void aliasTable_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QStringList>("expected");

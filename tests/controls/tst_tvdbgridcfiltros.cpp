@@ -1,4 +1,5 @@
 #include "common/config_fixture.h"
+#include "common/xlsx_leido.h"
 #include "controls/grid/tvdbgridcfiltros.h"
 #include "controls/grid/vistas/frmfiltro.h"
 #include "controls/grid/vistas/vistasdb.h"
@@ -12,10 +13,14 @@
 #include "lookup/archivos.h"
 #include "lookup/lib_clscons3.h"
 #include <QComboBox>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -34,6 +39,14 @@ QStringList columna0(const MSFlexGrid& g) {
     for (int r = 0; r < g.Rows(); ++r) out << g.TextMatrix(r, 0);
     return out;
 }
+// Catches the workbook the export hands to the desktop's spreadsheet program.
+class Escritorio : public QObject {
+    Q_OBJECT
+public:
+    QStringList abiertos;
+public slots:
+    void open(const QUrl& u) { abiertos << u.toLocalFile(); }
+};
 } // namespace
 
 // The account list's grid set up as the account list sets it: the general list, the two
@@ -402,6 +415,79 @@ private slots:
         QCOMPARE(m.TextMatrix(4, lim), tv::FmtMoneda(3800.5, -1, true));
         QCOMPARE(m.TextMatrix(4, lim - 1), QString("Total"));
         QCOMPARE(m.backColorAt(4, lim), qint64(MSFlexGrid::rgb(180, 230, 230)));
+    }
+
+    // The search box keeps the text searched, also once the focus leaves it (a text typed and
+    // not searched gives way to the one in force); "Recargar" drops the search and its text.
+    void searchTextStays() {
+        TvDbGridCFiltros g;
+        abrir(g);
+        QLineEdit* caja = g.txtBuscar();
+        auto foco = [caja](QEvent::Type t) {
+            QFocusEvent e(t);
+            QApplication::sendEvent(caja, &e);
+        };
+        foco(QEvent::FocusIn);
+        QCOMPARE(caja->text(), QString());
+        caja->setText("e");   // D'Angelo Hnos, Cliente Tres
+        QTest::keyClick(caja, Qt::Key_Return);
+        QCOMPARE(g.LblTotalReg()->text(), QString("Total Reg: 2"));
+        QCOMPARE(caja->text(), QString("e"));
+        foco(QEvent::FocusIn);
+        caja->setText("Sin");
+        foco(QEvent::FocusOut);
+        QCOMPARE(caja->text(), QString("e"));
+        QCOMPARE(g.LblTotalReg()->text(), QString("Total Reg: 2"));
+        g.UtilLum1_click("Recargar");
+        QCOMPARE(g.LblTotalReg()->text(), QString("Total Reg: 3"));
+        QCOMPARE(caja->text(), tv::grid::GridEngine::kPlaceholder);
+    }
+
+    // The export writes the rows in the order the list shows them, the search in force included.
+    void exportFollowsSort_data() {
+        QTest::addColumn<QString>("columna");
+        QTest::addColumn<bool>("descendente");
+        QTest::addColumn<QString>("busqueda");
+        QTest::addColumn<QStringList>("nombres");
+        QTest::newRow("name descending") << "RAZON_SOCIAL" << true << ""
+                                         << QStringList{"Sin Provincia SA", "D'Angelo Hnos", "Cliente Tres"};
+        QTest::newRow("name ascending") << "RAZON_SOCIAL" << false << ""
+                                        << QStringList{"Cliente Tres", "D'Angelo Hnos", "Sin Provincia SA"};
+        QTest::newRow("code descending within a search") << "CODIGO" << true << "e"
+                                                         << QStringList{"Cliente Tres", "D'Angelo Hnos"};
+    }
+    void exportFollowsSort() {
+        QFETCH(QString, columna);
+        QFETCH(bool, descendente);
+        QFETCH(QString, busqueda);
+        QFETCH(QStringList, nombres);
+        Escritorio escritorio;
+        QDesktopServices::setUrlHandler("file", &escritorio, "open");
+        TvDbGridCFiltros g;
+        abrir(g);
+        if (!busqueda.isEmpty()) {
+            g.txtBuscar()->setText(busqueda);
+            QTest::keyClick(g.txtBuscar(), Qt::Key_Return);
+        }
+        g.MsFlexGrid()->setCol(g.IndexColGrid(columna));
+        (descendente ? g.ImgOrdenDesc() : g.ImgOrdenAsc())->click();
+        const int nombre = g.IndexColGrid("RAZON_SOCIAL");
+        QStringList enLista;
+        for (int r = 1; r <= int(g.engine().valoresPagina().size()); ++r) enLista << g.MsFlexGrid()->TextMatrix(r, nombre);
+        QCOMPARE(enLista, nombres);
+
+        g.UtilLum1_click("excel");
+        QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(escritorio.abiertos.size(), 1);
+        tvtest::XlsxLeido x;
+        QVERIFY(x.abrir(escritorio.abiertos.last()));
+        QString letra;
+        for (QChar c = 'A'; c <= 'Z' && letra.isEmpty(); c = QChar(c.unicode() + 1))
+            if (x.texto(QString(c) + "1").compare("RAZON_SOCIAL", Qt::CaseInsensitive) == 0) letra = c;
+        QVERIFY(!letra.isEmpty());
+        QStringList exportados;
+        for (int r = 2; !x.texto(letra + QString::number(r)).isEmpty(); ++r) exportados << x.texto(letra + QString::number(r));
+        QCOMPARE(exportados, nombres);
     }
 
     // F3 and F9 reach nothing; Home and End reach the host with their key codes; Escape ends

@@ -263,6 +263,11 @@ public:
     // Fitting of a picture size into a frame, proportions kept, never enlarged.
     static void AjustarProporcion(float W, float H, float MW, float MH, float& AnchoFinal, float& AltoFinal);
 
+signals:
+    // An account written and committed (saved, added or deleted), its trimmed code: a list that
+    // shows it reads its rows again.
+    void CuentaGrabada(const QString& Codigo);
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;

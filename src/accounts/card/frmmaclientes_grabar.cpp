@@ -833,6 +833,7 @@ void FrmMaClientes::GrabarCuenta() {
             DtoAnterior3 = caja(QStringLiteral("Dto3")) ? util().numberOf(textoControl(caja(QStringLiteral("Dto3")))) : 0;
         }
         session().gCache->olvidarCfg();
+        emit CuentaGrabada(codigo);
 
         // ---- handed on after the commit; none of it undoes the save ----
         PropagacionFicha& p = propagacionFicha();

@@ -255,9 +255,7 @@ void FrmPrincipalCliNew::TvDbGridA1_MsFlexGridDblClick() {
         }
         const QString codigo = m.TextMatrix(r, c);
         if (codigo.trimmed().isEmpty()) return;
-        FrmMaClientes& card = frmMaClientes();
-        card.pClientes = m_clientes;
-        card.DesdePlanilla = true;
+        FrmMaClientes& card = fichaDesdeLista();
         QWidget* caja = cajaCodigo(card);
         setTextoControl(caja, codigo);
         card.show();
@@ -269,10 +267,20 @@ void FrmPrincipalCliNew::TvDbGridA1_MsFlexGridDblClick() {
     });
 }
 
-void FrmPrincipalCliNew::NuevaFicha() {
+FrmMaClientes& FrmPrincipalCliNew::fichaDesdeLista() {
     FrmMaClientes& card = frmMaClientes();
     card.pClientes = m_clientes;
     card.DesdePlanilla = true;
+    connect(&card, &FrmMaClientes::CuentaGrabada, this, &FrmPrincipalCliNew::FichaGrabada, Qt::UniqueConnection);
+    return card;
+}
+
+void FrmPrincipalCliNew::FichaGrabada(const QString&) {
+    protegido(QStringLiteral("FichaGrabada"), [this] { m_grid->RecargarPagina(); });
+}
+
+void FrmPrincipalCliNew::NuevaFicha() {
+    FrmMaClientes& card = fichaDesdeLista();
     // Locating the box loads the card, which keeps only the current mode's title account.
     QWidget* caja = cajaCodigo(card);
     const Session& s = session();

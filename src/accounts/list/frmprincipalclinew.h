@@ -14,6 +14,7 @@ namespace tv {
 
 class BarraEstado;
 class FrmAumento;   // automatic invoicing
+class FrmMaClientes;
 namespace grid { class TvDbGridCFiltros; class MSFlexGrid; }
 
 class FrmPrincipalCliNew : public QMainWindow {
@@ -81,6 +82,11 @@ public:
     void EnviarInvitacionesPortal(const QStringList& Codigos);
     // The card on the chosen account without e-mail, its e-mail box in focus.
     void lstInvitacionSinEmail_DblClick();
+
+    // A card opened from the list saved an account: the list reads its page again where it stands.
+    void FichaGrabada(const QString& Codigo);
+    // The card the list opens: set for the list's mode and watched for its saves.
+    FrmMaClientes& fichaDesdeLista();
 
     // The query configurator "CFGConsTVN" of the program's folder, waited for while the list keeps
     // repainting; the list reloads after it. False when it could not be started.

@@ -169,7 +169,7 @@ void FrmPrincipalCliNew::lstInvitacionSinEmail_DblClick() {
     const int p = int(linea.indexOf(QStringLiteral(" - "), 0, Qt::CaseInsensitive));
     if (p <= 0) return;
     const QString codigo = linea.left(p);
-    FrmMaClientes& card = frmMaClientes();
+    FrmMaClientes& card = fichaDesdeLista();
     // Invitations are for customers only.
     card.pClientes = true;
     card.DesdePlanilla = true;

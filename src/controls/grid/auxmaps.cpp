@@ -1,5 +1,6 @@
 #include "controls/grid/auxmaps.h"
 #include "common/store/mostrarerror.h"
+#include "common/text/runtimeerror.h"
 #include "data/db_dll.h"
 #include "data/programa.h"
 #include "data/session.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <cmath>
 
 namespace tv::grid {
 
@@ -19,9 +21,15 @@ namespace {
 QString texto(const QVariant& v) { return tv::hasValue(v) ? v.toString() : QString(); }
 } // namespace
 
+int NumeroAlAzar(int Minimo, int Maximo) {
+    const qint64 ancho = qint64(Maximo) - Minimo + 1;
+    if (Minimo < -32768 || Maximo > 32767 || ancho > 32767) runerr::raise(runerr::Overflow);
+    // floor(ancho * r + Minimo) with r in [0, 1): equal bounds give that bound.
+    return int(std::floor(double(ancho) * QRandomGenerator::global()->generateDouble() + Minimo));
+}
+
 QString NuevoLoteMapa(const QDateTime& ahora) {
-    const qint64 numero =
-        ahora.toString(QStringLiteral("MMddyyyyHHmmss")).toLongLong() + QRandomGenerator::global()->bounded(1, 100);
+    const qint64 numero = ahora.toString(QStringLiteral("MMddyyyyHHmmss")).toLongLong() + NumeroAlAzar(1, 99);
     return QString::number(numero);
 }
 

@@ -10,8 +10,12 @@ namespace tv::db { class Connection; }
 
 namespace tv::grid {
 
-// A new batch name: the date and time "MMddyyyyHHmmss" read as one number plus a draw from 1 to
-// 99 (a month before October loses its leading zero, so the name has 13 or 14 digits).
+// A whole number drawn from Minimo to Maximo, both included (the random part of the batch names).
+// A range wider than the suite's 16-bit integers raises the overflow error (6).
+int NumeroAlAzar(int Minimo, int Maximo);
+
+// A new batch name: the date and time "MMddyyyyHHmmss" read as one number plus NumeroAlAzar(1, 99)
+// (a month before October loses its leading zero, so the name has 13 or 14 digits).
 QString NuevoLoteMapa(const QDateTime& ahora = QDateTime::currentDateTime());
 
 // Replaces the user's rows of aux_Maps by the name and address of the accounts (codes of

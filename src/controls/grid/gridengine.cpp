@@ -220,17 +220,20 @@ void GridEngine::WriteProperties(tv::PropertyBag& b) const {
 }
 
 QString GridEngine::SqlExportarTexto() const {
+    GridQuery q{SqlExportar, SqlExportarValores};
+    // The rows on view are written in the order the user sees them, not as the server reads them.
+    if (CantRegistros > 0 && (sinPaginar() || !m_itemsExportar.isEmpty())) q = consultaPagina(1, Pedido::Todas, m_itemsExportar);
     // Only the marks that are tokens of their own: a "?" inside a literal is text.
     QString out;
     int desde = 0, k = 0;
-    for (const Token& t : tokenize(SqlExportar)) {
+    for (const Token& t : tokenize(q.sql)) {
         if (!t.punct(QLatin1Char('?'))) continue;
-        out += SqlExportar.mid(desde, t.pos - desde);
-        out += k < SqlExportarValores.size() ? tv::DB_Dll::SQLValue(SqlExportarValores.at(k)) : QStringLiteral("NULL");
+        out += q.sql.mid(desde, t.pos - desde);
+        out += k < q.params.size() ? tv::DB_Dll::SQLValue(q.params.at(k)) : QStringLiteral("NULL");
         ++k;
         desde = t.pos + t.len;
     }
-    return out + SqlExportar.mid(desde);
+    return out + q.sql.mid(desde);
 }
 
 // ---- one load at a time ----------------------------------------------------------------------
@@ -255,6 +258,8 @@ void GridEngine::iniciarCarga() {
 void GridEngine::terminarCarga() {
     m_cargando = false;
     CancelarCarga = false;
+    m_conservarOrden = false;
+    m_filaTrasCarga = 0;
     emit progreso(false, 0);
     emit controlesCambiados();
     emit cargaTerminada();
@@ -656,9 +661,10 @@ GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QString
         // Joined and grouped queries run as the host wrote them, one page at a time.
         const int o = orderByPos(sql);
         const QString orden = o >= 0 ? sql.mid(o).trimmed() : QStringLiteral("ORDER BY 1");
-        q.sql = sqlSinOrden() + QLatin1Char(' ') + orden + QStringLiteral(" OFFSET ") +
-                QString::number(qint64(pagina - 1) * n) + QStringLiteral(" ROWS FETCH NEXT ") + QString::number(n) +
-                QStringLiteral(" ROWS ONLY");
+        q.sql = sqlSinOrden() + QLatin1Char(' ') + orden;
+        if (pedido != Pedido::Todas)
+            q.sql += QStringLiteral(" OFFSET ") + QString::number(qint64(pagina - 1) * n) + QStringLiteral(" ROWS FETCH NEXT ") +
+                     QString::number(n) + QStringLiteral(" ROWS ONLY");
         return q;
     }
     const QList<Termino> t = terminosOrden();
@@ -692,7 +698,7 @@ GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QString
         if (reverso && qint64(CantRegistros) - qint64(pagina) * n < 0) limite = qint64(CantRegistros) - qint64(pagina - 1) * n;
     }
     QString inner = QStringLiteral("SELECT ");
-    if (salto < 0) inner += QStringLiteral("TOP ") + QString::number(limite) + QLatin1Char(' ');
+    if (salto < 0 && pedido != Pedido::Todas) inner += QStringLiteral("TOP ") + QString::number(limite) + QLatin1Char(' ');
     inner += QStringLiteral("*, ") + ocultas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + TablaConsulta;
     if (!condiciones.isEmpty()) inner += QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
     inner += QStringLiteral(" ORDER BY ") + ordenInterno.join(QStringLiteral(", "));
@@ -702,13 +708,15 @@ GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QString
     QStringList aliasOcultos;
     for (int i = 0; i < t.size(); ++i) aliasOcultos << QStringLiteral("tvk%1").arg(i);
     q.invertida = reverso;
-    q.sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(", ") + aliasOcultos.join(QStringLiteral(", ")) +
+    // The export's rows carry only the list's columns; the order's values stay inside.
+    q.sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) +
+            (pedido == Pedido::Todas ? QString() : QStringLiteral(", ") + aliasOcultos.join(QStringLiteral(", "))) +
             QStringLiteral(" FROM (") + inner + QStringLiteral(") AS Paginacion ORDER BY ") + ordenExterno.join(QStringLiteral(", "));
     // A page sought from an end or from its neighbour reads a page of rows off the order: the
     // joins of a view are then done row by row, so that every page costs what the first does
     // (PostgreSQL would otherwise merge a joined table from its start on every later page). A
     // search or a jump reads further and is left to the server.
-    if (salto < 0 && FiltroBusqueda.trimmed().isEmpty()) q.sql += QStringLiteral(" OPTION (LOOP JOIN)");
+    if (salto < 0 && pedido != Pedido::Todas && FiltroBusqueda.trimmed().isEmpty()) q.sql += QStringLiteral(" OPTION (LOOP JOIN)");
     return q;
 }
 
@@ -866,11 +874,13 @@ void GridEngine::cargarPaginas() {
     if (sinPaginar()) {
         SqlExportar = sqlSinOrden();
         SqlExportarValores.clear();
+        m_itemsExportar.clear();
         cuenta.sql = QStringLiteral("SELECT COUNT(*) AS TotalRegistros FROM (") + SqlExportar + QStringLiteral(") AS TvConteo");
         cuenta.params.clear();
     } else {
         SqlExportar = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + TablaConsulta + donde;
         SqlExportarValores = cuenta.params;
+        m_itemsExportar = items;
         cuenta.sql = QStringLiteral("SELECT COUNT(*) AS TotalRegistros FROM ") + TablaConsulta + donde;
     }
     if (has(sql, QStringLiteral("exec "))) {
@@ -940,7 +950,8 @@ void GridEngine::CargarGrid() {
 
 void GridEngine::cargarGrid() {
     emit progreso(true, 20);
-    ArmarOrden();
+    // A page read again keeps the order it was shown in, wherever the current cell stands.
+    if (!m_conservarOrden) ArmarOrden();
     SepararWhereOrden();
     const QStringList items = itemsSeleccion();
     const qint32 pagina = qMax(1, PaginaActual);
@@ -1063,6 +1074,7 @@ void GridEngine::aplicarPagina(const GridResult& r, const QStringList&, qint32 p
     if (!AnchoColFijo) AjustarColumnas();
     PrepararGrilla();
     AsignarOrdinal();
+    if (m_filaTrasCarga > 0 && !m_valoresPagina.isEmpty()) MsFlexGrid->setRow(qMin(m_filaTrasCarga, int(m_valoresPagina.size())));
     CancelarCarga = false;
     int paginaEvento = PaginaActual;
     emit GrillaCargada(paginaEvento);
@@ -1122,8 +1134,9 @@ void GridEngine::ArmarOrden() {
 void GridEngine::BuscarTexto(const QString& textoIn, int indiceCampo) {
     const QString texto = textoIn.trimmed();
     MSFlexGrid& g = *MsFlexGrid;
-    auto fin = [this] {
-        txtBuscar = kPlaceholder;
+    // The box keeps what was searched; the hint comes back only when nothing was typed.
+    auto fin = [this, texto] {
+        txtBuscar = texto.isEmpty() ? kPlaceholder : texto;
         emit controlesCambiados();
     };
     if (Find == 1) {
@@ -1430,6 +1443,19 @@ void GridEngine::Actualizar() {
     solicitar([this] {
         FiltroBusqueda.clear();
         FiltroValores.clear();
+        txtBuscar = kPlaceholder;
+        CantRegistros = 0;
+        CancelarCarga = false;
+        m_runner->clearCancel();
+        iniciarCarga();
+        cargarPaginas();
+    });
+}
+
+void GridEngine::RecargarPagina() {
+    solicitar([this] {
+        m_conservarOrden = true;
+        m_filaTrasCarga = MsFlexGrid->Row();
         CantRegistros = 0;
         CancelarCarga = false;
         m_runner->clearCancel();

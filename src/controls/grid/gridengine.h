@@ -148,8 +148,9 @@ public:
     bool EvitarRecarga = false;
     QString SqlExportar;
     QVariantList SqlExportarValores;
-    // SqlExportar with the values of its marks written as literals by the quoting helper (the
-    // exports take a statement text).
+    // What the export writes: the rows the list holds (the search in force) in the order of its
+    // pages, the values of its marks written as literals by the quoting helper (the exports take a
+    // statement text). With no row on view, SqlExportar as the count left it.
     QString SqlExportarTexto() const;
     QString CamposConsulta, CamposElegidos;
     QStringList CboFiltroCampo;      // "Todos" and the searchable columns
@@ -226,6 +227,10 @@ public:
     void ImgOrdenDesc_Click();
     void ImgOrdenN_Click();
     void Actualizar();           // the "ACTUALIZAR" command
+    // The page on view read again after its rows were changed elsewhere (an account saved from
+    // its card): the rows counted again, the same page in the same order, with the search in
+    // force, opening on the row the user was on.
+    void RecargarPagina();
     // The grid's page keys (PageDown, PageUp, Down twice on the last row, Up twice on row 1)
     // and the column correction of Right and Left. Called after the host saw the key.
     void TeclaGrilla(int KeyCode);
@@ -252,7 +257,9 @@ private:
         QString expr;
         bool desc = false;
     };
-    enum class Pedido { Primera, Siguiente, Anterior, Ultima, Salto };
+    // Todas: every row of the query in the pages' order, without the order's hidden columns (the
+    // export).
+    enum class Pedido { Primera, Siguiente, Anterior, Ultima, Salto, Todas };
 
     void solicitar(std::function<void()> accion);
     void cargarPaginas();        // inside a load: count (when needed), pages, then the page
@@ -292,6 +299,9 @@ private:
     QStringList m_columnasFuente;     // neither: the source's columns break the remaining ties
     QStringList m_nombresSonda;       // columns of the probe, for an empty result's captions
     ValoresPagina m_valoresPagina;   // the page's raw values (totals sum them)
+    QStringList m_itemsExportar;     // the select list of SqlExportar
+    bool m_conservarOrden = false;   // the load keeps OrderBy as it stands (RecargarPagina)
+    int m_filaTrasCarga = 0;         // the row the loaded page opens on (0: its first)
     GridQuery m_ultimaPagina, m_ultimaCuenta;
     int m_ultimoError = 0;
 };

@@ -77,8 +77,7 @@ void GrillaControl::conectarGrillaYEditor() {
         m_actualizando = false;
         auto pintar = [&g] { g.setCellBackColor(MSFlexGrid::rgb(0, 255, 255)); g.setCellFontBold(true); };
         if (pinta && !m_pintaTrasCambio) pintar();
-        raise("MSFlexGridRowColChange");
-        emit MSFlexGridRowColChange();
+        MSFlexGrid1_RowColChange();
         if (pinta && m_pintaTrasCambio) pintar();
         raise("MsFlexGridEnterCell");
         emit MsFlexGridEnterCell();
@@ -92,6 +91,35 @@ void GrillaControl::conectarGrillaYEditor() {
         m_actualizando = false;
     });
     connect(m_txtEdit, &QLineEdit::textChanged, this, [this] { raise("txtEditChange"); emit txtEditChange(); });
+    // Drags are let in only to be seen passing (MSFlexGrid1_DragOver): nothing is dropped.
+    m_grid->viewport()->setAcceptDrops(true);
+}
+
+void GrillaControl::MSFlexGrid1_DragOver() {
+    const QModelIndex actual = m_grid->currentIndex();
+    if (actual.isValid()) m_grid->selectionModel()->select(actual, QItemSelectionModel::ClearAndSelect);
+    else m_grid->clearSelection();
+}
+
+void GrillaControl::MSFlexGrid1_KeyUp(int& KeyCode, int& Shift) {
+    raise("MSFlexGridKeyUp");
+    emit MSFlexGridKeyUp(KeyCode, Shift);
+}
+
+void GrillaControl::MSFlexGrid1_LostFocus() {
+    raise("MsFlexGridLostFocus");
+    emit MsFlexGridLostFocus();
+}
+
+void GrillaControl::MSFlexGrid1_RowColChange() {
+    raise("MSFlexGridRowColChange");
+    emit MSFlexGridRowColChange();
+}
+
+void GrillaControl::Toolbar2_ButtonMenuClick(int item) {
+    if (item < 1 || item > 2 || m_engine->menuOrden[item - 1].contains(QStringLiteral("»"))) return;
+    m_engine->setOrder(qint16(item));
+    emit m_engine->controlesCambiados();   // the menu shows the new mark
 }
 
 void GrillaControl::conectarPaginado() {
@@ -186,16 +214,24 @@ std::optional<bool> GrillaControl::filtrarEventoGrilla(QObject* o, QEvent* ev) {
         case QEvent::KeyRelease: {
             auto* k = static_cast<QKeyEvent*>(ev);
             int code = codigoTecla(k, m_keypadAparte), shift = estadoShift(k);
-            raise("MSFlexGridKeyUp");
-            emit MSFlexGridKeyUp(code, shift);
+            MSFlexGrid1_KeyUp(code, shift);
             return false;
         }
         case QEvent::FocusIn: raise("MsFlexGridGotFocus"); emit MsFlexGridGotFocus(); return false;
-        case QEvent::FocusOut: raise("MsFlexGridLostFocus"); emit MsFlexGridLostFocus(); return false;
+        case QEvent::FocusOut: MSFlexGrid1_LostFocus(); return false;
         default: return false;
         }
     }
     if (m_grid && o == m_grid->viewport()) {
+        if (ev->type() == QEvent::DragEnter) {
+            ev->accept();
+            return true;
+        }
+        if (ev->type() == QEvent::DragMove) {
+            MSFlexGrid1_DragOver();
+            ev->ignore();   // no drop here
+            return true;
+        }
         if (ev->type() == QEvent::MouseButtonPress) {
             auto* m = static_cast<QMouseEvent*>(ev);
             int button = m->button() == Qt::LeftButton ? 1 : m->button() == Qt::RightButton ? 2 : 4, shift = estadoShift(m);
@@ -268,14 +304,18 @@ QToolButton* GrillaControl::boton(const QString& texto, const QString& tip, QWid
 
 QLabel* GrillaControl::crearControlesPaginado(QWidget* barra, const EstiloPaginado& e) {
     m_cmdPrimero = boton(QStringLiteral("|◀"), QStringLiteral("Primer Página"), barra, e.altoBotones);
+    m_cmdPrimero->setObjectName(QStringLiteral("cmdPrimero"));
     m_cmdAnterior = boton(QStringLiteral("◀"), QStringLiteral("Página Anterior"), barra, e.altoBotones);
+    m_cmdAnterior->setObjectName(QStringLiteral("cmdAnterior"));
     m_lblPaginas = new QLabel(barra);
     m_lblPaginas->setFont(e.fuenteEtiqueta);
     m_lblPaginas->setAlignment(Qt::AlignCenter);
     m_lblPaginas->setMinimumWidth(e.anchoEtiqueta);
     m_lblPaginas->setStyleSheet(e.estiloEtiqueta);
     m_cmdSiguiente = boton(QStringLiteral("▶"), QStringLiteral("Página Siguiente"), barra, e.altoBotones);
+    m_cmdSiguiente->setObjectName(QStringLiteral("cmdSiguiente"));
     m_cmdUltimo = boton(QStringLiteral("▶|"), QStringLiteral("Última Página"), barra, e.altoBotones);
+    m_cmdUltimo->setObjectName(QStringLiteral("cmdUltimo"));
     auto* lblPagSelect = new QLabel(QStringLiteral("Página:"), barra);
     m_cboPagSelect = new QComboBox(barra);
     if (e.fuenteTextos) {
@@ -288,14 +328,20 @@ QLabel* GrillaControl::crearControlesPaginado(QWidget* barra, const EstiloPagina
     m_cboPagSelect->setModel(m_engine->cboPagSelect);
     m_cboPagSelect->setMinimumWidth(e.anchoPagSelect);
     m_toolbar2 = boton(QStringLiteral("Orden"), QStringLiteral("Opciones de Ordenamiento"), barra, e.altoBotones);
+    m_toolbar2->setObjectName(QStringLiteral("Toolbar2"));
     if (e.anchoOrden > 0) m_toolbar2->setMinimumWidth(e.anchoOrden);
     m_menuOrden = new QMenu(m_toolbar2);
     for (int i = 0; i < 2; ++i) m_menuOrden->addAction(m_engine->menuOrden[i]);
     m_toolbar2->setMenu(m_menuOrden);
     m_toolbar2->setPopupMode(QToolButton::InstantPopup);
+    connect(m_menuOrden, &QMenu::triggered, this,
+            [this](QAction* a) { Toolbar2_ButtonMenuClick(int(m_menuOrden->actions().indexOf(a)) + 1); });
     m_ordenAsc = boton(QStringLiteral("▲"), QStringLiteral("Orden Ascendente"), barra, e.altoBotones);
+    m_ordenAsc->setObjectName(QStringLiteral("ImgOrdenAsc"));
     m_ordenDesc = boton(QStringLiteral("▼"), QStringLiteral("Orden Descendente"), barra, e.altoBotones);
+    m_ordenDesc->setObjectName(QStringLiteral("ImgOrdenDesc"));
     m_ordenN = boton(QStringLiteral("●"), QStringLiteral("Orden Natural"), barra, e.altoBotones);
+    m_ordenN->setObjectName(QStringLiteral("ImgOrdenN"));
     return lblPagSelect;
 }
 

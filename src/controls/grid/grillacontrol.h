@@ -50,6 +50,27 @@ public:
     // The grid's modern look (font, lines, header) and the engine's settings for it.
     void ConfigurarFlexGridModern();
 
+    // ---- the inner grid's handlers ----
+    // Something dragged over the grid: the selection shrinks to the current cell; raises nothing.
+    void MSFlexGrid1_DragOver();
+    // Each raises its event (the host may change the key).
+    void MSFlexGrid1_KeyUp(int& KeyCode, int& Shift);
+    void MSFlexGrid1_LostFocus();
+    void MSFlexGrid1_RowColChange();
+    // The ordering menu's entry 1 (single ordering) or 2 (multiple); the entry already marked
+    // does nothing.
+    void Toolbar2_ButtonMenuClick(int item);
+
+    // ---- the paging bar (the engine answers the buttons) ----
+    QToolButton* cmdPrimero() const { return m_cmdPrimero; }
+    QToolButton* cmdAnterior() const { return m_cmdAnterior; }
+    QToolButton* cmdSiguiente() const { return m_cmdSiguiente; }
+    QToolButton* cmdUltimo() const { return m_cmdUltimo; }
+    QToolButton* Toolbar2() const { return m_toolbar2; }
+    QToolButton* ImgOrdenAsc() const { return m_ordenAsc; }
+    QToolButton* ImgOrdenDesc() const { return m_ordenDesc; }
+    QToolButton* ImgOrdenN() const { return m_ordenN; }
+
 signals:
     void EventoRaised(int numero);
     void GrillaCargada(int& Pagina);

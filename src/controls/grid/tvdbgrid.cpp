@@ -137,23 +137,21 @@ TvDbGrid::TvDbGrid(QWidget* parent) : GrillaControl(GridVariant::tvDbGrid(), "Tv
     conectarPaginado();
     m_cboRegistros->lineEdit()->installEventFilter(this);
     connect(m_txtBuscar, &QLineEdit::returnPressed, this, [this] { buscar(); m_txtBuscar->setFocus(); });
-    connect(m_menuOrden, &QMenu::triggered, this, [this](QAction* a) {
-        const int item = int(m_menuOrden->actions().indexOf(a)) + 1;
-        if (item < 1 || item > 2 || m_engine->menuOrden[item - 1].contains(QStringLiteral("»"))) return;
-        m_engine->setOrder(qint16(item));
-        refrescar();
-    });
     connect(m_cmdColumnas, &QPushButton::clicked, this, &TvDbGrid::cmdColumnas_Click);
 
     m_exportacion = std::make_unique<tv::ExportacionGrilla>(*this, tv::ExportacionGrilla::deTvDbGrid());
 
-    ConfigurarFlexGridModern();
-    setEnabled(false);
+    UserControl_Initialize();
     connect(m_engine, &GridEngine::cargaTerminada, this, [this] { setEnabled(true); });
     refrescar();
 }
 
 TvDbGrid::~TvDbGrid() = default;
+
+void TvDbGrid::UserControl_Initialize() {
+    ConfigurarFlexGridModern();
+    setEnabled(false);
+}
 
 void TvDbGrid::crearHerramientas(QWidget* barra) {
     // Toolbar1: the suite's toolbar control with the filter bar's four commands as captions in

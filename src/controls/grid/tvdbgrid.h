@@ -76,6 +76,8 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // The last step of creating the control: the modern look, disabled until loaded.
+    void UserControl_Initialize();
     void focoEditor(bool entra) override;
     void crearHerramientas(QWidget* barra);
     void refrescar();

@@ -48,6 +48,7 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -123,27 +124,6 @@ protected:
 bool nombreSeguro(const QString& n) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.\\[\\]]*$"));
     return re.match(n.trimmed()).hasMatch();
-}
-
-// The query with its "?" marks replaced by the values as quoted literals (the export takes a
-// text): apostrophes doubled, dates in ISO form.
-QString conValores(const QString& sql, const QVariantList& valores) {
-    QString out;
-    int k = 0;
-    bool literal = false;
-    for (const QChar ch : sql) {
-        if (ch == QLatin1Char('\'')) literal = !literal;
-        if (ch == QLatin1Char('?') && !literal && k < valores.size()) {
-            const QVariant& v = valores[k++];
-            if (v.metaType().id() == QMetaType::QDateTime)
-                out += QLatin1Char('\'') + v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QLatin1Char('\'');
-            else
-                out += tv::DB_Dll::SQLValue(v.toString());
-            continue;
-        }
-        out += ch;
-    }
-    return out;
 }
 
 // A value read as a Boolean: a Boolean, a number (0 false) or the words True/False (in either
@@ -234,6 +214,7 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
     al->addWidget(m_cmbAccion);
     // Created hidden; nothing shows it.
     m_cmdMarcarDesmarcar = new QPushButton(QStringLiteral("Marcar / Desmarcar"), m_filtros);
+    m_cmdMarcarDesmarcar->setObjectName(QStringLiteral("cmdMarcarDesmarcar"));
     m_cmdMarcarDesmarcar->hide();
 
     fl->addWidget(m_label2);
@@ -356,11 +337,6 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
     });
     conectarPaginado();
     connect(m_txtBuscar, &QLineEdit::returnPressed, this, [this] { protegido("txtBuscar_KeyDown", [this] { buscar(); }); });
-    connect(m_menuOrden, &QMenu::triggered, this, [this](QAction* a) {
-        if (a->text().contains(QStringLiteral("»"))) return;
-        m_engine->setOrder(m_menuOrden->actions().indexOf(a) == 0 ? 1 : 2);
-        refrescar();
-    });
     connect(m_cmdProcesaFiltro, &QToolButton::clicked, this, [this] {
         protegido("CmdProcesaFiltro_Click", [this] {
             m_engine->sql.clear();
@@ -379,6 +355,7 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
                 return;
             }
     });
+    connect(m_cboVista, qOverload<int>(&QComboBox::activated), this, &TvDbGridCFiltros::cboVista_Click);
     connect(m_cmbAccion, qOverload<int>(&QComboBox::activated), this, [this](int i) {
         protegido("cmbAccion_Click", [this, i] {
             QString cual = m_cmbAccion->itemText(i).trimmed();
@@ -405,18 +382,16 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
         });
     }
 
-    // Initialize: page 1, no chosen columns, the bars, the prompt, disabled until loaded.
-    m_engine->PaginaActual = 1;
-    m_engine->CamposSel.clear();
-    setEnabled(false);
-    connect(m_engine, &GridEngine::cargaTerminada, this, [this] { setEnabled(true); });
-    try {
-        CargarUtillum();
-    } catch (...) {
-        // A bar that could not be set up keeps what it had; the control goes on.
-    }
-    CargarCombo();
-    m_cboRegistros->setEditText(QString());
+    UserControl_Initialize();
+    connect(m_engine, &GridEngine::cargaTerminada, this, [this] {
+        setEnabled(true);
+        if (!m_desplazamiento) return;
+        // The rows laid out first, so the scroll bars have their new range.
+        m_grid->doItemsLayout();
+        m_grid->horizontalScrollBar()->setValue(m_desplazamiento->x());
+        m_grid->verticalScrollBar()->setValue(m_desplazamiento->y());
+        m_desplazamiento.reset();
+    });
     m_engine->LblTotalReg = QStringLiteral("Total Reg: ");
     refrescar();
 
@@ -426,6 +401,24 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
 }
 
 TvDbGridCFiltros::~TvDbGridCFiltros() = default;
+
+void TvDbGridCFiltros::UserControl_Initialize() {
+    m_engine->PaginaActual = 1;
+    m_engine->CamposSel.clear();
+    setEnabled(false);
+    try {
+        CargarUtillum();
+    } catch (...) {
+        // A bar that could not be set up keeps what it had; the control goes on.
+    }
+    CargarCombo();
+    m_cboRegistros->setEditText(QString());
+}
+
+void TvDbGridCFiltros::RecargarPagina() {
+    m_desplazamiento = QPoint(m_grid->horizontalScrollBar()->value(), m_grid->verticalScrollBar()->value());
+    m_engine->RecargarPagina();
+}
 
 void TvDbGridCFiltros::setConnection(tv::db::Connection* conn, bool threaded) {
     m_conn = conn;
@@ -588,7 +581,7 @@ void TvDbGridCFiltros::UtilLum1_click(const QString& BTag) {
         emit ColumnasAjustadas();
     } else if (igual(t, QStringLiteral("excel"))) {
         QString consulta = e.SqlExportar.trimmed().isEmpty() ? QString(e.sql).replace(QLatin1Char('|'), QLatin1Char(','))
-                                                             : conValores(e.SqlExportar, e.SqlExportarValores);
+                                                             : e.SqlExportarTexto();
         if (consulta.trimmed().isEmpty()) return;
         tv::ModExportarExcel::ExportarRecordsetExcel(consulta, true, QString(), QString(), QString(), nullptr, 0, QString());
     } else if (igual(t, QStringLiteral("Mapa"))) {
@@ -1031,7 +1024,7 @@ void TvDbGridCFiltros::refrescar() {
     m_lblTotalReg->setText(e.LblTotalReg.isEmpty() ? QStringLiteral("Total Reg: ") : e.LblTotalReg);
     for (QWidget* w : std::initializer_list<QWidget*>{m_ordenAsc, m_ordenDesc, m_ordenN, m_toolbar2}) w->setVisible(!e.OcultarOrdenar);
     for (int i = 0; i < 2; ++i) m_menuOrden->actions()[i]->setText(e.menuOrden[i]);
-    if (!m_txtBuscar->hasFocus()) ponerIndicacion(m_txtBuscar);
+    if (!m_txtBuscar->hasFocus()) mostrarBusqueda();
     m_actualizando = false;
 }
 
@@ -1040,7 +1033,17 @@ void TvDbGridCFiltros::buscar() {
     if (texto == GridEngine::kPlaceholder) texto.clear();
     m_engine->BuscarTexto(texto, m_cboFiltroCampo->currentIndex());
     m_grid->setFocus();
-    ponerIndicacion(m_txtBuscar);
+    mostrarBusqueda();
+}
+
+void TvDbGridCFiltros::mostrarBusqueda() {
+    const QString& t = m_engine->txtBuscar;
+    if (t.isEmpty() || t == GridEngine::kPlaceholder) {
+        ponerIndicacion(m_txtBuscar);
+        return;
+    }
+    m_txtBuscar->setText(t);
+    m_txtBuscar->setCursorPosition(0);
 }
 
 // ---- actions ---------------------------------------------------------------------------------
@@ -1194,7 +1197,7 @@ bool TvDbGridCFiltros::eventFilter(QObject* o, QEvent* ev) {
         if (ev->type() == QEvent::FocusIn && m_txtBuscar->text().compare(GridEngine::kPlaceholder, Qt::CaseInsensitive) == 0)
             m_txtBuscar->clear();
         else if (ev->type() == QEvent::FocusOut)
-            ponerIndicacion(m_txtBuscar);
+            mostrarBusqueda();
         return false;
     }
     // Backspace does not edit the page size here.

@@ -12,6 +12,7 @@
 // the map command work on. The control sees every key first: F3 and F9 are swallowed, Escape
 // ends the program through its orderly end (tv::endProgram).
 #include "controls/grid/grillacontrol.h"
+#include <QPoint>
 #include <QVariant>
 
 class QComboBox;
@@ -82,6 +83,8 @@ public:
     void WriteProperties(tv::PropertyBag& bag);
 
     // ---- views ----
+    // Choosing a view in the combo loads nothing: "Ejecutar" does.
+    void cboVista_Click() {}
     void VerificarProceso();
     void CargarVista(const QString& Vista = QString());
     void ProcesaFiltros();
@@ -97,6 +100,9 @@ public:
     // ---- loading ----
     void LoadTvDBGrid();
     void CargarGrid() { m_engine->CargarGrid(); }
+    // The page on view read again where it stands (rows, order, search, current row and scroll):
+    // the host calls it when it changed the rows the list shows.
+    void RecargarPagina();
     void AjustarColumnas();
     // The column whose caption (row 0) equals Titulo, both trimmed, ignoring case; -1 when none.
     int IndexColGrid(const QString& Titulo) const;
@@ -145,6 +151,7 @@ public:
     QString loteMapa() const { return m_lote; }
     // Starts the map program on the last batch; false with a message when it cannot.
     bool IniciarMapa();
+    QPushButton* cmdMarcarDesmarcar() const { return m_cmdMarcarDesmarcar; }
     void cmdMarcarDesmarcar_Click();
     // A click on the grid: mouseRow/mouseCol under the pointer (row 0 the captions, column 0
     // the check column); the grid's current row is read from the grid.
@@ -184,6 +191,11 @@ protected:
     void childEvent(QChildEvent* e) override;
 
 private:
+    // The last step of creating the control: page 1, no chosen columns, the bars, the prompt,
+    // the page-size box empty, disabled until loaded.
+    void UserControl_Initialize();
+    // The search box out of focus: the text of the search in force, or the prompt without one.
+    void mostrarBusqueda();
     void focoEditor(bool entra) override;
     void trasTeclaGrilla(int code) override;
     void clicGrilla(QMouseEvent* m) override;
@@ -224,6 +236,7 @@ private:
     bool m_vistaFacturacionAutCliLista = false;
     QString m_lote;
     bool m_listo = false;
+    std::optional<QPoint> m_desplazamiento;   // the scroll RecargarPagina puts back
 };
 
 } // namespace tv::grid

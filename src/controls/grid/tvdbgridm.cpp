@@ -250,11 +250,6 @@ TvDbGridM::TvDbGridM(QWidget* parent) : GrillaControl(GridVariant::tvDbGridM(), 
         m_engine->setFind(m_menuBuscar->actions().indexOf(a) == 0 ? 1 : 2);
         refrescar();
     });
-    connect(m_menuOrden, &QMenu::triggered, this, [this](QAction* a) {
-        if (a->text().contains(QStringLiteral("»"))) return;
-        m_engine->setOrder(m_menuOrden->actions().indexOf(a) == 0 ? 1 : 2);
-        refrescar();
-    });
     connect(m_toolbar1, &UtilLum::click, this, &TvDbGridM::Toolbar1_ButtonClick);
     connect(m_toolbar3, &UtilLum::click, this, &TvDbGridM::Toolbar3_ButtonClick);
     connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
@@ -266,14 +261,7 @@ TvDbGridM::TvDbGridM(QWidget* parent) : GrillaControl(GridVariant::tvDbGridM(), 
     connect(m_frmSelCol, &FrmSelCol::aplicar, this, &TvDbGridM::cmdAplicar_Click);
     connect(m_frmSelCol, &FrmSelCol::cancelar, m_frmSelCol, &QWidget::hide);
 
-    // Initialize: page 1, no chosen columns, the page-size box empty, the search hint, the
-    // modern look, disabled until loaded.
-    m_engine->PaginaActual = 1;
-    m_engine->CamposSel.clear();
-    m_cboRegistros->setEditText(QString());
-    mostrarPista();
-    ConfigurarFlexGridModern();
-    setEnabled(false);
+    UserControl_Initialize();
     connect(m_engine, &GridEngine::cargaTerminada, this, [this] { setEnabled(true); });
     refrescar();
 
@@ -284,6 +272,15 @@ TvDbGridM::TvDbGridM(QWidget* parent) : GrillaControl(GridVariant::tvDbGridM(), 
 }
 
 TvDbGridM::~TvDbGridM() = default;
+
+void TvDbGridM::UserControl_Initialize() {
+    m_engine->PaginaActual = 1;
+    m_engine->CamposSel.clear();
+    m_cboRegistros->setEditText(QString());
+    mostrarPista();
+    ConfigurarFlexGridModern();
+    setEnabled(false);
+}
 
 void TvDbGridM::setConnection(tv::db::Connection* conn, bool threaded) {
     m_conn = conn;

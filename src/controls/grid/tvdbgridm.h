@@ -121,6 +121,9 @@ protected:
     void childEvent(QChildEvent* e) override;
 
 private:
+    // The last step of creating the control: page 1, no chosen columns, the page-size box empty,
+    // the search hint, the modern look, disabled until loaded.
+    void UserControl_Initialize();
     bool teclaGrillaTomada(int code) override;
     void refrescar();
     void aplicarAnchos() override;
