@@ -276,6 +276,19 @@ std::unique_ptr<Recordset> Connection::executeProcedure(const QString& name,
     return executeBound(body, values, recordsAffected);
 }
 
+namespace {
+
+// Whether the statement or one of its text values holds the character 0.
+bool holdsNul(const QString& sql, const QVariantList* params) {
+    if (sql.contains(QChar(0))) return true;
+    if (params)
+        for (const QVariant& v : *params)
+            if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0))) return true;
+    return false;
+}
+
+} // namespace
+
 std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewriteIt, const QVariantList* params,
                                                 long* recordsAffected) {
     ++m_batches;
@@ -284,6 +297,15 @@ std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewrite
     if (!isOpen()) {
         m_errors.add(Error{adoerr::ConnectionClosed, "08003", 0,
                            QStringLiteral("La operación no está permitida si la conexión está cerrada"), "cliepro"});
+        return nullptr;
+    }
+    // PostgreSQL takes texts as C strings and would cut one at a NUL without a word; SQLite would
+    // keep it and hand the suite's other readers a text they cannot read. Neither is stored.
+    if (holdsNul(sql, params)) {
+        m_errors.add(Error{adoerr::Conversion, "22021", nativeerr::Conversion,
+                           QStringLiteral("El texto contiene un carácter nulo (NUL), que no se puede guardar. "
+                                          "Quítelo y vuelva a intentarlo."),
+                           "cliepro"});
         return nullptr;
     }
     QList<dialect::Step> steps;
