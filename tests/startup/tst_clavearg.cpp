@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <vector>
 
 namespace {
@@ -75,17 +74,18 @@ private slots:
         p.start(programa, {QString(" ; @server=sqlite:%1; @dbname=NOESTA; @usuario=U; @Password=Secreto1; "
                                    "@ParametroAdicional=1; orvo@ ; @UsuarioLogeado = U; @Caja=1;").arg(dir.path())});
         QVERIFY(p.waitForStarted());
-        QByteArray linea = lineaDeProceso(p.processId());
+        const qint64 pid = p.processId();
         // The program wipes it in its first steps; the probe gives it a few seconds at most.
-        for (QDeadlineTimer plazo(10000); linea.contains("Secreto1") && !plazo.hasExpired();) {
-            QThread::msleep(20);
-            linea = lineaDeProceso(p.processId());
-        }
+        QByteArray linea = lineaDeProceso(pid);
+        for (QDeadlineTimer plazo(15000);
+             (!linea.contains("@Password") || linea.contains("Secreto1")) && !plazo.hasExpired() && !p.waitForFinished(20);)
+            linea = lineaDeProceso(pid);
         const bool vivo = p.state() == QProcess::Running;
         p.kill();
         p.waitForFinished();
-        QVERIFY2(vivo, "the program ended before its command line could be read");
-        QVERIFY(linea.contains("@Password"));
+        QVERIFY2(vivo, qPrintable("the program ended before its command line could be read: " +
+                                  QString::fromLocal8Bit(p.readAllStandardError().right(500))));
+        QVERIFY2(linea.contains("@Password"), linea.constData());
         QVERIFY2(!linea.contains("Secreto1"), linea.constData());
     }
 };
