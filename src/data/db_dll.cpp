@@ -1,4 +1,5 @@
 #include "data/db_dll.h"
+#include "platform/machineinfo.h"
 #include "data/oracle.h"
 #include "data/schema.h"
 #include "data/restricted_views.h"
@@ -266,9 +267,8 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString&
 
 QString DB_Dll::rutaLogErrores() const {
     if (!gLogErr.isEmpty()) return gLogErr;
-    QString folder = QCoreApplication::applicationDirPath();
-    if (!folder.endsWith('/')) folder += '/';
-    return folder + QStringLiteral("TVERR.LOG");
+    // The user's own working folder: the program's folder may be shared or not writable.
+    return MachineInfo().tempFolder() + QStringLiteral("/TVERR.LOG");
 }
 
 int DB_Dll::TratamientoErrores(const ErrorInfo& CodErr, const QVariant& Botones, const QVariant& Rutina) {
@@ -295,7 +295,7 @@ int DB_Dll::TratamientoErrores(const ErrorInfo& CodErr, const QVariant& Botones,
         + QStringLiteral(" Rutina: ") + routinePart.trimmed() + QStringLiteral(" Mensaje ") + message.trimmed()
         + QStringLiteral(" Respondió : ") + word;
     QFile f(path);
-    if (f.open(QIODevice::Append)) {
+    if (f.open(QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         // The suite's logs are in the Windows code page; the few accented letters are Latin-1.
         f.write(line.toLatin1() + "\r\n");
         f.close();

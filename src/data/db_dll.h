@@ -81,7 +81,7 @@ public:
     QString gUserPassWord;
     QString gConnString;
     QString gExtended;
-    QString gLogErr;                 // error log path; empty = "TVERR.LOG" in the program's folder
+    QString gLogErr;                 // error log path; empty = "TVERR.LOG" in the user's own working folder
     bool ParametrosSQL = false;
 
     // ---- highest / lowest values ----

@@ -1,10 +1,13 @@
 #include "platform/machineinfo.h"
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
+#include <QStandardPaths>
 #include <QUrl>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tv {
@@ -22,7 +25,37 @@ QString MachineInfo::userName() const {
     return QString();
 }
 
+namespace {
+
+// The folder, made when missing, kept to its owner (0700). False when it is not a folder of this
+// user's: then nothing goes into it.
+bool carpetaDelUsuario(const QString& folder) {
+    if (folder.isEmpty()) return false;
+    const QByteArray path = QFile::encodeName(folder);
+    QFileInfo fi(folder);
+    if (!fi.exists()) {
+        QDir().mkpath(fi.absolutePath());
+        if (::mkdir(path.constData(), 0700) != 0 && !QFileInfo(folder).isDir()) return false;
+    }
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return false;
+    if ((st.st_mode & 0777) != 0700) ::chmod(path.constData(), 0700);
+    return true;
+}
+
+} // namespace
+
 QString MachineInfo::tempFolder() const {
+    // The program's working files (the error log, scripts and their logs, files on their way to
+    // another program) may hold a customer's data or a server's answer: they go to a folder of
+    // the user's own that nobody else can read, never to fixed names in the shared temporary
+    // folder. The cache survives a log-out, so an error log is still there to be read.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!cache.isEmpty() && carpetaDelUsuario(cache + QStringLiteral("/cliepro"))) return cache + QStringLiteral("/cliepro");
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && carpetaDelUsuario(runtime + QStringLiteral("/cliepro"))) return runtime + QStringLiteral("/cliepro");
+    const QString propia = QDir::tempPath() + QStringLiteral("/cliepro-") + QString::number(::getuid());
+    if (carpetaDelUsuario(propia)) return propia;
     return QDir::tempPath();
 }
 

@@ -10,7 +10,7 @@ public:
     QString machineName() const;
     // The name of the user logged on to the workstation.
     QString userName() const;
-    // The user's temporary folder.
+    // The user's own working folder (made when missing), readable by the user alone.
     QString tempFolder() const;
     // Opens the file (or address) in the program the workstation associates with it. The window,
     // operation, parameters, folder and show mode (1 normal, 6 minimised) are accepted for the

@@ -14,4 +14,10 @@ void setEndProgramHandler(std::function<void(int)> handler);
 // What tests throw from their handler.
 struct ProgramEnded { int status; };
 
+// Takes the value of every "@Password" item of a session text out of the process's own argument
+// strings, in place (up to the ";" that ends it, across arguments when the text was split), so
+// that ps and /proc/<pid>/cmdline no longer show it to other users. What follows in the argument
+// moves up over it and the freed bytes become NULs. The caller has read the session text first.
+void borrarClaveDeArgumentos(int argc, char** argv);
+
 } // namespace tv

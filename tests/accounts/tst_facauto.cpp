@@ -485,6 +485,35 @@ private slots:
         QCOMPARE(company.scalar("SELECT COUNT(*) FROM V_MV_CPTEACCIONES").toInt(), 0);
     }
 
+    // More ticked codes than SQLite binds in one statement (32,766): the concept still reaches
+    // the accounts that qualify, the last ones of the list among them, and the question names
+    // only a few of those left out.
+    void newConceptOverManyCodes() {
+        QStringList marcadas;
+        for (int i = 0; i < 33000; ++i) marcadas << QString("9%1").arg(i, 11, 10, QChar('0'));
+        marcadas << A << B;
+        FrmPrincipalCliNew& l = abrir();
+        const QStringList antes = lineas();
+        alAbrir = [](QWidget* w) {
+            auto* d = qobject_cast<FrmConceptoFacAuto*>(w);
+            if (!d) return;
+            d->optFijo->setChecked(true);
+            d->txtDetalle->setText("Lote");
+            d->txtImporte->setText("3");
+            d->cmdAgregar->click();
+            if (d->isVisible()) d->cmdCancelar->click();
+        };
+        l.AgregarConceptoFacAuto(marcadas);
+        QStringList despues = lineas(), esperadas = antes + QStringList{"1/0/Lote=3", "2/0/Lote=3"};
+        despues.sort();
+        esperadas.sort();
+        QCOMPARE(despues, esperadas);
+        const QStringList a = avisos();
+        QVERIFY2(!a.isEmpty() && a.first().contains("a 2 cuentas con facturacion automatica."), qPrintable(a.join(" | ")));
+        QVERIFY2(a.first().size() < 2000, qPrintable(a.first().left(300)));
+        QCOMPARE(temporales, QStringList{"proceso finalizado"});
+    }
+
     // Answering No to the question adds nothing.
     void newConceptNotConfirmed() {
         FrmPrincipalCliNew& l = abrir();

@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -278,6 +280,89 @@ private slots:
         QCOMPARE(filas(consulta), esperado);
         QVERIFY(company.scalar("SELECT COUNT(*) FROM V_MV_CPTEACCIONES").toLongLong() > antes);
         QCOMPARE(ficha->texto(0), QString("110301").left(clientes ? 6 : 0) + QString("210101").left(clientes ? 0 : 6));   // cleared
+    }
+
+    // A free text is stored as typed, trimmed (a prefix search finds it, other readers print it
+    // as is); a box of a code table keeps the code form with its leading blanks.
+    void formaGuardadaDeTextosYCodigos_data() {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("tipeado");
+        QTest::addColumn<QString>("guardado");
+        QTest::addColumn<QString>("prefijo");
+        QTest::newRow("phone") << "TELEFONO" << " (011) 4444-5555 " << "(011) 4444-5555" << "(011) 4%";
+        QTest::newRow("postal code") << "CPOSTAL" << "1425" << "1425" << "14%";
+        QTest::newRow("street number") << "NUMERO" << "12" << "12" << "1%";
+        QTest::newRow("mail") << "MAIL" << "ventas@alfa.com.ar " << "ventas@alfa.com.ar" << "ventas@%";
+        QTest::newRow("province code") << "PROVINCIA" << "1" << "   1" << "   1%";
+    }
+    void formaGuardadaDeTextosYCodigos() {
+        QFETCH(QString, campo);
+        QFETCH(QString, tipeado);
+        QFETCH(QString, guardado);
+        QFETCH(QString, prefijo);
+        abrir(true);
+        escribir("110301000002");
+        poner(qPrintable(campo), tipeado);
+        grabar();
+        QVERIFY2(!ficha->ErrorValidacion, qPrintable(msgbox::shown().isEmpty() ? QString() : msgbox::shown().last().prompt));
+        QCOMPARE(company.scalar("SELECT " + campo + " FROM MA_CUENTASADIC WHERE CODIGO = '110301000002'").toString(), guardado);
+        QCOMPARE(uno("SELECT CODIGO FROM MA_CUENTASADIC WHERE CODIGO = '110301000002' AND " + campo + " LIKE '" + prefijo + "'"),
+                 QString("110301000002"));
+        // Read back into the card as it was typed.
+        escribir("110301000002");
+        QCOMPARE(textoControl(ficha->caja(qPrintable(campo))), guardado.trimmed());
+    }
+
+    // Every box takes no more than its column holds; Observaciones, a box of several lines, too.
+    // When the mark that shows it in the vouchers makes it too long, the save says which field.
+    void cajasDelLargoDeSuColumna() {
+        abrir(true);
+        escribir("110301000002");
+        int vistas = 0;
+        for (const db::ColumnInfo& c : session().gDB->gCnn().columns("MA_CUENTASADIC")) {
+            if (!DB_Dll::ADOText(c.type) || c.definedSize <= 0 || c.definedSize > 50000) continue;
+            const ArregloControles cajas = ficha->txtFields();
+            for (QWidget* w : cajas.elementos()) {
+                if (dataField(w).compare(c.name, Qt::CaseInsensitive) != 0) continue;
+                QVERIFY2(maxLength(w) == c.definedSize,
+                         qPrintable(QString("%1: %2 for %3").arg(c.name).arg(maxLength(w)).arg(c.definedSize)));
+                ++vistas;
+            }
+        }
+        QVERIFY(vistas > 20);
+        auto* obs = qobject_cast<QPlainTextEdit*>(ficha->caja("OBSERVACIONES"));
+        QVERIFY(obs);
+        obs->setFocus();
+        obs->insertPlainText(QString(300, 'x'));
+        QCOMPARE(obs->toPlainText(), QString(50, 'x'));
+        obs->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(obs, "ab");
+        QCOMPARE(obs->toPlainText(), QString(50, 'x'));   // full: what is typed is refused
+        ficha->ChkVerEnCpte->setChecked(true);
+        msgbox::clearShown();
+        grabar();
+        QVERIFY(ficha->ErrorValidacion || !msgbox::shown().isEmpty());
+        QVERIFY(!msgbox::shown().isEmpty());
+        QVERIFY2(msgbox::shown().last().prompt.contains("OBSERVACIONES"), qPrintable(msgbox::shown().last().prompt));
+        QCOMPARE(obs->toPlainText(), QString(50, 'x'));   // the card keeps what was typed
+        QVERIFY(isNullValue(company.scalar("SELECT OBSERVACIONES FROM MA_CUENTASADIC WHERE CODIGO = '110301000002'")));
+    }
+
+    // A NUL is refused by the box as it is typed or pasted; one that reaches the save all the
+    // same is refused there with its own message, and nothing is written.
+    void nulEnUnaCajaSeRechaza() {
+        abrir(true);
+        escribir("110301000002");
+        auto* contacto = qobject_cast<QLineEdit*>(ficha->caja("CONTACTO"));
+        QVERIFY(contacto);
+        contacto->insert(QString("Ana") + QChar(0) + "Paz");
+        QCOMPARE(contacto->text(), QString());
+        poner("CONTACTO", QString("Ana") + QChar(0) + "Paz");
+        msgbox::clearShown();
+        grabar();
+        QVERIFY(!msgbox::shown().isEmpty());
+        QVERIFY2(msgbox::shown().last().prompt.contains("carácter nulo"), qPrintable(msgbox::shown().last().prompt));
+        QVERIFY(isNullValue(company.scalar("SELECT CONTACTO FROM MA_CUENTASADIC WHERE CODIGO = '110301000002'")));
     }
 
     void notaConAcentosSeLeeIgual() {

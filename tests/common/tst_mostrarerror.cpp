@@ -103,13 +103,40 @@ private slots:
         QCOMPARE(tv::errorlog::rutaLog(), tmp.path() + "/TVERR.LOG");
         qputenv("TMP", ("  " + tmp.path() + "  ").toLocal8Bit());
         QCOMPARE(tv::errorlog::rutaLog(), tmp.path() + "/TVERR.LOG");
+        // Otherwise the user's own folder, never the shared temporary one.
+        const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", (tmp.path() + "/cache").toLocal8Bit());
         qunsetenv("TMP");
-        QCOMPARE(tv::errorlog::carpetaTemporal(), QDir::tempPath() + "/");
+        QCOMPARE(tv::errorlog::carpetaTemporal(), tmp.path() + "/cache/cliepro/");
         qunsetenv("TEMP");
         qputenv("TMP", tmp.path().toLocal8Bit());
-        QCOMPARE(tv::errorlog::carpetaTemporal(), QDir::tempPath() + "/");
+        QCOMPARE(tv::errorlog::carpetaTemporal(), tmp.path() + "/cache/cliepro/");
         if (oldTemp.isNull()) qunsetenv("TEMP"); else qputenv("TEMP", oldTemp);
         if (oldTmp.isNull()) qunsetenv("TMP"); else qputenv("TMP", oldTmp);
+        if (oldCache.isNull()) qunsetenv("XDG_CACHE_HOME"); else qputenv("XDG_CACHE_HOME", oldCache);
+    }
+
+    // The folder and the log are the user's alone (0700, 0600), a log left open to others too.
+    void logIsOwnerOnly() {
+        QTemporaryDir tmp;
+        const QByteArray oldTemp = qgetenv("TEMP"), oldCache = qgetenv("XDG_CACHE_HOME");
+        qunsetenv("TEMP");
+        qputenv("XDG_CACHE_HOME", (tmp.path() + "/cache").toLocal8Bit());
+        constexpr auto kOtros = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        for (bool previo : {false, true}) {
+            QFile::remove(tv::errorlog::rutaLog());
+            if (previo) {
+                QFile f(tv::errorlog::rutaLog());
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.setPermissions(f.permissions() | QFileDevice::ReadOther | QFileDevice::ReadGroup);
+            }
+            QVERIFY(tv::errorlog::escribirLinea("r", "m"));
+            QCOMPARE(QFile::permissions(tv::errorlog::rutaLog()) & kOtros, QFileDevice::Permissions());
+            QCOMPARE(QFile::permissions(tmp.path() + "/cache/cliepro") & kOtros, QFileDevice::Permissions());
+        }
+        if (oldTemp.isNull()) qunsetenv("TEMP"); else qputenv("TEMP", oldTemp);
+        if (oldCache.isNull()) qunsetenv("XDG_CACHE_HOME"); else qputenv("XDG_CACHE_HOME", oldCache);
     }
 
     void unwritableLogStillShowsTheBox() {

@@ -305,9 +305,21 @@ private slots:
         QVERIFY(!tv::msgbox::shown().last().prompt.contains("Secreto1"));
     }
 
-    void logLivesInTheProgramFolderByDefault() {
+    // By default the log is the user's own, in a folder and a file nobody else can read.
+    void logLivesInTheUsersFolderByDefault() {
+        QTemporaryDir dir;
+        const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", dir.path().toLocal8Bit());
         tv::DB_Dll db;
-        QCOMPARE(db.rutaLogErrores(), QCoreApplication::applicationDirPath() + "/TVERR.LOG");
+        QCOMPARE(db.rutaLogErrores(), dir.path() + "/cliepro/TVERR.LOG");
+        tv::msgbox::scriptAnswers({tv::vbCancel});
+        db.TratamientoErrores(tv::ErrorInfo::make(5, "Fallo", "x"), 5, "r");
+        constexpr auto kOtros = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        QVERIFY(QFile::exists(db.rutaLogErrores()));
+        QCOMPARE(QFile::permissions(db.rutaLogErrores()) & kOtros, QFileDevice::Permissions());
+        QCOMPARE(QFile::permissions(dir.path() + "/cliepro") & (kOtros | QFileDevice::ExeOther | QFileDevice::ExeGroup),
+                 QFileDevice::Permissions());
+        if (oldCache.isNull()) qunsetenv("XDG_CACHE_HOME"); else qputenv("XDG_CACHE_HOME", oldCache);
     }
 
     void connectionText_data() {

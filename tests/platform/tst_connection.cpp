@@ -239,6 +239,34 @@ private slots:
         QCOMPARE(cn.errors().first().number, adoerr::NotFoundInCollection);
     }
 
+    // A NUL inside a text is refused with a message of its own, whichever way the text travels;
+    // nothing is written (PostgreSQL used to cut the text there, SQLite to keep it).
+    void nulInTextIsRefused_data() {
+        QTest::addColumn<int>("via");   // 0 bound value, 1 quoted literal, 2 updatable recordset
+        QTest::newRow("bound value") << 0;
+        QTest::newRow("quoted literal") << 1;
+        QTest::newRow("recordset update") << 2;
+    }
+    void nulInTextIsRefused() {
+        QFETCH(int, via);
+        const QString texto = QStringLiteral("Calle") + QChar(0) + QStringLiteral("Falsa");
+        if (via == 0) {
+            cn.executeBound("INSERT INTO CLI (CODIGO, NOMBRE) VALUES (?, ?)", {QString("N1"), texto});
+        } else if (via == 1) {
+            cn.exec("INSERT INTO CLI (CODIGO, NOMBRE) VALUES ('N1', '" + texto + "')");
+        } else {
+            Recordset rs;
+            QVERIFY(rs.open("SELECT * FROM CLI WHERE 1 = 0", &cn, 1, 3));
+            QVERIFY(rs.addNew());
+            rs.field("CODIGO").setValue("N1");
+            rs.field("NOMBRE").setValue(texto);
+            QVERIFY(!rs.update());
+        }
+        QVERIFY(!cn.errors().isEmpty());
+        QVERIFY2(cn.errors().first().description.contains("carácter nulo"), qPrintable(cn.errors().first().description));
+        QCOMPARE(cn.execute("SELECT COUNT(*) FROM CLI")->value(0).toInt(), 0);
+    }
+
     // As ADO: a batch's first query gives the rows; the statements around it still run.
     void batchReturnsItsFirstRows() {
         long n = 0;

@@ -173,6 +173,9 @@ private slots:
         QVERIFY(maker.exec("CREATE TABLE T (A int)"));
         maker.close();
         QVERIFY(QFile::exists(file));
+        // The new file is its owner's alone, whatever the process's umask.
+        constexpr auto kOtros = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        QCOMPARE(QFile::permissions(file) & kOtros, QFileDevice::Permissions());
         QVERIFY2(c.open(text), qPrintable(firstError(c)));   // there now: opens without the option
         QVERIFY(c.tableExists("T"));
     }

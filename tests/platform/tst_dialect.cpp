@@ -204,6 +204,16 @@ private slots:
             << "" << "SELECT CODIGO FROM TV_CLI WHERE TELEFONO IS NOT NULL AND TELEFONO NOT LIKE '%[a-zA-Z]%' ORDER BY CODIGO"
             << "   1;   2;10";
         QTest::newRow("LIKE with a [^set]") << "" << "SELECT CODIGO FROM TV_CLI WHERE CODIGO LIKE '[^ ]%' ORDER BY CODIGO" << "10;A1";
+        // A reversed range holds no character: it matches nothing, never an error.
+        QTest::newRow("LIKE with a reversed range") << "" << "SELECT CODIGO FROM TV_CLI WHERE NOMBRE LIKE '[z-a]%'" << "";
+        QTest::newRow("LIKE with a reversed range and a member")
+            << "" << "SELECT CODIGO FROM TV_CLI WHERE NOMBRE LIKE '[z-ao]%' ORDER BY CODIGO" << "   2";
+        QTest::newRow("NOT LIKE with a reversed range")
+            << "" << "SELECT CODIGO FROM TV_CLI WHERE NOMBRE NOT LIKE '%[9-0]%' ORDER BY CODIGO" << "   1;   2;10;A1";
+        QTest::newRow("LIKE with a negated reversed range")
+            << "" << "SELECT CODIGO FROM TV_CLI WHERE CODIGO LIKE '[^z-a]1' ORDER BY CODIGO" << "A1";
+        QTest::newRow("LIKE with regular-expression signs in a set")
+            << "" << "SELECT CODIGO FROM TV_CLI WHERE TELEFONO LIKE '[(\\^]%' ORDER BY CODIGO" << "   2";
         QTest::newRow("= ignores trailing blanks of the column") << "" << "SELECT CODIGO FROM TV_CLI WHERE CALLE = 'BELGRANO'" << "   2";
         QTest::newRow("= ignores trailing blanks of the value") << "" << "SELECT CODIGO FROM TV_CLI WHERE CODIGO = 'a1   '" << "A1";
         QTest::newRow("leading blanks count") << "" << "SELECT CODIGO FROM TV_CLI WHERE CODIGO = '1'" << "";

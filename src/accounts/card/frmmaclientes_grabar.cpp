@@ -56,13 +56,27 @@ QString marcas(int n) {
     return l.join(QLatin1Char(','));
 }
 
-// A value for a column by its type, the way a typed text is stored in the account tables: short
-// texts in the stored code form, longer ones trimmed, blank as null; numbers and amounts as read;
-// yes/no words; dates, null when the text is no date.
-QVariant valorDeColumna(const db::ColumnInfo& c, const QString& texto) {
+// A box that takes a code of a code table. Masks and the look-ups that only help to type a free
+// text (streets, towns, postal codes) are not codes.
+bool cajaDeCodigo(const QWidget* w) {
+    const QString tag = tagControl(w).trimmed();
+    if (tag.isEmpty()) return false;
+    for (const char* libre : {"FECHA", "FMTHORA", "FMTPATENTE", "ta_codigospostales", "VT_MAPINFO_CALLES",
+                              "MAPINFO_LOCALIDADES", "MAPINFO_LOCALIDADESCP"})
+        if (igual(tag, libre)) return false;
+    return true;
+}
+
+// A value for a column by its type, the way a typed text is stored in the account tables: a
+// short code in the stored code form (leading blanks to the column's width), every other text
+// trimmed and cut to its width, blank as null; numbers and amounts as read; yes/no words; dates,
+// null when the text is no date.
+QVariant valorDeColumna(const db::ColumnInfo& c, const QString& texto, bool codigo = false) {
     const Util& u = util();
     if (DB_Dll::ADOText(c.type)) {
-        const QString v = c.definedSize > 0 && c.definedSize < 30 ? u.fitTo(texto, c.definedSize) : texto.trimmed();
+        const QString v = codigo && c.definedSize > 0 && c.definedSize < 30 ? u.fitTo(texto.trimmed(), c.definedSize)
+                          : c.definedSize > 0                               ? texto.trimmed().left(c.definedSize)
+                                                                            : texto.trimmed();
         return textoONulo(v);
     }
     if (DB_Dll::ADONumeric(c.type) || DB_Dll::ADOCurrency(c.type)) return u.numberOf(texto);
@@ -473,9 +487,11 @@ void FrmMaClientes::GrabarCuenta() {
                         if (ChkVerEnCpte->checkState() != Qt::Unchecked && !o.startsWith(QLatin1Char('*'))) o.prepend(QLatin1Char('*'));
                         else if (ChkVerEnCpte->checkState() == Qt::Unchecked && o.startsWith(QLatin1Char('*'))) o.remove(0, 1);
                     }
+                    if (c->definedSize > 0 && o.size() > c->definedSize)
+                        return g.fallar(3421, QStringLiteral("El valor supera el largo de la columna ") + c->name, campo);
                     datos.poner(c->name, textoONulo(o));
                 } else {
-                    const QVariant v = valorDeColumna(*c, t);
+                    const QVariant v = valorDeColumna(*c, t, cajaDeCodigo(w));
                     // A text longer than its column is refused naming its box, not cut.
                     if (DB_Dll::ADOText(c->type) && c->definedSize > 0 && v.toString().size() > c->definedSize)
                         return g.fallar(3421, QStringLiteral("El valor supera el largo de la columna ") + c->name, campo);

@@ -1,5 +1,6 @@
 // The list's two bulk changes of automatic invoicing: the raise of the ticked (or all active)
 // accounts' lines and the new concept added to the ticked accounts.
+#include "accounts/list/asignacioncuentas.h"
 #include "accounts/list/facturacionaut.h"
 #include "accounts/list/frmaumento.h"
 #include "accounts/list/frmconceptofacauto.h"
@@ -12,6 +13,7 @@
 #include "platform/db/recordset.h"
 #include "platform/msgbox.h"
 #include <QCheckBox>
+#include <algorithm>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
@@ -21,11 +23,6 @@ namespace tv {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-QString claveCodigo(QString c) {
-    while (c.endsWith(QLatin1Char(' '))) c.chop(1);
-    return c.toUpper();
-}
 
 } // namespace
 
@@ -137,24 +134,32 @@ void FrmPrincipalCliNew::AgregarConceptoFacAuto(const QStringList& Codigos) {
     for (const QString& c : Codigos)
         if (!c.trimmed().isEmpty()) codigos << c.trimmed();
     if (codigos.isEmpty()) return;
-    QVariantList params;
-    QString marcas;
-    for (const QString& c : codigos) {
-        params << c;
-        marcas += marcas.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
-    }
+    // The codes go bound a few hundred to a statement: a list of every account can hold more
+    // codes than a backend binds in one statement.
+    auto marcas = [](qsizetype n) {
+        QString m;
+        for (qsizetype i = 0; i < n; ++i) m += i ? QStringLiteral(", ?") : QStringLiteral("?");
+        return m;
+    };
+    auto tramos = [&codigos] {
+        QList<QStringList> t;
+        for (qsizetype desde = 0; desde < codigos.size(); desde += kCodigosPorSentencia)
+            t << codigos.mid(desde, kCodigosPorSentencia);
+        return t;
+    }();
 
     db::Connection& cn = session().gDB->gCnn();
     QSet<QString> califican;
-    {
+    for (const QStringList& tramo : tramos) {
         const QString sql = d.EsPorcentaje
             ? QStringLiteral("SELECT DISTINCT LTRIM(RTRIM(C.CUENTA)) AS CUENTA FROM MA_CUENTAS_AUTOCPTES C"
                              " INNER JOIN MA_CUENTAS_AUTOCPTESDET D ON D.CUENTA = C.CUENTA AND D.SUCURSALCUENTA = C.SUCURSALCUENTA"
-                             " WHERE C.CUENTA IN (") + marcas
+                             " WHERE C.CUENTA IN (") + marcas(tramo.size())
                 + QStringLiteral(") AND UPPER(D.DETALLE) LIKE '%<PERIODO>%' AND ISNULL(D.IMPORTE,0) <> 0")
             : QStringLiteral("SELECT DISTINCT LTRIM(RTRIM(CUENTA)) AS CUENTA FROM MA_CUENTAS_AUTOCPTES WHERE CUENTA IN (")
-                + marcas + QStringLiteral(")");
-        auto rs = cn.executeBound(sql, params);
+                + marcas(tramo.size()) + QStringLiteral(")");
+        cn.errors().clear();
+        auto rs = cn.executeBound(sql, QVariantList(tramo.cbegin(), tramo.cend()));
         if (!cn.errors().isEmpty()) {
             MsgBox(cn.errors().first().description, vbInformation, QStringLiteral("Aviso"));
             return;
@@ -187,7 +192,7 @@ void FrmPrincipalCliNew::AgregarConceptoFacAuto(const QStringList& Codigos) {
     if (!fuera.isEmpty())
         pregunta += kCrLf + kCrLf + QStringLiteral("No se modifican (no tienen facturacion automatica")
             + (d.EsPorcentaje ? QStringLiteral(" o linea de abono <PERIODO>") : QString()) + QStringLiteral("): ")
-            + fuera.join(QStringLiteral(", "));
+            + fuera.mid(0, 20).join(QStringLiteral(", ")) + (fuera.size() > 20 ? QStringLiteral(" ...") : QString());
     pregunta += kCrLf + kCrLf + QStringLiteral("Confirma?");
     if (MsgBox(pregunta, vbYesNo | vbQuestion, kTitulo) != vbYes) return;
 
@@ -204,14 +209,30 @@ void FrmPrincipalCliNew::AgregarConceptoFacAuto(const QStringList& Codigos) {
                               " FROM MA_CUENTAS_AUTOCPTESDET D WHERE UPPER(D.DETALLE) LIKE '%<PERIODO>%'"
                               " GROUP BY D.CUENTA, D.SUCURSALCUENTA) A ON A.CUENTA = C.CUENTA"
                               " AND A.SUCURSALCUENTA = C.SUCURSALCUENTA AND A.ABONO <> 0 ");
-    sql += QStringLiteral("WHERE C.CUENTA IN (") + marcas
-        + QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM MA_CUENTAS_AUTOCPTESDET D WHERE D.CUENTA = C.CUENTA"
-                         " AND D.SUCURSALCUENTA = C.SUCURSALCUENTA AND LTRIM(RTRIM(D.DETALLE)) = ?)");
-    QVariantList valores{d.Detalle};
-    valores += params;
-    valores << d.Detalle;
-    cn.executeBound(sql, valores);
-    if (!cn.errors().isEmpty()) MsgBox(cn.errors().first().description, vbInformation, QStringLiteral("Aviso"));
+    sql += QStringLiteral("WHERE C.CUENTA IN (");
+    const QString resto = QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM MA_CUENTAS_AUTOCPTESDET D WHERE D.CUENTA = C.CUENTA"
+                                         " AND D.SUCURSALCUENTA = C.SUCURSALCUENTA AND LTRIM(RTRIM(D.DETALLE)) = ?)");
+    // Only the stretches that hold an account that qualifies, all of them or none.
+    cn.errors().clear();
+    bool ok = cn.beginTrans();
+    for (const QStringList& tramo : tramos) {
+        if (!ok) break;
+        if (std::none_of(tramo.cbegin(), tramo.cend(), [&](const QString& c) { return califican.contains(claveCodigo(c)); }))
+            continue;
+        QVariantList valores{d.Detalle};
+        for (const QString& c : tramo) valores << c;
+        valores << d.Detalle;
+        cn.executeBound(sql + marcas(tramo.size()) + resto, valores);
+        ok = cn.errors().isEmpty();
+    }
+    if (ok) ok = cn.commitTrans();
+    if (!ok) {
+        const QString error = cn.errors().isEmpty() ? QStringLiteral("No se pudo agregar el concepto") : cn.errors().first().description;
+        if (cn.transactionLevel() > 0) cn.rollbackTrans();
+        MsgBox(error, vbInformation, QStringLiteral("Aviso"));
+        gCartel().CartelCerrar();
+        return;
+    }
     MostrarMensajeTemporal(QStringLiteral("proceso finalizado"), 64, QStringLiteral("Aviso al operador"), 0);
     gCartel().CartelCerrar();
 }

@@ -144,7 +144,7 @@ Resultado Ejecutar(const QString& Archivo, QWidget* Formulario, const QString& B
         confidenciales = Cfg(QStringLiteral("SS_Confidencialidad"), QStringLiteral("DATOS")) == QLatin1String("SI");
 
     QFile log(r.archivoLog);
-    while (!log.open(QIODevice::Append)) {
+    while (!errorlog::abrirParaAgregar(log)) {
         if (!reintentar(ErrorInfo::make(75, QStringLiteral("No se puede escribir el archivo ") + r.archivoLog)))
             break;
     }

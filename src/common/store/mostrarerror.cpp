@@ -24,6 +24,14 @@ QString carpetaTemporal() {
 
 QString rutaLog() { return carpetaTemporal() + QStringLiteral("TVERR.LOG"); }
 
+bool abrirParaAgregar(QFile& f) {
+    constexpr auto kPropio = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append, kPropio)) return false;
+    // A file made before by someone less careful is closed to others as well.
+    if (f.permissions() != kPropio) f.setPermissions(kPropio);
+    return true;
+}
+
 QString palabraRespuesta(int answer) {
     switch (answer) {
     case vbRetry: return QStringLiteral("Reintentar");
@@ -53,7 +61,7 @@ bool append(QFile& f, const QString& line) {
 
 bool escribirLinea(const QString& rutina, const QString& mensaje, int answer) {
     QFile f(rutaLog());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!abrirParaAgregar(f))
         return false;
     return append(f, lineaLog(QDateTime::currentDateTime(), rutina, mensaje, answer));
 }
@@ -63,7 +71,7 @@ bool escribirLinea(const QString& rutina, const QString& mensaje, int answer) {
 short MostrarError(const ErrorInfo& CodErr, const QVariant& Botones, const QVariant& Rutina) {
     // The log is opened before the error is looked at: a call with no error still creates it.
     QFile f(errorlog::rutaLog());
-    const bool logOpen = f.open(QIODevice::WriteOnly | QIODevice::Append);
+    const bool logOpen = errorlog::abrirParaAgregar(f);
 
     const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (")
         + QString::number(CodErr.number).trimmed() + QStringLiteral(") ") + CodErr.description.trimmed();

@@ -1,7 +1,8 @@
 #pragma once
 // The central error reporter: every routine that traps an error hands it here. The operator
 // sees it in a box and chooses abort, retry or ignore; each report adds one line to the user's
-// error log "TVERR.LOG" in the temporary folder.
+// error log "TVERR.LOG" in the user's own working folder.
+#include <QFile>
 #include <QString>
 #include <QVariant>
 #include <QDateTime>
@@ -19,10 +20,12 @@ short MostrarError(const ErrorInfo& CodErr, const QVariant& Botones = QVariant()
 namespace errorlog {
 
 // The folder of the user's error log, ending in a separator: TMP when TEMP is set (TEMP is only
-// tested), otherwise the system's temporary folder.
+// tested), otherwise the user's own working folder (MachineInfo::tempFolder, owner-only).
 QString carpetaTemporal();
 // Full path of the central error log.
 QString rutaLog();
+// Opens a log of the user's for appending, readable and writable by its owner alone (0600).
+bool abrirParaAgregar(QFile& f);
 // The word written for an answer: "Reintentar", "Ignorar", "Abortar", "Cancelar", "Si", "No" or "".
 QString palabraRespuesta(int answer);
 // One line of the log, without its line end:

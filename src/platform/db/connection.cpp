@@ -1,4 +1,5 @@
 #include "platform/db/connection.h"
+#include <algorithm>
 #include "platform/db/procedures.h"
 #include "platform/db/dialect.h"
 #include "platform/db/driver.h"
@@ -276,6 +277,19 @@ std::unique_ptr<Recordset> Connection::executeProcedure(const QString& name,
     return executeBound(body, values, recordsAffected);
 }
 
+namespace {
+
+// Whether the statement or one of its text values holds the character 0.
+bool holdsNul(const QString& sql, const QVariantList* params) {
+    if (sql.contains(QChar(0))) return true;
+    if (params)
+        for (const QVariant& v : *params)
+            if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0))) return true;
+    return false;
+}
+
+} // namespace
+
 std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewriteIt, const QVariantList* params,
                                                 long* recordsAffected) {
     ++m_batches;
@@ -284,6 +298,15 @@ std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewrite
     if (!isOpen()) {
         m_errors.add(Error{adoerr::ConnectionClosed, "08003", 0,
                            QStringLiteral("La operación no está permitida si la conexión está cerrada"), "cliepro"});
+        return nullptr;
+    }
+    // PostgreSQL takes texts as C strings and would cut one at a NUL without a word; SQLite would
+    // keep it and hand the suite's other readers a text they cannot read. Neither is stored.
+    if (holdsNul(sql, params)) {
+        m_errors.add(Error{adoerr::Conversion, "22021", nativeerr::Conversion,
+                           QStringLiteral("El texto contiene un carácter nulo (NUL), que no se puede guardar. "
+                                          "Quítelo y vuelva a intentarlo."),
+                           "cliepro"});
         return nullptr;
     }
     QList<dialect::Step> steps;
@@ -520,6 +543,35 @@ QList<ColumnInfo> Connection::columns(const QString& table) {
             if (m.hasMatch()) c.definedSize = m.captured(1).toInt();
             c.nullable = !row.at(4).toBool();
             out << c;
+        }
+        // A view's column has no fence of its own: a text column takes the limit of the table
+        // column of the same name the view reads (the smallest, when it reads several), so that
+        // a box bound to the view keeps to what the table holds, as on the other backend.
+        const bool sinLimite = std::any_of(out.cbegin(), out.cend(), [](const ColumnInfo& c) {
+            return isTextType(c.type) && c.definedSize <= 0;
+        });
+        if (sinLimite) {
+            Error ignored;
+            auto base = m_driver->run(
+                "SELECT lower(a.attname), pg_get_constraintdef(k.oid) FROM pg_class v "
+                "JOIN pg_namespace n ON n.oid = v.relnamespace JOIN pg_rewrite r ON r.ev_class = v.oid "
+                "JOIN pg_depend d ON d.objid = r.oid AND d.classid = 'pg_rewrite'::regclass "
+                "  AND d.refclassid = 'pg_class'::regclass AND d.refobjsubid > 0 AND d.refobjid <> v.oid "
+                "JOIN pg_attribute a ON a.attrelid = d.refobjid AND a.attnum = d.refobjsubid "
+                "JOIN pg_constraint k ON k.conrelid = d.refobjid AND k.contype = 'c' "
+                "  AND lower(k.conname) = lower('tvlen_' || a.attname) "
+                "WHERE n.nspname = current_schema() AND lower(v.relname) = lower('" + name + "') AND v.relkind = 'v'",
+                nullptr, &ignored);
+            QHash<QString, int> limites;
+            for (qsizetype r = 0; base && r < base->rowCount; ++r) {
+                const auto m = limitRe.match(base->at(r, 1).toString());
+                if (!m.hasMatch()) continue;
+                const QString col = base->at(r, 0).toString();
+                const int n = m.captured(1).toInt();
+                if (!limites.contains(col) || n < limites.value(col)) limites.insert(col, n);
+            }
+            for (ColumnInfo& c : out)
+                if (isTextType(c.type) && c.definedSize <= 0) c.definedSize = limites.value(c.name.toLower(), c.definedSize);
         }
     }
     if (!out.isEmpty()) m_columnCache.insert(key, out);

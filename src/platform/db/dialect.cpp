@@ -1317,14 +1317,31 @@ private:
             else if (c == u'[') {
                 const int close = p.indexOf(u']', i + 1);
                 if (close < 0) { re += QStringLiteral("\\["); continue; }
-                re += u'[';
+                // Members and ranges as SQL Server reads them; a reversed range ([z-a]) holds no
+                // character, so it is left out rather than handed to the regular expression,
+                // which would refuse it. Every member is escaped: inside the brackets only
+                // letters and digits stand for themselves.
                 int j = i + 1;
-                if (j < close && p[j] == u'^') { re += u'^'; ++j; }
+                const bool negate = j < close && p[j] == u'^';
+                if (negate) ++j;
+                QString members;
+                auto member = [&members](QChar m) {
+                    if (!m.isLetterOrNumber()) members += u'\\';
+                    members += m;
+                };
                 for (; j < close; ++j) {
-                    if (p[j] == u'\\' || p[j] == u'[') re += u'\\';
-                    re += p[j];
+                    if (j + 2 < close && p[j + 1] == u'-') {
+                        if (p[j] <= p[j + 2]) {
+                            member(p[j]);
+                            members += u'-';
+                            member(p[j + 2]);
+                        }
+                        j += 2;
+                    } else member(p[j]);
                 }
-                re += u']';
+                // An empty set matches no character; an empty negated set, any character.
+                if (members.isEmpty()) re += negate ? QStringLiteral(".") : QStringLiteral("$.");
+                else re += u'[' + QString(negate ? QStringLiteral("^") : QString()) + members + u']';
                 i = close;
             } else if (QStringLiteral(".^$*+?(){}|\\]").contains(c)) {
                 re += u'\\';

@@ -3,7 +3,10 @@
 #include "platform/variant.h"
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sqlite3.h>
 #include <QHash>
 #include <QStringDecoder>
@@ -295,6 +298,12 @@ public:
         if (!create && !fi.exists()) {
             *err = cannotOpen(t, path);
             return false;
+        }
+        // A new database holds a company's accounts: its file (and the journal and WAL files
+        // SQLite then makes with the same mode) is readable by its owner alone.
+        if (create && !fi.exists()) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd >= 0) ::close(fd);
         }
         const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
                                        SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX,

@@ -16,8 +16,13 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTreeView>
+#include <QPointer>
+#include <QValidator>
+#include <memory>
 
 namespace tv {
 
@@ -216,10 +221,62 @@ int maxLength(const QObject* w) {
     return 0;
 }
 
+namespace {
+
+// A multi-line box has no length of its own: it keeps to its "MaxLength" (0 = none) as a line
+// box does, refusing what a typed or pasted text brings beyond it and keeping what was there.
+void limitarLargo(QPlainTextEdit* t) {
+    if (t->property("tvLargoLimitado").toBool()) return;
+    t->setProperty("tvLargoLimitado", true);
+    auto ultimo = std::make_shared<std::pair<int, int>>(0, 0);   // where the last change added, how much
+    QObject::connect(t->document(), &QTextDocument::contentsChange, t,
+                     [ultimo](int pos, int, int agregados) { *ultimo = {pos, agregados}; });
+    QObject::connect(t, &QPlainTextEdit::textChanged, t, [t, ultimo] {
+        const int maximo = t->property("MaxLength").toInt();
+        if (maximo <= 0) return;
+        QTextDocument* d = t->document();
+        const int largo = d->characterCount() - 1;
+        if (largo <= maximo) return;
+        const int sobra = largo - maximo;
+        const auto [pos, agregados] = *ultimo;
+        // The end of what came last goes; when that cannot be told, the end of the text.
+        const int fin = agregados >= sobra && pos + agregados <= largo ? pos + agregados : largo;
+        QTextCursor c(d);
+        c.setPosition(fin - sobra);
+        c.setPosition(fin, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        QTextCursor cursor(d);
+        cursor.setPosition(fin - sobra);
+        t->setTextCursor(cursor);
+    });
+}
+
+// What a box refuses as it is typed or pasted: the character 0, which no database stores.
+class SinNulos : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override { return input.contains(QChar(0)) ? Invalid : Acceptable; }
+};
+
+QValidator* sinNulos() {
+    static QPointer<SinNulos> v;
+    if (!v) v = new SinNulos(QCoreApplication::instance());
+    return v.data();
+}
+
+} // namespace
+
 void setMaxLength(QWidget* w, int n) {
     if (!w) return;
     w->setProperty("MaxLength", n);
-    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setMaxLength(n <= 0 ? 32767 : n);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setMaxLength(n <= 0 ? 32767 : n);
+        if (!e->validator()) e->setValidator(sinNulos());
+    }
+    if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
+        limitarLargo(t);
+        if (n > 0 && t->document()->characterCount() - 1 > n) t->setPlainText(t->toPlainText().left(n));
+    }
 }
 
 bool cancelControl(const QObject* w) { return w && w->property("Cancel").toBool(); }
