@@ -14,6 +14,7 @@
 #include "support/tvtest.h"
 #include "ui/fields/dll_texto.h"
 #include "ui/theme/aplicarestilo.h"
+#include "ui/theme/barraestado.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -243,6 +244,13 @@ private slots:
             w->resize(kPantallaChica);
             QApplication::processEvents();
             QCOMPARE(w->size(), kPantallaChica);
+            // The status bar is measured on the window's width, as at load on such a screen: its
+            // panels do not make the window any wider.
+            if (auto* barra = w->findChild<BarraEstado*>()) {
+                CargarBarraEstado(*barra, QString());
+                QVERIFY2(w->minimumSizeHint().width() <= kPantallaChica.width(),
+                         qPrintable(QString("%1 asks %2 with its status bar").arg(w->objectName()).arg(w->minimumSizeHint().width())));
+            }
             QList<QWidget*> comandos;
             for (auto* b : w->findChildren<UtilLum*>()) comandos << b;
             for (auto* b : w->findChildren<QPushButton*>()) comandos << b;
