@@ -11,6 +11,14 @@ namespace tv {
 // Pass an empty function to restore the default.
 void setEndProgramHandler(std::function<void(int)> handler);
 
+// An end the user asks for (Escape on the account list, closing it): the guard runs first, and a
+// window with work not saved may ask; when the guard refuses, nothing ends and false comes back.
+bool requestEndProgram(int status = 0);
+// The question asked before such an end; an empty function lets every end through.
+void setEndProgramGuard(std::function<bool()> guard);
+// Whether the guard lets the program end now (true without a guard).
+bool endProgramAllowed();
+
 // What tests throw from their handler.
 struct ProgramEnded { int status; };
 

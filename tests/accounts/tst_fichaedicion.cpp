@@ -262,6 +262,41 @@ private slots:
         QCOMPARE(textoControl(ficha->caja("LOCALIDAD")), QString("Ensenada"));
     }
 
+    // A code box emptied, or holding a code that is refused, shows no description of the code
+    // it held before.
+    void descripcionQueSeVa_data() {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("valido");
+        QTest::addColumn<QString>("despues");
+        QTest::newRow("province emptied") << "PROVINCIA" << "B" << "";
+        QTest::newRow("province refused") << "PROVINCIA" << "B" << "Z";
+        QTest::newRow("document type refused") << "DOCUMENTO_TIPO" << "80" << "7";
+        QTest::newRow("sale condition emptied") << "IDCOND_Cpra_Vta" << "1" << "";
+        QTest::newRow("sale condition refused") << "IDCOND_Cpra_Vta" << "1" << "9";
+        QTest::newRow("ledger account emptied") << "CodigoImputacion" << "410101" << "";
+        QTest::newRow("ledger account refused") << "CodigoImputacion" << "410101" << "999999";
+    }
+    void descripcionQueSeVa() {
+        QFETCH(QString, campo);
+        QFETCH(QString, valido);
+        QFETCH(QString, despues);
+        abrir(true, "110301000001");
+        const bool imputacion = campo == "CodigoImputacion";
+        QWidget* box = imputacion ? ficha->txtImputacion : ficha->caja(campo);
+        QLabel* detalle = ficha->DescImputacion;
+        for (QWidget* l : ficha->lblDetalle().elementos())
+            if (!imputacion && dataField(l).compare(campo, Qt::CaseInsensitive) == 0) detalle = qobject_cast<QLabel*>(l);
+        QVERIFY(box && detalle);
+        setTextoControl(box, valido);
+        ficha->CampoValida(box);
+        QCOMPARE(mensajes(), QStringList());
+        QVERIFY2(detalle->text().size() > 3, qPrintable(detalle->text()));
+        setTextoControl(box, despues);
+        ficha->CampoValida(box);
+        mensajes();
+        QCOMPARE(detalle->text(), QString("..."));
+    }
+
     // Before a save the first failing box takes the focus, on its own tab; the ledger account
     // rule runs too.
     void validarCamposEnfocaOtraPestana() {

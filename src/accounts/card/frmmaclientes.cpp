@@ -15,6 +15,7 @@
 #include "ui/theme/aplicarestilo.h"
 #include "ui/theme/barraestado.h"
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -29,6 +30,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryFile>
@@ -167,8 +169,18 @@ void FrmMaClientes::Form_Load() {
         QString texto, conexion;
         VerificaConexion(false, texto, conexion, 3);
     }
-    // The bar's panels are measured on its width: the window takes its size first.
-    resize(minimumSizeHint().expandedTo(QSize(1000, 660)));
+    // The bar's panels are measured on its width: the window takes its size first. It takes
+    // what its content needs, its band on one line, within the screen less a window frame (the
+    // body scrolls on a smaller screen).
+    {
+        const QWidget* cuerpo = findChild<QWidget*>(QStringLiteral("CuerpoFicha"));
+        const QSize c = cuerpo ? cuerpo->minimumSizeHint() : QSize();
+        const QSize b = Frame14->sizeHint();
+        QSize quiere(std::max(c.width(), b.width()) + 8, b.height() + c.height() + sbStatusBar->sizeHint().height() + 12);
+        quiere = quiere.expandedTo(QSize(1000, 660));
+        if (const QScreen* pantalla = screen()) quiere = quiere.boundedTo(pantalla->availableGeometry().size() - QSize(16, 40));
+        resize(quiere.expandedTo(minimumSizeHint()));
+    }
     sbStatusBar->resize(width(), sbStatusBar->sizeHint().height());
     CargarBarraEstado(*sbStatusBar, QString());
     ModificaCPrecio = esSi(cfg(QStringLiteral("V_ModificaCPrecio")));
@@ -523,10 +535,9 @@ void FrmMaClientes::UtilLum1_click(const QString& tag) {
         Session& s = session();
         setTexto(0, UltimoClienteProveedor(s.gTituloClientes + s.gTituloProveedores));
     } else if (t == QLatin1String("CANCELAR")) {
+        // "No" goes on with the load as it was.
+        if (!preguntarAbandono()) return;
         Editando = false;
-        if (MsgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"), vbYesNo | vbQuestion | vbDefaultButton2,
-                   QStringLiteral("Aviso al Operador")) != vbYes)
-            return;
         // A card opened for one account closes (CERRAR enabled, or closing would ask again).
         if (!CodigoComando.isEmpty()) {
             DetalleOn(false);
@@ -557,6 +568,21 @@ bool FrmMaClientes::eventFilter(QObject* o, QEvent* e) {
 }
 
 // ---- closing ---------------------------------------------------------------------------------------
+
+bool FrmMaClientes::preguntarAbandono() {
+    return MsgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"), vbYesNo | vbQuestion | vbDefaultButton2,
+                  QStringLiteral("Aviso al Operador")) == vbYes;
+}
+
+bool FrmMaClientes::AbandonarCarga() {
+    if (!m_cargada || !isVisible() || UtilLum1->CerrarEnabled().toBool()) return true;
+    raise();
+    activateWindow();
+    if (!preguntarAbandono()) return false;
+    Editando = false;
+    DetalleOn(false);
+    return true;
+}
 
 void FrmMaClientes::closeEvent(QCloseEvent* e) {
     if (m_cargada && !UtilLum1->CerrarEnabled().toBool()) {

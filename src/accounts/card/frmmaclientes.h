@@ -160,6 +160,10 @@ public:
 
     // ---- routines ----
     bool cargada() const { return m_cargada; }
+    // Before the program ends from another window: a card with a load in progress asks as its
+    // own "Cancelar" does. "Yes" leaves the load (the card then closes without asking again);
+    // "No" keeps the card, and what it holds, as it is.
+    bool AbandonarCarga();
     void asegurarCarga();                     // loads the window when it is not loaded yet
     void CampoValida(QWidget* texto);
     void AsignarDatos();
@@ -224,6 +228,8 @@ public:
     bool ValidarCampos();
     bool ValidaLimitesVendedores();
     void MostrarDescripcion(const QString& Campo, QString& Mensaje);
+    // A box left empty or holding a code that was refused shows no description of the code it held.
+    void LimpiarDescripcion(const QString& Campo);
     void BuscarCampo();
     void AplicarPermisosUsuario(const QString& usuario);
     void NavegarRegistro(const QString& accion);
@@ -283,6 +289,7 @@ private:
     void quitarBusqueda();
     int ReglaCampo(QWidget* texto, const QString& campo, const QString& valor, QString& mensaje);
     bool filtroEdicion(QObject* o, QEvent* e);
+    bool preguntarAbandono();
     bool filtroGrillas(QObject* o, QEvent* e);
     bool m_validandoSalida = false;
     bool m_ocultandoBusqueda = false;

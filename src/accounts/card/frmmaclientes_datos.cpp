@@ -324,6 +324,8 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
         if (!tagControl(texto).trimmed().isEmpty() && !ValidandoFicha)
             MostrarDescripcion(campo, mensaje);
         if (mensaje.isEmpty() || !ErrorValidacion) return;
+    } else if (ErrorValidacion && !igual(campo, "CODIGO")) {
+        LimpiarDescripcion(campo);
     }
     MsgBox(mensaje, vbInformation | vbOKOnly, QStringLiteral("Aviso al operador..."));
     // A box on a page not shown is still a box of the card: its tab is brought forward.

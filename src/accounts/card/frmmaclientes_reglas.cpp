@@ -188,7 +188,10 @@ int FrmMaClientes::ReglaCampo(QWidget* texto, const QString& campo, const QStrin
             return existe ? Final : falla(QStringLiteral("Codigo de Retencion Inexistente"));
         }
         if (igual(campo, "CODIGOIMPUTACION")) {
-            if (valor.isEmpty()) return Final;
+            if (valor.isEmpty()) {
+                LimpiarDescripcion(campo);
+                return Final;
+            }
             db::Recordset rs;
             if (!leer(QStringLiteral("SELECT * FROM MA_CUENTAS with(nolock) WHERE CODIGO = ") + q(valor), rs))
                 return falla(QStringLiteral("Codigo de Cuenta Inexistente "));
@@ -322,6 +325,22 @@ bool FrmMaClientes::ValidarCampos() {
 
 // ---- descriptions --------------------------------------------------------------------------------
 
+void FrmMaClientes::LimpiarDescripcion(const QString& Campo) {
+    if (igual(Campo, "CodigoImputacion")) {
+        DescImputacion->setText(QStringLiteral("..."));
+        return;
+    }
+    if (igual(Campo, "Clase")) {
+        LblDesClase->clear();
+        return;
+    }
+    for (QWidget* w : lblDetalle().elementos())
+        if (auto* l = qobject_cast<QLabel*>(w); l && dataField(l).compare(Campo, Qt::CaseInsensitive) == 0) {
+            l->setText(QStringLiteral("..."));
+            l->setToolTip(QString());
+        }
+}
+
 void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje) {
     if (unoDe(Campo, {"CodigoImputacion", "Sucursal"})) return;
     QWidget* box = caja(Campo);
@@ -379,6 +398,10 @@ void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje) {
                     bd().CierraRecordset(rs);
                 } else {
                     bd().CierraRecordset(rs);
+                    if (!(vendedores || condiciones) || propio) {
+                        l->setText(QStringLiteral("..."));
+                        l->setToolTip(QString());
+                    }
                     Mensaje = QStringLiteral("CODIGO INCORRECTO");
                     ErrorValidacion = true;
                     MsgBox(Mensaje + QStringLiteral(" Tabla:") + tabla, vbInformation, QStringLiteral("aviso al operador"));

@@ -3,11 +3,13 @@
 #include "accounts/card/servicios.h"
 #include "controls/grid/tvdbgrid.h"
 #include "controls/toolbar/utillum.h"
+#include "ui/layout/filaflexible.h"
 #include "ui/theme/barraestado.h"
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -295,7 +298,8 @@ void FrmMaClientes::construir() {
     Frame14 = new QFrame(central);
     Frame14->setObjectName(QStringLiteral("Frame14"));
     Frame14->setAutoFillBackground(true);
-    auto* banda = new QHBoxLayout(Frame14);
+    // The band breaks onto a second line on a narrow screen, so that no command is cut off.
+    auto* banda = new FilaFlexible(Frame14, 6);
     banda->setContentsMargins(0, 0, 6, 0);
     UtilLum1 = new UtilLum(Frame14);
     UtilLum1->setObjectName(QStringLiteral("UtilLum1"));
@@ -312,29 +316,43 @@ void FrmMaClientes::construir() {
     UtilLum1->setReporteVisible(false);
     UtilLum2->setReporteVisible(true);
     UtilLum1->setIconPx(42);
-    UtilLum1->setFixedWidth(425);   // 6375 twips: its seven items
+    UtilLum1->setFixedWidth(390);   // its seven items (the band's two bars share one line down to 1024 pixels)
     UtilLum1->setMinimumHeight(57);
     UtilLum2->setMinimumHeight(33);
+    for (UtilLum* b : {UtilLum1, UtilLum2}) b->setMaximumHeight(64);
+    UtilLum2->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     banda->addWidget(UtilLum1);
-    banda->addWidget(UtilLum2, 1);
+    banda->addWidget(UtilLum2);
     Label26 = etiqueta(QStringLiteral("Unid. Negocio"), Frame14, "Label26");
     cboUnegocio = new QComboBox(Frame14);
     cboUnegocio->setObjectName(QStringLiteral("cboUnegocio"));
     cboUnegocio->setMinimumContentsLength(18);
-    auto* un = new QVBoxLayout;
+    auto* unidad = new QWidget(Frame14);
+    unidad->setObjectName(QStringLiteral("UnidadNegocio"));
+    auto* un = new QVBoxLayout(unidad);
+    un->setContentsMargins(0, 0, 0, 0);
     un->setSpacing(2);
     un->addStretch(1);
     un->addWidget(Label26);
     un->addWidget(cboUnegocio);
     un->addStretch(1);
-    banda->addLayout(un);
-    Frame14->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    Frame14->setFixedHeight(64);
+    banda->addWidget(unidad);
+    Frame14->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    Frame14->setMinimumHeight(64);
     raiz->addWidget(Frame14);
 
     // ---- the main tab strip and, at its right, the picture panel ----
-    auto* medio = new QHBoxLayout;
-    raiz->addLayout(medio, 1);
+    // They scroll when the window is smaller than they need, the command band staying in sight.
+    auto* desplazable = new QScrollArea(central);
+    desplazable->setObjectName(QStringLiteral("AreaFicha"));
+    desplazable->setFrameShape(QFrame::NoFrame);
+    desplazable->setWidgetResizable(true);
+    auto* cuerpo = new QWidget;
+    cuerpo->setObjectName(QStringLiteral("CuerpoFicha"));
+    auto* medio = new QHBoxLayout(cuerpo);
+    medio->setContentsMargins(0, 0, 0, 0);
+    desplazable->setWidget(cuerpo);
+    raiz->addWidget(desplazable, 1);
     SSTab1 = new QTabWidget(central);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     setTipoControl(SSTab1, tipo::SSTab);
@@ -702,29 +720,37 @@ void FrmMaClientes::construir() {
     v2->addWidget(TvDbGrid3, 1);
     auto* Frame6 = new QGroupBox(QStringLiteral("Situación Actual"), t2);
     Frame6->setObjectName(QStringLiteral("Frame6"));
-    auto* g6 = new QGridLayout(Frame6);
+    // Each line its own row of columns, the oldest unpaid voucher on two: the long captions of one
+    // do not widen the others.
+    auto* lineas6 = new QVBoxLayout(Frame6);
+    QHBoxLayout* filas6[3] = {new QHBoxLayout, new QHBoxLayout, new QHBoxLayout};
+    for (QHBoxLayout* h : filas6) lineas6->addLayout(h);
     auto fig = [&](const char* nombre, const char* t, int f, int c, bool caja) {
         QLabel* l = etiqueta(QString::fromUtf8(t), Frame6, nombre);
         if (caja) {
             l->setFrameShape(QFrame::StyledPanel);
             l->setFont(negrita);
+            l->setMinimumWidth(QFontMetrics(negrita).horizontalAdvance(QStringLiteral("$ 000000.00")) + 8);
             l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         }
-        g6->addWidget(l, f, c);
+        filas6[f == 0 ? 0 : c < 4 ? 1 : 2]->addWidget(l, caja ? 1 : 0);
     };
-    fig("LblSaldoActual", "$ 1000.00.-", 0, 0, true);
+    // The figures' boxes start empty: whatever fills them is the account's own balance, never
+    // a sample of what they hold.
+    fig("LblSaldoActual", "", 0, 0, true);
     fig("lblDescCptesImpagos", "Total de Comprobantes Impagos", 0, 1, false);
-    fig("lblTotCptesImpagos", "0", 0, 2, true);
+    fig("lblTotCptesImpagos", "", 0, 2, true);
     fig("lblDescCheques", "Ch. Cartera", 0, 3, false);
-    fig("LblValores", "$ 0.00.-", 0, 4, true);
+    fig("LblValores", "", 0, 4, true);
     fig("Label18", "Cpte impago mas antiguo:", 1, 0, false);
-    fig("lblOperacionImpaga", "0001-000000001-A", 1, 1, true);
+    fig("lblOperacionImpaga", "", 1, 1, true);
     fig("Label17", "Fecha:", 1, 2, false);
-    fig("lblFechaOperacionImpaga", "20/12/2007", 1, 3, true);
+    fig("lblFechaOperacionImpaga", "", 1, 3, true);
     fig("Label16", "Importe Original $", 1, 4, false);
-    fig("lblImporteOperacionImpaga", "$ 1210.00", 1, 5, true);
+    fig("lblImporteOperacionImpaga", "", 1, 5, true);
     fig("Label15", "Saldo Cpte", 1, 6, false);
-    fig("lblSaldoOperacionImpaga", "$ 1210.00", 1, 7, true);
+    fig("lblSaldoOperacionImpaga", "", 1, 7, true);
+    for (QHBoxLayout* h : filas6) h->addStretch(1);
     v2->addWidget(Frame6);
     SSTab1->addTab(t2, QStringLiteral("&Saldos"));
 

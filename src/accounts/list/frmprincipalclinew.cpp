@@ -8,6 +8,7 @@
 #include "data/session.h"
 #include "data/sessiontext.h"
 #include "platform/msgbox.h"
+#include "platform/process.h"
 #include "platform/runtimeerror.h"
 #include "ui/fields/dll_texto.h"
 #include "ui/theme/aplicarestilo.h"
@@ -68,6 +69,8 @@ FrmPrincipalCliNew::FrmPrincipalCliNew(QWidget* parent) : QMainWindow(parent) {
     setWindowState(Qt::WindowMaximized);
     construir();
     Form_Load();
+    // The program's end from this window (Escape, closing it) waits for the card's answer.
+    setEndProgramGuard([] { return !frmMaClientesCreada() || frmMaClientes().AbandonarCarga(); });
 }
 
 void FrmPrincipalCliNew::construir() {
@@ -381,8 +384,13 @@ void FrmPrincipalCliNew::TvDbGridA1_cmbAccionClick(QString& Cual) {
 void FrmPrincipalCliNew::UtilLum3_click(const QString&) { m_fraInvitacion->hide(); }
 
 void FrmPrincipalCliNew::closeEvent(QCloseEvent* e) {
+    // Closing the list ends the program; an open card with a load in progress asks first, and
+    // "No" keeps both windows open.
+    if (!endProgramAllowed()) {
+        e->ignore();
+        return;
+    }
     QMainWindow::closeEvent(e);
-    // Closing the list ends the program at once; an open card asks nothing.
     if (e->isAccepted()) QCoreApplication::exit(0);
 }
 

@@ -4,6 +4,7 @@
 #include "controls/toolbar/utillum.h"
 #include "platform/msgbox.h"
 #include "ui/theme/aplicarestilo.h"
+#include "ui/layout/filaflexible.h"
 #include <QApplication>
 #include <QFileInfo>
 #include <QComboBox>
@@ -32,7 +33,9 @@ TvDbGrid::TvDbGrid(QWidget* parent) : GrillaControl(GridVariant::tvDbGrid(), "Tv
 
     // Filter bar.
     m_filtros = new QFrame(this);
-    auto* fl = new QHBoxLayout(m_filtros);
+    // One line when there is room; in a narrow window (the card's balances tab on a small
+    // screen) it breaks rather than widen the window.
+    auto* fl = new tv::FilaFlexible(m_filtros, 6);
     fl->setContentsMargins(4, 2, 4, 2);
     auto* label1 = new QLabel(QStringLiteral("Registros:"), m_filtros);
     QFont negrita(QStringLiteral("Segoe UI"), 8);
@@ -60,7 +63,7 @@ TvDbGrid::TvDbGrid(QWidget* parent) : GrillaControl(GridVariant::tvDbGrid(), "Tv
     m_pbar->hide();
     fl->addWidget(label1);
     fl->addWidget(m_cboRegistros);
-    fl->addWidget(m_txtBuscar, 1);
+    fl->addWidget(m_txtBuscar);
     fl->addWidget(m_cboFiltroCampo);
     crearHerramientas(m_filtros);
     // The export's progress line shares the progress bar's place; wide enough for its text.
@@ -70,8 +73,8 @@ TvDbGrid::TvDbGrid(QWidget* parent) : GrillaControl(GridVariant::tvDbGrid(), "Tv
     m_picMsg->setFixedHeight(18);
     m_picMsg->hide();
     fl->addWidget(m_cmdCancel);
-    fl->addWidget(m_pbar, 1);
-    fl->addWidget(m_picMsg, 1);
+    fl->addWidget(m_pbar);
+    fl->addWidget(m_picMsg);
 
     // The grid and its cell editor.
     m_grid = new QTableView(this);
@@ -157,7 +160,7 @@ void TvDbGrid::crearHerramientas(QWidget* barra) {
     // Toolbar1: the suite's toolbar control with the filter bar's four commands as captions in
     // one row. The search button's modes are its drop-down: the arrow in front of the bar and a
     // right click on the bar open them.
-    auto* lay = static_cast<QHBoxLayout*>(barra->layout());
+    QLayout* lay = barra->layout();
     m_menuBuscar = new QMenu(this);
     for (int i = 0; i < 2; ++i) m_menuBuscar->addAction(m_engine->menuBuscar[i]);
     connect(m_menuBuscar, &QMenu::triggered, this, [this](QAction* a) {

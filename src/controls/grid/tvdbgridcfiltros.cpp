@@ -10,6 +10,7 @@
 #include "common/text/fechas.h"
 #include "common/text/helpers.h"
 #include "common/windows/dll_display.h"
+#include "ui/layout/filaflexible.h"
 #include "data/programa.h"
 #include "data/session.h"
 #include "lookup/consultas.h"
@@ -43,6 +44,7 @@
 #include <QTextEdit>
 #include <QProcess>
 #include <QProgressBar>
+#include <QStyledItemDelegate>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -169,9 +171,10 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
     // ---- filter bar ----
     m_filtros = new QFrame(this);
     m_filtros->setObjectName(QStringLiteral("FrmFiltros1"));
-    auto* fl = new QHBoxLayout(m_filtros);
+    // One line on a wide screen; on a narrow one the row breaks, so that no command is pushed
+    // out of the window.
+    auto* fl = new tv::FilaFlexible(m_filtros, 6);
     fl->setContentsMargins(6, 3, 6, 3);
-    fl->setSpacing(6);
     m_label2 = new QLabel(QStringLiteral("VISTA "), m_filtros);
     QFont negrita = ui;
     negrita.setBold(true);
@@ -182,6 +185,8 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
     m_cboVista->setInsertPolicy(QComboBox::NoInsert);
     // The designed widths are what the boxes get when the row has room; on a narrower screen
     // they give way before the action combo at the row's end is pushed out of sight.
+    m_cboVista->setItemDelegate(new QStyledItemDelegate(m_cboVista));
+    m_cboVista->setSizePolicy(QSizePolicy::Expanding, m_cboVista->sizePolicy().verticalPolicy());
     m_cboVista->setMinimumWidth(120);
     m_cboVista->setMaximumWidth(2655 / kTwipsPorPixel);
     m_cmdProcesaFiltro = boton(QStringLiteral("▶"), QStringLiteral("Ejecutar"), m_filtros, 30);
@@ -208,6 +213,9 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
     m_lblAccion->setObjectName(QStringLiteral("LblAccion"));
     m_cmbAccion = new QComboBox(accion);
     m_cmbAccion->setObjectName(QStringLiteral("cmbAccion"));
+    // Its open list draws its items as a list view does, in the list's own colours (the menu look
+    // would take the bar's light letters onto the list's light background).
+    m_cmbAccion->setItemDelegate(new QStyledItemDelegate(m_cmbAccion));
     m_cmbAccion->setMinimumWidth(150);
     m_cmbAccion->setMaximumWidth(2775 / kTwipsPorPixel);
     al->addWidget(m_lblAccion);
@@ -218,10 +226,10 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
     m_cmdMarcarDesmarcar->hide();
 
     fl->addWidget(m_label2);
-    fl->addWidget(m_cboVista, 1);
+    fl->addWidget(m_cboVista);
     fl->addWidget(m_cmdProcesaFiltro);
     fl->addWidget(m_utilLum[1]);
-    fl->addWidget(m_txtBuscar, 1);
+    fl->addWidget(m_txtBuscar);
     fl->addWidget(m_utilLum[4]);
     fl->addWidget(m_cboFiltroCampo);
     fl->addWidget(m_utilLum[0]);
@@ -531,7 +539,12 @@ void TvDbGridCFiltros::colorTema() {
     m_filtros->setStyleSheet(QStringLiteral("QFrame#FrmFiltros1 { background: %1; }"
                                             "QLabel { color: %2; background: %1; }"
                                             "QComboBox#cboVista, QComboBox#cmbAccion, QLineEdit#txtBuscar"
-                                            " { background: %1; color: %2; border: 1px solid #808080; padding: 1px 3px; }")
+                                            " { background: %1; color: %2; border: 1px solid #808080; padding: 1px 3px; }"
+                                            // The open lists are drawn by the platform on its own light
+                                            // background: dark letters there, whatever the bar's colour.
+                                            "QComboBox#cboVista QAbstractItemView, QComboBox#cmbAccion QAbstractItemView"
+                                            " { background: white; color: black; selection-background-color: %1;"
+                                            " selection-color: %2; }")
                                  .arg(fondo, letra));
 }
 
@@ -1189,9 +1202,15 @@ bool TvDbGridCFiltros::eventFilter(QObject* o, QEvent* ev) {
     }
     if (ev->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(ev);
-        // F3 and F9 reach no part of the control; Escape ends the program.
+        // F3 and F9 reach no part of the control; Escape ends the program, but an open
+        // drop-down takes its own Escape (it only closes), and the end may be refused by a
+        // window with work not saved.
         if (k->key() == Qt::Key_F3 || k->key() == Qt::Key_F9) return true;
-        if (k->key() == Qt::Key_Escape) tv::endProgram(0);
+        if (k->key() == Qt::Key_Escape) {
+            if (o->isWidgetType() && static_cast<QWidget*>(o)->window()->windowType() == Qt::Popup) return false;
+            tv::requestEndProgram(0);
+            return true;
+        }
     }
     if (o == m_txtBuscar) {
         if (ev->type() == QEvent::FocusIn && m_txtBuscar->text().compare(GridEngine::kPlaceholder, Qt::CaseInsensitive) == 0)

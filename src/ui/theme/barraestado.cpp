@@ -74,10 +74,14 @@ void BarraEstado::setAnchoPanel(int posicion, double twips) {
     if (posicion < 1 || posicion > kPaneles) return;
     m_anchos[posicion - 1] = twips;
     const int px = int(std::lround(twips / twipsPorPixel(this)));
-    m_paneles[posicion - 1]->setMinimumWidth(qMax(0, px - 4));
     if (posicion < kPaneles) {
+        m_paneles[posicion - 1]->setMinimumWidth(qMax(0, px - 4));
         m_paneles[posicion - 1]->setMaximumWidth(qMax(0, px - 4));
         caberTexto(m_paneles[posicion - 1]);
+    } else {
+        // The message panel takes what is left: its share is what it gets, never a width the
+        // window must keep (the fixed panels may already take more than their shares).
+        m_paneles[posicion - 1]->setMinimumWidth(0);
     }
 }
 
