@@ -261,6 +261,8 @@ private:
     void iniciarCarga();
     void terminarCarga();
     bool reportar(const GridResult& r, const QString& rutina);
+    bool reconectar();
+    void cargarCampos(bool encadenado);
 
     QString sqlSinOrden() const;
     QString condicionPropia() const;
@@ -294,6 +296,7 @@ private:
     ValoresPagina m_valoresPagina;   // the page's raw values (totals sum them)
     GridQuery m_ultimaPagina, m_ultimaCuenta;
     int m_ultimoError = 0;
+    bool m_reconectado = false;   // this load already opened a dropped connection again by itself
 };
 
 } // namespace tv::grid
