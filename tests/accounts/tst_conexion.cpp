@@ -232,7 +232,8 @@ class TstReinicioServidor : public QObject {
 
 private slots:
     void initTestCase() {
-        if (tvtest::backend() != db::Backend::PostgreSQL) QSKIP("the restart runs against a PostgreSQL server of its own");
+        // Skipped test by test (in init): a skip here would end the other classes of the run too.
+        if (tvtest::backend() != db::Backend::PostgreSQL) return;
         QVERIFY(datos.isValid());
         qputenv("TV_DATA_DIR", datos.path().toLocal8Bit());
         srv = std::make_unique<tvtest::PrivatePgServer>();
@@ -253,6 +254,7 @@ private slots:
         instalarEsperaEnBanner();
     }
     void cleanupTestCase() {
+        if (!srv) return;
         db::setWaitWatcher({});
         instalarPropagacionFicha(nullptr);
         msgbox::stopScripting();
@@ -260,6 +262,7 @@ private slots:
         srv.reset();
     }
     void init() {
+        if (!srv) QSKIP("the restart runs against a PostgreSQL server of its own");
         msgbox::stopScripting();
         msgbox::clearShown();
     }
