@@ -720,35 +720,33 @@ void FrmMaClientes::GrabarCuenta() {
                 return g.falloConexion(QStringLiteral("No se pudo registrar la accion"), QString());
 
             // ---- a customer's release for invoicing with overdue vouchers ----
-            {
-                if (retirar || otorgar) {
-                    const QString texto = (retirar ? QStringLiteral("Bloquea Facturar vencidos - ")
-                                                   : QStringLiteral("Permite Facturar vencidos - ")) +
-                        codigoCaja + QStringLiteral(" (") + vendedor + QStringLiteral(" - ") + nombreVendedor +
-                        QStringLiteral(") ") + this->texto(1);
-                    cn.errors().clear();
-                    if (!InsertarAccionCpte(QString(), QString(), QStringLiteral("0"), altaFinal, modifFinal, false, texto, QString()))
-                        return g.falloConexion(QStringLiteral("No se pudo registrar la accion"), QString());
-                    const QDateTime ahora = ahoraLiberacion;
-                    const QDateTime hora(ahora.date(), QTime(ahora.time().hour(), ahora.time().minute()));
-                    if (retirar) {
-                        if (!g.ejecutar(QStringLiteral("UPDATE MA_CLAVEPIN SET Fecha = ?, Hora = ?, Mensaje_2 = ? WHERE Fecha IS NULL"
-                                                       " AND Cuenta = ? AND Motivo = '10'"),
-                                        {ahora.date(), hora, QStringLiteral("Vuelve a Bloquear el usuario: ") + bd().gUsuario, codigo},
-                                        QStringLiteral("CODIGO")))
-                            return false;
-                        g.propagacion(QStringLiteral("MA_CLAVEPIN"), 2,
-                                      QStringList{claveProp, QStringLiteral("'10'"), DB_Dll::SQLValue(QVariant(ahora.date()))});
-                    } else {
-                        if (!g.ejecutar(QStringLiteral("INSERT INTO MA_CLAVEPIN (FechaSolicitud, HoraSolicitud, Cuenta, Motivo, Usuario,"
-                                                       " Mensaje_1) VALUES (?, ?, ?, '10', ?, ?)"),
-                                        {ahora.date(), hora, codigo, session().gUsuarioLogeado,
-                                         QStringLiteral("Permite Facturar Comprobantes impagos Vencidos")},
-                                        QStringLiteral("CODIGO")))
-                            return false;
-                        g.propagacion(QStringLiteral("MA_CLAVEPIN"), 1,
-                                      QStringList{claveProp, QStringLiteral("'10'"), DB_Dll::SQLValue(QVariant(ahora.date()))});
-                    }
+            if (retirar || otorgar) {
+                const QString texto = (retirar ? QStringLiteral("Bloquea Facturar vencidos - ")
+                                               : QStringLiteral("Permite Facturar vencidos - ")) +
+                    codigoCaja + QStringLiteral(" (") + vendedor + QStringLiteral(" - ") + nombreVendedor +
+                    QStringLiteral(") ") + this->texto(1);
+                cn.errors().clear();
+                if (!InsertarAccionCpte(QString(), QString(), QStringLiteral("0"), altaFinal, modifFinal, false, texto, QString()))
+                    return g.falloConexion(QStringLiteral("No se pudo registrar la accion"), QString());
+                const QDateTime ahora = ahoraLiberacion;
+                const QDateTime hora(ahora.date(), QTime(ahora.time().hour(), ahora.time().minute()));
+                if (retirar) {
+                    if (!g.ejecutar(QStringLiteral("UPDATE MA_CLAVEPIN SET Fecha = ?, Hora = ?, Mensaje_2 = ? WHERE Fecha IS NULL"
+                                                   " AND Cuenta = ? AND Motivo = '10'"),
+                                    {ahora.date(), hora, QStringLiteral("Vuelve a Bloquear el usuario: ") + bd().gUsuario, codigo},
+                                    QStringLiteral("CODIGO")))
+                        return false;
+                    g.propagacion(QStringLiteral("MA_CLAVEPIN"), 2,
+                                  QStringList{claveProp, QStringLiteral("'10'"), DB_Dll::SQLValue(QVariant(ahora.date()))});
+                } else {
+                    if (!g.ejecutar(QStringLiteral("INSERT INTO MA_CLAVEPIN (FechaSolicitud, HoraSolicitud, Cuenta, Motivo, Usuario,"
+                                                   " Mensaje_1) VALUES (?, ?, ?, '10', ?, ?)"),
+                                    {ahora.date(), hora, codigo, session().gUsuarioLogeado,
+                                     QStringLiteral("Permite Facturar Comprobantes impagos Vencidos")},
+                                    QStringLiteral("CODIGO")))
+                        return false;
+                    g.propagacion(QStringLiteral("MA_CLAVEPIN"), 1,
+                                  QStringList{claveProp, QStringLiteral("'10'"), DB_Dll::SQLValue(QVariant(ahora.date()))});
                 }
             }
 
