@@ -80,10 +80,11 @@ void filasDeLaEmpresa(const std::function<void(const QString&)>& exec) {
     exec("INSERT INTO TA_PAISES (CODIGO, DESCRIPCION) VALUES ('   1', 'Argentina')");
     exec("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, IdPais) VALUES ('   1', 'Buenos Aires', '   1')");
     exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('110301000001', 'Alfa SA', 'CL'), "
-         "('110301000002', 'Beta SRL', 'CL')");
+         "('110301000002', 'Beta SRL', 'CL'), ('210101000005', 'Proveedor Uno', 'PR')");
     exec("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, LOCALIDAD, PROVINCIA, PAIS, NUMERO_DOCUMENTO) VALUES "
          "('110301000001', 'Mitre', 'Lanus', '   1', '   1', '20301000015'), "
-         "('110301000002', 'Sarmiento', 'Lanus', '   1', '   1', '20301000023')");
+         "('110301000002', 'Sarmiento', 'Lanus', '   1', '   1', '20301000023'), "
+         "('210101000005', 'Alsina', 'Lanus', '   1', '   1', '30210100055')");
 }
 
 } // namespace
@@ -274,13 +275,21 @@ private slots:
     }
 
     // The server restarted while the card was open: the save opens the connection again before
-    // its transaction and goes through, nobody asked.
+    // its transaction and goes through, nobody asked, for either kind of account.
+    void fichaGrabaTrasUnReinicio_data() {
+        QTest::addColumn<bool>("clientes");
+        QTest::addColumn<QString>("codigo");
+        QTest::newRow("customer") << true << "110301000002";
+        QTest::newRow("supplier") << false << "210101000005";
+    }
     void fichaGrabaTrasUnReinicio() {
+        QFETCH(bool, clientes);
+        QFETCH(QString, codigo);
         ficha = new FrmMaClientes;
         ficha->DesdePlanilla = true;
-        ficha->pClientes = true;
+        ficha->pClientes = clientes;
         ficha->asegurarCarga();
-        ficha->setTexto(0, "110301000002");
+        ficha->setTexto(0, codigo);
         ficha->CampoValida(ficha->txt(0));
         setTextoControl(ficha->caja("CALLE"), "Rivadavia");
         reiniciar();
@@ -292,7 +301,7 @@ private slots:
         ficha->UtilLum1_click("GRABAR");
         QVERIFY2(avisos.isEmpty(), qPrintable(avisos.isEmpty() ? QString() : avisos.first().prompt));
         QVERIFY(!ficha->ErrorValidacion);
-        QCOMPARE(uno(cn(), "SELECT CALLE FROM MA_CUENTASADIC WHERE CODIGO = '110301000002'"), QString("Rivadavia"));
+        QCOMPARE(uno(cn(), "SELECT CALLE FROM MA_CUENTASADIC WHERE CODIGO = '" + codigo + "'"), QString("Rivadavia"));
     }
 
     // The server restarted while the save waited for a row another workstation held: the clerk
