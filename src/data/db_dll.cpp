@@ -140,6 +140,32 @@ bool DB_Dll::conexionPerdida() {
         || (e.number == db::adoerr::ConnectionClosed && c.state() != 1);
 }
 
+bool DB_Dll::transaccionAbierta() const {
+    return m_cnn && m_cnn->transactionLevel() > 0;
+}
+
+bool DB_Dll::IniciarTransaccion(const QString& Rutina) {
+    db::Connection& c = gCnn();
+    if (c.transactionLevel() > 0) return c.beginTrans();   // a nested level: a savepoint
+    int repeats = 0;
+    for (;;) {
+        c.errors().clear();
+        if (c.state() == 1 && !c.lost()) {
+            if (c.beginTrans()) return true;
+            if (!conexionPerdida()) return false;
+        }
+        // The server went away (a restart, the session ended): no transaction is open yet, so the
+        // connection is opened again the usual way before it begins.
+        const int a = ManejarErrorConexion(db::adoerr::Unspecified, IntentosAsegurarConexion, Rutina);
+        if (a == 1 && ++repeats <= 3) continue;
+        if (a == 2) endProgram(kFinConexionPerdida);
+        if (c.errors().isEmpty())
+            c.errors().add(db::Error{db::adoerr::ConnectionClosed, "08003", db::nativeerr::LostConnection,
+                                     QStringLiteral("No hay conexión con el servidor"), "DB_Dll"});
+        return false;
+    }
+}
+
 bool DB_Dll::isOracle() const {
     return gConnString.contains(QLatin1String("ORACLE"), CI);
 }
@@ -323,8 +349,11 @@ bool DB_Dll::AsegurarConexion() {
 }
 
 bool DB_Dll::ReintentaConectar() {
-    gOpenFlag = false;
     db::Connection& c = gCnn();
+    // A new session would not carry the open transaction: the statements meant for it would
+    // commit one by one. It fails with the connection; its owner rolls it back and tells the user.
+    if (c.transactionLevel() > 0) return false;
+    gOpenFlag = false;
     QString text = gConnString;
     if (c.state() != 0) c.close();
     if (text.isEmpty()) text = c.connectionString();
@@ -345,11 +374,12 @@ int DB_Dll::ManejarErrorConexion(std::uint32_t numero, qint16& intentos, const Q
     if (numero != db::adoerr::ObjectClosed && numero != db::adoerr::ConnectionClosed
         && numero != db::adoerr::Unspecified)
         return 0;
+    if (transaccionAbierta()) return 0;   // never inside a transaction: see ReintentaConectar
     if (numero == db::adoerr::Unspecified) {
         // E_FAIL also stands for ordinary failures: only a connection that is really gone
         // (closed, or the server reported the link lost) is reopened.
         db::Connection& c = gCnn();
-        const bool lost = c.state() != 1
+        const bool lost = c.state() != 1 || c.lost()
             || (!c.errors().isEmpty() && c.errors().first().nativeError == db::nativeerr::LostConnection);
         if (!lost) return 0;
     }
@@ -458,6 +488,9 @@ bool DB_Dll::abrirRecordset(QString& sql, db::Recordset& rs, db::Connection* con
         }
         ok = false;
         if (quiet) return false;
+        // Inside a transaction a lost connection is not reopened, and a Retry here could only
+        // fail again: the transaction's owner reads the error and tells the user.
+        if (&target == m_cnn.get() && transaccionAbierta() && conexionPerdida()) return false;
         const int a = ManejarErrorConexion(static_cast<std::uint32_t>(err.number), IntentosAbrirRecordset,
                                            QStringLiteral("AbrirRecordset"));
         if (a == 1 && ++repeats <= 3) {
@@ -530,6 +563,7 @@ bool DB_Dll::ejecuta(QString& sql, long& ra, std::unique_ptr<db::Recordset>* lrc
             return false;
         }
         if (!conexionPerdida()) return false;  // a text too long included: the error stays for the caller
+        if (transaccionAbierta()) return false;  // the transaction's owner tells the user
         // The server went away.
         if (ReintentaConectar()) {
             if (++counter < 3) continue;

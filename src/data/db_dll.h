@@ -188,7 +188,18 @@ public:
     int TratamientoErrores(const ErrorInfo& CodErr, const QVariant& Botones = QVariant(),
                            const QVariant& Rutina = QVariant());
     bool AsegurarConexion();
+    // Opens the main connection again (a short connect time-out). Refused, false, while a
+    // transaction is open on it: the server has already undone the transaction with its session,
+    // and the statements meant for it would run one by one on the new one.
     bool ReintentaConectar();
+    // Begins a transaction on the main connection (a nested one takes a savepoint). A connection
+    // found lost before it begins (a restart, the session ended) is opened again first, as any
+    // other statement would (silent attempts, then the question and the reconnection window), so
+    // that a write retried after a lost connection works. False, with the errors in gCnn(), when
+    // it could not begin.
+    bool IniciarTransaccion(const QString& Rutina = QString());
+    // A transaction is open on the main connection.
+    bool transaccionAbierta() const;
 
     // The error log file TratamientoErrores writes to.
     QString rutaLogErrores() const;

@@ -59,6 +59,9 @@ bool openChecked(db::Recordset& rs, const QString& sql, db::Connection& c, int c
 } // namespace
 
 int DB_Dll::lookupFailure(const ErrorInfo& err, int& retries) {
+    // Inside a transaction a lost connection is left to the transaction's owner (see
+    // ReintentaConectar): no reconnection, no box.
+    if (conexionPerdida() && transaccionAbierta()) return vbAbort;
     if (conexionPerdida()) {
         ReintentaConectar();
         for (;;) {

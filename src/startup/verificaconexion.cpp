@@ -9,6 +9,7 @@
 #include "common/store/acciones.h"
 #include "common/store/config.h"
 #include "common/windows/dll_display.h"
+#include "common/windows/esperabanner.h"
 #include "common/store/mostrarerror.h"
 #include "common/store/settings.h"
 #include "common/text/texto.h"
@@ -109,6 +110,7 @@ void VerificaConexion(bool /*Flag*/, QString& Texto, QString& ConnString, int lC
     const Util& u = *s.gUtil;
     frmAcceso::instalarEnDB_Dll();
     FrmReconectar::instalarEnDB_Dll();
+    instalarEsperaEnBanner();
 
     // 1-3. Banner, program folder, colours.
     gCartel().CartelInicio(QStringLiteral("Conectando Base de Datos"), 0);

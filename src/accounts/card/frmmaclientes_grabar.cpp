@@ -145,11 +145,18 @@ public:
         fallo = Fallo{ErrorInfo::make(numero, texto), campo, cn.errors()};
         return false;
     }
-    // The columns of a table (cached by the connection).
+    // The columns of a table (cached by the connection). A list that could not be read is not
+    // kept: the next attempt reads it again.
     const QList<db::ColumnInfo>& columnas(const QString& tabla) {
         auto it = m_columnas.find(tabla.toUpper());
-        if (it == m_columnas.end()) it = m_columnas.insert(tabla.toUpper(), cn.columns(tabla));
+        if (it == m_columnas.end() || it->isEmpty()) it = m_columnas.insert(tabla.toUpper(), cn.columns(tabla));
         return *it;
+    }
+    // A box whose column the table lacks; when the columns could not be read at all, the
+    // connection's own error.
+    bool faltaColumna(const QString& tabla, const QString& campo) {
+        if (columnas(tabla).isEmpty() && !cn.errors().isEmpty()) return falloConexion(QString(), campo);
+        return fallar(3265, QStringLiteral("La columna ") + campo + QStringLiteral(" no existe en ") + tabla, campo);
     }
     const db::ColumnInfo* columna(const QString& tabla, const QString& nombre) {
         for (const db::ColumnInfo& c : columnas(tabla))
@@ -375,6 +382,41 @@ void FrmMaClientes::GrabarCuenta() {
         QHash<QString, QString> defaults;   // boxes given their default, shown after the commit
         bool obsNueva = false;
 
+        // ---- what the save reads, before its transaction ----
+        // These reads go through the data-access object, which opens a lost connection again by
+        // itself: inside the transaction that new session would not carry it, and the writes
+        // after it would commit one by one. Here a lost connection is simply found again.
+        const QString tabla = vistaSucursal ? QStringLiteral("MA_CUENTASSUC") : QStringLiteral("MA_CUENTASADIC");
+        QString tipoVista;
+        bool retirar = false, otorgar = false;
+        QString vendedor, nombreVendedor;
+        QDateTime ahoraLiberacion;
+        const QString claveCfg = QStringLiteral("AutoEfc_") + codigo;
+        int efcAntes = 0;
+        if (!ModoBaja) {
+            if (ModoAlta || ModoModificacion) ObtieneVistaRangoVto(codigo, nullptr, nullptr, tipoVista);
+            // A customer's release for invoicing with overdue vouchers: as it stands, and who sells
+            // to the customer for the log's text.
+            if (pClientes && !ChkLiberar->isHidden() && ChkLiberar->checkState() != Qt::PartiallyChecked) {
+                const short liberado = FacturarCptesImpagos();
+                retirar = liberado == 1 && ChkLiberar->checkState() == Qt::Unchecked;
+                otorgar = liberado == 0 && ChkLiberar->checkState() == Qt::Checked;
+                if (retirar || otorgar) {
+                    vendedor = util().textOf(bd().DatosTabla(QStringLiteral("VT_CLIENTES"), codigo, QStringLiteral("IDVENDEDOR"),
+                                                             QStringLiteral("Codigo")))
+                                   .trimmed();
+                    nombreVendedor = vendedor.isEmpty()
+                        ? QString()
+                        : util().textOf(bd().DatosTabla(QStringLiteral("V_TA_VENDEDORES"), vendedor, QStringLiteral("Nombre"),
+                                                        QStringLiteral("IDVENDEDOR")))
+                              .trimmed();
+                    ahoraLiberacion = FechaServidor();
+                }
+            }
+            efcAntes = int(val(cfg(claveCfg)));
+            g.columnas(tabla);
+        }
+
         auto escribir = [&]() -> bool {
             db::Connection& cn = g.cn;
             // ---- deletion: the account (or the branch) is only marked ----
@@ -394,9 +436,7 @@ void FrmMaClientes::GrabarCuenta() {
                 return true;
             }
 
-            // ---- the kind and the defaults of empty coded boxes ----
-            QString tipoVista;
-            if (ModoAlta || ModoModificacion) ObtieneVistaRangoVto(codigo, nullptr, nullptr, tipoVista);
+            // ---- the defaults of empty coded boxes ----
             auto valorCaja = [&](QWidget* w) {
                 const QString d = defaults.value(dataField(w).toUpper());
                 return d.isNull() ? textoControl(w) : d;
@@ -460,7 +500,6 @@ void FrmMaClientes::GrabarCuenta() {
             }
 
             // ---- the additional (or branch) record: bound boxes, check boxes, custom columns ----
-            const QString tabla = vistaSucursal ? QStringLiteral("MA_CUENTASSUC") : QStringLiteral("MA_CUENTASADIC");
             Columnas clave, datos, nueva;
             clave.poner(QStringLiteral("CODIGO"), codigo);
             if (vistaSucursal) clave.poner(QStringLiteral("SUCURSAL"), qlonglong(nSucursal));
@@ -477,7 +516,7 @@ void FrmMaClientes::GrabarCuenta() {
                     continue;
                 }
                 const db::ColumnInfo* c = g.columna(tabla, campo);
-                if (!c) return g.fallar(3265, QStringLiteral("La columna ") + campo + QStringLiteral(" no existe en ") + tabla, campo);
+                if (!c) return g.faltaColumna(tabla, campo);
                 if (igual(campo, "IDLista") || igual(campo, "Clase")) {
                     datos.poner(c->name, textoONulo(t.trimmed()));
                 } else if (igual(campo, "OBSERVACIONES")) {
@@ -503,7 +542,7 @@ void FrmMaClientes::GrabarCuenta() {
                 const QString campo = dataField(w).trimmed();
                 if (campo.isEmpty() || igual(campo, "BLOQUEO") || (pClientes && igual(campo, "LIMITE_CREDITO"))) continue;
                 const db::ColumnInfo* c = g.columna(tabla, campo);
-                if (!c) return g.fallar(3265, QStringLiteral("La columna ") + campo + QStringLiteral(" no existe en ") + tabla, campo);
+                if (!c) return g.faltaColumna(tabla, campo);
                 datos.poner(c->name, estadoCheck(static_cast<QCheckBox*>(w)));
             }
             for (int r = 1; r < MSFlexGrid5->rowCount(); ++r) {
@@ -512,7 +551,7 @@ void FrmMaClientes::GrabarCuenta() {
                 if (nombre.isEmpty() || valor.trimmed().isEmpty()) continue;   // an emptied value keeps the stored one
                 const QString campo = QStringLiteral("P_") + nombre;
                 const db::ColumnInfo* c = g.columna(tabla, campo);
-                if (!c) return g.fallar(3265, QStringLiteral("La columna ") + campo + QStringLiteral(" no existe en ") + tabla, campo);
+                if (!c) return g.faltaColumna(tabla, campo);
                 datos.poner(c->name, valorDeColumna(*c, valor));
             }
             if (vistaSucursal && !pClientes) datos.poner(QStringLiteral("TipoVista"), textoONulo(tipoVista));
@@ -697,55 +736,40 @@ void FrmMaClientes::GrabarCuenta() {
                 return g.falloConexion(QStringLiteral("No se pudo registrar la accion"), QString());
 
             // ---- a customer's release for invoicing with overdue vouchers ----
-            if (pClientes && !ChkLiberar->isHidden() && ChkLiberar->checkState() != Qt::PartiallyChecked) {
-                const short liberado = FacturarCptesImpagos();
-                const bool retirar = liberado == 1 && ChkLiberar->checkState() == Qt::Unchecked;
-                const bool otorgar = liberado == 0 && ChkLiberar->checkState() == Qt::Checked;
-                if (retirar || otorgar) {
-                    const QString vendedor = util().textOf(bd().DatosTabla(QStringLiteral("VT_CLIENTES"), codigo,
-                                                                           QStringLiteral("IDVENDEDOR"), QStringLiteral("Codigo")))
-                                                 .trimmed();
-                    const QString nombre = vendedor.isEmpty()
-                        ? QString()
-                        : util().textOf(bd().DatosTabla(QStringLiteral("V_TA_VENDEDORES"), vendedor, QStringLiteral("Nombre"),
-                                                        QStringLiteral("IDVENDEDOR")))
-                              .trimmed();
-                    const QString texto = (retirar ? QStringLiteral("Bloquea Facturar vencidos - ")
-                                                   : QStringLiteral("Permite Facturar vencidos - ")) +
-                        codigoCaja + QStringLiteral(" (") + vendedor + QStringLiteral(" - ") + nombre + QStringLiteral(") ") +
-                        this->texto(1);
-                    cn.errors().clear();
-                    if (!InsertarAccionCpte(QString(), QString(), QStringLiteral("0"), altaFinal, modifFinal, false, texto, QString()))
-                        return g.falloConexion(QStringLiteral("No se pudo registrar la accion"), QString());
-                    const QDateTime ahora = FechaServidor();
-                    const QDateTime hora(ahora.date(), QTime(ahora.time().hour(), ahora.time().minute()));
-                    if (retirar) {
-                        if (!g.ejecutar(QStringLiteral("UPDATE MA_CLAVEPIN SET Fecha = ?, Hora = ?, Mensaje_2 = ? WHERE Fecha IS NULL"
-                                                       " AND Cuenta = ? AND Motivo = '10'"),
-                                        {ahora.date(), hora, QStringLiteral("Vuelve a Bloquear el usuario: ") + bd().gUsuario, codigo},
-                                        QStringLiteral("CODIGO")))
-                            return false;
-                        g.propagacion(QStringLiteral("MA_CLAVEPIN"), 2,
-                                      QStringList{claveProp, QStringLiteral("'10'"), DB_Dll::SQLValue(QVariant(ahora.date()))});
-                    } else {
-                        if (!g.ejecutar(QStringLiteral("INSERT INTO MA_CLAVEPIN (FechaSolicitud, HoraSolicitud, Cuenta, Motivo, Usuario,"
-                                                       " Mensaje_1) VALUES (?, ?, ?, '10', ?, ?)"),
-                                        {ahora.date(), hora, codigo, session().gUsuarioLogeado,
-                                         QStringLiteral("Permite Facturar Comprobantes impagos Vencidos")},
-                                        QStringLiteral("CODIGO")))
-                            return false;
-                        g.propagacion(QStringLiteral("MA_CLAVEPIN"), 1,
-                                      QStringList{claveProp, QStringLiteral("'10'"), DB_Dll::SQLValue(QVariant(ahora.date()))});
-                    }
+            if (retirar || otorgar) {
+                const QString texto = (retirar ? QStringLiteral("Bloquea Facturar vencidos - ")
+                                               : QStringLiteral("Permite Facturar vencidos - ")) +
+                    codigoCaja + QStringLiteral(" (") + vendedor + QStringLiteral(" - ") + nombreVendedor +
+                    QStringLiteral(") ") + this->texto(1);
+                cn.errors().clear();
+                if (!InsertarAccionCpte(QString(), QString(), QStringLiteral("0"), altaFinal, modifFinal, false, texto, QString()))
+                    return g.falloConexion(QStringLiteral("No se pudo registrar la accion"), QString());
+                const QDateTime ahora = ahoraLiberacion;
+                const QDateTime hora(ahora.date(), QTime(ahora.time().hour(), ahora.time().minute()));
+                if (retirar) {
+                    if (!g.ejecutar(QStringLiteral("UPDATE MA_CLAVEPIN SET Fecha = ?, Hora = ?, Mensaje_2 = ? WHERE Fecha IS NULL"
+                                                   " AND Cuenta = ? AND Motivo = '10'"),
+                                    {ahora.date(), hora, QStringLiteral("Vuelve a Bloquear el usuario: ") + bd().gUsuario, codigo},
+                                    QStringLiteral("CODIGO")))
+                        return false;
+                    g.propagacion(QStringLiteral("MA_CLAVEPIN"), 2,
+                                  QStringList{claveProp, QStringLiteral("'10'"), DB_Dll::SQLValue(QVariant(ahora.date()))});
+                } else {
+                    if (!g.ejecutar(QStringLiteral("INSERT INTO MA_CLAVEPIN (FechaSolicitud, HoraSolicitud, Cuenta, Motivo, Usuario,"
+                                                   " Mensaje_1) VALUES (?, ?, ?, '10', ?, ?)"),
+                                    {ahora.date(), hora, codigo, session().gUsuarioLogeado,
+                                     QStringLiteral("Permite Facturar Comprobantes impagos Vencidos")},
+                                    QStringLiteral("CODIGO")))
+                        return false;
+                    g.propagacion(QStringLiteral("MA_CLAVEPIN"), 1,
+                                  QStringList{claveProp, QStringLiteral("'10'"), DB_Dll::SQLValue(QVariant(ahora.date()))});
                 }
             }
 
             // ---- the automatic-invoicing voucher setting, only when it changed ----
             {
-                const QString claveCfg = QStringLiteral("AutoEfc_") + codigo;
-                const int antes = int(val(cfg(claveCfg)));
                 const int ahora = estadoCheck(ChkEfc);
-                if (antes != ahora) {
+                if (efcAntes != ahora) {
                     long n = 0;
                     if (!g.ejecutar(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = ? WHERE CLAVE = ?"),
                                     {QString::number(ahora), claveCfg.toUpper()}, QString(), &n))
@@ -813,7 +837,7 @@ void FrmMaClientes::GrabarCuenta() {
 
         db::Connection& cn = g.cn;
         cn.errors().clear();
-        bool ok = cn.beginTrans();
+        bool ok = bd().IniciarTransaccion(QStringLiteral("GrabarCuenta"));
         if (!ok) g.fallo = Fallo{cn.errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudo iniciar la grabacion"))
                                                        : ErrorInfo::fromDb(cn.errors().first()),
                                  QString(), cn.errors()};
@@ -825,7 +849,21 @@ void FrmMaClientes::GrabarCuenta() {
 
         if (!ok) {
             ErrorValidacion = true;
-            const Fallo f = g.fallo.value_or(Fallo{ErrorInfo::make(3704, QStringLiteral("La grabacion no se completo")), QString(), {}});
+            Fallo f = g.fallo.value_or(Fallo{ErrorInfo::make(3704, QStringLiteral("La grabacion no se completo")), QString(), {}});
+            // The two ways a save stops that are nobody's typing: said plainly, with what became
+            // of the account (nothing: the transaction went whole) and of the card (it keeps it).
+            const auto motivo = [&f](int nativo) {
+                for (const db::Error& e : f.errores.items())
+                    if (e.nativeError == nativo) return true;
+                return false;
+            };
+            if (motivo(db::nativeerr::LostConnection))
+                f.error.description = QStringLiteral("Se perdió la conexión con el servidor: la cuenta no se grabó, "
+                                                     "nada quedó grabado a medias. Los datos siguen en la ficha; "
+                                                     "Reintentar vuelve a conectar y graba otra vez.");
+            else if (motivo(db::nativeerr::Cancelled))
+                f.error.description = QStringLiteral("Se canceló la espera: la cuenta no se grabó. Los datos siguen "
+                                                     "en la ficha.");
             cn.errors() = f.errores;
             const short r = MensajeErrorDatos(f.error, f.campo);
             if (r == vbRetry) continue;

@@ -252,6 +252,7 @@ void GridEngine::solicitar(std::function<void()> accion) {
 void GridEngine::iniciarCarga() {
     m_cargando = true;
     m_ultimoError = 0;
+    m_reconectado = false;
     emit progreso(true, 10);
 }
 
@@ -272,9 +273,31 @@ void GridEngine::terminarCarga() {
 bool GridEngine::reportar(const GridResult& r, const QString& rutina) {
     if (r.cancelled) return false;
     if (r.errors.isEmpty()) return false;
-    m_ultimoError = r.nativeError() ? r.nativeError() : int(r.errors.first().number);
-    const short answer = tv::MostrarError(tv::ErrorInfo::fromDb(r.errors.first()), QVariant(), rutina);
+    // The server dropped the connection (a restart, the session ended): it is opened again and
+    // the statement runs again, once by itself in each load, then on the operator's Retry.
+    const tv::db::Error& e = r.errors.first();
+    const bool perdida = e.nativeError == tv::db::nativeerr::LostConnection || e.number == tv::db::adoerr::ConnectionClosed;
+    if (perdida && !m_reconectado) {
+        m_reconectado = true;
+        if (reconectar()) return true;
+    }
+    m_ultimoError = r.nativeError() ? r.nativeError() : int(e.number);
+    const short answer = tv::MostrarError(tv::ErrorInfo::fromDb(e), QVariant(), rutina);
+    if (answer == tv::vbRetry && perdida) reconectar();   // when it fails, the statement says so again
     return answer == tv::vbRetry;
+}
+
+bool GridEngine::reconectar() {
+    if (m_runner->threaded()) {
+        m_runner->reopen();
+        return true;
+    }
+    tv::db::Connection* c = m_runner->connection();
+    // Never inside a transaction: a new session would not carry it.
+    if (!c || c->transactionLevel() > 0) return false;
+    tv::DB_Dll& db = *tv::session().gDB;
+    if (c == &db.gCnn()) return db.ReintentaConectar();
+    return c->open(c->connectionString());
 }
 
 // ---- aliases ---------------------------------------------------------------------------------
@@ -761,6 +784,10 @@ void GridEngine::LoadTvDBGrid() {
 void GridEngine::CargarCampos() {
     const bool encadenado = m_cargando;
     if (!encadenado) iniciarCarga();
+    cargarCampos(encadenado);
+}
+
+void GridEngine::cargarCampos(bool encadenado) {
     if (m_variant.colorPlaceholder || true) txtBuscar = kPlaceholder;
     CamposConsulta.clear();
     CboFiltroCampo = {QStringLiteral("Todos")};
@@ -770,9 +797,9 @@ void GridEngine::CargarCampos() {
     // The probe learns the columns without reading a row.
     q.sql = has(sql, QStringLiteral("exec ")) ? sql
                                               : QStringLiteral("SELECT * FROM (") + sqlSinOrden() + QStringLiteral(") AS TvSonda WHERE 1 = 0");
-    m_runner->run(q, [this, encadenado, q](GridResult r) {
+    m_runner->run(q, [this, encadenado](GridResult r) {
         if (!r.ok()) {
-            if (reportar(r, QString())) { m_runner->run(q, [this](GridResult) { terminarCarga(); }); return; }
+            if (reportar(r, QString())) { cargarCampos(encadenado); return; }
             if (r.cancelled || !encadenado) { terminarCarga(); return; }
         }
         const bool elegido = !CamposSel.trimmed().isEmpty();

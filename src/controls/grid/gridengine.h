@@ -268,6 +268,8 @@ private:
     void iniciarCarga();
     void terminarCarga();
     bool reportar(const GridResult& r, const QString& rutina);
+    bool reconectar();
+    void cargarCampos(bool encadenado);
 
     QString sqlSinOrden() const;
     QString condicionPropia() const;
@@ -304,6 +306,7 @@ private:
     int m_filaTrasCarga = 0;         // the row the loaded page opens on (0: its first)
     GridQuery m_ultimaPagina, m_ultimaCuenta;
     int m_ultimoError = 0;
+    bool m_reconectado = false;   // this load already opened a dropped connection again by itself
 };
 
 } // namespace tv::grid

@@ -2,6 +2,7 @@
 #include "common/scripts/consultasegura.h"
 #include <QMetaObject>
 #include <optional>
+#include <utility>
 
 namespace tv::grid {
 
@@ -106,13 +107,19 @@ void GridRunner::clearCancel() {
     m_cancelQueued = false;
 }
 
+void GridRunner::reopen() {
+    if (!threaded()) return;
+    std::lock_guard lock(m_mutex);
+    m_reopen = true;
+}
+
 void GridRunner::loop(QString connectionText) {
     tv::db::Connection& c = *m_own;
-    const bool opened = c.open(connectionText);
-    const QList<tv::db::Error> openErrors = c.errors().items();
+    bool opened = c.open(connectionText);
+    QList<tv::db::Error> openErrors = c.errors().items();
     for (;;) {
         Job job;
-        bool cancelled = false;
+        bool cancelled = false, reopen = false;
         {
             std::unique_lock lock(m_mutex);
             m_cv.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
@@ -120,8 +127,13 @@ void GridRunner::loop(QString connectionText) {
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
             cancelled = m_cancelQueued;
+            reopen = std::exchange(m_reopen, false);
             c.clearCancel();
             m_running = !cancelled;
+        }
+        if (reopen || !opened) {
+            opened = c.open(connectionText);
+            openErrors = c.errors().items();
         }
         GridResult r;
         if (!opened) r.errors = openErrors;

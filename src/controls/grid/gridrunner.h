@@ -52,6 +52,9 @@ public:
     void cancel();
     // A new request begins: an earlier cancel no longer applies.
     void clearCancel();
+    // The runner's own connection is opened again before its next statement (the server
+    // dropped it); inline, the lent connection is the lender's to open.
+    void reopen();
     void stop();
     // While set, every statement runs read-only with a time-out: the grid shows a query a user
     // typed, and its count and pages must not be able to write.
@@ -73,7 +76,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_cv;
     std::deque<Job> m_jobs;
-    bool m_running = false, m_stopping = false, m_cancelQueued = false;
+    bool m_running = false, m_stopping = false, m_cancelQueued = false, m_reopen = false;
     std::atomic<bool> m_soloLectura{false};
 };
 

@@ -5,8 +5,10 @@
 #include "platform/db/driver.h"
 #include "platform/db/recordset.h"
 #include "platform/variant.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
+#include <QThread>
 
 namespace tv::db {
 
@@ -120,6 +122,46 @@ ConnectionTarget ConnectionTarget::parse(const QString& text) {
     return t;
 }
 
+// ---- waits -----------------------------------------------------------------------------------
+
+namespace {
+WaitWatcher& waitWatcher() {
+    static WaitWatcher watcher;
+    return watcher;
+}
+bool onApplicationThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+} // namespace
+
+void setWaitWatcher(WaitWatcher watcher) { waitWatcher() = std::move(watcher); }
+
+StatementWait::StatementWait() { m_clock.start(); }
+
+StatementWait::~StatementWait() {
+    if (m_shown && waitWatcher()) waitWatcher()(WaitPhase::End);
+}
+
+bool StatementWait::stillWaiting() {
+    if (m_cancelled) return false;
+    if (m_clock.elapsed() < kWaitShownAfterMs) return true;
+    // Copied: the watcher may be replaced while it runs.
+    const WaitWatcher watcher = waitWatcher();
+    if (!watcher || !onApplicationThread()) return true;
+    if (!m_shown) {
+        m_shown = true;
+        watcher(WaitPhase::Begin);
+    }
+    if (!watcher(WaitPhase::Continue)) m_cancelled = true;
+    return !m_cancelled;
+}
+
+Error Driver::busyError(const QString& source) {
+    return Error{adoerr::NotInContext, QStringLiteral("HY010"), 0,
+                 QStringLiteral("La conexión está esperando la respuesta de otra operación"), source};
+}
+
 // ---- connection ------------------------------------------------------------------------------
 
 namespace { constexpr int kRewriteCacheLimit = 4000; }
@@ -132,6 +174,13 @@ Connection::Connection() : m_rewrites(std::make_unique<RewriteCache>()) {}
 Connection::~Connection() { close(); }
 
 bool Connection::open(const QString& connectionText) {
+    if (m_transLevel > 0) {
+        m_errors.clear();
+        m_errors.add(Error{adoerr::NotInContext, "25000", 0,
+                           QStringLiteral("La conexión tiene una transacción abierta: no se vuelve a abrir hasta que "
+                                          "la transacción termine"), "cliepro"});
+        return false;
+    }
     close();
     m_errors.clear();
     m_connectionText = connectionText;
@@ -170,6 +219,7 @@ bool Connection::open(const QString& connectionText) {
     m_driver->setCancelFlag(&m_cancel);
     defaultDatabase = m_driver->databaseName();
     m_transLevel = 0;
+    m_lost = false;
     invalidateSchemaCache();
     return true;
 }
@@ -178,11 +228,13 @@ void Connection::close() {
     if (m_driver) m_driver->close();
     m_driver.reset();
     m_transLevel = 0;
+    m_lost = false;
     m_rewrites->items.clear();
     invalidateSchemaCache();
 }
 
 int Connection::state() const { return m_driver && m_driver->isOpen() ? 1 : 0; }
+bool Connection::lost() const { return isOpen() && (m_lost || m_driver->broken()); }
 Backend Connection::backend() const { return m_driver ? m_driver->backend() : m_target.backend; }
 void* Connection::nativeHandle() const { return m_driver ? m_driver->handle() : nullptr; }
 
@@ -339,6 +391,7 @@ std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewrite
     std::unique_ptr<ResultSet> result;
     long affected = -1;
     bool failed = false;
+    const int levelBefore = m_transLevel;
 
     std::function<void(const QList<dialect::Step>&)> runList = [&](const QList<dialect::Step>& list) {
         for (const auto& s : list) {
@@ -373,6 +426,8 @@ std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewrite
         }
     };
     runList(steps);
+    // A transaction the batch began itself went with the server: nobody else will end it.
+    if (failed && m_transLevel > levelBefore && lost()) m_transLevel = levelBefore;
     if (recordsAffected) *recordsAffected = affected;
     if (!result && !failed) {
         result = std::make_unique<ResultSet>();
@@ -402,6 +457,7 @@ std::unique_ptr<ResultSet> Connection::runStatement(const QString& sql, const QV
     auto rs = m_driver->run(sql, params, &err);
     if (!rs) {
         m_errors.add(err);
+        if (err.nativeError == nativeerr::LostConnection) m_lost = true;
         if (fence && err.nativeError != nativeerr::LostConnection) {
             Error ignored;
             m_driver->run("ROLLBACK TO SAVEPOINT tv_stmt", nullptr, &ignored);
@@ -420,7 +476,11 @@ bool Connection::beginTrans() {
     Error err;
     const QString sql = m_transLevel == 0 ? m_driver->beginStatement()
                                           : QString("SAVEPOINT tv_level%1").arg(m_transLevel);
-    if (!m_driver->run(sql, nullptr, &err)) { m_errors.add(err); return false; }
+    if (!m_driver->run(sql, nullptr, &err)) {
+        m_errors.add(err);
+        if (err.nativeError == nativeerr::LostConnection) m_lost = true;
+        return false;
+    }
     ++m_transLevel;
     return true;
 }

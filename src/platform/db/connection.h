@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QHash>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace tv::db {
@@ -55,6 +56,18 @@ struct ConnectionTarget {
     static QString badDatabaseName(const QString& database);
 };
 
+// What the wait watcher hears about a statement of the application's thread that waits: the
+// wait began (after a moment: quick statements say nothing), it goes on (about every tenth of a
+// second; the answer false cancels it), it is over.
+enum class WaitPhase { Begin, Continue, End };
+using WaitWatcher = std::function<bool(WaitPhase)>;
+// The program's one watcher (the progress banner with its cancel), set at start-up; none by
+// default. Nested waits (a statement of another connection run from inside a watcher) are told
+// as they come.
+void setWaitWatcher(WaitWatcher watcher);
+// Milliseconds a statement waits before the watcher is told.
+inline constexpr int kWaitShownAfterMs = 1000;
+
 class Connection {
 public:
     Connection();
@@ -71,10 +84,16 @@ public:
     // files. A server database is made by its administrator; this changes nothing there.
     bool createDatabase = false;
 
+    // Refused while a transaction is open: a new session would not carry it, and the statements
+    // meant for it would commit one by one. The transaction is ended first (a rollback, which
+    // on a lost connection only forgets it).
     bool open(const QString& connectionText);
     void close();
     int state() const;              // 0 closed, 1 open
     bool isOpen() const { return state() == 1; }
+    // Open, but the server has gone (it ended the session, a restart): a statement failed with
+    // nativeerr::LostConnection, or the backend knows the link is down. Open again to go on.
+    bool lost() const;
     Backend backend() const;
     QString connectionString() const { return m_connectionText; }
     const ConnectionTarget& target() const { return m_target; }
@@ -157,6 +176,7 @@ private:
     QString m_connectionText;
     ErrorList m_errors;
     int m_transLevel = 0;
+    bool m_lost = false;
     long long m_batches = 0;
     std::atomic<bool> m_cancel{false};
     bool m_columnTypesLoaded = false;

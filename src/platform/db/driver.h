@@ -4,6 +4,7 @@
 // the callers test (see errors.h).
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include <QElapsedTimer>
 #include <QVariantList>
 #include <atomic>
 #include <memory>
@@ -30,11 +31,36 @@ public:
     // The connection's cancel request: while it is set, a running statement stops as soon as the
     // backend lets it, and a statement that starts fails at once (with cancelledError()).
     virtual void setCancelFlag(const std::atomic<bool>* flag) { m_cancel = flag; }
+    // The server is known to be gone (it closed the session, a restart): every statement fails
+    // until the connection is opened again.
+    virtual bool broken() const { return false; }
 protected:
     bool cancelRequested() const { return m_cancel && m_cancel->load(std::memory_order_relaxed); }
     static Error cancelledError(const QString& source);
+    // A statement asked for while this session still waits for one (a wait watcher lets window
+    // events run meanwhile): refused, never sent over the one that runs.
+    static Error busyError(const QString& source);
 private:
     const std::atomic<bool>* m_cancel = nullptr;
+};
+
+// One statement's wait as the operator sees it. Once the statement has waited a moment (a lock
+// another session holds, a server slow to answer) the wait watcher is told, on the application's
+// own thread only (a grid's worker thread waits quietly), and then again every time the driver
+// looks while the wait lasts; the watcher's cancel ends the wait, and the statement fails as
+// cancelled with nothing of it done.
+class StatementWait {
+public:
+    StatementWait();
+    ~StatementWait();   // the watcher hears that the wait is over, when it heard it began
+    StatementWait(const StatementWait&) = delete;
+    StatementWait& operator=(const StatementWait&) = delete;
+    // The driver is still waiting: false once the operator cancelled.
+    bool stillWaiting();
+    bool cancelled() const { return m_cancelled; }
+private:
+    QElapsedTimer m_clock;
+    bool m_shown = false, m_cancelled = false;
 };
 
 std::unique_ptr<Driver> makeSqliteDriver();

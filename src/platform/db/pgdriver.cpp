@@ -188,6 +188,7 @@ public:
     QString databaseName() const override { return m_name; }
     Backend backend() const override { return Backend::PostgreSQL; }
     bool failureAbortsTransaction() const override { return true; }
+    bool broken() const override { return m_conn && PQstatus(m_conn) == CONNECTION_BAD; }
     void setCommandTimeout(int seconds) override { m_wantedTimeout = seconds; }
 
     std::unique_ptr<ResultSet> run(const QString& sqlIn, const QVariantList* params, Error* err) override {
@@ -197,6 +198,10 @@ public:
         }
         if (PQstatus(m_conn) == CONNECTION_BAD) { *err = lostConnection(m_conn); return nullptr; }
         if (cancelRequested()) { *err = cancelledError(QStringLiteral("PostgreSQL")); return nullptr; }
+        if (m_running) { *err = busyError(QStringLiteral("PostgreSQL")); return nullptr; }
+        m_running = true;
+        struct Running { bool& flag; ~Running() { flag = false; } } running{m_running};
+        StatementWait wait;
         if (m_wantedTimeout != m_appliedTimeout) {
             PGresult* r = PQexec(m_conn, QString("SET statement_timeout = %1").arg(qMax(0, m_wantedTimeout) * 1000).toUtf8().constData());
             const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
@@ -219,14 +224,14 @@ public:
                 ptrs.append(values.last().constData());
             }
             if (PQsendQueryParams(m_conn, sql.toUtf8().constData(), int(params->size()), nullptr, ptrs.data(), nullptr, nullptr, 0))
-                r = waitResult();
+                r = waitResult(&wait);
         } else {
-            if (PQsendQuery(m_conn, sqlIn.toUtf8().constData())) r = waitResult();
+            if (PQsendQuery(m_conn, sqlIn.toUtf8().constData())) r = waitResult(&wait);
         }
         const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
         if (m_timeoutProvisional) settleTimeout(r);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
-            *err = cancelRequested() ? cancelledError(QStringLiteral("PostgreSQL")) : resultError(r);
+            *err = cancelRequested() || wait.cancelled() ? cancelledError(QStringLiteral("PostgreSQL")) : resultError(r);
             PQclear(r);
             return nullptr;
         }
@@ -265,14 +270,17 @@ public:
     // What PQexec does (the last result of the batch), waiting on the socket so that the
     // connection's cancel request can reach the server while the statement runs. The request is
     // sent again every quarter second until the answer comes: one that reaches the server before
-    // it has read the statement is dropped there.
-    PGresult* waitResult() {
+    // it has read the statement is dropped there. A wait that lasts is shown to the operator,
+    // whose cancel stops the statement the same way.
+    PGresult* waitResult(StatementWait* wait) {
         PGresult* last = nullptr;
         QElapsedTimer sinceCancel;
         bool cancelSent = false;
         for (;;) {
             while (PQisBusy(m_conn)) {
-                if (cancelRequested() && (!cancelSent || sinceCancel.elapsed() >= 250)) {
+                if (wait && !wait->cancelled()) wait->stillWaiting();
+                const bool stop = cancelRequested() || (wait && wait->cancelled());
+                if (stop && (!cancelSent || sinceCancel.elapsed() >= 250)) {
                     if (PGcancel* c = PQgetCancel(m_conn)) {
                         char buf[256];
                         PQcancel(c, buf, int(sizeof buf));
@@ -402,6 +410,7 @@ private:
     }
 
     PGconn* m_conn = nullptr;
+    bool m_running = false;   // a statement is on its way (a wait watcher may run meanwhile)
     QString m_name;
     int m_wantedTimeout = 30, m_appliedTimeout = -1;
     bool m_timeoutProvisional = false;

@@ -327,8 +327,12 @@ public:
         sqlite3_progress_handler(m_db, 4000, [](void* self) -> int {
             return static_cast<SqliteDriver*>(self)->cancelRequested() ? 1 : 0;
         }, this);
-        sqlite3_busy_timeout(m_db, 30000);
-        m_timeout = -1;
+        // A file another writer holds is waited for here, not inside SQLite, so that the wait
+        // can be shown and cancelled (and still ends at the command time-out).
+        m_timeout = 30;
+        sqlite3_busy_handler(m_db, [](void* self, int) -> int {
+            return static_cast<SqliteDriver*>(self)->keepWaitingForLock() ? 1 : 0;
+        }, this);
         dialect::registerSqliteFunctions(m_db, t.user);
         // A quick check that the file is a database before the caller relies on it.
         char* msg = nullptr;
@@ -359,11 +363,7 @@ public:
     QString databaseName() const override { return m_name; }
     Backend backend() const override { return Backend::SQLite; }
     QString beginStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
-    void setCommandTimeout(int seconds) override {
-        if (!m_db || seconds == m_timeout) return;
-        sqlite3_busy_timeout(m_db, seconds > 0 ? seconds * 1000 : 600000);
-        m_timeout = seconds;
-    }
+    void setCommandTimeout(int seconds) override { m_timeout = seconds; }
 
     std::unique_ptr<ResultSet> run(const QString& sql, const QVariantList* params, Error* err) override {
         if (!m_db) {
@@ -371,6 +371,11 @@ public:
             return nullptr;
         }
         if (cancelRequested()) { *err = cancelledError(QStringLiteral("SQLite")); return nullptr; }
+        if (m_wait) { *err = busyError(QStringLiteral("SQLite")); return nullptr; }
+        StatementWait wait;
+        m_wait = &wait;
+        m_lockClock.invalidate();
+        struct Running { StatementWait*& w; ~Running() { w = nullptr; } } running{m_wait};
         CachedStatement* cached = m_cache.find(sql);
         if (!cached) {
             const QByteArray text = sql.toUtf8();
@@ -378,7 +383,7 @@ public:
             const char* tail = nullptr;
             const int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &st, &tail);
             if (rc != SQLITE_OK) {
-                *err = sqliteError(m_db, rc);
+                *err = wait.cancelled() ? cancelledError(QStringLiteral("SQLite")) : sqliteError(m_db, rc);
                 return nullptr;
             }
             if (!st) {   // only blanks or comments
@@ -424,8 +429,9 @@ public:
         }
         if (rc != SQLITE_DONE) {
             dialect::takeSqliteViewRows(m_db);   // rows a failed statement wrote through views are undone
-            *err = (rc & 0xff) == SQLITE_INTERRUPT && cancelRequested() ? cancelledError(QStringLiteral("SQLite"))
-                                                                         : sqliteError(m_db, rc);
+            *err = ((rc & 0xff) == SQLITE_INTERRUPT && cancelRequested()) || wait.cancelled()
+                ? cancelledError(QStringLiteral("SQLite"))
+                : sqliteError(m_db, rc);
             m_cache.release(sql, cached, false);   // a failed statement is not worth keeping
             return nullptr;
         }
@@ -456,6 +462,19 @@ public:
     }
 
 private:
+    // SQLite's busy callback: the file is held by another writer. Waits a little and says whether
+    // to try again: not once the command time-out has passed, the connection's cancel was asked
+    // or the operator cancelled the shown wait.
+    bool keepWaitingForLock() {
+        if (!m_lockClock.isValid()) m_lockClock.start();
+        if (cancelRequested()) return false;
+        const qint64 limit = m_timeout > 0 ? qint64(m_timeout) * 1000 : 600000;
+        if (m_lockClock.elapsed() >= limit) return false;
+        if (m_wait && !m_wait->stillWaiting()) return false;
+        sqlite3_sleep(m_lockClock.elapsed() < 100 ? 2 : 20);
+        return true;
+    }
+
     // SQL Server's answer to a database that is not there.
     static Error cannotOpen(const ConnectionTarget& t, const QString& path) {
         const QString name = t.database.isEmpty() ? QFileInfo(path).completeBaseName() : t.database;
@@ -490,7 +509,9 @@ private:
     sqlite3* m_db = nullptr;
     QString m_name;
     StatementCache m_cache{64};
-    int m_timeout = -1;
+    int m_timeout = 30;
+    StatementWait* m_wait = nullptr;   // the statement running now
+    QElapsedTimer m_lockClock;         // how long it has waited for the file
     bool m_utf8 = false;   // texts are stored as UTF-8
 };
 
