@@ -1263,7 +1263,8 @@ private:
         }
         if (negated) out += t[notAt].ws + QStringLiteral("NOT");
         // lower(x) LIKE lower(y) has folded the case already: a plain LIKE gives the same answer
-        // and, unlike ILIKE, reaches an index built on lower(x) (the accounts' trigram indexes).
+        // without ILIKE folding both texts again for every row it tests (the type-ahead's walk
+        // over the names), and still reaches the trigram indexes built on lower(x).
         out += t[likeAt].ws + (bothLowered(likeAt) ? QStringLiteral("LIKE") : QStringLiteral("ILIKE"));
         if (!hasEscape && !(single && !t[r].text.contains(u'\\')))
             addPending(operandEnd(r), QStringLiteral(" ESCAPE ''"));
