@@ -70,6 +70,10 @@ struct Query {
     std::string name;
     QString sql;        // SQL Server dialect, as the program writes it
     QByteArray native;  // what the layer sends to the backend for it
+    // For the searches a user types: the same rows asked for by hand in the backend's own SQL,
+    // through the index a developer would pick, and the goal for layer / hand (0: none).
+    QByteArray hand;
+    double handGoal = 0;
 };
 
 struct Target {
@@ -84,9 +88,12 @@ std::vector<std::unique_ptr<Target>> g_targets;
 QString typeahead(tv::db::Backend backend, const QString& text) {
     const QString p = quoted("%" + text + "%");
     QString test = "(Razon_Social like " + p + " or Codigo like " + p + " ) ";
-    if (backend == tv::db::Backend::PostgreSQL)
+    if (backend == tv::db::Backend::PostgreSQL) {
         test = "(lower(Razon_Social) like lower(" + p + ") or lower(Codigo) like lower(" + p + ") ) ";
-    else if (text.size() >= 3)
+        if (text.size() >= 3)   // the matches gathered through the trigram indexes, then sorted
+            return "select top 100 Razon_Social,Codigo from (select top 2147483647 Razon_Social,Codigo from VT_CLIENTES where "
+                   + test + " and Dada_De_Baja = 0) as Coincidencias order by Razon_Social";
+    } else if (text.size() >= 3)
         test = "Codigo in (select CODIGO from MA_CUENTAS_BUSQUEDA where MA_CUENTAS_BUSQUEDA match "
                + quoted("\"" + text + "\"") + ") and " + test;
     return "select top 100 Razon_Social,Codigo from VT_CLIENTES where " + test + " and Dada_De_Baja = 0 order by Razon_Social";
@@ -132,6 +139,50 @@ bool prepareQueries(Target& t) {
         {"consult_prefix_name", consultPage("RAZON_SOCIAL like " + quoted(midName.left(3) + "%")), {}},
         {"consult_prefix_code", consultPage("CODIGO like " + quoted(midCode.left(midCode.size() - 2) + "%")), {}},
     };
+    // The searches by hand. PostgreSQL: the trigram indexes on lower() gather the matches of
+    // three letters or more and only those are sorted; two letters give them nothing, so the
+    // name index is walked with a plain LIKE on the lower-cased texts; a prefix is a range on the
+    // name or code index. SQLite: the trigram table's rows joined by rowid; two letters test
+    // every account in name order with the built-in instr() on the lower-cased texts.
+    const bool pgt = c.backend() == Backend::PostgreSQL;
+    auto lit = [](const QString& v) { return quoted(v).toUtf8(); };
+    const QString namePrefix = midName.left(3);
+    QString nameNext = namePrefix;
+    nameNext[2] = QChar(nameNext[2].unicode() + 1);
+    const QString codePrefix = midCode.left(midCode.size() - 2);
+    const QString codeNext = QString::number(codePrefix.toLongLong() + 1).rightJustified(codePrefix.size(), QChar('0'));
+    auto handSearch = [&](const QString& text) -> QByteArray {
+        const QByteArray p = lit("%" + text.toLower() + "%");
+        if (pgt) {
+            if (text.size() >= 3)
+                return "SELECT \"RAZON_SOCIAL\", \"CODIGO\" FROM (SELECT \"RAZON_SOCIAL\", \"CODIGO\" FROM \"VT_CLIENTES\" WHERE "
+                       "(lower(\"RAZON_SOCIAL\") COLLATE tvlike LIKE " + p + " OR lower(\"CODIGO\") COLLATE tvlike LIKE " + p
+                       + ") AND \"DADA_DE_BAJA\" = 0 OFFSET 0) m ORDER BY \"RAZON_SOCIAL\" LIMIT 100";
+            return "SELECT \"RAZON_SOCIAL\", \"CODIGO\" FROM \"VT_CLIENTES\" WHERE (lower(\"RAZON_SOCIAL\") COLLATE tvlike LIKE " + p
+                   + " OR lower(\"CODIGO\") COLLATE tvlike LIKE " + p + ") AND \"DADA_DE_BAJA\" = 0 ORDER BY \"RAZON_SOCIAL\" LIMIT 100";
+        }
+        if (text.size() >= 3)
+            return "SELECT DESCRIPCION, CODIGO FROM MA_CUENTAS WHERE rowid IN (SELECT rowid FROM MA_CUENTAS_BUSQUEDA WHERE "
+                   "MA_CUENTAS_BUSQUEDA MATCH " + lit("\"" + text + "\"") + ") AND TipoVista = 'CL' AND Dada_De_Baja = 0 "
+                   "ORDER BY DESCRIPCION LIMIT 100";
+        return "SELECT DESCRIPCION, CODIGO FROM MA_CUENTAS INDEXED BY IX_MA_CUENTAS_TIPO_NOMBRE WHERE TipoVista = 'CL' AND "
+               "(instr(lower(DESCRIPCION), " + lit(text.toLower()) + ") > 0 OR instr(lower(CODIGO), " + lit(text.toLower())
+               + ") > 0) AND Dada_De_Baja = 0 ORDER BY TipoVista, DESCRIPCION LIMIT 100";
+    };
+    auto handPrefix = [&](const char* column, const QString& from, const QString& to) -> QByteArray {
+        const QByteArray col = pgt ? QByteArray("\"") + column + "\"" : QByteArray(column);
+        return (pgt ? QByteArray("SELECT \"RAZON_SOCIAL\", \"CODIGO\", \"CONTACTO\" FROM \"VT_CLIENTES\" WHERE \"DADA_DE_BAJA\" = 0 AND ")
+                    : QByteArray("SELECT RAZON_SOCIAL, CODIGO, CONTACTO FROM VT_CLIENTES WHERE Dada_De_Baja = 0 AND "))
+               + col + " >= " + lit(from) + " AND " + col + " < " + lit(to)
+               + (pgt ? " ORDER BY \"RAZON_SOCIAL\", \"CODIGO\" LIMIT 100" : " ORDER BY RAZON_SOCIAL, CODIGO LIMIT 100");
+    };
+    for (Query& q : t.queries) {
+        if (q.name == "typeahead_name") { q.hand = handSearch("gar"); q.handGoal = pgt ? 1.5 : 1.3; }
+        if (q.name == "typeahead_short") { q.hand = handSearch("ga"); q.handGoal = pgt ? 1.5 : 1.3; }
+        if (q.name == "typeahead_code" && pgt) { q.hand = handSearch(midCode.right(7)); q.handGoal = 1.5; }
+        if (q.name == "consult_prefix_name" && pgt) { q.hand = handPrefix("RAZON_SOCIAL", namePrefix, nameNext); q.handGoal = 1.5; }
+        if (q.name == "consult_prefix_code" && pgt) { q.hand = handPrefix("CODIGO", codePrefix, codeNext); q.handGoal = 1.3; }
+    }
     for (Query& q : t.queries) {
         const QStringList native = c.rewrite(q.sql);
         if (native.size() != 1) {
@@ -173,10 +224,11 @@ void runLayer(benchmark::State& state, Target* t, const Query* q) {
     benchmark::DoNotOptimize(cells);
 }
 
-void runSqlite(benchmark::State& state, Target* t, const Query* q) {
+void runSqlite(benchmark::State& state, Target* t, const Query* q, bool hand = false) {
     auto* db = static_cast<sqlite3*>(t->conn->nativeHandle());
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, q->native.constData(), int(q->native.size()), &st, nullptr) != SQLITE_OK) {
+    const QByteArray& sql = hand ? q->hand : q->native;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
         state.SkipWithError(sqlite3_errmsg(db));
         return;
     }
@@ -202,11 +254,12 @@ void runSqlite(benchmark::State& state, Target* t, const Query* q) {
     benchmark::DoNotOptimize(bytes);
 }
 
-void runPostgres(benchmark::State& state, Target* t, const Query* q) {
+void runPostgres(benchmark::State& state, Target* t, const Query* q, bool hand = false) {
     auto* pg = static_cast<PGconn*>(t->conn->nativeHandle());
     std::int64_t bytes = 0;
+    const QByteArray& sql = hand ? q->hand : q->native;
     for (auto _ : state) {
-        PGresult* r = PQexec(pg, q->native.constData());
+        PGresult* r = PQexec(pg, sql.constData());
         if (PQresultStatus(r) != PGRES_TUPLES_OK) {
             state.SkipWithError(PQresultErrorMessage(r));
             PQclear(r);
@@ -286,10 +339,11 @@ int main(int argc, char** argv) {
         for (const Query& q : t->queries) {
             const std::string base = t->label + "/" + q.name;
             benchmark::RegisterBenchmark((base + "/layer").c_str(), runLayer, t.get(), &q)->Unit(benchmark::kMicrosecond);
-            if (t->conn->backend() == Backend::SQLite)
-                benchmark::RegisterBenchmark((base + "/bare").c_str(), runSqlite, t.get(), &q)->Unit(benchmark::kMicrosecond);
-            else
-                benchmark::RegisterBenchmark((base + "/bare").c_str(), runPostgres, t.get(), &q)->Unit(benchmark::kMicrosecond);
+            const bool sqlite = t->conn->backend() == Backend::SQLite;
+            auto* run = sqlite ? runSqlite : runPostgres;
+            benchmark::RegisterBenchmark((base + "/bare").c_str(), run, t.get(), &q, false)->Unit(benchmark::kMicrosecond);
+            if (!q.hand.isEmpty())
+                benchmark::RegisterBenchmark((base + "/hand").c_str(), run, t.get(), &q, true)->Unit(benchmark::kMicrosecond);
         }
     }
     int n = int(args.size());
@@ -309,6 +363,16 @@ int main(int argc, char** argv) {
             within = within && ratio <= 1.3;
             std::printf("%-10s %-12s %12.1f %12.1f %7.2f%s\n", t->label.c_str(), q.name.c_str(), l->second, b->second,
                         ratio, ratio <= 1.3 ? "" : "  OVER");
+        }
+        for (const Query& q : t->queries) {
+            if (q.hand.isEmpty()) continue;
+            const std::string base = t->label + "/" + q.name;
+            const auto l = reporter.times.find(base + "/layer"), h = reporter.times.find(base + "/hand");
+            if (l == reporter.times.end() || h == reporter.times.end()) continue;
+            const double ratio = l->second / h->second;
+            within = within && ratio <= q.handGoal;
+            std::printf("%-10s %-12s %12.1f %12.1f %7.2f  (against the same rows asked by hand; allowed %.2f)%s\n", t->label.c_str(),
+                        q.name.c_str(), l->second, h->second, ratio, q.handGoal, ratio <= q.handGoal ? "" : "  OVER");
         }
         const auto first = reporter.times.find(t->label + "/page_first/layer");
         const auto last = reporter.times.find(t->label + "/page_last/layer");

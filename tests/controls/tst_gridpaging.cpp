@@ -2,6 +2,8 @@
 #include "support/tvtest.h"
 #include "platform/msgbox.h"
 #include "platform/variant.h"
+#include "platform/db/connection.h"
+#include "platform/db/driver.h"
 
 using tv::grid::GridEngine;
 using tv::grid::GridVariant;
@@ -122,6 +124,55 @@ private slots:
         // The movements' key is their primary key: nothing else is needed to tell rows apart.
         QVERIFY(!e.ultimaConsulta().sql.contains("rowid", Qt::CaseInsensitive));
         QVERIFY(!e.ultimaConsulta().sql.contains("ctid", Qt::CaseInsensitive));
+    }
+
+    // The page after another, in an order on columns declared NOT NULL (the movements' date and
+    // key, newest first), seeks the account's index at the last row shown instead of reading
+    // every movement of the account before it: a NULL there cannot come after that row.
+    void nextPageSeeksTheIndex_data() {
+        QTest::addColumn<QString>("orden");
+        QTest::newRow("newest first") << "ORDER BY CONVERT(NVARCHAR,[FECHA],111) DESC";
+        QTest::newRow("oldest first") << "ORDER BY FECHA";
+    }
+    void nextPageSeeksTheIndex() {
+        QFETCH(QString, orden);
+        GridEngine e(GridVariant::tvDbGrid());
+        e.setConnection(m_db.conn.get());
+        e.PageSize = 10;
+        e.setSql(hostSql("C1", orden));
+        e.LoadTvDBGrid();
+        e.cmdSiguiente_Click();
+        QCOMPARE(e.PaginaActual, 2);
+        const tv::grid::GridQuery q = e.ultimaConsulta();
+        tv::db::Connection& c = *m_db.conn;
+        const bool pg = c.backend() == tv::db::Backend::PostgreSQL;
+        QStringList native = c.rewrite(q.sql);
+        QString sql;   // the page's own statement among the planner switches around it
+        for (const QString& n : native)
+            if (n.contains("SELECT", Qt::CaseInsensitive)) sql = n;
+        QVERIFY(!sql.isEmpty());
+        if (pg) {   // the marks as PostgreSQL numbers them, for EXPLAIN with the values written in
+            for (int i = q.params.size(); i >= 1; --i) sql.replace("$" + QString::number(i), "?");
+            c.executeNative("SET enable_seqscan = off");
+            c.executeNative("SET enable_bitmapscan = off");
+        }
+        for (const QVariant& v : q.params) {
+            const int at = int(sql.indexOf('?'));
+            QVERIFY(at >= 0);
+            sql.replace(at, 1, "'" + tv::db::parameterText(v).replace("'", "''") + "'");
+        }
+        auto rs = c.executeNative((pg ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + sql);
+        QStringList plan;
+        for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext()) plan << rs->value(rs->fieldCount() - 1).toString();
+        if (pg) {
+            c.executeNative("RESET enable_seqscan");
+            c.executeNative("RESET enable_bitmapscan");
+        }
+        bool seeks = false;
+        for (const QString& l : plan)
+            seeks |= pg ? l.contains("Index Cond") && l.contains("FECHA", Qt::CaseInsensitive)
+                        : l.contains("FECHA<?", Qt::CaseInsensitive) || l.contains("FECHA>?", Qt::CaseInsensitive);
+        QVERIFY2(seeks, qPrintable(sql + "\n" + plan.join("\n")));
     }
 
     // A view whose key is its table's primary key: the key alone tells the rows apart, so the

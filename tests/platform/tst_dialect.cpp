@@ -588,6 +588,9 @@ private slots:
             {"CODIGO = '6' OR NOMBRE LIKE 'alv%'", "1;3;4;6"},
             {"(CASE WHEN NOMBRE LIKE 'z%' THEN 1 ELSE 0 END) = 1", "6"},
             {"NOMBRE LIKE 'alv%' AND CODIGO <> '1'", "3;4"},
+            // both sides lower-cased (as the type-ahead writes it for the trigram indexes)
+            {"lower(NOMBRE) LIKE lower('%LVAR%')", "1;2"},
+            {"lower(NOMBRE) NOT LIKE lower('%LVAR%')", "3;4;5;6;7"},
         };
         for (const auto& c : cases) {
             const QString sql = QStringLiteral("SELECT P.CODIGO FROM TV_PX P WHERE %1 ORDER BY P.CODIGO").arg(c.where);

@@ -6,6 +6,8 @@
 #include "data/db_dll.h"
 #include "data/programa.h"
 #include "data/session.h"
+#include "platform/db/connection.h"
+#include "platform/db/dialect.h"
 #include "platform/db/recordset.h"
 #include "platform/util.h"
 #include <QCoreApplication>
@@ -75,6 +77,8 @@ QStringList itemsDeLista(const QString& lista) {
 // The text a value takes in a cell.
 QString textoCelda(const QVariant& v, int adType) {
     if (!tv::hasValue(v)) return {};
+    // Most cells are texts: shared as they are, without QVariant's general conversion.
+    if (v.data_ptr().typeId() == QMetaType::QString) return *static_cast<const QString*>(v.constData());
     switch (v.metaType().id()) {
     case QMetaType::QDateTime: {
         const QDateTime d = v.toDateTime();
@@ -621,6 +625,10 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
 // sorts lowest on every backend, as on the suite's server (first ascending, last descending).
 QString GridEngine::predicadoDespues(const QList<Termino>& t, const QVariantList& v, bool reverso, QVariantList& params) const {
     const bool nullsPrimeroAsc = true;
+    // A column declared NOT NULL has no NULL rows to reach past: its "OR x IS NULL" would only
+    // keep the server from seeking its index (a descending page after the first walked every row
+    // of the account before it).
+    const QList<bool> nuncaNulo = terminosNoNulos(t);
     QStringList casos;
     QVariantList casosParams;
     for (int i = 0; i < t.size(); ++i) {
@@ -638,7 +646,7 @@ QString GridEngine::predicadoDespues(const QList<Termino>& t, const QVariantList
         } else {
             QString cmp = t[i].expr + (desc ? QStringLiteral(" < ?") : QStringLiteral(" > ?"));
             p << v[i];
-            if (nullsAlFinal) cmp = QLatin1Char('(') + cmp + QStringLiteral(" OR ") + t[i].expr + QStringLiteral(" IS NULL)");
+            if (nullsAlFinal && !nuncaNulo[i]) cmp = QLatin1Char('(') + cmp + QStringLiteral(" OR ") + t[i].expr + QStringLiteral(" IS NULL)");
             partes << cmp;
         }
         casos << QLatin1Char('(') + partes.join(QStringLiteral(" AND ")) + QLatin1Char(')');
@@ -650,11 +658,33 @@ QString GridEngine::predicadoDespues(const QList<Termino>& t, const QVariantList
     // walking it from the start to test the OR.
     const bool desc0 = t[0].desc != reverso;
     const bool nullsAlFinal0 = desc0 ? nullsPrimeroAsc : !nullsPrimeroAsc;
-    if (tv::hasValue(v[0]) && !nullsAlFinal0) {
+    if (tv::hasValue(v[0]) && (!nullsAlFinal0 || nuncaNulo[0])) {
         params << v[0];
         out = t[0].expr + (desc0 ? QStringLiteral(" <= ?") : QStringLiteral(" >= ?")) + QStringLiteral(" AND ") + out;
     }
     params += casosParams;
+    return out;
+}
+
+// Which order terms are plain columns declared NOT NULL of the one table or view the grid
+// reads. Only known on the grid's own connection (the schema is read there once); a grid that
+// reads on a thread of its own, or from a join, keeps every term as nullable.
+QList<bool> GridEngine::terminosNoNulos(const QList<Termino>& t) const {
+    QList<bool> out(t.size(), false);
+    tv::db::Connection* c = m_runner->threaded() ? nullptr : m_runner->connection();
+    if (!c || !c->isOpen()) return out;
+    static const QRegularExpression tabla(
+        QStringLiteral("^\\[?(\\w+)\\]?(?:\\s+with\\s*\\(\\s*nolock\\s*\\))?$"), QRegularExpression::CaseInsensitiveOption);
+    const auto m = tabla.match(TablaConsulta.trimmed());
+    if (!m.hasMatch()) return out;
+    static const QRegularExpression columna(QStringLiteral("^\\[?(\\w+)\\]?$"));
+    const tv::db::dialect::ColumnTypes& tipos = c->columnTypes();
+    for (int i = 0; i < t.size(); ++i) {
+        const auto cm = columna.match(t[i].expr.trimmed());
+        if (!cm.hasMatch()) continue;
+        const auto it = tipos.constFind(m.captured(1).toUpper() + QLatin1Char('.') + cm.captured(1).toUpper());
+        out[i] = it != tipos.constEnd() && it->notNull;
+    }
     return out;
 }
 

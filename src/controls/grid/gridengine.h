@@ -275,6 +275,7 @@ private:
     QString condicionPropia() const;
     bool sinPaginar() const;      // exec, joined or grouped queries
     QList<Termino> terminosOrden() const;
+    QList<bool> terminosNoNulos(const QList<Termino>& t) const;
     QString predicadoDespues(const QList<Termino>& t, const QVariantList& valores, bool reverso, QVariantList& params) const;
     GridQuery consultaPagina(qint32 pagina, Pedido pedido, const QStringList& items) const;
     void aplicarPagina(const GridResult& r, const QStringList& items, qint32 pagina, bool invertida = false);

@@ -83,7 +83,9 @@ void MSFlexGrid::setColWidth(int c, int twips) {
 
 quint32 MSFlexGrid::CellBackColor() const {
     const auto it = m_format.constFind(key(m_row, m_col));
-    return it != m_format.constEnd() && it->back >= 0 ? quint32(it->back) : rgb(250, 250, 250);
+    if (it != m_format.constEnd() && it->back >= 0) return quint32(it->back);
+    const qint64 fila = rowBackAt(m_row, m_col);
+    return fila >= 0 ? quint32(fila) : rgb(250, 250, 250);
 }
 
 void MSFlexGrid::setCellBackColor(quint32 color) {
@@ -105,7 +107,7 @@ void MSFlexGrid::setCellFontBold(bool bold) {
 
 qint64 MSFlexGrid::backColorAt(int r, int c) const {
     const auto it = m_format.constFind(key(r, c));
-    return it == m_format.constEnd() ? -1 : it->back;
+    return it != m_format.constEnd() && it->back >= 0 ? it->back : rowBackAt(r, c);
 }
 
 void MSFlexGrid::setRedraw(bool on) {
@@ -120,6 +122,7 @@ void MSFlexGrid::setRedraw(bool on) {
 void MSFlexGrid::Clear() {
     for (QString& s : m_cells) s.clear();
     m_format.clear();
+    m_rowBack.clear();
     changed();
 }
 
@@ -143,6 +146,7 @@ void MSFlexGrid::setPageLaidOut(const QStringList& captions, QVector<QString> ce
     m_cells[0] = QString();
     for (int c = 0; c < captions.size(); ++c) m_cells[c + 1] = captions[c];
     m_format.clear();
+    m_rowBack.clear();
     m_row = qMin(1, m_rows - 1);
     m_col = qMin(m_col, m_cols - 1);
     changed();
@@ -159,10 +163,23 @@ void MSFlexGrid::reserveFormats(qsizetype n) { m_format.reserve(n); }
 
 void MSFlexGrid::setRowBackColor(int r, int c1, int c2, quint32 color) {
     if (r < 0 || r >= m_rows) return;
-    for (int c = qMax(0, c1); c <= c2 && c < m_cols; ++c) {
-        m_format[key(r, c)].back = color;
-        cellChanged(r, c);
+    c1 = qMax(0, c1);
+    c2 = qMin(c2, m_cols - 1);
+    if (c1 > c2) return;
+    // The run replaces what the row's cells had: their own colours give way to it.
+    for (int c = c1; c <= c2; ++c) {
+        const auto it = m_format.find(key(r, c));
+        if (it != m_format.end()) it->back = -1;
     }
+    const auto old = m_rowBack.constFind(r);
+    if (old != m_rowBack.constEnd() && old->color != color && (old->c1 < c1 || old->c2 > c2)) {
+        // Cells of an earlier run outside this one keep its colour as their own.
+        for (int c = old->c1; c <= old->c2; ++c)
+            if (c < c1 || c > c2) m_format[key(r, c)].back = old->color;
+    }
+    m_rowBack.insert(r, RowBack{c1, c2, color});
+    if (!m_redraw) { m_dirty = true; return; }
+    for (int c = c1; c <= c2; ++c) cellChanged(r, c);
 }
 
 int MSFlexGrid::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : qMax(0, m_rows - m_fixedRows); }
@@ -183,6 +200,8 @@ QVariant MSFlexGrid::data(const QModelIndex& index, int role) const {
     case Qt::BackgroundRole: {
         const auto it = m_format.constFind(key(r, c));
         if (it != m_format.constEnd() && it->back >= 0) return color(quint32(it->back));
+        const qint64 fila = rowBackAt(r, c);
+        if (fila >= 0) return color(quint32(fila));
         return {};
     }
     case Qt::ForegroundRole: {

@@ -97,6 +97,14 @@ private:
     QVector<QString> m_cells;        // m_rows * m_cols
     QVector<QString> m_spare;        // the block of the page before, for the next one
     QHash<qint64, Format> m_format;
+    // A background given to a run of a row's cells at once (the alternate rows' shade): one entry
+    // a row instead of one a cell. A cell's own colour goes before it.
+    struct RowBack { int c1 = 0, c2 = -1; quint32 color = 0; };
+    QHash<int, RowBack> m_rowBack;
+    qint64 rowBackAt(int r, int c) const {
+        const auto it = m_rowBack.constFind(r);
+        return it != m_rowBack.constEnd() && c >= it->c1 && c <= it->c2 ? qint64(it->color) : -1;
+    }
     QHash<int, int> m_widths;
     bool m_redraw = true, m_dirty = false;
 };

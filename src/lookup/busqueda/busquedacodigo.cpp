@@ -448,6 +448,16 @@ void BusquedaCodigo::Busqueda() {
             t.sql = QStringLiteral("select top 100 ") + m_campoDescripcion + QLatin1Char(',') + m_campoCodigo
                     + QStringLiteral(" from ") + m_tabla + QStringLiteral(" where ") + prueba + m_filtroAdicional
                     + QStringLiteral(" order by ") + m_campoDescripcion;
+            if (cuentas && motor == db::Backend::PostgreSQL && !textoTrigramas(Buscar).isEmpty()) {
+                // With something for the trigram indexes to look for, the matching accounts are
+                // gathered through them first and only those sorted: left to itself the server
+                // walks the name index from the start testing every account until a hundred
+                // match, as if matches were spread evenly over the alphabet.
+                t.sql = QStringLiteral("select top 100 ") + m_campoDescripcion + QLatin1Char(',') + m_campoCodigo
+                        + QStringLiteral(" from (select top 2147483647 ") + m_campoDescripcion + QLatin1Char(',')
+                        + m_campoCodigo + QStringLiteral(" from ") + m_tabla + QStringLiteral(" where ") + prueba
+                        + m_filtroAdicional + QStringLiteral(") as Coincidencias order by ") + m_campoDescripcion;
+            }
         } else {
             t.sql = QStringLiteral("select top 100 NOMBRE from MA_MODELOS where NOMBRE like ? GROUP BY NOMBRE order by NOMBRE");
             t.parametros = {patron};

@@ -1262,10 +1262,24 @@ private:
             return r + 1;
         }
         if (negated) out += t[notAt].ws + QStringLiteral("NOT");
-        out += t[likeAt].ws + QStringLiteral("ILIKE");
+        // lower(x) LIKE lower(y) has folded the case already: a plain LIKE gives the same answer
+        // without ILIKE folding both texts again for every row it tests (the type-ahead's walk
+        // over the names), and still reaches the trigram indexes built on lower(x).
+        out += t[likeAt].ws + (bothLowered(likeAt) ? QStringLiteral("LIKE") : QStringLiteral("ILIKE"));
         if (!hasEscape && !(single && !t[r].text.contains(u'\\')))
             addPending(operandEnd(r), QStringLiteral(" ESCAPE ''"));
         return likeAt + 1;
+    }
+
+    // Whether both sides of the LIKE at likeAt are whole calls of lower().
+    bool bothLowered(int likeAt) const {
+        const int e = likeAt - 1;
+        const int s = atomStart(e);
+        const int r = likeAt + 1;
+        auto lowerCall = [&](int a, int b) {
+            return a >= 0 && a < size() && t[a].is("LOWER") && punctAt(a + 1, u'(') && closeOf(a + 1) == b;
+        };
+        return lowerCall(s, e) && r < size() && lowerCall(r, operandEnd(r) - 1);
     }
 
     // col LIKE 'abc%' on a text column: neither backend's LIKE that ignores case can seek an

@@ -1,5 +1,6 @@
 #include "platform/db/driver.h"
 #include "platform/db/dialect.h"
+#include "platform/db/textblocks.h"
 #include "platform/variant.h"
 #include <QDateTime>
 #include <QHash>
@@ -95,12 +96,14 @@ QVariant cell(Oid oid, int adType, const char* p, int len) {
     if (adType == adtype::Boolean && oid != BOOLOID) return QVariant(!(len == 1 && p[0] == '0'));
     switch (oid) {
     case BOOLOID: return QVariant(p[0] == 't');
-    case INT2OID: case INT4OID: case OIDOID: return QVariant(QByteArray::fromRawData(p, len).toInt());
-    case INT8OID: return QVariant(QByteArray::fromRawData(p, len).toLongLong());
-    case FLOAT4OID: case FLOAT8OID: case NUMERICOID: return QVariant(QByteArray(p, len).toDouble());
+    // Numbers are read in place (no copy of the server's text for each cell).
+    case INT2OID: case INT4OID: case OIDOID: return makeValue(QByteArrayView(p, len).toInt());
+    case INT8OID: return makeValue(qlonglong(QByteArrayView(p, len).toLongLong()));
+    case FLOAT4OID: case FLOAT8OID: case NUMERICOID: return makeValue(QByteArrayView(p, len).toDouble());
     case DATEOID: case TIMESTAMPOID: case TIMESTAMPTZOID: {
-        const QDateTime dt = parseDateTime(QString::fromLatin1(p, len));
-        return dt.isValid() ? QVariant(dt) : QVariant(QString::fromLatin1(p, len));
+        const QString text = QString::fromLatin1(p, len);
+        const QDateTime dt = parseDateTime(text);
+        return dt.isValid() ? QVariant(dt) : makeValue(text);
     }
     case TIMEOID: return QVariant(QTime::fromString(QString::fromLatin1(p, len).left(8), "HH:mm:ss"));
     case BYTEAOID: {
@@ -116,15 +119,38 @@ QVariant cell(Oid oid, int adType, const char* p, int len) {
     }
 }
 
+// Whether a column of that type is read as a text (what cell() does by default).
+bool textCell(Oid oid, int adType) {
+    if (adType == adtype::Boolean && oid != BOOLOID) return false;
+    switch (oid) {
+    case BOOLOID: case INT2OID: case INT4OID: case OIDOID: case INT8OID: case FLOAT4OID: case FLOAT8OID: case NUMERICOID:
+    case DATEOID: case TIMESTAMPOID: case TIMESTAMPTZOID: case TIMEOID: case BYTEAOID:
+        return false;
+    default: return true;
+    }
+}
+
 // The rows of one result stay in libpq's result, as the server's text; a cell becomes a value
-// when it is read.
+// when it is read. A text cell is decoded once, the first time it is read, into blocks shared by
+// the result's texts: a page of texts costs a few allocations, not one a cell, and so does
+// letting it go.
 class PgRows final : public RowSource {
 public:
-    PgRows(PGresult* r, QList<Oid> oids) : m_r(r), m_oids(std::move(oids)) {}
+    PgRows(PGresult* r, QList<Oid> oids) : m_r(r), m_oids(std::move(oids)), m_cols(int(m_oids.size())) {}
     ~PgRows() override { PQclear(m_r); }
     QVariant value(qsizetype row, int c, const ResultColumn& col) const override {
         if (PQgetisnull(m_r, int(row), c)) return nullValue();
-        return cell(m_oids[c], col.type, PQgetvalue(m_r, int(row), c), PQgetlength(m_r, int(row), c));
+        const char* p = PQgetvalue(m_r, int(row), c);
+        const int len = PQgetlength(m_r, int(row), c);
+        if (!textCell(m_oids[c], col.type)) return cell(m_oids[c], col.type, p, len);
+        if (m_slots.empty()) m_slots.assign(size_t(PQntuples(m_r)) * size_t(m_cols), Slot{});
+        Slot& slot = m_slots[size_t(row) * size_t(m_cols) + size_t(c)];
+        if (slot.block < 0) {
+            char16_t* out = m_texts.reserve(len, &slot.block, &slot.offset);
+            slot.length = qint32(detail::decodeUtf8(p, len, out, m_decoder));
+            m_texts.commit(slot.length);
+        }
+        return makeValue(m_texts.text(slot.block, slot.offset, slot.length));
     }
     // Decimals and floats are compared by the server's own text: a binary double does not
     // always give the same decimal back.
@@ -135,8 +161,13 @@ public:
         return value(row, c, col);
     }
 private:
+    struct Slot { qint32 block = -1, offset = 0, length = 0; };
     PGresult* m_r;
     QList<Oid> m_oids;
+    int m_cols;
+    mutable std::vector<Slot> m_slots;   // where each text cell read so far was decoded
+    mutable detail::TextBlocks m_texts;
+    mutable QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
 };
 
 class PostgresDriver final : public Driver {

@@ -1,0 +1,69 @@
+#pragma once
+// Texts of a result decoded once into a few shared blocks; used by the drivers' row sources.
+#include <QString>
+#include <QStringDecoder>
+#include <vector>
+
+namespace tv::db::detail {
+
+// The texts of one result, decoded to UTF-16 as they are fetched, one after the other (each
+// followed by a NUL, as QString keeps its own) in a few shared blocks. A text read from the
+// result is a QString over its part of a block: the block's reference count keeps it alive, so
+// reading a text cell allocates nothing and decodes nothing. A text that is changed afterwards
+// is copied first, as any shared QString is. Blocks are bounded so that a text kept long after
+// its result holds on to little more than itself.
+class TextBlocks {
+public:
+    // Where the next text of up to `units` UTF-16 units goes; the caller writes it and then
+    // calls commit() with the units written.
+    char16_t* reserve(qsizetype units, qint32* block, qint32* offset) {
+        if (m_blocks.empty() || m_used + units + 1 > m_blocks.back().constAllocatedCapacity()) {
+            const qsizetype next = m_blocks.empty() ? kFirst : qMin(kLargest, m_blocks.back().constAllocatedCapacity() * 2);
+            m_blocks.emplace_back(QTypedArrayData<char16_t>::allocate(qMax(next, units + 1)));
+            m_used = 0;
+        }
+        *block = qint32(m_blocks.size() - 1);
+        *offset = qint32(m_used);
+        return m_blocks.back().data() + m_used;
+    }
+    void commit(qsizetype units) {
+        char16_t* p = m_blocks.back().data() + m_used;
+        p[units] = u'\0';
+        m_used += units + 1;
+    }
+    // The text at that place, sharing its block.
+    QString text(qint32 block, qint32 offset, qint32 length) const {
+        QString::DataPointer& b = m_blocks[size_t(block)];
+        b.d_ptr()->ref();
+        return QString(QString::DataPointer(b.d_ptr(), b.data() + offset, length));
+    }
+private:
+    static constexpr qsizetype kFirst = 512, kLargest = 16384;
+    mutable std::vector<QString::DataPointer> m_blocks;   // text() takes a reference on a block
+    qsizetype m_used = 0;                                 // units taken in the last block
+};
+
+// UTF-8 to UTF-16, as QString::fromUtf8 decodes it; `out` has room for n units (never more
+// than the bytes). Returns the units written. Most texts are ASCII or Spanish letters (two
+// bytes each): those are done here, anything else by Qt's decoder from there on.
+inline qsizetype decodeUtf8(const char* in, qsizetype n, char16_t* out, QStringDecoder& decoder) {
+    const auto* s = reinterpret_cast<const uchar*>(in);
+    qsizetype i = 0, o = 0;
+    if (n >= 3 && s[0] == 0xef && s[1] == 0xbb && s[2] == 0xbf) i = 3;   // a leading byte order mark is dropped
+    while (i < n) {
+        const uchar b = s[i];
+        if (b < 0x80) {
+            out[o++] = b;
+            ++i;
+        } else if (b >= 0xc2 && b <= 0xdf && i + 1 < n && (s[i + 1] & 0xc0) == 0x80) {
+            out[o++] = char16_t(((b & 0x1f) << 6) | (s[i + 1] & 0x3f));
+            i += 2;
+        } else {
+            QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(out + o), QByteArrayView(in + i, n - i));
+            return end - reinterpret_cast<QChar*>(out);
+        }
+    }
+    return o;
+}
+
+} // namespace tv::db::detail
