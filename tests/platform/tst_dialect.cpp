@@ -378,6 +378,9 @@ private slots:
             << "SELECT (SELECT COUNT(*) FROM (SELECT DISTINCT A FROM TV_TB) D), (SELECT COUNT(*) FROM (SELECT A FROM TV_TB "
                "GROUP BY A) G), (SELECT COUNT(*) FROM (SELECT A FROM TV_TB UNION SELECT 'y' UNION SELECT 'x   ') U)"
             << "2|2|2";
+        QTest::newRow("UNION of literal rows ignores trailing blanks and case")
+            << "" << "SELECT COUNT(*) FROM (SELECT 'a' AS X, '   1' AS C UNION SELECT 'a  ', '   1 ' UNION SELECT 'A', '   1' "
+                     "UNION SELECT 'b', '   1') U" << "2";
         QTest::newRow("GROUP BY counts") << "" << "SELECT COUNT(*) FROM TV_TB GROUP BY A ORDER BY 1" << "1;3";
 
         // common table expressions, comments

@@ -678,10 +678,12 @@ private:
         }
     }
 
-    // SQLite: a text written as a column of a UNION branch or a DISTINCT list compares as the
-    // columns do (case and trailing blanks ignored).
+    // A text written as a column of a UNION branch or a DISTINCT list compares as the columns do
+    // (case and trailing blanks ignored). PostgreSQL: in a text column's own type and collation;
+    // a literal that reads as a date is left for the server to fit to a date column of another
+    // branch, as SQL Server converts it (a number written as text is a code more often than not:
+    // it compares as text).
     void noteSelectLiterals(int a, int e) {
-        if (pg) return;
         for (int k = a; k < e; ++k) {
             if (!t[k].is("SELECT")) continue;
             int j = k + 1;
@@ -711,13 +713,22 @@ private:
                         f -= 1;
                         if (word(f - 1, "AS")) f -= 1;
                     }
-                    if (f - itemStart == 1 && t[itemStart].kind == Tk::String && !literalText.contains(itemStart))
-                        literalText[itemStart] = t[itemStart].text + QStringLiteral(" COLLATE TVCI");
+                    if (f - itemStart == 1 && t[itemStart].kind == Tk::String && !literalText.contains(itemStart)) {
+                        if (!pg)
+                            literalText[itemStart] = t[itemStart].text + QStringLiteral(" COLLATE TVCI");
+                        else if (!pareceFecha(literalContent(t[itemStart].text)))
+                            literalText[itemStart] = QStringLiteral("CAST(") + t[itemStart].text + QStringLiteral(" AS bpchar) COLLATE tvci");
+                    }
                     itemStart = j + 1;
                     if (last) break;
                 }
             }
         }
+    }
+
+    static bool pareceFecha(const QString& v) {
+        static const QRegularExpression re(QStringLiteral("^\\s*[0-9]{1,4}[-/.][0-9]{1,2}[-/.][0-9]{1,4}([ T][0-9:.]*)?\\s*$"));
+        return re.match(v).hasMatch();
     }
 
     // The names the select list of the query that the token k closes gives with AS, nested
