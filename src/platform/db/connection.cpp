@@ -377,13 +377,13 @@ std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewrite
 }
 
 std::unique_ptr<ResultSet> Connection::runStep(const dialect::Step& s, const QVariantList* params) {
-    if (s.before.isEmpty()) return runStatement(s.sql, params);
-    if (!runStatement(s.before, nullptr)) return nullptr;
+    if (s.before.isEmpty() && s.after.isEmpty()) return runStatement(s.sql, params);
+    if (!s.before.isEmpty() && !runStatement(s.before, nullptr)) return nullptr;
     auto rs = runStatement(s.sql, params);
     // The switch is put back whatever became of the statement; a failure to do so shows on the
     // connection's next statement.
     Error ignored;
-    if (!s.after.isEmpty()) m_driver->run(s.after, nullptr, &ignored);
+    if (!s.after.isEmpty() && (rs || !s.before.isEmpty())) m_driver->run(s.after, nullptr, &ignored);
     return rs;
 }
 
