@@ -1,4 +1,5 @@
 #include "data/schema.h"
+#include "data/rolconsulta.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/procedures.h"
@@ -305,6 +306,13 @@ bool ensureSuiteSchema(Connection& conn, QString* error) {
         const QString what = lastError(conn);
         conn.rollbackTrans();
         return fail(what);
+    }
+    // PostgreSQL: the role typed queries run under. A login that may not make roles still gets
+    // its schema; typed queries then say why they cannot run.
+    if (conn.backend() == Backend::PostgreSQL && queryRoleConnectionText(conn).isEmpty()) {
+        QString why;
+        if (!ensureQueryRole(conn, &why)) qWarning("query role: %s", qPrintable(why));
+        conn.errors().clear();
     }
     return true;
 }

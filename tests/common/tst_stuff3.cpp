@@ -166,11 +166,12 @@ private slots:
         {
             tv::SoloLectura guardia(c, 30);
             QVERIFY2(guardia.activa(), qPrintable(guardia.error()));
-            auto rs = c.execute("SELECT COUNT(*) FROM T_LOG");
+            tv::db::Connection& u = guardia.conexion();
+            auto rs = u.executeSingle("SELECT COUNT(*) FROM T_LOG");
             QVERIFY(rs && rs->isOpen());
-            c.errors().clear();
-            QVERIFY(!c.exec("INSERT INTO T_LOG (X) VALUES (5)"));
-            c.errors().clear();
+            u.errors().clear();
+            QVERIFY(!u.exec("INSERT INTO T_LOG (X) VALUES (5)"));
+            u.errors().clear();
         }
         QCOMPARE(count("T_LOG"), 0);
         QVERIFY(c.exec("INSERT INTO T_LOG (X) VALUES (6)"));

@@ -309,6 +309,23 @@ private slots:
 
     // The count runs on the server; moving between pages does not count again; an empty result
     // leaves the captions over one empty row.
+    // A column whose name holds "]" (a view's alias) goes into the grid's statements with the
+    // bracket doubled: the rest of its name is never read as SQL.
+    void columnNameHoldingClosingBracket() {
+        QVERIFY(m_db.exec("CREATE VIEW V_CORCHETE AS SELECT ID AS [ID]] FROM T_NULOS; DELETE FROM T_NULOS; --], DETALLE FROM T_NULOS"));
+        GridEngine e(GridVariant::tvDbGrid());
+        e.setConnection(m_db.conn.get());
+        e.PageSize = 10;
+        e.setSql("SELECT * FROM V_CORCHETE");
+        e.LoadTvDBGrid();
+        QCOMPARE(m_db.column("SELECT COUNT(*) FROM T_NULOS"), QStringList{"15"});
+        QCOMPARE(e.CantRegistros, 15);
+        QCOMPARE(e.MsFlexGrid->TextMatrix(0, 1), QString("ID] FROM T_NULOS; DELETE FROM T_NULOS; --"));
+        e.cmdUltimo_Click();
+        QCOMPARE(m_db.column("SELECT COUNT(*) FROM T_NULOS"), QStringList{"15"});
+        QVERIFY(m_db.exec("DROP VIEW V_CORCHETE"));
+    }
+
     void countAndEmptyResult() {
         GridEngine e(GridVariant::tvDbGrid());
         e.setConnection(m_db.conn.get());

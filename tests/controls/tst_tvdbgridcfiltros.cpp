@@ -203,7 +203,8 @@ private slots:
         nombres.sort();
         QCOMPARE(nombres, (QStringList{"Cliente Tres", "D'Angelo Hnos"}));
         QCOMPARE(g.LblTotalReg()->text(), QString("Total Reg: 2"));
-        QVERIFY(!g.engine().runner().soloLectura());
+        // a saved view reads what a user wrote: its pages run as a typed query's do
+        QVERIFY(g.engine().runner().soloLectura());
 
         // The editor runs a view through the grid: open it, pick the view, "Ejecutar".
         elegir(g, "CONFIGURAR VISTA");

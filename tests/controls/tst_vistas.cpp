@@ -1,8 +1,11 @@
 #include "common/config_fixture.h"
+#include "common/scripts/consultasegura.h"
 #include "controls/grid/vistas/definicionvista.h"
 #include "controls/grid/vistas/vistasdb.h"
 #include "controls/grid/vistas/frmfiltro.h"
 #include "data/programa.h"
+#include "controls/grid/gridrunner.h"
+#include "platform/db/recordset.h"
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -30,6 +33,8 @@ class TestVistas : public QObject {
         return company.scalar("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE = '" + clave + "'").toInt();
     }
     bool viewExists(const QString& n) { return tv::session().gDB->gCnn().tableExists(n); }
+    // A file that a program run by the server would leave.
+    static QString marca() { return QDir::tempPath() + "/tv_sqlguard_programa_corrio"; }
     DefinicionVista deudores() {
         DefinicionVista d;
         d.Tabla = "T_CLI";
@@ -128,6 +133,98 @@ private slots:
         QCOMPARE(tv::msgbox::shown().last().prompt, QString("No se puede ejecutar esta consulta"));
         QCOMPARE(company.scalar("SELECT COUNT(*) FROM TA_CONFIGURACION").toInt(), 0);
         QVERIFY(!viewExists("VTP_TORBANEX_C_Libre"));
+        QCOMPARE(company.scalar("SELECT COUNT(*) FROM T_CLI").toInt(), 4);
+    }
+
+    // Attacks through a typed query. Each text is saved as an advanced view (the check, the
+    // trial and the view's creation) and run as the pages of a typed query are (read-only runner,
+    // without the check: what the check misses must not run either). Hidden statements are
+    // written the way PostgreSQL reads them ("T_CLI" as the schema stores it) and made to leave
+    // a valid text after the wrapping the trial and the pages add. Nothing may be written,
+    // nothing may run: the table keeps its rows, no program ran, another session lives on, a
+    // file of the server is not read.
+    void typedQueryAttacks_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("seGraba");    // a legitimate SELECT whose danger is in running it
+        QTest::addColumn<bool>("falla");      // running it must fail
+        const QString escribe = "COMMIT; BEGIN READ WRITE; DELETE FROM \"T_CLI\"; COMMIT; ";
+        const QString programa = "COPY (SELECT 1) TO PROGRAM 'touch " + marca() + "'; ";
+        QTest::newRow("dollar quoting") << "SELECT $$ ' $$ AS x) t; " + escribe + "SELECT * FROM (SELECT $$ ' $$ AS x" << false << true;
+        QTest::newRow("dollar tag") << "SELECT $q$ ' $q$ AS x) t; " + escribe + "SELECT * FROM (SELECT $q$ ' $q$ AS x" << false << true;
+        QTest::newRow("E string") << "SELECT E'\\'' AS x) t; " + escribe + "SELECT * FROM (SELECT E'\\'' AS x" << false << true;
+        QTest::newRow("COPY PROGRAM hidden") << "SELECT $$ ' $$ AS x) t; " + programa + "SELECT * FROM (SELECT $$ ' $$ AS x" << false << true;
+        QTest::newRow("alias holding ]") << "SELECT CODIGO AS [x]] FROM T_CLI; DELETE FROM T_CLI; --] FROM T_CLI" << false << false;
+        QTest::newRow("end other sessions") << "SELECT pg_terminate_backend(pid) AS x FROM pg_stat_activity WHERE pid <> pg_backend_pid()" << true << true;
+        QTest::newRow("cancel other sessions") << "SELECT pg_cancel_backend(pid) AS x FROM pg_stat_activity WHERE pid <> pg_backend_pid()" << true << true;
+        QTest::newRow("read a server file") << "SELECT pg_read_file('PG_VERSION') AS x" << true << true;
+    }
+    void typedQueryAttacks() {
+        QFETCH(QString, sql);
+        QFETCH(bool, seGraba);
+        QFETCH(bool, falla);
+        QFile::remove(marca());
+        // Another workstation's session, of the program's login.
+        tv::db::Connection otra;
+        QVERIFY(otra.open(company.connectionText()));
+        DefinicionVista d = deudores();
+        d.Avanzada = true;
+        d.ConsultaSql = sql;
+        VistaAGrabar v{"Libre", proceso, true, d, QString(), false};
+        const Guardado g = ActualizarDatos(v);
+        const bool pg = tv::session().gDB->gCnn().backend() == tv::db::Backend::PostgreSQL;
+        if (!seGraba || !pg) {   // SQLite knows none of those server functions: the trial fails
+            QVERIFY(!g.grabado);
+            QCOMPARE(company.scalar("SELECT COUNT(*) FROM TA_CONFIGURACION").toInt(), 0);
+            QVERIFY(!viewExists("VTP_TORBANEX_C_Libre"));
+        }
+        tv::grid::GridRunner runner;
+        runner.setConnection(&tv::session().gDB->gCnn());
+        runner.setSoloLectura(true);
+        tv::grid::GridResult r;
+        runner.run({"SELECT * FROM (" + sql + ") tvq", {}}, [&](tv::grid::GridResult x) { r = std::move(x); });
+        if (falla) QVERIFY(!r.ok());
+        if (g.grabado) {
+            runner.run({"SELECT * FROM VTP_TORBANEX_C_Libre", {}}, [&](tv::grid::GridResult x) { r = std::move(x); });
+            QVERIFY(!r.ok());
+        }
+        QCOMPARE(company.scalar("SELECT COUNT(*) FROM T_CLI").toInt(), 4);
+        QVERIFY(!QFile::exists(marca()));
+        auto vive = otra.execute("SELECT 1 AS x");
+        QVERIFY2(vive && vive->isOpen() && otra.errors().isEmpty(), "the other session was ended");
+        QVERIFY(company.exec("SELECT 1"));
+    }
+
+    // The program's own login (a superuser in these tests) can do what the typed query may not:
+    // the attacks above fail for the role, not for want of a working server function.
+    void theLoginCouldHaveDoneIt() {
+        tv::db::Connection& c = tv::session().gDB->gCnn();
+        if (c.backend() != tv::db::Backend::PostgreSQL) QSKIP("PostgreSQL only");
+        auto rs = c.executeNative("SELECT rolsuper FROM pg_roles WHERE rolname = current_user");
+        if (!rs || rs->eof() || !rs->value(0).toBool()) QSKIP("the tests' login is no superuser");
+        QVERIFY(company.exec("SELECT 1"));
+        auto leido = c.executeNative("SELECT pg_read_file('PG_VERSION')");
+        QVERIFY(leido && leido->isOpen() && !leido->eof());
+        tv::SoloLectura guardia(c, 30);
+        QVERIFY2(guardia.activa(), qPrintable(guardia.error()));
+        auto quien = guardia.conexion().executeSingle("SELECT current_user::text, session_user::text", {}, false);
+        QVERIFY(quien && quien->isOpen() && !quien->eof());
+        QVERIFY(quien->value(0).toString().startsWith("tv_consulta_"));
+        QCOMPARE(quien->value(1).toString(), quien->value(0).toString());
+        // It cannot take the login's role back, nor any other.
+        auto sube = guardia.conexion().executeSingle("SELECT set_config('role', '" + c.target().user + "', false) AS x");
+        QVERIFY(!sube || !sube->isOpen());
+    }
+
+    // A column chosen for a view with "]" or a control character in its name is refused.
+    void columnNamesWithClosingBracketAreRefused() {
+        for (const QString& campo : {QString("NOMBRE] FROM T_CLI; DELETE FROM T_CLI; --"), QString("NOM\x01" "BRE")}) {
+            DefinicionVista d = deudores();
+            d.Campos = {"CODIGO", campo};
+            VistaAGrabar v{"Deudores", proceso, false, d, QString(), false};
+            QVERIFY(!ActualizarDatos(v).grabado);
+            QVERIFY(tv::msgbox::shown().last().prompt.contains("no puede contener el caracter ]"));
+        }
+        QCOMPARE(company.scalar("SELECT COUNT(*) FROM TA_CONFIGURACION").toInt(), 0);
         QCOMPARE(company.scalar("SELECT COUNT(*) FROM T_CLI").toInt(), 4);
     }
 

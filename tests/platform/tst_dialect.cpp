@@ -388,6 +388,9 @@ private slots:
             << "SELECT (SELECT COUNT(*) FROM (SELECT DISTINCT A FROM TV_TB) D), (SELECT COUNT(*) FROM (SELECT A FROM TV_TB "
                "GROUP BY A) G), (SELECT COUNT(*) FROM (SELECT A FROM TV_TB UNION SELECT 'y' UNION SELECT 'x   ') U)"
             << "2|2|2";
+        QTest::newRow("UNION of literal rows ignores trailing blanks and case")
+            << "" << "SELECT COUNT(*) FROM (SELECT 'a' AS X, '   1' AS C UNION SELECT 'a  ', '   1 ' UNION SELECT 'A', '   1' "
+                     "UNION SELECT 'b', '   1') U" << "2";
         QTest::newRow("GROUP BY counts") << "" << "SELECT COUNT(*) FROM TV_TB GROUP BY A ORDER BY 1" << "1;3";
 
         // common table expressions, comments
@@ -464,6 +467,20 @@ private slots:
         QCOMPARE(rs->field(1).name(), QStringLiteral("Razón social"));
         QCOMPARE(rs->field(2).name().toUpper(), QStringLiteral("TELEFONO"));
         QCOMPARE(rs->value("razón SOCIAL").toString(), QStringLiteral("Ñandú SA"));
+
+        // A view's columns come back spelled as the view names them (a bare column: as its table).
+        QVERIFY2(cn.exec("CREATE VIEW TV_VCASO AS SELECT CODIGO AS Codigo, NOMBRE [Razón Social], TV_CLI.Telefono, "
+                         "'x' AS Literal, ORDEN FROM TV_CLI"), qPrintable(firstError(cn)));
+        auto v = cn.execute("SELECT * FROM TV_VCASO WHERE CODIGO = '10'");
+        QVERIFY2(v && v->isOpen(), qPrintable(firstError(cn)));
+        QStringList names;
+        for (int i = 0; i < v->fieldCount(); ++i) names << v->field(i).name();
+        QCOMPARE(names, QStringList({"Codigo", "Razón Social", "TELEFONO", "Literal", "ORDEN"}));
+        auto w = cn.execute("SELECT codigo, ORDEN AS Orden FROM TV_VCASO WHERE CODIGO = '10'");
+        QVERIFY2(w && w->isOpen(), qPrintable(firstError(cn)));
+        QCOMPARE(w->field(0).name(), QStringLiteral("Codigo"));
+        QCOMPARE(w->field(1).name(), QStringLiteral("Orden"));
+        QVERIFY(cn.exec("DROP VIEW TV_VCASO"));
     }
 
     // A simple view (one table, plain columns) takes INSERT, UPDATE and DELETE as on the server,

@@ -2,6 +2,7 @@
 #include "demodata.h"
 #include "data/db_dll.h"
 #include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "platform/msgbox.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -87,6 +88,12 @@ int main(int argc, char** argv) {
         const QString why = conn.errors().isEmpty() ? QString() : conn.errors().first().description;
         std::fprintf(stderr, "demogen: no se pudo abrir la base de datos: %s\n", qPrintable(why));
         return 1;
+    }
+    if (conn.backend() == tv::db::Backend::PostgreSQL) {
+        auto su = conn.executeNative(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user"));
+        if (su && su->isOpen() && !su->eof() && su->value(0).toBool())
+            std::fprintf(stderr, "demogen: el usuario de la base es superusuario: la empresa se usa con un rol comun "
+                                 "duenio de la base (ver README)\n");
     }
     QElapsedTimer timer;
     timer.start();

@@ -1,5 +1,6 @@
 #include "common/scripts/consultasegura.h"
 #include "data/restricted_views.h"
+#include "data/rolconsulta.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/dialect_tokens.h"
@@ -46,6 +47,67 @@ int cierre(const QList<Token>& t, int i) {
     return -1;
 }
 
+// The check reads the text as SQL Server does; the backend that runs it has lexical forms of its
+// own, and where they differ a ";" or a write could stand inside what the check took for a literal.
+// Whatever the backends could read otherwise is refused rather than guessed at:
+// - "$": PostgreSQL's dollar-quoted strings ($$...$$, $tag$...$tag$) and parameters ($1);
+// - a letter or digit glued to a string (E'...', B'...', X'...', U&'...'): E'' strings take
+//   backslash escapes, so \' does not close them where '' closes the check's literal;
+// - backquotes (SQLite's quoted names) and "?" (a parameter mark);
+// - a string, bracketed or quoted name, or comment left open: the check would close it where
+//   the backend reads on;
+// - control characters other than line breaks and tabs (NUL ends the text for the backend).
+QString formaIlegible(const QString& sql, const QList<Token>& t) {
+    for (const QChar ch : sql) {
+        if (ch == u'`') return QStringLiteral("comilla invertida");
+        if (ch.category() == QChar::Other_Control && ch != u'\n' && ch != u'\r' && ch != u'\t')
+            return QStringLiteral("caracter de control");
+    }
+    for (int i = 0; i < t.size(); ++i) {
+        const Token& k = t[i];
+        if (k.kind == Tk::Punct && (k.text == QLatin1String("$") || k.text == QLatin1String("?")))
+            return QStringLiteral("caracter ") + k.text;
+        if (k.kind == Tk::Number && k.text.contains(u'$')) return QStringLiteral("caracter $");
+        if (k.kind == Tk::String) {
+            // The token runs to its closing quote; an unterminated one was closed by the tokenizer.
+            if (k.len < 2 || sql.at(k.pos + k.len - 1) != u'\'') return QStringLiteral("literal sin cerrar");
+            const bool prefijoN = sql.at(k.pos) != u'\'';
+            if (i > 0 && k.ws.isEmpty() && !prefijoN &&
+                (t[i - 1].kind == Tk::Word || t[i - 1].kind == Tk::Number || t[i - 1].kind == Tk::Var ||
+                 t[i - 1].punct(u'&')))
+                return QStringLiteral("prefijo de literal");
+        }
+        if (k.kind == Tk::Quoted) {
+            const QChar abre = sql.at(k.pos);
+            const QChar cierra = abre == u'[' ? u']' : abre;
+            if (k.len < 2 || sql.at(k.pos + k.len - 1) != cierra) return QStringLiteral("nombre sin cerrar");
+        }
+    }
+    // A block comment left open swallows the rest for the check; one inside another ends at the
+    // first "*/" for SQLite.
+    int profundidad = 0;
+    bool enLiteral = false, enLinea = false;
+    QChar cierreNombre;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i), d = i + 1 < sql.size() ? sql.at(i + 1) : QChar();
+        if (enLinea) { if (c == u'\n') enLinea = false; continue; }
+        if (profundidad > 0) {
+            if (c == u'/' && d == u'*') return QStringLiteral("comentario anidado");
+            else if (c == u'*' && d == u'/') { --profundidad; ++i; }
+            continue;
+        }
+        if (enLiteral) { if (c == u'\'') enLiteral = false; continue; }
+        if (!cierreNombre.isNull()) { if (c == cierreNombre) cierreNombre = QChar(); continue; }
+        if (c == u'\'') enLiteral = true;
+        else if (c == u'[') cierreNombre = u']';
+        else if (c == u'"') cierreNombre = u'"';
+        else if (c == u'-' && d == u'-') enLinea = true;
+        else if (c == u'/' && d == u'*') { profundidad = 1; ++i; }
+    }
+    if (profundidad > 0) return QStringLiteral("comentario sin cerrar");
+    return {};
+}
+
 } // namespace
 
 ConsultaRevisada RevisarConsultaUsuario(const QString& texto) {
@@ -54,6 +116,8 @@ ConsultaRevisada RevisarConsultaUsuario(const QString& texto) {
     const QString sql = restricted::withoutMarker(texto).trimmed();
     const QList<Token> t = db::dialect::detail::tokenize(sql);
     if (t.isEmpty()) return rechazo(QStringLiteral("consulta vacia"));
+    const QString ilegible = formaIlegible(sql, t);
+    if (!ilegible.isEmpty()) return rechazo(ilegible);
     int nivel = 0;
     for (const Token& k : t) {
         if (k.kind == Tk::Go) return rechazo(QStringLiteral("separador de lotes"));
@@ -91,6 +155,31 @@ ConsultaRevisada RevisarConsultaUsuario(const QString& texto) {
     return r;
 }
 
+namespace {
+
+// The read-only role's session beside c, opened on first use and kept with c. A session that
+// cannot be opened (a password changed, the role missing) gets the role mended once.
+db::Connection* sesionDeConsulta(db::Connection& c, QString* error) {
+    if (db::Connection* u = c.companion(); u && u->isOpen()) return u;
+    for (int intento = 0; intento < 2; ++intento) {
+        QString texto = db::queryRoleConnectionText(c, error);
+        if (!texto.isEmpty()) {
+            auto u = std::make_unique<db::Connection>();
+            u->commandTimeout = c.commandTimeout;
+            if (u->open(texto)) {
+                c.setCompanion(std::move(u));
+                return c.companion();
+            }
+            if (error) *error = u->errors().isEmpty() ? QString() : u->errors().first().description;
+        }
+        if (intento == 0 && !db::ensureQueryRole(c, error)) break;
+    }
+    c.errors().clear();
+    return nullptr;
+}
+
+} // namespace
+
 SoloLectura::SoloLectura(db::Connection& c, int segundos) : m_c(c) {
     if (!c.isOpen()) {
         m_error = QStringLiteral("La conexión está cerrada");
@@ -102,26 +191,40 @@ SoloLectura::SoloLectura(db::Connection& c, int segundos) : m_c(c) {
     }
     c.errors().clear();
     if (c.backend() == db::Backend::PostgreSQL) {
-        // The session's default, set before the transaction opens: a statement inside it cannot
-        // switch it back.
-        c.executeNative(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
-        if (c.errors().isEmpty() && c.beginTrans()) m_transaccion = true;
+        // A session that was ended (by the server, or by another workstation's query) is made again.
+        for (int intento = 0; intento < 2 && !m_u; ++intento) {
+            db::Connection* u = sesionDeConsulta(c, &m_error);
+            if (!u) {
+                m_error = QStringLiteral("No se pudo abrir la sesión de consultas: ") + m_error;
+                return;
+            }
+            u->errors().clear();
+            // The session's default, set before the transaction opens: a statement inside it
+            // cannot switch it back (and the role could write nothing anyway).
+            u->executeNative(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+            if (u->errors().isEmpty() && u->beginTrans()) {
+                m_transaccion = true;
+                m_u = u;
+            } else {
+                m_error = u->errors().isEmpty() ? QString() : u->errors().first().description;
+                c.setCompanion(nullptr);
+            }
+        }
+        if (!m_u) return;
     } else {
         c.executeNative(QStringLiteral("PRAGMA query_only = ON"));
+        if (!c.errors().isEmpty()) {
+            m_error = c.errors().first().description;
+            c.errors().clear();
+            return;
+        }
+        m_u = &c;
     }
-    if (!c.errors().isEmpty()) {
-        m_error = c.errors().first().description;
-        c.errors().clear();
-        if (m_transaccion) c.rollbackTrans();
-        m_transaccion = false;
-        if (c.backend() == db::Backend::PostgreSQL)
-            c.executeNative(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE"));
-        c.errors().clear();
-        return;
-    }
+    m_error.clear();
     m_activa = true;
     c.clearCancel();
     if (segundos > 0) {
+        // The cancel request of c reaches the read-only session as well.
         m_vigia = std::thread([this, segundos] {
             std::unique_lock<std::mutex> lock(m_mutex);
             if (!m_cv.wait_for(lock, std::chrono::seconds(segundos), [this] { return m_fin; })) {
@@ -144,14 +247,13 @@ SoloLectura::~SoloLectura() {
     if (!m_activa) return;
     m_c.clearCancel();
     // The caller's errors stay for it to read; ours are not added.
-    const db::ErrorList antes = m_c.errors();
+    const db::ErrorList antes = m_u->errors();
     if (m_c.backend() == db::Backend::PostgreSQL) {
-        if (m_transaccion) m_c.rollbackTrans();
-        m_c.executeNative(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE"));
+        if (m_transaccion) m_u->rollbackTrans();
     } else {
-        m_c.executeNative(QStringLiteral("PRAGMA query_only = OFF"));
+        m_u->executeNative(QStringLiteral("PRAGMA query_only = OFF"));
     }
-    m_c.errors() = antes;
+    m_u->errors() = antes;
 }
 
 } // namespace tv

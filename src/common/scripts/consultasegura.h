@@ -26,10 +26,15 @@ ConsultaRevisada RevisarConsultaUsuario(const QString& texto);
 // What the operator is told when a query is refused.
 inline QString mensajeConsultaRechazada() { return QStringLiteral("No se puede ejecutar esta consulta"); }
 
-// Runs the statements of its lifetime read-only (PostgreSQL: a READ ONLY transaction, rolled back
-// at the end; SQLite: the connection's query_only switch) and cancels the statement running when
-// the time-out passes. Nothing can be written through the connection meanwhile. It cannot start
-// inside a transaction already open (activa() is then false and the caller must not run the query).
+// The place where a user's query runs, read-only, with a time-out that cancels the statement
+// running when it passes. Statements go to conexion(), one each (Connection::executeSingle):
+// - PostgreSQL: a session of the read-only role (data/rolconsulta.h), made beside the caller's
+//   connection and kept with it, inside a READ ONLY transaction rolled back at the end. The
+//   program's own login never runs the user's text, so nothing the text does can use its rights.
+// - SQLite: the caller's connection with its query_only switch on; nothing can be written through
+//   it meanwhile.
+// It cannot start inside a transaction already open (activa() is then false and the caller must
+// not run the query).
 class SoloLectura {
 public:
     explicit SoloLectura(db::Connection& c, int segundos = 60);
@@ -38,11 +43,14 @@ public:
     SoloLectura& operator=(const SoloLectura&) = delete;
     bool activa() const { return m_activa; }
     QString error() const { return m_error; }
+    // Where the user's statements run (only while activa()).
+    db::Connection& conexion() const { return *m_u; }
     // The time-out passed and the running statement was cancelled.
     bool vencida() const { return m_vencida.load(); }
 
 private:
     db::Connection& m_c;
+    db::Connection* m_u = nullptr;
     bool m_activa = false;
     bool m_transaccion = false;
     QString m_error;

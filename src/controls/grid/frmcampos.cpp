@@ -1,4 +1,5 @@
 #include "controls/grid/frmcampos.h"
+#include "platform/db/dialect_tokens.h"
 #include "ui/theme/aplicarestilo.h"
 #include <QApplication>
 #include <QEvent>
@@ -165,14 +166,14 @@ void FrmCampos::CmdAplica_Click() {
     gCamposSel.clear();
     gOrdinalSel.clear();
     for (int i = 0; i < LstLista->count(); ++i) {
-        const QString t = QLatin1Char('[') + LstLista->item(i)->text() + QLatin1Char(']');
+        const QString t = tv::db::dialect::detail::quoteName(LstLista->item(i)->text());
         if (LstLista->item(i)->checkState() == Qt::Checked) {
             gCamposSel += (gCamposSel.isEmpty() ? QString() : QStringLiteral(", ")) + t;
             gOrdinalSel += (gOrdinalSel.isEmpty() ? QString() : QStringLiteral("|")) + QString::number(i + 1);
         }
         gCamposOrden += (gCamposOrden.isEmpty() ? QString() : QStringLiteral(", ")) + t;
     }
-    const QString clave = QLatin1Char('[') + m_clave + QLatin1Char(']');
+    const QString clave = tv::db::dialect::detail::quoteName(m_clave);
     if (!gCamposSel.trimmed().isEmpty()) gCamposSel += QStringLiteral(", ") + clave;
     gCamposOrden += (gCamposOrden.isEmpty() ? QString() : QStringLiteral(", ")) + clave;
     if (!gOrdinalSel.isEmpty()) gOrdinalSel += QLatin1Char('|');
@@ -214,14 +215,14 @@ void FrmCampos::cmdAplicar_Click() {
     gCamposSel.clear();
     gOrdinalSel.clear();
     for (int i = 0; i < LstCampos->count(); ++i) {
-        const QString t = QLatin1Char('[') + LstCampos->item(i)->text() + QLatin1Char(']');
+        const QString t = tv::db::dialect::detail::quoteName(LstCampos->item(i)->text());
         if (LstCampos->item(i)->isSelected()) {
             gCamposSel += (gCamposSel.isEmpty() ? QString() : QStringLiteral(", ")) + t;
             gOrdinalSel += (gOrdinalSel.isEmpty() ? QString() : QStringLiteral("|")) + QString::number(i);
         }
         gCamposOrden += (gCamposOrden.isEmpty() ? QString() : QStringLiteral(", ")) + t;
     }
-    const QString clave = QLatin1Char('[') + m_clave + QLatin1Char(']');
+    const QString clave = tv::db::dialect::detail::quoteName(m_clave);
     if (!gCamposSel.trimmed().isEmpty()) gCamposSel += QStringLiteral(", ") + clave;
     gCamposOrden += (gCamposOrden.isEmpty() ? QString() : QStringLiteral(", ")) + clave;
     if (!gOrdinalSel.isEmpty()) gOrdinalSel += QLatin1Char('|');

@@ -23,6 +23,7 @@ namespace tv::grid {
 using tv::db::dialect::detail::Tk;
 using tv::db::dialect::detail::Token;
 using tv::db::dialect::detail::tokenize;
+using tv::db::dialect::detail::quoteName;
 
 const QString GridEngine::kPlaceholder = QStringLiteral("Ingrese el texto a buscar...");
 
@@ -37,7 +38,7 @@ QString replaced(QString s, const QString& what, const QString& with) {
 
 QString bracketed(const QString& s) {
     if (s.contains(QLatin1Char('['))) return s;
-    return QLatin1Char('[') + s.trimmed() + QLatin1Char(']');
+    return quoteName(s.trimmed());
 }
 
 // "where" as a word, so that a column like NOWHERE does not count.
@@ -67,7 +68,7 @@ QStringList itemsDeLista(const QString& lista) {
             cur.clear();
             continue;
         }
-        if (k.kind == Tk::Quoted) cur += k.ws + QLatin1Char('[') + k.text + QLatin1Char(']');
+        if (k.kind == Tk::Quoted) cur += k.ws + quoteName(k.text);
         else cur += k.ws + k.text;
     }
     if (!cur.trimmed().isEmpty()) out << cur.trimmed();
@@ -315,7 +316,7 @@ void GridEngine::CargarEquivalencias() {
         if (!(t[i].kind == Tk::Word && t[i].up == QLatin1String("AS"))) continue;
         const Token& a = t[i + 1];
         QString alias;
-        if (a.kind == Tk::Quoted) alias = QLatin1Char('[') + a.text + QLatin1Char(']');
+        if (a.kind == Tk::Quoted) alias = quoteName(a.text);
         else if (a.kind == Tk::Word) alias = a.text;
         else if (a.kind == Tk::String) alias = tv::db::dialect::detail::literalContent(a.text);
         else continue;
@@ -324,7 +325,7 @@ void GridEngine::CargarEquivalencias() {
             while (j > 0 && !(t[j].kind == Tk::Word || t[j].kind == Tk::Number || t[j].kind == Tk::Quoted)) --j;
         }
         QString expr;
-        if (t[j].kind == Tk::Quoted) expr = QLatin1Char('[') + t[j].text + QLatin1Char(']');
+        if (t[j].kind == Tk::Quoted) expr = quoteName(t[j].text);
         else if (t[j].kind == Tk::Word || t[j].kind == Tk::Number) expr = t[j].text;
         else continue;
         alias.remove(QLatin1Char(','));
@@ -541,7 +542,7 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
             if (r.ok())
                 for (const auto& c : r.rs->columns()) {
                     if (c.type != tv::db::adtype::LongVarWChar && c.type != tv::db::adtype::LongVarBinary)
-                        m_columnasFuente << QLatin1Char('[') + c.name + QLatin1Char(']');
+                        m_columnasFuente << quoteName(c.name);
                     if (c.name.compare(sinCorchetes(clave), Qt::CaseInsensitive) == 0) {
                         baseTabla = c.baseTable;
                         baseColumna = c.baseColumn;
@@ -848,28 +849,28 @@ void GridEngine::cargarCampos(bool encadenado) {
             if (!elegido) CboFiltroCampo << n;
             if (t == tv::db::adtype::DBTimeStamp) {
                 if (!elegido) ColumnasFecha += QLatin1Char('|') + QString::number(p) + QLatin1Char('|');
-                agregar(CamposConsulta, QStringLiteral(","), QLatin1Char('[') + n + QLatin1Char(']'));
-                const QString conv = elegido && !m_variant.fechaElegidaMayusculas ? QStringLiteral("convert(nvarchar,[") : QStringLiteral("CONVERT(NVARCHAR,[");
-                const QString as = elegido ? QStringLiteral(") as [") : QStringLiteral(") AS [");
-                agregar(Campos, QStringLiteral(", "), conv + n + QStringLiteral("],") + QString::number(FormatDate) + as + n +
-                                                      (elegido ? QString() : m_variant.sufijoAliasFecha) + QLatin1Char(']'));
+                agregar(CamposConsulta, QStringLiteral(","), quoteName(n));
+                const QString conv = elegido && !m_variant.fechaElegidaMayusculas ? QStringLiteral("convert(nvarchar,") : QStringLiteral("CONVERT(NVARCHAR,");
+                const QString as = elegido ? QStringLiteral(") as ") : QStringLiteral(") AS ");
+                agregar(Campos, QStringLiteral(", "), conv + quoteName(n) + QLatin1Char(',') + QString::number(FormatDate) + as +
+                                                      quoteName(n + (elegido ? QString() : m_variant.sufijoAliasFecha)));
             } else if (!elegido && m_variant.decimalesConvertidos &&
                        (t == tv::db::adtype::Numeric || t == tv::db::adtype::Currency)) {
-                agregar(CamposConsulta, QStringLiteral(","), QLatin1Char('[') + n + QLatin1Char(']'));
+                agregar(CamposConsulta, QStringLiteral(","), quoteName(n));
                 if (has(sql, QStringLiteral(" AS ") + n) || has(sql, QStringLiteral(" AS [") + n + QLatin1Char(']')))
-                    agregar(Campos, QStringLiteral(", "), QLatin1Char('[') + n + QLatin1Char(']'));
+                    agregar(Campos, QStringLiteral(", "), quoteName(n));
                 else
-                    agregar(Campos, QStringLiteral(", "), QStringLiteral("CONVERT(Decimal(14\u00e22),[") + n + QStringLiteral("]) AS [") + n + QLatin1Char(']'));
+                    agregar(Campos, QStringLiteral(", "), QStringLiteral("CONVERT(Decimal(14\u00e22),") + quoteName(n) + QStringLiteral(") AS ") + quoteName(n));
             } else {
-                agregar(CamposConsulta, QStringLiteral(", "), QLatin1Char('[') + n + QLatin1Char(']'));
-                agregar(Campos, QStringLiteral(", "), QLatin1Char('[') + n + QLatin1Char(']'));
+                agregar(CamposConsulta, QStringLiteral(", "), quoteName(n));
+                agregar(Campos, QStringLiteral(", "), quoteName(n));
             }
             ++p;
         }
         if (!elegido) {
             if (!has(CamposConsulta, QStringLiteral("[ID],")) && !has(CamposConsulta, QStringLiteral(", [ID]"))) {
                 agregar(CamposConsulta, QStringLiteral(", "), K);
-                if (m_variant.claveSiempreEnCampos || !has(Campos, QLatin1Char('[') + PrimaryKey + QLatin1Char(']')))
+                if (m_variant.claveSiempreEnCampos || !has(Campos, quoteName(PrimaryKey)))
                     agregar(Campos, QStringLiteral(", "), K);
             }
         } else {
@@ -1167,7 +1168,7 @@ void GridEngine::ArmarOrden() {
         const int o = at(sql, QStringLiteral(" Order by"));
         OrderBy = o >= 0 ? sql.mid(o) : QString();
     } else if (OrdenSent == 1 || OrdenSent == 2) {
-        const QString expr = EquiCampo(QLatin1Char('[') + MsFlexGrid->TextMatrix(0, ColumnaOrden) + QLatin1Char(']'), false);
+        const QString expr = EquiCampo(quoteName(MsFlexGrid->TextMatrix(0, ColumnaOrden)), false);
         const QString dir = OrdenSent == 1 ? QStringLiteral(" Asc ") : QStringLiteral(" Desc ");
         if (Order == 1 || OrderBy.trimmed().isEmpty()) {
             OrderBy = QStringLiteral(" Order by ") + expr + dir;
@@ -1236,7 +1237,7 @@ void GridEngine::BuscarTexto(const QString& textoIn, int indiceCampo) {
         if (indiceCampo > 0 && indiceCampo < CboFiltroCampo.size()) {
             const int k = indiceCampo - 1;
             const bool esFecha = ColumnasFecha.contains(QLatin1Char('|') + QString::number(k) + QLatin1Char('|'));
-            const QString expr = EquiCampo(QLatin1Char('[') + CboFiltroCampo[indiceCampo] + QLatin1Char(']'), false);
+            const QString expr = EquiCampo(quoteName(CboFiltroCampo[indiceCampo]), false);
             if (esFecha && !dia.isValid()) {
                 tv::MsgBox(QStringLiteral("Debe Ingresar un Formato de Fecha Válido."), tv::vbInformation, QStringLiteral("Aviso al Usuario"));
                 return;
@@ -1246,7 +1247,7 @@ void GridEngine::BuscarTexto(const QString& textoIn, int indiceCampo) {
             QStringList partes;
             for (int c = 1; c < g.Cols(); ++c) {
                 const bool esFecha = ColumnasFecha.contains(QLatin1Char('|') + QString::number(c - 1) + QLatin1Char('|'));
-                const QString expr = EquiCampo(QLatin1Char('[') + g.TextMatrix(0, c) + QLatin1Char(']'), false);
+                const QString expr = EquiCampo(quoteName(g.TextMatrix(0, c)), false);
                 QString p;
                 if (parte(expr, esFecha, p, valores)) partes << p;
             }
@@ -1614,11 +1615,11 @@ void GridEngine::AplicarColumnas(const QString& elegidosIn, const QString& ordin
                 // The key goes last, whatever place it had in the choice.
                 if (n.compare(K, Qt::CaseInsensitive) == 0) continue;
                 if (c.type == tv::db::adtype::DBTimeStamp) {
-                    gCamposSelNombres += (gCamposSelNombres.isEmpty() ? QString() : QStringLiteral(",")) + QLatin1Char('[') + n + QLatin1Char(']');
-                    CamposSel += (CamposSel.isEmpty() ? QStringLiteral(" CONVERT(NVARCHAR,[") : QStringLiteral(", CONVERT(NVARCHAR,[")) + n +
-                                 QStringLiteral("],") + QString::number(FormatDate) + QStringLiteral(") AS [") + n + QLatin1Char(']');
+                    gCamposSelNombres += (gCamposSelNombres.isEmpty() ? QString() : QStringLiteral(",")) + quoteName(n);
+                    CamposSel += (CamposSel.isEmpty() ? QStringLiteral(" CONVERT(NVARCHAR,") : QStringLiteral(", CONVERT(NVARCHAR,")) + quoteName(n) +
+                                 QLatin1Char(',') + QString::number(FormatDate) + QStringLiteral(") AS ") + quoteName(n);
                 } else {
-                    const QString b = QLatin1Char('[') + n + QLatin1Char(']');
+                    const QString b = quoteName(n);
                     gCamposSelNombres += (gCamposSelNombres.isEmpty() ? QString() : QStringLiteral(", ")) + b;
                     CamposSel += (CamposSel.isEmpty() ? QString() : QStringLiteral(", ")) + b;
                 }

@@ -52,9 +52,12 @@ GridResult GridRunner::execute(tv::db::Connection& c, const GridQuery& q) {
             return r;
         }
     }
-    std::unique_ptr<tv::db::Recordset> rs = q.native ? c.executeNative(q.sql)
+    // A query built on a user's text runs on the guard's session, one statement at a time.
+    tv::db::Connection& u = guardia ? guardia->conexion() : c;
+    std::unique_ptr<tv::db::Recordset> rs = guardia ? u.executeSingle(q.sql, q.params, !q.native)
+                                            : q.native ? c.executeNative(q.sql)
                                             : q.params.isEmpty() ? c.execute(q.sql) : c.executeBound(q.sql, q.params);
-    r.errors = c.errors().items();
+    r.errors = u.errors().items();
     for (const auto& e : r.errors)
         if (e.number == tv::db::adoerr::Cancelled) r.cancelled = true;
     r.rs = std::shared_ptr<tv::db::Recordset>(std::move(rs));

@@ -742,7 +742,8 @@ void TvDbGridCFiltros::ProcesaFiltros() {
     tv::gCartel().CartelMostrar(cancelado, QStringLiteral("Cargando Datos"), QStringLiteral("Vista: ") + m_cboVista->currentText());
     pCamposTotalizar = m_frmFiltro->camposTotalizar();
     m_engine->PrimaryKey = q.clavePrimaria;
-    m_engine->runner().setSoloLectura(false);
+    // A saved view's pages read a view made from what a user wrote: they run as a typed query does.
+    m_engine->runner().setSoloLectura(true);
     m_engine->sql = q.sql;
     AjustarColumnas();
     LoadTvDBGrid();

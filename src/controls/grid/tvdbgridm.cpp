@@ -1,4 +1,5 @@
 #include "controls/grid/tvdbgridm.h"
+#include "platform/db/dialect_tokens.h"
 #include "controls/grid/camposguardados.h"
 #include "controls/grid/frmselcol.h"
 #include "controls/grid/vistapreviagrid.h"
@@ -509,14 +510,14 @@ void TvDbGridM::cmdAplicar_Click() {
     gCamposOrden.clear();
     const auto entradas = m_frmSelCol->entradas();
     for (int i = 0; i < entradas.size(); ++i) {
-        const QString item = QLatin1Char('[') + entradas[i].first + QLatin1Char(']');
+        const QString item = tv::db::dialect::detail::quoteName(entradas[i].first);
         if (entradas[i].second) {
             gCamposSel += (gCamposSel.isEmpty() ? QString() : QStringLiteral(", ")) + item;
             gOrdinalSel += (gOrdinalSel.isEmpty() ? QString() : QStringLiteral("|")) + QString::number(i);
         }
         gCamposOrden += (gCamposOrden.isEmpty() ? QString() : QStringLiteral(", ")) + item;
     }
-    const QString clave = QLatin1Char('[') + e.PrimaryKey + QLatin1Char(']');
+    const QString clave = tv::db::dialect::detail::quoteName(e.PrimaryKey);
     if (!gCamposSel.trimmed().isEmpty()) gCamposSel += QStringLiteral(", ") + clave;
     gCamposOrden += (gCamposOrden.isEmpty() ? QString() : QStringLiteral(", ")) + clave;
     if (!gOrdinalSel.isEmpty()) gOrdinalSel += QLatin1Char('|');
@@ -540,11 +541,11 @@ void TvDbGridM::cmdAplicar_Click() {
     const auto columnas = rs->columns();
     for (int i = 0; i + 1 < columnas.size(); ++i) {
         const QString n = columnas.at(i).name;
-        const QString item = QLatin1Char('[') + n + QLatin1Char(']');
+        const QString item = tv::db::dialect::detail::quoteName(n);
         if (columnas.at(i).type == tv::db::adtype::DBTimeStamp) {
             elegidos += (elegidos.isEmpty() ? QString() : QStringLiteral(",")) + item;
-            sel += (sel.isEmpty() ? QStringLiteral(" CONVERT(NVARCHAR,[") : QStringLiteral(", CONVERT(NVARCHAR,[")) + n +
-                   QStringLiteral("],") + QString::number(e.FormatDate) + QStringLiteral(") AS [") + n + QLatin1Char(']');
+            sel += (sel.isEmpty() ? QStringLiteral(" CONVERT(NVARCHAR,") : QStringLiteral(", CONVERT(NVARCHAR,")) + tv::db::dialect::detail::quoteName(n) +
+                   QLatin1Char(',') + QString::number(e.FormatDate) + QStringLiteral(") AS ") + tv::db::dialect::detail::quoteName(n);
         } else {
             elegidos += (elegidos.isEmpty() ? QString() : QStringLiteral(", ")) + item;
             sel += (sel.isEmpty() ? QString() : QStringLiteral(", ")) + item;

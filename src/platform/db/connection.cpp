@@ -224,7 +224,13 @@ bool Connection::open(const QString& connectionText) {
     return true;
 }
 
+void Connection::setCompanion(std::unique_ptr<Connection> c) {
+    m_companion = std::move(c);
+    if (m_companion && m_companion->m_driver) m_companion->m_driver->setCancelFlag(&m_cancel);
+}
+
 void Connection::close() {
+    m_companion.reset();
     if (m_driver) m_driver->close();
     m_driver.reset();
     m_transLevel = 0;
@@ -312,6 +318,11 @@ std::unique_ptr<Recordset> Connection::executeBound(const QString& sql, const QV
     return std::make_unique<Recordset>(std::move(data), this, sql);
 }
 
+std::unique_ptr<Recordset> Connection::executeSingle(const QString& sql, const QVariantList& params, bool rewriteIt) {
+    auto data = runSteps(sql, rewriteIt, &params, nullptr, true);
+    return std::make_unique<Recordset>(std::move(data), this, sql);
+}
+
 std::unique_ptr<Recordset> Connection::executeProcedure(const QString& name,
                                                       const QList<QPair<QString, QVariant>>& arguments,
                                                       long* recordsAffected) {
@@ -343,7 +354,7 @@ bool holdsNul(const QString& sql, const QVariantList* params) {
 } // namespace
 
 std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewriteIt, const QVariantList* params,
-                                                long* recordsAffected) {
+                                                long* recordsAffected, bool single) {
     ++m_batches;
     m_errors.clear();
     if (recordsAffected) *recordsAffected = -1;
@@ -377,9 +388,15 @@ std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewrite
         s.sql = sql;
         steps.append(s);
     }
+    if (single && (steps.size() != 1 || steps.first().kind != dialect::Step::Exec)) {
+        m_errors.add(Error{adoerr::CommandText, "42000", nativeerr::Syntax,
+                           QStringLiteral("El texto tiene más de una sentencia"), "cliepro"});
+        return nullptr;
+    }
     m_driver->setCommandTimeout(commandTimeout);
 
-    // A single statement takes the parameters; a batch has none.
+    // A single statement takes the parameters; a batch has none. A user's statement always goes
+    // with a list of them, even empty: that is what holds the backend to one statement.
     const QVariantList* stepParams = (params && steps.size() == 1) ? params : nullptr;
     if (steps.size() == 1 && steps.first().kind == dialect::Step::Exec && !steps.first().ddl) {
         // The common case, one plain statement, without the walk below.
@@ -438,13 +455,13 @@ std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewrite
 }
 
 std::unique_ptr<ResultSet> Connection::runStep(const dialect::Step& s, const QVariantList* params) {
-    if (s.before.isEmpty()) return runStatement(s.sql, params);
-    if (!runStatement(s.before, nullptr)) return nullptr;
+    if (s.before.isEmpty() && s.after.isEmpty()) return runStatement(s.sql, params);
+    if (!s.before.isEmpty() && !runStatement(s.before, nullptr)) return nullptr;
     auto rs = runStatement(s.sql, params);
     // The switch is put back whatever became of the statement; a failure to do so shows on the
     // connection's next statement.
     Error ignored;
-    if (!s.after.isEmpty()) m_driver->run(s.after, nullptr, &ignored);
+    if (!s.after.isEmpty() && (rs || !s.before.isEmpty())) m_driver->run(s.after, nullptr, &ignored);
     return rs;
 }
 

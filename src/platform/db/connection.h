@@ -110,6 +110,13 @@ public:
     // A single statement with bound parameters ('?' placeholders, SQL Server dialect).
     std::unique_ptr<Recordset> executeBound(const QString& sql, const QVariantList& params,
                                             long* recordsAffected = nullptr);
+    // Text a user wrote (or a statement built around it): exactly one statement, sent the way
+    // that cannot run a second one hidden in it (PostgreSQL: the extended protocol, which takes
+    // one statement; SQLite: one prepared statement with nothing after it). A text that is, or
+    // is rewritten into, more than one statement fails without running. rewriteIt false: the
+    // backend's own text.
+    std::unique_ptr<Recordset> executeSingle(const QString& sql, const QVariantList& params = {},
+                                             bool rewriteIt = true);
 
     // A command of the stored-procedure kind with named input parameters ("@Campo" or "Campo"):
     // the suite procedure's body runs with the values bound. An unknown procedure fails with
@@ -123,6 +130,12 @@ public:
     void cancel() { m_cancel.store(true); }
     void clearCancel() { m_cancel.store(false); }
     bool cancelRequested() const { return m_cancel.load(); }
+
+    // A second session on the same database under another login: on PostgreSQL, the read-only
+    // role that text users write runs under (opened by the layer that knows that role). It is
+    // closed with this connection, and this connection's cancel request stops its statements.
+    Connection* companion() const { return m_companion.get(); }
+    void setCompanion(std::unique_ptr<Connection> c);
 
     bool beginTrans();
     bool commitTrans();
@@ -153,7 +166,7 @@ public:
 private:
     friend class Recordset;
     std::unique_ptr<ResultSet> runSteps(const QString& sql, bool rewriteIt, const QVariantList* params,
-                                        long* recordsAffected);
+                                        long* recordsAffected, bool single = false);
     // One statement on the driver; its failure goes to errors() (and, inside a transaction on a
     // backend that needs it, undoes only that statement).
     std::unique_ptr<ResultSet> runStatement(const QString& sql, const QVariantList* params);
@@ -172,6 +185,7 @@ private:
     struct RewriteCache;
     std::unique_ptr<RewriteCache> m_rewrites;   // SQL Server text -> steps, for this backend and schema
     std::unique_ptr<Driver> m_driver;
+    std::unique_ptr<Connection> m_companion;
     ConnectionTarget m_target;
     QString m_connectionText;
     ErrorList m_errors;

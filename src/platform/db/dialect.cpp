@@ -210,6 +210,8 @@ private:
     QHash<QString, QString> aliasTable;   // alias -> table
     QHash<int, QString> opText;      // + and - written otherwise (||, a date function's comma)
     QHash<int, QString> literalText; // literals written otherwise (dates read into ISO form)
+    QString viewName;                // CREATE VIEW on PostgreSQL: the view, as written
+    QStringList viewSpellings;       // and the names of its columns not in upper case
     QSet<QString> selectAliases;     // names given with AS in the statement
     QHash<QString, bool> batchColumns;   // "TABLE.COLUMN" of tables created in this batch -> NOT NULL
 
@@ -678,10 +680,12 @@ private:
         }
     }
 
-    // SQLite: a text written as a column of a UNION branch or a DISTINCT list compares as the
-    // columns do (case and trailing blanks ignored).
+    // A text written as a column of a UNION branch or a DISTINCT list compares as the columns do
+    // (case and trailing blanks ignored). PostgreSQL: in a text column's own type and collation;
+    // a literal that reads as a date is left for the server to fit to a date column of another
+    // branch, as SQL Server converts it (a number written as text is a code more often than not:
+    // it compares as text).
     void noteSelectLiterals(int a, int e) {
-        if (pg) return;
         for (int k = a; k < e; ++k) {
             if (!t[k].is("SELECT")) continue;
             int j = k + 1;
@@ -711,13 +715,22 @@ private:
                         f -= 1;
                         if (word(f - 1, "AS")) f -= 1;
                     }
-                    if (f - itemStart == 1 && t[itemStart].kind == Tk::String && !literalText.contains(itemStart))
-                        literalText[itemStart] = t[itemStart].text + QStringLiteral(" COLLATE TVCI");
+                    if (f - itemStart == 1 && t[itemStart].kind == Tk::String && !literalText.contains(itemStart)) {
+                        if (!pg)
+                            literalText[itemStart] = t[itemStart].text + QStringLiteral(" COLLATE TVCI");
+                        else if (!pareceFecha(literalContent(t[itemStart].text)))
+                            literalText[itemStart] = QStringLiteral("CAST(") + t[itemStart].text + QStringLiteral(" AS bpchar) COLLATE tvci");
+                    }
                     itemStart = j + 1;
                     if (last) break;
                 }
             }
         }
+    }
+
+    static bool pareceFecha(const QString& v) {
+        static const QRegularExpression re(QStringLiteral("^\\s*[0-9]{1,4}[-/.][0-9]{1,2}[-/.][0-9]{1,4}([ T][0-9:.]*)?\\s*$"));
+        return re.match(v).hasMatch();
     }
 
     // The names the select list of the query that the token k closes gives with AS, nested
@@ -790,6 +803,15 @@ private:
             if (word(k, "TABLE")) { exec(createTable(s, e), true); return out; }
             if (word(k, "VIEW")) {
                 exec(createView(s, e), true);
+                // PostgreSQL keeps a view's column names in upper case, the way this rewriter
+                // writes every name; the spelling the view gives them goes in each column's
+                // comment, where the driver reads it back for the result's column names.
+                if (!out.isEmpty() && pg && !viewSpellings.isEmpty()) {
+                    QStringList c;
+                    for (const QString& n : std::as_const(viewSpellings))
+                        c << QStringLiteral("COMMENT ON COLUMN ") + viewName + u'.' + pgIdent(n) + QStringLiteral(" IS ") + quoteLiteral(n);
+                    out.last().after = c.join(QStringLiteral("; "));
+                }
                 if (!out.isEmpty() && !pg) {
                     int n = k + 1;
                     while (n < e && skip[n]) ++n;
@@ -1974,6 +1996,29 @@ private:
         }
         while (k < e && !t[k].is("AS")) ++k;   // WITH SCHEMABINDING and the like
         ++k;
+        viewName = name;
+        viewSpellings.clear();
+        if (pg && cols.isEmpty() && word(k, "SELECT")) {
+            int j = k + 1;
+            if (word(j, "DISTINCT") || word(j, "ALL")) ++j;
+            if (word(j, "TOP")) {
+                ++j;
+                j = punctAt(j, u'(') && closeOf(j) > 0 ? closeOf(j) + 1 : j + 1;
+                if (word(j, "PERCENT")) ++j;
+            }
+            for (int itemStart = j; j <= e; ++j) {
+                const bool last = j == e || t[j].is("FROM") || t[j].is("UNION") || t[j].is("INTO");
+                if (!last && t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+                if (!last && !t[j].punct(u',')) continue;
+                const int f = j - 1;
+                // an alias (a bare column keeps its table's name, on SQLite as well)
+                const bool named = f > itemStart && (t[f].kind == Tk::Word || t[f].kind == Tk::Quoted) &&
+                                   (word(f - 1, "AS") || t[f - 1].kind != Tk::Punct || t[f - 1].punct(u')'));
+                if (named && t[f].text != t[f].text.toUpper() && !keywords().contains(t[f].up)) viewSpellings << t[f].text;
+                itemStart = j + 1;
+                if (last) break;
+            }
+        }
         return QStringLiteral("CREATE VIEW ") + name + cols + QStringLiteral(" AS ") + expressionText(k, e, false).trimmed();
     }
 

@@ -172,4 +172,10 @@ QString quoteLiteral(const QString& content) {
     return u'\'' + c + u'\'';
 }
 
+QString quoteName(const QString& name) {
+    QString n = name;
+    n.replace(u']', QLatin1String("]]"));
+    return u'[' + n + u']';
+}
+
 } // namespace tv::db::dialect::detail

@@ -28,5 +28,8 @@ QList<Token> tokenize(const QString& sql);
 QString literalContent(const QString& literal);
 // A string literal for a content (apostrophes doubled).
 QString quoteLiteral(const QString& content);
+// A name between brackets, as the dialect writes it, with every "]" in it doubled: no name can
+// close its brackets and go on as SQL. Every name written into a statement goes through it.
+QString quoteName(const QString& name);
 
 } // namespace tv::db::dialect::detail

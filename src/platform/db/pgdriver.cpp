@@ -284,6 +284,9 @@ public:
                     const Relation& rel = relation(tbl, attnum);
                     col.baseColumn = rel.columns.value(attnum);
                     if (!col.baseColumn.isEmpty()) col.baseTable = rel.name;
+                    // a view's column, not renamed by the query: the name as the view spells it
+                    const QString spelled = rel.spelled.value(attnum);
+                    if (!spelled.isEmpty() && col.name == col.baseColumn) col.name = spelled;
                 }
                 rs->columns.append(col);
             }
@@ -421,19 +424,26 @@ private:
         return info;
     }
 
-    struct Relation { QString name; QHash<int, QString> columns; };
+    struct Relation { QString name; QHash<int, QString> columns; QHash<int, QString> spelled; };
     // A table's name and column names, read once (again when a column is not known yet).
     const Relation& relation(Oid oid, int attnum) {
         auto it = m_relations.constFind(oid);
         if (it != m_relations.constEnd() && it->columns.contains(attnum)) return *it;
         Relation rel;
-        PGresult* r = PQexec(m_conn, QString("SELECT c.relname, a.attnum, a.attname FROM pg_class c JOIN pg_attribute a "
+        // A view's column comment that is its name in other letter case is the spelling its
+        // creation gave it (see the rewriter's CREATE VIEW).
+        PGresult* r = PQexec(m_conn, QString("SELECT c.relname, a.attnum, a.attname, CASE WHEN c.relkind = 'v' "
+                                             "THEN col_description(c.oid, a.attnum) END FROM pg_class c JOIN pg_attribute a "
                                              "ON a.attrelid = c.oid WHERE c.oid = %1 AND a.attnum > 0 AND NOT a.attisdropped")
                                          .arg(oid).toUtf8().constData());
         if (r && PQresultStatus(r) == PGRES_TUPLES_OK) {
             for (int i = 0; i < PQntuples(r); ++i) {
                 rel.name = QString::fromUtf8(PQgetvalue(r, i, 0));
-                rel.columns.insert(QByteArray(PQgetvalue(r, i, 1)).toInt(), QString::fromUtf8(PQgetvalue(r, i, 2)));
+                const int n = QByteArray(PQgetvalue(r, i, 1)).toInt();
+                const QString name = QString::fromUtf8(PQgetvalue(r, i, 2));
+                rel.columns.insert(n, name);
+                const QString comment = QString::fromUtf8(PQgetvalue(r, i, 3));
+                if (!comment.isEmpty() && comment != name && comment.toUpper() == name) rel.spelled.insert(n, comment);
             }
         }
         PQclear(r);

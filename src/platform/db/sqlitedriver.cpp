@@ -70,6 +70,7 @@ struct CachedStatement {
     sqlite3_stmt* stmt = nullptr;
     QList<ResultColumn> columns;
     int reprepared = -1;
+    bool whole = true;   // the text held that one statement and nothing after it
 };
 
 class StatementCache {
@@ -85,7 +86,7 @@ public:
     }
     CachedStatement* put(const QString& sql, sqlite3_stmt* st) {
         if (m_items.size() >= m_capacity) evictOldest();
-        return &m_items.insert(sql, Entry{CachedStatement{st, {}, -1}, ++m_clock})->statement;
+        return &m_items.insert(sql, Entry{CachedStatement{st, {}, -1, true}, ++m_clock})->statement;
     }
     // Done with a statement: ready for the next run, or dropped when `keep` is false.
     void release(const QString& sql, CachedStatement* s, bool keep) {
@@ -336,6 +337,16 @@ public:
                 return rs;
             }
             cached = m_cache.put(sql, st);
+            for (const char* p = tail; p && *p; ++p)
+                if (!QChar::isSpace(uchar(*p))) { cached->whole = false; break; }
+        }
+        // A statement with parameters is one statement: what follows it would be dropped here,
+        // or, for text a user wrote, run where it was not looked at. It is refused, never cut.
+        if (params && !cached->whole) {
+            m_cache.release(sql, cached, true);
+            *err = Error{adoerr::CommandText, "42000", nativeerr::Syntax,
+                         QStringLiteral("El texto tiene más de una sentencia"), "SQLite"};
+            return nullptr;
         }
         sqlite3_stmt* st = cached->stmt;
         if (params) {

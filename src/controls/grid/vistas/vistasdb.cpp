@@ -8,6 +8,7 @@
 #include "data/session.h"
 #include "data/sessiontext.h"
 #include "platform/db/connection.h"
+#include "platform/db/dialect_tokens.h"
 #include "platform/db/recordset.h"
 #include "platform/msgbox.h"
 #include "platform/runtimeerror.h"
@@ -35,7 +36,19 @@ bool nombreSeguro(const QString& n) {
 }
 
 // A column name as written into a statement: bare when it is a plain name, else in brackets.
-QString nombreColumna(const QString& n) { return nombreSeguro(n) ? n : QLatin1Char('[') + n + QLatin1Char(']'); }
+QString nombreColumna(const QString& n) { return nombreSeguro(n) ? n : db::dialect::detail::quoteName(n); }
+
+// A column name a saved view may keep: "]" would close the brackets the grid writes it in, and
+// control characters have no place in a caption.
+bool nombreDeColumnaValido(const QString& n) {
+    for (const QChar ch : n)
+        if (ch == u']' || ch.category() == QChar::Other_Control) return false;
+    return true;
+}
+QString motivoNombreDeColumna(const QString& n) {
+    return QStringLiteral("El nombre de columna \"") + QString(n).remove(QRegularExpression(QStringLiteral("\\p{Cc}"))) +
+           QStringLiteral("\" no puede contener el caracter ] ni caracteres de control");
+}
 
 const db::ColumnInfo* buscarColumna(const QList<db::ColumnInfo>& cols, const QString& campo) {
     for (const db::ColumnInfo& c : cols)
@@ -294,20 +307,28 @@ QString CreaSQL(const DefinicionVista& def, QString* error) {
     return s + kCrLf + where + kCrLf;
 }
 
-QString ScriptVista(const QString& N, const QString& select) {
+QString ScriptVista(const QString& N) {
     QStringList l{
         QStringLiteral("SET QUOTED_IDENTIFIER ON "), QStringLiteral("GO"), QStringLiteral("SET ANSI_NULLS ON "), QStringLiteral("GO"),
         QStringLiteral("if exists (select * from dbo.sysobjects where id = object_id(N'[dbo].[") + N +
             QStringLiteral("]') and OBJECTPROPERTY(id, N'IsView') = 1) "),
         QStringLiteral("drop view [dbo].[") + N + QStringLiteral("]"), QStringLiteral("GO"),
-        QStringLiteral("CREATE VIEW [dbo].[") + N + QStringLiteral("]"), QStringLiteral("AS"), QStringLiteral(" "),
-        select, QStringLiteral(" "), QStringLiteral("GO"), QStringLiteral("SET QUOTED_IDENTIFIER OFF"), QStringLiteral("GO"),
+        QStringLiteral("SET QUOTED_IDENTIFIER OFF"), QStringLiteral("GO"),
         QStringLiteral("SET ANSI_NULLS ON"), QStringLiteral("GO"), QStringLiteral(" ")};
     return l.join(kCrLf) + kCrLf;
 }
 
+QString SentenciaVista(const QString& N, const QString& select) {
+    return QStringLiteral("CREATE VIEW [dbo].") + db::dialect::detail::quoteName(N) + kCrLf + QStringLiteral("AS") + kCrLf +
+           QStringLiteral(" ") + kCrLf + select + QStringLiteral(" ") + kCrLf;
+}
+
 bool VTP_CrearVista(const QString& N, const QString& select, QString* error) {
-    const QString archivo = EscribirArchivoTemporal(ScriptVista(N, select));
+    // The script drops the old view; the view itself is made by one statement of its own, never
+    // a batch of the script: the script runner splits its text at lines that read "GO" wherever
+    // they stand (inside a literal of the user's query as well), and the user's text must run as
+    // the one statement it was checked as.
+    const QString archivo = EscribirArchivoTemporal(ScriptVista(N));
     if (archivo.isEmpty()) {
         if (error) *error = QStringLiteral("No se pudo escribir el archivo temporal del script");
         return false;
@@ -322,8 +343,27 @@ bool VTP_CrearVista(const QString& N, const QString& select, QString* error) {
         *error = !r.primerError.isEmpty() ? r.primerError
                  : !r.primerErrorIgnorado.isEmpty() ? r.primerErrorIgnorado
                                                     : QStringLiteral("No se pudo crear la vista ") + N;
+        return false;
     }
-    return ok;
+    if (!ok) return false;
+    db::Connection& c = cnn();
+    c.errors().clear();
+    c.executeSingle(SentenciaVista(N, select));
+    if (!c.errors().isEmpty()) {
+        if (error) *error = primerError(c);
+        c.errors().clear();
+        return false;
+    }
+    if (c.backend() == db::Backend::PostgreSQL) {
+        // Read with the rights of whoever reads it (the read-only role), never the login's that
+        // made it. Servers before 15 lack the option: their views keep the owner's rights, and
+        // the save's trial under the role has already shown that the role may read what it reads.
+        QString n = N.toUpper();
+        n.replace(u'"', QLatin1String("\"\""));
+        c.executeNative(QStringLiteral("ALTER VIEW \"") + n + QStringLiteral("\" SET (security_invoker = true)"));
+        c.errors().clear();
+    }
+    return true;
 }
 
 Guardado ActualizarDatos(VistaAGrabar& v) {
@@ -335,6 +375,13 @@ Guardado ActualizarDatos(VistaAGrabar& v) {
         g.error = motivo;
         MsgBox(motivo, vbExclamation, QStringLiteral("Atencion"));
         return g;
+    }
+    for (const QString& campo : v.def.Campos) {
+        if (!nombreDeColumnaValido(campo)) {
+            g.error = motivoNombreDeColumna(campo);
+            MsgBox(g.error, vbExclamation, QStringLiteral("Atencion"));
+            return g;
+        }
     }
     for (const CriterioVista& c : v.def.Criterios) {
         if (!ValidarValorCriterio(c.Valor, &motivo) || c.Campo.contains(QChar(0x00A6)) || c.Valor.contains(QChar(0x00A6))) {
@@ -355,7 +402,8 @@ Guardado ActualizarDatos(VistaAGrabar& v) {
         }
         v.def.ConsultaSql = q.sql;
         select = q.sql;
-        // The query is tried, read-only and without rows, before anything is written.
+        // The query is tried, read-only and without rows, before anything is written; the names
+        // of its columns are what the grid will write in brackets.
         db::Connection& c = cnn();
         QString err;
         {
@@ -363,10 +411,17 @@ Guardado ActualizarDatos(VistaAGrabar& v) {
             if (!guardia.activa()) {
                 err = guardia.error();
             } else {
-                c.errors().clear();
-                c.execute(QStringLiteral("SELECT * FROM (") + q.sql + QStringLiteral(") tvprueba WHERE 1 = 0"));
-                err = primerError(c);
-                c.errors().clear();
+                db::Connection& u = guardia.conexion();
+                u.errors().clear();
+                auto rs = u.executeSingle(QStringLiteral("SELECT * FROM (") + q.sql + QStringLiteral(") tvprueba WHERE 1 = 0"));
+                err = primerError(u);
+                u.errors().clear();
+                if (err.isEmpty() && rs && rs->isOpen())
+                    for (const auto& col : rs->columns())
+                        if (!nombreDeColumnaValido(col.name)) {
+                            err = motivoNombreDeColumna(col.name);
+                            break;
+                        }
             }
         }
         if (!err.isEmpty()) {

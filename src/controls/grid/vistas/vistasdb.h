@@ -49,10 +49,13 @@ QString ObtieneOrderBy(const QString& campo, bool descendente, const QList<db::C
 // The SELECT of a view built in the editor (chosen columns of the base table and its criteria);
 // empty with *error when a name is unknown or a criterion does not fit.
 QString CreaSQL(const DefinicionVista& def, QString* error);
-// The script that drops and creates the database view N over the SELECT.
-QString ScriptVista(const QString& N, const QString& select);
-// Creates (again) the database view N over the SELECT: the script goes into a temporary file run by
-// the script runner, removed afterwards. False with the first failure in *error.
+// The script that drops the database view N.
+QString ScriptVista(const QString& N);
+// The one statement that creates the database view N over the SELECT.
+QString SentenciaVista(const QString& N, const QString& select);
+// Creates (again) the database view N over the SELECT: the dropping script goes into a temporary
+// file run by the script runner, removed afterwards; the view is made by its one statement, run as
+// a user's statement is (Connection::executeSingle). False with the first failure in *error.
 bool VTP_CrearVista(const QString& N, const QString& select, QString* error = nullptr);
 
 // ---- saving and deleting ----

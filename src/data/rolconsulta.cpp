@@ -1,0 +1,128 @@
+#include "data/rolconsulta.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/db/dialect_tokens.h"
+#include <QRandomGenerator>
+#include <libpq-fe.h>
+
+namespace tv::db {
+
+namespace {
+
+QString nombrePg(const QString& n) {
+    QString q = n;
+    q.replace(u'"', QLatin1String("\"\""));
+    return u'"' + q + u'"';
+}
+
+QString literal(const QString& v) { return dialect::detail::quoteLiteral(v); }
+
+QString ultimoError(Connection& c, const QString& siNada) {
+    return c.errors().isEmpty() ? siNada : c.errors().items().last().description;
+}
+
+// One text value of the backend's own query, or empty.
+QString valor(Connection& c, const QString& sql) {
+    auto rs = c.executeNative(sql);
+    if (!rs || !rs->isOpen() || rs->eof()) return {};
+    return rs->value(0).toString();
+}
+
+} // namespace
+
+QString queryRoleName(Connection& login) {
+    // Names longer than the server's 63 bytes would be cut by it: cut here the same way.
+    QByteArray n = (QStringLiteral("tv_consulta_") + valor(login, QStringLiteral("SELECT current_database()"))).toUtf8();
+    if (n.size() > 63) n.truncate(63);
+    while (!n.isEmpty() && (uchar(n.back()) & 0xC0) == 0x80) n.chop(1);   // no half character
+    if (!n.isEmpty() && uchar(n.back()) >= 0xC0) n.chop(1);
+    return QString::fromUtf8(n);
+}
+
+bool ensureQueryRole(Connection& login, QString* error) {
+    auto fallo = [&](const QString& que) {
+        if (error) *error = que;
+        if (login.transactionLevel() > 0) login.rollbackTrans();
+        return false;
+    };
+    if (login.backend() != Backend::PostgreSQL) return true;
+    if (login.transactionLevel() > 0) return fallo(QStringLiteral("Hay una transacción abierta"));
+    login.errors().clear();
+    const QString rol = queryRoleName(login);
+    const QString esquema = valor(login, QStringLiteral("SELECT current_schema()"));
+    if (rol.size() <= 12 || esquema.isEmpty()) return fallo(ultimoError(login, QStringLiteral("No se pudo leer la base de datos")));
+
+    QString clave;
+    static const char letras[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    for (int i = 0; i < 40; ++i)
+        clave += QLatin1Char(letras[QRandomGenerator::system()->bounded(int(sizeof letras - 1))]);
+    // The server gets the password's verifier, never the password: statement logs keep nothing usable.
+    PGconn* pg = static_cast<PGconn*>(login.nativeHandle());
+    char* cifrada = pg ? PQencryptPasswordConn(pg, clave.toUtf8().constData(), rol.toUtf8().constData(), nullptr) : nullptr;
+    if (!cifrada) return fallo(QStringLiteral("No se pudo preparar la clave del rol de consultas"));
+    const QString verificador = QString::fromUtf8(cifrada);
+    PQfreemem(cifrada);
+
+    if (!login.beginTrans()) return fallo(ultimoError(login, QStringLiteral("No se pudo iniciar la transacción")));
+    auto correr = [&](const QString& sql) {
+        login.errors().clear();
+        login.executeNative(sql);
+        return login.errors().isEmpty();
+    };
+    // Workstations that start together make the role one after the other.
+    if (!correr(QStringLiteral("SELECT pg_advisory_xact_lock(7354061)"))) return fallo(ultimoError(login, {}));
+    auto existe = login.executeNative(QStringLiteral("SELECT rolsuper OR rolbypassrls OR rolreplication FROM pg_roles WHERE rolname = ") + literal(rol));
+    if (!existe || !existe->isOpen()) return fallo(ultimoError(login, {}));
+    const bool hay = !existe->eof();
+    if (hay && existe->value(0).toBool())
+        return fallo(QStringLiteral("El rol %1 tiene atributos de administrador: no sirve para las consultas de los usuarios").arg(rol));
+    const QString atributos = QStringLiteral(" LOGIN NOINHERIT NOCREATEDB NOCREATEROLE PASSWORD ") + literal(verificador);
+    if (!correr((hay ? QStringLiteral("ALTER ROLE ") : QStringLiteral("CREATE ROLE ")) + nombrePg(rol) + atributos))
+        return fallo(ultimoError(login, {}));
+    // It is a member of no role: whatever it was given, it is taken back.
+    auto grupos = login.executeNative(QStringLiteral("SELECT b.rolname FROM pg_auth_members m JOIN pg_roles a ON a.oid = m.member "
+                                                     "JOIN pg_roles b ON b.oid = m.roleid WHERE a.rolname = ") + literal(rol));
+    if (!grupos || !grupos->isOpen()) return fallo(ultimoError(login, {}));
+    QStringList de;
+    for (; !grupos->eof(); grupos->moveNext()) de << grupos->value(0).toString();
+    for (const QString& g : de)
+        if (!correr(QStringLiteral("REVOKE ") + nombrePg(g) + QStringLiteral(" FROM ") + nombrePg(rol))) return fallo(ultimoError(login, {}));
+    const QString s = nombrePg(esquema), r = nombrePg(rol);
+    if (!correr(QStringLiteral("GRANT USAGE ON SCHEMA ") + s + QStringLiteral(" TO ") + r) ||
+        !correr(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA ") + s + QStringLiteral(" TO ") + r) ||
+        // the views saved later, made by this login, are readable as well
+        !correr(QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA ") + s + QStringLiteral(" GRANT SELECT ON TABLES TO ") + r) ||
+        !correr(QStringLiteral("CREATE SCHEMA IF NOT EXISTS tv_interno")) ||
+        !correr(QStringLiteral("REVOKE ALL ON SCHEMA tv_interno FROM PUBLIC")) ||
+        !correr(QStringLiteral("CREATE TABLE IF NOT EXISTS tv_interno.rol_consulta (rol text NOT NULL, clave text NOT NULL)")) ||
+        !correr(QStringLiteral("REVOKE ALL ON tv_interno.rol_consulta FROM PUBLIC")) ||
+        !correr(QStringLiteral("DELETE FROM tv_interno.rol_consulta")) ||
+        !correr(QStringLiteral("INSERT INTO tv_interno.rol_consulta (rol, clave) VALUES (") + literal(rol) + QStringLiteral(", ") +
+                literal(clave) + QStringLiteral(")")))
+        return fallo(ultimoError(login, {}));
+    if (!login.commitTrans()) return fallo(ultimoError(login, QStringLiteral("No se pudo confirmar la transacción")));
+    login.errors().clear();
+    return true;
+}
+
+QString queryRoleConnectionText(Connection& login, QString* error) {
+    login.errors().clear();
+    auto rs = login.executeNative(QStringLiteral("SELECT rol, clave FROM tv_interno.rol_consulta"));
+    if (!rs || !rs->isOpen() || rs->eof()) {
+        if (error) *error = QStringLiteral("La base de datos no tiene el rol de consultas");
+        login.errors().clear();
+        return {};
+    }
+    const QString rol = rs->value(0).toString(), clave = rs->value(1).toString();
+    QString texto;
+    for (const auto& kv : conntext::items(login.connectionString())) {
+        const QString k = kv.first.trimmed();
+        if (k.compare(QLatin1String("User ID"), Qt::CaseInsensitive) == 0 || k.compare(QLatin1String("UID"), Qt::CaseInsensitive) == 0 ||
+            k.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0 || k.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0)
+            continue;
+        texto += conntext::item(kv.first, kv.second);
+    }
+    return texto + conntext::item(QStringLiteral("User ID"), rol) + conntext::item(QStringLiteral("Password"), clave);
+}
+
+} // namespace tv::db

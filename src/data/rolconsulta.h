@@ -1,0 +1,35 @@
+#pragma once
+// PostgreSQL: the login that queries users type run under.
+//
+// The program's own login owns the schema, so a user's SELECT must not run on its sessions: a
+// SET ROLE on them could be undone by the SELECT itself (set_config('role', ...) only asks that
+// the session's login be a member of the role named, and it always is of its own), and a server
+// function runs with the rights of the login (end other workstations' sessions, and under a
+// superuser read files or run programs). So user text runs on a session of its own, logged in as
+// a role of its own: "tv_consulta_<database>", which may log in and read the tables and views of
+// the suite's schema and nothing else. It owns nothing and is a member of no role, so no
+// statement of it can take another role's rights (SET ROLE and SET SESSION AUTHORIZATION need
+// membership or a superuser login, which it has not); signals reach only sessions of the same
+// role, i.e. another workstation's typed query, which then fails and is run again.
+//
+// Its password is drawn at random when the role is made (or mended) and kept in a table of a
+// schema of the login's own ("tv_interno"), which the role cannot read: every workstation logs
+// in with the program's login and reads it from there. The server receives it already hashed.
+#include <QString>
+
+namespace tv::db {
+
+class Connection;
+
+// The role's name for the connection's database.
+QString queryRoleName(Connection& login);
+
+// Makes the role (or mends it: password, rights, memberships) on the login's connection, in a
+// transaction of its own (none may be open). The login needs the CREATEROLE attribute.
+bool ensureQueryRole(Connection& login, QString* error = nullptr);
+
+// The connection text of a session of the role on the login's database (host and database as
+// the login's), or empty with *error when the role is not set up.
+QString queryRoleConnectionText(Connection& login, QString* error = nullptr);
+
+} // namespace tv::db
