@@ -4,7 +4,8 @@
 // view filled through the bare SQLite API with the same first page). Runs alternate, each
 // TV_BENCH_ARRANQUES times (default 7), and the medians are printed with their ratio: wall time
 // and the processor time the process had used by then.
-// Offscreen unless QT_QPA_PLATFORM says otherwise (e.g. xcb under xvfb-run).
+// Offscreen unless QT_QPA_PLATFORM says otherwise (e.g. xcb under xvfb-run). An argument names
+// another build of the program to measure in place of this one (to compare two builds).
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -93,13 +94,14 @@ int main(int argc, char** argv) {
     }
     const QString sesion = QStringLiteral("@Server=sqlite:%1;@DbName=DEMO;@Usuario=ADMIN;@UsuarioLogeado=ADMIN;@Password=DEMO;"
                                           "@Caja=1;@ParametroAdicional=1;").arg(carpeta);
+    const QString programa = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(TV_CLIEPRO_EXE);
     const int veces = qMax(1, qEnvironmentVariableIntValue("TV_BENCH_ARRANQUES") ?: 7);
     // One start of each first, not counted: the files are then in the page cache for both.
-    arrancar(QStringLiteral(TV_CLIEPRO_EXE), {sesion});
+    arrancar(programa, {sesion});
     arrancar(QStringLiteral(TV_BARE_EXE), {archivo});
     QList<double> paredP, cpuP, paredB, cpuB;
     for (int i = 0; i < veces; ++i) {
-        const Medida p = arrancar(QStringLiteral(TV_CLIEPRO_EXE), {sesion});
+        const Medida p = arrancar(programa, {sesion});
         const Medida b = arrancar(QStringLiteral(TV_BARE_EXE), {archivo});
         paredP << p.pared; cpuP << p.cpu; paredB << b.pared; cpuB << b.cpu;
     }
