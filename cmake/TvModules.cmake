@@ -1,21 +1,12 @@
-# The Qt headers most of the program's sources include, parsed once into a precompiled header
-# (the first library builds it, every other target that asks reuses it: one parse for the whole
-# build instead of one a source). A source needs nothing to use it; one that includes other
-# headers still compiles the same. Builds with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON skip it.
-set(TV_PCH_HEADERS
-  <functional> <memory> <optional>
-  <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QList> <QtCore/QHash> <QtCore/QSet>
-  <QtCore/QDateTime> <QtCore/QDir> <QtCore/QFile> <QtCore/QFileInfo> <QtCore/QRegularExpression>
-  <QtCore/QTimer> <QtCore/QPointer> <QtCore/QLocale> <QtCore/QCoreApplication>
-  <QtGui/QFont> <QtGui/QFontMetrics> <QtGui/QKeyEvent> <QtGui/QPainter> <QtGui/QScreen>
-  <QtWidgets/QApplication> <QtWidgets/QWidget> <QtWidgets/QDialog> <QtWidgets/QFrame> <QtWidgets/QLabel>
-  <QtWidgets/QLineEdit> <QtWidgets/QPushButton> <QtWidgets/QComboBox> <QtWidgets/QCheckBox>
-  <QtWidgets/QRadioButton> <QtWidgets/QListWidget> <QtWidgets/QTreeWidget> <QtWidgets/QTableWidget>
-  <QtWidgets/QTableView> <QtWidgets/QHeaderView> <QtWidgets/QTabWidget> <QtWidgets/QTextEdit>
-  <QtWidgets/QBoxLayout>)
+# The precompiled header of the Qt types nearly every source uses, built once by the first library
+# and reused by every other target that asks (one build of it instead of one a library). It is kept
+# small on purpose: GCC reads the whole precompiled file for every source, and with the widget
+# headers in it (over 200 MB) a source took as long as without it, the -O2 code generation being
+# what costs. Builds with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON skip it.
+set(TV_PCH_HEADERS <QtCore/QString> <QtCore/QVariant> <QtCore/QList> <QtCore/QHash>)
 
-# tv_precompiled_headers(<target>): the shared precompiled header for a target that links Qt6::Widgets
-# (directly or through a library).
+# tv_precompiled_headers(<target>): the shared precompiled header, for a target that links the
+# libraries (or Qt6::Core).
 function(tv_precompiled_headers target)
   get_property(owner GLOBAL PROPERTY TV_PCH_OWNER)
   if(owner)
