@@ -1,3 +1,22 @@
+# The precompiled header of the Qt types nearly every source uses, built once by the first library
+# and reused by every other target that asks (one build of it instead of one a library). It is kept
+# small on purpose: GCC reads the whole precompiled file for every source, and with the widget
+# headers in it (over 200 MB) a source took as long as without it, the -O2 code generation being
+# what costs. Builds with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON skip it.
+set(TV_PCH_HEADERS <QtCore/QString> <QtCore/QVariant> <QtCore/QList> <QtCore/QHash>)
+
+# tv_precompiled_headers(<target>): the shared precompiled header, for a target that links the
+# libraries (or Qt6::Core).
+function(tv_precompiled_headers target)
+  get_property(owner GLOBAL PROPERTY TV_PCH_OWNER)
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  else()
+    target_precompile_headers(${target} PRIVATE ${TV_PCH_HEADERS})
+    set_property(GLOBAL PROPERTY TV_PCH_OWNER ${target})
+  endif()
+endfunction()
+
 # tv_library(<name> <folder> <deps...>): a static library from every source under <folder>
 # (a program's main.cpp excepted). A folder without sources yet makes no target, so layers can be
 # added as they get code.
@@ -19,7 +38,7 @@ function(tv_library name folder)
   target_include_directories(tv_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(tv_${name} PUBLIC ${deps})
   target_compile_options(tv_${name} PRIVATE -Wall -Wextra)
-  target_precompile_headers(tv_${name} PRIVATE <QtCore/QString> <QtCore/QVariant> <QtCore/QList> <QtCore/QHash>)
+  tv_precompiled_headers(tv_${name})
   set_property(GLOBAL APPEND PROPERTY TV_LIBRARIES tv_${name})
 endfunction()
 

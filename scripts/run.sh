@@ -5,10 +5,15 @@
 #   scripts/run.sh "@Server=pg:localhost:5432;@DbName=EMPRESA;@Usuario=ADMIN;@UsuarioLogeado=ADMIN;@Password=...;@ParametroAdicional=0;"
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# ccache may serve the objects built on the precompiled header only when it is told that the header's
+# time stamps and macros do not matter (the header's contents are hashed all the same).
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 bash scripts/deps.sh
 # Only what runs here: the program and the demo generator (the test command builds the rest).
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+inicio=$(date +%s)
 cmake --build build --parallel "$(nproc)" --target cliepro demogen
+echo "build: $(($(date +%s) - inicio)) s"
 mkdir -p data
 if [ ! -f data/DEMO.sqlite ]; then
   echo "Creating the demo company in data/DEMO.sqlite ..."

@@ -1,7 +1,39 @@
 #include "app/cliepro_main.h"
 #include "platform/process.h"
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QStringList>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+// With TV_MARCA_PRIMER_PINTADO set, the program writes one line on stderr once a table view has
+// painted rows (the start-up benchmark waits for it). Off, nothing is watched.
+class MarcaPrimerPintado : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && !m_hecho) {
+            auto* vista = o->parent() ? qobject_cast<QAbstractItemView*>(o->parent()) : nullptr;
+            if (vista && vista->viewport() == o && vista->model() && vista->model()->rowCount() > 0) {
+                m_hecho = true;
+                // After this paint has been drawn and flushed.
+                QTimer::singleShot(0, this, [this] {
+                    std::fprintf(stderr, "tv-primer-pintado %lld\n", static_cast<long long>(m_reloj.elapsed()));
+                    std::fflush(stderr);
+                    QCoreApplication::instance()->removeEventFilter(this);
+                });
+            }
+        }
+        return false;
+    }
+    QElapsedTimer m_reloj;
+    bool m_hecho = false;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -11,6 +43,11 @@ int main(int argc, char** argv) {
     const QString textoSesion = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
     tv::borrarClaveDeArgumentos(argc, argv);
     QApplication::setApplicationName(QStringLiteral("cliepro"));
+    if (qEnvironmentVariableIsSet("TV_MARCA_PRIMER_PINTADO")) {
+        auto* marca = new MarcaPrimerPintado(&app);
+        marca->m_reloj.start();
+        app.installEventFilter(marca);
+    }
     // The program's end closes its windows first, so that their unload handling runs; then
     // the process ends as before.
     tv::setEndProgramHandler([](int) {

@@ -152,6 +152,12 @@ QString lastError(Connection& conn) {
     return e.description;
 }
 
+bool sqliteSearchIndexesPresent(Connection& conn) {
+    auto rs = conn.executeNative(QStringLiteral(
+        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = 'ma_cuentas_busqueda'"));
+    return rs && rs->isOpen() && !rs->eof();
+}
+
 // The type-ahead look-up searches accounts for part of a name or of a code ('%text%'), which no
 // ordinary index serves; on a large company every account would be read. These are the indexes
 // that search uses, and they are written per backend because neither can be said in the dialect
@@ -174,9 +180,7 @@ bool ensureSearchIndexes(Connection& conn) {
                                      "USING gin ((lower(\"CODIGO\") COLLATE tvlike) gin_trgm_ops)"));
     }
     if (conn.backend() != Backend::SQLite) return true;
-    auto rs = conn.executeNative(QStringLiteral(
-        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = 'ma_cuentas_busqueda'"));
-    if (rs && rs->isOpen() && !rs->eof()) return true;
+    if (sqliteSearchIndexesPresent(conn)) return true;
     return run(QStringLiteral("CREATE VIRTUAL TABLE MA_CUENTAS_BUSQUEDA USING fts5(DESCRIPCION, CODIGO, "
                               "content='MA_CUENTAS', content_rowid='rowid', tokenize='trigram')"))
            && run(QStringLiteral("INSERT INTO MA_CUENTAS_BUSQUEDA(MA_CUENTAS_BUSQUEDA) VALUES('rebuild')"))
@@ -191,6 +195,42 @@ bool ensureSearchIndexes(Connection& conn) {
                                  "VALUES ('delete', old.rowid, old.DESCRIPCION, old.CODIGO); "
                                  "INSERT INTO MA_CUENTAS_BUSQUEDA(rowid, DESCRIPCION, CODIGO) "
                                  "VALUES (new.rowid, new.DESCRIPCION, new.CODIGO); END"));
+}
+
+// Whether a SQLite database already holds every table, view, column and index of the schema and
+// the search table: read in two catalogue queries, so that an ordinary start neither takes the
+// write lock nor asks about each table in turn. Anything missing leaves the work to the full pass.
+bool sqliteAlDia(Connection& conn, const QList<SchemaObject>& objects, const QSet<QString>& existing) {
+    QSet<QString> columnas, indices;
+    auto rs = conn.executeNative(QStringLiteral(
+        "SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p WHERE m.type = 'table'"));
+    if (!rs || !rs->isOpen()) return false;
+    for (; !rs->eof(); rs->moveNext())
+        columnas.insert(rs->value(0).toString().toUpper() + QLatin1Char('.') + rs->value(1).toString().toUpper());
+    rs = conn.executeNative(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
+    if (!rs || !rs->isOpen()) return false;
+    for (; !rs->eof(); rs->moveNext()) indices.insert(rs->value(0).toString().toUpper());
+    for (const SchemaObject& o : objects) {
+        const QString nombre = o.name.toUpper();
+        switch (o.kind) {
+        case SchemaObject::Table:
+            if (!existing.contains(nombre)) return false;
+            for (const ColumnDef& c : columnDefs(o.sql))
+                if (!columnas.contains(nombre + QLatin1Char('.') + c.name.toUpper())) return false;
+            break;
+        case SchemaObject::View:
+            if (!existing.contains(nombre)) return false;
+            break;
+        case SchemaObject::Index:
+            if (!indices.contains(nombre)) return false;
+            break;
+        case SchemaObject::Procedure:
+            break;
+        case SchemaObject::Other:
+            return false;
+        }
+    }
+    return sqliteSearchIndexesPresent(conn);
 }
 
 } // namespace
@@ -258,6 +298,7 @@ bool ensureSuiteSchema(Connection& conn, QString* error) {
 
     QSet<QString> existing;
     for (const QString& t : conn.tables(true)) existing.insert(t.toUpper());
+    if (conn.backend() == Backend::SQLite && sqliteAlDia(conn, objects, existing)) return true;
 
     if (!conn.beginTrans()) return fail(lastError(conn));
     auto abort = [&](const SchemaObject& o, const QString& what) {

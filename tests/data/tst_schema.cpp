@@ -133,6 +133,31 @@ private slots:
         QVERIFY(tv::isNullValue(rs->value(1)));
     }
 
+    // A start on an up-to-date database neither waits for nor blocks a workstation that is
+    // saving (on SQLite the write lock), and a column dropped since is noticed all the same.
+    void anUpToDateDatabaseIsCheckedWhileAnotherSaves() {
+        tvtest::TestDatabase db;
+        Connection c;
+        openOn(c, db);
+        QString error;
+        QVERIFY2(tv::db::ensureSuiteSchema(c, &error), qPrintable(error));
+        QVERIFY(c.beginTrans());
+        QVERIFY2(c.exec("INSERT INTO AUX_ERR (Proceso, Error) VALUES ('x', 1)"), qPrintable(errorText(c)));
+        Connection again;
+        again.commandTimeout = 1;
+        openOn(again, db);
+        QVERIFY2(tv::db::ensureSuiteSchema(again, &error), qPrintable(error));
+        QVERIFY(c.commitTrans());
+
+        QVERIFY2(c.exec("ALTER TABLE AUX_ERR DROP COLUMN Descripcion"), qPrintable(errorText(c)));
+        Connection third;
+        openOn(third, db);
+        QVERIFY2(tv::db::ensureSuiteSchema(third, &error), qPrintable(error));
+        auto rs = third.execute("SELECT Descripcion, Proceso FROM AUX_ERR");
+        QVERIFY2(third.errors().isEmpty(), qPrintable(errorText(third)));
+        QCOMPARE(rs->value(1).toString(), QString("x"));
+    }
+
     // A database made before an index joined the scripts gets it on the next start; the list
     // indexes include filtered and unique ones.
     void addsTheIndexesAnOlderDatabaseLacks_data() {

@@ -1,0 +1,77 @@
+// The yardstick of the start-up benchmark: the least a Qt program can do to show the account
+// list's first page. It opens the company with the bare SQLite API, reads the page the list
+// shows first (the customers' columns of the default view, in code order) into a plain table
+// view, shows it maximised and, like the program with TV_MARCA_PRIMER_PINTADO, writes
+// "tv-primer-pintado" on stderr once the rows are painted.
+#include <sqlite3.h>
+#include <QApplication>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+// The suite's columns are declared with its own collation; the page only needs it to exist.
+int tvci(void*, int na, const void* a, int nb, const void* b) {
+    const QString x = QString::fromUtf8(static_cast<const char*>(a), na).trimmed();
+    const QString y = QString::fromUtf8(static_cast<const char*>(b), nb).trimmed();
+    return x.compare(y, Qt::CaseInsensitive);
+}
+
+class Vista : public QTableView {
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QTableView::paintEvent(e);
+        if (!m_hecho && model() && model()->rowCount() > 0) {
+            m_hecho = true;
+            QTimer::singleShot(0, [] {
+                std::fputs("tv-primer-pintado\n", stderr);
+                std::fflush(stderr);
+            });
+        }
+    }
+    bool m_hecho = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fputs("uso: arranque_bare <archivo.sqlite>\n", stderr);
+        return 2;
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(argv[1], &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return 1;
+    sqlite3_create_collation(db, "TVCI", SQLITE_UTF8, nullptr, tvci);
+    const char* sql = "SELECT C.DESCRIPCION AS RAZON_SOCIAL, C.CODIGO, A.CONTACTO, C.CODIGO AS CtaCodigo "
+                      "FROM MA_CUENTAS C LEFT JOIN MA_CUENTASADIC A ON A.CODIGO = C.CODIGO "
+                      "WHERE C.TipoVista = 'CL' AND C.Dada_De_Baja = 0 ORDER BY C.CODIGO LIMIT 2000";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+        return 1;
+    }
+    const int ncol = sqlite3_column_count(st);
+    QStandardItemModel modelo(0, ncol);
+    QStringList titulos;
+    for (int c = 0; c < ncol; ++c) titulos << QString::fromUtf8(sqlite3_column_name(st, c));
+    modelo.setHorizontalHeaderLabels(titulos);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        QList<QStandardItem*> fila;
+        for (int c = 0; c < ncol; ++c)
+            fila << new QStandardItem(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
+        modelo.appendRow(fila);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+
+    Vista vista;
+    vista.verticalHeader()->setDefaultSectionSize(20);
+    vista.setModel(&modelo);
+    vista.setWindowTitle(QStringLiteral("Actualización de Clientes"));
+    vista.showMaximized();
+    return app.exec();
+}
