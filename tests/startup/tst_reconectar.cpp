@@ -114,9 +114,10 @@ class TestReconexion : public QObject {
     }
 
 private slots:
+    // On SQLite the functions skip one by one (init): QtTest keeps a skip of initTestCase for the
+    // classes run after this one in the same executable, which then run nothing.
     void initTestCase() {
-        if (tvtest::backend() != tv::db::Backend::PostgreSQL)
-            QSKIP("the reconnection runs against a PostgreSQL server of its own");
+        if (tvtest::backend() != tv::db::Backend::PostgreSQL) return;
         m_srv = std::make_unique<tvtest::PrivatePgServer>();
         QVERIFY(m_srv->start());
         QVERIFY(m_srv->createDatabase("recon"));
@@ -139,6 +140,8 @@ private slots:
         m_srv.reset();
     }
     void init() {
+        if (tvtest::backend() != tv::db::Backend::PostgreSQL)
+            QSKIP("the reconnection runs against a PostgreSQL server of its own");
         if (m_srv) serverUp();
         if (db && !db->gCnn().isOpen()) QVERIFY(db->ReintentaConectar());
         tv::msgbox::clearShown();
