@@ -1,7 +1,10 @@
 // Opening accounts on the card: 1,000 random customers (and 1,000 suppliers) of a generated
 // company opened through the card's own code entry, as the list opens them. Prints the program
 // time per open and the statements sent per open; then 1,000 saves of random accounts with one
-// changed field, the time and statements of the save and of the validation before it.
+// changed field, the time and statements of the save and of the validation before it; then each
+// read of one validation through the data layer against the same read, as the engine gets it,
+// through the bare SQLite API (prepared, stepped, its columns read, finalized), with their ratio
+// and whether the engine reads it by an index.
 //
 //   bench_card [--accounts=N]        (TV_BENCH_ACCOUNTS=N also works; default 1,000,000)
 //
@@ -11,6 +14,7 @@
 #include "data/schema.h"
 #include "data/session.h"
 #include "demodata.h"
+#include "platform/db/batchobserver.h"
 #include "platform/db/connection.h"
 #include "platform/msgbox.h"
 #include <QApplication>
@@ -19,6 +23,60 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <cstdio>
+#include <sqlite3.h>
+
+namespace {
+
+// Mean nanoseconds of one call over enough calls to fill about 0.2 s (at least 20).
+template <class F> double medir(F&& f) {
+    for (int i = 0; i < 5; ++i) f();
+    QElapsedTimer t;
+    t.start();
+    int n = 0;
+    while (n < 20 || t.nsecsElapsed() < 200000000) {
+        f();
+        ++n;
+    }
+    return double(t.nsecsElapsed()) / n;
+}
+
+// The read as a clerk's hand-written query would run on the bare API: prepared, stepped to the
+// end with every column read, finalized.
+void leerBare(sqlite3* db, const QByteArray& sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) return;
+    long long bytes = 0;
+    const int n = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int i = 0; i < n; ++i) {
+            if (sqlite3_column_type(st, i) == SQLITE_TEXT) {
+                const unsigned char* t = sqlite3_column_text(st, i);
+                bytes += QString::fromUtf8(reinterpret_cast<const char*>(t), sqlite3_column_bytes(st, i)).size();
+            } else {
+                bytes += sqlite3_column_int64(st, i) & 1;
+            }
+        }
+    sqlite3_finalize(st);
+    if (bytes < 0) std::printf("?");
+}
+
+// Whether the engine's plan reads a whole table (a SCAN not through an index).
+bool recorreTabla(sqlite3* db, const QByteArray& sql) {
+    sqlite3_stmt* st = nullptr;
+    const QByteArray e = "EXPLAIN QUERY PLAN " + sql;
+    if (sqlite3_prepare_v2(db, e.constData(), int(e.size()), &st, nullptr) != SQLITE_OK) return false;
+    bool scan = false;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const QString d = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+        if (d.startsWith(QLatin1String("SCAN")) && !d.contains(QLatin1String("INDEX")) &&
+            !d.contains(QLatin1String("CONSTANT ROW")))
+            scan = true;
+    }
+    sqlite3_finalize(st);
+    return scan;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -109,6 +167,46 @@ int main(int argc, char** argv) {
                     modo ? "customers" : "suppliers", cuentas, veces, double(nsGrabar) / veces / 1e6,
                     double(nsValidar) / veces / 1e6, double(sentGrabar) / veces, double(sentValidar) / veces,
                     fallos ? " (SOME FAILED)" : "");
+
+        // The reads of one validation, each against the same read on the bare API.
+        {
+            const QString codigo = QString::fromLatin1(titulo) + QStringLiteral("%1").arg(1 + rnd.bounded(n), 6, 10, QChar('0'));
+            ficha.setTexto(0, codigo);
+            ficha.CampoValida(ficha.txt(0));
+            tv::setTextoControl(ficha.caja(QStringLiteral("CALLE")), QStringLiteral("Calle de prueba"));
+            QStringList lecturasValidacion;
+            tv::db::setBatchObserver([&](const QString& sql) { lecturasValidacion << sql; });
+            QElapsedTimer t;
+            t.start();
+            ficha.ValidarCampos();
+            const qint64 nsUna = t.nsecsElapsed();
+            tv::db::setBatchObserver({});
+            auto* db = static_cast<sqlite3*>(s.gDB->gCnn().nativeHandle());
+            double capa = 0;
+            for (const QString& sql : lecturasValidacion) {
+                const double ns = medir([&] {
+                    tv::db::Recordset rs;
+                    s.gDB->AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
+                    if (rs.isOpen())
+                        for (; !rs.eof(); rs.moveNext())
+                            for (int c = 0; c < rs.fieldCount(); ++c) (void)rs.value(c);
+                    s.gDB->CierraRecordset(rs);
+                });
+                capa += ns;
+                const QStringList motor = s.gDB->gCnn().rewrite(sql);
+                if (motor.size() != 1) {
+                    std::printf("  read %.3f ms (no single statement to compare): %s\n", ns / 1e6, qPrintable(sql.simplified().left(90)));
+                    continue;
+                }
+                const QByteArray bare = motor.first().toUtf8();
+                const double nsBare = medir([&] { leerBare(db, bare); });
+                std::printf("  read %.3f ms, bare %.3f ms, ratio %.2f%s: %s\n", ns / 1e6, nsBare / 1e6, ns / nsBare,
+                            recorreTabla(db, bare) ? " (SCANS A TABLE)" : "", qPrintable(sql.simplified().left(90)));
+            }
+            std::printf("%-10s one validation: %.2f ms, of which %.2f ms in its %d reads\n", modo ? "customers" : "suppliers",
+                        double(nsUna) / 1e6, capa / 1e6, int(lecturasValidacion.size()));
+            ficha.LimpiarFicha(0);
+        }
     }
     return 0;
 }

@@ -111,17 +111,35 @@ FrmMaClientes::~FrmMaClientes() {
     borrarImagenPegada();
 }
 
+ArregloControles FrmMaClientes::arregloFicha(const QString& nombre) const {
+    if (m_arreglosFijos == 0) return arreglo(this, nombre);
+    auto i = m_arreglos.constFind(nombre);
+    if (i == m_arreglos.cend()) i = m_arreglos.insert(nombre, arreglo(this, nombre));
+    return *i;
+}
+
 ArregloControles FrmMaClientes::txtFields() const {
     const_cast<FrmMaClientes*>(this)->asegurarCarga();
-    return arreglo(this, QStringLiteral("txtFields"));
+    return arregloFicha(QStringLiteral("txtFields"));
 }
-ArregloControles FrmMaClientes::ChkFields() const { return arreglo(this, QStringLiteral("ChkFields")); }
-ArregloControles FrmMaClientes::lblDetalle() const { return arreglo(this, QStringLiteral("lblDetalle")); }
-ArregloControles FrmMaClientes::LblRet() const { return arreglo(this, QStringLiteral("LblRet")); }
-QWidget* FrmMaClientes::txt(int index) const { return arreglo(this, QStringLiteral("txtFields")).elemento(index); }
+ArregloControles FrmMaClientes::ChkFields() const { return arregloFicha(QStringLiteral("ChkFields")); }
+ArregloControles FrmMaClientes::lblDetalle() const { return arregloFicha(QStringLiteral("lblDetalle")); }
+ArregloControles FrmMaClientes::LblRet() const { return arregloFicha(QStringLiteral("LblRet")); }
+QWidget* FrmMaClientes::txt(int index) const { return arregloFicha(QStringLiteral("txtFields")).elemento(index); }
 QCheckBox* FrmMaClientes::chk(int index) const { return ChkFields().como<QCheckBox>(index); }
 
 QWidget* FrmMaClientes::caja(const QString& campo) const {
+    if (m_arreglosFijos > 0) {
+        // The first box of the array bound to the column, as the walk below finds it.
+        if (!m_cajasLeidas) {
+            for (QWidget* w : arregloFicha(QStringLiteral("txtFields")).elementos()) {
+                const QString clave = dataField(w).toCaseFolded();
+                if (!m_cajas.contains(clave)) m_cajas.insert(clave, QPointer<QWidget>(w));
+            }
+            m_cajasLeidas = true;
+        }
+        return m_cajas.value(campo.toCaseFolded()).data();
+    }
     const ArregloControles a = arreglo(this, QStringLiteral("txtFields"));
     for (QWidget* w : a.elementos())
         if (dataField(w).compare(campo, Qt::CaseInsensitive) == 0) return w;

@@ -7,7 +7,9 @@
 // the list) establishes the session again on loading, and closing it ends the program.
 #include "platform/db/recordset.h"
 #include "ui/registro/controles.h"
+#include <QHash>
 #include <QImage>
+#include <QPointer>
 #include <QMainWindow>
 #include <QString>
 
@@ -307,6 +309,15 @@ private:
     bool m_cargada = false;
     bool m_cargando = false;
     QString m_imagenPegada;
+    // While the whole card is checked before a save no box is made or removed: the arrays and the
+    // boxes by column are looked up once for the pass, not by walking every widget of the window
+    // for each box (see ArreglosFijos in the rules).
+    int m_arreglosFijos = 0;
+    mutable QHash<QString, ArregloControles> m_arreglos;
+    mutable QHash<QString, QPointer<QWidget>> m_cajas;
+    mutable bool m_cajasLeidas = false;
+    ArregloControles arregloFicha(const QString& nombre) const;
+    friend struct ArreglosFijos;
 };
 
 // The program's one card window, created on first use (not yet loaded).

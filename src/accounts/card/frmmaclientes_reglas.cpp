@@ -63,6 +63,21 @@ enum Fin { Final = 0, Mensaje = 1, Salir = 2 };
 
 } // namespace
 
+// The card's arrays held for one pass over the whole card (the pass makes and removes no box);
+// nested passes share the outer one's.
+struct ArreglosFijos {
+    const FrmMaClientes& f;
+    explicit ArreglosFijos(const FrmMaClientes& ficha) : f(ficha) { ++const_cast<FrmMaClientes&>(f).m_arreglosFijos; }
+    ~ArreglosFijos() {
+        if (--const_cast<FrmMaClientes&>(f).m_arreglosFijos > 0) return;
+        f.m_arreglos.clear();
+        f.m_cajas.clear();
+        f.m_cajasLeidas = false;
+    }
+    ArreglosFijos(const ArreglosFijos&) = delete;
+    ArreglosFijos& operator=(const ArreglosFijos&) = delete;
+};
+
 // ---- boxes on tabs -------------------------------------------------------------------------------
 
 bool FrmMaClientes::visibleEnFicha(const QWidget* w) const {
@@ -303,6 +318,7 @@ bool FrmMaClientes::ValidaLimitesVendedores() {
 bool FrmMaClientes::ValidarCampos() {
     asegurarCarga();
     CerrarEditoresGrillas();
+    const ArreglosFijos fijos(*this);
     ErrorValidacion = false;
     ValidandoFicha = true;
     const ArregloControles cajas = txtFields();

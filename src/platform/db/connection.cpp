@@ -1,5 +1,6 @@
 #include "platform/db/connection.h"
 #include <algorithm>
+#include "platform/db/batchobserver.h"
 #include "platform/db/procedures.h"
 #include "platform/db/dialect.h"
 #include "platform/db/driver.h"
@@ -136,6 +137,15 @@ bool onApplicationThread() {
 } // namespace
 
 void setWaitWatcher(WaitWatcher watcher) { waitWatcher() = std::move(watcher); }
+
+namespace {
+BatchObserver& batchObserver() {
+    static BatchObserver observer;
+    return observer;
+}
+} // namespace
+
+void setBatchObserver(BatchObserver observer) { batchObserver() = std::move(observer); }
 
 StatementWait::StatementWait() { m_clock.start(); }
 
@@ -356,6 +366,7 @@ bool holdsNul(const QString& sql, const QVariantList* params) {
 std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewriteIt, const QVariantList* params,
                                                 long* recordsAffected, bool single) {
     ++m_batches;
+    if (const BatchObserver& o = batchObserver()) o(sql);
     m_errors.clear();
     if (recordsAffected) *recordsAffected = -1;
     if (!isOpen()) {
