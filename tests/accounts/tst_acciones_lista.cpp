@@ -40,9 +40,6 @@ class TstAccionesLista : public QObject {
     QString elige;          // the text of the row the consult window picks; empty: it is cancelled
     QStringList consultas;  // the statements the consult windows ran
 
-    void cfg(const char* k, const QString& v) {
-        company.exec(QString("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('%1', 'DATOS', '%2')").arg(k, v));
-    }
     FrmPrincipalCliNew& abrir(bool clientes) {
         delete lista;
         session().gModoClientes = clientes;
@@ -86,9 +83,9 @@ private slots:
         company.clear({"TA_CONFIGURACION", "MA_CUENTAS", "MA_CUENTASADIC", "TA_USUARIOS", "V_TA_VENDEDORES",
                        "V_TA_RETENCIONES", "V_TA_MotivoCpra", "V_TA_categoria", "TA_CLASIFICACIONES"});
         company.digitosPlan();
-        cfg("TituloClientes", "110301");
-        cfg("TituloProveedores", "210101");
-        cfg("email_de", "ventas@empresa.com");
+        company.cfg("TituloClientes", "110301");
+        company.cfg("TituloProveedores", "210101");
+        company.cfg("email_de", "ventas@empresa.com");
         company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('110301000001', 'Alfa SA', 'CL'), "
                      "('110301000002', 'O''Brien SRL', 'CL'), ('110301000003', 'Gamma sin datos', 'CL'), "
                      "('C''OBRIEN', 'Codigo con apostrofo', 'CL'), "
@@ -356,7 +353,7 @@ private slots:
     // Without an address of the user's own, the sender is the company's setting for users.
     void messageSenderFallback() {
         company.exec("UPDATE TA_USUARIOS SET email_usuario = NULL");
-        cfg("email_usuario", "usuarios@empresa.com");
+        company.cfg("email_usuario", "usuarios@empresa.com");
         FrmPrincipalCliNew& l = abrir(true);
         QString accion = "Enviar Mensaje";
         emit l.TvDbGridA1()->cmbAccionClick(accion);

@@ -50,9 +50,6 @@ class TstBarra2 : public QObject {
     FrmMaClientes* ficha = nullptr;
     CliEventualAceptado* ventanas = nullptr;
 
-    void cfg(const char* k, const QString& v) {
-        company.exec(QString("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('%1', 'DATOS', '%2')").arg(k, v));
-    }
     // A stand-in for a program of the suite: writes each argument on a line of <name>.args.
     void programa(const QString& nombre) {
         const QString registro = programas.path() + "/" + nombre + ".args";
@@ -104,10 +101,10 @@ private slots:
         s.gDB->gDBName = "demo";
         company.clear({"TA_CONFIGURACION", "MA_CUENTAS", "MA_CUENTASADIC", "TA_USUARIOS", "TA_ESTADOS", "aux_Maps"});
         company.digitosPlan();
-        cfg("TituloClientes", "110301");
-        cfg("TituloProveedores", "210101");
-        cfg("email_de", " ventas@firma.com ");
-        cfg("email_Asunto", " Novedades ");
+        company.cfg("TituloClientes", "110301");
+        company.cfg("TituloProveedores", "210101");
+        company.cfg("email_de", " ventas@firma.com ");
+        company.cfg("email_Asunto", " Novedades ");
         company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('110301000001', 'D''Angelo SA', 'CL')");
         company.exec("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, LOCALIDAD, CPOSTAL, PROVINCIA) "
                      "VALUES ('110301000001', ' Av. Colon 120 ', 'Tandil', '7000', '1')");
@@ -286,7 +283,7 @@ private slots:
         if (!fila.isEmpty())
             company.exec("INSERT INTO TA_USUARIOS (NOMBRE, email_usuario) VALUES ('DEMO', " +
                          (fila == "NULL" ? QString("NULL") : "'" + fila + "'") + ")");
-        if (!emailUsuario.isEmpty()) cfg("email_usuario", emailUsuario);
+        if (!emailUsuario.isEmpty()) company.cfg("email_usuario", emailUsuario);
         session().gCache->olvidar();
         FrmMaClientes& f = abrir(true);
         f.UtilLum2_click("EMAIL");

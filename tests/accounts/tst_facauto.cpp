@@ -42,9 +42,6 @@ class TstFacAuto : public QObject {
     std::function<void(QWidget*)> alAbrir;
     QStringList temporales;   // texts of the timed message boxes
 
-    void cfg(const char* k, const QString& v) {
-        company.exec(QString("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('%1', 'DATOS', '%2')").arg(k, v));
-    }
     void cabecera(const QString& cuenta, int suc, int activo, const QString& unidad) {
         company.exec(QString("INSERT INTO MA_CUENTAS_AUTOCPTES (CUENTA, SUCURSALCUENTA, ACTIVO, UNEGOCIO) VALUES ('%1', %2, %3, '%4')")
                          .arg(cuenta).arg(suc).arg(activo).arg(unidad));
@@ -135,13 +132,13 @@ private slots:
         company.clear({"TA_CONFIGURACION", "MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTAS_AUTOCPTES", "MA_CUENTAS_AUTOCPTESDET",
                        "V_MV_CPTEACCIONES", "TA_UNIDADNEGOCIO"});
         company.digitosPlan();
-        cfg("TituloClientes", "110301");
-        cfg("CONDIVAEMPRESA", "1");
-        cfg("PIVA", "21");
-        cfg("PIVAREC", "10.5");
+        company.cfg("TituloClientes", "110301");
+        company.cfg("CONDIVAEMPRESA", "1");
+        company.cfg("PIVA", "21");
+        company.cfg("PIVAREC", "10.5");
         // Unit 2 has a tax number of its own and does not charge VAT; unit 1 has none and takes
         // the company's condition.
-        cfg("CONDICIONIVA_UN_2", "5");
+        company.cfg("CONDICIONIVA_UN_2", "5");
         company.exec("INSERT INTO TA_UNIDADNEGOCIO (codigo, Descripcion, Cuit) VALUES ('   1', 'Central', NULL), "
                      "('   2', 'Exenta', '30-11111111-1')");
         for (const QString& c : {A, B, C, D, E})

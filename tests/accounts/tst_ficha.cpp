@@ -94,9 +94,6 @@ class TstFicha : public QObject {
     tvtest::CompanyDb company;
     FrmMaClientes* ficha = nullptr;
 
-    void cfg(const char* k, const QString& v) {
-        company.exec(QString("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('%1', 'DATOS', '%2')").arg(k, v));
-    }
     void cuenta(const QString& c, const QString& nombre, const char* tipo, const QString& extra = {}) {
         company.exec(QString("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista%1) VALUES ('%2', '%3', '%4'%5)")
                          .arg(extra.isEmpty() ? "" : ", " + extra.section('=', 0, 0), c, nombre, tipo,
@@ -128,10 +125,10 @@ private slots:
                        "MA_CUENTAS_AUTOCPTESDET", "C_PROVEEDORES_CCOMPRA", "V_TA_CPRA_VTA", "VT_TA_CPTE",
                        "MA_CUENTAS_LIBERADAS", "TA_USUARIOS"});
         company.digitosPlan();
-        cfg("TituloClientes", "110301");
-        cfg("TituloProveedores", "210101");
-        cfg("FacturaAutomatica", "SI");
-        cfg("AutoEfc_110301000001", "1");
+        company.cfg("TituloClientes", "110301");
+        company.cfg("TituloProveedores", "210101");
+        company.cfg("FacturaAutomatica", "SI");
+        company.cfg("AutoEfc_110301000001", "1");
         cuenta("110301000001", "Alfa SA", "CL", "CODIGOOPCIONAL='ALFA'");
         cuenta("110301000002", "Beta SRL", "CL");
         cuenta("110301000009", "Titulo", "CL", "Titulo=1");

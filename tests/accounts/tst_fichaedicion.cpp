@@ -103,9 +103,6 @@ class TstFichaEdicion : public QObject {
     tvtest::CompanyDb company;
     FrmMaClientes* ficha = nullptr;
 
-    void cfg(const char* k, const QString& v) {
-        company.exec(QString("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('%1', 'DATOS', '%2')").arg(k, v));
-    }
     FrmMaClientes& abrir(bool clientes, const QString& codigo) {
         delete ficha;
         ficha = new FrmMaClientes;
@@ -132,11 +129,11 @@ private slots:
                        "V_TA_CPRA_VTA", "TA_USUARIOS", "TA_CLASIFICACIONES", "ta_codigospostales", "V_TA_PERCEPCION",
                        "V_TA_RETENCIONES", "TA_TIPODOCUMENTO", "TA_ESTADOS"});
         company.digitosPlan();
-        cfg("TituloClientes", "110301");
-        cfg("TituloProveedores", "210101");
-        cfg("NOM_PCLASE8", "Mayorista");
+        company.cfg("TituloClientes", "110301");
+        company.cfg("TituloProveedores", "210101");
+        company.cfg("NOM_PCLASE8", "Mayorista");
         for (const char* k : {"V_ModificaCPrecio", "C_ModificaCPrecio", "UsaListasDePrecios", "UsaListasDePreciosProveedores"})
-            cfg(k, "SI");
+            company.cfg(k, "SI");
         company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista, CODIGOOPCIONAL) VALUES "
                      "('110301000001', 'Alfa SA', 'CL', 'ALFA'), ('110301000002', 'Beta SRL', 'CL', NULL), "
                      "('210101000005', 'Proveedor Uno', 'PR', NULL), ('210101000006', 'Proveedor Dos', 'PR', NULL), "

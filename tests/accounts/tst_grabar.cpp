@@ -53,9 +53,6 @@ class TstGrabar : public QObject {
     FrmMaClientes* ficha = nullptr;
     PropagacionVista* propagacion = nullptr;
 
-    void cfg(const char* k, const QString& v) {
-        company.exec(QString("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('%1', 'DATOS', '%2')").arg(k, v));
-    }
     FrmMaClientes& abrir(bool clientes) {
         delete ficha;
         ficha = new FrmMaClientes;
@@ -148,11 +145,11 @@ private slots:
                        "TA_USUARIOS", "MA_CUENTAS_USUARIOS", "MA_CLAVEPIN", "MA_CUENTAS_ARCHIVOS_RELACIONADOS", "V_MV_CPTEACCIONES",
                        "TA_RANGOS_DATOS_ADIC", "TA_VISTAS"});
         company.digitosPlan();
-        cfg("TituloClientes", "110301");
-        cfg("TituloProveedores", "210101");
-        cfg("FacturaAutomatica", "SI");
-        cfg("UsaSucursalCliente", "SI");
-        cfg("RutaImagenes", imagenes.path() + "/");
+        company.cfg("TituloClientes", "110301");
+        company.cfg("TituloProveedores", "210101");
+        company.cfg("FacturaAutomatica", "SI");
+        company.cfg("UsaSucursalCliente", "SI");
+        company.cfg("RutaImagenes", imagenes.path() + "/");
         company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('110301000001', 'Alfa SA', 'CL'), "
                      "('110301000002', 'Beta SRL', 'CL'), ('210101000005', 'Proveedor Uno', 'PR')");
         // The boxes the card requires before a save: street, town, province and country.

@@ -30,9 +30,6 @@ class TstLista : public QObject {
     QTemporaryDir dir;
     FrmPrincipalCliNew* lista = nullptr;
 
-    void cfg(const char* k, const QString& v) {
-        company.exec(QString("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('%1', 'DATOS', '%2')").arg(k, v));
-    }
     FrmPrincipalCliNew& abrir(bool clientes) {
         delete lista;
         session().gModoClientes = clientes;
@@ -67,8 +64,8 @@ private slots:
         session().gUsuarioLogeado = "ADMIN";
         company.clear({"TA_CONFIGURACION", "MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASOBS", "TA_USUARIOS", "MA_CUENTAS_USUARIOS"});
         company.digitosPlan();
-        cfg("TituloClientes", "110301");
-        cfg("TituloProveedores", "210101");
+        company.cfg("TituloClientes", "110301");
+        company.cfg("TituloProveedores", "210101");
         company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('110301000001', 'Alfa SA', 'CL'), "
                      "('110301000002', 'Beta SRL', 'CL'), ('210101000005', 'Proveedor Uno', 'PR')");
         company.exec("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, LOCALIDAD) VALUES ('110301000001', 'Mitre', 'Lanus'), "
