@@ -2,6 +2,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/dialect_tokens.h"
+#include "platform/util.h"
 #include <QRandomGenerator>
 #include <libpq-fe.h>
 
@@ -16,6 +17,10 @@ QString nombrePg(const QString& n) {
 }
 
 QString literal(const QString& v) { return dialect::detail::quoteLiteral(v); }
+
+// The role's password is kept enciphered with the company key, as the other passwords the program
+// reads back; a workstation without that key cannot read it and mends the role with its own.
+const QString kCampoClave = QStringLiteral("tv_interno.rol_consulta.clave");
 
 QString ultimoError(Connection& c, const QString& siNada) {
     return c.errors().isEmpty() ? siNada : c.errors().items().last().description;
@@ -62,6 +67,9 @@ bool ensureQueryRole(Connection& login, QString* error) {
     if (!cifrada) return fallo(QStringLiteral("No se pudo preparar la clave del rol de consultas"));
     const QString verificador = QString::fromUtf8(cifrada);
     PQfreemem(cifrada);
+    QString porque;
+    const QString guardada = Util().encipher(clave, kCampoClave, &porque);
+    if (guardada.isNull()) return fallo(QStringLiteral("No se pudo cifrar la clave del rol de consultas: ") + porque);
 
     if (!login.beginTrans()) return fallo(ultimoError(login, QStringLiteral("No se pudo iniciar la transacción")));
     auto correr = [&](const QString& sql) {
@@ -98,7 +106,7 @@ bool ensureQueryRole(Connection& login, QString* error) {
         !correr(QStringLiteral("REVOKE ALL ON tv_interno.rol_consulta FROM PUBLIC")) ||
         !correr(QStringLiteral("DELETE FROM tv_interno.rol_consulta")) ||
         !correr(QStringLiteral("INSERT INTO tv_interno.rol_consulta (rol, clave) VALUES (") + literal(rol) + QStringLiteral(", ") +
-                literal(clave) + QStringLiteral(")")))
+                literal(guardada) + QStringLiteral(")")))
         return fallo(ultimoError(login, {}));
     if (!login.commitTrans()) return fallo(ultimoError(login, QStringLiteral("No se pudo confirmar la transacción")));
     login.errors().clear();
@@ -113,7 +121,14 @@ QString queryRoleConnectionText(Connection& login, QString* error) {
         login.errors().clear();
         return {};
     }
-    const QString rol = rs->value(0).toString(), clave = rs->value(1).toString();
+    const QString rol = rs->value(0).toString();
+    QString porque;
+    const QString clave = Util().decipher(rs->value(1).toString(), kCampoClave, &porque);
+    if (clave.isNull()) {
+        if (error) *error = QStringLiteral("No se pudo leer la clave del rol de consultas: ") + porque;
+        login.errors().clear();
+        return {};
+    }
     QString texto;
     for (const auto& kv : conntext::items(login.connectionString())) {
         const QString k = kv.first.trimmed();

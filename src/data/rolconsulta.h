@@ -12,9 +12,10 @@
 // membership or a superuser login, which it has not); signals reach only sessions of the same
 // role, i.e. another workstation's typed query, which then fails and is run again.
 //
-// Its password is drawn at random when the role is made (or mended) and kept in a table of a
-// schema of the login's own ("tv_interno"), which the role cannot read: every workstation logs
-// in with the program's login and reads it from there. The server receives it already hashed.
+// Its password is drawn at random when the role is made (or mended) and kept, enciphered with the
+// company key, in a table of a schema of the login's own ("tv_interno"), which the role cannot
+// read: every workstation logs in with the program's login and reads it from there. The server
+// receives it already hashed.
 #include <QString>
 
 namespace tv::db {

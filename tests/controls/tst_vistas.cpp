@@ -2,6 +2,7 @@
 #include "common/scripts/consultasegura.h"
 #include "controls/grid/vistas/definicionvista.h"
 #include "controls/grid/vistas/vistasdb.h"
+#include "platform/util.h"
 #include "controls/grid/vistas/frmfiltro.h"
 #include "data/programa.h"
 #include "controls/grid/gridrunner.h"
@@ -210,6 +211,10 @@ private slots:
         QVERIFY(quien && quien->isOpen() && !quien->eof());
         QVERIFY(quien->value(0).toString().startsWith("tv_consulta_"));
         QCOMPARE(quien->value(1).toString(), quien->value(0).toString());
+        // Its password is kept enciphered with the company key, never as typed into a login.
+        auto guardada = c.executeNative("SELECT clave FROM tv_interno.rol_consulta");
+        QVERIFY(guardada && guardada->isOpen() && !guardada->eof());
+        QVERIFY(tv::Util::isEnciphered(guardada->value(0).toString()));
         // It cannot take the login's role back, nor any other.
         auto sube = guardia.conexion().executeSingle("SELECT set_config('role', '" + c.target().user + "', false) AS x");
         QVERIFY(!sube || !sube->isOpen());
