@@ -3,21 +3,23 @@
 # platform, data, common, ui, lookup, controls, the program's windows and jobs (one level: accounts,
 # printing, mail, maps, articles, startup), app. Rooms of one level may use each other, but never
 # both ways. Inside accounts each folder is a room of its own (card, list, propagation,
-# contacts): the others use the card, the card never uses them.
+# contacts): the others use the card, the card never uses them. Inside printing each folder is a
+# room too: vouchers may use tools and reports, tools may use reports, never the reverse.
 set -uo pipefail
 cd "$(dirname "$0")/../src" || exit 2
 declare -A level=([platform]=0 [data]=1 [common]=2 [ui]=3 [lookup]=4 [controls]=5
                   [accounts]=6 [printing]=6 [mail]=6 [maps]=6 [articles]=6 [startup]=6 [app]=7)
 status=0
-# The room of a path: its first folder, or its first two under accounts.
+# The room of a path: its first folder, or its first two under accounts and printing.
 # (Into the variable ROOM: no subshell per include.)
 room() {
   ROOM=${1%%/*}
-  if [[ "$ROOM" == accounts && "$1" == accounts/*/* ]]; then
-    local rest=${1#accounts/}
-    ROOM=accounts/${rest%%/*}
+  if [[ ( "$ROOM" == accounts || "$ROOM" == printing ) && "$1" == "$ROOM"/*/* ]]; then
+    local rest=${1#"$ROOM"/}
+    ROOM=$ROOM/${rest%%/*}
   fi
 }
+declare -A printing_rank=([printing/reports]=0 [printing/tools]=1 [printing/vouchers]=2)
 declare -A sideways=()
 while IFS= read -r line; do
   file=${line%%:*}
@@ -33,6 +35,9 @@ while IFS= read -r line; do
     echo "$file includes $header: room '$to' is above '$from'"; status=1
   elif [[ "$from" == accounts/card && "$to" == accounts/* && "$to" != accounts/card ]]; then
     echo "$file includes $header: the card uses no other room of accounts ('$to')"; status=1
+  elif [[ "$from" == printing/* && "$to" == printing/* && "$to" != "$from" ]] &&
+       (( ${printing_rank[$to]:-9} > ${printing_rank[$from]:-9} )); then
+    echo "$file includes $header: '$from' may not use '$to'"; status=1
   elif [[ "$to" != "$from" ]] && (( level[${to%%/*}] == level[${from%%/*}] )); then
     sideways["$from>$to"]=$file
   fi
