@@ -23,6 +23,21 @@ std::unique_ptr<db::Recordset> leer(const QString& sql, const QVariantList& valo
 
 } // namespace
 
+QString SqlAplicacionRecibo() {
+    // The earliest stored application is the first.
+    return QStringLiteral("SELECT TOP 1 SUCURSAL, NUMERO, LETRA FROM MV_APLICACION WHERE TC = ? AND SUCURSAL_ORIGEN = ? "
+                          "AND NUMERO_ORIGEN = ? AND LETRA_ORIGEN = ? ORDER BY ID");
+}
+
+QString SqlLineasMedioDePago() {
+    // The means of payment is the ledger account's. A blank code (the customer's own account)
+    // is no payment either.
+    return QStringLiteral("SELECT A.IMPORTE, C.MEDIODEPAGO, A.[DEBE-HABER], C.DESCRIPCION FROM MV_ASIENTOS A "
+                          "INNER JOIN MA_CUENTAS C ON A.CUENTA = C.CODIGO WHERE A.TC = ? AND A.SUCURSAL = ? "
+                          "AND A.NUMERO = ? AND A.LETRA = ? AND C.MEDIODEPAGO IS NOT NULL AND C.MEDIODEPAGO <> '' "
+                          "ORDER BY A.ID");
+}
+
 bool LeyendaFormaDePago(const QString& TC, const QString& IdComprobante, Moneda& ImporteEfectivo,
                         Moneda& ImporteTarjeta, QString& DescEfectivo, QString& DescTarjeta, QString& DescOtros,
                         Moneda& ImporteOtros, QString& DescCheque, Moneda& ImporteCheque) {
@@ -33,19 +48,14 @@ bool LeyendaFormaDePago(const QString& TC, const QString& IdComprobante, Moneda&
     DescOtros.clear();
     DescCheque.clear();
 
-    // Only the first receipt applied to the invoice is looked at, the earliest stored.
-    auto aplicacion = leer(QStringLiteral("SELECT TOP 1 SUCURSAL, NUMERO, LETRA FROM MV_APLICACION WHERE TC = ? "
-                                          "AND SUCURSAL_ORIGEN = ? AND NUMERO_ORIGEN = ? AND LETRA_ORIGEN = ? ORDER BY ID"),
+    // Only the first receipt applied to the invoice is looked at.
+    auto aplicacion = leer(SqlAplicacionRecibo(),
                            {recibo, IdComprobante.mid(0, 4), IdComprobante.mid(4, 8), IdComprobante.mid(12, 1)});
     if (!aplicacion) return false;
     if (aplicacion->eof()) return true;
 
-    // The receipt's key as stored, untrimmed. Lines on accounts without a means of payment (a
-    // blank code included: the customer's own account) are no payment.
-    auto lineas = leer(QStringLiteral("SELECT A.IMPORTE, C.MEDIODEPAGO, A.[DEBE-HABER], C.DESCRIPCION FROM MV_ASIENTOS A "
-                                      "INNER JOIN MA_CUENTAS C ON A.CUENTA = C.CODIGO WHERE A.TC = ? AND A.SUCURSAL = ? "
-                                      "AND A.NUMERO = ? AND A.LETRA = ? AND C.MEDIODEPAGO IS NOT NULL "
-                                      "AND C.MEDIODEPAGO <> '' ORDER BY A.ID"),
+    // The receipt's key as stored, untrimmed.
+    auto lineas = leer(SqlLineasMedioDePago(),
                        {recibo, aplicacion->value(0), aplicacion->value(1), aplicacion->value(2)});
     if (!lineas) return false;
 

@@ -19,6 +19,13 @@ bool LeyendaFormaDePago(const QString& TC, const QString& IdComprobante, Moneda&
                         Moneda& ImporteTarjeta, QString& DescEfectivo, QString& DescTarjeta, QString& DescOtros,
                         Moneda& ImporteOtros, QString& DescCheque, Moneda& ImporteCheque);
 
+// The footer's two reads, bound by position: the first receipt of type TC applied to the invoice
+// (branch, number, letter of the invoice), then that receipt's lines on accounts with a means of
+// payment (TC, branch, number, letter of the receipt). The benchmark runs them bare beside the
+// routine.
+QString SqlAplicacionRecibo();
+QString SqlLineasMedioDePago();
+
 // The addresses a voucher of type TC is mailed to for an account, joined by ";": its contacts
 // with an address flagged for the type (payments and collections "PG", "OPG", "PGFP", "CB",
 // "CBFP", "CBCT": mailPGCB; work orders "OT": mailOT; purchase orders "OC": mailOC; any other
