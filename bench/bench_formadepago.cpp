@@ -12,7 +12,6 @@
 #include "data/session.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "platform/msgbox.h"
 #include "printing/vouchers/formadepago.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -133,25 +132,6 @@ int64_t barePg(PGconn* pg, const Bare& b, const QByteArray& numero) {
     return filas;
 }
 
-QString plan(tv::db::Connection& c, const QByteArray& sql, const QStringList& valores) {
-    QStringList lineas;
-    if (c.backend() == tv::db::Backend::PostgreSQL) {
-        QString e = QString::fromUtf8(sql);
-        for (int i = valores.size(); i >= 1; --i) e.replace("$" + QString::number(i), benchdb::quoted(valores.at(i - 1)));
-        PGresult* r = PQexec(static_cast<PGconn*>(c.nativeHandle()), ("EXPLAIN " + e).toUtf8().constData());
-        for (int i = 0; i < PQntuples(r); ++i) lineas << QString::fromUtf8(PQgetvalue(r, i, 0)).trimmed();
-        PQclear(r);
-    } else {
-        auto* db = static_cast<sqlite3*>(c.nativeHandle());
-        sqlite3_stmt* st = nullptr;
-        const QByteArray e = "EXPLAIN QUERY PLAN " + sql;
-        if (sqlite3_prepare_v2(db, e.constData(), int(e.size()), &st, nullptr) == SQLITE_OK)
-            while (sqlite3_step(st) == SQLITE_ROW) lineas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
-        sqlite3_finalize(st);
-    }
-    return lineas.join(QStringLiteral(" | "));
-}
-
 int medir(const char* nombre, const QString& texto) {
     tv::Session& s = tv::session();
     s.gDB->OpenServerADODB(false, 3, texto, false, false);
@@ -169,8 +149,8 @@ int medir(const char* nombre, const QString& texto) {
     const QVariantList muestra{"CBCT", "0001", "00000001", "A"};
     Bare bare{benchdb::bareOf(c, tv::ModGlobal::SqlAplicacionRecibo(), muestra).front().sql, benchdb::bareOf(c, tv::ModGlobal::SqlLineasMedioDePago(), muestra).front().sql};
     std::printf("%s: plan of the application: %s\n", nombre,
-                qPrintable(plan(c, bare.aplicacion, {"CBCT", "0001", "00000001", "A"})));
-    std::printf("%s: plan of the lines: %s\n", nombre, qPrintable(plan(c, bare.lineas, {"CBCT", "0001", "00000001", "X"})));
+                qPrintable(benchdb::planNativo(c, bare.aplicacion, {"CBCT", "0001", "00000001", "A"})));
+    std::printf("%s: plan of the lines: %s\n", nombre, qPrintable(benchdb::planNativo(c, bare.lineas, {"CBCT", "0001", "00000001", "X"})));
 
     QElapsedTimer t;
     for (int vuelta = 0; vuelta < 2; ++vuelta) {   // the first warms the caches
@@ -210,19 +190,7 @@ int main(int argc, char** argv) {
         if (a == "--only-postgres") soloPostgres = true;
     }
     if (g_lines <= 0) g_lines = 1000000;
-    tv::msgbox::setHandler([](const tv::msgbox::Shown& s) { return tv::msgbox::defaultAnswer(s.style); });
     tv::session().gUsuarioLogeado = QStringLiteral("ADMIN");
-    int r = 0;
-    if (!soloPostgres) {
-        const QString sqlite = benchdb::sqliteCompany(QStringLiteral("formadepago_%1").arg(g_lines), generate);
-        if (sqlite.isEmpty()) return 1;
-        r = medir("sqlite", tv::db::conntext::item("Provider", "SQLOLEDB") + tv::db::conntext::item("Data Source", "sqlite:" + sqlite));
-    }
-    const QString pg = qEnvironmentVariable("TV_BENCH_PG");
-    if (!pg.isEmpty()) {
-        const QString texto = benchdb::postgresCompany(pg, QStringLiteral("tv_bench_fdp_%1").arg(g_lines), generate);
-        if (texto.isEmpty()) return 1;
-        r |= medir("postgres", texto);
-    }
-    return r;
+    return benchdb::enAmbosMotores(soloPostgres, QStringLiteral("formadepago_%1").arg(g_lines),
+                                   QStringLiteral("tv_bench_fdp_%1").arg(g_lines), generate, medir);
 }
