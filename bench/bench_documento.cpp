@@ -136,13 +136,7 @@ int medir(const char* nombre, const QString& texto) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    bool soloPostgres = false;
-    for (const QString& a : app.arguments()) {
-        if (a.startsWith("--accounts=")) g_accounts = a.mid(11).toInt();
-        if (a == "--only-postgres") soloPostgres = true;
-    }
-    if (g_accounts <= 0) g_accounts = 1000000;
     tv::session().gUsuarioLogeado = QStringLiteral("ADMIN");
-    return benchdb::enAmbosMotores(soloPostgres, QStringLiteral("documento_%1").arg(g_accounts),
-                                   QStringLiteral("tv_bench_doc_%1").arg(g_accounts), generate, medir);
+    return benchdb::enAmbosMotores(app.arguments(), QStringLiteral("--accounts="), g_accounts, QStringLiteral("documento"),
+                                   QStringLiteral("tv_bench_doc"), generate, medir);
 }

@@ -184,13 +184,7 @@ int medir(const char* nombre, const QString& texto) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    bool soloPostgres = false;
-    for (const QString& a : app.arguments()) {
-        if (a.startsWith("--lines=")) g_lines = a.mid(8).toInt();
-        if (a == "--only-postgres") soloPostgres = true;
-    }
-    if (g_lines <= 0) g_lines = 1000000;
     tv::session().gUsuarioLogeado = QStringLiteral("ADMIN");
-    return benchdb::enAmbosMotores(soloPostgres, QStringLiteral("formadepago_%1").arg(g_lines),
-                                   QStringLiteral("tv_bench_fdp_%1").arg(g_lines), generate, medir);
+    return benchdb::enAmbosMotores(app.arguments(), QStringLiteral("--lines="), g_lines, QStringLiteral("formadepago"),
+                                   QStringLiteral("tv_bench_fdp"), generate, medir);
 }

@@ -112,6 +112,17 @@ int enAmbosMotores(bool soloPostgres, const QString& stem, const QString& pgName
     return r;
 }
 
+int enAmbosMotores(const QStringList& args, const QString& opcion, int& tamano, const QString& stem,
+                   const QString& pgStem, const Generador& generar, const Medida& medir) {
+    bool soloPostgres = false;
+    for (const QString& a : args) {
+        if (a.startsWith(opcion) && a.mid(opcion.size()).toInt() > 0) tamano = a.mid(opcion.size()).toInt();
+        if (a == QLatin1String("--only-postgres")) soloPostgres = true;
+    }
+    const QString n = QString::number(tamano);
+    return enAmbosMotores(soloPostgres, stem + '_' + n, pgStem + '_' + n, generar, medir);
+}
+
 QString planNativo(tv::db::Connection& c, const QByteArray& sql, const QStringList& valores) {
     QStringList lineas;
     if (c.backend() == tv::db::Backend::PostgreSQL) {

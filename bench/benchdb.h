@@ -41,6 +41,11 @@ bool generarEmpresa(const QString& connectionText, const tv::demo::Options& opti
 using Medida = std::function<int(const char* nombre, const QString& connectionText)>;
 int enAmbosMotores(bool soloPostgres, const QString& stem, const QString& pgName, const Generador& generar,
                    const Medida& medir);
+// The same from a benchmark's arguments: "<opcion>N" sets `tamano` (kept when missing or not
+// above 0), "--only-postgres" skips SQLite; the companies are stem + "_" + tamano and
+// pgStem + "_" + tamano.
+int enAmbosMotores(const QStringList& args, const QString& opcion, int& tamano, const QString& stem,
+                   const QString& pgStem, const Generador& generar, const Medida& medir);
 // The engine's plan of a native statement, its lines joined by " | " (on PostgreSQL the values
 // stand in for $1, $2... as literals).
 QString planNativo(tv::db::Connection& c, const QByteArray& sql, const QStringList& valores = {});
