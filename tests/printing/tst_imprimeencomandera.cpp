@@ -37,6 +37,12 @@ QString legible(QByteArray b) {
     return tv::deWindows1252(b);
 }
 
+// The ticket received against the expected one, printed at either moment: the clock may have
+// turned a minute during the call.
+void compararTicket(const QByteArray& recibido, const QString& plantilla, const QDateTime& antes, const QDateTime& despues) {
+    if (recibido != esperado(plantilla, antes)) QCOMPARE(legible(recibido), legible(esperado(plantilla, despues)));
+}
+
 const QString d27 = "Sorrentinos de jamon y muzz";
 const QString d28 = "Sorrentinos de jamon y queso";
 const QString d90 = "Parrillada completa para dos personas con chorizo, morcilla, vacio, entrana y papas fritas";
@@ -207,8 +213,7 @@ private slots:
         QDateTime antes, despues;
         const QByteArray recibido = imprimir(id, destino, cocina, barra, &antes, &despues);
         QCOMPARE(msgbox::shown().size(), 0);
-        // The clock may have turned a minute during the call.
-        if (recibido != esperado(bytes, antes)) QCOMPARE(legible(recibido), legible(esperado(bytes, despues)));
+        compararTicket(recibido, bytes, antes, despues);
     }
 
     // Nothing reaches the printer, and the operator is told why.
@@ -263,7 +268,7 @@ private slots:
         const QByteArray recibido = imprimir("0001000000008", "Comandera : Salon", false, false, &antes, &despues);
         QCOMPARE(msgbox::shown().size(), 1);
         const QString bytes = "{NR}\n{FECHA}\nMESA:5  Mozo:Juan Perez de l\n\n\n{DR}TOTAL $    10.00\n\n\n\n\n\n\n{CUT}";
-        if (recibido != esperado(bytes, antes)) QCOMPARE(legible(recibido), legible(esperado(bytes, despues)));
+        compararTicket(recibido, bytes, antes, despues);
     }
 };
 TV_DB_TEST(TestImprimeEnComandera)
