@@ -34,7 +34,7 @@ FrmMvVentas::FrmMvVentas(QObject* parent) : QObject(parent) {
 }
 
 FrmMvVentas::~FrmMvVentas() {
-    cerrarPuerto();
+    setPortOpen(false);
 }
 
 void FrmMvVentas::setCommPort(int puerto) {
@@ -42,15 +42,16 @@ void FrmMvVentas::setCommPort(int puerto) {
     MSComm1->setPortName(DispositivoPuertoSerie(puerto));
 }
 
-bool FrmMvVentas::abrirPuerto(QString* error) {
+bool FrmMvVentas::setPortOpen(bool abierto, QString* error) {
     if (MSComm1->isOpen()) MSComm1->close();
+    if (!abierto) return true;
     MSComm1->clearError();
     if (MSComm1->open(QIODevice::WriteOnly)) return true;
     if (error) *error = MSComm1->errorString();
     return false;
 }
 
-bool FrmMvVentas::enviar(const QByteArray& bytes, ErrorInfo& error) {
+bool FrmMvVentas::Output(const QByteArray& bytes, ErrorInfo& error) {
     auto falla = [&](const QString& texto) {
         error = ErrorInfo::make(kErrorDispositivo, QStringLiteral("Error de E/S de dispositivo (%1): %2")
                                                        .arg(MSComm1->portName(), texto));
@@ -79,10 +80,6 @@ bool FrmMvVentas::enviar(const QByteArray& bytes, ErrorInfo& error) {
         QThread::msleep(5);
     }
     return true;
-}
-
-void FrmMvVentas::cerrarPuerto() {
-    if (MSComm1 && MSComm1->isOpen()) MSComm1->close();
 }
 
 bool FrmMvVentas::PortOpen() const {

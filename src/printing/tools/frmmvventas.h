@@ -28,13 +28,13 @@ public:
     // The port number the next open uses.
     void setCommPort(int puerto);
     int CommPort() const { return m_puerto; }
-    // Opens the port with its fixed settings; false (the reason in *error) when it cannot be opened.
-    bool abrirPuerto(QString* error = nullptr);
+    // Opens the port with its fixed settings (true), or closes it (false). False, with the
+    // reason in *error, when it cannot be opened.
+    bool setPortOpen(bool abierto, QString* error = nullptr);
+    bool PortOpen() const;
     // Sends the bytes and returns once the port has drained them to the device; false (with the
     // error) when the port takes them no more or does not drain them in time.
-    bool enviar(const QByteArray& bytes, ErrorInfo& error);
-    void cerrarPuerto();
-    bool PortOpen() const;
+    bool Output(const QByteArray& bytes, ErrorInfo& error);
 
     // Procedures the suite's sales window offers its callers; nothing here uses them.
     void AgregoRegargo(const QVariant& cualquierimporte);

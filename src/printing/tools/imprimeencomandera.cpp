@@ -294,8 +294,8 @@ void ImprimeEnComandera(const QString& TC, const QString& IdComprobante, const Q
     FrmMvVentas& host = frmMvVentas();
     host.setCommPort(puerto);
     for (;;) {
-        if (!host.abrirPuerto()) {
-            host.cerrarPuerto();
+        if (!host.setPortOpen(true)) {
+            host.setPortOpen(false);
             QString guardado = reg.Puerto;
             guardado.replace(QChar(0), QLatin1Char(' '));
             MsgBox(QStringLiteral("Error de Comunicacion con el Puerto seleccionado (") + guardado +
@@ -304,8 +304,8 @@ void ImprimeEnComandera(const QString& TC, const QString& IdComprobante, const Q
             return;
         }
         ErrorInfo error;
-        const bool enviado = host.enviar(ticket, error);
-        host.cerrarPuerto();
+        const bool enviado = host.Output(ticket, error);
+        host.setPortOpen(false);
         if (enviado) return;
         if (MostrarError(error, QVariant(), kRutina) != vbRetry) return;
     }
