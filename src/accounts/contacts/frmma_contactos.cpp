@@ -267,7 +267,7 @@ void frmMA_CONTACTOS::construir() {
     cuentas->addLayout(cab);
     LstClientes = lista("LstClientes", datos);
     LstClientes->setHeaderLabels({QStringLiteral("Codigo"), QStringLiteral("Nombre")});
-    LstClientes->setColumnWidth(0, fontMetrics().horizontalAdvance(QStringLiteral("00000000000")));
+    LstClientes->setColumnWidth(0, fontMetrics().horizontalAdvance(QStringLiteral("0000000000000000")));
     LstClientes->setMinimumHeight(110);
     cuentas->addWidget(LstClientes, 1);
     medio->addLayout(cuentas, 1);
@@ -300,8 +300,8 @@ void frmMA_CONTACTOS::construir() {
     cabDoc->addWidget(Toolbar1);
     raiz->addLayout(cabDoc);
     ListView1 = lista("ListView1", this);
-    ListView1->setMinimumHeight(80);
-    ListView1->setMaximumHeight(110);
+    ListView1->setMinimumHeight(70);
+    ListView1->setMaximumHeight(90);
     raiz->addWidget(ListView1);
 
     BusquedaCodigo1 = new BusquedaCodigo(this);
