@@ -10,6 +10,7 @@
 #include "platform/db/connection.h"
 #include "platform/dialogoarchivos.h"
 #include "platform/msgbox.h"
+#include "modal_fixture.h"
 #include "support/tvtest.h"
 #include "ui/fields/dll_texto.h"
 #include <QApplication>
@@ -42,21 +43,7 @@ Llamadas hechas() {
 
 // Runs `accion` on the modal contact card as soon as it shows.
 void alMostrar(std::function<void(frmMA_CONTACTOS&)> accion) {
-    auto* t = new QTimer;
-    auto intentos = std::make_shared<int>(0);
-    QObject::connect(t, &QTimer::timeout, [t, accion, intentos] {
-        auto* w = qobject_cast<frmMA_CONTACTOS*>(QApplication::activeModalWidget());
-        if (!w && ++*intentos < 500) return;
-        t->stop();
-        t->deleteLater();
-        if (!w) {
-            qWarning("the contact card is not shown");
-            return;
-        }
-        accion(*w);
-        if (w->isVisible()) w->UtilLum1_click("CERRAR");
-    });
-    t->start(10);
+    tvtest::alMostrarModal<frmMA_CONTACTOS>(std::move(accion), [](frmMA_CONTACTOS& w) { w.UtilLum1_click("CERRAR"); });
 }
 
 // A trigger that refuses one kind of write on a table, in each backend's own words.

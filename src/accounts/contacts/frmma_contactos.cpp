@@ -633,17 +633,7 @@ bool frmMA_CONTACTOS::eventFilter(QObject* o, QEvent* e) {
                 TxtFields_KeyDown(indiceControl(w), codigo, 0);
                 return true;
             }
-            auto* t = qobject_cast<QLineEdit*>(w);
-            qint16 ascii = 0;
-            if (k->text().size() == 1 && k->text().at(0).unicode() >= 32) ascii = qint16(k->text().at(0).unicode());
-            if (!t || ascii == 0) break;
-            const qint16 tecleado = ascii;
-            gTextos().ClsDatosOk(t, ascii);
-            if (ascii == 0) return true;
-            if (ascii != tecleado) {
-                t->insert(QString(QChar(ushort(ascii))));
-                return true;
-            }
+            if (TeclearEnCaja(qobject_cast<QLineEdit*>(w), k)) return true;
             break;
         }
         case QEvent::KeyRelease: {
