@@ -11,6 +11,7 @@
 #include "platform/dialogoarchivos.h"
 #include "platform/msgbox.h"
 #include "modal_fixture.h"
+#include "support/negarescrituras.h"
 #include "support/tvtest.h"
 #include "ui/fields/dll_texto.h"
 #include <QApplication>
@@ -44,25 +45,6 @@ Llamadas hechas() {
 // Runs `accion` on the modal contact card as soon as it shows.
 void alMostrar(std::function<void(frmMA_CONTACTOS&)> accion) {
     tvtest::alMostrarModal<frmMA_CONTACTOS>(std::move(accion), [](frmMA_CONTACTOS& w) { w.UtilLum1_click("CERRAR"); });
-}
-
-// A trigger that refuses one kind of write on a table, in each backend's own words.
-void rechazar(const QString& tabla, const QString& evento, bool on) {
-    db::Connection& c = session().gDB->gCnn();
-    const QString nombre = "tst_rechazo_" + evento.toLower();
-    if (c.backend() == db::Backend::SQLite) {
-        c.executeNative(on ? QString("CREATE TRIGGER %1 BEFORE %2 ON %3 BEGIN SELECT RAISE(ABORT, 'escritura rechazada'); END")
-                                 .arg(nombre, evento, tabla)
-                           : QString("DROP TRIGGER IF EXISTS %1").arg(nombre));
-    } else if (on) {
-        c.executeNative(QString("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS "
-                                "$$ BEGIN RAISE EXCEPTION 'escritura rechazada'; END $$")
-                            .arg(nombre));
-        c.executeNative(QString("CREATE TRIGGER %1 BEFORE %2 ON \"%3\" FOR EACH ROW EXECUTE FUNCTION %1()").arg(nombre, evento, tabla));
-    } else {
-        c.executeNative(QString("DROP TRIGGER IF EXISTS %1 ON \"%2\"").arg(nombre, tabla));
-    }
-    c.errors().clear();
 }
 
 } // namespace
@@ -118,8 +100,9 @@ class TstContactos : public QObject {
         ventana->LstClientes->setCurrentItem(items.first());
         ventana->Toolbar2_ButtonClick("QUITAR");
     }
+    // The database refuses one kind of write on the table until the test ends.
     void rechazo(const QString& tabla, const QString& evento) {
-        rechazar(tabla, evento, true);
+        QVERIFY(tvtest::negarEscrituras(session().gDB->gCnn(), tabla, true, {evento}));
         triggers << std::make_pair(tabla, evento);
     }
 
@@ -140,7 +123,7 @@ private slots:
     void cleanup() {
         delete ventana;
         ventana = nullptr;
-        for (const auto& t : std::as_const(triggers)) rechazar(t.first, t.second, false);
+        for (const auto& t : std::as_const(triggers)) tvtest::negarEscrituras(session().gDB->gCnn(), t.first, false, {t.second});
         triggers.clear();
         msgbox::stopScripting();
         dialogoarchivos::stopScripting();
@@ -248,29 +231,40 @@ private slots:
 
     // ---- failures that keep the card and the replicas as they were ------------------------------------
 
-    // A refused update writes nothing (no link either) and hands nothing on; the card keeps it all.
+    // A write refused at any step leaves nothing of the save (the row, the links and CuentaRel are
+    // one transaction) and hands nothing on; the card keeps what was typed and saves once it can.
+    void grabacionFallida_data() {
+        QTest::addColumn<QString>("tabla");
+        QTest::addColumn<QString>("evento");
+        QTest::newRow("el contacto") << "MA_CONTACTOS" << "UPDATE";
+        QTest::newRow("un vinculo, despues del contacto") << "MA_CONTACTOS_CUENTAS" << "INSERT";
+    }
     void grabacionFallida() {
-        company.exec("INSERT INTO MA_CONTACTOS (idContacto, Nombre_y_Apellido) VALUES (5, 'Ana')");
+        QFETCH(QString, tabla);
+        QFETCH(QString, evento);
+        company.exec("INSERT INTO MA_CONTACTOS (idContacto, Nombre_y_Apellido, CuentaRel) VALUES (5, 'Ana', 'C0001')");
+        company.exec("INSERT INTO MA_CONTACTOS_CUENTAS (IDCONTACTO, CUENTA) VALUES (5, 'C0001')");
         abrir("", "5");
-        rechazo("MA_CONTACTOS", "UPDATE");
+        rechazo(tabla, evento);
         poner("Nombre_y_Apellido", "Ana Maria");
         ventana->CargarCliente("C0002");
         ventana->UtilLum1_click("GRABAR");
         QVERIFY(ventana->ErrorCampo);
         QCOMPARE(msgbox::shown().size(), 1);
-        QVERIFY(msgbox::shown().first().prompt.contains("escritura rechazada"));
-        QCOMPARE(company.scalar("SELECT Nombre_y_Apellido FROM MA_CONTACTOS WHERE idContacto = 5").toString(), QString("Ana"));
-        QCOMPARE(vinculos(5), QStringList());
+        QVERIFY(msgbox::shown().first().prompt.contains("negado"));
+        QCOMPARE(company.rows("SELECT Nombre_y_Apellido, CuentaRel FROM MA_CONTACTOS WHERE idContacto = 5"),
+                 (QList<QVariantList>{{"Ana", "C0001"}}));
+        QCOMPARE(vinculos(5), QStringList{"C0001"});
         QCOMPARE(hechas(), Llamadas());
         QCOMPARE(caja("idcontacto"), QString("5"));
         QCOMPARE(caja("Nombre_y_Apellido"), QString("Ana Maria"));
-        QCOMPARE(listadas(), QStringList{"C0002"});
-        // Once the write goes through, the same card saves.
-        rechazar("MA_CONTACTOS", "UPDATE", false);
+        QCOMPARE(listadas(), (QStringList{"C0001", "C0002"}));
+        tvtest::negarEscrituras(session().gDB->gCnn(), tabla, false, {evento});
         ventana->UtilLum1_click("GRABAR");
         QVERIFY(!ventana->ErrorCampo);
-        QCOMPARE(company.scalar("SELECT Nombre_y_Apellido FROM MA_CONTACTOS WHERE idContacto = 5").toString(), QString("Ana Maria"));
-        QCOMPARE(vinculos(5), QStringList{"C0002"});
+        QCOMPARE(company.rows("SELECT Nombre_y_Apellido, CuentaRel FROM MA_CONTACTOS WHERE idContacto = 5"),
+                 (QList<QVariantList>{{"Ana Maria", "C0002"}}));
+        QCOMPARE(vinculos(5), (QStringList{"C0001", "C0002"}));
     }
 
     // A link whose delete fails stays, here and in the replicas, and is still offered to the account.
