@@ -7,6 +7,8 @@
 #include "common/config_fixture.h"
 #include "controls/toolbar/utillum.h"
 #include "data/session.h"
+#include "lookup/lib_clscons3.h"
+#include "lookup/lib_frmcons3.h"
 #include "platform/db/connection.h"
 #include "platform/dialogoarchivos.h"
 #include "platform/msgbox.h"
@@ -127,6 +129,7 @@ private slots:
         triggers.clear();
         msgbox::stopScripting();
         dialogoarchivos::stopScripting();
+        Lib_ClsCons3::setAntesDeMostrar({});
     }
 
     // ---- saving: the contact, its links, CuentaRel and the replicas ---------------------------------
@@ -289,6 +292,38 @@ private slots:
         abrir("", "5");
         ventana->Toolbar2_ButtonClick("QUITAR");
         QCOMPARE(avisos(), QStringList{"Aviso al operador!!!: Debe selecionar un dato para eliminar"});
+    }
+
+    // AGREGAR lists the account chosen among customers and suppliers; a cancelled list adds nothing.
+    void agregarCuenta() {
+        company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('B0001', 'Banco Uno', 'BA')");
+        abrir("", "", "3");
+        QStringList consultas, mostradas;
+        bool cancelar = false;
+        Lib_ClsCons3::setAntesDeMostrar([&](QWidget* d) {
+            auto* l = qobject_cast<Lib_FrmCons3*>(d);
+            if (!l) return;
+            consultas << l->sql;
+            for (int i = 0; i < l->ListView1->topLevelItemCount(); ++i) mostradas << l->ListView1->topLevelItem(i)->text(0);
+            const auto it = l->ListView1->findItems("Aceros SA", Qt::MatchExactly, 0);
+            if (cancelar || it.isEmpty()) {
+                l->CmdCancelar_Click();
+                return;
+            }
+            l->ListView1->setCurrentItem(it.first());
+            it.first()->setSelected(true);
+            l->CmdAceptar_Click();
+        });
+        ventana->Toolbar2_ButtonClick("AGREGAR");
+        QCOMPARE(listadas(), QStringList{"P0001"});
+        QCOMPARE(ventana->LstClientes->topLevelItem(0)->text(1), QString("Aceros SA"));
+        QVERIFY(!mostradas.contains("Banco Uno"));
+        QVERIFY(mostradas.contains("O'Higgins SRL"));
+        cancelar = true;
+        ventana->Toolbar2_ButtonClick("AGREGAR");
+        QCOMPARE(listadas(), QStringList{"P0001"});
+        QCOMPARE(consultas.size(), 2);
+        Lib_ClsCons3::setAntesDeMostrar({});
     }
 
     // ---- deleting -----------------------------------------------------------------------------------
