@@ -67,7 +67,6 @@ class TstContactos : public QObject {
         ventana = new frmMA_CONTACTOS;
         ventana->CuentaRel = cuenta;
         ventana->Contacto = contacto;
-        ventana->txtFields();
         ventana->CargarText();
         ventana->show();
         if (!nuevo.isEmpty()) {
@@ -459,7 +458,7 @@ private slots:
         QVERIFY(!ventana->UtilLum1->PlanillaVisible().toBool());
         QCOMPARE(ventana->windowTitle(), QString("Contactos"));
         // NUEVO proposes the next number and leaves the detail off until Enter.
-        ventana->UtilLum1_click("NUEVO");
+        QTest::keyClick(ventana->caja("idcontacto"), Qt::Key_F3);
         QCOMPARE(caja("idcontacto"), QString("42"));
         QCOMPARE(habilitados(), vacio);
         QTest::keyClick(ventana->caja("idcontacto"), Qt::Key_Return);

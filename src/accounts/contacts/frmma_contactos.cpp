@@ -359,7 +359,11 @@ void frmMA_CONTACTOS::Form_Load() {
 }
 
 void frmMA_CONTACTOS::CargarText() {
-    if (!m_cargada) Form_Load();
+    // The first use loads the window, and the load ends with this same step.
+    if (!m_cargada) {
+        Form_Load();
+        return;
+    }
     setTextoControl(caja(QStringLiteral("CuentaRel")), CuentaRel);
     QWidget* codigo = txtFields().elemento(0);
     setTextoControl(codigo, Contacto);
@@ -491,7 +495,9 @@ void frmMA_CONTACTOS::Toolbar2_ButtonClick(const QString& Key) {
 
 void frmMA_CONTACTOS::Toolbar1_ButtonClick(int Index) {
     if (Index != 1) return;
-    const EleccionArchivos e = AbrirArchivo(QString(), QStringLiteral("*.* (Todos los Archivos)|*.*"));
+    // The program's one file dialog, scriptable like the message box.
+    auto DialogoArchivos = [] { return AbrirArchivo(QString(), QStringLiteral("*.* (Todos los Archivos)|*.*")); };
+    const EleccionArchivos e = DialogoArchivos();
     if (!e.aceptado || e.archivo().isEmpty()) return;
     auto* it = new QTreeWidgetItem(ListView1);
     it->setText(0, e.archivo());
@@ -599,7 +605,9 @@ bool frmMA_CONTACTOS::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress && w && w->window() == this) {
         auto* k = static_cast<QKeyEvent*>(e);
         const int codigo = codigoTecla(k);
-        if (k->modifiers() == Qt::NoModifier &&
+        // While the type-ahead list is open it keeps its keys, F5 excepted.
+        const bool lista = BusquedaCodigo1->isVisible() && codigo != 116;
+        if (k->modifiers() == Qt::NoModifier && !lista &&
             (k->key() == Qt::Key_Escape || codigo == 113 || codigo == 114 || codigo == 115 || codigo == 116 ||
              codigo == 117 || codigo == 121)) {
             Form_KeyDown(codigo);
