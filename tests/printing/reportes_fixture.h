@@ -6,6 +6,7 @@
 #include "support/testdb.h"
 #include "data/session.h"
 #include "printing/reports/reporte.h"
+#include "platform/runtimeerror.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>

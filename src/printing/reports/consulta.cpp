@@ -10,12 +10,21 @@ using db::dialect::detail::quoteName;
 
 namespace {
 
-// The tables a report reads, in upper case -> the name as the template writes it.
+// The names fields and formulas may use (upper case) -> the name the statement writes.
 QHash<QString, QString> tablasDe(const Plantilla& p) {
     QHash<QString, QString> t;
-    t.insert(p.datos.tabla.toUpper(), p.datos.tabla);
-    for (const Union& u : p.datos.uniones) t.insert(u.tabla.toUpper(), u.tabla);
+    auto agregar = [&](const QString& tabla, const QString& alias) {
+        const QString n = alias.isEmpty() ? tabla : alias;
+        t.insert(n.toUpper(), n);
+    };
+    agregar(p.datos.tabla, p.datos.alias);
+    for (const Union& u : p.datos.uniones) agregar(u.tabla, u.alias);
     return t;
+}
+
+// A table in FROM or JOIN, with its alias when it has one.
+QString origen(const QString& tabla, const QString& alias) {
+    return quoteName(tabla) + (alias.isEmpty() ? QString() : QStringLiteral(" AS ") + quoteName(alias));
 }
 
 } // namespace
@@ -41,11 +50,11 @@ QString sentencia(const Plantilla& p, const Consulta& c, QVariantList& parametro
 
     QStringList lista;
     for (int i = 0; i < campos.size(); ++i) lista << columna(campos[i]) + QStringLiteral(" AS c") + QString::number(i);
-    QString sql = QStringLiteral("SELECT ") + lista.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + quoteName(p.datos.tabla);
+    QString sql = QStringLiteral("SELECT ") + lista.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + origen(p.datos.tabla, p.datos.alias);
     for (const Union& u : p.datos.uniones) {
         QStringList on;
         for (const auto& e : u.enlaces) on << columna(e.first) + QStringLiteral(" = ") + columna(e.second);
-        sql += (u.izquierda ? QStringLiteral(" LEFT JOIN ") : QStringLiteral(" INNER JOIN ")) + quoteName(u.tabla) +
+        sql += (u.izquierda ? QStringLiteral(" LEFT JOIN ") : QStringLiteral(" INNER JOIN ")) + origen(u.tabla, u.alias) +
                QStringLiteral(" ON ") + on.join(QStringLiteral(" AND "));
     }
     QStringList donde;

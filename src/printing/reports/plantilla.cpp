@@ -33,10 +33,11 @@ QVariant aPlano(const QVariant& v) {
     return v;
 }
 
-bool listaConNombres(const QVariantList& l) {
+// A list whose items are all objects, each named when `conNombre`.
+bool listaDeObjetos(const QVariantList& l, bool conNombre) {
     if (l.isEmpty()) return false;
     for (const QVariant& x : l)
-        if (x.typeId() != QMetaType::QVariantMap || !x.toMap().contains(QStringLiteral("nombre"))) return false;
+        if (x.typeId() != QMetaType::QVariantMap || (conNombre && !x.toMap().contains(QStringLiteral("nombre")))) return false;
     return true;
 }
 
@@ -50,7 +51,9 @@ QVariant fusionar(const QVariant& base, const QVariant& hijo) {
     }
     if (base.typeId() == QMetaType::QVariantList && hijo.typeId() == QMetaType::QVariantList) {
         const QVariantList b = base.toList(), h = hijo.toList();
-        if (listaConNombres(b) && listaConNombres(h)) {
+        // A child's list of named items changes the parent's items of those names (unnamed ones
+        // stay as they are) and adds the others at the end.
+        if (listaDeObjetos(b, false) && listaDeObjetos(h, true)) {
             QVariantList r = b;
             for (const QVariant& x : h) {
                 const QString n = x.toMap().value(QStringLiteral("nombre")).toString();
@@ -225,11 +228,15 @@ Plantilla desdeArbol(const QVariantMap& m, const QString& nombre, const QString&
     const QVariantMap d = m.value(QStringLiteral("datos")).toMap();
     p.datos.tabla = texto(d, "tabla").trimmed();
     nombreValido(p.datos.tabla);
+    p.datos.alias = texto(d, "alias").trimmed();
+    if (!p.datos.alias.isEmpty()) nombreValido(p.datos.alias);
     for (const QVariant& u : d.value(QStringLiteral("uniones")).toList()) {
         const QVariantMap um = u.toMap();
         Union un;
         un.tabla = texto(um, "tabla").trimmed();
         nombreValido(un.tabla);
+        un.alias = texto(um, "alias").trimmed();
+        if (!un.alias.isEmpty()) nombreValido(un.alias);
         const QString tipo = texto(um, "tipo", QStringLiteral("izquierda")).toLower();
         if (tipo != QLatin1String("izquierda") && tipo != QLatin1String("interna"))
             fallo(QStringLiteral("Tipo de union desconocido: %1").arg(citar(tipo)));

@@ -29,12 +29,14 @@ struct Pagina {
 
 struct Union {
     QString tabla;
+    QString alias;                        // the name formulas and fields use for it (empty: its own)
     bool izquierda = true;                // LEFT JOIN; false: INNER JOIN
     QList<QPair<CampoRef, CampoRef>> enlaces;   // joined table's field = field of a table before it
 };
 
 struct Datos {
     QString tabla;                        // main table or view
+    QString alias;                        // the name formulas and fields use for it (empty: its own)
     QList<Union> uniones;
     QList<CampoRef> campos;               // besides the ones the template's elements name
 };
