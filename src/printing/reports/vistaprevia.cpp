@@ -10,6 +10,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace tv::reportes {
@@ -80,8 +81,13 @@ VistaPrevia::VistaPrevia(std::shared_ptr<const Reporte> reporte, QWidget* parent
     connect(pdf, &QPushButton::clicked, this, &VistaPrevia::exportarPdf);
     connect(cerrar, &QPushButton::clicked, this, &QWidget::close);
 
-    resize(900, 700);
     AplicarEstilo(*this);
+    // The page and zoom buttons hold a sign or two: narrow, so the bar fits a 1024-pixel screen.
+    for (QPushButton* b : {primera, anterior, siguiente, ultima, menos, mas}) b->setFixedWidth(34);
+    barra->setSpacing(4);
+    // Most of the screen, the page at its width: a clerk reads a voucher without scrolling sideways.
+    const QRect pantalla = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    resize(qMin(1000, pantalla.width() * 9 / 10), pantalla.height() * 9 / 10);
     m_vista->updatePreview();
     m_vista->fitToWidth();
     actualizarPagina();
