@@ -1,6 +1,6 @@
 // The formula language of the reports: what reaches SQL (always bound values), what a row
 // evaluates to, formula assignments and sort fields, and the errors for what is outside it.
-#include "support/tvtest.h"
+#include "reportes_fixture.h"
 #include "printing/reports/errorreporte.h"
 #include "printing/reports/formula.h"
 #include <QDate>
@@ -11,13 +11,11 @@ namespace {
 
 QString columna(const CampoRef& c) { return QLatin1Char('[') + c.tabla + QStringLiteral("].[") + c.campo + QLatin1Char(']'); }
 
+// The report error's text of a call (any other error fails the comparison); empty when none.
 QString errorDe(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const tv::RuntimeError& e) {
-        return e.number == kErrorReporte ? e.description : QStringLiteral("otro error");
-    }
-    return QString();
+    const QString e = tvtest::errorDe(f);
+    const QString numero = QString::number(kErrorReporte) + QStringLiteral(": ");
+    return e.isEmpty() || !e.startsWith(numero) ? e : e.mid(numero.size());
 }
 
 } // namespace

@@ -149,6 +149,15 @@ private slots:
         QVERIFY(tvtest::errorDe([&] { cargarPlantilla("NoHay", {b.carpeta()}); }).contains("NoHay"));
     }
 
+    // Report names as the report choice gives them: any letter case, with or without the
+    // extension, with a Windows station's folder in front.
+    void nombresDeReporte() {
+        b.plantilla("FC-A.rpt", plantillaArt(kDetalleSimple));
+        for (const char* n : {"FC-A", "fc-a.RPT", "C:\\Sistema\\Reportes\\FC-A.rpt", "/otra/carpeta/Fc-A.rpt"})
+            QCOMPARE(QFileInfo(buscarArchivo(n, {b.carpeta()})).fileName(), QString("FC-A.rpt"));
+        QVERIFY(buscarArchivo("FC-B", {b.carpeta()}).isEmpty());
+    }
+
     // A template extends another by name and overrides what it names.
     void extiende() {
         b.plantilla("base.rpt", plantillaArt(kDetalleSimple, R"(, "encabezadoPagina": { "alto": 10, "elementos": [

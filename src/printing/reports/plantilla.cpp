@@ -349,7 +349,9 @@ QList<const Elemento*> Plantilla::subreportes() const {
 }
 
 QString buscarArchivo(const QString& nombre, const QStringList& carpetas) {
-    const QString n = nombre.trimmed();
+    // Paths written on the suite's Windows stations ("C:\Sistema\Reportes\FC-A.rpt") come
+    // down to the file's name, looked for in the folders.
+    const QString n = QString(nombre.trimmed()).replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (n.isEmpty()) return QString();
     const QFileInfo fi(n);
     if (fi.isAbsolute() && fi.isFile()) return fi.absoluteFilePath();
