@@ -113,7 +113,9 @@ CONF
     [ -S "$CUPS_SERVER" ] && lpstat -r >/dev/null 2>&1 && return 0
     sleep 0.1
   done
-  echo "the private CUPS daemon did not start (see $CUPS_DIR/log/error_log)" >&2
+  echo "the private CUPS daemon did not start:" >&2
+  tail -n 5 "$CUPS_DIR/log/error_log" >&2 2>/dev/null
+  cups_stop
   return 1
 }
 
