@@ -3,6 +3,7 @@
 #include "reportes_fixture.h"
 #include "printing/reports/errorreporte.h"
 #include "printing/reports/formula.h"
+#include "printing/reports/reporte.h"
 #include <QDate>
 
 using namespace tv::reportes;
@@ -111,6 +112,31 @@ private slots:
         QCOMPARE(a.value("CITA"), QString("O'Brien"));
         for (const char* mala : {"X = ACME", "= 'a'", "X = 'a' 'b'", "X = 'a' &", "X = 'abierta"})
             QVERIFY2(!errorDe([&] { leerAsignaciones({mala}); }).isEmpty(), mala);
+    }
+
+    // Field formats as the clerks read them (Argentine separators).
+    void formatos_data() {
+        QTest::addColumn<QVariant>("valor");
+        QTest::addColumn<QString>("formato");
+        QTest::addColumn<int>("decimales");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("moneda") << QVariant(1234.5) << "moneda" << 2 << "1.234,50";
+        QTest::newRow("moneda negativa") << QVariant(-3) << "moneda" << 2 << "-3,00";
+        QTest::newRow("moneda desde texto") << QVariant("12.5") << "moneda" << 2 << "12,50";
+        QTest::newRow("numero con decimales") << QVariant(2.5) << "numero" << 3 << "2,500";
+        QTest::newRow("numero entero") << QVariant(1500000) << "numero" << 0 << "1.500.000";
+        QTest::newRow("fecha") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(10, 0))) << "fecha" << 0 << "05/03/2024";
+        QTest::newRow("hora") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(13, 5))) << "hora" << 0 << "13:05";
+        QTest::newRow("texto sin blancos finales") << QVariant("  abc  ") << "texto" << 0 << "  abc";
+        QTest::newRow("fecha como texto") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))) << "texto" << 0 << "05/03/2024";
+        QTest::newRow("nulo") << QVariant() << "moneda" << 2 << "";
+    }
+    void formatos() {
+        QFETCH(QVariant, valor);
+        QFETCH(QString, formato);
+        QFETCH(int, decimales);
+        QFETCH(QString, texto);
+        QCOMPARE(formatear(valor, formato, decimales), texto);
     }
 
     void ordenes() {

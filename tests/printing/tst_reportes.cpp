@@ -265,14 +265,31 @@ private slots:
         QVERIFY(!t.contains("O'Brien"));
     }
 
-    // An 80 mm roll is as long as what is printed on it.
-    void rollo() {
-        Reporte r = reporte(QString(plantillaArt(kDetalleSimple)).replace(R"("tamano": "A4")", R"("tamano": "Rollo80")"), "rollo.rpt");
+    // Paper sizes and orientation; an 80 mm roll is as long as what is printed on it.
+    void papeles_data() {
+        QTest::addColumn<QString>("pagina");
+        QTest::addColumn<QSize>("mm");
+        QTest::newRow("A4") << R"({ "tamano": "A4" })" << QSize(210, 297);
+        QTest::newRow("Letter apaisada") << R"({ "tamano": "Letter", "orientacion": "horizontal" })" << QSize(279, 216);
+        QTest::newRow("Legal") << R"({ "tamano": "Legal" })" << QSize(216, 356);
+        QTest::newRow("medida en mm") << R"({ "tamano": [100, 50], "margenes": [2, 2, 2, 2] })" << QSize(100, 50);
+        QTest::newRow("rollo") << R"({ "tamano": "Rollo80", "margenes": [2, 2, 2, 2] })" << QSize(80, 0);
+    }
+    void papeles() {
+        QFETCH(QString, pagina);
+        QFETCH(QSize, mm);
+        Reporte r = reporte(QString(plantillaArt(kDetalleSimple)).replace(R"({ "tamano": "A4", "margenes": [10, 10, 10, 10] })", pagina),
+                            "papel.rpt");
         const QString ruta = pdf(r);
         const QSizeF s = tvtest::tamanoPdf(ruta);
-        QCOMPARE(tvtest::paginasPdf(ruta), 1);
-        QCOMPARE(qRound(s.width()), 80);
-        QVERIFY2(s.height() > 40 && s.height() < 60, qPrintable(QString::number(s.height())));
+        QCOMPARE(qRound(s.width()), mm.width());
+        if (mm.height() > 0) {
+            QCOMPARE(qRound(s.height()), mm.height());
+        } else {
+            // Four rows of 6 mm and the margins, in one page.
+            QCOMPARE(tvtest::paginasPdf(ruta), 1);
+            QVERIFY2(s.height() > 25 && s.height() < 35, qPrintable(QString::number(s.height())));
+        }
     }
 
     // HTML and RTF as a flow of the same sections; the detail rows as a spreadsheet.
