@@ -167,12 +167,8 @@ bool RepreciarProveedor(const RepreciosProveedor& p, QString* error, ConteoRepre
             Moneda tasa = v.tasa;
             if (aplicaIva && tasa == 0) {
                 if (!pivaLeido) {
-                    bool ok = false;
-                    QString t = Cfg(QStringLiteral("piva")).trimmed();
-                    t.replace(QLatin1Char(','), QLatin1Char('.'));
-                    const double valor = t.toDouble(&ok);
-                    if (!ok) return falla(QStringLiteral("La configuración \"piva\" no es un número."));
-                    piva = monedaDe(valor);
+                    if (!costos::TasaGeneral(Cfg(QStringLiteral("piva")), piva))
+                        return falla(QStringLiteral("La configuración \"piva\" no es un número."));
                     pivaLeido = true;
                 }
                 tasa = piva;
