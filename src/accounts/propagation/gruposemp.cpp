@@ -3,6 +3,7 @@
 #include "common/store/acciones.h"
 #include "common/store/config.h"
 #include "common/store/mostrarerror.h"
+#include "common/windows/dll_display.h"
 #include "data/db_dll.h"
 #include "data/session.h"
 #include "data/sessiontext.h"
@@ -35,6 +36,29 @@ Estado& estado() {
 
 QString nombre(const QString& n) {
     return n.startsWith(QLatin1Char('[')) ? n : db::dialect::detail::quoteName(n);
+}
+
+// A target's server as its connection is named: this build's own forms ("sqlite:<folder>",
+// "pg:host[:port]") whole, a plain server name without its ":" part.
+QString servidorDestino(const QString& servidor) {
+    QString s = servidor.trimmed();
+    const bool deEsteSistema = s.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive) ||
+                               s.startsWith(QLatin1String("pg:"), Qt::CaseInsensitive);
+    if (!deEsteSistema && s.contains(QLatin1Char(':'))) s = s.left(s.indexOf(QLatin1Char(':')));
+    return s;
+}
+QString claveDestino(const QString& servidor, const QString& base) {
+    return (servidorDestino(servidor) + QLatin1Char('|') + base.trimmed()).toLower();
+}
+
+// The connection a point of sale's reachability test left open becomes that target's: the copy
+// needs no second connection to it.
+void adoptarPrueba(const QString& servidor, const QString& base) {
+    Estado& e = estado();
+    auto& p = e.conexiones[claveDestino(servidor, base)];
+    if (e.actual == p.get()) e.actual = nullptr;
+    p = session().gDBPuntoVenta.take();
+    ++e.cuenta.conexiones;
 }
 
 bool esUno(const QString& tipos, int i) { return tipos.size() > i && tipos.at(i) == QLatin1Char('1'); }
@@ -130,6 +154,8 @@ void escribir(const QString& sql, const QVariantList& valores, bool esAlta) {
     if (c.errors().isEmpty()) return;
     const db::Error e = c.errors().first();
     RegistrarErrorAux(sql, NombreEjecutable() + QLatin1Char('/') + g.gServidor, e.nativeError, e.description);
+    // A save's progress banner would stand over the message.
+    gCartel().CartelCerrar();
     if (esAlta)
         MsgBox(QStringLiteral("Error en base de datos ") + e.description, vbInformation, QStringLiteral("Atencion"));
     else
@@ -253,13 +279,10 @@ void ConectarGrupo(QString& Servidor, QString& Base, QString& Usuario) {
     if (Servidor.isEmpty()) Servidor = Cfg(QStringLiteral("GRP_Server"));
     if (Base.isEmpty()) Base = Cfg(QStringLiteral("GRP_Base"));
     if (Usuario.isEmpty()) Usuario = Cfg(QStringLiteral("GRP_User"));
-    QString servidor = Servidor.trimmed();
-    const bool deEsteSistema = servidor.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive) ||
-                               servidor.startsWith(QLatin1String("pg:"), Qt::CaseInsensitive);
-    if (!deEsteSistema && servidor.contains(QLatin1Char(':'))) servidor = servidor.left(servidor.indexOf(QLatin1Char(':')));
+    const QString servidor = servidorDestino(Servidor);
     const QString base = Base.trimmed();
     Estado& e = estado();
-    auto& p = e.conexiones[(servidor + QLatin1Char('|') + base).toLower()];
+    auto& p = e.conexiones[claveDestino(servidor, base)];
     if (!p) p = std::make_unique<DB_Dll>();
     e.actual = p.get();
     if (p->gOpenFlag && p->gCnn().isOpen()) return;
@@ -389,9 +412,7 @@ bool ActualizaGEmpresas(QString& Tabla, qint32& Operacion, QString& Valor1, QStr
                        QStringLiteral("Aviso al operador"));
                 continue;
             }
-            DB_Dll& prueba = *session().gDBPuntoVenta;
-            prueba.gCnn().close();
-            prueba.gOpenFlag = false;
+            adoptarPrueba(ObtieneIP(p.servidor.trimmed()), p.base);
             if (!servir(l, ObtieneIP(p.servidor.trimmed()), p.base, p.usuario, QStringLiteral("111"))) return false;
         }
     }
