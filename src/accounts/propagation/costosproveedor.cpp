@@ -8,6 +8,7 @@
 #include "platform/db/recordset.h"
 #include "platform/util.h"
 #include <QDate>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <vector>
@@ -127,11 +128,16 @@ bool RepreciarProveedor(const RepreciosProveedor& p, QString* error, ConteoRepre
                              QStringLiteral(" = ?, dto1 = ?, dto2 = ?, dto3 = ?"
                                             " WHERE IdArticulo = ? AND idlista = ? AND CUENTAPROVEEDOR = ? AND TIPOLISTA = 'C'");
 
-    // The banner's bar counts rows across both passes, 1 to 31 then again from 1.
+    // The banner's bar counts rows across both passes, 1 to 31 then again from 1. It is drawn (and
+    // the window's events let through) at most every 40 ms: drawing each of thousands of rows
+    // would cost more than the rows themselves, and the eye sees no difference.
     int contador = 0;
+    QElapsedTimer reloj;
     auto mostrar = [&](const QVariant& id) {
         if (contador > 30) contador = 0;
         ++contador;
+        if (reloj.isValid() && reloj.elapsed() < 40) return;
+        reloj.start();
         bool cancelado = false;
         gCartel().CartelMostrar(cancelado, QStringLiteral("Espere un Momento Por Favor"), session().gUtil->textOf(id),
                                 QString(contador, QLatin1Char('|')));
