@@ -362,8 +362,8 @@ private slots:
         QCOMPARE(filas(principal(), "SELECT COUNT(*) FROM AUX_ERR"), QStringList{QString::number(erroresAux)});
     }
 
-    // After the first call a save costs each target its probe and one write: the column lists
-    // and the group's connection are kept.
+    // After the first call a save costs each target its probe and one write: the connections
+    // and the column lists are kept.
     void repetida() {
         ejecutar(principal(), "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('C1', 'Ana')");
         session().gCache->olvidarCfg();
@@ -382,9 +382,7 @@ private slots:
         ejecutar(principal(), "UPDATE MA_CUENTAS SET DESCRIPCION = 'Ana Maria' WHERE CODIGO = 'C1'");
         QVERIFY(llamar());
         const auto despues = ModGruposEmp::contadores();
-        // Each call tests the points of sale again (their connection serves the copy); the
-        // group's connection is kept.
-        QCOMPARE(despues.conexiones - antes.conexiones, 2L);
+        QCOMPARE(despues.conexiones - antes.conexiones, 0L);
         QCOMPARE(despues.sentencias - antes.sentencias, 6L);
         for (int i = 0; i < 3; ++i) QCOMPARE(filas(*cn[i], "SELECT DESCRIPCION FROM MA_CUENTAS"), QStringList{"Ana Maria"});
         QVERIFY(msgbox::shown().isEmpty());

@@ -139,7 +139,8 @@ bool RepreciarProveedor(const RepreciosProveedor& p, QString* error, ConteoRepre
         if (reloj.isValid() && reloj.elapsed() < 40) return;
         reloj.start();
         bool cancelado = false;
-        gCartel().CartelMostrar(cancelado, QStringLiteral("Espere un Momento Por Favor"), session().gUtil->textOf(id),
+        // The code without the blanks that right-align it in storage, so that it stands centred.
+        gCartel().CartelMostrar(cancelado, QStringLiteral("Espere un Momento Por Favor"), session().gUtil->textOf(id).trimmed(),
                                 QString(contador, QLatin1Char('|')));
     };
     struct Cartel {

@@ -51,6 +51,13 @@ QString claveDestino(const QString& servidor, const QString& base) {
     return (servidorDestino(servidor) + QLatin1Char('|') + base.trimmed()).toLower();
 }
 
+// Whether a target's connection is kept open from an earlier call of this session.
+bool abiertaAntes(const QString& servidor, const QString& base) {
+    const Estado& e = estado();
+    const auto it = e.conexiones.find(claveDestino(servidor, base));
+    return it != e.conexiones.end() && it->second && it->second->gOpenFlag && it->second->gCnn().isOpen();
+}
+
 // The connection a point of sale's reachability test left open becomes that target's: the copy
 // needs no second connection to it.
 void adoptarPrueba(const QString& servidor, const QString& base) {
@@ -403,8 +410,15 @@ bool ActualizaGEmpresas(QString& Tabla, qint32& Operacion, QString& Valor1, QStr
         rs.reset();
         for (const Punto& p : puntos) {
             if (p.excluido) continue;
-            // A blank server would make the connection test fall back to the statistics server,
-            // and the change would land there.
+            // A point of sale reached earlier in the session keeps its connection (the test already
+            // marked it connected; a connection lost since shows in the error trap). Otherwise it
+            // is tested, and the test's connection serves the copy. A blank server would make the test fall back to the statistics
+            // server, and the change would land there.
+            const QString servidor = ObtieneIP(p.servidor.trimmed());
+            if (!p.servidor.trimmed().isEmpty() && abiertaAntes(servidor, p.base)) {
+                if (!servir(l, servidor, p.base, p.usuario, QStringLiteral("111"))) return false;
+                continue;
+            }
             const bool alcanzado = !p.servidor.trimmed().isEmpty() &&
                                    ConexionBaseRemota(p.servidor, p.base, p.base, p.base, p.codigo, QString(), true);
             if (!alcanzado) {
@@ -412,8 +426,8 @@ bool ActualizaGEmpresas(QString& Tabla, qint32& Operacion, QString& Valor1, QStr
                        QStringLiteral("Aviso al operador"));
                 continue;
             }
-            adoptarPrueba(ObtieneIP(p.servidor.trimmed()), p.base);
-            if (!servir(l, ObtieneIP(p.servidor.trimmed()), p.base, p.usuario, QStringLiteral("111"))) return false;
+            adoptarPrueba(servidor, p.base);
+            if (!servir(l, servidor, p.base, p.usuario, QStringLiteral("111"))) return false;
         }
     }
 
