@@ -36,16 +36,7 @@ struct Base {
 bool preparar(const std::vector<Base>& bases) {
     for (size_t b = 0; b < bases.size(); ++b) {
         tv::db::Connection c;
-        c.createDatabase = true;
-        if (!c.open(bases[b].texto)) {
-            std::fprintf(stderr, "open %s failed\n", qPrintable(bases[b].texto));
-            return false;
-        }
-        QString error;
-        if (!tv::db::ensureSuiteSchema(c, &error)) {
-            std::fprintf(stderr, "schema: %s\n", qPrintable(error));
-            return false;
-        }
+        if (!benchdb::abrirConEsquema(c, bases[b].texto)) return false;
         c.beginTrans();
         for (int desde = 1; desde <= kCuentas; desde += 250) {
             QStringList cta, adic;
@@ -78,11 +69,7 @@ bool preparar(const std::vector<Base>& bases) {
         }
         c.commitTrans();
     }
-    tv::installSession();
-    tv::Session& s = tv::session();
-    s.gUsuarioLogeado = QStringLiteral("ADMIN");
-    s.gDB->OpenServerADODB(false, 3, bases[0].texto, false, false);
-    return s.gDB->gOpenFlag;
+    return benchdb::abrirSesion(bases[0].texto);
 }
 
 // One save of a random account: its two rows in one transaction, then each to the replication.

@@ -35,13 +35,7 @@ QString articulo(int i) { return QStringLiteral("%1").arg(i, 25, 10, QChar(' '))
 bool preparar(const QString& texto) {
     {
         tv::db::Connection c;
-        c.createDatabase = true;
-        if (!c.open(texto)) return false;
-        QString error;
-        if (!tv::db::ensureSuiteSchema(c, &error)) {
-            std::fprintf(stderr, "schema: %s\n", qPrintable(error));
-            return false;
-        }
+        if (!benchdb::abrirConEsquema(c, texto)) return false;
         c.beginTrans();
         c.exec("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('ClasePrecioListaProv', 'DATOS', '1'), "
                "('CantidadDecimalesArticulos', 'DATOS', '2'), ('piva', 'DATOS', '21')");
@@ -70,17 +64,14 @@ bool preparar(const QString& texto) {
         c.commitTrans();
         c.executeNative(c.backend() == tv::db::Backend::PostgreSQL ? "ANALYZE" : "ANALYZE");
     }
-    tv::installSession();
-    tv::Session& s = tv::session();
-    s.gUsuarioLogeado = QStringLiteral("ADMIN");
-    s.gDB->OpenServerADODB(false, 3, texto, false, false);
-    return s.gDB->gOpenFlag;
+    return benchdb::abrirSesion(texto);
 }
 
 // The bare backend: each distinct statement prepared once, then bound and stepped (or executed)
 // for every row it serves; every column of every row read.
 struct Desnudo {
     tv::db::Connection& c;
+    explicit Desnudo(tv::db::Connection& conexion) : c(conexion) {}
     std::map<std::string, sqlite3_stmt*> sqlite;
     std::map<std::string, std::string> pg;   // statement text -> prepared name
     std::int64_t bytes = 0;
@@ -192,7 +183,7 @@ bool medir(const char* backend) {
     }
     // The bare backend, on the last run's values (d1 back to 10: the same writes once more).
     const std::vector<benchdb::Bare> todas = mismasSentencias(c, conteo);
-    Desnudo d{c};
+    Desnudo d(c);
     QElapsedTimer t;
     t.start();
     c.executeNative(QStringLiteral("BEGIN"));

@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include "platform/db/connection.h"
 #include "platform/db/driver.h"
+#include "data/schema.h"
+#include "data/session.h"
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <string>
@@ -90,6 +92,28 @@ bool generarEmpresa(const QString& connectionText, const tv::demo::Options& o, Q
     std::fprintf(stderr, "  done in %.1f s\n", double(t.elapsed()) / 1000.0);
     c.executeNative(c.backend() == tv::db::Backend::PostgreSQL ? "VACUUM ANALYZE" : "ANALYZE");
     return true;
+}
+
+bool abrirConEsquema(tv::db::Connection& c, const QString& connectionText) {
+    c.createDatabase = true;
+    if (!c.open(connectionText)) {
+        std::fprintf(stderr, "open %s failed\n", qPrintable(connectionText));
+        return false;
+    }
+    QString error;
+    if (!tv::db::ensureSuiteSchema(c, &error)) {
+        std::fprintf(stderr, "schema: %s\n", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+bool abrirSesion(const QString& connectionText) {
+    tv::installSession();
+    tv::Session& s = tv::session();
+    s.gUsuarioLogeado = QStringLiteral("ADMIN");
+    s.gDB->OpenServerADODB(false, 3, connectionText, false, false);
+    return s.gDB->gOpenFlag;
 }
 
 std::vector<Bare> bareOf(tv::db::Connection& c, const QString& sql, const QVariantList& params, bool native) {

@@ -34,6 +34,12 @@ QString postgresCompany(const QString& pg, const QString& name, const Generador&
 // when missing), then refreshes the planner's statistics. Prints what it does and how long it took.
 bool generarEmpresa(const QString& connectionText, const tv::demo::Options& options, QString* error);
 
+// Opens the database of the connection text, made when missing, with the suite schema; false
+// with the reason printed.
+bool abrirConEsquema(tv::db::Connection& c, const QString& connectionText);
+// The program's session on that database, logged in as ADMIN.
+bool abrirSesion(const QString& connectionText);
+
 // ---- the bare backend, for the ratios ----
 // One statement as the backend gets it: the layer's rewritten text ("?" numbered for PostgreSQL)
 // and its values as text.
