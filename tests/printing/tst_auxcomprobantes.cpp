@@ -468,6 +468,41 @@ private slots:
 
     // ---- a statement that fails ----
 
+    // The detail rows of a section go together; a row the database refuses is left out alone
+    // (with the rich text that belongs to it) and the others are written.
+    void filaRechazada_data() {
+        QTest::addColumn<QString>("rechazada");
+        QTest::addColumn<QStringList>("tareas");
+        QTest::newRow("a task") << "Lavado" << QStringList{"T1|Cambio de aceite", "T1|{\\rtf1\\ansi Revision completa}"};
+        QTest::newRow("a task with rich text") << "Cambio de aceite" << QStringList{"T2|Lavado"};
+    }
+    void filaRechazada() {
+        QFETCH(QString, rechazada);
+        QFETCH(QStringList, tareas);
+        QString tabla = "AUX_MV_CPTE";
+        for (const QString& t : cnn().tables(false))
+            if (t.compare(tabla, Qt::CaseInsensitive) == 0) tabla = t;
+        const bool pg = tvtest::backend() == db::Backend::PostgreSQL;
+        if (pg) {
+            cnn().executeNative("CREATE OR REPLACE FUNCTION tv_niega_fila() RETURNS trigger AS $$ BEGIN IF NEW.\"COLUMNA2\" = '"
+                                + rechazada + "' THEN RAISE EXCEPTION 'negado'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+            cnn().executeNative("CREATE TRIGGER tv_niega_fila BEFORE INSERT ON \"" + tabla
+                                + "\" FOR EACH ROW EXECUTE FUNCTION tv_niega_fila()");
+        } else {
+            cnn().executeNative("CREATE TRIGGER tv_niega_fila BEFORE INSERT ON AUX_MV_CPTE WHEN NEW.Columna2 = '" + rechazada
+                                + "' BEGIN SELECT RAISE(ABORT, 'negado'); END");
+        }
+        QVERIFY(cnn().errors().isEmpty());
+        const bool ok = preparar({});
+        cnn().executeNative(pg ? "DROP TRIGGER tv_niega_fila ON \"" + tabla + "\"" : QString("DROP TRIGGER tv_niega_fila"));
+        QVERIFY(!ok);
+        QCOMPARE(filas("Columna1, Columna2", "Tipo = 'TA'"), tareas);
+        QCOMPARE(filas("Tipo", "Tipo = 'OC'").size(), 2);
+        const auto errores = m_db.rows("SELECT sql FROM AUX_ERR");
+        QCOMPARE(errores.size(), 1);
+        QVERIFY(errores[0][0].toString().contains(rechazada));
+    }
+
     void unaSentenciaQueFallaQuedaRegistrada() {
         // The updates of the closing steps are refused; the voucher's rows are still written, and
         // the run says it is incomplete.

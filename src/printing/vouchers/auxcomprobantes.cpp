@@ -11,6 +11,7 @@
 #include "platform/variant.h"
 #include <QRegularExpression>
 #include <cmath>
+#include <utility>
 
 namespace tv::ModGlobal {
 
@@ -242,6 +243,7 @@ bool PreparacionComprobantes::ejecutar(QString& TC, const QString& Sucursal, con
         ActualizarImporteEnLetras();
         if (sinTarea) ActualizarEncabezado();
         if (!unidadNegocio.isEmpty()) ActualizarFormaDePago();
+        vaciarFilas();
         if (enTransaccion) {
             m_cnn.errors().clear();
             if (!m_cnn.commitTrans()) {
@@ -294,6 +296,51 @@ void PreparacionComprobantes::elegirPosicionLogo(const QString& TC, const QStrin
 // ---- statements and their failures ----
 
 bool PreparacionComprobantes::ejecutarSql(const QString& sql, const QVariantList& valores) {
+    vaciarFilas();
+    return correr(sql, valores);
+}
+
+void PreparacionComprobantes::insertarFila(const QString& insert, const QString& fila, const QVariantList& valores,
+                                           bool dependeDeAnterior) {
+    // Up to this many values in one statement: well inside what either backend binds.
+    constexpr int kMaxValores = 2000;
+    if (!m_pendientes.isEmpty()
+        && (insert != m_insert || fila != m_fila || m_valoresPendientes + valores.size() > kMaxValores))
+        vaciarFilas();
+    m_insert = insert;
+    m_fila = fila;
+    m_pendientes << FilaPendiente{valores, dependeDeAnterior};
+    m_valoresPendientes += int(valores.size());
+}
+
+bool PreparacionComprobantes::vaciarFilas() {
+    if (m_pendientes.isEmpty()) return true;
+    const QList<FilaPendiente> filas = std::exchange(m_pendientes, {});
+    m_valoresPendientes = 0;
+    QStringList marcasFilas;
+    QVariantList valores;
+    for (const FilaPendiente& f : filas) {
+        marcasFilas << m_fila;
+        valores << f.valores;
+    }
+    m_cnn.errors().clear();
+    m_cnn.executeBound(m_insert + marcasFilas.join(QStringLiteral(", ")), valores);
+    if (m_cnn.errors().isEmpty()) {
+        m_anteriorEscrita = true;
+        return true;
+    }
+    m_cnn.errors().clear();
+    // The statement was undone whole: its rows again, one by one.
+    bool todas = true;
+    for (const FilaPendiente& f : filas) {
+        if (f.dependeDeAnterior && !m_anteriorEscrita) continue;
+        m_anteriorEscrita = correr(m_insert + m_fila, f.valores);
+        todas = todas && m_anteriorEscrita;
+    }
+    return todas;
+}
+
+bool PreparacionComprobantes::correr(const QString& sql, const QVariantList& valores) {
     m_cnn.errors().clear();
     m_cnn.executeBound(sql, valores);
     if (m_cnn.errors().isEmpty()) return true;
@@ -306,6 +353,7 @@ bool PreparacionComprobantes::ejecutarSql(const QString& sql, const QVariantList
 }
 
 std::unique_ptr<db::Recordset> PreparacionComprobantes::leer(const QString& sql, const QVariantList& valores) {
+    vaciarFilas();
     m_cnn.errors().clear();
     auto rs = m_cnn.executeBound(sql, valores);
     if (rs && rs->isOpen() && m_cnn.errors().isEmpty()) return rs;

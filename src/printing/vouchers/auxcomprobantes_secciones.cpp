@@ -42,7 +42,8 @@ QVariant fechaTexto(const QVariant& v) {
 
 const QString kInsertDetalle = QStringLiteral(
     "INSERT INTO AUX_MV_CPTE (Usuario, TC, IdComprobante, IdComplemento, Tipo, Columna1, Columna2, Columna3,"
-    " Columna4, Columna5, Columna6, Columna7) VALUES (?, ?, ?, ?, 'TA', ?, ?, ?, ?, ?, ?, ?)");
+    " Columna4, Columna5, Columna6, Columna7) VALUES ");
+const QString kFilaTarea = QStringLiteral("(?, ?, ?, ?, 'TA', ?, ?, ?, ?, ?, ?, ?)");
 
 const QString kFiltroFilas =
     QStringLiteral(" WHERE USUARIO = ? AND TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?");
@@ -114,9 +115,9 @@ void PreparacionComprobantes::EscribirFilaEncabezado() {
             encabezado = o.texto;
             break;
         }
-    ejecutarSql(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario, TC, IdComprobante, IdComplemento, Tipo, Encabezado)"
-                               " VALUES (?, ?, ?, ?, '', ?)"),
-                claveFila() << encabezado);
+    insertarFila(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario, TC, IdComprobante, IdComplemento, Tipo, Encabezado)"
+                                " VALUES "),
+                 QStringLiteral("(?, ?, ?, ?, '', ?)"), claveFila() << encabezado);
 }
 
 // ---- sections another part of the voucher printing fills in ----
@@ -132,9 +133,9 @@ void PreparacionComprobantes::EscribirBloqueTitulo() {
     int contador = 0;
     do {
         if (contador == medio)
-            ejecutarSql(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario, TC, IdComprobante, IdComplemento, Tipo, Seccion)"
-                                       " VALUES (?, ?, ?, ?, 'M', ?)"),
-                        claveFila() << TituloSeccion);
+            insertarFila(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario, TC, IdComprobante, IdComplemento, Tipo, Seccion)"
+                                        " VALUES "),
+                         QStringLiteral("(?, ?, ?, ?, 'M', ?)"), claveFila() << TituloSeccion);
         else
             EscribirFilaSeparadora();
         ++contador;
@@ -142,9 +143,8 @@ void PreparacionComprobantes::EscribirBloqueTitulo() {
 }
 
 void PreparacionComprobantes::EscribirFilaSeparadora() {
-    ejecutarSql(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario, TC, IdComprobante, IdComplemento, Tipo)"
-                               " VALUES (?, ?, ?, ?, '3')"),
-                claveFila());
+    insertarFila(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario, TC, IdComprobante, IdComplemento, Tipo) VALUES "),
+                 QStringLiteral("(?, ?, ?, ?, '3')"), claveFila());
 }
 
 // ---- work-order tasks and diary ----
@@ -200,7 +200,7 @@ void PreparacionComprobantes::escribirFilaTarea(db::Recordset& rs, bool diario) 
         valores << idTarea << descripcion << QStringLiteral(" ") << tiempo(rs.value(QStringLiteral("Horas")))
                 << importe(rs.value(QStringLiteral("valorhora"))) << importe(rs.value(QStringLiteral("Total")))
                 << importe(rs.value(QStringLiteral("valorHora_S_Iva")));
-        if (!ejecutarSql(kInsertDetalle, valores)) return;
+        insertarFila(kInsertDetalle, kFilaTarea, valores);
         // A rich-text additional description follows its task in a row of its own.
         QString adicional = u.textOf(rs.value(QStringLiteral("descripcionadicional")));
         const QString marca = adicional.trimmed();
@@ -209,9 +209,10 @@ void PreparacionComprobantes::escribirFilaTarea(db::Recordset& rs, bool diario) 
             return;
         // The escapes of accented vowels the reports do not show are made plain vowels
         // (the clean-up the suite calls QuitarAcentosRtf).
-        ejecutarSql(kInsertDetalle, claveFila() << idTarea << ReemplazarAcentosRtf(adicional) << QStringLiteral("")
-                                                << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0")
-                                                << QStringLiteral("0"));
+        insertarFila(kInsertDetalle, kFilaTarea,
+                     claveFila() << idTarea << ReemplazarAcentosRtf(adicional) << QStringLiteral("") << QStringLiteral("0")
+                                 << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0"),
+                     true);
         return;
     }
     // A diary entry: its description, and its observation below it as rich text when it holds
@@ -222,7 +223,7 @@ void PreparacionComprobantes::escribirFilaTarea(db::Recordset& rs, bool diario) 
         columna2 = QStringLiteral("{\\rtf1\\ansi ") + descripcion + QStringLiteral("\r\n ") + observaciones;
     valores << idTarea << columna2 << QStringLiteral(" ") << tiempo(rs.value(QStringLiteral("Minutos")))
             << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0");
-    ejecutarSql(kInsertDetalle, valores);
+    insertarFila(kInsertDetalle, kFilaTarea, valores);
 }
 
 // ---- other concepts ----
@@ -247,10 +248,10 @@ void PreparacionComprobantes::EscribirOtrosConceptos() {
         valores << o->texto.trimmed() << monto(letraA ? o->importeSinIva : o->importe) << monto(o->importeSinIva)
                 << fechaTexto(o->fechavj)
                 << (hasValue(o->nroViaje) ? QVariant(m_util.textOf(o->nroViaje)) : nullValue());
-        ejecutarSql(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario, TC, IdComprobante, IdComplemento, Tipo, Columna1,"
-                                   " Columna2, Columna3, Columna4, Columna5, Columna6, Columna7, Columna8, Columna12,"
-                                   " Columna13) VALUES (?, ?, ?, ?, 'OC', '', ?, '0', '0', '0', ?, ?, '0', ?, ?)"),
-                    valores);
+        insertarFila(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario, TC, IdComprobante, IdComplemento, Tipo, Columna1,"
+                                    " Columna2, Columna3, Columna4, Columna5, Columna6, Columna7, Columna8, Columna12,"
+                                    " Columna13) VALUES "),
+                     QStringLiteral("(?, ?, ?, ?, 'OC', '', ?, '0', '0', '0', ?, ?, '0', ?, ?)"), valores);
     }
 }
 
@@ -260,9 +261,9 @@ void PreparacionComprobantes::EscribirPieDePagina() {
     if (!IdTarea.isEmpty()) return;
     for (const Observacion& o : observaciones)
         if (igual(o.tipo, "PP")) {
-            ejecutarSql(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario, TC, IdComprobante, IdComplemento, Tipo,"
-                                       " PieDePagina) VALUES (?, ?, ?, ?, '', ?)"),
-                        claveFila() << o.texto);
+            insertarFila(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario, TC, IdComprobante, IdComplemento, Tipo,"
+                                        " PieDePagina) VALUES "),
+                         QStringLiteral("(?, ?, ?, ?, '', ?)"), claveFila() << o.texto);
             return;
         }
 }

@@ -85,8 +85,17 @@ public:
     // The four owner and key values every row of AUX_MV_CPTE starts with.
     QVariantList claveFila() const;
     // Runs a statement with its values; a failure is kept for the error log and AUX_ERR, and false
-    // comes back.
+    // comes back. Rows waiting to be inserted go first.
     bool ejecutarSql(const QString& sql, const QVariantList& valores);
+    // Adds a row to AUX_MV_CPTE: `insert` is "INSERT INTO AUX_MV_CPTE (columns) VALUES ", `fila`
+    // the marks and fixed values of one row. Consecutive rows of the same form go as one statement
+    // (a voucher of thousands of rows is not thousands of round trips); when that statement fails,
+    // its rows are written one by one, so only a failing row is missing. A row that depends on the
+    // one before it (the rich text of a task) is left out when that one fails.
+    void insertarFila(const QString& insert, const QString& fila, const QVariantList& valores,
+                      bool dependeDeAnterior = false);
+    // Writes the rows waiting; false when one failed.
+    bool vaciarFilas();
     // Reads rows; null (and the failure kept) when the statement failed.
     std::unique_ptr<db::Recordset> leer(const QString& sql, const QVariantList& valores);
     // A setting from the session's cache.
@@ -107,6 +116,17 @@ private:
     void registrarFallas();
     void escribirFilaTarea(db::Recordset& rs, bool diario);
     QString tiempo(const QVariant& minutos) const;
+
+    bool correr(const QString& sql, const QVariantList& valores);
+
+    struct FilaPendiente {
+        QVariantList valores;
+        bool dependeDeAnterior = false;
+    };
+    QString m_insert, m_fila;
+    QList<FilaPendiente> m_pendientes;
+    int m_valoresPendientes = 0;
+    bool m_anteriorEscrita = true;   // the last row written went in
 
     DB_Dll& m_db;
     db::Connection& m_cnn;
