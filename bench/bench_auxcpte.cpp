@@ -28,19 +28,12 @@ constexpr int kRepeticiones = 5;
 const QString kClave = QStringLiteral("000100000123B");
 
 using benchdb::pgAdmin;
-using benchdb::pgItem;
 
 // The company: the schema and one invoice with its concepts and tasks.
 bool preparar(const QString& texto) {
     {
         tv::db::Connection c;
-        c.createDatabase = true;
-        if (!c.open(texto)) return false;
-        QString error;
-        if (!tv::db::ensureSuiteSchema(c, &error)) {
-            std::fprintf(stderr, "schema: %s\n", qPrintable(error));
-            return false;
-        }
+        if (!benchdb::abrirConEsquema(c, texto)) return false;
         c.beginTrans();
         c.executeBound("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Moneda, Importe, UNegocio)"
                        " VALUES ('FC', ?, 0, '1', 1234567.89, '   1')", {kClave});
@@ -202,10 +195,8 @@ int main(int argc, char** argv) {
         return ok ? 0 : 1;
     }
     const QString base = QStringLiteral("tv_bench_auxcpte");
-    pgAdmin(pg, "DROP DATABASE IF EXISTS " + base + " WITH (FORCE)");
-    if (!pgAdmin(pg, "CREATE DATABASE " + base + " TEMPLATE template0 ENCODING 'UTF8'")) return 1;
-    const QString texto = QStringLiteral("Provider=SQLOLEDB;Data Source=pg:%1:%2;Initial Catalog=%3;User ID=%4;")
-                              .arg(pgItem(pg, "host", "localhost"), pgItem(pg, "port", "5432"), base, pgItem(pg, "user", "postgres"));
+    const QString texto = benchdb::pgBaseNueva(pg, base);
+    if (texto.isEmpty()) return 1;
     ok = preparar(texto) && medir("postgres") && ok;
     tv::session().gDB->gCnn().close();
     pgAdmin(pg, "DROP DATABASE IF EXISTS " + base + " WITH (FORCE)");

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include "platform/db/connection.h"
 #include "platform/db/driver.h"
+#include "data/schema.h"
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <string>
@@ -73,6 +74,26 @@ QString postgresCompany(const QString& pg, const QString& name, const Generador&
         return {};
     }
     if (!pgAdmin(pg, "ALTER DATABASE " + partial + " RENAME TO " + name)) return {};
+    return pgConnectionText(pg, name);
+}
+
+bool abrirConEsquema(tv::db::Connection& c, const QString& connectionText) {
+    c.createDatabase = true;
+    if (!c.open(connectionText)) {
+        std::fprintf(stderr, "open: %s\n", c.errors().isEmpty() ? "failed" : qPrintable(c.errors().first().description));
+        return false;
+    }
+    QString error;
+    if (!tv::db::ensureSuiteSchema(c, &error)) {
+        std::fprintf(stderr, "schema: %s\n", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+QString pgBaseNueva(const QString& pg, const QString& name) {
+    pgAdmin(pg, "DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+    if (!pgAdmin(pg, "CREATE DATABASE " + name + " TEMPLATE template0 ENCODING 'UTF8'")) return {};
     return pgConnectionText(pg, name);
 }
 

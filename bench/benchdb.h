@@ -30,6 +30,13 @@ QString sqliteCompany(const QString& stem, const Generador& generar);
 // The connection text of the PostgreSQL company `name` on `pg`, generated when missing; empty on failure.
 QString postgresCompany(const QString& pg, const QString& name, const Generador& generar);
 
+// Opens the database the text names (a SQLite file is made when missing) and gives it the suite's
+// schema; false, with the reason on stderr.
+bool abrirConEsquema(tv::db::Connection& c, const QString& connectionText);
+// A fresh database `name` on the server of `pg` (one of that name is dropped first): its
+// connection text, empty on failure.
+QString pgBaseNueva(const QString& pg, const QString& name);
+
 // Generates the demo company of the options into the database the connection text opens (made
 // when missing), then refreshes the planner's statistics. Prints what it does and how long it took.
 bool generarEmpresa(const QString& connectionText, const tv::demo::Options& options, QString* error);

@@ -3,6 +3,7 @@
 #include "support/tvtest.h"
 #include "support/negarescrituras.h"
 #include "common/config_fixture.h"
+#include "printing/filas_aux.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -104,16 +105,7 @@ class TstAuxComprobantes : public QObject {
     }
     // The user's rows in ID order, each as its columns joined by "|" (NULL shown as "~").
     QStringList filas(const QString& columnas, const QString& donde = "1 = 1", const QString& usuario = {}) {
-        auto rs = cnn().executeBound("SELECT " + columnas + " FROM AUX_MV_CPTE WHERE Usuario = ? AND " + donde + " ORDER BY ID",
-                                     {usuario.isEmpty() ? owner() : usuario});
-        QStringList out;
-        for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext()) {
-            QStringList r;
-            for (int i = 0; i < rs->fieldCount(); ++i)
-                r << (hasValue(rs->value(i)) ? session().gUtil->textOf(rs->value(i)) : QString("~"));
-            out << r.join('|');
-        }
-        return out;
+        return tvtest::filasAux(columnas, donde, usuario.isEmpty() ? owner() : usuario);
     }
     // The rows without the heading block (of height 3) of another section.
     static QStringList sinBloque(QStringList filas, const QString& titulo) {

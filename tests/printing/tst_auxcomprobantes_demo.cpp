@@ -1,6 +1,7 @@
 // The demo company's vouchers, prepared for printing as the program does it.
 #include "support/tvtest.h"
 #include "support/testdb.h"
+#include "printing/filas_aux.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -18,16 +19,7 @@ class TstAuxComprobantesDemo : public QObject {
     QLocale m_locale;
 
     QStringList filas(const QString& columnas) {
-        auto rs = session().gDB->gCnn().executeBound("SELECT " + columnas + " FROM AUX_MV_CPTE WHERE Usuario = ? ORDER BY ID",
-                                                     {session().gEquipo->machineName() + "|" + session().gEquipo->userName()});
-        QStringList out;
-        for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext()) {
-            QStringList r;
-            for (int i = 0; i < rs->fieldCount(); ++i)
-                r << (hasValue(rs->value(i)) ? session().gUtil->textOf(rs->value(i)) : QString("~"));
-            out << r.join('|');
-        }
-        return out;
+        return tvtest::filasAux(columnas, "1 = 1", session().gEquipo->machineName() + "|" + session().gEquipo->userName());
     }
     bool preparar(QString tc, const QString& numero, const QString& letra, const QString& tarea = {}) {
         return ModGlobal::GeneraAuxiliarComprobantes(tc, "0001", numero, letra, "0", 3, {}, {}, {}, {}, {}, {}, tarea, false);
