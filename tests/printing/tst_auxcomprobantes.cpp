@@ -9,6 +9,7 @@
 #include "platform/db/recordset.h"
 #include "platform/variant.h"
 #include "printing/vouchers/auxcomprobantes.h"
+#include "printing/vouchers/preparacioncomprobantes.h"
 #include <QLocale>
 
 using namespace tv;
@@ -387,6 +388,36 @@ private slots:
                                  "Tipo IN ('M', '3', 'OC')"),
                            "M|Detalles"),
                  esperado);
+    }
+
+    // ---- where the company logo goes ----
+
+    void posicionLogo_data() {
+        QTest::addColumn<QString>("tc");
+        QTest::addColumn<QString>("ids");
+        QTest::addColumn<QStringList>("ajustes");
+        QTest::addColumn<QString>("posicion");
+        const QString fiscal = "PrintLogo_FC_NC_ND=SI";
+        QTest::newRow("nothing set") << "FC" << "" << QStringList{} << "NO";
+        QTest::newRow("invoice, centred") << "FC" << "" << QStringList{fiscal} << "CE";
+        QTest::newRow("invoice, on the left") << "FC" << "" << QStringList{fiscal, "FORMULARIOS_LOGO_IZQUIERDA= si "} << "IZ";
+        QTest::newRow("lower case with blanks") << "fc " << "" << QStringList{" PrintLogo_FC_NC_ND = si"} << "CE";
+        QTest::newRow("electronic credit invoice") << "FCE" << "" << QStringList{fiscal} << "CE";
+        QTest::newRow("proforma is not an invoice") << "FP" << "" << QStringList{fiscal} << "NO";
+        QTest::newRow("proforma") << "NCFP" << "" << QStringList{"PrintLogo_Proforma=SI"} << "CE";
+        QTest::newRow("other types") << "OT" << "" << QStringList{"PrintLogo_Otros=SI"} << "CE";
+        QTest::newRow("Todo: the first voucher's type") << "Todo" << "V1,V4" << QStringList{fiscal} << "CE";
+        QTest::newRow("Todo: other types print no logo") << "Todo" << "V4" << QStringList{"PrintLogo_Otros=SI"} << "NO";
+    }
+    void posicionLogo() {
+        QFETCH(QString, tc);
+        QFETCH(QString, ids);
+        QFETCH(QStringList, ajustes);
+        QFETCH(QString, posicion);
+        for (const QString& a : ajustes) cfg(a.section('=', 0, 0).trimmed(), a.section('=', 1));
+        ModGlobal::PreparacionComprobantes p;
+        p.ejecutar(tc, "0001", "00000123", "B", "0", 3, {}, {}, {}, {}, this->ids(ids), {}, {}, false);
+        QCOMPARE(p.PosicionLogo, posicion);
     }
 
     // ---- the order of a voucher's rows and the heading blocks ----
