@@ -24,6 +24,8 @@ const QString V4 = "000200000050X";   // OT: a task and the diary of another tas
 const QString V5 = "000200000051X";   // PR: one task
 const QString V6 = "000300000007B";   // NC in a foreign currency
 
+// A description longer than any short column, stored whole.
+const QString kPresupuesto = "Presupuesto: " + QString("cambio de correas, filtros y bujias; ").repeated(5);
 const QString kLeyenda = QString("Transferencia a la cuenta 123 del banco. ").repeated(8).left(300);
 
 struct Llamada {
@@ -161,7 +163,7 @@ private slots:
         diario("D1", "Prueba", "Cliente dijo: 'ok'", 60.0);
         diario("D1", "Cierre", "{\\rtf1\\ansi Todo bien}", nullValue());
         cpte("PR", V5, 0, "1", nullValue());
-        tarea("PR", V5, "T5", "Presupuesto", 30.0, 100, 50, 41.32);
+        tarea("PR", V5, "T5", kPresupuesto, 30.0, 100, 50, 41.32);
         cpte("NC", V6, 100, "2", nullValue());
         exec("INSERT INTO TA_MONEDAS (CODIGO, DESCRIPCION) VALUES ('   2', 'Dolares')", {});
         cfg("FormaDePago_UN_1", "SI", kLeyenda);
@@ -336,7 +338,7 @@ private slots:
             << c << QStringList{} << QStringList{blanco, aRealizar, blanco};
         c = {}; c.tc = "PR"; c.sucursal = "0002"; c.numero = "00000051"; c.letra = "X";
         QTest::newRow("budget") << c << QStringList{}
-                                << QStringList{blanco, aRealizar, blanco, "TA|~|T5|Presupuesto| |00:30|100,00|50,00|41,32"};
+                                << QStringList{blanco, aRealizar, blanco, "TA|~|T5|" + kPresupuesto.trimmed() + "| |00:30|100,00|50,00|41,32"};
         c = {}; c.numero = "00000124";
         QTest::newRow("no tasks: nothing") << c << QStringList{} << QStringList{};
     }
