@@ -7,6 +7,10 @@
 #include "platform/db/recordset.h"
 #include "platform/variant.h"
 #include "printing/vouchers/auxcomprobantes.h"
+#include "printing/vouchers/nombrereporte.h"
+#include "data/programa.h"
+#include <QDir>
+#include <QTemporaryDir>
 #include <QCoreApplication>
 #include <QLocale>
 #include <QProcess>
@@ -66,6 +70,33 @@ private slots:
         QCOMPARE(filas("Tipo, Columna1, Columna2, Columna4"),
                  (QStringList{"3|~|~|~", "M|~|~|~", "3|~|~|~", "TA|INST|Visita al cliente|00:45",
                               "TA|INST|{\\rtf1\\ansi Instalacion\r\n {\\rtf1\\ansi Quedo funcionando}|02:00"}));
+    }
+
+    // The demo invoice's report files, from the program folder into the report cache.
+    void reportesDeLaFactura() {
+        QTemporaryDir dir;
+        QDir().mkpath(dir.path() + "/prog");
+        QDir().mkpath(dir.path() + "/tmp");
+        for (const QString& n : {"FC-B", "FC-B-DUPLICADO"}) {
+            QFile f(dir.path() + "/prog/" + n + ".rpt");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(n.toUtf8());
+        }
+        const QByteArray tmpdir = qgetenv("TMPDIR");
+        setCarpetaPrograma(dir.path() + "/prog/");
+        qputenv("TMPDIR", (dir.path() + "/tmp").toLocal8Bit());
+        QStringList archivos(4);
+        const QString r = ModGlobal::NombreReporte("FC-B", "", &archivos, "000100000001B");
+        setCarpetaPrograma(QString());
+        if (tmpdir.isNull()) qunsetenv("TMPDIR"); else qputenv("TMPDIR", tmpdir);
+        QStringList contenidos;
+        for (const QString& a : QStringList{r} + archivos) {
+            QVERIFY2(a.startsWith(dir.path() + "/tmp/KRX_RPT_CACHE/"), qPrintable(a));
+            QFile f(a);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            contenidos << QString::fromUtf8(f.readAll());
+        }
+        QCOMPARE(contenidos, (QStringList{"FC-B", "FC-B", "FC-B-DUPLICADO", "FC-B-DUPLICADO", "FC-B-DUPLICADO"}));
     }
 };
 
