@@ -114,12 +114,13 @@ QString CarpetaCacheReportes() {
 
 QString RutaReporte(const QString& Archivo, const QString& NombreReporte, QSet<QString>& avisados) {
     const QString porDefecto = carpetaPrograma() + NombreReporte + QStringLiteral(".rpt");
-    QString archivo = Archivo;
-    if (archivo.trimmed().isEmpty()) {
+    // Texts of fixed-width columns come with trailing blanks that are no part of a name.
+    QString archivo = Archivo.trimmed();
+    if (archivo.isEmpty()) {
         archivo = porDefecto;
         if (existente(porDefecto).isEmpty()) archivo = porTipo(NombreReporte);
     }
-    if (!archivo.trimmed().endsWith(QLatin1String(".RPT"), Qt::CaseInsensitive))
+    if (!archivo.endsWith(QLatin1String(".RPT"), Qt::CaseInsensitive))
         archivo = carpetaPrograma() + archivo + QStringLiteral(".rpt");
     QString encontrado = existente(archivo);
     if (encontrado.isEmpty()) {
