@@ -55,11 +55,7 @@ bool preparar(const QString& texto) {
             return false;
         }
     }
-    tv::installSession();
-    tv::Session& s = tv::session();
-    s.gUsuarioLogeado = QStringLiteral("ADMIN");
-    s.gDB->OpenServerADODB(false, 3, texto, false, false);
-    return s.gDB->gOpenFlag;
+    return benchdb::abrirSesion(texto);
 }
 
 const QString kInsert = QStringLiteral(

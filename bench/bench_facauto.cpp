@@ -46,11 +46,7 @@ bool preparar(const QString& texto) {
         }
         c.commitTrans();
     }
-    tv::installSession();
-    tv::Session& s = tv::session();
-    s.gUsuarioLogeado = QStringLiteral("ADMIN");
-    s.gDB->OpenServerADODB(false, 3, texto, false, false);
-    return s.gDB->gOpenFlag;
+    return benchdb::abrirSesion(texto);
 }
 
 void medir(const char* backend) {

@@ -15,7 +15,9 @@ CREATE TABLE V_MV_CPTE (
     Importe         money        NULL,
     documentotipo   varchar(4)   NULL,
     documentonumero varchar(13)  NULL,
-    UNegocio        varchar(4)   NULL
+    UNegocio        varchar(4)   NULL,
+    IdVendedor      varchar(4)   NULL,
+    transporte      varchar(50)  NULL
 )
 GO
 CREATE UNIQUE INDEX IX_V_MV_CPTE_CLAVE ON V_MV_CPTE (TC, IdComprobante, IdComplemento)
