@@ -163,6 +163,12 @@ bool PreparacionComprobantes::ejecutar(QString& TC, const QString& Sucursal, con
     usuario = s.gEquipo->machineName() + QLatin1Char('|') + s.gEquipo->userName();
     clavePuesto = s.gClavePuesto;
 
+    // The configured decimals of the amounts, as the formatter reads them, once for the run
+    // instead of once an amount.
+    const QString cero = FmtMoneda(0.0, -1, false, 0);
+    const qsizetype coma = cero.indexOf(SeparadorDecimal());
+    decimales = coma < 0 ? -2 : int(cero.size() - coma - 1);
+
     entregadoMostrador = esSi(cfg(QStringLiteral("entregado_mostrador")));
     noMostrarImportesEnOT = esSi(cfg(QStringLiteral("NoMostrarImportesEnOT")));
     elegirPosicionLogo(TC, ListaIds);

@@ -28,8 +28,9 @@ double valorNumerico(const QVariant& v) {
     return session().gUtil->numberOf(v.toString());
 }
 
-// An amount as the reports print it: the configured decimals, no thousands separators.
-QString importe(const QVariant& v) { return FmtMoneda(valorNumerico(v), -1, false, 0); }
+// An amount as the reports print it: the configured decimals (read once a run), no thousands
+// separators.
+QString importe(const QVariant& v, int decimales) { return FmtMoneda(valorNumerico(v), decimales, false, 0); }
 
 // A date as the clerks read it.
 QVariant fechaTexto(const QVariant& v) {
@@ -198,8 +199,8 @@ void PreparacionComprobantes::escribirFilaTarea(db::Recordset& rs, bool diario) 
     QVariantList valores = claveFila();
     if (!diario) {
         valores << idTarea << descripcion << QStringLiteral(" ") << tiempo(rs.value(QStringLiteral("Horas")))
-                << importe(rs.value(QStringLiteral("valorhora"))) << importe(rs.value(QStringLiteral("Total")))
-                << importe(rs.value(QStringLiteral("valorHora_S_Iva")));
+                << importe(rs.value(QStringLiteral("valorhora")), decimales) << importe(rs.value(QStringLiteral("Total")), decimales)
+                << importe(rs.value(QStringLiteral("valorHora_S_Iva")), decimales);
         insertarFila(kInsertDetalle, kFilaTarea, valores);
         // A rich-text additional description follows its task in a row of its own.
         QString adicional = u.textOf(rs.value(QStringLiteral("descripcionadicional")));
@@ -238,7 +239,7 @@ void PreparacionComprobantes::EscribirOtrosConceptos() {
     TituloSeccion = QStringLiteral("Otros Conceptos - Observaciones - Comentarios");
     EscribirBloqueTitulo();
     auto monto = [&](const QVariant& v) {
-        return ignoraCeros && valorNumerico(v) == 0 ? QString(QStringLiteral("")) : importe(v);
+        return ignoraCeros && valorNumerico(v) == 0 ? QString(QStringLiteral("")) : importe(v, decimales);
     };
     for (const Observacion* o : conceptos) {
         // Vouchers of letter A show amounts without VAT.

@@ -58,6 +58,7 @@ public:
     QString IdTarea;
     QString usuario;                         // owner of AUX_MV_CPTE rows: machine|user
     QString clavePuesto;                     // owner of AUX_MV_CPTEQR rows
+    int decimales = -1;                      // of the amounts: the configured ones, found once
 
     // ---- voucher values ----
     QString CAE;
