@@ -72,31 +72,31 @@ private slots:
                               "TA|INST|{\\rtf1\\ansi Instalacion\r\n {\\rtf1\\ansi Quedo funcionando}|02:00"}));
     }
 
-    // The demo invoice's report files, from the program folder into the report cache.
+    // The demo invoice's report files: the templates shipped with the program, copied from the
+    // program folder into the report cache.
     void reportesDeLaFactura() {
+        const QString entregadas = QStringLiteral(QT_TESTCASE_SOURCEDIR "/../src/printing/reports/plantillas/");
         QTemporaryDir dir;
-        QDir().mkpath(dir.path() + "/prog");
         QDir().mkpath(dir.path() + "/tmp");
-        for (const QString& n : {"FC-B", "FC-B-DUPLICADO"}) {
-            QFile f(dir.path() + "/prog/" + n + ".rpt");
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(n.toUtf8());
-        }
         const QByteArray tmpdir = qgetenv("TMPDIR");
-        setCarpetaPrograma(dir.path() + "/prog/");
+        setCarpetaPrograma(entregadas);
         qputenv("TMPDIR", (dir.path() + "/tmp").toLocal8Bit());
         QStringList archivos(4);
         const QString r = ModGlobal::NombreReporte("FC-B", "", &archivos, "000100000001B");
         setCarpetaPrograma(QString());
         if (tmpdir.isNull()) qunsetenv("TMPDIR"); else qputenv("TMPDIR", tmpdir);
-        QStringList contenidos;
-        for (const QString& a : QStringList{r} + archivos) {
-            QVERIFY2(a.startsWith(dir.path() + "/tmp/KRX_RPT_CACHE/"), qPrintable(a));
-            QFile f(a);
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            contenidos << QString::fromUtf8(f.readAll());
+        const auto leer = [](const QString& ruta) {
+            QFile f(ruta);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QStringList fuentes{"FC-B.rpt", "FC-B.rpt", "FC.RPT", "FC.RPT", "FC.RPT"};
+        const QStringList copias = QStringList{r} + archivos;
+        for (int i = 0; i < copias.size(); ++i) {
+            QVERIFY2(copias[i].startsWith(dir.path() + "/tmp/KRX_RPT_CACHE/"), qPrintable(copias[i]));
+            const QByteArray fuente = leer(entregadas + fuentes[i]);
+            QVERIFY(!fuente.isEmpty());
+            QCOMPARE(leer(copias[i]), fuente);
         }
-        QCOMPARE(contenidos, (QStringList{"FC-B", "FC-B", "FC-B-DUPLICADO", "FC-B-DUPLICADO", "FC-B-DUPLICADO"}));
     }
 };
 

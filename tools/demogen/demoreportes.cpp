@@ -1,6 +1,6 @@
 // Demo rows for the report choice: the voucher types with their systems, the report files of a
-// few names (the invoice of letter B prints its second copy on a form of its own) and the unit
-// that issues electronic invoices.
+// few names (the invoice of letter B prints its second copy on the type's general form, both
+// shipped with the program) and the unit that issues electronic invoices.
 #include "demodata.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -23,7 +23,7 @@ bool fillReportes(tv::db::Connection& conn, QString* error) {
     for (const QVariantList& t : tipos)
         if (!run("INSERT INTO V_TA_CPTE (Codigo, Descripcion, SISTEMA) VALUES (?, ?, ?)", t)) return false;
     const QList<QVariantList> reportes{{"FC-A", "Factura A", "FC-A", "FC-A", "FC-A", "FC-A"},
-                                       {"FC-B", "Factura B", "FC-B", "FC-B-DUPLICADO", nullValue(), nullValue()},
+                                       {"FC-B", "Factura B", "FC-B", "FC", nullValue(), nullValue()},
                                        {"OT-X", "Orden de trabajo", "OT-X", nullValue(), nullValue(), nullValue()}};
     for (const QVariantList& r : reportes)
         if (!run("INSERT INTO TA_REPORTES (NOMBRE, Descripcion, Archivo, Archivo2, Archivo3, Archivo4) VALUES (?, ?, ?, ?, ?, ?)",
