@@ -7,6 +7,7 @@
 #include "accounts/list/frmprincipalclinew.h"
 #include "accounts/contacts/ventanascontactos.h"
 #include "ui/fields/dll_texto.h"
+#include "app/salidamapa.h"
 
 namespace tv::CliePro {
 
@@ -40,6 +41,8 @@ void Main(const QString& textoSesion) {
     instalarPropagacion();
     // The windows the card opens that live in rooms above it.
     instalarServiciosVentanas(std::make_unique<VentanasContactos>());
+    // The map window, the list's "Ver Mapa".
+    instalarSalidaMapaVentana();
     // 1. The session; when it cannot be established the program ends inside.
     QString texto = textoSesion, conexion;
     VerificaConexion(false, texto, conexion, 3);

@@ -182,6 +182,44 @@ void MSFlexGrid::setRowBackColor(int r, int c1, int c2, quint32 color) {
     for (int c = c1; c <= c2; ++c) cellChanged(r, c);
 }
 
+void MSFlexGrid::setRowColors(int r, int c1, int c2, quint32 back, quint32 fore) {
+    if (r < 0 || r >= m_rows) return;
+    c1 = qMax(0, c1);
+    c2 = qMin(c2, m_cols - 1);
+    if (c1 > c2) return;
+    for (int c = c1; c <= c2; ++c) {
+        const auto it = m_format.find(key(r, c));
+        if (it != m_format.end()) it->fore = -1;
+    }
+    const bool redraw = m_redraw, dirty = m_dirty;
+    m_redraw = false;
+    setRowBackColor(r, c1, c2, back);
+    m_rowBack[r].fore = fore;
+    m_redraw = redraw;
+    if (!m_redraw) return;
+    m_dirty = dirty;
+    if (r < m_fixedRows) { changed(); return; }
+    const int a = qMax(c1, m_fixedCols), b = c2;
+    if (a <= b) emit dataChanged(index(r - m_fixedRows, a - m_fixedCols), index(r - m_fixedRows, b - m_fixedCols));
+}
+
+qint64 MSFlexGrid::foreColorAt(int r, int c) const {
+    const auto it = m_format.constFind(key(r, c));
+    if (it != m_format.constEnd() && it->fore >= 0) return it->fore;
+    const auto f = m_rowBack.constFind(r);
+    return f != m_rowBack.constEnd() && c >= f->c1 && c <= f->c2 ? f->fore : -1;
+}
+
+void MSFlexGrid::setHighLight(int v) {
+    m_highLight = v;
+    emit selectionLookChanged();
+}
+
+void MSFlexGrid::setFocusRect(int v) {
+    m_focusRect = v;
+    emit selectionLookChanged();
+}
+
 int MSFlexGrid::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : qMax(0, m_rows - m_fixedRows); }
 int MSFlexGrid::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : qMax(0, m_cols - m_fixedCols); }
 
@@ -205,8 +243,8 @@ QVariant MSFlexGrid::data(const QModelIndex& index, int role) const {
         return {};
     }
     case Qt::ForegroundRole: {
-        const auto it = m_format.constFind(key(r, c));
-        if (it != m_format.constEnd() && it->fore >= 0) return color(quint32(it->fore));
+        const qint64 f = foreColorAt(r, c);
+        if (f >= 0) return color(quint32(f));
         return {};
     }
     case Qt::FontRole: {
