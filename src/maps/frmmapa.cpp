@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -400,7 +401,9 @@ void FrmMapa::closeEvent(QCloseEvent* e) {
 bool FrmMapa::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::FocusIn) {
         auto* t = qobject_cast<QLineEdit*>(o);
-        if (t && t != m_txtDetalle) t->setSelection(0, int(t->text().trimmed().size()));
+        // After the box's own handling of the focus, which selects in its own way.
+        if (t && t != m_txtDetalle)
+            QTimer::singleShot(0, t, [t] { t->setSelection(0, int(t->text().trimmed().size())); });
         if (t) m_recordada = t;
     } else if (e->type() == QEvent::KeyPress && o == m_txtDetalle) {
         const int k = static_cast<QKeyEvent*>(e)->key();

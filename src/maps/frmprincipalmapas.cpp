@@ -197,6 +197,14 @@ void FrmPrincipalMapas::TvDbGridM1_Toolbar3Click(const QString& Key) {
 }
 
 void FrmPrincipalMapas::agregarAlMapa() {
+    const int n = AgregarFilasAlMapa();
+    if (n < 0) return;
+    MsgBox(QStringLiteral("Se agregaron al mapa ") + QString::number(n) + QStringLiteral(" direcciones"), vbInformation,
+           QStringLiteral("Atencion"));
+    CargarDatos();
+}
+
+int FrmPrincipalMapas::AgregarFilasAlMapa() {
     const QString rutina = QStringLiteral("TvDbGridM1_Toolbar3Click");
     grid::MSFlexGrid& g = *m_grid->MsFlexGrid();
     int colClave = 0, colSucursal = 0;
@@ -212,28 +220,33 @@ void FrmPrincipalMapas::agregarAlMapa() {
     });
     if (!seguir || colClave >= g.Cols() || colSucursal >= g.Cols()) {
         gCartel().CartelCerrar();
-        return;
+        return -1;
     }
-    FrmMapa& mapa = frmMapa();
     const int ultima = qMin(int(m_grid->engine().valoresPagina().size()), g.Rows() - 1);
+    const QPointer<FrmPrincipalMapas> vivo(this);
     int n = 0;
     for (int r = 1; r <= ultima; ++r) {
         g.setRow(r);
         TvDbGridM1_MSFlexGridRowColChange();
         const QString codigo = g.TextMatrix(r, colClave);
-        mapa.AgregaCuenta(codigo, g.TextMatrix(r, colSucursal), QString(), QString(), QString(), QString(), QString(),
+        // The map window is reached on every row: the clerk may close it meanwhile, and the next
+        // row then loads it again.
+        frmMapa().AgregaCuenta(codigo, g.TextMatrix(r, colSucursal), QString(), QString(), QString(), QString(), QString(),
                           QString(), QString());
         ++n;
         // Showing the line lets the window events through, the cancel button's click among them.
         bool cancelado = false;
         gCartel().CartelMostrar(cancelado, QStringLiteral("Agregando Direcciones"), codigo);
+        if (!vivo) {
+            // This window was closed while the rows went.
+            gCartel().CartelCerrar();
+            return -1;
+        }
         if (cancelado) break;
     }
     gCartel().CartelCerrar();
     m_enviadas = n;
-    MsgBox(QStringLiteral("Se agregaron al mapa ") + QString::number(n) + QStringLiteral(" direcciones"), vbInformation,
-           QStringLiteral("Atencion"));
-    CargarDatos();
+    return n;
 }
 
 void FrmPrincipalMapas::configurar() {

@@ -37,6 +37,10 @@ public:
     bool modoAlternar = false;
     bool modoRango = false;
 
+    // The sending of "Agregar al Mapa": every data row of the page, from the first, to the map
+    // list, the highlight following, until the banner's cancel. Returns the rows handed over, -1
+    // when the view lacks the code or branch column (said through the error reporter).
+    int AgregarFilasAlMapa();
     // The rows handed to the map list by the last "Agregar al Mapa".
     int enviadas() const { return m_enviadas; }
 

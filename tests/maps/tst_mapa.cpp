@@ -7,14 +7,29 @@
 #include "app/salidamapa.h"
 #include "controls/grid/tvdbgridcfiltros.h"
 #include "lookup/lib_frmcons3.h"
+#include "common/xlsx_leido.h"
+#include <QDesktopServices>
+#include <QUrl>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
 
 using namespace tv;
+
+namespace {
+// Catches the workbook the export hands to the desktop's spreadsheet program.
+class Escritorio : public QObject {
+    Q_OBJECT
+public:
+    QStringList abiertos;
+public slots:
+    void open(const QUrl& u) { abiertos << u.toLocalFile(); }
+};
+} // namespace
 
 class TstMapa : public QObject {
     Q_OBJECT
@@ -84,6 +99,10 @@ private slots:
         QCOMPARE(m.IndiceColumna("Marcador"), 12);
         QCOMPARE(m.IndiceColumna("orden"), 0);
         QCOMPARE(m.IndiceColumna("CPostal"), 0);
+        // Widths are counted in "X" of the list's font.
+        const int x = QFontMetrics(m.lvwDB()->font()).horizontalAdvance('X');
+        QCOMPARE(m.lvwDB()->columnWidth(m.IndiceColumna("Direccion")), 50 * x);
+        QCOMPARE(m.lvwDB()->columnWidth(m.IndiceColumna("Sucursal")), 6 * x);
     }
 
     // Steps on the list, then its rows as "Nombre|Marcador|Orden". Steps: "+N" adds the row N
@@ -218,6 +237,8 @@ private slots:
         QTest::newRow("stop box: a code gives address, name and a stop")
             << "txtDetalle" << "210101000005" << "" << "Alsina 9,CABA,Cordoba" << "Proveedor Uno|Alsina 9,CABA,Cordoba";
         QTest::newRow("stop box: other text only opens the picker") << "txtDetalle" << "Mitre 1" << "" << "Mitre 1" << "";
+        QTest::newRow("stop box: an apostrophe is only a character")
+            << "txtDetalle" << "O'Brien' OR '1'='1" << "" << "O'Brien' OR '1'='1" << "";
     }
     void consulta() {
         QFETCH(QString, caja);
@@ -260,6 +281,7 @@ private slots:
         }
         QCOMPARE(frmPrincipalMapasCargada(), detalle);
         if (detalle) QVERIFY(frmPrincipalMapas().isVisible());
+        QVERIFY(msgbox::shown().isEmpty());
         if (fila.isEmpty()) {
             QCOMPARE(m.lista().filas(), 0);
         } else {
@@ -283,6 +305,30 @@ private slots:
         QCOMPARE(m.lista().filas(), 3);
         QCOMPARE(m.lista().texto(2, 0) + "|" + m.lista().texto(2, 1), QString("Casa|Mitre 5"));
         QCOMPARE(m.lista().texto(0, 0) + "|" + m.lista().texto(0, 1), QString("|"));
+    }
+
+    // The export writes every row and every column under its caption, landscape, and opens it.
+    void exportar() {
+        Escritorio escritorio;
+        QDesktopServices::setUrlHandler("file", &escritorio, "open");
+        FrmMapa& m = frmMapa();
+        agregar(m, "B");
+        m.AgregaCuenta("", "", "", "Mitre 5", "A", "1824", "Lanus", "", "");
+        m.CmdExcel()->click();
+        QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(escritorio.abiertos.size(), 1);
+        tvtest::XlsxLeido x;
+        QVERIFY(x.abrir(escritorio.abiertos.first()));
+        QFile::remove(escritorio.abiertos.first());
+        QCOMPARE(x.ultimaFila, 3);
+        QVERIFY(x.apaisado);
+        QCOMPARE(x.texto("A1"), QString("Nombre"));
+        QCOMPARE(x.texto("C1"), QString("C Postal"));
+        QCOMPARE(x.texto("N1"), QString("Orden"));
+        QCOMPARE(x.texto("A2"), QString("A"));
+        QCOMPARE(x.texto("A3"), QString("B"));
+        QCOMPARE(x.texto("B2"), QString("Mitre 5"));
+        QCOMPARE(x.texto("D2"), QString("Lanus"));
     }
 
     // The account list's "Ver Mapa" loads the window and fills it with every account of its page

@@ -7,6 +7,7 @@
 #include "controls/grid/tvdbgridm.h"
 #include "data/programa.h"
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 
 using namespace tv;
@@ -56,8 +57,15 @@ private slots:
         QVERIFY(!g.GuiaEnabled().toBool());
         QVERIFY(!g.SobreEnabled().toBool());
         QCOMPARE(resaltadas(p), QList<int>{1});
+        // Only the row left and the row entered are repainted.
+        QSet<int> repintadas;
+        auto c = connect(g.MsFlexGrid(), &QAbstractItemModel::dataChanged, this, [&](const QModelIndex& a, const QModelIndex& b) {
+            for (int r = a.row(); r <= b.row(); ++r) repintadas.insert(r + 1);
+        });
         g.MsFlexGrid()->setRow(3);
         p.TvDbGridM1_MSFlexGridRowColChange();
+        disconnect(c);
+        QCOMPARE(repintadas, (QSet<int>{1, 3}));
         QCOMPARE(resaltadas(p), QList<int>{3});
         QCOMPARE(g.MsFlexGrid()->backColorAt(1, 2), qint64(g.MsFlexGrid()->BackColor()));
         // Keys move it too.
