@@ -102,7 +102,7 @@ FrmMapa::FrmMapa(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(central);
 
     // ---- the stop entry ----
-    auto* entrada = new QGroupBox(QStringLiteral("Agregar Item"), central);
+    auto* entrada = new QGroupBox(central);
     auto* el = new QGridLayout(entrada);
     auto* lblDetalle = new QLabel(QStringLiteral("Escriba la direccion buscada o pulse F5"), entrada);
     m_txtDetalle = caja(entrada, "txtDetalle", QStringLiteral("VT_CLIENTES2"), kTipDireccion);

@@ -11,6 +11,8 @@
 #include "platform/msgbox.h"
 #include "ui/theme/aplicarestilo.h"
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -224,6 +226,8 @@ int FrmPrincipalMapas::AgregarFilasAlMapa() {
     }
     const int ultima = qMin(int(m_grid->engine().valoresPagina().size()), g.Rows() - 1);
     const QPointer<FrmPrincipalMapas> vivo(this);
+    QElapsedTimer refresco;
+    refresco.start();
     int n = 0;
     for (int r = 1; r <= ultima; ++r) {
         g.setRow(r);
@@ -234,9 +238,16 @@ int FrmPrincipalMapas::AgregarFilasAlMapa() {
         frmMapa().AgregaCuenta(codigo, g.TextMatrix(r, colSucursal), QString(), QString(), QString(), QString(), QString(),
                           QString(), QString());
         ++n;
-        // Showing the line lets the window events through, the cancel button's click among them.
+        // The rows go faster than an eye follows the banner: its line is repainted a few times a
+        // second, while the window events (the cancel button's click among them) run every row.
         bool cancelado = false;
-        gCartel().CartelMostrar(cancelado, QStringLiteral("Agregando Direcciones"), codigo);
+        if (r == 1 || r == ultima || refresco.elapsed() >= 50) {
+            gCartel().CartelMostrar(cancelado, QStringLiteral("Agregando Direcciones"), codigo);
+            refresco.restart();
+        } else {
+            QCoreApplication::processEvents();
+            cancelado = gCartel().CancelPedido();
+        }
         if (!vivo) {
             // This window was closed while the rows went.
             gCartel().CartelCerrar();
