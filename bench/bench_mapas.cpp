@@ -111,16 +111,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("TV_BENCH_ACCOUNTS")) g_accounts = qMax(5000, qEnvironmentVariableIntValue("TV_BENCH_ACCOUNTS"));
     if (!qEnvironmentVariableIsSet("TV_KEY_FILE")) qputenv("TV_KEY_FILE", QByteArray(TV_BENCH_CACHE_DIR) + "/key");
     tv::msgbox::setHandler([](const tv::msgbox::Shown& s) { return tv::msgbox::defaultAnswer(s.style); });
-    bool ok = true;
-    const QString archivo = benchdb::sqliteCompany(QStringLiteral("mapas_%1").arg(g_accounts), generar);
-    if (archivo.isEmpty()) return 1;
-    ok = medir("sqlite", "Provider=SQLOLEDB;Data Source=sqlite:" + archivo + ";") && ok;
-    const QString pg = qEnvironmentVariable("TV_BENCH_PG");
-    if (!pg.isEmpty()) {
-        const QString texto = benchdb::postgresCompany(pg, QStringLiteral("tv_bench_mapas_%1").arg(g_accounts), generar);
-        ok = !texto.isEmpty() && medir("postgres", texto) && ok;
-    } else {
-        std::fprintf(stderr, "TV_BENCH_PG not set: PostgreSQL not measured\n");
-    }
+    const bool ok = benchdb::medirEnAmbas(
+        QStringLiteral("mapas_%1").arg(g_accounts),
+        QStringLiteral("tv_bench_mapas_%1").arg(g_accounts), generar, medir);
     return ok ? 0 : 3;
 }

@@ -60,6 +60,21 @@ QString sqliteCompany(const QString& stem, const Generador& generar) {
     return file;
 }
 
+bool medirEnAmbas(const QString& stem, const QString& pgName, const Generador& generar, const Medida& medir) {
+    bool ok = true;
+    const QString archivo = sqliteCompany(stem, generar);
+    if (archivo.isEmpty()) return false;
+    ok = medir("sqlite", "Provider=SQLOLEDB;Data Source=sqlite:" + archivo + ";") && ok;
+    const QString pg = qEnvironmentVariable("TV_BENCH_PG");
+    if (!pg.isEmpty()) {
+        const QString texto = postgresCompany(pg, pgName, generar);
+        ok = !texto.isEmpty() && medir("postgres", texto) && ok;
+    } else {
+        std::fprintf(stderr, "TV_BENCH_PG not set: PostgreSQL not measured\n");
+    }
+    return ok;
+}
+
 QString postgresCompany(const QString& pg, const QString& name, const Generador& generar) {
     bool exists = false;
     if (!pgAdmin(pg, "SELECT 1 FROM pg_database WHERE datname = " + quoted(name), &exists)) return {};

@@ -30,6 +30,11 @@ QString sqliteCompany(const QString& stem, const Generador& generar);
 // The connection text of the PostgreSQL company `name` on `pg`, generated when missing; empty on failure.
 QString postgresCompany(const QString& pg, const QString& name, const Generador& generar);
 
+// Measures on the SQLite company `stem` and, when TV_BENCH_PG names a server, on its PostgreSQL
+// company `pgName` (saying so when it does not). False when a company is missing or a measure failed.
+using Medida = std::function<bool(const char* etiqueta, const QString& connectionText)>;
+bool medirEnAmbas(const QString& stem, const QString& pgName, const Generador& generar, const Medida& medir);
+
 // Generates the demo company of the options into the database the connection text opens (made
 // when missing), then refreshes the planner's statistics. Prints what it does and how long it took.
 bool generarEmpresa(const QString& connectionText, const tv::demo::Options& options, QString* error);

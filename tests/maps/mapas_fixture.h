@@ -1,6 +1,7 @@
 #pragma once
 // A company with a few accounts that can go on a map, shared by the map windows' tests.
 #include "common/config_fixture.h"
+#include "support/consulta_guion.h"
 #include "lookup/archivos.h"
 #include "lookup/lib_clscons3.h"
 #include "maps/frmmapa.h"

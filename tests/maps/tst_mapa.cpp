@@ -254,17 +254,7 @@ private slots:
             QVERIFY(frm);
             ++dialogos;
             sql = frm->sql;
-            for (int i = 0; !elige.isEmpty() && i < frm->ListView1->topLevelItemCount(); ++i) {
-                QTreeWidgetItem* it = frm->ListView1->topLevelItem(i);
-                for (int c = 0; c < it->columnCount(); ++c)
-                    if (it->text(c).trimmed() == elige) {
-                        frm->ListView1->setCurrentItem(it);
-                        it->setSelected(true);
-                        frm->CmdAceptar->click();
-                        return;
-                    }
-            }
-            frm->CmdCancelar->click();
+            tvtest::responderConsulta(*frm, elige);
         });
         auto* box = m.findChild<QLineEdit*>(caja);
         QVERIFY(box);

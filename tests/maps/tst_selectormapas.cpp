@@ -135,11 +135,7 @@ private slots:
         QCOMPARE(msgbox::shown().last().title, QString("Atención"));
         QCOMPARE(filasGrilla(p), 5);
 
-        QFile stub(prog.path() + "/CFGConsTVN");
-        QVERIFY(stub.open(QIODevice::WriteOnly));
-        stub.write(QString("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + prog.path() + "/args.txt'\n").toUtf8());
-        stub.close();
-        stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(tvtest::programaQueAnota(prog.path() + "/CFGConsTVN", prog.path() + "/args.txt"));
         e.company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('110301000008', 'Delta', 'CL')");
         msgbox::clearShown();
         emit p.TvDbGridM1()->Toolbar3Click("CONFIGURAR");
