@@ -109,8 +109,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (qEnvironmentVariableIsSet("TV_BENCH_ACCOUNTS")) g_accounts = qMax(5000, qEnvironmentVariableIntValue("TV_BENCH_ACCOUNTS"));
-    if (!qEnvironmentVariableIsSet("TV_KEY_FILE")) qputenv("TV_KEY_FILE", QByteArray(TV_BENCH_CACHE_DIR) + "/key");
-    tv::msgbox::setHandler([](const tv::msgbox::Shown& s) { return tv::msgbox::defaultAnswer(s.style); });
+    benchdb::entornoVentanas();
     const bool ok = benchdb::medirEnAmbas(
         QStringLiteral("mapas_%1").arg(g_accounts),
         QStringLiteral("tv_bench_mapas_%1").arg(g_accounts), generar, medir);

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include "platform/db/connection.h"
 #include "platform/db/driver.h"
+#include "platform/msgbox.h"
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <string>
@@ -58,6 +59,11 @@ QString sqliteCompany(const QString& stem, const Generador& generar) {
     }
     QFile::rename(partial, file);
     return file;
+}
+
+void entornoVentanas() {
+    if (!qEnvironmentVariableIsSet("TV_KEY_FILE")) qputenv("TV_KEY_FILE", QByteArray(TV_BENCH_CACHE_DIR) + "/key");
+    tv::msgbox::setHandler([](const tv::msgbox::Shown& s) { return tv::msgbox::defaultAnswer(s.style); });
 }
 
 bool medirEnAmbas(const QString& stem, const QString& pgName, const Generador& generar, const Medida& medir) {

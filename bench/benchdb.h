@@ -30,6 +30,10 @@ QString sqliteCompany(const QString& stem, const Generador& generar);
 // The connection text of the PostgreSQL company `name` on `pg`, generated when missing; empty on failure.
 QString postgresCompany(const QString& pg, const QString& name, const Generador& generar);
 
+// For benchmarks of windows (after the application object is made): the company key of the cache
+// folder unless TV_KEY_FILE names one, and message boxes answered with their default button.
+void entornoVentanas();
+
 // Measures on the SQLite company `stem` and, when TV_BENCH_PG names a server, on its PostgreSQL
 // company `pgName` (saying so when it does not). False when a company is missing or a measure failed.
 using Medida = std::function<bool(const char* etiqueta, const QString& connectionText)>;

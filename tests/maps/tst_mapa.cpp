@@ -2,6 +2,7 @@
 // header sorts, removal and clearing, the entry panel's look-up on each kind of box, and the
 // account list's "Ver Mapa" reaching the window.
 #include "mapas_fixture.h"
+#include "support/escritorio.h"
 #include "accounts/card/salidas.h"
 #include "accounts/list/frmprincipalclinew.h"
 #include "app/salidamapa.h"
@@ -20,16 +21,7 @@
 
 using namespace tv;
 
-namespace {
-// Catches the workbook the export hands to the desktop's spreadsheet program.
-class Escritorio : public QObject {
-    Q_OBJECT
-public:
-    QStringList abiertos;
-public slots:
-    void open(const QUrl& u) { abiertos << u.toLocalFile(); }
-};
-} // namespace
+using tvtest::Escritorio;
 
 class TstMapa : public QObject {
     Q_OBJECT
