@@ -4,8 +4,7 @@
 // view rows through the bare backend (prepared, stepped, every column read). Prints both times,
 // their ratio (goal: within 1.5x) and the statements per added account (goal: one).
 //
-//   bench_mapas
-//   TV_BENCH_ACCOUNTS=N   accounts of the company (default 100,000)
+//   bench_mapas [--accounts=N] [--only-postgres]   (N accounts in the company, default 100,000)
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
 #include "benchdb.h"
 #include "controls/grid/tvdbgridm.h"
@@ -41,12 +40,12 @@ double mediana(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-bool medir(const char* etiqueta, const QString& texto) {
+int medir(const char* etiqueta, const QString& texto) {
     tv::installSession();
     tv::Session& s = tv::session();
     s.gUsuarioLogeado = QStringLiteral("ADMIN");
     s.gDB->OpenServerADODB(false, 3, texto, false, false);
-    if (!s.gDB->gOpenFlag) return false;
+    if (!s.gDB->gOpenFlag) return 1;
     QString error;
     tv::db::ensureSuiteSchema(s.gDB->gCnn(), &error);
     tv::db::Connection& c = s.gDB->gCnn();
@@ -72,7 +71,7 @@ bool medir(const char* etiqueta, const QString& texto) {
     std::int64_t bytes = 0;
     if (!benchdb::runBare(c, bare, bytes, &error)) {
         std::fprintf(stderr, "bare: %s\n", qPrintable(error));
-        return false;
+        return 1;
     }
 
     std::vector<double> propio, desnudo;
@@ -100,7 +99,7 @@ bool medir(const char* etiqueta, const QString& texto) {
     tv::descargarFrmPrincipalMapas();
     tv::descargarFrmMapa();
     s.gDB->gCnn().close();
-    return true;
+    return 0;
 }
 
 } // namespace
@@ -108,10 +107,7 @@ bool medir(const char* etiqueta, const QString& texto) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (qEnvironmentVariableIsSet("TV_BENCH_ACCOUNTS")) g_accounts = qMax(5000, qEnvironmentVariableIntValue("TV_BENCH_ACCOUNTS"));
-    benchdb::entornoVentanas();
-    const bool ok = benchdb::medirEnAmbas(
-        QStringLiteral("mapas_%1").arg(g_accounts),
-        QStringLiteral("tv_bench_mapas_%1").arg(g_accounts), generar, medir);
-    return ok ? 0 : 3;
+    if (!qEnvironmentVariableIsSet("TV_KEY_FILE")) qputenv("TV_KEY_FILE", QByteArray(TV_BENCH_CACHE_DIR) + "/key");
+    return benchdb::enAmbosMotores(app.arguments(), QStringLiteral("--accounts="), g_accounts, QStringLiteral("mapas"),
+                                   QStringLiteral("tv_bench_mapas"), generar, medir);
 }

@@ -202,9 +202,18 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (qEnvironmentVariableIsSet("TV_BENCH_MOVEMENTS")) g_movements = qMax(1000, qEnvironmentVariableIntValue("TV_BENCH_MOVEMENTS"));
-    benchdb::entornoVentanas();
-    const bool ok = benchdb::medirEnAmbas(
-        QStringLiteral("saldos_%1").arg(g_movements),
-        QStringLiteral("tv_bench_saldos_%1").arg(g_movements), generar, medir);
+    if (!qEnvironmentVariableIsSet("TV_KEY_FILE")) qputenv("TV_KEY_FILE", QByteArray(TV_BENCH_CACHE_DIR) + "/key");
+    tv::msgbox::setHandler([](const tv::msgbox::Shown& s) { return tv::msgbox::defaultAnswer(s.style); });
+    bool ok = true;
+    const QString archivo = benchdb::sqliteCompany(QStringLiteral("saldos_%1").arg(g_movements), generar);
+    if (archivo.isEmpty()) return 1;
+    ok = medir("sqlite", "Provider=SQLOLEDB;Data Source=sqlite:" + archivo + ";") && ok;
+    const QString pg = qEnvironmentVariable("TV_BENCH_PG");
+    if (!pg.isEmpty()) {
+        const QString texto = benchdb::postgresCompany(pg, QStringLiteral("tv_bench_saldos_%1").arg(g_movements), generar);
+        ok = !texto.isEmpty() && medir("postgres", texto) && ok;
+    } else {
+        std::fprintf(stderr, "TV_BENCH_PG not set: PostgreSQL not measured\n");
+    }
     return ok ? 0 : 3;
 }

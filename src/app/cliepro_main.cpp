@@ -6,6 +6,7 @@
 #include "accounts/propagation/propagacioncuentas.h"
 #include "accounts/list/frmprincipalclinew.h"
 #include "accounts/contacts/ventanascontactos.h"
+#include "accounts/contacts/aperturacontactos.h"
 #include "ui/fields/dll_texto.h"
 #include "app/salidamapa.h"
 
@@ -43,6 +44,8 @@ void Main(const QString& textoSesion) {
     instalarServiciosVentanas(std::make_unique<VentanasContactos>());
     // The map window, the list's "Ver Mapa".
     instalarSalidaMapaVentana();
+    // The contact card, opened from the account card's contacts.
+    instalarContactos();
     // 1. The session; when it cannot be established the program ends inside.
     QString texto = textoSesion, conexion;
     VerificaConexion(false, texto, conexion, 3);

@@ -120,7 +120,9 @@ QList<ColumnDef> columnDefs(const QString& createTable) {
     static const QSet<QString> constraintWords = {"PRIMARY", "CONSTRAINT", "UNIQUE", "FOREIGN", "CHECK", "INDEX"};
     for (QString item : items) {
         item = item.simplified();
-        QString first = item.section(' ', 0, 0);
+        // A bracketed name may hold blanks ("[NUMERO ASIENTO]"): it ends at its bracket.
+        const int cierre = item.startsWith('[') ? item.indexOf(']') : -1;
+        QString first = cierre > 0 ? item.left(cierre + 1) : item.section(' ', 0, 0);
         if (constraintWords.contains(first.toUpper())) continue;
         cols.append({bareName(first), item});
     }
