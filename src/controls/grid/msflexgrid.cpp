@@ -161,7 +161,11 @@ QVector<QString> MSFlexGrid::pageBlock(qsizetype n) {
 
 void MSFlexGrid::reserveFormats(qsizetype n) { m_format.reserve(n); }
 
-void MSFlexGrid::setRowBackColor(int r, int c1, int c2, quint32 color) {
+void MSFlexGrid::setRowBackColor(int r, int c1, int c2, quint32 color) { tramoFila(r, c1, c2, color, -1); }
+
+void MSFlexGrid::setRowColors(int r, int c1, int c2, quint32 back, quint32 fore) { tramoFila(r, c1, c2, back, fore); }
+
+void MSFlexGrid::tramoFila(int r, int c1, int c2, quint32 color, qint64 fore) {
     if (r < 0 || r >= m_rows) return;
     c1 = qMax(0, c1);
     c2 = qMin(c2, m_cols - 1);
@@ -169,7 +173,9 @@ void MSFlexGrid::setRowBackColor(int r, int c1, int c2, quint32 color) {
     // The run replaces what the row's cells had: their own colours give way to it.
     for (int c = c1; c <= c2; ++c) {
         const auto it = m_format.find(key(r, c));
-        if (it != m_format.end()) it->back = -1;
+        if (it == m_format.end()) continue;
+        it->back = -1;
+        if (fore >= 0) it->fore = -1;
     }
     const auto old = m_rowBack.constFind(r);
     if (old != m_rowBack.constEnd() && old->color != color && (old->c1 < c1 || old->c2 > c2)) {
@@ -177,30 +183,15 @@ void MSFlexGrid::setRowBackColor(int r, int c1, int c2, quint32 color) {
         for (int c = old->c1; c <= old->c2; ++c)
             if (c < c1 || c > c2) m_format[key(r, c)].back = old->color;
     }
-    m_rowBack.insert(r, RowBack{c1, c2, color});
+    m_rowBack.insert(r, RowBack{c1, c2, color, fore});
     if (!m_redraw) { m_dirty = true; return; }
-    for (int c = c1; c <= c2; ++c) cellChanged(r, c);
-}
-
-void MSFlexGrid::setRowColors(int r, int c1, int c2, quint32 back, quint32 fore) {
-    if (r < 0 || r >= m_rows) return;
-    c1 = qMax(0, c1);
-    c2 = qMin(c2, m_cols - 1);
-    if (c1 > c2) return;
-    for (int c = c1; c <= c2; ++c) {
-        const auto it = m_format.find(key(r, c));
-        if (it != m_format.end()) it->fore = -1;
+    if (fore < 0 || r < m_fixedRows) {
+        for (int c = c1; c <= c2; ++c) cellChanged(r, c);
+        return;
     }
-    const bool redraw = m_redraw, dirty = m_dirty;
-    m_redraw = false;
-    setRowBackColor(r, c1, c2, back);
-    m_rowBack[r].fore = fore;
-    m_redraw = redraw;
-    if (!m_redraw) return;
-    m_dirty = dirty;
-    if (r < m_fixedRows) { changed(); return; }
-    const int a = qMax(c1, m_fixedCols), b = c2;
-    if (a <= b) emit dataChanged(index(r - m_fixedRows, a - m_fixedCols), index(r - m_fixedRows, b - m_fixedCols));
+    // A host's highlight: one change for the run.
+    const int a = qMax(c1, m_fixedCols);
+    if (a <= c2) emit dataChanged(index(r - m_fixedRows, a - m_fixedCols), index(r - m_fixedRows, c2 - m_fixedCols));
 }
 
 qint64 MSFlexGrid::foreColorAt(int r, int c) const {

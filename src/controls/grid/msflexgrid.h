@@ -124,6 +124,8 @@ private:
     qint64 key(int r, int c) const { return (qint64(r) << 20) | c; }
     void changed();
     void cellChanged(int r, int c);
+    // Colours of a run of a row's cells (fore -1: the cells keep their own fore colours).
+    void tramoFila(int r, int c1, int c2, quint32 color, qint64 fore);
 
     int m_rows = 2, m_cols = 2, m_fixedRows = 1, m_fixedCols = 1, m_row = 1, m_col = 1;
     QVector<QString> m_cells;        // m_rows * m_cols
