@@ -41,11 +41,8 @@ double mediana(std::vector<double> v) {
 }
 
 int medir(const char* etiqueta, const QString& texto) {
-    tv::installSession();
+    if (!benchdb::abrirSesion(texto)) return 1;
     tv::Session& s = tv::session();
-    s.gUsuarioLogeado = QStringLiteral("ADMIN");
-    s.gDB->OpenServerADODB(false, 3, texto, false, false);
-    if (!s.gDB->gOpenFlag) return 1;
     QString error;
     tv::db::ensureSuiteSchema(s.gDB->gCnn(), &error);
     tv::db::Connection& c = s.gDB->gCnn();

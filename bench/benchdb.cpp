@@ -5,6 +5,8 @@
 #include "platform/db/driver.h"
 #include "platform/db/recordset.h"
 #include "platform/msgbox.h"
+#include "data/schema.h"
+#include "data/session.h"
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <string>
@@ -140,6 +142,26 @@ QString planNativo(tv::db::Connection& c, const QByteArray& sql, const QStringLi
         sqlite3_finalize(st);
     }
     return lineas.join(QStringLiteral(" | "));
+bool abrirConEsquema(tv::db::Connection& c, const QString& connectionText) {
+    c.createDatabase = true;
+    if (!c.open(connectionText)) {
+        std::fprintf(stderr, "open %s failed\n", qPrintable(connectionText));
+        return false;
+    }
+    QString error;
+    if (!tv::db::ensureSuiteSchema(c, &error)) {
+        std::fprintf(stderr, "schema: %s\n", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+bool abrirSesion(const QString& connectionText) {
+    tv::installSession();
+    tv::Session& s = tv::session();
+    s.gUsuarioLogeado = QStringLiteral("ADMIN");
+    s.gDB->OpenServerADODB(false, 3, connectionText, false, false);
+    return s.gDB->gOpenFlag;
 }
 
 std::vector<Bare> bareOf(tv::db::Connection& c, const QString& sql, const QVariantList& params, bool native) {

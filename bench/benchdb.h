@@ -49,6 +49,11 @@ int enAmbosMotores(const QStringList& args, const QString& opcion, int& tamano, 
 // The engine's plan of a native statement, its lines joined by " | " (on PostgreSQL the values
 // stand in for $1, $2... as literals).
 QString planNativo(tv::db::Connection& c, const QByteArray& sql, const QStringList& valores = {});
+// Opens the database of the connection text, made when missing, with the suite schema; false
+// with the reason printed.
+bool abrirConEsquema(tv::db::Connection& c, const QString& connectionText);
+// The program's session on that database, logged in as ADMIN.
+bool abrirSesion(const QString& connectionText);
 
 // ---- the bare backend, for the ratios ----
 // One statement as the backend gets it: the layer's rewritten text ("?" numbered for PostgreSQL)
