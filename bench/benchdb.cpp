@@ -142,6 +142,8 @@ QString planNativo(tv::db::Connection& c, const QByteArray& sql, const QStringLi
         sqlite3_finalize(st);
     }
     return lineas.join(QStringLiteral(" | "));
+}
+
 bool abrirConEsquema(tv::db::Connection& c, const QString& connectionText) {
     c.createDatabase = true;
     if (!c.open(connectionText)) {
