@@ -9,6 +9,7 @@
 # Then the start-up to the list's first painted rows against a bare Qt window reading the same page.
 # Then 1,000 look-ups by document number, as the quick entry makes them, against the bare indexed query.
 # Then a voucher of 1,000 detail rows rendered to PDF against a bare QPdfWriter loop drawing the same texts.
+# Then the map picker sending its page of 4,000 accounts to the map list against the bare reads of those rows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -27,3 +28,4 @@ build/bench/bench_facauto
 build/bench/bench_arranque
 build/bench/bench_documento
 build/bench/bench_reportes
+build/bench/bench_mapas

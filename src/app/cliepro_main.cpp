@@ -8,6 +8,7 @@
 #include "accounts/contacts/ventanascontactos.h"
 #include "accounts/contacts/aperturacontactos.h"
 #include "ui/fields/dll_texto.h"
+#include "app/salidamapa.h"
 
 namespace tv::CliePro {
 
@@ -41,6 +42,8 @@ void Main(const QString& textoSesion) {
     instalarPropagacion();
     // The windows the card opens that live in rooms above it.
     instalarServiciosVentanas(std::make_unique<VentanasContactos>());
+    // The map window, the list's "Ver Mapa".
+    instalarSalidaMapaVentana();
     // The contact card, opened from the account card's contacts.
     instalarContactos();
     // 1. The session; when it cannot be established the program ends inside.

@@ -12,6 +12,7 @@
 #include "lookup/lib_frmcons3.h"
 #include "platform/msgbox.h"
 #include "support/tvtest.h"
+#include "support/consulta_guion.h"
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -111,17 +112,7 @@ private slots:
             auto* frm = qobject_cast<Lib_FrmCons3*>(w);
             QVERIFY(frm);
             consultas << frm->sql;
-            for (int i = 0; !elige.isEmpty() && i < frm->ListView1->topLevelItemCount(); ++i) {
-                QTreeWidgetItem* it = frm->ListView1->topLevelItem(i);
-                for (int c = 0; c < it->columnCount(); ++c)
-                    if (it->text(c).trimmed() == elige) {
-                        frm->ListView1->setCurrentItem(it);
-                        it->setSelected(true);
-                        frm->CmdAceptar->click();
-                        return;
-                    }
-            }
-            frm->CmdCancelar->click();
+            tvtest::responderConsulta(*frm, elige);
         });
         msgbox::stopScripting();
         msgbox::setHandler([](const msgbox::Shown& s) { return msgbox::defaultAnswer(s.style); });

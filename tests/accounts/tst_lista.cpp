@@ -13,6 +13,7 @@
 #include "lookup/lib_frmcons3.h"
 #include "platform/msgbox.h"
 #include "support/tvtest.h"
+#include "support/consulta_guion.h"
 #include "ui/fields/dll_texto.h"
 #include "ui/theme/barraestado.h"
 #include <QFile>
@@ -285,11 +286,7 @@ private slots:
         QCOMPARE(msgbox::shown().last().style & 0x70, int(vbCritical));
         QCOMPARE(codigos(l).size(), 3);
 
-        QFile stub(prog.path() + "/CFGConsTVN");
-        QVERIFY(stub.open(QIODevice::WriteOnly));
-        stub.write(QString("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + prog.path() + "/args.txt'\n").toUtf8());
-        stub.close();
-        stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(tvtest::programaQueAnota(prog.path() + "/CFGConsTVN", prog.path() + "/args.txt"));
         company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('110301000008', 'Delta', 'CL')");
         msgbox::clearShown();
         emit l.TvDbGridA1()->Toolbar3Click("Configurar");

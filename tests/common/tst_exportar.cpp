@@ -1,4 +1,5 @@
 #include "config_fixture.h"
+#include "support/escritorio.h"
 #include "xlsx_leido.h"
 #include "common/export/exportaciongrilla.h"
 #include "common/export/modexportarexcel.h"
@@ -13,14 +14,7 @@ using exportar::Estado;
 
 namespace {
 
-// Catches what the exports hand to the desktop's spreadsheet program.
-class Escritorio : public QObject {
-    Q_OBJECT
-public:
-    QStringList abiertos;
-public slots:
-    void open(const QUrl& u) { abiertos << u.toLocalFile(); }
-};
+using tvtest::Escritorio;
 
 // An on-screen table as a list view or a grid would offer it.
 struct Tabla : exportar::TablaExportable {

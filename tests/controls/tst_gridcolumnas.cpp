@@ -1,4 +1,5 @@
 #include "common/config_fixture.h"
+#include "support/escritorio.h"
 #include "common/xlsx_leido.h"
 #include "common/store/mostrarerror.h"
 #include "controls/grid/frmcampos.h"
@@ -13,14 +14,7 @@ using tv::grid::GridEngine;
 using tv::grid::TvDbGrid;
 
 namespace {
-// Catches what the export hands to the desktop's spreadsheet program.
-class Escritorio : public QObject {
-    Q_OBJECT
-public:
-    QStringList abiertos;
-public slots:
-    void open(const QUrl& u) { abiertos << u.toLocalFile(); }
-};
+using tvtest::Escritorio;
 
 QStringList entradas(const FrmCampos& f) {
     QStringList out;

@@ -1,4 +1,5 @@
 #include "common/config_fixture.h"
+#include "support/escritorio.h"
 #include "common/xlsx_leido.h"
 #include "controls/grid/tvdbgridcfiltros.h"
 #include "controls/grid/vistas/frmfiltro.h"
@@ -39,14 +40,7 @@ QStringList columna0(const MSFlexGrid& g) {
     for (int r = 0; r < g.Rows(); ++r) out << g.TextMatrix(r, 0);
     return out;
 }
-// Catches the workbook the export hands to the desktop's spreadsheet program.
-class Escritorio : public QObject {
-    Q_OBJECT
-public:
-    QStringList abiertos;
-public slots:
-    void open(const QUrl& u) { abiertos << u.toLocalFile(); }
-};
+using tvtest::Escritorio;
 } // namespace
 
 // The account list's grid set up as the account list sets it: the general list, the two

@@ -1,60 +1,52 @@
-// mapshost: the maps window's contact picker grid over VT_PARA_MAPAS, set up as the maps window
-// sets it, for looking at the control until that window exists.
-//   mapshost --database "<connection text>" [--shot file.png] [--chooser]
-#include "controls/grid/frmselcol.h"
+// mapshost: opens the account list as the program does (same session text on the command line),
+// runs its "Ver Mapa", opens the contact picker from the map window and sends its page to the map,
+// saving a picture of each step, for looking at the map windows. Message boxes are answered with
+// their default button.
+//   MAPSHOST_DIR=/tmp/mapshost mapshost "@Server=...;@ParametroAdicional=1;"
+// Files: <dir>/mapa.png (after "Ver Mapa"), picker.png, mapa_picker.png (after "Agregar al Mapa").
+#include "accounts/list/frmprincipalclinew.h"
+#include "app/cliepro_main.h"
 #include "controls/grid/tvdbgridm.h"
-#include "controls/propertybag.h"
-#include "platform/db/connection.h"
+#include "maps/frmmapa.h"
+#include "maps/frmprincipalmapas.h"
+#include "platform/msgbox.h"
 #include <QApplication>
-#include <QCommandLineParser>
+#include <QDir>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QCommandLineParser p;
-    QCommandLineOption database("database", "Texto de conexion.", "texto");
-    QCommandLineOption shot("shot", "Guarda una imagen de la ventana y termina.", "archivo");
-    QCommandLineOption chooser("chooser", "Abre el selector de columnas antes de la imagen.");
-    p.addOptions({database, shot, chooser});
-    p.addHelpOption();
-    p.process(app);
-    tv::db::Connection conn;
-    if (!conn.open(p.value(database))) {
-        std::fprintf(stderr, "mapshost: %s\n", conn.errors().isEmpty() ? "open" : qPrintable(conn.errors().first().description));
-        return 1;
-    }
-    tv::grid::TvDbGridM grid;
-    grid.setWindowTitle(QStringLiteral("Actualización de Contactos"));
-    grid.resize(960, 397);
-    grid.ReadProperties(tv::PropertyBag());
-    grid.engine().PageSize = 4000;
-    grid.setConnection(&conn, true);
-    grid.usuarioConexion = QStringLiteral("mapshost");
-    QObject::connect(&grid, &tv::grid::TvDbGridM::Toolbar3Click, &app, [&](const QString& key) {
-        if (key == QLatin1String("SALIR")) grid.close();
+    QApplication::setApplicationName(QStringLiteral("cliepro"));
+    const QString dir = qEnvironmentVariable("MAPSHOST_DIR", QStringLiteral("/tmp/mapshost"));
+    QDir().mkpath(dir);
+    tv::msgbox::setHandler([](const tv::msgbox::Shown& s) {
+        std::printf("MsgBox: %s\n", qPrintable(s.prompt));
+        return tv::msgbox::defaultAnswer(s.style);
     });
-    grid.setGuiaEnabled(false);
-    grid.setSobreEnabled(false);
-    auto& e = grid.engine();
-    e.PrimaryKey = QStringLiteral("Codigo");
-    e.setSql(QStringLiteral("Select * from VT_PARA_MAPAS "));
-    e.Columnas = true;
-    grid.show();
-    grid.AjustarColumnas();
-    grid.LoadTvDBGrid();
-    if (p.isSet(shot)) {
-        bool hecho = false;
-        QObject::connect(&e, &tv::grid::GridEngine::cargaTerminada, &app, [&] {
-            if (hecho) return;
-            hecho = true;
-            grid.AjustarColumnas();
-            if (p.isSet(chooser)) grid.cmdColumnas_Click();
-            QTimer::singleShot(300, &app, [&] {
-                grid.grab().save(p.value(shot));
-                app.quit();
-            });
-        });
-    }
+    tv::CliePro::Main();
+    auto guardar = [&](QWidget& w, const QString& nombre) {
+        QApplication::processEvents();
+        w.grab().save(dir + QLatin1Char('/') + nombre + QStringLiteral(".png"));
+        std::printf("%s/%s.png\n", qPrintable(dir), qPrintable(nombre));
+        std::fflush(stdout);
+    };
+    QTimer::singleShot(1500, &app, [&] {
+        tv::frmPrincipalCliNew().VerMapa();
+        tv::FrmMapa& mapa = tv::frmMapa();
+        mapa.resize(mapa.screen()->availableGeometry().size().boundedTo(mapa.size()));
+        guardar(mapa, QStringLiteral("mapa"));
+        QFocusEvent foco(QEvent::FocusIn);
+        QApplication::sendEvent(mapa.txtDetalle(), &foco);
+        mapa.CmdConsultar();
+        tv::FrmPrincipalMapas& picker = tv::frmPrincipalMapas();
+        guardar(picker, QStringLiteral("picker"));
+        emit picker.TvDbGridM1()->Toolbar3Click(QStringLiteral("MAPA"));
+        guardar(mapa, QStringLiteral("mapa_picker"));
+        std::_Exit(0);
+    });
     return app.exec();
 }

@@ -25,11 +25,25 @@ void ServiciosSalidas::FrmEnviar(const QString& remitente, const QString& destin
     anotar(QStringLiteral("FrmEnviar"), {remitente, destinatarios, asunto, numeroWhatsapp});
 }
 
+namespace {
+std::unique_ptr<SalidaMapa>& mapaInstalado() {
+    static std::unique_ptr<SalidaMapa> s;
+    return s;
+}
+} // namespace
+
+void instalarSalidaMapa(std::unique_ptr<SalidaMapa> s) { mapaInstalado() = std::move(s); }
+bool salidaMapaInstalada() { return mapaInstalado() != nullptr; }
+
 void ServiciosSalidas::AgregaCuenta(const QString& Cta, const QString& Suc) {
     anotar(QStringLiteral("AgregaCuenta"), {Cta, Suc});
+    if (mapaInstalado()) mapaInstalado()->AgregaCuenta(Cta, Suc);
 }
 
-void ServiciosSalidas::CmdGenera_Click() { anotar(QStringLiteral("CmdGenera"), {}); }
+void ServiciosSalidas::CmdGenera_Click() {
+    anotar(QStringLiteral("CmdGenera"), {});
+    if (mapaInstalado()) mapaInstalado()->CmdGenera_Click();
+}
 
 namespace {
 std::unique_ptr<ServiciosSalidas>& instalados() {

@@ -70,4 +70,15 @@ protected:
 ServiciosSalidas& serviciosSalidas();
 void instalarServiciosSalidas(std::unique_ptr<ServiciosSalidas> s);
 
+// The map window, installed on its own at start-up (it lives in a room beside this one). Once it
+// is, the map requests of ServiciosSalidas reach it as well as being recorded.
+class SalidaMapa {
+public:
+    virtual ~SalidaMapa() = default;
+    virtual void AgregaCuenta(const QString& Cta, const QString& Suc) = 0;
+    virtual void CmdGenera_Click() = 0;
+};
+void instalarSalidaMapa(std::unique_ptr<SalidaMapa> s);
+bool salidaMapaInstalada();
+
 } // namespace tv

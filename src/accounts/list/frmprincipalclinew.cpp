@@ -315,23 +315,9 @@ void FrmPrincipalCliNew::TvDbGridA1_Toolbar3Click(const QString& Button) {
 bool FrmPrincipalCliNew::AbrirConfigurador() {
     // One configurator at a time: the list keeps answering while it runs.
     if (m_esperandoConfigurador) return false;
-    QString programa = carpetaPrograma() + QStringLiteral("CFGConsTVN");
-    if (!QFileInfo(programa).isExecutable() && QFileInfo(programa + QStringLiteral(".exe")).isExecutable())
-        programa += QStringLiteral(".exe");
-    bool ok = false;
-    if (!QFileInfo(programa).isExecutable()) {
-        MsgBox(QStringLiteral("Opcion no Implementada!\rComuniquese con su proveedor de sistemas"), vbCritical,
-               QStringLiteral("Atención"));
-    } else {
-        const DB_Dll& db = *session().gDB;
-        // The session is handed over validated: the marker stands where the password would.
-        const QStringList argumentos{armarTextoSesion(db.gServidor, db.gDBName, db.gUsuario, marcaPasswordGuardada(),
-                                                      m_clientes ? QStringLiteral("CLIENTES") : QStringLiteral("PROVEEDORES"),
-                                                      session().gUsuarioLogeado, session().gCaja)};
-        m_esperandoConfigurador = true;
-        ok = vistas::EjecutarYEsperar(programa, argumentos);
-        m_esperandoConfigurador = false;
-    }
+    m_esperandoConfigurador = true;
+    const bool ok = vistas::EjecutarConfiguradorSesion(m_clientes ? QStringLiteral("CLIENTES") : QStringLiteral("PROVEEDORES"));
+    m_esperandoConfigurador = false;
     // Changed queries show at once.
     CargarDatos();
     return ok;

@@ -133,7 +133,7 @@ void FrmPrincipalCliNew::VerMapa() {
         if (it != conDatos.constEnd()) s.AgregaCuenta(it.value(), QString());
     }
     s.CmdGenera_Click();
-    noDisponible(QStringLiteral("Ver Mapa"));
+    if (!salidaMapaInstalada()) noDisponible(QStringLiteral("Ver Mapa"));
 }
 
 void FrmPrincipalCliNew::EnviarMensaje() {

@@ -138,6 +138,10 @@ void Dll_Display::CartelMostrar(bool& Cancelado, const LineaCartel& L1, const Li
     QCoreApplication::processEvents();
 }
 
+bool Dll_Display::CancelPedido() const {
+    return m_ventana && m_ventana->CmdDisplayCancelar->text() == QLatin1String("Abortado");
+}
+
 void Dll_Display::CartelCerrar() {
     Lbf_CtrlDisplay& w = ventanaCreada();
     w.Timer1->setInterval(0);

@@ -58,6 +58,9 @@ public:
     // waiting in the queue is reported by the next call), then lets pending window events run.
     void CartelMostrar(bool& Cancelado, const LineaCartel& L1 = {}, const LineaCartel& l2 = {},
                        const LineaCartel& l3 = {});
+    // Whether cancel was asked, without repainting or letting events run: for a loop that
+    // refreshes the banner less often than it checks.
+    bool CancelPedido() const;
     // Stops and closes the banner; the next use starts with a fresh window.
     void CartelCerrar();
     // True keeps the banner above all ordinary windows.

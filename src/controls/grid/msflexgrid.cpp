@@ -161,7 +161,11 @@ QVector<QString> MSFlexGrid::pageBlock(qsizetype n) {
 
 void MSFlexGrid::reserveFormats(qsizetype n) { m_format.reserve(n); }
 
-void MSFlexGrid::setRowBackColor(int r, int c1, int c2, quint32 color) {
+void MSFlexGrid::setRowBackColor(int r, int c1, int c2, quint32 color) { tramoFila(r, c1, c2, color, -1); }
+
+void MSFlexGrid::setRowColors(int r, int c1, int c2, quint32 back, quint32 fore) { tramoFila(r, c1, c2, back, fore); }
+
+void MSFlexGrid::tramoFila(int r, int c1, int c2, quint32 color, qint64 fore) {
     if (r < 0 || r >= m_rows) return;
     c1 = qMax(0, c1);
     c2 = qMin(c2, m_cols - 1);
@@ -169,7 +173,9 @@ void MSFlexGrid::setRowBackColor(int r, int c1, int c2, quint32 color) {
     // The run replaces what the row's cells had: their own colours give way to it.
     for (int c = c1; c <= c2; ++c) {
         const auto it = m_format.find(key(r, c));
-        if (it != m_format.end()) it->back = -1;
+        if (it == m_format.end()) continue;
+        it->back = -1;
+        if (fore >= 0) it->fore = -1;
     }
     const auto old = m_rowBack.constFind(r);
     if (old != m_rowBack.constEnd() && old->color != color && (old->c1 < c1 || old->c2 > c2)) {
@@ -177,9 +183,32 @@ void MSFlexGrid::setRowBackColor(int r, int c1, int c2, quint32 color) {
         for (int c = old->c1; c <= old->c2; ++c)
             if (c < c1 || c > c2) m_format[key(r, c)].back = old->color;
     }
-    m_rowBack.insert(r, RowBack{c1, c2, color});
+    m_rowBack.insert(r, RowBack{c1, c2, color, fore});
     if (!m_redraw) { m_dirty = true; return; }
-    for (int c = c1; c <= c2; ++c) cellChanged(r, c);
+    if (fore < 0 || r < m_fixedRows) {
+        for (int c = c1; c <= c2; ++c) cellChanged(r, c);
+        return;
+    }
+    // A host's highlight: one change for the run.
+    const int a = qMax(c1, m_fixedCols);
+    if (a <= c2) emit dataChanged(index(r - m_fixedRows, a - m_fixedCols), index(r - m_fixedRows, c2 - m_fixedCols));
+}
+
+qint64 MSFlexGrid::foreColorAt(int r, int c) const {
+    const auto it = m_format.constFind(key(r, c));
+    if (it != m_format.constEnd() && it->fore >= 0) return it->fore;
+    const auto f = m_rowBack.constFind(r);
+    return f != m_rowBack.constEnd() && c >= f->c1 && c <= f->c2 ? f->fore : -1;
+}
+
+void MSFlexGrid::setHighLight(int v) {
+    m_highLight = v;
+    emit selectionLookChanged();
+}
+
+void MSFlexGrid::setFocusRect(int v) {
+    m_focusRect = v;
+    emit selectionLookChanged();
 }
 
 int MSFlexGrid::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : qMax(0, m_rows - m_fixedRows); }
@@ -205,8 +234,8 @@ QVariant MSFlexGrid::data(const QModelIndex& index, int role) const {
         return {};
     }
     case Qt::ForegroundRole: {
-        const auto it = m_format.constFind(key(r, c));
-        if (it != m_format.constEnd() && it->fore >= 0) return color(quint32(it->fore));
+        const qint64 f = foreColorAt(r, c);
+        if (f >= 0) return color(quint32(f));
         return {};
     }
     case Qt::FontRole: {

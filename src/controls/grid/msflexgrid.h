@@ -66,6 +66,36 @@ public:
     void reserveFormats(qsizetype n);
     // The back colour of cells c1..c2 of row r, without moving the current cell.
     void setRowBackColor(int r, int c1, int c2, quint32 color);
+    // Back and fore colour of cells c1..c2 of row r at once (a host's row highlight), without
+    // moving the current cell.
+    void setRowColors(int r, int c1, int c2, quint32 back, quint32 fore);
+    // The fore colour of a cell by address (absent: -1).
+    qint64 foreColorAt(int r, int c) const;
+
+    // ---- the grid's own colours and selection settings, as hosts set and read them ----
+    // Normal and selection colours of the cells (&HBBGGRR), as the grid's look paints them.
+    quint32 BackColor() const { return m_backColor; }
+    void setBackColor(quint32 c) { m_backColor = c; }
+    quint32 ForeColor() const { return m_foreColor; }
+    void setForeColor(quint32 c) { m_foreColor = c; }
+    quint32 BackColorSel() const { return m_backColorSel; }
+    void setBackColorSel(quint32 c) { m_backColorSel = c; }
+    quint32 ForeColorSel() const { return m_foreColorSel; }
+    void setForeColorSel(quint32 c) { m_foreColorSel = c; }
+    // 1 the grid paints its selection always, 2 only with the focus, 0 never (a host paints it).
+    int HighLight() const { return m_highLight; }
+    void setHighLight(int v);
+    // 0 no focus rectangle on the current cell.
+    int FocusRect() const { return m_focusRect; }
+    void setFocusRect(int v);
+    // Kept for the hosts that set them; the grid's view selects one cell at a time.
+    int FillStyle = 0;
+    int SelectionMode = 0;
+    bool AllowBigSelection = true;
+    int AllowUserResizing = 0;
+    // The far corner of the selection: the current cell, the view selecting one cell.
+    int RowSel() const { return m_row; }
+    int ColSel() const { return m_col; }
 
     // The width in twips of a text of n "X" in the grid's font; set by the widget, estimated
     // (7 pixels a character) without one.
@@ -82,6 +112,8 @@ public:
 
 signals:
     void colWidthChanged(int col, int twips);
+    // HighLight or FocusRect changed: the view repaints.
+    void selectionLookChanged();
     void currentCellChanged(int row, int col);
 
 private:
@@ -92,6 +124,8 @@ private:
     qint64 key(int r, int c) const { return (qint64(r) << 20) | c; }
     void changed();
     void cellChanged(int r, int c);
+    // Colours of a run of a row's cells (fore -1: the cells keep their own fore colours).
+    void tramoFila(int r, int c1, int c2, quint32 color, qint64 fore);
 
     int m_rows = 2, m_cols = 2, m_fixedRows = 1, m_fixedCols = 1, m_row = 1, m_col = 1;
     QVector<QString> m_cells;        // m_rows * m_cols
@@ -99,7 +133,7 @@ private:
     QHash<qint64, Format> m_format;
     // A background given to a run of a row's cells at once (the alternate rows' shade): one entry
     // a row instead of one a cell. A cell's own colour goes before it.
-    struct RowBack { int c1 = 0, c2 = -1; quint32 color = 0; };
+    struct RowBack { int c1 = 0, c2 = -1; quint32 color = 0; qint64 fore = -1; };
     QHash<int, RowBack> m_rowBack;
     qint64 rowBackAt(int r, int c) const {
         const auto it = m_rowBack.constFind(r);
@@ -107,6 +141,8 @@ private:
     }
     QHash<int, int> m_widths;
     bool m_redraw = true, m_dirty = false;
+    quint32 m_backColor = rgb(250, 250, 250), m_foreColor = 0, m_backColorSel = rgb(200, 220, 255), m_foreColorSel = 0;
+    int m_highLight = 1, m_focusRect = 1;
 };
 
 } // namespace tv::grid

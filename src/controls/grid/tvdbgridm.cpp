@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
+#include <QStyledItemDelegate>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -57,6 +58,21 @@ const Accion kAcciones[] = {
 
 // The grid on screen as the spreadsheet export reads it: the columns from 1 (the row numbers
 // stay out), a column of width 0 hidden, every row below the captions.
+// The cells as the flex grid's settings ask: without the grid's own selection when HighLight is
+// 0 (the host paints the current row), without the focus rectangle when FocusRect is 0.
+class DelegadoCeldas : public QStyledItemDelegate {
+public:
+    DelegadoCeldas(const tv::grid::MSFlexGrid& g, QObject* parent) : QStyledItemDelegate(parent), m_g(g) {}
+protected:
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override {
+        QStyledItemDelegate::initStyleOption(o, i);
+        if (m_g.HighLight() == 0) o->state &= ~QStyle::State_Selected;
+        if (m_g.FocusRect() == 0) o->state &= ~QStyle::State_HasFocus;
+    }
+private:
+    const tv::grid::MSFlexGrid& m_g;
+};
+
 class GrillaExportable : public tv::exportar::TablaExportable {
 public:
     explicit GrillaExportable(const MSFlexGrid& g) : m_g(g) {}
@@ -161,6 +177,8 @@ TvDbGridM::TvDbGridM(QWidget* parent) : GrillaControl(GridVariant::tvDbGridM(), 
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid->setItemDelegate(new DelegadoCeldas(*m_engine->MsFlexGrid, m_grid));
+    connect(m_engine->MsFlexGrid, &MSFlexGrid::selectionLookChanged, m_grid->viewport(), [this] { m_grid->viewport()->update(); });
     m_txtEdit = new QLineEdit(m_grid->viewport());
     m_txtEdit->setFrame(false);
     m_txtEdit->resize(885 / kTwipsPorPixel, 285 / kTwipsPorPixel);
@@ -586,6 +604,10 @@ bool TvDbGridM::teclaControl(QObject*, QKeyEvent* k) {
         Toolbar3_ButtonClick(QStringLiteral("NUEVO"));
         return true;
     case Qt::Key_Escape:
+        if (EscapeCierraVentana) {
+            window()->close();
+            return true;
+        }
         // The program's end, which closes its windows in order.
         tv::endProgram(0);
     default:

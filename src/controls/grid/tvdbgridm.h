@@ -5,7 +5,8 @@
 // to the host), the grid, the paging bar (page buttons and label, page selector, ordering,
 // "Columnas") with the status bar, and the column chooser frame FrmSelCol drawn inside the
 // control. The control sees every key first: F9 refreshes, F3 raises the "NUEVO" action and
-// Escape ends the program (tv::endProgram, the program's orderly end).
+// Escape ends the program (tv::endProgram, the program's orderly end) or, when the host asks,
+// closes the host's window.
 #include "controls/grid/grillacontrol.h"
 #include <QVariant>
 
@@ -104,6 +105,10 @@ public:
     void setSobreEnabled(const QVariant& v) { fijarBoton(4, v); }
     QVariant ConfigEnabled() { return leerBoton(5); }
     void setConfigEnabled(const QVariant& v) { fijarBoton(5, v); }
+
+    // Escape closes the control's window instead of ending the program (a host window that
+    // lives beside others, whose work the end would lose).
+    bool EscapeCierraVentana = false;
 
     // The print preview command of "V. Prev." over the grid on screen.
     void VistaPreviaGrid();

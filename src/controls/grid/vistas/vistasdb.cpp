@@ -583,6 +583,21 @@ bool AbrirConfiguradorGeneral(const QString& entidad) {
     return EjecutarYEsperar(programa, argumentosConfigurador(entidad));
 }
 
+bool EjecutarConfiguradorSesion(const QString& parametroAdicional) {
+    QString programa = carpetaPrograma() + QStringLiteral("CFGConsTVN");
+    if (!QFileInfo(programa).isExecutable() && QFileInfo(programa + QStringLiteral(".exe")).isExecutable())
+        programa += QStringLiteral(".exe");
+    if (!QFileInfo(programa).isExecutable()) {
+        MsgBox(QStringLiteral("Opcion no Implementada!\rComuniquese con su proveedor de sistemas"), vbCritical,
+               QStringLiteral("Atención"));
+        return false;
+    }
+    const DB_Dll& db = *session().gDB;
+    // The session is handed over validated: the marker stands where the password would.
+    return EjecutarYEsperar(programa, {armarTextoSesion(db.gServidor, db.gDBName, db.gUsuario, marcaPasswordGuardada(),
+                                                        parametroAdicional, session().gUsuarioLogeado, session().gCaja)});
+}
+
 QStringList ListaPosiblesValores(const QString& campo, const QString& tabla) {
     const QList<db::ColumnInfo> cols = ColumnasDe(tabla);
     const db::ColumnInfo* col = buscarColumna(cols, campo);

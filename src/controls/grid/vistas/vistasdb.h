@@ -108,6 +108,11 @@ QStringList argumentosConfigurador(const QString& entidad);
 bool EjecutarYEsperar(const QString& programa, const QStringList& argumentos);
 // Runs "CFGConsTVN" of the program's folder for the entity. False when it could not be started.
 bool AbrirConfiguradorGeneral(const QString& entidad);
+// Runs the query configurator "CFGConsTVN" of the program's folder on the session (server,
+// database, login, the hand-off marker where the password would go, the additional parameter, the
+// logged user and the cash register, in one argument) and waits for it. A program that is not
+// there is said ("Opcion no Implementada!"). False when it did not run.
+bool EjecutarConfiguradorSesion(const QString& parametroAdicional);
 
 // ---- possible values of a field ----
 // The distinct values of a column of the table, as the value list shows them (yes/no as 1/0;

@@ -1,0 +1,494 @@
+#include "maps/frmmapa.h"
+#include "maps/frmprincipalmapas.h"
+#include "maps/listamapa.h"
+#include "common/export/exportacion.h"
+#include "common/export/modexportarexcel.h"
+#include "common/store/config.h"
+#include "common/store/mostrarerror.h"
+#include "common/text/helpers.h"
+#include "data/db_dll.h"
+#include "data/session.h"
+#include "lookup/lib_clscons3.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/msgbox.h"
+#include "ui/theme/aplicarestilo.h"
+#include "ui/theme/barraestado.h"
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace tv {
+
+namespace {
+
+QPointer<FrmMapa>& instancia() {
+    static QPointer<FrmMapa> p;
+    return p;
+}
+
+std::function<void()>& verificarConexion() {
+    static std::function<void()> f;
+    return f;
+}
+
+const QString kTipDireccion = QStringLiteral("Calle y numero, localidad, provincia");
+
+// The list as the spreadsheet export reads it: the columns as wide as on screen, every row.
+class ListaExportable : public exportar::TablaExportable {
+public:
+    ListaExportable(const maps::ListaMapa& l, const QTreeView& v) : m_l(l), m_v(v) {}
+    int Columnas() const override { return maps::ListaMapa::kColumnas; }
+    QString Titulo(int col) const override { return maps::ListaMapa::titulos().value(col); }
+    int Ancho(int col) const override { return m_v.columnWidth(col) * 15; }
+    int Posicion(int col) const override { return m_v.header()->visualIndex(col) + 1; }
+    int Filas() const override { return m_l.filas(); }
+    QString Texto(int fila, int col) const override { return m_l.texto(fila, col); }
+private:
+    const maps::ListaMapa& m_l;
+    const QTreeView& m_v;
+};
+
+QLineEdit* caja(QWidget* parent, const char* nombre, const QString& tag, const QString& tip) {
+    auto* t = new QLineEdit(parent);
+    t->setObjectName(QString::fromLatin1(nombre));
+    if (!tag.isEmpty()) t->setProperty("Tag", tag);
+    t->setToolTip(tip);
+    return t;
+}
+
+QToolButton* botonImagen(QWidget* parent, const char* nombre, QStyle::StandardPixmap imagen, const QString& tip) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(nombre));
+    b->setIcon(parent->style()->standardIcon(imagen));
+    b->setIconSize(QSize(24, 24));
+    b->setToolTip(tip);
+    b->setAutoRaise(false);
+    b->setMinimumSize(36, 36);
+    return b;
+}
+
+QPushButton* boton(QWidget* parent, const char* nombre, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(nombre));
+    return b;
+}
+
+} // namespace
+
+void FrmMapa::setVerificarConexion(std::function<void()> f) { verificarConexion() = std::move(f); }
+
+FrmMapa::FrmMapa(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("FrmMapa"));
+    setWindowTitle(QStringLiteral("Mapas - Google Maps"));
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+
+    // ---- the stop entry ----
+    auto* entrada = new QGroupBox(central);
+    auto* el = new QGridLayout(entrada);
+    auto* lblDetalle = new QLabel(QStringLiteral("Escriba la direccion buscada o pulse F5"), entrada);
+    m_txtDetalle = caja(entrada, "txtDetalle", QStringLiteral("VT_CLIENTES2"), kTipDireccion);
+    auto* lblMensaje = new QLabel(QStringLiteral("Mensaje a Mostrar"), entrada);
+    m_txtMensaje = caja(entrada, "TxtMensaje", QStringLiteral("VT_CLIENTES2"), QStringLiteral("Mensaje a Mostrar"));
+    m_cmbIcono = new QComboBox(entrada);
+    m_cmbIcono->setObjectName(QStringLiteral("CmbIcono"));
+    m_cmbIcono->setEditable(true);
+    m_cmbIcono->addItems({QStringLiteral("Marcador"), QStringLiteral("Bien"), QStringLiteral("Error"), QStringLiteral("Transito")});
+    m_cmbIcono->setEditText(QStringLiteral("Marcador"));
+    m_cmbIcono->setToolTip(QStringLiteral("Icono"));
+    m_cmbIcono->hide();
+    m_imgAgregar = new QLabel(entrada);
+    m_imgAgregar->setObjectName(QStringLiteral("imgAgregar"));
+    m_imgAgregar->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(24, 24));
+    m_imgAgregar->setCursor(Qt::PointingHandCursor);
+    m_imgAgregar->setToolTip(QStringLiteral("Agregar Item"));
+    m_cmdBuscar = boton(entrada, "CmdBuscar", QStringLiteral("[F5] Buscar Contactos"));
+    el->addWidget(lblDetalle, 0, 0);
+    el->addWidget(lblMensaje, 0, 1);
+    el->addWidget(m_txtDetalle, 1, 0);
+    el->addWidget(m_txtMensaje, 1, 1);
+    el->addWidget(m_imgAgregar, 1, 2);
+    el->addWidget(m_cmdBuscar, 1, 3);
+    el->setColumnStretch(0, 3);
+    el->setColumnStretch(1, 2);
+
+    // ---- the single address and the route ----
+    auto* unaDir = new QGroupBox(QStringLiteral("Buscar una direccion"), central);
+    auto* ul = new QHBoxLayout(unaDir);
+    m_txtDireccion = caja(unaDir, "TxtDireccion", QStringLiteral("VT_CLIENTES"), kTipDireccion);
+    m_cmdGeneraUno = boton(unaDir, "CmdGeneraUno", QStringLiteral("Generar Maoa"));
+    ul->addWidget(m_txtDireccion, 1);
+    ul->addWidget(m_cmdGeneraUno);
+
+    auto* ruta = new QGroupBox(QStringLiteral("Marcar Recorrido"), central);
+    auto* rl = new QGridLayout(ruta);
+    m_txtOrigen = caja(ruta, "TxtOrigen", QStringLiteral("VT_CLIENTES"), kTipDireccion);
+    m_txtDestino = caja(ruta, "TxtDestino", QStringLiteral("VT_CLIENTES"), kTipDireccion);
+    m_chkRecorrido = new QCheckBox(QStringLiteral("Incluir Distancia y Recorrido "), ruta);
+    m_chkRecorrido->setObjectName(QStringLiteral("ChkRecorrido"));
+    m_chkRecorrido->setChecked(true);
+    m_cmdGeneraRuta = boton(ruta, "CmdGeneraRuta", QStringLiteral("Generar Ruta"));
+    rl->addWidget(new QLabel(QStringLiteral("Origen (Desde Donde)"), ruta), 0, 0);
+    rl->addWidget(m_txtOrigen, 0, 1);
+    rl->addWidget(new QLabel(QStringLiteral("Destino (Hasta Donde)"), ruta), 1, 0);
+    rl->addWidget(m_txtDestino, 1, 1);
+    rl->addWidget(m_chkRecorrido, 0, 2);
+    rl->addWidget(m_cmdGeneraRuta, 1, 2);
+    rl->setColumnStretch(1, 1);
+
+    // ---- the list and its buttons ----
+    m_lista = new maps::ListaMapa(this);
+    m_lvwDB = new QTreeView(central);
+    m_lvwDB->setObjectName(QStringLiteral("lvwDB"));
+    m_lvwDB->setModel(m_lista);
+    m_lvwDB->setRootIsDecorated(false);
+    m_lvwDB->setUniformRowHeights(true);
+    m_lvwDB->setAllColumnsShowFocus(true);
+    m_lvwDB->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lvwDB->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Rows are never edited in place.
+    m_lvwDB->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_lvwDB->header()->setSectionsClickable(true);
+    m_lvwDB->header()->setSortIndicatorShown(true);
+    m_lvwDB->header()->setStretchLastSection(false);
+    m_lvwDB->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* botones = new QVBoxLayout;
+    m_cmdSubir = botonImagen(central, "cmdSubir", QStyle::SP_ArrowUp, QString());
+    m_cmdBajar = botonImagen(central, "cmdBajar", QStyle::SP_ArrowDown, QString());
+    m_cmdQuita = botonImagen(central, "CmdQuita", QStyle::SP_TrashIcon, QStringLiteral("Borrar"));
+    m_cmdLimpiar = botonImagen(central, "CmdLimpiar", QStyle::SP_DialogResetButton, QStringLiteral("Quitar Todo"));
+    m_cmdExcel = botonImagen(central, "CmdExcel", QStyle::SP_DialogSaveButton, QStringLiteral("Exportar a Excel"));
+    m_cmdLeer = botonImagen(central, "CmdLeer", QStyle::SP_DialogOpenButton, QStringLiteral("Importar de Excel"));
+    for (QWidget* b : std::initializer_list<QWidget*>{m_cmdSubir, m_cmdBajar, m_cmdQuita, m_cmdLimpiar, m_cmdExcel, m_cmdLeer})
+        botones->addWidget(b);
+    botones->addStretch(1);
+    auto* medio = new QHBoxLayout;
+    medio->addWidget(m_lvwDB, 1);
+    medio->addLayout(botones);
+
+    m_cmdGenera = boton(central, "CmdGenera", QStringLiteral("Generar Marcadores"));
+    m_cmdSalir = boton(central, "CmdSalir", QStringLiteral("[ESC] Salir"));
+    m_cmdSalir->setProperty("Cancel", true);
+    auto* pie = new QHBoxLayout;
+    pie->addWidget(m_cmdGenera);
+    pie->addStretch(1);
+    pie->addWidget(m_cmdSalir);
+
+    auto* arriba = new QHBoxLayout;
+    arriba->addWidget(unaDir, 2);
+    arriba->addWidget(ruta, 3);
+    auto* main = new QVBoxLayout(central);
+    main->addWidget(entrada);
+    main->addLayout(arriba);
+    main->addLayout(medio, 1);
+    main->addLayout(pie);
+
+    m_sb = new BarraEstado(this);
+    setStatusBar(m_sb);
+
+    // ---- wiring ----
+    connect(m_cmdSubir, &QToolButton::clicked, this, &FrmMapa::cmdSubir_Click);
+    connect(m_cmdBajar, &QToolButton::clicked, this, &FrmMapa::cmdBajar_Click);
+    connect(m_cmdQuita, &QToolButton::clicked, this, &FrmMapa::CmdQuita_Click);
+    connect(m_cmdLimpiar, &QToolButton::clicked, this, &FrmMapa::CmdLimpiar_Click);
+    connect(m_cmdExcel, &QToolButton::clicked, this, &FrmMapa::CmdExcel_Click);
+    connect(m_cmdLeer, &QToolButton::clicked, this, &FrmMapa::CmdLeer_Click);
+    connect(m_cmdSalir, &QPushButton::clicked, this, &FrmMapa::CmdSalir_Click);
+    connect(m_cmdBuscar, &QPushButton::clicked, this, &FrmMapa::CmdBuscar_Click);
+    connect(m_cmdGenera, &QPushButton::clicked, this, &FrmMapa::CmdGenera_Click);
+    connect(m_cmdGeneraUno, &QPushButton::clicked, this, &FrmMapa::CmdGeneraUno_Click);
+    connect(m_cmdGeneraRuta, &QPushButton::clicked, this, &FrmMapa::CmdGeneraRuta_Click);
+    connect(m_lvwDB->header(), &QHeaderView::sectionClicked, this, &FrmMapa::lvwDB_ColumnClick);
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, this, &FrmMapa::CmdSalir_Click);
+    // The captions name F5 for the look-up.
+    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(f5, &QShortcut::activated, this, &FrmMapa::CmdBuscar_Click);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_txtOrigen, m_txtDestino, m_txtDireccion, m_txtDetalle})
+        w->installEventFilter(this);
+    m_imgAgregar->installEventFilter(this);
+
+    Form_Load();
+}
+
+FrmMapa::~FrmMapa() = default;
+
+void FrmMapa::Form_Load() {
+    if (verificarConexion()) verificarConexion()();
+    CargarBarraEstado(*m_sb, QString());
+    if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        m_altoPantalla = s->geometry().height();
+        m_anchoPantalla = s->geometry().width();
+    }
+    // The firm's own address starts the route and the single address.
+    auto valor = [](const char* clave) { return Cfg(QString::fromLatin1(clave)).trimmed(); };
+    m_txtOrigen->setText(valor("CALLE") + QLatin1Char(' ') + valor("numero") + QLatin1Char(',') + valor("LOCALIDAD") +
+                         QLatin1Char(',') + valor("PROVINCIA"));
+    m_txtDireccion->setText(m_txtOrigen->text());
+    InicializaListView();
+    AplicarEstilo(*this);
+    // The widths are counted in the font the look gave the window.
+    anchosColumnas();
+    resize(1000, 640);
+}
+
+// ---- the list ---------------------------------------------------------------------------------
+
+void FrmMapa::anchosColumnas() {
+    const QFontMetrics fm(m_lvwDB->font());
+    const int x = fm.horizontalAdvance(QLatin1Char('X'));
+    for (int c = 0; c < maps::ListaMapa::kColumnas; ++c) m_lvwDB->setColumnWidth(c, maps::ListaMapa::anchoEnX(c) * x);
+}
+
+void FrmMapa::InicializaListView() {
+    m_lista->vaciar();
+    anchosColumnas();
+    m_lvwDB->header()->setSortIndicator(m_lista->columnaOrden(), Qt::AscendingOrder);
+}
+
+int FrmMapa::IndiceColumna(const QString& titulo) const {
+    const QString buscado = titulo.trimmed();
+    const QStringList& t = maps::ListaMapa::titulos();
+    for (int c = 0; c < t.size(); ++c)
+        if (t[c].trimmed() == buscado) return c;
+    return 0;
+}
+
+void FrmMapa::AsignarOrdinal() { m_lista->numerar(); }
+
+void FrmMapa::numerarSiCorresponde() {
+    if (!noAsignaOrdinal) AsignarOrdinal();
+}
+
+void FrmMapa::AgregaCuenta(const QString& Cta, const QString& Suc, QString marcador, const QString& Direccion,
+                           const QString& Nombre, const QString& CodPostal, const QString& Localidad,
+                           const QString& Provincia, const QString& Pais) {
+    if (marcador.isEmpty()) marcador = QStringLiteral("Marcador");
+    QStringList fila;
+    fila.reserve(maps::ListaMapa::kColumnas);
+    if (Cta.isEmpty()) {
+        fila << Nombre << Direccion << CodPostal << Localidad << Provincia << Pais;
+        for (int c = 6; c < 12; ++c) fila << QString();
+        fila << marcador << QString();
+    } else {
+        db::Connection& c = session().gDB->gCnn();
+        std::unique_ptr<db::Recordset> rs;
+        for (;;) {
+            c.errors().clear();
+            rs = c.executeBound(QStringLiteral("SELECT * FROM VT_PARA_MAPAS WHERE codigo = ? AND Sucursal = ?"), {Cta, Suc});
+            if (c.errors().isEmpty()) break;
+            const short r = MostrarError(ErrorInfo::fromDb(c.errors().first()), QVariant(), QStringLiteral("AgregaCuenta"));
+            if (r == vbRetry) continue;
+            if (r != vbIgnore) return;
+            rs.reset();
+            break;
+        }
+        if (rs && rs->isOpen() && !rs->eof()) {
+            const Util& u = *session().gUtil;
+            auto campo = [&](const char* nombre) { return u.textOf(rs->value(QString::fromLatin1(nombre))).trimmed(); };
+            fila << u.textOf(rs->value(QStringLiteral("razonSocial"))) << campo("Calle") + QLatin1Char(' ') + campo("Numero")
+                 << campo("CodPostal") << campo("Localidad") << campo("Provincia") << campo("Pais") << campo("Contacto")
+                 << campo("Telefono") << campo("Observaciones") << campo("Zona") << campo("codigo") << campo("Sucursal")
+                 << marcador << QString();
+        }
+    }
+    if (!fila.isEmpty()) m_lista->agregar(fila, !noAsignaOrdinal);
+    numerarSiCorresponde();
+}
+
+int FrmMapa::filaSeleccionada() const {
+    const QModelIndexList sel = m_lvwDB->selectionModel()->selectedRows();
+    return sel.isEmpty() ? -1 : sel.first().row();
+}
+
+void FrmMapa::seleccionarFila(int fila) {
+    if (fila < 0 || fila >= m_lista->filas()) return;
+    const QModelIndex i = m_lista->index(fila, 0);
+    m_lvwDB->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void FrmMapa::IntercambiarOrden(int KeyCode) {
+    const int p = filaSeleccionada();   // 0 based
+    if (p < 0) return;
+    const int otra = KeyCode == 38 ? p - 1 : KeyCode == 40 ? p + 1 : -1;
+    if (otra < 0 || otra >= m_lista->filas()) return;
+    const QString a = m_lista->texto(p, maps::ListaMapa::kOrden);
+    const QString b = m_lista->texto(otra, maps::ListaMapa::kOrden);
+    m_lista->setTexto(p, maps::ListaMapa::kOrden, b);
+    m_lista->setTexto(otra, maps::ListaMapa::kOrden, a);
+    if (KeyCode == 40) {
+        m_lista->ordenarPor(maps::ListaMapa::kOrden);
+        seleccionarFila(p);
+    }
+}
+
+void FrmMapa::cmdSubir_Click() {
+    const int p = filaSeleccionada() + 1;   // 1 based, 0 none
+    if (p < 2) return;
+    IntercambiarOrden(38);
+    m_lvwDB->setFocus();
+    m_lista->ordenarPor(maps::ListaMapa::kOrden);
+    m_lvwDB->header()->setSortIndicator(maps::ListaMapa::kOrden, Qt::AscendingOrder);
+    seleccionarFila(p - 2);
+}
+
+void FrmMapa::cmdBajar_Click() {
+    const int p = filaSeleccionada() + 1;
+    if (p >= m_lista->filas()) return;
+    IntercambiarOrden(40);
+    m_lvwDB->setFocus();
+    m_lista->ordenarPor(maps::ListaMapa::kOrden);
+    m_lvwDB->header()->setSortIndicator(maps::ListaMapa::kOrden, Qt::AscendingOrder);
+    seleccionarFila(p);
+}
+
+void FrmMapa::lvwDB_ColumnClick(int columna) {
+    m_lista->ordenarPor(columna);
+    m_lvwDB->header()->setSortIndicator(columna, Qt::AscendingOrder);
+    numerarSiCorresponde();
+}
+
+void FrmMapa::CmdQuita_Click() {
+    // A row with a blank name goes like any other: the clerk selected it to remove it.
+    const int p = filaSeleccionada();
+    if (m_lista->filas() == 0 || p < 0) return;
+    m_lista->quitar(p, !noAsignaOrdinal);
+    numerarSiCorresponde();
+}
+
+void FrmMapa::CmdLimpiar_Click() {
+    if (MsgBox(QStringLiteral("Esta seguro de quitar todas las direcciones cargadas en pantalla ?"), vbYesNo | vbQuestion,
+               QStringLiteral("Atencion")) == vbYes)
+        InicializaListView();
+}
+
+void FrmMapa::CmdExcel_Click() {
+    const ListaExportable t(*m_lista, *m_lvwDB);
+    ModExportarExcel::ExportarListViewExcel(t, true, false, 0, 0, 0);
+}
+
+void FrmMapa::CmdSalir_Click() { close(); }
+
+void FrmMapa::closeEvent(QCloseEvent* e) {
+    QMainWindow::closeEvent(e);
+    if (!e->isAccepted()) return;
+    // The last page written goes with the window; a file that cannot go is left.
+    if (!RutaPagina.isEmpty() && ExisteArch(RutaPagina)) QFile::remove(RutaPagina);
+    if (instancia() == this) instancia().clear();
+    deleteLater();
+}
+
+// ---- the entry panel --------------------------------------------------------------------------
+
+bool FrmMapa::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::FocusIn) {
+        auto* t = qobject_cast<QLineEdit*>(o);
+        // After the box's own handling of the focus, which selects in its own way.
+        if (t && t != m_txtDetalle)
+            QTimer::singleShot(0, t, [t] { t->setSelection(0, int(t->text().trimmed().size())); });
+        if (t) m_recordada = t;
+    } else if (e->type() == QEvent::KeyPress && o == m_txtDetalle) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            int ascii = 13;
+            txtDetalle_KeyPress(ascii);
+        }
+    } else if (e->type() == QEvent::MouseButtonRelease && o == m_imgAgregar) {
+        imgAgregar_Click();
+        return true;
+    }
+    return QMainWindow::eventFilter(o, e);
+}
+
+void FrmMapa::txtDetalle_KeyPress(int& KeyAscii) {
+    if (KeyAscii == 13) imgAgregar_Click();
+}
+
+void FrmMapa::imgAgregar_Click() {
+    AgregaCuenta(QString(), QString(), m_cmbIcono->currentText().trimmed(), m_txtDetalle->text().trimmed(),
+                 m_txtMensaje->text().trimmed(), QString(), QString(), QString(), QString());
+}
+
+bool FrmMapa::direccionCuenta(const QString& codigo, QString& direccion) {
+    DB_Dll& db = *session().gDB;
+    db::Connection& c = db.gCnn();
+    c.errors().clear();
+    auto rs = c.executeBound(QStringLiteral("SELECT * FROM ma_cuentasadic WHERE codigo = ?"), {codigo});
+    if (!c.errors().isEmpty()) {
+        MostrarError(ErrorInfo::fromDb(c.errors().first()), QVariant(), QStringLiteral("CmdConsultar"));
+        return false;
+    }
+    if (!rs || !rs->isOpen() || rs->eof()) return false;
+    const Util& u = *session().gUtil;
+    auto campo = [&](const char* n) { return u.textOf(rs->value(QString::fromLatin1(n))); };
+    const QString provincia =
+        db.DatosTabla(QStringLiteral("ta_estados"), campo("Provincia"), QStringLiteral("Descripcion"), QStringLiteral("Codigo"),
+                      8, QString(), true, false).toString();
+    direccion = campo("Calle") + QLatin1Char(' ') + campo("Numero") + QLatin1Char(',') + campo("Localidad") + QLatin1Char(',') + provincia;
+    return true;
+}
+
+void FrmMapa::CmdConsultar() {
+    auto* t = qobject_cast<QLineEdit*>(m_recordada);
+    if (!t) return;
+    const QString tag = t->property("Tag").toString();
+    if (tag == QLatin1String("VT_CLIENTES")) {
+        Lib_ClsCons3& cons = gConsulta();
+        cons.CampoDevuelto = QStringLiteral("CODIGO");
+        QString campo, condicion = QStringLiteral(" TIPOVISTA ='CL' OR TIPOVISTA = 'PR'");
+        cons.ConsultaSearch(QStringLiteral("MA_CUENTAS"), nullptr, QString(), &campo, &condicion, QString(), false, QString());
+        t->setText(cons.ValorDevuelto.toString());
+    } else if (tag == QLatin1String("VT_CLIENTES2")) {
+        FrmPrincipalMapas& picker = frmPrincipalMapas();
+        picker.show();
+        picker.raise();
+    } else {
+        return;
+    }
+    const QString codigo = t->text();
+    if (codigo.trimmed().isEmpty()) return;
+    QString direccion;
+    if (!direccionCuenta(codigo, direccion)) return;
+    t->setText(direccion);
+    if (t == m_txtDetalle) {
+        m_txtMensaje->setText(session()
+                                  .gDB->DatosTabla(QStringLiteral("ma_cuentas"), codigo, QStringLiteral("descripcion"),
+                                                   QStringLiteral("Codigo"), 8, QString(), true, false)
+                                  .toString());
+        imgAgregar_Click();
+    }
+}
+
+// ---- the instance -----------------------------------------------------------------------------
+
+FrmMapa& frmMapa() {
+    if (!instancia()) instancia() = new FrmMapa;
+    return *instancia();
+}
+
+bool frmMapaCargada() { return !instancia().isNull(); }
+
+void descargarFrmMapa() {
+    delete instancia().data();
+    instancia().clear();
+}
+
+} // namespace tv

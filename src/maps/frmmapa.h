@@ -1,0 +1,152 @@
+#pragma once
+// The map window: the list of stops the map pages are written from (lvwDB), the entry panel of a
+// typed stop, the single-address and route boxes, and the account look-up that fills them. Other
+// windows feed the list through AgregaCuenta; columns are always found by caption (IndiceColumna).
+// One instance: the first reference loads it hidden, and its rows stay until "Quitar Todo" or the
+// window is unloaded (Escape, "[ESC] Salir" or closing it).
+#include <QMainWindow>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QTreeView;
+
+namespace tv {
+
+class BarraEstado;
+namespace maps { class ListaMapa; }
+
+class FrmMapa : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit FrmMapa(QWidget* parent = nullptr);
+    ~FrmMapa() override;
+
+    // ---- the list ----
+    // One row: with an empty Cta the row of the given texts, otherwise the row of VT_PARA_MAPAS
+    // for that code and branch (nothing when the view has none). The list is numbered afterwards
+    // unless noAsignaOrdinal.
+    void AgregaCuenta(const QString& Cta, const QString& Suc, QString marcador, const QString& Direccion,
+                      const QString& Nombre, const QString& CodPostal, const QString& Localidad,
+                      const QString& Provincia, const QString& Pais);
+    void AsignarOrdinal();
+    // Report and sorted mode, the 14 headers with their widths, no rows; the sort column stays.
+    void InicializaListView();
+    // Nothing in the program sets it; while true the numbering columns are left as they are.
+    bool noAsignaOrdinal = false;
+    // The position of the first column whose trimmed caption equals the trimmed text (case
+    // counts); 0 when none.
+    int IndiceColumna(const QString& titulo) const;
+    // Swaps the "Orden" text of the selected row with its neighbour's: 38 the one above, 40 the
+    // one below (then sorts by "Orden" and selects the row at the selected position).
+    void IntercambiarOrden(int KeyCode);
+
+    // ---- the list's buttons ----
+    void cmdSubir_Click();
+    void cmdBajar_Click();
+    void CmdQuita_Click();
+    void CmdLimpiar_Click();
+    void CmdExcel_Click();
+    // The import from an outside source: built by its own work; does nothing yet.
+    void CmdLeer_Click() {}
+    void CmdSalir_Click();
+    void lvwDB_ColumnClick(int columna);
+
+    // ---- the map pages: built by their own work; they do nothing yet ----
+    void CmdGenera_Click() {}
+    void CmdGeneraUno_Click() {}
+    void CmdGeneraRuta_Click() {}
+
+    // ---- the entry panel ----
+    // The look-up on the box that last had the focus (none yet: nothing happens).
+    void CmdConsultar();
+    void CmdBuscar_Click() { CmdConsultar(); }
+    // Appends the stop of the entry boxes.
+    void imgAgregar_Click();
+    void txtDetalle_KeyPress(int& KeyAscii);
+
+    // ---- reading the list (the page writers and tests) ----
+    maps::ListaMapa& lista() const { return *m_lista; }
+    QTreeView* lvwDB() const { return m_lvwDB; }
+    // The selected row's position (0 based), -1 when none.
+    int filaSeleccionada() const;
+    void seleccionarFila(int fila);
+    QWidget* cajaRecordada() const { return m_recordada; }
+
+    QLineEdit* txtDetalle() const { return m_txtDetalle; }
+    QLineEdit* TxtMensaje() const { return m_txtMensaje; }
+    QComboBox* CmbIcono() const { return m_cmbIcono; }
+    QLabel* imgAgregar() const { return m_imgAgregar; }
+    QLineEdit* TxtDireccion() const { return m_txtDireccion; }
+    QLineEdit* TxtOrigen() const { return m_txtOrigen; }
+    QLineEdit* TxtDestino() const { return m_txtDestino; }
+    QPushButton* CmdBuscar() const { return m_cmdBuscar; }
+    QToolButton* cmdSubir() const { return m_cmdSubir; }
+    QToolButton* cmdBajar() const { return m_cmdBajar; }
+    QToolButton* CmdQuita() const { return m_cmdQuita; }
+    QToolButton* CmdLimpiar() const { return m_cmdLimpiar; }
+    QToolButton* CmdExcel() const { return m_cmdExcel; }
+    QToolButton* CmdLeer() const { return m_cmdLeer; }
+    QPushButton* CmdSalir() const { return m_cmdSalir; }
+    QPushButton* CmdGenera() const { return m_cmdGenera; }
+    BarraEstado* StatusBar1() const { return m_sb; }
+
+    // The screen's size in pixels, kept at loading for the page writers.
+    int altoPantalla() const { return m_altoPantalla; }
+    int anchoPantalla() const { return m_anchoPantalla; }
+
+    // What makes sure the session's connection is up when the window loads: installed by the
+    // program's start (it lives in a room this one does not reach); none in tests.
+    static void setVerificarConexion(std::function<void()> f);
+
+    // The last map page written (deleted when the window unloads).
+    QString RutaPagina;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void Form_Load();
+    void anchosColumnas();
+    void numerarSiCorresponde();
+    // The stored address of an account (empty when it has no row), read by code.
+    bool direccionCuenta(const QString& codigo, QString& direccion);
+
+    maps::ListaMapa* m_lista;
+    QTreeView* m_lvwDB;
+    QLineEdit* m_txtDetalle;
+    QLineEdit* m_txtMensaje;
+    QComboBox* m_cmbIcono;
+    QLabel* m_imgAgregar;
+    QLineEdit* m_txtDireccion;
+    QLineEdit* m_txtOrigen;
+    QLineEdit* m_txtDestino;
+    QCheckBox* m_chkRecorrido;
+    QPushButton* m_cmdBuscar;
+    QPushButton* m_cmdGeneraUno;
+    QPushButton* m_cmdGeneraRuta;
+    QPushButton* m_cmdGenera;
+    QToolButton* m_cmdSubir;
+    QToolButton* m_cmdBajar;
+    QToolButton* m_cmdQuita;
+    QToolButton* m_cmdLimpiar;
+    QToolButton* m_cmdExcel;
+    QToolButton* m_cmdLeer;
+    QPushButton* m_cmdSalir;
+    BarraEstado* m_sb;
+    QWidget* m_recordada = nullptr;
+    int m_altoPantalla = 0, m_anchoPantalla = 0;
+};
+
+// The one instance: loaded (hidden) on first use.
+FrmMapa& frmMapa();
+bool frmMapaCargada();
+// Unloads it now (its rows go with it).
+void descargarFrmMapa();
+
+} // namespace tv
