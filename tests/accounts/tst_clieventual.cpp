@@ -1,6 +1,7 @@
 // The quick entry window: opened from the card (values in and back, Esc, the occasional account),
 // the accounts it creates on its own, the validation of its boxes, and the next free code.
 #include "accounts/card/ultimocodigo.h"
+#include "accounts/clieventual_fixture.h"
 #include "accounts/contacts/frmclieventual.h"
 #include "accounts/contacts/ventanascontactos.h"
 #include "common/config_fixture.h"
@@ -69,16 +70,9 @@ void alMostrar(std::function<void(FrmCliEventual&)> accion) {
 class TstCliEventual : public QObject {
     Q_OBJECT
     tvtest::CompanyDb company;
-    FrmCliEventual* ventana = nullptr;
+    VentanaCliEventual ventana;
 
-    FrmCliEventual& abrir(bool cliente) {
-        delete ventana;
-        ventana = new FrmCliEventual;
-        ventana->esCliente = cliente;
-        ventana->txtFields();
-        ventana->show();
-        return *ventana;
-    }
+    FrmCliEventual& abrir(bool cliente) { return ventana.abrir(cliente); }
     QString uno(const QString& sql) { return company.scalar(sql).toString(); }
     int cuentas() { return company.scalar("SELECT COUNT(*) FROM MA_CUENTAS").toInt(); }
     // A trigger that refuses every companion row, written in each backend's own words.
@@ -116,8 +110,7 @@ private slots:
         msgbox::clearShown();
     }
     void cleanup() {
-        delete ventana;
-        ventana = nullptr;
+        ventana.cerrar();
         rechazarAdicionales(false);
         msgbox::stopScripting();
         Lib_ClsCons3::setAntesDeMostrar({});

@@ -2,6 +2,7 @@
 // agency's authentication and register services. The test makes its own certificate authority,
 // the firm's certificate and key and the server's certificate with openssl; the peer checks the
 // CMS signature of each login request against the firm's certificate before it hands out a ticket.
+#include "accounts/clieventual_fixture.h"
 #include "accounts/contacts/frmclieventual.h"
 #include "accounts/contacts/modcuitafip.h"
 #include "accounts/contacts/wsaa.h"
@@ -171,7 +172,7 @@ class TstPadron : public QObject {
     QTemporaryDir dir;   // the user's data folder: the firm's files, the ticket
     QTemporaryDir pki;   // the test's authority and the certificates it issued
     Agencia agencia;
-    FrmCliEventual* ventana = nullptr;
+    VentanaCliEventual ventana;
     QStringList abiertas;
 
     QString datos(const QString& archivo) const { return dir.filePath(archivo); }
@@ -180,14 +181,7 @@ class TstPadron : public QObject {
         QVERIFY(copiar(pki.filePath(nombre + ".key"), datos("CPrivada.key"), kSoloDueno));
         QVERIFY(copiar(pki.filePath(nombre + ".crt"), pki.filePath("Certificado.crt"), kSoloDueno));
     }
-    FrmCliEventual& abrir(bool cliente) {
-        delete ventana;
-        ventana = new FrmCliEventual;
-        ventana->esCliente = cliente;
-        ventana->txtFields();
-        ventana->show();
-        return *ventana;
-    }
+    FrmCliEventual& abrir(bool cliente) { return ventana.abrir(cliente); }
     // F7 with the number typed in the document box.
     void f7(FrmCliEventual& w, const QString& numero) {
         w.caja("NUMERO_DOCUMENTO")->setText(numero);
@@ -251,8 +245,7 @@ private slots:
         msgbox::clearShown();
     }
     void cleanup() {
-        delete ventana;
-        ventana = nullptr;
+        ventana.cerrar();
         msgbox::stopScripting();
     }
 
