@@ -151,6 +151,8 @@ void FrmCliEventual::construir() {
     LblProceso = new QLabel(QStringLiteral("..."), this);
     LblProceso->setObjectName(QStringLiteral("LblProceso"));
     LblProceso->setAlignment(Qt::AlignCenter);
+    // The register's and the look-up's messages can be long: they wrap, the window keeps its width.
+    LblProceso->setWordWrap(true);
     QFont f = LblProceso->font();
     f.setBold(true);
     LblProceso->setFont(f);
