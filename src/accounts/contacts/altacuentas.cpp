@@ -87,8 +87,8 @@ QString CodigoPorDocumento(bool esCliente, const QString& numero) {
     const QString buscado = numero.trimmed();
     db::Connection& c = session().gDB->gCnn();
     c.errors().clear();
-    auto rs = c.executeSingle(ConsultaDocumento(c.backend() == db::Backend::PostgreSQL, esCliente),
-                              {DigitosDocumento(buscado), buscado}, false);
+    auto rs = c.executeKept(ConsultaDocumento(c.backend() == db::Backend::PostgreSQL, esCliente),
+                            {DigitosDocumento(buscado), buscado});
     if (!rs || !rs->isOpen() || rs->eof()) return QString();
     return session().gUtil->textOf(rs->value(0));
 }

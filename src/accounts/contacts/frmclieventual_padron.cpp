@@ -96,7 +96,7 @@ QString FrmCliEventual::BuscarCodigoProveedor(const QString& razonSocial, const 
     // serves it.
     if (!digitos.isEmpty()) {
         c.errors().clear();
-        rs = c.executeSingle(ConsultaProveedorPorDigitos(c.backend() == db::Backend::PostgreSQL), {digitos}, false);
+        rs = c.executeKept(ConsultaProveedorPorDigitos(c.backend() == db::Backend::PostgreSQL), {digitos});
         if (!c.errors().isEmpty() || !rs || !rs->isOpen() || rs->eof()) rs.reset();
     }
     if (!rs && !razonSocial.trimmed().isEmpty())
