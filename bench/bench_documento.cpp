@@ -82,24 +82,7 @@ bool pgUna(PGconn* pg, const QString& numero) {
 }
 
 QString plan(tv::db::Connection& c, bool postgres) {
-    const QString sql = tv::ConsultaDocumento(postgres, true);
-    QStringList lineas;
-    if (postgres) {
-        auto* pg = static_cast<PGconn*>(c.nativeHandle());
-        QString e = sql;
-        e.replace("$1", "'20123456786'").replace("$2", "'20-12345678-6'");
-        PGresult* r = PQexec(pg, ("EXPLAIN " + e).toUtf8().constData());
-        for (int i = 0; i < PQntuples(r); ++i) lineas << QString::fromUtf8(PQgetvalue(r, i, 0)).trimmed();
-        PQclear(r);
-    } else {
-        auto* db = static_cast<sqlite3*>(c.nativeHandle());
-        sqlite3_stmt* st = nullptr;
-        const QByteArray e = ("EXPLAIN QUERY PLAN " + sql).toUtf8();
-        if (sqlite3_prepare_v2(db, e.constData(), int(e.size()), &st, nullptr) == SQLITE_OK)
-            while (sqlite3_step(st) == SQLITE_ROW) lineas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
-        sqlite3_finalize(st);
-    }
-    return lineas.join(QStringLiteral(" | "));
+    return benchdb::planNativo(c, tv::ConsultaDocumento(postgres, true).toUtf8(), {"20123456786", "20-12345678-6"});
 }
 
 // The supplier match's bare statement, prepared once: bound, stepped, its ten columns read.
@@ -218,23 +201,7 @@ int main(int argc, char** argv) {
     // The supplier match is the quick entry window's: a window is made, never shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bool soloPostgres = false;
-    for (const QString& a : app.arguments()) {
-        if (a.startsWith("--accounts=")) g_accounts = a.mid(11).toInt();
-        if (a == "--only-postgres") soloPostgres = true;
-    }
-    if (g_accounts <= 0) g_accounts = 1000000;
-    tv::msgbox::setHandler([](const tv::msgbox::Shown& s) { return tv::msgbox::defaultAnswer(s.style); });
     tv::session().gUsuarioLogeado = QStringLiteral("ADMIN");
-    int r = 0;
-    const QString sqlite = soloPostgres ? QString() : benchdb::sqliteCompany(QStringLiteral("documento_%1").arg(g_accounts), generate);
-    if (!soloPostgres && sqlite.isEmpty()) return 1;
-    if (!soloPostgres) r = medir("sqlite", tv::db::conntext::item("Provider", "SQLOLEDB") + tv::db::conntext::item("Data Source", "sqlite:" + sqlite));
-    const QString pg = qEnvironmentVariable("TV_BENCH_PG");
-    if (!pg.isEmpty()) {
-        const QString texto = benchdb::postgresCompany(pg, QStringLiteral("tv_bench_doc_%1").arg(g_accounts), generate);
-        if (texto.isEmpty()) return 1;
-        r |= medir("postgres", texto);
-    }
-    return r;
+    return benchdb::enAmbosMotores(app.arguments(), QStringLiteral("--accounts="), g_accounts, QStringLiteral("documento"),
+                                   QStringLiteral("tv_bench_doc"), generate, medir);
 }

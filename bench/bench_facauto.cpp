@@ -27,13 +27,7 @@ QString codigo(int i) { return QStringLiteral("110301%1").arg(i, 6, 10, QChar('0
 bool preparar(const QString& texto) {
     {
         tv::db::Connection c;
-        c.createDatabase = true;
-        if (!c.open(texto)) return false;
-        QString error;
-        if (!tv::db::ensureSuiteSchema(c, &error)) {
-            std::fprintf(stderr, "schema: %s\n", qPrintable(error));
-            return false;
-        }
+        if (!benchdb::abrirConEsquema(c, texto)) return false;
         c.beginTrans();
         c.exec("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('PIVA', 'DATOS', '21'), "
                "('PIVAREC', 'DATOS', '10.5'), ('CONDIVAEMPRESA', 'DATOS', '1')");
@@ -53,11 +47,7 @@ bool preparar(const QString& texto) {
         }
         c.commitTrans();
     }
-    tv::installSession();
-    tv::Session& s = tv::session();
-    s.gUsuarioLogeado = QStringLiteral("ADMIN");
-    s.gDB->OpenServerADODB(false, 3, texto, false, false);
-    return s.gDB->gOpenFlag;
+    return benchdb::abrirSesion(texto);
 }
 
 void medir(const char* backend) {

@@ -3,6 +3,10 @@
 #include <QElapsedTimer>
 #include "platform/db/connection.h"
 #include "platform/db/driver.h"
+#include "platform/db/recordset.h"
+#include "platform/msgbox.h"
+#include "data/schema.h"
+#include "data/session.h"
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <string>
@@ -90,6 +94,74 @@ bool generarEmpresa(const QString& connectionText, const tv::demo::Options& o, Q
     std::fprintf(stderr, "  done in %.1f s\n", double(t.elapsed()) / 1000.0);
     c.executeNative(c.backend() == tv::db::Backend::PostgreSQL ? "VACUUM ANALYZE" : "ANALYZE");
     return true;
+}
+
+int enAmbosMotores(bool soloPostgres, const QString& stem, const QString& pgName, const Generador& generar,
+                   const Medida& medir) {
+    tv::msgbox::setHandler([](const tv::msgbox::Shown& s) { return tv::msgbox::defaultAnswer(s.style); });
+    int r = 0;
+    if (!soloPostgres) {
+        const QString sqlite = sqliteCompany(stem, generar);
+        if (sqlite.isEmpty()) return 1;
+        r = medir("sqlite", tv::db::conntext::item("Provider", "SQLOLEDB") + tv::db::conntext::item("Data Source", "sqlite:" + sqlite));
+    }
+    const QString pg = qEnvironmentVariable("TV_BENCH_PG");
+    if (!pg.isEmpty()) {
+        const QString texto = postgresCompany(pg, pgName, generar);
+        if (texto.isEmpty()) return 1;
+        r |= medir("postgres", texto);
+    }
+    return r;
+}
+
+int enAmbosMotores(const QStringList& args, const QString& opcion, int& tamano, const QString& stem,
+                   const QString& pgStem, const Generador& generar, const Medida& medir) {
+    bool soloPostgres = false;
+    for (const QString& a : args) {
+        if (a.startsWith(opcion) && a.mid(opcion.size()).toInt() > 0) tamano = a.mid(opcion.size()).toInt();
+        if (a == QLatin1String("--only-postgres")) soloPostgres = true;
+    }
+    const QString n = QString::number(tamano);
+    return enAmbosMotores(soloPostgres, stem + '_' + n, pgStem + '_' + n, generar, medir);
+}
+
+QString planNativo(tv::db::Connection& c, const QByteArray& sql, const QStringList& valores) {
+    QStringList lineas;
+    if (c.backend() == tv::db::Backend::PostgreSQL) {
+        QString e = QString::fromUtf8(sql);
+        for (qsizetype i = valores.size(); i >= 1; --i) e.replace("$" + QString::number(i), quoted(valores.at(i - 1)));
+        PGresult* r = PQexec(static_cast<PGconn*>(c.nativeHandle()), ("EXPLAIN " + e).toUtf8().constData());
+        for (int i = 0; i < PQntuples(r); ++i) lineas << QString::fromUtf8(PQgetvalue(r, i, 0)).trimmed();
+        PQclear(r);
+    } else {
+        auto* db = static_cast<sqlite3*>(c.nativeHandle());
+        sqlite3_stmt* st = nullptr;
+        const QByteArray e = "EXPLAIN QUERY PLAN " + sql;
+        if (sqlite3_prepare_v2(db, e.constData(), int(e.size()), &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW) lineas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+        sqlite3_finalize(st);
+    }
+    return lineas.join(QStringLiteral(" | "));
+bool abrirConEsquema(tv::db::Connection& c, const QString& connectionText) {
+    c.createDatabase = true;
+    if (!c.open(connectionText)) {
+        std::fprintf(stderr, "open %s failed\n", qPrintable(connectionText));
+        return false;
+    }
+    QString error;
+    if (!tv::db::ensureSuiteSchema(c, &error)) {
+        std::fprintf(stderr, "schema: %s\n", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+bool abrirSesion(const QString& connectionText) {
+    tv::installSession();
+    tv::Session& s = tv::session();
+    s.gUsuarioLogeado = QStringLiteral("ADMIN");
+    s.gDB->OpenServerADODB(false, 3, connectionText, false, false);
+    return s.gDB->gOpenFlag;
 }
 
 std::vector<Bare> bareOf(tv::db::Connection& c, const QString& sql, const QVariantList& params, bool native) {

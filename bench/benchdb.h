@@ -4,6 +4,7 @@
 // name and renamed only when complete so that an interrupted generation is never reused.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <cstdint>
 #include <functional>
@@ -33,6 +34,26 @@ QString postgresCompany(const QString& pg, const QString& name, const Generador&
 // Generates the demo company of the options into the database the connection text opens (made
 // when missing), then refreshes the planner's statistics. Prints what it does and how long it took.
 bool generarEmpresa(const QString& connectionText, const tv::demo::Options& options, QString* error);
+
+// The benchmarks' run on both engines: the SQLite company `stem` of the cache folder (unless
+// soloPostgres), then the PostgreSQL company `pgName` when TV_BENCH_PG names a server; message
+// boxes answer themselves. Non-zero when a company could not be made or a measure failed.
+using Medida = std::function<int(const char* nombre, const QString& connectionText)>;
+int enAmbosMotores(bool soloPostgres, const QString& stem, const QString& pgName, const Generador& generar,
+                   const Medida& medir);
+// The same from a benchmark's arguments: "<opcion>N" sets `tamano` (kept when missing or not
+// above 0), "--only-postgres" skips SQLite; the companies are stem + "_" + tamano and
+// pgStem + "_" + tamano.
+int enAmbosMotores(const QStringList& args, const QString& opcion, int& tamano, const QString& stem,
+                   const QString& pgStem, const Generador& generar, const Medida& medir);
+// The engine's plan of a native statement, its lines joined by " | " (on PostgreSQL the values
+// stand in for $1, $2... as literals).
+QString planNativo(tv::db::Connection& c, const QByteArray& sql, const QStringList& valores = {});
+// Opens the database of the connection text, made when missing, with the suite schema; false
+// with the reason printed.
+bool abrirConEsquema(tv::db::Connection& c, const QString& connectionText);
+// The program's session on that database, logged in as ADMIN.
+bool abrirSesion(const QString& connectionText);
 
 // ---- the bare backend, for the ratios ----
 // One statement as the backend gets it: the layer's rewritten text ("?" numbered for PostgreSQL)

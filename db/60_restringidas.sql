@@ -27,7 +27,21 @@ CREATE TABLE MV_ASIENTOS (
     Detalle     varchar(100) NULL,
     Debe        money        NULL,
     Haber       money        NULL,
-    UNegocio    varchar(4)   NULL
+    UNegocio    varchar(4)   NULL,
+    -- The voucher that made the line, its amount and side (D debit, anything else credit), the
+    -- entry it belongs to, and the withholdings the voucher mail reports.
+    TC              varchar(4)   NULL,
+    SUCURSAL        varchar(4)   NULL,
+    NUMERO          varchar(8)   NULL,
+    LETRA           varchar(1)   NULL,
+    Importe         money        NULL,
+    [Debe-Haber]    varchar(1)   NULL,
+    [NUMERO ASIENTO] int         NULL,
+    MES_OPERATIVO   int          NULL,
+    PERIODO         int          NULL,
+    LIVA_Ret_IBtos      money    NULL,
+    LIVA_Ret_Ganancias  money    NULL,
+    LIVA_Ret_Perc       money    NULL
 )
 GO
 CREATE TABLE AC_CUENTASDIARIO (

@@ -150,7 +150,9 @@ CREATE TABLE V_MA_ARTICULOS (
     PorcSeguro      money        NULL,
     Impuestos       money        NULL,
     TasaIVA         money        NULL,
-    Exento          bit          NULL
+    Exento          bit          NULL,
+    talledefault    varchar(10)  NULL,
+    Pesable         bit          NOT NULL DEFAULT 0
 )
 GO
 CREATE INDEX IX_V_MA_ARTICULOS_DESCRIPCION ON V_MA_ARTICULOS (DESCRIPCION)
@@ -162,12 +164,14 @@ CREATE TABLE Stk_Stock_UDKG (
     PRIMARY KEY (IDArticulo, IdDeposito)
 )
 GO
+-- One price row per list, article and list type: sale lists ("V") and suppliers' cost lists ("C").
+-- The list is its 4-character code, right-aligned ("   1").
 CREATE TABLE V_MA_Precios (
     IdArticulo  varchar(25)  NOT NULL,
-    idlista     int          NOT NULL,
+    idlista     varchar(4)   NOT NULL,
     PRECIO      money        NULL,
     NOMBRE      varchar(50)  NULL,
-    TIPOLISTA   char(1)      NULL,
+    TIPOLISTA   char(1)      NOT NULL DEFAULT 'V',
     CUENTAPROVEEDOR varchar(30)  NULL,
     COSTO           money        NULL,
     PRECIO1         money        NULL,
@@ -195,7 +199,7 @@ CREATE TABLE V_MA_Precios (
     Utilidad        money        NULL,
     CONIVA          bit          NULL,
     DESDETRIGGER    int          NULL,
-    PRIMARY KEY (IdArticulo, idlista)
+    PRIMARY KEY (idlista, IdArticulo, TIPOLISTA)
 )
 GO
 CREATE VIEW VT_MA_ARTICULOS AS

@@ -8,3 +8,6 @@ SELECT C.idContacto AS IDCONTACTO, R.CUENTA AS CUENTA, C.Nombre_y_Apellido AS No
        C.Telefono AS Telefono, C.Celular AS Celular, C.Cargo AS CARGO, C.Observaciones AS OBSERVACIONES
 FROM MA_CONTACTOS_CUENTAS R INNER JOIN MA_CONTACTOS C ON C.idContacto = R.IDCONTACTO
 GO
+-- A contact's accounts, read whenever its card opens (the key leads with the account).
+CREATE INDEX IX_MA_CONTACTOS_CUENTAS_IDCONTACTO ON MA_CONTACTOS_CUENTAS (IDCONTACTO)
+GO

@@ -8,6 +8,7 @@
 # Then the list's bulk assignment over 10,000 ticked accounts: time and statements per account.
 # Then the start-up to the list's first painted rows against a bare Qt window reading the same page.
 # Then 1,000 look-ups by document number, as the quick entry makes them, against the bare indexed query.
+# Then a voucher of 1,000 detail rows rendered to PDF against a bare QPdfWriter loop drawing the same texts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -25,3 +26,4 @@ build/bench/bench_acciones --benchmark_min_time=0.3 --benchmark_repetitions=5 --
 build/bench/bench_facauto
 build/bench/bench_arranque
 build/bench/bench_documento
+build/bench/bench_reportes

@@ -9,8 +9,11 @@ bash scripts/build.sh
 built=$(date +%s)
 
 source scripts/pg.sh
+source scripts/cups.sh
 pg_start
-trap pg_stop EXIT
+trap 'cups_stop; pg_stop' EXIT
+# The printing tests print on queues of a CUPS daemon of their own (without it they say so and skip).
+cups_start || echo "printing on CUPS queues is not tested"
 export TV_TEST_PG="host=$PG_SOCKET port=$PG_PORT user=postgres"
 export QT_QPA_PLATFORM=offscreen
 

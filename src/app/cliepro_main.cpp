@@ -6,6 +6,7 @@
 #include "accounts/propagation/propagacioncuentas.h"
 #include "accounts/list/frmprincipalclinew.h"
 #include "accounts/contacts/ventanascontactos.h"
+#include "accounts/contacts/aperturacontactos.h"
 #include "ui/fields/dll_texto.h"
 
 namespace tv::CliePro {
@@ -40,6 +41,8 @@ void Main(const QString& textoSesion) {
     instalarPropagacion();
     // The windows the card opens that live in rooms above it.
     instalarServiciosVentanas(std::make_unique<VentanasContactos>());
+    // The contact card, opened from the account card's contacts.
+    instalarContactos();
     // 1. The session; when it cannot be established the program ends inside.
     QString texto = textoSesion, conexion;
     VerificaConexion(false, texto, conexion, 3);

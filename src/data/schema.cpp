@@ -1,9 +1,12 @@
 #include "data/schema.h"
 #include "data/rolconsulta.h"
 #include "platform/db/connection.h"
+#include "platform/db/driver.h"
 #include "platform/db/recordset.h"
 #include "platform/db/procedures.h"
 #include <QDir>
+#include <QHash>
+#include <algorithm>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -58,6 +61,8 @@ SchemaObject describe(const QString& batch, const QString& file) {
         QStringLiteral("^CREATE\\s+VIEW\\s+([\\w\\.\\[\\]]+)"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression procedure(
         QStringLiteral("^(?:CREATE|ALTER)\\s+PROC(?:EDURE)?\\s+([\\w\\.\\[\\]]+)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression addColumns(
+        QStringLiteral("^ALTER\\s+TABLE\\s+([\\w\\.\\[\\]]+)\\s+ADD\\s"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression index(
         QStringLiteral("^CREATE\\s+(?:UNIQUE\\s+)?(?:(?:NON)?CLUSTERED\\s+)?INDEX\\s+(\\w+)\\s+ON\\s+([\\w\\.\\[\\]]+)"),
         QRegularExpression::CaseInsensitiveOption);
@@ -70,6 +75,9 @@ SchemaObject describe(const QString& batch, const QString& file) {
     } else if (auto m = procedure.match(text); m.hasMatch()) {
         o.kind = SchemaObject::Procedure;
         o.name = bareName(m.captured(1));
+    } else if (auto m = addColumns.match(text); m.hasMatch()) {
+        o.kind = SchemaObject::Columns;
+        o.name = o.table = bareName(m.captured(1));
     } else if (auto m = index.match(text); m.hasMatch()) {
         o.kind = SchemaObject::Index;
         o.name = m.captured(1);
@@ -96,14 +104,8 @@ struct ColumnDef {
     QString definition;   // name, type and options as written
 };
 
-// Splits the body of a CREATE TABLE at its top-level commas and keeps the column items.
-QList<ColumnDef> columnDefs(const QString& createTable) {
-    const QString text = stripComments(createTable);
-    const int open = text.indexOf('(');
-    const int close = text.lastIndexOf(')');
-    QList<ColumnDef> cols;
-    if (open < 0 || close <= open) return cols;
-    const QString body = text.mid(open + 1, close - open - 1);
+// Splits a list of column definitions at its top-level commas and keeps the column items.
+QList<ColumnDef> columnItems(const QString& body) {
     QStringList items;
     int depth = 0;
     bool inString = false;
@@ -118,13 +120,63 @@ QList<ColumnDef> columnDefs(const QString& createTable) {
     }
     if (!cur.trimmed().isEmpty()) items << cur.trimmed();
     static const QSet<QString> constraintWords = {"PRIMARY", "CONSTRAINT", "UNIQUE", "FOREIGN", "CHECK", "INDEX"};
+    QList<ColumnDef> cols;
     for (QString item : items) {
         item = item.simplified();
-        QString first = item.section(' ', 0, 0);
+        // A bracketed name may hold blanks ("[NUMERO ASIENTO]"): it ends at its bracket.
+        const int cierre = item.startsWith('[') ? item.indexOf(']') : -1;
+        QString first = cierre > 0 ? item.left(cierre + 1) : item.section(' ', 0, 0);
         if (constraintWords.contains(first.toUpper())) continue;
         cols.append({bareName(first), item});
     }
     return cols;
+}
+
+// The columns of a CREATE TABLE, or those an ALTER TABLE ... ADD adds.
+QList<ColumnDef> columnDefs(const SchemaObject& o) {
+    const QString text = stripComments(o.sql);
+    if (o.kind == SchemaObject::Columns) {
+        static const QRegularExpression add(QStringLiteral("\\bADD\\s"), QRegularExpression::CaseInsensitiveOption);
+        const auto m = add.match(text);
+        return m.hasMatch() ? columnItems(text.mid(m.capturedEnd())) : QList<ColumnDef>{};
+    }
+    const int open = text.indexOf('(');
+    const int close = text.lastIndexOf(')');
+    if (open < 0 || close <= open) return {};
+    return columnItems(text.mid(open + 1, close - open - 1));
+}
+
+// A definition of a text column ("IdLista varchar(4) NOT NULL") and its width (0 when none).
+bool isTextDefinition(const QString& definition, int* width) {
+    static const QRegularExpression re(QStringLiteral("^\\S+\\s+\\[?(n?var)?char\\]?\\s*(?:\\((\\d+)\\))?"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(definition);
+    if (!m.hasMatch()) return false;
+    *width = m.captured(2).toInt();
+    return true;
+}
+
+bool isNumberType(int adType) {
+    switch (adType) {
+    case adtype::SmallInt: case adtype::Integer: case adtype::BigInt: case adtype::TinyInt: case adtype::Numeric:
+    case adtype::Decimal: case adtype::Double: case adtype::Single: case adtype::Currency:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The columns an older database keeps as numbers that the script now holds as codes, with
+// their widths.
+QList<QPair<QString, int>> numbersBecomingCodes(const QList<ColumnDef>& defs, const QList<ColumnInfo>& have) {
+    QList<QPair<QString, int>> out;
+    for (const ColumnDef& d : defs) {
+        int width = 0;
+        if (!isTextDefinition(d.definition, &width) || width <= 0) continue;
+        for (const ColumnInfo& c : have)
+            if (c.name.compare(d.name, Qt::CaseInsensitive) == 0 && isNumberType(c.type)) out.append({d.name, width});
+    }
+    return out;
 }
 
 // The column definition made fit for ALTER TABLE ... ADD on a table that may hold rows.
@@ -212,13 +264,76 @@ bool ensureSearchIndexes(Connection& conn) {
                                  "VALUES (new.rowid, new.DESCRIPCION, new.CODIGO); END"));
 }
 
+bool addMissingColumns(Connection& conn, const SchemaObject& o, const QList<ColumnInfo>& cols) {
+    QSet<QString> have;
+    for (const ColumnInfo& c : cols) have.insert(c.name.toUpper());
+    for (const ColumnDef& c : columnDefs(o)) {
+        if (have.contains(c.name.toUpper())) continue;
+        const QString sql = QStringLiteral("ALTER TABLE %1 ADD %2").arg(o.name, addableDefinition(c.definition));
+        if (!conn.exec(sql)) return false;
+    }
+    return true;
+}
+
+// A name as this backend stores the scripts' names (PostgreSQL upper-cases them).
+QString nativeName(const Connection& conn, const QString& name) {
+    QString n = conn.backend() == Backend::PostgreSQL ? name.toUpper() : name;
+    n.replace('"', QLatin1String("\"\""));
+    return '"' + n + '"';
+}
+
+// An older table rebuilt from the script's definition, its rows copied over: neither backend can
+// turn a key column from a number into a text in place with the key, the width fence and the
+// comparison rules of the new definition. A NOT NULL column with a default takes the default
+// where the old row had nothing. The table's indexes come back with the index objects that follow.
+bool rebuildWithCodes(Connection& conn, const SchemaObject& o, const QList<ColumnInfo>& old,
+                      const QList<QPair<QString, int>>& codes, QString* why) {
+    const bool pg = conn.backend() == Backend::PostgreSQL;
+    const QString table = nativeName(conn, o.name);
+    const QString copy = nativeName(conn, o.name + QStringLiteral("_ANTERIOR"));
+    auto run = [&](const QString& sql) {
+        conn.errors().clear();
+        conn.executeNative(sql);
+        if (conn.errors().isEmpty()) return true;
+        *why = lastError(conn);
+        return false;
+    };
+    if (!run(QStringLiteral("CREATE TABLE %1 AS SELECT * FROM %2").arg(copy, table)) ||
+        !run(QStringLiteral("DROP TABLE %1").arg(table)))
+        return false;
+    if (!conn.exec(o.sql)) { *why = lastError(conn); return false; }
+    static const QRegularExpression defaultRe(QStringLiteral("\\bNOT\\s+NULL\\b.*\\bDEFAULT\\s+\\(?('[^']*'|-?[0-9.]+)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QStringList into, from;
+    for (const ColumnDef& d : columnDefs(o)) {
+        const bool kept = std::any_of(old.cbegin(), old.cend(),
+                                      [&](const ColumnInfo& c) { return c.name.compare(d.name, Qt::CaseInsensitive) == 0; });
+        if (!kept) continue;
+        const QString col = nativeName(conn, d.name);
+        QString value = col;
+        for (const auto& [name, width] : codes)
+            if (name.compare(d.name, Qt::CaseInsensitive) == 0)
+                value = pg ? QStringLiteral("lpad(CAST(%1 AS text), %2)").arg(col).arg(width)
+                           : QStringLiteral("printf('%") + QString::number(width) + QStringLiteral("s', ") + col + QLatin1Char(')');
+        if (const auto m = defaultRe.match(d.definition); m.hasMatch())
+            value = QStringLiteral("COALESCE(%1, %2)").arg(value, m.captured(1));
+        into << col;
+        from << value;
+    }
+    const bool ok = run(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                            .arg(table, into.join(QStringLiteral(", ")), from.join(QStringLiteral(", ")), copy)) &&
+                    run(QStringLiteral("DROP TABLE %1").arg(copy));
+    return ok;
+}
+
 // Whether a SQLite database already holds every table, view, column and index of the schema and
 // the search table: read in two catalogue queries, so that an ordinary start neither takes the
 // write lock nor asks about each table in turn. Anything missing leaves the work to the full pass.
 bool sqliteAlDia(Connection& conn, const QList<SchemaObject>& objects, const QSet<QString>& existing) {
     QSet<QString> columnas, indices;
+    QHash<QString, QList<ColumnInfo>> tipos;   // per table, for the columns that changed kind
     auto rs = conn.executeNative(QStringLiteral(
-        "SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p WHERE m.type = 'table'"));
+        "SELECT m.name, p.name, p.type FROM sqlite_master m JOIN pragma_table_info(m.name) p WHERE m.type = 'table'"));
     if (!rs || !rs->isOpen()) return false;
     for (; !rs->eof(); rs->moveNext()) {
         // Built at its own size: appending to a name read from the result would give each key
@@ -227,6 +342,10 @@ bool sqliteAlDia(Connection& conn, const QList<SchemaObject>& objects, const QSe
         QString clave;
         clave.reserve(tabla.size() + 1 + columna.size());
         columnas.insert(clave.append(tabla).append(QLatin1Char('.')).append(columna));
+        ColumnInfo info;
+        info.name = columna;
+        info.type = adTypeFromDeclared(rs->value(2).toString(), &info.definedSize);
+        tipos[tabla].append(info);
     }
     rs = conn.executeNative(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
     if (!rs || !rs->isOpen()) return false;
@@ -235,9 +354,14 @@ bool sqliteAlDia(Connection& conn, const QList<SchemaObject>& objects, const QSe
         const QString nombre = o.name.toUpper();
         switch (o.kind) {
         case SchemaObject::Table:
+        case SchemaObject::Columns:
             if (!existing.contains(nombre)) return false;
-            for (const ColumnDef& c : columnDefs(o.sql))
-                if (!columnas.contains(nombre + QLatin1Char('.') + c.name.toUpper())) return false;
+            {
+                const QList<ColumnDef> defs = columnDefs(o);
+                for (const ColumnDef& c : defs)
+                    if (!columnas.contains(nombre + QLatin1Char('.') + c.name.toUpper())) return false;
+                if (o.kind == SchemaObject::Table && !numbersBecomingCodes(defs, tipos.value(nombre)).isEmpty()) return false;
+            }
             break;
         case SchemaObject::View:
             if (!existing.contains(nombre)) return false;
@@ -334,15 +458,20 @@ bool ensureSuiteSchema(Connection& conn, QString* error) {
                 if (!conn.exec(o.sql)) return abort(o, lastError(conn));
                 existing.insert(o.name.toUpper());
             } else {
-                QSet<QString> have;
-                for (const ColumnInfo& c : conn.columns(o.name)) have.insert(c.name.toUpper());
-                if (have.isEmpty()) break;   // the backend could not describe it: leave it alone
-                for (const ColumnDef& c : columnDefs(o.sql)) {
-                    if (have.contains(c.name.toUpper())) continue;
-                    const QString sql = QStringLiteral("ALTER TABLE %1 ADD %2").arg(o.name, addableDefinition(c.definition));
-                    if (!conn.exec(sql)) return abort(o, lastError(conn));
+                const QList<ColumnInfo> cols = conn.columns(o.name);
+                if (cols.isEmpty()) break;   // the backend could not describe it: leave it alone
+                const auto codes = numbersBecomingCodes(columnDefs(o), cols);
+                if (!codes.isEmpty()) {
+                    QString why;
+                    if (!rebuildWithCodes(conn, o, cols, codes, &why)) return abort(o, why);
+                    break;
                 }
+                if (!addMissingColumns(conn, o, cols)) return abort(o, lastError(conn));
             }
+            break;
+        case SchemaObject::Columns:
+            if (!existing.contains(o.table.toUpper())) return abort(o, QStringLiteral("la tabla no existe"));
+            if (!addMissingColumns(conn, o, conn.columns(o.table))) return abort(o, lastError(conn));
             break;
         case SchemaObject::View:
             if (!existing.contains(o.name.toUpper())) {

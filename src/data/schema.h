@@ -15,10 +15,12 @@ class Connection;
 QStringList splitGoBatches(const QString& script);
 
 struct SchemaObject {
-    enum Kind { Table, View, Index, Procedure, Other };
+    // Columns: "ALTER TABLE t ADD c1 type, c2 type": columns a later script adds to a table an
+    // earlier script creates.
+    enum Kind { Table, View, Index, Procedure, Columns, Other };
     Kind kind = Other;
-    QString name;      // as written in the script
-    QString table;     // Index: the table it belongs to
+    QString name;      // as written in the script (Columns: the table)
+    QString table;     // Index, Columns: the table it belongs to
     QString sql;       // the batch, SQL Server dialect
     QString file;      // script it comes from ("50_cuentas.sql")
 };
@@ -34,7 +36,9 @@ QStringList suiteViews();
 void registerSuiteProcedures();
 
 // Creates on the connection's database every table, view and index of the suite schema that
-// is missing, and adds to existing tables the columns they lack. Harmless on a complete
+// is missing, and adds to existing tables the columns they lack. A table that still keeps as a
+// number a column the scripts now hold as a code (text) is rebuilt with its rows, the numbers
+// becoming codes right-aligned in the column's width ("1" in 4 gives "   1"). Harmless on a complete
 // database. All of it runs as one transaction; on failure nothing is left half done and
 // *error (when given) tells what failed.
 bool ensureSuiteSchema(Connection& conn, QString* error = nullptr);

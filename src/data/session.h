@@ -27,6 +27,8 @@ public:
     }
     bool created() const { return m_p != nullptr; }
     void reset() { m_p.reset(); }
+    // The object handed over (still open, if it was); the next use makes a fresh one.
+    std::unique_ptr<T> take() { return std::move(m_p); }
 private:
     mutable std::unique_ptr<T> m_p;
 };

@@ -11,6 +11,7 @@
 #include "lookup/lib_frmcons3.h"
 #include "platform/db/connection.h"
 #include "platform/msgbox.h"
+#include "modal_fixture.h"
 #include "support/tvtest.h"
 #include <QApplication>
 #include <QLabel>
@@ -46,23 +47,9 @@ void poner(FrmCliEventual& w, const Cajas& cajas) {
     for (auto it = cajas.cbegin(); it != cajas.cend(); ++it) w.caja(it.key())->setText(it.value());
 }
 
-// Runs `accion` on the modal window as soon as it shows (the event loop of its exec runs this).
+// Runs `accion` on the modal window as soon as it shows.
 void alMostrar(std::function<void(FrmCliEventual&)> accion) {
-    auto* t = new QTimer;
-    auto intentos = std::make_shared<int>(0);
-    QObject::connect(t, &QTimer::timeout, [t, accion, intentos] {
-        auto* w = qobject_cast<FrmCliEventual*>(QApplication::activeModalWidget());
-        if (!w && ++*intentos < 500) return;
-        t->stop();
-        t->deleteLater();
-        if (!w) {
-            qWarning("the quick entry window is not shown");
-            return;
-        }
-        accion(*w);
-        if (w->isVisible()) w->reject();
-    });
-    t->start(10);
+    tvtest::alMostrarModal<FrmCliEventual>(std::move(accion), [](FrmCliEventual& w) { w.reject(); });
 }
 
 } // namespace

@@ -17,15 +17,17 @@ class TstCostosProveedor : public QObject {
                              " COSTO, TasaIVA, Exento) VALUES ('%1', 'x', '%2', 'UN', %3, 0, 1, %4, 0)")
                          .arg(id, proveedor, precio1, tasa));
     }
-    void venta(const QString& id, int lista, const QString& utilidad, const QString& precio4, int conIva) {
+    // Lists are stored as their 4-character codes, right-aligned.
+    static QString lista(int n) { return QString::number(n).rightJustified(4); }
+    void venta(const QString& id, int n, const QString& utilidad, const QString& precio4, int conIva) {
         company.exec(QString("INSERT INTO V_MA_Precios (IdArticulo, idlista, TIPOLISTA, Utilidad, PRECIO4, CONIVA, DESDETRIGGER)"
-                             " VALUES ('%1', %2, 'V', %3, %4, %5, 0)")
-                         .arg(id).arg(lista).arg(utilidad, precio4).arg(conIva));
+                             " VALUES ('%1', '%2', 'V', %3, %4, %5, 0)")
+                         .arg(id, lista(n), utilidad, precio4).arg(conIva));
     }
-    void costo(const QString& id, int lista, const QString& proveedor, const QString& precio1) {
+    void costo(const QString& id, int n, const QString& proveedor, const QString& precio1) {
         company.exec(QString("INSERT INTO V_MA_Precios (IdArticulo, idlista, TIPOLISTA, CUENTAPROVEEDOR, PRECIO1, COSTO)"
-                             " VALUES ('%1', %2, 'C', '%3', %4, 1)")
-                         .arg(id).arg(lista).arg(proveedor, precio1));
+                             " VALUES ('%1', '%2', 'C', '%3', %4, 1)")
+                         .arg(id, lista(n), proveedor, precio1));
     }
     static QString m(const QVariant& v) { return literalMoneda(monedaDe(v)); }
     QStringList costosArticulos() {
@@ -38,7 +40,7 @@ class TstCostosProveedor : public QObject {
         QStringList out;
         for (const auto& r : company.rows("SELECT IdArticulo, idlista, TIPOLISTA, PRECIO4, COSTO, DESDETRIGGER FROM V_MA_Precios"
                                           " ORDER BY IdArticulo, idlista"))
-            out << QString("%1/%2%3 p=%4 c=%5 t=%6").arg(r[0].toString().trimmed()).arg(r[1].toInt()).arg(r[2].toString(), m(r[3]), m(r[4]))
+            out << QString("%1/%2%3 p=%4 c=%5 t=%6").arg(r[0].toString().trimmed(), r[1].toString().trimmed(), r[2].toString(), m(r[3]), m(r[4]))
                        .arg(r[5].toInt());
         return out;
     }
@@ -106,14 +108,14 @@ private slots:
     void umbral() {
         QFETCH(QString, precio4);
         QFETCH(QString, esperado);
-        company.exec("UPDATE V_MA_Precios SET PRECIO4 = " + precio4 + " WHERE IdArticulo = 'A1' AND idlista = 1");
+        company.exec("UPDATE V_MA_Precios SET PRECIO4 = " + precio4 + " WHERE IdArticulo = 'A1' AND idlista = '   1'");
         QVERIFY(correr(10 * kMonedaUnidad, true));
         QCOMPARE(precios().first(), esperado);
     }
 
     // The price of a list with VAT uses the article's rate, or the general one when it has none.
     void conIva() {
-        company.exec("UPDATE V_MA_Precios SET CONIVA = 1 WHERE IdArticulo = 'A1' AND idlista = 1");
+        company.exec("UPDATE V_MA_Precios SET CONIVA = 1 WHERE IdArticulo = 'A1' AND idlista = '   1'");
         QVERIFY(correr(10 * kMonedaUnidad, true));
         QCOMPARE(precios().first(), QString("A1/1V p=141.57 c=0 t=1"));   // 90 * 1.3 * 1.21
     }

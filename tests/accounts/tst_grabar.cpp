@@ -3,6 +3,8 @@
 // commit only, the account kind from the code ranges, and the real window saved with F2.
 #include "accounts/card/frmmaclientes.h"
 #include "accounts/card/propagacion.h"
+#include "accounts/propagation/propagacioncuentas.h"
+#include "common/text/moneda.h"
 #include "common/config_fixture.h"
 #include "controls/toolbar/utillum.h"
 #include "platform/db/connection.h"
@@ -23,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <functional>
 
@@ -571,6 +574,96 @@ private slots:
         ficha->show();
         escribir("110301000002");
         QCOMPARE(textoControl(ficha->caja("CALLE")), QString("Rivadavia"));
+    }
+
+    // The repricing runs inside the card's save: while it runs the card takes no command, and a
+    // failure part way undoes the whole save, the card keeping what was typed.
+    void reprecioDentroDeLaGrabacion_data() {
+        QTest::addColumn<bool>("historialNegado");
+        QTest::newRow("completes") << false;
+        QTest::newRow("history refused after the first article") << true;
+    }
+    void reprecioDentroDeLaGrabacion() {
+        QFETCH(bool, historialNegado);
+        company.clear({"V_MA_ARTICULOS", "V_MA_Precios", "V_MV_PRECIOSHIS"});
+        company.cfg("ClasePrecioListaProv", "1");
+        company.cfg("CantidadDecimalesArticulos", "2");
+        company.cfg("RespetarMKUP", "SI");
+        const QString a1 = QString("A1").rightJustified(25), a2 = QString("A2").rightJustified(25);
+        company.exec("INSERT INTO V_MA_ARTICULOS (IDARTICULO, CUENTAPROVEEDOR, IdUnidad, PRECIO1, COSTO, TasaIVA) VALUES "
+                     "('" + a1 + "', '210101000005', '  UN', 100, 1, 21), ('" + a2 + "', '210101000005', '  UN', 200, 1, 21)");
+        company.exec("INSERT INTO V_MA_Precios (IdArticulo, idlista, TIPOLISTA, Utilidad, PRECIO4, CONIVA) VALUES "
+                     "('" + a1 + "', '   1', 'V', 30, 0, 0)");
+        instalarPropagacionFicha(std::make_unique<PropagacionCuentas>());
+        propagacion = nullptr;
+        abrir(false);
+        escribir("210101000005");
+        poner("CALLE", "Belgrano");
+        poner("dto1", "10");
+        if (historialNegado) negar("V_MV_PRECIOSHIS", true);
+        // What the card looks like each time the run's banner lets events through.
+        QList<bool> habilitadaDurante;
+        QTimer mirar;
+        connect(&mirar, &QTimer::timeout, [&] {
+            if (session().gDB->gCnn().transactionLevel() > 0) habilitadaDurante << ficha->isEnabled();
+        });
+        mirar.start(0);
+        msgbox::clearShown();
+        grabar();
+        mirar.stop();
+        if (historialNegado) negar("V_MV_PRECIOSHIS", false);
+        QVERIFY(!habilitadaDurante.isEmpty());
+        QVERIFY(!habilitadaDurante.contains(true));
+        QVERIFY(ficha->isEnabled());
+        const QStringList costos = filas("SELECT IDARTICULO, COSTO FROM V_MA_ARTICULOS ORDER BY IDARTICULO");
+        if (!historialNegado) {
+            QVERIFY(!ficha->ErrorValidacion);
+            // The supplier's other discount (7.5) stays in the chain.
+            QCOMPARE(costos, (QStringList{"A1|83.25", "A2|166.5"}));
+            QCOMPARE(filas("SELECT PRECIO4, DESDETRIGGER FROM V_MA_Precios"), QStringList{"108.225|1"});
+            QCOMPARE(uno("SELECT COUNT(*) FROM V_MV_PRECIOSHIS"), QString("2"));
+            QCOMPARE(uno("SELECT CALLE FROM MA_CUENTASADIC WHERE CODIGO = '210101000005'"), QString("Belgrano"));
+            QCOMPARE(monedaDe(company.scalar("SELECT dto1 FROM MA_CUENTASADIC WHERE CODIGO = '210101000005'")),
+                     10 * kMonedaUnidad);
+        } else {
+            QVERIFY(ficha->ErrorValidacion);
+            QVERIFY(!msgbox::shown().isEmpty());
+            QCOMPARE(costos, (QStringList{"A1|1", "A2|1"}));
+            QCOMPARE(filas("SELECT PRECIO4, DESDETRIGGER FROM V_MA_Precios"), QStringList{"0|NULL"});
+            QCOMPARE(uno("SELECT CALLE FROM MA_CUENTASADIC WHERE CODIGO = '210101000005'"), QString("Alsina"));
+            QCOMPARE(textoControl(ficha->caja("dto1")), QString("10"));
+            QCOMPARE(textoControl(ficha->caja("CALLE")), QString("Belgrano"));
+        }
+    }
+
+    // The card's sale price from cost and mark-up reads the article's VAT, or the general rate.
+    void calPorcUtilidadDeLaFicha_data() {
+        QTest::addColumn<QString>("tasa");
+        QTest::addColumn<int>("exento");
+        QTest::addColumn<bool>("conIva");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("list without VAT") << "21" << 0 << false << "130";
+        QTest::newRow("article rate") << "21" << 0 << true << "157.3";
+        QTest::newRow("exempt") << "21" << 1 << true << "130";
+        QTest::newRow("no rate: the general one") << "0" << 0 << true << "143.65";
+        QTest::newRow("null rate: the general one") << "NULL" << 0 << true << "143.65";
+    }
+    void calPorcUtilidadDeLaFicha() {
+        QFETCH(QString, tasa);
+        QFETCH(int, exento);
+        QFETCH(bool, conIva);
+        QFETCH(QString, esperado);
+        company.clear({"V_MA_ARTICULOS"});
+        company.cfg("piva", "10.5");
+        company.exec(QString("INSERT INTO V_MA_ARTICULOS (IDARTICULO, TasaIVA, Exento) VALUES ('%1', %2, %3)")
+                         .arg(QString("A1").rightJustified(25), tasa).arg(exento));
+        abrir(false);
+        QString error;
+        const Moneda precio = ficha->CalPorcUtilidad("A1", 100 * kMonedaUnidad, 30 * kMonedaUnidad, 0, false, conIva, &error);
+        QVERIFY(error.isEmpty());
+        QCOMPARE(literalMoneda(precio), esperado);
+        // and back: the mark-up that price means
+        QCOMPARE(literalMoneda(ficha->CalPorcUtilidad("A1", 100 * kMonedaUnidad, 1, precio, true, conIva)), QString("30"));
     }
 };
 TV_DB_TEST(TstGrabar)

@@ -11,6 +11,7 @@
 #include "data/session.h"
 #include "platform/db/connection.h"
 #include "platform/msgbox.h"
+#include "common/windows/dll_display.h"
 #include "support/negarescrituras.h"
 #include "support/testdb.h"
 #include "support/tvtest.h"
@@ -361,8 +362,8 @@ private slots:
         QCOMPARE(filas(principal(), "SELECT COUNT(*) FROM AUX_ERR"), QStringList{QString::number(erroresAux)});
     }
 
-    // After the first call a save costs each target its probe and one write: the connection and
-    // the column list are kept.
+    // After the first call a save costs each target its probe and one write: the connections
+    // and the column lists are kept.
     void repetida() {
         ejecutar(principal(), "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('C1', 'Ana')");
         session().gCache->olvidarCfg();
@@ -372,9 +373,12 @@ private slots:
             bool b = false;
             return ModGruposEmp::ActualizaGEmpresas(t, op, v1, v2, v3, v4, v5, v6, c, r, b);
         };
+        const auto inicio = ModGruposEmp::contadores();
         const bool primera = llamar();
         QVERIFY(primera);
         const auto antes = ModGruposEmp::contadores();
+        // One connection per target: a point of sale's is the one its reachability test opened.
+        QCOMPARE(antes.conexiones - inicio.conexiones, 3L);
         ejecutar(principal(), "UPDATE MA_CUENTAS SET DESCRIPCION = 'Ana Maria' WHERE CODIGO = 'C1'");
         QVERIFY(llamar());
         const auto despues = ModGruposEmp::contadores();
@@ -382,6 +386,27 @@ private slots:
         QCOMPARE(despues.sentencias - antes.sentencias, 6L);
         for (int i = 0; i < 3; ++i) QCOMPARE(filas(*cn[i], "SELECT DESCRIPCION FROM MA_CUENTAS"), QStringList{"Ana Maria"});
         QVERIFY(msgbox::shown().isEmpty());
+    }
+
+    // A refused write closes the save's progress banner before its message, which would
+    // otherwise stand behind it.
+    void avisoSinCartelDelante() {
+        ejecutar(principal(), "INSERT INTO TA_MONEDAS (CODIGO, DESCRIPCION) VALUES ('USD', 'Dolar')");
+        ejecutar(*cn[0], "INSERT INTO TA_MONEDAS (CODIGO, DESCRIPCION) VALUES ('USD', 'Viejo')");
+        QVERIFY(tvtest::negarEscrituras(*cn[0], "TA_MONEDAS", true));
+        QList<bool> cartelAlAvisar;
+        msgbox::setHandler([&](const msgbox::Shown& s) {
+            cartelAlAvisar << (gCartel().ventana() != nullptr);
+            return msgbox::defaultAnswer(s.style);
+        });
+        gCartel().CartelInicio("Grabando", 0);
+        QString t = "TA_MONEDAS", v1 = "'USD'", v2, v3, v4, v5, v6, c, r;
+        qint32 op = 2;
+        bool b = false;
+        QVERIFY(ModGruposEmp::ActualizaGEmpresas(t, op, v1, v2, v3, v4, v5, v6, c, r, b));
+        gCartel().CartelCerrar();
+        QCOMPARE(cartelAlAvisar, QList<bool>{false});
+        QCOMPARE(filas(*cn[1], "SELECT DESCRIPCION FROM TA_MONEDAS"), QStringList{"Dolar"});
     }
 
     // A customer saved on the card, with the program's propagation installed, reaches both

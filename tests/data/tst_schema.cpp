@@ -179,6 +179,42 @@ private slots:
         QVERIFY2(tv::db::ensureSuiteSchema(again, &error), qPrintable(error));
         QVERIFY2(again.exec("DROP INDEX MA_CUENTAS." + indice), qPrintable(errorText(again)));
     }
+
+    // A database made while price lists were numbered gets them as 4-character codes, its rows
+    // kept, the key widened to the list type and the price rows' and articles' later columns.
+    void turnsNumberedPriceListsIntoCodes() {
+        tvtest::TestDatabase db;
+        Connection c;
+        openOn(c, db);
+        QVERIFY2(c.exec("CREATE TABLE V_MA_Precios (IdArticulo varchar(25) NOT NULL, idlista int NOT NULL, PRECIO money NULL, "
+                        "TIPOLISTA char(1) NULL, PRIMARY KEY (IdArticulo, idlista))"),
+                 qPrintable(errorText(c)));
+        QVERIFY(c.exec("INSERT INTO V_MA_Precios (IdArticulo, idlista, PRECIO, TIPOLISTA) VALUES ('A1', 1, 10.5, NULL), "
+                       "('A1', 12, 20, 'C')"));
+        QString error;
+        QVERIFY2(tv::db::ensureSuiteSchema(c, &error), qPrintable(error));
+        auto rs = c.execute("SELECT idlista, TIPOLISTA, PRECIO FROM V_MA_Precios ORDER BY idlista");
+        QVERIFY2(c.errors().isEmpty(), qPrintable(errorText(c)));
+        QStringList filas;
+        for (; !rs->eof(); rs->moveNext())
+            filas << rs->value(0).toString() + "|" + rs->value(1).toString() + "|" + rs->value(2).toString();
+        QCOMPARE(filas, (QStringList{"   1|V|10.5", "  12|C|20"}));
+        // The same article may now be in a sale list and a cost list of one code; a fifth
+        // character does not fit.
+        QVERIFY2(c.exec("INSERT INTO V_MA_Precios (IdArticulo, idlista, TIPOLISTA, IDARTICULOPROVEEDOR) VALUES ('A1', '   1', 'C', 'X')"),
+                 qPrintable(errorText(c)));
+        QVERIFY(!c.exec("INSERT INTO V_MA_Precios (IdArticulo, idlista, TIPOLISTA) VALUES ('A2', '12345', 'V')"));
+        QVERIFY(!c.exec("INSERT INTO V_MA_Precios (IdArticulo, idlista, TIPOLISTA) VALUES ('A1', '   1', 'C')"));
+        c.execute("SELECT CodigoBarra, CodigoArtProveedor, UsaSerie FROM V_MA_ARTICULOS");
+        QVERIFY2(c.errors().isEmpty(), qPrintable(errorText(c)));
+        // Once converted, a later start finds nothing to do and loses nothing.
+        Connection again;
+        openOn(again, db);
+        QVERIFY2(tv::db::ensureSuiteSchema(again, &error), qPrintable(error));
+        rs = again.execute("SELECT COUNT(*) FROM V_MA_Precios");
+        QCOMPARE(rs->value(0).toInt(), 3);
+        QVERIFY2(again.exec("DROP INDEX V_MA_Precios.IX_V_MA_Precios_CUENTAPROVEEDOR"), qPrintable(errorText(again)));
+    }
 };
 TV_DB_TEST(TestSuiteSchema)
 

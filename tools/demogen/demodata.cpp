@@ -265,18 +265,41 @@ bool fillLookupTables(Connection& conn, QString* error) {
     if (!insertRows(conn, "V_TA_DEPOSITO", {"IdDeposito", "Descripcion", "Unidad", "UnidadNegocio"},
                     {{fit("1", 4), "Depósito central", "UN", fit("1", 4)}, {fit("2", 4), "Sucursal Norte", "UN", fit("1", 4)}}, error))
         return false;
-    if (!insertRows(conn, "V_MA_ARTICULOS", {"IDARTICULO", "DESCRIPCION", "PRECIO1", "SUSPENDIDO", "PuntoPedido", "IdRubro", "IdFamilia", "DescMarca"},
-                    {{"MAR001", "Martillo carpintero 500 g", 8500.0, 0, 10.0, fit("1", 4), "010101", "Bahco"},
-                     {"DES010", "Destornillador plano 6 mm", 2300.0, 0, 0.0, fit("1", 4), "0101", "Stanley"},
-                     {"LAT020", "Látex interior blanco 20 l", 45200.0, 0, 5.0, fit("2", 4), "0201", "Alba"},
-                     {"LAT004", "Látex exterior 4 l", 15100.0, 1, 0.0, fit("2", 4), "0201", "Sherwin"}}, error))
+    // Articles in their stored forms (codes right-aligned in 25, lists in 4), bought from the first
+    // supplier, with a sale list kept at cost plus mark-up and the supplier's cost list: saving
+    // that supplier with new discounts re-costs them.
+    const QString proveedor = QString::fromLatin1(kTituloProveedores) + QStringLiteral("000001");
+    const QString mar = fit("MAR001", 25), des = fit("DES010", 25), l20 = fit("LAT020", 25), l04 = fit("LAT004", 25);
+    if (!insertRows(conn, "V_MA_ARTICULOS", {"IDARTICULO", "DESCRIPCION", "PRECIO1", "SUSPENDIDO", "PuntoPedido", "IdRubro",
+                                             "IdFamilia", "DescMarca", "CUENTAPROVEEDOR", "IdUnidad", "COSTO", "PRECIO2",
+                                             "TasaIVA", "Exento", "CodigoBarra", "CodigoArtProveedor"},
+                    {{mar, "Martillo carpintero 500 g", 8500.0, 0, 10.0, fit("1", 4), "010101", "Bahco", proveedor, fit("UN", 4),
+                      8500.0, 0.0, 21.0, 0, fit("7790001000017", 25), fit("BH-500", 25)},
+                     {des, "Destornillador plano 6 mm", 2300.0, 0, 0.0, fit("1", 4), "0101", "Stanley", proveedor, fit("UN", 4),
+                      2300.0, 0.0, 21.0, 0, fit("7790001000024", 25), fit("ST-6", 25)},
+                     {l20, "Látex interior blanco 20 l", 45200.0, 0, 5.0, fit("2", 4), "0201", "Alba", tv::nullValue(), fit("UN", 4),
+                      45200.0, 0.0, 21.0, 0, fit("7790002000016", 25), tv::nullValue()},
+                     {l04, "Látex exterior 4 l", 15100.0, 1, 0.0, fit("2", 4), "0201", "Sherwin", tv::nullValue(), fit("UN", 4),
+                      15100.0, 0.0, 10.5, 0, fit("7790002000023", 25), tv::nullValue()}}, error))
         return false;
     if (!insertRows(conn, "Stk_Stock_UDKG", {"IDArticulo", "IdDeposito", "CantidadUD"},
-                    {{"MAR001", fit("1", 4), 25.0}, {"DES010", fit("1", 4), 4.0}, {"LAT020", fit("1", 4), 2.0},
-                     {"LAT020", fit("2", 4), 8.0}}, error))
+                    {{mar, fit("1", 4), 25.0}, {des, fit("1", 4), 4.0}, {l20, fit("1", 4), 2.0},
+                     {l20, fit("2", 4), 8.0}}, error))
         return false;
-    if (!insertRows(conn, "V_MA_Precios", {"IdArticulo", "idlista", "PRECIO"},
-                    {{"MAR001", 2, 8000.0}, {"LAT020", 2, 43000.0}}, error))
+    if (!insertRows(conn, "V_MA_Precios", {"IdArticulo", "idlista", "TIPOLISTA", "NOMBRE", "PRECIO", "PRECIO4", "Utilidad",
+                                           "CONIVA", "CUENTAPROVEEDOR", "PRECIO1", "COSTO", "DESDETRIGGER"},
+                    {{mar, fit("1", 4), "V", "Mostrador", 13370.5, 13370.5, 30.0, 1, tv::nullValue(), tv::nullValue(),
+                      tv::nullValue(), 0},
+                     {des, fit("1", 4), "V", "Mostrador", 3617.9, 3617.9, 30.0, 1, tv::nullValue(), tv::nullValue(),
+                      tv::nullValue(), 0},
+                     {mar, fit("2", 4), "V", "Mayorista", 8000.0, 8000.0, 0.0, 0, tv::nullValue(), tv::nullValue(),
+                      tv::nullValue(), 0},
+                     {l20, fit("2", 4), "V", "Mayorista", 43000.0, 43000.0, 0.0, 0, tv::nullValue(), tv::nullValue(),
+                      tv::nullValue(), 0},
+                     {mar, fit("10", 4), "C", "Costos proveedor", tv::nullValue(), tv::nullValue(), tv::nullValue(),
+                      0, proveedor, 8500.0, 8500.0, 0},
+                     {des, fit("10", 4), "C", "Costos proveedor", tv::nullValue(), tv::nullValue(), tv::nullValue(),
+                      0, proveedor, 2300.0, 2300.0, 0}}, error))
         return false;
     if (!insertRows(conn, "MA_CONTACTOS", {"idContacto", "Nombre_y_Apellido", "Domicilio", "Localidad", "Telefono"},
                     {{1, "Ana Fernández", "Av. Corrientes 1500", "CABA", "011 4321-0000"},
@@ -337,7 +360,11 @@ bool fillCodeTables(Connection& conn, const Options& o, Random& rnd, QString* er
             {"RAZONSOCIAL", "DATOS", "Demo Comercial S.A."}, {"CUIT", "DATOS", companyCuit},
             {"CONDIVAEMPRESA", "DATOS", "1"}, {"SS_CONFIDENCIALIDAD", "DATOS", "NO"},
             // VAT rates, and the condition of the unit with a tax number of its own.
-            {"PIVA", "DATOS", "21"}, {"PIVAREC", "DATOS", "10.5"}, {"CONDICIONIVA_UN_1", "DATOS", "1"}};
+            {"PIVA", "DATOS", "21"}, {"PIVAREC", "DATOS", "10.5"}, {"CONDICIONIVA_UN_1", "DATOS", "1"},
+            // A supplier's new discounts re-cost its articles from their list price (class 1),
+            // and the sale lists follow the costs.
+            {"ClasePrecioListaProv", "DATOS", "1"}, {"CantidadDecimalesArticulos", "DATOS", "2"},
+            {"RespetarMKUP", "DATOS", "SI"}};
     for (auto& r : rows) r << tv::nullValue() << 0;
     if (!insertRows(conn, "TA_CONFIGURACION", {"CLAVE", "GRUPO", "VALOR", "VALORAUX", "PoliticaNegocio"}, rows, error))
         return false;

@@ -5,6 +5,7 @@
 // the check boxes ChkFields (0..10), each bound to a column of the account by its "DataField";
 // the routines find a box by that column (Dll_Texto::ClsID). A card opened on its own (not from
 // the list) establishes the session again on loading, and closing it ends the program.
+#include "common/business/costos.h"
 #include "common/text/moneda.h"
 #include "platform/db/recordset.h"
 #include "ui/registro/controles.h"
@@ -226,6 +227,15 @@ public:
     QString Rangos_Adicionales();
     void CargarComprobantesRelacionados();
     bool ActualizarCostosProveedor();
+    // The repricing's arithmetic as the card's own members (frmmaclientes_costos.cpp): the cost of
+    // one row, the cost formula, and the sale price from cost and mark-up or the reverse.
+    Moneda CalcularCostoArticulo(const costos::FilaCosto& fila, int clase, Moneda d1, Moneda d2, Moneda d3, int decimales,
+                                 Moneda& costoActual) const;
+    Moneda EvaluarFormulaCosto(const QString& formula, const std::array<Moneda, 8>& precios, Moneda costoActual) const;
+    // Reads the article's VAT rate and exemption, and "piva" when the price needs it and the
+    // article has no rate; *error names "piva" when it is not a number (the result is then 0).
+    Moneda CalPorcUtilidad(const QString& IdArticulo, Moneda pBase, Moneda pUtilidad, Moneda pFinal, bool pCalUtilidad,
+                           bool VentaCIVA, QString* error = nullptr);
 
     // ---- field editing: events of the boxes, rules, descriptions, look-ups ----
     void txtFields_GotFocus(int Index);

@@ -21,8 +21,10 @@ public:
     virtual void ComandoBarra(FrmMaClientes&, const QString& /*tag*/) {}
     // The contact card, shown modally: a new contact of the account (once the account is saved),
     // or a listed contact (its number) opened for the account.
-    virtual void AgregarContacto(FrmMaClientes&, const QString& /*cuenta*/) {}
-    virtual void AbrirContacto(FrmMaClientes&, const QString& /*cuenta*/, const QString& /*contacto*/) {}
+    // The part that has the contact card installs each alone (instalarAgregarContacto,
+    // instalarAbrirContacto); until then they do nothing.
+    virtual void AgregarContacto(FrmMaClientes& ficha, const QString& cuenta);
+    virtual void AbrirContacto(FrmMaClientes& ficha, const QString& cuenta, const QString& contacto);
 };
 
 // The services the card uses; the do-nothing ones until a part installs its own.
@@ -30,5 +32,8 @@ ServiciosFicha& serviciosFicha();
 void instalarServiciosFicha(std::unique_ptr<ServiciosFicha> s);
 // The connection to the second database, whatever services are installed; none turns it off.
 void instalarConectarSAT(std::function<bool()> conectar);
+// The contact card's two openings, whatever services are installed; none turns one off.
+void instalarAgregarContacto(std::function<void(FrmMaClientes&, const QString& cuenta)> agregar);
+void instalarAbrirContacto(std::function<void(FrmMaClientes&, const QString& cuenta, const QString& contacto)> abrir);
 
 } // namespace tv

@@ -29,13 +29,6 @@ QString texto(const db::Recordset& rs, const char* campo) {
     return session().gUtil->textOf(rs.value(QLatin1String(campo)));
 }
 
-qint16 codigoCaracter(const QKeyEvent* k) {
-    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) return 13;
-    if (k->key() == Qt::Key_Backspace) return 8;
-    if (k->text().size() == 1 && k->text().at(0).unicode() >= 32) return qint16(k->text().at(0).unicode());
-    return 0;
-}
-
 // The row of a code table whose trimmed key is the value; its description or, when none, empty.
 bool descripcion(const QString& tabla, const QString& valor, QString& desc) {
     DB_Dll& bd = *session().gDB;
@@ -135,15 +128,7 @@ bool FrmCliEventual::eventFilter(QObject* o, QEvent* e) {
             const int codigo = codigoTecla(k);
             txtFields_KeyDown(t, codigo);
             if (codigo == kEnter || codigo == kUp || codigo == kDown) return true;
-            qint16 ascii = codigoCaracter(k);
-            if (ascii == 0) break;
-            const qint16 tecleado = ascii;
-            gTextos().ClsDatosOk(t, ascii);
-            if (ascii == 0) return true;
-            if (ascii != tecleado) {
-                t->insert(QString(QChar(ushort(ascii))));
-                return true;
-            }
+            if (TeclearEnCaja(t, k)) return true;
             break;
         }
         case QEvent::KeyRelease: {

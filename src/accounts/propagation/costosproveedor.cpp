@@ -8,6 +8,7 @@
 #include "platform/db/recordset.h"
 #include "platform/util.h"
 #include <QDate>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <vector>
@@ -127,13 +128,19 @@ bool RepreciarProveedor(const RepreciosProveedor& p, QString* error, ConteoRepre
                              QStringLiteral(" = ?, dto1 = ?, dto2 = ?, dto3 = ?"
                                             " WHERE IdArticulo = ? AND idlista = ? AND CUENTAPROVEEDOR = ? AND TIPOLISTA = 'C'");
 
-    // The banner's bar counts rows across both passes, 1 to 31 then again from 1.
+    // The banner's bar counts rows across both passes, 1 to 31 then again from 1. It is drawn (and
+    // the window's events let through) at most every 40 ms: drawing each of thousands of rows
+    // would cost more than the rows themselves, and the eye sees no difference.
     int contador = 0;
+    QElapsedTimer reloj;
     auto mostrar = [&](const QVariant& id) {
         if (contador > 30) contador = 0;
         ++contador;
+        if (reloj.isValid() && reloj.elapsed() < 40) return;
+        reloj.start();
         bool cancelado = false;
-        gCartel().CartelMostrar(cancelado, QStringLiteral("Espere un Momento Por Favor"), session().gUtil->textOf(id),
+        // The code without the blanks that right-align it in storage, so that it stands centred.
+        gCartel().CartelMostrar(cancelado, QStringLiteral("Espere un Momento Por Favor"), session().gUtil->textOf(id).trimmed(),
                                 QString(contador, QLatin1Char('|')));
     };
     struct Cartel {
@@ -167,12 +174,8 @@ bool RepreciarProveedor(const RepreciosProveedor& p, QString* error, ConteoRepre
             Moneda tasa = v.tasa;
             if (aplicaIva && tasa == 0) {
                 if (!pivaLeido) {
-                    bool ok = false;
-                    QString t = Cfg(QStringLiteral("piva")).trimmed();
-                    t.replace(QLatin1Char(','), QLatin1Char('.'));
-                    const double valor = t.toDouble(&ok);
-                    if (!ok) return falla(QStringLiteral("La configuración \"piva\" no es un número."));
-                    piva = monedaDe(valor);
+                    if (!costos::TasaGeneral(Cfg(QStringLiteral("piva")), piva))
+                        return falla(QStringLiteral("La configuración \"piva\" no es un número."));
                     pivaLeido = true;
                 }
                 tasa = piva;

@@ -3,6 +3,7 @@
 #include "common/store/acciones.h"
 #include "common/store/config.h"
 #include "common/store/mostrarerror.h"
+#include "common/windows/dll_display.h"
 #include "data/db_dll.h"
 #include "data/session.h"
 #include "data/sessiontext.h"
@@ -35,6 +36,36 @@ Estado& estado() {
 
 QString nombre(const QString& n) {
     return n.startsWith(QLatin1Char('[')) ? n : db::dialect::detail::quoteName(n);
+}
+
+// A target's server as its connection is named: this build's own forms ("sqlite:<folder>",
+// "pg:host[:port]") whole, a plain server name without its ":" part.
+QString servidorDestino(const QString& servidor) {
+    QString s = servidor.trimmed();
+    const bool deEsteSistema = s.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive) ||
+                               s.startsWith(QLatin1String("pg:"), Qt::CaseInsensitive);
+    if (!deEsteSistema && s.contains(QLatin1Char(':'))) s = s.left(s.indexOf(QLatin1Char(':')));
+    return s;
+}
+QString claveDestino(const QString& servidor, const QString& base) {
+    return (servidorDestino(servidor) + QLatin1Char('|') + base.trimmed()).toLower();
+}
+
+// Whether a target's connection is kept open from an earlier call of this session.
+bool abiertaAntes(const QString& servidor, const QString& base) {
+    const Estado& e = estado();
+    const auto it = e.conexiones.find(claveDestino(servidor, base));
+    return it != e.conexiones.end() && it->second && it->second->gOpenFlag && it->second->gCnn().isOpen();
+}
+
+// The connection a point of sale's reachability test left open becomes that target's: the copy
+// needs no second connection to it.
+void adoptarPrueba(const QString& servidor, const QString& base) {
+    Estado& e = estado();
+    auto& p = e.conexiones[claveDestino(servidor, base)];
+    if (e.actual == p.get()) e.actual = nullptr;
+    p = session().gDBPuntoVenta.take();
+    ++e.cuenta.conexiones;
 }
 
 bool esUno(const QString& tipos, int i) { return tipos.size() > i && tipos.at(i) == QLatin1Char('1'); }
@@ -130,6 +161,8 @@ void escribir(const QString& sql, const QVariantList& valores, bool esAlta) {
     if (c.errors().isEmpty()) return;
     const db::Error e = c.errors().first();
     RegistrarErrorAux(sql, NombreEjecutable() + QLatin1Char('/') + g.gServidor, e.nativeError, e.description);
+    // A save's progress banner would stand over the message.
+    gCartel().CartelCerrar();
     if (esAlta)
         MsgBox(QStringLiteral("Error en base de datos ") + e.description, vbInformation, QStringLiteral("Atencion"));
     else
@@ -253,13 +286,10 @@ void ConectarGrupo(QString& Servidor, QString& Base, QString& Usuario) {
     if (Servidor.isEmpty()) Servidor = Cfg(QStringLiteral("GRP_Server"));
     if (Base.isEmpty()) Base = Cfg(QStringLiteral("GRP_Base"));
     if (Usuario.isEmpty()) Usuario = Cfg(QStringLiteral("GRP_User"));
-    QString servidor = Servidor.trimmed();
-    const bool deEsteSistema = servidor.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive) ||
-                               servidor.startsWith(QLatin1String("pg:"), Qt::CaseInsensitive);
-    if (!deEsteSistema && servidor.contains(QLatin1Char(':'))) servidor = servidor.left(servidor.indexOf(QLatin1Char(':')));
+    const QString servidor = servidorDestino(Servidor);
     const QString base = Base.trimmed();
     Estado& e = estado();
-    auto& p = e.conexiones[(servidor + QLatin1Char('|') + base).toLower()];
+    auto& p = e.conexiones[claveDestino(servidor, base)];
     if (!p) p = std::make_unique<DB_Dll>();
     e.actual = p.get();
     if (p->gOpenFlag && p->gCnn().isOpen()) return;
@@ -380,8 +410,15 @@ bool ActualizaGEmpresas(QString& Tabla, qint32& Operacion, QString& Valor1, QStr
         rs.reset();
         for (const Punto& p : puntos) {
             if (p.excluido) continue;
-            // A blank server would make the connection test fall back to the statistics server,
-            // and the change would land there.
+            // A point of sale reached earlier in the session keeps its connection (the test already
+            // marked it connected; a connection lost since shows in the error trap). Otherwise it
+            // is tested, and the test's connection serves the copy. A blank server would make the test fall back to the statistics
+            // server, and the change would land there.
+            const QString servidor = ObtieneIP(p.servidor.trimmed());
+            if (!p.servidor.trimmed().isEmpty() && abiertaAntes(servidor, p.base)) {
+                if (!servir(l, servidor, p.base, p.usuario, QStringLiteral("111"))) return false;
+                continue;
+            }
             const bool alcanzado = !p.servidor.trimmed().isEmpty() &&
                                    ConexionBaseRemota(p.servidor, p.base, p.base, p.base, p.codigo, QString(), true);
             if (!alcanzado) {
@@ -389,10 +426,8 @@ bool ActualizaGEmpresas(QString& Tabla, qint32& Operacion, QString& Valor1, QStr
                        QStringLiteral("Aviso al operador"));
                 continue;
             }
-            DB_Dll& prueba = *session().gDBPuntoVenta;
-            prueba.gCnn().close();
-            prueba.gOpenFlag = false;
-            if (!servir(l, ObtieneIP(p.servidor.trimmed()), p.base, p.usuario, QStringLiteral("111"))) return false;
+            adoptarPrueba(servidor, p.base);
+            if (!servir(l, servidor, p.base, p.usuario, QStringLiteral("111"))) return false;
         }
     }
 

@@ -160,4 +160,13 @@ Moneda CalPorcUtilidad(Moneda pBase, Moneda pUtilidad, Moneda pFinal, bool pCalU
     return monedaPorTexto((dobleDe(neto) / dobleDe(pBase) - 1.0) * 100.0);
 }
 
+bool TasaGeneral(const QString& texto, Moneda& tasa) {
+    QString t = texto.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double valor = t.toDouble(&ok);
+    if (ok) tasa = monedaDe(valor);
+    return ok;
+}
+
 } // namespace tv::costos

@@ -49,4 +49,7 @@ Moneda CalcularCostoArticulo(const FilaCosto& fila, int clase, Moneda d1, Moneda
 Moneda CalPorcUtilidad(Moneda pBase, Moneda pUtilidad, Moneda pFinal, bool pCalUtilidad, bool conIva, Moneda tasa,
                        int cantidadDecimales);
 
+// The general VAT rate a setting's text holds ("21", "10.5" or "10,5"); false when it is no number.
+bool TasaGeneral(const QString& texto, Moneda& tasa);
+
 } // namespace tv::costos

@@ -253,7 +253,10 @@ public:
             values.reserve(params->size());
             for (const QVariant& v : *params) {
                 if (!hasValue(v)) { values.append(QByteArray()); ptrs.append(nullptr); continue; }
-                values.append(parameterText(v).toUtf8());
+                // Bytes go in bytea's hex form: as text they would end at the first NUL and be
+                // read as UTF-8.
+                if (v.metaType().id() == QMetaType::QByteArray) values.append("\\x" + v.toByteArray().toHex());
+                else values.append(parameterText(v).toUtf8());
                 ptrs.append(values.last().constData());
             }
             if (m_keep) {

@@ -411,4 +411,18 @@ Dll_Texto& gTextos() {
     return t;
 }
 
+bool TeclearEnCaja(QLineEdit* caja, const QKeyEvent* tecla) {
+    qint16 ascii = 0;
+    if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) ascii = 13;
+    else if (tecla->key() == Qt::Key_Backspace) ascii = 8;
+    else if (tecla->text().size() == 1 && tecla->text().at(0).unicode() >= 32) ascii = qint16(tecla->text().at(0).unicode());
+    if (!caja || ascii == 0) return false;
+    const qint16 tecleado = ascii;
+    gTextos().ClsDatosOk(caja, ascii);
+    if (ascii == 0) return true;
+    if (ascii == tecleado) return false;
+    caja->insert(QString(QChar(ushort(ascii))));
+    return true;
+}
+
 } // namespace tv

@@ -16,6 +16,7 @@
 #include <QVariant>
 #include <optional>
 
+class QKeyEvent;
 class QLineEdit;
 
 namespace tv {
@@ -70,6 +71,11 @@ private:
 
 // The program's one instance, created on first use.
 Dll_Texto& gTextos();
+
+// A key typed into a box, through the box's input rules (ClsDatosOk): false when the box is to
+// take the key as it is; true when the rules swallowed it or typed their own character instead.
+// Enter and Backspace count as the characters 13 and 8.
+bool TeclearEnCaja(QLineEdit* caja, const QKeyEvent* tecla);
 
 // Text of a box, label or text edit as the framework reads and writes it.
 QString textoControl(const QWidget* w);

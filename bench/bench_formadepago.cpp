@@ -1,0 +1,190 @@
+// The payment footer of an invoice, as the voucher print reads it: 1,000 random invoices of a
+// company with 1,000,000 accounting lines (100,000 collection receipts of ten lines each, one
+// applied to each invoice), through the program's routine; then the same two statements, as the
+// engine gets them, on the bare API (SQLite: prepared, bound, stepped, finalized; PostgreSQL:
+// libpq with parameters), and their ratio. It prints the statements the routine sent per call
+// and the plans of both reads.
+//
+//   bench_formadepago [--lines=N] [--only-postgres]
+//   (default 1,000,000 lines; TV_BENCH_PG=<libpq text> adds PostgreSQL)
+#include "benchdb.h"
+#include "data/schema.h"
+#include "data/session.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "printing/vouchers/formadepago.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <cstdio>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+namespace {
+
+int g_lines = 1000000;
+int invoices() { return qMax(1, g_lines / 10); }
+
+// Ten ledger accounts: cash, card, cheque, two others, and accounts without a means of payment
+// (the customer's, sales) that every receipt also moves. Receipt k pays invoice k; its lines
+// cycle over the ten accounts, seven on the debit side.
+bool generate(const QString& connectionText, QString* error) {
+    tv::db::Connection c;
+    c.createDatabase = true;
+    if (!c.open(connectionText) || !tv::db::ensureSuiteSchema(c, error)) {
+        if (error && error->isEmpty() && !c.errors().isEmpty()) *error = c.errors().first().description;
+        return false;
+    }
+    const bool pg = c.backend() == tv::db::Backend::PostgreSQL;
+    std::fprintf(stderr, "generating %d lines, %d receipts\n", g_lines, invoices());
+    QElapsedTimer t;
+    t.start();
+    const char* cuentas[][3] = {{"B0", "Caja Central", "'EF'"}, {"B1", "Caja Sucursal", "'EF'"}, {"B2", "Tarjeta Visa", "'TJ'"},
+                                {"B3", "Cheques de Terceros", "'CH'"}, {"B4", "Mercado Pago", "'MP'"},
+                                {"B5", "Transferencias", "'TR'"}, {"B6", "Caja Dolares", "'EF'"},
+                                {"B7", "Deudores por Ventas", "''"}, {"B8", "Ventas", "NULL"}, {"B9", "IVA Debito", "NULL"}};
+    for (const auto& k : cuentas)
+        if (!c.exec(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, MedioDePago) VALUES ('%1', '%2', %3)")
+                        .arg(k[0], k[1], k[2]))) {
+            *error = c.errors().first().description;
+            return false;
+        }
+    const QString n = QString::number(g_lines - 1), r = QString::number(invoices() - 1);
+    // Bulk rows in each backend's own words: the engine's rewriting is not what is measured here.
+    const QStringList sql = pg ? QStringList{
+        "INSERT INTO \"MV_APLICACION\" (\"CUENTA\", \"TC\", \"SUCURSAL\", \"NUMERO\", \"LETRA\", \"SUCURSAL_ORIGEN\", "
+        "\"NUMERO_ORIGEN\", \"LETRA_ORIGEN\") SELECT 'B7', 'CBCT', '0001', lpad(k::text, 8, '0'), 'X', '0001', "
+        "lpad(k::text, 8, '0'), 'A' FROM generate_series(0, " + r + ") k",
+        "INSERT INTO \"MV_ASIENTOS\" (\"TC\", \"SUCURSAL\", \"NUMERO\", \"LETRA\", \"CUENTA\", \"IMPORTE\", \"DEBE-HABER\") "
+        "SELECT 'CBCT', '0001', lpad((i / 10)::text, 8, '0'), 'X', 'B' || (i % 10), (i % 997) + 0.25, "
+        "CASE WHEN i % 10 < 7 THEN 'D' ELSE 'H' END FROM generate_series(0, " + n + ") i",
+        "VACUUM ANALYZE"}
+    : QStringList{
+        "BEGIN",
+        "WITH RECURSIVE s(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM s WHERE k < " + r + ") "
+        "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN) "
+        "SELECT 'B7', 'CBCT', '0001', printf('%08d', k), 'X', '0001', printf('%08d', k), 'A' FROM s",
+        "WITH RECURSIVE s(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM s WHERE i < " + n + ") "
+        "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, CUENTA, IMPORTE, \"DEBE-HABER\") "
+        "SELECT 'CBCT', '0001', printf('%08d', i / 10), 'X', 'B' || (i % 10), (i % 997) + 0.25, "
+        "CASE WHEN i % 10 < 7 THEN 'D' ELSE 'H' END FROM s",
+        "COMMIT", "ANALYZE"};
+    for (const QString& s : sql) {
+        c.errors().clear();
+        c.executeNative(s);
+        if (!c.errors().isEmpty()) {
+            *error = c.errors().first().description;
+            return false;
+        }
+    }
+    std::fprintf(stderr, "  done in %.1f s\n", double(t.elapsed()) / 1000.0);
+    return true;
+}
+
+// The two reads of one invoice on the bare API: the first application, then its lines.
+struct Bare {
+    QByteArray aplicacion, lineas;
+};
+
+int64_t bareSqlite(sqlite3* db, const Bare& b, const QByteArray& numero) {
+    int64_t filas = 0;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, b.aplicacion.constData(), int(b.aplicacion.size()), &st, nullptr);
+    const QByteArray v[] = {"CBCT", "0001", numero, "A"};
+    for (int i = 0; i < 4; ++i) sqlite3_bind_text(st, i + 1, v[i].constData(), int(v[i].size()), SQLITE_STATIC);
+    QByteArray clave[3];
+    const bool hay = sqlite3_step(st) == SQLITE_ROW;
+    if (hay)
+        for (int i = 0; i < 3; ++i)
+            clave[i] = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+    sqlite3_finalize(st);
+    if (!hay) return 0;
+    sqlite3_prepare_v2(db, b.lineas.constData(), int(b.lineas.size()), &st, nullptr);
+    const QByteArray tc("CBCT");
+    sqlite3_bind_text(st, 1, tc.constData(), int(tc.size()), SQLITE_STATIC);
+    for (int i = 0; i < 3; ++i) sqlite3_bind_text(st, i + 2, clave[i].constData(), int(clave[i].size()), SQLITE_STATIC);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int i = 0; i < 4; ++i) sqlite3_column_text(st, i);
+        ++filas;
+    }
+    sqlite3_finalize(st);
+    return filas;
+}
+
+int64_t barePg(PGconn* pg, const Bare& b, const QByteArray& numero) {
+    const char* v[] = {"CBCT", "0001", numero.constData(), "A"};
+    PGresult* r = PQexecParams(pg, b.aplicacion.constData(), 4, nullptr, v, nullptr, nullptr, 0);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK || PQntuples(r) == 0) {
+        PQclear(r);
+        return 0;
+    }
+    const QByteArray suc(PQgetvalue(r, 0, 0)), num(PQgetvalue(r, 0, 1)), letra(PQgetvalue(r, 0, 2));
+    PQclear(r);
+    const char* w[] = {"CBCT", suc.constData(), num.constData(), letra.constData()};
+    r = PQexecParams(pg, b.lineas.constData(), 4, nullptr, w, nullptr, nullptr, 0);
+    int64_t filas = 0;
+    if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+        filas = PQntuples(r);
+        for (int row = 0; row < filas; ++row)
+            for (int i = 0; i < 4; ++i) PQgetvalue(r, row, i);
+    }
+    PQclear(r);
+    return filas;
+}
+
+int medir(const char* nombre, const QString& texto) {
+    tv::Session& s = tv::session();
+    s.gDB->OpenServerADODB(false, 3, texto, false, false);
+    if (!s.gDB->gOpenFlag) return 1;
+    tv::db::Connection& c = s.gDB->gCnn();
+    QString error;
+    if (!tv::db::ensureSuiteSchema(c, &error)) {
+        std::fprintf(stderr, "%s: %s\n", nombre, qPrintable(error));
+        return 1;
+    }
+    const bool postgres = c.backend() == tv::db::Backend::PostgreSQL;
+    QRandomGenerator rnd(40);
+    QList<QByteArray> numeros;
+    for (int i = 0; i < 1000; ++i) numeros << QByteArray::number(rnd.bounded(invoices())).rightJustified(8, '0');
+    const QVariantList muestra{"CBCT", "0001", "00000001", "A"};
+    Bare bare{benchdb::bareOf(c, tv::ModGlobal::SqlAplicacionRecibo(), muestra).front().sql, benchdb::bareOf(c, tv::ModGlobal::SqlLineasMedioDePago(), muestra).front().sql};
+    std::printf("%s: plan of the application: %s\n", nombre,
+                qPrintable(benchdb::planNativo(c, bare.aplicacion, {"CBCT", "0001", "00000001", "A"})));
+    std::printf("%s: plan of the lines: %s\n", nombre, qPrintable(benchdb::planNativo(c, bare.lineas, {"CBCT", "0001", "00000001", "X"})));
+
+    QElapsedTimer t;
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {   // the first warms the caches
+        tv::Moneda ef = 0, tj = 0, ot = 0, ch = 0, suma = 0;
+        QString dEf, dTj, dOt, dCh;
+        const long long lotes = c.batchesRun();
+        t.start();
+        for (const QByteArray& n : numeros) {
+            tv::ModGlobal::LeyendaFormaDePago(QStringLiteral("FC"), "0001" + QString::fromLatin1(n) + "A", ef, tj, dEf, dTj,
+                                              dOt, ot, dCh, ch);
+            suma += ef + tj + ot + ch;
+        }
+        const qint64 nsPrograma = t.nsecsElapsed();
+        const double porLlamada = double(c.batchesRun() - lotes) / numeros.size();
+        int64_t filas = 0;
+        t.restart();
+        for (const QByteArray& n : numeros)
+            filas += postgres ? barePg(static_cast<PGconn*>(c.nativeHandle()), bare, n)
+                              : bareSqlite(static_cast<sqlite3*>(c.nativeHandle()), bare, n);
+        const qint64 nsBare = t.nsecsElapsed();
+        if (vuelta == 0) continue;
+        std::printf("%s %d lines: %lld invoices, %.1f statements per call, %.3f ms per call; bare %.3f ms; ratio %.2f "
+                    "(%lld payment lines read bare; checksum %lld)\n",
+                    nombre, g_lines, qlonglong(numeros.size()), porLlamada, nsPrograma / 1e6 / numeros.size(),
+                    nsBare / 1e6 / numeros.size(), double(nsPrograma) / double(nsBare), qlonglong(filas), qlonglong(suma));
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    tv::session().gUsuarioLogeado = QStringLiteral("ADMIN");
+    return benchdb::enAmbosMotores(app.arguments(), QStringLiteral("--lines="), g_lines, QStringLiteral("formadepago"),
+                                   QStringLiteral("tv_bench_fdp"), generate, medir);
+}

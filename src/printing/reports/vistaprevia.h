@@ -1,0 +1,41 @@
+#pragma once
+// The preview of a report: its pages, zoom, page by page, "Imprimir", "Exportar PDF" and
+// "Cerrar". Not modal: the clerk may keep it open beside the window that asked for it.
+#include <QWidget>
+#include <memory>
+
+class QLabel;
+class QPrintPreviewWidget;
+class QPrinter;
+
+namespace tv::reportes {
+
+class Reporte;
+
+class VistaPrevia : public QWidget {
+    Q_OBJECT
+public:
+    // The report must have read its data.
+    explicit VistaPrevia(std::shared_ptr<const Reporte> reporte, QWidget* parent = nullptr);
+    ~VistaPrevia() override;
+
+    int paginas() const;
+    int paginaActual() const;
+    QPrintPreviewWidget* vista() const { return m_vista; }
+
+    void imprimir();
+    void exportarPdf();
+
+private:
+    void actualizarPagina();
+
+    std::shared_ptr<const Reporte> m_reporte;
+    std::unique_ptr<QPrinter> m_printer;
+    QPrintPreviewWidget* m_vista = nullptr;
+    QLabel* m_pagina = nullptr;
+};
+
+// Opens the preview of a report (shown at once, deleted when closed).
+VistaPrevia* MostrarVistaPrevia(std::shared_ptr<const Reporte> reporte, QWidget* parent = nullptr);
+
+} // namespace tv::reportes
