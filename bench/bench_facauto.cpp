@@ -19,7 +19,6 @@ namespace {
 constexpr int kCuentas = 1000;
 
 using benchdb::pgAdmin;
-using benchdb::pgItem;
 
 QString codigo(int i) { return QStringLiteral("110301%1").arg(i, 6, 10, QChar('0')); }
 
@@ -87,10 +86,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     const QString base = QStringLiteral("tv_bench_facauto");
-    pgAdmin(pg, "DROP DATABASE IF EXISTS " + base + " WITH (FORCE)");
-    if (!pgAdmin(pg, "CREATE DATABASE " + base + " TEMPLATE template0 ENCODING 'UTF8'")) return 1;
-    const QString texto = QStringLiteral("Provider=SQLOLEDB;Data Source=pg:%1:%2;Initial Catalog=%3;User ID=%4;")
-                              .arg(pgItem(pg, "host", "localhost"), pgItem(pg, "port", "5432"), base, pgItem(pg, "user", "postgres"));
+    const QString texto = benchdb::pgBaseNueva(pg, base);
+    if (texto.isEmpty()) return 1;
     const bool ok = preparar(texto);
     if (ok) medir("postgres");
     tv::session().gDB->gCnn().close();

@@ -80,6 +80,12 @@ QString postgresCompany(const QString& pg, const QString& name, const Generador&
     return pgConnectionText(pg, name);
 }
 
+QString pgBaseNueva(const QString& pg, const QString& name) {
+    pgAdmin(pg, "DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+    if (!pgAdmin(pg, "CREATE DATABASE " + name + " TEMPLATE template0 ENCODING 'UTF8'")) return {};
+    return pgConnectionText(pg, name);
+}
+
 bool generarEmpresa(const QString& connectionText, const tv::demo::Options& o, QString* error) {
     tv::db::Connection c;
     c.createDatabase = true;
@@ -142,6 +148,8 @@ QString planNativo(tv::db::Connection& c, const QByteArray& sql, const QStringLi
         sqlite3_finalize(st);
     }
     return lineas.join(QStringLiteral(" | "));
+}
+
 bool abrirConEsquema(tv::db::Connection& c, const QString& connectionText) {
     c.createDatabase = true;
     if (!c.open(connectionText)) {

@@ -31,6 +31,10 @@ QString sqliteCompany(const QString& stem, const Generador& generar);
 // The connection text of the PostgreSQL company `name` on `pg`, generated when missing; empty on failure.
 QString postgresCompany(const QString& pg, const QString& name, const Generador& generar);
 
+// A fresh database `name` on the server of `pg` (one of that name is dropped first): its
+// connection text, empty on failure.
+QString pgBaseNueva(const QString& pg, const QString& name);
+
 // Generates the demo company of the options into the database the connection text opens (made
 // when missing), then refreshes the planner's statistics. Prints what it does and how long it took.
 bool generarEmpresa(const QString& connectionText, const tv::demo::Options& options, QString* error);

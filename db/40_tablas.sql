@@ -66,7 +66,8 @@ CREATE TABLE Ta_CuentasIVA (
     DFI_IVACF    varchar(30) NULL
 )
 GO
--- Business units, each with a fiscal identity of its own.
+-- Business units, each with a fiscal identity of its own, whether it issues electronic invoices
+-- and the folder of its own report files.
 CREATE TABLE TA_UNIDADNEGOCIO (
     codigo              varchar(4)   NOT NULL PRIMARY KEY,
     Descripcion         varchar(50)  NULL,
@@ -76,12 +77,14 @@ CREATE TABLE TA_UNIDADNEGOCIO (
     InicioActividades   datetime     NULL,
     IngresosBrutos      varchar(20)  NULL,
     CondicionIva        varchar(4)   NULL,
-    Domicilio           varchar(100) NULL
+    Domicilio           varchar(100) NULL,
+    usaefc              bit          NOT NULL DEFAULT 0,
+    ruta_reporte        varchar(255) NULL
 )
 GO
 CREATE VIEW V_TA_UNIDADNEGOCIO AS
 SELECT codigo, Descripcion, razon_social, Cuit, PDV, InicioActividades, IngresosBrutos,
-       CondicionIva, Domicilio
+       CondicionIva, Domicilio, usaefc, ruta_reporte
 FROM TA_UNIDADNEGOCIO
 GO
 -- Points of sale that receive copies of the master data: where each one is, whether it was

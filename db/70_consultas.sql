@@ -150,9 +150,7 @@ CREATE TABLE V_MA_ARTICULOS (
     PorcSeguro      money        NULL,
     Impuestos       money        NULL,
     TasaIVA         money        NULL,
-    Exento          bit          NULL,
-    talledefault    varchar(10)  NULL,
-    Pesable         bit          NOT NULL DEFAULT 0
+    Exento          bit          NULL
 )
 GO
 CREATE INDEX IX_V_MA_ARTICULOS_DESCRIPCION ON V_MA_ARTICULOS (DESCRIPCION)

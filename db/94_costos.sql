@@ -34,7 +34,9 @@ ALTER TABLE V_MA_ARTICULOS ADD
     fhultimocosto      datetime     NULL,
     fhalta             datetime     NULL,
     CodigoArtProveedor varchar(25)  NULL,
-    Imagen             image        NULL
+    Imagen             image        NULL,
+    talledefault       varchar(10)  NULL,
+    Pesable            bit          NOT NULL DEFAULT 0
 GO
 -- The price rows' columns the article window writes and the code resolution reads.
 ALTER TABLE V_MA_Precios ADD

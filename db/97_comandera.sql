@@ -1,16 +1,6 @@
--- Sales vouchers as the order tickets read them: the header and its items, both keyed by type
--- and identifier (codes fitted as the suite's programs write them).
-CREATE TABLE V_MV_CPTE (
-    ID            int IDENTITY(1,1) NOT NULL PRIMARY KEY,
-    TC            varchar(4)   NOT NULL,
-    IDCOMPROBANTE varchar(13)  NOT NULL,
-    IDCOMPLEMENTO int          NOT NULL DEFAULT 0,
-    NOMBRE        varchar(100) NULL,
-    IdVendedor    varchar(4)   NULL,
-    transporte    varchar(50)  NULL,
-    IMPORTE       money        NULL
-)
-GO
+-- The order tickets read the sales vouchers (V_MV_CPTE, with the other voucher tables in
+-- 96_comprobantes.sql) and their items, both keyed by type and identifier (codes fitted as the
+-- suite's programs write them).
 CREATE INDEX IX_V_MV_CPTE_COMPROBANTE ON V_MV_CPTE (TC, IDCOMPROBANTE)
 GO
 CREATE TABLE V_MV_CPTEINSUMOS (

@@ -30,12 +30,15 @@ QString CacheSesion::cfg(const QString& clave) {
     if (!m_cfgLeida) {
         const QString tabla = s.gTablaConfiguracion.trimmed().isEmpty() ? QStringLiteral("TA_CONFIGURACION")
                                                                           : s.gTablaConfiguracion.trimmed();
-        const auto filas = leerFilas(*s.gDB, QStringLiteral("SELECT CLAVE, VALOR FROM ") + tabla +
+        const auto filas = leerFilas(*s.gDB, QStringLiteral("SELECT CLAVE, VALOR, VALORAUX FROM ") + tabla +
                                                  QStringLiteral(" with(nolock)"));
         m_cfg.clear();
+        m_cfgAux.clear();
         for (const Fila& f : filas) {
             const QString k = s.gUtil->textOf(f.value(QStringLiteral("CLAVE"))).trimmed().toUpper();
-            if (!m_cfg.contains(k)) m_cfg.insert(k, s.gUtil->textOf(f.value(QStringLiteral("VALOR"))));
+            if (m_cfg.contains(k)) continue;
+            m_cfg.insert(k, s.gUtil->textOf(f.value(QStringLiteral("VALOR"))));
+            m_cfgAux.insert(k, s.gUtil->textOf(f.value(QStringLiteral("VALORAUX"))));
         }
         m_cfgLeida = true;
     }
@@ -44,6 +47,12 @@ QString CacheSesion::cfg(const QString& clave) {
     if (clave.trimmed().compare(QLatin1String("THEME"), Qt::CaseInsensitive) == 0 && v.trimmed().isEmpty())
         v = QStringLiteral("1");
     return v;
+}
+
+QString CacheSesion::cfgAux(const QString& clave) {
+    cfg(clave);   // reads the table the first time
+    const auto it = m_cfgAux.constFind(clave.trimmed().toUpper());
+    return it == m_cfgAux.constEnd() ? QStringLiteral(" ") : *it;
 }
 
 CacheSesion::Fila CacheSesion::usuario(const QString& nombre) {
@@ -64,7 +73,11 @@ const QList<CacheSesion::Fila>& CacheSesion::tabla(const QString& sql) {
     return *it;
 }
 
-void CacheSesion::olvidarCfg() { m_cfgLeida = false; m_cfg.clear(); }
+void CacheSesion::olvidarCfg() {
+    m_cfgLeida = false;
+    m_cfg.clear();
+    m_cfgAux.clear();
+}
 
 void CacheSesion::olvidar() {
     olvidarCfg();

@@ -21,6 +21,9 @@ public:
     // one blank when the key has no row (the settings reader's rules). The whole table is read
     // on the first call. Not connected: "".
     QString cfg(const QString& clave);
+    // The auxiliary value of a setting by key, read with the values: "" for a null one, one
+    // blank when the key has no row.
+    QString cfgAux(const QString& clave);
     // The row of a user of TA_USUARIOS by name (trimmed, case ignored); empty when none.
     Fila usuario(const QString& nombre);
     // The rows of a small code-table query, read once per statement text.
@@ -32,6 +35,7 @@ public:
 private:
     bool m_cfgLeida = false;
     QHash<QString, QString> m_cfg;
+    QHash<QString, QString> m_cfgAux;
     bool m_usuariosLeidos = false;
     QHash<QString, Fila> m_usuarios;
     QHash<QString, QList<Fila>> m_tablas;

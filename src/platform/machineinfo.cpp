@@ -45,6 +45,8 @@ bool carpetaDelUsuario(const QString& folder) {
 
 } // namespace
 
+bool MachineInfo::ownFolder(const QString& folder) { return carpetaDelUsuario(folder); }
+
 QString MachineInfo::tempFolder() const {
     // The program's working files (the error log, scripts and their logs, files on their way to
     // another program) may hold a customer's data or a server's answer: they go to a folder of

@@ -180,6 +180,33 @@ QString Util::fitTo(const QString& text, int width) const {
     return QString(width - text.size(), ' ') + text;
 }
 
+QString Util::fixedWidth(const QString& text, int width) const {
+    const QString code = text.trimmed();
+    bool digits = !code.isEmpty();
+    for (const QChar c : code) digits = digits && c.isDigit();
+    if (digits && code.size() <= width) return fitTo(code, width);
+    return text.left(qMax(0, width));
+}
+
+bool Util::inList(const QString& value, const QStringList& texts, bool& found) const {
+    auto sinCola = [](const QString& t) {
+        int n = t.size();
+        while (n > 0 && t.at(n - 1) == QLatin1Char(' ')) --n;
+        return t.left(n);
+    };
+    const QString v = sinCola(value);
+    found = false;
+    for (const QString& t : texts)
+        if (sinCola(t).compare(v, Qt::CaseInsensitive) == 0) found = true;
+    return found;
+}
+
+void Util::prepareError(bool flag, QVariant& state) const {
+    // The outside component cleared its own error state here; ours keeps none.
+    Q_UNUSED(flag);
+    state = QVariant();
+}
+
 QString Util::fitLeft(const QString& text, int width) const {
     if (width <= 0) return QString();
     if (text.size() >= width) return text.left(width);

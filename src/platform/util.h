@@ -2,6 +2,7 @@
 // The suite's utility object (gUtil): small text and number operations every part of the program
 // leans on, the cipher pair that holds stored passwords, and the error box.
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <cstdint>
 
@@ -45,6 +46,16 @@ public:
     // whole text filled up on the right with blanks ("ab" in 4 gives "ab  "). The input masks
     // rely on the exact width.
     QString fitLeft(const QString& text, int width) const;
+    // The suite's fixed-width form of a key: a code of digits comes back right-aligned in the width
+    // with blanks ("1" in 4 gives "   1", the form business units, provinces and conditions are
+    // stored in), any other text of up to `width` characters unchanged (the voucher type "FC" stays
+    // "FC", so the voucher queries and the reports' selection agree), a longer text cut to the width.
+    QString fixedWidth(const QString& text, int width) const;
+    // Whether the value is one of the texts, letter case and trailing blanks ignored (as the
+    // database compares codes); the answer also goes into `found`.
+    bool inList(const QString& value, const QStringList& texts, bool& found) const;
+    // Set-up run first in an error handler; nothing is read from it.
+    void prepareError(bool flag, QVariant& state) const;
     QString zeroFill(const QString& text, int width) const;
     // A fixed-width record field without its trailing fill (blanks and the characters of code 0
     // and 255 that other programs pad with).

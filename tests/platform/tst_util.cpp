@@ -94,6 +94,38 @@ private slots:
         QCOMPARE(u.withTrailingSeparator("C:\\temp"), QString("C:\\temp\\"));
     }
 
+    // Keys in the suite's fixed-width form: digit codes right-aligned, voucher types unchanged
+    // (not padded as fitTo pads them), longer texts cut.
+    void fixedWidth_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("digit code") << "1" << 4 << "   1";
+        QTest::newRow("digit code already aligned") << "   1" << 4 << "   1";
+        QTest::newRow("digit code with blanks around") << " 12 " << 4 << "  12";
+        QTest::newRow("two-letter type") << "FC" << 4 << "FC";
+        QTest::newRow("four-letter type") << "NCFP" << 4 << "NCFP";
+        QTest::newRow("lower-case type") << "fc" << 4 << "fc";
+        QTest::newRow("longer text cut") << "FACTURA" << 4 << "FACT";
+        QTest::newRow("longer digits cut") << "12345" << 4 << "1234";
+        QTest::newRow("empty") << "" << 4 << "";
+    }
+    void fixedWidth() {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(QString, form);
+        QCOMPARE(u.fixedWidth(text, width), form);
+    }
+
+    void listTestIgnoresCaseAndTrailingBlanks() {
+        bool found = true;
+        QVERIFY(u.inList("fc ", {"FC", "NC"}, found));
+        QVERIFY(found);
+        QVERIFY(!u.inList(" FC", {"FC", "NC"}, found));   // a leading blank is part of a code
+        QVERIFY(!found);
+        QVERIFY(!u.inList("FCE", {"FC", "NC"}, found));
+    }
+
     void cipherRoundTripsAndAuthenticates() {
         const QString secret = QStringLiteral("contraseña O'Brien");
         const QString a = u.encipher(secret, "BASES.TXT/Password");

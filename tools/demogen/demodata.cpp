@@ -730,7 +730,8 @@ bool generate(Connection& conn, const Options& o, QString* error, const std::fun
     } restore{conn, sqlite};
     if (!conn.beginTrans()) return fail(conn.errors().isEmpty() ? "BEGIN" : conn.errors().first().description);
     if (!fillCodeTables(conn, o, rnd, &err) || !fillTypeAheadTables(conn, &err) || !fillAccounts(conn, o, rnd, &err, progress) ||
-        !fillMovements(conn, o, rnd, &err) || !fillFacturacionAut(conn, o, &err) || !fillSaldos(conn, o, &err)) {
+        !fillMovements(conn, o, rnd, &err) || !fillFacturacionAut(conn, o, &err) || !fillSaldos(conn, o, &err) ||
+        !fillComprobantes(conn, &err) || !fillReportes(conn, &err)) {
         conn.rollbackTrans();
         return fail(err);
     }

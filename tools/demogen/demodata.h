@@ -42,5 +42,9 @@ bool generate(tv::db::Connection& conn, const Options& options, QString* error,
 
 // The type-ahead look-up's tables besides the plain code tables (part of generate).
 bool fillTypeAheadTables(tv::db::Connection& conn, QString* error);
+// A few vouchers for the print preparation (part of generate).
+bool fillComprobantes(tv::db::Connection& conn, QString* error);
+// Voucher types and report files of a few report names (part of generate).
+bool fillReportes(tv::db::Connection& conn, QString* error);
 
 } // namespace tv::demo

@@ -279,6 +279,12 @@ bool LeerRtf(const QString& rtf, QTextDocument& destino) {
     return true;
 }
 
+QString TextoPlano(const QString& texto) {
+    QTextDocument documento;
+    LeerRtf(texto, documento);
+    return documento.toPlainText();
+}
+
 bool CargarRtf(QTextEdit& destino, const QString& rtf) {
     return LeerRtf(rtf, *destino.document());
 }

@@ -14,6 +14,9 @@ namespace tv {
 // Replaces the document's content with the RTF text. False when the text is not RTF (it is then
 // put in as plain text).
 bool LeerRtf(const QString& rtf, QTextDocument& destino);
+// The readable characters of a text: those of a rich text without its markup, a plain text as it
+// is. Blank when the text holds nothing to read.
+QString TextoPlano(const QString& texto);
 // The same into a text edit.
 bool CargarRtf(QTextEdit& destino, const QString& rtf);
 // The character of a byte of Windows code page 1252.

@@ -1,0 +1,137 @@
+#pragma once
+// One run of the voucher print preparation (ModGlobal::GeneraAuxiliarComprobantes): the values
+// read once for the run, the values of the voucher being written, and its sections, each a member
+// that reads that state and appends rows. Internal to the printing of vouchers; the sections that
+// other parts of the voucher printing fill in live here too.
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+
+namespace tv {
+class DB_Dll;
+class Util;
+namespace db { class Connection; class Recordset; }
+}
+
+namespace tv::ModGlobal {
+
+class PreparacionComprobantes {
+public:
+    PreparacionComprobantes();
+    ~PreparacionComprobantes();
+
+    // The whole run; false when some statement failed.
+    bool ejecutar(QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
+                  const QString& IdComplemento, int FilasTitulo, const QString& SucursalHasta,
+                  const QString& NumeroHasta, const QString& LetraHasta, const QString& IdComplementoHasta,
+                  const QString& ListaIds, const QString& ListaComprobantes, const QString& IdTarea,
+                  bool ConservarFilas);
+
+    // ---- sections, in their order for each voucher ----
+    void EscribirFilaEncabezado();           // the header row, first row of the voucher
+    void EscribirQR();                       // the electronic-invoice pictures (AUX_MV_CPTEQR)
+    void EscribirTareas();                   // work-order tasks, or the task's diary
+    void EscribirDiario();
+    void EscribirInsumos();                  // supplies, with their batch markers
+    void EscribirInsumosPendientes();        // pending supplies of a delivery note's sales order
+    void EscribirOtrosConceptos();
+    void EscribirPieDePagina();
+    void ActualizarImporteEnLetras();
+    void ActualizarEncabezado();
+    void ActualizarFormaDePago();
+
+    // A section's heading: FilasTitulo rows, the heading row ('M', TituloSeccion) at FilasTitulo \ 2
+    // and blank rows ('3') around it; at least one row.
+    void EscribirBloqueTitulo();
+    void EscribirFilaSeparadora();
+
+    // ---- run values ----
+    bool entregadoMostrador = false;         // "entregado_mostrador"
+    bool noMostrarImportesEnOT = false;      // "NoMostrarImportesEnOT"
+    QString PosicionLogo = QStringLiteral("NO");
+    QString tipo;                            // the type every row carries
+    int FilasTitulo = 3;
+    QString IdTarea;
+    QString usuario;                         // owner of AUX_MV_CPTE rows: machine|user
+    QString clavePuesto;                     // owner of AUX_MV_CPTEQR rows
+    int decimales = -1;                      // of the amounts: the configured ones, found once
+
+    // ---- voucher values ----
+    QString CAE;
+    bool creditoFce = false;                 // a credit invoice of the agency's codes 201..213
+    QString codigoMoneda;
+    QString importeEnLetras;
+    QString sucursal, numero, letra;
+    QString idComprobante;                   // branch, number and letter joined
+    QString idComplemento;                   // as text
+    qlonglong complemento = 0;
+    QString unidadNegocio;
+    QString TituloSeccion;
+    // The voucher's row of V_MV_CPTE (columns upper-cased) and its observations in ID order.
+    QHash<QString, QVariant> cpte;
+    struct Observacion {
+        QString tipo, texto, idComprobante;
+        QVariant importe, importeSinIva, fechavj, nroViaje;
+    };
+    QList<Observacion> observaciones;
+
+    // ---- statements ----
+    // The voucher condition: " WHERE TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?" and its values.
+    QString condicion() const;
+    QVariantList valoresCondicion() const;
+    // The four owner and key values every row of AUX_MV_CPTE starts with.
+    QVariantList claveFila() const;
+    // Runs a statement with its values; a failure is kept for the error log and AUX_ERR, and false
+    // comes back. Rows waiting to be inserted go first.
+    bool ejecutarSql(const QString& sql, const QVariantList& valores);
+    // Adds a row to AUX_MV_CPTE: `insert` is "INSERT INTO AUX_MV_CPTE (columns) VALUES ", `fila`
+    // the marks and fixed values of one row. Consecutive rows of the same form go as one statement
+    // (a voucher of thousands of rows is not thousands of round trips); when that statement fails,
+    // its rows are written one by one, so only a failing row is missing. A row that depends on the
+    // one before it (the rich text of a task) is left out when that one fails.
+    void insertarFila(const QString& insert, const QString& fila, const QVariantList& valores,
+                      bool dependeDeAnterior = false);
+    // Writes the rows waiting; false when one failed.
+    bool vaciarFilas();
+    // Reads rows; null (and the failure kept) when the statement failed.
+    std::unique_ptr<db::Recordset> leer(const QString& sql, const QVariantList& valores);
+    // A setting from the session's cache.
+    QString cfg(const QString& clave) const;
+
+    struct Falla {
+        QString sentencia;
+        qint32 numero = 0;
+        QString descripcion;
+    };
+    QList<Falla> fallas;
+    bool huboFallas = false;
+
+private:
+    void valoresComprobante(db::Recordset& rs);
+    void leerObservaciones();
+    void elegirPosicionLogo(const QString& TC, const QString& ListaIds);
+    void registrarFallas();
+    void escribirFilaTarea(db::Recordset& rs, bool diario);
+    QString tiempo(const QVariant& minutos) const;
+
+    bool correr(const QString& sql, const QVariantList& valores);
+
+    struct FilaPendiente {
+        QVariantList valores;
+        bool dependeDeAnterior = false;
+    };
+    QString m_insert, m_fila;
+    QList<FilaPendiente> m_pendientes;
+    int m_valoresPendientes = 0;
+    bool m_anteriorEscrita = true;   // the last row written went in
+
+    DB_Dll& m_db;
+    db::Connection& m_cnn;
+    const Util& m_util;
+};
+
+} // namespace tv::ModGlobal

@@ -1,0 +1,67 @@
+// Demo vouchers for the print preparation: an invoice with heading, payment plan, other concepts
+// and its electronic authorisation, an invoice of letter A in dollars, and a work order with tasks
+// (one with a rich-text description) and the diary of a task without rows of its own.
+#include "demodata.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/variant.h"
+#include <QDateTime>
+
+namespace tv::demo {
+
+namespace {
+
+bool run(tv::db::Connection& conn, const QString& sql, const QVariantList& values, QString* error) {
+    conn.errors().clear();
+    conn.executeBound(sql, values);
+    if (conn.errors().isEmpty()) return true;
+    if (error) *error = conn.errors().first().description;
+    return false;
+}
+
+QDateTime day(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0)); }
+
+} // namespace
+
+bool fillComprobantes(tv::db::Connection& conn, QString* error) {
+    const QString cliente = QString::fromLatin1(kTituloClientes) + QStringLiteral("000001");
+    const QString fc = QStringLiteral("000100000001B"), fca = QStringLiteral("000100000002A"),
+                  ot = QStringLiteral("000100000010X");
+    const QString cpte = QStringLiteral(
+        "INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Fecha, Cuenta, Nombre, CodCpteAfip, Moneda, Importe,"
+        " documentotipo, documentonumero, UNegocio) VALUES (?, ?, 0, ?, ?, 'Cliente de demostracion', ?, ?, ?, '  80',"
+        " '30-71234567-8', '   1')");
+    const QString obs = QStringLiteral(
+        "INSERT INTO V_MV_CPTE_Observ (TC, IdComprobante, IdComplemento, Secuencia, Tipo_Obs, Observacion, Importe,"
+        " Importe_S_IVA, fechavj, NroViaje) VALUES (?, ?, 0, ?, ?, ?, ?, ?, ?, ?)");
+    const QString tarea = QStringLiteral(
+        "INSERT INTO V_MV_CPTETAREAS (TC, IdComprobante, IdComplemento, Secuencia, IDTAREA, Descripcion, Horas, valorhora,"
+        " Total, valorHora_S_Iva, descripcionadicional) VALUES ('OT', ?, 0, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QString diario = QStringLiteral(
+        "INSERT INTO V_MV_DIARIOS (TC, IdComprobante, IdComplemento, IDTAREA, Fecha, Descripcion, Observaciones, Minutos)"
+        " VALUES ('OT', ?, 0, 'INST', ?, ?, ?, ?)");
+    const QVariant nulo = nullValue();
+    return run(conn, cpte, {"FC", fc, day(2026, 3, 2), cliente, 6, "   1", 15730.5}, error)
+        && run(conn, obs, {"FC", fc, 1, "EN", "Entrega en el deposito de O'Higgins 455", nulo, nulo, nulo, nulo}, error)
+        && run(conn, obs, {"FC", fc, 2, "OC", "Flete a obra", 12100.0, 10000.0, day(2026, 3, 3), "V-0012"}, error)
+        && run(conn, obs, {"FC", fc, 3, "OC", "Seguro de la carga", 3630.5, 3000.41, nulo, nulo}, error)
+        && run(conn, obs, {"FC", fc, 4, "PP", "Pago a 30 dias con cheque o transferencia", nulo, nulo, nulo, nulo}, error)
+        && run(conn, "INSERT INTO V_MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE, CAE, VtoCAE, Fecha_CPTE) VALUES ('FC', ?,"
+                     " '76098765432109', ?, ?)",
+               {fc, day(2026, 3, 12), day(2026, 3, 2)}, error)
+        && run(conn, cpte, {"FC", fca, day(2026, 3, 4), cliente, 1, "   2", 1210.0}, error)
+        && run(conn, obs, {"FC", fca, 1, "OC", "Asesoramiento tecnico", 1210.0, 1000.0, nulo, nulo}, error)
+        && run(conn, cpte, {"OT", ot, day(2026, 3, 5), cliente, 0, "   1", 54450.0}, error)
+        && run(conn, obs, {"OT", ot, 1, "EN", "Equipo: compresor de 50 litros", nulo, nulo, nulo, nulo}, error)
+        && run(conn, tarea, {ot, 1, "DIAG", "Diagnostico", 90, 15000.0, 22500.0, 18595.04,
+                             "{\\rtf1\\ansi Revisi\\f3n de v\\e1lvulas y \\b presostato\\b0}"}, error)
+        && run(conn, tarea, {ot, 2, "REPA", "Reparacion", 150, 15000.0, 31950.0, 26404.96, nulo}, error)
+        && run(conn, diario, {ot, day(2026, 3, 6), "Visita al cliente", "", 45}, error)
+        && run(conn, diario, {ot, day(2026, 3, 7), "Instalacion", "{\\rtf1\\ansi Quedo funcionando}", 120}, error)
+        && run(conn, "INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR, VALORAUX, PoliticaNegocio) VALUES"
+                     " ('FormaDePago_UN_1', 'DATOS', 'SI', ?, 0)",
+               {"Transferencia bancaria a la cuenta corriente de Demo Comercial S.A., efectivo o cheque en la caja"},
+               error);
+}
+
+} // namespace tv::demo
