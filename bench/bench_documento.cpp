@@ -4,11 +4,14 @@
 // statements, as the engine gets them, on the bare API (SQLite: prepared, bound, stepped,
 // finalized; PostgreSQL: libpq with parameters), and their ratio. It also prints the engine's
 // plan and a few look-ups the way they ran before the digits' index (the trimmed number compared
-// on every account).
+// on every account). Then the quick entry's supplier match of the taxpayer-register look-up
+// (BuscarCodigoProveedor: the stored number without its separators equal to the typed digits),
+// 1,000 suppliers' numbers, beside its statement on the bare API reading the same columns.
 //
 //   bench_documento [--accounts=N] [--only-postgres]
 //   (default 1,000,000 accounts; TV_BENCH_PG=<libpq text> adds PostgreSQL)
 #include "accounts/contacts/altacuentas.h"
+#include "accounts/contacts/frmclieventual.h"
 #include "benchdb.h"
 #include "data/db_dll.h"
 #include "data/schema.h"
@@ -17,7 +20,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/msgbox.h"
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <cstdio>
@@ -36,12 +39,12 @@ bool generate(const QString& connectionText, QString* error) {
 }
 
 // The numbers as a clerk types them: every other one without its separators.
-QStringList tecleados(tv::db::Connection& c, int clientes) {
+QStringList tecleados(tv::db::Connection& c, int cuentas, const char* titulo = tv::demo::kTituloClientes) {
     QRandomGenerator rnd(42);
     QStringList out;
     while (out.size() < 1000) {
         const QString codigo =
-            QString::fromLatin1(tv::demo::kTituloClientes) + QStringLiteral("%1").arg(1 + rnd.bounded(clientes), 6, 10, QChar('0'));
+            QString::fromLatin1(titulo) + QStringLiteral("%1").arg(1 + rnd.bounded(cuentas), 6, 10, QChar('0'));
         auto rs = c.executeBound(QStringLiteral("SELECT NUMERO_DOCUMENTO FROM MA_CUENTASADIC WHERE CODIGO = ?"), {codigo});
         if (!rs || !rs->isOpen() || rs->eof()) continue;
         const QString n = rs->value(0).toString().trimmed();
@@ -80,6 +83,65 @@ bool pgUna(PGconn* pg, const QString& numero) {
 
 QString plan(tv::db::Connection& c, bool postgres) {
     return benchdb::planNativo(c, tv::ConsultaDocumento(postgres, true).toUtf8(), {"20123456786", "20-12345678-6"});
+}
+
+// The supplier match's bare statement, prepared once: bound, stepped, its ten columns read.
+int proveedorBare(bool postgres, void* h, const QString& numero) {
+    const QByteArray d = tv::FrmCliEventual::SoloDigitos(numero).toUtf8();
+    int leidas = 0;
+    if (postgres) {
+        const char* valores[] = {d.constData()};
+        PGresult* r = PQexecPrepared(static_cast<PGconn*>(h), "tv_bench_proveedor", 1, valores, nullptr, nullptr, 0);
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0)
+            for (int i = 0; i < 10; ++i) leidas += !QString::fromUtf8(PQgetvalue(r, 0, i)).isNull();
+        PQclear(r);
+        return leidas;
+    }
+    auto* st = static_cast<sqlite3_stmt*>(h);
+    sqlite3_reset(st);
+    sqlite3_bind_text(st, 1, d.constData(), int(d.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(st) == SQLITE_ROW)
+        for (int i = 0; i < 10; ++i)
+            leidas += !QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i))).isNull();
+    return leidas;
+}
+
+void medirProveedores(const char* nombre, tv::db::Connection& c, bool postgres) {
+    const int proveedores = g_accounts - int(qint64(g_accounts) * 70 / 100);
+    if (proveedores <= 0) return;
+    const QStringList numeros = tecleados(c, proveedores, tv::demo::kTituloProveedores);
+    tv::FrmCliEventual ventana;
+    ventana.esCliente = false;
+    QElapsedTimer t;
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {   // the first warms the caches
+        int halladas = 0;
+        t.restart();
+        for (const QString& n : numeros) {
+            QString a, b, d, e, f, g, h, i, j;
+            halladas += !ventana.BuscarCodigoProveedor(QString(), n, a, b, d, e, f, g, h, i, j).isEmpty();
+        }
+        const qint64 nsPrograma = t.nsecsElapsed();
+        const QByteArray sql = tv::ConsultaProveedorPorDigitos(postgres).toUtf8();
+        void* h = nullptr;
+        sqlite3_stmt* st = nullptr;
+        if (postgres) {
+            h = c.nativeHandle();
+            PQclear(PQprepare(static_cast<PGconn*>(h), "tv_bench_proveedor", sql.constData(), 1, nullptr));
+        } else {
+            sqlite3_prepare_v2(static_cast<sqlite3*>(c.nativeHandle()), sql.constData(), int(sql.size()), &st, nullptr);
+            h = st;
+        }
+        int bare = 0;
+        t.restart();
+        for (const QString& n : numeros) bare += proveedorBare(postgres, h, n) > 0;
+        const qint64 nsBare = t.nsecsElapsed();
+        if (postgres) PQclear(PQexec(static_cast<PGconn*>(h), "DEALLOCATE tv_bench_proveedor"));
+        else sqlite3_finalize(st);
+        if (vuelta == 0) continue;
+        std::printf("%s %d accounts: supplier match, %lld look-ups, %.3f ms per look-up; bare %.3f ms; ratio %.2f (found %d and %d)\n",
+                    nombre, g_accounts, qlonglong(numeros.size()), nsPrograma / 1e6 / numeros.size(),
+                    nsBare / 1e6 / numeros.size(), double(nsPrograma) / double(nsBare), halladas, bare);
+    }
 }
 
 int medir(const char* nombre, const QString& texto) {
@@ -123,6 +185,7 @@ int medir(const char* nombre, const QString& texto) {
                     g_accounts, qlonglong(numeros.size()), nsPrograma / 1e6 / numeros.size(), nsBare / 1e6 / numeros.size(),
                     double(nsPrograma) / double(nsBare), halladas, bare);
     }
+    medirProveedores(nombre, c, postgres);
     // The way it ran before: the trimmed number compared on every account.
     t.restart();
     const int antes = 5;
@@ -135,7 +198,9 @@ int medir(const char* nombre, const QString& texto) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The supplier match is the quick entry window's: a window is made, never shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     tv::session().gUsuarioLogeado = QStringLiteral("ADMIN");
     return benchdb::enAmbosMotores(app.arguments(), QStringLiteral("--accounts="), g_accounts, QStringLiteral("documento"),
                                    QStringLiteral("tv_bench_doc"), generate, medir);

@@ -7,7 +7,7 @@ pkgs=(cmake ninja-build g++ pkg-config ccache lld
       libsqlite3-dev libpq-dev libssl-dev libcurl4-openssl-dev libbenchmark-dev
       libxlsxwriter-dev libzip-dev libhunspell-dev hunspell-es
       postgresql postgresql-contrib
-      libreoffice-writer-nogui poppler-utils
+      libreoffice-writer-nogui poppler-utils openssl
       cups-daemon cups-client
       fonts-liberation2 fonts-dejavu-core)
 missing=()

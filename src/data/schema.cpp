@@ -225,15 +225,19 @@ bool ensureSearchIndexes(Connection& conn) {
         return conn.errors().isEmpty();
     };
     // Document numbers are looked up by their digits whichever way they were typed (with or
-    // without the CUIT's dashes): an index over the number without its separators, which the
-    // look-up writes with the same expression (accounts/contacts/altacuentas.cpp).
+    // without the CUIT's dashes, or any of the separators clerks use): an index over the number
+    // without them, which the look-ups write with the same expression
+    // (accounts/contacts/altacuentas.cpp). It replaces the first one, which kept "," and "_".
     if (conn.backend() == Backend::PostgreSQL
-        && !run(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_ma_cuentasadic_documento_digitos ON \"MA_CUENTASADIC\" "
-                               "((translate(\"NUMERO_DOCUMENTO\", '-./ ', '')))")))
+        && !(run(QStringLiteral("DROP INDEX IF EXISTS ix_ma_cuentasadic_documento_digitos"))
+             && run(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_ma_cuentasadic_documento_cifras ON \"MA_CUENTASADIC\" "
+                                   "((translate(\"NUMERO_DOCUMENTO\", '-.,/ _', '')))"))))
         return false;
     if (conn.backend() == Backend::SQLite
-        && !run(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_MA_CUENTASADIC_DOCUMENTO_DIGITOS ON MA_CUENTASADIC "
-                               "(replace(replace(replace(replace(NUMERO_DOCUMENTO, '-', ''), '.', ''), '/', ''), ' ', ''))")))
+        && !(run(QStringLiteral("DROP INDEX IF EXISTS IX_MA_CUENTASADIC_DOCUMENTO_DIGITOS"))
+             && run(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_MA_CUENTASADIC_DOCUMENTO_CIFRAS ON MA_CUENTASADIC "
+                                   "(replace(replace(replace(replace(replace(replace(NUMERO_DOCUMENTO, '-', ''), '.', ''), "
+                                   "',', ''), '/', ''), ' ', ''), '_', ''))"))))
         return false;
     if (conn.backend() == Backend::PostgreSQL) {
         return run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"))
@@ -371,7 +375,7 @@ bool sqliteAlDia(Connection& conn, const QList<SchemaObject>& objects, const QSe
             return false;
         }
     }
-    return sqliteSearchIndexesPresent(conn) && indices.contains(QStringLiteral("IX_MA_CUENTASADIC_DOCUMENTO_DIGITOS"));
+    return sqliteSearchIndexesPresent(conn) && indices.contains(QStringLiteral("IX_MA_CUENTASADIC_DOCUMENTO_CIFRAS"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The quick entry window: opened from the card (values in and back, Esc, the occasional account),
 // the accounts it creates on its own, the validation of its boxes, and the next free code.
 #include "accounts/card/ultimocodigo.h"
+#include "accounts/clieventual_fixture.h"
 #include "accounts/contacts/frmclieventual.h"
 #include "accounts/contacts/ventanascontactos.h"
 #include "common/config_fixture.h"
@@ -56,16 +57,9 @@ void alMostrar(std::function<void(FrmCliEventual&)> accion) {
 class TstCliEventual : public QObject {
     Q_OBJECT
     tvtest::CompanyDb company;
-    FrmCliEventual* ventana = nullptr;
+    VentanaCliEventual ventana;
 
-    FrmCliEventual& abrir(bool cliente) {
-        delete ventana;
-        ventana = new FrmCliEventual;
-        ventana->esCliente = cliente;
-        ventana->txtFields();
-        ventana->show();
-        return *ventana;
-    }
+    FrmCliEventual& abrir(bool cliente) { return ventana.abrir(cliente); }
     QString uno(const QString& sql) { return company.scalar(sql).toString(); }
     int cuentas() { return company.scalar("SELECT COUNT(*) FROM MA_CUENTAS").toInt(); }
     // A trigger that refuses every companion row, written in each backend's own words.
@@ -103,8 +97,7 @@ private slots:
         msgbox::clearShown();
     }
     void cleanup() {
-        delete ventana;
-        ventana = nullptr;
+        ventana.cerrar();
         rechazarAdicionales(false);
         msgbox::stopScripting();
         Lib_ClsCons3::setAntesDeMostrar({});
@@ -118,7 +111,7 @@ private slots:
         QTest::addColumn<bool>("aceptada");
         QTest::addColumn<int>("cuentasCreadas");
         QTest::addColumn<QString>("claveEventual");   // CUENTACONSUMIDORFINAL afterwards
-        QTest::addColumn<QString>("proceso");         // the status line when the key is pressed
+        QTest::addColumn<QString>("proceso");         // the status line as the window shows
         const QString soloEventuales = "segun configuracion NO PERMITIDO ALTA DE CLIENTE HABITUAL";
 
         QTest::newRow("F2 acepta sin escribir") << "" << int(Qt::Key_F2) << true << 0 << "" << "...";
@@ -146,7 +139,12 @@ private slots:
             QTest::qWaitFor([&] { return w.isActiveWindow(); }, 2000);
             vistas << w.windowTitle() << w.cmdAceptar->text() << (w.CmdEventual->isVisible() ? "F3 visible" : "F3 oculto");
             for (auto it = cajas.cbegin(); it != cajas.cend(); ++it) vistas << w.caja(it.key())->text();
-            // A province that does not exist, typed and left with Esc or a key: never validated.
+            vistas << w.LblProceso->text();
+            w.caja("NUMERO_DOCUMENTO")->setFocus();
+            QTest::qWaitFor([&] { return w.caja("NUMERO_DOCUMENTO")->hasFocus(); }, 2000);
+            // Leaving the document box asks the register (no certificate here: it says so and
+            // changes no box). A province that does not exist, typed and left with Esc or a key:
+            // never validated.
             w.caja("PROVINCIA")->setFocus();
             w.caja("PROVINCIA")->setText("99");
             w.caja("CALLE")->setText("Belgrano 5");
@@ -155,8 +153,9 @@ private slots:
         });
         const bool aceptado = servicios.FrmCliEventual(true, true, cajas);
         QCOMPARE(aceptado, aceptada);
+        const QString sinCertificado = "La ruta informada del certificado (.crt) es incorrecta, verifiquelo y vuelva a intentarlo";
         QCOMPARE(vistas, QStringList({"Cliente | Cliente Eventual", "[F2] Aceptar", "F3 oculto", "Mitre 10", "Perez Juan",
-                                      "20-12345678-6", "2", proceso}));
+                                      "20-12345678-6", "2", proceso, sinCertificado}));
         if (aceptada) {
             QCOMPARE(cajas.value("CALLE"), QString("Belgrano 5"));
             QCOMPARE(cajas.value("PROVINCIA"), QString("99"));
@@ -169,7 +168,8 @@ private slots:
         QCOMPARE(uno("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'CUENTACONSUMIDORFINAL'"), claveEventual);
         if (cuentasCreadas)
             QCOMPARE(uno("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '11030001'"), QString("Consumidor Final"));
-        QCOMPARE(msgbox::shown().size(), 0);
+        QCOMPARE(msgbox::shown().size(), 1);
+        QCOMPARE(msgbox::shown().first().prompt, sinCertificado);
     }
 
     // The occasional account is created once: a second F3 takes it from the setting.
@@ -510,14 +510,16 @@ private slots:
         if (!desde.isEmpty()) QVERIFY2(consultas.first().contains(desde, Qt::CaseInsensitive), qPrintable(consultas.first()));
     }
 
+    // A supplier on file with the number typed: its code is taken, whatever the register says.
     void soloAceptarTrasUnCodigo() {
+        cuenta(company, "21010004", "PR", "30-70000000-1");
         FrmCliEventual& w = abrir(false);
-        w.gCodigo = "21010004";
-        w.caja("NUMERO_DOCUMENTO")->setText("30-70000000-1");
+        w.caja("NUMERO_DOCUMENTO")->setText("30.70000000.1");
         w.CampoValida(w.caja("NUMERO_DOCUMENTO"));
         QVERIFY(!w.cmdAceptar->isVisible());
         QVERIFY(!w.CmdEventual->isVisible());
         QVERIFY(w.CmdSoloAceptar->isVisible());
+        QCOMPARE(w.gCodigo, QString("21010004"));
         w.CmdSoloAceptar->click();
         QVERIFY(w.Aceptar);
         QVERIFY(!w.isVisible());

@@ -294,6 +294,33 @@ private slots:
         QVERIFY(cn.columns("NOEXISTE").isEmpty());
     }
 
+    // A kept statement runs again with new values; one that cannot be planned fails like any
+    // other, without spoiling the transaction around it; a reopened session plans it again.
+    void keptStatementRunsAgainWithNewValues() {
+        const bool pg = tvtest::backend() == Backend::PostgreSQL;
+        const QString sql = pg ? "SELECT \"NOMBRE\" FROM \"CLI\" WHERE \"CODIGO\" = $1" : "SELECT NOMBRE FROM CLI WHERE CODIGO = ?1";
+        const QString mala = pg ? "SELECT \"NADA\" FROM \"CLI\" WHERE \"CODIGO\" = $1" : "SELECT NADA FROM CLI WHERE CODIGO = ?1";
+        QVERIFY(cn.exec("INSERT INTO CLI (CODIGO, NOMBRE) VALUES ('1', 'Uno'), ('2', 'Dos')"));
+        auto nombre = [&](const QString& codigo) {
+            auto rs = cn.executeKept(sql, {codigo});
+            if (!cn.errors().isEmpty()) return QString("error");
+            return rs && rs->isOpen() && !rs->eof() ? rs->value(0).toString() : QString("none");
+        };
+        QCOMPARE(QStringList({nombre("1"), nombre("2"), nombre("9"), nombre("1")}), QStringList({"Uno", "Dos", "none", "Uno"}));
+
+        QVERIFY(cn.beginTrans() >= 0);
+        QVERIFY(cn.exec("INSERT INTO CLI (CODIGO, NOMBRE) VALUES ('3', 'Tres')"));
+        cn.executeKept(mala, {QString("1")});
+        QVERIFY(!cn.errors().isEmpty());
+        QCOMPARE(nombre("3"), QString("Tres"));
+        QVERIFY(cn.commitTrans());
+        QCOMPARE(nombre("3"), QString("Tres"));
+
+        cn.close();
+        QVERIFY(cn.open(db->connectionText()));
+        QCOMPARE(nombre("2"), QString("Dos"));
+    }
+
     void lostConnectionIsReportedAndReopens() {
         if (tvtest::backend() != Backend::PostgreSQL) QSKIP("a file database cannot lose its server");
         tvtest::PrivatePgServer server;

@@ -186,6 +186,7 @@ private slots:
         QTest::newRow("NULL + text is NULL") << "" << "SELECT CALLE + 'x' FROM TV_CLI WHERE CODIGO = 'A1'" << "NULL";
         QTest::newRow("number + number adds") << "" << "SELECT SALDO + 1, ORDEN + ORDEN FROM TV_CLI WHERE CODIGO = '10'" << "51|8";
         QTest::newRow("LIKE '%' + text + '%'") << "" << "SELECT CODIGO FROM TV_CLI WHERE NOMBRE LIKE '%' + 'pérez' + '%'" << "   1";
+        QTest::newRow("TOP with LIKE '%' + text + '%' last") << "" << "SELECT TOP 1 CODIGO FROM TV_CLI WHERE NOMBRE LIKE '%' + 'pérez' + '%'" << "   1";
         QTest::newRow("N'' literal") << "" << "SELECT CODIGO FROM TV_CLI WHERE NOMBRE = N'Ñandú SA'" << "10";
         QTest::newRow("= N'' empty text") << "" << "SELECT CODIGO FROM TV_CLI WHERE ISNULL(CALLE, '') = N''" << "A1";
         QTest::newRow("O'Brien literal") << "" << "SELECT NOMBRE FROM TV_CLI WHERE NOMBRE = 'O''Brien'" << "O'Brien";

@@ -4,15 +4,7 @@
 #include "common/text/json.h"
 #include "data/db_dll.h"
 #include "data/session.h"
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
 #include <QRegularExpression>
-#include <QSslConfiguration>
-#include <QSslError>
-#include <QTimer>
 
 namespace tv::portal {
 
@@ -32,53 +24,9 @@ QString textoDe(const QVariant& v) {
     return v.toString();
 }
 
-enum class Fase { Resolver, Conectar, Enviar, Recibir };
-
-QString nombreFase(Fase f) {
-    switch (f) {
-    case Fase::Resolver: return QStringLiteral("al buscar el servidor");
-    case Fase::Conectar: return QStringLiteral("al conectar con el servidor");
-    case Fase::Enviar: return QStringLiteral("al enviar la solicitud");
-    case Fase::Recibir: return QStringLiteral("esperando la respuesta");
-    }
-    return QString();
-}
-
-// The failure of a request that got no reply, naming only the host: the address's query carries
-// the firm's code and licence, which stay out of messages and logs.
-QString descripcionFallo(QNetworkReply* r, const QUrl& url, const QList<QSslError>& ssl) {
-    const QString host = url.host();
-    if (!ssl.isEmpty()) {
-        QStringList motivos;
-        for (const QSslError& e : ssl) motivos << e.errorString();
-        return QStringLiteral("El certificado de ") + host + QStringLiteral(" no es válido: ") +
-               motivos.join(QStringLiteral("; "));
-    }
-    switch (r->error()) {
-    case QNetworkReply::ConnectionRefusedError:
-        return QStringLiteral("El servidor ") + host + QStringLiteral(" rechazó la conexión.");
-    case QNetworkReply::RemoteHostClosedError:
-        return QStringLiteral("El servidor ") + host + QStringLiteral(" cerró la conexión sin responder.");
-    case QNetworkReply::HostNotFoundError:
-        return QStringLiteral("No se encontró el servidor ") + host + QStringLiteral(".");
-    case QNetworkReply::SslHandshakeFailedError:
-        return QStringLiteral("No se pudo establecer una conexión segura con ") + host + QStringLiteral(".");
-    default:
-        break;
-    }
-    QString d = r->errorString();
-    // Qt's texts may quote the whole address.
-    d.replace(url.toString(), host);
-    d.replace(url.toString(QUrl::FullyEncoded), host);
-    return QStringLiteral("No se pudo comunicar con ") + host + QStringLiteral(": ") + d;
-}
-
 } // namespace
 
-AjustesPortal& ajustesPortal() {
-    static AjustesPortal a;
-    return a;
-}
+AjustesPortal& ajustesPortal() { return red::ajustesHttp(); }
 
 ConfigPortal LeerConfiguracion() {
     ConfigPortal c;
@@ -162,74 +110,14 @@ RespuestaHttp EnviarSolicitud(const QByteArray& metodo, const QUrl& url, const Q
         r.Error = QStringLiteral("La dirección de OrvoCore no es una dirección HTTPS válida.");
         return r;
     }
-    const AjustesPortal& a = ajustesPortal();
-    QNetworkAccessManager nam;
-    nam.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkRequest req(url);
-    if (!cuerpo.isNull() || metodo == "POST")
-        req.setRawHeader("Content-Type", "application/json; charset=utf-8");
-    req.setRawHeader("Accept", "application/json");
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    if (!a.AutoridadesAdicionales.isEmpty()) ssl.addCaCertificates(a.AutoridadesAdicionales);
-    req.setSslConfiguration(ssl);
-
-    QPointer<QNetworkReply> reply = metodo == "POST" ? nam.post(req, cuerpo) : nam.sendCustomRequest(req, metodo);
-    QList<QSslError> erroresSsl;
-    QObject::connect(reply, &QNetworkReply::sslErrors, reply,
-                     [&](const QList<QSslError>& e) { erroresSsl = e; });
-
-    // One timer watches the phase the request is in; each phase has its own limit.
-    Fase fase = Fase::Resolver;
-    bool vencida = false;
-    QTimer reloj;
-    reloj.setSingleShot(true);
-    auto limite = [&](Fase f) {
-        switch (f) {
-        case Fase::Resolver: return a.ResolverMs;
-        case Fase::Conectar: return a.ConectarMs;
-        case Fase::Enviar: return a.EnviarMs;
-        case Fase::Recibir: return a.RecibirMs;
-        }
-        return a.RecibirMs;
-    };
-    auto pasarA = [&](Fase f) {
-        if (int(f) < int(fase)) return;
-        fase = f;
-        reloj.start(qMax(1, limite(f)));
-    };
-    QObject::connect(&reloj, &QTimer::timeout, reply, [&] {
-        vencida = true;
-        reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::socketStartedConnecting, reply, [&] { pasarA(Fase::Conectar); });
-    QObject::connect(reply, &QNetworkReply::encrypted, reply, [&] { pasarA(Fase::Enviar); });
-    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64 enviados, qint64) {
-        if (fase == Fase::Enviar && enviados > 0) reloj.start(qMax(1, a.EnviarMs));
-    });
-    QObject::connect(reply, &QNetworkReply::requestSent, reply, [&] { pasarA(Fase::Recibir); });
-    // Receiving waits for data: each piece that arrives gives the next its full time again.
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
-        if (fase == Fase::Recibir) reloj.start(qMax(1, a.RecibirMs));
-    });
-
-    QEventLoop espera;
-    QObject::connect(reply, &QNetworkReply::finished, &espera, &QEventLoop::quit);
-    pasarA(Fase::Resolver);
-    if (!reply->isFinished()) espera.exec(QEventLoop::ExcludeUserInputEvents);
-    reloj.stop();
-
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (vencida) {
-        r.Error = QStringLiteral("Se agotó el tiempo de espera ") + nombreFase(fase) + QStringLiteral(" (") +
-                  QString::number(limite(fase)) + QStringLiteral(" ms).");
-    } else if (status.isValid() && status.toInt() > 0) {
-        r.Status = status.toInt();
-        r.Texto = QString::fromUtf8(reply->readAll());
-    } else {
-        r.Error = descripcionFallo(reply, url, erroresSsl);
-    }
-    delete reply.data();
-    return r;
+    red::SolicitudHttp s;
+    s.metodo = metodo;
+    s.url = url;
+    s.cuerpo = cuerpo;
+    using Cabecera = QPair<QByteArray, QByteArray>;
+    if (!cuerpo.isNull() || metodo == "POST") s.cabeceras << Cabecera("Content-Type", "application/json; charset=utf-8");
+    s.cabeceras << Cabecera("Accept", "application/json");
+    return red::EnviarSolicitud(s);
 }
 
 ResultadoConsulta ConsultarDatosFirma(ConfigPortal& c) {

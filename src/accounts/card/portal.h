@@ -6,23 +6,16 @@
 // Requests wait on the calling thread (the window keeps painting, user input waits), each with
 // its own time-outs to resolve the host, connect, send and receive; certificates are always
 // checked, never waived.
+#include "common/red/clientehttp.h"
 #include <QByteArray>
-#include <QList>
-#include <QSslCertificate>
 #include <QString>
 #include <QUrl>
 
 namespace tv::portal {
 
-// How requests are made. The defaults are the service's; a test (or an installation behind its
-// own certificate authority) adds its authorities here, never by ignoring certificate errors.
-struct AjustesPortal {
-    int ResolverMs = 5000;
-    int ConectarMs = 5000;
-    int EnviarMs = 10000;
-    int RecibirMs = 30000;
-    QList<QSslCertificate> AutoridadesAdicionales;
-};
+// How requests are made: the program's one HTTPS client's settings (time-outs per phase and the
+// extra certificate authorities a test or an installation adds, never a waiver of the check).
+using AjustesPortal = red::AjustesHttp;
 AjustesPortal& ajustesPortal();
 
 // The values of one run, read at its start (all trimmed; a missing key reads as empty).
@@ -49,15 +42,8 @@ QByteArray CuerpoInvitacion(const QString& idWeb, const QString& idBase, const Q
 // The look-up address of the firm's identifiers.
 QUrl UrlDatosCliente(const ConfigPortal& c);
 
-// One exchange with the service. Error holds the failure when no reply came (no connection,
-// a certificate refused, a time-out); otherwise Status and Texto are the reply's.
-struct RespuestaHttp {
-    int Status = 0;
-    QString Texto;
-    QString Error;
-    bool respondio() const { return Error.isEmpty(); }
-    bool status2xx() const { return respondio() && Status >= 200 && Status <= 299; }
-};
+// One exchange with the service over the program's HTTPS client: only https addresses.
+using RespuestaHttp = red::RespuestaHttp;
 RespuestaHttp EnviarSolicitud(const QByteArray& metodo, const QUrl& url, const QByteArray& cuerpo = QByteArray());
 
 // The firm look-up: fills whichever of idWeb and idBase is still empty.

@@ -39,8 +39,30 @@ QString DocumentoOtraForma(const QString& documento) {
 
 QString DigitosDocumento(const QString& numero) {
     QString digitos = numero;
-    for (const char* s : {"-", ".", "/", " "}) digitos.remove(QLatin1String(s));
+    for (const char* s : {"-", ".", ",", "/", " ", "_"}) digitos.remove(QLatin1String(s));
     return digitos;
+}
+
+QString ExpresionDigitos(bool postgres, const QString& columna) {
+    // Exactly the index's expression (db::ensureSearchIndexes), or the index is not used.
+    if (postgres) return QStringLiteral("translate(%1, '-.,/ _', '')").arg(columna);
+    return QStringLiteral("replace(replace(replace(replace(replace(replace(%1, '-', ''), '.', ''), ',', ''), '/', ''), ' ', ''), "
+                          "'_', '')")
+        .arg(columna);
+}
+
+QString ConsultaProveedorPorDigitos(bool postgres) {
+    // As the look-up by document: PostgreSQL over the account table (cheaper to plan than the view).
+    if (postgres)
+        return QStringLiteral("SELECT C.\"CODIGO\", C.\"DESCRIPCION\" AS \"RAZON_SOCIAL\", A.\"DOCUMENTO_TIPO\", "
+                              "A.\"NUMERO_DOCUMENTO\", A.\"CALLE\", A.\"NUMERO\", A.\"LOCALIDAD\", A.\"CPOSTAL\", "
+                              "A.\"PROVINCIA\", A.\"IVA\" FROM \"MA_CUENTASADIC\" A JOIN \"MA_CUENTAS\" C "
+                              "ON C.\"CODIGO\" = A.\"CODIGO\" WHERE C.\"TIPOVISTA\" = 'PR' AND %1 = $1 LIMIT 1")
+            .arg(ExpresionDigitos(true, QStringLiteral("A.\"NUMERO_DOCUMENTO\"")));
+    return QStringLiteral("SELECT V.CODIGO, V.RAZON_SOCIAL, V.DOCUMENTO_TIPO, V.NUMERO_DOCUMENTO, V.CALLE, V.NUMERO, "
+                          "V.LOCALIDAD, V.CPOSTAL, V.PROVINCIA, V.IVA FROM MA_CUENTASADIC A JOIN VT_PROVEEDORES V "
+                          "ON V.CODIGO = A.CODIGO WHERE %1 = ?1 LIMIT 1")
+        .arg(ExpresionDigitos(false, QStringLiteral("A.NUMERO_DOCUMENTO")));
 }
 
 QString ConsultaDocumento(bool postgres, bool esCliente) {
@@ -52,20 +74,21 @@ QString ConsultaDocumento(bool postgres, bool esCliente) {
     // own test of the account's list) rather than the wide view, which costs ten times more to plan.
     if (postgres)
         return QStringLiteral("SELECT C.\"CODIGO\" FROM \"MA_CUENTASADIC\" A JOIN \"MA_CUENTAS\" C ON C.\"CODIGO\" = A.\"CODIGO\" "
-                              "WHERE C.\"TIPOVISTA\" = '%1' AND translate(A.\"NUMERO_DOCUMENTO\", '-./ ', '') = $1 "
+                              "WHERE C.\"TIPOVISTA\" = '%1' AND %2 = $1 "
                               "AND btrim(A.\"NUMERO_DOCUMENTO\", ' ') = $2 LIMIT 1")
-            .arg(esCliente ? QStringLiteral("CL") : QStringLiteral("PR"));
+            .arg(esCliente ? QStringLiteral("CL") : QStringLiteral("PR"),
+                 ExpresionDigitos(true, QStringLiteral("A.\"NUMERO_DOCUMENTO\"")));
     return QStringLiteral("SELECT V.CODIGO FROM MA_CUENTASADIC A JOIN %1 V ON V.CODIGO = A.CODIGO "
-                          "WHERE replace(replace(replace(replace(A.NUMERO_DOCUMENTO, '-', ''), '.', ''), '/', ''), ' ', '') = ?1 "
-                          "AND trim(A.NUMERO_DOCUMENTO, ' ') = ?2 LIMIT 1").arg(vista);
+                          "WHERE %2 = ?1 AND trim(A.NUMERO_DOCUMENTO, ' ') = ?2 LIMIT 1")
+        .arg(vista, ExpresionDigitos(false, QStringLiteral("A.NUMERO_DOCUMENTO")));
 }
 
 QString CodigoPorDocumento(bool esCliente, const QString& numero) {
     const QString buscado = numero.trimmed();
     db::Connection& c = session().gDB->gCnn();
     c.errors().clear();
-    auto rs = c.executeSingle(ConsultaDocumento(c.backend() == db::Backend::PostgreSQL, esCliente),
-                              {DigitosDocumento(buscado), buscado}, false);
+    auto rs = c.executeKept(ConsultaDocumento(c.backend() == db::Backend::PostgreSQL, esCliente),
+                            {DigitosDocumento(buscado), buscado});
     if (!rs || !rs->isOpen() || rs->eof()) return QString();
     return session().gUtil->textOf(rs->value(0));
 }

@@ -30,8 +30,13 @@ inline const QString kDocumentoProveedoresVarios = QStringLiteral("11111");
 QString DocumentoOtraForma(const QString& documento);
 // The backend's own text of that look-up: the digits and the trimmed number bound as 1 and 2.
 QString ConsultaDocumento(bool postgres, bool esCliente);
-// The digits the index holds for a number: the number without "-", ".", "/" and blanks.
+// The digits the index holds for a number: the number without "-", ".", ",", "/", blanks and "_".
 QString DigitosDocumento(const QString& numero);
+// The backend's own expression of those digits over a column.
+QString ExpresionDigitos(bool postgres, const QString& columna);
+// The backend's own text of the supplier whose document's digits are the bound value (1): its code,
+// name, document type and number, street and number, locality, postal code, province and VAT.
+QString ConsultaProveedorPorDigitos(bool postgres);
 // The code of the account of the mode whose stored number, trimmed, is `numero` (trimmed); empty
 // when none. Served by the index over the numbers' digits.
 QString CodigoPorDocumento(bool esCliente, const QString& numero);

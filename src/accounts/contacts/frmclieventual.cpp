@@ -151,6 +151,8 @@ void FrmCliEventual::construir() {
     LblProceso = new QLabel(QStringLiteral("..."), this);
     LblProceso->setObjectName(QStringLiteral("LblProceso"));
     LblProceso->setAlignment(Qt::AlignCenter);
+    // The register's and the look-up's messages can be long: they wrap, the window keeps its width.
+    LblProceso->setWordWrap(true);
     QFont f = LblProceso->font();
     f.setBold(true);
     LblProceso->setFont(f);
@@ -161,6 +163,7 @@ void FrmCliEventual::construir() {
     connect(CmdEventual, &QPushButton::clicked, this, [this] { CmdEventual_Click(); });
     connect(CmdConsultar, &QPushButton::clicked, this, [this] { Consultar(); });
     connect(CmdValidaCuit, &QPushButton::clicked, this, [this] { CmdValidaCuit_Click(); });
+    connect(CmdConstancia, &QPushButton::clicked, this, [this] { CmdConstancia_Click(); });
     connect(cmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
 
     BusquedaCodigo1 = new BusquedaCodigo(this);
@@ -346,10 +349,6 @@ void FrmCliEventual::agregar(bool cliente, bool fija) {
 QString FrmCliEventual::UltimoClienteProveedor(const QString& Titulo, bool EsProveedor) {
     return tv::UltimoClienteProveedor(Titulo, EsProveedor);
 }
-
-void FrmCliEventual::CmdValidaCuit_Click() {}
-
-QString FrmCliEventual::CodProvincia(const QString& prov) { return prov; }
 
 // After a document number: the creation buttons, or ACEPTAR when the number gave an account.
 void FrmCliEventual::reglaBotones() {

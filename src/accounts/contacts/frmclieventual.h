@@ -30,11 +30,15 @@ public:
     bool EsDesdeMaestro = false;
 
     // ---- public operations ----
+    static QString SoloDigitos(const QString& s);
+    QString BuscarCodigoProveedor(const QString& razonSocial, const QString& nroDocumento, QString& Nombre, QString& TipoDoc,
+                                  QString& NumeroDoc, QString& Direccion, QString& Localidad, QString& CP, QString& prov,
+                                  QString& CondicionIva, QString& mensaje);
     void CampoValida(QLineEdit* texto);
     void AgregarProveedor(bool ProveedoresVarios);
     void AgregarCliente(bool ConsFinal);
     QString UltimoClienteProveedor(const QString& Titulo, bool EsProveedor);
-    // The taxpayer-register look-up. Until it is built here it leaves the boxes as they are.
+    // The taxpayer-register look-up of the typed CUIT (F7, and leaving the document box).
     void CmdValidaCuit_Click();
     QString CodProvincia(const QString& prov);
     void Consultar();
@@ -52,6 +56,8 @@ public:
     void CmdEventual_Click();
     void CmdSoloAceptar_Click();
     void cmdCancelar_Click();
+    // The agency's registration-certificate page of the typed CUIT, in the browser.
+    void CmdConstancia_Click();
 
     bool ErrorCampo = false;
     int IndiceActual = -1;

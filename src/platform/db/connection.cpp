@@ -356,6 +356,14 @@ std::unique_ptr<Recordset> Connection::executeSingle(const QString& sql, const Q
     return std::make_unique<Recordset>(std::move(data), this, sql);
 }
 
+std::unique_ptr<Recordset> Connection::executeKept(const QString& sql, const QVariantList& params) {
+    if (!m_driver) return executeSingle(sql, params, false);
+    m_driver->setKeepStatements(true);
+    auto rs = executeSingle(sql, params, false);
+    m_driver->setKeepStatements(false);
+    return rs;
+}
+
 std::unique_ptr<Recordset> Connection::executeProcedure(const QString& name,
                                                       const QList<QPair<QString, QVariant>>& arguments,
                                                       long* recordsAffected) {

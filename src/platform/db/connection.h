@@ -117,6 +117,10 @@ public:
     // backend's own text.
     std::unique_ptr<Recordset> executeSingle(const QString& sql, const QVariantList& params = {},
                                              bool rewriteIt = true);
+    // The same, for a statement in the backend's own words that the program sends again and again
+    // with new values (a look-up per keystroke or per document): the backend plans it once per
+    // session and keeps the plan (PostgreSQL: a prepared statement; SQLite plans it as always).
+    std::unique_ptr<Recordset> executeKept(const QString& sql, const QVariantList& params);
 
     // A command of the stored-procedure kind with named input parameters ("@Campo" or "Campo"):
     // the suite procedure's body runs with the values bound. An unknown procedure fails with

@@ -1485,8 +1485,9 @@ private:
         // without ILIKE folding both texts again for every row it tests (the type-ahead's walk
         // over the names), and still reaches the trigram indexes built on lower(x).
         out += t[likeAt].ws + (bothLowered(likeAt) ? QStringLiteral("LIKE") : QStringLiteral("ILIKE"));
+        // Before anything the statement queued at the same place (TOP's LIMIT at its end).
         if (!hasEscape && !(single && !t[r].text.contains(u'\\')))
-            addPending(operandEnd(r), QStringLiteral(" ESCAPE ''"));
+            pending[operandEnd(r)].prepend(QStringLiteral(" ESCAPE ''"));
         return likeAt + 1;
     }
 

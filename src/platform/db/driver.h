@@ -20,6 +20,10 @@ public:
     // Runs one statement. Null on failure, with *err filled.
     virtual std::unique_ptr<ResultSet> run(const QString& sql, const QVariantList* params, Error* err) = 0;
     virtual void setCommandTimeout(int seconds) = 0;
+    // While on, a statement with parameters is kept by the session, planned once and run again
+    // with new values (PostgreSQL: a prepared statement of the session). Off by default: only
+    // statements the program sends again and again, with the same columns every time, ask for it.
+    virtual void setKeepStatements(bool) {}
     virtual void* handle() const = 0;
     virtual QString databaseName() const = 0;
     virtual Backend backend() const = 0;

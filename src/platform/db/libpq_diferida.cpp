@@ -84,6 +84,13 @@ TV_PQ(int, PQsendQueryParams,
       (PGconn* conn, const char* command, int nParams, const Oid* paramTypes, const char* const* paramValues,
        const int* paramLengths, const int* paramFormats, int resultFormat),
       (conn, command, nParams, paramTypes, paramValues, paramLengths, paramFormats, resultFormat))
+TV_PQ(PGresult*, PQprepare,
+      (PGconn* conn, const char* stmtName, const char* query, int nParams, const Oid* paramTypes),
+      (conn, stmtName, query, nParams, paramTypes))
+TV_PQ(int, PQsendQueryPrepared,
+      (PGconn* conn, const char* stmtName, int nParams, const char* const* paramValues, const int* paramLengths,
+       const int* paramFormats, int resultFormat),
+      (conn, stmtName, nParams, paramValues, paramLengths, paramFormats, resultFormat))
 TV_PQ(PGresult*, PQgetResult, (PGconn* conn), (conn))
 TV_PQ(int, PQisBusy, (PGconn* conn), (conn))
 TV_PQ(int, PQconsumeInput, (PGconn* conn), (conn))

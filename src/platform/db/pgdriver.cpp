@@ -213,6 +213,7 @@ public:
     void close() override {
         if (m_conn) PQfinish(m_conn);
         m_conn = nullptr;
+        m_kept.clear();
     }
     bool isOpen() const override { return m_conn != nullptr; }
     void* handle() const override { return m_conn; }
@@ -221,6 +222,7 @@ public:
     bool failureAbortsTransaction() const override { return true; }
     bool broken() const override { return m_conn && PQstatus(m_conn) == CONNECTION_BAD; }
     void setCommandTimeout(int seconds) override { m_wantedTimeout = seconds; }
+    void setKeepStatements(bool on) override { m_keep = on; }
 
     std::unique_ptr<ResultSet> run(const QString& sqlIn, const QVariantList* params, Error* err) override {
         if (!m_conn) {
@@ -257,8 +259,30 @@ public:
                 else values.append(parameterText(v).toUtf8());
                 ptrs.append(values.last().constData());
             }
-            if (PQsendQueryParams(m_conn, sql.toUtf8().constData(), int(params->size()), nullptr, ptrs.data(), nullptr, nullptr, 0))
+            if (m_keep) {
+                // Prepared once per session under a name of its own; a failed preparation is the
+                // statement's failure.
+                const QByteArray text = sql.toUtf8();
+                QByteArray name = m_kept.value(text);
+                if (name.isEmpty()) {
+                    const QByteArray nuevo = "tv_kept_" + QByteArray::number(m_kept.size() + 1);
+                    PGresult* p = PQprepare(m_conn, nuevo.constData(), text.constData(), int(params->size()), nullptr);
+                    const bool ok = p && PQresultStatus(p) == PGRES_COMMAND_OK;
+                    if (!ok) {
+                        *err = resultError(p);
+                        PQclear(p);
+                        return nullptr;
+                    }
+                    PQclear(p);
+                    m_kept.insert(text, nuevo);
+                    name = nuevo;
+                }
+                if (PQsendQueryPrepared(m_conn, name.constData(), int(params->size()), ptrs.data(), nullptr, nullptr, 0))
+                    r = waitResult(&wait);
+            } else if (PQsendQueryParams(m_conn, sql.toUtf8().constData(), int(params->size()), nullptr, ptrs.data(), nullptr,
+                                         nullptr, 0)) {
                 r = waitResult(&wait);
+            }
         } else {
             if (PQsendQuery(m_conn, sqlIn.toUtf8().constData())) r = waitResult(&wait);
         }
@@ -460,6 +484,8 @@ private:
     bool m_timeoutProvisional = false;
     QHash<Oid, Relation> m_relations;
     QHash<Oid, TypeInfo> m_types;
+    bool m_keep = false;
+    QHash<QByteArray, QByteArray> m_kept;   // statement text -> its prepared statement's name
 };
 
 } // namespace

@@ -1,0 +1,65 @@
+// The program's one HTTP(S) client against loopback servers: plain http only where the caller
+// allows it, and certificates always checked (an authority of its own is trusted when added, for
+// one request or in the settings, never by waiving the check).
+#include "common/red/clientehttp.h"
+#include "support/servidorhttp.h"
+#include "support/tvtest.h"
+#include <QTemporaryDir>
+
+using namespace tv;
+
+class TstClienteHttp : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    tvtest::ServidorHttp http, https;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir.isValid());
+        QVERIFY(https.crearCertificado(dir.path()));
+        for (tvtest::ServidorHttp* s : {&http, &https}) {
+            s->guion = [](const tvtest::PeticionHttp& p) { return tvtest::RespuestaHttp{200, "eco " + p.metodo + " " + p.cuerpo}; };
+            QVERIFY(s->listen(QHostAddress::LocalHost));
+        }
+    }
+    void cleanup() { red::ajustesHttp() = red::AjustesHttp(); }
+
+    void solicitud_data() {
+        QTest::addColumn<bool>("seguro");
+        QTest::addColumn<bool>("permitirHttp");
+        QTest::addColumn<QString>("autoridad");   // "", "solicitud", "ajustes"
+        QTest::addColumn<QString>("resultado");   // the reply's text, or the start of the error
+        QTest::newRow("http refused") << false << false << "" << "La dirección de 127.0.0.1 no es una dirección HTTPS.";
+        QTest::newRow("http where allowed") << false << true << "" << "eco POST uno";
+        QTest::newRow("unknown authority") << true << false << "" << "El certificado de 127.0.0.1 no es válido: ";
+        QTest::newRow("authority of the request") << true << false << "solicitud" << "eco POST uno";
+        QTest::newRow("authority of the settings") << true << false << "ajustes" << "eco POST uno";
+    }
+    void solicitud() {
+        QFETCH(bool, seguro);
+        QFETCH(bool, permitirHttp);
+        QFETCH(QString, autoridad);
+        QFETCH(QString, resultado);
+        tvtest::ServidorHttp& servidor = seguro ? https : http;
+        servidor.recibidas.clear();
+        red::SolicitudHttp s;
+        s.metodo = "POST";
+        s.url = QUrl(servidor.base() + "/x");
+        s.cuerpo = "uno";
+        s.permitirHttp = permitirHttp;
+        if (autoridad == "solicitud") s.autoridades = {https.certificado};
+        if (autoridad == "ajustes") red::ajustesHttp().AutoridadesAdicionales = {https.certificado};
+        const red::RespuestaHttp r = red::EnviarSolicitud(s);
+        if (r.respondio()) {
+            QCOMPARE(r.Status, 200);
+            QCOMPARE(r.Texto, resultado);
+            QCOMPARE(servidor.recibidas.size(), 1);
+        } else {
+            QVERIFY2(r.Error.startsWith(resultado), qPrintable(r.Error));
+            QCOMPARE(servidor.recibidas.size(), 0);
+        }
+    }
+};
+
+TV_TEST(TstClienteHttp)
+#include "tst_clientehttp.moc"
