@@ -10,7 +10,6 @@
 #include "platform/msgbox.h"
 #include "platform/runtimeerror.h"
 #include <QCheckBox>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 
@@ -57,11 +56,26 @@ struct ColumnasLlamada {
     }
 };
 
+// The address calls into the open page: the address box's one call when it holds text (the
+// format's %1 is its text, trimmed, filtered and escaped), else one per row of the list, top to
+// bottom, from its address, filtered name and marker. The list is read in one pass.
+template <class F> void escribirLlamadas(FrmMapa& m, const char* formatoCaja, F&& lineaFila) {
+    const QString caja = m.TxtDireccion()->text().trimmed();
+    if (!caja.isEmpty()) {
+        m.Pagina().linea(QString::fromLatin1(formatoCaja).arg(maps::textoEnScript(filtro(caja))));
+        return;
+    }
+    const maps::ListaMapa& l = m.lista();
+    const ColumnasLlamada c(m);
+    const int filas = l.filas();
+    for (int r = 0; r < filas; ++r)
+        m.Pagina().linea(lineaFila(c.direccionDe(l, r), filtro(l.texto(r, maps::ListaMapa::kNombre)), l.texto(r, c.marcador)));
+}
+
 } // namespace
 
-QString FrmMapa::carpetaPaginas() const {
-    return QDir::toNativeSeparators(carpetaDatos());
-}
+// Pages are files of the user's: the program's folder is read-only once installed.
+QString FrmMapa::carpetaPaginas() const { return carpetaDatos(); }
 
 bool FrmMapa::borrarAnteriores(const QString& pagina) {
     const QString carpeta = carpetaPaginas();
@@ -118,23 +132,11 @@ void FrmMapa::GenerarMapaDelModelo() {
 }
 
 void FrmMapa::AgregaDirecciones() {
-    const QString caja = m_txtDireccion->text().trimmed();
-    if (!caja.isEmpty()) {
-        const QString t = maps::textoEnScript(filtro(caja));
-        m_pagina->linea(QStringLiteral("MostrarDireccion('") + t + QStringLiteral("','") + t + QStringLiteral("','1');"));
-        return;
-    }
-    const maps::ListaMapa& l = lista();
-    const ColumnasLlamada c(*this);
-    const int filas = l.filas();
-    for (int r = 0; r < filas; ++r) {
-        const QString a = c.direccionDe(l, r);
-        m_pagina->linea(QStringLiteral("MostrarDireccion('") + maps::textoEnScript(a.trimmed()) + QStringLiteral("','") +
-                        maps::textoEnScript(a) + QStringLiteral("<BR>") +
-                        maps::textoEnScript(filtro(l.texto(r, maps::ListaMapa::kNombre)).trimmed()) +
-                        QStringLiteral("', '") + maps::textoEnScript(l.texto(r, c.marcador).trimmed()) +
-                        QStringLiteral("');"));
-    }
+    escribirLlamadas(*this, "MostrarDireccion('%1','%1','1');", [](const QString& a, const QString& nombre, const QString& marcador) {
+        return QStringLiteral("MostrarDireccion('") + maps::textoEnScript(a.trimmed()) + QStringLiteral("','") +
+               maps::textoEnScript(a) + QStringLiteral("<BR>") + maps::textoEnScript(nombre.trimmed()) + QStringLiteral("', '") +
+               maps::textoEnScript(marcador.trimmed()) + QStringLiteral("');");
+    });
 }
 
 // ---- the single-address and route pages --------------------------------------------------------
@@ -200,21 +202,14 @@ void FrmMapa::GenerarMapaOLD() {
 }
 
 void FrmMapa::AgregaDireccionesOLD() {
-    const QString caja = m_txtDireccion->text().trimmed();
-    if (!caja.isEmpty()) {
-        const QString t = maps::textoEnScript(filtro(caja));
-        m_pagina->linea(QStringLiteral("    MostrarDireccion('") + t + QStringLiteral("','") + t + QStringLiteral("','Bien');"));
-        return;
-    }
-    const maps::ListaMapa& l = lista();
-    const ColumnasLlamada c(*this);
-    const int filas = l.filas();
-    for (int r = 0; r < filas; ++r) {
-        const QString a = maps::textoEnScript(c.direccionDe(l, r));
-        m_pagina->linea(QStringLiteral("    MostrarDireccion( '") + a + QStringLiteral("','") + a + QStringLiteral("<BR>") +
-                        maps::textoEnScript(filtro(l.texto(r, maps::ListaMapa::kNombre))) + QStringLiteral("', '") +
-                        maps::textoEnScript(l.texto(r, c.marcador)) + QStringLiteral("');"));
-    }
+    // Nothing trimmed here, and a blank after the parenthesis.
+    escribirLlamadas(*this, "    MostrarDireccion('%1','%1','Bien');",
+                     [](const QString& a, const QString& nombre, const QString& marcador) {
+                         const QString d = maps::textoEnScript(a);
+                         return QStringLiteral("    MostrarDireccion( '") + d + QStringLiteral("','") + d + QStringLiteral("<BR>") +
+                                maps::textoEnScript(nombre) + QStringLiteral("', '") + maps::textoEnScript(marcador) +
+                                QStringLiteral("');");
+                     });
 }
 
 } // namespace tv

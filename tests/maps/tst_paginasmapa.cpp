@@ -208,13 +208,14 @@ private slots:
         QVERIFY(!QFile::exists(programa.filePath("GMaps.html")));
     }
 
-    // The address box's one call, in each writer that reads it: trimmed, filtered, escaped.
+    // The address box's one call, in place of the rows, in each writer that reads it: trimmed,
+    // filtered, escaped.
     void cajaDireccion_data() {
         QTest::addColumn<QString>("escritor");
         QTest::addColumn<QString>("linea");
-        QTest::newRow("current") << "AgregaDirecciones" << "MostrarDireccion('O\\'Higgins 5, Lanús','O\\'Higgins 5, Lanús','1');";
-        QTest::newRow("older") << "AgregaDireccionesOLD"
-                               << "    MostrarDireccion('O\\'Higgins 5, Lanús','O\\'Higgins 5, Lanús','Bien');";
+        QTest::newRow("single-address page") << "CmdGeneraUno" << "MostrarDireccion('O\\'Higgins 5, Lanús','O\\'Higgins 5, Lanús','1');";
+        QTest::newRow("older line writer") << "AgregaDireccionesOLD"
+                                           << "    MostrarDireccion('O\\'Higgins 5, Lanús','O\\'Higgins 5, Lanús','Bien');";
     }
     void cajaDireccion() {
         QFETCH(QString, escritor);
@@ -223,10 +224,18 @@ private slots:
         cargarLista(m);
         m.TxtDireccion()->setText("  O'Higgins 5, Lanús\t ");
         const QString ruta = enDatos("GMaps.htm");
-        m.Pagina().abrir(ruta, false);
-        if (escritor == "AgregaDirecciones") m.AgregaDirecciones(); else m.AgregaDireccionesOLD();
-        m.Pagina().cerrar();
-        QCOMPARE(leer(ruta), aWindows1252(linea) + "\r\n");
+        if (escritor == "CmdGeneraUno") {
+            m.CmdGeneraUno()->click();
+        } else {
+            m.Pagina().abrir(ruta, false);
+            m.AgregaDireccionesOLD();
+            m.Pagina().cerrar();
+        }
+        const QByteArray pagina = leer(ruta);
+        QVERIFY(lineasDe(pagina).contains(linea));
+        QCOMPARE(llamadas(pagina, "MostrarDireccion"), QStringList{escritor == "CmdGeneraUno" ? "O'Higgins 5, Lanús|O'Higgins 5, Lanús|1"
+                                                                                               : "O'Higgins 5, Lanús|O'Higgins 5, Lanús|Bien"});
+        QCOMPARE(m.TxtDireccion()->text(), QString("  O'Higgins 5, Lanús\t "));
     }
 
     // The older line writer over the list: nothing trimmed, a blank after the parenthesis.
