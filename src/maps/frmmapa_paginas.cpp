@@ -17,7 +17,8 @@ namespace tv {
 
 namespace {
 
-const QString kMarca = QStringLiteral("//<<>>");
+// The template's marker line: the calls go just before it.
+const QByteArray kMarca = QByteArrayLiteral("//<<>>");
 
 // Runs one step of a page routine. A failure goes to the error reporter: retry runs the step
 // again, ignore goes on with the next one; false when the operator ends the routine.
@@ -122,9 +123,8 @@ void FrmMapa::GenerarMapaDelModelo() {
         if (contenido.isEmpty()) throw RuntimeError(62, QStringLiteral("La entrada pasa del final del archivo: ") + RutaModelo);
         lineas = maps::lineasModelo(contenido);
     });
-    const QByteArray marca = kMarca.toLatin1();
     for (qsizetype i = 0; seguir && i < lineas.size(); ++i) {
-        if (lineas[i].contains(marca) && !paso([&] { AgregaDirecciones(); })) break;
+        if (lineas[i].contains(kMarca) && !paso([&] { AgregaDirecciones(); })) break;
         if (!paso([&] { m_pagina->lineaBytes(lineas[i]); })) break;
     }
     paso([&] { m_pagina->cerrar(); });
