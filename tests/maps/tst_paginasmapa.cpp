@@ -208,6 +208,18 @@ private slots:
         QVERIFY(!QFile::exists(programa.filePath("GMaps.html")));
     }
 
+    // An empty template is an installation fault: the operator is told, and the (empty) page is
+    // still handed on when the copy is abandoned.
+    void modeloVacio() {
+        QVERIFY(escribir(enDatos("Modelo01.html"), ""));
+        frmMapa().CmdGenera()->click();
+        QCOMPARE(msgbox::shown().size(), 1);
+        QVERIFY2(msgbox::shown().first().prompt.startsWith("Ha ocurrido el Siguiente Error (62)"),
+                 qPrintable(msgbox::shown().first().prompt));
+        QCOMPARE(leer(enDatos("GMaps.html")), QByteArray());
+        QCOMPARE(escritorio.abiertos, QStringList{enDatos("GMaps.html")});
+    }
+
     // The address box's one call, in place of the rows, in each writer that reads it: trimmed,
     // filtered, escaped.
     void cajaDireccion_data() {
