@@ -2,13 +2,36 @@
 
 namespace tv {
 
+namespace {
+std::unique_ptr<SalidaImpresion>& impresionInstalada() {
+    static std::unique_ptr<SalidaImpresion> s;
+    return s;
+}
+} // namespace
+
+void instalarSalidaImpresion(std::unique_ptr<SalidaImpresion> s) { impresionInstalada() = std::move(s); }
+bool salidaImpresionInstalada() { return impresionInstalada() != nullptr; }
+
+// The program's destination codes: screen 0, printer 1.
+int ServiciosSalidas::DestinoImpresora() const {
+    return impresionInstalada() ? impresionInstalada()->DestinoImpresora() : 1;
+}
+
+int ServiciosSalidas::DestinoPantalla() const {
+    return impresionInstalada() ? impresionInstalada()->DestinoPantalla() : 0;
+}
+
+int ServiciosSalidas::Destino() const { return impresionInstalada() ? impresionInstalada()->Destino() : m_destino; }
+
 void ServiciosSalidas::setDestino(int d) {
     m_destino = d;
     anotar(QStringLiteral("Destino"), {QString::number(d)});
+    if (impresionInstalada()) impresionInstalada()->setDestino(d);
 }
 
 void ServiciosSalidas::ImprimirReporte(const QString& reporte, const QStringList& ordenes, const QString& formula) {
     anotar(QStringLiteral("ImprimirReporte"), QStringList{reporte, formula} + ordenes);
+    if (impresionInstalada()) impresionInstalada()->ImprimirReporte(reporte, ordenes, formula);
 }
 
 EleccionGuia ServiciosSalidas::FrmGuiaPrint(bool masivo, const QString& codigo) {
