@@ -20,14 +20,19 @@ short NumeroConfigurado(const QString& texto) {
     return short(qBound(double(std::numeric_limits<short>::min()), n, double(std::numeric_limits<short>::max())));
 }
 
-void ObtieneImpresoraComprobante(const QString& TC, const QString& Letra, QString& Impresora, short& CantCopias,
-                                 short& CantLineas, QString& DestinoDefault, QString& Usuario) {
-    if (Usuario.trimmed().isEmpty()) Usuario = UsuarioPuesto();
-    // One read: the station's row before the row of every station.
-    static const QString sql = QStringLiteral(
+QString SqlImpresoraComprobante() {
+    // The station's row sorts before the row of every station; among rows of one kind the first
+    // written wins.
+    return QStringLiteral(
         "SELECT TOP 1 Impresora, CantCopias, CantLineas, DestinoDefault FROM TA_CONFIG_IMP_CPTE "
         "WHERE TC = ? AND LETRA = ? AND (USUARIO = ? OR USUARIO IS NULL) "
         "ORDER BY CASE WHEN USUARIO IS NULL THEN 1 ELSE 0 END, ID");
+}
+
+void ObtieneImpresoraComprobante(const QString& TC, const QString& Letra, QString& Impresora, short& CantCopias,
+                                 short& CantLineas, QString& DestinoDefault, QString& Usuario) {
+    if (Usuario.trimmed().isEmpty()) Usuario = UsuarioPuesto();
+    static const QString sql = SqlImpresoraComprobante();
     Session& s = session();
     db::Connection& c = s.gDB->gCnn();
     for (;;) {

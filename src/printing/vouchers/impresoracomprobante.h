@@ -15,6 +15,9 @@ namespace tv::ModGlobal {
 void ObtieneImpresoraComprobante(const QString& TC, const QString& Letra, QString& Impresora, short& CantCopias,
                                  short& CantLineas, QString& DestinoDefault, QString& Usuario);
 
+// The one read of the settings: values type, letter and user key; the station's row first.
+QString SqlImpresoraComprobante();
+
 // The station's key of the printer settings and the work tables: machine name, "|", Windows user,
 // as the machine information gives them (no trimming, no change of case).
 QString UsuarioPuesto();
