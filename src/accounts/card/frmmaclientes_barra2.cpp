@@ -60,7 +60,7 @@ void FrmMaClientes::UtilLum2_click(const QString& BTag) {
         } else if (es("GUIA")) {
             ServiciosSalidas& s = serviciosSalidas();
             s.FrmGuiaPrint(false, textoDe(QStringLiteral("CODIGO")).trimmed());
-            if (!s.disponible()) OpcionNoDisponible(QStringLiteral("Guia de Transporte"));
+            if (!s.disponible() && !salidaGuiaInstalada()) OpcionNoDisponible(QStringLiteral("Guia de Transporte"));
         } else if (es("maps")) {
             if (CrearAux()) grid::IniciarProgramaMapas(FiltroMapa);
         } else if (es("EMAIL")) {
@@ -74,7 +74,7 @@ void FrmMaClientes::UtilLum2_click(const QString& BTag) {
             ServiciosSalidas& s = serviciosSalidas();
             s.FrmEnviar(remitente, textoDe(QStringLiteral("MAIL")).trimmed(), cfgDatos(QStringLiteral("email_Asunto")).trimmed(),
                         textoDe(QStringLiteral("FAX")).trimmed());
-            if (!s.disponible()) OpcionNoDisponible(QStringLiteral("Enviar Mensaje"));
+            if (!s.disponible() && !salidaEnviarInstalada()) OpcionNoDisponible(QStringLiteral("Enviar Mensaje"));
         } else if (es("Consultarcrm")) {
             TbarCRM_ButtonClick(QStringLiteral("CRM_Consultar"));
         } else if (es("Arca")) {

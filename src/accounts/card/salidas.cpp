@@ -34,18 +34,37 @@ void ServiciosSalidas::ImprimirReporte(const QString& reporte, const QStringList
     if (impresionInstalada()) impresionInstalada()->ImprimirReporte(reporte, ordenes, formula);
 }
 
+namespace {
+std::unique_ptr<SalidaGuia>& guiaInstalada() {
+    static std::unique_ptr<SalidaGuia> s;
+    return s;
+}
+std::unique_ptr<SalidaEnviar>& enviarInstalada() {
+    static std::unique_ptr<SalidaEnviar> s;
+    return s;
+}
+} // namespace
+
+void instalarSalidaGuia(std::unique_ptr<SalidaGuia> s) { guiaInstalada() = std::move(s); }
+bool salidaGuiaInstalada() { return guiaInstalada() != nullptr; }
+void instalarSalidaEnviar(std::unique_ptr<SalidaEnviar> s) { enviarInstalada() = std::move(s); }
+bool salidaEnviarInstalada() { return enviarInstalada() != nullptr; }
+
 EleccionGuia ServiciosSalidas::FrmGuiaPrint(bool masivo, const QString& codigo) {
     anotar(QStringLiteral("FrmGuiaPrint"), {masivo ? QStringLiteral("masivo") : QString(), codigo});
+    if (guiaInstalada()) m_guia = guiaInstalada()->FrmGuiaPrint(masivo, codigo);
     return m_guia;
 }
 
 void ServiciosSalidas::FrmEnviar(const QString& remitente, const QString& destinatarios) {
     anotar(QStringLiteral("FrmEnviar"), {remitente, destinatarios});
+    if (enviarInstalada()) enviarInstalada()->FrmEnviar(remitente, destinatarios, QString(), QString());
 }
 
 void ServiciosSalidas::FrmEnviar(const QString& remitente, const QString& destinatarios, const QString& asunto,
                                  const QString& numeroWhatsapp) {
     anotar(QStringLiteral("FrmEnviar"), {remitente, destinatarios, asunto, numeroWhatsapp});
+    if (enviarInstalada()) enviarInstalada()->FrmEnviar(remitente, destinatarios, asunto, numeroWhatsapp);
 }
 
 namespace {

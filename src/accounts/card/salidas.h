@@ -95,4 +95,23 @@ public:
 void instalarSalidaImpresion(std::unique_ptr<SalidaImpresion> s);
 bool salidaImpresionInstalada();
 
+// The transport-guide dialog, installed on its own in the same way.
+class SalidaGuia {
+public:
+    virtual ~SalidaGuia() = default;
+    virtual EleccionGuia FrmGuiaPrint(bool masivo, const QString& codigo) = 0;
+};
+void instalarSalidaGuia(std::unique_ptr<SalidaGuia> s);
+bool salidaGuiaInstalada();
+
+// The message window, installed on its own in the same way.
+class SalidaEnviar {
+public:
+    virtual ~SalidaEnviar() = default;
+    virtual void FrmEnviar(const QString& remitente, const QString& destinatarios, const QString& asunto,
+                           const QString& numeroWhatsapp) = 0;
+};
+void instalarSalidaEnviar(std::unique_ptr<SalidaEnviar> s);
+bool salidaEnviarInstalada();
+
 } // namespace tv

@@ -112,7 +112,7 @@ void FrmPrincipalCliNew::ImprimirGuias() {
                               seleccionCuenta(QStringLiteral("vt_clientes"), k));
         }
     }
-    noDisponible(QStringLiteral("Imprimir Guia Transporte"));
+    noDisponible(QStringLiteral("Imprimir Guia Transporte"), salidaGuiaInstalada() && salidaImpresionInstalada());
 }
 
 void FrmPrincipalCliNew::VerMapa() {
@@ -169,7 +169,7 @@ void FrmPrincipalCliNew::EnviarMensaje() {
         for (const QString& d : mails.value(claveCodigo(k)).split(QLatin1Char(';'), Qt::SkipEmptyParts))
             if (!d.trimmed().isEmpty()) direcciones << d.trimmed();
     serviciosSalidas().FrmEnviar(remitente, direcciones.join(QLatin1Char(';')));
-    noDisponible(QStringLiteral("Enviar Mensaje"));
+    noDisponible(QStringLiteral("Enviar Mensaje"), salidaEnviarInstalada());
 }
 
 } // namespace tv
