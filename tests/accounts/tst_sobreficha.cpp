@@ -4,36 +4,25 @@
 #include "accounts/card/salidas.h"
 #include "app/salidaimpresion.h"
 #include "common/config_fixture.h"
+#include "printing/cups_fixture.h"
+#include "printing/reportes_fixture.h"
 #include "platform/msgbox.h"
 #include "printing/reports/tvprint2.h"
 #include "support/tvtest.h"
 #include "ui/fields/dll_texto.h"
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace tv;
 
-namespace {
-
-QString ejecutar(const QString& programa, const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(programa, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAll());
-}
-
-QString textoPdf(const QString& ruta) { return ejecutar("pdftotext", {ruta, "-"}); }
-
-} // namespace
+using tvtest::textoPdf;
 
 class TstSobreFicha : public QObject {
     Q_OBJECT
     tvtest::CompanyDb company;
     QTemporaryDir m_dir;
     FrmMaClientes* ficha = nullptr;
-    QString m_cola;
+    tvtest::ColasCups m_colas;
 
     reportes::TvPrint2& p() { return ModGlobal::gImpresion(); }
     void imprimirSobre() {
@@ -64,7 +53,7 @@ private slots:
         delete ficha;
         instalarSalidaImpresion(nullptr);
         msgbox::stopScripting();
-        if (!m_cola.isEmpty()) ejecutar("lpadmin", {"-x", m_cola});
+        m_colas.quitarTodas();
     }
 
     void aPdf() {
@@ -78,17 +67,15 @@ private slots:
     }
 
     void aUnaCola() {
-        if (qEnvironmentVariableIsEmpty("CUPS_SERVER") || qEnvironmentVariableIsEmpty("TV_CUPS_PPD"))
-            QSKIP("no private CUPS daemon (scripts/cups.sh starts it)");
-        m_cola = QStringLiteral("ficha_%1").arg(QCoreApplication::applicationPid());
-        const QString salida = qEnvironmentVariable("CUPS_DIR") + "/salida/" + m_cola + ".pdf";
-        ejecutar("lpadmin", {"-p", m_cola, "-v", "file:" + salida, "-P", qEnvironmentVariable("TV_CUPS_PPD"), "-E"});
-        QFile::remove(salida);
+        if (!tvtest::hayCups()) QSKIP("no private CUPS daemon (scripts/cups.sh starts it)");
+        const QString cola = tvtest::unico("ficha");
+        QVERIFY(m_colas.agregar(cola));
+        QFile::remove(tvtest::salidaCola(cola));
         p().setDestino(p().DestinoImpresora());
-        p().setImpresoraDispositivo(m_cola);
+        p().setImpresoraDispositivo(cola);
         imprimirSobre();
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(salida).size() > 0 && ejecutar("lpstat", {"-o", m_cola}).trimmed().isEmpty(), 20000);
-        const QString t = textoPdf(salida);
+        QVERIFY(tvtest::esperarTrabajo(cola));
+        const QString t = textoPdf(tvtest::salidaCola(cola));
         QVERIFY2(t.contains("Almacen O'Brien") && !t.contains("Otra Cuenta"), qPrintable(t));
     }
 };

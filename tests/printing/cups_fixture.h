@@ -3,6 +3,8 @@
 // file: device catches each job. Names carry the process id, so the passes of both backends can
 // share the daemon.
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QtTest/QtTest>
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
@@ -26,6 +28,18 @@ inline QString unico(const QString& base) { return base + QStringLiteral("_") + 
 // The file a queue's jobs are written to.
 inline QString salidaCola(const QString& cola) {
     return qEnvironmentVariable("CUPS_DIR") + QStringLiteral("/salida/") + cola + QStringLiteral(".pdf");
+}
+
+// Waits until the queue's jobs are written to its file and none is pending.
+inline bool esperarTrabajo(const QString& cola) {
+    const QString salida = salidaCola(cola);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 20000) {
+        if (QFileInfo(salida).size() > 0 && lpComando("lpstat", {"-o", cola}).trimmed().isEmpty()) return true;
+        QTest::qWait(100);
+    }
+    return false;
 }
 
 class ColasCups {

@@ -13,12 +13,7 @@ using namespace tv::reportes;
 
 namespace {
 
-QList<VistaPrevia*> vistas() {
-    QList<VistaPrevia*> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* v = qobject_cast<VistaPrevia*>(w)) out << v;
-    return out;
-}
+QList<VistaPrevia*> vistas() { return tvtest::vistasAbiertas(); }
 
 // The rows each preview shows, smallest first, and the templates they show.
 QString filasVistas() {
@@ -82,9 +77,7 @@ private slots:
         QVERIFY(c.errors().isEmpty());
         ModGlobal::gImpresion().setRutaAplicacion(QT_TESTCASE_SOURCEDIR "/../src/printing/reports/plantillas/");
     }
-    void cleanup() {
-        for (VistaPrevia* v : vistas()) delete v;
-    }
+    void cleanup() { tvtest::cerrarVistas(); }
 
     void entradas_data() {
         QTest::addColumn<QString>("tc");

@@ -19,33 +19,15 @@ using namespace tv::reportes;
 
 namespace {
 
-QList<VistaPrevia*> vistas() {
-    QList<VistaPrevia*> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* v = qobject_cast<VistaPrevia*>(w)) out << v;
-    return out;
-}
-
-void cerrarVistas() {
-    for (VistaPrevia* v : vistas()) delete v;
-}
+using tvtest::cerrarVistas;
+QList<VistaPrevia*> vistas() { return tvtest::vistasAbiertas(); }
 
 QByteArray leer(const QString& ruta) {
     QFile f(ruta);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Waits until the queue's job is written to its file.
-bool esperarTrabajo(const QString& cola) {
-    const QString salida = tvtest::salidaCola(cola);
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 20000) {
-        if (QFileInfo(salida).size() > 0 && tvtest::lpComando("lpstat", {"-o", cola}).trimmed().isEmpty()) return true;
-        QTest::qWait(100);
-    }
-    return false;
-}
+using tvtest::esperarTrabajo;
 
 } // namespace
 

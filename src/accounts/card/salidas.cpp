@@ -3,10 +3,15 @@
 namespace tv {
 
 namespace {
-std::unique_ptr<SalidaImpresion>& impresionInstalada() {
-    static std::unique_ptr<SalidaImpresion> s;
+// The output of one kind installed at start-up, null until then.
+template <class T> std::unique_ptr<T>& instalada() {
+    static std::unique_ptr<T> s;
     return s;
 }
+auto& impresionInstalada() { return instalada<SalidaImpresion>(); }
+auto& guiaInstalada() { return instalada<SalidaGuia>(); }
+auto& enviarInstalada() { return instalada<SalidaEnviar>(); }
+auto& mapaInstalado() { return instalada<SalidaMapa>(); }
 } // namespace
 
 void instalarSalidaImpresion(std::unique_ptr<SalidaImpresion> s) { impresionInstalada() = std::move(s); }
@@ -34,17 +39,6 @@ void ServiciosSalidas::ImprimirReporte(const QString& reporte, const QStringList
     if (impresionInstalada()) impresionInstalada()->ImprimirReporte(reporte, ordenes, formula);
 }
 
-namespace {
-std::unique_ptr<SalidaGuia>& guiaInstalada() {
-    static std::unique_ptr<SalidaGuia> s;
-    return s;
-}
-std::unique_ptr<SalidaEnviar>& enviarInstalada() {
-    static std::unique_ptr<SalidaEnviar> s;
-    return s;
-}
-} // namespace
-
 void instalarSalidaGuia(std::unique_ptr<SalidaGuia> s) { guiaInstalada() = std::move(s); }
 bool salidaGuiaInstalada() { return guiaInstalada() != nullptr; }
 void instalarSalidaEnviar(std::unique_ptr<SalidaEnviar> s) { enviarInstalada() = std::move(s); }
@@ -66,13 +60,6 @@ void ServiciosSalidas::FrmEnviar(const QString& remitente, const QString& destin
     anotar(QStringLiteral("FrmEnviar"), {remitente, destinatarios, asunto, numeroWhatsapp});
     if (enviarInstalada()) enviarInstalada()->FrmEnviar(remitente, destinatarios, asunto, numeroWhatsapp);
 }
-
-namespace {
-std::unique_ptr<SalidaMapa>& mapaInstalado() {
-    static std::unique_ptr<SalidaMapa> s;
-    return s;
-}
-} // namespace
 
 void instalarSalidaMapa(std::unique_ptr<SalidaMapa> s) { mapaInstalado() = std::move(s); }
 bool salidaMapaInstalada() { return mapaInstalado() != nullptr; }
