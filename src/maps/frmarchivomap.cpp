@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -102,6 +103,13 @@ QLabel* etiqueta(QWidget* parent, const QString& texto) {
 QVariant FrmArchivoMap::Aceptar;
 bool FrmArchivoMap::MostrarAviso = false;
 std::unique_ptr<db::Recordset> FrmArchivoMap::rsPrevio;
+FrmArchivoMap::DialogoArchivo FrmArchivoMap::DlgArchivo;
+
+bool FrmArchivoMap::DialogoArchivo::ShowOpen() {
+    const EleccionArchivos e = AbrirArchivo(DialogTitle, QString(), InitDir);
+    FileName = e.aceptado ? e.archivo() : QString();
+    return e.aceptado;
+}
 
 db::ConexionArchivo& gCnnOrigen() {
     if (!conexion()) conexion() = std::make_unique<db::ConexionArchivo>();
@@ -409,6 +417,14 @@ void FrmArchivoMap::CmdCambiarODBC_Click() {
     ConectarProveedor(noCerrar, otra);
 }
 
+void FrmArchivoMap::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        cmdCancelar_Click();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
 void FrmArchivoMap::cmdCancelar_Click() {
     Aceptar = false;
     hide();
@@ -419,11 +435,11 @@ void FrmArchivoMap::cmdCancelar_Click() {
 void FrmArchivoMap::CmdBuscar_Click() {
     // Not while a preview reads: a second reading would take the rows from under the first.
     if (m_leyendo) return;
-    const EleccionArchivos e =
-        AbrirArchivo(QStringLiteral("Selección del Archivo "), QString(), QCoreApplication::applicationDirPath());
+    DlgArchivo.DialogTitle = QStringLiteral("Selección del Archivo ");
+    DlgArchivo.InitDir = QCoreApplication::applicationDirPath();
     // A cancelled choice leaves the dialog as it was: the file named before is still the one.
-    if (!e.aceptado) return;
-    setTexto(cajaPorCampo(QStringLiteral("Tabla")), e.archivo().trimmed());
+    if (!DlgArchivo.ShowOpen()) return;
+    setTexto(cajaPorCampo(QStringLiteral("Tabla")), DlgArchivo.FileName.trimmed());
     MostrarAviso = true;
     bool no = false, otra = false;
     ConectarProveedor(no, otra);

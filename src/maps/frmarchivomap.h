@@ -9,6 +9,7 @@
 #include <memory>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class QLineEdit;
@@ -39,6 +40,16 @@ public:
     static bool MostrarAviso;
     // The preview's rows (and the dBase test read).
     static std::unique_ptr<db::Recordset> rsPrevio;
+    // The open-file dialog of the file choice, over the program's one file dialog: a title, the
+    // folder it starts in, and the file chosen (empty after a cancel).
+    struct DialogoArchivo {
+        QString DialogTitle;
+        QString InitDir;
+        QString FileName;
+        // False when the user cancelled.
+        bool ShowOpen();
+    };
+    static DialogoArchivo DlgArchivo;
 
     // Builds the connection text from the file's extension, connects, lists the tables and tells
     // how it went. NoCerrar leaves the connection as the call left it; OtraOpcionCnn makes a
@@ -74,6 +85,10 @@ public:
     void setTexto(int i, const QString& t);
     // True while the preview reads its rows.
     bool leyendoPrevia() const { return m_leyendo; }
+
+protected:
+    // Escape is the cancel button's key; the close box only hides the window.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void Form_Load();

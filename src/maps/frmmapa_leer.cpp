@@ -4,6 +4,7 @@
 #include "maps/frmmapa.h"
 #include "common/store/config.h"
 #include "common/store/mostrarerror.h"
+#include "data/db_dll.h"
 #include "data/session.h"
 #include "platform/db/conexionarchivo.h"
 #include "platform/db/recordset.h"
@@ -71,7 +72,7 @@ void FrmMapa::CmdLeer_Click() {
                                  texto(Localidad), texto(Provincia), texto(Pais));
                 }
             }
-            if (rs) rs->close();
+            if (rs) session().gDB->CierraRecordset(*rs);
             if (!noAsignaOrdinal) AsignarOrdinal();
         }
     }
