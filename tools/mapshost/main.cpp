@@ -16,6 +16,7 @@
 #include "platform/dialogoarchivos.h"
 #include "platform/msgbox.h"
 #include <QComboBox>
+#include <QFileInfo>
 #include <QTabWidget>
 #include <QApplication>
 #include <QDir>
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
             d.show();
             d.CmbCampos(0)->setEditText(QStringLiteral("Nombre"));
             d.CmbCampos(1)->setEditText(QStringLiteral("Domicilio"));
+            d.cmbTabla()->setEditText(QFileInfo(origen).completeBaseName());
             tv::dialogoarchivos::scriptAnswers({tv::EleccionArchivos::de({origen})});
             d.CmdBuscar_Click();
             guardar(d, QStringLiteral("origen_avanzada"));
