@@ -42,6 +42,17 @@ QStringList archivosCon(const QString& carpeta, const QStringList& extensiones) 
     return out;
 }
 
+// The whole file, or false with the message.
+bool leerArchivo(const QString& ruta, QByteArray& bytes, QString* error, const QString& queEs) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = QStringLiteral("No se puede leer %1 \"%2\"").arg(queEs, ruta);
+        return false;
+    }
+    bytes = f.readAll();
+    return true;
+}
+
 } // namespace
 
 QString desdeWindows1252(const char* datos, qsizetype n) {
@@ -63,12 +74,8 @@ QString desdeWindows1252(const char* datos, qsizetype n) {
 
 bool leerTexto(const QString& ruta, Tabla& t, QString* error) {
     t = Tabla();
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("No se puede leer el archivo \"%1\"").arg(ruta);
-        return false;
-    }
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes;
+    if (!leerArchivo(ruta, bytes, error, QStringLiteral("el archivo"))) return false;
     QString texto;
     if (bytes.startsWith("\xEF\xBB\xBF")) texto = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
     else texto = desdeWindows1252(bytes.constData(), bytes.size());
@@ -245,12 +252,8 @@ QStringList tablasDbf(const QString& carpeta, QStringList* archivos) {
 
 bool leerDbf(const QString& ruta, Tabla& t, QString* error) {
     t = Tabla();
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("No se puede leer la tabla \"%1\"").arg(ruta);
-        return false;
-    }
-    const QByteArray b = f.readAll();
+    QByteArray b;
+    if (!leerArchivo(ruta, b, error, QStringLiteral("la tabla"))) return false;
     auto mala = [&] {
         if (error) *error = QStringLiteral("El archivo \"%1\" no es una tabla dBase o Visual FoxPro").arg(ruta);
         return false;

@@ -269,20 +269,7 @@ public:
             m_db = nullptr;
             return false;
         }
-        sqlite3_extended_result_codes(m_db, 1);
-        // The cancel request is looked at every few thousand steps of the engine: cheap, and a
-        // request made before the statement's first step is not lost (sqlite3_interrupt alone
-        // forgets one that comes while no statement runs).
-        sqlite3_progress_handler(m_db, 4000, [](void* self) -> int {
-            return static_cast<SqliteDriver*>(self)->cancelRequested() ? 1 : 0;
-        }, this);
-        // A file another writer holds is waited for here, not inside SQLite, so that the wait
-        // can be shown and cancelled (and still ends at the command time-out).
-        m_timeout = 30;
-        sqlite3_busy_handler(m_db, [](void* self, int) -> int {
-            return static_cast<SqliteDriver*>(self)->keepWaitingForLock() ? 1 : 0;
-        }, this);
-        dialect::registerSqliteFunctions(m_db, t.user);
+        preparar(t);
         // A quick check that the file is a database before the caller relies on it. The file is
         // read through a memory map: the pages a list reads are then neither copied nor held
         // twice (a first page of the account list read through the view took twice as long).
@@ -307,6 +294,24 @@ public:
         return true;
     }
 
+    // What every session of ours gets once its database is open.
+    void preparar(const ConnectionTarget& t) {
+        sqlite3_extended_result_codes(m_db, 1);
+        // The cancel request is looked at every few thousand steps of the engine: cheap, and a
+        // request made before the statement's first step is not lost (sqlite3_interrupt alone
+        // forgets one that comes while no statement runs).
+        sqlite3_progress_handler(m_db, 4000, [](void* self) -> int {
+            return static_cast<SqliteDriver*>(self)->cancelRequested() ? 1 : 0;
+        }, this);
+        // A file another writer holds is waited for here, not inside SQLite, so that the wait
+        // can be shown and cancelled (and still ends at the command time-out).
+        m_timeout = 30;
+        sqlite3_busy_handler(m_db, [](void* self, int) -> int {
+            return static_cast<SqliteDriver*>(self)->keepWaitingForLock() ? 1 : 0;
+        }, this);
+        dialect::registerSqliteFunctions(m_db, t.user);
+    }
+
     // A private database in memory (the rows of an outside file read into tables): nothing on
     // disk, nothing shared.
     bool openInMemory(const ConnectionTarget& t, Error* err) {
@@ -317,12 +322,7 @@ public:
             m_db = nullptr;
             return false;
         }
-        sqlite3_extended_result_codes(m_db, 1);
-        sqlite3_progress_handler(m_db, 4000, [](void* self) -> int {
-            return static_cast<SqliteDriver*>(self)->cancelRequested() ? 1 : 0;
-        }, this);
-        m_timeout = 30;
-        dialect::registerSqliteFunctions(m_db, t.user);
+        preparar(t);
         m_utf8 = true;
         m_name = t.database;
         return true;
