@@ -500,6 +500,8 @@ private slots:
         db::ConexionArchivo c;
         QVERIFY(!c.Close());
         QCOMPARE(c.errorEjecucion().number, db::adoerr::ObjectClosed);
+        QVERIFY(!c.Execute("SELECT 1"));
+        QCOMPARE(c.errorEjecucion().number, db::adoerr::ConnectionClosed);
         QVERIFY(c.Open(kTexto + dir.filePath("texto") + ";"));
         QCOMPARE(c.State(), 1);
         QVERIFY(c.Errors().isEmpty());

@@ -80,7 +80,8 @@ ConexionArchivo::Tipo ConexionArchivo::tipoDeTexto(const QString& texto, QString
 bool ConexionArchivo::fallar(std::uint32_t numero, int nativo, const QString& texto) {
     m_error = Error{numero, QStringLiteral("HY000"), nativo, texto, kFuente};
     // The object's own refusals (open, closed) are not the provider's: Errors keeps what it held.
-    if (numero != adoerr::ObjectClosed && numero != adoerr::ObjectOpen) m_errores.add(m_error);
+    if (numero != adoerr::ObjectClosed && numero != adoerr::ObjectOpen && numero != adoerr::ConnectionClosed)
+        m_errores.add(m_error);
     return false;
 }
 
@@ -188,7 +189,8 @@ std::unique_ptr<Recordset> ConexionArchivo::OpenSchema(int esquema) {
     m_error = Error();
     m_errores.clear();
     if (!m_abierta) {
-        fallar(adoerr::ObjectClosed, 0, QStringLiteral("La operación no está permitida si el objeto está cerrado."));
+        // As a recordset opened on a closed connection: the connection is not usable.
+        fallar(adoerr::ConnectionClosed, 0, QStringLiteral("La conexión está cerrada o no es válida en este contexto."));
         return nullptr;
     }
     if (esquema != adSchemaTables) {
@@ -313,7 +315,8 @@ std::unique_ptr<Recordset> ConexionArchivo::Execute(const QString& sql) {
     m_error = Error();
     m_errores.clear();
     if (!m_abierta) {
-        fallar(adoerr::ObjectClosed, 0, QStringLiteral("La operación no está permitida si el objeto está cerrado."));
+        // As a recordset opened on a closed connection: the connection is not usable.
+        fallar(adoerr::ConnectionClosed, 0, QStringLiteral("La conexión está cerrada o no es válida en este contexto."));
         return nullptr;
     }
     if (!cargarReferidas(sql)) return nullptr;

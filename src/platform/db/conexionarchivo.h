@@ -35,7 +35,8 @@ public:
     ConexionArchivo& operator=(const ConexionArchivo&) = delete;
 
     // Each call returns false when it raises an error: errorEjecucion() is that error (3705 when
-    // already open, 3704 when closed, otherwise the first of Errors()).
+    // opened while open, 3704 when closed while closed, 3709 for a statement or schema asked of a
+    // closed connection, otherwise the first of Errors()).
     bool Open(const QString& ConnectionString, const QString& UserID = QString(), const QString& Password = QString());
     bool Close();
     int State() const { return m_abierta ? 1 : 0; }
