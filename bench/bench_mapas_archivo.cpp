@@ -70,7 +70,8 @@ int medir(const char* motor, const QString& texto) {
                                 "[Localidad],\r[Provincia],\r[Tipo] as Mantenimiento from [padron#csv]\r\n) a"));
 
     std::vector<double> importar, bare;
-    for (int vuelta = 0; vuelta < 5; ++vuelta) {
+    // The first round only warms up (the allocator's first pages, the dialog's first load).
+    for (int vuelta = 0; vuelta < 8; ++vuelta) {
         tv::descargarFrmMapa();
         tv::FrmMapa& m = tv::frmMapa();
         aceptarAlMostrarse();
@@ -97,6 +98,10 @@ int medir(const char* motor, const QString& texto) {
             b.lista().agregar(textos, false);
         }
         bare.push_back(reloj.nsecsElapsed() / 1e6);
+        if (vuelta == 0) {
+            importar.clear();
+            bare.clear();
+        }
     }
     tv::descargarFrmMapa();
     const double i = mediana(importar), n = mediana(bare);

@@ -10,12 +10,15 @@
 #include "platform/db/recordset.h"
 #include "platform/msgbox.h"
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <algorithm>
 
 namespace tv {
 
 namespace {
+
+constexpr int kCederCadaMs = 10;
 
 // The one-letter marker of a record's maintenance type.
 QString marcadorDe(const QString& mantenimiento) {
@@ -64,9 +67,16 @@ void FrmMapa::CmdLeer_Click() {
                 const Util& u = *session().gUtil;
                 auto texto = [&](int k) { return indice[k] < 0 ? QString() : u.textOf(rs->value(indice[k])); };
                 QPointer<FrmMapa> yo(this);
+                // The window answers the user between records; a trip through the event loop for
+                // every record, though, would cost more than the record itself on a long file,
+                // so it goes when a few milliseconds have passed since the last one.
+                QElapsedTimer desdeCeder;
                 for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-                    QCoreApplication::processEvents();
-                    if (!yo) return;   // the map window went while the events ran
+                    if (!desdeCeder.isValid() || desdeCeder.elapsed() >= kCederCadaMs) {
+                        QCoreApplication::processEvents();
+                        desdeCeder.start();
+                        if (!yo) return;   // the map window went while the events ran
+                    }
                     const QString marcador = indice[Mantenimiento] < 0 ? QString() : marcadorDe(texto(Mantenimiento));
                     AgregaCuenta(QString(), QString(), marcador, texto(Direccion), texto(Nombre), texto(CodPostal),
                                  texto(Localidad), texto(Provincia), texto(Pais));
