@@ -161,7 +161,8 @@ struct Libro {
     ~Libro() { if (h) freexl_close(h); }
 };
 
-bool abrirXls(const QString& ruta, Libro& l, QString* error) {
+// The workbook open, with the number of its sheets.
+bool abrirXls(const QString& ruta, Libro& l, QString* error, unsigned int& hojas) {
     if (!QFileInfo::exists(ruta)) {
         if (error) *error = QStringLiteral("No se encuentra el archivo \"%1\"").arg(ruta);
         return false;
@@ -170,6 +171,8 @@ bool abrirXls(const QString& ruta, Libro& l, QString* error) {
         if (error) *error = QStringLiteral("El archivo \"%1\" no es un libro de Excel 97-2003 (.xls) que se pueda leer").arg(ruta);
         return false;
     }
+    hojas = 0;
+    freexl_get_info(l.h, FREEXL_BIFF_SHEET_COUNT, &hojas);
     return true;
 }
 
@@ -194,9 +197,8 @@ QVariant valorXls(const FreeXL_CellValue& v) {
 bool hojasXls(const QString& ruta, QStringList& hojas, QString* error) {
     hojas.clear();
     Libro l;
-    if (!abrirXls(ruta, l, error)) return false;
     unsigned int cuantas = 0;
-    freexl_get_info(l.h, FREEXL_BIFF_SHEET_COUNT, &cuantas);
+    if (!abrirXls(ruta, l, error, cuantas)) return false;
     for (unsigned short s = 0; s < cuantas; ++s) {
         const char* nombre = nullptr;
         if (freexl_get_worksheet_name(l.h, s, &nombre) == FREEXL_OK && nombre)
@@ -208,9 +210,8 @@ bool hojasXls(const QString& ruta, QStringList& hojas, QString* error) {
 bool leerXls(const QString& ruta, QList<Tabla>& hojas, QString* error) {
     hojas.clear();
     Libro l;
-    if (!abrirXls(ruta, l, error)) return false;
     unsigned int cuantas = 0;
-    freexl_get_info(l.h, FREEXL_BIFF_SHEET_COUNT, &cuantas);
+    if (!abrirXls(ruta, l, error, cuantas)) return false;
     for (unsigned short s = 0; s < cuantas; ++s) {
         Tabla t;
         unsigned int filas = 0;
