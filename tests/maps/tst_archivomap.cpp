@@ -359,6 +359,20 @@ private slots:
         QVERIFY(CfgAux("Mapas_sql").startsWith("select * from ("));
     }
 
+    // Escape answers as the cancel button; the close box only hides the window.
+    void escapeYCierre() {
+        FrmArchivoMap& d = dialogo();
+        FrmArchivoMap::Aceptar = true;
+        d.show();
+        d.close();
+        QVERIFY(d.isHidden());
+        QCOMPARE(FrmArchivoMap::Aceptar, QVariant(true));
+        d.show();
+        QTest::keyClick(&d, Qt::Key_Escape);
+        QVERIFY(d.isHidden());
+        QCOMPARE(FrmArchivoMap::Aceptar, QVariant(false));
+    }
+
     // The import: one row per record, the marker table, the statement saved by the dialog.
     void importar_data() {
         QTest::addColumn<QString>("sentencia");
