@@ -6,6 +6,7 @@ pkgs=(cmake ninja-build g++ pkg-config ccache lld
       qt6-webengine-dev qt6-declarative-dev
       libsqlite3-dev libpq-dev libssl-dev libcurl4-openssl-dev libbenchmark-dev
       libxlsxwriter-dev libzip-dev libhunspell-dev hunspell-es
+      libfreexl-dev mdbtools-dev python3-xlwt python3-dbf
       postgresql postgresql-contrib
       libreoffice-writer-nogui poppler-utils openssl
       cups-daemon cups-client libcups2-dev

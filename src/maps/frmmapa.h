@@ -52,8 +52,8 @@ public:
     void CmdQuita_Click();
     void CmdLimpiar_Click();
     void CmdExcel_Click();
-    // The import from an outside source: built by its own work; does nothing yet.
-    void CmdLeer_Click() {}
+    // The import of stops from an outside file the user picks and maps (frmmapa_leer.cpp).
+    void CmdLeer_Click();
     void CmdSalir_Click();
     void lvwDB_ColumnClick(int columna);
 
