@@ -9,6 +9,7 @@ pkgs=(cmake ninja-build g++ pkg-config ccache lld
       postgresql postgresql-contrib
       libreoffice-writer-nogui poppler-utils openssl
       cups-daemon cups-client
+      libqrencode-dev zbar-tools
       fonts-liberation2 fonts-dejavu-core)
 missing=()
 for p in "${pkgs[@]}"; do
