@@ -14,6 +14,7 @@
 #include "platform/variant.h"
 #include "ui/rtf/lectorrtf.h"
 #include <cmath>
+#include <array>
 
 namespace tv::ModGlobal {
 
@@ -42,45 +43,65 @@ QVariant literalNumero(const QVariant& v) {
     return QVariant(n);
 }
 
-// The row of one supply query, its columns by upper-cased name.
+// The readable text of a batch or serial text. Only a rich text needs the reader; a plain one is
+// its own (a voucher has a thousand of them).
+QString textoPlano(const QString& t) {
+    return t.trimmed().startsWith(QLatin1String("{\\rtf"), Qt::CaseInsensitive) ? TextoPlano(t) : t;
+}
+
+// The columns of a supply the sections read.
+enum Col {
+    IDARTICULO, DESCRIPCION, ENTREGADOMOSTRADOR, IDUNIDAD, CANTIDAD, TC, IDCOMPROBANTE, IMPORTE, IMPORTE_S_IVA, ALICIVA,
+    TOTAL, NRO_LOTE, NRO_SERIE, PORCDTO, IMPUESTOS, CONTROLADOPOR, CANTIDADUD, IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD_ORIGEN,
+    UD_PR, IMPORTE_UD, kColumnas
+};
+const char* const kNombres[kColumnas] = {
+    "IDARTICULO", "DESCRIPCION", "ENTREGADOMOSTRADOR", "IDUNIDAD", "CANTIDAD", "TC", "IDCOMPROBANTE", "IMPORTE",
+    "IMPORTE_S_IVA", "ALICIVA", "TOTAL", "NRO_LOTE", "NRO_SERIE", "PORCDTO", "IMPUESTOS", "CONTROLADOPOR", "CANTIDADUD",
+    "IDUNIDADBASE", "EQUIV_UDBASE", "CANTIDAD_ORIGEN", "UD_PR", "IMPORTE_UD"};
+
+// One supply of the query: the columns above (a column the query lacks reads as NULL).
 class Fila {
 public:
-    explicit Fila(db::Recordset& rs) {
-        for (int i = 0; i < rs.fieldCount(); ++i) m_v.insert(rs.columns()[i].name.toUpper(), rs.value(i));
+    Fila(const std::array<int, kColumnas>& indices, db::Recordset& rs) {
+        for (int c = 0; c < kColumnas; ++c) m_v[c] = indices[c] < 0 ? nullValue() : rs.value(indices[c]);
     }
-    QVariant valor(const char* columna) const { return m_v.value(QLatin1String(columna)); }
-    QString texto(const char* columna) const { return session().gUtil->textOf(valor(columna)); }
+    const QVariant& valor(Col c) const { return m_v[c]; }
+    QString texto(Col c) const { return session().gUtil->textOf(m_v[c]); }
 
 private:
-    QHash<QString, QVariant> m_v;
+    std::array<QVariant, kColumnas> m_v;
 };
 
 std::vector<Fila> leerFilas(std::unique_ptr<db::Recordset> rs) {
     std::vector<Fila> filas;
-    for (; rs && !rs->eof(); rs->moveNext()) filas.emplace_back(*rs);
+    if (!rs) return filas;
+    std::array<int, kColumnas> indices;
+    for (int c = 0; c < kColumnas; ++c) indices[c] = rs->fieldIndex(QLatin1String(kNombres[c]));
+    for (; !rs->eof(); rs->moveNext()) filas.emplace_back(indices, *rs);
     return filas;
 }
 
 // The columns of an 'IN' row both supply sections write alike: Columna9 to Columna15.
 void columnasComunes(QVariantList& v, const Fila& f, const QString& serie) {
     const Util& u = *session().gUtil;
-    v << TextoPlano(u.removeChars(serie, QStringLiteral("|"))) << f.texto("PORCDTO") << f.texto("IMPUESTOS")
-      << textoMoneda(monedaDe(u.numberOf(f.texto("CONTROLADOPOR")))) << f.texto("CANTIDADUD") << f.texto("IDUNIDADBASE")
-      << f.texto("EQUIV_UDBASE");
+    v << textoPlano(u.removeChars(serie, QStringLiteral("|"))) << f.texto(PORCDTO) << f.texto(IMPUESTOS)
+      << textoMoneda(monedaDe(u.numberOf(f.texto(CONTROLADOPOR)))) << f.texto(CANTIDADUD) << f.texto(IDUNIDADBASE)
+      << f.texto(EQUIV_UDBASE);
 }
 
 // A supply of a voucher of letter B (invoice or credit note) stored without VAT, or a proforma of a
 // registered taxpayer when the company asks for it, prints its prices with VAT.
 bool conIva(const Fila& f, bool robaIva, const QString& condicionIva) {
-    const QString tc = f.texto("TC").trimmed();
-    const Moneda importe = monedaDe(f.valor("IMPORTE")), sinIva = monedaDe(f.valor("IMPORTE_S_IVA"));
-    const bool sinIvaAgregado = importe == sinIva && monedaDe(f.valor("ALICIVA")) > 0;
+    const QString tc = f.texto(TC).trimmed();
+    const Moneda importe = monedaDe(f.valor(IMPORTE)), sinIva = monedaDe(f.valor(IMPORTE_S_IVA));
+    const bool sinIvaAgregado = importe == sinIva && monedaDe(f.valor(ALICIVA)) > 0;
     bool flag = robaIva;
     if (flag) flag = igual(tc, "FP") || igual(tc, "NCFP") || igual(tc, "NDFP");
     if (flag) flag = condicionIva.trimmed() == QLatin1String("1");
     if (flag) flag = sinIvaAgregado;
     if (!flag) {
-        flag = (igual(tc, "FC") || igual(tc, "NC")) && f.texto("IDCOMPROBANTE").trimmed().endsWith(QLatin1Char('B'), Qt::CaseInsensitive);
+        flag = (igual(tc, "FC") || igual(tc, "NC")) && f.texto(IDCOMPROBANTE).trimmed().endsWith(QLatin1Char('B'), Qt::CaseInsensitive);
         if (flag) flag = sinIvaAgregado;
     }
     return flag;
@@ -117,16 +138,24 @@ void PreparacionComprobantes::EscribirInsumos() {
         };
         std::vector<Lotes> lotes;
         QStringList buscados;
+        // Supplies of one batch share its printable text: worked out once.
+        QHash<QString, QString> imprimibles;
         for (const Fila& f : insumos) {
-            QString lote = f.texto("NRO_LOTE"), serie = f.texto("NRO_SERIE");
+            const QString lote = f.texto(NRO_LOTE), serie = f.texto(NRO_SERIE);
+            const QString par = lote + QChar(0) + serie;
+            auto hecho = imprimibles.constFind(par);
+            if (hecho == imprimibles.constEnd()) {
+                QString l = lote, s = serie;
+                hecho = imprimibles.insert(par, Cuenta_Series_Lotes(l, s));
+            }
             Lotes l;
-            l.imprimible = Cuenta_Series_Lotes(lote, serie);
+            l.imprimible = *hecho;
             l.referencia = l.imprimible;
             // Credit notes sum up the batches as they were stored.
-            if (igual(tipo, "NC")) l.imprimible = u.replace(f.texto("NRO_LOTE"), QString(QChar(0xFF)), QStringLiteral("|"));
+            if (igual(tipo, "NC")) l.imprimible = u.replace(f.texto(NRO_LOTE), QString(QChar(0xFF)), QStringLiteral("|"));
             if (l.imprimible.trimmed().size() > 50) l.imprimible = u.cutTo(l.imprimible.trimmed(), 50);
             l.completar = !l.referencia.trimmed().isEmpty();
-            if (!l.completar) l.referencia = f.texto("NRO_LOTE");
+            if (!l.completar) l.referencia = f.texto(NRO_LOTE);
             if (!l.referencia.trimmed().isEmpty()) buscados << l.referencia.trimmed();
             lotes.push_back(l);
         }
@@ -150,19 +179,20 @@ void PreparacionComprobantes::EscribirInsumos() {
         for (size_t i = 0; i < insumos.size(); ++i) {
             const Fila& f = insumos[i];
             QVariantList v = claveFila();
-            v << QStringLiteral("IN") << nullValue() << f.texto("IDARTICULO").trimmed();
-            QString descripcion = f.texto("DESCRIPCION").trimmed();
-            if (entregadoMostrador && u.numberOf(f.texto("ENTREGADOMOSTRADOR")) > 0)
-                descripcion += QStringLiteral(" *** ENTREGADO : ") + numberText(valorNumerico(f.valor("ENTREGADOMOSTRADOR")))
+            v.reserve(kColumnasInsumo + 5);
+            v << QStringLiteral("IN") << nullValue() << f.texto(IDARTICULO).trimmed();
+            QString descripcion = f.texto(DESCRIPCION).trimmed();
+            if (entregadoMostrador && u.numberOf(f.texto(ENTREGADOMOSTRADOR)) > 0)
+                descripcion += QStringLiteral(" *** ENTREGADO : ") + numberText(valorNumerico(f.valor(ENTREGADOMOSTRADOR)))
                                + QStringLiteral(" ***");
-            v << descripcion << f.texto("IDUNIDAD") << f.texto("CANTIDAD");
+            v << descripcion << f.texto(IDUNIDAD) << f.texto(CANTIDAD);
             // The setting is read for every row (from the session's cache): a change shows from the next one.
             if (conIva(f, esSi(cfg(QStringLiteral("RobaIvaProforma"))), condicionIva))
-                v << importe(masIva(f.valor("IMPORTE"), f.valor("ALICIVA")), decimales)
-                  << importe(masIva(f.valor("TOTAL"), f.valor("ALICIVA")), decimales);
+                v << importe(masIva(f.valor(IMPORTE), f.valor(ALICIVA)), decimales)
+                  << importe(masIva(f.valor(TOTAL), f.valor(ALICIVA)), decimales);
             else
-                v << importe(f.valor("IMPORTE"), decimales) << importe(f.valor("TOTAL"), decimales);
-            v << importe(f.valor("IMPORTE_S_IVA"), decimales);
+                v << importe(f.valor(IMPORTE), decimales) << importe(f.valor(TOTAL), decimales);
+            v << importe(f.valor(IMPORTE_S_IVA), decimales);
 
             // The stored batch, before its dispatch data complete it, is what the marker looks up.
             QString referencia = lotes[i].referencia;
@@ -170,13 +200,13 @@ void PreparacionComprobantes::EscribirInsumos() {
             if (lotes[i].completar) CompletarLoteDespacho(referencia);
             resumen += QLatin1Char(' ') + lotes[i].imprimible.trimmed();
             v << u.cutTo(referencia.trimmed(), 50);
-            columnasComunes(v, f, f.texto("NRO_SERIE"));
-            v << literalNumero(f.valor("CANTIDAD_ORIGEN"));
+            columnasComunes(v, f, f.texto(NRO_SERIE));
+            v << literalNumero(f.valor(CANTIDAD_ORIGEN));
             if (session().gMaderera)
-                v << f.texto("UD_PR") << literalNumero(f.valor("IMPORTE_UD")) << nullValue();
+                v << f.texto(UD_PR) << literalNumero(f.valor(IMPORTE_UD)) << nullValue();
             else
-                v << u.cutTo(f.texto("DESCRIPCION").trimmed(), 50) << literalNumero(f.valor("ALICIVA"))
-                  << codigosProveedor.value(clave(f.texto("IDARTICULO"))).trimmed();
+                v << u.cutTo(f.texto(DESCRIPCION).trimmed(), 50) << literalNumero(f.valor(ALICIVA))
+                  << codigosProveedor.value(clave(f.texto(IDARTICULO))).trimmed();
             insertarFila(kInsertInsumo, kFilaInsumo, v, false, true);
             if (!guardado.isEmpty()) EscribirMarcaLote(guardado);
         }
@@ -233,13 +263,13 @@ void PreparacionComprobantes::CompletarLoteDespacho(QString& lote) {
     if (!controlador.isEmpty()) lote = lote.trimmed() + QStringLiteral(" /") + controlador;
     const QString origen = m_util.textOf(d->descripcion).trimmed();
     if (!origen.isEmpty()) lote = lote.trimmed() + QStringLiteral("/Orig.") + origen;
-    lote = TextoPlano(lote);
+    lote = textoPlano(lote);
 }
 
 void PreparacionComprobantes::EscribirMarcaLote(const QString& lote) {
     const auto d = despachos.constFind(clave(lote));
     if (d == despachos.constEnd()) return;
-    const QString texto = TextoPlano(lote + QStringLiteral(" - ") + m_util.textOf(d->controladoPor).trimmed()
+    const QString texto = textoPlano(lote + QStringLiteral(" - ") + m_util.textOf(d->controladoPor).trimmed()
                                      + QStringLiteral(" Orig.") + m_util.textOf(d->descripcion).trimmed());
     // One marker a text and voucher, as the voucher's rows already hold it or this run wrote it.
     QString k = texto;
@@ -279,14 +309,14 @@ void PreparacionComprobantes::EscribirInsumosPendientesNP() {
     for (; rs && !rs->eof(); rs->moveNext()) pendientes.insert(clave(u.textOf(rs->value(0))));
     for (const Fila& f : insumos) {
         // Pending is told by article: every line of a pending article prints.
-        if (!pendientes.contains(clave(f.texto("IDARTICULO")))) continue;
+        if (!pendientes.contains(clave(f.texto(IDARTICULO)))) continue;
         QVariantList v = claveFila();
-        v << QStringLiteral("IN") << nullValue() << f.texto("IDARTICULO").trimmed() << f.texto("DESCRIPCION").trimmed()
-          << f.texto("IDUNIDAD") << QStringLiteral("0") << importe(f.valor("IMPORTE"), decimales)
-          << importe(f.valor("TOTAL"), decimales) << importe(f.valor("IMPORTE_S_IVA"), decimales)
-          << TextoPlano(u.removeChars(f.texto("NRO_LOTE"), QStringLiteral("|"))).trimmed();
-        columnasComunes(v, f, f.texto("NRO_SERIE"));
-        v << literalNumero(f.valor("CANTIDAD")) << nullValue() << nullValue() << nullValue();
+        v << QStringLiteral("IN") << nullValue() << f.texto(IDARTICULO).trimmed() << f.texto(DESCRIPCION).trimmed()
+          << f.texto(IDUNIDAD) << QStringLiteral("0") << importe(f.valor(IMPORTE), decimales)
+          << importe(f.valor(TOTAL), decimales) << importe(f.valor(IMPORTE_S_IVA), decimales)
+          << textoPlano(u.removeChars(f.texto(NRO_LOTE), QStringLiteral("|"))).trimmed();
+        columnasComunes(v, f, f.texto(NRO_SERIE));
+        v << literalNumero(f.valor(CANTIDAD)) << nullValue() << nullValue() << nullValue();
         insertarFila(kInsertInsumo, kFilaInsumo, v);
     }
 }

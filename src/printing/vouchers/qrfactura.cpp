@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QTemporaryFile>
 #include <qrencode.h>
+#include <cstring>
 #include <memory>
 
 namespace tv {
@@ -92,16 +93,22 @@ QString PyQR::GenerarImagen(QVariant& version, QString& fecha, QString& cuit, lo
     // Four pixels a module and the four-module quiet zone readers need.
     constexpr int kPixeles = 4, kMargen = 4;
     const int lado = (qr->width + 2 * kMargen) * kPixeles;
-    QImage img(lado, lado, QImage::Format_Grayscale8);
-    img.fill(255);
-    for (int y = 0; y < qr->width; ++y)
+    // A picture of one bit a pixel (index 0 white, 1 black): a small file, quickly written.
+    QImage img(lado, lado, QImage::Format_Mono);
+    img.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    img.fill(0);
+    for (int y = 0; y < qr->width; ++y) {
+        uchar* linea = img.scanLine((y + kMargen) * kPixeles);
         for (int x = 0; x < qr->width; ++x) {
             if (!(qr->data[y * qr->width + x] & 1)) continue;
-            for (int dy = 0; dy < kPixeles; ++dy) {
-                uchar* linea = img.scanLine((y + kMargen) * kPixeles + dy);
-                for (int dx = 0; dx < kPixeles; ++dx) linea[(x + kMargen) * kPixeles + dx] = 0;
+            for (int dx = 0; dx < kPixeles; ++dx) {
+                const int px = (x + kMargen) * kPixeles + dx;
+                linea[px >> 3] |= uchar(0x80 >> (px & 7));
             }
         }
+        for (int dy = 1; dy < kPixeles; ++dy)
+            std::memcpy(img.scanLine((y + kMargen) * kPixeles + dy), linea, size_t(img.bytesPerLine()));
+    }
     if (!img.save(m_archivo, "PNG")) return QString();
     return m_archivo;
 }
