@@ -31,21 +31,11 @@ QVariantMap insumo(const QVariantMap& cambios = {}) {
 class TstAuxInsumos : public QObject {
     Q_OBJECT
     tvtest::CompanyDb m_db;
-    QLocale m_locale;
-    QByteArray m_user;
+    tvtest::EntornoGuardado m_entorno;
 
     db::Connection& cnn() { return session().gDB->gCnn(); }
-    bool exec(const QString& sql, const QVariantList& v = {}) {
-        cnn().errors().clear();
-        cnn().executeBound(sql, v);
-        if (!cnn().errors().isEmpty()) qWarning("%s: %s", qPrintable(sql), qPrintable(cnn().errors().first().description));
-        return cnn().errors().isEmpty();
-    }
-    void cfg(const QString& clave, const QString& valor) {
-        exec("DELETE FROM TA_CONFIGURACION WHERE CLAVE = ?", {clave});
-        exec("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES (?, 'DATOS', ?)", {clave, valor});
-        session().gCache->olvidarCfg();
-    }
+    static bool exec(const QString& sql, const QVariantList& v = {}) { return tvtest::ejecutar(sql, v); }
+    static void cfg(const QString& clave, const QString& valor) { tvtest::ajuste(clave, valor); }
     void cpte(const QString& tc, const QString& clave, const QVariant& condicionIva = "1",
               const QVariant& tcOrigen = nullValue(), const QVariant& origen = nullValue()) {
         exec("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Fecha, Importe, CondicionIva, TcOrigen,"
@@ -70,16 +60,8 @@ class TstAuxInsumos : public QObject {
     QStringList filas(const QString& columnas, const QString& donde) { return tvtest::filasAux(columnas, donde, owner()); }
 
 private slots:
-    void initTestCase() {
-        m_locale = QLocale();
-        m_user = qgetenv("USER");
-        QVERIFY(m_db.open());
-    }
-    void cleanupTestCase() {
-        QLocale::setDefault(m_locale);
-        qputenv("USER", m_user);
-        msgbox::stopScripting();
-    }
+    void initTestCase() { QVERIFY(m_db.open()); }
+    void cleanupTestCase() { msgbox::stopScripting(); }
     void init() {
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
         qputenv("USER", "cajero1");

@@ -3,6 +3,7 @@
 // logo and the station's one row per voucher; and the path rule of the company pictures.
 #include "support/tvtest.h"
 #include "common/config_fixture.h"
+#include "printing/filas_aux.h"
 #include "data/programa.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
@@ -45,22 +46,13 @@ bool escribir(const QString& ruta, const QByteArray& bytes) {
 class TstAuxQR : public QObject {
     Q_OBJECT
     tvtest::CompanyDb m_db;
+    tvtest::EntornoGuardado m_entorno;
     QTemporaryDir m_programa, m_imagenes, m_temporal;
-    QLocale m_locale;
     QByteArray m_tmpdir;
 
     db::Connection& cnn() { return session().gDB->gCnn(); }
-    bool exec(const QString& sql, const QVariantList& v = {}) {
-        cnn().errors().clear();
-        cnn().executeBound(sql, v);
-        if (!cnn().errors().isEmpty()) qWarning("%s: %s", qPrintable(sql), qPrintable(cnn().errors().first().description));
-        return cnn().errors().isEmpty();
-    }
-    void cfg(const QString& clave, const QString& valor) {
-        exec("DELETE FROM TA_CONFIGURACION WHERE CLAVE = ?", {clave});
-        exec("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES (?, 'DATOS', ?)", {clave, valor});
-        session().gCache->olvidarCfg();
-    }
+    static bool exec(const QString& sql, const QVariantList& v = {}) { return tvtest::ejecutar(sql, v); }
+    static void cfg(const QString& clave, const QString& valor) { tvtest::ajuste(clave, valor); }
     void cpte(const Cpte& c) {
         exec("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Fecha, CodCpteAfip, Moneda, Importe, documentotipo,"
              " documentonumero) VALUES ('FC', ?, 0, ?, 6, ?, 1234.5, '80', '20-12345678-3')",
@@ -98,7 +90,6 @@ class TstAuxQR : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(!QStandardPaths::findExecutable("zbarimg").isEmpty());
-        m_locale = QLocale();
         m_tmpdir = qgetenv("TMPDIR");
         QVERIFY(m_db.open());
         QVERIFY(escribir(m_programa.filePath("AFIP.PNG"), QByteArray("afip-logo").repeated(300)));
@@ -106,7 +97,6 @@ private slots:
         QVERIFY(escribir(m_imagenes.filePath("logo.jpg"), QByteArray("logo-empresa").repeated(100)));
     }
     void cleanupTestCase() {
-        QLocale::setDefault(m_locale);
         setCarpetaPrograma(QString());
         if (m_tmpdir.isNull()) qunsetenv("TMPDIR");
         else qputenv("TMPDIR", m_tmpdir);
