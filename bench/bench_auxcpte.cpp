@@ -1,7 +1,8 @@
-// The print preparation of one voucher with 1,000 other concepts and 1,000 work-order tasks, on
-// SQLite and (with TV_BENCH_PG) on PostgreSQL, against the bare backend inserting the same rows
-// with one prepared statement in one transaction. Prints the time of each, their ratio and the
-// statements the preparation sent per row written.
+// The print preparation of one voucher with 1,000 other concepts and 1,000 work-order tasks, and of
+// one with 1,000 supplies carrying batches (their dispatch data, markers and summary), on SQLite
+// and (with TV_BENCH_PG) on PostgreSQL, against the bare backend inserting the same rows with one
+// prepared statement in one transaction. Prints the time of each, their ratio and the statements
+// the preparation sent per row written (per supply for the second voucher).
 //
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
 #include "benchdb.h"
@@ -26,6 +27,10 @@ namespace {
 constexpr int kFilas = 1000;
 constexpr int kRepeticiones = 5;
 const QString kClave = QStringLiteral("000100000123B");
+const QString kClaveInsumos = QStringLiteral("000100000124B");
+// The supplies' batches: each of kLotes batches serves kFilas / kLotes supplies, one in ten
+// batches has no dispatch data.
+constexpr int kLotes = 250;
 
 using benchdb::pgAdmin;
 
@@ -41,7 +46,19 @@ bool preparar(const QString& texto) {
                        " 'SI', 'Transferencia bancaria')", {});
         c.executeBound("INSERT INTO V_MV_CPTE_Observ (TC, IdComprobante, IdComplemento, Tipo_Obs, Observacion)"
                        " VALUES ('FC', ?, 0, 'EN', 'Entrega en obra de O''Hara')", {kClave});
+        c.executeBound("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Moneda, Importe, UNegocio, CondicionIva)"
+                       " VALUES ('FC', ?, 0, '1', 121000, '   1', '5')", {kClaveInsumos});
+        for (int i = 1; i <= kLotes; ++i)
+            if (i % 10 != 0)
+                c.executeBound("INSERT INTO stk_despachos (NroLote, ControladoPor, Descripcion) VALUES (?, 'INTI', ?)",
+                               {QStringLiteral("L-%1").arg(i, 5, 10, QLatin1Char('0')),
+                                QStringLiteral("Despacho 26001IC0400%1X").arg(i, 4, 10, QLatin1Char('0'))});
         for (int i = 1; i <= kFilas; ++i) {
+            c.executeBound("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, DESCRIPCION, IdUnidad,"
+                           " CANTIDAD, IMPORTE, IMPORTE_S_IVA, AlicIVA, Total, Nro_Lote, Nro_Serie, PorcDto, ControladoPor,"
+                           " CANTIDAD_ORIGEN) VALUES ('FC', ?, 0, ?, ?, 'UN', 2, 100, 100, 21, 200, ?, '2', 0, '1', 2)",
+                           {kClaveInsumos, QStringLiteral("ART%1").arg(i % 300), QStringLiteral("Articulo %1").arg(i),
+                            QStringLiteral("L-%1").arg(1 + i % kLotes, 5, 10, QLatin1Char('0'))});
             c.executeBound("INSERT INTO V_MV_CPTE_Observ (TC, IdComprobante, IdComplemento, Tipo_Obs, Observacion, Importe,"
                            " Importe_S_IVA) VALUES ('FC', ?, 0, 'OC', ?, ?, ?)",
                            {kClave, QStringLiteral("Concepto %1 del cliente").arg(i), 121.0 * i, 100.0 * i});
@@ -58,19 +75,22 @@ bool preparar(const QString& texto) {
     return benchdb::abrirSesion(texto);
 }
 
+constexpr int kValores = 28;
 const QString kInsert = QStringLiteral(
     "INSERT INTO AUX_MV_CPTE (Usuario, TC, IdComprobante, IdComplemento, Tipo, Seccion, Encabezado, PieDePagina,"
     " FormaDePago, IMPORTEENLETRAS, Columna1, Columna2, Columna3, Columna4, Columna5, Columna6, Columna7, Columna8,"
-    " Columna12, Columna13) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    " Columna9, Columna10, Columna11, Columna12, Columna13, Columna14, Columna15, Columna16, COLUMNA17, CANTIDAD_ORIGEN)"
+    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 const char* kColumnas = "TC, IdComprobante, IdComplemento, Tipo, Seccion, Encabezado, PieDePagina, FormaDePago,"
                         " IMPORTEENLETRAS, Columna1, Columna2, Columna3, Columna4, Columna5, Columna6, Columna7,"
-                        " Columna8, Columna12, Columna13";
+                        " Columna8, Columna9, Columna10, Columna11, Columna12, Columna13, Columna14, Columna15,"
+                        " Columna16, COLUMNA17, CANTIDAD_ORIGEN";
 
 // The same rows, as the preparation left them, inserted through the backend's own API: one
 // statement prepared once, run for every row inside one transaction.
 bool bare(tv::db::Connection& c, const QList<QVariantList>& filas, qint64& ns, QString* error) {
     const bool pg = c.backend() == tv::db::Backend::PostgreSQL;
-    const QByteArray sql = benchdb::bareOf(c, kInsert, QVariantList(20, QString())).front().sql;
+    const QByteArray sql = benchdb::bareOf(c, kInsert, QVariantList(kValores, QString())).front().sql;
     std::vector<std::vector<QByteArray>> textos;
     for (const QVariantList& f : filas) {
         std::vector<QByteArray> t{QByteArrayLiteral("bare|bench")};
@@ -103,7 +123,7 @@ bool bare(tv::db::Connection& c, const QList<QVariantList>& filas, qint64& ns, Q
     } else {
         auto* pc = static_cast<PGconn*>(c.nativeHandle());
         PQclear(PQexec(pc, "BEGIN"));
-        PGresult* p = PQprepare(pc, "tv_bare", sql.constData(), 20, nullptr);
+        PGresult* p = PQprepare(pc, "tv_bare", sql.constData(), kValores, nullptr);
         const bool preparado = PQresultStatus(p) == PGRES_COMMAND_OK;
         PQclear(p);
         if (!preparado) {
@@ -128,7 +148,9 @@ bool bare(tv::db::Connection& c, const QList<QVariantList>& filas, qint64& ns, Q
     return true;
 }
 
-bool medir(const char* backend) {
+// One voucher prepared again and again. porInsumo: the statements are counted per supply (the
+// voucher's kFilas supplies), not per row written.
+bool medir(const char* backend, const QString& numero, const char* que, bool porInsumo) {
     tv::db::Connection& c = tv::session().gDB->gCnn();
     std::vector<qint64> nuestro, crudo;
     long long sentencias = 0;
@@ -139,7 +161,7 @@ bool medir(const char* backend) {
         const long long antes = c.batchesRun();
         QElapsedTimer t;
         t.start();
-        completo = tv::ModGlobal::GeneraAuxiliarComprobantes(tc, QStringLiteral("0001"), QStringLiteral("00000123"),
+        completo = tv::ModGlobal::GeneraAuxiliarComprobantes(tc, QStringLiteral("0001"), numero,
                                                              QStringLiteral("B"), QStringLiteral("0"), 3, {}, {}, {}, {},
                                                              {}, {}, {}, false) && completo;
         const qint64 ns = t.nsecsElapsed();
@@ -169,11 +191,17 @@ bool medir(const char* backend) {
     std::sort(nuestro.begin(), nuestro.end());
     std::sort(crudo.begin(), crudo.end());
     const double ms = double(nuestro[nuestro.size() / 2]) / 1e6, msBare = double(crudo[crudo.size() / 2]) / 1e6;
-    std::printf("%-9s voucher of %d other concepts and %d tasks: %d rows, %.1f ms (median of %d); bare inserts %.1f ms;"
-                " ratio %.2f; %lld statements, %.3f per row%s\n",
-                backend, kFilas, kFilas, filas, ms, kRepeticiones, msBare, ms / msBare, sentencias,
-                double(sentencias) / double(filas), completo ? "" : " (SOME STATEMENTS FAILED)");
+    std::printf("%-9s voucher of %s: %d rows, %.1f ms (median of %d); bare inserts %.1f ms;"
+                " ratio %.2f; %lld statements, %.3f per %s%s\n",
+                backend, que, filas, ms, kRepeticiones, msBare, ms / msBare, sentencias,
+                double(sentencias) / double(porInsumo ? kFilas : filas), porInsumo ? "supply" : "row",
+                completo ? "" : " (SOME STATEMENTS FAILED)");
     return completo;
+}
+
+bool medirAmbos(const char* backend) {
+    const bool conceptos = medir(backend, QStringLiteral("00000123"), "1000 other concepts and 1000 tasks", false);
+    return medir(backend, QStringLiteral("00000124"), "1000 supplies with batches", true) && conceptos;
 }
 
 } // namespace
@@ -184,7 +212,7 @@ int main(int argc, char** argv) {
     tv::msgbox::setHandler([](const tv::msgbox::Shown& s) { return tv::msgbox::defaultAnswer(s.style); });
     QTemporaryDir dir;
     if (!preparar(QStringLiteral("Provider=SQLOLEDB;Data Source=sqlite:%1;Initial Catalog=auxcpte;").arg(dir.path()))) return 1;
-    bool ok = medir("sqlite");
+    bool ok = medirAmbos("sqlite");
     const QString pg = qEnvironmentVariable("TV_BENCH_PG");
     if (pg.isEmpty()) {
         std::fprintf(stderr, "TV_BENCH_PG not set: PostgreSQL not measured\n");
@@ -193,7 +221,7 @@ int main(int argc, char** argv) {
     const QString base = QStringLiteral("tv_bench_auxcpte");
     const QString texto = benchdb::pgBaseNueva(pg, base);
     if (texto.isEmpty()) return 1;
-    ok = preparar(texto) && medir("postgres") && ok;
+    ok = preparar(texto) && medirAmbos("postgres") && ok;
     tv::session().gDB->gCnn().close();
     pgAdmin(pg, "DROP DATABASE IF EXISTS " + base + " WITH (FORCE)");
     return ok ? 0 : 1;

@@ -10,6 +10,7 @@ pkgs=(cmake ninja-build g++ pkg-config ccache lld
       postgresql postgresql-contrib
       libreoffice-writer-nogui poppler-utils openssl
       cups-daemon cups-client libcups2-dev
+      libqrencode-dev zbar-tools
       fonts-liberation2 fonts-dejavu-core)
 missing=()
 for p in "${pkgs[@]}"; do

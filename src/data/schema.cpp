@@ -60,7 +60,8 @@ SchemaObject describe(const QString& batch, const QString& file) {
     static const QRegularExpression view(
         QStringLiteral("^CREATE\\s+VIEW\\s+([\\w\\.\\[\\]]+)"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression procedure(
-        QStringLiteral("^(?:CREATE|ALTER)\\s+PROC(?:EDURE)?\\s+([\\w\\.\\[\\]]+)"), QRegularExpression::CaseInsensitiveOption);
+        QStringLiteral("^(?:CREATE|ALTER)\\s+(?:PROC(?:EDURE)?|FUNCTION)\\s+([\\w\\.\\[\\]]+)"),
+        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression addColumns(
         QStringLiteral("^ALTER\\s+TABLE\\s+([\\w\\.\\[\\]]+)\\s+ADD\\s"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression index(

@@ -45,6 +45,9 @@ private slots:
         QTest::newRow("no AS") << "CREATE PROCEDURE p @a int SELECT 1" << false;
         QTest::newRow("empty body") << "CREATE PROC p AS" << false;
         QTest::newRow("short form, no parameters") << "CREATE PROC p AS SELECT 1" << true;
+        QTest::newRow("function of one expression")
+            << "CREATE FUNCTION dbo.f (@a int) RETURNS int AS BEGIN RETURN @a + 1 END" << true;
+        QTest::newRow("function without RETURN") << "CREATE FUNCTION f (@a int) RETURNS int AS BEGIN SELECT 1 END" << false;
     }
     void definitions() {
         QFETCH(QString, text);
@@ -83,6 +86,40 @@ private slots:
         QCOMPARE(column(m_c.executeProcedure("tst_Rango", {{"Desde", 1}, {"Texto", "' OR 1=1 --"}}), "CLAVE"), QStringList{});
         QCOMPARE(column(m_c.executeProcedure("tst_Rango", {{"Desde", 1}, {"Texto", "O'Brien"}}), "CLAVE"),
                  QStringList{"Saludo"});
+    }
+
+    // A scalar function's calls run its expression, with each argument's text for its parameter,
+    // wherever the statement calls it; the suite's date function is one of them.
+    void functionCalls_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("valor");
+        QTest::newRow("owner and brackets") << "SELECT dbo.[tst_Doble](3) AS v" << "6";
+        QTest::newRow("nested, any case") << "SELECT TST_DOBLE(tst_doble(1) + 1) AS v" << "6";
+        QTest::newRow("in a condition") << "SELECT CLAVE AS v FROM TA_CONFIGURACION WHERE tst_Doble(2) = 4" << "Saludo";
+        QTest::newRow("inside a literal: text") << "SELECT 'tst_Doble(3)' AS v" << "tst_Doble(3)";
+    }
+    void functionCalls() {
+        QFETCH(QString, sql);
+        QFETCH(QString, valor);
+        QVERIFY(proc::define("CREATE FUNCTION dbo.tst_Doble (@X int) RETURNS int AS BEGIN RETURN @X * 2 END"));
+        QCOMPARE(column(m_c.execute(sql), "v"), QStringList{valor});
+    }
+
+    // The suite's date function: a date and time compared by its day with a bound date.
+    void soloFecha_data() {
+        QTest::addColumn<QDateTime>("momento");
+        QTest::addColumn<QStringList>("claves");
+        QTest::newRow("evening of the day") << QDateTime(QDate(2024, 12, 1), QTime(18, 30)) << QStringList{"Saludo"};
+        QTest::newRow("midnight") << QDateTime(QDate(2024, 12, 1), QTime(0, 0)) << QStringList{"Saludo"};
+        QTest::newRow("next day") << QDateTime(QDate(2024, 12, 2), QTime(0, 0, 1)) << QStringList{};
+    }
+    void soloFecha() {
+        QFETCH(QDateTime, momento);
+        QFETCH(QStringList, claves);
+        QCOMPARE(column(m_c.executeBound("SELECT CLAVE FROM TA_CONFIGURACION WHERE DBO.FN_SOLO_FECHA(?) = ?",
+                                         {momento, QDateTime(QDate(2024, 12, 1), QTime(0, 0))}),
+                        "CLAVE"),
+                 claves);
     }
 
     void unknownProcedureIsTheServersError() {

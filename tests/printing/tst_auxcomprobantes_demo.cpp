@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 
 using namespace tv;
 
@@ -70,6 +71,24 @@ private slots:
         QCOMPARE(filas("Tipo, Columna1, Columna2, Columna4"),
                  (QStringList{"3|~|~|~", "M|~|~|~", "3|~|~|~", "TA|INST|Visita al cliente|00:45",
                               "TA|INST|{\\rtf1\\ansi Instalacion\r\n {\\rtf1\\ansi Quedo funcionando}|02:00"}));
+    }
+
+    // The authorised invoice of articles: its supplies with their batches, the batch markers and
+    // summary, and its QR row.
+    void facturaConInsumos() {
+        QVERIFY(preparar("FC", "00000003", "B"));
+        QCOMPARE(filas("Tipo, Columna1, Columna5, Columna8, Seccion, PieDePagina").filter(QRegularExpression("^(IN|XX|ZZ)\\|")),
+                 (QStringList{"IN|MAR001|8500,00|L-2403-01 /INTI/Orig.Despacho 26001IC04000123X|~|BH-500",
+                              "XX|~|~|~|L-2403-01  - INTI Orig.Despacho 26001IC04000123X|~",
+                              "IN|DES010|2300,00|L-2402-16 /Deposito central/Orig.Remito 0001-00004|~|ST-6",
+                              "XX|~|~|~|L-2402-16  - Deposito central Orig.Remito 0001-00004567|~",
+                              "IN|LAT020|6765,59||~|", "ZZ|~|~|~|L-2403-01 L-2402-16|~"}));
+        auto qr = session().gDB->gCnn().executeBound(
+            "SELECT QR_AFIP FROM AUX_MV_CPTEQR WHERE TC = 'FC' AND IdComprobante = '000100000003B'", {});
+        QVERIFY(qr && !qr->eof());
+        QVERIFY(qr->value(0).toByteArray().startsWith("\x89PNG"));
+        qr->moveNext();
+        QVERIFY(qr->eof());
     }
 
     // The demo invoice's report files: the templates shipped with the program, copied from the

@@ -1,6 +1,7 @@
 // Demo vouchers for the print preparation: an invoice with heading, payment plan, other concepts
-// and its electronic authorisation, an invoice of letter A in dollars, and a work order with tasks
-// (one with a rich-text description) and the diary of a task without rows of its own.
+// and its electronic authorisation, an invoice of letter A in dollars (with the day's rates), a
+// work order with tasks (one with a rich-text description) and the diary of a task without rows of
+// its own, and an authorised invoice of articles with their batches and the batches' dispatch data.
 #include "demodata.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -20,6 +21,39 @@ bool run(tv::db::Connection& conn, const QString& sql, const QVariantList& value
 }
 
 QDateTime day(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0)); }
+
+// The invoice of articles: two lines with a batch each (the quantity of each batch in Nro_Serie),
+// one without; the batches' dispatch data; the dollar rates of the day of the invoice in dollars.
+bool fillInsumos(tv::db::Connection& conn, const QString& cpte, QString* error) {
+    const QString cliente = QString::fromLatin1(kTituloClientes) + QStringLiteral("000001");
+    const QString fc = QStringLiteral("000100000003B");
+    const QString insumo = QStringLiteral(
+        "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, DESCRIPCION, IdUnidad, CANTIDAD,"
+        " IMPORTE, IMPORTE_S_IVA, AlicIVA, Total, Nro_Lote, Nro_Serie, PorcDto, ControladoPor, CANTIDAD_ORIGEN)"
+        " VALUES ('FC', ?, 0, ?, ?, '  UN', ?, ?, ?, 21, ?, ?, ?, 0, ?, ?)");
+    const QString despacho = QStringLiteral("INSERT INTO stk_despachos (NroLote, ControladoPor, Descripcion, Fecha)"
+                                            " VALUES (?, ?, ?, ?)");
+    const QString cotizacion = QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2, MONEDA3) VALUES (?, ?, ?)");
+    const QVariant nulo = nullValue();
+    auto articulo = [](const char* codigo) { return QString::fromLatin1(codigo).rightJustified(25); };
+    return run(conn, cpte, {"FC", fc, day(2026, 3, 9), cliente, 6, "   1", 30665.78}, error)
+        && run(conn, "INSERT INTO V_MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE, CAE, VtoCAE, Fecha_CPTE) VALUES ('FC', ?,"
+                     " '76098765432188', ?, ?)",
+               {fc, day(2026, 3, 19), day(2026, 3, 9)}, error)
+        && run(conn, insumo, {fc, articulo("MAR001"), "Martillo carpintero 500 g", 2, 7024.79, 7024.79, 14049.58,
+                              "L-2403-01", "2", "1", 2},
+               error)
+        && run(conn, insumo, {fc, articulo("DES010"), "Destornillador plano 6 mm", 3, 1900.83, 1900.83, 5702.49,
+                              "L-2402-15|L-2402-16", "0|3", "1", 3},
+               error)
+        && run(conn, insumo, {fc, articulo("LAT020"), "Latex interior blanco 20 l", 1, 5591.4, 5591.4, 5591.4, nulo, nulo,
+                              "0", 1},
+               error)
+        && run(conn, despacho, {"L-2403-01", "INTI", "Despacho 26001IC04000123X", day(2026, 2, 20)}, error)
+        && run(conn, despacho, {"L-2402-16", "Deposito central", "Remito 0001-00004567", day(2026, 2, 10)}, error)
+        && run(conn, cotizacion, {QDateTime(QDate(2026, 3, 4), QTime(9, 0)), 1000.0, 1100.0}, error)
+        && run(conn, cotizacion, {QDateTime(QDate(2026, 3, 4), QTime(16, 30)), 1012.5, 1105.0}, error);
+}
 
 } // namespace
 
@@ -61,7 +95,8 @@ bool fillComprobantes(tv::db::Connection& conn, QString* error) {
         && run(conn, "INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR, VALORAUX, PoliticaNegocio) VALUES"
                      " ('FormaDePago_UN_1', 'DATOS', 'SI', ?, 0)",
                {"Transferencia bancaria a la cuenta corriente de Demo Comercial S.A., efectivo o cheque en la caja"},
-               error);
+               error)
+        && fillInsumos(conn, cpte, error);
 }
 
 } // namespace tv::demo

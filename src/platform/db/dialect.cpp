@@ -2981,7 +2981,7 @@ void resolveViewColumns(ColumnTypes& types, const QHash<QString, QString>& views
 }
 
 QList<Step> rewrite(const QString& sqlServerText, Backend backend, const ColumnTypes* columnTypes, const QString& database) {
-    const QList<Token> toks = tokenize(sqlServerText);
+    const QList<Token> toks = tokenize(procedures::expandFunctions(sqlServerText));
     Rewriter r(toks, backend, columnTypes, database);
     return r.batch();
 }

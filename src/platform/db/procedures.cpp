@@ -78,15 +78,20 @@ bool define(const QString& sql, QString* error) {
     if (i >= t.size() || !(t[i].is("CREATE") || t[i].is("ALTER"))) return fail(QStringLiteral("no es CREATE PROCEDURE"));
     ++i;
     if (i < t.size() && t[i].is("OR") && i + 1 < t.size() && t[i + 1].is("ALTER")) i += 2;
-    if (i >= t.size() || !(t[i].is("PROCEDURE") || t[i].is("PROC"))) return fail(QStringLiteral("no es CREATE PROCEDURE"));
+    const bool function = i < t.size() && t[i].is("FUNCTION");
+    if (i >= t.size() || !(t[i].is("PROCEDURE") || t[i].is("PROC") || function))
+        return fail(QStringLiteral("no es CREATE PROCEDURE"));
     Procedure p;
+    p.function = function;
     i = readName(t, i + 1, &p.name);
     if (i < 0) return fail(QStringLiteral("falta el nombre del procedimiento"));
-    int asAt = -1;
-    for (int k = i; k < t.size(); ++k)
-        if (t[k].is("AS")) { asAt = k; break; }
+    int asAt = -1, returnsAt = -1;
+    for (int k = i; k < t.size(); ++k) {
+        if (function && returnsAt < 0 && t[k].is("RETURNS")) returnsAt = k;
+        if (t[k].is("AS") && (!function || returnsAt >= 0)) { asAt = k; break; }
+    }
     if (asAt < 0) return fail(QStringLiteral("falta AS en ") + p.name);
-    int a = i, b = asAt;
+    int a = i, b = function ? returnsAt : asAt;
     if (a < b && t[a].punct(u'(') && t[b - 1].punct(u')')) { ++a; --b; }
     for (const auto& [s, e] : splitArgs(t, a, b)) {
         if (s >= e || t[s].kind != Tk::Var) return fail(QStringLiteral("parametro no valido en ") + p.name);
@@ -106,6 +111,11 @@ bool define(const QString& sql, QString* error) {
     while (bodyStart < bodyEnd && t[bodyStart].is("SET") && bodyStart + 2 < bodyEnd && t[bodyStart + 1].is("NOCOUNT"))
         bodyStart += 3;   // SET NOCOUNT ON/OFF: nothing to do here
     if (bodyStart < bodyEnd && t[bodyEnd - 1].punct(u';')) --bodyEnd;
+    if (function) {
+        if (bodyStart >= bodyEnd || !t[bodyStart].is("RETURN"))
+            return fail(QStringLiteral("la funcion ") + p.name + QStringLiteral(" no es un RETURN de una expresion"));
+        ++bodyStart;
+    }
     p.body = sourceOf(sql, t, bodyStart, bodyEnd).trimmed();
     if (p.body.isEmpty()) return fail(QStringLiteral("el procedimiento ") + p.name + QStringLiteral(" no tiene cuerpo"));
     QMutexLocker l(&lock());
@@ -201,6 +211,55 @@ QString expandCall(const QString& sql, QString* error) {
                    : args[k];
         return true;
     });
+}
+
+QString expandFunctions(const QString& sql) {
+    QList<Procedure> functions;
+    {
+        QMutexLocker l(&lock());
+        for (const Procedure& p : std::as_const(store()))
+            if (p.function && sql.contains(p.name, Qt::CaseInsensitive)) functions << p;
+    }
+    if (functions.isEmpty()) return sql;
+    auto functionAt = [&](const QString& name) -> const Procedure* {
+        for (const Procedure& p : functions)
+            if (keyOf(p.name) == keyOf(name)) return &p;
+        return nullptr;
+    };
+    const QList<Token> t = tokenize(sql);
+    QString out;
+    int at = 0;   // source text copied up to here
+    for (int i = 0; i + 1 < t.size(); ++i) {
+        if (t[i].kind != Tk::Word && t[i].kind != Tk::Quoted) continue;
+        // A call stands after no "." other than its owner's: "dbo.name(" or "name(".
+        if (i > 0 && t[i - 1].punct(u'.') && !(i > 1 && t[i - 2].is("DBO") && !(i > 2 && t[i - 3].punct(u'.'))))
+            continue;
+        if (!t[i + 1].punct(u'(')) continue;
+        const Procedure* p = functionAt(t[i].text);
+        if (!p) continue;
+        int close = -1, depth = 0;
+        for (int k = i + 1; k < t.size(); ++k) {
+            if (t[k].punct(u'(')) ++depth;
+            else if (t[k].punct(u')') && --depth == 0) { close = k; break; }
+        }
+        if (close < 0) continue;
+        QStringList args;
+        for (const auto& [s, e] : splitArgs(t, i + 2, close)) args << expandFunctions(sourceOf(sql, t, s, e).trimmed());
+        const QString body = substitute(*p, [&](const QString& var, QString* rep) {
+            const int k = parameterIndex(*p, var);
+            if (k < 0) return false;
+            *rep = k < args.size() && !args[k].isEmpty() ? QStringLiteral("(") + args[k] + QStringLiteral(")")
+                                                         : QStringLiteral("NULL");
+            return true;
+        });
+        const int start = i > 1 && t[i - 1].punct(u'.') ? i - 2 : i;
+        out += sql.mid(at, t[start].pos - at);
+        out += QStringLiteral("(") + body + QStringLiteral(")");
+        at = t[close].pos + t[close].len;
+        i = close;
+    }
+    out += sql.mid(at);
+    return out;
 }
 
 QString boundBody(const Procedure& p, const QList<QPair<QString, QVariant>>& arguments, QVariantList* values) {

@@ -22,12 +22,14 @@ struct Parameter {
 struct Procedure {
     QString name;
     QList<Parameter> parameters;
-    QString body;           // SQL Server text
+    QString body;           // SQL Server text; of a function, the expression it returns
+    bool function = false;  // a scalar function: its calls inside statements are replaced by its body
 };
 
 // Reads "CREATE PROCEDURE name @a type [= default], ... AS body" (PROC, brackets, an owner and
 // parentheses around the parameters accepted) and keeps it, replacing a procedure of that name.
-// False (and *error) when the text is not such a statement.
+// Also reads a scalar function of one expression, "CREATE FUNCTION name (@a type, ...) RETURNS
+// type AS BEGIN RETURN expression END". False (and *error) when the text is neither.
 bool define(const QString& createProcedure, QString* error = nullptr);
 // The procedure of that name (any case, brackets and "dbo." ignored), if one was defined.
 std::optional<Procedure> find(const QString& name);
@@ -38,6 +40,12 @@ void clear();
 // "@param = value") in place of its parameter; an argument not given takes the declared default,
 // else NULL. Empty when the text is not a call of a known procedure.
 QString expandCall(const QString& execStatement, QString* error = nullptr);
+
+// The text with every call of a kept function ("name(args)", "dbo.name(args)") replaced by its
+// expression between parentheses, each argument's text in place of its parameter; the text
+// unchanged when it calls none. Neither backend holds the suite's functions, so the statement
+// runs the expression itself, rewritten like the rest of it.
+QString expandFunctions(const QString& sql);
 
 // The body with "?" in place of each use of a parameter, and the values to bind in that order,
 // for a command with named parameters ("@Campo" or "Campo").

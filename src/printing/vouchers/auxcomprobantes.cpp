@@ -7,6 +7,7 @@
 #include "data/session.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/msgbox.h"
 #include "platform/util.h"
 #include "platform/variant.h"
 #include <QRegularExpression>
@@ -243,7 +244,7 @@ bool PreparacionComprobantes::ejecutar(QString& TC, const QString& Sucursal, con
         EscribirQR();
         EscribirTareas();
         if (sinTarea) EscribirInsumos();
-        if (igual(tipo, "RM") && esSi(cfg(QStringLiteral("RETAIL")))) EscribirInsumosPendientes();
+        if (igual(tipo, "RM") && esSi(cfg(QStringLiteral("RETAIL")))) EscribirInsumosPendientesNP();
         if (sinTarea) EscribirOtrosConceptos();
         if (sinTarea) EscribirPieDePagina();
         ActualizarImporteEnLetras();
@@ -307,7 +308,7 @@ bool PreparacionComprobantes::ejecutarSql(const QString& sql, const QVariantList
 }
 
 void PreparacionComprobantes::insertarFila(const QString& insert, const QString& fila, const QVariantList& valores,
-                                           bool dependeDeAnterior) {
+                                           bool dependeDeAnterior, bool avisarFalla) {
     // Up to this many values in one statement: well inside what either backend binds.
     constexpr int kMaxValores = 2000;
     if (!m_pendientes.isEmpty()
@@ -315,7 +316,7 @@ void PreparacionComprobantes::insertarFila(const QString& insert, const QString&
         vaciarFilas();
     m_insert = insert;
     m_fila = fila;
-    m_pendientes << FilaPendiente{valores, dependeDeAnterior};
+    m_pendientes << FilaPendiente{valores, dependeDeAnterior, avisarFalla};
     m_valoresPendientes += int(valores.size());
 }
 
@@ -342,6 +343,8 @@ bool PreparacionComprobantes::vaciarFilas() {
         if (f.dependeDeAnterior && !m_anteriorEscrita) continue;
         m_anteriorEscrita = correr(m_insert + m_fila, f.valores);
         todas = todas && m_anteriorEscrita;
+        // The clerk hears of a missing supply at once; the rows after it are still written.
+        if (!m_anteriorEscrita && f.avisarFalla) MsgBox(fallas.last().descripcion, vbOKOnly);
     }
     return todas;
 }

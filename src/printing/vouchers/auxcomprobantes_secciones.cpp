@@ -16,10 +16,6 @@
 
 namespace tv::ModGlobal {
 
-namespace {
-
-bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-
 double valorNumerico(const QVariant& v) {
     if (!hasValue(v)) return 0;
     bool ok = false;
@@ -31,6 +27,10 @@ double valorNumerico(const QVariant& v) {
 // An amount as the reports print it: the configured decimals (read once a run), no thousands
 // separators.
 QString importe(const QVariant& v, int decimales) { return FmtMoneda(valorNumerico(v), decimales, false, 0); }
+
+namespace {
+
+bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 // A date as the clerks read it.
 QVariant fechaTexto(const QVariant& v) {
@@ -120,12 +120,6 @@ void PreparacionComprobantes::EscribirFilaEncabezado() {
                                 " VALUES "),
                  QStringLiteral("(?, ?, ?, ?, '', ?)"), claveFila() << encabezado);
 }
-
-// ---- sections another part of the voucher printing fills in ----
-
-void PreparacionComprobantes::EscribirQR() {}
-void PreparacionComprobantes::EscribirInsumos() {}
-void PreparacionComprobantes::EscribirInsumosPendientes() {}
 
 // ---- heading blocks ----
 

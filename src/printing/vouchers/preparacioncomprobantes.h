@@ -5,6 +5,7 @@
 // other parts of the voucher printing fill in live here too.
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -37,7 +38,7 @@ public:
     void EscribirTareas();                   // work-order tasks, or the task's diary
     void EscribirDiario();
     void EscribirInsumos();                  // supplies, with their batch markers
-    void EscribirInsumosPendientes();        // pending supplies of a delivery note's sales order
+    void EscribirInsumosPendientesNP();      // pending supplies of a delivery note's sales order
     void EscribirOtrosConceptos();
     void EscribirPieDePagina();
     void ActualizarImporteEnLetras();
@@ -48,6 +49,16 @@ public:
     // and blank rows ('3') around it; at least one row.
     void EscribirBloqueTitulo();
     void EscribirFilaSeparadora();
+
+    // ---- batches of the supplies ----
+    // The batch text of a supply row with the batch's controller and origin from stk_despachos
+    // (" /" controller "/Orig." origin); unchanged when the batch is not there.
+    void CompletarLoteDespacho(QString& lote);
+    // One 'XX' row per voucher and distinct text "batch - controller Orig. origin", for a batch
+    // stk_despachos holds.
+    void EscribirMarcaLote(const QString& lote);
+    // The voucher's 'ZZ' row with the batch texts of all its supplies.
+    void EscribirResumenLotes(const QString& resumen);
 
     // ---- run values ----
     bool entregadoMostrador = false;         // "entregado_mostrador"
@@ -78,6 +89,13 @@ public:
         QVariant importe, importeSinIva, fechavj, nroViaje;
     };
     QList<Observacion> observaciones;
+    // The dispatch data of the voucher's batches (read once a voucher, by the batch trimmed and
+    // upper-cased) and the 'XX' texts the voucher already has.
+    struct Despacho {
+        QVariant controladoPor, descripcion;
+    };
+    QHash<QString, Despacho> despachos;
+    QSet<QString> marcasLote;
 
     // ---- statements ----
     // The voucher condition: " WHERE TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?" and its values.
@@ -93,8 +111,9 @@ public:
     // (a voucher of thousands of rows is not thousands of round trips); when that statement fails,
     // its rows are written one by one, so only a failing row is missing. A row that depends on the
     // one before it (the rich text of a task) is left out when that one fails.
+    // A row the clerk must hear about (avisarFalla) shows the database's message when it fails.
     void insertarFila(const QString& insert, const QString& fila, const QVariantList& valores,
-                      bool dependeDeAnterior = false);
+                      bool dependeDeAnterior = false, bool avisarFalla = false);
     // Writes the rows waiting; false when one failed.
     bool vaciarFilas();
     // Reads rows; null (and the failure kept) when the statement failed.
@@ -116,6 +135,8 @@ private:
     void elegirPosicionLogo(const QString& TC, const QString& ListaIds);
     void registrarFallas();
     void escribirFilaTarea(db::Recordset& rs, bool diario);
+    void leerDespachos(const QStringList& lotes);
+    void leerMarcasLote();
     QString tiempo(const QVariant& minutos) const;
 
     bool correr(const QString& sql, const QVariantList& valores);
@@ -123,6 +144,7 @@ private:
     struct FilaPendiente {
         QVariantList valores;
         bool dependeDeAnterior = false;
+        bool avisarFalla = false;
     };
     QString m_insert, m_fila;
     QList<FilaPendiente> m_pendientes;
@@ -133,5 +155,10 @@ private:
     db::Connection& m_cnn;
     const Util& m_util;
 };
+
+// Amounts as the sections read and write them: the number a value holds (null and unreadable: 0),
+// and that number with the run's decimals and no thousands separators.
+double valorNumerico(const QVariant& v);
+QString importe(const QVariant& v, int decimales);
 
 } // namespace tv::ModGlobal
