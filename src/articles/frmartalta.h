@@ -217,6 +217,7 @@ private:
     // Boxes whose validation is running: a focus move made inside it does not validate them again.
     QSet<QWidget*> m_validando;
     bool m_descargada = false;
+    friend class TstFrmArtAlta;
     friend FrmArtAlta& frmArtAlta();
     friend void descargarFrmArtAlta();
 };

@@ -122,7 +122,7 @@ bool IniReader::writeValue(const QString& file, const QString& section, const QS
     const QString text = decode(bytes, &utf8);
     // New lines take the file's own line end (a file the suite wrote ends its lines with CR LF).
     const QString eol = text.contains(QStringLiteral("\r\n")) || text.isEmpty() ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    QStringList lines = text.split('\n');
+    QStringList lines = text.isEmpty() ? QStringList() : text.split('\n');
     const bool endsWithEol = text.endsWith('\n');
     if (endsWithEol) lines.removeLast();
     for (QString& l : lines)
