@@ -24,9 +24,11 @@ GO
 ALTER TABLE V_TA_Rubros ADD
     pesable bit NULL
 GO
--- The utility the window keeps beside cost and price, and the article's number (the automatic
--- barcode of a scale article is made from it).
+-- The sale price and utility the article window shows beside the cost (the price of each class
+-- stays in PRECIO1 to PRECIO8), and the article's number (the automatic barcode of a scale
+-- article is made from it).
 ALTER TABLE V_MA_ARTICULOS ADD
+    Precio money NULL,
     Utl_P1 money NULL,
     id     int   NULL
 GO

@@ -365,6 +365,17 @@ void FrmArtAlta::construir() {
     connect(CmdBuscar1, &QPushButton::clicked, this, [this] { CmdBuscar1_Click(); });
     connect(UtilLum1, &UtilLum::click, this, [this](const QString& tag) { UtilLum1_click(tag); });
     conectarOpciones();
+    // Enter and Tab go down the rows as the window shows them; the description boxes of the
+    // codes come last (an unknown code sends the operator to its own).
+    QWidget* anterior = nullptr;
+    for (int i : {8, 1, 9, 7, 10, 0, 2, 3, 4, 5, 12, 11}) {
+        if (anterior) setTabOrder(anterior, t[i]);
+        anterior = t[i];
+    }
+    for (int i : {2, 0, 1}) {
+        setTabOrder(anterior, td[i]);
+        anterior = td[i];
+    }
 
     // The window sees every key first; leaving a box validates it unless Enter already did.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);

@@ -13,6 +13,7 @@
 #include "platform/msgbox.h"
 #include "platform/runtimeerror.h"
 #include "ui/fields/dll_texto.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -120,6 +121,9 @@ void FrmArtAlta::txtFields_KeyDown(int Index, int& KeyCode, int) {
         txtField(2)->setFocus();
         return;
     }
+    // Where the validation sent the focus (the price after a barcode, the description of an
+    // unknown code, the supplier) is where the operator goes on typing: no further move.
+    if (QApplication::focusWidget() && QApplication::focusWidget() != t.data()) return;
     gTextos().ClsKeyDown(KeyCode);
 }
 

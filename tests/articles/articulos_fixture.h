@@ -70,11 +70,11 @@ struct EmpresaArticulos {
         ok &= company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES "
                            "('210101000005', 'Proveedor Uno', 'PR'), ('110301000001', 'Alfa SA', 'CL'), "
                            "('510101000001', 'Gastos Varios', 'GS')");
-        ok &= company.exec(QString("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, PRECIO1, COSTO, TasaIVA, Exento, Pesable, "
+        ok &= company.exec(QString("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, PRECIO1, Precio, COSTO, TasaIVA, Exento, Pesable, "
                                    "CodigoBarra, IdRubro, IdUnidad, idTipo, CUENTAPROVEEDOR, CodigoArtProveedor, RutaImagen) "
-                                   "VALUES ('%1', 'Martillo carpintero', 8500, 5000, 21, 0, 0, '%2', '   1', '  UN', '   7', "
+                                   "VALUES ('%1', 'Martillo carpintero', 8500, 8400, 5000, 21, 0, 0, '%2', '   1', '  UN', '   7', "
                                    "'210101000005', '%3', NULL), "
-                                   "('%4', 'Latex exterior', 1000, 800, 0, 1, 1, '%5', NULL, '  UN', NULL, NULL, NULL, 'x')")
+                                   "('%4', 'Latex exterior', 1000, 990, 800, 0, 1, 1, '%5', NULL, '  UN', NULL, NULL, NULL, 'x')")
                                .arg(fit("MAR001", 25), fit("7790001000017", 25), fit("BH-500", 25), fit("LAT004", 25),
                                     fit("7790002000023", 25)));
         // The hammer in the sale list "   1" (and a cost row of the same list that the load must pass by).
