@@ -9,6 +9,7 @@
 #include "data/session.h"
 #include "platform/db/recordset.h"
 #include "platform/runtimeerror.h"
+#include <QDateTime>
 
 namespace tv {
 
@@ -23,12 +24,24 @@ void ValorSQLCampo(db::Recordset& Rs, QString& Campo, QString& Valor, bool& Inic
     db::Field f = Rs.field(Campo);
     // 3265: the platform's "item not found in this collection"; nothing is added.
     if (!f.isValid()) throw RuntimeError(3265, QStringLiteral("No se encontró el elemento en la colección: ") + Campo);
-    const int T = f.type();
+    int T = f.type();
+    int tamano = f.definedSize();
+    // What the table declares wins over what the result says: a server may give a yes/no column
+    // as a small number, or a text column without its length.
+    const db::ResultColumn& rc = Rs.columns().at(Rs.fieldIndex(Campo));
+    if (!rc.baseTable.isEmpty()) {
+        for (const db::ColumnInfo& c : session().gDB->gCnn().columns(rc.baseTable))
+            if (c.name.compare(rc.baseColumn.isEmpty() ? Campo : rc.baseColumn, Qt::CaseInsensitive) == 0) {
+                T = c.type;
+                tamano = c.definedSize;
+                break;
+            }
+    }
     QString valor;
     QString delimitador = QStringLiteral("'");
     if (DB_Dll::ADOText(T)) {
         if (Valor.trimmed().isEmpty()) valor = QStringLiteral("Null");
-        else if (f.definedSize() > 0 && f.definedSize() < 30) valor = session().gUtil->fitTo(Valor.trimmed(), f.definedSize());
+        else if (tamano > 0 && tamano < 30) valor = session().gUtil->fitTo(Valor.trimmed(), tamano);
         else valor = Valor.trimmed();
     } else if (DB_Dll::ADONumeric(T) || DB_Dll::ADOCurrency(T)) {
         valor = Valor;
@@ -36,7 +49,13 @@ void ValorSQLCampo(db::Recordset& Rs, QString& Campo, QString& Valor, bool& Inic
     } else if (DB_Dll::ADOBoolean(T)) {
         valor = TextoABooleano(Valor, true) ? QStringLiteral("1") : QStringLiteral("0");
     } else if (DB_Dll::adodate(T)) {
-        valor = LeerFecha(Valor).isValid() ? Valor : QStringLiteral("Null");
+        // A date travels as a date (its ISO literal), whatever form it was typed in.
+        const QDateTime fecha = LeerFecha(Valor);
+        if (fecha.isValid()) {
+            AgregarCampoSQL(Campo, QVariant(fecha), QStringLiteral("'"), Inicializar);
+            return;
+        }
+        valor = QStringLiteral("Null");
     } else {
         valor = Valor;
     }
