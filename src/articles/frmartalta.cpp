@@ -377,6 +377,10 @@ void FrmArtAlta::construir() {
         anterior = td[i];
     }
 
+    for (const char* nombre : {"txtFields", "TxtDesc", "lblDesc", "ChkFields", "Label4", "lbRubro"})
+        m_arreglos.insert(QLatin1String(nombre), arreglo(this, QLatin1String(nombre)));
+    for (int i = 13; i >= 0; --i) m_porCampo.insert(dataField(t[i]).toLower(), t[i]);
+
     // The window sees every key first; leaving a box validates it unless Enter already did.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     m_foco = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* ahora) {
@@ -386,17 +390,26 @@ void FrmArtAlta::construir() {
     });
 }
 
-ArregloControles FrmArtAlta::txtFields() const { return arreglo(this, QStringLiteral("txtFields")); }
-QLineEdit* FrmArtAlta::caja(const QString& campo) const { return gTextos().ClsCaja(campo, txtFields()); }
-QLineEdit* FrmArtAlta::txtField(int i) const { return txtFields().como<QLineEdit>(i); }
-QLineEdit* FrmArtAlta::TxtDesc(int i) const { return arreglo(this, QStringLiteral("TxtDesc")).como<QLineEdit>(i); }
-QLabel* FrmArtAlta::lblDesc(int i) const { return arreglo(this, QStringLiteral("lblDesc")).como<QLabel>(i); }
-QCheckBox* FrmArtAlta::ChkFields(int i) const { return arreglo(this, QStringLiteral("ChkFields")).como<QCheckBox>(i); }
-QLabel* FrmArtAlta::Label4(int i) const { return arreglo(this, QStringLiteral("Label4")).como<QLabel>(i); }
-QLabel* FrmArtAlta::lbRubro(int i) const { return arreglo(this, QStringLiteral("lbRubro")).como<QLabel>(i); }
+const ArregloControles& FrmArtAlta::arregloDe(const QString& nombre) const {
+    static const ArregloControles vacio;
+    auto it = m_arreglos.constFind(nombre);
+    return it == m_arreglos.constEnd() ? vacio : *it;
+}
+
+ArregloControles FrmArtAlta::txtFields() const { return arregloDe(QStringLiteral("txtFields")); }
+QLineEdit* FrmArtAlta::caja(const QString& campo) const {
+    if (QLineEdit* t = m_porCampo.value(campo.toLower())) return t;
+    return gTextos().ClsCaja(campo, txtFields());   // the framework's warning and spare box
+}
+QLineEdit* FrmArtAlta::txtField(int i) const { return arregloDe(QStringLiteral("txtFields")).como<QLineEdit>(i); }
+QLineEdit* FrmArtAlta::TxtDesc(int i) const { return arregloDe(QStringLiteral("TxtDesc")).como<QLineEdit>(i); }
+QLabel* FrmArtAlta::lblDesc(int i) const { return arregloDe(QStringLiteral("lblDesc")).como<QLabel>(i); }
+QCheckBox* FrmArtAlta::ChkFields(int i) const { return arregloDe(QStringLiteral("ChkFields")).como<QCheckBox>(i); }
+QLabel* FrmArtAlta::Label4(int i) const { return arregloDe(QStringLiteral("Label4")).como<QLabel>(i); }
+QLabel* FrmArtAlta::lbRubro(int i) const { return arregloDe(QStringLiteral("lbRubro")).como<QLabel>(i); }
 
 QCheckBox* FrmArtAlta::chkCampo(const QString& campo) const {
-    const ArregloControles a = arreglo(this, QStringLiteral("ChkFields"));
+    const ArregloControles& a = arregloDe(QStringLiteral("ChkFields"));
     for (QWidget* w : a.elementos())
         if (dataField(w).compare(campo, Qt::CaseInsensitive) == 0) return qobject_cast<QCheckBox*>(w);
     return nullptr;

@@ -13,6 +13,7 @@
 #include "platform/db/recordset.h"
 #include "ui/registro/controles.h"
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QMetaObject>
 #include <QSet>
@@ -76,7 +77,8 @@ public:
     int LargoCodigo = 0;
     int IndiceCampo = 0;
     bool HayError = false;
-    db::Recordset rsArticulo;
+    // The article shown: a scanned barcode's bound look-up hands over its own result.
+    std::unique_ptr<db::Recordset> rsArticulo = std::make_unique<db::Recordset>();
     db::Recordset rsCodigo;
     QVariant EsNuevo;
     bool Modificando = false;
@@ -212,6 +214,11 @@ private:
     int GetCommerceIconIndex(QString& clave);
     void mostrarFoto(const QString& ruta);
 
+    // The control arrays, made once: the window never adds or removes an element, and a scanner
+    // loads one article after another.
+    QHash<QString, ArregloControles> m_arreglos;
+    QHash<QString, QLineEdit*> m_porCampo;   // txtFields by data field (lower case), first index wins
+    const ArregloControles& arregloDe(const QString& nombre) const;
     std::unique_ptr<QImage> m_imagen;
     QMetaObject::Connection m_foco;
     // Boxes whose validation is running: a focus move made inside it does not validate them again.

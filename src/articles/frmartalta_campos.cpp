@@ -10,6 +10,8 @@
 #include "lookup/busqueda/rt_busquedacodigo.h"
 #include "lookup/consultas.h"
 #include "lookup/lib_clscons3.h"
+#include "platform/db/connection.h"
+#include "platform/db/dialect_tokens.h"
 #include "platform/msgbox.h"
 #include "platform/runtimeerror.h"
 #include "ui/fields/dll_texto.h"
@@ -44,6 +46,18 @@ struct CodigoDesc {
 const CodigoDesc kCodigos[] = {{"IdUnidad", "v_ta_unidad", "idunidad", 2},
                                {"idTipo", "v_ta_tipoarticulo", "idTipo", 1},
                                {"idRubro", "v_ta_rubros", "idRubro", 0}};
+
+// One read with its value bound; a failure is raised with the server's number and text, for the
+// caller's own handling.
+std::unique_ptr<db::Recordset> buscarLigado(const QString& sql, const QVariant& valor) {
+    db::Connection& c = session().gDB->gCnn();
+    auto rs = c.executeBound(sql, {valor});
+    if (!rs || !rs->isOpen()) {
+        const db::Error e = c.errors().isEmpty() ? db::Error{} : c.errors().first();
+        throw RuntimeError(int(ErrorInfo::fromDb(e).number), e.description);
+    }
+    return rs;
+}
 
 } // namespace
 
@@ -191,9 +205,13 @@ void FrmArtAlta::CampoValida(QWidget* texto) {
                 Modificando = false;
             } else {
                 bool hay = false;
+                // A scanner sends one barcode after another: one bound statement, the same text
+                // every time (rewritten and planned once), served by the index of trimmed barcodes.
                 paso([&] {
-                    hay = session().gDB->ExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"), util().fitTo(t.trimmed(), 25),
-                                                       QStringLiteral("codigobarra"), &rsArticulo, 8, QString(), true);
+                    auto rs = buscarLigado(QStringLiteral("SELECT TOP 1 * FROM V_MA_ARTICULOS WHERE LTRIM(RTRIM(codigobarra)) = ?"),
+                                           util().fitTo(t.trimmed(), 25).trimmed());
+                    hay = !rs->eof();
+                    rsArticulo = std::move(rs);
                 });
                 if (hay) {
                     paso([&] { AsignarDatos(); });
@@ -340,8 +358,8 @@ void FrmArtAlta::Consultar() {
             const QString elegido = util().textOf(gConsulta().ValorDevuelto);
             if (!elegido.trimmed().isEmpty() &&
                 session().gDB->ExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"), util().fitTo(elegido.trimmed(), 25),
-                                             QStringLiteral("IDARTICULO"), &rsArticulo, 8, QString(), true)) {
-                const QString barra = util().textOf(rsArticulo.value(QStringLiteral("codigobarra")));
+                                             QStringLiteral("IDARTICULO"), rsArticulo.get(), 8, QString(), true)) {
+                const QString barra = util().textOf(rsArticulo->value(QStringLiteral("codigobarra")));
                 txtField(8)->setText(barra);
                 AsignarDatos();
                 VerRelacion();
@@ -371,16 +389,18 @@ void FrmArtAlta::Consultar() {
 }
 
 void FrmArtAlta::VerRelacion() {
-    const ArregloControles etiquetas = arreglo(this, QStringLiteral("lblDesc"));
-    const ArregloControles cajas = txtFields();
-    DB_Dll& bd = *session().gDB;
+    const ArregloControles& etiquetas = arregloDe(QStringLiteral("lblDesc"));
+    struct CajaCodigo { QWidget* w; QString campo, tag; };
+    QList<CajaCodigo> cajas;
+    for (QWidget* i : txtFields().elementos()) cajas.append({i, dataField(i).trimmed(), tagControl(i)});
     for (QWidget* a : etiquetas.elementos()) {
         auto* l = qobject_cast<QLabel*>(a);
         if (!l) continue;
         const QString campoEtiqueta = dataField(l).trimmed();
-        for (QWidget* i : cajas.elementos()) {
-            const QString campo = dataField(i).trimmed();
-            const QString tag = tagControl(i);
+        for (const CajaCodigo& cc : cajas) {
+            QWidget* i = cc.w;
+            const QString& campo = cc.campo;
+            const QString& tag = cc.tag;
             if (campo.isEmpty() || tag.trimmed().isEmpty() || igual(tag.trimmed(), "FECHA") ||
                 campoEtiqueta.compare(campo, Qt::CaseInsensitive) != 0)
                 continue;
@@ -394,12 +414,19 @@ void FrmArtAlta::VerRelacion() {
                 if (igual(clave, u)) clave = QStringLiteral("IDUNIDAD");
             for (const char* c : {"CUENTAPROVEEDOR", "CUENTACONTABLE", "CUENTACONTABLEC", "politicaprecios"})
                 if (igual(clave, c)) clave = QStringLiteral("CODIGO");
-            const QVariant d = igual(tag, "VT_PROVEEDORES")
-                                   ? bd.DatosTabla(QStringLiteral("MA_CUENTAS"), valor, QStringLiteral("DESCRIPCION"), clave,
-                                                   8, QString(), true, false)
-                                   : bd.DatosTabla(tag, valor, tagControl(l), clave, 8, QString(), true, false);
-            l->setText(d.toString());
-            l->setToolTip(d.toString());
+            // The first row whose trimmed key is the trimmed code, its column trimmed; bound, so
+            // that loading one article after another plans each of these reads once.
+            const bool proveedor = igual(tag, "VT_PROVEEDORES");
+            const QString tabla = proveedor ? QStringLiteral("MA_CUENTAS") : tag;
+            const QString columna = proveedor ? QStringLiteral("DESCRIPCION") : tagControl(l);
+            using db::dialect::detail::quoteName;
+            auto rs = buscarLigado(QStringLiteral("SELECT TOP 1 ") + quoteName(columna.trimmed()) + QStringLiteral(" FROM ") +
+                                       quoteName(tabla.trimmed()) + QStringLiteral(" WHERE LTRIM(RTRIM(") +
+                                       quoteName(clave) + QStringLiteral(")) = ?"),
+                                   valor);
+            const QString d = rs->eof() ? QString() : util().textOf(rs->value(0)).trimmed();
+            l->setText(d);
+            l->setToolTip(d);
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "common/text/moneda.h"
 #include "data/db_dll.h"
 #include "data/session.h"
+#include "platform/db/connection.h"
 #include "platform/db/dialect_tokens.h"
 #include "platform/msgbox.h"
 #include "ui/fields/dll_texto.h"
@@ -80,7 +81,7 @@ void FrmArtAlta::inicializa() {
     }
     paso([&] { caja(QStringLiteral("TasaIva"))->setText(textoMoneda(TasaIvaGeneral)); });
     for (int i = 0; i < 3; ++i) paso([&] { TxtDesc(i)->clear(); });
-    for (QWidget* c : arreglo(this, QStringLiteral("ChkFields")).elementos()) qobject_cast<QCheckBox*>(c)->setChecked(false);
+    for (QWidget* c : arregloDe(QStringLiteral("ChkFields")).elementos()) qobject_cast<QCheckBox*>(c)->setChecked(false);
     fijarColor(LblProceso, "BackColor", vbWhite);
     LblProceso->setText(QString());
     Grabando = false;
@@ -90,7 +91,7 @@ void FrmArtAlta::inicializa() {
 }
 
 void FrmArtAlta::AsignarDatos() {
-    db::Recordset& rs = rsArticulo;
+    db::Recordset& rs = *rsArticulo;
     paso([&] {
         ClasePrecio = Cfg(QStringLiteral("ClasePrecioVenta")).trimmed();
         if (ClasePrecio.isEmpty()) ClasePrecio = QStringLiteral("1");
@@ -98,7 +99,7 @@ void FrmArtAlta::AsignarDatos() {
     Modificando = true;
     paso([&] { gTextos().ClsAsignarDatos(txtFields(), rs); });
     paso([&] { txtField(1)->setText(util().textOf(rs.value(QStringLiteral("Descripcion")))); });
-    for (QWidget* w : arreglo(this, QStringLiteral("ChkFields")).elementos())
+    for (QWidget* w : arregloDe(QStringLiteral("ChkFields")).elementos())
         paso([&] {
             const QVariant v = rs.value(dataField(w));
             qobject_cast<QCheckBox*>(w)->setChecked(!v.isNull() && v.isValid() && v.toBool());
@@ -115,14 +116,17 @@ void FrmArtAlta::AsignarDatos() {
     paso([&] {
         QVariant precio;
         if (!pIdLista.isEmpty()) {
-            db::Recordset lista;
-            session().gDB->AbrirRecordset(
-                QStringLiteral("select ") + db::dialect::detail::quoteName(columna) +
-                    QStringLiteral(" from v_ma_precios where tipolista = 'V' and idlista = ") +
-                    DB_Dll::SQLValue(util().fitTo(pIdLista.trimmed(), 4), QStringLiteral("'")) +
-                    QStringLiteral(" and idarticulo = ") + DB_Dll::SQLValue(util().fitTo(CodArtNuevo, 25), QStringLiteral("'")),
-                lista, nullptr, 0, 1, -1, true);
-            if (lista.isOpen() && !lista.bof() && !lista.eof()) precio = lista.value(0);
+            db::Connection& c = session().gDB->gCnn();
+            auto lista = c.executeBound(QStringLiteral("select ") + db::dialect::detail::quoteName(columna) +
+                                            QStringLiteral(" from v_ma_precios where tipolista = 'V' and idlista = ? and idarticulo = ?"),
+                                        {util().fitTo(pIdLista.trimmed(), 4), util().fitTo(CodArtNuevo, 25)});
+            if (!lista || !lista->isOpen()) {
+                // Told as any failed read is; the price box keeps what the row gave it.
+                if (!c.errors().isEmpty()) session().gDB->TratamientoErrores(ErrorInfo::fromDb(c.errors().first()), vbOKOnly,
+                                                                            QStringLiteral("AsignarDatos"));
+            } else if (!lista->eof()) {
+                precio = lista->value(0);
+            }
         } else {
             precio = rs.value(columna);
         }
@@ -147,6 +151,13 @@ void FrmArtAlta::AsignarDatos() {
         // picture itself in the image folder.
         const QString codigo = util().textOf(rs.value(QStringLiteral("IdArticulo"))).trimmed();
         const QString carpeta = Rt_ImgThumbs::RutaCompletaImagen(RutaImagenes);
+        if (carpeta.isEmpty()) {
+            // No picture folder configured: no picture to look for.
+            m_imagen.reset();
+            imglogo->clear();
+            PicLogo->clear();
+            return;
+        }
         const QString miniaturas = util().withTrailingSeparator(carpeta) + QStringLiteral("thumbs4\\");
         auto existe = [](const QString& r) { return !r.isEmpty() && ExisteArchivo(Rt_ImgThumbs::rutaLocal(r)); };
         if (!util().textOf(rs.value(QStringLiteral("RutaImagen"))).isEmpty()) {
