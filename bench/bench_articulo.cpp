@@ -174,7 +174,7 @@ int medir(const char* motor, const QString& texto) {
         QElapsedTimer tb;
         tb.start();
         for (int i : elegidos) {
-            auto rs = c.executeBound(buscar, {barra(i)});
+            auto rs = tv::lecturaLigada(buscar, {barra(i)});
             if (!rs || rs->eof()) return 1;
         }
         busqueda = double(tb.nsecsElapsed()) / 1e6;
@@ -195,7 +195,7 @@ int medir(const char* motor, const QString& texto) {
     QString plan;
     {
         const auto b = benchdb::bareOf(c, buscar, {barra(1)});
-        if (!b.empty()) plan = benchdb::planNativo(c, b.front().sql);
+        if (!b.empty()) plan = benchdb::planNativo(c, b.front().sql, {barra(1)}) + " || " + QString::fromUtf8(b.front().sql);
     }
     tv::descargarFrmArtAlta();
 

@@ -7,6 +7,7 @@
 #include "controls/toolbar/utillum.h"
 #include "data/programa.h"
 #include "data/session.h"
+#include "platform/db/connection.h"
 #include "platform/dialogoarchivos.h"
 #include "platform/runtimeerror.h"
 #include "ui/fields/dll_texto.h"
@@ -662,6 +663,38 @@ bool FrmArtAlta::TryGetFavIconCommerce(const QString&, const QString& iconFile) 
 void FrmArtAlta::PaintListviewItem(QTreeWidgetItem*, int, bool) {}
 
 QString FrmArtAlta::ElCodigo(const QString&, const QString&) { return QString(); }
+
+// ---- reads made at scanner speed -----------------------------------------------------------------
+
+std::unique_ptr<db::Recordset> lecturaLigada(const QString& sql, const QVariantList& valores) {
+    db::Connection& c = session().gDB->gCnn();
+    const bool pg = c.backend() == db::Backend::PostgreSQL;
+    // The rewritten text by backend (the rewriting depends on nothing else this window changes).
+    static QHash<QString, QString> nativos;
+    const QString clave = (pg ? QStringLiteral("pg:") : QStringLiteral("sqlite:")) + sql;
+    auto it = nativos.constFind(clave);
+    if (it == nativos.constEnd()) {
+        const QStringList pasos = c.rewrite(sql);
+        QString nativo;
+        if (pasos.size() == 1) {
+            // The marks as the backend numbers them (no "?" stands inside a literal of these texts).
+            int n = 0;
+            bool literal = false;
+            for (const QChar ch : pasos.first()) {
+                if (ch == QLatin1Char('\'')) literal = !literal;
+                if (ch == QLatin1Char('?') && !literal) nativo += (pg ? QStringLiteral("$") : QStringLiteral("?")) + QString::number(++n);
+                else nativo += ch;
+            }
+        }
+        it = nativos.insert(clave, nativo);
+    }
+    std::unique_ptr<db::Recordset> rs = it->isEmpty() ? c.executeBound(sql, valores) : c.executeKept(*it, valores);
+    if (!rs || !rs->isOpen()) {
+        const db::Error e = c.errors().isEmpty() ? db::Error{} : c.errors().first();
+        throw RuntimeError(int(ErrorInfo::fromDb(e).number), e.description);
+    }
+    return rs;
+}
 
 // ---- the one instance ---------------------------------------------------------------------------
 

@@ -229,6 +229,11 @@ private:
     friend void descargarFrmArtAlta();
 };
 
+// A read the window makes again and again with new values (a barcode scanned after another): its
+// text rewritten for the backend once, the backend keeping its plan; the values bound. A failure
+// is raised (RuntimeError) with the server's number and text.
+std::unique_ptr<db::Recordset> lecturaLigada(const QString& sql, const QVariantList& valores);
+
 // The window's one instance, created (and loaded) on first use.
 FrmArtAlta& frmArtAlta();
 bool frmArtAltaCargada();

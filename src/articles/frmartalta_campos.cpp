@@ -47,18 +47,6 @@ const CodigoDesc kCodigos[] = {{"IdUnidad", "v_ta_unidad", "idunidad", 2},
                                {"idTipo", "v_ta_tipoarticulo", "idTipo", 1},
                                {"idRubro", "v_ta_rubros", "idRubro", 0}};
 
-// One read with its value bound; a failure is raised with the server's number and text, for the
-// caller's own handling.
-std::unique_ptr<db::Recordset> buscarLigado(const QString& sql, const QVariant& valor) {
-    db::Connection& c = session().gDB->gCnn();
-    auto rs = c.executeBound(sql, {valor});
-    if (!rs || !rs->isOpen()) {
-        const db::Error e = c.errors().isEmpty() ? db::Error{} : c.errors().first();
-        throw RuntimeError(int(ErrorInfo::fromDb(e).number), e.description);
-    }
-    return rs;
-}
-
 } // namespace
 
 // ---- box events ---------------------------------------------------------------------------------
@@ -208,8 +196,8 @@ void FrmArtAlta::CampoValida(QWidget* texto) {
                 // A scanner sends one barcode after another: one bound statement, the same text
                 // every time (rewritten and planned once), served by the index of trimmed barcodes.
                 paso([&] {
-                    auto rs = buscarLigado(QStringLiteral("SELECT TOP 1 * FROM V_MA_ARTICULOS WHERE LTRIM(RTRIM(codigobarra)) = ?"),
-                                           util().fitTo(t.trimmed(), 25).trimmed());
+                    auto rs = lecturaLigada(QStringLiteral("SELECT TOP 1 * FROM V_MA_ARTICULOS WHERE LTRIM(RTRIM(codigobarra)) = ?"),
+                                           {util().fitTo(t.trimmed(), 25).trimmed()});
                     hay = !rs->eof();
                     rsArticulo = std::move(rs);
                 });
@@ -420,10 +408,10 @@ void FrmArtAlta::VerRelacion() {
             const QString tabla = proveedor ? QStringLiteral("MA_CUENTAS") : tag;
             const QString columna = proveedor ? QStringLiteral("DESCRIPCION") : tagControl(l);
             using db::dialect::detail::quoteName;
-            auto rs = buscarLigado(QStringLiteral("SELECT TOP 1 ") + quoteName(columna.trimmed()) + QStringLiteral(" FROM ") +
-                                       quoteName(tabla.trimmed()) + QStringLiteral(" WHERE LTRIM(RTRIM(") +
-                                       quoteName(clave) + QStringLiteral(")) = ?"),
-                                   valor);
+            auto rs = lecturaLigada(QStringLiteral("SELECT TOP 1 ") + quoteName(columna.trimmed()) + QStringLiteral(" FROM ") +
+                                        quoteName(tabla.trimmed()) + QStringLiteral(" WHERE LTRIM(RTRIM(") +
+                                        quoteName(clave) + QStringLiteral(")) = ?"),
+                                    {valor});
             const QString d = rs->eof() ? QString() : util().textOf(rs->value(0)).trimmed();
             l->setText(d);
             l->setToolTip(d);

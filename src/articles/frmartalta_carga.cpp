@@ -13,6 +13,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dialect_tokens.h"
 #include "platform/msgbox.h"
+#include "platform/runtimeerror.h"
 #include "ui/fields/dll_texto.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -116,16 +117,15 @@ void FrmArtAlta::AsignarDatos() {
     paso([&] {
         QVariant precio;
         if (!pIdLista.isEmpty()) {
-            db::Connection& c = session().gDB->gCnn();
-            auto lista = c.executeBound(QStringLiteral("select ") + db::dialect::detail::quoteName(columna) +
-                                            QStringLiteral(" from v_ma_precios where tipolista = 'V' and idlista = ? and idarticulo = ?"),
-                                        {util().fitTo(pIdLista.trimmed(), 4), util().fitTo(CodArtNuevo, 25)});
-            if (!lista || !lista->isOpen()) {
+            try {
+                auto lista = lecturaLigada(QStringLiteral("select ") + db::dialect::detail::quoteName(columna) +
+                                               QStringLiteral(" from v_ma_precios where tipolista = 'V' and idlista = ? and idarticulo = ?"),
+                                           {util().fitTo(pIdLista.trimmed(), 4), util().fitTo(CodArtNuevo, 25)});
+                if (!lista->eof()) precio = lista->value(0);
+            } catch (const RuntimeError& e) {
                 // Told as any failed read is; the price box keeps what the row gave it.
-                if (!c.errors().isEmpty()) session().gDB->TratamientoErrores(ErrorInfo::fromDb(c.errors().first()), vbOKOnly,
-                                                                            QStringLiteral("AsignarDatos"));
-            } else if (!lista->eof()) {
-                precio = lista->value(0);
+                session().gDB->TratamientoErrores(ErrorInfo::make(std::uint32_t(e.number), e.description), vbOKOnly,
+                                                  QStringLiteral("AsignarDatos"));
             }
         } else {
             precio = rs.value(columna);
