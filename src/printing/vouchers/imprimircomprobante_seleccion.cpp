@@ -8,6 +8,7 @@
 #include "data/session.h"
 #include "platform/runtimeerror.h"
 #include "platform/util.h"
+#include <QFileInfo>
 
 namespace tv::ModGlobal {
 
@@ -75,8 +76,13 @@ void ImpresionComprobante::seleccionPorTipo() {
             const bool ot2 = mismoCodigo(m_reporte.trimmed(), QStringLiteral("OT2"));
             reporteNombre(reporteTipo(), QString(), Id);
             if (ot2) {
-                m_reporte = ConSegundaVersion(m_reporte);
-                for (QString& a : m_archivos) a = ConSegundaVersion(a);
+                // The second layout sits beside the first one's source, not beside its local copy.
+                auto segunda = [&](const QString& archivo) {
+                    const QString f = ConSegundaVersion(OrigenReporte(archivo));
+                    return QFileInfo::exists(f) ? RutaReporte(f, reporteTipo()) : f;
+                };
+                m_reporte = segunda(m_reporte);
+                for (QString& a : m_archivos) a = segunda(a);
             }
         });
     } else if (es({"OP"})) {
