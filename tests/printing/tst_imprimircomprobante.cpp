@@ -80,6 +80,7 @@ class TstImprimirComprobante : public QObject {
     tvtest::ColasCups m_colas;
     QTemporaryDir m_dir;
     QStringList m_pdfs;                 // what reached the mail destination, in order
+    QList<long long> m_lecturas;        // the connection's statements when each arrived
     QList<msgbox::Shown> m_cajas;
 
     TvPrint2& p() { return ModGlobal::gImpresion(); }
@@ -168,6 +169,7 @@ private slots:
             QFile::remove(copia);
             QFile::copy(pdf, copia);
             m_pdfs << copia;
+            m_lecturas << session().gDB->gCnn().batchesRun();
         });
         escribir("fc_a.rpt", formulario("A", kSubsPagos));
         escribir("fc_b.rpt", formulario("B"));
@@ -190,6 +192,7 @@ private slots:
         p().setRutaAplicacion(m_dir.path() + "/");
         p().setDestino(p().DestinoPantalla());
         m_pdfs.clear();
+        m_lecturas.clear();
         msgbox::clearShown();
         msgbox::setHandler([](const msgbox::Shown& c) { return msgbox::defaultAnswer(c.style); });
         fila("INSERT INTO V_TA_CPTE (Codigo, SISTEMA) VALUES ('IR', 'STOCK'), ('STK5', 'STOCK'), ('AS', 'CONTABLE')", {});
@@ -353,6 +356,26 @@ private slots:
             QVERIFY2(t[i].contains("KEY 000100000125A ART ART1") && !t[i].contains("ART9"), qPrintable(t[i]));
         }
         QVERIFY(formulariosFaltantes().isEmpty());
+    }
+
+    // An invoice with its footer and three copies reads little of its own before its first
+    // report (settings and code tables come from the session's cache) and nothing per further
+    // copy: each copy costs the report's own read only.
+    void lecturas() {
+        comprobante("FC", kId, ModGlobal::UsuarioPuesto(), "ART1");
+        reporte("FC-A", "fc_b.rpt");
+        impresion("FC", "A", "3", "E-M@ail");
+        cfg("LEYENDACOMPROBANTES", "Gracias");
+        imprimir("FC");
+        m_lecturas.clear();
+        m_pdfs.clear();
+        const long long antes = session().gDB->gCnn().batchesRun();
+        imprimir("FC");
+        QCOMPARE(m_lecturas.size(), 3);
+        const long long propias = m_lecturas[0] - antes - 1;
+        QVERIFY2(propias <= 10, qPrintable(QString::number(propias)));
+        QCOMPARE(m_lecturas[1] - m_lecturas[0], 1LL);
+        QCOMPARE(m_lecturas[2] - m_lecturas[1], 1LL);
     }
 
     // A stored count below one prints one copy.
