@@ -6,6 +6,8 @@
 #include "cups_fixture.h"
 #include "reportes_fixture.h"
 #include "printing/comandera_fixture.h"
+#include "accounts/card/comprobantes.h"
+#include "app/salidacomprobantes.h"
 #include "printing/reports/tvprint2.h"
 #include "printing/reports/vistaprevia.h"
 #include "printing/tools/comanderas.h"
@@ -646,6 +648,32 @@ private slots:
             const QString texto = tvtest::textoPdf(pdf);
             QVERIFY2(texto.contains("CTA[ 7]") && !texto.contains("CTA[7]"), qPrintable(texto));
         }
+    }
+
+    // Installed at start-up, the card's "Ver  Comprobante" and "Reimpresion" print.
+    void instaladoEnLaFicha() {
+        comprobante("FC", kId, ModGlobal::UsuarioPuesto(), "ART1");
+        reporte("FC-A", "fc_a.rpt");
+        CliePro::instalarServiciosComprobantesImpresion();
+        ServiciosComprobantes& s = serviciosComprobantes();
+        QVERIFY(s.disponible());
+        s.ImprimirComprobanteGenerico("FC  ", kId, "1", "01/02/2026");
+        QCOMPARE(tvtest::vistasAbiertas().size(), 1);
+        tvtest::cerrarVistas();
+        ServiciosComprobantes::Impresion i;
+        i.TC = "FC";
+        i.IdComprobante = kId;
+        i.IdComplemento = "0";
+        i.Ordenes = {QString()};
+        i.Formulas = {QString()};
+        s.ImprimirComprobante(i);
+        instalarServiciosComprobantes(nullptr);
+        const auto vistas = tvtest::vistasAbiertas();
+        QCOMPARE(vistas.size(), 1);
+        const QString pdf = archivo("reimpresion.pdf");
+        vistas.first()->reporte().exportarPdf(pdf);
+        const QString texto = tvtest::textoPdf(pdf);
+        QVERIFY2(texto.contains("KEY 000100000125A"), qPrintable(texto));
     }
 
     // An accounting voucher launched from the card prints the entries of the movement's date.
