@@ -38,6 +38,8 @@ private:
                   const QString& seleccion);
     void verificarImpresora(const QString& texto);
     bool existe(const QString& archivo);
+    QStringList conjuntoElectronico(const QString& leyenda, bool blancoFinal) const;
+    QStringList conjuntoT3() const;
 
     // Runs one step under the routine's error handling: retry runs it again, ignore goes on,
     // anything else leaves the routine.

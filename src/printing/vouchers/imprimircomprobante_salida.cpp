@@ -46,6 +46,22 @@ void ImpresionComprobante::imprimir(const QString& archivo, const QStringList& f
     });
 }
 
+// The company block of an electronic voucher, the copy's legend last (followed by a blank in the
+// copies).
+QStringList ImpresionComprobante::conjuntoElectronico(const QString& leyenda, bool blancoFinal) const {
+    const QString cp = LiteralFormula(leyenda) + (blancoFinal ? QStringLiteral(" ") : QString());
+    return {QStringLiteral("NombreEmpresa=") + LiteralFormula(m_empresa),
+            QStringLiteral("Localidad=") + LiteralFormula(QStringLiteral("Ingresos Brutos: ") + m_ingresosBrutos),
+            QStringLiteral("Direccion=") + LiteralFormula(QStringLiteral("Inicio de Actividades: ") + m_inicio),
+            QStringLiteral("Encabezado=") + LiteralFormula(m_domicilio), QStringLiteral("CodigoPostal=") + cp};
+}
+
+// Third-party work orders and settlements: the company's name and the four header formulas.
+QStringList ImpresionComprobante::conjuntoT3() const {
+    return {QStringLiteral("Empresa=") + LiteralFormula(cfg(QStringLiteral("Nombre"))), m_hDireccion, m_hLocalidad,
+            m_hCodigoPostal, m_hTelefono};
+}
+
 void ImpresionComprobante::segundaMitad() {
     paso([&] { m_p.AsignarFormulas(m_lista, 0); });
     if (m_destino == -1) {
@@ -79,9 +95,7 @@ void ImpresionComprobante::segundaMitad() {
 }
 
 void ImpresionComprobante::copias() {
-    const QString nombre = cfg(QStringLiteral("Nombre"));
-    const QStringList t3{QStringLiteral("Empresa=") + LiteralFormula(nombre), m_hDireccion, m_hLocalidad, m_hCodigoPostal,
-                         m_hTelefono};
+    const QStringList t3 = conjuntoT3();
     const bool compras = codigoEn(m_tc, {"RMC", "OC", "FCC", "NCCP", "NCC", "LNCC", "NDC", "LNDC", "FPC"});
     const bool claveReporte = codigoEn(m_claveReporte.trimmed(), {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS", "STK5CLIENTE"});
     QString leyenda, ultimo;
@@ -107,13 +121,7 @@ void ImpresionComprobante::copias() {
             else if (k == 2) leyenda = QStringLiteral("DUPLICADO");
             else if (k == 3) leyenda = QStringLiteral("TRIPLICADO");
             if (m_electronico) {
-                imprimir(archivo,
-                         {QStringLiteral("NombreEmpresa=") + LiteralFormula(m_empresa),
-                          QStringLiteral("Localidad=") + LiteralFormula(QStringLiteral("Ingresos Brutos: ") + m_ingresosBrutos),
-                          QStringLiteral("Direccion=") + LiteralFormula(QStringLiteral("Inicio de Actividades: ") + m_inicio),
-                          QStringLiteral("Encabezado=") + LiteralFormula(m_domicilio),
-                          QStringLiteral("CodigoPostal=") + LiteralFormula(leyenda) + QStringLiteral(" ")},
-                         kSinSub, m_formula);
+                imprimir(archivo, conjuntoElectronico(leyenda, true), kSinSub, m_formula);
             } else {
                 imprimir(archivo, {QString(), QString(), QString(), QStringLiteral("Encabezado = ") + LiteralFormula(leyenda), QString()},
                          kSinSub, m_formula);
@@ -130,10 +138,7 @@ void ImpresionComprobante::impresionUnica() {
     const QString archivo = m_archivo;
     if (codigoEn(m_tc, {"T3", "LQ"})) {
         if (existe(archivo))
-            imprimir(archivo,
-                     {QStringLiteral("Empresa=") + LiteralFormula(cfg(QStringLiteral("Nombre"))), m_hDireccion, m_hLocalidad,
-                      m_hCodigoPostal, m_hTelefono},
-                     kSinSub, m_formula);
+            imprimir(archivo, conjuntoT3(), kSinSub, m_formula);
         return;
     }
     if (!existe(archivo)) return;
@@ -142,13 +147,7 @@ void ImpresionComprobante::impresionUnica() {
     else if (codigoEn(m_reporte.trimmed(), {"RETIGAN", "RETIBR", "RETIVA", "STK5CLIENTE"}))
         imprimir(m_reporte, kVacio, kSinSub, m_formula);
     else if (m_electronico)
-        imprimir(archivo,
-                 {QStringLiteral("NombreEmpresa=") + LiteralFormula(m_empresa),
-                  QStringLiteral("Localidad=") + LiteralFormula(QStringLiteral("Ingresos Brutos: ") + m_ingresosBrutos),
-                  QStringLiteral("Direccion=") + LiteralFormula(QStringLiteral("Inicio de Actividades: ") + m_inicio),
-                  QStringLiteral("Encabezado=") + LiteralFormula(m_domicilio),
-                  QStringLiteral("CodigoPostal=") + LiteralFormula(QString())},
-                 kSinSub, m_formula);
+        imprimir(archivo, conjuntoElectronico(QString(), false), kSinSub, m_formula);
     else
         imprimir(archivo, kVacio, kSinSub, m_formula);
 }
