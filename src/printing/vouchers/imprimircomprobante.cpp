@@ -51,7 +51,7 @@ ImpresionComprobante::ImpresionComprobante(const QString& TC, const QString& IdC
     : m_tc(TC), m_id(IdComprobante), m_idComplemento(IdComplemento), m_orden(CamposOrden),
       m_formula(FormulaSeleccion), m_formulasExtra(Formulas), m_destino(Destino), m_soloTipo(SoloTipo),
       m_fechaAsiento(FechaAsiento), m_archivo(Archivo), m_contable(Contable), m_unaCopia(UnaCopia),
-      m_reporte(Reporte), m_claveReporte(Reporte), m_archivos(4), m_lista{QString()}, m_p(gImpresion()) {}
+      m_reporte(Reporte), m_claveReporte(Reporte), Archivos(4), m_lista{QString()}, m_p(gImpresion()) {}
 
 void ImpresionComprobante::paso(const std::function<void()>& f) {
     for (;;) {

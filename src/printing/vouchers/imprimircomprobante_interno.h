@@ -77,7 +77,7 @@ private:
     // working state
     QString m_reporte;                   // becomes the chosen report file
     const QString m_claveReporte;        // the caller's key, unchanged
-    QStringList m_archivos;              // copy files 1 to 4 in elements 0 to 3
+    QStringList Archivos;                // copy files 1 to 4 in elements 0 to 3
     QStringList m_lista;                 // the formula list
     bool m_stock = false, m_electronico = false;
     QString m_letra;

@@ -103,7 +103,7 @@ void ImpresionComprobante::copias() {
     for (int k = 1; k <= m_copias; ++k) {
         verificarImpresora(m_impresora);
         posicion = qMin(posicion + 1, 4);
-        const QString archivo = m_archivos.value(posicion - 1);
+        const QString archivo = Archivos.value(posicion - 1);
         if (codigoEn(m_tc, {"T3", "LQ"})) {
             if (existe(archivo)) imprimir(archivo, t3, kSinSub, m_formula);
         } else if (!existe(archivo)) {

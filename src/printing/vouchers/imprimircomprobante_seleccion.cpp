@@ -28,7 +28,7 @@ void ImpresionComprobante::agregar(const QString& condicion) {
 }
 
 void ImpresionComprobante::reporteNombre(const QString& nombre, const QString& puesto, const QString& idComprobante) {
-    m_reporte = NombreReporte(nombre, puesto, &m_archivos, idComprobante);
+    m_reporte = NombreReporte(nombre, puesto, &Archivos, idComprobante);
 }
 
 QString ImpresionComprobante::reporteTipo() const { return m_tc.trimmed() + QLatin1Char('-') + m_letra; }
@@ -82,7 +82,7 @@ void ImpresionComprobante::seleccionPorTipo() {
                     return QFileInfo::exists(f) ? RutaReporte(f, reporteTipo()) : f;
                 };
                 m_reporte = segunda(m_reporte);
-                for (QString& a : m_archivos) a = segunda(a);
+                for (QString& a : Archivos) a = segunda(a);
             }
         });
     } else if (es({"OP"})) {
@@ -186,7 +186,7 @@ void ImpresionComprobante::seleccionPorTipo() {
         paso([&] { ordenCero() = QStringLiteral("+{Aux_Mv_Cpte.ID}"); });
         paso([&] {
             reporteNombre(QStringLiteral("AutOT"));
-            for (QString& a : m_archivos) a = m_reporte;
+            for (QString& a : Archivos) a = m_reporte;
         });
     } else if (es({"RMC", "OC", "FCC", "NCC", "LNCC", "NCCP", "NDC", "LNDC", "FPC", "LQCO"})) {
         paso([&] { reporteNombre(reporteTipo()); });
