@@ -139,3 +139,37 @@ CREATE TABLE AUX_MV_CPTEQR (
 GO
 CREATE INDEX IX_AUX_MV_CPTEQR_CPTE ON AUX_MV_CPTEQR (TC, IdComprobante)
 GO
+-- Purchase vouchers (received from suppliers), as their reports select them by type, key and
+-- account.
+CREATE TABLE C_MV_CPTE (
+    ID              int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    TC              varchar(4)   NOT NULL,
+    IdComprobante   varchar(13)  NOT NULL,
+    IdComplemento   int          NOT NULL DEFAULT 0,
+    Cuenta          varchar(15)  NOT NULL,
+    Fecha           datetime     NULL,
+    Nombre          varchar(100) NULL,
+    Moneda          varchar(4)   NULL,
+    Importe         money        NULL,
+    UNegocio        varchar(4)   NULL
+)
+GO
+CREATE INDEX IX_C_MV_CPTE_CLAVE ON C_MV_CPTE (TC, IdComprobante, Cuenta)
+GO
+-- Stock movements, one row per article moved, as their reports select them by type and key.
+CREATE TABLE V_MV_STOCK (
+    ID              int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    TC              varchar(4)    NOT NULL,
+    IdComprobante   varchar(13)   NOT NULL,
+    IdComplemento   int           NOT NULL DEFAULT 0,
+    Secuencia       int           NOT NULL DEFAULT 0,
+    Fecha           datetime      NULL,
+    IdArticulo      varchar(25)   NULL,
+    Descripcion     varchar(100)  NULL,
+    Cantidad        decimal(18,4) NULL,
+    IdDeposito      varchar(4)    NULL,
+    CuentaProveedor varchar(15)   NULL
+)
+GO
+CREATE INDEX IX_V_MV_STOCK_CLAVE ON V_MV_STOCK (TC, IdComprobante)
+GO

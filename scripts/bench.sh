@@ -12,6 +12,8 @@
 # Then the map picker sending its page of 4,000 accounts to the map list against the bare reads of those rows.
 # Then 1,000 voucher printer settings reads with the printer check against a private CUPS daemon of 50
 # queues, against the bare select and the bare CUPS request.
+# Then 1,000 random vouchers printed with three copies (and an order note's sections) to the file
+# destination through the voucher print, against the renderer printing the same reports bare.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -33,3 +35,4 @@ build/bench/bench_documento
 build/bench/bench_reportes
 build/bench/bench_mapas
 cups_start && build/bench/bench_impresion
+build/bench/bench_imprimircomprobante

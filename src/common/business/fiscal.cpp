@@ -1,6 +1,7 @@
 #include "common/business/fiscal.h"
 #include "common/store/config.h"
 #include "platform/db/recordset.h"
+#include "data/cachesesion.h"
 #include "data/session.h"
 #include <cmath>
 
@@ -45,14 +46,17 @@ bool DatosEmpresaUnidad(const QString& Unidad, QString& RazonSocial, QString& Cu
         }
         db.CierraRecordset(rs);
     }
-    if (RazonSocial.isEmpty()) RazonSocial = Cfg(QStringLiteral("NOMBRE"));
-    if (Cuit.isEmpty()) Cuit = Cfg(QStringLiteral("cuit"));
-    if (CondicionIva.isEmpty()) CondicionIva = Cfg(QStringLiteral("CONDIVAEMPRESA"));
-    if (InicioActividades.isEmpty()) InicioActividades = Cfg(QStringLiteral("INICIOACTIVIDADES")).trimmed();
-    if (IngresosBrutos.isEmpty()) IngresosBrutos = Cfg(QStringLiteral("NROINGRESOSBRUTOS")).trimmed();
+    // The company-wide values from the session's settings cache: a voucher print asks for them
+    // on every voucher.
+    CacheSesion& c = *s.gCache;
+    if (RazonSocial.isEmpty()) RazonSocial = c.cfg(QStringLiteral("NOMBRE"));
+    if (Cuit.isEmpty()) Cuit = c.cfg(QStringLiteral("cuit"));
+    if (CondicionIva.isEmpty()) CondicionIva = c.cfg(QStringLiteral("CONDIVAEMPRESA"));
+    if (InicioActividades.isEmpty()) InicioActividades = c.cfg(QStringLiteral("INICIOACTIVIDADES")).trimmed();
+    if (IngresosBrutos.isEmpty()) IngresosBrutos = c.cfg(QStringLiteral("NROINGRESOSBRUTOS")).trimmed();
     if (Domicilio.isEmpty())
-        Domicilio = Cfg(QStringLiteral("CALLE")) + QLatin1Char(' ') + Cfg(QStringLiteral("NUMERO")) + QStringLiteral("  ")
-            + Cfg(QStringLiteral("PISO")) + QLatin1Char(' ') + Cfg(QStringLiteral("Departamento"));
+        Domicilio = c.cfg(QStringLiteral("CALLE")) + QLatin1Char(' ') + c.cfg(QStringLiteral("NUMERO")) + QStringLiteral("  ")
+            + c.cfg(QStringLiteral("PISO")) + QLatin1Char(' ') + c.cfg(QStringLiteral("Departamento"));
     s.gCondIvaEmpresaTexto = CondicionIva;
     int condicion = 0;
     if (!enteroDeTexto(CondicionIva, &condicion)) return false;

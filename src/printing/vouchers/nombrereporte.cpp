@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include <QHash>
+
 namespace tv::ModGlobal {
 
 namespace {
@@ -78,6 +80,12 @@ QString porTipo(const QString& nombre) {
     return archivo;
 }
 
+// The source of each local copy handed out, so that a sibling of the source can be found.
+QHash<QString, QString>& origenes() {
+    static QHash<QString, QString> h;
+    return h;
+}
+
 // The local copy of a report file, current with its source; the file itself when there can be
 // no copy.
 QString copiaLocal(const QString& archivo) {
@@ -102,10 +110,14 @@ QString copiaLocal(const QString& archivo) {
         ok = ok && std::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(copia).constData()) == 0;
         if (!ok) QFile::remove(temporal);
     }
-    return QFileInfo(copia).isFile() ? copia : archivo;
+    if (!QFileInfo(copia).isFile()) return archivo;
+    origenes().insert(copia, archivo);
+    return copia;
 }
 
 } // namespace
+
+QString OrigenReporte(const QString& archivo) { return origenes().value(archivo, archivo); }
 
 QString CarpetaCacheReportes() {
     const QString carpeta = QDir::tempPath() + QStringLiteral("/KRX_RPT_CACHE");

@@ -27,6 +27,9 @@ QString RutaReporte(const QString& Archivo, const QString& NombreReporte);
 // The same inside a report choice: a missing path already told (in `avisados`) is not told again.
 QString RutaReporte(const QString& Archivo, const QString& NombreReporte, QSet<QString>& avisados);
 
+// The file a local copy of the report cache was made from; any other file is its own source.
+QString OrigenReporte(const QString& archivo);
+
 // The report cache: a folder of the user's own in the platform's temporary folder, where each
 // report file is copied under its file name preceded by a key of its full path (two folders'
 // files of one name are two entries). Empty when the folder is not the user's own: the files are
