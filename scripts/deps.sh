@@ -8,7 +8,7 @@ pkgs=(cmake ninja-build g++ pkg-config ccache lld
       libxlsxwriter-dev libzip-dev libhunspell-dev hunspell-es
       postgresql postgresql-contrib
       libreoffice-writer-nogui poppler-utils openssl
-      cups-daemon cups-client
+      cups-daemon cups-client libcups2-dev
       fonts-liberation2 fonts-dejavu-core)
 missing=()
 for p in "${pkgs[@]}"; do
