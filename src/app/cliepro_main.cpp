@@ -10,6 +10,7 @@
 #include "ui/fields/dll_texto.h"
 #include "app/salidamapa.h"
 #include "app/salidaimpresion.h"
+#include "app/salidaguia.h"
 
 namespace tv::CliePro {
 
@@ -47,6 +48,7 @@ void Main(const QString& textoSesion) {
     instalarSalidaMapaVentana();
     // The print component, the card's and the list's envelopes.
     instalarSalidaImpresionReportes();
+    instalarSalidaGuiaVentana();
     // The contact card, opened from the account card's contacts.
     instalarContactos();
     // 1. The session; when it cannot be established the program ends inside.
