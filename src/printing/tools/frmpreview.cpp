@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
 #include <cmath>
@@ -125,6 +126,8 @@ frmPreview::frmPreview(QWidget* parent)
     cboPercent->setCurrentIndex(cboPercent->findText(QStringLiteral("100%")));
     connect(cboPercent, &QComboBox::currentIndexChanged, this, [this] { cboPercent_Click(); });
     m_zoom = 100;
+    // The whole screen even where no window manager maximises it.
+    if (const QScreen* pantalla = QGuiApplication::primaryScreen()) setGeometry(pantalla->availableGeometry());
     setWindowState(Qt::WindowMaximized);
     m_cargando = false;
     AplicarEstilo(*this, true, -1);
