@@ -115,6 +115,7 @@ frmPreview::frmPreview(QWidget* parent)
 
     tabPreview = new QTabBar(this);
     tabPreview->setObjectName(QStringLiteral("tabPreview"));
+    tabPreview->setExpanding(false);
     tabPreview->addTab(QStringLiteral("Pág 1"));
     connect(tabPreview, &QTabBar::currentChanged, this, [this] { tabPreview_Click(); });
 

@@ -53,6 +53,8 @@ TBarRep::TBarRep(QWidget* parent) : QWidget(parent) {
     m_barra->setShowCaptions(true);
     m_barra->setHorizontal(true);
     m_barra->setTamanoIcono(24);
+    // Wide enough for the longest caption in the window's font.
+    m_barra->setAnchoItem(15.0 * (fontMetrics().horizontalAdvance(QStringLiteral("Impresora")) + 24));
     for (const Boton& b : kBotones)
         m_barra->AddItem(QString::fromLatin1(b.tag), QString::fromLatin1(b.caption));
     CargarIconos();
