@@ -89,6 +89,8 @@ private slots:
         company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('C1', 'Almacen O''Brien', 'CL')");
         company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('C2', 'Ferreteria Sur', 'CL')");
         company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('C3', 'Otra Cuenta', 'CL')");
+        company.exec("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, NUMERO, CPOSTAL, LOCALIDAD, PROVINCIA, TELEFONO) "
+                     "VALUES ('C2', 'Belgrano', '250', '7000', 'Tandil', 'B', '4422')");
         company.exec("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('B', 'Buenos Aires')");
         company.exec("INSERT INTO TA_PAISES (CODIGO, DESCRIPCION) VALUES ('AR', 'Argentina')");
         session().gModoClientes = true;
@@ -164,6 +166,28 @@ private slots:
         QCOMPARE(tvtest::paginasPdf(m_dir.filePath(QString("guia%1.pdf").arg(opcion))), 2);
     }
 
+    // After the destination-only choice the list prints its guides with no address of the
+    // window: each account's own prints.
+    void guiasDeLaLista() {
+        FrmGuiaPrint f;
+        f.SoloDestino();
+        f.show();
+        f.TBarRep1->PulsarBoton(TBarRep::kPantalla);
+        QVERIFY(f.isHidden() && f.Pantalla);
+        const QString ruta = m_dir.filePath("lista.pdf");
+        p().setDestino(p().DestinoArchivo());
+        p().PropiedadReporte("PrintFileName", ruta);
+        p().PropiedadReporte("PrintFileType", 31);
+        QCOMPARE(tvtest::errorDe([&] {
+                     p().ImprimirReporte("GuiaTransporte", {"+{vt_clientes.razon_social}"},
+                                         FrmGuiaPrint::FormulaSeleccion("C2"), session().gConexionReportes);
+                 }),
+                 QString());
+        p().FinalizarTrabajo(0);
+        const QString t = textoPdf(ruta);
+        QVERIFY2(t.contains("Ferreteria Sur") && t.contains("Belgrano-250") && t.contains("7000 Tandil"), qPrintable(t));
+    }
+
     // Destination only, through the output the program installs: the choice of each showing, the
     // window hidden after it; closing without one leaves both flags False, whatever came before.
     void soloDestino_data() {
@@ -195,6 +219,7 @@ private slots:
         QCOMPARE(e.Impresora, impresora);
         QCOMPARE(e.Pantalla, pantalla);
         if (impresora) QCOMPARE(p().Destino(), p().DestinoImpresora());
+        p().FinalizarTrabajo(0);
     }
 
     // Single account: a print per command, the window open until another command.

@@ -261,8 +261,15 @@ void FrmGuiaPrint::TBarRep1_click(QString& BTag) {
         done(QDialog::Rejected);
         return;
     }
-    if (!Frame4->isHidden() || !Frame9->isHidden()) Imprimir();
-    else hide();
+    if (!Frame4->isHidden() || !Frame9->isHidden()) {
+        Imprimir();
+    } else {
+        // The caller prints the guides of many accounts: none carries an address typed here, so
+        // each prints the account's own (the guide report falls back to it on an empty address).
+        p.AsignarFormulas({QStringLiteral("Domiciliocli = ''"), QStringLiteral("cp_cli = ''"),
+                           QStringLiteral("pciacli = ''"), QStringLiteral("Telefono = ''")});
+        hide();
+    }
 }
 
 QString FrmGuiaPrint::FormulaSeleccion(const QString& codigos) {
