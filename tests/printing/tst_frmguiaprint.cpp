@@ -3,6 +3,7 @@
 // destination-only use through the output the program installs, and the boxes' checks.
 #include "common/config_fixture.h"
 #include "reportes_fixture.h"
+#include "accounts/card/frmmaclientes.h"
 #include "accounts/card/salidas.h"
 #include "app/salidaguia.h"
 #include "controls/grid/msflexgrid.h"
@@ -12,6 +13,7 @@
 #include "printing/reports/tvprint2.h"
 #include "printing/tools/frmguiaprint.h"
 #include "printing/tools/tbarrep.h"
+#include "ui/fields/dll_texto.h"
 #include "ui/registro/controles.h"
 #include <QGroupBox>
 #include <QLabel>
@@ -220,6 +222,31 @@ private slots:
         QCOMPARE(e.Pantalla, pantalla);
         if (impresora) QCOMPARE(p().Destino(), p().DestinoImpresora());
         p().FinalizarTrabajo(0);
+    }
+
+    // The card's guide command opens the installed window on the card's account and address.
+    void desdeLaFichaDelPrograma() {
+        CliePro::instalarSalidaGuiaVentana();
+        FrmMaClientes ficha;
+        ficha.DesdePlanilla = true;
+        ficha.pClientes = true;
+        ficha.asegurarCarga();
+        setTextoControl(ficha.caja("CODIGO"), "C2");
+        setTextoControl(ficha.caja("CALLE"), "Belgrano");
+        ficha.show();
+        QString calle, codigo;
+        QTimer::singleShot(0, this, [&] {
+            auto* f = qobject_cast<FrmGuiaPrint*>(QApplication::activeModalWidget());
+            QVERIFY(f);
+            calle = f->txtFields(0)->text();
+            codigo = f->lblCodigo->text();
+            f->TBarRep1->PulsarBoton(TBarRep::kCerrar);
+        });
+        msgbox::clearShown();
+        ficha.UtilLum2_click("GUIA");
+        QCOMPARE(calle, QString("Belgrano"));
+        QCOMPARE(codigo, QString("C2"));
+        QCOMPARE(msgbox::shown().size(), 0);
     }
 
     // Single account: a print per command, the window open until another command.
