@@ -313,11 +313,11 @@ void FrmGuiaPrint::Imprimir() {
     }
 }
 
-void FrmGuiaPrint::CampoValida(QLineEdit* caja) {
-    const QString valor = caja->text().trimmed();
-    const QString campo = dataField(caja).trimmed();
+void FrmGuiaPrint::CampoValida(QLineEdit* texto) {
+    const QString valor = texto->text().trimmed();
+    const QString campo = dataField(texto).trimmed();
     if (valor.isEmpty()) {
-        MsgBox(QStringLiteral("Debe ingresar el campo : ") + caja->toolTip(), vbInformation,
+        MsgBox(QStringLiteral("Debe ingresar el campo : ") + texto->toolTip(), vbInformation,
                QStringLiteral("Aviso al operador"));
         return;
     }
