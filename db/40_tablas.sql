@@ -127,3 +127,9 @@ CREATE TABLE TA_RANGOS_DATOS_ADIC (
     PideVencimiento bit          NOT NULL DEFAULT 0
 )
 GO
+-- The provinces and countries of the correspondence address: the same code tables, under the
+-- names the address windows look them up by.
+CREATE VIEW FIS_TA_ESTADOS AS SELECT CODIGO, DESCRIPCION, IdPais FROM TA_ESTADOS
+GO
+CREATE VIEW FIS_TA_PAISES AS SELECT CODIGO, DESCRIPCION FROM TA_PAISES
+GO

@@ -11,6 +11,7 @@
 #include "app/salidamapa.h"
 #include "app/salidaimpresion.h"
 #include "app/salidacomprobantes.h"
+#include "app/salidaguia.h"
 
 namespace tv::CliePro {
 
@@ -50,6 +51,8 @@ void Main(const QString& textoSesion) {
     instalarSalidaImpresionReportes();
     // The voucher prints of the card's balances tab ("Ver  Comprobante", "Reimpresion").
     instalarServiciosComprobantesImpresion();
+    // The transport guide window, for the card's and the list's guides.
+    instalarSalidaGuiaVentana();
     // The contact card, opened from the account card's contacts.
     instalarContactos();
     // 1. The session; when it cannot be established the program ends inside.

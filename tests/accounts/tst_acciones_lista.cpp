@@ -26,9 +26,14 @@ const QString kMarca = QString::fromUtf8("þ");
 // The guide dialog of the printing tools, answered with a choice already made.
 struct GuiaElegida : ServiciosSalidas {
     explicit GuiaElegida(int eleccion) {
-        m_guia.Impresora = eleccion == 1;
-        m_guia.Pantalla = eleccion == 2;
+        eleccion_.Impresora = eleccion == 1;
+        eleccion_.Pantalla = eleccion == 2;
     }
+    EleccionGuia FrmGuiaPrint(bool masivo, const QString& codigo) override {
+        ServiciosSalidas::FrmGuiaPrint(masivo, codigo);
+        return eleccion_;
+    }
+    EleccionGuia eleccion_;
 };
 
 } // namespace

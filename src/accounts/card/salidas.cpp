@@ -46,7 +46,8 @@ bool salidaEnviarInstalada() { return enviarInstalada() != nullptr; }
 
 EleccionGuia ServiciosSalidas::FrmGuiaPrint(bool masivo, const QString& codigo) {
     anotar(QStringLiteral("FrmGuiaPrint"), {masivo ? QStringLiteral("masivo") : QString(), codigo});
-    if (guiaInstalada()) m_guia = guiaInstalada()->FrmGuiaPrint(masivo, codigo);
+    // A choice holds for one showing of the dialog only.
+    m_guia = guiaInstalada() ? guiaInstalada()->FrmGuiaPrint(masivo, codigo) : EleccionGuia{};
     return m_guia;
 }
 

@@ -43,7 +43,8 @@ public:
     // ---- the transport-guide dialog ----
     // Shown modally. With `masivo` the dialog only asks printer or screen (its address frames
     // hidden, the second address option beside the first) and the caller prints the guides; without
-    // it, it prints the guide of `codigo` itself. The flags keep their value between uses.
+    // it, it prints the guide of `codigo` itself. The choice is that of this showing only (none until
+    // the dialog is installed).
     virtual EleccionGuia FrmGuiaPrint(bool masivo, const QString& codigo);
 
     // ---- the message window (shown without waiting; subject and body are its own) ----

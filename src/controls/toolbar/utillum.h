@@ -149,6 +149,8 @@ public:
     Q_INVOKABLE void SetItemChecked(const QString& BTag, bool bChecked);
     Q_INVOKABLE bool ItemChecked(const QString& BTag);
     Q_INVOKABLE void ActualizarBotones();
+    // The width of every item, in twips, for bars whose captions are longer than the standard ones.
+    void setAnchoItem(double twips);
 
     // --- Per-item pairs (read or switch the standard item of that name) ----------------------
     QVariant NuevoEnabled();

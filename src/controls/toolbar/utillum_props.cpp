@@ -411,6 +411,12 @@ void UtilLum::setItemGap(double v) {
     Notificar(QStringLiteral("ItemGap"));
 }
 
+void UtilLum::setAnchoItem(double twips) {
+    if (twips <= 0 || PicItem.isEmpty()) return;
+    PicItem[0].Width = twips;
+    Redisponer();
+}
+
 void UtilLum::setButtonGap(double v) {
     m_ItemGap = v < -300 ? -300 : v;
     Redisponer();
