@@ -5,6 +5,7 @@
 #include "platform/msgbox.h"
 #include "ui/registro/controles.h"
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableView>
 
 using tv::grid::GridEngine;
@@ -120,11 +121,18 @@ private slots:
         QCOMPARE(m.rowCount(), 40);
         QCOMPARE(m.index(9, detalle).data().toString(), QString("Mov 9"));
         QCOMPARE(m.index(10, detalle).data().toString(), QString());
+        // The rest is read with the window on screen: no progress bar or cancel button comes and
+        // goes (a window at the screen's width would grow to their room for good).
+        QSignalSpy progreso(&g.engine(), &GridEngine::progreso);
         g.show();
         QTRY_VERIFY(!g.engine().paginaParcial());
         QCOMPARE(cargas, 1);
+        for (const auto& p : progreso) QVERIFY(!p.first().toBool());
         QCOMPARE(m.rowCount(), 40);
         QCOMPARE(m.index(39, detalle).data().toString(), QString("Mov 39"));
+        // The view scrolls over the whole page.
+        QTRY_VERIFY(g.view()->verticalScrollBar()->isVisible());
+        QVERIFY(g.view()->verticalScrollBar()->maximum() > 0);
     }
 
     // Page Down turns the page; Down twice on the last row too; a host that takes the key

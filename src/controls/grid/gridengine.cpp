@@ -266,6 +266,7 @@ void GridEngine::iniciarCarga() {
 
 void GridEngine::terminarCarga() {
     m_cargando = false;
+    m_sinProgreso = false;
     CancelarCarga = false;
     m_conservarOrden = false;
     m_filaTrasCarga = 0;
@@ -1011,7 +1012,7 @@ void GridEngine::CargarGrid() {
 }
 
 void GridEngine::cargarGrid() {
-    emit progreso(true, 20);
+    avanzar(20);
     // A page read again keeps the order it was shown in, wherever the current cell stands.
     if (!m_conservarOrden) ArmarOrden();
     SepararWhereOrden();
@@ -1044,7 +1045,7 @@ void GridEngine::cargarGrid() {
     }
     const GridQuery q = consultaPagina(pagina, pedido, items);
     m_ultimaPagina = q;
-    emit progreso(true, 60);
+    avanzar(60);
     m_runner->run(q, [this, items, pagina, firma, invertida = q.invertida](GridResult r) {
         if (!r.ok() && !r.cancelled && r.nativeError() == tv::db::nativeerr::UnknownColumn && !sinPaginar()) {
             // The key (or a column) is not in the table: the host's query as written, still one
@@ -1092,9 +1093,16 @@ void GridEngine::completarCarga() {
     if (!m_paginaParcial) return;
     m_paginaParcial = false;
     MsFlexGrid->setPendiente({});
-    // The same page in the same order, read whole; the load that began it ends with it.
+    // The same page in the same order, read whole; the load that began it ends with it. Its
+    // progress is not shown: the window is on screen, and the bar and the cancel button coming
+    // and going would widen it to their room for good.
     m_conservarOrden = true;
+    m_sinProgreso = true;
     cargarGrid();
+}
+
+void GridEngine::avanzar(int valor) {
+    if (!m_sinProgreso) emit progreso(true, valor);
 }
 
 void GridEngine::mostrarVacia(const QStringList& captions) {
@@ -1109,7 +1117,7 @@ void GridEngine::mostrarVacia(const QStringList& captions) {
 
 void GridEngine::aplicarPagina(const GridResult& r, const QStringList&, qint32 pagina, bool invertida, qint64 filasPagina) {
     const bool parcial = filasPagina >= 0;
-    emit progreso(true, 70);
+    avanzar(70);
     tv::db::Recordset& rs = *r.rs;
     const int total = rs.fieldCount();
     const int visibles = qMax(0, total - m_columnasOcultas);
@@ -1161,7 +1169,7 @@ void GridEngine::aplicarPagina(const GridResult& r, const QStringList&, qint32 p
         MsFlexGrid->setPageLaidOut(captions, std::move(cells), int(filas));
         MsFlexGrid->setRedraw(true);
     }
-    emit progreso(true, 80);
+    avanzar(80);
     if (!AnchoColFijo) AjustarColumnas();
     PrepararGrilla();
     AsignarOrdinal();
