@@ -151,7 +151,8 @@ private:
 void GrillaControl::MostrarPrimeroLoVisible() {
     const QScreen* pantalla = screen();
     const int alto = pantalla ? pantalla->availableGeometry().height() : 1080;
-    const int fila = qMax(1, m_grid->verticalHeader()->defaultSectionSize());
+    // The rows' height as the grid's look will set it (the load sets it), or as it stands if less.
+    const int fila = qMax(1, qMin(m_grid->verticalHeader()->defaultSectionSize(), altoFilaTwips() / kTwipsPorPixel));
     m_engine->filasAnticipadas = alto / fila + 1;
 }
 
