@@ -4,7 +4,6 @@
 #include "platform/db/driver.h"
 #include "platform/db/recordset.h"
 #include "platform/db/procedures.h"
-#include <QCryptographicHash>
 #include <QDir>
 #include <QHash>
 #include <algorithm>
@@ -108,19 +107,29 @@ QList<SchemaObject> loadSchema() {
     return objects;
 }
 
-// What this program's schema is: a digest of every script's name and text, read without
+// 64-bit FNV-1a: a fingerprint that tells one set of scripts from another, the same on every
+// machine (a cryptographic digest of the scripts took a noticeable part of every start).
+quint64 fnv1a(quint64 h, QByteArrayView bytes) {
+    for (const char c : bytes) {
+        h ^= quint8(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// What this program's schema is: a fingerprint of every script's name and text, read without
 // parsing them.
-const QByteArray& scriptsDigest() {
-    static const QByteArray digest = [] {
-        QCryptographicHash h(QCryptographicHash::Sha256);
+quint64 scriptsDigest() {
+    static const quint64 digest = [] {
+        quint64 h = 14695981039346656037ull;
         for (const QString& f : scriptFiles()) {
             QFile file(QStringLiteral(":/db/") + f);
             if (!file.open(QIODevice::ReadOnly)) continue;
-            h.addData(f.toUtf8());
-            h.addData(QByteArrayView("\0", 1));
-            h.addData(file.readAll());
+            h = fnv1a(h, f.toUtf8());
+            h = fnv1a(h, QByteArrayView("\0", 1));
+            h = fnv1a(h, file.readAll());
         }
-        return h.result();
+        return h;
     }();
     return digest;
 }
@@ -138,14 +147,9 @@ qint64 marcaSqlite(Connection& conn, qint64* guardada) {
         return -1;
     }
     if (guardada) *guardada = rs->value(1).toLongLong();
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    h.addData(scriptsDigest());
-    h.addData(QByteArray::number(rs->value(0).toLongLong()));
-    const QByteArray d = h.result();
+    const quint64 h = fnv1a(scriptsDigest(), QByteArray::number(rs->value(0).toLongLong()));
     // A positive 31-bit number, never 0 (a new file's slot)
-    quint32 v = 0;
-    for (int i = 0; i < 4; ++i) v = (v << 8) | quint8(d.at(i));
-    v &= 0x7fffffffu;
+    const quint32 v = quint32(h ^ (h >> 32)) & 0x7fffffffu;
     return v ? qint64(v) : 1;
 }
 
