@@ -2,8 +2,8 @@
 // demo company (customers mode, as scripts/run.sh does) with TV_MARCA_PRIMER_PINTADO set and waits
 // for its "first rows painted" line on stderr; then the same for the bare window (a plain table
 // view filled through the bare SQLite API with the same first page). Runs alternate, each
-// TV_BENCH_ARRANQUES times (default 7), and the medians are printed with their ratio: wall time
-// and the processor time the process had used by then.
+// TV_BENCH_ARRANQUES times (default 7), and the medians and the minimums are printed with their
+// ratios: wall time and the processor time the process had used by then.
 // Offscreen unless QT_QPA_PLATFORM says otherwise (e.g. xcb under xvfb-run). An argument names
 // another build of the program to measure in place of this one (to compare two builds).
 #include <QCoreApplication>
@@ -70,6 +70,11 @@ double mediana(QList<double> v) {
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+double minimo(QList<double> v) {
+    v.removeIf([](double x) { return x < 0; });
+    return v.isEmpty() ? -1 : *std::min_element(v.begin(), v.end());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -111,5 +116,11 @@ int main(int argc, char** argv) {
     std::printf("  cliepro:        %7.1f ms  (cpu %6.1f ms)\n", pp, cp);
     std::printf("  ventana simple: %7.1f ms  (cpu %6.1f ms)\n", pb, cb);
     std::printf("  razón:          %7.2f     (cpu %6.2f)\n", pb > 0 ? pp / pb : -1.0, cb > 0 ? cp / cb : -1.0);
+    // The fastest start of each: on a loaded machine the one least disturbed by the others.
+    const double mp = minimo(paredP), mb = minimo(paredB), mcp = minimo(cpuP), mcb = minimo(cpuB);
+    std::printf("mínimo de %d\n", veces);
+    std::printf("  cliepro:        %7.1f ms  (cpu %6.1f ms)\n", mp, mcp);
+    std::printf("  ventana simple: %7.1f ms  (cpu %6.1f ms)\n", mb, mcb);
+    std::printf("  razón:          %7.2f     (cpu %6.2f)\n", mb > 0 ? mp / mb : -1.0, mcb > 0 ? mcp / mcb : -1.0);
     return pp > 0 && pb > 0 ? 0 : 1;
 }

@@ -73,6 +73,8 @@ void Main(const QString& textoSesion) {
 
     // 4. The list's caption: a character that is not a digit gives the customers caption. Setting
     // it loads the list, which reads the mode, whichever window opens next.
+    // The list shows its first screenful as soon as it is read.
+    FrmPrincipalCliNew::PrimeroLoVisible = true;
     const bool caption = s.gParametroAdicional.isEmpty() ? false : (modo.isValid() ? modo.toBool() : true);
     frmPrincipalCliNew().setWindowTitle(caption ? QStringLiteral("Actualización de Clientes")
                                                 : QStringLiteral("Actualización de Proveedores"));

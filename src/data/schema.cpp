@@ -21,24 +21,29 @@ namespace {
 
 // The script text without "--" comments (outside string literals) and surrounding blanks.
 QString stripComments(const QString& sql) {
+    // Copied in runs between comments, not a character at a time: every start reads the whole
+    // schema through here.
     QString out;
     out.reserve(sql.size());
+    const QChar* p = sql.constData();
+    const qsizetype n = sql.size();
+    qsizetype run = 0;   // start of the text not yet copied
     bool inString = false;
-    for (int i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = p[i];
         if (inString) {
-            out += c;
-            if (c == '\'') inString = false;   // a doubled quote re-enters on the next char
+            if (c == u'\'') inString = false;   // a doubled quote re-enters on the next char
             continue;
         }
-        if (c == '\'') { inString = true; out += c; continue; }
-        if (c == '-' && i + 1 < sql.size() && sql.at(i + 1) == '-') {
-            while (i < sql.size() && sql.at(i) != '\n') ++i;
-            out += '\n';
-            continue;
+        if (c == u'\'') { inString = true; continue; }
+        if (c == u'-' && i + 1 < n && p[i + 1] == u'-') {
+            out.append(p + run, i - run);
+            while (i < n && p[i] != u'\n') ++i;
+            out += u'\n';
+            run = i + 1;
         }
-        out += c;
     }
+    if (run < n) out.append(p + run, n - run);
     return out.trimmed();
 }
 
@@ -87,17 +92,76 @@ SchemaObject describe(const QString& batch, const QString& file) {
     return o;
 }
 
-QList<SchemaObject> loadSchema() {
+QStringList scriptFiles() {
     initSchemaResource();
+    return QDir(QStringLiteral(":/db")).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+}
+
+QList<SchemaObject> loadSchema() {
     QList<SchemaObject> objects;
-    QStringList files = QDir(QStringLiteral(":/db")).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
-    for (const QString& f : files) {
+    for (const QString& f : scriptFiles()) {
         QFile file(QStringLiteral(":/db/") + f);
         if (!file.open(QIODevice::ReadOnly)) continue;
         const QString script = QString::fromUtf8(file.readAll());
         for (const QString& batch : splitGoBatches(script)) objects.append(describe(batch, f));
     }
     return objects;
+}
+
+// 64-bit FNV-1a: a fingerprint that tells one set of scripts from another, the same on every
+// machine (a cryptographic digest of the scripts took a noticeable part of every start).
+quint64 fnv1a(quint64 h, QByteArrayView bytes) {
+    for (const char c : bytes) {
+        h ^= quint8(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// What this program's schema is: a fingerprint of every script's name and text, read without
+// parsing them.
+quint64 scriptsDigest() {
+    static const quint64 digest = [] {
+        quint64 h = 14695981039346656037ull;
+        for (const QString& f : scriptFiles()) {
+            QFile file(QStringLiteral(":/db/") + f);
+            if (!file.open(QIODevice::ReadOnly)) continue;
+            h = fnv1a(h, f.toUtf8());
+            h = fnv1a(h, QByteArrayView("\0", 1));
+            h = fnv1a(h, file.readAll());
+        }
+        return h;
+    }();
+    return digest;
+}
+
+// SQLite: what the file's schema was when it was last found complete for these scripts. The
+// file's schema counter moves with every change to its tables, views, indexes or triggers, by
+// any program; mixed with the scripts' digest, a start that finds the same mark kept in the
+// file's user-version slot knows the file is complete without reading its catalogue. -1 when
+// the counter cannot be read.
+qint64 marcaSqlite(Connection& conn, qint64* guardada) {
+    auto rs = conn.executeNative(QStringLiteral("SELECT (SELECT schema_version FROM pragma_schema_version), "
+                                                "(SELECT user_version FROM pragma_user_version)"));
+    if (!rs || !rs->isOpen() || rs->eof()) {
+        conn.errors().clear();
+        return -1;
+    }
+    if (guardada) *guardada = rs->value(1).toLongLong();
+    const quint64 h = fnv1a(scriptsDigest(), QByteArray::number(rs->value(0).toLongLong()));
+    // A positive 31-bit number, never 0 (a new file's slot)
+    const quint32 v = quint32(h ^ (h >> 32)) & 0x7fffffffu;
+    return v ? qint64(v) : 1;
+}
+
+// The file was found (or made) complete: its mark kept for the next start. A file that cannot be
+// written now is simply checked again next time.
+void guardarMarcaSqlite(Connection& conn) {
+    qint64 guardada = 0;
+    const qint64 marca = marcaSqlite(conn, &guardada);
+    if (marca < 0 || marca == guardada) return;
+    conn.executeNative(QStringLiteral("PRAGMA user_version = %1").arg(marca));
+    conn.errors().clear();
 }
 
 struct ColumnDef {
@@ -382,19 +446,30 @@ bool sqliteAlDia(Connection& conn, const QList<SchemaObject>& objects, const QSe
 } // namespace
 
 QStringList splitGoBatches(const QString& script) {
-    static const QRegularExpression goLine(QStringLiteral("^\\s*GO\\s*$"), QRegularExpression::CaseInsensitiveOption);
     QStringList batches;
     QString cur;
     auto flush = [&] {
         if (!stripComments(cur).isEmpty()) batches << cur.trimmed();
         cur.clear();
     };
-    const QStringList lines = script.split('\n');
-    for (QString line : lines) {
-        if (line.endsWith('\r')) line.chop(1);
-        if (goLine.match(line).hasMatch()) { flush(); continue; }
-        cur += line;
-        cur += '\n';
+    // A line of "GO" alone, any case, blanks around.
+    auto esGo = [](QStringView line) {
+        line = line.trimmed();
+        return line.size() == 2 && line.compare(QLatin1String("GO"), Qt::CaseInsensitive) == 0;
+    };
+    qsizetype desde = 0;
+    while (desde <= script.size()) {
+        qsizetype fin = script.indexOf(u'\n', desde);
+        if (fin < 0) fin = script.size();
+        QStringView line = QStringView(script).mid(desde, fin - desde);
+        if (line.endsWith(u'\r')) line.chop(1);
+        if (esGo(line)) {
+            flush();
+        } else {
+            cur += line;
+            cur += u'\n';
+        }
+        desde = fin + 1;
     }
     flush();
     return batches;
@@ -406,13 +481,16 @@ const QList<SchemaObject>& suiteSchema() {
 }
 
 void registerSuiteProcedures() {
+    // Read from the scripts when a procedure is first called for, not at every start.
     static const bool done = [] {
-        for (const auto& o : suiteSchema()) {
-            if (o.kind != SchemaObject::Procedure) continue;
-            QString error;
-            if (!procedures::define(stripComments(o.sql), &error))
-                qWarning("procedure %s not registered: %s", qPrintable(o.name), qPrintable(error));
-        }
+        procedures::setSource([] {
+            for (const auto& o : suiteSchema()) {
+                if (o.kind != SchemaObject::Procedure) continue;
+                QString error;
+                if (!procedures::define(stripComments(o.sql), &error))
+                    qWarning("procedure %s not registered: %s", qPrintable(o.name), qPrintable(error));
+            }
+        });
         return true;
     }();
     (void)done;
@@ -439,12 +517,19 @@ bool ensureSuiteSchema(Connection& conn, QString* error) {
     };
     if (!conn.isOpen()) return fail(QStringLiteral("La conexion no esta abierta"));
     registerSuiteProcedures();
+    const bool sqlite = conn.backend() == Backend::SQLite;
+    if (sqlite) {
+        qint64 guardada = 0;
+        if (const qint64 marca = marcaSqlite(conn, &guardada); marca >= 0 && marca == guardada) return true;
+    }
     const auto& objects = suiteSchema();
     if (objects.isEmpty()) return fail(QStringLiteral("No se encontro el esquema de la base de datos"));
-
     QSet<QString> existing;
     for (const QString& t : conn.tables(true)) existing.insert(t.toUpper());
-    if (conn.backend() == Backend::SQLite && sqliteAlDia(conn, objects, existing)) return true;
+    if (sqlite && sqliteAlDia(conn, objects, existing)) {
+        guardarMarcaSqlite(conn);
+        return true;
+    }
 
     if (!conn.beginTrans()) return fail(lastError(conn));
     auto abort = [&](const SchemaObject& o, const QString& what) {
@@ -499,6 +584,7 @@ bool ensureSuiteSchema(Connection& conn, QString* error) {
         conn.rollbackTrans();
         return fail(what);
     }
+    if (sqlite) guardarMarcaSqlite(conn);
     // PostgreSQL: the role typed queries run under. A login that may not make roles still gets
     // its schema; typed queries then say why they cannot run.
     if (conn.backend() == Backend::PostgreSQL && queryRoleConnectionText(conn).isEmpty()) {

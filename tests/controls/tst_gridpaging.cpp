@@ -326,6 +326,60 @@ private slots:
         QVERIFY(m_db.exec("DROP VIEW V_CORCHETE"));
     }
 
+    // A first page read in two steps (the rows a screen holds, then the rest): the view is as
+    // tall as the whole page from the start, a host never sees part of it, GrillaCargada comes
+    // once, when the page is whole, and the pages after it seek from its last row as usual.
+    void firstRowsThenTheRest_data() {
+        QTest::addColumn<int>("anticipadas");
+        QTest::addColumn<QString>("luego");   // what has the rest read: a cell read, or the next page asked for
+        QTest::newRow("a cell read") << 5 << "leer";
+        QTest::newRow("the next page asked for") << 5 << "siguiente";
+        QTest::newRow("the page is no more than the first rows") << 20 << "leer";
+    }
+    void firstRowsThenTheRest() {
+        QFETCH(int, anticipadas);
+        QFETCH(QString, luego);
+        const int pagina = 20;
+        const QStringList expected = m_db.column("SELECT ID FROM VE_CTACTE WHERE CUENTA = 'C1' ORDER BY FECHA, ID");
+        GridEngine e(GridVariant::tvDbGrid());
+        e.setConnection(m_db.conn.get());
+        e.PageSize = pagina;
+        e.setSql(hostSql("C1", "ORDER BY FECHA"));
+        int cargas = 0;
+        connect(&e, &GridEngine::GrillaCargada, this, [&](int&) { ++cargas; }, Qt::DirectConnection);
+        e.filasAnticipadas = anticipadas;
+        e.LoadTvDBGrid();
+        const bool enDosPasos = anticipadas < pagina;
+        QCOMPARE(e.paginaParcial(), enDosPasos);
+        QCOMPARE(cargas, enDosPasos ? 0 : 1);
+
+        // What the view reads (the model's own members, which never read the rest).
+        const tv::grid::MSFlexGrid& m = *e.MsFlexGrid;
+        QCOMPARE(m.rowCount(), pagina);
+        int id = -1;
+        for (int c = 0; c < m.columnCount(); ++c)
+            if (m.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == "ID") id = c;
+        QVERIFY(id >= 0);
+        for (int r = 0; r < pagina; ++r)
+            QCOMPARE(m.data(m.index(r, id), Qt::DisplayRole).toString().trimmed(),
+                     r < anticipadas ? expected.at(r) : QString());
+
+        if (luego == "leer") {
+            QCOMPARE(gridtest::gridColumn(e, "ID"), expected.mid(0, pagina));
+            QCOMPARE(e.valoresPagina().size(), qsizetype(pagina));
+        } else {
+            e.cmdSiguiente_Click();
+            QCOMPARE(e.PaginaActual, 2);
+            QCOMPARE(gridtest::gridColumn(e, "ID"), expected.mid(pagina, pagina));
+        }
+        QVERIFY(!e.paginaParcial());
+        QCOMPARE(cargas, luego == "leer" ? 1 : 2);
+        QCOMPARE(e.CantRegistros, qint32(expected.size()));
+        // Once only: a load after it reads its page at once.
+        e.LoadTvDBGrid();
+        QVERIFY(!e.paginaParcial());
+    }
+
     void countAndEmptyResult() {
         GridEngine e(GridVariant::tvDbGrid());
         e.setConnection(m_db.conn.get());

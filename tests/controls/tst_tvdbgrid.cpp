@@ -5,6 +5,7 @@
 #include "platform/msgbox.h"
 #include "ui/registro/controles.h"
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableView>
 
 using tv::grid::GridEngine;
@@ -94,6 +95,44 @@ private slots:
             QVERIFY2(seen.contains(v.numeroEvento(n)), n);
         QCOMPARE(v.numeroEvento("MSFlexGridKeyDown"), 8);
         QCOMPARE(v.numeroEvento("txtEditMouseDown"), 21);
+    }
+
+    // The first screenful first: those rows are laid out (the view as tall as the whole page) and
+    // painted before the rest of the page is read, and the rest follows that paint by itself.
+    void firstScreenfulThenTheRest() {
+        TvDbGrid g;
+        g.engine().setConnection(m_db.conn.get());
+        g.resize(900, 500);
+        g.MostrarPrimeroLoVisible();
+        QVERIFY(g.engine().filasAnticipadas > 0);
+        g.engine().filasAnticipadas = 10;
+        int cargas = 0;
+        connect(&g, &TvDbGrid::GrillaCargada, this, [&](int&) { ++cargas; }, Qt::DirectConnection);
+        g.engine().PageSize = 40;
+        g.engine().setSql("SELECT FECHA, TC, IMPORTE, DETALLE FROM VE_CTACTE where CUENTA = 'C1' ORDER BY FECHA");
+        g.LoadTvDBGrid();
+        QVERIFY(g.engine().paginaParcial());
+        QCOMPARE(cargas, 0);
+        const QAbstractItemModel& m = *g.view()->model();
+        int detalle = -1;
+        for (int c = 0; c < m.columnCount(); ++c)
+            if (m.headerData(c, Qt::Horizontal).toString() == "DETALLE") detalle = c;
+        QVERIFY(detalle >= 0);
+        QCOMPARE(m.rowCount(), 40);
+        QCOMPARE(m.index(9, detalle).data().toString(), QString("Mov 9"));
+        QCOMPARE(m.index(10, detalle).data().toString(), QString());
+        // The rest is read with the window on screen: no progress bar or cancel button comes and
+        // goes (a window at the screen's width would grow to their room for good).
+        QSignalSpy progreso(&g.engine(), &GridEngine::progreso);
+        g.show();
+        QTRY_VERIFY(!g.engine().paginaParcial());
+        QCOMPARE(cargas, 1);
+        for (const auto& p : progreso) QVERIFY(!p.first().toBool());
+        QCOMPARE(m.rowCount(), 40);
+        QCOMPARE(m.index(39, detalle).data().toString(), QString("Mov 39"));
+        // The view scrolls over the whole page.
+        QTRY_VERIFY(g.view()->verticalScrollBar()->isVisible());
+        QVERIFY(g.view()->verticalScrollBar()->maximum() > 0);
     }
 
     // Page Down turns the page; Down twice on the last row too; a host that takes the key

@@ -38,6 +38,24 @@ private slots:
                              "WHERE @Desde <= @Hasta AND VALOR LIKE '%' + @Texto + '%' END"));
     }
 
+    // A source of definitions is read when a procedure is first looked up, once, and before any
+    // definition made after it was given: the later one wins, as if the source had been read then.
+    void sourceReadOnFirstUse() {
+        int lecturas = 0;
+        proc::setSource([&] {
+            ++lecturas;
+            QVERIFY(proc::define("CREATE PROC tst_DeLaFuente AS SELECT 1"));
+            QVERIFY(proc::define("CREATE PROC tst_Redefinido AS SELECT 1"));
+        });
+        QCOMPARE(lecturas, 0);
+        QVERIFY(proc::define("CREATE PROC tst_Redefinido AS SELECT 2"));
+        QCOMPARE(lecturas, 1);
+        QVERIFY(proc::find("tst_DeLaFuente"));
+        QCOMPARE(proc::find("tst_Redefinido")->body, QString("SELECT 2"));
+        QVERIFY(proc::find("tst_Rango"));
+        QCOMPARE(lecturas, 1);
+    }
+
     void definitions_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("ok");

@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <functional>
+#include <utility>
 
 namespace tv {
 
@@ -208,6 +209,7 @@ void FrmPrincipalCliNew::CargarDatos() {
     g.engine().Columnas = true;
     g.pCheckList = true;
     g.CargarVista();
+    if (std::exchange(PrimeroLoVisible, false)) g.MostrarPrimeroLoVisible();
     g.CargarDatos();
 }
 

@@ -35,6 +35,9 @@ public:
 
     // (Re)configures the grid (page size, column chooser, ticks) and reloads the current view.
     void CargarDatos();
+    // The program's start: the list opens showing first the rows of its first screenful, the
+    // rest of the page read right after they are painted. Taken by the list's first load.
+    static inline bool PrimeroLoVisible = false;
     // The column of the list's grid (1 and up: the tick column is skipped) whose trimmed caption
     // equals Nombre, case ignored; Cols when none.
     int queCol(const QString& Nombre) const;

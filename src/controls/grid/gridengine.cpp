@@ -1,4 +1,5 @@
 #include "controls/grid/gridengine.h"
+#include <utility>
 #include "controls/grid/camposguardados.h"
 #include "common/store/mostrarerror.h"
 #include "common/text/helpers.h"
@@ -244,6 +245,8 @@ QString GridEngine::SqlExportarTexto() const {
 // ---- one load at a time ----------------------------------------------------------------------
 
 void GridEngine::solicitar(std::function<void()> accion) {
+    // A page shown from its first rows is read whole before anything else is asked of the grid.
+    completarCarga();
     if (m_cargando) {
         // Coalesced: the same kind of request made twice during a load runs once, with the
         // state the load leaves.
@@ -263,6 +266,7 @@ void GridEngine::iniciarCarga() {
 
 void GridEngine::terminarCarga() {
     m_cargando = false;
+    m_sinProgreso = false;
     CancelarCarga = false;
     m_conservarOrden = false;
     m_filaTrasCarga = 0;
@@ -747,6 +751,7 @@ GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QString
     }
     qint64 limite = n, salto = -1;
     if (pedido == Pedido::Ultima) limite = qMax<qint64>(1, qint64(CantRegistros) - qint64(UltimaPagina - 1) * n);
+    if (pedido == Pedido::Primera && m_anticipadas > 0) limite = qMin(limite, m_anticipadas);
     if (pedido == Pedido::Salto) {
         salto = reverso ? qMax<qint64>(0, qint64(CantRegistros) - qint64(pagina) * n) : qint64(pagina - 1) * n;
         if (reverso && qint64(CantRegistros) - qint64(pagina) * n < 0) limite = qint64(CantRegistros) - qint64(pagina - 1) * n;
@@ -1007,7 +1012,7 @@ void GridEngine::CargarGrid() {
 }
 
 void GridEngine::cargarGrid() {
-    emit progreso(true, 20);
+    avanzar(20);
     // A page read again keeps the order it was shown in, wherever the current cell stands.
     if (!m_conservarOrden) ArmarOrden();
     SepararWhereOrden();
@@ -1028,9 +1033,19 @@ void GridEngine::cargarGrid() {
     // row identity the neighbour pages are cut by position in the same total order.
     else if (anclas && (m_claveUnica || !m_identidad.isEmpty()) && pagina == m_paginaAnclas + 1) pedido = Pedido::Siguiente;
     else if (anclas && (m_claveUnica || !m_identidad.isEmpty()) && pagina == m_paginaAnclas - 1) pedido = Pedido::Anterior;
+    // The first page of a window that opens on it may be read in two steps: the rows on screen
+    // first, the rest once they are painted. Not with totals, which need the whole page.
+    m_anticipadas = 0;
+    if (filasAnticipadas > 0) {
+        const qint64 filas = qMin<qint64>(qMax(1, PageSize), CantRegistros);
+        if (pedido == Pedido::Primera && !sinPaginar() && !m_runner->threaded() && !gTotalFinal &&
+            pCamposTotalizar.trimmed().isEmpty() && filasAnticipadas < filas)
+            m_anticipadas = filasAnticipadas;
+        filasAnticipadas = 0;
+    }
     const GridQuery q = consultaPagina(pagina, pedido, items);
     m_ultimaPagina = q;
-    emit progreso(true, 60);
+    avanzar(60);
     m_runner->run(q, [this, items, pagina, firma, invertida = q.invertida](GridResult r) {
         if (!r.ok() && !r.cancelled && r.nativeError() == tv::db::nativeerr::UnknownColumn && !sinPaginar()) {
             // The key (or a column) is not in the table: the host's query as written, still one
@@ -1062,10 +1077,32 @@ void GridEngine::cargarGrid() {
             terminarCarga();
             return;
         }
-        m_firma = firma;
         m_columnasOcultas = sinPaginar() ? 0 : int(terminosOrden().size());
+        const qint64 anticipadas = std::exchange(m_anticipadas, 0);
+        // Fewer rows than asked for is the whole page.
+        if (anticipadas > 0 && r.rs->recordCount() >= anticipadas) {
+            aplicarPagina(r, items, pagina, invertida, qMin<qint64>(qMax(1, PageSize), CantRegistros));
+            return;
+        }
+        m_firma = firma;
         aplicarPagina(r, items, pagina, invertida);
     });
+}
+
+void GridEngine::completarCarga() {
+    if (!m_paginaParcial) return;
+    m_paginaParcial = false;
+    MsFlexGrid->setPendiente({});
+    // The same page in the same order, read whole; the load that began it ends with it. Its
+    // progress is not shown: the window is on screen, and the bar and the cancel button coming
+    // and going would widen it to their room for good.
+    m_conservarOrden = true;
+    m_sinProgreso = true;
+    cargarGrid();
+}
+
+void GridEngine::avanzar(int valor) {
+    if (!m_sinProgreso) emit progreso(true, valor);
 }
 
 void GridEngine::mostrarVacia(const QStringList& captions) {
@@ -1078,8 +1115,9 @@ void GridEngine::mostrarVacia(const QStringList& captions) {
     m_paginaAnclas = 0;
 }
 
-void GridEngine::aplicarPagina(const GridResult& r, const QStringList&, qint32 pagina, bool invertida) {
-    emit progreso(true, 70);
+void GridEngine::aplicarPagina(const GridResult& r, const QStringList&, qint32 pagina, bool invertida, qint64 filasPagina) {
+    const bool parcial = filasPagina >= 0;
+    avanzar(70);
     tv::db::Recordset& rs = *r.rs;
     const int total = rs.fieldCount();
     const int visibles = qMax(0, total - m_columnasOcultas);
@@ -1100,9 +1138,12 @@ void GridEngine::aplicarPagina(const GridResult& r, const QStringList&, qint32 p
     } else {
         const long n = rs.recordCount();
         // The texts go straight to their places in the grid's own layout (captions' row and
-        // column 0 left empty), which the grid then takes over whole.
+        // column 0 left empty), which the grid then takes over whole. Rows of the page not read
+        // yet are laid out empty, so the view is as tall as the whole page from its first paint.
         const qsizetype ancho = visibles + 1;
-        QVector<QString> cells = MsFlexGrid->pageBlock(qsizetype(n + 1) * ancho);
+        const qint64 filas = parcial ? qMax<qint64>(filasPagina, n) : qint64(n);
+        QVector<QString> cells = MsFlexGrid->pageBlock(qsizetype(filas + 1) * ancho);
+        for (QString* p = cells.data() + qsizetype(n + 1) * ancho, *fin = cells.data() + cells.size(); p != fin; ++p) p->clear();
         QString* celda = cells.data() + ancho;
         m_valoresPagina.iniciar(visibles, n);
         auto claves = [&] {
@@ -1123,16 +1164,27 @@ void GridEngine::aplicarPagina(const GridResult& r, const QStringList&, qint32 p
             if (m_columnasOcultas > 0 && fila == 0) m_primera = claves();
             if (m_columnasOcultas > 0 && fila == n - 1) m_ultima = claves();
         }
-        m_paginaAnclas = m_columnasOcultas > 0 ? pagina : 0;
+        m_paginaAnclas = m_columnasOcultas > 0 && !parcial ? pagina : 0;
         MsFlexGrid->setRedraw(false);
-        MsFlexGrid->setPageLaidOut(captions, std::move(cells), int(n));
+        MsFlexGrid->setPageLaidOut(captions, std::move(cells), int(filas));
         MsFlexGrid->setRedraw(true);
     }
-    emit progreso(true, 80);
+    avanzar(80);
     if (!AnchoColFijo) AjustarColumnas();
     PrepararGrilla();
     AsignarOrdinal();
     if (m_filaTrasCarga > 0 && !m_valoresPagina.isEmpty()) MsFlexGrid->setRow(qMin(m_filaTrasCarga, int(m_valoresPagina.size())));
+    if (parcial) {
+        // The load goes on: the window shows these rows as they will stand, without the load's
+        // progress bar, and the first read or change of the grid, or its host once it has
+        // painted them, has the rest read.
+        m_paginaParcial = true;
+        emit progreso(false, 0);
+        emit controlesCambiados();
+        emit filasAnticipadasMostradas();
+        MsFlexGrid->setPendiente([this] { completarCarga(); });
+        return;
+    }
     CancelarCarga = false;
     int paginaEvento = PaginaActual;
     emit GrillaCargada(paginaEvento);

@@ -134,6 +134,11 @@ public:
     // A control's own final totals, run by the page fill when gTotalFinal is set (in place of
     // TotalizadorFinal), with or without column totals.
     std::function<void()> totalesFinales;
+    // Rows to read and show ahead of the rest of the next first page (the screenful the window
+    // opens on): that page is laid out with them, the rest read when the grid has been painted or
+    // as soon as anything reads or changes the grid, and GrillaCargada is raised once, when the
+    // page is whole. One load only; 0 reads the page at once. Inline statements only.
+    int filasAnticipadas = 0;
 
     // ---- engine state ----
     qint32 CantRegistros = 0;
@@ -240,7 +245,13 @@ public:
     const GridQuery& ultimaConsulta() const { return m_ultimaPagina; }
     const GridQuery& ultimaCuenta() const { return m_ultimaCuenta; }
     // The values of the page's data rows as the backend gave them (totals sum these).
-    const ValoresPagina& valoresPagina() const { return m_valoresPagina; }
+    const ValoresPagina& valoresPagina() const {
+        if (m_paginaParcial) const_cast<GridEngine*>(this)->completarCarga();
+        return m_valoresPagina;
+    }
+    // A page shown from its first rows: its rest read now (nothing when the page is whole).
+    void completarCarga();
+    bool paginaParcial() const { return m_paginaParcial; }
     // What the last load left: 0 loaded, or the native error of the statement that failed.
     int ultimoError() const { return m_ultimoError; }
 
@@ -251,6 +262,8 @@ signals:
     void progreso(bool visible, int valor);
     void controlesCambiados();   // captions, lists, page label changed: the widget refreshes
     void cargaTerminada();
+    // The first rows of a page are laid out and the rest is still to be read (completarCarga).
+    void filasAnticipadasMostradas();
 
 private:
     struct Termino {
@@ -278,7 +291,9 @@ private:
     QList<bool> terminosNoNulos(const QList<Termino>& t) const;
     QString predicadoDespues(const QList<Termino>& t, const QVariantList& valores, bool reverso, QVariantList& params) const;
     GridQuery consultaPagina(qint32 pagina, Pedido pedido, const QStringList& items) const;
-    void aplicarPagina(const GridResult& r, const QStringList& items, qint32 pagina, bool invertida = false);
+    // filasPagina: the page's rows when only its first ones were read (the rest laid out empty).
+    void aplicarPagina(const GridResult& r, const QStringList& items, qint32 pagina, bool invertida = false,
+                       qint64 filasPagina = -1);
     void mostrarVacia(const QStringList& captions);
     void ejecutarPagina(qint32 pagina);
     QStringList itemsSeleccion();
@@ -307,6 +322,10 @@ private:
     int m_filaTrasCarga = 0;         // the row the loaded page opens on (0: its first)
     GridQuery m_ultimaPagina, m_ultimaCuenta;
     int m_ultimoError = 0;
+    qint64 m_anticipadas = 0;        // the page statement reads only this many rows (0: the page)
+    bool m_paginaParcial = false;    // the page on view is its first rows; its rest is still to be read
+    bool m_sinProgreso = false;      // this load shows no progress (the rest of a page already on screen)
+    void avanzar(int valor);         // the load's progress, when shown
     bool m_reconectado = false;   // this load already opened a dropped connection again by itself
 };
 

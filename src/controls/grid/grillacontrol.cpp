@@ -9,8 +9,11 @@
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 namespace tv::grid {
@@ -122,6 +125,37 @@ void GrillaControl::Toolbar2_ButtonMenuClick(int item) {
     emit m_engine->controlesCambiados();   // the menu shows the new mark
 }
 
+namespace {
+
+// Once the view has painted the first rows of a page, the rest of it is read: after that paint
+// is on screen, not before.
+class TrasPrimerPintado : public QObject {
+public:
+    TrasPrimerPintado(QWidget* viewport, GridEngine* engine) : QObject(viewport), m_engine(engine) {
+        viewport->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            o->removeEventFilter(this);
+            if (m_engine) QTimer::singleShot(0, m_engine.data(), &GridEngine::completarCarga);
+            deleteLater();
+        }
+        return false;
+    }
+private:
+    QPointer<GridEngine> m_engine;
+};
+
+} // namespace
+
+void GrillaControl::MostrarPrimeroLoVisible() {
+    const QScreen* pantalla = screen();
+    const int alto = pantalla ? pantalla->availableGeometry().height() : 1080;
+    // The rows' height as the grid's look will set it (the load sets it), or as it stands if less.
+    const int fila = qMax(1, qMin(m_grid->verticalHeader()->defaultSectionSize(), altoFilaTwips() / kTwipsPorPixel));
+    m_engine->filasAnticipadas = alto / fila + 1;
+}
+
 void GrillaControl::conectarPaginado() {
     connect(m_cmdPrimero, &QToolButton::clicked, m_engine, &GridEngine::cmdPrimero_Click);
     connect(m_cmdAnterior, &QToolButton::clicked, m_engine, &GridEngine::cmdAnterior_Click);
@@ -139,6 +173,10 @@ void GrillaControl::conectarPaginado() {
     connect(m_cboFiltroCampo, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
         if (!m_actualizando) m_engine->CboFiltroCampoIndex = i;
     });
+    connect(m_engine, &GridEngine::filasAnticipadasMostradas, this, [this] {
+        aplicarAnchos();
+        new TrasPrimerPintado(m_grid->viewport(), m_engine);
+    }, Qt::DirectConnection);
     connect(m_engine, &GridEngine::GrillaCargada, this, [this](int& p) {
         aplicarAnchos();
         raise("GrillaCargada");

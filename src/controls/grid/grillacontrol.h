@@ -49,6 +49,9 @@ public:
 
     // The grid's modern look (font, lines, header) and the engine's settings for it.
     void ConfigurarFlexGridModern();
+    // The next load reads first the rows a screen holds and paints them; the rest of its page is
+    // read right after (a window that opens on the grid is on screen sooner).
+    void MostrarPrimeroLoVisible();
 
     // ---- the inner grid's handlers ----
     // Something dragged over the grid: the selection shrinks to the current cell; raises nothing.

@@ -27,6 +27,7 @@ void MSFlexGrid::cellChanged(int r, int c) {
 }
 
 void MSFlexGrid::setRows(int n) {
+    completar();
     n = qMax(0, n);
     if (n == m_rows) return;
     // Rows lie one after the other: rows added or taken away at the end leave the others be.
@@ -38,6 +39,7 @@ void MSFlexGrid::setRows(int n) {
 }
 
 void MSFlexGrid::setCols(int n) {
+    completar();
     n = qMax(0, n);
     if (n == m_cols) return;
     QVector<QString> cells(m_rows * n);
@@ -51,37 +53,44 @@ void MSFlexGrid::setCols(int n) {
 }
 
 void MSFlexGrid::setRow(int r) {
+    completar();
     if (r < 0 || r >= m_rows) return;
     m_row = r;
     emit currentCellChanged(m_row, m_col);
 }
 
 void MSFlexGrid::setCol(int c) {
+    completar();
     if (c < 0 || c >= m_cols) return;
     m_col = c;
     emit currentCellChanged(m_row, m_col);
 }
 
 QString MSFlexGrid::TextMatrix(int r, int c) const {
+    completar();
     if (r < 0 || c < 0 || r >= m_rows || c >= m_cols) return {};
     return m_cells[r * m_cols + c];
 }
 
 void MSFlexGrid::setTextMatrix(int r, int c, const QString& text) {
+    completar();
     if (r < 0 || c < 0 || r >= m_rows || c >= m_cols) return;
     m_cells[r * m_cols + c] = text;
     cellChanged(r, c);
 }
 
-int MSFlexGrid::ColWidth(int c) const { return m_widths.value(c, -1); }
+int MSFlexGrid::ColWidth(int c) const {
+    completar(); return m_widths.value(c, -1); }
 
 void MSFlexGrid::setColWidth(int c, int twips) {
+    completar();
     if (c < 0 || c >= m_cols) return;
     m_widths[c] = qMax(0, twips);
     emit colWidthChanged(c, m_widths[c]);
 }
 
 quint32 MSFlexGrid::CellBackColor() const {
+    completar();
     const auto it = m_format.constFind(key(m_row, m_col));
     if (it != m_format.constEnd() && it->back >= 0) return quint32(it->back);
     const qint64 fila = rowBackAt(m_row, m_col);
@@ -89,28 +98,38 @@ quint32 MSFlexGrid::CellBackColor() const {
 }
 
 void MSFlexGrid::setCellBackColor(quint32 color) {
+    completar();
     m_format[key(m_row, m_col)].back = color;
     cellChanged(m_row, m_col);
 }
 
 void MSFlexGrid::setCellForeColor(quint32 color) {
+    completar();
     m_format[key(m_row, m_col)].fore = color;
     cellChanged(m_row, m_col);
 }
 
-bool MSFlexGrid::CellFontBold() const { return m_format.value(key(m_row, m_col)).bold; }
+bool MSFlexGrid::CellFontBold() const {
+    completar(); return m_format.value(key(m_row, m_col)).bold; }
 
 void MSFlexGrid::setCellFontBold(bool bold) {
+    completar();
     m_format[key(m_row, m_col)].bold = bold;
     cellChanged(m_row, m_col);
 }
 
 qint64 MSFlexGrid::backColorAt(int r, int c) const {
+    completar();
+    return fondo(r, c);
+}
+
+qint64 MSFlexGrid::fondo(int r, int c) const {
     const auto it = m_format.constFind(key(r, c));
     return it != m_format.constEnd() && it->back >= 0 ? it->back : rowBackAt(r, c);
 }
 
 void MSFlexGrid::setRedraw(bool on) {
+    completar();
     m_redraw = on;
     if (on && m_dirty) {
         m_dirty = false;
@@ -120,6 +139,7 @@ void MSFlexGrid::setRedraw(bool on) {
 }
 
 void MSFlexGrid::Clear() {
+    completar();
     for (QString& s : m_cells) s.clear();
     m_format.clear();
     m_rowBack.clear();
@@ -127,6 +147,7 @@ void MSFlexGrid::Clear() {
 }
 
 void MSFlexGrid::setPage(const QStringList& captions, QVector<QString> cells, int dataRows) {
+    completar();
     const qsizetype cols = captions.size() + 1;
     QVector<QString> laidOut(qsizetype(dataRows + 1) * cols);
     for (int r = 0; r < dataRows; ++r)
@@ -135,6 +156,7 @@ void MSFlexGrid::setPage(const QStringList& captions, QVector<QString> cells, in
 }
 
 void MSFlexGrid::setPageLaidOut(const QStringList& captions, QVector<QString> cells, int dataRows) {
+    completar();
     m_cols = int(captions.size()) + 1;
     m_rows = dataRows + 1;
     m_fixedRows = 1;
@@ -153,6 +175,7 @@ void MSFlexGrid::setPageLaidOut(const QStringList& captions, QVector<QString> ce
 }
 
 QVector<QString> MSFlexGrid::pageBlock(qsizetype n) {
+    completar();
     QVector<QString> block = std::move(m_spare);
     m_spare = QVector<QString>();
     block.resize(n);
@@ -161,9 +184,9 @@ QVector<QString> MSFlexGrid::pageBlock(qsizetype n) {
 
 void MSFlexGrid::reserveFormats(qsizetype n) { m_format.reserve(n); }
 
-void MSFlexGrid::setRowBackColor(int r, int c1, int c2, quint32 color) { tramoFila(r, c1, c2, color, -1); }
+void MSFlexGrid::setRowBackColor(int r, int c1, int c2, quint32 color) { completar(); tramoFila(r, c1, c2, color, -1); }
 
-void MSFlexGrid::setRowColors(int r, int c1, int c2, quint32 back, quint32 fore) { tramoFila(r, c1, c2, back, fore); }
+void MSFlexGrid::setRowColors(int r, int c1, int c2, quint32 back, quint32 fore) { completar(); tramoFila(r, c1, c2, back, fore); }
 
 void MSFlexGrid::tramoFila(int r, int c1, int c2, quint32 color, qint64 fore) {
     if (r < 0 || r >= m_rows) return;
@@ -195,6 +218,11 @@ void MSFlexGrid::tramoFila(int r, int c1, int c2, quint32 color, qint64 fore) {
 }
 
 qint64 MSFlexGrid::foreColorAt(int r, int c) const {
+    completar();
+    return frente(r, c);
+}
+
+qint64 MSFlexGrid::frente(int r, int c) const {
     const auto it = m_format.constFind(key(r, c));
     if (it != m_format.constEnd() && it->fore >= 0) return it->fore;
     const auto f = m_rowBack.constFind(r);
@@ -225,7 +253,7 @@ QVariant MSFlexGrid::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return TextMatrix(r, c);
+        return texto(r, c);
     case Qt::BackgroundRole: {
         const auto it = m_format.constFind(key(r, c));
         if (it != m_format.constEnd() && it->back >= 0) return color(quint32(it->back));
@@ -234,7 +262,7 @@ QVariant MSFlexGrid::data(const QModelIndex& index, int role) const {
         return {};
     }
     case Qt::ForegroundRole: {
-        const qint64 f = foreColorAt(r, c);
+        const qint64 f = frente(r, c);
         if (f >= 0) return color(quint32(f));
         return {};
     }
@@ -252,9 +280,9 @@ QVariant MSFlexGrid::headerData(int section, Qt::Orientation o, int role) const 
     const int r = o == Qt::Horizontal ? 0 : section + m_fixedRows;
     const int c = o == Qt::Horizontal ? section + m_fixedCols : 0;
     switch (role) {
-    case Qt::DisplayRole: return TextMatrix(r, c);
+    case Qt::DisplayRole: return texto(r, c);
     case Qt::BackgroundRole: {
-        const qint64 b = backColorAt(r, c);
+        const qint64 b = fondo(r, c);
         return b >= 0 ? QVariant(color(quint32(b))) : QVariant(QColor(230, 230, 230));
     }
     case Qt::FontRole: if (o == Qt::Horizontal) { QFont f; f.setBold(true); return f; } return {};

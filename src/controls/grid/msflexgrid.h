@@ -16,20 +16,21 @@ class MSFlexGrid : public QAbstractTableModel {
 public:
     explicit MSFlexGrid(QObject* parent = nullptr);
 
-    int Rows() const { return m_rows; }
+    int Rows() const { completar(); return m_rows; }
     void setRows(int n);
-    int Cols() const { return m_cols; }
+    int Cols() const { completar(); return m_cols; }
     void setCols(int n);
-    int FixedRows() const { return m_fixedRows; }
-    int FixedCols() const { return m_fixedCols; }
-    int Row() const { return m_row; }
+    int FixedRows() const { completar(); return m_fixedRows; }
+    int FixedCols() const { completar(); return m_fixedCols; }
+    int Row() const { completar(); return m_row; }
     void setRow(int r);
-    int Col() const { return m_col; }
+    int Col() const { completar(); return m_col; }
     void setCol(int c);
 
     QString TextMatrix(int r, int c) const;
     // The length of a cell's text, without copying it (0 outside the grid).
     qsizetype TextLength(int r, int c) const {
+        completar();
         return r < 0 || c < 0 || r >= m_rows || c >= m_cols ? 0 : m_cells[qsizetype(r) * m_cols + c].size();
     }
     void setTextMatrix(int r, int c, const QString& text);
@@ -47,7 +48,7 @@ public:
     // The colours of a cell by address, for painting (absent: -1).
     qint64 backColorAt(int r, int c) const;
 
-    bool Redraw() const { return m_redraw; }
+    bool Redraw() const { completar(); return m_redraw; }
     void setRedraw(bool on);
     // Empties every cell and its format; rows and columns stay.
     void Clear();
@@ -94,8 +95,15 @@ public:
     bool AllowBigSelection = true;
     int AllowUserResizing = 0;
     // The far corner of the selection: the current cell, the view selecting one cell.
-    int RowSel() const { return m_row; }
-    int ColSel() const { return m_col; }
+    int RowSel() const { return Row(); }
+    int ColSel() const { return Col(); }
+
+    // A page shown before all its rows were read (the first screenful at start-up): the first
+    // read or change through the members above has the rest of the page read first, so that a
+    // host never sees part of a page. The view's own reads (rowCount, data, headerData) take what
+    // is there, which is what lets the first rows be painted before the rest is read.
+    void setPendiente(std::function<void()> completarPagina) { m_pendiente = std::move(completarPagina); }
+    bool pendiente() const { return bool(m_pendiente); }
 
     // The width in twips of a text of n "X" in the grid's font; set by the widget, estimated
     // (7 pixels a character) without one.
@@ -122,6 +130,18 @@ private:
         bool bold = false;
     };
     qint64 key(int r, int c) const { return (qint64(r) << 20) | c; }
+    void completar() const {
+        if (!m_pendiente) return;
+        const auto f = std::move(m_pendiente);
+        m_pendiente = nullptr;
+        f();
+    }
+    QString texto(int r, int c) const {
+        return r < 0 || c < 0 || r >= m_rows || c >= m_cols ? QString() : m_cells[qsizetype(r) * m_cols + c];
+    }
+    qint64 fondo(int r, int c) const;
+    qint64 frente(int r, int c) const;
+    mutable std::function<void()> m_pendiente;
     void changed();
     void cellChanged(int r, int c);
     // Colours of a run of a row's cells (fore -1: the cells keep their own fore colours).

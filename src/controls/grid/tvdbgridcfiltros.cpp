@@ -1,4 +1,5 @@
 #include "controls/grid/tvdbgridcfiltros.h"
+#include <utility>
 #include "controls/grid/auxmaps.h"
 #include "controls/propertybag.h"
 #include "controls/toolbar/utillum.h"
@@ -373,7 +374,13 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
     }
 
     UserControl_Initialize();
+    // A page shown from its first rows gets the widths a load leaves now, and again once whole.
+    connect(m_engine, &GridEngine::filasAnticipadasMostradas, this, [this] {
+        AjustarColumnas();
+        m_ajustarAlCompletar = true;
+    }, Qt::DirectConnection);
     connect(m_engine, &GridEngine::cargaTerminada, this, [this] {
+        if (std::exchange(m_ajustarAlCompletar, false)) AjustarColumnas();
         setEnabled(true);
         if (!m_desplazamiento) return;
         // The rows laid out first, so the scroll bars have their new range.
@@ -538,6 +545,8 @@ void TvDbGridCFiltros::configurarBarra(UtilLum* b) {
 
 void TvDbGridCFiltros::CargarUtillum() {
     UtilLum* b = m_utilLum[0];
+    // One layout for the whole set-up, not one for each property and button.
+    b->IniciarActualizacion();
     configurarBarra(b);
     for (const char* t : {"Recargar", "AjustesCol", "excel", "Nuevo", "Editar", "Eliminar", "Mapa", "Salir"}) {
         const QString tag = QString::fromLatin1(t);
@@ -545,6 +554,7 @@ void TvDbGridCFiltros::CargarUtillum() {
                                 : tag == QLatin1String("excel")    ? QStringLiteral("Exportar") : tag;
         b->AddItem(tag, caption);
     }
+    b->TerminarActualizacion();
     ajustarBarraATitulos(b);
     PrepararUtilLum(2);
     PrepararUtilLum(5);
@@ -579,6 +589,7 @@ void TvDbGridCFiltros::ajustarBarraATitulos(UtilLum* b) {
 void TvDbGridCFiltros::PrepararUtilLum(int indice) {
     if (indice < 2 || indice > 5 || m_barraLista[indice - 1]) return;
     UtilLum* b = m_utilLum[indice - 1];
+    b->IniciarActualizacion();
     configurarBarra(b);
     switch (indice) {
     case 2: b->AddItem(QStringLiteral("Ajustes1"), QStringLiteral("Ajustes")); break;
@@ -590,6 +601,7 @@ void TvDbGridCFiltros::PrepararUtilLum(int indice) {
     case 5: b->AddItem(QStringLiteral("Buscar"), QStringLiteral("Buscar")); break;
     default: break;
     }
+    b->TerminarActualizacion();
     ajustarBarraATitulos(b);
     m_barraLista[indice - 1] = true;
 }
@@ -906,6 +918,8 @@ void TvDbGridCFiltros::LoadTvDBGrid() {
     setEnabled(true);
     ConfigurarFlexGridModern();
     m_engine->LoadTvDBGrid();
+    // Its first rows only: the widths were fitted to them, and are fitted again to the whole page.
+    if (m_engine->paginaParcial()) return;
     AjustarColumnas();
 }
 

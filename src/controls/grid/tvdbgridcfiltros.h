@@ -241,6 +241,7 @@ private:
     QString m_lote;
     bool m_listo = false;
     std::optional<QPoint> m_desplazamiento;   // the scroll RecargarPagina puts back
+    bool m_ajustarAlCompletar = false;   // the page on view is its first rows: fit the widths again when whole
 };
 
 } // namespace tv::grid

@@ -391,8 +391,6 @@ private:
     void ResolverIconosSet();
     void AsegurarCapacidad(int n);
     void LimpiarItem(int i);
-    void IniciarActualizacion();
-    void TerminarActualizacion();
     bool CheckableDeIndice(int i) const;
     bool CheckedDeIndice(int i) const;
     void FijarCheckedDeIndice(int i, bool value);
@@ -419,6 +417,10 @@ private:
     // Colours and fonts.
     static int LimitarByte(int v);
 public:
+    // Changes between these two lay the bar out once, at the end (a host setting up a bar
+    // property by property). They nest.
+    void IniciarActualizacion();
+    void TerminarActualizacion();
     static int AjustarColor(int colour, int delta);
     static bool EsColorClaro(int colour);
 private:

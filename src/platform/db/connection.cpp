@@ -312,9 +312,16 @@ const dialect::ColumnTypes& Connection::columnTypes() {
                                 "WHERE n.nspname = current_schema() AND c.relkind IN ('r','v','m') AND a.attnum > 0 "
                                 "AND NOT a.attisdropped", nullptr, &err);
     static const QRegularExpression limitRe(QStringLiteral("<=\\s*(\\d+)"));
+    // A schema declares its columns with a few dozen types: each is read once.
+    QHash<QString, dialect::ColumnType> porDeclarado;
     if (rs) for (qsizetype r = 0; r < rs->rowCount; ++r) {
         const QVariantList row = rs->row(r);
-        dialect::ColumnType type = dialect::columnTypeFromDeclared(row.at(2).toString(), row.at(3).toInt() != 0 || row.at(3).toBool());
+        const QString declarado = row.at(2).toString();
+        auto conocido = porDeclarado.constFind(declarado);
+        if (conocido == porDeclarado.constEnd())
+            conocido = porDeclarado.insert(declarado, dialect::columnTypeFromDeclared(declarado, false));
+        dialect::ColumnType type = *conocido;
+        type.notNull = row.at(3).toInt() != 0 || row.at(3).toBool();
         if (!sqlite)
             if (const auto m = limitRe.match(row.at(4).toString()); m.hasMatch()) type.length = m.captured(1).toInt();
         // The key is built at its own size: a name read from a result shares the result's text

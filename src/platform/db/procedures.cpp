@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRecursiveMutex>
+#include <utility>
 
 namespace tv::db::procedures {
 
@@ -20,6 +22,25 @@ QMutex& lock() {
 QHash<QString, Procedure>& store() {
     static QHash<QString, Procedure> s;
     return s;
+}
+
+// The source not read yet. Held while it is read, so that a look-up on another thread waits for
+// it; recursive, because reading it defines procedures.
+QRecursiveMutex& sourceLock() {
+    static QRecursiveMutex m;
+    return m;
+}
+
+std::function<void()>& pendingSource() {
+    static std::function<void()> f;
+    return f;
+}
+
+void readSource() {
+    QMutexLocker l(&sourceLock());
+    if (!pendingSource()) return;
+    const auto f = std::exchange(pendingSource(), nullptr);
+    f();
 }
 
 QString keyOf(QString name) {
@@ -68,7 +89,13 @@ QList<QPair<int, int>> splitArgs(const QList<Token>& t, int a, int b) {
 
 } // namespace
 
+void setSource(std::function<void()> source) {
+    QMutexLocker l(&sourceLock());
+    pendingSource() = std::move(source);
+}
+
 bool define(const QString& sql, QString* error) {
+    readSource();   // what the source defines comes first, as if read at once
     auto fail = [&](const QString& why) {
         if (error) *error = why;
         return false;
@@ -124,6 +151,7 @@ bool define(const QString& sql, QString* error) {
 }
 
 std::optional<Procedure> find(const QString& name) {
+    readSource();
     QMutexLocker l(&lock());
     auto it = store().constFind(keyOf(name));
     if (it == store().constEnd()) return std::nullopt;
@@ -131,6 +159,7 @@ std::optional<Procedure> find(const QString& name) {
 }
 
 void clear() {
+    readSource();
     QMutexLocker l(&lock());
     store().clear();
 }

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QList>
 #include <QPair>
+#include <functional>
 #include <optional>
 
 namespace tv::db::procedures {
@@ -35,6 +36,10 @@ bool define(const QString& createProcedure, QString* error = nullptr);
 std::optional<Procedure> find(const QString& name);
 // Forgets every procedure (tests).
 void clear();
+// Definitions to read the first time any procedure is defined, looked up or forgotten, in place
+// of at once (the suite's scripts, which every start would otherwise parse whole for the few
+// procedures a session may call). Read once; a later source replaces one not read yet.
+void setSource(std::function<void()> source);
 
 // The body of a call "EXEC[UTE] name arg, ..." with each argument's SQL text (positional, or
 // "@param = value") in place of its parameter; an argument not given takes the declared default,
