@@ -9,6 +9,7 @@
 #include "accounts/contacts/aperturacontactos.h"
 #include "ui/fields/dll_texto.h"
 #include "app/salidamapa.h"
+#include "app/salidaenviar.h"
 
 namespace tv::CliePro {
 
@@ -44,6 +45,8 @@ void Main(const QString& textoSesion) {
     instalarServiciosVentanas(std::make_unique<VentanasContactos>());
     // The map window, the list's "Ver Mapa".
     instalarSalidaMapaVentana();
+    // The mail form, the card's and the list's "Enviar Mensaje" and the contract mail.
+    instalarSalidaEnviarVentana();
     // The contact card, opened from the account card's contacts.
     instalarContactos();
     // 1. The session; when it cannot be established the program ends inside.

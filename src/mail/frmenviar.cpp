@@ -312,9 +312,10 @@ void FrmEnviar::Form_Unload() {
             EnvioManual = false;
         }
     });
+    // Listeners read the boxes one last time before the window goes.
+    emit descargado();
     if (m_ventana) m_ventana->deleteLater();
     m_ventana = nullptr;
-    emit descargado();
 }
 
 void FrmEnviar::Rtf_Html_EliminarTemp(const QString&) {}

@@ -169,7 +169,7 @@ public:
     bool EnviarPyMail();
 
 signals:
-    // The window was unloaded (closed by any road).
+    // The window is being unloaded (closed by any road): its boxes can still be read.
     void descargado();
 
 private:

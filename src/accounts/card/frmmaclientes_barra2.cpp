@@ -73,7 +73,7 @@ void FrmMaClientes::UtilLum2_click(const QString& BTag) {
             ServiciosSalidas& s = serviciosSalidas();
             s.FrmEnviar(remitente, textoDe(QStringLiteral("MAIL")).trimmed(), cfgDatos(QStringLiteral("email_Asunto")).trimmed(),
                         textoDe(QStringLiteral("FAX")).trimmed());
-            if (!s.disponible()) OpcionNoDisponible(QStringLiteral("Enviar Mensaje"));
+            if (!s.disponible() && !salidaEnviarInstalada()) OpcionNoDisponible(QStringLiteral("Enviar Mensaje"));
         } else if (es("Consultarcrm")) {
             TbarCRM_ButtonClick(QStringLiteral("CRM_Consultar"));
         } else if (es("Arca")) {

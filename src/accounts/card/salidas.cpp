@@ -16,13 +16,25 @@ EleccionGuia ServiciosSalidas::FrmGuiaPrint(bool masivo, const QString& codigo) 
     return m_guia;
 }
 
+namespace {
+std::unique_ptr<SalidaEnviar>& enviarInstalado() {
+    static std::unique_ptr<SalidaEnviar> s;
+    return s;
+}
+} // namespace
+
+void instalarSalidaEnviar(std::unique_ptr<SalidaEnviar> s) { enviarInstalado() = std::move(s); }
+bool salidaEnviarInstalada() { return enviarInstalado() != nullptr; }
+
 void ServiciosSalidas::FrmEnviar(const QString& remitente, const QString& destinatarios) {
     anotar(QStringLiteral("FrmEnviar"), {remitente, destinatarios});
+    if (enviarInstalado()) enviarInstalado()->FrmEnviar(remitente, destinatarios, QString(), QString());
 }
 
 void ServiciosSalidas::FrmEnviar(const QString& remitente, const QString& destinatarios, const QString& asunto,
                                  const QString& numeroWhatsapp) {
     anotar(QStringLiteral("FrmEnviar"), {remitente, destinatarios, asunto, numeroWhatsapp});
+    if (enviarInstalado()) enviarInstalado()->FrmEnviar(remitente, destinatarios, asunto, numeroWhatsapp);
 }
 
 namespace {

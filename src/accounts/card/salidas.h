@@ -81,4 +81,16 @@ public:
 void instalarSalidaMapa(std::unique_ptr<SalidaMapa> s);
 bool salidaMapaInstalada();
 
+// The message window, installed on its own at start-up like the map window. Once it is, the
+// message requests of ServiciosSalidas open it as well as being recorded.
+class SalidaEnviar {
+public:
+    virtual ~SalidaEnviar() = default;
+    // One account (with the subject and the WhatsApp number) or several (empty subject and number).
+    virtual void FrmEnviar(const QString& remitente, const QString& destinatarios, const QString& asunto,
+                           const QString& numeroWhatsapp) = 0;
+};
+void instalarSalidaEnviar(std::unique_ptr<SalidaEnviar> s);
+bool salidaEnviarInstalada();
+
 } // namespace tv

@@ -166,7 +166,7 @@ void FrmPrincipalCliNew::EnviarMensaje() {
         for (const QString& d : mails.value(claveCodigo(k)).split(QLatin1Char(';'), Qt::SkipEmptyParts))
             if (!d.trimmed().isEmpty()) direcciones << d.trimmed();
     serviciosSalidas().FrmEnviar(remitente, direcciones.join(QLatin1Char(';')));
-    noDisponible(QStringLiteral("Enviar Mensaje"));
+    if (!salidaEnviarInstalada()) noDisponible(QStringLiteral("Enviar Mensaje"));
 }
 
 } // namespace tv
