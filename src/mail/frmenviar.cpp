@@ -1,5 +1,6 @@
 #include "mail/frmenviar.h"
 #include "common/store/config.h"
+#include "common/text/helpers.h"
 #include "controls/toolbar/utillum.h"
 #include "data/db_dll.h"
 #include "data/programa.h"
@@ -46,9 +47,11 @@ void paso(F&& f) {
 
 bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+// A box of several lines reads with CR LF line ends, as the suite's mail routines (the log, the
+// HTML body) expect of it; the editor itself keeps bare line feeds.
 QString textoCaja(const QWidget* w) {
     if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
-    if (auto* p = qobject_cast<const QPlainTextEdit*>(w)) return p->toPlainText();
+    if (auto* p = qobject_cast<const QPlainTextEdit*>(w)) return p->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return QString();
 }
 
@@ -357,11 +360,10 @@ void FrmEnviar::contactoFoco(QLineEdit* caja, bool entra) {
 void FrmEnviar::CmdAbrir_Click() { AbrirAdjunto(txtAttach()->text(), 2); }
 
 void FrmEnviar::AbrirAdjunto(const QString& QueArchivo, const QVariant& MostrarVentana) {
-    QString archivo = QueArchivo;
-    if (archivo.contains(QLatin1Char(' ')) && !archivo.contains(QLatin1Char('"')))
-        archivo = QLatin1Char('"') + archivo + QLatin1Char('"');
+    // The desktop takes the bare path (quotes around blanks are a command line's business).
     const bool mostrar = MostrarVentana.toInt() != 0 || (MostrarVentana.typeId() == QMetaType::Bool && MostrarVentana.toBool());
-    session().gEquipo->openWithAssociated(nullptr, QString(), archivo, QString(), QString(), mostrar ? 6 : 0);
+    if (!AbrirArchivoAsociado(QueArchivo, mostrar))
+        MsgBox(QStringLiteral("No se pudo abrir el archivo: ") + QueArchivo, vbExclamation, QStringLiteral("Aviso al operador!"));
 }
 
 void FrmEnviar::CmdCopiar_Click() {

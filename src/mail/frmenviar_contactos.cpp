@@ -34,8 +34,11 @@ bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseIns
 std::unique_ptr<db::Recordset> leerVista(const QString& a, const QString& b = QString()) {
     db::Connection& c = session().gDB->gCnn();
     if (b.isNull())
+        // The contact with the lowest number first, as the save updates that one; the accounts'
+        // own addresses after the contacts.
         return c.executeBound(QStringLiteral("SELECT Contacto AS Nombre_y_Apellido, Cargo, Telefono, email FROM vt_e_mail "
-                                             "WHERE email = ?"),
+                                             "WHERE email = ? ORDER BY CASE WHEN idContacto IS NULL THEN 1 ELSE 0 END, "
+                                             "idContacto"),
                               {a});
     return c.executeBound(QStringLiteral("SELECT Contacto AS Nombre_y_Apellido, Cargo, Telefono, email FROM vt_e_mail "
                                          "WHERE email = ? OR email = ?"),
