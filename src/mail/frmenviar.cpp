@@ -237,6 +237,8 @@ void FrmEnviar::Form_Load() {
         v.UtilLum1->setEstilo(int(std::nearbyint(val(estilo) + 1)));
     });
     paso([&] { AplicarEstilo(v, true, -1); });
+    // The theme paints every box in its text colour: placeholders go back to grey.
+    paso([&] { marcadoresEnGris(); });
 }
 
 // The view half of the account load: the HTML page of the body, when there is one to show.

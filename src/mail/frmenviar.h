@@ -182,6 +182,8 @@ private:
     void mostrarContacto(QLineEdit* caja, const QString& valor, const QString& marcador);
     static QString valorContacto(const QLineEdit* caja, const QString& marcador);
     void contactoFoco(QLineEdit* caja, bool entra);
+    // The contact boxes that show their placeholder, drawn grey again.
+    void marcadoresEnGris();
 
     QPointer<FrmEnviarVentana> m_ventana;
     bool m_cargando = false;

@@ -57,6 +57,13 @@ QString FrmEnviar::valorContacto(const QLineEdit* caja, const QString& marcador)
     return igual(caja->text(), marcador) ? QString() : caja->text();
 }
 
+void FrmEnviar::marcadoresEnGris() {
+    FrmEnviarVentana& v = *m_ventana;
+    const std::pair<QLineEdit*, QString> cajas[] = {{v.TxtNombre, kNombre}, {v.TxtCargo, kCargo}, {v.TxtTelefono, kCelular}};
+    for (const auto& [caja, marcador] : cajas)
+        if (igual(caja->text(), marcador)) fijarColor(caja, "ForeColor", kGris);
+}
+
 void FrmEnviar::VerificarContacto() {
     ventana();
     FrmEnviarVentana& v = *m_ventana;

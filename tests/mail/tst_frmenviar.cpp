@@ -145,6 +145,9 @@ private slots:
         QVERIFY(F().optMetodoEnvio(0)->isChecked());
         QVERIFY(F().UtilLum1()->ItemChecked("Email"));
         QVERIFY(!F().UtilLum1()->ItemChecked("Whatsapp"));
+        // The placeholders stay grey under the user's theme.
+        QCOMPARE(F().TxtCargo()->text(), QString("Ingrese el Cargo"));
+        QCOMPARE(colorControl(F().TxtCargo(), "ForeColor"), 0x80000011u);
     }
 
     // The sender the load proposes stays only when the caller leaves the box empty; the boxes

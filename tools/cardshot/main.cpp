@@ -7,6 +7,7 @@
 #include "accounts/card/frmdetallesaldoanterior.h"
 #include "accounts/card/frmmaclientes.h"
 #include "app/cliepro_main.h"
+#include "mail/frmenviar.h"
 #include <QApplication>
 #include <QDir>
 #include <QTabWidget>
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
         cheques.pCuenta = card.texto(0);
         cheques.Form_Load();
         ventana(cheques, QStringLiteral("cheques"));
+        // The mail form as the card's message command opens it.
+        card.UtilLum2_click(QStringLiteral("EMAIL"));
+        if (tv::frmEnviar().cargado()) ventana(tv::frmEnviar().ventana(), QStringLiteral("mail"));
         std::fflush(stdout);
         std::_Exit(0);
     });
