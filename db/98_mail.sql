@@ -34,6 +34,9 @@ GO
 -- to. Both sources are indexed by address, so looking up one address reads a few rows.
 CREATE INDEX IX_MA_CUENTASADIC_MAIL ON MA_CUENTASADIC (MAIL)
 GO
+-- An address's contacts in number order, the lowest (the one kept up to date) first.
+CREATE INDEX IX_MA_CONTACTOS_EMAIL_ID ON MA_CONTACTOS (email, idContacto)
+GO
 CREATE VIEW vt_e_mail AS
 SELECT C.email AS email, C.Nombre_y_Apellido AS Contacto, C.Cargo AS Cargo,
        COALESCE(NULLIF(C.Celular, ''), C.Telefono) AS Telefono, M.DESCRIPCION AS razonsocial,

@@ -30,19 +30,23 @@ constexpr std::uint32_t kTextoVentana = vbWindowText;
 
 bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// The one row of the e-mail view for an address (or either of two), read with bound values.
-std::unique_ptr<db::Recordset> leerVista(const QString& a, const QString& b = QString()) {
+// Whether the e-mail view knows either address (the save's test), read with bound values.
+std::unique_ptr<db::Recordset> leerVista(const QString& a, const QString& b) {
+    return session().gDB->gCnn().executeBound(
+        QStringLiteral("SELECT Contacto AS Nombre_y_Apellido, Cargo, Telefono, email FROM vt_e_mail WHERE email = ? OR email = ?"),
+        {a, b});
+}
+
+// The contact behind one address, as the e-mail view has it: the contact with the lowest number
+// (the one a save updates), else the account whose own address it is. Read table by table, each
+// through its address index, so that leaving the Para box costs two small reads at most.
+std::unique_ptr<db::Recordset> leerContacto(const QString& direccion) {
     db::Connection& c = session().gDB->gCnn();
-    if (b.isNull())
-        // The contact with the lowest number first, as the save updates that one; the accounts'
-        // own addresses after the contacts.
-        return c.executeBound(QStringLiteral("SELECT Contacto AS Nombre_y_Apellido, Cargo, Telefono, email FROM vt_e_mail "
-                                             "WHERE email = ? ORDER BY CASE WHEN idContacto IS NULL THEN 1 ELSE 0 END, "
-                                             "idContacto"),
-                              {a});
-    return c.executeBound(QStringLiteral("SELECT Contacto AS Nombre_y_Apellido, Cargo, Telefono, email FROM vt_e_mail "
-                                         "WHERE email = ? OR email = ?"),
-                          {a, b});
+    auto rs = c.executeBound(QStringLiteral("SELECT TOP 1 Nombre_y_Apellido, Cargo, COALESCE(NULLIF(Celular, ''), Telefono) "
+                                            "FROM MA_CONTACTOS WHERE email = ? ORDER BY idContacto"),
+                             {direccion});
+    if (rs && rs->isOpen() && !rs->eof()) return rs;
+    return c.executeBound(QStringLiteral("SELECT TOP 1 CONTACTO, NULL, TELEFONO FROM MA_CUENTASADIC WHERE MAIL = ?"), {direccion});
 }
 
 } // namespace
@@ -72,7 +76,7 @@ void FrmEnviar::VerificarContacto() {
     try {
         const QString para = texto(QStringLiteral("Para"));
         if (!para.isEmpty()) {
-            auto rs = leerVista(para.trimmed());
+            auto rs = leerContacto(para.trimmed());
             if (rs && rs->isOpen() && !rs->eof()) {
                 encontrado = true;
                 mostrarContacto(v.TxtNombre, s.gUtil->textOf(rs->value(0)), kNombre);

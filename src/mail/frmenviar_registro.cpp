@@ -1,7 +1,6 @@
 // The send log: one row of V_MA_EMAILMOV for every mail or WhatsApp message sent or failed, and
 // the routines with which the form ends a send.
 #include "common/store/mostrarerror.h"
-#include "common/text/fechas.h"
 #include "common/windows/timedmsgbox.h"
 #include "data/db_dll.h"
 #include "data/session.h"
@@ -44,12 +43,13 @@ void FrmEnviar::RegistrarEnvio(bool& HayError, QString& TextoError, QString& Cod
             status = QStringLiteral("OK");
         }
     }
-    v << codigoRecibido << FechaServidor() << usuario << TC << IdComprobante << status << Cuenta
+    v << codigoRecibido << usuario << TC << IdComprobante << status << Cuenta
       << (whatsapp ? QStringLiteral("Whatsapp") : MailUsuario) << QStringLiteral("E");
-    // One statement with every value bound: the row is whole or not there at all.
+    // One statement with every value bound: the row is whole or not there at all. The time is
+    // the server's, taken by the statement itself.
     const QString sql = QStringLiteral(
         "INSERT INTO V_MA_EMAILMOV (De, Para, Asunto, mensaje, Adjunto, CodigoActivador, FechaHora, Usuario, TC, "
-        "IdComprobante, STATUS, Cuenta, CuentaEmail, Tipo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "IdComprobante, STATUS, Cuenta, CuentaEmail, Tipo) VALUES (?, ?, ?, ?, ?, ?, GETDATE(), ?, ?, ?, ?, ?, ?, ?)");
     for (;;) {
         db::Connection& c = s.gDB->gCnn();
         c.executeBound(sql, v);
