@@ -1,4 +1,5 @@
 #include "mail/frmenviar.h"
+#include "common/red/clientehttp.h"
 #include "common/store/config.h"
 #include "common/text/helpers.h"
 #include "controls/toolbar/utillum.h"
@@ -247,15 +248,24 @@ void FrmEnviar::prepararVista() {
     session().gUtil->setUpWindow(&v, false);
     eMailAux::gDestinatarios = QStringList{QString()};
     v.WebBrowser1->setAcceptDrops(false);
-    if (!ArchivoWeb.isEmpty() && MostrarAntes) {
+    // A manual send hides the page at once: it is not fetched for nothing.
+    if (!ArchivoWeb.isEmpty() && MostrarAntes && !EnvioManual) {
         v.WebBrowser1->setVisible(true);
         const QUrl url = QUrl::fromUserInput(ArchivoWeb, QString(), QUrl::AssumeLocalFile);
         if (url.isLocalFile()) {
             v.WebBrowser1->setSource(url);
         } else {
-            // A web address is fetched once, by the page loader of the transports' HTTP client;
-            // the view shows its address until then.
-            v.WebBrowser1->setPlainText(ArchivoWeb);
+            // A web page is fetched once and shown as it came; its links and pictures are not
+            // followed (the view is a preview of the body, not a browser).
+            red::SolicitudHttp pedido;
+            pedido.url = url;
+            pedido.permitirHttp = url.scheme() == QLatin1String("http");
+            const red::RespuestaHttp r = red::EnviarSolicitud(pedido);
+            if (r.status2xx())
+                v.WebBrowser1->setHtml(r.Texto);
+            else
+                v.WebBrowser1->setPlainText(QStringLiteral("No se pudo cargar la página ") + ArchivoWeb + QStringLiteral("\r\n") +
+                                            (r.respondio() ? QStringLiteral("Respuesta ") + QString::number(r.Status) : r.Error));
         }
     }
     if (ArchivoWeb.isEmpty() || EnvioManual) v.WebBrowser1->setVisible(false);

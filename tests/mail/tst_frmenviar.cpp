@@ -12,6 +12,7 @@
 #include "platform/db/batchobserver.h"
 #include "platform/runtimeerror.h"
 #include "support/consulta_guion.h"
+#include "support/servidorhttp.h"
 #include <QCheckBox>
 #include <QClipboard>
 #include <QListWidget>
@@ -361,6 +362,31 @@ private slots:
         F().EnviarMail_Especial("110301000001", QString());
         QVERIFY(F().MostrarAntes);
         QVERIFY(!F().ventana().isVisible());
+    }
+
+    // The body page: a local file shown as it is, a web address fetched once.
+    void paginaDelCuerpo() {
+        tvtest::ServidorHttp http;
+        http.guion = [](const tvtest::PeticionHttp&) {
+            tvtest::RespuestaHttp r;
+            r.tipo = "text/html";
+            r.cuerpo = "<html><body><p>Estado de cuenta</p></body></html>";
+            return r;
+        };
+        QVERIFY(http.listen(QHostAddress::LocalHost));
+        F().MostrarAntes = true;
+        F().ArchivoWeb = http.base() + "/resumen.htm";
+        F().Show(false);
+        QVERIFY(F().WebBrowser1()->isVisible());
+        QCOMPARE(F().WebBrowser1()->toPlainText(), QString("Estado de cuenta"));
+        QCOMPARE(http.recibidas.size(), 1);
+        QCOMPARE(http.recibidas.first().ruta, QByteArray("/resumen.htm"));
+        F().Unload();
+        // A manual send shows no page.
+        F().EnvioManual = true;
+        F().Show(false);
+        QVERIFY(!F().WebBrowser1()->isVisible());
+        QCOMPARE(http.recibidas.size(), 1);
     }
 
     // ---- the send log ----
