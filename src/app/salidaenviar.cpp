@@ -53,6 +53,17 @@ void correoContrato(CorreoContrato& c) {
 
 } // namespace
 
+void abrirCorreoConAdjunto(const QString& archivoPdf, const QString& reporte) {
+    Q_UNUSED(reporte);
+    tv::FrmEnviar& f = frmEnviar();
+    f.EnvioManual = true;
+    f.archAdjunto = archivoPdf;
+    f.txtAttach()->setText(archivoPdf);
+    f.ArchivoWeb.clear();
+    f.WebBrowser1()->setVisible(false);
+    f.Show(false);
+}
+
 void instalarSalidaEnviarVentana() {
     instalarSalidaEnviar(std::make_unique<SalidaEnviarVentana>());
     instalarCorreoContratoVentana(correoContrato);
