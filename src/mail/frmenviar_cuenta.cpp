@@ -43,7 +43,7 @@ void FrmEnviar::CargarCuentaMail() {
             MailServidor = s.gUtil->textOf(rs.value(QStringLiteral("eMail_Server")));
             MailUsuario = s.gUtil->textOf(rs.value(QStringLiteral("email_usuario")));
             MailPassword = claveLegible(s.gUtil->textOf(rs.value(QStringLiteral("email_Password"))),
-                                        QStringLiteral("TA_USUARIOS.email_Password"));
+                                        QStringLiteral("TA_USUARIOS/email_Password"));
             MailServidorOtro = s.gUtil->textOf(rs.value(QStringLiteral("email_ServerOtro")));
             MailDe = s.gUtil->textOf(rs.value(QStringLiteral("email_de")));
         }
@@ -59,7 +59,7 @@ void FrmEnviar::CargarCuentaMail() {
     for (const auto& c : porClave) {
         if (!c.valor->trimmed().isEmpty()) continue;
         const QString leido = Cfg(QLatin1String(c.clave)).trimmed();
-        *c.valor = c.valor == &MailPassword ? claveLegible(leido, QStringLiteral("TA_CONFIGURACION.email_password")) : leido;
+        *c.valor = c.valor == &MailPassword ? claveLegible(leido, QStringLiteral("TA_CONFIGURACION/email_password")) : leido;
     }
     if (MailUsuario.trimmed().isEmpty()) {
         // The suite's own sender: all four values at once, whatever the steps above found.
@@ -68,7 +68,7 @@ void FrmEnviar::CargarCuentaMail() {
         };
         MailUsuario = ini("Remitente");
         MailServidor = ini("Servidor");
-        MailPassword = claveLegible(ini("Password"), QStringLiteral("ZK412qm.INI.Email.Password"));
+        MailPassword = claveLegible(ini("Password"), QStringLiteral("ZK412qm.INI/Email/Password"));
         MailServidorOtro = ini("ServidorOtro");
     }
     if (MailDe.trimmed().isEmpty()) MailDe = Cfg(QStringLiteral("eMail_De")).trimmed();

@@ -93,7 +93,7 @@ private slots:
         QFile ini(dir.path() + "/ZK412qm.INI");
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write(("[Email]\r\nRemitente=envios@suite.example\r\nServidor=smtp.suite.example\r\nServidorOtro=mail.suite.example\r\n"
-                   "Password=" + Util().encipher("clave-de-la-suite", "ZK412qm.INI.Email.Password") + "\r\n")
+                   "Password=" + Util().encipher("clave-de-la-suite", "ZK412qm.INI/Email/Password") + "\r\n")
                       .toUtf8());
     }
     void init() {
@@ -190,7 +190,7 @@ private slots:
         QFETCH(QStringList, esperado);
         if (!fila.isEmpty()) {
             if (fila[2].toString().startsWith("cifrar:"))
-                fila[2] = Util().encipher(fila[2].toString().mid(7), "TA_USUARIOS.email_Password");
+                fila[2] = Util().encipher(fila[2].toString().mid(7), "TA_USUARIOS/email_Password");
             usuario(QVariantList{"ADMIN"} + fila);
         }
         for (int i = 0; i + 1 < claves.size(); i += 2) company.cfg(claves[i], claves[i + 1]);
