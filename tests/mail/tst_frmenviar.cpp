@@ -1,5 +1,8 @@
 // The mail form: how callers open it and what the load leaves in the boxes, the sending account,
 // the send command and the exits, the send log and the recipient's contact.
+#include "accounts/card/contratoweb.h"
+#include "accounts/card/salidas.h"
+#include "app/salidaenviar.h"
 #include "common/config_fixture.h"
 #include "common/store/config.h"
 #include "controls/toolbar/utillum.h"
@@ -23,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTextBrowser>
+#include <QTimer>
 
 using namespace tv;
 
@@ -387,6 +391,56 @@ private slots:
         F().Show(false);
         QVERIFY(!F().WebBrowser1()->isVisible());
         QCOMPARE(http.recibidas.size(), 1);
+    }
+
+    // ---- installed at start-up: the card, the list and the contracts tab open the window ----
+
+    void instaladoEnLaFichaYLaLista() {
+        tv::CliePro::instalarSalidaEnviarVentana();
+        GrabaDfg("UM_ADMIN" + nombreEjecutable(), QString(), "Cuerpo guardado");
+        serviciosSalidas().FrmEnviar("ventas@empresa.com", "a@b.com;c@d.com", "Novedades", "11-4444");
+        QVERIFY(F().ventana().isVisible());
+        QVERIFY(F().EnvioManual);
+        QCOMPARE((QStringList{F().texto("De"), F().texto("Para"), F().texto("Asunto"), F().texto("Mensaje"),
+                              F().txtParaWhatsapp()->text()}),
+                 (QStringList{"ventas@empresa.com", "a@b.com;c@d.com", "Novedades", "Cuerpo guardado", "11-4444"}));
+        F().Unload();
+        // The list's bulk action: no subject of its own.
+        serviciosSalidas().FrmEnviar("ventas@empresa.com", "a@b.com");
+        QCOMPARE(F().texto("Asunto"), QString());
+        QCOMPARE(F().texto("Para"), QString("a@b.com"));
+        QVERIFY(salidaEnviarInstalada());
+        instalarSalidaEnviar(nullptr);
+    }
+
+    // The contract mail is modal; what the user leaves in the subject and the body goes back.
+    void correoDelContrato() {
+        tv::CliePro::instalarSalidaEnviarVentana();
+        CorreoContrato c;
+        c.EnvioManual = true;
+        c.De = "yo@empresa.com";
+        c.Para = "cliente@correo.com";
+        c.Asunto = "Propuesta de Servicio Sur";
+        c.Mensaje = "Adjunto link\n\n<a href='x'>LINK</a>";
+        c.txtAttach = c.archAdjunto = "/tmp/contrato.pdf";
+        // The user acts once the window is up and modal.
+        QTimer usuario;
+        bool eraModal = false;
+        QObject::connect(&usuario, &QTimer::timeout, [&] {
+            if (!F().cargado() || !F().ventana().isVisible()) return;
+            usuario.stop();
+            eraModal = F().ventana().isModal();
+            F().setTexto("Asunto", "Propuesta revisada");
+            F().cmdExit_Click();
+        });
+        usuario.start(5);
+        serviciosContratoWeb().FrmEnviar(c);
+        QVERIFY(eraModal);
+        QVERIFY(!F().cargado());
+        QCOMPARE(c.Asunto, QString("Propuesta revisada"));
+        QCOMPARE(c.Mensaje, QString("Adjunto link\r\n\r\n<a href='x'>LINK</a>"));
+        instalarCorreoContratoVentana({});
+        instalarSalidaEnviar(nullptr);
     }
 
     // ---- the send log ----
