@@ -11,7 +11,6 @@
 #include "mail/transporte.h"
 #include "platform/db/recordset.h"
 #include "platform/msgbox.h"
-#include "platform/runtimeerror.h"
 #include "ui/fields/dll_texto.h"
 #include "ui/registro/controles.h"
 #include "ui/theme/aplicarestilo.h"
@@ -430,10 +429,13 @@ void FrmEnviar::EnviarMail_Especial(const QString& Cuenta, const QString& Arch) 
         db.CierraRecordset(rs);
     }
     if (Arch.isEmpty()) return;
-    // The page's lines keep their breaks; a page that cannot be read is the caller's error.
+    // The page's lines keep their breaks; a page that cannot be read is said, and nothing is shown.
     QFile f(Arch);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw RuntimeError(53, QStringLiteral("No se puede leer el archivo ") + Arch + QStringLiteral(": ") + f.errorString());
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        MsgBox(QStringLiteral("No se puede leer la página ") + Arch + QStringLiteral("\r\n") + f.errorString(), vbExclamation,
+               QStringLiteral("Aviso al operador!"));
+        return;
+    }
     QTextStream in(&f);
     QStringList lineas;
     while (!in.atEnd()) lineas << in.readLine();

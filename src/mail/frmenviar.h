@@ -124,7 +124,7 @@ public:
     void cmdAbrirImg_Click();
     // "#RRGGBB" of a colour number (red in the low byte).
     static QString ColorARGB(const QString& Color);
-    // Opens the window on an HTML page for an account; raises when the page cannot be read.
+    // Opens the window on an HTML page for an account; a page that cannot be read is reported.
     void EnviarMail_Especial(const QString& Cuenta, const QString& Arch);
     // No effect: the window deletes no temporary page.
     void Rtf_Html_EliminarTemp(const QString& ruta);

@@ -13,7 +13,6 @@
 #include "mail/frmenviar.h"
 #include "mail/transporte.h"
 #include "platform/db/batchobserver.h"
-#include "platform/runtimeerror.h"
 #include "support/consulta_guion.h"
 #include "support/servidorhttp.h"
 #include <QCheckBox>
@@ -344,7 +343,7 @@ private slots:
         QCOMPARE(msgbox::shown().first().prompt, QString("No se pudo abrir el archivo: /no/existe/a b.pdf;"));
     }
 
-    // The page's lines keep their breaks; a page that cannot be read reaches the caller.
+    // The page's lines keep their breaks; a page that cannot be read is reported.
     void mailEspecial() {
         company.exec("INSERT INTO MA_CUENTASADIC (CODIGO, MAIL) VALUES ('110301000001', 'cliente@correo.com')");
         usuario({"ADMIN", QVariant(), "ana@empresa.com", QVariant(), QVariant(), QVariant()});
@@ -361,7 +360,10 @@ private slots:
         QVERIFY(F().WebBrowser1()->isVisible());
         QVERIFY(QFile::exists(session().gUtil->withTrailingSeparator(session().gEquipo->tempFolder()) + "Style_DuzaZURI.css"));
         F().Unload();
-        QVERIFY_THROWS_EXCEPTION(RuntimeError, F().EnviarMail_Especial("110301000001", dir.path() + "/no-existe.htm"));
+        F().EnviarMail_Especial("110301000001", dir.path() + "/no-existe.htm");
+        QCOMPARE(msgbox::shown().size(), 1);
+        QVERIFY(msgbox::shown().first().prompt.startsWith("No se puede leer la página " + dir.path() + "/no-existe.htm"));
+        QVERIFY(!F().ventana().isVisible());
         F().Unload();
         F().EnviarMail_Especial("110301000001", QString());
         QVERIFY(F().MostrarAntes);
