@@ -40,6 +40,9 @@ private slots:
         msgbox::clearShown();
     }
 
+    // The session goes with this class's company (its database is dropped after the class).
+    void cleanupTestCase() { installSession(); }
+
     void carpetaTemporalEsTmp() {
         QCOMPARE(eMailAux::carpetaTemporal(), QDir(dir.path()).absolutePath() + "/");
         QCOMPARE(FrmEnviar::GetWindowsTempFolder(), eMailAux::carpetaTemporal());

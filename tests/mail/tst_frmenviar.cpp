@@ -91,6 +91,9 @@ private slots:
         qputenv("TV_INI_DIR", dir.path().toLocal8Bit());
         qputenv("TV_KEY_FILE", (dir.path() + "/clave").toLocal8Bit());
         qputenv("TV_DATA_DIR", dir.path().toLocal8Bit());
+        // A session on this class's own company before anything reads settings.
+        QVERIFY(company.open());
+        ResetConsulta();
         gConsulta().gRutaMascaraConsultas = dir.path() + "/mascaras.txt";
         // The suite's built-in sender, outside the database, its password enciphered.
         QFile ini(dir.path() + "/ZK412qm.INI");
