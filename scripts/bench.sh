@@ -10,14 +10,17 @@
 # Then 1,000 look-ups by document number, as the quick entry makes them, against the bare indexed query.
 # Then a voucher of 1,000 detail rows rendered to PDF against a bare QPdfWriter loop drawing the same texts.
 # Then the map picker sending its page of 4,000 accounts to the map list against the bare reads of those rows.
+# Then 1,000 voucher printer settings reads with the printer check against a private CUPS daemon of 50
+# queues, against the bare select and the bare CUPS request.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 bash scripts/build.sh -DTV_BUILD_BENCH=ON
 
 source scripts/pg.sh
+source scripts/cups.sh
 pg_start
-trap pg_stop EXIT
+trap 'cups_stop; pg_stop' EXIT
 export TV_BENCH_PG="host=$PG_SOCKET port=$PG_PORT user=postgres"
 build/bench/bench_accounts --benchmark_min_time=0.3 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
 build/bench/bench_export --benchmark_min_time=0.3 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -29,3 +32,4 @@ build/bench/bench_arranque
 build/bench/bench_documento
 build/bench/bench_reportes
 build/bench/bench_mapas
+cups_start && build/bench/bench_impresion

@@ -3,12 +3,13 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config ccache lld
       qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-serialport-dev libgl-dev
-      qt6-webengine-dev
+      qt6-webengine-dev qt6-declarative-dev
       libsqlite3-dev libpq-dev libssl-dev libcurl4-openssl-dev libbenchmark-dev
       libxlsxwriter-dev libzip-dev libhunspell-dev hunspell-es
+      libfreexl-dev mdbtools-dev python3-xlwt python3-dbf
       postgresql postgresql-contrib
       libreoffice-writer-nogui poppler-utils openssl
-      cups-daemon cups-client
+      cups-daemon cups-client libcups2-dev
       fonts-liberation2 fonts-dejavu-core)
 missing=()
 for p in "${pkgs[@]}"; do

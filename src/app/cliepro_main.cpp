@@ -9,6 +9,7 @@
 #include "accounts/contacts/aperturacontactos.h"
 #include "ui/fields/dll_texto.h"
 #include "app/salidamapa.h"
+#include "app/salidaimpresion.h"
 #include "app/salidaenviar.h"
 
 namespace tv::CliePro {
@@ -45,6 +46,8 @@ void Main(const QString& textoSesion) {
     instalarServiciosVentanas(std::make_unique<VentanasContactos>());
     // The map window, the list's "Ver Mapa".
     instalarSalidaMapaVentana();
+    // The print component, the card's and the list's envelopes.
+    instalarSalidaImpresionReportes();
     // The mail form, the card's and the list's "Enviar Mensaje" and the contract mail.
     instalarSalidaEnviarVentana();
     // The contact card, opened from the account card's contacts.

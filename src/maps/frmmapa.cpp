@@ -1,6 +1,7 @@
 #include "maps/frmmapa.h"
 #include "maps/frmprincipalmapas.h"
 #include "maps/listamapa.h"
+#include "maps/paginasmapa.h"
 #include "common/export/exportacion.h"
 #include "common/export/modexportarexcel.h"
 #include "common/store/config.h"
@@ -192,10 +193,27 @@ FrmMapa::FrmMapa(QWidget* parent) : QMainWindow(parent) {
     pie->addStretch(1);
     pie->addWidget(m_cmdSalir);
 
+    // ---- the controls of the older marker page, all ticked ----
+    auto* opciones = new QHBoxLayout;
+    auto casilla = [&](const char* nombre, const char* caption) {
+        auto* c = new QCheckBox(QString::fromLatin1(caption), central);
+        c->setObjectName(QString::fromLatin1(nombre));
+        c->setChecked(true);
+        opciones->addWidget(c);
+        return c;
+    };
+    m_chkctm = casilla("Chkctm", "Con Tipo de Mapa");
+    m_chkcbc = casilla("Chkcbc", "Con Barra de Control");
+    m_chkce = casilla("Chkce", "Con Escala");
+    m_chkcm = casilla("Chkcm", "Con Miniatura");
+    opciones->addStretch(1);
+    m_pagina = std::make_unique<maps::PaginaMapa>();
+
     auto* arriba = new QHBoxLayout;
     arriba->addWidget(unaDir, 2);
     arriba->addWidget(ruta, 3);
     auto* main = new QVBoxLayout(central);
+    main->addLayout(opciones);
     main->addWidget(entrada);
     main->addLayout(arriba);
     main->addLayout(medio, 1);
@@ -229,7 +247,11 @@ FrmMapa::FrmMapa(QWidget* parent) : QMainWindow(parent) {
     Form_Load();
 }
 
-FrmMapa::~FrmMapa() = default;
+FrmMapa::~FrmMapa() {
+    // The last page written goes with the window; a file that cannot go is left.
+    m_pagina->soltar();
+    if (!RutaPagina.isEmpty() && ExisteArch(RutaPagina)) QFile::remove(RutaPagina);
+}
 
 void FrmMapa::Form_Load() {
     if (verificarConexion()) verificarConexion()();
@@ -390,8 +412,6 @@ void FrmMapa::CmdSalir_Click() { close(); }
 void FrmMapa::closeEvent(QCloseEvent* e) {
     QMainWindow::closeEvent(e);
     if (!e->isAccepted()) return;
-    // The last page written goes with the window; a file that cannot go is left.
-    if (!RutaPagina.isEmpty() && ExisteArch(RutaPagina)) QFile::remove(RutaPagina);
     if (instancia() == this) instancia().clear();
     deleteLater();
 }

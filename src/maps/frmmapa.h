@@ -6,6 +6,7 @@
 // window is unloaded (Escape, "[ESC] Salir" or closing it).
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -18,7 +19,7 @@ class QTreeView;
 namespace tv {
 
 class BarraEstado;
-namespace maps { class ListaMapa; }
+namespace maps { class ListaMapa; class PaginaMapa; }
 
 class FrmMapa : public QMainWindow {
     Q_OBJECT
@@ -51,15 +52,44 @@ public:
     void CmdQuita_Click();
     void CmdLimpiar_Click();
     void CmdExcel_Click();
-    // The import from an outside source: built by its own work; does nothing yet.
-    void CmdLeer_Click() {}
+    // The import of stops from an outside file the user picks and maps (frmmapa_leer.cpp).
+    void CmdLeer_Click();
     void CmdSalir_Click();
     void lvwDB_ColumnClick(int columna);
 
-    // ---- the map pages: built by their own work; they do nothing yet ----
-    void CmdGenera_Click() {}
-    void CmdGeneraUno_Click() {}
-    void CmdGeneraRuta_Click() {}
+    // ---- the map pages ----
+    // Pages are written in the user's data folder (the program's folder is read-only once
+    // installed) and opened with the desktop's program for them; the last one written goes when
+    // the window unloads. A failing step goes to the error reporter (abort, retry, ignore).
+    // "Generar Marcadores": the marker page "GMaps.html" from the template "Modelo01.html" (looked
+    // for in the data folder, then in the program's folder), one call per row of the list.
+    void CmdGenera_Click();
+    // "Generar Maoa": the single-address page "GMaps.htm" (the address box, or the list).
+    void CmdGeneraUno_Click();
+    // "Generar Ruta": the route page "GMapsRecorrido.htm" from the origin and destination boxes.
+    void CmdGeneraRuta_Click();
+    void GenerarMapaDelModelo();
+    // The address calls into the open page: one for the address box when it holds text, else
+    // one per row of the list, top to bottom.
+    void AgregaDirecciones();
+    void GenerarMapa();
+    // Traps nothing: its failures reach the caller as RuntimeError.
+    void GenerarMapaRuta();
+    // The credit footer into the open page.
+    void AgregarMarcaRegistrada();
+    // The older marker page at RutaPagina (appended; no command offers it): the map's own
+    // geocoder, the controls of the four check boxes, pictures from the suite's site.
+    void GenerarMapaOLD();
+    void AgregaDireccionesOLD();
+    // The page file the writers above write into while a page is open.
+    maps::PaginaMapa& Pagina() const { return *m_pagina; }
+    QCheckBox* ChkRecorrido() const { return m_chkRecorrido; }
+    QCheckBox* Chkctm() const { return m_chkctm; }
+    QCheckBox* Chkcbc() const { return m_chkcbc; }
+    QCheckBox* Chkce() const { return m_chkce; }
+    QCheckBox* Chkcm() const { return m_chkcm; }
+    QPushButton* CmdGeneraUno() const { return m_cmdGeneraUno; }
+    QPushButton* CmdGeneraRuta() const { return m_cmdGeneraRuta; }
 
     // ---- the entry panel ----
     // The look-up on the box that last had the focus (none yet: nothing happens).
@@ -105,6 +135,9 @@ public:
 
     // The last map page written (deleted when the window unloads).
     QString RutaPagina;
+    // The template of the marker page and the error companion of the pages, as the last command set them.
+    QString RutaModelo;
+    QString RutaErr;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -141,6 +174,16 @@ private:
     BarraEstado* m_sb;
     QWidget* m_recordada = nullptr;
     int m_altoPantalla = 0, m_anchoPantalla = 0;
+    QCheckBox* m_chkctm;
+    QCheckBox* m_chkcbc;
+    QCheckBox* m_chkce;
+    QCheckBox* m_chkcm;
+    // The page being written.
+    std::unique_ptr<maps::PaginaMapa> m_pagina;
+    // Where the page commands write (ends in a separator).
+    QString carpetaPaginas() const;
+    // Steps shared by the three page commands.
+    bool borrarAnteriores(const QString& pagina);
 };
 
 // The one instance: loaded (hidden) on first use.

@@ -308,7 +308,7 @@ private slots:
             << QStringList{"Se imprimiran las guias de transporte de 2 cuentas marcadas", noDisponible};
         QTest::newRow("guides on screen")
             << true << "HOJARUTA" << QStringList{"110301000002"} << 2
-            << QStringList{"FrmGuiaPrint|masivo|", "Destino|2",
+            << QStringList{"FrmGuiaPrint|masivo|", "Destino|0",
                            "ImprimirReporte|GuiaTransporte|{vt_clientes.Codigo} = '110301000002'|+{vt_clientes.razon_social}"}
             << QStringList{"Se imprimiran las guias de transporte de 1 cuenta marcada", noDisponible};
         QTest::newRow("guide dialog closed: nothing printed")

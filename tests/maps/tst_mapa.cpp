@@ -6,6 +6,7 @@
 #include "accounts/card/salidas.h"
 #include "accounts/list/frmprincipalclinew.h"
 #include "app/salidamapa.h"
+#include "data/programa.h"
 #include "controls/grid/tvdbgridcfiltros.h"
 #include "lookup/lib_frmcons3.h"
 #include "common/xlsx_leido.h"
@@ -314,8 +315,17 @@ private slots:
     }
 
     // The account list's "Ver Mapa" loads the window and fills it with every account of its page
-    // that has address data, without saying the option is missing; a second run adds again.
+    // that has address data, then writes the marker page from the template in the data folder and
+    // opens it; a second run adds again.
     void verMapaDesdeLista() {
+        Escritorio escritorio;
+        QDesktopServices::setUrlHandler("file", &escritorio, "open");
+        const QString modelo = carpetaDatos() + "Modelo01.html";
+        {
+            QFile f(modelo);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("<script>\r\n//<<>>\r\n</script>\r\n");
+        }
         e.company.digitosPlan();
         e.company.cfg("TituloClientes", "110301");
         e.company.cfg("TituloProveedores", "210101");
@@ -330,10 +340,16 @@ private slots:
         QVERIFY(frmMapa().isVisible());
         QCOMPARE(tvtest::filasMapa(frmMapa()), (QStringList{"Alfa SA|1|   1", "Beta SRL|2|   2"}));
         QVERIFY(msgbox::shown().isEmpty());
+        QCOMPARE(escritorio.abiertos, QStringList{carpetaDatos() + "GMaps.html"});
+        QFile pagina(escritorio.abiertos.first());
+        QVERIFY(pagina.open(QIODevice::ReadOnly));
+        QCOMPARE(pagina.readAll().count("MostrarDireccion('"), 2);
         emit lista->TvDbGridA1()->cmbAccionClick(accion);
         QCOMPARE(frmMapa().lista().filas(), 4);
         delete lista;
         instalarSalidaMapa(nullptr);
+        QDesktopServices::unsetUrlHandler("file");
+        QFile::remove(modelo);
     }
 };
 TV_DB_TEST(TstMapa)

@@ -6,6 +6,8 @@
 #include "support/testdb.h"
 #include "data/session.h"
 #include "printing/reports/reporte.h"
+#include "printing/reports/vistaprevia.h"
+#include <QApplication>
 #include "platform/runtimeerror.h"
 #include <QDir>
 #include <QFile>
@@ -103,6 +105,17 @@ template <class F> QString errorDe(F&& f) {
         return QString::number(e.number) + QStringLiteral(": ") + e.description;
     }
     return QString();
+}
+
+// The report previews open now, and closing them.
+inline QList<tv::reportes::VistaPrevia*> vistasAbiertas() {
+    QList<tv::reportes::VistaPrevia*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* v = qobject_cast<tv::reportes::VistaPrevia*>(w)) out << v;
+    return out;
+}
+inline void cerrarVistas() {
+    for (tv::reportes::VistaPrevia* v : vistasAbiertas()) delete v;
 }
 
 } // namespace tvtest

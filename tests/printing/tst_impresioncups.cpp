@@ -1,6 +1,7 @@
 // Printing on a queue by name: the private CUPS daemon the test command starts (CUPS_SERVER),
 // with a queue that writes each job to a file, read back as the PDF the program sent.
 #include "printing/reports/errorreporte.h"
+#include "cups_fixture.h"
 #include "reportes_fixture.h"
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -12,13 +13,7 @@ class TstImpresionCups : public QObject {
     tvtest::BaseReportes b;
     QString m_cola, m_salida;
 
-    static QString lp(const QString& programa, const QStringList& args) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(programa, args);
-        p.waitForFinished(30000);
-        return QString::fromUtf8(p.readAll());
-    }
+    static QString lp(const QString& programa, const QStringList& args) { return tvtest::lpComando(programa, args); }
     int trabajos() const {
         return int(lp("lpstat", {"-W", "all", "-o", m_cola}).split('\n', Qt::SkipEmptyParts).size());
     }

@@ -44,7 +44,7 @@ bool generate(tv::db::Connection& conn, const Options& options, QString* error,
 bool fillTypeAheadTables(tv::db::Connection& conn, QString* error);
 // A few vouchers for the print preparation (part of generate).
 bool fillComprobantes(tv::db::Connection& conn, QString* error);
-// Voucher types and report files of a few report names (part of generate).
+// Voucher types, report files of a few report names and printer settings (part of generate).
 bool fillReportes(tv::db::Connection& conn, QString* error);
 
 } // namespace tv::demo

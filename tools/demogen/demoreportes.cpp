@@ -1,6 +1,7 @@
 // Demo rows for the report choice: the voucher types with their systems, the report files of a
 // few names (the invoice of letter B prints its second copy on the type's general form, both
-// shipped with the program) and the unit that issues electronic invoices.
+// shipped with the program), the unit that issues electronic invoices and the printer settings of
+// a few voucher types.
 #include "demodata.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -28,6 +29,16 @@ bool fillReportes(tv::db::Connection& conn, QString* error) {
     for (const QVariantList& r : reportes)
         if (!run("INSERT INTO TA_REPORTES (NOMBRE, Descripcion, Archivo, Archivo2, Archivo3, Archivo4) VALUES (?, ?, ?, ?, ?, ?)",
                  r))
+            return false;
+    // Printer settings for every station: invoices of letter A twice on the default printer,
+    // letter B on screen, delivery notes on the printer.
+    const QList<QVariantList> impresoras{{"FC", "A", "|", "2", "0", "Impresora"},
+                                         {"FC", "B", "|", "1", "0", "Pantalla"},
+                                         {"RM", "R", "|", "1", "0", "Impresora"}};
+    for (const QVariantList& i : impresoras)
+        if (!run("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, Impresora, CantCopias, CantLineas, DestinoDefault) "
+                 "VALUES (?, ?, ?, ?, ?, ?)",
+                 i))
             return false;
     return run("UPDATE TA_UNIDADNEGOCIO SET usaefc = 1 WHERE codigo = ?", {QStringLiteral("   1")});
 }

@@ -4,12 +4,20 @@
 // their default button.
 //   MAPSHOST_DIR=/tmp/mapshost mapshost "@Server=...;@ParametroAdicional=1;"
 // Files: <dir>/mapa.png (after "Ver Mapa"), picker.png, mapa_picker.png (after "Agregar al Mapa").
+// With MAPSHOST_ORIGEN naming a CSV or workbook (columns Nombre and Domicilio), also the import from
+// it: origen_avanzada.png and origen_previa.png (the source dialog after "Buscar >>>" on each tab)
+// and mapa_origen.png (the map after accepting).
 #include "accounts/list/frmprincipalclinew.h"
 #include "app/cliepro_main.h"
 #include "controls/grid/tvdbgridm.h"
+#include "maps/frmarchivomap.h"
 #include "maps/frmmapa.h"
 #include "maps/frmprincipalmapas.h"
+#include "platform/dialogoarchivos.h"
 #include "platform/msgbox.h"
+#include <QComboBox>
+#include <QFileInfo>
+#include <QTabWidget>
 #include <QApplication>
 #include <QDir>
 #include <QFocusEvent>
@@ -46,6 +54,22 @@ int main(int argc, char** argv) {
         guardar(picker, QStringLiteral("picker"));
         emit picker.TvDbGridM1()->Toolbar3Click(QStringLiteral("MAPA"));
         guardar(mapa, QStringLiteral("mapa_picker"));
+        const QString origen = qEnvironmentVariable("MAPSHOST_ORIGEN");
+        if (!origen.isEmpty()) {
+            tv::FrmArchivoMap& d = tv::frmArchivoMap();
+            d.show();
+            d.CmbCampos(0)->setEditText(QStringLiteral("Nombre"));
+            d.CmbCampos(1)->setEditText(QStringLiteral("Domicilio"));
+            d.cmbTabla()->setEditText(QFileInfo(origen).completeBaseName());
+            tv::dialogoarchivos::scriptAnswers({tv::EleccionArchivos::de({origen})});
+            d.CmdBuscar_Click();
+            guardar(d, QStringLiteral("origen_avanzada"));
+            d.SSTab1()->setCurrentIndex(0);
+            guardar(d, QStringLiteral("origen_previa"));
+            QTimer::singleShot(200, &d, [&d] { d.CmdAceptar_Click(); });
+            mapa.CmdLeer_Click();
+            guardar(mapa, QStringLiteral("mapa_origen"));
+        }
         std::_Exit(0);
     });
     return app.exec();

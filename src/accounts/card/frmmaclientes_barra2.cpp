@@ -6,6 +6,7 @@
 #include "accounts/card/salidas.h"
 #include "accounts/card/ventanas.h"
 #include "common/store/mostrarerror.h"
+#include "common/text/formulas.h"
 #include "controls/grid/auxmaps.h"
 #include "data/cachesesion.h"
 #include "data/session.h"
@@ -23,10 +24,10 @@ QString cfgDatos(const QString& clave) { return session().gCache->cfg(clave); }
 // put between apostrophes as the report's formulas write texts (an apostrophe in it doubled), so
 // it selects and never changes the formula.
 QString FormulaSobre(const QString& codigo) {
-    QString c = codigo;
-    c.replace(QLatin1Char('\''), QStringLiteral("''"));
-    c.replace(QLatin1Char(','), QStringLiteral("'or {vt_clientes.Codigo} = '"));
-    return QStringLiteral("{vt_clientes.Codigo} = '") + c + QLatin1Char('\'');
+    QStringList partes;
+    for (const QString& c : codigo.split(QLatin1Char(',')))
+        partes << QStringLiteral("{vt_clientes.Codigo} = ") + LiteralFormula(c);
+    return partes.join(QStringLiteral("or "));
 }
 
 } // namespace
@@ -55,11 +56,11 @@ void FrmMaClientes::UtilLum2_click(const QString& BTag) {
             s.ImprimirReporte(pClientes ? QStringLiteral("SobreEmpresa") : QStringLiteral("SobreEmpresap"),
                               {QStringLiteral("+{vt_clientes.razon_social}"), QString()},
                               FormulaSobre(textoDe(QStringLiteral("CODIGO")).trimmed()));
-            if (!s.disponible()) OpcionNoDisponible(QStringLiteral("Imprimir Sobre"));
+            if (!s.disponible() && !salidaImpresionInstalada()) OpcionNoDisponible(QStringLiteral("Imprimir Sobre"));
         } else if (es("GUIA")) {
             ServiciosSalidas& s = serviciosSalidas();
             s.FrmGuiaPrint(false, textoDe(QStringLiteral("CODIGO")).trimmed());
-            if (!s.disponible()) OpcionNoDisponible(QStringLiteral("Guia de Transporte"));
+            if (!s.disponible() && !salidaGuiaInstalada()) OpcionNoDisponible(QStringLiteral("Guia de Transporte"));
         } else if (es("maps")) {
             if (CrearAux()) grid::IniciarProgramaMapas(FiltroMapa);
         } else if (es("EMAIL")) {

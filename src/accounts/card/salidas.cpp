@@ -2,47 +2,64 @@
 
 namespace tv {
 
+namespace {
+// The output of one kind installed at start-up, null until then.
+template <class T> std::unique_ptr<T>& instalada() {
+    static std::unique_ptr<T> s;
+    return s;
+}
+auto& impresionInstalada() { return instalada<SalidaImpresion>(); }
+auto& guiaInstalada() { return instalada<SalidaGuia>(); }
+auto& enviarInstalada() { return instalada<SalidaEnviar>(); }
+auto& mapaInstalado() { return instalada<SalidaMapa>(); }
+} // namespace
+
+void instalarSalidaImpresion(std::unique_ptr<SalidaImpresion> s) { impresionInstalada() = std::move(s); }
+bool salidaImpresionInstalada() { return impresionInstalada() != nullptr; }
+
+// The program's destination codes: screen 0, printer 1.
+int ServiciosSalidas::DestinoImpresora() const {
+    return impresionInstalada() ? impresionInstalada()->DestinoImpresora() : 1;
+}
+
+int ServiciosSalidas::DestinoPantalla() const {
+    return impresionInstalada() ? impresionInstalada()->DestinoPantalla() : 0;
+}
+
+int ServiciosSalidas::Destino() const { return impresionInstalada() ? impresionInstalada()->Destino() : m_destino; }
+
 void ServiciosSalidas::setDestino(int d) {
     m_destino = d;
     anotar(QStringLiteral("Destino"), {QString::number(d)});
+    if (impresionInstalada()) impresionInstalada()->setDestino(d);
 }
 
 void ServiciosSalidas::ImprimirReporte(const QString& reporte, const QStringList& ordenes, const QString& formula) {
     anotar(QStringLiteral("ImprimirReporte"), QStringList{reporte, formula} + ordenes);
+    if (impresionInstalada()) impresionInstalada()->ImprimirReporte(reporte, ordenes, formula);
 }
+
+void instalarSalidaGuia(std::unique_ptr<SalidaGuia> s) { guiaInstalada() = std::move(s); }
+bool salidaGuiaInstalada() { return guiaInstalada() != nullptr; }
+void instalarSalidaEnviar(std::unique_ptr<SalidaEnviar> s) { enviarInstalada() = std::move(s); }
+bool salidaEnviarInstalada() { return enviarInstalada() != nullptr; }
 
 EleccionGuia ServiciosSalidas::FrmGuiaPrint(bool masivo, const QString& codigo) {
     anotar(QStringLiteral("FrmGuiaPrint"), {masivo ? QStringLiteral("masivo") : QString(), codigo});
+    if (guiaInstalada()) m_guia = guiaInstalada()->FrmGuiaPrint(masivo, codigo);
     return m_guia;
 }
 
-namespace {
-std::unique_ptr<SalidaEnviar>& enviarInstalado() {
-    static std::unique_ptr<SalidaEnviar> s;
-    return s;
-}
-} // namespace
-
-void instalarSalidaEnviar(std::unique_ptr<SalidaEnviar> s) { enviarInstalado() = std::move(s); }
-bool salidaEnviarInstalada() { return enviarInstalado() != nullptr; }
-
 void ServiciosSalidas::FrmEnviar(const QString& remitente, const QString& destinatarios) {
     anotar(QStringLiteral("FrmEnviar"), {remitente, destinatarios});
-    if (enviarInstalado()) enviarInstalado()->FrmEnviar(remitente, destinatarios, QString(), QString());
+    if (enviarInstalada()) enviarInstalada()->FrmEnviar(remitente, destinatarios, QString(), QString());
 }
 
 void ServiciosSalidas::FrmEnviar(const QString& remitente, const QString& destinatarios, const QString& asunto,
                                  const QString& numeroWhatsapp) {
     anotar(QStringLiteral("FrmEnviar"), {remitente, destinatarios, asunto, numeroWhatsapp});
-    if (enviarInstalado()) enviarInstalado()->FrmEnviar(remitente, destinatarios, asunto, numeroWhatsapp);
+    if (enviarInstalada()) enviarInstalada()->FrmEnviar(remitente, destinatarios, asunto, numeroWhatsapp);
 }
-
-namespace {
-std::unique_ptr<SalidaMapa>& mapaInstalado() {
-    static std::unique_ptr<SalidaMapa> s;
-    return s;
-}
-} // namespace
 
 void instalarSalidaMapa(std::unique_ptr<SalidaMapa> s) { mapaInstalado() = std::move(s); }
 bool salidaMapaInstalada() { return mapaInstalado() != nullptr; }

@@ -29,11 +29,11 @@ public:
     // False while the outputs are only recorded.
     virtual bool disponible() const { return false; }
 
-    // ---- the report printer ----
+    // ---- the report printer (reaches the installed SalidaImpresion, when there is one) ----
     // Destination codes of the following prints.
-    virtual int DestinoImpresora() const { return 1; }
-    virtual int DestinoPantalla() const { return 2; }
-    virtual int Destino() const { return m_destino; }
+    virtual int DestinoImpresora() const;
+    virtual int DestinoPantalla() const;
+    virtual int Destino() const;
     virtual void setDestino(int d);
     // One report for the accounts the selection formula names, sorted by the given fields. The
     // report connection text is taken by the printer from the session (it holds a password and is
@@ -81,12 +81,33 @@ public:
 void instalarSalidaMapa(std::unique_ptr<SalidaMapa> s);
 bool salidaMapaInstalada();
 
-// The message window, installed on its own at start-up like the map window. Once it is, the
-// message requests of ServiciosSalidas open it as well as being recorded.
+// The report printer, installed on its own at start-up (printing lives in a room above this
+// one). Once it is, the printer requests of ServiciosSalidas reach it as well as being recorded.
+class SalidaImpresion {
+public:
+    virtual ~SalidaImpresion() = default;
+    virtual int DestinoImpresora() const = 0;
+    virtual int DestinoPantalla() const = 0;
+    virtual int Destino() const = 0;
+    virtual void setDestino(int d) = 0;
+    virtual void ImprimirReporte(const QString& reporte, const QStringList& ordenes, const QString& formula) = 0;
+};
+void instalarSalidaImpresion(std::unique_ptr<SalidaImpresion> s);
+bool salidaImpresionInstalada();
+
+// The transport-guide dialog, installed on its own in the same way.
+class SalidaGuia {
+public:
+    virtual ~SalidaGuia() = default;
+    virtual EleccionGuia FrmGuiaPrint(bool masivo, const QString& codigo) = 0;
+};
+void instalarSalidaGuia(std::unique_ptr<SalidaGuia> s);
+bool salidaGuiaInstalada();
+
+// The message window, installed on its own in the same way.
 class SalidaEnviar {
 public:
     virtual ~SalidaEnviar() = default;
-    // One account (with the subject and the WhatsApp number) or several (empty subject and number).
     virtual void FrmEnviar(const QString& remitente, const QString& destinatarios, const QString& asunto,
                            const QString& numeroWhatsapp) = 0;
 };

@@ -6,6 +6,7 @@
 #include "accounts/list/asignacioncuentas.h"
 #include "accounts/list/frmprincipalclinew.h"
 #include "common/store/config.h"
+#include "common/text/formulas.h"
 #include "controls/grid/msflexgrid.h"
 #include "controls/grid/tvdbgridcfiltros.h"
 #include "data/db_dll.h"
@@ -17,8 +18,9 @@ namespace tv {
 
 namespace {
 
-void noDisponible(const QString& opcion) {
-    if (serviciosSalidas().disponible()) return;
+// `instalada`: the output the option needs is installed on its own.
+void noDisponible(const QString& opcion, bool instalada = false) {
+    if (instalada || serviciosSalidas().disponible()) return;
     MsgBox(QStringLiteral("La opción \"") + opcion + QStringLiteral("\" todavía no está disponible en este programa."),
            vbInformation, QStringLiteral("Aviso"));
 }
@@ -72,11 +74,12 @@ QStringList marcadasParaImprimir(grid::TvDbGridCFiltros& g, const QString& que) 
 
 // The report's selection of the account (or accounts, when the key holds several separated by
 // commas) in the view's field. The code stands inside a quoted literal of the formula.
-QString seleccionCuenta(const QString& vista, QString clave) {
+QString seleccionCuenta(const QString& vista, const QString& clave) {
     const QString campo = QLatin1Char('{') + vista + QStringLiteral(".Codigo}");
-    clave.replace(QLatin1Char('\''), QStringLiteral("''"));
-    clave.replace(QLatin1Char(','), QStringLiteral("'or ") + campo + QStringLiteral(" = '"));
-    return campo + QStringLiteral(" = '") + clave + QLatin1Char('\'');
+    QStringList partes;
+    for (const QString& c : clave.split(QLatin1Char(',')))
+        partes << campo + QStringLiteral(" = ") + LiteralFormula(c);
+    return partes.join(QStringLiteral("or "));
 }
 
 } // namespace
@@ -91,7 +94,7 @@ void FrmPrincipalCliNew::ImprimirSobres() {
     for (const QString& k : claves)
         s.ImprimirReporte(m_clientes ? QStringLiteral("SobreEmpresa") : QStringLiteral("SobreEmpresaProv"),
                           {QStringLiteral("+{") + vista + QStringLiteral(".razon_social}")}, seleccionCuenta(vista, k));
-    noDisponible(QStringLiteral("Imprimir Sobre"));
+    noDisponible(QStringLiteral("Imprimir Sobre"), salidaImpresionInstalada());
 }
 
 void FrmPrincipalCliNew::ImprimirGuias() {
@@ -109,7 +112,7 @@ void FrmPrincipalCliNew::ImprimirGuias() {
                               seleccionCuenta(QStringLiteral("vt_clientes"), k));
         }
     }
-    noDisponible(QStringLiteral("Imprimir Guia Transporte"));
+    noDisponible(QStringLiteral("Imprimir Guia Transporte"), salidaGuiaInstalada() && salidaImpresionInstalada());
 }
 
 void FrmPrincipalCliNew::VerMapa() {
@@ -166,7 +169,7 @@ void FrmPrincipalCliNew::EnviarMensaje() {
         for (const QString& d : mails.value(claveCodigo(k)).split(QLatin1Char(';'), Qt::SkipEmptyParts))
             if (!d.trimmed().isEmpty()) direcciones << d.trimmed();
     serviciosSalidas().FrmEnviar(remitente, direcciones.join(QLatin1Char(';')));
-    if (!salidaEnviarInstalada()) noDisponible(QStringLiteral("Enviar Mensaje"));
+    noDisponible(QStringLiteral("Enviar Mensaje"), salidaEnviarInstalada());
 }
 
 } // namespace tv

@@ -193,6 +193,12 @@ Connection::Connection() : m_rewrites(std::make_unique<RewriteCache>()) {}
 Connection::~Connection() { close(); }
 
 bool Connection::open(const QString& connectionText) {
+    ConnectionTarget target = ConnectionTarget::parse(connectionText);
+    target.createIfMissing = createDatabase;
+    return open(target, connectionText);
+}
+
+bool Connection::open(const ConnectionTarget& target, const QString& connectionText) {
     if (m_transLevel > 0) {
         m_errors.clear();
         m_errors.add(Error{adoerr::NotInContext, "25000", 0,
@@ -203,8 +209,7 @@ bool Connection::open(const QString& connectionText) {
     close();
     m_errors.clear();
     m_connectionText = connectionText;
-    m_target = ConnectionTarget::parse(connectionText);
-    m_target.createIfMissing = createDatabase;
+    m_target = target;
     const QString badName = ConnectionTarget::badDatabaseName(m_target.database);
     if (!badName.isEmpty()) {
         m_errors.add(Error{adoerr::Unspecified, "42000", nativeerr::CannotOpen, badName, "cliepro"});

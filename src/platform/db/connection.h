@@ -48,6 +48,11 @@ struct ConnectionTarget {
     int port = 0;
     int connectTimeout = 0;
     bool createIfMissing = false;   // from Connection::createDatabase, never from the text
+    // Set by the outside-file connection only, never from a text: the file is opened for reading
+    // (nothing a statement does can change it), or the database lives in memory, private to the
+    // connection.
+    bool readOnly = false;
+    bool inMemory = false;
     static ConnectionTarget parse(const QString& connectionText);
     // Value of one "Key=Value" item of a connection text (see conntext::value).
     static QString item(const QString& connectionText, const QString& key);
@@ -88,6 +93,8 @@ public:
     // meant for it would commit one by one. The transaction is ended first (a rollback, which
     // on a lost connection only forgets it).
     bool open(const QString& connectionText);
+    // The same with the target already made (the outside-file connection's private databases).
+    bool open(const ConnectionTarget& target, const QString& connectionText);
     void close();
     int state() const;              // 0 closed, 1 open
     bool isOpen() const { return state() == 1; }

@@ -18,6 +18,7 @@ inline constexpr std::uint32_t Conversion       = 0x80040E07; // a value that do
 inline constexpr std::uint32_t RowNotFound      = 0x80040E38; // the row to update is not there any more
 inline constexpr std::uint32_t NoTransaction    = 0x8004D00E; // commit or rollback without a transaction
 inline constexpr std::uint32_t ObjectClosed     = 3704;       // operation not allowed when the object is closed
+inline constexpr std::uint32_t ObjectOpen       = 3705;       // operation not allowed when the object is open
 inline constexpr std::uint32_t ConnectionClosed = 3709;       // connection closed or invalid
 inline constexpr std::uint32_t NotInContext     = 3219;       // operation not allowed in this context
 inline constexpr std::uint32_t NoCurrentRecord  = 3021;       // BOF or EOF

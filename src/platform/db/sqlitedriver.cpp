@@ -226,6 +226,7 @@ public:
 
     bool open(const ConnectionTarget& t, int, Error* err) override {
         close();
+        if (t.inMemory) return openInMemory(t, err);
         QString path = t.filePath;
         if (path.isEmpty()) {
             *err = Error{adoerr::Unspecified, "08001", nativeerr::CannotOpen,
@@ -252,7 +253,9 @@ public:
             if (fd >= 0) ::close(fd);
         }
         const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
-                                       SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX,
+                                       (t.readOnly ? SQLITE_OPEN_READONLY
+                                                   : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0)) |
+                                           SQLITE_OPEN_NOMUTEX,
                                        nullptr);
         if (rc != SQLITE_OK && (rc & 0xff) == SQLITE_CANTOPEN && !create && !QFileInfo::exists(path)) {
             sqlite3_close(m_db);
@@ -266,6 +269,33 @@ public:
             m_db = nullptr;
             return false;
         }
+        preparar(t);
+        // A quick check that the file is a database before the caller relies on it. The file is
+        // read through a memory map: the pages a list reads are then neither copied nor held
+        // twice (a first page of the account list read through the view took twice as long).
+        char* msg = nullptr;
+        // Someone else's file read for its rows keeps its journal as it is: reading it changes nothing.
+        if (sqlite3_exec(m_db,
+                         t.readOnly ? "PRAGMA query_only=ON; PRAGMA schema_version;"
+                                    : "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+                                      "PRAGMA mmap_size=1073741824;",
+                         nullptr, nullptr, &msg) != SQLITE_OK) {
+            *err = sqliteError(m_db, sqlite3_errcode(m_db), path);
+            sqlite3_free(msg);
+            close();
+            return false;
+        }
+        sqlite3_stmt* enc = nullptr;
+        m_utf8 = false;
+        if (sqlite3_prepare_v2(m_db, "PRAGMA encoding", -1, &enc, nullptr) == SQLITE_OK && sqlite3_step(enc) == SQLITE_ROW)
+            m_utf8 = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(enc, 0)), "UTF-8") == 0;
+        sqlite3_finalize(enc);
+        m_name = t.database.isEmpty() ? fi.completeBaseName() : t.database;
+        return true;
+    }
+
+    // What every session of ours gets once its database is open.
+    void preparar(const ConnectionTarget& t) {
         sqlite3_extended_result_codes(m_db, 1);
         // The cancel request is looked at every few thousand steps of the engine: cheap, and a
         // request made before the statement's first step is not lost (sqlite3_interrupt alone
@@ -280,25 +310,21 @@ public:
             return static_cast<SqliteDriver*>(self)->keepWaitingForLock() ? 1 : 0;
         }, this);
         dialect::registerSqliteFunctions(m_db, t.user);
-        // A quick check that the file is a database before the caller relies on it. The file is
-        // read through a memory map: the pages a list reads are then neither copied nor held
-        // twice (a first page of the account list read through the view took twice as long).
-        char* msg = nullptr;
-        if (sqlite3_exec(m_db,
-                         "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
-                         "PRAGMA mmap_size=1073741824;",
-                         nullptr, nullptr, &msg) != SQLITE_OK) {
-            *err = sqliteError(m_db, sqlite3_errcode(m_db), path);
-            sqlite3_free(msg);
-            close();
+    }
+
+    // A private database in memory (the rows of an outside file read into tables): nothing on
+    // disk, nothing shared.
+    bool openInMemory(const ConnectionTarget& t, Error* err) {
+        const int rc = sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            *err = sqliteError(m_db, rc, QStringLiteral("No se pudo abrir la base en memoria"));
+            sqlite3_close(m_db);
+            m_db = nullptr;
             return false;
         }
-        sqlite3_stmt* enc = nullptr;
-        m_utf8 = false;
-        if (sqlite3_prepare_v2(m_db, "PRAGMA encoding", -1, &enc, nullptr) == SQLITE_OK && sqlite3_step(enc) == SQLITE_ROW)
-            m_utf8 = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(enc, 0)), "UTF-8") == 0;
-        sqlite3_finalize(enc);
-        m_name = t.database.isEmpty() ? fi.completeBaseName() : t.database;
+        preparar(t);
+        m_utf8 = true;
+        m_name = t.database;
         return true;
     }
 

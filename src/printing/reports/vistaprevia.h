@@ -19,6 +19,8 @@ public:
     explicit VistaPrevia(std::shared_ptr<const Reporte> reporte, QWidget* parent = nullptr);
     ~VistaPrevia() override;
 
+    // The report shown.
+    const Reporte& reporte() const { return *m_reporte; }
     int paginas() const;
     int paginaActual() const;
     QPrintPreviewWidget* vista() const { return m_vista; }

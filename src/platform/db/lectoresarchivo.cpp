@@ -1,0 +1,432 @@
+#include "platform/db/lectoresarchivo.h"
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QStringDecoder>
+#include <QtEndian>
+#include <freexl.h>
+#include <mdbtools.h>
+#include <cmath>
+#include <cstring>
+
+namespace tv::db::lectores {
+
+namespace {
+
+// Columns named as the drivers name them: a blank name is F<position>, a repeated one gets its
+// position appended, so that every column can be asked for by name.
+QStringList nombresColumnas(const QStringList& crudos) {
+    QStringList out;
+    QSet<QString> vistos;
+    for (int i = 0; i < crudos.size(); ++i) {
+        QString n = crudos.at(i).trimmed();
+        if (n.isEmpty()) n = QStringLiteral("F") + QString::number(i + 1);
+        if (vistos.contains(n.toUpper())) n += QString::number(i + 1);
+        vistos.insert(n.toUpper());
+        out << n;
+    }
+    return out;
+}
+
+// Files of a folder with one of the extensions (any case), in name order.
+QStringList archivosCon(const QString& carpeta, const QStringList& extensiones) {
+    QStringList out;
+    const QDir d(carpeta);
+    if (carpeta.isEmpty() || !d.exists()) return out;
+    const QFileInfoList lista = d.entryInfoList(QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& fi : lista)
+        if (extensiones.contains(fi.suffix().toLower())) out << fi.absoluteFilePath();
+    return out;
+}
+
+// The whole file, or false with the message.
+bool leerArchivo(const QString& ruta, QByteArray& bytes, QString* error, const QString& queEs) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = QStringLiteral("No se puede leer %1 \"%2\"").arg(queEs, ruta);
+        return false;
+    }
+    bytes = f.readAll();
+    return true;
+}
+
+} // namespace
+
+QString desdeWindows1252(const char* datos, qsizetype n) {
+    // 0x80..0x9F are where Windows-1252 differs from Latin-1.
+    static const char16_t alto[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D,
+        0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A,
+        0x0153, 0x009D, 0x017E, 0x0178};
+    QString s(n, Qt::Uninitialized);
+    QChar* o = s.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(datos[i]);
+        o[i] = QChar(b >= 0x80 && b < 0xA0 ? alto[b - 0x80] : char16_t(b));
+    }
+    return s;
+}
+
+// ---- text files --------------------------------------------------------------------------------
+
+bool leerTexto(const QString& ruta, Tabla& t, QString* error) {
+    t = Tabla();
+    QByteArray bytes;
+    if (!leerArchivo(ruta, bytes, error, QStringLiteral("el archivo"))) return false;
+    QString texto;
+    if (bytes.startsWith("\xEF\xBB\xBF")) texto = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+    else texto = desdeWindows1252(bytes.constData(), bytes.size());
+
+    const QChar* p = texto.constData();
+    const qsizetype n = texto.size();
+    qsizetype i = 0;
+    QVariantList fila;
+    QStringList encabezado;
+    bool primera = true;
+    int columnas = 0;
+    // One field at a time; a record ends at a line end outside quotes.
+    while (i < n) {
+        QString campo;
+        bool entreComillas = false, citado = false;
+        if (p[i] == u'"') {
+            citado = entreComillas = true;
+            ++i;
+        }
+        const qsizetype desde = i;
+        bool simple = !citado;
+        while (i < n) {
+            const QChar c = p[i];
+            if (entreComillas) {
+                if (c == u'"') {
+                    if (i + 1 < n && p[i + 1] == u'"') { campo += u'"'; i += 2; continue; }
+                    entreComillas = false;
+                    ++i;
+                    continue;
+                }
+                campo += c;
+                ++i;
+                continue;
+            }
+            if (c == u',' || c == u'\n' || c == u'\r') break;
+            if (!simple) campo += c;
+            ++i;
+        }
+        if (simple) campo = texto.mid(desde, i - desde);
+        const bool finFila = i >= n || p[i] != u',';
+        if (primera) encabezado << campo;
+        else if (citado || !campo.isEmpty()) fila << campo;
+        else fila << QVariant();
+        if (i < n && p[i] == u',') ++i;
+        if (finFila) {
+            if (i < n && p[i] == u'\r') ++i;
+            if (i < n && p[i] == u'\n') ++i;
+            if (primera) {
+                t.columnas = nombresColumnas(encabezado);
+                columnas = int(t.columnas.size());
+                primera = false;
+            } else if (!(fila.size() == 1 && fila.at(0).isNull())) {   // blank lines hold no record
+                while (fila.size() < columnas) fila << QVariant();
+                while (fila.size() > columnas) fila.removeLast();
+                t.filas.append(std::move(fila));
+            }
+            fila = QVariantList();
+            fila.reserve(columnas);
+        }
+    }
+    return true;
+}
+
+QStringList tablasTexto(const QString& carpeta, QStringList* archivos) {
+    const QStringList a = archivosCon(carpeta, {QStringLiteral("txt"), QStringLiteral("csv")});
+    if (archivos) *archivos = a;
+    QStringList out;
+    for (const QString& r : a) {
+        const QFileInfo fi(r);
+        const QString nombre = fi.fileName();
+        const qsizetype punto = nombre.lastIndexOf(u'.');
+        out << nombre.left(punto) + u'#' + nombre.mid(punto + 1);
+    }
+    return out;
+}
+
+// ---- .xls ----------------------------------------------------------------------------------------
+
+namespace {
+
+struct Libro {
+    const void* h = nullptr;
+    ~Libro() { if (h) freexl_close(h); }
+};
+
+// The workbook open, with the number of its sheets.
+bool abrirXls(const QString& ruta, Libro& l, QString* error, unsigned int& hojas) {
+    if (!QFileInfo::exists(ruta)) {
+        if (error) *error = QStringLiteral("No se encuentra el archivo \"%1\"").arg(ruta);
+        return false;
+    }
+    if (freexl_open(QFile::encodeName(ruta).constData(), &l.h) != FREEXL_OK) {
+        if (error) *error = QStringLiteral("El archivo \"%1\" no es un libro de Excel 97-2003 (.xls) que se pueda leer").arg(ruta);
+        return false;
+    }
+    hojas = 0;
+    freexl_get_info(l.h, FREEXL_BIFF_SHEET_COUNT, &hojas);
+    return true;
+}
+
+QVariant valorXls(const FreeXL_CellValue& v) {
+    switch (v.type) {
+    case FREEXL_CELL_INT: return QVariant(qlonglong(v.value.int_value));
+    case FREEXL_CELL_DOUBLE: {
+        const double d = v.value.double_value;
+        // Whole numbers read as whole numbers: a postal code 1824 is "1824", not "1824.0".
+        if (std::floor(d) == d && std::fabs(d) < 1e15) return QVariant(qlonglong(d));
+        return QVariant(d);
+    }
+    case FREEXL_CELL_TEXT: case FREEXL_CELL_SST_TEXT: case FREEXL_CELL_DATE: case FREEXL_CELL_DATETIME:
+    case FREEXL_CELL_TIME:
+        return QString::fromUtf8(v.value.text_value);
+    default: return QVariant();
+    }
+}
+
+} // namespace
+
+bool hojasXls(const QString& ruta, QStringList& hojas, QString* error) {
+    hojas.clear();
+    Libro l;
+    unsigned int cuantas = 0;
+    if (!abrirXls(ruta, l, error, cuantas)) return false;
+    for (unsigned short s = 0; s < cuantas; ++s) {
+        const char* nombre = nullptr;
+        if (freexl_get_worksheet_name(l.h, s, &nombre) == FREEXL_OK && nombre)
+            hojas << QString::fromUtf8(nombre) + u'$';
+    }
+    return true;
+}
+
+bool leerXls(const QString& ruta, QList<Tabla>& hojas, QString* error) {
+    hojas.clear();
+    Libro l;
+    unsigned int cuantas = 0;
+    if (!abrirXls(ruta, l, error, cuantas)) return false;
+    for (unsigned short s = 0; s < cuantas; ++s) {
+        Tabla t;
+        unsigned int filas = 0;
+        unsigned short cols = 0;
+        if (freexl_select_active_worksheet(l.h, s) == FREEXL_OK && freexl_worksheet_dimensions(l.h, &filas, &cols) == FREEXL_OK
+            && filas > 0) {
+            QStringList encabezado;
+            for (unsigned short c = 0; c < cols; ++c) {
+                FreeXL_CellValue v;
+                encabezado << (freexl_get_cell_value(l.h, 0, c, &v) == FREEXL_OK ? valorXls(v).toString() : QString());
+            }
+            t.columnas = nombresColumnas(encabezado);
+            for (unsigned int r = 1; r < filas; ++r) {
+                QVariantList fila;
+                fila.reserve(cols);
+                bool vacia = true;
+                for (unsigned short c = 0; c < cols; ++c) {
+                    FreeXL_CellValue v;
+                    fila << (freexl_get_cell_value(l.h, r, c, &v) == FREEXL_OK ? valorXls(v) : QVariant());
+                    vacia = vacia && fila.last().isNull();
+                }
+                if (!vacia) t.filas.append(std::move(fila));
+            }
+        }
+        hojas.append(std::move(t));
+    }
+    return true;
+}
+
+// ---- dBase -----------------------------------------------------------------------------------
+
+QStringList tablasDbf(const QString& carpeta, QStringList* archivos) {
+    const QStringList a = archivosCon(carpeta, {QStringLiteral("dbf")});
+    if (archivos) *archivos = a;
+    QStringList out;
+    for (const QString& r : a) out << QFileInfo(r).completeBaseName();
+    return out;
+}
+
+bool leerDbf(const QString& ruta, Tabla& t, QString* error) {
+    t = Tabla();
+    QByteArray b;
+    if (!leerArchivo(ruta, b, error, QStringLiteral("la tabla"))) return false;
+    auto mala = [&] {
+        if (error) *error = QStringLiteral("El archivo \"%1\" no es una tabla dBase o Visual FoxPro").arg(ruta);
+        return false;
+    };
+    if (b.size() < 33) return mala();
+    const auto* u = reinterpret_cast<const uchar*>(b.constData());
+    const uchar version = u[0];
+    const bool foxpro = version == 0x30 || version == 0x31 || version == 0x32;
+    if (!foxpro && version != 0x03 && version != 0x83 && version != 0x8B && version != 0xF5) return mala();
+    const quint32 registros = qFromLittleEndian<quint32>(u + 4);
+    const quint16 largoEncabezado = qFromLittleEndian<quint16>(u + 8);
+    const quint16 largoRegistro = qFromLittleEndian<quint16>(u + 10);
+    if (largoEncabezado > b.size() || largoRegistro == 0) return mala();
+    // The code page the table was written in: DOS tables name it; the rest is Windows-1252.
+    const uchar idioma = u[29];
+    std::optional<QStringDecoder> dos;
+    if (idioma == 0x01) dos.emplace("IBM437");
+    else if (idioma == 0x02) dos.emplace("IBM850");
+    if (dos && !dos->isValid()) dos.reset();
+    auto texto = [&](const char* d, qsizetype n) {
+        return dos ? dos->decode(QByteArrayView(d, n)) : desdeWindows1252(d, n);
+    };
+
+    struct Campo { QString nombre; char tipo; int largo, decimales, desde; };
+    QList<Campo> campos;
+    int desde = 1;   // the first byte of a record is its deletion mark
+    for (qsizetype p = 32; p + 32 <= largoEncabezado && u[p] != 0x0D; p += 32) {
+        Campo c;
+        const char* nombre = b.constData() + p;
+        c.nombre = QString::fromLatin1(nombre, qsizetype(strnlen(nombre, 11)));
+        c.tipo = char(u[p + 11]);
+        c.largo = u[p + 16];
+        c.decimales = u[p + 17];
+        c.desde = desde;
+        desde += c.largo;
+        campos << c;
+    }
+    QStringList nombres;
+    QList<int> visibles;
+    for (int i = 0; i < campos.size(); ++i)
+        if (campos[i].tipo != '0') {   // Visual FoxPro's null flags are no column of the user's
+            nombres << campos[i].nombre;
+            visibles << i;
+        }
+    t.columnas = nombresColumnas(nombres);
+    for (quint32 r = 0; r < registros; ++r) {
+        const qsizetype base = largoEncabezado + qsizetype(r) * largoRegistro;
+        if (base + largoRegistro > b.size()) break;
+        if (u[base] == '*') continue;   // deleted
+        QVariantList fila;
+        fila.reserve(visibles.size());
+        for (int i : visibles) {
+            const Campo& c = campos[i];
+            const char* d = b.constData() + base + c.desde;
+            const uchar* ud = u + base + c.desde;
+            QVariant v;
+            switch (c.tipo) {
+            case 'C': case 'V': {
+                qsizetype n = c.largo;
+                while (n > 0 && (d[n - 1] == ' ' || d[n - 1] == '\0')) --n;
+                v = texto(d, n);
+                break;
+            }
+            case 'N': case 'F': {
+                const QByteArray s = QByteArray(d, c.largo).trimmed();
+                if (s.isEmpty() || s.startsWith('*')) break;
+                bool ok = false;
+                if (c.decimales == 0) {
+                    const qlonglong x = s.toLongLong(&ok);
+                    if (ok) v = x;
+                } else {
+                    const double x = s.toDouble(&ok);
+                    if (ok) v = x;
+                }
+                break;
+            }
+            case 'D': {
+                const QDate fecha = QDate::fromString(QString::fromLatin1(d, c.largo), QStringLiteral("yyyyMMdd"));
+                if (fecha.isValid()) v = fecha;
+                break;
+            }
+            case 'L': {
+                const char x = d[0];
+                if (x == 'T' || x == 't' || x == 'Y' || x == 'y') v = true;
+                else if (x == 'F' || x == 'f' || x == 'N' || x == 'n') v = false;
+                break;
+            }
+            case 'I': if (c.largo == 4) v = qlonglong(qFromLittleEndian<qint32>(ud)); break;
+            case 'B': if (c.largo == 8) v = qFromLittleEndian<double>(ud); break;
+            case 'Y': if (c.largo == 8) v = double(qFromLittleEndian<qint64>(ud)) / 10000.0; break;
+            case 'T':
+                if (c.largo == 8) {
+                    const qint32 dia = qFromLittleEndian<qint32>(ud);
+                    const qint32 ms = qFromLittleEndian<qint32>(ud + 4);
+                    if (dia > 0) v = QDateTime(QDate::fromJulianDay(dia), QTime(0, 0).addMSecs(ms));
+                }
+                break;
+            default: break;   // memos and pictures live in another file: read as null
+            }
+            fila << v;
+        }
+        t.filas.append(std::move(fila));
+    }
+    return true;
+}
+
+// ---- Access ----------------------------------------------------------------------------------
+
+namespace {
+
+struct Base {
+    MdbHandle* h = nullptr;
+    ~Base() { if (h) mdb_close(h); }
+};
+
+bool abrirMdb(const QString& ruta, Base& m, QString* error) {
+    if (!QFileInfo::exists(ruta)) {
+        if (error) *error = QStringLiteral("No se encuentra el archivo \"%1\"").arg(ruta);
+        return false;
+    }
+    m.h = mdb_open(QFile::encodeName(ruta).constData(), MDB_NOFLAGS);
+    if (!m.h || !mdb_read_catalog(m.h, MDB_TABLE)) {
+        if (error) *error = QStringLiteral("El archivo \"%1\" no es una base de Access (.mdb) que se pueda leer").arg(ruta);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool tablasMdb(const QString& ruta, QStringList& tablas, QString* error) {
+    tablas.clear();
+    Base m;
+    if (!abrirMdb(ruta, m, error)) return false;
+    for (guint i = 0; i < m.h->num_catalog; ++i) {
+        const auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(m.h->catalog, i));
+        if (e->object_type == MDB_TABLE) tablas << QString::fromUtf8(e->object_name);
+    }
+    return true;
+}
+
+bool leerMdb(const QString& ruta, const QString& tabla, Tabla& t, QString* error) {
+    t = Tabla();
+    Base m;
+    if (!abrirMdb(ruta, m, error)) return false;
+    MdbCatalogEntry* e = mdb_get_catalogentry_by_name(m.h, tabla.toUtf8().constData());
+    MdbTableDef* def = e ? mdb_read_table(e) : nullptr;
+    if (!def) {
+        if (error) *error = QStringLiteral("No se encuentra la tabla \"%1\"").arg(tabla);
+        return false;
+    }
+    mdb_read_columns(def);
+    mdb_rewind_table(def);
+    const unsigned n = def->num_cols;
+    std::vector<QByteArray> buffers(n, QByteArray(MDB_BIND_SIZE, '\0'));
+    std::vector<int> largos(n, 0);
+    QStringList nombres;
+    for (unsigned c = 0; c < n; ++c) {
+        const auto* col = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, c));
+        nombres << QString::fromUtf8(col->name);
+        mdb_bind_column(def, int(c + 1), buffers[c].data(), &largos[c]);
+    }
+    t.columnas = nombresColumnas(nombres);
+    while (mdb_fetch_row(def)) {
+        QVariantList fila;
+        fila.reserve(n);
+        for (unsigned c = 0; c < n; ++c)
+            fila << (largos[c] > 0 ? QVariant(QString::fromUtf8(buffers[c].constData(), largos[c])) : QVariant());
+        t.filas.append(std::move(fila));
+    }
+    mdb_free_tabledef(def);
+    return true;
+}
+
+} // namespace tv::db::lectores

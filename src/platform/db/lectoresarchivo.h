@@ -1,0 +1,48 @@
+#pragma once
+// Readers of the outside files an address source may be: text files by the text driver's rules,
+// .xls workbooks, dBase III and Visual FoxPro tables, Access databases. Each gives the names of the
+// tables a file (or folder) holds and the rows of one table: column names, then every row as
+// values (null where the file has nothing). Nothing here writes to the file.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace tv::db::lectores {
+
+struct Tabla {
+    QStringList columnas;
+    QList<QVariantList> filas;
+};
+
+// ---- text files ----
+// The text driver's rules: the first line holds the column names, fields are separated by commas
+// and may be written between double quotes (a quote inside doubled, line ends kept), an empty field
+// reads as null, the file is Windows-1252 unless it starts with the UTF-8 mark. A column without a
+// name is called F<n> (its position from 1); a name already used gets its position appended.
+bool leerTexto(const QString& ruta, Tabla& t, QString* error);
+// The text files of a folder as the driver names them: "clientes.csv" is "clientes#csv".
+// Only .txt and .csv files (any letter case), in name order.
+QStringList tablasTexto(const QString& carpeta, QStringList* archivos = nullptr);
+// Windows-1252 bytes as text.
+QString desdeWindows1252(const char* datos, qsizetype n);
+
+// ---- .xls workbooks (BIFF, Excel 97-2003) ----
+// The sheets, each named as the Excel drivers name them ("Hoja1$"); false when the file is not a
+// workbook that can be read.
+bool hojasXls(const QString& ruta, QStringList& hojas, QString* error);
+// Every sheet of the workbook, in order (the first row of each holds the column names).
+bool leerXls(const QString& ruta, QList<Tabla>& hojas, QString* error);
+
+// ---- dBase III and Visual FoxPro tables ----
+// The .dbf files of a folder by their name without extension, in name order.
+QStringList tablasDbf(const QString& carpeta, QStringList* archivos = nullptr);
+// The live records of one table (deleted ones are left out). Texts in the table's code page
+// (Windows-1252 unless the header names 437 or 850); memo fields read as null.
+bool leerDbf(const QString& ruta, Tabla& t, QString* error);
+
+// ---- Access databases (.mdb) ----
+bool tablasMdb(const QString& ruta, QStringList& tablas, QString* error);
+bool leerMdb(const QString& ruta, const QString& tabla, Tabla& t, QString* error);
+
+} // namespace tv::db::lectores
