@@ -12,6 +12,7 @@
 #include "app/salidaimpresion.h"
 #include "app/salidacomprobantes.h"
 #include "app/salidaguia.h"
+#include "app/salidaenviar.h"
 
 namespace tv::CliePro {
 
@@ -53,6 +54,8 @@ void Main(const QString& textoSesion) {
     instalarServiciosComprobantesImpresion();
     // The transport guide window, for the card's and the list's guides.
     instalarSalidaGuiaVentana();
+    // The mail form, the card's and the list's "Enviar Mensaje" and the contract mail.
+    instalarSalidaEnviarVentana();
     // The contact card, opened from the account card's contacts.
     instalarContactos();
     // 1. The session; when it cannot be established the program ends inside.
