@@ -9,6 +9,7 @@
 #include "accounts/contacts/aperturacontactos.h"
 #include "ui/fields/dll_texto.h"
 #include "app/salidamapa.h"
+#include "app/modulosweb.h"
 
 namespace tv::CliePro {
 
@@ -46,6 +47,8 @@ void Main(const QString& textoSesion) {
     instalarSalidaMapaVentana();
     // The contact card, opened from the account card's contacts.
     instalarContactos();
+    // The suite's web modules from the menu, and the contracts' access link.
+    instalarModulosWeb();
     // 1. The session; when it cannot be established the program ends inside.
     QString texto = textoSesion, conexion;
     VerificaConexion(false, texto, conexion, 3);

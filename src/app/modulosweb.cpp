@@ -1,0 +1,28 @@
+#include "app/modulosweb.h"
+#include "accounts/card/contratoweb.h"
+#include "mail/modhelpdeskweb.h"
+#include "mail/modorvocore.h"
+#include "startup/launcher.h"
+#include <memory>
+
+namespace tv::CliePro {
+
+namespace {
+
+// The link is built here; the upload and the mail form still only record until they are installed.
+class ContratoWebHelpDesk : public ServiciosContratoWeb {
+public:
+    bool linkDisponible() const override { return true; }
+    QString LinkContratoWeb(const QString& cuenta, const QString& contacto, const QString& extra) override {
+        return modHelpDeskWeb::LinkContratoWeb(cuenta, contacto, extra);
+    }
+};
+
+} // namespace
+
+void instalarModulosWeb() {
+    setAbridorModuloWeb(&ModOrvoCore::AbrirModuloWeb);
+    instalarServiciosContratoWeb(std::make_unique<ContratoWebHelpDesk>());
+}
+
+} // namespace tv::CliePro
