@@ -2,6 +2,7 @@
 #include "accounts/card/contratoweb.h"
 #include "mail/modhelpdeskweb.h"
 #include "mail/modorvocore.h"
+#include "platform/msgbox.h"
 #include "startup/launcher.h"
 #include <memory>
 
@@ -14,7 +15,12 @@ class ContratoWebHelpDesk : public ServiciosContratoWeb {
 public:
     bool linkDisponible() const override { return true; }
     QString LinkContratoWeb(const QString& cuenta, const QString& contacto, const QString& extra) override {
-        return modHelpDeskWeb::LinkContratoWeb(cuenta, contacto, extra);
+        const QString link = modHelpDeskWeb::LinkContratoWeb(cuenta, contacto, extra);
+        // An empty box would leave the clerk guessing why.
+        if (link.isEmpty())
+            MsgBox(QStringLiteral("No está configurada la dirección del sitio de ayuda (clave HELPDESK_URL)."),
+                   vbInformation, QStringLiteral("Aviso al operador"));
+        return link;
     }
 };
 

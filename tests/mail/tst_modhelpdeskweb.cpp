@@ -5,6 +5,7 @@
 #include "app/modulosweb.h"
 #include "common/config_fixture.h"
 #include "mail/modhelpdeskweb.h"
+#include "platform/msgbox.h"
 #include "support/tvtest.h"
 #include <QUrlQuery>
 
@@ -128,6 +129,14 @@ private slots:
         QVERIFY2(link.startsWith("https://ayuda.com.ar/ac/contract_file?id=") && link.endsWith("&ib=106&idc=37"),
                  qPrintable(link));
         QCOMPARE(s.pedidos().size(), 0);
+        // No site: the clerk is told, the box stays empty.
+        company.exec("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'HELPDESK_URL'");
+        msgbox::setHandler([](const msgbox::Shown& m) { return msgbox::defaultAnswer(m.style); });
+        msgbox::clearShown();
+        QCOMPARE(s.LinkContratoWeb("0042", "37", QString()), QString());
+        QCOMPARE(msgbox::shown().size(), 1);
+        QCOMPARE(msgbox::shown().first().prompt, "No está configurada la dirección del sitio de ayuda (clave HELPDESK_URL).");
+        msgbox::stopScripting();
     }
 };
 
