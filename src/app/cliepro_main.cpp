@@ -13,6 +13,7 @@
 #include "app/salidacomprobantes.h"
 #include "app/salidaguia.h"
 #include "app/salidaenviar.h"
+#include "app/modulosweb.h"
 
 namespace tv::CliePro {
 
@@ -58,6 +59,8 @@ void Main(const QString& textoSesion) {
     instalarSalidaEnviarVentana();
     // The contact card, opened from the account card's contacts.
     instalarContactos();
+    // The suite's web modules from the menu, and the contracts' access link.
+    instalarModulosWeb();
     // 1. The session; when it cannot be established the program ends inside.
     QString texto = textoSesion, conexion;
     VerificaConexion(false, texto, conexion, 3);

@@ -168,6 +168,14 @@ public:
     // ---- the transport (installed by the mail-send work; mail/transporte.h) ----
     bool EnviarPyMail();
 
+    // ---- the HTTPS upload (frmenviar_https.cpp) ----
+    // Sends one file as a multipart form upload to sURL with the destination path in the query.
+    // True when the server answered 200; otherwise the user was told why.
+    bool SubirArchivoHTTPS(const QString& sURL, const QString& sRutaArchivo, const QString& sRutaDestino);
+    // The text as a query value: letters (accented ones too), digits and "-_.!" as they are, a
+    // blank "+", anything else "%" and the two hex digits of its Windows-1252 code.
+    static QString URLEncode(const QString& str);
+
 signals:
     // The window is being unloaded (closed by any road): its boxes can still be read.
     void descargado();

@@ -59,6 +59,31 @@ private slots:
             QCOMPARE(servidor.recibidas.size(), 0);
         }
     }
+
+    // A request's own limit replaces the settings' for that phase only.
+    void limitesPropios_data() {
+        QTest::addColumn<int>("ajustes");
+        QTest::addColumn<int>("propio");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("the settings'") << 250 << -1 << "(250 ms)";
+        QTest::newRow("the request's") << 60000 << 200 << "(200 ms)";
+    }
+    void limitesPropios() {
+        QFETCH(int, ajustes);
+        QFETCH(int, propio);
+        QFETCH(QString, error);
+        https.guion = [](const tvtest::PeticionHttp&) { return tvtest::RespuestaHttp{200, {}, "text/plain", true}; };
+        red::ajustesHttp().RecibirMs = ajustes;
+        red::SolicitudHttp s;
+        s.url = QUrl(https.base() + "/x");
+        s.autoridades = {https.certificado};
+        s.RecibirMs = propio;
+        const red::RespuestaHttp r = red::EnviarSolicitud(s);
+        https.cerrarConexiones();
+        https.guion = [](const tvtest::PeticionHttp& p) { return tvtest::RespuestaHttp{200, "eco " + p.metodo + " " + p.cuerpo}; };
+        QVERIFY2(r.Error.startsWith("Se agotó el tiempo de espera esperando la respuesta") && r.Error.contains(error),
+                 qPrintable(r.Error));
+    }
 };
 
 TV_TEST(TstClienteHttp)

@@ -53,6 +53,7 @@ void ServidorHttp::incomingConnection(qintptr fd) {
             const int dp = int(l.indexOf(':'));
             if (dp < 0) continue;
             const QByteArray nombre = l.left(dp).trimmed().toLower();
+            p.cabeceras.append({nombre, l.mid(dp + 1).trimmed()});
             if (nombre == "content-length") largo = l.mid(dp + 1).trimmed().toInt();
             if (nombre == "content-type") p.tipo = l.mid(dp + 1).trimmed();
         }

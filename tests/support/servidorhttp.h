@@ -5,6 +5,7 @@
 // throwaway certificate for 127.0.0.1 is made by openssl at test time.
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QString>
@@ -17,6 +18,12 @@ namespace tvtest {
 
 struct PeticionHttp {
     QByteArray metodo, ruta, cuerpo, tipo;
+    QList<QPair<QByteArray, QByteArray>> cabeceras;   // every header as received, names in lower case
+    QByteArray cabecera(const QByteArray& nombre) const {
+        for (const auto& c : cabeceras)
+            if (c.first == nombre.toLower()) return c.second;
+        return {};
+    }
 };
 
 struct RespuestaHttp {

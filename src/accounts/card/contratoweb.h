@@ -36,6 +36,8 @@ public:
     virtual ~ServiciosContratoWeb() = default;
     // False while the calls are only recorded.
     virtual bool disponible() const { return guion.disponible; }
+    // Whether the access link is built, which may come before the upload and the mail form.
+    virtual bool linkDisponible() const { return disponible(); }
     // The access link of an account's contracts for a contact (a new-looking link every call).
     virtual QString LinkContratoWeb(const QString& cuenta, const QString& contacto, const QString& extra = QString());
     // Uploads the file into the account's contracts folder on the web server, named

@@ -817,7 +817,7 @@ void FrmMaClientes::generarLink() {
 }
 
 void FrmMaClientes::cmdGenerarLinkArchivo_Click() {
-    if (!serviciosContratoWeb().disponible()) {
+    if (!serviciosContratoWeb().linkDisponible()) {
         noDisponible(QStringLiteral("Generar link contrato"));
         return;
     }

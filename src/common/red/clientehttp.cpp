@@ -109,10 +109,10 @@ RespuestaHttp EnviarSolicitud(const SolicitudHttp& s) {
     reloj.setSingleShot(true);
     auto limite = [&](Fase f) {
         switch (f) {
-        case Fase::Resolver: return a.ResolverMs;
-        case Fase::Conectar: return a.ConectarMs;
-        case Fase::Enviar: return a.EnviarMs;
-        case Fase::Recibir: return a.RecibirMs;
+        case Fase::Resolver: return s.ResolverMs >= 0 ? s.ResolverMs : a.ResolverMs;
+        case Fase::Conectar: return s.ConectarMs >= 0 ? s.ConectarMs : a.ConectarMs;
+        case Fase::Enviar: return s.EnviarMs >= 0 ? s.EnviarMs : a.EnviarMs;
+        case Fase::Recibir: return s.RecibirMs >= 0 ? s.RecibirMs : a.RecibirMs;
         }
         return a.RecibirMs;
     };
@@ -128,12 +128,12 @@ RespuestaHttp EnviarSolicitud(const SolicitudHttp& s) {
     QObject::connect(reply, &QNetworkReply::socketStartedConnecting, reply, [&] { pasarA(Fase::Conectar); });
     QObject::connect(reply, &QNetworkReply::encrypted, reply, [&] { pasarA(Fase::Enviar); });
     QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64 enviados, qint64) {
-        if (fase == Fase::Enviar && enviados > 0) reloj.start(qMax(1, a.EnviarMs));
+        if (fase == Fase::Enviar && enviados > 0) reloj.start(qMax(1, limite(Fase::Enviar)));
     });
     QObject::connect(reply, &QNetworkReply::requestSent, reply, [&] { pasarA(Fase::Recibir); });
     // Receiving waits for data: each piece that arrives gives the next its full time again.
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
-        if (fase == Fase::Recibir) reloj.start(qMax(1, a.RecibirMs));
+        if (fase == Fase::Recibir) reloj.start(qMax(1, limite(Fase::Recibir)));
     });
 
     QEventLoop espera;

@@ -31,6 +31,8 @@ struct SolicitudHttp {
     QList<QPair<QByteArray, QByteArray>> cabeceras;
     bool permitirHttp = false;              // plain http allowed (only where the peer offers nothing else)
     QList<QSslCertificate> autoridades;     // trusted for this request beside the system's and the settings'
+    // This request's own limits in ms, where a peer's protocol fixes them; negative: the settings'.
+    int ResolverMs = -1, ConectarMs = -1, EnviarMs = -1, RecibirMs = -1;
 };
 
 // One exchange. Error holds the failure when no reply came (no connection, a certificate refused,

@@ -1,0 +1,34 @@
+#include "app/modulosweb.h"
+#include "accounts/card/contratoweb.h"
+#include "mail/modhelpdeskweb.h"
+#include "mail/modorvocore.h"
+#include "platform/msgbox.h"
+#include "startup/launcher.h"
+#include <memory>
+
+namespace tv::CliePro {
+
+namespace {
+
+// The link is built here; the upload and the mail form still only record until they are installed.
+class ContratoWebHelpDesk : public ServiciosContratoWeb {
+public:
+    bool linkDisponible() const override { return true; }
+    QString LinkContratoWeb(const QString& cuenta, const QString& contacto, const QString& extra) override {
+        const QString link = modHelpDeskWeb::LinkContratoWeb(cuenta, contacto, extra);
+        // An empty box would leave the clerk guessing why.
+        if (link.isEmpty())
+            MsgBox(QStringLiteral("No está configurada la dirección del sitio de ayuda (clave HELPDESK_URL)."),
+                   vbInformation, QStringLiteral("Aviso al operador"));
+        return link;
+    }
+};
+
+} // namespace
+
+void instalarModulosWeb() {
+    setAbridorModuloWeb(&ModOrvoCore::AbrirModuloWeb);
+    instalarServiciosContratoWeb(std::make_unique<ContratoWebHelpDesk>());
+}
+
+} // namespace tv::CliePro
