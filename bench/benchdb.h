@@ -8,6 +8,8 @@
 #include <QVariantList>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace tv::db { class Connection; }
@@ -56,6 +58,9 @@ QString planNativo(tv::db::Connection& c, const QByteArray& sql, const QStringLi
 // Opens the database of the connection text, made when missing, with the suite schema; false
 // with the reason printed.
 bool abrirConEsquema(tv::db::Connection& c, const QString& connectionText);
+// Ends a generation's transaction: committed and the planner's statistics refreshed when ok, else
+// rolled back with the first error (or "insert") in `error`. Returns ok.
+bool terminarCarga(tv::db::Connection& c, bool ok, QString* error);
 // The program's session on that database, logged in as ADMIN.
 bool abrirSesion(const QString& connectionText);
 
@@ -72,5 +77,25 @@ std::vector<Bare> bareOf(tv::db::Connection& c, const QString& sql, const QVaria
 // Runs them through the backend's own API (SQLite prepared and stepped, libpq), every column of
 // every row read into `bytes`; false with the backend's message on a failure.
 bool runBare(tv::db::Connection& c, const std::vector<Bare>& stmts, std::int64_t& bytes, QString* error = nullptr);
+
+// The bare backend at its quickest, for statements sent again and again (a look-up per scan):
+// each distinct statement prepared once (SQLite) or planned once as a prepared statement
+// (PostgreSQL), then bound and run for each use; the rows are stepped and their first column
+// read, nothing more.
+class BarePreparado {
+public:
+    explicit BarePreparado(tv::db::Connection& c) : m_c(c) {}
+    ~BarePreparado();
+    BarePreparado(const BarePreparado&) = delete;
+    BarePreparado& operator=(const BarePreparado&) = delete;
+    // False with the backend's message on a failure.
+    bool correr(const Bare& b, QString* error = nullptr);
+    std::int64_t filas = 0;
+
+private:
+    tv::db::Connection& m_c;
+    std::map<std::string, void*> m_sqlite;        // sqlite3_stmt*
+    std::map<std::string, std::string> m_pg;      // prepared statement's name
+};
 
 } // namespace benchdb
