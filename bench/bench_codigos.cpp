@@ -2,8 +2,8 @@
 // PostgreSQL.
 //  (a) BuscarArticuloCodigo for 5,000 random texts found at each step of its chain (article code,
 //      barcode, DUN, barcodes 1 to 4) and for 5,000 that match nothing (the whole chain), against
-//      the same indexed look-ups run on the bare backend (each statement prepared once, its rows
-//      stepped); the engine's plan of each look-up.
+//      the same indexed look-ups run on the bare backend (each statement prepared once, every
+//      column read); the engine's plan of each look-up.
 //  (b) ElCodigo making 1,000 new brands in a table of 5,000 codes spread over six series, inside
 //      the caller's transaction (rolled back afterwards): statements per new code and time.
 //
@@ -122,15 +122,14 @@ int medir(const char* motor, const QString& texto) {
             ms = double(t.nsecsElapsed()) / 1e6;
             sentencias = c.batchesRun() - antes;
         }
-        benchdb::BarePreparado bare(c);
+        benchdb::Desnudo bare(c);
         double desnudo = 0;
         for (int vuelta = 0; vuelta < 2; ++vuelta) {
             QElapsedTimer t;
             t.start();
-            QString error;
             for (const auto& b : lecturas)
-                if (!bare.correr(b, &error)) {
-                    std::fprintf(stderr, "%s bare: %s\n", motor, qPrintable(error));
+                if (!bare.correr(b)) {
+                    std::fprintf(stderr, "%s bare: %s\n", motor, b.sql.constData());
                     return 1;
                 }
             desnudo = double(t.nsecsElapsed()) / 1e6;

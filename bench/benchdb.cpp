@@ -246,53 +246,5 @@ bool runBare(tv::db::Connection& c, const std::vector<Bare>& stmts, std::int64_t
     return true;
 }
 
-BarePreparado::~BarePreparado() {
-    for (auto& [k, st] : m_sqlite) sqlite3_finalize(static_cast<sqlite3_stmt*>(st));
-}
-
-bool BarePreparado::correr(const Bare& b, QString* error) {
-    const std::string clave(b.sql.constData(), size_t(b.sql.size()));
-    if (m_c.backend() == tv::db::Backend::SQLite) {
-        auto* db = static_cast<sqlite3*>(m_c.nativeHandle());
-        void*& guardado = m_sqlite[clave];
-        if (!guardado) {
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, b.sql.constData(), int(b.sql.size()), &st, nullptr) != SQLITE_OK) {
-                if (error) *error = QString::fromUtf8(sqlite3_errmsg(db));
-                return false;
-            }
-            guardado = st;
-        }
-        auto* st = static_cast<sqlite3_stmt*>(guardado);
-        sqlite3_reset(st);
-        for (size_t i = 0; i < b.params.size(); ++i)
-            sqlite3_bind_text(st, int(i + 1), b.params[i].constData(), int(b.params[i].size()), SQLITE_STATIC);
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            sqlite3_column_text(st, 0);
-            ++filas;
-        }
-        if (rc != SQLITE_DONE && error) *error = QString::fromUtf8(sqlite3_errmsg(db));
-        return rc == SQLITE_DONE;
-    }
-    auto* pc = static_cast<PGconn*>(m_c.nativeHandle());
-    std::string& nombre = m_pg[clave];
-    if (nombre.empty()) {
-        nombre = "bare_preparado_" + std::to_string(m_pg.size());
-        PGresult* r = PQprepare(pc, nombre.c_str(), b.sql.constData(), 0, nullptr);
-        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-        if (!ok && error) *error = QString::fromUtf8(PQresultErrorMessage(r));
-        PQclear(r);
-        if (!ok) return false;
-    }
-    std::vector<const char*> vals;
-    for (const QByteArray& v : b.params) vals.push_back(v.constData());
-    PGresult* r = PQexecPrepared(pc, nombre.c_str(), int(vals.size()), vals.data(), nullptr, nullptr, 0);
-    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK || PQresultStatus(r) == PGRES_COMMAND_OK;
-    if (!ok && error) *error = QString::fromUtf8(PQresultErrorMessage(r));
-    for (int row = 0; row < PQntuples(r); ++row, ++filas) PQgetvalue(r, row, 0);
-    PQclear(r);
-    return ok;
-}
-
+<<<<<<< HEAD
 } // namespace benchdb

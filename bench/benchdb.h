@@ -78,24 +78,22 @@ std::vector<Bare> bareOf(tv::db::Connection& c, const QString& sql, const QVaria
 // every row read into `bytes`; false with the backend's message on a failure.
 bool runBare(tv::db::Connection& c, const std::vector<Bare>& stmts, std::int64_t& bytes, QString* error = nullptr);
 
-// The bare backend at its quickest, for statements sent again and again (a look-up per scan):
-// each distinct statement prepared once (SQLite) or planned once as a prepared statement
-// (PostgreSQL), then bound and run for each use; the rows are stepped and their first column
-// read, nothing more.
-class BarePreparado {
+// The bare backend as a program that repeats its statements runs them: each distinct statement
+// prepared once, then bound and stepped (or executed) for every use; every column of every row
+// read into `bytes`.
+class Desnudo {
 public:
-    explicit BarePreparado(tv::db::Connection& c) : m_c(c) {}
-    ~BarePreparado();
-    BarePreparado(const BarePreparado&) = delete;
-    BarePreparado& operator=(const BarePreparado&) = delete;
-    // False with the backend's message on a failure.
-    bool correr(const Bare& b, QString* error = nullptr);
-    std::int64_t filas = 0;
-
+    explicit Desnudo(tv::db::Connection& conexion) : c(conexion) {}
+    ~Desnudo();
+    Desnudo(const Desnudo&) = delete;
+    Desnudo& operator=(const Desnudo&) = delete;
+    // False when the statement could not be prepared or failed.
+    bool correr(const Bare& b);
+    std::int64_t bytes = 0;
 private:
-    tv::db::Connection& m_c;
-    std::map<std::string, void*> m_sqlite;        // sqlite3_stmt*
-    std::map<std::string, std::string> m_pg;      // prepared statement's name
+    tv::db::Connection& c;
+    std::map<std::string, void*> sqlite;       // statement text -> sqlite3_stmt
+    std::map<std::string, std::string> pg;     // statement text -> prepared name
 };
 
 } // namespace benchdb
