@@ -91,19 +91,15 @@ int medir(const char* motor, const QString& texto) {
     };
     std::printf("%-9s (a) BuscarArticuloCodigo, %d texts a step, %d articles\n", motor, kBusquedas, gArticulos);
     double peor = 0;
+    benchdb::Desnudo bare(c);   // one for every step: its prepared statements live as long as the session
     for (const Paso& p : pasos) {
         std::vector<benchdb::Bare> lecturas;
         double ms = 0;
         long long sentencias = 0;
         int hallados = 0;
-        // A first pass warms the caches and records the statements; the second is measured.
-        for (int vuelta = 0; vuelta < 2; ++vuelta) {
-            if (vuelta == 0)
-                tv::db::setBatchObserverWithValues([&](const QString& sql, const QVariantList& valores, bool nativo) {
-                    for (auto& b : benchdb::bareOf(c, sql, valores, nativo)) lecturas.push_back(std::move(b));
-                });
-            else
-                tv::db::setBatchObserverWithValues({});
+        // A first pass warms the caches and records the statements. Then three rounds, each the
+        // routine then the same statements bare, the best of each kept: the machine is shared.
+        const auto resolver = [&] {
             hallados = 0;
             const long long antes = c.batchesRun();
             QElapsedTimer t;
@@ -119,12 +115,18 @@ int medir(const char* motor, const QString& texto) {
                                              Cantidad, Importe, Lote, QString(), Aviso))
                     ++hallados;
             }
-            ms = double(t.nsecsElapsed()) / 1e6;
             sentencias = c.batchesRun() - antes;
-        }
-        benchdb::Desnudo bare(c);
-        double desnudo = 0;
-        for (int vuelta = 0; vuelta < 2; ++vuelta) {
+            return double(t.nsecsElapsed()) / 1e6;
+        };
+        tv::db::setBatchObserverWithValues([&](const QString& sql, const QVariantList& valores, bool nativo) {
+            for (auto& b : benchdb::bareOf(c, sql, valores, nativo)) lecturas.push_back(std::move(b));
+        });
+        resolver();
+        tv::db::setBatchObserverWithValues({});
+        ms = 1e300;
+        double desnudo = 1e300;
+        for (int vuelta = 0; vuelta < 3; ++vuelta) {
+            ms = std::min(ms, resolver());
             QElapsedTimer t;
             t.start();
             for (const auto& b : lecturas)
@@ -132,7 +134,7 @@ int medir(const char* motor, const QString& texto) {
                     std::fprintf(stderr, "%s bare: %s\n", motor, b.sql.constData());
                     return 1;
                 }
-            desnudo = double(t.nsecsElapsed()) / 1e6;
+            desnudo = std::min(desnudo, double(t.nsecsElapsed()) / 1e6);
         }
         const double ratio = ms / desnudo;
         peor = std::max(peor, ratio);
