@@ -150,6 +150,17 @@ QString planNativo(tv::db::Connection& c, const QByteArray& sql, const QStringLi
     return lineas.join(QStringLiteral(" | "));
 }
 
+bool terminarCarga(tv::db::Connection& c, bool ok, QString* error) {
+    if (!ok) {
+        if (error) *error = c.errors().isEmpty() ? QStringLiteral("insert") : c.errors().first().description;
+        c.rollbackTrans();
+        return false;
+    }
+    c.commitTrans();
+    c.executeNative(QStringLiteral("ANALYZE"));
+    return true;
+}
+
 bool abrirConEsquema(tv::db::Connection& c, const QString& connectionText) {
     c.createDatabase = true;
     if (!c.open(connectionText)) {

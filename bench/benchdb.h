@@ -58,6 +58,9 @@ QString planNativo(tv::db::Connection& c, const QByteArray& sql, const QStringLi
 // Opens the database of the connection text, made when missing, with the suite schema; false
 // with the reason printed.
 bool abrirConEsquema(tv::db::Connection& c, const QString& connectionText);
+// Ends a generation's transaction: committed and the planner's statistics refreshed when ok, else
+// rolled back with the first error (or "insert") in `error`. Returns ok.
+bool terminarCarga(tv::db::Connection& c, bool ok, QString* error);
 // The program's session on that database, logged in as ADMIN.
 bool abrirSesion(const QString& connectionText);
 

@@ -662,8 +662,6 @@ bool FrmArtAlta::TryGetFavIconCommerce(const QString&, const QString& iconFile) 
 
 void FrmArtAlta::PaintListviewItem(QTreeWidgetItem*, int, bool) {}
 
-QString FrmArtAlta::ElCodigo(const QString&, const QString&) { return QString(); }
-
 // ---- reads made at scanner speed -----------------------------------------------------------------
 
 std::unique_ptr<db::Recordset> lecturaLigada(const QString& sql, const QVariantList& valores) {

@@ -127,8 +127,9 @@ public:
     void CampoValida(QWidget* texto);
     QVariant EnfocaProveedor();
     void VerRelacion();
-    // The code of a description in a code table: built with the codes by description.
-    QString ElCodigo(const QString& Tabla, const QString& valor);
+    // The code of a description in a code table (codigosarticulo.h): works with the window hidden;
+    // valor comes back cleaned.
+    QString ElCodigo(const QString& Tabla, QString& valor);
     void DescargarImagen();
     void Escalar_Imagen(const QImage& Img1, QLabel* Destino);
     void PerformSearch(const QString& ean);
