@@ -55,6 +55,19 @@ private slots:
         QVERIFY(proc::find("tst_Rango"));
         QCOMPARE(lecturas, 1);
     }
+    // A statement calling one of the source's functions (by its owner's name, as SQL Server asks)
+    // reads the source first; one naming no owner leaves it unread.
+    void functionOfTheSourceExpanded() {
+        int lecturas = 0;
+        proc::setSource([&] {
+            ++lecturas;
+            QVERIFY(proc::define("CREATE FUNCTION dbo.tst_FnFuente (@a int) RETURNS int AS BEGIN RETURN @a * 2 END"));
+        });
+        QCOMPARE(proc::expandFunctions("SELECT a FROM T WHERE b = 1"), QString("SELECT a FROM T WHERE b = 1"));
+        QCOMPARE(lecturas, 0);
+        QCOMPARE(proc::expandFunctions("SELECT DBO.tst_FnFuente(3)"), QString("SELECT ((3) * 2)"));
+        QCOMPARE(lecturas, 1);
+    }
 
     void definitions_data() {
         QTest::addColumn<QString>("text");

@@ -243,6 +243,11 @@ QString expandCall(const QString& sql, QString* error) {
 }
 
 QString expandFunctions(const QString& sql) {
+    // SQL Server calls a scalar function by its two-part name, so only a statement that names an
+    // owner can call one of the suite's functions: the scripts are read for such a statement, not
+    // for every statement a session runs.
+    if (sql.contains(QLatin1String("dbo."), Qt::CaseInsensitive) || sql.contains(QLatin1String("dbo]."), Qt::CaseInsensitive))
+        readSource();
     QList<Procedure> functions;
     {
         QMutexLocker l(&lock());
