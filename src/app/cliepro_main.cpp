@@ -10,6 +10,7 @@
 #include "ui/fields/dll_texto.h"
 #include "app/salidamapa.h"
 #include "app/salidaimpresion.h"
+#include "app/salidaenviar.h"
 
 namespace tv::CliePro {
 
@@ -47,6 +48,8 @@ void Main(const QString& textoSesion) {
     instalarSalidaMapaVentana();
     // The print component, the card's and the list's envelopes.
     instalarSalidaImpresionReportes();
+    // The mail form, the card's and the list's "Enviar Mensaje" and the contract mail.
+    instalarSalidaEnviarVentana();
     // The contact card, opened from the account card's contacts.
     instalarContactos();
     // 1. The session; when it cannot be established the program ends inside.

@@ -2,11 +2,13 @@
 // and saves a picture of the window on every tab and inner tab, for looking at its layout.
 //   CARDSHOT_DIR=/tmp/shots cardshot "@Server=...;@ParametroAdicional=1<code>;"
 // Files: <dir>/tab<N>.png for the outer tabs, <dir>/tab0_<M>.png for the inner tabs of tab 0, and
-// the balances tab's detail windows for the account shown: detalle_saldos.png, cheques.png.
+// the balances tab's detail windows for the account shown: detalle_saldos.png, cheques.png, and the
+// mail form as the card's message command opens it: mail.png.
 #include "accounts/card/frmconsultachequesencartera.h"
 #include "accounts/card/frmdetallesaldoanterior.h"
 #include "accounts/card/frmmaclientes.h"
 #include "app/cliepro_main.h"
+#include "mail/frmenviar.h"
 #include <QApplication>
 #include <QDir>
 #include <QTabWidget>
@@ -58,6 +60,9 @@ int main(int argc, char** argv) {
         cheques.pCuenta = card.texto(0);
         cheques.Form_Load();
         ventana(cheques, QStringLiteral("cheques"));
+        // The mail form as the card's message command opens it.
+        card.UtilLum2_click(QStringLiteral("EMAIL"));
+        if (tv::frmEnviar().cargado()) ventana(tv::frmEnviar().ventana(), QStringLiteral("mail"));
         std::fflush(stdout);
         std::_Exit(0);
     });

@@ -179,6 +179,27 @@ void email(QPainter& p, const Tinta& t) {
     p.drawPath(solapa);
 }
 
+// A paper plane: the mail form's send command.
+void enviar(QPainter& p, const Tinta& t) {
+    QPainterPath ala;
+    ala.moveTo(4, 15); ala.lineTo(28, 5); ala.lineTo(21, 27); ala.lineTo(15, 19); ala.closeSubpath();
+    p.setPen(pluma(t.linea)); p.setBrush(t.relleno); p.drawPath(ala);
+    p.setPen(pluma(t.acento)); p.drawLine(QPointF(15, 19), QPointF(28, 5));
+    p.drawLine(QPointF(15, 19), QPointF(15, 26));
+}
+
+// A speech bubble with a handset: a WhatsApp message.
+void whatsapp(QPainter& p, const Tinta& t) {
+    QPainterPath globo;
+    globo.addEllipse(QRectF(5, 4, 23, 22));
+    globo.moveTo(8, 21); globo.lineTo(4, 29); globo.lineTo(12, 25);
+    p.setPen(pluma(t.linea)); p.setBrush(t.relleno); p.drawPath(globo.simplified());
+    p.setPen(pluma(t.acento, 3)); p.setBrush(Qt::NoBrush);
+    QPainterPath tubo;
+    tubo.moveTo(12, 11); tubo.cubicTo(12, 17, 15, 20, 21, 20);
+    p.drawPath(tubo);
+}
+
 QImage pintar(const Dibujo& d, const Tinta& t) {
     QImage img(32, 32, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
@@ -227,6 +248,9 @@ int main(int argc, char** argv) {
         {"PROCESARIA", procesaria, QColor(155, 89, 182)}, {"PANTALLA", pantalla, QColor(66, 133, 244)},
         {"IMPRESORA", impresora, QColor(46, 160, 67)}, {"COMPARTIR", compartir, QColor(66, 133, 244)},
         {"AJUSTES", ajustes, QColor(160, 170, 180)},  {"EMAIL", email, QColor(66, 133, 244)},
+        // The mail form's own items.
+        {"ENVIAR", enviar, QColor(66, 133, 244)},     {"CONSULTAR_50", consultar, QColor(245, 166, 35)},
+        {"SALIR_50", cerrar, QColor(245, 166, 35)},   {"WHATSAPP", whatsapp, QColor(37, 211, 102)},
     };
     for (const Icono& i : iconos) {
         const QString tag = QString::fromLatin1(i.tag);

@@ -18,10 +18,20 @@ bool ServiciosContratoWeb::uploadAdjuntoWeb(const QString& archivoOriginal, cons
     return guion.subidaOk;
 }
 
+namespace {
+std::function<void(CorreoContrato&)>& correoVentana() {
+    static std::function<void(CorreoContrato&)> f;
+    return f;
+}
+} // namespace
+
+void instalarCorreoContratoVentana(std::function<void(CorreoContrato&)> ventana) { correoVentana() = std::move(ventana); }
+
 void ServiciosContratoWeb::FrmEnviar(CorreoContrato& c) {
     anotar(QStringLiteral("FrmEnviar"), {c.De, c.Para, c.Asunto, c.Mensaje, c.txtParaWhatsapp, c.txtAttach, c.archAdjunto,
                                          c.ArchivoWeb, si(c.EnvioManual), si(c.WebBrowser1Visible)});
-    if (guion.usuario) guion.usuario(c);
+    if (correoVentana()) correoVentana()(c);
+    else if (guion.usuario) guion.usuario(c);
 }
 
 namespace {

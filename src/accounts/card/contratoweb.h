@@ -66,4 +66,8 @@ protected:
 ServiciosContratoWeb& serviciosContratoWeb();
 void instalarServiciosContratoWeb(std::unique_ptr<ServiciosContratoWeb> s);
 
+// The mail form, installed on its own at start-up (it lives in a room this one does not reach).
+// Once it is, the contract mail opens it (modally) as well as being recorded.
+void instalarCorreoContratoVentana(std::function<void(CorreoContrato&)> ventana);
+
 } // namespace tv

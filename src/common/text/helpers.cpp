@@ -170,4 +170,13 @@ void AbrirURL(const QString& URL) {
     }
 }
 
+QString ColorARGB(const QString& Color, bool* ok) {
+    bool numero = false;
+    const qint64 n = Color.trimmed().toLongLong(&numero);
+    if (ok) *ok = numero;
+    const quint32 v = quint32(numero ? n : 0);   // a negative value in its 32-bit two's complement
+    const QString h = (QStringLiteral("00000") + QString::number(v, 16).toUpper()).right(6);
+    return QLatin1Char('#') + h.mid(4, 2) + h.mid(2, 2) + h.mid(0, 2);
+}
+
 } // namespace tv

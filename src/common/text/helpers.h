@@ -41,4 +41,9 @@ bool AbrirArchivoAsociado(const QString& Ruta, const QVariant& Minimizado = fals
 // Opens a web address in the browser; tells the operator when it is empty or cannot be opened.
 void AbrirURL(const QString& URL);
 
+// The HTML colour "#RRGGBB" of a colour value given as its decimal text (&HBBGGRR: red in the low
+// byte; only the last six hexadecimal digits count, so a system colour &H800000nn gives "#nn0000").
+// A text that is not a whole number gives "#000000", and *ok false when asked.
+QString ColorARGB(const QString& Color, bool* ok = nullptr);
+
 } // namespace tv

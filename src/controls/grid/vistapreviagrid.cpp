@@ -31,14 +31,6 @@ qint64 colorCelda(const MSFlexGrid& g, int r, int c) {
 
 void fijarMostrarVistaPrevia(std::function<void(const QString&)> mostrar) { mostrarFijado() = std::move(mostrar); }
 
-QString ColorARGB(const QString& Color) {
-    bool ok = false;
-    const qint64 n = Color.trimmed().toLongLong(&ok);
-    const quint32 v = quint32(ok ? n : 0);   // a negative value in its 32-bit two's complement
-    const QString h = (QStringLiteral("00000") + QString::number(v, 16).toUpper()).right(6);
-    return QLatin1Char('#') + h.mid(4, 2) + h.mid(2, 2) + h.mid(0, 2);
-}
-
 QString getCabeceraHTML(const QString& Titulo, bool blnWithFrames) {
     QString s = QStringLiteral("<HTML><HEAD>");
     s += QStringLiteral("<META NAME=\"GENERATOR\" CONTENT=\"") + tv::tituloPrograma().toHtmlEscaped() + QStringLiteral("\" > ");

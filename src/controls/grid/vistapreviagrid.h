@@ -2,6 +2,7 @@
 // The map grid's print preview: the rows on screen written as an HTML table into a file of its
 // own in the temporary folder (UTF-8, every cell's text escaped), shown in a print preview and
 // removed when the preview closes.
+#include "common/text/helpers.h"
 #include <QString>
 #include <functional>
 
@@ -9,9 +10,8 @@ namespace tv::grid {
 
 class MSFlexGrid;
 
-// The HTML colour of a colour value given as its decimal text (&HBBGGRR, a system colour
-// &H800000nn gives "#nn0000").
-QString ColorARGB(const QString& Color);
+// The HTML colour of a colour value given as its decimal text (common/text/helpers.h).
+using ::tv::ColorARGB;
 // The page's head and, without frames, the opening of its body.
 QString getCabeceraHTML(const QString& Titulo, bool blnWithFrames);
 // The whole page of a grid: header row and data rows, columns 1 to the second-last (the row

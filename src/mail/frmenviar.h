@@ -1,0 +1,195 @@
+#pragma once
+// The mail and WhatsApp composer. One object for the whole run (frmEnviar()): its variables keep
+// their values when the window closes, so each caller sets every variable it relies on. The
+// window itself (its boxes, buttons and toolbar) is made by the first touch of a control and the
+// load runs then, before the caller writes its own values; closing the window destroys it and
+// the next touch makes a fresh one with empty boxes.
+//
+// Callers open it in this order: EnvioManual = true, fill the boxes (the first touch loads the
+// window), ArchivoWeb empty, WebBrowser1 hidden, show. F2 or the toolbar's "Enviar" checks the
+// subject and hands the mail to the installed transport (mail/transporte.h).
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QCheckBox;
+class QDialog;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QProcess;
+class QPushButton;
+class QRadioButton;
+class QTextBrowser;
+class QWidget;
+
+class UtilLum;
+
+namespace tv {
+
+class FrmEnviarVentana;
+
+class FrmEnviar : public QObject {
+    Q_OBJECT
+public:
+    FrmEnviar();
+    ~FrmEnviar() override;
+
+    // ---- public variables (set by callers) ----
+    bool EnvioManual = false;
+    QString ArchivoWeb;
+    bool MostrarAntes = false;
+    QString archAdjunto;
+    QString TC, IdComprobante, Cuenta;
+    QString IdEvento;
+    bool pSalir = false;
+    bool pSilencioso = false;
+
+    // ---- form-level state ----
+    QString GeneraLinkPresupuesto;
+    bool SalidaWhatsapp = false;
+    // The sending account, reloaded at every load.
+    QString MailServidor, MailUsuario, MailPassword, MailServidorOtro, MailDe;
+    // The https link of the last uploaded document, or the upload's error line.
+    QString LinkWeb;
+
+    // ---- the window ----
+    // True while the window exists (loaded and not yet unloaded).
+    bool cargado() const;
+    // The window, made and loaded when it is not there (the first touch of a control).
+    QDialog& ventana();
+    void Show(bool modal = false);
+    // Closes the window as its close box does (the unload runs).
+    void Unload();
+
+    // ---- controls (each one a touch: it loads the window) ----
+    UtilLum* UtilLum1();
+    QCheckBox* ChkAutomatico();
+    QRadioButton* optMetodoEnvio(int Index);
+    QLabel* lblinfo2();
+    QLabel* Image1();
+    QLabel* Image2();
+    QLabel* LblMailWSapp();
+    // The boxes De (0), Para (1), Asunto (2), Mensaje (3, several lines) and RutaImagen (4).
+    QWidget* txtFields(int Index);
+    QLineEdit* TxtNombre();
+    QLineEdit* TxtCargo();
+    QLineEdit* TxtTelefono();
+    QPushButton* CmdConsultar();
+    QPushButton* cmdExit();
+    QPushButton* cmdSend();
+    QLineEdit* txtAttach();
+    QPushButton* cmdBrowse();
+    QPushButton* CmdAbrir();
+    QTextBrowser* WebBrowser1();
+    QLabel* lblProgress();
+    QListWidget* lstStatus();
+    QGroupBox* frameWhatsapp();
+    QLineEdit* txtParaWhatsapp();
+    QPlainTextEdit* txtMensajeWhatsapp();
+    QPushButton* CmdCopiar();
+    QLabel* lblAviso();
+    QPushButton* cmdEnviarWhatsapp();
+    QPushButton* cmdConsultarContacto();
+    QPushButton* cmdSalir();
+    QLabel* imglogo();
+    QLabel* PicLogo();
+    QPushButton* cmdAbrirImg();
+    QPushButton* cmdPegar();
+    QPushButton* CmdBuscar();
+    QGroupBox* frmEspera();
+
+    // The text of a box found by its DataField ("De", "Para", "Asunto", "Mensaje", "RutaImagen").
+    QString texto(const QString& DataField);
+    void setTexto(const QString& DataField, const QString& valor);
+
+    // ---- opening, loading and sending ----
+    // Puts the user's saved body, or the signature, into an empty message box.
+    void CargaMensaje();
+    // Checks the subject and hands the mail to the transport.
+    void cmdSend_Click();
+    void cmdExit_Click();
+    void cmdSalir_Click();
+    void CmdAbrir_Click();
+    void AbrirAdjunto(const QString& QueArchivo, const QVariant& MostrarVentana);
+    void CmdCopiar_Click();
+    void Image1_Click();
+    void Image2_Click();
+    void imglogo_DblClick();
+    void cmdAbrirImg_Click();
+    // "#RRGGBB" of a colour number (red in the low byte).
+    static QString ColorARGB(const QString& Color);
+    // Opens the window on an HTML page for an account; a page that cannot be read is reported.
+    void EnviarMail_Especial(const QString& Cuenta, const QString& Arch);
+    // No effect: the window deletes no temporary page.
+    void Rtf_Html_EliminarTemp(const QString& ruta);
+    // The form's key-down (Windows key codes: 113 F2, 116 F5, 27 Esc).
+    void Form_KeyDown(int KeyCode, int Shift = 0);
+    // The toolbar's click, by tag.
+    void UtilLum1_click(const QString& BTag);
+    // The loss of focus of a box of txtFields.
+    void txtFields_LostFocus(int Index);
+    // The addresses the mail goes to: the addresses chosen in the multi-select consult when the
+    // Para box says "Seleccion Multiple", else the Para box split on ";" (blanks dropped).
+    QStringList destinatarios();
+
+    // ---- the send log ----
+    void RegistrarEnvio(bool& HayError, QString& TextoError, QString& CodigoActivador, const QVariant& esWhatsapp);
+    void ActualizaContestado(const QString& Usuario, const QString& UIDL, const QString& CuentaEmail);
+    void EnvioExitoso();
+    void EnvioFallido();
+    void ErrorEnvio(QString& TextoError);
+    void MostrarPorcentaje(int& n);
+    void AgregarEstado(QString& Texto);
+
+    // ---- the recipient's contact ----
+    void VerificarContacto();
+    void GrabarContacto(QString& EMail, QString& Cuenta, QString& NombreCuenta);
+    qint32 ObtenerIdContacto(const QVariant& EMail);
+    void CmdConsultar_Click();
+    void cmdConsultarContacto_Click();
+
+    // ---- files and processes ----
+    static QString GetWindowsTempFolder();
+    static QString TempFilePath(const QString& prefix, QString Ext);
+    // Raise RuntimeError when the file cannot be written.
+    static void SaveUtf8(const QString& FilePath, const QString& txt);
+    static void AppendLogFile(const QString& logPath, const QString& s);
+    // Appends to `salida` and `errores` the complete lines the program wrote since the last call,
+    // each with CR LF; never waits: a silent program returns at once. Once the program has ended,
+    // a last line without its break is read too.
+    static void LeerSalidaProceso(QProcess& proceso, QString& salida, QString& errores);
+
+    // ---- the transport (installed by the mail-send work; mail/transporte.h) ----
+    bool EnviarPyMail();
+
+signals:
+    // The window is being unloaded (closed by any road): its boxes can still be read.
+    void descargado();
+
+private:
+    friend class FrmEnviarVentana;
+    void Form_Load();
+    void Form_Unload();
+    void CargarCuentaMail();
+    void prepararVista();
+    // A placeholder shown in grey, or a value in the window-text colour.
+    void mostrarContacto(QLineEdit* caja, const QString& valor, const QString& marcador);
+    static QString valorContacto(const QLineEdit* caja, const QString& marcador);
+    void contactoFoco(QLineEdit* caja, bool entra);
+    // The contact boxes that show their placeholder, drawn grey again.
+    void marcadoresEnGris();
+
+    QPointer<FrmEnviarVentana> m_ventana;
+    bool m_cargando = false;
+};
+
+// The one instance, made on first use.
+FrmEnviar& frmEnviar();
+
+} // namespace tv

@@ -1,0 +1,66 @@
+#include "mail/transporte.h"
+#include "mail/frmenviar.h"
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace tv {
+
+bool ServiciosEnviar::EnviarPyMail(FrmEnviar& f) {
+    anotar(QStringLiteral("EnviarPyMail"),
+           {f.texto(QStringLiteral("De")), f.texto(QStringLiteral("Para")), f.texto(QStringLiteral("Asunto")),
+            f.texto(QStringLiteral("Mensaje")), f.txtAttach()->text(), f.ArchivoWeb,
+            f.destinatarios().join(QLatin1Char(';')), f.MailServidor, f.MailUsuario, f.MailServidorOtro});
+    return false;
+}
+
+void ServiciosEnviar::UtilLum1_click(FrmEnviar& f, const QString& BTag) {
+    anotar(QStringLiteral("UtilLum1_click"), {BTag});
+    // Until the full dispatch is installed, the e-mail page's commands are reachable.
+    if (f.optMetodoEnvio(1)->isChecked()) return;
+    const QString t = BTag.toUpper();
+    if (t == QLatin1String("ENVIAR")) f.cmdSend_Click();
+    else if (t == QLatin1String("CONSULTAR_50")) f.CmdConsultar_Click();
+    else if (t == QLatin1String("SALIR_50")) f.cmdExit_Click();
+}
+
+void ServiciosEnviar::ObtenerLinkRefresco(FrmEnviar&) { anotar(QStringLiteral("ObtenerLink"), {}); }
+
+void ServiciosEnviar::optMetodoEnvio_Click(FrmEnviar&, int Index) {
+    anotar(QStringLiteral("optMetodoEnvio"), {QString::number(Index)});
+}
+
+void ServiciosEnviar::cmdEnviarWhatsapp_Click(FrmEnviar& f) {
+    anotar(QStringLiteral("cmdEnviarWhatsapp"), {f.txtParaWhatsapp()->text()});
+}
+
+void ServiciosEnviar::contactoFoco(FrmEnviar&, const QString& caja, bool entra) {
+    anotar(QStringLiteral("contactoFoco"), {caja, entra ? QStringLiteral("1") : QStringLiteral("0")});
+}
+
+void ServiciosEnviar::mostrarImagen(FrmEnviar&, const QString& ruta) { anotar(QStringLiteral("mostrarImagen"), {ruta}); }
+
+bool ServiciosEnviar::exportarReporte(const QString& reporte, const QString& destino, int formato, QString* error) {
+    anotar(QStringLiteral("exportarReporte"), {reporte, destino, QString::number(formato)});
+    if (!guion.exportaOk) {
+        if (error) *error = QStringLiteral("La exportación de reportes no está disponible.");
+        return false;
+    }
+    QFile f(destino);
+    return f.open(QIODevice::WriteOnly);
+}
+
+namespace {
+std::unique_ptr<ServiciosEnviar>& instalados() {
+    static std::unique_ptr<ServiciosEnviar> s = std::make_unique<ServiciosEnviar>();
+    return s;
+}
+} // namespace
+
+ServiciosEnviar& serviciosEnviar() { return *instalados(); }
+
+void instalarServiciosEnviar(std::unique_ptr<ServiciosEnviar> s) {
+    instalados() = s ? std::move(s) : std::make_unique<ServiciosEnviar>();
+}
+
+} // namespace tv

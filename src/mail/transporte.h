@@ -1,0 +1,60 @@
+#pragma once
+// What the mail form hands to pieces built elsewhere: the transports that send what the form
+// holds, the WhatsApp page and the document links, and the print component that exports a report
+// to a file. Until those pieces install their own, the installed services record, in order, what
+// they were asked, do nothing else and answer what `guion` says; the toolbar's clicks still reach
+// the e-mail page's commands so that the window can be used and closed.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace tv {
+
+class FrmEnviar;
+
+struct PedidoEnviar {
+    QString llamada;    // "EnviarPyMail", "ObtenerLink", "cmdEnviarWhatsapp", "optMetodoEnvio", ...
+    QStringList datos;  // what the form held or handed over, in a fixed order
+    bool operator==(const PedidoEnviar& o) const { return llamada == o.llamada && datos == o.datos; }
+};
+
+class ServiciosEnviar {
+public:
+    virtual ~ServiciosEnviar() = default;
+    // Sends what the form holds (boxes, attachment, sending account, LinkWeb). Its result is not
+    // used by the form. The recording one notes De, Para, Asunto, Mensaje, txtAttach, ArchivoWeb,
+    // the recipients and the account (never the password).
+    virtual bool EnviarPyMail(FrmEnviar& f);
+    // The toolbar's click, by tag (upper case).
+    virtual void UtilLum1_click(FrmEnviar& f, const QString& BTag);
+    // The link refresh when the Para box is left.
+    virtual void ObtenerLinkRefresco(FrmEnviar& f);
+    // The WhatsApp page: the method switch (0 e-mail, 1 WhatsApp) and its send.
+    virtual void optMetodoEnvio_Click(FrmEnviar& f, int Index);
+    virtual void cmdEnviarWhatsapp_Click(FrmEnviar& f);
+    // The contact boxes' focus handlers (placeholders in and out).
+    virtual void contactoFoco(FrmEnviar& f, const QString& caja, bool entra);
+    // The picture window of the WhatsApp page.
+    virtual void mostrarImagen(FrmEnviar& f, const QString& ruta);
+
+    // ---- the print component's export to a disk file ----
+    // False when nothing was written.
+    virtual bool exportarReporte(const QString& reporte, const QString& destino, int formato, QString* error);
+
+    struct Guion {
+        bool exportaOk = false;   // the export "writes" (creates an empty destination file)
+    } guion;
+
+    const QList<PedidoEnviar>& pedidos() const { return m_pedidos; }
+    void olvidarPedidos() { m_pedidos.clear(); }
+
+protected:
+    void anotar(const QString& llamada, const QStringList& datos) { m_pedidos.append({llamada, datos}); }
+    QList<PedidoEnviar> m_pedidos;
+};
+
+ServiciosEnviar& serviciosEnviar();
+void instalarServiciosEnviar(std::unique_ptr<ServiciosEnviar> s);
+
+} // namespace tv
