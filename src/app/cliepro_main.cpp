@@ -11,6 +11,7 @@
 #include "app/salidamapa.h"
 #include "app/salidaimpresion.h"
 #include "app/salidaenviar.h"
+#include "app/subidaweb.h"
 
 namespace tv::CliePro {
 
@@ -50,6 +51,8 @@ void Main(const QString& textoSesion) {
     instalarSalidaImpresionReportes();
     // The mail form, the card's and the list's "Enviar Mensaje" and the contract mail.
     instalarSalidaEnviarVentana();
+    // The document upload to the web server, the contracts tab's upload.
+    instalarSubidaWeb();
     // The contact card, opened from the account card's contacts.
     instalarContactos();
     // 1. The session; when it cannot be established the program ends inside.

@@ -167,7 +167,14 @@ void frmMainFTPVentana::ocupado(bool si) {
 }
 
 void frmMainFTPVentana::cmdConnect_Click() {
-    if (!mFTP.OpenConnection(txtServer->text(), txtUser->text(), txtPassword->text(), QStringLiteral("21"))) {
+    // Port 21 unless the server box says "host:port".
+    QString servidor = txtServer->text().trimmed(), puerto = QStringLiteral("21");
+    const int dos = int(servidor.lastIndexOf(QLatin1Char(':')));
+    if (dos > 0 && servidor.count(QLatin1Char(':')) == 1) {
+        puerto = servidor.mid(dos + 1);
+        servidor = servidor.left(dos);
+    }
+    if (!mFTP.OpenConnection(servidor, txtUser->text(), txtPassword->text(), puerto)) {
         MsgBox(QStringLiteral("No se pudo conectar"), vbCritical, QStringLiteral("Aviso al Operador"));
         return;
     }
