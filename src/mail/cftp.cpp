@@ -57,7 +57,7 @@ const cDirItem* cDirList::Item(const QString& clave) const {
 QDateTime modFTP::FileTimeAFecha(qint64 fileTime) {
     // 100-ns ticks from 1601-01-01 UTC to milliseconds since the Unix epoch.
     constexpr qint64 de1601a1970 = 11644473600000LL;
-    return QDateTime::fromMSecsSinceEpoch(fileTime / 10000 - de1601a1970, QTimeZone::UTC).toLocalTime();
+    return QDateTime::fromMSecsSinceEpoch(fileTime / 10000 - de1601a1970, Qt::UTC).toLocalTime();
 }
 
 // ---------------------------------------------------------------- errors
@@ -169,6 +169,8 @@ size_t escribirLocal(char* datos, size_t tam, size_t n, void* usuario) {
     return size_t(cuanto);
 }
 
+size_t descartar(char*, size_t tam, size_t n, void*) { return tam * n; }
+
 size_t juntar(char* datos, size_t tam, size_t n, void* usuario) {
     static_cast<QByteArray*>(usuario)->append(datos, qsizetype(tam * n));
     return tam * n;
@@ -260,6 +262,8 @@ void cFTP::prepararCurl() {
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, alRecibirRespuesta);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &m_respuestas);
+    // What a body-less request would print (the size and date lines) goes nowhere.
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, descartar);
     curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
     // Proxies from the environment are not used either: FTP goes straight to the server.
     curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
@@ -520,7 +524,7 @@ bool leerMlsd(const QString& linea, cDirList& lista) {
         else if (k == QLatin1String("size")) tam = v.toLongLong();
         else if (k == QLatin1String("modify")) {
             mod = QDateTime::fromString(v.left(14), QStringLiteral("yyyyMMddHHmmss"));
-            mod.setTimeZone(QTimeZone::UTC);
+            mod.setTimeSpec(Qt::UTC);
             mod = mod.toLocalTime();
         } else if (k == QLatin1String("perm")) perm = v;
     }

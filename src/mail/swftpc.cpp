@@ -146,7 +146,11 @@ struct Corrida {
     }
 
     void subirComandos(const QString& carpeta, bool& HayError) {
-        const QString ruta = QDir(carpeta).filePath(archivo);
+        // The name as given, else the folder's file of that name in other letters.
+        QString ruta = QDir(carpeta).filePath(archivo);
+        if (!QFileInfo::exists(ruta))
+            for (const QString& n : QDir(carpeta).entryList(QDir::Files))
+                if (n.compare(archivo, Qt::CaseInsensitive) == 0) ruta = QDir(carpeta).filePath(n);
         archivoEnCurso = ruta;
         QFile f(ruta);
         while (!f.open(QIODevice::ReadOnly)) {

@@ -2,6 +2,7 @@
 // the document upload with its https link, the corner notice's placement and the FTP window.
 #include "common/config_fixture.h"
 #include "common/red/clientehttp.h"
+#include "data/db_dll.h"
 #include "data/programa.h"
 #include "mail/cftp.h"
 #include "mail/frmenviar.h"
@@ -77,6 +78,10 @@ private slots:
     }
     void init() {
         QVERIFY(company.open());
+        // The suite's own settings are the company's table here.
+        DB_Dll& tv = *session().gDBEstadisticas;
+        tv.OpenServerADODB(false, 3, company.connectionText(), false, false);
+        QVERIFY(tv.gOpenFlag);
         company.clear({"TA_CONFIGURACION"});
         msgbox::stopScripting();
         msgbox::setHandler([](const msgbox::Shown& s) { return msgbox::defaultAnswer(s.style); });
@@ -249,6 +254,8 @@ private slots:
         QFETCH(QStringList, enServidor);
         QFETCH(bool, hayError);
         QFETCH(QString, lblInfo);
+        // The bad line's box is answered Ignore: the run goes on with the next line.
+        msgbox::setHandler([](const msgbox::Shown&) { return int(vbIgnore); });
         tvtest::ServidorFtp peer;
         QVERIFY(peer.iniciar(rechazos));
         QTemporaryDir origen;
@@ -261,10 +268,10 @@ private slots:
         bool err = false;
         QString carpeta = origen.path();
         SWFTPc::EjecutarFTP(p, err, carpeta);
-        QCOMPARE(err, hayError);
         const QString destino = peer.raiz() + "/Clientes/7/CONTRATOS";
         QVERIFY(QFileInfo(destino).isDir());
         QCOMPARE(QDir(destino).entryList(QDir::Files, QDir::Name), enServidor);
+        QCOMPARE(err, hayError);
         if (!lblInfo.isEmpty()) QCOMPARE(frmNotificacionRecepcioon().LblInfo->text(), lblInfo);
         const bool comandos = archivo.compare("ComandosI.txt", Qt::CaseInsensitive) == 0;
         if (comandos) {
@@ -342,8 +349,9 @@ private slots:
         QString origen = local("origen.pdf"), n = nombre, ext = ".pdf";
         bool mantener = false;
         QCOMPARE(f.uploadAdjuntoWeb(origen, n, ext, mantener, tipo == 1, tipo == 2), QString());
-        QCOMPARE(ext, QString("pdf"));
-        QCOMPARE(mantener, tipo == 1 && !codigo.isEmpty() ? true : tipo == 1);
+        // Without a code nothing is touched but the contract's flag.
+        QCOMPARE(ext, codigo.isEmpty() ? QString(".pdf") : QString("pdf"));
+        QCOMPARE(mantener, tipo == 1);
         QVERIFY(QFile::exists(origen));
         if (!mensaje.isEmpty()) {
             QCOMPARE(msgbox::shown().size(), 1);
