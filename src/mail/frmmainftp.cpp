@@ -166,6 +166,18 @@ void frmMainFTPVentana::ocupado(bool si) {
     if (si) pb->setValue(0);
 }
 
+void frmMainFTPVentana::transferir(const std::function<bool()>& paso, const QString& antes, const QString& despues) {
+    // The commands wait while the file travels; the time is the monotonic clock's.
+    ocupado(true);
+    QElapsedTimer t;
+    t.start();
+    const bool ok = paso();
+    const qint64 ms = t.elapsed();
+    ocupado(false);
+    if (ok) MsgBox(antes + segundos(ms) + despues);
+    else MsgBox(mFTP.GetLastErrorMessage());
+}
+
 void frmMainFTPVentana::cmdConnect_Click() {
     // Port 21 unless the server box says "host:port".
     QString servidor = txtServer->text().trimmed(), puerto = QStringLiteral("21");
@@ -260,32 +272,18 @@ void frmMainFTPVentana::cmdDownload_Click() {
     const QString local = GuardarArchivo(QStringLiteral("Bajar Archivo del Servidor"), QStringLiteral("Todos|*.*"))
                               .archivo()
                               .trimmed();
-    if (!local.isEmpty()) {
-        ocupado(true);
-        QElapsedTimer t;
-        t.start();
-        const bool ok = mFTP.FTPDownloadFile(local, remoto);
-        const qint64 ms = t.elapsed();
-        ocupado(false);
-        if (ok) MsgBox(QStringLiteral("Bajada completada en ") + segundos(ms) + QStringLiteral(" Segundos."));
-        else MsgBox(mFTP.GetLastErrorMessage());
-    }
+    if (!local.isEmpty())
+        transferir([&] { return mFTP.FTPDownloadFile(local, remoto); }, QStringLiteral("Bajada completada en "),
+                   QStringLiteral(" Segundos."));
     RefrescarLista();
 }
 
 void frmMainFTPVentana::cmdUpload_Click() {
     const QString completo = AbrirArchivo(QStringLiteral("Subir Archivo al Server"), QStringLiteral("Todos|*.*")).archivo();
     const QString remoto = QFileInfo(completo).fileName().trimmed();
-    if (!remoto.isEmpty()) {
-        ocupado(true);
-        QElapsedTimer t;
-        t.start();
-        const bool ok = mFTP.FTPUploadFile(completo, remoto);
-        const qint64 ms = t.elapsed();
-        ocupado(false);
-        if (ok) MsgBox(QStringLiteral("Subida de archivos completa en ") + segundos(ms) + QStringLiteral(" segundos."));
-        else MsgBox(mFTP.GetLastErrorMessage());
-    }
+    if (!remoto.isEmpty())
+        transferir([&] { return mFTP.FTPUploadFile(completo, remoto); }, QStringLiteral("Subida de archivos completa en "),
+                   QStringLiteral(" segundos."));
     RefrescarLista();
 }
 

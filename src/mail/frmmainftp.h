@@ -5,6 +5,7 @@
 #include "mail/cftp.h"
 
 #include <QDialog>
+#include <functional>
 
 class QButtonGroup;
 class QLineEdit;
@@ -48,6 +49,8 @@ private:
     QString seleccion(bool* esCarpeta) const;
     // Commands are disabled while a transfer runs.
     void ocupado(bool si);
+    // Runs one transfer and tells how long it took, or why it failed.
+    void transferir(const std::function<bool()>& paso, const QString& antes, const QString& despues);
 };
 
 // The one window, made when it is not there.
