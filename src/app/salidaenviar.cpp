@@ -1,7 +1,12 @@
 #include "app/salidaenviar.h"
 #include "accounts/card/contratoweb.h"
 #include "accounts/card/salidas.h"
+#include "data/session.h"
 #include "mail/frmenviar.h"
+#include "mail/transporte.h"
+#include "platform/runtimeerror.h"
+#include "printing/reports/tvprint2.h"
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTextBrowser>
 #include <memory>
@@ -64,9 +69,31 @@ void abrirCorreoConAdjunto(const QString& archivoPdf, const QString& reporte) {
     f.Show(false);
 }
 
+// A report written to a disk file by the program's print component, its destination restored
+// afterwards. False, with the component's reason, when no file was written.
+static bool exportarConTvPrint2(const QString& reporte, const QString& destino, int formato, QString* error) {
+    reportes::TvPrint2& p = ModGlobal::gImpresion();
+    const int antes = p.Destino();
+    bool ok = false;
+    try {
+        p.setDestino(p.DestinoArchivo());
+        p.PropiedadReporte(QStringLiteral("PrintFileName"), destino);
+        p.PropiedadReporte(QStringLiteral("PrintFileType"), formato);
+        p.ImprimirReporte(reporte, {}, QString(), session().gConexionReportes);
+        ok = QFileInfo(destino).isFile();
+        if (!ok && error) *error = QStringLiteral("No se escribió ") + destino;
+    } catch (const RuntimeError& e) {
+        if (error) *error = e.description;
+    }
+    p.setDestino(antes);
+    return ok;
+}
+
 void instalarSalidaEnviarVentana() {
     instalarSalidaEnviar(std::make_unique<SalidaEnviarVentana>());
     instalarCorreoContratoVentana(correoContrato);
+    instalarExportadorReporte(exportarConTvPrint2);
+    reportes::instalarGanchoCorreo(abrirCorreoConAdjunto);
 }
 
 } // namespace tv::CliePro

@@ -40,8 +40,18 @@ void ServiciosEnviar::contactoFoco(FrmEnviar&, const QString& caja, bool entra) 
 
 void ServiciosEnviar::mostrarImagen(FrmEnviar&, const QString& ruta) { anotar(QStringLiteral("mostrarImagen"), {ruta}); }
 
+namespace {
+ExportadorReporte& exportador() {
+    static ExportadorReporte e;
+    return e;
+}
+} // namespace
+
+void instalarExportadorReporte(ExportadorReporte e) { exportador() = std::move(e); }
+
 bool ServiciosEnviar::exportarReporte(const QString& reporte, const QString& destino, int formato, QString* error) {
     anotar(QStringLiteral("exportarReporte"), {reporte, destino, QString::number(formato)});
+    if (exportador()) return exportador()(reporte, destino, formato, error);
     if (!guion.exportaOk) {
         if (error) *error = QStringLiteral("La exportación de reportes no está disponible.");
         return false;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace tv {
@@ -56,5 +57,11 @@ protected:
 
 ServiciosEnviar& serviciosEnviar();
 void instalarServiciosEnviar(std::unique_ptr<ServiciosEnviar> s);
+
+// The print component's export of a report to a disk file, installed on its own at start-up
+// (printing is a room below, but the program's print component is set up by the program). Once it
+// is, the export requests of ServiciosEnviar reach it as well as being recorded.
+using ExportadorReporte = std::function<bool(const QString& reporte, const QString& destino, int formato, QString* error)>;
+void instalarExportadorReporte(ExportadorReporte exportador);
 
 } // namespace tv
