@@ -14,6 +14,7 @@
 #include "app/salidaguia.h"
 #include "app/salidaenviar.h"
 #include "app/modulosweb.h"
+#include "app/subidaweb.h"
 
 namespace tv::CliePro {
 
@@ -57,6 +58,8 @@ void Main(const QString& textoSesion) {
     instalarSalidaGuiaVentana();
     // The mail form, the card's and the list's "Enviar Mensaje" and the contract mail.
     instalarSalidaEnviarVentana();
+    // The document upload to the web server, the contracts tab's upload.
+    instalarSubidaWeb();
     // The contact card, opened from the account card's contacts.
     instalarContactos();
     // The suite's web modules from the menu, and the contracts' access link.

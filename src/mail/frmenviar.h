@@ -165,6 +165,17 @@ public:
     // a last line without its break is read too.
     static void LeerSalidaProceso(QProcess& proceso, QString& salida, QString& errores);
 
+    // ---- the document upload to the web server (frmenviar_ftp.cpp) ----
+    // Publishes a document by FTP and leaves its https link (or an error line) in LinkWeb. Writes
+    // back "DOCUMENTO_TMP" into an empty name, the extension without dots, true into MantenerNombre
+    // for a contract. Its result is always empty.
+    QString uploadAdjuntoWeb(QString& archivoOriginal, QString& nombreArchivo, QString& Ext, bool& MantenerNombre,
+                             bool EsContrato, bool EsPresupuesto);
+    // Whether a HEAD request for the address answers 2xx.
+    static bool ExisteArchivoHTTPS(const QString& sURL);
+    // Writes one line (CR LF) into a text file, emptied first when NoAgrega; errors are ignored.
+    static QVariant crearArchivo(const QString& ruta, const QString& dato, bool NoAgrega);
+
     // ---- the transport (installed by the mail-send work; mail/transporte.h) ----
     bool EnviarPyMail();
 

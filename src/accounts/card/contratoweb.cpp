@@ -4,6 +4,10 @@ namespace tv {
 
 namespace {
 QString si(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+SubidaContratoWeb& subidaInstalada() {
+    static SubidaContratoWeb f;
+    return f;
+}
 } // namespace
 
 QString ServiciosContratoWeb::LinkContratoWeb(const QString& cuenta, const QString& contacto, const QString& extra) {
@@ -15,8 +19,11 @@ bool ServiciosContratoWeb::uploadAdjuntoWeb(const QString& archivoOriginal, cons
                                             bool MantenerNombre, bool EsContrato, bool EsPresupuesto) {
     anotar(QStringLiteral("uploadAdjuntoWeb"),
            {archivoOriginal, nombreArchivo, Ext, si(MantenerNombre), si(EsContrato), si(EsPresupuesto)});
+    if (subidaInstalada()) return subidaInstalada()(archivoOriginal, nombreArchivo, Ext, MantenerNombre, EsContrato, EsPresupuesto);
     return guion.subidaOk;
 }
+
+void instalarSubidaContratoWeb(SubidaContratoWeb subida) { subidaInstalada() = std::move(subida); }
 
 namespace {
 std::function<void(CorreoContrato&)>& correoVentana() {

@@ -72,4 +72,10 @@ void instalarServiciosContratoWeb(std::unique_ptr<ServiciosContratoWeb> s);
 // Once it is, the contract mail opens it (modally) as well as being recorded.
 void instalarCorreoContratoVentana(std::function<void(CorreoContrato&)> ventana);
 
+// The document upload, installed on its own at start-up in the same way. Once it is, the contract
+// uploads go to the web server as well as being recorded, and its answer is the upload's.
+using SubidaContratoWeb = std::function<bool(const QString& archivoOriginal, const QString& nombreArchivo,
+                                             const QString& Ext, bool MantenerNombre, bool EsContrato, bool EsPresupuesto)>;
+void instalarSubidaContratoWeb(SubidaContratoWeb subida);
+
 } // namespace tv
