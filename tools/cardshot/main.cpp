@@ -3,12 +3,15 @@
 //   CARDSHOT_DIR=/tmp/shots cardshot "@Server=...;@ParametroAdicional=1<code>;"
 // Files: <dir>/tab<N>.png for the outer tabs, <dir>/tab0_<M>.png for the inner tabs of tab 0, and
 // the balances tab's detail windows for the account shown: detalle_saldos.png, cheques.png, and the
-// mail form as the card's message command opens it: mail.png.
+// mail form as the card's message command opens it: mail.png; the FTP window: ftp.png; the
+// corner notice of a transfer: notificacion.png.
 #include "accounts/card/frmconsultachequesencartera.h"
 #include "accounts/card/frmdetallesaldoanterior.h"
 #include "accounts/card/frmmaclientes.h"
 #include "app/cliepro_main.h"
 #include "mail/frmenviar.h"
+#include "mail/frmmainftp.h"
+#include "mail/notificacion.h"
 #include <QApplication>
 #include <QDir>
 #include <QTabWidget>
@@ -63,6 +66,8 @@ int main(int argc, char** argv) {
         // The mail form as the card's message command opens it.
         card.UtilLum2_click(QStringLiteral("EMAIL"));
         if (tv::frmEnviar().cargado()) ventana(tv::frmEnviar().ventana(), QStringLiteral("mail"));
+        ventana(tv::frmMainFTP(), QStringLiteral("ftp"));
+        ventana(tv::frmNotificacionRecepcioon(), QStringLiteral("notificacion"));
         std::fflush(stdout);
         std::_Exit(0);
     });
