@@ -301,6 +301,23 @@ bool fillLookupTables(Connection& conn, QString* error) {
                      {des, fit("10", 4), "C", "Costos proveedor", tv::nullValue(), tv::nullValue(), tv::nullValue(),
                       0, proveedor, 2300.0, 2300.0, 0}}, error))
         return false;
+    // The article window: the names of the sale lists, the brands, and the demo articles' brand
+    // and sale price.
+    if (!insertRows(conn, "V_MA_PRECIOSCAB", {"IdLista", "TIPOLISTA", "Nombre"},
+                    {{fit("1", 4), "V", "Mostrador"}, {fit("2", 4), "V", "Mayorista"}}, error))
+        return false;
+    if (!insertRows(conn, "V_TA_TipoArticulo", {"IdTipo", "Descripcion"},
+                    {{fit("1", 4), "Bahco"}, {fit("2", 4), "Stanley"}, {fit("3", 4), "Alba"}, {fit("4", 4), "Sherwin"}}, error))
+        return false;
+    const QString marcas[][2] = {{mar, "1"}, {des, "2"}, {l20, "3"}, {l04, "4"}};
+    for (const auto& m : marcas)
+        if (!conn.executeBound("UPDATE V_MA_ARTICULOS SET idTipo = ?, Precio = PRECIO1 WHERE IDARTICULO = ?",
+                               {fit(m[1], 4), m[0]})
+                 ->isOpen() &&
+            !conn.errors().isEmpty()) {
+            if (error) *error = conn.errors().first().description;
+            return false;
+        }
     if (!insertRows(conn, "MA_CONTACTOS", {"idContacto", "Nombre_y_Apellido", "Domicilio", "Localidad", "Telefono"},
                     {{1, "Ana Fernández", "Av. Corrientes 1500", "CABA", "011 4321-0000"},
                      {2, "Pablo Sosa", "San Martín 250", "Rosario", "0341 421-1111"}}, error))

@@ -1,0 +1,38 @@
+-- The article window's code tables and lists: the names of the price lists, the articles' brands
+-- (kinds), the unit equivalences an article carries, and which rubros are sold by weight.
+CREATE TABLE V_MA_PRECIOSCAB (
+    IdLista   varchar(4)   NOT NULL,
+    TIPOLISTA char(1)      NOT NULL DEFAULT 'V',
+    Nombre    varchar(50)  NULL,
+    PRIMARY KEY (IdLista, TIPOLISTA)
+)
+GO
+CREATE TABLE V_TA_TipoArticulo (
+    IdTipo      varchar(4)   NOT NULL PRIMARY KEY,
+    Descripcion varchar(50)  NULL
+)
+GO
+CREATE TABLE S_TA_EQUIV (
+    IdArticulo     varchar(25)    NOT NULL,
+    IdUnidad       varchar(4)     NOT NULL,
+    IDUNIDAD_EQUIV varchar(4)     NOT NULL,
+    Coeficiente    decimal(18,6)  NULL,
+    PARATODOS      bit            NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdArticulo, IdUnidad, IDUNIDAD_EQUIV)
+)
+GO
+ALTER TABLE V_TA_Rubros ADD
+    pesable bit NULL
+GO
+-- The sale price and utility the article window shows beside the cost (the price of each class
+-- stays in PRECIO1 to PRECIO8), and the article's number (the automatic barcode of a scale
+-- article is made from it).
+ALTER TABLE V_MA_ARTICULOS ADD
+    Precio money NULL,
+    Utl_P1 money NULL,
+    id     int   NULL
+GO
+-- A scanned barcode is looked up trimmed (codes are stored right-aligned): the index holds the
+-- trimmed form, so the look-up seeks instead of reading every article.
+CREATE INDEX IX_V_MA_ARTICULOS_CODIGOBARRA_TRIM ON V_MA_ARTICULOS (LTRIM(RTRIM(CodigoBarra)))
+GO

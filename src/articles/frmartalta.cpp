@@ -1,0 +1,718 @@
+// The article window: its layout, load, activation and unloading, the option boxes and where they
+// are kept, the keys, the toolbar and the commands. The boxes' validation and look-ups are in
+// frmartalta_campos.cpp, the reset, loading and prices in frmartalta_carga.cpp.
+#include "articles/frmartalta.h"
+#include "articles/servicios_articulo.h"
+#include "common/store/config.h"
+#include "controls/toolbar/utillum.h"
+#include "data/programa.h"
+#include "data/session.h"
+#include "platform/db/connection.h"
+#include "platform/dialogoarchivos.h"
+#include "platform/runtimeerror.h"
+#include "ui/fields/dll_texto.h"
+#include "ui/formstate/estadoform.h"
+#include "ui/theme/aplicarestilo.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace tv {
+
+const char* const kFiltroImagenes = "Archivos de Imagenes|*.Bmp;*.Wmf;*.Jpg;*.Gif;*.ico";
+
+namespace {
+
+const QString kIni = QStringLiteral("ZK412qm.INI");
+
+QString seccionLimpiar() { return session().gClavePuesto + QStringLiteral("LimpiarPantallaDeArticulos"); }
+
+QString cfgTrim(const char* clave) { return Cfg(QLatin1String(clave)).trimmed(); }
+
+QPointer<FrmArtAlta>& instancia() {
+    static QPointer<FrmArtAlta> p;
+    return p;
+}
+
+struct Caja {
+    int indice;
+    const char* campo;
+    const char* tag;
+    int largo;
+};
+// The data boxes by index: their column, look-up table and length (0: no limit).
+const Caja kCajas[] = {
+    {0, "IdArticulo", "v_ma_articulos", 25},  {1, "Descripcion", "", 150},
+    {2, "Precio", "", 0},                     {3, "IdUnidad", "V_ta_unidad", 4},
+    {4, "IdRubro", "v_ta_rubros", 4},         {5, "IdTipo", "v_ta_tipoArticulo", 4},
+    {6, "IdFamilia", "v_ta_familias", 4},     {7, "Costo", "", 0},
+    {8, "Codigo", "V_MA_ARTICULOS", 25},      {9, "TasaIVA", "", 0},
+    {10, "Utl_P1", "", 0},                    {11, "CodigoArtProveedor", " ", 25},
+    {12, "CuentaProveedor", "vt_proveedores", 15}, {13, "RutaImagen", " ", 150},
+};
+
+QLabel* etiqueta(QWidget* padre, const QString& texto, const char* nombre = nullptr) {
+    auto* l = new QLabel(texto, padre);
+    if (nombre) l->setObjectName(QLatin1String(nombre));
+    setTipoControl(l, tipo::Label);
+    return l;
+}
+
+QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto) {
+    auto* b = new QPushButton(texto, padre);
+    b->setObjectName(QLatin1String(nombre));
+    b->setAutoDefault(false);
+    setTipoControl(b, tipo::CommandButton);
+    return b;
+}
+
+QCheckBox* opcion(QWidget* padre, const char* nombre, const QString& texto) {
+    auto* c = new QCheckBox(texto, padre);
+    c->setObjectName(QLatin1String(nombre));
+    return c;
+}
+
+QFont negrita(QFont f) {
+    f.setBold(true);
+    return f;
+}
+
+} // namespace
+
+FrmArtAlta::FrmArtAlta(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("FrmArtAlta"));
+    setWindowTitle(QStringLiteral("Articulos"));
+    construir();
+}
+
+FrmArtAlta::~FrmArtAlta() {
+    disconnect(m_foco);
+    if (instancia() == this) instancia().clear();
+}
+
+// ---- layout -------------------------------------------------------------------------------------
+
+void FrmArtAlta::construir() {
+    auto* v = new QVBoxLayout(this);
+    v->setSizeConstraint(QLayout::SetFixedSize);
+    v->setSpacing(4);
+
+    // The toolbar, and the message line to its right.
+    auto* arriba = new QHBoxLayout;
+    UtilLum1 = new UtilLum(this);
+    UtilLum1->setObjectName(QStringLiteral("UtilLum1"));
+    UtilLum1->InitProperties();
+    UtilLum1->setItemHeight(600);
+    UtilLum1->setIconSize(630);
+    UtilLum1->setIconPx(42);
+    UtilLum1->setTamanoIcono(42);
+    UtilLum1->setNormalBackColor(int(vbRGB(42, 42, 42)));
+    UtilLum1->setActiveBackColor(int(vbRGB(59, 59, 59)));
+    UtilLum1->setActiveBarColor(int(vbRGB(204, 204, 204)));
+    UtilLum1->setFixedSize(300, 64);
+    arriba->addWidget(UtilLum1);
+    lblMensaje = etiqueta(this, QStringLiteral("..."), "lblMensaje");
+    lblMensaje->setWordWrap(true);
+    arriba->addWidget(lblMensaje, 1);
+    v->addLayout(arriba);
+
+    Label1 = etiqueta(this, QStringLiteral("Articulo inexistente...! - Opcion Alta Directa por Codigo de Barra"), "Label1");
+    Label1->setAlignment(Qt::AlignCenter);
+    fijarColor(Label1, "BackColor", 0x414141);
+    fijarColor(Label1, "ForeColor", vbWhite);
+    Label1->setAutoFillBackground(true);
+    {
+        QFont f(QStringLiteral("Calibri"), 12);
+        f.setBold(true);
+        Label1->setFont(f);
+    }
+    v->addWidget(Label1);
+    Label3 = etiqueta(this, QStringLiteral("Pulse ESC para cerrar esta pantalla. "), "Label3");
+    Label3->setAlignment(Qt::AlignCenter);
+    fijarColor(Label3, "BackColor", vbWhite);
+    Label3->setAutoFillBackground(true);
+    v->addWidget(Label3);
+
+    auto* medio = new QHBoxLayout;
+    v->addLayout(medio);
+    FramAlta = new QFrame(this);
+    FramAlta->setObjectName(QStringLiteral("FramAlta"));
+    setTipoControl(FramAlta, tipo::Frame);
+    FramAlta->setFrameShape(QFrame::StyledPanel);
+    medio->addWidget(FramAlta, 1);
+    auto* g = new QGridLayout(FramAlta);
+    g->setHorizontalSpacing(6);
+    g->setVerticalSpacing(4);
+
+    QLineEdit* t[14] = {};
+    for (const Caja& c : kCajas) {
+        QWidget* padre = c.indice == 13 ? static_cast<QWidget*>(this) : FramAlta;
+        auto* e = new QLineEdit(padre);
+        registrarElemento(e, QStringLiteral("txtFields"), qint16(c.indice));
+        setTipoControl(e, tipo::TextBox);
+        setDataField(e, QLatin1String(c.campo));
+        setTagControl(e, QLatin1String(c.tag));
+        setMaxLength(e, c.largo);
+        if (c.largo > 0) e->setMaxLength(c.largo);
+        e->setFrame(false);
+        fijarColor(e, "BackColor", vbWhite);
+        setCausesValidation(e, true);
+        t[c.indice] = e;
+    }
+    const int ancho4 = fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12;
+    const int anchoImporte = fontMetrics().horizontalAdvance(QStringLiteral("000000000000")) + 12;
+    const QString ayudaProveedor = QStringLiteral("Este es el codigo de articulo que utiliza el proveedor");
+    t[1]->setFont(negrita(t[1]->font()));
+    t[1]->setMinimumHeight(t[1]->sizeHint().height() * 3 / 2);
+    t[2]->setFont(negrita(t[2]->font()));
+    t[9]->setAlignment(Qt::AlignRight);
+    t[11]->setToolTip(ayudaProveedor);
+    t[13]->setToolTip(ayudaProveedor);
+    t[13]->hide();
+    t[6]->hide();
+    t[6]->setEnabled(false);
+    for (int i : {3, 4, 5, 6}) t[i]->setFixedWidth(ancho4);
+    for (int i : {2, 7, 9, 10}) t[i]->setFixedWidth(anchoImporte);
+    t[8]->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000000000000000")) + 12);
+    t[12]->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000000000000")) + 12);
+
+    // Descriptions beside the codes: the boxes one may type in and the labels the look-ups fill.
+    struct Desc { int i; const char* campo; const char* tag; const char* ayuda; };
+    const Desc descs[] = {{0, "IdRubro", "Descripcion", "Ingrese la descripcion del rubro"},
+                          {1, "idTipo", "Descripcion", "Ingrese la descripcion de la Marca"},
+                          {2, "IdUnidad", "Descripcion", "Ingrese la descripcion de la Unidad de Medida"},
+                          {3, "idFamilia", "Descripcion", ""}};
+    QLineEdit* td[4] = {};
+    for (const Desc& d : descs) {
+        auto* e = new QLineEdit(FramAlta);
+        registrarElemento(e, QStringLiteral("TxtDesc"), qint16(d.i));
+        setTipoControl(e, tipo::TextBox);
+        setDataField(e, QLatin1String(d.campo));
+        setTagControl(e, QLatin1String(d.tag));
+        e->setFrame(false);
+        fijarColor(e, "BackColor", vbWhite);
+        if (*d.ayuda) e->setToolTip(QLatin1String(d.ayuda));
+        e->setMinimumWidth(220);
+        td[d.i] = e;
+    }
+    td[3]->hide();
+    const Desc etiquetas[] = {{0, "IdRubro", "Descripcion", ""}, {1, "idTipo", "Descripcion", ""},
+                              {2, "IdUnidad", "descripcion", ""}, {3, "idFamilia", "Descripcion", ""},
+                              {4, "CuentaProveedor", "RazonSocial", ""}};
+    QLabel* ld[5] = {};
+    for (const Desc& d : etiquetas) {
+        auto* l = etiqueta(FramAlta, QStringLiteral("..."));
+        registrarElemento(l, QStringLiteral("lblDesc"), qint16(d.i));
+        setDataField(l, QLatin1String(d.campo));
+        setTagControl(l, QLatin1String(d.tag));
+        ld[d.i] = l;
+        if (d.i < 4) l->hide();
+    }
+    ld[3]->setEnabled(false);
+    ld[4]->setEnabled(false);
+    ld[4]->setMinimumWidth(260);
+
+    int fila = 0;
+    Label2 = etiqueta(FramAlta, QStringLiteral("Puede obtener los datos desde la base de codigos de barra (F7) o completar los datos y "
+                                               "pulsar F2 para dar de alta el producto desde esta misma pantalla. El Rubro unidad y "
+                                               "Marca pueden ser cambiados."), "Label2");
+    Label2->setAlignment(Qt::AlignCenter);
+    Label2->setWordWrap(true);
+    g->addWidget(Label2, fila++, 0, 1, 2);
+
+    auto fila2 = [&](QWidget* etiquetaFila, std::initializer_list<QWidget*> ws, bool estirar = true) {
+        auto* h = new QHBoxLayout;
+        h->setSpacing(6);
+        for (QWidget* w : ws) h->addWidget(w);
+        if (estirar) h->addStretch();
+        if (etiquetaFila) g->addWidget(etiquetaFila, fila, 0);
+        g->addLayout(h, fila, 1);
+        ++fila;
+        return h;
+    };
+
+    Label9 = etiqueta(FramAlta, QStringLiteral("Codigo de Barras"), "Label9");
+    Label9->setFont(negrita(Label9->font()));
+    CmdMaestro = boton(FramAlta, "CmdMaestro", QStringLiteral("[F7] Obtener de Base Maestra"));
+    Image1 = etiqueta(FramAlta, QString(), "Image1");
+    Image1->setPixmap(style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(20, 20));
+    fila2(Label9, {t[8], CmdMaestro, Image1});
+    auto* hDesc = fila2(etiqueta(FramAlta, QStringLiteral("Descripción")), {t[1]}, false);
+    hDesc->setStretch(0, 1);
+
+    QList<QCheckBox*> datos;
+    for (auto [i, texto, campo] : {std::tuple{0, "Exento de IVA", "Exento"}, std::tuple{1, "Producto para Balanza", "Pesable"}}) {
+        auto* c = new QCheckBox(QLatin1String(texto), FramAlta);
+        registrarElemento(c, QStringLiteral("ChkFields"), qint16(i));
+        setDataField(c, QLatin1String(campo));
+        datos << c;
+    }
+    fila2(etiqueta(FramAlta, QStringLiteral("Alicuota de IVA......")),
+          {t[9], etiqueta(FramAlta, QStringLiteral("%")), datos[0], datos[1]});
+    auto* utilidad = etiqueta(FramAlta, QStringLiteral("Utilidad"));
+    registrarElemento(utilidad, QStringLiteral("lbRubro"), 4);
+    fila2(etiqueta(FramAlta, QStringLiteral("Costo......................")),
+          {t[7], utilidad, t[10], etiqueta(FramAlta, QStringLiteral("%")), etiqueta(FramAlta, QStringLiteral("Codigo :")), t[0]});
+    t[0]->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000000000")) + 12);
+    lblPreciosIva = etiqueta(FramAlta, QStringLiteral("El precios de Venta informado incluye IVA"), "lblPreciosIva");
+    lblPreciosIva->setFrameShape(QFrame::Box);
+    lblPreciosIva->setAlignment(Qt::AlignCenter);
+    lblPreciosIva->setFont(negrita(lblPreciosIva->font()));
+    lblPreciosIva->hide();
+    fila2(etiqueta(FramAlta, QStringLiteral("Precio de venta....")), {t[2], lblPreciosIva});
+    fila2(etiqueta(FramAlta, QStringLiteral("Unidad Medida:")), {t[3], td[2], ld[2]});
+    fila2(etiqueta(FramAlta, QStringLiteral("Rubro:")), {t[4], td[0], ld[0]});
+    fila2(etiqueta(FramAlta, QStringLiteral("Marca")), {t[5], td[1], ld[1]});
+    fila2(etiqueta(FramAlta, QStringLiteral("Codigo Proveedor")), {t[12], ld[4]});
+    LblLista = etiqueta(FramAlta, QStringLiteral("LISTA:"), "LblLista");
+    fijarColor(LblLista, "BackColor", vbWhite);
+    LblLista->setAutoFillBackground(true);
+    LblLista->setFont(negrita(LblLista->font()));
+    fila2(etiqueta(FramAlta, QStringLiteral("Artículo Proveedor")), {t[11], LblLista});
+    t[11]->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("000000000000000")) + 12);
+    auto* familia = etiqueta(FramAlta, QStringLiteral("Familia ( ** NO **)"));
+    familia->hide();
+    familia->setEnabled(false);
+    g->addWidget(familia, fila, 0);
+    {
+        auto* h = new QHBoxLayout;
+        h->addWidget(t[6]);
+        h->addWidget(td[3]);
+        h->addWidget(ld[3]);
+        g->addLayout(h, fila++, 1);
+    }
+    LblProceso = etiqueta(FramAlta, QStringLiteral("..."), "LblProceso");
+    LblProceso->setFrameShape(QFrame::Box);
+    LblProceso->setAlignment(Qt::AlignCenter);
+    LblProceso->setWordWrap(true);
+    LblProceso->setAutoFillBackground(true);
+    LblProceso->setMinimumHeight(fontMetrics().height() * 2 + 6);
+    g->addWidget(LblProceso, fila++, 0, 1, 2);
+    g->setColumnStretch(1, 1);
+
+    // The picture, its buttons and the operator's options.
+    auto* derecha = new QVBoxLayout;
+    medio->addLayout(derecha);
+    PicLogo = etiqueta(this, QString(), "PicLogo");
+    setTipoControl(PicLogo, tipo::PictureBox);
+    PicLogo->setFixedSize(185, 169);
+    PicLogo->setAlignment(Qt::AlignCenter);
+    derecha->addWidget(PicLogo, 0, Qt::AlignHCenter);
+    imglogo = etiqueta(this, QString(), "imglogo");
+    imglogo->setFixedSize(185, 169);
+    imglogo->hide();
+    auto* fotos = new QHBoxLayout;
+    CmdBuscar1 = boton(this, "CmdBuscar1", QStringLiteral("Buscar"));
+    CmdGoogle = boton(this, "CmdGoogle", QStringLiteral("Google"));
+    CmdQuitar1 = boton(this, "CmdQuitar1", QStringLiteral("Quitar"));
+    CmdPegar = boton(this, "CmdPegar", QStringLiteral("PEGAR"));
+    for (QPushButton* b : {CmdBuscar1, CmdGoogle, CmdQuitar1, CmdPegar}) fotos->addWidget(b);
+    derecha->addLayout(fotos);
+    ChkBaseMaestra = opcion(this, "ChkBaseMaestra", QStringLiteral("Buscar en Base Maestra"));
+    ChkBuscarImagen = opcion(this, "ChkBuscarImagen", QStringLiteral("Descargar imagen "));
+    ChkOrdenDP = opcion(this, "ChkOrdenDP", QStringLiteral("Descripcion y precio"));
+    ChkControlPrecios = opcion(this, "ChkControlPrecios", QStringLiteral("Modo control de precio. "));
+    ChkControlPrecios->setToolTip(QStringLiteral("solo pide codigo de barra"));
+    ChkLimpiar = opcion(this, "ChkLimpiar", QStringLiteral("&Mantener valores al grabar"));
+    ChkLimpiar->setChecked(true);
+    for (QCheckBox* c : {ChkBaseMaestra, ChkBuscarImagen, ChkOrdenDP, ChkControlPrecios, ChkLimpiar}) derecha->addWidget(c);
+    derecha->addStretch();
+
+    // The hidden buttons: entry points of the keyed commands.
+    CmdAlta = boton(this, "CmdAlta", QStringLiteral("[F2] Grabar"));
+    CmdCancelar = boton(this, "CmdCancelar", QStringLiteral("[ESC] Cancelar"));
+    CmdConsultar = boton(this, "CmdConsultar", QStringLiteral("[F5] Consultar"));
+    Command1 = boton(this, "Command1", QStringLiteral("Command1"));
+    for (QPushButton* b : {CmdAlta, CmdCancelar, CmdConsultar, Command1}) b->hide();
+
+    Label5 = etiqueta(this, QStringLiteral("PRECIOS DE REFERENCIA"), "Label5");
+    Label5->setAlignment(Qt::AlignCenter);
+    fijarColor(Label5, "BackColor", 0);
+    fijarColor(Label5, "ForeColor", vbWhite);
+    Label5->setAutoFillBackground(true);
+    v->addWidget(Label5);
+    ListView1 = new QTreeWidget(this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setRootIsDecorated(false);
+    ListView1->setHeaderLabels({QStringLiteral("Comencio"), QStringLiteral("Fecha"), QStringLiteral("Precio"),
+                                QStringLiteral("Cantidad Disponible"), QStringLiteral("Disponible"), QStringLiteral(" URL")});
+    ListView1->header()->setStretchLastSection(true);
+    ListView1->setFixedHeight(110);
+    v->addWidget(ListView1);
+    auto* hint = etiqueta(this, QStringLiteral("<Haga doble click en un item para abrir la oferta>"));
+    registrarElemento(hint, QStringLiteral("Label4"), 2);
+    hint->setForegroundRole(QPalette::Highlight);
+    v->addWidget(hint);
+
+    connect(CmdMaestro, &QPushButton::clicked, this, [this] { CmdMaestro_Click(); });
+    connect(CmdAlta, &QPushButton::clicked, this, [this] { CmdAlta_Click(); });
+    connect(CmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
+    connect(CmdConsultar, &QPushButton::clicked, this, [this] { Consultar(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(CmdBuscar1, &QPushButton::clicked, this, [this] { CmdBuscar1_Click(); });
+    connect(UtilLum1, &UtilLum::click, this, [this](const QString& tag) { UtilLum1_click(tag); });
+    conectarOpciones();
+    // Enter and Tab go down the rows as the window shows them; the description boxes of the
+    // codes come last (an unknown code sends the operator to its own).
+    QWidget* anterior = nullptr;
+    for (int i : {8, 1, 9, 7, 10, 0, 2, 3, 4, 5, 12, 11}) {
+        if (anterior) setTabOrder(anterior, t[i]);
+        anterior = t[i];
+    }
+    for (int i : {2, 0, 1}) {
+        setTabOrder(anterior, td[i]);
+        anterior = td[i];
+    }
+
+    for (const char* nombre : {"txtFields", "TxtDesc", "lblDesc", "ChkFields", "Label4", "lbRubro"})
+        m_arreglos.insert(QLatin1String(nombre), arreglo(this, QLatin1String(nombre)));
+    for (int i = 13; i >= 0; --i) m_porCampo.insert(dataField(t[i]).toLower(), t[i]);
+
+    // The window sees every key first; leaving a box validates it unless Enter already did.
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    m_foco = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* ahora) {
+        if (!antes || !ahora || ahora->window() != this || antes->window() != this) return;
+        if (nombreArreglo(antes) != QLatin1String("txtFields")) return;
+        txtFields_Validate(indiceControl(antes));
+    });
+}
+
+const ArregloControles& FrmArtAlta::arregloDe(const QString& nombre) const {
+    static const ArregloControles vacio;
+    auto it = m_arreglos.constFind(nombre);
+    return it == m_arreglos.constEnd() ? vacio : *it;
+}
+
+ArregloControles FrmArtAlta::txtFields() const { return arregloDe(QStringLiteral("txtFields")); }
+QLineEdit* FrmArtAlta::caja(const QString& campo) const {
+    if (QLineEdit* t = m_porCampo.value(campo.toLower())) return t;
+    return gTextos().ClsCaja(campo, txtFields());   // the framework's warning and spare box
+}
+QLineEdit* FrmArtAlta::txtField(int i) const { return arregloDe(QStringLiteral("txtFields")).como<QLineEdit>(i); }
+QLineEdit* FrmArtAlta::TxtDesc(int i) const { return arregloDe(QStringLiteral("TxtDesc")).como<QLineEdit>(i); }
+QLabel* FrmArtAlta::lblDesc(int i) const { return arregloDe(QStringLiteral("lblDesc")).como<QLabel>(i); }
+QCheckBox* FrmArtAlta::ChkFields(int i) const { return arregloDe(QStringLiteral("ChkFields")).como<QCheckBox>(i); }
+QLabel* FrmArtAlta::Label4(int i) const { return arregloDe(QStringLiteral("Label4")).como<QLabel>(i); }
+QLabel* FrmArtAlta::lbRubro(int i) const { return arregloDe(QStringLiteral("lbRubro")).como<QLabel>(i); }
+
+QCheckBox* FrmArtAlta::chkCampo(const QString& campo) const {
+    const ArregloControles& a = arregloDe(QStringLiteral("ChkFields"));
+    for (QWidget* w : a.elementos())
+        if (dataField(w).compare(campo, Qt::CaseInsensitive) == 0) return qobject_cast<QCheckBox*>(w);
+    return nullptr;
+}
+
+bool FrmArtAlta::causesValidation(const QWidget* w) { return w && w->property("CausesValidation").toBool(); }
+void FrmArtAlta::setCausesValidation(QWidget* w, bool on) { w->setProperty("CausesValidation", on); }
+
+// ---- load, activation, unloading ----------------------------------------------------------------
+
+void FrmArtAlta::Form_Load() {
+    setWindowIcon(QApplication::windowIcon());
+    if (DesdeConsulta) Label1->hide();
+    // ChkLimpiar still shows its design value here (checked): only the code box is cleared.
+    inicializa();
+    cargarbotones();
+    RutaImagenes = cfgTrim("RutaImagenes");
+    // A change made here runs the box's own handler, as a click would: the value is stored.
+    ChkBaseMaestra->setChecked(!cfgTrim("WSArticulos").isEmpty());
+    const QString limpiar = session().gIni->readValue(kIni, seccionLimpiar(), QStringLiteral("Valor"), QStringLiteral("0"));
+    bool ok = false;
+    const int valor = limpiar.trimmed().toInt(&ok);
+    ChkLimpiar->setChecked(ok && valor != 0);
+    if (!ChkLimpiar->isChecked()) grabarLimpiar();   // an unchecked box is written even when unchanged
+    LargoCodigo = 0;
+    const QString tipoEan = cfgTrim("TIPOEAN");
+    for (const QChar c : tipoEan)
+        if (c.toUpper() == QLatin1Char('C')) ++LargoCodigo;
+    if (LargoCodigo == 0) LargoCodigo = 5;
+    AplicarEstilo(*this, true, -1);
+}
+
+void FrmArtAlta::conectarOpciones() {
+    for (QCheckBox* c : {ChkBaseMaestra, ChkBuscarImagen, ChkOrdenDP, ChkControlPrecios})
+        connect(c, &QCheckBox::toggled, this, [this, c] {
+            if (!m_descargada) GrabaUltimosValoresDB(*this, QString(), c->objectName(), false);
+        });
+    connect(ChkLimpiar, &QCheckBox::toggled, this, [this] {
+        if (!m_descargada) grabarLimpiar();
+    });
+}
+
+void FrmArtAlta::grabarLimpiar() {
+    session().gIni->writeValue(kIni, seccionLimpiar(), QStringLiteral("Valor"),
+                               ChkLimpiar->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void FrmArtAlta::Form_Activate() {
+    for (QCheckBox* c : {ChkBuscarImagen, ChkBaseMaestra, ChkOrdenDP, ChkControlPrecios}) {
+        try {
+            RecuperaUltimosValoresDB(*this, QString(), c->objectName());
+        } catch (...) {
+        }
+    }
+}
+
+void FrmArtAlta::Form_Unload() {
+    if (m_descargada) return;
+    GrabaUltimosValoresDB(*this, QString(), QString(), false);
+    grabarLimpiar();
+    m_descargada = true;
+}
+
+void FrmArtAlta::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    Form_Activate();
+}
+
+void FrmArtAlta::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && isVisible()) Form_Activate();
+    QDialog::changeEvent(e);
+}
+
+void FrmArtAlta::closeEvent(QCloseEvent* e) {
+    // Closed from its title bar: unloaded, pAceptar as it was.
+    Form_Unload();
+    QDialog::closeEvent(e);
+    if (instancia() == this) instancia().clear();
+    deleteLater();
+}
+
+// ---- keys and toolbar ---------------------------------------------------------------------------
+
+bool FrmArtAlta::Form_KeyDown(int KeyCode, int) {
+    // Each code on its own test: a command that unloads the window ends the chain.
+    QPointer<FrmArtAlta> yo(this);
+    bool actuo = false;
+    if (KeyCode == 113) { CmdAlta_Click(); actuo = true; }
+    if (!yo) return true;
+    if (KeyCode == 27) { cmdCancelar_Click(); actuo = true; }
+    if (!yo) return true;
+    if (KeyCode == 118) { CmdMaestro_Click(); actuo = true; }
+    if (!yo) return true;
+    if (KeyCode == 116) { Consultar(); actuo = true; }
+    return actuo;
+}
+
+namespace {
+int codigoVB(const QKeyEvent* k) {
+    switch (k->key()) {
+    case Qt::Key_F2: return 113;
+    case Qt::Key_F5: return 116;
+    case Qt::Key_F7: return 118;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Down: return 40;
+    default: return 0;
+    }
+}
+int shiftVB(const QKeyEvent* k) {
+    const auto m = k->modifiers();
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+} // namespace
+
+void FrmArtAlta::keyPressEvent(QKeyEvent* e) {
+    if (Form_KeyDown(codigoVB(e), shiftVB(e))) return;
+    QDialog::keyPressEvent(e);
+}
+
+void FrmArtAlta::cargarbotones() {
+    auto paso = [](auto&& f) {
+        try {
+            f();
+        } catch (...) {
+        }
+    };
+    paso([&] { QMetaObject::invokeMethod(UtilLum1, "ClearItems"); });
+    paso([&] { UtilLum1->AddItem(QStringLiteral("CONSULTAR"), QStringLiteral("Consultar"), QStringLiteral("F5 Consultar")); });
+    paso([&] { UtilLum1->AddItem(QStringLiteral("CANCELAR"), QStringLiteral("Cancelar"), QStringLiteral("ESC Cancelar")); });
+    paso([&] { UtilLum1->AddItem(QStringLiteral("GRABAR"), QStringLiteral("Grabar"), QStringLiteral("F2 Grabar")); });
+}
+
+void FrmArtAlta::UtilLum1_click(const QString& BTag) {
+    const QString t = BTag.toUpper();
+    if (t == QLatin1String("CONSULTAR")) CmdConsultar->click();
+    else if (t == QLatin1String("GRABAR")) CmdAlta_Click();
+    else if (t == QLatin1String("CANCELAR")) cmdCancelar_Click();
+}
+
+// ---- commands -----------------------------------------------------------------------------------
+
+void FrmArtAlta::CmdAlta_Click() {
+    pAceptar = true;
+    Grabando = true;
+    bool intentado = false;
+    if (!txtField(1)->text().trimmed().isEmpty()) {
+        intentado = true;
+        AltaArticulos();
+        if (!HayError) {
+            inicializa();
+            fijarColor(LblProceso, "BackColor", vbWhite);
+            LblProceso->setText(QStringLiteral("Se ha grabado correctamente el articulo ") + CodArtNuevo);
+        }
+    }
+    CodArtNuevo = tagControl(Label9).trimmed();
+    // A save that failed keeps the window with what was typed, and the caller is told that
+    // nothing was accepted.
+    if (intentado && HayError) {
+        pAceptar = false;
+        return;
+    }
+    if (!DesdeConsulta) hide();
+}
+
+void FrmArtAlta::cmdCancelar_Click() {
+    pAceptar = false;
+    hide();
+    descargarFrmArtAlta();
+}
+
+void FrmArtAlta::CmdMaestro_Click() {
+    auto paso = [](auto&& f) {
+        try {
+            f();
+        } catch (...) {
+        }
+    };
+    QString codigo;
+    paso([&] { codigo = txtField(8)->text(); });
+    paso([&] { inicializa(); });
+    paso([&] { txtField(8)->setText(codigo); });
+    paso([&] { CampoValida(txtField(8)); });
+}
+
+void FrmArtAlta::Command1_Click() { ObtenerDescMaestra2025(txtField(8)->text(), false, QString(), false); }
+
+void FrmArtAlta::CmdBuscar1_Click() {
+    const EleccionArchivos e = AbrirArchivo(QStringLiteral("Buscar Archivos"), QLatin1String(kFiltroImagenes));
+    if (!e.aceptado || e.archivo().trimmed().isEmpty()) return;
+    QString ruta = e.archivo().trimmed();
+    caja(QStringLiteral("RutaImagen"))->setText(ruta);
+    AsignarFoto(ruta);
+}
+
+QVariant FrmArtAlta::PonerCodigo() {
+    caja(QStringLiteral("Codigo"))->setText(CodArtNuevo.trimmed());
+    CodArtNuevo.clear();
+    return QVariant();
+}
+
+void FrmArtAlta::PerformSearch(const QString&) {}
+
+int FrmArtAlta::GetCommerceIconIndex(QString&) { return 0; }
+
+QString FrmArtAlta::CarpetaTemporal() {
+    const QString temp = qEnvironmentVariable("Temp");
+    if (!temp.isEmpty()) return temp;
+    // The user's data folder: the program's folder is not the user's to write in.
+    const QString carpeta = session().gUtil->withTrailingSeparator(carpetaDatos()) + QStringLiteral(".temp");
+    if (!QDir(carpeta).exists() && !QDir().mkpath(carpeta))
+        throw RuntimeError(75, QStringLiteral("Error de acceso a la ruta o el archivo: ") + carpeta);
+    return carpeta;
+}
+
+// ---- the work of other windows, reached through the installed services ------------------------
+
+QVariant FrmArtAlta::AltaArticulos() {
+    serviciosArticulo().AltaArticulos(*this);
+    return QVariant();
+}
+
+void FrmArtAlta::ActualizarDatos() { serviciosArticulo().AltaArticulos(*this); }
+
+QString FrmArtAlta::ObtenerDescMaestra(const QString& codigo, bool pError, const QString& mensaje) {
+    QString m = mensaje;
+    return serviciosArticulo().ObtenerDescMaestra(*this, codigo, pError, m);
+}
+
+QString FrmArtAlta::ObtenerDescMaestra2025(const QString& codigo, bool pError, const QString& mensaje, bool llenarlist) {
+    QString m = mensaje;
+    return serviciosArticulo().ObtenerDescMaestra2025(*this, codigo, pError, m, llenarlist);
+}
+
+void FrmArtAlta::DescargarImagen() { serviciosArticulo().DescargarImagen(*this); }
+
+bool FrmArtAlta::GetProductInfo(const QString&) {
+    ErrMessage.clear();
+    return false;
+}
+
+bool FrmArtAlta::DownloadProductImage(const QString&, const QString&, QString&, const QString&) { return false; }
+
+bool FrmArtAlta::DownloadCommerceFavIcon(const QString&, const QString&, QString&, const QString&) { return false; }
+
+bool FrmArtAlta::TryGetFavIconCommerce(const QString&, const QString& iconFile) { return QFile::exists(iconFile); }
+
+void FrmArtAlta::PaintListviewItem(QTreeWidgetItem*, int, bool) {}
+
+// ---- reads made at scanner speed -----------------------------------------------------------------
+
+std::unique_ptr<db::Recordset> lecturaLigada(const QString& sql, const QVariantList& valores) {
+    db::Connection& c = session().gDB->gCnn();
+    const bool pg = c.backend() == db::Backend::PostgreSQL;
+    // The rewritten text by backend (the rewriting depends on nothing else this window changes).
+    static QHash<QString, QString> nativos;
+    const QString clave = (pg ? QStringLiteral("pg:") : QStringLiteral("sqlite:")) + sql;
+    auto it = nativos.constFind(clave);
+    if (it == nativos.constEnd()) {
+        const QStringList pasos = c.rewrite(sql);
+        QString nativo;
+        if (pasos.size() == 1) {
+            // The marks as the backend numbers them (no "?" stands inside a literal of these texts).
+            int n = 0;
+            bool literal = false;
+            for (const QChar ch : pasos.first()) {
+                if (ch == QLatin1Char('\'')) literal = !literal;
+                if (ch == QLatin1Char('?') && !literal) nativo += (pg ? QStringLiteral("$") : QStringLiteral("?")) + QString::number(++n);
+                else nativo += ch;
+            }
+        }
+        it = nativos.insert(clave, nativo);
+    }
+    std::unique_ptr<db::Recordset> rs = it->isEmpty() ? c.executeBound(sql, valores) : c.executeKept(*it, valores);
+    if (!rs || !rs->isOpen()) {
+        const db::Error e = c.errors().isEmpty() ? db::Error{} : c.errors().first();
+        throw RuntimeError(int(ErrorInfo::fromDb(e).number), e.description);
+    }
+    return rs;
+}
+
+// ---- the one instance ---------------------------------------------------------------------------
+
+FrmArtAlta& frmArtAlta() {
+    if (!instancia()) {
+        instancia() = new FrmArtAlta;
+        instancia()->Form_Load();
+    }
+    return *instancia();
+}
+
+bool frmArtAltaCargada() { return !instancia().isNull(); }
+
+void descargarFrmArtAlta() {
+    FrmArtAlta* f = instancia().data();
+    if (!f) return;
+    f->Form_Unload();
+    instancia().clear();
+    f->hide();
+    f->deleteLater();
+}
+
+} // namespace tv

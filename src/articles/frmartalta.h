@@ -1,0 +1,247 @@
+#pragma once
+// FrmArtAlta: the article window ("Articulos"). The operator types or scans a barcode; a barcode
+// of an article loads it for editing, any other starts a new article. Cost, utility, price and VAT
+// rate are kept consistent as they are typed, codes show their descriptions, F5 looks up what the
+// focused box holds and F2 saves.
+//
+// One instance: frmArtAlta() creates it and runs its load; a caller may set the public variables,
+// shows it, and reads pAceptar and CodArtNuevo after it hides. Escape unloads it.
+//
+// The save, the web look-ups and the picture download are reached through ServiciosArticulo
+// (servicios_articulo.h).
+#include "common/text/moneda.h"
+#include "platform/db/recordset.h"
+#include "ui/registro/controles.h"
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QMetaObject>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class QCheckBox;
+class QImage;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class UtilLum;
+
+namespace tv {
+
+// One reference price of a shop, as the product-information service gives it.
+struct PrecioReferencia {
+    QString Comercio;
+    QString Fecha;
+    Moneda Precio = 0;
+    QString CantidadDisponible;
+    QString Disponible;
+    QString URL;
+};
+
+class FrmArtAlta : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmArtAlta(QWidget* parent = nullptr);
+    ~FrmArtAlta() override;
+
+    // ---- public variables ----
+    bool pAceptar = false;
+    QString CodArtNuevo;
+    QString pIdLista;
+    bool DesdeConsulta = false;
+    bool AutoSearch = false;
+    QString EANToSearh;
+    bool pOnlySearch = false;
+    bool pAccept = false;
+    QString pEAN;
+    QString pDescription;
+    QString pDescriptionBrand;
+    QString pDescriptionUnitOfMeasurement;
+    QString pImageLinkToDownload;
+    QString pImageName;
+    QString URL_SERVICE;
+    QString API_KEY;
+    QString Description;
+    QString ImageLinkToDownload;
+    QString ImageName;
+    QString DescriptionBrand;
+    QString DescriptionUnitOfMeasurement;
+    QString ErrMessage;
+
+    // ---- state shared by the window's routines ----
+    int LargoCodigo = 0;
+    int IndiceCampo = 0;
+    bool HayError = false;
+    // The article shown: a scanned barcode's bound look-up hands over its own result.
+    std::unique_ptr<db::Recordset> rsArticulo = std::make_unique<db::Recordset>();
+    db::Recordset rsCodigo;
+    QVariant EsNuevo;
+    bool Modificando = false;
+    bool Grabando = false;
+    Moneda TasaIvaGeneral = 0;
+    bool Clase2ConIva = false;
+    bool MaestroConIva = false;
+    Moneda PrecioAnterior = 0;
+    Moneda CostoAnterior = 0;
+    Moneda UtilidadActual = 0;
+    bool ModoRetail = false;
+    QString RutaImagenes;
+    QString ClasePrecio;
+    QList<PrecioReferencia> PreciosReferencia;
+    // The same state under the names the price and loading routines use.
+    bool& ArticuloExistente = Modificando;
+    QString& ClasePrecioVenta = ClasePrecio;
+    Moneda& TasaIvaArticulo = TasaIvaGeneral;
+    Moneda& PrecioActual = PrecioAnterior;
+    Moneda& CostoActual = CostoAnterior;
+    QList<PrecioReferencia>& PriceList = PreciosReferencia;
+
+    // ---- public members ----
+    // The product-information web calls: they belong to the web look-ups; until those land they
+    // answer that nothing was found and change nothing.
+    bool GetProductInfo(const QString& ean);
+    bool DownloadProductImage(const QString& ean, const QString& Filename, QString& ErrMessage,
+                              const QString& Format = QString());
+    bool DownloadCommerceFavIcon(const QString& commerce, const QString& Filename, QString& ErrMessage,
+                                 const QString& Format = QString());
+    void AsignarDatos();
+    void AsignarFoto(QString& Imagen);
+    void inicializa();
+    QVariant PonerCodigo();
+    void ActualizarDatos();
+    QVariant AltaArticulos();
+    QString ObtenerDescMaestra2025(const QString& codigo, bool pError, const QString& mensaje, bool llenarlist);
+    void PaintListviewItem(QTreeWidgetItem* listviewItem, int Color, bool bold);
+    bool TryGetFavIconCommerce(const QString& commerce, const QString& iconFile);
+    QString ObtenerDescMaestra(const QString& codigo, bool pError, const QString& mensaje);
+    void CmdAlta_Click();
+    void cmdCancelar_Click();
+    void CmdMaestro_Click();
+    void cargarbotones();
+    // Validates a box by its data field (any widget with a text and a "DataField").
+    void CampoValida(QWidget* texto);
+    QVariant EnfocaProveedor();
+    void VerRelacion();
+    // The code of a description in a code table (codigosarticulo.h): works with the window hidden;
+    // valor comes back cleaned.
+    QString ElCodigo(const QString& Tabla, QString& valor);
+    void DescargarImagen();
+    void Escalar_Imagen(const QImage& Img1, QLabel* Destino);
+    void PerformSearch(const QString& ean);
+
+    // The look-up of the focused box (F5, the toolbar's "CONSULTAR", the hidden button).
+    void Consultar();
+    // The price computation (cost, utility, price and VAT rate kept consistent).
+    void CalcularPrecio(QString& Campo, const QString& Valor, bool DesdeUtilidad);
+    // The box events, as the window's event filter raises them; public for the look-up's Enter.
+    void txtFields_GotFocus(int Index);
+    void txtFields_LostFocus(int Index);
+    void txtFields_KeyDown(int Index, int& KeyCode, int Shift);
+    void txtFields_Validate(int Index);
+    // The window's keys (F2, Escape, F7, F5, whatever Shift, Ctrl or Alt); true when one acted.
+    bool Form_KeyDown(int KeyCode, int Shift);
+    // The toolbar's items by tag.
+    void UtilLum1_click(const QString& BTag);
+    void CmdBuscar1_Click();
+    void Command1_Click();
+
+    // ---- controls ----
+    ArregloControles txtFields() const;
+    QLineEdit* caja(const QString& campo) const;
+    QLineEdit* txtField(int i) const;
+    QLineEdit* TxtDesc(int i) const;
+    QLabel* lblDesc(int i) const;
+    QCheckBox* ChkFields(int i) const;
+    QCheckBox* chkCampo(const QString& campo) const;
+    QLabel* Label4(int i) const;
+    QLabel* lbRubro(int i) const;
+
+    UtilLum* UtilLum1 = nullptr;
+    QLabel* lblMensaje = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Image1 = nullptr;
+    QFrame* FramAlta = nullptr;
+    QLabel* PicLogo = nullptr;
+    QLabel* imglogo = nullptr;
+    QLabel* LblProceso = nullptr;
+    QLabel* LblLista = nullptr;
+    QLabel* lblPreciosIva = nullptr;
+    QTreeWidget* ListView1 = nullptr;
+    QCheckBox* ChkBaseMaestra = nullptr;
+    QCheckBox* ChkBuscarImagen = nullptr;
+    QCheckBox* ChkOrdenDP = nullptr;
+    QCheckBox* ChkControlPrecios = nullptr;
+    QCheckBox* ChkLimpiar = nullptr;
+    QPushButton* CmdMaestro = nullptr;
+    QPushButton* CmdAlta = nullptr;
+    QPushButton* CmdCancelar = nullptr;
+    QPushButton* CmdConsultar = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* CmdBuscar1 = nullptr;
+    QPushButton* CmdGoogle = nullptr;
+    QPushButton* CmdQuitar1 = nullptr;
+    QPushButton* CmdPegar = nullptr;
+    // The picture held before it is drawn (imglogo's picture).
+    QImage* imagenLogo() const { return m_imagen.get(); }
+
+    // The box's validation flag: set when it gets the focus, cleared by Enter.
+    static bool causesValidation(const QWidget* w);
+    static void setCausesValidation(QWidget* w, bool on);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void construir();
+    void Form_Load();
+    void Form_Activate();
+    void Form_Unload();
+    void conectarOpciones();
+    void grabarLimpiar();
+    QString CarpetaTemporal();
+    int GetCommerceIconIndex(QString& clave);
+    void mostrarFoto(const QString& ruta);
+
+    // The control arrays, made once: the window never adds or removes an element, and a scanner
+    // loads one article after another.
+    QHash<QString, ArregloControles> m_arreglos;
+    QHash<QString, QLineEdit*> m_porCampo;   // txtFields by data field (lower case), first index wins
+    const ArregloControles& arregloDe(const QString& nombre) const;
+    std::unique_ptr<QImage> m_imagen;
+    QMetaObject::Connection m_foco;
+    // Boxes whose validation is running: a focus move made inside it does not validate them again.
+    QSet<QWidget*> m_validando;
+    bool m_descargada = false;
+    friend class TstFrmArtAlta;
+    friend FrmArtAlta& frmArtAlta();
+    friend void descargarFrmArtAlta();
+};
+
+// A read the window makes again and again with new values (a barcode scanned after another): its
+// text rewritten for the backend once, the backend keeping its plan; the values bound. A failure
+// is raised (RuntimeError) with the server's number and text.
+std::unique_ptr<db::Recordset> lecturaLigada(const QString& sql, const QVariantList& valores);
+
+// The window's one instance, created (and loaded) on first use.
+FrmArtAlta& frmArtAlta();
+bool frmArtAltaCargada();
+// Unloads the instance (its unloading runs: control values and ChkLimpiar are stored).
+void descargarFrmArtAlta();
+
+// "Archivos de Imagenes|..." : the pictures the "Buscar" button offers.
+extern const char* const kFiltroImagenes;
+
+} // namespace tv

@@ -1,0 +1,259 @@
+// The article window's reset for the next entry, the loading of an existing article (price of
+// the sale list, VAT rate, picture) and the price computation that keeps cost, utility, price and
+// VAT rate consistent.
+#include "articles/frmartalta.h"
+#include "articles/modarticulos.h"
+#include "articles/servicios_articulo.h"
+#include "common/business/thumbnails.h"
+#include "common/store/config.h"
+#include "common/text/helpers.h"
+#include "common/text/moneda.h"
+#include "data/db_dll.h"
+#include "data/session.h"
+#include "platform/db/connection.h"
+#include "platform/db/dialect_tokens.h"
+#include "platform/msgbox.h"
+#include "platform/runtimeerror.h"
+#include "ui/fields/dll_texto.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace tv {
+
+namespace {
+
+Util& util() { return *session().gUtil; }
+
+bool esSi(const char* clave) { return Cfg(QLatin1String(clave)).trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
+
+// Each statement stands alone: a failure is passed over and the next one runs.
+template <class F>
+void paso(F&& f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+void FrmArtAlta::inicializa() {
+    paso([&] { ModoRetail = esSi("RETAIL"); });
+    paso([&] { MaestroConIva = esSi("MaestroArticuloConIva"); });
+    paso([&] { Clase2ConIva = esSi("Clase2ConIva"); });
+    paso([&] {
+        if (!ChkLimpiar->isChecked()) gTextos().ClsInicializa(*this);
+        else caja(QStringLiteral("IdArticulo"))->clear();
+    });
+    paso([&] {
+        QLineEdit* codigo = txtField(8);
+        codigo->selectAll();
+        codigo->setFocus();
+    });
+    paso([&] { PicLogo->clear(); });
+    paso([&] { lblPreciosIva->setVisible(MaestroConIva); });
+    if (ModoRetail) {
+        paso([&] {
+            QLineEdit* precio = caja(QStringLiteral("Precio"));
+            precio->setEnabled(true);
+            precio->show();
+        });
+        paso([&] { caja(QStringLiteral("utl_p1"))->show(); });
+        paso([&] { lbRubro(4)->show(); });
+        paso([&] { lblPreciosIva->show(); });
+    }
+    pIdLista.clear();
+    paso([&] {
+        if (TasaIvaGeneral == 0) TasaIvaGeneral = monedaDeTexto(Cfg(QStringLiteral("PIVA")).trimmed());
+    });
+    if (EsProgramaCompras()) {
+        LblLista->setText(QStringLiteral("Lista: COMPRA"));
+    } else {
+        paso([&] { pIdLista = Cfg(QStringLiteral("Zirk_ListaPR")); });
+        paso([&] {
+            const QString nombre = session().gDB->DatosTabla(QStringLiteral("V_MA_PRECIOSCAB"), util().fitTo(pIdLista, 4),
+                                                             QStringLiteral("Nombre"), QStringLiteral("IdLista"), 8, QString(),
+                                                             true, false).toString();
+            LblLista->setText(QStringLiteral("Lista: ") + pIdLista + QLatin1Char(' ') + nombre);
+        });
+    }
+    paso([&] { caja(QStringLiteral("TasaIva"))->setText(textoMoneda(TasaIvaGeneral)); });
+    for (int i = 0; i < 3; ++i) paso([&] { TxtDesc(i)->clear(); });
+    for (QWidget* c : arregloDe(QStringLiteral("ChkFields")).elementos()) qobject_cast<QCheckBox*>(c)->setChecked(false);
+    fijarColor(LblProceso, "BackColor", vbWhite);
+    LblProceso->setText(QString());
+    Grabando = false;
+    PrecioAnterior = 0;
+    CostoAnterior = 0;
+    UtilidadActual = 0;
+}
+
+void FrmArtAlta::AsignarDatos() {
+    db::Recordset& rs = *rsArticulo;
+    paso([&] {
+        ClasePrecio = Cfg(QStringLiteral("ClasePrecioVenta")).trimmed();
+        if (ClasePrecio.isEmpty()) ClasePrecio = QStringLiteral("1");
+    });
+    Modificando = true;
+    paso([&] { gTextos().ClsAsignarDatos(txtFields(), rs); });
+    paso([&] { txtField(1)->setText(util().textOf(rs.value(QStringLiteral("Descripcion")))); });
+    for (QWidget* w : arregloDe(QStringLiteral("ChkFields")).elementos())
+        paso([&] {
+            const QVariant v = rs.value(dataField(w));
+            qobject_cast<QCheckBox*>(w)->setChecked(!v.isNull() && v.isValid() && v.toBool());
+        });
+    paso([&] {
+        LblProceso->setText(QStringLiteral("EL PRODUCTO YA EXISTE EN LA BASE DE DATOS"));
+        LblProceso->repaint();
+    });
+    paso([&] { CodArtNuevo = caja(QStringLiteral("IdArticulo"))->text(); });
+    paso([&] { pIdLista = Cfg(QStringLiteral("Zirk_ListaPR")); });
+    // The sale price: the article's row of the list in use (the list looked up in the form its
+    // rows are stored in, as the save writes it), else the article's own price.
+    const QString columna = QStringLiteral("Precio") + ClasePrecio;
+    paso([&] {
+        QVariant precio;
+        if (!pIdLista.isEmpty()) {
+            try {
+                auto lista = lecturaLigada(QStringLiteral("select ") + db::dialect::detail::quoteName(columna) +
+                                               QStringLiteral(" from v_ma_precios where tipolista = 'V' and idlista = ? and idarticulo = ?"),
+                                           {util().fitTo(pIdLista.trimmed(), 4), util().fitTo(CodArtNuevo, 25)});
+                if (!lista->eof()) precio = lista->value(0);
+            } catch (const RuntimeError& e) {
+                // Told as any failed read is; the price box keeps what the row gave it.
+                session().gDB->TratamientoErrores(ErrorInfo::make(std::uint32_t(e.number), e.description), vbOKOnly,
+                                                  QStringLiteral("AsignarDatos"));
+            }
+        } else {
+            precio = rs.value(columna);
+        }
+        if (precio.isValid() && !precio.isNull()) caja(QStringLiteral("Precio"))->setText(textoMoneda(monedaDe(precio)));
+    });
+    paso([&] {
+        QLineEdit* iva = caja(QStringLiteral("TasaIva"));
+        const Moneda tasa = monedaDeTexto(iva->text());
+        TasaIvaGeneral = tasa != 0 ? tasa : monedaDeTexto(Cfg(QStringLiteral("PIVA")).trimmed());
+        iva->setText(textoMoneda(TasaIvaGeneral));
+    });
+    paso([&] {
+        PrecioAnterior = monedaDeTexto(caja(QStringLiteral("Precio"))->text());
+        CostoAnterior = monedaDeTexto(caja(QStringLiteral("Costo"))->text());
+    });
+    paso([&] {
+        QString c = QStringLiteral("Precio");
+        CalcularPrecio(c, textoMoneda(PrecioAnterior), false);
+    });
+    paso([&] {
+        // The thumbnail named after the article when the article keeps a picture, else the
+        // picture itself in the image folder.
+        const QString codigo = util().textOf(rs.value(QStringLiteral("IdArticulo"))).trimmed();
+        const QString carpeta = Rt_ImgThumbs::RutaCompletaImagen(RutaImagenes);
+        if (carpeta.isEmpty()) {
+            // No picture folder configured: no picture to look for.
+            m_imagen.reset();
+            imglogo->clear();
+            PicLogo->clear();
+            return;
+        }
+        const QString miniaturas = util().withTrailingSeparator(carpeta) + QStringLiteral("thumbs4\\");
+        auto existe = [](const QString& r) { return !r.isEmpty() && ExisteArchivo(Rt_ImgThumbs::rutaLocal(r)); };
+        if (!util().textOf(rs.value(QStringLiteral("RutaImagen"))).isEmpty()) {
+            for (const char* ext : {".bmp", ".jpg"}) {
+                QString miniatura = archivoEnCarpeta(miniaturas, codigo + QLatin1String(ext));
+                if (existe(miniatura)) {
+                    AsignarFoto(miniatura);
+                    return;
+                }
+            }
+        } else {
+            m_imagen.reset();
+            imglogo->clear();
+        }
+        for (const char* ext : {".bmp", ".jpg"}) {
+            QString foto = archivoEnCarpeta(util().withTrailingSeparator(carpeta), codigo + QLatin1String(ext));
+            if (existe(foto)) {
+                AsignarFoto(foto);
+                caja(QStringLiteral("RutaImagen"))->setText(foto);
+                return;
+            }
+        }
+        m_imagen.reset();
+        imglogo->clear();
+        PicLogo->clear();
+    });
+    paso([&] {
+        ObtenerDescMaestra2025(util().textOf(rs.value(QStringLiteral("codigobarra"))).trimmed(), false, QString(), true);
+    });
+}
+
+void FrmArtAlta::AsignarFoto(QString& Imagen) {
+    if (!ExisteArch(Rt_ImgThumbs::rutaLocal(Imagen))) {
+        imglogo->setToolTip(QStringLiteral("No existe el archivo..."));
+        m_imagen.reset();
+        imglogo->clear();
+        PicLogo->clear();
+        return;
+    }
+    int numero = 0;
+    const QImage img = Rt_ImgThumbs::CargarImagen(Imagen, &numero);
+    if (img.isNull()) {
+        MsgBox(numero == 53 ? QStringLiteral("No se ha encontrado el archivo") : QStringLiteral("Imagen no válida"),
+               vbOKOnly | vbCritical, QStringLiteral("Aviso al operador!!!"));
+        m_imagen.reset();
+        imglogo->clear();
+        return;
+    }
+    m_imagen = std::make_unique<QImage>(img);
+    imglogo->setPixmap(QPixmap::fromImage(img));
+    Escalar_Imagen(img, PicLogo);
+    imglogo->setToolTip(Imagen);
+}
+
+void FrmArtAlta::Escalar_Imagen(const QImage& Img1, QLabel* Destino) {
+    if (Img1.isNull() || !Destino) return;
+    Destino->clear();
+    dibujarAjustada(Img1, Destino);
+}
+
+void FrmArtAlta::CalcularPrecio(QString& Campo, const QString&, bool DesdeUtilidad) {
+    if (Campo.compare(QLatin1String("UTL_P1"), Qt::CaseInsensitive) == 0) Campo = QStringLiteral("Precio");
+    Moneda costo = 0, precio = 0, tasa = 0;
+    paso([&] { costo = monedaDeTexto(caja(QStringLiteral("Costo"))->text()); });
+    paso([&] { precio = monedaDeTexto(caja(QStringLiteral("Precio"))->text()); });
+    paso([&] {
+        tasa = monedaDeTexto(caja(QStringLiteral("TasaIva"))->text());
+        if (tasa == 0) tasa = monedaDeTexto(Cfg(QStringLiteral("PIVA")).trimmed());
+    });
+    bool exento = false;
+    paso([&] {
+        if (QCheckBox* c = chkCampo(QStringLiteral("Exento"))) exento = c->isChecked();
+    });
+    const bool clase2 = Campo.mid(5, 1) == QLatin1String("2") && Clase2ConIva;
+    const bool conIva = !exento && (MaestroConIva || clase2);
+    // (100 + rate) / 100 as a fraction of ten-thousandths: the VAT factor without a rounding of its own.
+    const __int128 factor = __int128(tasa) + 100 * kMonedaUnidad;
+    const __int128 cien = 100 * kMonedaUnidad;
+
+    if (DesdeUtilidad || Campo.compare(QLatin1String("Costo"), Qt::CaseInsensitive) == 0) {
+        Moneda utilidad = 0;
+        paso([&] { utilidad = monedaDeTexto(caja(QStringLiteral("Utl_P1"))->text()); });
+        if (utilidad <= 0) return;
+        precio = costo + dividirPar(__int128(productoMoneda(utilidad, costo)), 100);
+        if (conIva) precio = dividirPar(__int128(precio) * factor, cien);
+        paso([&] { caja(QStringLiteral("Precio"))->setText(FmtMoneda(dobleDe(precio), -1, false, 0)); });
+        PrecioAnterior = precio;
+        return;
+    }
+    if (Campo.compare(QLatin1String("Precio"), Qt::CaseInsensitive) != 0) return;
+    if (conIva) precio = dividirPar(__int128(precio) * cien, factor);
+    Moneda utilidad = costo == 0 ? 0 : dividirPar(__int128(100) * (__int128(precio) - costo) * kMonedaUnidad, costo);
+    // Rounded to the configured decimals, as the amount is shown.
+    paso([&] { utilidad = monedaDeTexto(FmtMoneda(dobleDe(utilidad), -1, false, 0)); });
+    UtilidadActual = utilidad;
+    paso([&] { caja(QStringLiteral("Utl_P1"))->setText(costo >= precio ? QStringLiteral("0") : textoMoneda(utilidad)); });
+}
+
+} // namespace tv

@@ -1,0 +1,46 @@
+#pragma once
+// What the article window hands to work that lives outside it: the save of the article, the two
+// web look-ups of a barcode, the picture download and the fitted drawing of a picture. Each one is
+// reached through this one installed object, so the window works (and is tested) before that work
+// lands; the object installed by default does nothing and writes nothing.
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QImage;
+class QLabel;
+
+namespace tv {
+
+class FrmArtAlta;
+
+class ServiciosArticulo {
+public:
+    virtual ~ServiciosArticulo() = default;
+
+    // The save of the article shown (a new one or the loaded one). It leaves the window's HayError
+    // False when the article was written and CodArtNuevo holding the code to show. Until the save
+    // lands nothing is written, and the window is told so: HayError stays True.
+    virtual void AltaArticulos(FrmArtAlta& f);
+    // The master-article service: the description it has for the barcode, empty when none.
+    virtual QString ObtenerDescMaestra(FrmArtAlta& f, const QString& codigo, bool& pError, QString& mensaje);
+    // The product-information service: fills the window (or, with llenarlist, only the list of
+    // reference prices) from what it knows of the barcode.
+    virtual QString ObtenerDescMaestra2025(FrmArtAlta& f, const QString& codigo, bool& pError, QString& mensaje,
+                                           bool llenarlist);
+    // The picture of the barcode, downloaded into the window.
+    virtual void DescargarImagen(FrmArtAlta& f);
+};
+
+// The installed object (the do-nothing one until something else is installed).
+ServiciosArticulo& serviciosArticulo();
+// Installs another one (nullptr: back to the do-nothing one); returns the previous one.
+std::unique_ptr<ServiciosArticulo> instalarServiciosArticulo(std::unique_ptr<ServiciosArticulo> s);
+
+// Draws the picture into the label, scaled to fit it with its proportions kept and centred; an
+// empty picture clears the label. The pictures' own drawing replaces the plain one given here.
+using DibujoAjustado = std::function<void(const QImage&, QLabel*)>;
+void dibujarAjustada(const QImage& imagen, QLabel* destino);
+void instalarDibujoAjustado(DibujoAjustado f);
+
+} // namespace tv
