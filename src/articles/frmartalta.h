@@ -236,6 +236,7 @@ private:
     // The save of the article (frmartalta_grabar.cpp).
     bool m_enGrabacion = false;
     void grabarArticulo();
+    void escribirArticulo();   // ActualizarDatos' work; raises on failure
     QString codigoNuevo();
     bool articuloPorCodigo(const QString& codigo);
     void despuesDeGrabar(const QString& codigo25, const QString& rutaAntes, const QString& ruta, bool rutaCambio);

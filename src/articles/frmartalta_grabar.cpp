@@ -353,6 +353,20 @@ constexpr int kIntentosAlta = 5;
 // A refusal already told to the operator: nothing is written and nothing more is shown.
 struct Rechazo {};
 
+// A save's work: a failure (already rolled back) is reported once and leaves HayError True; a
+// refusal was told already.
+template <class F>
+void informando(bool& HayError, const char* rutina, F&& trabajo) {
+    try {
+        trabajo();
+    } catch (const Rechazo&) {
+        HayError = true;
+    } catch (const RuntimeError& e) {
+        HayError = true;
+        MostrarError(ErrorInfo::make(std::uint32_t(e.number), e.description), vbOKOnly, QLatin1String(rutina));
+    }
+}
+
 } // namespace
 
 void FrmArtAlta::grabarAlta() {
@@ -362,14 +376,7 @@ void FrmArtAlta::grabarAlta() {
         bool& b;
         ~Fin() { b = false; }
     } fin{m_enGrabacion};
-    try {
-        grabarArticulo();
-    } catch (const Rechazo&) {
-        HayError = true;
-    } catch (const RuntimeError& e) {
-        HayError = true;
-        MostrarError(ErrorInfo::make(std::uint32_t(e.number), e.description), vbOKOnly, QStringLiteral("AltaArticulos"));
-    }
+    informando(HayError, "AltaArticulos", [&] { grabarArticulo(); });
 }
 
 void FrmArtAlta::grabarArticulo() {
@@ -390,7 +397,7 @@ void FrmArtAlta::grabarArticulo() {
         Modificando = true;
         caja(QStringLiteral("IdArticulo"))->setText(util().textOf(existente).trimmed());
         try {
-            ActualizarDatos();
+            escribirArticulo();
         } catch (...) {
             Modificando = ante;
             EsNuevo = antesNuevo;
@@ -456,6 +463,10 @@ void FrmArtAlta::grabarArticulo() {
 }
 
 void FrmArtAlta::ActualizarDatos() {
+    informando(HayError, "ActualizarDatos", [&] { escribirArticulo(); });
+}
+
+void FrmArtAlta::escribirArticulo() {
     HayError = true;
     ValoresArticulo v = leerValores(*this);
     const QString codigo25 = util().fitTo(texto(*this, "IdArticulo").trimmed(), 25);
