@@ -305,12 +305,20 @@ bool FrmArtAlta::articuloPorCodigo(const QString& codigo) {
 // The next automatic code: the highest counted code plus 1, or a free one when that is taken;
 // never empty, never a code an article already has.
 QString FrmArtAlta::codigoNuevo() {
-    const QVariant maximo = leerUno(QStringLiteral("SELECT MAX(IDARTICULO) FROM V_MA_ARTICULOS WHERE ") + QLatin1String(kContados));
-    // A highest code that is no number (a code typed with letters) numbers nothing.
-    const QString alto = util().textOf(maximo).trimmed();
-    bool numerico = false;
-    (void)alto.toLongLong(&numerico);
-    QString candidato = maximo.isValid() && numerico ? siguiente(alto) : QStringLiteral("1");
+    // The highest counted code that is a number: a code typed with letters numbers nothing. The
+    // codes are read from the top down and the first number ends the read.
+    auto rs = ejecutar(QStringLiteral("SELECT TOP 100 IDARTICULO FROM V_MA_ARTICULOS WHERE ") + QLatin1String(kContados) +
+                       QStringLiteral(" ORDER BY IDARTICULO DESC"));
+    QString candidato = QStringLiteral("1");
+    for (; rs && !rs->eof(); rs->moveNext()) {
+        const QString alto = util().textOf(rs->value(0)).trimmed();
+        bool numerico = false;
+        (void)alto.toLongLong(&numerico);
+        if (numerico) {
+            candidato = siguiente(alto);
+            break;
+        }
+    }
     if (codigoOcupado(candidato)) BuscarCodigoLibre(candidato);
     candidato = util().fitTo(candidato.trimmed(), 25);
     while (codigoOcupado(candidato)) {

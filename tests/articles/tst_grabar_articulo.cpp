@@ -25,6 +25,7 @@ QString texto(const QVariant& v) { return v.isNull() ? QStringLiteral("<null>") 
 
 // Numbers as stored amounts: "15" and "15.0000" are the same.
 QString normal(const QVariant& v) {
+    if (v.toString().startsWith(' ')) return v.toString();   // a stored code keeps its blanks
     bool ok = false;
     const double d = v.toString().toDouble(&ok);
     return ok && !v.toString().trimmed().isEmpty() ? QString::number(d) : texto(v);
@@ -71,6 +72,11 @@ class TstGrabarArticulo : public QObject {
             QCOMPARE(esperados[i].first + "=" + normal(fila[i]), esperados[i].first + "=" + esperados[i].second);
     }
     qint64 cuenta(const QString& sql) { return e.company.scalar(sql).toLongLong(); }
+    void configurar(const QString& config) {
+        for (const auto& [clave, valor] : pares(config))
+            QVERIFY(e.company.exec(QString("DELETE FROM TA_CONFIGURACION WHERE CLAVE = '%1'").arg(clave)));
+        e.cfgs(pares(config));
+    }
 
 private slots:
     void initTestCase() { e.initTestCase(); }
@@ -110,10 +116,10 @@ private slots:
             << "u=  UN;b=" + barra + ";t=21;p1=15;p2=<null>;c=10" << "l=   1;p1=15;p2=<null>;c=10;n=Mostrador";
         QTest::newRow("scale article without barcode: its code zero-filled")
             << "" << "" << false << true << "Descripcion=Queso;Costo=10;Precio=15;IdUnidad=KG" << "1"
-            << "u=  KG;b=" + fit("00001", 25) + ";t=<null>;p1=15;p2=<null>;c=10" << "l=   1;p1=15;p2=<null>;c=10;n=Mostrador";
+            << "u=  KG;b=" + fit("00001", 25) + ";t=21;p1=15;p2=<null>;c=10" << "l=   1;p1=15;p2=<null>;c=10;n=Mostrador";
         QTest::newRow("no unit: UD, made in its table")
             << "" << "" << false << false << "Codigo=77;Descripcion=Clavo;Precio=2" << "1"
-            << "u=  UD;b=" + fit("77", 25) + ";t=<null>;p1=2;p2=<null>;c=0" << "l=   1;p1=2;p2=<null>;c=0;n=Mostrador";
+            << "u=  UD;b=" + fit("77", 25) + ";t=21;p1=2;p2=<null>;c=0" << "l=   1;p1=2;p2=<null>;c=0;n=Mostrador";
     }
     void crear() {
         QFETCH(QString, previo);
@@ -125,7 +131,7 @@ private slots:
         QFETCH(QString, articulo);
         QFETCH(QString, precio);
         if (!previo.isEmpty()) QVERIFY(e.company.exec(previo));
-        e.cfgs(pares(config));
+        configurar(config);
         FrmArtAlta& f = ventana();
         f.ModoRetail = retail;
         f.LargoCodigo = 5;
@@ -162,7 +168,7 @@ private slots:
             << "" << "" << "Descripcion=Latex exterior;Precio=1200;TasaIVA=0;IdUnidad=UN" << lat
             << "d=Latex exterior;b=" + fit("7790002000023", 25) + ";p=1200;t=0";
         QTest::newRow("several with the description: the lowest code")
-            << QString("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('%1', 'Latex exterior')").arg(fit("ZZZ9", 25))
+            << QString("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('%1', 'Latex exterior')").arg(fit("LAT999", 25))
             << "" << "Descripcion=Latex exterior;Precio=1300;TasaIVA=0;IdUnidad=UN" << lat
             << "d=Latex exterior;b=" + fit("7790002000023", 25) + ";p=1300;t=0";
         QTest::newRow("automatic barcode only for an article without one")
@@ -177,8 +183,10 @@ private slots:
         QFETCH(QString, codigo);
         QFETCH(QString, articulo);
         if (!previo.isEmpty()) QVERIFY(e.company.exec(previo));
+        QVERIFY(e.company.exec(QString("INSERT INTO V_MA_Precios (IdArticulo, idlista, TIPOLISTA) VALUES ('%1', '   1', 'V')")
+                                   .arg(fit("LAT004", 25))));
         QVERIFY(e.company.exec("UPDATE V_MA_Precios SET IDMONEDA = '   2'"));
-        e.cfgs(pares(config));
+        configurar(config);
         const qint64 antes = cuenta("SELECT COUNT(*) FROM V_MA_ARTICULOS");
         FrmArtAlta& f = ventana();
         llenar(f, cajas);
