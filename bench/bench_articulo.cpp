@@ -17,11 +17,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QRandomGenerator>
-#include <libpq-fe.h>
-#include <sqlite3.h>
 #include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -67,55 +63,6 @@ bool generar(const QString& texto, QString* error) {
     return true;
 }
 
-// The bare backend: each distinct statement prepared once, then bound and stepped for each use;
-// every column of every row read.
-struct Desnudo {
-    tv::db::Connection& c;
-    explicit Desnudo(tv::db::Connection& conexion) : c(conexion) {}
-    std::map<std::string, sqlite3_stmt*> sqlite;
-    std::map<std::string, std::string> pg;
-    std::int64_t bytes = 0;
-    ~Desnudo() {
-        for (auto& [k, st] : sqlite) sqlite3_finalize(st);
-    }
-    bool correr(const benchdb::Bare& b) {
-        const std::string key(b.sql.constData(), size_t(b.sql.size()));
-        if (c.backend() == tv::db::Backend::SQLite) {
-            auto* db = static_cast<sqlite3*>(c.nativeHandle());
-            sqlite3_stmt*& st = sqlite[key];
-            if (!st && sqlite3_prepare_v2(db, b.sql.constData(), int(b.sql.size()), &st, nullptr) != SQLITE_OK) return false;
-            sqlite3_reset(st);
-            for (size_t i = 0; i < b.params.size(); ++i)
-                sqlite3_bind_text(st, int(i + 1), b.params[i].constData(), int(b.params[i].size()), SQLITE_STATIC);
-            const int n = sqlite3_column_count(st);
-            int rc;
-            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-                for (int i = 0; i < n; ++i) {
-                    sqlite3_column_text(st, i);
-                    bytes += sqlite3_column_bytes(st, i);
-                }
-            return rc == SQLITE_DONE;
-        }
-        auto* pc = static_cast<PGconn*>(c.nativeHandle());
-        std::string& nombre = pg[key];
-        if (nombre.empty()) {
-            nombre = "bare" + std::to_string(pg.size());
-            PGresult* r = PQprepare(pc, nombre.c_str(), b.sql.constData(), 0, nullptr);
-            const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-            PQclear(r);
-            if (!ok) return false;
-        }
-        std::vector<const char*> vals;
-        for (const QByteArray& v : b.params) vals.push_back(v.constData());
-        PGresult* r = PQexecPrepared(pc, nombre.c_str(), int(vals.size()), vals.data(), nullptr, nullptr, 0);
-        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK || PQresultStatus(r) == PGRES_COMMAND_OK;
-        for (int row = 0; row < PQntuples(r); ++row)
-            for (int i = 0; i < PQnfields(r); ++i) bytes += PQgetlength(r, row, i);
-        PQclear(r);
-        return ok;
-    }
-};
-
 int medir(const char* motor, const QString& texto) {
     if (!benchdb::abrirSesion(texto)) return 1;
     tv::db::Connection& c = tv::session().gDB->gCnn();
@@ -154,7 +101,7 @@ int medir(const char* motor, const QString& texto) {
         cargas = double(t.nsecsElapsed()) / 1e6;
         sentencias = c.batchesRun() - antes;
     }
-    Desnudo d(c);
+    benchdb::Desnudo d(c);
     QElapsedTimer t;
     for (int vuelta = 0; vuelta < 2; ++vuelta) {
         t.start();

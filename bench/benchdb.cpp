@@ -150,6 +150,17 @@ QString planNativo(tv::db::Connection& c, const QByteArray& sql, const QStringLi
     return lineas.join(QStringLiteral(" | "));
 }
 
+bool terminarCarga(tv::db::Connection& c, bool ok, QString* error) {
+    if (!ok) {
+        if (error) *error = c.errors().isEmpty() ? QStringLiteral("insert") : c.errors().first().description;
+        c.rollbackTrans();
+        return false;
+    }
+    c.commitTrans();
+    c.executeNative(QStringLiteral("ANALYZE"));
+    return true;
+}
+
 bool abrirConEsquema(tv::db::Connection& c, const QString& connectionText) {
     c.createDatabase = true;
     if (!c.open(connectionText)) {
@@ -233,6 +244,51 @@ bool runBare(tv::db::Connection& c, const std::vector<Bare>& stmts, std::int64_t
         }
     }
     return true;
+}
+
+Desnudo::~Desnudo() {
+    for (auto& [k, st] : sqlite) sqlite3_finalize(static_cast<sqlite3_stmt*>(st));
+}
+
+bool Desnudo::correr(const Bare& b) {
+    const std::string key(b.sql.constData(), size_t(b.sql.size()));
+    if (c.backend() == tv::db::Backend::SQLite) {
+        auto* db = static_cast<sqlite3*>(c.nativeHandle());
+        void*& guardado = sqlite[key];
+        auto* st = static_cast<sqlite3_stmt*>(guardado);
+        if (!st) {
+            if (sqlite3_prepare_v2(db, b.sql.constData(), int(b.sql.size()), &st, nullptr) != SQLITE_OK) return false;
+            guardado = st;
+        }
+        sqlite3_reset(st);
+        for (size_t i = 0; i < b.params.size(); ++i)
+            sqlite3_bind_text(st, int(i + 1), b.params[i].constData(), int(b.params[i].size()), SQLITE_STATIC);
+        const int n = sqlite3_column_count(st);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            for (int i = 0; i < n; ++i) {
+                sqlite3_column_text(st, i);
+                bytes += sqlite3_column_bytes(st, i);
+            }
+        return rc == SQLITE_DONE;
+    }
+    auto* pc = static_cast<PGconn*>(c.nativeHandle());
+    std::string& nombre = pg[key];
+    if (nombre.empty()) {
+        nombre = "bare" + std::to_string(pg.size());
+        PGresult* r = PQprepare(pc, nombre.c_str(), b.sql.constData(), 0, nullptr);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        if (!ok) return false;
+    }
+    std::vector<const char*> vals;
+    for (const QByteArray& v : b.params) vals.push_back(v.constData());
+    PGresult* r = PQexecPrepared(pc, nombre.c_str(), int(vals.size()), vals.data(), nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK || PQresultStatus(r) == PGRES_COMMAND_OK;
+    for (int row = 0; row < PQntuples(r); ++row)
+        for (int i = 0; i < PQnfields(r); ++i) bytes += PQgetlength(r, row, i);
+    PQclear(r);
+    return ok;
 }
 
 } // namespace benchdb

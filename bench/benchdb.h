@@ -8,6 +8,8 @@
 #include <QVariantList>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace tv::db { class Connection; }
@@ -56,6 +58,9 @@ QString planNativo(tv::db::Connection& c, const QByteArray& sql, const QStringLi
 // Opens the database of the connection text, made when missing, with the suite schema; false
 // with the reason printed.
 bool abrirConEsquema(tv::db::Connection& c, const QString& connectionText);
+// Ends a generation's transaction: committed and the planner's statistics refreshed when ok, else
+// rolled back with the first error (or "insert") in `error`. Returns ok.
+bool terminarCarga(tv::db::Connection& c, bool ok, QString* error);
 // The program's session on that database, logged in as ADMIN.
 bool abrirSesion(const QString& connectionText);
 
@@ -72,5 +77,23 @@ std::vector<Bare> bareOf(tv::db::Connection& c, const QString& sql, const QVaria
 // Runs them through the backend's own API (SQLite prepared and stepped, libpq), every column of
 // every row read into `bytes`; false with the backend's message on a failure.
 bool runBare(tv::db::Connection& c, const std::vector<Bare>& stmts, std::int64_t& bytes, QString* error = nullptr);
+
+// The bare backend as a program that repeats its statements runs them: each distinct statement
+// prepared once, then bound and stepped (or executed) for every use; every column of every row
+// read into `bytes`.
+class Desnudo {
+public:
+    explicit Desnudo(tv::db::Connection& conexion) : c(conexion) {}
+    ~Desnudo();
+    Desnudo(const Desnudo&) = delete;
+    Desnudo& operator=(const Desnudo&) = delete;
+    // False when the statement could not be prepared or failed.
+    bool correr(const Bare& b);
+    std::int64_t bytes = 0;
+private:
+    tv::db::Connection& c;
+    std::map<std::string, void*> sqlite;       // statement text -> sqlite3_stmt
+    std::map<std::string, std::string> pg;     // statement text -> prepared name
+};
 
 } // namespace benchdb

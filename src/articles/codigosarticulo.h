@@ -52,15 +52,16 @@ inline constexpr int kErrSinCodigosLibres = 6;
 
 // ---- scale labels ----------------------------------------------------------------------------
 
-// The labels' layout (one of the eighteen names below, any case) and the decimals of their
+// The labels' layout (one of the eighteen layout names, any case) and the decimals of their
 // quantities and totals (0 to 4). Nothing in this program sets them: labels are then only told
 // apart and their sign taken. A decimals value outside 0 to 4 decodes nothing.
 extern QString gFormatoBalanza;
 extern QString gDecimalesBalanza;
 
-// Takes a scale label apart by the configured layout (gFormatoBalanza and gDecimalesBalanza): the article code into Codigo, the weight or quantity into Cantidad, the
-// total into Importe. Returns whether the text was taken as a label; Signo is -1 when a "-" was
-// typed before it. Candidato false (a quantity prefix was taken): not a label.
+// Takes a scale label apart by the configured layout (gFormatoBalanza and gDecimalesBalanza): the
+// article code into Codigo, the weight or quantity into Cantidad, the total into Importe. Returns
+// whether the text was taken as a label; Signo is -1 when a "-" was typed before it. Candidato
+// false (a quantity prefix was taken): not a label.
 bool DecodificarCodigoBalanza(QString& Codigo, bool Candidato, double& Cantidad, Moneda& Importe, int& Signo);
 // After the look-up of a label's article: a weighed layout read for an article not sold by the
 // kilogram gives the grams, a quantity layout one unit per label.

@@ -151,6 +151,9 @@ public:
     void txtFields_LostFocus(int Index);
     void txtFields_KeyDown(int Index, int& KeyCode, int Shift);
     void txtFields_Validate(int Index);
+    // The field framework's key filter; KeyAscii 0 swallows the key.
+    void txtFields_KeyPress(int Index, qint16& KeyAscii);
+    void txtFields_KeyUp(int Index, int KeyCode, int Shift);
     // The window's keys (F2, Escape, F7, F5, whatever Shift, Ctrl or Alt); true when one acted.
     bool Form_KeyDown(int KeyCode, int Shift);
     // The toolbar's items by tag.

@@ -85,6 +85,11 @@ bool FrmArtAlta::eventFilter(QObject* o, QEvent* e) {
         if (TeclearEnCaja(t, k)) return true;
         break;
     }
+    case QEvent::KeyRelease: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (!k->isAutoRepeat()) txtFields_KeyUp(indice, k->key(), 0);
+        break;
+    }
     default:
         break;
     }
@@ -128,6 +133,12 @@ void FrmArtAlta::txtFields_KeyDown(int Index, int& KeyCode, int) {
     if (QApplication::focusWidget() && QApplication::focusWidget() != t.data()) return;
     gTextos().ClsKeyDown(KeyCode);
 }
+
+void FrmArtAlta::txtFields_KeyPress(int Index, qint16& KeyAscii) {
+    if (QLineEdit* t = txtField(Index)) gTextos().ClsDatosOk(t, KeyAscii);
+}
+
+void FrmArtAlta::txtFields_KeyUp(int, int, int) {}
 
 void FrmArtAlta::txtFields_Validate(int Index) {
     QLineEdit* t = txtField(Index);

@@ -50,7 +50,7 @@ void FrmArtAlta::inicializa() {
     });
     paso([&] {
         QLineEdit* codigo = txtField(8);
-        codigo->selectAll();
+        gTextos().ClsEnfoque(codigo, QVariant(true));
         codigo->setFocus();
     });
     paso([&] { PicLogo->clear(); });

@@ -132,7 +132,7 @@ private slots:
         QTest::newRow("optional statement") << "V_TA_VENDEDORES" << "" << "SELECT X FROM Y" << false << ""
             << "SELECT X FROM Y" << "";
         QTest::newRow("no mask record: default builder") << "V_TA_Rubros" << "" << "" << true << ""
-            << "SELECT TOP 1000 DESCRIPCION,IDRubro FROM V_TA_Rubros  ORDER BY DESCRIPCION" << "";
+            << "SELECT TOP 1000 pesable,DESCRIPCION,IDRubro FROM V_TA_Rubros  ORDER BY DESCRIPCION" << "";
     }
     void routes() {
         QFETCH(QString, sql);
@@ -651,7 +651,7 @@ private slots:
         QTest::newRow("articles") << true << "v_ma_articulos" << ""
             << "SELECT TOP 1000 DESCRIPCION,IDARTICULO,ID FROM VT_MA_ARTICULOS with(nolock)  WHERE SUSPENDIDO = 0" << "VT_MA_ARTICULOS";
         QTest::newRow("probe") << true << "V_TA_Rubros" << ""
-            << "SELECT TOP 1000 IDRubro,DESCRIPCION,DESCRIPCION FROM V_TA_Rubros ORDER BY DESCRIPCION" << "V_TA_Rubros";
+            << "SELECT TOP 1000 IDRubro,DESCRIPCION,pesable,DESCRIPCION FROM V_TA_Rubros ORDER BY DESCRIPCION" << "V_TA_Rubros";
         QTest::newRow("mask without key") << true << "V_TA_VENDEDORES" << ""
             << "SELECT TOP 1000 NOMBRE,IDVENDEDOR,ID FROM V_TA_VENDEDORES with(nolock) " << "V_TA_VENDEDORES";
     }
