@@ -166,6 +166,8 @@ public:
     QLineEdit* caja(const QString& campo) const;
     QLineEdit* txtField(int i) const;
     QLineEdit* TxtDesc(int i) const;
+    // The description box of a code box's data field (nullptr when none).
+    QLineEdit* descDe(const QString& campo) const;
     QLabel* lblDesc(int i) const;
     QCheckBox* ChkFields(int i) const;
     QCheckBox* chkCampo(const QString& campo) const;

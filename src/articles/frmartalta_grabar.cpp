@@ -127,18 +127,8 @@ QString texto(FrmArtAlta& f, const char* campo) {
 }
 
 QString descripcionDe(FrmArtAlta& f, const QString& campo) {
-    const ArregloControles& a = f.txtFields();
-    (void)a;
-    for (int i = 0; i < 20; ++i) {
-        QLineEdit* d = nullptr;
-        try {
-            d = f.TxtDesc(i);
-        } catch (...) {
-            continue;
-        }
-        if (d && dataField(d).compare(campo, Qt::CaseInsensitive) == 0) return d->text();
-    }
-    return QString();
+    QLineEdit* d = f.descDe(campo);
+    return d ? d->text() : QString();
 }
 
 ValoresArticulo leerValores(FrmArtAlta& f) {
@@ -264,6 +254,19 @@ QString listaDePrecios(FrmArtAlta& f) {
 }
 
 } // namespace
+
+QLineEdit* FrmArtAlta::descDe(const QString& campo) const {
+    for (int i = 0; i < 20; ++i) {
+        QLineEdit* d = nullptr;
+        try {
+            d = TxtDesc(i);
+        } catch (...) {
+            continue;
+        }
+        if (d && dataField(d).compare(campo, Qt::CaseInsensitive) == 0) return d;
+    }
+    return nullptr;
+}
 
 // ---- allocation ------------------------------------------------------------------------------
 

@@ -48,15 +48,7 @@ class TstGrabarArticulo : public QObject {
     static void llenar(FrmArtAlta& f, const QString& cajas) {
         for (const auto& [campo, valor] : pares(cajas)) {
             if (campo.startsWith("desc:")) {
-                for (int i = 0; i < 20; ++i) {
-                    QLineEdit* d = nullptr;
-                    try {
-                        d = f.TxtDesc(i);
-                    } catch (...) {
-                        continue;
-                    }
-                    if (d && dataField(d).compare(campo.mid(5), Qt::CaseInsensitive) == 0) d->setText(valor);
-                }
+                f.descDe(campo.mid(5))->setText(valor);
             } else {
                 f.caja(campo)->setText(valor);
             }
