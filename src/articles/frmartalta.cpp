@@ -556,6 +556,8 @@ void FrmArtAlta::UtilLum1_click(const QString& BTag) {
 // ---- commands -----------------------------------------------------------------------------------
 
 void FrmArtAlta::CmdAlta_Click() {
+    if (m_enGrabacion) return;   // a second F2 while one is saving is ignored
+    if (!txtField(1)->text().trimmed().isEmpty() && !validarAntesDeGrabar()) return;
     pAceptar = true;
     Grabando = true;
     bool intentado = false;
@@ -635,7 +637,6 @@ QVariant FrmArtAlta::AltaArticulos() {
     return QVariant();
 }
 
-void FrmArtAlta::ActualizarDatos() { serviciosArticulo().AltaArticulos(*this); }
 
 QString FrmArtAlta::ObtenerDescMaestra(const QString& codigo, bool pError, const QString& mensaje) {
     QString m = mensaje;

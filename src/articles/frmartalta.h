@@ -113,8 +113,16 @@ public:
     void AsignarFoto(QString& Imagen);
     void inicializa();
     QVariant PonerCodigo();
+    // The write of the article shown, in one transaction: an update when Modificando, else an
+    // insert; EsNuevo adds the unit equivalences and the new article's price row.
     void ActualizarDatos();
+    // F2's write: the article the barcode (or, without one, the description) names is updated,
+    // any other gets a new code. HayError is its outcome.
     QVariant AltaArticulos();
+    // The real save behind AltaArticulos (the installed services reach it).
+    void grabarAlta();
+    // A free automatic code (see the save): codigo is replaced, or kept when none is listed.
+    void BuscarCodigoLibre(QString& codigo);
     QString ObtenerDescMaestra2025(const QString& codigo, bool pError, const QString& mensaje, bool llenarlist);
     void PaintListviewItem(QTreeWidgetItem* listviewItem, int Color, bool bold);
     bool TryGetFavIconCommerce(const QString& commerce, const QString& iconFile);
@@ -158,6 +166,8 @@ public:
     QLineEdit* caja(const QString& campo) const;
     QLineEdit* txtField(int i) const;
     QLineEdit* TxtDesc(int i) const;
+    // The description box of a code box's data field (nullptr when none).
+    QLineEdit* descDe(const QString& campo) const;
     QLabel* lblDesc(int i) const;
     QCheckBox* ChkFields(int i) const;
     QCheckBox* chkCampo(const QString& campo) const;
@@ -228,6 +238,14 @@ private:
     // Boxes whose validation is running: a focus move made inside it does not validate them again.
     QSet<QWidget*> m_validando;
     bool m_descargada = false;
+    // The save of the article (frmartalta_grabar.cpp).
+    bool m_enGrabacion = false;
+    void grabarArticulo();
+    void escribirArticulo();   // ActualizarDatos' work; raises on failure
+    QString codigoNuevo();
+    bool articuloPorCodigo(const QString& codigo);
+    void despuesDeGrabar(const QString& codigo25, const QString& rutaAntes, const QString& ruta, bool rutaCambio);
+    bool validarAntesDeGrabar();
     friend class TstFrmArtAlta;
     friend FrmArtAlta& frmArtAlta();
     friend void descargarFrmArtAlta();

@@ -6,10 +6,7 @@
 
 namespace tv {
 
-void ServiciosArticulo::AltaArticulos(FrmArtAlta& f) {
-    // Nothing was written: a save that did not happen is never reported as done.
-    f.HayError = true;
-}
+void ServiciosArticulo::AltaArticulos(FrmArtAlta& f) { f.grabarAlta(); }
 
 QString ServiciosArticulo::ObtenerDescMaestra(FrmArtAlta&, const QString&, bool&, QString&) { return QString(); }
 

@@ -19,8 +19,7 @@ public:
     virtual ~ServiciosArticulo() = default;
 
     // The save of the article shown (a new one or the loaded one). It leaves the window's HayError
-    // False when the article was written and CodArtNuevo holding the code to show. Until the save
-    // lands nothing is written, and the window is told so: HayError stays True.
+    // False when the article was written and CodArtNuevo holding the code to show.
     virtual void AltaArticulos(FrmArtAlta& f);
     // The master-article service: the description it has for the barcode, empty when none.
     virtual QString ObtenerDescMaestra(FrmArtAlta& f, const QString& codigo, bool& pError, QString& mensaje);

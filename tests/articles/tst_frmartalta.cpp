@@ -204,16 +204,16 @@ private slots:
         QVERIFY(e.mensajes().isEmpty());
     }
 
-    // Until the save lands nothing is written and nothing is reported as saved.
-    void saveStandInWritesNothing() {
+    // With the real save installed, the window's save writes the article and is accepted.
+    void saveWritesTheArticle() {
         instalarServiciosArticulo(nullptr);
         FrmArtAlta& f = e.ventana();
         f.txtField(1)->setText("Tornillo");
         f.CmdAlta_Click();
-        QVERIFY(f.isVisible());
-        QVERIFY(!f.pAceptar);
-        QCOMPARE(f.LblProceso->text(), QString());
-        QCOMPARE(e.company.scalar("SELECT COUNT(*) FROM V_MA_ARTICULOS").toInt(), 2);
+        QVERIFY2(!f.HayError, qPrintable(e.mensajes().join('\n')));
+        QVERIFY(f.pAceptar);
+        QVERIFY(!f.isVisible());
+        QCOMPARE(e.company.scalar("SELECT COUNT(*) FROM V_MA_ARTICULOS").toInt(), 3);
     }
 
     // F7 resets the window and validates the same barcode again.

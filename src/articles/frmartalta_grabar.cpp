@@ -1,0 +1,635 @@
+// The article window's save (F2): an article the window names by its barcode or description is
+// updated, any other gets a new code. Everything the save writes runs in one transaction with
+// bound values: a failure leaves the database as it was and the window as typed. Only after the
+// commit are the picture files stored and the row handed to the replicas; neither undoes a save.
+#include "accounts/card/propagacion.h"
+#include "articles/codigosarticulo.h"
+#include "articles/frmartalta.h"
+#include "articles/modarticulos.h"
+#include "common/business/thumbnails.h"
+#include "common/store/config.h"
+#include "common/store/mostrarerror.h"
+#include "common/text/fechas.h"
+#include "data/db_dll.h"
+#include "data/session.h"
+#include "platform/db/connection.h"
+#include "platform/msgbox.h"
+#include "platform/runtimeerror.h"
+#include "platform/util.h"
+#include "platform/variant.h"
+#include "ui/registro/controles.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <cmath>
+
+namespace tv {
+
+namespace {
+
+Util& util() { return *session().gUtil; }
+db::Connection& cnn() { return session().gDB->gCnn(); }
+
+RuntimeError errorDe(db::Connection& c) {
+    const db::Error e = c.errors().isEmpty() ? db::Error{} : c.errors().first();
+    return RuntimeError(int(ErrorInfo::fromDb(e).number), e.description);
+}
+
+// One statement with its values bound; a failure raises with the server's text.
+std::unique_ptr<db::Recordset> ejecutar(const QString& sql, const QVariantList& valores = {}) {
+    db::Connection& c = cnn();
+    c.errors().clear();
+    auto rs = c.executeBound(sql, valores);
+    if (!c.errors().isEmpty()) throw errorDe(c);
+    return rs;
+}
+
+// The first column of the first row, invalid when there is none or it is null.
+QVariant leerUno(const QString& sql, const QVariantList& valores = {}) {
+    auto rs = ejecutar(sql, valores);
+    if (!rs || !rs->isOpen() || rs->eof()) return QVariant();
+    const QVariant v = rs->value(0);
+    return isNullValue(v) ? QVariant() : v;
+}
+
+// Blank texts are stored as Null: a blank code names nothing.
+QVariant textoONulo(const QString& s) { return s.trimmed().isEmpty() ? QVariant() : QVariant(s); }
+
+QString fit(const QString& s, int n) { return s.trimmed().isEmpty() ? QString() : util().fitTo(s.trimmed(), n); }
+
+// A price class becomes part of a column name ("PRECIO" + class): only the classes the tables
+// have are taken.
+QString clase(const QString& valor) {
+    const QString c = valor.trimmed().isEmpty() ? QStringLiteral("1") : valor.trimmed();
+    bool ok = false;
+    const int n = c.toInt(&ok);
+    if (!ok || n < 1 || n > 8)
+        throw RuntimeError(5, QStringLiteral("La clase de precio configurada no es valida: ") + c);
+    return QString::number(n);
+}
+
+// A statement of column/value pairs, the values bound.
+struct Pares {
+    QStringList columnas;
+    QVariantList valores;
+    void add(const QString& c, const QVariant& v) {
+        // A column named twice (a retail cost class equal to the sale class) keeps its first value.
+        for (const QString& x : std::as_const(columnas))
+            if (x.compare(c, Qt::CaseInsensitive) == 0) return;
+        columnas << c;
+        valores << v;
+    }
+    void insertar(const QString& tabla) const {
+        QStringList marcas;
+        for (qsizetype i = 0; i < columnas.size(); ++i) marcas << QStringLiteral("?");
+        ejecutar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabla, columnas.join(','), marcas.join(',')), valores);
+    }
+    void actualizar(const QString& tabla, const QString& condicion, const QVariantList& claves) const {
+        QStringList sets;
+        for (const QString& c : columnas) sets << c + QStringLiteral(" = ?");
+        ejecutar(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(tabla, sets.join(','), condicion), valores + claves);
+    }
+};
+
+// The automatic code numbers: blank-first codes without the letter "e".
+const char* const kContados = "SUBSTRING(IDARTICULO,1,1) = ' ' AND CHARINDEX('e',IDARTICULO,1) = 0";
+
+bool codigoOcupado(const QString& codigo) {
+    return leerUno(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE LTRIM(RTRIM(IDARTICULO)) = ?"),
+                   {codigo.trimmed()}).toLongLong() > 0;
+}
+
+// The number after a stored code, zero-filled to the code's own width ("00123" gives "00124").
+QString siguiente(const QString& maximo) {
+    const QString m = maximo.trimmed();
+    const QString c = QString::number(qint64(std::llround(util().numberOf(m))) + 1);
+    return c.size() < m.size() ? c.rightJustified(m.size(), QLatin1Char('0')) : c;
+}
+
+} // namespace
+
+// ---- the form's values -----------------------------------------------------------------------
+
+namespace {
+
+struct ValoresArticulo {
+    QString barra, descripcion, rubro, tipo, unidad, familia, proveedor, codProveedor, ruta, tasa;
+    QString descRubro, descTipo, descUnidad;
+    double costo = 0, precio = 0, utilidad = 0;
+    int exento = 0, pesable = 0;
+    bool pesableMarcado = false;   // fully ticked: a scale article without barcode gets one
+    QString n, m;                  // sale class; retail cost class (empty outside retail)
+};
+
+QString texto(FrmArtAlta& f, const char* campo) {
+    QLineEdit* e = f.caja(QLatin1String(campo));
+    return e ? e->text() : QString();
+}
+
+QString descripcionDe(FrmArtAlta& f, const QString& campo) {
+    QLineEdit* d = f.descDe(campo);
+    return d ? d->text() : QString();
+}
+
+ValoresArticulo leerValores(FrmArtAlta& f) {
+    ValoresArticulo v;
+    v.barra = texto(f, "Codigo").trimmed();
+    v.descripcion = texto(f, "Descripcion").trimmed();
+    v.rubro = texto(f, "IdRubro").trimmed();
+    v.tipo = texto(f, "IdTipo").trimmed();
+    v.unidad = texto(f, "IdUnidad").trimmed();
+    v.familia = texto(f, "IdFamilia").trimmed();
+    v.proveedor = texto(f, "CuentaProveedor").trimmed();
+    v.codProveedor = texto(f, "CodigoArtProveedor").trimmed();
+    v.ruta = texto(f, "RutaImagen").trimmed();
+    v.tasa = texto(f, "TasaIVA").trimmed();
+    v.costo = util().numberOf(texto(f, "Costo").trimmed());
+    v.precio = util().numberOf(texto(f, "Precio").trimmed());
+    v.utilidad = util().numberOf(texto(f, "Utl_P1").trimmed());
+    v.descRubro = descripcionDe(f, QStringLiteral("IdRubro"));
+    v.descTipo = descripcionDe(f, QStringLiteral("IdTipo"));
+    v.descUnidad = descripcionDe(f, QStringLiteral("IdUnidad"));
+    if (QCheckBox* c = f.chkCampo(QStringLiteral("Exento"))) v.exento = c->checkState() != Qt::Unchecked ? 1 : 0;
+    if (QCheckBox* c = f.chkCampo(QStringLiteral("Pesable"))) {
+        v.pesable = c->checkState() != Qt::Unchecked ? 1 : 0;
+        v.pesableMarcado = c->checkState() == Qt::Checked;
+    }
+    v.n = clase(Cfg(QStringLiteral("ClasePrecioVenta")));
+    f.ClasePrecio = v.n;
+    if (f.ModoRetail) v.m = clase(Cfg(QStringLiteral("ClasePrecioListaProv")));
+    return v;
+}
+
+// Rubro, brand and unit: a description without code gets its code (made when missing); a code
+// is written to its table only when there is one, in the form the article row gets, and a
+// stored description is replaced only by a non-empty one.
+void codigosDeTablas(FrmArtAlta& f, ValoresArticulo& v, bool unidadPorDefecto) {
+    struct Tabla {
+        QString& codigo;
+        QString& desc;
+        const char* tabla;
+        const char* clave;
+        const char* campo;
+    };
+    Tabla tablas[] = {{v.rubro, v.descRubro, "v_ta_rubros", "idrubro", "IdRubro"},
+                      {v.tipo, v.descTipo, "V_TA_TipoArticulo", "idTipo", "IdTipo"},
+                      {v.unidad, v.descUnidad, "v_ta_unidad", "idunidad", "IdUnidad"}};
+    for (Tabla& t : tablas) {
+        if (t.codigo.trimmed().isEmpty() && !t.desc.trimmed().isEmpty())
+            t.codigo = f.ElCodigo(QLatin1String(t.tabla), t.desc).trimmed();
+    }
+    if (unidadPorDefecto && v.unidad.isEmpty()) {
+        v.unidad = QStringLiteral("UD");
+        if (v.descUnidad.trimmed().isEmpty()) v.descUnidad = QStringLiteral("UNIDAD");
+    }
+    for (Tabla& t : tablas) {
+        const QString codigo = fit(t.codigo, 4);
+        if (QLineEdit* e = f.caja(QLatin1String(t.campo))) e->setText(codigo);
+        t.codigo = codigo;
+        if (codigo.isEmpty()) continue;
+        const QString desc = t.desc.trimmed();
+        const QVariant actual = leerUno(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(QLatin1String(t.tabla), QLatin1String(t.clave)),
+                                        {codigo});
+        if (actual.toLongLong() == 0)
+            ejecutar(QStringLiteral("INSERT INTO %1 (%2, descripcion) VALUES (?, ?)").arg(QLatin1String(t.tabla), QLatin1String(t.clave)),
+                     {codigo, textoONulo(desc)});
+        else if (!desc.isEmpty())
+            ejecutar(QStringLiteral("UPDATE %1 SET descripcion = ? WHERE %2 = ?").arg(QLatin1String(t.tabla), QLatin1String(t.clave)),
+                     {desc, codigo});
+    }
+}
+
+QString nombreLista(const QString& lista) {
+    return util().textOf(leerUno(QStringLiteral("SELECT Nombre FROM V_MA_PRECIOSCAB WHERE IdLista = ?"), {lista})).trimmed();
+}
+
+// A scale article without barcode carries its code, zero-filled to the configured length.
+void barraDePesable(FrmArtAlta& f, ValoresArticulo& v, const QString& codigo) {
+    if (!v.pesableMarcado || !v.barra.isEmpty()) return;
+    const QString c = codigo.trimmed();
+    v.barra = f.LargoCodigo > c.size() ? c.rightJustified(f.LargoCodigo, QLatin1Char('0')) : c;
+    if (QLineEdit* e = f.caja(QStringLiteral("Codigo"))) e->setText(v.barra);
+}
+
+// "CodigoBarraAutomatico": an article without barcode gets its row number as one.
+void barraAutomatica(const QString& codigo25) {
+    if (Cfg(QStringLiteral("CodigoBarraAutomatico")).trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) != 0) return;
+    auto rs = ejecutar(QStringLiteral("SELECT id, CodigoBarra FROM V_MA_ARTICULOS WHERE IDARTICULO = ?"), {codigo25});
+    if (!rs || rs->eof()) return;
+    const QString id = util().textOf(rs->value(0)).trimmed();
+    if (id.isEmpty() || !util().textOf(rs->value(1)).trimmed().isEmpty()) return;
+    ejecutar(QStringLiteral("UPDATE V_MA_ARTICULOS SET CodigoBarra = ?, DesdeTrigger = 1 WHERE IDARTICULO = ?"),
+             {util().fitTo(id, 25), codigo25});
+}
+
+// The article's row in a sale list, written when the article is new.
+void insertarPrecio(const ValoresArticulo& v, const QString& codigo25, const QString& lista, const QString& tipoLista) {
+    if (lista.isEmpty()) return;
+    Pares p;
+    p.add(QStringLiteral("IDLISTA"), lista);
+    p.add(QStringLiteral("DESDETRIGGER"), 0);
+    p.add(QStringLiteral("descripcionarticulo"), textoONulo(v.descripcion));
+    p.add(QStringLiteral("IdArticulo"), codigo25);
+    p.add(QStringLiteral("ConIVA"), 1);
+    p.add(QStringLiteral("TipoLista"), tipoLista);
+    p.add(QStringLiteral("Nombre"), nombreLista(lista));
+    p.add(QStringLiteral("Costo"), v.costo);
+    p.add(QStringLiteral("Utilidad"), v.utilidad);
+    p.add(QStringLiteral("PRECIO") + v.n, v.precio);
+    p.add(QStringLiteral("PRECIO") + v.m, v.costo);
+    p.add(QStringLiteral("IDMONEDA"), QStringLiteral("   1"));
+    p.add(QStringLiteral("RUBRO"), textoONulo(v.rubro));
+    p.add(QStringLiteral("Idunidad"), textoONulo(v.unidad));
+    p.insertar(QStringLiteral("V_MA_PRECIOS"));
+}
+
+// The price list of this program: none in the purchases program, else the configured sale list.
+QString listaDePrecios(FrmArtAlta& f) {
+    if (EsProgramaCompras()) {
+        f.pIdLista.clear();
+        return QString();
+    }
+    f.pIdLista = Cfg(QStringLiteral("Zirk_ListaPR"));
+    return fit(f.pIdLista, 4);
+}
+
+} // namespace
+
+QLineEdit* FrmArtAlta::descDe(const QString& campo) const {
+    for (int i = 0; i < 20; ++i) {
+        QLineEdit* d = nullptr;
+        try {
+            d = TxtDesc(i);
+        } catch (...) {
+            continue;
+        }
+        if (d && dataField(d).compare(campo, Qt::CaseInsensitive) == 0) return d;
+    }
+    return nullptr;
+}
+
+// ---- allocation ------------------------------------------------------------------------------
+
+// The first free number after the lowest blank-first code above 1, or the highest plus 1; codigo
+// stays when there is none. A number some article answers to (as barcode or the like) gives way to
+// the highest code of the table plus 1.
+void FrmArtAlta::BuscarCodigoLibre(QString& codigo) {
+    auto rs = ejecutar(QStringLiteral("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE IDARTICULO > ? AND SUBSTRING(IDARTICULO,1,1) = ' ' "
+                                      "ORDER BY IDARTICULO"),
+                       {util().fitTo(QStringLiteral("1"), 25)});
+    qint64 anterior = -1;
+    for (; rs && !rs->eof(); rs->moveNext()) {
+        bool ok = false;
+        const qint64 n = util().textOf(rs->value(0)).trimmed().toLongLong(&ok);
+        if (!ok) continue;
+        if (anterior >= 0 && n != anterior + 1) break;
+        anterior = n;
+    }
+    if (anterior < 0) return;
+    QString r = QString::number(anterior + 1);
+    if (codigoOcupado(r) || articuloPorCodigo(r)) {
+        const QVariant maximo = leerUno(QStringLiteral("SELECT MAX(IDARTICULO) FROM V_MA_ARTICULOS"));
+        r = QString::number(qint64(std::llround(util().numberOf(util().textOf(maximo)))) + 1);
+    }
+    codigo = r;
+}
+
+bool FrmArtAlta::articuloPorCodigo(const QString& codigo) {
+    QString c = util().fitTo(codigo.trimmed(), 25);
+    std::unique_ptr<db::Recordset> rs;
+    bool primero = true;
+    QString desc, unidad, lote;
+    double cantidad = 0;
+    Moneda importe = 0;
+    int aviso = 0;
+    return BuscarArticuloCodigo(c, rs, true, primero, desc, QString(), unidad, QString(), cantidad, importe, lote, QString(), aviso);
+}
+
+// The next automatic code: the highest counted code plus 1, or a free one when that is taken;
+// never empty, never a code an article already has.
+QString FrmArtAlta::codigoNuevo() {
+    // The highest counted code that is a number: a code typed with letters numbers nothing. The
+    // codes are read from the top down and the first number ends the read.
+    auto rs = ejecutar(QStringLiteral("SELECT TOP 100 IDARTICULO FROM V_MA_ARTICULOS WHERE ") + QLatin1String(kContados) +
+                       QStringLiteral(" ORDER BY IDARTICULO DESC"));
+    QString candidato = QStringLiteral("1");
+    for (; rs && !rs->eof(); rs->moveNext()) {
+        const QString alto = util().textOf(rs->value(0)).trimmed();
+        bool numerico = false;
+        (void)alto.toLongLong(&numerico);
+        if (numerico) {
+            candidato = siguiente(alto);
+            break;
+        }
+    }
+    if (codigoOcupado(candidato)) BuscarCodigoLibre(candidato);
+    candidato = util().fitTo(candidato.trimmed(), 25);
+    while (codigoOcupado(candidato)) {
+        const QVariant m = leerUno(QStringLiteral("SELECT MAX(IDARTICULO) FROM V_MA_ARTICULOS WHERE IDARTICULO > ? AND ") +
+                                       QLatin1String(kContados),
+                                   {candidato});
+        // Nothing counted above a taken code: the next number up is tried.
+        candidato = util().fitTo(siguiente(m.isValid() ? util().textOf(m) : candidato), 25);
+        LblProceso->setText(QStringLiteral("Buscando Codigo ") + candidato);
+    }
+    return candidato;
+}
+
+// ---- the save --------------------------------------------------------------------------------
+
+namespace {
+
+// Nesting: a save called inside the caller's transaction becomes a savepoint of it.
+template <class F>
+void enTransaccion(F&& trabajo) {
+    db::Connection& c = cnn();
+    const int nivel = c.transactionLevel();
+    if (!(nivel == 0 ? session().gDB->IniciarTransaccion() : c.beginTrans())) throw errorDe(c);
+    try {
+        trabajo();
+        if (!c.commitTrans()) throw errorDe(c);
+    } catch (...) {
+        if (c.transactionLevel() > nivel) c.rollbackTrans();
+        throw;
+    }
+}
+
+bool duplicada(const RuntimeError&) {
+    db::Connection& c = cnn();
+    return !c.errors().isEmpty() && c.errors().first().nativeError == db::nativeerr::DuplicateKey;
+}
+
+constexpr int kIntentosAlta = 5;
+
+// A refusal already told to the operator: nothing is written and nothing more is shown.
+struct Rechazo {};
+
+// A save's work: a failure (already rolled back) is reported once and leaves HayError True; a
+// refusal was told already.
+template <class F>
+void informando(bool& HayError, const char* rutina, F&& trabajo) {
+    try {
+        trabajo();
+    } catch (const Rechazo&) {
+        HayError = true;
+    } catch (const RuntimeError& e) {
+        HayError = true;
+        MostrarError(ErrorInfo::make(std::uint32_t(e.number), e.description), vbOKOnly, QLatin1String(rutina));
+    }
+}
+
+} // namespace
+
+void FrmArtAlta::grabarAlta() {
+    if (m_enGrabacion) return;   // a second F2 while the first is saving
+    m_enGrabacion = true;
+    struct Fin {
+        bool& b;
+        ~Fin() { b = false; }
+    } fin{m_enGrabacion};
+    informando(HayError, "AltaArticulos", [&] { grabarArticulo(); });
+}
+
+void FrmArtAlta::grabarArticulo() {
+    HayError = true;
+    ValoresArticulo v = leerValores(*this);
+    const bool ante = Modificando;
+    const QVariant antesNuevo = EsNuevo;
+
+    // An existing article: by its barcode, else (no barcode typed) by its description.
+    QVariant existente;
+    if (!v.barra.isEmpty())
+        existente = leerUno(QStringLiteral("SELECT MIN(IDARTICULO) FROM V_MA_ARTICULOS WHERE LTRIM(RTRIM(CodigoBarra)) = ?"), {v.barra});
+    else if (!v.descripcion.isEmpty())
+        existente = leerUno(QStringLiteral("SELECT MIN(IDARTICULO) FROM V_MA_ARTICULOS WHERE LTRIM(RTRIM(DESCRIPCION)) = ?"),
+                            {v.descripcion});
+    if (existente.isValid()) {
+        EsNuevo = false;
+        Modificando = true;
+        caja(QStringLiteral("IdArticulo"))->setText(util().textOf(existente).trimmed());
+        try {
+            escribirArticulo();
+        } catch (...) {
+            Modificando = ante;
+            EsNuevo = antesNuevo;
+            throw;
+        }
+        if (!HayError) CodArtNuevo = util().fitTo(util().textOf(existente).trimmed(), 25);
+        return;
+    }
+    EsNuevo = true;
+    Modificando = false;
+
+    QString codigo25;
+    QString rutaAntes;
+    enTransaccion([&] {
+        for (int intento = 0;; ++intento) {
+            codigo25 = codigoNuevo();
+            if (articuloPorCodigo(codigo25)) {
+                MsgBox(QStringLiteral("Error al obtener el nuevo codigo ") + codigo25 + QStringLiteral("\r\n") +
+                           QStringLiteral("No se pudo dar de alta automaticamente"),
+                       vbOKOnly | vbCritical, QStringLiteral("Atención"));
+                throw Rechazo{};
+            }
+            codigosDeTablas(*this, v, true);
+            barraDePesable(*this, v, codigo25);
+            const QDateTime ahora = FechaServidor();
+            Pares p;
+            p.add(QStringLiteral("IdArticulo"), codigo25);
+            p.add(QStringLiteral("DesdeTrigger"), 0);
+            p.add(QStringLiteral("CodigoBarra"), textoONulo(fit(v.barra, 25)));
+            p.add(QStringLiteral("Descripcion"), v.descripcion);
+            p.add(QStringLiteral("IdUnidad"), textoONulo(v.unidad));
+            p.add(QStringLiteral("UsaSerie"), 0);
+            p.add(QStringLiteral("UsaLote"), 0);
+            p.add(QStringLiteral("Exento"), v.exento);
+            p.add(QStringLiteral("Suspendido"), 0);
+            p.add(QStringLiteral("Pesable"), v.pesable);
+            p.add(QStringLiteral("idTipo"), textoONulo(v.tipo));
+            p.add(QStringLiteral("idRubro"), textoONulo(v.rubro));
+            p.add(QStringLiteral("fhultimocosto"), ahora);
+            p.add(QStringLiteral("fhalta"), ahora);
+            p.add(QStringLiteral("Costo"), v.costo);
+            p.add(QStringLiteral("precio") + v.n, v.precio);
+            if (!v.m.isEmpty()) p.add(QStringLiteral("precio") + v.m, v.costo);
+            p.add(QStringLiteral("TasaIVA"), v.tasa.isEmpty() ? QVariant() : QVariant(util().numberOf(v.tasa)));
+            p.add(QStringLiteral("CuentaProveedor"), textoONulo(v.proveedor));
+            p.add(QStringLiteral("CodigoArtProveedor"), textoONulo(fit(v.codProveedor, 25)));
+            p.add(QStringLiteral("RutaImagen"), textoONulo(v.ruta));
+            try {
+                p.insertar(QStringLiteral("V_MA_ARTICULOS"));
+                break;
+            } catch (const RuntimeError& e) {
+                // Another station took the code between its allocation and this insert.
+                if (!duplicada(e) || intento + 1 >= kIntentosAlta) throw;
+            }
+        }
+        caja(QStringLiteral("IdArticulo"))->setText(codigo25.trimmed());
+        insertarPrecio(v, codigo25, listaDePrecios(*this), QStringLiteral("V"));
+        barraAutomatica(codigo25);
+    });
+    HayError = false;
+    CodArtNuevo = codigo25;
+    despuesDeGrabar(codigo25, rutaAntes, v.ruta, true);
+}
+
+void FrmArtAlta::ActualizarDatos() {
+    informando(HayError, "ActualizarDatos", [&] { escribirArticulo(); });
+}
+
+void FrmArtAlta::escribirArticulo() {
+    HayError = true;
+    ValoresArticulo v = leerValores(*this);
+    const QString codigo25 = util().fitTo(texto(*this, "IdArticulo").trimmed(), 25);
+    const bool nuevo = EsNuevo.toBool();
+    const QString tipoLista = EsProgramaCompras() ? QStringLiteral("C") : QStringLiteral("V");
+    const QString listaInicial = fit(pIdLista, 4);
+    QString rutaAntes;
+    bool rutaCambio = true;
+    enTransaccion([&] {
+        codigosDeTablas(*this, v, true);
+        barraDePesable(*this, v, codigo25);
+        if (Modificando) {
+            const QVariant r = leerUno(QStringLiteral("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = ?"), {codigo25});
+            rutaAntes = util().textOf(r).trimmed();
+            rutaCambio = rutaAntes != v.ruta;
+        }
+        Pares p;
+        p.add(QStringLiteral("IdArticulo"), codigo25);
+        p.add(QStringLiteral("Descripcion"), v.descripcion);
+        p.add(QStringLiteral("Precio") + v.n, v.precio);
+        p.add(QStringLiteral("IdUnidad"), textoONulo(v.unidad));
+        p.add(QStringLiteral("IdRubro"), textoONulo(v.rubro));
+        p.add(QStringLiteral("IdTipo"), textoONulo(v.tipo));
+        p.add(QStringLiteral("IdFamilia"), textoONulo(v.familia));
+        if (!v.m.isEmpty()) p.add(QStringLiteral("Precio") + v.m, v.costo);
+        p.add(QStringLiteral("Costo"), v.costo);
+        // An article found by its description with no barcode typed keeps the stored one.
+        if (!(Modificando && v.barra.isEmpty())) p.add(QStringLiteral("CodigoBarra"), textoONulo(fit(v.barra, 25)));
+        p.add(QStringLiteral("TasaIVA"), v.tasa.isEmpty() ? QVariant() : QVariant(util().numberOf(v.tasa)));
+        p.add(QStringLiteral("CodigoArtProveedor"), textoONulo(fit(v.codProveedor, 25)));
+        p.add(QStringLiteral("CuentaProveedor"), textoONulo(v.proveedor));
+        p.add(QStringLiteral("RutaImagen"), textoONulo(v.ruta));
+        p.add(QStringLiteral("Exento"), v.exento);
+        p.add(QStringLiteral("Pesable"), v.pesable);
+        p.add(QStringLiteral("DESDETRIGGER"), 0);
+        if (Modificando) {
+            p.columnas.removeFirst();
+            p.valores.removeFirst();
+            p.actualizar(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("IdArticulo = ?"), {codigo25});
+        } else {
+            p.insertar(QStringLiteral("V_MA_ARTICULOS"));
+        }
+
+        bool precioEscrito = false;
+        if (Modificando) {
+            const QString lista = listaDePrecios(*this);
+            if (!lista.isEmpty()) {
+                precioEscrito = true;
+                const QString nombre = nombreLista(lista);
+                const bool hay = leerUno(QStringLiteral("SELECT COUNT(*) FROM V_MA_PRECIOS WHERE IDLISTA = ? AND IDARTICULO = ? "
+                                                        "AND TIPOLISTA = ?"),
+                                         {lista, codigo25, tipoLista}).toLongLong() > 0;
+                Pares pr;
+                if (hay) {
+                    // The row keeps its currency: a price row in another currency stays in it.
+                    pr.add(QStringLiteral("NOMBRE"), nombre);
+                    pr.add(QStringLiteral("PRECIO") + v.n, v.precio);
+                    pr.add(QStringLiteral("Costo"), v.costo);
+                    if (!v.m.isEmpty()) pr.add(QStringLiteral("Precio") + v.m, v.costo);
+                    pr.add(QStringLiteral("DESDETRIGGER"), 0);
+                    pr.add(QStringLiteral("UTILIDAD"), v.utilidad);
+                    pr.add(QStringLiteral("DESCRIPCIONARTICULO"), textoONulo(v.descripcion));
+                    pr.add(QStringLiteral("RUBRO"), textoONulo(v.rubro));
+                    pr.add(QStringLiteral("Idunidad"), textoONulo(v.unidad));
+                    pr.actualizar(QStringLiteral("V_MA_PRECIOS"), QStringLiteral("IdArticulo = ? AND IDLISTA = ? AND TIPOLISTA = ?"),
+                                  {codigo25, lista, tipoLista});
+                } else {
+                    pr.add(QStringLiteral("IDLISTA"), lista);
+                    pr.add(QStringLiteral("NOMBRE"), nombre);
+                    pr.add(QStringLiteral("IDARTICULO"), codigo25);
+                    pr.add(QStringLiteral("COSTO"), v.costo);
+                    pr.add(QStringLiteral("PRECIO") + v.n, v.precio);
+                    pr.add(QStringLiteral("UTILIDAD"), v.utilidad);
+                    pr.add(QStringLiteral("IDMONEDA"), QStringLiteral("   1"));
+                    pr.add(QStringLiteral("DESDETRIGGER"), 0);
+                    pr.add(QStringLiteral("TIPOLISTA"), tipoLista);
+                    pr.add(QStringLiteral("DESCRIPCIONARTICULO"), textoONulo(v.descripcion));
+                    pr.add(QStringLiteral("RUBRO"), textoONulo(v.rubro));
+                    pr.add(QStringLiteral("Idunidad"), textoONulo(v.unidad));
+                    pr.insertar(QStringLiteral("V_MA_PRECIOS"));
+                }
+            }
+        }
+
+        if (nuevo) {
+            // A new article takes the general equivalences other articles hold for its unit.
+            const QString unidad = v.unidad;
+            auto rs = ejecutar(QStringLiteral("SELECT IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE FROM S_TA_EQUIV WHERE "
+                                              "(IDARTICULO <> ? AND IDUNIDAD = ? AND PARATODOS = 1) OR "
+                                              "(IDARTICULO <> ? AND IDUNIDAD_EQUIV = ? AND PARATODOS = 1) "
+                                              "GROUP BY IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE"),
+                               {codigo25, unidad, codigo25, unidad});
+            QList<QVariantList> filas;
+            for (; rs && !rs->eof(); rs->moveNext()) filas << QVariantList{rs->value(0), rs->value(1), rs->value(2)};
+            for (const QVariantList& e : std::as_const(filas)) {
+                ejecutar(QStringLiteral("DELETE FROM S_TA_EQUIV WHERE IdArticulo = ? AND IdUnidad = ? AND IDUNIDAD_EQUIV = ?"),
+                         {codigo25, e[0], e[1]});
+                ejecutar(QStringLiteral("INSERT INTO S_TA_EQUIV (IdArticulo, IdUnidad, IDUNIDAD_EQUIV, Coeficiente, PARATODOS) "
+                                        "VALUES (?, ?, ?, ?, 1)"),
+                         {codigo25, e[0], e[1], e[2]});
+            }
+            if (!precioEscrito) insertarPrecio(v, codigo25, listaInicial, tipoLista);
+        }
+        barraAutomatica(codigo25);
+    });
+    HayError = false;
+    despuesDeGrabar(codigo25, rutaAntes, v.ruta, rutaCambio);
+}
+
+// After the commit: the picture files when the picture changed, then the row to the replicas.
+// Neither undoes the save; a failure offers to retry or to go on.
+void FrmArtAlta::despuesDeGrabar(const QString& codigo25, const QString&, const QString& ruta, bool rutaCambio) {
+    const QString codigo = codigo25.trimmed();
+    const bool hayImagen = (m_imagen && !m_imagen->isNull()) || !ruta.isEmpty();
+    if (rutaCambio && hayImagen) {
+        try {
+            if (!ruta.isEmpty()) {
+                QString carpeta = RutaImagenes;
+                QString final;
+                if (Rt_ImgThumbs::CrearThumbs(carpeta, ruta, codigo, 0, final, true))
+                    ejecutar(QStringLiteral("UPDATE V_MA_ARTICULOS SET Imagen = NULL, DesdeTrigger = 1, RutaImagen = ? "
+                                            "WHERE IDARTICULO = ?"),
+                             {final, codigo25});
+            } else {
+                Rt_ImgThumbs::BorrarImagen(RutaImagenes, codigo, 0);
+            }
+        } catch (const RuntimeError& e) {
+            MsgBox(e.description + QStringLiteral("\r\nEl articulo ya esta grabado."), vbOKOnly | vbExclamation);
+        }
+    }
+    PropagacionFicha& p = propagacionFicha();
+    for (;;) {
+        if (p.ActualizaGEmpresas(QStringLiteral("V_MA_ARTICULOS"), 2, {QStringLiteral("'") + codigo25 + QStringLiteral("'")})) break;
+        const short r = MostrarError(ErrorInfo::make(5, QStringLiteral("La actualizacion de V_MA_ARTICULOS en las otras empresas: no "
+                                                                       "se pudo completar. El articulo ya esta grabado.")),
+                                     QVariant(), QStringLiteral("AltaArticulos"));
+        if (r != vbRetry) break;
+    }
+}
+
+// F2's checks that refuse: a failure shows its message, focuses the box and saves nothing.
+bool FrmArtAlta::validarAntesDeGrabar() {
+    for (const char* campo : {"Costo", "Precio", "TasaIVA", "CuentaProveedor"}) {
+        QLineEdit* e = caja(QLatin1String(campo));
+        if (!e) continue;
+        CampoValida(e);
+        if (HayError) {
+            e->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace tv
