@@ -53,14 +53,7 @@ bool generar(const QString& texto, QString* error) {
              c.exec("INSERT INTO V_MA_Precios (IdArticulo, idlista, TIPOLISTA, PRECIO, PRECIO1) VALUES " + precio.join(", "));
         if (desde % 100000 == 1) std::printf("  %d articles\n", desde - 1), std::fflush(stdout);
     }
-    if (!ok) {
-        if (error) *error = c.errors().isEmpty() ? QStringLiteral("insert") : c.errors().first().description;
-        c.rollbackTrans();
-        return false;
-    }
-    c.commitTrans();
-    c.executeNative(QStringLiteral("ANALYZE"));
-    return true;
+    return benchdb::terminarCarga(c, ok, error);
 }
 
 int medir(const char* motor, const QString& texto) {
