@@ -4,6 +4,7 @@
 #include "controls/grid/msflexgrid.h"
 #include "data/session.h"
 #include "platform/db/conexionarchivo.h"
+#include "platform/db/dialect_tokens.h"
 #include "platform/db/recordset.h"
 #include "platform/dialogoarchivos.h"
 #include "platform/msgbox.h"
@@ -365,7 +366,7 @@ void FrmArchivoMap::ConectarProveedor(bool& NoCerrar, bool& OtraOpcionCnn) {
     } else if (extension == QLatin1String("dbf")) {
         cadena = QStringLiteral("Provider=vfpoledb.1;Data Source=") + u.withTrailingSeparator(carpeta) +
                  QStringLiteral(";Collating Sequence=general");
-        const QString previa = QStringLiteral("Select * from [") + base + u']';
+        const QString previa = QStringLiteral("Select * from ") + db::dialect::detail::quoteName(base);
         if (!abrir()) return;
         if (!cnn.Errors().isEmpty()) {
             mostrarError();
@@ -407,7 +408,7 @@ bool FrmArchivoMap::listarTablas(const QString& extension) {
 
 void FrmArchivoMap::cmbTabla_Click() {
     setTexto(cajaPorCampo(QStringLiteral("sqlprevio")),
-             QStringLiteral("SELECT * FROM [") + m_cmbTabla->currentText() + u']');
+             QStringLiteral("SELECT * FROM ") + db::dialect::detail::quoteName(m_cmbTabla->currentText()));
 }
 
 void FrmArchivoMap::CmdCambiarODBC_Click() {
@@ -459,7 +460,7 @@ void FrmArchivoMap::CmdProbarLectura_Click() {
     const int cajaPrevia = cajaPorCampo(QStringLiteral("sqlprevio"));
     QString sql = texto(cajaPrevia);
     if (sql.trimmed().isEmpty()) {
-        sql = QStringLiteral("SELECT * FROM [") + tabla + u']';
+        sql = QStringLiteral("SELECT * FROM ") + db::dialect::detail::quoteName(tabla);
         setTexto(cajaPrevia, sql);
     }
     // From here to the end the preview owns the recordset: the events it lets run (and those the
@@ -524,7 +525,9 @@ void FrmArchivoMap::CmdGenerarSQL_Click() {
     if (lista.endsWith(u'\r')) lista.chop(1);
     if (lista.endsWith(u',')) lista.chop(1);
     QString sql = QStringLiteral("select * from (") + QStringLiteral("\r\n") + QStringLiteral(" Select ") + lista +
-                  QStringLiteral(" from ") + abre + m_cmbTabla->currentText() + cierra + QStringLiteral("\r\n") +
+                  QStringLiteral(" from ") +
+                  (vfp ? m_cmbTabla->currentText() : db::dialect::detail::quoteName(m_cmbTabla->currentText())) +
+                  QStringLiteral("\r\n") +
                   QStringLiteral(") a ") + QStringLiteral("  ");
     if (vfp) sql.replace(QStringLiteral(" & ' ' & "), QStringLiteral(" + \" \" + "), Qt::CaseInsensitive);
     setTexto(cajaPorCampo(QStringLiteral("Sentencia")), sql);
