@@ -2,7 +2,10 @@
 // digits, the site's host per link, the database's web id and the contact id, and the card's
 // contract link as the start-up installs it.
 #include "accounts/card/contratoweb.h"
+#include "accounts/card/salidas.h"
 #include "app/modulosweb.h"
+#include "app/salidaenviar.h"
+#include "app/subidaweb.h"
 #include "common/config_fixture.h"
 #include "mail/modhelpdeskweb.h"
 #include "platform/msgbox.h"
@@ -137,6 +140,16 @@ private slots:
         QCOMPARE(msgbox::shown().size(), 1);
         QCOMPARE(msgbox::shown().first().prompt, "No está configurada la dirección del sitio de ayuda (clave HELPDESK_URL).");
         msgbox::stopScripting();
+        // With the upload and the mail form installed too, as the program starts, the contracts
+        // tab's upload and mail are offered.
+        CliePro::instalarSubidaWeb();
+        QVERIFY(!s.disponible());
+        CliePro::instalarSalidaEnviarVentana();
+        QVERIFY(s.disponible());
+        instalarSubidaContratoWeb({});
+        instalarCorreoContratoVentana({});
+        instalarSalidaEnviar(nullptr);
+        QVERIFY(!s.disponible());
     }
 };
 

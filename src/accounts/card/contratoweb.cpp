@@ -34,6 +34,10 @@ std::function<void(CorreoContrato&)>& correoVentana() {
 
 void instalarCorreoContratoVentana(std::function<void(CorreoContrato&)> ventana) { correoVentana() = std::move(ventana); }
 
+bool ServiciosContratoWeb::disponible() const {
+    return guion.disponible || (subidaInstalada() && correoVentana());
+}
+
 void ServiciosContratoWeb::FrmEnviar(CorreoContrato& c) {
     anotar(QStringLiteral("FrmEnviar"), {c.De, c.Para, c.Asunto, c.Mensaje, c.txtParaWhatsapp, c.txtAttach, c.archAdjunto,
                                          c.ArchivoWeb, si(c.EnvioManual), si(c.WebBrowser1Visible)});

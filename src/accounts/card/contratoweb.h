@@ -34,8 +34,9 @@ struct PedidoContratoWeb {
 class ServiciosContratoWeb {
 public:
     virtual ~ServiciosContratoWeb() = default;
-    // False while the calls are only recorded.
-    virtual bool disponible() const { return guion.disponible; }
+    // False while the calls are only recorded: true once the upload and the mail form are both
+    // installed (or the recording services are told to answer so).
+    virtual bool disponible() const;
     // Whether the access link is built, which may come before the upload and the mail form.
     virtual bool linkDisponible() const { return disponible(); }
     // The access link of an account's contracts for a contact (a new-looking link every call).
