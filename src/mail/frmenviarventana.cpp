@@ -259,6 +259,9 @@ FrmEnviarVentana::FrmEnviarVentana(FrmEnviar& f) : QDialog(nullptr), m_f(f) {
     connect(cmdExit, &QPushButton::clicked, this, [this] { m_f.cmdExit_Click(); });
     connect(cmdSalir, &QPushButton::clicked, this, [this] { m_f.cmdSalir_Click(); });
     connect(CmdConsultar, &QPushButton::clicked, this, [this] { m_f.CmdConsultar_Click(); });
+    connect(cmdEnviarWhatsapp, &QPushButton::clicked, this, [this] { m_f.cmdEnviarWhatsapp_Click(); });
+    connect(cmdPegar, &QPushButton::clicked, this, [this] { m_f.cmdPegar_Click(); });
+    connect(CmdBuscar, &QPushButton::clicked, this, [this] { m_f.CmdBuscar_Click(); });
     connect(cmdConsultarContacto, &QPushButton::clicked, this, [this] { m_f.cmdConsultarContacto_Click(); });
 }
 
