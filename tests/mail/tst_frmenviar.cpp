@@ -629,9 +629,11 @@ private slots:
         QCOMPARE(colorControl(F().TxtCargo(), "ForeColor"), 0x80000011u);
         QCOMPARE(colorControl(F().TxtNombre(), "ForeColor"), vbWindowText);
         F().setTexto("Para", "desconocido@x.com");
+        const QString cuerpo = F().texto("Mensaje");
         F().txtFields_LostFocus(1);
         QCOMPARE(F().TxtNombre()->text(), QString());
-        QCOMPARE(pedidosDe("ObtenerLink").size(), 1);
+        // A plain mail carries no budget link.
+        QCOMPARE(F().texto("Mensaje"), cuerpo);
         session().gParametroAdicional = "email_prueba";
         F().VerificarContacto();
         QCOMPARE(F().texto("Asunto"), QString("MENSAJE DE PRUEBA ORVO LUM"));
