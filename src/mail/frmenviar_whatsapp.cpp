@@ -147,6 +147,8 @@ void FrmEnviar::optMetodoEnvio_Click(int Index) {
         }
     }
     v.frmEspera->hide();
+    // The banner may have made the window taller; the page keeps its height.
+    v.resize(v.width(), alto);
 
     const QString cuerpo = texto(QStringLiteral("Mensaje"));
     QString w = cuerpo.trimmed().isEmpty() ? QString() : cuerpo + kCrLf;
