@@ -3,6 +3,7 @@
 // WhatsApp web client in the user's browser, and the picture added from a file or the clipboard.
 #include "common/business/thumbnails.h"
 #include "common/store/config.h"
+#include "common/text/helpers.h"
 #include "common/text/fechas.h"
 #include "common/windows/escalarimagen.h"
 #include "common/windows/picviewer.h"
@@ -33,14 +34,6 @@ namespace tv {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-// Blanks only, as the suite trims: line breaks at the ends stay.
-QString sinBlancos(const QString& s) {
-    qsizetype a = 0, b = s.size();
-    while (a < b && s.at(a) == u' ') ++a;
-    while (b > a && s.at(b - 1) == u' ') --b;
-    return s.mid(a, b - a);
-}
 
 // The number as the WhatsApp web client wants it: digits only, with the country (54) and the
 // mobile prefix (9) of Argentina in front, and "+".
@@ -157,9 +150,9 @@ void FrmEnviar::optMetodoEnvio_Click(int Index) {
     for (qsizetype p = w.indexOf(kLeyendaPresupuesto, 0, Qt::CaseInsensitive); p >= 0;
          p = w.indexOf(kLeyendaPresupuesto, p + kCrLf.size() + kLeyendaPresupuesto.size(), Qt::CaseInsensitive))
         w.insert(p, kCrLf);
-    if (!sinBlancos(w).isEmpty()) w += QLatin1Char(' ') + kCrLf;
+    if (!recortarBlancos(w).isEmpty()) w += QLatin1Char(' ') + kCrLf;
     w += kCrLf + texto(QStringLiteral("Asunto")).trimmed();
-    if (!LinkWeb.isEmpty()) w += kCrLf + kCrLf + QStringLiteral("Link del documento : ") + sinBlancos(LinkWeb);
+    if (!LinkWeb.isEmpty()) w += kCrLf + kCrLf + QStringLiteral("Link del documento : ") + recortarBlancos(LinkWeb);
     w += kCrLf;
     v.txtMensajeWhatsapp->setPlainText(w);
 }

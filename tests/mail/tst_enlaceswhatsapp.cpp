@@ -8,6 +8,7 @@
 #include "data/db_dll.h"
 #include "data/programa.h"
 #include "mail/frmenviar.h"
+#include "mail/frmenviar_fixture.h"
 #include "mail/transporte.h"
 #include "platform/dialogoarchivos.h"
 #include "platform/util.h"
@@ -30,19 +31,8 @@ using namespace tv;
 
 namespace {
 
-FrmEnviar& F() { return frmEnviar(); }
-
-void olvidarForm() {
-    F().Unload();
-    FrmEnviar& f = F();
-    f.EnvioManual = f.MostrarAntes = f.pSalir = f.pSilencioso = false;
-    f.ArchivoWeb.clear();
-    f.archAdjunto.clear();
-    f.TC.clear();
-    f.IdComprobante.clear();
-    f.Cuenta.clear();
-    f.LinkWeb.clear();
-}
+using tvtest::F;
+using tvtest::olvidarForm;
 
 // The WhatsApp box as the mail routines read boxes of several lines: CR LF line ends.
 QString textoWhatsapp() { return F().txtMensajeWhatsapp()->toPlainText().replace('\n', "\r\n"); }
