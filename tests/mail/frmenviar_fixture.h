@@ -6,6 +6,14 @@
 
 namespace tvtest {
 
+// The mail routines' temporary files, the suite INI and the key file in the test's own folder.
+inline void entornoEnCarpeta(const QString& carpeta) {
+    qputenv("TEMP", carpeta.toLocal8Bit());
+    qputenv("TMP", carpeta.toLocal8Bit());
+    qputenv("TV_INI_DIR", carpeta.toLocal8Bit());
+    qputenv("TV_KEY_FILE", (carpeta + "/clave").toLocal8Bit());
+}
+
 inline tv::FrmEnviar& F() { return tv::frmEnviar(); }
 
 inline void olvidarForm() {

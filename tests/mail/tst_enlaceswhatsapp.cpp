@@ -6,6 +6,7 @@
 #include "common/red/clientehttp.h"
 #include "common/store/config.h"
 #include "data/db_dll.h"
+#include "platform/db/connection.h"
 #include "data/programa.h"
 #include "mail/frmenviar.h"
 #include "mail/frmenviar_fixture.h"
@@ -84,18 +85,19 @@ class TstEnlacesWhatsapp : public QObject {
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(datos);
     }
+    void fila(const QString& sql, const QVariantList& valores) {
+        db::Connection& c = session().gDB->gCnn();
+        c.errors().clear();
+        c.executeBound(sql, valores);
+        QVERIFY2(c.errors().isEmpty(), qPrintable(sql));
+    }
     void contacto(int id, const QString& mail) {
-        company.exec(QString("INSERT INTO MA_CONTACTOS (idContacto, Nombre_y_Apellido, email) VALUES (%1, 'Ana', '%2')")
-                         .arg(id)
-                         .arg(mail));
+        fila("INSERT INTO MA_CONTACTOS (idContacto, Nombre_y_Apellido, email) VALUES (?, 'Ana', ?)", {id, mail});
     }
 
 private slots:
     void initTestCase() {
-        qputenv("TEMP", dir.path().toLocal8Bit());
-        qputenv("TMP", dir.path().toLocal8Bit());
-        qputenv("TV_INI_DIR", dir.path().toLocal8Bit());
-        qputenv("TV_KEY_FILE", (dir.path() + "/clave").toLocal8Bit());
+        tvtest::entornoEnCarpeta(dir.path());
         setCarpetaDatos(dir.path() + "/datos");
         QVERIFY(company.open());
         QVERIFY2(ftp.iniciar(), "python3-pyftpdlib");
@@ -203,8 +205,8 @@ private slots:
         const QString id = "000100000042A";
         company.cfg("GeneralinkPrespuesto", ajuste);
         if (!formato.isEmpty()) company.cfg("eMail_formatoadjunto", formato);
-        company.exec("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Cuenta) VALUES ('PR', '" + id + "', 0, 'O''Neil')");
-        company.exec("INSERT INTO TA_REPORTES (NOMBRE, Archivo) VALUES ('PR-A', '" + dir.filePath("pr.rpt") + "')");
+        fila("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Cuenta) VALUES ('PR', ?, 0, ?)", {id, "O'Neil"});
+        fila("INSERT INTO TA_REPORTES (NOMBRE, Archivo) VALUES ('PR-A', ?)", {dir.filePath("pr.rpt")});
         ModGlobal::gImpresion().setRutaAplicacion(dir.path() + "/");
         contacto(9, "o@neil.com");
         F().TC = "PR";

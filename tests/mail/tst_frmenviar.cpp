@@ -73,10 +73,7 @@ class TstFrmEnviar : public QObject {
 
 private slots:
     void initTestCase() {
-        qputenv("TEMP", dir.path().toLocal8Bit());
-        qputenv("TMP", dir.path().toLocal8Bit());
-        qputenv("TV_INI_DIR", dir.path().toLocal8Bit());
-        qputenv("TV_KEY_FILE", (dir.path() + "/clave").toLocal8Bit());
+        tvtest::entornoEnCarpeta(dir.path());
         qputenv("TV_DATA_DIR", dir.path().toLocal8Bit());
         // A session on this class's own company before anything reads settings.
         QVERIFY(company.open());
