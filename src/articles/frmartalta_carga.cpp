@@ -89,6 +89,7 @@ void FrmArtAlta::inicializa() {
     PrecioAnterior = 0;
     CostoAnterior = 0;
     UtilidadActual = 0;
+    borrarTemporales();
 }
 
 void FrmArtAlta::AsignarDatos() {
@@ -185,7 +186,9 @@ void FrmArtAlta::AsignarDatos() {
         PicLogo->clear();
     });
     paso([&] {
-        ObtenerDescMaestra2025(util().textOf(rs.value(QStringLiteral("codigobarra"))).trimmed(), false, QString(), true);
+        bool pError = false;
+        QString mensaje;
+        ObtenerDescMaestra2025(util().textOf(rs.value(QStringLiteral("codigobarra"))).trimmed(), pError, mensaje, true);
     });
 }
 

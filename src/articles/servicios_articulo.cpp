@@ -8,13 +8,15 @@ namespace tv {
 
 void ServiciosArticulo::AltaArticulos(FrmArtAlta& f) { f.grabarAlta(); }
 
-QString ServiciosArticulo::ObtenerDescMaestra(FrmArtAlta&, const QString&, bool&, QString&) { return QString(); }
-
-QString ServiciosArticulo::ObtenerDescMaestra2025(FrmArtAlta&, const QString&, bool&, QString&, bool) {
-    return QString();
+QString ServiciosArticulo::ObtenerDescMaestra(FrmArtAlta& f, const QString& codigo, bool& pError, QString& mensaje) {
+    return f.consultarBaseMaestra(codigo, pError, mensaje);
 }
 
-void ServiciosArticulo::DescargarImagen(FrmArtAlta&) {}
+QString ServiciosArticulo::ObtenerDescMaestra2025(FrmArtAlta& f, const QString& codigo, bool&, QString&, bool llenarlist) {
+    return f.consultarProductInfo(codigo, llenarlist);
+}
+
+void ServiciosArticulo::DescargarImagen(FrmArtAlta& f) { f.descargarDelServidor(); }
 
 namespace {
 

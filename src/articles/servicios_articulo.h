@@ -1,8 +1,8 @@
 #pragma once
 // What the article window hands to work that lives outside it: the save of the article, the two
 // web look-ups of a barcode, the picture download and the fitted drawing of a picture. Each one is
-// reached through this one installed object, so the window works (and is tested) before that work
-// lands; the object installed by default does nothing and writes nothing.
+// reached through this one installed object; the one installed by default does the window's own
+// work (a test may install one that records the calls instead).
 #include <QString>
 #include <functional>
 #include <memory>
