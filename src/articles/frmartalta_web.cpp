@@ -389,7 +389,9 @@ QString FrmArtAlta::consultarProductInfo(const QString& codigo, bool llenarlist)
     }
     LblProceso->setText(QString());
     estado(LblProceso, QStringLiteral("Consultando Base Maestra..."), kAmarillo, true);
-    if (!GetProductInfo(codigo)) {
+    // The barcode travels without the blanks a scanner or the master look-up may leave around it.
+    const QString barra = codigo.trimmed();
+    if (!GetProductInfo(barra)) {
         LblProceso->show();
         LblProceso->setText(kFalloEan + QStringLiteral("\r\n\r\n") + ErrMessage);
         return QString();
@@ -423,7 +425,7 @@ QString FrmArtAlta::consultarProductInfo(const QString& codigo, bool llenarlist)
     // Without a usable name of its own a picture is kept under its barcode: unnamed products must
     // not share one cached picture.
     if (nombre.isEmpty() || nombre == QLatin1String(".") || nombre == QLatin1String("..") || nombre.startsWith(QLatin1Char('.')))
-        nombre = nombreSimple(codigo.trimmed()) + QStringLiteral(".jpg");
+        nombre = nombreSimple(barra) + QStringLiteral(".jpg");
     ImageName = nombre;
 
     // The picture: asked for only with the master base ticked, and an article being loaded keeps
@@ -436,7 +438,7 @@ QString FrmArtAlta::consultarProductInfo(const QString& codigo, bool llenarlist)
             if (!ruta.endsWith(QLatin1Char('/'))) ruta += QLatin1Char('/');
             ruta += ImageName;
             // The folder is a cache without expiry: a picture already there is not asked for again.
-            if (!QFileInfo::exists(ruta) && !DownloadProductImage(codigo, ruta, ErrMessage, QStringLiteral("JPG"))) ruta.clear();
+            if (!QFileInfo::exists(ruta) && !DownloadProductImage(barra, ruta, ErrMessage, QStringLiteral("JPG"))) ruta.clear();
         });
         if (!seguir) return QString();
         if (!ruta.isEmpty()) {
