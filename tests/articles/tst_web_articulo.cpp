@@ -396,6 +396,40 @@ private slots:
         if (aProducto && rubro.isEmpty()) QCOMPARE(f.caja("Descripcion")->text(), QString("CAFE MOLIDO 500 G"));
     }
 
+    // A new barcode typed in the window: the master service has no entry, the product service
+    // fills the boxes, the picture and the reference prices.
+    void barraNuevaEnLaVentana() {
+        maestra = [](const QByteArray&) { return tvtest::RespuestaHttp{200, "[{\"descripcion\":null}]"}; };
+        FrmArtAlta& f = ventana();
+        f.ChkLimpiar->setChecked(true);
+        QLineEdit* barra = f.txtField(8);
+        barra->setFocus();
+        barra->setText(kBarra);
+        QTest::keyClick(barra, Qt::Key_Return);
+        QCOMPARE(http.recibidas.size(), 1);
+        QCOMPARE(pedidos(https, "/api/v1/ProductInfo/"), 1);
+        QCOMPARE(f.caja("Descripcion")->text(), QString("CAFE MOLIDO 500 G"));
+        QCOMPARE(f.descDe("idTipo")->text(), QString("LA VIRGINIA"));
+        QCOMPARE(f.ListView1->topLevelItemCount(), 2);
+        QVERIFY(!f.PicLogo->pixmap().isNull());
+        QCOMPARE(f.LblProceso->text(), kSinEntrada);
+    }
+
+    // A transport failure names the server, never the key.
+    void claveFueraDeLosMensajes() {
+        QTcpServer libre;
+        QVERIFY(libre.listen(QHostAddress::LocalHost));
+        const QString url = "http://127.0.0.1:" + QString::number(libre.serverPort()) + "/api/v1";
+        libre.close();
+        ajustar({{"WS_PRODUCTINFO_URL", url}});
+        FrmArtAlta& f = ventana();
+        f.txtField(8)->setText(kBarra);
+        f.Command1->click();
+        QVERIFY2(f.LblProceso->text().startsWith(kFallo + "El servidor 127.0.0.1"), qPrintable(f.LblProceso->text()));
+        QVERIFY(!f.LblProceso->text().contains("clave"));
+        QVERIFY(!f.LblProceso->text().contains("secreta"));
+    }
+
     // The marks of the reference prices: the best offer and the rows not worth a look.
     void marcas_data() {
         QTest::addColumn<QList<int>>("dias");         // days from today
