@@ -357,9 +357,11 @@ void FrmArtAlta::construir() {
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setAllColumnsShowFocus(true);
     {
-        // Widths as laid out (twips at 15 to the pixel); prices and quantities to the right.
+        // Widths as laid out (twips at 15 to the pixel), never narrower than the header's text;
+        // prices and quantities to the right.
         const int anchos[] = {200, 96, 96, 96, 96};
-        for (int i = 0; i < 5; ++i) ListView1->setColumnWidth(i, anchos[i]);
+        for (int i = 0; i < 5; ++i)
+            ListView1->setColumnWidth(i, qMax(anchos[i], fontMetrics().horizontalAdvance(ListView1->headerItem()->text(i)) + 24));
         for (int i : {2, 3, 4}) ListView1->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
     }
     ListView1->setFixedHeight(110);

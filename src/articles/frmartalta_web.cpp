@@ -570,13 +570,15 @@ QString FrmArtAlta::consultarBaseMaestra(const QString& codigo, bool& pError, QS
         ObtenerDescMaestra2025(codigo, e, m, true);
         return descripcion;
     }
+    // The product service's description is the one to keep: the caller writes what comes back
+    // into the description box, and an empty text would wipe what that service just filled in.
     bool e = false;
     QString m;
-    ObtenerDescMaestra2025(codigo, e, m, false);
+    const QString desdeProducto = ObtenerDescMaestra2025(codigo, e, m, false);
     pError = true;
     mensaje = kSinEntrada;
     estado(LblProceso, kSinEntrada, vbWhite, true);
-    return QString();
+    return desdeProducto;
 }
 
 } // namespace tv

@@ -344,7 +344,8 @@ private slots:
                                                << "Yerba [1 kg]" << false << consultando << 1 << "Almacen [A]";
         QTest::newRow("blank") << "json" << QByteArray("  ") << "" << true << kSinEntrada << 0 << "";
         QTest::newRow("empty array") << "json" << QByteArray("[ ]") << "" << true << kSinEntrada << 0 << "";
-        QTest::newRow("no description") << "json" << QByteArray("{\"descripcion\":\"  \"}") << "" << true << kSinEntrada << 1 << "";
+        QTest::newRow("no description") << "json" << QByteArray("{\"descripcion\":\"  \"}") << "CAFE MOLIDO 500 G" << true
+                                        << kSinEntrada << 1 << "";
         QTest::newRow("refused") << "rechazado" << QByteArray() << "CAFE MOLIDO 500 G" << false << "Consultando Base Maestra..."
                                  << 1 << "";
         QTest::newRow("time-out") << "mudo" << QByteArray() << "" << false << "NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS"
@@ -397,11 +398,18 @@ private slots:
     }
 
     // A new barcode typed in the window: the master service has no entry, the product service
-    // fills the boxes, the picture and the reference prices.
+    // fills the boxes, the picture and the reference prices. Whether or not the values
+    // are kept, the filled description stays and no notice says the product does not exist.
+    void barraNuevaEnLaVentana_data() {
+        QTest::addColumn<bool>("mantener");
+        QTest::newRow("values not kept") << false;
+        QTest::newRow("values kept") << true;
+    }
     void barraNuevaEnLaVentana() {
+        QFETCH(bool, mantener);
         maestra = [](const QByteArray&) { return tvtest::RespuestaHttp{200, "[{\"descripcion\":null}]"}; };
         FrmArtAlta& f = ventana();
-        f.ChkLimpiar->setChecked(true);
+        f.ChkLimpiar->setChecked(mantener);
         QLineEdit* barra = f.txtField(8);
         barra->setFocus();
         barra->setText(kBarra);
@@ -413,6 +421,7 @@ private slots:
         QCOMPARE(f.ListView1->topLevelItemCount(), 2);
         QVERIFY(!f.PicLogo->pixmap().isNull());
         QCOMPARE(f.LblProceso->text(), kSinEntrada);
+        QCOMPARE(e.mensajes(), QStringList());
     }
 
     // A transport failure names the server, never the key.
