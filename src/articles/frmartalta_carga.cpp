@@ -8,6 +8,7 @@
 #include "common/store/config.h"
 #include "common/text/helpers.h"
 #include "common/text/moneda.h"
+#include "common/windows/escalarimagen.h"
 #include "data/db_dll.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
@@ -215,11 +216,7 @@ void FrmArtAlta::AsignarFoto(QString& Imagen) {
     imglogo->setToolTip(Imagen);
 }
 
-void FrmArtAlta::Escalar_Imagen(const QImage& Img1, QLabel* Destino) {
-    if (Img1.isNull() || !Destino) return;
-    Destino->clear();
-    dibujarAjustada(Img1, Destino);
-}
+void FrmArtAlta::Escalar_Imagen(const QImage& Img1, QLabel* Destino) { tv::Escalar_Imagen(Img1, Destino); }
 
 void FrmArtAlta::CalcularPrecio(QString& Campo, const QString&, bool DesdeUtilidad) {
     if (Campo.compare(QLatin1String("UTL_P1"), Qt::CaseInsensitive) == 0) Campo = QStringLiteral("Precio");

@@ -10,6 +10,7 @@
 #include "common/red/clientehttp.h"
 #include "common/store/config.h"
 #include "common/store/mostrarerror.h"
+#include "common/windows/escalarimagen.h"
 #include "common/text/runtimeerror.h"
 #include "platform/msgbox.h"
 #include <QApplication>
@@ -174,11 +175,9 @@ void FrmArtAlta::descargarDelServidor() {
 }
 
 void FrmArtAlta::AjustarProporcion(float W, float H, float Wmax, float Hmax, float& w, float& h) {
-    Rt_ImgThumbs::AjustarMedida(W, H, Wmax, Hmax, w, h);
+    tv::AjustarProporcion(W, H, Wmax, Hmax, w, h);
 }
 
-void FrmArtAlta::ReducirLado(float& lado, float& otroLado, float exceso) {
-    Rt_ImgThumbs::ReducirProporcional(lado, otroLado, exceso);
-}
+void FrmArtAlta::ReducirLado(float& lado, float& otroLado, float exceso) { tv::ReducirLado(lado, otroLado, exceso); }
 
 } // namespace tv

@@ -1,8 +1,5 @@
 #include "articles/servicios_articulo.h"
 #include "articles/frmartalta.h"
-#include <QImage>
-#include <QLabel>
-#include <QPixmap>
 
 namespace tv {
 
@@ -25,11 +22,6 @@ std::unique_ptr<ServiciosArticulo>& instalado() {
     return s;
 }
 
-DibujoAjustado& dibujo() {
-    static DibujoAjustado d;
-    return d;
-}
-
 } // namespace
 
 ServiciosArticulo& serviciosArticulo() {
@@ -42,22 +34,5 @@ std::unique_ptr<ServiciosArticulo> instalarServiciosArticulo(std::unique_ptr<Ser
     instalado() = std::move(s);
     return antes;
 }
-
-void dibujarAjustada(const QImage& imagen, QLabel* destino) {
-    if (!destino) return;
-    if (dibujo()) {
-        dibujo()(imagen, destino);
-        return;
-    }
-    if (imagen.isNull()) {
-        destino->clear();
-        return;
-    }
-    destino->setAlignment(Qt::AlignCenter);
-    destino->setPixmap(QPixmap::fromImage(
-        imagen.scaled(destino->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-}
-
-void instalarDibujoAjustado(DibujoAjustado f) { dibujo() = std::move(f); }
 
 } // namespace tv
