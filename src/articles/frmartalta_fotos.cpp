@@ -6,10 +6,10 @@
 // named after the code, never in the program's folder) and becomes the article's picture path;
 // the save copies it into the image folder, and the file goes when the window is reset or closed.
 #include "articles/frmartalta.h"
+#include "articles/pasoconerror.h"
 #include "common/business/thumbnails.h"
 #include "common/red/clientehttp.h"
 #include "common/store/config.h"
-#include "common/store/mostrarerror.h"
 #include "common/windows/escalarimagen.h"
 #include "common/text/runtimeerror.h"
 #include "platform/msgbox.h"
@@ -89,19 +89,8 @@ void FrmArtAlta::CmdPegar_Click() {
     QString ruta;
     QImage guardada;
     // Each step reported on its own: retry runs it again, ignore goes on with the next.
-    auto pasoPegar = [&](auto&& f) {
-        for (;;) {
-            try {
-                f();
-                return true;
-            } catch (const RuntimeError& e) {
-                const short r = MostrarError(ErrorInfo::make(std::uint32_t(e.number), e.description), QVariant(),
-                                             QStringLiteral("CmdPegar_Click"));
-                if (r == 4) continue;
-                return r == 5;
-            }
-        }
-    };
+    const QString rutina = QStringLiteral("CmdPegar_Click");
+    auto pasoPegar = [&](auto&& f) { return intentarPaso(rutina, f); };
     if (!pasoPegar([&] { ruta = archivoTemporalImagen(QStringLiteral("jpg")); })) return;
     if (!pasoPegar([&] {
             if (!pegada.save(ruta, "JPG", 92))

@@ -3,10 +3,10 @@
 // Both go through the program's one HTTP(S) client: http or https as the address says,
 // certificates checked, each phase with its own time-out, the window repainting while it waits.
 #include "articles/frmartalta.h"
+#include "articles/pasoconerror.h"
 #include "common/business/thumbnails.h"
 #include "common/red/clientehttp.h"
 #include "common/store/config.h"
-#include "common/store/mostrarerror.h"
 #include "common/text/helpers.h"
 #include "common/text/json.h"
 #include "common/text/runtimeerror.h"
@@ -55,23 +55,6 @@ void estado(QLabel* l, const QString& texto, std::uint32_t color, bool pintar) {
     l->setText(texto);
     fijarColor(l, "BackColor", color);
     if (pintar) l->repaint();
-}
-
-// Runs one step of a routine that traps its errors: a failure goes to the error reporter, whose
-// retry runs the step again and whose ignore goes on with the next; any other answer ends the
-// routine (false).
-template <class F>
-bool intentar(const QString& rutina, F&& f) {
-    for (;;) {
-        try {
-            f();
-            return true;
-        } catch (const RuntimeError& e) {
-            const short r = MostrarError(ErrorInfo::make(std::uint32_t(e.number), e.description), QVariant(), rutina);
-            if (r == 4) continue;
-            return r == 5;
-        }
-    }
 }
 
 [[noreturn]] void fallaNulo() { throw RuntimeError(94, QStringLiteral("Uso no válido de Null")); }
@@ -370,8 +353,8 @@ bool FrmArtAlta::tieneFoto() const {
 QString FrmArtAlta::consultarProductInfo(const QString& codigo, bool llenarlist) {
     const QString rutina = QStringLiteral("PerformSearch");
     if (!llenarlist) {
-        if (!intentar(rutina, [&] { inicializa(); })) return QString();
-        if (!intentar(rutina, [&] { txtField(8)->setText(codigo); })) return QString();
+        if (!intentarPaso(rutina, [&] { inicializa(); })) return QString();
+        if (!intentarPaso(rutina, [&] { txtField(8)->setText(codigo); })) return QString();
     }
     setTagControl(Label9, codigo);
     URL_SERVICE = cfgTrim("WS_PRODUCTINFO_URL");
@@ -401,7 +384,7 @@ QString FrmArtAlta::consultarProductInfo(const QString& codigo, bool llenarlist)
     QString nombre = nombreSimple(ImageName);
     if (!llenarlist) {
         bool seguir = true;
-        seguir = seguir && intentar(rutina, [&] {
+        seguir = seguir && intentarPaso(rutina, [&] {
             caja(QStringLiteral("Descripcion"))->setText(Description.toUpper());
             if (auto* d = qobject_cast<QLineEdit*>(porCampo(arregloDe(QStringLiteral("TxtDesc")).elementos(), QStringLiteral("idtipo"))))
                 d->setText(DescriptionBrand.toUpper());
@@ -432,7 +415,7 @@ QString FrmArtAlta::consultarProductInfo(const QString& codigo, bool llenarlist)
     // its own picture when it has one.
     if (ChkBaseMaestra->checkState() == Qt::Checked && (!llenarlist || !tieneFoto())) {
         QString ruta;
-        const bool seguir = intentar(rutina, [&] {
+        const bool seguir = intentarPaso(rutina, [&] {
             const QString carpeta = cacheUsable ? cfgTrim("PRODUCTINFO_CACHE_IMAGE_DIRECTORY") : CarpetaTemporal();
             ruta = Rt_ImgThumbs::rutaLocal(carpeta);
             if (!ruta.endsWith(QLatin1Char('/'))) ruta += QLatin1Char('/');
@@ -454,7 +437,7 @@ QString FrmArtAlta::consultarProductInfo(const QString& codigo, bool llenarlist)
     }
 
     for (const PrecioReferencia& p : std::as_const(PreciosReferencia))
-        if (!intentar(QStringLiteral("AddGetPriceListItem"), [&] { AddGetPriceListItem(ListView1, p); })) return QString();
+        if (!intentarPaso(QStringLiteral("AddGetPriceListItem"), [&] { AddGetPriceListItem(ListView1, p); })) return QString();
     const MarcasPrecios marcas = MarcarPreciosReferencia(PreciosReferencia, QDate::currentDate());
     for (int i = 0; i < marcas.rojas.size(); ++i)
         if (marcas.rojas.at(i)) PaintListviewItem(ListView1->topLevelItem(i), int(kRojo), false);
@@ -490,7 +473,7 @@ QString FrmArtAlta::consultarBaseMaestra(const QString& codigo, bool& pError, QS
 
     red::RespuestaHttp r;
     bool rechazada = false;
-    if (!intentar(rutina, [&] {
+    if (!intentarPaso(rutina, [&] {
             r = pedir(servicio + escapado(barra));
             if (r.respondio()) return;
             // A service that is down is no error to the operator: the product service fills in.
@@ -511,7 +494,7 @@ QString FrmArtAlta::consultarBaseMaestra(const QString& codigo, bool& pError, QS
     const QString cuerpo = r.Texto.trimmed();
     JSON::DiccionarioPtr objeto;
     bool vacio = cuerpo.isEmpty();
-    if (!vacio && !intentar(rutina, [&] {
+    if (!vacio && !intentarPaso(rutina, [&] {
             const QVariant v = JSON::JsonParse(cuerpo);
             if (const JSON::ColeccionPtr lista = JSON::comoColeccion(v)) {
                 if (lista->Count() == 0) {
@@ -535,7 +518,7 @@ QString FrmArtAlta::consultarBaseMaestra(const QString& codigo, bool& pError, QS
 
     QString descripcion;
     bool conocido = false;
-    if (!intentar(rutina, [&] {
+    if (!intentarPaso(rutina, [&] {
             descripcion = objeto ? texto(objeto, "descripcion", false) : QString();
             conocido = !descripcion.trimmed().isEmpty();
         }))
@@ -543,14 +526,14 @@ QString FrmArtAlta::consultarBaseMaestra(const QString& codigo, bool& pError, QS
     if (!objeto) conocido = true;   // an ignored failure of the reading goes on as a known code
     if (conocido) {
         QString rubro, marca, unidad;
-        if (!intentar(rutina, [&] {
+        if (!intentarPaso(rutina, [&] {
                 rubro = objeto ? texto(objeto, "descRubro", true) : QString();
                 marca = objeto ? texto(objeto, "descMarca", true) : QString();
                 unidad = objeto ? texto(objeto, "descUnidad", true) : QString();
             }))
             return descripcion;
         QString codRubro, codMarca, codUnidad;
-        if (!intentar(rutina, [&] {
+        if (!intentarPaso(rutina, [&] {
                 codRubro = ElCodigo(QStringLiteral("v_ta_rubros"), rubro);
                 codMarca = ElCodigo(QStringLiteral("V_TA_TipoArticulo"), marca);
                 codUnidad = ElCodigo(QStringLiteral("v_ta_unidad"), unidad);
