@@ -351,6 +351,19 @@ void FrmArtAlta::construir() {
     ListView1->setHeaderLabels({QStringLiteral("Comencio"), QStringLiteral("Fecha"), QStringLiteral("Precio"),
                                 QStringLiteral("Cantidad Disponible"), QStringLiteral("Disponible"), QStringLiteral(" URL")});
     ListView1->header()->setStretchLastSection(true);
+    // Rows stay in the order they were added (the marking counts on it) and are never edited.
+    ListView1->setSortingEnabled(false);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setAllColumnsShowFocus(true);
+    {
+        // Widths as laid out (twips at 15 to the pixel), never narrower than the header's text;
+        // prices and quantities to the right.
+        const int anchos[] = {200, 96, 96, 96, 96};
+        for (int i = 0; i < 5; ++i)
+            ListView1->setColumnWidth(i, qMax(anchos[i], fontMetrics().horizontalAdvance(ListView1->headerItem()->text(i)) + 24));
+        for (int i : {2, 3, 4}) ListView1->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
+    }
     ListView1->setFixedHeight(110);
     v->addWidget(ListView1);
     auto* hint = etiqueta(this, QStringLiteral("<Haga doble click en un item para abrir la oferta>"));
@@ -364,6 +377,10 @@ void FrmArtAlta::construir() {
     connect(CmdConsultar, &QPushButton::clicked, this, [this] { Consultar(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(CmdBuscar1, &QPushButton::clicked, this, [this] { CmdBuscar1_Click(); });
+    connect(CmdGoogle, &QPushButton::clicked, this, [this] { CmdGoogle_Click(); });
+    connect(CmdPegar, &QPushButton::clicked, this, [this] { CmdPegar_Click(); });
+    connect(CmdQuitar1, &QPushButton::clicked, this, [this] { CmdQuitar1_Click(); });
+    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1_DblClick(); });
     connect(UtilLum1, &UtilLum::click, this, [this](const QString& tag) { UtilLum1_click(tag); });
     conectarOpciones();
     // Enter and Tab go down the rows as the window shows them; the description boxes of the
@@ -472,6 +489,7 @@ void FrmArtAlta::Form_Unload() {
     GrabaUltimosValoresDB(*this, QString(), QString(), false);
     grabarLimpiar();
     m_descargada = true;
+    borrarTemporales();
 }
 
 void FrmArtAlta::showEvent(QShowEvent* e) {
@@ -600,7 +618,11 @@ void FrmArtAlta::CmdMaestro_Click() {
     paso([&] { CampoValida(txtField(8)); });
 }
 
-void FrmArtAlta::Command1_Click() { ObtenerDescMaestra2025(txtField(8)->text(), false, QString(), false); }
+void FrmArtAlta::Command1_Click() {
+    bool pError = false;
+    QString mensaje;
+    ObtenerDescMaestra2025(txtField(8)->text(), pError, mensaje, false);
+}
 
 void FrmArtAlta::CmdBuscar1_Click() {
     const EleccionArchivos e = AbrirArchivo(QStringLiteral("Buscar Archivos"), QLatin1String(kFiltroImagenes));
@@ -638,30 +660,15 @@ QVariant FrmArtAlta::AltaArticulos() {
 }
 
 
-QString FrmArtAlta::ObtenerDescMaestra(const QString& codigo, bool pError, const QString& mensaje) {
-    QString m = mensaje;
-    return serviciosArticulo().ObtenerDescMaestra(*this, codigo, pError, m);
+QString FrmArtAlta::ObtenerDescMaestra(const QString& codigo, bool& pError, QString& mensaje) {
+    return serviciosArticulo().ObtenerDescMaestra(*this, codigo, pError, mensaje);
 }
 
-QString FrmArtAlta::ObtenerDescMaestra2025(const QString& codigo, bool pError, const QString& mensaje, bool llenarlist) {
-    QString m = mensaje;
-    return serviciosArticulo().ObtenerDescMaestra2025(*this, codigo, pError, m, llenarlist);
+QString FrmArtAlta::ObtenerDescMaestra2025(const QString& codigo, bool& pError, QString& mensaje, bool llenarlist) {
+    return serviciosArticulo().ObtenerDescMaestra2025(*this, codigo, pError, mensaje, llenarlist);
 }
 
 void FrmArtAlta::DescargarImagen() { serviciosArticulo().DescargarImagen(*this); }
-
-bool FrmArtAlta::GetProductInfo(const QString&) {
-    ErrMessage.clear();
-    return false;
-}
-
-bool FrmArtAlta::DownloadProductImage(const QString&, const QString&, QString&, const QString&) { return false; }
-
-bool FrmArtAlta::DownloadCommerceFavIcon(const QString&, const QString&, QString&, const QString&) { return false; }
-
-bool FrmArtAlta::TryGetFavIconCommerce(const QString&, const QString& iconFile) { return QFile::exists(iconFile); }
-
-void FrmArtAlta::PaintListviewItem(QTreeWidgetItem*, int, bool) {}
 
 // ---- reads made at scanner speed -----------------------------------------------------------------
 

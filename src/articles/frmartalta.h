@@ -12,7 +12,9 @@
 #include "common/text/moneda.h"
 #include "platform/db/recordset.h"
 #include "ui/registro/controles.h"
+#include <QDate>
 #include <QDialog>
+#include <QStringList>
 #include <QHash>
 #include <QList>
 #include <QMetaObject>
@@ -33,15 +35,27 @@ class UtilLum;
 
 namespace tv {
 
-// One reference price of a shop, as the product-information service gives it.
+// One reference price of a shop, as the product-information service gives it. An entry the
+// service left empty keeps the zero date, which the list shows like any other.
 struct PrecioReferencia {
-    QString Comercio;
-    QString Fecha;
-    Moneda Precio = 0;
-    QString CantidadDisponible;
-    QString Disponible;
-    QString URL;
+    QDate PriceDate = QDate(1899, 12, 30);
+    QString Commerce;
+    Moneda CurrentPrice = 0;
+    bool IsAvailable = false;
+    qint32 AvailableQuantity = 0;
+    QString Url;
 };
+using PriceListItem = PrecioReferencia;
+
+// How the reference-price list marks its rows: the cheapest offer that is available, in stock and
+// not dated before today (the first of equal prices; a price of 0 counts as none, so the next
+// candidate replaces it), and the rows not worth a look (nothing in stock, not available, or five
+// days old or more). Best is a row number counting from 1, -1 for none.
+struct MarcasPrecios {
+    int mejor = -1;
+    QList<bool> rojas;
+};
+MarcasPrecios MarcarPreciosReferencia(const QList<PrecioReferencia>& precios, const QDate& hoy);
 
 class FrmArtAlta : public QDialog {
     Q_OBJECT
@@ -102,13 +116,17 @@ public:
     QList<PrecioReferencia>& PriceList = PreciosReferencia;
 
     // ---- public members ----
-    // The product-information web calls: they belong to the web look-ups; until those land they
-    // answer that nothing was found and change nothing.
+    // The product-information service (WS_PRODUCTINFO_URL and its key). Each answers True on
+    // success and leaves its failure in ErrMessage; nothing is shown here.
     bool GetProductInfo(const QString& ean);
     bool DownloadProductImage(const QString& ean, const QString& Filename, QString& ErrMessage,
                               const QString& Format = QString());
     bool DownloadCommerceFavIcon(const QString& commerce, const QString& Filename, QString& ErrMessage,
                                  const QString& Format = QString());
+    // Address escaping of the text before its first "?" or "#" ("%" included); with PlusBlank,
+    // "+" becomes "%2B" and a blank "+". Longer than 2048 characters raises -2147166464.
+    static QString URLEncode(const QString& texto, bool PlusBlank = false);
+    static QString URLDecode(const QString& texto, bool PlusBlank = false);
     void AsignarDatos();
     void AsignarFoto(QString& Imagen);
     void inicializa();
@@ -123,10 +141,19 @@ public:
     void grabarAlta();
     // A free automatic code (see the save): codigo is replaced, or kept when none is listed.
     void BuscarCodigoLibre(QString& codigo);
-    QString ObtenerDescMaestra2025(const QString& codigo, bool pError, const QString& mensaje, bool llenarlist);
+    // The product-information look-up: a full fill (the window reset and filled) or, with
+    // llenarlist, only the reference prices (and the picture of an article that has none).
+    QString ObtenerDescMaestra2025(const QString& codigo, bool& pError, QString& mensaje, bool llenarlist);
+    // Row marking of the reference prices: the list keeps its own colours, so it changes nothing.
     void PaintListviewItem(QTreeWidgetItem* listviewItem, int Color, bool bold);
     bool TryGetFavIconCommerce(const QString& commerce, const QString& iconFile);
-    QString ObtenerDescMaestra(const QString& codigo, bool pError, const QString& mensaje);
+    // The master-article service (WSArticulos): the article description it has for the barcode.
+    QString ObtenerDescMaestra(const QString& codigo, bool& pError, QString& mensaje);
+    // The work behind the three look-ups above (the installed services reach it).
+    QString consultarBaseMaestra(const QString& codigo, bool& pError, QString& mensaje);
+    QString consultarProductInfo(const QString& codigo, bool llenarlist);
+    void descargarDelServidor();
+    void ListView1_DblClick();
     void CmdAlta_Click();
     void cmdCancelar_Click();
     void CmdMaestro_Click();
@@ -140,6 +167,10 @@ public:
     QString ElCodigo(const QString& Tabla, QString& valor);
     void DescargarImagen();
     void Escalar_Imagen(const QImage& Img1, QLabel* Destino);
+    // The fitted size of a picture of W x H in a box of Wmax x Hmax: never enlarged, proportions kept.
+    static void AjustarProporcion(float W, float H, float Wmax, float Hmax, float& w, float& h);
+    // Shortens a side by the excess and scales the other side by the same proportion.
+    static void ReducirLado(float& lado, float& otroLado, float exceso);
     void PerformSearch(const QString& ean);
 
     // The look-up of the focused box (F5, the toolbar's "CONSULTAR", the hidden button).
@@ -159,6 +190,9 @@ public:
     // The toolbar's items by tag.
     void UtilLum1_click(const QString& BTag);
     void CmdBuscar1_Click();
+    void CmdGoogle_Click();
+    void CmdPegar_Click();
+    void CmdQuitar1_Click();
     void Command1_Click();
 
     // ---- controls ----
@@ -227,6 +261,13 @@ private:
     QString CarpetaTemporal();
     int GetCommerceIconIndex(QString& clave);
     void mostrarFoto(const QString& ruta);
+    // Pictures pasted or downloaded wait in files of their own until the article is saved or the
+    // window reset: then they are removed.
+    QStringList m_temporales;
+    QString archivoTemporalImagen(const QString& extension);
+    void borrarTemporales();
+    void AddGetPriceListItem(QTreeWidget* lista, const PrecioReferencia& item);
+    bool tieneFoto() const;
 
     // The control arrays, made once: the window never adds or removes an element, and a scanner
     // loads one article after another.

@@ -225,7 +225,9 @@ void FrmArtAlta::CampoValida(QWidget* texto) {
                     Modificando = true;
                 } else {
                     QString D;
-                    paso([&] { D = ObtenerDescMaestra(t, false, QString()); });
+                    bool pError = false;
+                    QString mensaje;
+                    paso([&] { D = ObtenerDescMaestra(t, pError, mensaje); });
                     if (!ChkLimpiar->isChecked()) {
                         caja(QStringLiteral("Descripcion"))->setText(D);
                     } else if (!D.isEmpty()) {

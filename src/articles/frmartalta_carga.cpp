@@ -8,6 +8,7 @@
 #include "common/store/config.h"
 #include "common/text/helpers.h"
 #include "common/text/moneda.h"
+#include "common/windows/escalarimagen.h"
 #include "data/db_dll.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
@@ -89,6 +90,7 @@ void FrmArtAlta::inicializa() {
     PrecioAnterior = 0;
     CostoAnterior = 0;
     UtilidadActual = 0;
+    borrarTemporales();
 }
 
 void FrmArtAlta::AsignarDatos() {
@@ -185,7 +187,9 @@ void FrmArtAlta::AsignarDatos() {
         PicLogo->clear();
     });
     paso([&] {
-        ObtenerDescMaestra2025(util().textOf(rs.value(QStringLiteral("codigobarra"))).trimmed(), false, QString(), true);
+        bool pError = false;
+        QString mensaje;
+        ObtenerDescMaestra2025(util().textOf(rs.value(QStringLiteral("codigobarra"))).trimmed(), pError, mensaje, true);
     });
 }
 
@@ -212,11 +216,7 @@ void FrmArtAlta::AsignarFoto(QString& Imagen) {
     imglogo->setToolTip(Imagen);
 }
 
-void FrmArtAlta::Escalar_Imagen(const QImage& Img1, QLabel* Destino) {
-    if (Img1.isNull() || !Destino) return;
-    Destino->clear();
-    dibujarAjustada(Img1, Destino);
-}
+void FrmArtAlta::Escalar_Imagen(const QImage& Img1, QLabel* Destino) { tv::Escalar_Imagen(Img1, Destino); }
 
 void FrmArtAlta::CalcularPrecio(QString& Campo, const QString&, bool DesdeUtilidad) {
     if (Campo.compare(QLatin1String("UTL_P1"), Qt::CaseInsensitive) == 0) Campo = QStringLiteral("Precio");

@@ -1,14 +1,10 @@
 #pragma once
 // What the article window hands to work that lives outside it: the save of the article, the two
-// web look-ups of a barcode, the picture download and the fitted drawing of a picture. Each one is
-// reached through this one installed object, so the window works (and is tested) before that work
-// lands; the object installed by default does nothing and writes nothing.
+// web look-ups of a barcode and the picture download. Each one is reached through this one
+// installed object; the one installed by default does the window's own work (a test may install
+// one that records the calls instead).
 #include <QString>
-#include <functional>
 #include <memory>
-
-class QImage;
-class QLabel;
 
 namespace tv {
 
@@ -31,15 +27,9 @@ public:
     virtual void DescargarImagen(FrmArtAlta& f);
 };
 
-// The installed object (the do-nothing one until something else is installed).
+// The installed object (the window's own work until something else is installed).
 ServiciosArticulo& serviciosArticulo();
-// Installs another one (nullptr: back to the do-nothing one); returns the previous one.
+// Installs another one (nullptr: back to the window's own work); returns the previous one.
 std::unique_ptr<ServiciosArticulo> instalarServiciosArticulo(std::unique_ptr<ServiciosArticulo> s);
-
-// Draws the picture into the label, scaled to fit it with its proportions kept and centred; an
-// empty picture clears the label. The pictures' own drawing replaces the plain one given here.
-using DibujoAjustado = std::function<void(const QImage&, QLabel*)>;
-void dibujarAjustada(const QImage& imagen, QLabel* destino);
-void instalarDibujoAjustado(DibujoAjustado f);
 
 } // namespace tv

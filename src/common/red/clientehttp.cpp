@@ -152,6 +152,7 @@ RespuestaHttp EnviarSolicitud(const SolicitudHttp& s) {
         r.Texto = QString::fromUtf8(r.Datos);
     } else {
         r.Error = descripcionFallo(reply, url, erroresSsl);
+        r.Rechazada = erroresSsl.isEmpty() && reply->error() == QNetworkReply::ConnectionRefusedError;
     }
     delete reply.data();
     return r;

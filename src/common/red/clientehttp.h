@@ -42,6 +42,7 @@ struct RespuestaHttp {
     QByteArray Datos;
     QString Texto;   // the body read as UTF-8
     QString Error;
+    bool Rechazada = false;   // the server's host answered and refused the connection (nobody listening)
     bool respondio() const { return Error.isEmpty(); }
     bool status2xx() const { return respondio() && Status >= 200 && Status <= 299; }
 };
