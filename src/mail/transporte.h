@@ -1,9 +1,8 @@
 #pragma once
-// What the mail form hands to pieces built elsewhere: the transports that send what the form
-// holds, the WhatsApp page and the document links, and the print component that exports a report
-// to a file. Until those pieces install their own, the installed services record, in order, what
-// they were asked, do nothing else and answer what `guion` says; the toolbar's clicks still reach
-// the e-mail page's commands so that the window can be used and closed.
+// What the mail form hands to pieces built elsewhere: the WhatsApp page and the document links,
+// and the print component that exports a report to a file. Until those pieces install their own,
+// the installed services record, in order, what they were asked, do nothing else and answer what
+// `guion` says.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,19 +22,11 @@ struct PedidoEnviar {
 class ServiciosEnviar {
 public:
     virtual ~ServiciosEnviar() = default;
-    // Sends what the form holds (boxes, attachment, sending account, LinkWeb). Its result is not
-    // used by the form. The recording one notes De, Para, Asunto, Mensaje, txtAttach, ArchivoWeb,
-    // the recipients and the account (never the password).
-    virtual bool EnviarPyMail(FrmEnviar& f);
-    // The toolbar's click, by tag (upper case).
-    virtual void UtilLum1_click(FrmEnviar& f, const QString& BTag);
     // The link refresh when the Para box is left.
     virtual void ObtenerLinkRefresco(FrmEnviar& f);
     // The WhatsApp page: the method switch (0 e-mail, 1 WhatsApp) and its send.
     virtual void optMetodoEnvio_Click(FrmEnviar& f, int Index);
     virtual void cmdEnviarWhatsapp_Click(FrmEnviar& f);
-    // The contact boxes' focus handlers (placeholders in and out).
-    virtual void contactoFoco(FrmEnviar& f, const QString& caja, bool entra);
     // The picture window of the WhatsApp page.
     virtual void mostrarImagen(FrmEnviar& f, const QString& ruta);
 
