@@ -12,27 +12,6 @@
 using namespace tv;
 using tvtest::ServidorSmtp;
 
-namespace {
-
-// The text of one part of a stored message: the decoded body of the first part whose headers
-// hold `marca` (a content type, a file name).
-QByteArray parte(const QByteArray& crudo, const QByteArray& marca) {
-    const qsizetype i = crudo.indexOf(marca);
-    if (i < 0) return "<sin parte " + marca + ">";
-    const qsizetype inicio = crudo.indexOf("\r\n\r\n", i) + 4;
-    const qsizetype fin = crudo.indexOf("\r\n--", inicio);
-    return QByteArray::fromBase64(crudo.mid(inicio, fin - inicio));
-}
-
-QByteArray cabecera(const QByteArray& crudo, const QByteArray& nombre) {
-    const qsizetype fin = crudo.indexOf("\r\n\r\n");
-    for (const QByteArray& l : crudo.left(fin).split('\n'))
-        if (l.startsWith(nombre + ": ")) return l.mid(nombre.size() + 2).trimmed();
-    return {};
-}
-
-} // namespace
-
 class TstSmtp : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
@@ -102,16 +81,15 @@ private slots:
         QCOMPARE(m.para, QStringList({"uno@cliente.example", "dos@cliente.example"}));
         QCOMPARE(m.login, QString("cuenta@empresa.example"));
         QCOMPARE(m.tls, tls);
-        QCOMPARE(cabecera(m.crudo, "Reply-To"), QByteArray("ventas@empresa.example"));
-        QCOMPARE(cabecera(m.crudo, "To"), QByteArray("uno@cliente.example, dos@cliente.example"));
+        QCOMPARE(m.cabecera("Reply-To"), QByteArray("ventas@empresa.example"));
+        QCOMPARE(m.cabecera("To"), QByteArray("uno@cliente.example, dos@cliente.example"));
         // The subject read back through its encoded words.
-        QCOMPARE(QString::fromUtf8(QByteArray::fromBase64(cabecera(m.crudo, "Subject").mid(10).chopped(2))),
-                 QString("Factura de marzo: ñandú"));
+        QCOMPARE(m.asunto(), QString("Factura de marzo: ñandú"));
         QVERIFY(m.crudo.contains("multipart/mixed"));
         QVERIFY(m.crudo.contains("multipart/alternative"));
-        QCOMPARE(parte(m.crudo, "text/plain; charset=UTF-8"), QByteArray("Hola\r\nAdjunto la factura."));
-        QCOMPARE(parte(m.crudo, "text/html; charset=UTF-8"), QByteArray("<html><body>Hola<BR>Adjunto la factura.</body></html>"));
-        QCOMPARE(parte(m.crudo, "filename*=UTF-8''factura%20a%C3%B1o.pdf"), QByteArray("%PDF-1.4 prueba"));
+        QCOMPARE(m.parte("text/plain; charset=UTF-8"), QByteArray("Hola\r\nAdjunto la factura."));
+        QCOMPARE(m.parte("text/html; charset=UTF-8"), QByteArray("<html><body>Hola<BR>Adjunto la factura.</body></html>"));
+        QCOMPARE(m.parte("filename*=UTF-8''factura%20a%C3%B1o.pdf"), QByteArray("%PDF-1.4 prueba"));
         red::ajustesHttp().AutoridadesAdicionales = {smtp.autoridad()};
     }
 
