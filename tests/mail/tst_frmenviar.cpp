@@ -226,7 +226,7 @@ private slots:
         // The choice is taken before the subject is checked.
         QCOMPARE(eMailAux::gEnvioAutomatico, automatico ? 1 : 0);
         // Nothing was sent: the user's last message is not saved either.
-        QVERIFY(Cfg("UM_ADMIN" + nombreEjecutable()).isNull() || CfgAux("UM_ADMIN" + nombreEjecutable()).isEmpty());
+        QCOMPARE(company.scalar("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE LIKE 'UM%'").toInt(), 0);
         QVERIFY(F().cargado());
     }
 
