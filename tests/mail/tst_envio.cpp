@@ -9,6 +9,7 @@
 #include "data/programa.h"
 #include "mail/emailaux.h"
 #include "mail/frmenviar.h"
+#include "mail/frmenviar_inicial.h"
 #include "mail/smtp.h"
 #include "mail/transporte.h"
 #include "platform/util.h"
@@ -33,16 +34,7 @@ namespace {
 
 FrmEnviar& F() { return frmEnviar(); }
 
-void olvidarForm() {
-    F().Unload();
-    FrmEnviar& f = F();
-    f.EnvioManual = f.MostrarAntes = f.pSalir = f.pSilencioso = false;
-    f.ArchivoWeb.clear();
-    f.archAdjunto.clear();
-    f.LinkWeb.clear();
-    f.EsperaOutlookMs = 60000;
-    eMailAux::gDestinatarios = QStringList{QString()};
-}
+void olvidarForm() { tvtest::olvidarFrmEnviar(); }
 
 // The mail as a clerk composes it from the card.
 void componer(const QString& de, const QString& para, const QString& asunto, const QString& mensaje, const QString& adjuntos) {

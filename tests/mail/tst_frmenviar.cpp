@@ -11,6 +11,7 @@
 #include "lookup/lib_frmcons3.h"
 #include "mail/emailaux.h"
 #include "mail/frmenviar.h"
+#include "mail/frmenviar_inicial.h"
 #include "mail/transporte.h"
 #include "platform/db/batchobserver.h"
 #include "support/consulta_guion.h"
@@ -33,20 +34,7 @@ namespace {
 
 FrmEnviar& F() { return frmEnviar(); }
 
-// The form's variables back as a new session finds them (they outlive the window).
-void olvidarForm() {
-    F().Unload();
-    FrmEnviar& f = F();
-    f.EnvioManual = f.MostrarAntes = f.pSalir = f.pSilencioso = false;
-    f.ArchivoWeb.clear();
-    f.archAdjunto.clear();
-    f.TC.clear();
-    f.IdComprobante.clear();
-    f.Cuenta.clear();
-    f.IdEvento.clear();
-    eMailAux::gEnvioAutomatico = 0;
-    eMailAux::gDestinatarios = QStringList{QString()};
-}
+void olvidarForm() { tvtest::olvidarFrmEnviar(); }
 
 // The card's message command, in the order callers follow.
 void abrirComoLaFicha(const QString& de, const QString& para, const QString& asunto, const QString& mensaje = QString()) {
