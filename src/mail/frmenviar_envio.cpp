@@ -237,7 +237,8 @@ bool FrmEnviar::EnviarPyMail() {
         if (!m_ventana->Mensaje->isHidden()) {
             correo->MensajeTexto = textoLimpio;
             correo->MensajeHTML = htmlLimpio;
-        } else if (!igual(MailServidor, QStringLiteral("Otro")) && !igual(MailServidor, ajusteCorreo("Servidor"))) {
+        } else if (const QString suite = ajusteCorreo("Servidor");
+                   !igual(MailServidor, QStringLiteral("Otro")) && (suite.isEmpty() || !igual(MailServidor, suite))) {
             correo->MensajeTexto = mensaje;
             correo->MensajeHTML = mensaje;
         } else {

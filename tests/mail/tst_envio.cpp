@@ -344,6 +344,9 @@ private slots:
             << "Otro" << "https://web.example/doc.pdf" << 1 << "Adjunto link con la informacion: https://web.example/doc.pdf"
             << "Adjunto link con la informacion: https://web.example/doc.pdf";
         QTest::newRow("otro, un adjunto sin link") << "Otro" << "" << 1 << kMensaje << limpio;
+        QTest::newRow("servidor de la suite, link anterior")
+            << "$suite" << "https://web.example/doc.pdf" << 1 << "Adjunto link con la informacion: https://web.example/doc.pdf"
+            << "Adjunto link con la informacion: https://web.example/doc.pdf";
         QTest::newRow("otro, dos adjuntos subidos") << "Otro" << "" << 2 << "$link" << "$link";
     }
     void cuerpoOculto() {
@@ -378,6 +381,7 @@ private slots:
             QVERIFY(tv.gOpenFlag);
             company.cfg("FTP_CODIGOCTA", "1234");
         }
+        if (tipo == "$suite") tipo = hostSuite;
         const QString host = tipo == "Gmail" ? hostSuite : "127.0.0.1";
         ServidorSmtp s;
         s.direccion = host;
