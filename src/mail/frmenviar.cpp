@@ -302,8 +302,6 @@ void FrmEnviar::cmdSend_Click() {
     paso([&] { EnviarPyMail(); });
 }
 
-bool FrmEnviar::EnviarPyMail() { return serviciosEnviar().EnviarPyMail(*this); }
-
 void FrmEnviar::cmdExit_Click() {
     eMailAux::gEnvioAutomatico = 2;
     EnvioManual = false;
@@ -354,16 +352,10 @@ void FrmEnviar::Form_KeyDown(int KeyCode, int) {
     }
 }
 
-void FrmEnviar::UtilLum1_click(const QString& BTag) { serviciosEnviar().UtilLum1_click(*this, BTag.toUpper()); }
-
 void FrmEnviar::txtFields_LostFocus(int Index) {
     if (Index != 1) return;
     VerificarContacto();
     ObtenerLinkRefresco();
-}
-
-void FrmEnviar::contactoFoco(QLineEdit* caja, bool entra) {
-    serviciosEnviar().contactoFoco(*this, caja ? caja->objectName() : QString(), entra);
 }
 
 // ---- small handlers ----

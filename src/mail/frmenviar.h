@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 
 class QCheckBox;
 class QDialog;
@@ -34,6 +35,7 @@ class UtilLum;
 namespace tv {
 
 class FrmEnviarVentana;
+class RaVedir;
 
 class FrmEnviar : public QObject {
     Q_OBJECT
@@ -208,8 +210,25 @@ public:
     // Where the WhatsApp pictures are kept: "IMAGENES" in the user's data folder.
     static QString carpetaImagenes();
 
-    // ---- the transport (installed by the mail-send work; mail/transporte.h) ----
+    // ---- the send (frmenviar_envio.cpp, frmenviar_outlook.cpp) ----
+    // Sends what the form holds through the sending account's SMTP server, or the Outlook bridge
+    // program when "eMail_Outlook" says "SI". Always false (nobody reads it).
     bool EnviarPyMail();
+    // The SMTP sender of one send (null when it cannot be made).
+    static std::unique_ptr<RaVedir> getPyMail();
+    // The success routine under the name the send routines use.
+    void EnvioCorrecto() { EnvioExitoso(); }
+    // The text in double quotes, its own double quotes doubled (a value on the bridge's log line).
+    static QString EntreComillas(const QString& texto);
+    // The body with the first existing style sheet of the attachment list (";" or "," between
+    // files) copied into it; unchanged without one. An unreadable sheet raises RuntimeError.
+    static QString IncrustarEstilos(const QString& cuerpo, const QString& adjuntos);
+    // The report classes of the suite's HTML written as inline styles, and "&nbsp" completed.
+    static QString ClasesAEstilos(const QString& cuerpo);
+    // The whole file read as UTF-8; raises RuntimeError when it cannot be read.
+    static QString LeerArchivoUtf8(const QString& ruta);
+    // The longest wait for the bridge program, in ms.
+    int EsperaOutlookMs = 60000;
 
     // ---- the HTTPS upload (frmenviar_https.cpp) ----
     // Sends one file as a multipart form upload to sURL with the destination path in the query.
@@ -225,6 +244,14 @@ signals:
 
 private:
     friend class FrmEnviarVentana;
+    struct DestinoSmtp {
+        QString host;
+        qint32 puerto = 0;
+    };
+    // Host and port by the account's server kind and the key "email_puerto".
+    DestinoSmtp destinoSmtp() const;
+    void EnviarDesdeOutLook();
+    bool m_enviando = false;
     void Form_Load();
     void Form_Unload();
     void CargarCuentaMail();

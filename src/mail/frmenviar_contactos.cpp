@@ -49,12 +49,21 @@ std::unique_ptr<db::Recordset> leerContacto(const QString& direccion) {
     return c.executeBound(QStringLiteral("SELECT TOP 1 CONTACTO, NULL, TELEFONO FROM MA_CUENTASADIC WHERE MAIL = ?"), {direccion});
 }
 
+// A hint in the grey of the palette's placeholders, a value in the window-text colour.
+void pintarMarcador(QLineEdit* caja, bool marcador) {
+    fijarColor(caja, "ForeColor", marcador ? kGris : kTextoVentana);
+    if (!marcador) return;
+    QPalette p = caja->palette();
+    p.setColor(QPalette::Text, p.color(QPalette::PlaceholderText));
+    caja->setPalette(p);
+}
+
 } // namespace
 
 void FrmEnviar::mostrarContacto(QLineEdit* caja, const QString& valor, const QString& marcador) {
     const bool vacio = valor.isEmpty();
     caja->setText(vacio ? marcador : valor);
-    fijarColor(caja, "ForeColor", vacio ? kGris : kTextoVentana);
+    pintarMarcador(caja, vacio);
 }
 
 QString FrmEnviar::valorContacto(const QLineEdit* caja, const QString& marcador) {
@@ -65,7 +74,7 @@ void FrmEnviar::marcadoresEnGris() {
     FrmEnviarVentana& v = *m_ventana;
     const std::pair<QLineEdit*, QString> cajas[] = {{v.TxtNombre, kNombre}, {v.TxtCargo, kCargo}, {v.TxtTelefono, kCelular}};
     for (const auto& [caja, marcador] : cajas)
-        if (igual(caja->text(), marcador)) fijarColor(caja, "ForeColor", kGris);
+        if (igual(caja->text(), marcador)) pintarMarcador(caja, true);
 }
 
 void FrmEnviar::VerificarContacto() {
@@ -210,6 +219,23 @@ void FrmEnviar::cmdConsultarContacto_Click() {
         if (numero.trimmed().isEmpty()) numero = valores.value(1);
     }
     txtParaWhatsapp()->setText(numero);
+}
+
+// The contact boxes show their hint while empty: focus clears a hint, leaving an empty box puts
+// it back. A hint typed by hand counts as empty too.
+void FrmEnviar::contactoFoco(QLineEdit* caja, bool entra) {
+    if (!caja || !m_ventana) return;
+    FrmEnviarVentana& v = *m_ventana;
+    const QString marcador = caja == v.TxtNombre ? kNombre : caja == v.TxtCargo ? kCargo : caja == v.TxtTelefono ? kCelular : QString();
+    if (marcador.isEmpty()) return;
+    if (entra) {
+        if (!igual(caja->text(), marcador)) return;
+        caja->clear();
+        pintarMarcador(caja, false);
+    } else if (caja->text().isEmpty()) {
+        caja->setText(marcador);
+        pintarMarcador(caja, true);
+    }
 }
 
 } // namespace tv

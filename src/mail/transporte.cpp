@@ -6,28 +6,6 @@
 
 namespace tv {
 
-bool ServiciosEnviar::EnviarPyMail(FrmEnviar& f) {
-    anotar(QStringLiteral("EnviarPyMail"),
-           {f.texto(QStringLiteral("De")), f.texto(QStringLiteral("Para")), f.texto(QStringLiteral("Asunto")),
-            f.texto(QStringLiteral("Mensaje")), f.txtAttach()->text(), f.ArchivoWeb,
-            f.destinatarios().join(QLatin1Char(';')), f.MailServidor, f.MailUsuario, f.MailServidorOtro});
-    return false;
-}
-
-void ServiciosEnviar::UtilLum1_click(FrmEnviar& f, const QString& BTag) {
-    anotar(QStringLiteral("UtilLum1_click"), {BTag});
-    // Until the full dispatch is installed, the e-mail page's commands are reachable.
-    if (f.optMetodoEnvio(1)->isChecked()) return;
-    const QString t = BTag.toUpper();
-    if (t == QLatin1String("ENVIAR")) f.cmdSend_Click();
-    else if (t == QLatin1String("CONSULTAR_50")) f.CmdConsultar_Click();
-    else if (t == QLatin1String("SALIR_50")) f.cmdExit_Click();
-}
-
-void ServiciosEnviar::contactoFoco(FrmEnviar&, const QString& caja, bool entra) {
-    anotar(QStringLiteral("contactoFoco"), {caja, entra ? QStringLiteral("1") : QStringLiteral("0")});
-}
-
 
 namespace {
 ExportadorReporte& exportador() {

@@ -1,9 +1,7 @@
 #pragma once
-// What the mail form hands to pieces built elsewhere: the transports that send what the form
-// holds and the print component that exports a report
-// to a file. Until those pieces install their own, the installed services record, in order, what
-// they were asked, do nothing else and answer what `guion` says; the toolbar's clicks still reach
-// the e-mail page's commands so that the window can be used and closed.
+// What the mail form hands to a piece built elsewhere: the print component that exports a report
+// to a file. Until it is installed, the installed services record, in order, what they were asked,
+// do nothing else and answer what `guion` says.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,7 +13,7 @@ namespace tv {
 class FrmEnviar;
 
 struct PedidoEnviar {
-    QString llamada;    // "EnviarPyMail", "UtilLum1_click", "contactoFoco", ...
+    QString llamada;    // "exportarReporte"
     QStringList datos;  // what the form held or handed over, in a fixed order
     bool operator==(const PedidoEnviar& o) const { return llamada == o.llamada && datos == o.datos; }
 };
@@ -23,14 +21,6 @@ struct PedidoEnviar {
 class ServiciosEnviar {
 public:
     virtual ~ServiciosEnviar() = default;
-    // Sends what the form holds (boxes, attachment, sending account, LinkWeb). Its result is not
-    // used by the form. The recording one notes De, Para, Asunto, Mensaje, txtAttach, ArchivoWeb,
-    // the recipients and the account (never the password).
-    virtual bool EnviarPyMail(FrmEnviar& f);
-    // The toolbar's click, by tag (upper case).
-    virtual void UtilLum1_click(FrmEnviar& f, const QString& BTag);
-    // The contact boxes' focus handlers (placeholders in and out).
-    virtual void contactoFoco(FrmEnviar& f, const QString& caja, bool entra);
 
     // ---- the print component's export to a disk file ----
     // False when nothing was written.

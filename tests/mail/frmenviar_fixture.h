@@ -27,6 +27,7 @@ inline void olvidarForm() {
     f.Cuenta.clear();
     f.IdEvento.clear();
     f.LinkWeb.clear();
+    f.EsperaOutlookMs = 60000;
     tv::eMailAux::gEnvioAutomatico = 0;
     tv::eMailAux::gDestinatarios = QStringList{QString()};
 }

@@ -209,23 +209,9 @@ private slots:
         QCOMPARE(msgbox::shown().first().title, QString("Aviso al operador!"));
         // The choice is taken before the subject is checked.
         QCOMPARE(eMailAux::gEnvioAutomatico, automatico ? 1 : 0);
-        QVERIFY(pedidosDe("EnviarPyMail").isEmpty());
+        // Nothing was sent: the user's last message is not saved either.
+        QCOMPARE(company.scalar("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE LIKE 'UM%'").toInt(), 0);
         QVERIFY(F().cargado());
-    }
-
-    // F2 hands what the form holds to the transport; the toolbar's Enviar does the same.
-    void f2EntregaAlTransporte() {
-        F().Cuenta = "110301000001";
-        abrirComoLaFicha("a@b.com", "c@d.com; e@f.com", "Precios", "Adjuntamos la lista");
-        F().txtAttach()->setText("/tmp/lista.pdf");
-        QTest::keyClick(F().txtFields(3), Qt::Key_F2);
-        QCOMPARE(pedidosDe("EnviarPyMail").size(), 1);
-        const QStringList datos = pedidosDe("EnviarPyMail").first().split('|');
-        QCOMPARE(datos.mid(0, 7), (QStringList{"a@b.com", "c@d.com; e@f.com", "Precios", "Adjuntamos la lista", "/tmp/lista.pdf",
-                                               "", "c@d.com;e@f.com"}));
-        F().UtilLum1_click("ENVIAR");
-        QCOMPARE(pedidosDe("EnviarPyMail").size(), 2);
-        QCOMPARE(eMailAux::gEnvioAutomatico, 0);
     }
 
     void destinatarios_data() {
