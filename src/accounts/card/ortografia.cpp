@@ -1,5 +1,5 @@
 #include "accounts/card/ortografia.h"
-#include <hunspell/hunspell.hxx>
+#include <hunspell/hunspell.h>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -14,9 +14,14 @@
 
 namespace tv {
 
+// Through Hunspell's C interface: the library is loaded on the first check, not at start-up
+// (platform/diferidas/), and only plain functions can be found in it by name.
 struct Corrector::Datos {
-    std::unique_ptr<Hunspell> h;
+    Hunhandle* h = nullptr;
     bool utf8 = true;
+    ~Datos() {
+        if (h) Hunspell_destroy(h);
+    }
     std::string codificar(const QString& s) const { return utf8 ? s.toStdString() : s.toLatin1().toStdString(); }
     QString decodificar(const std::string& s) const {
         return utf8 ? QString::fromStdString(s) : QString::fromLatin1(s.data(), qsizetype(s.size()));
@@ -36,8 +41,8 @@ Corrector* Corrector::espanol() {
             const QString aff = carpeta + n + QStringLiteral(".aff"), dic = carpeta + n + QStringLiteral(".dic");
             if (!QFileInfo::exists(aff) || !QFileInfo::exists(dic)) continue;
             auto d = std::make_unique<Datos>();
-            d->h = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());
-            d->utf8 = QString::fromStdString(d->h->get_dict_encoding()).compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
+            d->h = Hunspell_create(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());
+            d->utf8 = QString::fromLatin1(Hunspell_get_dic_encoding(d->h)).compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
             return std::unique_ptr<Corrector>(new Corrector(std::move(d)));
         }
         return nullptr;
@@ -45,11 +50,14 @@ Corrector* Corrector::espanol() {
     return unico.get();
 }
 
-bool Corrector::correcta(const QString& palabra) const { return d->h->spell(d->codificar(palabra)); }
+bool Corrector::correcta(const QString& palabra) const { return Hunspell_spell(d->h, d->codificar(palabra).c_str()) != 0; }
 
 QStringList Corrector::sugerencias(const QString& palabra) const {
     QStringList r;
-    for (const std::string& s : d->h->suggest(d->codificar(palabra))) r << d->decodificar(s);
+    char** lista = nullptr;
+    const int n = Hunspell_suggest(d->h, &lista, d->codificar(palabra).c_str());
+    for (int i = 0; i < n; ++i) r << d->decodificar(lista[i]);
+    Hunspell_free_list(d->h, &lista, n);
     return r;
 }
 
