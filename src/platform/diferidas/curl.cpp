@@ -1,4 +1,4 @@
-// libcurl, loaded when the first FTP transfer starts.
+// libcurl, loaded when the first transfer (FTP, SMTP) starts.
 #define CURL_DISABLE_TYPECHECK
 #include "platform/bibliotecadiferida.h"
 #include <curl/curl.h>
@@ -15,6 +15,7 @@ TV_DIFERIDA(kCurl, void, curl_easy_reset, (CURL* curl), (curl))
 TV_DIFERIDA(kCurl, CURLcode, curl_easy_perform, (CURL* curl), (curl))
 TV_DIFERIDA(kCurl, curl_slist*, curl_slist_append, (curl_slist* lista, const char* texto), (lista, texto))
 TV_DIFERIDA(kCurl, void, curl_slist_free_all, (curl_slist* lista), (lista))
+TV_DIFERIDA(kCurl, const char*, curl_easy_strerror, (CURLcode codigo), (codigo))
 
 // The option's value and the information's destination are one argument each: a long, a pointer
 // (to data or to a function) or a curl_off_t, all of which travel alike as one machine word.
