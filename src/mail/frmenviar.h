@@ -138,6 +138,13 @@ public:
     // Para box says "Seleccion Multiple", else the Para box split on ";" (blanks dropped).
     QStringList destinatarios();
 
+    // ---- the voucher mail and the attachment button (frmenviar_verificaemail.cpp) ----
+    // One voucher of the account exported as the attachment, the form filled from the type's
+    // template (or the settings when ForzarEnvio), then sent at once or shown modally.
+    void VerificaeMail(QString& Cuenta, QString& TC, const QVariant& IdComprobante, bool& PorPantalla, bool& ForzarEnvio,
+                       const QString& eMailFijo = QString());
+    void cmdBrowse_Click();
+
     // ---- the send log ----
     void RegistrarEnvio(bool& HayError, QString& TextoError, QString& CodigoActivador, const QVariant& esWhatsapp);
     void ActualizaContestado(const QString& Usuario, const QString& UIDL, const QString& CuentaEmail);
