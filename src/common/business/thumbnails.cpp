@@ -118,9 +118,13 @@ QString rutaLocal(const QString& ruta) {
     return r;
 }
 
+bool esAbsoluta(const QString& ruta) {
+    return ruta.startsWith(QLatin1String("\\\\")) || (ruta.size() > 1 && ruta.at(1) == u':') || ruta.startsWith(u'/');
+}
+
 QString RutaCompletaImagen(const QString& ruta) {
     if (ruta.size() < 3) return QString();
-    const bool absoluta = ruta.startsWith(QLatin1String("\\\\")) || ruta.at(1) == u':' || ruta.startsWith(u'/');
+    const bool absoluta = esAbsoluta(ruta);
     const bool archivo = ruta.indexOf(u'.') >= 1;
     const QString programa = conSeparador(tv::carpetaPrograma());
     if (archivo) return absoluta ? ruta : programa + ruta;
@@ -164,7 +168,8 @@ bool CrearThumbMedida(const QString& carpetaImagenes, const QString& origen, con
         return false;
     rutaGuardada = carpetaImagenes + nombre.trimmed() + sufijoNumero(numero) + u'.' + extension;
 
-    const QString programa = conSeparador(tv::carpetaPrograma());
+    // An absolute image folder (the user's data folder, say) is taken as it is.
+    const QString programa = esAbsoluta(carpetaImagenes) ? QString() : conSeparador(tv::carpetaPrograma());
     const QString guardada = programa + rutaGuardada;
     const bool enSuLugar = origen == rutaGuardada || origen == guardada;
 

@@ -21,6 +21,8 @@ inline constexpr Caja kCajas[5] = {{20, 24}, {60, 80}, {100, 120}, {200, 240}, {
 // A text with a "." from its second character on names a file; otherwise a folder, which gets a
 // trailing separator.
 QString RutaCompletaImagen(const QString& ruta);
+// "\\server...", "X:..." or a local "/...".
+bool esAbsoluta(const QString& ruta);
 
 // Copies the picture into the image folder (the caller's folder gets its trailing backslash) as
 // name[_ n].ext, or .jpg when guardarComoJpg, and writes the five standard thumbnails name.bmp.
@@ -31,7 +33,7 @@ bool CrearThumbs(QString& carpetaImagenes, const QString& origen, const QString&
                  QString& rutaGuardada, bool guardarComoJpg = false);
 
 // The same with one thumbnail of the given box in "thumbs5"; the image folder is taken as given
-// (ending in a backslash) under the program folder.
+// (ending in a separator): absolute, or under the program folder.
 bool CrearThumbMedida(const QString& carpetaImagenes, const QString& origen, const QString& nombre, int numero,
                       QString& rutaGuardada, int ancho, int alto);
 
