@@ -5,6 +5,7 @@
 #include "data/db_dll.h"
 #include "data/session.h"
 #include "mail/emailaux.h"
+#include "mail/exportacioncomprobante.h"
 #include "mail/exportacioncpte.h"
 #include "mail/frmenviar.h"
 #include "platform/db/connection.h"
@@ -123,15 +124,6 @@ std::unique_ptr<db::Recordset> leer(const QString& sql, const QVariantList& valo
 
 QString textoDe(const db::Recordset& rs, const QString& campo) { return session().gUtil->textOf(rs.value(campo)); }
 
-// A level of the work folder: made when missing, readable and writable by the user alone. Files
-// are written into it, so it is not marked read-only.
-void crearNivel(const QString& ruta) {
-    const QFileInfo i(ruta);
-    if (i.isDir()) return;
-    if (i.exists() || !QDir().mkdir(ruta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-        throw RuntimeError(75, QStringLiteral("Error de acceso a la ruta o el archivo: ") + ruta);
-}
-
 struct Corrida {
     Corrida(FrmEnviar& f_, const OpcionesVerificaeMail& o_, QString& cuenta, QString& tc, QString id, bool& pantalla)
         : f(f_), o(o_), Cuenta(cuenta), TC(tc), Id(std::move(id)), PorPantalla(pantalla) {}
@@ -142,13 +134,10 @@ struct Corrida {
     QString Id;
     bool& PorPantalla;
     QString carpeta;
-    QString primera;          // the first-pass file named last
     QStringList primeras;     // every first-pass file of the run
     QString seleccion;
     QStringList formulas{QString()};
-    int tipoArchivo = 0;
-    int destino = 0;
-    QString adjunto;          // the current attachment of the pass
+    QString adjunto;          // the attachment of the last pass
     QString adjuntos;         // the attachment list of the mail
 
     reportes::TvPrint2& p() { return ModGlobal::gImpresion(); }
@@ -156,82 +145,46 @@ struct Corrida {
     QString nro() const { return Id.mid(4, 8); }
     QString letra() const { return Id.mid(12, 1); }
 
-    // A file of the work folder named after the account (and the type): a name that would leave
-    // the folder is refused.
-    QString archivo(const QString& fin) const {
+    // The work files are named after the account (and the type): a name that would leave the
+    // folder is refused.
+    QString base() const {
         QString nombre = Cuenta;
         if (o.tipoEnNombres) nombre += QLatin1Char('_') + TC.trimmed();
-        nombre += fin;
         const QString ruta = archivoEnCarpeta(carpeta, nombre);
         if (ruta.isEmpty()) throw RuntimeError(52, QStringLiteral("Nombre de archivo incorrecto: ") + nombre);
         return ruta;
     }
 
     void carpetaDeTrabajo() {
-        QString base = eMailAux::carpetaTemporal();
-        while (base.endsWith(QLatin1Char('/')) && base.size() > 1) base.chop(1);
-        QString ruta = base + QStringLiteral("/E-MAILS");
-        crearNivel(ruta);
-        const QString fecha = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).replace(QLatin1Char('/'), QLatin1Char('-'));
-        const QString hora = QLocale::system().toString(QTime::currentTime(), QStringLiteral("HH:mm:ss")).replace(QLatin1Char(':'), QLatin1Char('.'));
-        for (const QString& nivel : {QStringLiteral("ENVIOS"), fecha, hora}) {
-            ruta += QLatin1Char('/') + nivel;
-            crearNivel(ruta);
-        }
-        carpeta = ruta;
+        carpeta = eMailAux::CarpetaEnvio();
+        if (carpeta.isEmpty())
+            throw RuntimeError(75, QStringLiteral("Error de acceso a la ruta o el archivo: ") + eMailAux::carpetaTemporal() +
+                                       QStringLiteral("E-MAILS"));
     }
 
-    void primeraPasada() {
-        primera = archivo(QStringLiteral(".htm"));
-        if (!primeras.contains(primera)) primeras << primera;
-        p().PropiedadReporte(QStringLiteral("PrintFileName"), primera);
-        p().PropiedadReporte(QStringLiteral("PrintFileType"), reportes::kArchivoHtml);
-    }
-
-    static QString formato() {
-        const QString f = Cfg(QStringLiteral("eMail_formatoadjunto")).trimmed();
-        return f.isEmpty() ? QStringLiteral("PDF") : f;
-    }
-
-    // The attachment file of the configured format; a PDF is first written as the component's
-    // saved report and converted afterwards.
-    void archivoAdjunto() {
-        QString f = formato();
-        if (igual(f, QStringLiteral("PDF"))) f = QStringLiteral("RPT");
-        if (esUno(f, {"HTML", "HTM"})) tipoArchivo = reportes::kArchivoHtml;
-        else if (igual(f, QStringLiteral("RTF"))) tipoArchivo = reportes::kArchivoRtf;
-        else if (igual(f, QStringLiteral("XLS"))) tipoArchivo = reportes::kArchivoXlsx;
-        else if (igual(f, QStringLiteral("RPT"))) tipoArchivo = reportes::kArchivoReporte;
-        adjunto = archivo(QStringLiteral("1.") + f);
-        p().PropiedadReporte(QStringLiteral("PrintFileName"), adjunto);
-        // A format of no code keeps the one the component holds: it writes no file of a code it
-        // does not know.
-        if (tipoArchivo != 0) p().PropiedadReporte(QStringLiteral("PrintFileType"), tipoArchivo);
-    }
-
-    void conversion() {
-        const QString f = formato();
-        if (!igual(f, QStringLiteral("PDF"))) return;
-        const QString pdf = archivo(QStringLiteral("1.") + f);
-        ConvertirReporteAPdf(adjunto, pdf);
-        adjunto = pdf;
-    }
-
-    void imprimir(const QString& tc, const QString& reporte, const QString& sel, const QString& archivoArg) {
+    void imprimir(const QString& tc, const QString& reporte, const QString& sel, const QString& archivoArg, int& destino) {
         QStringList orden{QString()};
         QString s = sel;
-        int d = destino;
         bool contable = false;
-        ModGlobal::ImprimirComprobante(tc, Id, QStringLiteral("0"), reporte, orden, s, formulas, d, false, QString(),
+        ModGlobal::ImprimirComprobante(tc, Id, QStringLiteral("0"), reporte, orden, s, formulas, destino, false, QString(),
                                        archivoArg, contable, true);
     }
 
-    // Print into the first-pass file, name the attachment, print into it, convert it.
+    // The voucher on the screen, or its HTML copy and its attachment in the work folder.
     void pasada(const QString& tc, const QString& reporte, const QString& sel, const QString& archivoArg = QString()) {
-        paso([&] { imprimir(tc, reporte, sel, archivoArg); });
-        paso([&] { archivoAdjunto(); });
-        paso([&] { imprimir(tc, reporte, sel, archivoArg); });
-        paso([&] { conversion(); });
+        if (PorPantalla) {
+            paso([&] {
+                int d = p().DestinoPantalla();
+                imprimir(tc, reporte, sel, archivoArg, d);
+            });
+            return;
+        }
+        paso([&] {
+            const eMailAux::ArchivosComprobante a = eMailAux::ExportarComprobante(
+                base(), [&](int& destino) { imprimir(tc, reporte, sel, archivoArg, destino); }, false);
+            if (!primeras.contains(a.html)) primeras << a.html;
+            adjunto = a.adjunto;
+        });
     }
 
     void cobranzas(const QString& cuentaHook) {
@@ -245,12 +198,7 @@ struct Corrida {
         paso([&] {
             if (Cuenta.trimmed().isEmpty()) Cuenta = Id;
         });
-        paso([&] { carpetaDeTrabajo(); });
-        paso([&] { primeraPasada(); });
-        paso([&] {
-            p().setDestino(PorPantalla ? p().DestinoPantalla() : p().DestinoArchivo());
-            destino = p().Destino();
-        });
+        if (!PorPantalla) paso([&] { carpetaDeTrabajo(); });
         seleccion.clear();
         if (esUno(TC, {"FCC", "NCC", "LNCC", "NDC", "LNDC", "RMC", "FPC", "NCCP"}))
             seleccion = QStringLiteral("{C_MV_CPTE.CUENTA}= ") + LiteralFormula(Cuenta.trimmed());
@@ -260,8 +208,16 @@ struct Corrida {
             if (o.imprimeCierreCaja)
                 paso([&] {
                     const QString reporte = ModGlobal::NombreReporte(QStringLiteral("RP_CIERRECAJA"), QString());
-                    p().ImprimirReporte(reporte, {QString()},
-                                        QStringLiteral("{V_MV_CIERRECAJA.IDCIERRE}= ") + Id.trimmed(),
+                    if (PorPantalla) {
+                        p().setDestino(p().DestinoPantalla());
+                    } else {
+                        const QString html = base() + QStringLiteral(".htm");
+                        if (!primeras.contains(html)) primeras << html;
+                        p().PropiedadReporte(QStringLiteral("PrintFileName"), html);
+                        p().PropiedadReporte(QStringLiteral("PrintFileType"), reportes::kArchivoHtml);
+                        p().setDestino(p().DestinoArchivo());
+                    }
+                    p().ImprimirReporte(reporte, {QString()}, QStringLiteral("{V_MV_CIERRECAJA.IDCIERRE}= ") + Id.trimmed(),
                                         session().gConexionReportes,
                                         AsignacionFormula(QStringLiteral("empresa"), Cfg(QStringLiteral("NOMBRE"))), QString(),
                                         QString(), QString(), QString(), QStringLiteral("rp_cierrecajasr"),
@@ -291,7 +247,6 @@ struct Corrida {
 
     void pagoConCertificados(QString& tipoPago) {
         paso([&] { cobranzas(Cuenta); });
-        paso([&] { primeraPasada(); });
         pasada(TC, QStringLiteral("LiqOPG"), seleccion);
         const QString adjPago = adjunto;
         tipoPago = TC;
@@ -315,8 +270,8 @@ struct Corrida {
         QStringList lista{adjPago};
         for (int i = 0; i < 3; ++i) {
             if (!conRet[i]) continue;
+            // The certificate's files bear its own type.
             TC = QLatin1String(certs[i].tc);
-            paso([&] { primeraPasada(); });
             pasada(tipoPago, QLatin1String(certs[i].reporte), certs[i].conSeleccion ? seleccion : QString());
             lista << adjunto;
         }
