@@ -8,7 +8,7 @@ pkgs=(cmake ninja-build g++ pkg-config ccache lld
       libxlsxwriter-dev libzip-dev libhunspell-dev hunspell-es
       libfreexl-dev mdbtools-dev python3-xlwt python3-dbf
       postgresql postgresql-contrib
-      python3 python3-pyftpdlib
+      python3 python3-pyftpdlib python3-aiosmtpd
       libreoffice-writer-nogui poppler-utils openssl
       cups-daemon cups-client libcups2-dev
       libqrencode-dev zbar-tools

@@ -1,0 +1,300 @@
+#include "mail/smtp.h"
+#include "common/red/clientehttp.h"
+#include "platform/runtimeerror.h"
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QMimeDatabase>
+#include <QRandomGenerator>
+#include <curl/curl.h>
+#include <memory>
+
+namespace tv {
+
+namespace {
+
+void iniciarCurl() {
+    static const bool iniciado = (curl_global_init(CURL_GLOBAL_DEFAULT), true);
+    Q_UNUSED(iniciado);
+}
+
+struct LiberarCurl {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+using Curl = std::unique_ptr<CURL, LiberarCurl>;
+
+struct LiberarLista {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+using Lista = std::unique_ptr<curl_slist, LiberarLista>;
+
+bool esLoopback(const QString& host) {
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+    QString h = host;
+    if (h.startsWith(QLatin1Char('[')) && h.endsWith(QLatin1Char(']'))) h = h.mid(1, h.size() - 2);
+    const QHostAddress a(h);
+    return !a.isNull() && a.isLoopback();
+}
+
+bool esAscii(const QByteArray& b) {
+    for (char c : b)
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\r' || c == '\n') return false;
+    return true;
+}
+
+// A header text as RFC 2047 encoded words when it is not plain ASCII; each word carries whole
+// characters and stays within the line length.
+QByteArray textoCabecera(const QString& texto) {
+    const QByteArray u = texto.toUtf8();
+    if (esAscii(u)) return u;
+    QList<QByteArray> palabras;
+    QByteArray trozo;
+    for (qsizetype i = 0; i < texto.size();) {
+        const qsizetype n = texto.at(i).isHighSurrogate() && i + 1 < texto.size() ? 2 : 1;
+        const QByteArray car = texto.mid(i, n).toUtf8();
+        if (trozo.size() + car.size() > 42) {
+            palabras << trozo;
+            trozo.clear();
+        }
+        trozo += car;
+        i += n;
+    }
+    if (!trozo.isEmpty()) palabras << trozo;
+    QByteArray r;
+    for (const QByteArray& p : palabras) {
+        if (!r.isEmpty()) r += "\r\n ";
+        r += "=?UTF-8?B?" + p.toBase64() + "?=";
+    }
+    return r;
+}
+
+QByteArray parametroNombre(const char* nombre, const QString& valor) {
+    const QByteArray u = valor.toUtf8();
+    if (esAscii(u)) {
+        QByteArray q = u;
+        q.replace('\\', "\\\\").replace('"', "\\\"");
+        return QByteArray(nombre) + "=\"" + q + '"';
+    }
+    return QByteArray(nombre) + "*=UTF-8''" + u.toPercentEncoding();
+}
+
+QByteArray lineasCrLf(const QString& texto) {
+    QByteArray u = texto.toUtf8();
+    u.replace("\r\n", "\n");
+    u.replace('\r', '\n');
+    u.replace("\n", "\r\n");
+    return u;
+}
+
+QByteArray limite() {
+    return "=_tv_" + QByteArray::number(QRandomGenerator::global()->generate64(), 16) +
+           QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+}
+
+struct Lectura {
+    QByteArray datos;
+    qsizetype pos = 0;
+};
+
+size_t leerMensaje(char* destino, size_t tam, size_t n, void* usuario) {
+    auto* l = static_cast<Lectura*>(usuario);
+    const size_t quedan = size_t(l->datos.size() - l->pos);
+    const size_t k = std::min(tam * n, quedan);
+    memcpy(destino, l->datos.constData() + l->pos, k);
+    l->pos += qsizetype(k);
+    return k;
+}
+
+} // namespace
+
+QByteArray ParteMime::escribir() const {
+    QByteArray r;
+    if (esMultiparte()) {
+        const QByteArray b = limite();
+        r += "Content-Type: " + tipo + "; boundary=\"" + b + "\"\r\n";
+        for (const QByteArray& c : cabeceras) r += c + "\r\n";
+        r += "\r\n";
+        for (const ParteMime& h : hijos) r += "--" + b + "\r\n" + h.escribir() + "\r\n";
+        r += "--" + b + "--\r\n";
+        return r;
+    }
+    r += "Content-Type: " + tipo + "\r\nContent-Transfer-Encoding: base64\r\n";
+    for (const QByteArray& c : cabeceras) r += c + "\r\n";
+    r += "\r\n";
+    const QByteArray b64 = cuerpo.toBase64();
+    for (qsizetype i = 0; i < b64.size(); i += 76) r += b64.mid(i, 76) + "\r\n";
+    return r;
+}
+
+RaVedir::RaVedir() {
+    iniciarCurl();
+    m_errorCurl.fill('\0', CURL_ERROR_SIZE + 1);
+}
+
+RaVedir::~RaVedir() = default;
+
+void RaVedir::prepararConexion(void* curl) {
+    CURL* c = static_cast<CURL*>(curl);
+    const bool implicito = m_puerto == 465;
+    const bool loopback = esLoopback(m_host);
+    QString host = m_host;
+    if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('['))) host = QLatin1Char('[') + host + QLatin1Char(']');
+    QString url = (implicito ? QStringLiteral("smtps://") : QStringLiteral("smtp://")) + host;
+    if (m_puerto > 0) url += QLatin1Char(':') + QString::number(m_puerto);
+    curl_easy_setopt(c, CURLOPT_URL, url.toUtf8().constData());
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(SegundosConexion));
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, m_errorCurl.data());
+    m_errorCurl.fill('\0');
+    // STARTTLS is required towards any other host: without it the login is not attempted.
+    curl_easy_setopt(c, CURLOPT_USE_SSL, long(implicito || !loopback ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    QByteArray pem;
+    for (const QSslCertificate& a : red::ajustesHttp().AutoridadesAdicionales) pem += a.toPem();
+    if (!pem.isEmpty()) {
+        // Added to the system's authorities, not in their place.
+        curl_blob blob{pem.data(), size_t(pem.size()), CURL_BLOB_COPY};
+        curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
+    }
+    curl_easy_setopt(c, CURLOPT_USERNAME, m_usuario.toUtf8().constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, m_clave.toUtf8().constData());
+}
+
+bool RaVedir::resultado(int codigo, const char* etapa) {
+    if (codigo == CURLE_OK) return true;
+    const QString detalle = QString::fromUtf8(m_errorCurl.constData()).trimmed();
+    UltimoError = QString::fromLatin1(etapa) + QStringLiteral(": ") +
+                  (detalle.isEmpty() ? QString::fromUtf8(curl_easy_strerror(CURLcode(codigo))) : detalle);
+    switch (codigo) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+        throw RuntimeError(ErrSinConexion,
+                           QStringLiteral("No se puede conectar con el servidor SMTP ") + m_host + QStringLiteral(": ") + UltimoError);
+    default:
+        return false;
+    }
+}
+
+bool RaVedir::Conectar(const QString& host, const QString& usuario, const QString& clave, qint32 puerto) {
+    m_conectado = false;
+    UltimoError.clear();
+    if (host.trimmed().isEmpty() || usuario.trimmed().isEmpty())
+        throw RuntimeError(ErrFaltanDatos, QStringLiteral("Faltan el servidor o el usuario de la cuenta de correo."));
+    m_host = host.trimmed();
+    m_usuario = usuario.trimmed();
+    m_clave = clave;
+    m_puerto = puerto;
+    Curl c(curl_easy_init());
+    if (!c) {
+        UltimoError = QStringLiteral("Conectar: no se pudo iniciar la conexión");
+        return false;
+    }
+    prepararConexion(c.get());
+    // Greeting, STARTTLS and login, then nothing more: the account is proven.
+    curl_easy_setopt(c.get(), CURLOPT_CONNECT_ONLY, 1L);
+    const CURLcode r = curl_easy_perform(c.get());
+    if (!resultado(r, "Conectar")) return false;
+    m_conectado = true;
+    return true;
+}
+
+bool RaVedir::Crear() {
+    Remitente.clear();
+    ResponderA.clear();
+    Motivo.clear();
+    MensajeTexto.clear();
+    MensajeHTML.clear();
+    m_destinatarios.clear();
+    m_adjuntos.clear();
+    return true;
+}
+
+bool RaVedir::AgregarDestinatario(const QString& direccion) {
+    const QString d = direccion.trimmed();
+    if (d.isEmpty()) return false;
+    m_destinatarios << d;
+    return true;
+}
+
+bool RaVedir::Adjuntar(const QString& ruta) {
+    QFile f(ruta);
+    if (ruta.trimmed().isEmpty() || !QFileInfo(ruta).isFile() || !f.open(QIODevice::ReadOnly)) {
+        UltimoError = QStringLiteral("Adjuntar: no se puede leer ") + ruta;
+        return false;
+    }
+    Adjunto a;
+    a.datos = f.readAll();
+    a.nombre = QFileInfo(ruta).fileName();
+    a.tipo = QMimeDatabase().mimeTypeForFile(ruta).name().toLatin1();
+    m_adjuntos << a;
+    return true;
+}
+
+ParteMime RaVedir::ParteCuerpo() const {
+    ParteMime texto{"text/plain; charset=UTF-8", {}, lineasCrLf(MensajeTexto), {}};
+    if (MensajeHTML.isEmpty()) return texto;
+    ParteMime html{"text/html; charset=UTF-8", {}, lineasCrLf(MensajeHTML), {}};
+    return ParteMime{"multipart/alternative", {}, {}, {texto, html}};
+}
+
+QByteArray RaVedir::MensajeMime() const {
+    ParteMime raiz = ParteCuerpo();
+    if (!m_adjuntos.isEmpty()) {
+        ParteMime mixta{"multipart/mixed", {}, {}, {raiz}};
+        for (const Adjunto& a : m_adjuntos) {
+            mixta.hijos << ParteMime{a.tipo + "; " + parametroNombre("name", a.nombre),
+                                     {"Content-Disposition: attachment; " + parametroNombre("filename", a.nombre)},
+                                     a.datos,
+                                     {}};
+        }
+        raiz = mixta;
+    }
+    QByteArray m;
+    m += "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1() + "\r\n";
+    m += "From: " + textoCabecera(Remitente) + "\r\n";
+    if (!ResponderA.trimmed().isEmpty()) m += "Reply-To: " + textoCabecera(ResponderA.trimmed()) + "\r\n";
+    m += "To: " + textoCabecera(m_destinatarios.join(QStringLiteral(", "))) + "\r\n";
+    m += "Subject: " + textoCabecera(Motivo) + "\r\n";
+    const QString dominio = Remitente.contains(QLatin1Char('@')) ? Remitente.section(QLatin1Char('@'), -1).trimmed()
+                                                                 : QStringLiteral("localhost");
+    m += "Message-ID: <" + QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '.' +
+         QByteArray::number(QRandomGenerator::global()->generate64(), 16) + '@' + dominio.toUtf8() + ">\r\n";
+    m += "MIME-Version: 1.0\r\n";
+    m += raiz.escribir();
+    return m;
+}
+
+bool RaVedir::Enviar() {
+    UltimoError.clear();
+    if (!m_conectado) {
+        UltimoError = QStringLiteral("Enviar: sin conexión con el servidor");
+        return false;
+    }
+    if (m_destinatarios.isEmpty()) {
+        UltimoError = QStringLiteral("Enviar: el correo no tiene destinatarios");
+        return false;
+    }
+    Curl c(curl_easy_init());
+    if (!c) return false;
+    prepararConexion(c.get());
+    const QByteArray de = "<" + Remitente.trimmed().toUtf8() + ">";
+    curl_easy_setopt(c.get(), CURLOPT_MAIL_FROM, de.constData());
+    curl_slist* lista = nullptr;
+    for (const QString& d : std::as_const(m_destinatarios)) lista = curl_slist_append(lista, ("<" + d.toUtf8() + ">").constData());
+    Lista rcpt(lista);
+    curl_easy_setopt(c.get(), CURLOPT_MAIL_RCPT, rcpt.get());
+    Lectura l{MensajeMime()};
+    curl_easy_setopt(c.get(), CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c.get(), CURLOPT_INFILESIZE_LARGE, curl_off_t(l.datos.size()));
+    curl_easy_setopt(c.get(), CURLOPT_READFUNCTION, leerMensaje);
+    curl_easy_setopt(c.get(), CURLOPT_READDATA, &l);
+    return resultado(curl_easy_perform(c.get()), "Enviar");
+}
+
+} // namespace tv

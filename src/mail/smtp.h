@@ -1,0 +1,97 @@
+#pragma once
+// The program's one SMTP sender (libcurl underneath), with the members the mail form's send step
+// calls in order: Conectar, Crear, Remitente, ResponderA, AgregarDestinatario, Motivo,
+// MensajeTexto, MensajeHTML, Adjuntar, Enviar.
+//
+// The connection is encrypted by its port: implicit TLS on 465, STARTTLS anywhere else, and the
+// server's certificate is always checked against the system's authorities and the extra ones of
+// the program's HTTP client (red::ajustesHttp().AutoridadesAdicionales, where tests put their
+// throwaway authority). A password never travels in clear: without STARTTLS the login is refused,
+// except towards a loopback host (a relay on the same machine).
+//
+// Conectar proves the account (connects, logs in and leaves); Enviar makes the one exchange that
+// carries the mail. Failures that the send step tells apart by number are raised as RuntimeError
+// (no connection 0x80040213, missing host or user 0x8004020D); any other failure is a false result
+// with its reason in UltimoError.
+//
+// The message is a tree of MIME parts: the two bodies as one multipart/alternative, inside a
+// multipart/mixed when files are attached. A caller that needs more (pictures the HTML refers to
+// by Content-ID) adds its parts to the tree that ParteCuerpo() returns.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace tv {
+
+// One MIME part: its headers (without the final blank line) and either a body already encoded
+// for the wire or, for a multipart, its children.
+struct ParteMime {
+    QByteArray tipo;                 // "text/plain; charset=UTF-8", "multipart/alternative", ...
+    QList<QByteArray> cabeceras;     // further header lines ("Content-Disposition: ...")
+    QByteArray cuerpo;               // content, raw; encoded base64 when written
+    QList<ParteMime> hijos;          // the parts of a multipart
+    bool esMultiparte() const { return tipo.startsWith("multipart/"); }
+    // The part as it goes on the wire (CR LF line ends).
+    QByteArray escribir() const;
+};
+
+class RaVedir {
+public:
+    // The send step's error numbers.
+    static constexpr int ErrSinConexion = int(0x80040213u);
+    static constexpr int ErrFaltanDatos = int(0x8004020Du);
+
+    RaVedir();
+    ~RaVedir();
+    RaVedir(const RaVedir&) = delete;
+    RaVedir& operator=(const RaVedir&) = delete;
+
+    // Connects and logs in. True once the server accepted the login. Port 0: the SMTP default.
+    bool Conectar(const QString& host, const QString& usuario, const QString& clave, qint32 puerto);
+    // Starts a new message (the addresses, texts and attachments of the previous one forgotten).
+    bool Crear();
+    // Written by the caller: the envelope sender and From, the Reply-To, the subject and the two bodies.
+    QString Remitente;
+    QString ResponderA;
+    QString Motivo;
+    QString MensajeTexto;
+    QString MensajeHTML;
+    // False for a blank address; the address is taken trimmed.
+    bool AgregarDestinatario(const QString& direccion);
+    // False when the file cannot be read; its content is taken now.
+    bool Adjuntar(const QString& ruta);
+    // Sends the message; false when the server did not take it (reason in UltimoError).
+    bool Enviar();
+
+    QString UltimoError;
+    // Seconds for the connection to be made; tests of an unreachable host shorten it.
+    int SegundosConexion = 15;
+
+    // The bodies as the message carries them: the alternative of text and HTML.
+    ParteMime ParteCuerpo() const;
+    // The whole message as Enviar hands it to the server.
+    QByteArray MensajeMime() const;
+    const QStringList& destinatarios() const { return m_destinatarios; }
+
+private:
+    struct Adjunto {
+        QString nombre;
+        QByteArray tipo;
+        QByteArray datos;
+    };
+    // Sets the options of one exchange on a fresh handle.
+    void prepararConexion(void* curl);
+    // Turns a failed exchange into a raised error, a false result or nothing.
+    bool resultado(int codigo, const char* etapa);
+
+    QString m_host, m_usuario, m_clave;
+    qint32 m_puerto = 0;
+    bool m_conectado = false;
+    QStringList m_destinatarios;
+    QList<Adjunto> m_adjuntos;
+    QByteArray m_errorCurl;
+    QByteArray m_idMensaje;
+};
+
+} // namespace tv

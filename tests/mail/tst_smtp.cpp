@@ -1,0 +1,215 @@
+// The SMTP sender against a real SMTP server on loopback: encryption by port, the login, the
+// message as the server stores it, and the failures the send step tells apart.
+#include "common/red/clientehttp.h"
+#include "mail/smtp.h"
+#include "platform/runtimeerror.h"
+#include "support/servidorsmtp.h"
+#include "support/tvtest.h"
+
+#include <QNetworkInterface>
+#include <QTcpServer>
+
+using namespace tv;
+using tvtest::ServidorSmtp;
+
+namespace {
+
+// The text of one part of a stored message: the decoded body of the first part whose headers
+// hold `marca` (a content type, a file name).
+QByteArray parte(const QByteArray& crudo, const QByteArray& marca) {
+    const qsizetype i = crudo.indexOf(marca);
+    if (i < 0) return "<sin parte " + marca + ">";
+    const qsizetype inicio = crudo.indexOf("\r\n\r\n", i) + 4;
+    const qsizetype fin = crudo.indexOf("\r\n--", inicio);
+    return QByteArray::fromBase64(crudo.mid(inicio, fin - inicio));
+}
+
+QByteArray cabecera(const QByteArray& crudo, const QByteArray& nombre) {
+    const qsizetype fin = crudo.indexOf("\r\n\r\n");
+    for (const QByteArray& l : crudo.left(fin).split('\n'))
+        if (l.startsWith(nombre + ": ")) return l.mid(nombre.size() + 2).trimmed();
+    return {};
+}
+
+} // namespace
+
+class TstSmtp : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    ServidorSmtp smtp;
+
+    QString archivo(const QString& nombre, const QByteArray& datos) {
+        QFile f(dir.filePath(nombre));
+        if (!f.open(QIODevice::WriteOnly)) return {};
+        f.write(datos);
+        return f.fileName();
+    }
+
+private slots:
+    void initTestCase() {
+        // The server's throwaway authority is trusted the way an installation trusts its own.
+        QVERIFY(smtp.iniciar(ServidorSmtp::Tls::Starttls));
+        red::ajustesHttp().AutoridadesAdicionales = {smtp.autoridad()};
+    }
+    void cleanupTestCase() { red::ajustesHttp().AutoridadesAdicionales.clear(); }
+
+    // One message through each kind of server: the encryption the port calls for, the login, the
+    // envelope and the message as stored.
+    void envioPorModo_data() {
+        QTest::addColumn<int>("modo");
+        QTest::addColumn<int>("puerto");   // 0: any free port
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("tls");
+        QTest::newRow("STARTTLS") << int(ServidorSmtp::Tls::Starttls) << 0 << "127.0.0.1" << true;
+        QTest::newRow("STARTTLS por nombre") << int(ServidorSmtp::Tls::Starttls) << 0 << "localhost" << true;
+        QTest::newRow("TLS implícito en 465") << int(ServidorSmtp::Tls::Implicito) << 465 << "" << true;
+        // A relay on the same machine may take the login in clear.
+        QTest::newRow("sin TLS en loopback") << int(ServidorSmtp::Tls::Ninguno) << 0 << "127.0.0.1" << false;
+    }
+    void envioPorModo() {
+        QFETCH(int, modo);
+        QFETCH(int, puerto);
+        QFETCH(QString, host);
+        QFETCH(bool, tls);
+        ServidorSmtp s;
+        if (puerto) s.direccion = ServidorSmtp::direccionLoopbackAzar();
+        if (!s.iniciar(ServidorSmtp::Tls(modo), true, puerto)) {
+            if (puerto) QSKIP("no se puede escuchar en el puerto 465 (hacen falta permisos)");
+            QFAIL("el servidor SMTP no arrancó");
+        }
+        red::ajustesHttp().AutoridadesAdicionales = {s.autoridad()};
+        if (host.isEmpty()) host = s.direccion;
+        RaVedir r;
+        QVERIFY2(r.Conectar(host, "cuenta@empresa.example", ServidorSmtp::clave, s.puerto()), qPrintable(r.UltimoError));
+        QVERIFY(r.Crear());
+        r.Remitente = "cuenta@empresa.example";
+        r.ResponderA = "ventas@empresa.example";
+        QVERIFY(r.AgregarDestinatario("uno@cliente.example"));
+        QVERIFY(r.AgregarDestinatario(" dos@cliente.example "));
+        QVERIFY(!r.AgregarDestinatario("  "));
+        r.Motivo = "Factura de marzo: ñandú";
+        r.MensajeTexto = "Hola\r\nAdjunto la factura.";
+        r.MensajeHTML = "<html><body>Hola<BR>Adjunto la factura.</body></html>";
+        const QString pdf = archivo("factura año.pdf", "%PDF-1.4 prueba");
+        QVERIFY(r.Adjuntar(pdf));
+        QVERIFY(!r.Adjuntar(dir.filePath("no-existe.pdf")));
+        QVERIFY2(r.Enviar(), qPrintable(r.UltimoError));
+
+        const auto ms = s.mensajes();
+        QCOMPARE(ms.size(), 1);
+        const auto& m = ms.first();
+        QCOMPARE(m.de, QString("cuenta@empresa.example"));
+        QCOMPARE(m.para, QStringList({"uno@cliente.example", "dos@cliente.example"}));
+        QCOMPARE(m.login, QString("cuenta@empresa.example"));
+        QCOMPARE(m.tls, tls);
+        QCOMPARE(cabecera(m.crudo, "Reply-To"), QByteArray("ventas@empresa.example"));
+        QCOMPARE(cabecera(m.crudo, "To"), QByteArray("uno@cliente.example, dos@cliente.example"));
+        // The subject read back through its encoded words.
+        QCOMPARE(QString::fromUtf8(QByteArray::fromBase64(cabecera(m.crudo, "Subject").mid(10).chopped(2))),
+                 QString("Factura de marzo: ñandú"));
+        QVERIFY(m.crudo.contains("multipart/mixed"));
+        QVERIFY(m.crudo.contains("multipart/alternative"));
+        QCOMPARE(parte(m.crudo, "text/plain; charset=UTF-8"), QByteArray("Hola\r\nAdjunto la factura."));
+        QCOMPARE(parte(m.crudo, "text/html; charset=UTF-8"), QByteArray("<html><body>Hola<BR>Adjunto la factura.</body></html>"));
+        QCOMPARE(parte(m.crudo, "filename*=UTF-8''factura%20a%C3%B1o.pdf"), QByteArray("%PDF-1.4 prueba"));
+        red::ajustesHttp().AutoridadesAdicionales = {smtp.autoridad()};
+    }
+
+    // The failures of the login and of the exchange: raised by number where the send step tells
+    // them apart, a false result otherwise.
+    void fallos_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<int>("error");      // raised error number, 0: none
+        QTest::addColumn<bool>("conecta");
+        QTest::newRow("clave equivocada") << "clave" << 0 << false;
+        QTest::newRow("sin host") << "host" << RaVedir::ErrFaltanDatos << false;
+        QTest::newRow("sin usuario") << "usuario" << RaVedir::ErrFaltanDatos << false;
+        QTest::newRow("host que no atiende") << "cerrado" << RaVedir::ErrSinConexion << false;
+        QTest::newRow("autoridad desconocida") << "autoridad" << 0 << false;
+    }
+    void fallos() {
+        QFETCH(QString, caso);
+        QFETCH(int, error);
+        QFETCH(bool, conecta);
+        QVERIFY(smtp.iniciar(ServidorSmtp::Tls::Starttls));
+        QString host = "127.0.0.1", usuario = "cuenta@empresa.example", clave = ServidorSmtp::clave;
+        int puerto = smtp.puerto();
+        if (caso == "clave") clave = "otra";
+        if (caso == "host") host = " ";
+        if (caso == "usuario") usuario.clear();
+        if (caso == "cerrado") {
+            // A port that was free a moment ago: nothing listens there.
+            QTcpServer libre;
+            QVERIFY(libre.listen(QHostAddress::LocalHost));
+            puerto = libre.serverPort();
+        }
+        if (caso == "autoridad") red::ajustesHttp().AutoridadesAdicionales.clear();
+        RaVedir r;
+        int levantado = 0;
+        bool ok = false;
+        try {
+            ok = r.Conectar(host, usuario, clave, puerto);
+        } catch (const RuntimeError& e) {
+            levantado = e.number;
+            QVERIFY(!e.description.isEmpty());
+        }
+        red::ajustesHttp().AutoridadesAdicionales = {smtp.autoridad()};
+        QCOMPARE(levantado, error);
+        QCOMPARE(ok, conecta);
+        QVERIFY(!clave.isEmpty() && !r.UltimoError.contains(clave));
+        QCOMPARE(smtp.mensajes().size(), 0);
+    }
+
+    // A recipient the server refuses: the send fails and nothing is stored.
+    void destinatarioRechazado() {
+        QVERIFY(smtp.iniciar(ServidorSmtp::Tls::Starttls));
+        RaVedir r;
+        QVERIFY(r.Conectar("127.0.0.1", "cuenta@empresa.example", ServidorSmtp::clave, smtp.puerto()));
+        r.Crear();
+        r.Remitente = "cuenta@empresa.example";
+        r.AgregarDestinatario("rechazo@cliente.example");
+        r.MensajeTexto = "x";
+        QVERIFY(!r.Enviar());
+        QVERIFY(!r.UltimoError.isEmpty());
+        QCOMPARE(smtp.mensajes().size(), 0);
+    }
+
+    // Towards a host that is not loopback a password never goes in clear: a server without
+    // STARTTLS fails the login before any AUTH is sent.
+    void sinTlsFueraDeLoopback() {
+        QString propia;
+        for (const QHostAddress& a : QNetworkInterface::allAddresses())
+            if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback()) propia = a.toString();
+        if (propia.isEmpty()) QSKIP("la máquina no tiene una dirección IPv4 fuera de loopback");
+        ServidorSmtp s;
+        s.direccion = propia;
+        QVERIFY(s.iniciar(ServidorSmtp::Tls::Ninguno, true));
+        RaVedir r;
+        QVERIFY(!r.Conectar(propia, "cuenta@empresa.example", ServidorSmtp::clave, s.puerto()));
+        QCOMPARE(s.loginsSinTls(), 0);
+        // The same server reached through loopback takes the login (the refusal above is ours).
+        ServidorSmtp l;
+        QVERIFY(l.iniciar(ServidorSmtp::Tls::Ninguno, true));
+        RaVedir r2;
+        QVERIFY(r2.Conectar("127.0.0.1", "cuenta@empresa.example", ServidorSmtp::clave, l.puerto()));
+        QCOMPARE(l.loginsSinTls(), 1);
+    }
+
+    // The bodies alone: one part when there is no HTML, and lines carried with CR LF.
+    void cuerpos() {
+        RaVedir r;
+        r.Crear();
+        r.MensajeTexto = "a\nb";
+        ParteMime p = r.ParteCuerpo();
+        QCOMPARE(p.tipo, QByteArray("text/plain; charset=UTF-8"));
+        QCOMPARE(p.cuerpo, QByteArray("a\r\nb"));
+        r.MensajeHTML = "<p>a</p>";
+        p = r.ParteCuerpo();
+        QCOMPARE(p.tipo, QByteArray("multipart/alternative"));
+        QCOMPARE(p.hijos.size(), 2);
+        QVERIFY(!r.MensajeMime().contains("multipart/mixed"));
+    }
+};
+
+TV_TEST(TstSmtp)
+#include "tst_smtp.moc"
