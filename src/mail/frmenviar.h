@@ -125,7 +125,8 @@ public:
     // "#RRGGBB" of a colour number (red in the low byte).
     static QString ColorARGB(const QString& Color);
     // Opens the window on an HTML page for an account; a page that cannot be read is reported.
-    void EnviarMail_Especial(const QString& Cuenta, const QString& Arch);
+    // `UsuarioRemitente` names the ta_usuarios row whose address goes into De (empty: the logged user).
+    void EnviarMail_Especial(const QString& Cuenta, const QString& Arch, const QString& UsuarioRemitente = QString());
     // No effect: the window deletes no temporary page.
     void Rtf_Html_EliminarTemp(const QString& ruta);
     // The form's key-down (Windows key codes: 113 F2, 116 F5, 27 Esc).

@@ -212,6 +212,8 @@ bool RaVedir::Crear() {
     MensajeHTML.clear();
     m_destinatarios.clear();
     m_adjuntos.clear();
+    m_relacionadas.clear();
+    NombreRemitente.clear();
     return true;
 }
 
@@ -236,10 +238,28 @@ bool RaVedir::Adjuntar(const QString& ruta) {
     return true;
 }
 
+bool RaVedir::Relacionar(const QString& ruta, const QString& contentId) {
+    QFile f(ruta);
+    if (contentId.trimmed().isEmpty() || !QFileInfo(ruta).isFile() || !f.open(QIODevice::ReadOnly)) {
+        UltimoError = QStringLiteral("Relacionar: no se puede leer ") + ruta;
+        return false;
+    }
+    m_relacionadas << Adjunto{contentId.trimmed(), QMimeDatabase().mimeTypeForFile(ruta).name().toLatin1(), f.readAll()};
+    return true;
+}
+
 ParteMime RaVedir::ParteCuerpo() const {
     ParteMime texto{"text/plain; charset=UTF-8", {}, lineasCrLf(MensajeTexto), {}};
     if (MensajeHTML.isEmpty()) return texto;
     ParteMime html{"text/html; charset=UTF-8", {}, lineasCrLf(MensajeHTML), {}};
+    if (!m_relacionadas.isEmpty()) {
+        // The pictures go with the HTML that refers to them, not as attachments.
+        ParteMime relacionada{"multipart/related; type=\"text/html\"", {}, {}, {html}};
+        for (const Adjunto& r : m_relacionadas)
+            relacionada.hijos << ParteMime{r.tipo, {"Content-ID: <" + r.nombre.toUtf8() + ">", "Content-Disposition: inline"},
+                                           r.datos, {}};
+        html = relacionada;
+    }
     return ParteMime{"multipart/alternative", {}, {}, {texto, html}};
 }
 
@@ -257,7 +277,10 @@ QByteArray RaVedir::MensajeMime() const {
     }
     QByteArray m;
     m += "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1() + "\r\n";
-    m += "From: " + textoCabecera(Remitente) + "\r\n";
+    if (NombreRemitente.trimmed().isEmpty())
+        m += "From: " + textoCabecera(Remitente) + "\r\n";
+    else
+        m += "From: " + textoCabecera(NombreRemitente.trimmed()) + " <" + Remitente.trimmed().toUtf8() + ">\r\n";
     if (!ResponderA.trimmed().isEmpty()) m += "Reply-To: " + textoCabecera(ResponderA.trimmed()) + "\r\n";
     m += "To: " + textoCabecera(m_destinatarios.join(QStringLiteral(", "))) + "\r\n";
     m += "Subject: " + textoCabecera(Motivo) + "\r\n";
