@@ -139,6 +139,7 @@ struct Corrida {
     QStringList formulas{QString()};
     QString adjunto;          // the attachment of the last pass
     QString adjuntos;         // the attachment list of the mail
+    QString pie;              // the footer page, written once a run
 
     reportes::TvPrint2& p() { return ModGlobal::gImpresion(); }
     QString suc() const { return Id.mid(0, 4); }
@@ -284,7 +285,7 @@ struct Corrida {
         // The page shows across the form's layout while the rest is prepared.
         QTextBrowser* b = navegador();
         b->setVisible(true);
-        const QString pie = GeneraArchivoPie();
+        pie = GeneraArchivoPie();
         if (!pie.isEmpty()) b->setSource(QUrl::fromLocalFile(pie));
         b->window()->update();
     }
@@ -350,8 +351,9 @@ void VerificaeMailCpte(FrmEnviar& f, const OpcionesVerificaeMail& o, QString& Cu
         }
 
         // ---- completion ----
-        QString pie;
-        paso([&] { pie = GeneraArchivoPie(); });
+        // The footer page the browser showed is the mail's: it is not written twice.
+        QString& pie = r.pie;
+        if (pie.isEmpty()) paso([&] { pie = GeneraArchivoPie(); });
         paso([&] {
             f.MostrarAntes = !sinConfirmacion;
             f.ArchivoWeb = pie;

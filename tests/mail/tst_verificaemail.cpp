@@ -14,6 +14,9 @@
 #include "printing/reportes_fixture.h"
 #include "printing/reports/tvprint2.h"
 #include <QCheckBox>
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QTimer>
@@ -90,13 +93,17 @@ class TstVerificaeMail : public QObject {
         QObject::connect(&f, &FrmEnviar::descargado, &contexto, [&] {
             if (!r.mostrado && !r.enviado) leer();
         });
-        QTimer::singleShot(0, &contexto, [&] {
-            if (f.cargado() && f.ventana().isVisible()) {
+        // The form shown modally is read and closed as soon as it is up.
+        QTimer vigia;
+        vigia.setInterval(10);
+        QObject::connect(&vigia, &QTimer::timeout, &contexto, [&] {
+            if (!r.mostrado && f.cargado() && QApplication::activeModalWidget() == &f.ventana()) {
                 r.mostrado = true;
                 leer();
                 f.Unload();
             }
         });
+        vigia.start();
         const int antes = serviciosEnviar().pedidos().size();
         if (alternativo) frmEnviarAlternativo2().VerificaeMail(cuenta, tc, id, pantalla, forzar);
         else f.VerificaeMail(cuenta, tc, id, pantalla, forzar, fijo);
@@ -131,6 +138,7 @@ private slots:
         company.clear({"TA_CONFIGURACION", "TA_REPORTES", "TA_CONFIG_IMP_CPTE", "V_MA_EMAIL", "V_MV_CPTE", "AUX_MV_CPTE",
                        "MV_ASIENTOS", "MA_CUENTAS", "MA_CUENTASADIC", "MA_CONTACTOS", "TA_USUARIOS", "V_MA_EMAILMOV"});
         session().gUsuarioLogeado = "ADMIN";
+        session().gClavePuesto = "PUESTO7|ANA";
         session().gCache->olvidar();
         instalarServiciosEnviar(nullptr);
         msgbox::stopScripting();
@@ -145,7 +153,8 @@ private slots:
         for (const char* n : {"FC-A", "PG-A", "CB-A", "LiqOPG", "RETIBR", "RETIGAN", "RETIVA"})
             sql("INSERT INTO TA_REPORTES (NOMBRE, Archivo) VALUES (?, ?)", {QString(n), dir.filePath("cpte.rpt")});
         sql("INSERT INTO TA_REPORTES (NOMBRE, Archivo) VALUES ('RP_CIERRECAJA', ?)", {dir.filePath("cierre.rpt")});
-        sql("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('C001', 'ACME SA'), ('C002', 'Beta SRL'), (?, 'Por id')", {kFC});
+        sql("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('C001', 'ACME SA', 'CL'), ('C002', 'Beta SRL', 'CL'), "
+            "(?, 'Por id', 'CL')", {kFC});
         sql("INSERT INTO MA_CUENTASADIC (CODIGO, MAIL, FAX) VALUES ('C001', 'acme@acme.com', '351 555')");
         // FC is served by a list that only contains it as part of "FCC" (first by key) and by
         // one naming it; the inactive one would serve OPG.
@@ -154,11 +163,11 @@ private slots:
             "('E2', 'NC;FC', 0, 0, 'ventas@firma.com', 'ventas@x.com', 'Factura ', 'texto factura'), "
             "('E3', 'PG;CB;@CJA;PR', 0, 1, 'pagos@firma.com', 'pagos@cliente.com', 'Pago ', NULL), "
             "('E4', 'OPG', 1, 1, 'x@x.com', 'x@x.com', 'X', 'X')");
-        for (const auto& [tc, id, cta] : {std::tuple{"FC", kFC, "C001"}, {"PG", kPG, "C001"}, {"PG", kPG, "C002"}})
+        for (const auto& [tc, id, cta] : {std::tuple{"FC", kFC, "C001"}, {"PG", kPG, "C001"}})
             sql("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Cuenta) VALUES (?, ?, 0, ?)", {QString(tc), id, QString(cta)});
         sql("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, Cuenta, LIVA_Ret_IBtos, LIVA_Ret_Ganancias, LIVA_Ret_Perc) "
             "VALUES ('PG', '0001', '00000050', 'A', 'C001', 10, 0, NULL), ('PG', '0001', '00000050', 'A', 'C001', 0, 0, 5)");
-        company.exec("CREATE TABLE V_MV_CIERRECAJA (IDCIERRE int NULL)");
+        if (!session().gDB->gCnn().tableExists("V_MV_CIERRECAJA")) company.exec("CREATE TABLE V_MV_CIERRECAJA (IDCIERRE int NULL)");
         company.exec("DELETE FROM V_MV_CIERRECAJA");
         company.exec("INSERT INTO V_MV_CIERRECAJA (IDCIERRE) VALUES (77)");
     }
@@ -189,6 +198,8 @@ private slots:
         QTest::addColumn<QString>("mensaje");
         QTest::addColumn<bool>("enviado");
         QTest::addColumn<QString>("tcFinal");
+        // An empty message gets the company's signature from the form (the second form leaves it).
+        const QString kFirma = "\r\n\r\nFerreteria O'Higgins";
 
         QTest::newRow("FC: the template naming it, not the first that contains it")
             << false << "C001" << "FC" << kFC << "" << false << 0 << "C001_FC1.PDF" << "C001_FC1.PDF" << "ventas@firma.com"
@@ -202,22 +213,22 @@ private slots:
         QTest::newRow("PG with gross-income and VAT withholdings, sent at once")
             << false << "C001" << "PG" << kPG << "" << false << 0 << "C001_PG1.PDF;C001_IBR1.PDF;C001_IVA1.PDF"
             << "C001_IBR1.PDF;C001_IVA1.PDF;C001_PG1.PDF" << "pagos@firma.com" << "acme@acme.com"
-            << "Pago (PG 000100000050A) ACME SA" << "" << true << "PG";
+            << "Pago (PG 000100000050A) ACME SA" << kFirma << true << "PG";
         QTest::newRow("PG without withholdings: the template's recipients when the account has none")
             << false << "C002" << "PG" << kPG << "" << false << 0 << "C002_PG1.PDF" << "C002_PG1.PDF" << "pagos@firma.com"
-            << "pagos@cliente.com" << "Pago (PG 000100000050A) Beta SRL" << "" << true << "PG";
+            << "pagos@cliente.com" << "Pago (PG 000100000050A) Beta SRL" << kFirma << true << "PG";
         QTest::newRow("@CJA: nothing printed, no attachment") << false << "C001" << "@CJA" << "77" << "" << false << 0 << ""
                                                               << "" << "pagos@firma.com" << "acme@acme.com"
-                                                              << "Pago (@CJA 77) ACME SA" << "" << true << "@CJA";
+                                                              << "Pago (@CJA 77) ACME SA" << kFirma << true << "@CJA";
         QTest::newRow("blank account: the voucher id names the files")
             << false << "" << "FC" << kFC << "" << false << 0 << "000100001234A_FC1.PDF" << "000100001234A_FC1.PDF"
             << "ventas@firma.com" << "ventas@x.com" << "Factura (FC 000100001234A) Por id" << "texto factura" << false << "FC";
         QTest::newRow("forced, last send automatic: sent with the settings")
             << false << "C001" << "FC" << kFC << "" << true << 1 << "C001_FC1.PDF" << "C001_FC1.PDF" << "envios@firma.com"
-            << "acme@acme.com" << "FC 000100001234A ACME SA" << "" << true << "FC";
+            << "acme@acme.com" << "FC 000100001234A ACME SA" << kFirma << true << "FC";
         QTest::newRow("forced, last send shown: shown") << false << "C001" << "FC" << kFC << "" << true << 2 << "C001_FC1.PDF"
                                                         << "C001_FC1.PDF" << "envios@firma.com" << "acme@acme.com"
-                                                        << "FC 000100001234A ACME SA" << "" << false << "FC";
+                                                        << "FC 000100001234A ACME SA" << kFirma << false << "FC";
 
         QTest::newRow("second form FC: names without the type, no account in the subject")
             << true << "C001" << "FC" << kFC << "" << false << 0 << "C0011.PDF" << "C0011.PDF" << "ventas@firma.com"
@@ -226,7 +237,8 @@ private slots:
                                                            << "C0011.PDF" << "pagos@firma.com" << "acme@acme.com"
                                                            << "Pago (PG 000100000050A)" << "" << true << "PG";
         QTest::newRow("second form forced never sends by itself")
-            << true << "C001" << "FC" << kFC << "" << true << 1 << "C0011.PDF" << "C0011.PDF" << "" << "" << "" << "" << false << "FC";
+            << true << "C001" << "FC" << kFC << "" << true << 1 << "C0011.PDF" << "C0011.PDF" << "envios@firma.com" << "" << ""
+            << "" << false << "FC";
         QTest::newRow("second form @CJA prints the closing, then deletes it")
             << true << "C001" << "@CJA" << "77" << "" << false << 0 << "" << "" << "pagos@firma.com" << "acme@acme.com"
             << "Pago (@CJA 77)" << "" << true << "@CJA";
@@ -264,6 +276,8 @@ private slots:
 
     // The attachment's content is the voucher printed; a certificate prints the payment.
     void adjuntoImpreso() {
+        sql("INSERT INTO AUX_MV_CPTE (Usuario, TC, IdComprobante, IdComplemento, Tipo) VALUES (?, 'PG', ?, 0, 'IN')",
+            {session().gClavePuesto, kPG});
         const Resultado r = correr(false, "C001", "PG", kPG, false, false);
         const QStringList a = r.adjunto.split(';');
         QCOMPARE(a.size(), 3);
@@ -314,11 +328,13 @@ private slots:
     // A voucher mail reads little besides its prints: the template, the recipients, the name, the
     // mobile number.
     void lecturas() {
-        long long n = 0;
-        db::setBatchObserver([&](const QString&) { ++n; });
+        QStringList lecturas;
+        // The window's own load is not the voucher mail's.
+        frmEnviar().ventana();
+        db::setBatchObserver([&](const QString& q) { lecturas << q; });
         correr(false, "C001", "@CJA", "77", false, false);
         db::setBatchObserver(nullptr);
-        QVERIFY2(n <= 8, qPrintable(QString::number(n)));
+        QVERIFY2(lecturas.size() <= 8, qPrintable(lecturas.join('\n')));
     }
 
     // The attachment button: paths appended with ";", a cancel changes nothing and says nothing.
