@@ -323,6 +323,9 @@ void FrmEnviarAlternativo2::Form_Load() {
 }
 
 void FrmEnviarAlternativo2::CargarCuentaMail() {
+    // Each load reads the account afresh: the object outlives its window, and a window opened
+    // after the user or the settings changed must not send with the previous account.
+    for (QString* v : {&MailServidor, &MailUsuario, &MailPassword, &MailNombre, &MailServidorOtro, &MailPuerto}) v->clear();
     Session& s = session();
     DB_Dll& db = *s.gDB;
     {
@@ -558,7 +561,7 @@ bool FrmEnviarAlternativo2::enviarMensaje() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     {
         const QString para = texto(QStringLiteral("Para")).trimmed();
-        if (para.endsWith(QLatin1Char(';'))) setTexto(QStringLiteral("Para"), para.chopped(1));
+        if (para.endsWith(QLatin1Char(';'))) setTexto(QStringLiteral("Para"), para.chopped(1).trimmed());
     }
     RaVedir correo;
     bool enviado = false;
