@@ -489,8 +489,11 @@ void FrmEnviarAlternativo2::cmdSend_Click() {
     bool cancelado = false;
     cartel.CartelMostrar(cancelado, LineaCartel(QStringLiteral("Enviando...")));
     bool seguir = true;
+    // Every message of this send goes over one connection to the server.
+    RaVedir correo;
+    correo.MantenerConexion = true;
     if (!igual(texto(QStringLiteral("Para")).trimmed(), QStringLiteral("Seleccion Multiple"))) {
-        seguir = enviarMensaje();
+        seguir = enviarMensaje(correo);
     } else {
         // One message per chosen address. The message box's text is kept in a temporary page
         // while the sends run; it is deleted at the end, after an Abort too.
@@ -500,11 +503,12 @@ void FrmEnviarAlternativo2::cmdSend_Click() {
             setTexto(QStringLiteral("Para"), d);
             ruta.clear();
             GenTmp(1, texto(QStringLiteral("Mensaje")), ext, ruta);
-            if (!d.trimmed().isEmpty()) seguir = enviarMensaje();
+            if (!d.trimmed().isEmpty()) seguir = enviarMensaje(correo);
             GenTmp(4, QString(), ext, ruta);
             if (!seguir) break;
         }
     }
+    ConexionesUltimoEnvio = correo.ConexionesAbiertas;
     EnvioManual = false;
     if (m_ventana) m_ventana->cmdSend->setEnabled(true);
     cartel.CartelCerrar();
@@ -519,6 +523,8 @@ struct Abortado {};
 // The server did not take the message, or the login: numbers of the error table.
 constexpr int kErrNoEnviado = int(0x80040217u);
 constexpr int kErrLogin = int(0x80040211u);
+// libcurl's code for a login the server refused.
+constexpr int kCurlLoginRechazado = 67;
 
 int numeroDe(const RuntimeError& e) { return e.number; }
 
@@ -554,7 +560,7 @@ QString pictureLocal(const QString& carpeta, const QString& fuente) {
 
 } // namespace
 
-bool FrmEnviarAlternativo2::enviarMensaje() {
+bool FrmEnviarAlternativo2::enviarMensaje(RaVedir& correo) {
     FrmEnviarAlternativo2Ventana& v = *m_ventana;
     v.cmdSend->setEnabled(false);
     v.lstStatus->clear();
@@ -563,7 +569,6 @@ bool FrmEnviarAlternativo2::enviarMensaje() {
         const QString para = texto(QStringLiteral("Para")).trimmed();
         if (para.endsWith(QLatin1Char(';'))) setTexto(QStringLiteral("Para"), para.chopped(1).trimmed());
     }
-    RaVedir correo;
     bool enviado = false;
     QString descripcion;
     // One step of the send; a failure shows its message and the error box: Retry runs the step
@@ -619,7 +624,7 @@ bool FrmEnviarAlternativo2::enviarMensaje() {
         }
         QString html, carpeta;
         paso([&] {
-            // The sender proves the login first: a refused one is told as such.
+            // The account; the first message proves the login.
             if (!correo.Conectar(host, MailUsuario, MailPassword, qint32(puerto.trimmed().toInt())))
                 throw RuntimeError(kErrLogin, correo.UltimoError);
         });
@@ -665,7 +670,8 @@ bool FrmEnviarAlternativo2::enviarMensaje() {
             }
         });
         enviado = paso([&] {
-            if (!correo.Enviar()) throw RuntimeError(kErrNoEnviado, correo.UltimoError);
+            if (!correo.Enviar())
+                throw RuntimeError(correo.UltimoCodigo == kCurlLoginRechazado ? kErrLogin : kErrNoEnviado, correo.UltimoError);
         });
         QApplication::restoreOverrideCursor();
         if (enviado) {

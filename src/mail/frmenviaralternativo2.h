@@ -42,6 +42,8 @@ public:
     QString ArchivoWeb;
     QString TC, IdComprobante, Cuenta;
     bool EnvioManual = false;
+    // The connections to the server the last send opened (one for all its messages).
+    long ConexionesUltimoEnvio = 0;
 
     // ---- the sending account, read at load ----
     QString MailServidor, MailUsuario, MailPassword, MailNombre, MailServidorOtro, MailPuerto;
@@ -107,8 +109,9 @@ private:
     void Form_Load();
     void Form_Unload();
     void CargarCuentaMail();
-    // One message to what the Para box holds; false when Abort was chosen in the error box.
-    bool enviarMensaje();
+    // One message to what the Para box holds, on the send's one connection; false when Abort was
+    // chosen in the error box.
+    bool enviarMensaje(RaVedir& correo);
     void EnvioExitoso();
     void ErrorEnvio(const QString& TextoError);
 

@@ -132,7 +132,9 @@ RaVedir::RaVedir() {
     m_errorCurl.fill('\0', CURL_ERROR_SIZE + 1);
 }
 
-RaVedir::~RaVedir() = default;
+RaVedir::~RaVedir() {
+    if (m_sesion) curl_easy_cleanup(static_cast<CURL*>(m_sesion));
+}
 
 void RaVedir::prepararConexion(void* curl) {
     CURL* c = static_cast<CURL*>(curl);
@@ -166,6 +168,7 @@ void RaVedir::prepararConexion(void* curl) {
 }
 
 bool RaVedir::resultado(int codigo, const char* etapa) {
+    UltimoCodigo = codigo;
     if (codigo == CURLE_OK) return true;
     const QString detalle = QString::fromUtf8(m_errorCurl.constData()).trimmed();
     UltimoError = QString::fromLatin1(etapa) + QStringLiteral(": ") +
@@ -190,6 +193,11 @@ bool RaVedir::Conectar(const QString& host, const QString& usuario, const QStrin
     m_usuario = usuario.trimmed();
     m_clave = clave;
     m_puerto = puerto;
+    if (MantenerConexion) {
+        // The login is proven by the first message, on the connection the others reuse.
+        m_conectado = true;
+        return true;
+    }
     Curl c(curl_easy_init());
     if (!c) {
         UltimoError = QStringLiteral("Conectar: no se pudo iniciar la conexión");
@@ -303,21 +311,34 @@ bool RaVedir::Enviar() {
         UltimoError = QStringLiteral("Enviar: el correo no tiene destinatarios");
         return false;
     }
-    Curl c(curl_easy_init());
-    if (!c) return false;
-    prepararConexion(c.get());
+    Curl propio;
+    CURL* h = nullptr;
+    if (MantenerConexion) {
+        // Reset keeps the handle's live connection: the next message goes on it.
+        if (!m_sesion) m_sesion = curl_easy_init();
+        else curl_easy_reset(static_cast<CURL*>(m_sesion));
+        h = static_cast<CURL*>(m_sesion);
+    } else {
+        propio.reset(curl_easy_init());
+        h = propio.get();
+    }
+    if (!h) return false;
+    prepararConexion(h);
     const QByteArray de = "<" + Remitente.trimmed().toUtf8() + ">";
-    curl_easy_setopt(c.get(), CURLOPT_MAIL_FROM, de.constData());
+    curl_easy_setopt(h, CURLOPT_MAIL_FROM, de.constData());
     curl_slist* lista = nullptr;
     for (const QString& d : std::as_const(m_destinatarios)) lista = curl_slist_append(lista, ("<" + d.toUtf8() + ">").constData());
     Lista rcpt(lista);
-    curl_easy_setopt(c.get(), CURLOPT_MAIL_RCPT, rcpt.get());
+    curl_easy_setopt(h, CURLOPT_MAIL_RCPT, rcpt.get());
     Lectura l{MensajeMime()};
-    curl_easy_setopt(c.get(), CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c.get(), CURLOPT_INFILESIZE_LARGE, curl_off_t(l.datos.size()));
-    curl_easy_setopt(c.get(), CURLOPT_READFUNCTION, leerMensaje);
-    curl_easy_setopt(c.get(), CURLOPT_READDATA, &l);
-    return resultado(curl_easy_perform(c.get()), "Enviar");
+    curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(l.datos.size()));
+    curl_easy_setopt(h, CURLOPT_READFUNCTION, leerMensaje);
+    curl_easy_setopt(h, CURLOPT_READDATA, &l);
+    const CURLcode r = curl_easy_perform(h);
+    long nuevas = 0;
+    if (curl_easy_getinfo(h, CURLINFO_NUM_CONNECTS, &nuevas) == CURLE_OK) ConexionesAbiertas += nuevas;
+    return resultado(r, "Enviar");
 }
 
 } // namespace tv

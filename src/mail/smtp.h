@@ -70,6 +70,13 @@ public:
     bool Enviar();
 
     QString UltimoError;
+    // libcurl's code of the last failed exchange (67: the login was refused); 0 after a success.
+    int UltimoCodigo = 0;
+    // Several messages over one connection: Conectar only takes the account (the first Enviar
+    // proves it) and every Enviar reuses the connection the previous one left open.
+    bool MantenerConexion = false;
+    // Connections the messages of this object opened, counted by libcurl.
+    long ConexionesAbiertas = 0;
     // Seconds for the connection to be made; tests of an unreachable host shorten it.
     int SegundosConexion = 15;
 
@@ -98,6 +105,7 @@ private:
     QList<Adjunto> m_relacionadas;   // nombre holds the Content-ID
     QByteArray m_errorCurl;
     QByteArray m_idMensaje;
+    void* m_sesion = nullptr;   // the kept handle (MantenerConexion)
 };
 
 } // namespace tv

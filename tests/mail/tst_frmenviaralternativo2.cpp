@@ -240,6 +240,7 @@ private slots:
         for (const auto& m : s.mensajes()) para << m.para.join(',');
         QCOMPARE(para, QStringList({"a@cliente.example", "b@cliente.example", "c@cliente.example"}));
         QCOMPARE(estados().size(), 3);
+        QCOMPARE(F().ConexionesUltimoEnvio, 1L);
         QCOMPARE(frmEnviar().ArchivoWeb, QString("pagina-del-formulario.htm"));
         QCoreApplication::processEvents();
         QVERIFY(!F().cargado());   // shown beforehand: the form closes after the send
@@ -257,7 +258,7 @@ private slots:
         QTest::newRow("a refused login, then Ignore")
             << "clave" << int(vbIgnore)
             << QStringList{" No se envió el correo |La dirección de correo y/o la contraseña\r\nno son correctas.", "*",
-                           " No se envió el correo. |*", "*", " Error al enviar el amil |*"}
+                           " Error al enviar el amil |*"}
             << QStringList{"uno@cliente.example|ERROR AL ENVIAR: |Lista de precios|"};
         QTest::newRow("an unreachable server, then Abort")
             << "servidor" << int(vbAbort)
