@@ -339,7 +339,7 @@ void FrmEnviar::Form_KeyDown(int KeyCode, int) {
     const bool whatsapp = m_ventana->optMetodoEnvio[1]->isChecked();
     switch (KeyCode) {
     case 113:
-        if (whatsapp) serviciosEnviar().cmdEnviarWhatsapp_Click(*this);
+        if (whatsapp) cmdEnviarWhatsapp_Click();
         else cmdSend_Click();
         break;
     case 116:
@@ -359,7 +359,7 @@ void FrmEnviar::UtilLum1_click(const QString& BTag) { serviciosEnviar().UtilLum1
 void FrmEnviar::txtFields_LostFocus(int Index) {
     if (Index != 1) return;
     VerificarContacto();
-    serviciosEnviar().ObtenerLinkRefresco(*this);
+    ObtenerLinkRefresco();
 }
 
 void FrmEnviar::contactoFoco(QLineEdit* caja, bool entra) {
@@ -392,17 +392,17 @@ void FrmEnviar::CmdCopiar_Click() {
 
 void FrmEnviar::Image1_Click() {
     optMetodoEnvio(1)->setChecked(true);
-    serviciosEnviar().optMetodoEnvio_Click(*this, 1);
+    optMetodoEnvio_Click(1);
 }
 
 void FrmEnviar::Image2_Click() {
     optMetodoEnvio(0)->setChecked(true);
-    serviciosEnviar().optMetodoEnvio_Click(*this, 0);
+    optMetodoEnvio_Click(0);
 }
 
 void FrmEnviar::imglogo_DblClick() {
     const QString ruta = texto(QStringLiteral("RutaImagen"));
-    if (!ruta.isEmpty()) serviciosEnviar().mostrarImagen(*this, ruta);
+    if (!ruta.isEmpty()) mostrarImagen(ruta);
 }
 
 void FrmEnviar::cmdAbrirImg_Click() { imglogo_DblClick(); }

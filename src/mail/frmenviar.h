@@ -8,6 +8,7 @@
 // Callers open it in this order: EnvioManual = true, fill the boxes (the first touch loads the
 // window), ArchivoWeb empty, WebBrowser1 hidden, show. F2 or the toolbar's "Enviar" checks the
 // subject and hands the mail to the installed transport (mail/transporte.h).
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -184,6 +185,37 @@ public:
     // Writes one line (CR LF) into a text file, emptied first when NoAgrega; errors are ignored.
     static QVariant crearArchivo(const QString& ruta, const QString& dato, bool NoAgrega);
 
+    // ---- the budget link (frmenviar_enlaces.cpp) ----
+    // The caption of the budget link.
+    static const QString kLeyendaPresupuesto;
+    // CambiarLink true: the budget anchor of the body is written again for the recipient's
+    // contact (only for a "PR" voucher with "GeneralinkPrespuesto" "SI"; otherwise the body stays
+    // as it is). False: the voucher is printed into files (when Archivo is empty; both paths come
+    // back), its PDF uploaded to the account's budget folder and registered once per account and
+    // budget, and the body becomes the anchor alone with the attachment shown.
+    void ObtenerLink(QString& Suc, QString& Nro, QString& Letra, bool CambiarLink, QString& Archivo,
+                     QString& ArchivoAdjunto);
+    // A file name from a web address decoded: "+" a blank when Force, "%XX" the Windows code
+    // page's character ("%" without two hexadecimal digits stays), "/" a backslash; Value gets
+    // that text, the result has "_" for blanks.
+    static QString GetStringFile(QString& Value, bool Force);
+    // The decoded name after the last "/", or no value when there is none.
+    static QVariant GetFileNameFromURL(const QString& url);
+
+    // ---- the WhatsApp page (frmenviar_whatsapp.cpp) ----
+    // 1 WhatsApp (uploads the attachments and composes the WhatsApp text), anything else e-mail.
+    void optMetodoEnvio_Click(int Index);
+    // Opens the WhatsApp web client's send page in the browser and logs the send.
+    void cmdEnviarWhatsapp_Click();
+    void CmdBuscar_Click();
+    void cmdPegar_Click();
+    void AsignarFoto(const QString& Imagen);
+    void Escalar_Imagen(const QImage& Img1, QLabel* Destino);
+    // Makes the thumbnail of the saved picture and uploads it; Tmp comes back as the thumbnail.
+    void GeneraThumb(QString& Tmp, const QString& id);
+    // Where the WhatsApp pictures are kept: "IMAGENES" in the user's data folder.
+    static QString carpetaImagenes();
+
     // ---- the transport (installed by the mail-send work; mail/transporte.h) ----
     bool EnviarPyMail();
 
@@ -211,9 +243,17 @@ private:
     void contactoFoco(QLineEdit* caja, bool entra);
     // The contact boxes that show their placeholder, drawn grey again.
     void marcadoresEnGris();
+    void ObtenerLinkRefresco();
+    bool linkPresupuestoHabilitado() const;
+    QString anclaPresupuesto(const QString& idContacto) const;
+    void AjustarProporcion(float w, float h, float W, float H, float& anchoFinal, float& altoFinal);
+    void ReducirLado(float& lado, float& otroLado, float cantidad);
+    void agregarLinkImagen();
+    void mostrarImagen(const QString& ruta);
 
     QPointer<FrmEnviarVentana> m_ventana;
     bool m_cargando = false;
+    QImage m_imagen;   // the picture the hidden image holds
 };
 
 // The one instance, made on first use.

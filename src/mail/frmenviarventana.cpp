@@ -196,18 +196,31 @@ FrmEnviarVentana::FrmEnviarVentana(FrmEnviar& f) : QDialog(nullptr), m_f(f) {
     imglogo = etiqueta(frameWhatsapp, QString(), "imglogo");
     imglogo->hide();
     PicLogo = etiqueta(frameWhatsapp, QString(), "PicLogo");
-    PicLogo->setMinimumSize(120, 90);
+    // A fixed box: the picture is drawn once at this size, fitted and centred.
+    PicLogo->setFixedSize(360, 150);
     PicLogo->setFrameShape(QFrame::Box);
     cmdAbrirImg = boton(frameWhatsapp, "cmdAbrirImg", QStringLiteral("Abrir"), QStringLiteral("Abrir URL"));
     cmdPegar = boton(frameWhatsapp, "cmdPegar", QStringLiteral("Pegar imagen"));
     CmdBuscar = boton(frameWhatsapp, "CmdBuscar", QStringLiteral("Buscar"));
     auto* hImg = new QHBoxLayout;
     hImg->addWidget(PicLogo);
-    hImg->addWidget(cmdAbrirImg);
-    hImg->addWidget(cmdPegar);
-    hImg->addWidget(CmdBuscar);
-    hImg->addStretch(1);
+    auto* lado = new QVBoxLayout;
+    auto* botones = new QHBoxLayout;
+    botones->addWidget(cmdAbrirImg);
+    botones->addWidget(cmdPegar);
+    botones->addWidget(CmdBuscar);
+    botones->addStretch(1);
+    lado->addLayout(botones);
+    for (const QString& aviso : {QStringLiteral("Si lo desea, puede pegar una imagen."),
+                                 QStringLiteral("Al pegar o buscar una imagen, se adjuntara automáticamente al mensaje.")}) {
+        QLabel* l = etiqueta(frameWhatsapp, aviso);
+        l->setWordWrap(true);
+        lado->addWidget(l);
+    }
+    lado->addStretch(1);
+    hImg->addLayout(lado, 1);
     gw->addLayout(hImg, 3, 0, 1, 3);
+    gw->setRowStretch(1, 1);
     cmdEnviarWhatsapp = boton(frameWhatsapp, "cmdEnviarWhatsapp", QStringLiteral("[F2] Enviar Mensaje"));
     cmdConsultarContacto = boton(frameWhatsapp, "cmdConsultarContacto", QStringLiteral("[F5] Consultar"));
     cmdSalir = boton(frameWhatsapp, "cmdSalir", QStringLiteral("[ESC] Salir"));
@@ -260,6 +273,9 @@ FrmEnviarVentana::FrmEnviarVentana(FrmEnviar& f) : QDialog(nullptr), m_f(f) {
     connect(cmdExit, &QPushButton::clicked, this, [this] { m_f.cmdExit_Click(); });
     connect(cmdSalir, &QPushButton::clicked, this, [this] { m_f.cmdSalir_Click(); });
     connect(CmdConsultar, &QPushButton::clicked, this, [this] { m_f.CmdConsultar_Click(); });
+    connect(cmdEnviarWhatsapp, &QPushButton::clicked, this, [this] { m_f.cmdEnviarWhatsapp_Click(); });
+    connect(cmdPegar, &QPushButton::clicked, this, [this] { m_f.cmdPegar_Click(); });
+    connect(CmdBuscar, &QPushButton::clicked, this, [this] { m_f.CmdBuscar_Click(); });
     connect(cmdConsultarContacto, &QPushButton::clicked, this, [this] { m_f.cmdConsultarContacto_Click(); });
 }
 

@@ -24,21 +24,10 @@ void ServiciosEnviar::UtilLum1_click(FrmEnviar& f, const QString& BTag) {
     else if (t == QLatin1String("SALIR_50")) f.cmdExit_Click();
 }
 
-void ServiciosEnviar::ObtenerLinkRefresco(FrmEnviar&) { anotar(QStringLiteral("ObtenerLink"), {}); }
-
-void ServiciosEnviar::optMetodoEnvio_Click(FrmEnviar&, int Index) {
-    anotar(QStringLiteral("optMetodoEnvio"), {QString::number(Index)});
-}
-
-void ServiciosEnviar::cmdEnviarWhatsapp_Click(FrmEnviar& f) {
-    anotar(QStringLiteral("cmdEnviarWhatsapp"), {f.txtParaWhatsapp()->text()});
-}
-
 void ServiciosEnviar::contactoFoco(FrmEnviar&, const QString& caja, bool entra) {
     anotar(QStringLiteral("contactoFoco"), {caja, entra ? QStringLiteral("1") : QStringLiteral("0")});
 }
 
-void ServiciosEnviar::mostrarImagen(FrmEnviar&, const QString& ruta) { anotar(QStringLiteral("mostrarImagen"), {ruta}); }
 
 namespace {
 ExportadorReporte& exportador() {

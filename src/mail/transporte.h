@@ -1,6 +1,6 @@
 #pragma once
 // What the mail form hands to pieces built elsewhere: the transports that send what the form
-// holds, the WhatsApp page and the document links, and the print component that exports a report
+// holds and the print component that exports a report
 // to a file. Until those pieces install their own, the installed services record, in order, what
 // they were asked, do nothing else and answer what `guion` says; the toolbar's clicks still reach
 // the e-mail page's commands so that the window can be used and closed.
@@ -15,7 +15,7 @@ namespace tv {
 class FrmEnviar;
 
 struct PedidoEnviar {
-    QString llamada;    // "EnviarPyMail", "ObtenerLink", "cmdEnviarWhatsapp", "optMetodoEnvio", ...
+    QString llamada;    // "EnviarPyMail", "UtilLum1_click", "contactoFoco", ...
     QStringList datos;  // what the form held or handed over, in a fixed order
     bool operator==(const PedidoEnviar& o) const { return llamada == o.llamada && datos == o.datos; }
 };
@@ -29,15 +29,8 @@ public:
     virtual bool EnviarPyMail(FrmEnviar& f);
     // The toolbar's click, by tag (upper case).
     virtual void UtilLum1_click(FrmEnviar& f, const QString& BTag);
-    // The link refresh when the Para box is left.
-    virtual void ObtenerLinkRefresco(FrmEnviar& f);
-    // The WhatsApp page: the method switch (0 e-mail, 1 WhatsApp) and its send.
-    virtual void optMetodoEnvio_Click(FrmEnviar& f, int Index);
-    virtual void cmdEnviarWhatsapp_Click(FrmEnviar& f);
     // The contact boxes' focus handlers (placeholders in and out).
     virtual void contactoFoco(FrmEnviar& f, const QString& caja, bool entra);
-    // The picture window of the WhatsApp page.
-    virtual void mostrarImagen(FrmEnviar& f, const QString& ruta);
 
     // ---- the print component's export to a disk file ----
     // False when nothing was written.

@@ -1,4 +1,5 @@
 #include "maps/frmarchivomap.h"
+#include "common/text/helpers.h"
 #include "common/store/config.h"
 #include "common/store/mostrarerror.h"
 #include "controls/grid/msflexgrid.h"
@@ -57,14 +58,6 @@ constexpr CampoMapa kCampos[7] = {
 
 const QString kSeleccionar = QStringLiteral("Seleccionar");
 const QString kAtencion = QStringLiteral("ATENCION");
-
-// Blanks off both ends, and nothing else (a carriage return stays).
-QString sinBlancos(const QString& s) {
-    qsizetype a = 0, b = s.size();
-    while (a < b && s.at(a) == u' ') ++a;
-    while (b > a && s.at(b - 1) == u' ') --b;
-    return s.mid(a, b - a);
-}
 
 // An entry added to an editable combo without the combo taking it as its text.
 void agregarSinElegir(QComboBox* c, const QString& item) {
@@ -513,15 +506,15 @@ void FrmArchivoMap::CmdGenerarSQL_Click() {
     QString lista;
     for (int i = 0; i < 7; ++i) {
         const QString t = m_campos[i]->currentText();
-        const QString limpio = sinBlancos(t);
+        const QString limpio = recortarBlancos(t);
         if (limpio.isEmpty() || limpio.compare(kSeleccionar, Qt::CaseInsensitive) == 0) continue;
         lista += abre + t + cierra;
         if (t.compare(QLatin1String(kCampos[i].columna), Qt::CaseInsensitive) != 0) lista += QLatin1String(kCampos[i].alias);
-        lista = sinBlancos(lista);
+        lista = recortarBlancos(lista);
         if (lista.endsWith(u',')) lista.chop(1);
         lista += QStringLiteral(",\r");
     }
-    lista = sinBlancos(lista);
+    lista = recortarBlancos(lista);
     if (lista.endsWith(u'\r')) lista.chop(1);
     if (lista.endsWith(u',')) lista.chop(1);
     QString sql = QStringLiteral("select * from (") + QStringLiteral("\r\n") + QStringLiteral(" Select ") + lista +

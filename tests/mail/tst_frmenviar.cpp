@@ -11,6 +11,7 @@
 #include "lookup/lib_frmcons3.h"
 #include "mail/emailaux.h"
 #include "mail/frmenviar.h"
+#include "mail/frmenviar_fixture.h"
 #include "mail/transporte.h"
 #include "platform/db/batchobserver.h"
 #include "support/consulta_guion.h"
@@ -31,22 +32,8 @@ using namespace tv;
 
 namespace {
 
-FrmEnviar& F() { return frmEnviar(); }
-
-// The form's variables back as a new session finds them (they outlive the window).
-void olvidarForm() {
-    F().Unload();
-    FrmEnviar& f = F();
-    f.EnvioManual = f.MostrarAntes = f.pSalir = f.pSilencioso = false;
-    f.ArchivoWeb.clear();
-    f.archAdjunto.clear();
-    f.TC.clear();
-    f.IdComprobante.clear();
-    f.Cuenta.clear();
-    f.IdEvento.clear();
-    eMailAux::gEnvioAutomatico = 0;
-    eMailAux::gDestinatarios = QStringList{QString()};
-}
+using tvtest::F;
+using tvtest::olvidarForm;
 
 // The card's message command, in the order callers follow.
 void abrirComoLaFicha(const QString& de, const QString& para, const QString& asunto, const QString& mensaje = QString()) {
@@ -86,10 +73,7 @@ class TstFrmEnviar : public QObject {
 
 private slots:
     void initTestCase() {
-        qputenv("TEMP", dir.path().toLocal8Bit());
-        qputenv("TMP", dir.path().toLocal8Bit());
-        qputenv("TV_INI_DIR", dir.path().toLocal8Bit());
-        qputenv("TV_KEY_FILE", (dir.path() + "/clave").toLocal8Bit());
+        tvtest::entornoEnCarpeta(dir.path());
         qputenv("TV_DATA_DIR", dir.path().toLocal8Bit());
         // A session on this class's own company before anything reads settings.
         QVERIFY(company.open());
@@ -629,9 +613,11 @@ private slots:
         QCOMPARE(colorControl(F().TxtCargo(), "ForeColor"), 0x80000011u);
         QCOMPARE(colorControl(F().TxtNombre(), "ForeColor"), vbWindowText);
         F().setTexto("Para", "desconocido@x.com");
+        const QString cuerpo = F().texto("Mensaje");
         F().txtFields_LostFocus(1);
         QCOMPARE(F().TxtNombre()->text(), QString());
-        QCOMPARE(pedidosDe("ObtenerLink").size(), 1);
+        // A plain mail carries no budget link.
+        QCOMPARE(F().texto("Mensaje"), cuerpo);
         session().gParametroAdicional = "email_prueba";
         F().VerificarContacto();
         QCOMPARE(F().texto("Asunto"), QString("MENSAJE DE PRUEBA ORVO LUM"));

@@ -179,4 +179,11 @@ QString ColorARGB(const QString& Color, bool* ok) {
     return QLatin1Char('#') + h.mid(4, 2) + h.mid(2, 2) + h.mid(0, 2);
 }
 
+QString recortarBlancos(const QString& s) {
+    qsizetype a = 0, b = s.size();
+    while (a < b && s.at(a) == u' ') ++a;
+    while (b > a && s.at(b - 1) == u' ') --b;
+    return s.mid(a, b - a);
+}
+
 } // namespace tv

@@ -25,6 +25,9 @@ int DigitosMonedaRegional();
 bool TextoABooleano(QString& Texto, const QVariant& PorDefecto = false);
 bool TextoABooleano(const QString& Texto, const QVariant& PorDefecto = false);
 
+// Blanks off both ends and nothing else, as the suite trims: line breaks and tabs stay.
+QString recortarBlancos(const QString& s);
+
 // "," or ".", as the regional settings write decimals.
 QString SeparadorDecimal();
 
