@@ -442,18 +442,9 @@ void FrmEnviarAlternativo2::VerificaeMail(QString& Cuenta, QString& TC, const QV
     VerificaeMailCpte(frmEnviar(), o, Cuenta, TC, IdComprobante, PorPantalla, ForzarEnvio, QString());
 }
 
-QString FrmEnviarAlternativo2::GetStringFile(QString& Value, bool Force) {
-    if (Force) Value.replace(QLatin1Char('+'), QLatin1Char(' '));
-    Value = QUrl::fromPercentEncoding(Value.toUtf8()).replace(QLatin1Char('/'), QLatin1Char('\\'));
-    return QString(Value).replace(QLatin1Char(' '), QLatin1Char('_'));
-}
+QString FrmEnviarAlternativo2::GetStringFile(QString& Value, bool Force) { return FrmEnviar::GetStringFile(Value, Force); }
 
-QString FrmEnviarAlternativo2::GetFileNameFromURL(const QString& url) {
-    const qsizetype barra = url.lastIndexOf(QLatin1Char('/'));
-    if (barra < 0) return QString();
-    QString nombre = url.mid(barra + 1);
-    return GetStringFile(nombre, true);
-}
+QString FrmEnviarAlternativo2::GetFileNameFromURL(const QString& url) { return FrmEnviar::GetFileNameFromURL(url).toString(); }
 
 // ---- the send ----
 

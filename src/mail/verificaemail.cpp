@@ -6,7 +6,6 @@
 #include "data/session.h"
 #include "mail/emailaux.h"
 #include "mail/exportacioncomprobante.h"
-#include "mail/exportacioncpte.h"
 #include "mail/frmenviar.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -404,7 +403,10 @@ void VerificaeMailCpte(FrmEnviar& f, const OpcionesVerificaeMail& o, QString& Cu
         }
         if (o.pasosDelFormulario) {
             if (igual(TC, QStringLiteral("PR")) && igual(f.GeneraLinkPresupuesto, QStringLiteral("SI")))
-                paso([&] { EnlacePresupuestoCpte(f, r.suc(), r.nro(), r.letra(), r.adjuntos); });
+                paso([&] {
+                    QString suc = r.suc(), nro = r.nro(), letra = r.letra(), archivo, adjuntos = r.adjuntos;
+                    f.ObtenerLink(suc, nro, letra, true, archivo, adjuntos);
+                });
             paso([&] {
                 f.WebBrowser1()->setVisible(false);
                 f.txtFields(3)->setMinimumHeight(200);

@@ -4,7 +4,6 @@
 #include "common/config_fixture.h"
 #include "data/cachesesion.h"
 #include "mail/emailaux.h"
-#include "mail/exportacioncpte.h"
 #include "mail/frmenviar.h"
 #include "mail/frmenviaralternativo2.h"
 #include "mail/transporte.h"
@@ -145,7 +144,6 @@ private slots:
         msgbox::clearShown();
         msgbox::setHandler([](const msgbox::Shown& s) { return msgbox::defaultAnswer(s.style); });
         eMailAux::gEnvioAutomatico = 0;
-        enlacesPedidos().clear();
         QDir(dir.path() + "/E-MAILS").removeRecursively();
         ModGlobal::gImpresion().setRutaAplicacion(dir.path() + "/");
         cfg("NOMBRE", "Ferreteria O'Higgins");
@@ -316,13 +314,16 @@ private slots:
         }
     }
 
-    // The budget's link is asked for with the attachment list when the setting says so.
+    // A budget's mail carries its link when the setting says so, and only then.
     void enlacePresupuesto() {
-        cfg("GeneralinkPrespuesto", "SI");
         sql("INSERT INTO TA_REPORTES (NOMBRE, Archivo) VALUES ('PR-A', ?)", {dir.filePath("cpte.rpt")});
         sql("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Cuenta) VALUES ('PR', ?, 0, 'C001')", {kFC});
-        const Resultado r = correr(false, "C001", "PR", kFC, false, false);
-        QCOMPARE(enlacesPedidos(), QStringList{"0001|00001234|A|" + r.adjunto});
+        for (const char* valor : {"NO", "SI"}) {
+            company.exec("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'GeneralinkPrespuesto'");
+            cfg("GeneralinkPrespuesto", valor);
+            const Resultado r = correr(false, "C001", "PR", kFC, false, false);
+            QCOMPARE(r.mensaje.contains(FrmEnviar::kLeyendaPresupuesto), QString(valor) == "SI");
+        }
     }
 
     // A voucher mail reads little besides its prints: the template, the recipients, the name, the
