@@ -8,6 +8,7 @@
 #include "mail/frmenviar.h"
 #include "mail/frmenviaralternativo2.h"
 #include "mail/paginahtml.h"
+#include "frmenviar_fixture.h"
 #include "support/servidorsmtp.h"
 #include <QDialog>
 #include <QImage>
@@ -23,22 +24,6 @@ using tvtest::ServidorSmtp;
 namespace {
 
 FrmEnviarAlternativo2& F() { return frmEnviarAlternativo2(); }
-
-// The decoded body of the first part whose headers hold `marca`.
-QByteArray parte(const QByteArray& crudo, const QByteArray& marca) {
-    const qsizetype i = crudo.indexOf(marca);
-    if (i < 0) return "<sin parte " + marca + ">";
-    const qsizetype inicio = crudo.indexOf("\r\n\r\n", i) + 4;
-    const qsizetype fin = crudo.indexOf("\r\n--", inicio);
-    return QByteArray::fromBase64(crudo.mid(inicio, fin - inicio));
-}
-
-QByteArray cabecera(const QByteArray& crudo, const QByteArray& nombre) {
-    const qsizetype fin = crudo.indexOf("\r\n\r\n");
-    for (const QByteArray& l : crudo.left(fin).split('\n'))
-        if (l.startsWith(nombre + ": ")) return l.mid(nombre.size() + 2).trimmed();
-    return {};
-}
 
 } // namespace
 
@@ -91,9 +76,7 @@ class TstFrmEnviarAlternativo2 : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(dir.isValid());
-        qputenv("TEMP", dir.path().toLocal8Bit());
-        qputenv("TMP", dir.path().toLocal8Bit());
-        qputenv("TV_INI_DIR", dir.path().toLocal8Bit());
+        tvtest::entornoEnCarpeta(dir.path());
         qputenv("TV_DATA_DIR", dir.path().toLocal8Bit());
         QVERIFY(company.open());
         QImage img(4, 4, QImage::Format_RGB32);
@@ -182,9 +165,9 @@ private slots:
         QCOMPARE(ms[0].tls, tls);
         QCOMPARE(ms[0].para, QStringList{"uno@cliente.example"});
         QCOMPARE(ms[0].login, QString("ventas@firma.example"));
-        QCOMPARE(cabecera(ms[0].crudo, "From"),
+        QCOMPARE(ms[0].cabecera("From"),
                  "=?UTF-8?B?" + QString("Ventas Ñandú").toUtf8().toBase64() + "?= <ventas@firma.example>");
-        QCOMPARE(cabecera(ms[0].crudo, "Subject"), QByteArray("Lista de precios"));
+        QCOMPARE(ms[0].cabecera("Subject"), QByteArray("Lista de precios"));
         QCOMPARE(F().texto("Para"), QString("uno@cliente.example"));
         QCOMPARE(F().lstStatus()->item(0)->text(), QString("Mensaje enviado!"));
         QVERIFY(F().seEnvio);
@@ -211,12 +194,12 @@ private slots:
         QVERIFY(m.contains("Content-ID: <logo_a.png0>"));
         QVERIFY(m.contains("Content-ID: <BackGround>"));
         QVERIFY(!m.contains("Content-ID: <falsa.png2>"));
-        const QString html = QString::fromUtf8(parte(m, "text/html; charset=UTF-8"));
+        const QString html = QString::fromUtf8(ms[0].parte("text/html; charset=UTF-8"));
         QVERIFY2(html.contains("background=\"cid:BackGround\""), qPrintable(html));
         QVERIFY2(html.contains("src=\"cid:logo_a.png0\""), qPrintable(html));
         QVERIFY(html.contains("src='http://www.example.com/x.png'"));
         QVERIFY(html.contains("src=falsa.png"));
-        QCOMPARE(parte(m, "filename=\"lista.pdf\""), QByteArray("%PDF-1.4 lista"));
+        QCOMPARE(ms[0].parte("filename=\"lista.pdf\""), QByteArray("%PDF-1.4 lista"));
         QVERIFY(m.contains("Content-Disposition: attachment; filename=\"logo a.png\""));
         QCOMPARE(F().WebBrowser1()->source(), QUrl::fromLocalFile(dir.filePath("pagina.htm")));
     }

@@ -3,6 +3,7 @@
 // or was shown; the attachment button; the reads of a run.
 #include "common/config_fixture.h"
 #include "data/cachesesion.h"
+#include "frmenviar_fixture.h"
 #include "mail/emailaux.h"
 #include "mail/frmenviar.h"
 #include "mail/frmenviaralternativo2.h"
@@ -118,9 +119,7 @@ class TstVerificaeMail : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(dir.isValid());
-        qputenv("TEMP", dir.path().toLocal8Bit());
-        qputenv("TMP", dir.path().toLocal8Bit());
-        qputenv("TV_INI_DIR", dir.path().toLocal8Bit());
+        tvtest::entornoEnCarpeta(dir.path());
         qputenv("TV_DATA_DIR", dir.path().toLocal8Bit());
         QVERIFY(company.open());
         QFile fo(dir.filePath("cpte.rpt"));
@@ -173,7 +172,7 @@ private slots:
         frmEnviar().Unload();
         frmEnviarAlternativo2().Unload();
         frmEnviar().ChkAutomatico()->setChecked(false);
-        frmEnviar().Unload();
+        tvtest::olvidarForm();
         QCoreApplication::processEvents();
         tvtest::cerrarVistas();
     }

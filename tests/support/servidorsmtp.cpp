@@ -72,6 +72,47 @@ asyncio.run(principal())
 
 } // namespace
 
+QByteArray MensajeSmtp::cabecera(const QByteArray& nombre) const {
+    const qsizetype fin = crudo.indexOf("\r\n\r\n");
+    for (const QByteArray& l : crudo.left(fin).split('\n'))
+        if (l.toLower().startsWith(nombre.toLower() + ": ")) return l.mid(nombre.size() + 2).trimmed();
+    return {};
+}
+
+QByteArray MensajeSmtp::parte(const QByteArray& marca) const {
+    const qsizetype i = crudo.indexOf(marca);
+    if (i < 0) return "<sin parte " + marca + ">";
+    const qsizetype inicio = crudo.indexOf("\r\n\r\n", i) + 4;
+    const qsizetype fin = crudo.indexOf("\r\n--", inicio);
+    return QByteArray::fromBase64(crudo.mid(inicio, fin - inicio));
+}
+
+QString MensajeSmtp::asunto() const {
+    // Continuation lines of a folded header belong to it.
+    const qsizetype fin = crudo.indexOf("\r\n\r\n");
+    const QList<QByteArray> lineas = crudo.left(fin).split('\n');
+    QByteArray valor;
+    bool dentro = false;
+    for (const QByteArray& l : lineas) {
+        if (l.startsWith("Subject: ")) {
+            valor = l.mid(9).trimmed();
+            dentro = true;
+        } else if (dentro && (l.startsWith(' ') || l.startsWith('\t'))) {
+            valor += ' ' + l.trimmed();
+        } else {
+            dentro = false;
+        }
+    }
+    QString r;
+    for (const QByteArray& palabra : valor.split(' ')) {
+        if (palabra.startsWith("=?UTF-8?B?") && palabra.endsWith("?="))
+            r += QString::fromUtf8(QByteArray::fromBase64(palabra.mid(10, palabra.size() - 12)));
+        else
+            r += (r.isEmpty() ? QString() : QStringLiteral(" ")) + QString::fromUtf8(palabra);
+    }
+    return r;
+}
+
 ServidorSmtp::~ServidorSmtp() { detener(); }
 
 bool ServidorSmtp::crearCertificado() {

@@ -21,6 +21,13 @@ struct MensajeSmtp {
     QString login;         // the user that logged in (empty: none)
     bool tls = false;      // the message came over an encrypted connection
     QByteArray crudo;      // the message as received (CR LF line ends)
+    // A header of the message (its first line), or empty.
+    QByteArray cabecera(const QByteArray& nombre) const;
+    // The decoded content of the first part whose headers hold `marca` (a content type, a file
+    // name), or a text saying there is none.
+    QByteArray parte(const QByteArray& marca) const;
+    // The subject as read: its encoded words decoded.
+    QString asunto() const;
 };
 
 class ServidorSmtp {
