@@ -19,16 +19,13 @@
 #include "printing/vouchers/nombrereporte.h"
 #include "printing/vouchers/auxcomprobantes.h"
 #include <QCheckBox>
-#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QTextBrowser>
-#include <QTime>
 #include <QUrl>
 #include <QWidget>
 
@@ -63,6 +60,7 @@ int ElegirPlantilla(const QStringList& activadores, const QString& TC) {
 }
 
 QString AgregarAdjuntosElegidos(const QString& adjuntos) {
+    // The forms' open-file dialog (their CommonDialog1) is the program's one file dialog.
     const EleccionArchivos e = AbrirArchivos(
         QStringLiteral("Select File Attachment(s)"),
         QStringLiteral("All Files (*.*)|*.*|HTML Files (*.htm;*.html;*.shtml)|*.htm;*.html;*.shtml|Images "
@@ -157,9 +155,16 @@ struct Corrida {
 
     void carpetaDeTrabajo() {
         carpeta = eMailAux::CarpetaEnvio();
+        const QString base = QDir(eMailAux::carpetaTemporal()).absolutePath();
         if (carpeta.isEmpty())
-            throw RuntimeError(75, QStringLiteral("Error de acceso a la ruta o el archivo: ") + eMailAux::carpetaTemporal() +
-                                       QStringLiteral("E-MAILS"));
+            throw RuntimeError(75, QStringLiteral("Error de acceso a la ruta o el archivo: ") + base + QStringLiteral("/E-MAILS"));
+        // The vouchers of the company stay the user's: every level from E-MAILS down is open to
+        // its owner alone, also where the temporary folder is shared.
+        const QFile::Permissions propias = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        for (QDir d(carpeta); d.absolutePath().startsWith(base + QStringLiteral("/E-MAILS")); ) {
+            QFile::setPermissions(d.absolutePath(), propias);
+            if (!d.cdUp()) break;
+        }
     }
 
     void imprimir(const QString& tc, const QString& reporte, const QString& sel, const QString& archivoArg, int& destino) {
@@ -319,7 +324,6 @@ void VerificaeMailCpte(FrmEnviar& f, const OpcionesVerificaeMail& o, QString& Cu
             // The active rows that mention the type, in a fixed order; the one naming the type as
             // an item of its list wins over one that only contains it.
             QStringList activadores;
-            QList<int> filas;
             paso([&] {
                 plantilla = leer(QStringLiteral("SELECT * FROM v_ma_email WHERE CodigoActivador LIKE ? AND baja = 0 "
                                                 "ORDER BY Evento"),

@@ -259,6 +259,9 @@ private slots:
         }
         QTEST(adjuntos.join(';'), "adjunto");
         QTEST(r.archivos.join(';'), "dejados");
+        // The work folders are the user's alone.
+        for (QString d = carpetaEnvios(); !r.archivos.isEmpty() && d.startsWith(dir.path() + "/E-MAILS"); d = QFileInfo(d).path())
+            QCOMPARE(QFileInfo(d).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), QFile::Permissions());
         QTEST(r.de, "de");
         QTEST(r.para, "para");
         QTEST(r.asunto, "asunto");
