@@ -22,6 +22,8 @@ namespace eMailAux {
 
 int gEnvioAutomatico = 0;
 QStringList gDestinatarios{QString()};
+QString gUIDL;
+QString gCuentaEmail;
 
 namespace {
 

@@ -13,6 +13,10 @@ namespace eMailAux {
 extern int gEnvioAutomatico;
 // Element 0 empty, then the addresses chosen in the last multi-select consult.
 extern QStringList gDestinatarios;
+// The received message being answered (its unique id) and its mail account; nothing in this
+// program answers a received message, so both stay empty.
+extern QString gUIDL;
+extern QString gCuentaEmail;
 
 // The folder of the mail routines' temporary files, ending in a separator: TMP when TEMP is set,
 // else the user's own working folder (the error log's rule).

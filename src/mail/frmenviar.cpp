@@ -401,7 +401,7 @@ void FrmEnviar::cmdAbrirImg_Click() { imglogo_DblClick(); }
 
 QString FrmEnviar::ColorARGB(const QString& Color) { return eMailAux::ColorAHtml(Color); }
 
-void FrmEnviar::EnviarMail_Especial(const QString& Cuenta, const QString& Arch) {
+void FrmEnviar::EnviarMail_Especial(const QString& Cuenta, const QString& Arch, const QString& UsuarioRemitente) {
     const QString carpeta = session().gUtil->withTrailingSeparator(session().gEquipo->tempFolder());
     MostrarAntes = true;
     ArchivoWeb = Arch;
@@ -416,7 +416,8 @@ void FrmEnviar::EnviarMail_Especial(const QString& Cuenta, const QString& Arch) 
     }
     {
         db::Recordset rs;
-        if (db.ExisteEnTabla(QStringLiteral("ta_usuarios"), s.gUsuarioLogeado, QStringLiteral("nombre"), &rs))
+        const QString usuario = UsuarioRemitente.isEmpty() ? s.gUsuarioLogeado : UsuarioRemitente;
+        if (db.ExisteEnTabla(QStringLiteral("ta_usuarios"), usuario, QStringLiteral("nombre"), &rs))
             setTexto(QStringLiteral("De"), s.gUtil->textOf(rs.value(QStringLiteral("email_usuario"))));
         db.CierraRecordset(rs);
     }

@@ -128,7 +128,8 @@ public:
     // "#RRGGBB" of a colour number (red in the low byte).
     static QString ColorARGB(const QString& Color);
     // Opens the window on an HTML page for an account; a page that cannot be read is reported.
-    void EnviarMail_Especial(const QString& Cuenta, const QString& Arch);
+    // `UsuarioRemitente` names the ta_usuarios row whose address goes into De (empty: the logged user).
+    void EnviarMail_Especial(const QString& Cuenta, const QString& Arch, const QString& UsuarioRemitente = QString());
     // No effect: the window deletes no temporary page.
     void Rtf_Html_EliminarTemp(const QString& ruta);
     // The form's key-down (Windows key codes: 113 F2, 116 F5, 27 Esc).
@@ -140,6 +141,13 @@ public:
     // The addresses the mail goes to: the addresses chosen in the multi-select consult when the
     // Para box says "Seleccion Multiple", else the Para box split on ";" (blanks dropped).
     QStringList destinatarios();
+
+    // ---- the voucher mail and the attachment button (frmenviar_verificaemail.cpp) ----
+    // One voucher of the account exported as the attachment, the form filled from the type's
+    // template (or the settings when ForzarEnvio), then sent at once or shown modally.
+    void VerificaeMail(QString& Cuenta, QString& TC, const QVariant& IdComprobante, bool& PorPantalla, bool& ForzarEnvio,
+                       const QString& eMailFijo = QString());
+    void cmdBrowse_Click();
 
     // ---- the send log ----
     void RegistrarEnvio(bool& HayError, QString& TextoError, QString& CodigoActivador, const QVariant& esWhatsapp);

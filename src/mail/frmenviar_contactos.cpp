@@ -8,6 +8,7 @@
 #include "lookup/lib_clscons3.h"
 #include "mail/emailaux.h"
 #include "mail/frmenviar.h"
+#include "mail/nucleocorreo.h"
 #include "mail/frmenviarventana.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -190,19 +191,7 @@ void FrmEnviar::GrabarContacto(QString& EMail, QString& Cuenta, QString& NombreC
     }
 }
 
-void FrmEnviar::CmdConsultar_Click() {
-    Lib_ClsCons3& q = gConsulta();
-    q.Checks = true;
-    q.CampoDevuelto = QStringLiteral("email");
-    q.ConsultaSearch(QStringLiteral("Select * from vt_e_mail order by razonsocial"));
-    QString para;
-    const QStringList valores = q.Valores.value_or(QStringList());
-    if (!valores.isEmpty()) {
-        eMailAux::gDestinatarios = QStringList{QString()} + valores;
-        para = valores.size() == 1 ? valores.first() : QStringLiteral("Seleccion Multiple");
-    }
-    setTexto(QStringLiteral("Para"), para);
-}
+void FrmEnviar::CmdConsultar_Click() { setTexto(QStringLiteral("Para"), ConsultarDestinatarios()); }
 
 void FrmEnviar::cmdConsultarContacto_Click() {
     Lib_ClsCons3& q = gConsulta();

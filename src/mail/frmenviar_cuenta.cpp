@@ -6,27 +6,10 @@
 #include "data/db_dll.h"
 #include "data/session.h"
 #include "mail/frmenviar.h"
+#include "mail/nucleocorreo.h"
 #include "platform/db/recordset.h"
 
 namespace tv {
-
-namespace {
-
-// A stored password as clear text: enciphered ones are deciphered, older clear ones pass as they
-// are. One that cannot be read is noted in the error log (never the value) and reads empty.
-QString claveLegible(const QString& guardada, const QString& campo) {
-    if (!Util::isEnciphered(guardada)) return guardada;
-    QString error;
-    const QString clara = session().gUtil->decipher(guardada, campo, &error);
-    if (clara.isNull()) {
-        errorlog::escribirLinea(QStringLiteral("CargarCuentaMail"),
-                                QStringLiteral("No se puede leer la clave guardada en ") + campo + QStringLiteral(": ") + error);
-        return QString();
-    }
-    return clara;
-}
-
-} // namespace
 
 void FrmEnviar::CargarCuentaMail() {
     MailServidor.clear();
@@ -42,7 +25,7 @@ void FrmEnviar::CargarCuentaMail() {
             // Copied as stored: only the emptiness tests below trim.
             MailServidor = s.gUtil->textOf(rs.value(QStringLiteral("eMail_Server")));
             MailUsuario = s.gUtil->textOf(rs.value(QStringLiteral("email_usuario")));
-            MailPassword = claveLegible(s.gUtil->textOf(rs.value(QStringLiteral("email_Password"))),
+            MailPassword = ClaveLegible(s.gUtil->textOf(rs.value(QStringLiteral("email_Password"))),
                                         QStringLiteral("TA_USUARIOS/email_Password"));
             MailServidorOtro = s.gUtil->textOf(rs.value(QStringLiteral("email_ServerOtro")));
             MailDe = s.gUtil->textOf(rs.value(QStringLiteral("email_de")));
@@ -59,7 +42,7 @@ void FrmEnviar::CargarCuentaMail() {
     for (const auto& c : porClave) {
         if (!c.valor->trimmed().isEmpty()) continue;
         const QString leido = Cfg(QLatin1String(c.clave)).trimmed();
-        *c.valor = c.valor == &MailPassword ? claveLegible(leido, QStringLiteral("TA_CONFIGURACION/email_password")) : leido;
+        *c.valor = c.valor == &MailPassword ? ClaveLegible(leido, QStringLiteral("TA_CONFIGURACION/email_password")) : leido;
     }
     if (MailUsuario.trimmed().isEmpty()) {
         // The suite's own sender: all four values at once, whatever the steps above found.
@@ -68,7 +51,7 @@ void FrmEnviar::CargarCuentaMail() {
         };
         MailUsuario = ini("Remitente");
         MailServidor = ini("Servidor");
-        MailPassword = claveLegible(ini("Password"), QStringLiteral("ZK412qm.INI/Email/Password"));
+        MailPassword = ClaveLegible(ini("Password"), QStringLiteral("ZK412qm.INI/Email/Password"));
         MailServidorOtro = ini("ServidorOtro");
     }
     if (MailDe.trimmed().isEmpty()) MailDe = Cfg(QStringLiteral("eMail_De")).trimmed();

@@ -7,6 +7,7 @@
 #include "mail/emailaux.h"
 #include "mail/frmenviar.h"
 #include "mail/frmenviarventana.h"
+#include "mail/nucleocorreo.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/msgbox.h"
@@ -45,18 +46,7 @@ void FrmEnviar::RegistrarEnvio(bool& HayError, QString& TextoError, QString& Cod
     }
     v << codigoRecibido << usuario << TC << IdComprobante << status << Cuenta
       << (whatsapp ? QStringLiteral("Whatsapp") : MailUsuario) << QStringLiteral("E");
-    // One statement with every value bound: the row is whole or not there at all. The time is
-    // the server's, taken by the statement itself.
-    const QString sql = QStringLiteral(
-        "INSERT INTO V_MA_EMAILMOV (De, Para, Asunto, mensaje, Adjunto, CodigoActivador, FechaHora, Usuario, TC, "
-        "IdComprobante, STATUS, Cuenta, CuentaEmail, Tipo) VALUES (?, ?, ?, ?, ?, ?, GETDATE(), ?, ?, ?, ?, ?, ?, ?)");
-    for (;;) {
-        db::Connection& c = s.gDB->gCnn();
-        c.executeBound(sql, v);
-        if (c.errors().isEmpty()) return;
-        const int r = MostrarError(ErrorInfo::fromDb(c.errors().first()), QVariant(), QStringLiteral("RegistrarEnvio"));
-        if (r != vbRetry) return;
-    }
+    GrabarFilaEnvio(v);
 }
 
 void FrmEnviar::ActualizaContestado(const QString& Usuario, const QString& UIDL, const QString& CuentaEmail) {

@@ -266,6 +266,7 @@ FrmEnviarVentana::FrmEnviarVentana(FrmEnviar& f) : QDialog(nullptr), m_f(f) {
 
     connect(UtilLum1, &UtilLum::click, this, [this](const QString& t) { m_f.UtilLum1_click(t); });
     connect(CmdAbrir, &QPushButton::clicked, this, [this] { m_f.CmdAbrir_Click(); });
+    connect(cmdBrowse, &QPushButton::clicked, this, [this] { m_f.cmdBrowse_Click(); });
     connect(CmdCopiar, &QPushButton::clicked, this, [this] { m_f.CmdCopiar_Click(); });
     connect(cmdAbrirImg, &QPushButton::clicked, this, [this] { m_f.cmdAbrirImg_Click(); });
     connect(cmdSend, &QPushButton::clicked, this, [this] { m_f.cmdSend_Click(); });

@@ -132,7 +132,9 @@ RaVedir::RaVedir() {
     m_errorCurl.fill('\0', CURL_ERROR_SIZE + 1);
 }
 
-RaVedir::~RaVedir() = default;
+RaVedir::~RaVedir() {
+    if (m_sesion) curl_easy_cleanup(static_cast<CURL*>(m_sesion));
+}
 
 void RaVedir::prepararConexion(void* curl) {
     CURL* c = static_cast<CURL*>(curl);
@@ -166,6 +168,7 @@ void RaVedir::prepararConexion(void* curl) {
 }
 
 bool RaVedir::resultado(int codigo, const char* etapa) {
+    UltimoCodigo = codigo;
     if (codigo == CURLE_OK) return true;
     const QString detalle = QString::fromUtf8(m_errorCurl.constData()).trimmed();
     UltimoError = QString::fromLatin1(etapa) + QStringLiteral(": ") +
@@ -190,6 +193,11 @@ bool RaVedir::Conectar(const QString& host, const QString& usuario, const QStrin
     m_usuario = usuario.trimmed();
     m_clave = clave;
     m_puerto = puerto;
+    if (MantenerConexion) {
+        // The login is proven by the first message, on the connection the others reuse.
+        m_conectado = true;
+        return true;
+    }
     Curl c(curl_easy_init());
     if (!c) {
         UltimoError = QStringLiteral("Conectar: no se pudo iniciar la conexión");
@@ -212,6 +220,8 @@ bool RaVedir::Crear() {
     MensajeHTML.clear();
     m_destinatarios.clear();
     m_adjuntos.clear();
+    m_relacionadas.clear();
+    NombreRemitente.clear();
     return true;
 }
 
@@ -236,10 +246,28 @@ bool RaVedir::Adjuntar(const QString& ruta) {
     return true;
 }
 
+bool RaVedir::Relacionar(const QString& ruta, const QString& contentId) {
+    QFile f(ruta);
+    if (contentId.trimmed().isEmpty() || !QFileInfo(ruta).isFile() || !f.open(QIODevice::ReadOnly)) {
+        UltimoError = QStringLiteral("Relacionar: no se puede leer ") + ruta;
+        return false;
+    }
+    m_relacionadas << Adjunto{contentId.trimmed(), QMimeDatabase().mimeTypeForFile(ruta).name().toLatin1(), f.readAll()};
+    return true;
+}
+
 ParteMime RaVedir::ParteCuerpo() const {
     ParteMime texto{"text/plain; charset=UTF-8", {}, lineasCrLf(MensajeTexto), {}};
     if (MensajeHTML.isEmpty()) return texto;
     ParteMime html{"text/html; charset=UTF-8", {}, lineasCrLf(MensajeHTML), {}};
+    if (!m_relacionadas.isEmpty()) {
+        // The pictures go with the HTML that refers to them, not as attachments.
+        ParteMime relacionada{"multipart/related; type=\"text/html\"", {}, {}, {html}};
+        for (const Adjunto& r : m_relacionadas)
+            relacionada.hijos << ParteMime{r.tipo, {"Content-ID: <" + r.nombre.toUtf8() + ">", "Content-Disposition: inline"},
+                                           r.datos, {}};
+        html = relacionada;
+    }
     return ParteMime{"multipart/alternative", {}, {}, {texto, html}};
 }
 
@@ -257,7 +285,10 @@ QByteArray RaVedir::MensajeMime() const {
     }
     QByteArray m;
     m += "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1() + "\r\n";
-    m += "From: " + textoCabecera(Remitente) + "\r\n";
+    if (NombreRemitente.trimmed().isEmpty())
+        m += "From: " + textoCabecera(Remitente) + "\r\n";
+    else
+        m += "From: " + textoCabecera(NombreRemitente.trimmed()) + " <" + Remitente.trimmed().toUtf8() + ">\r\n";
     if (!ResponderA.trimmed().isEmpty()) m += "Reply-To: " + textoCabecera(ResponderA.trimmed()) + "\r\n";
     m += "To: " + textoCabecera(m_destinatarios.join(QStringLiteral(", "))) + "\r\n";
     m += "Subject: " + textoCabecera(Motivo) + "\r\n";
@@ -280,21 +311,34 @@ bool RaVedir::Enviar() {
         UltimoError = QStringLiteral("Enviar: el correo no tiene destinatarios");
         return false;
     }
-    Curl c(curl_easy_init());
-    if (!c) return false;
-    prepararConexion(c.get());
+    Curl propio;
+    CURL* h = nullptr;
+    if (MantenerConexion) {
+        // Reset keeps the handle's live connection: the next message goes on it.
+        if (!m_sesion) m_sesion = curl_easy_init();
+        else curl_easy_reset(static_cast<CURL*>(m_sesion));
+        h = static_cast<CURL*>(m_sesion);
+    } else {
+        propio.reset(curl_easy_init());
+        h = propio.get();
+    }
+    if (!h) return false;
+    prepararConexion(h);
     const QByteArray de = "<" + Remitente.trimmed().toUtf8() + ">";
-    curl_easy_setopt(c.get(), CURLOPT_MAIL_FROM, de.constData());
+    curl_easy_setopt(h, CURLOPT_MAIL_FROM, de.constData());
     curl_slist* lista = nullptr;
     for (const QString& d : std::as_const(m_destinatarios)) lista = curl_slist_append(lista, ("<" + d.toUtf8() + ">").constData());
     Lista rcpt(lista);
-    curl_easy_setopt(c.get(), CURLOPT_MAIL_RCPT, rcpt.get());
+    curl_easy_setopt(h, CURLOPT_MAIL_RCPT, rcpt.get());
     Lectura l{MensajeMime()};
-    curl_easy_setopt(c.get(), CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c.get(), CURLOPT_INFILESIZE_LARGE, curl_off_t(l.datos.size()));
-    curl_easy_setopt(c.get(), CURLOPT_READFUNCTION, leerMensaje);
-    curl_easy_setopt(c.get(), CURLOPT_READDATA, &l);
-    return resultado(curl_easy_perform(c.get()), "Enviar");
+    curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(l.datos.size()));
+    curl_easy_setopt(h, CURLOPT_READFUNCTION, leerMensaje);
+    curl_easy_setopt(h, CURLOPT_READDATA, &l);
+    const CURLcode r = curl_easy_perform(h);
+    long nuevas = 0;
+    if (curl_easy_getinfo(h, CURLINFO_NUM_CONNECTS, &nuevas) == CURLE_OK) ConexionesAbiertas += nuevas;
+    return resultado(r, "Enviar");
 }
 
 } // namespace tv

@@ -53,6 +53,8 @@ public:
     bool Crear();
     // Written by the caller: the envelope sender and From, the Reply-To, the subject and the two bodies.
     QString Remitente;
+    // The sender's display name in From (encoded when it is not plain ASCII); empty: the address alone.
+    QString NombreRemitente;
     QString ResponderA;
     QString Motivo;
     QString MensajeTexto;
@@ -61,10 +63,20 @@ public:
     bool AgregarDestinatario(const QString& direccion);
     // False when the file cannot be read; its content is taken now.
     bool Adjuntar(const QString& ruta);
+    // A picture the HTML body shows as "cid:" + contentId: it travels beside the HTML as an inline
+    // part of one multipart/related. False when the file cannot be read.
+    bool Relacionar(const QString& ruta, const QString& contentId);
     // Sends the message; false when the server did not take it (reason in UltimoError).
     bool Enviar();
 
     QString UltimoError;
+    // libcurl's code of the last failed exchange (67: the login was refused); 0 after a success.
+    int UltimoCodigo = 0;
+    // Several messages over one connection: Conectar only takes the account (the first Enviar
+    // proves it) and every Enviar reuses the connection the previous one left open.
+    bool MantenerConexion = false;
+    // Connections the messages of this object opened, counted by libcurl.
+    long ConexionesAbiertas = 0;
     // Seconds for the connection to be made; tests of an unreachable host shorten it.
     int SegundosConexion = 15;
 
@@ -90,8 +102,10 @@ private:
     bool m_conectado = false;
     QStringList m_destinatarios;
     QList<Adjunto> m_adjuntos;
+    QList<Adjunto> m_relacionadas;   // nombre holds the Content-ID
     QByteArray m_errorCurl;
     QByteArray m_idMensaje;
+    void* m_sesion = nullptr;   // the kept handle (MantenerConexion)
 };
 
 } // namespace tv

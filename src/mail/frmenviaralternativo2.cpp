@@ -1,0 +1,687 @@
+#include "mail/frmenviaralternativo2.h"
+#include "common/store/config.h"
+#include "common/store/mostrarerror.h"
+#include "common/windows/dll_display.h"
+#include "data/db_dll.h"
+#include "data/session.h"
+#include "mail/emailaux.h"
+#include "mail/frmenviar.h"
+#include "mail/nucleocorreo.h"
+#include "mail/paginahtml.h"
+#include "mail/smtp.h"
+#include "mail/verificaemail.h"
+#include "platform/db/recordset.h"
+#include "platform/msgbox.h"
+#include "platform/runtimeerror.h"
+#include "ui/fields/dll_texto.h"
+#include "ui/registro/controles.h"
+#include "ui/theme/aplicarestilo.h"
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace tv {
+
+// ---- the window ----
+
+class FrmEnviarAlternativo2Ventana : public QDialog {
+public:
+    explicit FrmEnviarAlternativo2Ventana(FrmEnviarAlternativo2& f);
+
+    FrmEnviarAlternativo2& m_f;
+    QGroupBox* Frame5 = nullptr;
+    QPushButton* CmdConsultar = nullptr;
+    QPushButton* cmdSend = nullptr;
+    QPushButton* cmdExit = nullptr;
+    QLineEdit* De = nullptr;
+    QLineEdit* Para = nullptr;
+    QLineEdit* txtServer = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* lblTo = nullptr;
+    QLabel* lblFrom = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    QTextBrowser* WebBrowser1 = nullptr;
+    QPlainTextEdit* Mensaje = nullptr;
+    QLineEdit* Asunto = nullptr;
+    QLineEdit* txtAttach = nullptr;
+    QPushButton* cmdBrowse = nullptr;
+    QPushButton* CmdAbrir = nullptr;
+    QLabel* lblAttach = nullptr;
+    QLabel* lblMsg = nullptr;
+    QLabel* lblSubject = nullptr;
+    QGroupBox* Frame4 = nullptr;
+    QListWidget* lstStatus = nullptr;
+    QLabel* lblProgress = nullptr;
+    QLabel* lblServer = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+};
+
+namespace {
+
+QLineEdit* caja(QWidget* padre, int maximo = 0) {
+    auto* e = new QLineEdit(padre);
+    if (maximo > 0) {
+        e->setMaxLength(maximo);
+        e->setProperty("MaxLength", maximo);
+    }
+    return e;
+}
+
+QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto, const QString& ayuda = QString()) {
+    auto* b = new QPushButton(texto, padre);
+    b->setObjectName(QLatin1String(nombre));
+    if (!ayuda.isEmpty()) b->setToolTip(ayuda);
+    return b;
+}
+
+QLabel* etiqueta(QWidget* padre, const char* nombre, const QString& texto) {
+    auto* l = new QLabel(texto, padre);
+    l->setObjectName(QLatin1String(nombre));
+    return l;
+}
+
+bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
+FrmEnviarAlternativo2Ventana::FrmEnviarAlternativo2Ventana(FrmEnviarAlternativo2& f) : QDialog(nullptr), m_f(f) {
+    setObjectName(QStringLiteral("FrmEnviarAlternativo2"));
+    setWindowTitle(QStringLiteral("Formulario Envio de eMail"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    auto* raiz = new QVBoxLayout(this);
+
+    Frame5 = new QGroupBox(QStringLiteral("Datos de email"), this);
+    Frame5->setObjectName(QStringLiteral("Frame5"));
+    auto* g5 = new QGridLayout(Frame5);
+    lblFrom = etiqueta(Frame5, "lblFrom", QStringLiteral(" De:"));
+    lblTo = etiqueta(Frame5, "lblTo", QStringLiteral("Para:"));
+    De = caja(Frame5, 150);
+    Para = caja(Frame5, 150);
+    CmdConsultar = boton(Frame5, "CmdConsultar", QStringLiteral("[F5] Consultar"));
+    cmdSend = boton(Frame5, "cmdSend", QStringLiteral("[F2] Enviar Email"));
+    cmdExit = boton(Frame5, "cmdExit", QStringLiteral("[ESC] Salir"));
+    txtServer = caja(Frame5);
+    txtServer->setObjectName(QStringLiteral("txtServer"));
+    txtServer->hide();
+    Label1 = etiqueta(Frame5, "Label1", QStringLiteral("SMTP"));
+    Label1->hide();
+    g5->addWidget(lblFrom, 0, 0);
+    g5->addWidget(De, 0, 1);
+    g5->addWidget(lblTo, 1, 0);
+    g5->addWidget(Para, 1, 1);
+    auto* botones = new QVBoxLayout;
+    botones->addWidget(CmdConsultar);
+    botones->addWidget(cmdSend);
+    botones->addWidget(cmdExit);
+    g5->addLayout(botones, 0, 2, 2, 1);
+    g5->setColumnStretch(1, 1);
+    raiz->addWidget(Frame5);
+
+    Frame3 = new QGroupBox(QStringLiteral("Mensaje"), this);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    auto* g3 = new QGridLayout(Frame3);
+    lblSubject = etiqueta(Frame3, "lblSubject", QStringLiteral("Asunto:"));
+    Asunto = caja(Frame3, 150);
+    WebBrowser1 = new QTextBrowser(Frame3);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    WebBrowser1->setOpenLinks(false);
+    WebBrowser1->setMinimumHeight(220);
+    lblMsg = etiqueta(Frame3, "lblMsg", QStringLiteral("Mensaje"));
+    Mensaje = new QPlainTextEdit(Frame3);
+    Mensaje->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Mensaje->setMinimumHeight(120);
+    lblAttach = etiqueta(Frame3, "lblAttach", QStringLiteral("Adjunto"));
+    txtAttach = caja(Frame3);
+    txtAttach->setObjectName(QStringLiteral("txtAttach"));
+    txtAttach->setProperty("DataField", QStringLiteral("Adjunto"));
+    cmdBrowse = boton(Frame3, "cmdBrowse", QStringLiteral("..."), QStringLiteral("Buscar"));
+    CmdAbrir = boton(Frame3, "CmdAbrir", QStringLiteral("Abrir"));
+    g3->addWidget(lblSubject, 0, 0);
+    g3->addWidget(Asunto, 0, 1, 1, 3);
+    g3->addWidget(WebBrowser1, 1, 0, 1, 4);
+    g3->addWidget(lblMsg, 2, 0, Qt::AlignTop);
+    g3->addWidget(Mensaje, 2, 1, 1, 3);
+    g3->addWidget(lblAttach, 3, 0);
+    g3->addWidget(txtAttach, 3, 1);
+    g3->addWidget(cmdBrowse, 3, 2);
+    g3->addWidget(CmdAbrir, 3, 3);
+    g3->setColumnStretch(1, 1);
+    g3->setRowStretch(1, 1);
+    raiz->addWidget(Frame3, 1);
+
+    Frame4 = new QGroupBox(QStringLiteral("Estado"), this);
+    Frame4->setObjectName(QStringLiteral("Frame4"));
+    auto* h4 = new QHBoxLayout(Frame4);
+    lblServer = etiqueta(Frame4, "lblServer", QStringLiteral("Servidor SMTP"));
+    lblProgress = etiqueta(Frame4, "lblProgress", QStringLiteral("%"));
+    lstStatus = new QListWidget(Frame4);
+    lstStatus->setObjectName(QStringLiteral("lstStatus"));
+    lstStatus->setMaximumHeight(60);
+    h4->addWidget(lblServer);
+    h4->addWidget(lblProgress);
+    h4->addWidget(lstStatus, 1);
+    raiz->addWidget(Frame4);
+
+    QWidget* cajas[] = {De, Para, Asunto, Mensaje};
+    const char* campos[] = {"De", "Para", "Asunto", "Mensaje"};
+    for (int i = 0; i < 4; ++i) {
+        registrarElemento(cajas[i], QStringLiteral("TxtFields"), qint16(i));
+        cajas[i]->setProperty("DataField", QLatin1String(campos[i]));
+    }
+
+    connect(CmdConsultar, &QPushButton::clicked, this, [this] { m_f.CmdConsultar_Click(); });
+    connect(cmdSend, &QPushButton::clicked, this, [this] { m_f.cmdSend_Click(); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { m_f.cmdExit_Click(); });
+    connect(CmdAbrir, &QPushButton::clicked, this, [this] { m_f.CmdAbrir_Click(); });
+    connect(cmdBrowse, &QPushButton::clicked, this, [this] { m_f.cmdBrowse_Click(); });
+    // Fixed size, as the window was drawn; it fits a 1024 x 768 screen.
+    resize(760, 620);
+    setFixedSize(size());
+}
+
+void FrmEnviarAlternativo2Ventana::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F2) {
+        m_f.Form_KeyDown(113, 0);
+        return;
+    }
+    // Escape has no key handling here: only the exit button closes the window.
+    if (e->key() == Qt::Key_Escape) return;
+    QDialog::keyPressEvent(e);
+}
+
+void FrmEnviarAlternativo2Ventana::closeEvent(QCloseEvent* e) {
+    m_f.Form_Unload();
+    e->accept();
+    QDialog::closeEvent(e);
+}
+
+// ---- the object ----
+
+FrmEnviarAlternativo2::FrmEnviarAlternativo2() = default;
+
+FrmEnviarAlternativo2::~FrmEnviarAlternativo2() {
+    if (m_ventana) delete m_ventana.data();
+}
+
+FrmEnviarAlternativo2& frmEnviarAlternativo2() {
+    static FrmEnviarAlternativo2* f = new FrmEnviarAlternativo2;
+    return *f;
+}
+
+bool FrmEnviarAlternativo2::cargado() const { return m_ventana != nullptr; }
+
+QDialog& FrmEnviarAlternativo2::ventana() {
+    if (!m_ventana) {
+        m_ventana = new FrmEnviarAlternativo2Ventana(*this);
+        Form_Load();
+    }
+    return *m_ventana;
+}
+
+void FrmEnviarAlternativo2::Show(bool modal) {
+    QDialog& v = ventana();
+    if (modal) {
+        v.exec();
+        return;
+    }
+    v.show();
+    v.raise();
+    v.activateWindow();
+}
+
+void FrmEnviarAlternativo2::Unload() {
+    if (m_ventana) m_ventana->close();
+}
+
+#define TV_CONTROL(tipo, nombre) \
+    tipo* FrmEnviarAlternativo2::nombre() { \
+        ventana(); \
+        return m_ventana->nombre; \
+    }
+TV_CONTROL(QPushButton, CmdConsultar)
+TV_CONTROL(QPushButton, cmdSend)
+TV_CONTROL(QPushButton, cmdExit)
+TV_CONTROL(QLineEdit, txtServer)
+TV_CONTROL(QLabel, Label1)
+TV_CONTROL(QGroupBox, Frame3)
+TV_CONTROL(QTextBrowser, WebBrowser1)
+TV_CONTROL(QLineEdit, txtAttach)
+TV_CONTROL(QPushButton, cmdBrowse)
+TV_CONTROL(QPushButton, CmdAbrir)
+TV_CONTROL(QLabel, lblAttach)
+TV_CONTROL(QLabel, lblMsg)
+TV_CONTROL(QLabel, lblSubject)
+TV_CONTROL(QGroupBox, Frame4)
+TV_CONTROL(QListWidget, lstStatus)
+TV_CONTROL(QLabel, lblProgress)
+TV_CONTROL(QLabel, lblServer)
+#undef TV_CONTROL
+
+QGroupBox* FrmEnviarAlternativo2::Frame5(int Index) {
+    ventana();
+    return Index == 0 ? m_ventana->Frame5 : nullptr;
+}
+QLabel* FrmEnviarAlternativo2::lblTo(int Index) {
+    ventana();
+    return Index == 0 ? m_ventana->lblTo : nullptr;
+}
+QLabel* FrmEnviarAlternativo2::lblFrom(int Index) {
+    ventana();
+    return Index == 0 ? m_ventana->lblFrom : nullptr;
+}
+
+QWidget* FrmEnviarAlternativo2::TxtFields(int Index) {
+    ventana();
+    return arreglo(m_ventana, QStringLiteral("TxtFields")).elemento(qint16(Index));
+}
+
+QString FrmEnviarAlternativo2::texto(const QString& DataField) {
+    ventana();
+    const ArregloControles cajas = arreglo(m_ventana, QStringLiteral("TxtFields"));
+    QWidget* w = cajas.elemento(gTextos().ClsID(DataField, cajas));
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return QString();
+}
+
+void FrmEnviarAlternativo2::setTexto(const QString& DataField, const QString& valor) {
+    ventana();
+    const ArregloControles cajas = arreglo(m_ventana, QStringLiteral("TxtFields"));
+    QWidget* w = cajas.elemento(gTextos().ClsID(DataField, cajas));
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(valor);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setPlainText(valor);
+}
+
+// ---- load and unload ----
+
+void FrmEnviarAlternativo2::Form_Load() {
+    try {
+        CargarCuentaMail();
+    } catch (const RuntimeError& e) {
+        MostrarError(ErrorInfo::make(std::uint32_t(e.number), e.description), QVariant(), QStringLiteral("CargarCuentaMail"));
+    }
+    AplicarEstilo(*m_ventana, true, -1);
+}
+
+void FrmEnviarAlternativo2::CargarCuentaMail() {
+    // Each load reads the account afresh: the object outlives its window, and a window opened
+    // after the user or the settings changed must not send with the previous account.
+    for (QString* v : {&MailServidor, &MailUsuario, &MailPassword, &MailNombre, &MailServidorOtro, &MailPuerto}) v->clear();
+    Session& s = session();
+    DB_Dll& db = *s.gDB;
+    {
+        db::Recordset rs;
+        if (db.ExisteEnTabla(QStringLiteral("ta_usuarios"), s.gUsuarioLogeado, QStringLiteral("nombre"), &rs)) {
+            MailServidor = s.gUtil->textOf(rs.value(QStringLiteral("eMail_Server")));
+            MailUsuario = s.gUtil->textOf(rs.value(QStringLiteral("email_usuario")));
+            MailPassword = ClaveLegible(s.gUtil->textOf(rs.value(QStringLiteral("email_Password"))),
+                                        QStringLiteral("TA_USUARIOS/email_Password"));
+            MailNombre = s.gUtil->textOf(rs.value(QStringLiteral("Email_Nombre")));
+            MailServidorOtro = s.gUtil->textOf(rs.value(QStringLiteral("email_ServerOtro")));
+            if (igual(MailServidor, QStringLiteral("OTRO"))) MailPuerto = QStringLiteral("25");
+            else if (igual(MailServidor, QStringLiteral("Gmail"))) MailPuerto = QStringLiteral("465");
+            else if (igual(MailServidor.trimmed(), QStringLiteral("Hotmail"))) MailPuerto = QStringLiteral("25");
+        }
+        db.CierraRecordset(rs);
+    }
+    const struct {
+        QString* valor;
+        const char* clave;
+    } porClave[] = {{&MailServidor, "email_server"},       {&MailUsuario, "email_usuario"},
+                    {&MailPassword, "email_password"},     {&MailNombre, "email_nombre"},
+                    {&MailServidorOtro, "eMail_OtroServer"}, {&MailPuerto, "email_puerto"}};
+    for (const auto& c : porClave) {
+        if (!c.valor->trimmed().isEmpty()) continue;
+        // As the store returns them: a missing key reads as one blank.
+        const QString leido = Cfg(QLatin1String(c.clave));
+        *c.valor = c.valor == &MailPassword ? ClaveLegible(leido, QStringLiteral("TA_CONFIGURACION/email_password")) : leido;
+    }
+    FrmEnviarAlternativo2Ventana& v = *m_ventana;
+    s.gUtil->setUpWindow(&v, false);
+    eMailAux::gDestinatarios = QStringList{QString()};
+    v.WebBrowser1->setAcceptDrops(false);
+    if (MostrarAntes) {
+        v.WebBrowser1->setVisible(true);
+        const QUrl url = QUrl::fromUserInput(ArchivoWeb, QString(), QUrl::AssumeLocalFile);
+        if (!ArchivoWeb.isEmpty()) v.WebBrowser1->setSource(url);
+    }
+    if (EnvioManual) {
+        v.WebBrowser1->setVisible(false);
+        v.Mensaje->setVisible(true);
+        v.lblMsg->setVisible(true);
+    } else {
+        v.Mensaje->setVisible(false);
+        v.lblMsg->setVisible(false);
+    }
+}
+
+void FrmEnviarAlternativo2::Form_Unload() {
+    EnvioManual = false;
+    if (m_ventana) m_ventana->deleteLater();
+    m_ventana = nullptr;
+}
+
+// ---- copied procedures: the main form's routines ----
+
+QString FrmEnviarAlternativo2::ColorARGB(const QString& Color) { return FrmEnviar::ColorARGB(Color); }
+
+void FrmEnviarAlternativo2::EnviarMail_Especial(const QString& Cuenta, const QString& Arch) {
+    // The main form is filled and shown; the sender is the database login's account.
+    frmEnviar().EnviarMail_Especial(Cuenta, Arch, session().gDB->gUsuario);
+}
+
+void FrmEnviarAlternativo2::AbrirAdjunto(const QString& QueArchivo, const QVariant& MostrarVentana) {
+    frmEnviar().AbrirAdjunto(QueArchivo, MostrarVentana);
+}
+
+void FrmEnviarAlternativo2::CmdAbrir_Click() { AbrirAdjunto(txtAttach()->text(), 2); }
+
+void FrmEnviarAlternativo2::CmdConsultar_Click() { setTexto(QStringLiteral("Para"), ConsultarDestinatarios()); }
+
+void FrmEnviarAlternativo2::cmdBrowse_Click() {
+    QLineEdit* c = txtAttach();
+    c->setText(AgregarAdjuntosElegidos(c->text()));
+}
+
+void FrmEnviarAlternativo2::cmdExit_Click() {
+    EnvioManual = false;
+    Unload();
+}
+
+void FrmEnviarAlternativo2::Form_KeyDown(int KeyCode, int) {
+    if (KeyCode == 113) cmdSend_Click();
+}
+
+void FrmEnviarAlternativo2::MostrarPorcentaje(int n) { lblProgress()->setText(QString::number(n) + QLatin1Char('%')); }
+
+void FrmEnviarAlternativo2::AgregarEstado(const QString& Texto) {
+    QListWidget* l = lstStatus();
+    l->addItem(Texto);
+    l->scrollToItem(l->item(l->count() - 1));
+    l->setCurrentRow(-1);
+}
+
+void FrmEnviarAlternativo2::ActualizaContestado(const QString& Usuario, const QString& UIDL, const QString& CuentaEmail) {
+    frmEnviar().ActualizaContestado(Usuario, UIDL, CuentaEmail);
+}
+
+void FrmEnviarAlternativo2::RegistrarEnvio(bool HayError, const QString& TextoError, const QString& CodigoActivador) {
+    Q_UNUSED(TextoError);
+    // A failure reads as the main form's failures do.
+    const QString status = !HayError ? QStringLiteral("OK")
+                                     : (CodigoActivador.isEmpty() ? QStringLiteral("ERROR AL ENVIAR: ") : CodigoActivador);
+    GrabarFilaEnvio({texto(QStringLiteral("De")), texto(QStringLiteral("Para")), texto(QStringLiteral("Asunto")),
+                     texto(QStringLiteral("Mensaje")), txtAttach()->text(), CodigoActivador, session().gUsuarioLogeado, TC,
+                     IdComprobante, status, Cuenta, MailUsuario, QStringLiteral("E")});
+}
+
+void FrmEnviarAlternativo2::VerificaeMail(QString& Cuenta, QString& TC, const QVariant& IdComprobante, bool& PorPantalla,
+                                          bool& ForzarEnvio) {
+    OpcionesVerificaeMail o = OpcionesVerificaeMail::alternativo();
+    o.navegador = [this] { return WebBrowser1(); };
+    o.descargar = [this] { Unload(); };
+    VerificaeMailCpte(frmEnviar(), o, Cuenta, TC, IdComprobante, PorPantalla, ForzarEnvio, QString());
+}
+
+QString FrmEnviarAlternativo2::GetStringFile(QString& Value, bool Force) { return FrmEnviar::GetStringFile(Value, Force); }
+
+QString FrmEnviarAlternativo2::GetFileNameFromURL(const QString& url) { return FrmEnviar::GetFileNameFromURL(url).toString(); }
+
+// ---- the send ----
+
+void FrmEnviarAlternativo2::EnvioExitoso() {
+    RegistrarEnvio(false, QString(), QString());
+    if (!IdEvento.isEmpty()) {
+        lblProgress()->clear();
+        if (m_ventana) m_ventana->hide();
+        return;
+    }
+    if (eMailAux::gDestinatarios.size() - 1 < 2 && MostrarAntes)
+        MsgBox(QStringLiteral("Mensaje enviado correctamente"), vbInformation, QStringLiteral("Estado de envío"));
+    lblProgress()->clear();
+}
+
+void FrmEnviarAlternativo2::ErrorEnvio(const QString& TextoError) {
+    if (MostrarAntes)
+        MsgBox(QStringLiteral("El envío del Email falló por las posibles razones:: ") + QStringLiteral("\r\n") + TextoError, vbOKOnly);
+    lblProgress()->clear();
+    QApplication::restoreOverrideCursor();
+    cmdSend()->setEnabled(true);
+    RegistrarEnvio(true, TextoError, QString());
+}
+
+void FrmEnviarAlternativo2::cmdSend_Click() {
+    ventana();
+    if (texto(QStringLiteral("Para")).trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Debe informar la cuenta del destinatario"), vbCritical, QStringLiteral("Aviso al Operador"));
+        return;
+    }
+    Dll_Display& cartel = gCartel();
+    cartel.CartelInicio(QStringLiteral("Enviando Mensaje"), 0);
+    bool cancelado = false;
+    cartel.CartelMostrar(cancelado, LineaCartel(QStringLiteral("Enviando...")));
+    bool seguir = true;
+    // Every message of this send goes over one connection to the server.
+    RaVedir correo;
+    correo.MantenerConexion = true;
+    if (!igual(texto(QStringLiteral("Para")).trimmed(), QStringLiteral("Seleccion Multiple"))) {
+        seguir = enviarMensaje(correo);
+    } else {
+        // One message per chosen address. The message box's text is kept in a temporary page
+        // while the sends run; it is deleted at the end, after an Abort too.
+        QString ext = QStringLiteral("htm"), ruta;
+        const QStringList lista = eMailAux::gDestinatarios;
+        for (const QString& d : lista) {
+            setTexto(QStringLiteral("Para"), d);
+            ruta.clear();
+            GenTmp(1, texto(QStringLiteral("Mensaje")), ext, ruta);
+            if (!d.trimmed().isEmpty()) seguir = enviarMensaje(correo);
+            GenTmp(4, QString(), ext, ruta);
+            if (!seguir) break;
+        }
+    }
+    ConexionesUltimoEnvio = correo.ConexionesAbiertas;
+    EnvioManual = false;
+    if (m_ventana) m_ventana->cmdSend->setEnabled(true);
+    cartel.CartelCerrar();
+    if (seguir && MostrarAntes) Unload();
+}
+
+namespace {
+
+// Abort chosen in the error box of a send.
+struct Abortado {};
+
+// The server did not take the message, or the login: numbers of the error table.
+constexpr int kErrNoEnviado = int(0x80040217u);
+constexpr int kErrLogin = int(0x80040211u);
+// libcurl's code for a login the server refused.
+constexpr int kCurlLoginRechazado = 67;
+
+int numeroDe(const RuntimeError& e) { return e.number; }
+
+// The page of the browser as text, and where its relative sources are found (empty: not a
+// local page, whose pictures are not embedded).
+QString textoPagina(QTextBrowser* b, QString& carpeta) {
+    const QUrl fuente = b->source();
+    if (fuente.isLocalFile()) {
+        QFile f(fuente.toLocalFile());
+        if (f.open(QIODevice::ReadOnly)) {
+            carpeta = QFileInfo(f.fileName()).absolutePath();
+            return QString::fromUtf8(f.readAll());
+        }
+    }
+    carpeta.clear();
+    return b->toHtml();
+}
+
+// A local picture file the page refers to; empty when the source is not a local file or the
+// file does not decode as a picture.
+QString pictureLocal(const QString& carpeta, const QString& fuente) {
+    if (carpeta.isEmpty() || fuente.trimmed().isEmpty()) return QString();
+    const QUrl u(fuente);
+    QString ruta;
+    if (u.isLocalFile()) ruta = u.toLocalFile();
+    else if (u.scheme().isEmpty() || (u.scheme().size() == 1 && fuente.size() > 2 && fuente.at(1) == QLatin1Char(':')))
+        ruta = QDir(carpeta).absoluteFilePath(QUrl::fromPercentEncoding(fuente.toUtf8()));
+    else
+        return QString();
+    QImageReader lector(ruta);
+    return QFileInfo(ruta).isFile() && lector.canRead() ? ruta : QString();
+}
+
+} // namespace
+
+bool FrmEnviarAlternativo2::enviarMensaje(RaVedir& correo) {
+    FrmEnviarAlternativo2Ventana& v = *m_ventana;
+    v.cmdSend->setEnabled(false);
+    v.lstStatus->clear();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    {
+        const QString para = texto(QStringLiteral("Para")).trimmed();
+        if (para.endsWith(QLatin1Char(';'))) setTexto(QStringLiteral("Para"), para.chopped(1).trimmed());
+    }
+    bool enviado = false;
+    QString descripcion;
+    // One step of the send; a failure shows its message and the error box: Retry runs the step
+    // again, Ignore goes on, Abort leaves the send.
+    auto paso = [&](auto&& f) -> bool {
+        for (;;) {
+            try {
+                f();
+                return true;
+            } catch (const RuntimeError& e) {
+                gCartel().CartelCerrar();
+                const int n = numeroDe(e);
+                if (n == 3749)
+                    MsgBox(QStringLiteral("Los datos de cuenta no son correctos. Por favor verifique la configuración de su Cuenta"),
+                           vbCritical, QStringLiteral("Aviso al Operador"));
+                else if (n == RaVedir::ErrSinConexion)
+                    MsgBox(QStringLiteral(" No hay conexión a internet. Proceso cancelado."), vbCritical,
+                           QStringLiteral("Error al enviar correo"));
+                else if (n == RaVedir::ErrFaltanDatos)
+                    MsgBox(QStringLiteral("Faltan Datos. Verifique su Configuracion"), vbCritical, QStringLiteral("Error al enviar correo"));
+                else if (n == kErrLogin)
+                    MsgBox(QStringLiteral("La dirección de correo y/o la contraseña") + QStringLiteral("\r\n") + QStringLiteral("no son correctas."),
+                           vbCritical, QStringLiteral(" No se envió el correo "));
+                else
+                    MsgBox(e.description, vbCritical, QStringLiteral(" No se envió el correo. "));
+                QApplication::restoreOverrideCursor();
+                descripcion = e.description;
+                const int r = MostrarError(ErrorInfo::make(std::uint32_t(e.number), e.description));
+                if (r == vbRetry) {
+                    QApplication::setOverrideCursor(Qt::WaitCursor);
+                    continue;
+                }
+                if (r == vbIgnore) return false;
+                throw Abortado{};
+            }
+        }
+    };
+    try {
+        // Host, port and encryption: the kind's preset, the port setting first when there is one.
+        QString host, puerto = MailPuerto;
+        const bool conPuerto = !MailPuerto.trimmed().isEmpty();
+        if (igual(MailServidor, QStringLiteral("Hotmail"))) {
+            host = Cfg(QStringLiteral("eMail_ServidorHotmail")).trimmed();
+            if (host.isEmpty()) host = QStringLiteral("smtp-mail.outlook.com");
+            if (!conPuerto) puerto = QStringLiteral("25");
+        } else if (igual(MailServidor, QStringLiteral("Gmail"))) {
+            host = Cfg(QStringLiteral("eMail_ServidorGmail")).trimmed();
+            if (host.isEmpty()) host = QStringLiteral("smtp.gmail.com");
+            if (!conPuerto) puerto = QStringLiteral("465");
+        } else if (igual(MailServidor, QStringLiteral("Otro"))) {
+            host = MailServidorOtro;
+            if (!conPuerto) puerto = QStringLiteral("25");
+        }
+        QString html, carpeta;
+        paso([&] {
+            // The account; the first message proves the login.
+            if (!correo.Conectar(host, MailUsuario, MailPassword, qint32(puerto.trimmed().toInt())))
+                throw RuntimeError(kErrLogin, correo.UltimoError);
+        });
+        paso([&] {
+            correo.Crear();
+            for (const QString& d : texto(QStringLiteral("Para")).split(QLatin1Char(';'))) correo.AgregarDestinatario(d);
+            if (!MailUsuario.isEmpty()) {
+                correo.Remitente = MailUsuario.trimmed();
+                correo.NombreRemitente = MailNombre;
+            } else {
+                correo.Remitente = texto(QStringLiteral("De")).trimmed();
+            }
+            correo.Motivo = texto(QStringLiteral("Asunto"));
+        });
+        paso([&] {
+            // The page as it is sent: local pictures point to their parts; the browser keeps
+            // showing the page from its files.
+            PaginaHtml pagina(textoPagina(v.WebBrowser1, carpeta));
+            const QString fondo = pagina.fondo();
+            if (!fondo.isEmpty()) {
+                const QString ruta = pictureLocal(carpeta, fondo);
+                if (!ruta.isEmpty() && correo.Relacionar(ruta, QStringLiteral("BackGround")))
+                    pagina.setFondo(QStringLiteral("cid:BackGround"));
+            }
+            for (int i = 0; i < pagina.imagenes(); ++i) {
+                const QString fuente = pagina.src(i);
+                const QString ruta = pictureLocal(carpeta, fuente);
+                if (ruta.isEmpty()) continue;
+                const QString nombre = GetFileNameFromURL(QUrl::fromLocalFile(ruta).toString(QUrl::FullyEncoded));
+                if (nombre.isEmpty()) continue;
+                const QString cid = nombre + QString::number(i);
+                if (correo.Relacionar(ruta, cid)) pagina.setSrc(i, QStringLiteral("cid:") + cid);
+            }
+            html = pagina.html();
+            correo.MensajeHTML = html;
+        });
+        paso([&] {
+            const QString adjuntos = v.txtAttach->text();
+            if (adjuntos.isEmpty()) return;
+            for (const QString& a : adjuntos.split(QLatin1Char(';'))) {
+                if (a.trimmed().isEmpty()) continue;
+                if (!correo.Adjuntar(a.trimmed())) throw RuntimeError(53, correo.UltimoError);
+            }
+        });
+        enviado = paso([&] {
+            if (!correo.Enviar())
+                throw RuntimeError(correo.UltimoCodigo == kCurlLoginRechazado ? kErrLogin : kErrNoEnviado, correo.UltimoError);
+        });
+        QApplication::restoreOverrideCursor();
+        if (enviado) {
+            v.lstStatus->clear();
+            AgregarEstado(QStringLiteral("Mensaje enviado!"));
+            ActualizaContestado(session().gDB->gUsuario, eMailAux::gUIDL, eMailAux::gCuentaEmail);
+            seEnvio = true;
+            EnvioExitoso();
+        } else {
+            seEnvio = false;
+            MsgBox(descripcion, vbCritical, QStringLiteral(" Error al enviar el amil "));
+            ErrorEnvio(descripcion);
+        }
+        QApplication::restoreOverrideCursor();
+        return true;
+    } catch (const Abortado&) {
+        QApplication::restoreOverrideCursor();
+        return false;
+    }
+}
+
+} // namespace tv

@@ -1,0 +1,50 @@
+#include "mail/nucleocorreo.h"
+#include "common/store/mostrarerror.h"
+#include "data/db_dll.h"
+#include "data/session.h"
+#include "lookup/lib_clscons3.h"
+#include "mail/emailaux.h"
+#include "platform/db/connection.h"
+#include "platform/msgbox.h"
+
+namespace tv {
+
+QString ClaveLegible(const QString& guardada, const QString& campo) {
+    if (!Util::isEnciphered(guardada)) return guardada;
+    QString error;
+    const QString clara = session().gUtil->decipher(guardada, campo, &error);
+    if (clara.isNull()) {
+        errorlog::escribirLinea(QStringLiteral("CargarCuentaMail"),
+                                QStringLiteral("No se puede leer la clave guardada en ") + campo + QStringLiteral(": ") + error);
+        return QString();
+    }
+    return clara;
+}
+
+void GrabarFilaEnvio(const QVariantList& valores) {
+    // One statement with every value bound: the row is whole or not there at all.
+    const QString sql = QStringLiteral(
+        "INSERT INTO V_MA_EMAILMOV (De, Para, Asunto, mensaje, Adjunto, CodigoActivador, FechaHora, Usuario, TC, "
+        "IdComprobante, STATUS, Cuenta, CuentaEmail, Tipo) VALUES (?, ?, ?, ?, ?, ?, GETDATE(), ?, ?, ?, ?, ?, ?, ?)");
+    for (;;) {
+        db::Connection& c = session().gDB->gCnn();
+        c.errors().clear();
+        c.executeBound(sql, valores);
+        if (c.errors().isEmpty()) return;
+        const int r = MostrarError(ErrorInfo::fromDb(c.errors().first()), QVariant(), QStringLiteral("RegistrarEnvio"));
+        if (r != vbRetry) return;
+    }
+}
+
+QString ConsultarDestinatarios() {
+    Lib_ClsCons3& q = gConsulta();
+    q.Checks = true;
+    q.CampoDevuelto = QStringLiteral("email");
+    q.ConsultaSearch(QStringLiteral("Select * from vt_e_mail order by razonsocial"));
+    const QStringList valores = q.Valores.value_or(QStringList());
+    if (valores.isEmpty()) return QString();
+    eMailAux::gDestinatarios = QStringList{QString()} + valores;
+    return valores.size() == 1 ? valores.first() : QStringLiteral("Seleccion Multiple");
+}
+
+} // namespace tv

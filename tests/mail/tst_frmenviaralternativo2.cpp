@@ -1,0 +1,304 @@
+// The second mail form against a real SMTP server on loopback: the server, port and encryption by
+// the sending account's kind, one message or one per chosen address, the page's local pictures
+// as related parts with their Content-IDs, the attachments, the log rows; a refused login and an
+// unreachable server with their messages; the page scanner.
+#include "common/config_fixture.h"
+#include "common/red/clientehttp.h"
+#include "mail/emailaux.h"
+#include "mail/frmenviar.h"
+#include "mail/frmenviaralternativo2.h"
+#include "mail/paginahtml.h"
+#include "frmenviar_fixture.h"
+#include "support/servidorsmtp.h"
+#include <QDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTextBrowser>
+
+using namespace tv;
+using tvtest::ServidorSmtp;
+
+namespace {
+
+FrmEnviarAlternativo2& F() { return frmEnviarAlternativo2(); }
+
+} // namespace
+
+class TstFrmEnviarAlternativo2 : public QObject {
+    Q_OBJECT
+    tvtest::CompanyDb company;
+    QTemporaryDir dir;
+    int m_respuestaError = vbIgnore;   // the answer to the central error box
+
+    void sql(const QString& s, const QVariantList& v = {}) {
+        db::Connection& c = session().gDB->gCnn();
+        c.errors().clear();
+        c.executeBound(s, v);
+        QVERIFY2(c.errors().isEmpty(), qPrintable(s));
+    }
+    void cfg(const QString& clave, const QString& valor) {
+        sql("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES (?, 'DATOS', ?)", {clave, valor});
+        session().gCache->olvidar();
+    }
+    void usuario(const QString& tipo, const QString& otro) {
+        sql("INSERT INTO TA_USUARIOS (NOMBRE, eMail_Server, email_usuario, email_Password, Email_Nombre, email_ServerOtro) "
+            "VALUES ('ADMIN', ?, 'ventas@firma.example', ?, 'Ventas Ñandú', ?)",
+            {tipo, QString(ServidorSmtp::clave), otro});
+    }
+    QStringList estados() {
+        QStringList out;
+        auto rs = session().gDB->gCnn().execute("SELECT Para, STATUS, Asunto, Adjunto FROM V_MA_EMAILMOV ORDER BY Id");
+        for (; rs && !rs->eof(); rs->moveNext())
+            out << rs->value(0).toString() + "|" + rs->value(1).toString() + "|" + rs->value(2).toString() + "|" +
+                       QFileInfo(rs->value(3).toString()).fileName();
+        return out;
+    }
+    QStringList cajas() const {
+        QStringList out;
+        for (const msgbox::Shown& s : msgbox::shown()) out << s.title + "|" + s.prompt;
+        return out;
+    }
+    // The window loaded on a page, with the boxes a caller fills.
+    void abrir(const QString& para, const QString& adjunto = QString()) {
+        F().ArchivoWeb = dir.filePath("pagina.htm");
+        F().MostrarAntes = false;
+        F().ventana();
+        F().WebBrowser1()->setSource(QUrl::fromLocalFile(F().ArchivoWeb));
+        F().setTexto("De", "ventas@firma.example");
+        F().setTexto("Para", para);
+        F().setTexto("Asunto", "Lista de precios");
+        F().txtAttach()->setText(adjunto);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir.isValid());
+        tvtest::entornoEnCarpeta(dir.path());
+        qputenv("TV_DATA_DIR", dir.path().toLocal8Bit());
+        QVERIFY(company.open());
+        QImage img(4, 4, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QVERIFY(img.save(dir.filePath("logo a.png")));
+        QVERIFY(img.save(dir.filePath("fondo.png")));
+        QFile nada(dir.filePath("falsa.png"));
+        QVERIFY(nada.open(QIODevice::WriteOnly));
+        nada.write("no es una imagen");
+        nada.close();
+        QFile pdf(dir.filePath("lista.pdf"));
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.write("%PDF-1.4 lista");
+        pdf.close();
+        QFile p(dir.filePath("pagina.htm"));
+        QVERIFY(p.open(QIODevice::WriteOnly));
+        p.write("<html><body background=\"fondo.png\"><p>Precios</p><img src=\"logo%20a.png\">"
+                "<img src='http://www.example.com/x.png'><img src=falsa.png></body></html>");
+    }
+    void init() {
+        F().Unload();
+        QCoreApplication::processEvents();
+        QVERIFY(company.open());
+        company.clear({"TA_CONFIGURACION", "TA_USUARIOS", "V_MA_EMAILMOV"});
+        session().gUsuarioLogeado = "ADMIN";
+        session().gCache->olvidar();
+        F().IdEvento.clear();
+        F().MostrarAntes = F().EnvioManual = F().seEnvio = false;
+        eMailAux::gDestinatarios = QStringList{QString()};
+        m_respuestaError = vbIgnore;
+        msgbox::stopScripting();
+        msgbox::clearShown();
+        msgbox::setHandler([this](const msgbox::Shown& s) {
+            return (s.style & 0xF) == vbAbortRetryIgnore ? m_respuestaError : msgbox::defaultAnswer(s.style);
+        });
+    }
+    void cleanup() {
+        F().Unload();
+        QCoreApplication::processEvents();
+        red::ajustesHttp().AutoridadesAdicionales.clear();
+    }
+
+    // Host, port and encryption by the account's kind; the display name encoded; the log row.
+    void porTipo_data() {
+        QTest::addColumn<QString>("tipo");       // the user's row kind; "" no row (settings only)
+        QTest::addColumn<int>("puertoFijo");     // the port the kind implies (0: the settings' port)
+        QTest::addColumn<int>("modo");
+        QTest::addColumn<bool>("tls");
+        QTest::newRow("Otro from the user's row: port 25, STARTTLS") << "Otro" << 25 << int(ServidorSmtp::Tls::Starttls) << true;
+        QTest::newRow("gmail in lower case: port 465, TLS from the start")
+            << "gmail" << 465 << int(ServidorSmtp::Tls::Implicito) << true;
+        QTest::newRow("Hotmail: port 25, STARTTLS") << "Hotmail" << 25 << int(ServidorSmtp::Tls::Starttls) << true;
+        QTest::newRow("Otro from the settings with their port") << "" << 0 << int(ServidorSmtp::Tls::Starttls) << true;
+        QTest::newRow("a relay on this machine without TLS") << "" << 0 << int(ServidorSmtp::Tls::Ninguno) << false;
+    }
+    void porTipo() {
+        QFETCH(QString, tipo);
+        QFETCH(int, puertoFijo);
+        QFETCH(int, modo);
+        QFETCH(bool, tls);
+        ServidorSmtp s;
+        if (puertoFijo) s.direccion = ServidorSmtp::direccionLoopbackAzar();
+        if (!s.iniciar(ServidorSmtp::Tls(modo), true, puertoFijo)) {
+            if (puertoFijo) QSKIP("no se puede escuchar en un puerto reservado (hacen falta permisos)");
+            QFAIL("el servidor SMTP no arrancó");
+        }
+        red::ajustesHttp().AutoridadesAdicionales = {s.autoridad()};
+        if (tipo.isEmpty()) {
+            cfg("email_server", "Otro");
+            cfg("email_usuario", "ventas@firma.example");
+            cfg("email_password", ServidorSmtp::clave);
+            cfg("email_nombre", "Ventas Ñandú");
+            cfg("eMail_OtroServer", s.direccion);
+            cfg("email_puerto", QString::number(s.puerto()));
+        } else {
+            usuario(tipo, s.direccion);
+            cfg("email_puerto", "2525");   // the row's kind decides the port
+            cfg("eMail_ServidorGmail", s.direccion);
+            cfg("eMail_ServidorHotmail", s.direccion);
+        }
+        abrir("uno@cliente.example ; ");
+        F().cmdSend()->click();
+        const auto ms = s.mensajes();
+        QVERIFY2(cajas().isEmpty(), qPrintable(cajas().join('\n')));
+        QCOMPARE(ms.size(), 1);
+        QCOMPARE(ms[0].tls, tls);
+        QCOMPARE(ms[0].para, QStringList{"uno@cliente.example"});
+        QCOMPARE(ms[0].login, QString("ventas@firma.example"));
+        QCOMPARE(ms[0].cabecera("From"),
+                 "=?UTF-8?B?" + QString("Ventas Ñandú").toUtf8().toBase64() + "?= <ventas@firma.example>");
+        QCOMPARE(ms[0].cabecera("Subject"), QByteArray("Lista de precios"));
+        QCOMPARE(F().texto("Para"), QString("uno@cliente.example"));
+        QCOMPARE(F().lstStatus()->item(0)->text(), QString("Mensaje enviado!"));
+        QVERIFY(F().seEnvio);
+        QCOMPARE(estados(), QStringList{"uno@cliente.example|OK|Lista de precios|"});
+    }
+
+    // The page's local pictures travel as related parts named by their place; a web picture and a
+    // file that is no picture stay as they are; attachments follow; the browser keeps its page.
+    void paginaConImagenes() {
+        ServidorSmtp s;
+        QVERIFY(s.iniciar(ServidorSmtp::Tls::Starttls));
+        red::ajustesHttp().AutoridadesAdicionales = {s.autoridad()};
+        usuario("Otro", "127.0.0.1");
+        cfg("email_puerto", QString::number(s.puerto()));
+        F().Unload();
+        abrir("uno@cliente.example", dir.filePath("lista.pdf") + ";" + dir.filePath("logo a.png"));
+        F().MailPuerto = QString::number(s.puerto());
+        F().cmdSend()->click();
+        QCOMPARE(cajas(), QStringList{});
+        const auto ms = s.mensajes();
+        QCOMPARE(ms.size(), 1);
+        const QByteArray& m = ms[0].crudo;
+        QVERIFY(m.contains("multipart/related"));
+        QVERIFY(m.contains("Content-ID: <logo_a.png0>"));
+        QVERIFY(m.contains("Content-ID: <BackGround>"));
+        QVERIFY(!m.contains("Content-ID: <falsa.png2>"));
+        const QString html = QString::fromUtf8(ms[0].parte("text/html; charset=UTF-8"));
+        QVERIFY2(html.contains("background=\"cid:BackGround\""), qPrintable(html));
+        QVERIFY2(html.contains("src=\"cid:logo_a.png0\""), qPrintable(html));
+        QVERIFY(html.contains("src='http://www.example.com/x.png'"));
+        QVERIFY(html.contains("src=falsa.png"));
+        QCOMPARE(ms[0].parte("filename=\"lista.pdf\""), QByteArray("%PDF-1.4 lista"));
+        QVERIFY(m.contains("Content-Disposition: attachment; filename=\"logo a.png\""));
+        QCOMPARE(F().WebBrowser1()->source(), QUrl::fromLocalFile(dir.filePath("pagina.htm")));
+    }
+
+    // Three addresses chosen in the consult: three messages in order, three rows, no box; the main
+    // form's page is left alone.
+    void seleccionMultiple() {
+        ServidorSmtp s;
+        QVERIFY(s.iniciar(ServidorSmtp::Tls::Starttls));
+        red::ajustesHttp().AutoridadesAdicionales = {s.autoridad()};
+        usuario("Otro", "127.0.0.1");
+        F().Unload();
+        abrir("Seleccion Multiple");
+        F().MailPuerto = QString::number(s.puerto());
+        F().MostrarAntes = true;
+        frmEnviar().ArchivoWeb = "pagina-del-formulario.htm";
+        eMailAux::gDestinatarios = {QString(), "a@cliente.example", "b@cliente.example", "c@cliente.example"};
+        F().cmdSend()->click();
+        QCOMPARE(cajas(), QStringList{});
+        QStringList para;
+        for (const auto& m : s.mensajes()) para << m.para.join(',');
+        QCOMPARE(para, QStringList({"a@cliente.example", "b@cliente.example", "c@cliente.example"}));
+        QCOMPARE(estados().size(), 3);
+        QCOMPARE(F().ConexionesUltimoEnvio, 1L);
+        QCOMPARE(frmEnviar().ArchivoWeb, QString("pagina-del-formulario.htm"));
+        QCoreApplication::processEvents();
+        QVERIFY(!F().cargado());   // shown beforehand: the form closes after the send
+    }
+
+    // The failures: their boxes verbatim, the log row of a failed send, the send button back.
+    void fallos_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<int>("respuesta");
+        QTest::addColumn<QStringList>("cajas");
+        QTest::addColumn<QStringList>("filas");
+        QTest::newRow("a blank recipient") << "vacio" << int(vbIgnore)
+                                           << QStringList{"Aviso al Operador|Debe informar la cuenta del destinatario"}
+                                           << QStringList{};
+        QTest::newRow("a refused login, then Ignore")
+            << "clave" << int(vbIgnore)
+            << QStringList{" No se envió el correo |La dirección de correo y/o la contraseña\r\nno son correctas.", "*",
+                           " Error al enviar el amil |*"}
+            << QStringList{"uno@cliente.example|ERROR AL ENVIAR: |Lista de precios|"};
+        QTest::newRow("an unreachable server, then Abort")
+            << "servidor" << int(vbAbort)
+            << QStringList{"Error al enviar correo| No hay conexión a internet. Proceso cancelado.", "*"} << QStringList{};
+    }
+    void fallos() {
+        QFETCH(QString, caso);
+        QFETCH(int, respuesta);
+        QFETCH(QStringList, cajas);
+        QFETCH(QStringList, filas);
+        m_respuestaError = respuesta;
+        ServidorSmtp s;
+        QVERIFY(s.iniciar(ServidorSmtp::Tls::Starttls));
+        red::ajustesHttp().AutoridadesAdicionales = {s.autoridad()};
+        usuario("Otro", "127.0.0.1");
+        int puerto = s.puerto();
+        if (caso == "clave") sql("UPDATE TA_USUARIOS SET email_Password = 'otra'");
+        if (caso == "servidor") {
+            QTcpServer libre;
+            QVERIFY(libre.listen(QHostAddress::LocalHost));
+            puerto = libre.serverPort();
+        }
+        F().Unload();
+        abrir(caso == "vacio" ? "  " : "uno@cliente.example");
+        F().MailPuerto = QString::number(puerto);
+        F().cmdSend()->click();
+        const QStringList vistas = this->cajas();
+        QCOMPARE(vistas.size(), cajas.size());
+        for (int i = 0; i < cajas.size(); ++i)
+            if (cajas[i] != "*") {
+                if (cajas[i].endsWith("|*")) QVERIFY2(vistas[i].startsWith(cajas[i].chopped(1)), qPrintable(vistas[i]));
+                else QCOMPARE(vistas[i], cajas[i]);
+            }
+        QCOMPARE(estados(), filas);
+        QCOMPARE(s.mensajes().size(), 0);
+        QVERIFY(F().cargado());
+        QVERIFY(F().cmdSend()->isEnabled());
+        QVERIFY(!F().seEnvio);
+    }
+
+    // The scanner: the BODY's background and the pictures' sources, read and changed in place.
+    void scanner() {
+        PaginaHtml p("<HTML><!-- <img src=x.png> --><BODY BackGround=f.jpg bgcolor=red><IMG alt='a' SRC=\"a b.png\"/>"
+                     "<p>x</p><img src='c.png'><img></BODY></HTML>");
+        QCOMPARE(p.fondo(), QString("f.jpg"));
+        QCOMPARE(p.imagenes(), 3);
+        QCOMPARE(p.src(0), QString("a b.png"));
+        QCOMPARE(p.src(1), QString("c.png"));
+        QCOMPARE(p.src(2), QString());
+        p.setFondo("cid:BackGround");
+        p.setSrc(0, "cid:a_b.png0");
+        p.setSrc(2, "cid:d.png2");
+        QCOMPARE(p.html(), QString("<HTML><!-- <img src=x.png> --><BODY BackGround=\"cid:BackGround\" bgcolor=red><IMG alt='a' "
+                                   "SRC=\"cid:a_b.png0\"/><p>x</p><img src='c.png'><img src=\"cid:d.png2\"></BODY></HTML>"));
+        QCOMPARE(PaginaHtml("<p>sin cuerpo</p>").fondo(), QString());
+    }
+};
+
+TV_DB_TEST(TstFrmEnviarAlternativo2)
+#include "tst_frmenviaralternativo2.moc"
