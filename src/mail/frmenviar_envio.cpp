@@ -34,12 +34,9 @@ const QString kFacturacionAutomatica = QStringLiteral("FacturacionAutomatica");
 bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // The installation's mail settings outside the database (suite INI, section [Email]): the
-// built-in sender's account, a second address sent alike, and the hosts of the two public mail
-// services (their well-known hosts when the section names none).
-QString ajusteCorreo(const char* clave, const QString& porDefecto = QString()) {
-    const QString v =
-        session().gIni->readValue(QStringLiteral("ZK412qm.INI"), QStringLiteral("Email"), QLatin1String(clave)).trimmed();
-    return v.isEmpty() ? porDefecto : v;
+// built-in sender's account and a second address sent alike.
+QString ajusteCorreo(const char* clave) {
+    return session().gIni->readValue(QStringLiteral("ZK412qm.INI"), QStringLiteral("Email"), QLatin1String(clave)).trimmed();
 }
 
 // The subject as mails of the suite carry it: lower case, its first character upper case.
@@ -99,10 +96,10 @@ FrmEnviar::DestinoSmtp FrmEnviar::destinoSmtp() const {
     const QString usuario = MailUsuario.trimmed();
     const QString remitente = ajusteCorreo("Remitente"), alternativo = ajusteCorreo("RemitenteAlternativo");
     if (igual(MailServidor, QStringLiteral("Hotmail"))) {
-        r.host = ajusteCorreo("ServidorHotmail", QStringLiteral("smtp-mail.outlook.com"));
+        r.host = HostServicioPublico(MailServidor);
         r.puerto = puerto == 0 ? 25 : puerto;
     } else if (igual(MailServidor, QStringLiteral("Gmail"))) {
-        r.host = ajusteCorreo("ServidorGmail", QStringLiteral("smtp.gmail.com"));
+        r.host = HostServicioPublico(MailServidor);
         r.puerto = puerto == 0 ? 465 : puerto;
     } else if (!usuario.isEmpty() && (igual(usuario, remitente) || igual(usuario, alternativo))) {
         r.host = ajusteCorreo("Servidor");

@@ -602,12 +602,10 @@ bool FrmEnviarAlternativo2::enviarMensaje(RaVedir& correo) {
         QString host, puerto = MailPuerto;
         const bool conPuerto = !MailPuerto.trimmed().isEmpty();
         if (igual(MailServidor, QStringLiteral("Hotmail"))) {
-            host = Cfg(QStringLiteral("eMail_ServidorHotmail")).trimmed();
-            if (host.isEmpty()) host = QStringLiteral("smtp-mail.outlook.com");
+            host = HostServicioPublico(MailServidor);
             if (!conPuerto) puerto = QStringLiteral("25");
         } else if (igual(MailServidor, QStringLiteral("Gmail"))) {
-            host = Cfg(QStringLiteral("eMail_ServidorGmail")).trimmed();
-            if (host.isEmpty()) host = QStringLiteral("smtp.gmail.com");
+            host = HostServicioPublico(MailServidor);
             if (!conPuerto) puerto = QStringLiteral("465");
         } else if (igual(MailServidor, QStringLiteral("Otro"))) {
             host = MailServidorOtro;

@@ -47,4 +47,16 @@ QString ConsultarDestinatarios() {
     return valores.size() == 1 ? valores.first() : QStringLiteral("Seleccion Multiple");
 }
 
+QString HostServicioPublico(const QString& tipo) {
+    const bool hotmail = tipo.compare(QLatin1String("Hotmail"), Qt::CaseInsensitive) == 0;
+    const bool gmail = tipo.compare(QLatin1String("Gmail"), Qt::CaseInsensitive) == 0;
+    if (!hotmail && !gmail) return QString();
+    const QString v = session()
+                          .gIni->readValue(QStringLiteral("ZK412qm.INI"), QStringLiteral("Email"),
+                                           hotmail ? QStringLiteral("ServidorHotmail") : QStringLiteral("ServidorGmail"))
+                          .trimmed();
+    if (!v.isEmpty()) return v;
+    return hotmail ? QStringLiteral("smtp-mail.outlook.com") : QStringLiteral("smtp.gmail.com");
+}
+
 } // namespace tv

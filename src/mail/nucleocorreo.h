@@ -21,4 +21,9 @@ void GrabarFilaEnvio(const QVariantList& valores);
 // Multiple", or empty when nothing was chosen).
 QString ConsultarDestinatarios();
 
+// The host of a public mail service ("Hotmail" or "Gmail") as the installation names it in the
+// suite INI's [Email] section (ServidorHotmail, ServidorGmail), its well-known host when it names
+// none; empty for any other kind.
+QString HostServicioPublico(const QString& tipo);
+
 } // namespace tv

@@ -154,8 +154,9 @@ private slots:
         } else {
             usuario(tipo, s.direccion);
             cfg("email_puerto", "2525");   // the row's kind decides the port
-            cfg("eMail_ServidorGmail", s.direccion);
-            cfg("eMail_ServidorHotmail", s.direccion);
+            // The installation names the public services' hosts in the suite INI.
+            QVERIFY(session().gIni->writeValue("ZK412qm.INI", "Email", "ServidorGmail", s.direccion));
+            QVERIFY(session().gIni->writeValue("ZK412qm.INI", "Email", "ServidorHotmail", s.direccion));
         }
         abrir("uno@cliente.example ; ");
         F().cmdSend()->click();
