@@ -96,6 +96,23 @@ QString textoCelda(const QVariant& v, int adType) {
     }
 }
 
+// The texts of a page's cells, made from the values as the grid's cells are read.
+class TextosPagina final : public tv::grid::TextosDiferidos {
+public:
+    TextosPagina(tv::grid::ValoresPagina valores, QList<int> tipos) : m_valores(std::move(valores)), m_tipos(std::move(tipos)) {}
+    QString texto(qsizetype fila, int columna) const override {
+        return textoCelda(m_valores.valor(fila, columna), m_tipos.value(columna));
+    }
+    // A text cell's text is its value: measured without being made.
+    qsizetype largo(qsizetype fila, int columna) const override {
+        const qsizetype n = m_valores.largoTexto(fila, columna);
+        return n >= 0 ? n : texto(fila, columna).size();
+    }
+private:
+    tv::grid::ValoresPagina m_valores;
+    QList<int> m_tipos;
+};
+
 // An amount in ten-thousandths, from the value as the backend gave it.
 qint64 diezMilesimos(const QVariant& v) {
     if (!tv::hasValue(v)) return 0;
@@ -1137,36 +1154,25 @@ void GridEngine::aplicarPagina(const GridResult& r, const QStringList&, qint32 p
         mostrarVacia(captions);
     } else {
         const long n = rs.recordCount();
-        // The texts go straight to their places in the grid's own layout (captions' row and
-        // column 0 left empty), which the grid then takes over whole. Rows of the page not read
-        // yet are laid out empty, so the view is as tall as the whole page from its first paint.
-        const qsizetype ancho = visibles + 1;
+        // The grid takes the texts from the result as its cells are read. Rows of the page not
+        // read yet are laid out empty, so the view is as tall as the whole page from its first
+        // paint.
         const qint64 filas = parcial ? qMax<qint64>(filasPagina, n) : qint64(n);
-        QVector<QString> cells = MsFlexGrid->pageBlock(qsizetype(filas + 1) * ancho);
-        for (QString* p = cells.data() + qsizetype(n + 1) * ancho, *fin = cells.data() + cells.size(); p != fin; ++p) p->clear();
-        QString* celda = cells.data() + ancho;
-        m_valoresPagina.iniciar(visibles, n);
-        auto claves = [&] {
-            QVariantList out;
-            out.reserve(total - visibles);
-            for (int c = visibles; c < total; ++c) out << rs.value(c);
-            return out;
-        };
-        long fila = 0;
-        for (invertida ? rs.moveLast() : rs.moveFirst(); !rs.eof() && !rs.bof(); invertida ? rs.movePrevious() : rs.moveNext(), ++fila) {
-            (celda++)->clear();
-            for (int c = 0; c < visibles; ++c) {
-                QVariant v = rs.value(c);
-                *celda++ = textoCelda(v, tipos[c]);
-                m_valoresPagina.agregar(std::move(v));
-            }
-            // Only the page's ends anchor the seeks to its neighbours.
-            if (m_columnasOcultas > 0 && fila == 0) m_primera = claves();
-            if (m_columnasOcultas > 0 && fila == n - 1) m_ultima = claves();
+        m_valoresPagina.iniciar(r.rs, visibles, n, invertida);
+        // Only the page's ends anchor the seeks to its neighbours.
+        if (m_columnasOcultas > 0) {
+            auto claves = [&](long fila) {
+                QVariantList out;
+                out.reserve(total - visibles);
+                for (int c = visibles; c < total; ++c) out << rs.valueAt(fila, c);
+                return out;
+            };
+            m_primera = claves(invertida ? n - 1 : 0);
+            m_ultima = claves(invertida ? 0 : n - 1);
         }
         m_paginaAnclas = m_columnasOcultas > 0 && !parcial ? pagina : 0;
         MsFlexGrid->setRedraw(false);
-        MsFlexGrid->setPageLaidOut(captions, std::move(cells), int(filas));
+        MsFlexGrid->setPageDeferred(captions, std::make_shared<TextosPagina>(m_valoresPagina, tipos), int(n), int(filas));
         MsFlexGrid->setRedraw(true);
     }
     avanzar(80);

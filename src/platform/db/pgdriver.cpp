@@ -143,14 +143,27 @@ public:
         const char* p = PQgetvalue(m_r, int(row), c);
         const int len = PQgetlength(m_r, int(row), c);
         if (!textCell(m_oids[c], col.type)) return cell(m_oids[c], col.type, p, len);
-        if (m_slots.empty()) m_slots.assign(size_t(PQntuples(m_r)) * size_t(m_cols), Slot{});
-        Slot& slot = m_slots[size_t(row) * size_t(m_cols) + size_t(c)];
-        if (slot.block < 0) {
-            char16_t* out = m_texts.reserve(len, &slot.block, &slot.offset);
-            slot.length = qint32(detail::decodeUtf8(p, len, out, m_decoder));
-            m_texts.commit(slot.length);
-        }
+        const Slot& slot = decodificada(row, c, p, len);
         return makeValue(m_texts.text(slot.block, slot.offset, slot.length));
+    }
+    // A text of ASCII and two-byte letters is measured from its bytes; anything else is decoded
+    // (once: its value is then ready) and measured as decoded.
+    qsizetype textLength(qsizetype row, int c, const ResultColumn& col) const override {
+        if (PQgetisnull(m_r, int(row), c)) return 0;
+        if (!textCell(m_oids[c], col.type)) return -1;
+        if (!m_slots.empty() && m_slots[size_t(row) * size_t(m_cols) + size_t(c)].block >= 0)
+            return m_slots[size_t(row) * size_t(m_cols) + size_t(c)].length;
+        const char* p = PQgetvalue(m_r, int(row), c);
+        const int len = PQgetlength(m_r, int(row), c);
+        const auto* s = reinterpret_cast<const uchar*>(p);
+        qsizetype units = 0;
+        for (int i = 0; i < len; ++units) {
+            const uchar b = s[i];
+            if (b < 0x80) ++i;
+            else if (b >= 0xc2 && b <= 0xdf && i + 1 < len && (s[i + 1] & 0xc0) == 0x80) i += 2;
+            else return decodificada(row, c, p, len).length;
+        }
+        return units;
     }
     // Decimals and floats are compared by the server's own text: a binary double does not
     // always give the same decimal back.
@@ -162,6 +175,17 @@ public:
     }
 private:
     struct Slot { qint32 block = -1, offset = 0, length = 0; };
+    // Where the text cell lies decoded, decoding it the first time.
+    const Slot& decodificada(qsizetype row, int c, const char* p, int len) const {
+        if (m_slots.empty()) m_slots.assign(size_t(PQntuples(m_r)) * size_t(m_cols), Slot{});
+        Slot& slot = m_slots[size_t(row) * size_t(m_cols) + size_t(c)];
+        if (slot.block < 0) {
+            char16_t* out = m_texts.reserve(len, &slot.block, &slot.offset);
+            slot.length = qint32(detail::decodeUtf8(p, len, out, m_decoder));
+            m_texts.commit(slot.length);
+        }
+        return slot;
+    }
     PGresult* m_r;
     QList<Oid> m_oids;
     int m_cols;
