@@ -326,6 +326,7 @@ private:
     QStringList m_columnasFuente;     // neither: the source's columns break the remaining ties
     QStringList m_nombresSonda;       // columns of the probe, for an empty result's captions
     ValoresPagina m_valoresPagina;   // the page's raw values (totals sum them)
+    std::shared_ptr<TextosDiferidos> m_textos;   // where the grid takes the page's texts from
     QStringList m_itemsExportar;     // the select list of SqlExportar
     bool m_conservarOrden = false;   // the load keeps OrderBy as it stands (RecargarPagina)
     int m_filaTrasCarga = 0;         // the row the loaded page opens on (0: its first)

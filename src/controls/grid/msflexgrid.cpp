@@ -208,6 +208,15 @@ void MSFlexGrid::setPageDeferred(const QStringList& captions, std::shared_ptr<co
     changed();
 }
 
+int MSFlexGrid::rehacerColumna(int c) {
+    completar();
+    if (!m_diferidos || c < 1 || c > m_colsDiferidas) return 0;
+    for (int r = 1; r <= m_filasDiferidas; ++r) m_hechas[size_t(r - 1) * size_t(m_colsDiferidas) + size_t(c - 1)] = 0;
+    if (!m_redraw) m_dirty = true;
+    else emit dataChanged(index(0, c - m_fixedCols), index(m_filasDiferidas - 1, c - m_fixedCols));
+    return m_filasDiferidas;
+}
+
 void MSFlexGrid::hacerTodas() {
     if (!m_diferidos) return;
     for (int r = 1; r <= m_filasDiferidas; ++r)

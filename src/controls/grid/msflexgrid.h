@@ -83,6 +83,11 @@ public:
     // if the texts had been written by setPage.
     void setPageDeferred(const QStringList& captions, std::shared_ptr<const TextosDiferidos> textos, int filasFuente,
                          int dataRows);
+    // The source of the deferred page on view (none once every text is made or the page changed).
+    const TextosDiferidos* textosDiferidos() const { return m_diferidos.get(); }
+    // The deferred cells of column c made again from the source the next time they are read (the
+    // source now gives that column other texts): the rows it covers, 0 when it covers none.
+    int rehacerColumna(int c);
     // Room for n cell formats, ahead of painting a page.
     void reserveFormats(qsizetype n);
     // The back colour of cells c1..c2 of row r, without moving the current cell.
