@@ -462,6 +462,65 @@ private slots:
         QCOMPARE(e.MsFlexGrid->Rows() - 1, 3);
     }
 
+    // The text each kind of value takes in a cell, the same whichever reads it first (the view
+    // painting it, a host reading it, the column fitting measuring it), on the first page and on
+    // the last one, which is read from its far end.
+    void cellTexts_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QVariant>("valor");
+        QTest::addColumn<QString>("texto");
+        // Where the grid has shown SQLite's amounts and bits otherwise, that text (left as found).
+        QTest::addColumn<QString>("textoSqlite");
+        QTest::newRow("midnight") << "datetime" << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))) << "05/03/2024" << "";
+        // The grid reads its date columns as the day's text.
+        QTest::newRow("date and time") << "datetime" << QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))) << "05/03/2024"
+                                       << "";
+        QTest::newRow("money") << "money" << QVariant(1234.5) << "1234.50" << "1234.5";
+        QTest::newRow("negative decimal") << "decimal(14,2)" << QVariant(-0.5) << "-0.50" << "-0.5";
+        QTest::newRow("below a cent") << "decimal(14,4)" << QVariant(0.004) << "0.00" << "0";
+        QTest::newRow("rounded up") << "decimal(14,4)" << QVariant(9.9951) << "10.00" << "10";
+        QTest::newRow("large amount") << "decimal(18,2)" << QVariant(123456789012.35) << "123456789012.35" << "";
+        QTest::newRow("float") << "float" << QVariant(2.5) << "2.5" << "";
+        QTest::newRow("int") << "int" << QVariant(-42) << "-42" << "";
+        QTest::newRow("bigint") << "bigint" << QVariant(qlonglong(9000000000LL)) << "9000000000" << "";
+        QTest::newRow("bit set") << "bit" << QVariant(true) << "1" << "Verdadero";
+        QTest::newRow("bit clear") << "bit" << QVariant(false) << "0" << "Falso";
+        QTest::newRow("NULL") << "varchar(20)" << tv::nullValue() << "" << "";
+        QTest::newRow("empty text") << "varchar(20)" << QVariant(QString("")) << "" << "";
+        QTest::newRow("trailing blanks") << "varchar(20)" << QVariant(QString("ñandú  ")) << "ñandú  " << "";
+        QTest::newRow("leading blanks") << "varchar(20)" << QVariant(QString("   12")) << "   12" << "";
+        QTest::newRow("beyond two-byte letters") << "nvarchar(20)" << QVariant(QString::fromUtf8("€ \xF0\x9D\x84\x9E"))
+                                                 << QString::fromUtf8("€ \xF0\x9D\x84\x9E") << "";
+    }
+    void cellTexts() {
+        QFETCH(QString, tipo);
+        QFETCH(QVariant, valor);
+        QFETCH(QString, texto);
+        QFETCH(QString, textoSqlite);
+        if (m_db.conn->backend() == tv::db::Backend::SQLite && !textoSqlite.isEmpty()) texto = textoSqlite;
+        QVERIFY(m_db.exec("CREATE TABLE T_FORMATOS (ID int NOT NULL PRIMARY KEY, V " + tipo + " NULL)"));
+        const auto quitar = qScopeGuard([this] { m_db.exec("DROP TABLE T_FORMATOS"); });
+        for (int id = 1; id <= 3; ++id) QVERIFY(m_db.bound("INSERT INTO T_FORMATOS VALUES (?, ?)", {id, valor}));
+        GridEngine e(GridVariant::tvDbGrid());
+        e.setConnection(m_db.conn.get());
+        e.PageSize = 2;
+        e.setSql("SELECT V, ID FROM T_FORMATOS ORDER BY ID");
+        e.LoadTvDBGrid();
+        for (int pagina : {1, 2}) {
+            if (pagina == 2) e.cmdUltimo_Click();
+            tv::grid::MSFlexGrid& g = *e.MsFlexGrid;
+            const int c = GridEngine::IndexColGrid("V", &g);
+            QCOMPARE(g.TextLength(1, c), texto.size());
+            QCOMPARE(g.data(g.index(0, c - 1), Qt::DisplayRole).toString(), texto);
+            QCOMPARE(g.TextMatrix(1, c), texto);
+            QCOMPARE(g.TextLength(1, c), texto.size());
+            // A host's own text stays the cell's.
+            g.setTextMatrix(1, c, "propio");
+            QCOMPARE(g.TextMatrix(1, c), QString("propio"));
+            if (pagina == 1) QCOMPARE(g.TextMatrix(2, c), texto);
+        }
+    }
+
     // A search on a date column compares the whole day typed as dd/mm/yyyy; a text that is no
     // date asks for one and changes nothing.
     void dateSearch() {

@@ -179,6 +179,9 @@ private slots:
         QCOMPARE(g.Rows(), 5);   // captions, two rows, totals, final
         QCOMPARE(g.TextMatrix(3, 3), tv::FmtMoneda(1500.0, 2, true).rightJustified(15));
         QCOMPARE(g.TextMatrix(3, 4), tv::FmtMoneda(400.0, 2, true).rightJustified(15));
+        QCOMPARE(g.TextMatrix(1, 3), tv::FmtMoneda(1000.0, 2, true).rightJustified(15));
+        QCOMPARE(g.TextLength(2, 4), tv::FmtMoneda(300.0, 2, true).rightJustified(15).size());
+        QCOMPARE(g.TextMatrix(2, 1), QString("02/01/2024"));
         QCOMPARE(g.TextMatrix(3, 0), QString());
         QCOMPARE(g.backColorAt(3, 3), qint64(0xFFFF));
         QCOMPARE(g.TextMatrix(4, 4), tv::FmtMoneda(1100.0, -1, false));

@@ -414,6 +414,21 @@ private slots:
 
     // The search box keeps the text searched, also once the focus leaves it (a text typed and
     // not searched gives way to the one in force); "Recargar" drops the search and its text.
+    // The load's banner (the cancel button, the message, the progress) comes and goes while the
+    // list is on screen: the list never asks for more width because of it.
+    void loadBannerNeverWidens() {
+        TvDbGridCFiltros g;
+        abrir(g);
+        const int ancho = g.minimumSizeHint().width();
+        emit g.engine().progreso(true, 50);
+        QVERIFY(g.findChild<QWidget*>("CmdCancel")->isVisibleTo(&g));
+        QVERIFY(g.findChild<QWidget*>("Pbar")->isVisibleTo(&g));
+        QCOMPARE(g.minimumSizeHint().width(), ancho);
+        emit g.engine().progreso(false, 0);
+        QVERIFY(!g.findChild<QWidget*>("CmdCancel")->isVisibleTo(&g));
+        QCOMPARE(g.minimumSizeHint().width(), ancho);
+    }
+
     void searchTextStays() {
         TvDbGridCFiltros g;
         abrir(g);

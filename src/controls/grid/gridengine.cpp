@@ -17,6 +17,7 @@
 #include "platform/variant.h"
 #include <QDate>
 #include <QRegularExpression>
+#include <charconv>
 #include <cmath>
 
 namespace tv::grid {
@@ -114,6 +115,69 @@ qint64 diezMilesimos(const QVariant& v) {
 QString importe(qint64 diezMil, int decimales, bool separadores) {
     return tv::FmtMoneda(double(diezMil) / 10000.0, decimales, separadores);
 }
+
+// The length of the text a value takes in a cell (textoCelda's), without making it when it is
+// a text, a whole number or an amount in the usual range.
+qsizetype largoCelda(const QVariant& v, int adType) {
+    switch (v.data_ptr().typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr: return 0;
+    case QMetaType::QString: return static_cast<const QString*>(v.constData())->size();
+    case QMetaType::Int:
+    case QMetaType::LongLong: {
+        const qint64 x = v.toLongLong();
+        quint64 u = x < 0 ? 0 - quint64(x) : quint64(x);
+        qsizetype n = x < 0 ? 2 : 1;
+        while (u >= 10) { u /= 10; ++n; }
+        return n;
+    }
+    case QMetaType::Double:
+        if (adType == tv::db::adtype::Numeric || adType == tv::db::adtype::Currency || adType == tv::db::adtype::Decimal) {
+            // Two decimals of a correctly rounded fixed notation (a halfway case never carries
+            // into a new digit); amounts near zero or very large are formatted to be sure.
+            const double d = v.toDouble();
+            if (std::isfinite(d) && std::fabs(d) >= 0.01 && std::fabs(d) < 1e15) {
+                char b[48];
+                const auto r = std::to_chars(b, b + sizeof b, d, std::chars_format::fixed, 2);
+                if (r.ec == std::errc()) return r.ptr - b;
+            }
+        }
+        break;
+    default: break;
+    }
+    return textoCelda(v, adType).size();
+}
+
+// The texts of a page's cells, made from the values as the grid's cells are read. A totals
+// column shows its amounts in the totals' format.
+class TextosPagina final : public tv::grid::TextosDiferidos {
+public:
+    enum class Formato : quint8 { Celda, Total, TotalConfigurado };
+    TextosPagina(tv::grid::ValoresPagina valores, QList<int> tipos)
+        : m_valores(std::move(valores)), m_tipos(std::move(tipos)), m_formatos(m_tipos.size(), Formato::Celda) {}
+    QString texto(qsizetype fila, int columna) const override {
+        const QVariant v = m_valores.valor(fila, columna);
+        switch (m_formatos.value(columna)) {
+        case Formato::Total: return importe(diezMilesimos(v), 2, true).rightJustified(15);
+        case Formato::TotalConfigurado: return importe(diezMilesimos(v), -1, false);
+        case Formato::Celda: break;
+        }
+        return textoCelda(v, m_tipos.value(columna));
+    }
+    // A text cell's text is its value: measured without being made.
+    qsizetype largo(qsizetype fila, int columna) const override {
+        if (m_formatos.value(columna) != Formato::Celda) return texto(fila, columna).size();
+        const qsizetype n = m_valores.largoTexto(fila, columna);
+        return n >= 0 ? n : largoCelda(m_valores.valor(fila, columna), m_tipos.value(columna));
+    }
+    void setFormato(int columna, Formato f) {
+        if (columna >= 0 && columna < m_formatos.size()) m_formatos[columna] = f;
+    }
+private:
+    tv::grid::ValoresPagina m_valores;
+    QList<int> m_tipos;
+    QList<Formato> m_formatos;
+};
 
 // Date styles whose text sorts like the date itself: ordering by such a conversion is ordering
 // by the column, which its index serves.
@@ -1128,6 +1192,7 @@ void GridEngine::aplicarPagina(const GridResult& r, const QStringList&, qint32 p
         tipos << rs.columns().at(c).type;
     }
     m_valoresPagina.clear();
+    m_textos.reset();
     m_primera.clear();
     m_ultima.clear();
     if (rs.recordCount() == 0) {
@@ -1137,36 +1202,27 @@ void GridEngine::aplicarPagina(const GridResult& r, const QStringList&, qint32 p
         mostrarVacia(captions);
     } else {
         const long n = rs.recordCount();
-        // The texts go straight to their places in the grid's own layout (captions' row and
-        // column 0 left empty), which the grid then takes over whole. Rows of the page not read
-        // yet are laid out empty, so the view is as tall as the whole page from its first paint.
-        const qsizetype ancho = visibles + 1;
+        // The grid takes the texts from the result as its cells are read. Rows of the page not
+        // read yet are laid out empty, so the view is as tall as the whole page from its first
+        // paint.
         const qint64 filas = parcial ? qMax<qint64>(filasPagina, n) : qint64(n);
-        QVector<QString> cells = MsFlexGrid->pageBlock(qsizetype(filas + 1) * ancho);
-        for (QString* p = cells.data() + qsizetype(n + 1) * ancho, *fin = cells.data() + cells.size(); p != fin; ++p) p->clear();
-        QString* celda = cells.data() + ancho;
-        m_valoresPagina.iniciar(visibles, n);
-        auto claves = [&] {
-            QVariantList out;
-            out.reserve(total - visibles);
-            for (int c = visibles; c < total; ++c) out << rs.value(c);
-            return out;
-        };
-        long fila = 0;
-        for (invertida ? rs.moveLast() : rs.moveFirst(); !rs.eof() && !rs.bof(); invertida ? rs.movePrevious() : rs.moveNext(), ++fila) {
-            (celda++)->clear();
-            for (int c = 0; c < visibles; ++c) {
-                QVariant v = rs.value(c);
-                *celda++ = textoCelda(v, tipos[c]);
-                m_valoresPagina.agregar(std::move(v));
-            }
-            // Only the page's ends anchor the seeks to its neighbours.
-            if (m_columnasOcultas > 0 && fila == 0) m_primera = claves();
-            if (m_columnasOcultas > 0 && fila == n - 1) m_ultima = claves();
+        m_valoresPagina.iniciar(r.rs, visibles, n, invertida);
+        // Only the page's ends anchor the seeks to its neighbours.
+        if (m_columnasOcultas > 0) {
+            auto claves = [&](long fila) {
+                QVariantList out;
+                out.reserve(total - visibles);
+                for (int c = visibles; c < total; ++c) out << rs.valueAt(fila, c);
+                return out;
+            };
+            m_primera = claves(invertida ? n - 1 : 0);
+            m_ultima = claves(invertida ? 0 : n - 1);
         }
         m_paginaAnclas = m_columnasOcultas > 0 && !parcial ? pagina : 0;
         MsFlexGrid->setRedraw(false);
-        MsFlexGrid->setPageLaidOut(captions, std::move(cells), int(filas));
+        auto textos = std::make_shared<TextosPagina>(m_valoresPagina, tipos);
+        m_textos = textos;
+        MsFlexGrid->setPageDeferred(captions, std::move(textos), int(n), int(filas));
         MsFlexGrid->setRedraw(true);
     }
     avanzar(80);
@@ -1342,6 +1398,16 @@ void GridEngine::AsignarOrdinal() {
         for (int c : columnas) m_totales[c] = 0;
     }
     const bool hayDatos = !m_valoresPagina.isEmpty();
+    // The totals columns show the amounts in the totals' format: on a page whose texts are made
+    // as they are read, those of its rows are made so too.
+    std::map<int, int> diferidas;   // column -> rows whose texts the page makes
+    if (hayDatos && m_textos && g.textosDiferidos() == m_textos.get())
+        for (int c : columnas) {
+            static_cast<TextosPagina*>(m_textos.get())
+                ->setFormato(c - 1, m_variant.totalesDecimalesConfigurados ? TextosPagina::Formato::TotalConfigurado
+                                                                           : TextosPagina::Formato::Total);
+            diferidas[c] = g.rehacerColumna(c);
+        }
     if (pColorIntercalado) g.reserveFormats(qsizetype(filasDatos / 2 + 1) * g.Cols());
     for (int r = 1; r <= filasDatos; ++r) {
         if (hayDatos) {
@@ -1350,8 +1416,10 @@ void GridEngine::AsignarOrdinal() {
                 const QVariant v = m_valoresPagina.valor(r - 1, c - 1);
                 const qint64 d = diezMilesimos(v);
                 m_totales[c] += d;
-                g.setTextMatrix(r, c, m_variant.totalesDecimalesConfigurados ? importe(d, -1, false)
-                                                                             : importe(d, 2, true).rightJustified(15));
+                const auto f = diferidas.find(c);
+                if (f == diferidas.end() || r > f->second)
+                    g.setTextMatrix(r, c, m_variant.totalesDecimalesConfigurados ? importe(d, -1, false)
+                                                                                 : importe(d, 2, true).rightJustified(15));
             }
             g.setTextMatrix(r, 0, QString::number(qint64(r) + qint64(PaginaActual - 1) * PageSize));
         }

@@ -22,6 +22,7 @@
 #include <QObject>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace tv::grid {
 
@@ -30,31 +31,39 @@ struct Equivalencia {
     QString Alias;
 };
 
-// The values of the page's data rows, row after row in one block (a page of 2,000 rows is one
-// allocation, not one per row).
+// The values of the page's data rows, kept in the backend's result as it gave them: a cell
+// becomes a value only when something reads it (the view paints a few dozen cells of a page of
+// thousands). A page read from its far end has its rows the other way round in the result.
 class ValoresPagina {
 public:
-    // A page of `filas` rows whose values `agregar` then gives, row after row.
-    void iniciar(int columnas, qsizetype filas) {
+    // The page is the first `filas` rows of `rs` (its last ones, last first, when invertida),
+    // columns 0..columnas-1.
+    void iniciar(std::shared_ptr<const tv::db::Recordset> rs, int columnas, qsizetype filas, bool invertida) {
+        m_rs = std::move(rs);
         m_columnas = qMax(0, columnas);
-        m_filas = qMax<qsizetype>(0, filas);
-        m_valores.clear();
-        m_valores.reserve(m_columnas * m_filas);
+        m_filas = m_rs ? qBound(qsizetype(0), filas, qsizetype(m_rs->recordCount())) : 0;
+        m_invertida = invertida;
     }
-    void clear() { m_valores.clear(); m_filas = 0; }
-    void agregar(QVariant v) { m_valores.append(std::move(v)); }
+    void clear() { m_rs.reset(); m_filas = 0; }
     qsizetype size() const { return m_filas; }
     bool isEmpty() const { return m_filas == 0; }
+    int columnas() const { return m_columnas; }
     // An empty value outside the page.
     QVariant valor(qsizetype fila, int columna) const {
-        const qsizetype i = fila * m_columnas + columna;
-        if (fila < 0 || columna < 0 || columna >= m_columnas || i >= m_valores.size()) return {};
-        return m_valores.at(i);
+        if (fila < 0 || fila >= m_filas || columna < 0 || columna >= m_columnas) return {};
+        return m_rs->valueAt(long(fuente(fila)), columna);
+    }
+    // The length of the cell's text when the backend gave a text (0 for NULL), else -1.
+    qsizetype largoTexto(qsizetype fila, int columna) const {
+        if (fila < 0 || fila >= m_filas || columna < 0 || columna >= m_columnas) return 0;
+        return m_rs->textLengthAt(long(fuente(fila)), columna);
     }
 private:
+    qsizetype fuente(qsizetype fila) const { return m_invertida ? m_rs->recordCount() - 1 - fila : fila; }
+    std::shared_ptr<const tv::db::Recordset> m_rs;
     int m_columnas = 0;
     qsizetype m_filas = 0;
-    QVector<QVariant> m_valores;
+    bool m_invertida = false;
 };
 
 // The page selector's list: page numbers made on demand, so a million rows at five a page cost
@@ -317,6 +326,7 @@ private:
     QStringList m_columnasFuente;     // neither: the source's columns break the remaining ties
     QStringList m_nombresSonda;       // columns of the probe, for an empty result's captions
     ValoresPagina m_valoresPagina;   // the page's raw values (totals sum them)
+    std::shared_ptr<TextosDiferidos> m_textos;   // where the grid takes the page's texts from
     QStringList m_itemsExportar;     // the select list of SqlExportar
     bool m_conservarOrden = false;   // the load keeps OrderBy as it stands (RecargarPagina)
     int m_filaTrasCarga = 0;         // the row the loaded page opens on (0: its first)

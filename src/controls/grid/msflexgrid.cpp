@@ -33,6 +33,8 @@ void MSFlexGrid::setRows(int n) {
     // Rows lie one after the other: rows added or taken away at the end leave the others be.
     m_cells.resize(qsizetype(n) * m_cols);
     m_rows = n;
+    if (m_filasDiferidas > n - 1) m_filasDiferidas = qMax(0, n - 1);
+    if (m_filasDiferidas == 0) soltarDiferidos();
     m_fixedRows = qMin(m_fixedRows, n);
     if (m_row >= n) m_row = qMax(0, n - 1);
     changed();
@@ -42,6 +44,7 @@ void MSFlexGrid::setCols(int n) {
     completar();
     n = qMax(0, n);
     if (n == m_cols) return;
+    hacerTodas();
     QVector<QString> cells(m_rows * n);
     for (int r = 0; r < m_rows; ++r)
         for (int c = 0; c < qMin(n, m_cols); ++c) cells[r * n + c] = m_cells[r * m_cols + c];
@@ -68,13 +71,13 @@ void MSFlexGrid::setCol(int c) {
 
 QString MSFlexGrid::TextMatrix(int r, int c) const {
     completar();
-    if (r < 0 || c < 0 || r >= m_rows || c >= m_cols) return {};
-    return m_cells[r * m_cols + c];
+    return texto(r, c);
 }
 
 void MSFlexGrid::setTextMatrix(int r, int c, const QString& text) {
     completar();
     if (r < 0 || c < 0 || r >= m_rows || c >= m_cols) return;
+    if (diferida(r, c)) m_hechas[size_t(r - 1) * size_t(m_colsDiferidas) + size_t(c - 1)] = 1;
     m_cells[r * m_cols + c] = text;
     cellChanged(r, c);
 }
@@ -140,6 +143,7 @@ void MSFlexGrid::setRedraw(bool on) {
 
 void MSFlexGrid::Clear() {
     completar();
+    soltarDiferidos();
     for (QString& s : m_cells) s.clear();
     m_format.clear();
     m_rowBack.clear();
@@ -157,6 +161,11 @@ void MSFlexGrid::setPage(const QStringList& captions, QVector<QString> cells, in
 
 void MSFlexGrid::setPageLaidOut(const QStringList& captions, QVector<QString> cells, int dataRows) {
     completar();
+    colocarPagina(captions, std::move(cells), dataRows);
+    changed();
+}
+
+void MSFlexGrid::colocarPagina(const QStringList& captions, QVector<QString> cells, int dataRows) {
     m_cols = int(captions.size()) + 1;
     m_rows = dataRows + 1;
     m_fixedRows = 1;
@@ -165,13 +174,13 @@ void MSFlexGrid::setPageLaidOut(const QStringList& captions, QVector<QString> ce
     m_spare = std::move(m_cells);
     m_cells = std::move(cells);
     m_cells.resize(qsizetype(m_rows) * m_cols);
+    soltarDiferidos();
     m_cells[0] = QString();
     for (int c = 0; c < captions.size(); ++c) m_cells[c + 1] = captions[c];
     m_format.clear();
     m_rowBack.clear();
     m_row = qMin(1, m_rows - 1);
     m_col = qMin(m_col, m_cols - 1);
-    changed();
 }
 
 QVector<QString> MSFlexGrid::pageBlock(qsizetype n) {
@@ -180,6 +189,46 @@ QVector<QString> MSFlexGrid::pageBlock(qsizetype n) {
     m_spare = QVector<QString>();
     block.resize(n);
     return block;
+}
+
+void MSFlexGrid::setPageDeferred(const QStringList& captions, std::shared_ptr<const TextosDiferidos> textos, int filasFuente,
+                                 int dataRows) {
+    completar();
+    const qsizetype cols = captions.size() + 1;
+    // The cells stay empty until read: the deferred ones take their texts then.
+    QVector<QString> block = pageBlock(qsizetype(dataRows + 1) * cols);
+    for (QString& s : block) s.clear();
+    colocarPagina(captions, std::move(block), dataRows);
+    if (textos && filasFuente > 0 && !captions.isEmpty()) {
+        m_diferidos = std::move(textos);
+        m_filasDiferidas = qMin(filasFuente, dataRows);
+        m_colsDiferidas = int(captions.size());
+        m_hechas.assign(size_t(m_filasDiferidas) * size_t(m_colsDiferidas), 0);
+    }
+    changed();
+}
+
+int MSFlexGrid::rehacerColumna(int c) {
+    completar();
+    if (!m_diferidos || c < 1 || c > m_colsDiferidas) return 0;
+    for (int r = 1; r <= m_filasDiferidas; ++r) m_hechas[size_t(r - 1) * size_t(m_colsDiferidas) + size_t(c - 1)] = 0;
+    if (!m_redraw) m_dirty = true;
+    else emit dataChanged(index(0, c - m_fixedCols), index(m_filasDiferidas - 1, c - m_fixedCols));
+    return m_filasDiferidas;
+}
+
+void MSFlexGrid::hacerTodas() {
+    if (!m_diferidos) return;
+    for (int r = 1; r <= m_filasDiferidas; ++r)
+        for (int c = 1; c <= m_colsDiferidas; ++c)
+            if (diferida(r, c)) hacer(r, c);
+    soltarDiferidos();
+}
+
+void MSFlexGrid::soltarDiferidos() {
+    m_diferidos.reset();
+    m_hechas.clear();
+    m_filasDiferidas = m_colsDiferidas = 0;
 }
 
 void MSFlexGrid::reserveFormats(qsizetype n) { m_format.reserve(n); }

@@ -8,8 +8,21 @@
 #include <QHash>
 #include <QVector>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace tv::grid {
+
+// The texts of a page's data cells, made the first time a cell is read: the view paints a few
+// dozen cells of a page of thousands, and a host reads only what it needs. Rows and columns count
+// from 0 over the data cells (the captions' row and the row numbers' column left out).
+class TextosDiferidos {
+public:
+    virtual ~TextosDiferidos() = default;
+    virtual QString texto(qsizetype fila, int columna) const = 0;
+    // The length of that text, without making it when the source can tell it otherwise.
+    virtual qsizetype largo(qsizetype fila, int columna) const { return texto(fila, columna).size(); }
+};
 
 class MSFlexGrid : public QAbstractTableModel {
     Q_OBJECT
@@ -31,7 +44,9 @@ public:
     // The length of a cell's text, without copying it (0 outside the grid).
     qsizetype TextLength(int r, int c) const {
         completar();
-        return r < 0 || c < 0 || r >= m_rows || c >= m_cols ? 0 : m_cells[qsizetype(r) * m_cols + c].size();
+        if (r < 0 || c < 0 || r >= m_rows || c >= m_cols) return 0;
+        if (diferida(r, c)) return m_diferidos->largo(r - 1, c - 1);
+        return m_cells[qsizetype(r) * m_cols + c].size();
     }
     void setTextMatrix(int r, int c, const QString& text);
 
@@ -63,6 +78,16 @@ public:
     // A block of n cells to lay the next page out in (the one the page before last used, so a
     // page does not cost fresh memory); its cells hold old texts until written.
     QVector<QString> pageBlock(qsizetype n);
+    // A page whose first `filasFuente` data rows (of dataRows) take their texts from `textos` as
+    // they are read; the rest are empty. Reads and writes through every member above behave as
+    // if the texts had been written by setPage.
+    void setPageDeferred(const QStringList& captions, std::shared_ptr<const TextosDiferidos> textos, int filasFuente,
+                         int dataRows);
+    // The source of the deferred page on view (none once every text is made or the page changed).
+    const TextosDiferidos* textosDiferidos() const { return m_diferidos.get(); }
+    // The deferred cells of column c made again from the source the next time they are read (the
+    // source now gives that column other texts): the rows it covers, 0 when it covers none.
+    int rehacerColumna(int c);
     // Room for n cell formats, ahead of painting a page.
     void reserveFormats(qsizetype n);
     // The back colour of cells c1..c2 of row r, without moving the current cell.
@@ -137,8 +162,25 @@ private:
         f();
     }
     QString texto(int r, int c) const {
-        return r < 0 || c < 0 || r >= m_rows || c >= m_cols ? QString() : m_cells[qsizetype(r) * m_cols + c];
+        if (r < 0 || c < 0 || r >= m_rows || c >= m_cols) return QString();
+        if (diferida(r, c)) hacer(r, c);
+        return m_cells[qsizetype(r) * m_cols + c];
     }
+    // A data cell of the deferred page whose text is not made yet.
+    bool diferida(int r, int c) const {
+        return m_diferidos && r >= 1 && c >= 1 && r <= m_filasDiferidas && c <= m_colsDiferidas &&
+               !m_hechas[size_t(r - 1) * size_t(m_colsDiferidas) + size_t(c - 1)];
+    }
+    void hacer(int r, int c) const {
+        m_cells[qsizetype(r) * m_cols + c] = m_diferidos->texto(r - 1, c - 1);
+        m_hechas[size_t(r - 1) * size_t(m_colsDiferidas) + size_t(c - 1)] = 1;
+    }
+    // Every text of the deferred page made, and the page an ordinary one from then on (before a
+    // change of its shape).
+    void hacerTodas();
+    void soltarDiferidos();
+    // The page's cells and captions put in place, without telling the view.
+    void colocarPagina(const QStringList& captions, QVector<QString> cells, int dataRows);
     qint64 fondo(int r, int c) const;
     qint64 frente(int r, int c) const;
     mutable std::function<void()> m_pendiente;
@@ -148,7 +190,12 @@ private:
     void tramoFila(int r, int c1, int c2, quint32 color, qint64 fore);
 
     int m_rows = 2, m_cols = 2, m_fixedRows = 1, m_fixedCols = 1, m_row = 1, m_col = 1;
-    QVector<QString> m_cells;        // m_rows * m_cols
+    mutable QVector<QString> m_cells;   // m_rows * m_cols
+    // The deferred page: its source, the rows and columns it covers (from row 1 and column 1),
+    // and which of those cells already hold their text.
+    std::shared_ptr<const TextosDiferidos> m_diferidos;
+    int m_filasDiferidas = 0, m_colsDiferidas = 0;
+    mutable std::vector<quint8> m_hechas;
     QVector<QString> m_spare;        // the block of the page before, for the next one
     QHash<qint64, Format> m_format;
     // A background given to a run of a row's cells at once (the alternate rows' shade): one entry

@@ -283,9 +283,20 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
     m_pbar->hide();
     for (QWidget* w : std::initializer_list<QWidget*>{m_cboRegistros, m_cmdPrimero, m_cmdAnterior, m_lblPaginas, m_cmdSiguiente,
                                                        m_cmdUltimo, lblPagSelect, m_cboPagSelect, m_toolbar2, m_ordenAsc,
-                                                       m_ordenDesc, m_ordenN, m_lblTotalReg, m_cmdCancel, m_picMsg, m_pbar})
+                                                       m_ordenDesc, m_ordenN, m_lblTotalReg})
         cl->addWidget(w);
-    cl->addStretch(1);
+    // The load's banner takes the room the bar has left and never asks for more: it comes and
+    // goes while the window is on screen (a reload, a search), and a window as wide as a small
+    // screen would otherwise grow past it for good.
+    auto* banda = new QWidget(m_comandos);
+    banda->setObjectName(QStringLiteral("BandaCarga"));
+    banda->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* bl = new QHBoxLayout(banda);
+    bl->setSizeConstraint(QLayout::SetNoConstraint);
+    bl->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_cmdCancel, m_picMsg, m_pbar}) bl->addWidget(w);
+    bl->addStretch(1);
+    cl->addWidget(banda, 1);
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("StatusBar1"));

@@ -231,12 +231,17 @@ void foldInto(const unsigned char* t, int len, std::u32string& out) {
 void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     for (int i = 0; i < argc; ++i)
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
-    thread_local std::u32string pat, str, esc;
-    const auto* p = sqlite3_value_text(argv[0]);
-    const int plen = sqlite3_value_bytes(argv[0]);
+    thread_local std::u32string patron, str, esc;
     const auto* s = sqlite3_value_text(argv[1]);
     const int slen = sqlite3_value_bytes(argv[1]);
-    foldInto(p, plen, pat);
+    // The pattern is the same for every row of a statement (a literal or a bound value): folded
+    // once and kept with the statement while it stays the same.
+    const std::u32string* pat = static_cast<const std::u32string*>(sqlite3_get_auxdata(ctx, 0));
+    if (!pat) {
+        foldInto(sqlite3_value_text(argv[0]), sqlite3_value_bytes(argv[0]), patron);
+        sqlite3_set_auxdata(ctx, 0, new std::u32string(patron), [](void* x) { delete static_cast<std::u32string*>(x); });
+        pat = &patron;
+    }
     foldInto(s, slen, str);
     uint32_t e = 0;
     if (argc == 3) {
@@ -247,7 +252,7 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         }
         e = esc[0];
     }
-    sqlite3_result_int(ctx, likeMatch(pat, str, e) ? 1 : 0);
+    sqlite3_result_int(ctx, likeMatch(*pat, str, e) ? 1 : 0);
 }
 
 // ------------------------------------------------------------------------------ functions

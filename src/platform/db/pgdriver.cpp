@@ -7,6 +7,8 @@
 #include <QTimeZone>
 #include <libpq-fe.h>
 #include <QElapsedTimer>
+#include <charconv>
+#include <cmath>
 #include <poll.h>
 
 namespace tv::db {
@@ -99,7 +101,14 @@ QVariant cell(Oid oid, int adType, const char* p, int len) {
     // Numbers are read in place (no copy of the server's text for each cell).
     case INT2OID: case INT4OID: case OIDOID: return makeValue(QByteArrayView(p, len).toInt());
     case INT8OID: return makeValue(qlonglong(QByteArrayView(p, len).toLongLong()));
-    case FLOAT4OID: case FLOAT8OID: case NUMERICOID: return makeValue(QByteArrayView(p, len).toDouble());
+    case FLOAT4OID: case FLOAT8OID: case NUMERICOID: {
+        // The server's plain decimal text read in place; anything else (NaN, Infinity) as Qt
+        // reads it. Both round correctly, so they give the same double.
+        double d = 0;
+        const auto r = std::from_chars(p, p + len, d);
+        if (r.ec == std::errc() && r.ptr == p + len && std::isfinite(d)) return makeValue(d);
+        return makeValue(QByteArrayView(p, len).toDouble());
+    }
     case DATEOID: case TIMESTAMPOID: case TIMESTAMPTZOID: {
         const QString text = QString::fromLatin1(p, len);
         const QDateTime dt = parseDateTime(text);
@@ -143,14 +152,28 @@ public:
         const char* p = PQgetvalue(m_r, int(row), c);
         const int len = PQgetlength(m_r, int(row), c);
         if (!textCell(m_oids[c], col.type)) return cell(m_oids[c], col.type, p, len);
-        if (m_slots.empty()) m_slots.assign(size_t(PQntuples(m_r)) * size_t(m_cols), Slot{});
-        Slot& slot = m_slots[size_t(row) * size_t(m_cols) + size_t(c)];
-        if (slot.block < 0) {
-            char16_t* out = m_texts.reserve(len, &slot.block, &slot.offset);
-            slot.length = qint32(detail::decodeUtf8(p, len, out, m_decoder));
-            m_texts.commit(slot.length);
-        }
+        const Slot& slot = decodificada(row, c, p, len);
         return makeValue(m_texts.text(slot.block, slot.offset, slot.length));
+    }
+    // A text of ASCII and two-byte letters is measured from its bytes; anything else is decoded
+    // (once: its value is then ready) and measured as decoded.
+    qsizetype textLength(qsizetype row, int c, const ResultColumn& col) const override {
+        // NULL and the empty text both have no bytes.
+        const int len = PQgetlength(m_r, int(row), c);
+        if (len == 0) return PQgetisnull(m_r, int(row), c) || textCell(m_oids[c], col.type) ? 0 : -1;
+        if (!textCell(m_oids[c], col.type)) return -1;
+        if (!m_slots.empty() && m_slots[size_t(row) * size_t(m_cols) + size_t(c)].block >= 0)
+            return m_slots[size_t(row) * size_t(m_cols) + size_t(c)].length;
+        const char* p = PQgetvalue(m_r, int(row), c);
+        const auto* s = reinterpret_cast<const uchar*>(p);
+        qsizetype units = 0;
+        for (int i = 0; i < len; ++units) {
+            const uchar b = s[i];
+            if (b < 0x80) ++i;
+            else if (b >= 0xc2 && b <= 0xdf && i + 1 < len && (s[i + 1] & 0xc0) == 0x80) i += 2;
+            else return decodificada(row, c, p, len).length;
+        }
+        return units;
     }
     // Decimals and floats are compared by the server's own text: a binary double does not
     // always give the same decimal back.
@@ -162,6 +185,17 @@ public:
     }
 private:
     struct Slot { qint32 block = -1, offset = 0, length = 0; };
+    // Where the text cell lies decoded, decoding it the first time.
+    const Slot& decodificada(qsizetype row, int c, const char* p, int len) const {
+        if (m_slots.empty()) m_slots.assign(size_t(PQntuples(m_r)) * size_t(m_cols), Slot{});
+        Slot& slot = m_slots[size_t(row) * size_t(m_cols) + size_t(c)];
+        if (slot.block < 0) {
+            char16_t* out = m_texts.reserve(len, &slot.block, &slot.offset);
+            slot.length = qint32(detail::decodeUtf8(p, len, out, m_decoder));
+            m_texts.commit(slot.length);
+        }
+        return slot;
+    }
     PGresult* m_r;
     QList<Oid> m_oids;
     int m_cols;

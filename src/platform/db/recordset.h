@@ -33,6 +33,12 @@ public:
     virtual QVariant comparable(qsizetype row, int column, const ResultColumn& col) const {
         return value(row, column, col);
     }
+    // The length (UTF-16 units) of a text cell's value without making the value, 0 for NULL, -1
+    // for a cell the source keeps as something else than a text.
+    virtual qsizetype textLength(qsizetype row, int column, const ResultColumn& col) const {
+        Q_UNUSED(row); Q_UNUSED(column); Q_UNUSED(col);
+        return -1;
+    }
 };
 
 // A result: the backend's rows, with the rows changed, added or deleted through a recordset
@@ -57,6 +63,10 @@ struct ResultSet {
             if (it != edited.constEnd()) return it->at(column);
         }
         return source->value(p, int(column), columns.at(column));
+    }
+    qsizetype textLength(qsizetype row, qsizetype column) const {
+        if (Q_LIKELY(untouched)) return source->textLength(row, int(column), columns.at(column));
+        return -1;
     }
     QVariant comparable(qsizetype row, qsizetype column) const {
         const qsizetype p = physical(row);
@@ -152,6 +162,18 @@ public:
         return m_data->at(m_pos, index);
     }
     QVariant value(const QString& name) const;
+    // A cell of any row (0-based), without moving: empty outside the rows; for a reader that
+    // keeps the result and reads its cells as they are needed.
+    QVariant valueAt(long row, int index) const {
+        if (!m_open || row < 0 || row >= m_data->rowCount || index < 0 || index >= m_data->columns.size()) return {};
+        return m_data->at(row, index);
+    }
+    // The length of that cell's text when the backend gave a text (0 for NULL), without making
+    // the value; -1 when it is anything else, or the cell cannot tell (read valueAt).
+    qsizetype textLengthAt(long row, int index) const {
+        if (!m_open || row < 0 || row >= m_data->rowCount || index < 0 || index >= m_data->columns.size()) return -1;
+        return m_data->textLength(row, index);
+    }
     const QList<ResultColumn>& columns() const;
 
     // Editing (updatable recordsets opened with lock type 2, 3 or 4). Update and Delete find the

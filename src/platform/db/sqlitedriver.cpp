@@ -201,6 +201,12 @@ public:
         }
         return makeValue(std::move(s));
     }
+    qsizetype textLength(qsizetype row, int c, const ResultColumn& col) const override {
+        const Cell& cell = cells[size_t(row * columnCount + c)];
+        if (cell.kind == Null) return 0;
+        const As a = as(col.type);
+        return cell.kind == Text && (a == AsIs || a == AsText || a == AsBool) ? cell.length : -1;
+    }
 
 private:
     QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
