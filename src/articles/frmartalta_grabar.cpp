@@ -93,6 +93,8 @@ struct Pares {
 
 // The automatic code numbers: blank-first codes without the letter "e".
 const char* const kContados = "SUBSTRING(IDARTICULO,1,1) = ' ' AND CHARINDEX('e',IDARTICULO,1) = 0";
+// A code that is a number: digits only once trimmed, few enough to count.
+const char* const kNumerico = "LTRIM(RTRIM(IDARTICULO)) NOT LIKE '%[^0-9]%' AND LEN(LTRIM(RTRIM(IDARTICULO))) BETWEEN 1 AND 18";
 
 bool codigoOcupado(const QString& codigo) {
     return leerUno(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE LTRIM(RTRIM(IDARTICULO)) = ?"),
@@ -273,20 +275,21 @@ QLineEdit* FrmArtAlta::descDe(const QString& campo) const {
 // The first free number after the lowest blank-first code above 1, or the highest plus 1; codigo
 // stays when there is none. A number some article answers to (as barcode or the like) gives way to
 // the highest code of the table plus 1.
+//
+// The walk over the numbered codes happens on the server, in one statement: each numbered code
+// (in the table's order) is paired with the next one, and the first that is not followed by its
+// successor gives the answer. Codes with anything but digits are passed by, as are numbers too
+// long to count.
 void FrmArtAlta::BuscarCodigoLibre(QString& codigo) {
-    auto rs = ejecutar(QStringLiteral("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE IDARTICULO > ? AND SUBSTRING(IDARTICULO,1,1) = ' ' "
-                                      "ORDER BY IDARTICULO"),
-                       {util().fitTo(QStringLiteral("1"), 25)});
-    qint64 anterior = -1;
-    for (; rs && !rs->eof(); rs->moveNext()) {
-        bool ok = false;
-        const qint64 n = util().textOf(rs->value(0)).trimmed().toLongLong(&ok);
-        if (!ok) continue;
-        if (anterior >= 0 && n != anterior + 1) break;
-        anterior = n;
-    }
-    if (anterior < 0) return;
-    QString r = QString::number(anterior + 1);
+    const QVariant libre = leerUno(
+        QStringLiteral("SELECT TOP 1 n + 1 FROM (SELECT IDARTICULO, n, LEAD(n) OVER (ORDER BY IDARTICULO) AS proximo FROM "
+                       "(SELECT IDARTICULO, CAST(LTRIM(RTRIM(IDARTICULO)) AS BIGINT) AS n FROM V_MA_ARTICULOS "
+                       "WHERE IDARTICULO > ? AND IDARTICULO < '!' AND SUBSTRING(IDARTICULO,1,1) = ' ' AND ") +
+            QLatin1String(kNumerico) +
+            QStringLiteral(") numerados) pares WHERE proximo IS NULL OR proximo <> n + 1 ORDER BY IDARTICULO"),
+        {util().fitTo(QStringLiteral("1"), 25)});
+    if (!libre.isValid()) return;
+    QString r = QString::number(libre.toLongLong());
     if (codigoOcupado(r) || articuloPorCodigo(r)) {
         const QVariant maximo = leerUno(QStringLiteral("SELECT MAX(IDARTICULO) FROM V_MA_ARTICULOS"));
         r = QString::number(qint64(std::llround(util().numberOf(util().textOf(maximo)))) + 1);
@@ -308,20 +311,13 @@ bool FrmArtAlta::articuloPorCodigo(const QString& codigo) {
 // The next automatic code: the highest counted code plus 1, or a free one when that is taken;
 // never empty, never a code an article already has.
 QString FrmArtAlta::codigoNuevo() {
-    // The highest counted code that is a number: a code typed with letters numbers nothing. The
-    // codes are read from the top down and the first number ends the read.
-    auto rs = ejecutar(QStringLiteral("SELECT TOP 100 IDARTICULO FROM V_MA_ARTICULOS WHERE ") + QLatin1String(kContados) +
-                       QStringLiteral(" ORDER BY IDARTICULO DESC"));
-    QString candidato = QStringLiteral("1");
-    for (; rs && !rs->eof(); rs->moveNext()) {
-        const QString alto = util().textOf(rs->value(0)).trimmed();
-        bool numerico = false;
-        (void)alto.toLongLong(&numerico);
-        if (numerico) {
-            candidato = siguiente(alto);
-            break;
-        }
-    }
+    // The highest counted code that is a number: a code typed with letters numbers nothing. Blank-
+    // first codes sort below every other, so the read seeks their top and walks down to the first
+    // number.
+    const QVariant alto = leerUno(QStringLiteral("SELECT TOP 1 IDARTICULO FROM V_MA_ARTICULOS WHERE IDARTICULO < '!' AND ") +
+                                  QLatin1String(kContados) + QStringLiteral(" AND ") + QLatin1String(kNumerico) +
+                                  QStringLiteral(" ORDER BY IDARTICULO DESC"));
+    QString candidato = alto.isValid() ? siguiente(util().textOf(alto)) : QStringLiteral("1");
     if (codigoOcupado(candidato)) BuscarCodigoLibre(candidato);
     candidato = util().fitTo(candidato.trimmed(), 25);
     while (codigoOcupado(candidato)) {
@@ -423,9 +419,20 @@ void FrmArtAlta::grabarArticulo() {
     QString codigo25;
     QString rutaAntes;
     enTransaccion([&] {
+        // New codes are handed out one station at a time, up to the commit: otherwise two stations
+        // reading the same highest code would keep meeting on the same next one (SQLite's
+        // transactions already write one at a time).
+        db::Connection& c = cnn();
+        if (c.backend() == db::Backend::PostgreSQL) {
+            c.errors().clear();
+            c.executeNative(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('V_MA_ARTICULOS ALTA'))"));
+            if (!c.errors().isEmpty()) throw errorDe(c);
+        }
         for (int intento = 0;; ++intento) {
             codigo25 = codigoNuevo();
             if (articuloPorCodigo(codigo25)) {
+                // Another station saved an article under this code since it was found free.
+                if (intento + 1 < kIntentosAlta && codigoOcupado(codigo25)) continue;
                 MsgBox(QStringLiteral("Error al obtener el nuevo codigo ") + codigo25 + QStringLiteral("\r\n") +
                            QStringLiteral("No se pudo dar de alta automaticamente"),
                        vbOKOnly | vbCritical, QStringLiteral("Atención"));
