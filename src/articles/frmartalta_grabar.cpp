@@ -362,8 +362,21 @@ struct Rechazo {};
 
 // A save's work: a failure (already rolled back) is reported once and leaves HayError True; a
 // refusal was told already.
+// The boxes the save fits or fills (codes made, fitted, allocated) get back what was typed when
+// the save does not go through.
 template <class F>
-void informando(bool& HayError, const char* rutina, F&& trabajo) {
+void informando(FrmArtAlta& f, bool& HayError, const char* rutina, F&& trabajo) {
+    QList<QPair<QLineEdit*, QString>> tecleado;
+    for (const char* campo : {"IdArticulo", "Codigo", "IdRubro", "IdTipo", "IdUnidad"})
+        if (QLineEdit* e = f.caja(QLatin1String(campo))) tecleado << qMakePair(e, e->text());
+    struct Devolver {
+        bool& error;
+        const QList<QPair<QLineEdit*, QString>>& cajas;
+        ~Devolver() {
+            if (error)
+                for (const auto& [e, t] : cajas) e->setText(t);
+        }
+    } devolver{HayError, tecleado};
     try {
         trabajo();
     } catch (const Rechazo&) {
@@ -383,7 +396,7 @@ void FrmArtAlta::grabarAlta() {
         bool& b;
         ~Fin() { b = false; }
     } fin{m_enGrabacion};
-    informando(HayError, "AltaArticulos", [&] { grabarArticulo(); });
+    informando(*this, HayError, "AltaArticulos", [&] { grabarArticulo(); });
 }
 
 void FrmArtAlta::grabarArticulo() {
@@ -481,7 +494,7 @@ void FrmArtAlta::grabarArticulo() {
 }
 
 void FrmArtAlta::ActualizarDatos() {
-    informando(HayError, "ActualizarDatos", [&] { escribirArticulo(); });
+    informando(*this, HayError, "ActualizarDatos", [&] { escribirArticulo(); });
 }
 
 void FrmArtAlta::escribirArticulo() {

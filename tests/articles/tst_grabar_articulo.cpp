@@ -31,6 +31,64 @@ QString normal(const QVariant& v) {
     return ok && !v.toString().trimmed().isEmpty() ? QString::number(d) : texto(v);
 }
 
+
+// The tables a save writes, each row as text, in a stable order: the database as it stands.
+const char* const kTablasEscritas[] = {"V_MA_ARTICULOS", "V_MA_Precios", "V_TA_Rubros", "V_TA_TipoArticulo", "V_TA_Unidad",
+                                       "S_TA_EQUIV", "TA_CONFIGURACION"};
+
+// A refusal armed on every table a save writes: the n-th row written (insert, update or delete)
+// fails with "falla inyectada", as a constraint or a lost server would make it fail. Removed
+// when the object goes.
+class FallaInyectada {
+public:
+    explicit FallaInyectada(db::Connection& c) : m_c(c), m_pg(c.backend() == db::Backend::PostgreSQL) {
+        correr("CREATE TABLE tv_falla (n integer)");
+        correr("INSERT INTO tv_falla VALUES (-1)");
+        if (m_pg)
+            correr("CREATE FUNCTION tv_falla() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                   "UPDATE tv_falla SET n = n - 1; "
+                   "IF (SELECT n FROM tv_falla) = 0 THEN RAISE EXCEPTION 'falla inyectada'; END IF; "
+                   "RETURN COALESCE(NEW, OLD); END $$");
+        for (const char* t : kTablasEscritas) {
+            const QString nombre = QString("tv_falla_%1").arg(QString(t).toLower());
+            if (m_pg) {
+                correr(QString("CREATE TRIGGER %1 BEFORE INSERT OR UPDATE OR DELETE ON \"%2\" FOR EACH ROW EXECUTE FUNCTION tv_falla()")
+                           .arg(nombre, QString(t).toUpper()));
+            } else {
+                for (const char* op : {"INSERT", "UPDATE", "DELETE"})
+                    correr(QString("CREATE TRIGGER %1_%2 BEFORE %2 ON %3 BEGIN UPDATE tv_falla SET n = n - 1; "
+                                   "SELECT RAISE(ABORT, 'falla inyectada') WHERE (SELECT n FROM tv_falla) = 0; END")
+                               .arg(nombre, QString(op), QString(t)));
+            }
+        }
+    }
+    ~FallaInyectada() {
+        for (const char* t : kTablasEscritas) {
+            const QString nombre = QString("tv_falla_%1").arg(QString(t).toLower());
+            if (m_pg) correr(QString("DROP TRIGGER %1 ON \"%2\"").arg(nombre, QString(t).toUpper()));
+            else
+                for (const char* op : {"INSERT", "UPDATE", "DELETE"}) correr(QString("DROP TRIGGER %1_%2").arg(nombre, QString(op)));
+        }
+        if (m_pg) correr("DROP FUNCTION tv_falla()");
+        correr("DROP TABLE tv_falla");
+    }
+    // The n-th row written from now on fails (0: none).
+    void en(int n) { correr(QString("UPDATE tv_falla SET n = %1").arg(n > 0 ? n : -1)); }
+    bool ok = true;
+
+private:
+    void correr(const QString& sql) {
+        m_c.errors().clear();
+        m_c.executeNative(sql);
+        if (!m_c.errors().isEmpty()) {
+            qWarning("%s: %s", qPrintable(sql), qPrintable(m_c.errors().first().description));
+            ok = false;
+        }
+    }
+    db::Connection& m_c;
+    bool m_pg;
+};
+
 } // namespace
 
 class TstGrabarArticulo : public QObject {
@@ -64,6 +122,17 @@ class TstGrabarArticulo : public QObject {
             QCOMPARE(esperados[i].first + "=" + normal(fila[i]), esperados[i].first + "=" + esperados[i].second);
     }
     qint64 cuenta(const QString& sql) { return e.company.scalar(sql).toLongLong(); }
+    // Every row of a table as text, in a stable order.
+    QString tabla(const char* nombre) {
+        QStringList filas;
+        for (const QVariantList& fila : e.company.rows(QString("SELECT * FROM %1").arg(nombre))) {
+            QStringList valores;
+            for (const QVariant& v : fila) valores << texto(v);
+            filas << valores.join('|');
+        }
+        filas.sort();
+        return filas.join('\n');
+    }
     void configurar(const QString& config) {
         for (const auto& [clave, valor] : pares(config))
             QVERIFY(e.company.exec(QString("DELETE FROM TA_CONFIGURACION WHERE CLAVE = '%1'").arg(clave)));
@@ -225,6 +294,62 @@ private slots:
         QCOMPARE(cuenta("SELECT COUNT(*) FROM V_TA_Unidad WHERE Descripcion = 'Caja'"), 0);
         QCOMPARE(f.caja("Codigo")->text(), QString("555"));
         QVERIFY(propagacionFicha().llamadas().isEmpty());
+    }
+
+    // A failure at any row the save writes, creating or updating: the database stays as it was,
+    // the failure is told once, the window keeps what was typed and nothing goes to the replicas.
+    // The failing row moves one further each round until the save goes through.
+    void fallaEnCadaEscritura_data() {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<QString>("cajas");
+        QTest::addColumn<int>("minimo");   // rows the save writes at least
+        // New: a rubro made from its description, a brand renamed, the unit UD made, the article,
+        // its price row and its automatic barcode.
+        QTest::newRow("creation")
+            << "CodigoBarraAutomatico=SI"
+            << "Descripcion=Destornillador;Costo=10;Precio=15;TasaIVA=21;desc:IdRubro=Herramientas;IdTipo=7;desc:IdTipo=Bahco Pro"
+            << 6;
+        // Existing (by barcode): a rubro made, the brand renamed, the article and its price row.
+        QTest::newRow("update")
+            << ""
+            << "Codigo=7790001000017;Descripcion=Martillo grande;Costo=5000;Precio=9000;TasaIVA=21;IdUnidad=UN;"
+               "desc:IdRubro=Herramientas;IdTipo=7;desc:IdTipo=Bahco Pro"
+            << 5;
+    }
+    void fallaEnCadaEscritura() {
+        QFETCH(QString, config);
+        QFETCH(QString, cajas);
+        QFETCH(int, minimo);
+        configurar(config);
+        QStringList antes;
+        for (const char* t : kTablasEscritas) antes << tabla(t);
+        FallaInyectada falla(session().gDB->gCnn());
+        QVERIFY(falla.ok);
+        msgbox::setHandler([](const msgbox::Shown&) { return int(vbOK); });
+        FrmArtAlta& f = ventana();
+        int n = 1;
+        for (;; ++n) {
+            QVERIFY2(n <= 40, "the save never went through");
+            f.inicializa();
+            llenar(f, cajas);
+            msgbox::clearShown();
+            propagacionFicha().olvidarLlamadas();
+            falla.en(n);
+            f.AltaArticulos();
+            if (!f.HayError) break;
+            const QString ronda = QString("failing row %1: ").arg(n);
+            QCOMPARE(e.mensajes().size(), 1);
+            QVERIFY2(e.mensajes().first().contains("falla inyectada"), qPrintable(ronda + e.mensajes().first()));
+            for (int i = 0; i < int(std::size(kTablasEscritas)); ++i)
+                QVERIFY2(tabla(kTablasEscritas[i]) == antes[i], qPrintable(ronda + kTablasEscritas[i] + " changed"));
+            for (const auto& [campo, valor] : pares(cajas))
+                if (!campo.startsWith("desc:") && campo != "IdTipo") QCOMPARE(f.caja(campo)->text(), valor);
+            QVERIFY(propagacionFicha().llamadas().isEmpty());
+        }
+        falla.en(0);
+        QVERIFY2(n - 1 >= minimo, qPrintable(QString("only %1 rows written").arg(n - 1)));
+        QCOMPARE(propagacionFicha().llamadas().size(), 1);
+        QCOMPARE(cuenta("SELECT COUNT(*) FROM V_TA_Rubros WHERE DESCRIPCION = 'Herramientas'"), 1);
     }
 
     // The update's own new-article branch, reached only by calling it: the unit's general
