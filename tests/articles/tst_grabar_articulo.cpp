@@ -3,6 +3,8 @@
 #include "articulos_fixture.h"
 #include "accounts/card/propagacion.h"
 #include "articles/codigosarticulo.h"
+#include "common/business/thumbnails.h"
+#include <QDir>
 #include <QCheckBox>
 #include <QLineEdit>
 
@@ -350,6 +352,108 @@ private slots:
         QVERIFY2(n - 1 >= minimo, qPrintable(QString("only %1 rows written").arg(n - 1)));
         QCOMPARE(propagacionFicha().llamadas().size(), 1);
         QCOMPARE(cuenta("SELECT COUNT(*) FROM V_TA_Rubros WHERE DESCRIPCION = 'Herramientas'"), 1);
+    }
+
+    // Saved from the suite's purchases program: the sale list is not the program's. A new article
+    // gets no price row, an update leaves the price rows alone, and the update's own new-article
+    // branch writes the cost-list row of the list it was given.
+    void programaCompras_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::newRow("creation: no price row") << "alta";
+        QTest::newRow("update: price rows untouched") << "actualizacion";
+        QTest::newRow("new through the update: a cost-list row") << "actualizarDatos";
+    }
+    void programaCompras() {
+        QFETCH(QString, caso);
+        fingirPrograma("Compras");
+        struct Fin {
+            ~Fin() { fingirPrograma(QString()); }
+        } fin;
+        const QString precios = tabla("V_MA_Precios");
+        FrmArtAlta& f = ventana();
+        f.pIdLista = "1";
+        if (caso == "alta") {
+            llenar(f, "Codigo=7790009000011;Descripcion=Tornillo;Costo=10;Precio=15;IdUnidad=UN");
+            f.AltaArticulos();
+            QVERIFY2(!f.HayError, qPrintable(e.mensajes().join('\n')));
+            QCOMPARE(cuenta(QString("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(fit("1", 25))), 1);
+            QCOMPARE(tabla("V_MA_Precios"), precios);
+            QCOMPARE(f.pIdLista, QString());
+        } else if (caso == "actualizacion") {
+            llenar(f, "Codigo=7790001000017;Descripcion=Martillo grande;Costo=5000;Precio=9000;IdUnidad=UN");
+            f.AltaArticulos();
+            QVERIFY2(!f.HayError, qPrintable(e.mensajes().join('\n')));
+            QCOMPARE(texto(e.company.scalar(QString("SELECT PRECIO1 FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(fit("MAR001", 25)))).toDouble(),
+                     9000.0);
+            QCOMPARE(tabla("V_MA_Precios"), precios);
+        } else {
+            llenar(f, "IdArticulo=500;Descripcion=Cable;Precio=3;Costo=2;IdUnidad=UN");
+            f.EsNuevo = true;
+            f.Modificando = false;
+            f.ActualizarDatos();
+            QVERIFY2(!f.HayError, qPrintable(e.mensajes().join('\n')));
+            comprobar(QString("SELECT idlista, TIPOLISTA, PRECIO1, COSTO FROM V_MA_Precios WHERE IdArticulo = '%1'").arg(fit("500", 25)),
+                      "l=   1;t=C;p=3;c=2");
+        }
+    }
+
+    // The picture files are written only when the picture changed: a new one is stored with its
+    // thumbnails under the article's code, an unchanged one writes nothing, a removed one is
+    // deleted with its thumbnails.
+    void imagen_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::newRow("new") << "nueva";
+        QTest::newRow("unchanged") << "igual";
+        QTest::newRow("removed") << "quitada";
+    }
+    void imagen() {
+        QFETCH(QString, caso);
+        QTemporaryDir carpeta, origenes;
+        const QString origen = origenes.filePath("foto.png");
+        QImage foto(40, 30, QImage::Format_RGB32);
+        foto.fill(Qt::darkGreen);
+        QVERIFY(foto.save(origen));
+        configurar("RutaImagenes=" + carpeta.path());
+        const QString mar = fit("MAR001", 25);
+        QString guardada;
+        if (caso != "nueva") {
+            // The hammer keeps a picture stored as a save stores it.
+            QString c = carpeta.path();
+            QVERIFY(Rt_ImgThumbs::CrearThumbs(c, origen, "MAR001", 0, guardada, true));
+            QVERIFY(e.company.exec(QString("UPDATE V_MA_ARTICULOS SET RutaImagen = '%1' WHERE IDARTICULO = '%2'").arg(guardada, mar)));
+        }
+        auto archivo = [&](const QString& relativo) { return QFile::exists(carpeta.filePath(relativo)); };
+        FrmArtAlta& f = ventana();
+        if (caso == "nueva") {
+            llenar(f, "Codigo=7790009000011;Descripcion=Tornillo;Precio=15;IdUnidad=UN;RutaImagen=" + origen);
+            QString r = origen;
+            f.AsignarFoto(r);
+        } else {
+            // A thumbnail taken away shows whether the save wrote them again.
+            QVERIFY(QFile::remove(carpeta.filePath("thumbs4/MAR001.bmp")));
+            llenar(f, "Codigo=7790001000017;Descripcion=Martillo;Precio=9000;IdUnidad=UN;RutaImagen=" +
+                          (caso == "igual" ? guardada : QString()));
+            QString r = Rt_ImgThumbs::rutaLocal(guardada);
+            f.AsignarFoto(r);
+        }
+        f.AltaArticulos();
+        QVERIFY2(!f.HayError, qPrintable(e.mensajes().join('\n')));
+        const QString codigo = caso == "nueva" ? fit("1", 25) : mar;
+        const QVariant ruta = e.company.scalar(QString("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(codigo));
+        if (caso == "nueva") {
+            QVERIFY(archivo("1.jpg"));
+            for (int i = 0; i < 5; ++i) QVERIFY2(archivo(QString("thumbs%1/1.bmp").arg(i)), qPrintable(QString::number(i)));
+            QVERIFY2(ruta.toString().endsWith("1.jpg"), qPrintable(texto(ruta)));
+        } else if (caso == "igual") {
+            QVERIFY(archivo("MAR001.jpg"));
+            QVERIFY(!archivo("thumbs4/MAR001.bmp"));
+            QCOMPARE(ruta.toString(), guardada);
+        } else {
+            QVERIFY(!archivo("MAR001.jpg"));
+            for (int i = 0; i < 5; ++i) QVERIFY2(!archivo(QString("thumbs%1/MAR001.bmp").arg(i)), qPrintable(QString::number(i)));
+            QCOMPARE(texto(ruta), QString("<null>"));
+        }
+        QCOMPARE(propagacionFicha().llamadas().size(), 1);
     }
 
     // The update's own new-article branch, reached only by calling it: the unit's general
