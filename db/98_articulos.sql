@@ -40,3 +40,6 @@ GO
 -- the same code): the index holds that form so the check seeks.
 CREATE INDEX IX_V_MA_ARTICULOS_IDARTICULO_TRIM ON V_MA_ARTICULOS (LTRIM(RTRIM(IDARTICULO)))
 GO
+-- An article saved without barcode is found by its trimmed description the same way.
+CREATE INDEX IX_V_MA_ARTICULOS_DESCRIPCION_TRIM ON V_MA_ARTICULOS (LTRIM(RTRIM(DESCRIPCION)))
+GO
