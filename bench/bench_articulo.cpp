@@ -1,6 +1,7 @@
 // The article window's barcode entry and save on a company of 1,000,000 articles (each in the
 // sale list "   1"; codes numbered 1 to 1,000,000 but for one lettered half-way, the numbering's
-// only hole), on SQLite and (with TV_BENCH_PG) on PostgreSQL.
+// only hole; one in ten with the barcodes of other units too), on SQLite and (with TV_BENCH_PG) on
+// PostgreSQL.
 //
 // Entry: 1,000 random barcodes are confirmed in the barcode box (web look-ups off): the time and
 // reads of each whole load, against the same reads run on the bare backend; and the barcode look-up
@@ -63,12 +64,18 @@ bool generar(const QString& texto, QString* error) {
         QStringList art, precio;
         for (int i = desde; i < desde + 1000 && i <= gArticulos; ++i) {
             const QString id = quoted(ajustado(codigoDe(i), 25));
-            art << QStringLiteral("(%1, 'Articulo %2', %3, %4, 21, 0, 0, %5, '   1', '  UN', '   7', '210101000005')")
-                       .arg(id).arg(i).arg(100 + i % 900).arg(60 + i % 500).arg(quoted(ajustado(barra(i), 25)));
+            // One article in ten also carries a carton barcode and four more of other units.
+            QStringList otras;
+            for (int k = 1; k <= 5; ++k)
+                otras << (i % 10 == 0 ? quoted(ajustado(QString::number(k * 10000000000000LL + 7790000000000LL + i), 25))
+                                      : QStringLiteral("NULL"));
+            art << QStringLiteral("(%1, 'Articulo %2', %3, %4, 21, 0, 0, %5, '   1', '  UN', '   7', '210101000005', %6)")
+                       .arg(id).arg(i).arg(100 + i % 900).arg(60 + i % 500).arg(quoted(ajustado(barra(i), 25)), otras.join(", "));
             precio << QStringLiteral("(%1, '   1', 'V', %2, %2)").arg(id).arg(130 + i % 900);
         }
         ok = c.exec("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, PRECIO1, COSTO, TasaIVA, Exento, Pesable, "
-                    "CodigoBarra, IdRubro, IdUnidad, idTipo, CUENTAPROVEEDOR) VALUES " + art.join(", ")) &&
+                    "CodigoBarra, IdRubro, IdUnidad, idTipo, CUENTAPROVEEDOR, CODIGOBARRADUN, CODIGOBARRA1, CODIGOBARRA2, CODIGOBARRA3, "
+                    "CODIGOBARRA4) VALUES " + art.join(", ")) &&
              c.exec("INSERT INTO V_MA_Precios (IdArticulo, idlista, TIPOLISTA, PRECIO, PRECIO1) VALUES " + precio.join(", "));
         if (desde % 100000 == 1) std::printf("  %d articles\n", desde - 1), std::fflush(stdout);
     }
@@ -229,16 +236,20 @@ bool grabar(tv::db::Connection& c, tv::FrmArtAlta& f, const std::function<void(i
         r.desnudas.resize(kGrabaciones);
         tv::db::setBatchObserverWithValues({});
     }
-    const long long antes = c.batchesRun();
-    QElapsedTimer t;
-    t.start();
+    qint64 ns = 0;
     for (int j = 0; j < kGrabaciones; ++j) {
+        // Only the save counts: the window's reset and the typing before it do not.
         preparar(j);
         if (capturar)
             tv::db::setBatchObserverWithValues([&](const QString& sql, const QVariantList& valores, bool nativo) {
                 for (auto& b : benchdb::bareOf(c, sql, valores, nativo)) r.desnudas[j].push_back(std::move(b));
             });
+        const long long antes = c.batchesRun();
+        QElapsedTimer t;
+        t.start();
         f.AltaArticulos();
+        ns += t.nsecsElapsed();
+        r.sentencias += c.batchesRun() - antes;
         if (capturar) tv::db::setBatchObserverWithValues({});
         if (f.HayError) {
             std::fprintf(stderr, "save %d failed\n", j);
@@ -246,8 +257,7 @@ bool grabar(tv::db::Connection& c, tv::FrmArtAlta& f, const std::function<void(i
         }
         r.codigos << f.CodArtNuevo;
     }
-    r.ms = double(t.nsecsElapsed()) / 1e6;
-    r.sentencias = c.batchesRun() - antes;
+    r.ms = double(ns) / 1e6;
     return true;
 }
 

@@ -314,10 +314,11 @@ void FrmArtAlta::BuscarCodigoLibre(QString& codigo) {
     codigo = r;
 }
 
+// Whether some article answers to the code: as its code, or one of its barcodes (the code first).
 bool FrmArtAlta::articuloPorCodigo(const QString& codigo) {
     QString c = util().fitTo(codigo.trimmed(), 25);
     std::unique_ptr<db::Recordset> rs;
-    bool primero = true;
+    bool primero = false;
     QString desc, unidad, lote;
     double cantidad = 0;
     Moneda importe = 0;
