@@ -331,13 +331,29 @@ bool FrmArtAlta::articuloPorCodigo(const QString& codigo) {
 QString FrmArtAlta::codigoNuevo() {
     // The highest counted code that is a number: a code typed with letters numbers nothing. Blank-
     // first codes sort below every other, so the read seeks their top and walks down to the first
-    // number.
-    const QVariant alto = leerUno(QStringLiteral("SELECT TOP 1 IDARTICULO FROM V_MA_ARTICULOS WHERE IDARTICULO < '!' AND ") +
-                                  QLatin1String(kContados) + QStringLiteral(" AND ") + QLatin1String(kNumerico) +
-                                  QStringLiteral(" ORDER BY IDARTICULO DESC"));
-    QString candidato = alto.isValid() ? siguiente(util().textOf(alto)) : QStringLiteral("1");
+    // number. The same read makes the next number (zero-filled to the code's width) and tells
+    // whether some code, trimmed, is that number already.
+    static const QString kRecortado = QStringLiteral("LTRIM(RTRIM(a.IDARTICULO))");
+    static const QString kMas1 = QStringLiteral("CAST(CAST(%1 AS BIGINT) + 1 AS VARCHAR(20))").arg(kRecortado);
+    static const QString kSiguiente = QStringLiteral("CASE WHEN LEN(%2) < LEN(%1) THEN RIGHT(REPLICATE('0', LEN(%1)) + %2, LEN(%1)) "
+                                                     "ELSE %2 END")
+                                          .arg(kRecortado, kMas1);
+    static const QString kAlto =
+        QStringLiteral("SELECT TOP 1 a.IDARTICULO, %1, (SELECT COUNT(*) FROM V_MA_ARTICULOS o WHERE LTRIM(RTRIM(o.IDARTICULO)) = %1) "
+                       "FROM V_MA_ARTICULOS a WHERE a.IDARTICULO < '!' AND ")
+            .arg(kSiguiente) +
+        QLatin1String(kContados) + QStringLiteral(" AND ") + QLatin1String(kNumerico) + QStringLiteral(" ORDER BY a.IDARTICULO DESC");
+    auto rs = ejecutar(kAlto);
+    QString candidato = QStringLiteral("1");
+    bool ocupado = false, sabido = false;
+    if (rs && rs->isOpen() && !rs->eof()) {
+        candidato = siguiente(util().textOf(rs->value(0)));
+        // The server's next number is the one checked; otherwise it is checked here.
+        sabido = util().textOf(rs->value(1)).trimmed() == candidato;
+        ocupado = rs->value(2).toLongLong() > 0;
+    }
     candidato = util().fitTo(candidato.trimmed(), 25);
-    bool ocupado = codigoOcupado(candidato);
+    if (!sabido) ocupado = codigoOcupado(candidato);
     if (ocupado) {
         BuscarCodigoLibre(candidato);
         candidato = util().fitTo(candidato.trimmed(), 25);

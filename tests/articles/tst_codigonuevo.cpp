@@ -103,6 +103,32 @@ private slots:
         QVERIFY2(e.mensajes().isEmpty(), qPrintable(e.mensajes().join('\n')));
     }
 
+    // The next code: the highest number plus 1 at its own width, or the free-code search's answer
+    // when some code (in any form) is that number already.
+    void codigoNuevo_data() {
+        QTest::addColumn<QStringList>("codigos");   // stored as written
+        QTest::addColumn<QString>("nuevo");
+        QTest::newRow("no codes") << QStringList{} << "1";
+        QTest::newRow("only letters") << QStringList{fit("MAR001", 25)} << "1";
+        QTest::newRow("after the highest") << QStringList{fit("1", 25), fit("2", 25), fit("3", 25)} << "4";
+        QTest::newRow("zero-filled") << QStringList{fit("00123", 25)} << "00124";
+        QTest::newRow("one digit more") << QStringList{fit("999", 25)} << "1000";
+        QTest::newRow("a letter code above is passed by") << QStringList{fit("7", 25), fit("A8", 25)} << "8";
+        QTest::newRow("the next number taken by a left-aligned code") << QStringList{fit("5", 25), "6"} << "7";
+        QTest::newRow("the next number taken, with a gap below")
+            << QStringList{fit("2", 25), fit("4", 25), "5"} << "3";
+    }
+    void codigoNuevo() {
+        if (hija) QSKIP("second station");
+        QFETCH(QStringList, codigos);
+        QFETCH(QString, nuevo);
+        QVERIFY(e.company.exec("DELETE FROM V_MA_ARTICULOS"));
+        for (const QString& c : codigos)
+            QVERIFY(e.company.exec(QString("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('%1', 'x')").arg(c)));
+        QCOMPARE(frmArtAlta().codigoNuevo(), fit(nuevo, 25));
+        QVERIFY2(e.mensajes().isEmpty(), qPrintable(e.mensajes().join('\n')));
+    }
+
     // Two stations save new articles at once: every save succeeds, no code is given twice, and
     // each code holds the article its station saved under it.
     void dosEstaciones() {
