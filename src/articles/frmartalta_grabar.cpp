@@ -298,13 +298,18 @@ QLineEdit* FrmArtAlta::descDe(const QString& campo) const {
 // successor gives the answer. Codes with anything but digits are passed by, as are numbers too
 // long to count.
 void FrmArtAlta::BuscarCodigoLibre(QString& codigo) {
-    const QVariant libre = leerUno(
-        QStringLiteral("SELECT TOP 1 n + 1 FROM (SELECT IDARTICULO, n, LEAD(n) OVER (ORDER BY IDARTICULO) AS proximo FROM "
-                       "(SELECT IDARTICULO, CAST(LTRIM(RTRIM(IDARTICULO)) AS BIGINT) AS n FROM V_MA_ARTICULOS "
-                       "WHERE IDARTICULO > ? AND IDARTICULO < '!' AND SUBSTRING(IDARTICULO,1,1) = ' ' AND ") +
-            QLatin1String(kNumerico) +
-            QStringLiteral(") numerados) pares WHERE proximo IS NULL OR proximo <> n + 1 ORDER BY IDARTICULO"),
-        {util().fitTo(QStringLiteral("1"), 25)});
+    // Each numbered code in the table's order, with the next numbered one found by a seek: the walk
+    // follows the index and ends at the first code its successor does not follow.
+    static const QString kNumeradoB = QString(QLatin1String(kNumerico)).replace(QLatin1String("IDARTICULO"), QLatin1String("b.IDARTICULO"));
+    static const QString kNumeradoA = QString(QLatin1String(kNumerico)).replace(QLatin1String("IDARTICULO"), QLatin1String("a.IDARTICULO"));
+    static const QString kLibre =
+        QStringLiteral("SELECT TOP 1 n + 1 FROM (SELECT a.IDARTICULO, CAST(LTRIM(RTRIM(a.IDARTICULO)) AS BIGINT) AS n, "
+                       "(SELECT TOP 1 CAST(LTRIM(RTRIM(b.IDARTICULO)) AS BIGINT) FROM V_MA_ARTICULOS b WHERE b.IDARTICULO > a.IDARTICULO "
+                       "AND b.IDARTICULO < '!' AND SUBSTRING(b.IDARTICULO,1,1) = ' ' AND %1 ORDER BY b.IDARTICULO) AS proximo "
+                       "FROM V_MA_ARTICULOS a WHERE a.IDARTICULO > ? AND a.IDARTICULO < '!' AND SUBSTRING(a.IDARTICULO,1,1) = ' ' AND %2) "
+                       "pares WHERE COALESCE(proximo, 0) <> n + 1 ORDER BY IDARTICULO")
+            .arg(kNumeradoB, kNumeradoA);
+    const QVariant libre = leerUno(kLibre, {util().fitTo(QStringLiteral("1"), 25)});
     if (!libre.isValid()) return;
     QString r = QString::number(libre.toLongLong());
     if (codigoOcupado(r) || articuloPorCodigo(r)) {
