@@ -347,7 +347,9 @@ QString FrmArtAlta::codigoNuevo() {
         QStringLiteral("SELECT TOP 1 a.IDARTICULO, %1, (SELECT COUNT(*) FROM V_MA_ARTICULOS o WHERE LTRIM(RTRIM(o.IDARTICULO)) = %1) "
                        "FROM V_MA_ARTICULOS a WHERE a.IDARTICULO < '!' AND ")
             .arg(kSiguiente) +
-        QLatin1String(kContados) + QStringLiteral(" AND ") + QLatin1String(kNumerico) + QStringLiteral(" ORDER BY a.IDARTICULO DESC");
+        // (A code of digits holds no "e": the counted codes' letter test would only make the
+        // planner give up the seek.)
+        QStringLiteral("SUBSTRING(IDARTICULO,1,1) = ' ' AND ") + QLatin1String(kNumerico) + QStringLiteral(" ORDER BY a.IDARTICULO DESC");
     auto rs = ejecutar(kAlto);
     QString candidato = QStringLiteral("1");
     bool ocupado = false, sabido = false;
