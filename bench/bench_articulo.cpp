@@ -1,20 +1,37 @@
-// The article window's barcode entry on a company of 1,000,000 articles (each in the sale list
-// "   1"), on SQLite and (with TV_BENCH_PG) on PostgreSQL. 1,000 random barcodes are confirmed in
-// the barcode box (web look-ups off): the time and reads of each whole load, against the same reads
-// run on the bare backend; and the barcode look-up alone (trimmed, as the window asks it) against
-// the bare indexed look-up of the same barcodes. Prints the engine's plan of the look-up.
+// The article window's barcode entry and save on a company of 1,000,000 articles (each in the
+// sale list "   1"; codes numbered 1 to 1,000,000 but for one lettered half-way, the numbering's
+// only hole; one in ten with the barcodes of other units too), on SQLite and (with TV_BENCH_PG) on
+// PostgreSQL.
+//
+// Entry: 1,000 random barcodes are confirmed in the barcode box (web look-ups off): the time and
+// reads of each whole load, against the same reads run on the bare backend; and the barcode look-up
+// alone (trimmed, as the window asks it) against the bare indexed look-up of the same barcodes.
+// Prints the engine's plan of the look-up.
+//
+// Save: 1,000 new articles (codes of the tables that exist, no picture) and 1,000 updates by
+// barcode (the stored picture unchanged): statements and time per save, against the same
+// statements run on the bare backend, each save's in one transaction; the picture files the
+// updates wrote; the allocation of a new code against the bare MAX(IDARTICULO); the free-code
+// search against the same gap query run bare. The new articles are removed again at the end.
 //
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
 //   bench_articulo [--articulos=N] [--only-postgres]
-//   BENCH_ARTICULO_LISTA=1                     also list the reads of one load
+//   BENCH_ARTICULO_LISTA=1                     also list the reads of one load and the statements
+//                                              of one save
 #include "benchdb.h"
+#include "accounts/card/propagacion.h"
 #include "articles/frmartalta.h"
+#include "articles/servicios_articulo.h"
+#include "data/cachesesion.h"
 #include "data/session.h"
 #include "platform/db/batchobserver.h"
 #include "platform/db/connection.h"
 #include "platform/msgbox.h"
 #include <QApplication>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <cstdio>
@@ -28,6 +45,9 @@ using benchdb::quoted;
 
 QString ajustado(const QString& s, int n) { return s.rightJustified(n, QLatin1Char(' ')); }
 QString barra(int i) { return QString::number(7790000000000LL + i); }
+// The numbering's one hole: the article half-way carries a lettered code.
+int hueco() { return gArticulos / 2; }
+QString codigoDe(int i) { return i == hueco() ? QStringLiteral("A%1").arg(i) : QString::number(i); }
 
 bool generar(const QString& texto, QString* error) {
     tv::db::Connection c;
@@ -43,18 +63,26 @@ bool generar(const QString& texto, QString* error) {
     for (int desde = 1; ok && desde <= gArticulos; desde += 1000) {
         QStringList art, precio;
         for (int i = desde; i < desde + 1000 && i <= gArticulos; ++i) {
-            const QString id = quoted(ajustado(QStringLiteral("A%1").arg(i), 25));
-            art << QStringLiteral("(%1, 'Articulo %2', %3, %4, 21, 0, 0, %5, '   1', '  UN', '   7', '210101000005')")
-                       .arg(id).arg(i).arg(100 + i % 900).arg(60 + i % 500).arg(quoted(ajustado(barra(i), 25)));
+            const QString id = quoted(ajustado(codigoDe(i), 25));
+            // One article in ten also carries a carton barcode and four more of other units.
+            QStringList otras;
+            for (int k = 1; k <= 5; ++k)
+                otras << (i % 10 == 0 ? quoted(ajustado(QString::number(k * 10000000000000LL + 7790000000000LL + i), 25))
+                                      : QStringLiteral("NULL"));
+            art << QStringLiteral("(%1, 'Articulo %2', %3, %4, 21, 0, 0, %5, '   1', '  UN', '   7', '210101000005', %6)")
+                       .arg(id).arg(i).arg(100 + i % 900).arg(60 + i % 500).arg(quoted(ajustado(barra(i), 25)), otras.join(", "));
             precio << QStringLiteral("(%1, '   1', 'V', %2, %2)").arg(id).arg(130 + i % 900);
         }
         ok = c.exec("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, PRECIO1, COSTO, TasaIVA, Exento, Pesable, "
-                    "CodigoBarra, IdRubro, IdUnidad, idTipo, CUENTAPROVEEDOR) VALUES " + art.join(", ")) &&
+                    "CodigoBarra, IdRubro, IdUnidad, idTipo, CUENTAPROVEEDOR, CODIGOBARRADUN, CODIGOBARRA1, CODIGOBARRA2, CODIGOBARRA3, "
+                    "CODIGOBARRA4) VALUES " + art.join(", ")) &&
              c.exec("INSERT INTO V_MA_Precios (IdArticulo, idlista, TIPOLISTA, PRECIO, PRECIO1) VALUES " + precio.join(", "));
         if (desde % 100000 == 1) std::printf("  %d articles\n", desde - 1), std::fflush(stdout);
     }
     return benchdb::terminarCarga(c, ok, error);
 }
+
+int medirGrabacion(const char* motor);
 
 int medir(const char* motor, const QString& texto) {
     if (!benchdb::abrirSesion(texto)) return 1;
@@ -147,6 +175,266 @@ int medir(const char* motor, const QString& texto) {
                 busqueda, busquedaDesnuda, busqueda / busquedaDesnuda);
     std::printf("%-9s plan: %s\n", motor, qPrintable(plan));
     std::fflush(stdout);
+    return medirGrabacion(motor);
+}
+
+// ---- the save ----
+
+constexpr int kGrabaciones = 1000;
+constexpr int kBusquedas = 10;
+
+bool ejecutar(tv::db::Connection& c, const QString& sql, const QVariantList& valores = {}) {
+    c.errors().clear();
+    c.executeBound(sql, valores);
+    if (c.errors().isEmpty()) return true;
+    std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(c.errors().first().description));
+    return false;
+}
+
+// Removes the articles the run made (their price rows with them).
+bool quitar(tv::db::Connection& c, const QStringList& codigos) {
+    c.beginTrans();
+    for (const QString& k : codigos)
+        if (!ejecutar(c, QStringLiteral("DELETE FROM V_MA_Precios WHERE IdArticulo = ?"), {k}) ||
+            !ejecutar(c, QStringLiteral("DELETE FROM V_MA_ARTICULOS WHERE IDARTICULO = ?"), {k})) {
+            c.rollbackTrans();
+            return false;
+        }
+    return c.commitTrans();
+}
+
+void llenar(tv::FrmArtAlta& f, const QString& barra, const QString& descripcion, const QString& precio, const QString& ruta) {
+    f.inicializa();
+    auto poner = [&](const char* campo, const QString& v) { f.caja(QLatin1String(campo))->setText(v); };
+    poner("Codigo", barra);
+    poner("Descripcion", descripcion);
+    poner("IdRubro", QStringLiteral("1"));
+    poner("IdTipo", QStringLiteral("7"));
+    poner("IdUnidad", QStringLiteral("UN"));
+    poner("Costo", QStringLiteral("100"));
+    poner("Precio", precio);
+    poner("TasaIVA", QStringLiteral("21"));
+    poner("CuentaProveedor", QStringLiteral("210101000005"));
+    poner("RutaImagen", ruta);
+    // The descriptions the window shows beside the codes it loaded.
+    f.descDe(QStringLiteral("IdRubro"))->setText(QStringLiteral("Ferreteria"));
+    f.descDe(QStringLiteral("IdTipo"))->setText(QStringLiteral("Bahco"));
+    f.descDe(QStringLiteral("IdUnidad"))->setText(QStringLiteral("Unidad"));
+}
+
+struct Corrida {
+    double ms = 0;
+    long long sentencias = 0;
+    QStringList codigos;
+    std::vector<std::vector<benchdb::Bare>> desnudas;   // each save's statements, when captured
+};
+
+// One pass of saves; `capturar` keeps each save's statements for the bare backend.
+bool grabar(tv::db::Connection& c, tv::FrmArtAlta& f, const std::function<void(int)>& preparar, bool capturar, Corrida& r) {
+    r = {};
+    if (capturar) {
+        r.desnudas.resize(kGrabaciones);
+        tv::db::setBatchObserverWithValues({});
+    }
+    qint64 ns = 0;
+    for (int j = 0; j < kGrabaciones; ++j) {
+        // Only the save counts: the window's reset and the typing before it do not.
+        preparar(j);
+        if (capturar)
+            tv::db::setBatchObserverWithValues([&](const QString& sql, const QVariantList& valores, bool nativo) {
+                for (auto& b : benchdb::bareOf(c, sql, valores, nativo)) r.desnudas[j].push_back(std::move(b));
+            });
+        const long long antes = c.batchesRun();
+        QElapsedTimer t;
+        t.start();
+        f.AltaArticulos();
+        ns += t.nsecsElapsed();
+        r.sentencias += c.batchesRun() - antes;
+        if (capturar) tv::db::setBatchObserverWithValues({});
+        if (f.HayError) {
+            std::fprintf(stderr, "save %d failed\n", j);
+            return false;
+        }
+        r.codigos << f.CodArtNuevo;
+    }
+    r.ms = double(ns) / 1e6;
+    return true;
+}
+
+// BENCH_ARTICULO_LISTA: the statements of the first save of a pass, each with its bare time.
+void listar(tv::db::Connection& c, const char* que, const Corrida& r) {
+    if (!qEnvironmentVariableIsSet("BENCH_ARTICULO_LISTA") || r.desnudas.empty()) return;
+    benchdb::Desnudo d(c);
+    c.executeNative(QStringLiteral("BEGIN"));
+    for (const auto& b : r.desnudas.front()) {
+        QElapsedTimer t;
+        t.start();
+        const bool ok = d.correr(b);
+        std::printf("  %s %8.1f us%s: %s\n", que, double(t.nsecsElapsed()) / 1e3, ok ? "" : " (failed)", b.sql.constData());
+        QStringList valores;
+        for (const QByteArray& v : b.params) valores << QString::fromUtf8(v);
+        if (b.sql.startsWith("SELECT")) std::printf("      plan: %s\n", qPrintable(benchdb::planNativo(c, b.sql, valores)));
+    }
+    c.executeNative(QStringLiteral("ROLLBACK"));
+}
+
+// The captured statements on the bare backend, each save's in one transaction.
+double desnudo(tv::db::Connection& c, const Corrida& r) {
+    benchdb::Desnudo d(c);
+    QElapsedTimer t;
+    t.start();
+    for (const auto& grabacion : r.desnudas) {
+        c.executeNative(QStringLiteral("BEGIN"));
+        for (const auto& b : grabacion)
+            if (!d.correr(b)) {
+                std::fprintf(stderr, "bare: %s\n", b.sql.constData());
+                c.executeNative(QStringLiteral("ROLLBACK"));
+                return -1;
+            }
+        c.executeNative(QStringLiteral("COMMIT"));
+    }
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+int archivosEn(const QString& carpeta) {
+    int n = 0;
+    for (QDirIterator it(carpeta, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next()) ++n;
+    return n;
+}
+
+int medirGrabacion(const char* motor) {
+    tv::db::Connection& c = tv::session().gDB->gCnn();
+    tv::instalarServiciosArticulo(nullptr);
+    tv::instalarPropagacionFicha(std::make_unique<tv::PropagacionFicha>());
+    // The updated articles keep a stored picture in a folder of the run.
+    QTemporaryDir imagenes;
+    const QString foto = imagenes.filePath(QStringLiteral("foto.jpg"));
+    QImage(40, 30, QImage::Format_RGB32).save(foto);
+    if (!ejecutar(c, QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'RutaImagenes'")) ||
+        !ejecutar(c, QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('RutaImagenes', 'DATOS', ?)"),
+                  {imagenes.path()}))
+        return 1;
+    tv::session().gCache->olvidar();
+    QList<int> elegidos;
+    QRandomGenerator azar(61);
+    while (elegidos.size() < kGrabaciones) {
+        const int i = 1 + int(azar.bounded(gArticulos));
+        if (i != hueco() && !elegidos.contains(i)) elegidos << i;
+    }
+    c.beginTrans();
+    for (int i : elegidos)
+        if (!ejecutar(c, QStringLiteral("UPDATE V_MA_ARTICULOS SET RutaImagen = ? WHERE IDARTICULO = ?"), {foto, ajustado(codigoDe(i), 25)})) {
+            c.rollbackTrans();
+            return 1;
+        }
+    c.commitTrans();
+
+    tv::FrmArtAlta& f = tv::frmArtAlta();
+    auto alta = [&](int j) {
+        llenar(f, QString::number(7780000000000LL + j), QStringLiteral("Nuevo %1").arg(j), QStringLiteral("150"), QString());
+    };
+    auto cambio = [&](int j) {
+        const int i = elegidos[j];
+        llenar(f, barra(i), QStringLiteral("Articulo %1").arg(i), QString::number(200 + j % 7), foto);
+    };
+    // Creations: a first pass keeps the statements and is undone, the second is measured and
+    // undone, then the bare backend writes the same rows.
+    Corrida captura, altas;
+    if (!grabar(c, f, alta, true, captura) || !quitar(c, captura.codigos)) return 1;
+    listar(c, "creation", captura);
+    if (!grabar(c, f, alta, false, altas) || !quitar(c, altas.codigos)) return 1;
+    const double altasDesnudas = desnudo(c, captura);
+    if (altasDesnudas < 0 || !quitar(c, captura.codigos)) return 1;
+    if (altas.codigos != captura.codigos) std::fprintf(stderr, "%s: the measured pass allocated other codes\n", motor);
+
+    // Updates: the same, on rows that stay.
+    const int archivosAntes = archivosEn(imagenes.path());
+    Corrida capturaCambios, cambios;
+    if (!grabar(c, f, cambio, true, capturaCambios) || !grabar(c, f, cambio, false, cambios)) return 1;
+    listar(c, "update", capturaCambios);
+    const int archivosEscritos = archivosEn(imagenes.path()) - archivosAntes;
+    const double cambiosDesnudos = desnudo(c, capturaCambios);
+    if (cambiosDesnudos < 0) return 1;
+
+    // The allocation alone against the bare maximum, and the free-code search against the same
+    // gap query run bare.
+    benchdb::Desnudo d(c);
+    double asignacion = 0, maximo = 0;
+    QString codigo;
+    const auto maximoDesnudo = benchdb::bareOf(c, QStringLiteral("SELECT MAX(IDARTICULO) FROM V_MA_ARTICULOS"), {});
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        QElapsedTimer t;
+        t.start();
+        for (int j = 0; j < kGrabaciones; ++j) codigo = f.codigoNuevo();
+        asignacion = double(t.nsecsElapsed()) / 1e6;
+        t.start();
+        for (int j = 0; j < kGrabaciones; ++j)
+            if (!d.correr(maximoDesnudo.front())) return 1;
+        maximo = double(t.nsecsElapsed()) / 1e6;
+    }
+    std::vector<benchdb::Bare> busqueda;
+    tv::db::setBatchObserverWithValues([&](const QString& sql, const QVariantList& valores, bool nativo) {
+        if (busqueda.empty())
+            for (auto& b : benchdb::bareOf(c, sql, valores, nativo)) busqueda.push_back(std::move(b));
+    });
+    QString libre = QStringLiteral("0");
+    f.BuscarCodigoLibre(libre);
+    tv::db::setBatchObserverWithValues({});
+    const long long antesBusqueda = c.batchesRun();
+    QElapsedTimer t;
+    t.start();
+    for (int j = 0; j < kBusquedas; ++j) {
+        QString x = QStringLiteral("0");
+        f.BuscarCodigoLibre(x);
+    }
+    const double busquedas = double(t.nsecsElapsed()) / 1e6;
+    const double sentenciasBusqueda = double(c.batchesRun() - antesBusqueda) / kBusquedas;
+    t.start();
+    for (int j = 0; j < kBusquedas; ++j)
+        for (const auto& b : busqueda)
+            if (!d.correr(b)) {
+                std::fprintf(stderr, "%s bare: %s\n", motor, b.sql.constData());
+                return 1;
+            }
+    const double busquedasDesnudas = double(t.nsecsElapsed()) / 1e6;
+    QString plan;
+    if (!busqueda.empty()) plan = benchdb::planNativo(c, busqueda.front().sql, {ajustado(QStringLiteral("1"), 25)});
+    QString planAsignacion;
+    {
+        std::vector<benchdb::Bare> lecturas;
+        tv::db::setBatchObserverWithValues([&](const QString& sql, const QVariantList& valores, bool nativo) {
+            if (lecturas.empty())
+                for (auto& b : benchdb::bareOf(c, sql, valores, nativo)) lecturas.push_back(std::move(b));
+        });
+        (void)f.codigoNuevo();
+        tv::db::setBatchObserverWithValues({});
+        if (!lecturas.empty()) planAsignacion = benchdb::planNativo(c, lecturas.front().sql);
+    }
+    tv::descargarFrmArtAlta();
+
+    // The company as it was: no picture folder, no stored pictures.
+    ejecutar(c, QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'RutaImagenes'"));
+    c.beginTrans();
+    for (int i : elegidos) ejecutar(c, QStringLiteral("UPDATE V_MA_ARTICULOS SET RutaImagen = NULL WHERE IDARTICULO = ?"), {ajustado(codigoDe(i), 25)});
+    c.commitTrans();
+    tv::session().gCache->olvidar();
+
+    std::printf("%-9s %d creations: %.1f ms, %.3f ms a save, %.2f statements a save (goal 22); the same statements bare, "
+                "one transaction a save, %.1f ms; ratio %.2f (goal 1.5)\n",
+                motor, kGrabaciones, altas.ms, altas.ms / kGrabaciones, double(altas.sentencias) / kGrabaciones, altasDesnudas,
+                altas.ms / altasDesnudas);
+    std::printf("%-9s %d updates: %.1f ms, %.3f ms a save, %.2f statements a save (goal 14); the same statements bare "
+                "%.1f ms; ratio %.2f (goal 1.5); picture files written %d (goal 0)\n",
+                motor, kGrabaciones, cambios.ms, cambios.ms / kGrabaciones, double(cambios.sentencias) / kGrabaciones,
+                cambiosDesnudos, cambios.ms / cambiosDesnudos, archivosEscritos);
+    std::printf("%-9s allocation (%s): %.1f us; bare MAX(IDARTICULO) %.1f us; ratio %.2f (goal 2)\n", motor,
+                qPrintable(codigo.trimmed()), asignacion * 1000 / kGrabaciones, maximo * 1000 / kGrabaciones, asignacion / maximo);
+    std::printf("%-9s free-code search (%s, %.0f statements): %.1f ms; the same gap query bare %.1f ms; ratio %.2f (goal 2)\n",
+                motor, qPrintable(libre), sentenciasBusqueda, busquedas / kBusquedas, busquedasDesnudas / kBusquedas,
+                busquedas / busquedasDesnudas);
+    std::printf("%-9s allocation plan: %s\n", motor, qPrintable(planAsignacion));
+    std::printf("%-9s free-code search plan: %s\n", motor, qPrintable(plan));
+    std::fflush(stdout);
     return 0;
 }
 
@@ -156,8 +444,8 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     tv::msgbox::setHandler([](const tv::msgbox::Shown& s) { return tv::msgbox::defaultAnswer(s.style); });
-    return benchdb::enAmbosMotores(app.arguments(), QStringLiteral("--articulos="), gArticulos, QStringLiteral("articulos"),
-                                   QStringLiteral("tv_bench_articulos"), generar, [](const char* motor, const QString& texto) {
+    return benchdb::enAmbosMotores(app.arguments(), QStringLiteral("--articulos="), gArticulos, QStringLiteral("articulos_numerados"),
+                                   QStringLiteral("tv_bench_articulos_numerados"), generar, [](const char* motor, const QString& texto) {
                                        return medir(motor, texto);
                                    });
 }

@@ -36,3 +36,10 @@ GO
 -- trimmed form, so the look-up seeks instead of reading every article.
 CREATE INDEX IX_V_MA_ARTICULOS_CODIGOBARRA_TRIM ON V_MA_ARTICULOS (LTRIM(RTRIM(CodigoBarra)))
 GO
+-- A new article's code is checked free by its trimmed form (a code typed without its blanks is
+-- the same code): the index holds that form so the check seeks.
+CREATE INDEX IX_V_MA_ARTICULOS_IDARTICULO_TRIM ON V_MA_ARTICULOS (LTRIM(RTRIM(IDARTICULO)))
+GO
+-- An article saved without barcode is found by its trimmed description the same way.
+CREATE INDEX IX_V_MA_ARTICULOS_DESCRIPCION_TRIM ON V_MA_ARTICULOS (LTRIM(RTRIM(DESCRIPCION)))
+GO

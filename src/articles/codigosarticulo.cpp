@@ -38,9 +38,9 @@ RolPrograma rolDePrograma(const QString& ejecutable) {
     return RolPrograma::Otro;
 }
 
-RolPrograma rolPrograma() {
-    return rolDePrograma(programaFingido().isEmpty() ? nombreEjecutable() : programaFingido());
-}
+QString programaEnCurso() { return programaFingido().isEmpty() ? nombreEjecutable() : programaFingido(); }
+
+RolPrograma rolPrograma() { return rolDePrograma(programaEnCurso()); }
 
 void fingirPrograma(const QString& ejecutable) { programaFingido() = ejecutable; }
 

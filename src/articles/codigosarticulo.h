@@ -29,6 +29,8 @@ RolPrograma rolDePrograma(const QString& ejecutable);
 RolPrograma rolPrograma();
 // Tests run as another program of the suite; an empty name goes back to the real one.
 void fingirPrograma(const QString& ejecutable);
+// The running program's executable name (or the one a test pretends to be).
+QString programaEnCurso();
 
 // ---- codes by description --------------------------------------------------------------------
 

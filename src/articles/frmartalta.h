@@ -57,6 +57,8 @@ struct MarcasPrecios {
 };
 MarcasPrecios MarcarPreciosReferencia(const QList<PrecioReferencia>& precios, const QDate& hoy);
 
+struct ValoresArticulo;
+
 class FrmArtAlta : public QDialog {
     Q_OBJECT
 public:
@@ -141,6 +143,9 @@ public:
     void grabarAlta();
     // A free automatic code (see the save): codigo is replaced, or kept when none is listed.
     void BuscarCodigoLibre(QString& codigo);
+    // The code a new article would get now, fitted to 25: never empty, never an article's code.
+    // It only reads; the save takes it inside its transaction.
+    QString codigoNuevo();
     // The product-information look-up: a full fill (the window reset and filled) or, with
     // llenarlist, only the reference prices (and the picture of an article that has none).
     QString ObtenerDescMaestra2025(const QString& codigo, bool& pError, QString& mensaje, bool llenarlist);
@@ -282,8 +287,9 @@ private:
     // The save of the article (frmartalta_grabar.cpp).
     bool m_enGrabacion = false;
     void grabarArticulo();
-    void escribirArticulo();   // ActualizarDatos' work; raises on failure
-    QString codigoNuevo();
+    // ActualizarDatos' work; raises on failure. The save hands over what it read already: the
+    // window's values and the stored picture path.
+    void escribirArticulo(ValoresArticulo* leidos = nullptr, const QString* rutaGuardada = nullptr);
     bool articuloPorCodigo(const QString& codigo);
     void despuesDeGrabar(const QString& codigo25, const QString& rutaAntes, const QString& ruta, bool rutaCambio);
     bool validarAntesDeGrabar();

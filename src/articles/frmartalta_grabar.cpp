@@ -35,11 +35,12 @@ RuntimeError errorDe(db::Connection& c) {
     return RuntimeError(int(ErrorInfo::fromDb(e).number), e.description);
 }
 
-// One statement with its values bound; a failure raises with the server's text.
-std::unique_ptr<db::Recordset> ejecutar(const QString& sql, const QVariantList& valores = {}) {
+// One statement with its values bound; a failure raises with the server's text. afectadas gets
+// the rows it wrote.
+std::unique_ptr<db::Recordset> ejecutar(const QString& sql, const QVariantList& valores = {}, long* afectadas = nullptr) {
     db::Connection& c = cnn();
     c.errors().clear();
-    auto rs = c.executeBound(sql, valores);
+    auto rs = c.executeBound(sql, valores, afectadas);
     if (!c.errors().isEmpty()) throw errorDe(c);
     return rs;
 }
@@ -69,30 +70,47 @@ QString clase(const QString& valor) {
 }
 
 // A statement of column/value pairs, the values bound.
+// A column's value may also be an expression of ours with its own marks (the server's date, a
+// value read from another table in the same statement).
 struct Pares {
     QStringList columnas;
+    QStringList marcas;
     QVariantList valores;
-    void add(const QString& c, const QVariant& v) {
+    void add(const QString& c, const QVariant& v) { agregar(c, QStringLiteral("?"), {v}); }
+    void expresion(const QString& c, const QString& sql, const QVariantList& v = {}) { agregar(c, sql, v); }
+    void agregar(const QString& c, const QString& marca, const QVariantList& v) {
         // A column named twice (a retail cost class equal to the sale class) keeps its first value.
         for (const QString& x : std::as_const(columnas))
             if (x.compare(c, Qt::CaseInsensitive) == 0) return;
         columnas << c;
+        marcas << marca;
         valores << v;
     }
+    void quitarPrimera() {
+        valores = valores.mid(marcas.first().count(QLatin1Char('?')));
+        columnas.removeFirst();
+        marcas.removeFirst();
+    }
     void insertar(const QString& tabla) const {
-        QStringList marcas;
-        for (qsizetype i = 0; i < columnas.size(); ++i) marcas << QStringLiteral("?");
         ejecutar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabla, columnas.join(','), marcas.join(',')), valores);
     }
-    void actualizar(const QString& tabla, const QString& condicion, const QVariantList& claves) const {
+    // The rows it wrote.
+    long actualizar(const QString& tabla, const QString& condicion, const QVariantList& claves) const {
         QStringList sets;
-        for (const QString& c : columnas) sets << c + QStringLiteral(" = ?");
-        ejecutar(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(tabla, sets.join(','), condicion), valores + claves);
+        for (qsizetype i = 0; i < columnas.size(); ++i) sets << columnas[i] + QStringLiteral(" = ") + marcas[i];
+        long n = 0;
+        ejecutar(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(tabla, sets.join(','), condicion), valores + claves, &n);
+        return n;
     }
 };
 
+// The name of a price list, read by the statement that writes it.
+const char* const kNombreLista = "(SELECT MAX(Nombre) FROM V_MA_PRECIOSCAB WHERE IdLista = ?)";
+
 // The automatic code numbers: blank-first codes without the letter "e".
 const char* const kContados = "SUBSTRING(IDARTICULO,1,1) = ' ' AND CHARINDEX('e',IDARTICULO,1) = 0";
+// A code that is a number: digits only once trimmed, few enough to count.
+const char* const kNumerico = "LTRIM(RTRIM(IDARTICULO)) NOT LIKE '%[^0-9]%' AND LEN(LTRIM(RTRIM(IDARTICULO))) BETWEEN 1 AND 18";
 
 bool codigoOcupado(const QString& codigo) {
     return leerUno(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE LTRIM(RTRIM(IDARTICULO)) = ?"),
@@ -110,8 +128,7 @@ QString siguiente(const QString& maximo) {
 
 // ---- the form's values -----------------------------------------------------------------------
 
-namespace {
-
+// What the window holds, read once per save.
 struct ValoresArticulo {
     QString barra, descripcion, rubro, tipo, unidad, familia, proveedor, codProveedor, ruta, tasa;
     QString descRubro, descTipo, descUnidad;
@@ -120,6 +137,8 @@ struct ValoresArticulo {
     bool pesableMarcado = false;   // fully ticked: a scale article without barcode gets one
     QString n, m;                  // sale class; retail cost class (empty outside retail)
 };
+
+namespace {
 
 QString texto(FrmArtAlta& f, const char* campo) {
     QLineEdit* e = f.caja(QLatin1String(campo));
@@ -188,19 +207,19 @@ void codigosDeTablas(FrmArtAlta& f, ValoresArticulo& v, bool unidadPorDefecto) {
         t.codigo = codigo;
         if (codigo.isEmpty()) continue;
         const QString desc = t.desc.trimmed();
-        const QVariant actual = leerUno(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(QLatin1String(t.tabla), QLatin1String(t.clave)),
-                                        {codigo});
-        if (actual.toLongLong() == 0)
-            ejecutar(QStringLiteral("INSERT INTO %1 (%2, descripcion) VALUES (?, ?)").arg(QLatin1String(t.tabla), QLatin1String(t.clave)),
-                     {codigo, textoONulo(desc)});
-        else if (!desc.isEmpty())
-            ejecutar(QStringLiteral("UPDATE %1 SET descripcion = ? WHERE %2 = ?").arg(QLatin1String(t.tabla), QLatin1String(t.clave)),
-                     {desc, codigo});
+        const QString tabla = QLatin1String(t.tabla), clave = QLatin1String(t.clave);
+        // One statement when the code is there: its description replaced, or (none shown) the
+        // row made only when missing.
+        long n = 0;
+        if (!desc.isEmpty())
+            ejecutar(QStringLiteral("UPDATE %1 SET descripcion = ? WHERE %2 = ?").arg(tabla, clave), {desc, codigo}, &n);
+        else
+            ejecutar(QStringLiteral("INSERT INTO %1 (%2, descripcion) SELECT ?, NULL WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = ?)")
+                         .arg(tabla, clave),
+                     {codigo, codigo}, &n);
+        if (!desc.isEmpty() && n == 0)
+            ejecutar(QStringLiteral("INSERT INTO %1 (%2, descripcion) VALUES (?, ?)").arg(tabla, clave), {codigo, desc});
     }
-}
-
-QString nombreLista(const QString& lista) {
-    return util().textOf(leerUno(QStringLiteral("SELECT Nombre FROM V_MA_PRECIOSCAB WHERE IdLista = ?"), {lista})).trimmed();
 }
 
 // A scale article without barcode carries its code, zero-filled to the configured length.
@@ -232,7 +251,7 @@ void insertarPrecio(const ValoresArticulo& v, const QString& codigo25, const QSt
     p.add(QStringLiteral("IdArticulo"), codigo25);
     p.add(QStringLiteral("ConIVA"), 1);
     p.add(QStringLiteral("TipoLista"), tipoLista);
-    p.add(QStringLiteral("Nombre"), nombreLista(lista));
+    p.expresion(QStringLiteral("Nombre"), QLatin1String(kNombreLista), {lista});
     p.add(QStringLiteral("Costo"), v.costo);
     p.add(QStringLiteral("Utilidad"), v.utilidad);
     p.add(QStringLiteral("PRECIO") + v.n, v.precio);
@@ -273,20 +292,26 @@ QLineEdit* FrmArtAlta::descDe(const QString& campo) const {
 // The first free number after the lowest blank-first code above 1, or the highest plus 1; codigo
 // stays when there is none. A number some article answers to (as barcode or the like) gives way to
 // the highest code of the table plus 1.
+//
+// The walk over the numbered codes happens on the server, in one statement: each numbered code
+// (in the table's order) is paired with the next one, and the first that is not followed by its
+// successor gives the answer. Codes with anything but digits are passed by, as are numbers too
+// long to count.
 void FrmArtAlta::BuscarCodigoLibre(QString& codigo) {
-    auto rs = ejecutar(QStringLiteral("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE IDARTICULO > ? AND SUBSTRING(IDARTICULO,1,1) = ' ' "
-                                      "ORDER BY IDARTICULO"),
-                       {util().fitTo(QStringLiteral("1"), 25)});
-    qint64 anterior = -1;
-    for (; rs && !rs->eof(); rs->moveNext()) {
-        bool ok = false;
-        const qint64 n = util().textOf(rs->value(0)).trimmed().toLongLong(&ok);
-        if (!ok) continue;
-        if (anterior >= 0 && n != anterior + 1) break;
-        anterior = n;
-    }
-    if (anterior < 0) return;
-    QString r = QString::number(anterior + 1);
+    // Each numbered code in the table's order, with the next numbered one found by a seek: the walk
+    // follows the index and ends at the first code its successor does not follow.
+    static const QString kNumeradoB = QString(QLatin1String(kNumerico)).replace(QLatin1String("IDARTICULO"), QLatin1String("b.IDARTICULO"));
+    static const QString kNumeradoA = QString(QLatin1String(kNumerico)).replace(QLatin1String("IDARTICULO"), QLatin1String("a.IDARTICULO"));
+    static const QString kLibre =
+        QStringLiteral("SELECT TOP 1 n + 1 FROM (SELECT a.IDARTICULO, CAST(LTRIM(RTRIM(a.IDARTICULO)) AS BIGINT) AS n, "
+                       "(SELECT TOP 1 CAST(LTRIM(RTRIM(b.IDARTICULO)) AS BIGINT) FROM V_MA_ARTICULOS b WHERE b.IDARTICULO > a.IDARTICULO "
+                       "AND b.IDARTICULO < '!' AND SUBSTRING(b.IDARTICULO,1,1) = ' ' AND %1 ORDER BY b.IDARTICULO) AS proximo "
+                       "FROM V_MA_ARTICULOS a WHERE a.IDARTICULO > ? AND a.IDARTICULO < '!' AND SUBSTRING(a.IDARTICULO,1,1) = ' ' AND %2) "
+                       "pares WHERE COALESCE(proximo, 0) <> n + 1 ORDER BY IDARTICULO")
+            .arg(kNumeradoB, kNumeradoA);
+    const QVariant libre = leerUno(kLibre, {util().fitTo(QStringLiteral("1"), 25)});
+    if (!libre.isValid()) return;
+    QString r = QString::number(libre.toLongLong());
     if (codigoOcupado(r) || articuloPorCodigo(r)) {
         const QVariant maximo = leerUno(QStringLiteral("SELECT MAX(IDARTICULO) FROM V_MA_ARTICULOS"));
         r = QString::number(qint64(std::llround(util().numberOf(util().textOf(maximo)))) + 1);
@@ -294,10 +319,11 @@ void FrmArtAlta::BuscarCodigoLibre(QString& codigo) {
     codigo = r;
 }
 
+// Whether some article answers to the code: as its code, or one of its barcodes (the code first).
 bool FrmArtAlta::articuloPorCodigo(const QString& codigo) {
     QString c = util().fitTo(codigo.trimmed(), 25);
     std::unique_ptr<db::Recordset> rs;
-    bool primero = true;
+    bool primero = false;
     QString desc, unidad, lote;
     double cantidad = 0;
     Moneda importe = 0;
@@ -308,29 +334,46 @@ bool FrmArtAlta::articuloPorCodigo(const QString& codigo) {
 // The next automatic code: the highest counted code plus 1, or a free one when that is taken;
 // never empty, never a code an article already has.
 QString FrmArtAlta::codigoNuevo() {
-    // The highest counted code that is a number: a code typed with letters numbers nothing. The
-    // codes are read from the top down and the first number ends the read.
-    auto rs = ejecutar(QStringLiteral("SELECT TOP 100 IDARTICULO FROM V_MA_ARTICULOS WHERE ") + QLatin1String(kContados) +
-                       QStringLiteral(" ORDER BY IDARTICULO DESC"));
+    // The highest counted code that is a number: a code typed with letters numbers nothing. Blank-
+    // first codes sort below every other, so the read seeks their top and walks down to the first
+    // number. The same read makes the next number (zero-filled to the code's width) and tells
+    // whether some code, trimmed, is that number already.
+    static const QString kRecortado = QStringLiteral("LTRIM(RTRIM(a.IDARTICULO))");
+    static const QString kMas1 = QStringLiteral("CAST(CAST(%1 AS BIGINT) + 1 AS VARCHAR(20))").arg(kRecortado);
+    static const QString kSiguiente = QStringLiteral("CASE WHEN LEN(%2) < LEN(%1) THEN RIGHT(REPLICATE('0', LEN(%1)) + %2, LEN(%1)) "
+                                                     "ELSE %2 END")
+                                          .arg(kRecortado, kMas1);
+    static const QString kAlto =
+        QStringLiteral("SELECT TOP 1 a.IDARTICULO, %1, (SELECT COUNT(*) FROM V_MA_ARTICULOS o WHERE LTRIM(RTRIM(o.IDARTICULO)) = %1) "
+                       "FROM V_MA_ARTICULOS a WHERE a.IDARTICULO < '!' AND ")
+            .arg(kSiguiente) +
+        // (A code of digits holds no "e": the counted codes' letter test would only make the
+        // planner give up the seek.)
+        QStringLiteral("SUBSTRING(IDARTICULO,1,1) = ' ' AND ") + QLatin1String(kNumerico) + QStringLiteral(" ORDER BY a.IDARTICULO DESC");
+    auto rs = ejecutar(kAlto);
     QString candidato = QStringLiteral("1");
-    for (; rs && !rs->eof(); rs->moveNext()) {
-        const QString alto = util().textOf(rs->value(0)).trimmed();
-        bool numerico = false;
-        (void)alto.toLongLong(&numerico);
-        if (numerico) {
-            candidato = siguiente(alto);
-            break;
-        }
+    bool ocupado = false, sabido = false;
+    if (rs && rs->isOpen() && !rs->eof()) {
+        candidato = siguiente(util().textOf(rs->value(0)));
+        // The server's next number is the one checked; otherwise it is checked here.
+        sabido = util().textOf(rs->value(1)).trimmed() == candidato;
+        ocupado = rs->value(2).toLongLong() > 0;
     }
-    if (codigoOcupado(candidato)) BuscarCodigoLibre(candidato);
     candidato = util().fitTo(candidato.trimmed(), 25);
-    while (codigoOcupado(candidato)) {
+    if (!sabido) ocupado = codigoOcupado(candidato);
+    if (ocupado) {
+        BuscarCodigoLibre(candidato);
+        candidato = util().fitTo(candidato.trimmed(), 25);
+        ocupado = codigoOcupado(candidato);
+    }
+    while (ocupado) {
         const QVariant m = leerUno(QStringLiteral("SELECT MAX(IDARTICULO) FROM V_MA_ARTICULOS WHERE IDARTICULO > ? AND ") +
                                        QLatin1String(kContados),
                                    {candidato});
         // Nothing counted above a taken code: the next number up is tried.
         candidato = util().fitTo(siguiente(m.isValid() ? util().textOf(m) : candidato), 25);
         LblProceso->setText(QStringLiteral("Buscando Codigo ") + candidato);
+        ocupado = codigoOcupado(candidato);
     }
     return candidato;
 }
@@ -366,8 +409,21 @@ struct Rechazo {};
 
 // A save's work: a failure (already rolled back) is reported once and leaves HayError True; a
 // refusal was told already.
+// The boxes the save fits or fills (codes made, fitted, allocated) get back what was typed when
+// the save does not go through.
 template <class F>
-void informando(bool& HayError, const char* rutina, F&& trabajo) {
+void informando(FrmArtAlta& f, bool& HayError, const char* rutina, F&& trabajo) {
+    QList<QPair<QLineEdit*, QString>> tecleado;
+    for (const char* campo : {"IdArticulo", "Codigo", "IdRubro", "IdTipo", "IdUnidad"})
+        if (QLineEdit* e = f.caja(QLatin1String(campo))) tecleado << qMakePair(e, e->text());
+    struct Devolver {
+        bool& error;
+        const QList<QPair<QLineEdit*, QString>>& cajas;
+        ~Devolver() {
+            if (error)
+                for (const auto& [e, t] : cajas) e->setText(t);
+        }
+    } devolver{HayError, tecleado};
     try {
         trabajo();
     } catch (const Rechazo&) {
@@ -387,7 +443,7 @@ void FrmArtAlta::grabarAlta() {
         bool& b;
         ~Fin() { b = false; }
     } fin{m_enGrabacion};
-    informando(HayError, "AltaArticulos", [&] { grabarArticulo(); });
+    informando(*this, HayError, "AltaArticulos", [&] { grabarArticulo(); });
 }
 
 void FrmArtAlta::grabarArticulo() {
@@ -397,18 +453,25 @@ void FrmArtAlta::grabarArticulo() {
     const QVariant antesNuevo = EsNuevo;
 
     // An existing article: by its barcode, else (no barcode typed) by its description.
+    // (The lowest code of several; its stored picture tells the update whether the picture changed.)
     QVariant existente;
-    if (!v.barra.isEmpty())
-        existente = leerUno(QStringLiteral("SELECT MIN(IDARTICULO) FROM V_MA_ARTICULOS WHERE LTRIM(RTRIM(CodigoBarra)) = ?"), {v.barra});
-    else if (!v.descripcion.isEmpty())
-        existente = leerUno(QStringLiteral("SELECT MIN(IDARTICULO) FROM V_MA_ARTICULOS WHERE LTRIM(RTRIM(DESCRIPCION)) = ?"),
-                            {v.descripcion});
+    QString rutaGuardada;
+    auto buscar = [&](const char* columna, const QString& valor) {
+        auto rs = ejecutar(QStringLiteral("SELECT TOP 1 IDARTICULO, RutaImagen FROM V_MA_ARTICULOS WHERE LTRIM(RTRIM(%1)) = ? "
+                                          "ORDER BY IDARTICULO").arg(QLatin1String(columna)),
+                           {valor});
+        if (!rs || !rs->isOpen() || rs->eof()) return;
+        existente = rs->value(0);
+        rutaGuardada = util().textOf(rs->value(1)).trimmed();
+    };
+    if (!v.barra.isEmpty()) buscar("CodigoBarra", v.barra);
+    else if (!v.descripcion.isEmpty()) buscar("DESCRIPCION", v.descripcion);
     if (existente.isValid()) {
         EsNuevo = false;
         Modificando = true;
         caja(QStringLiteral("IdArticulo"))->setText(util().textOf(existente).trimmed());
         try {
-            escribirArticulo();
+            escribirArticulo(&v, &rutaGuardada);
         } catch (...) {
             Modificando = ante;
             EsNuevo = antesNuevo;
@@ -423,9 +486,20 @@ void FrmArtAlta::grabarArticulo() {
     QString codigo25;
     QString rutaAntes;
     enTransaccion([&] {
+        // New codes are handed out one station at a time, up to the commit: otherwise two stations
+        // reading the same highest code would keep meeting on the same next one (SQLite's
+        // transactions already write one at a time).
+        db::Connection& c = cnn();
+        if (c.backend() == db::Backend::PostgreSQL) {
+            c.errors().clear();
+            c.executeNative(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('V_MA_ARTICULOS ALTA'))"));
+            if (!c.errors().isEmpty()) throw errorDe(c);
+        }
         for (int intento = 0;; ++intento) {
             codigo25 = codigoNuevo();
             if (articuloPorCodigo(codigo25)) {
+                // Another station saved an article under this code since it was found free.
+                if (intento + 1 < kIntentosAlta && codigoOcupado(codigo25)) continue;
                 MsgBox(QStringLiteral("Error al obtener el nuevo codigo ") + codigo25 + QStringLiteral("\r\n") +
                            QStringLiteral("No se pudo dar de alta automaticamente"),
                        vbOKOnly | vbCritical, QStringLiteral("Atención"));
@@ -433,7 +507,6 @@ void FrmArtAlta::grabarArticulo() {
             }
             codigosDeTablas(*this, v, true);
             barraDePesable(*this, v, codigo25);
-            const QDateTime ahora = FechaServidor();
             Pares p;
             p.add(QStringLiteral("IdArticulo"), codigo25);
             p.add(QStringLiteral("DesdeTrigger"), 0);
@@ -447,8 +520,9 @@ void FrmArtAlta::grabarArticulo() {
             p.add(QStringLiteral("Pesable"), v.pesable);
             p.add(QStringLiteral("idTipo"), textoONulo(v.tipo));
             p.add(QStringLiteral("idRubro"), textoONulo(v.rubro));
-            p.add(QStringLiteral("fhultimocosto"), ahora);
-            p.add(QStringLiteral("fhalta"), ahora);
+            // The server's date and time, read by the insert itself.
+            p.expresion(QStringLiteral("fhultimocosto"), QStringLiteral("GETDATE()"));
+            p.expresion(QStringLiteral("fhalta"), QStringLiteral("GETDATE()"));
             p.add(QStringLiteral("Costo"), v.costo);
             p.add(QStringLiteral("precio") + v.n, v.precio);
             if (!v.m.isEmpty()) p.add(QStringLiteral("precio") + v.m, v.costo);
@@ -474,12 +548,12 @@ void FrmArtAlta::grabarArticulo() {
 }
 
 void FrmArtAlta::ActualizarDatos() {
-    informando(HayError, "ActualizarDatos", [&] { escribirArticulo(); });
+    informando(*this, HayError, "ActualizarDatos", [&] { escribirArticulo(); });
 }
 
-void FrmArtAlta::escribirArticulo() {
+void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGuardada) {
     HayError = true;
-    ValoresArticulo v = leerValores(*this);
+    ValoresArticulo v = leidos ? *leidos : leerValores(*this);
     const QString codigo25 = util().fitTo(texto(*this, "IdArticulo").trimmed(), 25);
     const bool nuevo = EsNuevo.toBool();
     const QString tipoLista = EsProgramaCompras() ? QStringLiteral("C") : QStringLiteral("V");
@@ -490,8 +564,9 @@ void FrmArtAlta::escribirArticulo() {
         codigosDeTablas(*this, v, true);
         barraDePesable(*this, v, codigo25);
         if (Modificando) {
-            const QVariant r = leerUno(QStringLiteral("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = ?"), {codigo25});
-            rutaAntes = util().textOf(r).trimmed();
+            rutaAntes = rutaGuardada ? *rutaGuardada
+                                     : util().textOf(leerUno(QStringLiteral("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = ?"),
+                                                             {codigo25})).trimmed();
             rutaCambio = rutaAntes != v.ruta;
         }
         Pares p;
@@ -514,8 +589,7 @@ void FrmArtAlta::escribirArticulo() {
         p.add(QStringLiteral("Pesable"), v.pesable);
         p.add(QStringLiteral("DESDETRIGGER"), 0);
         if (Modificando) {
-            p.columnas.removeFirst();
-            p.valores.removeFirst();
+            p.quitarPrimera();
             p.actualizar(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("IdArticulo = ?"), {codigo25});
         } else {
             p.insertar(QStringLiteral("V_MA_ARTICULOS"));
@@ -526,38 +600,34 @@ void FrmArtAlta::escribirArticulo() {
             const QString lista = listaDePrecios(*this);
             if (!lista.isEmpty()) {
                 precioEscrito = true;
-                const QString nombre = nombreLista(lista);
-                const bool hay = leerUno(QStringLiteral("SELECT COUNT(*) FROM V_MA_PRECIOS WHERE IDLISTA = ? AND IDARTICULO = ? "
-                                                        "AND TIPOLISTA = ?"),
-                                         {lista, codigo25, tipoLista}).toLongLong() > 0;
+                // The row of the list is updated, or made when the article has none there.
                 Pares pr;
-                if (hay) {
-                    // The row keeps its currency: a price row in another currency stays in it.
-                    pr.add(QStringLiteral("NOMBRE"), nombre);
-                    pr.add(QStringLiteral("PRECIO") + v.n, v.precio);
-                    pr.add(QStringLiteral("Costo"), v.costo);
-                    if (!v.m.isEmpty()) pr.add(QStringLiteral("Precio") + v.m, v.costo);
-                    pr.add(QStringLiteral("DESDETRIGGER"), 0);
-                    pr.add(QStringLiteral("UTILIDAD"), v.utilidad);
-                    pr.add(QStringLiteral("DESCRIPCIONARTICULO"), textoONulo(v.descripcion));
-                    pr.add(QStringLiteral("RUBRO"), textoONulo(v.rubro));
-                    pr.add(QStringLiteral("Idunidad"), textoONulo(v.unidad));
-                    pr.actualizar(QStringLiteral("V_MA_PRECIOS"), QStringLiteral("IdArticulo = ? AND IDLISTA = ? AND TIPOLISTA = ?"),
-                                  {codigo25, lista, tipoLista});
-                } else {
-                    pr.add(QStringLiteral("IDLISTA"), lista);
-                    pr.add(QStringLiteral("NOMBRE"), nombre);
-                    pr.add(QStringLiteral("IDARTICULO"), codigo25);
-                    pr.add(QStringLiteral("COSTO"), v.costo);
-                    pr.add(QStringLiteral("PRECIO") + v.n, v.precio);
-                    pr.add(QStringLiteral("UTILIDAD"), v.utilidad);
-                    pr.add(QStringLiteral("IDMONEDA"), QStringLiteral("   1"));
-                    pr.add(QStringLiteral("DESDETRIGGER"), 0);
-                    pr.add(QStringLiteral("TIPOLISTA"), tipoLista);
-                    pr.add(QStringLiteral("DESCRIPCIONARTICULO"), textoONulo(v.descripcion));
-                    pr.add(QStringLiteral("RUBRO"), textoONulo(v.rubro));
-                    pr.add(QStringLiteral("Idunidad"), textoONulo(v.unidad));
-                    pr.insertar(QStringLiteral("V_MA_PRECIOS"));
+                // The row keeps its currency: a price row in another currency stays in it.
+                pr.expresion(QStringLiteral("NOMBRE"), QLatin1String(kNombreLista), {lista});
+                pr.add(QStringLiteral("PRECIO") + v.n, v.precio);
+                pr.add(QStringLiteral("Costo"), v.costo);
+                if (!v.m.isEmpty()) pr.add(QStringLiteral("Precio") + v.m, v.costo);
+                pr.add(QStringLiteral("DESDETRIGGER"), 0);
+                pr.add(QStringLiteral("UTILIDAD"), v.utilidad);
+                pr.add(QStringLiteral("DESCRIPCIONARTICULO"), textoONulo(v.descripcion));
+                pr.add(QStringLiteral("RUBRO"), textoONulo(v.rubro));
+                pr.add(QStringLiteral("Idunidad"), textoONulo(v.unidad));
+                if (pr.actualizar(QStringLiteral("V_MA_PRECIOS"), QStringLiteral("IdArticulo = ? AND IDLISTA = ? AND TIPOLISTA = ?"),
+                                  {codigo25, lista, tipoLista}) == 0) {
+                    Pares nueva;
+                    nueva.add(QStringLiteral("IDLISTA"), lista);
+                    nueva.expresion(QStringLiteral("NOMBRE"), QLatin1String(kNombreLista), {lista});
+                    nueva.add(QStringLiteral("IDARTICULO"), codigo25);
+                    nueva.add(QStringLiteral("COSTO"), v.costo);
+                    nueva.add(QStringLiteral("PRECIO") + v.n, v.precio);
+                    nueva.add(QStringLiteral("UTILIDAD"), v.utilidad);
+                    nueva.add(QStringLiteral("IDMONEDA"), QStringLiteral("   1"));
+                    nueva.add(QStringLiteral("DESDETRIGGER"), 0);
+                    nueva.add(QStringLiteral("TIPOLISTA"), tipoLista);
+                    nueva.add(QStringLiteral("DESCRIPCIONARTICULO"), textoONulo(v.descripcion));
+                    nueva.add(QStringLiteral("RUBRO"), textoONulo(v.rubro));
+                    nueva.add(QStringLiteral("Idunidad"), textoONulo(v.unidad));
+                    nueva.insertar(QStringLiteral("V_MA_PRECIOS"));
                 }
             }
         }

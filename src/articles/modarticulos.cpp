@@ -1,4 +1,5 @@
 #include "articles/modarticulos.h"
+#include "articles/codigosarticulo.h"
 #include "common/store/camposql.h"
 #include "common/store/config.h"
 #include "common/text/fechas.h"
@@ -13,9 +14,9 @@
 
 namespace tv {
 
-bool EsProgramaCompras() { return nombreEjecutable().compare(QLatin1String("compras"), Qt::CaseInsensitive) == 0; }
+bool EsProgramaCompras() { return programaEnCurso().compare(QLatin1String("compras"), Qt::CaseInsensitive) == 0; }
 
-bool EsProgramaTecnicos() { return nombreEjecutable().compare(QLatin1String("tecnicos"), Qt::CaseInsensitive) == 0; }
+bool EsProgramaTecnicos() { return programaEnCurso().compare(QLatin1String("tecnicos"), Qt::CaseInsensitive) == 0; }
 
 void ValorSQLCampo(db::Recordset& Rs, QString& Campo, QString& Valor, bool& Inicializar) {
     Campo.remove(QLatin1Char('[')).remove(QLatin1Char(']'));

@@ -3,6 +3,8 @@
 #include "articulos_fixture.h"
 #include "accounts/card/propagacion.h"
 #include "articles/codigosarticulo.h"
+#include "common/business/thumbnails.h"
+#include <QDir>
 #include <QCheckBox>
 #include <QLineEdit>
 
@@ -30,6 +32,64 @@ QString normal(const QVariant& v) {
     const double d = v.toString().toDouble(&ok);
     return ok && !v.toString().trimmed().isEmpty() ? QString::number(d) : texto(v);
 }
+
+
+// The tables a save writes, each row as text, in a stable order: the database as it stands.
+const char* const kTablasEscritas[] = {"V_MA_ARTICULOS", "V_MA_Precios", "V_TA_Rubros", "V_TA_TipoArticulo", "V_TA_Unidad",
+                                       "S_TA_EQUIV", "TA_CONFIGURACION"};
+
+// A refusal armed on every table a save writes: the n-th row written (insert, update or delete)
+// fails with "falla inyectada", as a constraint or a lost server would make it fail. Removed
+// when the object goes.
+class FallaInyectada {
+public:
+    explicit FallaInyectada(db::Connection& c) : m_c(c), m_pg(c.backend() == db::Backend::PostgreSQL) {
+        correr("CREATE TABLE tv_falla (n integer)");
+        correr("INSERT INTO tv_falla VALUES (-1)");
+        if (m_pg)
+            correr("CREATE FUNCTION tv_falla() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                   "UPDATE tv_falla SET n = n - 1; "
+                   "IF (SELECT n FROM tv_falla) = 0 THEN RAISE EXCEPTION 'falla inyectada'; END IF; "
+                   "RETURN COALESCE(NEW, OLD); END $$");
+        for (const char* t : kTablasEscritas) {
+            const QString nombre = QString("tv_falla_%1").arg(QString(t).toLower());
+            if (m_pg) {
+                correr(QString("CREATE TRIGGER %1 BEFORE INSERT OR UPDATE OR DELETE ON \"%2\" FOR EACH ROW EXECUTE FUNCTION tv_falla()")
+                           .arg(nombre, QString(t).toUpper()));
+            } else {
+                for (const char* op : {"INSERT", "UPDATE", "DELETE"})
+                    correr(QString("CREATE TRIGGER %1_%2 BEFORE %2 ON %3 BEGIN UPDATE tv_falla SET n = n - 1; "
+                                   "SELECT RAISE(ABORT, 'falla inyectada') WHERE (SELECT n FROM tv_falla) = 0; END")
+                               .arg(nombre, QString(op), QString(t)));
+            }
+        }
+    }
+    ~FallaInyectada() {
+        for (const char* t : kTablasEscritas) {
+            const QString nombre = QString("tv_falla_%1").arg(QString(t).toLower());
+            if (m_pg) correr(QString("DROP TRIGGER %1 ON \"%2\"").arg(nombre, QString(t).toUpper()));
+            else
+                for (const char* op : {"INSERT", "UPDATE", "DELETE"}) correr(QString("DROP TRIGGER %1_%2").arg(nombre, QString(op)));
+        }
+        if (m_pg) correr("DROP FUNCTION tv_falla()");
+        correr("DROP TABLE tv_falla");
+    }
+    // The n-th row written from now on fails (0: none).
+    void en(int n) { correr(QString("UPDATE tv_falla SET n = %1").arg(n > 0 ? n : -1)); }
+    bool ok = true;
+
+private:
+    void correr(const QString& sql) {
+        m_c.errors().clear();
+        m_c.executeNative(sql);
+        if (!m_c.errors().isEmpty()) {
+            qWarning("%s: %s", qPrintable(sql), qPrintable(m_c.errors().first().description));
+            ok = false;
+        }
+    }
+    db::Connection& m_c;
+    bool m_pg;
+};
 
 } // namespace
 
@@ -64,6 +124,17 @@ class TstGrabarArticulo : public QObject {
             QCOMPARE(esperados[i].first + "=" + normal(fila[i]), esperados[i].first + "=" + esperados[i].second);
     }
     qint64 cuenta(const QString& sql) { return e.company.scalar(sql).toLongLong(); }
+    // Every row of a table as text, in a stable order.
+    QString tabla(const char* nombre) {
+        QStringList filas;
+        for (const QVariantList& fila : e.company.rows(QString("SELECT * FROM %1").arg(nombre))) {
+            QStringList valores;
+            for (const QVariant& v : fila) valores << texto(v);
+            filas << valores.join('|');
+        }
+        filas.sort();
+        return filas.join('\n');
+    }
     void configurar(const QString& config) {
         for (const auto& [clave, valor] : pares(config))
             QVERIFY(e.company.exec(QString("DELETE FROM TA_CONFIGURACION WHERE CLAVE = '%1'").arg(clave)));
@@ -225,6 +296,164 @@ private slots:
         QCOMPARE(cuenta("SELECT COUNT(*) FROM V_TA_Unidad WHERE Descripcion = 'Caja'"), 0);
         QCOMPARE(f.caja("Codigo")->text(), QString("555"));
         QVERIFY(propagacionFicha().llamadas().isEmpty());
+    }
+
+    // A failure at any row the save writes, creating or updating: the database stays as it was,
+    // the failure is told once, the window keeps what was typed and nothing goes to the replicas.
+    // The failing row moves one further each round until the save goes through.
+    void fallaEnCadaEscritura_data() {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<QString>("cajas");
+        QTest::addColumn<int>("minimo");   // rows the save writes at least
+        // New: a rubro made from its description, a brand renamed, the unit UD made, the article,
+        // its price row and its automatic barcode.
+        QTest::newRow("creation")
+            << "CodigoBarraAutomatico=SI"
+            << "Descripcion=Destornillador;Costo=10;Precio=15;TasaIVA=21;desc:IdRubro=Herramientas;IdTipo=7;desc:IdTipo=Bahco Pro"
+            << 6;
+        // Existing (by barcode): a rubro made, the brand renamed, the article and its price row.
+        QTest::newRow("update")
+            << ""
+            << "Codigo=7790001000017;Descripcion=Martillo grande;Costo=5000;Precio=9000;TasaIVA=21;IdUnidad=UN;"
+               "desc:IdRubro=Herramientas;IdTipo=7;desc:IdTipo=Bahco Pro"
+            << 5;
+    }
+    void fallaEnCadaEscritura() {
+        QFETCH(QString, config);
+        QFETCH(QString, cajas);
+        QFETCH(int, minimo);
+        configurar(config);
+        QStringList antes;
+        for (const char* t : kTablasEscritas) antes << tabla(t);
+        FallaInyectada falla(session().gDB->gCnn());
+        QVERIFY(falla.ok);
+        msgbox::setHandler([](const msgbox::Shown&) { return int(vbOK); });
+        FrmArtAlta& f = ventana();
+        int n = 1;
+        for (;; ++n) {
+            QVERIFY2(n <= 40, "the save never went through");
+            f.inicializa();
+            llenar(f, cajas);
+            msgbox::clearShown();
+            propagacionFicha().olvidarLlamadas();
+            falla.en(n);
+            f.AltaArticulos();
+            if (!f.HayError) break;
+            const QString ronda = QString("failing row %1: ").arg(n);
+            QCOMPARE(e.mensajes().size(), 1);
+            QVERIFY2(e.mensajes().first().contains("falla inyectada"), qPrintable(ronda + e.mensajes().first()));
+            for (int i = 0; i < int(std::size(kTablasEscritas)); ++i)
+                QVERIFY2(tabla(kTablasEscritas[i]) == antes[i], qPrintable(ronda + kTablasEscritas[i] + " changed"));
+            for (const auto& [campo, valor] : pares(cajas))
+                if (!campo.startsWith("desc:") && campo != "IdTipo") QCOMPARE(f.caja(campo)->text(), valor);
+            QVERIFY(propagacionFicha().llamadas().isEmpty());
+        }
+        falla.en(0);
+        QVERIFY2(n - 1 >= minimo, qPrintable(QString("only %1 rows written").arg(n - 1)));
+        QCOMPARE(propagacionFicha().llamadas().size(), 1);
+        QCOMPARE(cuenta("SELECT COUNT(*) FROM V_TA_Rubros WHERE DESCRIPCION = 'Herramientas'"), 1);
+    }
+
+    // Saved from the suite's purchases program: the sale list is not the program's. A new article
+    // gets no price row, an update leaves the price rows alone, and the update's own new-article
+    // branch writes the cost-list row of the list it was given.
+    void programaCompras_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::newRow("creation: no price row") << "alta";
+        QTest::newRow("update: price rows untouched") << "actualizacion";
+        QTest::newRow("new through the update: a cost-list row") << "actualizarDatos";
+    }
+    void programaCompras() {
+        QFETCH(QString, caso);
+        fingirPrograma("Compras");
+        struct Fin {
+            ~Fin() { fingirPrograma(QString()); }
+        } fin;
+        const QString precios = tabla("V_MA_Precios");
+        FrmArtAlta& f = ventana();
+        f.pIdLista = "1";
+        if (caso == "alta") {
+            llenar(f, "Codigo=7790009000011;Descripcion=Tornillo;Costo=10;Precio=15;IdUnidad=UN");
+            f.AltaArticulos();
+            QVERIFY2(!f.HayError, qPrintable(e.mensajes().join('\n')));
+            QCOMPARE(cuenta(QString("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(fit("1", 25))), 1);
+            QCOMPARE(tabla("V_MA_Precios"), precios);
+            QCOMPARE(f.pIdLista, QString());
+        } else if (caso == "actualizacion") {
+            llenar(f, "Codigo=7790001000017;Descripcion=Martillo grande;Costo=5000;Precio=9000;IdUnidad=UN");
+            f.AltaArticulos();
+            QVERIFY2(!f.HayError, qPrintable(e.mensajes().join('\n')));
+            QCOMPARE(texto(e.company.scalar(QString("SELECT PRECIO1 FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(fit("MAR001", 25)))).toDouble(),
+                     9000.0);
+            QCOMPARE(tabla("V_MA_Precios"), precios);
+        } else {
+            llenar(f, "IdArticulo=500;Descripcion=Cable;Precio=3;Costo=2;IdUnidad=UN");
+            f.EsNuevo = true;
+            f.Modificando = false;
+            f.ActualizarDatos();
+            QVERIFY2(!f.HayError, qPrintable(e.mensajes().join('\n')));
+            comprobar(QString("SELECT idlista, TIPOLISTA, PRECIO1, COSTO FROM V_MA_Precios WHERE IdArticulo = '%1'").arg(fit("500", 25)),
+                      "l=   1;t=C;p=3;c=2");
+        }
+    }
+
+    // The picture files are written only when the picture changed: a new one is stored with its
+    // thumbnails under the article's code, an unchanged one writes nothing, a removed one is
+    // deleted with its thumbnails.
+    void imagen_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::newRow("new") << "nueva";
+        QTest::newRow("unchanged") << "igual";
+        QTest::newRow("removed") << "quitada";
+    }
+    void imagen() {
+        QFETCH(QString, caso);
+        QTemporaryDir carpeta, origenes;
+        const QString origen = origenes.filePath("foto.png");
+        QImage foto(40, 30, QImage::Format_RGB32);
+        foto.fill(Qt::darkGreen);
+        QVERIFY(foto.save(origen));
+        configurar("RutaImagenes=" + carpeta.path());
+        const QString mar = fit("MAR001", 25);
+        QString guardada;
+        if (caso != "nueva") {
+            // The hammer keeps a picture stored as a save stores it.
+            QString c = carpeta.path();
+            QVERIFY(Rt_ImgThumbs::CrearThumbs(c, origen, "MAR001", 0, guardada, true));
+            QVERIFY(e.company.exec(QString("UPDATE V_MA_ARTICULOS SET RutaImagen = '%1' WHERE IDARTICULO = '%2'").arg(guardada, mar)));
+        }
+        auto archivo = [&](const QString& relativo) { return QFile::exists(carpeta.filePath(relativo)); };
+        FrmArtAlta& f = ventana();
+        if (caso == "nueva") {
+            llenar(f, "Codigo=7790009000011;Descripcion=Tornillo;Precio=15;IdUnidad=UN;RutaImagen=" + origen);
+            QString r = origen;
+            f.AsignarFoto(r);
+        } else {
+            // A thumbnail taken away shows whether the save wrote them again.
+            QVERIFY(QFile::remove(carpeta.filePath("thumbs4/MAR001.bmp")));
+            llenar(f, "Codigo=7790001000017;Descripcion=Martillo;Precio=9000;IdUnidad=UN;RutaImagen=" +
+                          (caso == "igual" ? guardada : QString()));
+            QString r = Rt_ImgThumbs::rutaLocal(guardada);
+            f.AsignarFoto(r);
+        }
+        f.AltaArticulos();
+        QVERIFY2(!f.HayError, qPrintable(e.mensajes().join('\n')));
+        const QString codigo = caso == "nueva" ? fit("1", 25) : mar;
+        const QVariant ruta = e.company.scalar(QString("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(codigo));
+        if (caso == "nueva") {
+            QVERIFY(archivo("1.jpg"));
+            for (int i = 0; i < 5; ++i) QVERIFY2(archivo(QString("thumbs%1/1.bmp").arg(i)), qPrintable(QString::number(i)));
+            QVERIFY2(ruta.toString().endsWith("1.jpg"), qPrintable(texto(ruta)));
+        } else if (caso == "igual") {
+            QVERIFY(archivo("MAR001.jpg"));
+            QVERIFY(!archivo("thumbs4/MAR001.bmp"));
+            QCOMPARE(ruta.toString(), guardada);
+        } else {
+            QVERIFY(!archivo("MAR001.jpg"));
+            for (int i = 0; i < 5; ++i) QVERIFY2(!archivo(QString("thumbs%1/MAR001.bmp").arg(i)), qPrintable(QString::number(i)));
+            QCOMPARE(texto(ruta), QString("<null>"));
+        }
+        QCOMPARE(propagacionFicha().llamadas().size(), 1);
     }
 
     // The update's own new-article branch, reached only by calling it: the unit's general
