@@ -2,6 +2,7 @@
 // in the work folder, the attachment list, the boxes of the mail form and whether it went at once
 // or was shown; the attachment button; the reads of a run.
 #include "common/config_fixture.h"
+#include "common/red/clientehttp.h"
 #include "data/cachesesion.h"
 #include "frmenviar_fixture.h"
 #include "mail/emailaux.h"
@@ -13,6 +14,7 @@
 #include "platform/dialogoarchivos.h"
 #include "printing/reportes_fixture.h"
 #include "printing/reports/tvprint2.h"
+#include "support/servidorsmtp.h"
 #include <QCheckBox>
 #include <QApplication>
 #include <QDialog>
@@ -56,6 +58,7 @@ class TstVerificaeMail : public QObject {
     Q_OBJECT
     tvtest::CompanyDb company;
     QTemporaryDir dir;
+    tvtest::ServidorSmtp smtp;   // where the mails sent at once arrive
 
     void sql(const QString& s, const QVariantList& v = {}) {
         db::Connection& c = session().gDB->gCnn();
@@ -104,10 +107,10 @@ class TstVerificaeMail : public QObject {
             }
         });
         vigia.start();
-        const int antes = serviciosEnviar().pedidos().size();
+        const int antes = smtp.mensajes().size();
         if (alternativo) frmEnviarAlternativo2().VerificaeMail(cuenta, tc, id, pantalla, forzar);
         else f.VerificaeMail(cuenta, tc, id, pantalla, forzar, fijo);
-        r.enviado = serviciosEnviar().pedidos().size() > antes;
+        r.enviado = smtp.mensajes().size() > antes;
         QCoreApplication::processEvents();
         r.archivos = archivosDejados();
         m_cuenta = cuenta;
@@ -130,7 +133,9 @@ private slots:
         QVERIFY(fc.open(QIODevice::WriteOnly));
         fc.write(kCierre);
         fc.close();
+        QVERIFY2(smtp.iniciar(tvtest::ServidorSmtp::Tls::Starttls), "python3-aiosmtpd");
     }
+    void cleanupTestCase() { red::ajustesHttp().AutoridadesAdicionales.clear(); }
     void init() {
         QVERIFY(company.open());
         company.clear({"TA_CONFIGURACION", "TA_REPORTES", "TA_CONFIG_IMP_CPTE", "V_MA_EMAIL", "V_MV_CPTE", "AUX_MV_CPTE",
@@ -147,6 +152,13 @@ private slots:
         ModGlobal::gImpresion().setRutaAplicacion(dir.path() + "/");
         cfg("NOMBRE", "Ferreteria O'Higgins");
         cfg("email_de", "envios@firma.com");
+        // The company's sending account: the test's own SMTP server.
+        cfg("email_server", "Otro");
+        cfg("email_usuario", "envios@firma.com");
+        cfg("email_password", tvtest::ServidorSmtp::clave);
+        cfg("eMail_OtroServer", smtp.direccion);
+        cfg("email_puerto", QString::number(smtp.puerto()));
+        red::ajustesHttp().AutoridadesAdicionales = {smtp.autoridad()};
         for (const char* n : {"FC-A", "PG-A", "CB-A", "LiqOPG", "RETIBR", "RETIGAN", "RETIVA"})
             sql("INSERT INTO TA_REPORTES (NOMBRE, Archivo) VALUES (?, ?)", {QString(n), dir.filePath("cpte.rpt")});
         sql("INSERT INTO TA_REPORTES (NOMBRE, Archivo) VALUES ('RP_CIERRECAJA', ?)", {dir.filePath("cierre.rpt")});
@@ -334,6 +346,8 @@ private slots:
         QStringList lecturas;
         // The window's own load is not the voucher mail's.
         frmEnviar().ventana();
+        // Shown rather than sent: the send's own statements are not the voucher mail's reads.
+        sql("UPDATE V_MA_EMAIL SET SinConfirmacion = 0 WHERE Evento = 'E3'");
         db::setBatchObserver([&](const QString& q) { lecturas << q; });
         correr(false, "C001", "@CJA", "77", false, false);
         db::setBatchObserver(nullptr);
