@@ -110,7 +110,7 @@ std::function<bool(QPrinter&, QWidget*)>& FrmRiesgoCrediticioBCRA::ElegirImpreso
     return f;
 }
 
-bool FrmRiesgoCrediticioBCRA::esperar(const std::function<void(std::function<void()>)>& empezar) {
+bool FrmRiesgoCrediticioBCRA::esperar(const std::function<void(std::function<void()>)>& empezar, int limiteMs) {
     QEventLoop lazo;
     auto lazoVivo = std::make_shared<QEventLoop*>(&lazo);
     auto hecho = std::make_shared<bool>(false);
@@ -122,7 +122,7 @@ bool FrmRiesgoCrediticioBCRA::esperar(const std::function<void(std::function<voi
         if (*lazoVivo) (*lazoVivo)->quit();
     });
     if (!*hecho) {
-        limite.start(LimiteEsperaMs);
+        if (limiteMs >= 0) limite.start(limiteMs);
         lazo.exec();
     }
     *lazoVivo = nullptr;
@@ -147,7 +147,7 @@ bool FrmRiesgoCrediticioBCRA::esperarFormulario() {
         connect(&otraVez, &QTimer::timeout, this, buscar);
         otraVez.start();
         buscar();
-    });
+    }, LimiteEsperaMs);
     *activo = false;
     return ok;
 }
@@ -168,7 +168,7 @@ bool FrmRiesgoCrediticioBCRA::Form_Load() {
     const bool cargada = esperar([navegador, direccion](std::function<void()> fin) {
         navegador->alCargar = [fin](bool) { fin(); };
         navegador->navegar(direccion);
-    });
+    }, LimiteEsperaMs);
     navegador->alCargar = nullptr;
     if (!cargada || (TipoFormulario == 1 && !m_cerrada && !esperarFormulario())) {
         MsgBox(sinConexion(), vbQuestion, QStringLiteral("Aviso al operdor!!!"));
@@ -202,10 +202,11 @@ void FrmRiesgoCrediticioBCRA::TbarUtil_ButtonClick(const QString&) {
     auto impresora = std::make_shared<QPrinter>(QPrinter::HighResolution);
     if (!ElegirImpresora()(*impresora, this)) return;
     NavegadorWeb* navegador = WebBrowser1;
-    // The printer lives until the engine says it has printed, even past the wait.
+    // The engine always says when it has printed, and the window must not go while it paints
+    // into the printer (closing it then ended the program): the wait has no limit.
     esperar([navegador, impresora](std::function<void()> fin) {
         navegador->imprimir(impresora.get(), [impresora, fin](bool) { fin(); });
-    });
+    }, -1);
 }
 
 void FrmRiesgoCrediticioBCRA::WebBrowser1_WindowClosing() {

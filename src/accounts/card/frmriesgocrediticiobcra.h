@@ -65,7 +65,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    bool esperar(const std::function<void(std::function<void()>)>& empezar);
+    // Runs empezar and waits for it to call back, at most limiteMs (a negative limit: until it does).
+    bool esperar(const std::function<void(std::function<void()>)>& empezar, int limiteMs);
     bool esperarFormulario();
     bool m_cerrada = false;
 };
