@@ -128,7 +128,7 @@ int medir(const char* motor, const QString& texto) {
         t.start();
         for (const auto& b : lecturas)
             if (!d.correr(b)) {
-                std::fprintf(stderr, "%s bare: %s\n", motor, b.sql.constData());
+                std::fprintf(stderr, "%s bare: %s: %s\n", motor, b.sql.constData(), qPrintable(d.error));
                 return 1;
             }
     }
@@ -157,7 +157,10 @@ int medir(const char* motor, const QString& texto) {
         QElapsedTimer tb;
         tb.start();
         for (const auto& b : desnudas)
-            if (!d.correr(b)) return 1;
+            if (!d.correr(b)) {
+                std::fprintf(stderr, "%s bare: %s: %s\n", motor, b.sql.constData(), qPrintable(d.error));
+                return 1;
+            }
         busquedaDesnuda = double(tb.nsecsElapsed()) / 1e6;
     }
     QString plan;
@@ -287,7 +290,7 @@ double desnudo(tv::db::Connection& c, const Corrida& r) {
         c.executeNative(QStringLiteral("BEGIN"));
         for (const auto& b : grabacion)
             if (!d.correr(b)) {
-                std::fprintf(stderr, "bare: %s\n", b.sql.constData());
+                std::fprintf(stderr, "bare: %s: %s\n", b.sql.constData(), qPrintable(d.error));
                 c.executeNative(QStringLiteral("ROLLBACK"));
                 return -1;
             }
@@ -369,7 +372,10 @@ int medirGrabacion(const char* motor) {
         asignacion = double(t.nsecsElapsed()) / 1e6;
         t.start();
         for (int j = 0; j < kGrabaciones; ++j)
-            if (!d.correr(maximoDesnudo.front())) return 1;
+            if (!d.correr(maximoDesnudo.front())) {
+                std::fprintf(stderr, "%s bare: %s: %s\n", motor, maximoDesnudo.front().sql.constData(), qPrintable(d.error));
+                return 1;
+            }
         maximo = double(t.nsecsElapsed()) / 1e6;
     }
     std::vector<benchdb::Bare> busqueda;
@@ -393,7 +399,7 @@ int medirGrabacion(const char* motor) {
     for (int j = 0; j < kBusquedas; ++j)
         for (const auto& b : busqueda)
             if (!d.correr(b)) {
-                std::fprintf(stderr, "%s bare: %s\n", motor, b.sql.constData());
+                std::fprintf(stderr, "%s bare: %s: %s\n", motor, b.sql.constData(), qPrintable(d.error));
                 return 1;
             }
     const double busquedasDesnudas = double(t.nsecsElapsed()) / 1e6;

@@ -257,7 +257,11 @@ bool Desnudo::correr(const Bare& b) {
         void*& guardado = sqlite[key];
         auto* st = static_cast<sqlite3_stmt*>(guardado);
         if (!st) {
-            if (sqlite3_prepare_v2(db, b.sql.constData(), int(b.sql.size()), &st, nullptr) != SQLITE_OK) return false;
+            if (sqlite3_prepare_v2(db, b.sql.constData(), int(b.sql.size()), &st, nullptr) != SQLITE_OK) {
+                error = QString::fromUtf8(sqlite3_errmsg(db));
+                sqlite.erase(key);
+                return false;
+            }
             guardado = st;
         }
         sqlite3_reset(st);
@@ -270,21 +274,30 @@ bool Desnudo::correr(const Bare& b) {
                 sqlite3_column_text(st, i);
                 bytes += sqlite3_column_bytes(st, i);
             }
+        if (rc != SQLITE_DONE) error = QString::fromUtf8(sqlite3_errmsg(db));
         return rc == SQLITE_DONE;
     }
     auto* pc = static_cast<PGconn*>(c.nativeHandle());
     std::string& nombre = pg[key];
     if (nombre.empty()) {
-        nombre = "bare" + std::to_string(pg.size());
+        // Prepared statements live as long as the server session, not this object: a name taken
+        // per object would meet the one an earlier object prepared on the same connection.
+        static std::uint64_t preparadas = 0;
+        nombre = "tv_bare_" + std::to_string(++preparadas);
         PGresult* r = PQprepare(pc, nombre.c_str(), b.sql.constData(), 0, nullptr);
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (!ok) error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
         PQclear(r);
-        if (!ok) return false;
+        if (!ok) {
+            nombre.clear();
+            return false;
+        }
     }
     std::vector<const char*> vals;
     for (const QByteArray& v : b.params) vals.push_back(v.constData());
     PGresult* r = PQexecPrepared(pc, nombre.c_str(), int(vals.size()), vals.data(), nullptr, nullptr, 0);
     const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK || PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok) error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
     for (int row = 0; row < PQntuples(r); ++row)
         for (int i = 0; i < PQnfields(r); ++i) bytes += PQgetlength(r, row, i);
     PQclear(r);

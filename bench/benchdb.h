@@ -87,9 +87,10 @@ public:
     ~Desnudo();
     Desnudo(const Desnudo&) = delete;
     Desnudo& operator=(const Desnudo&) = delete;
-    // False when the statement could not be prepared or failed.
+    // False when the statement could not be prepared or failed, with the backend's message in `error`.
     bool correr(const Bare& b);
     std::int64_t bytes = 0;
+    QString error;
 private:
     tv::db::Connection& c;
     std::map<std::string, void*> sqlite;       // statement text -> sqlite3_stmt
