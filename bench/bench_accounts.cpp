@@ -198,6 +198,14 @@ bool prepareQueries(Target& t) {
         }
         std::fprintf(stderr, "%s %s\n  layer:  %s\n  native: %s\n", t.label.c_str(), q.name.c_str(),
                      qPrintable(q.sql), q.native.constData());
+        // A ratio against a hand query that reads other rows says nothing: a range bound that
+        // sorts before the prefix's own texts (an accent under the ICU collation) reads none.
+        if (!q.hand.isEmpty()) {
+            int handRows = 0;
+            for (auto h = c.executeNative(QString::fromUtf8(q.hand)); h && !h->eof(); h->moveNext()) ++handRows;
+            if (handRows != check->recordCount())
+                std::fprintf(stderr, "  HAND READS OTHER ROWS: %d against the layer's %d\n", handRows, int(check->recordCount()));
+        }
         // PostgreSQL sorts NULL lowest only when told: the pages must still read the name index in
         // its order rather than sort the accounts
         if (c.backend() == Backend::PostgreSQL && q.name.rfind("page_", 0) == 0) {

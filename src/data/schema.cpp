@@ -305,7 +305,12 @@ bool ensureSearchIndexes(Connection& conn) {
                                    "',', ''), '/', ''), ' ', ''), '_', ''))"))))
         return false;
     if (conn.backend() == Backend::PostgreSQL) {
-        return run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"))
+        // A prefix of a name is sought as a range of the name index; with the default hundred
+        // samples a range of a few thousand accounts in a million falls inside one of them and is
+        // reckoned at one row, so the consult sorted every match instead of reading the first
+        // page in index order. A finer histogram reckons it right.
+        return run(QStringLiteral("ALTER TABLE \"MA_CUENTAS\" ALTER COLUMN \"DESCRIPCION\" SET STATISTICS 1000"))
+               && run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"))
                && run(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_ma_cuentas_descripcion_trgm ON \"MA_CUENTAS\" "
                                      "USING gin ((lower(\"DESCRIPCION\") COLLATE tvlike) gin_trgm_ops)"))
                && run(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_ma_cuentas_codigo_trgm ON \"MA_CUENTAS\" "

@@ -701,7 +701,8 @@ private slots:
         QVERIFY2(cn.exec("CREATE TABLE TV_PX (CODIGO varchar(10) NOT NULL PRIMARY KEY, NOMBRE varchar(30) NULL)\nGO\n"
                          "CREATE INDEX IX_TV_PX_NOMBRE ON TV_PX (NOMBRE, CODIGO)\nGO\n"
                          "INSERT INTO TV_PX (CODIGO, NOMBRE) VALUES ('1', 'Alvarez'), ('2', N'álvarez'), ('3', 'ALVEAR  '), "
-                         "('4', 'alv'), ('5', 'Albornoz'), ('6', 'Zapata'), ('7', 'O''Brien'), ('8', NULL)"),
+                         "('4', 'alv'), ('5', 'Albornoz'), ('6', 'Zapata'), ('7', 'O''Brien'), ('8', NULL), "
+                         "(' 9', '100% Algodón'), ('10', 'Al_var')"),
                  qPrintable(firstError(cn)));
         const struct { const char* where; const char* codes; } cases[] = {
             {"NOMBRE LIKE 'alv%'", "1;3;4"},
@@ -709,14 +710,27 @@ private slots:
             {"NOMBRE LIKE N'álv%'", "2"},
             {"NOMBRE LIKE 'o''b%'", "7"},
             {"P.NOMBRE LIKE 'alb%'", "5"},
-            {"NOT NOMBRE LIKE 'alv%'", "2;5;6;7"},
-            {"NOMBRE NOT LIKE 'alv%'", "2;5;6;7"},
+            {"NOT NOMBRE LIKE 'alv%'", " 9;10;2;5;6;7"},
+            {"NOMBRE NOT LIKE 'alv%'", " 9;10;2;5;6;7"},
             {"CODIGO = '6' OR NOMBRE LIKE 'alv%'", "1;3;4;6"},
             {"(CASE WHEN NOMBRE LIKE 'z%' THEN 1 ELSE 0 END) = 1", "6"},
             {"NOMBRE LIKE 'alv%' AND CODIGO <> '1'", "3;4"},
+            {"NOMBRE LIKE N'ÁLV%'", "2"},
+            {"NOMBRE LIKE 'alvar%'", "1"},
+            {"NOMBRE LIKE 'alvear%'", "3"},
+            // wildcards the user typed stay wildcards
+            {"NOMBRE LIKE 'al_ar%'", "1"},
+            {"NOMBRE LIKE 'al_%'", "1;10;3;4;5"},
+            {"NOMBRE LIKE 'al[_]%'", "10"},
+            {"NOMBRE LIKE '100[%]%'", " 9"},
+            {"NOMBRE LIKE '100%'", " 9"},
+            // a code keeps its leading blank
+            {"CODIGO LIKE ' 9%'", " 9"},
+            {"CODIGO LIKE '9%'", ""},
+            {"CODIGO LIKE '1%'", "1;10"},
             // both sides lower-cased (as the type-ahead writes it for the trigram indexes)
             {"lower(NOMBRE) LIKE lower('%LVAR%')", "1;2"},
-            {"lower(NOMBRE) NOT LIKE lower('%LVAR%')", "3;4;5;6;7"},
+            {"lower(NOMBRE) NOT LIKE lower('%LVAR%')", " 9;10;3;4;5;6;7"},
         };
         for (const auto& c : cases) {
             const QString sql = QStringLiteral("SELECT P.CODIGO FROM TV_PX P WHERE %1 ORDER BY P.CODIGO").arg(c.where);
