@@ -12,6 +12,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/runtimeerror.h"
+#include "platform/util.h"
 #include "printing/vouchers/auxcomprobantes.h"
 #include "printing/vouchers/imprimircomprobante.h"
 #include <QFile>
@@ -63,12 +64,15 @@ void FrmEnviar::ObtenerLink(QString& Suc, QString& Nro, QString& Letra, bool Cam
     // The document put on the web is always the voucher's PDF, whatever format the mail attaches.
     QString pdf;
     if (Archivo.isEmpty()) {
-        const QString carpeta = eMailAux::CarpetaEnvio();
+        // The work files are named after the account: a code that would leave the folder is refused
+        // before anything is printed, as the voucher mail refuses it.
+        const QString base = archivoEnCarpeta(eMailAux::CarpetaEnvio(), Cuenta);
+        if (base.isEmpty()) throw RuntimeError(52, QStringLiteral("Nombre de archivo incorrecto: ") + Cuenta);
         QString tc = TC;
         ModGlobal::ArmarAuxCpte(tc, Suc, Nro, Letra, QStringLiteral("0"), 3, QString(), QString(), QString(), QString(),
                                 QString(), QString(), QString(), false);
         const eMailAux::ArchivosComprobante a = eMailAux::ExportarComprobante(
-            carpeta + Cuenta,
+            base,
             [&](int& destino) {
                 QStringList orden{QString()};
                 QString seleccion;

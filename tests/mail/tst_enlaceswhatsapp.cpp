@@ -9,6 +9,7 @@
 #include "platform/db/connection.h"
 #include "data/programa.h"
 #include "mail/frmenviar.h"
+#include "platform/runtimeerror.h"
 #include "mail/frmenviar_fixture.h"
 #include "mail/transporte.h"
 #include "platform/dialogoarchivos.h"
@@ -239,6 +240,25 @@ private slots:
         QCOMPARE(filas[0][2].toString(), id + ".PDF");
         QCOMPARE(filas[0][3].toInt(), ajuste == "SI" ? 1 : 0);
         QCOMPARE(filas[0][4].toString(), id);
+    }
+
+    // An account code that would leave the work folder prints and uploads nothing.
+    void documentoCuentaFueraDeCarpeta() {
+        const QString id = "000100000043A";
+        F().TC = "PR";
+        F().IdComprobante = id;
+        F().Cuenta = "../fuera";
+        QString suc = "0001", nro = "00000043", letra = "A", archivo, archivoAdjunto;
+        bool rechazado = false;
+        try {
+            F().ObtenerLink(suc, nro, letra, false, archivo, archivoAdjunto);
+        } catch (const RuntimeError& e) {
+            rechazado = e.number == 52;
+        }
+        QVERIFY(rechazado);
+        QVERIFY(archivoAdjunto.isEmpty());
+        QVERIFY(subidos("PRESUPUESTOS").isEmpty());
+        QCOMPARE(company.rows("SELECT CUENTA FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS").size(), 0);
     }
 
     void getStringFile_data() {
