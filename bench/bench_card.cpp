@@ -101,9 +101,13 @@ bool contiene(const QString& sql, const char* patron) {
 // The query a developer would write by hand on the bare backend for the rows a validation read
 // asks for: the indexed column compared with a bound value in its stored form, one row where the
 // card wants one. Nothing for a read it does not know (printed as such, so a new read is seen).
-std::optional<benchdb::Bare> aMano(tv::db::Connection& c, const QString& sql) {
+std::optional<benchdb::Bare> aMano(tv::db::Connection& c, const QString& enviada, const QVariantList& ligados) {
     const bool pg = c.backend() == tv::db::Backend::PostgreSQL;
-    const QStringList v = literales(sql);
+    const QString sql = QString(enviada).remove(QLatin1Char('"'));
+    // The values the read was sent with: the bound ones first, then those written in its text.
+    QStringList v;
+    for (const QVariant& x : ligados) v << x.toString();
+    v += literales(sql);
     auto bare = [&](QString texto, QStringList valores) {
         int k = 0;
         if (pg)
@@ -303,28 +307,44 @@ bool validarLectura(const char* motor, tv::FrmMaClientes& ficha, bool modo, int 
         if (QWidget* w = ficha.caja(QStringLiteral("CodigoOpcional"))) tv::setTextoControl(w, QStringLiteral("OP") + codigo.right(6));
         if (QWidget* w = ficha.caja(QStringLiteral("Clasificacion"))) tv::setTextoControl(w, QStringLiteral("2"));
         if (QWidget* w = ficha.caja(QStringLiteral("IdLista")); w && !modo) tv::setTextoControl(w, QStringLiteral("77"));
-        QStringList enviadas;
-        tv::db::setBatchObserver([&](const QString& sql) { enviadas << sql; });
+        struct Enviada {
+            QString sql;
+            QVariantList valores;
+            bool nativa = false;
+        };
+        QList<Enviada> enviadas;
+        tv::db::setBatchObserverWithValues(
+            [&](const QString& sql, const QVariantList& v, bool nativa) { enviadas.append({sql, v, nativa}); });
         ficha.ValidarCampos();
-        tv::db::setBatchObserver({});
+        tv::db::setBatchObserverWithValues({});
         if (ficha.ErrorValidacion) {
             std::printf("%-8s %-10s the filled card of %s did not validate\n", motor, modo ? "customers" : "suppliers",
                         qPrintable(codigo));
             dentro = false;
         }
-        for (const QString& sql : enviadas) {
-            static const QRegularExpression clase(QStringLiteral(R"(FROM\s+(\w+).*?WHERE\s+(?:LTRIM\(RTRIM\()?(\w+))"),
+        for (const Enviada& e : enviadas) {
+            const QString sql = e.sql;
+            static const QRegularExpression clase(QStringLiteral(R"(FROM\s+(\w+).*?WHERE\s+[\s(]*(?:LTRIM[\s(]*)?(?:RTRIM[\s(]*)?(\w+))"),
                                                   QRegularExpression::CaseInsensitiveOption |
                                                       QRegularExpression::DotMatchesEverythingOption);
-            const auto m = clase.match(sql);
+            const auto m = clase.match(QString(sql).remove(QLatin1Char('"')));
             const QString clave = m.hasMatch() ? (m.captured(1) + QLatin1Char('.') + m.captured(2)).toUpper() : sql.left(60);
             Lectura& l = lecturas[clave];
             if (l.texto.isEmpty()) {
                 l.texto = sql.simplified();
                 orden.push_back(clave);
             }
-            const std::optional<benchdb::Bare> mano = aMano(c, sql);
+            const std::optional<benchdb::Bare> mano = aMano(c, sql, e.valores);
+            // The read again as the card sent it: a text in the backend's own words with its
+            // values (the statement the backend keeps), or one through the card's ordinary read.
             auto capa = [&] {
+                if (e.nativa) {
+                    auto rs = c.executeKept(sql, e.valores);
+                    if (rs && rs->isOpen())
+                        for (; !rs->eof(); rs->moveNext())
+                            for (int k = 0; k < rs->fieldCount(); ++k) (void)rs->value(k);
+                    return;
+                }
                 tv::db::Recordset rs;
                 s.gDB->AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
                 if (rs.isOpen())
@@ -332,8 +352,15 @@ bool validarLectura(const char* motor, tv::FrmMaClientes& ficha, bool modo, int 
                         for (int k = 0; k < rs.fieldCount(); ++k) (void)rs.value(k);
                 s.gDB->CierraRecordset(rs);
             };
-            const QStringList motorTexto = c.rewrite(sql);
-            if (motorTexto.size() == 1 && l.recorre.isEmpty()) l.recorre = recorridos(c, benchdb::Bare{motorTexto.first().toUtf8(), {}});
+            if (l.recorre.isEmpty()) {
+                if (e.nativa) {
+                    benchdb::Bare b{sql.toUtf8(), {}};
+                    for (const QVariant& x : e.valores) b.params.push_back(x.toString().toUtf8());
+                    l.recorre = recorridos(c, b);
+                } else if (const QStringList motorTexto = c.rewrite(sql); motorTexto.size() == 1) {
+                    l.recorre = recorridos(c, benchdb::Bare{motorTexto.first().toUtf8(), {}});
+                }
+            }
             if (!mano) {
                 QElapsedTimer t;
                 t.start();
