@@ -38,6 +38,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <sqlite3.h>
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -164,6 +165,18 @@ QStringList recorridos(tv::db::Connection& c, const benchdb::Bare& b) {
         for (const QString& paso : pasos)
             if (paso.startsWith(QLatin1String("SCAN ")) && !paso.contains(QLatin1String("CONSTANT ROW")))
                 nombres << paso.section(QLatin1Char(' '), 1, 1);
+        // A SEARCH on the leading column of a wide index (all the suppliers, say) walks as many
+        // rows as a scan: told by the engine's own count of the steps the statement took.
+        auto* db = static_cast<sqlite3*>(c.nativeHandle());
+        sqlite3_stmt* st = nullptr;
+        if (nombres.isEmpty() && sqlite3_prepare_v2(db, b.sql.constData(), int(b.sql.size()), &st, nullptr) == SQLITE_OK) {
+            for (size_t i = 0; i < b.params.size(); ++i)
+                sqlite3_bind_text(st, int(i + 1), b.params[i].constData(), int(b.params[i].size()), SQLITE_STATIC);
+            while (sqlite3_step(st) == SQLITE_ROW) {}
+            const int pasosMaquina = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0);
+            sqlite3_finalize(st);
+            if (pasosMaquina > 100000) return {QStringLiteral("MANY ROWS (%1 engine steps)").arg(pasosMaquina)};
+        }
     } else {
         static const QRegularExpression nodo(QStringLiteral(R"((Seq Scan|Index Scan|Index Only Scan)(?: Backward)?(?: using \S+)? on (\S+))"));
         for (qsizetype i = 0; i < pasos.size(); ++i) {
