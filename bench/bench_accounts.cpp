@@ -93,9 +93,12 @@ QString typeahead(tv::db::Backend backend, const QString& text) {
         if (text.size() >= 3)   // the matches gathered through the trigram indexes, then sorted
             return "select top 100 Razon_Social,Codigo from (select top 2147483647 Razon_Social,Codigo from VT_CLIENTES where "
                    + test + " and Dada_De_Baja = 0) as Coincidencias order by Razon_Social";
-    } else if (text.size() >= 3)
-        test = "Codigo in (select CODIGO from MA_CUENTAS_BUSQUEDA where MA_CUENTAS_BUSQUEDA match "
-               + quoted("\"" + text + "\"") + ") and " + test;
+    } else if (text.size() >= 3) {   // the view read from its tables, the trigram table's rows taken by their number
+        return "select top 100 Razon_Social,Codigo from (select C.rowid as tv_fila, C.DESCRIPCION as Razon_Social, C.*, A.* "
+               "from MA_CUENTAS C left join MA_CUENTASADIC A on A.CODIGO = C.CODIGO where C.TipoVista = 'CL') as VT_CLIENTES "
+               "where tv_fila in (select rowid from MA_CUENTAS_BUSQUEDA where MA_CUENTAS_BUSQUEDA match " + quoted("\"" + text + "\"")
+               + ") and " + test + " and Dada_De_Baja = 0 order by Razon_Social";
+    }
     return "select top 100 Razon_Social,Codigo from VT_CLIENTES where " + test + " and Dada_De_Baja = 0 order by Razon_Social";
 }
 
