@@ -335,21 +335,29 @@ bool FrmArtAlta::articuloPorCodigo(const QString& codigo) {
 // never empty, never a code an article already has.
 QString FrmArtAlta::codigoNuevo() {
     // The highest counted code that is a number: a code typed with letters numbers nothing. Blank-
-    // first codes sort below every other, so the read seeks their top and walks down to the first
-    // number. The same read makes the next number (zero-filled to the code's width) and tells
-    // whether some code, trimmed, is that number already.
+    // first codes sort below every other, so the read walks down from their top, one seek of the
+    // code's index a step, to the first number. (Asked as one filtered, ordered read, the planner
+    // cannot tell how few codes the filter leaves out and may read and sort every article.) The
+    // same read makes the next number (zero-filled to the code's width) and tells whether some
+    // code, trimmed, is that number already.
     static const QString kRecortado = QStringLiteral("LTRIM(RTRIM(a.IDARTICULO))");
     static const QString kMas1 = QStringLiteral("CAST(CAST(%1 AS BIGINT) + 1 AS VARCHAR(20))").arg(kRecortado);
     static const QString kSiguiente = QStringLiteral("CASE WHEN LEN(%2) < LEN(%1) THEN RIGHT(REPLICATE('0', LEN(%1)) + %2, LEN(%1)) "
                                                      "ELSE %2 END")
                                           .arg(kRecortado, kMas1);
+    // (A code of digits holds no "e": the counted codes' letter test is left out.)
+    const auto numerado = [](const char* alias) {
+        const QString columna = QLatin1String(alias) + QStringLiteral(".IDARTICULO");
+        return QStringLiteral("SUBSTRING(%1,1,1) = ' ' AND ").arg(columna) +
+               QString(QLatin1String(kNumerico)).replace(QLatin1String("IDARTICULO"), columna);
+    };
     static const QString kAlto =
-        QStringLiteral("SELECT TOP 1 a.IDARTICULO, %1, (SELECT COUNT(*) FROM V_MA_ARTICULOS o WHERE LTRIM(RTRIM(o.IDARTICULO)) = %1) "
-                       "FROM V_MA_ARTICULOS a WHERE a.IDARTICULO < '!' AND ")
-            .arg(kSiguiente) +
-        // (A code of digits holds no "e": the counted codes' letter test would only make the
-        // planner give up the seek.)
-        QStringLiteral("SUBSTRING(IDARTICULO,1,1) = ' ' AND ") + QLatin1String(kNumerico) + QStringLiteral(" ORDER BY a.IDARTICULO DESC");
+        QStringLiteral("WITH paso (IDARTICULO) AS (SELECT MAX(IDARTICULO) FROM V_MA_ARTICULOS WHERE IDARTICULO < '!' "
+                       "UNION ALL SELECT (SELECT MAX(b.IDARTICULO) FROM V_MA_ARTICULOS b WHERE b.IDARTICULO < paso.IDARTICULO) "
+                       "FROM paso WHERE paso.IDARTICULO IS NOT NULL AND NOT (%1)) "
+                       "SELECT TOP 1 a.IDARTICULO, %2, (SELECT COUNT(*) FROM V_MA_ARTICULOS o WHERE LTRIM(RTRIM(o.IDARTICULO)) = %2) "
+                       "FROM paso a WHERE a.IDARTICULO IS NOT NULL AND %3")
+            .arg(numerado("paso"), kSiguiente, numerado("a"));
     auto rs = ejecutar(kAlto);
     QString candidato = QStringLiteral("1");
     bool ocupado = false, sabido = false;

@@ -114,6 +114,8 @@ private slots:
         QTest::newRow("zero-filled") << QStringList{fit("00123", 25)} << "00124";
         QTest::newRow("one digit more") << QStringList{fit("999", 25)} << "1000";
         QTest::newRow("a letter code above is passed by") << QStringList{fit("7", 25), fit("A8", 25)} << "8";
+        QTest::newRow("several non-numbers above are passed by")
+            << QStringList{fit("7", 25), fit("12X", 25), fit("A8", 25), fit("b9", 25), "-3", fit("-4", 25)} << "8";
         QTest::newRow("the next number taken by a left-aligned code") << QStringList{fit("5", 25), "6"} << "7";
         QTest::newRow("the next number taken, with a gap below")
             << QStringList{fit("2", 25), fit("4", 25), "5"} << "3";
