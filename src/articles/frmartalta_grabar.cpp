@@ -136,6 +136,8 @@ struct ValoresArticulo {
     int exento = 0, pesable = 0;
     bool pesableMarcado = false;   // fully ticked: a scale article without barcode gets one
     QString n, m;                  // sale class; retail cost class (empty outside retail)
+    QString lista;                 // the configured sale list, as stored
+    bool barraAutomatica = false;  // "CodigoBarraAutomatico"
 };
 
 namespace {
@@ -173,9 +175,14 @@ ValoresArticulo leerValores(FrmArtAlta& f) {
         v.pesable = c->checkState() != Qt::Unchecked ? 1 : 0;
         v.pesableMarcado = c->checkState() == Qt::Checked;
     }
-    v.n = clase(Cfg(QStringLiteral("ClasePrecioVenta")));
+    // The settings the save goes by, in one read before it begins.
+    const QStringList ajustes = CfgVarias({QStringLiteral("ClasePrecioVenta"), QStringLiteral("ClasePrecioListaProv"),
+                                           QStringLiteral("Zirk_ListaPR"), QStringLiteral("CodigoBarraAutomatico")});
+    v.n = clase(ajustes[0]);
     f.ClasePrecio = v.n;
-    if (f.ModoRetail) v.m = clase(Cfg(QStringLiteral("ClasePrecioListaProv")));
+    if (f.ModoRetail) v.m = clase(ajustes[1]);
+    v.lista = ajustes[2];
+    v.barraAutomatica = ajustes[3].trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
     return v;
 }
 
@@ -231,8 +238,8 @@ void barraDePesable(FrmArtAlta& f, ValoresArticulo& v, const QString& codigo) {
 }
 
 // "CodigoBarraAutomatico": an article without barcode gets its row number as one.
-void barraAutomatica(const QString& codigo25) {
-    if (Cfg(QStringLiteral("CodigoBarraAutomatico")).trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) != 0) return;
+void barraAutomatica(const ValoresArticulo& v, const QString& codigo25) {
+    if (!v.barraAutomatica) return;
     auto rs = ejecutar(QStringLiteral("SELECT id, CodigoBarra FROM V_MA_ARTICULOS WHERE IDARTICULO = ?"), {codigo25});
     if (!rs || rs->eof()) return;
     const QString id = util().textOf(rs->value(0)).trimmed();
@@ -263,12 +270,12 @@ void insertarPrecio(const ValoresArticulo& v, const QString& codigo25, const QSt
 }
 
 // The price list of this program: none in the purchases program, else the configured sale list.
-QString listaDePrecios(FrmArtAlta& f) {
+QString listaDePrecios(FrmArtAlta& f, const ValoresArticulo& v) {
     if (EsProgramaCompras()) {
         f.pIdLista.clear();
         return QString();
     }
-    f.pIdLista = Cfg(QStringLiteral("Zirk_ListaPR"));
+    f.pIdLista = v.lista;
     return fit(f.pIdLista, 4);
 }
 
@@ -547,8 +554,8 @@ void FrmArtAlta::grabarArticulo() {
             }
         }
         caja(QStringLiteral("IdArticulo"))->setText(codigo25.trimmed());
-        insertarPrecio(v, codigo25, listaDePrecios(*this), QStringLiteral("V"));
-        barraAutomatica(codigo25);
+        insertarPrecio(v, codigo25, listaDePrecios(*this, v), QStringLiteral("V"));
+        barraAutomatica(v, codigo25);
     });
     HayError = false;
     CodArtNuevo = codigo25;
@@ -605,7 +612,7 @@ void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGu
 
         bool precioEscrito = false;
         if (Modificando) {
-            const QString lista = listaDePrecios(*this);
+            const QString lista = listaDePrecios(*this, v);
             if (!lista.isEmpty()) {
                 precioEscrito = true;
                 // The row of the list is updated, or made when the article has none there.
@@ -659,7 +666,7 @@ void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGu
             }
             if (!precioEscrito) insertarPrecio(v, codigo25, listaInicial, tipoLista);
         }
-        barraAutomatica(codigo25);
+        barraAutomatica(v, codigo25);
     });
     HayError = false;
     despuesDeGrabar(codigo25, rutaAntes, v.ruta, rutaCambio);
