@@ -297,32 +297,50 @@ QLineEdit* FrmArtAlta::descDe(const QString& campo) const {
 // ---- allocation ------------------------------------------------------------------------------
 
 // The first free number after the lowest blank-first code above 1, or the highest plus 1; codigo
-// stays when there is none. A number some article answers to (as barcode or the like) gives way to
-// the highest code of the table plus 1.
+// stays when there is none. A number some article answers to (as code or barcode) gives way to the
+// highest code of the table plus 1.
 //
 // The walk over the numbered codes happens on the server, in one statement: each numbered code
 // (in the table's order) is paired with the next one, and the first that is not followed by its
 // successor gives the answer. Codes with anything but digits are passed by, as are numbers too
-// long to count.
+// long to count. The same statement tells whether an article answers to the number and reads the
+// highest code, so that a search is one round trip.
 void FrmArtAlta::BuscarCodigoLibre(QString& codigo) {
     // Each numbered code in the table's order, with the next numbered one found by a seek: the walk
     // follows the index and ends at the first code its successor does not follow.
     static const QString kNumeradoB = QString(QLatin1String(kNumerico)).replace(QLatin1String("IDARTICULO"), QLatin1String("b.IDARTICULO"));
     static const QString kNumeradoA = QString(QLatin1String(kNumerico)).replace(QLatin1String("IDARTICULO"), QLatin1String("a.IDARTICULO"));
+    // The number as a code is looked up: trimmed, and right-aligned as a typed code is.
+    static const QString kNumero = QStringLiteral("CAST(n + 1 AS VARCHAR(20))");
+    static const QString kAjustado = QStringLiteral("CAST(RIGHT(REPLICATE(' ', 25) + %1, 25) AS CHAR(25))").arg(kNumero);
+    static const QString kResponde = [] {
+        QStringList existe{QStringLiteral("EXISTS (SELECT 1 FROM V_MA_ARTICULOS o WHERE LTRIM(RTRIM(o.IDARTICULO)) = %1)").arg(kNumero)};
+        for (const char* columna : {"IDARTICULO", "CODIGOBARRA", "CODIGOBARRADUN", "CODIGOBARRA1", "CODIGOBARRA2", "CODIGOBARRA3",
+                                    "CODIGOBARRA4"})
+            existe << QStringLiteral("EXISTS (SELECT 1 FROM V_MA_ARTICULOS o WHERE o.%1 = %2)").arg(QLatin1String(columna), kAjustado);
+        return QStringLiteral("CASE WHEN ") + existe.join(QStringLiteral(" OR ")) + QStringLiteral(" THEN 1 ELSE 0 END");
+    }();
     static const QString kLibre =
-        QStringLiteral("SELECT TOP 1 n + 1 FROM (SELECT a.IDARTICULO, CAST(LTRIM(RTRIM(a.IDARTICULO)) AS BIGINT) AS n, "
+        QStringLiteral("SELECT TOP 1 n + 1, %3, (SELECT MAX(m.IDARTICULO) FROM V_MA_ARTICULOS m) "
+                       "FROM (SELECT a.IDARTICULO, CAST(LTRIM(RTRIM(a.IDARTICULO)) AS BIGINT) AS n, "
                        "(SELECT TOP 1 CAST(LTRIM(RTRIM(b.IDARTICULO)) AS BIGINT) FROM V_MA_ARTICULOS b WHERE b.IDARTICULO > a.IDARTICULO "
                        "AND b.IDARTICULO < '!' AND SUBSTRING(b.IDARTICULO,1,1) = ' ' AND %1 ORDER BY b.IDARTICULO) AS proximo "
                        "FROM V_MA_ARTICULOS a WHERE a.IDARTICULO > ? AND a.IDARTICULO < '!' AND SUBSTRING(a.IDARTICULO,1,1) = ' ' AND %2) "
                        "pares WHERE COALESCE(proximo, 0) <> n + 1 ORDER BY IDARTICULO")
-            .arg(kNumeradoB, kNumeradoA);
-    const QVariant libre = leerUno(kLibre, {util().fitTo(QStringLiteral("1"), 25)});
-    if (!libre.isValid()) return;
-    QString r = QString::number(libre.toLongLong());
-    if (codigoOcupado(r) || articuloPorCodigo(r)) {
-        const QVariant maximo = leerUno(QStringLiteral("SELECT MAX(IDARTICULO) FROM V_MA_ARTICULOS"));
-        r = QString::number(qint64(std::llround(util().numberOf(util().textOf(maximo)))) + 1);
-    }
+            .arg(kNumeradoB, kNumeradoA, kResponde);
+    auto rs = ejecutar(kLibre, {util().fitTo(QStringLiteral("1"), 25)});
+    if (!rs || !rs->isOpen() || rs->eof() || isNullValue(rs->value(0))) return;
+    QString r = QString::number(rs->value(0).toLongLong());
+    bool responde = rs->value(1).toLongLong() != 0;
+    // A number a scale label could be read from, or a sales program's refusal by business unit:
+    // the article look-up itself decides.
+    QString etiqueta = r;
+    double cantidad = 0;
+    Moneda importe = 0;
+    int signo = 1;
+    if (rolPrograma() == RolPrograma::Ventas || DecodificarCodigoBalanza(etiqueta, true, cantidad, importe, signo))
+        responde = codigoOcupado(r) || articuloPorCodigo(r);
+    if (responde) r = QString::number(qint64(std::llround(util().numberOf(util().textOf(rs->value(2))))) + 1);
     codigo = r;
 }
 
