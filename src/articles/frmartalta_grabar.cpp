@@ -37,11 +37,10 @@ RuntimeError errorDe(db::Connection& c) {
 
 // One statement with its values bound; a failure raises with the server's text. afectadas gets
 // the rows it wrote.
+// The save sends the same few statements save after save: the backend keeps their plans.
 std::unique_ptr<db::Recordset> ejecutar(const QString& sql, const QVariantList& valores = {}, long* afectadas = nullptr) {
-    db::Connection& c = cnn();
-    c.errors().clear();
-    auto rs = c.executeBound(sql, valores, afectadas);
-    if (!c.errors().isEmpty()) throw errorDe(c);
+    auto rs = sentenciaLigada(sql, valores);
+    if (afectadas) *afectadas = rs ? rs->recordsAffected() : -1;
     return rs;
 }
 
