@@ -194,11 +194,12 @@ bool ejecutar(tv::db::Connection& c, const QString& sql, const QVariantList& val
     return false;
 }
 
-// Removes the articles the run made (their price rows with them).
+// Removes the articles the run made (their price rows with them: the sale list's, which the key
+// finds by list and article; by the article alone PostgreSQL would read every price row).
 bool quitar(tv::db::Connection& c, const QStringList& codigos) {
     c.beginTrans();
     for (const QString& k : codigos)
-        if (!ejecutar(c, QStringLiteral("DELETE FROM V_MA_Precios WHERE IdArticulo = ?"), {k}) ||
+        if (!ejecutar(c, QStringLiteral("DELETE FROM V_MA_Precios WHERE IdLista = '   1' AND IdArticulo = ?"), {k}) ||
             !ejecutar(c, QStringLiteral("DELETE FROM V_MA_ARTICULOS WHERE IDARTICULO = ?"), {k})) {
             c.rollbackTrans();
             return false;
