@@ -673,6 +673,12 @@ void FrmArtAlta::DescargarImagen() { serviciosArticulo().DescargarImagen(*this);
 // ---- reads made at scanner speed -----------------------------------------------------------------
 
 std::unique_ptr<db::Recordset> lecturaLigada(const QString& sql, const QVariantList& valores) {
+    std::unique_ptr<db::Recordset> rs = sentenciaLigada(sql, valores);
+    if (!rs || !rs->isOpen()) throw RuntimeError(3704, QStringLiteral("La operación no está permitida si el objeto está cerrado."));
+    return rs;
+}
+
+std::unique_ptr<db::Recordset> sentenciaLigada(const QString& sql, const QVariantList& valores) {
     db::Connection& c = session().gDB->gCnn();
     const bool pg = c.backend() == db::Backend::PostgreSQL;
     // The rewritten text by backend (the rewriting depends on nothing else this window changes).
@@ -695,8 +701,8 @@ std::unique_ptr<db::Recordset> lecturaLigada(const QString& sql, const QVariantL
         it = nativos.insert(clave, nativo);
     }
     std::unique_ptr<db::Recordset> rs = it->isEmpty() ? c.executeBound(sql, valores) : c.executeKept(*it, valores);
-    if (!rs || !rs->isOpen()) {
-        const db::Error e = c.errors().isEmpty() ? db::Error{} : c.errors().first();
+    if (!c.errors().isEmpty()) {
+        const db::Error e = c.errors().first();
         throw RuntimeError(int(ErrorInfo::fromDb(e).number), e.description);
     }
     return rs;

@@ -538,18 +538,27 @@ std::unique_ptr<ResultSet> Connection::runStatement(const QString& sql, const QV
     // statement. A savepoint around each statement inside a transaction keeps SQL Server's way.
     const bool fence = m_transLevel > 0 && m_driver->failureAbortsTransaction();
     Error err;
-    if (fence) m_driver->run("SAVEPOINT tv_stmt", nullptr, &err);
-    auto rs = m_driver->run(sql, params, &err);
+    auto rs = fence ? m_driver->runFenced(sql, params, &err) : m_driver->run(sql, params, &err);
     if (!rs) {
         m_errors.add(err);
         if (err.nativeError == nativeerr::LostConnection) m_lost = true;
-        if (fence && err.nativeError != nativeerr::LostConnection) {
+        return nullptr;
+    }
+    return rs;
+}
+
+std::unique_ptr<ResultSet> Driver::runFenced(const QString& sql, const QVariantList* params, Error* err) {
+    run(QStringLiteral("SAVEPOINT tv_stmt"), nullptr, err);
+    auto rs = run(sql, params, err);
+    if (!rs) {
+        if (err->nativeError != nativeerr::LostConnection) {
             Error ignored;
-            m_driver->run("ROLLBACK TO SAVEPOINT tv_stmt", nullptr, &ignored);
+            run(QStringLiteral("ROLLBACK TO SAVEPOINT tv_stmt"), nullptr, &ignored);
         }
         return nullptr;
     }
-    if (fence) m_driver->run("RELEASE SAVEPOINT tv_stmt", nullptr, &err);
+    Error ignored;
+    run(QStringLiteral("RELEASE SAVEPOINT tv_stmt"), nullptr, &ignored);
     return rs;
 }
 
