@@ -8,6 +8,7 @@
 #include "data/programa.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
+#include "platform/db/dialect.h"
 #include "platform/dialogoarchivos.h"
 #include "platform/runtimeerror.h"
 #include "ui/fields/dll_texto.h"
@@ -688,16 +689,7 @@ std::unique_ptr<db::Recordset> sentenciaLigada(const QString& sql, const QVarian
     if (it == nativos.constEnd()) {
         const QStringList pasos = c.rewrite(sql);
         QString nativo;
-        if (pasos.size() == 1) {
-            // The marks as the backend numbers them (no "?" stands inside a literal of these texts).
-            int n = 0;
-            bool literal = false;
-            for (const QChar ch : pasos.first()) {
-                if (ch == QLatin1Char('\'')) literal = !literal;
-                if (ch == QLatin1Char('?') && !literal) nativo += (pg ? QStringLiteral("$") : QStringLiteral("?")) + QString::number(++n);
-                else nativo += ch;
-            }
-        }
+        if (pasos.size() == 1) nativo = db::dialect::numberedMarks(pasos.first(), c.backend());
         it = nativos.insert(clave, nativo);
     }
     std::unique_ptr<db::Recordset> rs = it->isEmpty() ? c.executeBound(sql, valores) : c.executeKept(*it, valores);
