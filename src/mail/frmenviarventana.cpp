@@ -1,5 +1,6 @@
 #include "mail/frmenviarventana.h"
 #include "controls/toolbar/utillum.h"
+#include "mail/controlesventana.h"
 #include "mail/frmenviar.h"
 #include "ui/registro/controles.h"
 #include <QCheckBox>
@@ -21,22 +22,8 @@ namespace tv {
 
 namespace {
 
-QLineEdit* caja(QWidget* padre, const char* nombre, int maximo = 0) {
-    auto* e = new QLineEdit(padre);
-    e->setObjectName(QLatin1String(nombre));
-    if (maximo > 0) {
-        e->setMaxLength(maximo);
-        e->setProperty("MaxLength", maximo);
-    }
-    return e;
-}
-
-QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto, const QString& ayuda = QString()) {
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(QLatin1String(nombre));
-    if (!ayuda.isEmpty()) b->setToolTip(ayuda);
-    return b;
-}
+using mail::controles::boton;
+using mail::controles::caja;
 
 QLabel* etiqueta(QWidget* padre, const QString& texto, const char* nombre = nullptr) {
     auto* l = new QLabel(texto, padre);
