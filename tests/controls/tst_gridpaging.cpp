@@ -363,6 +363,8 @@ private slots:
         for (int r = 0; r < pagina; ++r)
             QCOMPARE(m.data(m.index(r, id), Qt::DisplayRole).toString().trimmed(),
                      r < anticipadas ? expected.at(r) : QString());
+        const int leidas = qMin(anticipadas, pagina);
+        QCOMPARE(m.headerData(leidas - 1, Qt::Vertical, Qt::DisplayRole).toString(), QString::number(leidas));
 
         if (luego == "leer") {
             QCOMPARE(gridtest::gridColumn(e, "ID"), expected.mid(0, pagina));
@@ -373,6 +375,9 @@ private slots:
             QCOMPARE(gridtest::gridColumn(e, "ID"), expected.mid(pagina, pagina));
         }
         QVERIFY(!e.paginaParcial());
+        // Every row of the whole page has its number.
+        const int primera = luego == "leer" ? 1 : pagina + 1;
+        QCOMPARE(m.headerData(pagina - 1, Qt::Vertical, Qt::DisplayRole).toString(), QString::number(primera + pagina - 1));
         QCOMPARE(cargas, luego == "leer" ? 1 : 2);
         QCOMPARE(e.CantRegistros, qint32(expected.size()));
         // Once only: a load after it reads its page at once.
