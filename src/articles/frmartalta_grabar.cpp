@@ -359,36 +359,28 @@ bool FrmArtAlta::articuloPorCodigo(const QString& codigo) {
 // never empty, never a code an article already has.
 QString FrmArtAlta::codigoNuevo() {
     // The highest counted code that is a number: a code typed with letters numbers nothing. Blank-
-    // first codes sort below every other, so their top is one seek of the code's index; when it is
-    // no number, a second read walks down from it, one seek a step, to the first number. (Asked as
-    // one filtered, ordered read, the planner cannot tell how few codes the filter leaves out and
-    // may read and sort every article.) The same read makes the next number (zero-filled to the
-    // code's width) and tells whether some code, trimmed, is that number already.
+    // first codes sort below every other, so the engine reads the code's index backwards from
+    // their top and stops at the first number (the highest of a filtered MAX, a seek and a few
+    // steps past the codes with letters above it). (Asked as an ordered read with TOP 1, the
+    // planner cannot tell how few codes the filter leaves out and may read and sort every
+    // article.) The same read makes the next number (zero-filled to the code's width) and tells
+    // whether some code, trimmed, is that number already.
     static const QString kRecortado = QStringLiteral("LTRIM(RTRIM(a.IDARTICULO))");
     static const QString kMas1 = QStringLiteral("CAST(CAST(%1 AS BIGINT) + 1 AS VARCHAR(20))").arg(kRecortado);
     static const QString kSiguiente = QStringLiteral("CASE WHEN LEN(%2) < LEN(%1) THEN RIGHT(REPLICATE('0', LEN(%1)) + %2, LEN(%1)) "
                                                      "ELSE %2 END")
                                           .arg(kRecortado, kMas1);
     // (A code of digits holds no "e": the counted codes' letter test is left out.)
-    const auto numerado = [](const char* alias) {
-        const QString columna = QLatin1String(alias) + QStringLiteral(".IDARTICULO");
-        return QStringLiteral("SUBSTRING(%1,1,1) = ' ' AND ").arg(columna) +
-               QString(QLatin1String(kNumerico)).replace(QLatin1String("IDARTICULO"), columna);
-    };
-    static const QString kLeido = QStringLiteral("SELECT TOP 1 a.IDARTICULO, %1, (SELECT COUNT(*) FROM V_MA_ARTICULOS o "
-                                                 "WHERE LTRIM(RTRIM(o.IDARTICULO)) = %1) ")
-                                      .arg(kSiguiente);
-    static const QString kTope = kLeido + QStringLiteral("FROM (SELECT MAX(IDARTICULO) AS IDARTICULO FROM V_MA_ARTICULOS "
-                                                         "WHERE IDARTICULO < '!') a WHERE a.IDARTICULO IS NOT NULL AND %1")
-                                              .arg(numerado("a"));
+    static const QString kNumerado = QStringLiteral("SUBSTRING(m.IDARTICULO,1,1) = ' ' AND ") +
+                                     QString(QLatin1String(kNumerico)).replace(QLatin1String("IDARTICULO"), QLatin1String("m.IDARTICULO"));
+    // (The maximum is found in a subquery and the row again by its key: read from a derived
+    // table, SQLite no longer takes the maximum from the index's end.)
     static const QString kAlto =
-        QStringLiteral("WITH paso (IDARTICULO) AS (SELECT MAX(IDARTICULO) FROM V_MA_ARTICULOS WHERE IDARTICULO < '!' "
-                       "UNION ALL SELECT (SELECT MAX(b.IDARTICULO) FROM V_MA_ARTICULOS b WHERE b.IDARTICULO < paso.IDARTICULO) "
-                       "FROM paso WHERE paso.IDARTICULO IS NOT NULL AND NOT (%1)) ")
-            .arg(numerado("paso")) +
-        kLeido + QStringLiteral("FROM paso a WHERE a.IDARTICULO IS NOT NULL AND %1").arg(numerado("a"));
-    auto rs = ejecutar(kTope);
-    if (!rs || !rs->isOpen() || rs->eof()) rs = ejecutar(kAlto);
+        QStringLiteral("SELECT TOP 1 a.IDARTICULO, %1, (SELECT COUNT(*) FROM V_MA_ARTICULOS o WHERE LTRIM(RTRIM(o.IDARTICULO)) = %1) "
+                       "FROM V_MA_ARTICULOS a WHERE a.IDARTICULO = (SELECT MAX(m.IDARTICULO) FROM V_MA_ARTICULOS m "
+                       "WHERE m.IDARTICULO < '!' AND %2)")
+            .arg(kSiguiente, kNumerado);
+    auto rs = ejecutar(kAlto);
     QString candidato = QStringLiteral("1");
     bool ocupado = false, sabido = false;
     if (rs && rs->isOpen() && !rs->eof()) {
