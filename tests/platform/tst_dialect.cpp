@@ -761,9 +761,9 @@ private slots:
     void likePatternBoundAsWritten() {
         QVERIFY2(cn.exec("CREATE TABLE TV_LK (CODIGO varchar(10) NOT NULL PRIMARY KEY, NOMBRE varchar(30) NOT NULL)\nGO\n"
                          "INSERT INTO TV_LK (CODIGO, NOMBRE) VALUES ('1', 'abc'), ('2', 'Bcd'), ('3', 'zeta'), ('4', '[x]'), "
-                         "('5', '100%'), ('6', 'a_b'), ('7', 'a-b'), ('8', ']z'), ('9', '^up')"),
+                         "('5', '100%'), ('6', 'a_b'), ('7', 'a-b'), ('8', ']z'), ('9', '^up'), ('A', N'Ñandú')"),
                  qPrintable(firstError(cn)));
-        const QStringList every = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+        const QStringList every = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "A"};
         const struct { const char* pattern; const char* escape; const char* codes; } cases[] = {
             // no set: the common path
             {"%c%", "", "1;2"},
@@ -773,7 +773,10 @@ private slots:
             {"[abc]%", "", "1;2;6;7"},
             {"[a-c]%", "", "1;2;6;7"},
             {"[A-C]%", "", "1;2;6;7"},
-            {"[^a]%", "", "2;3;4;5;8;9"},
+            {"[^a]%", "", "2;3;4;5;8;9;A"},
+            {"[^a-z]%", "", "4;5;8;9;A"},
+            {"[ñ]%", "", "A"},
+            {"%[!-/]", "", "5"},
             {"[[]%", "", "4"},
             {"%[%]", "", "5"},
             {"a[_]b", "", "6"},
