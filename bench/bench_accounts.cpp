@@ -11,6 +11,7 @@
 #include "benchdb.h"
 #include "demodata.h"
 #include "platform/db/connection.h"
+#include "platform/db/dialect.h"
 #include "platform/db/recordset.h"
 #include "platform/variant.h"
 #include <benchmark/benchmark.h>
@@ -74,6 +75,10 @@ struct Query {
     // through the index a developer would pick, and the goal for layer / hand (0: none).
     QByteArray hand;
     double handGoal = 0;
+    // The values of the "?" marks of sql, as the type-ahead binds them; the bare run binds them
+    // too. bare = false: no bare run (a value the layer sends in another form than it has here).
+    QVariantList params;
+    bool bare = true;
 };
 
 struct Target {
@@ -84,20 +89,27 @@ struct Target {
 
 std::vector<std::unique_ptr<Target>> g_targets;
 
-// The customer box's look-up statement for a typed text, as BusquedaCodigo writes it.
-QString typeahead(tv::db::Backend backend, const QString& text) {
-    const QString p = quoted("%" + text + "%");
+// The customer box's look-up statement for a typed text, as BusquedaCodigo writes it; with
+// params, with the text bound to marks as the look-up itself sends it (a text holding LIKE's own
+// signs gives the trigram searches nothing to look for).
+QString typeahead(tv::db::Backend backend, const QString& text, QVariantList* params = nullptr) {
+    const QString pattern = "%" + text + "%";
+    const QString p = params ? QStringLiteral("?") : quoted(pattern);
+    const bool trigrams = text.size() >= 3 && !text.contains('[') && !text.contains('%') && !text.contains('_');
+    if (params) *params = {pattern, pattern};
     QString test = "(Razon_Social like " + p + " or Codigo like " + p + " ) ";
     if (backend == tv::db::Backend::PostgreSQL) {
         test = "(lower(Razon_Social) like lower(" + p + ") or lower(Codigo) like lower(" + p + ") ) ";
-        if (text.size() >= 3)   // the matches gathered through the trigram indexes, then sorted
+        if (trigrams)   // the matches gathered through the trigram indexes, then sorted
             return "select top 100 Razon_Social,Codigo from (select top 2147483647 Razon_Social,Codigo from VT_CLIENTES where "
                    + test + " and Dada_De_Baja = 0) as Coincidencias order by Razon_Social";
-    } else if (text.size() >= 3) {   // the view read from its tables, the trigram table's rows taken by their number
+    } else if (trigrams) {   // the view read from its tables, the trigram table's rows taken by their number
+        const QString words = "\"" + text + "\"";
+        if (params) params->prepend(words);
         return "select top 100 Razon_Social,Codigo from (select C.rowid as tv_fila, C.DESCRIPCION as Razon_Social, C.*, A.* "
                "from MA_CUENTAS C left join MA_CUENTASADIC A on A.CODIGO = C.CODIGO where C.TipoVista = 'CL') as VT_CLIENTES "
-               "where tv_fila in (select rowid from MA_CUENTAS_BUSQUEDA where MA_CUENTAS_BUSQUEDA match " + quoted("\"" + text + "\"")
-               + ") and " + test + " and Dada_De_Baja = 0 order by Razon_Social";
+               "where tv_fila in (select rowid from MA_CUENTAS_BUSQUEDA where MA_CUENTAS_BUSQUEDA match "
+               + (params ? QStringLiteral("?") : quoted(words)) + ") and " + test + " and Dada_De_Baja = 0 order by Razon_Social";
     }
     return "select top 100 Razon_Social,Codigo from VT_CLIENTES where " + test + " and Dada_De_Baja = 0 order by Razon_Social";
 }
@@ -137,6 +149,11 @@ bool prepareQueries(Target& t) {
         {"typeahead_code", typeahead(c.backend(), midCode.right(7)), {}},
         // Two letters give the trigram indexes nothing to look for: every account is tested.
         {"typeahead_short", typeahead(c.backend(), "ga"), {}},
+        // The same searches with the text bound, as the look-up sends it; and a text with a
+        // [set], which PostgreSQL matches as a regular expression.
+        {"typeahead_name_bound", {}, {}},
+        {"typeahead_short_bound", {}, {}},
+        {"typeahead_set_bound", {}, {}},
         // The consult window's first page after F5 narrowed the customers' look-up by the start
         // of a name or of a code (the range of the prefix seeks the name or code index).
         {"consult_prefix_name", consultPage("RAZON_SOCIAL like " + quoted(midName.left(3) + "%")), {}},
@@ -185,6 +202,22 @@ bool prepareQueries(Target& t) {
                + (pgt ? " ORDER BY \"RAZON_SOCIAL\" NULLS FIRST, \"CODIGO\" LIMIT 100" : " ORDER BY RAZON_SOCIAL, CODIGO LIMIT 100");
     };
     for (Query& q : t.queries) {
+        if (q.name == "typeahead_name_bound") q.sql = typeahead(c.backend(), "gar", &q.params);
+        if (q.name == "typeahead_short_bound") q.sql = typeahead(c.backend(), "ga", &q.params);
+        if (q.name == "typeahead_set_bound") {
+            q.sql = typeahead(c.backend(), "g[a]r", &q.params);
+            q.bare = false;
+        }
+    }
+    auto handRegex = [&](const QString& regex) -> QByteArray {
+        const QByteArray p = lit(regex);
+        return "SELECT \"RAZON_SOCIAL\", \"CODIGO\" FROM \"VT_CLIENTES\" WHERE (lower(\"RAZON_SOCIAL\") COLLATE tvlike ~* " + p
+               + " OR lower(\"CODIGO\") COLLATE tvlike ~* " + p + ") AND \"DADA_DE_BAJA\" = 0 ORDER BY \"RAZON_SOCIAL\" LIMIT 100";
+    };
+    for (Query& q : t.queries) {
+        if (q.name == "typeahead_name_bound") { q.hand = handSearch("gar"); q.handGoal = pgt ? 1.5 : 1.3; }
+        if (q.name == "typeahead_short_bound") { q.hand = handSearch("ga"); q.handGoal = pgt ? 1.5 : 1.3; }
+        if (q.name == "typeahead_set_bound" && pgt) { q.hand = handRegex("^.*g[a]r.*$"); q.handGoal = 1.5; }
         if (q.name == "typeahead_name") { q.hand = handSearch("gar"); q.handGoal = pgt ? 1.5 : 1.3; }
         if (q.name == "typeahead_short") { q.hand = handSearch("ga"); q.handGoal = pgt ? 1.5 : 1.3; }
         if (q.name == "typeahead_code" && pgt) { q.hand = handSearch(midCode.right(7)); q.handGoal = 1.5; }
@@ -200,8 +233,8 @@ bool prepareQueries(Target& t) {
             std::fprintf(stderr, "%s %s: rewrites into %d statements\n", t.label.c_str(), q.name.c_str(), int(native.size()));
             return false;
         }
-        q.native = native.first().toUtf8();
-        auto check = c.execute(q.sql);
+        q.native = (q.params.isEmpty() ? native.first() : tv::db::dialect::numberedMarks(native.first(), c.backend())).toUtf8();
+        auto check = q.params.isEmpty() ? c.execute(q.sql) : c.executeBound(q.sql, q.params);
         if (!c.errors().isEmpty() || !check || check->recordCount() == 0) {
             std::fprintf(stderr, "%s %s: %s\n", t.label.c_str(), q.name.c_str(),
                          c.errors().isEmpty() ? "no rows" : qPrintable(c.errors().first().description));
@@ -232,7 +265,7 @@ bool prepareQueries(Target& t) {
 void runLayer(benchmark::State& state, Target* t, const Query* q) {
     std::int64_t cells = 0;
     for (auto _ : state) {
-        auto rs = t->conn->execute(q->sql);
+        auto rs = q->params.isEmpty() ? t->conn->execute(q->sql) : t->conn->executeBound(q->sql, q->params);
         const int n = rs->fieldCount();
         for (; !rs->eof(); rs->moveNext())
             for (int i = 0; i < n; ++i) {
@@ -251,6 +284,11 @@ void runSqlite(benchmark::State& state, Target* t, const Query* q, bool hand = f
         state.SkipWithError(sqlite3_errmsg(db));
         return;
     }
+    std::vector<QByteArray> values;
+    if (!hand)
+        for (const QVariant& v : q->params) values.push_back(v.toString().toUtf8());
+    for (size_t i = 0; i < values.size(); ++i)
+        sqlite3_bind_text(st, int(i + 1), values[i].constData(), int(values[i].size()), SQLITE_STATIC);
     std::int64_t bytes = 0;
     for (auto _ : state) {
         sqlite3_reset(st);
@@ -277,8 +315,14 @@ void runPostgres(benchmark::State& state, Target* t, const Query* q, bool hand =
     auto* pg = static_cast<PGconn*>(t->conn->nativeHandle());
     std::int64_t bytes = 0;
     const QByteArray& sql = hand ? q->hand : q->native;
+    std::vector<QByteArray> values;
+    std::vector<const char*> ptrs;
+    if (!hand)
+        for (const QVariant& v : q->params) values.push_back(v.toString().toUtf8());
+    for (const QByteArray& v : values) ptrs.push_back(v.constData());
     for (auto _ : state) {
-        PGresult* r = PQexec(pg, sql.constData());
+        PGresult* r = ptrs.empty() ? PQexec(pg, sql.constData())
+                                   : PQexecParams(pg, sql.constData(), int(ptrs.size()), nullptr, ptrs.data(), nullptr, nullptr, 0);
         if (PQresultStatus(r) != PGRES_TUPLES_OK) {
             state.SkipWithError(PQresultErrorMessage(r));
             PQclear(r);
@@ -360,7 +404,7 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark((base + "/layer").c_str(), runLayer, t.get(), &q)->Unit(benchmark::kMicrosecond);
             const bool sqlite = t->conn->backend() == Backend::SQLite;
             auto* run = sqlite ? runSqlite : runPostgres;
-            benchmark::RegisterBenchmark((base + "/bare").c_str(), run, t.get(), &q, false)->Unit(benchmark::kMicrosecond);
+            if (q.bare) benchmark::RegisterBenchmark((base + "/bare").c_str(), run, t.get(), &q, false)->Unit(benchmark::kMicrosecond);
             if (!q.hand.isEmpty())
                 benchmark::RegisterBenchmark((base + "/hand").c_str(), run, t.get(), &q, true)->Unit(benchmark::kMicrosecond);
         }

@@ -4,6 +4,7 @@
 #include "support/testdb.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
+#include "platform/db/dialect_tokens.h"
 #include "platform/db/recordset.h"
 #include "platform/variant.h"
 
@@ -751,6 +752,80 @@ private slots:
             seeks |= pg ? l.contains("Index Cond") && l.contains("NOMBRE") && l.contains(">=")
                         : l.contains("IX_TV_PX_NOMBRE") && l.contains("NOMBRE>?");
         QVERIFY2(seeks, qPrintable(native + "\n" + plan.join("\n")));
+    }
+
+    // A LIKE pattern means the same written into the statement as bound as a value (the
+    // type-ahead, the list's search), bare or lower-cased on both sides as the type-ahead writes
+    // it, with or without NOT: SQL Server's [sets] and ranges, wildcards inside a set and an
+    // escape character included.
+    void likePatternBoundAsWritten() {
+        QVERIFY2(cn.exec("CREATE TABLE TV_LK (CODIGO varchar(10) NOT NULL PRIMARY KEY, NOMBRE varchar(30) NOT NULL)\nGO\n"
+                         "INSERT INTO TV_LK (CODIGO, NOMBRE) VALUES ('1', 'abc'), ('2', 'Bcd'), ('3', 'zeta'), ('4', '[x]'), "
+                         "('5', '100%'), ('6', 'a_b'), ('7', 'a-b'), ('8', ']z'), ('9', '^up'), ('A', N'Ñandú')"),
+                 qPrintable(firstError(cn)));
+        const QStringList every = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "A"};
+        const struct { const char* pattern; const char* escape; const char* codes; } cases[] = {
+            // no set: the common path
+            {"%c%", "", "1;2"},
+            {"B%", "", "2"},
+            {"%!%", "!", "5"},
+            // sets and ranges ignore case as the rest of the pattern does
+            {"[abc]%", "", "1;2;6;7"},
+            {"[a-c]%", "", "1;2;6;7"},
+            {"[A-C]%", "", "1;2;6;7"},
+            {"[^a]%", "", "2;3;4;5;8;9;A"},
+            {"[^a-z]%", "", "4;5;8;9;A"},
+            {"[ñ]%", "", "A"},
+            {"%[!-/]", "", "5"},
+            {"[[]%", "", "4"},
+            {"%[%]", "", "5"},
+            {"a[_]b", "", "6"},
+            {"a[-]b", "", "7"},
+            {"[]]z", "", "8"},
+            {"[%^]up", "", "9"},
+            // a reversed range holds no character
+            {"[z-a]%", "", ""},
+            {"[^z-a]eta", "", "3"},
+            {"[z-ab]%", "", "2"},
+            // an unclosed bracket is a bracket
+            {"[x%", "", "4"},
+            {"%x]", "", "4"},
+            // escape and sets together
+            {"![x]%", "!", "4"},
+            {"[a]!_b", "!", "6"},
+        };
+        const bool pg = cn.backend() == Backend::PostgreSQL;
+        for (const auto& c : cases) {
+            const QString pattern = QString::fromUtf8(c.pattern);
+            const QString escape = *c.escape ? QStringLiteral(" ESCAPE '%1'").arg(QLatin1String(c.escape)) : QString();
+            const QStringList matched = QString::fromUtf8(c.codes).split(u';', Qt::SkipEmptyParts);
+            QStringList others;
+            for (const QString& k : every)
+                if (!matched.contains(k)) others << k;
+            for (const bool negated : {false, true}) {
+                const QString op = negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ");
+                const QString literal = dialect::detail::quoteLiteral(pattern);
+                // The bound pattern is the second mark: the first is a value of another test.
+                const struct { QString test; bool bound; } forms[] = {
+                    {"NOMBRE" + op + literal, false},
+                    {"lower(NOMBRE)" + op + "lower(" + literal + ")", false},
+                    {"NOMBRE" + op + "?", true},
+                    {"lower(NOMBRE)" + op + "lower(?)", true},
+                };
+                for (const auto& f : forms) {
+                    const QString sql = "SELECT CODIGO FROM TV_LK WHERE CODIGO <> ? AND " + f.test + escape + " ORDER BY CODIGO";
+                    QVariantList values{QStringLiteral("0")};
+                    if (f.bound) values << pattern;
+                    auto rs = cn.executeBound(sql, values);
+                    const QString what = sql + (f.bound ? " [" + pattern + "]" : QString());
+                    QVERIFY2(rs && rs->isOpen(), qPrintable(what + ": " + firstError(cn)));
+                    QVERIFY2(rowsText(rs.get()) == (negated ? others : matched).join(u';'),
+                             qPrintable(what + " gave " + rowsText(cn.executeBound(sql, values).get()) +
+                                        (pg ? "\n" + cn.rewrite(sql).join('\n') : QString())));
+                }
+            }
+        }
+        QVERIFY(cn.exec("DROP TABLE TV_LK"));
     }
 
     // A text longer than its column fails with the server's truncation error.

@@ -593,13 +593,36 @@ std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewrite
     return failed ? nullptr : std::move(result);
 }
 
+namespace {
+
+// The values for the step's setsSql when a value it matches with LIKE holds a [set] (each of
+// them then as its regular expression); empty when the step's own text serves.
+QVariantList likeSetValues(const dialect::Step& s, const QVariantList* params) {
+    if (!params || s.boundLikes.isEmpty()) return {};
+    auto pattern = [params](const dialect::Step::BoundLike& b) {
+        return b.mark < params->size() && params->at(b.mark).typeId() == QMetaType::QString;
+    };
+    const bool sets = std::any_of(s.boundLikes.cbegin(), s.boundLikes.cend(), [&](const dialect::Step::BoundLike& b) {
+        return pattern(b) && params->at(b.mark).toString().contains(u'[');
+    });
+    if (!sets) return {};
+    QVariantList values = *params;
+    for (const dialect::Step::BoundLike& b : s.boundLikes)
+        if (pattern(b)) values[b.mark] = dialect::likePatternRegex(values[b.mark].toString(), b.escape);
+    return values;
+}
+
+} // namespace
+
 std::unique_ptr<ResultSet> Connection::runStep(const dialect::Step& s, const QVariantList* params) {
     if (!s.error.isEmpty()) {
         m_errors.add(Error{adoerr::CommandText, "42000", nativeerr::OtherDatabase, s.error, "cliepro"});
         return nullptr;
     }
     if (!s.before.isEmpty() && !runStatement(s.before, nullptr)) return nullptr;
-    auto rs = runStatement(s.sql, params);
+    std::unique_ptr<ResultSet> rs;
+    if (const QVariantList withSets = likeSetValues(s, params); !withSets.isEmpty()) rs = runStatement(s.setsSql, &withSets);
+    else rs = runStatement(s.sql, params);
     // The switch is put back whatever became of the statement; a failure to do so shows on the
     // connection's next statement.
     Error ignored;

@@ -18,6 +18,9 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QSet>
+#include <cctype>
+#include <cstring>
+#include <string>
 #include <utility>
 
 namespace tv::db::dialect {
@@ -25,6 +28,48 @@ namespace tv::db::dialect {
 using namespace detail;
 
 namespace {
+
+// A LIKE of a bound value is written in both its forms, between marks no SQL text holds (Unicode
+// noncharacters, outside literals and names): open, the LIKE as written, sets, its escape
+// character, sets, the LIKE as an expression, close. splitBoundLikes parts them.
+constexpr QChar kLikeOpen(0xFDD0), kLikeSets(0xFDD1), kLikeClose(0xFDD2);
+
+// The step's text in its two forms (Step::sql and Step::setsSql) and which marks they differ in,
+// counted as the PostgreSQL driver numbers them ("?" outside quotes).
+void splitBoundLikes(QList<Step>& steps) {
+    for (Step& s : steps) {
+        splitBoundLikes(s.then);
+        splitBoundLikes(s.otherwise);
+        if (!s.sql.contains(kLikeOpen)) continue;
+        enum { Both, Plain, Escape, Sets } part = Both;
+        QString plain, sets, escape;
+        QChar quote;
+        int marks = 0;
+        for (const QChar ch : std::as_const(s.sql)) {
+            if (part == Escape) {
+                if (ch == kLikeSets) part = Sets;
+                else escape += ch;
+                continue;
+            }
+            if (quote.isNull()) {
+                if (ch == kLikeOpen && part == Both) { part = Plain; continue; }
+                if (ch == kLikeSets && part == Plain) { part = Escape; escape.clear(); continue; }
+                if (ch == kLikeClose && part == Sets) { part = Both; continue; }
+                if (ch == u'\'' || ch == u'"') quote = ch;
+                else if (ch == u'?' && part != Plain) {
+                    if (part == Sets) s.boundLikes.append({marks, escape.isEmpty() ? QChar() : escape[0]});
+                    ++marks;
+                }
+            } else if (ch == quote) {
+                quote = QChar();
+            }
+            if (part != Sets) plain += ch;
+            if (part != Plain) sets += ch;
+        }
+        s.sql = plain;
+        s.setsSql = sets;
+    }
+}
 
 bool isTextAdType(int t) {
     return t == adtype::BSTR || t == adtype::Char || t == adtype::WChar || t == adtype::VarChar ||
@@ -1470,25 +1515,66 @@ private:
         }
         out += QStringLiteral(" COLLATE tvlike");
         const int r = likeAt + 1;
-        const bool single = r < size() && t[r].kind == Tk::String && !punctAt(r + 1, u'+');
-        const bool hasEscape = [&] {
-            const int e = operandEnd(r);
-            return word(e, "ESCAPE");
-        }();
-        if (single && !hasEscape && literalContent(t[r].text).contains(u'[')) {
-            out += (negated ? t[notAt].ws : t[likeAt].ws) + (negated ? QStringLiteral("!~*") : QStringLiteral("~*"));
-            out += t[r].ws + quoteLiteral(likeToRegex(literalContent(t[r].text)));
-            return r + 1;
+        const QString opWs = negated ? t[notAt].ws : t[likeAt].ws;
+        const QString regexOp = negated ? QStringLiteral("!~*") : QStringLiteral("~*");
+        const Pattern p = patternAt(r);
+        if (p.at >= 0 && t[p.at].kind == Tk::String && literalContent(t[p.at].text).contains(u'[')) {
+            // Written in the statement: the expression in its place. lower() or upper() around
+            // the pattern can go, the expression ignores case.
+            out += opWs + regexOp + t[r].ws + quoteLiteral(likePatternRegex(literalContent(t[p.at].text), p.escape));
+            return p.next;
         }
+        const int start = out.size();
         if (negated) out += t[notAt].ws + QStringLiteral("NOT");
         // lower(x) LIKE lower(y) has folded the case already: a plain LIKE gives the same answer
         // without ILIKE folding both texts again for every row it tests (the type-ahead's walk
         // over the names), and still reaches the trigram indexes built on lower(x).
         out += t[likeAt].ws + (bothLowered(likeAt) ? QStringLiteral("LIKE") : QStringLiteral("ILIKE"));
-        // Before anything the statement queued at the same place (TOP's LIMIT at its end).
-        if (!hasEscape && !(single && !t[r].text.contains(u'\\')))
-            pending[operandEnd(r)].prepend(QStringLiteral(" ESCAPE ''"));
-        return likeAt + 1;
+        if (p.at < 0 || !t[p.at].punct(u'?')) {
+            const bool single = r < size() && t[r].kind == Tk::String && !punctAt(r + 1, u'+');
+            // Before anything the statement queued at the same place (TOP's LIMIT at its end).
+            if (!word(operandEnd(r), "ESCAPE") && !(single && !t[r].text.contains(u'\\')))
+                pending[operandEnd(r)].prepend(QStringLiteral(" ESCAPE ''"));
+            return likeAt + 1;
+        }
+        // A bound value: only its run knows whether it holds a [set]. The text written as for
+        // any pattern goes with the one that matches the value as an expression, marked for
+        // the end of the batch to part (see splitBoundLikes).
+        emitRange(r, p.next, out);
+        if (p.escape.isNull()) out += QStringLiteral(" ESCAPE ''");
+        const QString plain = out.mid(start);
+        out.truncate(start);
+        out += kLikeOpen + plain + kLikeSets + (p.escape.isNull() ? QString() : QString(p.escape)) + kLikeSets + opWs +
+               regexOp + t[r].ws + QStringLiteral("?") + kLikeClose;
+        return p.next;
+    }
+
+    // The pattern of the LIKE whose right side starts at r, when it is one literal or one mark,
+    // bare or in lower() or upper(), with no escape or one written character.
+    struct Pattern {
+        int at = -1;    // the literal's or the mark's token; -1 for any other pattern
+        int next = 0;   // the token after the pattern and its ESCAPE clause
+        QChar escape;
+    };
+    Pattern patternAt(int r) const {
+        Pattern p;
+        if (r >= size()) return p;
+        int at = r, end = r + 1;
+        if ((t[r].is("LOWER") || t[r].is("UPPER")) && punctAt(r + 1, u'(') && closeOf(r + 1) == r + 3) {
+            at = r + 2;
+            end = r + 4;
+        }
+        if ((t[at].kind != Tk::String && !t[at].punct(u'?')) || operandEnd(r) != end) return p;
+        if (word(end, "ESCAPE")) {
+            if (end + 1 >= size() || t[end + 1].kind != Tk::String) return p;
+            const QString e = literalContent(t[end + 1].text);
+            if (e.size() != 1 || e[0] == kLikeOpen || e[0] == kLikeSets || e[0] == kLikeClose) return p;
+            p.escape = e[0];
+            end += 2;
+        }
+        p.at = at;
+        p.next = end;
+        return p;
     }
 
     // Whether both sides of the LIKE at likeAt are whole calls of lower().
@@ -1540,49 +1626,6 @@ private:
         addPending(r + 1, QStringLiteral(" AND ") + column + QStringLiteral(" >= ") + quoteLiteral(prefix) +
                               QStringLiteral(" AND ") + column + QStringLiteral(" < ") + quoteLiteral(prefix + top) +
                               QLatin1Char(')'));
-    }
-
-    static QString likeToRegex(const QString& p) {
-        QString re = QStringLiteral("^");
-        for (int i = 0; i < p.size(); ++i) {
-            const QChar c = p[i];
-            if (c == u'%') re += QStringLiteral(".*");
-            else if (c == u'_') re += u'.';
-            else if (c == u'[') {
-                const int close = p.indexOf(u']', i + 1);
-                if (close < 0) { re += QStringLiteral("\\["); continue; }
-                // Members and ranges as SQL Server reads them; a reversed range ([z-a]) holds no
-                // character, so it is left out rather than handed to the regular expression,
-                // which would refuse it. Every member is escaped: inside the brackets only
-                // letters and digits stand for themselves.
-                int j = i + 1;
-                const bool negate = j < close && p[j] == u'^';
-                if (negate) ++j;
-                QString members;
-                auto member = [&members](QChar m) {
-                    if (!m.isLetterOrNumber()) members += u'\\';
-                    members += m;
-                };
-                for (; j < close; ++j) {
-                    if (j + 2 < close && p[j + 1] == u'-') {
-                        if (p[j] <= p[j + 2]) {
-                            member(p[j]);
-                            members += u'-';
-                            member(p[j + 2]);
-                        }
-                        j += 2;
-                    } else member(p[j]);
-                }
-                // An empty set matches no character; an empty negated set, any character.
-                if (members.isEmpty()) re += negate ? QStringLiteral(".") : QStringLiteral("$.");
-                else re += u'[' + QString(negate ? QStringLiteral("^") : QString()) + members + u']';
-                i = close;
-            } else if (QStringLiteral(".^$*+?(){}|\\]").contains(c)) {
-                re += u'\\';
-                re += c;
-            } else re += c;
-        }
-        return re + u'$';
     }
 
     // ------------------------------------------------------------------------- expressions
@@ -2983,7 +3026,73 @@ void resolveViewColumns(ColumnTypes& types, const QHash<QString, QString>& views
 QList<Step> rewrite(const QString& sqlServerText, Backend backend, const ColumnTypes* columnTypes, const QString& database) {
     const QList<Token> toks = tokenize(procedures::expandFunctions(sqlServerText));
     Rewriter r(toks, backend, columnTypes, database);
-    return r.batch();
+    QList<Step> steps = r.batch();
+    splitBoundLikes(steps);
+    return steps;
+}
+
+QString likePatternRegex(const QString& pattern, QChar escape) {
+    // As SQLite's like() of ours reads the pattern: the same sets, ranges and escapes.
+    const std::u32string p = pattern.toStdU32String();
+    const char32_t esc = escape.isNull() ? 0 : escape.unicode();
+    const size_t n = p.size();
+    QString re = QStringLiteral("^");
+    auto put = [&re](char32_t c) { re += QString::fromUcs4(&c, 1); };
+    // Outside brackets every sign of the expression's language stands for itself.
+    auto literal = [&](char32_t c) {
+        if (c < 0x80 && std::strchr(".^$*+?(){}|\\[]", int(c))) re += u'\\';
+        put(c);
+    };
+    // Inside brackets only letters and digits do.
+    auto member = [&](char32_t c) {
+        if (c < 0x80 && !std::isalnum(int(c))) re += u'\\';
+        put(c);
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const char32_t c = p[i];
+        if (esc && c == esc && i + 1 < n) { literal(p[++i]); continue; }
+        if (c == U'%') { re += QStringLiteral(".*"); continue; }
+        if (c == U'_') { re += u'.'; continue; }
+        if (c != U'[') { literal(c); continue; }
+        // The "]" that closes the set; one right after "[" or "[^" is a member. Without one the
+        // bracket is a bracket.
+        size_t close = i + 1;
+        if (close < n && p[close] == U'^') ++close;
+        if (close < n && p[close] == U']') ++close;
+        while (close < n && p[close] != U']') ++close;
+        if (close >= n) { literal(c); continue; }
+        size_t j = i + 1;
+        const bool negate = p[j] == U'^';
+        if (negate) ++j;
+        const qsizetype before = re.size();
+        re += negate ? QStringLiteral("[^") : QStringLiteral("[");
+        const qsizetype first = re.size();
+        for (; j < close; ++j) {
+            if (j + 2 < close && p[j + 1] == U'-') {
+                // Ranges compare letters ignoring case, as the rest of the match does. A reversed
+                // one ([z-a]) holds no character: left out rather than handed to the expression,
+                // which would refuse it.
+                const char32_t lo = QChar::toLower(p[j]), hi = QChar::toLower(p[j + 2]);
+                if (lo <= hi) {
+                    member(lo);
+                    re += u'-';
+                    member(hi);
+                }
+                j += 2;
+            } else {
+                member(p[j]);
+            }
+        }
+        // An empty set matches no character; an empty negated set, any character.
+        if (re.size() == first) {
+            re.truncate(before);
+            re += negate ? QStringLiteral(".") : QStringLiteral("$.");
+        } else {
+            re += u']';
+        }
+        i = close;
+    }
+    return re + u'$';
 }
 
 QString numberedMarks(const QString& step, Backend backend) {

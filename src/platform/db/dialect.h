@@ -27,6 +27,17 @@ struct Step {
     // Query: result columns the text makes dates of (0 the first, -1 the last) where the backend
     // itself cannot tell (SQLite gives an expression no type)
     QList<int> dateColumns;
+    // PostgreSQL, a statement that matches bound values with LIKE: its LIKE knows no [sets], so
+    // when such a value holds "[" the statement runs as setsSql, where each of those values is
+    // matched as a regular expression (likePatternRegex) instead; boundLikes tells which "?"
+    // marks they are (0 the first) and their escape characters. The common text stays as it is,
+    // with its plan and its indexes.
+    struct BoundLike {
+        int mark = 0;
+        QChar escape;   // null when the LIKE has none
+    };
+    QString setsSql;
+    QList<BoundLike> boundLikes;
 };
 
 // What the rewriter knows of a column of the database.
@@ -54,6 +65,10 @@ QList<Step> rewrite(const QString& sqlServerText, Backend backend, const ColumnT
 // One rewritten step with its "?" marks numbered as the backend's prepared statements take them
 // ($1, $2 ... on PostgreSQL, ?1, ?2 ... on SQLite); a "?" inside a literal is kept.
 QString numberedMarks(const QString& step, Backend backend);
+
+// A LIKE pattern as SQL Server reads it (% and _, [sets], [^sets] and ranges, an escape
+// character) as an anchored regular expression for PostgreSQL's ~* (letters ignoring case).
+QString likePatternRegex(const QString& pattern, QChar escape = QChar());
 
 // The shape of a view's SELECT (as stored by either backend): the table and column behind each
 // of its columns. simple: one table, no grouping, DISTINCT, TOP or UNION; rows can be written
