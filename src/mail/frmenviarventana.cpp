@@ -31,7 +31,7 @@ QLineEdit* caja(QWidget* padre, const char* nombre, int maximo = 0) {
     return e;
 }
 
-QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto, const QString& ayuda = QString()) {
+QPushButton* botonVentana(QWidget* padre, const char* nombre, const QString& texto, const QString& ayuda = QString()) {
     auto* b = new QPushButton(texto, padre);
     b->setObjectName(QLatin1String(nombre));
     if (!ayuda.isEmpty()) b->setToolTip(ayuda);
@@ -134,9 +134,9 @@ FrmEnviarVentana::FrmEnviarVentana(FrmEnviar& f) : QDialog(nullptr), m_f(f) {
     g5->setColumnStretch(2, 1);
     g5->setColumnStretch(3, 1);
     raiz->addWidget(Frame5);
-    CmdConsultar = boton(this, "CmdConsultar", QStringLiteral("[F5] Consultar"));
-    cmdExit = boton(this, "cmdExit", QStringLiteral("[ESC] Salir"));
-    cmdSend = boton(this, "cmdSend", QStringLiteral("[F2] Enviar Email"));
+    CmdConsultar = botonVentana(this, "CmdConsultar", QStringLiteral("[F5] Consultar"));
+    cmdExit = botonVentana(this, "cmdExit", QStringLiteral("[ESC] Salir"));
+    cmdSend = botonVentana(this, "cmdSend", QStringLiteral("[F2] Enviar Email"));
     for (QPushButton* b : {CmdConsultar, cmdExit, cmdSend}) b->hide();
 
     // ---- the message ----
@@ -151,8 +151,8 @@ FrmEnviarVentana::FrmEnviarVentana(FrmEnviar& f) : QDialog(nullptr), m_f(f) {
     txtAttach = caja(Frame3, "txtAttach");
     txtAttach->setProperty("DataField", QStringLiteral("Adjunto"));
     fijarColor(txtAttach, "BackColor", vbRGB(192, 255, 192));
-    cmdBrowse = boton(Frame3, "cmdBrowse", QStringLiteral("Agregar"), QStringLiteral("Buscar"));
-    CmdAbrir = boton(Frame3, "CmdAbrir", QStringLiteral("Abrir"), QStringLiteral("Abrir"));
+    cmdBrowse = botonVentana(Frame3, "cmdBrowse", QStringLiteral("Agregar"), QStringLiteral("Buscar"));
+    CmdAbrir = botonVentana(Frame3, "CmdAbrir", QStringLiteral("Abrir"), QStringLiteral("Abrir"));
     g3->addWidget(etiqueta(Frame3, QStringLiteral("Adjunto")), 1, 0);
     g3->addWidget(txtAttach, 1, 1);
     g3->addWidget(cmdBrowse, 1, 2);
@@ -182,7 +182,7 @@ FrmEnviarVentana::FrmEnviarVentana(FrmEnviar& f) : QDialog(nullptr), m_f(f) {
     txtMensajeWhatsapp->setObjectName(QStringLiteral("txtMensajeWhatsapp"));
     txtMensajeWhatsapp->setProperty("MaxLength", 10000);
     gw->addWidget(txtMensajeWhatsapp, 1, 0, 1, 3);
-    CmdCopiar = boton(frameWhatsapp, "CmdCopiar", QStringLiteral("Copiar mensaje"), QStringLiteral("copiar el mensaje a memoria"));
+    CmdCopiar = botonVentana(frameWhatsapp, "CmdCopiar", QStringLiteral("Copiar mensaje"), QStringLiteral("copiar el mensaje a memoria"));
     lblAviso = etiqueta(frameWhatsapp, QStringLiteral("COPIADO"), "lblAviso");
     fijarColor(lblAviso, "ForeColor", vbWhite);
     fijarColor(lblAviso, "BackColor", vbRGB(255, 128, 128));
@@ -199,9 +199,9 @@ FrmEnviarVentana::FrmEnviarVentana(FrmEnviar& f) : QDialog(nullptr), m_f(f) {
     // A fixed box: the picture is drawn once at this size, fitted and centred.
     PicLogo->setFixedSize(360, 150);
     PicLogo->setFrameShape(QFrame::Box);
-    cmdAbrirImg = boton(frameWhatsapp, "cmdAbrirImg", QStringLiteral("Abrir"), QStringLiteral("Abrir URL"));
-    cmdPegar = boton(frameWhatsapp, "cmdPegar", QStringLiteral("Pegar imagen"));
-    CmdBuscar = boton(frameWhatsapp, "CmdBuscar", QStringLiteral("Buscar"));
+    cmdAbrirImg = botonVentana(frameWhatsapp, "cmdAbrirImg", QStringLiteral("Abrir"), QStringLiteral("Abrir URL"));
+    cmdPegar = botonVentana(frameWhatsapp, "cmdPegar", QStringLiteral("Pegar imagen"));
+    CmdBuscar = botonVentana(frameWhatsapp, "CmdBuscar", QStringLiteral("Buscar"));
     auto* hImg = new QHBoxLayout;
     hImg->addWidget(PicLogo);
     auto* lado = new QVBoxLayout;
@@ -221,9 +221,9 @@ FrmEnviarVentana::FrmEnviarVentana(FrmEnviar& f) : QDialog(nullptr), m_f(f) {
     hImg->addLayout(lado, 1);
     gw->addLayout(hImg, 3, 0, 1, 3);
     gw->setRowStretch(1, 1);
-    cmdEnviarWhatsapp = boton(frameWhatsapp, "cmdEnviarWhatsapp", QStringLiteral("[F2] Enviar Mensaje"));
-    cmdConsultarContacto = boton(frameWhatsapp, "cmdConsultarContacto", QStringLiteral("[F5] Consultar"));
-    cmdSalir = boton(frameWhatsapp, "cmdSalir", QStringLiteral("[ESC] Salir"));
+    cmdEnviarWhatsapp = botonVentana(frameWhatsapp, "cmdEnviarWhatsapp", QStringLiteral("[F2] Enviar Mensaje"));
+    cmdConsultarContacto = botonVentana(frameWhatsapp, "cmdConsultarContacto", QStringLiteral("[F5] Consultar"));
+    cmdSalir = botonVentana(frameWhatsapp, "cmdSalir", QStringLiteral("[ESC] Salir"));
     for (QPushButton* b : {cmdEnviarWhatsapp, cmdConsultarContacto, cmdSalir}) b->hide();
     frameWhatsapp->hide();
     raiz->addWidget(frameWhatsapp, 1);
