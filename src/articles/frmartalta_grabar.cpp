@@ -27,10 +27,10 @@ namespace tv {
 
 namespace {
 
-Util& utilGrabar() { return *session().gUtil; }
+Util& util() { return *session().gUtil; }
 db::Connection& cnn() { return session().gDB->gCnn(); }
 
-RuntimeError errorDeGrabar(db::Connection& c) {
+RuntimeError errorDe(db::Connection& c) {
     const db::Error e = c.errors().isEmpty() ? db::Error{} : c.errors().first();
     return RuntimeError(int(ErrorInfo::fromDb(e).number), e.description);
 }
@@ -41,7 +41,7 @@ std::unique_ptr<db::Recordset> ejecutar(const QString& sql, const QVariantList& 
     db::Connection& c = cnn();
     c.errors().clear();
     auto rs = c.executeBound(sql, valores, afectadas);
-    if (!c.errors().isEmpty()) throw errorDeGrabar(c);
+    if (!c.errors().isEmpty()) throw errorDe(c);
     return rs;
 }
 
@@ -56,7 +56,7 @@ QVariant leerUno(const QString& sql, const QVariantList& valores = {}) {
 // Blank texts are stored as Null: a blank code names nothing.
 QVariant textoONulo(const QString& s) { return s.trimmed().isEmpty() ? QVariant() : QVariant(s); }
 
-QString fit(const QString& s, int n) { return s.trimmed().isEmpty() ? QString() : utilGrabar().fitTo(s.trimmed(), n); }
+QString fit(const QString& s, int n) { return s.trimmed().isEmpty() ? QString() : util().fitTo(s.trimmed(), n); }
 
 // A price class becomes part of a column name ("PRECIO" + class): only the classes the tables
 // have are taken.
@@ -120,7 +120,7 @@ bool codigoOcupado(const QString& codigo) {
 // The number after a stored code, zero-filled to the code's own width ("00123" gives "00124").
 QString siguiente(const QString& maximo) {
     const QString m = maximo.trimmed();
-    const QString c = QString::number(qint64(std::llround(utilGrabar().numberOf(m))) + 1);
+    const QString c = QString::number(qint64(std::llround(util().numberOf(m))) + 1);
     return c.size() < m.size() ? c.rightJustified(m.size(), QLatin1Char('0')) : c;
 }
 
@@ -162,9 +162,9 @@ ValoresArticulo leerValores(FrmArtAlta& f) {
     v.codProveedor = texto(f, "CodigoArtProveedor").trimmed();
     v.ruta = texto(f, "RutaImagen").trimmed();
     v.tasa = texto(f, "TasaIVA").trimmed();
-    v.costo = utilGrabar().numberOf(texto(f, "Costo").trimmed());
-    v.precio = utilGrabar().numberOf(texto(f, "Precio").trimmed());
-    v.utilidad = utilGrabar().numberOf(texto(f, "Utl_P1").trimmed());
+    v.costo = util().numberOf(texto(f, "Costo").trimmed());
+    v.precio = util().numberOf(texto(f, "Precio").trimmed());
+    v.utilidad = util().numberOf(texto(f, "Utl_P1").trimmed());
     v.descRubro = descripcionDe(f, QStringLiteral("IdRubro"));
     v.descTipo = descripcionDe(f, QStringLiteral("IdTipo"));
     v.descUnidad = descripcionDe(f, QStringLiteral("IdUnidad"));
@@ -235,10 +235,10 @@ void barraAutomatica(const QString& codigo25) {
     if (Cfg(QStringLiteral("CodigoBarraAutomatico")).trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) != 0) return;
     auto rs = ejecutar(QStringLiteral("SELECT id, CodigoBarra FROM V_MA_ARTICULOS WHERE IDARTICULO = ?"), {codigo25});
     if (!rs || rs->eof()) return;
-    const QString id = utilGrabar().textOf(rs->value(0)).trimmed();
-    if (id.isEmpty() || !utilGrabar().textOf(rs->value(1)).trimmed().isEmpty()) return;
+    const QString id = util().textOf(rs->value(0)).trimmed();
+    if (id.isEmpty() || !util().textOf(rs->value(1)).trimmed().isEmpty()) return;
     ejecutar(QStringLiteral("UPDATE V_MA_ARTICULOS SET CodigoBarra = ?, DesdeTrigger = 1 WHERE IDARTICULO = ?"),
-             {utilGrabar().fitTo(id, 25), codigo25});
+             {util().fitTo(id, 25), codigo25});
 }
 
 // The article's row in a sale list, written when the article is new.
@@ -309,19 +309,19 @@ void FrmArtAlta::BuscarCodigoLibre(QString& codigo) {
                        "FROM V_MA_ARTICULOS a WHERE a.IDARTICULO > ? AND a.IDARTICULO < '!' AND SUBSTRING(a.IDARTICULO,1,1) = ' ' AND %2) "
                        "pares WHERE COALESCE(proximo, 0) <> n + 1 ORDER BY IDARTICULO")
             .arg(kNumeradoB, kNumeradoA);
-    const QVariant libre = leerUno(kLibre, {utilGrabar().fitTo(QStringLiteral("1"), 25)});
+    const QVariant libre = leerUno(kLibre, {util().fitTo(QStringLiteral("1"), 25)});
     if (!libre.isValid()) return;
     QString r = QString::number(libre.toLongLong());
     if (codigoOcupado(r) || articuloPorCodigo(r)) {
         const QVariant maximo = leerUno(QStringLiteral("SELECT MAX(IDARTICULO) FROM V_MA_ARTICULOS"));
-        r = QString::number(qint64(std::llround(utilGrabar().numberOf(utilGrabar().textOf(maximo)))) + 1);
+        r = QString::number(qint64(std::llround(util().numberOf(util().textOf(maximo)))) + 1);
     }
     codigo = r;
 }
 
 // Whether some article answers to the code: as its code, or one of its barcodes (the code first).
 bool FrmArtAlta::articuloPorCodigo(const QString& codigo) {
-    QString c = utilGrabar().fitTo(codigo.trimmed(), 25);
+    QString c = util().fitTo(codigo.trimmed(), 25);
     std::unique_ptr<db::Recordset> rs;
     bool primero = false;
     QString desc, unidad, lote;
@@ -354,16 +354,16 @@ QString FrmArtAlta::codigoNuevo() {
     QString candidato = QStringLiteral("1");
     bool ocupado = false, sabido = false;
     if (rs && rs->isOpen() && !rs->eof()) {
-        candidato = siguiente(utilGrabar().textOf(rs->value(0)));
+        candidato = siguiente(util().textOf(rs->value(0)));
         // The server's next number is the one checked; otherwise it is checked here.
-        sabido = utilGrabar().textOf(rs->value(1)).trimmed() == candidato;
+        sabido = util().textOf(rs->value(1)).trimmed() == candidato;
         ocupado = rs->value(2).toLongLong() > 0;
     }
-    candidato = utilGrabar().fitTo(candidato.trimmed(), 25);
+    candidato = util().fitTo(candidato.trimmed(), 25);
     if (!sabido) ocupado = codigoOcupado(candidato);
     if (ocupado) {
         BuscarCodigoLibre(candidato);
-        candidato = utilGrabar().fitTo(candidato.trimmed(), 25);
+        candidato = util().fitTo(candidato.trimmed(), 25);
         ocupado = codigoOcupado(candidato);
     }
     while (ocupado) {
@@ -371,7 +371,7 @@ QString FrmArtAlta::codigoNuevo() {
                                        QLatin1String(kContados),
                                    {candidato});
         // Nothing counted above a taken code: the next number up is tried.
-        candidato = utilGrabar().fitTo(siguiente(m.isValid() ? utilGrabar().textOf(m) : candidato), 25);
+        candidato = util().fitTo(siguiente(m.isValid() ? util().textOf(m) : candidato), 25);
         LblProceso->setText(QStringLiteral("Buscando Codigo ") + candidato);
         ocupado = codigoOcupado(candidato);
     }
@@ -387,10 +387,10 @@ template <class F>
 void enTransaccion(F&& trabajo) {
     db::Connection& c = cnn();
     const int nivel = c.transactionLevel();
-    if (!(nivel == 0 ? session().gDB->IniciarTransaccion() : c.beginTrans())) throw errorDeGrabar(c);
+    if (!(nivel == 0 ? session().gDB->IniciarTransaccion() : c.beginTrans())) throw errorDe(c);
     try {
         trabajo();
-        if (!c.commitTrans()) throw errorDeGrabar(c);
+        if (!c.commitTrans()) throw errorDe(c);
     } catch (...) {
         if (c.transactionLevel() > nivel) c.rollbackTrans();
         throw;
@@ -462,14 +462,14 @@ void FrmArtAlta::grabarArticulo() {
                            {valor});
         if (!rs || !rs->isOpen() || rs->eof()) return;
         existente = rs->value(0);
-        rutaGuardada = utilGrabar().textOf(rs->value(1)).trimmed();
+        rutaGuardada = util().textOf(rs->value(1)).trimmed();
     };
     if (!v.barra.isEmpty()) buscar("CodigoBarra", v.barra);
     else if (!v.descripcion.isEmpty()) buscar("DESCRIPCION", v.descripcion);
     if (existente.isValid()) {
         EsNuevo = false;
         Modificando = true;
-        caja(QStringLiteral("IdArticulo"))->setText(utilGrabar().textOf(existente).trimmed());
+        caja(QStringLiteral("IdArticulo"))->setText(util().textOf(existente).trimmed());
         try {
             escribirArticulo(&v, &rutaGuardada);
         } catch (...) {
@@ -477,7 +477,7 @@ void FrmArtAlta::grabarArticulo() {
             EsNuevo = antesNuevo;
             throw;
         }
-        if (!HayError) CodArtNuevo = utilGrabar().fitTo(utilGrabar().textOf(existente).trimmed(), 25);
+        if (!HayError) CodArtNuevo = util().fitTo(util().textOf(existente).trimmed(), 25);
         return;
     }
     EsNuevo = true;
@@ -493,7 +493,7 @@ void FrmArtAlta::grabarArticulo() {
         if (c.backend() == db::Backend::PostgreSQL) {
             c.errors().clear();
             c.executeNative(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('V_MA_ARTICULOS ALTA'))"));
-            if (!c.errors().isEmpty()) throw errorDeGrabar(c);
+            if (!c.errors().isEmpty()) throw errorDe(c);
         }
         for (int intento = 0;; ++intento) {
             codigo25 = codigoNuevo();
@@ -526,7 +526,7 @@ void FrmArtAlta::grabarArticulo() {
             p.add(QStringLiteral("Costo"), v.costo);
             p.add(QStringLiteral("precio") + v.n, v.precio);
             if (!v.m.isEmpty()) p.add(QStringLiteral("precio") + v.m, v.costo);
-            p.add(QStringLiteral("TasaIVA"), v.tasa.isEmpty() ? QVariant() : QVariant(utilGrabar().numberOf(v.tasa)));
+            p.add(QStringLiteral("TasaIVA"), v.tasa.isEmpty() ? QVariant() : QVariant(util().numberOf(v.tasa)));
             p.add(QStringLiteral("CuentaProveedor"), textoONulo(v.proveedor));
             p.add(QStringLiteral("CodigoArtProveedor"), textoONulo(fit(v.codProveedor, 25)));
             p.add(QStringLiteral("RutaImagen"), textoONulo(v.ruta));
@@ -554,7 +554,7 @@ void FrmArtAlta::ActualizarDatos() {
 void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGuardada) {
     HayError = true;
     ValoresArticulo v = leidos ? *leidos : leerValores(*this);
-    const QString codigo25 = utilGrabar().fitTo(texto(*this, "IdArticulo").trimmed(), 25);
+    const QString codigo25 = util().fitTo(texto(*this, "IdArticulo").trimmed(), 25);
     const bool nuevo = EsNuevo.toBool();
     const QString tipoLista = EsProgramaCompras() ? QStringLiteral("C") : QStringLiteral("V");
     const QString listaInicial = fit(pIdLista, 4);
@@ -565,7 +565,7 @@ void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGu
         barraDePesable(*this, v, codigo25);
         if (Modificando) {
             rutaAntes = rutaGuardada ? *rutaGuardada
-                                     : utilGrabar().textOf(leerUno(QStringLiteral("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = ?"),
+                                     : util().textOf(leerUno(QStringLiteral("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = ?"),
                                                              {codigo25})).trimmed();
             rutaCambio = rutaAntes != v.ruta;
         }
@@ -581,7 +581,7 @@ void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGu
         p.add(QStringLiteral("Costo"), v.costo);
         // An article found by its description with no barcode typed keeps the stored one.
         if (!(Modificando && v.barra.isEmpty())) p.add(QStringLiteral("CodigoBarra"), textoONulo(fit(v.barra, 25)));
-        p.add(QStringLiteral("TasaIVA"), v.tasa.isEmpty() ? QVariant() : QVariant(utilGrabar().numberOf(v.tasa)));
+        p.add(QStringLiteral("TasaIVA"), v.tasa.isEmpty() ? QVariant() : QVariant(util().numberOf(v.tasa)));
         p.add(QStringLiteral("CodigoArtProveedor"), textoONulo(fit(v.codProveedor, 25)));
         p.add(QStringLiteral("CuentaProveedor"), textoONulo(v.proveedor));
         p.add(QStringLiteral("RutaImagen"), textoONulo(v.ruta));

@@ -44,12 +44,12 @@ namespace {
 
 const Util& utilDatos() { return *session().gUtil; }
 DB_Dll& bdDatos() { return *session().gDB; }
-QString q(const QString& v) { return DB_Dll::SQLValue(v); }
+QString qDatos(const QString& v) { return DB_Dll::SQLValue(v); }
 QString col(const db::Recordset& rs, const QString& campo) { return utilDatos().textOf(rs.value(campo)); }
 bool igualDatos(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 bool esSiDatos(const QString& v) { return igualDatos(v, "SI"); }
 
-bool activo(const QVariant& v) {
+bool activoDatos(const QVariant& v) {
     const QString t = utilDatos().textOf(v).trimmed();
     if (t.isEmpty()) return false;
     if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
@@ -151,23 +151,23 @@ bool ExisteCliPro(const QString& Vista, QString& Codigo, db::Recordset& LRCS, bo
         return LRCS.isOpen() && !LRCS.eof();
     };
     if (Sucursal > 0)
-        return leer(QStringLiteral("SELECT * FROM ma_cuentassuc  with(nolock)  WHERE CODIGO = ") + q(codigo) +
+        return leer(QStringLiteral("SELECT * FROM ma_cuentassuc  with(nolock)  WHERE CODIGO = ") + qDatos(codigo) +
                     QStringLiteral(" and SUCURSAL = ") + QString::number(Sucursal));
     const QString vista = igualDatos(Vista, "MA_CUENTASSUC") ? QStringLiteral("MA_CUENTAS") : Vista;
-    if (leer(QStringLiteral("SELECT * FROM ") + vista + QStringLiteral("  with (nolock)  WHERE CODIGO = ") + q(codigo)))
+    if (leer(QStringLiteral("SELECT * FROM ") + vista + QStringLiteral("  with (nolock)  WHERE CODIGO = ") + qDatos(codigo)))
         return true;
     const QString titulo = session().gTituloClientes;
     if (codigo.size() > 3 && igualDatos(vista, "vt_clientes") && !titulo.isEmpty() &&
         codigo.left(3).compare(titulo.left(3), Qt::CaseInsensitive) == 0) {
-        if (leer(QStringLiteral("SELECT * FROM MA_CUENTAS with(nolock)   WHERE CODIGO = ") + q(codigo))) {
-            d.EjecutaConsultaSQL(QStringLiteral("UPDATE MA_CUENTAS SET TIPOVISTA = 'CL' WHERE CODIGO = ") + q(Codigo));
+        if (leer(QStringLiteral("SELECT * FROM MA_CUENTAS with(nolock)   WHERE CODIGO = ") + qDatos(codigo))) {
+            d.EjecutaConsultaSQL(QStringLiteral("UPDATE MA_CUENTAS SET TIPOVISTA = 'CL' WHERE CODIGO = ") + qDatos(Codigo));
             if (d.gCnn().errors().isEmpty() &&
-                leer(QStringLiteral("SELECT * FROM ") + vista + QStringLiteral(" with(nolock)   WHERE CODIGO = ") + q(codigo)))
+                leer(QStringLiteral("SELECT * FROM ") + vista + QStringLiteral(" with(nolock)   WHERE CODIGO = ") + qDatos(codigo)))
                 return true;
         }
     }
     if (leer(QStringLiteral("SELECT * FROM ") + vista + QStringLiteral(" with(nolock)   WHERE CODIGOOPCIONAL = ") +
-             q(codigo))) {
+             qDatos(codigo))) {
         Codigo = col(LRCS, QStringLiteral("codigo"));
         return true;
     }
@@ -205,7 +205,7 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
                     setTextoControl(texto, QString(valor).remove(QLatin1Char(' ')));
                     const QString tipoVista = col(RegistroActual, QStringLiteral("TipoVista"));
                     const bool nulo = isNullValue(RegistroActual.value(QStringLiteral("TipoVista")));
-                    if (activo(RegistroActual.value(QStringLiteral("Titulo")))) {
+                    if (activoDatos(RegistroActual.value(QStringLiteral("Titulo")))) {
                         mensaje = QStringLiteral("No puede utilizar una cuenta titulo, verificar en el plan de cuentas ");
                         ErrorValidacion = true;
                         siguiente = Mensaje;
@@ -218,7 +218,7 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
                         ErrorValidacion = true;
                         siguiente = Mensaje;
                     } else {
-                        if (activo(RegistroActual.value(QStringLiteral("Dada_De_Baja"))) && !ValidandoFicha)
+                        if (activoDatos(RegistroActual.value(QStringLiteral("Dada_De_Baja"))) && !ValidandoFicha)
                             MsgBox(QStringLiteral("La Cuenta Fue dada de Baja... "), vbQuestion | vbOKOnly,
                                    QStringLiteral("Aviso al Operador!!!"));
                         ModoModificacion = true;
@@ -252,7 +252,7 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
                 if (!pClientes && ModoModificacion) AplicarPermisosUsuario(s.gUsuarioLogeado);
                 const CacheSesion::Fila u = s.gCache->usuario(s.gUsuarioLogeado);
                 if (!u.isEmpty())
-                    if (QCheckBox* b = chkDe(QStringLiteral("Bloqueo"))) b->setEnabled(activo(u.value(QStringLiteral("PERMITEBLOQUEO"))));
+                    if (QCheckBox* b = chkDe(QStringLiteral("Bloqueo"))) b->setEnabled(activoDatos(u.value(QStringLiteral("PERMITEBLOQUEO"))));
             }
         }
     } else if (igualDatos(campo, "Sucursal")) {
@@ -261,7 +261,7 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
             setTextoControl(texto, valor);
             VistaActual = QStringLiteral("ma_cuentassuc");
             bdDatos().AbrirRecordset(QStringLiteral("SELECT * FROM MA_CUENTASSUC  with(nolock) WHERE CODIGO = ") +
-                                    q(texto == TxtSucursal ? QString(this->texto(0)).remove(QLatin1Char(' ')) : QString()) +
+                                    qDatos(texto == TxtSucursal ? QString(this->texto(0)).remove(QLatin1Char(' ')) : QString()) +
                                     QStringLiteral(" AND SUCURSAL = ") + QString::number(n),
                                 RegistroActual, nullptr, 0, 1, -1, true);
             if (!RegistroActual.isOpen() || RegistroActual.eof()) {
@@ -271,7 +271,7 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
                     MsgBox(QStringLiteral("Se dará de Alta una nueva sucursal del Cliente Seleccionado!"), vbInformation,
                            QStringLiteral("Atención!"));
             } else {
-                if (activo(RegistroActual.value(QStringLiteral("Dada_De_Baja"))) && !ValidandoFicha)
+                if (activoDatos(RegistroActual.value(QStringLiteral("Dada_De_Baja"))) && !ValidandoFicha)
                     MsgBox(QStringLiteral("La Cuenta Fue dada de Baja... "), vbQuestion | vbOKOnly,
                            QStringLiteral("Aviso al Operador!!!"));
                 RegistroActual.moveFirst();
@@ -454,7 +454,7 @@ void FrmMaClientes::AsignarDatos() {
             QString::number(nSucursal) +
             // The active alerts come along, one row each (the account's own columns repeat).
             QStringLiteral(" LEFT JOIN MV_ALERTA L with(nolock) ON L.CUENTA = C.CODIGO AND L.ACTIVO = 1 WHERE C.CODIGO = ") +
-            q(codigo.trimmed()),
+            qDatos(codigo.trimmed()),
         comp, nullptr, 0, 1, -1, true);
     QStringList alertasActivas;
     if (comp.isOpen() && !comp.eof()) {
@@ -489,17 +489,17 @@ void FrmMaClientes::AsignarDatos() {
         if (igualDatos(campo, "FCC_Sin_OC")) {
             c->setChecked(false);
             if (utilDatos().textOf(v).isEmpty()) c->setChecked(!pClientes && !esSiDatos(cfg(QStringLiteral("OC_PorOmision"))));
-            else c->setChecked(activo(v));
+            else c->setChecked(activoDatos(v));
         } else if (igualDatos(campo, "EmiteSobresPorOP")) {
-            if (!pClientes) c->setChecked(activo(v));
+            if (!pClientes) c->setChecked(activoDatos(v));
         } else if (igualDatos(campo, "ProveedorLocal")) {
-            c->setChecked(activo(v));
+            c->setChecked(activoDatos(v));
         } else if (igualDatos(campo, "ProveedorCompartido")) {
-            if (esSiDatos(cfg(QStringLiteral("retail"))) && !pClientes) c->setChecked(activo(v));
+            if (esSiDatos(cfg(QStringLiteral("retail"))) && !pClientes) c->setChecked(activoDatos(v));
         } else if (igualDatos(campo, "OBJETIVO")) {
-            if (pClientes) c->setChecked(activo(v));
+            if (pClientes) c->setChecked(activoDatos(v));
         } else if (!sucursal) {
-            c->setChecked(activo(v));
+            c->setChecked(activoDatos(v));
         }
     }
     if (QCheckBox* obj = chkDe(QStringLiteral("OBJETIVO")))
@@ -511,7 +511,7 @@ void FrmMaClientes::AsignarDatos() {
         db::Recordset dtos;
         bdDatos().AbrirRecordset(QStringLiteral("SELECT IDCOND_CPRA_VTA,PORDTO1,PORDTO2,PORDTO3,PORDTO4,PORDTO5 FROM "
                                            "C_PROVEEDORES_CCOMPRA with(nolock) WHERE IDPROVEEDOR = ") +
-                                q(codigo.trimmed()),
+                                qDatos(codigo.trimmed()),
                             dtos, nullptr, 0, 1, -1, true);
         QHash<QString, QStringList> porCondicion;
         if (dtos.isOpen())
@@ -580,7 +580,7 @@ void FrmMaClientes::AsignarDatos() {
     if (cboUnegocio->count() <= 1) CargarUnidadesNegocio(true);
     InicializarCptesAutomaticos();
     if (pClientes) {
-        const QString cuenta = q(texto(0));
+        const QString cuenta = qDatos(texto(0));
         db::Recordset au;
         bdDatos().AbrirRecordset(
             QStringLiteral("SELECT 'H' AS FILA, TC, CONCEPTO, PERIODICIDAD, UNEGOCIO, ACTIVO, FechaUltMov, NULL AS DETALLE,"
@@ -612,7 +612,7 @@ void FrmMaClientes::AsignarDatos() {
                     const QVariant f = au.value(QStringLiteral("FechaUltMov"));
                     const QDate d = f.metaType().id() == QMetaType::QDateTime ? f.toDateTime().date() : f.toDate();
                     TxtUltimoMov->setText(d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : utilDatos().textOf(f));
-                    chkActivo->setChecked(activo(au.value(QStringLiteral("ACTIVO"))));
+                    chkActivo->setChecked(activoDatos(au.value(QStringLiteral("ACTIVO"))));
                 } else {
                     const int r = MSFlexGrid3->rowCount();
                     MSFlexGrid3->setRowCount(r + 1);
@@ -720,7 +720,7 @@ void FrmMaClientes::CargarContactos() {
     const QString codigo = textoControl(caja(QStringLiteral("CODIGO")));
     db::Recordset rs;
     bdDatos().AbrirRecordset(QStringLiteral("SELECT *  FROM MA_CONTACTOS A with(nolock)   INNER JOIN MA_CONTACTOS_CUENTAS B ON "
-                                       "A.idContacto = B.IDCONTACTO WHERE CUENTA = ") + q(codigo),
+                                       "A.idContacto = B.IDCONTACTO WHERE CUENTA = ") + qDatos(codigo),
                         rs, nullptr, 0, 1, -1, true);
     if (rs.isOpen())
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
@@ -734,7 +734,7 @@ void FrmMaClientes::CargarContactos() {
 short FrmMaClientes::FacturarCptesImpagos() {
     if (ChkLiberar->isHidden()) return 0;
     db::Recordset rs;
-    bdDatos().AbrirRecordset(QStringLiteral("Exec TV_ComprobantesVencidosFree ") + q(texto(0)), rs, nullptr, 0, 1, -1, true);
+    bdDatos().AbrirRecordset(QStringLiteral("Exec TV_ComprobantesVencidosFree ") + qDatos(texto(0)), rs, nullptr, 0, 1, -1, true);
     if (!rs.isOpen()) {
         // Not readable: not released, and the box cannot be used to record a release.
         errorlog::escribirLinea(QStringLiteral("FacturarCptesImpagos"),

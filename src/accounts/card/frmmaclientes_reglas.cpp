@@ -25,28 +25,28 @@ namespace tv {
 
 namespace {
 
-const Util& utilReglas() { return *session().gUtil; }
-DB_Dll& bdReglas() { return *session().gDB; }
-QString qReglas(const QString& v) { return DB_Dll::SQLValue(v); }
-QString col(const db::Recordset& rs, const char* campo) { return utilReglas().textOf(rs.value(QLatin1String(campo))); }
-bool igualReglas(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-bool esSiReglas(const QString& v) { return igualReglas(v, "SI"); }
+const Util& util() { return *session().gUtil; }
+DB_Dll& bd() { return *session().gDB; }
+QString q(const QString& v) { return DB_Dll::SQLValue(v); }
+QString col(const db::Recordset& rs, const char* campo) { return util().textOf(rs.value(QLatin1String(campo))); }
+bool igual(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+bool esSi(const QString& v) { return igual(v, "SI"); }
 bool unoDe(const QString& a, std::initializer_list<const char*> l) {
     for (const char* b : l)
-        if (igualReglas(a, b)) return true;
+        if (igual(a, b)) return true;
     return false;
 }
-bool activoReglas(const QVariant& v) {
-    const QString t = utilReglas().textOf(v).trimmed();
+bool activo(const QVariant& v) {
+    const QString t = util().textOf(v).trimmed();
     if (t.isEmpty()) return false;
     if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
     if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
-    return utilReglas().numberOf(t) != 0;
+    return util().numberOf(t) != 0;
 }
 QString sinBlancos(const QString& t) { return QString(t).remove(QLatin1Char(' ')); }
 
 // An amount as the card keeps it: four decimals, added without binary rounding drift.
-qint64 diezmilesimos(const QString& t) { return std::llround(utilReglas().numberOf(t) * 10000.0); }
+qint64 diezmilesimos(const QString& t) { return std::llround(util().numberOf(t) * 10000.0); }
 
 // "Each Word In Capitals": the descriptions beside the boxes.
 QString tipoTitulo(const QString& t) {
@@ -123,17 +123,17 @@ int FrmMaClientes::ReglaCampo(QWidget* texto, const QString& campo, const QStrin
             return Mensaje;
         };
         auto leer = [&](const QString& sql, db::Recordset& rs) {
-            bdReglas().AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
+            bd().AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
             return rs.isOpen() && !rs.eof();
         };
         auto requerido = [&] {
             return valor.isEmpty() && sinBlancos(codigo).size() > 5;
         };
 
-        if (igualReglas(campo, "CPOSTAL")) {
+        if (igual(campo, "CPOSTAL")) {
             if (valor.isEmpty() || ValidandoFicha) return Final;
             db::Recordset rs;
-            if (leer(QStringLiteral("SELECT * FROM ta_codigospostales with(nolock) WHERE cp = ") + qReglas(valor), rs)) {
+            if (leer(QStringLiteral("SELECT * FROM ta_codigospostales with(nolock) WHERE cp = ") + q(valor), rs)) {
                 const QString localidad = col(rs, "Localidad");
                 QWidget* loc = caja(QStringLiteral("LOCALIDAD"));
                 if (!localidad.isEmpty() && loc && textoControl(loc).trimmed().isEmpty()) {
@@ -142,77 +142,77 @@ int FrmMaClientes::ReglaCampo(QWidget* texto, const QString& campo, const QStrin
                         setTextoControl(prov, col(rs, "idProvincia"));
                 }
             }
-            bdReglas().CierraRecordset(rs);
+            bd().CierraRecordset(rs);
             return Final;
         }
         if (unoDe(campo, {"RAZON_SOCIAL", "CALLE", "LOCALIDAD", "PROVINCIA", "PAIS"})) {
             if (ValidandoFicha && requerido()) return falla(QStringLiteral("Debe ingresar el campo : ") + texto->toolTip());
             return Final;
         }
-        if (igualReglas(campo, "NUMERO_DOCUMENTO")) {
+        if (igual(campo, "NUMERO_DOCUMENTO")) {
             if (requerido()) return falla(QStringLiteral("Debe ingresar el campo : ") + texto->toolTip());
             if (!ValidaCuit(valor, textoControl(caja(QStringLiteral("DOCUMENTO_TIPO")))))
                 return falla(QStringLiteral("El Cuit es Incorrecto!!!"));
             if (unoDe(valor, {"99-99999999-5", "99999999995", "0", "00-00000000-0"})) return Final;
             db::Recordset rs;
             if (leer(QStringLiteral("SELECT TOP 1 CODIGO FROM MA_CUENTASADIC with(nolock) WHERE NUMERO_DOCUMENTO = ") +
-                         qReglas(valor) + QStringLiteral(" AND CODIGO <> ") + qReglas(codigo),
+                         q(valor) + QStringLiteral(" AND CODIGO <> ") + q(codigo),
                      rs)) {
                 const QString otra = col(rs, "CODIGO");
-                bdReglas().CierraRecordset(rs);
+                bd().CierraRecordset(rs);
                 // Only a warning: the focus goes back, nothing is held.
                 mensaje = QStringLiteral("ES SOLO UN AVISO\r\nEl CUIT/Número de Documento informado ya se encuentra "
                                          "utilizado para la cuenta \r\n(") +
                           otra + QStringLiteral(") ") +
-                          utilReglas().textOf(bdReglas().DatosTabla(QStringLiteral("MA_CUENTAS"), otra, QStringLiteral("DESCRIPCION"),
+                          util().textOf(bd().DatosTabla(QStringLiteral("MA_CUENTAS"), otra, QStringLiteral("DESCRIPCION"),
                                                         QStringLiteral("CODIGO")));
                 return Mensaje;
             }
-            bdReglas().CierraRecordset(rs);
+            bd().CierraRecordset(rs);
             return Final;
         }
-        if (igualReglas(campo, "IVA")) return Final;
-        if (igualReglas(campo, "Clase")) {
-            if (utilReglas().numberOf(valor) > 8) {
+        if (igual(campo, "IVA")) return Final;
+        if (igual(campo, "Clase")) {
+            if (util().numberOf(valor) > 8) {
                 LblDesClase->clear();
                 return falla(QStringLiteral("Debe informar un valor entre 0 y 8"));
             }
             LblDesClase->setText(cfg(QStringLiteral("NOM_PCLASE") + valor));
             return Final;
         }
-        if (igualReglas(campo, "IdLista")) {
+        if (igual(campo, "IdLista")) {
             if (valor.isEmpty() || pClientes) return Final;
             db::Recordset rs;
-            if (leer(QStringLiteral("SELECT CODIGO,RAZON_SOCIAL,IDLISTA FROM VT_PROVEEDORES WHERE IDLISTA = ") + qReglas(valor) +
-                         QStringLiteral(" AND CODIGO <> ") + qReglas(codigo),
+            if (leer(QStringLiteral("SELECT CODIGO,RAZON_SOCIAL,IDLISTA FROM VT_PROVEEDORES WHERE IDLISTA = ") + q(valor) +
+                         QStringLiteral(" AND CODIGO <> ") + q(codigo),
                      rs)) {
                 const QString m = QStringLiteral("La Lista Informada ya fue Asociada al Proveedor (") + col(rs, "codigo") +
                                   QStringLiteral(" - ") + col(rs, "razon_social") + QStringLiteral(")");
-                bdReglas().CierraRecordset(rs);
+                bd().CierraRecordset(rs);
                 return falla(m);
             }
-            bdReglas().CierraRecordset(rs);
+            bd().CierraRecordset(rs);
             return Final;
         }
         if (unoDe(campo, {"RETIVA_IDRETENCION", "RETIBR_IDRETENCION", "RETGAN_IDRETENCION", "RETSUSS_IdRetencion"})) {
             if (valor.isEmpty()) return Final;
-            const QString codigoRet = utilReglas().fitTo(valor, 4);
+            const QString codigoRet = util().fitTo(valor, 4);
             const bool existe =
-                pClientes ? bdReglas().ExisteEnTabla(QStringLiteral("V_TA_PERCEPCION"), codigoRet, QStringLiteral("IDPERCEPCION"))
-                          : bdReglas().ExisteEnTabla(QStringLiteral("V_TA_RETENCIONES"), codigoRet, QStringLiteral("IDRETENCION"));
+                pClientes ? bd().ExisteEnTabla(QStringLiteral("V_TA_PERCEPCION"), codigoRet, QStringLiteral("IDPERCEPCION"))
+                          : bd().ExisteEnTabla(QStringLiteral("V_TA_RETENCIONES"), codigoRet, QStringLiteral("IDRETENCION"));
             return existe ? Final : falla(QStringLiteral("Codigo de Retencion Inexistente"));
         }
-        if (igualReglas(campo, "CODIGOIMPUTACION")) {
+        if (igual(campo, "CODIGOIMPUTACION")) {
             if (valor.isEmpty()) {
                 LimpiarDescripcion(campo);
                 return Final;
             }
             db::Recordset rs;
-            if (!leer(QStringLiteral("SELECT * FROM MA_CUENTAS with(nolock) WHERE CODIGO = ") + qReglas(valor), rs))
+            if (!leer(QStringLiteral("SELECT * FROM MA_CUENTAS with(nolock) WHERE CODIGO = ") + q(valor), rs))
                 return falla(QStringLiteral("Codigo de Cuenta Inexistente "));
             Fin fin = Final;
-            if (activoReglas(rs.value(QStringLiteral("Titulo")))) fin = falla(QStringLiteral("Codigo de Cuenta no Imputable"));
-            else if (activoReglas(rs.value(QStringLiteral("BLOQUEO")))) fin = falla(QStringLiteral("Codigo de Cuenta BLOQUEADA"));
+            if (activo(rs.value(QStringLiteral("Titulo")))) fin = falla(QStringLiteral("Codigo de Cuenta no Imputable"));
+            else if (activo(rs.value(QStringLiteral("BLOQUEO")))) fin = falla(QStringLiteral("Codigo de Cuenta BLOQUEADA"));
             else if (!col(rs, "TipoVista").isEmpty())
                 fin = falla(QStringLiteral("Codigo de Cuenta no habilitado para Imputaciones, La cuenta no debe ser de un "
                                            "Cliente, Proveedor o Caja y Bancos"));
@@ -220,7 +220,7 @@ int FrmMaClientes::ReglaCampo(QWidget* texto, const QString& campo, const QStrin
                 fin = falla(QStringLiteral("Codigo de Cuenta no habilitado para Imputaciones, La cuenta no debe ser "
                                            "utilizada para movimientos de Caja y Bancos"));
             else DescImputacion->setText(col(rs, "Descripcion"));
-            bdReglas().CierraRecordset(rs);
+            bd().CierraRecordset(rs);
             return fin;
         }
         if (unoDe(campo, {"LIMITE_CREDITO", "LIMITE_CREDITO1", "LIMITE_CREDITO2", "LIMITE_CREDITO3", "LIMITE_CREDITO4",
@@ -229,26 +229,26 @@ int FrmMaClientes::ReglaCampo(QWidget* texto, const QString& campo, const QStrin
             return falla(QStringLiteral("La suma de los límites de crédito asignados a los vendedores es superior al "
                                         "límite de crédito total informado!!!.\r\nCompruebe los valores y vuelva a intentarlo."));
         }
-        if (igualReglas(campo, "CodigoOpcional")) {
+        if (igual(campo, "CodigoOpcional")) {
             if (valor.isEmpty()) return Final;
             db::Recordset rs;
             if (leer(QStringLiteral("SELECT * FROM MA_CUENTAS  with(nolock) WHERE CODIGOOPCIONAL = ") +
-                         qReglas(sinBlancos(textoControl(caja(QStringLiteral("CODIGOOPCIONAL"))))) +
-                         QStringLiteral(" AND CODIGO <> ") + qReglas(sinBlancos(codigo)),
+                         q(sinBlancos(textoControl(caja(QStringLiteral("CODIGOOPCIONAL"))))) +
+                         QStringLiteral(" AND CODIGO <> ") + q(sinBlancos(codigo)),
                      rs)) {
                 const QString m = QStringLiteral("El Código Opcional ingresado se repite para la cuenta: ") + col(rs, "codigo") +
                                   QStringLiteral(" ") + col(rs, "Descripcion") +
                                   QStringLiteral("\r\nModifique el mismo y vuelva a intentarlo.");
-                bdReglas().CierraRecordset(rs);
+                bd().CierraRecordset(rs);
                 return falla(m);
             }
-            bdReglas().CierraRecordset(rs);
+            bd().CierraRecordset(rs);
             return Final;
         }
-        if (igualReglas(campo, "CLASIFICACION")) {
+        if (igual(campo, "CLASIFICACION")) {
             QLabel* detalle = nullptr;
             for (QWidget* l : lblDetalle().elementos())
-                if (igualReglas(dataField(l), "Clasificacion")) detalle = qobject_cast<QLabel*>(l);
+                if (igual(dataField(l), "Clasificacion")) detalle = qobject_cast<QLabel*>(l);
             auto sinClase = [&] {
                 if (detalle) detalle->setText(QStringLiteral("..."));
                 fijarColor(LblClasificacion, "BackColor", vbButtonFace);
@@ -258,17 +258,17 @@ int FrmMaClientes::ReglaCampo(QWidget* texto, const QString& campo, const QStrin
                 return Final;
             }
             db::Recordset rs;
-            if (!leer(QStringLiteral("select * from ta_clasificaciones where codigo=") + qReglas(utilReglas().fitTo(valor, 4)), rs)) {
+            if (!leer(QStringLiteral("select * from ta_clasificaciones where codigo=") + q(util().fitTo(valor, 4)), rs)) {
                 sinClase();
                 return falla(QStringLiteral("La Clasificacion ingrsada no existe!!"));
             }
             if (detalle) detalle->setText(col(rs, "Descripcion"));
-            if (esSiReglas(cfg(QStringLiteral("PintaPorClasificacion"))))
-                fijarColor(LblClasificacion, "BackColor", std::uint32_t(utilReglas().numberOf(col(rs, "Color"))));
-            bdReglas().CierraRecordset(rs);
+            if (esSi(cfg(QStringLiteral("PintaPorClasificacion"))))
+                fijarColor(LblClasificacion, "BackColor", std::uint32_t(util().numberOf(col(rs, "Color"))));
+            bd().CierraRecordset(rs);
             return Final;
         }
-        if (igualReglas(campo, "RETGAN_NROINS")) {
+        if (igual(campo, "RETGAN_NROINS")) {
             // Only checks: the number is written with the rest of the card by the save.
             if (Opt02->isChecked()) return Final;
             static const QRegularExpression ochoDigitos(QStringLiteral("^[0-9]{8}$"));
@@ -289,12 +289,12 @@ int FrmMaClientes::ReglaCampo(QWidget* texto, const QString& campo, const QStrin
             if (valor.isEmpty()) return Final;
             db::Recordset rs;
             const bool existe = leer(QStringLiteral("SELECT TOP 1 * FROM v_ta_cpra_vta with(nolock) WHERE IDCond_Cpra_Vta=") +
-                                         qReglas(utilReglas().fitTo(valor, 4)) +
+                                         q(util().fitTo(valor, 4)) +
                                          QStringLiteral(" and  (HABILITADOPARA IS NULL OR HABILITADOPARA ='' OR "
                                                         "CHARINDEX('%1',HABILITADOPARA,1)>0)")
                                              .arg(pClientes ? QLatin1Char('V') : QLatin1Char('C')),
                                      rs);
-            bdReglas().CierraRecordset(rs);
+            bd().CierraRecordset(rs);
             return existe ? Final : falla(QStringLiteral("El codigo ingresado es inexistente"));
         }
         return Final;
@@ -330,7 +330,7 @@ bool FrmMaClientes::ValidarCampos() {
     // The ledger account box is not an element of the array; its rule runs before a save too.
     if (!fallo) CampoValida(txtImputacion);
     bool error = fallo || ErrorValidacion;
-    if (igualReglas(VistaActual, "MA_CUENTASSUC")) {
+    if (igual(VistaActual, "MA_CUENTASSUC")) {
         CampoValida(TxtSucursal);
         error = error || ErrorValidacion;
     }
@@ -342,11 +342,11 @@ bool FrmMaClientes::ValidarCampos() {
 // ---- descriptions --------------------------------------------------------------------------------
 
 void FrmMaClientes::LimpiarDescripcion(const QString& Campo) {
-    if (igualReglas(Campo, "CodigoImputacion")) {
+    if (igual(Campo, "CodigoImputacion")) {
         DescImputacion->setText(QStringLiteral("..."));
         return;
     }
-    if (igualReglas(Campo, "Clase")) {
+    if (igual(Campo, "Clase")) {
         LblDesClase->clear();
         return;
     }
@@ -368,8 +368,8 @@ void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje) {
             auto* l = qobject_cast<QLabel*>(w);
             if (!l) continue;
             const QString tag = tagControl(l).trimmed();
-            if (igualReglas(tag, "VT_PROVEEDORES") && igualReglas(Campo, "CuentaPrincipal")) {
-                const QString r = utilReglas().textOf(bdReglas().DatosTabla(QStringLiteral("VT_PROVEEDORES"), valor,
+            if (igual(tag, "VT_PROVEEDORES") && igual(Campo, "CuentaPrincipal")) {
+                const QString r = util().textOf(bd().DatosTabla(QStringLiteral("VT_PROVEEDORES"), valor,
                                                                 QStringLiteral("RAZON_SOCIAL"), QStringLiteral("Codigo")))
                                       .trimmed();
                 l->setText(r);
@@ -389,31 +389,31 @@ void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje) {
                 clave = dataField(box);
             } else if (up == QLatin1String("V_MA_PRECIOS")) {
                 clave = QStringLiteral("IdLista");
-                extra = QStringLiteral(" AND TIPOLISTA = ") + qReglas(TipoLista);
+                extra = QStringLiteral(" AND TIPOLISTA = ") + q(TipoLista);
             }
             const bool propio = dataField(l).compare(Campo, Qt::CaseInsensitive) == 0;
-            const bool vendedores = igualReglas(tabla, "V_TA_VENDEDORES"), condiciones = igualReglas(tabla, "V_TA_Cpra_Vta");
+            const bool vendedores = igual(tabla, "V_TA_VENDEDORES"), condiciones = igual(tabla, "V_TA_Cpra_Vta");
             if (!valor.isEmpty()) {
                 if (clave.startsWith(QLatin1String("IDVendedor"), Qt::CaseInsensitive)) clave = QStringLiteral("IdVendedor");
                 if (clave.startsWith(QLatin1String("IDCOND_Cpra_Vta"), Qt::CaseInsensitive)) clave = QStringLiteral("IDCOND_Cpra_Vta");
                 db::Recordset rs;
-                bdReglas().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + tabla + QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") +
-                                        clave + QStringLiteral(")) = ") + qReglas(valor) + QLatin1Char(' ') + extra,
+                bd().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + tabla + QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") +
+                                        clave + QStringLiteral(")) = ") + q(valor) + QLatin1Char(' ') + extra,
                                     rs, nullptr, 0, 1, -1, true);
                 if (rs.isOpen() && !rs.eof()) {
                     QString d;
                     bool poner = true;
                     if (vendedores) { poner = propio; d = col(rs, "Nombre"); }
-                    else if (igualReglas(tabla, "V_MA_PRECIOS")) d = col(rs, "Nombre");
+                    else if (igual(tabla, "V_MA_PRECIOS")) d = col(rs, "Nombre");
                     else if (condiciones) { poner = propio; d = col(rs, "Descripcion"); }
                     else d = col(rs, "DESCRIPCION");
                     if (poner) {
                         l->setText(tipoTitulo(d));
                         l->setToolTip(tipoTitulo(d));
                     }
-                    bdReglas().CierraRecordset(rs);
+                    bd().CierraRecordset(rs);
                 } else {
-                    bdReglas().CierraRecordset(rs);
+                    bd().CierraRecordset(rs);
                     if (!(vendedores || condiciones) || propio) {
                         l->setText(QStringLiteral("..."));
                         l->setToolTip(QString());
@@ -443,19 +443,19 @@ void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje) {
 
 void FrmMaClientes::AplicarPermisosUsuario(const QString& usuario) {
     db::Recordset rs;
-    bdReglas().AbrirRecordset(QStringLiteral("SELECT * FROM TA_USUARIOS  with(nolock) WHERE NOMBRE =") + qReglas(usuario), rs, nullptr,
+    bd().AbrirRecordset(QStringLiteral("SELECT * FROM TA_USUARIOS  with(nolock) WHERE NOMBRE =") + q(usuario), rs, nullptr,
                         0, 1, -1, true);
     if (!rs.isOpen() || rs.eof()) {
-        bdReglas().CierraRecordset(rs);
+        bd().CierraRecordset(rs);
         return;
     }
     auto bandera = [&](const char* c) {
         const QVariant v = rs.value(QLatin1String(c));
-        return isNullValue(v) ? true : !activoReglas(v);
+        return isNullValue(v) ? true : !activo(v);
     };
     const bool general = bandera("ProvSoloCondCpra");
     const bool condiciones = bandera("provblockcondcpra");
-    bdReglas().CierraRecordset(rs);
+    bd().CierraRecordset(rs);
 
     // A user confined to the conditions keeps what lets them save those: the command bar, the
     // code box and the grids' editors.
@@ -482,7 +482,7 @@ void FrmMaClientes::AplicarPermisosUsuario(const QString& usuario) {
 
 void FrmMaClientes::NavegarRegistro(const QString& accion) {
     if (!m_navegacionAbierta) {
-        bdReglas().AbrirRecordset(QStringLiteral("SELECT * FROM ") + VistaActual + QStringLiteral(" with(nolock) "),
+        bd().AbrirRecordset(QStringLiteral("SELECT * FROM ") + VistaActual + QStringLiteral(" with(nolock) "),
                             RegistroActual, nullptr, 3, 1, -1, true);
         m_navegacionAbierta = true;
     }
