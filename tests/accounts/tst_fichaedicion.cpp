@@ -2,6 +2,7 @@
 // driven by keys, the user's rights, the look-up command, the notes' RTF writer and spelling.
 #include "accounts/card/frmmaclientes.h"
 #include "accounts/card/ortografia.h"
+#include "common/business/cuit.h"
 #include "common/config_fixture.h"
 #include "data/session.h"
 #include "lookup/busqueda/busquedacodigo.h"
@@ -138,10 +139,12 @@ private slots:
         company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista, CODIGOOPCIONAL) VALUES "
                      "('110301000001', 'Alfa SA', 'CL', 'ALFA'), ('110301000002', 'Beta SRL', 'CL', NULL), "
                      "('210101000005', 'Proveedor Uno', 'PR', NULL), ('210101000006', 'Proveedor Dos', 'PR', NULL), "
+                     "('210101000007', 'Proveedor Tres', 'PR', NULL), "
                      "('410101', 'Ventas', NULL, NULL)");
         company.exec("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, P_Rubro, NUMERO_DOCUMENTO) VALUES "
                      "('110301000001', 'Mitre', 'Ferreteria', '30-71234567-1'), ('110301000002', 'Sarmiento', NULL, NULL)");
-        company.exec("INSERT INTO MA_CUENTASADIC (CODIGO, IdLista) VALUES ('210101000005', NULL), ('210101000006', '5')");
+        company.exec("INSERT INTO MA_CUENTASADIC (CODIGO, IdLista) VALUES ('210101000005', NULL), ('210101000006', '5'), "
+                     "('210101000007', 'xY')");
         company.exec("INSERT INTO V_TA_CPRA_VTA (IDCOND_CPRA_VTA, Descripcion, CantidadDias, HABILITADOPARA) VALUES "
                      "('   1', 'CONTADO', 0, ''), ('   2', 'A 30 dias', 30, 'C'), ('   3', 'Tarjeta', 10, 'V')");
         company.exec("INSERT INTO TA_CLASIFICACIONES (CODIGO, DESCRIPCION, Color) VALUES ('   1', 'Oro', 255)");
@@ -186,6 +189,13 @@ private slots:
         QTest::newRow("price list of another supplier")
             << false << "IdLista" << "5" << false << "La Lista Informada ya fue Asociada al Proveedor (210101000006 - Proveedor Dos)"
             << true;
+        // The checks compare as the server does: letter case and trailing blanks ignored, the
+        // separators of a document number part of it.
+        QTest::newRow("price list of another supplier, other letter case")
+            << false << "IdLista" << "XY" << false
+            << "La Lista Informada ya fue Asociada al Proveedor (210101000007 - Proveedor Tres)" << true;
+        QTest::newRow("document of another account without its dashes: another number")
+            << true << "NUMERO_DOCUMENTO" << "30712345671" << false << "" << false;
         QTest::newRow("perception missing, hidden box: shown, not held")
             << true << "RETIVA_IdRetencion" << "7" << false << "Codigo de Retencion Inexistente" << false;
         QTest::newRow("sellers within the total") << true << "LIMITE_CREDITO2" << "600" << false << "" << false;
@@ -196,6 +206,9 @@ private slots:
         QTest::newRow("optional code of another account")
             << true << "CodigoOpcional" << "ALFA" << false
             << "El Código Opcional ingresado se repite para la cuenta: 110301000001 Alfa SA\r\nModifique el mismo y vuelva a intentarlo."
+            << true;
+        QTest::newRow("optional code of another account, other letter case")
+            << true << "CodigoOpcional" << "aLfA" << false << "El Código Opcional ingresado se repite para la cuenta: 110301000001"
             << true;
         QTest::newRow("classification missing") << true << "Clasificacion" << "7" << false
                                                 << "La Clasificacion ingrsada no existe!!" << true;
@@ -239,6 +252,50 @@ private slots:
             QVERIFY2(m[0].startsWith(mensaje), qPrintable(m[0]));
         }
         QCOMPARE(ficha->ErrorValidacion, error);
+    }
+
+    // The document type's name decides whether the number is checked as a CUIT: the card reads it
+    // with the code bound and must answer as the shared check does, for codes stored with blanks
+    // around them and names in any letter case.
+    void cuitSegunTipoDeDocumento_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("CUIT, dashes") << "80" << "20-12345678-6" << true;
+        QTest::newRow("CUIT, blanks and dots") << "80" << "20 12345678.6" << true;
+        QTest::newRow("CUIT, wrong digit") << "80" << "20-12345678-7" << false;
+        QTest::newRow("CUIT, a letter for a digit") << "80" << "2O-12345678-6" << false;
+        QTest::newRow("type typed with blanks") << " 80 " << "20-12345678-7" << false;
+        QTest::newRow("code stored right-aligned, name in lower case") << "86" << "27-28033514-9" << false;
+        QTest::newRow("code stored with trailing blanks") << "7" << "27-28033514-9" << false;
+        QTest::newRow("DNI is not checked") << "96" << "20-12345678-7" << true;
+        QTest::newRow("unknown type") << "99" << "abc" << true;
+        QTest::newRow("no type") << "" << "abc" << true;
+    }
+    void cuitSegunTipoDeDocumento() {
+        QFETCH(QString, tipo);
+        QFETCH(QString, numero);
+        QFETCH(bool, ok);
+        company.exec("INSERT INTO TA_TIPODOCUMENTO (Codigo, Descripcion) VALUES ('  86', 'c.u.i.l.'), ('7   ', 'Cuit')");
+        abrir(true, "110301000002");
+        setTextoControl(ficha->caja("DOCUMENTO_TIPO"), tipo);
+        setTextoControl(ficha->caja("NUMERO_DOCUMENTO"), numero);
+        ficha->CampoValida(ficha->caja("NUMERO_DOCUMENTO"));
+        QCOMPARE(mensajes(), ok ? QStringList() : QStringList{"El Cuit es Incorrecto!!!"});
+        QCOMPARE(ValidaCuit(numero, tipo), ok);
+    }
+
+    // A check that cannot take its quick way (the connection closed under it) reads the ordinary
+    // way, which opens the connection again: the same answer, nothing shown but the rule's message.
+    void chequeoConLaConexionCerrada() {
+        abrir(true, "110301000002");
+        session().gDB->gCnn().close();
+        setTextoControl(ficha->caja("CodigoOpcional"), "ALFA");
+        ficha->CampoValida(ficha->caja("CodigoOpcional"));
+        QCOMPARE(mensajes(), QStringList{"El Código Opcional ingresado se repite para la cuenta: 110301000001 Alfa SA\r\n"
+                                         "Modifique el mismo y vuelva a intentarlo."});
+        QVERIFY(ficha->ErrorValidacion);
+        QVERIFY(session().gDB->gCnn().isOpen());
     }
 
     void descripcionesYCodigoPostal() {

@@ -2,6 +2,7 @@
 // companion tables, the grids, the contacts, the release check and the picture.
 #include "accounts/card/frmmaclientes.h"
 #include "accounts/card/celdas.h"
+#include "accounts/card/lecturaficha.h"
 #include "accounts/card/servicios.h"
 #include "accounts/card/ultimocodigo.h"
 #include "accounts/card/tooltip.h"
@@ -146,28 +147,26 @@ bool ExisteCliPro(const QString& Vista, QString& Codigo, db::Recordset& LRCS, bo
     DB_Dll& d = bdDatos();
     const int cursor = SoloLectura ? 0 : 2, bloqueo = SoloLectura ? 1 : 3;
     const QString codigo = Codigo.trimmed();
+    // Read for every account opened and every save checked: the values bound.
     auto leer = [&](const QString& sql) {
-        d.AbrirRecordset(sql, LRCS, nullptr, cursor, bloqueo, -1, true);
+        LRCS = std::move(*lecturaFicha(sql, {codigo}, cursor, bloqueo));
         return LRCS.isOpen() && !LRCS.eof();
     };
     if (Sucursal > 0)
-        return leer(QStringLiteral("SELECT * FROM ma_cuentassuc  with(nolock)  WHERE CODIGO = ") + qDatos(codigo) +
-                    QStringLiteral(" and SUCURSAL = ") + QString::number(Sucursal));
+        return leer(QStringLiteral("SELECT * FROM ma_cuentassuc  with(nolock)  WHERE CODIGO = ? and SUCURSAL = ") +
+                    QString::number(Sucursal));
     const QString vista = igualDatos(Vista, "MA_CUENTASSUC") ? QStringLiteral("MA_CUENTAS") : Vista;
-    if (leer(QStringLiteral("SELECT * FROM ") + vista + QStringLiteral("  with (nolock)  WHERE CODIGO = ") + qDatos(codigo)))
-        return true;
+    if (leer(QStringLiteral("SELECT * FROM ") + vista + QStringLiteral("  with (nolock)  WHERE CODIGO = ?"))) return true;
     const QString titulo = session().gTituloClientes;
     if (codigo.size() > 3 && igualDatos(vista, "vt_clientes") && !titulo.isEmpty() &&
         codigo.left(3).compare(titulo.left(3), Qt::CaseInsensitive) == 0) {
-        if (leer(QStringLiteral("SELECT * FROM MA_CUENTAS with(nolock)   WHERE CODIGO = ") + qDatos(codigo))) {
+        if (leer(QStringLiteral("SELECT * FROM MA_CUENTAS with(nolock)   WHERE CODIGO = ?"))) {
             d.EjecutaConsultaSQL(QStringLiteral("UPDATE MA_CUENTAS SET TIPOVISTA = 'CL' WHERE CODIGO = ") + qDatos(Codigo));
-            if (d.gCnn().errors().isEmpty() &&
-                leer(QStringLiteral("SELECT * FROM ") + vista + QStringLiteral(" with(nolock)   WHERE CODIGO = ") + qDatos(codigo)))
+            if (d.gCnn().errors().isEmpty() && leer(QStringLiteral("SELECT * FROM ") + vista + QStringLiteral(" with(nolock)   WHERE CODIGO = ?")))
                 return true;
         }
     }
-    if (leer(QStringLiteral("SELECT * FROM ") + vista + QStringLiteral(" with(nolock)   WHERE CODIGOOPCIONAL = ") +
-             qDatos(codigo))) {
+    if (leer(QStringLiteral("SELECT * FROM ") + vista + QStringLiteral(" with(nolock)   WHERE CODIGOOPCIONAL = ?"))) {
         Codigo = col(LRCS, QStringLiteral("codigo"));
         return true;
     }

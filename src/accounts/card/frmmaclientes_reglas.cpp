@@ -1,6 +1,7 @@
 // The card's field rules (every box but the code and the branch), the whole-card check before a
 // save, the descriptions beside coded boxes, the rights of the user and the record navigation.
 #include "accounts/card/frmmaclientes.h"
+#include "accounts/card/lecturaficha.h"
 #include "common/business/cuit.h"
 #include "common/store/config.h"
 #include "common/store/mostrarerror.h"
@@ -122,8 +123,9 @@ int FrmMaClientes::ReglaCampo(QWidget* texto, const QString& campo, const QStrin
             ErrorValidacion = true;
             return Mensaje;
         };
-        auto leer = [&](const QString& sql, db::Recordset& rs) {
-            bd().AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
+        // The checks run for every save: their values bound (see lecturaFicha).
+        auto leer = [&](const QString& sql, const QVariantList& valores, db::Recordset& rs) {
+            rs = std::move(*lecturaFicha(sql, valores));
             return rs.isOpen() && !rs.eof();
         };
         auto requerido = [&] {
@@ -133,7 +135,7 @@ int FrmMaClientes::ReglaCampo(QWidget* texto, const QString& campo, const QStrin
         if (igual(campo, "CPOSTAL")) {
             if (valor.isEmpty() || ValidandoFicha) return Final;
             db::Recordset rs;
-            if (leer(QStringLiteral("SELECT * FROM ta_codigospostales with(nolock) WHERE cp = ") + q(valor), rs)) {
+            if (leer(QStringLiteral("SELECT * FROM ta_codigospostales with(nolock) WHERE cp = ?"), {valor}, rs)) {
                 const QString localidad = col(rs, "Localidad");
                 QWidget* loc = caja(QStringLiteral("LOCALIDAD"));
                 if (!localidad.isEmpty() && loc && textoControl(loc).trimmed().isEmpty()) {
@@ -151,13 +153,12 @@ int FrmMaClientes::ReglaCampo(QWidget* texto, const QString& campo, const QStrin
         }
         if (igual(campo, "NUMERO_DOCUMENTO")) {
             if (requerido()) return falla(QStringLiteral("Debe ingresar el campo : ") + texto->toolTip());
-            if (!ValidaCuit(valor, textoControl(caja(QStringLiteral("DOCUMENTO_TIPO")))))
+            if (!cuitValidoFicha(valor, textoControl(caja(QStringLiteral("DOCUMENTO_TIPO")))))
                 return falla(QStringLiteral("El Cuit es Incorrecto!!!"));
             if (unoDe(valor, {"99-99999999-5", "99999999995", "0", "00-00000000-0"})) return Final;
             db::Recordset rs;
-            if (leer(QStringLiteral("SELECT TOP 1 CODIGO FROM MA_CUENTASADIC with(nolock) WHERE NUMERO_DOCUMENTO = ") +
-                         q(valor) + QStringLiteral(" AND CODIGO <> ") + q(codigo),
-                     rs)) {
+            if (leer(QStringLiteral("SELECT TOP 1 CODIGO FROM MA_CUENTASADIC with(nolock) WHERE NUMERO_DOCUMENTO = ? AND CODIGO <> ?"),
+                     {valor, codigo}, rs)) {
                 const QString otra = col(rs, "CODIGO");
                 bd().CierraRecordset(rs);
                 // Only a warning: the focus goes back, nothing is held.
@@ -183,9 +184,8 @@ int FrmMaClientes::ReglaCampo(QWidget* texto, const QString& campo, const QStrin
         if (igual(campo, "IdLista")) {
             if (valor.isEmpty() || pClientes) return Final;
             db::Recordset rs;
-            if (leer(QStringLiteral("SELECT CODIGO,RAZON_SOCIAL,IDLISTA FROM VT_PROVEEDORES WHERE IDLISTA = ") + q(valor) +
-                         QStringLiteral(" AND CODIGO <> ") + q(codigo),
-                     rs)) {
+            if (leer(QStringLiteral("SELECT CODIGO,RAZON_SOCIAL,IDLISTA FROM VT_PROVEEDORES WHERE IDLISTA = ? AND CODIGO <> ?"),
+                     {valor, codigo}, rs)) {
                 const QString m = QStringLiteral("La Lista Informada ya fue Asociada al Proveedor (") + col(rs, "codigo") +
                                   QStringLiteral(" - ") + col(rs, "razon_social") + QStringLiteral(")");
                 bd().CierraRecordset(rs);
@@ -208,7 +208,7 @@ int FrmMaClientes::ReglaCampo(QWidget* texto, const QString& campo, const QStrin
                 return Final;
             }
             db::Recordset rs;
-            if (!leer(QStringLiteral("SELECT * FROM MA_CUENTAS with(nolock) WHERE CODIGO = ") + q(valor), rs))
+            if (!leer(QStringLiteral("SELECT * FROM MA_CUENTAS with(nolock) WHERE CODIGO = ?"), {valor}, rs))
                 return falla(QStringLiteral("Codigo de Cuenta Inexistente "));
             Fin fin = Final;
             if (activo(rs.value(QStringLiteral("Titulo")))) fin = falla(QStringLiteral("Codigo de Cuenta no Imputable"));
@@ -232,10 +232,8 @@ int FrmMaClientes::ReglaCampo(QWidget* texto, const QString& campo, const QStrin
         if (igual(campo, "CodigoOpcional")) {
             if (valor.isEmpty()) return Final;
             db::Recordset rs;
-            if (leer(QStringLiteral("SELECT * FROM MA_CUENTAS  with(nolock) WHERE CODIGOOPCIONAL = ") +
-                         q(sinBlancos(textoControl(caja(QStringLiteral("CODIGOOPCIONAL"))))) +
-                         QStringLiteral(" AND CODIGO <> ") + q(sinBlancos(codigo)),
-                     rs)) {
+            if (leer(QStringLiteral("SELECT * FROM MA_CUENTAS  with(nolock) WHERE CODIGOOPCIONAL = ? AND CODIGO <> ?"),
+                     {sinBlancos(textoControl(caja(QStringLiteral("CODIGOOPCIONAL")))), sinBlancos(codigo)}, rs)) {
                 const QString m = QStringLiteral("El Código Opcional ingresado se repite para la cuenta: ") + col(rs, "codigo") +
                                   QStringLiteral(" ") + col(rs, "Descripcion") +
                                   QStringLiteral("\r\nModifique el mismo y vuelva a intentarlo.");
@@ -258,7 +256,7 @@ int FrmMaClientes::ReglaCampo(QWidget* texto, const QString& campo, const QStrin
                 return Final;
             }
             db::Recordset rs;
-            if (!leer(QStringLiteral("select * from ta_clasificaciones where codigo=") + q(util().fitTo(valor, 4)), rs)) {
+            if (!leer(QStringLiteral("select * from ta_clasificaciones where codigo=?"), {util().fitTo(valor, 4)}, rs)) {
                 sinClase();
                 return falla(QStringLiteral("La Clasificacion ingrsada no existe!!"));
             }
@@ -288,12 +286,11 @@ int FrmMaClientes::ReglaCampo(QWidget* texto, const QString& campo, const QStrin
                           "IDCOND_Cpra_Vta_vDOR4", "IDCOND_Cpra_Vta_vDOR5"})) {
             if (valor.isEmpty()) return Final;
             db::Recordset rs;
-            const bool existe = leer(QStringLiteral("SELECT TOP 1 * FROM v_ta_cpra_vta with(nolock) WHERE IDCond_Cpra_Vta=") +
-                                         q(util().fitTo(valor, 4)) +
-                                         QStringLiteral(" and  (HABILITADOPARA IS NULL OR HABILITADOPARA ='' OR "
-                                                        "CHARINDEX('%1',HABILITADOPARA,1)>0)")
-                                             .arg(pClientes ? QLatin1Char('V') : QLatin1Char('C')),
-                                     rs);
+            const bool existe = leer(QStringLiteral("SELECT TOP 1 * FROM v_ta_cpra_vta with(nolock) WHERE IDCond_Cpra_Vta=?"
+                                                    " and  (HABILITADOPARA IS NULL OR HABILITADOPARA ='' OR "
+                                                    "CHARINDEX('%1',HABILITADOPARA,1)>0)")
+                                         .arg(pClientes ? QLatin1Char('V') : QLatin1Char('C')),
+                                     {util().fitTo(valor, 4)}, rs);
             bd().CierraRecordset(rs);
             return existe ? Final : falla(QStringLiteral("El codigo ingresado es inexistente"));
         }
@@ -442,9 +439,8 @@ void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje) {
 // ---- rights --------------------------------------------------------------------------------------
 
 void FrmMaClientes::AplicarPermisosUsuario(const QString& usuario) {
-    db::Recordset rs;
-    bd().AbrirRecordset(QStringLiteral("SELECT * FROM TA_USUARIOS  with(nolock) WHERE NOMBRE =") + q(usuario), rs, nullptr,
-                        0, 1, -1, true);
+    // Read again on every supplier opened and every save checked: a change of rights shows at once.
+    db::Recordset rs = std::move(*lecturaFicha(QStringLiteral("SELECT * FROM TA_USUARIOS  with(nolock) WHERE NOMBRE =?"), {usuario}));
     if (!rs.isOpen() || rs.eof()) {
         bd().CierraRecordset(rs);
         return;

@@ -32,6 +32,24 @@ bool Field::setValue(const QVariant& v) {
 Recordset::Recordset() = default;
 Recordset::~Recordset() = default;
 
+Recordset::Recordset(Recordset&& other) noexcept { *this = std::move(other); }
+
+Recordset& Recordset::operator=(Recordset&& other) noexcept {
+    if (this == &other) return *this;
+    m_data = std::move(other.m_data);
+    m_conn = other.m_conn;
+    m_source = std::move(other.m_source);
+    m_open = other.m_open;
+    m_pos = other.m_pos;
+    m_editMode = other.m_editMode;
+    m_lockType = other.m_lockType;
+    m_editRow = std::move(other.m_editRow);
+    m_dirty = std::move(other.m_dirty);
+    m_deletedCurrent = other.m_deletedCurrent;
+    other.close();
+    return *this;
+}
+
 Recordset::Recordset(std::unique_ptr<ResultSet> data, Connection* conn, const QString& source)
     : m_data(std::move(data)), m_conn(conn), m_source(source) {
     m_open = m_data && m_data->hasRows;

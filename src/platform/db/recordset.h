@@ -133,6 +133,9 @@ public:
     Recordset();
     ~Recordset();
     explicit Recordset(std::unique_ptr<ResultSet> data, Connection* conn = nullptr, const QString& source = {});
+    // Takes over the other's rows, position and edit; the other is left closed.
+    Recordset(Recordset&& other) noexcept;
+    Recordset& operator=(Recordset&& other) noexcept;
 
     // ADO's Open: runs the (SQL Server dialect) statement on the connection.
     bool open(const QString& sql, Connection* conn, int cursorType = 0, int lockType = 1);
