@@ -93,9 +93,12 @@ QString typeahead(tv::db::Backend backend, const QString& text) {
         if (text.size() >= 3)   // the matches gathered through the trigram indexes, then sorted
             return "select top 100 Razon_Social,Codigo from (select top 2147483647 Razon_Social,Codigo from VT_CLIENTES where "
                    + test + " and Dada_De_Baja = 0) as Coincidencias order by Razon_Social";
-    } else if (text.size() >= 3)
-        test = "Codigo in (select CODIGO from MA_CUENTAS_BUSQUEDA where MA_CUENTAS_BUSQUEDA match "
-               + quoted("\"" + text + "\"") + ") and " + test;
+    } else if (text.size() >= 3) {   // the view read from its tables, the trigram table's rows taken by their number
+        return "select top 100 Razon_Social,Codigo from (select C.rowid as tv_fila, C.DESCRIPCION as Razon_Social, C.*, A.* "
+               "from MA_CUENTAS C left join MA_CUENTASADIC A on A.CODIGO = C.CODIGO where C.TipoVista = 'CL') as VT_CLIENTES "
+               "where tv_fila in (select rowid from MA_CUENTAS_BUSQUEDA where MA_CUENTAS_BUSQUEDA match " + quoted("\"" + text + "\"")
+               + ") and " + test + " and Dada_De_Baja = 0 order by Razon_Social";
+    }
     return "select top 100 Razon_Social,Codigo from VT_CLIENTES where " + test + " and Dada_De_Baja = 0 order by Razon_Social";
 }
 
@@ -147,8 +150,6 @@ bool prepareQueries(Target& t) {
     const bool pgt = c.backend() == Backend::PostgreSQL;
     auto lit = [](const QString& v) { return quoted(v).toUtf8(); };
     const QString namePrefix = midName.left(3);
-    QString nameNext = namePrefix;
-    nameNext[2] = QChar(nameNext[2].unicode() + 1);
     const QString codePrefix = midCode.left(midCode.size() - 2);
     const QString codeNext = QString::number(codePrefix.toLongLong() + 1).rightJustified(codePrefix.size(), QChar('0'));
     auto handSearch = [&](const QString& text) -> QByteArray {
@@ -169,19 +170,29 @@ bool prepareQueries(Target& t) {
                "(instr(lower(DESCRIPCION), " + lit(text.toLower()) + ") > 0 OR instr(lower(CODIGO), " + lit(text.toLower())
                + ") > 0) AND Dada_De_Baja = 0 ORDER BY TipoVista, DESCRIPCION LIMIT 100";
     };
-    auto handPrefix = [&](const char* column, const QString& from, const QString& to) -> QByteArray {
+    // A prefix of a name is a range of the name index, but under the case-insensitive collation
+    // no text just above the prefix bounds it (an accent weighs less than the letters after it:
+    // "Châ" sorts before "Chávez"): the range reaches up to the prefix followed by the highest
+    // character, and takes in the prefix without its accents, which the LIKE then leaves out.
+    // Codes are digits: the next number bounds them.
+    auto handPrefix = [&](const char* column, const QString& from, const QString& to, bool like) -> QByteArray {
         const QByteArray col = pgt ? QByteArray("\"") + column + "\"" : QByteArray(column);
         return (pgt ? QByteArray("SELECT \"RAZON_SOCIAL\", \"CODIGO\", \"CONTACTO\" FROM \"VT_CLIENTES\" WHERE \"DADA_DE_BAJA\" = 0 AND ")
                     : QByteArray("SELECT RAZON_SOCIAL, CODIGO, CONTACTO FROM VT_CLIENTES WHERE Dada_De_Baja = 0 AND "))
                + col + " >= " + lit(from) + " AND " + col + " < " + lit(to)
-               + (pgt ? " ORDER BY \"RAZON_SOCIAL\", \"CODIGO\" LIMIT 100" : " ORDER BY RAZON_SOCIAL, CODIGO LIMIT 100");
+               + (like ? " AND " + col + (pgt ? " COLLATE tvlike ILIKE " : " LIKE ") + lit(from + "%") : QByteArray())
+               // in the name index's own order (NULL lowest), which the server then reads without sorting
+               + (pgt ? " ORDER BY \"RAZON_SOCIAL\" NULLS FIRST, \"CODIGO\" LIMIT 100" : " ORDER BY RAZON_SOCIAL, CODIGO LIMIT 100");
     };
     for (Query& q : t.queries) {
         if (q.name == "typeahead_name") { q.hand = handSearch("gar"); q.handGoal = pgt ? 1.5 : 1.3; }
         if (q.name == "typeahead_short") { q.hand = handSearch("ga"); q.handGoal = pgt ? 1.5 : 1.3; }
         if (q.name == "typeahead_code" && pgt) { q.hand = handSearch(midCode.right(7)); q.handGoal = 1.5; }
-        if (q.name == "consult_prefix_name" && pgt) { q.hand = handPrefix("RAZON_SOCIAL", namePrefix, nameNext); q.handGoal = 1.5; }
-        if (q.name == "consult_prefix_code" && pgt) { q.hand = handPrefix("CODIGO", codePrefix, codeNext); q.handGoal = 1.3; }
+        if (q.name == "consult_prefix_name" && pgt) {
+            q.hand = handPrefix("RAZON_SOCIAL", namePrefix, namePrefix + QChar(0xFFFF), true);
+            q.handGoal = 1.5;
+        }
+        if (q.name == "consult_prefix_code" && pgt) { q.hand = handPrefix("CODIGO", codePrefix, codeNext, false); q.handGoal = 1.3; }
     }
     for (Query& q : t.queries) {
         const QStringList native = c.rewrite(q.sql);

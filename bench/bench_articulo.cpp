@@ -194,11 +194,12 @@ bool ejecutar(tv::db::Connection& c, const QString& sql, const QVariantList& val
     return false;
 }
 
-// Removes the articles the run made (their price rows with them).
+// Removes the articles the run made (their price rows with them: the sale list's, which the key
+// finds by list and article; by the article alone PostgreSQL would read every price row).
 bool quitar(tv::db::Connection& c, const QStringList& codigos) {
     c.beginTrans();
     for (const QString& k : codigos)
-        if (!ejecutar(c, QStringLiteral("DELETE FROM V_MA_Precios WHERE IdArticulo = ?"), {k}) ||
+        if (!ejecutar(c, QStringLiteral("DELETE FROM V_MA_Precios WHERE IdLista = '   1' AND IdArticulo = ?"), {k}) ||
             !ejecutar(c, QStringLiteral("DELETE FROM V_MA_ARTICULOS WHERE IDARTICULO = ?"), {k})) {
             c.rollbackTrans();
             return false;
@@ -406,6 +407,7 @@ int medirGrabacion(const char* motor) {
     QString plan;
     if (!busqueda.empty()) plan = benchdb::planNativo(c, busqueda.front().sql, {ajustado(QStringLiteral("1"), 25)});
     QString planAsignacion;
+    double lecturaAsignacion = 0;
     {
         std::vector<benchdb::Bare> lecturas;
         tv::db::setBatchObserverWithValues([&](const QString& sql, const QVariantList& valores, bool nativo) {
@@ -415,6 +417,17 @@ int medirGrabacion(const char* motor) {
         (void)f.codigoNuevo();
         tv::db::setBatchObserverWithValues({});
         if (!lecturas.empty()) planAsignacion = benchdb::planNativo(c, lecturas.front().sql);
+        // The allocation's own read run bare: what of the allocation is the layer's.
+        for (int vuelta = 0; vuelta < 2 && !lecturas.empty(); ++vuelta) {
+            QElapsedTimer t;
+            t.start();
+            for (int j = 0; j < kGrabaciones; ++j)
+                if (!d.correr(lecturas.front())) {
+                    std::fprintf(stderr, "%s bare: %s: %s\n", motor, lecturas.front().sql.constData(), qPrintable(d.error));
+                    return 1;
+                }
+            lecturaAsignacion = double(t.nsecsElapsed()) / 1e6;
+        }
     }
     tv::descargarFrmArtAlta();
 
@@ -433,8 +446,9 @@ int medirGrabacion(const char* motor) {
                 "%.1f ms; ratio %.2f (goal 1.5); picture files written %d (goal 0)\n",
                 motor, kGrabaciones, cambios.ms, cambios.ms / kGrabaciones, double(cambios.sentencias) / kGrabaciones,
                 cambiosDesnudos, cambios.ms / cambiosDesnudos, archivosEscritos);
-    std::printf("%-9s allocation (%s): %.1f us; bare MAX(IDARTICULO) %.1f us; ratio %.2f (goal 2)\n", motor,
-                qPrintable(codigo.trimmed()), asignacion * 1000 / kGrabaciones, maximo * 1000 / kGrabaciones, asignacion / maximo);
+    std::printf("%-9s allocation (%s): %.1f us; bare MAX(IDARTICULO) %.1f us; ratio %.2f (goal 2); its own read bare %.1f us\n",
+                motor, qPrintable(codigo.trimmed()), asignacion * 1000 / kGrabaciones, maximo * 1000 / kGrabaciones,
+                asignacion / maximo, lecturaAsignacion * 1000 / kGrabaciones);
     std::printf("%-9s free-code search (%s, %.0f statements): %.1f ms; the same gap query bare %.1f ms; ratio %.2f (goal 2)\n",
                 motor, qPrintable(libre), sentenciasBusqueda, busquedas / kBusquedas, busquedasDesnudas / kBusquedas,
                 busquedas / busquedasDesnudas);

@@ -8,6 +8,7 @@
 #include "data/programa.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
+#include "platform/db/dialect.h"
 #include "platform/dialogoarchivos.h"
 #include "platform/runtimeerror.h"
 #include "ui/fields/dll_texto.h"
@@ -673,6 +674,12 @@ void FrmArtAlta::DescargarImagen() { serviciosArticulo().DescargarImagen(*this);
 // ---- reads made at scanner speed -----------------------------------------------------------------
 
 std::unique_ptr<db::Recordset> lecturaLigada(const QString& sql, const QVariantList& valores) {
+    std::unique_ptr<db::Recordset> rs = sentenciaLigada(sql, valores);
+    if (!rs || !rs->isOpen()) throw RuntimeError(3704, QStringLiteral("La operación no está permitida si el objeto está cerrado."));
+    return rs;
+}
+
+std::unique_ptr<db::Recordset> sentenciaLigada(const QString& sql, const QVariantList& valores) {
     db::Connection& c = session().gDB->gCnn();
     const bool pg = c.backend() == db::Backend::PostgreSQL;
     // The rewritten text by backend (the rewriting depends on nothing else this window changes).
@@ -682,21 +689,12 @@ std::unique_ptr<db::Recordset> lecturaLigada(const QString& sql, const QVariantL
     if (it == nativos.constEnd()) {
         const QStringList pasos = c.rewrite(sql);
         QString nativo;
-        if (pasos.size() == 1) {
-            // The marks as the backend numbers them (no "?" stands inside a literal of these texts).
-            int n = 0;
-            bool literal = false;
-            for (const QChar ch : pasos.first()) {
-                if (ch == QLatin1Char('\'')) literal = !literal;
-                if (ch == QLatin1Char('?') && !literal) nativo += (pg ? QStringLiteral("$") : QStringLiteral("?")) + QString::number(++n);
-                else nativo += ch;
-            }
-        }
+        if (pasos.size() == 1) nativo = db::dialect::numberedMarks(pasos.first(), c.backend());
         it = nativos.insert(clave, nativo);
     }
     std::unique_ptr<db::Recordset> rs = it->isEmpty() ? c.executeBound(sql, valores) : c.executeKept(*it, valores);
-    if (!rs || !rs->isOpen()) {
-        const db::Error e = c.errors().isEmpty() ? db::Error{} : c.errors().first();
+    if (!c.errors().isEmpty()) {
+        const db::Error e = c.errors().first();
         throw RuntimeError(int(ErrorInfo::fromDb(e).number), e.description);
     }
     return rs;

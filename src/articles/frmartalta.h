@@ -302,6 +302,9 @@ private:
 // text rewritten for the backend once, the backend keeping its plan; the values bound. A failure
 // is raised (RuntimeError) with the server's number and text.
 std::unique_ptr<db::Recordset> lecturaLigada(const QString& sql, const QVariantList& valores);
+// The same for any statement the window sends again and again (the save's reads and writes): a
+// statement that yields no rows gives a closed recordset; only a failure is raised.
+std::unique_ptr<db::Recordset> sentenciaLigada(const QString& sql, const QVariantList& valores);
 
 // The window's one instance, created (and loaded) on first use.
 FrmArtAlta& frmArtAlta();

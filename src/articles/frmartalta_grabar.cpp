@@ -37,11 +37,10 @@ RuntimeError errorDe(db::Connection& c) {
 
 // One statement with its values bound; a failure raises with the server's text. afectadas gets
 // the rows it wrote.
+// The save sends the same few statements save after save: the backend keeps their plans.
 std::unique_ptr<db::Recordset> ejecutar(const QString& sql, const QVariantList& valores = {}, long* afectadas = nullptr) {
-    db::Connection& c = cnn();
-    c.errors().clear();
-    auto rs = c.executeBound(sql, valores, afectadas);
-    if (!c.errors().isEmpty()) throw errorDe(c);
+    auto rs = sentenciaLigada(sql, valores);
+    if (afectadas) *afectadas = rs ? rs->recordsAffected() : -1;
     return rs;
 }
 
@@ -136,6 +135,8 @@ struct ValoresArticulo {
     int exento = 0, pesable = 0;
     bool pesableMarcado = false;   // fully ticked: a scale article without barcode gets one
     QString n, m;                  // sale class; retail cost class (empty outside retail)
+    QString lista;                 // the configured sale list, as stored
+    bool barraAutomatica = false;  // "CodigoBarraAutomatico"
 };
 
 namespace {
@@ -173,9 +174,14 @@ ValoresArticulo leerValores(FrmArtAlta& f) {
         v.pesable = c->checkState() != Qt::Unchecked ? 1 : 0;
         v.pesableMarcado = c->checkState() == Qt::Checked;
     }
-    v.n = clase(Cfg(QStringLiteral("ClasePrecioVenta")));
+    // The settings the save goes by, in one read before it begins.
+    const QStringList ajustes = CfgVarias({QStringLiteral("ClasePrecioVenta"), QStringLiteral("ClasePrecioListaProv"),
+                                           QStringLiteral("Zirk_ListaPR"), QStringLiteral("CodigoBarraAutomatico")});
+    v.n = clase(ajustes[0]);
     f.ClasePrecio = v.n;
-    if (f.ModoRetail) v.m = clase(Cfg(QStringLiteral("ClasePrecioListaProv")));
+    if (f.ModoRetail) v.m = clase(ajustes[1]);
+    v.lista = ajustes[2];
+    v.barraAutomatica = ajustes[3].trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
     return v;
 }
 
@@ -231,8 +237,8 @@ void barraDePesable(FrmArtAlta& f, ValoresArticulo& v, const QString& codigo) {
 }
 
 // "CodigoBarraAutomatico": an article without barcode gets its row number as one.
-void barraAutomatica(const QString& codigo25) {
-    if (Cfg(QStringLiteral("CodigoBarraAutomatico")).trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) != 0) return;
+void barraAutomatica(const ValoresArticulo& v, const QString& codigo25) {
+    if (!v.barraAutomatica) return;
     auto rs = ejecutar(QStringLiteral("SELECT id, CodigoBarra FROM V_MA_ARTICULOS WHERE IDARTICULO = ?"), {codigo25});
     if (!rs || rs->eof()) return;
     const QString id = util().textOf(rs->value(0)).trimmed();
@@ -263,12 +269,12 @@ void insertarPrecio(const ValoresArticulo& v, const QString& codigo25, const QSt
 }
 
 // The price list of this program: none in the purchases program, else the configured sale list.
-QString listaDePrecios(FrmArtAlta& f) {
+QString listaDePrecios(FrmArtAlta& f, const ValoresArticulo& v) {
     if (EsProgramaCompras()) {
         f.pIdLista.clear();
         return QString();
     }
-    f.pIdLista = Cfg(QStringLiteral("Zirk_ListaPR"));
+    f.pIdLista = v.lista;
     return fit(f.pIdLista, 4);
 }
 
@@ -290,32 +296,50 @@ QLineEdit* FrmArtAlta::descDe(const QString& campo) const {
 // ---- allocation ------------------------------------------------------------------------------
 
 // The first free number after the lowest blank-first code above 1, or the highest plus 1; codigo
-// stays when there is none. A number some article answers to (as barcode or the like) gives way to
-// the highest code of the table plus 1.
+// stays when there is none. A number some article answers to (as code or barcode) gives way to the
+// highest code of the table plus 1.
 //
 // The walk over the numbered codes happens on the server, in one statement: each numbered code
 // (in the table's order) is paired with the next one, and the first that is not followed by its
 // successor gives the answer. Codes with anything but digits are passed by, as are numbers too
-// long to count.
+// long to count. The same statement tells whether an article answers to the number and reads the
+// highest code, so that a search is one round trip.
 void FrmArtAlta::BuscarCodigoLibre(QString& codigo) {
     // Each numbered code in the table's order, with the next numbered one found by a seek: the walk
     // follows the index and ends at the first code its successor does not follow.
     static const QString kNumeradoB = QString(QLatin1String(kNumerico)).replace(QLatin1String("IDARTICULO"), QLatin1String("b.IDARTICULO"));
     static const QString kNumeradoA = QString(QLatin1String(kNumerico)).replace(QLatin1String("IDARTICULO"), QLatin1String("a.IDARTICULO"));
+    // The number as a code is looked up: trimmed, and right-aligned as a typed code is.
+    static const QString kNumero = QStringLiteral("CAST(n + 1 AS VARCHAR(20))");
+    static const QString kAjustado = QStringLiteral("CAST(RIGHT(REPLICATE(' ', 25) + %1, 25) AS CHAR(25))").arg(kNumero);
+    static const QString kResponde = [] {
+        QStringList existe{QStringLiteral("EXISTS (SELECT 1 FROM V_MA_ARTICULOS o WHERE LTRIM(RTRIM(o.IDARTICULO)) = %1)").arg(kNumero)};
+        for (const char* columna : {"IDARTICULO", "CODIGOBARRA", "CODIGOBARRADUN", "CODIGOBARRA1", "CODIGOBARRA2", "CODIGOBARRA3",
+                                    "CODIGOBARRA4"})
+            existe << QStringLiteral("EXISTS (SELECT 1 FROM V_MA_ARTICULOS o WHERE o.%1 = %2)").arg(QLatin1String(columna), kAjustado);
+        return QStringLiteral("CASE WHEN ") + existe.join(QStringLiteral(" OR ")) + QStringLiteral(" THEN 1 ELSE 0 END");
+    }();
     static const QString kLibre =
-        QStringLiteral("SELECT TOP 1 n + 1 FROM (SELECT a.IDARTICULO, CAST(LTRIM(RTRIM(a.IDARTICULO)) AS BIGINT) AS n, "
+        QStringLiteral("SELECT TOP 1 n + 1, %3, (SELECT MAX(m.IDARTICULO) FROM V_MA_ARTICULOS m) "
+                       "FROM (SELECT a.IDARTICULO, CAST(LTRIM(RTRIM(a.IDARTICULO)) AS BIGINT) AS n, "
                        "(SELECT TOP 1 CAST(LTRIM(RTRIM(b.IDARTICULO)) AS BIGINT) FROM V_MA_ARTICULOS b WHERE b.IDARTICULO > a.IDARTICULO "
                        "AND b.IDARTICULO < '!' AND SUBSTRING(b.IDARTICULO,1,1) = ' ' AND %1 ORDER BY b.IDARTICULO) AS proximo "
                        "FROM V_MA_ARTICULOS a WHERE a.IDARTICULO > ? AND a.IDARTICULO < '!' AND SUBSTRING(a.IDARTICULO,1,1) = ' ' AND %2) "
                        "pares WHERE COALESCE(proximo, 0) <> n + 1 ORDER BY IDARTICULO")
-            .arg(kNumeradoB, kNumeradoA);
-    const QVariant libre = leerUno(kLibre, {util().fitTo(QStringLiteral("1"), 25)});
-    if (!libre.isValid()) return;
-    QString r = QString::number(libre.toLongLong());
-    if (codigoOcupado(r) || articuloPorCodigo(r)) {
-        const QVariant maximo = leerUno(QStringLiteral("SELECT MAX(IDARTICULO) FROM V_MA_ARTICULOS"));
-        r = QString::number(qint64(std::llround(util().numberOf(util().textOf(maximo)))) + 1);
-    }
+            .arg(kNumeradoB, kNumeradoA, kResponde);
+    auto rs = ejecutar(kLibre, {util().fitTo(QStringLiteral("1"), 25)});
+    if (!rs || !rs->isOpen() || rs->eof() || isNullValue(rs->value(0))) return;
+    QString r = QString::number(rs->value(0).toLongLong());
+    bool responde = rs->value(1).toLongLong() != 0;
+    // A number a scale label could be read from, or a sales program's refusal by business unit:
+    // the article look-up itself decides.
+    QString etiqueta = r;
+    double cantidad = 0;
+    Moneda importe = 0;
+    int signo = 1;
+    if (rolPrograma() == RolPrograma::Ventas || DecodificarCodigoBalanza(etiqueta, true, cantidad, importe, signo))
+        responde = codigoOcupado(r) || articuloPorCodigo(r);
+    if (responde) r = QString::number(qint64(std::llround(util().numberOf(util().textOf(rs->value(2))))) + 1);
     codigo = r;
 }
 
@@ -335,21 +359,29 @@ bool FrmArtAlta::articuloPorCodigo(const QString& codigo) {
 // never empty, never a code an article already has.
 QString FrmArtAlta::codigoNuevo() {
     // The highest counted code that is a number: a code typed with letters numbers nothing. Blank-
-    // first codes sort below every other, so the read seeks their top and walks down to the first
-    // number. The same read makes the next number (zero-filled to the code's width) and tells
-    // whether some code, trimmed, is that number already.
+    // first codes sort below every other, so the read walks down from their top, one seek of the
+    // code's index a step, to the first number. (Asked as one filtered, ordered read, the planner
+    // cannot tell how few codes the filter leaves out and may read and sort every article.) The
+    // same read makes the next number (zero-filled to the code's width) and tells whether some
+    // code, trimmed, is that number already.
     static const QString kRecortado = QStringLiteral("LTRIM(RTRIM(a.IDARTICULO))");
     static const QString kMas1 = QStringLiteral("CAST(CAST(%1 AS BIGINT) + 1 AS VARCHAR(20))").arg(kRecortado);
     static const QString kSiguiente = QStringLiteral("CASE WHEN LEN(%2) < LEN(%1) THEN RIGHT(REPLICATE('0', LEN(%1)) + %2, LEN(%1)) "
                                                      "ELSE %2 END")
                                           .arg(kRecortado, kMas1);
+    // (A code of digits holds no "e": the counted codes' letter test is left out.)
+    const auto numerado = [](const char* alias) {
+        const QString columna = QLatin1String(alias) + QStringLiteral(".IDARTICULO");
+        return QStringLiteral("SUBSTRING(%1,1,1) = ' ' AND ").arg(columna) +
+               QString(QLatin1String(kNumerico)).replace(QLatin1String("IDARTICULO"), columna);
+    };
     static const QString kAlto =
-        QStringLiteral("SELECT TOP 1 a.IDARTICULO, %1, (SELECT COUNT(*) FROM V_MA_ARTICULOS o WHERE LTRIM(RTRIM(o.IDARTICULO)) = %1) "
-                       "FROM V_MA_ARTICULOS a WHERE a.IDARTICULO < '!' AND ")
-            .arg(kSiguiente) +
-        // (A code of digits holds no "e": the counted codes' letter test would only make the
-        // planner give up the seek.)
-        QStringLiteral("SUBSTRING(IDARTICULO,1,1) = ' ' AND ") + QLatin1String(kNumerico) + QStringLiteral(" ORDER BY a.IDARTICULO DESC");
+        QStringLiteral("WITH paso (IDARTICULO) AS (SELECT MAX(IDARTICULO) FROM V_MA_ARTICULOS WHERE IDARTICULO < '!' "
+                       "UNION ALL SELECT (SELECT MAX(b.IDARTICULO) FROM V_MA_ARTICULOS b WHERE b.IDARTICULO < paso.IDARTICULO) "
+                       "FROM paso WHERE paso.IDARTICULO IS NOT NULL AND NOT (%1)) "
+                       "SELECT TOP 1 a.IDARTICULO, %2, (SELECT COUNT(*) FROM V_MA_ARTICULOS o WHERE LTRIM(RTRIM(o.IDARTICULO)) = %2) "
+                       "FROM paso a WHERE a.IDARTICULO IS NOT NULL AND %3")
+            .arg(numerado("paso"), kSiguiente, numerado("a"));
     auto rs = ejecutar(kAlto);
     QString candidato = QStringLiteral("1");
     bool ocupado = false, sabido = false;
@@ -539,8 +571,8 @@ void FrmArtAlta::grabarArticulo() {
             }
         }
         caja(QStringLiteral("IdArticulo"))->setText(codigo25.trimmed());
-        insertarPrecio(v, codigo25, listaDePrecios(*this), QStringLiteral("V"));
-        barraAutomatica(codigo25);
+        insertarPrecio(v, codigo25, listaDePrecios(*this, v), QStringLiteral("V"));
+        barraAutomatica(v, codigo25);
     });
     HayError = false;
     CodArtNuevo = codigo25;
@@ -597,7 +629,7 @@ void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGu
 
         bool precioEscrito = false;
         if (Modificando) {
-            const QString lista = listaDePrecios(*this);
+            const QString lista = listaDePrecios(*this, v);
             if (!lista.isEmpty()) {
                 precioEscrito = true;
                 // The row of the list is updated, or made when the article has none there.
@@ -651,7 +683,7 @@ void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGu
             }
             if (!precioEscrito) insertarPrecio(v, codigo25, listaInicial, tipoLista);
         }
-        barraAutomatica(codigo25);
+        barraAutomatica(v, codigo25);
     });
     HayError = false;
     despuesDeGrabar(codigo25, rutaAntes, v.ruta, rutaCambio);

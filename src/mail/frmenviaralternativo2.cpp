@@ -14,6 +14,7 @@
 #include "platform/msgbox.h"
 #include "platform/runtimeerror.h"
 #include "ui/fields/dll_texto.h"
+#include "mail/controlesventana.h"
 #include "ui/registro/controles.h"
 #include "ui/theme/aplicarestilo.h"
 #include <QApplication>
@@ -77,21 +78,8 @@ protected:
 
 namespace {
 
-QLineEdit* caja(QWidget* padre, int maximo = 0) {
-    auto* e = new QLineEdit(padre);
-    if (maximo > 0) {
-        e->setMaxLength(maximo);
-        e->setProperty("MaxLength", maximo);
-    }
-    return e;
-}
-
-QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto, const QString& ayuda = QString()) {
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(QLatin1String(nombre));
-    if (!ayuda.isEmpty()) b->setToolTip(ayuda);
-    return b;
-}
+using mail::controles::boton;
+using mail::controles::caja;
 
 QLabel* etiqueta(QWidget* padre, const char* nombre, const QString& texto) {
     auto* l = new QLabel(texto, padre);
@@ -114,8 +102,8 @@ FrmEnviarAlternativo2Ventana::FrmEnviarAlternativo2Ventana(FrmEnviarAlternativo2
     auto* g5 = new QGridLayout(Frame5);
     lblFrom = etiqueta(Frame5, "lblFrom", QStringLiteral(" De:"));
     lblTo = etiqueta(Frame5, "lblTo", QStringLiteral("Para:"));
-    De = caja(Frame5, 150);
-    Para = caja(Frame5, 150);
+    De = caja(Frame5, nullptr, 150);
+    Para = caja(Frame5, nullptr, 150);
     CmdConsultar = boton(Frame5, "CmdConsultar", QStringLiteral("[F5] Consultar"));
     cmdSend = boton(Frame5, "cmdSend", QStringLiteral("[F2] Enviar Email"));
     cmdExit = boton(Frame5, "cmdExit", QStringLiteral("[ESC] Salir"));
@@ -140,7 +128,7 @@ FrmEnviarAlternativo2Ventana::FrmEnviarAlternativo2Ventana(FrmEnviarAlternativo2
     Frame3->setObjectName(QStringLiteral("Frame3"));
     auto* g3 = new QGridLayout(Frame3);
     lblSubject = etiqueta(Frame3, "lblSubject", QStringLiteral("Asunto:"));
-    Asunto = caja(Frame3, 150);
+    Asunto = caja(Frame3, nullptr, 150);
     WebBrowser1 = new QTextBrowser(Frame3);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     WebBrowser1->setOpenLinks(false);

@@ -1,5 +1,6 @@
 #include "mail/frmenviarventana.h"
 #include "controls/toolbar/utillum.h"
+#include "mail/controlesventana.h"
 #include "mail/frmenviar.h"
 #include "ui/registro/controles.h"
 #include <QCheckBox>
@@ -21,22 +22,8 @@ namespace tv {
 
 namespace {
 
-QLineEdit* caja(QWidget* padre, const char* nombre, int maximo = 0) {
-    auto* e = new QLineEdit(padre);
-    e->setObjectName(QLatin1String(nombre));
-    if (maximo > 0) {
-        e->setMaxLength(maximo);
-        e->setProperty("MaxLength", maximo);
-    }
-    return e;
-}
-
-QPushButton* botonVentana(QWidget* padre, const char* nombre, const QString& texto, const QString& ayuda = QString()) {
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(QLatin1String(nombre));
-    if (!ayuda.isEmpty()) b->setToolTip(ayuda);
-    return b;
-}
+using mail::controles::boton;
+using mail::controles::caja;
 
 QLabel* etiqueta(QWidget* padre, const QString& texto, const char* nombre = nullptr) {
     auto* l = new QLabel(texto, padre);
@@ -134,9 +121,9 @@ FrmEnviarVentana::FrmEnviarVentana(FrmEnviar& f) : QDialog(nullptr), m_f(f) {
     g5->setColumnStretch(2, 1);
     g5->setColumnStretch(3, 1);
     raiz->addWidget(Frame5);
-    CmdConsultar = botonVentana(this, "CmdConsultar", QStringLiteral("[F5] Consultar"));
-    cmdExit = botonVentana(this, "cmdExit", QStringLiteral("[ESC] Salir"));
-    cmdSend = botonVentana(this, "cmdSend", QStringLiteral("[F2] Enviar Email"));
+    CmdConsultar = boton(this, "CmdConsultar", QStringLiteral("[F5] Consultar"));
+    cmdExit = boton(this, "cmdExit", QStringLiteral("[ESC] Salir"));
+    cmdSend = boton(this, "cmdSend", QStringLiteral("[F2] Enviar Email"));
     for (QPushButton* b : {CmdConsultar, cmdExit, cmdSend}) b->hide();
 
     // ---- the message ----
@@ -151,8 +138,8 @@ FrmEnviarVentana::FrmEnviarVentana(FrmEnviar& f) : QDialog(nullptr), m_f(f) {
     txtAttach = caja(Frame3, "txtAttach");
     txtAttach->setProperty("DataField", QStringLiteral("Adjunto"));
     fijarColor(txtAttach, "BackColor", vbRGB(192, 255, 192));
-    cmdBrowse = botonVentana(Frame3, "cmdBrowse", QStringLiteral("Agregar"), QStringLiteral("Buscar"));
-    CmdAbrir = botonVentana(Frame3, "CmdAbrir", QStringLiteral("Abrir"), QStringLiteral("Abrir"));
+    cmdBrowse = boton(Frame3, "cmdBrowse", QStringLiteral("Agregar"), QStringLiteral("Buscar"));
+    CmdAbrir = boton(Frame3, "CmdAbrir", QStringLiteral("Abrir"), QStringLiteral("Abrir"));
     g3->addWidget(etiqueta(Frame3, QStringLiteral("Adjunto")), 1, 0);
     g3->addWidget(txtAttach, 1, 1);
     g3->addWidget(cmdBrowse, 1, 2);
@@ -182,7 +169,7 @@ FrmEnviarVentana::FrmEnviarVentana(FrmEnviar& f) : QDialog(nullptr), m_f(f) {
     txtMensajeWhatsapp->setObjectName(QStringLiteral("txtMensajeWhatsapp"));
     txtMensajeWhatsapp->setProperty("MaxLength", 10000);
     gw->addWidget(txtMensajeWhatsapp, 1, 0, 1, 3);
-    CmdCopiar = botonVentana(frameWhatsapp, "CmdCopiar", QStringLiteral("Copiar mensaje"), QStringLiteral("copiar el mensaje a memoria"));
+    CmdCopiar = boton(frameWhatsapp, "CmdCopiar", QStringLiteral("Copiar mensaje"), QStringLiteral("copiar el mensaje a memoria"));
     lblAviso = etiqueta(frameWhatsapp, QStringLiteral("COPIADO"), "lblAviso");
     fijarColor(lblAviso, "ForeColor", vbWhite);
     fijarColor(lblAviso, "BackColor", vbRGB(255, 128, 128));
@@ -199,9 +186,9 @@ FrmEnviarVentana::FrmEnviarVentana(FrmEnviar& f) : QDialog(nullptr), m_f(f) {
     // A fixed box: the picture is drawn once at this size, fitted and centred.
     PicLogo->setFixedSize(360, 150);
     PicLogo->setFrameShape(QFrame::Box);
-    cmdAbrirImg = botonVentana(frameWhatsapp, "cmdAbrirImg", QStringLiteral("Abrir"), QStringLiteral("Abrir URL"));
-    cmdPegar = botonVentana(frameWhatsapp, "cmdPegar", QStringLiteral("Pegar imagen"));
-    CmdBuscar = botonVentana(frameWhatsapp, "CmdBuscar", QStringLiteral("Buscar"));
+    cmdAbrirImg = boton(frameWhatsapp, "cmdAbrirImg", QStringLiteral("Abrir"), QStringLiteral("Abrir URL"));
+    cmdPegar = boton(frameWhatsapp, "cmdPegar", QStringLiteral("Pegar imagen"));
+    CmdBuscar = boton(frameWhatsapp, "CmdBuscar", QStringLiteral("Buscar"));
     auto* hImg = new QHBoxLayout;
     hImg->addWidget(PicLogo);
     auto* lado = new QVBoxLayout;
@@ -221,9 +208,9 @@ FrmEnviarVentana::FrmEnviarVentana(FrmEnviar& f) : QDialog(nullptr), m_f(f) {
     hImg->addLayout(lado, 1);
     gw->addLayout(hImg, 3, 0, 1, 3);
     gw->setRowStretch(1, 1);
-    cmdEnviarWhatsapp = botonVentana(frameWhatsapp, "cmdEnviarWhatsapp", QStringLiteral("[F2] Enviar Mensaje"));
-    cmdConsultarContacto = botonVentana(frameWhatsapp, "cmdConsultarContacto", QStringLiteral("[F5] Consultar"));
-    cmdSalir = botonVentana(frameWhatsapp, "cmdSalir", QStringLiteral("[ESC] Salir"));
+    cmdEnviarWhatsapp = boton(frameWhatsapp, "cmdEnviarWhatsapp", QStringLiteral("[F2] Enviar Mensaje"));
+    cmdConsultarContacto = boton(frameWhatsapp, "cmdConsultarContacto", QStringLiteral("[F5] Consultar"));
+    cmdSalir = boton(frameWhatsapp, "cmdSalir", QStringLiteral("[ESC] Salir"));
     for (QPushButton* b : {cmdEnviarWhatsapp, cmdConsultarContacto, cmdSalir}) b->hide();
     frameWhatsapp->hide();
     raiz->addWidget(frameWhatsapp, 1);

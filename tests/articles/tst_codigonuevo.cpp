@@ -65,37 +65,42 @@ private slots:
     void codigoLibre_data() {
         QTest::addColumn<QStringList>("codigos");   // stored as written
         QTest::addColumn<QString>("barraDe10");     // the barcode of the article "10", when it has one
+        QTest::addColumn<QString>("columna");       // the barcode's column
         QTest::addColumn<QString>("libre");         // the code the search gives for an incoming "77"
         auto f25 = [](const QStringList& l) {
             QStringList out;
             for (const QString& c : l) out << fit(c, 25);
             return out;
         };
-        QTest::newRow("no codes: the incoming code stays") << QStringList{} << "" << "77";
-        QTest::newRow("only 1 is not listed") << f25({"1"}) << "" << "77";
-        QTest::newRow("only letters: nothing numbered") << f25({"MAR001", "LAT004"}) << "" << "77";
-        QTest::newRow("no gap: after the last") << f25({"1", "2", "3", "4"}) << "" << "5";
-        QTest::newRow("a gap") << f25({"2", "3", "5", "6"}) << "" << "4";
-        QTest::newRow("counting starts at the lowest") << f25({"5", "6", "9"}) << "" << "7";
-        QTest::newRow("letter codes between are passed by") << f25({"28", "29", "2A", "30", "32"}) << "" << "31";
-        QTest::newRow("zero-filled codes count as numbers") << f25({"0002", "0003", "0005"}) << "" << "4";
+        QTest::newRow("no codes: the incoming code stays") << QStringList{} << "" << "" << "77";
+        QTest::newRow("only 1 is not listed") << f25({"1"}) << "" << "" << "77";
+        QTest::newRow("only letters: nothing numbered") << f25({"MAR001", "LAT004"}) << "" << "" << "77";
+        QTest::newRow("no gap: after the last") << f25({"1", "2", "3", "4"}) << "" << "" << "5";
+        QTest::newRow("a gap") << f25({"2", "3", "5", "6"}) << "" << "" << "4";
+        QTest::newRow("counting starts at the lowest") << f25({"5", "6", "9"}) << "" << "" << "7";
+        QTest::newRow("letter codes between are passed by") << f25({"28", "29", "2A", "30", "32"}) << "" << "" << "31";
+        QTest::newRow("zero-filled codes count as numbers") << f25({"0002", "0003", "0005"}) << "" << "" << "4";
         QTest::newRow("a left-aligned code is not listed but takes its number: highest plus 1")
-            << f25({"2", "3"}) + QStringList{"4"} << "" << "5";
+            << f25({"2", "3"}) + QStringList{"4"} << "" << "" << "5";
         QTest::newRow("a number another article answers to as barcode: highest plus 1")
-            << f25({"2", "3", "10"}) << "4" << "11";
+            << f25({"2", "3", "10"}) << fit("4", 25) << "CodigoBarra" << "11";
+        QTest::newRow("as carton barcode") << f25({"2", "3", "10"}) << fit("4", 25) << "CODIGOBARRADUN" << "11";
+        QTest::newRow("as a unit's barcode") << f25({"2", "3", "10"}) << fit("4", 25) << "CODIGOBARRA3" << "11";
+        QTest::newRow("a barcode stored left-aligned is another code") << f25({"2", "3", "10"}) << "4" << "CodigoBarra" << "4";
         QTest::newRow("a code with fewer blanks sorts after the wide ones")
-            << f25({"2", "3"}) + QStringList{"   9"} << "" << "4";
+            << f25({"2", "3"}) + QStringList{"   9"} << "" << "" << "4";
     }
     void codigoLibre() {
         if (hija) QSKIP("second station");
         QFETCH(QStringList, codigos);
         QFETCH(QString, barraDe10);
+        QFETCH(QString, columna);
         QFETCH(QString, libre);
         QVERIFY(e.company.exec("DELETE FROM V_MA_ARTICULOS"));
         for (const QString& c : codigos) {
-            const QString barra = c.trimmed() == "10" && !barraDe10.isEmpty() ? "'" + fit(barraDe10, 25) + "'" : "NULL";
-            QVERIFY(e.company.exec(QString("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, CodigoBarra) VALUES ('%1', 'x', %2)")
-                                       .arg(c, barra)));
+            const QString barra = c.trimmed() == "10" && !barraDe10.isEmpty() ? "'" + barraDe10 + "'" : "NULL";
+            QVERIFY(e.company.exec(QString("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, %3) VALUES ('%1', 'x', %2)")
+                                       .arg(c, barra, columna.isEmpty() ? QString("CodigoBarra") : columna)));
         }
         QString codigo = "77";
         frmArtAlta().BuscarCodigoLibre(codigo);
@@ -114,6 +119,8 @@ private slots:
         QTest::newRow("zero-filled") << QStringList{fit("00123", 25)} << "00124";
         QTest::newRow("one digit more") << QStringList{fit("999", 25)} << "1000";
         QTest::newRow("a letter code above is passed by") << QStringList{fit("7", 25), fit("A8", 25)} << "8";
+        QTest::newRow("several non-numbers above are passed by")
+            << QStringList{fit("7", 25), fit("12X", 25), fit("A8", 25), fit("b9", 25), "-3", fit("-4", 25)} << "8";
         QTest::newRow("the next number taken by a left-aligned code") << QStringList{fit("5", 25), "6"} << "7";
         QTest::newRow("the next number taken, with a gap below")
             << QStringList{fit("2", 25), fit("4", 25), "5"} << "3";

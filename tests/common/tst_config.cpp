@@ -167,6 +167,23 @@ private slots:
         QVERIFY(!lines.at(0).contains("valor secreto"));
     }
 
+    // Several keys in one read give what each read alone gives, in the order asked.
+    void severalKeysReadAsOneByOne() {
+        put("TITULOCLIENTES", "DATOS", "1.1.3.01", "Deudores");
+        put("VACIA", "DATOS", tv::nullValue());
+        put("IMPRESORA", "OTRO", "laser");
+        put("THEME", "DATOS", "  ");
+        put("CLAVE'RARA", "DATOS", "1");
+        put("[FECHA DESDE]", "DATOS", "01/01/2024");
+        const QStringList claves{"  tituloclientes ", "VACIA", "NO_EXISTE", "impresora", "theme", " THEME",
+                                 "clave'rara", "TituloClientes"};
+        QStringList unaPorUna;
+        for (const QString& c : claves) unaPorUna << tv::Cfg(c);
+        QCOMPARE(tv::CfgVarias(claves), unaPorUna);
+        QCOMPARE(tv::CfgVarias({"[fecha desde]", "VACIA"}), QStringList({"01/01/2024", ""}));
+        QVERIFY(tv::msgbox::shown().isEmpty());
+    }
+
     void readFailureIsReported() {
         tvtest::ErrorLogFolder log;
         tv::session().gTablaConfiguracion = "TABLA_QUE_NO_EXISTE";

@@ -1,5 +1,6 @@
 // The look-up control's search, list, picking and table rules on a host window.
 #include "lookup/busqueda_fixture.h"
+#include "data/db_dll.h"
 #include <QLabel>
 
 using namespace tv;
@@ -87,6 +88,79 @@ private slots:
             h.tipear(c.texto);
             QVERIFY2(h.lineas() == c.lineas, qPrintable(c.texto + " -> " + h.lineas().join('|')));
         }
+    }
+
+    // Reaching the trigram matches by row number (SQLite) must find exactly the rows of the box's
+    // own table or view: customers and suppliers apart, accounts given up and other lists left
+    // out, an account without additional data kept; texts found as LIKE finds them (case ignored,
+    // accents kept, apostrophes, trailing blanks, codes with leading blanks, wildcards typed).
+    void mismasFilasQueSuTabla() {
+        struct Cuenta { const char* codigo; const char* nombre; const char* lista; int baja; bool adicional; };
+        const Cuenta cuentas[] = {
+            {"110301000001", "Garcia O'Brien", "'CL'", 0, true},
+            {"110301000002", "Gárate Luis   ", "'CL'", 0, true},
+            {"110301000003", "GARAY ángel", "'CL'", 0, true},
+            {"   4455", "Ferretería del Sur", "'CL'", 0, true},
+            {"110301000005", "Ventas 100% [Sur]_x", "'CL'", 0, true},
+            {"110301000006", "Garcia Sin Datos", "'CL'", 0, false},
+            {"110301000007", "Garcia Dada de Baja", "'CL'", 1, true},
+            {"210101000001", "Garcia Proveedor", "'PR'", 0, true},
+            {"110101000001", "Garcias Contables", "NULL", 0, false},
+            {"110301000010", "Lagarto Sur", "'CL'", 0, true},
+        };
+        for (const Cuenta& c : cuentas) {
+            QVERIFY(company.exec(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista, Dada_De_Baja) VALUES (%1, %2, %3, %4)")
+                                     .arg(DB_Dll::SQLValue(c.codigo), DB_Dll::SQLValue(QString::fromUtf8(c.nombre)), c.lista)
+                                     .arg(c.baja)));
+            if (c.adicional)
+                QVERIFY(company.exec("INSERT INTO MA_CUENTASADIC (CODIGO) VALUES (" + DB_Dll::SQLValue(c.codigo) + ")"));
+        }
+        tvtest::HostBusqueda h;
+        h.form->show();
+        h.b->setGConnString(session().gDB->gConnString);
+        const struct { const char* tabla; QString texto; QStringList codigos; } casos[] = {
+            {"VT_CLIENTES", "gar", {"110301000003", "110301000001", "110301000006", "110301000010"}},
+            {"VT_CLIENTES", "GÁR", {"110301000002"}},
+            {"VT_CLIENTES", "ate l", {"110301000002"}},
+            {"VT_CLIENTES", "luis", {"110301000002"}},
+            {"VT_CLIENTES", "o'b", {"110301000001"}},
+            {"VT_CLIENTES", "'BR", {"110301000001"}},
+            {"VT_CLIENTES", "ría d", {"   4455"}},
+            {"VT_CLIENTES", "RIA", {}},
+            {"VT_CLIENTES", "445", {"   4455"}},
+            {"VT_CLIENTES", "  445", {"   4455"}},
+            // A typed % is LIKE's: every code holds "100"
+            {"VT_CLIENTES", "100%", {"110301000002", "110301000003", "110301000001", "110301000006", "110301000010",
+                                     "110301000005"}},
+            {"VT_CLIENTES", "tas 1%sur", {"110301000005"}},
+            {"VT_CLIENTES", "]_x", {"110301000005"}},
+            {"VT_CLIENTES", "s_n", {"110301000006"}},
+            {"VT_CLIENTES", "garcia", {"110301000001", "110301000006"}},
+            {"VT_CLIENTES", "sin datos", {"110301000006"}},
+            {"VT_CLIENTES", "baja", {}},
+            {"VT_CLIENTES", "proveedor", {}},
+            {"VT_CLIENTES", "x' or 1=1 --", {}},
+            {"VT_PROVEEDORES", "garcia", {"210101000001"}},
+            {"VT_PROVEEDORES", "2101", {"210101000001"}},
+            {"MA_CUENTAS", "garcia", {"110301000001", "210101000001", "110301000006", "110101000001"}},
+            {"MA_CUENTAS", "contables", {"110101000001"}},
+        };
+        for (const auto& c : casos) {
+            QVERIFY(h.b->BusquedaDisponible(c.tabla));
+            h.tipear(c.texto);
+            QVERIFY2(h.codigos() == c.codigos, qPrintable(c.texto + " in " + c.tabla + " -> " + h.codigos().join('|')));
+            // The same as the plain LIKE over the table or view finds, which needs no search index.
+            const QString patron = "%" + QString(c.texto).replace(' ', '%') + "%";
+            auto rs = session().gDB->gCnn().executeBound(
+                "select top 100 " + h.b->CampoDescripcion() + "," + h.b->CampoCodigo() + " from " + c.tabla + " where ("
+                    + h.b->CampoDescripcion() + " like ? or " + h.b->CampoCodigo() + " like ?) " + h.b->FiltroAdicional()
+                    + " order by " + h.b->CampoDescripcion(),
+                {patron, patron});
+            QStringList llano;
+            for (; rs && !rs->eof(); rs->moveNext()) llano << rs->value(1).toString();
+            QVERIFY2(llano == c.codigos, qPrintable(c.texto + " in " + c.tabla + " plain -> " + llano.join('|')));
+        }
+        QCOMPARE(msgbox::shown().size(), 0);
     }
 
     void alMasCienFilas() {

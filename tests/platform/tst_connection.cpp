@@ -179,11 +179,29 @@ private slots:
         QVERIFY(cn.errors().isEmpty());
     }
 
+    void transactionIsAllOrNothing_data() {
+        QTest::addColumn<bool>("bound");
+        QTest::newRow("texts") << false;
+        QTest::newRow("values bound") << true;
+    }
     void transactionIsAllOrNothing() {
+        QFETCH(bool, bound);
+        const auto insertar = [&](const QString& codigo) {
+            if (!bound) return cn.exec("INSERT INTO CLI (CODIGO) VALUES ('" + codigo + "')");
+            cn.executeBound("INSERT INTO CLI (CODIGO) VALUES (?)", {codigo});
+            return cn.errors().isEmpty();
+        };
         QVERIFY(cn.beginTrans());
-        QVERIFY(cn.exec("INSERT INTO CLI (CODIGO) VALUES ('T1')"));
-        QVERIFY(!cn.exec("INSERT INTO CLI (CODIGO) VALUES ('T1')"));   // fails alone, as on SQL Server
-        QVERIFY(cn.exec("INSERT INTO CLI (CODIGO) VALUES ('T2')"));     // the transaction still works
+        QVERIFY(insertar("T1"));
+        QVERIFY(!insertar("T1"));   // fails alone, as on SQL Server
+        QCOMPARE(cn.errors().count(), 1);
+        QCOMPARE(cn.errors().first().nativeError, nativeerr::DuplicateKey);
+        QVERIFY(!cn.exec("SELECT NOEXISTE FROM CLI"));
+        cn.executeBound("SELECT NOEXISTE FROM CLI WHERE CODIGO = ?", {QString("T1")});
+        QCOMPARE(cn.errors().first().nativeError, nativeerr::UnknownColumn);
+        QVERIFY(insertar("T2"));     // the transaction still works
+        auto leidos = cn.executeBound("SELECT COUNT(*) FROM CLI WHERE CODIGO >= ?", {QString("T")});
+        QCOMPARE(leidos->value(0).toInt(), 2);
         QVERIFY(cn.rollbackTrans());
         QCOMPARE(cn.execute("SELECT COUNT(*) FROM CLI")->value(0).toInt(), 0);
 

@@ -2,6 +2,7 @@
 #include "common/business/cuit.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
+#include "platform/db/dialect.h"
 #include "platform/db/recordset.h"
 #include "platform/util.h"
 #include "platform/variant.h"
@@ -25,16 +26,7 @@ QString& textoNativo(const QString& sql) {
     if (it != textos.end()) return *it;
     const QStringList pasos = c.rewrite(s.gDB->SS_TSinonimos(sql));
     QString nativo;
-    if (pasos.size() == 1) {
-        // The marks as the backend numbers them.
-        int n = 0;
-        bool literal = false;
-        for (const QChar ch : pasos.first()) {
-            if (ch == QLatin1Char('\'')) literal = !literal;
-            if (ch == QLatin1Char('?') && !literal) nativo += (pg ? QStringLiteral("$") : QStringLiteral("?")) + QString::number(++n);
-            else nativo += ch;
-        }
-    }
+    if (pasos.size() == 1) nativo = db::dialect::numberedMarks(pasos.first(), c.backend());
     return *textos.insert(clave, nativo);
 }
 

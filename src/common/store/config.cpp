@@ -5,6 +5,7 @@
 #include "platform/variant.h"
 #include "platform/msgbox.h"
 #include "data/session.h"
+#include <algorithm>
 
 namespace tv {
 
@@ -149,6 +150,52 @@ QString Cfg(const QString& Campo, QString& ValorAux, const QString& Grupo) {
 QString Cfg(const QString& Campo, const QString& Grupo) {
     QString aux;
     return Cfg(Campo, aux, Grupo);
+}
+
+QStringList CfgVarias(const QStringList& Campos) {
+    Session& s = session();
+    QStringList valores;
+    // The sales programs keep their settings cached; a date key's statement is its own.
+    const bool deUnaEnUna = EsProgramaVentas() || std::any_of(Campos.begin(), Campos.end(), [](const QString& c) {
+        return mayusculasSiFecha(c, QStringLiteral("x")) != QLatin1String("x");
+    });
+    if (deUnaEnUna) {
+        for (const QString& c : Campos) valores << Cfg(c);
+        return valores;
+    }
+    for (qsizetype i = 0; i < Campos.size(); ++i) valores << QString();
+    if (!s.gDB->gOpenFlag || Campos.isEmpty()) return valores;
+    QStringList claves;
+    for (const QString& c : Campos) claves << q(c.trimmed());
+    db::Recordset rs;
+    DB_Dll& db = *s.gDB;
+    db.gCnn().errors().clear();
+    db.AbrirRecordset(QStringLiteral("SELECT CLAVE, VALOR FROM ") + tablaConfiguracion() + QStringLiteral(" with(nolock)  WHERE CLAVE IN (") +
+                          claves.join(QLatin1Char(',')) + QLatin1Char(')'),
+                      rs, nullptr, 0, 1, -1, true);
+    if (!rs.isOpen()) {
+        MostrarError(errorDeLectura(db.gCnn()), QVariant(), QStringLiteral("Cfg"));
+        return valores;
+    }
+    // Keys compare as the store compares them (case and trailing blanks ignored); of several rows
+    // of one key the first counts, as for Cfg. A key without a row reads as one blank.
+    const Util& u = *session().gUtil;
+    QList<bool> leido(Campos.size(), false);
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString clave = u.textOf(rs.value(0)).trimmed();
+        for (qsizetype i = 0; i < Campos.size(); ++i)
+            if (!leido[i] && clave.compare(Campos[i].trimmed(), Qt::CaseInsensitive) == 0) {
+                valores[i] = u.textOf(rs.value(1));
+                leido[i] = true;
+            }
+    }
+    db.CierraRecordset(rs);
+    for (qsizetype i = 0; i < Campos.size(); ++i) {
+        if (!leido[i]) valores[i] = QStringLiteral(" ");
+        if (Campos[i].compare(QLatin1String("THEME"), Qt::CaseInsensitive) == 0 && valores[i].trimmed().isEmpty())
+            valores[i] = QStringLiteral("1");
+    }
+    return valores;
 }
 
 QString CfgAux(const QString& Campo, const QString& Valor) {

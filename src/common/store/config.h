@@ -12,6 +12,9 @@ namespace tv {
 // as it was.
 QString Cfg(const QString& Campo, QString& ValorAux, const QString& Grupo = QStringLiteral("DATOS"));
 QString Cfg(const QString& Campo, const QString& Grupo = QStringLiteral("DATOS"));
+// The values of several keys (group "DATOS") in one read, in the order asked, each as Cfg reads
+// it; for a routine that needs a few settings at once. Not connected or not read: "" each.
+QStringList CfgVarias(const QStringList& Campos);
 // The auxiliary value of a key (of the row that also holds Valor, when given).
 QString CfgAux(const QString& Campo, const QString& Valor = QString());
 // Writes a key: the first row found for it is updated (key stored trimmed and upper-cased, the

@@ -747,7 +747,7 @@ QList<bool> GridEngine::terminosNoNulos(const QList<Termino>& t) const {
     const auto m = tabla.match(TablaConsulta.trimmed());
     if (!m.hasMatch()) return out;
     static const QRegularExpression columna(QStringLiteral("^\\[?(\\w+)\\]?$"));
-    const tv::db::dialect::ColumnTypes& tipos = c->columnTypes();
+    const tv::db::dialect::ColumnTypes& tipos = c->columnTypesFor(TablaConsulta);
     for (int i = 0; i < t.size(); ++i) {
         const auto cm = columna.match(t[i].expr.trimmed());
         if (!cm.hasMatch()) continue;

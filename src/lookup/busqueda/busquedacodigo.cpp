@@ -299,6 +299,20 @@ QString textoTrigramas(const QString& texto) {
     return partes.join(QLatin1Char(' '));
 }
 
+// The rows of an accounts table or view with their row number as `tv_fila`, under the table's
+// or view's own name and column names, for a filter written for it. The customer and supplier
+// views are the accounts of one list with their additional data (one row at most per account):
+// read here from the same tables with the same condition, so the rows are the view's.
+QString origenPorFila(const QString& tabla) {
+    QString lista;
+    if (tabla.compare(QLatin1String("VT_CLIENTES"), Qt::CaseInsensitive) == 0) lista = QStringLiteral("CL");
+    else if (tabla.compare(QLatin1String("VT_PROVEEDORES"), Qt::CaseInsensitive) == 0) lista = QStringLiteral("PR");
+    else return QStringLiteral("(select rowid as tv_fila, * from ") + tabla + QStringLiteral(") as ") + tabla;
+    return QStringLiteral("(select C.rowid as tv_fila, C.DESCRIPCION as Razon_Social, C.*, A.* from MA_CUENTAS C "
+                          "left join MA_CUENTASADIC A on A.CODIGO = C.CODIGO where C.TipoVista = '")
+           + lista + QStringLiteral("') as ") + tabla;
+}
+
 } // namespace
 
 void BusquedaCodigo::hiloBusqueda() {
@@ -439,14 +453,21 @@ void BusquedaCodigo::Busqueda() {
             if (cuentas && motor == db::Backend::PostgreSQL) {
                 prueba = QStringLiteral("(lower(") + m_campoDescripcion + QStringLiteral(") like lower(?) or lower(")
                          + m_campoCodigo + QStringLiteral(") like lower(?) ) ");
-            } else if (const QString trigramas = textoTrigramas(Buscar);
-                       cuentas && motor == db::Backend::SQLite && !trigramas.isEmpty()) {
-                prueba = QStringLiteral("Codigo in (select CODIGO from MA_CUENTAS_BUSQUEDA where MA_CUENTAS_BUSQUEDA match ?) and ")
+            }
+            QString origen = m_tabla;
+            if (const QString trigramas = textoTrigramas(Buscar);
+                cuentas && motor == db::Backend::SQLite && !trigramas.isEmpty()) {
+                // The trigram table's rows are the accounts' own rows (same row number): the
+                // matches are reached by it. Through the customer or supplier view they could only
+                // be found again by their code, one index seek each, which made the search three
+                // times as slow; so the view is read from its tables, with the row number beside.
+                origen = origenPorFila(m_tabla);
+                prueba = QStringLiteral("tv_fila in (select rowid from MA_CUENTAS_BUSQUEDA where MA_CUENTAS_BUSQUEDA match ?) and ")
                          + prueba;
                 t.parametros.prepend(trigramas);
             }
             t.sql = QStringLiteral("select top 100 ") + m_campoDescripcion + QLatin1Char(',') + m_campoCodigo
-                    + QStringLiteral(" from ") + m_tabla + QStringLiteral(" where ") + prueba + m_filtroAdicional
+                    + QStringLiteral(" from ") + origen + QStringLiteral(" where ") + prueba + m_filtroAdicional
                     + QStringLiteral(" order by ") + m_campoDescripcion;
             if (cuentas && motor == db::Backend::PostgreSQL && !textoTrigramas(Buscar).isEmpty()) {
                 // With something for the trigram indexes to look for, the matching accounts are

@@ -343,6 +343,89 @@ const dialect::ColumnTypes& Connection::columnTypes() {
     return m_columnTypes;
 }
 
+namespace {
+
+// The names a text could mean a relation by, in upper case: each run of letters, digits and
+// "_#@$", and each name in brackets, double quotes or back quotes whole (it may hold blanks).
+// Words of strings and comments count too: reading a relation too many costs little.
+QSet<QString> namesIn(const QString& text) {
+    QSet<QString> out;
+    const qsizetype n = text.size();
+    auto wordChar = [](QChar c) {
+        return c.isLetterOrNumber() || c == u'_' || c == u'#' || c == u'@' || c == u'$';
+    };
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = text.at(i);
+        if (c == u'[' || c == u'"' || c == u'`') {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            const qsizetype end = text.indexOf(close, i + 1);
+            if (end < 0) break;
+            out.insert(text.mid(i + 1, end - i - 1).toUpper());
+            i = end + 1;
+        } else if (wordChar(c)) {
+            qsizetype j = i + 1;
+            while (j < n && wordChar(text.at(j))) ++j;
+            out.insert(text.mid(i, j - i).toUpper());
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+const dialect::ColumnTypes& Connection::columnTypesFor(const QString& text) {
+    if (m_columnTypesLoaded || !isOpen() || backend() != Backend::SQLite) return columnTypes();
+    if (!m_relationsListed) {
+        Error err;
+        auto rs = m_driver->run(QStringLiteral("SELECT name, type = 'view' FROM sqlite_master "
+                                               "WHERE type IN ('table','view') AND name NOT LIKE 'sqlite%'"),
+                                nullptr, &err);
+        if (!rs) return columnTypes();
+        for (qsizetype r = 0; r < rs->rowCount; ++r) {
+            const QString name = rs->at(r, 0).toString();
+            m_relations.insert(name.toUpper(), {name, rs->at(r, 1).toInt() != 0});
+        }
+        m_relationsListed = true;
+    }
+    // The functions the rewrite expands may read relations of their own.
+    readRelationsNamedIn(procedures::expandFunctions(text));
+    return m_columnTypes;
+}
+
+void Connection::readRelationsNamedIn(const QString& text) {
+    for (const QString& name : namesIn(text))
+        if (m_relations.contains(name) && !m_relationsRead.contains(name)) readRelationTypes(name);
+}
+
+void Connection::readRelationTypes(const QString& up) {
+    m_relationsRead.insert(up);   // before the views it reads, which may name it again
+    const auto [name, isView] = m_relations.value(up);
+    Error err;
+    const QVariantList byName{name};
+    // The same rows the whole catalogue's reading gives for this relation.
+    auto rs = m_driver->run(QStringLiteral("SELECT p.name, p.type, p.\"notnull\" FROM pragma_table_info(?) p"), &byName, &err);
+    if (rs) for (qsizetype r = 0; r < rs->rowCount; ++r) {
+        const QVariantList row = rs->row(r);
+        dialect::ColumnType type = dialect::columnTypeFromDeclared(row.at(1).toString(), false);
+        type.notNull = row.at(2).toInt() != 0 || row.at(2).toBool();
+        const QString columna = row.at(0).toString().toUpper();
+        QString clave;
+        clave.reserve(up.size() + 1 + columna.size());
+        clave.append(up).append(QLatin1Char('.')).append(columna);
+        m_columnTypes.insert(clave, type);
+    }
+    if (!isView) return;
+    rs = m_driver->run(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?"), &byName, &err);
+    if (!rs || rs->rowCount == 0) return;
+    const QString sql = rs->at(0, 0).toString();
+    // A view's columns are NOT NULL where the columns it reads are: those first.
+    readRelationsNamedIn(sql);
+    dialect::resolveViewColumns(m_columnTypes, {{up, sql}});
+}
+
 std::unique_ptr<Recordset> Connection::execute(const QString& sql, long* recordsAffected) {
     auto data = runSteps(sql, true, nullptr, recordsAffected);
     return std::make_unique<Recordset>(std::move(data), this, sql);
@@ -434,7 +517,7 @@ std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewrite
         if (it != cache.items.constEnd()) {
             steps = *it;
         } else {
-            steps = dialect::rewrite(sql, backend(), &columnTypes(), defaultDatabase);
+            steps = dialect::rewrite(sql, backend(), &columnTypesFor(sql), defaultDatabase);
             if (cache.items.size() >= kRewriteCacheLimit) cache.items.clear();
             cache.items.insert(sql, steps);
         }
@@ -538,18 +621,27 @@ std::unique_ptr<ResultSet> Connection::runStatement(const QString& sql, const QV
     // statement. A savepoint around each statement inside a transaction keeps SQL Server's way.
     const bool fence = m_transLevel > 0 && m_driver->failureAbortsTransaction();
     Error err;
-    if (fence) m_driver->run("SAVEPOINT tv_stmt", nullptr, &err);
-    auto rs = m_driver->run(sql, params, &err);
+    auto rs = fence ? m_driver->runFenced(sql, params, &err) : m_driver->run(sql, params, &err);
     if (!rs) {
         m_errors.add(err);
         if (err.nativeError == nativeerr::LostConnection) m_lost = true;
-        if (fence && err.nativeError != nativeerr::LostConnection) {
+        return nullptr;
+    }
+    return rs;
+}
+
+std::unique_ptr<ResultSet> Driver::runFenced(const QString& sql, const QVariantList* params, Error* err) {
+    run(QStringLiteral("SAVEPOINT tv_stmt"), nullptr, err);
+    auto rs = run(sql, params, err);
+    if (!rs) {
+        if (err->nativeError != nativeerr::LostConnection) {
             Error ignored;
-            m_driver->run("ROLLBACK TO SAVEPOINT tv_stmt", nullptr, &ignored);
+            run(QStringLiteral("ROLLBACK TO SAVEPOINT tv_stmt"), nullptr, &ignored);
         }
         return nullptr;
     }
-    if (fence) m_driver->run("RELEASE SAVEPOINT tv_stmt", nullptr, &err);
+    Error ignored;
+    run(QStringLiteral("RELEASE SAVEPOINT tv_stmt"), nullptr, &ignored);
     return rs;
 }
 

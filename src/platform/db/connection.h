@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QHash>
+#include <QSet>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -163,6 +164,11 @@ public:
     // "TABLE.COLUMN" (upper case) -> type, over every table and view: what the rewriter uses to
     // tell texts from numbers and dates. Reloaded after DDL.
     const dialect::ColumnTypes& columnTypes();
+    // The same, holding at least the tables and views the text names (and those their views
+    // read): all a rewrite of that text, or a look-up by one of those names, asks for. On SQLite
+    // the other relations are read when a later text names them: reading every column of the
+    // catalogue took a good part of each start, for the few tables a session's first statements use.
+    const dialect::ColumnTypes& columnTypesFor(const QString& text);
 
     // The rewritten form of a batch for this connection's backend (for diagnostics and tools).
     QStringList rewrite(const QString& sql);
@@ -182,7 +188,19 @@ private:
     // backend that needs it, undoes only that statement).
     std::unique_ptr<ResultSet> runStatement(const QString& sql, const QVariantList* params);
     std::unique_ptr<ResultSet> runStep(const dialect::Step& s, const QVariantList* params);
-    void invalidateSchemaCache() { m_columnTypesLoaded = false; m_columnCache.clear(); m_rowKeys.clear(); }
+    void invalidateSchemaCache() {
+        m_columnTypesLoaded = false;
+        m_columnTypes.clear();
+        m_relations.clear();
+        m_relationsRead.clear();
+        m_relationsListed = false;
+        m_columnCache.clear();
+        m_rowKeys.clear();
+    }
+    // SQLite: the columns of one relation (upper-case name) into m_columnTypes, a view's after
+    // those of the relations it reads.
+    void readRelationTypes(const QString& up);
+    void readRelationsNamedIn(const QString& text);
     // How a recordset finds one row of a table again: the primary key's columns, else the
     // backend's row identity (rowid, ctid). On PostgreSQL a view is written through itself,
     // keyed by its one base table's primary key.
@@ -204,8 +222,11 @@ private:
     bool m_lost = false;
     long long m_batches = 0;
     std::atomic<bool> m_cancel{false};
-    bool m_columnTypesLoaded = false;
+    bool m_columnTypesLoaded = false;   // every relation's columns are in m_columnTypes
     dialect::ColumnTypes m_columnTypes;
+    bool m_relationsListed = false;
+    QHash<QString, std::pair<QString, bool>> m_relations;   // SQLite: upper-case name -> (name, is a view)
+    QSet<QString> m_relationsRead;                          // SQLite: relations whose columns were read
     QHash<QString, QList<ColumnInfo>> m_columnCache;
     QHash<QString, RowKey> m_rowKeys;
 };

@@ -2986,4 +2986,18 @@ QList<Step> rewrite(const QString& sqlServerText, Backend backend, const ColumnT
     return r.batch();
 }
 
+QString numberedMarks(const QString& step, Backend backend) {
+    const bool pg = backend == Backend::PostgreSQL;
+    QString out;
+    out.reserve(step.size() + 8);
+    int n = 0;
+    bool literal = false;
+    for (const QChar ch : step) {
+        if (ch == QLatin1Char('\'')) literal = !literal;
+        if (ch == QLatin1Char('?') && !literal) out += (pg ? QStringLiteral("$") : QStringLiteral("?")) + QString::number(++n);
+        else out += ch;
+    }
+    return out;
+}
+
 } // namespace tv::db::dialect

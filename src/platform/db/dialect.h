@@ -51,6 +51,10 @@ ColumnType columnTypeFromDeclared(const QString& declared, bool notNull);
 QList<Step> rewrite(const QString& sqlServerText, Backend backend, const ColumnTypes* columnTypes = nullptr,
                     const QString& database = QString());
 
+// One rewritten step with its "?" marks numbered as the backend's prepared statements take them
+// ($1, $2 ... on PostgreSQL, ?1, ?2 ... on SQLite); a "?" inside a literal is kept.
+QString numberedMarks(const QString& step, Backend backend);
+
 // The shape of a view's SELECT (as stored by either backend): the table and column behind each
 // of its columns. simple: one table, no grouping, DISTINCT, TOP or UNION; rows can be written
 // through it.

@@ -32,6 +32,11 @@ public:
     // that the connection must fence each statement with a savepoint to keep SQL Server's
     // statement-level rollback.
     virtual bool failureAbortsTransaction() const { return false; }
+    // Runs one statement inside a savepoint of its own (for a backend whose failures spoil the
+    // transaction): a failure undoes the statement alone and leaves the transaction usable. Null
+    // on failure, with *err filled. This one sends the savepoint, the statement and the release
+    // one after another; a backend that can send them together does.
+    virtual std::unique_ptr<ResultSet> runFenced(const QString& sql, const QVariantList* params, Error* err);
     // The connection's cancel request: while it is set, a running statement stops as soon as the
     // backend lets it, and a statement that starts fails at once (with cancelledError()).
     virtual void setCancelFlag(const std::atomic<bool>* flag) { m_cancel = flag; }

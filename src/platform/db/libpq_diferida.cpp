@@ -92,6 +92,9 @@ TV_PQ(int, PQsendQueryPrepared,
        const int* paramFormats, int resultFormat),
       (conn, stmtName, nParams, paramValues, paramLengths, paramFormats, resultFormat))
 TV_PQ(PGresult*, PQgetResult, (PGconn* conn), (conn))
+TV_PQ(int, PQenterPipelineMode, (PGconn* conn), (conn))
+TV_PQ(int, PQexitPipelineMode, (PGconn* conn), (conn))
+TV_PQ(int, PQpipelineSync, (PGconn* conn), (conn))
 TV_PQ(int, PQisBusy, (PGconn* conn), (conn))
 TV_PQ(int, PQconsumeInput, (PGconn* conn), (conn))
 TV_PQ(PGcancel*, PQgetCancel, (PGconn* conn), (conn))

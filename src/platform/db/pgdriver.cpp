@@ -259,67 +259,144 @@ public:
     void setKeepStatements(bool on) override { m_keep = on; }
 
     std::unique_ptr<ResultSet> run(const QString& sqlIn, const QVariantList* params, Error* err) override {
-        if (!m_conn) {
-            *err = Error{adoerr::ConnectionClosed, "08003", 0, QStringLiteral("La conexión está cerrada"), "PostgreSQL"};
-            return nullptr;
-        }
-        if (PQstatus(m_conn) == CONNECTION_BAD) { *err = lostConnection(m_conn); return nullptr; }
-        if (cancelRequested()) { *err = cancelledError(QStringLiteral("PostgreSQL")); return nullptr; }
-        if (m_running) { *err = busyError(QStringLiteral("PostgreSQL")); return nullptr; }
+        if (!ready(err)) return nullptr;
         m_running = true;
         struct Running { bool& flag; ~Running() { flag = false; } } running{m_running};
         StatementWait wait;
-        if (m_wantedTimeout != m_appliedTimeout) {
-            PGresult* r = PQexec(m_conn, QString("SET statement_timeout = %1").arg(qMax(0, m_wantedTimeout) * 1000).toUtf8().constData());
-            const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
-            PQclear(r);
-            if (!ok) { *err = resultError(nullptr); return nullptr; }
-            m_appliedTimeout = m_wantedTimeout;
-            // A setting made inside a transaction is undone with it (or with a rollback to a
-            // savepoint taken before): until the transaction commits it is not for certain.
-            m_timeoutProvisional = PQtransactionStatus(m_conn) != PQTRANS_IDLE;
-        }
+        if (!applyTimeout(err)) return nullptr;
         PGresult* r = nullptr;
         if (params) {
-            const QString sql = numberPlaceholders(sqlIn);
-            QList<QByteArray> values;
-            QList<const char*> ptrs;
-            values.reserve(params->size());
-            for (const QVariant& v : *params) {
-                if (!hasValue(v)) { values.append(QByteArray()); ptrs.append(nullptr); continue; }
-                // Bytes go in bytea's hex form: as text they would end at the first NUL and be
-                // read as UTF-8.
-                if (v.metaType().id() == QMetaType::QByteArray) values.append("\\x" + v.toByteArray().toHex());
-                else values.append(parameterText(v).toUtf8());
-                ptrs.append(values.last().constData());
-            }
-            if (m_keep) {
-                // Prepared once per session under a name of its own; a failed preparation is the
-                // statement's failure.
-                const QByteArray text = sql.toUtf8();
-                QByteArray name = m_kept.value(text);
-                if (name.isEmpty()) {
-                    const QByteArray nuevo = "tv_kept_" + QByteArray::number(m_kept.size() + 1);
-                    PGresult* p = PQprepare(m_conn, nuevo.constData(), text.constData(), int(params->size()), nullptr);
-                    const bool ok = p && PQresultStatus(p) == PGRES_COMMAND_OK;
-                    if (!ok) {
-                        *err = resultError(p);
-                        PQclear(p);
-                        return nullptr;
-                    }
-                    PQclear(p);
-                    m_kept.insert(text, nuevo);
-                    name = nuevo;
-                }
-                if (PQsendQueryPrepared(m_conn, name.constData(), int(params->size()), ptrs.data(), nullptr, nullptr, 0))
-                    r = waitResult(&wait);
-            } else if (PQsendQueryParams(m_conn, sql.toUtf8().constData(), int(params->size()), nullptr, ptrs.data(), nullptr,
-                                         nullptr, 0)) {
-                r = waitResult(&wait);
-            }
+            Bound bound;
+            if (!bind(sqlIn, *params, bound, err)) return nullptr;
+            if (sendBound(bound)) r = waitResult(&wait);
         } else {
             if (PQsendQuery(m_conn, sqlIn.toUtf8().constData())) r = waitResult(&wait);
         }
+        return finish(r, wait, err);
+    }
+
+    // A statement with values goes out in one round trip with its savepoint and the release: the
+    // three are sent as a pipeline and the server runs them in order. When the statement fails
+    // the server skips the release, and the rollback to the savepoint follows (a second round
+    // trip, on failures only). A statement without values may be several; it goes the long way.
+    std::unique_ptr<ResultSet> runFenced(const QString& sqlIn, const QVariantList* params, Error* err) override {
+        // (A statement the session keeps is prepared the first time inside the savepoint too: a
+        // refused preparation spoils the transaction as a failed statement does.)
+        if (!params || (m_keep && !m_kept.contains(numberPlaceholders(sqlIn).toUtf8())))
+            return Driver::runFenced(sqlIn, params, err);
+        std::unique_ptr<ResultSet> rs;
+        {
+            if (!ready(err)) return nullptr;
+            m_running = true;
+            struct Running { bool& flag; ~Running() { flag = false; } } running{m_running};
+            StatementWait wait;
+            if (!applyTimeout(err)) return nullptr;
+            Bound bound;
+            if (!bind(sqlIn, *params, bound, err)) return nullptr;
+            if (!PQenterPipelineMode(m_conn)) return Driver::runFenced(sqlIn, params, err);
+            const bool sent = PQsendQueryParams(m_conn, "SAVEPOINT tv_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+                              sendBound(bound) &&
+                              PQsendQueryParams(m_conn, "RELEASE SAVEPOINT tv_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+                              PQpipelineSync(m_conn);
+            PGresult* savepoint = nullptr;
+            PGresult* r = nullptr;
+            if (sent) {
+                // Each query's results end with a null; the sync's mark ends the pipeline.
+                savepoint = waitResult(&wait);
+                r = waitResult(&wait);
+                PQclear(waitResult(&wait));
+                PQclear(waitResult(&wait));
+            }
+            // A savepoint the server refused (a transaction already spoilt) is the failure to tell.
+            if (r && PQresultStatus(r) == PGRES_PIPELINE_ABORTED && savepoint && PQresultStatus(savepoint) == PGRES_FATAL_ERROR)
+                std::swap(r, savepoint);
+            PQclear(savepoint);
+            if (!PQexitPipelineMode(m_conn) && PQstatus(m_conn) != CONNECTION_BAD) {
+                // Results still pending: never leave the session in pipeline mode.
+                while (PGresult* x = PQgetResult(m_conn)) PQclear(x);
+                PQexitPipelineMode(m_conn);
+            }
+            rs = finish(sent ? r : nullptr, wait, err);
+        }
+        if (!rs && err->nativeError != nativeerr::LostConnection) {
+            Error ignored;
+            run(QStringLiteral("ROLLBACK TO SAVEPOINT tv_stmt"), nullptr, &ignored);
+        }
+        return rs;
+    }
+
+private:
+    // A statement with its values as libpq takes them.
+    struct Bound {
+        QByteArray text;        // "?" numbered
+        QByteArray kept;        // the name it is prepared under, when the session keeps it
+        QList<QByteArray> values;
+        QList<const char*> ptrs;
+    };
+
+    bool ready(Error* err) {
+        if (!m_conn) {
+            *err = Error{adoerr::ConnectionClosed, "08003", 0, QStringLiteral("La conexión está cerrada"), "PostgreSQL"};
+            return false;
+        }
+        if (PQstatus(m_conn) == CONNECTION_BAD) { *err = lostConnection(m_conn); return false; }
+        if (cancelRequested()) { *err = cancelledError(QStringLiteral("PostgreSQL")); return false; }
+        if (m_running) { *err = busyError(QStringLiteral("PostgreSQL")); return false; }
+        return true;
+    }
+
+    bool applyTimeout(Error* err) {
+        if (m_wantedTimeout == m_appliedTimeout) return true;
+        PGresult* r = PQexec(m_conn, QString("SET statement_timeout = %1").arg(qMax(0, m_wantedTimeout) * 1000).toUtf8().constData());
+        const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        if (!ok) { *err = resultError(nullptr); return false; }
+        m_appliedTimeout = m_wantedTimeout;
+        // A setting made inside a transaction is undone with it (or with a rollback to a
+        // savepoint taken before): until the transaction commits it is not for certain.
+        m_timeoutProvisional = PQtransactionStatus(m_conn) != PQTRANS_IDLE;
+        return true;
+    }
+
+    // The values as text, and the statement prepared when the session keeps it; a failed
+    // preparation is the statement's failure.
+    bool bind(const QString& sqlIn, const QVariantList& params, Bound& b, Error* err) {
+        b.text = numberPlaceholders(sqlIn).toUtf8();
+        b.values.reserve(params.size());
+        for (const QVariant& v : params) {
+            if (!hasValue(v)) { b.values.append(QByteArray()); b.ptrs.append(nullptr); continue; }
+            // Bytes go in bytea's hex form: as text they would end at the first NUL and be
+            // read as UTF-8.
+            if (v.metaType().id() == QMetaType::QByteArray) b.values.append("\\x" + v.toByteArray().toHex());
+            else b.values.append(parameterText(v).toUtf8());
+            b.ptrs.append(b.values.last().constData());
+        }
+        if (!m_keep) return true;
+        // Prepared once per session under a name of its own.
+        b.kept = m_kept.value(b.text);
+        if (!b.kept.isEmpty()) return true;
+        const QByteArray nuevo = "tv_kept_" + QByteArray::number(m_kept.size() + 1);
+        PGresult* p = PQprepare(m_conn, nuevo.constData(), b.text.constData(), int(params.size()), nullptr);
+        const bool ok = p && PQresultStatus(p) == PGRES_COMMAND_OK;
+        if (!ok) {
+            *err = resultError(p);
+            PQclear(p);
+            return false;
+        }
+        PQclear(p);
+        m_kept.insert(b.text, nuevo);
+        b.kept = nuevo;
+        return true;
+    }
+
+    bool sendBound(const Bound& b) {
+        if (!b.kept.isEmpty())
+            return PQsendQueryPrepared(m_conn, b.kept.constData(), int(b.ptrs.size()), b.ptrs.data(), nullptr, nullptr, 0);
+        return PQsendQueryParams(m_conn, b.text.constData(), int(b.ptrs.size()), nullptr, b.ptrs.data(), nullptr, nullptr, 0);
+    }
+
+    // The statement's result as the connection takes it; null with *err filled on failure.
+    std::unique_ptr<ResultSet> finish(PGresult* r, StatementWait& wait, Error* err) {
         const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
         if (m_timeoutProvisional) settleTimeout(r);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
@@ -362,6 +439,8 @@ public:
         return rs;
     }
 
+
+public:
     // What PQexec does (the last result of the batch), waiting on the socket so that the
     // connection's cancel request can reach the server while the statement runs. The request is
     // sent again every quarter second until the answer comes: one that reaches the server before
