@@ -682,15 +682,16 @@ std::unique_ptr<db::Recordset> lecturaLigada(const QString& sql, const QVariantL
 std::unique_ptr<db::Recordset> sentenciaLigada(const QString& sql, const QVariantList& valores) {
     db::Connection& c = session().gDB->gCnn();
     const bool pg = c.backend() == db::Backend::PostgreSQL;
-    // The rewritten text by backend (the rewriting depends on nothing else this window changes).
-    static QHash<QString, QString> nativos;
-    const QString clave = (pg ? QStringLiteral("pg:") : QStringLiteral("sqlite:")) + sql;
-    auto it = nativos.constFind(clave);
-    if (it == nativos.constEnd()) {
+    // The rewritten text by backend (the rewriting depends on nothing else this window changes),
+    // looked up by the text itself: no key is built for a statement sent again and again.
+    static QHash<QString, QString> nativos[2];
+    QHash<QString, QString>& delMotor = nativos[pg ? 1 : 0];
+    auto it = delMotor.constFind(sql);
+    if (it == delMotor.constEnd()) {
         const QStringList pasos = c.rewrite(sql);
         QString nativo;
         if (pasos.size() == 1) nativo = db::dialect::numberedMarks(pasos.first(), c.backend());
-        it = nativos.insert(clave, nativo);
+        it = delMotor.insert(sql, nativo);
     }
     std::unique_ptr<db::Recordset> rs = it->isEmpty() ? c.executeBound(sql, valores) : c.executeKept(*it, valores);
     if (!c.errors().isEmpty()) {

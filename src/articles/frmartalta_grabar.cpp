@@ -359,29 +359,27 @@ bool FrmArtAlta::articuloPorCodigo(const QString& codigo) {
 // never empty, never a code an article already has.
 QString FrmArtAlta::codigoNuevo() {
     // The highest counted code that is a number: a code typed with letters numbers nothing. Blank-
-    // first codes sort below every other, so the read walks down from their top, one seek of the
-    // code's index a step, to the first number. (Asked as one filtered, ordered read, the planner
-    // cannot tell how few codes the filter leaves out and may read and sort every article.) The
-    // same read makes the next number (zero-filled to the code's width) and tells whether some
-    // code, trimmed, is that number already.
+    // first codes sort below every other, so the engine reads the code's index backwards from
+    // their top and stops at the first number (the highest of a filtered MAX, a seek and a few
+    // steps past the codes with letters above it). (Asked as an ordered read with TOP 1, the
+    // planner cannot tell how few codes the filter leaves out and may read and sort every
+    // article.) The same read makes the next number (zero-filled to the code's width) and tells
+    // whether some code, trimmed, is that number already.
     static const QString kRecortado = QStringLiteral("LTRIM(RTRIM(a.IDARTICULO))");
     static const QString kMas1 = QStringLiteral("CAST(CAST(%1 AS BIGINT) + 1 AS VARCHAR(20))").arg(kRecortado);
     static const QString kSiguiente = QStringLiteral("CASE WHEN LEN(%2) < LEN(%1) THEN RIGHT(REPLICATE('0', LEN(%1)) + %2, LEN(%1)) "
                                                      "ELSE %2 END")
                                           .arg(kRecortado, kMas1);
     // (A code of digits holds no "e": the counted codes' letter test is left out.)
-    const auto numerado = [](const char* alias) {
-        const QString columna = QLatin1String(alias) + QStringLiteral(".IDARTICULO");
-        return QStringLiteral("SUBSTRING(%1,1,1) = ' ' AND ").arg(columna) +
-               QString(QLatin1String(kNumerico)).replace(QLatin1String("IDARTICULO"), columna);
-    };
+    static const QString kNumerado = QStringLiteral("SUBSTRING(m.IDARTICULO,1,1) = ' ' AND ") +
+                                     QString(QLatin1String(kNumerico)).replace(QLatin1String("IDARTICULO"), QLatin1String("m.IDARTICULO"));
+    // (The maximum is found in a subquery and the row again by its key: read from a derived
+    // table, SQLite no longer takes the maximum from the index's end.)
     static const QString kAlto =
-        QStringLiteral("WITH paso (IDARTICULO) AS (SELECT MAX(IDARTICULO) FROM V_MA_ARTICULOS WHERE IDARTICULO < '!' "
-                       "UNION ALL SELECT (SELECT MAX(b.IDARTICULO) FROM V_MA_ARTICULOS b WHERE b.IDARTICULO < paso.IDARTICULO) "
-                       "FROM paso WHERE paso.IDARTICULO IS NOT NULL AND NOT (%1)) "
-                       "SELECT TOP 1 a.IDARTICULO, %2, (SELECT COUNT(*) FROM V_MA_ARTICULOS o WHERE LTRIM(RTRIM(o.IDARTICULO)) = %2) "
-                       "FROM paso a WHERE a.IDARTICULO IS NOT NULL AND %3")
-            .arg(numerado("paso"), kSiguiente, numerado("a"));
+        QStringLiteral("SELECT TOP 1 a.IDARTICULO, %1, (SELECT COUNT(*) FROM V_MA_ARTICULOS o WHERE LTRIM(RTRIM(o.IDARTICULO)) = %1) "
+                       "FROM V_MA_ARTICULOS a WHERE a.IDARTICULO = (SELECT MAX(m.IDARTICULO) FROM V_MA_ARTICULOS m "
+                       "WHERE m.IDARTICULO < '!' AND %2)")
+            .arg(kSiguiente, kNumerado);
     auto rs = ejecutar(kAlto);
     QString candidato = QStringLiteral("1");
     bool ocupado = false, sabido = false;
@@ -415,11 +413,14 @@ QString FrmArtAlta::codigoNuevo() {
 namespace {
 
 // Nesting: a save called inside the caller's transaction becomes a savepoint of it.
+// Any failure rolls the whole save back, so its statements need no savepoint each (on PostgreSQL
+// one a statement cost the server more than the statements themselves).
 template <class F>
 void enTransaccion(F&& trabajo) {
     db::Connection& c = cnn();
     const int nivel = c.transactionLevel();
     if (!(nivel == 0 ? session().gDB->IniciarTransaccion() : c.beginTrans())) throw errorDe(c);
+    c.setOnFailure(db::Connection::OnFailure::UndoTransaction);
     try {
         trabajo();
         if (!c.commitTrans()) throw errorDe(c);
@@ -428,6 +429,17 @@ void enTransaccion(F&& trabajo) {
         throw;
     }
 }
+
+// The statements run while it lives fail alone and leave the save's transaction usable: for one
+// whose failure the save answers and goes on.
+struct FallaSola {
+    db::Connection& c;
+    db::Connection::OnFailure antes;
+    explicit FallaSola(db::Connection& cn) : c(cn), antes(cn.setOnFailure(db::Connection::OnFailure::UndoStatement)) {}
+    ~FallaSola() { c.setOnFailure(antes); }
+    FallaSola(const FallaSola&) = delete;
+    FallaSola& operator=(const FallaSola&) = delete;
+};
 
 bool duplicada(const RuntimeError&) {
     db::Connection& c = cnn();
@@ -563,6 +575,7 @@ void FrmArtAlta::grabarArticulo() {
             p.add(QStringLiteral("CodigoArtProveedor"), textoONulo(fit(v.codProveedor, 25)));
             p.add(QStringLiteral("RutaImagen"), textoONulo(v.ruta));
             try {
+                FallaSola sola(cnn());
                 p.insertar(QStringLiteral("V_MA_ARTICULOS"));
                 break;
             } catch (const RuntimeError& e) {

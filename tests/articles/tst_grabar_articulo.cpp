@@ -456,6 +456,44 @@ private slots:
         QCOMPARE(propagacionFicha().llamadas().size(), 1);
     }
 
+    // A code another program takes between the allocation and the insert: the insert's duplicate
+    // key leaves the save's transaction usable, the code is allocated again and the save goes
+    // through. The other program is a trigger that writes the code first, once (a sequence counts
+    // the inserts tried whatever is rolled back).
+    void codigoTomadoAlInsertar() {
+        db::Connection& c = session().gDB->gCnn();
+        if (c.backend() != db::Backend::PostgreSQL) QSKIP("SQLite's transactions write one at a time: no code is taken meanwhile");
+        struct Toma {
+            db::Connection& c;
+            bool correr(const QString& sql) {
+                c.errors().clear();
+                c.executeNative(sql);
+                if (!c.errors().isEmpty()) qWarning("%s: %s", qPrintable(sql), qPrintable(c.errors().first().description));
+                return c.errors().isEmpty();
+            }
+            ~Toma() {
+                correr("DROP TRIGGER IF EXISTS tv_toma ON \"V_MA_ARTICULOS\"");
+                correr("DROP FUNCTION IF EXISTS tv_toma()");
+                correr("DROP SEQUENCE IF EXISTS tv_toma");
+            }
+        } toma{c};
+        QVERIFY(toma.correr("CREATE SEQUENCE tv_toma"));
+        QVERIFY(toma.correr("CREATE FUNCTION tv_toma() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                            "IF nextval('tv_toma') = 1 THEN INSERT INTO \"V_MA_ARTICULOS\" (\"IDARTICULO\", \"DESCRIPCION\") "
+                            "VALUES (NEW.\"IDARTICULO\", 'Otro programa'); END IF; RETURN NEW; END $$"));
+        QVERIFY(toma.correr("CREATE TRIGGER tv_toma BEFORE INSERT ON \"V_MA_ARTICULOS\" FOR EACH ROW EXECUTE FUNCTION tv_toma()"));
+        FrmArtAlta& f = ventana();
+        llenar(f, "Codigo=7790044000017;Descripcion=Tenaza;Costo=10;Precio=15;TasaIVA=21;IdUnidad=UN");
+        f.AltaArticulos();
+        QVERIFY2(!f.HayError, qPrintable(e.mensajes().join('\n')));
+        // The article's insert (with the other program's inside it), then the article's again.
+        auto intentos = c.executeNative("SELECT last_value FROM tv_toma");
+        QVERIFY(intentos && !intentos->eof());
+        QCOMPARE(intentos->value(0).toLongLong(), 3);
+        comprobar(QString("SELECT DESCRIPCION, PRECIO1 FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(f.CodArtNuevo), "d=Tenaza;p=15");
+        comprobar(QString("SELECT PRECIO1 FROM V_MA_PRECIOS WHERE IdArticulo = '%1'").arg(f.CodArtNuevo), "p=15");
+    }
+
     // The update's own new-article branch, reached only by calling it: the unit's general
     // equivalences are copied and the price row is inserted.
     void actualizarDatosNuevo() {

@@ -84,6 +84,23 @@ private slots:
         QCOMPARE(got.value(key), expected);
     }
 
+    // Every key answers as the store compares keys: letter case and trailing blanks aside.
+    void keysAsTheStoreComparesThem() {
+        put("maderera  ", "SI");
+        put("TITULOCLIENTES", " 1.1.3 ");
+        put("cfondo", "15132390");
+        put("CLetra ", "128");
+        put("top_default", "250");
+        tv::CfgMasUsadas("");
+        const tv::Session& s = tv::session();
+        QVERIFY(s.gMaderera);
+        QCOMPARE(s.gTituloClientes, QString("1.1.3"));
+        QCOMPARE(s.gColorFondo, 15132390L);
+        QCOMPARE(s.gColorLetra, 128L);
+        QCOMPARE(s.gTopDefault, QString("250"));
+        QCOMPARE(s.gCantidadDecimales, QString(" "));   // missing: one blank
+    }
+
     void colours_data() {
         QTest::addColumn<QString>("fondo");
         QTest::addColumn<QString>("letra");

@@ -332,19 +332,23 @@ private slots:
     void firstRowsThenTheRest_data() {
         QTest::addColumn<int>("anticipadas");
         QTest::addColumn<QString>("luego");   // what has the rest read: a cell read, or the next page asked for
-        QTest::newRow("a cell read") << 5 << "leer";
-        QTest::newRow("the next page asked for") << 5 << "siguiente";
-        QTest::newRow("the page is no more than the first rows") << 20 << "leer";
+        QTest::addColumn<bool>("marcas");     // rows marked for choosing instead of numbered
+        QTest::newRow("a cell read") << 5 << "leer" << false;
+        QTest::newRow("the next page asked for") << 5 << "siguiente" << false;
+        QTest::newRow("the page is no more than the first rows") << 20 << "leer" << false;
+        QTest::newRow("marked rows, a cell read") << 5 << "leer" << true;
     }
     void firstRowsThenTheRest() {
         QFETCH(int, anticipadas);
         QFETCH(QString, luego);
+        QFETCH(bool, marcas);
         const int pagina = 20;
         const QStringList expected = m_db.column("SELECT ID FROM VE_CTACTE WHERE CUENTA = 'C1' ORDER BY FECHA, ID");
         GridEngine e(GridVariant::tvDbGrid());
         e.setConnection(m_db.conn.get());
         e.PageSize = pagina;
         e.setSql(hostSql("C1", "ORDER BY FECHA"));
+        e.pCheckList = marcas;
         int cargas = 0;
         connect(&e, &GridEngine::GrillaCargada, this, [&](int&) { ++cargas; }, Qt::DirectConnection);
         e.filasAnticipadas = anticipadas;
@@ -363,6 +367,8 @@ private slots:
         for (int r = 0; r < pagina; ++r)
             QCOMPARE(m.data(m.index(r, id), Qt::DisplayRole).toString().trimmed(),
                      r < anticipadas ? expected.at(r) : QString());
+        const int leidas = qMin(anticipadas, pagina);
+        QCOMPARE(m.headerData(leidas - 1, Qt::Vertical, Qt::DisplayRole).toString(), marcas ? QString("q") : QString::number(leidas));
 
         if (luego == "leer") {
             QCOMPARE(gridtest::gridColumn(e, "ID"), expected.mid(0, pagina));
@@ -373,6 +379,10 @@ private slots:
             QCOMPARE(gridtest::gridColumn(e, "ID"), expected.mid(pagina, pagina));
         }
         QVERIFY(!e.paginaParcial());
+        // Every row of the whole page has its number.
+        const int primera = luego == "leer" ? 1 : pagina + 1;
+        QCOMPARE(m.headerData(pagina - 1, Qt::Vertical, Qt::DisplayRole).toString(),
+                 marcas ? QString("q") : QString::number(primera + pagina - 1));
         QCOMPARE(cargas, luego == "leer" ? 1 : 2);
         QCOMPARE(e.CantRegistros, qint32(expected.size()));
         // Once only: a load after it reads its page at once.

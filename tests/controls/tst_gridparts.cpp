@@ -1,12 +1,14 @@
 #include "support/tvtest.h"
 #include "controls/grid/auxmaps.h"
 #include "controls/grid/gridengine.h"
+#include "controls/grid/msflexgrid.h"
 #include "controls/grid/tvdbgrid.h"
 #include "platform/runtimeerror.h"
 #include <QApplication>
 #include <QMimeData>
 #include <QTableView>
 #include <functional>
+#include <memory>
 
 using tv::grid::GridEngine;
 using tv::grid::GridVariant;
@@ -202,6 +204,31 @@ private slots:
         QCOMPARE(written.readLong("PageSize", 0), 5);
         e.setSql("SELECT 2");
         QCOMPARE(e.sql, QString("SELECT 2 "));
+    }
+
+    // A page shown before all its rows were read: the rows below those read are empty to the view
+    // and to a host, and a host may write there, widen or lengthen the grid as on any page.
+    void partPageTakesWritesBelowItsRows() {
+        struct Textos : tv::grid::TextosDiferidos {
+            QString texto(qsizetype fila, int columna) const override { return QString("%1.%2").arg(fila).arg(columna); }
+        };
+        tv::grid::MSFlexGrid g;
+        g.setPageDeferred({"A", "B"}, std::make_shared<Textos>(), 2, 50);
+        QCOMPARE(g.rowCount(), 50);
+        QCOMPARE(g.data(g.index(1, 1), Qt::DisplayRole).toString(), QString("1.1"));
+        QCOMPARE(g.data(g.index(40, 1), Qt::DisplayRole).toString(), QString());
+        QCOMPARE(g.TextMatrix(50, 2), QString());
+        QCOMPARE(g.TextLength(30, 1), 0);
+        g.setTextMatrix(50, 2, "fin");
+        QCOMPARE(g.TextMatrix(50, 2), QString("fin"));
+        QCOMPARE(g.TextMatrix(2, 1), QString("1.0"));
+        g.setCols(4);
+        QCOMPARE(g.TextMatrix(50, 2), QString("fin"));
+        QCOMPARE(g.TextMatrix(1, 2), QString("0.1"));
+        QCOMPARE(g.TextMatrix(50, 3), QString());
+        g.setRows(60);
+        QCOMPARE(g.TextMatrix(59, 1), QString());
+        QCOMPARE(g.TextMatrix(50, 2), QString("fin"));
     }
 };
 

@@ -259,6 +259,39 @@ private slots:
         QCOMPARE(P::depth(*b), 0);
     }
 
+    // A default set loaded inside an update gets its icons when the update ends, the same as one
+    // loaded outside it; a set replaced within the update leaves the new items their own icons.
+    void defaultSetInsideAnUpdate() {
+        auto fuera = barraNueva();
+        auto dentro = std::make_unique<UtilLum>();
+        dentro->resize(fuera->size());
+        P::iniciar(*dentro);
+        dentro->InitProperties();
+        P::terminar(*dentro);
+        QCOMPARE(visibles(*dentro), kVisiblesEstandar);
+        int dibujados = 0;
+        for (int i = 0; i < P::count(*fuera); ++i) {
+            QCOMPARE(P::iconoDibujado(*dentro, i), P::iconoDibujado(*fuera, i));
+            QCOMPARE(P::iconoPropio(*dentro, i), P::iconoPropio(*fuera, i));
+            if (!P::iconoDibujado(*fuera, i).isNull()) ++dibujados;
+        }
+        QVERIFY(dibujados > 0);
+
+        auto reemplazada = std::make_unique<UtilLum>();
+        reemplazada->resize(fuera->size());
+        P::iniciar(*reemplazada);
+        reemplazada->InitProperties();
+        reemplazada->ClearItems();
+        reemplazada->AddItem("GRABAR", "Grabar");
+        P::terminar(*reemplazada);
+        auto sola = barraNueva();
+        sola->ClearItems();
+        sola->AddItem("GRABAR", "Grabar");
+        QCOMPARE(P::count(*reemplazada), 1);
+        QCOMPARE(P::iconoDibujado(*reemplazada, 0), P::iconoDibujado(*sola, 0));
+        QCOMPARE(P::iconoPropio(*reemplazada, 0), P::iconoPropio(*sola, 0));
+    }
+
     void savedValues() {
         // Written defaults and read defaults differ: 520 is not stored and comes back as 600.
         auto b = barraNueva();

@@ -219,6 +219,63 @@ private slots:
         QCOMPARE(cn.errors().first().number, adoerr::NoTransaction);
     }
 
+    // A transaction that undoes itself whole on a failure: a failed statement is never kept by
+    // its commit, on either backend; a statement the caller lets fail alone, and a nested
+    // level's, leave it usable.
+    void transactionUndoneWholeOnFailure_data() {
+        QTest::addColumn<QString>("how");        // how the failing insert runs
+        QTest::addColumn<bool>("committed");     // the commit goes through
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("fails: the commit undoes all") << "plain" << false << QStringList{};
+        QTest::newRow("fails alone") << "alone" << true << QStringList{"T1", "T2"};
+        QTest::newRow("nested level rolled back") << "nested" << true << QStringList{"T1", "T2"};
+        QTest::newRow("nested level undone whole, rolled back") << "nested whole" << true << QStringList{"T1", "T2"};
+    }
+    void transactionUndoneWholeOnFailure() {
+        QFETCH(QString, how);
+        QFETCH(bool, committed);
+        QFETCH(QStringList, kept);
+        using F = Connection::OnFailure;
+        QCOMPARE(cn.setOnFailure(F::UndoTransaction), F::UndoStatement);   // no transaction: nothing to set
+        QVERIFY(cn.beginTrans());
+        QCOMPARE(cn.setOnFailure(F::UndoTransaction), F::UndoStatement);
+        cn.executeBound("INSERT INTO CLI (CODIGO) VALUES (?)", {QString("T1")});
+        QVERIFY(cn.errors().isEmpty());
+        const auto duplicate = [&] {
+            cn.executeBound("INSERT INTO CLI (CODIGO) VALUES (?)", {QString("T1")});
+            QCOMPARE(cn.errors().first().nativeError, nativeerr::DuplicateKey);
+        };
+        if (how == "plain") {
+            duplicate();
+        } else if (how == "alone") {
+            const F before = cn.setOnFailure(F::UndoStatement);
+            duplicate();
+            QCOMPARE(cn.setOnFailure(before), F::UndoStatement);
+        } else {
+            QVERIFY(cn.beginTrans());
+            if (how == "nested whole") cn.setOnFailure(F::UndoTransaction);
+            QVERIFY(cn.exec("INSERT INTO CLI (CODIGO) VALUES ('N1')"));
+            duplicate();
+            QVERIFY(cn.rollbackTrans());
+            QCOMPARE(cn.setOnFailure(F::UndoTransaction), F::UndoTransaction);   // the outer level's again
+        }
+        if (committed) {
+            cn.executeBound("INSERT INTO CLI (CODIGO) VALUES (?)", {QString("T2")});
+            QVERIFY(cn.errors().isEmpty());
+        }
+        QCOMPARE(cn.commitTrans(), committed);
+        if (!committed) QCOMPARE(cn.errors().items().last().sqlState, QString("25P02"));
+        QCOMPARE(cn.transactionLevel(), 0);
+        QStringList read;
+        for (auto rs = cn.execute("SELECT CODIGO FROM CLI ORDER BY CODIGO"); !rs->eof(); rs->moveNext()) read << rs->value(0).toString();
+        QCOMPARE(read, kept);
+        // The next transaction starts clean, undoing statements alone.
+        QVERIFY(cn.beginTrans());
+        QVERIFY(!cn.exec("SELECT NOEXISTE FROM CLI"));
+        QVERIFY(cn.exec("INSERT INTO CLI (CODIGO) VALUES ('T3')"));
+        QVERIFY(cn.commitTrans());
+    }
+
     void updatableRecordset() {
         Recordset rs;
         QVERIFY(rs.open("SELECT * FROM CLI WHERE 1 = 0", &cn, 1, 3));

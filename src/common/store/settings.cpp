@@ -17,16 +17,50 @@ namespace {
 bool esSi(const QString& v) { return v.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
 bool esNo(const QString& v) { return v.compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0; }
 
-// The tests the settings are read with.
-bool siTest(const QString& clave) { return esSi(Cfg(clave)); }
-bool siTestRecortado(const QString& clave) { return esSi(Cfg(clave).trimmed()); }
-bool noEsNo(const QString& clave) { return !esNo(Cfg(clave).trimmed()); }
-bool definidoYNoEsNo(const QString& clave) {
-    const QString v = Cfg(clave);
-    return !v.trimmed().isEmpty() && !esNo(v);
+// The keys read at every start, asked for in one statement instead of one statement each. Each
+// answers as Cfg alone would (a missing key reads one blank); a key not in the list is read alone.
+const QStringList& clavesDeInicio() {
+    static const QStringList claves{
+        QStringLiteral("MostrarStockenConsultas"), QStringLiteral("TituloClientes"), QStringLiteral("TituloProveedores"),
+        QStringLiteral("EXIGECLAVECONSULTALIKEARTICULOS"), QStringLiteral("UsaConsultaLike"),
+        QStringLiteral("CantidadDecimales"), QStringLiteral("SS_CONFIDENCIALIDAD"), QStringLiteral("UsaMultilesMonedas"),
+        QStringLiteral("UsaFacturaProforma"), QStringLiteral("USACCOSTO"), QStringLiteral("USA_STK_STOCK_UDKG"),
+        QStringLiteral("UNIDADDEMEDIDA_M3"), QStringLiteral("UNIDADDEMEDIDA_BL"), QStringLiteral("UNIDADDEMEDIDA_KG"),
+        QStringLiteral("PERIODO"), QStringLiteral("RazonSocialPorUneg"), QStringLiteral("VALIDACODIGOBARRA"),
+        QStringLiteral("CFondo"), QStringLiteral("CLetra"), QStringLiteral("ModuloOrdenDeTrabajo"),
+        QStringLiteral("V_ModificaCPrecio"), QStringLiteral("C_ModificaCPrecio"), QStringLiteral("MADERERA"),
+        QStringLiteral("MAD_TIRAS"), QStringLiteral("MAD_P2"), QStringLiteral("MAD_ML"), QStringLiteral("MAD_M2"),
+        QStringLiteral("MAD_HOJAS"), QStringLiteral("MAD_ML_P2"), QStringLiteral("MAD_M2_P2"), QStringLiteral("MAD_ML_M2"),
+        QStringLiteral("CuentaCtroDist"), QStringLiteral("MaxDto"), QStringLiteral("MaxDtoProforma"),
+        QStringLiteral("PideClave_StockNeg"), QStringLiteral("PideClave_MarkUpBase"),
+        QStringLiteral("PideClave_LimiteCredito"), QStringLiteral("SS_BloqueoActivo"), QStringLiteral("UTILIZARFECHADIA"),
+        QStringLiteral("AsignacionAutomaticaDeLoteING"), QStringLiteral("AsignacionAutomaticaDeLoteINGOP"),
+        QStringLiteral("CONDIVAEMPRESA"), QStringLiteral("Top_Default")};
+    return claves;
 }
-QString recortado(const QString& clave) { return Cfg(clave).trimmed(); }
-long color(const QString& clave) { return long(session().gUtil->numberOf(Cfg(clave))); }
+
+class Ajustes {
+public:
+    Ajustes() : m_valores(CfgVarias(clavesDeInicio())) {}
+    QString operator()(const QString& clave) const {
+        const qsizetype i = clavesDeInicio().indexOf(clave);
+        return i >= 0 && i < m_valores.size() ? m_valores.at(i) : Cfg(clave);
+    }
+
+    // The tests the settings are read with.
+    bool siTest(const QString& clave) const { return esSi((*this)(clave)); }
+    bool siTestRecortado(const QString& clave) const { return esSi((*this)(clave).trimmed()); }
+    bool noEsNo(const QString& clave) const { return !esNo((*this)(clave).trimmed()); }
+    bool definidoYNoEsNo(const QString& clave) const {
+        const QString v = (*this)(clave);
+        return !v.trimmed().isEmpty() && !esNo(v);
+    }
+    QString recortado(const QString& clave) const { return (*this)(clave).trimmed(); }
+    long color(const QString& clave) const { return long(session().gUtil->numberOf((*this)(clave))); }
+
+private:
+    QStringList m_valores;
+};
 
 constexpr long rgb(int r, int g, int b) { return r + 256L * g + 65536L * b; }
 
@@ -39,18 +73,20 @@ void CfgMasUsadas(const QString& carpetaPrograma) {
     s.gTablaConfiguracion = QStringLiteral("ta_configuracion");
     CfgCachePrecargarConfiguracion(true);
 
-    s.gMostrarStockEnConsultas = siTest(QStringLiteral("MostrarStockenConsultas"));
-    s.gTituloClientes = recortado(QStringLiteral("TituloClientes"));
-    s.gTituloProveedores = recortado(QStringLiteral("TituloProveedores"));
+    const Ajustes cfg;
+
+    s.gMostrarStockEnConsultas = cfg.siTest(QStringLiteral("MostrarStockenConsultas"));
+    s.gTituloClientes = cfg.recortado(QStringLiteral("TituloClientes"));
+    s.gTituloProveedores = cfg.recortado(QStringLiteral("TituloProveedores"));
     s.gArchivoDocTareas = carpetaPrograma + QStringLiteral("TVDOCTareas.tvn");
-    s.gExigeClaveConsultaLike = siTest(QStringLiteral("EXIGECLAVECONSULTALIKEARTICULOS"));
-    s.gUsaConsultaLike = siTest(QStringLiteral("UsaConsultaLike"));
-    s.gCantidadDecimales = Cfg(QStringLiteral("CantidadDecimales"));
-    s.gConfidencialidad = siTest(QStringLiteral("SS_CONFIDENCIALIDAD"));
-    s.gUsaMultiplesMonedas = siTest(QStringLiteral("UsaMultilesMonedas"));
-    s.gUsaFacturaProforma = siTest(QStringLiteral("UsaFacturaProforma"));
-    s.gUsaCCosto = siTest(QStringLiteral("USACCOSTO"));
-    s.gUsaStockUDKG = siTest(QStringLiteral("USA_STK_STOCK_UDKG"));
+    s.gExigeClaveConsultaLike = cfg.siTest(QStringLiteral("EXIGECLAVECONSULTALIKEARTICULOS"));
+    s.gUsaConsultaLike = cfg.siTest(QStringLiteral("UsaConsultaLike"));
+    s.gCantidadDecimales = cfg(QStringLiteral("CantidadDecimales"));
+    s.gConfidencialidad = cfg.siTest(QStringLiteral("SS_CONFIDENCIALIDAD"));
+    s.gUsaMultiplesMonedas = cfg.siTest(QStringLiteral("UsaMultilesMonedas"));
+    s.gUsaFacturaProforma = cfg.siTest(QStringLiteral("UsaFacturaProforma"));
+    s.gUsaCCosto = cfg.siTest(QStringLiteral("USACCOSTO"));
+    s.gUsaStockUDKG = cfg.siTest(QStringLiteral("USA_STK_STOCK_UDKG"));
 
     // The user's own row: business unit, proforma invoices, price classes.
     {
@@ -72,15 +108,15 @@ void CfgMasUsadas(const QString& carpetaPrograma) {
     }
     if (s.gUnidadNegocio.isEmpty()) s.gUnidadNegocio = QStringLiteral("   1");
 
-    s.gUnidadMedidaM3 = recortado(QStringLiteral("UNIDADDEMEDIDA_M3"));
-    s.gUnidadMedidaBL = recortado(QStringLiteral("UNIDADDEMEDIDA_BL"));
-    s.gUnidadMedidaKG = recortado(QStringLiteral("UNIDADDEMEDIDA_KG"));
-    s.gPeriodo = int(texto::ValEntero(Cfg(QStringLiteral("PERIODO"))));
-    s.gRazonSocialPorUneg = siTestRecortado(QStringLiteral("RazonSocialPorUneg"));
-    s.gValidaCodigoBarra = siTestRecortado(QStringLiteral("VALIDACODIGOBARRA"));
+    s.gUnidadMedidaM3 = cfg.recortado(QStringLiteral("UNIDADDEMEDIDA_M3"));
+    s.gUnidadMedidaBL = cfg.recortado(QStringLiteral("UNIDADDEMEDIDA_BL"));
+    s.gUnidadMedidaKG = cfg.recortado(QStringLiteral("UNIDADDEMEDIDA_KG"));
+    s.gPeriodo = int(texto::ValEntero(cfg(QStringLiteral("PERIODO"))));
+    s.gRazonSocialPorUneg = cfg.siTestRecortado(QStringLiteral("RazonSocialPorUneg"));
+    s.gValidaCodigoBarra = cfg.siTestRecortado(QStringLiteral("VALIDACODIGOBARRA"));
 
-    s.gColorFondo = color(QStringLiteral("CFondo"));
-    s.gColorLetra = color(QStringLiteral("CLetra"));
+    s.gColorFondo = cfg.color(QStringLiteral("CFondo"));
+    s.gColorLetra = cfg.color(QStringLiteral("CLetra"));
     const long fondoClaro = rgb(230, 243, 255);
     if (s.gColorFondo == s.gColorLetra) {
         // Text and background alike would hide what is typed: store readable colours.
@@ -92,38 +128,38 @@ void CfgMasUsadas(const QString& carpetaPrograma) {
     if (s.gColorFondo == rgb(0, 255, 255)) s.gColorFondo = fondoClaro;
     if (s.gColorFondo == 0) s.gColorFondo = rgb(255, 252, 229);
 
-    s.gModuloOrdenTrabajo = noEsNo(QStringLiteral("ModuloOrdenDeTrabajo"));
-    s.gVModificaCPrecio = definidoYNoEsNo(QStringLiteral("V_ModificaCPrecio"));
-    s.gCModificaCPrecio = definidoYNoEsNo(QStringLiteral("C_ModificaCPrecio"));
-    s.gMaderera = definidoYNoEsNo(QStringLiteral("MADERERA"));
-    s.gMadTiras = recortado(QStringLiteral("MAD_TIRAS"));
-    s.gMadP2 = recortado(QStringLiteral("MAD_P2"));
-    s.gMadML = recortado(QStringLiteral("MAD_ML"));
-    s.gMadM2 = recortado(QStringLiteral("MAD_M2"));
-    s.gMadHojas = recortado(QStringLiteral("MAD_HOJAS"));
-    s.gMadMLP2 = recortado(QStringLiteral("MAD_ML_P2"));
-    s.gMadM2P2 = recortado(QStringLiteral("MAD_M2_P2"));
-    s.gMadMLM2 = recortado(QStringLiteral("MAD_ML_M2"));
-    s.gCuentaCtroDist = recortado(QStringLiteral("CuentaCtroDist"));
-    s.gMaxDto = u.numberOf(recortado(QStringLiteral("MaxDto")));
-    s.gMaxDtoProforma = u.numberOf(recortado(QStringLiteral("MaxDtoProforma")));
-    s.gPideClaveStockNeg = definidoYNoEsNo(QStringLiteral("PideClave_StockNeg"));
-    s.gPideClaveMarkUpBase = definidoYNoEsNo(QStringLiteral("PideClave_MarkUpBase"));
-    s.gPideClaveLimiteCredito = definidoYNoEsNo(QStringLiteral("PideClave_LimiteCredito"));
-    s.gBloqueoActivo = siTest(QStringLiteral("SS_BloqueoActivo"));
-    s.gUtilizarFechaDia = siTest(QStringLiteral("UTILIZARFECHADIA"));
-    s.gAsignaLoteIng = siTest(QStringLiteral("AsignacionAutomaticaDeLoteING"));
-    s.gAsignaLoteIngOP = siTest(QStringLiteral("AsignacionAutomaticaDeLoteINGOP"));
+    s.gModuloOrdenTrabajo = cfg.noEsNo(QStringLiteral("ModuloOrdenDeTrabajo"));
+    s.gVModificaCPrecio = cfg.definidoYNoEsNo(QStringLiteral("V_ModificaCPrecio"));
+    s.gCModificaCPrecio = cfg.definidoYNoEsNo(QStringLiteral("C_ModificaCPrecio"));
+    s.gMaderera = cfg.definidoYNoEsNo(QStringLiteral("MADERERA"));
+    s.gMadTiras = cfg.recortado(QStringLiteral("MAD_TIRAS"));
+    s.gMadP2 = cfg.recortado(QStringLiteral("MAD_P2"));
+    s.gMadML = cfg.recortado(QStringLiteral("MAD_ML"));
+    s.gMadM2 = cfg.recortado(QStringLiteral("MAD_M2"));
+    s.gMadHojas = cfg.recortado(QStringLiteral("MAD_HOJAS"));
+    s.gMadMLP2 = cfg.recortado(QStringLiteral("MAD_ML_P2"));
+    s.gMadM2P2 = cfg.recortado(QStringLiteral("MAD_M2_P2"));
+    s.gMadMLM2 = cfg.recortado(QStringLiteral("MAD_ML_M2"));
+    s.gCuentaCtroDist = cfg.recortado(QStringLiteral("CuentaCtroDist"));
+    s.gMaxDto = u.numberOf(cfg.recortado(QStringLiteral("MaxDto")));
+    s.gMaxDtoProforma = u.numberOf(cfg.recortado(QStringLiteral("MaxDtoProforma")));
+    s.gPideClaveStockNeg = cfg.definidoYNoEsNo(QStringLiteral("PideClave_StockNeg"));
+    s.gPideClaveMarkUpBase = cfg.definidoYNoEsNo(QStringLiteral("PideClave_MarkUpBase"));
+    s.gPideClaveLimiteCredito = cfg.definidoYNoEsNo(QStringLiteral("PideClave_LimiteCredito"));
+    s.gBloqueoActivo = cfg.siTest(QStringLiteral("SS_BloqueoActivo"));
+    s.gUtilizarFechaDia = cfg.siTest(QStringLiteral("UTILIZARFECHADIA"));
+    s.gAsignaLoteIng = cfg.siTest(QStringLiteral("AsignacionAutomaticaDeLoteING"));
+    s.gAsignaLoteIngOP = cfg.siTest(QStringLiteral("AsignacionAutomaticaDeLoteINGOP"));
 
     // The company's VAT condition: the setting, then the business unit's fiscal identity.
-    s.gCondIvaEmpresa = short(texto::ValEntero(Cfg(QStringLiteral("CONDIVAEMPRESA"))));
+    s.gCondIvaEmpresa = short(texto::ValEntero(cfg(QStringLiteral("CONDIVAEMPRESA"))));
     {
         QString razon, cuit, inicio, ingresos, condicion, pdv, domicilio;
         DatosEmpresaUnidad(s.gUnidadNegocio, razon, cuit, inicio, ingresos, condicion, pdv, domicilio);
     }
     if (s.gCondIvaEmpresa == 0) s.gCondIvaEmpresa = 1;
 
-    s.gTopDefault = Cfg(QStringLiteral("Top_Default"));
+    s.gTopDefault = cfg(QStringLiteral("Top_Default"));
     if (s.gTopDefault.trimmed().isEmpty()) s.gTopDefault = QStringLiteral("1000");
 }
 

@@ -1228,7 +1228,11 @@ void GridEngine::aplicarPagina(const GridResult& r, const QStringList&, qint32 p
     avanzar(80);
     if (!AnchoColFijo) AjustarColumnas();
     PrepararGrilla();
+    // The first rows of a page are numbered (or marked) as they are read: the rows below them are
+    // out of sight until the rest is read, which numbers the whole page.
+    m_filasNumeradas = parcial ? m_valoresPagina.size() : -1;
     AsignarOrdinal();
+    m_filasNumeradas = -1;
     if (m_filaTrasCarga > 0 && !m_valoresPagina.isEmpty()) MsFlexGrid->setRow(qMin(m_filaTrasCarga, int(m_valoresPagina.size())));
     if (parcial) {
         // The load goes on: the window shows these rows as they will stand, without the load's
@@ -1421,7 +1425,8 @@ void GridEngine::AsignarOrdinal() {
                     g.setTextMatrix(r, c, m_variant.totalesDecimalesConfigurados ? importe(d, -1, false)
                                                                                  : importe(d, 2, true).rightJustified(15));
             }
-            g.setTextMatrix(r, 0, QString::number(qint64(r) + qint64(PaginaActual - 1) * PageSize));
+            if (m_filasNumeradas < 0 || r <= m_filasNumeradas)
+                g.setTextMatrix(r, 0, QString::number(qint64(r) + qint64(PaginaActual - 1) * PageSize));
         }
         if (pColorIntercalado && r % 2 == 0) g.setRowBackColor(r, 1, g.Cols() - 1, 0x8000000F);
     }
@@ -1442,7 +1447,8 @@ void GridEngine::AsignarOrdinal() {
     if (pCheckList && g.Rows() > 1) {
         // The marks replace the row numbers, the captions' row and any totals row included.
         g.setColWidth(0, 400);
-        for (int r = 0; r < g.Rows(); ++r) g.setTextMatrix(r, 0, QStringLiteral("q"));
+        const int hasta = m_filasNumeradas < 0 ? g.Rows() : qMin<qint64>(g.Rows(), m_filasNumeradas + 1);
+        for (int r = 0; r < hasta; ++r) g.setTextMatrix(r, 0, QStringLiteral("q"));
     }
     // The page opens at its first row, in the column the user was on.
     if (g.Rows() > 1) g.setRow(1);

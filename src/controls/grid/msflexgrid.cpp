@@ -45,6 +45,7 @@ void MSFlexGrid::setCols(int n) {
     n = qMax(0, n);
     if (n == m_cols) return;
     hacerTodas();
+    celdasCompletas();
     QVector<QString> cells(m_rows * n);
     for (int r = 0; r < m_rows; ++r)
         for (int c = 0; c < qMin(n, m_cols); ++c) cells[r * n + c] = m_cells[r * m_cols + c];
@@ -78,6 +79,7 @@ void MSFlexGrid::setTextMatrix(int r, int c, const QString& text) {
     completar();
     if (r < 0 || c < 0 || r >= m_rows || c >= m_cols) return;
     if (diferida(r, c)) m_hechas[size_t(r - 1) * size_t(m_colsDiferidas) + size_t(c - 1)] = 1;
+    if (qsizetype(r) * m_cols + c >= m_cells.size()) celdasCompletas();
     m_cells[r * m_cols + c] = text;
     cellChanged(r, c);
 }
@@ -165,7 +167,7 @@ void MSFlexGrid::setPageLaidOut(const QStringList& captions, QVector<QString> ce
     changed();
 }
 
-void MSFlexGrid::colocarPagina(const QStringList& captions, QVector<QString> cells, int dataRows) {
+void MSFlexGrid::colocarPagina(const QStringList& captions, QVector<QString> cells, int dataRows, int filasConCeldas) {
     m_cols = int(captions.size()) + 1;
     m_rows = dataRows + 1;
     m_fixedRows = 1;
@@ -173,7 +175,7 @@ void MSFlexGrid::colocarPagina(const QStringList& captions, QVector<QString> cel
     // The page before is kept as the block the next page is written into.
     m_spare = std::move(m_cells);
     m_cells = std::move(cells);
-    m_cells.resize(qsizetype(m_rows) * m_cols);
+    m_cells.resize(qsizetype(filasConCeldas < 0 ? m_rows : qMin(m_rows, filasConCeldas + 1)) * m_cols);
     soltarDiferidos();
     m_cells[0] = QString();
     for (int c = 0; c < captions.size(); ++c) m_cells[c + 1] = captions[c];
@@ -195,10 +197,13 @@ void MSFlexGrid::setPageDeferred(const QStringList& captions, std::shared_ptr<co
                                  int dataRows) {
     completar();
     const qsizetype cols = captions.size() + 1;
-    // The cells stay empty until read: the deferred ones take their texts then.
-    QVector<QString> block = pageBlock(qsizetype(dataRows + 1) * cols);
+    // The cells stay empty until read: the deferred ones take their texts then. Rows past those
+    // the source covers get their room when first written: the first screenful of a page is
+    // painted without laying out the thousands of empty cells below it.
+    const int filasConCeldas = textos && !captions.isEmpty() ? qBound(0, filasFuente, dataRows) : dataRows;
+    QVector<QString> block = pageBlock(qsizetype(filasConCeldas + 1) * cols);
     for (QString& s : block) s.clear();
-    colocarPagina(captions, std::move(block), dataRows);
+    colocarPagina(captions, std::move(block), dataRows, filasConCeldas);
     if (textos && filasFuente > 0 && !captions.isEmpty()) {
         m_diferidos = std::move(textos);
         m_filasDiferidas = qMin(filasFuente, dataRows);

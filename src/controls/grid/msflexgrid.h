@@ -46,7 +46,8 @@ public:
         completar();
         if (r < 0 || c < 0 || r >= m_rows || c >= m_cols) return 0;
         if (diferida(r, c)) return m_diferidos->largo(r - 1, c - 1);
-        return m_cells[qsizetype(r) * m_cols + c].size();
+        const qsizetype i = qsizetype(r) * m_cols + c;
+        return i < m_cells.size() ? m_cells[i].size() : 0;
     }
     void setTextMatrix(int r, int c, const QString& text);
 
@@ -164,7 +165,14 @@ private:
     QString texto(int r, int c) const {
         if (r < 0 || c < 0 || r >= m_rows || c >= m_cols) return QString();
         if (diferida(r, c)) hacer(r, c);
-        return m_cells[qsizetype(r) * m_cols + c];
+        const qsizetype i = qsizetype(r) * m_cols + c;
+        return i < m_cells.size() ? m_cells[i] : QString();
+    }
+    // Every cell given its room (a page shown before all its rows were read has room for the
+    // rows read so far: the others are empty and cost nothing until written).
+    void celdasCompletas() {
+        const qsizetype n = qsizetype(m_rows) * m_cols;
+        if (m_cells.size() < n) m_cells.resize(n);
     }
     // A data cell of the deferred page whose text is not made yet.
     bool diferida(int r, int c) const {
@@ -180,7 +188,8 @@ private:
     void hacerTodas();
     void soltarDiferidos();
     // The page's cells and captions put in place, without telling the view.
-    void colocarPagina(const QStringList& captions, QVector<QString> cells, int dataRows);
+    // filasConCeldas: the data rows given room (all when negative).
+    void colocarPagina(const QStringList& captions, QVector<QString> cells, int dataRows, int filasConCeldas = -1);
     qint64 fondo(int r, int c) const;
     qint64 frente(int r, int c) const;
     mutable std::function<void()> m_pendiente;
@@ -190,7 +199,7 @@ private:
     void tramoFila(int r, int c1, int c2, quint32 color, qint64 fore);
 
     int m_rows = 2, m_cols = 2, m_fixedRows = 1, m_fixedCols = 1, m_row = 1, m_col = 1;
-    mutable QVector<QString> m_cells;   // m_rows * m_cols
+    mutable QVector<QString> m_cells;   // m_rows * m_cols, or the first rows of them (see celdasCompletas)
     // The deferred page: its source, the rows and columns it covers (from row 1 and column 1),
     // and which of those cells already hold their text.
     std::shared_ptr<const TextosDiferidos> m_diferidos;

@@ -1,5 +1,6 @@
 // The item store of the toolbar, its default item sets and its public operations on items.
 #include "controls/toolbar/utillum.h"
+#include <algorithm>
 #include <QKeyEvent>
 
 namespace {
@@ -148,6 +149,7 @@ void UtilLum::AsegurarCapacidad(int n) {
 
 void UtilLum::LimpiarItem(int i) {
     if (i < 0 || i > mCapacity) return;
+    mIconosPendientes.remove(i);
     mTag[i].clear(); mCaption[i].clear(); mToolTip[i].clear();
     mIconFile[i].clear(); mIconOverFile[i].clear(); mIconDisFile[i].clear();
     mVisible[i] = false; mEnabled[i] = true; mBadge[i] = 0; mAttention[i] = false;
@@ -159,6 +161,13 @@ void UtilLum::IniciarActualizacion() { ++mUpdateDepth; }
 
 void UtilLum::TerminarActualizacion() {
     if (mUpdateDepth > 0) --mUpdateDepth;
+    if (mUpdateDepth == 0 && !mIconosPendientes.isEmpty()) {
+        QList<int> pendientes = mIconosPendientes.values();
+        std::sort(pendientes.begin(), pendientes.end());
+        mIconosPendientes.clear();
+        for (int i : pendientes)
+            if (i < mCount && mVisible.at(i)) CargarIconoItem(i);
+    }
     if (mUpdateDepth == 0 && mLayoutPending) {
         mLayoutPending = false;
         Redisponer();
@@ -412,11 +421,13 @@ void UtilLum::RefreshIcons() {
 void UtilLum::ResolverIconosSet() {
     // A default set shows the icons of its shown items at once, as items added one by one do;
     // hidden items get theirs when they are shown.
+    // Inside an update they are read at its end, for the items still there.
     const QString folder = CarpetaImagenesEfectiva();
     for (int i = 0; i < mCount; ++i) {
         if (!mVisible.at(i)) continue;
         ResolverArchivosItem(i, folder);
-        CargarIconoItem(i);
+        if (mUpdateDepth > 0) mIconosPendientes.insert(i);
+        else CargarIconoItem(i);
     }
 }
 

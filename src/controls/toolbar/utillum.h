@@ -13,6 +13,7 @@
 // "ApplyColorStyle"(int).
 #include "controls/propertybag.h"
 #include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QPixmap>
 #include <QVariant>
@@ -490,6 +491,9 @@ private:
     bool mEstiloVSCode = false;
     int mUpdateDepth = 0;
     bool mLayoutPending = false;
+    // Items of a default set whose icons wait for the end of the update they were set in (a host
+    // that replaces the set in the same update never has them read from disk).
+    QSet<int> mIconosPendientes;
     double mBaseFontSize = 0;
     int mBaseAlignment = 0;
     QVector<QPixmap> mBasePictures;

@@ -93,6 +93,7 @@ void UtilLum::ResolverArchivosItem(int i, const QString& folder) {
 
 void UtilLum::CargarIconoItem(int i) {
     if (i < 0 || i >= mCount) return;
+    mIconosPendientes.remove(i);
     if (mIconFile.at(i).trimmed().isEmpty()) {
         mHasOwnIcon[i] = false;
         MostrarIconoBase(i);

@@ -1,5 +1,6 @@
 #include "platform/db/connection.h"
 #include <algorithm>
+#include <utility>
 #include "platform/db/batchobserver.h"
 #include "platform/db/procedures.h"
 #include "platform/db/dialect.h"
@@ -242,7 +243,7 @@ bool Connection::open(const ConnectionTarget& target, const QString& connectionT
     m_driver->setCommandTimeout(commandTimeout);
     m_driver->setCancelFlag(&m_cancel);
     defaultDatabase = m_driver->databaseName();
-    m_transLevel = 0;
+    leaveLevels(0);
     m_lost = false;
     invalidateSchemaCache();
     return true;
@@ -257,7 +258,7 @@ void Connection::close() {
     m_companion.reset();
     if (m_driver) m_driver->close();
     m_driver.reset();
-    m_transLevel = 0;
+    leaveLevels(0);
     m_lost = false;
     m_rewrites->items.clear();
     invalidateSchemaCache();
@@ -582,7 +583,7 @@ std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewrite
     };
     runList(steps);
     // A transaction the batch began itself went with the server: nobody else will end it.
-    if (failed && m_transLevel > levelBefore && lost()) m_transLevel = levelBefore;
+    if (failed && m_transLevel > levelBefore && lost()) leaveLevels(levelBefore);
     if (recordsAffected) *recordsAffected = affected;
     if (!result && !failed) {
         result = std::make_unique<ResultSet>();
@@ -618,16 +619,31 @@ std::unique_ptr<ResultSet> Connection::runStep(const dialect::Step& s, const QVa
 
 std::unique_ptr<ResultSet> Connection::runStatement(const QString& sql, const QVariantList* params) {
     // PostgreSQL spoils a transaction on any failed statement; SQL Server only undoes the
-    // statement. A savepoint around each statement inside a transaction keeps SQL Server's way.
-    const bool fence = m_transLevel > 0 && m_driver->failureAbortsTransaction();
+    // statement. A savepoint around each statement inside a transaction keeps SQL Server's way,
+    // unless the transaction undoes itself whole on a failure.
+    const bool whole = m_transLevel > 0 && m_onFailure.back() == OnFailure::UndoTransaction;
+    const bool fence = m_transLevel > 0 && !whole && m_driver->failureAbortsTransaction();
     Error err;
     auto rs = fence ? m_driver->runFenced(sql, params, &err) : m_driver->run(sql, params, &err);
     if (!rs) {
         m_errors.add(err);
         if (err.nativeError == nativeerr::LostConnection) m_lost = true;
+        else if (whole && (m_spoiltAt == 0 || m_spoiltAt > m_transLevel)) m_spoiltAt = m_transLevel;
         return nullptr;
     }
     return rs;
+}
+
+Connection::OnFailure Connection::setOnFailure(OnFailure onFailure) {
+    if (m_transLevel == 0) return OnFailure::UndoStatement;
+    return std::exchange(m_onFailure.back(), onFailure);
+}
+
+void Connection::leaveLevels(int level) {
+    m_transLevel = level;
+    m_onFailure.resize(size_t(level));
+    // The failure went with the levels that ended (a rollback to their savepoint, or the whole).
+    if (m_spoiltAt > level) m_spoiltAt = 0;
 }
 
 std::unique_ptr<ResultSet> Driver::runFenced(const QString& sql, const QVariantList* params, Error* err) {
@@ -659,12 +675,25 @@ bool Connection::beginTrans() {
         return false;
     }
     ++m_transLevel;
+    m_onFailure.push_back(OnFailure::UndoStatement);
     return true;
 }
 
 bool Connection::commitTrans() {
     if (m_transLevel == 0 || !isOpen()) {
         m_errors.add(Error{adoerr::NoTransaction, "25000", 3902, QStringLiteral("No hay ninguna transacción activa"), "cliepro"});
+        return false;
+    }
+    if (m_spoiltAt > 0) {
+        // A statement failed where failures undo the whole: nothing of it may be kept. The
+        // outermost level is rolled back here; a nested one is left for its caller's rollback.
+        m_errors.add(Error{adoerr::Unspecified, "25P02", 0,
+                           QStringLiteral("Una sentencia de la transacción falló: la transacción se deshizo"), "cliepro"});
+        if (m_transLevel == 1) {
+            Error ignored;
+            m_driver->run("ROLLBACK", nullptr, &ignored);
+            leaveLevels(0);
+        }
         return false;
     }
     Error err;
@@ -675,11 +704,11 @@ bool Connection::commitTrans() {
         if (m_transLevel == 1) {
             Error ignored;
             m_driver->run("ROLLBACK", nullptr, &ignored);
-            m_transLevel = 0;
+            leaveLevels(0);
         }
         return false;
     }
-    --m_transLevel;
+    leaveLevels(m_transLevel - 1);
     return true;
 }
 
@@ -697,7 +726,7 @@ bool Connection::rollbackTrans() {
         ok = m_driver->run("ROLLBACK TO SAVEPOINT " + sp, nullptr, &err) &&
              m_driver->run("RELEASE SAVEPOINT " + sp, nullptr, &err);
     }
-    --m_transLevel;
+    leaveLevels(m_transLevel - 1);
     if (!ok) m_errors.add(err);
     return ok;
 }

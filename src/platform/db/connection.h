@@ -13,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace tv::db {
 
@@ -154,6 +155,21 @@ public:
     bool rollbackTrans();
     int transactionLevel() const { return m_transLevel; }
 
+    // What a failing statement inside a transaction undoes. SQL Server undoes the statement alone
+    // and the transaction goes on; PostgreSQL would spoil the whole transaction, so there each
+    // statement goes inside a savepoint of its own, a subtransaction the server pays for on every
+    // statement. A transaction that answers any failure with a rollback of the whole (a save of
+    // several statements) does without them: there a failing statement spoils the transaction,
+    // later statements may fail too (PostgreSQL), and the commit fails and undoes it (every
+    // backend), so nothing of it is kept by mistake. A level begun inside it (a savepoint) undoes
+    // its statements alone again.
+    enum class OnFailure { UndoStatement, UndoTransaction };
+    // For the transaction level open now, until that level ends (a new level starts with
+    // UndoStatement); returns what it was. Without a transaction it changes nothing. A caller
+    // that handles one statement's failure and goes on (an insert retried on a duplicate key)
+    // sets UndoStatement around that statement alone.
+    OnFailure setOnFailure(OnFailure onFailure);
+
     ErrorList& errors() { return m_errors; }
     const ErrorList& errors() const { return m_errors; }
 
@@ -188,6 +204,8 @@ private:
     // backend that needs it, undoes only that statement).
     std::unique_ptr<ResultSet> runStatement(const QString& sql, const QVariantList* params);
     std::unique_ptr<ResultSet> runStep(const dialect::Step& s, const QVariantList* params);
+    // The transaction levels above `level` are over.
+    void leaveLevels(int level);
     void invalidateSchemaCache() {
         m_columnTypesLoaded = false;
         m_columnTypes.clear();
@@ -219,6 +237,8 @@ private:
     QString m_connectionText;
     ErrorList m_errors;
     int m_transLevel = 0;
+    std::vector<OnFailure> m_onFailure;   // by transaction level, the outermost first
+    int m_spoiltAt = 0;                   // the level a statement failed at under UndoTransaction (0: none)
     bool m_lost = false;
     long long m_batches = 0;
     std::atomic<bool> m_cancel{false};

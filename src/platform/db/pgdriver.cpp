@@ -7,7 +7,9 @@
 #include <QTimeZone>
 #include <libpq-fe.h>
 #include <QElapsedTimer>
+#include <array>
 #include <charconv>
+#include <vector>
 #include <cmath>
 #include <poll.h>
 
@@ -248,6 +250,7 @@ public:
         if (m_conn) PQfinish(m_conn);
         m_conn = nullptr;
         m_kept.clear();
+        m_keptColumns.clear();
     }
     bool isOpen() const override { return m_conn != nullptr; }
     void* handle() const override { return m_conn; }
@@ -265,14 +268,14 @@ public:
         StatementWait wait;
         if (!applyTimeout(err)) return nullptr;
         PGresult* r = nullptr;
+        Bound bound;
         if (params) {
-            Bound bound;
             if (!bind(sqlIn, *params, bound, err)) return nullptr;
             if (sendBound(bound)) r = waitResult(&wait);
         } else {
             if (PQsendQuery(m_conn, sqlIn.toUtf8().constData())) r = waitResult(&wait);
         }
-        return finish(r, wait, err);
+        return finish(r, wait, err, bound.kept);
     }
 
     // A statement with values goes out in one round trip with its savepoint and the release: the
@@ -316,7 +319,7 @@ public:
                 while (PGresult* x = PQgetResult(m_conn)) PQclear(x);
                 PQexitPipelineMode(m_conn);
             }
-            rs = finish(sent ? r : nullptr, wait, err);
+            rs = finish(sent ? r : nullptr, wait, err, bound.kept);
         }
         if (!rs && err->nativeError != nativeerr::LostConnection) {
             Error ignored;
@@ -396,7 +399,8 @@ private:
     }
 
     // The statement's result as the connection takes it; null with *err filled on failure.
-    std::unique_ptr<ResultSet> finish(PGresult* r, StatementWait& wait, Error* err) {
+    // `kept`: the name of the session's prepared statement it came from, if any.
+    std::unique_ptr<ResultSet> finish(PGresult* r, StatementWait& wait, Error* err, const QByteArray& kept = {}) {
         const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
         if (m_timeoutProvisional) settleTimeout(r);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
@@ -408,6 +412,16 @@ private:
         if (status == PGRES_TUPLES_OK) {
             rs->hasRows = true;
             const int ncol = PQnfields(r), nrow = PQntuples(r);
+            // A statement the session keeps returns the same columns every time: described once
+            // (a row of the article table has some sixty, each named, typed and traced to its
+            // table, which cost more than reading the row).
+            KeptColumns* described = kept.isEmpty() ? nullptr : &m_keptColumns[kept];
+            if (described && described->sameAs(r)) {
+                rs->columns = described->columns;
+                rs->rowCount = rs->sourceRows = nrow;
+                rs->source = std::make_unique<PgRows>(r, described->oids);
+                return rs;
+            }
             QList<Oid> oids;
             for (int c = 0; c < ncol; ++c) {
                 ResultColumn col;
@@ -428,6 +442,7 @@ private:
                 }
                 rs->columns.append(col);
             }
+            if (described) described->take(r, rs->columns, oids);
             rs->rowCount = rs->sourceRows = nrow;
             rs->source = std::make_unique<PgRows>(r, std::move(oids));
             return rs;
@@ -599,6 +614,28 @@ private:
     QHash<Oid, TypeInfo> m_types;
     bool m_keep = false;
     QHash<QByteArray, QByteArray> m_kept;   // statement text -> its prepared statement's name
+    // The result columns of a kept statement as last described, with what the server said of
+    // each (its type, modifier and table column): described again when any of that differs.
+    struct KeptColumns {
+        QList<ResultColumn> columns;
+        QList<Oid> oids;
+        std::vector<std::array<int, 4>> said;
+        bool sameAs(const PGresult* r) const {
+            if (said.empty() || int(said.size()) != PQnfields(r)) return false;
+            for (int c = 0; c < int(said.size()); ++c)
+                if (said[size_t(c)] != std::array<int, 4>{int(PQftype(r, c)), PQfmod(r, c), int(PQftable(r, c)), PQftablecol(r, c)})
+                    return false;
+            return true;
+        }
+        void take(const PGresult* r, const QList<ResultColumn>& cols, const QList<Oid>& o) {
+            columns = cols;
+            oids = o;
+            said.clear();
+            for (int c = 0; c < PQnfields(r); ++c)
+                said.push_back({int(PQftype(r, c)), PQfmod(r, c), int(PQftable(r, c)), PQftablecol(r, c)});
+        }
+    };
+    QHash<QByteArray, KeptColumns> m_keptColumns;   // by prepared statement's name
 };
 
 } // namespace
