@@ -71,6 +71,11 @@ function(tv_test_suite name folder)
   add_executable(tests_${name} ${srcs})
   target_link_libraries(tests_${name} PRIVATE tv_testsupport ${deps})
   target_compile_options(tests_${name} PRIVATE -Wall -Wextra)
+  # Test sources stay out of unity batches: each class registers itself at static initialisation and
+  # the suite runs the classes in that order; batched, the order changed and some classes failed
+  # after others that leave state behind (the accounts suite's TstFacAuto after TstPortal and the
+  # replication tests). The library code the suites link is batched all the same.
+  set_target_properties(tests_${name} PROPERTIES UNITY_BUILD OFF)
   target_precompile_headers(tests_${name} REUSE_FROM tv_testsupport)
   foreach(backend sqlite postgres)
     add_test(NAME ${name}_${backend} COMMAND tests_${name})

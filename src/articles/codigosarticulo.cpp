@@ -51,12 +51,12 @@ const char* const kMsgUnidadNegocioDistinta = "Este articulo pertenece a una uni
 
 namespace {
 
-Util& util() { return *session().gUtil; }
+Util& utilCodigos() { return *session().gUtil; }
 
 // A number as the codes write it: whole, no blanks.
 QString entero(double n) { return QString::number(qint64(std::llround(n))); }
 
-RuntimeError errorDe(db::Connection& c) {
+RuntimeError errorDeCodigos(db::Connection& c) {
     const db::Error e = c.errors().isEmpty() ? db::Error{} : c.errors().first();
     return RuntimeError(int(ErrorInfo::fromDb(e).number), e.description);
 }
@@ -79,10 +79,10 @@ template <class F>
 QString enTransaccion(DB_Dll& db, F&& trabajo) {
     db::Connection& c = db.gCnn();
     const int nivel = c.transactionLevel();
-    if (!(nivel == 0 ? db.IniciarTransaccion() : c.beginTrans())) throw errorDe(c);
+    if (!(nivel == 0 ? db.IniciarTransaccion() : c.beginTrans())) throw errorDeCodigos(c);
     try {
         QString r = trabajo();
-        if (!c.commitTrans()) throw errorDe(c);
+        if (!c.commitTrans()) throw errorDeCodigos(c);
         return r;
     } catch (...) {
         if (c.transactionLevel() > nivel) c.rollbackTrans();
@@ -104,7 +104,7 @@ QString numerarEInsertar(DB_Dll& db, const QString& tabla, const std::function<Q
         long afectados = 0;
         if (db.EjecutaConsultaSQL(sql, afectados)) return codigo;
         const bool duplicado = !c.errors().isEmpty() && c.errors().first().nativeError == db::nativeerr::DuplicateKey;
-        if (!duplicado) throw errorDe(c);
+        if (!duplicado) throw errorDeCodigos(c);
     }
     throw RuntimeError(int(ErrorInfo::fromDb(db::Error{db::adoerr::Integrity, "23000", db::nativeerr::DuplicateKey, {}, {}}).number),
                        QStringLiteral("Otros puestos tomaron a la vez los códigos nuevos de la tabla %1; no se agregó el "
@@ -112,7 +112,7 @@ QString numerarEInsertar(DB_Dll& db, const QString& tabla, const std::function<Q
 }
 
 QString limpiar(const QString& texto) {
-    return util().removeChars(texto, QStringLiteral("'"), QStringLiteral("\""), QStringLiteral(","));
+    return utilCodigos().removeChars(texto, QStringLiteral("'"), QStringLiteral("\""), QStringLiteral(","));
 }
 
 // Brand, rubro and unit: the row of the description, else a new one with the next code.
@@ -122,7 +122,7 @@ QString codigoDeTabla(DB_Dll& db, const QString& Tabla, const QString& valor, co
     if (valor.trimmed().isEmpty()) return QString();
     db::Recordset rs;
     if (db.ExisteEnTablaST(Tabla, valor, QStringLiteral("descripcion"), &rs, 8, QString(), false))
-        return util().textOf(rs.value(clave));
+        return utilCodigos().textOf(rs.value(clave));
     exigirAbierto(rs);
     const QString codigo = enTransaccion(db, [&] {
         const auto numerar = [&]() -> QString {
@@ -134,17 +134,17 @@ QString codigoDeTabla(DB_Dll& db, const QString& Tabla, const QString& valor, co
             exigirAbierto(m);
             QHash<QChar, QString> maximos;
             for (; !m.eof(); m.moveNext()) {
-                const QString serie = util().textOf(m.value(0));
+                const QString serie = utilCodigos().textOf(m.value(0));
                 const QVariant maximo = m.value(1);
                 if (isNullValue(maximo) || !maximo.isValid()) continue;
-                maximos.insert(serie.isEmpty() ? QLatin1Char(' ') : serie.at(0).toUpper(), util().textOf(maximo));
+                maximos.insert(serie.isEmpty() ? QLatin1Char(' ') : serie.at(0).toUpper(), utilCodigos().textOf(maximo));
             }
             QString nuevo = siguienteCodigoTabla([&](QChar c) {
                 const auto it = maximos.constFind(c.toUpper());
                 return it == maximos.constEnd() ? QString() : *it;
             });
             if (nuevo.isEmpty()) throw sinCodigosLibres(Tabla);
-            return ajustar ? util().fitTo(nuevo, 4) : nuevo;
+            return ajustar ? utilCodigos().fitTo(nuevo, 4) : nuevo;
         };
         return numerarEInsertar(db, Tabla, numerar, [&](const QString& c) {
             return QStringLiteral("insert into ") + Tabla + QLatin1Char('(') + columnaAlta +
@@ -173,7 +173,7 @@ QString codigoDeFamilia(DB_Dll& db, const QString& Tabla, QString& valor) {
             if (db.ExisteEnTablaST(Tabla, valor, QStringLiteral("descripcion"), &rs, 8, condicion, false)) {
                 // Trimmed like a made one: a stored code padded with blanks would carry them into
                 // the children's codes.
-                resultado = util().textOf(rs.value(QStringLiteral("IdFamilia"))).trimmed();
+                resultado = utilCodigos().textOf(rs.value(QStringLiteral("IdFamilia"))).trimmed();
                 padre = resultado;
                 continue;
             }
@@ -191,10 +191,10 @@ QString codigoDeFamilia(DB_Dll& db, const QString& Tabla, QString& valor) {
                 const bool nulo = !maximo.isValid() || isNullValue(maximo);
                 QString nuevo;
                 if (!padre.isEmpty()) {
-                    const QString resto = util().textOf(maximo).trimmed().mid(padre.size());
-                    nuevo = padre + (nulo ? QStringLiteral("01") : entero(util().numberOf(resto) + 1).rightJustified(2, u'0'));
+                    const QString resto = utilCodigos().textOf(maximo).trimmed().mid(padre.size());
+                    nuevo = padre + (nulo ? QStringLiteral("01") : entero(utilCodigos().numberOf(resto) + 1).rightJustified(2, u'0'));
                 } else {
-                    nuevo = (nulo ? QStringLiteral("1") : entero(util().numberOf(util().textOf(maximo)) + 1))
+                    nuevo = (nulo ? QStringLiteral("1") : entero(utilCodigos().numberOf(utilCodigos().textOf(maximo)) + 1))
                                 .rightJustified(largo, u'0');
                 }
                 // Two digits per level: past 99 the code would no longer tell its level.
@@ -228,7 +228,7 @@ QString codigoDeConfiguracion(DB_Dll& db, const QString& Tabla, const QString& v
                               QStringLiteral(") AND CLAVE LIKE '") + prefijo + QStringLiteral("%'"),
                           rs, nullptr, 0, 1, -1, true);
         exigirAbierto(rs);
-        return rs.eof() ? QString() : util().textOf(rs.value(QStringLiteral("Descripcion")));
+        return rs.eof() ? QString() : utilCodigos().textOf(rs.value(QStringLiteral("Descripcion")));
     };
     if (const QString hallado = buscar(); !hallado.isEmpty()) return hallado;
     const QString numero = enTransaccion(db, [&] {
@@ -237,7 +237,7 @@ QString codigoDeConfiguracion(DB_Dll& db, const QString& Tabla, const QString& v
         // one station at a time (SQLite's transactions already write one at a time).
         if (c.backend() == db::Backend::PostgreSQL &&
             !c.executeNative(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('TA_CONFIGURACION ART'))")))
-            throw errorDe(c);
+            throw errorDeCodigos(c);
         // Made meanwhile by the station that held the lock.
         if (const QString hallado = buscar(); !hallado.isEmpty()) return hallado;
         db::Recordset m;
@@ -247,12 +247,12 @@ QString codigoDeConfiguracion(DB_Dll& db, const QString& Tabla, const QString& v
         exigirAbierto(m);
         const QVariant maximo = m.eof() ? QVariant() : m.value(0);
         const bool nulo = !maximo.isValid() || isNullValue(maximo);
-        const QString n = util().fitTo(nulo ? QStringLiteral("1") : entero(util().numberOf(util().textOf(maximo).mid(1)) + 1), 25);
+        const QString n = utilCodigos().fitTo(nulo ? QStringLiteral("1") : entero(utilCodigos().numberOf(utilCodigos().textOf(maximo).mid(1)) + 1), 25);
         QString sql = QStringLiteral("insert into TA_CONFIGURACION(Grupo,Clave,Valor,Descripcion) values('DATOS',") +
                       DB_Dll::SQLValue(prefijo + recortado) + QLatin1Char(',') + DB_Dll::SQLValue(color ? valor : recortado) +
                       QLatin1Char(',') + DB_Dll::SQLValue(n) + QLatin1Char(')');
         long afectados = 0;
-        if (!db.EjecutaConsultaSQL(sql, afectados)) throw errorDe(c);
+        if (!db.EjecutaConsultaSQL(sql, afectados)) throw errorDeCodigos(c);
         return n;
     });
     session().gCache->olvidar();
@@ -282,11 +282,11 @@ QString siguienteCodigoTabla(const std::function<QString(QChar)>& maximoDeSerie)
             if (letra) codigo = QString(serie) + QLatin1Char('1');
             else if (serie != u' ') codigo = QString(serie) + QStringLiteral("000");
         } else if (serie == u' ') {
-            codigo = QLatin1Char(' ') + entero(util().numberOf(m) + 1);
+            codigo = QLatin1Char(' ') + entero(utilCodigos().numberOf(m) + 1);
         } else if (serie.isDigit()) {
-            codigo = entero(util().numberOf(m) + 1);
+            codigo = entero(utilCodigos().numberOf(m) + 1);
         } else {
-            codigo = QString(serie) + entero(util().numberOf(m.mid(1)) + 1);
+            codigo = QString(serie) + entero(utilCodigos().numberOf(m.mid(1)) + 1);
         }
         if (codigo.size() > 4) codigo.clear();
         return codigo;
@@ -308,7 +308,7 @@ QString siguienteCodigoTabla(const std::function<QString(QChar)>& maximoDeSerie)
             if (codigo.isEmpty()) codigo = consulta(QChar(l), true);
             if (codigo.isEmpty()) continue;
             // Every code leaves with four characters: the series and three digits.
-            return codigo.left(1) + entero(util().numberOf(codigo.mid(1))).rightJustified(3, u'0');
+            return codigo.left(1) + entero(utilCodigos().numberOf(codigo.mid(1))).rightJustified(3, u'0');
         }
     }
     return QString();
@@ -403,7 +403,7 @@ bool DecodificarCodigoBalanza(QString& Codigo, bool Candidato, double& Cantidad,
     const bool largoEtiqueta = len == 12 || len == 13;
     // n characters from the 1-based position p, and the number they hold.
     const auto trozo = [&](int p, int n) { return t.mid(p - 1, n); };
-    const auto cifra = [&](int p, int n) { return util().numberOf(trozo(p, n)); };
+    const auto cifra = [&](int p, int n) { return utilCodigos().numberOf(trozo(p, n)); };
     const auto importe = [&](double v) { Importe = monedaDe(v); };
     const auto es = [&](const char* nombre) { return formato.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0; };
     const double S = Signo;
@@ -455,7 +455,7 @@ bool DecodificarCodigoBalanza(QString& Codigo, bool Candidato, double& Cantidad,
     } else if (es("CCCCCCQQQQQ")) {
         // The code part's number, its leading zeros dropped; a part that is no number stays as read.
         const QString parte = trozo(X, 6);
-        Codigo = esNumerico(parte) ? entero(util().numberOf(parte)) : parte;
+        Codigo = esNumerico(parte) ? entero(utilCodigos().numberOf(parte)) : parte;
         Cantidad = cifra(X + 6, 5) / divisor * S;
     } else if (es("00CCCCPPPPP")) {
         Codigo = trozo(X + 2, 4);
@@ -527,20 +527,20 @@ bool BuscarArticuloCodigo(QString& Codigo, std::unique_ptr<db::Recordset>& Rs, c
     const auto consulta = [&](const QString& sql, const QString& valor) {
         rs = abrir(sql, {valor}, SoloLectura);
         const bool fila = !rs->eof();
-        if (fila) Unidad = util().textOf(rs->value(QStringLiteral("UdBase")));
+        if (fila) Unidad = utilCodigos().textOf(rs->value(QStringLiteral("UdBase")));
         return fila;
     };
-    const auto derecha = [&] { return util().fitTo(Codigo, 25); };
+    const auto derecha = [&] { return utilCodigos().fitTo(Codigo, 25); };
     const auto tomar = [&] {
         encontrado = true;
-        Codigo = util().textOf(rs->value(QStringLiteral("IdArticulo")));
+        Codigo = utilCodigos().textOf(rs->value(QStringLiteral("IdArticulo")));
     };
 
     bool candidato = true;
     if (rol != RolPrograma::MantenimientoArticulos) {
         const int asterisco = Codigo.indexOf(u'*');
         if (asterisco >= 0 && Codigo.size() >= 3) {
-            Cantidad = util().numberOf(Codigo.left(asterisco));
+            Cantidad = utilCodigos().numberOf(Codigo.left(asterisco));
             if (Cantidad != 0) {
                 Codigo = Codigo.mid(asterisco + 1).trimmed();
                 candidato = false;
@@ -597,10 +597,10 @@ bool BuscarArticuloCodigo(QString& Codigo, std::unique_ptr<db::Recordset>& Rs, c
         if (!ListaPrecios.trimmed().isEmpty()) {
             rs = abrir(QStringLiteral("SELECT IDARTICULO,IDARTICULOPROVEEDOR,idunidad as UdBase FROM V_MA_PRECIOS "
                                       "WHERE IDARTICULOPROVEEDOR = ? and IDLISTA = ? AND TIPOLISTA = 'C'"),
-                       {derecha(), util().fitTo(ListaPrecios.trimmed(), 4)}, SoloLectura);
+                       {derecha(), utilCodigos().fitTo(ListaPrecios.trimmed(), 4)}, SoloLectura);
             if (!rs->eof()) {
-                Unidad = util().textOf(rs->value(QStringLiteral("UdBase")));
-                Codigo = util().textOf(rs->value(QStringLiteral("IDARTICULO")));
+                Unidad = utilCodigos().textOf(rs->value(QStringLiteral("UdBase")));
+                Codigo = utilCodigos().textOf(rs->value(QStringLiteral("IDARTICULO")));
                 fila = consulta(kPorCodigo, derecha());
             } else {
                 rs = abrir(kProveedor, {derecha(), CuentaProveedor.trimmed()}, SoloLectura);
@@ -616,12 +616,12 @@ bool BuscarArticuloCodigo(QString& Codigo, std::unique_ptr<db::Recordset>& Rs, c
             fila = !rs->eof();
         }
         if (fila) {
-            Unidad = util().textOf(rs->value(QStringLiteral("UdBase")));
+            Unidad = utilCodigos().textOf(rs->value(QStringLiteral("UdBase")));
             tomar();
         }
     }
 
-    if (rs && rs->isOpen() && !rs->eof()) Descripcion = util().textOf(rs->value(QStringLiteral("Descripcion")));
+    if (rs && rs->isOpen() && !rs->eof()) Descripcion = utilCodigos().textOf(rs->value(QStringLiteral("Descripcion")));
     if (encontrado && rol == RolPrograma::Ventas && s.gRazonSocialPorUneg) {
         const QString tipo = TipoComprobante.trimmed();
         const bool exento = tipo.compare(QLatin1String("FP"), Qt::CaseInsensitive) == 0 ||
@@ -629,7 +629,7 @@ bool BuscarArticuloCodigo(QString& Codigo, std::unique_ptr<db::Recordset>& Rs, c
                             tipo.compare(QLatin1String("NP"), Qt::CaseInsensitive) == 0;
         const QVariant idTipo = rs->value(QStringLiteral("idTipo"));
         if (!exento && !isNullValue(idTipo) &&
-            util().textOf(idTipo).compare(s.gUnidadNegocio, Qt::CaseInsensitive) != 0) {
+            utilCodigos().textOf(idTipo).compare(s.gUnidadNegocio, Qt::CaseInsensitive) != 0) {
             if (AvisoUnidadNegocio == 0) {
                 MsgBox(QLatin1String(kMsgUnidadNegocioDistinta), vbOKOnly);
                 encontrado = false;

@@ -30,7 +30,7 @@ constexpr int kEnter = 13, kUp = 38, kDown = 40;
 
 bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
-Util& util() { return *session().gUtil; }
+Util& utilCampos() { return *session().gUtil; }
 
 // The operator chose to leave the validation at a failed step.
 struct Abandono {};
@@ -208,7 +208,7 @@ void FrmArtAlta::CampoValida(QWidget* texto) {
                 // every time (rewritten and planned once), served by the index of trimmed barcodes.
                 paso([&] {
                     auto rs = lecturaLigada(QStringLiteral("SELECT TOP 1 * FROM V_MA_ARTICULOS WHERE LTRIM(RTRIM(codigobarra)) = ?"),
-                                           {util().fitTo(t.trimmed(), 25).trimmed()});
+                                           {utilCampos().fitTo(t.trimmed(), 25).trimmed()});
                     hay = !rs->eof();
                     rsArticulo = std::move(rs);
                 });
@@ -279,7 +279,7 @@ void FrmArtAlta::CampoValida(QWidget* texto) {
             });
             if (hay) {
                 paso([&] {
-                    const QString d = util().textOf(rsCodigo.value(QStringLiteral("Descripcion")));
+                    const QString d = utilCampos().textOf(rsCodigo.value(QStringLiteral("Descripcion")));
                     lblDesc(c->elemento)->setText(d);
                     TxtDesc(c->elemento)->setText(d);
                 });
@@ -291,7 +291,7 @@ void FrmArtAlta::CampoValida(QWidget* texto) {
                 paso([&] {
                     db::Recordset rs;
                     session().gDB->AbrirRecordset(QStringLiteral("select * from v_ta_rubros where idrubro = ") +
-                                                      DB_Dll::SQLValue(util().fitTo(t.trimmed(), 4), QStringLiteral("'")),
+                                                      DB_Dll::SQLValue(utilCampos().fitTo(t.trimmed(), 4), QStringLiteral("'")),
                                                   rs, nullptr, 0, 1, -1, true);
                     if (rs.isOpen() && !rs.bof() && !rs.eof())
                         if (QCheckBox* p = chkCampo(QStringLiteral("pesable")))
@@ -308,9 +308,9 @@ void FrmArtAlta::CampoValida(QWidget* texto) {
                 if (!hay) {
                     falla(QStringLiteral("El Codigo Ingresado es inexistente!!!"));
                 } else {
-                    codigo = util().textOf(rs.value(QStringLiteral("codigo")));
+                    codigo = utilCampos().textOf(rs.value(QStringLiteral("codigo")));
                     setTextoControl(texto, codigo);
-                    const QString vista = util().textOf(rs.value(QStringLiteral("TipoVista")));
+                    const QString vista = utilCampos().textOf(rs.value(QStringLiteral("TipoVista")));
                     if (!igual(vista, "PR") && !igual(vista, "CL")) {
                         falla(QStringLiteral("El Codigo Ingresado no Corresponde a un Proveedor "));
                     } else {
@@ -328,7 +328,7 @@ void FrmArtAlta::CampoValida(QWidget* texto) {
                         QStringLiteral("select idarticulo from v_ma_articulos where cuentaproveedor= ") +
                             DB_Dll::SQLValue(caja(QStringLiteral("cuentaproveedor"))->text(), QStringLiteral("'")) +
                             QStringLiteral(" and codigoartproveedor=") +
-                            DB_Dll::SQLValue(util().fitTo(t.trimmed(), 25), QStringLiteral("'")),
+                            DB_Dll::SQLValue(utilCampos().fitTo(t.trimmed(), 25), QStringLiteral("'")),
                         rs, nullptr, 0, 1, -1, true);
                     if (rs.isOpen() && !rs.bof() && !rs.eof() && !Modificando)
                         MsgBox(QStringLiteral("El Codigo Ingresado para ese proveedor ya existe!!!\r\n"
@@ -356,11 +356,11 @@ void FrmArtAlta::Consultar() {
             QString vista = QStringLiteral("V_MA_Articulos"), buscado, r, d1, d2, d3;
             SubConsultaLike(vista, buscado, r, false, false, QString(), &d1, &d2, &d3);
             gConsulta().CampoDevuelto = QStringLiteral("IdArticulo");
-            const QString elegido = util().textOf(gConsulta().ValorDevuelto);
+            const QString elegido = utilCampos().textOf(gConsulta().ValorDevuelto);
             if (!elegido.trimmed().isEmpty() &&
-                session().gDB->ExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"), util().fitTo(elegido.trimmed(), 25),
+                session().gDB->ExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"), utilCampos().fitTo(elegido.trimmed(), 25),
                                              QStringLiteral("IDARTICULO"), rsArticulo.get(), 8, QString(), true)) {
-                const QString barra = util().textOf(rsArticulo->value(QStringLiteral("codigobarra")));
+                const QString barra = utilCampos().textOf(rsArticulo->value(QStringLiteral("codigobarra")));
                 txtField(8)->setText(barra);
                 AsignarDatos();
                 VerRelacion();
@@ -425,7 +425,7 @@ void FrmArtAlta::VerRelacion() {
                                         quoteName(tabla.trimmed()) + QStringLiteral(" WHERE LTRIM(RTRIM(") +
                                         quoteName(clave) + QStringLiteral(")) = ?"),
                                     {valor});
-            const QString d = rs->eof() ? QString() : util().textOf(rs->value(0)).trimmed();
+            const QString d = rs->eof() ? QString() : utilCampos().textOf(rs->value(0)).trimmed();
             l->setText(d);
             l->setToolTip(d);
         }

@@ -26,7 +26,7 @@ namespace tv {
 
 namespace {
 
-Util& util() { return *session().gUtil; }
+Util& utilCarga() { return *session().gUtil; }
 
 bool esSi(const char* clave) { return Cfg(QLatin1String(clave)).trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
 
@@ -75,7 +75,7 @@ void FrmArtAlta::inicializa() {
     } else {
         paso([&] { pIdLista = Cfg(QStringLiteral("Zirk_ListaPR")); });
         paso([&] {
-            const QString nombre = session().gDB->DatosTabla(QStringLiteral("V_MA_PRECIOSCAB"), util().fitTo(pIdLista, 4),
+            const QString nombre = session().gDB->DatosTabla(QStringLiteral("V_MA_PRECIOSCAB"), utilCarga().fitTo(pIdLista, 4),
                                                              QStringLiteral("Nombre"), QStringLiteral("IdLista"), 8, QString(),
                                                              true, false).toString();
             LblLista->setText(QStringLiteral("Lista: ") + pIdLista + QLatin1Char(' ') + nombre);
@@ -101,7 +101,7 @@ void FrmArtAlta::AsignarDatos() {
     });
     Modificando = true;
     paso([&] { gTextos().ClsAsignarDatos(txtFields(), rs); });
-    paso([&] { txtField(1)->setText(util().textOf(rs.value(QStringLiteral("Descripcion")))); });
+    paso([&] { txtField(1)->setText(utilCarga().textOf(rs.value(QStringLiteral("Descripcion")))); });
     for (QWidget* w : arregloDe(QStringLiteral("ChkFields")).elementos())
         paso([&] {
             const QVariant v = rs.value(dataField(w));
@@ -122,7 +122,7 @@ void FrmArtAlta::AsignarDatos() {
             try {
                 auto lista = lecturaLigada(QStringLiteral("select ") + db::dialect::detail::quoteName(columna) +
                                                QStringLiteral(" from v_ma_precios where tipolista = 'V' and idlista = ? and idarticulo = ?"),
-                                           {util().fitTo(pIdLista.trimmed(), 4), util().fitTo(CodArtNuevo, 25)});
+                                           {utilCarga().fitTo(pIdLista.trimmed(), 4), utilCarga().fitTo(CodArtNuevo, 25)});
                 if (!lista->eof()) precio = lista->value(0);
             } catch (const RuntimeError& e) {
                 // Told as any failed read is; the price box keeps what the row gave it.
@@ -151,7 +151,7 @@ void FrmArtAlta::AsignarDatos() {
     paso([&] {
         // The thumbnail named after the article when the article keeps a picture, else the
         // picture itself in the image folder.
-        const QString codigo = util().textOf(rs.value(QStringLiteral("IdArticulo"))).trimmed();
+        const QString codigo = utilCarga().textOf(rs.value(QStringLiteral("IdArticulo"))).trimmed();
         const QString carpeta = Rt_ImgThumbs::RutaCompletaImagen(RutaImagenes);
         if (carpeta.isEmpty()) {
             // No picture folder configured: no picture to look for.
@@ -160,9 +160,9 @@ void FrmArtAlta::AsignarDatos() {
             PicLogo->clear();
             return;
         }
-        const QString miniaturas = util().withTrailingSeparator(carpeta) + QStringLiteral("thumbs4\\");
+        const QString miniaturas = utilCarga().withTrailingSeparator(carpeta) + QStringLiteral("thumbs4\\");
         auto existe = [](const QString& r) { return !r.isEmpty() && ExisteArchivo(Rt_ImgThumbs::rutaLocal(r)); };
-        if (!util().textOf(rs.value(QStringLiteral("RutaImagen"))).isEmpty()) {
+        if (!utilCarga().textOf(rs.value(QStringLiteral("RutaImagen"))).isEmpty()) {
             for (const char* ext : {".bmp", ".jpg"}) {
                 QString miniatura = archivoEnCarpeta(miniaturas, codigo + QLatin1String(ext));
                 if (existe(miniatura)) {
@@ -175,7 +175,7 @@ void FrmArtAlta::AsignarDatos() {
             imglogo->clear();
         }
         for (const char* ext : {".bmp", ".jpg"}) {
-            QString foto = archivoEnCarpeta(util().withTrailingSeparator(carpeta), codigo + QLatin1String(ext));
+            QString foto = archivoEnCarpeta(utilCarga().withTrailingSeparator(carpeta), codigo + QLatin1String(ext));
             if (existe(foto)) {
                 AsignarFoto(foto);
                 caja(QStringLiteral("RutaImagen"))->setText(foto);
@@ -189,7 +189,7 @@ void FrmArtAlta::AsignarDatos() {
     paso([&] {
         bool pError = false;
         QString mensaje;
-        ObtenerDescMaestra2025(util().textOf(rs.value(QStringLiteral("codigobarra"))).trimmed(), pError, mensaje, true);
+        ObtenerDescMaestra2025(utilCarga().textOf(rs.value(QStringLiteral("codigobarra"))).trimmed(), pError, mensaje, true);
     });
 }
 

@@ -29,7 +29,7 @@ namespace tv {
 
 namespace {
 
-QString cfgTrim(const char* clave) { return Cfg(QLatin1String(clave)).trimmed(); }
+QString cfgTrimFotos(const char* clave) { return Cfg(QLatin1String(clave)).trimmed(); }
 
 QString sinBarraFinal(QString s) {
     while (s.endsWith(QLatin1Char('/'))) s.chop(1);
@@ -67,7 +67,7 @@ void FrmArtAlta::borrarTemporales() {
 
 void FrmArtAlta::CmdGoogle_Click() {
     // The page to search on is a setting; a clerk who never set one gets the usual search engine.
-    QString pagina = sinBarraFinal(cfgTrim("URL_BUSQUEDA_WEB"));
+    QString pagina = sinBarraFinal(cfgTrimFotos("URL_BUSQUEDA_WEB"));
     if (pagina.isEmpty()) pagina = QStringLiteral("https://www.google.com");
     QString consulta = QString::fromLatin1(QUrl::toPercentEncoding(caja(QStringLiteral("Descripcion"))->text().trimmed()));
     consulta.replace(QLatin1String("%20"), QLatin1String("+"));
@@ -130,7 +130,7 @@ void FrmArtAlta::descargarDelServidor() {
     }
     barra->setText(codigo);
     const QString noEncontrada = QStringLiteral("No se encontro la imagen para el Codigo ") + codigo;
-    const QString servidor = sinBarraFinal(cfgTrim("URL_SERVIDOR_IMAGENES"));
+    const QString servidor = sinBarraFinal(cfgTrimFotos("URL_SERVIDOR_IMAGENES"));
     if (servidor.isEmpty()) {
         lblMensaje->setText(noEncontrada);
         return;

@@ -38,7 +38,7 @@ const QString kSinServicio = QStringLiteral(
     "El servicio de informacion de productos no esta configurado (WS_PRODUCTINFO_URL y WS_PRODUCTINFO_API_KEY).");
 const QString kSinEntrada = QStringLiteral("Actualmente el codigo informado no existe en la base maestra");
 
-QString cfgTrim(const char* clave) { return Cfg(QLatin1String(clave)).trimmed(); }
+QString cfgTrimWeb(const char* clave) { return Cfg(QLatin1String(clave)).trimmed(); }
 
 // A text as one path segment or query value: everything but unreserved characters escaped, so a
 // barcode or a shop name can neither leave its segment nor start another parameter.
@@ -357,8 +357,8 @@ QString FrmArtAlta::consultarProductInfo(const QString& codigo, bool llenarlist)
         if (!intentarPaso(rutina, [&] { txtField(8)->setText(codigo); })) return QString();
     }
     setTagControl(Label9, codigo);
-    URL_SERVICE = cfgTrim("WS_PRODUCTINFO_URL");
-    API_KEY = cfgTrim("WS_PRODUCTINFO_API_KEY");
+    URL_SERVICE = cfgTrimWeb("WS_PRODUCTINFO_URL");
+    API_KEY = cfgTrimWeb("WS_PRODUCTINFO_API_KEY");
     ListView1->clear();
     pDescription.clear();
     pDescriptionBrand.clear();
@@ -402,7 +402,7 @@ QString FrmArtAlta::consultarProductInfo(const QString& codigo, bool llenarlist)
         const qsizetype punto = nombre.indexOf(QLatin1Char('.'));
         if (punto >= 0) nombre = nombre.left(punto);
         if (!nombre.isEmpty()) nombre += QStringLiteral(".jpg");
-        const QString cache = cfgTrim("PRODUCTINFO_CACHE_IMAGE_DIRECTORY");
+        const QString cache = cfgTrimWeb("PRODUCTINFO_CACHE_IMAGE_DIRECTORY");
         cacheUsable = !cache.isEmpty() && Rt_ImgThumbs::ExisteCarpeta(cache);
     }
     // Without a usable name of its own a picture is kept under its barcode: unnamed products must
@@ -416,7 +416,7 @@ QString FrmArtAlta::consultarProductInfo(const QString& codigo, bool llenarlist)
     if (ChkBaseMaestra->checkState() == Qt::Checked && (!llenarlist || !tieneFoto())) {
         QString ruta;
         const bool seguir = intentarPaso(rutina, [&] {
-            const QString carpeta = cacheUsable ? cfgTrim("PRODUCTINFO_CACHE_IMAGE_DIRECTORY") : CarpetaTemporal();
+            const QString carpeta = cacheUsable ? cfgTrimWeb("PRODUCTINFO_CACHE_IMAGE_DIRECTORY") : CarpetaTemporal();
             ruta = Rt_ImgThumbs::rutaLocal(carpeta);
             if (!ruta.endsWith(QLatin1Char('/'))) ruta += QLatin1Char('/');
             ruta += ImageName;
@@ -454,7 +454,7 @@ QString FrmArtAlta::consultarBaseMaestra(const QString& codigo, bool& pError, QS
         return QString();
     }
     estado(LblProceso, QStringLiteral("Consultando Base Maestra..."), kAmarillo, true);
-    const QString servicio = cfgTrim("WSArticulos");
+    const QString servicio = cfgTrimWeb("WSArticulos");
     if (servicio.isEmpty()) {
         LblProceso->setText(QStringLiteral("NO ESTA CONFIGURADO EL WEB SERVICE DE ARTICULOS,  Vaya a Utilidades, "
                                            "Configuracion del Sistema, Solapa Articulos"));

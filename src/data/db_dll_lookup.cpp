@@ -10,8 +10,8 @@
 namespace tv {
 
 namespace {
-constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
-const QString kCrLf = QStringLiteral("\r\n");
+constexpr Qt::CaseSensitivity CIbusca = Qt::CaseInsensitive;
+const QString kCrLfBusca = QStringLiteral("\r\n");
 
 // The number form of a key: the number at its start, written back with "." as the decimal point.
 QString numberForm(const QString& valor) {
@@ -74,10 +74,10 @@ int DB_Dll::lookupFailure(const ErrorInfo& err, int& retries) {
                 if (++retries < 3) return vbRetry;
                 break;
             }
-            const QString text = kCrLf + kCrLf + kCrLf + QStringLiteral("Se perdio la conexion con la base de datos ")
-                + gDBName + kCrLf + QStringLiteral(" Servidor ") + gServidor + kCrLf + kCrLf
-                + QStringLiteral("Elija SI para reintentar conectarse") + kCrLf
-                + QStringLiteral("Elija NO para cerrar la aplicacion") + kCrLf + kCrLf + kCrLf;
+            const QString text = kCrLfBusca + kCrLfBusca + kCrLfBusca + QStringLiteral("Se perdio la conexion con la base de datos ")
+                + gDBName + kCrLfBusca + QStringLiteral(" Servidor ") + gServidor + kCrLfBusca + kCrLfBusca
+                + QStringLiteral("Elija SI para reintentar conectarse") + kCrLfBusca
+                + QStringLiteral("Elija NO para cerrar la aplicacion") + kCrLfBusca + kCrLfBusca + kCrLfBusca;
             if (MsgBox(text, vbYesNo | vbCritical, QStringLiteral("AVISO AL OPERADOR")) != vbYes) endProgram(kFinConexionPerdida);
         }
     }
@@ -106,7 +106,7 @@ bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, co
                 + QStringLiteral(" = ") + otherLiteral(ValorBuscado);
     } else {
         sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock) ")
-            + (Condicion.contains(QLatin1String(" WHERE "), CI) ? QStringLiteral(" ") : QStringLiteral(" WHERE "))
+            + (Condicion.contains(QLatin1String(" WHERE "), CIbusca) ? QStringLiteral(" ") : QStringLiteral(" WHERE "))
             + Condicion;
     }
     return existeConsulta(SS_TSinonimos(sql), LRCS, SoloLectura, true);
@@ -129,7 +129,7 @@ bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, 
             sql = prefix + Campo + QStringLiteral(" = ") + otherLiteral(ValorBuscado);
     } else {
         sql = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)  ")
-            + (Condicion.contains(QLatin1String(" WHERE "), CI) ? QStringLiteral(" ") : QStringLiteral(" WHERE "))
+            + (Condicion.contains(QLatin1String(" WHERE "), CIbusca) ? QStringLiteral(" ") : QStringLiteral(" WHERE "))
             + Condicion;
     }
     return existeConsulta(sql, LRCS, SoloLectura, false);
@@ -271,7 +271,7 @@ QVariant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, c
         const QString mayor = util().textOf(rs.value(QStringLiteral("MAYOR")));
         // Article codes that begin with a zero are not numbered: the highest other code counts.
         // The rule applies once per call, so a column it does not filter cannot make it loop.
-        if (!leadingZeroRuleApplied && QueTabla.compare(QLatin1String("V_MA_ARTICULOS"), CI) == 0
+        if (!leadingZeroRuleApplied && QueTabla.compare(QLatin1String("V_MA_ARTICULOS"), CIbusca) == 0
             && mayor.trimmed().startsWith('0')) {
             if (!passed || cond.isEmpty())
                 cond = QStringLiteral(" substring(ltrim(idarticulo),1,1)<>'0'");
@@ -319,7 +319,7 @@ bool DB_Dll::ExisteTablaDB(const QString& Tabla) {
         const QStringList tables = c.tables(true);
         if (c.errors().isEmpty() && c.state() == 1) {
             for (const QString& t : tables)
-                if (t.trimmed().compare(Tabla.trimmed(), CI) == 0) return true;
+                if (t.trimmed().compare(Tabla.trimmed(), CIbusca) == 0) return true;
             return false;
         }
         const ErrorInfo err = lastError(c, db::adoerr::ConnectionClosed,
@@ -331,14 +331,14 @@ bool DB_Dll::ExisteTablaDB(const QString& Tabla) {
 }
 
 bool DB_Dll::ExisteCampoDB(const QString& Tabla, const QString& Campo) {
-    if (gProveedor.contains(QLatin1String("ORACLE"), CI)) return true;
+    if (gProveedor.contains(QLatin1String("ORACLE"), CIbusca)) return true;
     db::Connection& c = gCnn();
     for (;;) {
         c.errors().clear();
         const QList<db::ColumnInfo> cols = c.columns(Tabla.trimmed());
         if (c.errors().isEmpty() && c.state() == 1) {
             for (const db::ColumnInfo& col : cols)
-                if (col.name.trimmed().compare(Campo.trimmed(), CI) == 0) return true;
+                if (col.name.trimmed().compare(Campo.trimmed(), CIbusca) == 0) return true;
             return false;
         }
         const ErrorInfo err = lastError(c, db::adoerr::ConnectionClosed,

@@ -13,7 +13,7 @@
 namespace tv {
 
 namespace {
-constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
+constexpr Qt::CaseSensitivity CItexto = Qt::CaseInsensitive;
 
 bool codeIn(const QVariant& code, std::initializer_list<int> list) {
     const int c = tipoDato(code);

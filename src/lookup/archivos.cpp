@@ -13,7 +13,7 @@ namespace tv {
 namespace {
 
 // Windows-1252 differs from Latin-1 only in 0x80-0x9F.
-constexpr char16_t kAlto[32] = {
+constexpr char16_t kTablaAlta[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D,
     0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A,
     0x0153, 0x009D, 0x017E, 0x0178};
@@ -40,7 +40,7 @@ QByteArray aWindows1252(const QString& text) {
         }
         char b = '?';
         for (int i = 0; i < 32; ++i)
-            if (kAlto[i] == u) { b = char(0x80 + i); break; }
+            if (kTablaAlta[i] == u) { b = char(0x80 + i); break; }
         out += b;
     }
     return out;
@@ -51,7 +51,7 @@ QString deWindows1252(const QByteArray& bytes) {
     out.reserve(bytes.size());
     for (const char ch : bytes) {
         const unsigned char b = static_cast<unsigned char>(ch);
-        out += (b >= 0x80 && b < 0xA0) ? QChar(kAlto[b - 0x80]) : QChar(b);
+        out += (b >= 0x80 && b < 0xA0) ? QChar(kTablaAlta[b - 0x80]) : QChar(b);
     }
     return out;
 }

@@ -30,7 +30,7 @@ Lib_ClsCons3::AntesDeMostrar& antesDeMostrar() {
 }
 
 bool contiene(const QString& t, const QString& b) { return t.contains(b, Qt::CaseInsensitive); }
-bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+bool igualCls(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 // Runs a window modally unless the hook before it already answered it.
 template <class W>
@@ -69,7 +69,7 @@ Lib_ClsCons3::Lib_ClsCons3() {
         const QString t = Cfg(QStringLiteral("Stk_Nivel%1").arg(i + 1), QStringLiteral("DATOS"));
         *niveles[i] = t.isEmpty() ? QVariant(0) : QVariant(t);
     }
-    CfgUsaConsultaLIKE = igual(Cfg(QStringLiteral("UsaConsultaLike"), QStringLiteral("DATOS")), "SI");
+    CfgUsaConsultaLIKE = igualCls(Cfg(QStringLiteral("UsaConsultaLike"), QStringLiteral("DATOS")), "SI");
 }
 
 Lib_ClsCons3::~Lib_ClsCons3() = default;
@@ -124,9 +124,9 @@ void Lib_ClsCons3::ConsultaSearch(const QString& sqlArg, QStringList* CmpsDevuel
                     QString cond = u.removeChars(reg.Condicion, QString(QChar(0)), QString(QChar(255))).trimmed();
                     if (cond.isEmpty() && !Where.trimmed().isEmpty()) cond = Where;
                     QString from = tabla;
-                    if (igual(tabla, "VT_CLIENTES") || igual(tabla, "VT_PROVEEDORES")) {
+                    if (igualCls(tabla, "VT_CLIENTES") || igualCls(tabla, "VT_PROVEEDORES")) {
                         if (cond.isEmpty()) cond = QStringLiteral("Dada_De_Baja = 0");
-                    } else if (igual(tabla, "V_MA_ARTICULOS")) {
+                    } else if (igualCls(tabla, "V_MA_ARTICULOS")) {
                         from = QStringLiteral("VT_MA_ARTICULOS");
                         if (cond.isEmpty()) cond = QStringLiteral("SUSPENDIDO = 0");
                     }
@@ -147,28 +147,28 @@ void Lib_ClsCons3::ConsultaSearch(const QString& sqlArg, QStringList* CmpsDevuel
                 texto = SentenciaOpcional;
             } else {
                 QString columnas;
-                if (igual(sqlArg, "V_TA_Unidad")) {
+                if (igualCls(sqlArg, "V_TA_Unidad")) {
                     columnas = QStringLiteral("Descripcion,IdUnidad,");
                     CampoBusqueda = QStringLiteral("IdUnidad");
-                } else if (igual(sqlArg, "V_TA_DEPOSITO")) {
+                } else if (igualCls(sqlArg, "V_TA_DEPOSITO")) {
                     columnas = QStringLiteral("Descripcion,Unidad,IdDeposito,");
                     CampoBusqueda = QStringLiteral("IdDeposito");
-                } else if (igual(sqlArg, "V_TA_STATUS")) {
+                } else if (igualCls(sqlArg, "V_TA_STATUS")) {
                     columnas = QStringLiteral("Descripcion,Tipo,CodigoEstado,");
                     CampoBusqueda = QStringLiteral("CodigoEstado");
                 } else {
                     db::Recordset rs;
                     s.gDB->AbrirRecordset(QStringLiteral("select top 1 * from ") + sqlArg, rs, nullptr, 0, 1, -1, true);
-                    const bool tomaId = igual(sqlArg, "v_mv_mutuales") || igual(sqlArg, "V_MV_TROPA_STOCK");
+                    const bool tomaId = igualCls(sqlArg, "v_mv_mutuales") || igualCls(sqlArg, "V_MV_TROPA_STOCK");
                     if (rs.isOpen()) {
                         for (const db::ResultColumn& c : rs.columns()) {
                             const QString F = c.name;
-                            if (igual(F, "ID") || igual(F, "FECHAHORA_MODIFICACION") || igual(F, "FECHAHORA_GRABACION")) {
+                            if (igualCls(F, "ID") || igualCls(F, "FECHAHORA_MODIFICACION") || igualCls(F, "FECHAHORA_GRABACION")) {
                                 if (tomaId) {
                                     columnas = F + QLatin1Char(',') + columnas;
                                     CampoBusqueda = F;
                                 }
-                            } else if (igual(F, "DESCRIPCION") || igual(F, "NOMBRE") || igual(F, "DETALLE")) {
+                            } else if (igualCls(F, "DESCRIPCION") || igualCls(F, "NOMBRE") || igualCls(F, "DETALLE")) {
                                 columnas = F + QLatin1Char(',') + columnas;
                                 CampoBusqueda = F;
                             } else if (columnas.isEmpty()) {

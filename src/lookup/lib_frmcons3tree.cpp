@@ -14,8 +14,8 @@
 namespace tv {
 
 namespace {
-int px(double twips) { return int(std::lround(twips / 15.0)); }
-bool contiene(const QString& t, const QString& b) { return t.contains(b, Qt::CaseInsensitive); }
+int pxArbol(double twips) { return int(std::lround(twips / 15.0)); }
+bool contieneArbol(const QString& t, const QString& b) { return t.contains(b, Qt::CaseInsensitive); }
 constexpr int kCodigo = Qt::UserRole + 1;   // the node's code
 
 // Asks the operator about a failed step; true to try it again.
@@ -33,37 +33,37 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QDialog(parent) {
     setModal(true);
     picFields = new QWidget(this);
     picFields->setObjectName(QStringLiteral("picFields"));
-    picFields->setGeometry(0, 0, px(5955), px(4185));
+    picFields->setGeometry(0, 0, pxArbol(5955), pxArbol(4185));
     CmbSearch = new QComboBox(picFields);
     CmbSearch->setObjectName(QStringLiteral("CmbSearch_0"));
     CmbSearch->setEditable(true);
     CmbSearch->setInsertPolicy(QComboBox::NoInsert);
     CmbSearch->setToolTip(QStringLiteral("F5 realiza nueva busqueda"));
-    CmbSearch->setGeometry(0, 0, px(5895), px(315));
+    CmbSearch->setGeometry(0, 0, pxArbol(5895), pxArbol(315));
     CmbSearch->installEventFilter(this);
     CmbSearch->lineEdit()->installEventFilter(this);
     TreeV = new QTreeWidget(picFields);
     TreeV->setObjectName(QStringLiteral("TreeV"));
     TreeV->setHeaderHidden(true);
-    TreeV->setGeometry(0, px(330), px(5895), px(3705));
+    TreeV->setGeometry(0, pxArbol(330), pxArbol(5895), pxArbol(3705));
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(0, px(4095), px(6180), px(615));
+    Frame1->setGeometry(0, pxArbol(4095), pxArbol(6180), pxArbol(615));
     CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), Frame1);
     CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
-    CmdAceptar->setGeometry(px(120), 0, px(1695), px(495));
+    CmdAceptar->setGeometry(pxArbol(120), 0, pxArbol(1695), pxArbol(495));
     CmdAceptar->setDefault(true);
     CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), Frame1);
     CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
-    CmdCancelar->setGeometry(px(2040), 0, px(1695), px(495));
+    CmdCancelar->setGeometry(pxArbol(2040), 0, pxArbol(1695), pxArbol(495));
     CmdCancelar->setAutoDefault(false);
     CmdNueva = new QPushButton(QStringLiteral("&Nueva Busqueda"), Frame1);
     CmdNueva->setObjectName(QStringLiteral("CmdNueva"));
-    CmdNueva->setGeometry(px(3915), 0, px(1695), px(495));
+    CmdNueva->setGeometry(pxArbol(3915), 0, pxArbol(1695), pxArbol(495));
     CmdNueva->setAutoDefault(false);
     // The design's outer size, less the tool window's frame and title.
     // The design's outer width less the frame; tall enough for the buttons' row.
-    setFixedSize(px(5910 - 120), px(4095 + 495) + 6);
+    setFixedSize(pxArbol(5910 - 120), pxArbol(4095 + 495) + 6);
 
     connect(CmdAceptar, &QPushButton::clicked, this, &Lib_FrmCons3Tree::CmdAceptar_Click);
     connect(CmdCancelar, &QPushButton::clicked, this, &Lib_FrmCons3Tree::CmdCancelar_Click);
@@ -81,7 +81,7 @@ void Lib_FrmCons3Tree::Form_Load() {
     m_cargada = true;
     Valores = QStringList();
     TreeV->clear();
-    if (contiene(sql, QStringLiteral("v_ta_familias"))) ArmarTreeVFamilias();
+    if (contieneArbol(sql, QStringLiteral("v_ta_familias"))) ArmarTreeVFamilias();
     else ArmarTreeVAutomatico();
     AplicarEstiloConsulta(this, -1, -1);
 }
@@ -204,14 +204,14 @@ void Lib_FrmCons3Tree::BuscarNodo(const QString& texto) {
 void Lib_FrmCons3Tree::NarrowF5() {
     QString base = sql, orden;
     const int p = sql.indexOf(QLatin1String("order by"), 0, Qt::CaseInsensitive);
-    if (contiene(sql, QStringLiteral("order")) && p >= 0) {
+    if (contieneArbol(sql, QStringLiteral("order")) && p >= 0) {
         orden = sql.mid(p);
         base = sql.left(p);
     }
     // The typed text goes into a quoted literal: its apostrophes are doubled.
     QString buscado = CmbSearch->currentText();
     buscado.replace(QLatin1Char('\''), QLatin1String("''"));
-    const QString conector = contiene(sql, QStringLiteral("where")) ? QStringLiteral(" and ") : QStringLiteral(" where ");
+    const QString conector = contieneArbol(sql, QStringLiteral("where")) ? QStringLiteral(" and ") : QStringLiteral(" where ");
     const QString nueva = base + conector + QStringLiteral("Descripcion like '%") + buscado + QStringLiteral("%' ") + orden;
     CmbSearch->blockSignals(true);
     CmbSearch->setEditText(QString());
@@ -272,7 +272,7 @@ void Lib_FrmCons3Tree::CmdCancelar_Click() {
 }
 
 void Lib_FrmCons3Tree::CmdNueva_Click() {
-    if (contiene(sql, QStringLiteral("v_ta_familias"))) ArmarTreeVFamilias();
+    if (contieneArbol(sql, QStringLiteral("v_ta_familias"))) ArmarTreeVFamilias();
     else ArmarTreeVAutomatico();
 }
 

@@ -29,7 +29,7 @@ const QString kCelular = QStringLiteral("Ingrese el Celular");
 constexpr std::uint32_t kGris = 0x80000011u;
 constexpr std::uint32_t kTextoVentana = vbWindowText;
 
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool igualContactos(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // Whether the e-mail view knows either address (the save's test), read with bound values.
 std::unique_ptr<db::Recordset> leerVista(const QString& a, const QString& b) {
@@ -68,14 +68,14 @@ void FrmEnviar::mostrarContacto(QLineEdit* caja, const QString& valor, const QSt
 }
 
 QString FrmEnviar::valorContacto(const QLineEdit* caja, const QString& marcador) {
-    return igual(caja->text(), marcador) ? QString() : caja->text();
+    return igualContactos(caja->text(), marcador) ? QString() : caja->text();
 }
 
 void FrmEnviar::marcadoresEnGris() {
     FrmEnviarVentana& v = *m_ventana;
     const std::pair<QLineEdit*, QString> cajas[] = {{v.TxtNombre, kNombre}, {v.TxtCargo, kCargo}, {v.TxtTelefono, kCelular}};
     for (const auto& [caja, marcador] : cajas)
-        if (igual(caja->text(), marcador)) pintarMarcador(caja, true);
+        if (igualContactos(caja->text(), marcador)) pintarMarcador(caja, true);
 }
 
 void FrmEnviar::VerificarContacto() {
@@ -105,7 +105,7 @@ void FrmEnviar::VerificarContacto() {
         if (!m_cargando && v.isVisible()) v.TxtNombre->setFocus();
     }
     try {
-        if (igual(s.gParametroAdicional, QStringLiteral("Email_Prueba"))) {
+        if (igualContactos(s.gParametroAdicional, QStringLiteral("Email_Prueba"))) {
             setTexto(QStringLiteral("Asunto"), QStringLiteral("MENSAJE DE PRUEBA ORVO LUM"));
             setTexto(QStringLiteral("Mensaje"),
                      QStringList{QStringLiteral("Este es un mensaje de prueba para ajustar el envio de e-mail, si lo "
@@ -136,7 +136,7 @@ void FrmEnviar::GrabarContacto(QString& EMail, QString& Cuenta, QString& NombreC
     const QString para = texto(QStringLiteral("Para")).trimmed();
     // A contact is one person with one address: a list, the multi-select marker or no address
     // at all names none.
-    if (para.isEmpty() || igual(para, QStringLiteral("Seleccion Multiple")) || para.contains(QLatin1Char(';'))) return;
+    if (para.isEmpty() || igualContactos(para, QStringLiteral("Seleccion Multiple")) || para.contains(QLatin1Char(';'))) return;
     if (EMail.isEmpty()) EMail = para;
     db::Connection& c = s.gDB->gCnn();
     try {
@@ -218,7 +218,7 @@ void FrmEnviar::contactoFoco(QLineEdit* caja, bool entra) {
     const QString marcador = caja == v.TxtNombre ? kNombre : caja == v.TxtCargo ? kCargo : caja == v.TxtTelefono ? kCelular : QString();
     if (marcador.isEmpty()) return;
     if (entra) {
-        if (!igual(caja->text(), marcador)) return;
+        if (!igualContactos(caja->text(), marcador)) return;
         caja->clear();
         pintarMarcador(caja, false);
     } else if (caja->text().isEmpty()) {

@@ -32,7 +32,7 @@ const QString kAviso = QStringLiteral("Aviso al operador");
 // is not its business.
 const QString kFacturacionAutomatica = QStringLiteral("FacturacionAutomatica");
 
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool igualEnvio(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // The installation's mail settings outside the database (suite INI, section [Email]): the
 // built-in sender's account and a second address sent alike.
@@ -96,13 +96,13 @@ FrmEnviar::DestinoSmtp FrmEnviar::destinoSmtp() const {
     const qint32 puerto = puertoConfigurado();
     const QString usuario = MailUsuario.trimmed();
     const QString remitente = ajusteCorreo("Remitente"), alternativo = ajusteCorreo("RemitenteAlternativo");
-    if (igual(MailServidor, QStringLiteral("Hotmail"))) {
+    if (igualEnvio(MailServidor, QStringLiteral("Hotmail"))) {
         r.host = HostServicioPublico(MailServidor);
         r.puerto = puerto == 0 ? 25 : puerto;
-    } else if (igual(MailServidor, QStringLiteral("Gmail"))) {
+    } else if (igualEnvio(MailServidor, QStringLiteral("Gmail"))) {
         r.host = HostServicioPublico(MailServidor);
         r.puerto = puerto == 0 ? 465 : puerto;
-    } else if (!usuario.isEmpty() && (igual(usuario, remitente) || igual(usuario, alternativo))) {
+    } else if (!usuario.isEmpty() && (igualEnvio(usuario, remitente) || igualEnvio(usuario, alternativo))) {
         r.host = ajusteCorreo("Servidor");
         r.puerto = 465;
     } else {
@@ -146,7 +146,7 @@ bool FrmEnviar::EnviarPyMail() {
 
     try {
         const QString mensaje = texto(QStringLiteral("Mensaje"));
-        if (!igual(nombreEjecutable().trimmed(), kFacturacionAutomatica))
+        if (!igualEnvio(nombreEjecutable().trimmed(), kFacturacionAutomatica))
             GrabaDfg(QStringLiteral("UM_") + s.gUsuarioLogeado.trimmed() + nombreEjecutable().trimmed(), QString(), mensaje,
                      false, QStringLiteral("DATOS"), true, false);
         {
@@ -155,7 +155,7 @@ bool FrmEnviar::EnviarPyMail() {
         }
         const DestinoSmtp servidor = destinoSmtp();
 
-        if (igual(Cfg(QStringLiteral("eMail_Outlook")), QStringLiteral("SI"))) {
+        if (igualEnvio(Cfg(QStringLiteral("eMail_Outlook")), QStringLiteral("SI"))) {
             EnviarDesdeOutLook();
             cerrar();
             return false;
@@ -202,7 +202,7 @@ bool FrmEnviar::EnviarPyMail() {
         }
 
         const QString para = texto(QStringLiteral("Para"));
-        if (igual(para.trimmed(), QStringLiteral("Seleccion Multiple"))) {
+        if (igualEnvio(para.trimmed(), QStringLiteral("Seleccion Multiple"))) {
             // The addresses chosen in the consult behind that marker; none chosen is a refusal.
             bool alguna = false;
             for (const QString& d : eMailAux::gDestinatarios.mid(1)) alguna = correo->AgregarDestinatario(d) || alguna;
@@ -236,7 +236,7 @@ bool FrmEnviar::EnviarPyMail() {
             correo->MensajeTexto = textoLimpio;
             correo->MensajeHTML = htmlLimpio;
         } else if (const QString suite = ajusteCorreo("Servidor");
-                   !igual(MailServidor, QStringLiteral("Otro")) && (suite.isEmpty() || !igual(MailServidor, suite))) {
+                   !igualEnvio(MailServidor, QStringLiteral("Otro")) && (suite.isEmpty() || !igualEnvio(MailServidor, suite))) {
             correo->MensajeTexto = mensaje;
             correo->MensajeHTML = mensaje;
         } else {

@@ -87,7 +87,7 @@ QLabel* etiqueta(QWidget* padre, const char* nombre, const QString& texto) {
     return l;
 }
 
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool igualAlternativo(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 } // namespace
 
@@ -325,9 +325,9 @@ void FrmEnviarAlternativo2::CargarCuentaMail() {
                                         QStringLiteral("TA_USUARIOS/email_Password"));
             MailNombre = s.gUtil->textOf(rs.value(QStringLiteral("Email_Nombre")));
             MailServidorOtro = s.gUtil->textOf(rs.value(QStringLiteral("email_ServerOtro")));
-            if (igual(MailServidor, QStringLiteral("OTRO"))) MailPuerto = QStringLiteral("25");
-            else if (igual(MailServidor, QStringLiteral("Gmail"))) MailPuerto = QStringLiteral("465");
-            else if (igual(MailServidor.trimmed(), QStringLiteral("Hotmail"))) MailPuerto = QStringLiteral("25");
+            if (igualAlternativo(MailServidor, QStringLiteral("OTRO"))) MailPuerto = QStringLiteral("25");
+            else if (igualAlternativo(MailServidor, QStringLiteral("Gmail"))) MailPuerto = QStringLiteral("465");
+            else if (igualAlternativo(MailServidor.trimmed(), QStringLiteral("Hotmail"))) MailPuerto = QStringLiteral("25");
         }
         db.CierraRecordset(rs);
     }
@@ -471,7 +471,7 @@ void FrmEnviarAlternativo2::cmdSend_Click() {
     // Every message of this send goes over one connection to the server.
     RaVedir correo;
     correo.MantenerConexion = true;
-    if (!igual(texto(QStringLiteral("Para")).trimmed(), QStringLiteral("Seleccion Multiple"))) {
+    if (!igualAlternativo(texto(QStringLiteral("Para")).trimmed(), QStringLiteral("Seleccion Multiple"))) {
         seguir = enviarMensaje(correo);
     } else {
         // One message per chosen address. The message box's text is kept in a temporary page
@@ -589,13 +589,13 @@ bool FrmEnviarAlternativo2::enviarMensaje(RaVedir& correo) {
         // Host, port and encryption: the kind's preset, the port setting first when there is one.
         QString host, puerto = MailPuerto;
         const bool conPuerto = !MailPuerto.trimmed().isEmpty();
-        if (igual(MailServidor, QStringLiteral("Hotmail"))) {
+        if (igualAlternativo(MailServidor, QStringLiteral("Hotmail"))) {
             host = HostServicioPublico(MailServidor);
             if (!conPuerto) puerto = QStringLiteral("25");
-        } else if (igual(MailServidor, QStringLiteral("Gmail"))) {
+        } else if (igualAlternativo(MailServidor, QStringLiteral("Gmail"))) {
             host = HostServicioPublico(MailServidor);
             if (!conPuerto) puerto = QStringLiteral("465");
-        } else if (igual(MailServidor, QStringLiteral("Otro"))) {
+        } else if (igualAlternativo(MailServidor, QStringLiteral("Otro"))) {
             host = MailServidorOtro;
             if (!conPuerto) puerto = QStringLiteral("25");
         }

@@ -15,7 +15,7 @@ namespace {
 constexpr int twipsPorPixel = 15;
 int px(int twips) { return (twips + twipsPorPixel - 1) / twipsPorPixel; }
 
-QLabel* etiqueta(QWidget* padre, const QString& texto) {
+QLabel* etiquetaAviso(QWidget* padre, const QString& texto) {
     auto* l = new QLabel(texto, padre);
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
@@ -42,12 +42,12 @@ FrmNotificacionRecepcioon::FrmNotificacionRecepcioon()
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(4, 2, 4, 4);
     v->setSpacing(2);
-    LblTitulo = etiqueta(this, QStringLiteral("Recepcionando información de Puntos de Venta"));
+    LblTitulo = etiquetaAviso(this, QStringLiteral("Recepcionando información de Puntos de Venta"));
     QFont f = LblTitulo->font();
     f.setBold(true);
     LblTitulo->setFont(f);
-    LblInfo = etiqueta(this, QStringLiteral("..."));
-    LblProgreso = etiqueta(this, QStringLiteral("."));
+    LblInfo = etiquetaAviso(this, QStringLiteral("..."));
+    LblProgreso = etiquetaAviso(this, QStringLiteral("."));
     pb = new QProgressBar(this);
     pb->setTextVisible(false);
     v->addWidget(LblTitulo);
@@ -89,8 +89,8 @@ bool notificacionCargada() { return !notificacion().isNull(); }
 FrmMsg::FrmMsg() : QDialog(nullptr, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint) {
     setWindowTitle(QStringLiteral("FPT-Lum"));
     auto* v = new QVBoxLayout(this);
-    lbllinea1 = etiqueta(this, QStringLiteral("..."));
-    lblArchivo = etiqueta(this, QStringLiteral("..."));
+    lbllinea1 = etiquetaAviso(this, QStringLiteral("..."));
+    lblArchivo = etiquetaAviso(this, QStringLiteral("..."));
     pbTotal = new QProgressBar(this);
     v->addWidget(lbllinea1);
     v->addWidget(lblArchivo);

@@ -92,13 +92,13 @@ QByteArray limite() {
            QByteArray::number(QRandomGenerator::global()->generate64(), 16);
 }
 
-struct Lectura {
+struct LecturaSmtp {
     QByteArray datos;
     qsizetype pos = 0;
 };
 
 size_t leerMensaje(char* destino, size_t tam, size_t n, void* usuario) {
-    auto* l = static_cast<Lectura*>(usuario);
+    auto* l = static_cast<LecturaSmtp*>(usuario);
     const size_t quedan = size_t(l->datos.size() - l->pos);
     const size_t k = std::min(tam * n, quedan);
     memcpy(destino, l->datos.constData() + l->pos, k);
@@ -330,7 +330,7 @@ bool RaVedir::Enviar() {
     for (const QString& d : std::as_const(m_destinatarios)) lista = curl_slist_append(lista, ("<" + d.toUtf8() + ">").constData());
     Lista rcpt(lista);
     curl_easy_setopt(h, CURLOPT_MAIL_RCPT, rcpt.get());
-    Lectura l{MensajeMime()};
+    LecturaSmtp l{MensajeMime()};
     curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(l.datos.size()));
     curl_easy_setopt(h, CURLOPT_READFUNCTION, leerMensaje);

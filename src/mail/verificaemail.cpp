@@ -78,20 +78,20 @@ QString AgregarAdjuntosElegidos(const QString& adjuntos) {
 namespace {
 
 // Abort in the error box: the run ends where it is.
-struct Abortado {};
+struct AbortadoVerifica {};
 
-bool igual(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
+bool igualVerifica(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
 bool esUno(const QString& tc, std::initializer_list<const char*> tipos) {
     for (const char* t : tipos)
-        if (igual(tc, QLatin1String(t))) return true;
+        if (igualVerifica(tc, QLatin1String(t))) return true;
     return false;
 }
 
 // One step of the run: an error goes to the error box as "Aceptar"; Retry runs the step again,
 // Ignore goes on with the next one, Abort ends the run.
 template <class F>
-void paso(F&& f) {
+void pasoVerifica(F&& f) {
     for (;;) {
         try {
             f();
@@ -101,7 +101,7 @@ void paso(F&& f) {
                                        QStringLiteral("Aceptar"));
             if (r == vbRetry) continue;
             if (r == vbIgnore) return;
-            throw Abortado{};
+            throw AbortadoVerifica{};
         }
     }
 }
@@ -178,13 +178,13 @@ struct Corrida {
     // The voucher on the screen, or its HTML copy and its attachment in the work folder.
     void pasada(const QString& tc, const QString& reporte, const QString& sel, const QString& archivoArg = QString()) {
         if (PorPantalla) {
-            paso([&] {
+            pasoVerifica([&] {
                 int d = p().DestinoPantalla();
                 imprimir(tc, reporte, sel, archivoArg, d);
             });
             return;
         }
-        paso([&] {
+        pasoVerifica([&] {
             const eMailAux::ArchivosComprobante a = eMailAux::ExportarComprobante(
                 base(), [&](int& destino) { imprimir(tc, reporte, sel, archivoArg, destino); }, false);
             if (!primeras.contains(a.html)) primeras << a.html;
@@ -200,18 +200,18 @@ struct Corrida {
     }
 
     void preparacion() {
-        paso([&] {
+        pasoVerifica([&] {
             if (Cuenta.trimmed().isEmpty()) Cuenta = Id;
         });
-        if (!PorPantalla) paso([&] { carpetaDeTrabajo(); });
+        if (!PorPantalla) pasoVerifica([&] { carpetaDeTrabajo(); });
         seleccion.clear();
         if (esUno(TC, {"FCC", "NCC", "LNCC", "NDC", "LNDC", "RMC", "FPC", "NCCP"}))
             seleccion = QStringLiteral("{C_MV_CPTE.CUENTA}= ") + LiteralFormula(Cuenta.trimmed());
         QString tipoPago;
-        if (igual(TC, QStringLiteral("@CJA"))) {
+        if (igualVerifica(TC, QStringLiteral("@CJA"))) {
             // A cash closing sends no attachment; the second form prints its report all the same.
             if (o.imprimeCierreCaja)
-                paso([&] {
+                pasoVerifica([&] {
                     const QString reporte = ModGlobal::NombreReporte(QStringLiteral("RP_CIERRECAJA"), QString());
                     if (PorPantalla) {
                         p().setDestino(p().DestinoPantalla());
@@ -229,17 +229,17 @@ struct Corrida {
                                         QStringLiteral("rp_cierrecajasrc"), QString());
                 });
         } else if (esUno(TC, {"CB", "CBCT", "CBFP"})) {
-            paso([&] { cobranzas(QString()); });
+            pasoVerifica([&] { cobranzas(QString()); });
             pasada(TC, TC, seleccion);
         } else if (esUno(TC, {"PG", "PGFP", "OPG", "IBR", "IVA", "GAN"})) {
             if (!o.certificados) {
-                paso([&] { cobranzas(Cuenta); });
+                pasoVerifica([&] { cobranzas(Cuenta); });
                 pasada(TC, TC, seleccion);
             } else {
                 pagoConCertificados(tipoPago);
             }
         } else {
-            paso([&] {
+            pasoVerifica([&] {
                 QString tc = TC;
                 ModGlobal::ArmarAuxCpte(tc, suc(), nro(), letra(), QStringLiteral("0"), 3, QString(), QString(), QString(),
                                         QString(), QString(), QString(), QString(), false);
@@ -251,14 +251,14 @@ struct Corrida {
     }
 
     void pagoConCertificados(QString& tipoPago) {
-        paso([&] { cobranzas(Cuenta); });
+        pasoVerifica([&] { cobranzas(Cuenta); });
         pasada(TC, QStringLiteral("LiqOPG"), seleccion);
         const QString adjPago = adjunto;
         tipoPago = TC;
         formulas = QStringList{QString()};
         // The entry of the payment is read once for its three withholdings.
         bool conRet[3] = {false, false, false};
-        paso([&] {
+        pasoVerifica([&] {
             auto rs = leer(QStringLiteral("SELECT LIVA_Ret_IBtos, LIVA_Ret_Ganancias, LIVA_Ret_Perc FROM MV_ASIENTOS "
                                           "WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ? AND Cuenta = ?"),
                            {tipoPago, suc(), nro(), letra(), Cuenta});
@@ -312,7 +312,7 @@ void VerificaeMailCpte(FrmEnviar& f, const OpcionesVerificaeMail& o, QString& Cu
     std::unique_ptr<db::Recordset> plantilla;
     try {
         bool sinConfirmacion = false;
-        paso([&] {
+        pasoVerifica([&] {
             if (o.casillaAutomatico && f.ChkAutomatico()->isChecked()) ForzarEnvio = true;
         });
         bool preparar = false;
@@ -324,7 +324,7 @@ void VerificaeMailCpte(FrmEnviar& f, const OpcionesVerificaeMail& o, QString& Cu
             // The active rows that mention the type, in a fixed order; the one naming the type as
             // an item of its list wins over one that only contains it.
             QStringList activadores;
-            paso([&] {
+            pasoVerifica([&] {
                 plantilla = leer(QStringLiteral("SELECT * FROM v_ma_email WHERE CodigoActivador LIKE ? AND baja = 0 "
                                                 "ORDER BY Evento"),
                                  {QLatin1Char('%') + TC + QLatin1Char('%')});
@@ -350,14 +350,14 @@ void VerificaeMailCpte(FrmEnviar& f, const OpcionesVerificaeMail& o, QString& Cu
         if (preparar) {
             r.preparacion();
             if (PorPantalla) return;
-            paso([&] { r.piePagina(); });
+            pasoVerifica([&] { r.piePagina(); });
         }
 
         // ---- completion ----
         // The footer page the browser showed is the mail's: it is not written twice.
         QString& pie = r.pie;
-        if (pie.isEmpty()) paso([&] { pie = GeneraArchivoPie(); });
-        paso([&] {
+        if (pie.isEmpty()) pasoVerifica([&] { pie = GeneraArchivoPie(); });
+        pasoVerifica([&] {
             f.MostrarAntes = !sinConfirmacion;
             f.ArchivoWeb = pie;
             f.TC = TC;
@@ -367,7 +367,7 @@ void VerificaeMailCpte(FrmEnviar& f, const OpcionesVerificaeMail& o, QString& Cu
             if (o.pasosDelFormulario) f.archAdjunto = r.adjuntos;
         });
         if (o.pasosDelFormulario && !Cuenta.trimmed().isEmpty())
-            paso([&] {
+            pasoVerifica([&] {
                 auto rs = leer(QStringLiteral("SELECT fax FROM vt_clientes WHERE Codigo = ?"), {Cuenta});
                 const QString movil = rs && !rs->eof() ? textoDe(*rs, QStringLiteral("fax")).trimmed() : QString();
                 f.txtParaWhatsapp()->setText(movil);
@@ -375,51 +375,51 @@ void VerificaeMailCpte(FrmEnviar& f, const OpcionesVerificaeMail& o, QString& Cu
             });
         if (ForzarEnvio) {
             if (!o.completaForzado) {
-                paso([&] { f.setTexto(QStringLiteral("Mensaje"), QString()); });
+                pasoVerifica([&] { f.setTexto(QStringLiteral("Mensaje"), QString()); });
             } else {
-                paso([&] {
+                pasoVerifica([&] {
                     if (f.texto(QStringLiteral("De")).trimmed().isEmpty())
                         f.setTexto(QStringLiteral("De"), Cfg(QStringLiteral("email_de")).trimmed());
                 });
-                paso([&] {
+                pasoVerifica([&] {
                     if (!Cuenta.trimmed().isEmpty() && f.texto(QStringLiteral("Para")).trimmed().isEmpty())
                         f.setTexto(QStringLiteral("Para"),
                                    !eMailFijo.isEmpty() ? eMailFijo : ModGlobal::MailsDestinatariosCpte(TC, Cuenta));
                 });
-                paso([&] {
+                pasoVerifica([&] {
                     if (f.texto(QStringLiteral("Asunto")).trimmed().isEmpty())
                         f.setTexto(QStringLiteral("Asunto"), TC + QLatin1Char(' ') + r.Id + QLatin1Char(' ') + nombreCuenta(Cuenta));
                 });
             }
         } else {
             db::Recordset& t = *plantilla;
-            paso([&] { f.setTexto(QStringLiteral("De"), textoDe(t, QStringLiteral("De"))); });
-            paso([&] {
+            pasoVerifica([&] { f.setTexto(QStringLiteral("De"), textoDe(t, QStringLiteral("De"))); });
+            pasoVerifica([&] {
                 f.setTexto(QStringLiteral("Para"), !eMailFijo.isEmpty() ? eMailFijo : ModGlobal::MailsDestinatariosCpte(TC, Cuenta));
                 if (f.texto(QStringLiteral("Para")).trimmed().isEmpty()) f.setTexto(QStringLiteral("Para"), textoDe(t, QStringLiteral("Para")));
             });
-            paso([&] {
+            pasoVerifica([&] {
                 QString asunto = textoDe(t, QStringLiteral("Asunto")) + QLatin1Char('(') + TC + QLatin1Char(' ') + r.Id + QLatin1Char(')');
                 if (o.nombreEnAsunto) asunto += QLatin1Char(' ') + nombreCuenta(Cuenta);
                 f.setTexto(QStringLiteral("Asunto"), asunto);
             });
-            paso([&] { f.setTexto(QStringLiteral("Mensaje"), textoDe(t, QStringLiteral("mensaje"))); });
+            pasoVerifica([&] { f.setTexto(QStringLiteral("Mensaje"), textoDe(t, QStringLiteral("mensaje"))); });
         }
         if (o.pasosDelFormulario) {
-            if (igual(TC, QStringLiteral("PR")) && igual(f.GeneraLinkPresupuesto, QStringLiteral("SI")))
-                paso([&] {
+            if (igualVerifica(TC, QStringLiteral("PR")) && igualVerifica(f.GeneraLinkPresupuesto, QStringLiteral("SI")))
+                pasoVerifica([&] {
                     QString suc = r.suc(), nro = r.nro(), letra = r.letra(), archivo, adjuntos = r.adjuntos;
                     f.ObtenerLink(suc, nro, letra, true, archivo, adjuntos);
                 });
-            paso([&] {
+            pasoVerifica([&] {
                 f.WebBrowser1()->setVisible(false);
                 f.txtFields(3)->setMinimumHeight(200);
             });
-            paso([&] { f.CargaMensaje(); });
+            pasoVerifica([&] { f.CargaMensaje(); });
         }
         f.MostrarAntes = false;
         if (sinConfirmacion) {
-            paso([&] { f.cmdSend_Click(); });
+            pasoVerifica([&] { f.cmdSend_Click(); });
             f.Unload();
         } else {
             if (o.pasosDelFormulario) f.pSalir = false;
@@ -431,7 +431,7 @@ void VerificaeMailCpte(FrmEnviar& f, const OpcionesVerificaeMail& o, QString& Cu
         for (const QString& h : r.primeras) QFile::remove(h);
         plantilla.reset();
         descargar();
-    } catch (const Abortado&) {
+    } catch (const AbortadoVerifica&) {
         // Abort ends the run: the template is let go and the form unloaded all the same.
         plantilla.reset();
         descargar();

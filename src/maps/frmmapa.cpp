@@ -40,7 +40,7 @@ namespace tv {
 
 namespace {
 
-QPointer<FrmMapa>& instancia() {
+QPointer<FrmMapa>& instanciaMapa() {
     static QPointer<FrmMapa> p;
     return p;
 }
@@ -412,7 +412,7 @@ void FrmMapa::CmdSalir_Click() { close(); }
 void FrmMapa::closeEvent(QCloseEvent* e) {
     QMainWindow::closeEvent(e);
     if (!e->isAccepted()) return;
-    if (instancia() == this) instancia().clear();
+    if (instanciaMapa() == this) instanciaMapa().clear();
     deleteLater();
 }
 
@@ -500,15 +500,15 @@ void FrmMapa::CmdConsultar() {
 // ---- the instance -----------------------------------------------------------------------------
 
 FrmMapa& frmMapa() {
-    if (!instancia()) instancia() = new FrmMapa;
-    return *instancia();
+    if (!instanciaMapa()) instanciaMapa() = new FrmMapa;
+    return *instanciaMapa();
 }
 
-bool frmMapaCargada() { return !instancia().isNull(); }
+bool frmMapaCargada() { return !instanciaMapa().isNull(); }
 
 void descargarFrmMapa() {
-    delete instancia().data();
-    instancia().clear();
+    delete instanciaMapa().data();
+    instanciaMapa().clear();
 }
 
 } // namespace tv

@@ -22,7 +22,7 @@ const QByteArray kMarca = QByteArrayLiteral("//<<>>");
 
 // Runs one step of a page routine. A failure goes to the error reporter: retry runs the step
 // again, ignore goes on with the next one; false when the operator ends the routine.
-template <class F> bool paso(F&& f) {
+template <class F> bool pasoPagina(F&& f) {
     for (;;) {
         try {
             f();
@@ -81,9 +81,9 @@ QString FrmMapa::carpetaPaginas() const { return carpetaDatos(); }
 bool FrmMapa::borrarAnteriores(const QString& pagina) {
     const QString carpeta = carpetaPaginas();
     RutaPagina = carpeta + pagina;
-    if (!paso([&] { borrar(RutaPagina); })) return false;
+    if (!pasoPagina([&] { borrar(RutaPagina); })) return false;
     RutaErr = carpeta + QStringLiteral("GMaps.err");
-    return paso([&] { borrar(RutaErr); });
+    return pasoPagina([&] { borrar(RutaErr); });
 }
 
 // ---- the marker page ---------------------------------------------------------------------------
@@ -100,7 +100,7 @@ void FrmMapa::CmdGenera_Click() {
         const QString instalado = carpetaPrograma() + QStringLiteral("Modelo01.html");
         if (ExisteArch(instalado)) RutaModelo = instalado;
     }
-    if (!paso([&] { borrar(RutaPagina); })) return;
+    if (!pasoPagina([&] { borrar(RutaPagina); })) return;
     if (!ExisteArch(RutaModelo)) {
         MsgBox(QStringLiteral("No se encuentra el archivo Modelo01.html, necesario para ejecutar este proceso, por favor, "
                               "pongase en contanco con su proveedor de sistemas"),
@@ -108,14 +108,14 @@ void FrmMapa::CmdGenera_Click() {
         return;
     }
     RutaErr = carpeta + QStringLiteral("GMaps.err");
-    if (!paso([&] { borrar(RutaErr); })) return;
+    if (!pasoPagina([&] { borrar(RutaErr); })) return;
     GenerarMapaDelModelo();
     AbrirArchivoAsociado(RutaPagina, true);
 }
 
 void FrmMapa::GenerarMapaDelModelo() {
     QList<QByteArray> lineas;
-    const bool seguir = paso([&] { m_pagina->abrir(RutaPagina, false); }) && paso([&] {
+    const bool seguir = pasoPagina([&] { m_pagina->abrir(RutaPagina, false); }) && pasoPagina([&] {
         QFile modelo(RutaModelo);
         if (!modelo.open(QIODevice::ReadOnly))
             throw RuntimeError(53, QStringLiteral("No se encontró el archivo: ") + RutaModelo);
@@ -124,10 +124,10 @@ void FrmMapa::GenerarMapaDelModelo() {
         lineas = maps::lineasModelo(contenido);
     });
     for (qsizetype i = 0; seguir && i < lineas.size(); ++i) {
-        if (lineas[i].contains(kMarca) && !paso([&] { AgregaDirecciones(); })) break;
-        if (!paso([&] { m_pagina->lineaBytes(lineas[i]); })) break;
+        if (lineas[i].contains(kMarca) && !pasoPagina([&] { AgregaDirecciones(); })) break;
+        if (!pasoPagina([&] { m_pagina->lineaBytes(lineas[i]); })) break;
     }
-    paso([&] { m_pagina->cerrar(); });
+    pasoPagina([&] { m_pagina->cerrar(); });
     m_pagina->soltar();
 }
 
@@ -150,16 +150,16 @@ void FrmMapa::CmdGeneraUno_Click() {
 }
 
 void FrmMapa::CmdGeneraRuta_Click() {
-    if (borrarAnteriores(QStringLiteral("GMapsRecorrido.htm")) && paso([&] { GenerarMapaRuta(); }))
+    if (borrarAnteriores(QStringLiteral("GMapsRecorrido.htm")) && pasoPagina([&] { GenerarMapaRuta(); }))
         AbrirArchivoAsociado(RutaPagina, true);
     m_pagina->soltar();
 }
 
 void FrmMapa::GenerarMapa() {
     const maps::Marcas marcas = maps::marcasPagina(maps::ValoresMapa::leer());
-    paso([&] { m_pagina->abrir(RutaPagina, true); }) && paso([&] { m_pagina->lineas(maps::kUnoAntes, marcas); }) &&
-        paso([&] { AgregaDirecciones(); }) && paso([&] { m_pagina->lineas(maps::kUnoDespues, marcas); }) &&
-        paso([&] { m_pagina->cerrar(); });
+    pasoPagina([&] { m_pagina->abrir(RutaPagina, true); }) && pasoPagina([&] { m_pagina->lineas(maps::kUnoAntes, marcas); }) &&
+        pasoPagina([&] { AgregaDirecciones(); }) && pasoPagina([&] { m_pagina->lineas(maps::kUnoDespues, marcas); }) &&
+        pasoPagina([&] { m_pagina->cerrar(); });
 }
 
 void FrmMapa::GenerarMapaRuta() {
@@ -186,19 +186,19 @@ void FrmMapa::GenerarMapaOLD() {
     maps::Marcas marcas = maps::marcasPagina(maps::ValoresMapa::leer());
     marcas.insert(QStringLiteral("alto"), QString::number(m_altoPantalla));
     const QCheckBox* const casillas[4] = {m_chkctm, m_chkcbc, m_chkce, m_chkcm};
-    paso([&] { m_pagina->abrir(RutaPagina, true); }) && paso([&] { m_pagina->lineas(maps::kViejaAntes, marcas); }) &&
-        paso([&] { AgregaDirecciones(); }) && paso([&] { m_pagina->lineas(maps::kViejaControles, marcas); }) && paso([&] {
+    pasoPagina([&] { m_pagina->abrir(RutaPagina, true); }) && pasoPagina([&] { m_pagina->lineas(maps::kViejaAntes, marcas); }) &&
+        pasoPagina([&] { AgregaDirecciones(); }) && pasoPagina([&] { m_pagina->lineas(maps::kViejaControles, marcas); }) && pasoPagina([&] {
             // A grey box adds its control like a ticked one.
             for (int i = 0; i < 4; ++i)
                 if (casillas[i]->checkState() != Qt::Unchecked) m_pagina->linea(QString::fromLatin1(maps::kViejaControl[i]));
         }) &&
-        paso([&] {
+        pasoPagina([&] {
             m_pagina->lineas(maps::kViejaFuncion, marcas);
             m_pagina->linea(QString::fromLatin1(maps::kViejaNoEncontrada));
             m_pagina->lineas(maps::kViejaMarcador, marcas);
         }) &&
-        paso([&] { AgregarMarcaRegistrada(); }) && paso([&] { m_pagina->lineas(maps::kViejaFin, marcas); }) &&
-        paso([&] { m_pagina->cerrar(); });
+        pasoPagina([&] { AgregarMarcaRegistrada(); }) && pasoPagina([&] { m_pagina->lineas(maps::kViejaFin, marcas); }) &&
+        pasoPagina([&] { m_pagina->cerrar(); });
 }
 
 void FrmMapa::AgregaDireccionesOLD() {

@@ -21,7 +21,7 @@ namespace tv {
 
 namespace {
 
-QPointer<FrmPrincipalMapas>& instancia() {
+QPointer<FrmPrincipalMapas>& instanciaPrincipal() {
     static QPointer<FrmPrincipalMapas> p;
     return p;
 }
@@ -272,20 +272,20 @@ void FrmPrincipalMapas::configurar() {
 void FrmPrincipalMapas::closeEvent(QCloseEvent* e) {
     QWidget::closeEvent(e);
     if (!e->isAccepted()) return;
-    if (instancia() == this) instancia().clear();
+    if (instanciaPrincipal() == this) instanciaPrincipal().clear();
     deleteLater();
 }
 
 FrmPrincipalMapas& frmPrincipalMapas() {
-    if (!instancia()) instancia() = new FrmPrincipalMapas;
-    return *instancia();
+    if (!instanciaPrincipal()) instanciaPrincipal() = new FrmPrincipalMapas;
+    return *instanciaPrincipal();
 }
 
-bool frmPrincipalMapasCargada() { return !instancia().isNull(); }
+bool frmPrincipalMapasCargada() { return !instanciaPrincipal().isNull(); }
 
 void descargarFrmPrincipalMapas() {
-    delete instancia().data();
-    instancia().clear();
+    delete instanciaPrincipal().data();
+    instanciaPrincipal().clear();
 }
 
 } // namespace tv

@@ -90,7 +90,7 @@ bool escribirDocx(const QString& ruta, const QList<QStringList>& parrafos) {
     return zip_close(z) == 0;
 }
 
-QString textoPdf(const QString& pdf) {
+QString textoPdfContrato(const QString& pdf) {
     QProcess p;
     p.start("pdftotext", {"-layout", pdf, "-"});
     p.waitForFinished(60000);
@@ -460,7 +460,7 @@ private slots:
         const QString pdf = dir.filePath(kCuenta + "_2024-03-01_2025-02-28.pdf");
         QVERIFY(QFile::exists(pdf));
         QCOMPARE(c(6)->text(), pdf);
-        const QString texto = textoPdf(pdf);
+        const QString texto = textoPdfContrato(pdf);
         for (const QString& esperado :
              {QString("Cliente: Pérez & Hijos firma."), QString("PERIODO 01/03/2024 hasta 28/02/2025"),
               "Base " + FmtMoneda(1500.0, 2, true) + " Full " + FmtMoneda(2500.5, 2, true) + " Tercero sin marca",

@@ -34,7 +34,7 @@ using namespace tv;
 
 namespace {
 
-const QString A = "110301000001", B = "110301000002";
+const QString kCuentaA = "110301000001", kCuentaB = "110301000002";
 
 // Records the contact card's openings instead of showing it.
 class ServiciosContactos : public ServiciosFicha {
@@ -148,11 +148,11 @@ private slots:
         company.exec("INSERT INTO TA_PAISES (CODIGO, DESCRIPCION) VALUES ('   1', 'Argentina')");
         company.exec("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, IdPais) VALUES ('   1', 'Buenos Aires', '   1')");
         company.exec("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('   7', 'Siete')");
-        company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('" + A + "', 'Alfa SA', 'CL'), ('" + B +
+        company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('" + kCuentaA + "', 'Alfa SA', 'CL'), ('" + kCuentaB +
                      "', 'Beta SRL', 'CL')");
         company.exec("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, LOCALIDAD, PROVINCIA, PAIS, NUMERO_DOCUMENTO, IDVendedor) VALUES "
-                     "('" + A + "', 'Mitre', 'Lanus', '   1', '   1', '20301000015', '   7'), "
-                     "('" + B + "', 'Sarmiento', 'Lanus', '   1', '   1', '20301000023', NULL)");
+                     "('" + kCuentaA + "', 'Mitre', 'Lanus', '   1', '   1', '20301000015', '   7'), "
+                     "('" + kCuentaB + "', 'Sarmiento', 'Lanus', '   1', '   1', '20301000023', NULL)");
         company.exec("INSERT INTO VT_TA_CPTE (CODIGO, Descripcion) VALUES ('FC', 'Factura')");
         instalarPropagacionFicha(nullptr);
         propagacionFicha().olvidarLlamadas();
@@ -261,9 +261,9 @@ private slots:
             const QStringList c = p.split('|');
             company.exec(QString("INSERT INTO MV_ALERTA (FECHAHORA, USUARIO, MENSAJE, ACTIVO, CUENTA) VALUES "
                                  "('2024-05-0%1 10:00:00', '%2', '%3', %4, '%5')")
-                             .arg(++minuto).arg(c[2], c[0], c[1], A));
+                             .arg(++minuto).arg(c[2], c[0], c[1], kCuentaA));
         }
-        abrir(A);
+        abrir(kCuentaA);
         pestana(4);
         msgbox::clearShown();
         accion(this);
@@ -279,7 +279,7 @@ private slots:
 
     // A new alert's date is the server's, stored as a date.
     void alertaFechadaPorElServidor() {
-        abrir(A);
+        abrir(kCuentaA);
         pestana(4);
         ficha->txtAlert->setPlainText("hoy");
         ficha->cmdGuardar_Click();
@@ -306,21 +306,21 @@ private slots:
         for (const QString& p : alertas.split(';', Qt::SkipEmptyParts)) {
             const QStringList c = p.split('|');
             company.exec(QString("INSERT INTO MV_ALERTA (FECHAHORA, USUARIO, MENSAJE, ACTIVO, CUENTA) VALUES "
-                                 "(GETDATE(), 'X', '%1', %2, '%3')").arg(c[0], c[1], A));
+                                 "(GETDATE(), 'X', '%1', %2, '%3')").arg(c[0], c[1], kCuentaA));
         }
-        abrir(B);
+        abrir(kCuentaB);
         pestana(4);
         ficha->txtAlert->setPlainText("a medio escribir");
         msgbox::clearShown();
-        ficha->setTexto(0, A);
+        ficha->setTexto(0, kCuentaA);
         ficha->CampoValida(ficha->txt(0));
         QCOMPARE(mensajes("Aviso"), cajas);
         QVERIFY(ficha->txtAlert->toPlainText().isEmpty());
     }
     void avisoConDosActivas() {
         company.exec("INSERT INTO MV_ALERTA (FECHAHORA, USUARIO, MENSAJE, ACTIVO, CUENTA) VALUES "
-                     "(GETDATE(), 'X', 'uno', 1, '" + A + "'), (GETDATE(), 'X', 'dos', 1, '" + A + "')");
-        abrir(A);
+                     "(GETDATE(), 'X', 'uno', 1, '" + kCuentaA + "'), (GETDATE(), 'X', 'dos', 1, '" + kCuentaA + "')");
+        abrir(kCuentaA);
         const QStringList m = mensajes("Aviso");
         QCOMPARE(m.size(), 1);
         QStringList lineas = m.first().split("\r\n");
@@ -344,16 +344,16 @@ private slots:
                    t->ficha->chkDia[4]->setChecked(true);
                    t->ficha->txtObservaciones->setPlainText("Pasa O'Brien\r\npor la tarde");
                })
-            << "0000000" << QStringList{"   7|" + A + "|1000100|Pasa O'Brien\npor la tarde"};
+            << "0000000" << QStringList{"   7|" + kCuentaA + "|1000100|Pasa O'Brien\npor la tarde"};
         QTest::newRow("stored days shown, rewritten unchanged")
-            << "1010100|Martes" << true << nada << "1010100" << QStringList{"   7|" + A + "|1010100|Martes"};
-        QTest::newRow("short text") << "1|x" << true << nada << "1000000" << QStringList{"   7|" + A + "|1000000|x"};
-        QTest::newRow("null text") << "NULL|x" << true << nada << "0000000" << QStringList{"   7|" + A + "|0000000|x"};
-        QTest::newRow("odd characters") << "x1a19|" << true << nada << "0101000" << QStringList{"   7|" + A + "|0101000|"};
+            << "1010100|Martes" << true << nada << "1010100" << QStringList{"   7|" + kCuentaA + "|1010100|Martes"};
+        QTest::newRow("short text") << "1|x" << true << nada << "1000000" << QStringList{"   7|" + kCuentaA + "|1000000|x"};
+        QTest::newRow("null text") << "NULL|x" << true << nada << "0000000" << QStringList{"   7|" + kCuentaA + "|0000000|x"};
+        QTest::newRow("odd characters") << "x1a19|" << true << nada << "0101000" << QStringList{"   7|" + kCuentaA + "|0101000|"};
         QTest::newRow("empty observation is an empty text")
-            << "" << true << nada << "0000000" << QStringList{"   7|" + A + "|0000000|"};
+            << "" << true << nada << "0000000" << QStringList{"   7|" + kCuentaA + "|0000000|"};
         QTest::newRow("tab never opened: nothing written")
-            << "1111111|a" << false << nada << "" << QStringList{"   7|" + A + "|1111111|a"};
+            << "1111111|a" << false << nada << "" << QStringList{"   7|" + kCuentaA + "|1111111|a"};
     }
     void visitas() {
         QFETCH(QString, guardada);
@@ -364,9 +364,9 @@ private slots:
         if (!guardada.isEmpty()) {
             const QStringList c = guardada.split('|');
             company.exec(QString("INSERT INTO V_TA_FRECUENCIA_VDOR (IdVendedor, Cliente, frecuencia, observaciones) VALUES "
-                                 "('   7', '%1', %2, '%3')").arg(A, c[0] == "NULL" ? "NULL" : "'" + c[0] + "'", c[1]));
+                                 "('   7', '%1', %2, '%3')").arg(kCuentaA, c[0] == "NULL" ? "NULL" : "'" + c[0] + "'", c[1]));
         }
-        abrir(A);
+        abrir(kCuentaA);
         if (abrirNotas) {
             pestana(3);
             QString vistas;
@@ -392,7 +392,7 @@ private slots:
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
         session().gDB->gUserPassWord = "secreta";
         session().gPasswordUsuario = "secreta";
-        abrir(A);
+        abrir(kCuentaA);
         pestana(3);
         QTest::mouseClick(ficha->cmdAsiganarOrden, Qt::LeftButton);
         QFile args(dir.filePath("argumentos.txt"));
@@ -404,7 +404,7 @@ private slots:
         QVERIFY(!a.contains("secreta"));
         QVERIFY(a.endsWith("; orvo@"));
         const TextoSesion t = leerTextoSesion(a);
-        QCOMPARE(t.parametroAdicional, "ASIGNARORDEN |C " + A + " |V" + textoControl(ficha->caja("idvendedor")));
+        QCOMPARE(t.parametroAdicional, "ASIGNARORDEN |C " + kCuentaA + " |V" + textoControl(ficha->caja("idvendedor")));
         QVERIFY(textoControl(ficha->caja("idvendedor")).trimmed() == "7");
         QCOMPARE(t.passwordSesion(), marcaPasswordGuardada());
         QCOMPARE(t.servidor, session().gDB->gServidor);
@@ -455,7 +455,7 @@ private slots:
         QFETCH(QStringList, grilla);
         QFETCH(QStringList, avisos);
         QFETCH(int, fila);
-        abrir(B);
+        abrir(kCuentaB);
         pestana(5);
         msgbox::clearShown();
         FrmMaClientes& f = *ficha;
@@ -490,11 +490,11 @@ private slots:
     // place, their raise history with them.
     void lineasConservanSuFila() {
         company.exec("INSERT INTO MA_CUENTAS_AUTOCPTES (CUENTA, SUCURSALCUENTA, TC, CONCEPTO, PERIODICIDAD, ACTIVO) "
-                     "VALUES ('" + A + "', 0, 'FC', 'Abono', 'Mensual', 1)");
+                     "VALUES ('" + kCuentaA + "', 0, 'FC', 'Abono', 'Mensual', 1)");
         company.exec("INSERT INTO MA_CUENTAS_AUTOCPTESDET (CUENTA, SUCURSALCUENTA, DETALLE, IMPORTE, NroUltimaCuota, Cuotas, IMPORTEOLD) "
-                     "VALUES ('" + A + "', 0, 'Abono', 1500, 1, 12, 1000), ('" + A + "', 0, 'Extra', 200, 1, 1, 150)");
+                     "VALUES ('" + kCuentaA + "', 0, 'Abono', 1500, 1, 12, 1000), ('" + kCuentaA + "', 0, 'Extra', 200, 1, 1, 150)");
         const QString idExtra = company.scalar("SELECT Id FROM MA_CUENTAS_AUTOCPTESDET WHERE DETALLE = 'Extra'").toString();
-        abrir(A);
+        abrir(kCuentaA);
         pestana(5);
         QCOMPARE(ficha->MSFlexGrid3->rowCount(), 3);
         ficha->MSFlexGrid3->setCurrentCell(1, 0);
@@ -519,11 +519,11 @@ private slots:
         QTest::addColumn<QStringList>("avisos");
         QTest::addColumn<QStringList>("vinculos");   // account|contact name
         QTest::addColumn<QStringList>("replicado");  // "#" stands for the contact's number
-        const QStringList todos{A + "|Ana", A + "|Juan O'Brien", B + "|Juan O'Brien"};
+        const QStringList todos{kCuentaA + "|Ana", kCuentaA + "|Juan O'Brien", kCuentaB + "|Juan O'Brien"};
         QTest::newRow("removed from this account only, then replicated")
             << "Juan O'Brien" << int(vbYes) << false
             << QStringList{"¿Realmente desea eliminar el contacto Juan O'Brien...?"}
-            << QStringList{A + "|Ana", B + "|Juan O'Brien"} << QStringList{"ma_contactos_cuentas|3|#|'" + A + "'"};
+            << QStringList{kCuentaA + "|Ana", kCuentaB + "|Juan O'Brien"} << QStringList{"ma_contactos_cuentas|3|#|'" + kCuentaA + "'"};
         QTest::newRow("answered No") << "Juan O'Brien" << int(vbNo) << false
                                      << QStringList{"¿Realmente desea eliminar el contacto Juan O'Brien...?"} << todos
                                      << QStringList{};
@@ -549,9 +549,9 @@ private slots:
         const QString juan = company.scalar("SELECT idContacto FROM MA_CONTACTOS WHERE Cargo = 'Gerente'").toString();
         const QString ana = company.scalar("SELECT idContacto FROM MA_CONTACTOS WHERE Cargo = 'Compras'").toString();
         company.exec(QString("INSERT INTO MA_CONTACTOS_CUENTAS (IDCONTACTO, CUENTA) VALUES (%1, '%3'), (%2, '%3'), (%1, '%4')")
-                         .arg(juan, ana, A, B));
+                         .arg(juan, ana, kCuentaA, kCuentaB));
         if (negarBorrado) negar("MA_CONTACTOS_CUENTAS", "DELETE");
-        abrir(A);
+        abrir(kCuentaA);
         pestana(3);
         QCOMPARE(ficha->LstContactos->topLevelItemCount(), 3);
         if (!seleccion.isEmpty()) seleccionar(ficha->LstContactos, seleccion);
@@ -570,7 +570,7 @@ private slots:
             r << l.tabla + "|" + QString::number(l.operacion) + "|" + l.claves.join('|');
         QCOMPARE(r, QStringList(replicado).replaceInStrings("#", juan));
         // The list shows what is stored.
-        QCOMPARE(ficha->LstContactos->topLevelItemCount(), 1 + vinculos.filter(A).size());
+        QCOMPARE(ficha->LstContactos->topLevelItemCount(), 1 + vinculos.filter(kCuentaA).size());
     }
 
     // A listed contact opens in the contact card by double-click or Enter; the blank item does not.
@@ -580,8 +580,8 @@ private slots:
         instalarServiciosFicha(std::move(s));
         company.exec("INSERT INTO MA_CONTACTOS (idContacto, Nombre_y_Apellido, Cargo) VALUES (8, 'Ana', 'Compras')");
         const QString ana = company.scalar("SELECT idContacto FROM MA_CONTACTOS").toString();
-        company.exec("INSERT INTO MA_CONTACTOS_CUENTAS (IDCONTACTO, CUENTA) VALUES (" + ana + ", '" + A + "')");
-        abrir(A);
+        company.exec("INSERT INTO MA_CONTACTOS_CUENTAS (IDCONTACTO, CUENTA) VALUES (" + ana + ", '" + kCuentaA + "')");
+        abrir(kCuentaA);
         pestana(3);
         ficha->LstContactos_DblClick();
         seleccionar(ficha->LstContactos, " ");
@@ -592,7 +592,7 @@ private slots:
         // The list is read again after the contact card closes.
         seleccionar(ficha->LstContactos, "Ana");
         QTest::keyClick(ficha->LstContactos, Qt::Key_Return);
-        QCOMPARE(sv->abiertos, (QStringList{A + "|" + ana, A + "|" + ana}));
+        QCOMPARE(sv->abiertos, (QStringList{kCuentaA + "|" + ana, kCuentaA + "|" + ana}));
     }
 
     // ---- related documents ----
@@ -650,8 +650,8 @@ private slots:
         QFETCH(std::function<void(TstFichaPestanas*)>, accion);
         QFETCH(QStringList, esperado);
         company.exec("INSERT INTO MA_CUENTAS_ARCHIVOS_RELACIONADOS (CUENTA, RUTA_ARCHIVO, OBSERVACIONES, ESCONTRATO, EsPresupuesto, "
-                     "NroPresupuesto) VALUES ('" + A + "', '/docs/a.pdf', 'uno', 0, 0, NULL), ('" + A + "', '/docs/a.pdf', 'dos', 0, 0, NULL), "
-                     "('" + A + "', '/docs/presupuesto 12.pdf', NULL, 0, 1, 'P-0001-00000012'), ('" + A + "', '/docs/contrato.docx', NULL, 1, 0, NULL)");
+                     "NroPresupuesto) VALUES ('" + kCuentaA + "', '/docs/a.pdf', 'uno', 0, 0, NULL), ('" + kCuentaA + "', '/docs/a.pdf', 'dos', 0, 0, NULL), "
+                     "('" + kCuentaA + "', '/docs/presupuesto 12.pdf', NULL, 0, 1, 'P-0001-00000012'), ('" + kCuentaA + "', '/docs/contrato.docx', NULL, 1, 0, NULL)");
         QStringList ids;
         for (const auto& r : company.rows("SELECT Id FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS ORDER BY Id")) ids << r.first().toString();
         QStringList preguntas;
@@ -660,7 +660,7 @@ private slots:
             return elegido.isEmpty() ? EleccionArchivos::cancelado() : EleccionArchivos::de({elegido});
         });
         inputbox::scriptAnswers({respuesta});
-        abrir(A);
+        abrir(kCuentaA);
         pestana(3);
         QCOMPARE(ficha->ListView1->topLevelItemCount(), 3);
         accion(this);
@@ -686,10 +686,10 @@ private slots:
     // "Ejecutar Documento" opens the selected file with the desktop's program for it.
     void ejecutarDocumento() {
         company.exec("INSERT INTO MA_CUENTAS_ARCHIVOS_RELACIONADOS (CUENTA, RUTA_ARCHIVO, OBSERVACIONES, ESCONTRATO) VALUES "
-                     "('" + A + "', '/docs/a b.pdf', NULL, 0), ('" + A + "', '/docs/c.odt', NULL, 0)");
+                     "('" + kCuentaA + "', '/docs/a b.pdf', NULL, 0), ('" + kCuentaA + "', '/docs/c.odt', NULL, 0)");
         Escritorio escritorio;
         QDesktopServices::setUrlHandler("file", &escritorio, "open");
-        abrir(A);
+        abrir(kCuentaA);
         pestana(3);
         ficha->TbarDoc2_ButtonClick(3);
         seleccionar(ficha->ListView1, "/docs/c.odt");

@@ -54,7 +54,7 @@ bool emitir(const QString& carpeta, const QString& nombre, const QString& sujeto
            openssl(carpeta, firma);
 }
 
-QByteArray leer(const QString& ruta) {
+QByteArray leerPadron(const QString& ruta) {
     QFile f(ruta);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -125,10 +125,10 @@ private:
         QFile::remove(carpeta + "/firmante.pem");
         const bool valida = openssl(carpeta, {"cms", "-verify", "-inform", "DER", "-in", "pedido.der", "-CAfile", "ca.crt",
                                               "-purpose", "any", "-signer", "firmante.pem", "-out", "pedido.xml"});
-        const QSslCertificate firmante(leer(carpeta + "/firmante.pem"));
-        const bool deLaFirma = !firmante.isNull() && firmante == QSslCertificate(leer(carpeta + "/Certificado.crt"));
+        const QSslCertificate firmante(leerPadron(carpeta + "/firmante.pem"));
+        const bool deLaFirma = !firmante.isNull() && firmante == QSslCertificate(leerPadron(carpeta + "/Certificado.crt"));
         if (!valida || !deLaFirma) return falla("cms.sign.invalid");
-        if (!leer(carpeta + "/pedido.xml").contains("<service>ws_sr_constancia_inscripcion</service>"))
+        if (!leerPadron(carpeta + "/pedido.xml").contains("<service>ws_sr_constancia_inscripcion</service>"))
             return falla("coe.notAuthorized");
         const QDateTime ahora = QDateTime::currentDateTime();
         const QString ticket =
@@ -203,8 +203,8 @@ private slots:
         QVERIFY(emitir(p, "sincuit", "/O=Prueba SA/CN=sin cuit"));
         QVERIFY(emitir(p, "servidor", "/CN=127.0.0.1", "subjectAltName=IP:127.0.0.1"));
         agencia.carpeta = p;
-        agencia.certificado = QSslCertificate(leer(pki.filePath("servidor.crt")));
-        agencia.clave = QSslKey(leer(pki.filePath("servidor.key")), QSsl::Ec);
+        agencia.certificado = QSslCertificate(leerPadron(pki.filePath("servidor.crt")));
+        agencia.clave = QSslKey(leerPadron(pki.filePath("servidor.key")), QSsl::Ec);
         QVERIFY(!agencia.certificado.isNull() && !agencia.clave.isNull());
         QVERIFY(agencia.listen(QHostAddress::LocalHost));
         setCarpetaDatos(dir.path());
@@ -384,7 +384,7 @@ private slots:
         const QString archivo = WSAA::ArchivoTicket(ModCuitAFIP::kServicio);
         QVERIFY(QFile::exists(archivo));
         QCOMPARE(QFile::permissions(archivo) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), kSoloDueno);
-        const QByteArray guardado = leer(archivo);
+        const QByteArray guardado = leerPadron(archivo);
         QVERIFY(!guardado.contains("TOKEN") && !guardado.contains("SIGN"));
 
         WSAA::OlvidarTicketsEnMemoria();

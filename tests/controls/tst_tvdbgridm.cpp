@@ -26,7 +26,7 @@ int indice(const QStringList& l, const QString& s) {
         if (l[i].compare(s, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool igualGridM(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 } // namespace
 
 // The map contact picker over VT_PARA_MAPAS, set up as the maps window sets it: paging, search,
@@ -150,8 +150,8 @@ private slots:
             g.cmdColumnas_Click();
             QListWidget* lst = g.frmSelCol()->LstCampos();
             QVERIFY(g.frmSelCol()->isVisible());
-            QVERIFY(igual(lst->item(0)->text(), QStringLiteral("Codigo")));
-            QVERIFY(igual(lst->item(lst->count() - 1)->text(), QStringLiteral("TipoVista")));
+            QVERIFY(igualGridM(lst->item(0)->text(), QStringLiteral("Codigo")));
+            QVERIFY(igualGridM(lst->item(lst->count() - 1)->text(), QStringLiteral("TipoVista")));
             const int localidad = int(lst->row(lst->findItems("Localidad", Qt::MatchFixedString).first()));
             const int razon = int(lst->row(lst->findItems("razonSocial", Qt::MatchFixedString).first()));
             lst->item(localidad)->setCheckState(Qt::Checked);
@@ -159,22 +159,22 @@ private slots:
             // Localidad up to the top: it keeps its tick, and so does the entry it passes.
             lst->setCurrentRow(localidad);
             for (int i = 0; i < localidad; ++i) g.frmSelCol()->ImgSubir_Click();
-            QVERIFY(igual(lst->item(0)->text(), QStringLiteral("Localidad")));
+            QVERIFY(igualGridM(lst->item(0)->text(), QStringLiteral("Localidad")));
             QCOMPARE(lst->item(0)->checkState(), Qt::Checked);
             QCOMPARE(lst->findItems("razonSocial", Qt::MatchFixedString).first()->checkState(), Qt::Checked);
             g.frmSelCol()->ImgSubir_Click();   // the first entry stays
-            QVERIFY(igual(lst->item(0)->text(), QStringLiteral("Localidad")));
+            QVERIFY(igualGridM(lst->item(0)->text(), QStringLiteral("Localidad")));
 
             g.frmSelCol()->cmdAplicar()->click();
             QVERIFY(!g.frmSelCol()->isVisible());
-            QVERIFY(igual(g.MsFlexGrid()->TextMatrix(0, 1), QStringLiteral("Localidad")));
-            QVERIFY(igual(g.MsFlexGrid()->TextMatrix(0, 2), QStringLiteral("razonSocial")));
+            QVERIFY(igualGridM(g.MsFlexGrid()->TextMatrix(0, 1), QStringLiteral("Localidad")));
+            QVERIFY(igualGridM(g.MsFlexGrid()->TextMatrix(0, 2), QStringLiteral("razonSocial")));
             QCOMPARE(g.engine().OrdinalSel, QStringLiteral("0|2|"));
 
             // Opening again lists the ticked columns first, ticked, in the chosen order.
             g.cmdColumnas_Click();
-            QVERIFY(igual(lst->item(0)->text(), QStringLiteral("Localidad")));
-            QVERIFY(igual(lst->item(1)->text(), QStringLiteral("razonSocial")));
+            QVERIFY(igualGridM(lst->item(0)->text(), QStringLiteral("Localidad")));
+            QVERIFY(igualGridM(lst->item(1)->text(), QStringLiteral("razonSocial")));
             QCOMPARE(lst->item(1)->checkState(), Qt::Checked);
             QCOMPARE(lst->item(2)->checkState(), Qt::Unchecked);
             g.frmSelCol()->CmdCancelarSel()->click();
@@ -185,11 +185,11 @@ private slots:
         QVERIFY(formularios.first().contains(QStringLiteral("@Password=;")));
         const QStringList valor = m_db.column("SELECT VALOR FROM TA_CONFIG_FORM");
         QCOMPARE(valor.size(), 1);
-        QVERIFY2(igual(valor.first(), "[Localidad]|[razonSocial]|Codigo"), qPrintable(valor.first()));
+        QVERIFY2(igualGridM(valor.first(), "[Localidad]|[razonSocial]|Codigo"), qPrintable(valor.first()));
 
         TvDbGridM otra;
         cargar(otra, 10);
-        QVERIFY(igual(otra.MsFlexGrid()->TextMatrix(0, 1), QStringLiteral("Localidad")));
+        QVERIFY(igualGridM(otra.MsFlexGrid()->TextMatrix(0, 1), QStringLiteral("Localidad")));
         QCOMPARE(otra.MsFlexGrid()->Cols(), 4);
         QCOMPARE(gridtest::gridColumn(otra.engine(), "razonSocial").first(), QStringLiteral("Cliente 1"));
 

@@ -54,7 +54,7 @@ bool escribir(const QString& ruta, const QByteArray& datos) {
     return f.open(QIODevice::WriteOnly) && f.write(datos) == datos.size();
 }
 
-QByteArray leer(const QString& ruta) {
+QByteArray leerEnvio(const QString& ruta) {
     QFile f(ruta);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ninguno>");
 }
@@ -62,7 +62,7 @@ QByteArray leer(const QString& ruta) {
 // The text lines of the log after their time stamp ("yyyy-mm-dd hh:nn:ss | ").
 QStringList lineasLog(const QString& ruta) {
     QStringList r;
-    const QString t = QString::fromLocal8Bit(leer(ruta));
+    const QString t = QString::fromLocal8Bit(leerEnvio(ruta));
     const QRegularExpression marca(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d \\| "),
                                    QRegularExpression::MultilineOption);
     qsizetype desde = -1;
@@ -78,7 +78,7 @@ QStringList lineasLog(const QString& ruta) {
 bool procesoVivo(qint64 pid) {
     if (pid <= 0 || ::kill(pid_t(pid), 0) != 0) return false;
     // A child the container's first process has not reaped yet is dead all the same.
-    const QByteArray stat = leer(QStringLiteral("/proc/%1/stat").arg(pid));
+    const QByteArray stat = leerEnvio(QStringLiteral("/proc/%1/stat").arg(pid));
     const qsizetype cierre = stat.lastIndexOf(')');
     return cierre < 0 || stat.mid(cierre + 2, 1) != "Z";
 }
@@ -494,7 +494,7 @@ private slots:
         const auto terminarAjeno = qScopeGuard([&] {
             otro.kill();
             otro.waitForFinished();
-            const qint64 hijo = leer(dir.filePath("ajeno/hijo.pid")).trimmed().toLongLong();
+            const qint64 hijo = leerEnvio(dir.filePath("ajeno/hijo.pid")).trimmed().toLongLong();
             if (hijo > 0) ::kill(pid_t(hijo), SIGKILL);
         });
 
@@ -541,18 +541,18 @@ private slots:
         }
         // Each value one argument, the style sheet in the body, the PDF still attached.
         const QString cuerpo = lineas.at(0).mid(QString("INICIO - bodyFile=").size());
-        const QStringList args = QString::fromUtf8(leer(programa() + "/args.txt")).split('\n', Qt::SkipEmptyParts);
+        const QStringList args = QString::fromUtf8(leerEnvio(programa() + "/args.txt")).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(args, (QStringList{"--to", para, "--subject", "Factura \"a\" de marzo", "--log-file", rutaLog, "--html",
                                     "--body-file", cuerpo, "--attach", pdf}));
         QCOMPARE(lineas.at(1), "CMD=\"" + stub + "\"  --to \"" + para + "\" --subject \"Factura \"\"a\"\" de marzo\" --log-file \"" +
                                    rutaLog + "\" --html --body-file \"" + cuerpo + "\" --attach \"" + pdf + "\"");
-        QCOMPARE(QString::fromUtf8(leer(programa() + "/body.html")),
+        QCOMPARE(QString::fromUtf8(leerEnvio(programa() + "/body.html")),
                  QString("\xEF\xBB\xBF<HTML><head><style type=\"text/css\">\r\n.x{color:red}\r\n</style></head><body>Hola<BR>\n"
                          "<td style=\"background:#CCCCCC;font-size:10px;font-family:Verdana;color:#000000;\">x</td></BODY></HTML>"));
         QVERIFY(!botonDuranteEspera || modo != "silencio");
         if (modo == "silencio") {
             // This send's program and its child are gone; the other user's is still at work.
-            const qint64 hijo = leer(programa() + "/hijo.pid").trimmed().toLongLong();
+            const qint64 hijo = leerEnvio(programa() + "/hijo.pid").trimmed().toLongLong();
             QVERIFY(hijo > 0);
             QVERIFY(!procesoVivo(hijo));
             QCOMPARE(otro.state(), QProcess::Running);

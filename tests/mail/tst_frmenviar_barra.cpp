@@ -18,7 +18,7 @@ using namespace tv;
 
 namespace {
 
-FrmEnviar& F() { return frmEnviar(); }
+FrmEnviar& FBarra() { return frmEnviar(); }
 
 void foco(QWidget* w, bool entra) {
     QFocusEvent e(entra ? QEvent::FocusIn : QEvent::FocusOut, Qt::TabFocusReason);
@@ -48,7 +48,7 @@ private slots:
         gConsulta().gRutaMascaraConsultas = dir.path() + "/mascaras.txt";
     }
     void init() {
-        F().Unload();
+        FBarra().Unload();
         QVERIFY(company.open());
         session().gUsuarioLogeado = "ADMIN";
         company.clear({"TA_CONFIGURACION", "MA_CONTACTOS", "MA_CUENTASADIC", "MA_CUENTAS"});
@@ -56,11 +56,11 @@ private slots:
         msgbox::stopScripting();
         msgbox::setHandler([](const msgbox::Shown& s) { return msgbox::defaultAnswer(s.style); });
         msgbox::clearShown();
-        F().EnvioManual = true;
-        F().Show(false);
+        FBarra().EnvioManual = true;
+        FBarra().Show(false);
     }
     void cleanup() {
-        F().Unload();
+        FBarra().Unload();
         Lib_ClsCons3::setAntesDeMostrar({});
     }
 
@@ -87,7 +87,7 @@ private slots:
         QFETCH(QString, alEntrar);
         QFETCH(QString, alSalir);
         QFETCH(bool, marcador);
-        QLineEdit* c = caja == 0 ? F().TxtNombre() : caja == 1 ? F().TxtCargo() : F().TxtTelefono();
+        QLineEdit* c = caja == 0 ? FBarra().TxtNombre() : caja == 1 ? FBarra().TxtCargo() : FBarra().TxtTelefono();
         c->setText(antes);
         foco(c, true);
         QCOMPARE(c->text(), alEntrar);
@@ -100,9 +100,9 @@ private slots:
 
     // Up in Cargo goes to Nombre, in Telefono to Cargo; Nombre has no such move.
     void flechaArriba() {
-        QVERIFY(QTest::qWaitForWindowActive(&F().ventana()));
+        QVERIFY(QTest::qWaitForWindowActive(&FBarra().ventana()));
         const std::pair<QLineEdit*, QLineEdit*> pasos[] = {
-            {F().TxtCargo(), F().TxtNombre()}, {F().TxtTelefono(), F().TxtCargo()}, {F().TxtNombre(), F().TxtNombre()}};
+            {FBarra().TxtCargo(), FBarra().TxtNombre()}, {FBarra().TxtTelefono(), FBarra().TxtCargo()}, {FBarra().TxtNombre(), FBarra().TxtNombre()}};
         for (const auto& [desde, hacia] : pasos) {
             desde->setFocus();
             QTRY_COMPARE(QApplication::focusWidget(), desde);
@@ -115,12 +115,12 @@ private slots:
     void salirDePara() {
         company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1', 'Alfa SA')");
         company.exec("INSERT INTO MA_CUENTASADIC (CODIGO, MAIL, CONTACTO) VALUES ('1', 'alfa@alfa.com', 'Marta')");
-        F().setTexto("Para", "alfa@alfa.com");
-        foco(F().txtFields(2), false);
-        foco(F().txtFields(3), false);
-        QCOMPARE(F().TxtNombre()->text(), QString());
-        foco(F().txtFields(1), false);
-        QCOMPARE(F().TxtNombre()->text(), QString("Marta"));
+        FBarra().setTexto("Para", "alfa@alfa.com");
+        foco(FBarra().txtFields(2), false);
+        foco(FBarra().txtFields(3), false);
+        QCOMPARE(FBarra().TxtNombre()->text(), QString());
+        foco(FBarra().txtFields(1), false);
+        QCOMPARE(FBarra().TxtNombre()->text(), QString("Marta"));
     }
 
     // Each item runs the command of the page on show.
@@ -143,8 +143,8 @@ private slots:
         QFETCH(QString, tag);
         QFETCH(bool, whatsapp);
         QFETCH(QString, efecto);
-        F().frameWhatsapp()->setVisible(whatsapp);
-        UtilLum& b = *F().UtilLum1();
+        FBarra().frameWhatsapp()->setVisible(whatsapp);
+        UtilLum& b = *FBarra().UtilLum1();
         b.SetItemChecked("Whatsapp", true);
         b.SetItemChecked("Email", true);
         QString consulta;
@@ -152,7 +152,7 @@ private slots:
             consulta = gConsulta().CampoDevuelto;
             tvtest::responderConsulta(*qobject_cast<Lib_FrmCons3*>(w), QString());
         });
-        F().UtilLum1_click(tag);
+        FBarra().UtilLum1_click(tag);
 
         QStringList visto;
         for (const msgbox::Shown& s : msgbox::shown()) visto << s.prompt;
@@ -162,11 +162,11 @@ private slots:
         else QVERIFY(visto.isEmpty());
         if (efecto.startsWith("consulta")) QCOMPARE(consulta, efecto.mid(9));
         else QVERIFY(consulta.isEmpty());
-        QCOMPARE(F().cargado(), !efecto.startsWith("cerrado"));
-        if (efecto.startsWith("cerrado")) QCOMPARE(F().SalidaWhatsapp, whatsapp);
+        QCOMPARE(FBarra().cargado(), !efecto.startsWith("cerrado"));
+        if (efecto.startsWith("cerrado")) QCOMPARE(FBarra().SalidaWhatsapp, whatsapp);
         if (efecto.startsWith("pagina")) {
             const int pagina = efecto.right(1).toInt();
-            QVERIFY(F().optMetodoEnvio(pagina)->isChecked());
+            QVERIFY(FBarra().optMetodoEnvio(pagina)->isChecked());
             // The other item is unticked.
             QVERIFY(!b.ItemChecked(pagina == 0 ? "Whatsapp" : "Email"));
         }

@@ -23,7 +23,7 @@ using tvtest::ServidorSmtp;
 
 namespace {
 
-FrmEnviarAlternativo2& F() { return frmEnviarAlternativo2(); }
+FrmEnviarAlternativo2& FAlternativo() { return frmEnviarAlternativo2(); }
 
 } // namespace
 
@@ -63,14 +63,14 @@ class TstFrmEnviarAlternativo2 : public QObject {
     }
     // The window loaded on a page, with the boxes a caller fills.
     void abrir(const QString& para, const QString& adjunto = QString()) {
-        F().ArchivoWeb = dir.filePath("pagina.htm");
-        F().MostrarAntes = false;
-        F().ventana();
-        F().WebBrowser1()->setSource(QUrl::fromLocalFile(F().ArchivoWeb));
-        F().setTexto("De", "ventas@firma.example");
-        F().setTexto("Para", para);
-        F().setTexto("Asunto", "Lista de precios");
-        F().txtAttach()->setText(adjunto);
+        FAlternativo().ArchivoWeb = dir.filePath("pagina.htm");
+        FAlternativo().MostrarAntes = false;
+        FAlternativo().ventana();
+        FAlternativo().WebBrowser1()->setSource(QUrl::fromLocalFile(FAlternativo().ArchivoWeb));
+        FAlternativo().setTexto("De", "ventas@firma.example");
+        FAlternativo().setTexto("Para", para);
+        FAlternativo().setTexto("Asunto", "Lista de precios");
+        FAlternativo().txtAttach()->setText(adjunto);
     }
 
 private slots:
@@ -97,14 +97,14 @@ private slots:
                 "<img src='http://www.example.com/x.png'><img src=falsa.png></body></html>");
     }
     void init() {
-        F().Unload();
+        FAlternativo().Unload();
         QCoreApplication::processEvents();
         QVERIFY(company.open());
         company.clear({"TA_CONFIGURACION", "TA_USUARIOS", "V_MA_EMAILMOV"});
         session().gUsuarioLogeado = "ADMIN";
         session().gCache->olvidar();
-        F().IdEvento.clear();
-        F().MostrarAntes = F().EnvioManual = F().seEnvio = false;
+        FAlternativo().IdEvento.clear();
+        FAlternativo().MostrarAntes = FAlternativo().EnvioManual = FAlternativo().seEnvio = false;
         eMailAux::gDestinatarios = QStringList{QString()};
         m_respuestaError = vbIgnore;
         msgbox::stopScripting();
@@ -114,7 +114,7 @@ private slots:
         });
     }
     void cleanup() {
-        F().Unload();
+        FAlternativo().Unload();
         QCoreApplication::processEvents();
         red::ajustesHttp().AutoridadesAdicionales.clear();
     }
@@ -159,7 +159,7 @@ private slots:
             QVERIFY(session().gIni->writeValue("ZK412qm.INI", "Email", "ServidorHotmail", s.direccion));
         }
         abrir("uno@cliente.example ; ");
-        F().cmdSend()->click();
+        FAlternativo().cmdSend()->click();
         const auto ms = s.mensajes();
         QVERIFY2(cajas().isEmpty(), qPrintable(cajas().join('\n')));
         QCOMPARE(ms.size(), 1);
@@ -169,9 +169,9 @@ private slots:
         QCOMPARE(ms[0].cabecera("From"),
                  "=?UTF-8?B?" + QString("Ventas Ñandú").toUtf8().toBase64() + "?= <ventas@firma.example>");
         QCOMPARE(ms[0].cabecera("Subject"), QByteArray("Lista de precios"));
-        QCOMPARE(F().texto("Para"), QString("uno@cliente.example"));
-        QCOMPARE(F().lstStatus()->item(0)->text(), QString("Mensaje enviado!"));
-        QVERIFY(F().seEnvio);
+        QCOMPARE(FAlternativo().texto("Para"), QString("uno@cliente.example"));
+        QCOMPARE(FAlternativo().lstStatus()->item(0)->text(), QString("Mensaje enviado!"));
+        QVERIFY(FAlternativo().seEnvio);
         QCOMPARE(estados(), QStringList{"uno@cliente.example|OK|Lista de precios|"});
     }
 
@@ -183,10 +183,10 @@ private slots:
         red::ajustesHttp().AutoridadesAdicionales = {s.autoridad()};
         usuario("Otro", "127.0.0.1");
         cfg("email_puerto", QString::number(s.puerto()));
-        F().Unload();
+        FAlternativo().Unload();
         abrir("uno@cliente.example", dir.filePath("lista.pdf") + ";" + dir.filePath("logo a.png"));
-        F().MailPuerto = QString::number(s.puerto());
-        F().cmdSend()->click();
+        FAlternativo().MailPuerto = QString::number(s.puerto());
+        FAlternativo().cmdSend()->click();
         QCOMPARE(cajas(), QStringList{});
         const auto ms = s.mensajes();
         QCOMPARE(ms.size(), 1);
@@ -202,7 +202,7 @@ private slots:
         QVERIFY(html.contains("src=falsa.png"));
         QCOMPARE(ms[0].parte("filename=\"lista.pdf\""), QByteArray("%PDF-1.4 lista"));
         QVERIFY(m.contains("Content-Disposition: attachment; filename=\"logo a.png\""));
-        QCOMPARE(F().WebBrowser1()->source(), QUrl::fromLocalFile(dir.filePath("pagina.htm")));
+        QCOMPARE(FAlternativo().WebBrowser1()->source(), QUrl::fromLocalFile(dir.filePath("pagina.htm")));
     }
 
     // Three addresses chosen in the consult: three messages in order, three rows, no box; the main
@@ -212,22 +212,22 @@ private slots:
         QVERIFY(s.iniciar(ServidorSmtp::Tls::Starttls));
         red::ajustesHttp().AutoridadesAdicionales = {s.autoridad()};
         usuario("Otro", "127.0.0.1");
-        F().Unload();
+        FAlternativo().Unload();
         abrir("Seleccion Multiple");
-        F().MailPuerto = QString::number(s.puerto());
-        F().MostrarAntes = true;
+        FAlternativo().MailPuerto = QString::number(s.puerto());
+        FAlternativo().MostrarAntes = true;
         frmEnviar().ArchivoWeb = "pagina-del-formulario.htm";
         eMailAux::gDestinatarios = {QString(), "a@cliente.example", "b@cliente.example", "c@cliente.example"};
-        F().cmdSend()->click();
+        FAlternativo().cmdSend()->click();
         QCOMPARE(cajas(), QStringList{});
         QStringList para;
         for (const auto& m : s.mensajes()) para << m.para.join(',');
         QCOMPARE(para, QStringList({"a@cliente.example", "b@cliente.example", "c@cliente.example"}));
         QCOMPARE(estados().size(), 3);
-        QCOMPARE(F().ConexionesUltimoEnvio, 1L);
+        QCOMPARE(FAlternativo().ConexionesUltimoEnvio, 1L);
         QCOMPARE(frmEnviar().ArchivoWeb, QString("pagina-del-formulario.htm"));
         QCoreApplication::processEvents();
-        QVERIFY(!F().cargado());   // shown beforehand: the form closes after the send
+        QVERIFY(!FAlternativo().cargado());   // shown beforehand: the form closes after the send
     }
 
     // The failures: their boxes verbatim, the log row of a failed send, the send button back.
@@ -265,10 +265,10 @@ private slots:
             QVERIFY(libre.listen(QHostAddress::LocalHost));
             puerto = libre.serverPort();
         }
-        F().Unload();
+        FAlternativo().Unload();
         abrir(caso == "vacio" ? "  " : "uno@cliente.example");
-        F().MailPuerto = QString::number(puerto);
-        F().cmdSend()->click();
+        FAlternativo().MailPuerto = QString::number(puerto);
+        FAlternativo().cmdSend()->click();
         const QStringList vistas = this->cajas();
         QCOMPARE(vistas.size(), cajas.size());
         for (int i = 0; i < cajas.size(); ++i)
@@ -278,9 +278,9 @@ private slots:
             }
         QCOMPARE(estados(), filas);
         QCOMPARE(s.mensajes().size(), 0);
-        QVERIFY(F().cargado());
-        QVERIFY(F().cmdSend()->isEnabled());
-        QVERIFY(!F().seEnvio);
+        QVERIFY(FAlternativo().cargado());
+        QVERIFY(FAlternativo().cmdSend()->isEnabled());
+        QVERIFY(!FAlternativo().seEnvio);
     }
 
     // The scanner: the BODY's background and the pictures' sources, read and changed in place.

@@ -31,12 +31,12 @@ QByteArray bytes(int n) {
     return b;
 }
 
-bool escribir(const QString& ruta, const QByteArray& datos) {
+bool escribirFtp(const QString& ruta, const QByteArray& datos) {
     QFile f(ruta);
     return f.open(QIODevice::WriteOnly) && f.write(datos) == datos.size();
 }
 
-QByteArray leer(const QString& ruta) {
+QByteArray leerFtp(const QString& ruta) {
     QFile f(ruta);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ninguno>");
 }
@@ -111,24 +111,24 @@ private slots:
         Eventos vistos;
         connect(&c, &cFTP::FileTransferProgress, this, [&](qint64 a, qint64 t) { vistos.append({a, t}); });
         const QString nombre = QString("t%1.bin").arg(tam);
-        QVERIFY(escribir(local(nombre), bytes(tam)));
+        QVERIFY(escribirFtp(local(nombre), bytes(tam)));
         QVERIFY2(c.FTPUploadFile(local(nombre), nombre), qPrintable(c.GetLastErrorMessage()));
         QCOMPARE(vistos, eventos);
-        QCOMPARE(leer(remoto(nombre)), bytes(tam));
+        QCOMPARE(leerFtp(remoto(nombre)), bytes(tam));
         QCOMPARE(c.GetFTPFileSize(nombre), qint64(tam));
 
         // Down onto a longer local file: replaced whole, not overwritten from its start.
         vistos.clear();
-        QVERIFY(escribir(local("bajada"), bytes(2000)));
+        QVERIFY(escribirFtp(local("bajada"), bytes(2000)));
         const bool bajo = c.FTPDownloadFile(local("bajada"), nombre);
         if (tam == 0) {
             // An empty remote file is not fetched; the local one is left alone.
             QVERIFY(!bajo);
-            QCOMPARE(leer(local("bajada")), bytes(2000));
+            QCOMPARE(leerFtp(local("bajada")), bytes(2000));
         } else {
             QVERIFY2(bajo, qPrintable(c.GetLastErrorMessage()));
             QCOMPARE(vistos, eventos);
-            QCOMPARE(leer(local("bajada")), bytes(tam));
+            QCOMPARE(leerFtp(local("bajada")), bytes(tam));
         }
     }
 
@@ -176,8 +176,8 @@ private slots:
         c.FtpCreaArbolDirectorios("a//b/ c");
         QVERIFY(QFileInfo(remoto("a/b/c")).isDir());
         QCOMPARE(c.GetFTPDirectory(), QString("/a/b/c"));
-        QVERIFY(escribir(remoto("a/b/c/Informe.pdf"), bytes(600)));
-        QVERIFY(escribir(remoto("a/b/c/informe.PDF"), bytes(10)));
+        QVERIFY(escribirFtp(remoto("a/b/c/Informe.pdf"), bytes(600)));
+        QVERIFY(escribirFtp(remoto("a/b/c/informe.PDF"), bytes(10)));
         QVERIFY(c.CreateFTPDirectory("Sub"));
         QVERIFY(c.GetDirectoryListing("*.*"));
         const cDirList& l = c.Directory();
@@ -259,9 +259,9 @@ private slots:
         tvtest::ServidorFtp peer;
         QVERIFY(peer.iniciar(rechazos));
         QTemporaryDir origen;
-        for (const char* n : {"a.pdf", "b.pdf", "c.pdf"}) QVERIFY(escribir(origen.filePath(n), bytes(300)));
+        for (const char* n : {"a.pdf", "b.pdf", "c.pdf"}) QVERIFY(escribirFtp(origen.filePath(n), bytes(300)));
         // An empty line and a line that leaves the folder, skipped and reported.
-        QVERIFY(escribir(origen.filePath("ComandosI.txt"), "a.pdf\r\n\r\n../x.pdf\r\nb.pdf\r\n"));
+        QVERIFY(escribirFtp(origen.filePath("ComandosI.txt"), "a.pdf\r\n\r\n../x.pdf\r\nb.pdf\r\n"));
         const QString p = "DOWNLOAD=" + download + ";PUERTO=" + peer.puertoTexto() + ";SERVER=127.0.0.1;USUARIO=tv;"
                           "PASSWORD=clave;ARCHIVO=" + archivo + ";DIRWEB=Clientes/7/CONTRATOS/;DIRDESTINO=" +
                           origen.path() + "/;";
@@ -342,7 +342,7 @@ private slots:
             return r;
         };
         cuenta(configurada ? "127.0.0.1" : "", https.base());
-        QVERIFY(escribir(local("origen.pdf"), bytes(700)));
+        QVERIFY(escribirFtp(local("origen.pdf"), bytes(700)));
         FrmEnviar& f = frmEnviar();
         f.LinkWeb = "sin cambio";
         f.pSilencioso = false;
@@ -369,7 +369,7 @@ private slots:
         } else {
             QCOMPARE(nombreWeb, web);
         }
-        QCOMPARE(leer(ftp.raiz() + "/" + carpeta + "/" + nombreWeb), bytes(700));
+        QCOMPARE(leerFtp(ftp.raiz() + "/" + carpeta + "/" + nombreWeb), bytes(700));
         if (status == 200) {
             QStringList segs = (carpeta + "/" + nombreWeb).split('/');
             for (QString& s : segs) s = QString::fromLatin1(QUrl::toPercentEncoding(s));
@@ -386,7 +386,7 @@ private slots:
         QCOMPARE(FrmEnviar::crearArchivo(dir.filePath("no/existe/x.txt"), "a", true), QVariant());
         FrmEnviar::crearArchivo(local("c.txt"), "a", true);
         FrmEnviar::crearArchivo(local("c.txt"), "b", false);
-        QCOMPARE(leer(local("c.txt")), QByteArray("a\r\nb\r\n"));
+        QCOMPARE(leerFtp(local("c.txt")), QByteArray("a\r\nb\r\n"));
         QVERIFY(!FrmEnviar::ExisteArchivoHTTPS("no es una direccion"));
     }
 
@@ -444,11 +444,11 @@ private slots:
             QCOMPARE(frmMainFTPVentana::claveGuardada(guardada), QString("clave"));
         }
         QCOMPARE(w.TxtDir->text(), QString("/"));
-        QVERIFY(escribir(local("report.pdf"), bytes(600)));
+        QVERIFY(escribirFtp(local("report.pdf"), bytes(600)));
         dialogoarchivos::scriptAnswers({EleccionArchivos::de({local("report.pdf")})});
         w.cmdUpload->click();
         QVERIFY(msgbox::shown().last().prompt.startsWith("Subida de archivos completa en "));
-        QCOMPARE(leer(remoto("report.pdf")), bytes(600));
+        QCOMPARE(leerFtp(remoto("report.pdf")), bytes(600));
         QVERIFY(!w.lv->findItems("report.pdf", Qt::MatchExactly).isEmpty());
         QVERIFY(w.cmdUpload->isEnabled());
 
@@ -462,7 +462,7 @@ private slots:
         dialogoarchivos::scriptAnswers({EleccionArchivos::de({local("bajado.pdf")})});
         w.cmdDownload->click();
         QVERIFY(msgbox::shown().last().prompt.startsWith("Bajada completada en "));
-        QCOMPARE(leer(local("bajado.pdf")), bytes(600));
+        QCOMPARE(leerFtp(local("bajado.pdf")), bytes(600));
 
         w.lv->setCurrentItem(w.lv->findItems("informe.pdf", Qt::MatchExactly).first());
         msgbox::setHandler([](const msgbox::Shown& s) { return s.title == "Delete?" ? int(vbYes) : int(vbOK); });
@@ -471,7 +471,7 @@ private slots:
         QVERIFY(!QFile::exists(remoto("informe.pdf")));
 
         // An empty file goes up without upsetting the bar.
-        QVERIFY(escribir(local("vacio.txt"), {}));
+        QVERIFY(escribirFtp(local("vacio.txt"), {}));
         dialogoarchivos::scriptAnswers({EleccionArchivos::de({local("vacio.txt")})});
         w.cmdUpload->click();
         QVERIFY(QFile::exists(remoto("vacio.txt")));

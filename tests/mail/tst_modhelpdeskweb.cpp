@@ -18,7 +18,7 @@ using namespace tv::modHelpDeskWeb;
 namespace {
 
 // The text back from its scrambled form, or "?" where a filler is not a digit from 1 to 9.
-QString leer(const QString& codificado) {
+QString leerHelpdesk(const QString& codificado) {
     QString out;
     for (int i = 0; i < codificado.size(); ++i) {
         const int grupo = i / 3, lugar = i % 3;
@@ -63,7 +63,7 @@ private slots:
         for (int n = 0; n < 200; ++n) {
             const QString c = CodificarIdWeb(texto);
             QCOMPARE(c.size(), texto.size() * 3);
-            QCOMPARE(leer(c), texto);
+            QCOMPARE(leerHelpdesk(c), texto);
             for (int i = 0; i < c.size(); ++i)
                 if (i % 3 != (i / 3) % 3) vistos.insert(c.at(i));
         }
@@ -108,7 +108,7 @@ private slots:
         QVERIFY2(id > 0 && ib > id, qPrintable(link));
         QCOMPARE(link.left(id), inicio);
         QCOMPARE(link.mid(ib), cola);
-        QCOMPARE(leer(QUrl::fromPercentEncoding(link.mid(id + 4, ib - id - 4).toLatin1())), cuenta);
+        QCOMPARE(leerHelpdesk(QUrl::fromPercentEncoding(link.mid(id + 4, ib - id - 4).toLatin1())), cuenta);
         // The query reads back into the same three values.
         const QUrlQuery q(QUrl(link).query(QUrl::FullyEncoded));
         QCOMPARE(q.queryItems().size(), 3);

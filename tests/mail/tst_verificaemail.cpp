@@ -31,7 +31,7 @@ const QString kFC = QStringLiteral("000100001234A");
 const QString kPG = QStringLiteral("000100000050A");
 
 // One form for every report name: the voucher's key, so the written files can be told apart.
-const char* const kFormulario = R"({ "formato": "cliepro-reporte", "titulo": "CPTE",
+const char* const kFormularioVerifica = R"({ "formato": "cliepro-reporte", "titulo": "CPTE",
     "pagina": { "tamano": [200, 60], "margenes": [5, 5, 5, 5] },
     "datos": { "tabla": "V_MV_CPTE", "uniones": [
       { "tabla": "AUX_MV_CPTE", "tipo": "izquierda", "enlaces": [["AUX_MV_CPTE.TC", "V_MV_CPTE.TC"],
@@ -127,7 +127,7 @@ private slots:
         QVERIFY(company.open());
         QFile fo(dir.filePath("cpte.rpt"));
         QVERIFY(fo.open(QIODevice::WriteOnly));
-        fo.write(kFormulario);
+        fo.write(kFormularioVerifica);
         fo.close();
         QFile fc(dir.filePath("cierre.rpt"));
         QVERIFY(fc.open(QIODevice::WriteOnly));

@@ -43,7 +43,7 @@ QString rowsText(Recordset* rs) {
     return rows.join(u';');
 }
 
-QString firstError(const Connection& cn) {
+QString firstErrorDialect(const Connection& cn) {
     return cn.errors().isEmpty() ? QString() : cn.errors().first().description;
 }
 
@@ -57,7 +57,7 @@ class TestDialect : public QObject {
 private slots:
     void initTestCase() {
         db = std::make_unique<tvtest::TestDatabase>();
-        QVERIFY2(cn.open(db->connectionText()), qPrintable(firstError(cn)));
+        QVERIFY2(cn.open(db->connectionText()), qPrintable(firstErrorDialect(cn)));
         const char* fixture =
             "CREATE TABLE TV_CLI (\r\n"
             "    ID int IDENTITY(1,1) NOT NULL,\r\n"
@@ -85,7 +85,7 @@ private slots:
             "('10', N'Ñandú SA', 'Rivadavia', '12345', 50, 0, NULL, 1, 4)\r"
             "INSERT INTO TV_SUC (CODIGO, SUCURSAL, NOMBRE) VALUES ('   1', '   1', 'Casa central'), "
             "('   1', '   2', N'Depósito'), ('a1', '   1', 'Local')\r";
-        QVERIFY2(cn.exec(QString::fromUtf8(fixture)), qPrintable(firstError(cn)));
+        QVERIFY2(cn.exec(QString::fromUtf8(fixture)), qPrintable(firstErrorDialect(cn)));
     }
     void cleanupTestCase() {
         cn.close();
@@ -537,11 +537,11 @@ private slots:
                 const bool ok = cn.exec(batches[i]);
                 // the last batch of "text key unique" is meant to fail
                 if (!ok && QString(QTest::currentDataTag()) == QLatin1String("text key unique ignoring case")) continue;
-                QVERIFY2(ok, qPrintable(QString("setup batch %1 failed: %2\n%3").arg(i).arg(firstError(cn), cn.rewrite(batches[i]).join("\n"))));
+                QVERIFY2(ok, qPrintable(QString("setup batch %1 failed: %2\n%3").arg(i).arg(firstErrorDialect(cn), cn.rewrite(batches[i]).join("\n"))));
             }
         }
         auto rs = cn.execute(sql);
-        QVERIFY2(rs && rs->isOpen(), qPrintable(firstError(cn) + "\n" + cn.rewrite(sql).join("\n")));
+        QVERIFY2(rs && rs->isOpen(), qPrintable(firstErrorDialect(cn) + "\n" + cn.rewrite(sql).join("\n")));
         QCOMPARE(rowsText(rs.get()), rows);
     }
 
@@ -562,8 +562,8 @@ private slots:
         QVERIFY(cn.beginTrans());
         QVERIFY(!cn.exec(sql));
         QCOMPARE(cn.errors().first().nativeError, nativeerr::OtherDatabase);
-        QVERIFY2(cn.errors().first().description.contains(QLatin1String("OTRA"), Qt::CaseInsensitive), qPrintable(firstError(cn)));
-        QVERIFY2(cn.errors().first().description.contains(cn.target().database), qPrintable(firstError(cn)));
+        QVERIFY2(cn.errors().first().description.contains(QLatin1String("OTRA"), Qt::CaseInsensitive), qPrintable(firstErrorDialect(cn)));
+        QVERIFY2(cn.errors().first().description.contains(cn.target().database), qPrintable(firstErrorDialect(cn)));
         QVERIFY(cn.rollbackTrans());
         auto rs = cn.execute("SELECT NOMBRE FROM TV_CLI WHERE CODIGO = '10'");
         QCOMPARE(rowsText(rs.get()), QStringLiteral("Ñandú SA"));
@@ -572,7 +572,7 @@ private slots:
     // Result columns keep the names the select list gives them.
     void columnNames() {
         auto rs = cn.execute("SELECT CODIGO as Codigo, NOMBRE as [Razón social], TELEFONO FROM TV_CLI WHERE CODIGO = '10' ORDER BY codigo");
-        QVERIFY2(rs && rs->isOpen(), qPrintable(firstError(cn)));
+        QVERIFY2(rs && rs->isOpen(), qPrintable(firstErrorDialect(cn)));
         QCOMPARE(rs->field(0).name(), QStringLiteral("Codigo"));
         QCOMPARE(rs->field(1).name(), QStringLiteral("Razón social"));
         QCOMPARE(rs->field(2).name().toUpper(), QStringLiteral("TELEFONO"));
@@ -580,14 +580,14 @@ private slots:
 
         // A view's columns come back spelled as the view names them (a bare column: as its table).
         QVERIFY2(cn.exec("CREATE VIEW TV_VCASO AS SELECT CODIGO AS Codigo, NOMBRE [Razón Social], TV_CLI.Telefono, "
-                         "'x' AS Literal, ORDEN FROM TV_CLI"), qPrintable(firstError(cn)));
+                         "'x' AS Literal, ORDEN FROM TV_CLI"), qPrintable(firstErrorDialect(cn)));
         auto v = cn.execute("SELECT * FROM TV_VCASO WHERE CODIGO = '10'");
-        QVERIFY2(v && v->isOpen(), qPrintable(firstError(cn)));
+        QVERIFY2(v && v->isOpen(), qPrintable(firstErrorDialect(cn)));
         QStringList names;
         for (int i = 0; i < v->fieldCount(); ++i) names << v->field(i).name();
         QCOMPARE(names, QStringList({"Codigo", "Razón Social", "TELEFONO", "Literal", "ORDEN"}));
         auto w = cn.execute("SELECT codigo, ORDEN AS Orden FROM TV_VCASO WHERE CODIGO = '10'");
-        QVERIFY2(w && w->isOpen(), qPrintable(firstError(cn)));
+        QVERIFY2(w && w->isOpen(), qPrintable(firstErrorDialect(cn)));
         QCOMPARE(w->field(0).name(), QStringLiteral("Codigo"));
         QCOMPARE(w->field(1).name(), QStringLiteral("Orden"));
         QVERIFY(cn.exec("DROP VIEW TV_VCASO"));
@@ -600,7 +600,7 @@ private slots:
                          "NOMBRE varchar(20) NULL, ACTIVO bit NOT NULL DEFAULT 1)\r\nGO\r\n"
                          "CREATE VIEW V_TVVW AS SELECT CODIGO, NOMBRE AS DESCRIPCION, UPPER(NOMBRE) AS MAYUS FROM dbo.TV_VW\r\nGO\r\n"
                          "IF OBJECT_ID('V_TVVW2') IS NULL EXEC('CREATE VIEW V_TVVW2 AS SELECT * FROM TV_VW WHERE ACTIVO = 1')"),
-                 qPrintable(firstError(cn)));
+                 qPrintable(firstErrorDialect(cn)));
         const struct { const char* sql; long rows; } writes[] = {
             {"INSERT INTO V_TVVW (CODIGO, DESCRIPCION) VALUES ('a', 'uno')", 1},
             {"INSERT V_TVVW2 (CODIGO, NOMBRE, ACTIVO) VALUES ('b', 'dos', 0)", 1},
@@ -611,7 +611,7 @@ private slots:
         };
         for (const auto& w : writes) {
             long n = -1;
-            QVERIFY2(cn.exec(w.sql, &n), qPrintable(QString(w.sql) + ": " + firstError(cn)));
+            QVERIFY2(cn.exec(w.sql, &n), qPrintable(QString(w.sql) + ": " + firstErrorDialect(cn)));
             QCOMPARE(n, w.rows);
         }
         auto rs = cn.execute("SELECT ID, CODIGO, NOMBRE, ACTIVO FROM TV_VW ORDER BY CODIGO");
@@ -629,7 +629,7 @@ private slots:
                          "CREATE INDEX IX_TV_IX_NOMBRE ON TV_IX (NOMBRE, CODIGO)\nGO\n"
                          "CREATE VIEW VT_IX AS SELECT I.CODIGO, I.NOMBRE AS RAZON FROM TV_IX I LEFT JOIN TV_SUC S ON S.CODIGO = I.CODIGO "
                          "AND S.SUCURSAL = '   1'"),
-                 qPrintable(firstError(cn)));
+                 qPrintable(firstErrorDialect(cn)));
         cn.executeNative("SET enable_seqscan = off");
         for (const char* sql : {"SELECT TOP 10 CODIGO FROM TV_IX ORDER BY NOMBRE, CODIGO",
                                 "SELECT TOP 10 CODIGO FROM TV_IX ORDER BY NOMBRE DESC, CODIGO DESC",
@@ -662,14 +662,14 @@ private slots:
             if (inTransaction) QVERIFY(cn.beginTrans());
             QVERIFY(cn.rewrite(join).join("\n").contains("enable_mergejoin = off"));
             auto rs = cn.executeBound(join, QVariantList{"   2"});
-            QVERIFY2(rs && rs->isOpen(), qPrintable(firstError(cn)));
+            QVERIFY2(rs && rs->isOpen(), qPrintable(firstErrorDialect(cn)));
             QCOMPARE(rowsText(rs.get()), QStringLiteral("   1"));
             QCOMPARE(setting(), QStringLiteral("onon"));
             auto bad = cn.execute("SELECT A.NO_HAY FROM TV_CLI A JOIN TV_SUC S ON A.CODIGO = S.CODIGO OPTION (LOOP JOIN)");
             QVERIFY(!bad || !bad->isOpen());
-            QVERIFY(firstError(cn).contains("NO_HAY", Qt::CaseInsensitive));
+            QVERIFY(firstErrorDialect(cn).contains("NO_HAY", Qt::CaseInsensitive));
             QCOMPARE(setting(), QStringLiteral("onon"));
-            if (inTransaction) QVERIFY2(cn.commitTrans(), qPrintable(firstError(cn)));
+            if (inTransaction) QVERIFY2(cn.commitTrans(), qPrintable(firstErrorDialect(cn)));
         }
     }
 
@@ -690,8 +690,8 @@ private slots:
         QVERIFY2(cn.exec("CREATE TABLE TV_FI (ID int NOT NULL PRIMARY KEY, CODIGO varchar(10) NOT NULL, TIPO varchar(2) NULL, "
                          "BAJA bit NOT NULL DEFAULT 0)\nGO\n"
                          "CREATE UNIQUE INDEX UX_TV_FI ON TV_FI (CODIGO) WHERE TIPO = 'CL' AND BAJA = 0 WITH (FILLFACTOR = 90)"),
-                 qPrintable(firstError(cn)));
-        QVERIFY2(cn.exec("INSERT INTO TV_FI (ID, CODIGO, TIPO, BAJA) VALUES (1, 'A', 'CL', 0)"), qPrintable(firstError(cn)));
+                 qPrintable(firstErrorDialect(cn)));
+        QVERIFY2(cn.exec("INSERT INTO TV_FI (ID, CODIGO, TIPO, BAJA) VALUES (1, 'A', 'CL', 0)"), qPrintable(firstErrorDialect(cn)));
         QCOMPARE(cn.exec("INSERT INTO TV_FI (ID, CODIGO, TIPO, BAJA) VALUES (2, 'a ', '" + tipo + "', " + baja + ")"), admitida);
         QVERIFY(cn.exec("DROP TABLE TV_FI"));
     }
@@ -704,7 +704,7 @@ private slots:
                          "INSERT INTO TV_PX (CODIGO, NOMBRE) VALUES ('1', 'Alvarez'), ('2', N'álvarez'), ('3', 'ALVEAR  '), "
                          "('4', 'alv'), ('5', 'Albornoz'), ('6', 'Zapata'), ('7', 'O''Brien'), ('8', NULL), "
                          "(' 9', '100% Algodón'), ('10', 'Al_var')"),
-                 qPrintable(firstError(cn)));
+                 qPrintable(firstErrorDialect(cn)));
         const struct { const char* where; const char* codes; } cases[] = {
             {"NOMBRE LIKE 'alv%'", "1;3;4"},
             {"NOMBRE LIKE 'ALV%'", "1;3;4"},
@@ -736,7 +736,7 @@ private slots:
         for (const auto& c : cases) {
             const QString sql = QStringLiteral("SELECT P.CODIGO FROM TV_PX P WHERE %1 ORDER BY P.CODIGO").arg(c.where);
             auto rs = cn.execute(sql);
-            QVERIFY2(rs && rs->isOpen(), qPrintable(sql + ": " + firstError(cn)));
+            QVERIFY2(rs && rs->isOpen(), qPrintable(sql + ": " + firstErrorDialect(cn)));
             QCOMPARE(rowsText(rs.get()), QString(c.codes));
         }
         const bool pg = cn.backend() == Backend::PostgreSQL;
@@ -835,7 +835,7 @@ private slots:
         QCOMPARE(cn.errors().first().nativeError, nativeerr::Truncation);
         // trailing blanks beyond the length are not an overflow
         QVERIFY2(cn.exec("INSERT INTO TV_CFG (CLAVE, VALOR) VALUES ('012345678901234567890123456789   ', 'x')"),
-                 qPrintable(firstError(cn)));
+                 qPrintable(firstErrorDialect(cn)));
     }
 };
 TV_DB_TEST(TestDialect)

@@ -65,7 +65,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-inline QString ejecutar(const QString& programa, const QStringList& args) {
+inline QString ejecutarPrograma(const QString& programa, const QStringList& args) {
     QProcess p;
     p.start(programa, args);
     if (!p.waitForFinished(60000)) return QString();
@@ -78,20 +78,20 @@ inline QString textoPdf(const QString& ruta, int desde = 0, int hasta = 0) {
     if (desde > 0) a << QStringLiteral("-f") << QString::number(desde);
     if (hasta > 0) a << QStringLiteral("-l") << QString::number(hasta);
     a << ruta << QStringLiteral("-");
-    QString t = ejecutar(QStringLiteral("pdftotext"), a);
+    QString t = ejecutarPrograma(QStringLiteral("pdftotext"), a);
     t.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
     return t;
 }
 
 inline int paginasPdf(const QString& ruta) {
-    const QString info = ejecutar(QStringLiteral("pdfinfo"), {ruta});
+    const QString info = ejecutarPrograma(QStringLiteral("pdfinfo"), {ruta});
     const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 // Page size in millimetres as pdfinfo tells it.
 inline QSizeF tamanoPdf(const QString& ruta) {
-    const QString info = ejecutar(QStringLiteral("pdfinfo"), {ruta});
+    const QString info = ejecutarPrograma(QStringLiteral("pdfinfo"), {ruta});
     const auto m = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
     if (!m.hasMatch()) return {};
     return QSizeF(m.captured(1).toDouble() * 25.4 / 72, m.captured(2).toDouble() * 25.4 / 72);

@@ -28,7 +28,7 @@ namespace {
 
 const QString kId = QStringLiteral("000100000125A");
 const QString kOtro = QStringLiteral("000100000126A");
-const QString kClave = QStringLiteral("PUESTO7|ANA");
+const QString kClaveImprimir = QStringLiteral("PUESTO7|ANA");
 
 // A voucher form: its name, the legend and company formulas, the footer, and each selected row
 // with its voucher and article. Main table V_MV_CPTE, as most selections name it, with the work
@@ -165,7 +165,7 @@ private slots:
     void initTestCase() {
         QVERIFY(m_db.open());
         QVERIFY(m_dir.isValid());
-        session().gClavePuesto = kClave;
+        session().gClavePuesto = kClaveImprimir;
         instalarGanchoCorreo([this](const QString& pdf, const QString&) {
             const QString copia = archivo(QString("mail_%1.pdf").arg(m_pdfs.size()));
             QFile::remove(copia);
@@ -285,7 +285,7 @@ private slots:
         QFETCH(QString, formula);
         QFETCH(QString, orden);
         QFETCH(QString, form);
-        formula.replace("%U", ModGlobal::UsuarioPuesto()).replace("%K", kClave);
+        formula.replace("%U", ModGlobal::UsuarioPuesto()).replace("%K", kClaveImprimir);
         const Resultado r = imprimir(tc, clave, 0, inicial, soloTipo, QString(), {"+{X.Y}", "+{Z.W}"});
         QCOMPARE(r.formula, formula);
         QCOMPARE(r.orden.value(0), orden);
@@ -444,7 +444,7 @@ private slots:
         QFETCH(QStringList, ausentes);
         fila("INSERT INTO V_TA_CPTE (Codigo, SISTEMA) VALUES ('FCC', 'COMPRAS')", {});
         fila("INSERT INTO C_MV_CPTE (TC, IdComprobante, Cuenta) VALUES ('FCC', ?, '  7')", {kId});
-        comprobante(tc, kId, tc == "OPG" ? kClave : ModGlobal::UsuarioPuesto(), "ART1");
+        comprobante(tc, kId, tc == "OPG" ? kClaveImprimir : ModGlobal::UsuarioPuesto(), "ART1");
         insumo(tc, kId, "ART1");
         reporte(tc + "-A", tc == "FCC" ? "compras.rpt" : "fc_a.rpt");
         if (!conSub.isEmpty()) cfg("ImpresionPagosConSubReporte", conSub);

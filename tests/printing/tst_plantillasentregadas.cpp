@@ -125,11 +125,11 @@ private slots:
 
         // The QR printed is the one stored, readable from the page's image.
         if (QStandardPaths::findExecutable("zbarimg").isEmpty()) QSKIP("zbarimg is not installed");
-        tvtest::ejecutar("pdftoppm", {"-r", "200", "-png", "-f", "1", "-l", "1", ruta, b.archivo("pagina")});
+        tvtest::ejecutarPrograma("pdftoppm", {"-r", "200", "-png", "-f", "1", "-l", "1", ruta, b.archivo("pagina")});
         QDir d(b.carpeta());
         const QStringList imagenes = d.entryList({"pagina*.png"});
         QCOMPARE(imagenes.size(), 1);
-        QCOMPARE(tvtest::ejecutar("zbarimg", {"-q", "--raw", d.filePath(imagenes.first())}).trimmed(), QString(kUrlQr));
+        QCOMPARE(tvtest::ejecutarPrograma("zbarimg", {"-q", "--raw", d.filePath(imagenes.first())}).trimmed(), QString(kUrlQr));
     }
 
     void vistaPrevia() {

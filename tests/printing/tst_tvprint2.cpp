@@ -20,9 +20,9 @@ using namespace tv::reportes;
 namespace {
 
 using tvtest::cerrarVistas;
-QList<VistaPrevia*> vistas() { return tvtest::vistasAbiertas(); }
+QList<VistaPrevia*> vistasPrint() { return tvtest::vistasAbiertas(); }
 
-QByteArray leer(const QString& ruta) {
+QByteArray leerPrint(const QString& ruta) {
     QFile f(ruta);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -96,7 +96,7 @@ private slots:
         p().PropiedadReporte("PrintFileName", ruta);
         p().PropiedadReporte("PrintFileType", tipo);
         imprimir(AsignacionFormula("EMPRESA", "D'Angelo SRL"));
-        const QByteArray bytes = leer(ruta);
+        const QByteArray bytes = leerPrint(ruta);
         QVERIFY2(bytes.startsWith(comienzo), bytes.left(40).constData());
         if (comienzo == "%PDF") {
             const QString t = tvtest::textoPdf(ruta);
@@ -125,8 +125,8 @@ private slots:
 
     void pantalla() {
         imprimir();
-        QCOMPARE(vistas().size(), 1);
-        QCOMPARE(vistas().first()->reporte().datos().filas.size(), 1);
+        QCOMPARE(vistasPrint().size(), 1);
+        QCOMPARE(vistasPrint().first()->reporte().datos().filas.size(), 1);
     }
 
     // What cannot be done raises the report error; the report connection text (it holds the
@@ -153,7 +153,7 @@ private slots:
             QVERIFY2(e.startsWith(QString::number(kErrorReporte)), qPrintable(e));
             QVERIFY2(!e.contains("Secreto123"), qPrintable(e));
         }
-        QCOMPARE(vistas().size(), 0);
+        QCOMPARE(vistasPrint().size(), 0);
     }
 
     // The mail gets the PDF through the installed hook; without one the clerk is told.
@@ -244,7 +244,7 @@ private slots:
             QVERIFY(tvtest::textoPdf(tvtest::salidaCola(cola)).contains("Ferreteria Norte"));
         } else {
             QCOMPARE(p().Destino(), p().DestinoPantalla());
-            QCOMPARE(vistas().size(), 1);
+            QCOMPARE(vistasPrint().size(), 1);
         }
     }
 

@@ -10,7 +10,7 @@ namespace tvtest {
 
 namespace {
 
-const char* guion = R"(
+const char* guionSmtp = R"(
 import sys, os, ssl, json, base64, asyncio, logging
 from aiosmtpd.smtp import SMTP, AuthResult
 logging.basicConfig(level=logging.CRITICAL)
@@ -163,7 +163,7 @@ bool ServidorSmtp::iniciar(Tls modo, bool loginSinTls, int puerto) {
                                                         : QStringLiteral("ninguno");
     m_proceso.setProcessChannelMode(QProcess::SeparateChannels);
     m_proceso.start(QStringLiteral("/usr/bin/python3"),
-                    {QStringLiteral("-c"), QString::fromUtf8(guion), m_dir.filePath(QStringLiteral("mensajes")), nombreModo,
+                    {QStringLiteral("-c"), QString::fromUtf8(guionSmtp), m_dir.filePath(QStringLiteral("mensajes")), nombreModo,
                      m_dir.filePath(QStringLiteral("cert.pem")), m_dir.filePath(QStringLiteral("key.pem")),
                      QString::fromLatin1(clave), loginSinTls ? QStringLiteral("1") : QStringLiteral("0"),
                      direccion, QString::number(puerto)});

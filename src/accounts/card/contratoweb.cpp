@@ -46,16 +46,16 @@ void ServiciosContratoWeb::FrmEnviar(CorreoContrato& c) {
 }
 
 namespace {
-std::unique_ptr<ServiciosContratoWeb>& instalados() {
+std::unique_ptr<ServiciosContratoWeb>& instaladosContrato() {
     static std::unique_ptr<ServiciosContratoWeb> s = std::make_unique<ServiciosContratoWeb>();
     return s;
 }
 } // namespace
 
-ServiciosContratoWeb& serviciosContratoWeb() { return *instalados(); }
+ServiciosContratoWeb& serviciosContratoWeb() { return *instaladosContrato(); }
 
 void instalarServiciosContratoWeb(std::unique_ptr<ServiciosContratoWeb> s) {
-    instalados() = s ? std::move(s) : std::make_unique<ServiciosContratoWeb>();
+    instaladosContrato() = s ? std::move(s) : std::make_unique<ServiciosContratoWeb>();
 }
 
 } // namespace tv

@@ -51,11 +51,11 @@ std::unique_ptr<ServiciosFicha>& servicios() {
     return s;
 }
 
-bool esSi(const QString& v) { return v.trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
-bool igual(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+bool esSiFicha(const QString& v) { return v.trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
+bool igualFicha(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
-const Util& util() { return *session().gUtil; }
-DB_Dll& bd() { return *session().gDB; }
+const Util& utilFicha() { return *session().gUtil; }
+DB_Dll& bdFicha() { return *session().gDB; }
 
 const char* const kConceptos[] = {
     "00-Ninguno",
@@ -203,7 +203,7 @@ void FrmMaClientes::Form_Load() {
     }
     sbStatusBar->resize(width(), sbStatusBar->sizeHint().height());
     CargarBarraEstado(*sbStatusBar, QString());
-    ModificaCPrecio = esSi(cfg(QStringLiteral("V_ModificaCPrecio")));
+    ModificaCPrecio = esSiFicha(cfg(QStringLiteral("V_ModificaCPrecio")));
     ConectadoSAT = serviciosFicha().ConectarSAT();
 
     // The mode character wins over the opener's flag; the code after it is opened once loaded.
@@ -221,7 +221,7 @@ void FrmMaClientes::Form_Load() {
     AsignarIconoYBarra(*this);
 
     // Branch box, or the name box in its place.
-    const bool sucursal = esSi(cfg(QStringLiteral("UsaSucursalCliente")));
+    const bool sucursal = esSiFicha(cfg(QStringLiteral("UsaSucursalCliente")));
     TxtSucursal->setVisible(sucursal);
     if (QWidget* barra = findChild<QWidget*>(QStringLiteral("LblBarraSucursal"))) barra->setVisible(sucursal);
 
@@ -242,10 +242,10 @@ void FrmMaClientes::Form_Load() {
     };
     const QString sinBarras = QString(CarpetaImagenes).remove(QLatin1Char('\\'));
     if (!base.isEmpty() && sinBarras.right(base.size()).compare(base, Qt::CaseInsensitive) != 0) {
-        CarpetaImagenes = util().withTrailingSeparator(CarpetaImagenes) + base;
+        CarpetaImagenes = utilFicha().withTrailingSeparator(CarpetaImagenes) + base;
         crear(CarpetaImagenes);
     }
-    CarpetaImagenes = util().withTrailingSeparator(CarpetaImagenes) +
+    CarpetaImagenes = utilFicha().withTrailingSeparator(CarpetaImagenes) +
                       (pClientes ? QStringLiteral("CLIENTES") : QStringLiteral("PROVEEDORES"));
     crear(CarpetaImagenes);
 
@@ -258,10 +258,10 @@ void FrmMaClientes::Form_Load() {
     } else {
         SSTab1->setTabVisible(6, false);
         ClaseDePrecioDefault = cfg(QStringLiteral("ClaseDePrecioDefaultCompras"));
-        ModificaCPrecio = esSi(cfg(QStringLiteral("C_ModificaCPrecio")));
+        ModificaCPrecio = esSiFicha(cfg(QStringLiteral("C_ModificaCPrecio")));
         mostrarCaja(QStringLiteral("LIMITE_CREDITO"), false);
     }
-    const bool agente = esSi(cfg(QStringLiteral("AgenteDeRetencion"))) || esSi(cfg(QStringLiteral("AgenteDeRetencionGan")));
+    const bool agente = esSiFicha(cfg(QStringLiteral("AgenteDeRetencion"))) || esSiFicha(cfg(QStringLiteral("AgenteDeRetencionGan")));
     auto retenciones = [&] {
         if (agente) {
             for (int i : {0, 2, 5}) ret(i)->setVisible(true);
@@ -278,7 +278,7 @@ void FrmMaClientes::Form_Load() {
         for (const char* c : kConceptos) CmbConcepto->addItem(QString::fromUtf8(c));
     };
     if (pClientes) {
-        const bool listas = esSi(cfg(QStringLiteral("UsaListasDePrecios")));
+        const bool listas = esSiFicha(cfg(QStringLiteral("UsaListasDePrecios")));
         s.gTituloClientes = cfg(QStringLiteral("TituloClientes")).trimmed();
         s.gTituloProveedores.clear();
         setWindowTitle(QStringLiteral("Archivo Maestro de Clientes"));
@@ -298,12 +298,12 @@ void FrmMaClientes::Form_Load() {
         DepositoEntregaOCDefault = cfg(QStringLiteral("DepositoEntregaOC"));
         QCheckBox* costo = chkDe(QStringLiteral("occambiacosto"));
         costo->setVisible(true);
-        const bool fcc = esSi(cfg(QStringLiteral("CAMBIACOSTOFCC"))), oc = esSi(cfg(QStringLiteral("CAMBIACOSTOOC")));
+        const bool fcc = esSiFicha(cfg(QStringLiteral("CAMBIACOSTOFCC"))), oc = esSiFicha(cfg(QStringLiteral("CAMBIACOSTOOC")));
         costo->setText(fcc && oc ? QStringLiteral("El precio de Costo se cambia con la OC y FCC")
                        : fcc     ? QStringLiteral("El precio de Costo se cambia con la Factura de Compra")
                                  : QStringLiteral("El precio de Costo se cambia con la Orden de Compra"));
         FrmVendedores->setVisible(false);
-        const bool listas = esSi(cfg(QStringLiteral("UsaListasDePreciosProveedores")));
+        const bool listas = esSiFicha(cfg(QStringLiteral("UsaListasDePreciosProveedores")));
         s.gTituloProveedores = cfg(QStringLiteral("TituloProveedores")).trimmed();
         s.gTituloClientes.clear();
         setWindowTitle(QStringLiteral("Archivo Maestro de Proveedores"));
@@ -335,7 +335,7 @@ void FrmMaClientes::Form_Load() {
     SSTab1_Click();
     frmObs->setVisible(!pClientes);
     const CacheSesion::Fila usuario = s.gCache->usuario(s.gUsuarioLogeado);
-    if (!TextoABooleano(util().textOf(usuario.value(QStringLiteral("V_CONSULTAHISTORICA"))), true))
+    if (!TextoABooleano(utilFicha().textOf(usuario.value(QStringLiteral("V_CONSULTAHISTORICA"))), true))
         SSTab1->setTabVisible(2, false);
     for (QWidget* c : ChkFields().elementos()) c->setVisible(pClientes);
     chk(4)->setVisible(true);
@@ -372,7 +372,7 @@ void FrmMaClientes::Form_Load() {
         ret(6)->setVisible(false);
         caja(QStringLiteral("clave"))->setVisible(false);
         chkDe(QStringLiteral("FCC_Sin_OC"))->setVisible(true);
-        if (esSi(cfg(QStringLiteral("retail"))) || ConectadoSAT) {
+        if (esSiFicha(cfg(QStringLiteral("retail"))) || ConectadoSAT) {
             chkDe(QStringLiteral("ProveedorLocal"))->setVisible(true);
             chkDe(QStringLiteral("ProveedorCompartido"))->setVisible(true);
             if (ConectadoSAT) {
@@ -384,7 +384,7 @@ void FrmMaClientes::Form_Load() {
     mostrarCaja(QStringLiteral("codigoopcional"), true);
     ChkLiberar->setVisible(pClientes);
     ChkEfc->setVisible(pClientes);
-    SSTab1->setTabVisible(5, pClientes && esSi(cfg(QStringLiteral("FacturaAutomatica"))));
+    SSTab1->setTabVisible(5, pClientes && esSiFicha(cfg(QStringLiteral("FacturaAutomatica"))));
     UtilLum1->setTheme(int(val(cfg(QStringLiteral("THEME")))));
     mostrarCaja(QStringLiteral("Clasificacion"), true);
     if (pClientes) {
@@ -399,7 +399,7 @@ void FrmMaClientes::Form_Load() {
 }
 
 void FrmMaClientes::CargarIconos() {
-    const QString carpeta = util().withTrailingSeparator(carpetaPrograma()) + QStringLiteral("RES/ICONOS NUEVOS/");
+    const QString carpeta = utilFicha().withTrailingSeparator(carpetaPrograma()) + QStringLiteral("RES/ICONOS NUEVOS/");
     QList<QIcon> iconos;
     for (const char* f : kIconos) {
         const QString ruta = carpeta + QString::fromLatin1(f);
@@ -460,7 +460,7 @@ void FrmMaClientes::CargarTema() {
 }
 
 void FrmMaClientes::AbrirCuenta(const QString& Vista) {
-    bd().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + Vista + QStringLiteral(" with(nolock) "), RsCuenta,
+    bdFicha().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + Vista + QStringLiteral(" with(nolock) "), RsCuenta,
                         nullptr, 2, 3, -1, true);
 }
 
@@ -470,7 +470,7 @@ void FrmMaClientes::CargarMonedas(QComboBox* Combo) {
     Combo->clear();
     if (s.gUsaMultiplesMonedas) {
         for (const auto& f : s.gCache->tabla(QStringLiteral("SELECT * FROM TA_MONEDAS  with(nolock)  ORDER BY CODIGO")))
-            Combo->addItem(util().textOf(f.value(QStringLiteral("DESCRIPCION"))).trimmed().toUpper());
+            Combo->addItem(utilFicha().textOf(f.value(QStringLiteral("DESCRIPCION"))).trimmed().toUpper());
         if (Combo->count()) Combo->setCurrentIndex(0);
     }
     Combo->setVisible(s.gUsaMultiplesMonedas);
@@ -481,19 +481,19 @@ void FrmMaClientes::CargarUnidadesNegocio(bool Todas) {
     cboUnegocio->clear();
     cboUnegocio->addItem(QStringLiteral("        Unidad de Negocio"));
     const CacheSesion::Fila usuario = s.gCache->usuario(s.gUsuarioLogeado);
-    const QString propia = util().textOf(usuario.value(QStringLiteral("UNEGOCIO"))).trimmed();
+    const QString propia = utilFicha().textOf(usuario.value(QStringLiteral("UNEGOCIO"))).trimmed();
     const auto& unidades = s.gCache->tabla(QStringLiteral("Select * from v_ta_unidadnegocio  with(nolock)  order by codigo"));
     auto entrada = [&](const CacheSesion::Fila& f) {
-        return util().fitTo(util().textOf(f.value(QStringLiteral("CODIGO"))).trimmed(), 4) + QLatin1Char(' ') +
-               util().textOf(f.value(QStringLiteral("DESCRIPCION")));
+        return utilFicha().fitTo(utilFicha().textOf(f.value(QStringLiteral("CODIGO"))).trimmed(), 4) + QLatin1Char(' ') +
+               utilFicha().textOf(f.value(QStringLiteral("DESCRIPCION")));
     };
     if (!propia.isEmpty())
         for (const auto& f : unidades)
-            if (util().textOf(f.value(QStringLiteral("CODIGO"))).trimmed().compare(propia, Qt::CaseInsensitive) == 0)
+            if (utilFicha().textOf(f.value(QStringLiteral("CODIGO"))).trimmed().compare(propia, Qt::CaseInsensitive) == 0)
                 cboUnegocio->addItem(entrada(f));
     if (Todas)
         for (const auto& f : unidades)
-            if (util().textOf(f.value(QStringLiteral("CODIGO"))).trimmed().compare(propia, Qt::CaseInsensitive) != 0)
+            if (utilFicha().textOf(f.value(QStringLiteral("CODIGO"))).trimmed().compare(propia, Qt::CaseInsensitive) != 0)
                 cboUnegocio->addItem(entrada(f));
     cboUnegocio->setCurrentIndex(0);
 }
@@ -535,9 +535,9 @@ void FrmMaClientes::ChkFields_Click(int Index) {
     const QString campo = dataField(c);
     QPalette p = c->palette();
     p.setColor(QPalette::WindowText,
-               igual(campo, "BLOQUEO") && c->isChecked() ? QColor(255, 0, 0) : QColor(0, 0, 0));
+               igualFicha(campo, "BLOQUEO") && c->isChecked() ? QColor(255, 0, 0) : QColor(0, 0, 0));
     c->setPalette(p);
-    if (igual(campo, "OBJETIVO")) c->setText(c->isChecked() ? QStringLiteral("OBJETIVO") : QStringLiteral("NO OBJETIVO"));
+    if (igualFicha(campo, "OBJETIVO")) c->setText(c->isChecked() ? QStringLiteral("OBJETIVO") : QStringLiteral("NO OBJETIVO"));
 }
 
 void FrmMaClientes::UtilLum1_click(const QString& tag) {

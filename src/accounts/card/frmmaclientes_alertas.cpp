@@ -18,7 +18,7 @@ namespace tv {
 
 namespace {
 
-const Util& util() { return *session().gUtil; }
+const Util& utilAlertas() { return *session().gUtil; }
 db::Connection& cnn() { return session().gDB->gCnn(); }
 
 
@@ -27,8 +27,8 @@ QString fechaHora(const QVariant& v) {
     QDateTime d;
     if (v.metaType().id() == QMetaType::QDateTime) d = v.toDateTime();
     else if (v.metaType().id() == QMetaType::QDate) d = v.toDate().startOfDay();
-    else d = LeerFecha(util().textOf(v));
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : util().textOf(v);
+    else d = LeerFecha(utilAlertas().textOf(v));
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : utilAlertas().textOf(v);
 }
 
 // One statement with bound values; false (the errors left on the connection) when refused.
@@ -75,12 +75,12 @@ void FrmMaClientes::CargarAlertas() {
     int n = 0;
     for (; !rs->eof(); rs->moveNext()) {
         if (++n > 1) g->setRowCount(n + 1);
-        const QString activo = QString::number(util().numberOf(util().textOf(rs->value(4))) == 1 ? 1 : 0);
+        const QString activo = QString::number(utilAlertas().numberOf(utilAlertas().textOf(rs->value(4))) == 1 ? 1 : 0);
         ponerCelda(g, n, 0, fechaHora(rs->value(1)));
-        ponerCelda(g, n, 1, util().textOf(rs->value(2)).trimmed());
-        ponerCelda(g, n, 2, util().textOf(rs->value(3)).trimmed());
+        ponerCelda(g, n, 1, utilAlertas().textOf(rs->value(2)).trimmed());
+        ponerCelda(g, n, 2, utilAlertas().textOf(rs->value(3)).trimmed());
         ponerCelda(g, n, 3, activo);
-        ponerCelda(g, n, 4, util().textOf(rs->value(0)));
+        ponerCelda(g, n, 4, utilAlertas().textOf(rs->value(0)));
         if (activo == QLatin1String("1"))
             for (int c = 0; c < 5; ++c) g->item(n, c)->setBackground(QColor(0, 255, 255));
     }
@@ -123,7 +123,7 @@ bool FrmMaClientes::GrabarAlerta() {
                                        " VALUES (GETDATE(), ?, ?, ?, ?)"),
                         {session().gUsuarioLogeado, mensaje, activa ? 1 : 0, cuenta});
     return ejecutar(QStringLiteral("UPDATE MV_ALERTA SET USUARIO = ?, MENSAJE = ?, ACTIVO = ? WHERE ID = ?"),
-                    {session().gUsuarioLogeado, mensaje, activa ? 1 : 0, qlonglong(util().numberOf(id))});
+                    {session().gUsuarioLogeado, mensaje, activa ? 1 : 0, qlonglong(utilAlertas().numberOf(id))});
 }
 
 void FrmMaClientes::cmdGuardar_Click() {

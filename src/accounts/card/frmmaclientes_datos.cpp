@@ -43,15 +43,15 @@ namespace tv {
 
 namespace {
 
-const Util& util() { return *session().gUtil; }
-DB_Dll& bd() { return *session().gDB; }
-QString q(const QString& v) { return DB_Dll::SQLValue(v); }
-QString col(const db::Recordset& rs, const QString& campo) { return util().textOf(rs.value(campo)); }
-bool igual(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-bool esSi(const QString& v) { return igual(v, "SI"); }
+const Util& utilDatos() { return *session().gUtil; }
+DB_Dll& bdDatos() { return *session().gDB; }
+QString qDatos(const QString& v) { return DB_Dll::SQLValue(v); }
+QString col(const db::Recordset& rs, const QString& campo) { return utilDatos().textOf(rs.value(campo)); }
+bool igualDatos(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+bool esSiDatos(const QString& v) { return igualDatos(v, "SI"); }
 
-bool activo(const QVariant& v) {
-    const QString t = util().textOf(v).trimmed();
+bool activoDatos(const QVariant& v) {
+    const QString t = utilDatos().textOf(v).trimmed();
     if (t.isEmpty()) return false;
     if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
     if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
@@ -144,7 +144,7 @@ QString FrmMaClientes::UltimoClienteProveedor(const QString& Titulo) {
 }
 
 bool ExisteCliPro(const QString& Vista, QString& Codigo, db::Recordset& LRCS, bool SoloLectura, long Sucursal) {
-    DB_Dll& d = bd();
+    DB_Dll& d = bdDatos();
     const int cursor = SoloLectura ? 0 : 2, bloqueo = SoloLectura ? 1 : 3;
     const QString codigo = Codigo.trimmed();
     // Read for every account opened and every save checked: the values bound.
@@ -155,13 +155,13 @@ bool ExisteCliPro(const QString& Vista, QString& Codigo, db::Recordset& LRCS, bo
     if (Sucursal > 0)
         return leer(QStringLiteral("SELECT * FROM ma_cuentassuc  with(nolock)  WHERE CODIGO = ? and SUCURSAL = ") +
                     QString::number(Sucursal));
-    const QString vista = igual(Vista, "MA_CUENTASSUC") ? QStringLiteral("MA_CUENTAS") : Vista;
+    const QString vista = igualDatos(Vista, "MA_CUENTASSUC") ? QStringLiteral("MA_CUENTAS") : Vista;
     if (leer(QStringLiteral("SELECT * FROM ") + vista + QStringLiteral("  with (nolock)  WHERE CODIGO = ?"))) return true;
     const QString titulo = session().gTituloClientes;
-    if (codigo.size() > 3 && igual(vista, "vt_clientes") && !titulo.isEmpty() &&
+    if (codigo.size() > 3 && igualDatos(vista, "vt_clientes") && !titulo.isEmpty() &&
         codigo.left(3).compare(titulo.left(3), Qt::CaseInsensitive) == 0) {
         if (leer(QStringLiteral("SELECT * FROM MA_CUENTAS with(nolock)   WHERE CODIGO = ?"))) {
-            d.EjecutaConsultaSQL(QStringLiteral("UPDATE MA_CUENTAS SET TIPOVISTA = 'CL' WHERE CODIGO = ") + q(Codigo));
+            d.EjecutaConsultaSQL(QStringLiteral("UPDATE MA_CUENTAS SET TIPOVISTA = 'CL' WHERE CODIGO = ") + qDatos(Codigo));
             if (d.gCnn().errors().isEmpty() && leer(QStringLiteral("SELECT * FROM ") + vista + QStringLiteral(" with(nolock)   WHERE CODIGO = ?")))
                 return true;
         }
@@ -185,7 +185,7 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
     QString mensaje;
     enum { Final, Mensaje, Salir } siguiente = Final;
 
-    if (igual(campo, "CODIGO")) {
+    if (igualDatos(campo, "CODIGO")) {
         if (!valor.isEmpty()) {
             setTextoControl(texto, valor);
             if (ValidandoFicha && ModoAlta && TxtSucursal->text().trimmed().isEmpty()) {
@@ -204,20 +204,20 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
                     setTextoControl(texto, QString(valor).remove(QLatin1Char(' ')));
                     const QString tipoVista = col(RegistroActual, QStringLiteral("TipoVista"));
                     const bool nulo = isNullValue(RegistroActual.value(QStringLiteral("TipoVista")));
-                    if (activo(RegistroActual.value(QStringLiteral("Titulo")))) {
+                    if (activoDatos(RegistroActual.value(QStringLiteral("Titulo")))) {
                         mensaje = QStringLiteral("No puede utilizar una cuenta titulo, verificar en el plan de cuentas ");
                         ErrorValidacion = true;
                         siguiente = Mensaje;
-                    } else if (pClientes && !nulo && !igual(tipoVista, "CL") && !igual(tipoVista, "PE")) {
+                    } else if (pClientes && !nulo && !igualDatos(tipoVista, "CL") && !igualDatos(tipoVista, "PE")) {
                         mensaje = QStringLiteral("El Codigo Ingresado no Corresponde a un cliente ");
                         ErrorValidacion = true;
                         siguiente = Mensaje;
-                    } else if (!pClientes && !nulo && !igual(tipoVista, "PR")) {
+                    } else if (!pClientes && !nulo && !igualDatos(tipoVista, "PR")) {
                         mensaje = QStringLiteral("El Codigo Ingresado no Corresponde a un Proveedor ");
                         ErrorValidacion = true;
                         siguiente = Mensaje;
                     } else {
-                        if (activo(RegistroActual.value(QStringLiteral("Dada_De_Baja"))) && !ValidandoFicha)
+                        if (activoDatos(RegistroActual.value(QStringLiteral("Dada_De_Baja"))) && !ValidandoFicha)
                             MsgBox(QStringLiteral("La Cuenta Fue dada de Baja... "), vbQuestion | vbOKOnly,
                                    QStringLiteral("Aviso al Operador!!!"));
                         ModoModificacion = true;
@@ -251,16 +251,16 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
                 if (!pClientes && ModoModificacion) AplicarPermisosUsuario(s.gUsuarioLogeado);
                 const CacheSesion::Fila u = s.gCache->usuario(s.gUsuarioLogeado);
                 if (!u.isEmpty())
-                    if (QCheckBox* b = chkDe(QStringLiteral("Bloqueo"))) b->setEnabled(activo(u.value(QStringLiteral("PERMITEBLOQUEO"))));
+                    if (QCheckBox* b = chkDe(QStringLiteral("Bloqueo"))) b->setEnabled(activoDatos(u.value(QStringLiteral("PERMITEBLOQUEO"))));
             }
         }
-    } else if (igual(campo, "Sucursal")) {
-        const long n = long(util().numberOf(valor));
+    } else if (igualDatos(campo, "Sucursal")) {
+        const long n = long(utilDatos().numberOf(valor));
         if (n > 0) {
             setTextoControl(texto, valor);
             VistaActual = QStringLiteral("ma_cuentassuc");
-            bd().AbrirRecordset(QStringLiteral("SELECT * FROM MA_CUENTASSUC  with(nolock) WHERE CODIGO = ") +
-                                    q(texto == TxtSucursal ? QString(this->texto(0)).remove(QLatin1Char(' ')) : QString()) +
+            bdDatos().AbrirRecordset(QStringLiteral("SELECT * FROM MA_CUENTASSUC  with(nolock) WHERE CODIGO = ") +
+                                    qDatos(texto == TxtSucursal ? QString(this->texto(0)).remove(QLatin1Char(' ')) : QString()) +
                                     QStringLiteral(" AND SUCURSAL = ") + QString::number(n),
                                 RegistroActual, nullptr, 0, 1, -1, true);
             if (!RegistroActual.isOpen() || RegistroActual.eof()) {
@@ -270,7 +270,7 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
                     MsgBox(QStringLiteral("Se dará de Alta una nueva sucursal del Cliente Seleccionado!"), vbInformation,
                            QStringLiteral("Atención!"));
             } else {
-                if (activo(RegistroActual.value(QStringLiteral("Dada_De_Baja"))) && !ValidandoFicha)
+                if (activoDatos(RegistroActual.value(QStringLiteral("Dada_De_Baja"))) && !ValidandoFicha)
                     MsgBox(QStringLiteral("La Cuenta Fue dada de Baja... "), vbQuestion | vbOKOnly,
                            QStringLiteral("Aviso al Operador!!!"));
                 RegistroActual.moveFirst();
@@ -289,7 +289,7 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
         if (!tagControl(texto).trimmed().isEmpty() && !ValidandoFicha)
             MostrarDescripcion(campo, mensaje);
         if (mensaje.isEmpty() || !ErrorValidacion) return;
-    } else if (ErrorValidacion && !igual(campo, "CODIGO")) {
+    } else if (ErrorValidacion && !igualDatos(campo, "CODIGO")) {
         LimpiarDescripcion(campo);
     }
     MsgBox(mensaje, vbInformation | vbOKOnly, QStringLiteral("Aviso al operador..."));
@@ -357,9 +357,9 @@ void FrmMaClientes::LimpiarFicha(int Desde) {
     AlertasCargadas = NotasCargadas = ContratosCargados = false;
     ConservarDetalle = false;
     VistaActual = pClientes ? QStringLiteral("vt_Clientes") : QStringLiteral("vt_Proveedores");
-    CantidadDecimales = int(util().numberOf(cfg(QStringLiteral("CantidadDecimales"))));
+    CantidadDecimales = int(utilDatos().numberOf(cfg(QStringLiteral("CantidadDecimales"))));
     if (CantidadDecimales == 0) CantidadDecimales = 2;
-    RespetarMKUP = esSi(cfg(QStringLiteral("RespetarMKUP")));
+    RespetarMKUP = esSiDatos(cfg(QStringLiteral("RespetarMKUP")));
     fijarColor(LblClasificacion, "BackColor", vbButtonFace);
     gTextos().ClsInicializa(*this, qint16(Desde));
     gTextos().ClsLimitaTextos(txtFields(), VistaActual, s.gDB->gConnString);
@@ -389,7 +389,7 @@ void FrmMaClientes::LimpiarFicha(int Desde) {
     if (p >= 0) {
         const int fin = linea.indexOf(QLatin1Char(';'), p);
         const int largo = fin < 0 ? 8 : fin - 8 - p;
-        CodigoComando = util().removeChars(linea.mid(p + 8, qMax(0, largo)), QStringLiteral("="), QStringLiteral("|")).trimmed();
+        CodigoComando = utilDatos().removeChars(linea.mid(p + 8, qMax(0, largo)), QStringLiteral("="), QStringLiteral("|")).trimmed();
         setTexto(0, CodigoComando);
         CampoValida(txt(0));
     }
@@ -403,13 +403,13 @@ void FrmMaClientes::InicializaDetalle() {
     gTextos().ClsInicializa(*this, 1);
     DescImputacion->clear();
     db::Recordset rs;
-    bd().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM MA_CUENTASADIC  with(nolock) "), rs, nullptr, 0, 1, -1, true);
+    bdDatos().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM MA_CUENTASADIC  with(nolock) "), rs, nullptr, 0, 1, -1, true);
     AsignarPersonalizados(MSFlexGrid5, rs, false);
-    bd().CierraRecordset(rs);
-    const bool ocPorOmision = esSi(cfg(QStringLiteral("FCC_Sin_OC")));
+    bdDatos().CierraRecordset(rs);
+    const bool ocPorOmision = esSiDatos(cfg(QStringLiteral("FCC_Sin_OC")));
     for (QWidget* w : ChkFields().elementos()) {
         auto* c = static_cast<QCheckBox*>(w);
-        c->setChecked(!pClientes && !ocPorOmision && igual(dataField(c), "FCC_Sin_OC"));
+        c->setChecked(!pClientes && !ocPorOmision && igualDatos(dataField(c), "FCC_Sin_OC"));
     }
     if (QWidget* clase = caja(QStringLiteral("clase"))) setTextoControl(clase, ClaseDefault);
 }
@@ -435,15 +435,15 @@ void FrmMaClientes::AsignarDatos() {
     ModoModificacion = true;
     inicializacontratos();
     ponerValoresLimpios();
-    const bool sucursal = igual(VistaCuentas, "MA_CUENTASSUC");
+    const bool sucursal = igualDatos(VistaCuentas, "MA_CUENTASSUC");
     const QString codigo = col(rs, QStringLiteral("codigo"));
     gTextos().ClsAsignarDatos(txtFields(), rs);
 
     // One read for the account's companions: additional data (custom columns too), the
     // gross-income row of the branch, the ledger account's name and the account's notes.
-    const long nSucursal = long(util().numberOf(TxtSucursal->text()));
+    const long nSucursal = long(utilDatos().numberOf(TxtSucursal->text()));
     db::Recordset comp;
-    bd().AbrirRecordset(
+    bdDatos().AbrirRecordset(
         QStringLiteral("SELECT A.*, C.MANUAL AS CTA_MANUAL, I.DESCRIPCION AS IMP_DESCRIPCION, O.codigo AS OBS_CODIGO,"
                        " O.NOTA AS OBS_NOTA, O.concepto AS OBS_CONCEPTO, O.convenio AS OBS_CONVENIO,"
                        " O.situacionib AS OBS_SITUACIONIB, L.MENSAJE AS ALERTA_MENSAJE"
@@ -453,7 +453,7 @@ void FrmMaClientes::AsignarDatos() {
             QString::number(nSucursal) +
             // The active alerts come along, one row each (the account's own columns repeat).
             QStringLiteral(" LEFT JOIN MV_ALERTA L with(nolock) ON L.CUENTA = C.CODIGO AND L.ACTIVO = 1 WHERE C.CODIGO = ") +
-            q(codigo.trimmed()),
+            qDatos(codigo.trimmed()),
         comp, nullptr, 0, 1, -1, true);
     QStringList alertasActivas;
     if (comp.isOpen() && !comp.eof()) {
@@ -469,7 +469,7 @@ void FrmMaClientes::AsignarDatos() {
         if (QWidget* c = caja(QStringLiteral("Clasificacion"))) setTextoControl(c, col(comp, QStringLiteral("Clasificacion")).trimmed());
     const QString moneda = col(rs, QStringLiteral("Moneda")).trimmed();
     if (!CmbMoneda->isHidden()) {
-        const int i = moneda.isEmpty() ? 0 : int(util().numberOf(moneda)) - 1;
+        const int i = moneda.isEmpty() ? 0 : int(utilDatos().numberOf(moneda)) - 1;
         if (i >= 0 && i < CmbMoneda->count()) CmbMoneda->setCurrentIndex(i);
     }
     QCheckBox* limite = chkDe(QStringLiteral("Limite_Credito"));
@@ -485,20 +485,20 @@ void FrmMaClientes::AsignarDatos() {
         auto* c = static_cast<QCheckBox*>(w);
         const QString campo = dataField(c);
         const QVariant v = rs.value(campo);
-        if (igual(campo, "FCC_Sin_OC")) {
+        if (igualDatos(campo, "FCC_Sin_OC")) {
             c->setChecked(false);
-            if (util().textOf(v).isEmpty()) c->setChecked(!pClientes && !esSi(cfg(QStringLiteral("OC_PorOmision"))));
-            else c->setChecked(activo(v));
-        } else if (igual(campo, "EmiteSobresPorOP")) {
-            if (!pClientes) c->setChecked(activo(v));
-        } else if (igual(campo, "ProveedorLocal")) {
-            c->setChecked(activo(v));
-        } else if (igual(campo, "ProveedorCompartido")) {
-            if (esSi(cfg(QStringLiteral("retail"))) && !pClientes) c->setChecked(activo(v));
-        } else if (igual(campo, "OBJETIVO")) {
-            if (pClientes) c->setChecked(activo(v));
+            if (utilDatos().textOf(v).isEmpty()) c->setChecked(!pClientes && !esSiDatos(cfg(QStringLiteral("OC_PorOmision"))));
+            else c->setChecked(activoDatos(v));
+        } else if (igualDatos(campo, "EmiteSobresPorOP")) {
+            if (!pClientes) c->setChecked(activoDatos(v));
+        } else if (igualDatos(campo, "ProveedorLocal")) {
+            c->setChecked(activoDatos(v));
+        } else if (igualDatos(campo, "ProveedorCompartido")) {
+            if (esSiDatos(cfg(QStringLiteral("retail"))) && !pClientes) c->setChecked(activoDatos(v));
+        } else if (igualDatos(campo, "OBJETIVO")) {
+            if (pClientes) c->setChecked(activoDatos(v));
         } else if (!sucursal) {
-            c->setChecked(activo(v));
+            c->setChecked(activoDatos(v));
         }
     }
     if (QCheckBox* obj = chkDe(QStringLiteral("OBJETIVO")))
@@ -508,9 +508,9 @@ void FrmMaClientes::AsignarDatos() {
         InicializaGrids();
         // One read for every condition of the supplier; a condition without a row stays empty.
         db::Recordset dtos;
-        bd().AbrirRecordset(QStringLiteral("SELECT IDCOND_CPRA_VTA,PORDTO1,PORDTO2,PORDTO3,PORDTO4,PORDTO5 FROM "
+        bdDatos().AbrirRecordset(QStringLiteral("SELECT IDCOND_CPRA_VTA,PORDTO1,PORDTO2,PORDTO3,PORDTO4,PORDTO5 FROM "
                                            "C_PROVEEDORES_CCOMPRA with(nolock) WHERE IDPROVEEDOR = ") +
-                                q(codigo.trimmed()),
+                                qDatos(codigo.trimmed()),
                             dtos, nullptr, 0, 1, -1, true);
         QHash<QString, QStringList> porCondicion;
         if (dtos.isOpen())
@@ -519,14 +519,14 @@ void FrmMaClientes::AsignarDatos() {
                 for (int k = 1; k <= 5; ++k) p << col(dtos, QStringLiteral("PORDTO%1").arg(k)).trimmed();
                 porCondicion.insert(col(dtos, QStringLiteral("IDCOND_CPRA_VTA")).trimmed().toUpper(), p);
             }
-        bd().CierraRecordset(dtos);
+        bdDatos().CierraRecordset(dtos);
         for (int r = 1; r < MSFlexGrid1->rowCount(); ++r) {
             const QStringList p = porCondicion.value(celda(MSFlexGrid1, r, 0).trimmed().toUpper());
             for (int k = 0; k < 5; ++k) ponerCelda(MSFlexGrid1, r, 3 + k, p.value(k));
         }
-        DtoAnterior1 = monedaDe(util().numberOf(col(rs, QStringLiteral("Dto1"))));
-        DtoAnterior2 = monedaDe(util().numberOf(col(rs, QStringLiteral("Dto2"))));
-        DtoAnterior3 = monedaDe(util().numberOf(col(rs, QStringLiteral("Dto3"))));
+        DtoAnterior1 = monedaDe(utilDatos().numberOf(col(rs, QStringLiteral("Dto1"))));
+        DtoAnterior2 = monedaDe(utilDatos().numberOf(col(rs, QStringLiteral("Dto2"))));
+        DtoAnterior3 = monedaDe(utilDatos().numberOf(col(rs, QStringLiteral("Dto3"))));
     }
 
     txtImputacion->setText(hayAdic ? col(comp, QStringLiteral("CodigoImputacion")).trimmed() : QString());
@@ -571,17 +571,17 @@ void FrmMaClientes::AsignarDatos() {
             }
         }
     }
-    bd().CierraRecordset(comp);
+    bdDatos().CierraRecordset(comp);
 
     // Automatic invoicing: header and lines in one read.
     const QString suc = TxtSucursal->text().trimmed().isEmpty() ? QStringLiteral("0")
-                                                                : QString::number(long(util().numberOf(TxtSucursal->text())));
+                                                                : QString::number(long(utilDatos().numberOf(TxtSucursal->text())));
     if (cboUnegocio->count() <= 1) CargarUnidadesNegocio(true);
     InicializarCptesAutomaticos();
     if (pClientes) {
-        const QString cuenta = q(texto(0));
+        const QString cuenta = qDatos(texto(0));
         db::Recordset au;
-        bd().AbrirRecordset(
+        bdDatos().AbrirRecordset(
             QStringLiteral("SELECT 'H' AS FILA, TC, CONCEPTO, PERIODICIDAD, UNEGOCIO, ACTIVO, FechaUltMov, NULL AS DETALLE,"
                            " NULL AS IMPORTE, NULL AS NroUltimaCuota, NULL AS Cuotas, NULL AS IDLINEA FROM MA_CUENTAS_AUTOCPTES with(nolock)"
                            " WHERE CUENTA = ") + cuenta + QStringLiteral(" AND SUCURSALCUENTA = ") + suc +
@@ -610,8 +610,8 @@ void FrmMaClientes::AsignarDatos() {
                     txtConcepto->setText(col(au, QStringLiteral("CONCEPTO")));
                     const QVariant f = au.value(QStringLiteral("FechaUltMov"));
                     const QDate d = f.metaType().id() == QMetaType::QDateTime ? f.toDateTime().date() : f.toDate();
-                    TxtUltimoMov->setText(d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : util().textOf(f));
-                    chkActivo->setChecked(activo(au.value(QStringLiteral("ACTIVO"))));
+                    TxtUltimoMov->setText(d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : utilDatos().textOf(f));
+                    chkActivo->setChecked(activoDatos(au.value(QStringLiteral("ACTIVO"))));
                 } else {
                     const int r = MSFlexGrid3->rowCount();
                     MSFlexGrid3->setRowCount(r + 1);
@@ -625,7 +625,7 @@ void FrmMaClientes::AsignarDatos() {
                     MSFlexGrid3->item(r, 0)->setData(Qt::UserRole, au.value(QStringLiteral("IDLINEA")));
                 }
             }
-        bd().CierraRecordset(au);
+        bdDatos().CierraRecordset(au);
     }
 
     ChkLiberar->setChecked(FacturarCptesImpagos() == 1);
@@ -634,8 +634,8 @@ void FrmMaClientes::AsignarDatos() {
 
     // The picture: thumbnail .bmp, thumbnail .jpg, full-size .bmp, full-size .jpg.
     const QString c = nombreArchivo(codigo.trimmed());
-    const QString P = util().withTrailingSeparator(CarpetaImagenes) + nombreArchivo(codigo) + QStringLiteral(".jpg");
-    const QString completa = util().withTrailingSeparator(Rt_ImgThumbs::RutaCompletaImagen(CarpetaImagenes));
+    const QString P = utilDatos().withTrailingSeparator(CarpetaImagenes) + nombreArchivo(codigo) + QStringLiteral(".jpg");
+    const QString completa = utilDatos().withTrailingSeparator(Rt_ImgThumbs::RutaCompletaImagen(CarpetaImagenes));
     const QString T = completa + QStringLiteral("thumbs4\\");
     QWidget* ruta = caja(QStringLiteral("RutaImagen"));
     auto existe = [](const QString& r) { return QFileInfo::exists(Rt_ImgThumbs::rutaLocal(r)); };
@@ -678,9 +678,9 @@ void FrmMaClientes::InicializaGrids() {
     for (int i = 0; i < filas.size(); ++i) {
         if (i > 0) g->setRowCount(g->rowCount() + 1);
         const int r = g->rowCount() - 1;
-        ponerCelda(g, r, 0, util().textOf(filas[i].value(QStringLiteral("IDCOND_CPRA_VTA"))).trimmed());
-        ponerCelda(g, r, 1, util().textOf(filas[i].value(QStringLiteral("DESCRIPCION"))).trimmed());
-        ponerCelda(g, r, 2, util().textOf(filas[i].value(QStringLiteral("CANTIDADDIAS"))).trimmed());
+        ponerCelda(g, r, 0, utilDatos().textOf(filas[i].value(QStringLiteral("IDCOND_CPRA_VTA"))).trimmed());
+        ponerCelda(g, r, 1, utilDatos().textOf(filas[i].value(QStringLiteral("DESCRIPCION"))).trimmed());
+        ponerCelda(g, r, 2, utilDatos().textOf(filas[i].value(QStringLiteral("CANTIDADDIAS"))).trimmed());
     }
 }
 
@@ -698,8 +698,8 @@ void FrmMaClientes::AsignarPersonalizados(QTableWidget* grilla, db::Recordset& L
         grilla->setRowCount(r + 1);
         ponerCelda(grilla, r, 0, nombre.trimmed().mid(2));
         if (ConValores && enFila) {
-            const QString v = util().textOf(LRCS.value(i)).trimmed();
-            ponerCelda(grilla, r, 1, igual(v, "Verdadero") ? QStringLiteral("1") : igual(v, "Falso") ? QStringLiteral("0") : v);
+            const QString v = utilDatos().textOf(LRCS.value(i)).trimmed();
+            ponerCelda(grilla, r, 1, igualDatos(v, "Verdadero") ? QStringLiteral("1") : igualDatos(v, "Falso") ? QStringLiteral("0") : v);
         }
     }
     grilla->setColumnWidth(0, 2000 / 15);
@@ -718,8 +718,8 @@ void FrmMaClientes::CargarContactos() {
     blanco->setData(0, Qt::UserRole, QStringLiteral(" "));
     const QString codigo = textoControl(caja(QStringLiteral("CODIGO")));
     db::Recordset rs;
-    bd().AbrirRecordset(QStringLiteral("SELECT *  FROM MA_CONTACTOS A with(nolock)   INNER JOIN MA_CONTACTOS_CUENTAS B ON "
-                                       "A.idContacto = B.IDCONTACTO WHERE CUENTA = ") + q(codigo),
+    bdDatos().AbrirRecordset(QStringLiteral("SELECT *  FROM MA_CONTACTOS A with(nolock)   INNER JOIN MA_CONTACTOS_CUENTAS B ON "
+                                       "A.idContacto = B.IDCONTACTO WHERE CUENTA = ") + qDatos(codigo),
                         rs, nullptr, 0, 1, -1, true);
     if (rs.isOpen())
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
@@ -727,13 +727,13 @@ void FrmMaClientes::CargarContactos() {
                                                           col(rs, QStringLiteral("Cargo"))});
             it->setData(0, Qt::UserRole, QStringLiteral("a") + col(rs, QStringLiteral("IdContacto")));
         }
-    bd().CierraRecordset(rs);
+    bdDatos().CierraRecordset(rs);
 }
 
 short FrmMaClientes::FacturarCptesImpagos() {
     if (ChkLiberar->isHidden()) return 0;
     db::Recordset rs;
-    bd().AbrirRecordset(QStringLiteral("Exec TV_ComprobantesVencidosFree ") + q(texto(0)), rs, nullptr, 0, 1, -1, true);
+    bdDatos().AbrirRecordset(QStringLiteral("Exec TV_ComprobantesVencidosFree ") + qDatos(texto(0)), rs, nullptr, 0, 1, -1, true);
     if (!rs.isOpen()) {
         // Not readable: not released, and the box cannot be used to record a release.
         errorlog::escribirLinea(QStringLiteral("FacturarCptesImpagos"),
@@ -742,7 +742,7 @@ short FrmMaClientes::FacturarCptesImpagos() {
         return 0;
     }
     const short r = rs.eof() ? 0 : 1;
-    bd().CierraRecordset(rs);
+    bdDatos().CierraRecordset(rs);
     return r;
 }
 
@@ -843,8 +843,8 @@ void FrmMaClientes::InicializarCptesAutomaticos() {
         cboTC->clear();
         for (const auto& f : session().gCache->tabla(QStringLiteral(
                  "SELECT * FROM VT_TA_CPTE WHERE CODIGO='FC' OR CODIGO='FP' OR CODIGO='RM' OR CODIGO='NP'")))
-            cboTC->addItem(util().textOf(f.value(QStringLiteral("DESCRIPCION"))),
-                           util().textOf(f.value(QStringLiteral("CODIGO"))).trimmed());
+            cboTC->addItem(utilDatos().textOf(f.value(QStringLiteral("DESCRIPCION"))),
+                           utilDatos().textOf(f.value(QStringLiteral("CODIGO"))).trimmed());
         if (cboTC->count()) cboTC->setCurrentIndex(0);
         cboPeriodicidad->clear();
         for (const char* p : {"Anual", "Semestral", "Trimestral", "Bimestral", "Mensual", "Quincenal", "Semanal", "Diaria"})

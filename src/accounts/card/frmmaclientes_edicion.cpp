@@ -33,11 +33,11 @@ namespace tv {
 
 namespace {
 
-const Util& util() { return *session().gUtil; }
-DB_Dll& bd() { return *session().gDB; }
-bool igual(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+const Util& utilEdicion() { return *session().gUtil; }
+DB_Dll& bdEdicion() { return *session().gDB; }
+bool igualEdicion(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
-constexpr int kEnter = 13, kUp = 38, kDown = 40;
+constexpr int kEnterEdicion = 13, kUpEdicion = 38, kDownEdicion = 40;
 
 int estadoShift(const QInputEvent* e) {
     int s = 0;
@@ -54,7 +54,7 @@ qint16 codigoCaracter(const QKeyEvent* k) {
     return 0;
 }
 
-bool multilinea(const QWidget* w) { return igual(dataField(w), "OBSERVACIONES") || igual(dataField(w), "MANUAL"); }
+bool multilinea(const QWidget* w) { return igualEdicion(dataField(w), "OBSERVACIONES") || igualEdicion(dataField(w), "MANUAL"); }
 
 void colores(QWidget* w, bool foco) {
     QPalette p = w->palette();
@@ -188,14 +188,14 @@ bool FrmMaClientes::filtroEdicion(QObject* o, QEvent* e) {
         auto* k = static_cast<QKeyEvent*>(e);
         const int codigo = codigoTecla(k);
         if (o == txtImputacion || o == TxtSucursal) {
-            if (codigo == kEnter || codigo == kUp || codigo == kDown) {
+            if (codigo == kEnterEdicion || codigo == kUpEdicion || codigo == kDownEdicion) {
                 if (o == txtImputacion) txtImputacion_KeyDown(codigo, estadoShift(k));
                 else TxtSucursal_KeyDown(codigo, estadoShift(k));
                 return true;
             }
             return false;
         }
-        const bool confirma = (codigo == kEnter || codigo == kUp || codigo == kDown) && !multilinea(w);
+        const bool confirma = (codigo == kEnterEdicion || codigo == kUpEdicion || codigo == kDownEdicion) && !multilinea(w);
         txtFields_KeyDown(i, codigo, estadoShift(k));
         if (confirma) return true;
         if (multilinea(w)) return false;
@@ -236,8 +236,8 @@ void FrmMaClientes::txtFields_GotFocus(int Index) {
             });
         }
     colores(w, true);
-    if (igual(cfg(QStringLiteral("USA_WS_ITAU")), "SI"))
-        UtilLum1->setConsultaEnabled(igual(dataField(w), "DatosPago"));
+    if (igualEdicion(cfg(QStringLiteral("USA_WS_ITAU")), "SI"))
+        UtilLum1->setConsultaEnabled(igualEdicion(dataField(w), "DatosPago"));
 }
 
 void FrmMaClientes::txtFields_KeyDown(int Index, int KeyCode, int Shift) {
@@ -251,13 +251,13 @@ void FrmMaClientes::txtFields_KeyDown(int Index, int KeyCode, int Shift) {
     CampoValida(w);
     w->setProperty("CausesValidation", false);
     if (ErrorCampo) return;
-    gTextos().ClsKeyDown(kEnter);
+    gTextos().ClsKeyDown(kEnterEdicion);
 }
 
 void FrmMaClientes::txtFields_KeyPress(int Index, qint16& KeyAscii) {
     QWidget* w = txt(Index);
     if (!w || multilinea(w)) return;
-    if (KeyAscii == kEnter) KeyAscii = 0;
+    if (KeyAscii == kEnterEdicion) KeyAscii = 0;
     gTextos().ClsDatosOk(qobject_cast<QLineEdit*>(w), KeyAscii);
 }
 
@@ -265,10 +265,10 @@ void FrmMaClientes::txtFields_KeyUp(int Index, int KeyCode, int Shift) {
     (void)Shift;
     QWidget* w = txt(Index);
     if (!w) return;
-    if (igual(tagControl(w), "Sucursales_Banco")) setTagControl(w, QStringLiteral("V_TA_Bancos"));
-    if (!pClientes && igual(tagControl(w), "VT_CLIENTES")) setTagControl(w, QStringLiteral("VT_PROVEEDORES"));
+    if (igualEdicion(tagControl(w), "Sucursales_Banco")) setTagControl(w, QStringLiteral("V_TA_Bancos"));
+    if (!pClientes && igualEdicion(tagControl(w), "VT_CLIENTES")) setTagControl(w, QStringLiteral("VT_PROVEEDORES"));
     AbrirBusquedaCodigo(*this, qobject_cast<QLineEdit*>(w), KeyCode);
-    if (!pClientes && igual(tagControl(w), "VT_PROVEEDORES")) setTagControl(w, QStringLiteral("VT_CLIENTES"));
+    if (!pClientes && igualEdicion(tagControl(w), "VT_PROVEEDORES")) setTagControl(w, QStringLiteral("VT_CLIENTES"));
 }
 
 void FrmMaClientes::txtFields_LostFocus(int Index) {
@@ -308,7 +308,7 @@ void FrmMaClientes::txtImputacion_KeyDown(int KeyCode, int) {
     qint16 k = qint16(KeyCode);
     if (!gTextos().ClsValidar(k)) return;
     CampoValida(txtImputacion);
-    if (!ErrorCampo) gTextos().ClsKeyDown(kEnter);
+    if (!ErrorCampo) gTextos().ClsKeyDown(kEnterEdicion);
 }
 
 void FrmMaClientes::TxtSucursal_GotFocus() {
@@ -321,7 +321,7 @@ void FrmMaClientes::TxtSucursal_KeyDown(int KeyCode, int) {
     qint16 k = qint16(KeyCode);
     if (!gTextos().ClsValidar(k)) return;
     CampoValida(TxtSucursal);
-    if (!ErrorCampo) gTextos().ClsKeyDown(kEnter);
+    if (!ErrorCampo) gTextos().ClsKeyDown(kEnterEdicion);
 }
 
 void FrmMaClientes::TxtSucursal_LostFocus() { colores(TxtSucursal, false); }
@@ -339,7 +339,7 @@ void FrmMaClientes::BusquedaCodigo1_CodigoSeleccionado(const QString& codigo) {
     }
     setTextoControl(w, codigo.trimmed());
     w->setFocus(Qt::OtherFocusReason);
-    txtFields_KeyDown(CampoActual, kEnter, 0);
+    txtFields_KeyDown(CampoActual, kEnterEdicion, 0);
     OcultarBusquedaCodigo(*this);
 }
 
@@ -366,13 +366,13 @@ void FrmMaClientes::BuscarCampo() {
         c.CampoDevuelto = devuelto;
         QString busqueda, where = condicion;
         c.ConsultaSearch(sql, coleccion, QString(), &busqueda, &where, QString(), false, QString());
-        return util().textOf(c.ValorDevuelto);
+        return utilEdicion().textOf(c.ValorDevuelto);
     };
     auto enter = [&](QWidget* destino) {
         if (contrato) return;   // the contract boxes' own confirmation belongs to the contracts page
         const int i = indiceControl(destino);
         if (destino == txtImputacion || destino == TxtSucursal || i < 0) CampoValida(destino);
-        else txtFields_KeyDown(i, kEnter, 0);
+        else txtFields_KeyDown(i, kEnterEdicion, 0);
     };
     // Closing a list without choosing leaves the box as it was.
     auto poner = [&](const QString& v, bool recortar, QWidget* destino = nullptr) {
@@ -382,8 +382,8 @@ void FrmMaClientes::BuscarCampo() {
     };
     const QString q = [&] { return DB_Dll::SQLValue(codigo); }();
 
-    if (igual(tag, "Sucursales_Banco")) {
-        const QString ruta = util().withTrailingSeparator(carpetaDatos()) + QStringLiteral("sucursales_itau.txt");
+    if (igualEdicion(tag, "Sucursales_Banco")) {
+        const QString ruta = utilEdicion().withTrailingSeparator(carpetaDatos()) + QStringLiteral("sucursales_itau.txt");
         if (!ExisteArchivo(ruta)) {
             MsgBox(QStringLiteral("No existe el archivo de sucursales Itau!"), vbInformation, QStringLiteral("Aviso"));
             return;
@@ -404,23 +404,23 @@ void FrmMaClientes::BuscarCampo() {
         poner(consulta(sql, QStringLiteral("sucursal")), true);
         return;
     }
-    if (igual(tag, "VT_MAPINFO_CALLES") || igual(tag, "MAPINFO_LOCALIDADES")) {
+    if (igualEdicion(tag, "VT_MAPINFO_CALLES") || igualEdicion(tag, "MAPINFO_LOCALIDADES")) {
         QString tabla = tag, texto = textoControl(box), r;
         SubConsultaLike(tabla, texto, r);
         if (poner(r, true)) enter(box);
         return;
     }
-    if (igual(tag, "VT_MA_CUENTAS_CONTACTOS")) {
+    if (igualEdicion(tag, "VT_MA_CUENTAS_CONTACTOS")) {
         if (poner(consulta(QStringLiteral("SELECT NOMBRE_Y_APELLIDO,IDCONTACTO,CARGO, OBSERVACIONES FROM VT_MA_CUENTAS_CONTACTOS "
                                           "WHERE CUENTA = ") + q,
                            QStringLiteral("IDCONTACTO")),
                   true) &&
             contrato)
-            TxtContrato_KeyDown(IndiceFoco, kEnter, 0);
+            TxtContrato_KeyDown(IndiceFoco, kEnterEdicion, 0);
         return;
     }
-    if (igual(tag, "MAPINFO_LOCALIDADESCP")) return;
-    if (igual(tag, "ma_cuentassuc")) {
+    if (igualEdicion(tag, "MAPINFO_LOCALIDADESCP")) return;
+    if (igualEdicion(tag, "ma_cuentassuc")) {
         if (poner(consulta(QStringLiteral("SELECT SUCURSAL,RAZON_SOCIAL, CONTACTO, LOCALIDAD FROM MA_CUENTASSUC  with(nolock) "
                                           "WHERE CODIGO = ") + q + QStringLiteral(" AND DADA_DE_BAJA = 0"),
                            QStringLiteral("sucursal")),
@@ -428,7 +428,7 @@ void FrmMaClientes::BuscarCampo() {
             CampoValida(TxtSucursal);
         return;
     }
-    if (igual(tag, "TA_CLASIFICACIONES")) {
+    if (igualEdicion(tag, "TA_CLASIFICACIONES")) {
         QWidget* destino = caja(QStringLiteral("Clasificacion"));
         if (destino && poner(consulta(QStringLiteral("SELECT Codigo,Descripcion from TA_CLASIFICACIONES order by codigo"),
                                       QStringLiteral("Codigo")),
@@ -436,15 +436,15 @@ void FrmMaClientes::BuscarCampo() {
             CampoValida(destino);
         return;
     }
-    if (igual(tag, "TA_CONDIVA") || igual(tag, "TA_ESTADOS") || igual(tag, "TA_PAISES") || igual(tag, "TA_TIPODOCUMENTO")) {
+    if (igualEdicion(tag, "TA_CONDIVA") || igualEdicion(tag, "TA_ESTADOS") || igualEdicion(tag, "TA_PAISES") || igualEdicion(tag, "TA_TIPODOCUMENTO")) {
         if (poner(consulta(QStringLiteral("SELECT CODIGO,DESCRIPCION FROM ") + tag + QStringLiteral(" ORDER BY DESCRIPCION"),
                            QStringLiteral("CODIGO")),
                   true))
             enter(box);
         return;
     }
-    if (igual(tag, "FIS_TA_ESTADOS") || igual(tag, "FIS_TA_PAISES")) {
-        const QString tabla = igual(tag, "FIS_TA_ESTADOS") ? QStringLiteral("TA_ESTADOS") : QStringLiteral("TA_PAISES");
+    if (igualEdicion(tag, "FIS_TA_ESTADOS") || igualEdicion(tag, "FIS_TA_PAISES")) {
+        const QString tabla = igualEdicion(tag, "FIS_TA_ESTADOS") ? QStringLiteral("TA_ESTADOS") : QStringLiteral("TA_PAISES");
         if (poner(consulta(QStringLiteral("SELECT CODIGO,DESCRIPCION FROM ") + tabla +
                                QStringLiteral(" with(nolock) ORDER BY DESCRIPCION"),
                            QStringLiteral("CODIGO")),
@@ -452,14 +452,14 @@ void FrmMaClientes::BuscarCampo() {
             enter(box);
         return;
     }
-    if (igual(tag, "VT_CLIENTES") || igual(tag, "vt_proveedores")) {
-        const bool proveedores = igual(tag, "vt_proveedores") || !pClientes;
+    if (igualEdicion(tag, "VT_CLIENTES") || igualEdicion(tag, "vt_proveedores")) {
+        const bool proveedores = igualEdicion(tag, "vt_proveedores") || !pClientes;
         QString r;
-        if (igual(cfg(QStringLiteral("UsaConsultaLIKE")), "SI")) {
+        if (igualEdicion(cfg(QStringLiteral("UsaConsultaLIKE")), "SI")) {
             QString tabla = proveedores ? QStringLiteral("VT_Proveedores") : QStringLiteral("VT_Clientes");
             QString texto = textoControl(box);
             SubConsultaLike(tabla, texto, r);
-            r = util().textOf(c.ValorDevuelto);
+            r = utilEdicion().textOf(c.ValorDevuelto);
         } else {
             r = consulta(proveedores ? QStringLiteral("VT_PROVEEDORES") : QStringLiteral("VT_CLIENTES"),
                          QStringLiteral("CODIGO"), QString(), &c.CmpsDevueltos);
@@ -467,14 +467,14 @@ void FrmMaClientes::BuscarCampo() {
         if (poner(r, false)) enter(box);
         return;
     }
-    if (igual(tag, "V_TA_VENDEDORES")) {
+    if (igualEdicion(tag, "V_TA_VENDEDORES")) {
         if (poner(consulta(QStringLiteral("SELECT IDVENDEDOR,NOMBRE FROM V_TA_VENDEDORES ORDER BY NOMBRE"),
                            QStringLiteral("IdVendedor")),
                   false))
             enter(box);
         return;
     }
-    if (igual(tag, "V_MA_PRECIOS")) {
+    if (igualEdicion(tag, "V_MA_PRECIOS")) {
         if (poner(consulta(QStringLiteral("SELECT DISTINCT IdLista, NOMBRE FROM V_MA_PRECIOS WHERE TIPOLISTA = ") +
                                DB_Dll::SQLValue(TipoLista) + QStringLiteral(" ORDER BY NOMBRE"),
                            QStringLiteral("IdLista")),
@@ -482,38 +482,38 @@ void FrmMaClientes::BuscarCampo() {
             enter(box);
         return;
     }
-    if (igual(tag, "MA_CUENTAS")) {
+    if (igualEdicion(tag, "MA_CUENTAS")) {
         const QString v = consulta(
             QStringLiteral("SELECT CODIGO,DESCRIPCION FROM MA_CUENTAS WHERE  (TIPOVISTA IS NULL OR TIPOVISTA = '') AND  "
                            "(MEDIODEPAGO IS NULL OR MEDIODEPAGO = '') AND (TITULO = 0) AND (NOT CODIGO IN (") +
                 CuentasReservadas() + QStringLiteral(" ))"),
             QStringLiteral("CODIGO"));
         if (poner(v, false, txtImputacion))
-            DescImputacion->setText(util().textOf(bd().DatosTabla(QStringLiteral("ma_cuentas"), v, QStringLiteral("DESCRIPCION"),
+            DescImputacion->setText(utilEdicion().textOf(bdEdicion().DatosTabla(QStringLiteral("ma_cuentas"), v, QStringLiteral("DESCRIPCION"),
                                                                   QStringLiteral("CODIGO"))));
         return;
     }
-    if (igual(tag, "RETPER") || !(igual(tag, "V_TA_CPRA_VTA") || igual(tag, "zona") || igual(tag, "FECHA") ||
-                                  igual(tag, "ta_codigospostales"))) {
-        QString tabla = igual(tag, "RETPER") ? (pClientes ? QStringLiteral("V_TA_PERCEPCION") : QStringLiteral("V_TA_RETENCIONES"))
+    if (igualEdicion(tag, "RETPER") || !(igualEdicion(tag, "V_TA_CPRA_VTA") || igualEdicion(tag, "zona") || igualEdicion(tag, "FECHA") ||
+                                  igualEdicion(tag, "ta_codigospostales"))) {
+        QString tabla = igualEdicion(tag, "RETPER") ? (pClientes ? QStringLiteral("V_TA_PERCEPCION") : QStringLiteral("V_TA_RETENCIONES"))
                                              : tag;
         QString desc, clave, extra, cond;
         ConsultaTabla(tabla, desc, clave, extra, true, cond);
         if (poner(clave, false)) enter(box);
         return;
     }
-    if (igual(tag, "V_TA_CPRA_VTA")) {
+    if (igualEdicion(tag, "V_TA_CPRA_VTA")) {
         const QString cond = QStringLiteral(" (HABILITADOPARA IS NULL OR HABILITADOPARA ='' OR CHARINDEX('%1',HABILITADOPARA,1)>0)")
                                  .arg(pClientes ? QLatin1Char('V') : QLatin1Char('C'));
         if (poner(consulta(QStringLiteral("V_TA_CPRA_VTA"), QStringLiteral("IDCond_Cpra_Vta"), cond), true)) enter(box);
         return;
     }
-    if (igual(tag, "zona")) {
+    if (igualEdicion(tag, "zona")) {
         if (poner(consulta(QStringLiteral("select zona from ma_cuentasadic group by zona"), QStringLiteral("zona")), true))
             enter(box);
         return;
     }
-    if (igual(tag, "FECHA")) {
+    if (igualEdicion(tag, "FECHA")) {
         if (poner(ElegirFecha(this, textoControl(box)), false)) enter(box);
         return;
     }
@@ -593,15 +593,15 @@ void FrmMaClientes::EditKeyCode(QTableWidget* g, QLineEdit* Edt, int KeyCode, in
     const bool condiciones = g->objectName().compare(QLatin1String("msflexgrid1"), Qt::CaseInsensitive) == 0;
     const bool hayOtra = f + 1 < g->rowCount();
     int nf = f, nc = c;
-    if (KeyCode == kEnter) {
+    if (KeyCode == kEnterEdicion) {
         if (condiciones && c >= 3 && c <= 6) nc = c + 1;
         else if (condiciones && c == 7) {
             nc = 1;
             if (hayOtra) nf = f + 1;
         } else if (!condiciones && c == 1 && hayOtra) nf = f + 1;
-    } else if (KeyCode == kUp) {
+    } else if (KeyCode == kUpEdicion) {
         if (f > 1) nf = f - 1;
-    } else if (KeyCode == kDown) {
+    } else if (KeyCode == kDownEdicion) {
         if (hayOtra) {
             nf = f + 1;
             nc = 0;
@@ -616,7 +616,7 @@ void FrmMaClientes::MsflexKey(QTableWidget* g, int KeyCode) {
     if (KeyCode == 46) {
         if (g->rowCount() > 2) g->removeRow(g->currentRow());
     } else if (KeyCode == 35) {
-        gTextos().ClsKeyDown(kEnter);
+        gTextos().ClsKeyDown(kEnterEdicion);
     } else if (KeyCode == 45) {
         g->insertRow(qMax(1, g->currentRow()));
     }
@@ -653,7 +653,7 @@ bool FrmMaClientes::filtroGrillas(QObject* o, QEvent* e) {
         if (e->type() != QEvent::KeyPress) return false;
         auto* k = static_cast<QKeyEvent*>(e);
         const int codigo = codigoTecla(k);
-        if (codigo == kEnter || codigo == kUp || codigo == kDown) {
+        if (codigo == kEnterEdicion || codigo == kUpEdicion || codigo == kDownEdicion) {
             if (edt == TxtEdit) {
                 CampoValida(TxtEdit);
                 if (ErrorValidacion) return true;

@@ -40,9 +40,9 @@ namespace tv {
 
 namespace {
 
-const Util& util() { return *session().gUtil; }
-DB_Dll& bd() { return *session().gDB; }
-bool igual(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+const Util& utilGrabar() { return *session().gUtil; }
+DB_Dll& bdGrabar() { return *session().gDB; }
+bool igualGrabar(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 bool mismoTexto(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 QVariant nulo() { return nullValue(); }
 QVariant textoONulo(const QString& t) { return t.trimmed().isEmpty() ? nulo() : QVariant(t); }
@@ -60,7 +60,7 @@ bool cajaDeCodigo(const QWidget* w) {
     if (tag.isEmpty()) return false;
     for (const char* libre : {"FECHA", "FMTHORA", "FMTPATENTE", "ta_codigospostales", "VT_MAPINFO_CALLES",
                               "MAPINFO_LOCALIDADES", "MAPINFO_LOCALIDADESCP"})
-        if (igual(tag, libre)) return false;
+        if (igualGrabar(tag, libre)) return false;
     return true;
 }
 
@@ -69,7 +69,7 @@ bool cajaDeCodigo(const QWidget* w) {
 // trimmed and cut to its width, blank as null; numbers and amounts as read; yes/no words; dates,
 // null when the text is no date.
 QVariant valorDeColumna(const db::ColumnInfo& c, const QString& texto, bool codigo = false) {
-    const Util& u = util();
+    const Util& u = utilGrabar();
     if (DB_Dll::ADOText(c.type)) {
         const QString v = codigo && c.definedSize > 0 && c.definedSize < 30 ? u.fitTo(texto.trimmed(), c.definedSize)
                           : c.definedSize > 0                               ? texto.trimmed().left(c.definedSize)
@@ -111,7 +111,7 @@ struct Fallo {
 
 class Grabacion {
 public:
-    explicit Grabacion(FrmMaClientes& f) : ficha(f), cn(bd().gCnn()) {}
+    explicit Grabacion(FrmMaClientes& f) : ficha(f), cn(bdGrabar().gCnn()) {}
 
     FrmMaClientes& ficha;
     db::Connection& cn;
@@ -218,8 +218,8 @@ int estadoCheck(const QCheckBox* c) {
 namespace {
 // Does the range of the row hold the code (bounds compared as texts, case ignored)?
 bool enRango(const CacheSesion::Fila& f, const QString& cuenta) {
-    const QString desde = util().textOf(f.value(QStringLiteral("CUENTA-DESDE"))).trimmed();
-    const QString hasta = util().textOf(f.value(QStringLiteral("CUENTA-HASTA"))).trimmed();
+    const QString desde = utilGrabar().textOf(f.value(QStringLiteral("CUENTA-DESDE"))).trimmed();
+    const QString hasta = utilGrabar().textOf(f.value(QStringLiteral("CUENTA-HASTA"))).trimmed();
     const QString c = cuenta.trimmed();
     return c.compare(desde, Qt::CaseInsensitive) >= 0 && c.compare(hasta, Qt::CaseInsensitive) <= 0;
 }
@@ -237,9 +237,9 @@ void FrmMaClientes::ObtieneVistaRangoVto(const QString& Cuenta, QString* Rango, 
         for (const auto& f : rangos)
             if (enRango(f, Cuenta)) {
                 hallado = true;
-                descripcion = util().textOf(f.value(QStringLiteral("DESCRIPCION"))).trimmed();
-                vista = util().textOf(f.value(QStringLiteral("VISTA"))).trimmed();
-                pide = TextoABooleano(util().textOf(f.value(QStringLiteral("PIDEVENCIMIENTO"))), false);
+                descripcion = utilGrabar().textOf(f.value(QStringLiteral("DESCRIPCION"))).trimmed();
+                vista = utilGrabar().textOf(f.value(QStringLiteral("VISTA"))).trimmed();
+                pide = TextoABooleano(utilGrabar().textOf(f.value(QStringLiteral("PIDEVENCIMIENTO"))), false);
                 break;
             }
         if (Rango) *Rango = descripcion;
@@ -249,8 +249,8 @@ void FrmMaClientes::ObtieneVistaRangoVto(const QString& Cuenta, QString* Rango, 
             TipoVista = QStringLiteral("NN");
         } else {
             for (const auto& f : cache.tabla(QStringLiteral("SELECT NOMBRE, TipoVista FROM TA_VISTAS  with(nolock) ")))
-                if (mismoTexto(util().textOf(f.value(QStringLiteral("NOMBRE"))).trimmed(), vista)) {
-                    TipoVista = util().textOf(f.value(QStringLiteral("TIPOVISTA"))).trimmed();
+                if (mismoTexto(utilGrabar().textOf(f.value(QStringLiteral("NOMBRE"))).trimmed(), vista)) {
+                    TipoVista = utilGrabar().textOf(f.value(QStringLiteral("TIPOVISTA"))).trimmed();
                     break;
                 }
         }
@@ -272,7 +272,7 @@ void FrmMaClientes::ObtieneVistaRangoVto(const QString& Cuenta, QString* Rango, 
 bool FrmMaClientes::ValidaRangoVistas(const QString& Cuenta, const QString& Vista) {
     for (const auto& f : session().gCache->tabla(QStringLiteral("SELECT * FROM TA_RANGOS_DATOS_ADIC with(nolock) ")))
         if (enRango(f, Cuenta))
-            return mismoTexto(Vista.trimmed(), util().textOf(f.value(QStringLiteral("VISTA"))).trimmed());
+            return mismoTexto(Vista.trimmed(), utilGrabar().textOf(f.value(QStringLiteral("VISTA"))).trimmed());
     return false;
 }
 
@@ -281,8 +281,8 @@ QString FrmMaClientes::Rangos_Adicionales() {
     for (const auto& f :
          session().gCache->tabla(QStringLiteral("SELECT * FROM TA_RANGOS_DATOS_ADIC with(nolock) ORDER BY DESCRIPCION"))) {
         if (!r.isEmpty()) r += QStringLiteral(" OR ");
-        r += QStringLiteral(" (TRIM(CODIGO)>= ") + claveSql(util().textOf(f.value(QStringLiteral("CUENTA-DESDE"))).trimmed()) +
-             QStringLiteral(" AND TRIM(CODIGO)<= ") + claveSql(util().textOf(f.value(QStringLiteral("CUENTA-HASTA"))).trimmed()) +
+        r += QStringLiteral(" (TRIM(CODIGO)>= ") + claveSql(utilGrabar().textOf(f.value(QStringLiteral("CUENTA-DESDE"))).trimmed()) +
+             QStringLiteral(" AND TRIM(CODIGO)<= ") + claveSql(utilGrabar().textOf(f.value(QStringLiteral("CUENTA-HASTA"))).trimmed()) +
              QStringLiteral(") ");
     }
     return r;
@@ -297,20 +297,20 @@ void FrmMaClientes::CargarComprobantesRelacionados() {
         // The stored documents come first; entries added before they were read stay after them.
         QList<ArchivoRelacionado> agregados = ArchivosRelacionados.mid(1);
         ArchivosRelacionados = {ArchivoRelacionado{}};
-        auto rs = bd().gCnn().executeBound(
+        auto rs = bdGrabar().gCnn().executeBound(
             QStringLiteral("SELECT RUTA_ARCHIVO, OBSERVACIONES, Id FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS with(nolock)"
                            " WHERE CUENTA = ? AND (ESCONTRATO = 0 AND ESPLANTILLA = 0) ORDER BY Id"),
             {codigo});
         if (!rs || !rs->isOpen()) {
-            MostrarError(bd().gCnn().errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudieron leer los documentos"))
-                                                        : ErrorInfo::fromDb(bd().gCnn().errors().first()),
+            MostrarError(bdGrabar().gCnn().errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudieron leer los documentos"))
+                                                        : ErrorInfo::fromDb(bdGrabar().gCnn().errors().first()),
                          QVariant(), QString());
             ArchivosRelacionados += agregados;
             return;
         }
         for (; !rs->eof(); rs->moveNext())
-            ArchivosRelacionados << ArchivoRelacionado{util().textOf(rs->value(0)).trimmed(),
-                                                       util().textOf(rs->value(1)).trimmed(), rs->value(2)};
+            ArchivosRelacionados << ArchivoRelacionado{utilGrabar().textOf(rs->value(0)).trimmed(),
+                                                       utilGrabar().textOf(rs->value(1)).trimmed(), rs->value(2)};
         ArchivosRelacionados += agregados;
         DocumentosCuenta = codigo;
     }
@@ -332,7 +332,7 @@ void FrmMaClientes::CargarComprobantesRelacionados() {
 bool FrmMaClientes::ActualizarCostosProveedor() {
     auto dto = [this](const char* campo) {
         QWidget* w = caja(QLatin1String(campo));
-        return w ? monedaDe(util().numberOf(textoControl(w))) : Moneda(0);
+        return w ? monedaDe(utilGrabar().numberOf(textoControl(w))) : Moneda(0);
     };
     if (dto("dto1") == DtoAnterior1 && dto("Dto2") == DtoAnterior2 && dto("Dto3") == DtoAnterior3) return true;
     return propagacionFicha().ActualizarCostosProveedor(*this);
@@ -347,11 +347,11 @@ void FrmMaClientes::GrabarCuenta() {
     const QString codigo = codigoCaja.trimmed();
     if (codigo.isEmpty()) return;
     const QString claveProp = claveSql(codigo);   // the propagation's key: the trimmed code, as a literal
-    const long nSucursal = long(util().numberOf(TxtSucursal->text()));
+    const long nSucursal = long(utilGrabar().numberOf(TxtSucursal->text()));
     // A branch card whose branch reads 0 is the main account.
-    if (igual(VistaActual, "MA_CUENTASSUC") && nSucursal == 0)
+    if (igualGrabar(VistaActual, "MA_CUENTASSUC") && nSucursal == 0)
         VistaActual = pClientes ? QStringLiteral("vt_Clientes") : QStringLiteral("vt_Proveedores");
-    const bool vistaSucursal = igual(VistaActual, "MA_CUENTASSUC");
+    const bool vistaSucursal = igualGrabar(VistaActual, "MA_CUENTASSUC");
 
     // Documents too long for their columns are refused before anything is written.
     Grabacion prueba(*this);
@@ -400,12 +400,12 @@ void FrmMaClientes::GrabarCuenta() {
                 retirar = liberado == 1 && ChkLiberar->checkState() == Qt::Unchecked;
                 otorgar = liberado == 0 && ChkLiberar->checkState() == Qt::Checked;
                 if (retirar || otorgar) {
-                    vendedor = util().textOf(bd().DatosTabla(QStringLiteral("VT_CLIENTES"), codigo, QStringLiteral("IDVENDEDOR"),
+                    vendedor = utilGrabar().textOf(bdGrabar().DatosTabla(QStringLiteral("VT_CLIENTES"), codigo, QStringLiteral("IDVENDEDOR"),
                                                              QStringLiteral("Codigo")))
                                    .trimmed();
                     nombreVendedor = vendedor.isEmpty()
                         ? QString()
-                        : util().textOf(bd().DatosTabla(QStringLiteral("V_TA_VENDEDORES"), vendedor, QStringLiteral("Nombre"),
+                        : utilGrabar().textOf(bdGrabar().DatosTabla(QStringLiteral("V_TA_VENDEDORES"), vendedor, QStringLiteral("Nombre"),
                                                         QStringLiteral("IDVENDEDOR")))
                               .trimmed();
                     ahoraLiberacion = FechaServidor();
@@ -442,7 +442,7 @@ void FrmMaClientes::GrabarCuenta() {
             auto porDefecto = [&](const QString& campo, const QString& valor) {
                 if (QWidget* w = caja(campo); w && textoControl(w).trimmed().isEmpty()) defaults.insert(dataField(w).toUpper(), valor);
             };
-            porDefecto(igual(tipoVista, "CL") || pClientes
+            porDefecto(igualGrabar(tipoVista, "CL") || pClientes
                            ? (caja(QStringLiteral("IdMotivoVta")) ? QStringLiteral("IdMotivoVta") : QStringLiteral("IdMotivoCpra"))
                            : (caja(QStringLiteral("IdMotivoCpra")) ? QStringLiteral("IdMotivoCpra") : QStringLiteral("IdMotivoVta")),
                        QStringLiteral("1"));
@@ -462,7 +462,7 @@ void FrmMaClientes::GrabarCuenta() {
                 datos.poner(QStringLiteral("MANUAL"), textoDe(QStringLiteral("Manual")));
                 datos.poner(QStringLiteral("CuentaPrincipal"), textoONulo(textoDe(QStringLiteral("CuentaPrincipal"))));
                 if (!CmbMoneda->isHidden())
-                    datos.poner(QStringLiteral("Moneda"), util().fitTo(QString::number(CmbMoneda->currentIndex() + 1), 4));
+                    datos.poner(QStringLiteral("Moneda"), utilGrabar().fitTo(QString::number(CmbMoneda->currentIndex() + 1), 4));
                 Columnas existente = datos;
                 existente.poner(QStringLiteral("CODIGOOPCIONAL"), textoONulo(textoDe(QStringLiteral("CODIGOOPCIONAL"))));
                 QCheckBox* bloqueo = chkDe(QStringLiteral("BLOQUEO"));
@@ -505,19 +505,19 @@ void FrmMaClientes::GrabarCuenta() {
                 const QString campo = dataField(w).trimmed();
                 if (campo.isEmpty()) continue;
                 const QString t = valorCaja(w);
-                if (igual(campo, "RutaImagen") || igual(campo, "Manual") || igual(campo, "CODIGO") ||
-                    igual(campo, "CODIGOOPCIONAL") || igual(campo, "ObsNota"))
+                if (igualGrabar(campo, "RutaImagen") || igualGrabar(campo, "Manual") || igualGrabar(campo, "CODIGO") ||
+                    igualGrabar(campo, "CODIGOOPCIONAL") || igualGrabar(campo, "ObsNota"))
                     continue;
-                if (igual(campo, "CuentaPrincipal") || igual(campo, "Razon_Social")) {
+                if (igualGrabar(campo, "CuentaPrincipal") || igualGrabar(campo, "Razon_Social")) {
                     if (vistaSucursal)
-                        datos.poner(campo, igual(campo, "Razon_Social") ? textoONulo(t.trimmed()) : textoONulo(t));
+                        datos.poner(campo, igualGrabar(campo, "Razon_Social") ? textoONulo(t.trimmed()) : textoONulo(t));
                     continue;
                 }
                 const db::ColumnInfo* c = g.columna(tabla, campo);
                 if (!c) return g.faltaColumna(tabla, campo);
-                if (igual(campo, "IDLista") || igual(campo, "Clase")) {
+                if (igualGrabar(campo, "IDLista") || igualGrabar(campo, "Clase")) {
                     datos.poner(c->name, textoONulo(t.trimmed()));
-                } else if (igual(campo, "OBSERVACIONES")) {
+                } else if (igualGrabar(campo, "OBSERVACIONES")) {
                     // A leading "*" is how the account keeps "show in the vouchers".
                     QString o = t.trimmed();
                     if (o.size() > 1) {
@@ -538,7 +538,7 @@ void FrmMaClientes::GrabarCuenta() {
             if (vistaSucursal) datos.poner(QStringLiteral("Dada_De_Baja"), 0);
             for (QWidget* w : ChkFields().elementos()) {
                 const QString campo = dataField(w).trimmed();
-                if (campo.isEmpty() || igual(campo, "BLOQUEO") || (pClientes && igual(campo, "LIMITE_CREDITO"))) continue;
+                if (campo.isEmpty() || igualGrabar(campo, "BLOQUEO") || (pClientes && igualGrabar(campo, "LIMITE_CREDITO"))) continue;
                 const db::ColumnInfo* c = g.columna(tabla, campo);
                 if (!c) return g.faltaColumna(tabla, campo);
                 datos.poner(c->name, estadoCheck(static_cast<QCheckBox*>(w)));
@@ -592,10 +592,10 @@ void FrmMaClientes::GrabarCuenta() {
                 for (int r = 1; r < MSFlexGrid1->rowCount(); ++r) {
                     const QString cond = celda(MSFlexGrid1, r, 0).trimmed();
                     if (cond.isEmpty()) continue;
-                    const QString k = util().fitTo(cond, 4);
+                    const QString k = utilGrabar().fitTo(cond, 4);
                     conds << k;
                     filas << codigo << k;
-                    for (int c = 3; c <= 7; ++c) filas << util().numberOf(celda(MSFlexGrid1, r, c));
+                    for (int c = 3; c <= 7; ++c) filas << utilGrabar().numberOf(celda(MSFlexGrid1, r, c));
                     valores << QStringLiteral("(?,?,?,?,?,?,?)");
                 }
                 if (!conds.isEmpty()) {
@@ -622,7 +622,7 @@ void FrmMaClientes::GrabarCuenta() {
                     return false;
                 QStringList lista;
                 if (grupos && grupos->isOpen())
-                    for (; !grupos->eof(); grupos->moveNext()) lista << util().textOf(grupos->value(0));
+                    for (; !grupos->eof(); grupos->moveNext()) lista << utilGrabar().textOf(grupos->value(0));
                 if (!lista.isEmpty()) {
                     QVariantList p;
                     QStringList v;
@@ -680,9 +680,9 @@ void FrmMaClientes::GrabarCuenta() {
                         if (rs && rs->isOpen())
                             for (; !rs->eof(); rs->moveNext())
                                 guardadas.insert(rs->value(0).toLongLong(),
-                                                 Linea{rs->value(0), util().textOf(rs->value(1)), util().numberOf(util().textOf(rs->value(2))),
-                                                       long(util().numberOf(util().textOf(rs->value(3)))),
-                                                       long(util().numberOf(util().textOf(rs->value(4))))});
+                                                 Linea{rs->value(0), utilGrabar().textOf(rs->value(1)), utilGrabar().numberOf(utilGrabar().textOf(rs->value(2))),
+                                                       long(utilGrabar().numberOf(utilGrabar().textOf(rs->value(3)))),
+                                                       long(utilGrabar().numberOf(utilGrabar().textOf(rs->value(4))))});
                     }
                     QVariantList nuevas;
                     QStringList marcasNuevas;
@@ -690,8 +690,8 @@ void FrmMaClientes::GrabarCuenta() {
                     for (int r = 1; r < MSFlexGrid3->rowCount(); ++r) {
                         const QString detalle = celda(MSFlexGrid3, r, 0);
                         if (detalle.trimmed().isEmpty()) continue;
-                        const Linea l{QVariant(), detalle, util().numberOf(celda(MSFlexGrid3, r, 1)),
-                                      long(util().numberOf(celda(MSFlexGrid3, r, 2))), long(util().numberOf(celda(MSFlexGrid3, r, 3)))};
+                        const Linea l{QVariant(), detalle, utilGrabar().numberOf(celda(MSFlexGrid3, r, 1)),
+                                      long(utilGrabar().numberOf(celda(MSFlexGrid3, r, 2))), long(utilGrabar().numberOf(celda(MSFlexGrid3, r, 3)))};
                         const QVariant id = MSFlexGrid3->item(r, 0) ? MSFlexGrid3->item(r, 0)->data(Qt::UserRole) : QVariant();
                         const qlonglong nid = isNullValue(id) || !id.isValid() ? -1 : id.toLongLong();
                         if (nid >= 0 && guardadas.contains(nid) && !vistas.contains(nid)) {
@@ -747,7 +747,7 @@ void FrmMaClientes::GrabarCuenta() {
                 if (retirar) {
                     if (!g.ejecutar(QStringLiteral("UPDATE MA_CLAVEPIN SET Fecha = ?, Hora = ?, Mensaje_2 = ? WHERE Fecha IS NULL"
                                                    " AND Cuenta = ? AND Motivo = '10'"),
-                                    {ahora.date(), hora, QStringLiteral("Vuelve a Bloquear el usuario: ") + bd().gUsuario, codigo},
+                                    {ahora.date(), hora, QStringLiteral("Vuelve a Bloquear el usuario: ") + bdGrabar().gUsuario, codigo},
                                     QStringLiteral("CODIGO")))
                         return false;
                     g.propagacion(QStringLiteral("MA_CLAVEPIN"), 2,
@@ -791,8 +791,8 @@ void FrmMaClientes::GrabarCuenta() {
                 QHash<qlonglong, QPair<QString, QString>> guardados;
                 if (rs && rs->isOpen())
                     for (; !rs->eof(); rs->moveNext())
-                        guardados.insert(rs->value(0).toLongLong(), qMakePair(util().textOf(rs->value(1)).trimmed(),
-                                                                              util().textOf(rs->value(2)).trimmed()));
+                        guardados.insert(rs->value(0).toLongLong(), qMakePair(utilGrabar().textOf(rs->value(1)).trimmed(),
+                                                                              utilGrabar().textOf(rs->value(2)).trimmed()));
                 QSet<qlonglong> vistos;
                 QVariantList nuevos;
                 QStringList m;
@@ -838,7 +838,7 @@ void FrmMaClientes::GrabarCuenta() {
 
         db::Connection& cn = g.cn;
         cn.errors().clear();
-        bool ok = bd().IniciarTransaccion(QStringLiteral("GrabarCuenta"));
+        bool ok = bdGrabar().IniciarTransaccion(QStringLiteral("GrabarCuenta"));
         if (!ok) g.fallo = Fallo{cn.errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudo iniciar la grabacion"))
                                                        : ErrorInfo::fromDb(cn.errors().first()),
                                  QString(), cn.errors()};
@@ -883,9 +883,9 @@ void FrmMaClientes::GrabarCuenta() {
         if (obsNueva && TxtSucursal->text().trimmed().isEmpty()) TxtSucursal->setText(QStringLiteral("0"));
         NroConstanciaNueva.clear();
         if (!ModoBaja) {
-            DtoAnterior1 = caja(QStringLiteral("dto1")) ? monedaDe(util().numberOf(textoControl(caja(QStringLiteral("dto1"))))) : 0;
-            DtoAnterior2 = caja(QStringLiteral("Dto2")) ? monedaDe(util().numberOf(textoControl(caja(QStringLiteral("Dto2"))))) : 0;
-            DtoAnterior3 = caja(QStringLiteral("Dto3")) ? monedaDe(util().numberOf(textoControl(caja(QStringLiteral("Dto3"))))) : 0;
+            DtoAnterior1 = caja(QStringLiteral("dto1")) ? monedaDe(utilGrabar().numberOf(textoControl(caja(QStringLiteral("dto1"))))) : 0;
+            DtoAnterior2 = caja(QStringLiteral("Dto2")) ? monedaDe(utilGrabar().numberOf(textoControl(caja(QStringLiteral("Dto2"))))) : 0;
+            DtoAnterior3 = caja(QStringLiteral("Dto3")) ? monedaDe(utilGrabar().numberOf(textoControl(caja(QStringLiteral("Dto3"))))) : 0;
         }
         session().gCache->olvidarCfg();
         // The tabs written by the save show what is stored now: the documents with their new
@@ -929,7 +929,7 @@ void FrmMaClientes::GrabarCuenta() {
 void FrmMaClientes::grabarImagen(const QString& codigo) {
     const QString ruta = textoControl(caja(QStringLiteral("RutaImagen"))).trimmed();
     const QString carpeta = Rt_ImgThumbs::RutaCompletaImagen(CarpetaImagenes);
-    const QString local = Rt_ImgThumbs::rutaLocal(util().withTrailingSeparator(carpeta));
+    const QString local = Rt_ImgThumbs::rutaLocal(utilGrabar().withTrailingSeparator(carpeta));
     const QString nombre = QFileInfo(Rt_ImgThumbs::rutaLocal(ruta)).completeBaseName();
     auto propia = [&] {
         // The account's own stored picture (or one of its thumbnails): nothing changed.

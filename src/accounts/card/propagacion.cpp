@@ -3,15 +3,15 @@
 namespace tv {
 
 namespace {
-std::unique_ptr<PropagacionFicha>& instancia() {
+std::unique_ptr<PropagacionFicha>& instanciaPropagacion() {
     static std::unique_ptr<PropagacionFicha> p = std::make_unique<PropagacionFicha>();
     return p;
 }
 } // namespace
 
-PropagacionFicha& propagacionFicha() { return *instancia(); }
+PropagacionFicha& propagacionFicha() { return *instanciaPropagacion(); }
 void instalarPropagacionFicha(std::unique_ptr<PropagacionFicha> p) {
-    instancia() = p ? std::move(p) : std::make_unique<PropagacionFicha>();
+    instanciaPropagacion() = p ? std::move(p) : std::make_unique<PropagacionFicha>();
 }
 
 void PropagacionFicha::anotar(const QString& rutina, const QString& tabla, int operacion, const QStringList& claves) {

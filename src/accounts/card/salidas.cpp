@@ -76,16 +76,16 @@ void ServiciosSalidas::CmdGenera_Click() {
 }
 
 namespace {
-std::unique_ptr<ServiciosSalidas>& instalados() {
+std::unique_ptr<ServiciosSalidas>& instaladosSalidas() {
     static std::unique_ptr<ServiciosSalidas> s = std::make_unique<ServiciosSalidas>();
     return s;
 }
 } // namespace
 
-ServiciosSalidas& serviciosSalidas() { return *instalados(); }
+ServiciosSalidas& serviciosSalidas() { return *instaladosSalidas(); }
 
 void instalarServiciosSalidas(std::unique_ptr<ServiciosSalidas> s) {
-    instalados() = s ? std::move(s) : std::make_unique<ServiciosSalidas>();
+    instaladosSalidas() = s ? std::move(s) : std::make_unique<ServiciosSalidas>();
 }
 
 } // namespace tv

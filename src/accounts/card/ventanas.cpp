@@ -11,16 +11,16 @@ bool ServiciosVentanas::FrmCliEventual(bool EsDesdeMaestro, bool esCliente, Caja
 }
 
 namespace {
-std::unique_ptr<ServiciosVentanas>& instalados() {
+std::unique_ptr<ServiciosVentanas>& instaladosVentanas() {
     static std::unique_ptr<ServiciosVentanas> s = std::make_unique<ServiciosVentanas>();
     return s;
 }
 } // namespace
 
-ServiciosVentanas& serviciosVentanas() { return *instalados(); }
+ServiciosVentanas& serviciosVentanas() { return *instaladosVentanas(); }
 
 void instalarServiciosVentanas(std::unique_ptr<ServiciosVentanas> s) {
-    instalados() = s ? std::move(s) : std::make_unique<ServiciosVentanas>();
+    instaladosVentanas() = s ? std::move(s) : std::make_unique<ServiciosVentanas>();
 }
 
 } // namespace tv

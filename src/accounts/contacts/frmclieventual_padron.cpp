@@ -66,7 +66,7 @@ QString provinciaPorTabla(const QString& prov) {
     return QString();
 }
 
-QString texto(const db::Recordset& rs, const char* campo) { return session().gUtil->textOf(rs.value(QLatin1String(campo))); }
+QString textoPadron(const db::Recordset& rs, const char* campo) { return session().gUtil->textOf(rs.value(QLatin1String(campo))); }
 
 // The first row of a statement with its values bound; null when none or on an error.
 std::unique_ptr<db::Recordset> fila(const QString& sql, const QVariantList& valores) {
@@ -103,23 +103,23 @@ QString FrmCliEventual::BuscarCodigoProveedor(const QString& razonSocial, const 
         rs = fila(QStringLiteral("SELECT TOP 1 * FROM Vt_Proveedores WHERE RAZON_SOCIAL LIKE ?"),
                   {QStringLiteral("%") + razonSocial.trimmed() + QStringLiteral("%")});
     if (!rs) return QString();
-    Nombre = texto(*rs, "razon_social").trimmed();
-    TipoDoc = texto(*rs, "DOCUMENTO_TIPO").trimmed();
-    NumeroDoc = texto(*rs, "numero_documento").trimmed();
-    Direccion = texto(*rs, "Calle").trimmed() + QLatin1Char(' ') + texto(*rs, "Numero");
-    Localidad = texto(*rs, "Localidad").trimmed();
-    CP = texto(*rs, "CPostal").trimmed();
-    prov = texto(*rs, "Provincia");
-    CondicionIva = texto(*rs, "Iva");
+    Nombre = textoPadron(*rs, "razon_social").trimmed();
+    TipoDoc = textoPadron(*rs, "DOCUMENTO_TIPO").trimmed();
+    NumeroDoc = textoPadron(*rs, "numero_documento").trimmed();
+    Direccion = textoPadron(*rs, "Calle").trimmed() + QLatin1Char(' ') + textoPadron(*rs, "Numero");
+    Localidad = textoPadron(*rs, "Localidad").trimmed();
+    CP = textoPadron(*rs, "CPostal").trimmed();
+    prov = textoPadron(*rs, "Provincia");
+    CondicionIva = textoPadron(*rs, "Iva");
     mensaje.clear();
-    gCodigo = texto(*rs, "codigo").trimmed();
-    return texto(*rs, "CODIGO");
+    gCodigo = textoPadron(*rs, "codigo").trimmed();
+    return textoPadron(*rs, "CODIGO");
 }
 
 QString FrmCliEventual::CodProvincia(const QString& prov) {
     if (prov.size() > 3) {
         if (auto rs = fila(QStringLiteral("select * from TA_ESTADOS where [DESCRIPCION] = ?"), {prov}))
-            return texto(*rs, "codigo").trimmed();
+            return textoPadron(*rs, "codigo").trimmed();
     }
     const QString codigo = provinciaPorTabla(prov);
     if (codigo.isEmpty()) return QString();

@@ -39,16 +39,16 @@ namespace tv {
 
 namespace {
 
-constexpr int kEnter = 13;
+constexpr int kEnterContactos = 13;
 
-struct Caja {
+struct CajaContacto {
     int indice;
     const char* campo;
     const char* etiqueta;
     const char* tabla;
 };
 // In index order; the code box and the notes box are placed apart, the related account is hidden.
-const Caja kCajas[] = {
+const CajaContacto kCajasContacto[] = {
     {0, "IdContacto", "Codigo:", "MA_CONTACTOS"},
     {1, "Nombre_y_Apellido", "Nombre y Apellido:", ""},
     {2, "Domicilio", "Domicilio:", ""},
@@ -133,7 +133,7 @@ void frmMA_CONTACTOS::construir() {
     raiz->addWidget(UtilLum1);
     connect(UtilLum1, &UtilLum::click, this, [this](const QString& t) { UtilLum1_click(t); });
 
-    auto nuevaCaja = [this](const Caja& c, QWidget* padre) -> QWidget* {
+    auto nuevaCaja = [this](const CajaContacto& c, QWidget* padre) -> QWidget* {
         QWidget* w;
         if (c.indice == 14) {
             auto* e = new QPlainTextEdit(padre);
@@ -153,9 +153,9 @@ void frmMA_CONTACTOS::construir() {
 
     // ---- the code box ----
     auto* fila0 = new QHBoxLayout;
-    auto* lblCodigo = titulo(QLatin1String(kCajas[0].etiqueta), this);
+    auto* lblCodigo = titulo(QLatin1String(kCajasContacto[0].etiqueta), this);
     fila0->addWidget(lblCodigo);
-    QWidget* codigo = nuevaCaja(kCajas[0], this);
+    QWidget* codigo = nuevaCaja(kCajasContacto[0], this);
     codigo->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 16);
     fila0->addWidget(codigo);
     fila0->addStretch(1);
@@ -172,7 +172,7 @@ void frmMA_CONTACTOS::construir() {
     const int ancho = fontMetrics().horizontalAdvance(QLatin1Char('x')) * 52;
     int fila = 0, columna = 0;
     for (int i = 1; i <= 13; ++i) {
-        const Caja& c = kCajas[i];
+        const CajaContacto& c = kCajasContacto[i];
         QWidget* t = nuevaCaja(c, datos);
         auto* l = new QLabel(QLatin1String(c.etiqueta), datos);
         l->setObjectName(QStringLiteral("Label%1").arg(i));
@@ -276,9 +276,9 @@ void frmMA_CONTACTOS::construir() {
 
     auto* notas = new QWidget;
     auto* vn = new QVBoxLayout(notas);
-    vn->addWidget(titulo(QLatin1String(kCajas[14].etiqueta), notas));
-    vn->addWidget(nuevaCaja(kCajas[14], notas), 1);
-    SSTab1->addTab(notas, QLatin1String(kCajas[14].etiqueta));
+    vn->addWidget(titulo(QLatin1String(kCajasContacto[14].etiqueta), notas));
+    vn->addWidget(nuevaCaja(kCajasContacto[14], notas), 1);
+    SSTab1->addTab(notas, QLatin1String(kCajasContacto[14].etiqueta));
     raiz->addWidget(SSTab1);
 
     // ---- the related documents ----
@@ -455,7 +455,7 @@ void frmMA_CONTACTOS::Toolbar2_ButtonClick(const QString& Key) {
             QString campo, condicion = QStringLiteral("(TIPOVISTA = 'CL' OR TIPOVISTA = 'PR')");
             c.ConsultaSearch(QStringLiteral("SELECT DESCRIPCION, CODIGO FROM MA_CUENTAS"), nullptr, QString(), &campo, &condicion);
             const QString elegido = session().gUtil->textOf(c.ValorDevuelto);
-            TxtFields_KeyDown(IndiceActual, kEnter, 0);
+            TxtFields_KeyDown(IndiceActual, kEnterContactos, 0);
             if (!elegido.isEmpty()) CargarCliente(elegido);
             return;
         }
@@ -697,7 +697,7 @@ void frmMA_CONTACTOS::BusquedaCodigo1_CodigoSeleccionado() {
         if (t) {
             setTextoControl(t, BusquedaCodigo1->codigo.trimmed());
             t->setFocus();
-            TxtFields_KeyDown(IndiceActual, kEnter, 0);
+            TxtFields_KeyDown(IndiceActual, kEnterContactos, 0);
         }
     } catch (const RuntimeError&) {
     }

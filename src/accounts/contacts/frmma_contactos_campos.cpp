@@ -21,7 +21,7 @@ namespace tv {
 
 namespace {
 
-bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+bool igualContactos(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 const Util& util() { return *session().gUtil; }
 
@@ -33,7 +33,7 @@ bool numeroContacto(const QString& texto, qlonglong& id) {
 }
 
 // A code table's description for a code; false when the table lacks the code.
-bool descripcion(const QString& tabla, const QString& codigo, QString& desc) {
+bool descripcionContactos(const QString& tabla, const QString& codigo, QString& desc) {
     DB_Dll& bd = *session().gDB;
     db::Recordset rs;
     const bool hay = bd.ExisteEnTabla(tabla, codigo, QStringLiteral("CODIGO"), &rs);
@@ -54,7 +54,7 @@ void frmMA_CONTACTOS::CampoValida(QWidget* texto) {
         if (QLabel* l = lblDetalle(i)) l->setText(s);
     };
     try {
-        if (igual(columna, "idContacto")) {
+        if (igualContactos(columna, "idContacto")) {
             qlonglong id = 0;
             if (valor.isEmpty()) {
                 mensaje = QStringLiteral("Ingrese un codigo");
@@ -96,14 +96,14 @@ void frmMA_CONTACTOS::CampoValida(QWidget* texto) {
                     DetalleOn(true);
                 }
             }
-        } else if (igual(columna, "NOMBRE_Y_APELLIDO")) {
+        } else if (igualContactos(columna, "NOMBRE_Y_APELLIDO")) {
             if (valor.isEmpty()) mensaje = QStringLiteral("Debe informar un nombre");
-        } else if (igual(columna, "PROVINCIA")) {
+        } else if (igualContactos(columna, "PROVINCIA")) {
             if (!valor.isEmpty()) {
                 // Province codes are stored in the suite's four-character form ("   1").
                 const QString codigo = util().fitTo(valor, 4);
                 QString desc;
-                if (descripcion(QStringLiteral("TA_ESTADOS"), codigo, desc)) {
+                if (descripcionContactos(QStringLiteral("TA_ESTADOS"), codigo, desc)) {
                     setTextoControl(texto, codigo);
                     detalle(0, desc);
                 } else {
@@ -111,10 +111,10 @@ void frmMA_CONTACTOS::CampoValida(QWidget* texto) {
                     mensaje = QStringLiteral("El valor ingresado es incorrecto");
                 }
             }
-        } else if (igual(columna, "CUENTAREL")) {
+        } else if (igualContactos(columna, "CUENTAREL")) {
             if (!valor.isEmpty()) {
                 QString desc;
-                if (descripcion(QStringLiteral("MA_CUENTAS"), valor, desc)) {
+                if (descripcionContactos(QStringLiteral("MA_CUENTAS"), valor, desc)) {
                     detalle(1, desc);
                 } else {
                     detalle(1, QStringLiteral("..."));
@@ -156,7 +156,7 @@ void frmMA_CONTACTOS::MostrarDescripcion(const QString& columna, QString& mensaj
         const ArregloControles cajas = txtFields();
         for (QWidget* w : arreglo(this, QStringLiteral("lblDetalle")).elementos()) {
             const QString tag = tagControl(w).trimmed();
-            if (igual(tag, "MA_CUENTAS") && igual(columna, "CuentaRel")) {
+            if (igualContactos(tag, "MA_CUENTAS") && igualContactos(columna, "CuentaRel")) {
                 tabla = tag;
                 const QString codigo = textoControl(caja(QStringLiteral("CuentaRel"))).trimmed();
                 setTextoControl(w, session()
@@ -171,8 +171,8 @@ void frmMA_CONTACTOS::MostrarDescripcion(const QString& columna, QString& mensaj
                   t.startsWith(QLatin1String("V_MA_")) || t.startsWith(QLatin1String("FIS_"))))
                 continue;
             for (QWidget* c : cajas.elementos()) {
-                if (c->isHidden() || !igual(tagControl(c).trimmed(), tag.toLatin1().constData())) continue;
-                if (!igual(dataField(c).trimmed(), columna.toLatin1().constData())) continue;
+                if (c->isHidden() || !igualContactos(tagControl(c).trimmed(), tag.toLatin1().constData())) continue;
+                if (!igualContactos(dataField(c).trimmed(), columna.toLatin1().constData())) continue;
                 tabla = tag;
                 setTextoControl(w, session()
                                        .gDB->DatosTabla(tag, textoControl(c).trimmed(), QStringLiteral("DESCRIPCION"))
@@ -200,7 +200,7 @@ void frmMA_CONTACTOS::AsignarDatos() {
         const QString provincia = textoControl(caja(QStringLiteral("Provincia"))).trimmed();
         if (QLabel* l = lblDetalle(0)) {
             QString desc;
-            l->setText(!provincia.isEmpty() && descripcion(QStringLiteral("TA_ESTADOS"), util().fitTo(provincia, 4), desc)
+            l->setText(!provincia.isEmpty() && descripcionContactos(QStringLiteral("TA_ESTADOS"), util().fitTo(provincia, 4), desc)
                            ? desc
                            : QStringLiteral("..."));
         }
@@ -225,11 +225,11 @@ void frmMA_CONTACTOS::BuscarCampo() {
     const QString tag = tagControl(t).trimmed();
     Lib_ClsCons3& c = gConsulta();
     c.ValorDevuelto = QVariant();
-    if (igual(tag, "TA_ESTADOS")) {
+    if (igualContactos(tag, "TA_ESTADOS")) {
         c.CampoDevuelto = QStringLiteral("CODIGO");
         c.ConsultaSearch(QStringLiteral("TA_ESTADOS"));
         setTextoControl(t, util().textOf(c.ValorDevuelto).trimmed());
-    } else if (igual(tag, "MA_CONTACTOS")) {
+    } else if (igualContactos(tag, "MA_CONTACTOS")) {
         c.CampoDevuelto = QStringLiteral("idcontacto");
         QString elegido;
         if (Cfg(QStringLiteral("UsaConsultaLIKE"), QStringLiteral("DATOS")).trimmed().compare(QLatin1String("SI"),
@@ -242,7 +242,7 @@ void frmMA_CONTACTOS::BuscarCampo() {
         if (elegido.isEmpty()) elegido = util().textOf(c.ValorDevuelto);
         if (elegido.isEmpty()) return;
         setTextoControl(t, elegido);
-    } else if (igual(tag, "MA_CUENTAS")) {
+    } else if (igualContactos(tag, "MA_CUENTAS")) {
         c.CampoDevuelto = QStringLiteral("CODIGO");
         QString campo, condicion = QStringLiteral("(TIPOVISTA = 'CL' OR TIPOVISTA = 'PR')");
         c.ConsultaSearch(QStringLiteral("MA_CUENTAS"), nullptr, QString(), &campo, &condicion);

@@ -20,7 +20,7 @@ namespace tv {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kCrLfPortal = QStringLiteral("\r\n");
 
 // Repaints the frame and lets the window catch up between requests.
 void refrescar(QWidget* w) {
@@ -59,7 +59,7 @@ void FrmPrincipalCliNew::EnviarInvitacionesPortal(const QStringList& Codigos) {
             switch (c.estado) {
             case portal::ResultadoConsulta::Correcta: break;
             case portal::ResultadoConsulta::FalloRed:
-                detalle += kCrLf + QStringLiteral("Error: ") + c.respuesta.Error;
+                detalle += kCrLfPortal + QStringLiteral("Error: ") + c.respuesta.Error;
                 return;
             case portal::ResultadoConsulta::FalloHttp:
                 detalle = QStringLiteral("No se pudieron obtener los datos de OrvoCore. HTTP ") +
@@ -100,13 +100,13 @@ void FrmPrincipalCliNew::EnviarInvitacionesPortal(const QStringList& Codigos) {
                                "WHERE CODIGO = ?"),
                 {clave});
             if (!rs || !rs->isOpen()) {
-                detalle += kCrLf + QStringLiteral("Error: ") +
+                detalle += kCrLfPortal + QStringLiteral("Error: ") +
                            (cn.errors().isEmpty() ? QStringLiteral("no se pudo leer la cuenta ") + codigo
                                                   : cn.errors().first().description);
                 return;
             }
             if (rs->eof()) {
-                detalle += kCrLf + codigo + QStringLiteral(": cliente no encontrado.");
+                detalle += kCrLfPortal + codigo + QStringLiteral(": cliente no encontrado.");
                 continue;
             }
             const QString nombre = campoTexto(*rs, QStringLiteral("RAZON_SOCIAL"));
@@ -116,7 +116,7 @@ void FrmPrincipalCliNew::EnviarInvitacionesPortal(const QStringList& Codigos) {
             refrescar(m_fraInvitacion);
             if (!portal::EmailUsable(email)) {
                 m_lstSinEmail->addItem(codigo + QStringLiteral(" - ") + nombre);
-                detalle += kCrLf + nombre + QStringLiteral(": email invalido.");
+                detalle += kCrLfPortal + nombre + QStringLiteral(": email invalido.");
                 continue;
             }
             const portal::ResultadoInvitacion r = portal::EnviarInvitacion(cfg, codigo, email);
@@ -125,18 +125,18 @@ void FrmPrincipalCliNew::EnviarInvitacionesPortal(const QStringList& Codigos) {
                 ++enviadas;
                 break;
             case portal::ResultadoInvitacion::FalloRed:
-                detalle += kCrLf + QStringLiteral("Error: ") + r.respuesta.Error;
+                detalle += kCrLfPortal + QStringLiteral("Error: ") + r.respuesta.Error;
                 return;
             case portal::ResultadoInvitacion::FalloHttp:
-                detalle += kCrLf + nombre + QStringLiteral(": HTTP ") + QString::number(r.respuesta.Status) +
+                detalle += kCrLfPortal + nombre + QStringLiteral(": HTTP ") + QString::number(r.respuesta.Status) +
                            (r.mensaje.isEmpty() ? QString() : QStringLiteral(" - ") + r.mensaje);
                 break;
             case portal::ResultadoInvitacion::Rechazada:
-                detalle += kCrLf + nombre + QStringLiteral(": ") +
+                detalle += kCrLfPortal + nombre + QStringLiteral(": ") +
                            (r.mensaje.isEmpty() ? QStringLiteral("OrvoCore rechazo la invitacion.") : r.mensaje);
                 break;
             case portal::ResultadoInvitacion::NoConfirmada:
-                detalle += kCrLf + nombre + QStringLiteral(": OrvoCore respondio: ") + r.respuesta.Texto.trimmed();
+                detalle += kCrLfPortal + nombre + QStringLiteral(": OrvoCore respondio: ") + r.respuesta.Texto.trimmed();
                 break;
             }
         }
@@ -157,7 +157,7 @@ void FrmPrincipalCliNew::EnviarInvitacionesPortal(const QStringList& Codigos) {
                       vbInformation, QStringLiteral("Invitaciones al portal"), 0);
     else
         vistas::AvisoTemporal(QStringLiteral("Proceso finalizado. Enviadas: ") + QString::number(enviadas) +
-                          QStringLiteral(" de ") + QString::number(n) + QStringLiteral(".") + kCrLf +
+                          QStringLiteral(" de ") + QString::number(n) + QStringLiteral(".") + kCrLfPortal +
                           QStringLiteral("Detalle:") + detalle,
                       vbExclamation, QStringLiteral("Invitaciones al portal"), 0);
 }

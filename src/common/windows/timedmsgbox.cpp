@@ -13,8 +13,8 @@
 namespace tv {
 
 namespace {
-constexpr double kTwip = 15.0;
-int px(int twips) { return qRound(twips / kTwip); }
+constexpr double kTwipAviso = 15.0;
+int pxAviso(int twips) { return qRound(twips / kTwipAviso); }
 } // namespace
 
 FrmMsgBox::FrmMsgBox(QWidget* parent)
@@ -22,21 +22,21 @@ FrmMsgBox::FrmMsgBox(QWidget* parent)
                           Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("FrmMsgBox"));
     setWindowTitle(QStringLiteral("Aviso al operador"));
-    setFixedSize(px(6720), px(2010));
+    setFixedSize(pxAviso(6720), pxAviso(2010));
     setWindowIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
 
     LblMensaje = new QLabel(QStringLiteral("Atencion!"), this);
     LblMensaje->setObjectName(QStringLiteral("LblMensaje"));
     LblMensaje->setAlignment(Qt::AlignCenter);
     LblMensaje->setWordWrap(true);
-    LblMensaje->setGeometry(px(1440), px(120), px(4935), px(1095));
+    LblMensaje->setGeometry(pxAviso(1440), pxAviso(120), pxAviso(4935), pxAviso(1095));
 
     const QStyle::StandardPixmap iconos[4] = {QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxInformation,
                                               QStyle::SP_MessageBoxQuestion, QStyle::SP_MessageBoxWarning};
     for (int i = 0; i < 5; ++i) {
         Image1[i] = new QLabel(this);
         Image1[i]->setObjectName(QStringLiteral("Image1_%1").arg(i));
-        Image1[i]->setGeometry(px(120), px(240), px(1020), px(900));
+        Image1[i]->setGeometry(pxAviso(120), pxAviso(240), pxAviso(1020), pxAviso(900));
         Image1[i]->setAlignment(Qt::AlignCenter);
         if (i < 4) Image1[i]->setPixmap(style()->standardIcon(iconos[i]).pixmap(48, 48));
         Image1[i]->setVisible(i == 4);
@@ -45,11 +45,11 @@ FrmMsgBox::FrmMsgBox(QWidget* parent)
     auto* linea = new QFrame(this);
     linea->setFrameShape(QFrame::HLine);
     linea->setFrameShadow(QFrame::Sunken);
-    linea->setGeometry(px(1320), px(1320), px(6480) - px(1320), 2);
+    linea->setGeometry(pxAviso(1320), pxAviso(1320), pxAviso(6480) - pxAviso(1320), 2);
 
     CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
-    CmdAceptar->setGeometry(px(2040), px(1440), px(3375), px(495));
+    CmdAceptar->setGeometry(pxAviso(2040), pxAviso(1440), pxAviso(3375), pxAviso(495));
     CmdAceptar->setDefault(true);
     CmdAceptar->setAutoDefault(true);
     connect(CmdAceptar, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });

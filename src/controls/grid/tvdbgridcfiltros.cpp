@@ -78,7 +78,7 @@ const QString kFacturacionAut = QStringLiteral("Datos de Facturacion Automatica"
 const QString kFacturacionAutCli = QStringLiteral("Facturacion Automatica por Cliente");
 const QString kConfigurar = QStringLiteral("CONFIGURAR VISTA");
 
-bool igual(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
+bool igualFiltros(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
 // The first bar's items that follow a visibility property, in the properties' order; the sixth
 // property is the action combo.
@@ -150,7 +150,7 @@ bool comoBooleano(const QVariant& v, bool* out) {
     return ok;
 }
 
-QString texto(const QVariant& v) { return tv::hasValue(v) ? v.toString() : QString(); }
+QString textoFiltros(const QVariant& v) { return tv::hasValue(v) ? v.toString() : QString(); }
 
 } // namespace
 
@@ -426,7 +426,7 @@ tv::vistas::FrmFiltro* TvDbGridCFiltros::frmFiltro() const {
     a.ejecutarVista = [self](const QString& n) {
         self->m_cboVista->setCurrentText(n);
         self->CargarVista(n);
-        if (!igual(n, kConfigurar)) self->ProcesaFiltros();
+        if (!igualFiltros(n, kConfigurar)) self->ProcesaFiltros();
     };
     a.ejecutarConsulta = [self](const QString& q) { self->loadUserQuery(q); };
     return m_frmFiltro;
@@ -629,18 +629,18 @@ void TvDbGridCFiltros::AcomodarBotones(const QString& Tag, bool valor) {
 void TvDbGridCFiltros::UtilLum1_click(const QString& BTag) {
     const QString t = BTag.trimmed();
     GridEngine& e = *m_engine;
-    if (igual(t, QStringLiteral("recargar"))) {
+    if (igualFiltros(t, QStringLiteral("recargar"))) {
         e.Actualizar();
-    } else if (igual(t, QStringLiteral("AjustesCol"))) {
+    } else if (igualFiltros(t, QStringLiteral("AjustesCol"))) {
         AjustarColumnas();
         raise("ColumnasAjustadas");
         emit ColumnasAjustadas();
-    } else if (igual(t, QStringLiteral("excel"))) {
+    } else if (igualFiltros(t, QStringLiteral("excel"))) {
         QString consulta = e.SqlExportar.trimmed().isEmpty() ? QString(e.sql).replace(QLatin1Char('|'), QLatin1Char(','))
                                                              : e.SqlExportarTexto();
         if (consulta.trimmed().isEmpty()) return;
         tv::ModExportarExcel::ExportarRecordsetExcel(consulta, true, QString(), QString(), QString(), nullptr, 0, QString());
-    } else if (igual(t, QStringLiteral("Mapa"))) {
+    } else if (igualFiltros(t, QStringLiteral("Mapa"))) {
         if (CrearAux()) IniciarMapa();
     } else {
         raise("ImagenClick");
@@ -649,7 +649,7 @@ void TvDbGridCFiltros::UtilLum1_click(const QString& BTag) {
 }
 
 void TvDbGridCFiltros::UtilLum2_click(const QString& BTag) {
-    if (!igual(BTag, QStringLiteral("Ajustes1"))) return;
+    if (!igualFiltros(BTag, QStringLiteral("Ajustes1"))) return;
     m_cboVista->setEditText(kConfigurar);
     ProcesaFiltros();
 }
@@ -718,7 +718,7 @@ void TvDbGridCFiltros::CargarVista(const QString& Vista) {
         m_cboVista->addItem(kFacturacionAutCli);
     }
     for (const QString& N : tv::vistas::CargarFiltros(Proceso))
-        if (!igual(N, kGeneral)) m_cboVista->addItem(N.trimmed());
+        if (!igualFiltros(N, kGeneral)) m_cboVista->addItem(N.trimmed());
     const QString favorita = tv::vistas::VistaFavorita(Proceso);
     m_cboVista->addItem(kConfigurar);
     if (!Vista.isEmpty()) {
@@ -738,13 +738,13 @@ void TvDbGridCFiltros::CargarVista(const QString& Vista) {
 
 void TvDbGridCFiltros::ProcesaFiltros() {
     auto vista = [this] { return m_cboVista->currentText().trimmed(); };
-    if (igual(vista(), kGeneral) || igual(vista(), QStringLiteral("Combo1"))) {
+    if (igualFiltros(vista(), kGeneral) || igualFiltros(vista(), QStringLiteral("Combo1"))) {
         CargarVista();
         m_cboVista->setCurrentIndex(0);
         m_cboVista->setEditText(kGeneral);
     }
     VerificarProceso();
-    if (igual(vista(), kConfigurar)) {
+    if (igualFiltros(vista(), kConfigurar)) {
         PrepararUtilLum(2);
         VerificarProceso();
         frmFiltro()->anfitrion.Tabla = Tabla;
@@ -761,7 +761,7 @@ void TvDbGridCFiltros::ProcesaFiltros() {
         CargarVista(vista());
         return;
     }
-    if (igual(vista(), kGeneral) || igual(vista(), kFacturacionAut) || igual(vista(), kFacturacionAutCli)) {
+    if (igualFiltros(vista(), kGeneral) || igualFiltros(vista(), kFacturacionAut) || igualFiltros(vista(), kFacturacionAutCli)) {
         CargarDatos();
         return;
     }
@@ -824,10 +824,10 @@ void TvDbGridCFiltros::CargarDatos() {
         };
         if (Cliente) {
             m_engine->PrimaryKey = QStringLiteral("Codigo");
-            if (igual(vista, kFacturacionAut)) {
+            if (igualFiltros(vista, kFacturacionAut)) {
                 Q = QStringLiteral("SELECT * from VT_PL_Clientes_FacturacionAut");
                 pCamposTotalizar = QStringLiteral("importe,importeanterior");
-            } else if (igual(vista, kFacturacionAutCli)) {
+            } else if (igualFiltros(vista, kFacturacionAutCli)) {
                 CrearVistaFacturacionAutCli();
                 Q = QStringLiteral("SELECT * from VT_PL_Clientes_FacturacionAutCli");
                 pCamposTotalizar = QStringLiteral("abono,otros,total");
@@ -943,7 +943,7 @@ void TvDbGridCFiltros::AjustarColumnas() {
 int TvDbGridCFiltros::IndexColGrid(const QString& Titulo) const {
     const MSFlexGrid& g = *m_engine->MsFlexGrid;
     for (int c = 0; c < g.Cols(); ++c)
-        if (igual(g.TextMatrix(0, c), Titulo)) return c;
+        if (igualFiltros(g.TextMatrix(0, c), Titulo)) return c;
     return -1;
 }
 
@@ -971,7 +971,7 @@ void TvDbGridCFiltros::TotalizadorFinal() {
     QList<int> columnas;
     for (int c = 0; c < g.Cols(); ++c)
         for (const QString& n : nombres)
-            if (igual(g.TextMatrix(0, c), n) && !columnas.contains(c)) columnas << c;
+            if (igualFiltros(g.TextMatrix(0, c), n) && !columnas.contains(c)) columnas << c;
     if (columnas.isEmpty()) return;
     if (gColorTot == 0) gColorTot = MSFlexGrid::rgb(180, 230, 230);
     if (gLeyendaTot.isEmpty()) gLeyendaTot = QStringLiteral("Total");
@@ -1133,7 +1133,7 @@ void TvDbGridCFiltros::CargarCombo() {
 int TvDbGridCFiltros::queCol(const QString& Nombre) const {
     const MSFlexGrid& g = *m_engine->MsFlexGrid;
     for (int c = 1; c < g.Cols(); ++c)
-        if (igual(g.TextMatrix(0, c), Nombre)) return c;
+        if (igualFiltros(g.TextMatrix(0, c), Nombre)) return c;
     return g.Cols();
 }
 

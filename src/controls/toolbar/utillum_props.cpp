@@ -25,7 +25,7 @@ const Palabra kPalabras[] = {
     {"Ajustes", "Ajustes", "AJUSTES"}, {"Cambiar", "Cambiar", "CAMBIAR"}, {"Change", "Change", "CHANGE"},
     {"Caus", "Caus", "CAUS"},
 };
-QString L(const char* s) { return QString::fromLatin1(s); }
+QString Lprop(const char* s) { return QString::fromLatin1(s); }
 } // namespace
 
 // --- Life events ---------------------------------------------------------------------------------
@@ -196,11 +196,11 @@ void UtilLum::GrabarEstadoItem(PropertyBag& PropBag, const QString& word, const 
 
 void UtilLum::LeerEstadosItems(const PropertyBag& PropBag) {
     AsegurarItemsPorDefecto();
-    for (const Palabra& p : kPalabras) LeerEstadoItem(PropBag, L(p.leida), L(p.tag));
+    for (const Palabra& p : kPalabras) LeerEstadoItem(PropBag, Lprop(p.leida), Lprop(p.tag));
 }
 
 void UtilLum::GrabarEstadosItems(PropertyBag& PropBag) {
-    for (const Palabra& p : kPalabras) GrabarEstadoItem(PropBag, L(p.escrita), L(p.tag));
+    for (const Palabra& p : kPalabras) GrabarEstadoItem(PropBag, Lprop(p.escrita), Lprop(p.tag));
 }
 
 QVariant UtilLum::NuevoEnabled() { return LeerEnabledItem(QStringLiteral("NUEVO")); }

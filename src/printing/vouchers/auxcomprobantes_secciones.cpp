@@ -30,7 +30,7 @@ QString importe(const QVariant& v, int decimales) { return FmtMoneda(valorNumeri
 
 namespace {
 
-bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+bool igualSecciones(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 // A date as the clerks read it.
 QVariant fechaTexto(const QVariant& v) {
@@ -61,7 +61,7 @@ void PreparacionComprobantes::valoresComprobante(db::Recordset& rs) {
     // The authorisation code of an electronic invoice or note.
     const QString clave = texto("IDCOMPROBANTE").trimmed();
     CAE.clear();
-    if (igual(tipo, "FC") || igual(tipo, "NC") || igual(tipo, "ND")) {
+    if (igualSecciones(tipo, "FC") || igualSecciones(tipo, "NC") || igualSecciones(tipo, "ND")) {
         auto e = leer(QStringLiteral("SELECT TOP 1 CAE FROM V_MV_CPTE_ELECTRONICOS WHERE TC = ? AND IDCOMPROBANTE = ?"),
                       {tipo, clave});
         if (e && !e->eof()) CAE = u.textOf(e->value(0));
@@ -112,7 +112,7 @@ void PreparacionComprobantes::leerObservaciones() {
 void PreparacionComprobantes::EscribirFilaEncabezado() {
     QString encabezado = QStringLiteral(".");
     for (const Observacion& o : observaciones)
-        if (igual(o.tipo, "EN")) {
+        if (igualSecciones(o.tipo, "EN")) {
             encabezado = o.texto;
             break;
         }
@@ -147,14 +147,14 @@ void PreparacionComprobantes::EscribirFilaSeparadora() {
 namespace {
 QString tituloTareas(const QString& tipo) {
     const QString t = tipo.trimmed();
-    return igual(t, "PR") || igual(t, "OT") ? QStringLiteral("Detalles de Tareas a Realizar")
+    return igualSecciones(t, "PR") || igualSecciones(t, "OT") ? QStringLiteral("Detalles de Tareas a Realizar")
                                             : QStringLiteral("Detalles de Tareas Realizadas");
 }
 } // namespace
 
 QString PreparacionComprobantes::tiempo(const QVariant& minutos) const {
     // Work orders may hide their times; the type is compared as the run holds it.
-    if (igual(tipo, "OT") && noMostrarImportesEnOT) return QStringLiteral("      ");
+    if (igualSecciones(tipo, "OT") && noMostrarImportesEnOT) return QStringLiteral("      ");
     return FmtMinutosHora(minutos);
 }
 
@@ -225,10 +225,10 @@ void PreparacionComprobantes::escribirFilaTarea(db::Recordset& rs, bool diario) 
 
 void PreparacionComprobantes::EscribirOtrosConceptos() {
     if (!IdTarea.isEmpty()) return;
-    const bool ignoraCeros = igual(cfg(QStringLiteral("IgnoraImportesCeroEnOC")), "SI");
+    const bool ignoraCeros = igualSecciones(cfg(QStringLiteral("IgnoraImportesCeroEnOC")), "SI");
     QList<const Observacion*> conceptos;
     for (const Observacion& o : observaciones)
-        if (igual(o.tipo, "OC")) conceptos << &o;
+        if (igualSecciones(o.tipo, "OC")) conceptos << &o;
     if (conceptos.isEmpty()) return;
     TituloSeccion = QStringLiteral("Otros Conceptos - Observaciones - Comentarios");
     EscribirBloqueTitulo();
@@ -255,7 +255,7 @@ void PreparacionComprobantes::EscribirOtrosConceptos() {
 void PreparacionComprobantes::EscribirPieDePagina() {
     if (!IdTarea.isEmpty()) return;
     for (const Observacion& o : observaciones)
-        if (igual(o.tipo, "PP")) {
+        if (igualSecciones(o.tipo, "PP")) {
             insertarFila(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario, TC, IdComprobante, IdComplemento, Tipo,"
                                         " PieDePagina) VALUES "),
                          QStringLiteral("(?, ?, ?, ?, '', ?)"), claveFila() << o.texto);
@@ -272,7 +272,7 @@ void PreparacionComprobantes::ActualizarEncabezado() {
     if (!IdTarea.isEmpty()) return;
     QString encabezado = QStringLiteral(".");
     for (const Observacion& o : observaciones)
-        if (igual(o.tipo, "EN")) {
+        if (igualSecciones(o.tipo, "EN")) {
             encabezado = o.texto;
             break;
         }

@@ -8,7 +8,7 @@ namespace tv::ModGlobal {
 
 namespace {
 
-bool igual(const QString& a, const char* b) {
+bool igualFormaPago(const QString& a, const char* b) {
     return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
@@ -41,7 +41,7 @@ QString SqlLineasMedioDePago() {
 bool LeyendaFormaDePago(const QString& TC, const QString& IdComprobante, Moneda& ImporteEfectivo,
                         Moneda& ImporteTarjeta, QString& DescEfectivo, QString& DescTarjeta, QString& DescOtros,
                         Moneda& ImporteOtros, QString& DescCheque, Moneda& ImporteCheque) {
-    const QString recibo = igual(TC, "FP") ? QStringLiteral("CBFP") : QStringLiteral("CBCT");
+    const QString recibo = igualFormaPago(TC, "FP") ? QStringLiteral("CBFP") : QStringLiteral("CBCT");
     ImporteEfectivo = ImporteTarjeta = ImporteOtros = ImporteCheque = 0;
     DescEfectivo.clear();
     DescTarjeta.clear();
@@ -67,7 +67,7 @@ bool LeyendaFormaDePago(const QString& TC, const QString& IdComprobante, Moneda&
     const Util& util = *session().gUtil;
     for (; !lineas->eof(); lineas->moveNext()) {
         const QString medio = util.textOf(lineas->value(1));
-        const int clase = igual(medio, "EF") ? Efectivo : igual(medio, "TJ") ? Tarjeta : igual(medio, "CH") ? Cheque : Otros;
+        const int clase = igualFormaPago(medio, "EF") ? Efectivo : igualFormaPago(medio, "TJ") ? Tarjeta : igualFormaPago(medio, "CH") ? Cheque : Otros;
         // A NULL name or amount is an empty text and 0: the footer must not stop the print.
         const QString descripcion = util.textOf(lineas->value(3));
         if (primera[clase].isEmpty()) primera[clase] = descripcion;
@@ -75,7 +75,7 @@ bool LeyendaFormaDePago(const QString& TC, const QString& IdComprobante, Moneda&
         if (descripcion.trimmed().compare(primera[clase].trimmed(), Qt::CaseInsensitive) != 0)
             *descripciones[clase] = QString::fromLatin1(palabras[clase]);
         const Moneda importe = monedaDe(lineas->value(0));
-        totales[clase] += igual(util.textOf(lineas->value(2)), "D") ? importe : -importe;
+        totales[clase] += igualFormaPago(util.textOf(lineas->value(2)), "D") ? importe : -importe;
     }
     ImporteEfectivo = totales[Efectivo];
     ImporteTarjeta = totales[Tarjeta];
@@ -88,9 +88,9 @@ QString MailsDestinatariosCpte(const QString& TC, const QString& Cuenta) {
     // The flag column a contact needs for this type; none: every contact with an address.
     QString bandera;
     for (const char* t : {"PG", "OPG", "PGFP", "CB", "CBFP", "CBCT"})
-        if (igual(TC, t)) bandera = QStringLiteral("mailPGCB");
-    if (igual(TC, "OT")) bandera = QStringLiteral("mailOT");
-    if (igual(TC, "OC")) bandera = QStringLiteral("mailOC");
+        if (igualFormaPago(TC, t)) bandera = QStringLiteral("mailPGCB");
+    if (igualFormaPago(TC, "OT")) bandera = QStringLiteral("mailOT");
+    if (igualFormaPago(TC, "OC")) bandera = QStringLiteral("mailOC");
     const QString condicion = bandera.isEmpty() ? QString() : QStringLiteral(" AND ") + bandera + QStringLiteral(" <> 0");
     auto contactos = leer(QStringLiteral("SELECT EMAIL FROM MA_CONTACTOS WHERE CUENTAREL = ? AND EMAIL <> ''")
                               + condicion + QStringLiteral(" ORDER BY IDCONTACTO"),

@@ -23,7 +23,7 @@
 namespace tv::ModGlobal {
 
 namespace {
-const QString kRutina = QStringLiteral("ImprimirComprobante");
+const QString kRutinaImprimir = QStringLiteral("ImprimirComprobante");
 
 QString sinBlancosFinales(const QString& s) {
     qsizetype n = s.size();
@@ -60,7 +60,7 @@ void ImpresionComprobante::paso(const std::function<void()>& f) {
             return;
         } catch (const RuntimeError& e) {
             while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
-            const short r = MostrarError(ErrorInfo::make(std::uint32_t(e.number), e.description), QVariant(), kRutina);
+            const short r = MostrarError(ErrorInfo::make(std::uint32_t(e.number), e.description), QVariant(), kRutinaImprimir);
             if (r == vbRetry) continue;
             if (r == vbIgnore) return;
             throw Salida{};

@@ -16,7 +16,7 @@ namespace tv::ModGlobal {
 
 namespace {
 
-bool igual(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+bool igualSalida(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 const QStringList kSinSub{QString(), QString(), QString()};
 const QStringList kSubCompras{QStringLiteral("RP_CPTESER"), QString(), QStringLiteral("RP_CpteObs")};
@@ -65,9 +65,9 @@ QStringList ImpresionComprobante::conjuntoT3() const {
 void ImpresionComprobante::segundaMitad() {
     paso([&] { m_p.AsignarFormulas(m_lista, 0); });
     if (m_destino == -1) {
-        if (igual(m_destinoDefault, "Pantalla") || igual(m_destinoDefault, "Ninguno")) m_destino = m_p.DestinoPantalla();
-        else if (igual(m_destinoDefault, "Impresora")) m_destino = m_p.DestinoImpresora();
-        else if (igual(m_destinoDefault, "E-M@ail")) m_destino = m_p.DestinoEmail();
+        if (igualSalida(m_destinoDefault, "Pantalla") || igualSalida(m_destinoDefault, "Ninguno")) m_destino = m_p.DestinoPantalla();
+        else if (igualSalida(m_destinoDefault, "Impresora")) m_destino = m_p.DestinoImpresora();
+        else if (igualSalida(m_destinoDefault, "E-M@ail")) m_destino = m_p.DestinoEmail();
     }
     if (m_destino == -1) m_destino = 0;
     m_p.setDestino(m_destino);
@@ -77,7 +77,7 @@ void ImpresionComprobante::segundaMitad() {
 
     // This program is never the suite's deferred-print program, so the fiscal controller's
     // vouchers are not printed here.
-    if (igual(m_destinoDefault, "Selectivo") || igual(m_destinoDefault, "Controlador Fiscal:")) return;
+    if (igualSalida(m_destinoDefault, "Selectivo") || igualSalida(m_destinoDefault, "Controlador Fiscal:")) return;
     if (m_destinoDefault.contains(QLatin1String("Comandera"), Qt::CaseInsensitive)) {
         paso([&] {
             if (m_tc.left(2).compare(QLatin1String("PE"), Qt::CaseInsensitive) == 0) {
@@ -90,7 +90,7 @@ void ImpresionComprobante::segundaMitad() {
         });
         return;
     }
-    if (m_archivo.trimmed().isEmpty() || igual(m_archivo, "Todos")) copias();
+    if (m_archivo.trimmed().isEmpty() || igualSalida(m_archivo, "Todos")) copias();
     else impresionUnica();
 }
 

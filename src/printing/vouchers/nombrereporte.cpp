@@ -24,7 +24,7 @@ namespace tv::ModGlobal {
 
 namespace {
 
-const QString kRutina = QStringLiteral("NombreReporte$");
+const QString kRutinaNombre = QStringLiteral("NombreReporte$");
 
 bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -179,7 +179,7 @@ public:
                                     ? ErrorInfo::make(db::adoerr::ObjectClosed, QStringLiteral("La consulta no devolvio filas"))
                                     : ErrorInfo::fromDb(c.errors().first());
             c.errors().clear();
-            const short r = MostrarError(e, QVariant(), kRutina);
+            const short r = MostrarError(e, QVariant(), kRutinaNombre);
             if (r == vbRetry) continue;
             return r == vbIgnore;
         }
@@ -343,7 +343,7 @@ QString NombreReporte(const QString& NombreReporte, const QString& SwitchPuesto,
             } else {
                 // A date that cannot be read: the operator decides; passing over it takes the form
                 // without the QR code.
-                const short r = MostrarError(ErrorInfo::make(13, QStringLiteral("No coinciden los tipos")), QVariant(), kRutina);
+                const short r = MostrarError(ErrorInfo::make(13, QStringLiteral("No coinciden los tipos")), QVariant(), kRutinaNombre);
                 if (r != vbIgnore) return resultado;
                 sinQr = true;
             }

@@ -24,7 +24,7 @@ namespace tv::vistas {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kCrLfVistas = QStringLiteral("\r\n");
 
 db::Connection& cnn() { return session().gDB->gCnn(); }
 
@@ -274,7 +274,7 @@ QString ObtieneOrderBy(const QString& campo, bool descendente, const QList<db::C
 }
 
 QString CreaSQL(const DefinicionVista& def, QString* error) {
-    const QString tabla = QString(def.Tabla).remove(kCrLf).trimmed();
+    const QString tabla = QString(def.Tabla).remove(kCrLfVistas).trimmed();
     const QList<db::ColumnInfo> cols = ColumnasDe(tabla);
     if (cols.isEmpty()) {
         if (error) *error = QStringLiteral("La tabla ") + tabla + QStringLiteral(" no existe");
@@ -294,9 +294,9 @@ QString CreaSQL(const DefinicionVista& def, QString* error) {
         if (error) *error = QStringLiteral("No hay campos seleccionados");
         return {};
     }
-    QString s = QStringLiteral("SELECT ") + kCrLf;
+    QString s = QStringLiteral("SELECT ") + kCrLfVistas;
     for (int k = 0; k < elegidas.size(); ++k)
-        s += elegidas.at(k) + (k + 1 < elegidas.size() ? QStringLiteral(" , ") : QStringLiteral(" ")) + kCrLf;
+        s += elegidas.at(k) + (k + 1 < elegidas.size() ? QStringLiteral(" , ") : QStringLiteral(" ")) + kCrLfVistas;
     s += QStringLiteral(" from ") + tabla + QLatin1Char(' ');
     QString err;
     const QString where = ObtieneWhere(def.Criterios, cols, &err);
@@ -304,7 +304,7 @@ QString CreaSQL(const DefinicionVista& def, QString* error) {
         if (error) *error = err;
         return {};
     }
-    return s + kCrLf + where + kCrLf;
+    return s + kCrLfVistas + where + kCrLfVistas;
 }
 
 QString ScriptVista(const QString& N) {
@@ -315,12 +315,12 @@ QString ScriptVista(const QString& N) {
         QStringLiteral("drop view [dbo].[") + N + QStringLiteral("]"), QStringLiteral("GO"),
         QStringLiteral("SET QUOTED_IDENTIFIER OFF"), QStringLiteral("GO"),
         QStringLiteral("SET ANSI_NULLS ON"), QStringLiteral("GO"), QStringLiteral(" ")};
-    return l.join(kCrLf) + kCrLf;
+    return l.join(kCrLfVistas) + kCrLfVistas;
 }
 
 QString SentenciaVista(const QString& N, const QString& select) {
-    return QStringLiteral("CREATE VIEW [dbo].") + db::dialect::detail::quoteName(N) + kCrLf + QStringLiteral("AS") + kCrLf +
-           QStringLiteral(" ") + kCrLf + select + QStringLiteral(" ") + kCrLf;
+    return QStringLiteral("CREATE VIEW [dbo].") + db::dialect::detail::quoteName(N) + kCrLfVistas + QStringLiteral("AS") + kCrLfVistas +
+           QStringLiteral(" ") + kCrLfVistas + select + QStringLiteral(" ") + kCrLfVistas;
 }
 
 bool VTP_CrearVista(const QString& N, const QString& select, QString* error) {
