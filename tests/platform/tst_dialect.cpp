@@ -762,7 +762,7 @@ private slots:
         QVERIFY2(cn.exec("CREATE TABLE TV_LK (CODIGO varchar(10) NOT NULL PRIMARY KEY, NOMBRE varchar(30) NOT NULL)\nGO\n"
                          "INSERT INTO TV_LK (CODIGO, NOMBRE) VALUES ('1', 'abc'), ('2', 'Bcd'), ('3', 'zeta'), ('4', '[x]'), "
                          "('5', '100%'), ('6', 'a_b'), ('7', 'a-b'), ('8', ']z'), ('9', '^up'), ('A', N'Ñandú')"),
-                 qPrintable(firstError(cn)));
+                 qPrintable(firstErrorDialect(cn)));
         const QStringList every = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "A"};
         const struct { const char* pattern; const char* escape; const char* codes; } cases[] = {
             // no set: the common path
@@ -818,7 +818,7 @@ private slots:
                     if (f.bound) values << pattern;
                     auto rs = cn.executeBound(sql, values);
                     const QString what = sql + (f.bound ? " [" + pattern + "]" : QString());
-                    QVERIFY2(rs && rs->isOpen(), qPrintable(what + ": " + firstError(cn)));
+                    QVERIFY2(rs && rs->isOpen(), qPrintable(what + ": " + firstErrorDialect(cn)));
                     QVERIFY2(rowsText(rs.get()) == (negated ? others : matched).join(u';'),
                              qPrintable(what + " gave " + rowsText(cn.executeBound(sql, values).get()) +
                                         (pg ? "\n" + cn.rewrite(sql).join('\n') : QString())));
