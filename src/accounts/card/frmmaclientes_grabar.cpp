@@ -611,13 +611,16 @@ void FrmMaClientes::GrabarCuenta() {
             }
 
             // ---- a new account inherits the user groups of the accounts its code begins with ----
+            // In the groups' order: PostgreSQL may read DISTINCT through a hash, and the changes handed on
+            // to the group companies would then come in another order from one save to the next.
             if (altaFinal && nSucursal == 0 && codigo.size() > 1) {
                 QVariantList prefijos;
                 for (int l = 1; l < codigo.size(); ++l) prefijos << codigo.left(l);
                 std::unique_ptr<db::Recordset> grupos;
                 if (!g.ejecutar(QStringLiteral("SELECT DISTINCT GRUPOUSER FROM MA_CUENTAS_USUARIOS WHERE CUENTA IN (") +
                                     marcas(int(prefijos.size())) +
-                                    QStringLiteral(") AND GRUPOUSER NOT IN (SELECT GRUPOUSER FROM MA_CUENTAS_USUARIOS WHERE CUENTA = ?)"),
+                                    QStringLiteral(") AND GRUPOUSER NOT IN (SELECT GRUPOUSER FROM MA_CUENTAS_USUARIOS WHERE CUENTA = ?) "
+                                                   "ORDER BY GRUPOUSER"),
                                 prefijos + QVariantList{codigo}, QStringLiteral("CODIGO"), nullptr, &grupos))
                     return false;
                 QStringList lista;
