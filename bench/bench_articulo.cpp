@@ -49,6 +49,20 @@ QString barra(int i) { return QString::number(7790000000000LL + i); }
 int hueco() { return gArticulos / 2; }
 QString codigoDe(int i) { return i == hueco() ? QStringLiteral("A%1").arg(i) : QString::number(i); }
 
+// Runs the statements on the bare backend, `veces` times over: the milliseconds taken, or -1 once
+// one failed (its message printed).
+double cronometrarDesnudas(benchdb::Desnudo& d, const std::vector<benchdb::Bare>& sentencias, int veces, const char* motor) {
+    QElapsedTimer t;
+    t.start();
+    for (int j = 0; j < veces; ++j)
+        for (const auto& b : sentencias)
+            if (!d.correr(b)) {
+                std::fprintf(stderr, "%s bare: %s: %s\n", motor, b.sql.constData(), qPrintable(d.error));
+                return -1;
+            }
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
 bool generar(const QString& texto, QString* error) {
     tv::db::Connection c;
     if (!benchdb::abrirConEsquema(c, texto)) return false;
@@ -123,16 +137,9 @@ int medir(const char* motor, const QString& texto) {
         sentencias = c.batchesRun() - antes;
     }
     benchdb::Desnudo d(c);
-    QElapsedTimer t;
-    for (int vuelta = 0; vuelta < 2; ++vuelta) {
-        t.start();
-        for (const auto& b : lecturas)
-            if (!d.correr(b)) {
-                std::fprintf(stderr, "%s bare: %s: %s\n", motor, b.sql.constData(), qPrintable(d.error));
-                return 1;
-            }
-    }
-    const double cargasDesnudas = double(t.nsecsElapsed()) / 1e6;
+    double cargasDesnudas = 0;
+    for (int vuelta = 0; vuelta < 2; ++vuelta)
+        if ((cargasDesnudas = cronometrarDesnudas(d, lecturas, 1, motor)) < 0) return 1;
 
     // The barcode look-up alone, as the window asks it, and the bare indexed look-up.
     // The window's own look-up of a scanned barcode (the statement CampoValida runs).
@@ -153,16 +160,8 @@ int medir(const char* motor, const QString& texto) {
                                        {ajustado(barra(i), 25)}))
             desnudas.push_back(std::move(b));
     double busquedaDesnuda = 0;
-    for (int vuelta = 0; vuelta < 2; ++vuelta) {
-        QElapsedTimer tb;
-        tb.start();
-        for (const auto& b : desnudas)
-            if (!d.correr(b)) {
-                std::fprintf(stderr, "%s bare: %s: %s\n", motor, b.sql.constData(), qPrintable(d.error));
-                return 1;
-            }
-        busquedaDesnuda = double(tb.nsecsElapsed()) / 1e6;
-    }
+    for (int vuelta = 0; vuelta < 2; ++vuelta)
+        if ((busquedaDesnuda = cronometrarDesnudas(d, desnudas, 1, motor)) < 0) return 1;
     QString plan;
     {
         const auto b = benchdb::bareOf(c, buscar, {barra(1)});
@@ -371,13 +370,7 @@ int medirGrabacion(const char* motor) {
         t.start();
         for (int j = 0; j < kGrabaciones; ++j) codigo = f.codigoNuevo();
         asignacion = double(t.nsecsElapsed()) / 1e6;
-        t.start();
-        for (int j = 0; j < kGrabaciones; ++j)
-            if (!d.correr(maximoDesnudo.front())) {
-                std::fprintf(stderr, "%s bare: %s: %s\n", motor, maximoDesnudo.front().sql.constData(), qPrintable(d.error));
-                return 1;
-            }
-        maximo = double(t.nsecsElapsed()) / 1e6;
+        if ((maximo = cronometrarDesnudas(d, {maximoDesnudo.front()}, kGrabaciones, motor)) < 0) return 1;
     }
     std::vector<benchdb::Bare> busqueda;
     tv::db::setBatchObserverWithValues([&](const QString& sql, const QVariantList& valores, bool nativo) {
@@ -396,14 +389,8 @@ int medirGrabacion(const char* motor) {
     }
     const double busquedas = double(t.nsecsElapsed()) / 1e6;
     const double sentenciasBusqueda = double(c.batchesRun() - antesBusqueda) / kBusquedas;
-    t.start();
-    for (int j = 0; j < kBusquedas; ++j)
-        for (const auto& b : busqueda)
-            if (!d.correr(b)) {
-                std::fprintf(stderr, "%s bare: %s: %s\n", motor, b.sql.constData(), qPrintable(d.error));
-                return 1;
-            }
-    const double busquedasDesnudas = double(t.nsecsElapsed()) / 1e6;
+    const double busquedasDesnudas = cronometrarDesnudas(d, busqueda, kBusquedas, motor);
+    if (busquedasDesnudas < 0) return 1;
     QString plan;
     if (!busqueda.empty()) plan = benchdb::planNativo(c, busqueda.front().sql, {ajustado(QStringLiteral("1"), 25)});
     QString planAsignacion;
@@ -418,16 +405,8 @@ int medirGrabacion(const char* motor) {
         tv::db::setBatchObserverWithValues({});
         if (!lecturas.empty()) planAsignacion = benchdb::planNativo(c, lecturas.front().sql);
         // The allocation's own read run bare: what of the allocation is the layer's.
-        for (int vuelta = 0; vuelta < 2 && !lecturas.empty(); ++vuelta) {
-            QElapsedTimer t;
-            t.start();
-            for (int j = 0; j < kGrabaciones; ++j)
-                if (!d.correr(lecturas.front())) {
-                    std::fprintf(stderr, "%s bare: %s: %s\n", motor, lecturas.front().sql.constData(), qPrintable(d.error));
-                    return 1;
-                }
-            lecturaAsignacion = double(t.nsecsElapsed()) / 1e6;
-        }
+        for (int vuelta = 0; vuelta < 2 && !lecturas.empty(); ++vuelta)
+            if ((lecturaAsignacion = cronometrarDesnudas(d, {lecturas.front()}, kGrabaciones, motor)) < 0) return 1;
     }
     tv::descargarFrmArtAlta();
 
