@@ -47,11 +47,19 @@ QString pgConnectionText(const QString& pg, const QString& db) {
            item("Initial Catalog", db) + item("User ID", pgItem(pg, "user", "postgres"));
 }
 
+// A company kept from an earlier run is brought up to the program's schema, as the program does
+// when it connects (new indexes are made; nothing is analysed again).
+bool alDia(const QString& texto) {
+    using tv::db::conntext::item;
+    tv::db::Connection c;
+    return abrirConEsquema(c, texto.startsWith(QLatin1String("sqlite:")) ? item("Provider", "SQLOLEDB") + item("Data Source", texto) : texto);
+}
+
 QString sqliteCompany(const QString& stem, const Generador& generar) {
     const QString dir = QStringLiteral(TV_BENCH_CACHE_DIR);
     QDir().mkpath(dir);
     const QString file = QStringLiteral("%1/%2.sqlite").arg(dir, stem);
-    if (QFile::exists(file)) return file;
+    if (QFile::exists(file)) return alDia(QStringLiteral("sqlite:") + file) ? file : QString();
     const QString partial = QStringLiteral("%1/%2.partial.sqlite").arg(dir, stem);
     QFile::remove(partial);
     QString error;
@@ -67,7 +75,7 @@ QString sqliteCompany(const QString& stem, const Generador& generar) {
 QString postgresCompany(const QString& pg, const QString& name, const Generador& generar) {
     bool exists = false;
     if (!pgAdmin(pg, "SELECT 1 FROM pg_database WHERE datname = " + quoted(name), &exists)) return {};
-    if (exists) return pgConnectionText(pg, name);
+    if (exists) return alDia(pgConnectionText(pg, name)) ? pgConnectionText(pg, name) : QString();
     const QString partial = name + "_partial";
     pgAdmin(pg, "DROP DATABASE IF EXISTS " + partial + " WITH (FORCE)");
     if (!pgAdmin(pg, "CREATE DATABASE " + partial + " TEMPLATE template0 ENCODING 'UTF8'")) return {};

@@ -43,3 +43,10 @@ GO
 -- An article saved without barcode is found by its trimmed description the same way.
 CREATE INDEX IX_V_MA_ARTICULOS_DESCRIPCION_TRIM ON V_MA_ARTICULOS (LTRIM(RTRIM(DESCRIPCION)))
 GO
+-- A new article's code follows the highest code that is a number (blank first, digits only). The
+-- index holds only those codes, so the highest is its last entry. Without it the engine walks the
+-- code index back past every code with letters, or, when its planner cannot tell how many codes
+-- are numbers, reads the whole table. The condition is the allocation's own, word for word: an
+-- engine uses a partial index only for a query that states its condition.
+CREATE INDEX IX_V_MA_ARTICULOS_NUMERADOS ON V_MA_ARTICULOS (IDARTICULO) WHERE SUBSTRING(IDARTICULO,1,1) = ' ' AND LTRIM(RTRIM(IDARTICULO)) NOT LIKE '%[^0-9]%' AND LEN(LTRIM(RTRIM(IDARTICULO))) BETWEEN 1 AND 18
+GO

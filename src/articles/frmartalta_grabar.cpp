@@ -358,28 +358,20 @@ bool FrmArtAlta::articuloPorCodigo(const QString& codigo) {
 // The next automatic code: the highest counted code plus 1, or a free one when that is taken;
 // never empty, never a code an article already has.
 QString FrmArtAlta::codigoNuevo() {
-    // The highest counted code that is a number: a code typed with letters numbers nothing. Blank-
-    // first codes sort below every other, so the engine reads the code's index backwards from
-    // their top and stops at the first number (the highest of a filtered MAX, a seek and a few
-    // steps past the codes with letters above it). (Asked as an ordered read with TOP 1, the
-    // planner cannot tell how few codes the filter leaves out and may read and sort every
-    // article.) The same read makes the next number (zero-filled to the code's width) and tells
-    // whether some code, trimmed, is that number already.
-    static const QString kRecortado = QStringLiteral("LTRIM(RTRIM(a.IDARTICULO))");
-    static const QString kMas1 = QStringLiteral("CAST(CAST(%1 AS BIGINT) + 1 AS VARCHAR(20))").arg(kRecortado);
-    static const QString kSiguiente = QStringLiteral("CASE WHEN LEN(%2) < LEN(%1) THEN RIGHT(REPLICATE('0', LEN(%1)) + %2, LEN(%1)) "
-                                                     "ELSE %2 END")
-                                          .arg(kRecortado, kMas1);
+    // The highest counted code that is a number: a code typed with letters numbers nothing. The
+    // article table has an index of exactly those codes (under this condition, word for word), so
+    // the read is a seek to its last entry. The same read makes the next number and tells whether
+    // some code, trimmed, is that number already. (A zero-filled code, "00123", gives a next
+    // number the server does not make; that one is checked here.)
+    static const QString kMas1 = QStringLiteral("CAST(CAST(LTRIM(RTRIM(a.IDARTICULO)) AS BIGINT) + 1 AS VARCHAR(20))");
     // (A code of digits holds no "e": the counted codes' letter test is left out.)
-    static const QString kNumerado = QStringLiteral("SUBSTRING(m.IDARTICULO,1,1) = ' ' AND ") +
-                                     QString(QLatin1String(kNumerico)).replace(QLatin1String("IDARTICULO"), QLatin1String("m.IDARTICULO"));
-    // (The maximum is found in a subquery and the row again by its key: read from a derived
-    // table, SQLite no longer takes the maximum from the index's end.)
+    static const QString kNumerado = QStringLiteral("SUBSTRING(a.IDARTICULO,1,1) = ' ' AND ") +
+                                     QString(QLatin1String(kNumerico)).replace(QLatin1String("IDARTICULO"), QLatin1String("a.IDARTICULO"));
     static const QString kAlto =
-        QStringLiteral("SELECT TOP 1 a.IDARTICULO, %1, (SELECT COUNT(*) FROM V_MA_ARTICULOS o WHERE LTRIM(RTRIM(o.IDARTICULO)) = %1) "
-                       "FROM V_MA_ARTICULOS a WHERE a.IDARTICULO = (SELECT MAX(m.IDARTICULO) FROM V_MA_ARTICULOS m "
-                       "WHERE m.IDARTICULO < '!' AND %2)")
-            .arg(kSiguiente, kNumerado);
+        QStringLiteral("SELECT TOP 1 a.IDARTICULO, %1, CASE WHEN EXISTS (SELECT 1 FROM V_MA_ARTICULOS o "
+                       "WHERE LTRIM(RTRIM(o.IDARTICULO)) = %1) THEN 1 ELSE 0 END "
+                       "FROM V_MA_ARTICULOS a WHERE %2 ORDER BY a.IDARTICULO DESC")
+            .arg(kMas1, kNumerado);
     auto rs = ejecutar(kAlto);
     QString candidato = QStringLiteral("1");
     bool ocupado = false, sabido = false;

@@ -3,6 +3,8 @@
 #include "articulos_fixture.h"
 #include "accounts/card/propagacion.h"
 #include "data/db_dll.h"
+#include "platform/db/batchobserver.h"
+#include "platform/db/connection.h"
 #include <QLineEdit>
 #include <QProcess>
 #include <QSet>
@@ -134,6 +136,35 @@ private slots:
             QVERIFY(e.company.exec(QString("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('%1', 'x')").arg(c)));
         QCOMPARE(frmArtAlta().codigoNuevo(), fit(nuevo, 25));
         QVERIFY2(e.mensajes().isEmpty(), qPrintable(e.mensajes().join('\n')));
+    }
+
+    // The highest number is read from the index that holds only the numbered codes: its last
+    // entry, not a walk past every lettered code nor (on a planner that cannot tell how many
+    // codes are numbers) a read of the whole table. An engine uses that index only for the
+    // condition it was made with, so a change to either text shows here.
+    void elMaximoSaleDelIndice() {
+        if (hija) QSKIP("second station");
+        QVERIFY(e.company.exec("DELETE FROM V_MA_ARTICULOS"));
+        for (const QString& c : {fit("7", 25), fit("8", 25), fit("A9", 25), QString("12")})
+            QVERIFY(e.company.exec(QString("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('%1', 'x')").arg(c)));
+        db::Connection& c = session().gDB->gCnn();
+        QStringList lecturas;
+        // (The window sends its statements already written for the backend.)
+        db::setBatchObserverWithValues([&](const QString& sql, const QVariantList&, bool nativa) {
+            if (sql.contains("V_MA_ARTICULOS")) lecturas << (nativa ? sql : c.rewrite(sql).join(';'));
+        });
+        const QString nuevo = frmArtAlta().codigoNuevo();
+        db::setBatchObserverWithValues({});
+        QCOMPARE(nuevo, fit("9", 25));
+        QVERIFY(!lecturas.isEmpty());
+        const bool pg = c.backend() == db::Backend::PostgreSQL;
+        // (A table of four rows is read whole on PostgreSQL unless told not to.)
+        if (pg) c.executeNative("SET enable_seqscan = off");
+        auto rs = c.executeNative((pg ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + lecturas.first());
+        QStringList plan;
+        for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext()) plan << rs->value(rs->fieldCount() - 1).toString();
+        if (pg) c.executeNative("RESET enable_seqscan");
+        QVERIFY2(plan.join('\n').contains("IX_V_MA_ARTICULOS_NUMERADOS"), qPrintable(lecturas.first() + "\n" + plan.join('\n')));
     }
 
     // Two stations save new articles at once: every save succeeds, no code is given twice, and
