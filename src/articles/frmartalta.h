@@ -291,6 +291,7 @@ private:
     // window's values and the stored picture path.
     void escribirArticulo(ValoresArticulo* leidos = nullptr, const QString* rutaGuardada = nullptr);
     bool articuloPorCodigo(const QString& codigo);
+    bool respondeCodigoNuevo(const QString& codigo);
     void despuesDeGrabar(const QString& codigo25, const QString& rutaAntes, const QString& ruta, bool rutaCambio);
     bool validarAntesDeGrabar();
     friend class TstFrmArtAlta;

@@ -295,6 +295,34 @@ QLineEdit* FrmArtAlta::descDe(const QString& campo) const {
 
 // ---- allocation ------------------------------------------------------------------------------
 
+namespace {
+
+// The article look-up's answer for a plain number, as one condition: some article has the code
+// `ajustado` (SQL of the code fitted to 25) as its code or as one of its barcodes.
+QString respondeComoNumero(const QString& ajustado) {
+    QStringList existe;
+    for (const char* columna : {"IDARTICULO", "CODIGOBARRA", "CODIGOBARRADUN", "CODIGOBARRA1", "CODIGOBARRA2", "CODIGOBARRA3",
+                                "CODIGOBARRA4"})
+        existe << QStringLiteral("EXISTS (SELECT 1 FROM V_MA_ARTICULOS o WHERE o.%1 = %2)").arg(QLatin1String(columna), ajustado);
+    return existe.join(QStringLiteral(" OR "));
+}
+
+// Whether only the article look-up itself can tell if an article answers to the number: a number
+// a scale label could be read from (as typed or fitted), or the sales program, which may refuse
+// an article of another business unit.
+bool decideLaBusqueda(const QString& numero) {
+    if (rolPrograma() == RolPrograma::Ventas) return true;
+    double cantidad = 0;
+    Moneda importe = 0;
+    int signo = 1;
+    for (QString etiqueta : {numero.trimmed(), util().fitTo(numero.trimmed(), 25)})
+        if (DecodificarCodigoBalanza(etiqueta, true, cantidad, importe, signo)) return true;
+    return false;
+}
+
+} // namespace
+
+
 // The first free number after the lowest blank-first code above 1, or the highest plus 1; codigo
 // stays when there is none. A number some article answers to (as code or barcode) gives way to the
 // highest code of the table plus 1.
@@ -312,13 +340,9 @@ void FrmArtAlta::BuscarCodigoLibre(QString& codigo) {
     // The number as a code is looked up: trimmed, and right-aligned as a typed code is.
     static const QString kNumero = QStringLiteral("CAST(n + 1 AS VARCHAR(20))");
     static const QString kAjustado = QStringLiteral("CAST(RIGHT(REPLICATE(' ', 25) + %1, 25) AS CHAR(25))").arg(kNumero);
-    static const QString kResponde = [] {
-        QStringList existe{QStringLiteral("EXISTS (SELECT 1 FROM V_MA_ARTICULOS o WHERE LTRIM(RTRIM(o.IDARTICULO)) = %1)").arg(kNumero)};
-        for (const char* columna : {"IDARTICULO", "CODIGOBARRA", "CODIGOBARRADUN", "CODIGOBARRA1", "CODIGOBARRA2", "CODIGOBARRA3",
-                                    "CODIGOBARRA4"})
-            existe << QStringLiteral("EXISTS (SELECT 1 FROM V_MA_ARTICULOS o WHERE o.%1 = %2)").arg(QLatin1String(columna), kAjustado);
-        return QStringLiteral("CASE WHEN ") + existe.join(QStringLiteral(" OR ")) + QStringLiteral(" THEN 1 ELSE 0 END");
-    }();
+    static const QString kResponde =
+        QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM V_MA_ARTICULOS o WHERE LTRIM(RTRIM(o.IDARTICULO)) = %1) OR %2 THEN 1 ELSE 0 END")
+            .arg(kNumero, respondeComoNumero(kAjustado));
     static const QString kLibre =
         QStringLiteral("SELECT TOP 1 n + 1, %3, (SELECT MAX(m.IDARTICULO) FROM V_MA_ARTICULOS m) "
                        "FROM (SELECT a.IDARTICULO, CAST(LTRIM(RTRIM(a.IDARTICULO)) AS BIGINT) AS n, "
@@ -331,16 +355,18 @@ void FrmArtAlta::BuscarCodigoLibre(QString& codigo) {
     if (!rs || !rs->isOpen() || rs->eof() || isNullValue(rs->value(0))) return;
     QString r = QString::number(rs->value(0).toLongLong());
     bool responde = rs->value(1).toLongLong() != 0;
-    // A number a scale label could be read from, or a sales program's refusal by business unit:
-    // the article look-up itself decides.
-    QString etiqueta = r;
-    double cantidad = 0;
-    Moneda importe = 0;
-    int signo = 1;
-    if (rolPrograma() == RolPrograma::Ventas || DecodificarCodigoBalanza(etiqueta, true, cantidad, importe, signo))
-        responde = codigoOcupado(r) || articuloPorCodigo(r);
+    if (decideLaBusqueda(r)) responde = codigoOcupado(r) || articuloPorCodigo(r);
     if (responde) r = QString::number(qint64(std::llround(util().numberOf(util().textOf(rs->value(2))))) + 1);
     codigo = r;
+}
+
+// Whether some article answers to a new code. The article look-up asks for it in seven reads, one
+// a column; for a plain number the same answer comes in one.
+bool FrmArtAlta::respondeCodigoNuevo(const QString& codigo) {
+    if (decideLaBusqueda(codigo)) return articuloPorCodigo(codigo);
+    static const QString kResponde = QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END").arg(respondeComoNumero(QStringLiteral("?")));
+    const QString c = util().fitTo(codigo.trimmed(), 25);
+    return leerUno(kResponde, QVariantList(7, c)).toLongLong() != 0;
 }
 
 // Whether some article answers to the code: as its code, or one of its barcodes (the code first).
@@ -533,7 +559,7 @@ void FrmArtAlta::grabarArticulo() {
         }
         for (int intento = 0;; ++intento) {
             codigo25 = codigoNuevo();
-            if (articuloPorCodigo(codigo25)) {
+            if (respondeCodigoNuevo(codigo25)) {
                 // Another station saved an article under this code since it was found free.
                 if (intento + 1 < kIntentosAlta && codigoOcupado(codigo25)) continue;
                 MsgBox(QStringLiteral("Error al obtener el nuevo codigo ") + codigo25 + QStringLiteral("\r\n") +

@@ -264,10 +264,15 @@ private slots:
         QCOMPARE(propagacionFicha().llamadas().size(), 1);
     }
 
-    // The new code is another article's barcode: refused, nothing written.
+    // The new code is another article's barcode (of any of its units): refused, nothing written.
+    void rechazo_data() {
+        QTest::addColumn<QString>("columna");
+        for (const char* c : {"CodigoBarra", "CODIGOBARRADUN", "CODIGOBARRA1", "CODIGOBARRA4"}) QTest::newRow(c) << QString(c);
+    }
     void rechazo() {
-        QVERIFY(e.company.exec(QString("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, CodigoBarra) VALUES ('%1', 'Otro', '%2')")
-                                   .arg(fit("ZZ9", 25), fit("1", 25))));
+        QFETCH(QString, columna);
+        QVERIFY(e.company.exec(QString("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, %3) VALUES ('%1', 'Otro', '%2')")
+                                   .arg(fit("ZZ9", 25), fit("1", 25), columna)));
         const qint64 articulos = cuenta("SELECT COUNT(*) FROM V_MA_ARTICULOS"), precios = cuenta("SELECT COUNT(*) FROM V_MA_Precios");
         FrmArtAlta& f = ventana();
         llenar(f, "Codigo=555;Descripcion=Nuevo;Precio=1;desc:IdUnidad=Caja");
