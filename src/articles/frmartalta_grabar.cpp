@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <cmath>
 
 namespace tv {
@@ -119,7 +120,12 @@ bool codigoOcupado(const QString& codigo) {
 // The number after a stored code, zero-filled to the code's own width ("00123" gives "00124").
 QString siguiente(const QString& maximo) {
     const QString m = maximo.trimmed();
-    const QString c = QString::number(qint64(std::llround(util().numberOf(m))) + 1);
+    // A code of up to 15 digits (every numbered code but the longest) is counted here: the number
+    // reading gives the same, a good deal slower.
+    const bool digitos = !m.isEmpty() && m.size() <= 15 && std::all_of(m.cbegin(), m.cend(), [](QChar ch) {
+        return ch >= u'0' && ch <= u'9';
+    });
+    const QString c = QString::number((digitos ? m.toLongLong() : qint64(std::llround(util().numberOf(m)))) + 1);
     return c.size() < m.size() ? c.rightJustified(m.size(), QLatin1Char('0')) : c;
 }
 
