@@ -328,7 +328,6 @@ bool decideLaBusqueda(const QString& numero) {
 
 } // namespace
 
-
 // The first free number after the lowest blank-first code above 1, or the highest plus 1; codigo
 // stays when there is none. A number some article answers to (as code or barcode) gives way to the
 // highest code of the table plus 1.
