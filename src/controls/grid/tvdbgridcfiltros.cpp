@@ -150,8 +150,6 @@ bool comoBooleano(const QVariant& v, bool* out) {
     return ok;
 }
 
-QString textoFiltros(const QVariant& v) { return tv::hasValue(v) ? v.toString() : QString(); }
-
 } // namespace
 
 // ---- construction --------------------------------------------------------------------------

@@ -252,9 +252,9 @@ FrmFiltro::FrmFiltro(QWidget* parent) : QWidget(parent) {
             a->addItem(de->takeItem(de->currentRow()));
         }
     };
-    connect(CmdAgregarCampo, &QPushButton::clicked, this, [=] { mover(lstTodos, lstSeleccionados, false); });
-    connect(lstTodos, &QListWidget::itemDoubleClicked, this, [=] { mover(lstTodos, lstSeleccionados, false); });
-    connect(cmdTodosCampos, &QPushButton::clicked, this, [=] { mover(lstTodos, lstSeleccionados, true); });
+    connect(CmdAgregarCampo, &QPushButton::clicked, this, [=, this] { mover(lstTodos, lstSeleccionados, false); });
+    connect(lstTodos, &QListWidget::itemDoubleClicked, this, [=, this] { mover(lstTodos, lstSeleccionados, false); });
+    connect(cmdTodosCampos, &QPushButton::clicked, this, [=, this] { mover(lstTodos, lstSeleccionados, true); });
     auto quitar = [this, mover] {
         QListWidgetItem* it = lstSeleccionados->currentItem();
         if (!it) return;
@@ -266,7 +266,7 @@ FrmFiltro::FrmFiltro(QWidget* parent) : QWidget(parent) {
     };
     connect(cmdEliminarCampo, &QPushButton::clicked, this, quitar);
     connect(lstSeleccionados, &QListWidget::itemDoubleClicked, this, quitar);
-    connect(cmdEliminarTodos, &QPushButton::clicked, this, [=] { mover(lstSeleccionados, lstTodos, true); });
+    connect(cmdEliminarTodos, &QPushButton::clicked, this, [=, this] { mover(lstSeleccionados, lstTodos, true); });
     connect(cmdSubir, &QPushButton::clicked, this, [this] {
         const int r = lstSeleccionados->currentRow();
         if (r <= 0) return;
