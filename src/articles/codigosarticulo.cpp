@@ -56,11 +56,6 @@ Util& utilCodigos() { return *session().gUtil; }
 // A number as the codes write it: whole, no blanks.
 QString entero(double n) { return QString::number(qint64(std::llround(n))); }
 
-RuntimeError errorDeCodigos(db::Connection& c) {
-    const db::Error e = c.errors().isEmpty() ? db::Error{} : c.errors().first();
-    return RuntimeError(int(ErrorInfo::fromDb(e).number), e.description);
-}
-
 // A read the data-access object left closed (its own box was answered): the platform's error for
 // a closed object reaches the caller.
 void exigirAbierto(const db::Recordset& rs) {
@@ -79,10 +74,10 @@ template <class F>
 QString enTransaccion(DB_Dll& db, F&& trabajo) {
     db::Connection& c = db.gCnn();
     const int nivel = c.transactionLevel();
-    if (!(nivel == 0 ? db.IniciarTransaccion() : c.beginTrans())) throw errorDeCodigos(c);
+    if (!(nivel == 0 ? db.IniciarTransaccion() : c.beginTrans())) throw errorDeConexion(c);
     try {
         QString r = trabajo();
-        if (!c.commitTrans()) throw errorDeCodigos(c);
+        if (!c.commitTrans()) throw errorDeConexion(c);
         return r;
     } catch (...) {
         if (c.transactionLevel() > nivel) c.rollbackTrans();
@@ -104,7 +99,7 @@ QString numerarEInsertar(DB_Dll& db, const QString& tabla, const std::function<Q
         long afectados = 0;
         if (db.EjecutaConsultaSQL(sql, afectados)) return codigo;
         const bool duplicado = !c.errors().isEmpty() && c.errors().first().nativeError == db::nativeerr::DuplicateKey;
-        if (!duplicado) throw errorDeCodigos(c);
+        if (!duplicado) throw errorDeConexion(c);
     }
     throw RuntimeError(int(ErrorInfo::fromDb(db::Error{db::adoerr::Integrity, "23000", db::nativeerr::DuplicateKey, {}, {}}).number),
                        QStringLiteral("Otros puestos tomaron a la vez los códigos nuevos de la tabla %1; no se agregó el "
@@ -237,7 +232,7 @@ QString codigoDeConfiguracion(DB_Dll& db, const QString& Tabla, const QString& v
         // one station at a time (SQLite's transactions already write one at a time).
         if (c.backend() == db::Backend::PostgreSQL &&
             !c.executeNative(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('TA_CONFIGURACION ART'))")))
-            throw errorDeCodigos(c);
+            throw errorDeConexion(c);
         // Made meanwhile by the station that held the lock.
         if (const QString hallado = buscar(); !hallado.isEmpty()) return hallado;
         db::Recordset m;
@@ -252,7 +247,7 @@ QString codigoDeConfiguracion(DB_Dll& db, const QString& Tabla, const QString& v
                       DB_Dll::SQLValue(prefijo + recortado) + QLatin1Char(',') + DB_Dll::SQLValue(color ? valor : recortado) +
                       QLatin1Char(',') + DB_Dll::SQLValue(n) + QLatin1Char(')');
         long afectados = 0;
-        if (!db.EjecutaConsultaSQL(sql, afectados)) throw errorDeCodigos(c);
+        if (!db.EjecutaConsultaSQL(sql, afectados)) throw errorDeConexion(c);
         return n;
     });
     session().gCache->olvidar();

@@ -694,11 +694,13 @@ std::unique_ptr<db::Recordset> sentenciaLigada(const QString& sql, const QVarian
         it = delMotor.insert(sql, nativo);
     }
     std::unique_ptr<db::Recordset> rs = it->isEmpty() ? c.executeBound(sql, valores) : c.executeKept(*it, valores);
-    if (!c.errors().isEmpty()) {
-        const db::Error e = c.errors().first();
-        throw RuntimeError(int(ErrorInfo::fromDb(e).number), e.description);
-    }
+    if (!c.errors().isEmpty()) throw errorDeConexion(c);
     return rs;
+}
+
+RuntimeError errorDeConexion(db::Connection& c) {
+    const db::Error e = c.errors().isEmpty() ? db::Error{} : c.errors().first();
+    return RuntimeError(int(ErrorInfo::fromDb(e).number), e.description);
 }
 
 // ---- the one instance ---------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 // (servicios_articulo.h).
 #include "common/text/moneda.h"
 #include "platform/db/recordset.h"
+#include "platform/runtimeerror.h"
 #include "ui/registro/controles.h"
 #include <QDate>
 #include <QDialog>
@@ -306,6 +307,8 @@ std::unique_ptr<db::Recordset> lecturaLigada(const QString& sql, const QVariantL
 // The same for any statement the window sends again and again (the save's reads and writes): a
 // statement that yields no rows gives a closed recordset; only a failure is raised.
 std::unique_ptr<db::Recordset> sentenciaLigada(const QString& sql, const QVariantList& valores);
+// The connection's first error (an empty one when it holds none) as the article routines raise it.
+RuntimeError errorDeConexion(db::Connection& c);
 
 // The window's one instance, created (and loaded) on first use.
 FrmArtAlta& frmArtAlta();

@@ -31,11 +31,6 @@ namespace {
 Util& util() { return *session().gUtil; }
 db::Connection& cnn() { return session().gDB->gCnn(); }
 
-RuntimeError errorDe(db::Connection& c) {
-    const db::Error e = c.errors().isEmpty() ? db::Error{} : c.errors().first();
-    return RuntimeError(int(ErrorInfo::fromDb(e).number), e.description);
-}
-
 // One statement with its values bound; a failure raises with the server's text. afectadas gets
 // the rows it wrote.
 // The save sends the same few statements save after save: the backend keeps their plans.
@@ -442,11 +437,11 @@ template <class F>
 void enTransaccion(F&& trabajo) {
     db::Connection& c = cnn();
     const int nivel = c.transactionLevel();
-    if (!(nivel == 0 ? session().gDB->IniciarTransaccion() : c.beginTrans())) throw errorDe(c);
+    if (!(nivel == 0 ? session().gDB->IniciarTransaccion() : c.beginTrans())) throw errorDeConexion(c);
     c.setOnFailure(db::Connection::OnFailure::UndoTransaction);
     try {
         trabajo();
-        if (!c.commitTrans()) throw errorDe(c);
+        if (!c.commitTrans()) throw errorDeConexion(c);
     } catch (...) {
         if (c.transactionLevel() > nivel) c.rollbackTrans();
         throw;
@@ -560,7 +555,7 @@ void FrmArtAlta::grabarArticulo() {
         if (c.backend() == db::Backend::PostgreSQL) {
             c.errors().clear();
             c.executeNative(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('V_MA_ARTICULOS ALTA'))"));
-            if (!c.errors().isEmpty()) throw errorDe(c);
+            if (!c.errors().isEmpty()) throw errorDeConexion(c);
         }
         for (int intento = 0;; ++intento) {
             codigo25 = codigoNuevo();
