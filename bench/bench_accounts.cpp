@@ -388,7 +388,7 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     const QString sqliteFile = sqliteDatabase();
-    ok = !sqliteFile.isEmpty() && addTarget("sqlite", tv::db::conntext::item("Provider", "SQLOLEDB") + tv::db::conntext::item("Data Source", "sqlite:" + sqliteFile)) && ok;
+    ok = !sqliteFile.isEmpty() && addTarget("sqlite", benchdb::sqliteConnectionText(sqliteFile)) && ok;
     const QString pg = qEnvironmentVariable("TV_BENCH_PG");
     if (!pg.isEmpty()) {
         const QString text = postgresDatabase(pg);

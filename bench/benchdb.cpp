@@ -47,24 +47,27 @@ QString pgConnectionText(const QString& pg, const QString& db) {
            item("Initial Catalog", db) + item("User ID", pgItem(pg, "user", "postgres"));
 }
 
+QString sqliteConnectionText(const QString& file) {
+    using tv::db::conntext::item;
+    return item("Provider", "SQLOLEDB") + item("Data Source", "sqlite:" + file);
+}
+
 // A company kept from an earlier run is brought up to the program's schema, as the program does
 // when it connects (new indexes are made; nothing is analysed again).
-bool alDia(const QString& texto) {
-    using tv::db::conntext::item;
+bool alDia(const QString& connectionText) {
     tv::db::Connection c;
-    return abrirConEsquema(c, texto.startsWith(QLatin1String("sqlite:")) ? item("Provider", "SQLOLEDB") + item("Data Source", texto) : texto);
+    return abrirConEsquema(c, connectionText);
 }
 
 QString sqliteCompany(const QString& stem, const Generador& generar) {
     const QString dir = QStringLiteral(TV_BENCH_CACHE_DIR);
     QDir().mkpath(dir);
     const QString file = QStringLiteral("%1/%2.sqlite").arg(dir, stem);
-    if (QFile::exists(file)) return alDia(QStringLiteral("sqlite:") + file) ? file : QString();
+    if (QFile::exists(file)) return alDia(sqliteConnectionText(file)) ? file : QString();
     const QString partial = QStringLiteral("%1/%2.partial.sqlite").arg(dir, stem);
     QFile::remove(partial);
     QString error;
-    using tv::db::conntext::item;
-    if (!generar(item("Provider", "SQLOLEDB") + item("Data Source", "sqlite:" + partial), &error)) {
+    if (!generar(sqliteConnectionText(partial), &error)) {
         std::fprintf(stderr, "sqlite: %s\n", qPrintable(error));
         return {};
     }
@@ -117,7 +120,7 @@ int enAmbosMotores(bool soloPostgres, const QString& stem, const QString& pgName
     if (!soloPostgres) {
         const QString sqlite = sqliteCompany(stem, generar);
         if (sqlite.isEmpty()) return 1;
-        r = medir("sqlite", tv::db::conntext::item("Provider", "SQLOLEDB") + tv::db::conntext::item("Data Source", "sqlite:" + sqlite));
+        r = medir("sqlite", sqliteConnectionText(sqlite));
     }
     const QString pg = qEnvironmentVariable("TV_BENCH_PG");
     if (!pg.isEmpty()) {

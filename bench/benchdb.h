@@ -25,6 +25,8 @@ QString pgItem(const QString& pg, const QString& key, const QString& def);
 bool pgAdmin(const QString& pg, const QString& sql, bool* hasRow = nullptr);
 // The connection text of database `db` on the server of `pg`.
 QString pgConnectionText(const QString& pg, const QString& db);
+// The connection text of the SQLite company in `file`.
+QString sqliteConnectionText(const QString& file);
 
 // Fills the company the connection text opens.
 using Generador = std::function<bool(const QString& connectionText, QString* error)>;
