@@ -8,7 +8,6 @@
 #include "data/programa.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
-#include "platform/db/dialect.h"
 #include "platform/dialogoarchivos.h"
 #include "platform/runtimeerror.h"
 #include "ui/fields/dll_texto.h"
@@ -681,19 +680,7 @@ std::unique_ptr<db::Recordset> lecturaLigada(const QString& sql, const QVariantL
 
 std::unique_ptr<db::Recordset> sentenciaLigada(const QString& sql, const QVariantList& valores) {
     db::Connection& c = session().gDB->gCnn();
-    const bool pg = c.backend() == db::Backend::PostgreSQL;
-    // The rewritten text by backend (the rewriting depends on nothing else this window changes),
-    // looked up by the text itself: no key is built for a statement sent again and again.
-    static QHash<QString, QString> nativos[2];
-    QHash<QString, QString>& delMotor = nativos[pg ? 1 : 0];
-    auto it = delMotor.constFind(sql);
-    if (it == delMotor.constEnd()) {
-        const QStringList pasos = c.rewrite(sql);
-        QString nativo;
-        if (pasos.size() == 1) nativo = db::dialect::numberedMarks(pasos.first(), c.backend());
-        it = delMotor.insert(sql, nativo);
-    }
-    std::unique_ptr<db::Recordset> rs = it->isEmpty() ? c.executeBound(sql, valores) : c.executeKept(*it, valores);
+    std::unique_ptr<db::Recordset> rs = c.executeBoundKept(sql, valores);
     if (!c.errors().isEmpty()) throw errorDeConexion(c);
     return rs;
 }

@@ -2,33 +2,13 @@
 #include "common/business/cuit.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
-#include "platform/db/dialect.h"
 #include "platform/db/recordset.h"
 #include "platform/util.h"
 #include "platform/variant.h"
-#include <QHash>
 
 namespace tv {
 
 namespace {
-
-// The text as the backend gets it, per backend, database and the user's restricted views (the
-// three things the rewriting depends on besides the text); empty when it is not one statement.
-QString& textoNativo(const QString& sql) {
-    static QHash<QString, QString> textos;
-    Session& s = session();
-    db::Connection& c = s.gDB->gCnn();
-    const bool pg = c.backend() == db::Backend::PostgreSQL;
-    const QString clave = (pg ? QStringLiteral("pg|") : QStringLiteral("lite|")) + c.target().database + c.target().filePath + QLatin1Char('|') +
-                          QLatin1Char(s.gDB->gEsAdmin ? '1' : '0') + QLatin1Char(s.gConfidencialidad ? '1' : '0') +
-                          QLatin1Char('|') + sql;
-    auto it = textos.find(clave);
-    if (it != textos.end()) return *it;
-    const QStringList pasos = c.rewrite(s.gDB->SS_TSinonimos(sql));
-    QString nativo;
-    if (pasos.size() == 1) nativo = db::dialect::numberedMarks(pasos.first(), c.backend());
-    return *textos.insert(clave, nativo);
-}
 
 // The text with its values written in through the quoting helper: the read as an ordinary one.
 QString conValores(const QString& sql, const QVariantList& valores) {
@@ -49,11 +29,8 @@ std::unique_ptr<db::Recordset> lecturaFicha(const QString& sql, const QVariantLi
     DB_Dll& d = *session().gDB;
     db::Connection& c = d.gCnn();
     if (c.isOpen() && !c.connectionString().contains(QLatin1String("ORACLE"), Qt::CaseInsensitive)) {
-        const QString& nativo = textoNativo(sql);
-        if (!nativo.isEmpty()) {
-            std::unique_ptr<db::Recordset> rs = c.executeKept(nativo, valores);
-            if (rs && rs->isOpen() && c.errors().isEmpty()) return rs;
-        }
+        std::unique_ptr<db::Recordset> rs = c.executeBoundKept(d.SS_TSinonimos(sql), valores);
+        if (rs && rs->isOpen() && c.errors().isEmpty()) return rs;
     }
     auto rs = std::make_unique<db::Recordset>();
     d.AbrirRecordset(conValores(sql, valores), *rs, nullptr, cursor, bloqueo, -1, true);
@@ -65,9 +42,9 @@ bool cuitValidoFicha(const QString& numero, const QString& tipoDocumento) {
     if (!hasValue(tipo)) return true;
     db::Connection& c = session().gDB->gCnn();
     if (!c.isOpen()) return ValidaCuit(numero, tipo);
-    const QString& nativo = textoNativo(QStringLiteral("SELECT TOP 1 Descripcion FROM TA_TIPODOCUMENTO with(nolock) "
-                                                       "WHERE LTRIM(RTRIM(Codigo)) = ?"));
-    std::unique_ptr<db::Recordset> rs = nativo.isEmpty() ? nullptr : c.executeKept(nativo, {tipoDocumento.trimmed()});
+    std::unique_ptr<db::Recordset> rs = c.executeBoundKept(
+        session().gDB->SS_TSinonimos(QStringLiteral("SELECT TOP 1 Descripcion FROM TA_TIPODOCUMENTO with(nolock) WHERE LTRIM(RTRIM(Codigo)) = ?")),
+        {tipoDocumento.trimmed()});
     if (!rs || !rs->isOpen() || !c.errors().isEmpty()) return ValidaCuit(numero, tipo);
     if (rs->eof() || !EsNombreDocumentoCUIT(session().gUtil->textOf(rs->value(0)))) return true;
     return CuitValido(numero);

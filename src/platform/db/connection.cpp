@@ -452,12 +452,21 @@ std::unique_ptr<Recordset> Connection::executeSingle(const QString& sql, const Q
     return std::make_unique<Recordset>(std::move(data), this, sql);
 }
 
-std::unique_ptr<Recordset> Connection::executeKept(const QString& sql, const QVariantList& params) {
-    if (!m_driver) return executeSingle(sql, params, false);
+template <class F>
+std::unique_ptr<Recordset> Connection::keepingStatements(F&& run) {
+    if (!m_driver) return run();
     m_driver->setKeepStatements(true);
-    auto rs = executeSingle(sql, params, false);
-    m_driver->setKeepStatements(false);
+    auto rs = run();
+    if (m_driver) m_driver->setKeepStatements(false);
     return rs;
+}
+
+std::unique_ptr<Recordset> Connection::executeKept(const QString& sql, const QVariantList& params) {
+    return keepingStatements([&] { return executeSingle(sql, params, false); });
+}
+
+std::unique_ptr<Recordset> Connection::executeBoundKept(const QString& sql, const QVariantList& params, long* recordsAffected) {
+    return keepingStatements([&] { return executeBound(sql, params, recordsAffected); });
 }
 
 std::unique_ptr<Recordset> Connection::executeProcedure(const QString& name,

@@ -130,6 +130,11 @@ public:
     // with new values (a look-up per keystroke or per document): the backend plans it once per
     // session and keeps the plan (PostgreSQL: a prepared statement; SQLite plans it as always).
     std::unique_ptr<Recordset> executeKept(const QString& sql, const QVariantList& params);
+    // executeBound for a statement in SQL Server's words that the program sends again and again
+    // with new values (a barcode per scan, a save's statements, a card's checks): rewritten once
+    // per connection, and its plan kept as executeKept keeps it.
+    std::unique_ptr<Recordset> executeBoundKept(const QString& sql, const QVariantList& params,
+                                                long* recordsAffected = nullptr);
 
     // A command of the stored-procedure kind with named input parameters ("@Campo" or "Campo"):
     // the suite procedure's body runs with the values bound. An unknown procedure fails with
@@ -206,6 +211,9 @@ private:
     std::unique_ptr<ResultSet> runStep(const dialect::Step& s, const QVariantList* params);
     // The transaction levels above `level` are over.
     void leaveLevels(int level);
+    // What run() returns, with the backend keeping the plans of the statements it sends.
+    template <class F>
+    std::unique_ptr<Recordset> keepingStatements(F&& run);
     void invalidateSchemaCache() {
         m_columnTypesLoaded = false;
         m_columnTypes.clear();
