@@ -269,6 +269,35 @@ private slots:
         QCOMPARE(maxLength(cajas[0]), 60);
         QCOMPARE(cajas[0]->maxLength(), 60);
     }
+
+    // An array always holds the widgets that are in the window now, whenever they were registered.
+    void arregloSigueALosWidgets() {
+        QWidget w, otra;
+        auto* suelta = new QLineEdit;   // registered before it has a parent
+        registrarElemento(suelta, "txtFields", 0);
+        auto* ajena = new QLineEdit(&otra);
+        registrarElemento(ajena, "txtFields", 1);
+        QVERIFY(arreglo(&w, "txtFields").vacio());
+        auto* pagina = new QWidget;   // a page filled first, put on the window later
+        suelta->setParent(pagina);
+        pagina->setParent(&w);
+        QCOMPARE(arreglo(&w, "txtFields").elemento(0), suelta);
+        QCOMPARE(arreglo(&w, "txtFields").count(), 1);
+        ajena->setParent(pagina);
+        QCOMPARE(arreglo(&w, "txtFields").elemento(1), ajena);
+        QVERIFY(arreglo(&otra, "txtFields").vacio());
+        registrarElemento(ajena, "lblDetalle", 4);   // moved to another array
+        QVERIFY(!arreglo(&w, "txtFields").existe(1));
+        QCOMPARE(arreglo(&w, "LBLDETALLE").elemento(4), ajena);
+        delete suelta;
+        QVERIFY(arreglo(&w, "txtFields").vacio());
+        // Two widgets under one index: the first in the window's order keeps it.
+        auto* segunda = new QLineEdit(&w);
+        auto* primera = new QLineEdit(pagina);
+        registrarElemento(segunda, "txtFields", 7);
+        registrarElemento(primera, "txtFields", 7);
+        QCOMPARE(arreglo(&w, "txtFields").elemento(7), primera);
+    }
 };
 
 TV_TEST(TstAplicarEstilo)

@@ -20,6 +20,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTreeView>
+#include <QHash>
 #include <QPointer>
 #include <QValidator>
 #include <memory>
@@ -141,8 +142,35 @@ bool esTipo(const QObject* w, const QString& t) {
 
 // ---- arrays -------------------------------------------------------------------------------------
 
+namespace {
+
+// Every registered element by its array's name (case folded), in registration order. Finding an
+// array walks the few widgets registered under its name instead of every widget of the window,
+// and reading its properties by name: the card asks for its arrays thousands of times a save.
+QHash<QString, QList<QPointer<QWidget>>>& registrados() {
+    static QHash<QString, QList<QPointer<QWidget>>> r;
+    return r;
+}
+
+// Whether w sits anywhere under ventana, windows of its own included (as findChildren finds it).
+bool debajoDe(const QObject* w, const QObject* ventana) {
+    for (const QObject* p = w->parent(); p; p = p->parent())
+        if (p == ventana) return true;
+    return false;
+}
+
+} // namespace
+
 void registrarElemento(QWidget* w, const QString& nombre, qint16 index) {
     if (!w) return;
+    const QString anterior = w->property(kArray).toString();
+    if (!anterior.isEmpty()) {
+        auto it = registrados().find(anterior.toCaseFolded());
+        if (it != registrados().end()) it->removeAll(QPointer<QWidget>(w));
+    }
+    auto& lista = registrados()[nombre.toCaseFolded()];
+    lista.removeIf([](const QPointer<QWidget>& p) { return p.isNull(); });
+    lista.append(w);
     w->setProperty(kArray, nombre);
     w->setProperty(kIndex, int(index));
     if (w->objectName().isEmpty()) w->setObjectName(nombre + QLatin1Char('(') + QString::number(index) + QLatin1Char(')'));
@@ -174,7 +202,28 @@ QList<QWidget*> ArregloControles::elementos() const {
 ArregloControles arreglo(const QWidget* ventana, const QString& nombre) {
     QMap<int, QPointer<QWidget>> elementos;
     QString nombreReal = nombre;
-    if (ventana) {
+    if (!ventana) return ArregloControles(nombreReal, elementos);
+    const auto it = registrados().constFind(nombre.toCaseFolded());
+    bool repetido = false;
+    if (it != registrados().cend()) {
+        for (const QPointer<QWidget>& p : *it) {
+            QWidget* w = p.data();
+            if (!w || !debajoDe(w, ventana)) continue;
+            const int i = indiceControl(w);
+            if (elementos.contains(i)) {
+                repetido = true;
+                break;
+            }
+            elementos.insert(i, w);
+            nombreReal = nombreArreglo(w);
+        }
+    }
+    if (!repetido) return ArregloControles(nombreReal, elementos);
+    // Two widgets of the window under one index: the first in the window's order keeps its place,
+    // which only the walk of the whole window can tell.
+    elementos.clear();
+    nombreReal = nombre;
+    {
         for (QWidget* w : ventana->findChildren<QWidget*>()) {
             const QString a = nombreArreglo(w);
             if (a.isEmpty() || a.compare(nombre, Qt::CaseInsensitive) != 0) continue;
