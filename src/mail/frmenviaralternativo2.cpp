@@ -463,6 +463,18 @@ void FrmEnviarAlternativo2::cmdSend_Click() {
         MsgBox(QStringLiteral("Debe informar la cuenta del destinatario"), vbCritical, QStringLiteral("Aviso al Operador"));
         return;
     }
+    const bool multiple = igualAlternativo(texto(QStringLiteral("Para")).trimmed(), QStringLiteral("Seleccion Multiple"));
+    {
+        // Every address of the send is looked at before the first message goes: one holding a line
+        // break or another control character would rewrite the server conversation.
+        QStringList direcciones{MailUsuario.isEmpty() ? texto(QStringLiteral("De")) : MailUsuario};
+        direcciones << (multiple ? eMailAux::gDestinatarios : texto(QStringLiteral("Para")).split(QLatin1Char(';')));
+        for (const QString& d : std::as_const(direcciones))
+            if (!direccionSinControles(d)) {
+                MsgBox(AvisoDireccionNoValida(d.trimmed()), vbCritical, QStringLiteral("Aviso al Operador"));
+                return;
+            }
+    }
     Dll_Display& cartel = gCartel();
     cartel.CartelInicio(QStringLiteral("Enviando Mensaje"), 0);
     bool cancelado = false;
@@ -471,7 +483,7 @@ void FrmEnviarAlternativo2::cmdSend_Click() {
     // Every message of this send goes over one connection to the server.
     RaVedir correo;
     correo.MantenerConexion = true;
-    if (!igualAlternativo(texto(QStringLiteral("Para")).trimmed(), QStringLiteral("Seleccion Multiple"))) {
+    if (!multiple) {
         seguir = enviarMensaje(correo);
     } else {
         // One message per chosen address. The message box's text is kept in a temporary page

@@ -1,7 +1,7 @@
 // The second mail form against a real SMTP server on loopback: the server, port and encryption by
 // the sending account's kind, one message or one per chosen address, the page's local pictures
-// as related parts with their Content-IDs, the attachments, the log rows; a refused login and an
-// unreachable server with their messages; the page scanner.
+// as related parts with their Content-IDs, the attachments, the log rows; a refused login, an
+// unreachable server and an address holding control characters with their messages; the page scanner.
 #include "common/config_fixture.h"
 #include "common/red/clientehttp.h"
 #include "mail/emailaux.h"
@@ -247,6 +247,22 @@ private slots:
         QTest::newRow("an unreachable server, then Abort")
             << "servidor" << int(vbAbort)
             << QStringList{"Error al enviar correo| No hay conexión a internet. Proceso cancelado.", "*"} << QStringList{};
+        // An address with a line break or another control character: refused before anything goes.
+        const auto noValida = [](const QString& visible) {
+            return QStringList{"Aviso al Operador|La dirección de correo \"" + visible +
+                               "\" no es válida: contiene saltos de línea u otros caracteres de control. Corríjala y "
+                               "vuelva a intentarlo"};
+        };
+        QTest::newRow("a recipient with CR LF and DATA") << "crlf" << int(vbIgnore) << noValida("uno@cliente.example>[CR][LF]DATA")
+                                                         << QStringList{};
+        QTest::newRow("one of a list with LF") << "lista" << int(vbIgnore) << noValida("dos@cliente.example[LF]x")
+                                               << QStringList{};
+        QTest::newRow("a chosen address with NUL") << "elegida" << int(vbIgnore) << noValida("c@cliente.example[NUL]")
+                                                   << QStringList{};
+        QTest::newRow("the account's address with ESC") << "cuenta" << int(vbIgnore) << noValida("ventas@firma.example[1B]")
+                                                        << QStringList{};
+        QTest::newRow("the typed sender with CR, no account address")
+            << "de" << int(vbIgnore) << noValida("ventas@firma.example[CR]Bcc: x@y.example") << QStringList{};
     }
     void fallos() {
         QFETCH(QString, caso);
@@ -265,8 +281,20 @@ private slots:
             QVERIFY(libre.listen(QHostAddress::LocalHost));
             puerto = libre.serverPort();
         }
+        if (caso == "cuenta") sql("UPDATE TA_USUARIOS SET email_usuario = ?", {QString("ventas@firma.example\x1b")});
         FAlternativo().Unload();
-        abrir(caso == "vacio" ? "  " : "uno@cliente.example");
+        QString para = "uno@cliente.example";
+        if (caso == "vacio") para = "  ";
+        if (caso == "crlf") para = "uno@cliente.example>\r\nDATA\r\n";
+        if (caso == "lista") para = "uno@cliente.example;dos@cliente.example\nx;";
+        if (caso == "elegida") para = "Seleccion Multiple";
+        abrir(para);
+        // The consult's choice, made in the open window.
+        if (caso == "elegida") eMailAux::gDestinatarios = {QString(), "a@cliente.example", QString("c@cliente.example") + QChar(0)};
+        if (caso == "de") {
+            FAlternativo().MailUsuario.clear();
+            FAlternativo().setTexto("De", "ventas@firma.example\rBcc: x@y.example");
+        }
         FAlternativo().MailPuerto = QString::number(puerto);
         FAlternativo().cmdSend()->click();
         const QStringList vistas = this->cajas();
