@@ -1,7 +1,8 @@
 // The second mail form against a real SMTP server on loopback: the server, port and encryption by
-// the sending account's kind, one message or one per chosen address, the page's local pictures
-// as related parts with their Content-IDs, the attachments, the log rows; a refused login, an
-// unreachable server and an address holding control characters with their messages; the page scanner.
+// the sending account's kind, one message or one per chosen address, the pictures of the page's
+// own folder as related parts with their Content-IDs (no file from outside it), the attachments,
+// the log rows; a refused login, an unreachable server and an address holding control characters
+// with their messages; the page scanner.
 #include "common/config_fixture.h"
 #include "common/red/clientehttp.h"
 #include "mail/emailaux.h"
@@ -11,6 +12,7 @@
 #include "frmenviar_fixture.h"
 #include "support/servidorsmtp.h"
 #include <QDialog>
+#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -203,6 +205,53 @@ private slots:
         QCOMPARE(ms[0].parte("filename=\"lista.pdf\""), QByteArray("%PDF-1.4 lista"));
         QVERIFY(m.contains("Content-Disposition: attachment; filename=\"logo a.png\""));
         QCOMPARE(FAlternativo().WebBrowser1()->source(), QUrl::fromLocalFile(dir.filePath("pagina.htm")));
+    }
+
+    // Only pictures of the page's own folder (or below it) travel with the mail: a page cannot pick
+    // the user's other files through a file:// address, an absolute path, "..", or a link.
+    void imagenesFueraDeLaCarpeta_data() {
+        QTest::addColumn<QString>("fuente");   // "$fuera": the outside picture's path
+        QTest::addColumn<bool>("incrustada");
+        QTest::newRow("a picture of the page's folder") << "dentro.png" << true;
+        QTest::newRow("in a folder below") << "sub/abajo.png" << true;
+        QTest::newRow("up and out") << "../fuera.png" << false;
+        QTest::newRow("down and back up") << "sub/../dentro.png" << false;
+        QTest::newRow("dots escaped") << "%2E%2E/fuera.png" << false;
+        QTest::newRow("absolute path") << "$fuera" << false;
+        QTest::newRow("file address outside") << "file://$fuera" << false;
+        QTest::newRow("file address of the page's own folder") << "file://$web/dentro.png" << false;
+        QTest::newRow("a link in the folder leading out") << "enlace.png" << false;
+    }
+    void imagenesFueraDeLaCarpeta() {
+        QFETCH(QString, fuente);
+        QFETCH(bool, incrustada);
+        const QString web = dir.filePath("web"), fuera = dir.filePath("fuera.png");
+        QVERIFY(QDir().mkpath(web + "/sub"));
+        QImage img(4, 4, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        for (const QString& r : {web + "/dentro.png", web + "/sub/abajo.png", fuera}) QVERIFY(img.save(r));
+        if (!QFileInfo(web + "/enlace.png").isSymLink()) QVERIFY(QFile::link(fuera, web + "/enlace.png"));
+        fuente.replace("$fuera", fuera).replace("$web", web);
+        QFile p(web + "/pagina.htm");
+        QVERIFY(p.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        p.write("<html><body><p>Precios</p><img src=\"" + fuente.toUtf8() + "\"></body></html>");
+        p.close();
+        ServidorSmtp s;
+        QVERIFY(s.iniciar(ServidorSmtp::Tls::Starttls));
+        red::ajustesHttp().AutoridadesAdicionales = {s.autoridad()};
+        usuario("Otro", "127.0.0.1");
+        FAlternativo().Unload();
+        abrir("uno@cliente.example");
+        FAlternativo().WebBrowser1()->setSource(QUrl::fromLocalFile(web + "/pagina.htm"));
+        FAlternativo().MailPuerto = QString::number(s.puerto());
+        FAlternativo().cmdSend()->click();
+        QCOMPARE(cajas(), QStringList{});
+        const auto ms = s.mensajes();
+        QCOMPARE(ms.size(), 1);
+        QCOMPARE(ms[0].crudo.contains("multipart/related"), incrustada);
+        const QString html = QString::fromUtf8(ms[0].parte("text/html; charset=UTF-8"));
+        // A refused picture keeps its reference as written: the mail carries no file for it.
+        QVERIFY2(html.contains(incrustada ? "src=\"cid:" : "src=\"" + fuente + "\""), qPrintable(html));
     }
 
     // Three addresses chosen in the consult: three messages in order, three rows, no box; the main
