@@ -1,7 +1,8 @@
 // The article window's web look-ups of a barcode: the master-article service (WSArticulos) and the
 // product-information service (description, brand, unit, picture and the shops' reference prices).
-// Both go through the program's one HTTP(S) client: http or https as the address says,
-// certificates checked, each phase with its own time-out, the window repainting while it waits.
+// Both go through the program's one HTTP(S) client: http or https as the address says (https only
+// for the product service, whose key is in its addresses), certificates checked, each phase with
+// its own time-out, the window repainting while it waits.
 #include "articles/frmartalta.h"
 #include "articles/pasoconerror.h"
 #include "common/business/thumbnails.h"
@@ -37,6 +38,9 @@ const QString kFalloEan =
 const QString kSinServicio = QStringLiteral(
     "El servicio de informacion de productos no esta configurado (WS_PRODUCTINFO_URL y WS_PRODUCTINFO_API_KEY).");
 const QString kSinEntrada = QStringLiteral("Actualmente el codigo informado no existe en la base maestra");
+const QString kSinCifrado = QStringLiteral(
+    "El servicio de informacion de productos (WS_PRODUCTINFO_URL) debe tener una direccion https: la clave del servicio "
+    "no se envia sin cifrar.");
 
 QString cfgTrimWeb(const char* clave) { return Cfg(QLatin1String(clave)).trimmed(); }
 
@@ -44,11 +48,19 @@ QString cfgTrimWeb(const char* clave) { return Cfg(QLatin1String(clave)).trimmed
 // barcode or a shop name can neither leave its segment nor start another parameter.
 QString escapado(const QString& t) { return QString::fromLatin1(QUrl::toPercentEncoding(t)); }
 
-red::RespuestaHttp pedir(const QString& direccion) {
+// conClave: the address carries the service's key, which never travels over plain http.
+red::RespuestaHttp pedir(const QString& direccion, bool conClave) {
     red::SolicitudHttp s;
     s.url = QUrl(direccion);
-    s.permitirHttp = true;   // the services are installed as http or https; the address decides
+    s.permitirHttp = !conClave;   // a service without a key may be installed as http; the address decides
     return red::EnviarSolicitud(s);
+}
+
+// Why the product service cannot be asked (empty: it can): not set up, or set up over plain http.
+QString servicioNoUtilizable(const QString& direccion, const QString& clave) {
+    if (direccion.trimmed().isEmpty() || clave.trimmed().isEmpty()) return kSinServicio;
+    if (QUrl(direccion.trimmed()).scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0) return kSinCifrado;
+    return QString();
 }
 
 void estado(QLabel* l, const QString& texto, std::uint32_t color, bool pintar) {
@@ -196,13 +208,10 @@ QString FrmArtAlta::URLDecode(const QString& texto, bool PlusBlank) {
 // ---- the product-information service ------------------------------------------------------------
 
 bool FrmArtAlta::GetProductInfo(const QString& ean) {
-    ErrMessage.clear();
-    if (URL_SERVICE.trimmed().isEmpty() || API_KEY.trimmed().isEmpty()) {
-        ErrMessage = kSinServicio;
-        return false;
-    }
+    ErrMessage = servicioNoUtilizable(URL_SERVICE, API_KEY);
+    if (!ErrMessage.isEmpty()) return false;
     const red::RespuestaHttp r =
-        pedir(URL_SERVICE + QStringLiteral("/ProductInfo/") + escapado(ean) + QStringLiteral("?ApiKey=") + escapado(API_KEY));
+        pedir(URL_SERVICE + QStringLiteral("/ProductInfo/") + escapado(ean) + QStringLiteral("?ApiKey=") + escapado(API_KEY), true);
     if (!r.respondio()) {
         ErrMessage = r.Error;
         return false;
@@ -271,14 +280,11 @@ namespace {
 // that the cache would take for the picture.
 bool descargarDelServicio(const FrmArtAlta& f, const QString& recurso, const QString& clave, const QString& Filename,
                           QString& ErrMessage, const QString& Format) {
-    ErrMessage.clear();
-    if (f.URL_SERVICE.trimmed().isEmpty() || f.API_KEY.trimmed().isEmpty()) {
-        ErrMessage = kSinServicio;
-        return false;
-    }
+    ErrMessage = servicioNoUtilizable(f.URL_SERVICE, f.API_KEY);
+    if (!ErrMessage.isEmpty()) return false;
     QString direccion = f.URL_SERVICE + recurso + escapado(clave) + QStringLiteral("?ApiKey=") + escapado(f.API_KEY);
     if (!Format.isNull()) direccion += QStringLiteral("&format=") + escapado(Format);
-    const red::RespuestaHttp r = pedir(direccion);
+    const red::RespuestaHttp r = pedir(direccion, true);
     if (!r.respondio()) {
         ErrMessage = r.Error;
         return false;
@@ -474,7 +480,7 @@ QString FrmArtAlta::consultarBaseMaestra(const QString& codigo, bool& pError, QS
     red::RespuestaHttp r;
     bool rechazada = false;
     if (!intentarPaso(rutina, [&] {
-            r = pedir(servicio + escapado(barra));
+            r = pedir(servicio + escapado(barra), false);
             if (r.respondio()) return;
             // A service that is down is no error to the operator: the product service fills in.
             if (r.Rechazada) {

@@ -202,20 +202,25 @@ bool FrmEnviar::EnviarPyMail() {
         }
 
         const QString para = texto(QStringLiteral("Para"));
+        bool agregados = true;
         if (igualEnvio(para.trimmed(), QStringLiteral("Seleccion Multiple"))) {
             // The addresses chosen in the consult behind that marker; none chosen is a refusal.
             bool alguna = false;
             for (const QString& d : eMailAux::gDestinatarios.mid(1)) alguna = correo->AgregarDestinatario(d) || alguna;
-            if (!alguna) {
-                avisar(QStringLiteral("No se ha podido agregar los destinatarios el correo con los parametros indicados, "
-                                      "verifiquelo y vuelva a intentarlo"),
-                       vbCritical);
-                abierta();
-                return false;
-            }
+            agregados = alguna;
         } else if (para.trimmed().contains(QLatin1Char(';'))) {
             for (const QString& d : para.split(QLatin1Char(';'))) correo->AgregarDestinatario(d);
-        } else if (!correo->AgregarDestinatario(para)) {
+        } else {
+            agregados = correo->AgregarDestinatario(para);
+        }
+        // An address with a line break or another control character would rewrite the server
+        // conversation: the mail does not go, to that address or to any other.
+        if (const QString mala = correo->DireccionNoValida(); !mala.isEmpty()) {
+            avisar(AvisoDireccionNoValida(mala), vbCritical);
+            abierta();
+            return false;
+        }
+        if (!agregados) {
             avisar(QStringLiteral("No se ha podido agregar los destinatarios el correo con los parametros indicados, "
                                   "verifiquelo y vuelva a intentarlo"),
                    vbCritical);

@@ -463,6 +463,18 @@ void FrmEnviarAlternativo2::cmdSend_Click() {
         MsgBox(QStringLiteral("Debe informar la cuenta del destinatario"), vbCritical, QStringLiteral("Aviso al Operador"));
         return;
     }
+    const bool multiple = igualAlternativo(texto(QStringLiteral("Para")).trimmed(), QStringLiteral("Seleccion Multiple"));
+    {
+        // Every address of the send is looked at before the first message goes: one holding a line
+        // break or another control character would rewrite the server conversation.
+        QStringList direcciones{MailUsuario.isEmpty() ? texto(QStringLiteral("De")) : MailUsuario};
+        direcciones << (multiple ? eMailAux::gDestinatarios : texto(QStringLiteral("Para")).split(QLatin1Char(';')));
+        for (const QString& d : std::as_const(direcciones))
+            if (!direccionSinControles(d)) {
+                MsgBox(AvisoDireccionNoValida(d.trimmed()), vbCritical, QStringLiteral("Aviso al Operador"));
+                return;
+            }
+    }
     Dll_Display& cartel = gCartel();
     cartel.CartelInicio(QStringLiteral("Enviando Mensaje"), 0);
     bool cancelado = false;
@@ -471,7 +483,7 @@ void FrmEnviarAlternativo2::cmdSend_Click() {
     // Every message of this send goes over one connection to the server.
     RaVedir correo;
     correo.MantenerConexion = true;
-    if (!igualAlternativo(texto(QStringLiteral("Para")).trimmed(), QStringLiteral("Seleccion Multiple"))) {
+    if (!multiple) {
         seguir = enviarMensaje(correo);
     } else {
         // One message per chosen address. The message box's text is kept in a temporary page
@@ -522,17 +534,22 @@ QString textoPagina(QTextBrowser* b, QString& carpeta) {
     return b->toHtml();
 }
 
-// A local picture file the page refers to; empty when the source is not a local file or the
-// file does not decode as a picture.
+// A picture file of the page's own folder (or one below it) that the page refers to by a relative
+// path; empty for anything else: a web address, a file:// address, an absolute path, a path
+// through "..", a link that leads out of the folder, or a file that does not decode as a picture.
+// A page only shows its pictures: it never picks the user's other files to travel with the mail.
 QString pictureLocal(const QString& carpeta, const QString& fuente) {
     if (carpeta.isEmpty() || fuente.trimmed().isEmpty()) return QString();
     const QUrl u(fuente);
-    QString ruta;
-    if (u.isLocalFile()) ruta = u.toLocalFile();
-    else if (u.scheme().isEmpty() || (u.scheme().size() == 1 && fuente.size() > 2 && fuente.at(1) == QLatin1Char(':')))
-        ruta = QDir(carpeta).absoluteFilePath(QUrl::fromPercentEncoding(fuente.toUtf8()));
-    else
-        return QString();
+    if (!u.scheme().isEmpty()) return QString();   // a web address, file://, or a drive letter
+    const QString relativa = QUrl::fromPercentEncoding(fuente.toUtf8());
+    if (relativa.startsWith(QLatin1Char('/')) || QDir::isAbsolutePath(relativa)) return QString();
+    for (const QString& parte : relativa.split(QLatin1Char('/')))
+        if (parte == QLatin1String("..")) return QString();
+    const QString ruta = QDir(carpeta).absoluteFilePath(relativa);
+    // The file itself, links followed, must be inside the folder.
+    const QString raiz = QFileInfo(carpeta).canonicalFilePath(), real = QFileInfo(ruta).canonicalFilePath();
+    if (raiz.isEmpty() || !real.startsWith(raiz + QLatin1Char('/'))) return QString();
     QImageReader lector(ruta);
     return QFileInfo(ruta).isFile() && lector.canRead() ? ruta : QString();
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The second mail window: one HTML page (the one its browser shows) sent straight to the user's
-// SMTP server with the page's local pictures embedded and the attachment box's files attached,
-// once, or once per address chosen in the consult ("Seleccion Multiple"). Every send leaves a row
-// in the send log. One object for the whole run (frmEnviarAlternativo2()); its window is made by
-// the first touch of a control, as the main mail form's.
+// SMTP server with the pictures of the page's own folder embedded and the attachment box's files
+// attached, once, or once per address chosen in the consult ("Seleccion Multiple"). Every send
+// leaves a row in the send log. One object for the whole run (frmEnviarAlternativo2()); its window
+// is made by the first touch of a control, as the main mail form's.
 //
 // Its consult, attachment button, log row, AbrirAdjunto, GetStringFile and voucher mail are the
 // main form's routines; EnviarMail_Especial and VerificaeMail fill and show the main form.

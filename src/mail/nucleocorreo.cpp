@@ -4,6 +4,7 @@
 #include "data/session.h"
 #include "lookup/lib_clscons3.h"
 #include "mail/emailaux.h"
+#include "mail/smtp.h"
 #include "platform/db/connection.h"
 #include "platform/msgbox.h"
 
@@ -57,6 +58,12 @@ QString HostServicioPublico(const QString& tipo) {
                           .trimmed();
     if (!v.isEmpty()) return v;
     return hotmail ? QStringLiteral("smtp-mail.outlook.com") : QStringLiteral("smtp.gmail.com");
+}
+
+QString AvisoDireccionNoValida(const QString& direccion) {
+    return QStringLiteral("La dirección de correo \"") + direccionVisible(direccion) +
+           QStringLiteral("\" no es válida: contiene saltos de línea u otros caracteres de control. "
+                          "Corríjala y vuelva a intentarlo");
 }
 
 } // namespace tv

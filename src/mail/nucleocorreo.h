@@ -1,6 +1,6 @@
 #pragma once
 // What both mail forms do alike: the sending account's password, the send log's row, the
-// multi-select consult of recipients.
+// multi-select consult of recipients, the refusal of an address holding control characters.
 #include <QString>
 #include <QVariantList>
 
@@ -25,5 +25,9 @@ QString ConsultarDestinatarios();
 // suite INI's [Email] section (ServidorHotmail, ServidorGmail), its well-known host when it names
 // none; empty for any other kind.
 QString HostServicioPublico(const QString& tipo);
+
+// The message that refuses an address holding line breaks or other control characters, the
+// address shown with those characters made visible.
+QString AvisoDireccionNoValida(const QString& direccion);
 
 } // namespace tv

@@ -108,6 +108,27 @@ size_t leerMensaje(char* destino, size_t tam, size_t n, void* usuario) {
 
 } // namespace
 
+bool direccionSinControles(const QString& direccion) {
+    for (const QChar c : direccion.trimmed())
+        if (c.category() == QChar::Other_Control) return false;
+    return true;
+}
+
+QString direccionVisible(const QString& direccion) {
+    // Plain letters: any font shows them, where the symbols for control characters often are missing.
+    QString r;
+    for (const QChar c : direccion) {
+        const char16_t u = c.unicode();
+        if (u == '\r') r += QStringLiteral("[CR]");
+        else if (u == '\n') r += QStringLiteral("[LF]");
+        else if (u == '\t') r += QStringLiteral("[TAB]");
+        else if (u == 0) r += QStringLiteral("[NUL]");
+        else if (c.category() == QChar::Other_Control) r += QStringLiteral("[%1]").arg(int(u), 2, 16, QLatin1Char('0')).toUpper();
+        else r += c;
+    }
+    return r;
+}
+
 QByteArray ParteMime::escribir() const {
     QByteArray r;
     if (esMultiparte()) {
@@ -219,6 +240,7 @@ bool RaVedir::Crear() {
     MensajeTexto.clear();
     MensajeHTML.clear();
     m_destinatarios.clear();
+    m_rechazadas.clear();
     m_adjuntos.clear();
     m_relacionadas.clear();
     NombreRemitente.clear();
@@ -228,8 +250,20 @@ bool RaVedir::Crear() {
 bool RaVedir::AgregarDestinatario(const QString& direccion) {
     const QString d = direccion.trimmed();
     if (d.isEmpty()) return false;
+    if (!direccionSinControles(d)) {
+        m_rechazadas << d;
+        UltimoError = QStringLiteral("AgregarDestinatario: la dirección ") + direccionVisible(d) +
+                      QStringLiteral(" contiene caracteres de control");
+        return false;
+    }
     m_destinatarios << d;
     return true;
+}
+
+QString RaVedir::DireccionNoValida() const {
+    for (const QString& d : {Remitente, ResponderA})
+        if (!direccionSinControles(d)) return d.trimmed();
+    return m_rechazadas.isEmpty() ? QString() : m_rechazadas.first();
 }
 
 bool RaVedir::Adjuntar(const QString& ruta) {
@@ -305,6 +339,11 @@ bool RaVedir::Enviar() {
     UltimoError.clear();
     if (!m_conectado) {
         UltimoError = QStringLiteral("Enviar: sin conexión con el servidor");
+        return false;
+    }
+    if (const QString mala = DireccionNoValida(); !mala.isEmpty()) {
+        // Not one message goes while an address could rewrite the conversation.
+        UltimoError = QStringLiteral("Enviar: la dirección ") + direccionVisible(mala) + QStringLiteral(" contiene caracteres de control");
         return false;
     }
     if (m_destinatarios.isEmpty()) {

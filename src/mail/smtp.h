@@ -24,6 +24,14 @@
 
 namespace tv {
 
+// An address fit for the SMTP conversation: taken trimmed, it holds no control character. A CR or
+// LF inside it would end the command it travels in and start one of the address's choosing (a
+// forged recipient, a second message); no other control character belongs in an address either.
+bool direccionSinControles(const QString& direccion);
+// The address as a message shows it to the user: each control character named in brackets
+// ("[CR]", "[LF]", "[TAB]", "[NUL]", or its code: "[1B]").
+QString direccionVisible(const QString& direccion);
+
 // One MIME part: its headers (without the final blank line) and either a body already encoded
 // for the wire or, for a multipart, its children.
 struct ParteMime {
@@ -59,8 +67,13 @@ public:
     QString Motivo;
     QString MensajeTexto;
     QString MensajeHTML;
-    // False for a blank address; the address is taken trimmed.
+    // False for a blank address and for one holding control characters (kept aside, never sent);
+    // the address is taken trimmed.
     bool AgregarDestinatario(const QString& direccion);
+    // The first address of this message holding control characters: the sender, the reply-to or a
+    // recipient offered (refused or not); empty when there is none. Enviar sends nothing while
+    // there is one.
+    QString DireccionNoValida() const;
     // False when the file cannot be read; its content is taken now.
     bool Adjuntar(const QString& ruta);
     // A picture the HTML body shows as "cid:" + contentId: it travels beside the HTML as an inline
@@ -101,6 +114,7 @@ private:
     qint32 m_puerto = 0;
     bool m_conectado = false;
     QStringList m_destinatarios;
+    QStringList m_rechazadas;   // recipients refused for their control characters
     QList<Adjunto> m_adjuntos;
     QList<Adjunto> m_relacionadas;   // nombre holds the Content-ID
     QByteArray m_errorCurl;

@@ -80,7 +80,8 @@ private slots:
         };
         QVERIFY(servidor.listen(QHostAddress::LocalHost));
         const QString host = "127.0.0.1:" + QString::number(servidor.serverPort());
-        ajustesConsultaWeb() = {host, host};
+        // The loopback server speaks plain http.
+        ajustesConsultaWeb() = {host, host, "http"};
         QDesktopServices::setUrlHandler("https", this, "abrir");
         QString error;
         QVERIFY2(fabricaNavegadorWeb(&error), qPrintable(error));
@@ -168,6 +169,29 @@ private slots:
             QCOMPARE(q.queryItems(QUrl::FullyDecoded).size(), 1);
             QCOMPARE(q.queryItemValue("cuit", QUrl::FullyDecoded), cuit);
         }
+    }
+
+    // The agencies' own sites are asked over https, the CUIT encoded as one value; another kind
+    // has no page.
+    void direcciones_data() {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QString>("cuit");
+        QTest::addColumn<QString>("direccion");
+        QTest::newRow("central bank") << 1 << "20123456786" << "https://www.bcra.gob.ar/BCRAyVos/Situacion_Crediticia.asp";
+        QTest::newRow("province") << 2 << "20123456786" << "https://www.arba.gov.ar/Aplicaciones/EstadoDeuda.asp?cuit=20123456786";
+        QTest::newRow("province, & and = in the CUIT")
+            << 2 << "20&x=1" << "https://www.arba.gov.ar/Aplicaciones/EstadoDeuda.asp?cuit=20%26x%3D1";
+        QTest::newRow("another kind") << 3 << "20123456786" << "";
+    }
+    void direcciones() {
+        QFETCH(int, tipo);
+        QFETCH(QString, cuit);
+        QFETCH(QString, direccion);
+        const AjustesConsultaWeb prueba = ajustesConsultaWeb();
+        ajustesConsultaWeb() = {"www.bcra.gob.ar", "www.arba.gov.ar"};   // as an installation leaves them
+        const QUrl u = FrmRiesgoCrediticioBCRA::Direccion(tipo, cuit);
+        ajustesConsultaWeb() = prueba;
+        QCOMPARE(u.toString(QUrl::FullyEncoded), direccion);
     }
 
     // A page whose script closes its window closes the look-up window.

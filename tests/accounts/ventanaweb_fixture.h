@@ -25,7 +25,8 @@ public:
         };
         if (!servidor.listen(QHostAddress::LocalHost)) return false;
         const QString host = QStringLiteral("127.0.0.1:") + QString::number(servidor.serverPort());
-        tv::ajustesConsultaWeb() = {host, host};
+        // The loopback server speaks plain http.
+        tv::ajustesConsultaWeb() = {host, host, QStringLiteral("http")};
         QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "abrir");
         connect(&m_vigia, &QTimer::timeout, this, [this] {
             for (QWidget* w : QApplication::topLevelWidgets())

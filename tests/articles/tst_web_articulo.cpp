@@ -257,6 +257,42 @@ private slots:
                      qPrintable(f.LblProceso->text()));
     }
 
+    // The service's key never travels over plain http: an http address, in any case of letters, is
+    // refused with the reason, by the look-up and by both downloads, and its server hears nothing;
+    // the same service over https is asked.
+    void servicioSinCifrar_data() {
+        QTest::addColumn<QString>("esquema");
+        QTest::addColumn<bool>("pedido");
+        QTest::newRow("http") << "http" << false;
+        QTest::newRow("HTTP in capitals") << "HTTP" << false;
+        QTest::newRow("https") << "https" << true;
+    }
+    void servicioSinCifrar() {
+        QFETCH(QString, esquema);
+        QFETCH(bool, pedido);
+        const QString kSinCifrado = "El servicio de informacion de productos (WS_PRODUCTINFO_URL) debe tener una direccion "
+                                    "https: la clave del servicio no se envia sin cifrar.";
+        const tvtest::ServidorHttp& servidor = pedido ? https : http;
+        const QString url = esquema + servidor.base().mid(servidor.base().indexOf(':')) + "/api/v1";
+        ajustar({{"WS_PRODUCTINFO_URL", url}});
+        FrmArtAlta& f = ventana();
+        f.txtField(8)->setText(kBarra);
+        f.Command1->click();
+        QCOMPARE(f.LblProceso->text() == kFallo + kSinCifrado, !pedido);
+        QCOMPARE(f.caja("Descripcion")->text().isEmpty(), !pedido);
+        QString error;
+        const QString archivo = e.dir.path() + "/descargado.png";
+        QFile::remove(archivo);
+        QCOMPARE(f.DownloadProductImage(kBarra, archivo, error, "JPG"), pedido);
+        QCOMPARE(error, pedido ? QString() : kSinCifrado);
+        QCOMPARE(f.DownloadCommerceFavIcon("Mi Tienda", archivo, error, "ICO"), pedido);
+        QCOMPARE(error, pedido ? QString() : kSinCifrado);
+        int conClave = 0;
+        for (const auto* s : {&https, &http})
+            for (const auto& p : s->recibidas) conClave += p.ruta.contains("ApiKey=");
+        QCOMPARE(conClave, pedido ? 4 : 0);   // the look-up, its picture and the two downloads
+    }
+
     // An article being loaded keeps its own picture; one without gets the service's.
     void fotoDeArticuloCargado_data() {
         QTest::addColumn<bool>("tieneFoto");
@@ -428,7 +464,7 @@ private slots:
     void claveFueraDeLosMensajes() {
         QTcpServer libre;
         QVERIFY(libre.listen(QHostAddress::LocalHost));
-        const QString url = "http://127.0.0.1:" + QString::number(libre.serverPort()) + "/api/v1";
+        const QString url = "https://127.0.0.1:" + QString::number(libre.serverPort()) + "/api/v1";
         libre.close();
         ajustar({{"WS_PRODUCTINFO_URL", url}});
         FrmArtAlta& f = ventana();

@@ -236,6 +236,10 @@ private slots:
         QTest::addColumn<int>("recibidos");
         QTest::addColumn<QStringList>("filas");
         const QString aviso = "Aviso al operador", errorEnvio = "Error al enviar correo";
+        const auto noValida = [](const QString& visible) {
+            return "La dirección de correo \"" + visible +
+                   "\" no es válida: contiene saltos de línea u otros caracteres de control. Corríjala y vuelva a intentarlo";
+        };
         const QString conPara = "|uno@cliente.example|ventas@empresa.example";
         const struct {
             const char* caso;
@@ -260,6 +264,12 @@ private slots:
             {"el servidor rechaza al destinatario", "", "", false, 0,
              {"ERROR AL ENVIAR: |rechazo@cliente.example|ventas@empresa.example"}},
             {"servidor que no atiende", " No hay conexión a internet. Proceso cancelado.", errorEnvio, true, 0, {}},
+            // An address with a line break or another control character: nothing goes, to anybody.
+            {"destinatario con CR LF y DATA", noValida("uno@cliente.example>[CR][LF]DATA"), aviso, true, 0, {}},
+            {"lista con un destinatario con LF", noValida("dos@cliente.example[LF]RCPT TO:<tres@cliente.example>"), aviso, true, 0, {}},
+            {"elegido en la consulta con CR", noValida("beta@beta.example[CR]x"), aviso, true, 0, {}},
+            {"De con salto de línea", noValida("ventas@empresa.example[CR][LF]Bcc: otro@cliente.example"), aviso, true, 0, {}},
+            {"cuenta con un control", noValida("ventas@empresa.example[1B]"), aviso, true, 0, {}},
             {"sin servidor", "Faltan Datos. Verifique su Configuracion", errorEnvio, true, 0, {}},
         };
         for (const auto& c : casos)
@@ -291,16 +301,24 @@ private slots:
         if (caso == "adjunto que no se lee") adjuntos = dir.filePath("no-existe.pdf");
         if (caso == "lista con un adjunto que no se lee") adjuntos = pdf + ";" + dir.filePath("no-existe.pdf");
         if (caso == "el servidor rechaza al destinatario") para = "rechazo@cliente.example";
+        if (caso == "destinatario con CR LF y DATA") para = "uno@cliente.example>\r\nDATA\r\n";
+        if (caso == "lista con un destinatario con LF") para = "uno@cliente.example; dos@cliente.example\nRCPT TO:<tres@cliente.example>";
+        if (caso == "elegido en la consulta con CR") para = "Seleccion Multiple";
+        if (caso == "De con salto de línea") de = "ventas@empresa.example\r\nBcc: otro@cliente.example";
+        const QString usuario = caso == "cuenta con un control" ? kDe + QChar(0x1b) : kDe;
         if (caso == "servidor que no atiende") {
             QTcpServer libre;
             QVERIFY(libre.listen(QHostAddress::LocalHost));
             puerto = libre.serverPort();
         }
         if (caso == "sin servidor") host.clear();
-        cuenta("Otro", kDe, clave, host);
+        cuenta("Otro", usuario, clave, host);
         company.cfg("email_puerto", QString::number(puerto));
         F().pSilencioso = silencioso;
         componer(de, para, "Aviso", "Texto", adjuntos);
+        // The consult's choice, made in the open window.
+        if (caso == "elegido en la consulta con CR")
+            eMailAux::gDestinatarios = QStringList{QString(), "alfa@alfa.example", "beta@beta.example\rx"};
         F().cmdSend_Click();
 
         QStringList vistos;

@@ -1,7 +1,8 @@
 // The second mail form against a real SMTP server on loopback: the server, port and encryption by
-// the sending account's kind, one message or one per chosen address, the page's local pictures
-// as related parts with their Content-IDs, the attachments, the log rows; a refused login and an
-// unreachable server with their messages; the page scanner.
+// the sending account's kind, one message or one per chosen address, the pictures of the page's
+// own folder as related parts with their Content-IDs (no file from outside it), the attachments,
+// the log rows; a refused login, an unreachable server and an address holding control characters
+// with their messages; the page scanner.
 #include "common/config_fixture.h"
 #include "common/red/clientehttp.h"
 #include "mail/emailaux.h"
@@ -11,6 +12,7 @@
 #include "frmenviar_fixture.h"
 #include "support/servidorsmtp.h"
 #include <QDialog>
+#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -205,6 +207,53 @@ private slots:
         QCOMPARE(FAlternativo().WebBrowser1()->source(), QUrl::fromLocalFile(dir.filePath("pagina.htm")));
     }
 
+    // Only pictures of the page's own folder (or below it) travel with the mail: a page cannot pick
+    // the user's other files through a file:// address, an absolute path, "..", or a link.
+    void imagenesFueraDeLaCarpeta_data() {
+        QTest::addColumn<QString>("fuente");   // "$fuera": the outside picture's path
+        QTest::addColumn<bool>("incrustada");
+        QTest::newRow("a picture of the page's folder") << "dentro.png" << true;
+        QTest::newRow("in a folder below") << "sub/abajo.png" << true;
+        QTest::newRow("up and out") << "../fuera.png" << false;
+        QTest::newRow("down and back up") << "sub/../dentro.png" << false;
+        QTest::newRow("dots escaped") << "%2E%2E/fuera.png" << false;
+        QTest::newRow("absolute path") << "$fuera" << false;
+        QTest::newRow("file address outside") << "file://$fuera" << false;
+        QTest::newRow("file address of the page's own folder") << "file://$web/dentro.png" << false;
+        QTest::newRow("a link in the folder leading out") << "enlace.png" << false;
+    }
+    void imagenesFueraDeLaCarpeta() {
+        QFETCH(QString, fuente);
+        QFETCH(bool, incrustada);
+        const QString web = dir.filePath("web"), fuera = dir.filePath("fuera.png");
+        QVERIFY(QDir().mkpath(web + "/sub"));
+        QImage img(4, 4, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        for (const QString& r : {web + "/dentro.png", web + "/sub/abajo.png", fuera}) QVERIFY(img.save(r));
+        if (!QFileInfo(web + "/enlace.png").isSymLink()) QVERIFY(QFile::link(fuera, web + "/enlace.png"));
+        fuente.replace("$fuera", fuera).replace("$web", web);
+        QFile p(web + "/pagina.htm");
+        QVERIFY(p.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        p.write("<html><body><p>Precios</p><img src=\"" + fuente.toUtf8() + "\"></body></html>");
+        p.close();
+        ServidorSmtp s;
+        QVERIFY(s.iniciar(ServidorSmtp::Tls::Starttls));
+        red::ajustesHttp().AutoridadesAdicionales = {s.autoridad()};
+        usuario("Otro", "127.0.0.1");
+        FAlternativo().Unload();
+        abrir("uno@cliente.example");
+        FAlternativo().WebBrowser1()->setSource(QUrl::fromLocalFile(web + "/pagina.htm"));
+        FAlternativo().MailPuerto = QString::number(s.puerto());
+        FAlternativo().cmdSend()->click();
+        QCOMPARE(cajas(), QStringList{});
+        const auto ms = s.mensajes();
+        QCOMPARE(ms.size(), 1);
+        QCOMPARE(ms[0].crudo.contains("multipart/related"), incrustada);
+        const QString html = QString::fromUtf8(ms[0].parte("text/html; charset=UTF-8"));
+        // A refused picture keeps its reference as written: the mail carries no file for it.
+        QVERIFY2(html.contains(incrustada ? "src=\"cid:" : "src=\"" + fuente + "\""), qPrintable(html));
+    }
+
     // Three addresses chosen in the consult: three messages in order, three rows, no box; the main
     // form's page is left alone.
     void seleccionMultiple() {
@@ -247,6 +296,22 @@ private slots:
         QTest::newRow("an unreachable server, then Abort")
             << "servidor" << int(vbAbort)
             << QStringList{"Error al enviar correo| No hay conexión a internet. Proceso cancelado.", "*"} << QStringList{};
+        // An address with a line break or another control character: refused before anything goes.
+        const auto noValida = [](const QString& visible) {
+            return QStringList{"Aviso al Operador|La dirección de correo \"" + visible +
+                               "\" no es válida: contiene saltos de línea u otros caracteres de control. Corríjala y "
+                               "vuelva a intentarlo"};
+        };
+        QTest::newRow("a recipient with CR LF and DATA") << "crlf" << int(vbIgnore) << noValida("uno@cliente.example>[CR][LF]DATA")
+                                                         << QStringList{};
+        QTest::newRow("one of a list with LF") << "lista" << int(vbIgnore) << noValida("dos@cliente.example[LF]x")
+                                               << QStringList{};
+        QTest::newRow("a chosen address with NUL") << "elegida" << int(vbIgnore) << noValida("c@cliente.example[NUL]")
+                                                   << QStringList{};
+        QTest::newRow("the account's address with ESC") << "cuenta" << int(vbIgnore) << noValida("ventas@firma.example[1B]")
+                                                        << QStringList{};
+        QTest::newRow("the typed sender with CR, no account address")
+            << "de" << int(vbIgnore) << noValida("ventas@firma.example[CR]Bcc: x@y.example") << QStringList{};
     }
     void fallos() {
         QFETCH(QString, caso);
@@ -265,8 +330,20 @@ private slots:
             QVERIFY(libre.listen(QHostAddress::LocalHost));
             puerto = libre.serverPort();
         }
+        if (caso == "cuenta") sql("UPDATE TA_USUARIOS SET email_usuario = ?", {QString("ventas@firma.example\x1b")});
         FAlternativo().Unload();
-        abrir(caso == "vacio" ? "  " : "uno@cliente.example");
+        QString para = "uno@cliente.example";
+        if (caso == "vacio") para = "  ";
+        if (caso == "crlf") para = "uno@cliente.example>\r\nDATA\r\n";
+        if (caso == "lista") para = "uno@cliente.example;dos@cliente.example\nx;";
+        if (caso == "elegida") para = "Seleccion Multiple";
+        abrir(para);
+        // The consult's choice, made in the open window.
+        if (caso == "elegida") eMailAux::gDestinatarios = {QString(), "a@cliente.example", QString("c@cliente.example") + QChar(0)};
+        if (caso == "de") {
+            FAlternativo().MailUsuario.clear();
+            FAlternativo().setTexto("De", "ventas@firma.example\rBcc: x@y.example");
+        }
         FAlternativo().MailPuerto = QString::number(puerto);
         FAlternativo().cmdSend()->click();
         const QStringList vistas = this->cajas();

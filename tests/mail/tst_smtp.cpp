@@ -7,6 +7,7 @@
 #include "support/tvtest.h"
 
 #include <QNetworkInterface>
+#include <QRegularExpression>
 #include <QTcpServer>
 
 using namespace tv;
@@ -150,6 +151,58 @@ private slots:
         QVERIFY(!r.Enviar());
         QVERIFY(!r.UltimoError.isEmpty());
         QCOMPARE(smtp.mensajes().size(), 0);
+    }
+
+    // An address holding a line break or another control character never reaches the server,
+    // wherever it is written: the send fails naming it and the server stores nothing (with a CR LF
+    // and DATA in a recipient it used to take a second, forged message). Blanks around an address
+    // are no part of it.
+    void direccionesConControles_data() {
+        QTest::addColumn<QString>("campo");   // "Para", "De" or "ResponderA"
+        QTest::addColumn<QString>("direccion");
+        QTest::addColumn<bool>("enviado");
+        const QString forjado = "uno@cliente.example>\r\nDATA\r\nSubject: falso\r\n\r\nforjado\r\n.\r\n"
+                                "MAIL FROM:<cuenta@empresa.example>\r\nRCPT TO:<dos@cliente.example";
+        QTest::newRow("destinatario con CR LF y DATA") << "Para" << forjado << false;
+        QTest::newRow("destinatario con LF") << "Para" << "uno@cliente.example\nRCPT TO:<dos@cliente.example>" << false;
+        QTest::newRow("destinatario con CR") << "Para" << "uno@cliente.example\rx" << false;
+        QTest::newRow("destinatario con NUL") << "Para" << QString("uno@cliente.example") + QChar(0) + "x" << false;
+        QTest::newRow("destinatario con TAB adentro") << "Para" << "uno@cli\tente.example" << false;
+        QTest::newRow("destinatario con ESC") << "Para" << "uno\x1b@cliente.example" << false;
+        QTest::newRow("destinatario con DEL") << "Para" << "uno\x7f@cliente.example" << false;
+        QTest::newRow("destinatario con control C1") << "Para" << QString("uno") + QChar(0x85) + "@cliente.example" << false;
+        QTest::newRow("remitente con CR LF") << "De" << "cuenta@empresa.example>\r\nRCPT TO:<dos@cliente.example" << false;
+        QTest::newRow("remitente con NUL") << "De" << QString("cuenta@empresa.example") + QChar(0) << false;
+        QTest::newRow("responder a con LF") << "ResponderA" << "ventas@empresa.example\nBcc: dos@cliente.example" << false;
+        QTest::newRow("destinatario con CR LF al final") << "Para" << "uno@cliente.example\r\n" << true;
+        QTest::newRow("remitente con TAB y blancos alrededor") << "De" << "\t cuenta@empresa.example " << true;
+    }
+    void direccionesConControles() {
+        QFETCH(QString, campo);
+        QFETCH(QString, direccion);
+        QFETCH(bool, enviado);
+        QVERIFY(smtp.iniciar(ServidorSmtp::Tls::Starttls));
+        RaVedir r;
+        QVERIFY(r.Conectar("127.0.0.1", "cuenta@empresa.example", ServidorSmtp::clave, smtp.puerto()));
+        r.Crear();
+        r.Remitente = campo == "De" ? direccion : "cuenta@empresa.example";
+        r.ResponderA = campo == "ResponderA" ? direccion : "ventas@empresa.example";
+        QCOMPARE(r.AgregarDestinatario(campo == "Para" ? direccion : "uno@cliente.example"), campo != "Para" || enviado);
+        r.MensajeTexto = "x";
+        QCOMPARE(r.Enviar(), enviado);
+        const auto ms = smtp.mensajes();
+        if (enviado) {
+            QCOMPARE(ms.size(), 1);
+            QCOMPARE(ms.first().de, QString("cuenta@empresa.example"));
+            QCOMPARE(ms.first().para, QStringList{"uno@cliente.example"});
+            QCOMPARE(r.DireccionNoValida(), QString());
+            return;
+        }
+        QCOMPARE(ms.size(), 0);
+        QCOMPARE(r.DireccionNoValida(), direccion.trimmed());
+        // The reason names the address, its control characters made visible.
+        QVERIFY2(r.UltimoError.contains(direccionVisible(direccion.trimmed())), qPrintable(r.UltimoError));
+        QVERIFY(!direccionVisible(direccion).contains(QRegularExpression("[\\x00-\\x1f\\x7f]")));
     }
 
     // Towards a host that is not loopback a password never goes in clear: a server without

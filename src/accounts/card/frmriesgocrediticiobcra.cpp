@@ -88,9 +88,10 @@ void FrmRiesgoCrediticioBCRA::Form_Unload() {
 
 QUrl FrmRiesgoCrediticioBCRA::Direccion(long tipo, const QString& cuit) {
     const AjustesConsultaWeb& a = ajustesConsultaWeb();
-    if (tipo == 1) return QUrl(QStringLiteral("http://") + a.HostBCRA + QLatin1String(kRutaBCRA));
+    const QString esquema = a.Esquema + QStringLiteral("://");
+    if (tipo == 1) return QUrl(esquema + a.HostBCRA + QLatin1String(kRutaBCRA));
     if (tipo != 2) return QUrl();
-    QUrl u(QStringLiteral("http://") + a.HostARBA + QLatin1String(kRutaARBA));
+    QUrl u(esquema + a.HostARBA + QLatin1String(kRutaARBA));
     // Encoded whole: a "&" or "=" in the number stays inside the one value.
     u.setQuery(QStringLiteral("cuit=") + QString::fromLatin1(QUrl::toPercentEncoding(cuit)), QUrl::StrictMode);
     return u;

@@ -18,10 +18,13 @@ namespace tv {
 class NavegadorWeb;
 
 // Where the two agencies' pages are (host, optionally ":port"): settings of the installation,
-// read once from TV_HOST_BCRA and TV_HOST_ARBA, the agencies' public sites when not set.
+// read once from TV_HOST_BCRA and TV_HOST_ARBA, the agencies' public sites when not set. The
+// look-ups go over https, as both sites serve them; only pages served on this machine by a plain
+// server (a test's) are asked for over http.
 struct AjustesConsultaWeb {
     QString HostBCRA;
     QString HostARBA;
+    QString Esquema = QStringLiteral("https");
 };
 AjustesConsultaWeb& ajustesConsultaWeb();
 
