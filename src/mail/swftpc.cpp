@@ -134,9 +134,24 @@ struct Corrida {
         for (const cDirItem& d : lista) {
             if (d.Directory) continue;
             const QString nombre = d.Filename.trimmed();
-            archivoEnCurso = nombre;
-            ftp.FTPDownloadFile(local(nombre), nombre);
+            archivoEnCurso = legible(nombre);
+            // The server's listing is outside input: a name that could lead out of the local folder
+            // ("..", a folder part, an absolute path, control characters) is skipped and told.
+            const QString destino = archivoEnCarpeta(dirDestino, nombre);
+            if (destino.isEmpty()) {
+                fallo(QStringLiteral("Nombre de archivo no valido en el servidor, se omite: ") + legible(nombre));
+                if (abortada) return;
+                continue;
+            }
+            ftp.FTPDownloadFile(destino, nombre);
         }
+    }
+
+    // A name as it can be shown: its control characters as "?".
+    static QString legible(QString nombre) {
+        for (QChar& c : nombre)
+            if (c.category() == QChar::Other_Control) c = QLatin1Char('?');
+        return nombre;
     }
 
     // A line of the commands file names a file of the local folder: no folder part, no "..".

@@ -14,6 +14,7 @@
 #include "support/servidorftp.h"
 #include "support/servidorhttp.h"
 
+#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -298,6 +299,60 @@ private slots:
         SWFTPc::EjecutarFTP("  ", err, carpeta);
         QVERIFY(err);
         QVERIFY(frmMainFTPCargado() && frmMainFTP().isVisible());
+    }
+
+    // Every remote file down: a listed name is a name. One that could lead out of the local folder
+    // is skipped and told (control characters shown as "?"), the names around it come down, and
+    // nothing outside the folder is written or replaced.
+    void nombresDelServidor_data() {
+        QTest::addColumn<QString>("nombre");   // "@base@": the folder that holds the local one
+        QTest::addColumn<QString>("aviso");
+        QTest::newRow("parent folders") << "../../escape.txt" << "../../escape.txt";
+        QTest::newRow("folder part") << "sub/../../escape.txt" << "sub/../../escape.txt";
+        QTest::newRow("absolute path") << "@base@/fuera.txt" << "@base@/fuera.txt";
+        QTest::newRow("backslashes") << "..\\..\\escape.txt" << "..\\..\\escape.txt";
+        QTest::newRow("the parent itself") << ".." << "..";
+        QTest::newRow("drive") << "C:escape.txt" << "C:escape.txt";
+        QTest::newRow("NUL") << QString::fromUtf16(u"a\u0000.txt", 6) << "a?.txt";
+        QTest::newRow("terminal escape") << "\x1b[2Jx.txt" << "?[2Jx.txt";
+        QTest::newRow("tab") << "a\tb.txt" << "a?b.txt";
+        QTest::newRow("DEL") << "x\x7f.txt" << "x?.txt";
+    }
+    void nombresDelServidor() {
+        QFETCH(QString, nombre);
+        QFETCH(QString, aviso);
+        QTemporaryDir base;
+        nombre.replace("@base@", base.path());
+        aviso.replace("@base@", base.path());
+        const QString destino = base.filePath("uno/dos/destino");
+        QVERIFY(QDir().mkpath(destino));
+        // The file "../../escape.txt" would replace.
+        QVERIFY(escribirFtp(base.filePath("uno/escape.txt"), "original"));
+        tvtest::ServidorFtp peer;
+        peer.listado = QStringList{"antes.txt", nombre, "despues.txt"};
+        QVERIFY(peer.iniciar());
+        msgbox::setHandler([](const msgbox::Shown&) { return int(vbIgnore); });
+        const QString p = "DOWNLOAD=SI;PUERTO=" + peer.puertoTexto() + ";SERVER=127.0.0.1;USUARIO=tv;PASSWORD=clave;"
+                          "ARCHIVO=TODOS;DIRDESTINO=" + destino + "/;";
+        bool err = false;
+        QString carpeta = base.path();
+        SWFTPc::EjecutarFTP(p, err, carpeta);
+
+        QStringList fuera;
+        QDirIterator todo(base.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (todo.hasNext()) {
+            const QString f = todo.next();
+            if (!f.startsWith(destino + "/")) fuera << f;
+        }
+        QCOMPARE(fuera, QStringList{base.filePath("uno/escape.txt")});
+        QCOMPARE(leerFtp(base.filePath("uno/escape.txt")), QByteArray("original"));
+        QCOMPARE(QDir(destino).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+                 QStringList({"antes.txt", "despues.txt"}));
+        QCOMPARE(leerFtp(destino + "/despues.txt"), peer.contenido);
+        QCOMPARE(msgbox::shown().size(), 1);
+        QCOMPARE(msgbox::shown().first().title, QString("Atencion"));
+        QVERIFY2(msgbox::shown().first().prompt.contains("se omite: " + aviso + "\r\n"),
+                 qPrintable(msgbox::shown().first().prompt));
     }
 
     // ---- the document upload ----
