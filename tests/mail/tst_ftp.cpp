@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTreeWidget>
 
@@ -168,6 +169,62 @@ private slots:
         QVERIFY(!c.OpenConnection("127.0.0.1", "tv", "clave", "no"));
         QVERIFY(!c.OpenConnection("127.0.0.1", "tv", "clave", "1"));
         QVERIFY(c.GetLastErrorMessage().startsWith("InternetConnect error code: 12029"));
+    }
+
+    // Explicit TLS: used whenever the server offers it, its certificate checked against the
+    // program's authorities; with FTP_EXIGIR_TLS "SI" a server without it is left before the
+    // password goes out. The files travel over the protected data connection.
+    void tls_data() {
+        QTest::addColumn<bool>("ofrece");
+        QTest::addColumn<bool>("confiable");
+        QTest::addColumn<QString>("exigir");   // "": no setting
+        QTest::addColumn<QString>("error");    // "": it connects
+        QTest::addColumn<QStringList>("claves");   // how the password reached the server
+        QTest::newRow("offered") << true << true << "" << "" << QStringList{"PASS tls"};
+        QTest::newRow("offered and required") << true << true << "SI" << "" << QStringList{"PASS tls"};
+        QTest::newRow("authority unknown") << true << false << "NO"
+                                           << "InternetConnect error code: 12045 Message: El certificado del servidor no es valido"
+                                           << QStringList{};
+        QTest::newRow("authority unknown, required") << true << false << "SI" << "InternetConnect error code: 12045"
+                                                     << QStringList{};
+        QTest::newRow("not offered, required") << false << true << " si "
+                                               << "InternetConnect error code: 12157 Message: No se pudo establecer una "
+                                                  "conexion segura (TLS) con el servidor; no se envio la contraseña."
+                                               << QStringList{};
+        QTest::newRow("not offered, allowed") << false << true << "NO" << "" << QStringList{"PASS"};
+    }
+    void tls() {
+        QFETCH(bool, ofrece);
+        QFETCH(bool, confiable);
+        QFETCH(QString, exigir);
+        QFETCH(QString, error);
+        QFETCH(QStringList, claves);
+        tvtest::ServidorFtp peer;
+        peer.tls = ofrece;
+        QVERIFY(peer.iniciar());
+        if (!exigir.isEmpty()) company.cfg("FTP_EXIGIR_TLS", exigir);
+        const auto restaurar = qScopeGuard([antes = red::ajustesHttp().AutoridadesAdicionales] {
+            red::ajustesHttp().AutoridadesAdicionales = antes;
+        });
+        if (confiable && ofrece) red::ajustesHttp().AutoridadesAdicionales = {peer.autoridad()};
+        cFTP c;
+        c.SetModePassive();
+        c.SetTransferBinary();
+        const bool conecto = c.OpenConnection("127.0.0.1", tvtest::ServidorFtp::usuario, tvtest::ServidorFtp::clave,
+                                              peer.puertoTexto());
+        if (error.isEmpty()) {
+            QVERIFY2(conecto, qPrintable(c.GetLastErrorMessage()));
+            QVERIFY(escribirFtp(local("tls.bin"), bytes(600)));
+            QVERIFY2(c.FTPUploadFile(local("tls.bin"), "tls.bin"), qPrintable(c.GetLastErrorMessage()));
+            QCOMPARE(leerFtp(peer.raiz() + "/tls.bin"), bytes(600));
+            QVERIFY2(c.FTPDownloadFile(local("vuelta.bin"), "tls.bin"), qPrintable(c.GetLastErrorMessage()));
+            QCOMPARE(leerFtp(local("vuelta.bin")), bytes(600));
+            QCOMPARE(peer.ordenes().contains("PROT tls"), ofrece);
+        } else {
+            QVERIFY(!conecto);
+            QVERIFY2(c.GetLastErrorMessage().startsWith(error), qPrintable(c.GetLastErrorMessage()));
+        }
+        QCOMPARE(peer.ordenes().filter(QRegularExpression("^PASS")), claves);
     }
 
     // Levels one by one, blanks and empty parts dropped; then rename, listing and delete.
