@@ -40,12 +40,29 @@ CuentaFTP leerCuentaFTP() {
 namespace SWFTPc {
 
 QString valorItem(const QString& Parametros, const QString& clave) {
-    for (const QString& item : Parametros.split(QLatin1Char(';'))) {
+    // An item ends at a single ";"; a doubled one is a ";" of the value (a password, a folder).
+    QString item;
+    const qsizetype n = Parametros.size();
+    for (qsizetype i = 0; i <= n; ++i) {
+        const bool separador = i == n || Parametros.at(i) == QLatin1Char(';');
+        if (separador && i + 1 < n && Parametros.at(i + 1) == QLatin1Char(';')) {
+            item += QLatin1Char(';');
+            ++i;
+            continue;
+        }
+        if (!separador) {
+            item += Parametros.at(i);
+            continue;
+        }
         const int igual = int(item.indexOf(QLatin1Char('=')));
-        if (igual < 0) continue;
-        if (item.left(igual).trimmed().compare(clave, Qt::CaseInsensitive) == 0) return item.mid(igual + 1);
+        if (igual >= 0 && item.left(igual).trimmed().compare(clave, Qt::CaseInsensitive) == 0) return item.mid(igual + 1);
+        item.clear();
     }
     return QString();
+}
+
+QString item(const QString& clave, QString valor) {
+    return clave + QLatin1Char('=') + valor.replace(QLatin1Char(';'), QStringLiteral(";;")) + QLatin1Char(';');
 }
 
 namespace {

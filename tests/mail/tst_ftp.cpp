@@ -281,12 +281,52 @@ private slots:
         QTest::newRow("last item without ;") << "SERVER=h;PUERTO=2121" << "PUERTO" << "2121";
         QTest::newRow("name inside a value") << "DIRWEB=/SERVER=x/;SERVER=h;" << "SERVER" << "h";
         QTest::newRow("missing") << "SERVER=h;" << "USUARIO" << "";
+        QTest::newRow("doubled ; is the value's") << "PASSWORD=ab;;cd;USUARIO=tv;" << "PASSWORD" << "ab;cd";
+        QTest::newRow("item after a doubled ;") << "PASSWORD=ab;;cd;USUARIO=tv;" << "USUARIO" << "tv";
+        QTest::newRow("value ending in ;") << "PASSWORD=ab;;;USUARIO=tv;" << "PASSWORD" << "ab;";
+        QTest::newRow("no item inside a value") << "PASSWORD=x;;USUARIO=y;USUARIO=tv;" << "USUARIO" << "tv";
     }
     void items() {
         QFETCH(QString, texto);
         QFETCH(QString, clave);
         QFETCH(QString, valor);
         QCOMPARE(SWFTPc::valorItem(texto, clave), valor);
+    }
+
+    // Values written as items come back whole, whatever ";" and "=" they hold.
+    void itemsIdaYVuelta_data() {
+        QTest::addColumn<QString>("valor");
+        for (const char* v : {"ab;cd", ";", ";;", "a;;b", ";x;", "", "a=b;c=d", " PASSWORD=z; "})
+            QTest::newRow(v) << QString(v);
+    }
+    void itemsIdaYVuelta() {
+        QFETCH(QString, valor);
+        const QString texto = SWFTPc::item("USUARIO", "tv") + SWFTPc::item("PASSWORD", valor) + SWFTPc::item("PUERTO", "21");
+        QCOMPARE(SWFTPc::valorItem(texto, "PASSWORD"), valor);
+        QCOMPARE(SWFTPc::valorItem(texto, "USUARIO"), QString("tv"));
+        QCOMPARE(SWFTPc::valorItem(texto, "PUERTO"), QString("21"));
+    }
+
+    // A password, a remote folder and a local folder holding ";" reach the connection whole.
+    void valoresConPuntoYComa() {
+        tvtest::ServidorFtp peer;
+        peer.contrasena = "ab;cd";
+        QVERIFY(peer.iniciar());
+        QTemporaryDir base;
+        const QString origen = base.filePath("a;b");
+        QVERIFY(QDir().mkpath(origen));
+        QVERIFY(escribirFtp(origen + "/x.pdf", bytes(300)));
+        QVERIFY(escribirFtp(origen + "/ComandosI.txt", "x.pdf\r\n"));
+        using SWFTPc::item;
+        const QString p = item("DOWNLOAD", "NO") + item("PUERTO", peer.puertoTexto()) + item("SERVER", "127.0.0.1") +
+                          item("USUARIO", "tv") + item("PASSWORD", "ab;cd") + item("ARCHIVO", "ComandosI.txt") +
+                          item("DIRWEB", "Clientes/7;8/") + item("DIRDESTINO", origen + "/");
+        bool err = true;
+        QString carpeta = origen;
+        SWFTPc::EjecutarFTP(p, err, carpeta);
+        QVERIFY(!err);
+        QCOMPARE(leerFtp(peer.raiz() + "/Clientes/7;8/x.pdf"), bytes(300));
+        QCOMPARE(msgbox::shown().size(), 0);
     }
 
     // The modes on the peer; a refused first upload is retried once after reconnecting.
@@ -427,6 +467,8 @@ private slots:
         QTest::newRow("other") << "1234" << true << "Contrato" << 0 << 200 << "Clientes/1234/" + mes << "*" << "";
         QTest::newRow("contract") << " 1234 " << true << "Contrato A#1" << 1 << 200 << "Clientes/1234/CONTRATOS"
                                   << "Contrato A#1.pdf" << "";
+        QTest::newRow("code with ;") << "12;34" << true << "Contrato" << 1 << 200 << "Clientes/12;34/CONTRATOS"
+                                     << "Contrato.pdf" << "";
         QTest::newRow("budget, HEAD 404") << "1234" << true << "" << 2 << 404 << "Clientes/1234/PRESUPUESTOS" << "*" << "";
         QTest::newRow("no code") << "" << true << "Contrato" << 0 << 200 << "" << "" << "Debe configurar el codigo de cliente!\r\nComuniquese con Orvo Lum Plus.";
         QTest::newRow("no FTP account") << "1234" << false << "Contrato" << 0 << 200 << "" << ""
