@@ -1,6 +1,10 @@
 #include "mail/cftp.h"
 
+#include "common/store/config.h"
+#include "data/db_dll.h"
+#include "data/session.h"
 #include "mail/notificacion.h"
+#include "mail/tlscurl_p.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -78,6 +82,8 @@ QString mensajeDe(int codigo) {
     case 12017: return QStringLiteral("La operacion fue cancelada.");
     case 12029: return QStringLiteral("No se pudo establecer la conexion con el servidor.");
     case 12030: return QStringLiteral("La conexion con el servidor termino en forma anormal.");
+    case 12045: return QStringLiteral("El certificado del servidor no es valido o no es de confianza; no se envio la contraseña.");
+    case 12157: return QStringLiteral("No se pudo establecer una conexion segura (TLS) con el servidor; no se envio la contraseña.");
     case 12111: return QStringLiteral("La conexion FTP no esta abierta.");
     default: return QString();
     }
@@ -185,6 +191,9 @@ int cFTP::codigoDe(int c) const {
     case CURLE_OPERATION_TIMEDOUT: return 12002;
     case CURLE_LOGIN_DENIED: return 12014;
     case CURLE_ABORTED_BY_CALLBACK: return 12017;
+    case CURLE_PEER_FAILED_VERIFICATION: return 12045;
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_CONNECT_ERROR: return 12157;
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
@@ -260,6 +269,11 @@ void cFTP::prepararCurl() {
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    // Explicit TLS on the control and data connections whenever the server offers it; required,
+    // the login is never sent in clear to a server that does not.
+    curl_easy_setopt(c, CURLOPT_USE_SSL, long(m_tlsExigido ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
+    verificarCertificadosCurl(c);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, alRecibirRespuesta);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &m_respuestas);
     // What a body-less request would print (the size and date lines) goes nowhere.
@@ -269,6 +283,14 @@ void cFTP::prepararCurl() {
     curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
     if (!m_pasivo) curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
     curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, m_ascii ? 1L : 0L);
+}
+
+bool cFTP::tlsExigido() {
+    // Without the suite's database (a tool, a benchmark) there is no setting to read, and the
+    // reader would stop on its error box.
+    DB_Dll& tv = *session().gDBEstadisticas;
+    return tv.gOpenFlag &&
+           CfgTV(QStringLiteral("FTP_EXIGIR_TLS")).trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
 }
 
 bool cFTP::OpenConnection(const QString& sServer, const QString& sUser, const QString& sPassword, const QString& sPort) {
@@ -284,6 +306,7 @@ bool cFTP::OpenConnection(const QString& sServer, const QString& sUser, const QS
     m_clave = sPassword;
     m_puerto = puerto;
     m_pasivo = m_pasivoPedido;
+    m_tlsExigido = tlsExigido();
     m_dir = QStringLiteral("/");
     m_curl = curl_easy_init();
     prepararCurl();

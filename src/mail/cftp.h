@@ -4,6 +4,11 @@
 // command goes out with an absolute path. Every failure leaves a text in GetLastErrorMessage
 // ("label error code: n Message: text", or the server's own reply when the server refused the
 // command) and makes the member answer false, nothing, an empty text or a negative size.
+//
+// The connection is encrypted (explicit TLS, "AUTH TLS") whenever the server offers it, and the
+// server's certificate is then always checked (see tlscurl_p.h). The setting FTP_EXIGIR_TLS
+// ("SI"/"NO", the suite's configuration store) makes it required: a server without TLS is left
+// before the user name and password are sent.
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -87,6 +92,9 @@ public:
     bool modoPasivo() const { return m_pasivoPedido; }
     bool transferenciaAscii() const { return m_ascii; }
 
+    // The setting FTP_EXIGIR_TLS says "SI".
+    static bool tlsExigido();
+
     // "1,23 de 4,56 MB"
     static QString MuestraMB(qint64 suma, qint64 tamano);
 
@@ -108,7 +116,7 @@ private:
     void* m_curl = nullptr;
     QString m_servidor, m_usuario, m_clave;
     int m_puerto = 21;
-    bool m_pasivoPedido = false, m_pasivo = false, m_ascii = true;
+    bool m_pasivoPedido = false, m_pasivo = false, m_ascii = true, m_tlsExigido = false;
     QString m_dir = QStringLiteral("/");
     QString m_ultimoError;
     QStringList m_respuestas;   // the server's replies to the last exchange

@@ -99,10 +99,12 @@ QString FrmEnviar::uploadAdjuntoWeb(QString& archivoOriginal, QString& nombreArc
     QCoreApplication::processEvents();
     crearArchivo(carpeta + QStringLiteral("ComandosI.txt"), nombreWeb, false);
     const QString puerto = cuenta.Puerto.isEmpty() ? QStringLiteral("21") : cuenta.Puerto;
-    const QString parametros = QStringLiteral("DOWNLOAD=NO;PUERTO=") + puerto + QStringLiteral(";SERVER=") + cuenta.Servidor +
-                               QStringLiteral(";USUARIO=") + cuenta.Usuario + QStringLiteral(";PASSWORD=") + cuenta.Password +
-                               QStringLiteral(";ARCHIVO=ComandosI.txt;DIRWEB=") + dirWeb + QStringLiteral(";DIRDESTINO=") +
-                               carpeta + QLatin1Char(';');
+    using SWFTPc::item;
+    const QString parametros = item(QStringLiteral("DOWNLOAD"), QStringLiteral("NO")) + item(QStringLiteral("PUERTO"), puerto) +
+                               item(QStringLiteral("SERVER"), cuenta.Servidor) + item(QStringLiteral("USUARIO"), cuenta.Usuario) +
+                               item(QStringLiteral("PASSWORD"), cuenta.Password) +
+                               item(QStringLiteral("ARCHIVO"), QStringLiteral("ComandosI.txt")) +
+                               item(QStringLiteral("DIRWEB"), dirWeb) + item(QStringLiteral("DIRDESTINO"), carpeta);
     bool hayError = true;
     QString carpetaComandos = carpeta;
     SWFTPc::EjecutarFTP(parametros, hayError, carpetaComandos);

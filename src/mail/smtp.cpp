@@ -1,5 +1,5 @@
 #include "mail/smtp.h"
-#include "common/red/clientehttp.h"
+#include "mail/tlscurl_p.h"
 #include "platform/runtimeerror.h"
 #include <QDateTime>
 #include <QFile>
@@ -175,15 +175,7 @@ void RaVedir::prepararConexion(void* curl) {
     m_errorCurl.fill('\0');
     // STARTTLS is required towards any other host: without it the login is not attempted.
     curl_easy_setopt(c, CURLOPT_USE_SSL, long(implicito || !loopback ? CURLUSESSL_ALL : CURLUSESSL_TRY));
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    QByteArray pem;
-    for (const QSslCertificate& a : red::ajustesHttp().AutoridadesAdicionales) pem += a.toPem();
-    if (!pem.isEmpty()) {
-        // Added to the system's authorities, not in their place.
-        curl_blob blob{pem.data(), size_t(pem.size()), CURL_BLOB_COPY};
-        curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
-    }
+    verificarCertificadosCurl(c);
     curl_easy_setopt(c, CURLOPT_USERNAME, m_usuario.toUtf8().constData());
     curl_easy_setopt(c, CURLOPT_PASSWORD, m_clave.toUtf8().constData());
 }

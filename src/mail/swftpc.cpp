@@ -40,12 +40,29 @@ CuentaFTP leerCuentaFTP() {
 namespace SWFTPc {
 
 QString valorItem(const QString& Parametros, const QString& clave) {
-    for (const QString& item : Parametros.split(QLatin1Char(';'))) {
+    // An item ends at a single ";"; a doubled one is a ";" of the value (a password, a folder).
+    QString item;
+    const qsizetype n = Parametros.size();
+    for (qsizetype i = 0; i <= n; ++i) {
+        const bool separador = i == n || Parametros.at(i) == QLatin1Char(';');
+        if (separador && i + 1 < n && Parametros.at(i + 1) == QLatin1Char(';')) {
+            item += QLatin1Char(';');
+            ++i;
+            continue;
+        }
+        if (!separador) {
+            item += Parametros.at(i);
+            continue;
+        }
         const int igual = int(item.indexOf(QLatin1Char('=')));
-        if (igual < 0) continue;
-        if (item.left(igual).trimmed().compare(clave, Qt::CaseInsensitive) == 0) return item.mid(igual + 1);
+        if (igual >= 0 && item.left(igual).trimmed().compare(clave, Qt::CaseInsensitive) == 0) return item.mid(igual + 1);
+        item.clear();
     }
     return QString();
+}
+
+QString item(const QString& clave, QString valor) {
+    return clave + QLatin1Char('=') + valor.replace(QLatin1Char(';'), QStringLiteral(";;")) + QLatin1Char(';');
 }
 
 namespace {
@@ -134,9 +151,24 @@ struct Corrida {
         for (const cDirItem& d : lista) {
             if (d.Directory) continue;
             const QString nombre = d.Filename.trimmed();
-            archivoEnCurso = nombre;
-            ftp.FTPDownloadFile(local(nombre), nombre);
+            archivoEnCurso = legible(nombre);
+            // The server's listing is outside input: a name that could lead out of the local folder
+            // ("..", a folder part, an absolute path, control characters) is skipped and told.
+            const QString destino = archivoEnCarpeta(dirDestino, nombre);
+            if (destino.isEmpty()) {
+                fallo(QStringLiteral("Nombre de archivo no valido en el servidor, se omite: ") + legible(nombre));
+                if (abortada) return;
+                continue;
+            }
+            ftp.FTPDownloadFile(destino, nombre);
         }
+    }
+
+    // A name as it can be shown: its control characters as "?".
+    static QString legible(QString nombre) {
+        for (QChar& c : nombre)
+            if (c.category() == QChar::Other_Control) c = QLatin1Char('?');
+        return nombre;
     }
 
     // A line of the commands file names a file of the local folder: no folder part, no "..".

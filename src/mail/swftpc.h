@@ -27,8 +27,11 @@ namespace SWFTPc {
 void EjecutarFTP(const QString& Parametros, bool& HayError, QString& CarpetaComandos);
 
 // The value of one item: the item whose name (ignoring case) starts it; the last item may end
-// without ";". Missing: empty.
+// without ";". A ";" of a value travels doubled (";;"), so passwords and folders holding one
+// arrive whole. Missing: empty.
 QString valorItem(const QString& Parametros, const QString& clave);
+// One item as valorItem reads it back: "KEY=value;", the value's ";" doubled.
+QString item(const QString& clave, QString valor);
 
 } // namespace SWFTPc
 } // namespace tv

@@ -495,7 +495,7 @@ bool Util::verifyPassword(const QString& password, const QString& stored) {
 QString archivoEnCarpeta(const QString& carpeta, const QString& nombre) {
     if (nombre.isEmpty() || nombre == QLatin1String(".") || nombre == QLatin1String("..")) return QString();
     for (QChar c : nombre)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c == QLatin1Char(':'))
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.category() == QChar::Other_Control)
             return QString();
     if (carpeta.isEmpty()) return nombre;
     return Util().withTrailingSeparator(carpeta) + nombre;

@@ -14,10 +14,12 @@
 #include "support/servidorftp.h"
 #include "support/servidorhttp.h"
 
+#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTreeWidget>
 
@@ -169,6 +171,62 @@ private slots:
         QVERIFY(c.GetLastErrorMessage().startsWith("InternetConnect error code: 12029"));
     }
 
+    // Explicit TLS: used whenever the server offers it, its certificate checked against the
+    // program's authorities; with FTP_EXIGIR_TLS "SI" a server without it is left before the
+    // password goes out. The files travel over the protected data connection.
+    void tls_data() {
+        QTest::addColumn<bool>("ofrece");
+        QTest::addColumn<bool>("confiable");
+        QTest::addColumn<QString>("exigir");   // "": no setting
+        QTest::addColumn<QString>("error");    // "": it connects
+        QTest::addColumn<QStringList>("claves");   // how the password reached the server
+        QTest::newRow("offered") << true << true << "" << "" << QStringList{"PASS tls"};
+        QTest::newRow("offered and required") << true << true << "SI" << "" << QStringList{"PASS tls"};
+        QTest::newRow("authority unknown") << true << false << "NO"
+                                           << "InternetConnect error code: 12045 Message: El certificado del servidor no es valido"
+                                           << QStringList{};
+        QTest::newRow("authority unknown, required") << true << false << "SI" << "InternetConnect error code: 12045"
+                                                     << QStringList{};
+        QTest::newRow("not offered, required") << false << true << " si "
+                                               << "InternetConnect error code: 12157 Message: No se pudo establecer una "
+                                                  "conexion segura (TLS) con el servidor; no se envio la contraseña."
+                                               << QStringList{};
+        QTest::newRow("not offered, allowed") << false << true << "NO" << "" << QStringList{"PASS"};
+    }
+    void tls() {
+        QFETCH(bool, ofrece);
+        QFETCH(bool, confiable);
+        QFETCH(QString, exigir);
+        QFETCH(QString, error);
+        QFETCH(QStringList, claves);
+        tvtest::ServidorFtp peer;
+        peer.tls = ofrece;
+        QVERIFY(peer.iniciar());
+        if (!exigir.isEmpty()) company.cfg("FTP_EXIGIR_TLS", exigir);
+        const auto restaurar = qScopeGuard([antes = red::ajustesHttp().AutoridadesAdicionales] {
+            red::ajustesHttp().AutoridadesAdicionales = antes;
+        });
+        if (confiable && ofrece) red::ajustesHttp().AutoridadesAdicionales = {peer.autoridad()};
+        cFTP c;
+        c.SetModePassive();
+        c.SetTransferBinary();
+        const bool conecto = c.OpenConnection("127.0.0.1", tvtest::ServidorFtp::usuario, tvtest::ServidorFtp::clave,
+                                              peer.puertoTexto());
+        if (error.isEmpty()) {
+            QVERIFY2(conecto, qPrintable(c.GetLastErrorMessage()));
+            QVERIFY(escribirFtp(local("tls.bin"), bytes(600)));
+            QVERIFY2(c.FTPUploadFile(local("tls.bin"), "tls.bin"), qPrintable(c.GetLastErrorMessage()));
+            QCOMPARE(leerFtp(peer.raiz() + "/tls.bin"), bytes(600));
+            QVERIFY2(c.FTPDownloadFile(local("vuelta.bin"), "tls.bin"), qPrintable(c.GetLastErrorMessage()));
+            QCOMPARE(leerFtp(local("vuelta.bin")), bytes(600));
+            QCOMPARE(peer.ordenes().contains("PROT tls"), ofrece);
+        } else {
+            QVERIFY(!conecto);
+            QVERIFY2(c.GetLastErrorMessage().startsWith(error), qPrintable(c.GetLastErrorMessage()));
+        }
+        QCOMPARE(peer.ordenes().filter(QRegularExpression("^PASS")), claves);
+    }
+
     // Levels one by one, blanks and empty parts dropped; then rename, listing and delete.
     void carpetasYListado() {
         cFTP c;
@@ -223,12 +281,52 @@ private slots:
         QTest::newRow("last item without ;") << "SERVER=h;PUERTO=2121" << "PUERTO" << "2121";
         QTest::newRow("name inside a value") << "DIRWEB=/SERVER=x/;SERVER=h;" << "SERVER" << "h";
         QTest::newRow("missing") << "SERVER=h;" << "USUARIO" << "";
+        QTest::newRow("doubled ; is the value's") << "PASSWORD=ab;;cd;USUARIO=tv;" << "PASSWORD" << "ab;cd";
+        QTest::newRow("item after a doubled ;") << "PASSWORD=ab;;cd;USUARIO=tv;" << "USUARIO" << "tv";
+        QTest::newRow("value ending in ;") << "PASSWORD=ab;;;USUARIO=tv;" << "PASSWORD" << "ab;";
+        QTest::newRow("no item inside a value") << "PASSWORD=x;;USUARIO=y;USUARIO=tv;" << "USUARIO" << "tv";
     }
     void items() {
         QFETCH(QString, texto);
         QFETCH(QString, clave);
         QFETCH(QString, valor);
         QCOMPARE(SWFTPc::valorItem(texto, clave), valor);
+    }
+
+    // Values written as items come back whole, whatever ";" and "=" they hold.
+    void itemsIdaYVuelta_data() {
+        QTest::addColumn<QString>("valor");
+        for (const char* v : {"ab;cd", ";", ";;", "a;;b", ";x;", "", "a=b;c=d", " PASSWORD=z; "})
+            QTest::newRow(v) << QString(v);
+    }
+    void itemsIdaYVuelta() {
+        QFETCH(QString, valor);
+        const QString texto = SWFTPc::item("USUARIO", "tv") + SWFTPc::item("PASSWORD", valor) + SWFTPc::item("PUERTO", "21");
+        QCOMPARE(SWFTPc::valorItem(texto, "PASSWORD"), valor);
+        QCOMPARE(SWFTPc::valorItem(texto, "USUARIO"), QString("tv"));
+        QCOMPARE(SWFTPc::valorItem(texto, "PUERTO"), QString("21"));
+    }
+
+    // A password, a remote folder and a local folder holding ";" reach the connection whole.
+    void valoresConPuntoYComa() {
+        tvtest::ServidorFtp peer;
+        peer.contrasena = "ab;cd";
+        QVERIFY(peer.iniciar());
+        QTemporaryDir base;
+        const QString origen = base.filePath("a;b");
+        QVERIFY(QDir().mkpath(origen));
+        QVERIFY(escribirFtp(origen + "/x.pdf", bytes(300)));
+        QVERIFY(escribirFtp(origen + "/ComandosI.txt", "x.pdf\r\n"));
+        using SWFTPc::item;
+        const QString p = item("DOWNLOAD", "NO") + item("PUERTO", peer.puertoTexto()) + item("SERVER", "127.0.0.1") +
+                          item("USUARIO", "tv") + item("PASSWORD", "ab;cd") + item("ARCHIVO", "ComandosI.txt") +
+                          item("DIRWEB", "Clientes/7;8/") + item("DIRDESTINO", origen + "/");
+        bool err = true;
+        QString carpeta = origen;
+        SWFTPc::EjecutarFTP(p, err, carpeta);
+        QVERIFY(!err);
+        QCOMPARE(leerFtp(peer.raiz() + "/Clientes/7;8/x.pdf"), bytes(300));
+        QCOMPARE(msgbox::shown().size(), 0);
     }
 
     // The modes on the peer; a refused first upload is retried once after reconnecting.
@@ -300,6 +398,60 @@ private slots:
         QVERIFY(frmMainFTPCargado() && frmMainFTP().isVisible());
     }
 
+    // Every remote file down: a listed name is a name. One that could lead out of the local folder
+    // is skipped and told (control characters shown as "?"), the names around it come down, and
+    // nothing outside the folder is written or replaced.
+    void nombresDelServidor_data() {
+        QTest::addColumn<QString>("nombre");   // "@base@": the folder that holds the local one
+        QTest::addColumn<QString>("aviso");
+        QTest::newRow("parent folders") << "../../escape.txt" << "../../escape.txt";
+        QTest::newRow("folder part") << "sub/../../escape.txt" << "sub/../../escape.txt";
+        QTest::newRow("absolute path") << "@base@/fuera.txt" << "@base@/fuera.txt";
+        QTest::newRow("backslashes") << "..\\..\\escape.txt" << "..\\..\\escape.txt";
+        QTest::newRow("the parent itself") << ".." << "..";
+        QTest::newRow("drive") << "C:escape.txt" << "C:escape.txt";
+        QTest::newRow("NUL") << QString::fromUtf16(u"a\u0000.txt", 6) << "a?.txt";
+        QTest::newRow("terminal escape") << "\x1b[2Jx.txt" << "?[2Jx.txt";
+        QTest::newRow("tab") << "a\tb.txt" << "a?b.txt";
+        QTest::newRow("DEL") << "x\x7f.txt" << "x?.txt";
+    }
+    void nombresDelServidor() {
+        QFETCH(QString, nombre);
+        QFETCH(QString, aviso);
+        QTemporaryDir base;
+        nombre.replace("@base@", base.path());
+        aviso.replace("@base@", base.path());
+        const QString destino = base.filePath("uno/dos/destino");
+        QVERIFY(QDir().mkpath(destino));
+        // The file "../../escape.txt" would replace.
+        QVERIFY(escribirFtp(base.filePath("uno/escape.txt"), "original"));
+        tvtest::ServidorFtp peer;
+        peer.listado = QStringList{"antes.txt", nombre, "despues.txt"};
+        QVERIFY(peer.iniciar());
+        msgbox::setHandler([](const msgbox::Shown&) { return int(vbIgnore); });
+        const QString p = "DOWNLOAD=SI;PUERTO=" + peer.puertoTexto() + ";SERVER=127.0.0.1;USUARIO=tv;PASSWORD=clave;"
+                          "ARCHIVO=TODOS;DIRDESTINO=" + destino + "/;";
+        bool err = false;
+        QString carpeta = base.path();
+        SWFTPc::EjecutarFTP(p, err, carpeta);
+
+        QStringList fuera;
+        QDirIterator todo(base.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (todo.hasNext()) {
+            const QString f = todo.next();
+            if (!f.startsWith(destino + "/")) fuera << f;
+        }
+        QCOMPARE(fuera, QStringList{base.filePath("uno/escape.txt")});
+        QCOMPARE(leerFtp(base.filePath("uno/escape.txt")), QByteArray("original"));
+        QCOMPARE(QDir(destino).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+                 QStringList({"antes.txt", "despues.txt"}));
+        QCOMPARE(leerFtp(destino + "/despues.txt"), peer.contenido);
+        QCOMPARE(msgbox::shown().size(), 1);
+        QCOMPARE(msgbox::shown().first().title, QString("Atencion"));
+        QVERIFY2(msgbox::shown().first().prompt.contains("se omite: " + aviso + "\r\n"),
+                 qPrintable(msgbox::shown().first().prompt));
+    }
+
     // ---- the document upload ----
 
     void subida_data() {
@@ -315,6 +467,8 @@ private slots:
         QTest::newRow("other") << "1234" << true << "Contrato" << 0 << 200 << "Clientes/1234/" + mes << "*" << "";
         QTest::newRow("contract") << " 1234 " << true << "Contrato A#1" << 1 << 200 << "Clientes/1234/CONTRATOS"
                                   << "Contrato A#1.pdf" << "";
+        QTest::newRow("code with ;") << "12;34" << true << "Contrato" << 1 << 200 << "Clientes/12;34/CONTRATOS"
+                                     << "Contrato.pdf" << "";
         QTest::newRow("budget, HEAD 404") << "1234" << true << "" << 2 << 404 << "Clientes/1234/PRESUPUESTOS" << "*" << "";
         QTest::newRow("no code") << "" << true << "Contrato" << 0 << 200 << "" << "" << "Debe configurar el codigo de cliente!\r\nComuniquese con Orvo Lum Plus.";
         QTest::newRow("no FTP account") << "1234" << false << "Contrato" << 0 << 200 << "" << ""

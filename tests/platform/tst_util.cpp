@@ -257,6 +257,9 @@ private slots:
         QTest::newRow("empty") << "/img/" << "" << "";
         QTest::newRow("drive") << "/img/" << "C:x.jpg" << "";
         QTest::newRow("control character") << "/img/" << QString("a\nb") << "";
+        QTest::newRow("NUL") << "/img/" << QString::fromUtf16(u"a\u0000b", 3) << "";
+        QTest::newRow("DEL") << "/img/" << QString("a\x7f""b") << "";
+        QTest::newRow("C1 control") << "/img/" << QString::fromUtf16(u"a\u0085b") << "";
     }
     void fileNamedAfterACode() {
         QFETCH(QString, folder);

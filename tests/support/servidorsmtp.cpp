@@ -1,4 +1,5 @@
 #include "support/servidorsmtp.h"
+#include "support/certificadoprueba.h"
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -116,35 +117,13 @@ QString MensajeSmtp::asunto() const {
 ServidorSmtp::~ServidorSmtp() { detener(); }
 
 bool ServidorSmtp::crearCertificado() {
-    const QString caKey = m_dir.filePath(QStringLiteral("ca.key")), caPem = m_dir.filePath(QStringLiteral("ca.pem"));
-    const auto openssl = [](const QStringList& args) {
-        QProcess p;
-        p.start(QStringLiteral("openssl"), args);
-        return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    };
     if (m_autoridad.isNull()) {
-        if (!openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", caKey,
-                      "-out", caPem, "-days", "1", "-subj", "/CN=Autoridad de prueba SMTP", "-addext",
-                      "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"}))
-            return false;
-        QFile ca(caPem);
-        if (!ca.open(QIODevice::ReadOnly)) return false;
-        m_autoridad = QSslCertificate(ca.readAll());
+        m_autoridad = autoridadDePrueba(m_dir.path());
         if (m_autoridad.isNull()) return false;
     }
     if (m_certDireccion == direccion) return true;
     // The server's own certificate, issued by the authority for the address it listens on.
-    const QString key = m_dir.filePath(QStringLiteral("key.pem")), csr = m_dir.filePath(QStringLiteral("cert.csr")),
-                  cert = m_dir.filePath(QStringLiteral("cert.pem")), ext = m_dir.filePath(QStringLiteral("ext.cnf"));
-    QFile e(ext);
-    if (!e.open(QIODevice::WriteOnly)) return false;
-    e.write(("subjectAltName=IP:" + direccion + ",IP:127.0.0.1,DNS:localhost\n").toLatin1());
-    e.close();
-    if (!openssl({"req", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key, "-out",
-                  csr, "-subj", "/CN=" + direccion}) ||
-        !openssl({"x509", "-req", "-in", csr, "-CA", caPem, "-CAkey", caKey, "-CAcreateserial", "-days", "1", "-out", cert,
-                  "-extfile", ext}))
-        return false;
+    if (!emitirCertificadoDePrueba(m_dir.path(), direccion)) return false;
     m_certDireccion = direccion;
     return true;
 }
