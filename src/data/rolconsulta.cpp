@@ -4,17 +4,14 @@
 #include "platform/db/dialect_tokens.h"
 #include "platform/util.h"
 #include <QRandomGenerator>
+#include <functional>
 #include <libpq-fe.h>
 
 namespace tv::db {
 
 namespace {
 
-QString nombrePg(const QString& n) {
-    QString q = n;
-    q.replace(u'"', QLatin1String("\"\""));
-    return u'"' + q + u'"';
-}
+QString nombrePg(const QString& n) { return dialect::detail::quoteNativeName(n); }
 
 QString literal(const QString& v) { return dialect::detail::quoteLiteral(v); }
 
@@ -31,6 +28,58 @@ QString valor(Connection& c, const QString& sql) {
     auto rs = c.executeNative(sql);
     if (!rs || !rs->isOpen() || rs->eof()) return {};
     return rs->value(0).toString();
+}
+
+// The rights the role is given now: a role made with fewer (a database of an earlier version of
+// the program) is mended at the next start.
+constexpr int kDerechos = 2;
+
+// Server functions every login may run and the role must not: a session advisory lock outlives the
+// read-only transaction, and the idle query session would keep it (the article save's lock would
+// then wait on every workstation); signals reach the role's own sessions, i.e. other workstations'
+// typed queries; large objects and notifications are writes of their own. Releasing one's own
+// advisory locks harms nobody: the query session does it after every query.
+const char* const kFuncionesNegadas =
+    "SELECT string_agg(p.oid::regprocedure::text, ', ') FROM pg_proc p "
+    "WHERE p.pronamespace = 'pg_catalog'::regnamespace "
+    "AND (p.proname ~ '^pg_(try_)?advisory_(xact_)?lock' OR p.proname LIKE 'lo\\_%' "
+    "OR p.proname IN ('loread', 'lowrite', 'pg_cancel_backend', 'pg_terminate_backend', 'pg_notify'))";
+
+// What every login may do in the database and the role must not, taken from all (PUBLIC) and
+// given back to the login: only a superuser may change the rights on the server's functions, and
+// only the database's owner those on the database (temporary tables, which would outlive the
+// query's transaction). A login that may not keeps them for all; the query session then still
+// releases its advisory locks after each query.
+bool negarAlRol(Connection& login, const std::function<bool(const QString&)>& correr, QString* error) {
+    const QString yo = nombrePg(valor(login, QStringLiteral("SELECT current_user")));
+    const QString base = valor(login, QStringLiteral("SELECT current_database()"));
+    auto puede = login.executeNative(QStringLiteral("SELECT r.rolsuper, r.rolsuper OR pg_has_role(d.datdba, 'MEMBER') "
+                                                    "FROM pg_roles r, pg_database d WHERE r.rolname = current_user "
+                                                    "AND d.datname = current_database()"));
+    if (yo.size() <= 2 || base.isEmpty() || !puede || !puede->isOpen() || puede->eof()) {
+        *error = ultimoError(login, QStringLiteral("No se pudieron leer los derechos del usuario"));
+        return false;
+    }
+    const bool funciones = puede->value(0).toBool(), duenio = puede->value(1).toBool();
+    if (funciones) {
+        const QString lista = valor(login, QString::fromLatin1(kFuncionesNegadas));
+        if (!login.errors().isEmpty()) {
+            *error = ultimoError(login, {});
+            return false;
+        }
+        if (!lista.isEmpty() &&
+            (!correr(QStringLiteral("REVOKE EXECUTE ON FUNCTION ") + lista + QStringLiteral(" FROM PUBLIC")) ||
+             !correr(QStringLiteral("GRANT EXECUTE ON FUNCTION ") + lista + QStringLiteral(" TO ") + yo))) {
+            *error = ultimoError(login, {});
+            return false;
+        }
+    }
+    if (duenio && (!correr(QStringLiteral("REVOKE TEMPORARY ON DATABASE ") + nombrePg(base) + QStringLiteral(" FROM PUBLIC")) ||
+                   !correr(QStringLiteral("GRANT TEMPORARY ON DATABASE ") + nombrePg(base) + QStringLiteral(" TO ") + yo))) {
+        *error = ultimoError(login, {});
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -103,14 +152,25 @@ bool ensureQueryRole(Connection& login, QString* error) {
         !correr(QStringLiteral("CREATE SCHEMA IF NOT EXISTS tv_interno")) ||
         !correr(QStringLiteral("REVOKE ALL ON SCHEMA tv_interno FROM PUBLIC")) ||
         !correr(QStringLiteral("CREATE TABLE IF NOT EXISTS tv_interno.rol_consulta (rol text NOT NULL, clave text NOT NULL)")) ||
+        !correr(QStringLiteral("ALTER TABLE tv_interno.rol_consulta ADD COLUMN IF NOT EXISTS derechos integer NOT NULL DEFAULT 0")) ||
         !correr(QStringLiteral("REVOKE ALL ON tv_interno.rol_consulta FROM PUBLIC")) ||
         !correr(QStringLiteral("DELETE FROM tv_interno.rol_consulta")) ||
-        !correr(QStringLiteral("INSERT INTO tv_interno.rol_consulta (rol, clave) VALUES (") + literal(rol) + QStringLiteral(", ") +
-                literal(guardada) + QStringLiteral(")")))
+        !correr(QStringLiteral("INSERT INTO tv_interno.rol_consulta (rol, clave, derechos) VALUES (") + literal(rol) +
+                QStringLiteral(", ") + literal(guardada) + QStringLiteral(", ") + QString::number(kDerechos) + QStringLiteral(")")))
         return fallo(ultimoError(login, {}));
+    QString porqueNo;
+    if (!negarAlRol(login, correr, &porqueNo)) return fallo(porqueNo);
     if (!login.commitTrans()) return fallo(ultimoError(login, QStringLiteral("No se pudo confirmar la transacción")));
     login.errors().clear();
     return true;
+}
+
+bool queryRoleCurrent(Connection& login) {
+    if (login.backend() != Backend::PostgreSQL) return true;
+    login.errors().clear();
+    const bool alDia = valor(login, QStringLiteral("SELECT derechos FROM tv_interno.rol_consulta")) == QString::number(kDerechos);
+    login.errors().clear();
+    return alDia;
 }
 
 QString queryRoleConnectionText(Connection& login, QString* error) {

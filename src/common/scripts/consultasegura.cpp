@@ -250,6 +250,9 @@ SoloLectura::~SoloLectura() {
     const db::ErrorList antes = m_u->errors();
     if (m_c.backend() == db::Backend::PostgreSQL) {
         if (m_transaccion) m_u->rollbackTrans();
+        // A session advisory lock outlives the transaction: the idle session would keep it.
+        // (The role may take none where the login could forbid it; elsewhere this ends them.)
+        m_u->executeNative(QStringLiteral("SELECT pg_advisory_unlock_all()"));
     } else {
         m_u->executeNative(QStringLiteral("PRAGMA query_only = OFF"));
     }
