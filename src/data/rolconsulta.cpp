@@ -43,7 +43,11 @@ const char* const kFuncionesNegadas =
     "SELECT string_agg(p.oid::regprocedure::text, ', ') FROM pg_proc p "
     "WHERE p.pronamespace = 'pg_catalog'::regnamespace "
     "AND (p.proname ~ '^pg_(try_)?advisory_(xact_)?lock' OR p.proname LIKE 'lo\\_%' "
-    "OR p.proname IN ('loread', 'lowrite', 'pg_cancel_backend', 'pg_terminate_backend', 'pg_notify'))";
+    "OR p.proname IN ('loread', 'lowrite', 'pg_cancel_backend', 'pg_terminate_backend', 'pg_notify')) "
+    // only those every login may run: one kept for superusers (reading the server's files) is
+    // given to nobody
+    "AND (p.proacl IS NULL OR EXISTS (SELECT 1 FROM aclexplode(p.proacl) x WHERE x.grantee = 0 "
+    "AND x.privilege_type = 'EXECUTE'))";
 
 // What every login may do in the database and the role must not, taken from all (PUBLIC) and
 // given back to the login: only a superuser may change the rights on the server's functions, and
