@@ -32,7 +32,7 @@ QString valor(Connection& c, const QString& sql) {
 
 // The rights the role is given now: a role made with fewer (a database of an earlier version of
 // the program) is mended at the next start.
-constexpr int kDerechos = 2;
+constexpr int kDerechos = 3;
 
 // Server functions every login may run and the role must not: a session advisory lock outlives the
 // read-only transaction, and the idle query session would keep it (the article save's lock would
@@ -86,7 +86,39 @@ bool negarAlRol(Connection& login, const std::function<bool(const QString&)>& co
     return true;
 }
 
+// The tables holding secret columns, as the schema spells them, each with the columns the role may
+// read: all but the secret ones. Empty when none of them is there.
+QList<QPair<QString, QStringList>> tablasConSecretos(Connection& login) {
+    QStringList tablas;
+    for (const auto& s : secretColumns())
+        if (!tablas.contains(s.first.toUpper())) tablas << s.first.toUpper();
+    QStringList lista;
+    for (const QString& t : tablas) lista << literal(t);
+    auto rs = login.executeNative(
+        QStringLiteral("SELECT c.relname, a.attname FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
+                       "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind = 'r' AND upper(c.relname) IN (") +
+        lista.join(u',') + QStringLiteral(") AND a.attnum > 0 AND NOT a.attisdropped ORDER BY c.relname, a.attnum"));
+    QList<QPair<QString, QStringList>> out;
+    for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext()) {
+        const QString tabla = rs->value(0).toString(), columna = rs->value(1).toString();
+        if (out.isEmpty() || out.last().first != tabla) out.append({tabla, {}});
+        bool secreta = false;
+        for (const auto& s : secretColumns())
+            secreta = secreta || (s.first.compare(tabla, Qt::CaseInsensitive) == 0 && s.second.compare(columna, Qt::CaseInsensitive) == 0);
+        if (!secreta) out.last().second << columna;
+    }
+    return out;
+}
+
 } // namespace
+
+const QList<QPair<QString, QString>>& secretColumns() {
+    static const QList<QPair<QString, QString>> columnas{
+        {QStringLiteral("TA_USUARIOS"), QStringLiteral("Password")},
+        {QStringLiteral("TA_USUARIOS"), QStringLiteral("email_Password")},
+    };
+    return columnas;
+}
 
 QString queryRoleName(Connection& login) {
     // Names longer than the server's 63 bytes would be cut by it: cut here the same way.
@@ -162,6 +194,18 @@ bool ensureQueryRole(Connection& login, QString* error) {
         !correr(QStringLiteral("INSERT INTO tv_interno.rol_consulta (rol, clave, derechos) VALUES (") + literal(rol) +
                 QStringLiteral(", ") + literal(guardada) + QStringLiteral(", ") + QString::number(kDerechos) + QStringLiteral(")")))
         return fallo(ultimoError(login, {}));
+    // The tables holding secrets: every column but those.
+    login.errors().clear();
+    const auto conSecretos = tablasConSecretos(login);
+    if (!login.errors().isEmpty()) return fallo(ultimoError(login, {}));
+    for (const auto& [tabla, legibles] : conSecretos) {
+        QStringList columnas;
+        for (const QString& c : legibles) columnas << nombrePg(c);
+        if (!correr(QStringLiteral("REVOKE SELECT ON ") + nombrePg(tabla) + QStringLiteral(" FROM ") + r) ||
+            (!columnas.isEmpty() && !correr(QStringLiteral("GRANT SELECT (") + columnas.join(QStringLiteral(", ")) +
+                                            QStringLiteral(") ON ") + nombrePg(tabla) + QStringLiteral(" TO ") + r)))
+            return fallo(ultimoError(login, {}));
+    }
     QString porqueNo;
     if (!negarAlRol(login, correr, &porqueNo)) return fallo(porqueNo);
     if (!login.commitTrans()) return fallo(ultimoError(login, QStringLiteral("No se pudo confirmar la transacción")));
@@ -172,7 +216,26 @@ bool ensureQueryRole(Connection& login, QString* error) {
 bool queryRoleCurrent(Connection& login) {
     if (login.backend() != Backend::PostgreSQL) return true;
     login.errors().clear();
-    const bool alDia = valor(login, QStringLiteral("SELECT derechos FROM tv_interno.rol_consulta")) == QString::number(kDerechos);
+    auto rs = login.executeNative(QStringLiteral("SELECT rol, derechos FROM tv_interno.rol_consulta"));
+    if (!rs || !rs->isOpen() || rs->eof() || rs->value(1).toInt() != kDerechos) {
+        login.errors().clear();
+        return false;
+    }
+    // A column the schema's catch-up added to a table holding secrets is not the role's yet; a
+    // secret it may read was given to it by hand.
+    QStringList tablas, secretas;
+    for (const auto& s : secretColumns()) {
+        tablas << literal(s.first.toUpper());
+        secretas << literal(s.first.toUpper() + u'.' + s.second.toUpper());
+    }
+    const QString distintas = valor(
+        login, QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
+                              "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind = 'r' "
+                              "AND upper(c.relname) IN (%1) AND a.attnum > 0 AND NOT a.attisdropped "
+                              "AND has_column_privilege(%2, c.oid, a.attnum, 'SELECT') = "
+                              "(upper(c.relname) || '.' || upper(a.attname) IN (%3))")
+                   .arg(tablas.join(u','), literal(rs->value(0).toString()), secretas.join(u',')));
+    const bool alDia = login.errors().isEmpty() && distintas == QLatin1String("0");
     login.errors().clear();
     return alDia;
 }

@@ -17,11 +17,18 @@
 // company key, in a table of a schema of the login's own ("tv_interno"), which the role cannot
 // read: every workstation logs in with the program's login and reads it from there. The server
 // receives it already hashed.
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace tv::db {
 
 class Connection;
+
+// The columns that hold secrets ("TABLE", "COLUMN"): users' password hashes and the mail
+// passwords enciphered with the company key. No typed query reads them: the role has no right to
+// them (PostgreSQL), and the query session refuses statements that read them (SQLite).
+const QList<QPair<QString, QString>>& secretColumns();
 
 // The role's name for the connection's database.
 QString queryRoleName(Connection& login);

@@ -49,6 +49,54 @@ private slots:
         auto vive = otra.executeNative("SELECT 1");
         QVERIFY2(vive && vive->isOpen() && otra.errors().isEmpty(), "the other query session was ended or stopped");
     }
+
+    // Stored secrets are read by no typed query nor saved view, on either backend; the other
+    // columns of their tables still are. A statement the program itself ran with the same text
+    // just before (kept prepared by the session) does not let the typed query past either.
+    void clavesGuardadasNoSeLeen_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("leida");
+        QTest::newRow("user's password hash") << "SELECT Password FROM TA_USUARIOS" << false;
+        QTest::newRow("user's mail password") << "SELECT email_Password FROM TA_USUARIOS" << false;
+        QTest::newRow("every column") << "SELECT * FROM TA_USUARIOS" << false;
+        QTest::newRow("in a condition only") << "SELECT NOMBRE FROM TA_USUARIOS WHERE Password LIKE 'a%'" << false;
+        QTest::newRow("through a derived table")
+            << "SELECT x FROM (SELECT LOWER(EMAIL_PASSWORD) AS x FROM ta_usuarios) t" << false;
+        QTest::newRow("name in brackets, any case") << "SELECT [password] FROM [ta_usuarios]" << false;
+        QTest::newRow("ordinary columns") << "SELECT NOMBRE, NombreCompleto, Email, eMail_Server FROM TA_USUARIOS" << true;
+        QTest::newRow("counting rows") << "SELECT COUNT(*) FROM TA_USUARIOS" << true;
+    }
+    void clavesGuardadasNoSeLeen() {
+        QFETCH(QString, sql);
+        QFETCH(bool, leida);
+        QVERIFY(company.exec("DELETE FROM TA_USUARIOS"));
+        QVERIFY(company.exec("INSERT INTO TA_USUARIOS (NOMBRE, Password, email_Password, Email) "
+                             "VALUES ('ANA', 'hash-de-ana', 'cifrada-de-ana', 'ana@x.com')"));
+        tv::db::Connection& c = tv::session().gDB->gCnn();
+        QVERIFY(c.execute(sql));   // the program's own login reads it all
+        c.errors().clear();
+        {
+            tv::SoloLectura guardia(c, 30);
+            QVERIFY2(guardia.activa(), qPrintable(guardia.error()));
+            tv::db::Connection& u = guardia.conexion();
+            u.errors().clear();
+            auto rs = u.executeSingle(sql);
+            const QList<tv::db::Error> errores = tv::erroresDeConsulta(u.errors());
+            u.errors().clear();
+            if (leida) {
+                QVERIFY2(errores.isEmpty() && rs && rs->isOpen() && !rs->eof(),
+                         qPrintable(errores.isEmpty() ? QString() : errores.first().description));
+            } else {
+                QVERIFY2(!errores.isEmpty(), "the secret was read");
+                QCOMPARE(errores.first().nativeError, tv::db::nativeerr::PermissionDenied);
+                QCOMPARE(errores.first().description, tv::mensajeDatoReservado());
+            }
+        }
+        // Afterwards the program reads them again.
+        auto rs = c.execute("SELECT Password FROM TA_USUARIOS");
+        QVERIFY(rs && rs->isOpen() && !rs->eof());
+        QCOMPARE(rs->value(0).toString().trimmed(), QString("hash-de-ana"));
+    }
 };
 
 TV_DB_TEST(TestRolConsulta)
