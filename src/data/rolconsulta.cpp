@@ -4,17 +4,14 @@
 #include "platform/db/dialect_tokens.h"
 #include "platform/util.h"
 #include <QRandomGenerator>
+#include <functional>
 #include <libpq-fe.h>
 
 namespace tv::db {
 
 namespace {
 
-QString nombrePg(const QString& n) {
-    QString q = n;
-    q.replace(u'"', QLatin1String("\"\""));
-    return u'"' + q + u'"';
-}
+QString nombrePg(const QString& n) { return dialect::detail::quoteNativeName(n); }
 
 QString literal(const QString& v) { return dialect::detail::quoteLiteral(v); }
 
@@ -33,7 +30,95 @@ QString valor(Connection& c, const QString& sql) {
     return rs->value(0).toString();
 }
 
+// The rights the role is given now: a role made with fewer (a database of an earlier version of
+// the program) is mended at the next start.
+constexpr int kDerechos = 3;
+
+// Server functions every login may run and the role must not: a session advisory lock outlives the
+// read-only transaction, and the idle query session would keep it (the article save's lock would
+// then wait on every workstation); signals reach the role's own sessions, i.e. other workstations'
+// typed queries; large objects and notifications are writes of their own. Releasing one's own
+// advisory locks harms nobody: the query session does it after every query.
+const char* const kFuncionesNegadas =
+    "SELECT string_agg(p.oid::regprocedure::text, ', ') FROM pg_proc p "
+    "WHERE p.pronamespace = 'pg_catalog'::regnamespace "
+    "AND (p.proname ~ '^pg_(try_)?advisory_(xact_)?lock' OR p.proname LIKE 'lo\\_%' "
+    "OR p.proname IN ('loread', 'lowrite', 'pg_cancel_backend', 'pg_terminate_backend', 'pg_notify')) "
+    // only those every login may run: one kept for superusers (reading the server's files) is
+    // given to nobody
+    "AND (p.proacl IS NULL OR EXISTS (SELECT 1 FROM aclexplode(p.proacl) x WHERE x.grantee = 0 "
+    "AND x.privilege_type = 'EXECUTE'))";
+
+// What every login may do in the database and the role must not, taken from all (PUBLIC) and
+// given back to the login: only a superuser may change the rights on the server's functions, and
+// only the database's owner those on the database (temporary tables, which would outlive the
+// query's transaction). A login that may not keeps them for all; the query session then still
+// releases its advisory locks after each query.
+bool negarAlRol(Connection& login, const std::function<bool(const QString&)>& correr, QString* error) {
+    const QString yo = nombrePg(valor(login, QStringLiteral("SELECT current_user")));
+    const QString base = valor(login, QStringLiteral("SELECT current_database()"));
+    auto puede = login.executeNative(QStringLiteral("SELECT r.rolsuper, r.rolsuper OR pg_has_role(d.datdba, 'MEMBER') "
+                                                    "FROM pg_roles r, pg_database d WHERE r.rolname = current_user "
+                                                    "AND d.datname = current_database()"));
+    if (yo.size() <= 2 || base.isEmpty() || !puede || !puede->isOpen() || puede->eof()) {
+        *error = ultimoError(login, QStringLiteral("No se pudieron leer los derechos del usuario"));
+        return false;
+    }
+    const bool funciones = puede->value(0).toBool(), duenio = puede->value(1).toBool();
+    if (funciones) {
+        const QString lista = valor(login, QString::fromLatin1(kFuncionesNegadas));
+        if (!login.errors().isEmpty()) {
+            *error = ultimoError(login, {});
+            return false;
+        }
+        if (!lista.isEmpty() &&
+            (!correr(QStringLiteral("REVOKE EXECUTE ON FUNCTION ") + lista + QStringLiteral(" FROM PUBLIC")) ||
+             !correr(QStringLiteral("GRANT EXECUTE ON FUNCTION ") + lista + QStringLiteral(" TO ") + yo))) {
+            *error = ultimoError(login, {});
+            return false;
+        }
+    }
+    if (duenio && (!correr(QStringLiteral("REVOKE TEMPORARY ON DATABASE ") + nombrePg(base) + QStringLiteral(" FROM PUBLIC")) ||
+                   !correr(QStringLiteral("GRANT TEMPORARY ON DATABASE ") + nombrePg(base) + QStringLiteral(" TO ") + yo))) {
+        *error = ultimoError(login, {});
+        return false;
+    }
+    return true;
+}
+
+// The tables holding secret columns, as the schema spells them, each with the columns the role may
+// read: all but the secret ones. Empty when none of them is there.
+QList<QPair<QString, QStringList>> tablasConSecretos(Connection& login) {
+    QStringList tablas;
+    for (const auto& s : secretColumns())
+        if (!tablas.contains(s.first.toUpper())) tablas << s.first.toUpper();
+    QStringList lista;
+    for (const QString& t : tablas) lista << literal(t);
+    auto rs = login.executeNative(
+        QStringLiteral("SELECT c.relname, a.attname FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
+                       "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind = 'r' AND upper(c.relname) IN (") +
+        lista.join(u',') + QStringLiteral(") AND a.attnum > 0 AND NOT a.attisdropped ORDER BY c.relname, a.attnum"));
+    QList<QPair<QString, QStringList>> out;
+    for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext()) {
+        const QString tabla = rs->value(0).toString(), columna = rs->value(1).toString();
+        if (out.isEmpty() || out.last().first != tabla) out.append({tabla, {}});
+        bool secreta = false;
+        for (const auto& s : secretColumns())
+            secreta = secreta || (s.first.compare(tabla, Qt::CaseInsensitive) == 0 && s.second.compare(columna, Qt::CaseInsensitive) == 0);
+        if (!secreta) out.last().second << columna;
+    }
+    return out;
+}
+
 } // namespace
+
+const QList<QPair<QString, QString>>& secretColumns() {
+    static const QList<QPair<QString, QString>> columnas{
+        {QStringLiteral("TA_USUARIOS"), QStringLiteral("Password")},
+        {QStringLiteral("TA_USUARIOS"), QStringLiteral("email_Password")},
+    };
+    return columnas;
+}
 
 QString queryRoleName(Connection& login) {
     // Names longer than the server's 63 bytes would be cut by it: cut here the same way.
@@ -103,14 +188,56 @@ bool ensureQueryRole(Connection& login, QString* error) {
         !correr(QStringLiteral("CREATE SCHEMA IF NOT EXISTS tv_interno")) ||
         !correr(QStringLiteral("REVOKE ALL ON SCHEMA tv_interno FROM PUBLIC")) ||
         !correr(QStringLiteral("CREATE TABLE IF NOT EXISTS tv_interno.rol_consulta (rol text NOT NULL, clave text NOT NULL)")) ||
+        !correr(QStringLiteral("ALTER TABLE tv_interno.rol_consulta ADD COLUMN IF NOT EXISTS derechos integer NOT NULL DEFAULT 0")) ||
         !correr(QStringLiteral("REVOKE ALL ON tv_interno.rol_consulta FROM PUBLIC")) ||
         !correr(QStringLiteral("DELETE FROM tv_interno.rol_consulta")) ||
-        !correr(QStringLiteral("INSERT INTO tv_interno.rol_consulta (rol, clave) VALUES (") + literal(rol) + QStringLiteral(", ") +
-                literal(guardada) + QStringLiteral(")")))
+        !correr(QStringLiteral("INSERT INTO tv_interno.rol_consulta (rol, clave, derechos) VALUES (") + literal(rol) +
+                QStringLiteral(", ") + literal(guardada) + QStringLiteral(", ") + QString::number(kDerechos) + QStringLiteral(")")))
         return fallo(ultimoError(login, {}));
+    // The tables holding secrets: every column but those.
+    login.errors().clear();
+    const auto conSecretos = tablasConSecretos(login);
+    if (!login.errors().isEmpty()) return fallo(ultimoError(login, {}));
+    for (const auto& [tabla, legibles] : conSecretos) {
+        QStringList columnas;
+        for (const QString& c : legibles) columnas << nombrePg(c);
+        if (!correr(QStringLiteral("REVOKE SELECT ON ") + nombrePg(tabla) + QStringLiteral(" FROM ") + r) ||
+            (!columnas.isEmpty() && !correr(QStringLiteral("GRANT SELECT (") + columnas.join(QStringLiteral(", ")) +
+                                            QStringLiteral(") ON ") + nombrePg(tabla) + QStringLiteral(" TO ") + r)))
+            return fallo(ultimoError(login, {}));
+    }
+    QString porqueNo;
+    if (!negarAlRol(login, correr, &porqueNo)) return fallo(porqueNo);
     if (!login.commitTrans()) return fallo(ultimoError(login, QStringLiteral("No se pudo confirmar la transacción")));
     login.errors().clear();
     return true;
+}
+
+bool queryRoleCurrent(Connection& login) {
+    if (login.backend() != Backend::PostgreSQL) return true;
+    login.errors().clear();
+    auto rs = login.executeNative(QStringLiteral("SELECT rol, derechos FROM tv_interno.rol_consulta"));
+    if (!rs || !rs->isOpen() || rs->eof() || rs->value(1).toInt() != kDerechos) {
+        login.errors().clear();
+        return false;
+    }
+    // A column the schema's catch-up added to a table holding secrets is not the role's yet; a
+    // secret it may read was given to it by hand.
+    QStringList tablas, secretas;
+    for (const auto& s : secretColumns()) {
+        tablas << literal(s.first.toUpper());
+        secretas << literal(s.first.toUpper() + u'.' + s.second.toUpper());
+    }
+    const QString distintas = valor(
+        login, QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
+                              "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind = 'r' "
+                              "AND upper(c.relname) IN (%1) AND a.attnum > 0 AND NOT a.attisdropped "
+                              "AND has_column_privilege(%2, c.oid, a.attnum, 'SELECT') = "
+                              "(upper(c.relname) || '.' || upper(a.attname) IN (%3))")
+                   .arg(tablas.join(u','), literal(rs->value(0).toString()), secretas.join(u',')));
+    const bool alDia = login.errors().isEmpty() && distintas == QLatin1String("0");
+    login.errors().clear();
+    return alDia;
 }
 
 QString queryRoleConnectionText(Connection& login, QString* error) {

@@ -9,18 +9,26 @@
 // a role of its own: "tv_consulta_<database>", which may log in and read the tables and views of
 // the suite's schema and nothing else. It owns nothing and is a member of no role, so no
 // statement of it can take another role's rights (SET ROLE and SET SESSION AUTHORIZATION need
-// membership or a superuser login, which it has not); signals reach only sessions of the same
-// role, i.e. another workstation's typed query, which then fails and is run again.
+// membership or a superuser login, which it has not). What every login may do and it must not
+// (advisory locks, signals to its own sessions, i.e. other workstations' typed queries, large
+// objects, notifications, temporary tables) is taken from all and given back to the login.
 //
 // Its password is drawn at random when the role is made (or mended) and kept, enciphered with the
 // company key, in a table of a schema of the login's own ("tv_interno"), which the role cannot
 // read: every workstation logs in with the program's login and reads it from there. The server
 // receives it already hashed.
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace tv::db {
 
 class Connection;
+
+// The columns that hold secrets ("TABLE", "COLUMN"): users' password hashes and the mail
+// passwords enciphered with the company key. No typed query reads them: the role has no right to
+// them (PostgreSQL), and the query session refuses statements that read them (SQLite).
+const QList<QPair<QString, QString>>& secretColumns();
 
 // The role's name for the connection's database.
 QString queryRoleName(Connection& login);
@@ -28,6 +36,10 @@ QString queryRoleName(Connection& login);
 // Makes the role (or mends it: password, rights, memberships) on the login's connection, in a
 // transaction of its own (none may be open). The login needs the CREATEROLE attribute.
 bool ensureQueryRole(Connection& login, QString* error = nullptr);
+
+// Whether the role has the rights this version of the program gives it (false as well when it
+// is not set up): the schema's catch-up mends it otherwise.
+bool queryRoleCurrent(Connection& login);
 
 // The connection text of a session of the role on the login's database (host and database as
 // the login's), or empty with *error when the role is not set up.

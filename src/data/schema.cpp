@@ -592,7 +592,7 @@ bool ensureSuiteSchema(Connection& conn, QString* error) {
     if (sqlite) guardarMarcaSqlite(conn);
     // PostgreSQL: the role typed queries run under. A login that may not make roles still gets
     // its schema; typed queries then say why they cannot run.
-    if (conn.backend() == Backend::PostgreSQL && queryRoleConnectionText(conn).isEmpty()) {
+    if (conn.backend() == Backend::PostgreSQL && (!queryRoleCurrent(conn) || queryRoleConnectionText(conn).isEmpty())) {
         QString why;
         if (!ensureQueryRole(conn, &why)) qWarning("query role: %s", qPrintable(why));
         conn.errors().clear();

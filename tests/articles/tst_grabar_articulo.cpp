@@ -4,6 +4,7 @@
 #include "accounts/card/propagacion.h"
 #include "articles/codigosarticulo.h"
 #include "common/business/thumbnails.h"
+#include "common/scripts/consultasegura.h"
 #include <QDir>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -497,6 +498,29 @@ private slots:
         QCOMPARE(intentos->value(0).toLongLong(), 3);
         comprobar(QString("SELECT DESCRIPCION, PRECIO1 FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(f.CodArtNuevo), "d=Tenaza;p=15");
         comprobar(QString("SELECT PRECIO1 FROM V_MA_PRECIOS WHERE IdArticulo = '%1'").arg(f.CodArtNuevo), "p=15");
+    }
+
+    // A lock asked for in a typed query (refused, or released when the query ends) is not kept by
+    // the idle query session: the save of a new article, which takes a lock of that name, goes on.
+    void consultaTipeadaNoRetieneBloqueos() {
+        db::Connection& c = session().gDB->gCnn();
+        if (c.backend() != db::Backend::PostgreSQL) QSKIP("PostgreSQL's advisory locks");
+        {
+            SoloLectura consulta(c, 30);
+            QVERIFY2(consulta.activa(), qPrintable(consulta.error()));
+            consulta.conexion().executeSingle("SELECT pg_advisory_lock(hashtext('V_MA_ARTICULOS ALTA')) AS x");
+            consulta.conexion().errors().clear();
+        }
+        c.errors().clear();
+        c.executeNative("SET lock_timeout = '2s'");
+        QVERIFY(c.errors().isEmpty());
+        FrmArtAlta& f = ventana();
+        llenar(f, "Codigo=7790055000016;Descripcion=Pinza;Costo=10;Precio=15;TasaIVA=21;IdUnidad=UN");
+        f.AltaArticulos();
+        const bool hayError = f.HayError;
+        c.executeNative("RESET lock_timeout");
+        QVERIFY2(!hayError, qPrintable(e.mensajes().join('\n')));
+        QCOMPARE(cuenta("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE DESCRIPCION = 'Pinza'"), 1);
     }
 
     // The update's own new-article branch, reached only by calling it: the unit's general

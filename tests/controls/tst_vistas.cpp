@@ -62,7 +62,7 @@ private slots:
     void init() {
         QVERIFY(company.open());
         company.clear({"TA_CONFIGURACION"});
-        for (const QString& v : {QString("VTP_TORBANEX_C_Deudores"), QString("VTP_TORBANEX_C_Libre")})
+        for (const QString& v : {QString("VTP_TORBANEX_C_Deudores"), QString("VTP_TORBANEX_C_Libre"), QString("VTP_TORBANEX_C_Claves")})
             if (viewExists(v)) company.exec("DROP VIEW " + v);
         tv::msgbox::scriptAnswers({});
         tv::msgbox::clearShown();
@@ -218,6 +218,38 @@ private slots:
         // It cannot take the login's role back, nor any other.
         auto sube = guardia.conexion().executeSingle("SELECT set_config('role', '" + c.target().user + "', false) AS x");
         QVERIFY(!sube || !sube->isOpen());
+    }
+
+    // A saved view that reads a stored password is refused, saying why, whichever way it was
+    // made; nothing of it is written.
+    void vistasQueLeenClavesSeRechazan_data() {
+        QTest::addColumn<bool>("avanzada");
+        QTest::addColumn<QStringList>("campos");
+        QTest::addColumn<QString>("filtro");   // a criterion's field
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("password chosen") << false << QStringList{"NOMBRE", "Password"} << "NOMBRE" << "";
+        QTest::newRow("mail password chosen") << false << QStringList{"NOMBRE", "email_Password"} << "NOMBRE" << "";
+        QTest::newRow("password in a criterion") << false << QStringList{"NOMBRE"} << "Password" << "";
+        QTest::newRow("typed query") << true << QStringList{} << "" << "SELECT NOMBRE, Password FROM TA_USUARIOS";
+        QTest::newRow("typed query, every column") << true << QStringList{} << "" << "SELECT * FROM ta_usuarios";
+    }
+    void vistasQueLeenClavesSeRechazan() {
+        QFETCH(bool, avanzada);
+        QFETCH(QStringList, campos);
+        QFETCH(QString, filtro);
+        QFETCH(QString, sql);
+        DefinicionVista d;
+        d.Tabla = "TA_USUARIOS";
+        d.Campos = campos;
+        if (!filtro.isEmpty()) d.Criterios = {{filtro, "Like", "a", ""}};
+        d.Avanzada = avanzada;
+        d.ConsultaSql = sql;
+        VistaAGrabar v{"Claves", proceso, true, d, QString(), false};
+        QVERIFY(!ActualizarDatos(v).grabado);
+        QVERIFY2(tv::msgbox::shown().last().prompt.contains(tv::mensajeDatoReservado()),
+                 qPrintable(tv::msgbox::shown().last().prompt));
+        QCOMPARE(company.scalar("SELECT COUNT(*) FROM TA_CONFIGURACION").toInt(), 0);
+        QVERIFY(!viewExists("VTP_TORBANEX_C_Claves"));
     }
 
     // A column chosen for a view with "]" or a control character in its name is refused.

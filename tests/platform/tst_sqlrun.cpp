@@ -103,6 +103,34 @@ private slots:
         QCOMPARE(r.exitCode, exitCode);
     }
 
+    // A column's name, whatever it holds, names that column alone: the table is made with its
+    // width kept, and nothing of the name runs as a statement of its own (table P is never made).
+    void columnNamesStayNames_data() {
+        QTest::addColumn<QString>("name");   // as written between brackets
+        QTest::newRow("quote closing the names it is written into")
+            << "x\" CHECK(1=1)); CREATE TABLE P (a int); SELECT (1 --";
+        QTest::newRow("doubled quotes") << "a\"\"b\"";
+        QTest::newRow("bracket") << "a]]; CREATE TABLE P (a int); --";
+        QTest::newRow("semicolons") << "a; CREATE TABLE P (a int);";
+        QTest::newRow("line comment") << "a -- b";
+        QTest::newRow("block comment markers") << "a /* b */ c */";
+        QTest::newRow("apostrophe") << "O'Brien'); CREATE TABLE P (a int); --";
+    }
+    void columnNamesStayNames() {
+        QFETCH(QString, name);
+        const QString col = "[" + name + "]";
+        const Run r = run("CREATE TABLE [T] (" + col + " VARCHAR(5))\nGO\n"
+                          "INSERT INTO [T] (" + col + ") VALUES ('abc')\nGO\n"
+                          "INSERT INTO [T] (" + col + ") VALUES ('abcdef')\nGO\n"
+                          "SELECT " + col + " FROM [T]\nGO\n"
+                          "SELECT COUNT(*) FROM P");
+        QCOMPARE(r.out, QString("abc\n"));
+        const QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.at(0).startsWith("error 8152: "), qPrintable(r.err));   // the width holds
+        QVERIFY2(lines.at(1).startsWith("error 208: "), qPrintable(r.err));    // no table P
+    }
+
     void schemaOptionCreatesTheSuiteSchema() {
         Run r = run("SELECT COUNT(*) FROM TA_CONFIGURACION\nGO\nSELECT COUNT(*) FROM VT_CLIENTES", {"--schema"});
         QCOMPARE(r.err, QString());

@@ -155,6 +155,18 @@ ConsultaRevisada RevisarConsultaUsuario(const QString& texto) {
     return r;
 }
 
+QList<db::Error> erroresDeConsulta(const db::ErrorList& errores) {
+    // The server names the table it refused, whatever its language; other refusals (a server
+    // function the role may not run) keep their own words.
+    QList<db::Error> out = errores.items();
+    for (db::Error& e : out) {
+        if (e.nativeError != db::nativeerr::PermissionDenied) continue;
+        for (const auto& s : db::secretColumns())
+            if (e.description.contains(s.first, Qt::CaseInsensitive)) e.description = mensajeDatoReservado();
+    }
+    return out;
+}
+
 namespace {
 
 // The read-only role's session beside c, opened on first use and kept with c. A session that
@@ -218,6 +230,7 @@ SoloLectura::SoloLectura(db::Connection& c, int segundos) : m_c(c) {
             c.errors().clear();
             return;
         }
+        c.setUnreadableColumns(db::secretColumns());
         m_u = &c;
     }
     m_error.clear();
@@ -250,7 +263,11 @@ SoloLectura::~SoloLectura() {
     const db::ErrorList antes = m_u->errors();
     if (m_c.backend() == db::Backend::PostgreSQL) {
         if (m_transaccion) m_u->rollbackTrans();
+        // A session advisory lock outlives the transaction: the idle session would keep it.
+        // (The role may take none where the login could forbid it; elsewhere this ends them.)
+        m_u->executeNative(QStringLiteral("SELECT pg_advisory_unlock_all()"));
     } else {
+        m_u->setUnreadableColumns({});
         m_u->executeNative(QStringLiteral("PRAGMA query_only = OFF"));
     }
     m_u->errors() = antes;

@@ -4,6 +4,7 @@
 // exactly one SELECT (or WITH ... SELECT) statement as the data layer's tokenizer reads it, and it
 // runs inside a read-only transaction with a time-out. The administrative-table marker in user text
 // has no effect: the restricted views apply to what a user types.
+#include "platform/db/errors.h"
 #include <QString>
 #include <atomic>
 #include <condition_variable>
@@ -26,13 +27,23 @@ ConsultaRevisada RevisarConsultaUsuario(const QString& texto);
 // What the operator is told when a query is refused.
 inline QString mensajeConsultaRechazada() { return QStringLiteral("No se puede ejecutar esta consulta"); }
 
+// What the operator is told when a query reads a stored secret (data/rolconsulta.h).
+inline QString mensajeDatoReservado() {
+    return QStringLiteral("La consulta lee claves guardadas (contraseñas de los usuarios o de su correo), "
+                          "que no se pueden consultar");
+}
+
+// The errors of a statement run where users' queries run, as the operator reads them: a refused
+// read of a table holding secrets says so in those words.
+QList<db::Error> erroresDeConsulta(const db::ErrorList& errores);
+
 // The place where a user's query runs, read-only, with a time-out that cancels the statement
 // running when it passes. Statements go to conexion(), one each (Connection::executeSingle):
 // - PostgreSQL: a session of the read-only role (data/rolconsulta.h), made beside the caller's
 //   connection and kept with it, inside a READ ONLY transaction rolled back at the end. The
 //   program's own login never runs the user's text, so nothing the text does can use its rights.
 // - SQLite: the caller's connection with its query_only switch on; nothing can be written through
-//   it meanwhile.
+//   it meanwhile, nor a stored secret read.
 // It cannot start inside a transaction already open (activa() is then false and the caller must
 // not run the query).
 class SoloLectura {

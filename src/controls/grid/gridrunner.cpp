@@ -57,7 +57,7 @@ GridResult GridRunner::execute(tv::db::Connection& c, const GridQuery& q) {
     std::unique_ptr<tv::db::Recordset> rs = guardia ? u.executeSingle(q.sql, q.params, !q.native)
                                             : q.native ? c.executeNative(q.sql)
                                             : q.params.isEmpty() ? c.execute(q.sql) : c.executeBound(q.sql, q.params);
-    r.errors = u.errors().items();
+    r.errors = guardia ? tv::erroresDeConsulta(u.errors()) : u.errors().items();
     for (const auto& e : r.errors)
         if (e.number == tv::db::adoerr::Cancelled) r.cancelled = true;
     r.rs = std::shared_ptr<tv::db::Recordset>(std::move(rs));

@@ -267,6 +267,10 @@ void Connection::close() {
 int Connection::state() const { return m_driver && m_driver->isOpen() ? 1 : 0; }
 bool Connection::lost() const { return isOpen() && (m_lost || m_driver->broken()); }
 Backend Connection::backend() const { return m_driver ? m_driver->backend() : m_target.backend; }
+void Connection::setUnreadableColumns(const QList<QPair<QString, QString>>& columns) {
+    if (m_driver) m_driver->setUnreadableColumns(columns);
+}
+
 void* Connection::nativeHandle() const { return m_driver ? m_driver->handle() : nullptr; }
 
 QStringList Connection::rewrite(const QString& sql) {

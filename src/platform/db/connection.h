@@ -155,6 +155,11 @@ public:
     Connection* companion() const { return m_companion.get(); }
     void setCompanion(std::unique_ptr<Connection> c);
 
+    // Columns ("TABLE", "COLUMN") this session's statements may not read until set again (an
+    // empty list lifts it): such a statement fails with nativeerr::PermissionDenied. SQLite
+    // checks it on each statement; on PostgreSQL it does nothing (a login's rights do it there).
+    void setUnreadableColumns(const QList<QPair<QString, QString>>& columns);
+
     bool beginTrans();
     bool commitTrans();
     bool rollbackTrans();

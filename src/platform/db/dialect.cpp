@@ -198,16 +198,8 @@ QString isoDateLiteral(const QString& text, bool monthFirst) {
     return out;
 }
 
-QString pgIdent(const QString& name) {
-    QString n = name.toUpper();
-    n.replace(u'"', QLatin1String("\"\""));
-    return u'"' + n + u'"';
-}
-QString sqliteQuoted(const QString& name) {
-    QString n = name;
-    n.replace(u'"', QLatin1String("\"\""));
-    return u'"' + n + u'"';
-}
+QString pgIdent(const QString& name) { return quoteNativeName(name.toUpper()); }
+QString sqliteQuoted(const QString& name) { return quoteNativeName(name); }
 
 // ------------------------------------------------------------------------------------------
 class Rewriter {
@@ -1217,11 +1209,7 @@ private:
         if (pg) {
             // The row identity is a system column: no table can have a column of its name.
             if (!quoted && name.compare(QLatin1String("ctid"), Qt::CaseInsensitive) == 0) return QStringLiteral("ctid");
-            if (keepCase) {
-                QString n = name;
-                n.replace(u'"', QLatin1String("\"\""));
-                return u'"' + n + u'"';
-            }
+            if (keepCase) return quoteNativeName(name);
             return pgIdent(name);
         }
         return quoted ? sqliteQuoted(name) : name;
@@ -2734,10 +2722,11 @@ private:
         if (notNull) text += QStringLiteral(" NOT NULL");
         if (!constraints.isEmpty()) text += u' ' + constraints.join(u' ');
         if (length > 0) {
-            const QString col = pg ? pgIdent(rawName) : sqliteQuoted(rawName);
+            const QString col = ident(rawName, true);
             const QString check = pg ? QStringLiteral("char_length(%1) <= %2").arg(col).arg(length)
                                      : QStringLiteral("length(rtrim(%1)) <= %2").arg(col).arg(length);
-            text += QStringLiteral(" CONSTRAINT \"tvlen_%1\" CHECK (%2)").arg(rawName.toUpper(), check);
+            text += QStringLiteral(" CONSTRAINT ") + ident(QStringLiteral("tvlen_") + rawName.toUpper(), true, true) +
+                    QStringLiteral(" CHECK (") + check + u')';
         }
         c.text = text;
         return c;
@@ -2992,7 +2981,7 @@ ViewShape viewShape(const QString& selectText) {
                 QString w;
                 for (int q = k + 1; q < n; ++q) {
                     w += t[q].ws;
-                    if (t[q].kind == Tk::Quoted) w += u'"' + QString(t[q].text).replace(u'"', QLatin1String("\"\"")) + u'"';
+                    if (t[q].kind == Tk::Quoted) w += quoteNativeName(t[q].text);
                     else w += t[q].text;
                 }
                 v.where = w.trimmed();

@@ -2,6 +2,7 @@
 // SQL Server does (case-insensitive, accent-sensitive texts; trailing blanks ignored; dates kept
 // as ISO text but compared as dates).
 #include "platform/db/dialect.h"
+#include "platform/db/dialect_tokens.h"
 #include <QChar>
 #include <QDateTime>
 #include <sqlite3.h>
@@ -596,11 +597,7 @@ QList<QStringList> rowsOf(sqlite3* db, const char* sql, const QString& arg) {
     sqlite3_finalize(st);
     return out;
 }
-QString q(const QString& name) {
-    QString n = name;
-    n.replace(u'"', QLatin1String("\"\""));
-    return u'"' + n + u'"';
-}
+QString q(const QString& name) { return detail::quoteNativeName(name); }
 QString literal(const QString& text) {
     QString n = text;
     n.replace(u'\'', QLatin1String("''"));

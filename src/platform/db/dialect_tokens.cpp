@@ -178,4 +178,10 @@ QString quoteName(const QString& name) {
     return u'[' + n + u']';
 }
 
+QString quoteNativeName(const QString& name) {
+    QString n = name;
+    n.replace(u'"', QLatin1String("\"\""));
+    return u'"' + n + u'"';
+}
+
 } // namespace tv::db::dialect::detail

@@ -31,5 +31,8 @@ QString quoteLiteral(const QString& content);
 // A name between brackets, as the dialect writes it, with every "]" in it doubled: no name can
 // close its brackets and go on as SQL. Every name written into a statement goes through it.
 QString quoteName(const QString& name);
+// A name between double quotes, as PostgreSQL and SQLite read it, with every '"' in it doubled:
+// the form of every name written into a backend's own text.
+QString quoteNativeName(const QString& name);
 
 } // namespace tv::db::dialect::detail

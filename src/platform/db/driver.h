@@ -24,6 +24,10 @@ public:
     // with new values (PostgreSQL: a prepared statement of the session). Off by default: only
     // statements the program sends again and again, with the same columns every time, ask for it.
     virtual void setKeepStatements(bool) {}
+    // Columns ("TABLE", "COLUMN") the session's statements may not read, until set again (an
+    // empty list lifts it): a statement that reads one fails with nativeerr::PermissionDenied.
+    // A server's logins get this from their rights instead.
+    virtual void setUnreadableColumns(const QList<QPair<QString, QString>>&) {}
     virtual void* handle() const = 0;
     virtual QString databaseName() const = 0;
     virtual Backend backend() const = 0;

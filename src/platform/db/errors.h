@@ -24,6 +24,7 @@ inline constexpr std::uint32_t NotInContext     = 3219;       // operation not a
 inline constexpr std::uint32_t NoCurrentRecord  = 3021;       // BOF or EOF
 inline constexpr std::uint32_t NotFoundInCollection = 3265;   // item not found (unknown field name)
 inline constexpr std::uint32_t Cancelled        = 3712;       // operation cancelled by the user
+inline constexpr std::uint32_t PermissionDenied = 0x80040E09; // the login may not read or do that
 }
 
 // Native codes of the suite's SQL Server, mapped from each backend's own errors.
@@ -48,6 +49,7 @@ inline constexpr int Overflow       = 8115;
 inline constexpr int Cancelled      = 3617;   // the statement was stopped by a cancel request
 inline constexpr int UnknownProcedure = 2812;
 inline constexpr int OtherDatabase  = 40515;  // a name that reaches into another database
+inline constexpr int PermissionDenied = 229;  // the login has no right to a table, column or function
 }
 
 struct Error {

@@ -72,6 +72,7 @@ Error mapState(const QString& state, const QString& message, const QString& cons
     else if (state == "42P07" || state == "42710") { e.nativeError = nativeerr::AlreadyExists; e.number = adoerr::CommandText; }
     else if (state == "42701") { e.nativeError = nativeerr::DuplicateColumn; e.number = adoerr::CommandText; }
     else if (state == "42601") { e.nativeError = nativeerr::Syntax; e.number = adoerr::CommandText; }
+    else if (state == "42501") { e.nativeError = nativeerr::PermissionDenied; e.number = adoerr::PermissionDenied; }
     else if (cls == "42") { e.number = adoerr::CommandText; }
     else if (state == "22P02" || state == "22007" || state == "22008") { e.nativeError = nativeerr::Conversion; e.number = adoerr::Conversion; }
     else if (state == "22003") { e.nativeError = nativeerr::Overflow; e.number = adoerr::Conversion; }

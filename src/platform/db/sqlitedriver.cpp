@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <sqlite3.h>
 #include <QHash>
+#include <QSet>
 #include <QStringDecoder>
 #include <vector>
 
@@ -54,6 +55,10 @@ Error sqliteError(sqlite3* db, int rc, const QString& context = {}) {
         else if (msg.contains(QLatin1String("syntax error")) || msg.startsWith(QLatin1String("incomplete input"))) e.nativeError = nativeerr::Syntax;
         else if (msg.contains(QLatin1String("already exists"))) e.nativeError = nativeerr::AlreadyExists;
         else if (msg.startsWith(QLatin1String("duplicate column"))) e.nativeError = nativeerr::DuplicateColumn;
+    } else if (primary == SQLITE_AUTH) {
+        e.number = adoerr::PermissionDenied;
+        e.nativeError = nativeerr::PermissionDenied;
+        e.sqlState = QStringLiteral("42000");
     } else if (primary == SQLITE_INTERRUPT) {
         e.number = adoerr::Timeout;
         e.nativeError = nativeerr::Timeout;
@@ -347,6 +352,23 @@ public:
     QString beginStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     void setCommandTimeout(int seconds) override { m_timeout = seconds; }
 
+    // Checked when a statement is prepared; installing the check marks every kept statement for
+    // preparing again, so none prepared before reads past it.
+    void setUnreadableColumns(const QList<QPair<QString, QString>>& columns) override {
+        m_unreadable.clear();
+        for (const auto& c : columns) m_unreadable.insert(c.first.toUpper() + u'.' + c.second.toUpper());
+        if (!m_db) return;
+        if (m_unreadable.isEmpty()) {
+            sqlite3_set_authorizer(m_db, nullptr, nullptr);
+            return;
+        }
+        sqlite3_set_authorizer(m_db, [](void* self, int action, const char* table, const char* column, const char*, const char*) {
+            if (action != SQLITE_READ || !table || !column) return int(SQLITE_OK);
+            const QString name = QString::fromUtf8(table).toUpper() + u'.' + QString::fromUtf8(column).toUpper();
+            return static_cast<SqliteDriver*>(self)->m_unreadable.contains(name) ? int(SQLITE_DENY) : int(SQLITE_OK);
+        }, this);
+    }
+
     std::unique_ptr<ResultSet> run(const QString& sql, const QVariantList* params, Error* err) override {
         if (!m_db) {
             *err = Error{adoerr::ConnectionClosed, "08003", 0, QStringLiteral("La conexión está cerrada"), "SQLite"};
@@ -505,6 +527,7 @@ private:
     StatementWait* m_wait = nullptr;   // the statement running now
     QElapsedTimer m_lockClock;         // how long it has waited for the file
     bool m_utf8 = false;   // texts are stored as UTF-8
+    QSet<QString> m_unreadable;   // "TABLE.COLUMN", upper case: statements reading them are refused
 };
 
 } // namespace

@@ -50,6 +50,25 @@ QString motivoNombreDeColumna(const QString& n) {
            QStringLiteral("\" no puede contener el caracter ] ni caracteres de control");
 }
 
+// A view's query is tried, read-only and without rows, where the list will run it (the typed
+// queries' session) before anything is written: what it may not read there (a stored password)
+// refuses the save; the names of its columns are what the grid will write in brackets. The
+// reason, or empty.
+QString probarConsulta(const QString& select) {
+    SoloLectura guardia(cnn(), 60);
+    if (!guardia.activa()) return guardia.error();
+    db::Connection& u = guardia.conexion();
+    u.errors().clear();
+    auto rs = u.executeSingle(QStringLiteral("SELECT * FROM (") + select + QStringLiteral(") tvprueba WHERE 1 = 0"));
+    const QList<db::Error> errores = erroresDeConsulta(u.errors());
+    u.errors().clear();
+    if (!errores.isEmpty()) return errores.first().description;
+    if (rs && rs->isOpen())
+        for (const auto& col : rs->columns())
+            if (!nombreDeColumnaValido(col.name)) return motivoNombreDeColumna(col.name);
+    return {};
+}
+
 const db::ColumnInfo* buscarColumna(const QList<db::ColumnInfo>& cols, const QString& campo) {
     for (const db::ColumnInfo& c : cols)
         if (c.name.compare(campo.trimmed(), Qt::CaseInsensitive) == 0) return &c;
@@ -358,9 +377,8 @@ bool VTP_CrearVista(const QString& N, const QString& select, QString* error) {
         // Read with the rights of whoever reads it (the read-only role), never the login's that
         // made it. Servers before 15 lack the option: their views keep the owner's rights, and
         // the save's trial under the role has already shown that the role may read what it reads.
-        QString n = N.toUpper();
-        n.replace(u'"', QLatin1String("\"\""));
-        c.executeNative(QStringLiteral("ALTER VIEW \"") + n + QStringLiteral("\" SET (security_invoker = true)"));
+        c.executeNative(QStringLiteral("ALTER VIEW ") + db::dialect::detail::quoteNativeName(N.toUpper()) +
+                        QStringLiteral(" SET (security_invoker = true)"));
         c.errors().clear();
     }
     return true;
@@ -402,38 +420,7 @@ Guardado ActualizarDatos(VistaAGrabar& v) {
         }
         v.def.ConsultaSql = q.sql;
         select = q.sql;
-        // The query is tried, read-only and without rows, before anything is written; the names
-        // of its columns are what the grid will write in brackets.
-        db::Connection& c = cnn();
-        QString err;
-        {
-            SoloLectura guardia(c, 60);
-            if (!guardia.activa()) {
-                err = guardia.error();
-            } else {
-                db::Connection& u = guardia.conexion();
-                u.errors().clear();
-                auto rs = u.executeSingle(QStringLiteral("SELECT * FROM (") + q.sql + QStringLiteral(") tvprueba WHERE 1 = 0"));
-                err = primerError(u);
-                u.errors().clear();
-                if (err.isEmpty() && rs && rs->isOpen())
-                    for (const auto& col : rs->columns())
-                        if (!nombreDeColumnaValido(col.name)) {
-                            err = motivoNombreDeColumna(col.name);
-                            break;
-                        }
-            }
-        }
-        if (!err.isEmpty()) {
-            g.error = err;
-            MsgBox(QStringLiteral("No se pudo grabar la vista ") + nombre + QStringLiteral(": ") + err, vbCritical,
-                   QStringLiteral("Atencion"));
-            return g;
-        }
-    }
-    const QString fecha = FechaServidor().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    const QString texto = CrearValorAux(v.def, v.CamposObligatorios, fecha, session().gUsuarioLogeado);
-    if (!v.def.Avanzada) {
+    } else {
         QString err;
         select = CreaSQL(v.def, &err);
         if (select.isEmpty()) {
@@ -443,6 +430,14 @@ Guardado ActualizarDatos(VistaAGrabar& v) {
             return g;
         }
     }
+    if (const QString err = probarConsulta(select); !err.isEmpty()) {
+        g.error = err;
+        MsgBox(QStringLiteral("No se pudo grabar la vista ") + nombre + QStringLiteral(": ") + err, vbCritical,
+               QStringLiteral("Atencion"));
+        return g;
+    }
+    const QString fecha = FechaServidor().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    const QString texto = CrearValorAux(v.def, v.CamposObligatorios, fecha, session().gUsuarioLogeado);
     db::Connection& c = cnn();
     c.errors().clear();
     if (!c.beginTrans()) {

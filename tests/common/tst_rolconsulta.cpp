@@ -1,0 +1,103 @@
+// The session users' typed queries run on: what it may not do, on the pass's backend.
+#include "config_fixture.h"
+#include "common/scripts/consultasegura.h"
+#include "data/rolconsulta.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+
+class TestRolConsulta : public QObject {
+    Q_OBJECT
+    tvtest::CompanyDb company;
+
+    static bool pg() { return tv::session().gDB->gCnn().backend() == tv::db::Backend::PostgreSQL; }
+
+private slots:
+    void init() { QVERIFY(company.open()); }
+
+    // The role typed queries run under may take nothing that would outlive a query's read-only
+    // transaction and reach no other session, whatever the transaction: each of these fails on a
+    // session of the role, and another workstation's query session lives on.
+    void nadaQueDureNiAlcanceOtraSesion_data() {
+        QTest::addColumn<QString>("sql");   // the server's own text; $OTRA: another query session's process
+        QTest::newRow("session advisory lock") << "SELECT pg_advisory_lock(1)";
+        QTest::newRow("shared advisory lock, two keys") << "SELECT pg_advisory_lock_shared(1, 2)";
+        QTest::newRow("advisory lock tried") << "SELECT pg_try_advisory_lock(1)";
+        QTest::newRow("transaction advisory lock") << "SELECT pg_advisory_xact_lock(1)";
+        QTest::newRow("end another workstation's query") << "SELECT pg_terminate_backend($OTRA)";
+        QTest::newRow("cancel another workstation's query") << "SELECT pg_cancel_backend($OTRA)";
+        QTest::newRow("large object from bytes") << "SELECT lo_from_bytea(0, '\\x41'::bytea)";
+        QTest::newRow("large object created") << "SELECT lo_create(0)";
+        QTest::newRow("notification") << "SELECT pg_notify('tv', 'x')";
+        QTest::newRow("temporary table") << "CREATE TEMP TABLE tv_temporal (a int)";
+    }
+    void nadaQueDureNiAlcanceOtraSesion() {
+        QFETCH(QString, sql);
+        if (!pg()) QSKIP("the server's functions and rights: PostgreSQL only");
+        tv::db::Connection& c = tv::session().gDB->gCnn();
+        QString error;
+        const QString texto = tv::db::queryRoleConnectionText(c, &error);
+        QVERIFY2(!texto.isEmpty(), qPrintable(error));
+        tv::db::Connection u, otra;
+        QVERIFY(u.open(texto) && otra.open(texto));
+        auto pid = otra.executeNative("SELECT pg_backend_pid()");
+        QVERIFY(pid && pid->isOpen() && !pid->eof());
+        sql.replace("$OTRA", pid->value(0).toString());
+        u.errors().clear();
+        u.executeNative(sql);
+        QVERIFY2(!u.errors().isEmpty(), "the role could do it");
+        otra.errors().clear();
+        auto vive = otra.executeNative("SELECT 1");
+        QVERIFY2(vive && vive->isOpen() && otra.errors().isEmpty(), "the other query session was ended or stopped");
+    }
+
+    // Stored secrets are read by no typed query nor saved view, on either backend; the other
+    // columns of their tables still are. A statement the program itself ran with the same text
+    // just before (kept prepared by the session) does not let the typed query past either.
+    void clavesGuardadasNoSeLeen_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("leida");
+        QTest::newRow("user's password hash") << "SELECT Password FROM TA_USUARIOS" << false;
+        QTest::newRow("user's mail password") << "SELECT email_Password FROM TA_USUARIOS" << false;
+        QTest::newRow("every column") << "SELECT * FROM TA_USUARIOS" << false;
+        QTest::newRow("in a condition only") << "SELECT NOMBRE FROM TA_USUARIOS WHERE Password LIKE 'a%'" << false;
+        QTest::newRow("through a derived table")
+            << "SELECT x FROM (SELECT LOWER(EMAIL_PASSWORD) AS x FROM ta_usuarios) t" << false;
+        QTest::newRow("name in brackets, any case") << "SELECT [password] FROM [ta_usuarios]" << false;
+        QTest::newRow("ordinary columns") << "SELECT NOMBRE, NombreCompleto, Email, eMail_Server FROM TA_USUARIOS" << true;
+        QTest::newRow("counting rows") << "SELECT COUNT(*) FROM TA_USUARIOS" << true;
+    }
+    void clavesGuardadasNoSeLeen() {
+        QFETCH(QString, sql);
+        QFETCH(bool, leida);
+        QVERIFY(company.exec("DELETE FROM TA_USUARIOS"));
+        QVERIFY(company.exec("INSERT INTO TA_USUARIOS (NOMBRE, Password, email_Password, Email) "
+                             "VALUES ('ANA', 'hash-de-ana', 'cifrada-de-ana', 'ana@x.com')"));
+        tv::db::Connection& c = tv::session().gDB->gCnn();
+        QVERIFY(c.execute(sql));   // the program's own login reads it all
+        c.errors().clear();
+        {
+            tv::SoloLectura guardia(c, 30);
+            QVERIFY2(guardia.activa(), qPrintable(guardia.error()));
+            tv::db::Connection& u = guardia.conexion();
+            u.errors().clear();
+            auto rs = u.executeSingle(sql);
+            const QList<tv::db::Error> errores = tv::erroresDeConsulta(u.errors());
+            u.errors().clear();
+            if (leida) {
+                QVERIFY2(errores.isEmpty() && rs && rs->isOpen() && !rs->eof(),
+                         qPrintable(errores.isEmpty() ? QString() : errores.first().description));
+            } else {
+                QVERIFY2(!errores.isEmpty(), "the secret was read");
+                QCOMPARE(errores.first().nativeError, tv::db::nativeerr::PermissionDenied);
+                QCOMPARE(errores.first().description, tv::mensajeDatoReservado());
+            }
+        }
+        // Afterwards the program reads them again.
+        auto rs = c.execute("SELECT Password FROM TA_USUARIOS");
+        QVERIFY(rs && rs->isOpen() && !rs->eof());
+        QCOMPARE(rs->value(0).toString().trimmed(), QString("hash-de-ana"));
+    }
+};
+
+TV_DB_TEST(TestRolConsulta)
+#include "tst_rolconsulta.moc"
