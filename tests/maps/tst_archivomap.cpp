@@ -33,6 +33,7 @@ csv('utf.csv', '\ufeffNombre,Domicilio\nÑandú,Güemes 1\n', 'utf-8')
 csv('doce.csv', ','.join('c%02d' % i for i in range(1, 13)) + '\n' + ','.join(str(i) for i in range(1, 13)) + '\n')
 csv('vacia.csv', 'Nombre,Domicilio\n')
 csv('MAYUS.CSV', 'Nombre\nUno\n')
+os.makedirs(d + '/texto/comillas'); csv('comillas/comillas.csv', 'Nom"bre,"Dom""icilio",a]b\nUno,Mitre 1,x\n')
 db = sqlite3.connect(d + '/base.db')
 db.execute('CREATE TABLE Clientes (Nombre TEXT, Direccion TEXT)')
 db.execute("INSERT INTO Clientes VALUES ('Delta', 'Roca 5')")
@@ -511,6 +512,23 @@ private slots:
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))), QByteArray("Delta"));
         sqlite3_finalize(st);
         sqlite3_close(h);
+    }
+
+    // Column names are the file's, whatever they hold: a quote or a bracket in the header still
+    // reads, by the preview and by the import.
+    void encabezadoConComillas() {
+        previa("texto/comillas/comillas.csv", "comillas#csv");
+        QVERIFY2(msgbox::shown().isEmpty(), qPrintable(avisos().join('|')));
+        QCOMPARE(dialogo().MSFlexGrid2()->TextMatrix(0, 1), QString("Nom\"bre"));
+        QCOMPARE(dialogo().MSFlexGrid2()->TextMatrix(0, 2), QString("Dom\"icilio"));
+        QCOMPARE(dialogo().MSFlexGrid2()->TextMatrix(1, 3), QString("x"));
+        guardarOrigen("texto/comillas/comillas.csv", "SELECT [Nom\"bre] AS Nombre, [Dom\"icilio] AS Direccion FROM [comillas#csv]");
+        FrmMapa& m = frmMapa();
+        alMostrarse([](FrmArchivoMap& d) { d.CmdAceptar_Click(); });
+        m.CmdLeer_Click();
+        QVERIFY2(msgbox::shown().isEmpty(), qPrintable(avisos().join('|')));
+        QCOMPARE(m.lista().filas(), 1);
+        QCOMPARE(m.lista().texto(0, m.IndiceColumna("Direccion")), QString("Mitre 1"));
     }
 
     // Whatever the statement says, the source is only read: no file written from the statement, no

@@ -2737,7 +2737,9 @@ private:
             const QString col = pg ? pgIdent(rawName) : sqliteQuoted(rawName);
             const QString check = pg ? QStringLiteral("char_length(%1) <= %2").arg(col).arg(length)
                                      : QStringLiteral("length(rtrim(%1)) <= %2").arg(col).arg(length);
-            text += QStringLiteral(" CONSTRAINT \"tvlen_%1\" CHECK (%2)").arg(rawName.toUpper(), check);
+            // The check's name holds the column's: quoted as a name too, or a '"' in it ends it early.
+            text += QStringLiteral(" CONSTRAINT ") + ident(QStringLiteral("tvlen_") + rawName.toUpper(), true, true) +
+                    QStringLiteral(" CHECK (") + check + u')';
         }
         c.text = text;
         return c;
