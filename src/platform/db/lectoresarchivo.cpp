@@ -290,6 +290,9 @@ bool leerDbf(const QString& ruta, Tabla& t, QString* error) {
         c.decimales = u[p + 17];
         c.desde = desde;
         desde += c.largo;
+        // Every field lies inside the record: a header that says otherwise would have the rows read
+        // past the file's end.
+        if (desde > largoRegistro) return mala();
         campos << c;
     }
     QStringList nombres;
@@ -337,7 +340,7 @@ bool leerDbf(const QString& ruta, Tabla& t, QString* error) {
                 break;
             }
             case 'L': {
-                const char x = d[0];
+                const char x = c.largo > 0 ? d[0] : ' ';
                 if (x == 'T' || x == 't' || x == 'Y' || x == 'y') v = true;
                 else if (x == 'F' || x == 'f' || x == 'N' || x == 'n') v = false;
                 break;
