@@ -100,6 +100,75 @@ private slots:
         QVERIFY(t.filas[1].at(2).isNull());
         QVERIFY(t.filas[1].at(3).isNull());
     }
+
+    // Workbooks are read by their helper program: one that kills it with its library is refused
+    // with the reader's message (the program goes on), one that declares a sheet of millions of
+    // cells is refused before its cells are read; a plain workbook reads.
+    void libros_data() {
+        QTest::addColumn<QString>("archivo");
+        QTest::addColumn<QString>("error");   // empty: read
+        QTest::addColumn<QStringList>("hojas");
+        const QString f = QStringLiteral(TV_FUZZ_ENTRADAS);
+        QTest::newRow("revienta la biblioteca") << f + "/xls_revientan/revienta_al_abrir.xls"
+                                                << "no es un libro de Excel 97-2003 (.xls) que se pueda leer" << QStringList{};
+        QTest::newRow("revienta la biblioteca, otra") << f + "/xls_revientan/revienta_al_abrir_2.xls"
+                                                      << "no es un libro de Excel 97-2003 (.xls) que se pueda leer" << QStringList{};
+        QTest::newRow("hoja enorme") << f + "/xls/hoja_enorme.xls" << "demasiado grande" << QStringList{"H$"};
+        QTest::newRow("no existe") << f + "/xls/no_esta.xls" << "No se encuentra el archivo" << QStringList{};
+        QTest::newRow("no es un libro") << f + "/json_fuzz.cpp"
+                                        << "no es un libro de Excel 97-2003 (.xls) que se pueda leer" << QStringList{};
+        QTest::newRow("libro") << f + "/xls/libro.xls" << "" << QStringList{"Clientes$", "Otra$"};
+    }
+    void libros() {
+        QFETCH(QString, archivo);
+        QFETCH(QString, error);
+        QFETCH(QStringList, hojas);
+        QList<lectores::Tabla> leidas;
+        QString e;
+        QCOMPARE(lectores::leerXls(archivo, leidas, &e), error.isEmpty());
+        QVERIFY2(error.isEmpty() ? e.isEmpty() : e.contains(error), qPrintable(e));
+        QStringList nombres;
+        e.clear();
+        // Only the sheet names: a workbook too big to read still lists them.
+        lectores::hojasXls(archivo, nombres, &e);
+        QCOMPARE(nombres, hojas);
+        if (!error.isEmpty()) return;
+        QCOMPARE(leidas.size(), 2);
+        QCOMPARE(leidas[0].columnas, (QStringList{"RazonSocial", "Domicilio", "Localidad", "CP"}));
+        QCOMPARE(leidas[0].filas.size(), 2);
+        QCOMPARE(leidas[0].filas[0], (QVariantList{QString::fromUtf8("Ñandú SRL"), "Rivadavia 100", QString::fromUtf8("Morón"), 1708LL}));
+        QCOMPARE(leidas[0].filas[1].at(0), QVariant(1.5));
+        QVERIFY(leidas[1].filas.isEmpty());
+    }
+
+    // What comes back from the helper is read as outside data: a stream it did not finish, or
+    // one that says more than it holds, is no workbook.
+    void flujoDelAyudante_data() {
+        QTest::addColumn<QByteArray>("flujo");
+        QTest::addColumn<bool>("leido");
+        const QByteArray hoja = QByteArray("S\x01\0\0\0H", 6);
+        QTest::newRow("vacio") << QByteArray() << false;
+        QTest::newRow("solo el final") << QByteArray("F") << true;
+        QTest::newRow("hoja y final") << hoja + "F" << true;
+        QTest::newRow("sin final") << hoja << false;
+        QTest::newRow("fila sin hoja") << QByteArray("R\0\0\0\0F", 6) << false;
+        QTest::newRow("fila de mas celdas que bytes") << hoja + QByteArray("R\xff\xff\xff\x7fNF", 7) << false;
+        QTest::newRow("texto mas largo que el resto") << hoja + QByteArray("R\x01\0\0\0T\xff\0\0\0abcF", 13) << false;
+        QTest::newRow("entero cortado") << hoja + QByteArray("R\x01\0\0\0I\x01\x02", 8) << false;
+        QTest::newRow("celda desconocida") << hoja + QByteArray("R\x01\0\0\0ZF", 7) << false;
+        QTest::newRow("mensaje desconocido") << hoja + "XF" << false;
+        QTest::newRow("rechazado") << hoja + QByteArray("E\x02", 2) << false;
+        QTest::newRow("algo tras el final") << hoja + "FS" << false;
+    }
+    void flujoDelAyudante() {
+        QFETCH(QByteArray, flujo);
+        QFETCH(bool, leido);
+        QStringList nombres;
+        QList<lectores::Tabla> hojas;
+        QString motivo;
+        QCOMPARE(lectores::leerFlujoXls(flujo, nombres, hojas, &motivo), leido);
+        if (!leido) QVERIFY(hojas.isEmpty() && nombres.isEmpty());
+    }
 };
 TV_TEST(TstLectoresArchivo)
 #include "tst_lectoresarchivo.moc"
