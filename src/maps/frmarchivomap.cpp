@@ -2,6 +2,7 @@
 #include "common/text/helpers.h"
 #include "common/store/config.h"
 #include "common/store/mostrarerror.h"
+#include "common/scripts/consultasegura.h"
 #include "controls/grid/msflexgrid.h"
 #include "data/session.h"
 #include "platform/db/conexionarchivo.h"
@@ -106,7 +107,20 @@ bool FrmArchivoMap::DialogoArchivo::ShowOpen() {
 }
 
 db::ConexionArchivo& gCnnOrigen() {
-    if (!conexion()) conexion() = std::make_unique<db::ConexionArchivo>();
+    if (!conexion()) {
+        conexion() = std::make_unique<db::ConexionArchivo>();
+        // What reaches the source is typed by the user (the preview box, the saved statement): it
+        // passes the check every typed query passes, exactly one SELECT.
+        conexion()->setRevision([](QString& sql, QString& motivo) {
+            const ConsultaRevisada r = RevisarConsultaUsuario(sql);
+            if (!r.aceptada) {
+                motivo = mensajeConsultaRechazada();
+                return false;
+            }
+            sql = r.sql;
+            return true;
+        });
+    }
     return *conexion();
 }
 

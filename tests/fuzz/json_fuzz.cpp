@@ -1,5 +1,5 @@
-// libFuzzer target for the JSON reader. Build and run (from the repository root):
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fPIC -Isrc $(pkg-config --cflags Qt6Core) tests/fuzz/json_fuzz.cpp src/common/json.cpp src/common/decimal.cpp src/common/stringbuilder.cpp src/common/runtimeerror.cpp $(pkg-config --libs Qt6Core) -o /tmp/json_fuzz && /tmp/json_fuzz -max_len=4096 tests/fuzz/json_corpus
+// Fuzz target: the JSON reader. Every value it gives can be walked as a caller walks it, no
+// deeper than its nesting limit.
 #include "common/text/json.h"
 #include <QString>
 #include <cstddef>

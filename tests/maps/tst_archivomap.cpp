@@ -33,9 +33,14 @@ csv('utf.csv', '\ufeffNombre,Domicilio\nÑandú,Güemes 1\n', 'utf-8')
 csv('doce.csv', ','.join('c%02d' % i for i in range(1, 13)) + '\n' + ','.join(str(i) for i in range(1, 13)) + '\n')
 csv('vacia.csv', 'Nombre,Domicilio\n')
 csv('MAYUS.CSV', 'Nombre\nUno\n')
+os.makedirs(d + '/texto/comillas'); csv('comillas/comillas.csv', 'Nom"bre,"Dom""icilio",a]b\nUno,Mitre 1,x\n')
 db = sqlite3.connect(d + '/base.db')
 db.execute('CREATE TABLE Clientes (Nombre TEXT, Direccion TEXT)')
 db.execute("INSERT INTO Clientes VALUES ('Delta', 'Roca 5')")
+db.commit(); db.close()
+db = sqlite3.connect(d + '/empresa.db')
+db.execute('CREATE TABLE Cuentas (Codigo TEXT, Nombre TEXT)')
+db.executemany('INSERT INTO Cuentas VALUES (?, ?)', [('000001', 'Uno'), ('000002', 'Dos')])
 db.commit(); db.close()
 w = xlwt.Workbook(); s = w.add_sheet('Clientes')
 for c, h in enumerate(['RazonSocial', 'Domicilio', 'Localidad', 'CP']): s.write(0, c, h)
@@ -507,6 +512,71 @@ private slots:
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))), QByteArray("Delta"));
         sqlite3_finalize(st);
         sqlite3_close(h);
+    }
+
+    // Column names are the file's, whatever they hold: a quote or a bracket in the header still
+    // reads, by the preview and by the import.
+    void encabezadoConComillas() {
+        previa("texto/comillas/comillas.csv", "comillas#csv");
+        QVERIFY2(msgbox::shown().isEmpty(), qPrintable(avisos().join('|')));
+        QCOMPARE(dialogo().MSFlexGrid2()->TextMatrix(0, 1), QString("Nom\"bre"));
+        QCOMPARE(dialogo().MSFlexGrid2()->TextMatrix(0, 2), QString("Dom\"icilio"));
+        QCOMPARE(dialogo().MSFlexGrid2()->TextMatrix(1, 3), QString("x"));
+        guardarOrigen("texto/comillas/comillas.csv", "SELECT [Nom\"bre] AS Nombre, [Dom\"icilio] AS Direccion FROM [comillas#csv]");
+        FrmMapa& m = frmMapa();
+        alMostrarse([](FrmArchivoMap& d) { d.CmdAceptar_Click(); });
+        m.CmdLeer_Click();
+        QVERIFY2(msgbox::shown().isEmpty(), qPrintable(avisos().join('|')));
+        QCOMPARE(m.lista().filas(), 1);
+        QCOMPARE(m.lista().texto(0, m.IndiceColumna("Direccion")), QString("Mitre 1"));
+    }
+
+    // Whatever the statement says, the source is only read: no file written from the statement, no
+    // other database reached. Each case goes through the import (as saved) and through a bare
+    // connection that has no text check, where the engine alone must refuse it.
+    void nadaSeEscribe_data() {
+        QTest::addColumn<QStringList>("sentencias");   // run in order; {copia} and {empresa} are paths
+        QTest::newRow("vacuum into") << QStringList{"VACUUM INTO '{copia}'"};
+        QTest::newRow("vacuum en un select") << QStringList{"SELECT 1 FROM [clientes#csv]; VACUUM INTO '{copia}'"};
+        QTest::newRow("pragma, attach y delete")
+            << QStringList{"PRAGMA query_only=OFF", "ATTACH '{empresa}' AS e", "DELETE FROM e.Cuentas"};
+        QTest::newRow("attach y copia") << QStringList{"ATTACH '{copia}' AS c", "CREATE TABLE c.t AS SELECT * FROM [clientes#csv]"};
+        QTest::newRow("tabla propia") << QStringList{"CREATE TABLE x AS SELECT * FROM [clientes#csv]", "DELETE FROM [clientes#csv]"};
+        QTest::newRow("extension") << QStringList{"SELECT load_extension('{copia}')"};
+    }
+    void nadaSeEscribe() {
+        QFETCH(QStringList, sentencias);
+        const QString copia = ruta("copia.db"), empresa = ruta("empresa.db");
+        auto cuentas = [&] {
+            sqlite3* h = nullptr;
+            sqlite3_open_v2(empresa.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(h, "SELECT count(*) FROM Cuentas", -1, &st, nullptr);
+            const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+            sqlite3_finalize(st);
+            sqlite3_close(h);
+            return n;
+        };
+        respuestaError = vbIgnore;
+        db::ConexionArchivo sinRevision;
+        QVERIFY(sinRevision.Open(kTexto + dir.filePath("texto") + ";"));
+        for (QString sql : sentencias) {
+            sql.replace("{copia}", copia).replace("{empresa}", empresa);
+            guardarOrigen("texto/clientes.csv", sql);
+            FrmMapa& m = frmMapa();
+            msgbox::clearShown();
+            alMostrarse([](FrmArchivoMap& d) { d.CmdAceptar_Click(); });
+            m.CmdLeer_Click();
+            QCOMPARE(m.lista().filas(), 0);
+            QCOMPARE(msgbox::shown().size(), 1);   // refused through the error box
+            QVERIFY2(!sinRevision.Execute(sql), qPrintable(sql));
+            QVERIFY(!QFile::exists(copia));
+            QCOMPARE(cuentas(), 2);
+        }
+        // Still a reader: the rows of the file are all there.
+        auto rs = sinRevision.Execute("SELECT count(*) FROM [clientes#csv]");
+        QVERIFY(rs);
+        QCOMPARE(rs->value(0).toInt(), 3);
     }
 
     // The connection answers as the callers test it: 3705 open, 3704 closed, the error list.

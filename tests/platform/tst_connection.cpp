@@ -76,6 +76,23 @@ private slots:
     // a second read alone, they outlive the recordset and the connection, and they end where
     // their text ends for a caller that takes the raw characters. Enough rows to fill several of
     // the blocks texts are kept in on SQLite.
+    // Names come from outside too (the columns of an address file): quotes and brackets in a
+    // column's name are the name's, in every piece of the statement the table is made with.
+    void columnNamesWithQuotes() {
+        QVERIFY2(cn.exec("CREATE TABLE [Lista \"1\"] ([Nom\"bre] varchar(20) NULL, [a]]b] varchar(5) NULL, [\"] int NULL)"),
+                 qPrintable(cn.errors().isEmpty() ? QString() : cn.errors().first().description));
+        cn.executeBound("INSERT INTO [Lista \"1\"] ([Nom\"bre], [a]]b], [\"]) VALUES (?, ?, ?)", {"Peña", "x", 7});
+        QVERIFY(cn.errors().isEmpty());
+        auto rs = cn.execute("SELECT [Nom\"bre], [a]]b], [\"] FROM [Lista \"1\"]");
+        QVERIFY(rs && !rs->eof());
+        QCOMPARE(rs->value(0).toString(), QString("Peña"));
+        QCOMPARE(rs->value(1).toString(), QString("x"));
+        QCOMPARE(rs->value(2).toInt(), 7);
+        // The length check still holds the column to its size.
+        cn.executeBound("INSERT INTO [Lista \"1\"] ([Nom\"bre]) VALUES (?)", {QString("x").repeated(21)});
+        QVERIFY(!cn.errors().isEmpty());
+    }
+
     void textsReadAreValuesOfTheirOwn() {
         const QStringList names{QString("Peña Núñez"), QString(), QString("Ana"), QString("x").repeated(30),
                                 QString::fromUtf8("Caf\xc3\xa9 \xf0\x9f\x98\x80")};

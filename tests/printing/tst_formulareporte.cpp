@@ -77,6 +77,35 @@ private slots:
         QVERIFY2(e.contains(nombrado.startsWith('{') || nombrado == "incompleta" ? nombrado : "a partir de \"" + nombrado), qPrintable(e));
     }
 
+    // Nesting without end is refused with the report error, whatever builds it; a deep formula a
+    // person could write still reads and evaluates.
+    void anidamiento_data() {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<bool>("rechazada");
+        const QString c = "{T.F} = 'a'";
+        QTest::newRow("30000 NOT") << QString("NOT ").repeated(30000) + c << true;
+        QTest::newRow("30000 parentesis") << QString("(").repeated(30000) + c + QString(")").repeated(30000) << true;
+        QTest::newRow("30000 AND anidados") << QString("(" + c + " AND ").repeated(30000) + c + QString(")").repeated(30000) << true;
+        QTest::newRow("30000 AND seguidos") << QString(c + " AND ").repeated(30000) + c << true;
+        QTest::newRow("30000 OR seguidos") << QString(c + " OR ").repeated(30000) + c << true;
+        QTest::newRow("100 NOT") << QString("NOT ").repeated(100) + c << false;
+        QTest::newRow("100 parentesis con AND") << QString("(" + c + " AND ").repeated(100) + c + QString(")").repeated(100) << false;
+    }
+    void anidamiento() {
+        QFETCH(QString, formula);
+        QFETCH(bool, rechazada);
+        Formula f;
+        const QString e = errorDe([&] { f = Formula::leer(formula); });
+        if (rechazada) {
+            QVERIFY2(e.contains("niveles"), qPrintable(e.left(200)));
+            return;
+        }
+        QVERIFY2(e.isEmpty(), qPrintable(e.left(200)));
+        QVERIFY(f.evaluar([](const CampoRef&) { return QVariant("A"); }, {}));
+        QVariantList p;
+        QVERIFY(f.sql(columna, p, {}).contains("[T].[F]"));
+    }
+
     void asignacionFaltante() {
         QVariantList p;
         const QString e = errorDe([&] { Formula::leer("{@Nadie} = 'x'").sql(columna, p, {}); });

@@ -117,6 +117,7 @@ bool ConexionArchivo::Open(const QString& ConnectionString, const QString&, cons
             return fallar(adoerr::Unspecified, e.nativeError ? e.nativeError : nativeerr::CannotOpen, e.description);
         }
         m_tablas = m_db.tables(true);
+        vigilar();
         m_abierta = true;
         return true;
     }
@@ -151,6 +152,7 @@ bool ConexionArchivo::Open(const QString& ConnectionString, const QString&, cons
         const Error e = m_db.errors().isEmpty() ? Error() : m_db.errors().first();
         return fallar(adoerr::Unspecified, nativeerr::CannotOpen, e.description);
     }
+    vigilar();
     for (int i = 0; i < m_fuentes.size(); ++i) {
         alias(m_fuentes[i].tabla, i);
         const QFileInfo fi(m_fuentes[i].archivo);
@@ -164,6 +166,23 @@ bool ConexionArchivo::Open(const QString& ConnectionString, const QString&, cons
     }
     m_abierta = true;
     return true;
+}
+
+void ConexionArchivo::vigilar() {
+    sqlite3_set_authorizer(static_cast<sqlite3*>(m_db.nativeHandle()), &ConexionArchivo::autorizar, this);
+}
+
+int ConexionArchivo::autorizar(void* yo, int accion, const char*, const char* b, const char*, const char*) {
+    if (static_cast<ConexionArchivo*>(yo)->m_cargando) return SQLITE_OK;
+    switch (accion) {
+    case SQLITE_SELECT: case SQLITE_READ: case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        // The function's name comes second; loading code into the engine is no reading.
+        return b && qstricmp(b, "load_extension") == 0 ? SQLITE_DENY : SQLITE_OK;
+    default:
+        return SQLITE_DENY;
+    }
 }
 
 void ConexionArchivo::alias(const QString& nombre, int fuente) {
@@ -270,6 +289,7 @@ bool ConexionArchivo::crearTabla(const QString& nombre, const QStringList& colum
     insert += u')';
     m_db.errors().clear();
     sqlite3* h = static_cast<sqlite3*>(m_db.nativeHandle());
+    struct Cargando { bool& b; explicit Cargando(bool& x) : b(x) { b = true; } ~Cargando() { b = false; } } cargando(m_cargando);
     sqlite3_exec(h, "PRAGMA query_only=OFF", nullptr, nullptr, nullptr);
     if (!m_db.exec(ddl)) {
         const Error e = m_db.errors().first();
@@ -319,11 +339,18 @@ std::unique_ptr<Recordset> ConexionArchivo::Execute(const QString& sql) {
         fallar(adoerr::ConnectionClosed, 0, QStringLiteral("La conexión está cerrada o no es válida en este contexto."));
         return nullptr;
     }
-    if (!cargarReferidas(sql)) return nullptr;
     QString texto = sql;
+    if (m_revision) {
+        QString motivo;
+        if (!m_revision(texto, motivo)) {
+            fallar(adoerr::Unspecified, nativeerr::Syntax, motivo);
+            return nullptr;
+        }
+    }
+    if (!cargarReferidas(texto)) return nullptr;
     if (m_tipo == Tipo::DBase) {
         // Visual FoxPro writes texts between double quotes as well: " " is a blank, not a name.
-        const auto tokens = tokenize(sql);
+        const auto tokens = tokenize(texto);
         for (auto it = tokens.crbegin(); it != tokens.crend(); ++it)
             if (it->kind == Tk::Quoted && it->pos < texto.size() && texto.at(it->pos) == u'"')
                 texto.replace(it->pos, it->len, quoteLiteral(it->text));

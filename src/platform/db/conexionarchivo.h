@@ -12,11 +12,14 @@
 //   dBase        "Provider=vfpoledb.1;Data Source=<folder>;..."                 a table per .dbf file
 //
 // A table is read the first time a statement names it, once per connection. The file itself is
-// never written: statements run read-only.
+// never written: statements run read-only. Beyond the statement text, the engine itself refuses on
+// this connection everything but reading (no attached files, no pragmas, no vacuum, no writes, no
+// extensions), so that a statement the text check let by still cannot write anywhere.
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace tv::db {
@@ -49,6 +52,10 @@ public:
     std::unique_ptr<Recordset> OpenSchema(int esquema);
     // One read-only statement; null when it raises.
     std::unique_ptr<Recordset> Execute(const QString& sql);
+    // The check a statement passes before it runs: true to run it (sql may come back tidied), or
+    // false with the text of the refusal the caller is told.
+    using Revision = std::function<bool(QString& sql, QString& motivo)>;
+    void setRevision(Revision r) { m_revision = std::move(r); }
 
     // The kind a connection text names, and the file or folder it names.
     static Tipo tipoDeTexto(const QString& texto, QString* ruta = nullptr);
@@ -68,6 +75,8 @@ private:
     bool crearTabla(const QString& nombre, const QStringList& columnas, const QList<QVariantList>& filas,
                     const QStringList& alias = {});
     void alias(const QString& nombre, int fuente);
+    void vigilar();
+    static int autorizar(void* yo, int accion, const char* a, const char* b, const char* c, const char* d);
 
     Connection m_db;
     QString m_texto, m_ruta;
@@ -80,6 +89,8 @@ private:
     QHash<QString, int> m_porNombre;  // upper-case name or alias -> source
     QHash<int, QStringList> m_alias;  // source -> the other names it answers to
     int m_lecturas = 0;
+    Revision m_revision;
+    bool m_cargando = false;   // the connection's own loading of a file's rows: it writes
 };
 
 } // namespace tv::db

@@ -2725,6 +2725,7 @@ private:
             const QString col = ident(rawName, true);
             const QString check = pg ? QStringLiteral("char_length(%1) <= %2").arg(col).arg(length)
                                      : QStringLiteral("length(rtrim(%1)) <= %2").arg(col).arg(length);
+            // The check's name holds the column's: quoted as a name too, or a '"' in it ends it early.
             text += QStringLiteral(" CONSTRAINT ") + ident(QStringLiteral("tvlen_") + rawName.toUpper(), true, true) +
                     QStringLiteral(" CHECK (") + check + u')';
         }

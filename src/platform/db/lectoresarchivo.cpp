@@ -1,4 +1,8 @@
 #include "platform/db/lectoresarchivo.h"
+#include "platform/db/libroxls_formato.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -7,7 +11,6 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <QtEndian>
-#include <freexl.h>
 #include <mdbtools.h>
 #include <cmath>
 #include <cstring>
@@ -156,89 +159,203 @@ QStringList tablasTexto(const QString& carpeta, QStringList* archivos) {
 
 namespace {
 
-struct Libro {
-    const void* h = nullptr;
-    ~Libro() { if (h) freexl_close(h); }
-};
+namespace fx = libroxls;
 
-// The workbook open, with the number of its sheets.
-bool abrirXls(const QString& ruta, Libro& l, QString* error, unsigned int& hojas) {
-    if (!QFileInfo::exists(ruta)) {
-        if (error) *error = QStringLiteral("No se encuentra el archivo \"%1\"").arg(ruta);
-        return false;
+QString noSePuedeLeer(const QString& ruta) {
+    return QStringLiteral("El archivo \"%1\" no es un libro de Excel 97-2003 (.xls) que se pueda leer").arg(ruta);
+}
+
+// The helper beside the program (or, for a program run from the build tree, where it was built).
+QString programaXls() {
+    QStringList carpetas;
+    if (QCoreApplication::instance()) carpetas << QCoreApplication::applicationDirPath();
+#ifdef TV_AYUDANTES_COMPILACION
+    carpetas << QStringLiteral(TV_AYUDANTES_COMPILACION);
+#endif
+    for (const QString& c : carpetas) {
+        const QFileInfo f(QDir(c).filePath(QLatin1String(fx::kPrograma)));
+        if (f.isFile() && f.isExecutable()) return f.absoluteFilePath();
     }
-    if (freexl_open(QFile::encodeName(ruta).constData(), &l.h) != FREEXL_OK) {
-        if (error) *error = QStringLiteral("El archivo \"%1\" no es un libro de Excel 97-2003 (.xls) que se pueda leer").arg(ruta);
+    return QString();
+}
+
+// Runs the helper on the workbook; its whole output, or false with the message. A helper that
+// crashes, hangs past the wait or says more than it may is a file that cannot be read.
+bool correrAyudante(const QString& ruta, bool soloHojas, QByteArray& salida, QString* error) {
+    auto fallar = [&](const QString& m) {
+        if (error) *error = m;
         return false;
+    };
+    if (!QFileInfo::exists(ruta)) return fallar(QStringLiteral("No se encuentra el archivo \"%1\"").arg(ruta));
+    const QString programa = programaXls();
+    if (programa.isEmpty())
+        return fallar(QStringLiteral("No se encuentra el programa que lee los libros de Excel (%1)")
+                          .arg(QLatin1String(fx::kPrograma)));
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    QStringList argumentos{ruta};
+    if (soloHojas) argumentos << QStringLiteral("--hojas");
+    p.start(programa, argumentos);
+    if (!p.waitForStarted()) return fallar(noSePuedeLeer(ruta));
+    QElapsedTimer reloj;
+    reloj.start();
+    salida.clear();
+    bool bien = true;
+    while (bien) {
+        const qint64 resta = fx::kEsperaMs - reloj.elapsed();
+        if (resta <= 0) { bien = false; break; }
+        if (p.state() == QProcess::NotRunning) break;
+        p.waitForReadyRead(int(qMin<qint64>(resta, 1000)));
+        salida += p.readAllStandardOutput();
+        if (quint64(salida.size()) > fx::kMaxBytes) bien = false;
     }
-    hojas = 0;
-    freexl_get_info(l.h, FREEXL_BIFF_SHEET_COUNT, &hojas);
+    if (!bien) {
+        p.kill();
+        p.waitForFinished();
+        return fallar(noSePuedeLeer(ruta));
+    }
+    p.waitForFinished();
+    salida += p.readAllStandardOutput();
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return fallar(noSePuedeLeer(ruta));
     return true;
 }
 
-QVariant valorXls(const FreeXL_CellValue& v) {
-    switch (v.type) {
-    case FREEXL_CELL_INT: return QVariant(qlonglong(v.value.int_value));
-    case FREEXL_CELL_DOUBLE: {
-        const double d = v.value.double_value;
+// Reads the helper's stream; each piece is checked against what is left of it.
+class Flujo {
+public:
+    explicit Flujo(const QByteArray& b) : m_b(b) {}
+    bool fin() const { return m_i >= m_b.size(); }
+    bool byte(char& c) {
+        if (m_i + 1 > m_b.size()) return false;
+        c = m_b.at(m_i++);
+        return true;
+    }
+    template <class T> bool numero(T& v) {
+        if (m_i + qsizetype(sizeof(T)) > m_b.size()) return false;
+        v = qFromLittleEndian<T>(m_b.constData() + m_i);
+        m_i += sizeof(T);
+        return true;
+    }
+    bool texto(QString& t) {
+        quint32 n = 0;
+        if (!numero(n) || n > quint64(m_b.size() - m_i)) return false;
+        t = QString::fromUtf8(m_b.constData() + m_i, qsizetype(n));
+        m_i += n;
+        return true;
+    }
+    qsizetype resto() const { return m_b.size() - m_i; }
+
+private:
+    const QByteArray& m_b;
+    qsizetype m_i = 0;
+};
+
+QVariant valorCelda(Flujo& f, bool& ok) {
+    char tipo = 0;
+    ok = f.byte(tipo);
+    if (!ok) return {};
+    switch (tipo) {
+    case fx::kNulo: return {};
+    case fx::kEntero: { qint64 v = 0; ok = f.numero(v); return QVariant(qlonglong(v)); }
+    case fx::kDoble: {
+        double d = 0;
+        ok = f.numero(d);
         // Whole numbers read as whole numbers: a postal code 1824 is "1824", not "1824.0".
-        if (std::floor(d) == d && std::fabs(d) < 1e15) return QVariant(qlonglong(d));
+        if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 1e15) return QVariant(qlonglong(d));
         return QVariant(d);
     }
-    case FREEXL_CELL_TEXT: case FREEXL_CELL_SST_TEXT: case FREEXL_CELL_DATE: case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME:
-        return QString::fromUtf8(v.value.text_value);
-    default: return QVariant();
+    case fx::kTexto: { QString t; ok = f.texto(t); return t; }
+    default: ok = false; return {};
     }
 }
 
 } // namespace
 
-bool hojasXls(const QString& ruta, QStringList& hojas, QString* error) {
+bool leerFlujoXls(const QByteArray& flujo, QStringList& nombres, QList<Tabla>& hojas, QString* motivo) {
+    nombres.clear();
     hojas.clear();
-    Libro l;
-    unsigned int cuantas = 0;
-    if (!abrirXls(ruta, l, error, cuantas)) return false;
-    for (unsigned short s = 0; s < cuantas; ++s) {
-        const char* nombre = nullptr;
-        if (freexl_get_worksheet_name(l.h, s, &nombre) == FREEXL_OK && nombre)
-            hojas << QString::fromUtf8(nombre) + u'$';
+    Flujo f(flujo);
+    auto mal = [&](const QString& m) {
+        if (motivo) *motivo = m;
+        nombres.clear();
+        hojas.clear();
+        return false;
+    };
+    bool encabezado = false;
+    while (!f.fin()) {
+        char tag = 0;
+        f.byte(tag);
+        if (tag == fx::kFin) return f.fin() ? true : mal(QStringLiteral("datos tras el final"));
+        if (tag == fx::kFallo) {
+            char r = 0;
+            f.byte(r);
+            return mal(r == char(fx::kDemasiado) ? QStringLiteral("demasiado") : QStringLiteral("no es un libro"));
+        }
+        if (tag == fx::kHoja) {
+            QString n;
+            if (!f.texto(n)) return mal(QStringLiteral("hoja cortada"));
+            nombres << n;
+            hojas.append(Tabla());
+            encabezado = true;
+            continue;
+        }
+        if (tag != fx::kFila || hojas.isEmpty()) return mal(QStringLiteral("mensaje desconocido"));
+        quint32 n = 0;
+        // Each cell takes a byte at least: a count beyond what is left is a broken stream.
+        if (!f.numero(n) || n > quint64(f.resto())) return mal(QStringLiteral("fila cortada"));
+        Tabla& t = hojas.last();
+        QVariantList fila;
+        fila.reserve(n);
+        for (quint32 c = 0; c < n; ++c) {
+            bool ok = false;
+            fila << valorCelda(f, ok);
+            if (!ok) return mal(QStringLiteral("celda cortada"));
+        }
+        if (encabezado) {
+            QStringList crudos;
+            for (const QVariant& v : std::as_const(fila)) crudos << v.toString();
+            t.columnas = nombresColumnas(crudos);
+            encabezado = false;
+        } else {
+            while (fila.size() < t.columnas.size()) fila << QVariant();
+            while (fila.size() > t.columnas.size()) fila.removeLast();
+            t.filas.append(std::move(fila));
+        }
     }
+    return mal(QStringLiteral("sin final"));
+}
+
+namespace {
+
+bool leerLibro(const QString& ruta, bool soloHojas, QStringList& nombres, QList<Tabla>& hojas, QString* error) {
+    QByteArray salida;
+    if (!correrAyudante(ruta, soloHojas, salida, error)) return false;
+    QString motivo;
+    if (leerFlujoXls(salida, nombres, hojas, &motivo)) return true;
+    if (error)
+        *error = motivo == QLatin1String("demasiado")
+                     ? QStringLiteral("El libro \"%1\" declara más de %2 celdas: es demasiado grande para leerlo")
+                           .arg(ruta, QString::number(fx::kMaxCeldas))
+                     : noSePuedeLeer(ruta);
+    return false;
+}
+
+} // namespace
+
+bool hojasXls(const QString& ruta, QStringList& hojas, QString* error) {
+    QList<Tabla> nada;
+    QStringList nombres;
+    hojas.clear();
+    if (!leerLibro(ruta, true, nombres, nada, error)) return false;
+    for (const QString& n : std::as_const(nombres)) hojas << n + u'$';
     return true;
 }
 
 bool leerXls(const QString& ruta, QList<Tabla>& hojas, QString* error) {
-    hojas.clear();
-    Libro l;
-    unsigned int cuantas = 0;
-    if (!abrirXls(ruta, l, error, cuantas)) return false;
-    for (unsigned short s = 0; s < cuantas; ++s) {
-        Tabla t;
-        unsigned int filas = 0;
-        unsigned short cols = 0;
-        if (freexl_select_active_worksheet(l.h, s) == FREEXL_OK && freexl_worksheet_dimensions(l.h, &filas, &cols) == FREEXL_OK
-            && filas > 0) {
-            QStringList encabezado;
-            for (unsigned short c = 0; c < cols; ++c) {
-                FreeXL_CellValue v;
-                encabezado << (freexl_get_cell_value(l.h, 0, c, &v) == FREEXL_OK ? valorXls(v).toString() : QString());
-            }
-            t.columnas = nombresColumnas(encabezado);
-            for (unsigned int r = 1; r < filas; ++r) {
-                QVariantList fila;
-                fila.reserve(cols);
-                bool vacia = true;
-                for (unsigned short c = 0; c < cols; ++c) {
-                    FreeXL_CellValue v;
-                    fila << (freexl_get_cell_value(l.h, r, c, &v) == FREEXL_OK ? valorXls(v) : QVariant());
-                    vacia = vacia && fila.last().isNull();
-                }
-                if (!vacia) t.filas.append(std::move(fila));
-            }
-        }
-        hojas.append(std::move(t));
-    }
-    return true;
+    QStringList nombres;
+    return leerLibro(ruta, false, nombres, hojas, error);
 }
 
 // ---- dBase -----------------------------------------------------------------------------------
@@ -290,6 +407,9 @@ bool leerDbf(const QString& ruta, Tabla& t, QString* error) {
         c.decimales = u[p + 17];
         c.desde = desde;
         desde += c.largo;
+        // Every field lies inside the record: a header that says otherwise would have the rows read
+        // past the file's end.
+        if (desde > largoRegistro) return mala();
         campos << c;
     }
     QStringList nombres;
@@ -337,7 +457,7 @@ bool leerDbf(const QString& ruta, Tabla& t, QString* error) {
                 break;
             }
             case 'L': {
-                const char x = d[0];
+                const char x = c.largo > 0 ? d[0] : ' ';
                 if (x == 'T' || x == 't' || x == 'Y' || x == 'y') v = true;
                 else if (x == 'F' || x == 'f' || x == 'N' || x == 'n') v = false;
                 break;

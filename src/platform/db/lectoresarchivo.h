@@ -28,11 +28,16 @@ QStringList tablasTexto(const QString& carpeta, QStringList* archivos = nullptr)
 QString desdeWindows1252(const char* datos, qsizetype n);
 
 // ---- .xls workbooks (BIFF, Excel 97-2003) ----
+// Read by the workbook helper, a program of its own (platform/db/libroxls_formato.h): a workbook
+// that crashes it, holds it past its time or declares too many cells is refused with a message.
 // The sheets, each named as the Excel drivers name them ("Hoja1$"); false when the file is not a
 // workbook that can be read.
 bool hojasXls(const QString& ruta, QStringList& hojas, QString* error);
 // Every sheet of the workbook, in order (the first row of each holds the column names).
 bool leerXls(const QString& ruta, QList<Tabla>& hojas, QString* error);
+// The helper's stream as sheet names and tables (the first row of each its column names); false,
+// with the reason, for a stream the helper did not end or that says the workbook was refused.
+bool leerFlujoXls(const QByteArray& flujo, QStringList& nombres, QList<Tabla>& hojas, QString* motivo);
 
 // ---- dBase III and Visual FoxPro tables ----
 // The .dbf files of a folder by their name without extension, in name order.

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace tv::reportes {
 
@@ -14,6 +15,7 @@ struct Formula::Nodo {
     QString texto;          // Texto: the value; Asignado: the name (upper case); Comparacion: the operator
     QVariant numero;
     std::shared_ptr<const Nodo> a, b;
+    int altura = 1;         // the levels of the tree under it, itself included
 };
 
 namespace {
@@ -44,6 +46,11 @@ QString sinBlancosFinales(QString s) {
 
 // ---- reading ----
 
+// Reading, writing and evaluating a formula go down its tree one call per level: a tree deeper
+// than this (NOT NOT NOT ..., a long chain of AND, parentheses in parentheses) is refused before
+// it can use up the stack. No formula a person writes comes near it.
+constexpr int kMaxNiveles = 500;
+
 struct Token {
     enum Tipo { Fin, Campo, Asignado, Texto, Numero, Operador, Abre, Cierra, Palabra };
     Tipo tipo = Fin;
@@ -63,6 +70,11 @@ public:
     }
 
 private:
+    [[noreturn]] void demasiadosNiveles() {
+        fallo(QStringLiteral("La formula %1 anida mas de %2 niveles de condiciones")
+                  .arg(citar(m_t.trimmed().left(40) + QStringLiteral("...")), QString::number(kMaxNiveles)));
+    }
+
     [[noreturn]] void noEntiendo() {
         const QString resto = m_t.mid(m_inicioTok).trimmed();
         if (resto.isEmpty()) fallo(QStringLiteral("La formula %1 esta incompleta").arg(citar(m_t)));
@@ -154,6 +166,8 @@ private:
         n->tipo = t;
         n->a = std::move(a);
         n->b = std::move(b);
+        n->altura = 1 + std::max(n->a ? n->a->altura : 0, n->b ? n->b->altura : 0);
+        if (n->altura > kMaxNiveles) demasiadosNiveles();
         return n;
     }
 
@@ -168,6 +182,13 @@ private:
         return n;
     }
     NodoPtr no() {
+        // Each NOT and each parenthesis is a call deeper: counted before going down.
+        struct Nivel {
+            int& n;
+            explicit Nivel(int& x) : n(x) { ++n; }
+            ~Nivel() { --n; }
+        } nivel(m_niveles);
+        if (m_niveles > kMaxNiveles) demasiadosNiveles();
         if (palabra("NOT")) {
             avanzar();
             return binario(Formula::Nodo::No, no(), nullptr);
@@ -187,6 +208,7 @@ private:
         avanzar();
         n->a = izq;
         n->b = valor();
+        n->altura = 2;
         return n;
     }
     NodoPtr valor() {
@@ -209,7 +231,7 @@ private:
     }
 
     QString m_t;
-    int m_pos = 0, m_inicioTok = 0;
+    int m_pos = 0, m_inicioTok = 0, m_niveles = 0;
     Token m_tok;
 };
 

@@ -1,0 +1,174 @@
+// The readers of outside address files on files made byte by byte: what a well-formed table gives,
+// and that a header describing more than the file holds is refused instead of read past its end.
+#include "support/tvtest.h"
+#include "platform/db/lectoresarchivo.h"
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+using namespace tv::db;
+
+namespace {
+
+struct CampoDbf { QByteArray nombre; char tipo; int largo; int decimales = 0; };
+
+// A dBase III table: the header, one descriptor per field, the records as given (each already
+// holding its deletion mark), the end-of-file mark.
+QByteArray dbf(const QList<CampoDbf>& campos, int largoRegistro, const QList<QByteArray>& registros) {
+    QByteArray b(32, '\0');
+    b[0] = 0x03;
+    const int largoEncabezado = 32 + 32 * int(campos.size()) + 1;
+    qToLittleEndian<quint32>(quint32(registros.size()), b.data() + 4);
+    qToLittleEndian<quint16>(quint16(largoEncabezado), b.data() + 8);
+    qToLittleEndian<quint16>(quint16(largoRegistro), b.data() + 10);
+    for (const CampoDbf& c : campos) {
+        QByteArray d(32, '\0');
+        d.replace(0, c.nombre.size(), c.nombre);
+        d[11] = c.tipo;
+        d[16] = char(c.largo);
+        d[17] = char(c.decimales);
+        b += d;
+    }
+    b += '\r';
+    for (const QByteArray& r : registros) b += r;
+    b += '\x1A';
+    return b;
+}
+
+} // namespace
+
+class TstLectoresArchivo : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    QString escribir(const QString& nombre, const QByteArray& bytes) {
+        const QString r = dir.filePath(nombre);
+        QFile f(r);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return QString();
+        f.write(bytes);
+        return r;
+    }
+
+private slots:
+    // A field that reaches past the record is a broken header, whatever its type: the file is
+    // refused with the reader's message. Every record is 2 bytes; the file is a few dozen bytes.
+    void dbfCampoFueraDelRegistro_data() {
+        QTest::addColumn<QList<CampoDbf>>("campos");
+        QTest::addColumn<int>("largoRegistro");
+        for (const char tipo : QByteArray("CVNFDLIBYTM0"))
+            QTest::addRow("%c de 200", tipo) << QList<CampoDbf>{{"A", tipo, 200}} << 2;
+        QTest::addRow("I de 4") << QList<CampoDbf>{{"A", 'I', 4}} << 2;
+        QTest::addRow("T de 8") << QList<CampoDbf>{{"A", 'T', 8}} << 2;
+        QTest::addRow("dos que juntos no caben") << QList<CampoDbf>{{"A", 'C', 1}, {"B", 'C', 1}} << 2;
+    }
+    void dbfCampoFueraDelRegistro() {
+        QFETCH(QList<CampoDbf>, campos);
+        QFETCH(int, largoRegistro);
+        const QString r = escribir("roto.dbf", dbf(campos, largoRegistro, {QByteArray(" x", largoRegistro)}));
+        lectores::Tabla t;
+        QString error;
+        QVERIFY(!lectores::leerDbf(r, t, &error));
+        QVERIFY2(error.contains("no es una tabla dBase"), qPrintable(error));
+        QVERIFY(t.filas.isEmpty());
+    }
+
+    // Fields that fill the record to its last byte are read, each by its type; a deleted record
+    // is left out and a record longer than its fields is read all the same.
+    void dbfCampos_data() {
+        QTest::addColumn<int>("relleno");   // bytes of the record past the last field
+        QTest::newRow("justo") << 0;
+        QTest::newRow("con sobrante") << 3;
+    }
+    void dbfCampos() {
+        QFETCH(int, relleno);
+        const QList<CampoDbf> campos{{"NOMBRE", 'C', 6}, {"NUMERO", 'N', 4}, {"ALTA", 'D', 8}, {"ACTIVO", 'L', 1}};
+        const int largo = 1 + 6 + 4 + 8 + 1 + relleno;
+        const QByteArray sobra(relleno, ' ');
+        const QString r = escribir("bien.dbf", dbf(campos, largo,
+                                                   {QByteArray(" ") + "Pe\xf1" "a  " + "  12" + "20240501" + "T" + sobra,
+                                                    QByteArray("*") + "Borra " + "  99" + "20240101" + "F" + sobra,
+                                                    QByteArray(" ") + "Beta  " + "  -3" + "        " + "?" + sobra}));
+        lectores::Tabla t;
+        QString error;
+        QVERIFY2(lectores::leerDbf(r, t, &error), qPrintable(error));
+        QCOMPARE(t.columnas, (QStringList{"NOMBRE", "NUMERO", "ALTA", "ACTIVO"}));
+        QCOMPARE(t.filas.size(), 2);
+        QCOMPARE(t.filas[0], (QVariantList{QString::fromUtf8("Peña"), 12LL, QDate(2024, 5, 1), true}));
+        QCOMPARE(t.filas[1].at(0), QVariant(QString("Beta")));
+        QCOMPARE(t.filas[1].at(1), QVariant(-3LL));
+        QVERIFY(t.filas[1].at(2).isNull());
+        QVERIFY(t.filas[1].at(3).isNull());
+    }
+
+    // Workbooks are read by their helper program: one that kills it with its library is refused
+    // with the reader's message (the program goes on), one that declares a sheet of millions of
+    // cells is refused before its cells are read; a plain workbook reads.
+    void libros_data() {
+        QTest::addColumn<QString>("archivo");
+        QTest::addColumn<QString>("error");   // empty: read
+        QTest::addColumn<QStringList>("hojas");
+        const QString f = QStringLiteral(TV_FUZZ_ENTRADAS);
+        QTest::newRow("revienta la biblioteca") << f + "/xls_revientan/revienta_al_abrir.xls"
+                                                << "no es un libro de Excel 97-2003 (.xls) que se pueda leer" << QStringList{};
+        QTest::newRow("revienta la biblioteca, otra") << f + "/xls_revientan/revienta_al_abrir_2.xls"
+                                                      << "no es un libro de Excel 97-2003 (.xls) que se pueda leer" << QStringList{};
+        QTest::newRow("hoja enorme") << f + "/xls/hoja_enorme.xls" << "demasiado grande" << QStringList{"H$"};
+        QTest::newRow("no existe") << f + "/xls/no_esta.xls" << "No se encuentra el archivo" << QStringList{};
+        QTest::newRow("no es un libro") << f + "/json_fuzz.cpp"
+                                        << "no es un libro de Excel 97-2003 (.xls) que se pueda leer" << QStringList{};
+        QTest::newRow("libro") << f + "/xls/libro.xls" << "" << QStringList{"Clientes$", "Otra$"};
+    }
+    void libros() {
+        QFETCH(QString, archivo);
+        QFETCH(QString, error);
+        QFETCH(QStringList, hojas);
+        QList<lectores::Tabla> leidas;
+        QString e;
+        QCOMPARE(lectores::leerXls(archivo, leidas, &e), error.isEmpty());
+        QVERIFY2(error.isEmpty() ? e.isEmpty() : e.contains(error), qPrintable(e));
+        QStringList nombres;
+        e.clear();
+        // Only the sheet names: a workbook too big to read still lists them.
+        lectores::hojasXls(archivo, nombres, &e);
+        QCOMPARE(nombres, hojas);
+        if (!error.isEmpty()) return;
+        QCOMPARE(leidas.size(), 2);
+        QCOMPARE(leidas[0].columnas, (QStringList{"RazonSocial", "Domicilio", "Localidad", "CP"}));
+        QCOMPARE(leidas[0].filas.size(), 2);
+        QCOMPARE(leidas[0].filas[0], (QVariantList{QString::fromUtf8("Ñandú SRL"), "Rivadavia 100", QString::fromUtf8("Morón"), 1708LL}));
+        QCOMPARE(leidas[0].filas[1].at(0), QVariant(1.5));
+        QVERIFY(leidas[1].filas.isEmpty());
+    }
+
+    // What comes back from the helper is read as outside data: a stream it did not finish, or
+    // one that says more than it holds, is no workbook.
+    void flujoDelAyudante_data() {
+        QTest::addColumn<QByteArray>("flujo");
+        QTest::addColumn<bool>("leido");
+        const QByteArray hoja = QByteArray("S\x01\0\0\0H", 6);
+        QTest::newRow("vacio") << QByteArray() << false;
+        QTest::newRow("solo el final") << QByteArray("F") << true;
+        QTest::newRow("hoja y final") << hoja + "F" << true;
+        QTest::newRow("sin final") << hoja << false;
+        QTest::newRow("fila sin hoja") << QByteArray("R\0\0\0\0F", 6) << false;
+        QTest::newRow("fila de mas celdas que bytes") << hoja + QByteArray("R\xff\xff\xff\x7fNF", 7) << false;
+        QTest::newRow("texto mas largo que el resto") << hoja + QByteArray("R\x01\0\0\0T\xff\0\0\0abcF", 13) << false;
+        QTest::newRow("entero cortado") << hoja + QByteArray("R\x01\0\0\0I\x01\x02", 8) << false;
+        QTest::newRow("celda desconocida") << hoja + QByteArray("R\x01\0\0\0ZF", 7) << false;
+        QTest::newRow("mensaje desconocido") << hoja + "XF" << false;
+        QTest::newRow("rechazado") << hoja + QByteArray("E\x02", 2) << false;
+        QTest::newRow("algo tras el final") << hoja + "FS" << false;
+    }
+    void flujoDelAyudante() {
+        QFETCH(QByteArray, flujo);
+        QFETCH(bool, leido);
+        QStringList nombres;
+        QList<lectores::Tabla> hojas;
+        QString motivo;
+        QCOMPARE(lectores::leerFlujoXls(flujo, nombres, hojas, &motivo), leido);
+        if (!leido) QVERIFY(hojas.isEmpty() && nombres.isEmpty());
+    }
+};
+TV_TEST(TstLectoresArchivo)
+#include "tst_lectoresarchivo.moc"
