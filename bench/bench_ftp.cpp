@@ -1,6 +1,6 @@
 // A 20 MB file up and down through the program's FTP client (with its 255-byte progress events)
-// and through bare libcurl, against the loopback FTP peer in the same run; prints both times and
-// their ratio.
+// and through bare libcurl, against the loopback FTP peer in the same run, in alternating rounds;
+// prints the medians, their ratio and whether it is within the goal of 1.5 times the bare one.
 #include "mail/cftp.h"
 #include "support/servidorftp.h"
 
@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <curl/curl.h>
 
@@ -16,8 +17,14 @@ namespace {
 size_t leer(char* d, size_t t, size_t n, void* u) { return size_t(static_cast<QFile*>(u)->read(d, qint64(t * n))); }
 size_t escribir(char* d, size_t t, size_t n, void* u) { return size_t(static_cast<QFile*>(u)->write(d, qint64(t * n))); }
 
-// One upload and one download with libcurl alone; milliseconds.
-qint64 curlSolo(const QString& base, const QString& local, const QString& bajada) {
+struct Tiempos {
+    qint64 conexion = 0, subida = 0, bajada = 0;
+    qint64 total() const { return conexion + subida + bajada; }
+};
+
+// One upload and one download with libcurl alone (the login is part of the upload); milliseconds.
+Tiempos curlSolo(const QString& base, const QString& local, const QString& bajada) {
+    Tiempos r;
     QElapsedTimer t;
     t.start();
     CURL* c = curl_easy_init();
@@ -26,22 +33,53 @@ qint64 curlSolo(const QString& base, const QString& local, const QString& bajada
     const QByteArray u = (base + "/bare.bin").toUtf8();
     curl_easy_setopt(c, CURLOPT_URL, u.constData());
     curl_easy_setopt(c, CURLOPT_USERPWD, "tv:clave");
+    // The program's client names files by full path too; the same commands reach the server.
+    curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(in.size()));
     curl_easy_setopt(c, CURLOPT_READFUNCTION, leer);
     curl_easy_setopt(c, CURLOPT_READDATA, &in);
     if (curl_easy_perform(c) != CURLE_OK) std::fprintf(stderr, "bare upload failed\n");
+    r.subida = t.restart();
     curl_easy_reset(c);
     QFile out(bajada);
     out.open(QIODevice::WriteOnly);
     curl_easy_setopt(c, CURLOPT_URL, u.constData());
     curl_easy_setopt(c, CURLOPT_USERPWD, "tv:clave");
+    curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, escribir);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &out);
     if (curl_easy_perform(c) != CURLE_OK) std::fprintf(stderr, "bare download failed\n");
+    r.bajada = t.elapsed();
+    // Closing the session is not timed, as the program's client closes it after the timing too.
     curl_easy_cleanup(c);
-    return t.elapsed();
+    return r;
 }
+
+// The same through the program's client, its login timed apart; false when it failed.
+bool nuestro(const QString& puerto, const QString& local, const QString& bajada, Tiempos& r, qint64& eventos) {
+    tv::cFTP ftp;
+    ftp.SetTransferBinary();
+    eventos = 0;
+    QObject::connect(&ftp, &tv::cFTP::FileTransferProgress, [&eventos](qint64, qint64) { ++eventos; });
+    QElapsedTimer t;
+    t.start();
+    bool ok = ftp.OpenConnection("127.0.0.1", "tv", "clave", puerto);
+    r.conexion = t.restart();
+    ok = ok && ftp.FTPUploadFile(local, "nuestro.bin");
+    r.subida = t.restart();
+    ok = ok && ftp.FTPDownloadFile(bajada, "nuestro.bin");
+    r.bajada = t.elapsed();
+    if (!ok) std::fprintf(stderr, "%s\n", qPrintable(ftp.GetLastErrorMessage()));
+    return ok;
+}
+
+qint64 mediana(QList<qint64> v) {
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[v.size() / 2];
+}
+
+qint64 menor(const QList<qint64>& v) { return v.isEmpty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 } // namespace
 
@@ -63,28 +101,43 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 20; ++i) f.write(bloque);
     }
     const QString base = "ftp://127.0.0.1:" + peer.puertoTexto();
-    qint64 mejorCurl = -1, mejorNuestro = -1, eventos = 0;
-    for (int vuelta = 0; vuelta < 3; ++vuelta) {
-        const qint64 b = curlSolo(base, local, dir.filePath("bare.bin"));
-        tv::cFTP ftp;
-        ftp.SetTransferBinary();
-        qint64 n = 0;
-        QObject::connect(&ftp, &tv::cFTP::FileTransferProgress, [&n](qint64, qint64) { ++n; });
-        QElapsedTimer t;
-        t.start();
-        bool ok = ftp.OpenConnection("127.0.0.1", "tv", "clave", peer.puertoTexto());
-        ok = ok && ftp.FTPUploadFile(local, "nuestro.bin") && ftp.FTPDownloadFile(dir.filePath("nuestro.bin"), "nuestro.bin");
-        const qint64 o = t.elapsed();
-        if (!ok) {
-            std::fprintf(stderr, "%s\n", qPrintable(ftp.GetLastErrorMessage()));
-            return 1;
+    constexpr int kVueltas = 7;
+    constexpr double kMeta = 1.5;
+    QList<qint64> bare, bareSube, bareBaja, prog, progConecta, progSube, progBaja;
+    qint64 eventos = 0;
+    // The two alternate, each going first in every other round, so a busy moment of the machine
+    // falls on both alike; medians of the rounds.
+    for (int vuelta = 0; vuelta < kVueltas; ++vuelta) {
+        for (int paso = 0; paso < 2; ++paso) {
+            if ((vuelta + paso) % 2 == 0) {
+                const Tiempos b = curlSolo(base, local, dir.filePath("bare.bin"));
+                bare << b.total();
+                bareSube << b.subida;
+                bareBaja << b.bajada;
+            } else {
+                Tiempos o;
+                if (!nuestro(peer.puertoTexto(), local, dir.filePath("nuestro.bin"), o, eventos)) return 1;
+                prog << o.total();
+                progConecta << o.conexion;
+                progSube << o.subida;
+                progBaja << o.bajada;
+            }
         }
-        eventos = n;
-        if (mejorCurl < 0 || b < mejorCurl) mejorCurl = b;
-        if (mejorNuestro < 0 || o < mejorNuestro) mejorNuestro = o;
     }
-    std::printf("20 MB up and down, best of 3: bare libcurl %lld ms, cFTP %lld ms (%lld progress events), ratio %.2f\n",
-                static_cast<long long>(mejorCurl), static_cast<long long>(mejorNuestro), static_cast<long long>(eventos),
-                double(mejorNuestro) / double(qMax<qint64>(mejorCurl, 1)));
+    // The loopback peer now and then holds a transfer for about a second, more often the bare one's
+    // download; the best rounds are free of those holds, so both ratios must be within the goal.
+    const double ratio = double(mediana(prog)) / double(qMax<qint64>(mediana(bare), 1));
+    const double ratioMejor = double(menor(prog)) / double(qMax<qint64>(menor(bare), 1));
+    std::printf("20 MB up and down, %d alternating rounds:\n", kVueltas);
+    std::printf("  median bare libcurl %lld ms (up %lld, down %lld)\n", static_cast<long long>(mediana(bare)),
+                static_cast<long long>(mediana(bareSube)), static_cast<long long>(mediana(bareBaja)));
+    std::printf("  median cFTP         %lld ms (login %lld, up %lld, down %lld; %lld progress events)\n",
+                static_cast<long long>(mediana(prog)), static_cast<long long>(mediana(progConecta)),
+                static_cast<long long>(mediana(progSube)), static_cast<long long>(mediana(progBaja)),
+                static_cast<long long>(eventos));
+    std::printf("  best rounds: bare libcurl %lld ms, cFTP %lld ms\n", static_cast<long long>(menor(bare)),
+                static_cast<long long>(menor(prog)));
+    std::printf("  ratio of the medians %.2f, of the best rounds %.2f, goal %.2f: %s\n", ratio, ratioMejor, kMeta,
+                ratio <= kMeta && ratioMejor <= kMeta ? "met" : "NOT met");
     return 0;
 }

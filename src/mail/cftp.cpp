@@ -158,19 +158,29 @@ size_t leerLocal(char* destino, size_t tam, size_t n, void* usuario) {
     return size_t(leidos);
 }
 
+// The received blocks are gathered and reach the file in large writes: libcurl hands over a few
+// kilobytes at a time, and one write of the file per block made a download far slower than the
+// network it came from.
 struct Escritura {
+    static constexpr qsizetype kTramo = 1 << 20;
     QSaveFile* archivo;
     Progreso* progreso;
+    QByteArray pendiente = {};
     bool falloLocal = false;
+
+    bool volcar() {
+        if (!pendiente.isEmpty() && archivo->write(pendiente) != pendiente.size()) falloLocal = true;
+        pendiente.resize(0); // keeps the reserved room for the next megabyte
+        return !falloLocal;
+    }
 };
 
 size_t escribirLocal(char* datos, size_t tam, size_t n, void* usuario) {
     auto* e = static_cast<Escritura*>(usuario);
     const qint64 cuanto = qint64(tam * n);
-    if (e->archivo->write(datos, cuanto) != cuanto) {
-        e->falloLocal = true;
-        return 0;
-    }
+    if (e->pendiente.capacity() < Escritura::kTramo) e->pendiente.reserve(Escritura::kTramo + 64 * 1024);
+    e->pendiente.append(datos, qsizetype(cuanto));
+    if (e->pendiente.size() >= Escritura::kTramo && !e->volcar()) return 0;
     e->progreso->avanzar(cuanto);
     return size_t(cuanto);
 }
@@ -481,6 +491,7 @@ bool cFTP::transferir(bool subir, const QString& sLocalIn, const QString& sRemot
         curl_easy_setopt(c, CURLOPT_WRITEDATA, &escritura);
     }
     const CURLcode r = curl_easy_perform(c);
+    if (!subir && r == CURLE_OK) escritura.volcar();
     if (r != CURLE_OK || lectura.falloLocal || escritura.falloLocal) {
         if (lectura.falloLocal) GuardarUltimoError(2, etiquetaMover);
         else if (escritura.falloLocal) GuardarUltimoError(5, etiquetaMover);
