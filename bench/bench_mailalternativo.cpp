@@ -1,7 +1,8 @@
 // The second mail form sending one page (with a local picture embedded) to 50 chosen addresses,
 // against a bare libcurl loop sending 50 messages of the same size on one connection, both to the
-// loopback SMTP peer (STARTTLS, login) in the same run. Prints both times, their ratio and the
-// connections the form opened. Goal: within 2 times the bare loop, one SMTP connection.
+// loopback SMTP peer (STARTTLS, login) in the same run, in alternating rounds. Prints the medians,
+// their ratio, the connections the form opened and whether the goal is met: within 2 times the
+// bare loop, one SMTP connection.
 //
 //   bench_mailalternativo [--accounts=N] [--only-postgres]   (default 1,000 accounts: the send log is what the database sees)
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
 #include <curl/curl.h>
 
@@ -122,16 +124,8 @@ int main(int argc, char** argv) {
         s.gUsuarioLogeado = QStringLiteral("BENCHMAIL");
 
         tv::FrmEnviarAlternativo2& f = tv::frmEnviarAlternativo2();
-        qint64 mejorCurl = -1, mejorForm = -1;
-        long conexiones = 0;
-        // The bare loop sends a message as large as the form's (measured once beforehand).
-        QByteArray tamano;
-        for (int vuelta = 0; vuelta < 4; ++vuelta) {
-            if (!tamano.isEmpty()) {
-                const qint64 b = curlSolo(peer, tamano, autoridad);
-                if (b < 0) return 1;
-                if (mejorCurl < 0 || b < mejorCurl) mejorCurl = b;
-            }
+        // One send of the page to the 50 addresses through the form; milliseconds, -1 on failure.
+        auto enviarForm = [&](QByteArray& mensaje) -> qint64 {
             f.Unload();
             QCoreApplication::processEvents();
             f.MostrarAntes = false;
@@ -152,18 +146,38 @@ int main(int argc, char** argv) {
             const auto ms = peer.mensajes();
             if (ms.size() - antes != kDirecciones) {
                 std::fprintf(stderr, "%s: the form delivered %d messages of %d\n", motor, int(ms.size() - antes), kDirecciones);
-                return 1;
+                return -1;
             }
-            conexiones = f.ConexionesUltimoEnvio;
-            // The first round only warms the peer and takes the message's size.
-            if (!tamano.isEmpty() && (mejorForm < 0 || o < mejorForm)) mejorForm = o;
-            tamano = ms.last().crudo;
-        }
+            mensaje = ms.last().crudo;
+            return o;
+        };
+        // A first send only warms the peer and takes the message's size for the bare loop. Then the
+        // two alternate, each going first in every other round, so a busy moment of the shared
+        // machine falls on both alike; the medians are compared.
+        QByteArray tamano;
+        if (enviarForm(tamano) < 0) return 1;
+        constexpr int kVueltas = 5;
+        constexpr double kMeta = 2.0;
+        QList<qint64> form, bare;
+        for (int vuelta = 0; vuelta < kVueltas; ++vuelta)
+            for (int paso = 0; paso < 2; ++paso) {
+                QByteArray m;
+                const qint64 ms = (vuelta + paso) % 2 == 0 ? curlSolo(peer, tamano, autoridad) : enviarForm(m);
+                if (ms < 0) return 1;
+                ((vuelta + paso) % 2 == 0 ? bare : form) << ms;
+            }
+        const long conexiones = f.ConexionesUltimoEnvio;
         f.Unload();
-        std::printf("%s: %d messages of %d bytes: second form %lld ms (%ld SMTP connection(s)), bare libcurl %lld ms, "
-                    "ratio %.2f (goal: 2.00, one connection)\n",
-                    motor, kDirecciones, int(tamano.size()), mejorForm, conexiones, mejorCurl,
-                    mejorCurl > 0 ? double(mejorForm) / double(mejorCurl) : 0.0);
+        const auto mediana = [](QList<qint64> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        const qint64 mForm = mediana(form), mBare = mediana(bare);
+        const double ratio = double(mForm) / double(qMax<qint64>(mBare, 1));
+        std::printf("%s: %d messages of %d bytes, median of %d alternating rounds: second form %lld ms (%ld SMTP "
+                    "connection(s)), bare libcurl %lld ms, ratio %.2f, goal %.2f and one connection: %s\n",
+                    motor, kDirecciones, int(tamano.size()), kVueltas, static_cast<long long>(mForm), conexiones,
+                    static_cast<long long>(mBare), ratio, kMeta, ratio <= kMeta && conexiones == 1 ? "met" : "NOT met");
         return 0;
     });
 }

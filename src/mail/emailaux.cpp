@@ -51,9 +51,17 @@ QString carpetaTemporal() { return errorlog::carpetaTemporal(); }
 // the same second do not share (and overwrite) one file.
 QString nombreLibre(const QString& carpeta, const QString& ext) {
     const QString base = carpeta + QTime::currentTime().toString(QStringLiteral("hhmmss"));
-    QString ruta = base + ext;
-    for (int n = 1; QFileInfo::exists(ruta) || entregadas().contains(ruta); ++n)
-        ruta = base + QLatin1Char('_') + QString::number(n) + ext;
+    // The names handed out are never handed out again, so the count goes on from the last one of
+    // the same second: a send to many addresses looked at every earlier name once per message.
+    static QString ultima;
+    static int n = 0;
+    if (ultima != base + ext) {
+        ultima = base + ext;
+        n = 0;
+    }
+    QString ruta = n == 0 ? base + ext : base + QLatin1Char('_') + QString::number(n) + ext;
+    while (entregadas().contains(ruta) || QFileInfo::exists(ruta))
+        ruta = base + QLatin1Char('_') + QString::number(++n) + ext;
     entregadas().insert(ruta);
     return ruta;
 }

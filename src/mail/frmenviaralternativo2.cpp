@@ -475,6 +475,7 @@ void FrmEnviarAlternativo2::cmdSend_Click() {
                 return;
             }
     }
+    m_pagina = PaginaEnvio{};
     Dll_Display& cartel = gCartel();
     cartel.CartelInicio(QStringLiteral("Enviando Mensaje"), 0);
     bool cancelado = false;
@@ -635,24 +636,41 @@ bool FrmEnviarAlternativo2::enviarMensaje(RaVedir& correo) {
         });
         paso([&] {
             // The page as it is sent: local pictures point to their parts; the browser keeps
-            // showing the page from its files.
-            PaginaHtml pagina(textoPagina(v.WebBrowser1, carpeta));
-            const QString fondo = pagina.fondo();
-            if (!fondo.isEmpty()) {
-                const QString ruta = pictureLocal(carpeta, fondo);
-                if (!ruta.isEmpty() && correo.Relacionar(ruta, QStringLiteral("BackGround")))
-                    pagina.setFondo(QStringLiteral("cid:BackGround"));
+            // showing the page from its files. The page is the same for every address of a send,
+            // so it is read and its pictures looked up once.
+            const QString texto = textoPagina(v.WebBrowser1, carpeta);
+            if (!m_pagina.lista || m_pagina.texto != texto || m_pagina.carpeta != carpeta) {
+                m_pagina = PaginaEnvio{texto, carpeta, QString(), {}, true};
+                PaginaHtml pagina(texto);
+                const QString ruta = pictureLocal(carpeta, pagina.fondo());
+                if (!ruta.isEmpty()) m_pagina.partes.append({-1, ruta, QStringLiteral("BackGround")});
+                for (int i = 0; i < pagina.imagenes(); ++i) {
+                    const QString r = pictureLocal(carpeta, pagina.src(i));
+                    if (r.isEmpty()) continue;
+                    const QString nombre = GetFileNameFromURL(QUrl::fromLocalFile(r).toString(QUrl::FullyEncoded));
+                    if (!nombre.isEmpty()) m_pagina.partes.append({i, r, nombre + QString::number(i)});
+                }
+                for (const PaginaEnvio::Parte& p : std::as_const(m_pagina.partes)) {
+                    if (p.imagen < 0) pagina.setFondo(QStringLiteral("cid:BackGround"));
+                    else pagina.setSrc(p.imagen, QStringLiteral("cid:") + p.cid);
+                }
+                m_pagina.html = pagina.html();
             }
-            for (int i = 0; i < pagina.imagenes(); ++i) {
-                const QString fuente = pagina.src(i);
-                const QString ruta = pictureLocal(carpeta, fuente);
-                if (ruta.isEmpty()) continue;
-                const QString nombre = GetFileNameFromURL(QUrl::fromLocalFile(ruta).toString(QUrl::FullyEncoded));
-                if (nombre.isEmpty()) continue;
-                const QString cid = nombre + QString::number(i);
-                if (correo.Relacionar(ruta, cid)) pagina.setSrc(i, QStringLiteral("cid:") + cid);
+            // A picture that does not join this message keeps its own address in the page.
+            QList<bool> unidas;
+            for (const PaginaEnvio::Parte& p : std::as_const(m_pagina.partes)) unidas << correo.Relacionar(p.ruta, p.cid);
+            if (!unidas.contains(false)) {
+                html = m_pagina.html;
+            } else {
+                PaginaHtml pagina(texto);
+                for (int k = 0; k < m_pagina.partes.size(); ++k) {
+                    if (!unidas[k]) continue;
+                    const PaginaEnvio::Parte& p = m_pagina.partes[k];
+                    if (p.imagen < 0) pagina.setFondo(QStringLiteral("cid:BackGround"));
+                    else pagina.setSrc(p.imagen, QStringLiteral("cid:") + p.cid);
+                }
+                html = pagina.html();
             }
-            html = pagina.html();
             correo.MensajeHTML = html;
         });
         paso([&] {

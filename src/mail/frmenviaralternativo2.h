@@ -115,6 +115,20 @@ private:
     void EnvioExitoso();
     void ErrorEnvio(const QString& TextoError);
 
+    // The page of the send being made, read once for all its addresses: its text and folder, the
+    // local pictures found for it (path and part name; the background's name is empty) and the
+    // page as sent when every one of them travels.
+    struct PaginaEnvio {
+        QString texto, carpeta, html;
+        struct Parte {
+            int imagen;   // -1: the background
+            QString ruta, cid;
+        };
+        QList<Parte> partes;
+        bool lista = false;
+    };
+    PaginaEnvio m_pagina;
+
     QPointer<FrmEnviarAlternativo2Ventana> m_ventana;
 };
 

@@ -28,7 +28,7 @@ private:
     };
     void leer();
     QString valor(const Valor& v) const;
-    void reemplazar(const Valor& v, const QString& nuevo, const QString& atributo);
+    void reemplazar(Valor& v, const QString& nuevo, const QString& atributo);
 
     QString m_html;
     Valor m_fondo;

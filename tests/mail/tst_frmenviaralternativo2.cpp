@@ -254,8 +254,8 @@ private slots:
         QVERIFY2(html.contains(incrustada ? "src=\"cid:" : "src=\"" + fuente + "\""), qPrintable(html));
     }
 
-    // Three addresses chosen in the consult: three messages in order, three rows, no box; the main
-    // form's page is left alone.
+    // Three addresses chosen in the consult: three messages in order, each with the page's pictures,
+    // three rows, no box; the main form's page is left alone.
     void seleccionMultiple() {
         ServidorSmtp s;
         QVERIFY(s.iniciar(ServidorSmtp::Tls::Starttls));
@@ -270,7 +270,13 @@ private slots:
         FAlternativo().cmdSend()->click();
         QCOMPARE(cajas(), QStringList{});
         QStringList para;
-        for (const auto& m : s.mensajes()) para << m.para.join(',');
+        for (const auto& m : s.mensajes()) {
+            para << m.para.join(',');
+            // Each message carries the page's pictures, not only the first one of the send.
+            QVERIFY(m.crudo.contains("Content-ID: <logo_a.png0>"));
+            QVERIFY(m.crudo.contains("Content-ID: <BackGround>"));
+            QVERIFY(QString::fromUtf8(m.parte("text/html; charset=UTF-8")).contains("src=\"cid:logo_a.png0\""));
+        }
         QCOMPARE(para, QStringList({"a@cliente.example", "b@cliente.example", "c@cliente.example"}));
         QCOMPARE(estados().size(), 3);
         QCOMPARE(FAlternativo().ConexionesUltimoEnvio, 1L);
@@ -374,6 +380,15 @@ private slots:
         p.setSrc(2, "cid:d.png2");
         QCOMPARE(p.html(), QString("<HTML><!-- <img src=x.png> --><BODY BackGround=\"cid:BackGround\" bgcolor=red><IMG alt='a' "
                                    "SRC=\"cid:a_b.png0\"/><p>x</p><img src='c.png'><img src=\"cid:d.png2\"></BODY></HTML>"));
+        // Read again after the changes: every value where the changes moved it.
+        QCOMPARE(p.fondo(), QString("cid:BackGround"));
+        QCOMPARE(p.src(0), QString("cid:a_b.png0"));
+        QCOMPARE(p.src(1), QString("c.png"));
+        QCOMPARE(p.src(2), QString("cid:d.png2"));
+        p.setSrc(1, "cid:\"e\".png1");
+        p.setSrc(2, "cid:d2");
+        QCOMPARE(p.src(1), QString("cid:&quot;e&quot;.png1"));
+        QVERIFY(p.html().endsWith("<img src='cid:&quot;e&quot;.png1'><img src=\"cid:d2\"></BODY></HTML>"));
         QCOMPARE(PaginaHtml("<p>sin cuerpo</p>").fondo(), QString());
     }
 };
