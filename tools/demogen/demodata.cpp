@@ -374,7 +374,8 @@ bool fillCodeTables(Connection& conn, const Options& o, Random& rnd, QString* er
             {"DIGITOS_SUBRUBRO", "DATOS", "2"}, {"DIGITOS_CUENTA", "DATOS", "6"}, {"DIGITOS_SUBCUENTA", "DATOS", "0"},
             {"TITULOCLIENTES", "DATOS", QString::fromLatin1(kTituloClientes)},
             {"TITULOPROVEEDORES", "DATOS", QString::fromLatin1(kTituloProveedores)},
-            {"RAZONSOCIAL", "DATOS", "Demo Comercial S.A."}, {"CUIT", "DATOS", companyCuit},
+            {"RAZONSOCIAL", "DATOS", "Demo Comercial S.A."}, {"NOMBRE", "DATOS", "Demo Comercial S.A."},
+            {"CUIT", "DATOS", companyCuit},
             {"CONDIVAEMPRESA", "DATOS", "1"}, {"SS_CONFIDENCIALIDAD", "DATOS", "NO"},
             // VAT rates, and the condition of the unit with a tax number of its own.
             {"PIVA", "DATOS", "21"}, {"PIVAREC", "DATOS", "10.5"}, {"CONDICIONIVA_UN_1", "DATOS", "1"},
