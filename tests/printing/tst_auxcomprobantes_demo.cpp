@@ -2,6 +2,7 @@
 #include "support/tvtest.h"
 #include "support/testdb.h"
 #include "printing/filas_aux.h"
+#include "printing/demo_fixture.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -33,16 +34,7 @@ class TstAuxComprobantesDemo : public QObject {
 private slots:
     void initTestCase() {
         m_locale = QLocale();
-        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
-        const QString demogen = QCoreApplication::applicationDirPath() + "/../tools/demogen/demogen";
-        QVERIFY2(QFile::exists(demogen), qPrintable("build demogen first: " + demogen));
-        QProcess p;
-        p.start(demogen, {"--database", m_db.connectionText(), "--accounts", "5"});
-        QVERIFY(p.waitForFinished(120000));
-        QCOMPARE(p.exitCode(), 0);
-        installSession();
-        session().gDB->OpenServerADODB(false, 3, m_db.connectionText(), false, false);
-        QVERIFY(session().gDB->gOpenFlag);
+        QCOMPARE(tvtest::abrirEmpresaDemo(m_db), QString());
     }
     void cleanupTestCase() { QLocale::setDefault(m_locale); }
 

@@ -12,6 +12,14 @@
 
 namespace tv::demo {
 
+bool runBound(tv::db::Connection& conn, const QString& sql, const QVariantList& values, QString* error) {
+    conn.errors().clear();
+    conn.executeBound(sql, values);
+    if (conn.errors().isEmpty()) return true;
+    if (error) *error = conn.errors().first().description;
+    return false;
+}
+
 int cuitCheckDigit(const QString& firstTen) {
     static const int weights[10] = {5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
     if (firstTen.size() != 10) return -1;
@@ -749,7 +757,7 @@ bool generate(Connection& conn, const Options& o, QString* error, const std::fun
     if (!conn.beginTrans()) return fail(conn.errors().isEmpty() ? "BEGIN" : conn.errors().first().description);
     if (!fillCodeTables(conn, o, rnd, &err) || !fillTypeAheadTables(conn, &err) || !fillAccounts(conn, o, rnd, &err, progress) ||
         !fillMovements(conn, o, rnd, &err) || !fillFacturacionAut(conn, o, &err) || !fillSaldos(conn, o, &err) ||
-        !fillComprobantes(conn, &err) || !fillReportes(conn, &err)) {
+        !fillComprobantes(conn, &err) || !fillComprobantesTipos(conn, &err) || !fillReportes(conn, &err)) {
         conn.rollbackTrans();
         return fail(err);
     }
