@@ -12,12 +12,15 @@
 namespace tvtest {
 
 // Empty when the company is made and the session open; else what went wrong.
-inline QString abrirEmpresaDemo(TestDatabase& db, int cuentas = 5) {
+// `documentos`: where the sample documents go (empty: where the generator puts them by default).
+inline QString abrirEmpresaDemo(TestDatabase& db, int cuentas = 5, const QString& documentos = QString()) {
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
     const QString demogen = QCoreApplication::applicationDirPath() + "/../tools/demogen/demogen";
     if (!QFile::exists(demogen)) return "build demogen first: " + demogen;
     QProcess p;
-    p.start(demogen, {"--database", db.connectionText(), "--accounts", QString::number(cuentas)});
+    QStringList argumentos{"--database", db.connectionText(), "--accounts", QString::number(cuentas)};
+    if (!documentos.isEmpty()) argumentos << "--documentos" << documentos;
+    p.start(demogen, argumentos);
     if (!p.waitForFinished(120000) || p.exitCode() != 0) return "demogen: " + QString::fromLocal8Bit(p.readAllStandardError());
     tv::installSession();
     tv::session().gDB->OpenServerADODB(false, 3, db.connectionText(), false, false);

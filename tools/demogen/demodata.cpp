@@ -691,7 +691,7 @@ bool fillSaldos(Connection& conn, const Options& o, QString* error) {
     auto credito = [&](BulkInsert& b, const QString& cuenta, int n, int total) {
         for (int i = 0; i < total; ++i) {
             const QDate f = hoy.addDays(-rnd.below(360) - 1);
-            if (!b.add({cuenta, dia(f), rnd.chance(70) ? "NC" : "RC", numero(1, 4), numero(n + i, 8), rnd.chance(70) ? "A" : "X",
+            if (!b.add({cuenta, dia(f), rnd.chance(70) ? "NC" : "CB", numero(1, 4), numero(n + i, 8), rnd.chance(70) ? "A" : "X",
                         double(rnd.between(500, 200000)) / 10.0}))
             { *error = b.error(); return false; }
         }
@@ -757,7 +757,8 @@ bool generate(Connection& conn, const Options& o, QString* error, const std::fun
     if (!conn.beginTrans()) return fail(conn.errors().isEmpty() ? "BEGIN" : conn.errors().first().description);
     if (!fillCodeTables(conn, o, rnd, &err) || !fillTypeAheadTables(conn, &err) || !fillAccounts(conn, o, rnd, &err, progress) ||
         !fillMovements(conn, o, rnd, &err) || !fillFacturacionAut(conn, o, &err) || !fillSaldos(conn, o, &err) ||
-        !fillComprobantes(conn, &err) || !fillComprobantesTipos(conn, &err) || !fillReportes(conn, &err)) {
+        !fillComprobantes(conn, &err) || !fillComprobantesTipos(conn, &err) || !fillCuentaCorriente(conn, &err) ||
+        !fillFichaDemo(conn, o, &err) || !fillReportes(conn, &err)) {
         conn.rollbackTrans();
         return fail(err);
     }

@@ -25,6 +25,8 @@ struct Options {
     int bigAccountRepeatedKeys = 0;
     int bigAccountCredits = 0;
     int bigAccountCheques = 0;
+    // Where the sample documents (the contracts' Word template) are written; empty: none.
+    QString documentsFolder;
 };
 
 // Check digit of a CUIT/CUIL from its first ten digits (weights 5,4,3,2,7,6,5,4,3,2):
@@ -50,6 +52,10 @@ bool fillTypeAheadTables(tv::db::Connection& conn, QString* error);
 bool fillComprobantes(tv::db::Connection& conn, QString* error);
 // A voucher with lines of each further type the program prints (part of generate).
 bool fillComprobantesTipos(tv::db::Connection& conn, QString* error);
+// The current-account movements and the vouchers behind the pending rows (part of generate).
+bool fillCuentaCorriente(tv::db::Connection& conn, QString* error);
+// Contracts, alerts, visit days and the contracts' sample template (part of generate).
+bool fillFichaDemo(tv::db::Connection& conn, const Options& options, QString* error);
 // Voucher types, report files of a few report names and printer settings (part of generate).
 bool fillReportes(tv::db::Connection& conn, QString* error);
 
