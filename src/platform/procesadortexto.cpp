@@ -176,7 +176,56 @@ bool RellenarDocx(const QString& plantilla, const QString& destino, const QList<
     return true;
 }
 
+bool CrearDocx(const QString& ruta, const QList<QList<TramoDocx>>& parrafos, QString* error) {
+    QString cuerpo;
+    for (const QList<TramoDocx>& p : parrafos) {
+        cuerpo += QStringLiteral("<w:p>");
+        for (const TramoDocx& t : p)
+            cuerpo += QStringLiteral("<w:r>%1<w:t xml:space=\"preserve\">%2</w:t></w:r>")
+                          .arg(t.negrita ? QStringLiteral("<w:rPr><w:b/></w:rPr>") : QString(), escapar(t.texto));
+        cuerpo += QStringLiteral("</w:p>");
+    }
+    const QByteArray tipos =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
+        "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
+    const QByteArray rels =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\""
+        " Target=\"word/document.xml\"/></Relationships>";
+    const QByteArray doc = (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                                           "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                                           "<w:body>") + cuerpo + QStringLiteral("</w:body></w:document>"))
+                               .toUtf8();
+    int ze = 0;
+    zip_t* z = zip_open(QFile::encodeName(ruta).constData(), ZIP_CREATE | ZIP_TRUNCATE, &ze);
+    if (!z) {
+        if (error) *error = QStringLiteral("No se puede escribir ") + ruta;
+        return false;
+    }
+    const std::pair<const char*, const QByteArray*> partes[] = {
+        {"[Content_Types].xml", &tipos}, {"_rels/.rels", &rels}, {"word/document.xml", &doc}};
+    for (const auto& [nombre, datos] : partes) {
+        zip_source_t* src = zip_source_buffer(z, datos->constData(), zip_uint64_t(datos->size()), 0);
+        if (!src || zip_file_add(z, nombre, src, ZIP_FL_OVERWRITE) < 0) {
+            if (src) zip_source_free(src);
+            zip_discard(z);
+            if (error) *error = QStringLiteral("No se puede escribir ") + ruta;
+            return false;
+        }
+    }
+    if (zip_close(z) != 0) {
+        zip_discard(z);
+        if (error) *error = QStringLiteral("No se puede escribir ") + ruta;
+        return false;
+    }
+    return true;
+}
+
 namespace {
+
 QString& programaFijado() {
     static QString p;
     return p;

@@ -25,6 +25,17 @@ QString ReemplazarEnDocumentoXml(const QString& xml, const QList<Reemplazo>& ree
 bool RellenarDocx(const QString& plantilla, const QString& destino, const QList<Reemplazo>& reemplazos,
                   QString* error = nullptr);
 
+// One run of a paragraph of a new document.
+struct TramoDocx {
+    QString texto;
+    bool negrita = false;
+};
+
+// Writes a new, plain word-processor document (.docx) at `ruta`: one paragraph per element, each
+// made of its runs. For sample templates and documents made from scratch. False with *error when
+// the file cannot be written.
+bool CrearDocx(const QString& ruta, const QList<QList<TramoDocx>>& parrafos, QString* error = nullptr);
+
 // LibreOffice's converter. The program is taken from TV_SOFFICE when set, else "soffice" or
 // "libreoffice" on the PATH.
 class ConvertidorOffice {

@@ -23,7 +23,6 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <functional>
-#include <zip.h>
 
 using namespace tv;
 
@@ -45,49 +44,14 @@ const QString kFilaGuardada = "2024-03-01|2025-02-28|1500|2500.5|99|c.pdf|/docs/
 
 // A minimal word-processor document: one paragraph per entry, each a list of runs (a run starting
 // with "*b*" is bold).
-QByteArray documentoXml(const QList<QStringList>& parrafos) {
-    QString body;
-    for (const QStringList& p : parrafos) {
-        body += "<w:p>";
-        for (QString r : p) {
-            const bool negrita = r.startsWith("*b*");
-            if (negrita) r = r.mid(3);
-            body += QString("<w:r>%1<w:t xml:space=\"preserve\">%2</w:t></w:r>")
-                        .arg(negrita ? "<w:rPr><w:b/></w:rPr>" : "", r.toHtmlEscaped());
-        }
-        body += "</w:p>";
-    }
-    return ("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
-            "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
-            body + "</w:body></w:document>")
-        .toUtf8();
-}
-
 bool escribirDocx(const QString& ruta, const QList<QStringList>& parrafos) {
-    const QByteArray tipos =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-        "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
-        "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
-    const QByteArray rels =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\""
-        " Target=\"word/document.xml\"/></Relationships>";
-    const QByteArray doc = documentoXml(parrafos);
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(ruta).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!z) return false;
-    const std::pair<const char*, const QByteArray*> partes[] = {
-        {"[Content_Types].xml", &tipos}, {"_rels/.rels", &rels}, {"word/document.xml", &doc}};
-    for (const auto& [nombre, datos] : partes) {
-        zip_source_t* s = zip_source_buffer(z, datos->constData(), zip_uint64_t(datos->size()), 0);
-        if (!s || zip_file_add(z, nombre, s, ZIP_FL_OVERWRITE) < 0) {
-            zip_discard(z);
-            return false;
-        }
+    QList<QList<tv::TramoDocx>> p;
+    for (const QStringList& tramos : parrafos) {
+        p.append(QList<tv::TramoDocx>());
+        for (const QString& t : tramos)
+            p.last().append(t.startsWith("*b*") ? tv::TramoDocx{t.mid(3), true} : tv::TramoDocx{t, false});
     }
-    return zip_close(z) == 0;
+    return tv::CrearDocx(ruta, p);
 }
 
 QString textoPdfContrato(const QString& pdf) {

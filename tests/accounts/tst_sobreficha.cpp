@@ -40,10 +40,13 @@ class TstSobreFicha : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(company.open());
-        company.clear({"MA_CUENTAS", "MA_CUENTASADIC"});
+        company.clear({"MA_CUENTAS", "MA_CUENTASADIC", "TA_ESTADOS", "TA_CONFIGURACION"});
+        company.exec("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('  21', 'Santa Fe')");
+        company.exec("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('NOMBRE', 'DATOS', 'Demo Comercial S.A.')");
         company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('C''OBRIEN', 'Almacen O''Brien', 'CL')");
         company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('C', 'Otra Cuenta', 'CL')");
         company.exec("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, NUMERO, LOCALIDAD) VALUES ('C''OBRIEN', 'Mitre', '20', 'Tandil')");
+        company.exec("UPDATE MA_CUENTASADIC SET PROVINCIA = '  21' WHERE CODIGO = 'C''OBRIEN'");
         instalarServiciosSalidas(nullptr);
         CliePro::instalarSalidaImpresionReportes();
         p().setRutaAplicacion(QT_TESTCASE_SOURCEDIR "/../src/printing/reports/plantillas/");
@@ -64,6 +67,8 @@ private slots:
         imprimirSobre();
         const QString t = textoPdf(ruta);
         QVERIFY2(t.contains("Almacen O'Brien") && t.contains("Mitre 20") && !t.contains("Otra Cuenta"), qPrintable(t));
+        // The sender is the company's name and the province its name, not its code.
+        QVERIFY2(t.contains("Demo Comercial S.A.") && t.contains("Santa Fe") && !t.contains("  21"), qPrintable(t));
     }
 
     void aUnaCola() {

@@ -2,6 +2,7 @@
 #include "support/tvtest.h"
 #include "support/testdb.h"
 #include "printing/filas_aux.h"
+#include "printing/demo_fixture.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -21,6 +22,7 @@ using namespace tv;
 class TstAuxComprobantesDemo : public QObject {
     Q_OBJECT
     tvtest::TestDatabase m_db;
+    QTemporaryDir m_documentos;
     QLocale m_locale;
 
     QStringList filas(const QString& columnas) {
@@ -33,16 +35,7 @@ class TstAuxComprobantesDemo : public QObject {
 private slots:
     void initTestCase() {
         m_locale = QLocale();
-        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
-        const QString demogen = QCoreApplication::applicationDirPath() + "/../tools/demogen/demogen";
-        QVERIFY2(QFile::exists(demogen), qPrintable("build demogen first: " + demogen));
-        QProcess p;
-        p.start(demogen, {"--database", m_db.connectionText(), "--accounts", "5"});
-        QVERIFY(p.waitForFinished(120000));
-        QCOMPARE(p.exitCode(), 0);
-        installSession();
-        session().gDB->OpenServerADODB(false, 3, m_db.connectionText(), false, false);
-        QVERIFY(session().gDB->gOpenFlag);
+        QCOMPARE(tvtest::abrirEmpresaDemo(m_db, 5, m_documentos.path()), QString());
     }
     void cleanupTestCase() { QLocale::setDefault(m_locale); }
 
@@ -89,6 +82,55 @@ private slots:
         QVERIFY(qr->value(0).toByteArray().startsWith("\x89PNG"));
         qr->moveNext();
         QVERIFY(qr->eof());
+    }
+
+    // Every account's balance is the sum of its pending detail, and every pending voucher of a
+    // customer exists with lines of its own.
+    void saldosCoherentes() {
+        auto& c = session().gDB->gCnn();
+        for (const char* prefijo : {"VE", "CO"}) {
+            const QString sql = QString(
+                "SELECT M.CUENTA, M.SALDO, P.SALDO FROM (SELECT CUENTA, SUM(IMPORTE) AS SALDO FROM VE_CTACTE GROUP BY CUENTA) M"
+                " LEFT JOIN (SELECT CUENTA, SUM(SALDO) AS SALDO FROM (SELECT CUENTA, SALDO FROM %1_CPTES_IMPAGOS UNION ALL"
+                " SELECT CUENTA, -SALDO FROM %1_CPTES_CREDITOS_PENDIENTES) X GROUP BY CUENTA) P ON P.CUENTA = M.CUENTA"
+                " WHERE M.CUENTA LIKE ?").arg(prefijo);
+            auto rs = c.executeBound(sql, {QString(prefijo) == "VE" ? "1103%" : "2101%"});
+            int cuentas = 0;
+            for (; rs && !rs->eof(); rs->moveNext(), ++cuentas)
+                QVERIFY2(qAbs(rs->value(1).toDouble() - rs->value(2).toDouble()) < 0.005,
+                         qPrintable(rs->value(0).toString() + ": " + rs->value(1).toString() + " / " + rs->value(2).toString()));
+            QVERIFY2(cuentas > 0, prefijo);
+        }
+        auto pendientes = c.executeBound("SELECT TC, SUCURSAL, NUMERO, LETRA FROM VE_CPTES_IMPAGOS UNION"
+                                         " SELECT TC, SUCURSAL, NUMERO, LETRA FROM VE_CPTES_CREDITOS_PENDIENTES", {});
+        QStringList claves;
+        for (; pendientes && !pendientes->eof(); pendientes->moveNext())
+            claves << pendientes->value(0).toString().trimmed() + "|" + pendientes->value(1).toString() +
+                          pendientes->value(2).toString() + pendientes->value(3).toString();
+        QVERIFY(claves.size() > 5);
+        for (const QString& k : claves) {
+            const QVariantList v{k.section('|', 0, 0), k.section('|', 1)};
+            auto lineas = c.executeBound("SELECT (SELECT COUNT(*) FROM V_MV_CPTEINSUMOS WHERE TC = ? AND IDCOMPROBANTE = ?) +"
+                                         " (SELECT COUNT(*) FROM V_MV_CPTE_Observ WHERE TC = ? AND IdComprobante = ?),"
+                                         " (SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = ? AND IdComprobante = ?)",
+                                         v + v + v);
+            QVERIFY(lineas && !lineas->eof());
+            QVERIFY2(lineas->value(0).toInt() > 0 && lineas->value(1).toInt() == 1, qPrintable(k));
+        }
+    }
+
+    // The contracts tab: contracts, and the Word template they are written from on disk.
+    void contratos() {
+        auto rs = session().gDB->gCnn().executeBound(
+            "SELECT COUNT(*) FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS WHERE EsContrato = 1 AND EsPlantilla = 0", {});
+        QVERIFY(rs && !rs->eof());
+        QCOMPARE(rs->value(0).toInt(), 3);
+        auto modelo = session().gDB->gCnn().executeBound(
+            "SELECT RUTA_ARCHIVO FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS WHERE EsPlantilla = 1", {});
+        QVERIFY(modelo && !modelo->eof());
+        QFile f(modelo->value(0).toString());
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
+        QVERIFY(f.read(2) == "PK");
     }
 
     // The demo invoice's report files: the templates shipped with the program, copied from the

@@ -150,14 +150,15 @@ private slots:
     void imprime_data() {
         QTest::addColumn<int>("opcion");
         QTest::addColumn<QStringList>("esperado");
-        QTest::newRow("main") << 0 << QStringList{"O'Higgins-120 3 B", "7000 Tandil", "BA", "4422 15-555"};
+        // A province typed with a row of its own prints its name; one without, as typed.
+        QTest::newRow("main") << 0 << QStringList{"O'Higgins-120 3 B", "7000 Tandil", "Buenos Aires", "4422 15-555"};
         QTest::newRow("correspondence") << 1 << QStringList{"Colon 9-55 1 A", "1000 Capital", "CF", "4800 15-777"};
     }
     void imprime() {
         QFETCH(int, opcion);
         QFETCH(QStringList, esperado);
         FrmGuiaPrint f;
-        const QStringList textos{"O'Higgins", "120", "3", "B", "7000", "Tandil", "BA", "AR", "4422", "15-555",
+        const QStringList textos{"O'Higgins", "120", "3", "B", "7000", "Tandil", "B", "AR", "4422", "15-555",
                                  "Colon 9", "55", "1", "A", "1000", "Capital", "4800", "CF", "15-777", "AR"};
         for (int i = 0; i < 20; ++i) f.txtFields(i)->setText(textos[i]);
         f.OptDatos(opcion)->setChecked(true);
@@ -187,7 +188,8 @@ private slots:
                  QString());
         p().FinalizarTrabajo(0);
         const QString t = textoPdf(ruta);
-        QVERIFY2(t.contains("Ferreteria Sur") && t.contains("Belgrano-250") && t.contains("7000 Tandil"), qPrintable(t));
+        QVERIFY2(t.contains("Ferreteria Sur") && t.contains("Belgrano-250") && t.contains("7000 Tandil") && t.contains("Buenos Aires"),
+                 qPrintable(t));
     }
 
     // Destination only, through the output the program installs: the choice of each showing, the

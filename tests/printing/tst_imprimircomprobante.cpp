@@ -253,9 +253,9 @@ private slots:
         QTest::newRow("OPG") << "OPG" << "" << cuenta << false
                              << "{V_MV_CPTE.TC} = 'OPG' AND  {V_MV_CPTE.IDCOMPROBANTE} = '000100000125A' and {AUX_MV_CPTE.USUARIO} = '%K'"
                              << "+{X.Y}" << "OPG-A.rpt";
-        QTest::newRow("OPG certificate under its own name")
+        QTest::newRow("OPG certificate through the report choice")
             << "OPG" << "RETSUSS" << "" << false << "{V_MV_CPTE.TC} = 'OPG' AND  {V_MV_CPTE.IDCOMPROBANTE} = '000100000125A'"
-            << "+{X.Y}" << "";
+            << "+{X.Y}" << "RETSUSS.rpt";
         QTest::newRow("PG certificate through the report choice")
             << "PG" << "RETSUSS" << "" << false << "{V_MV_CPTE.TC} = 'PG' AND  {V_MV_CPTE.IDCOMPROBANTE} = '000100000125A'"
             << "+{X.Y}" << "RETSUSS.rpt";
@@ -454,6 +454,26 @@ private slots:
         QCOMPARE(t.size(), 1);
         for (const QString& s : dibujados) QVERIFY2(t[0].contains(s), qPrintable(s + "\n" + t[0]));
         for (const QString& s : ausentes) QVERIFY2(!t[0].contains(s), qPrintable(s + "\n" + t[0]));
+    }
+
+    // A withholding certificate of a payment prints its own form on every copy, whichever the
+    // payment's type: no copy is told of a form without a name.
+    void certificado_data() {
+        QTest::addColumn<QString>("tc");
+        QTest::newRow("OPG") << "OPG";
+        QTest::newRow("PG") << "PG";
+    }
+    void certificado() {
+        QFETCH(QString, tc);
+        comprobante(tc, kId, kClaveImprimir, "ART1");
+        reporte("RETIGAN", "fc_b.rpt", "fc_a.rpt");
+        impresion(tc, "A", "2", "E-M@ail");
+        imprimir(tc, "RETIGAN");
+        QCOMPARE(formulariosFaltantes(), QStringList());
+        const QStringList t = textos();
+        QCOMPARE(t.size(), 2);
+        for (const QString& copia : t)
+            QVERIFY2(copia.contains("FORM B") && copia.contains("KEY 000100000125A"), qPrintable(copia));
     }
 
     // A copy whose form is missing is told and skipped; the next copy still prints. (The report

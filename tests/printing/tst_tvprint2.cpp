@@ -258,7 +258,8 @@ private slots:
 };
 
 // The envelope the card and the list print, through the output installed at start-up: to a
-// queue and to a PDF.
+// queue and to a PDF. Nobody passes the envelope the company's name: the template takes it from
+// the settings; the province prints its name.
 class TstSobreImpreso : public QObject {
     Q_OBJECT
     tvtest::CompanyDb m_db;
@@ -274,13 +275,20 @@ class TstSobreImpreso : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(m_db.open());
-        m_db.clear({"MA_CUENTASADIC", "MA_CUENTAS"});
+        m_db.clear({"MA_CUENTASADIC", "MA_CUENTAS", "TA_ESTADOS", "TA_CONFIGURACION"});
         auto& c = tv::session().gDB->gCnn();
         c.errors().clear();
         c.executeBound("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES (?, ?, ?)", {"C'1", "Almacen O'Higgins", "CL"});
         c.executeBound("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES (?, ?, ?)", {"C", "Otra Cuenta", "CL"});
-        c.executeBound("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, NUMERO, CPOSTAL, LOCALIDAD) VALUES (?, ?, ?, ?, ?)",
-                       {"C'1", "Belgrano", "1450", "5000", "Cordoba"});
+        c.executeBound("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES (?, ?, ?)", {"P1", "Proveedora Sur", "PR"});
+        c.executeBound("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES (?, ?, ?)", {"P2", "Proveedora Norte", "PR"});
+        const char* adic = "INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, NUMERO, CPOSTAL, LOCALIDAD, PROVINCIA) VALUES (?, ?, ?, ?, ?, ?)";
+        c.executeBound(adic, {"C'1", "Belgrano", "1450", "5000", "Cordoba", "   6"});
+        c.executeBound(adic, {"P1", "Mitre", "20", "8000", "Bahia Blanca", "   1"});
+        c.executeBound(adic, {"P2", "Colon", "9", "4400", "Salta", "SAL"});
+        c.executeBound("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES (?, ?), (?, ?), (?, ?)",
+                       {"   1", "Buenos Aires", "   6", "Córdoba", "   4", "Chaco"});
+        c.executeBound("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('NOMBRE', 'DATOS', ?)", {"Ferreteria O'Brien  "});
         QVERIFY(c.errors().isEmpty());
         CliePro::instalarSalidaImpresionReportes();
         p().setRutaAplicacion(QT_TESTCASE_SOURCEDIR "/../src/printing/reports/plantillas/");
@@ -291,14 +299,47 @@ private slots:
         m_colas.quitarTodas();
     }
 
+    // The card's envelopes (both modes on the customers' view name) and the list's suppliers'
+    // one; a province code without a row prints as stored.
+    void aPdf_data() {
+        QTest::addColumn<QString>("reporte");
+        QTest::addColumn<QString>("vista");
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QStringList>("textos");
+        QTest::newRow("card, customers") << "SobreEmpresa" << "vt_clientes" << "C'1"
+                                         << QStringList{"Almacen O'Higgins", "Belgrano 1450", "(5000) Cordoba", "Córdoba"};
+        QTest::newRow("card, suppliers") << "SobreEmpresap" << "vt_clientes" << "P1"
+                                         << QStringList{"Proveedora Sur", "Mitre 20", "Buenos Aires"};
+        QTest::newRow("list, suppliers") << "SobreEmpresaProv" << "vt_proveedores" << "P1"
+                                         << QStringList{"Proveedora Sur", "Buenos Aires"};
+        QTest::newRow("province without a row") << "SobreEmpresaProv" << "vt_proveedores" << "P2"
+                                                << QStringList{"Proveedora Norte", "SAL"};
+    }
     void aPdf() {
-        const QString ruta = m_dir.filePath("sobre.pdf");
+        QFETCH(QString, reporte);
+        QFETCH(QString, vista);
+        QFETCH(QString, codigo);
+        QFETCH(QStringList, textos);
+        const QString ruta = m_dir.filePath(reporte + codigo + ".pdf");
         p().setDestino(p().DestinoArchivo());
         p().PropiedadReporte("PrintFileName", ruta);
         p().PropiedadReporte("PrintFileType", kArchivoPdf);
-        sobre();
+        serviciosSalidas().ImprimirReporte(reporte, {"+{" + vista + ".razon_social}", QString()},
+                                           "{" + vista + ".Codigo} = " + LiteralFormula(codigo));
         const QString t = tvtest::textoPdf(ruta);
-        QVERIFY2(t.contains("Almacen O'Higgins") && t.contains("Belgrano 1450") && !t.contains("Otra Cuenta"), qPrintable(t));
+        for (const QString& s : textos) QVERIFY2(t.contains(s), qPrintable(s + " no esta en:\n" + t));
+        QVERIFY2(t.contains("Ferreteria O'Brien") && !t.contains("Otra Cuenta"), qPrintable(t));
+        QVERIFY2(!t.contains("   1") && !t.contains("   6"), qPrintable(t));
+    }
+
+    // A caller's own name for the company wins over the setting.
+    void nombreAsignado() {
+        const QString ruta = m_dir.filePath("asignado.pdf");
+        p().setDestino(p().DestinoArchivo());
+        p().PropiedadReporte("PrintFileName", ruta);
+        p().ImprimirReporte("SobreEmpresa", {QString()}, "{vt_clientes.Codigo} = 'C''1'", QString(), "Empresa = 'Sucursal Norte'");
+        const QString t = tvtest::textoPdf(ruta);
+        QVERIFY2(t.contains("Sucursal Norte") && !t.contains("Ferreteria O'Brien"), qPrintable(t));
     }
 
     void aUnaCola() {

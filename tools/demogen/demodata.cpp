@@ -12,6 +12,14 @@
 
 namespace tv::demo {
 
+bool runBound(tv::db::Connection& conn, const QString& sql, const QVariantList& values, QString* error) {
+    conn.errors().clear();
+    conn.executeBound(sql, values);
+    if (conn.errors().isEmpty()) return true;
+    if (error) *error = conn.errors().first().description;
+    return false;
+}
+
 int cuitCheckDigit(const QString& firstTen) {
     static const int weights[10] = {5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
     if (firstTen.size() != 10) return -1;
@@ -374,7 +382,8 @@ bool fillCodeTables(Connection& conn, const Options& o, Random& rnd, QString* er
             {"DIGITOS_SUBRUBRO", "DATOS", "2"}, {"DIGITOS_CUENTA", "DATOS", "6"}, {"DIGITOS_SUBCUENTA", "DATOS", "0"},
             {"TITULOCLIENTES", "DATOS", QString::fromLatin1(kTituloClientes)},
             {"TITULOPROVEEDORES", "DATOS", QString::fromLatin1(kTituloProveedores)},
-            {"RAZONSOCIAL", "DATOS", "Demo Comercial S.A."}, {"CUIT", "DATOS", companyCuit},
+            {"RAZONSOCIAL", "DATOS", "Demo Comercial S.A."}, {"NOMBRE", "DATOS", "Demo Comercial S.A."},
+            {"CUIT", "DATOS", companyCuit},
             {"CONDIVAEMPRESA", "DATOS", "1"}, {"SS_CONFIDENCIALIDAD", "DATOS", "NO"},
             // VAT rates, and the condition of the unit with a tax number of its own.
             {"PIVA", "DATOS", "21"}, {"PIVAREC", "DATOS", "10.5"}, {"CONDICIONIVA_UN_1", "DATOS", "1"},
@@ -682,7 +691,7 @@ bool fillSaldos(Connection& conn, const Options& o, QString* error) {
     auto credito = [&](BulkInsert& b, const QString& cuenta, int n, int total) {
         for (int i = 0; i < total; ++i) {
             const QDate f = hoy.addDays(-rnd.below(360) - 1);
-            if (!b.add({cuenta, dia(f), rnd.chance(70) ? "NC" : "RC", numero(1, 4), numero(n + i, 8), rnd.chance(70) ? "A" : "X",
+            if (!b.add({cuenta, dia(f), rnd.chance(70) ? "NC" : "CB", numero(1, 4), numero(n + i, 8), rnd.chance(70) ? "A" : "X",
                         double(rnd.between(500, 200000)) / 10.0}))
             { *error = b.error(); return false; }
         }
@@ -748,7 +757,8 @@ bool generate(Connection& conn, const Options& o, QString* error, const std::fun
     if (!conn.beginTrans()) return fail(conn.errors().isEmpty() ? "BEGIN" : conn.errors().first().description);
     if (!fillCodeTables(conn, o, rnd, &err) || !fillTypeAheadTables(conn, &err) || !fillAccounts(conn, o, rnd, &err, progress) ||
         !fillMovements(conn, o, rnd, &err) || !fillFacturacionAut(conn, o, &err) || !fillSaldos(conn, o, &err) ||
-        !fillComprobantes(conn, &err) || !fillReportes(conn, &err)) {
+        !fillComprobantes(conn, &err) || !fillComprobantesTipos(conn, &err) || !fillCuentaCorriente(conn, &err) ||
+        !fillFichaDemo(conn, o, &err) || !fillReportes(conn, &err)) {
         conn.rollbackTrans();
         return fail(err);
     }

@@ -3,6 +3,7 @@
 // customers and suppliers as asked, with Argentine names, addresses, VAT conditions and
 // CUITs whose check digit is right. The same seed gives the same company.
 #include <QString>
+#include <QVariantList>
 #include <functional>
 #include <cstdint>
 
@@ -24,6 +25,8 @@ struct Options {
     int bigAccountRepeatedKeys = 0;
     int bigAccountCredits = 0;
     int bigAccountCheques = 0;
+    // Where the sample documents (the contracts' Word template) are written; empty: none.
+    QString documentsFolder;
 };
 
 // Check digit of a CUIT/CUIL from its first ten digits (weights 5,4,3,2,7,6,5,4,3,2):
@@ -35,6 +38,9 @@ int cuitCheckDigit(const QString& firstTen);
 inline constexpr const char* kTituloClientes = "110301";
 inline constexpr const char* kTituloProveedores = "210101";
 
+// Runs one statement with bound values; false with the database's first error in *error.
+bool runBound(tv::db::Connection& conn, const QString& sql, const QVariantList& values, QString* error);
+
 // Creates the suite schema where missing and fills the company in one transaction. Refuses a
 // database that already holds accounts. progress (may be empty) gets the accounts written so far.
 bool generate(tv::db::Connection& conn, const Options& options, QString* error,
@@ -44,6 +50,12 @@ bool generate(tv::db::Connection& conn, const Options& options, QString* error,
 bool fillTypeAheadTables(tv::db::Connection& conn, QString* error);
 // A few vouchers for the print preparation (part of generate).
 bool fillComprobantes(tv::db::Connection& conn, QString* error);
+// A voucher with lines of each further type the program prints (part of generate).
+bool fillComprobantesTipos(tv::db::Connection& conn, QString* error);
+// The current-account movements and the vouchers behind the pending rows (part of generate).
+bool fillCuentaCorriente(tv::db::Connection& conn, QString* error);
+// Contracts, alerts, visit days and the contracts' sample template (part of generate).
+bool fillFichaDemo(tv::db::Connection& conn, const Options& options, QString* error);
 // Voucher types, report files of a few report names and printer settings (part of generate).
 bool fillReportes(tv::db::Connection& conn, QString* error);
 

@@ -25,7 +25,7 @@ bool fillReportes(tv::db::Connection& conn, QString* error) {
         if (!run("INSERT INTO V_TA_CPTE (Codigo, Descripcion, SISTEMA) VALUES (?, ?, ?)", t)) return false;
     const QList<QVariantList> reportes{{"FC-A", "Factura A", "FC-A", "FC-A", "FC-A", "FC-A"},
                                        {"FC-B", "Factura B", "FC-B", "FC", nullValue(), nullValue()},
-                                       {"OT-X", "Orden de trabajo", "OT-X", nullValue(), nullValue(), nullValue()}};
+                                       {"OT-X", "Orden de trabajo", "OT", nullValue(), nullValue(), nullValue()}};
     for (const QVariantList& r : reportes)
         if (!run("INSERT INTO TA_REPORTES (NOMBRE, Descripcion, Archivo, Archivo2, Archivo3, Archivo4) VALUES (?, ?, ?, ?, ?, ?)",
                  r))

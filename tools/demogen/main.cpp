@@ -7,6 +7,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <cstdio>
 
@@ -46,7 +47,9 @@ int main(int argc, char** argv) {
     QCommandLineOption seed("seed", "Semilla de los datos (por omision 1).", "n", "1");
     QCommandLineOption movements("movements", "Movimientos de cuenta corriente de los clientes (por omision 0).", "n", "0");
     QCommandLineOption bigAccount("big-account", "De ellos, los del primer cliente (por omision 0).", "n", "0");
-    parser.addOptions({database, accounts, seed, movements, bigAccount});
+    QCommandLineOption documentos("documentos", "Carpeta donde se escriben los documentos de ejemplo (el modelo de contrato);"
+                                                " por omision, con SQLite, la carpeta Documentos junto a la base.", "carpeta");
+    parser.addOptions({database, accounts, seed, movements, bigAccount, documentos});
     parser.process(app);
 
     if (!parser.isSet(database)) {
@@ -81,6 +84,12 @@ int main(int argc, char** argv) {
         return tv::msgbox::defaultAnswer(m.style);
     });
     const QString connectionText = conLogin(parser.value(database));
+    options.documentsFolder = parser.value(documentos);
+    if (options.documentsFolder.isEmpty()) {
+        const tv::db::ConnectionTarget t = tv::db::ConnectionTarget::parse(connectionText);
+        if (t.backend == tv::db::Backend::SQLite && !t.filePath.isEmpty())
+            options.documentsFolder = QFileInfo(t.filePath).absolutePath() + QStringLiteral("/Documentos");
+    }
 
     tv::db::Connection conn;
     conn.createDatabase = true;   // a new SQLite database is made here, and only here

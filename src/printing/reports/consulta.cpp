@@ -54,6 +54,12 @@ QString sentencia(const Plantilla& p, const Consulta& c, QVariantList& parametro
     for (const Union& u : p.datos.uniones) {
         QStringList on;
         for (const auto& e : u.enlaces) on << columna(e.first) + QStringLiteral(" = ") + columna(e.second);
+        for (const auto& a : u.asignados) {
+            const auto valor = c.asignaciones.constFind(a.second);
+            if (valor == c.asignaciones.constEnd()) fallo(QStringLiteral("La formula {@%1} no tiene valor asignado").arg(a.second));
+            on << columna(a.first) + QStringLiteral(" = ?");
+            parametros << *valor;
+        }
         sql += (u.izquierda ? QStringLiteral(" LEFT JOIN ") : QStringLiteral(" INNER JOIN ")) + origen(u.tabla, u.alias) +
                QStringLiteral(" ON ") + on.join(QStringLiteral(" AND "));
     }

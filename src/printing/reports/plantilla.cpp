@@ -241,11 +241,30 @@ Plantilla desdeArbol(const QVariantMap& m, const QString& nombre, const QString&
         if (tipo != QLatin1String("izquierda") && tipo != QLatin1String("interna"))
             fallo(QStringLiteral("Tipo de union desconocido: %1").arg(citarPlantilla(tipo)));
         un.izquierda = tipo == QLatin1String("izquierda");
-        un.enlaces = leerEnlaces(um.value(QStringLiteral("enlaces")));
-        if (un.enlaces.isEmpty()) fallo(QStringLiteral("La union con %1 no tiene enlaces").arg(citarPlantilla(un.tabla)));
+        QVariantList enlaces;
+        for (const QVariant& x : um.value(QStringLiteral("enlaces")).toList()) {
+            const QVariantList par = x.toList();
+            const QString otro = par.size() == 2 ? par[1].toString().trimmed() : QString();
+            if (!otro.startsWith(QStringLiteral("{@")) || !otro.endsWith(QLatin1Char('}'))) {
+                enlaces << x;
+                continue;
+            }
+            const QString formula = otro.mid(2, otro.size() - 3).trimmed();
+            if (!esIdentificador(formula)) fallo(QStringLiteral("La formula %1 no es un nombre valido").arg(citarPlantilla(otro)));
+            un.asignados << qMakePair(leerCampo(par[0].toString()), formula.toUpper());
+        }
+        un.enlaces = leerEnlaces(enlaces);
+        if (un.enlaces.isEmpty() && un.asignados.isEmpty()) fallo(QStringLiteral("La union con %1 no tiene enlaces").arg(citarPlantilla(un.tabla)));
         p.datos.uniones << un;
     }
     for (const QVariant& c : d.value(QStringLiteral("campos")).toList()) p.datos.campos << leerCampo(c.toString());
+    const QVariantMap formulas = m.value(QStringLiteral("formulas")).toMap();
+    for (auto it = formulas.begin(); it != formulas.end(); ++it) {
+        const QString clave = texto(it.value().toMap(), "configuracion").trimmed();
+        if (!esIdentificador(it.key()) || clave.isEmpty())
+            fallo(QStringLiteral("La formula %1 no nombra su clave de configuracion").arg(citarPlantilla(it.key())));
+        p.formulasConfiguracion << qMakePair(it.key().toUpper(), clave);
+    }
     QStringList orden;
     for (const QVariant& o : m.value(QStringLiteral("orden")).toList()) orden << o.toString();
     p.orden = leerOrdenes(orden);

@@ -32,6 +32,9 @@ struct Union {
     QString alias;                        // the name formulas and fields use for it (empty: its own)
     bool izquierda = true;                // LEFT JOIN; false: INNER JOIN
     QList<QPair<CampoRef, CampoRef>> enlaces;   // joined table's field = field of a table before it
+    // Joined table's field = the value a caller assigned to a formula ("{@Name}" in the template):
+    // a code typed in a window looks up its description.
+    QList<QPair<CampoRef, QString>> asignados;
 };
 
 struct Datos {
@@ -99,6 +102,9 @@ struct Plantilla {
     Seccion encabezadoReporte, encabezadoPagina, piePagina, pieReporte;
     QList<Seccion> detalles;              // the first whose condition holds draws a row
     Fuente fuente;                        // default font of the elements
+    // Formulas ({@Name}, name in upper case) that take a configuration key's value, trimmed, when
+    // the caller assigns them none: a company's name on an envelope nobody passes it to.
+    QList<QPair<QString, QString>> formulasConfiguracion;
 
     // Every field the template reads (its elements, conditions, order, groups, links).
     QList<CampoRef> camposUsados() const;

@@ -2,6 +2,8 @@
 #include "printing/reports/errorreporte.h"
 #include "printing/reports/reporte.h"
 #include "printing/reports/vistaprevia.h"
+#include "common/store/config.h"
+#include "common/text/formulas.h"
 #include "data/db_dll.h"
 #include "data/session.h"
 #include "platform/impresoras.h"
@@ -97,6 +99,9 @@ void TvPrint2::ImprimirReporte(const QString& reporte, const QStringList& ordene
     QStringList asignaciones = m_formulas;
     for (const QString* f : {&formula1, &formula2, &formula3, &formula4, &formula5})
         if (!f->trimmed().isEmpty()) asignaciones << *f;
+    const QHash<QString, QString> asignadas = leerAsignaciones(asignaciones);
+    for (const auto& [formula, clave] : r->plantilla().formulasConfiguracion)
+        if (!asignadas.contains(formula)) asignaciones << formula + QStringLiteral(" = ") + LiteralFormula(Cfg(clave).trimmed());
     r->setAsignaciones(asignaciones);
     r->setSubreportes({subreporte1, subreporte2, subreporte3});
     r->leer(session().gDB->gCnn());

@@ -141,9 +141,12 @@ void ImpresionComprobante::seleccionPorTipo() {
                     agregar(QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = ") + L(Id) + QStringLiteral(" and {AUX_MV_CPTE.USUARIO} = ")
                             + L(clavePuesto));
                 });
-        } else if (!m_soloTipo) {
-            // The certificate prints under its own name.
-            paso([&] { agregar(QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = ") + L(Id)); });
+        } else {
+            // The certificate's files come through the report choice, as for "PG": under the bare
+            // key the copies had no file and each told of a form without a name.
+            const QString clave = m_reporte;
+            if (!m_soloTipo) paso([&] { agregar(QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = ") + L(Id)); });
+            paso([&] { reporteNombre(clave); });
         }
     } else if (es({"PG", "PGFP"})) {
         if (retencion(m_reporte)) {
