@@ -170,6 +170,7 @@ void FrmEnviar::Form_Load() {
     Session& s = session();
     // A WhatsApp exit holds only for the close it caused: every load starts on the e-mail page.
     SalidaWhatsapp = false;
+    m_avisoSinSitio = false;
     paso([&] {
         if (pSilencioso) v.setWindowState(v.windowState() | Qt::WindowMinimized);
     });

@@ -332,6 +332,7 @@ private slots:
     void enlacePresupuesto() {
         sql("INSERT INTO TA_REPORTES (NOMBRE, Archivo) VALUES ('PR-A', ?)", {dir.filePath("cpte.rpt")});
         sql("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Cuenta) VALUES ('PR', ?, 0, 'C001')", {kFC});
+        cfg("HELPDESK_URL", "ayuda.example");
         for (const char* valor : {"NO", "SI"}) {
             company.exec("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'GeneralinkPrespuesto'");
             cfg("GeneralinkPrespuesto", valor);
