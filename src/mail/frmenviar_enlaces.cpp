@@ -79,8 +79,10 @@ void FrmEnviar::ObtenerLink(QString& Suc, QString& Nro, QString& Letra, bool Cam
         const QString base = archivoEnCarpeta(eMailAux::CarpetaEnvio(), Cuenta);
         if (base.isEmpty()) throw RuntimeError(52, QStringLiteral("Nombre de archivo incorrecto: ") + Cuenta);
         QString tc = TC;
-        ModGlobal::ArmarAuxCpte(tc, Suc, Nro, Letra, QStringLiteral("0"), 3, QString(), QString(), QString(), QString(),
-                                QString(), QString(), QString(), false);
+        const bool ok = ModGlobal::ArmarAuxCpte(tc, Suc, Nro, Letra, QStringLiteral("0"), 3, QString(), QString(), QString(),
+                                                QString(), QString(), QString(), QString(), false);
+        // A budget that could not be prepared is neither put on the web nor linked (the clerk was told).
+        if (!ModGlobal::ComprobantePreparado(ok, TC, Suc, Nro, Letra)) return;
         const eMailAux::ArchivosComprobante a = eMailAux::ExportarComprobante(
             base,
             [&](int& destino) {

@@ -11,6 +11,7 @@
 #include "controls/grid/tvdbgrid.h"
 #include "data/session.h"
 #include "platform/msgbox.h"
+#include "support/menuemergente.h"
 #include "support/tvtest.h"
 #include <QApplication>
 #include <QBoxLayout>
@@ -26,26 +27,14 @@ using namespace tv;
 
 namespace {
 
+using tvtest::elegirEnMenu;
+
 const char* const kCliente = "110301000001";    // a bit of everything
 const char* const kSaldoCero = "110301000002";  // movements that cancel out, nothing unpaid
 const char* const kNulos = "110301000003";      // one unpaid voucher with its figures missing
 const char* const kProveedor = "210101000005";
 
 QString fecha(int desdeHoy) { return QDate::currentDate().addDays(desdeHoy).toString("yyyy-MM-dd"); }
-
-// Once the popup is open: clicks the item with that caption.
-void elegirEnMenu(const QString& caption) {
-    QTimer::singleShot(0, [caption] {
-        auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        QVERIFY(m);
-        for (QAction* a : m->actions())
-            if (a->text() == caption) {
-                QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
-                return;
-            }
-        QFAIL(qPrintable("no item " + caption));
-    });
-}
 
 // Every column of a list's rows, row after row, in the order shown.
 QList<QStringList> filas(ListaReporte* l) {

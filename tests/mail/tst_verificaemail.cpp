@@ -296,6 +296,20 @@ private slots:
         for (const QString& pdf : a) QVERIFY2(tvtest::textoPdf(pdf).contains("KEY PG " + kPG), qPrintable(pdf));
     }
 
+    // A voucher that is not there is not mailed as an empty form: the clerk is told which one,
+    // nothing is written, shown or sent, and the form is unloaded.
+    void comprobanteQueNoEsta() {
+        for (bool alt : {false, true}) {
+            msgbox::clearShown();
+            const Resultado r = correr(alt, "C001", "FC", "000100009999A", false, false);
+            QCOMPARE(msgbox::shown().size(), 1);
+            QCOMPARE(msgbox::shown().first().prompt, QString("No se encontró el comprobante FC A 0001-00009999."));
+            QVERIFY(!r.mostrado && !r.enviado);
+            QVERIFY(r.archivos.isEmpty());
+            QVERIFY(!(alt ? frmEnviarAlternativo2().cargado() : frmEnviar().cargado()));
+        }
+    }
+
     // No active template for the type: nothing is written or shown, and the form is unloaded.
     void sinPlantilla() {
         const Resultado r = correr(false, "C001", "OPG", kPG, false, false);

@@ -321,8 +321,8 @@ void FrmDetalleSaldoAnterior::reimprimir(ListaReporte* lista, int Button) {
     i.Formulas = {QString()};
     if (TC.compare(QLatin1String("CB"), Qt::CaseInsensitive) == 0 || TC.compare(QLatin1String("CBCT"), Qt::CaseInsensitive) == 0)
         s.CargarItemsCobranza(TC, suc, num, let, QString(), i.Formulas, 1, -1);
-    else
-        s.ArmarAuxCpte(TC, suc, num, let, QStringLiteral("0"), 3, QStringList(7, QString()), false);
+    else if (!s.ArmarAuxCpte(TC, suc, num, let, QStringLiteral("0"), 3, QStringList(7, QString()), false))
+        return;
     i.TC = TC;
     i.IdComprobante = suc + num + let;
     i.IdComplemento = QStringLiteral("0");
