@@ -240,9 +240,13 @@ struct Corrida {
                                         QStringLiteral("rp_cierrecajasrc"), QString());
                 });
         } else if (esUno(TC, {"CB", "CBCT", "CBFP"})) {
+            // Receipts and payments print from the work tables too (as the card's launcher prints
+            // them): prepared before the receipt hook.
+            prepararComprobante();
             pasoVerifica([&] { cobranzas(QString()); });
             pasada(TC, TC, seleccion);
         } else if (esUno(TC, {"PG", "PGFP", "OPG", "IBR", "IVA", "GAN"})) {
+            prepararComprobante();
             if (!o.certificados) {
                 pasoVerifica([&] { cobranzas(Cuenta); });
                 pasada(TC, TC, seleccion);

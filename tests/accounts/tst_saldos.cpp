@@ -371,7 +371,7 @@ private slots:
         QCOMPARE(v.LblSaldo->text(), QString("SaldoActual: -250.00"));
     }
 
-    // The right click offers the reprint on screen; a collection voucher skips the work tables.
+    // The right click offers the reprint on screen; a collection voucher also runs the receipt hook.
     void reimpresion_data() {
         QTest::addColumn<bool>("creditos");
         QTest::addColumn<int>("fila");
@@ -387,8 +387,9 @@ private slots:
         };
         QTest::newRow("invoice") << false << 1 << 2 << "Reimprimir Comprobante por Pantalla"
                                  << QStringList{armar("FC", "0001", "00000010", "a"), imprimir("FC", "000100000010a")};
-        QTest::newRow("CB: receipt hook") << false << 2 << 2 << "Reimprimir Comprobante por Pantalla"
-                                          << QStringList{"CargarItemsCobranza:CB,0001,00000030,X,,,1,-1",
+        QTest::newRow("CB: work tables, then the receipt hook") << false << 2 << 2 << "Reimprimir Comprobante por Pantalla"
+                                          << QStringList{armar("CB", "0001", "00000030", "X"),
+                                                         "CargarItemsCobranza:CB,0001,00000030,X,,,1,-1",
                                                          imprimir("CB", "000100000030X")};
         QTest::newRow("CBFP: work tables") << false << 3 << 2 << "Reimprimir Comprobante por Pantalla"
                                            << QStringList{armar("CBFP", "0001", "00000031", "X"), imprimir("CBFP", "000100000031X")};

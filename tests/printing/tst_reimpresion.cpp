@@ -82,6 +82,9 @@ private slots:
         QTest::addColumn<QString>("aviso");    // empty: previewed with its rows
         QTest::newRow("invoice") << "FC" << true << "";
         QTest::newRow("invoice not there") << "FC" << false << "No se encontró el comprobante FC A 0001-00000010.";
+        QTest::newRow("receipt CB") << "CB" << true << "";
+        QTest::newRow("receipt CBCT") << "CBCT" << true << "";
+        QTest::newRow("receipt not there") << "CB" << false << "No se encontró el comprobante CB A 0001-00000010.";
     }
     void reimpresion() {
         QFETCH(QString, tc);
