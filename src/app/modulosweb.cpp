@@ -2,7 +2,6 @@
 #include "accounts/card/contratoweb.h"
 #include "mail/modhelpdeskweb.h"
 #include "mail/modorvocore.h"
-#include "platform/msgbox.h"
 #include "startup/launcher.h"
 #include <memory>
 
@@ -17,9 +16,7 @@ public:
     QString LinkContratoWeb(const QString& cuenta, const QString& contacto, const QString& extra) override {
         const QString link = modHelpDeskWeb::LinkContratoWeb(cuenta, contacto, extra);
         // An empty box would leave the clerk guessing why.
-        if (link.isEmpty())
-            MsgBox(QStringLiteral("No está configurada la dirección del sitio de ayuda (clave HELPDESK_URL)."),
-                   vbInformation, QStringLiteral("Aviso al operador"));
+        if (link.isEmpty()) modHelpDeskWeb::AvisarSinSitio();
         return link;
     }
 };

@@ -17,12 +17,13 @@ public:
         QString tipo = TC;
         ModImprimirGenerico::ImprimirComprobanteGenerico(tipo, IdComprobante, Cuenta, Fecha);
     }
-    void ArmarAuxCpte(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
+    bool ArmarAuxCpte(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
                       const QString& Complemento, int Modo, const QStringList& Textos, bool Bandera) override {
         QString tipo = TC;
-        ModGlobal::ArmarAuxCpte(tipo, Sucursal, Numero, Letra, Complemento, Modo, Textos.value(0), Textos.value(1),
-                                Textos.value(2), Textos.value(3), Textos.value(4), Textos.value(5), Textos.value(6),
-                                Bandera);
+        const bool ok = ModGlobal::ArmarAuxCpte(tipo, Sucursal, Numero, Letra, Complemento, Modo, Textos.value(0),
+                                                Textos.value(1), Textos.value(2), Textos.value(3), Textos.value(4),
+                                                Textos.value(5), Textos.value(6), Bandera);
+        return ModGlobal::ComprobantePreparado(ok, TC, Sucursal, Numero, Letra);
     }
     void CargarItemsCobranza(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
                              const QString& Cuenta, QStringList& Items, int Cantidad, int ItemsPorPagina) override {

@@ -170,12 +170,13 @@ void FrmEnviar::Form_Load() {
     Session& s = session();
     // A WhatsApp exit holds only for the close it caused: every load starts on the e-mail page.
     SalidaWhatsapp = false;
+    m_avisoSinSitio = false;
     paso([&] {
         if (pSilencioso) v.setWindowState(v.windowState() | Qt::WindowMinimized);
     });
     paso([&] {
         // Only a report file is exported, each path of the list on its own; a path that is not
-        // written keeps the attachment as it was.
+        // written, or written empty, keeps the attachment as it was.
         const QStringList rutas = archAdjunto.split(QLatin1Char(';'));
         bool cambio = false;
         QStringList nuevas;
@@ -185,11 +186,14 @@ void FrmEnviar::Form_Load() {
                 QString ext = QStringLiteral("PDF");
                 const QString pdf = eMailAux::ArchivoTemporal(QString(), ext);
                 eMailAux::ExportarReporte(ruta, pdf, 31);
-                if (QFile::exists(pdf) && QFileInfo(pdf).size() >= 0) {
+                // An empty file is no document: mailing it would send the recipient nothing.
+                const QFileInfo escrito(pdf);
+                if (escrito.isFile() && escrito.size() > 0) {
                     nuevas << pdf;
                     cambio = true;
                     continue;
                 }
+                QFile::remove(pdf);
             }
             nuevas << r;
         }

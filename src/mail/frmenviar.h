@@ -193,8 +193,10 @@ public:
     // CambiarLink true: the budget anchor of the body is written again for the recipient's
     // contact (only for a "PR" voucher with "GeneralinkPrespuesto" "SI"; otherwise the body stays
     // as it is). False: the voucher is printed into files (when Archivo is empty; both paths come
-    // back), its PDF uploaded to the account's budget folder and registered once per account and
-    // budget, and the body becomes the anchor alone with the attachment shown.
+    // back; a voucher that cannot be prepared stops everything, the clerk told), its PDF uploaded
+    // to the account's budget folder and registered once per account and budget, and the body
+    // becomes the anchor alone with the attachment shown. Without the
+    // help-desk site no anchor is written (the body stays) and the clerk is told once a showing.
     void ObtenerLink(QString& Suc, QString& Nro, QString& Letra, bool CambiarLink, QString& Archivo,
                      QString& ArchivoAdjunto);
     // A file name from a web address decoded: "+" a blank when Force, "%XX" the Windows code
@@ -272,7 +274,9 @@ private:
     void marcadoresEnGris();
     void ObtenerLinkRefresco();
     bool linkPresupuestoHabilitado() const;
-    QString anclaPresupuesto(const QString& idContacto) const;
+    // The budget anchor for the contact; empty (the clerk told) when no link can be made.
+    QString anclaPresupuesto(const QString& idContacto);
+    bool m_avisoSinSitio = false;   // told already, this showing, that the link has no site
     void AjustarProporcion(float w, float h, float W, float H, float& anchoFinal, float& altoFinal);
     void ReducirLado(float& lado, float& otroLado, float cantidad);
     void agregarLinkImagen();

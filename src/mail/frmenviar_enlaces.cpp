@@ -38,9 +38,17 @@ bool FrmEnviar::linkPresupuestoHabilitado() const {
     return esIgual(TC, "PR") && esIgual(GeneraLinkPresupuesto, "SI");
 }
 
-QString FrmEnviar::anclaPresupuesto(const QString& idContacto) const {
-    return kAbreAncla + modHelpDeskWeb::LinkPresupuestoWeb(Cuenta, idContacto.trimmed(), false) + QStringLiteral("'> '") +
-           (linkPresupuestoHabilitado() ? kLeyendaPresupuesto : QString()) + kCierraAncla;
+QString FrmEnviar::anclaPresupuesto(const QString& idContacto) {
+    const QString link = modHelpDeskWeb::LinkPresupuestoWeb(Cuenta, idContacto.trimmed(), false);
+    // Without the site an anchor would lead nowhere: the body keeps none, and the clerk hears why
+    // once a showing of the form (leaving Para again says nothing new).
+    if (link.isEmpty()) {
+        if (!m_avisoSinSitio) modHelpDeskWeb::AvisarSinSitio();
+        m_avisoSinSitio = true;
+        return QString();
+    }
+    return kAbreAncla + link + QStringLiteral("'> '") + (linkPresupuestoHabilitado() ? kLeyendaPresupuesto : QString()) +
+           kCierraAncla;
 }
 
 void FrmEnviar::ObtenerLink(QString& Suc, QString& Nro, QString& Letra, bool CambiarLink, QString& Archivo,
@@ -50,6 +58,8 @@ void FrmEnviar::ObtenerLink(QString& Suc, QString& Nro, QString& Letra, bool Cam
 
     if (CambiarLink) {
         if (!linkPresupuestoHabilitado()) return;
+        const QString ancla = anclaPresupuesto(idContacto);
+        if (ancla.isEmpty()) return;
         QString copia = texto(QStringLiteral("Mensaje"));
         // Positions are plain text indexes: a long body holds its anchor anywhere.
         const qsizetype p1 = copia.indexOf(kAbreAncla, 0, Qt::CaseInsensitive);
@@ -57,7 +67,7 @@ void FrmEnviar::ObtenerLink(QString& Suc, QString& Nro, QString& Letra, bool Cam
             const qsizetype p2 = copia.indexOf(kCierraAncla, 0, Qt::CaseInsensitive);
             if (p2 > p1) copia = copia.left(p1) + QStringLiteral("\r\n") + copia.mid(p2 + kCierraAncla.size());
         }
-        setTexto(QStringLiteral("Mensaje"), copia + QStringLiteral("\r\n") + anclaPresupuesto(idContacto));
+        setTexto(QStringLiteral("Mensaje"), copia + QStringLiteral("\r\n") + ancla);
         return;
     }
 
@@ -69,8 +79,10 @@ void FrmEnviar::ObtenerLink(QString& Suc, QString& Nro, QString& Letra, bool Cam
         const QString base = archivoEnCarpeta(eMailAux::CarpetaEnvio(), Cuenta);
         if (base.isEmpty()) throw RuntimeError(52, QStringLiteral("Nombre de archivo incorrecto: ") + Cuenta);
         QString tc = TC;
-        ModGlobal::ArmarAuxCpte(tc, Suc, Nro, Letra, QStringLiteral("0"), 3, QString(), QString(), QString(), QString(),
-                                QString(), QString(), QString(), false);
+        const bool ok = ModGlobal::ArmarAuxCpte(tc, Suc, Nro, Letra, QStringLiteral("0"), 3, QString(), QString(), QString(),
+                                                QString(), QString(), QString(), QString(), false);
+        // A budget that could not be prepared is neither put on the web nor linked (the clerk was told).
+        if (!ModGlobal::ComprobantePreparado(ok, TC, Suc, Nro, Letra)) return;
         const eMailAux::ArchivosComprobante a = eMailAux::ExportarComprobante(
             base,
             [&](int& destino) {
@@ -118,7 +130,8 @@ void FrmEnviar::ObtenerLink(QString& Suc, QString& Nro, QString& Letra, bool Cam
     }
 
     WebBrowser1()->setVisible(false);
-    setTexto(QStringLiteral("Mensaje"), anclaPresupuesto(idContacto));
+    const QString ancla = anclaPresupuesto(idContacto);
+    if (!ancla.isEmpty()) setTexto(QStringLiteral("Mensaje"), ancla);
     txtAttach()->setText(ArchivoAdjunto);
     MostrarAntes = true;
     QFile::remove(Archivo);

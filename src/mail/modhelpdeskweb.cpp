@@ -1,6 +1,7 @@
 #include "mail/modhelpdeskweb.h"
 #include "common/store/config.h"
 #include "mail/modorvocore.h"
+#include "platform/msgbox.h"
 #include <QRandomGenerator>
 #include <QUrl>
 
@@ -51,6 +52,11 @@ QString CodificarIdWeb(const QString& texto) {
         }
     }
     return out;
+}
+
+void AvisarSinSitio() {
+    MsgBox(QStringLiteral("No está configurada la dirección del sitio de ayuda (clave HELPDESK_URL)."), vbInformation,
+           QStringLiteral("Aviso al operador"));
 }
 
 QString LinkPresupuestoWeb(const QString& cuenta, const QString& idContacto, const QVariant&) {

@@ -16,5 +16,7 @@ QString LinkContratoWeb(const QString& cuenta, const QString& idContacto, const 
 // Each character between two random digits 1 to 9, at place 0, 1, 2, 0, ... of its group of
 // three, so the site reads the text back from those places. A new-looking result every call.
 QString CodificarIdWeb(const QString& texto);
+// Tells the clerk that no link can be made because the installation names no site.
+void AvisarSinSitio();
 
 } // namespace tv::modHelpDeskWeb

@@ -24,7 +24,7 @@ bool ServiciosEnviar::exportarReporte(const QString& reporte, const QString& des
         return false;
     }
     QFile f(destino);
-    return f.open(QIODevice::WriteOnly);
+    return f.open(QIODevice::WriteOnly) && f.write(guion.contenido) == guion.contenido.size();
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // What the mail form hands to a piece built elsewhere: the print component that exports a report
 // to a file. Until it is installed, the installed services record, in order, what they were asked,
 // do nothing else and answer what `guion` says.
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -27,7 +28,8 @@ public:
     virtual bool exportarReporte(const QString& reporte, const QString& destino, int formato, QString* error);
 
     struct Guion {
-        bool exportaOk = false;   // the export "writes" (creates an empty destination file)
+        bool exportaOk = false;   // the export "writes": creates the destination file with `contenido`
+        QByteArray contenido;
     } guion;
 
     const QList<PedidoEnviar>& pedidos() const { return m_pedidos; }

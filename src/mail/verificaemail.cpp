@@ -192,6 +192,17 @@ struct Corrida {
         });
     }
 
+    // The voucher into the print work tables. One that cannot be prepared is not mailed as an
+    // empty form: the run ends there (the clerk was told why).
+    void prepararComprobante() {
+        pasoVerifica([&] {
+            QString tc = TC;
+            const bool ok = ModGlobal::ArmarAuxCpte(tc, suc(), nro(), letra(), QStringLiteral("0"), 3, QString(), QString(),
+                                                    QString(), QString(), QString(), QString(), QString(), false);
+            if (!ModGlobal::ComprobantePreparado(ok, TC, suc(), nro(), letra())) throw AbortadoVerifica{};
+        });
+    }
+
     void cobranzas(const QString& cuentaHook) {
         int copias = int(val(Cfg(QStringLiteral("CobranzasCopiasPorPagina"))));
         double items = val(Cfg(QStringLiteral("CobranzasItems")));
@@ -229,9 +240,13 @@ struct Corrida {
                                         QStringLiteral("rp_cierrecajasrc"), QString());
                 });
         } else if (esUno(TC, {"CB", "CBCT", "CBFP"})) {
+            // Receipts and payments print from the work tables too (as the card's launcher prints
+            // them): prepared before the receipt hook.
+            prepararComprobante();
             pasoVerifica([&] { cobranzas(QString()); });
             pasada(TC, TC, seleccion);
         } else if (esUno(TC, {"PG", "PGFP", "OPG", "IBR", "IVA", "GAN"})) {
+            prepararComprobante();
             if (!o.certificados) {
                 pasoVerifica([&] { cobranzas(Cuenta); });
                 pasada(TC, TC, seleccion);
@@ -239,11 +254,7 @@ struct Corrida {
                 pagoConCertificados(tipoPago);
             }
         } else {
-            pasoVerifica([&] {
-                QString tc = TC;
-                ModGlobal::ArmarAuxCpte(tc, suc(), nro(), letra(), QStringLiteral("0"), 3, QString(), QString(), QString(),
-                                        QString(), QString(), QString(), QString(), false);
-            });
+            prepararComprobante();
             pasada(TC, TC, seleccion, QStringLiteral("Todos"));
         }
         if (adjuntos.isEmpty()) adjuntos = adjunto;

@@ -11,6 +11,7 @@
 #include "controls/grid/tvdbgrid.h"
 #include "data/session.h"
 #include "platform/msgbox.h"
+#include "support/menuemergente.h"
 #include "support/tvtest.h"
 #include <QApplication>
 #include <QBoxLayout>
@@ -26,26 +27,14 @@ using namespace tv;
 
 namespace {
 
+using tvtest::elegirEnMenu;
+
 const char* const kCliente = "110301000001";    // a bit of everything
 const char* const kSaldoCero = "110301000002";  // movements that cancel out, nothing unpaid
 const char* const kNulos = "110301000003";      // one unpaid voucher with its figures missing
 const char* const kProveedor = "210101000005";
 
 QString fecha(int desdeHoy) { return QDate::currentDate().addDays(desdeHoy).toString("yyyy-MM-dd"); }
-
-// Once the popup is open: clicks the item with that caption.
-void elegirEnMenu(const QString& caption) {
-    QTimer::singleShot(0, [caption] {
-        auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        QVERIFY(m);
-        for (QAction* a : m->actions())
-            if (a->text() == caption) {
-                QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
-                return;
-            }
-        QFAIL(qPrintable("no item " + caption));
-    });
-}
 
 // Every column of a list's rows, row after row, in the order shown.
 QList<QStringList> filas(ListaReporte* l) {
@@ -382,7 +371,7 @@ private slots:
         QCOMPARE(v.LblSaldo->text(), QString("SaldoActual: -250.00"));
     }
 
-    // The right click offers the reprint on screen; a collection voucher skips the work tables.
+    // The right click offers the reprint on screen; a collection voucher also runs the receipt hook.
     void reimpresion_data() {
         QTest::addColumn<bool>("creditos");
         QTest::addColumn<int>("fila");
@@ -398,8 +387,9 @@ private slots:
         };
         QTest::newRow("invoice") << false << 1 << 2 << "Reimprimir Comprobante por Pantalla"
                                  << QStringList{armar("FC", "0001", "00000010", "a"), imprimir("FC", "000100000010a")};
-        QTest::newRow("CB: receipt hook") << false << 2 << 2 << "Reimprimir Comprobante por Pantalla"
-                                          << QStringList{"CargarItemsCobranza:CB,0001,00000030,X,,,1,-1",
+        QTest::newRow("CB: work tables, then the receipt hook") << false << 2 << 2 << "Reimprimir Comprobante por Pantalla"
+                                          << QStringList{armar("CB", "0001", "00000030", "X"),
+                                                         "CargarItemsCobranza:CB,0001,00000030,X,,,1,-1",
                                                          imprimir("CB", "000100000030X")};
         QTest::newRow("CBFP: work tables") << false << 3 << 2 << "Reimprimir Comprobante por Pantalla"
                                            << QStringList{armar("CBFP", "0001", "00000031", "X"), imprimir("CBFP", "000100000031X")};

@@ -242,6 +242,41 @@ private slots:
         QCOMPARE(filas[0][4].toString(), id);
     }
 
+    // Without the help-desk site no anchor leading nowhere goes into the body, on leaving Para nor
+    // in document mode; the clerk is told once while the form is up.
+    void sinSitio() {
+        company.exec("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'HELPDESK_URL'");
+        session().gCache.reset();
+        company.cfg("GeneralinkPrespuesto", "SI");
+        const QString id = "000100000044A";
+        fila("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Cuenta) VALUES ('PR', ?, 0, 'C001')", {id});
+        fila("INSERT INTO TA_REPORTES (NOMBRE, Archivo) VALUES ('PR-A', ?)", {dir.filePath("pr.rpt")});
+        ModGlobal::gImpresion().setRutaAplicacion(dir.path() + "/");
+        contacto(41, "ana@cliente.com");
+        F().TC = "PR";
+        F().IdComprobante = id;
+        F().Cuenta = "C001";
+        F().setTexto("Para", "ana@cliente.com");
+        F().setTexto("Mensaje", "Saludos");
+        F().txtFields_LostFocus(1);
+        F().txtFields_LostFocus(1);
+        QCOMPARE(F().texto("Mensaje"), QString("Saludos"));
+        QString suc = "0001", nro = "00000044", letra = "A", archivo, archivoAdjunto;
+        F().ObtenerLink(suc, nro, letra, false, archivo, archivoAdjunto);
+        QCOMPARE(F().texto("Mensaje"), QString("Saludos"));
+        QVERIFY(QFileInfo(archivoAdjunto).size() > 0);
+        QCOMPARE(msgbox::shown().size(), 1);
+        QCOMPARE(msgbox::shown().first().prompt, "No está configurada la dirección del sitio de ayuda (clave HELPDESK_URL).");
+        // A new showing of the form tells again.
+        olvidarForm();
+        F().TC = "PR";
+        F().Cuenta = "C001";
+        F().setTexto("Para", "ana@cliente.com");
+        F().txtFields_LostFocus(1);
+        QCOMPARE(msgbox::shown().size(), 2);
+        QVERIFY(!F().texto("Mensaje").contains("<a href", Qt::CaseInsensitive));
+    }
+
     // An account code that would leave the work folder prints and uploads nothing.
     void documentoCuentaFueraDeCarpeta() {
         const QString id = "000100000043A";

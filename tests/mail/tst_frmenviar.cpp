@@ -260,20 +260,24 @@ private slots:
     }
 
     // Only report files are exported at load, each path of the list alone; a path that is not
-    // written stays as it was.
+    // written, or written empty, stays as it was.
     void reporteAdjunto_data() {
         QTest::addColumn<QString>("adjunto");
         QTest::addColumn<bool>("exporta");
+        QTest::addColumn<QByteArray>("contenido");   // what the export writes
         QTest::addColumn<QString>("esperado");   // "PDF" stands for the temporary PDF
         QTest::addColumn<int>("exportados");
-        QTest::newRow("reporte") << "factura.rpt" << true << "PDF" << 1;
-        QTest::newRow("reporte y pdf") << "factura.RPT;remito.pdf" << true << "PDF;remito.pdf" << 1;
-        QTest::newRow("carpeta con .rpts") << "informes.rpts/a.pdf" << true << "informes.rpts/a.pdf" << 0;
-        QTest::newRow("no se escribe") << "factura.rpt" << false << "factura.rpt" << 1;
+        const QByteArray pdf("%PDF-1.4\n");
+        QTest::newRow("reporte") << "factura.rpt" << true << pdf << "PDF" << 1;
+        QTest::newRow("reporte y pdf") << "factura.RPT;remito.pdf" << true << pdf << "PDF;remito.pdf" << 1;
+        QTest::newRow("carpeta con .rpts") << "informes.rpts/a.pdf" << true << pdf << "informes.rpts/a.pdf" << 0;
+        QTest::newRow("no se escribe") << "factura.rpt" << false << QByteArray() << "factura.rpt" << 1;
+        QTest::newRow("se escribe vacio") << "factura.rpt;remito.pdf" << true << QByteArray() << "factura.rpt;remito.pdf" << 1;
     }
     void reporteAdjunto() {
         QFETCH(QString, adjunto);
         QFETCH(bool, exporta);
+        QFETCH(QByteArray, contenido);
         QFETCH(QString, esperado);
         QFETCH(int, exportados);
         QDir(dir.path()).mkpath("informes.rpts");
@@ -284,6 +288,7 @@ private slots:
             rutas << f.fileName();
         }
         serviciosEnviar().guion.exportaOk = exporta;
+        serviciosEnviar().guion.contenido = contenido;
         F().archAdjunto = rutas.join(';');
         F().EnvioManual = true;
         F().ventana();

@@ -14,6 +14,7 @@
 #include "platform/dialogoarchivos.h"
 #include "printing/reportes_fixture.h"
 #include "printing/reports/tvprint2.h"
+#include "printing/vouchers/impresoracomprobante.h"
 #include "support/servidorsmtp.h"
 #include <QCheckBox>
 #include <QApplication>
@@ -286,14 +287,41 @@ private slots:
         if (cuenta.isEmpty()) QCOMPARE(m_cuenta, id);
     }
 
-    // The attachment's content is the voucher printed; a certificate prints the payment.
+    // The attachment's content is the voucher printed from the work tables the mail prepared; a
+    // certificate prints the payment.
+    void adjuntoImpreso_data() {
+        QTest::addColumn<QString>("tc");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<int>("adjuntos");
+        QTest::newRow("payment and its certificates") << "PG" << kPG << 3;
+        QTest::newRow("receipt") << "CB" << QStringLiteral("000100000060A") << 1;
+    }
     void adjuntoImpreso() {
-        sql("INSERT INTO AUX_MV_CPTE (Usuario, TC, IdComprobante, IdComplemento, Tipo) VALUES (?, 'PG', ?, 0, 'IN')",
-            {session().gClavePuesto, kPG});
-        const Resultado r = correr(false, "C001", "PG", kPG, false, false);
+        QFETCH(QString, tc);
+        QFETCH(QString, id);
+        QFETCH(int, adjuntos);
+        // The station key as the program makes it: the owner of the station's work-table rows.
+        session().gClavePuesto = ModGlobal::UsuarioPuesto().toUpper();
+        if (tc == "CB") sql("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Cuenta) VALUES ('CB', ?, 0, 'C001')", {id});
+        const Resultado r = correr(false, "C001", tc, id, false, false);
+        QCOMPARE(msgbox::shown().size(), 0);
         const QStringList a = r.adjunto.split(';');
-        QCOMPARE(a.size(), 3);
-        for (const QString& pdf : a) QVERIFY2(tvtest::textoPdf(pdf).contains("KEY PG " + kPG), qPrintable(pdf));
+        QCOMPARE(a.size(), adjuntos);
+        for (const QString& pdf : a) QVERIFY2(tvtest::textoPdf(pdf).contains("KEY " + tc + " " + id), qPrintable(pdf));
+    }
+
+    // A voucher that is not there is not mailed as an empty form: the clerk is told which one,
+    // nothing is written, shown or sent, and the form is unloaded.
+    void comprobanteQueNoEsta() {
+        for (bool alt : {false, true}) {
+            msgbox::clearShown();
+            const Resultado r = correr(alt, "C001", "FC", "000100009999A", false, false);
+            QCOMPARE(msgbox::shown().size(), 1);
+            QCOMPARE(msgbox::shown().first().prompt, QString("No se encontró el comprobante FC A 0001-00009999."));
+            QVERIFY(!r.mostrado && !r.enviado);
+            QVERIFY(r.archivos.isEmpty());
+            QVERIFY(!(alt ? frmEnviarAlternativo2().cargado() : frmEnviar().cargado()));
+        }
     }
 
     // No active template for the type: nothing is written or shown, and the form is unloaded.
@@ -332,6 +360,7 @@ private slots:
     void enlacePresupuesto() {
         sql("INSERT INTO TA_REPORTES (NOMBRE, Archivo) VALUES ('PR-A', ?)", {dir.filePath("cpte.rpt")});
         sql("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Cuenta) VALUES ('PR', ?, 0, 'C001')", {kFC});
+        cfg("HELPDESK_URL", "ayuda.example");
         for (const char* valor : {"NO", "SI"}) {
             company.exec("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'GeneralinkPrespuesto'");
             cfg("GeneralinkPrespuesto", valor);

@@ -9,6 +9,7 @@
 #include "controls/grid/msflexgrid.h"
 #include "controls/grid/tvdbgridcfiltros.h"
 #include "data/session.h"
+#include "platform/dialogoarchivos.h"
 #include "platform/msgbox.h"
 #include "printing/reports/tvprint2.h"
 #include "printing/tools/frmguiaprint.h"
@@ -18,6 +19,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -269,6 +273,68 @@ private slots:
         f.TBarRep1->PulsarBoton(TBarRep::kCerrar);
         QVERIFY(f.isHidden());
         QCOMPARE(f.result(), int(QDialog::Rejected));
+    }
+
+    // "Pantalla" while the window waits for its answer: the preview takes the clicks of a clerk
+    // (delivered as the window system delivers them, so a blocked window gets none) and keeps the
+    // guide window behind it until closed.
+    void vistaSobreLaVentana() {
+        CliePro::instalarSalidaGuiaVentana();
+        tvtest::cerrarVistas();
+        const QString pdf = m_dir.filePath("vista.pdf");
+        dialogoarchivos::scriptAnswers({EleccionArchivos::de({pdf})});
+        struct Visto {
+            int vistas = 0;
+            bool hija = false, retiene = false, dialogoImpresion = false, cerrada = false;
+            double zoomAntes = 0, zoomDespues = 0;
+        } visto;
+        QTimer::singleShot(0, this, [&] {
+            auto* f = qobject_cast<FrmGuiaPrint*>(QApplication::activeModalWidget());
+            if (!f) return;
+            // Whatever happens below, the guide window is closed: a failure never hangs the run.
+            struct Cierre {
+                FrmGuiaPrint* f;
+                ~Cierre() { f->TBarRep1->PulsarBoton(TBarRep::kCerrar); }
+            } cierre{f};
+            f->TBarRep1->PulsarBoton(TBarRep::kPantalla);
+            const QList<reportes::VistaPrevia*> vistas = tvtest::vistasAbiertas();
+            visto.vistas = int(vistas.size());
+            if (vistas.size() != 1) return;
+            QPointer<reportes::VistaPrevia> v = vistas.first();
+            if (!QTest::qWaitForWindowExposed(v)) return;
+            visto.hija = v->parentWidget() == f;
+            auto pulsar = [&](const char* boton) {
+                if (auto* b = v ? v->findChild<QPushButton*>(boton) : nullptr)
+                    QTest::mouseClick(v->windowHandle(), Qt::LeftButton, {}, b->mapTo(v, b->rect().center()));
+            };
+            visto.zoomAntes = v->vista()->zoomFactor();
+            pulsar("cmd+");
+            visto.zoomDespues = v->vista()->zoomFactor();
+            pulsar("cmdExportarPDF");
+            // The print dialog is answered as the clerk would, with a cancel.
+            QTimer::singleShot(0, this, [&] {
+                if (auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+                    visto.dialogoImpresion = true;
+                    d->reject();
+                }
+            });
+            pulsar("cmdImprimir");
+            // The guide window waits under the preview meanwhile.
+            visto.retiene = QApplication::activeModalWidget() == v.data();
+            pulsar("cmdCerrar");
+            visto.cerrada = v.isNull() || !v->isVisible();
+        });
+        serviciosSalidas().FrmGuiaPrint(false, "C1");
+        dialogoarchivos::stopScripting();
+        p().FinalizarTrabajo(0);
+        QCOMPARE(visto.vistas, 1);
+        QVERIFY2(visto.zoomDespues > visto.zoomAntes, qPrintable(QString("%1 -> %2").arg(visto.zoomAntes).arg(visto.zoomDespues)));
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        QVERIFY2(textoPdf(pdf).contains("Almacen O'Brien"), qPrintable(textoPdf(pdf)));
+        QVERIFY(visto.dialogoImpresion);
+        QVERIFY(visto.retiene);
+        QVERIFY(visto.cerrada);
+        QVERIFY(visto.hija);
     }
 
     void campoValida_data() {

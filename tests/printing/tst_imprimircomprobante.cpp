@@ -4,6 +4,7 @@
 // pseudo-terminal, and the card's launcher.
 #include "common/config_fixture.h"
 #include "cups_fixture.h"
+#include "support/negarescrituras.h"
 #include "reportes_fixture.h"
 #include "printing/comandera_fixture.h"
 #include "accounts/card/comprobantes.h"
@@ -668,6 +669,32 @@ private slots:
             const QString texto = tvtest::textoPdf(pdf);
             QVERIFY2(texto.contains("CTA[ 7]") && !texto.contains("CTA[7]"), qPrintable(texto));
         }
+    }
+
+    // A voucher the preparation could not put into the work tables is not previewed as an empty
+    // form: the clerk is told which one and why, once.
+    void sinPreparar_data() {
+        QTest::addColumn<bool>("existe");
+        QTest::addColumn<QString>("aviso");
+        QTest::newRow("not there") << false << "No se encontró el comprobante FC A 0001-00000125.";
+        QTest::newRow("rows missing") << true << "No se pudo preparar completo el comprobante FC A 0001-00000125: no se "
+                                                 "imprime ni se envía. El detalle quedó en el registro de errores.";
+    }
+    void sinPreparar() {
+        QFETCH(bool, existe);
+        QFETCH(QString, aviso);
+        if (existe)
+            fila("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Cuenta) VALUES ('FC', ?, 0, '1')", {kId});
+        reporte("FC-A", "fc_a.rpt");
+        // The closing updates of the preparation are refused: the voucher's rows stay incomplete.
+        db::Connection& c = session().gDB->gCnn();
+        QVERIFY(tvtest::negarEscrituras(c, "AUX_MV_CPTE", true, {"UPDATE"}));
+        QString t = "FC";
+        ModImprimirGenerico::ImprimirComprobanteGenerico(t, kId, "1", "01/02/2026");
+        QVERIFY(tvtest::negarEscrituras(c, "AUX_MV_CPTE", false, {"UPDATE"}));
+        QCOMPARE(tvtest::vistasAbiertas().size(), 0);
+        QCOMPARE(msgbox::shown().size(), 1);
+        QCOMPARE(msgbox::shown().first().prompt, aviso);
     }
 
     // Installed at start-up, the card's "Ver  Comprobante" and "Reimpresion" print.

@@ -8,11 +8,12 @@ void ServiciosComprobantes::ImprimirComprobanteGenerico(const QString& TC, const
     anotar(QStringLiteral("ImprimirComprobanteGenerico"), {TC, IdComprobante, Cuenta, Fecha});
 }
 
-void ServiciosComprobantes::ArmarAuxCpte(const QString& TC, const QString& Sucursal, const QString& Numero,
+bool ServiciosComprobantes::ArmarAuxCpte(const QString& TC, const QString& Sucursal, const QString& Numero,
                                          const QString& Letra, const QString& Complemento, int Modo,
                                          const QStringList& Textos, bool Bandera) {
     anotar(QStringLiteral("ArmarAuxCpte"), QStringList{TC, Sucursal, Numero, Letra, Complemento, QString::number(Modo)} +
                                                 Textos + QStringList{Bandera ? QStringLiteral("True") : QStringLiteral("False")});
+    return true;
 }
 
 void ServiciosComprobantes::CargarItemsCobranza(const QString& TC, const QString& Sucursal, const QString& Numero,

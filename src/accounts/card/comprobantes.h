@@ -31,7 +31,9 @@ public:
     virtual void ImprimirComprobanteGenerico(const QString& TC, const QString& IdComprobante, const QString& Cuenta,
                                              const QString& Fecha);
     // Fills the current user's print work tables with one voucher (header, lines, remarks, footer).
-    virtual void ArmarAuxCpte(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
+    // False when the voucher cannot be printed (not there, or rows missing): the clerk has been
+    // told why and the caller prints nothing.
+    virtual bool ArmarAuxCpte(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
                               const QString& Complemento, int Modo, const QStringList& Textos, bool Bandera);
     // The receipt items of a collection voucher ("CB", "CBCT"); does nothing in this program.
     virtual void CargarItemsCobranza(const QString& TC, const QString& Sucursal, const QString& Numero,

@@ -319,10 +319,11 @@ void FrmDetalleSaldoAnterior::reimprimir(ListaReporte* lista, int Button) {
     ServiciosComprobantes& s = serviciosComprobantes();
     ServiciosComprobantes::Impresion i;
     i.Formulas = {QString()};
+    // Receipts print from the work tables like every other voucher (as the card's launcher prints
+    // them): they are prepared before the receipt hook runs.
+    if (!s.ArmarAuxCpte(TC, suc, num, let, QStringLiteral("0"), 3, QStringList(7, QString()), false)) return;
     if (TC.compare(QLatin1String("CB"), Qt::CaseInsensitive) == 0 || TC.compare(QLatin1String("CBCT"), Qt::CaseInsensitive) == 0)
         s.CargarItemsCobranza(TC, suc, num, let, QString(), i.Formulas, 1, -1);
-    else
-        s.ArmarAuxCpte(TC, suc, num, let, QStringLiteral("0"), 3, QStringList(7, QString()), false);
     i.TC = TC;
     i.IdComprobante = suc + num + let;
     i.IdComplemento = QStringLiteral("0");

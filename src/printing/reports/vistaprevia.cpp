@@ -4,6 +4,7 @@
 #include "platform/msgbox.h"
 #include "platform/runtimeerror.h"
 #include "ui/theme/aplicarestilo.h"
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintDialog>
@@ -127,7 +128,12 @@ void VistaPrevia::exportarPdf() {
 }
 
 VistaPrevia* MostrarVistaPrevia(std::shared_ptr<const Reporte> reporte, QWidget* parent) {
-    auto* v = new VistaPrevia(std::move(reporte), parent);
+    // A window waiting for an answer blocks every other window: a preview of its own would take
+    // no click. Over such a window the preview is its child and holds it until closed, so that
+    // the window cannot go away (and take the preview with it) underneath.
+    QWidget* modal = parent ? nullptr : QApplication::activeModalWidget();
+    auto* v = new VistaPrevia(std::move(reporte), parent ? parent : modal);
+    if (modal) v->setWindowModality(Qt::WindowModal);
     v->setAttribute(Qt::WA_DeleteOnClose);
     v->show();
     return v;

@@ -1,6 +1,7 @@
 #pragma once
 // The preview of a report: its pages, zoom, page by page, "Imprimir", "Exportar PDF" and
-// "Cerrar". Not modal: the clerk may keep it open beside the window that asked for it.
+// "Cerrar". Not modal: the clerk may keep it open beside the window that asked for it (over a
+// modal window it is that window's, see MostrarVistaPrevia).
 #include <QWidget>
 #include <memory>
 
@@ -37,7 +38,8 @@ private:
     QLabel* m_pagina = nullptr;
 };
 
-// Opens the preview of a report (shown at once, deleted when closed).
+// Opens the preview of a report (shown at once, deleted when closed). Without a parent, while a
+// modal window is up, the preview belongs to that window and holds it until closed.
 VistaPrevia* MostrarVistaPrevia(std::shared_ptr<const Reporte> reporte, QWidget* parent = nullptr);
 
 } // namespace tv::reportes

@@ -1,5 +1,6 @@
 #include "printing/vouchers/auxcomprobantes.h"
 #include "printing/vouchers/datosimpresion.h"
+#include "printing/vouchers/imprimircomprobante_interno.h"
 #include "printing/vouchers/preparacioncomprobantes.h"
 #include "common/store/acciones.h"
 #include "common/store/mostrarerror.h"
@@ -21,6 +22,7 @@ namespace {
 const QString kRutina = QStringLiteral("GeneraAuxiliarComprobantes");
 
 bool gIncompleto = false;
+int gComprobantes = 0;
 
 bool esSi(const QString& valor) { return valor.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
 
@@ -130,6 +132,7 @@ bool GeneraAuxiliarComprobantes(QString& TC, const QString& Sucursal, const QStr
                                LetraHasta, IdComplementoHasta, ListaIds, ListaComprobantes, IdTarea,
                                hasValue(ConservarFilas) && ConservarFilas.toBool());
     gIncompleto = !ok;
+    gComprobantes = p.comprobantes;
     return ok;
 }
 
@@ -144,6 +147,31 @@ bool ArmarAuxCpte(QString& TC, const QString& Sucursal, const QString& Numero, c
 }
 
 bool AuxCpteIncompleto() { return gIncompleto; }
+
+int AuxCpteComprobantes() { return gComprobantes; }
+
+bool ComprobantePreparado(bool resultado, const QString& TC, const QString& Sucursal, const QString& Numero,
+                          const QString& Letra) {
+    QString cual = TC.trimmed();
+    if (!Letra.trimmed().isEmpty()) cual += QLatin1Char(' ') + Letra.trimmed();
+    cual += QLatin1Char(' ') + Sucursal.trimmed() + QLatin1Char('-') + Numero.trimmed();
+    // Accounting, stock and purchase vouchers print from views of their own: the work table may
+    // well hold nothing of them.
+    const bool deOtraVista = codigoEn(TC, {"NCPE", "RN"}) || TipoDelSistema(TC, QStringLiteral("CONTABLE")) ||
+                             TipoDelSistema(TC, QStringLiteral("STOCK")) || TipoDelSistema(TC, QStringLiteral("Compras"));
+    if (gComprobantes == 0 && !deOtraVista) {
+        MsgBox(QStringLiteral("No se encontró el comprobante ") + cual + QLatin1Char('.'), vbExclamation,
+               QStringLiteral("Aviso al operador"));
+        return false;
+    }
+    if (!resultado || gIncompleto) {
+        MsgBox(QStringLiteral("No se pudo preparar completo el comprobante ") + cual +
+                   QStringLiteral(": no se imprime ni se envía. El detalle quedó en el registro de errores."),
+               vbExclamation, QStringLiteral("Aviso al operador"));
+        return false;
+    }
+    return true;
+}
 
 PreparacionComprobantes::PreparacionComprobantes()
     : m_db(*session().gDB), m_cnn(session().gDB->gCnn()), m_util(*session().gUtil) {}
@@ -228,6 +256,7 @@ bool PreparacionComprobantes::ejecutar(QString& TC, const QString& Sucursal, con
     registrarFallas();
 
     for (; cptes && !cptes->eof(); cptes->moveNext()) {
+        ++comprobantes;
         valoresComprobante(*cptes);
         const bool enTransaccion = m_db.IniciarTransaccion(kRutina);
         if (!enTransaccion) {

@@ -39,6 +39,15 @@ bool ArmarAuxCpte(QString& TC, const QString& Sucursal, const QString& Numero, c
                   const QVariant& ConservarFilas);
 // Whether the last preparation left a voucher without some of its rows (a statement failed).
 bool AuxCpteIncompleto();
+// How many vouchers the last preparation found in V_MV_CPTE and wrote.
+int AuxCpteComprobantes();
+// What every caller that prepared one voucher (TC, branch, number, letter) asks before it prints,
+// previews or mails it, with the preparation's result: true when the work tables hold the whole
+// voucher. Otherwise the clerk has been told why (the voucher is not there, or some of its rows
+// could not be written) and nothing is to be printed or mailed. Accounting, stock and purchase
+// vouchers, which print from views of their own, need not be in the work tables.
+bool ComprobantePreparado(bool resultado, const QString& TC, const QString& Sucursal, const QString& Numero,
+                          const QString& Letra);
 
 // A number of minutes as a time: hours and minutes of at least two digits each joined by the
 // setting "SeparadorHora" (":" when blank or when separadorFijo; 90 gives "01:30"), or, when the

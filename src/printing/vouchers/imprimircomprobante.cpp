@@ -115,15 +115,16 @@ QList<QHash<QString, QVariant>> ImpresionComprobante::leer(const QString& sql, c
 
 QString ImpresionComprobante::cfg(const QString& clave) const { return session().gCache->cfg(clave); }
 
-bool ImpresionComprobante::esDelSistema(const QString& sistema) const {
-    // The voucher types are a small code table, read once per session.
+bool TipoDelSistema(const QString& TC, const QString& sistema) {
     const auto& filas = session().gCache->tabla(QStringLiteral("SELECT CODIGO, SISTEMA FROM V_TA_CPTE"));
     for (const auto& f : filas)
-        if (mismoCodigo(f.value(QStringLiteral("CODIGO")).toString(), m_tc)
+        if (mismoCodigo(f.value(QStringLiteral("CODIGO")).toString(), TC)
             && mismoCodigo(f.value(QStringLiteral("SISTEMA")).toString(), sistema))
             return true;
     return false;
 }
+
+bool ImpresionComprobante::esDelSistema(const QString& sistema) const { return TipoDelSistema(m_tc, sistema); }
 
 // ---- first half ----
 

@@ -43,7 +43,8 @@ namespace tv::ModImprimirGenerico {
 // The card's "Ver  Comprobante": prepares the voucher's print data as its type needs and prints
 // it to the screen. TC is trimmed in place; IdComprobante is branch 4, number 8, letter 1; Cuenta
 // the card's account (it selects the purchase vouchers "FCC"); Fecha the movement's date (it
-// chooses the entries of an accounting voucher).
+// chooses the entries of an accounting voucher). A voucher that could not be prepared is not
+// printed (the clerk is told why).
 void ImprimirComprobanteGenerico(QString& TC, const QString& IdComprobante, const QString& Cuenta,
                                  const QString& Fecha);
 

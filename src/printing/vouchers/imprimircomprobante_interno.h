@@ -101,6 +101,9 @@ private:
 // blanks ignored.
 bool mismoCodigo(const QString& a, const QString& b);
 bool codigoEn(const QString& codigo, std::initializer_list<const char*> lista);
+// Whether V_TA_CPTE (a small code table, read once a session) puts the voucher type in the system
+// named ("CONTABLE", "STOCK", "Compras").
+bool TipoDelSistema(const QString& TC, const QString& sistema);
 
 // A report file with "2" before its extension (the second layout of a work order's copies).
 QString ConSegundaVersion(const QString& archivo);

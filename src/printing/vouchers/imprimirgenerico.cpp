@@ -31,8 +31,9 @@ void ImprimirComprobanteGenerico(QString& TC, const QString& IdComprobante, cons
     // before the receipt hook runs.
     if (!compra) {
         QString tipo = TC;
-        ModGlobal::ArmarAuxCpte(tipo, sucursal, numero, letra, QStringLiteral("0"), 3, QString(), QString(), QString(),
-                                QString(), QString(), QString(), QString(), false);
+        const bool ok = ModGlobal::ArmarAuxCpte(tipo, sucursal, numero, letra, QStringLiteral("0"), 3, QString(), QString(),
+                                                QString(), QString(), QString(), QString(), QString(), false);
+        if (!ModGlobal::ComprobantePreparado(ok, TC, sucursal, numero, letra)) return;
     }
     if (cobranza || pago) {
         QString tipo = TC, cuenta = Cuenta;

@@ -128,6 +128,7 @@ public:
     };
     QList<Falla> fallas;
     bool huboFallas = false;
+    int comprobantes = 0;                    // vouchers the run walked
 
 private:
     void valoresComprobante(db::Recordset& rs);
