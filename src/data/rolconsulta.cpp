@@ -96,7 +96,7 @@ QList<QPair<QString, QStringList>> tablasConSecretos(Connection& login) {
     for (const QString& t : tablas) lista << literal(t);
     auto rs = login.executeNative(
         QStringLiteral("SELECT c.relname, a.attname FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
-                       "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind = 'r' AND upper(c.relname) IN (") +
+                       "WHERE c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) AND c.relkind = 'r' AND upper(c.relname) IN (") +
         lista.join(u',') + QStringLiteral(") AND a.attnum > 0 AND NOT a.attisdropped ORDER BY c.relname, a.attnum"));
     QList<QPair<QString, QStringList>> out;
     for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext()) {
@@ -230,7 +230,7 @@ bool queryRoleCurrent(Connection& login) {
     }
     const QString distintas = valor(
         login, QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
-                              "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind = 'r' "
+                              "WHERE c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) AND c.relkind = 'r' "
                               "AND upper(c.relname) IN (%1) AND a.attnum > 0 AND NOT a.attisdropped "
                               "AND has_column_privilege(%2, c.oid, a.attnum, 'SELECT') = "
                               "(upper(c.relname) || '.' || upper(a.attname) IN (%3))")

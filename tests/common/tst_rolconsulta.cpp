@@ -2,6 +2,7 @@
 #include "config_fixture.h"
 #include "common/scripts/consultasegura.h"
 #include "data/rolconsulta.h"
+#include "platform/db/dialect_tokens.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 
@@ -96,6 +97,32 @@ private slots:
         auto rs = c.execute("SELECT Password FROM TA_USUARIOS");
         QVERIFY(rs && rs->isOpen() && !rs->eof());
         QCOMPARE(rs->value(0).toString().trimmed(), QString("hash-de-ana"));
+    }
+
+    // A role of an earlier version, or one given more by hand, is mended at the next start: the
+    // schema's catch-up takes back what it may not do or read.
+    void rolAnteriorSeEnmiendaAlIniciar() {
+        if (!pg()) QSKIP("the server's rights: PostgreSQL only");
+        tv::db::Connection& c = tv::session().gDB->gCnn();
+        const QString rol = tv::db::dialect::detail::quoteNativeName(tv::db::queryRoleName(c));
+        for (const QString& sql : {"GRANT SELECT ON \"TA_USUARIOS\" TO " + rol,
+                                   QString("GRANT EXECUTE ON FUNCTION pg_advisory_lock(bigint) TO PUBLIC"),
+                                   QString("UPDATE tv_interno.rol_consulta SET derechos = 0")}) {
+            c.errors().clear();
+            c.executeNative(sql);
+            QVERIFY2(c.errors().isEmpty(), qPrintable(sql));
+        }
+        QVERIFY(!tv::db::queryRoleCurrent(c));
+        QString error;
+        QVERIFY2(tv::db::ensureSuiteSchema(c, &error), qPrintable(error));
+        QVERIFY(tv::db::queryRoleCurrent(c));
+        tv::db::Connection u;
+        QVERIFY(u.open(tv::db::queryRoleConnectionText(c)));
+        for (const char* sql : {"SELECT \"PASSWORD\" FROM \"TA_USUARIOS\"", "SELECT pg_advisory_lock(1)"}) {
+            u.errors().clear();
+            u.executeNative(sql);
+            QVERIFY2(!u.errors().isEmpty(), sql);
+        }
     }
 };
 
