@@ -49,11 +49,30 @@ const char* const kFuncionesNegadas =
     "AND (p.proacl IS NULL OR EXISTS (SELECT 1 FROM aclexplode(p.proacl) x WHERE x.grantee = 0 "
     "AND x.privilege_type = 'EXECUTE'))";
 
+// The server functions of kFuncionesNegadas taken from all (PUBLIC) in the connection's database
+// and given to `destino` alone. Only a superuser may change the rights on the server's functions.
+bool negarFunciones(Connection& c, const QString& destino, const std::function<bool(const QString&)>& correr,
+                    QString* error) {
+    const QString lista = valor(c, QString::fromLatin1(kFuncionesNegadas));
+    if (!c.errors().isEmpty()) {
+        *error = ultimoError(c, {});
+        return false;
+    }
+    if (!lista.isEmpty() &&
+        (!correr(QStringLiteral("REVOKE EXECUTE ON FUNCTION ") + lista + QStringLiteral(" FROM PUBLIC")) ||
+         !correr(QStringLiteral("GRANT EXECUTE ON FUNCTION ") + lista + QStringLiteral(" TO ") + destino))) {
+        *error = ultimoError(c, {});
+        return false;
+    }
+    return true;
+}
+
 // What every login may do in the database and the role must not, taken from all (PUBLIC) and
-// given back to the login: only a superuser may change the rights on the server's functions, and
-// only the database's owner those on the database (temporary tables, which would outlive the
-// query's transaction). A login that may not keeps them for all; the query session then still
-// releases its advisory locks after each query.
+// given back to the login: only a superuser may change the rights on the server's functions
+// (serverFunctionsForLogin lets one do it for an ordinary login), and only the database's owner
+// those on the database (temporary tables, which would outlive the query's transaction). A login
+// that may not keeps them for all; the query session then still releases its advisory locks and
+// rolls back after each query.
 bool negarAlRol(Connection& login, const std::function<bool(const QString&)>& correr, QString* error) {
     const QString yo = nombrePg(valor(login, QStringLiteral("SELECT current_user")));
     const QString base = valor(login, QStringLiteral("SELECT current_database()"));
@@ -65,19 +84,7 @@ bool negarAlRol(Connection& login, const std::function<bool(const QString&)>& co
         return false;
     }
     const bool funciones = puede->value(0).toBool(), duenio = puede->value(1).toBool();
-    if (funciones) {
-        const QString lista = valor(login, QString::fromLatin1(kFuncionesNegadas));
-        if (!login.errors().isEmpty()) {
-            *error = ultimoError(login, {});
-            return false;
-        }
-        if (!lista.isEmpty() &&
-            (!correr(QStringLiteral("REVOKE EXECUTE ON FUNCTION ") + lista + QStringLiteral(" FROM PUBLIC")) ||
-             !correr(QStringLiteral("GRANT EXECUTE ON FUNCTION ") + lista + QStringLiteral(" TO ") + yo))) {
-            *error = ultimoError(login, {});
-            return false;
-        }
-    }
+    if (funciones && !negarFunciones(login, yo, correr, error)) return false;
     if (duenio && (!correr(QStringLiteral("REVOKE TEMPORARY ON DATABASE ") + nombrePg(base) + QStringLiteral(" FROM PUBLIC")) ||
                    !correr(QStringLiteral("GRANT TEMPORARY ON DATABASE ") + nombrePg(base) + QStringLiteral(" TO ") + yo))) {
         *error = ultimoError(login, {});
@@ -96,7 +103,7 @@ QList<QPair<QString, QStringList>> tablasConSecretos(Connection& login) {
     for (const QString& t : tablas) lista << literal(t);
     auto rs = login.executeNative(
         QStringLiteral("SELECT c.relname, a.attname FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
-                       "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind = 'r' AND upper(c.relname) IN (") +
+                       "WHERE c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) AND c.relkind = 'r' AND upper(c.relname) IN (") +
         lista.join(u',') + QStringLiteral(") AND a.attnum > 0 AND NOT a.attisdropped ORDER BY c.relname, a.attnum"));
     QList<QPair<QString, QStringList>> out;
     for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext()) {
@@ -213,6 +220,45 @@ bool ensureQueryRole(Connection& login, QString* error) {
     return true;
 }
 
+bool serverFunctionsForLogin(Connection& superuser, const QString& login, QString* error) {
+    QString nada;
+    if (!error) error = &nada;
+    if (superuser.backend() != Backend::PostgreSQL) return true;
+    superuser.errors().clear();
+    auto rs = superuser.executeNative(QStringLiteral("SELECT r.rolsuper, EXISTS (SELECT 1 FROM pg_roles WHERE rolname = ") +
+                                      literal(login) + QStringLiteral(") FROM pg_roles r WHERE r.rolname = current_user"));
+    if (!rs || !rs->isOpen() || rs->eof()) {
+        *error = ultimoError(superuser, QStringLiteral("No se pudieron leer los derechos del usuario"));
+        return false;
+    }
+    if (!rs->value(0).toBool()) {
+        *error = QStringLiteral("Solo un superusuario del servidor puede cambiar los derechos de sus funciones");
+        return false;
+    }
+    if (!rs->value(1).toBool()) {
+        *error = QStringLiteral("No existe el usuario %1 en el servidor").arg(login);
+        return false;
+    }
+    auto correr = [&](const QString& sql) {
+        superuser.errors().clear();
+        superuser.executeNative(sql);
+        return superuser.errors().isEmpty();
+    };
+    if (!superuser.beginTrans()) {
+        *error = ultimoError(superuser, QStringLiteral("No se pudo iniciar la transacción"));
+        return false;
+    }
+    if (!negarFunciones(superuser, nombrePg(login), correr, error)) {
+        superuser.rollbackTrans();
+        return false;
+    }
+    if (!superuser.commitTrans()) {
+        *error = ultimoError(superuser, QStringLiteral("No se pudo confirmar la transacción"));
+        return false;
+    }
+    return true;
+}
+
 bool queryRoleCurrent(Connection& login) {
     if (login.backend() != Backend::PostgreSQL) return true;
     login.errors().clear();
@@ -230,7 +276,7 @@ bool queryRoleCurrent(Connection& login) {
     }
     const QString distintas = valor(
         login, QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
-                              "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind = 'r' "
+                              "WHERE c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) AND c.relkind = 'r' "
                               "AND upper(c.relname) IN (%1) AND a.attnum > 0 AND NOT a.attisdropped "
                               "AND has_column_privilege(%2, c.oid, a.attnum, 'SELECT') = "
                               "(upper(c.relname) || '.' || upper(a.attname) IN (%3))")

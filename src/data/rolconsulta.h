@@ -37,6 +37,12 @@ QString queryRoleName(Connection& login);
 // transaction of its own (none may be open). The login needs the CREATEROLE attribute.
 bool ensureQueryRole(Connection& login, QString* error = nullptr);
 
+// For a login that is not a superuser: the server's superuser, connected to the company's
+// database, takes the functions the role must not run (advisory locks, signals, large objects,
+// notifications) from all and gives them to `login`, the program's own, alone. Once per database;
+// false with *error when the connection is not a superuser's or the login does not exist.
+bool serverFunctionsForLogin(Connection& superuser, const QString& login, QString* error = nullptr);
+
 // Whether the role has the rights this version of the program gives it (false as well when it
 // is not set up): the schema's catch-up mends it otherwise.
 bool queryRoleCurrent(Connection& login);

@@ -2,6 +2,9 @@
 #include "config_fixture.h"
 #include "common/scripts/consultasegura.h"
 #include "data/rolconsulta.h"
+#include "data/schema.h"
+#include "support/testdb.h"
+#include "platform/db/dialect_tokens.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 
@@ -96,6 +99,79 @@ private slots:
         auto rs = c.execute("SELECT Password FROM TA_USUARIOS");
         QVERIFY(rs && rs->isOpen() && !rs->eof());
         QCOMPARE(rs->value(0).toString().trimmed(), QString("hash-de-ana"));
+    }
+
+    // A role of an earlier version, or one given more by hand, is mended at the next start: the
+    // schema's catch-up takes back what it may not do or read.
+    void rolAnteriorSeEnmiendaAlIniciar() {
+        if (!pg()) QSKIP("the server's rights: PostgreSQL only");
+        tv::db::Connection& c = tv::session().gDB->gCnn();
+        const QString rol = tv::db::dialect::detail::quoteNativeName(tv::db::queryRoleName(c));
+        for (const QString& sql : {"GRANT SELECT ON \"TA_USUARIOS\" TO " + rol,
+                                   QString("GRANT EXECUTE ON FUNCTION pg_advisory_lock(bigint) TO PUBLIC"),
+                                   QString("UPDATE tv_interno.rol_consulta SET derechos = 0")}) {
+            c.errors().clear();
+            c.executeNative(sql);
+            QVERIFY2(c.errors().isEmpty(), qPrintable(sql));
+        }
+        QVERIFY(!tv::db::queryRoleCurrent(c));
+        QString error;
+        QVERIFY2(tv::db::ensureSuiteSchema(c, &error), qPrintable(error));
+        QVERIFY(tv::db::queryRoleCurrent(c));
+        tv::db::Connection u;
+        QVERIFY(u.open(tv::db::queryRoleConnectionText(c)));
+        for (const char* sql : {"SELECT \"PASSWORD\" FROM \"TA_USUARIOS\"", "SELECT pg_advisory_lock(1)"}) {
+            u.errors().clear();
+            u.executeNative(sql);
+            QVERIFY2(!u.errors().isEmpty(), sql);
+        }
+    }
+
+    // A company whose login is an ordinary role (as the README sets one up) cannot take the
+    // server's functions from all; its superuser does it once for the login, and from then on the
+    // query role reaches no other session while the login keeps the locks the article save takes.
+    void loginOrdinarioRecibeLasFuncionesDelSuperusuario() {
+        if (!pg()) QSKIP("the server's rights: PostgreSQL only");
+        const QString login = "tv_login_ordinario", base = "tv_base_login_ordinario";
+        tvtest::pgAdmin("DROP DATABASE IF EXISTS " + base);
+        tvtest::pgAdmin("DROP ROLE IF EXISTS tv_consulta_" + base);
+        tvtest::pgAdmin("DROP ROLE IF EXISTS " + login);
+        QString error;
+        QVERIFY2(tvtest::pgAdmin("CREATE ROLE " + login + " LOGIN CREATEROLE", &error), qPrintable(error));
+        QVERIFY2(tvtest::pgAdmin("CREATE DATABASE " + base + " OWNER " + login, &error), qPrintable(error));
+        const QString servidor = QString("pg:%1:%2").arg(tvtest::pgHost().isEmpty() ? QString("localhost") : tvtest::pgHost()).arg(tvtest::pgPort());
+        using tv::db::conntext::item;
+        const QString comun = item("Provider", "SQLOLEDB") + item("Data Source", servidor) + item("Initial Catalog", base);
+        tv::db::Connection propia, su;
+        QVERIFY(propia.open(comun + item("User ID", login)));
+        QVERIFY2(tv::db::ensureSuiteSchema(propia, &error), qPrintable(error));
+        QVERIFY(!tv::db::serverFunctionsForLogin(propia, login, &error));   // not a superuser
+        QVERIFY(su.open(comun + item("User ID", tvtest::pgUser())));
+        QVERIFY2(tv::db::serverFunctionsForLogin(su, login, &error), qPrintable(error));
+        const QString texto = tv::db::queryRoleConnectionText(propia, &error);
+        QVERIFY2(!texto.isEmpty(), qPrintable(error));
+        tv::db::Connection u, otra;
+        QVERIFY(u.open(texto) && otra.open(texto));
+        auto pid = otra.executeNative("SELECT pg_backend_pid()");
+        QVERIFY(pid && pid->isOpen() && !pid->eof());
+        for (const QString& sql : {"SELECT pg_terminate_backend(" + pid->value(0).toString() + ")",
+                                   QString("SELECT pg_advisory_lock(1)"), QString("SELECT lo_create(0)")}) {
+            u.errors().clear();
+            u.executeNative(sql);
+            QVERIFY2(!u.errors().isEmpty(), qPrintable(sql));
+        }
+        QVERIFY(propia.beginTrans());
+        propia.errors().clear();
+        propia.executeNative("SELECT pg_advisory_xact_lock(hashtext('V_MA_ARTICULOS ALTA'))");
+        QVERIFY2(propia.errors().isEmpty(), "the login lost its own lock");
+        propia.rollbackTrans();
+        u.close();
+        otra.close();
+        propia.close();
+        su.close();
+        tvtest::pgAdmin("DROP DATABASE IF EXISTS " + base);
+        tvtest::pgAdmin("DROP ROLE IF EXISTS tv_consulta_" + base);
+        tvtest::pgAdmin("DROP ROLE IF EXISTS " + login);
     }
 };
 

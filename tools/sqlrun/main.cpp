@@ -2,6 +2,7 @@
 // (rewriting included) on SQLite or PostgreSQL, and prints what they return.
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "data/rolconsulta.h"
 #include "data/schema.h"
 #include "platform/variant.h"
 #include <QCommandLineParser>
@@ -148,7 +149,14 @@ int main(int argc, char** argv) {
     QCommandLineOption backend("backend", "sqlite o postgres.", "motor");
     QCommandLineOption database("database", "Archivo SQLite o cadena de conexion de PostgreSQL.", "base");
     QCommandLineOption schema("schema", "Crea antes el esquema de la suite (lo que falte).");
-    parser.addOptions({backend, database, schema});
+    // Once per PostgreSQL company whose program login is not a superuser, run by the server's
+    // superuser: the query role can then take no lock, signal no session and make no large object.
+    QCommandLineOption funciones("funciones-para",
+                                 "Con postgres, como superusuario del servidor: quita a todos, en esa base, las funciones de "
+                                 "bloqueos, senales, objetos grandes y avisos y se las da solo a este usuario (el del "
+                                 "programa); no lee la entrada estandar.",
+                                 "usuario");
+    parser.addOptions({backend, database, schema, funciones});
     parser.process(app);
 
     if (!parser.isSet(backend) || !parser.isSet(database)) {
@@ -174,6 +182,14 @@ int main(int argc, char** argv) {
         if (conn.errors().isEmpty()) std::fprintf(stderr, "error 0x80004005: %s\n", error.toUtf8().constData());
         else printErrors(conn.errors());
         return 1;
+    }
+
+    if (parser.isSet(funciones)) {
+        if (!tv::db::serverFunctionsForLogin(conn, parser.value(funciones), &error)) {
+            std::fprintf(stderr, "error 0x80004005: %s\n", error.toUtf8().constData());
+            return 1;
+        }
+        return 0;
     }
 
     QFile in;
