@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the build, the program and its tests need (only what is missing).
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config ccache lld
-      qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-serialport-dev libgl-dev
+      qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql qt6-serialport-dev libgl-dev
       qt6-webengine-dev qt6-declarative-dev
       libsqlite3-dev libpq-dev libssl-dev libcurl4-openssl-dev libbenchmark-dev
       libxlsxwriter-dev libzip-dev libhunspell-dev hunspell-es
