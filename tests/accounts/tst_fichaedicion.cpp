@@ -317,6 +317,37 @@ private slots:
         QCOMPARE(textoControl(ficha->caja("LOCALIDAD")), QString("Ensenada"));
     }
 
+    // An account shown carries the descriptions of its codes at once, before any box is passed;
+    // a code missing from its table shows "..." and no message.
+    void descripcionesAlMostrar() {
+        company.clear({"TA_CONDIVA", "TA_PAISES"});
+        company.exec("INSERT INTO TA_CONDIVA (CODIGO, DESCRIPCION) VALUES ('1', 'RESPONSABLE INSCRIPTO')");
+        company.exec("INSERT INTO TA_PAISES (CODIGO, DESCRIPCION) VALUES ('AR', 'ARGENTINA')");
+        company.exec("UPDATE MA_CUENTASADIC SET PROVINCIA = 'C', PAIS = 'AR', DOCUMENTO_TIPO = '96', IVA = '1' "
+                     "WHERE CODIGO = '110301000001'");
+        company.exec("UPDATE MA_CUENTASADIC SET PROVINCIA = 'Z', PAIS = 'AR', DOCUMENTO_TIPO = '80', IVA = '1' "
+                     "WHERE CODIGO = '110301000002'");
+        struct Caso { const char* cuenta; QStringList detalles; };   // province, country, document, VAT
+        const Caso casos[] = {
+            {"110301000001", {"Cordoba", "Argentina", "Dni", "Responsable Inscripto"}},
+            {"110301000002", {"...", "Argentina", "Cuit", "Responsable Inscripto"}},
+        };
+        delete ficha;
+        ficha = new FrmMaClientes;
+        ficha->DesdePlanilla = true;
+        ficha->pClientes = true;
+        ficha->asegurarCarga();
+        for (const Caso& c : casos) {
+            ficha->setTexto(0, c.cuenta);
+            ficha->CampoValida(ficha->txt(0));
+            QCOMPARE(mensajes(), QStringList());
+            QStringList vistos;
+            for (int i = 0; i < 4; ++i) vistos << ficha->lblDetalle().como<QLabel>(i)->text();
+            QCOMPARE(vistos, c.detalles);
+            QVERIFY(!ficha->ErrorValidacion);
+        }
+    }
+
     // A code box emptied, or holding a code that is refused, shows no description of the code
     // it held before.
     void descripcionQueSeVa_data() {
