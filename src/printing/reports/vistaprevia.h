@@ -1,6 +1,7 @@
 #pragma once
 // The preview of a report: its pages, zoom, page by page, "Imprimir", "Exportar PDF" and
 // "Cerrar". Not modal: the clerk may keep it open beside the window that asked for it.
+#include <QRect>
 #include <QWidget>
 #include <memory>
 
@@ -36,6 +37,12 @@ private:
     QPrintPreviewWidget* m_vista = nullptr;
     QLabel* m_pagina = nullptr;
 };
+
+// Where a preview of `tamano` (frame included) goes on the screen's free area `pantalla`: beside
+// the window that opened it (`abridor`, frame included; empty when none) where the screen has room
+// for it there, else on the side with more room, always whole on the screen. Smaller than the
+// screen where it is not.
+QRect lugarVistaPrevia(const QRect& pantalla, const QRect& abridor, QSize tamano);
 
 // Opens the preview of a report (shown at once, deleted when closed).
 VistaPrevia* MostrarVistaPrevia(std::shared_ptr<const Reporte> reporte, QWidget* parent = nullptr);
