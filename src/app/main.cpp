@@ -1,4 +1,5 @@
 #include "app/cliepro_main.h"
+#include "app/traduccionesqt.h"
 #include "platform/process.h"
 #include <QAbstractItemView>
 #include <QApplication>
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     const QString textoSesion = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
     tv::borrarClaveDeArgumentos(argc, argv);
     QApplication::setApplicationName(QStringLiteral("cliepro"));
+    tv::CliePro::instalarTraduccionesQt(app);
     if (qEnvironmentVariableIsSet("TV_MARCA_PRIMER_PINTADO")) {
         auto* marca = new MarcaPrimerPintado(&app);
         marca->m_reloj.start();

@@ -593,6 +593,8 @@ void FrmArtAlta::CmdAlta_Click() {
     // nothing was accepted.
     if (intentado && HayError) {
         pAceptar = false;
+        // The clerk corrects the entry: prices and utilities are worked out again as they change.
+        Grabando = false;
         return;
     }
     if (!DesdeConsulta) hide();

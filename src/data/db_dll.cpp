@@ -259,6 +259,12 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString&
             gOpenFlag = false;
             return;
         }
+        if (!c.errors().isEmpty() && c.errors().first().nativeError == db::nativeerr::ReadOnlyDatabase) {
+            // No user, password or server to check: the files' permissions are the matter.
+            MsgBox(c.errors().first().description, vbOKOnly | vbCritical, QStringLiteral("Empresa de solo lectura"));
+            gOpenFlag = false;
+            return;
+        }
         if (!c.errors().isEmpty()) {
             const db::Error& e = c.errors().first();
             const QString cr = QStringLiteral("\r");

@@ -24,10 +24,12 @@ class CliEventualRespuesta : public ServiciosVentanas {
 public:
     bool aceptar = false;
     QString numero;
+    QString tipo;   // the document type box, empty: left blank
     bool FrmCliEventual(bool, bool, CajasVentana& txtFields) override {
         if (!aceptar) return false;
         txtFields["CONTACTO"] = "Padron SA";
         txtFields["NUMERO_DOCUMENTO"] = numero;
+        txtFields["DOCUMENTOTIPO"] = tipo;
         return true;
     }
 };
@@ -90,11 +92,14 @@ private slots:
         msgbox::stopScripting();
     }
 
-    // After the quick entry: a number that is no CUIT is refused and nothing is copied; while the
-    // card enters a new account, one already given to another account (written with other
-    // separators) is said and the copy goes on; an account being modified is not warned.
+    // After the quick entry: a number that does not hold for the document type it comes with
+    // (the quick entry's, "1" when left blank) is refused and nothing is copied; while the card
+    // enters a new account, one already given to another account (written with other separators)
+    // is said and the copy goes on; an account being modified is not warned.
     void cuitDevuelto_data() {
-        QTest::addColumn<QString>("tipoUno");   // the name of document type "1"
+        QTest::addColumn<QString>("tipoUno");       // the name of document type "1"
+        QTest::addColumn<QString>("tipoVentana");   // the quick entry's document type
+        QTest::addColumn<QString>("tipoCopiado");   // the card's afterwards, when copied
         QTest::addColumn<bool>("aceptar");
         QTest::addColumn<QString>("numero");
         QTest::addColumn<bool>("alta");
@@ -106,32 +111,43 @@ private slots:
             "|Aviso al operador|Atención el N° de CUIT informado ya esta dado de alta Cta: (110301000001) - Alfa O'Neill, "
             "Esto es solo una advertencia, podrá consultar la constancia";
         const QString invalido = QString::number(vbCritical) + "|Aviso al operador!!!|El Cuit Informado no es válido!!!";
-        QTest::newRow("valid, not used") << "C.U.I.T." << true << "20-12345679-4" << true << QStringList{noDisponible} << true;
-        QTest::newRow("check digit wrong") << "C.U.I.T." << true << "20-12345678-7" << true << QStringList{noDisponible, invalido}
+        QTest::newRow("valid, not used") << "C.U.I.T." << "" << "1" << true << "20-12345679-4" << true << QStringList{noDisponible} << true;
+        QTest::newRow("check digit wrong") << "C.U.I.T." << "" << "1" << true << "20-12345678-7" << true << QStringList{noDisponible, invalido}
                                            << false;
         QTest::newRow("used by another account, new account: warned, copied")
-            << "C.U.I.T." << true << "20 12345678-6" << true << QStringList{noDisponible, repetido} << true;
-        QTest::newRow("used by another account, account being modified") << "C.U.I.T." << true << "20123456786" << false
+            << "C.U.I.T." << "" << "1" << true << "20 12345678-6" << true << QStringList{noDisponible, repetido} << true;
+        QTest::newRow("used by another account, account being modified") << "C.U.I.T." << "" << "1" << true << "20123456786" << false
                                                                           << QStringList{noDisponible} << true;
         QTest::newRow("a number with an apostrophe is no CUIT")
-            << "C.U.I.T." << true << "20'12345678-6" << true << QStringList{noDisponible, invalido} << false;
+            << "C.U.I.T." << "" << "1" << true << "20'12345678-6" << true << QStringList{noDisponible, invalido} << false;
         QTest::newRow("another document type: not checked, an apostrophe is looked up as a value")
-            << "DNI" << true << "O' 1" << true
+            << "DNI" << "" << "1" << true << "O' 1" << true
             << QStringList{noDisponible, QString(repetido).replace("110301000001) - Alfa O'Neill", "110301000002) - Beta")}
             << true;
-        QTest::newRow("cancelled: no check") << "C.U.I.T." << false << "20-12345678-7" << true << QStringList{noDisponible} << false;
+        QTest::newRow("cancelled: no check") << "C.U.I.T." << "" << "1" << false << "20-12345678-7" << true << QStringList{noDisponible} << false;
+        // The quick entry's own type goes back with the number: a DNI is no CUIT.
+        QTest::newRow("DNI of the quick entry: copied with its type")
+            << "C.U.I.T." << "80" << "80" << true << "12345678" << true << QStringList{noDisponible} << true;
+        QTest::newRow("CUIT type of the quick entry: checked")
+            << "DNI" << "7" << "" << true << "20-12345678-7" << true << QStringList{noDisponible, invalido} << false;
+        QTest::newRow("CUIT type of the quick entry, right number")
+            << "DNI" << "7" << "7" << true << "20-12345679-4" << true << QStringList{noDisponible} << true;
     }
     void cuitDevuelto() {
         QFETCH(QString, tipoUno);
+        QFETCH(QString, tipoVentana);
+        QFETCH(QString, tipoCopiado);
         QFETCH(bool, aceptar);
         QFETCH(QString, numero);
         QFETCH(bool, alta);
         QFETCH(QStringList, avisos);
         QFETCH(bool, copiado);
-        company.exec("INSERT INTO TA_TIPODOCUMENTO (Codigo, Descripcion) VALUES ('1', '" + tipoUno + "'), ('80', 'DNI')");
+        company.exec("INSERT INTO TA_TIPODOCUMENTO (Codigo, Descripcion) VALUES ('1', '" + tipoUno +
+                     "'), ('80', 'DNI'), ('7', 'CUIT')");
         session().gCache->olvidar();
         ventanas->aceptar = aceptar;
         ventanas->numero = numero;
+        ventanas->tipo = tipoVentana;
         FrmMaClientes& f = abrir();
         f.ModoAlta = alta;
         msgbox::clearShown();
@@ -139,7 +155,7 @@ private slots:
         QCOMPARE(mensajes(), avisos);
         QCOMPARE(f.textoDe("NUMERO_DOCUMENTO"), copiado ? numero : QString("20-1"));
         QCOMPARE(f.textoDe("RAZON_SOCIAL"), QString(copiado ? "Padron SA" : "Nueva SA"));
-        QCOMPARE(f.textoDe("DOCUMENTO_TIPO"), QString(copiado ? "1" : "80"));
+        QCOMPARE(f.textoDe("DOCUMENTO_TIPO"), copiado ? tipoCopiado : QString("80"));
     }
 
     // Each button of the hidden bars, with the tool tip it shows: what it starts.

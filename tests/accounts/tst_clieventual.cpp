@@ -142,9 +142,9 @@ private slots:
             vistas << w.LblProceso->text();
             w.caja("NUMERO_DOCUMENTO")->setFocus();
             QTest::qWaitFor([&] { return w.caja("NUMERO_DOCUMENTO")->hasFocus(); }, 2000);
-            // Leaving the document box asks the register (no certificate here: it says so and
-            // changes no box). A province that does not exist, typed and left with Esc or a key:
-            // never validated.
+            // Leaving the document box asks the register (no certificate here: it says so in the
+            // status line, with no message box to take the keys typed next, and changes no box).
+            // A province that does not exist, typed and left with Esc or a key: never validated.
             w.caja("PROVINCIA")->setFocus();
             w.caja("PROVINCIA")->setText("99");
             w.caja("CALLE")->setText("Belgrano 5");
@@ -168,8 +168,46 @@ private slots:
         QCOMPARE(uno("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'CUENTACONSUMIDORFINAL'"), claveEventual);
         if (cuentasCreadas)
             QCOMPARE(uno("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '11030001'"), QString("Consumidor Final"));
-        QCOMPARE(msgbox::shown().size(), 1);
-        QCOMPARE(msgbox::shown().first().prompt, sinCertificado);
+        QCOMPARE(msgbox::shown().size(), 0);
+    }
+
+    // Accepted from the card, the number must hold for the document type shown: a DNI passes as
+    // it is; a CUIT that does not is refused with the window still open and what was typed in it,
+    // and goes once corrected.
+    void aceptarDesdeLaFicha_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<QString>("corregido");   // empty: accepted at once
+        QTest::newRow("DNI") << "96" << "12345678" << "";
+        QTest::newRow("CUIT right") << "  80" << "20-12345678-6" << "";
+        QTest::newRow("CUIT wrong, then right") << "  80" << "20-12345678-7" << "20-12345678-6";
+    }
+    void aceptarDesdeLaFicha() {
+        QFETCH(QString, tipo);
+        QFETCH(QString, numero);
+        QFETCH(QString, corregido);
+        VentanasContactos servicios;
+        Cajas cajas{{"CONTACTO", "Perez Juan"}, {"CALLE", "Mitre 10"}, {"DOCUMENTOTIPO", tipo}, {"NUMERO_DOCUMENTO", numero}};
+        QStringList rechazos;
+        bool abiertaTrasRechazo = false;
+        QString calleTrasRechazo;
+        alMostrar([&](FrmCliEventual& w) {
+            QTest::keyClick(w.caja("CONTACTO"), Qt::Key_F2);
+            for (const auto& m : msgbox::shown()) rechazos << m.prompt;
+            if (corregido.isEmpty()) return;
+            abiertaTrasRechazo = w.isVisible();
+            calleTrasRechazo = w.caja("CALLE")->text();
+            w.caja("NUMERO_DOCUMENTO")->setText(corregido);
+            QTest::keyClick(w.caja("CONTACTO"), Qt::Key_F2);
+        });
+        QVERIFY(servicios.FrmCliEventual(true, true, cajas));
+        QCOMPARE(rechazos, corregido.isEmpty() ? QStringList() : QStringList{"El Cuit Informado no es válido!!!"});
+        if (!corregido.isEmpty()) {
+            QVERIFY(abiertaTrasRechazo);
+            QCOMPARE(calleTrasRechazo, QString("Mitre 10"));
+        }
+        QCOMPARE(cajas.value("DOCUMENTOTIPO"), tipo);
+        QCOMPARE(cajas.value("NUMERO_DOCUMENTO"), corregido.isEmpty() ? numero : corregido);
     }
 
     // The occasional account is created once: a second F3 takes it from the setting.

@@ -14,6 +14,7 @@
 #include "ui/fields/dll_texto.h"
 #include "ui/rtf/escritorrtf.h"
 #include "ui/rtf/lectorrtf.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QToolBar>
@@ -23,6 +24,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextBlock>
@@ -315,6 +317,60 @@ private slots:
         setTextoControl(ficha->caja("LOCALIDAD"), "Ensenada");
         ficha->CampoValida(ficha->caja("CPOSTAL"));
         QCOMPARE(textoControl(ficha->caja("LOCALIDAD")), QString("Ensenada"));
+    }
+
+    // On a 1024x768 screen the balances figures stand in sight on the balances tab, without
+    // scrolling the card.
+    void saldosALaVista() {
+        abrir(true, "110301000001");
+        ficha->resize(1008, 700);
+        ficha->show();
+        QVERIFY(QTest::qWaitForWindowExposed(ficha));
+        int saldos = -1;
+        for (int i = 0; i < ficha->SSTab1->count(); ++i)
+            if (ficha->SSTab1->tabText(i) == "&Saldos") saldos = i;
+        QVERIFY(saldos >= 0);
+        ficha->SSTab1->setCurrentIndex(saldos);
+        QApplication::processEvents();
+        auto* area = ficha->findChild<QScrollArea*>("AreaFicha");
+        auto* cifras = ficha->findChild<QWidget*>("Frame6");
+        QVERIFY(area && cifras);
+        const QRect visto = QRect(cifras->mapTo(area->viewport(), QPoint(0, 0)), cifras->size());
+        QVERIFY2(area->viewport()->rect().contains(visto), qPrintable(QString("%1,%2 %3x%4 in %5x%6")
+                                                                   .arg(visto.x()).arg(visto.y()).arg(visto.width())
+                                                                   .arg(visto.height()).arg(area->viewport()->width())
+                                                                   .arg(area->viewport()->height())));
+    }
+
+    // An account shown carries the descriptions of its codes at once, before any box is passed;
+    // a code missing from its table shows "..." and no message.
+    void descripcionesAlMostrar() {
+        company.clear({"TA_CONDIVA", "TA_PAISES"});
+        company.exec("INSERT INTO TA_CONDIVA (CODIGO, DESCRIPCION) VALUES ('1', 'RESPONSABLE INSCRIPTO')");
+        company.exec("INSERT INTO TA_PAISES (CODIGO, DESCRIPCION) VALUES ('AR', 'ARGENTINA')");
+        company.exec("UPDATE MA_CUENTASADIC SET PROVINCIA = 'C', PAIS = 'AR', DOCUMENTO_TIPO = '96', IVA = '1' "
+                     "WHERE CODIGO = '110301000001'");
+        company.exec("UPDATE MA_CUENTASADIC SET PROVINCIA = 'Z', PAIS = 'AR', DOCUMENTO_TIPO = '80', IVA = '1' "
+                     "WHERE CODIGO = '110301000002'");
+        struct Caso { const char* cuenta; QStringList detalles; };   // province, country, document, VAT
+        const Caso casos[] = {
+            {"110301000001", {"Cordoba", "Argentina", "Dni", "Responsable Inscripto"}},
+            {"110301000002", {"...", "Argentina", "Cuit", "Responsable Inscripto"}},
+        };
+        delete ficha;
+        ficha = new FrmMaClientes;
+        ficha->DesdePlanilla = true;
+        ficha->pClientes = true;
+        ficha->asegurarCarga();
+        for (const Caso& c : casos) {
+            ficha->setTexto(0, c.cuenta);
+            ficha->CampoValida(ficha->txt(0));
+            QCOMPARE(mensajes(), QStringList());
+            QStringList vistos;
+            for (int i = 0; i < 4; ++i) vistos << ficha->lblDetalle().como<QLabel>(i)->text();
+            QCOMPARE(vistos, c.detalles);
+            QVERIFY(!ficha->ErrorValidacion);
+        }
     }
 
     // A code box emptied, or holding a code that is refused, shows no description of the code

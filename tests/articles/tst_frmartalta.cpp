@@ -204,6 +204,24 @@ private slots:
         QVERIFY(e.mensajes().isEmpty());
     }
 
+    // After a failed save the clerk corrects the entry: a new utility gives the price again.
+    void failedSaveRecomputesThePrice() {
+        FrmArtAlta& f = e.ventana();
+        f.DesdeConsulta = false;
+        e.servicios->altaFalla = true;
+        f.txtField(1)->setText("Tornillo");
+        f.CmdAlta_Click();
+        QVERIFY(f.HayError);
+        QVERIFY(f.isVisible());
+        f.MaestroConIva = false;
+        f.caja("Costo")->setText("100");
+        f.caja("TasaIva")->setText("21");
+        f.caja("Precio")->clear();
+        f.caja("Utl_P1")->setText("30");
+        f.CampoValida(f.caja("Utl_P1"));
+        QCOMPARE(f.caja("Precio")->text(), QString("130.00"));
+    }
+
     // With the real save installed, the window's save writes the article and is accepted.
     void saveWritesTheArticle() {
         instalarServiciosArticulo(nullptr);

@@ -4,6 +4,8 @@
 #include "platform/variant.h"
 #include "platform/db/connection.h"
 #include "platform/db/driver.h"
+#include <QFile>
+#include <QTemporaryDir>
 
 using tv::grid::GridEngine;
 using tv::grid::GridVariant;
@@ -455,6 +457,76 @@ private slots:
         e.LoadTvDBGrid();
         e.CargarPagina(3);
         QCOMPARE(texto(e), ancha);
+    }
+
+    // A page that cannot be read (its table gone; the server down, the operator giving up) leaves
+    // the rows on view, and the pager names their page, not the one asked for.
+    void unreadPageKeepsThePager() {
+        QVERIFY(m_db.exec("CREATE TABLE T_PAGINAS (ID int NOT NULL PRIMARY KEY, N varchar(10) NULL)"));
+        for (int i = 1; i <= 25; ++i) QVERIFY(m_db.bound("INSERT INTO T_PAGINAS (ID, N) VALUES (?, ?)", {i, QString::number(i)}));
+        GridEngine e(GridVariant::tvDbGrid());
+        e.setConnection(m_db.conn.get());
+        e.PageSize = 10;
+        e.PrimaryKey = "ID";
+        e.setSql("SELECT ID, N FROM T_PAGINAS ORDER BY ID");
+        e.LoadTvDBGrid();
+        e.cmdSiguiente_Click();
+        const QStringList segunda = gridtest::gridColumn(e, "ID");
+        QCOMPARE(segunda.first(), QString("11"));
+        const QString etiqueta = e.lblPaginas;
+        QVERIFY(m_db.exec("DROP TABLE T_PAGINAS"));
+        for (const char* paso : {"next", "first", "jump"}) {
+            tv::msgbox::clearShown();
+            tv::msgbox::scriptAnswers({tv::vbAbort});
+            if (qstrcmp(paso, "next") == 0) e.cmdSiguiente_Click();
+            else if (qstrcmp(paso, "first") == 0) e.cmdPrimero_Click();
+            else e.CargarPagina(3);
+            QCOMPARE(tv::msgbox::shown().size(), 1);
+            QCOMPARE(e.PaginaActual, 2);
+            QCOMPARE(e.lblPaginas, etiqueta);
+            QCOMPARE(gridtest::gridColumn(e, "ID"), segunda);
+        }
+        tv::msgbox::scriptAnswers({});
+    }
+
+    // The server gone for good while a page is read: the operator is asked in Spanish, with the
+    // server's own words as the detail, and giving up leaves the page on view and its number.
+    void lostServerAsksInSpanish() {
+        if (tvtest::backend() != tv::db::Backend::SQLite) QSKIP("a database file taken away stands for the server");
+        QTemporaryDir dir;
+        const QString archivo = dir.filePath("PROPIA.sqlite");
+        tv::db::Connection c;
+        c.createDatabase = true;
+        QVERIFY(c.open(tv::db::conntext::item("Data Source", "sqlite:" + archivo)));
+        QVERIFY(c.exec("CREATE TABLE T_PAGINAS (ID int NOT NULL PRIMARY KEY, N varchar(10) NULL)"));
+        for (int i = 1; i <= 25; ++i) c.executeBound("INSERT INTO T_PAGINAS (ID, N) VALUES (?, ?)", {i, QString::number(i)});
+        QVERIFY(c.errors().isEmpty());
+        c.createDatabase = false;   // opened again, it finds the file or fails
+        GridEngine e(GridVariant::tvDbGrid());
+        e.setConnection(&c);
+        e.PageSize = 10;
+        e.PrimaryKey = "ID";
+        e.setSql("SELECT ID, N FROM T_PAGINAS ORDER BY ID");
+        e.LoadTvDBGrid();
+        QCOMPARE(e.UltimaPagina, 3);
+        const QStringList primera = gridtest::gridColumn(e, "ID");
+        const QString etiqueta = e.lblPaginas;
+        c.close();
+        QVERIFY(QFile::rename(archivo, archivo + ".fuera"));
+        tv::msgbox::clearShown();
+        tv::msgbox::scriptAnswers({tv::vbCancel});
+        e.cmdSiguiente_Click();
+        QCOMPARE(tv::msgbox::shown().size(), 1);
+        const QString aviso = tv::msgbox::shown().first().prompt;
+        QVERIFY2(aviso.startsWith("Se perdió la conexión con el servidor de la base de datos.\r\n¿Reintentar la lectura?"
+                                  "\r\n\r\nDetalle del servidor: "),
+                 qPrintable(aviso));
+        QVERIFY(!aviso.section("Detalle del servidor: ", 1).trimmed().isEmpty());
+        QCOMPARE(tv::msgbox::shown().first().style & 0xF, int(tv::vbRetryCancel));
+        QCOMPARE(e.PaginaActual, 1);
+        QCOMPARE(e.lblPaginas, etiqueta);
+        QCOMPARE(gridtest::gridColumn(e, "ID"), primera);
+        tv::msgbox::scriptAnswers({});
     }
 
     // A key the table lacks: the host's query as written, still one page at a time.

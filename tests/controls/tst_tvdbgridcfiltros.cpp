@@ -172,6 +172,25 @@ private slots:
         QCOMPARE(tv::msgbox::unexpected(), 0);
     }
 
+    // A long view name is read whole in the list the combo drops, however narrow the box.
+    void longViewNamesWhole() {
+        using namespace tv::vistas;
+        DefinicionVista d;
+        d.Tabla = "VT_CLIENTES";
+        d.Campos = {"CODIGO", "RAZON_SOCIAL"};
+        const QString largo = "Clientes de la zona sur con facturacion mensual y saldo vencido";
+        VistaAGrabar v{largo, "TORBANEX_C", false, d, QString(), true};
+        QVERIFY(ActualizarDatos(v).grabado);
+        TvDbGridCFiltros g;
+        abrir(g);
+        QVERIFY(entradas(g.cboVista()).contains(largo));
+        QAbstractItemView* lista = g.cboVista()->view();
+        QVERIFY(g.cboVista()->width() < lista->fontMetrics().horizontalAdvance(largo));
+        const int minimo = lista->minimumWidth();
+        QVERIFY(BorrarVista(largo, "TORBANEX_C"));
+        QVERIFY2(minimo > lista->fontMetrics().horizontalAdvance(largo), qPrintable(QString::number(minimo)));
+    }
+
     // A view saved by the editor is offered in the combo, chosen and shown; a query a user types
     // runs read-only, and a refused one changes nothing.
     void savedViewsAndUserQueries() {

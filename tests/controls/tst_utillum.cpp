@@ -456,6 +456,41 @@ private slots:
         QVERIFY(!P::cajaVisible(*b, 0));
     }
 
+    // A bar of titles is one dark box taller than its caption lines: a click anywhere in it,
+    // above or below a caption, is that caption's command; between captions it is none.
+    void titleBarAnswersInItsWholeHeight_data() {
+        QTest::addColumn<int>("item");   // the column clicked; -1: right of the last item
+        QTest::addColumn<int>("y");
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("on the caption") << 0 << 12 << "AJUSTES1";
+        QTest::newRow("below the caption") << 0 << 48 << "AJUSTES1";
+        QTest::newRow("second item, foot") << 1 << 50 << "EXCEL";
+        QTest::newRow("second item, top") << 1 << 0 << "EXCEL";
+        QTest::newRow("past the last item") << -1 << 48 << "";
+    }
+    void titleBarAnswersInItsWholeHeight() {
+        QFETCH(int, item);
+        QFETCH(int, y);
+        QFETCH(QString, tag);
+        auto b = barraNueva(3300, 780);
+        b->ClearItems();
+        b->AddItem("Ajustes1", "Ajustes");
+        b->AddItem("excel", "Exportar");
+        b->setItemHeight(570);
+        b->resize(240, 52);
+        b->setSoloTitulo(true);
+        b->show();
+        QVERIFY(QTest::qWaitForWindowExposed(b.get()));
+        const QRectF t = P::titulo(*b, item < 0 ? 1 : item);
+        QVERIFY(t.bottom() / 15 < 40);   // the caption line is well above the bar's foot
+        const int x = item < 0 ? int(t.right() / 15) + 5 : int(t.center().x() / 15);
+        QVERIFY(x < b->width());
+        QSignalSpy spy(b.get(), &UtilLum::click);
+        QTest::mouseClick(b.get(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+        QCOMPARE(spy.size(), tag.isEmpty() ? 0 : 1);
+        if (!tag.isEmpty()) QCOMPARE(spy.at(0).at(0).toString(), tag);
+    }
+
     void captionsCutToFit() {
         auto b = barra();
         const QString largo = "Procesar con I.A.";

@@ -233,6 +233,48 @@ private slots:
         QCOMPARE(h.elegidos.size(), 3);
     }
 
+    // A line reached with the keyboard is chosen like one clicked: its code, whichever way the
+    // choice is confirmed (Tab into the list stands on the first line without a click).
+    void eleccionConTeclado_data() {
+        QTest::addColumn<int>("llegada");
+        QTest::addColumn<bool>("bajar");
+        QTest::addColumn<QString>("confirma");
+        QTest::addColumn<QString>("codigo");
+        QTest::newRow("Tab, Enter") << int(Qt::Key_Tab) << false << "enter" << "110301000001";
+        QTest::newRow("Tab, accept image") << int(Qt::Key_Tab) << false << "ok" << "110301000001";
+        QTest::newRow("Tab, Down, Enter") << int(Qt::Key_Tab) << true << "enter" << "110301000002";
+        QTest::newRow("Tab, Down, accept image") << int(Qt::Key_Tab) << true << "ok" << "110301000002";
+        QTest::newRow("Down, Enter") << int(Qt::Key_Down) << false << "enter" << "110301000001";
+        QTest::newRow("Down, Down, accept image") << int(Qt::Key_Down) << true << "ok" << "110301000002";
+    }
+    void eleccionConTeclado() {
+        QFETCH(int, llegada);
+        QFETCH(bool, bajar);
+        QFETCH(QString, confirma);
+        QFETCH(QString, codigo);
+        cuenta("110301000001", "Responsable Inscripto");
+        cuenta("110301000002", "Responsable Monotributo");
+        tvtest::HostBusqueda h;
+        h.form->show();
+        QVERIFY(QTest::qWaitForWindowActive(h.form.get()));
+        h.b->setGConnString(session().gDB->gConnString);
+        QVERIFY(h.b->BusquedaDisponible("MA_CUENTAS"));
+        h.b->show();
+        h.b->TxtBusqueda->setFocus();
+        h.tipear("1103");
+        QCOMPARE(h.b->LstBusqueda->count(), 2);
+        QTest::keyClick(h.b->TxtBusqueda, Qt::Key(llegada));
+        QVERIFY(h.b->LstBusqueda->hasFocus());
+        QCOMPARE(h.b->TxtBusqueda->text(), QString("Responsable Inscripto"));
+        if (bajar) {
+            QTest::keyClick(h.b->LstBusqueda, Qt::Key_Down);
+            QCOMPARE(h.b->TxtBusqueda->text(), QString("Responsable Monotributo"));
+        }
+        if (confirma == "enter") QTest::keyClick(h.b->LstBusqueda, Qt::Key_Return);
+        else QTest::mouseClick(h.b->IMGOK, Qt::LeftButton);
+        QCOMPARE(h.elegidos, QList<QString>({codigo}));
+    }
+
     // Enter in the box: the typed text, unless quick add is offered, the list is empty and more
     // than four characters were typed; then the operator is asked.
     void reglaDelEnter() {

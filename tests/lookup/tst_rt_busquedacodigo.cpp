@@ -118,6 +118,32 @@ private slots:
         QCOMPARE(h.b->y(), 7 * 5 + 10 - 1);
     }
 
+    // Near the window's foot the control rises until it fits, list included; in a window lower
+    // than the control it takes the window's height.
+    void alPieDeLaVentana_data() {
+        QTest::addColumn<int>("altoVentana");
+        QTest::addColumn<int>("yCaja");
+        QTest::addColumn<int>("y");
+        QTest::addColumn<int>("alto");
+        QTest::newRow("room below") << 560 << 100 << 99 << 190;
+        QTest::newRow("at the foot") << 560 << 520 << 560 - 190 << 190;
+        QTest::newRow("window lower than the control") << 150 << 120 << 0 << 150;
+    }
+    void alPieDeLaVentana() {
+        QFETCH(int, altoVentana);
+        QFETCH(int, yCaja);
+        QFETCH(int, y);
+        QFETCH(int, alto);
+        tvtest::HostBusqueda h;
+        h.form->resize(700, altoVentana);
+        h.form->show();
+        QLineEdit* t = h.caja("V_TA_VENDEDORES", nullptr, QRect(64, yCaja, 120, 19));
+        h.soltar(t, 71);
+        QCOMPARE(h.b->y(), y);
+        QCOMPARE(h.b->height(), alto);
+        QVERIFY(h.b->LstBusqueda->geometry().bottom() < h.b->height());
+    }
+
     void modos_data() {
         QTest::addColumn<QString>("modo");
         QTest::addColumn<QPoint>("lugar");

@@ -10,7 +10,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <ctime>
+#include <grp.h>
 #include <libpq-fe.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tv::db;
 
@@ -178,6 +181,61 @@ private slots:
         QCOMPARE(QFile::permissions(file) & kOtros, QFileDevice::Permissions());
         QVERIFY2(c.open(text), qPrintable(firstError(c)));   // there now: opens without the option
         QVERIFY(c.tableExists("T"));
+    }
+
+    // A company this user may read but not write (the file, or the folder its journal files go
+    // in): refused in plain words that say so, not with SQLite's "unable to open database file".
+    void empresaDeSoloLectura_data() {
+        QTest::addColumn<bool>("carpeta");
+        QTest::newRow("read-only file") << false;
+        QTest::newRow("read-only folder") << true;
+    }
+    void empresaDeSoloLectura() {
+        QFETCH(bool, carpeta);
+        if (tvtest::backend() != Backend::SQLite) QSKIP("the permissions of a company's file");
+        QTemporaryDir dir;
+        const QString text = conntext::item("Data Source", "sqlite:" + dir.path()) + conntext::item("Initial Catalog", "EMPRESA");
+        {
+            Connection maker;
+            maker.createDatabase = true;
+            QVERIFY2(maker.open(text), qPrintable(firstError(maker)));
+            QVERIFY(maker.exec("CREATE TABLE T (A int)"));
+        }
+        const QString file = dir.filePath("EMPRESA.sqlite");
+        QVERIFY(QFile::exists(file));
+        constexpr auto kLeer = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        constexpr auto kEntrar = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+        constexpr auto kEscribir = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+        QVERIFY(QFile::setPermissions(file, carpeta ? kLeer | kEscribir : kLeer));
+        QVERIFY(QFile::setPermissions(dir.path(), carpeta ? kLeer | kEntrar : kLeer | kEntrar | QFileDevice::WriteOwner));
+        // The open runs in a child process, as an unprivileged user where the test runs as the
+        // administrator (whom no permission stops); it tells what it got through a pipe.
+        int tubo[2];
+        QVERIFY(pipe(tubo) == 0);
+        const pid_t hijo = fork();
+        QVERIFY(hijo >= 0);
+        if (hijo == 0) {
+            ::close(tubo[0]);
+            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+            Connection c;
+            const bool abierta = c.open(text);
+            const QByteArray r = (abierta ? QByteArray("abierta") : QByteArray::number(c.errors().first().nativeError) + '|' +
+                                                                       firstError(c).toUtf8());
+            const ssize_t n = ::write(tubo[1], r.constData(), size_t(r.size()));
+            _exit(n == r.size() ? 0 : 3);
+        }
+        ::close(tubo[1]);
+        QByteArray leido;
+        char buf[512];
+        for (ssize_t n; (n = ::read(tubo[0], buf, sizeof buf)) > 0;) leido.append(buf, int(n));
+        ::close(tubo[0]);
+        int estado = 0;
+        waitpid(hijo, &estado, 0);
+        QFile::setPermissions(dir.path(), kLeer | kEntrar | QFileDevice::WriteOwner);
+        QVERIFY2(WIFEXITED(estado) && WEXITSTATUS(estado) == 0, qPrintable(QString::number(estado)));
+        const QString r = QString::fromUtf8(leido);
+        QCOMPARE(r.section('|', 0, 0).toInt(), nativeerr::ReadOnlyDatabase);
+        QVERIFY2(r.contains("La empresa \"EMPRESA\" solo puede abrirse para leer") && r.contains(file), qPrintable(r));
     }
 
     // The statement runner makes a SQLite file only when asked to lay the schema in it.

@@ -322,6 +322,35 @@ private slots:
         QCOMPARE(x.celda(QStringLiteral("A%1").arg(filaA1 + 3)).valor, QString("C1"));
     }
 
+    // The preview goes beside the window that opened it where the screen has room, else against
+    // the edge on the side with more room; always whole on the screen.
+    void lugarDeLaVistaPrevia_data() {
+        QTest::addColumn<QRect>("pantalla");
+        QTest::addColumn<QRect>("abridor");
+        QTest::addColumn<QSize>("tamano");
+        QTest::addColumn<QRect>("lugar");
+        const QRect grande(0, 0, 1600, 1000), chica(0, 0, 1024, 768);
+        QTest::newRow("room on the right") << grande << QRect(0, 40, 560, 700) << QSize(1000, 900)
+                                           << QRect(600, 40, 1000, 900);
+        QTest::newRow("room on the left") << grande << QRect(1000, 0, 600, 700) << QSize(900, 900)
+                                          << QRect(0, 0, 900, 900);
+        QTest::newRow("too low to keep the opener's top") << grande << QRect(0, 300, 560, 600) << QSize(1000, 900)
+                                                          << QRect(600, 100, 1000, 900);
+        QTest::newRow("small screen: the edge with more room") << chica << QRect(0, 0, 800, 700) << QSize(921, 691)
+                                                               << QRect(103, 0, 921, 691);
+        QTest::newRow("larger than the screen") << chica << QRect() << QSize(1200, 900) << QRect(0, 0, 1024, 768);
+        QTest::newRow("no opener: centred") << grande << QRect() << QSize(1000, 900) << QRect(300, 50, 1000, 900);
+        QTest::newRow("screen not at the origin") << QRect(1600, 0, 1024, 740) << QRect(1600, 0, 300, 300)
+                                                  << QSize(700, 666) << QRect(1924, 0, 700, 666);
+    }
+    void lugarDeLaVistaPrevia() {
+        QFETCH(QRect, pantalla);
+        QFETCH(QRect, abridor);
+        QFETCH(QSize, tamano);
+        QFETCH(QRect, lugar);
+        QCOMPARE(lugarVistaPrevia(pantalla, abridor, tamano), lugar);
+    }
+
     // The preview: not modal, the pages of the report.
     void vistaPrevia() {
         auto r = std::make_shared<Reporte>(cargarPlantilla(b.plantilla("previa.rpt", plantillaArt(kDetalleSimple, QString(),

@@ -256,7 +256,11 @@ public:
     // first, so the save reads what the user typed.
     bool ValidarCampos();
     bool ValidaLimitesVendedores();
-    void MostrarDescripcion(const QString& Campo, QString& Mensaje);
+    // Without `avisar` a missing code only leaves "..." beside its box: no message, no refusal
+    // (the account just read is shown as it is stored).
+    void MostrarDescripcion(const QString& Campo, QString& Mensaje, bool avisar = true);
+    // The description beside every coded box of the account just shown.
+    void MostrarDescripciones();
     // A box left empty or holding a code that was refused shows no description of the code it held.
     void LimpiarDescripcion(const QString& Campo);
     void BuscarCampo();

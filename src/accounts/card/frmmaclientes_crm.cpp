@@ -46,10 +46,7 @@ const char* const kDesdeCliEventual[][2] = {
     {"RAZON_SOCIAL", "Contacto"}, {"CALLE", "Calle"},   {"CPOSTAL", "Cpostal"},
     {"LOCALIDAD", "Localidad"},   {"NUMERO_DOCUMENTO", "NUMERO_DOCUMENTO"}, {"IVA", "IVA"},
     {"PROVINCIA", "PROVINCIA"},   {"CONTACTO", "FANTASIA"}, {"PAIS", "=1"},
-    {"DOCUMENTO_TIPO", "=1"},     {"FAX", "FAX"},       {"MAIL", "MAIL"}};
-
-// The document type the card takes from an accepted quick entry.
-const char* const kTipoDocumentoCliEventual = "1";
+    {"FAX", "FAX"},               {"MAIL", "MAIL"}};
 
 struct BotonBarra {
     const char* clave;
@@ -109,9 +106,11 @@ void FrmMaClientes::TbarCRM_ButtonClick(const QString& Key) {
                 OpcionNoDisponible(QStringLiteral("Toma Datos Const. de Inscrip. Arca"));
             if (!aceptado) return;
             // The number comes back as the register gave it or the user typed it: it must hold for
-            // the document type the card takes with it.
+            // the document type the card takes with it, the one the quick entry holds (a DNI
+            // stays a DNI).
             const QString cuit = cajas.value(QStringLiteral("NUMERO_DOCUMENTO"));
-            if (!ValidaCuit(cuit, QLatin1String(kTipoDocumentoCliEventual))) {
+            const QString tipo = tipoDocumentoDevuelto(cajas.value(QStringLiteral("DOCUMENTOTIPO")));
+            if (!ValidaCuit(cuit, tipo)) {
                 MsgBox(QStringLiteral("El Cuit Informado no es válido!!!"), vbCritical, QStringLiteral("Aviso al operador!!!"));
                 return;
             }
@@ -137,6 +136,7 @@ void FrmMaClientes::TbarCRM_ButtonClick(const QString& Key) {
                 ponerTexto(QLatin1String(par[0]),
                            origen.startsWith(QLatin1Char('=')) ? origen.mid(1) : cajas.value(origen.toUpper()));
             }
+            ponerTexto(QStringLiteral("DOCUMENTO_TIPO"), tipo);
         } else if (es("RiesgoCrediticioBCRA")) {
             FrmRiesgoCrediticioBCRA::Mostrar();
         } else if (es("ConsultaARBA")) {

@@ -654,6 +654,8 @@ void FrmMaClientes::AsignarDatos() {
             setTextoControl(ruta, completa + c + QStringLiteral(".jpg"));
         }
     }
+    // The codes read show what they stand for at once, not only once the clerk passes their boxes.
+    MostrarDescripciones();
     Tooltip::MostrarAlertas(alertasActivas);
 }
 

@@ -354,7 +354,14 @@ void FrmMaClientes::LimpiarDescripcion(const QString& Campo) {
         }
 }
 
-void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje) {
+void FrmMaClientes::MostrarDescripciones() {
+    QString sinMensaje;
+    for (QWidget* box : txtFields().elementos())
+        if (box && !tagControl(box).trimmed().isEmpty() && !textoControl(box).trimmed().isEmpty())
+            MostrarDescripcion(dataField(box), sinMensaje, false);
+}
+
+void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje, bool avisar) {
     if (unoDe(Campo, {"CodigoImputacion", "Sucursal"})) return;
     QWidget* box = caja(Campo);
     if (!box) return;
@@ -415,6 +422,7 @@ void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje) {
                         l->setText(QStringLiteral("..."));
                         l->setToolTip(QString());
                     }
+                    if (!avisar) continue;
                     Mensaje = QStringLiteral("CODIGO INCORRECTO");
                     ErrorValidacion = true;
                     MsgBox(Mensaje + QStringLiteral(" Tabla:") + tabla, vbInformation, QStringLiteral("aviso al operador"));
@@ -430,6 +438,7 @@ void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje) {
             }
         }
     } catch (const RuntimeError& e) {
+        if (!avisar) return;
         MsgBox(e.description);
         ErrorValidacion = true;
         MsgBox(Mensaje + QStringLiteral(" Tabla:") + tabla, vbInformation, QStringLiteral("aviso al operador"));

@@ -752,7 +752,8 @@ void FrmMaClientes::construir() {
     fig("lblSaldoOperacionImpaga", "", 1, 7, true);
     completarSaldos(filas6[0]);
     for (QHBoxLayout* h : filas6) h->addStretch(1);
-    v2->addWidget(Frame6);
+    // The figures above the movements: in sight on a small screen, where the tab's foot is not.
+    v2->insertWidget(1, Frame6);
     SSTab1->addTab(t2, QStringLiteral("&Saldos"));
 
     // ---- tab 3: notes ----

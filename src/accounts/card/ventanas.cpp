@@ -10,6 +10,11 @@ bool ServiciosVentanas::FrmCliEventual(bool EsDesdeMaestro, bool esCliente, Caja
     return false;
 }
 
+QString tipoDocumentoDevuelto(const QString& tipoVentana) {
+    const QString t = tipoVentana.trimmed();
+    return t.isEmpty() ? QStringLiteral("1") : t;
+}
+
 namespace {
 std::unique_ptr<ServiciosVentanas>& instaladosVentanas() {
     static std::unique_ptr<ServiciosVentanas> s = std::make_unique<ServiciosVentanas>();

@@ -40,6 +40,10 @@ protected:
     QList<PedidoVentana> m_pedidos;
 };
 
+// The document type the card takes back from an accepted quick entry: the one its box holds, the
+// CUIT type's usual code ("1") when the box was left empty. The number is checked against it.
+QString tipoDocumentoDevuelto(const QString& tipoVentana);
+
 ServiciosVentanas& serviciosVentanas();
 void instalarServiciosVentanas(std::unique_ptr<ServiciosVentanas> s);
 

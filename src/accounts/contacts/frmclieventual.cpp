@@ -2,6 +2,8 @@
 // and look-ups are in frmclieventual_campos.cpp.
 #include "accounts/contacts/frmclieventual.h"
 #include "accounts/card/ultimocodigo.h"
+#include "accounts/card/ventanas.h"
+#include "common/business/cuit.h"
 #include "common/store/config.h"
 #include "lookup/busqueda/busquedacodigo.h"
 #include "platform/msgbox.h"
@@ -286,6 +288,14 @@ void FrmCliEventual::ocultar() {
 
 void FrmCliEventual::cmdAceptar_Click() {
     if (EsDesdeMaestro) {
+        // The card takes the number with the document type shown here: a number that does not
+        // hold for it is refused now, while what was typed is still here to be corrected.
+        QLineEdit* numero = caja(QStringLiteral("NUMERO_DOCUMENTO"));
+        if (!ValidaCuit(numero->text(), tipoDocumentoDevuelto(caja(QStringLiteral("DOCUMENTOTIPO"))->text()))) {
+            MsgBox(QStringLiteral("El Cuit Informado no es válido!!!"), vbCritical, QStringLiteral("Aviso al operador!!!"));
+            numero->setFocus();
+            return;
+        }
         Aceptar = true;
         ocultar();
         return;

@@ -38,8 +38,10 @@ public:
     void AgregarProveedor(bool ProveedoresVarios);
     void AgregarCliente(bool ConsFinal);
     QString UltimoClienteProveedor(const QString& Titulo, bool EsProveedor);
-    // The taxpayer-register look-up of the typed CUIT (F7, and leaving the document box).
-    void CmdValidaCuit_Click();
+    // The taxpayer-register look-up of the typed CUIT (F7, and leaving the document box). Without
+    // `avisar` (leaving the box) a look-up that cannot run says why in the status line only: a
+    // message box would take the keys the clerk goes on typing in the next box.
+    void CmdValidaCuit_Click(bool avisar = true);
     QString CodProvincia(const QString& prov);
     void Consultar();
 

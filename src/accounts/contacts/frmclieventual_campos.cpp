@@ -55,7 +55,7 @@ void FrmCliEventual::CampoValida(QLineEdit* t) {
     };
     if (igual(campo, "NUMERO_DOCUMENTO")) {
         if (valor.isEmpty()) return;
-        CmdValidaCuit_Click();
+        CmdValidaCuit_Click(false);
         reglaBotones();
         return;
     }

@@ -130,7 +130,7 @@ QString FrmCliEventual::CodProvincia(const QString& prov) {
     return QString();
 }
 
-void FrmCliEventual::CmdValidaCuit_Click() {
+void FrmCliEventual::CmdValidaCuit_Click(bool avisar) {
     QString numero, tipo, nombre, calle, localidad, cp, provincia, iva, mensaje;
     bool error = false;
     auto estado = [this](const QString& t) {
@@ -167,7 +167,8 @@ void FrmCliEventual::CmdValidaCuit_Click() {
              return true;
          },
          [&] {
-             ModCuitAFIP::consultaPadronContribuyentesAFIP(numero, nombre, calle, localidad, cp, provincia, iva, error, mensaje);
+             ModCuitAFIP::consultaPadronContribuyentesAFIP(numero, nombre, calle, localidad, cp, provincia, iva, error, mensaje,
+                                                           avisar);
              if (!error) return true;
              // The query failed and has told the user why: the boxes keep what was typed.
              QPalette pal = LblProceso->palette();

@@ -94,7 +94,7 @@ bool PasosConReintento(const QString& rutina, std::initializer_list<std::functio
 
 void consultaPadronContribuyentesAFIP(const QString& cuit, QString& nombre, QString& calle, QString& localidad,
                                       QString& codigoPostal, QString& provincia, QString& condicionIva, bool& error,
-                                      QString& mensaje) {
+                                      QString& mensaje, bool avisar) {
     error = false;
     mensaje.clear();
     QString certificado, clave, autoridad, cuitFirma, cuitBuscado, ticket;
@@ -103,7 +103,7 @@ void consultaPadronContribuyentesAFIP(const QString& cuit, QString& nombre, QStr
     QList<QSslCertificate> autoridades;
     // A failure told in a box: the query ends with it, and the window hears of it.
     auto falla = [&](const QString& texto, int estilo, const QString& titulo) {
-        MsgBox(texto, estilo, titulo);
+        if (avisar) MsgBox(texto, estilo, titulo);
         error = true;
         mensaje = texto;
         return false;

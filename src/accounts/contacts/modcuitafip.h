@@ -23,9 +23,11 @@ WSSrPadronA5* CrearPadron();
 // The register's answer for the CUIT: name, street, locality, postal code and province (emptied
 // first), the VAT condition (written only after a successful query). On failure, already told to
 // the user, `error` is true and `mensaje` says why; the outputs are then not the register's.
+// Without `avisar` a missing certificate, key or setting is not told in a message box: the caller
+// shows `mensaje` itself.
 void consultaPadronContribuyentesAFIP(const QString& cuit, QString& nombre, QString& calle, QString& localidad,
                                       QString& codigoPostal, QString& provincia, QString& condicionIva, bool& error,
-                                      QString& mensaje);
+                                      QString& mensaje, bool avisar = true);
 
 // The VAT condition (code of TA_CONDIVA) of the register's VAT and simplified-regime statuses.
 QString CondicionIva(const QString& imp_iva, const QString& Monotributo);

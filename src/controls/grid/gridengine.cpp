@@ -355,9 +355,25 @@ bool GridEngine::reportar(const GridResult& r, const QString& rutina) {
         if (reconectar()) return true;
     }
     m_ultimoError = r.nativeError() ? r.nativeError() : int(e.number);
+    if (perdida) {
+        // What the clerk can do something about, in Spanish; the server's own words (in its
+        // language) below, for whoever looks after it.
+        const int respuesta = tv::MsgBox(QStringLiteral("Se perdió la conexión con el servidor de la base de datos.\r\n"
+                                                         "¿Reintentar la lectura?\r\n\r\nDetalle del servidor: ") +
+                                             e.description.trimmed(),
+                                         tv::vbRetryCancel | tv::vbCritical, QStringLiteral("Conexión a la base de datos"));
+        tv::errorlog::escribirLinea(rutina, e.description, respuesta);
+        if (respuesta == tv::vbRetry) reconectar();   // when it fails, the statement says so again
+        return respuesta == tv::vbRetry;
+    }
     const short answer = tv::MostrarError(tv::ErrorInfo::fromDb(e), QVariant(), rutina);
-    if (answer == tv::vbRetry && perdida) reconectar();   // when it fails, the statement says so again
     return answer == tv::vbRetry;
+}
+
+void GridEngine::volverAPaginaMostrada() {
+    if (m_paginaMostrada <= 0 || m_paginaMostrada == PaginaActual) return;
+    PaginaActual = m_paginaMostrada;
+    MostrarPaginas();
 }
 
 bool GridEngine::reconectar() {
@@ -1125,6 +1141,7 @@ void GridEngine::cargarGrid() {
             m_runner->run(q2, [this, pagina](GridResult r2) {
                 if (!r2.ok()) {
                     if (reportar(r2, QStringLiteral("CargarGrid"))) { cargarGrid(); return; }
+                    volverAPaginaMostrada();
                     terminarCarga();
                     return;
                 }
@@ -1138,6 +1155,7 @@ void GridEngine::cargarGrid() {
         if (!r.ok()) {
             // Cancelled or refused: the rows and the page label of the page on view stay.
             if (reportar(r, QStringLiteral("CargarGrid"))) { cargarGrid(); return; }
+            volverAPaginaMostrada();
             terminarCarga();
             return;
         }
@@ -1219,6 +1237,7 @@ void GridEngine::aplicarPagina(const GridResult& r, const QStringList&, qint32 p
             m_ultima = claves(invertida ? 0 : n - 1);
         }
         m_paginaAnclas = m_columnasOcultas > 0 && !parcial ? pagina : 0;
+        m_paginaMostrada = pagina;
         MsFlexGrid->setRedraw(false);
         auto textos = std::make_shared<TextosPagina>(m_valoresPagina, tipos);
         m_textos = textos;

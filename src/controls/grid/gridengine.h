@@ -337,6 +337,9 @@ private:
     qint64 m_filasNumeradas = -1;    // while such a page is laid out: the rows that get their numbers (-1: all)
     bool m_sinProgreso = false;      // this load shows no progress (the rest of a page already on screen)
     void avanzar(int valor);         // the load's progress, when shown
+    qint32 m_paginaMostrada = 0;  // the page whose rows the grid shows (0: none yet)
+    // A page that could not be read leaves the rows of the page on view: the pager goes back to it.
+    void volverAPaginaMostrada();
     bool m_reconectado = false;   // this load already opened a dropped connection again by itself
 };
 

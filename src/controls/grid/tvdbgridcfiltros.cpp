@@ -23,6 +23,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QChildEvent>
 #include <QComboBox>
 #include <QDateTime>
@@ -719,6 +720,10 @@ void TvDbGridCFiltros::CargarVista(const QString& Vista) {
         if (!igualFiltros(N, kGeneral)) m_cboVista->addItem(N.trimmed());
     const QString favorita = tv::vistas::VistaFavorita(Proceso);
     m_cboVista->addItem(kConfigurar);
+    // The box keeps its width in the row; the list it drops is as wide as its longest name.
+    QAbstractItemView* lista = m_cboVista->view();
+    lista->setMinimumWidth(lista->sizeHintForColumn(0) + 2 * lista->frameWidth() +
+                           lista->verticalScrollBar()->sizeHint().width());
     if (!Vista.isEmpty()) {
         const int i = m_cboVista->findText(Vista, Qt::MatchFixedString);
         if (i >= 0) m_cboVista->setCurrentIndex(i);

@@ -518,6 +518,22 @@ bool UtilLum::ElementoEn(const QPointF& pixel, Arreglo* arreglo, int* indice) co
         const Etiqueta& br = LblBar.at(k);
         probar(Arreglo::LblBar, k, br.Visible, br.Left, br.Top, br.Width, br.Height, br.z);
     }
+    if (mejorZ < 0 && m_SoloTitulo) {
+        // A bar of titles shows as one dark box taller than its caption lines: a point above or
+        // below a title, in its column, belongs to the title of that column nearest to it.
+        double menor = -1;
+        for (int k = 0; k <= mLoadedMax; ++k) {
+            const Etiqueta& tx = LblText.at(k);
+            if (!tx.Visible || p.x() < tx.Left || p.x() >= tx.Left + tx.Width) continue;
+            const double d = p.y() < tx.Top ? tx.Top - p.y() : std::max(0.0, p.y() - (tx.Top + tx.Height));
+            if (menor < 0 || d < menor) {
+                menor = d;
+                *arreglo = Arreglo::LblText;
+                *indice = k;
+            }
+        }
+        return menor >= 0;
+    }
     return mejorZ >= 0;
 }
 

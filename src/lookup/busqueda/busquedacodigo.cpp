@@ -130,6 +130,9 @@ void BusquedaCodigo::armarControles() {
     LstBusqueda->setTextElideMode(Qt::ElideNone);
     LstBusqueda->installEventFilter(this);
     connect(LstBusqueda, &QListWidget::currentRowChanged, this, [this](int row) {
+        // The line the keyboard stands on is the one chosen (Tab into the list makes a line
+        // current without selecting it): the accept image and Enter take its code.
+        if (row >= 0 && !LstBusqueda->item(row)->isSelected()) LstBusqueda->item(row)->setSelected(true);
         if (row >= 0) LstBusqueda_Click();
     });
     connect(LstBusqueda, &QListWidget::itemClicked, this, [this] { LstBusqueda_Click(); });
@@ -194,7 +197,9 @@ void BusquedaCodigo::reubicar() {
     IMGOK->move(TxtBusqueda->x() + TxtBusqueda->width() + px(10), y);
     imgMas->move(IMGOK->x() + IMGOK->width() + px(10), y);
     ImgX->move(imgMas->x() + imgMas->width() + px(10), y);
-    LstBusqueda->setGeometry(px(20), TxtBusqueda->y() + TxtBusqueda->height() + px(20), px(ancho - 40), px(alto));
+    // The list fills the control below the box, no further.
+    const int arriba = TxtBusqueda->y() + TxtBusqueda->height() + px(20);
+    LstBusqueda->setGeometry(px(20), arriba, px(ancho - 40), qMax(0, px(alto) - arriba - px(20)));
     TxtBusqueda->raise();
 }
 

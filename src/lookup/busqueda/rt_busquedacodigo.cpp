@@ -44,6 +44,12 @@ void abrir(BusquedaCodigo& b, QLineEdit* t, const QString& modo) {
     b.CodigoAnt = t->text();
     b.CodigoNoConfirmado = t->text();
     b.resize(b.width(), px(10 * t->height() * tpp));
+    // The list stays within the window it sits on: near the window's foot the control rises
+    // until it fits (it keeps its own box for the text), and it is never taller than the window.
+    if (QWidget* ventana = b.parentWidget()) {
+        if (b.height() > ventana->height()) b.resize(b.width(), ventana->height());
+        if (b.y() + b.height() > ventana->height()) b.move(b.x(), ventana->height() - b.height());
+    }
     b.setVisible(true);
     b.raise();
     b.setFocus();

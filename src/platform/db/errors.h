@@ -45,6 +45,7 @@ inline constexpr int AlreadyExists  = 2714;
 inline constexpr int DuplicateColumn = 2705;
 inline constexpr int LockTimeout    = 1222;
 inline constexpr int CannotOpen     = 4060;
+inline constexpr int ReadOnlyDatabase = 3906;   // the database can be read, not written
 inline constexpr int Overflow       = 8115;
 inline constexpr int Cancelled      = 3617;   // the statement was stopped by a cancel request
 inline constexpr int UnknownProcedure = 2812;

@@ -280,6 +280,13 @@ public:
             m_db = nullptr;
             return false;
         }
+        // A file this user may read but not write is opened by SQLite for reading alone: the
+        // company could be looked at, and every save would fail. Said now, in plain words.
+        if (!t.readOnly && sqlite3_db_readonly(m_db, "main") == 1) {
+            *err = soloLectura(t, path);
+            close();
+            return false;
+        }
         preparar(t);
         // A quick check that the file is a database before the caller relies on it. The file is
         // read through a memory map: the pages a list reads are then neither copied nor held
@@ -291,7 +298,10 @@ public:
                                     : "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
                                       "PRAGMA mmap_size=1073741824;",
                          nullptr, nullptr, &msg) != SQLITE_OK) {
-            *err = sqliteError(m_db, sqlite3_errcode(m_db), path);
+            const int codigo = sqlite3_errcode(m_db) & 0xff;
+            // The journal files beside the database could not be made: its folder is read-only.
+            if (!t.readOnly && (codigo == SQLITE_READONLY || codigo == SQLITE_CANTOPEN)) *err = soloLectura(t, path);
+            else *err = sqliteError(m_db, sqlite3_errcode(m_db), path);
             sqlite3_free(msg);
             close();
             return false;
@@ -490,6 +500,17 @@ private:
     }
 
     // SQL Server's answer to a database that is not there.
+    static Error soloLectura(const ConnectionTarget& t, const QString& path) {
+        const QFileInfo fi(path);
+        const QString name = t.database.isEmpty() ? fi.completeBaseName() : t.database;
+        return Error{adoerr::Unspecified, "25006", nativeerr::ReadOnlyDatabase,
+                     QStringLiteral("La empresa \"%1\" solo puede abrirse para leer: este usuario no tiene permiso "
+                                    "para escribir en el archivo %2 o en su carpeta %3.\r\n"
+                                    "Pida al administrador del equipo permiso de escritura en ambos.")
+                         .arg(name, fi.absoluteFilePath(), fi.absolutePath()),
+                     "SQLite"};
+    }
+
     static Error cannotOpen(const ConnectionTarget& t, const QString& path) {
         const QString name = t.database.isEmpty() ? QFileInfo(path).completeBaseName() : t.database;
         return Error{adoerr::Unspecified, "42000", nativeerr::CannotOpen,

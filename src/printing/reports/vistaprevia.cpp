@@ -1,4 +1,5 @@
 #include "printing/reports/vistaprevia.h"
+#include <QApplication>
 #include "printing/reports/reporte.h"
 #include "platform/dialogoarchivos.h"
 #include "platform/msgbox.h"
@@ -89,12 +90,35 @@ VistaPrevia::VistaPrevia(std::shared_ptr<const Reporte> reporte, QWidget* parent
     // Most of the screen, the page at its width: a clerk reads a voucher without scrolling sideways.
     const QRect pantalla = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
     resize(qMin(1000, pantalla.width() * 9 / 10), pantalla.height() * 9 / 10);
+    // Beside the window that asked for it where the screen has room: the clerk keeps seeing it.
+    if (QWidget* abridor = parent ? parent->window() : QApplication::activeWindow()) {
+        // The frame the window system adds, as the opener has it (none before a window is shown).
+        const QSize marco = abridor->frameGeometry().size() - abridor->size();
+        const QRect lugar = lugarVistaPrevia(pantalla, abridor->frameGeometry(), size() + marco);
+        resize(lugar.size() - marco);
+        move(lugar.topLeft());
+    }
     m_vista->updatePreview();
     m_vista->fitToWidth();
     actualizarPagina();
 }
 
 VistaPrevia::~VistaPrevia() = default;
+
+QRect lugarVistaPrevia(const QRect& pantalla, const QRect& abridor, QSize tamano) {
+    tamano = tamano.boundedTo(pantalla.size());
+    QRect r(QPoint(0, 0), tamano);
+    r.moveCenter(pantalla.center());
+    if (!abridor.isEmpty()) {
+        const int derecha = pantalla.right() - abridor.right(), izquierda = abridor.left() - pantalla.left();
+        // Beside the opener on the side with more room: wholly beside it where the room is enough,
+        // else against the screen's edge on that side, covering as little of it as can be.
+        if (derecha >= izquierda) r.moveRight(pantalla.right());
+        else r.moveLeft(pantalla.left());
+        r.moveTop(qBound(pantalla.top(), abridor.top(), pantalla.bottom() - tamano.height() + 1));
+    }
+    return r;
+}
 
 int VistaPrevia::paginas() const { return m_vista->pageCount(); }
 int VistaPrevia::paginaActual() const { return m_vista->currentPage(); }
