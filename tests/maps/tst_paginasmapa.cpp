@@ -69,7 +69,8 @@ class TstPaginasMapa : public QObject {
     static QStringList llamadasLista() {
         return {
             "O'Higgins 1500 Córdoba|O'Higgins 1500 Córdoba  <BR>Bernardo O'Higgins|1",
-            "Calle \"Falsa\" 742 Rosario Santa Fe|Calle \"Falsa\" 742 Rosario Santa Fe <BR>Caja\\Fuerte </script><script>alert(1)</script>|2",
+            "Calle \"Falsa\" 742 Rosario Santa Fe|Calle &quot;Falsa&quot; 742 Rosario Santa Fe <BR>Caja\\Fuerte "
+            "&lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt;|2",
             "Av. Mitre 123 Lanús Buenos Aires Argentina|Av. Mitre 123 Lanús Buenos Aires Argentina<BR>José Pérez|3",
             "|   <BR>Ñandú Sin Dirección|4",
         };
@@ -250,6 +251,51 @@ private slots:
         QCOMPARE(m.TxtDireccion()->text(), QString("  O'Higgins 5, Lanús\t "));
     }
 
+    // The info window takes its text as HTML: a name or an address holding markup is shown as
+    // written in every writer, the address to locate stays as typed.
+    void infoVentana_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("direccion");
+        QTest::addColumn<QString>("info");   // what the info window gets after the address's "<BR>"
+        QTest::newRow("a picture that runs a script") << "<img src=x onerror=alert(1)>" << "Mitre 1"
+                                                      << "&lt;img src=x onerror=alert(1)&gt;";
+        QTest::newRow("ampersand") << "Tom & Jerry" << "Mitre 1" << "Tom &amp; Jerry";
+        QTest::newRow("double quotes") << "Casa \"Blanca\"" << "Mitre 1" << "Casa &quot;Blanca&quot;";
+        QTest::newRow("apostrophe") << "O'Higgins" << "Mitre 1" << "O'Higgins";
+        QTest::newRow("end of the script") << "</script><b>x" << "Mitre 1" << "&lt;/script&gt;&lt;b&gt;x";
+        QTest::newRow("letters outside the page's code page") << "Łódź Pérez" << "Mitre 1" << "&#321;ód&#378; Pérez";
+        QTest::newRow("markup in the address") << "Ana" << "<i>Mitre</i> 1" << "Ana";
+    }
+    void infoVentana() {
+        QFETCH(QString, nombre);
+        QFETCH(QString, direccion);
+        QFETCH(QString, info);
+        const QString direccionHtml = maps::textoEnHtml(direccion);
+        QVERIFY(escribir(enDatos("Modelo01.html"), "<script>\r\n//<<>>\r\n</script>"));
+        FrmMapa& m = frmMapa();
+        m.AgregaCuenta("", "", "", direccion, nombre, "", "", "", "");
+        for (const QString& escritor : {"CmdGenera", "CmdGeneraUno", "AgregaDireccionesOLD"}) {
+            QString ruta = enDatos(escritor == "CmdGenera" ? "GMaps.html" : "GMaps.htm");
+            m.TxtDireccion()->clear();
+            if (escritor == "AgregaDireccionesOLD") {
+                m.Pagina().abrir(ruta, false);
+                m.AgregaDireccionesOLD();
+                m.Pagina().cerrar();
+            } else {
+                m.findChild<QPushButton*>(escritor)->click();
+            }
+            const QStringList hechas = llamadas(leer(ruta), "MostrarDireccion");
+            QCOMPARE(hechas.size(), 1);
+            const QStringList partes = hechas.first().split('|');
+            QCOMPARE(partes.value(0).trimmed(), direccion);
+            QCOMPARE(partes.value(1).trimmed(), direccionHtml + "   <BR>" + info);
+        }
+        // The address box's one call: its text as the address, escaped as the info window's.
+        m.TxtDireccion()->setText(nombre);
+        m.CmdGeneraUno()->click();
+        QCOMPARE(llamadas(leer(enDatos("GMaps.htm")), "MostrarDireccion"), QStringList{nombre + "|" + info + "|1"});
+    }
+
     // The older line writer over the list: nothing trimmed, a blank after the parenthesis.
     void lineasViejas() {
         FrmMapa& m = frmMapa();
@@ -261,12 +307,12 @@ private slots:
         m.Pagina().cerrar();
         const QByteArray pagina = leer(ruta);
         QCOMPARE(lineasDe(pagina).at(1),
-                 QString("    MostrarDireccion( 'Calle \\\"Falsa\\\" 742 Rosario Santa Fe ','Calle \\\"Falsa\\\" 742 Rosario "
-                         "Santa Fe <BR>Caja\\\\Fuerte \\x3C/script><script>alert(1)\\x3C/script>', '2');"));
+                 QString("    MostrarDireccion( 'Calle \\\"Falsa\\\" 742 Rosario Santa Fe ','Calle &quot;Falsa&quot; 742 Rosario "
+                         "Santa Fe <BR>Caja\\\\Fuerte &lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt;', '2');"));
         QCOMPARE(llamadas(pagina, "MostrarDireccion"),
                  (QStringList{"O'Higgins 1500 Córdoba  |O'Higgins 1500 Córdoba  <BR>Bernardo O'Higgins|1",
-                              "Calle \"Falsa\" 742 Rosario Santa Fe |Calle \"Falsa\" 742 Rosario Santa Fe <BR>Caja\\Fuerte "
-                              "</script><script>alert(1)</script>|2",
+                              "Calle \"Falsa\" 742 Rosario Santa Fe |Calle &quot;Falsa&quot; 742 Rosario Santa Fe <BR>Caja\\Fuerte "
+                              "&lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt;|2",
                               "Av. Mitre 123 Lanús Buenos Aires Argentina|Av. Mitre 123 Lanús Buenos Aires Argentina<BR>José Pérez|3",
                               "   |   <BR>Ñandú Sin Dirección|4"}));
     }
