@@ -10,6 +10,7 @@
 #include "platform/msgbox.h"
 #include "platform/runtimeerror.h"
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 
@@ -79,6 +80,15 @@ template <class F> void escribirLlamadas(FrmMapa& m, const char* formatoCaja, F&
         m.Pagina().linea(lineaFila(c.direccionDe(l, r), filtro(l.texto(r, maps::ListaMapa::kNombre)), l.texto(r, c.marcador)));
 }
 
+// Opens a written page with the desktop's program for it; without one, the clerk is told where
+// the page is.
+void abrirPagina(const QString& ruta) {
+    if (AbrirArchivoAsociado(ruta, true)) return;
+    MsgBox(QStringLiteral("No hay un programa para abrir la página ") + QDir::toNativeSeparators(ruta) +
+               QStringLiteral(". Ábrala con un navegador."),
+           vbExclamation, QStringLiteral("Aviso al operador"));
+}
+
 } // namespace
 
 // Pages are files of the user's: the program's folder is read-only once installed.
@@ -116,7 +126,7 @@ void FrmMapa::CmdGenera_Click() {
     RutaErr = carpeta + QStringLiteral("GMaps.err");
     if (!pasoPagina([&] { borrar(RutaErr); })) return;
     GenerarMapaDelModelo();
-    AbrirArchivoAsociado(RutaPagina, true);
+    abrirPagina(RutaPagina);
 }
 
 void FrmMapa::GenerarMapaDelModelo() {
@@ -150,14 +160,14 @@ void FrmMapa::AgregaDirecciones() {
 void FrmMapa::CmdGeneraUno_Click() {
     if (borrarAnteriores(QStringLiteral("GMaps.htm"))) {
         GenerarMapa();
-        AbrirArchivoAsociado(RutaPagina, true);
+        abrirPagina(RutaPagina);
     }
     m_pagina->soltar();
 }
 
 void FrmMapa::CmdGeneraRuta_Click() {
     if (borrarAnteriores(QStringLiteral("GMapsRecorrido.htm")) && pasoPagina([&] { GenerarMapaRuta(); }))
-        AbrirArchivoAsociado(RutaPagina, true);
+        abrirPagina(RutaPagina);
     m_pagina->soltar();
 }
 

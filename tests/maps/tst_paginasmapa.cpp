@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QJSEngine>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -207,6 +208,29 @@ private slots:
         }
         // The page always goes to the data folder.
         QVERIFY(!QFile::exists(programa.filePath("GMaps.html")));
+    }
+
+    // The template the installation puts beside the program: the calls run inside its script.
+    // Without a program to open the page, the clerk is told where it is.
+    void modeloInstalado() {
+        QVERIFY(QFile::copy(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../src/maps/paginas/Modelo01.html"),
+                            programa.filePath("Modelo01.html")));
+        FrmMapa& m = frmMapa();
+        cargarLista(m);
+        m.CmdGenera()->click();
+        QVERIFY(msgbox::shown().isEmpty());
+        const QStringList lineas = lineasDe(leer(enDatos("GMaps.html")));
+        const int marca = lineas.indexOf(QRegularExpression(".*//<<>>.*"));
+        QVERIFY(marca > 4);
+        QVERIFY(lineas.at(marca - 4).trimmed().startsWith("MostrarDireccion("));
+        QCOMPARE(llamadas(leer(enDatos("GMaps.html")), "MostrarDireccion"), llamadasLista());
+        QDesktopServices::unsetUrlHandler("file");
+        m.CmdGenera()->click();
+        QDesktopServices::setUrlHandler("file", &escritorio, "open");
+        QCOMPARE(msgbox::shown().size(), 1);
+        QCOMPARE(msgbox::shown().first().prompt,
+                 "No hay un programa para abrir la página " + QDir::toNativeSeparators(enDatos("GMaps.html")) +
+                     ". Ábrala con un navegador.");
     }
 
     // An empty template is an installation fault: the operator is told, and the (empty) page is
