@@ -43,3 +43,12 @@ CREATE TABLE ma_proveedores (
     Responsable     varchar(30)  NULL
 )
 GO
+-- The saved accounts whose copy into the second database is still owed: the card's save writes
+-- the row in its own transaction and removes it once the copy is made, so a copy cut short (the
+-- program ended, the second database failing) is made at the card's next save or load.
+CREATE TABLE TV_COPIAS_SAT_PENDIENTES (
+    CODIGO   varchar(30) NOT NULL,
+    CLIENTE  smallint    NOT NULL,
+    FECHA    datetime    NULL,
+    PRIMARY KEY (CODIGO, CLIENTE)
+)

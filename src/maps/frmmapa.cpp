@@ -262,8 +262,10 @@ void FrmMapa::Form_Load() {
     }
     // The firm's own address starts the route and the single address.
     auto valor = [](const char* clave) { return Cfg(QString::fromLatin1(clave)).trimmed(); };
-    m_txtOrigen->setText(valor("CALLE") + QLatin1Char(' ') + valor("numero") + QLatin1Char(',') + valor("LOCALIDAD") +
-                         QLatin1Char(',') + valor("PROVINCIA"));
+    // Parts the settings lack are left out with their separators: no lone commas in the box.
+    QStringList partes{(valor("CALLE") + QLatin1Char(' ') + valor("numero")).trimmed(), valor("LOCALIDAD"), valor("PROVINCIA")};
+    partes.removeAll(QString());
+    m_txtOrigen->setText(partes.join(QLatin1Char(',')));
     m_txtDireccion->setText(m_txtOrigen->text());
     InicializaListView();
     AplicarEstilo(*this);

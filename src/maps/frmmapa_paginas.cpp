@@ -10,6 +10,7 @@
 #include "platform/msgbox.h"
 #include "platform/runtimeerror.h"
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 
@@ -57,13 +58,19 @@ struct ColumnasLlamada {
     }
 };
 
+// A text shown in a marker's info window, which the page takes as HTML: a name or an address is
+// shown as written, never run as markup.
+QString enInfo(const QString& texto) { return maps::textoEnScript(maps::textoEnHtml(texto)); }
+
 // The address calls into the open page: the address box's one call when it holds text (the
-// format's %1 is its text, trimmed, filtered and escaped), else one per row of the list, top to
-// bottom, from its address, filtered name and marker. The list is read in one pass.
+// format's %1 is its text, trimmed, filtered and escaped, %2 the same as the info window's HTML),
+// else one per row of the list, top to bottom, from its address, filtered name and marker. The
+// list is read in one pass.
 template <class F> void escribirLlamadas(FrmMapa& m, const char* formatoCaja, F&& lineaFila) {
     const QString caja = m.TxtDireccion()->text().trimmed();
     if (!caja.isEmpty()) {
-        m.Pagina().linea(QString::fromLatin1(formatoCaja).arg(maps::textoEnScript(filtro(caja))));
+        const QString t = filtro(caja);
+        m.Pagina().linea(QString::fromLatin1(formatoCaja).arg(maps::textoEnScript(t), enInfo(t)));
         return;
     }
     const maps::ListaMapa& l = m.lista();
@@ -71,6 +78,15 @@ template <class F> void escribirLlamadas(FrmMapa& m, const char* formatoCaja, F&
     const int filas = l.filas();
     for (int r = 0; r < filas; ++r)
         m.Pagina().linea(lineaFila(c.direccionDe(l, r), filtro(l.texto(r, maps::ListaMapa::kNombre)), l.texto(r, c.marcador)));
+}
+
+// Opens a written page with the desktop's program for it; without one, the clerk is told where
+// the page is.
+void abrirPagina(const QString& ruta) {
+    if (AbrirArchivoAsociado(ruta, true)) return;
+    MsgBox(QStringLiteral("No hay un programa para abrir la página ") + QDir::toNativeSeparators(ruta) +
+               QStringLiteral(". Ábrala con un navegador."),
+           vbExclamation, QStringLiteral("Aviso al operador"));
 }
 
 } // namespace
@@ -110,7 +126,7 @@ void FrmMapa::CmdGenera_Click() {
     RutaErr = carpeta + QStringLiteral("GMaps.err");
     if (!pasoPagina([&] { borrar(RutaErr); })) return;
     GenerarMapaDelModelo();
-    AbrirArchivoAsociado(RutaPagina, true);
+    abrirPagina(RutaPagina);
 }
 
 void FrmMapa::GenerarMapaDelModelo() {
@@ -132,10 +148,10 @@ void FrmMapa::GenerarMapaDelModelo() {
 }
 
 void FrmMapa::AgregaDirecciones() {
-    escribirLlamadas(*this, "MostrarDireccion('%1','%1','1');", [](const QString& a, const QString& nombre, const QString& marcador) {
-        return QStringLiteral("MostrarDireccion('") + maps::textoEnScript(a.trimmed()) + QStringLiteral("','") +
-               maps::textoEnScript(a) + QStringLiteral("<BR>") + maps::textoEnScript(nombre.trimmed()) + QStringLiteral("', '") +
-               maps::textoEnScript(marcador.trimmed()) + QStringLiteral("');");
+    escribirLlamadas(*this, "MostrarDireccion('%1','%2','1');", [](const QString& a, const QString& nombre, const QString& marcador) {
+        return QStringLiteral("MostrarDireccion('") + maps::textoEnScript(a.trimmed()) + QStringLiteral("','") + enInfo(a) +
+               QStringLiteral("<BR>") + enInfo(nombre.trimmed()) + QStringLiteral("', '") + maps::textoEnScript(marcador.trimmed()) +
+               QStringLiteral("');");
     });
 }
 
@@ -144,14 +160,14 @@ void FrmMapa::AgregaDirecciones() {
 void FrmMapa::CmdGeneraUno_Click() {
     if (borrarAnteriores(QStringLiteral("GMaps.htm"))) {
         GenerarMapa();
-        AbrirArchivoAsociado(RutaPagina, true);
+        abrirPagina(RutaPagina);
     }
     m_pagina->soltar();
 }
 
 void FrmMapa::CmdGeneraRuta_Click() {
     if (borrarAnteriores(QStringLiteral("GMapsRecorrido.htm")) && pasoPagina([&] { GenerarMapaRuta(); }))
-        AbrirArchivoAsociado(RutaPagina, true);
+        abrirPagina(RutaPagina);
     m_pagina->soltar();
 }
 
@@ -203,12 +219,11 @@ void FrmMapa::GenerarMapaOLD() {
 
 void FrmMapa::AgregaDireccionesOLD() {
     // Nothing trimmed here, and a blank after the parenthesis.
-    escribirLlamadas(*this, "    MostrarDireccion('%1','%1','Bien');",
+    escribirLlamadas(*this, "    MostrarDireccion('%1','%2','Bien');",
                      [](const QString& a, const QString& nombre, const QString& marcador) {
-                         const QString d = maps::textoEnScript(a);
-                         return QStringLiteral("    MostrarDireccion( '") + d + QStringLiteral("','") + d + QStringLiteral("<BR>") +
-                                maps::textoEnScript(nombre) + QStringLiteral("', '") + maps::textoEnScript(marcador) +
-                                QStringLiteral("');");
+                         return QStringLiteral("    MostrarDireccion( '") + maps::textoEnScript(a) + QStringLiteral("','") +
+                                enInfo(a) + QStringLiteral("<BR>") + enInfo(nombre) + QStringLiteral("', '") +
+                                maps::textoEnScript(marcador) + QStringLiteral("');");
                      });
 }
 

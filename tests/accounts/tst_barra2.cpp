@@ -253,6 +253,11 @@ private slots:
         QVERIFY(msgbox::shown().first().prompt.startsWith("No se encontro el programa de mapas: "));
         QVERIFY(f.FiltroMapa != QString());
         QCOMPARE(company.scalar("SELECT COUNT(*) FROM aux_Maps WHERE USUARIO = 'ANA'").toInt(), 1);
+
+        // A province code the provinces table does not hold sends no row; the earlier batch goes.
+        company.exec("UPDATE MA_CUENTASADIC SET PROVINCIA = '9' WHERE CODIGO = '110301000001'");
+        QVERIFY(f.CrearAux());
+        QCOMPARE(company.scalar("SELECT COUNT(*) FROM aux_Maps WHERE USUARIO = 'ANA'").toInt(), 0);
     }
 
     // The envelope selects each comma-separated code; an apostrophe in a code stays inside its text.

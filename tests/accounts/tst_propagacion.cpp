@@ -279,7 +279,8 @@ private slots:
         session().gUsuarioLogeado = "ADMIN";
         OrvoTrans::olvidar();
         company.clear({"TA_CONFIGURACION", "TA_PAISES", "TA_ESTADOS", "MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASOBS",
-                       "MA_CUENTAS_AUTOCPTES", "ma_Clientes", "ma_proveedores", "TA_USUARIOS", "V_MV_CPTEACCIONES"});
+                       "MA_CUENTAS_AUTOCPTES", "ma_Clientes", "ma_proveedores", "TA_USUARIOS", "V_MV_CPTEACCIONES",
+                       "TV_COPIAS_SAT_PENDIENTES"});
         for (const char* t : {"TA_CONFIGURACION", "MA_Clientes", "MA_proveedores", "MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTAS_AUTOCPTES"})
             enSat(QString("DELETE FROM ") + t);
         company.digitosPlan();
@@ -488,6 +489,91 @@ private slots:
         ficha->UtilLum1_click("GRABAR");
         QCOMPARE(filas(principal(), "SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '110301000050'"), QStringList{"Nuevo SA"});
         QCOMPARE(filas(*satCn, "SELECT codigo, razon_social FROM MA_Clientes"), QStringList{"000050|Nuevo SA"});
+    }
+
+    // A save whose copy did not happen is not lost: the program ended right after the commit (a
+    // hook on the save's signal stops it there), or the copy failed and the clerk went on. The
+    // card's next load makes the copy. Abort on a failed copy to the other companies still lets
+    // the copy into the second database follow.
+    void copiaPendiente_data() {
+        QTest::addColumn<QString>("corte");   // "fin", "copia" (the copy refused) or "replica" (the other companies)
+        QTest::addColumn<int>("respuesta");   // the clerk's answer to the failure
+        QTest::addColumn<bool>("enseguida");  // the copy made by the save itself
+        QTest::newRow("the program ended after the commit") << "fin" << 0 << false;
+        QTest::newRow("the copy failed, Ignore") << "copia" << int(vbIgnore) << false;
+        QTest::newRow("the copy failed, Abort") << "copia" << int(vbAbort) << false;
+        QTest::newRow("the other companies failed, Abort") << "replica" << int(vbAbort) << true;
+    }
+    void copiaPendiente() {
+        QFETCH(QString, corte);
+        QFETCH(int, respuesta);
+        QFETCH(bool, enseguida);
+        struct Fin {};
+        // The program's propagation, its copy to the other companies failing when asked.
+        class ReplicaQueFalla : public PropagacionCuentas {
+        public:
+            bool ActualizaGEmpresas(const QString&, int, const QStringList&) override { return false; }
+        };
+        ajustesSat(sat->server());
+        instalarPropagacion();
+        if (corte == "replica") instalarPropagacionFicha(std::make_unique<ReplicaQueFalla>());
+        company.exec("INSERT INTO TA_PAISES (CODIGO, DESCRIPCION) VALUES ('   1', 'Argentina')");
+        company.exec("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, IdPais) VALUES ('   1', 'Buenos Aires', '   1')");
+        ficha = new FrmMaClientes;
+        ficha->DesdePlanilla = true;
+        ficha->pClientes = true;
+        ficha->asegurarCarga();
+        QVERIFY(ficha->ConectadoSAT);
+        escribirClienteNuevo(*ficha);
+        if (corte == "fin") QObject::connect(ficha, &FrmMaClientes::CuentaGrabada, ficha, [] { throw Fin{}; });
+        if (corte == "copia") negar("MA_Clientes", true);
+        if (respuesta) msgbox::scriptAnswers({respuesta});
+        bool terminado = false;
+        try {
+            ficha->UtilLum1_click("GRABAR");
+        } catch (const Fin&) {
+            terminado = true;
+        }
+        QCOMPARE(terminado, corte == "fin");
+        if (corte == "copia") negar("MA_Clientes", false);
+        if (corte == "replica") QVERIFY(msgbox::shown().size() >= 1);
+        QCOMPARE(filas(principal(), "SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '110301000050'"), QStringList{"Nuevo SA"});
+        const QStringList copiada{"000050|Nuevo SA"};
+        QCOMPARE(filas(*satCn, "SELECT codigo, razon_social FROM MA_Clientes"), enseguida ? copiada : QStringList());
+        QCOMPARE(filas(principal(), "SELECT CODIGO, CLIENTE FROM TV_COPIAS_SAT_PENDIENTES"),
+                 enseguida ? QStringList() : QStringList{"110301000050|1"});
+
+        // The next load of the card makes what is owed.
+        delete ficha;
+        ficha = nullptr;
+        instalarPropagacion();
+        msgbox::clearShown();
+        ficha = new FrmMaClientes;
+        ficha->DesdePlanilla = true;
+        ficha->pClientes = true;
+        ficha->asegurarCarga();
+        QCOMPARE(filas(*satCn, "SELECT codigo, razon_social FROM MA_Clientes"), copiada);
+        QVERIFY(filas(principal(), "SELECT CODIGO FROM TV_COPIAS_SAT_PENDIENTES").isEmpty());
+        QVERIFY(msgbox::shown().isEmpty());
+    }
+
+    // A copy still owed is made by the next save that reaches the second database, after its own.
+    void copiaPendienteEnLaGrabacion() {
+        ajustesSat(sat->server());
+        instalarPropagacion();
+        company.exec("INSERT INTO TA_PAISES (CODIGO, DESCRIPCION) VALUES ('   1', 'Argentina')");
+        company.exec("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, IdPais) VALUES ('   1', 'Buenos Aires', '   1')");
+        ficha = new FrmMaClientes;
+        ficha->DesdePlanilla = true;
+        ficha->pClientes = true;
+        ficha->asegurarCarga();
+        QVERIFY(ficha->ConectadoSAT);
+        // Owed by an earlier run: the customer of the chart, saved and never copied.
+        company.exec("INSERT INTO TV_COPIAS_SAT_PENDIENTES (CODIGO, CLIENTE) VALUES ('110301000001', 1)");
+        escribirClienteNuevo(*ficha);
+        ficha->UtilLum1_click("GRABAR");
+        QCOMPARE(filas(*satCn, "SELECT codigo FROM MA_Clientes ORDER BY codigo"), (QStringList{"000001", "000050"}));
+        QVERIFY(filas(principal(), "SELECT CODIGO FROM TV_COPIAS_SAT_PENDIENTES").isEmpty());
     }
 };
 

@@ -9,6 +9,8 @@
 #include "data/db_dll.h"
 #include "data/schema.h"
 #include "data/session.h"
+#include <QFile>
+#include <QScopeGuard>
 #include "platform/db/connection.h"
 #include "platform/msgbox.h"
 #include "common/windows/dll_display.h"
@@ -386,6 +388,61 @@ private slots:
         QCOMPARE(despues.sentencias - antes.sentencias, 6L);
         for (int i = 0; i < 3; ++i) QCOMPARE(filas(*cn[i], "SELECT DESCRIPCION FROM MA_CUENTAS"), QStringList{"Ana Maria"});
         QVERIFY(msgbox::shown().isEmpty());
+    }
+
+    // A point of sale reached in the session and lost later (its server ends the session, its
+    // file goes away) is marked out of reach as a failed test marks it, the clerk told as for one
+    // not reached, its connection dropped; the next call tests it again and, back, it gets the change.
+    void puntoPerdido() {
+        ejecutar(principal(), "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('C1', 'Ana')");
+        session().gCache->olvidarCfg();
+        const auto llamar = [] {
+            QString t = "MA_CUENTAS", v1 = "'C1'", v2, v3, v4, v5, v6, c, r;
+            qint32 op = 2;
+            bool b = false;
+            return ModGruposEmp::ActualizaGEmpresas(t, op, v1, v2, v3, v4, v5, v6, c, r, b);
+        };
+        QVERIFY(llamar());
+        QCOMPARE(filas(principal(), "SELECT CODIGO, CONECTADO FROM V_TA_TPV ORDER BY CODIGO"), (QStringList{"   1|1", "   2|1"}));
+
+        const bool pg = tvtest::backend() == db::Backend::PostgreSQL;
+        const QString archivo = bases[0]->filePath(), lejos = archivo + ".lejos";
+        QString error;
+        // The point of sale comes back even when a check below fails: the later cases use it.
+        auto volver = qScopeGuard([&] {
+            if (pg) tvtest::pgAdmin("ALTER DATABASE \"" + bases[0]->name() + "\" ALLOW_CONNECTIONS true");
+            else if (QFile::exists(lejos)) QFile::rename(lejos, archivo);
+        });
+        if (pg) {
+            QVERIFY2(tvtest::pgAdmin("ALTER DATABASE \"" + bases[0]->name() + "\" ALLOW_CONNECTIONS false", &error), qPrintable(error));
+            QVERIFY2(tvtest::pgAdmin("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + bases[0]->name() + "'",
+                                     &error),
+                     qPrintable(error));
+        } else {
+            QVERIFY(QFile::rename(archivo, lejos));
+        }
+        ejecutar(principal(), "UPDATE MA_CUENTAS SET DESCRIPCION = 'Ana Maria' WHERE CODIGO = 'C1'");
+        QVERIFY(llamar());
+        QCOMPARE(filas(principal(), "SELECT CODIGO, CONECTADO, PEND_CLIENTES, PEND_PROVEEDORES, "
+                                    "CASE WHEN ULTIMA_DETECCION IS NULL THEN 0 ELSE 1 END FROM V_TA_TPV ORDER BY CODIGO"),
+                 (QStringList{"   1|0|1|1|1", "   2|1|0|0|0"}));
+        QCOMPARE(msgbox::shown().size(), 1);
+        QCOMPARE(msgbox::shown().first().prompt, QString("No se pudo conectar al Punto de ventas Uno"));
+        QCOMPARE(msgbox::shown().first().title, QString("Aviso al operador"));
+        for (int i = 1; i < 3; ++i) QCOMPARE(filas(*cn[i], "SELECT DESCRIPCION FROM MA_CUENTAS"), QStringList{"Ana Maria"});
+
+        // Back: the next call tests it again and it gets the change.
+        if (pg) {
+            QVERIFY2(tvtest::pgAdmin("ALTER DATABASE \"" + bases[0]->name() + "\" ALLOW_CONNECTIONS true", &error), qPrintable(error));
+            QVERIFY(cn[0]->open(bases[0]->connectionText()));
+        } else {
+            QVERIFY(QFile::rename(lejos, archivo));
+        }
+        msgbox::clearShown();
+        QVERIFY(llamar());
+        QVERIFY(msgbox::shown().isEmpty());
+        QCOMPARE(filas(principal(), "SELECT CODIGO, CONECTADO FROM V_TA_TPV ORDER BY CODIGO"), (QStringList{"   1|1", "   2|1"}));
+        QCOMPARE(filas(*cn[0], "SELECT DESCRIPCION FROM MA_CUENTAS"), QStringList{"Ana Maria"});
     }
 
     // A refused write closes the save's progress banner before its message, which would

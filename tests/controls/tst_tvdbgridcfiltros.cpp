@@ -374,10 +374,10 @@ private slots:
         const QString lote = g.loteMapa();
         QVERIFY(lote.size() >= 13);
         const auto filas = m_db.rows("SELECT RAZON_SOCIAL, Contenido, Nombre FROM aux_Maps WHERE USUARIO = 'ANA' ORDER BY RAZON_SOCIAL");
-        QCOMPARE(filas.size(), 2);
+        // The account without a province sends no row.
+        QCOMPARE(filas.size(), 1);
         QCOMPARE(filas[0][0].toString(), QString("D'Angelo Hnos"));
         QCOMPARE(filas[0][1].toString(), QString("Av. Colon 120 Tandil 7000 Buenos Aires"));
-        QCOMPARE(filas[1][1].toString(), QString(" Azul 7000 "));
         QCOMPARE(filas[0][2].toString(), lote);
         QCOMPARE(m_db.scalar("SELECT COUNT(*) FROM aux_Maps WHERE USUARIO = 'LUIS'").toInt(), 1);
         QTRY_VERIFY(QFile::exists(registro));

@@ -200,17 +200,26 @@ private slots:
         QCOMPARE(frmMapa().lista().filas(), 0);
     }
 
-    // The firm's address starts the route and single-address boxes; missing keys leave the commas.
+    // The firm's address starts the route and single-address boxes; missing keys are left out
+    // with their commas.
+    void direccionPropia_data() {
+        QTest::addColumn<QStringList>("ajustes");   // CALLE, numero, LOCALIDAD, PROVINCIA
+        QTest::addColumn<QString>("caja");
+        QTest::newRow("none") << QStringList{"", "", "", ""} << "";
+        QTest::newRow("all") << QStringList{" Mitre ", "12", "Lanus", "Buenos Aires"} << "Mitre 12,Lanus,Buenos Aires";
+        QTest::newRow("no number") << QStringList{"Mitre", "", "Lanus", "Buenos Aires"} << "Mitre,Lanus,Buenos Aires";
+        QTest::newRow("no street") << QStringList{"", "", "Lanus", "Buenos Aires"} << "Lanus,Buenos Aires";
+        QTest::newRow("no locality") << QStringList{"Mitre", "12", "", "Buenos Aires"} << "Mitre 12,Buenos Aires";
+        QTest::newRow("street only") << QStringList{"Mitre", "", "", ""} << "Mitre";
+    }
     void direccionPropia() {
-        QCOMPARE(frmMapa().TxtOrigen()->text(), QString(" ,,"));
-        QCOMPARE(frmMapa().TxtDireccion()->text(), QString(" ,,"));
+        QFETCH(QStringList, ajustes);
+        QFETCH(QString, caja);
         descargarFrmMapa();
-        e.company.cfg("CALLE", " Mitre ");
-        e.company.cfg("numero", "12");
-        e.company.cfg("LOCALIDAD", "Lanus");
-        e.company.cfg("PROVINCIA", "Buenos Aires");
-        QCOMPARE(frmMapa().TxtOrigen()->text(), QString("Mitre 12,Lanus,Buenos Aires"));
-        QCOMPARE(frmMapa().TxtDireccion()->text(), QString("Mitre 12,Lanus,Buenos Aires"));
+        const char* claves[] = {"CALLE", "numero", "LOCALIDAD", "PROVINCIA"};
+        for (int i = 0; i < 4; ++i) e.company.cfg(claves[i], ajustes[i]);
+        QCOMPARE(frmMapa().TxtOrigen()->text(), caja);
+        QCOMPARE(frmMapa().TxtDireccion()->text(), caja);
         QVERIFY(frmMapa().TxtDestino()->text().isEmpty());
     }
 

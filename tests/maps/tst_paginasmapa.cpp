@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QJSEngine>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -69,7 +70,8 @@ class TstPaginasMapa : public QObject {
     static QStringList llamadasLista() {
         return {
             "O'Higgins 1500 Córdoba|O'Higgins 1500 Córdoba  <BR>Bernardo O'Higgins|1",
-            "Calle \"Falsa\" 742 Rosario Santa Fe|Calle \"Falsa\" 742 Rosario Santa Fe <BR>Caja\\Fuerte </script><script>alert(1)</script>|2",
+            "Calle \"Falsa\" 742 Rosario Santa Fe|Calle &quot;Falsa&quot; 742 Rosario Santa Fe <BR>Caja\\Fuerte "
+            "&lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt;|2",
             "Av. Mitre 123 Lanús Buenos Aires Argentina|Av. Mitre 123 Lanús Buenos Aires Argentina<BR>José Pérez|3",
             "|   <BR>Ñandú Sin Dirección|4",
         };
@@ -208,6 +210,29 @@ private slots:
         QVERIFY(!QFile::exists(programa.filePath("GMaps.html")));
     }
 
+    // The template the installation puts beside the program: the calls run inside its script.
+    // Without a program to open the page, the clerk is told where it is.
+    void modeloInstalado() {
+        QVERIFY(QFile::copy(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../src/maps/paginas/Modelo01.html"),
+                            programa.filePath("Modelo01.html")));
+        FrmMapa& m = frmMapa();
+        cargarLista(m);
+        m.CmdGenera()->click();
+        QVERIFY(msgbox::shown().isEmpty());
+        const QStringList lineas = lineasDe(leer(enDatos("GMaps.html")));
+        const int marca = lineas.indexOf(QRegularExpression(".*//<<>>.*"));
+        QVERIFY(marca > 4);
+        QVERIFY(lineas.at(marca - 4).trimmed().startsWith("MostrarDireccion("));
+        QCOMPARE(llamadas(leer(enDatos("GMaps.html")), "MostrarDireccion"), llamadasLista());
+        QDesktopServices::unsetUrlHandler("file");
+        m.CmdGenera()->click();
+        QDesktopServices::setUrlHandler("file", &escritorio, "open");
+        QCOMPARE(msgbox::shown().size(), 1);
+        QCOMPARE(msgbox::shown().first().prompt,
+                 "No hay un programa para abrir la página " + QDir::toNativeSeparators(enDatos("GMaps.html")) +
+                     ". Ábrala con un navegador.");
+    }
+
     // An empty template is an installation fault: the operator is told, and the (empty) page is
     // still handed on when the copy is abandoned.
     void modeloVacio() {
@@ -250,6 +275,51 @@ private slots:
         QCOMPARE(m.TxtDireccion()->text(), QString("  O'Higgins 5, Lanús\t "));
     }
 
+    // The info window takes its text as HTML: a name or an address holding markup is shown as
+    // written in every writer, the address to locate stays as typed.
+    void infoVentana_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("direccion");
+        QTest::addColumn<QString>("info");   // what the info window gets after the address's "<BR>"
+        QTest::newRow("a picture that runs a script") << "<img src=x onerror=alert(1)>" << "Mitre 1"
+                                                      << "&lt;img src=x onerror=alert(1)&gt;";
+        QTest::newRow("ampersand") << "Tom & Jerry" << "Mitre 1" << "Tom &amp; Jerry";
+        QTest::newRow("double quotes") << "Casa \"Blanca\"" << "Mitre 1" << "Casa &quot;Blanca&quot;";
+        QTest::newRow("apostrophe") << "O'Higgins" << "Mitre 1" << "O'Higgins";
+        QTest::newRow("end of the script") << "</script><b>x" << "Mitre 1" << "&lt;/script&gt;&lt;b&gt;x";
+        QTest::newRow("letters outside the page's code page") << "Łódź Pérez" << "Mitre 1" << "&#321;ód&#378; Pérez";
+        QTest::newRow("markup in the address") << "Ana" << "<i>Mitre</i> 1" << "Ana";
+    }
+    void infoVentana() {
+        QFETCH(QString, nombre);
+        QFETCH(QString, direccion);
+        QFETCH(QString, info);
+        const QString direccionHtml = maps::textoEnHtml(direccion);
+        QVERIFY(escribir(enDatos("Modelo01.html"), "<script>\r\n//<<>>\r\n</script>"));
+        FrmMapa& m = frmMapa();
+        m.AgregaCuenta("", "", "", direccion, nombre, "", "", "", "");
+        for (const QString& escritor : {"CmdGenera", "CmdGeneraUno", "AgregaDireccionesOLD"}) {
+            QString ruta = enDatos(escritor == "CmdGenera" ? "GMaps.html" : "GMaps.htm");
+            m.TxtDireccion()->clear();
+            if (escritor == "AgregaDireccionesOLD") {
+                m.Pagina().abrir(ruta, false);
+                m.AgregaDireccionesOLD();
+                m.Pagina().cerrar();
+            } else {
+                m.findChild<QPushButton*>(escritor)->click();
+            }
+            const QStringList hechas = llamadas(leer(ruta), "MostrarDireccion");
+            QCOMPARE(hechas.size(), 1);
+            const QStringList partes = hechas.first().split('|');
+            QCOMPARE(partes.value(0).trimmed(), direccion);
+            QCOMPARE(partes.value(1).trimmed(), direccionHtml + "   <BR>" + info);
+        }
+        // The address box's one call: its text as the address, escaped as the info window's.
+        m.TxtDireccion()->setText(nombre);
+        m.CmdGeneraUno()->click();
+        QCOMPARE(llamadas(leer(enDatos("GMaps.htm")), "MostrarDireccion"), QStringList{nombre + "|" + info + "|1"});
+    }
+
     // The older line writer over the list: nothing trimmed, a blank after the parenthesis.
     void lineasViejas() {
         FrmMapa& m = frmMapa();
@@ -261,12 +331,12 @@ private slots:
         m.Pagina().cerrar();
         const QByteArray pagina = leer(ruta);
         QCOMPARE(lineasDe(pagina).at(1),
-                 QString("    MostrarDireccion( 'Calle \\\"Falsa\\\" 742 Rosario Santa Fe ','Calle \\\"Falsa\\\" 742 Rosario "
-                         "Santa Fe <BR>Caja\\\\Fuerte \\x3C/script><script>alert(1)\\x3C/script>', '2');"));
+                 QString("    MostrarDireccion( 'Calle \\\"Falsa\\\" 742 Rosario Santa Fe ','Calle &quot;Falsa&quot; 742 Rosario "
+                         "Santa Fe <BR>Caja\\\\Fuerte &lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt;', '2');"));
         QCOMPARE(llamadas(pagina, "MostrarDireccion"),
                  (QStringList{"O'Higgins 1500 Córdoba  |O'Higgins 1500 Córdoba  <BR>Bernardo O'Higgins|1",
-                              "Calle \"Falsa\" 742 Rosario Santa Fe |Calle \"Falsa\" 742 Rosario Santa Fe <BR>Caja\\Fuerte "
-                              "</script><script>alert(1)</script>|2",
+                              "Calle \"Falsa\" 742 Rosario Santa Fe |Calle &quot;Falsa&quot; 742 Rosario Santa Fe <BR>Caja\\Fuerte "
+                              "&lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt;|2",
                               "Av. Mitre 123 Lanús Buenos Aires Argentina|Av. Mitre 123 Lanús Buenos Aires Argentina<BR>José Pérez|3",
                               "   |   <BR>Ñandú Sin Dirección|4"}));
     }

@@ -205,6 +205,7 @@ void FrmMaClientes::Form_Load() {
     CargarBarraEstado(*sbStatusBar, QString());
     ModificaCPrecio = esSiFicha(cfg(QStringLiteral("V_ModificaCPrecio")));
     ConectadoSAT = serviciosFicha().ConectarSAT();
+    PonerAlDiaSAT();
 
     // The mode character wins over the opener's flag; the code after it is opened once loaded.
     if (s.gParametroAdicional.trimmed().size() > 1) {

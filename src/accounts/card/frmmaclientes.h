@@ -458,6 +458,13 @@ private:
     void cerrarEditoresDeCelda();
     // Brings the tab pages holding the box to the front; true when the box can then take the focus.
     void grabarImagen(const QString& codigo);
+public:
+    // The copies into the second database owed by earlier saves (the program ended after the
+    // save, the copy failed), made now in the order of their saves; each one made is no longer
+    // owed. Nothing without the second database connected.
+    void PonerAlDiaSAT();
+private:
+    void QuitarCopiaPendienteSAT(const QString& codigo, bool cliente);
     void mostrarCaja(const QString& campo, bool visible);
     QString cfg(const QString& clave) const;
     bool m_cargada = false;

@@ -830,6 +830,16 @@ void FrmMaClientes::GrabarCuenta() {
                     return false;
             }
 
+            // ---- the copy into the second database is owed from here on: kept with the save, so
+            // a copy that does not happen (the program ended, the copy failed) is made later ----
+            if (!ModoBaja && ConectadoSAT) {
+                const QVariantList clave{codigo, pClientes ? 1 : 0};
+                if (!g.ejecutar(QStringLiteral("DELETE FROM TV_COPIAS_SAT_PENDIENTES WHERE CODIGO = ? AND CLIENTE = ?"), clave, QString()) ||
+                    !g.ejecutar(QStringLiteral("INSERT INTO TV_COPIAS_SAT_PENDIENTES (CODIGO, CLIENTE, FECHA) VALUES (?, ?, ?)"),
+                                clave + QVariantList{QDateTime::currentDateTime()}, QString()))
+                    return false;
+            }
+
             // ---- the tabs that were opened: alert, visits, contract ----
             if (AlertasCargadas && !GrabarAlerta()) return g.falloConexion(QStringLiteral("No se pudo grabar la alerta"), QString());
             if (NotasCargadas && !GrabarVisitas())
@@ -904,25 +914,33 @@ void FrmMaClientes::GrabarCuenta() {
 
         // ---- handed on after the commit; none of it undoes the save ----
         PropagacionFicha& p = propagacionFicha();
-        auto intentar = [&](const std::function<bool()>& paso, const QString& que) {
+        // Whether the step was done; *cortar tells that the clerk chose Abort.
+        auto intentar = [&](const std::function<bool()>& paso, const QString& que, bool* cortar) {
             for (;;) {
                 if (paso()) return true;
                 const short r = MostrarError(ErrorInfo::make(5, que + QStringLiteral(": no se pudo completar. La cuenta ya esta grabada.")),
                                              QVariant(), QStringLiteral("GrabarCuenta"));
                 if (r == vbRetry) continue;
-                return r != vbAbort;
+                if (cortar) *cortar = r == vbAbort;
+                return false;
             }
         };
-        bool seguir = true;
+        // Abort ends the copies to the other companies only: the second database and the picture
+        // belong to this account's save and still follow.
+        bool cortar = false;
         for (const LlamadaPropagacion& l : std::as_const(g.propagar)) {
-            seguir = intentar([&] { return p.ActualizaGEmpresas(l.tabla, l.operacion, l.claves); },
-                              QStringLiteral("La actualizacion de ") + l.tabla + QStringLiteral(" en las otras empresas"));
-            if (!seguir) break;
+            intentar([&] { return p.ActualizaGEmpresas(l.tabla, l.operacion, l.claves); },
+                     QStringLiteral("La actualizacion de ") + l.tabla + QStringLiteral(" en las otras empresas"), &cortar);
+            if (cortar) break;
         }
-        if (seguir && !ModoBaja && ConectadoSAT)
-            seguir = intentar([&] { return pClientes ? p.AltaCliente(codigo, true, QString()) : p.AltaProveedor(codigo, true); },
-                              QStringLiteral("La copia en la segunda base de datos"));
-        if (seguir && !ModoBaja) grabarImagen(codigo);
+        // A copy not made stays owed (its row written with the save) and is made later.
+        if (!ModoBaja && ConectadoSAT &&
+            intentar([&] { return pClientes ? p.AltaCliente(codigo, true, QString()) : p.AltaProveedor(codigo, true); },
+                     QStringLiteral("La copia en la segunda base de datos"), nullptr)) {
+            QuitarCopiaPendienteSAT(codigo, pClientes);
+            PonerAlDiaSAT();
+        }
+        if (!ModoBaja) grabarImagen(codigo);
         return;
     }
 }

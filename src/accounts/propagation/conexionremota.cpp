@@ -122,11 +122,16 @@ bool ConexionBaseRemota(const QString& Servidor, const QString& BaseDeDatos, con
     const QString codigo = s.gUtil->fitTo(Codigo.trimmed(), 4);
     if (abierta)
         return ejecutarPrincipal(QStringLiteral("UPDATE V_TA_TPV SET CONECTADO = 1 WHERE CODIGO = ?"), {codigo});
-    // Out of reach: when it was found out, by the server's clock, and what now waits for it.
+    MarcarPuntoVentaInalcanzable(Codigo);
+    return false;
+}
+
+void MarcarPuntoVentaInalcanzable(const QString& Codigo) {
+    const QString codigo = session().gUtil->fitTo(Codigo.trimmed(), 4);
+    // When it was found out, by the server's clock, and what now waits for it.
     QString sql = QStringLiteral("UPDATE V_TA_TPV SET CONECTADO = 0, ULTIMA_DETECCION = GETDATE()");
     for (const char* c : {"PEND_CLIENTES", "PEND_PROVEEDORES"}) sql += QStringLiteral(", %1 = 1").arg(QLatin1String(c));
     ejecutarPrincipal(sql + QStringLiteral(" WHERE CODIGO = ?"), {codigo});
-    return false;
 }
 
 } // namespace tv

@@ -22,6 +22,10 @@ bool ConexionBaseRemota(const QString& Servidor, const QString& BaseDeDatos, con
                         const QString& Password, const QString& Codigo, const QString& Puerto,
                         bool Reservado = false);
 
+// Marks the point of sale out of reach in `V_TA_TPV` as a failed test does: CONECTADO = 0, the
+// server's time in ULTIMA_DETECCION and this program's pending flags.
+void MarcarPuntoVentaInalcanzable(const QString& Codigo);
+
 // The pending flags a failed test sets for a program of the suite (by executable name, case
 // ignored); this program's are PEND_CLIENTES and PEND_PROVEEDORES, whatever its file is called.
 QStringList PendientesPrograma(const QString& programa);

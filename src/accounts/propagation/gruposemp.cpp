@@ -58,6 +58,24 @@ bool abiertaAntes(const QString& servidor, const QString& base) {
     return it != e.conexiones.end() && it->second && it->second->gOpenFlag && it->second->gCnn().isOpen();
 }
 
+// Forgets a target's kept connection (closing it).
+void soltar(const QString& servidor, const QString& base) {
+    Estado& e = estado();
+    const auto it = e.conexiones.find(claveDestino(servidor, base));
+    if (it == e.conexiones.end()) return;
+    if (e.actual == it->second.get()) e.actual = nullptr;
+    e.conexiones.erase(it);
+}
+
+// A point of sale lost during the session: marked out of reach as its test marks it, the clerk
+// told as for one not reached, its connection dropped so that the next call tests it again.
+void puntoPerdido(const QString& servidor, const QString& base, const QString& codigo, const QString& descripcion) {
+    soltar(servidor, base);
+    MarcarPuntoVentaInalcanzable(codigo);
+    MsgBox(QStringLiteral("No se pudo conectar al Punto de ventas ") + descripcion, vbInformation,
+           QStringLiteral("Aviso al operador"));
+}
+
 // The connection a point of sale's reachability test left open becomes that target's: the copy
 // needs no second connection to it.
 void adoptarPrueba(const QString& servidor, const QString& base) {
@@ -151,14 +169,16 @@ Falla fallaDe(db::Connection& c, const QString& sinError) {
 }
 
 // One statement to the target; its refusal is written to AUX_ERR and shown (an insert's in the
-// short box, an update's or delete's in the long one). The next target follows either way.
-void escribir(const QString& sql, const QVariantList& valores, bool esAlta) {
+// short box, an update's or delete's in the long one). The next target follows either way. A
+// target that is no longer reached is the caller's to deal with: that is the failure returned.
+Falla escribir(const QString& sql, const QVariantList& valores, bool esAlta) {
     DB_Dll& g = gDBGrupo();
     db::Connection& c = g.gCnn();
     c.errors().clear();
     ++estado().cuenta.sentencias;
     c.executeBound(sql, valores);
-    if (c.errors().isEmpty()) return;
+    if (c.errors().isEmpty()) return {};
+    if (c.lost()) return fallaDe(c, QString());
     const db::Error e = c.errors().first();
     RegistrarErrorAux(sql, NombreEjecutable() + QLatin1Char('/') + g.gServidor, e.nativeError, e.description);
     // A save's progress banner would stand over the message.
@@ -169,6 +189,7 @@ void escribir(const QString& sql, const QVariantList& valores, bool esAlta) {
         MsgBox(e.description + QLatin1Char('\n') + QStringLiteral("No se pudo actualizar la base de datos ") + g.gDBName +
                    QStringLiteral(" Server: ") + g.gServidor,
                vbCritical, QStringLiteral("Atención"));
+    return {};
 }
 
 Falla leerFuente(Llamada& l) {
@@ -203,7 +224,7 @@ Falla unDestino(Llamada& l, QString servidor, QString base, QString usuario, con
                                                         QStringLiteral("TRANSMISION"), QStringLiteral("RECEPCION"),
                                                         QStringLiteral("OBSERVACIONES")});
     if (l.operacion == 3) {
-        if (esUno(tipos, 2)) escribir(QStringLiteral("DELETE FROM ") + nombre(l.tabla) + l.condicion, l.parametros, false);
+        if (esUno(tipos, 2)) return escribir(QStringLiteral("DELETE FROM ") + nombre(l.tabla) + l.condicion, l.parametros, false);
         return {};
     }
     if (l.operacion != 1 && l.operacion != 2) return {};
@@ -230,9 +251,9 @@ Falla unDestino(Llamada& l, QString servidor, QString base, QString usuario, con
             valores << it.value();
         }
         if (nombres.isEmpty()) return {};
-        escribir(QStringLiteral("INSERT INTO ") + nombre(l.tabla) + QLatin1Char('(') + nombres.join(QLatin1Char(',')) +
-                     QStringLiteral(") VALUES (") + marcas.join(QLatin1Char(',')) + QLatin1Char(')'),
-                 valores, true);
+        return escribir(QStringLiteral("INSERT INTO ") + nombre(l.tabla) + QLatin1Char('(') + nombres.join(QLatin1Char(',')) +
+                            QStringLiteral(") VALUES (") + marcas.join(QLatin1Char(',')) + QLatin1Char(')'),
+                        valores, true);
     } else if (existe && esUno(tipos, 1)) {
         if (Falla f = leerFuente(l); f.hay) return f;
         if (!l.fuente.hay) return {};
@@ -252,18 +273,24 @@ Falla unDestino(Llamada& l, QString servidor, QString base, QString usuario, con
         }
         sonda.reset();
         if (entradas.isEmpty()) return {};
-        escribir(QStringLiteral("UPDATE ") + nombre(l.tabla) + QStringLiteral(" SET ") + entradas.join(QStringLiteral(", ")) +
-                     l.condicion,
-                 valores + l.parametros, false);
+        return escribir(QStringLiteral("UPDATE ") + nombre(l.tabla) + QStringLiteral(" SET ") +
+                            entradas.join(QStringLiteral(", ")) + l.condicion,
+                        valores + l.parametros, false);
     }
     return {};
 }
 
 // The error trap around one target: Retry serves it again, Ignore goes on, Abort ends the call.
-bool servir(Llamada& l, const QString& servidor, const QString& base, const QString& usuario, const QString& tipos) {
+// With `perdido`, a target whose connection went down is not trapped: *perdido tells the caller.
+bool servir(Llamada& l, const QString& servidor, const QString& base, const QString& usuario, const QString& tipos,
+            bool* perdido = nullptr) {
     for (;;) {
         const Falla f = unDestino(l, servidor, base, usuario, tipos);
         if (!f.hay) return true;
+        if (perdido && gDBGrupo().gCnn().lost()) {
+            *perdido = true;
+            return true;
+        }
         const short r = MostrarError(f.error, QVariant(), kRutina);
         if (r == vbRetry) continue;
         return r != vbAbort;
@@ -411,12 +438,18 @@ bool ActualizaGEmpresas(QString& Tabla, qint32& Operacion, QString& Valor1, QStr
         for (const Punto& p : puntos) {
             if (p.excluido) continue;
             // A point of sale reached earlier in the session keeps its connection (the test already
-            // marked it connected; a connection lost since shows in the error trap). Otherwise it
+            // marked it connected; one lost since is marked out of reach and dropped). Otherwise it
             // is tested, and the test's connection serves the copy. A blank server would make the test fall back to the statistics
             // server, and the change would land there.
             const QString servidor = ObtieneIP(p.servidor.trimmed());
+            bool perdido = false;
+            // A kept connection known to be down (its file gone, its server away) is tested anew.
+            if (!p.servidor.trimmed().isEmpty() && abiertaAntes(servidor, p.base) &&
+                estado().conexiones[claveDestino(servidor, p.base)]->gCnn().lost())
+                soltar(servidor, p.base);
             if (!p.servidor.trimmed().isEmpty() && abiertaAntes(servidor, p.base)) {
-                if (!servir(l, servidor, p.base, p.usuario, QStringLiteral("111"))) return false;
+                if (!servir(l, servidor, p.base, p.usuario, QStringLiteral("111"), &perdido)) return false;
+                if (perdido) puntoPerdido(servidor, p.base, p.codigo, p.descripcion);
                 continue;
             }
             const bool alcanzado = !p.servidor.trimmed().isEmpty() &&
@@ -427,7 +460,8 @@ bool ActualizaGEmpresas(QString& Tabla, qint32& Operacion, QString& Valor1, QStr
                 continue;
             }
             adoptarPrueba(servidor, p.base);
-            if (!servir(l, servidor, p.base, p.usuario, QStringLiteral("111"))) return false;
+            if (!servir(l, servidor, p.base, p.usuario, QStringLiteral("111"), &perdido)) return false;
+            if (perdido) puntoPerdido(servidor, p.base, p.codigo, p.descripcion);
         }
     }
 

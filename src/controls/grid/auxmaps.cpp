@@ -38,10 +38,12 @@ bool LlenarAuxMaps(db::Connection& c, const QString& tabla, const QVariantList& 
     c.errors().clear();
     QList<QVariantList> filas;
     if (!codigos.isEmpty()) {
+        // Only accounts with a known province go to the map program: the place it looks up needs
+        // one, and a row without it would be drawn in the wrong region.
         QStringList marcas;
         for (int i = 0; i < codigos.size(); ++i) marcas << QStringLiteral("?");
         auto rs = c.executeBound(QStringLiteral("select razon_social, CALLE, localidad, CPOSTAL, p.DESCRIPCION as DescripcionP from ") +
-                                     tabla + QStringLiteral(" as C left join TA_ESTADOS as P on c.provincia = p.CODIGO where c.Codigo IN (") +
+                                     tabla + QStringLiteral(" as C inner join TA_ESTADOS as P on c.provincia = p.CODIGO where c.Codigo IN (") +
                                      marcas.join(QLatin1Char(',')) + QStringLiteral(") order by c.Codigo"),
                                  codigos);
         if (!rs || !rs->isOpen() || !c.errors().isEmpty()) {

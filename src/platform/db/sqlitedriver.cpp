@@ -40,6 +40,10 @@ Error sqliteError(sqlite3* db, int rc, const QString& context = {}) {
             e.description = QStringLiteral("Los datos de cadena o binarios se truncarían (") + msg + ")";
         } else if (ext == SQLITE_CONSTRAINT_NOTNULL) e.nativeError = nativeerr::NotNull;
         else e.nativeError = nativeerr::Constraint;
+    } else if (ext == SQLITE_READONLY_DBMOVED) {
+        // The file was moved or removed while open: what is written would go nowhere anyone reads.
+        e.nativeError = nativeerr::LostConnection;
+        e.sqlState = QStringLiteral("08S01");
     } else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
         e.nativeError = nativeerr::LockTimeout;
         e.sqlState = QStringLiteral("HYT00");
@@ -312,6 +316,7 @@ public:
             m_utf8 = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(enc, 0)), "UTF-8") == 0;
         sqlite3_finalize(enc);
         m_name = t.database.isEmpty() ? fi.completeBaseName() : t.database;
+        m_path = fi.absoluteFilePath();
         return true;
     }
 
@@ -353,11 +358,15 @@ public:
         m_cache.clear();
         if (m_db) sqlite3_close_v2(m_db);
         m_db = nullptr;
+        m_path.clear();
     }
 
     bool isOpen() const override { return m_db != nullptr; }
     void* handle() const override { return m_db; }
     QString databaseName() const override { return m_name; }
+    // The file moved or removed while open: what is written would go where no one reads it (a
+    // write-ahead log keeps taking writes), as a server gone away.
+    bool broken() const override { return m_db && !m_path.isEmpty() && !QFileInfo::exists(m_path); }
     Backend backend() const override { return Backend::SQLite; }
     QString beginStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     void setCommandTimeout(int seconds) override { m_timeout = seconds; }
@@ -543,6 +552,7 @@ private:
 
     sqlite3* m_db = nullptr;
     QString m_name;
+    QString m_path;   // the file opened; none in memory
     StatementCache m_cache{64};
     int m_timeout = 30;
     StatementWait* m_wait = nullptr;   // the statement running now

@@ -1,0 +1,38 @@
+// The copies into the second database that saves still owe.
+#include "accounts/card/frmmaclientes.h"
+#include "accounts/card/propagacion.h"
+#include "data/session.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+
+namespace tv {
+
+void FrmMaClientes::QuitarCopiaPendienteSAT(const QString& codigo, bool cliente) {
+    db::Connection& cn = session().gDB->gCnn();
+    cn.errors().clear();
+    cn.executeBound(QStringLiteral("DELETE FROM TV_COPIAS_SAT_PENDIENTES WHERE CODIGO = ? AND CLIENTE = ?"), {codigo, cliente ? 1 : 0});
+    // A row that stays is only a copy made once more.
+    cn.errors().clear();
+}
+
+void FrmMaClientes::PonerAlDiaSAT() {
+    if (!ConectadoSAT) return;
+    db::Connection& cn = session().gDB->gCnn();
+    cn.errors().clear();
+    QList<QPair<QString, bool>> pendientes;
+    {
+        auto rs = cn.executeBound(QStringLiteral("SELECT CODIGO, CLIENTE FROM TV_COPIAS_SAT_PENDIENTES ORDER BY FECHA, CODIGO"), {});
+        for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext())
+            pendientes.append({session().gUtil->textOf(rs->value(0)), rs->value(1).toInt() != 0});
+    }
+    cn.errors().clear();
+    PropagacionFicha& p = propagacionFicha();
+    for (const auto& [codigo, cliente] : std::as_const(pendientes)) {
+        // The copy writes down why it failed; the first failure means the second database is not
+        // taking copies now, and the rest wait for the next time.
+        if (!(cliente ? p.AltaCliente(codigo, true, QString()) : p.AltaProveedor(codigo, true))) return;
+        QuitarCopiaPendienteSAT(codigo, cliente);
+    }
+}
+
+} // namespace tv
