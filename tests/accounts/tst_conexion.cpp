@@ -372,13 +372,13 @@ private slots:
         QVERIFY2(avisos.isEmpty(), qPrintable(avisos.isEmpty() ? QString() : avisos.first().prompt));
         QCOMPARE(g.LblTotalReg()->text(), QString("Total Reg: 3"));
 
-        // Down when the clerk reloads: the error box; the server is back before Retry.
+        // Down when the clerk reloads: the lost-connection question; the server is back before Retry.
         alta("110301000004");
         QVERIFY(srv->stop());
         bool arriba = false;
         msgbox::setHandler([&](const msgbox::Shown& s) {
             avisos << s;
-            if (!arriba && (s.style & 7) == vbAbortRetryIgnore) {
+            if (!arriba && (s.style & 7) == vbRetryCancel) {
                 arriba = srv->start();
                 return int(vbRetry);
             }
