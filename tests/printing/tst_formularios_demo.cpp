@@ -24,7 +24,7 @@ class TstFormulariosDemo : public QObject {
     QTemporaryDir m_dir;
     QStringList m_pdfs;
     QLocale m_locale;
-    QByteArray m_tmpdir;
+    QString m_ruta, m_puesto;
 
     static QString entregadas() { return QStringLiteral(QT_TESTCASE_SOURCEDIR "/../src/printing/reports/plantillas/"); }
     bool sql(const QString& texto, const QVariantList& valores = {}) {
@@ -47,10 +47,10 @@ private slots:
                 QVERIFY(sql("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, Impresora, CantCopias, CantLineas, DestinoDefault)"
                             " VALUES (?, ?, '', '1', '0', 'E-M@ail')",
                             {QString(tc), QString(letra)}));
-        // The report cache of this run stays in its own folder.
-        m_tmpdir = qgetenv("TMPDIR");
-        QDir().mkpath(m_dir.path() + "/tmp");
-        qputenv("TMPDIR", (m_dir.path() + "/tmp").toLocal8Bit());
+        // The program's temporary folder is not moved here: it is read once a run, and a folder of
+        // this class would be gone for the classes after it.
+        m_ruta = ModGlobal::gImpresion().RutaAplicacion();
+        m_puesto = session().gClavePuesto;
         setCarpetaPrograma(entregadas());
         ModGlobal::gImpresion().setRutaAplicacion(entregadas());
         reportes::instalarGanchoCorreo([this](const QString& pdf, const QString&) {
@@ -63,7 +63,8 @@ private slots:
     void cleanupTestCase() {
         reportes::instalarGanchoCorreo(nullptr);
         setCarpetaPrograma(QString());
-        if (m_tmpdir.isNull()) qunsetenv("TMPDIR"); else qputenv("TMPDIR", m_tmpdir);
+        ModGlobal::gImpresion().setRutaAplicacion(m_ruta);
+        session().gClavePuesto = m_puesto;
         QLocale::setDefault(m_locale);
         msgbox::stopScripting();
     }
