@@ -3,6 +3,7 @@
 // prints the medians, their ratio and whether it is within the goal of 1.5 times the bare one.
 #include "mail/cftp.h"
 #include "support/servidorftp.h"
+#include "veredicto.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
                 static_cast<long long>(eventos));
     std::printf("  best rounds: bare libcurl %lld ms, cFTP %lld ms\n", static_cast<long long>(menor(bare)),
                 static_cast<long long>(menor(prog)));
-    std::printf("  ratio of the medians %.2f, of the best rounds %.2f, goal %.2f: %s\n", ratio, ratioMejor, kMeta,
-                ratio <= kMeta && ratioMejor <= kMeta ? "met" : "NOT met");
+    benchveredicto::veredicto("ftp", "-", "20 MB up and down, median ratio to bare libcurl", ratio, kMeta, "x");
+    benchveredicto::veredicto("ftp", "-", "20 MB up and down, best-round ratio to bare libcurl", ratioMejor, kMeta, "x");
     return 0;
 }
