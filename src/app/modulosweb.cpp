@@ -2,7 +2,7 @@
 #include "accounts/card/contratoweb.h"
 #include "mail/modhelpdeskweb.h"
 #include "mail/modorvocore.h"
-#include "startup/launcher.h"
+#include "common/programas/launcher.h"
 #include <memory>
 
 namespace tv::CliePro {

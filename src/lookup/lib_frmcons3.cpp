@@ -3,6 +3,7 @@
 #include "lookup/archivos.h"
 #include "lookup/consultas.h"
 #include "lookup/estilo.h"
+#include "common/programas/launcher.h"
 #include "common/store/config.h"
 #include "data/session.h"
 #include "platform/msgbox.h"
@@ -734,12 +735,16 @@ void Lib_FrmCons3::CmdTodos_Click() {
 void Lib_FrmCons3::CmdNuevo_Click() {
     const QString t = m_tabla.trimmed();
     auto es = [&](const char* n) { return t.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
-    if (es("VT_CLIENTES")) LanzarPrograma(QStringLiteral("SHELL:TORBANEX"), QStringLiteral("1"));
-    else if (es("VT_PROVEEDORES")) LanzarPrograma(QStringLiteral("SHELL:TORBANEX"), QStringLiteral("0"));
-    else if (es("V_TA_Tecnicos")) LanzarPrograma(QStringLiteral("SHELL:TECNICOS"), QString());
-    else if (es("V_TA_VENDEDORES")) LanzarPrograma(QStringLiteral("SHELL:VENDEDORES"), QString());
-    else if (es("V_MA_ARTICULOS") || es("VT_MA_ARTICULOS")) LanzarPrograma(QStringLiteral("SHELL:ARTICULOS"), QString());
-    else LanzarPrograma(QStringLiteral("SHELL:TABLAS"), t);
+    auto lanzar = [](QString comando, QString parametro) {
+        qint64 resultado = 0;
+        MenuExes(comando, parametro, resultado);
+    };
+    if (es("VT_CLIENTES")) lanzar(QStringLiteral("SHELL:TORBANEX"), QStringLiteral("1"));
+    else if (es("VT_PROVEEDORES")) lanzar(QStringLiteral("SHELL:TORBANEX"), QStringLiteral("0"));
+    else if (es("V_TA_Tecnicos")) lanzar(QStringLiteral("SHELL:TECNICOS"), QString());
+    else if (es("V_TA_VENDEDORES")) lanzar(QStringLiteral("SHELL:VENDEDORES"), QString());
+    else if (es("V_MA_ARTICULOS") || es("VT_MA_ARTICULOS")) lanzar(QStringLiteral("SHELL:ARTICULOS"), QString());
+    else lanzar(QStringLiteral("SHELL:TABLAS"), t);
 }
 
 bool Lib_FrmCons3::ReportarFaltante() {

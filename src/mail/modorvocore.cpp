@@ -9,7 +9,7 @@
 #include "platform/machineinfo.h"
 #include "platform/msgbox.h"
 #include "platform/runtimeerror.h"
-#include "startup/launcher.h"
+#include "common/programas/launcher.h"
 #include <QHostAddress>
 #include <QProcess>
 #include <QStandardPaths>

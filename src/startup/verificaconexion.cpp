@@ -15,9 +15,7 @@
 #include "common/text/texto.h"
 #include "data/schema.h"
 #include "lookup/archivos.h"
-#include "lookup/estilo.h"
 #include "lookup/lib_clscons3.h"
-#include "startup/launcher.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
 #include <QCoreApplication>
@@ -168,10 +166,6 @@ void VerificaConexion(bool /*Flag*/, QString& Texto, QString& ConnString, int lC
             consulta.gUsarMascarasConsultas = true;
             consulta.gRutaMascaraConsultas = RutaMascaraConsultas();
             if (!QFileInfo::exists(consulta.gRutaMascaraConsultas)) CrearConsultasDefault();
-            setLanzadorPrograma([](QString& comando, QString& parametro) {
-                qint64 resultado = 0;
-                MenuExes(comando, parametro, resultado);
-            });
             mostrarCartel(QStringLiteral("Cargando Configuracion"), db.gDBName, QStringLiteral("Espere por favor"));
             CfgMasUsadas(carpeta);
         }

@@ -12,7 +12,7 @@
 #include "data/session.h"
 #include "mail/modorvocore.h"
 #include "platform/msgbox.h"
-#include "startup/launcher.h"
+#include "common/programas/launcher.h"
 #include "support/negarescrituras.h"
 #include "support/servidorhttp.h"
 #include "support/tvtest.h"

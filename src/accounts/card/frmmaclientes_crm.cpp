@@ -14,7 +14,7 @@
 #include "data/session.h"
 #include "platform/msgbox.h"
 #include "platform/runtimeerror.h"
-#include "startup/launcher.h"
+#include "common/programas/launcher.h"
 #include <QAction>
 #include <QLineEdit>
 #include <QToolBar>

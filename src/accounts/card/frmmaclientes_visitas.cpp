@@ -8,7 +8,7 @@
 #include "data/sessiontext.h"
 #include "platform/db/connection.h"
 #include "platform/variant.h"
-#include "startup/launcher.h"
+#include "common/programas/launcher.h"
 #include "platform/msgbox.h"
 #include "ui/fields/dll_texto.h"
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 // Starting a sibling program of the suite with the session handed over.
 #include "support/tvtest.h"
 #include "platform/msgbox.h"
-#include "startup/launcher.h"
+#include "common/programas/launcher.h"
 #include "data/programa.h"
 #include "data/session.h"
-#include "startup/sessiontext.h"
+#include "data/sessiontext.h"
 #include <QTemporaryDir>
 
 class TstLauncher : public QObject {
