@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a file under src/ includes a header of a room above its own. Rooms from the bottom:
 # platform, data, common, ui, lookup, controls, the program's windows and jobs (one level: accounts,
-# printing, mail, maps, articles, startup), app. Rooms of one level may use each other, but never
-# both ways. Inside accounts each folder is a room of its own (card, list, propagation,
+# printing, mail, maps, articles, startup), app. Rooms of one level use each other only along the
+# links listed in `allowed` (one way each); any other reach goes through an interface app installs. Inside accounts each folder is a room of its own (card, list, propagation,
 # contacts): the others use the card, the card never uses them. Inside printing each folder is a
 # room too: vouchers may use tools and reports, tools may use reports, never the reverse.
 set -uo pipefail
@@ -21,6 +21,7 @@ room() {
 }
 declare -A printing_rank=([printing/reports]=0 [printing/tools]=1 [printing/vouchers]=2)
 declare -A sideways=()
+declare -A allowed=([accounts>startup]=1 [mail>printing]=1 [articles>accounts]=1)
 while IFS= read -r line; do
   file=${line%%:*}
   header=$(sed -E 's/.*#include[[:space:]]*"([^"]+)".*/\1/' <<<"${line#*:}")
@@ -40,6 +41,9 @@ while IFS= read -r line; do
     echo "$file includes $header: '$from' may not use '$to'"; status=1
   elif [[ "$to" != "$from" ]] && (( level[${to%%/*}] == level[${from%%/*}] )); then
     sideways["$from>$to"]=$file
+    if [[ "${to%%/*}" != "${from%%/*}" && -z "${allowed[${from%%/*}>${to%%/*}]+x}" ]]; then
+      echo "$file includes $header: '${from%%/*}' may not use '${to%%/*}' (not an allowed link of one level)"; status=1
+    fi
   fi
 done < <(grep -rn --include='*.h' --include='*.cpp' -E '^[[:space:]]*#include[[:space:]]*"' . | sed 's#^\./##; s#:[0-9]*:#:#')
 for k in "${!sideways[@]}"; do
