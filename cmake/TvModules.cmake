@@ -18,21 +18,25 @@ function(tv_precompiled_headers target)
 endfunction()
 
 # tv_library(<name> <folder> <deps...>): a static library from every source under <folder>
-# (a program's main.cpp excepted). A folder without sources yet makes no target, so layers can be
-# added as they get code.
+# (a program's main.cpp excepted). Rooms are declared from the bottom up, so every room a library
+# links must already be declared: a name that is neither a declared target nor an imported one
+# ("Pkg::Lib") stops the configuration instead of turning into a bare "-ltv_..." that fails, or
+# links the wrong thing, much later.
 function(tv_library name folder)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.c
     ${CMAKE_SOURCE_DIR}/${folder}/*.h ${CMAKE_SOURCE_DIR}/${folder}/*.qrc)
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
   if(NOT srcs)
-    return()
+    message(FATAL_ERROR "tv_library(${name}): no sources under ${folder}")
   endif()
   set(deps)
   foreach(d ${ARGN})
-    if(TARGET ${d} OR d MATCHES "::")
-      list(APPEND deps ${d})
+    if(NOT TARGET ${d})
+      message(FATAL_ERROR "tv_library(${name}) links '${d}', which is not declared before it "
+                          "(declare the room below it, or find_package the library)")
     endif()
+    list(APPEND deps ${d})
   endforeach()
   # Resource files go into an object library of their own: the rule that compiles them waits for
   # every library its target links, which held back each library above a resource one until all
