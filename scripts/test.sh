@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$(date +%s)
 bash scripts/deps.sh
-bash scripts/build.sh
+bash scripts/build.sh -DTV_WARNINGS_AS_ERRORS=ON
 built=$(date +%s)
 
 source scripts/pg.sh

@@ -29,7 +29,6 @@ using tv::grid::MSFlexGrid;
 using tv::grid::TvDbGridCFiltros;
 
 namespace {
-bool igual(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 QStringList entradas(const QComboBox* c) {
     QStringList out;
     for (int i = 0; i < c->count(); ++i) out << c->itemText(i);

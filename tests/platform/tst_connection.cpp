@@ -400,7 +400,7 @@ private slots:
         };
         QCOMPARE(QStringList({nombre("1"), nombre("2"), nombre("9"), nombre("1")}), QStringList({"Uno", "Dos", "none", "Uno"}));
 
-        QVERIFY(cn.beginTrans() >= 0);
+        QVERIFY(cn.beginTrans());
         QVERIFY(cn.exec("INSERT INTO CLI (CODIGO, NOMBRE) VALUES ('3', 'Tres')"));
         cn.executeKept(mala, {QString("1")});
         QVERIFY(!cn.errors().isEmpty());

@@ -23,10 +23,10 @@ QSslCertificate autoridadDePrueba(const QString& carpeta) {
         if (!openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", caKey,
                       "-out", caPem, "-days", "1", "-subj", "/CN=Autoridad de prueba", "-addext",
                       "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"}))
-            return {};
+            return QSslCertificate();
     }
     QFile ca(caPem);
-    if (!ca.open(QIODevice::ReadOnly)) return {};
+    if (!ca.open(QIODevice::ReadOnly)) return QSslCertificate();
     return QSslCertificate(ca.readAll());
 }
 
