@@ -222,6 +222,18 @@ int main(int argc, char** argv) {
     g_dir = &dir;
     const QString nucleo = dir.filePath("nucleo.xlsx"), directo = dir.filePath("directo.xlsx");
     datos(g_rows);
+    // Memory the export adds while it writes, first for a tenth of the rows and then for all of
+    // them, before anything else has run (the rows themselves are in memory before it starts).
+    // What the first leaves free serves the second: growing with the rows, the second would add
+    // about nine times the first; flat, nothing.
+    const int pocas = qMax(1, g_rows / 10);
+    datos(pocas);
+    const long kPocas = std::max(0L, picoDurante([&] { exportarNucleo(pocas, dir.filePath("m1.xlsx")); }));
+    const long kTodas = std::max(0L, picoDurante([&] { exportarNucleo(g_rows, dir.filePath("m2.xlsx")); }));
+    std::printf("peak memory added by the export: %d rows %ld kB, then %d rows %ld kB more\n", pocas, kPocas, g_rows, kTodas);
+    benchveredicto::veredicto("bench_export", "-", "memory flat: 10x the rows add at most 1.5x the memory",
+                              double(kPocas + kTodas) / double(std::max(kPocas, 1024L)), 1.5, "x");
+
     // One of each first, not counted: the allocator's first pages, the files' first blocks.
     if (!exportarNucleo(g_rows, nucleo) || !exportarDirecto(g_rows, directo)) {
         std::fprintf(stderr, "export failed\n");
@@ -238,14 +250,5 @@ int main(int argc, char** argv) {
                 g_rows, rondas, r.medianaPrograma(), r.medianaDesnudo());
     benchveredicto::veredicto("bench_export", "-", "export within 2x bare libxlsxwriter", r.razon(), 2.0, "x");
 
-    // Memory the export adds while it writes, for a tenth of the rows and for all of them (the
-    // rows themselves are in memory before it starts).
-    const int pocas = qMax(1, g_rows / 10);
-    datos(pocas);
-    const long kPocas = std::max(0L, picoDurante([&] { exportarNucleo(pocas, dir.filePath("m1.xlsx")); }));
-    const long kTodas = std::max(0L, picoDurante([&] { exportarNucleo(g_rows, dir.filePath("m2.xlsx")); }));
-    std::printf("peak memory added by the export: %d rows %ld kB, %d rows %ld kB\n", pocas, kPocas, g_rows, kTodas);
-    benchveredicto::veredicto("bench_export", "-", "memory flat: 10x the rows add at most 1.5x the memory",
-                              double(kTodas) / double(std::max(kPocas, 1024L)), 1.5, "x");
     return benchveredicto::incumplidas() ? 1 : 0;
 }
