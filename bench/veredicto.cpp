@@ -63,7 +63,7 @@ bool veredicto(const std::string& benchmark, const std::string& motor, const std
                double limite, const std::string& unidad) {
     const bool cumple = cifra <= limite;
     if (!cumple) ++gIncumplidas;
-    std::printf("%-8s %s: %.3g %s (goal <= %.3g %s) %s\n", motor.c_str(), meta.c_str(), cifra, unidad.c_str(), limite,
+    std::printf("%-8s %s: %.4g %s (goal <= %.4g %s) %s\n", motor.c_str(), meta.c_str(), cifra, unidad.c_str(), limite,
                 unidad.c_str(), cumple ? "met" : "NOT MET");
     std::printf("VEREDICTO\t%s\t%s\t%s\t%.3f\t%.3f\t%s\t%s\n", benchmark.c_str(), motor.c_str(), meta.c_str(), cifra,
                 limite, unidad.c_str(), cumple ? "si" : "NO");

@@ -89,6 +89,8 @@ done
 TV_BUILD_DIR="$build" TV_BUILD_TARGETS="$(printf '%s\n' "${targets[@]}" | sort -u | tr '\n' ' ')" \
   bash scripts/build.sh -DTV_BUILD_BENCH=ON || exit 1
 
+# The windows the benchmarks drive are never shown.
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 export TV_BENCH_CACHE="${TV_BENCH_CACHE:-$build/bench/cache}"
 mkdir -p "$TV_BENCH_CACHE"
 export TV_KEY_FILE="${TV_KEY_FILE:-$TV_BENCH_CACHE/key}"
