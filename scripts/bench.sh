@@ -16,7 +16,7 @@
 # the rest their own fixed loads. The start-up runs on the demo company.
 #   TV_BENCH_ROWS=N        the 1,000,000 above
 #   TV_BENCH_SMALL=1       a quick run: 20,000 rows and smaller fixed loads, fewer rounds
-#   TV_BENCH_ARGS_<name>="..."   the arguments of one benchmark in place of the ones below
+#   TV_BENCH_ARGS_<name>="..."   the arguments of a benchmark (every run of it) in place of the ones below
 #                          (e.g. TV_BENCH_ARGS_bench_card="--accounts=50000 --runs=3")
 #   TV_BENCH_TIMEOUT=S     seconds a benchmark may run before it is stopped (default 10800)
 #   TV_BENCH_PG="host=... port=... user=..."   a PostgreSQL server of your own (its generated
@@ -37,11 +37,11 @@ small="${TV_BENCH_SMALL:-0}"
 if [ "$small" = 1 ]; then
   n="${TV_BENCH_ROWS:-20000}"; export_rows=10000; mapas_small=5000; csv_rows=20000; vouchers=2000
   gbench=(--benchmark_min_time=0.05 --benchmark_repetitions=3 --benchmark_report_aggregates_only=true)
-  rondas=(--rounds=3); card=(--runs=3)
+  rondas=(--rounds=3); card=(--runs=3); arranques=3
 else
   n="${TV_BENCH_ROWS:-1000000}"; export_rows=100000; mapas_small=100000; csv_rows=20000; vouchers=100000
   gbench=(--benchmark_min_time=0.3 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
-  rondas=(); card=()
+  rondas=(); card=(); arranques=7
 fi
 acciones=$(( n < 15000 ? 15000 : n ))
 
@@ -54,7 +54,7 @@ runs=(
   "bench_card|bench_card --accounts=$n ${card[*]}"
   "bench_acciones|bench_acciones --accounts=$acciones ${gbench[*]}"
   "bench_facauto|bench_facauto"
-  "bench_arranque|bench_arranque"
+  "bench_arranque|TV_BENCH_ARRANQUES=$arranques bench_arranque"
   "bench_documento|bench_documento --accounts=$n ${rondas[*]}"
   "bench_reportes|bench_reportes"
   "bench_mapas|bench_mapas --accounts=$mapas_small ${rondas[*]}"
