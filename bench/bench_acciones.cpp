@@ -1,22 +1,25 @@
 // Bulk assignment of an account field, as the account list runs it on ticked accounts: one value
 // written to the zone of 10,000 customers of a generated company, as one transaction. Prints the
 // time of one assignment and the statements sent per account, on SQLite and, when TV_BENCH_PG is
-// set, on PostgreSQL. The goal: within one second on SQLite.
+// set, on PostgreSQL (the median of the benchmark's repetitions). The goal: within one second on
+// SQLite. No bare side: the goal is the clerk's wait itself.
 //
 //   bench_acciones [--accounts=N] [benchmark flags]
 //   TV_BENCH_ACCOUNTS=N   size of the company (default 1,000,000; at least 15,000 so that 10,000
 //                         customers exist)
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
 //
-// The companies are generated once (into the build folder, and into the database
+// The companies are generated once (into the cache folder, and into the database
 // tv_bench_acc_<N> of the server) and reused; the benchmark changes only customers' zones.
 #include "accounts/list/asignacioncuentas.h"
 #include "benchdb.h"
 #include "demodata.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "veredicto.h"
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
+#include <QFile>
 #include <QElapsedTimer>
 #include <cstdio>
 #include <map>
@@ -149,7 +152,7 @@ int main(int argc, char** argv) {
         else args.push_back(argv[i]);
     }
     if (g_accounts < 15000) g_accounts = 15000;
-    if (!qEnvironmentVariableIsSet("TV_KEY_FILE")) qputenv("TV_KEY_FILE", QByteArray(TV_BENCH_CACHE_DIR) + "/key");
+    if (!qEnvironmentVariableIsSet("TV_KEY_FILE")) qputenv("TV_KEY_FILE", QFile::encodeName(benchdb::carpetaCache() + "/key"));
 
     bool ok = true;
     const QString sqliteFile = sqliteDatabase();
@@ -174,16 +177,22 @@ int main(int argc, char** argv) {
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\nbulk assignment over %d ticked accounts, company of %d accounts (goal on sqlite: 1000 ms)\n",
-                kMarcadas, g_accounts);
+    std::printf("\nbulk assignment over %d ticked accounts, company of %d accounts\n", kMarcadas, g_accounts);
     std::printf("%-10s %12s %20s %10s\n", "backend", "ms", "statements/account", "changed");
+    bool medidas = true;
     for (auto& t : g_targets) {
         const auto m = reporter.ms.find(t->label + "/assign_10000/real_time");
-        if (m == reporter.ms.end()) continue;
+        if (m == reporter.ms.end()) {
+            std::fprintf(stderr, "%s: the assignment was not measured\n", t->label.c_str());
+            medidas = false;
+            continue;
+        }
         const Cifras& c = g_cifras[t->label];
-        const bool dentro = t->label != "sqlite" || m->second <= 1000.0;
-        std::printf("%-10s %12.1f %20.4f %10ld%s\n", t->label.c_str(), m->second, c.sentenciasPorCuenta, c.modificadas,
-                    dentro ? "" : "  OVER");
+        std::printf("%-10s %12.1f %20.4f %10ld\n", t->label.c_str(), m->second, c.sentenciasPorCuenta, c.modificadas);
+        if (t->label == "sqlite")
+            benchveredicto::veredicto("bench_acciones", t->label, "assignment over 10,000 ticked accounts within one second",
+                                      m->second, 1000.0, "ms");
     }
-    return 0;
+    if (!medidas) return 1;
+    return benchveredicto::incumplidas() ? 1 : 0;
 }

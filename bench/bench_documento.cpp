@@ -1,15 +1,16 @@
 // Looking an account up by its document number, as the quick entry window does before it creates
 // one: 1,000 random customers' numbers, half typed as stored (with the CUIT's dashes) and half as
-// bare digits (found at the second form), through the creation's look-up; then the same
-// statements, as the engine gets them, on the bare API (SQLite: prepared, bound, stepped,
-// finalized; PostgreSQL: libpq with parameters), and their ratio. It also prints the engine's
-// plan and a few look-ups the way they ran before the digits' index (the trimmed number compared
-// on every account). Then the quick entry's supplier match of the taxpayer-register look-up
-// (BuscarCodigoProveedor: the stored number without its separators equal to the typed digits),
-// 1,000 suppliers' numbers, beside its statement on the bare API reading the same columns.
+// bare digits (found at the second form), through the creation's look-up; against the same
+// indexed statement, in the engine's own words, on the bare API (prepared once, bound, stepped,
+// its column read), the other form tried when the first finds nothing. Then the quick entry's
+// supplier match of the taxpayer-register look-up (BuscarCodigoProveedor: the stored number
+// without its separators equal to the typed digits), 1,000 suppliers' numbers, against its
+// statement on the bare API reading the same columns. Both in alternating rounds, medians; goal:
+// within 1.5 times the bare query. It also prints the engine's plan and a few look-ups the way
+// they ran before the digits' index (the trimmed number compared on every account).
 //
-//   bench_documento [--accounts=N] [--only-postgres]
-//   (default 1,000,000 accounts; TV_BENCH_PG=<libpq text> adds PostgreSQL)
+//   bench_documento [--accounts=N] [--rounds=N] [--only-postgres]
+//   (default 1,000,000 accounts, 7 rounds; TV_BENCH_PG=<libpq text> adds PostgreSQL)
 #include "accounts/contacts/altacuentas.h"
 #include "accounts/contacts/frmclieventual.h"
 #include "benchdb.h"
@@ -20,16 +21,17 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/msgbox.h"
+#include "veredicto.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <cstdio>
-#include <libpq-fe.h>
-#include <sqlite3.h>
+#include <functional>
 
 namespace {
 
 int g_accounts = 1000000;
+int g_rondas = 7;
 
 bool generate(const QString& connectionText, QString* error) {
     tv::demo::Options o;
@@ -54,94 +56,59 @@ QStringList tecleados(tv::db::Connection& c, int cuentas, const char* titulo = t
     return out;
 }
 
-// The statements the look-up sends for one typed number: the number, then its other form when
-// the first finds nothing.
-template <class Q> int buscarBare(const QString& n, Q&& consulta) {
-    if (consulta(n)) return 1;
-    return consulta(tv::DocumentoOtraForma(n)) ? 2 : 0;
-}
-
-// The bare statement prepared once, as a program that keeps it would: each look-up binds and steps.
-bool sqliteUna(sqlite3_stmt* st, const QString& numero) {
-    const QByteArray d = tv::DigitosDocumento(numero).toUtf8(), t = numero.trimmed().toUtf8();
-    sqlite3_reset(st);
-    sqlite3_bind_text(st, 1, d.constData(), int(d.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 2, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-    bool hay = false;
-    if (sqlite3_step(st) == SQLITE_ROW) hay = sqlite3_column_bytes(st, 0) > 0;
-    return hay;
-}
-
-bool pgUna(PGconn* pg, const QString& numero) {
-    const QByteArray d = tv::DigitosDocumento(numero).toUtf8(), t = numero.trimmed().toUtf8();
-    const char* valores[] = {d.constData(), t.constData()};
-    PGresult* r = PQexecPrepared(pg, "tv_bench_documento", 2, valores, nullptr, nullptr, 0);
-    const bool hay = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0;
-    PQclear(r);
-    return hay;
-}
-
 QString plan(tv::db::Connection& c, bool postgres) {
     return benchdb::planNativo(c, tv::ConsultaDocumento(postgres, true).toUtf8(), {"20123456786", "20-12345678-6"});
 }
 
-// The supplier match's bare statement, prepared once: bound, stepped, its ten columns read.
-int proveedorBare(bool postgres, void* h, const QString& numero) {
-    const QByteArray d = tv::FrmCliEventual::SoloDigitos(numero).toUtf8();
-    int leidas = 0;
-    if (postgres) {
-        const char* valores[] = {d.constData()};
-        PGresult* r = PQexecPrepared(static_cast<PGconn*>(h), "tv_bench_proveedor", 1, valores, nullptr, nullptr, 0);
-        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0)
-            for (int i = 0; i < 10; ++i) leidas += !QString::fromUtf8(PQgetvalue(r, 0, i)).isNull();
-        PQclear(r);
-        return leidas;
-    }
-    auto* st = static_cast<sqlite3_stmt*>(h);
-    sqlite3_reset(st);
-    sqlite3_bind_text(st, 1, d.constData(), int(d.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(st) == SQLITE_ROW)
-        for (int i = 0; i < 10; ++i)
-            leidas += !QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i))).isNull();
-    return leidas;
+// The program against the bare side in alternating rounds (the first round only warms up), with
+// the verdict of the goal: within 1.5 times.
+bool alternarYJuzgar(const char* motor, const char* meta, const char* que, int n, const std::function<int()>& programa,
+                     const std::function<int()>& desnudo) {
+    int halladas = 0, bare = 0;
+    bool ok = true;
+    const auto p = [&] { return (halladas = programa()) >= 0; };
+    const auto d = [&] { return (bare = desnudo()) >= 0; };
+    benchveredicto::alternar(1, p, d, &ok);
+    const benchveredicto::Rondas r = ok ? benchveredicto::alternar(g_rondas, p, d, &ok) : benchveredicto::Rondas{};
+    if (!ok) return false;
+    std::printf("%s %d accounts: %s, %d look-ups, median of %d rounds %.3f ms per look-up; bare %.3f ms (found %d and %d)\n", motor,
+                g_accounts, que, n, g_rondas, r.medianaPrograma() / n, r.medianaDesnudo() / n, halladas, bare);
+    benchveredicto::veredicto("bench_documento", motor, meta, r.razon(), 1.5, "x");
+    return true;
 }
 
-void medirProveedores(const char* nombre, tv::db::Connection& c, bool postgres) {
+// The quick entry's supplier match against its statement prepared once on the bare backend, its
+// columns read in their types.
+bool medirProveedores(const char* nombre, tv::db::Connection& c, bool postgres) {
     const int proveedores = g_accounts - int(qint64(g_accounts) * 70 / 100);
-    if (proveedores <= 0) return;
+    if (proveedores <= 0) return true;
     const QStringList numeros = tecleados(c, proveedores, tv::demo::kTituloProveedores);
     tv::FrmCliEventual ventana;
     ventana.esCliente = false;
-    QElapsedTimer t;
-    for (int vuelta = 0; vuelta < 2; ++vuelta) {   // the first warms the caches
+    benchdb::Desnudo desnudo(c);
+    const QByteArray sql = tv::ConsultaProveedorPorDigitos(postgres).toUtf8();
+    const auto programa = [&] {
         int halladas = 0;
-        t.restart();
         for (const QString& n : numeros) {
             QString a, b, d, e, f, g, h, i, j;
             halladas += !ventana.BuscarCodigoProveedor(QString(), n, a, b, d, e, f, g, h, i, j).isEmpty();
         }
-        const qint64 nsPrograma = t.nsecsElapsed();
-        const QByteArray sql = tv::ConsultaProveedorPorDigitos(postgres).toUtf8();
-        void* h = nullptr;
-        sqlite3_stmt* st = nullptr;
-        if (postgres) {
-            h = c.nativeHandle();
-            PQclear(PQprepare(static_cast<PGconn*>(h), "tv_bench_proveedor", sql.constData(), 1, nullptr));
-        } else {
-            sqlite3_prepare_v2(static_cast<sqlite3*>(c.nativeHandle()), sql.constData(), int(sql.size()), &st, nullptr);
-            h = st;
+        return halladas;
+    };
+    const auto bare = [&] {
+        int halladas = 0;
+        for (const QString& n : numeros) {
+            if (!desnudo.correr({sql, {tv::FrmCliEventual::SoloDigitos(n).toUtf8()}})) return -1;
+            halladas += desnudo.filas > 0;
         }
-        int bare = 0;
-        t.restart();
-        for (const QString& n : numeros) bare += proveedorBare(postgres, h, n) > 0;
-        const qint64 nsBare = t.nsecsElapsed();
-        if (postgres) PQclear(PQexec(static_cast<PGconn*>(h), "DEALLOCATE tv_bench_proveedor"));
-        else sqlite3_finalize(st);
-        if (vuelta == 0) continue;
-        std::printf("%s %d accounts: supplier match, %lld look-ups, %.3f ms per look-up; bare %.3f ms; ratio %.2f (found %d and %d)\n",
-                    nombre, g_accounts, qlonglong(numeros.size()), nsPrograma / 1e6 / numeros.size(),
-                    nsBare / 1e6 / numeros.size(), double(nsPrograma) / double(nsBare), halladas, bare);
+        return halladas;
+    };
+    if (!alternarYJuzgar(nombre, "supplier match by document within 1.5x the bare indexed query", "supplier match",
+                         int(numeros.size()), programa, bare)) {
+        std::fprintf(stderr, "%s: supplier match: %s\n", nombre, qPrintable(desnudo.error));
+        return false;
     }
+    return true;
 }
 
 int medir(const char* nombre, const QString& texto) {
@@ -161,31 +128,34 @@ int medir(const char* nombre, const QString& texto) {
     const QStringList numeros = tecleados(c, int(qint64(g_accounts) * 70 / 100));
     std::printf("%s: plan: %s\n", nombre, qPrintable(plan(c, postgres)));
 
-    for (int vuelta = 0; vuelta < 2; ++vuelta) {   // the first warms the caches
+    // The bare look-up as the program's: the number, then its other form when the first finds nothing.
+    benchdb::Desnudo desnudo(c);
+    const QByteArray sql = tv::ConsultaDocumento(postgres, true).toUtf8();
+    const auto una = [&](const QString& numero) {
+        const QString t = numero.trimmed();
+        return desnudo.correr({sql, {tv::DigitosDocumento(t).toUtf8(), t.toUtf8()}}) ? int(desnudo.filas > 0) : -1;
+    };
+    const auto programa = [&] {
         int halladas = 0;
-        t.restart();
         for (const QString& n : numeros) halladas += !tv::BuscarPorDocumento(true, n).isEmpty();
-        const qint64 nsPrograma = t.nsecsElapsed();
-        const QByteArray sql = tv::ConsultaDocumento(postgres, true).toUtf8();
-        auto* pg = postgres ? static_cast<PGconn*>(c.nativeHandle()) : nullptr;
-        sqlite3_stmt* st = nullptr;
-        if (postgres) PQclear(PQprepare(pg, "tv_bench_documento", sql.constData(), 2, nullptr));
-        else sqlite3_prepare_v2(static_cast<sqlite3*>(c.nativeHandle()), sql.constData(), int(sql.size()), &st, nullptr);
-        int bare = 0;
-        t.restart();
+        return halladas;
+    };
+    const auto bare = [&] {
+        int halladas = 0;
         for (const QString& n : numeros) {
-            if (postgres) bare += buscarBare(n, [&](const QString& x) { return pgUna(pg, x); }) > 0;
-            else bare += buscarBare(n, [&](const QString& x) { return sqliteUna(st, x); }) > 0;
+            int r = una(n);
+            if (r == 0) r = una(tv::DocumentoOtraForma(n.trimmed()));
+            if (r < 0) return -1;
+            halladas += r;
         }
-        const qint64 nsBare = t.nsecsElapsed();
-        if (postgres) PQclear(PQexec(pg, "DEALLOCATE tv_bench_documento"));
-        else sqlite3_finalize(st);
-        if (vuelta == 0) continue;
-        std::printf("%s %d accounts: %lld look-ups, %.3f ms per look-up; bare %.3f ms; ratio %.2f (found %d and %d)\n", nombre,
-                    g_accounts, qlonglong(numeros.size()), nsPrograma / 1e6 / numeros.size(), nsBare / 1e6 / numeros.size(),
-                    double(nsPrograma) / double(nsBare), halladas, bare);
+        return halladas;
+    };
+    if (!alternarYJuzgar(nombre, "customer look-up by document within 1.5x the bare indexed query", "customer look-up",
+                         int(numeros.size()), programa, bare)) {
+        std::fprintf(stderr, "%s: look-up: %s\n", nombre, qPrintable(desnudo.error));
+        return 1;
     }
-    medirProveedores(nombre, c, postgres);
+    if (!medirProveedores(nombre, c, postgres)) return 1;
     // The way it ran before: the trimmed number compared on every account.
     t.restart();
     const int antes = 5;
@@ -202,6 +172,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     tv::session().gUsuarioLogeado = QStringLiteral("ADMIN");
-    return benchdb::enAmbosMotores(app.arguments(), QStringLiteral("--accounts="), g_accounts, QStringLiteral("documento"),
-                                   QStringLiteral("tv_bench_doc"), generate, medir);
+    for (const QString& a : app.arguments())
+        if (a.startsWith(QLatin1String("--rounds=")) && a.mid(9).toInt() > 0) g_rondas = a.mid(9).toInt();
+    const int r = benchdb::enAmbosMotores(app.arguments(), QStringLiteral("--accounts="), g_accounts, QStringLiteral("documento"),
+                                          QStringLiteral("tv_bench_doc"), generate, medir);
+    return r ? r : benchveredicto::incumplidas() ? 1 : 0;
 }

@@ -1,14 +1,17 @@
 // Spreadsheet export of account rows: the program's export (column types, formats, shading,
 // widths, the finished file moved into place) against bare libxlsxwriter writing the same cells
-// with the same formats, in the same run, with the ratio between the two. Both stream in
-// constant memory; the peak memory the export adds is printed for two row counts, to show it
-// does not grow with the rows.
+// with the same formats, in alternating rounds of one run, with the median ratio between the two.
+// Both stream in constant memory; the peak memory the export adds is measured for a tenth of the
+// rows and for all of them, to show it does not grow with the rows.
+// Goals: within 2 times the bare writer; memory flat in the row count (ten times the rows add at
+// most 1.5 times the memory, and at least 1 MB is allowed for).
 //
-//   bench_export [--rows=N] [benchmark flags]     (default 100,000 rows of 10 columns)
+//   bench_export [--rows=N] [--rounds=N]     (default 100,000 rows of 10 columns, 7 rounds)
+//   TV_BENCH_EXPORT_ROWS=N   the same as --rows
 #include "common/export/exportacion.h"
 #include "platform/db/recordset.h"
 #include "platform/variant.h"
-#include <benchmark/benchmark.h>
+#include "veredicto.h"
 #include <xlsxwriter.h>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -18,6 +21,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -187,22 +192,6 @@ bool exportarDirecto(int n, const QString& destino) {
     return workbook_close(wb) == LXW_NO_ERROR;
 }
 
-void BM_export_core(benchmark::State& st) {
-    datos(g_rows);
-    const QString destino = g_dir->filePath("nucleo.xlsx");
-    for (auto _ : st)
-        if (!exportarNucleo(g_rows, destino)) st.SkipWithError("export failed");
-    st.counters["rows/s"] = benchmark::Counter(double(g_rows), benchmark::Counter::kIsIterationInvariantRate);
-}
-
-void BM_export_bare(benchmark::State& st) {
-    datos(g_rows);
-    const QString destino = g_dir->filePath("directo.xlsx");
-    for (auto _ : st)
-        if (!exportarDirecto(g_rows, destino)) st.SkipWithError("export failed");
-    st.counters["rows/s"] = benchmark::Counter(double(g_rows), benchmark::Counter::kIsIterationInvariantRate);
-}
-
 // Peak resident memory (kB) while `f` runs, above what was resident before it.
 long picoDurante(const std::function<void()>& f) {
     auto leer = [](const char* clave) {
@@ -218,43 +207,48 @@ long picoDurante(const std::function<void()>& f) {
     return leer("VmHWM:") - antes;
 }
 
-// Collects the mean times and prints the ratio after the usual report.
-class Informe : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> tiempos;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.aggregate_name.empty() || r.aggregate_name == "mean") tiempos[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
-
-BENCHMARK(BM_export_core)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_export_bare)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    for (int i = 1; i < argc; ++i)
+    int rondas = 7;
+    for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--rows=", 7) == 0) g_rows = std::atoi(argv[i] + 7);
+        if (std::strncmp(argv[i], "--rounds=", 9) == 0) rondas = std::max(1, std::atoi(argv[i] + 9));
+    }
     if (const char* e = std::getenv("TV_BENCH_EXPORT_ROWS")) g_rows = std::atoi(e);
+    g_rows = std::max(g_rows, 10);
     QTemporaryDir dir;
     g_dir = &dir;
-    benchmark::Initialize(&argc, argv);
-    Informe informe;
-    benchmark::RunSpecifiedBenchmarks(&informe);
-    const double nucleo = informe.tiempos["BM_export_core"], directo = informe.tiempos["BM_export_bare"];
-    if (nucleo > 0 && directo > 0)
-        std::printf("\nexport of %d rows x 10 columns: core / bare libxlsxwriter = %.2f\n", g_rows, nucleo / directo);
-
-    // Memory the export adds while it writes, for a tenth of the rows and for all of them (the
-    // rows themselves are in memory before it starts).
+    const QString nucleo = dir.filePath("nucleo.xlsx"), directo = dir.filePath("directo.xlsx");
+    datos(g_rows);
+    // Memory the export adds while it writes, first for a tenth of the rows and then for all of
+    // them, before anything else has run (the rows themselves are in memory before it starts).
+    // What the first leaves free serves the second: growing with the rows, the second would add
+    // about nine times the first; flat, nothing.
     const int pocas = qMax(1, g_rows / 10);
     datos(pocas);
-    const long kPocas = picoDurante([&] { exportarNucleo(pocas, dir.filePath("m1.xlsx")); });
-    const long kTodas = picoDurante([&] { exportarNucleo(g_rows, dir.filePath("m2.xlsx")); });
-    std::printf("peak memory added by the export: %d rows %ld kB, %d rows %ld kB\n", pocas, kPocas, g_rows, kTodas);
-    benchmark::Shutdown();
-    return 0;
+    const long kPocas = std::max(0L, picoDurante([&] { exportarNucleo(pocas, dir.filePath("m1.xlsx")); }));
+    const long kTodas = std::max(0L, picoDurante([&] { exportarNucleo(g_rows, dir.filePath("m2.xlsx")); }));
+    std::printf("peak memory added by the export: %d rows %ld kB, then %d rows %ld kB more\n", pocas, kPocas, g_rows, kTodas);
+    benchveredicto::veredicto("bench_export", "-", "memory flat: 10x the rows add at most 1.5x the memory",
+                              double(kPocas + kTodas) / double(std::max(kPocas, 1024L)), 1.5, "x");
+
+    // One of each first, not counted: the allocator's first pages, the files' first blocks.
+    if (!exportarNucleo(g_rows, nucleo) || !exportarDirecto(g_rows, directo)) {
+        std::fprintf(stderr, "export failed\n");
+        return 1;
+    }
+    bool ok = true;
+    const benchveredicto::Rondas r = benchveredicto::alternar(
+        rondas, [&] { return exportarNucleo(g_rows, nucleo); }, [&] { return exportarDirecto(g_rows, directo); }, &ok);
+    if (!ok) {
+        std::fprintf(stderr, "export failed\n");
+        return 1;
+    }
+    std::printf("export of %d rows x 10 columns, median of %d alternating rounds: program %.1f ms, bare libxlsxwriter %.1f ms\n",
+                g_rows, rondas, r.medianaPrograma(), r.medianaDesnudo());
+    benchveredicto::veredicto("bench_export", "-", "export within 2x bare libxlsxwriter", r.razon(), 2.0, "x");
+
+    return benchveredicto::incumplidas() ? 1 : 0;
 }

@@ -1,10 +1,12 @@
 // The map contact picker's "Agregar al Mapa" on the generated company: its page of 4,000 accounts
 // handed one by one to the map window's list (the grid's highlight moving on each row, every
 // addition read from VT_PARA_MAPAS and the list renumbered), against the same 4,000 reads of the
-// view rows through the bare backend (prepared, stepped, every column read). Prints both times,
-// their ratio (goal: within 1.5x) and the statements per added account (goal: one).
+// view rows through the bare backend (the read prepared once, then bound and stepped, every column
+// read in its type), in alternating rounds. Prints both medians, their ratio (goal: within 1.5x)
+// and the statements per added account (goal: one).
 //
-//   bench_mapas [--accounts=N] [--only-postgres]   (N accounts in the company, default 100,000)
+//   bench_mapas [--accounts=N] [--rounds=N] [--only-postgres]   (N accounts in the company, default
+//   100,000; 7 rounds)
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
 #include "benchdb.h"
 #include "controls/grid/tvdbgridm.h"
@@ -17,9 +19,9 @@
 #include "platform/db/batchobserver.h"
 #include "platform/db/connection.h"
 #include "platform/msgbox.h"
+#include "veredicto.h"
 #include <QApplication>
-#include <QElapsedTimer>
-#include <algorithm>
+#include <QFile>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -27,17 +29,13 @@
 namespace {
 
 int g_accounts = 100000;
+int g_rondas = 7;
 
 bool generar(const QString& texto, QString* error) {
     tv::demo::Options o;
     o.accounts = g_accounts;
     o.adminPassword = QStringLiteral("bench");
     return benchdb::generarEmpresa(texto, o, error);
-}
-
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 int medir(const char* etiqueta, const QString& texto) {
@@ -65,33 +63,32 @@ int medir(const char* etiqueta, const QString& texto) {
     std::vector<benchdb::Bare> bare;
     for (const Sentencia& st : enviadas)
         for (benchdb::Bare& b : benchdb::bareOf(c, st.sql, st.valores, st.nativa)) bare.push_back(std::move(b));
-    std::int64_t bytes = 0;
-    if (!benchdb::runBare(c, bare, bytes, &error)) {
-        std::fprintf(stderr, "bare: %s\n", qPrintable(error));
-        return 1;
-    }
-
-    std::vector<double> propio, desnudo;
-    QElapsedTimer total;
-    total.start();
-    while (propio.size() < 5 || total.elapsed() < 2000) {
+    benchdb::Desnudo desnudo(c);
+    const auto programa = [&] { return picker.AgregarFilasAlMapa() == n; };
+    const auto leer = [&] {
+        for (const benchdb::Bare& b : bare)
+            if (!desnudo.correr(b)) return false;
+        return true;
+    };
+    // A map window of its own for each sending, made before the clock starts.
+    const auto ventanaNueva = [] {
         tv::descargarFrmMapa();
         tv::frmMapa();
-        QElapsedTimer t;
-        t.start();
-        picker.AgregarFilasAlMapa();
-        propio.push_back(double(t.nsecsElapsed()) / 1e6);
-        t.restart();
-        benchdb::runBare(c, bare, bytes);
-        desnudo.push_back(double(t.nsecsElapsed()) / 1e6);
+    };
+    bool ok = true;
+    benchveredicto::alternar(1, programa, leer, &ok, ventanaNueva);   // warms both up
+    const benchveredicto::Rondas r = ok ? benchveredicto::alternar(g_rondas, programa, leer, &ok, ventanaNueva) : benchveredicto::Rondas{};
+    if (!ok) {
+        std::fprintf(stderr, "%s: %s\n", etiqueta, desnudo.error.isEmpty() ? "the sending changed" : qPrintable(desnudo.error));
+        return 1;
     }
-    const double ms = mediana(propio), msBare = mediana(desnudo);
-    const double ratio = msBare > 0 ? ms / msBare : 0;
     const double porCuenta = n > 0 ? double(sentencias) / n : 0;
-    const bool dentro = ratio <= 1.5 && porCuenta <= 1.0;
-    std::printf("%-9s Agregar al Mapa: %d grid rows sent, %d rows in the map list, %.2f statements per account "
-                "(goal 1), %.2f ms, bare %zu reads %.2f ms, ratio %.2f (goal 1.50)%s\n",
-                etiqueta, n, filasMapa, porCuenta, ms, bare.size(), msBare, ratio, dentro ? "" : "  OVER");
+    std::printf("%-9s Agregar al Mapa: %d grid rows sent, %d rows in the map list, %.2f statements per account, "
+                "median of %d rounds %.2f ms, bare %zu reads %.2f ms\n",
+                etiqueta, n, filasMapa, porCuenta, g_rondas, r.medianaPrograma(), bare.size(), r.medianaDesnudo());
+    benchveredicto::veredicto("bench_mapas", etiqueta, "Agregar al Mapa of a 4,000-row page within 1.5x the bare reads",
+                              r.razon(), 1.5, "x");
+    benchveredicto::veredicto("bench_mapas", etiqueta, "one statement per added account", porCuenta, 1.0, "statements");
     if (pagina != n) std::printf("%-9s (the page held %d rows)\n", etiqueta, pagina);
     tv::descargarFrmPrincipalMapas();
     tv::descargarFrmMapa();
@@ -104,7 +101,10 @@ int medir(const char* etiqueta, const QString& texto) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (!qEnvironmentVariableIsSet("TV_KEY_FILE")) qputenv("TV_KEY_FILE", QByteArray(TV_BENCH_CACHE_DIR) + "/key");
-    return benchdb::enAmbosMotores(app.arguments(), QStringLiteral("--accounts="), g_accounts, QStringLiteral("mapas"),
-                                   QStringLiteral("tv_bench_mapas"), generar, medir);
+    if (!qEnvironmentVariableIsSet("TV_KEY_FILE")) qputenv("TV_KEY_FILE", QFile::encodeName(benchdb::carpetaCache() + "/key"));
+    for (const QString& a : app.arguments())
+        if (a.startsWith(QLatin1String("--rounds=")) && a.mid(9).toInt() > 0) g_rondas = a.mid(9).toInt();
+    const int r = benchdb::enAmbosMotores(app.arguments(), QStringLiteral("--accounts="), g_accounts, QStringLiteral("mapas"),
+                                          QStringLiteral("tv_bench_mapas"), generar, medir);
+    return r ? r : benchveredicto::incumplidas() ? 1 : 0;
 }

@@ -2,10 +2,11 @@
 // statement the source dialog saves (the dialog shown and accepted, the file read into the
 // connection's private database, one row of the list per record with the list renumbered and the
 // window yielding to its events after each), against the bare cost of reading the same file with
-// the same reader and appending its rows to the list without renumbering. Prints both times and
-// their ratio (goal: within 2x).
+// the same reader and appending its rows to the list without renumbering, in alternating rounds.
+// Prints both medians and their ratio (goal: within 2x).
 //
-//   bench_mapas_archivo [--rows=N] [--only-postgres]   (N rows in the file, default 20,000)
+//   bench_mapas_archivo [--rows=N] [--rounds=N] [--only-postgres]   (N rows in the file, default
+//   20,000; 7 rounds)
 //   TV_BENCH_PG="host=... port=... user=..."   also measure with the settings on that PostgreSQL server
 #include "benchdb.h"
 #include "common/store/config.h"
@@ -15,23 +16,17 @@
 #include "maps/frmmapa.h"
 #include "maps/listamapa.h"
 #include "platform/db/lectoresarchivo.h"
+#include "veredicto.h"
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
 int g_filas = 20000;
-
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+int g_rondas = 7;
 
 bool escribirCsv(const QString& ruta) {
     QFile f(ruta);
@@ -69,27 +64,22 @@ int medir(const char* motor, const QString& texto) {
                  QStringLiteral("select * from (\r\n Select [Razon Social] as Nombre,\r[Domicilio] as Direccion,\r"
                                 "[Localidad],\r[Provincia],\r[Tipo] as Mantenimiento from [padron#csv]\r\n) a"));
 
-    std::vector<double> importar, bare;
-    // The first round only warms up (the allocator's first pages, the dialog's first load).
-    for (int vuelta = 0; vuelta < 8; ++vuelta) {
-        tv::descargarFrmMapa();
+    const auto importar = [&] {
         tv::FrmMapa& m = tv::frmMapa();
         aceptarAlMostrarse();
-        QElapsedTimer reloj;
-        reloj.start();
         m.CmdLeer_Click();
-        importar.push_back(reloj.nsecsElapsed() / 1e6);
-        if (m.lista().filas() != g_filas) {
-            std::fprintf(stderr, "%s: the import added %d rows of %d\n", motor, m.lista().filas(), g_filas);
-            return 1;
-        }
-
-        tv::descargarFrmMapa();
+        if (m.lista().filas() == g_filas) return true;
+        std::fprintf(stderr, "%s: the import added %d rows of %d\n", motor, m.lista().filas(), g_filas);
+        return false;
+    };
+    const auto leerYAgregar = [&] {
         tv::FrmMapa& b = tv::frmMapa();
-        reloj.restart();
         tv::db::lectores::Tabla t;
         QString error;
-        if (!tv::db::lectores::leerTexto(ruta, t, &error)) return 1;
+        if (!tv::db::lectores::leerTexto(ruta, t, &error)) {
+            std::fprintf(stderr, "%s: %s\n", motor, qPrintable(error));
+            return false;
+        }
         for (const QVariantList& fila : std::as_const(t.filas)) {
             QStringList textos;
             textos << fila.at(0).toString() << fila.at(1).toString() << QString() << fila.at(2).toString()
@@ -97,16 +87,24 @@ int medir(const char* motor, const QString& texto) {
             for (int c = 5; c < tv::maps::ListaMapa::kColumnas; ++c) textos << QString();
             b.lista().agregar(textos, false);
         }
-        bare.push_back(reloj.nsecsElapsed() / 1e6);
-        if (vuelta == 0) {
-            importar.clear();
-            bare.clear();
-        }
-    }
+        return true;
+    };
+    // A map window of its own for each side, made before the clock starts.
+    const auto ventanaNueva = [] {
+        tv::descargarFrmMapa();
+        tv::frmMapa();
+    };
+    bool ok = true;
+    // The first round only warms up (the allocator's first pages, the dialog's first load).
+    benchveredicto::alternar(1, importar, leerYAgregar, &ok, ventanaNueva);
+    const benchveredicto::Rondas r = ok ? benchveredicto::alternar(g_rondas, importar, leerYAgregar, &ok, ventanaNueva)
+                                        : benchveredicto::Rondas{};
     tv::descargarFrmMapa();
-    const double i = mediana(importar), n = mediana(bare);
-    std::printf("%-10s import of %d rows: %8.1f ms   read + append: %8.1f ms   ratio %.2fx (goal: within 2x)\n", motor,
-                g_filas, i, n, i / n);
+    if (!ok) return 1;
+    std::printf("%-10s import of %d rows: %8.1f ms   read + append: %8.1f ms (medians of %d rounds)\n", motor, g_filas,
+                r.medianaPrograma(), r.medianaDesnudo(), g_rondas);
+    benchveredicto::veredicto("bench_mapas_archivo", motor, "import of the file within 2x reading it and appending its rows",
+                              r.razon(), 2.0, "x");
     return 0;
 }
 
@@ -123,8 +121,11 @@ int main(int argc, char** argv) {
         return benchdb::generarEmpresa(texto, o, error);
     };
     QStringList args = app.arguments();
-    for (const QString& a : args)
+    for (const QString& a : args) {
         if (a.startsWith(QLatin1String("--rows="))) g_filas = qMax(1, a.mid(7).toInt());
-    return benchdb::enAmbosMotores(args, QStringLiteral("--accounts="), cuentas, QStringLiteral("mapas_archivo"),
-                                   QStringLiteral("bench_mapas_archivo"), generar, medir);
+        if (a.startsWith(QLatin1String("--rounds=")) && a.mid(9).toInt() > 0) g_rondas = a.mid(9).toInt();
+    }
+    const int r = benchdb::enAmbosMotores(args, QStringLiteral("--accounts="), cuentas, QStringLiteral("mapas_archivo"),
+                                          QStringLiteral("bench_mapas_archivo"), generar, medir);
+    return r ? r : benchveredicto::incumplidas() ? 1 : 0;
 }

@@ -10,7 +10,9 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <string>
+#include <QCoreApplication>
 #include <QDir>
+#include <QLockFile>
 #include <QFile>
 #include <cstdio>
 
@@ -59,32 +61,123 @@ bool alDia(const QString& connectionText) {
     return abrirConEsquema(c, connectionText);
 }
 
+QString carpetaCache() {
+    const QString elegida = qEnvironmentVariable("TV_BENCH_CACHE");
+    return elegida.isEmpty() ? QStringLiteral(TV_BENCH_CACHE_DIR) : elegida;
+}
+
+namespace {
+
+// The files of a SQLite database: the file and the journals beside it.
+void quitarBase(const QString& file) {
+    for (const char* sufijo : {"", "-journal", "-wal", "-shm"}) QFile::remove(file + QLatin1String(sufijo));
+}
+
+// A company that exists is used as it is, brought up to the program's schema.
+QString usarSqlite(const QString& file) { return alDia(sqliteConnectionText(file)) ? file : QString(); }
+
+} // namespace
+
 QString sqliteCompany(const QString& stem, const Generador& generar) {
-    const QString dir = QStringLiteral(TV_BENCH_CACHE_DIR);
+    const QString dir = carpetaCache();
     QDir().mkpath(dir);
     const QString file = QStringLiteral("%1/%2.sqlite").arg(dir, stem);
-    if (QFile::exists(file)) return alDia(sqliteConnectionText(file)) ? file : QString();
-    const QString partial = QStringLiteral("%1/%2.partial.sqlite").arg(dir, stem);
-    QFile::remove(partial);
+    if (QFile::exists(file)) return usarSqlite(file);
+    // One run generates a company; another that wants it meanwhile waits for it. A lock whose
+    // process has gone is taken over.
+    QLockFile lock(QStringLiteral("%1/%2.lock").arg(dir, stem));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0)) {
+        std::fprintf(stderr, "waiting for another run generating %s\n", qPrintable(stem));
+        if (!lock.lock()) {
+            std::fprintf(stderr, "sqlite: cannot lock %s\n", qPrintable(lock.fileName()));
+            return {};
+        }
+    }
+    if (QFile::exists(file)) return usarSqlite(file);
+    // Under the lock no other run is writing this company: what partial files remain are from
+    // runs that stopped half-way.
+    for (const QString& viejo : QDir(dir).entryList({stem + QStringLiteral(".partial*")}, QDir::Files))
+        QFile::remove(dir + "/" + viejo);
+    const QString partial = QStringLiteral("%1/%2.partial-%3.sqlite").arg(dir, stem).arg(QCoreApplication::applicationPid());
+    quitarBase(partial);
     QString error;
     if (!generar(sqliteConnectionText(partial), &error)) {
         std::fprintf(stderr, "sqlite: %s\n", qPrintable(error));
+        quitarBase(partial);
         return {};
     }
-    QFile::rename(partial, file);
+    // rename(2) puts the whole file in place at once.
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(file).constData()) != 0) {
+        std::fprintf(stderr, "sqlite: cannot rename %s\n", qPrintable(partial));
+        quitarBase(partial);
+        return {};
+    }
+    quitarBase(partial);   // journals a generator left beside it
     return file;
 }
 
+namespace {
+
+// A session on the server's "postgres" database that holds the advisory lock of one company's
+// generation while it lives.
+class CerrojoPg {
+public:
+    CerrojoPg(const QString& pg, const QString& name) : c(PQconnectdb((pg + " dbname=postgres").toUtf8().constData())) {
+        const QByteArray clave = ("tv_bench:" + name).toUtf8();
+        const char* valores[] = {clave.constData()};
+        PGresult* r = PQstatus(c) == CONNECTION_OK
+                          ? PQexecParams(c, "SELECT pg_try_advisory_lock(hashtext($1))", 1, nullptr, valores, nullptr, nullptr, 0)
+                          : nullptr;
+        tomado = r && PQresultStatus(r) == PGRES_TUPLES_OK && PQgetvalue(r, 0, 0)[0] == 't';
+        PQclear(r);
+        if (!tomado && PQstatus(c) == CONNECTION_OK) {
+            std::fprintf(stderr, "waiting for another run generating %s\n", qPrintable(name));
+            r = PQexecParams(c, "SELECT pg_advisory_lock(hashtext($1))", 1, nullptr, valores, nullptr, nullptr, 0);
+            tomado = PQresultStatus(r) == PGRES_TUPLES_OK;
+            PQclear(r);
+        }
+        if (!tomado) std::fprintf(stderr, "postgres: %s", PQerrorMessage(c));
+    }
+    ~CerrojoPg() { PQfinish(c); }   // the lock goes with the session
+    CerrojoPg(const CerrojoPg&) = delete;
+    CerrojoPg& operator=(const CerrojoPg&) = delete;
+    bool tomado = false;
+private:
+    PGconn* c;
+};
+
+bool existeBasePg(const QString& pg, const QString& name, bool& existe) {
+    return pgAdmin(pg, "SELECT 1 FROM pg_database WHERE datname = " + quoted(name), &existe);
+}
+
+} // namespace
+
 QString postgresCompany(const QString& pg, const QString& name, const Generador& generar) {
     bool exists = false;
-    if (!pgAdmin(pg, "SELECT 1 FROM pg_database WHERE datname = " + quoted(name), &exists)) return {};
+    if (!existeBasePg(pg, name, exists)) return {};
     if (exists) return alDia(pgConnectionText(pg, name)) ? pgConnectionText(pg, name) : QString();
-    const QString partial = name + "_partial";
-    pgAdmin(pg, "DROP DATABASE IF EXISTS " + partial + " WITH (FORCE)");
+    CerrojoPg cerrojo(pg, name);
+    if (!cerrojo.tomado || !existeBasePg(pg, name, exists)) return {};
+    if (exists) return alDia(pgConnectionText(pg, name)) ? pgConnectionText(pg, name) : QString();
+    // Under the lock, partial databases of this company are from runs that stopped half-way.
+    const QString prefijo = name + "_partial";
+    PGconn* admin = PQconnectdb((pg + " dbname=postgres").toUtf8().constData());
+    const QByteArray p = prefijo.toUtf8();
+    const char* valores[] = {p.constData()};
+    PGresult* r = PQexecParams(admin, "SELECT datname FROM pg_database WHERE left(datname, length($1)) = $1", 1, nullptr, valores,
+                               nullptr, nullptr, 0);
+    QStringList viejas;
+    for (int i = 0; PQresultStatus(r) == PGRES_TUPLES_OK && i < PQntuples(r); ++i) viejas << QString::fromUtf8(PQgetvalue(r, i, 0));
+    PQclear(r);
+    PQfinish(admin);
+    for (const QString& v : viejas) pgAdmin(pg, "DROP DATABASE IF EXISTS " + v + " WITH (FORCE)");
+    const QString partial = prefijo + "_" + QString::number(QCoreApplication::applicationPid());
     if (!pgAdmin(pg, "CREATE DATABASE " + partial + " TEMPLATE template0 ENCODING 'UTF8'")) return {};
     QString error;
     if (!generar(pgConnectionText(pg, partial), &error)) {
         std::fprintf(stderr, "postgres: %s\n", qPrintable(error));
+        pgAdmin(pg, "DROP DATABASE IF EXISTS " + partial + " WITH (FORCE)");
         return {};
     }
     if (!pgAdmin(pg, "ALTER DATABASE " + partial + " RENAME TO " + name)) return {};
@@ -192,127 +285,6 @@ bool abrirSesion(const QString& connectionText) {
     s.gUsuarioLogeado = QStringLiteral("ADMIN");
     s.gDB->OpenServerADODB(false, 3, connectionText, false, false);
     return s.gDB->gOpenFlag;
-}
-
-std::vector<Bare> bareOf(tv::db::Connection& c, const QString& sql, const QVariantList& params, bool native) {
-    const bool pg = c.backend() == tv::db::Backend::PostgreSQL;
-    std::vector<Bare> out;
-    for (QString s : native ? QStringList{sql} : c.rewrite(sql)) {
-        if (pg) {   // "?" marks as PostgreSQL numbers them (none stand inside literals here)
-            QString o;
-            int k = 0;
-            bool quoted = false;
-            for (QChar ch : s) {
-                if (ch == '\'') quoted = !quoted;
-                if (ch == '?' && !quoted) o += "$" + QString::number(++k);
-                else o += ch;
-            }
-            s = o;
-        }
-        Bare b{s.toUtf8(), {}};
-        if (b.sql.contains(pg ? "$1" : "?"))
-            for (const QVariant& v : params) b.params.push_back(tv::db::parameterText(v).toUtf8());
-        out.push_back(std::move(b));
-    }
-    return out;
-}
-
-bool runBare(tv::db::Connection& c, const std::vector<Bare>& stmts, std::int64_t& bytes, QString* error) {
-    const bool pg = c.backend() == tv::db::Backend::PostgreSQL;
-    for (const Bare& p : stmts) {
-        if (!pg) {
-            auto* db = static_cast<sqlite3*>(c.nativeHandle());
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, p.sql.constData(), int(p.sql.size()), &st, nullptr) != SQLITE_OK) {
-                if (error) *error = QString::fromUtf8(sqlite3_errmsg(db));
-                return false;
-            }
-            for (size_t i = 0; i < p.params.size(); ++i)
-                sqlite3_bind_text(st, int(i + 1), p.params[i].constData(), int(p.params[i].size()), SQLITE_STATIC);
-            const int n = sqlite3_column_count(st);
-            while (sqlite3_step(st) == SQLITE_ROW)
-                for (int i = 0; i < n; ++i) {
-                    const unsigned char* s = sqlite3_column_text(st, i);
-                    if (s) bytes += std::int64_t(std::string(reinterpret_cast<const char*>(s), size_t(sqlite3_column_bytes(st, i))).size());
-                }
-            sqlite3_finalize(st);
-        } else {
-            auto* pc = static_cast<PGconn*>(c.nativeHandle());
-            std::vector<const char*> vals;
-            for (const QByteArray& b : p.params) vals.push_back(b.constData());
-            PGresult* r = vals.empty() ? PQexec(pc, p.sql.constData())
-                                       : PQexecParams(pc, p.sql.constData(), int(vals.size()), nullptr, vals.data(), nullptr, nullptr, 0);
-            if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK) {
-                if (error) *error = QString::fromUtf8(PQresultErrorMessage(r));
-                PQclear(r);
-                return false;
-            }
-            const int rows = PQntuples(r), n = PQnfields(r);
-            for (int row = 0; row < rows; ++row)
-                for (int i = 0; i < n; ++i)
-                    if (!PQgetisnull(r, row, i)) bytes += std::int64_t(std::string(PQgetvalue(r, row, i), size_t(PQgetlength(r, row, i))).size());
-            PQclear(r);
-        }
-    }
-    return true;
-}
-
-Desnudo::~Desnudo() {
-    for (auto& [k, st] : sqlite) sqlite3_finalize(static_cast<sqlite3_stmt*>(st));
-}
-
-bool Desnudo::correr(const Bare& b) {
-    const std::string key(b.sql.constData(), size_t(b.sql.size()));
-    if (c.backend() == tv::db::Backend::SQLite) {
-        auto* db = static_cast<sqlite3*>(c.nativeHandle());
-        void*& guardado = sqlite[key];
-        auto* st = static_cast<sqlite3_stmt*>(guardado);
-        if (!st) {
-            if (sqlite3_prepare_v2(db, b.sql.constData(), int(b.sql.size()), &st, nullptr) != SQLITE_OK) {
-                error = QString::fromUtf8(sqlite3_errmsg(db));
-                sqlite.erase(key);
-                return false;
-            }
-            guardado = st;
-        }
-        sqlite3_reset(st);
-        for (size_t i = 0; i < b.params.size(); ++i)
-            sqlite3_bind_text(st, int(i + 1), b.params[i].constData(), int(b.params[i].size()), SQLITE_STATIC);
-        const int n = sqlite3_column_count(st);
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            for (int i = 0; i < n; ++i) {
-                sqlite3_column_text(st, i);
-                bytes += sqlite3_column_bytes(st, i);
-            }
-        if (rc != SQLITE_DONE) error = QString::fromUtf8(sqlite3_errmsg(db));
-        return rc == SQLITE_DONE;
-    }
-    auto* pc = static_cast<PGconn*>(c.nativeHandle());
-    std::string& nombre = pg[key];
-    if (nombre.empty()) {
-        // Prepared statements live as long as the server session, not this object: a name taken
-        // per object would meet the one an earlier object prepared on the same connection.
-        static std::uint64_t preparadas = 0;
-        nombre = "tv_bare_" + std::to_string(++preparadas);
-        PGresult* r = PQprepare(pc, nombre.c_str(), b.sql.constData(), 0, nullptr);
-        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-        if (!ok) error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
-        PQclear(r);
-        if (!ok) {
-            nombre.clear();
-            return false;
-        }
-    }
-    std::vector<const char*> vals;
-    for (const QByteArray& v : b.params) vals.push_back(v.constData());
-    PGresult* r = PQexecPrepared(pc, nombre.c_str(), int(vals.size()), vals.data(), nullptr, nullptr, 0);
-    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK || PQresultStatus(r) == PGRES_COMMAND_OK;
-    if (!ok) error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
-    for (int row = 0; row < PQntuples(r); ++row)
-        for (int i = 0; i < PQnfields(r); ++i) bytes += PQgetlength(r, row, i);
-    PQclear(r);
-    return ok;
 }
 
 } // namespace benchdb

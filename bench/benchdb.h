@@ -1,7 +1,10 @@
 #pragma once
 // The companies the benchmarks measure on: generated once and kept between runs (a SQLite file in
 // the cache folder, a database on the PostgreSQL server of TV_BENCH_PG), written under a partial
-// name and renamed only when complete so that an interrupted generation is never reused.
+// name of the generating process and renamed only when complete, so that an interrupted generation
+// is never reused and runs side by side never take each other's half-made company; a lock (a file
+// beside the SQLite company, an advisory lock on the server) lets one run generate a company while
+// another that wants it waits and then uses it.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -9,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +31,9 @@ bool pgAdmin(const QString& pg, const QString& sql, bool* hasRow = nullptr);
 QString pgConnectionText(const QString& pg, const QString& db);
 // The connection text of the SQLite company in `file`.
 QString sqliteConnectionText(const QString& file);
+
+// The folder the SQLite companies are kept in: $TV_BENCH_CACHE when set, else the build's.
+QString carpetaCache();
 
 // Fills the company the connection text opens.
 using Generador = std::function<bool(const QString& connectionText, QString* error)>;
@@ -67,36 +74,47 @@ bool terminarCarga(tv::db::Connection& c, bool ok, QString* error);
 bool abrirSesion(const QString& connectionText);
 
 // ---- the bare backend, for the ratios ----
+// What a value is, so that the bare side binds it as a developer holding it would: SQLite gets
+// integers and reals as such, both backends get NULL as NULL.
+enum class TipoValor : char { Texto, Entero, Real, Nulo };
 // One statement as the backend gets it: the layer's rewritten text ("?" numbered for PostgreSQL)
-// and its values as text.
+// and its values as text, with their kinds where known (a value without one is text).
 struct Bare {
     QByteArray sql;
     std::vector<QByteArray> params;
+    std::vector<TipoValor> tipos = {};
 };
 // The native statements the layer runs for one of its own (rewritten, unless `native`: the
 // backend's own text); the values go to the one with marks.
 std::vector<Bare> bareOf(tv::db::Connection& c, const QString& sql, const QVariantList& params, bool native = false);
-// Runs them through the backend's own API (SQLite prepared and stepped, libpq), every column of
-// every row read into `bytes`; false with the backend's message on a failure.
+// Runs them through the backend's own API as a careful developer would: each distinct statement
+// prepared once per connection and kept for its later runs (SQLite prepared, bound and stepped;
+// libpq prepared and executed), values bound in their kinds, every column of every row read in its
+// type (integers and reals as numbers, texts by pointer and length) and counted into `bytes`;
+// false with the backend's message on a failure.
 bool runBare(tv::db::Connection& c, const std::vector<Bare>& stmts, std::int64_t& bytes, QString* error = nullptr);
+// Lets go of the statements runBare keeps for this connection (before closing it, so that SQLite
+// can close the file at once).
+void olvidarDesnudas(tv::db::Connection& c);
 
-// The bare backend as a program that repeats its statements runs them: each distinct statement
+class Preparadas;
+// The same bare backend with statements of its own, finalized when it goes: each distinct statement
 // prepared once, then bound and stepped (or executed) for every use; every column of every row
-// read into `bytes`.
+// read in its type into `bytes`.
 class Desnudo {
 public:
-    explicit Desnudo(tv::db::Connection& conexion) : c(conexion) {}
+    explicit Desnudo(tv::db::Connection& conexion);
     ~Desnudo();
     Desnudo(const Desnudo&) = delete;
     Desnudo& operator=(const Desnudo&) = delete;
     // False when the statement could not be prepared or failed, with the backend's message in `error`.
     bool correr(const Bare& b);
     std::int64_t bytes = 0;
+    std::int64_t filas = 0;   // the rows the last statement returned
     QString error;
 private:
     tv::db::Connection& c;
-    std::map<std::string, void*> sqlite;       // statement text -> sqlite3_stmt
-    std::map<std::string, std::string> pg;     // statement text -> prepared name
+    std::unique_ptr<Preparadas> p;
 };
 
 } // namespace benchdb

@@ -31,18 +31,23 @@ double Rondas::razon() const {
     return mediana(r);
 }
 
-Rondas alternar(int rondas, const std::function<bool()>& programa, const std::function<bool()>& desnudo, bool* ok) {
+Rondas alternar(int rondas, const std::function<bool()>& programa, const std::function<bool()>& desnudo, bool* ok,
+                const std::function<void()>& antes) {
     Rondas r;
     bool bien = true;
+    const auto lado = [&](const std::function<bool()>& f, bool& hecho) {
+        if (antes) antes();
+        return ms(f, hecho);
+    };
     for (int i = 0; i < rondas && bien; ++i) {
         bool a = true, b = true;
         double tp = 0, td = 0;
         if (i % 2 == 0) {
-            tp = ms(programa, a);
-            if (a) td = ms(desnudo, b);
+            tp = lado(programa, a);
+            if (a) td = lado(desnudo, b);
         } else {
-            td = ms(desnudo, b);
-            if (b) tp = ms(programa, a);
+            td = lado(desnudo, b);
+            if (b) tp = lado(programa, a);
         }
         bien = a && b;
         if (bien) {
@@ -58,7 +63,7 @@ bool veredicto(const std::string& benchmark, const std::string& motor, const std
                double limite, const std::string& unidad) {
     const bool cumple = cifra <= limite;
     if (!cumple) ++gIncumplidas;
-    std::printf("%-8s %s: %.3g %s (goal <= %.3g %s) %s\n", motor.c_str(), meta.c_str(), cifra, unidad.c_str(), limite,
+    std::printf("%-8s %s: %.4g %s (goal <= %.4g %s) %s\n", motor.c_str(), meta.c_str(), cifra, unidad.c_str(), limite,
                 unidad.c_str(), cumple ? "met" : "NOT MET");
     std::printf("VEREDICTO\t%s\t%s\t%s\t%.3f\t%.3f\t%s\t%s\n", benchmark.c_str(), motor.c_str(), meta.c_str(), cifra,
                 limite, unidad.c_str(), cumple ? "si" : "NO");

@@ -26,9 +26,10 @@ struct Rondas {
 };
 // Runs `programa` and `desnudo` alternately `rondas` times, the side that goes first changing each
 // round, timing each call in milliseconds; a side that returns false stops the rounds and leaves
-// `ok` false.
+// `ok` false. `antes`, when given, runs untimed before each call of either side (a window made
+// afresh, a table emptied).
 Rondas alternar(int rondas, const std::function<bool()>& programa, const std::function<bool()>& desnudo,
-                bool* ok = nullptr);
+                bool* ok = nullptr, const std::function<void()>& antes = {});
 
 // Prints the verdict of one goal, met when figure <= limit; returns whether it is met.
 // `unidad` names the figure: "x" for a ratio, "ms", "s", "lecturas"...

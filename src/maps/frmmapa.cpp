@@ -317,7 +317,8 @@ void FrmMapa::AgregaCuenta(const QString& Cta, const QString& Suc, QString marca
         std::unique_ptr<db::Recordset> rs;
         for (;;) {
             c.errors().clear();
-            rs = c.executeBound(QStringLiteral("SELECT * FROM VT_PARA_MAPAS WHERE codigo = ? AND Sucursal = ?"), {Cta, Suc});
+            // Sent once per added account (a picker page sends thousands): rewritten and planned once.
+            rs = c.executeBoundKept(QStringLiteral("SELECT * FROM VT_PARA_MAPAS WHERE codigo = ? AND Sucursal = ?"), {Cta, Suc});
             if (c.errors().isEmpty()) break;
             const short r = MostrarError(ErrorInfo::fromDb(c.errors().first()), QVariant(), QStringLiteral("AgregaCuenta"));
             if (r == vbRetry) continue;
