@@ -1,11 +1,6 @@
 #include "mail/transporte.h"
-#include "mail/frmenviar.h"
-#include <QFile>
-#include <QLineEdit>
-#include <QRadioButton>
 
 namespace tv {
-
 
 namespace {
 ExportadorReporte& exportador() {
@@ -17,14 +12,9 @@ ExportadorReporte& exportador() {
 void instalarExportadorReporte(ExportadorReporte e) { exportador() = std::move(e); }
 
 bool ServiciosEnviar::exportarReporte(const QString& reporte, const QString& destino, int formato, QString* error) {
-    anotar(QStringLiteral("exportarReporte"), {reporte, destino, QString::number(formato)});
     if (exportador()) return exportador()(reporte, destino, formato, error);
-    if (!guion.exportaOk) {
-        if (error) *error = QStringLiteral("La exportación de reportes no está disponible.");
-        return false;
-    }
-    QFile f(destino);
-    return f.open(QIODevice::WriteOnly) && f.write(guion.contenido) == guion.contenido.size();
+    if (error) *error = QStringLiteral("La exportación de reportes no está disponible.");
+    return false;
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "platform/msgbox.h"
 #include "support/tvtest.h"
 #include "support/consulta_guion.h"
+#include "support/servicios_grabados.h"
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -24,13 +25,13 @@ namespace {
 const QString kMarca = QString::fromUtf8("þ");
 
 // The guide dialog of the printing tools, answered with a choice already made.
-struct GuiaElegida : ServiciosSalidas {
+struct GuiaElegida : tvtest::SalidasGrabadas {
     explicit GuiaElegida(int eleccion) {
         eleccion_.Impresora = eleccion == 1;
         eleccion_.Pantalla = eleccion == 2;
     }
     EleccionGuia FrmGuiaPrint(bool masivo, const QString& codigo) override {
-        ServiciosSalidas::FrmGuiaPrint(masivo, codigo);
+        SalidasGrabadas::FrmGuiaPrint(masivo, codigo);
         return eleccion_;
     }
     EleccionGuia eleccion_;
@@ -45,6 +46,7 @@ class TstAccionesLista : public QObject {
     FrmPrincipalCliNew* lista = nullptr;
     QString elige;          // the text of the row the consult window picks; empty: it is cancelled
     QStringList consultas;  // the statements the consult windows ran
+    tvtest::SalidasGrabadas* salidas = nullptr;   // the outputs the bulk actions asked for
 
     FrmPrincipalCliNew& abrir(bool clientes) {
         delete lista;
@@ -68,11 +70,7 @@ class TstAccionesLista : public QObject {
         for (const msgbox::Shown& s : msgbox::shown()) out << s.prompt;
         return out;
     }
-    QStringList pedidos() {
-        QStringList out;
-        for (const PedidoSalida& p : serviciosSalidas().pedidos()) out << (QStringList{p.salida} + p.datos).join('|');
-        return out;
-    }
+    QStringList pedidos() { return salidas->renglones(); }
 
 private slots:
     void initTestCase() {
@@ -124,7 +122,7 @@ private slots:
         msgbox::clearShown();
         inputbox::stopScripting();
         inputbox::scriptAnswers({});
-        instalarServiciosSalidas(nullptr);
+        salidas = tvtest::instalar<tvtest::SalidasGrabadas>(instalarServiciosSalidas);
     }
     void cleanup() {
         delete lista;
@@ -336,7 +334,7 @@ private slots:
         QFETCH(int, guia);
         QFETCH(QStringList, pedidos);
         QFETCH(QStringList, mensajes);
-        if (guia) instalarServiciosSalidas(std::make_unique<GuiaElegida>(guia));
+        if (guia) salidas = tvtest::instalar<GuiaElegida>(instalarServiciosSalidas, guia);
         FrmPrincipalCliNew& l = abrir(clientes);
         marcar(l, cuentas);
         emit l.TvDbGridA1()->cmbAccionClick(accion);
@@ -355,7 +353,7 @@ private slots:
         emit l.TvDbGridA1()->cmbAccionClick(accion);
         QCOMPARE(pedidos(), QStringList{"FrmEnviar|usuarios@empresa.com|"});
         session().gDB->gUsuario = "OTRO";
-        serviciosSalidas().olvidarPedidos();
+        salidas->olvidarPedidos();
         emit l.TvDbGridA1()->cmbAccionClick(accion);
         QCOMPARE(pedidos(), QStringList{"FrmEnviar|ventas@empresa.com|"});
     }

@@ -9,6 +9,7 @@
 #include "data/programa.h"
 #include "data/session.h"
 #include "platform/msgbox.h"
+#include "support/servicios_grabados.h"
 #include "support/tvtest.h"
 #include "ui/fields/dll_texto.h"
 #include "ventanaweb_fixture.h"
@@ -20,12 +21,12 @@ using namespace tv;
 namespace {
 
 // The quick entry window as a user who accepts it after the taxpayer register filled its boxes.
-class CliEventualAceptado : public ServiciosVentanas {
+class CliEventualAceptado : public tvtest::VentanasGrabadas {
 public:
     bool aceptar = false;
     CajasVentana recibidas;
     bool FrmCliEventual(bool EsDesdeMaestro, bool esCliente, CajasVentana& txtFields) override {
-        ServiciosVentanas::FrmCliEventual(EsDesdeMaestro, esCliente, txtFields);
+        VentanasGrabadas::FrmCliEventual(EsDesdeMaestro, esCliente, txtFields);
         recibidas = txtFields;
         if (!aceptar) return false;
         const char* const registro[][2] = {{"CONTACTO", "Padron SA"}, {"CALLE", "Rivadavia 900"}, {"CPOSTAL", "1002"},
@@ -50,6 +51,7 @@ class TstBarra2 : public QObject {
     QTemporaryDir programas;
     FrmMaClientes* ficha = nullptr;
     CliEventualAceptado* ventanas = nullptr;
+    tvtest::SalidasGrabadas* salidasPedidas = nullptr;   // the outputs the command bar asked for
     PaginasAgencias paginas;
 
     // A stand-in for a program of the suite: writes each argument on a line of <name>.args.
@@ -81,16 +83,6 @@ class TstBarra2 : public QObject {
         }
         return *ficha;
     }
-    static QStringList registrados(const QList<PedidoSalida>& p) {
-        QStringList out;
-        for (const auto& x : p) out << (QStringList{x.salida} + x.datos).join('|');
-        return out;
-    }
-    static QStringList registrados(const QList<PedidoVentana>& p) {
-        QStringList out;
-        for (const auto& x : p) out << (QStringList{x.ventana} + x.datos).join('|');
-        return out;
-    }
 
 private slots:
     void initTestCase() {
@@ -121,7 +113,7 @@ private slots:
             QFile::remove(programas.path() + "/" + p + ".args");
         }
         setCarpetaPrograma(programas.path() + "/");
-        instalarServiciosSalidas(nullptr);
+        salidasPedidas = tvtest::instalar<tvtest::SalidasGrabadas>(instalarServiciosSalidas);
         auto v = std::make_unique<CliEventualAceptado>();
         ventanas = v.get();
         instalarServiciosVentanas(std::move(v));
@@ -200,8 +192,8 @@ private slots:
         FrmMaClientes& f = abrir(clientes);
         msgbox::clearShown();
         emit f.UtilLum2->click(tag);
-        QCOMPARE(registrados(serviciosSalidas().pedidos()), salidas);
-        QCOMPARE(registrados(ventanas->pedidos()), pedidosVentanas);
+        QCOMPARE(salidasPedidas->renglones(), salidas);
+        QCOMPARE(ventanas->renglones(), pedidosVentanas);
         QStringList avisos;
         for (const auto& m : msgbox::shown()) avisos << m.prompt;
         QCOMPARE(avisos, aviso.isEmpty() ? QStringList() : QStringList{aviso});
@@ -276,8 +268,8 @@ private slots:
         FrmMaClientes& f = abrir(true);
         f.ponerTexto("CODIGO", codigo);
         f.UtilLum2_click("IMPRIMIRSOBRE");
-        QCOMPARE(serviciosSalidas().pedidos().size(), 1);
-        QCOMPARE(serviciosSalidas().pedidos().first().datos.value(1), formula);
+        QCOMPARE(salidasPedidas->pedidos().size(), 1);
+        QCOMPARE(salidasPedidas->pedidos().first().datos.value(1), formula);
     }
 
     // The message's sender: the database login's user row decides when there is one.
@@ -301,8 +293,8 @@ private slots:
         session().gCache->olvidar();
         FrmMaClientes& f = abrir(true);
         f.UtilLum2_click("EMAIL");
-        QCOMPARE(serviciosSalidas().pedidos().size(), 1);
-        QCOMPARE(serviciosSalidas().pedidos().first().datos.value(0), remitente);
+        QCOMPARE(salidasPedidas->pedidos().size(), 1);
+        QCOMPARE(salidasPedidas->pedidos().first().datos.value(0), remitente);
     }
 
     // Accepted, the quick entry window's boxes come back to the card (country fixed to 1, the
@@ -336,7 +328,7 @@ private slots:
     void shortcuts() {
         FrmMaClientes& f = abrir(false);
         for (int tecla : {114, 116, 117}) f.Form_KeyDown(tecla, 1);
-        QStringList v = registrados(ventanas->pedidos());
+        QStringList v = ventanas->renglones();
         for (QString& x : v) x = x.section('|', 0, 0);
         QCOMPARE(v, QStringList{"FrmCliEventual"});
         QCOMPARE(paginas.abiertas.size(), 2);

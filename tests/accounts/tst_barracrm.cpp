@@ -8,6 +8,7 @@
 #include "data/cachesesion.h"
 #include "data/session.h"
 #include "platform/msgbox.h"
+#include "support/servicios_grabados.h"
 #include "support/tvtest.h"
 #include "ui/fields/dll_texto.h"
 #include "ventanaweb_fixture.h"
@@ -41,6 +42,7 @@ class TstBarraCRM : public QObject {
     tvtest::CompanyDb company;
     FrmMaClientes* ficha = nullptr;
     CliEventualRespuesta* ventanas = nullptr;
+    tvtest::SalidasGrabadas* salidasPedidas = nullptr;   // the outputs the command bar asked for
     PaginasAgencias paginas;
 
     FrmMaClientes& abrir() {
@@ -75,7 +77,7 @@ private slots:
                      "('110301000002', 'O''1')");
         session().gCache->olvidar();
         session().gUsuarioLogeado = "ANA";
-        instalarServiciosSalidas(nullptr);
+        salidasPedidas = tvtest::instalar<tvtest::SalidasGrabadas>(instalarServiciosSalidas);
         auto v = std::make_unique<CliEventualRespuesta>();
         ventanas = v.get();
         instalarServiciosVentanas(std::move(v));
@@ -200,7 +202,7 @@ private slots:
         QCOMPARE(a->toolTip(), tip);
         a->trigger();
         QStringList pedidas;
-        for (const auto& p : serviciosSalidas().pedidos()) pedidas << p.salida;
+        for (const auto& p : salidasPedidas->pedidos()) pedidas << p.llamada;
         QCOMPARE(pedidas, salidas);
         QCOMPARE(paginas.abiertas, web);
         QCOMPARE(company.scalar("SELECT COUNT(*) FROM aux_Maps WHERE USUARIO = 'ANA'").toInt(), filasMapa);
@@ -211,9 +213,7 @@ private slots:
         FrmMaClientes& f = abrir();
         f.TxtSucursal->setText("2");
         f.MostrarEnMapa();
-        QStringList pedidas;
-        for (const auto& p : serviciosSalidas().pedidos()) pedidas << (QStringList{p.salida} + p.datos).join('|');
-        QCOMPARE(pedidas, (QStringList{"AgregaCuenta|110301000009|2", "CmdGenera"}));
+        QCOMPARE(salidasPedidas->renglones(), (QStringList{"AgregaCuenta|110301000009|2", "CmdGenera"}));
         QCOMPARE(f.NombreAuxMaps, f.FiltroMapa);
     }
 };

@@ -14,6 +14,7 @@
 #include "platform/msgbox.h"
 #include "modal_fixture.h"
 #include "support/negarescrituras.h"
+#include "support/servicios_grabados.h"
 #include "support/tvtest.h"
 #include "ui/fields/dll_texto.h"
 #include <QApplication>
@@ -36,9 +37,12 @@ QString ll(const QString& tabla, int op, const QStringList& claves) {
     return tabla + " " + QString::number(op) + " " + claves.join('|');
 }
 
+// The replication double each test installs.
+tvtest::PropagacionGrabada* propagada = nullptr;
+
 Llamadas hechas() {
     Llamadas l;
-    for (const LlamadaPropagacion& c : propagacionFicha().llamadas()) {
+    for (const LlamadaPropagacion& c : propagada->llamadas()) {
         l << (c.rutina == "ActualizaGEmpresas" ? QString() : c.rutina + " ") + ll(c.tabla, c.operacion, c.claves);
     }
     return l;
@@ -57,8 +61,6 @@ class TstContactos : public QObject {
     tvtest::ErrorLogFolder log;
     frmMA_CONTACTOS* ventana = nullptr;
     QList<std::pair<QString, QString>> triggers;
-
-    PropagacionFicha& propagacion() { return propagacionFicha(); }
 
     // The card as the account card opens it: for a stored contact, or (contacto empty) for a new
     // one with the number typed and confirmed with Enter.
@@ -115,8 +117,7 @@ private slots:
         company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('C0001', 'Ferreteria Sur', 'CL'), "
                      "('C0002', 'Bulonera Norte', 'CL'), ('P0001', 'Aceros SA', 'PR'), ('D''1', 'O''Higgins SRL', 'CL')");
         company.exec("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('   1', 'Buenos Aires'), ('   2', 'Cordoba')");
-        instalarPropagacionFicha(nullptr);
-        propagacion().olvidarLlamadas();
+        propagada = tvtest::instalar<tvtest::PropagacionGrabada>(instalarPropagacionFicha);
         msgbox::stopScripting();
         msgbox::setHandler([](const msgbox::Shown& m) { return msgbox::defaultAnswer(m.style); });
         msgbox::clearShown();
@@ -124,6 +125,8 @@ private slots:
     void cleanup() {
         delete ventana;
         ventana = nullptr;
+        instalarPropagacionFicha(nullptr);
+        propagada = nullptr;
         for (const auto& t : std::as_const(triggers)) tvtest::negarEscrituras(session().gDB->gCnn(), t.first, false, {t.second});
         triggers.clear();
         msgbox::stopScripting();

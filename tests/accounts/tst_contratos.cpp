@@ -9,6 +9,7 @@
 #include "controls/toolbar/utillum.h"
 #include "platform/msgbox.h"
 #include "platform/procesadortexto.h"
+#include "support/servicios_grabados.h"
 #include "support/tvtest.h"
 #include "ficha_fixture.h"
 #include "ui/fields/dll_texto.h"
@@ -68,7 +69,7 @@ class TstContratos : public QObject {
     tvtest::CompanyDb company;
     QTemporaryDir dir;
     FrmMaClientes* ficha = nullptr;
-    ServiciosContratoWeb* web = nullptr;
+    tvtest::ContratoWebGrabado* web = nullptr;
 
 public:
     QLineEdit* c(int i) { return ficha->contrato(i); }
@@ -154,9 +155,7 @@ private slots:
                      "(9, 'Carla Diaz', 'carla@alfa.com', '4321-0000', '15-999', 'Gerente', '110301000001')");
         company.exec("INSERT INTO MA_CONTACTOS_CUENTAS (IDCONTACTO, CUENTA) VALUES (7, '110301000001'), (8, '110301000002'), "
                      "(9, '110301000001')");
-        auto w = std::make_unique<ServiciosContratoWeb>();
-        web = w.get();
-        instalarServiciosContratoWeb(std::move(w));
+        web = tvtest::instalar<tvtest::ContratoWebGrabado>(instalarServiciosContratoWeb);
         msgbox::stopScripting();
         msgbox::setHandler([](const msgbox::Shown& s) { return (s.style & 7) == vbYesNo ? int(vbYes) : msgbox::defaultAnswer(s.style); });
         msgbox::clearShown();

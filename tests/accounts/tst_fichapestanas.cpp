@@ -15,6 +15,7 @@
 #include "platform/dialogoarchivos.h"
 #include "platform/msgbox.h"
 #include "ui/fields/dll_texto.h"
+#include "support/servicios_grabados.h"
 #include "support/tvtest.h"
 #include "ficha_fixture.h"
 #include "support/negarescrituras.h"
@@ -60,6 +61,7 @@ class TstFichaPestanas : public QObject {
     tvtest::CompanyDb company;
     QTemporaryDir carpeta;
     FrmMaClientes* ficha = nullptr;
+    tvtest::PropagacionGrabada* propagacion = nullptr;   // what the saves hand on
     int respuestaSiNo = vbYes;
     QString negada;   // "table|statement" a trigger refuses
 
@@ -154,8 +156,7 @@ private slots:
                      "('" + kCuentaA + "', 'Mitre', 'Lanus', '   1', '   1', '20301000015', '   7'), "
                      "('" + kCuentaB + "', 'Sarmiento', 'Lanus', '   1', '   1', '20301000023', NULL)");
         company.exec("INSERT INTO VT_TA_CPTE (CODIGO, Descripcion) VALUES ('FC', 'Factura')");
-        instalarPropagacionFicha(nullptr);
-        propagacionFicha().olvidarLlamadas();
+        propagacion = tvtest::instalar<tvtest::PropagacionGrabada>(instalarPropagacionFicha);
         instalarServiciosFicha(nullptr);
         respuestaSiNo = vbYes;
         msgbox::stopScripting();
@@ -174,6 +175,8 @@ private slots:
             negada.clear();
         }
         instalarServiciosFicha(nullptr);
+        instalarPropagacionFicha(nullptr);
+        propagacion = nullptr;
         dialogoarchivos::stopScripting();
         msgbox::stopScripting();
         inputbox::stopScripting();
@@ -566,7 +569,7 @@ private slots:
                  vinculos);
         QCOMPARE(company.scalar("SELECT COUNT(*) FROM MA_CONTACTOS").toInt(), 2);
         QStringList r;
-        for (const LlamadaPropagacion& l : propagacionFicha().llamadas())
+        for (const LlamadaPropagacion& l : propagacion->llamadas())
             r << l.tabla + "|" + QString::number(l.operacion) + "|" + l.claves.join('|');
         QCOMPARE(r, QStringList(replicado).replaceInStrings("#", juan));
         // The list shows what is stored.

@@ -4,6 +4,7 @@
 #include "accounts/card/frmmaclientes.h"
 #include "accounts/card/propagacion.h"
 #include "accounts/propagation/propagacioncuentas.h"
+#include "support/servicios_grabados.h"
 #include "common/text/moneda.h"
 #include "common/config_fixture.h"
 #include "controls/toolbar/utillum.h"
@@ -34,12 +35,12 @@ using namespace tv;
 namespace {
 
 // Records, with each call, whether a transaction was still open.
-class PropagacionVista : public PropagacionFicha {
+class PropagacionVista : public tvtest::PropagacionGrabada {
 public:
     QList<int> niveles;
     bool ActualizaGEmpresas(const QString& t, int op, const QStringList& k) override {
         niveles << session().gDB->gCnn().transactionLevel();
-        return PropagacionFicha::ActualizaGEmpresas(t, op, k);
+        return PropagacionGrabada::ActualizaGEmpresas(t, op, k);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "data/session.h"
 #include "platform/msgbox.h"
 #include "support/menuemergente.h"
+#include "support/servicios_grabados.h"
 #include "support/tvtest.h"
 #include <QApplication>
 #include <QBoxLayout>
@@ -56,6 +57,7 @@ class TstSaldos : public QObject {
     Q_OBJECT
     tvtest::CompanyDb company;
     FrmMaClientes* ficha = nullptr;
+    tvtest::ComprobantesGrabados* comprobantes = nullptr;   // the voucher printing the tab asks
     QLocale antes;
 
     FrmMaClientes& abrir(bool clientes) {
@@ -142,11 +144,13 @@ private slots:
         msgbox::stopScripting();
         msgbox::setHandler([](const msgbox::Shown& s) { return msgbox::defaultAnswer(s.style); });
         msgbox::clearShown();
-        serviciosComprobantes().olvidarPedidos();
+        comprobantes = tvtest::instalar<tvtest::ComprobantesGrabados>(instalarServiciosComprobantes);
     }
     void cleanup() {
         delete ficha;
         ficha = nullptr;
+        instalarServiciosComprobantes(nullptr);
+        comprobantes = nullptr;
         msgbox::stopScripting();
         QLocale::setDefault(antes);
     }
@@ -236,8 +240,8 @@ private slots:
         QVERIFY(ficha->CmdReimprimir->isEnabled());
         ficha->CmdReimprimir_Click();
         ficha->CmdReimprimir_Click();
-        const PedidoSalida esperado{"ImprimirComprobanteGenerico", {"RC  ", "000100000001X", kCliente, "20/01/2026"}};
-        QCOMPARE(serviciosComprobantes().pedidos(), QList<PedidoSalida>({esperado, esperado}));
+        const tvtest::Pedido esperado{"ImprimirComprobanteGenerico", {"RC  ", "000100000001X", kCliente, "20/01/2026"}};
+        QCOMPARE(comprobantes->pedidos(), QList<tvtest::Pedido>({esperado, esperado}));
         QCOMPARE(msgbox::shown().size(), 2);   // not available yet, each time
         QVERIFY(msgbox::shown().first().prompt.contains("todavía no está disponible"));
 
@@ -414,7 +418,7 @@ private slots:
         if (creditos) v.LvwCreditos_MouseDown(boton, 0, 0, 0);
         else v.LvwPendientes_MouseDown(boton, 0, 0, 0);
         QStringList vistas;
-        for (const PedidoSalida& p : serviciosComprobantes().pedidos()) vistas << p.salida + ":" + p.datos.join(",");
+        for (const tvtest::Pedido& p : comprobantes->pedidos()) vistas << p.llamada + ":" + p.datos.join(",");
         QCOMPARE(vistas, llamadas);
         QCOMPARE(msgbox::shown().size(), llamadas.isEmpty() ? 0 : 1);
     }

@@ -2,6 +2,7 @@
 // the hand-over to the replicas after the commit only.
 #include "articulos_fixture.h"
 #include "accounts/card/propagacion.h"
+#include "support/servicios_grabados.h"
 #include "articles/codigosarticulo.h"
 #include "common/business/thumbnails.h"
 #include "common/scripts/consultasegura.h"
@@ -98,10 +99,12 @@ class TstGrabarArticulo : public QObject {
     Q_OBJECT
     tvtest::EmpresaArticulos e;
 
+    tvtest::PropagacionGrabada* propagacion = nullptr;
+
     // The window with the real save (the fixture records it) and a recording replication.
     FrmArtAlta& ventana() {
         instalarServiciosArticulo(nullptr);
-        instalarPropagacionFicha(std::make_unique<PropagacionFicha>());
+        propagacion = tvtest::instalar<tvtest::PropagacionGrabada>(instalarPropagacionFicha);
         FrmArtAlta& f = e.ventana();
         f.inicializa();
         return f;
@@ -214,7 +217,7 @@ private slots:
         if (articulo.contains("  UD")) QCOMPARE(texto(e.company.scalar("SELECT Descripcion FROM V_TA_Unidad WHERE IdUnidad = '  UD'")), "UNIDAD");
         // Only the row as it finally stands goes to the replicas, once.
         const QList<LlamadaPropagacion> esperadas{{"ActualizaGEmpresas", "V_MA_ARTICULOS", 2, {"'" + c + "'"}}};
-        QCOMPARE(propagacionFicha().llamadas(), esperadas);
+        QCOMPARE(propagacion->llamadas(), esperadas);
     }
 
     // An article the window names: updated in place, its price row kept in its currency.
@@ -262,7 +265,7 @@ private slots:
         const QString precio = articulo.section("p=", 1).section(';', 0, 0);
         comprobar(QString("SELECT PRECIO1, IDMONEDA FROM V_MA_Precios WHERE IdArticulo = '%1' AND TIPOLISTA = 'V'").arg(codigo),
                   "p=" + precio + ";m=   2");
-        QCOMPARE(propagacionFicha().llamadas().size(), 1);
+        QCOMPARE(propagacion->llamadas().size(), 1);
     }
 
     // The new code is another article's barcode (of any of its units): refused, nothing written.
@@ -285,7 +288,7 @@ private slots:
         QCOMPARE(cuenta("SELECT COUNT(*) FROM V_MA_Precios"), precios);
         QCOMPARE(cuenta("SELECT COUNT(*) FROM V_TA_Unidad WHERE Descripcion = 'Caja'"), 0);
         QCOMPARE(f.caja("Descripcion")->text(), QString("Nuevo"));
-        QVERIFY(propagacionFicha().llamadas().isEmpty());
+        QVERIFY(propagacion->llamadas().isEmpty());
     }
 
     // A statement failing late (the price row meets a row already there) undoes the code row and
@@ -301,7 +304,7 @@ private slots:
         QCOMPARE(cuenta(QString("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(fit("1", 25))), 0);
         QCOMPARE(cuenta("SELECT COUNT(*) FROM V_TA_Unidad WHERE Descripcion = 'Caja'"), 0);
         QCOMPARE(f.caja("Codigo")->text(), QString("555"));
-        QVERIFY(propagacionFicha().llamadas().isEmpty());
+        QVERIFY(propagacion->llamadas().isEmpty());
     }
 
     // A failure at any row the save writes, creating or updating: the database stays as it was,
@@ -341,7 +344,7 @@ private slots:
             f.inicializa();
             llenar(f, cajas);
             msgbox::clearShown();
-            propagacionFicha().olvidarLlamadas();
+            propagacion->olvidarLlamadas();
             falla.en(n);
             f.AltaArticulos();
             if (!f.HayError) break;
@@ -352,11 +355,11 @@ private slots:
                 QVERIFY2(tabla(kTablasEscritas[i]) == antes[i], qPrintable(ronda + kTablasEscritas[i] + " changed"));
             for (const auto& [campo, valor] : pares(cajas))
                 if (!campo.startsWith("desc:") && campo != "IdTipo") QCOMPARE(f.caja(campo)->text(), valor);
-            QVERIFY(propagacionFicha().llamadas().isEmpty());
+            QVERIFY(propagacion->llamadas().isEmpty());
         }
         falla.en(0);
         QVERIFY2(n - 1 >= minimo, qPrintable(QString("only %1 rows written").arg(n - 1)));
-        QCOMPARE(propagacionFicha().llamadas().size(), 1);
+        QCOMPARE(propagacion->llamadas().size(), 1);
         QCOMPARE(cuenta("SELECT COUNT(*) FROM V_TA_Rubros WHERE DESCRIPCION = 'Herramientas'"), 1);
     }
 
@@ -459,7 +462,7 @@ private slots:
             for (int i = 0; i < 5; ++i) QVERIFY2(!archivo(QString("thumbs%1/MAR001.bmp").arg(i)), qPrintable(QString::number(i)));
             QCOMPARE(texto(ruta), QString("<null>"));
         }
-        QCOMPARE(propagacionFicha().llamadas().size(), 1);
+        QCOMPARE(propagacion->llamadas().size(), 1);
     }
 
     // A code another program takes between the allocation and the insert: the insert's duplicate

@@ -1,4 +1,5 @@
 #include "grid_fixture.h"
+#include "support/testdb.h"
 #include "support/tvtest.h"
 #include "platform/msgbox.h"
 #include "platform/variant.h"
@@ -489,19 +490,37 @@ private slots:
         tv::msgbox::scriptAnswers({});
     }
 
-    // The server gone for good while a page is read: the operator is asked in Spanish, with the
-    // server's own words as the detail, and giving up leaves the page on view and its number.
+    // The server gone while a page is read: the operator is asked in Spanish, with the server's
+    // own words as the detail and Retry or Cancel; Cancel leaves the page on view and the pager
+    // naming it, and Retry once the server is back reads the page asked for. On SQLite the
+    // database file taken away stands for the server; on PostgreSQL a server of the test's own is
+    // stopped under the open session (the shared test server stays up for the others).
     void lostServerAsksInSpanish() {
-        if (tvtest::backend() != tv::db::Backend::SQLite) QSKIP("a database file taken away stands for the server");
+        const bool sqlite = tvtest::backend() == tv::db::Backend::SQLite;
         QTemporaryDir dir;
         const QString archivo = dir.filePath("PROPIA.sqlite");
+        std::unique_ptr<tvtest::PrivatePgServer> srv;
         tv::db::Connection c;
-        c.createDatabase = true;
-        QVERIFY(c.open(tv::db::conntext::item("Data Source", "sqlite:" + archivo)));
+        if (sqlite) {
+            c.createDatabase = true;
+            QVERIFY(c.open(tv::db::conntext::item("Data Source", "sqlite:" + archivo)));
+        } else {
+            srv = std::make_unique<tvtest::PrivatePgServer>();
+            QVERIFY(srv->start());
+            QVERIFY(srv->createDatabase("paginas"));
+            QVERIFY(c.open(srv->connectionText("paginas")));
+        }
         QVERIFY(c.exec("CREATE TABLE T_PAGINAS (ID int NOT NULL PRIMARY KEY, N varchar(10) NULL)"));
         for (int i = 1; i <= 25; ++i) c.executeBound("INSERT INTO T_PAGINAS (ID, N) VALUES (?, ?)", {i, QString::number(i)});
         QVERIFY(c.errors().isEmpty());
         c.createDatabase = false;   // opened again, it finds the file or fails
+        auto quitar = [&] {
+            if (!sqlite) return srv->stop();
+            c.close();
+            return QFile::rename(archivo, archivo + ".fuera");
+        };
+        auto devolver = [&] { return sqlite ? QFile::rename(archivo + ".fuera", archivo) : srv->start(); };
+
         GridEngine e(GridVariant::tvDbGrid());
         e.setConnection(&c);
         e.PageSize = 10;
@@ -511,21 +530,42 @@ private slots:
         QCOMPARE(e.UltimaPagina, 3);
         const QStringList primera = gridtest::gridColumn(e, "ID");
         const QString etiqueta = e.lblPaginas;
-        c.close();
-        QVERIFY(QFile::rename(archivo, archivo + ".fuera"));
+        QVERIFY(quitar());
         tv::msgbox::clearShown();
         tv::msgbox::scriptAnswers({tv::vbCancel});
         e.cmdSiguiente_Click();
         QCOMPARE(tv::msgbox::shown().size(), 1);
-        const QString aviso = tv::msgbox::shown().first().prompt;
-        QVERIFY2(aviso.startsWith("Se perdió la conexión con el servidor de la base de datos.\r\n¿Reintentar la lectura?"
-                                  "\r\n\r\nDetalle del servidor: "),
-                 qPrintable(aviso));
-        QVERIFY(!aviso.section("Detalle del servidor: ", 1).trimmed().isEmpty());
-        QCOMPARE(tv::msgbox::shown().first().style & 0xF, int(tv::vbRetryCancel));
+        const tv::msgbox::Shown aviso = tv::msgbox::shown().first();
+        QVERIFY2(aviso.prompt.startsWith("Se perdió la conexión con el servidor de la base de datos.\r\n¿Reintentar la lectura?"
+                                         "\r\n\r\nDetalle del servidor: "),
+                 qPrintable(aviso.prompt));
+        const QString detalle = aviso.prompt.section("Detalle del servidor: ", 1).trimmed();
+        QVERIFY(!detalle.isEmpty());
+        // On PostgreSQL the detail is the server's own message, not a text of ours in its place.
+        if (!sqlite) QVERIFY2(!detalle.startsWith(QString::fromUtf8("Se perdió")), qPrintable(detalle));
+        QCOMPARE(aviso.style & 0xF, int(tv::vbRetryCancel));
+        QCOMPARE(aviso.title, QString("Conexión a la base de datos"));
         QCOMPARE(e.PaginaActual, 1);
+        QCOMPARE(e.UltimaPagina, 3);
         QCOMPARE(e.lblPaginas, etiqueta);
         QCOMPARE(gridtest::gridColumn(e, "ID"), primera);
+
+        // Asked again, the operator brings the server back and retries: the next page shows.
+        bool devuelto = false;
+        tv::msgbox::clearShown();
+        tv::msgbox::setHandler([&](const tv::msgbox::Shown&) {
+            devuelto = devolver();
+            return int(tv::vbRetry);
+        });
+        e.cmdSiguiente_Click();
+        QVERIFY(devuelto);
+        QCOMPARE(tv::msgbox::shown().size(), 1);
+        QCOMPARE(tv::msgbox::shown().first().style & 0xF, int(tv::vbRetryCancel));
+        QCOMPARE(e.PaginaActual, 2);
+        QCOMPARE(gridtest::gridColumn(e, "ID"),
+                 QStringList({"11", "12", "13", "14", "15", "16", "17", "18", "19", "20"}));
+        QVERIFY(e.lblPaginas != etiqueta);
+        tv::msgbox::stopScripting();
         tv::msgbox::scriptAnswers({});
     }
 

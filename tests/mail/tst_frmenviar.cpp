@@ -15,6 +15,7 @@
 #include "mail/transporte.h"
 #include "platform/db/batchobserver.h"
 #include "support/consulta_guion.h"
+#include "support/servicios_grabados.h"
 #include "support/servidorhttp.h"
 #include <QCheckBox>
 #include <QClipboard>
@@ -48,9 +49,12 @@ void abrirComoLaFicha(const QString& de, const QString& para, const QString& asu
     f.Show(false);
 }
 
+// The export double each test installs.
+tvtest::EnviarGrabado* enviar = nullptr;
+
 QStringList pedidosDe(const QString& llamada) {
     QStringList out;
-    for (const PedidoEnviar& p : serviciosEnviar().pedidos())
+    for (const tvtest::Pedido& p : enviar->pedidos())
         if (p.llamada == llamada) out << p.datos.join('|');
     return out;
 }
@@ -93,7 +97,7 @@ private slots:
         session().gParametroAdicional.clear();
         company.clear({"TA_CONFIGURACION", "TA_USUARIOS", "V_MA_EMAILMOV", "MA_CONTACTOS", "MA_CONTACTOS_CUENTAS",
                        "MA_CUENTASADIC", "MA_CUENTAS"});
-        instalarServiciosEnviar(nullptr);
+        enviar = tvtest::instalar<tvtest::EnviarGrabado>(instalarServiciosEnviar);
         msgbox::stopScripting();
         msgbox::setHandler([](const msgbox::Shown& s) { return msgbox::defaultAnswer(s.style); });
         msgbox::clearShown();
@@ -101,6 +105,8 @@ private slots:
     void cleanup() {
         olvidarForm();
         Lib_ClsCons3::setAntesDeMostrar({});
+        instalarServiciosEnviar(nullptr);
+        enviar = nullptr;
     }
     void cleanupTestCase() { olvidarForm(); }
 
@@ -287,8 +293,8 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             rutas << f.fileName();
         }
-        serviciosEnviar().guion.exportaOk = exporta;
-        serviciosEnviar().guion.contenido = contenido;
+        enviar->guion.exportaOk = exporta;
+        enviar->guion.contenido = contenido;
         F().archAdjunto = rutas.join(';');
         F().EnvioManual = true;
         F().ventana();

@@ -131,7 +131,6 @@ private slots:
         const QString link = s.LinkContratoWeb("0042", "37", QString());
         QVERIFY2(link.startsWith("https://ayuda.com.ar/ac/contract_file?id=") && link.endsWith("&ib=106&idc=37"),
                  qPrintable(link));
-        QCOMPARE(s.pedidos().size(), 0);
         // No site: the clerk is told, the box stays empty.
         company.exec("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'HELPDESK_URL'");
         msgbox::setHandler([](const msgbox::Shown& m) { return msgbox::defaultAnswer(m.style); });

@@ -3,34 +3,17 @@
 
 namespace tv {
 
-void ServiciosComprobantes::ImprimirComprobanteGenerico(const QString& TC, const QString& IdComprobante,
-                                                        const QString& Cuenta, const QString& Fecha) {
-    anotar(QStringLiteral("ImprimirComprobanteGenerico"), {TC, IdComprobante, Cuenta, Fecha});
-}
+void ServiciosComprobantes::ImprimirComprobanteGenerico(const QString&, const QString&, const QString&, const QString&) {}
 
-bool ServiciosComprobantes::ArmarAuxCpte(const QString& TC, const QString& Sucursal, const QString& Numero,
-                                         const QString& Letra, const QString& Complemento, int Modo,
-                                         const QStringList& Textos, bool Bandera) {
-    anotar(QStringLiteral("ArmarAuxCpte"), QStringList{TC, Sucursal, Numero, Letra, Complemento, QString::number(Modo)} +
-                                                Textos + QStringList{Bandera ? QStringLiteral("True") : QStringLiteral("False")});
+bool ServiciosComprobantes::ArmarAuxCpte(const QString&, const QString&, const QString&, const QString&, const QString&,
+                                         int, const QStringList&, bool) {
     return true;
 }
 
-void ServiciosComprobantes::CargarItemsCobranza(const QString& TC, const QString& Sucursal, const QString& Numero,
-                                                const QString& Letra, const QString& Cuenta, QStringList& Items,
-                                                int Cantidad, int ItemsPorPagina) {
-    anotar(QStringLiteral("CargarItemsCobranza"), {TC, Sucursal, Numero, Letra, Cuenta, Items.join(QLatin1Char('|')),
-                                                   QString::number(Cantidad), QString::number(ItemsPorPagina)});
-}
+void ServiciosComprobantes::CargarItemsCobranza(const QString&, const QString&, const QString&, const QString&,
+                                                const QString&, QStringList&, int, int) {}
 
-int ServiciosComprobantes::ImprimirComprobante(const Impresion& i) {
-    auto si = [](bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); };
-    anotar(QStringLiteral("ImprimirComprobante"),
-           {i.TC, i.IdComprobante, i.IdComplemento, i.Reporte, i.Ordenes.join(QLatin1Char('|')), i.Formula,
-            i.Formulas.join(QLatin1Char('|')), QString::number(i.Destino), si(i.TodosDelTipo), i.Fecha, i.ArchivoReporte,
-            si(i.UnaCopia)});
-    return 0;
-}
+int ServiciosComprobantes::ImprimirComprobante(const Impresion&) { return 0; }
 
 namespace {
 std::unique_ptr<ServiciosComprobantes>& instalados() {

@@ -2,11 +2,8 @@
 // The voucher printing the balances tab and the pending-vouchers window call: show a voucher of
 // the statement, fill the print work tables for one voucher and print it, and the receipt hook.
 // The printing itself belongs to another part of the program, which installs its own services at
-// start-up. Until then the installed services only record, in order, what they were asked
-// (nothing is printed or written) and `disponible()` is false, so the caller can tell the user
-// the option is not available yet.
-#include "accounts/card/salidas.h"
-#include <QList>
+// start-up. Until then the installed services do nothing (nothing is printed or written) and
+// `disponible()` is false, so the caller can tell the user the option is not available yet.
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -22,7 +19,7 @@ inline constexpr int kDestinoMail = 3;
 class ServiciosComprobantes {
 public:
     virtual ~ServiciosComprobantes() = default;
-    // False while the calls are only recorded.
+    // False while the printing is not installed.
     virtual bool disponible() const { return false; }
 
     // Prints (or shows, or mails, as the type is configured) the voucher of type TC (trimmed here)
@@ -52,13 +49,6 @@ public:
     };
     // Returns the accounting flag the print leaves.
     virtual int ImprimirComprobante(const Impresion& i);
-
-    const QList<PedidoSalida>& pedidos() const { return m_pedidos; }
-    void olvidarPedidos() { m_pedidos.clear(); }
-
-protected:
-    void anotar(const QString& llamada, const QStringList& datos) { m_pedidos.append({llamada, datos}); }
-    QList<PedidoSalida> m_pedidos;
 };
 
 ServiciosComprobantes& serviciosComprobantes();

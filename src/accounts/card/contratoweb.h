@@ -2,10 +2,8 @@
 // What the contracts tab asks of the suite's web modules, its file upload and its mail form: the
 // customer's access link to a contract, the upload of the contract's PDF to the web server, and the
 // mail form shown modally with the contract's mail prefilled. Until the parts that build them
-// install their own, the installed services only record, in order, what they were asked (nothing is
-// uploaded or shown), answer what `guion` says, and `disponible()` is false so the card can tell
-// the user.
-#include <QList>
+// install their own, the installed services do nothing (no link, nothing uploaded or shown) and
+// `disponible()` is false so the card can tell the user.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -25,17 +23,10 @@ struct CorreoContrato {
     bool WebBrowser1Visible = false;     // the form's HTML body is shown
 };
 
-struct PedidoContratoWeb {
-    QString llamada;    // "LinkContratoWeb", "uploadAdjuntoWeb", "FrmEnviar"
-    QStringList datos;  // what the caller handed over, in the call's order
-    bool operator==(const PedidoContratoWeb& o) const { return llamada == o.llamada && datos == o.datos; }
-};
-
 class ServiciosContratoWeb {
 public:
     virtual ~ServiciosContratoWeb() = default;
-    // False while the calls are only recorded: true once the upload and the mail form are both
-    // installed (or the recording services are told to answer so).
+    // True once the upload and the mail form are both installed.
     virtual bool disponible() const;
     // Whether the access link is built, which may come before the upload and the mail form.
     virtual bool linkDisponible() const { return disponible(); }
@@ -48,33 +39,17 @@ public:
                                   bool MantenerNombre, bool EsContrato, bool EsPresupuesto);
     // Shows the mail form modally with `correo` prefilled; returns when it closes (sent or not).
     virtual void FrmEnviar(CorreoContrato& correo);
-
-    // What the recording services answer.
-    struct Guion {
-        bool disponible = false;
-        QString link;
-        bool subidaOk = true;
-        // What "the user" does in the mail form (nothing when empty).
-        std::function<void(CorreoContrato&)> usuario;
-    } guion;
-
-    const QList<PedidoContratoWeb>& pedidos() const { return m_pedidos; }
-    void olvidarPedidos() { m_pedidos.clear(); }
-
-protected:
-    void anotar(const QString& llamada, const QStringList& datos) { m_pedidos.append({llamada, datos}); }
-    QList<PedidoContratoWeb> m_pedidos;
 };
 
 ServiciosContratoWeb& serviciosContratoWeb();
 void instalarServiciosContratoWeb(std::unique_ptr<ServiciosContratoWeb> s);
 
 // The mail form, installed on its own at start-up (it lives in a room this one does not reach).
-// Once it is, the contract mail opens it (modally) as well as being recorded.
+// Once it is, the contract mail opens it (modally).
 void instalarCorreoContratoVentana(std::function<void(CorreoContrato&)> ventana);
 
 // The document upload, installed on its own at start-up in the same way. Once it is, the contract
-// uploads go to the web server as well as being recorded, and its answer is the upload's.
+// uploads go to the web server, and its answer is the upload's.
 using SubidaContratoWeb = std::function<bool(const QString& archivoOriginal, const QString& nombreArchivo,
                                              const QString& Ext, bool MantenerNombre, bool EsContrato, bool EsPresupuesto)>;
 void instalarSubidaContratoWeb(SubidaContratoWeb subida);

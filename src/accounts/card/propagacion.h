@@ -3,8 +3,7 @@
 // to the points of sale and the group companies, the copy into the second database, and (inside
 // the save, since it writes the main database) the repricing of a supplier's articles after its
 // discounts changed. The part of the program that does this work installs its own; until then
-// the card uses one that only records the calls, in order, and writes nothing.
-#include <QList>
+// the card uses one that writes nothing and answers that all went well.
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -13,9 +12,10 @@ namespace tv {
 
 class FrmMaClientes;
 
+// One row the card or the contact card hands on to ActualizaGEmpresas after its commit.
 struct LlamadaPropagacion {
-    QString rutina;       // "ActualizaGEmpresas", "AltaCliente", "AltaProveedor", "ActualizarCostosProveedor"
-    QString tabla;        // the table, without the "@ADMIN_" marker
+    QString rutina;       // "ActualizaGEmpresas"
+    QString tabla;        // the table
     int operacion = 0;    // 1 and 2 copy the row (insert or update), 3 deletes it
     QStringList claves;   // the key values, each already an SQL literal, in the table's key order
     bool operator==(const LlamadaPropagacion& o) const {
@@ -35,13 +35,6 @@ public:
     // A supplier's articles repriced on its new discounts; runs inside the save's transaction, on
     // the main connection, and false fails the save.
     virtual bool ActualizarCostosProveedor(FrmMaClientes& ficha);
-
-    const QList<LlamadaPropagacion>& llamadas() const { return m_llamadas; }
-    void olvidarLlamadas() { m_llamadas.clear(); }
-
-protected:
-    void anotar(const QString& rutina, const QString& tabla, int operacion, const QStringList& claves);
-    QList<LlamadaPropagacion> m_llamadas;
 };
 
 PropagacionFicha& propagacionFicha();

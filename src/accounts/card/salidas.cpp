@@ -30,12 +30,10 @@ int ServiciosSalidas::Destino() const { return impresionInstalada() ? impresionI
 
 void ServiciosSalidas::setDestino(int d) {
     m_destino = d;
-    anotar(QStringLiteral("Destino"), {QString::number(d)});
     if (impresionInstalada()) impresionInstalada()->setDestino(d);
 }
 
 void ServiciosSalidas::ImprimirReporte(const QString& reporte, const QStringList& ordenes, const QString& formula) {
-    anotar(QStringLiteral("ImprimirReporte"), QStringList{reporte, formula} + ordenes);
     if (impresionInstalada()) impresionInstalada()->ImprimirReporte(reporte, ordenes, formula);
 }
 
@@ -45,20 +43,17 @@ void instalarSalidaEnviar(std::unique_ptr<SalidaEnviar> s) { enviarInstalada() =
 bool salidaEnviarInstalada() { return enviarInstalada() != nullptr; }
 
 EleccionGuia ServiciosSalidas::FrmGuiaPrint(bool masivo, const QString& codigo) {
-    anotar(QStringLiteral("FrmGuiaPrint"), {masivo ? QStringLiteral("masivo") : QString(), codigo});
     // A choice holds for one showing of the dialog only.
     m_guia = guiaInstalada() ? guiaInstalada()->FrmGuiaPrint(masivo, codigo) : EleccionGuia{};
     return m_guia;
 }
 
 void ServiciosSalidas::FrmEnviar(const QString& remitente, const QString& destinatarios) {
-    anotar(QStringLiteral("FrmEnviar"), {remitente, destinatarios});
     if (enviarInstalada()) enviarInstalada()->FrmEnviar(remitente, destinatarios, QString(), QString());
 }
 
 void ServiciosSalidas::FrmEnviar(const QString& remitente, const QString& destinatarios, const QString& asunto,
                                  const QString& numeroWhatsapp) {
-    anotar(QStringLiteral("FrmEnviar"), {remitente, destinatarios, asunto, numeroWhatsapp});
     if (enviarInstalada()) enviarInstalada()->FrmEnviar(remitente, destinatarios, asunto, numeroWhatsapp);
 }
 
@@ -66,12 +61,10 @@ void instalarSalidaMapa(std::unique_ptr<SalidaMapa> s) { mapaInstalado() = std::
 bool salidaMapaInstalada() { return mapaInstalado() != nullptr; }
 
 void ServiciosSalidas::AgregaCuenta(const QString& Cta, const QString& Suc) {
-    anotar(QStringLiteral("AgregaCuenta"), {Cta, Suc});
     if (mapaInstalado()) mapaInstalado()->AgregaCuenta(Cta, Suc);
 }
 
 void ServiciosSalidas::CmdGenera_Click() {
-    anotar(QStringLiteral("CmdGenera"), {});
     if (mapaInstalado()) mapaInstalado()->CmdGenera_Click();
 }
 

@@ -2,20 +2,13 @@
 // The outputs that other parts of the suite provide: the report printer, the transport-guide
 // dialog, the message window and the map window. The list's bulk actions and the card's second
 // command bar call them here. Until the part that builds an output installs its own, the installed
-// services only record, in order, what they were asked (nothing is printed, shown or written), and
-// `disponible()` is false so the caller can tell the user the output is not available yet.
-#include <QList>
+// services do nothing (nothing is printed, shown or written), and `disponible()` is false so the
+// caller can tell the user the output is not available yet.
 #include <QString>
 #include <QStringList>
 #include <memory>
 
 namespace tv {
-
-struct PedidoSalida {
-    QString salida;     // "ImprimirReporte", "Destino", "FrmGuiaPrint", "FrmEnviar", "AgregaCuenta", "CmdGenera"
-    QStringList datos;  // what the caller handed over, in the call's order
-    bool operator==(const PedidoSalida& o) const { return salida == o.salida && datos == o.datos; }
-};
 
 // The choice made in the transport-guide dialog.
 struct EleccionGuia {
@@ -26,7 +19,7 @@ struct EleccionGuia {
 class ServiciosSalidas {
 public:
     virtual ~ServiciosSalidas() = default;
-    // False while the outputs are only recorded.
+    // False while no output is installed.
     virtual bool disponible() const { return false; }
 
     // ---- the report printer (reaches the installed SalidaImpresion, when there is one) ----
@@ -58,12 +51,7 @@ public:
     // Shows the window without waiting and builds the page from the accounts added.
     virtual void CmdGenera_Click();
 
-    const QList<PedidoSalida>& pedidos() const { return m_pedidos; }
-    void olvidarPedidos() { m_pedidos.clear(); }
-
 protected:
-    void anotar(const QString& salida, const QStringList& datos) { m_pedidos.append({salida, datos}); }
-    QList<PedidoSalida> m_pedidos;
     int m_destino = 0;
     EleccionGuia m_guia;
 };
@@ -72,7 +60,7 @@ ServiciosSalidas& serviciosSalidas();
 void instalarServiciosSalidas(std::unique_ptr<ServiciosSalidas> s);
 
 // The map window, installed on its own at start-up (it lives in a room beside this one). Once it
-// is, the map requests of ServiciosSalidas reach it as well as being recorded.
+// is, the map requests of ServiciosSalidas reach it.
 class SalidaMapa {
 public:
     virtual ~SalidaMapa() = default;
@@ -83,7 +71,7 @@ void instalarSalidaMapa(std::unique_ptr<SalidaMapa> s);
 bool salidaMapaInstalada();
 
 // The report printer, installed on its own at start-up (printing lives in a room above this
-// one). Once it is, the printer requests of ServiciosSalidas reach it as well as being recorded.
+// one). Once it is, the printer requests of ServiciosSalidas reach it.
 class SalidaImpresion {
 public:
     virtual ~SalidaImpresion() = default;

@@ -2,13 +2,7 @@
 
 namespace tv {
 
-bool ServiciosVentanas::FrmCliEventual(bool EsDesdeMaestro, bool esCliente, CajasVentana& txtFields) {
-    QStringList datos{EsDesdeMaestro ? QStringLiteral("EsDesdeMaestro") : QString(),
-                      esCliente ? QStringLiteral("esCliente") : QString()};
-    for (auto it = txtFields.cbegin(); it != txtFields.cend(); ++it) datos << it.key() + QLatin1Char('=') + it.value();
-    anotar(QStringLiteral("FrmCliEventual"), datos);
-    return false;
-}
+bool ServiciosVentanas::FrmCliEventual(bool, bool, CajasVentana&) { return false; }
 
 QString tipoDocumentoDevuelto(const QString& tipoVentana) {
     const QString t = tipoVentana.trimmed();

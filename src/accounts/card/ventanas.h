@@ -1,22 +1,13 @@
 #pragma once
 // The windows of other parts of the suite that the card opens: the quick account entry with its
 // taxpayer-register look-up. Until the part that builds a window installs its own, the installed
-// services show nothing and write nothing: they record, in order, what they were asked, the
-// quick entry comes back not accepted, and `disponible()` of that window is false so the caller
-// can tell the user.
-#include <QList>
+// services show nothing and write nothing: the quick entry comes back not accepted, and
+// `disponible()` of that window is false so the caller can tell the user.
 #include <QMap>
 #include <QString>
-#include <QStringList>
 #include <memory>
 
 namespace tv {
-
-struct PedidoVentana {
-    QString ventana;    // "FrmCliEventual"
-    QStringList datos;  // what the caller handed over, in the call's order
-    bool operator==(const PedidoVentana& o) const { return ventana == o.ventana && datos == o.datos; }
-};
 
 // Boxes of a window by the column they are bound to ("DataField", upper-cased: the match ignores case).
 using CajasVentana = QMap<QString, QString>;
@@ -24,20 +15,13 @@ using CajasVentana = QMap<QString, QString>;
 class ServiciosVentanas {
 public:
     virtual ~ServiciosVentanas() = default;
-    // False while the window (by name, "FrmCliEventual") is only recorded.
+    // False while the window (by name, "FrmCliEventual") is not installed.
     virtual bool disponible(const QString& /*ventana*/) const { return false; }
 
     // The quick entry window, modal, opened from the card (EsDesdeMaestro: it only gathers data and
     // adds no account) in the card's mode, its boxes filled from `txtFields`. True when the user
     // accepted (Aceptar); `txtFields` then holds what its boxes show.
     virtual bool FrmCliEventual(bool EsDesdeMaestro, bool esCliente, CajasVentana& txtFields);
-
-    const QList<PedidoVentana>& pedidos() const { return m_pedidos; }
-    void olvidarPedidos() { m_pedidos.clear(); }
-
-protected:
-    void anotar(const QString& ventana, const QStringList& datos) { m_pedidos.append({ventana, datos}); }
-    QList<PedidoVentana> m_pedidos;
 };
 
 // The document type the card takes back from an accepted quick entry: the one its box holds, the

@@ -6,7 +6,6 @@
 namespace tv {
 
 bool PropagacionCuentas::ActualizaGEmpresas(const QString& tabla, int operacion, const QStringList& claves) {
-    anotar(QStringLiteral("ActualizaGEmpresas"), tabla, operacion, claves);
     QString t = tabla, v[6], condicion, reservado;
     for (int i = 0; i < 6 && i < claves.size(); ++i) v[i] = claves.at(i);
     qint32 op = operacion;
@@ -15,12 +14,10 @@ bool PropagacionCuentas::ActualizaGEmpresas(const QString& tabla, int operacion,
 }
 
 bool PropagacionCuentas::AltaCliente(const QString& codigo, bool flag, const QString& clave) {
-    anotar(QStringLiteral("AltaCliente"), QString(), flag ? 1 : 0, {codigo, clave});
     return OrvoTrans::AltaCliente(codigo, flag, clave);
 }
 
 bool PropagacionCuentas::AltaProveedor(const QString& codigo, bool flag) {
-    anotar(QStringLiteral("AltaProveedor"), QString(), flag ? 1 : 0, {codigo});
     return OrvoTrans::AltaProveedor(codigo, flag);
 }
 

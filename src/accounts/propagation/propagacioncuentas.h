@@ -1,7 +1,7 @@
 #pragma once
-// The program's propagation of saved accounts: the card's hand-off after a save, with the copy
-// into the second database done for real; what later parts build (the replication to the points
-// of sale, the supplier repricing) stays as the card's recording default until they add theirs.
+// The program's propagation of saved accounts: the card's hand-off after a save (the copies to the
+// points of sale and the group companies, the copy into the second database) and the repricing of
+// a supplier's articles inside the save.
 #include "accounts/card/propagacion.h"
 
 namespace tv {

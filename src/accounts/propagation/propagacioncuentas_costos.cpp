@@ -7,7 +7,6 @@
 namespace tv {
 
 bool PropagacionCuentas::ActualizarCostosProveedor(FrmMaClientes& ficha) {
-    anotar(QStringLiteral("ActualizarCostosProveedor"), QString(), 0, {});
     auto texto = [&ficha](const char* campo) {
         QWidget* w = ficha.caja(QLatin1String(campo));
         return w ? textoControl(w) : QString();
