@@ -47,21 +47,23 @@ GO
 -- Listed by holder name, the address consult reads it a page at a time in that order: each part
 -- starts from the accounts' name index (CROSS JOIN keeps that order of the join on SQLite) and
 -- the contacts no account claims, whose name is NULL and so come first, from their short list.
--- The parts' columns have the same types, so that SQLite merges them in order instead of sorting
--- the whole list.
+-- Each column has the same type in every part (a missing value is the NULL of a column of that
+-- type, a text made by an expression is one in every part), so that both backends merge the
+-- parts in order instead of sorting the whole list.
 CREATE VIEW vt_e_mail AS
 SELECT C.email AS email, C.Nombre_y_Apellido AS Contacto, C.Cargo AS Cargo,
-       CAST(COALESCE(NULLIF(C.Celular, ''), C.Telefono) AS varchar(50)) AS Telefono, M.DESCRIPCION AS razonsocial,
+       COALESCE(NULLIF(C.Celular, ''), C.Telefono) AS Telefono, M.DESCRIPCION AS razonsocial,
        C.CuentaRel AS Cuenta, C.idContacto AS idContacto
 FROM MA_CUENTAS M CROSS JOIN MA_CONTACTOS C
 WHERE C.CuentaRel = M.CODIGO AND C.email IS NOT NULL AND C.email <> ''
 UNION ALL
-SELECT C.email, C.Nombre_y_Apellido, C.Cargo, CAST(COALESCE(NULLIF(C.Celular, ''), C.Telefono) AS varchar(50)),
-       CAST(NULL AS varchar(60)), C.CuentaRel, C.idContacto
+SELECT C.email, C.Nombre_y_Apellido, C.Cargo, COALESCE(NULLIF(C.Celular, ''), C.Telefono),
+       (SELECT N.DESCRIPCION FROM MA_CUENTAS N WHERE 1 = 0), C.CuentaRel, C.idContacto
 FROM TV_CONTACTOS_SIN_CUENTA S CROSS JOIN MA_CONTACTOS C
 WHERE C.idContacto = S.idContacto AND C.email IS NOT NULL AND C.email <> ''
 UNION ALL
-SELECT A.MAIL, A.CONTACTO, CAST(NULL AS varchar(40)), A.TELEFONO, M.DESCRIPCION, A.CODIGO, CAST(NULL AS int)
+SELECT A.MAIL, A.CONTACTO, (SELECT N.Cargo FROM MA_CONTACTOS N WHERE 1 = 0), COALESCE(A.TELEFONO, NULL), M.DESCRIPCION,
+       A.CODIGO, (SELECT N.idContacto FROM MA_CONTACTOS N WHERE 1 = 0)
 FROM MA_CUENTAS M CROSS JOIN MA_CUENTASADIC A
 WHERE A.CODIGO = M.CODIGO AND A.MAIL IS NOT NULL AND A.MAIL <> ''
 GO

@@ -454,6 +454,27 @@ const char* const kTriggersPg[] = {
     "FOR EACH ROW EXECUTE FUNCTION tv_contactos_sin_cuenta_mu()",
 };
 
+// PostgreSQL plans each part of a UNION ALL that joins tables on its own, with no order asked of
+// it, and so sorts the whole list; the same rows come in name order when one join drives them:
+// the accounts by their name index and the unclaimed contacts (name NULL) merged in that order,
+// each bringing its addresses. Same columns, types and spellings as the scripts' view, which
+// it replaces.
+const char* const kVistaPg =
+    "CREATE OR REPLACE VIEW \"VT_E_MAIL\" AS "
+    "SELECT X.\"EMAIL\", X.\"CONTACTO\", X.\"CARGO\", X.\"TELEFONO\", O.\"DESCRIPCION\" AS \"RAZONSOCIAL\", X.\"CUENTA\", "
+    "X.\"IDCONTACTO\" FROM ("
+    "SELECT \"DESCRIPCION\", \"CODIGO\", CAST(NULL AS integer) AS \"SINCUENTA\" FROM \"MA_CUENTAS\" UNION ALL "
+    "SELECT CAST(NULL AS bpchar) COLLATE tvci, CAST(NULL AS bpchar) COLLATE tvci, \"IDCONTACTO\" FROM \"TV_CONTACTOS_SIN_CUENTA\") O "
+    "CROSS JOIN LATERAL ("
+    "SELECT C.\"EMAIL\", C.\"NOMBRE_Y_APELLIDO\" AS \"CONTACTO\", C.\"CARGO\", COALESCE(NULLIF(C.\"CELULAR\", ''), C.\"TELEFONO\") "
+    "AS \"TELEFONO\", C.\"CUENTAREL\" AS \"CUENTA\", C.\"IDCONTACTO\" FROM \"MA_CONTACTOS\" C "
+    "WHERE C.\"CUENTAREL\" = O.\"CODIGO\" AND C.\"EMAIL\" IS NOT NULL AND C.\"EMAIL\" <> '' UNION ALL "
+    "SELECT A.\"MAIL\", A.\"CONTACTO\", NULL, A.\"TELEFONO\", A.\"CODIGO\", NULL FROM \"MA_CUENTASADIC\" A "
+    "WHERE A.\"CODIGO\" = O.\"CODIGO\" AND A.\"MAIL\" IS NOT NULL AND A.\"MAIL\" <> '' UNION ALL "
+    "SELECT C.\"EMAIL\", C.\"NOMBRE_Y_APELLIDO\", C.\"CARGO\", COALESCE(NULLIF(C.\"CELULAR\", ''), C.\"TELEFONO\"), C.\"CUENTAREL\", "
+    "C.\"IDCONTACTO\" FROM \"MA_CONTACTOS\" C WHERE C.\"IDCONTACTO\" = O.\"SINCUENTA\" AND C.\"EMAIL\" IS NOT NULL "
+    "AND C.\"EMAIL\" <> '') X";
+
 bool hayFila(Connection& conn, const QString& sql) {
     auto rs = conn.executeNative(sql);
     return rs && rs->isOpen() && !rs->eof();
@@ -469,7 +490,7 @@ bool contactosSinCuentaAlDia(Connection& conn) {
                                                "name LIKE 'TV_CONTACTOS_SIN_CUENTA%' HAVING COUNT(*) = %1")
                                     .arg(std::size(kTriggersSqlite)));
     return hayFila(conn, QStringLiteral("SELECT 1 FROM pg_views WHERE schemaname = current_schema() AND viewname = 'VT_E_MAIL' "
-                                        "AND definition LIKE '%TV_CONTACTOS_SIN_CUENTA%'"))
+                                        "AND definition LIKE '%TV_CONTACTOS_SIN_CUENTA%' AND definition LIKE '%LATERAL%'"))
            && hayFila(conn, QStringLiteral("SELECT 1 FROM pg_trigger WHERE NOT tgisinternal AND tgname LIKE "
                                            "'tv_contactos_sin_cuenta%' HAVING COUNT(*) = 4"));
 }
@@ -501,7 +522,7 @@ bool ensureContactosSinCuenta(Connection& conn, const QList<SchemaObject>& objec
         return false;
     for (const SchemaObject& o : objects)
         if (o.kind == SchemaObject::View && o.name.compare(QLatin1String("vt_e_mail"), Qt::CaseInsensitive) == 0)
-            return conn.exec(o.sql);
+            return conn.exec(o.sql) && (!pg || run(QString::fromLatin1(kVistaPg)));
     return false;
 }
 
