@@ -41,34 +41,23 @@ int contactos() { return qMax(1, g_accounts / 5); }
 
 constexpr int kFilasPagina = 100;
 
-// The consult's first page written by hand for each backend, in the list's order (the holder's
-// name, then every column): SQLite merges the three parts, each read in name order from the
-// accounts' name index; PostgreSQL drives one join from that index, the contacts no account
-// claims merged in first.
-const QByteArray kPaginaSqlite =
-    "SELECT C.email, C.Nombre_y_Apellido, C.Cargo, COALESCE(NULLIF(C.Celular, ''), C.Telefono) COLLATE TVCI, "
-    "M.DESCRIPCION AS razonsocial, C.CuentaRel, C.idContacto FROM MA_CUENTAS M CROSS JOIN MA_CONTACTOS C "
-    "WHERE C.CuentaRel = M.CODIGO AND C.email IS NOT NULL AND C.email <> '' UNION ALL "
-    "SELECT C.email, C.Nombre_y_Apellido, C.Cargo, COALESCE(NULLIF(C.Celular, ''), C.Telefono) COLLATE TVCI, NULL, C.CuentaRel, "
-    "C.idContacto FROM TV_CONTACTOS_SIN_CUENTA S CROSS JOIN MA_CONTACTOS C WHERE C.idContacto = S.idContacto "
-    "AND C.email IS NOT NULL AND C.email <> '' UNION ALL "
-    "SELECT A.MAIL, A.CONTACTO, NULL, A.TELEFONO, M.DESCRIPCION, A.CODIGO, NULL FROM MA_CUENTAS M CROSS JOIN MA_CUENTASADIC A "
-    "WHERE A.CODIGO = M.CODIGO AND A.MAIL IS NOT NULL AND A.MAIL <> '' "
-    "ORDER BY 5, 1, 2, 3, 4, 6, 7 LIMIT 100";
-const QByteArray kPaginaPg =
-    "SELECT X.\"EMAIL\", X.\"CONTACTO\", X.\"CARGO\", X.\"TELEFONO\", O.\"DESCRIPCION\", X.\"CUENTA\", X.\"IDCONTACTO\" FROM ("
-    "SELECT \"DESCRIPCION\", \"CODIGO\", CAST(NULL AS integer) AS \"SINCUENTA\" FROM \"MA_CUENTAS\" UNION ALL "
-    "SELECT CAST(NULL AS bpchar) COLLATE tvci, CAST(NULL AS bpchar) COLLATE tvci, \"IDCONTACTO\" FROM \"TV_CONTACTOS_SIN_CUENTA\") O "
-    "CROSS JOIN LATERAL ("
-    "SELECT C.\"EMAIL\", C.\"NOMBRE_Y_APELLIDO\" AS \"CONTACTO\", C.\"CARGO\", COALESCE(NULLIF(C.\"CELULAR\", ''), C.\"TELEFONO\") "
-    "AS \"TELEFONO\", C.\"CUENTAREL\" AS \"CUENTA\", C.\"IDCONTACTO\" FROM \"MA_CONTACTOS\" C "
-    "WHERE C.\"CUENTAREL\" = O.\"CODIGO\" AND C.\"EMAIL\" IS NOT NULL AND C.\"EMAIL\" <> '' UNION ALL "
-    "SELECT A.\"MAIL\", A.\"CONTACTO\", NULL, A.\"TELEFONO\", A.\"CODIGO\", NULL FROM \"MA_CUENTASADIC\" A "
-    "WHERE A.\"CODIGO\" = O.\"CODIGO\" AND A.\"MAIL\" IS NOT NULL AND A.\"MAIL\" <> '' UNION ALL "
-    "SELECT C.\"EMAIL\", C.\"NOMBRE_Y_APELLIDO\", C.\"CARGO\", COALESCE(NULLIF(C.\"CELULAR\", ''), C.\"TELEFONO\"), C.\"CUENTAREL\", "
-    "C.\"IDCONTACTO\" FROM \"MA_CONTACTOS\" C WHERE C.\"IDCONTACTO\" = O.\"SINCUENTA\" AND C.\"EMAIL\" IS NOT NULL "
-    "AND C.\"EMAIL\" <> '') X "
-    "ORDER BY 5 NULLS FIRST, 1 NULLS FIRST, 2 NULLS FIRST, 3 NULLS FIRST, 4 NULLS FIRST, 6 NULLS FIRST, 7 NULLS FIRST LIMIT 100";
+// The consult's first page asked directly of the tables, in the list's order (the holder's name,
+// then every column), with the view's own body: written for this very order (SQLite merges its
+// parts, each read in name order from the accounts' name index; PostgreSQL drives one join from
+// that index), no hand query reads fewer rows. Read from the database's catalogue.
+QByteArray paginaDesnuda(tv::db::Connection& c) {
+    const bool pg = c.backend() == tv::db::Backend::PostgreSQL;
+    auto rs = c.executeNative(pg ? QStringLiteral("SELECT pg_get_viewdef('\"VT_E_MAIL\"')")
+                                 : QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = 'vt_e_mail'"));
+    if (!rs || !rs->isOpen() || rs->eof()) return {};
+    QString cuerpo = rs->value(0).toString().trimmed();
+    if (cuerpo.endsWith(u';')) cuerpo.chop(1);
+    if (!pg) cuerpo = cuerpo.mid(cuerpo.indexOf(QLatin1String(" AS ")) + 4);
+    return (cuerpo + (pg ? QStringLiteral(" ORDER BY 5 NULLS FIRST, 1 NULLS FIRST, 2 NULLS FIRST, 3 NULLS FIRST, 4 NULLS FIRST, "
+                                          "6 NULLS FIRST, 7 NULLS FIRST LIMIT 100")
+                         : QStringLiteral(" ORDER BY 5, 1, 2, 3, 4, 6, 7 LIMIT 100")))
+        .toUtf8();
+}
 
 bool generar(const QString& texto, QString* error) {
     tv::demo::Options o;
@@ -224,10 +213,8 @@ int medir(const char* etiqueta, const QString& texto) {
         for (const benchdb::Bare& b : benchdb::bareOf(c, q, {}))
             std::printf("%-9s consult reads: %s\n%-9s   plan: %s\n", etiqueta, b.sql.constData(), etiqueta,
                         qPrintable(benchdb::planNativo(c, b.sql)));
-    // The bare side: the same first page as a careful developer would ask for it of these tables,
-    // prepared once.
-    const bool pg = c.backend() == tv::db::Backend::PostgreSQL;
-    const benchdb::Bare pagina{pg ? kPaginaPg : kPaginaSqlite, {}};
+    // The bare side: the same first page asked of the tables, prepared once.
+    const benchdb::Bare pagina{paginaDesnuda(c), {}};
     QStringList primerasDesnudo;
     if (auto rs = c.executeNative(QString::fromUtf8(pagina.sql)); rs && rs->isOpen())
         for (; !rs->eof(); rs->moveNext())
