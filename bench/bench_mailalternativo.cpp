@@ -148,9 +148,10 @@ int main(int argc, char** argv) {
         tv::db::setBatchObserver([&](const QString& sql) { sentencias << sql.simplified().left(60); });
         enviarForm();
         tv::db::setBatchObserver({});
+        const qsizetype cuantas = sentencias.size();
         sentencias.removeDuplicates();
-        std::printf("%s: a send of %d messages ran %lld statements of %lld kinds: %s\n", motor, kDirecciones,
-                    qlonglong(sentencias.size()), qlonglong(sentencias.size()), qPrintable(sentencias.join(" | ")));
+        std::printf("%s: a send of %d messages ran %lld statements: %s\n", motor, kDirecciones, qlonglong(cuantas),
+                    qPrintable(sentencias.join(" | ")));
         const auto primeros = peer.mensajes();
         if (primeros.size() - antes != kDirecciones) {
             std::fprintf(stderr, "%s: the form delivered %d messages of %d\n", motor, int(primeros.size() - antes), kDirecciones);
