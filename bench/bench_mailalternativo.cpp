@@ -1,8 +1,7 @@
 // The second mail form sending one page (with a local picture embedded) to 50 chosen addresses,
 // against a bare libcurl loop sending 50 messages of the same size on one connection, both to the
-// loopback SMTP peer (STARTTLS, login) in the same run, in alternating rounds. Prints the medians,
-// their ratio, the connections the form opened and whether the goal is met: within 2 times the
-// bare loop, one SMTP connection.
+// loopback SMTP peer (STARTTLS, login) in the same run, in alternating rounds. Prints the medians
+// and a verdict per goal: the median ratio within 2 times the bare loop, one SMTP connection.
 //
 //   bench_mailalternativo [--accounts=N] [--only-postgres]   (default 1,000 accounts: the send log is what the database sees)
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
@@ -13,8 +12,10 @@
 #include "demodata.h"
 #include "mail/emailaux.h"
 #include "mail/frmenviaralternativo2.h"
+#include "platform/db/batchobserver.h"
 #include "platform/db/connection.h"
 #include "support/servidorsmtp.h"
+#include "veredicto.h"
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -23,7 +24,6 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QUrl>
-#include <algorithm>
 #include <cstdio>
 #include <curl/curl.h>
 
@@ -124,60 +124,58 @@ int main(int argc, char** argv) {
         s.gUsuarioLogeado = QStringLiteral("BENCHMAIL");
 
         tv::FrmEnviarAlternativo2& f = tv::frmEnviarAlternativo2();
-        // One send of the page to the 50 addresses through the form; milliseconds, -1 on failure.
-        auto enviarForm = [&](QByteArray& mensaje) -> qint64 {
-            f.Unload();
-            QCoreApplication::processEvents();
-            f.MostrarAntes = false;
-            f.ventana();
-            f.MailPuerto = QString::number(peer.puerto());
-            f.WebBrowser1()->setSource(QUrl::fromLocalFile(dir.filePath("pagina.htm")));
-            f.setTexto(QStringLiteral("De"), QStringLiteral("bench@firma.example"));
-            f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Lista de precios"));
+        f.Unload();
+        QCoreApplication::processEvents();
+        f.MostrarAntes = false;
+        f.ventana();
+        f.MailPuerto = QString::number(peer.puerto());
+        f.WebBrowser1()->setSource(QUrl::fromLocalFile(dir.filePath("pagina.htm")));
+        f.setTexto(QStringLiteral("De"), QStringLiteral("bench@firma.example"));
+        f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Lista de precios"));
+        QStringList lista{QString()};
+        for (int i = 0; i < kDirecciones; ++i) lista << QStringLiteral("cliente%1@cliente.example").arg(i);
+        // One send of the page to the 50 addresses through the form. What the peer got is read after
+        // the rounds: reading its store costs more than a send.
+        auto enviarForm = [&]() -> bool {
             f.setTexto(QStringLiteral("Para"), QStringLiteral("Seleccion Multiple"));
-            QStringList lista{QString()};
-            for (int i = 0; i < kDirecciones; ++i) lista << QStringLiteral("cliente%1@cliente.example").arg(i);
             tv::eMailAux::gDestinatarios = lista;
-            const int antes = int(peer.mensajes().size());
-            QElapsedTimer t;
-            t.start();
             f.cmdSend_Click();
-            const qint64 o = t.elapsed();
-            const auto ms = peer.mensajes();
-            if (ms.size() - antes != kDirecciones) {
-                std::fprintf(stderr, "%s: the form delivered %d messages of %d\n", motor, int(ms.size() - antes), kDirecciones);
-                return -1;
-            }
-            mensaje = ms.last().crudo;
-            return o;
+            return true;
         };
-        // A first send only warms the peer and takes the message's size for the bare loop. Then the
-        // two alternate, each going first in every other round, so a busy moment of the shared
-        // machine falls on both alike; the medians are compared.
-        QByteArray tamano;
-        if (enviarForm(tamano) < 0) return 1;
-        constexpr int kVueltas = 5;
-        constexpr double kMeta = 2.0;
-        QList<qint64> form, bare;
-        for (int vuelta = 0; vuelta < kVueltas; ++vuelta)
-            for (int paso = 0; paso < 2; ++paso) {
-                QByteArray m;
-                const qint64 ms = (vuelta + paso) % 2 == 0 ? curlSolo(peer, tamano, autoridad) : enviarForm(m);
-                if (ms < 0) return 1;
-                ((vuelta + paso) % 2 == 0 ? bare : form) << ms;
-            }
+        // A first send only warms the peer and takes the message's size for the bare loop.
+        const int antes = int(peer.mensajes().size());
+        QStringList sentencias;
+        tv::db::setBatchObserver([&](const QString& sql) { sentencias << sql.simplified().left(60); });
+        enviarForm();
+        tv::db::setBatchObserver({});
+        const qsizetype cuantas = sentencias.size();
+        sentencias.removeDuplicates();
+        std::printf("%s: a send of %d messages ran %lld statements: %s\n", motor, kDirecciones, qlonglong(cuantas),
+                    qPrintable(sentencias.join(" | ")));
+        const auto primeros = peer.mensajes();
+        if (primeros.size() - antes != kDirecciones) {
+            std::fprintf(stderr, "%s: the form delivered %d messages of %d\n", motor, int(primeros.size() - antes), kDirecciones);
+            return 1;
+        }
+        const QByteArray tamano = primeros.last().crudo;
+        constexpr int kVueltas = 9;
+        bool ok = true;
+        const benchveredicto::Rondas r = benchveredicto::alternar(
+            kVueltas, enviarForm, [&] { return curlSolo(peer, tamano, autoridad) >= 0; }, &ok);
+        if (!ok) return 1;
+        const int llegados = int(peer.mensajes().size() - primeros.size()), esperados = 2 * kVueltas * kDirecciones;
+        if (llegados != esperados) {
+            std::fprintf(stderr, "%s: the peer got %d messages of %d\n", motor, llegados, esperados);
+            return 1;
+        }
         const long conexiones = f.ConexionesUltimoEnvio;
         f.Unload();
-        const auto mediana = [](QList<qint64> v) {
-            std::sort(v.begin(), v.end());
-            return v[v.size() / 2];
-        };
-        const qint64 mForm = mediana(form), mBare = mediana(bare);
-        const double ratio = double(mForm) / double(qMax<qint64>(mBare, 1));
-        std::printf("%s: %d messages of %d bytes, median of %d alternating rounds: second form %lld ms (%ld SMTP "
-                    "connection(s)), bare libcurl %lld ms, ratio %.2f, goal %.2f and one connection: %s\n",
-                    motor, kDirecciones, int(tamano.size()), kVueltas, static_cast<long long>(mForm), conexiones,
-                    static_cast<long long>(mBare), ratio, kMeta, ratio <= kMeta && conexiones == 1 ? "met" : "NOT met");
+        std::printf("%s: %d messages of %d bytes, medians of %d alternating rounds: second form %.0f ms (%ld SMTP "
+                    "connection(s)), bare libcurl %.0f ms; best rounds %.0f and %.0f ms\n",
+                    motor, kDirecciones, int(tamano.size()), kVueltas, r.medianaPrograma(), conexiones, r.medianaDesnudo(),
+                    benchveredicto::minimo(r.programa), benchveredicto::minimo(r.desnudo));
+        benchveredicto::veredicto("mailalternativo", motor, "50 messages: median ratio to bare libcurl", r.razon(), 2.0, "x");
+        benchveredicto::veredicto("mailalternativo", motor, "50 messages: SMTP connections", double(conexiones), 1, "conexiones");
         return 0;
     });
 }

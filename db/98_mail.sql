@@ -37,15 +37,33 @@ GO
 -- An address's contacts in number order, the lowest (the one kept up to date) first.
 CREATE INDEX IX_MA_CONTACTOS_EMAIL_ID ON MA_CONTACTOS (email, idContacto)
 GO
+-- The contacts that no account claims (no related account, or one that is not there): kept by
+-- triggers on both tables (data/schema.cpp), so that the view below lists them without testing
+-- every contact against the accounts.
+CREATE TABLE TV_CONTACTOS_SIN_CUENTA (
+    idContacto int NOT NULL PRIMARY KEY
+)
+GO
+-- Listed by holder name, the address consult reads it a page at a time in that order: each part
+-- starts from the accounts' name index (CROSS JOIN keeps that order of the join on SQLite) and
+-- the contacts no account claims, whose name is NULL and so come first, from their short list.
+-- Each column has the same type in every part (a missing value is the NULL of a column of that
+-- type, a text made by an expression is one in every part), so that both backends merge the
+-- parts in order instead of sorting the whole list.
 CREATE VIEW vt_e_mail AS
 SELECT C.email AS email, C.Nombre_y_Apellido AS Contacto, C.Cargo AS Cargo,
        COALESCE(NULLIF(C.Celular, ''), C.Telefono) AS Telefono, M.DESCRIPCION AS razonsocial,
        C.CuentaRel AS Cuenta, C.idContacto AS idContacto
-FROM MA_CONTACTOS C LEFT JOIN MA_CUENTAS M ON M.CODIGO = C.CuentaRel
-WHERE C.email IS NOT NULL AND C.email <> ''
+FROM MA_CUENTAS M CROSS JOIN MA_CONTACTOS C
+WHERE C.CuentaRel = M.CODIGO AND C.email IS NOT NULL AND C.email <> ''
 UNION ALL
-SELECT A.MAIL AS email, A.CONTACTO AS Contacto, NULL AS Cargo, A.TELEFONO AS Telefono, M.DESCRIPCION AS razonsocial,
-       A.CODIGO AS Cuenta, NULL AS idContacto
-FROM MA_CUENTASADIC A INNER JOIN MA_CUENTAS M ON M.CODIGO = A.CODIGO
-WHERE A.MAIL IS NOT NULL AND A.MAIL <> ''
+SELECT C.email, C.Nombre_y_Apellido, C.Cargo, COALESCE(NULLIF(C.Celular, ''), C.Telefono),
+       (SELECT N.DESCRIPCION FROM MA_CUENTAS N WHERE 1 = 0), C.CuentaRel, C.idContacto
+FROM TV_CONTACTOS_SIN_CUENTA S CROSS JOIN MA_CONTACTOS C
+WHERE C.idContacto = S.idContacto AND C.email IS NOT NULL AND C.email <> ''
+UNION ALL
+SELECT A.MAIL, A.CONTACTO, (SELECT N.Cargo FROM MA_CONTACTOS N WHERE 1 = 0), COALESCE(A.TELEFONO, NULL), M.DESCRIPCION,
+       A.CODIGO, (SELECT N.idContacto FROM MA_CONTACTOS N WHERE 1 = 0)
+FROM MA_CUENTAS M CROSS JOIN MA_CUENTASADIC A
+WHERE A.CODIGO = M.CODIGO AND A.MAIL IS NOT NULL AND A.MAIL <> ''
 GO

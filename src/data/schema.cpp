@@ -396,6 +396,136 @@ bool rebuildWithCodes(Connection& conn, const SchemaObject& o, const QList<Colum
     return ok;
 }
 
+// The contacts no account claims, which the address view lists first (their holder name is NULL):
+// TV_CONTACTOS_SIN_CUENTA holds them, kept by triggers on the contacts and on the accounts, so
+// that the view need not test every contact against the accounts on each read. Written per
+// backend: SQLite's triggers run per row; PostgreSQL's run per row on the contacts and per
+// statement on account inserts and deletes, so a bulk load of accounts pays once a statement.
+// A database whose view still tests every contact gets the view again and the list filled.
+const char* const kTriggersSqlite[] = {
+    "CREATE TRIGGER IF NOT EXISTS TV_CONTACTOS_SIN_CUENTA_CI AFTER INSERT ON MA_CONTACTOS "
+    "WHEN NOT EXISTS (SELECT 1 FROM MA_CUENTAS WHERE CODIGO = NEW.CuentaRel) BEGIN "
+    "INSERT OR IGNORE INTO TV_CONTACTOS_SIN_CUENTA (idContacto) VALUES (NEW.idContacto); END",
+    "CREATE TRIGGER IF NOT EXISTS TV_CONTACTOS_SIN_CUENTA_CU AFTER UPDATE OF idContacto, CuentaRel ON MA_CONTACTOS BEGIN "
+    "DELETE FROM TV_CONTACTOS_SIN_CUENTA WHERE idContacto = OLD.idContacto; "
+    "INSERT OR IGNORE INTO TV_CONTACTOS_SIN_CUENTA (idContacto) SELECT NEW.idContacto "
+    "WHERE NOT EXISTS (SELECT 1 FROM MA_CUENTAS WHERE CODIGO = NEW.CuentaRel); END",
+    "CREATE TRIGGER IF NOT EXISTS TV_CONTACTOS_SIN_CUENTA_CD AFTER DELETE ON MA_CONTACTOS BEGIN "
+    "DELETE FROM TV_CONTACTOS_SIN_CUENTA WHERE idContacto = OLD.idContacto; END",
+    "CREATE TRIGGER IF NOT EXISTS TV_CONTACTOS_SIN_CUENTA_MI AFTER INSERT ON MA_CUENTAS "
+    "WHEN EXISTS (SELECT 1 FROM TV_CONTACTOS_SIN_CUENTA) BEGIN "
+    "DELETE FROM TV_CONTACTOS_SIN_CUENTA WHERE idContacto IN "
+    "(SELECT idContacto FROM MA_CONTACTOS WHERE CuentaRel = NEW.CODIGO); END",
+    "CREATE TRIGGER IF NOT EXISTS TV_CONTACTOS_SIN_CUENTA_MD AFTER DELETE ON MA_CUENTAS BEGIN "
+    "INSERT OR IGNORE INTO TV_CONTACTOS_SIN_CUENTA (idContacto) SELECT idContacto FROM MA_CONTACTOS "
+    "WHERE CuentaRel = OLD.CODIGO; END",
+    "CREATE TRIGGER IF NOT EXISTS TV_CONTACTOS_SIN_CUENTA_MU AFTER UPDATE OF CODIGO ON MA_CUENTAS BEGIN "
+    "INSERT OR IGNORE INTO TV_CONTACTOS_SIN_CUENTA (idContacto) SELECT idContacto FROM MA_CONTACTOS "
+    "WHERE CuentaRel = OLD.CODIGO AND NOT EXISTS (SELECT 1 FROM MA_CUENTAS WHERE CODIGO = OLD.CODIGO); "
+    "DELETE FROM TV_CONTACTOS_SIN_CUENTA WHERE idContacto IN "
+    "(SELECT idContacto FROM MA_CONTACTOS WHERE CuentaRel = NEW.CODIGO); END",
+};
+
+const char* const kTriggersPg[] = {
+    "CREATE OR REPLACE FUNCTION tv_contactos_sin_cuenta_c() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+    "IF TG_OP <> 'INSERT' THEN DELETE FROM \"TV_CONTACTOS_SIN_CUENTA\" WHERE \"IDCONTACTO\" = OLD.\"IDCONTACTO\"; END IF; "
+    "IF TG_OP <> 'DELETE' AND NOT EXISTS (SELECT 1 FROM \"MA_CUENTAS\" WHERE \"CODIGO\" = NEW.\"CUENTAREL\") THEN "
+    "INSERT INTO \"TV_CONTACTOS_SIN_CUENTA\" (\"IDCONTACTO\") VALUES (NEW.\"IDCONTACTO\") ON CONFLICT DO NOTHING; END IF; "
+    "RETURN NULL; END $$",
+    "CREATE OR REPLACE TRIGGER tv_contactos_sin_cuenta AFTER INSERT OR DELETE OR UPDATE OF \"IDCONTACTO\", \"CUENTAREL\" "
+    "ON \"MA_CONTACTOS\" FOR EACH ROW EXECUTE FUNCTION tv_contactos_sin_cuenta_c()",
+    "CREATE OR REPLACE FUNCTION tv_contactos_sin_cuenta_mi() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+    "IF EXISTS (SELECT 1 FROM \"TV_CONTACTOS_SIN_CUENTA\") THEN DELETE FROM \"TV_CONTACTOS_SIN_CUENTA\" S USING "
+    "\"MA_CONTACTOS\" C, tv_nuevas N WHERE S.\"IDCONTACTO\" = C.\"IDCONTACTO\" AND C.\"CUENTAREL\" = N.\"CODIGO\"; END IF; "
+    "RETURN NULL; END $$",
+    "CREATE OR REPLACE TRIGGER tv_contactos_sin_cuenta_mi AFTER INSERT ON \"MA_CUENTAS\" REFERENCING NEW TABLE AS tv_nuevas "
+    "FOR EACH STATEMENT EXECUTE FUNCTION tv_contactos_sin_cuenta_mi()",
+    "CREATE OR REPLACE FUNCTION tv_contactos_sin_cuenta_md() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+    "INSERT INTO \"TV_CONTACTOS_SIN_CUENTA\" (\"IDCONTACTO\") SELECT C.\"IDCONTACTO\" FROM \"MA_CONTACTOS\" C, tv_viejas V "
+    "WHERE C.\"CUENTAREL\" = V.\"CODIGO\" ON CONFLICT DO NOTHING; RETURN NULL; END $$",
+    "CREATE OR REPLACE TRIGGER tv_contactos_sin_cuenta_md AFTER DELETE ON \"MA_CUENTAS\" REFERENCING OLD TABLE AS tv_viejas "
+    "FOR EACH STATEMENT EXECUTE FUNCTION tv_contactos_sin_cuenta_md()",
+    "CREATE OR REPLACE FUNCTION tv_contactos_sin_cuenta_mu() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+    "INSERT INTO \"TV_CONTACTOS_SIN_CUENTA\" (\"IDCONTACTO\") SELECT \"IDCONTACTO\" FROM \"MA_CONTACTOS\" "
+    "WHERE \"CUENTAREL\" = OLD.\"CODIGO\" AND NOT EXISTS (SELECT 1 FROM \"MA_CUENTAS\" WHERE \"CODIGO\" = OLD.\"CODIGO\") "
+    "ON CONFLICT DO NOTHING; DELETE FROM \"TV_CONTACTOS_SIN_CUENTA\" WHERE \"IDCONTACTO\" IN "
+    "(SELECT \"IDCONTACTO\" FROM \"MA_CONTACTOS\" WHERE \"CUENTAREL\" = NEW.\"CODIGO\"); RETURN NULL; END $$",
+    "CREATE OR REPLACE TRIGGER tv_contactos_sin_cuenta_mu AFTER UPDATE OF \"CODIGO\" ON \"MA_CUENTAS\" "
+    "FOR EACH ROW EXECUTE FUNCTION tv_contactos_sin_cuenta_mu()",
+};
+
+// PostgreSQL plans each part of a UNION ALL that joins tables on its own, with no order asked of
+// it, and so sorts the whole list; the same rows come in name order when one join drives them:
+// the accounts by their name index and the unclaimed contacts (name NULL) merged in that order,
+// each bringing its addresses. Same columns, types and spellings as the scripts' view, which
+// it replaces.
+const char* const kVistaPg =
+    "CREATE OR REPLACE VIEW \"VT_E_MAIL\" AS "
+    "SELECT X.\"EMAIL\", X.\"CONTACTO\", X.\"CARGO\", X.\"TELEFONO\", O.\"DESCRIPCION\" AS \"RAZONSOCIAL\", X.\"CUENTA\", "
+    "X.\"IDCONTACTO\" FROM ("
+    "SELECT \"DESCRIPCION\", \"CODIGO\", CAST(NULL AS integer) AS \"SINCUENTA\" FROM \"MA_CUENTAS\" UNION ALL "
+    "SELECT CAST(NULL AS bpchar) COLLATE tvci, CAST(NULL AS bpchar) COLLATE tvci, \"IDCONTACTO\" FROM \"TV_CONTACTOS_SIN_CUENTA\") O "
+    "CROSS JOIN LATERAL ("
+    "SELECT C.\"EMAIL\", C.\"NOMBRE_Y_APELLIDO\" AS \"CONTACTO\", C.\"CARGO\", COALESCE(NULLIF(C.\"CELULAR\", ''), C.\"TELEFONO\") "
+    "AS \"TELEFONO\", C.\"CUENTAREL\" AS \"CUENTA\", C.\"IDCONTACTO\" FROM \"MA_CONTACTOS\" C "
+    "WHERE C.\"CUENTAREL\" = O.\"CODIGO\" AND C.\"EMAIL\" IS NOT NULL AND C.\"EMAIL\" <> '' UNION ALL "
+    "SELECT A.\"MAIL\", A.\"CONTACTO\", NULL, A.\"TELEFONO\", A.\"CODIGO\", NULL FROM \"MA_CUENTASADIC\" A "
+    "WHERE A.\"CODIGO\" = O.\"CODIGO\" AND A.\"MAIL\" IS NOT NULL AND A.\"MAIL\" <> '' UNION ALL "
+    "SELECT C.\"EMAIL\", C.\"NOMBRE_Y_APELLIDO\", C.\"CARGO\", COALESCE(NULLIF(C.\"CELULAR\", ''), C.\"TELEFONO\"), C.\"CUENTAREL\", "
+    "C.\"IDCONTACTO\" FROM \"MA_CONTACTOS\" C WHERE C.\"IDCONTACTO\" = O.\"SINCUENTA\" AND C.\"EMAIL\" IS NOT NULL "
+    "AND C.\"EMAIL\" <> '') X";
+
+bool hayFila(Connection& conn, const QString& sql) {
+    auto rs = conn.executeNative(sql);
+    return rs && rs->isOpen() && !rs->eof();
+}
+
+// Whether the address view is the one that reads the list (a view of an older schema tests
+// every contact) and the list's triggers are all there.
+bool contactosSinCuentaAlDia(Connection& conn) {
+    if (conn.backend() == Backend::SQLite)
+        return hayFila(conn, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'view' AND lower(name) = 'vt_e_mail' "
+                                            "AND sql LIKE '%TV_CONTACTOS_SIN_CUENTA%'"))
+               && hayFila(conn, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND "
+                                               "name LIKE 'TV_CONTACTOS_SIN_CUENTA%' HAVING COUNT(*) = %1")
+                                    .arg(std::size(kTriggersSqlite)));
+    return hayFila(conn, QStringLiteral("SELECT 1 FROM pg_views WHERE schemaname = current_schema() AND viewname = 'VT_E_MAIL' "
+                                        "AND definition LIKE '%TV_CONTACTOS_SIN_CUENTA%' AND definition LIKE '%LATERAL%'"))
+           && hayFila(conn, QStringLiteral("SELECT 1 FROM pg_trigger WHERE NOT tgisinternal AND tgname LIKE "
+                                           "'tv_contactos_sin_cuenta%' HAVING COUNT(*) = 4"));
+}
+
+bool ensureContactosSinCuenta(Connection& conn, const QList<SchemaObject>& objects) {
+    if (contactosSinCuentaAlDia(conn)) return true;
+    conn.errors().clear();
+    auto run = [&](const QString& sql) {
+        conn.errors().clear();
+        conn.executeNative(sql);
+        return conn.errors().isEmpty();
+    };
+    const bool pg = conn.backend() == Backend::PostgreSQL;
+    if (pg) {
+        for (const char* t : kTriggersPg)
+            if (!run(QString::fromLatin1(t))) return false;
+    } else {
+        for (const char* t : kTriggersSqlite)
+            if (!run(QString::fromLatin1(t))) return false;
+    }
+    // The list from scratch, then the view that reads it.
+    const QString lista = nativeName(conn, QStringLiteral("TV_CONTACTOS_SIN_CUENTA"));
+    const QString id = nativeName(conn, QStringLiteral("idContacto"));
+    if (!run(QStringLiteral("DELETE FROM %1").arg(lista)) ||
+        !run(QStringLiteral("INSERT INTO %1 (%2) SELECT C.%2 FROM %3 C WHERE NOT EXISTS (SELECT 1 FROM %4 M WHERE M.%5 = C.%6)")
+                 .arg(lista, id, nativeName(conn, QStringLiteral("MA_CONTACTOS")), nativeName(conn, QStringLiteral("MA_CUENTAS")),
+                      nativeName(conn, QStringLiteral("CODIGO")), nativeName(conn, QStringLiteral("CuentaRel")))) ||
+        !run(QStringLiteral("DROP VIEW IF EXISTS %1").arg(nativeName(conn, QStringLiteral("vt_e_mail")))))
+        return false;
+    for (const SchemaObject& o : objects)
+        if (o.kind == SchemaObject::View && o.name.compare(QLatin1String("vt_e_mail"), Qt::CaseInsensitive) == 0)
+            return conn.exec(o.sql) && (!pg || run(QString::fromLatin1(kVistaPg)));
+    return false;
+}
+
 // Whether a SQLite database already holds every table, view, column and index of the schema and
 // the search table: read in two catalogue queries, so that an ordinary start neither takes the
 // write lock nor asks about each table in turn. Anything missing leaves the work to the full pass.
@@ -445,7 +575,8 @@ bool sqliteAlDia(Connection& conn, const QList<SchemaObject>& objects, const QSe
             return false;
         }
     }
-    return sqliteSearchIndexesPresent(conn) && indices.contains(QStringLiteral("IX_MA_CUENTASADIC_DOCUMENTO_CIFRAS"));
+    return sqliteSearchIndexesPresent(conn) && indices.contains(QStringLiteral("IX_MA_CUENTASADIC_DOCUMENTO_CIFRAS")) &&
+           contactosSinCuentaAlDia(conn);
 }
 
 } // namespace
@@ -583,6 +714,11 @@ bool ensureSuiteSchema(Connection& conn, QString* error) {
         const QString what = lastError(conn);
         conn.rollbackTrans();
         return fail(QStringLiteral("indices de busqueda: ") + what);
+    }
+    if (!ensureContactosSinCuenta(conn, objects)) {
+        const QString what = lastError(conn);
+        conn.rollbackTrans();
+        return fail(QStringLiteral("contactos sin cuenta: ") + what);
     }
     if (!conn.commitTrans()) {
         const QString what = lastError(conn);

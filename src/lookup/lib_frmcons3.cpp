@@ -274,15 +274,17 @@ void Lib_FrmCons3::Form_Load() {
     db::Recordset rs;
     DB_Dll& db = UsarUDBC ? *session().gDBSAT : *session().gDB;
     if (m_paginada) {
-        // The first page; when it comes back full, more rows may follow, and the page is read
-        // again in the order every later page uses, which breaks ties by every column (the
-        // number of columns is known only now).
+        // The first page. When more than one page may follow, it is read at once in the order
+        // every later page uses, which breaks ties by every column: the columns come first from
+        // the statement read for no rows, which the server plans but does not run, so that the
+        // page itself (a sort of the whole result when no index gives its order) runs once.
         const qint64 primera = m_tope >= 0 ? qMin<qint64>(m_tope, kFilasPorPagina) : kFilasPorPagina;
-        abrirPagina(rs, 0, primera, false);
+        const bool variasPaginas = primera > 0 && (m_tope < 0 || m_tope > primera);
+        abrirPagina(rs, 0, variasPaginas ? 0 : primera, false);
         m_campos = rs.isOpen() ? rs.fieldCount() : 0;
         m_nombresCampos.clear();
         for (int c = 0; c < m_campos; ++c) m_nombresCampos << rs.columns().at(c).name;
-        if (rs.isOpen() && rs.recordCount() >= primera && primera > 0 && (m_tope < 0 || m_tope > primera)) {
+        if (rs.isOpen() && variasPaginas) {
             db.CierraRecordset(rs);
             abrirPagina(rs, 0, primera, true);
             m_masFilas = rs.isOpen() && rs.recordCount() >= primera;

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
+#include <QMetaMethod>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTimeZone>
@@ -110,6 +111,8 @@ QString ultimaRespuesta(const QStringList& respuestas) {
 
 // Moves the progress events in 255-byte steps whatever sizes the network writes have: one event
 // per 255-byte boundary passed, and the window's events run every few milliseconds meanwhile.
+// The notice's bar and label show where the block ends: drawn once a block, not once a step. With
+// nobody listening the steps are only counted.
 struct Progreso {
     cFTP* ftp = nullptr;
     qint64 total = 0, movido = 0, avisado = 0;
@@ -118,14 +121,18 @@ struct Progreso {
     void avanzar(qint64 n) {
         movido += n;
         if (!eventos) return;
-        while (avisado + 255 <= movido && avisado + 255 <= total) {
-            avisado += 255;
+        const qint64 hasta = qMin(movido, total);
+        if (avisado + 255 <= hasta) {
+            if (!ftp->progresoEscuchado()) avisado += (hasta - avisado) / 255 * 255;
+            while (avisado + 255 <= hasta) {
+                avisado += 255;
+                emit ftp->FileTransferProgress(avisado, total);
+            }
             if (notice && notificacionCargada()) {
                 auto& f = frmNotificacionRecepcioon();
                 f.pb->setValue(int(avisado * 1000 / qMax<qint64>(total, 1)));
                 if (subida) f.LblProgreso->setText(cFTP::MuestraMB(avisado, total));
             }
-            emit ftp->FileTransferProgress(avisado, total);
         }
         if (reloj.elapsed() > 30) {
             QCoreApplication::processEvents();
@@ -193,6 +200,11 @@ size_t juntar(char* datos, size_t tam, size_t n, void* usuario) {
 }
 
 } // namespace
+
+bool cFTP::progresoEscuchado() const {
+    static const QMetaMethod senal = QMetaMethod::fromSignal(&cFTP::FileTransferProgress);
+    return isSignalConnected(senal);
+}
 
 int cFTP::codigoDe(int c) const {
     switch (CURLcode(c)) {

@@ -98,6 +98,9 @@ public:
     // "1,23 de 4,56 MB"
     static QString MuestraMB(qint64 suma, qint64 tamano);
 
+    // Whether anyone listens to the progress events (a transfer nobody watches only counts them).
+    bool progresoEscuchado() const;
+
 signals:
     // One per 255 bytes moved, and a last one with the whole size.
     void FileTransferProgress(qint64 lCurrentBytes, qint64 lTotalBytes);

@@ -31,11 +31,15 @@ constexpr std::uint32_t kTextoVentana = vbWindowText;
 
 bool igualContactos(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// Whether the e-mail view knows either address (the save's test), read with bound values.
+// Whether the e-mail view knows either address (the save's test): a contact with that address,
+// or an account whose own address it is. Asked of the two tables through their address indexes:
+// the view is laid out for its listing in name order, not for finding one address.
 std::unique_ptr<db::Recordset> leerVista(const QString& a, const QString& b) {
     return session().gDB->gCnn().executeBound(
-        QStringLiteral("SELECT Contacto AS Nombre_y_Apellido, Cargo, Telefono, email FROM vt_e_mail WHERE email = ? OR email = ?"),
-        {a, b});
+        QStringLiteral("SELECT 1 FROM MA_CONTACTOS WHERE email IN (?, ?) AND email <> '' UNION ALL "
+                       "SELECT 1 FROM MA_CUENTASADIC A INNER JOIN MA_CUENTAS M ON M.CODIGO = A.CODIGO "
+                       "WHERE A.MAIL IN (?, ?) AND A.MAIL <> ''"),
+        {a, b, a, b});
 }
 
 // The contact behind one address, as the e-mail view has it: the contact with the lowest number

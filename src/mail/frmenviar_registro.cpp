@@ -103,8 +103,9 @@ void FrmEnviar::MostrarPorcentaje(int& n) { lblProgress()->setText(QString::numb
 void FrmEnviar::AgregarEstado(QString& Texto) {
     QListWidget* l = lstStatus();
     l->addItem(Texto);
-    l->setCurrentRow(l->count() - 1);
-    l->scrollToItem(l->item(l->count() - 1));
+    // Scrolled to the last line when the window's events next run: a scroll lays out every line,
+    // and a send to many addresses adds one line per address.
+    QMetaObject::invokeMethod(l, &QListWidget::scrollToBottom, Qt::QueuedConnection);
     l->setCurrentRow(-1);
 }
 

@@ -404,7 +404,9 @@ void FrmEnviarAlternativo2::MostrarPorcentaje(int n) { lblProgress()->setText(QS
 void FrmEnviarAlternativo2::AgregarEstado(const QString& Texto) {
     QListWidget* l = lstStatus();
     l->addItem(Texto);
-    l->scrollToItem(l->item(l->count() - 1));
+    // Scrolled to the last line when the window's events next run: a scroll lays out every line,
+    // and a send to many addresses adds one line per address.
+    QMetaObject::invokeMethod(l, &QListWidget::scrollToBottom, Qt::QueuedConnection);
     l->setCurrentRow(-1);
 }
 

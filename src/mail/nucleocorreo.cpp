@@ -23,14 +23,15 @@ QString ClaveLegible(const QString& guardada, const QString& campo) {
 }
 
 void GrabarFilaEnvio(const QVariantList& valores) {
-    // One statement with every value bound: the row is whole or not there at all.
+    // One statement with every value bound: the row is whole or not there at all. A send to many
+    // addresses writes one row per message: the statement is rewritten and planned once.
     const QString sql = QStringLiteral(
         "INSERT INTO V_MA_EMAILMOV (De, Para, Asunto, mensaje, Adjunto, CodigoActivador, FechaHora, Usuario, TC, "
         "IdComprobante, STATUS, Cuenta, CuentaEmail, Tipo) VALUES (?, ?, ?, ?, ?, ?, GETDATE(), ?, ?, ?, ?, ?, ?, ?)");
     for (;;) {
         db::Connection& c = session().gDB->gCnn();
         c.errors().clear();
-        c.executeBound(sql, valores);
+        c.executeBoundKept(sql, valores);
         if (c.errors().isEmpty()) return;
         const int r = MostrarError(ErrorInfo::fromDb(c.errors().first()), QVariant(), QStringLiteral("RegistrarEnvio"));
         if (r != vbRetry) return;

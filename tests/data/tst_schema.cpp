@@ -180,6 +180,88 @@ private slots:
         QVERIFY2(again.exec("DROP INDEX MA_CUENTAS." + indice), qPrintable(errorText(again)));
     }
 
+    // The address view lists every contact with its account's name, or with none when no account
+    // claims it, and every account's own address: the same rows as the plain outer join, however
+    // accounts and contacts come and go (the list of contacts no account claims follows them);
+    // a database whose view was that join gets the list filled on its next start.
+    static QStringList direcciones(Connection& c, const QString& sql) {
+        QStringList filas;
+        auto rs = c.execute(sql);
+        if (!c.errors().isEmpty()) return {"error: " + errorText(c)};
+        for (; rs && !rs->eof(); rs->moveNext()) {
+            QStringList f;
+            for (int i = 0; i < rs->fieldCount(); ++i) f << (rs->value(i).isNull() ? "NULL" : rs->value(i).toString().trimmed());
+            filas << f.join('|');
+        }
+        filas.sort();
+        return filas;
+    }
+    static void mismasDirecciones(Connection& c, const char* paso) {
+        static const QString junta = "SELECT C.email, C.Nombre_y_Apellido, C.Cargo, COALESCE(NULLIF(C.Celular, ''), C.Telefono), "
+                                     "M.DESCRIPCION, C.CuentaRel, C.idContacto FROM MA_CONTACTOS C LEFT JOIN MA_CUENTAS M "
+                                     "ON M.CODIGO = C.CuentaRel WHERE C.email IS NOT NULL AND C.email <> '' UNION ALL "
+                                     "SELECT A.MAIL, A.CONTACTO, NULL, A.TELEFONO, M.DESCRIPCION, A.CODIGO, NULL FROM MA_CUENTASADIC A "
+                                     "INNER JOIN MA_CUENTAS M ON M.CODIGO = A.CODIGO WHERE A.MAIL IS NOT NULL AND A.MAIL <> ''";
+        const QStringList vista = direcciones(c, "SELECT * FROM vt_e_mail");
+        QVERIFY2(!vista.isEmpty(), paso);
+        QCOMPARE(vista, direcciones(c, junta));
+    }
+    void addressViewFollowsAccountsAndContacts() {
+        tvtest::TestDatabase db;
+        Connection c;
+        openOn(c, db);
+        QString error;
+        QVERIFY2(tv::db::ensureSuiteSchema(c, &error), qPrintable(error));
+        QVERIFY(c.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1', 'Alfa SA'), ('3', NULL)"));
+        QVERIFY(c.exec("INSERT INTO MA_CUENTASADIC (CODIGO, MAIL, CONTACTO) VALUES ('1', 'alfa@alfa.com', 'Ana'), "
+                       "('3', 'sin@nombre.com', NULL), ('7', 'huerfana@x.com', NULL)"));
+        QVERIFY(c.exec("INSERT INTO MA_CONTACTOS (idContacto, Nombre_y_Apellido, Celular, Telefono, email, CuentaRel) VALUES "
+                       "(1, 'Uno', '11-1', NULL, 'uno@x.com', '1'), (2, 'Dos', '', '4444', 'dos@x.com', 'X9'), "
+                       "(3, 'Tres', NULL, NULL, 'tres@x.com', NULL), (4, 'Sin correo', NULL, NULL, '', '1'), "
+                       "(5, 'Cinco', NULL, NULL, 'cinco@x.com', '3')"));
+        mismasDirecciones(c, "start");
+        const char* const pasos[] = {
+            "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('x9', 'Equis')",   // claims contact 2 (case ignored)
+            "DELETE FROM MA_CUENTAS WHERE CODIGO = '1'",
+            "UPDATE MA_CUENTAS SET CODIGO = 'Y1' WHERE CODIGO = 'x9'",
+            "UPDATE MA_CONTACTOS SET CuentaRel = 'y1' WHERE idContacto = 3",
+            "UPDATE MA_CONTACTOS SET idContacto = 6 WHERE idContacto = 2",
+            "DELETE FROM MA_CONTACTOS WHERE idContacto = 1",
+            "INSERT INTO MA_CONTACTOS (idContacto, Nombre_y_Apellido, email, CuentaRel) VALUES (1, 'Uno otra vez', 'uno@x.com', '1')",
+            "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1', 'Alfa SA'), ('X9', 'Equis'), ('7', 'Siete')",
+            "DELETE FROM MA_CUENTAS",
+        };
+        for (const char* paso : pasos) {
+            QVERIFY2(c.exec(paso), qPrintable(QString(paso) + ": " + errorText(c)));
+            mismasDirecciones(c, paso);
+        }
+
+        // An older database: the view was the join itself and nothing kept the list.
+        QVERIFY(c.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1', 'Alfa SA')"));
+        const bool pg = c.backend() == tv::db::Backend::PostgreSQL;
+        if (pg) {
+            for (const char* t : {"tv_contactos_sin_cuenta ON \"MA_CONTACTOS\"", "tv_contactos_sin_cuenta_mi ON \"MA_CUENTAS\"",
+                                  "tv_contactos_sin_cuenta_md ON \"MA_CUENTAS\"", "tv_contactos_sin_cuenta_mu ON \"MA_CUENTAS\""})
+                c.executeNative(QString("DROP TRIGGER ") + t);
+        } else {
+            for (const char* t : {"CI", "CU", "CD", "MI", "MD", "MU"}) c.executeNative(QString("DROP TRIGGER TV_CONTACTOS_SIN_CUENTA_") + t);
+        }
+        QVERIFY2(c.errors().isEmpty(), qPrintable(errorText(c)));
+        QVERIFY(c.exec("DROP VIEW vt_e_mail"));
+        QVERIFY(c.exec("CREATE VIEW vt_e_mail AS SELECT C.email AS email, C.Nombre_y_Apellido AS Contacto, C.Cargo AS Cargo, "
+                       "COALESCE(NULLIF(C.Celular, ''), C.Telefono) AS Telefono, M.DESCRIPCION AS razonsocial, C.CuentaRel AS Cuenta, "
+                       "C.idContacto AS idContacto FROM MA_CONTACTOS C LEFT JOIN MA_CUENTAS M ON M.CODIGO = C.CuentaRel "
+                       "WHERE C.email IS NOT NULL AND C.email <> ''"));
+        QVERIFY(c.exec("DELETE FROM TV_CONTACTOS_SIN_CUENTA"));
+        QVERIFY(c.exec("INSERT INTO MA_CONTACTOS (idContacto, Nombre_y_Apellido, email, CuentaRel) VALUES (8, 'Ocho', 'ocho@x.com', 'Z')"));
+        Connection again;
+        openOn(again, db);
+        QVERIFY2(tv::db::ensureSuiteSchema(again, &error), qPrintable(error));
+        mismasDirecciones(again, "upgraded");
+        QVERIFY(again.exec("DELETE FROM MA_CUENTAS WHERE CODIGO = '1'"));
+        mismasDirecciones(again, "after the upgrade");
+    }
+
     // A database made while price lists were numbered gets them as 4-character codes, its rows
     // kept, the key widened to the list type and the price rows' and articles' later columns.
     void turnsNumberedPriceListsIntoCodes() {

@@ -6,6 +6,7 @@
 #include "lookup/lib_frmcons3.h"
 #include "lookup/lib_frmcons3tree.h"
 #include "common/store/config.h"
+#include "platform/db/batchobserver.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -316,8 +317,15 @@ private slots:
         QFETCH(QString, ultimo);
         vendedoresDePaginas();
         bool visto = false;
+        // The load reads its first page once (a sort of the whole result on a large table).
+        QStringList paginas;
+        db::setBatchObserver([&](const QString& q) {
+            if (q.contains(" OFFSET 0 ROWS FETCH NEXT ") && !q.contains(" FETCH NEXT 0 ")) paginas << q;
+        });
         resp.lista = [&](Lib_FrmCons3& f) {
             visto = true;
+            db::setBatchObserver({});
+            QVERIFY2(paginas.size() <= 1, qPrintable(paginas.join("\n")));
             QCOMPARE(f.ListView1->topLevelItemCount(), alCargar);
             QCOMPARE(f.quedanFilas(), alCargar < total);
             f.leerTodo();
@@ -328,6 +336,7 @@ private slots:
             f.CmdCancelar_Click();
         };
         gConsulta().ConsultaSearch(sql);
+        db::setBatchObserver({});
         QVERIFY(visto);
         QCOMPARE(msgbox::shown().size(), 0);
     }

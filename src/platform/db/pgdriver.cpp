@@ -235,7 +235,9 @@ public:
         m_relations.clear();
         m_types.clear();
         Error setupErr;
-        auto rs = run("SET datestyle = ISO; SET standard_conforming_strings = on", nullptr, &setupErr);
+        // No JIT compiling: it pays only on long analytic queries, and a clerk's consult whose plan
+        // reckons a large total yet stops at its first page spent far longer compiling than reading.
+        auto rs = run("SET datestyle = ISO; SET standard_conforming_strings = on; SET jit = off", nullptr, &setupErr);
         if (!rs) { *err = setupErr; close(); return false; }
         if (!setLocalTimeZone(&setupErr)) { *err = setupErr; close(); return false; }
         auto check = run(dialect::postgresSetupCheck(), nullptr, &setupErr);
