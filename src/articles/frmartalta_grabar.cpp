@@ -327,15 +327,17 @@ bool decideLaBusqueda(const QString& numero) {
 // stays when there is none. A number some article answers to (as code or barcode) gives way to the
 // highest code of the table plus 1.
 //
-// The walk over the numbered codes happens on the server, in one statement: each numbered code
-// (in the table's order) is paired with the next one, and the first that is not followed by its
-// successor gives the answer. Codes with anything but digits are passed by, as are numbers too
-// long to count. The same statement tells whether an article answers to the number and reads the
-// highest code, so that a search is one round trip.
+// The walk over the numbered codes happens on the server, in one statement: the numbered codes are
+// read in the table's order from the index that holds only them, each paired with the one after it
+// (a window over that same read, so the walk is one pass that stops at the first code not followed
+// by its successor, instead of a seek per code). Both engines hand a window's rows on in the
+// window's order, so the first row that passes is the lowest gap; an ORDER BY on top would have
+// SQLite sort every pair before it gives the first (the walk's tests hold the order). Codes with anything but digits are passed by, as
+// are numbers too long to count. The same statement tells whether an article answers to the
+// number and reads the highest code, so that a search is one round trip.
 void FrmArtAlta::BuscarCodigoLibre(QString& codigo) {
-    // Each numbered code in the table's order, with the next numbered one found by a seek: the walk
-    // follows the index and ends at the first code its successor does not follow.
-    static const QString kNumeradoB = QString(QLatin1String(kNumerico)).replace(QLatin1String("IDARTICULO"), QLatin1String("b.IDARTICULO"));
+    // The condition is the index's own, word for word (an engine uses a partial index only for a
+    // query that states its condition); the range keeps the walk to the blank-first codes above 1.
     static const QString kNumeradoA = QString(QLatin1String(kNumerico)).replace(QLatin1String("IDARTICULO"), QLatin1String("a.IDARTICULO"));
     // The number as a code is looked up: trimmed, and right-aligned as a typed code is.
     static const QString kNumero = QStringLiteral("CAST(n + 1 AS VARCHAR(20))");
@@ -344,13 +346,12 @@ void FrmArtAlta::BuscarCodigoLibre(QString& codigo) {
         QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM V_MA_ARTICULOS o WHERE LTRIM(RTRIM(o.IDARTICULO)) = %1) OR %2 THEN 1 ELSE 0 END")
             .arg(kNumero, respondeComoNumero(kAjustado));
     static const QString kLibre =
-        QStringLiteral("SELECT TOP 1 n + 1, %3, (SELECT MAX(m.IDARTICULO) FROM V_MA_ARTICULOS m) "
+        QStringLiteral("SELECT TOP 1 n + 1, %2, (SELECT MAX(m.IDARTICULO) FROM V_MA_ARTICULOS m) "
                        "FROM (SELECT a.IDARTICULO, CAST(LTRIM(RTRIM(a.IDARTICULO)) AS BIGINT) AS n, "
-                       "(SELECT TOP 1 CAST(LTRIM(RTRIM(b.IDARTICULO)) AS BIGINT) FROM V_MA_ARTICULOS b WHERE b.IDARTICULO > a.IDARTICULO "
-                       "AND b.IDARTICULO < '!' AND SUBSTRING(b.IDARTICULO,1,1) = ' ' AND %1 ORDER BY b.IDARTICULO) AS proximo "
-                       "FROM V_MA_ARTICULOS a WHERE a.IDARTICULO > ? AND a.IDARTICULO < '!' AND SUBSTRING(a.IDARTICULO,1,1) = ' ' AND %2) "
-                       "pares WHERE COALESCE(proximo, 0) <> n + 1 ORDER BY IDARTICULO")
-            .arg(kNumeradoB, kNumeradoA, kResponde);
+                       "LEAD(CAST(LTRIM(RTRIM(a.IDARTICULO)) AS BIGINT)) OVER (ORDER BY a.IDARTICULO) AS proximo "
+                       "FROM V_MA_ARTICULOS a WHERE a.IDARTICULO > ? AND a.IDARTICULO < '!' AND SUBSTRING(a.IDARTICULO,1,1) = ' ' AND %1) "
+                       "pares WHERE COALESCE(proximo, 0) <> n + 1")
+            .arg(kNumeradoA, kResponde);
     auto rs = ejecutar(kLibre, {util().fitTo(QStringLiteral("1"), 25)});
     if (!rs || !rs->isOpen() || rs->eof() || isNullValue(rs->value(0))) return;
     QString r = QString::number(rs->value(0).toLongLong());
