@@ -310,6 +310,12 @@ std::unique_ptr<db::Recordset> sentenciaLigada(const QString& sql, const QVarian
 // The connection's first error (an empty one when it holds none) as the article routines raise it.
 RuntimeError errorDeConexion(db::Connection& c);
 
+// The statement under which the session's code-table cache keeps the rows of one of the window's
+// small code tables (rubros, brands, units, families; the name in any case); empty for any other
+// table. The descriptions beside the codes are read from there, and a save that changes one of
+// those tables has the rows read again.
+QString sentenciaTablaCodigos(const QString& tabla);
+
 // The window's one instance, created (and loaded) on first use.
 FrmArtAlta& frmArtAlta();
 bool frmArtAltaCargada();

@@ -5,6 +5,7 @@
 #include "common/business/cuentas.h"
 #include "common/store/mostrarerror.h"
 #include "common/text/moneda.h"
+#include "data/cachesesion.h"
 #include "data/db_dll.h"
 #include "data/session.h"
 #include "lookup/busqueda/rt_busquedacodigo.h"
@@ -389,6 +390,30 @@ void FrmArtAlta::Consultar() {
     }
 }
 
+namespace {
+
+// The text of `columna` in the first row of `tabla` whose trimmed `clave` is the trimmed `valor`,
+// trimmed; empty when none.
+// The small code tables come from the session's cache. The supplier's name comes from the
+// accounts, a table of thousands of rows that no cache should copy: it is read by the account's
+// code through the key's index (the code as the account card stores it), and by the trimmed code,
+// which no index holds, only when that finds none. The other reads are bound, so that loading
+// one article after another plans each of them once.
+QString descripcionDeCodigo(const QString& tabla, const QString& columna, const QString& clave, const QString& valor,
+                            bool cuenta) {
+    if (const QString sql = sentenciaTablaCodigos(tabla); !sql.isEmpty())
+        return utilCampos().textOf(session().gCache->fila(sql, clave, valor).value(columna.toUpper())).trimmed();
+    using db::dialect::detail::quoteName;
+    const QString leer = QStringLiteral("SELECT TOP 1 ") + quoteName(columna) + QStringLiteral(" FROM ") + quoteName(tabla) +
+                         QStringLiteral(" WHERE ");
+    std::unique_ptr<db::Recordset> rs;
+    if (cuenta) rs = lecturaLigada(leer + quoteName(clave) + QStringLiteral(" = ?"), {valor});
+    if (!rs || rs->eof()) rs = lecturaLigada(leer + QStringLiteral("LTRIM(RTRIM(") + quoteName(clave) + QStringLiteral(")) = ?"), {valor});
+    return rs->eof() ? QString() : utilCampos().textOf(rs->value(0)).trimmed();
+}
+
+} // namespace
+
 void FrmArtAlta::VerRelacion() {
     const ArregloControles& etiquetas = arregloDe(QStringLiteral("lblDesc"));
     struct CajaCodigo { QWidget* w; QString campo, tag; };
@@ -415,17 +440,11 @@ void FrmArtAlta::VerRelacion() {
                 if (igual(clave, u)) clave = QStringLiteral("IDUNIDAD");
             for (const char* c : {"CUENTAPROVEEDOR", "CUENTACONTABLE", "CUENTACONTABLEC", "politicaprecios"})
                 if (igual(clave, c)) clave = QStringLiteral("CODIGO");
-            // The first row whose trimmed key is the trimmed code, its column trimmed; bound, so
-            // that loading one article after another plans each of these reads once.
+            // The first row whose trimmed key is the trimmed code, its column trimmed.
             const bool proveedor = igual(tag, "VT_PROVEEDORES");
             const QString tabla = proveedor ? QStringLiteral("MA_CUENTAS") : tag;
             const QString columna = proveedor ? QStringLiteral("DESCRIPCION") : tagControl(l);
-            using db::dialect::detail::quoteName;
-            auto rs = lecturaLigada(QStringLiteral("SELECT TOP 1 ") + quoteName(columna.trimmed()) + QStringLiteral(" FROM ") +
-                                        quoteName(tabla.trimmed()) + QStringLiteral(" WHERE LTRIM(RTRIM(") +
-                                        quoteName(clave) + QStringLiteral(")) = ?"),
-                                    {valor});
-            const QString d = rs->eof() ? QString() : utilCampos().textOf(rs->value(0)).trimmed();
+            const QString d = descripcionDeCodigo(tabla.trimmed(), columna.trimmed(), clave, valor, proveedor);
             l->setText(d);
             l->setToolTip(d);
         }

@@ -10,6 +10,7 @@
 #include "common/store/config.h"
 #include "common/store/mostrarerror.h"
 #include "common/text/fechas.h"
+#include "data/cachesesion.h"
 #include "data/db_dll.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
@@ -226,6 +227,14 @@ void codigosDeTablas(FrmArtAlta& f, ValoresArticulo& v, bool unidadPorDefecto) {
                      {codigo, codigo}, &n);
         if (!desc.isEmpty() && n == 0)
             ejecutar(QStringLiteral("INSERT INTO %1 (%2, descripcion) VALUES (?, ?)").arg(tabla, clave), {codigo, desc});
+        // The window shows the table's descriptions from the session's cache: a row the save
+        // made or a description it changed has the rows read again at their next use.
+        CacheSesion& cache = *session().gCache;
+        const QString cacheada = sentenciaTablaCodigos(tabla);
+        if (cacheada.isEmpty() || !cache.tiene(cacheada)) continue;
+        const CacheSesion::Fila fila = cache.fila(cacheada, clave, codigo);
+        if (fila.isEmpty() || (!desc.isEmpty() && util().textOf(fila.value(QStringLiteral("DESCRIPCION"))).trimmed() != desc))
+            cache.olvidarTabla(cacheada);
     }
 }
 
