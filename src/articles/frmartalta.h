@@ -285,6 +285,17 @@ private:
     // Boxes whose validation is running: a focus move made inside it does not validate them again.
     QSet<QWidget*> m_validando;
     bool m_descargada = false;
+    // VerRelacion's pairs of a description label and the code box it describes, with where the
+    // description is read: made from the controls' data fields and tags on the first call (they
+    // never change), so that a load does not read every control's properties again.
+    struct Relacion {
+        QLabel* etiqueta;
+        QWidget* caja;
+        QString tabla, columna, clave;
+        bool cuenta;
+    };
+    QList<Relacion> m_relaciones;
+    bool m_relacionesHechas = false;
     // The save of the article (frmartalta_grabar.cpp).
     bool m_enGrabacion = false;
     void grabarArticulo();

@@ -415,39 +415,44 @@ QString descripcionDeCodigo(const QString& tabla, const QString& columna, const 
 } // namespace
 
 void FrmArtAlta::VerRelacion() {
-    const ArregloControles& etiquetas = arregloDe(QStringLiteral("lblDesc"));
-    struct CajaCodigo { QWidget* w; QString campo, tag; };
-    QList<CajaCodigo> cajas;
-    for (QWidget* i : txtFields().elementos()) cajas.append({i, dataField(i).trimmed(), tagControl(i)});
-    for (QWidget* a : etiquetas.elementos()) {
-        auto* l = qobject_cast<QLabel*>(a);
-        if (!l) continue;
-        const QString campoEtiqueta = dataField(l).trimmed();
-        for (const CajaCodigo& cc : cajas) {
-            QWidget* i = cc.w;
-            const QString& campo = cc.campo;
-            const QString& tag = cc.tag;
-            if (campo.isEmpty() || tag.trimmed().isEmpty() || igual(tag.trimmed(), "FECHA") ||
-                campoEtiqueta.compare(campo, Qt::CaseInsensitive) != 0)
-                continue;
-            const QString valor = textoControl(i).trimmed();
-            if (valor.isEmpty()) {
-                l->setText(QStringLiteral("..."));
-                continue;
+    if (!m_relacionesHechas) {
+        const ArregloControles& etiquetas = arregloDe(QStringLiteral("lblDesc"));
+        struct CajaCodigo { QWidget* w; QString campo, tag; };
+        QList<CajaCodigo> cajas;
+        for (QWidget* i : txtFields().elementos()) cajas.append({i, dataField(i).trimmed(), tagControl(i)});
+        for (QWidget* a : etiquetas.elementos()) {
+            auto* l = qobject_cast<QLabel*>(a);
+            if (!l) continue;
+            const QString campoEtiqueta = dataField(l).trimmed();
+            for (const CajaCodigo& cc : cajas) {
+                const QString& campo = cc.campo;
+                const QString& tag = cc.tag;
+                if (campo.isEmpty() || tag.trimmed().isEmpty() || igual(tag.trimmed(), "FECHA") ||
+                    campoEtiqueta.compare(campo, Qt::CaseInsensitive) != 0)
+                    continue;
+                QString clave = campoEtiqueta;
+                for (const char* u : {"UD_CPRA", "UD_STOCK", "UD_TTE", "UMCB1", "UMCB2", "UMCB3", "UMCB4"})
+                    if (igual(clave, u)) clave = QStringLiteral("IDUNIDAD");
+                for (const char* c : {"CUENTAPROVEEDOR", "CUENTACONTABLE", "CUENTACONTABLEC", "politicaprecios"})
+                    if (igual(clave, c)) clave = QStringLiteral("CODIGO");
+                const bool proveedor = igual(tag, "VT_PROVEEDORES");
+                m_relaciones.append({l, cc.w, proveedor ? QStringLiteral("MA_CUENTAS") : tag.trimmed(),
+                                     proveedor ? QStringLiteral("DESCRIPCION") : tagControl(l).trimmed(), clave, proveedor});
             }
-            QString clave = campoEtiqueta;
-            for (const char* u : {"UD_CPRA", "UD_STOCK", "UD_TTE", "UMCB1", "UMCB2", "UMCB3", "UMCB4"})
-                if (igual(clave, u)) clave = QStringLiteral("IDUNIDAD");
-            for (const char* c : {"CUENTAPROVEEDOR", "CUENTACONTABLE", "CUENTACONTABLEC", "politicaprecios"})
-                if (igual(clave, c)) clave = QStringLiteral("CODIGO");
-            // The first row whose trimmed key is the trimmed code, its column trimmed.
-            const bool proveedor = igual(tag, "VT_PROVEEDORES");
-            const QString tabla = proveedor ? QStringLiteral("MA_CUENTAS") : tag;
-            const QString columna = proveedor ? QStringLiteral("DESCRIPCION") : tagControl(l);
-            const QString d = descripcionDeCodigo(tabla.trimmed(), columna.trimmed(), clave, valor, proveedor);
-            l->setText(d);
-            l->setToolTip(d);
         }
+        m_relacionesHechas = true;
+    }
+    // A label is compared with every box: the last matching box wins.
+    for (const Relacion& r : std::as_const(m_relaciones)) {
+        const QString valor = textoControl(r.caja).trimmed();
+        if (valor.isEmpty()) {
+            r.etiqueta->setText(QStringLiteral("..."));
+            continue;
+        }
+        // The first row whose trimmed key is the trimmed code, its column trimmed.
+        const QString d = descripcionDeCodigo(r.tabla, r.columna, r.clave, valor, r.cuenta);
+        r.etiqueta->setText(d);
+        r.etiqueta->setToolTip(d);
     }
 }
 

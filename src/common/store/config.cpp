@@ -168,7 +168,8 @@ QStringList CfgVarias(const QStringList& Campos) {
     if (!s.gDB->gOpenFlag || Campos.isEmpty()) return valores;
     // The keys are bound: every call with as many keys sends the same statement, which the
     // connection rewrites and plans once (a window that reads its settings on every load pays a
-    // look-up, not a rewrite).
+    // look-up, not a rewrite). The statement names the settings table alone, which no restricted
+    // view stands for: it goes as written.
     QStringList marcas;
     QVariantList claves;
     for (const QString& c : Campos) {
@@ -179,8 +180,8 @@ QStringList CfgVarias(const QStringList& Campos) {
     db::Connection& cnn = db.gCnn();
     cnn.errors().clear();
     std::unique_ptr<db::Recordset> leido = cnn.executeBoundKept(
-        db.SS_TSinonimos(QStringLiteral("SELECT CLAVE, VALOR FROM ") + tablaConfiguracion() +
-                         QStringLiteral(" with(nolock)  WHERE CLAVE IN (") + marcas.join(QLatin1Char(',')) + QLatin1Char(')')),
+        QStringLiteral("SELECT CLAVE, VALOR FROM ") + tablaConfiguracion() + QStringLiteral(" with(nolock)  WHERE CLAVE IN (") +
+            marcas.join(QLatin1Char(',')) + QLatin1Char(')'),
         claves);
     if (!leido || !leido->isOpen() || !cnn.errors().isEmpty()) {
         MostrarError(errorDeLectura(cnn), QVariant(), QStringLiteral("Cfg"));
