@@ -1,24 +1,27 @@
 // The article window's barcode entry and save on a company of 1,000,000 articles (each in the
 // sale list "   1"; codes numbered 1 to 1,000,000 but for one lettered half-way, the numbering's
 // only hole; one in ten with the barcodes of other units too), on SQLite and (with TV_BENCH_PG) on
-// PostgreSQL.
+// PostgreSQL. Program and bare side run in alternating rounds; the figures are medians, and each
+// goal of the article window's speed work gets a verdict (bench/veredicto.h).
 //
-// Entry: 1,000 random barcodes are confirmed in the barcode box (web look-ups off): the time and
-// reads of each whole load, against the same reads run on the bare backend; and the barcode look-up
-// alone (trimmed, as the window asks it) against the bare indexed look-up of the same barcodes.
-// Prints the engine's plan of the look-up.
+// Entry: 1,000 random barcodes are confirmed in the barcode box (web look-ups off): the time of the
+// loads against the reads a careful developer makes for what a load shows (the article by its
+// barcode, its list price, the rubro, brand, unit and supplier descriptions, each prepared once),
+// and the reads a load costs; the barcode look-up alone (trimmed, as the window asks it) against
+// the bare indexed look-up. Prints the engine's plan of the look-up.
 //
 // Save: 1,000 new articles (codes of the tables that exist, no picture) and 1,000 updates by
 // barcode (the stored picture unchanged): statements and time per save, against the same
-// statements run on the bare backend, each save's in one transaction; the picture files the
-// updates wrote; the allocation of a new code against the bare MAX(IDARTICULO); the free-code
-// search against the same gap query run bare. The new articles are removed again at the end.
+// statements run bare, each save's in one transaction; the picture files the updates wrote. The
+// allocation of a new code and the free-code search (the hole half-way) against the best hand
+// queries for the same answers. The new articles are removed again at the end.
 //
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
 //   bench_articulo [--articulos=N] [--only-postgres]
 //   BENCH_ARTICULO_LISTA=1                     also list the reads of one load and the statements
 //                                              of one save
 #include "benchdb.h"
+#include "veredicto.h"
 #include "accounts/card/propagacion.h"
 #include "articles/frmartalta.h"
 #include "articles/servicios_articulo.h"
@@ -48,20 +51,6 @@ QString barra(int i) { return QString::number(7790000000000LL + i); }
 // The numbering's one hole: the article half-way carries a lettered code.
 int hueco() { return gArticulos / 2; }
 QString codigoDe(int i) { return i == hueco() ? QStringLiteral("A%1").arg(i) : QString::number(i); }
-
-// Runs the statements on the bare backend, `veces` times over: the milliseconds taken, or -1 once
-// one failed (its message printed).
-double cronometrarDesnudas(benchdb::Desnudo& d, const std::vector<benchdb::Bare>& sentencias, int veces, const char* motor) {
-    QElapsedTimer t;
-    t.start();
-    for (int j = 0; j < veces; ++j)
-        for (const auto& b : sentencias)
-            if (!d.correr(b)) {
-                std::fprintf(stderr, "%s bare: %s: %s\n", motor, b.sql.constData(), qPrintable(d.error));
-                return -1;
-            }
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 bool generar(const QString& texto, QString* error) {
     tv::db::Connection c;
@@ -98,6 +87,42 @@ bool generar(const QString& texto, QString* error) {
 
 int medirGrabacion(const char* motor);
 
+constexpr int kRondas = 5;
+const char* const kBench = "articulo";
+
+bool veredicto(const char* motor, const char* meta, double cifra, double limite, const char* unidad) {
+    return benchveredicto::veredicto(kBench, motor, meta, cifra, limite, unidad);
+}
+
+// The statements on the bare backend, in order; false with the failure printed.
+bool correrDesnudas(benchdb::Desnudo& d, const std::vector<benchdb::Bare>& sentencias, const char* motor) {
+    for (const auto& b : sentencias)
+        if (!d.correr(b)) {
+            std::fprintf(stderr, "%s bare: %s: %s\n", motor, b.sql.constData(), qPrintable(d.error));
+            return false;
+        }
+    return true;
+}
+
+// What a load shows, read as a careful developer would read it on the bare backend: the article by
+// its barcode (stored right-aligned, so the plain index finds it), its price in the sale list and
+// the descriptions of its rubro, brand, unit and supplier, each a prepared point read.
+std::vector<benchdb::Bare> lecturasDeCarga(tv::db::Connection& c, int i) {
+    std::vector<benchdb::Bare> r;
+    const std::pair<const char*, QVariantList> lecturas[] = {
+        {"SELECT * FROM V_MA_ARTICULOS WHERE CodigoBarra = ?", {ajustado(barra(i), 25)}},
+        {"SELECT PRECIO1 FROM V_MA_PRECIOS WHERE IdLista = ? AND TIPOLISTA = 'V' AND IdArticulo = ?",
+         {QStringLiteral("   1"), ajustado(codigoDe(i), 25)}},
+        {"SELECT Descripcion FROM V_TA_Rubros WHERE IDRubro = ?", {QStringLiteral("   1")}},
+        {"SELECT Descripcion FROM V_TA_TipoArticulo WHERE IdTipo = ?", {QStringLiteral("   7")}},
+        {"SELECT Descripcion FROM V_TA_Unidad WHERE IdUnidad = ?", {QStringLiteral("  UN")}},
+        {"SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = ?", {QStringLiteral("210101000005")}},
+    };
+    for (const auto& [sql, valores] : lecturas)
+        for (auto& b : benchdb::bareOf(c, QLatin1String(sql), valores)) r.push_back(std::move(b));
+    return r;
+}
+
 int medir(const char* motor, const QString& texto) {
     if (!benchdb::abrirSesion(texto)) return 1;
     tv::db::Connection& c = tv::session().gDB->gCnn();
@@ -107,61 +132,52 @@ int medir(const char* motor, const QString& texto) {
 
     tv::FrmArtAlta& f = tv::frmArtAlta();
     QLineEdit* codigo = f.txtField(8);
-    // The same reads on the bare backend: the statements of each load as the layer sent them.
-    std::vector<benchdb::Bare> lecturas;
-    tv::db::setBatchObserverWithValues([&](const QString& sql, const QVariantList& valores, bool nativo) {
-        for (auto& b : benchdb::bareOf(c, sql, valores, nativo)) lecturas.push_back(std::move(b));
-    });
-    // A first pass warms the caches (and lists the reads), the second is measured.
-    double cargas = 0;
-    long long sentencias = 0;
-    int cargadas = 0;
     if (qEnvironmentVariableIsSet("BENCH_ARTICULO_LISTA")) {
         tv::db::setBatchObserver([](const QString& sql) { std::printf("  read: %s\n", qPrintable(sql)); });
         codigo->setText(barra(1));
         f.CampoValida(codigo);
         tv::db::setBatchObserver({});
     }
-    for (int vuelta = 0; vuelta < 2; ++vuelta) {
-        if (vuelta == 1) tv::db::setBatchObserverWithValues({});
+    // Program: the barcode confirmed in the barcode box, for each chosen article; bare: the hand
+    // reads of the same articles. A first pass of each warms the caches.
+    int cargadas = 0;
+    long long sentencias = 0;
+    const auto cargar = [&] {
         cargadas = 0;
         const long long antes = c.batchesRun();
-        QElapsedTimer t;
-        t.start();
         for (int i : elegidos) {
             codigo->setText(barra(i));
             f.CampoValida(codigo);
             if (f.Modificando) ++cargadas;
         }
-        cargas = double(t.nsecsElapsed()) / 1e6;
         sentencias = c.batchesRun() - antes;
-    }
+        return cargadas == kCargas;
+    };
+    std::vector<benchdb::Bare> lecturas;
+    for (int i : elegidos)
+        for (auto& b : lecturasDeCarga(c, i)) lecturas.push_back(std::move(b));
     benchdb::Desnudo d(c);
-    double cargasDesnudas = 0;
-    for (int vuelta = 0; vuelta < 2; ++vuelta)
-        if ((cargasDesnudas = cronometrarDesnudas(d, lecturas, 1, motor)) < 0) return 1;
+    const auto cargarDesnudo = [&] { return correrDesnudas(d, lecturas, motor); };
+    bool ok = cargar() && cargarDesnudo();
+    const benchveredicto::Rondas cargas = benchveredicto::alternar(kRondas, cargar, cargarDesnudo, &ok);
+    if (!ok) return 1;
 
-    // The barcode look-up alone, as the window asks it, and the bare indexed look-up.
-    // The window's own look-up of a scanned barcode (the statement CampoValida runs).
+    // The barcode look-up alone, as the window asks it (trimmed), and the bare indexed look-up.
     const QString buscar = QStringLiteral("SELECT TOP 1 * FROM V_MA_ARTICULOS WHERE LTRIM(RTRIM(codigobarra)) = ?");
-    double busqueda = 0;
-    for (int vuelta = 0; vuelta < 2; ++vuelta) {
-        QElapsedTimer tb;
-        tb.start();
+    const auto buscarTodo = [&] {
         for (int i : elegidos) {
             auto rs = tv::lecturaLigada(buscar, {barra(i)});
-            if (!rs || rs->eof()) return 1;
+            if (!rs || rs->eof()) return false;
         }
-        busqueda = double(tb.nsecsElapsed()) / 1e6;
-    }
+        return true;
+    };
     std::vector<benchdb::Bare> desnudas;
     for (int i : elegidos)
-        for (auto& b : benchdb::bareOf(c, QStringLiteral("SELECT * FROM V_MA_ARTICULOS WHERE CodigoBarra = ?"),
-                                       {ajustado(barra(i), 25)}))
+        for (auto& b : benchdb::bareOf(c, QStringLiteral("SELECT * FROM V_MA_ARTICULOS WHERE CodigoBarra = ?"), {ajustado(barra(i), 25)}))
             desnudas.push_back(std::move(b));
-    double busquedaDesnuda = 0;
-    for (int vuelta = 0; vuelta < 2; ++vuelta)
-        if ((busquedaDesnuda = cronometrarDesnudas(d, desnudas, 1, motor)) < 0) return 1;
+    const auto buscarDesnudo = [&] { return correrDesnudas(d, desnudas, motor); };
+    const benchveredicto::Rondas busquedas = benchveredicto::alternar(kRondas, buscarTodo, buscarDesnudo, &ok);
+    if (!ok) return 1;
     QString plan;
     {
         const auto b = benchdb::bareOf(c, buscar, {barra(1)});
@@ -169,13 +185,16 @@ int medir(const char* motor, const QString& texto) {
     }
     tv::descargarFrmArtAlta();
 
-    std::printf("%-9s %d barcode loads of %d articles (%d found): %.1f ms, %.3f ms a load; the same reads bare %.1f ms; "
-                "ratio %.2f (goal 2)\n",
-                motor, kCargas, gArticulos, cargadas, cargas, cargas / kCargas, cargasDesnudas, cargas / cargasDesnudas);
-    std::printf("%-9s reads a load: %.2f (goal 8)\n", motor, double(sentencias) / kCargas);
-    std::printf("%-9s barcode look-up, trimmed: %.1f ms; bare indexed look-up %.1f ms; ratio %.2f (goal 1.5)\n", motor,
-                busqueda, busquedaDesnuda, busqueda / busquedaDesnuda);
+    std::printf("%-9s %d barcode loads of %d articles (%d found), %d rounds: median %.1f ms (%.3f ms a load); the hand "
+                "reads bare (article, list price, four descriptions) %.1f ms\n",
+                motor, kCargas, gArticulos, cargadas, kRondas, cargas.medianaPrograma(), cargas.medianaPrograma() / kCargas,
+                cargas.medianaDesnudo());
+    std::printf("%-9s barcode look-up, trimmed: median %.1f ms; bare indexed look-up %.1f ms\n", motor,
+                busquedas.medianaPrograma(), busquedas.medianaDesnudo());
     std::printf("%-9s plan: %s\n", motor, qPrintable(plan));
+    veredicto(motor, "load by barcode, ratio to the bare reads", cargas.razon(), 2, "x");
+    veredicto(motor, "load by barcode, reads a load", double(sentencias) / kCargas, 6, "lecturas");
+    veredicto(motor, "barcode look-up trimmed, ratio to the bare indexed look-up", busquedas.razon(), 1.5, "x");
     std::fflush(stdout);
     return medirGrabacion(motor);
 }
@@ -183,7 +202,7 @@ int medir(const char* motor, const QString& texto) {
 // ---- the save ----
 
 constexpr int kGrabaciones = 1000;
-constexpr int kBusquedas = 10;
+constexpr int kBusquedas = 3;
 
 bool ejecutar(tv::db::Connection& c, const QString& sql, const QVariantList& valores = {}) {
     c.errors().clear();
@@ -340,61 +359,75 @@ int medirGrabacion(const char* motor) {
         const int i = elegidos[j];
         llenar(f, barra(i), QStringLiteral("Articulo %1").arg(i), QString::number(200 + j % 7), foto);
     };
-    // Creations: a first pass keeps the statements and is undone, the second is measured and
-    // undone, then the bare backend writes the same rows.
-    Corrida captura, altas;
+    // Creations: a first pass keeps the statements and is undone; then rounds of the program's
+    // saves and the same statements bare, alternating, each undone outside its timing.
+    Corrida captura;
     if (!grabar(c, f, alta, true, captura) || !quitar(c, captura.codigos)) return 1;
     listar(c, "creation", captura);
-    if (!grabar(c, f, alta, false, altas) || !quitar(c, altas.codigos)) return 1;
-    const double altasDesnudas = desnudo(c, captura);
-    if (altasDesnudas < 0 || !quitar(c, captura.codigos)) return 1;
-    if (altas.codigos != captura.codigos) std::fprintf(stderr, "%s: the measured pass allocated other codes\n", motor);
+    benchveredicto::Rondas altas, cambios;
+    Corrida altasPrograma, cambiosPrograma;
+    for (int r = 0; r < 3; ++r) {
+        Corrida una;
+        const auto programa = [&] {
+            if (!grabar(c, f, alta, false, una) || !quitar(c, una.codigos)) return false;
+            altas.programa.push_back(una.ms);
+            altasPrograma = una;
+            return true;
+        };
+        const auto bare = [&] {
+            const double ms = desnudo(c, captura);
+            if (ms < 0 || !quitar(c, captura.codigos)) return false;
+            altas.desnudo.push_back(ms);
+            return true;
+        };
+        if (!(r % 2 == 0 ? programa() && bare() : bare() && programa())) return 1;
+        if (una.codigos != captura.codigos) std::fprintf(stderr, "%s: the measured pass allocated other codes\n", motor);
+    }
 
     // Updates: the same, on rows that stay.
     const int archivosAntes = archivosEn(imagenes.path());
-    Corrida capturaCambios, cambios;
-    if (!grabar(c, f, cambio, true, capturaCambios) || !grabar(c, f, cambio, false, cambios)) return 1;
+    Corrida capturaCambios;
+    if (!grabar(c, f, cambio, true, capturaCambios)) return 1;
     listar(c, "update", capturaCambios);
+    for (int r = 0; r < 3; ++r) {
+        const auto programa = [&] {
+            if (!grabar(c, f, cambio, false, cambiosPrograma)) return false;
+            cambios.programa.push_back(cambiosPrograma.ms);
+            return true;
+        };
+        const auto bare = [&] {
+            const double ms = desnudo(c, capturaCambios);
+            if (ms < 0) return false;
+            cambios.desnudo.push_back(ms);
+            return true;
+        };
+        if (!(r % 2 == 0 ? programa() && bare() : bare() && programa())) return 1;
+    }
     const int archivosEscritos = archivosEn(imagenes.path()) - archivosAntes;
-    const double cambiosDesnudos = desnudo(c, capturaCambios);
-    if (cambiosDesnudos < 0) return 1;
 
-    // The allocation alone against the bare maximum, and the free-code search against the same
-    // gap query run bare.
+    // The allocation against the best hand query for its answer: the highest numbered code, read
+    // from the index of numbered codes, and whether its next number is some code already.
     benchdb::Desnudo d(c);
-    double asignacion = 0, maximo = 0;
     QString codigo;
-    const auto maximoDesnudo = benchdb::bareOf(c, QStringLiteral("SELECT MAX(IDARTICULO) FROM V_MA_ARTICULOS"), {});
-    for (int vuelta = 0; vuelta < 2; ++vuelta) {
-        QElapsedTimer t;
-        t.start();
+    const auto asignar = [&] {
         for (int j = 0; j < kGrabaciones; ++j) codigo = f.codigoNuevo();
-        asignacion = double(t.nsecsElapsed()) / 1e6;
-        if ((maximo = cronometrarDesnudas(d, {maximoDesnudo.front()}, kGrabaciones, motor)) < 0) return 1;
-    }
-    std::vector<benchdb::Bare> busqueda;
-    tv::db::setBatchObserverWithValues([&](const QString& sql, const QVariantList& valores, bool nativo) {
-        if (busqueda.empty())
-            for (auto& b : benchdb::bareOf(c, sql, valores, nativo)) busqueda.push_back(std::move(b));
-    });
-    QString libre = QStringLiteral("0");
-    f.BuscarCodigoLibre(libre);
-    tv::db::setBatchObserverWithValues({});
-    const long long antesBusqueda = c.batchesRun();
-    QElapsedTimer t;
-    t.start();
-    for (int j = 0; j < kBusquedas; ++j) {
-        QString x = QStringLiteral("0");
-        f.BuscarCodigoLibre(x);
-    }
-    const double busquedas = double(t.nsecsElapsed()) / 1e6;
-    const double sentenciasBusqueda = double(c.batchesRun() - antesBusqueda) / kBusquedas;
-    const double busquedasDesnudas = cronometrarDesnudas(d, busqueda, kBusquedas, motor);
-    if (busquedasDesnudas < 0) return 1;
-    QString plan;
-    if (!busqueda.empty()) plan = benchdb::planNativo(c, busqueda.front().sql, {ajustado(QStringLiteral("1"), 25)});
+        return true;
+    };
+    const auto maximo = benchdb::bareOf(
+        c, QStringLiteral("SELECT TOP 1 a.IDARTICULO, CASE WHEN EXISTS (SELECT 1 FROM V_MA_ARTICULOS o WHERE LTRIM(RTRIM(o.IDARTICULO)) = "
+                          "CAST(CAST(LTRIM(RTRIM(a.IDARTICULO)) AS BIGINT) + 1 AS VARCHAR(20))) THEN 1 ELSE 0 END "
+                          "FROM V_MA_ARTICULOS a WHERE SUBSTRING(a.IDARTICULO,1,1) = ' ' AND LTRIM(RTRIM(a.IDARTICULO)) NOT LIKE "
+                          "'%[^0-9]%' AND LEN(LTRIM(RTRIM(a.IDARTICULO))) BETWEEN 1 AND 18 ORDER BY a.IDARTICULO DESC"),
+        {});
+    const auto asignarDesnudo = [&] {
+        for (int j = 0; j < kGrabaciones; ++j)
+            if (!correrDesnudas(d, maximo, motor)) return false;
+        return true;
+    };
+    bool ok = asignar() && asignarDesnudo();
+    const benchveredicto::Rondas asignacion = benchveredicto::alternar(kRondas, asignar, asignarDesnudo, &ok);
+    if (!ok) return 1;
     QString planAsignacion;
-    double lecturaAsignacion = 0;
     {
         std::vector<benchdb::Bare> lecturas;
         tv::db::setBatchObserverWithValues([&](const QString& sql, const QVariantList& valores, bool nativo) {
@@ -404,9 +437,68 @@ int medirGrabacion(const char* motor) {
         (void)f.codigoNuevo();
         tv::db::setBatchObserverWithValues({});
         if (!lecturas.empty()) planAsignacion = benchdb::planNativo(c, lecturas.front().sql);
-        // The allocation's own read run bare: what of the allocation is the layer's.
-        for (int vuelta = 0; vuelta < 2 && !lecturas.empty(); ++vuelta)
-            if ((lecturaAsignacion = cronometrarDesnudas(d, {lecturas.front()}, kGrabaciones, motor)) < 0) return 1;
+    }
+
+    // The free-code search against the best hand query for its answer: the first gap of the
+    // numbered codes, walked in the index's order with each code paired with the next, then
+    // whether some article answers to that number (its code trimmed, or any barcode column).
+    QString libre;
+    long long sentenciasBusqueda = 0;
+    const auto buscarLibre = [&] {
+        const long long antes = c.batchesRun();
+        for (int j = 0; j < kBusquedas; ++j) {
+            libre = QStringLiteral("0");
+            f.BuscarCodigoLibre(libre);
+        }
+        sentenciasBusqueda = c.batchesRun() - antes;
+        return true;
+    };
+    const QString numerados = QStringLiteral("SUBSTRING(IDARTICULO,1,1) = ' ' AND LTRIM(RTRIM(IDARTICULO)) NOT LIKE '%[^0-9]%' "
+                                             "AND LEN(LTRIM(RTRIM(IDARTICULO))) BETWEEN 1 AND 18");
+    // The walk as each engine runs it best: PostgreSQL pairs the codes with a window over one ordered
+    // read; SQLite (which gathers a window's whole partition first) seeks each code's successor.
+    const QString ventana = QStringLiteral(
+        "SELECT TOP 1 n + 1 FROM (SELECT CAST(LTRIM(RTRIM(IDARTICULO)) AS BIGINT) AS n, "
+        "LEAD(CAST(LTRIM(RTRIM(IDARTICULO)) AS BIGINT)) OVER (ORDER BY IDARTICULO) AS p FROM V_MA_ARTICULOS "
+        "WHERE IDARTICULO > ? AND IDARTICULO < '!' AND %1) x WHERE p IS NULL OR p <> n + 1");
+    const QString buscada = QStringLiteral(
+        "SELECT TOP 1 CAST(LTRIM(RTRIM(a.IDARTICULO)) AS BIGINT) + 1 FROM V_MA_ARTICULOS a WHERE a.IDARTICULO > ? AND "
+        "a.IDARTICULO < '!' AND %1 AND COALESCE((SELECT TOP 1 CAST(LTRIM(RTRIM(b.IDARTICULO)) AS BIGINT) FROM V_MA_ARTICULOS b "
+        "WHERE b.IDARTICULO > a.IDARTICULO AND b.IDARTICULO < '!' AND %2 ORDER BY b.IDARTICULO), 0) <> "
+        "CAST(LTRIM(RTRIM(a.IDARTICULO)) AS BIGINT) + 1 ORDER BY a.IDARTICULO");
+    QString numeradosA = numerados, numeradosB = numerados;
+    numeradosA.replace(QLatin1String("IDARTICULO"), QLatin1String("a.IDARTICULO"));
+    numeradosB.replace(QLatin1String("IDARTICULO"), QLatin1String("b.IDARTICULO"));
+    const bool pg = c.backend() == tv::db::Backend::PostgreSQL;
+    const auto recorrido = benchdb::bareOf(c, pg ? ventana.arg(numerados) : buscada.arg(numeradosA, numeradosB),
+                                           {ajustado(QStringLiteral("1"), 25)});
+    const QString n25 = ajustado(QString::number(hueco()), 25);
+    std::vector<benchdb::Bare> responde;
+    for (const char* col : {"IDARTICULO", "CodigoBarra", "CODIGOBARRADUN", "CODIGOBARRA1", "CODIGOBARRA2", "CODIGOBARRA3", "CODIGOBARRA4"})
+        for (auto& b : benchdb::bareOf(c, QStringLiteral("SELECT 1 FROM V_MA_ARTICULOS WHERE %1 = ?").arg(QLatin1String(col)), {n25}))
+            responde.push_back(std::move(b));
+    for (auto& b : benchdb::bareOf(c, QStringLiteral("SELECT 1 FROM V_MA_ARTICULOS WHERE LTRIM(RTRIM(IDARTICULO)) = ?"),
+                                   {QString::number(hueco())}))
+        responde.push_back(std::move(b));
+    const auto buscarDesnudo = [&] {
+        for (int j = 0; j < kBusquedas; ++j)
+            if (!correrDesnudas(d, recorrido, motor) || !correrDesnudas(d, responde, motor)) return false;
+        return true;
+    };
+    ok = buscarLibre() && buscarDesnudo();
+    const benchveredicto::Rondas busqueda = benchveredicto::alternar(3, buscarLibre, buscarDesnudo, &ok);
+    if (!ok) return 1;
+    QString plan;
+    if (!recorrido.empty()) {
+        std::vector<benchdb::Bare> leida;
+        tv::db::setBatchObserverWithValues([&](const QString& sql, const QVariantList& valores, bool nativo) {
+            if (leida.empty())
+                for (auto& b : benchdb::bareOf(c, sql, valores, nativo)) leida.push_back(std::move(b));
+        });
+        QString x = QStringLiteral("0");
+        f.BuscarCodigoLibre(x);
+        tv::db::setBatchObserverWithValues({});
+        if (!leida.empty()) plan = benchdb::planNativo(c, leida.front().sql, {ajustado(QStringLiteral("1"), 25)});
     }
     tv::descargarFrmArtAlta();
 
@@ -417,22 +509,31 @@ int medirGrabacion(const char* motor) {
     c.commitTrans();
     tv::session().gCache->olvidar();
 
-    std::printf("%-9s %d creations: %.1f ms, %.3f ms a save, %.2f statements a save (goal 22); the same statements bare, "
-                "one transaction a save, %.1f ms; ratio %.2f (goal 1.5)\n",
-                motor, kGrabaciones, altas.ms, altas.ms / kGrabaciones, double(altas.sentencias) / kGrabaciones, altasDesnudas,
-                altas.ms / altasDesnudas);
-    std::printf("%-9s %d updates: %.1f ms, %.3f ms a save, %.2f statements a save (goal 14); the same statements bare "
-                "%.1f ms; ratio %.2f (goal 1.5); picture files written %d (goal 0)\n",
-                motor, kGrabaciones, cambios.ms, cambios.ms / kGrabaciones, double(cambios.sentencias) / kGrabaciones,
-                cambiosDesnudos, cambios.ms / cambiosDesnudos, archivosEscritos);
-    std::printf("%-9s allocation (%s): %.1f us; bare MAX(IDARTICULO) %.1f us; ratio %.2f (goal 2); its own read bare %.1f us\n",
-                motor, qPrintable(codigo.trimmed()), asignacion * 1000 / kGrabaciones, maximo * 1000 / kGrabaciones,
-                asignacion / maximo, lecturaAsignacion * 1000 / kGrabaciones);
-    std::printf("%-9s free-code search (%s, %.0f statements): %.1f ms; the same gap query bare %.1f ms; ratio %.2f (goal 2)\n",
-                motor, qPrintable(libre), sentenciasBusqueda, busquedas / kBusquedas, busquedasDesnudas / kBusquedas,
-                busquedas / busquedasDesnudas);
+    std::printf("%-9s %d creations, 3 rounds: median %.1f ms (%.3f ms a save, %.2f statements a save); the same statements "
+                "bare, one transaction a save, %.1f ms\n",
+                motor, kGrabaciones, altas.medianaPrograma(), altas.medianaPrograma() / kGrabaciones,
+                double(altasPrograma.sentencias) / kGrabaciones, altas.medianaDesnudo());
+    std::printf("%-9s %d updates, 3 rounds: median %.1f ms (%.3f ms a save, %.2f statements a save); the same statements "
+                "bare %.1f ms; picture files written %d\n",
+                motor, kGrabaciones, cambios.medianaPrograma(), cambios.medianaPrograma() / kGrabaciones,
+                double(cambiosPrograma.sentencias) / kGrabaciones, cambios.medianaDesnudo(), archivosEscritos);
+    std::printf("%-9s allocation (%s): median %.1f us; the hand query bare %.1f us\n", motor, qPrintable(codigo.trimmed()),
+                asignacion.medianaPrograma() * 1000 / kGrabaciones, asignacion.medianaDesnudo() * 1000 / kGrabaciones);
+    std::printf("%-9s free-code search (%s, %.0f statements): median %.1f ms; the hand queries bare (gap walk, then the "
+                "number's look-ups) %.1f ms\n",
+                motor, qPrintable(libre), double(sentenciasBusqueda) / kBusquedas, busqueda.medianaPrograma() / kBusquedas,
+                busqueda.medianaDesnudo() / kBusquedas);
     std::printf("%-9s allocation plan: %s\n", motor, qPrintable(planAsignacion));
     std::printf("%-9s free-code search plan: %s\n", motor, qPrintable(plan));
+    veredicto(motor, "creation, ratio to the same statements bare", altas.razon(), 1.5, "x");
+    veredicto(motor, "creation, statements a save", double(altasPrograma.sentencias) / kGrabaciones, 22, "sentencias");
+    veredicto(motor, "update, ratio to the same statements bare", cambios.razon(), 1.5, "x");
+    veredicto(motor, "update, statements a save", double(cambiosPrograma.sentencias) / kGrabaciones, 14, "sentencias");
+    veredicto(motor, "update, picture files written", archivosEscritos, 0, "archivos");
+    veredicto(motor, "code allocation, ratio to the hand query", asignacion.razon(), 2, "x");
+    veredicto(motor, "free-code search (gap half-way) finishes within the 30 s statement limit",
+              busqueda.medianaPrograma() / kBusquedas / 1000, 30, "s");
+    veredicto(motor, "free-code search, ratio to the hand queries", busqueda.razon(), 2, "x");
     std::fflush(stdout);
     return 0;
 }

@@ -10,6 +10,7 @@
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
 //   bench_codigos [--articulos=N] [--only-postgres]
 #include "benchdb.h"
+#include "veredicto.h"
 #include "articles/codigosarticulo.h"
 #include "articles/frmartalta.h"
 #include "data/session.h"
@@ -97,13 +98,11 @@ int medir(const char* motor, const QString& texto) {
         double ms = 0;
         long long sentencias = 0;
         int hallados = 0;
-        // A first pass warms the caches and records the statements. Then three rounds, each the
-        // routine then the same statements bare, the best of each kept: the machine is shared.
+        // A first pass warms the caches and records the statements. Then rounds of the routine and
+        // the same look-ups bare, alternating, medians kept: the machine is shared.
         const auto resolver = [&] {
             hallados = 0;
             const long long antes = c.batchesRun();
-            QElapsedTimer t;
-            t.start();
             for (int i : elegidos) {
                 QString Codigo = p.texto(i), Descripcion, Unidad, Lote;
                 std::unique_ptr<tv::db::Recordset> Rs;
@@ -116,32 +115,33 @@ int medir(const char* motor, const QString& texto) {
                     ++hallados;
             }
             sentencias = c.batchesRun() - antes;
-            return double(t.nsecsElapsed()) / 1e6;
+            return true;
         };
         tv::db::setBatchObserverWithValues([&](const QString& sql, const QVariantList& valores, bool nativo) {
             for (auto& b : benchdb::bareOf(c, sql, valores, nativo)) lecturas.push_back(std::move(b));
         });
         resolver();
         tv::db::setBatchObserverWithValues({});
-        ms = 1e300;
-        double desnudo = 1e300;
-        for (int vuelta = 0; vuelta < 3; ++vuelta) {
-            ms = std::min(ms, resolver());
-            QElapsedTimer t;
-            t.start();
+        const auto desnudas = [&] {
             for (const auto& b : lecturas)
                 if (!bare.correr(b)) {
                     std::fprintf(stderr, "%s bare: %s\n", motor, b.sql.constData());
-                    return 1;
+                    return false;
                 }
-            desnudo = std::min(desnudo, double(t.nsecsElapsed()) / 1e6);
-        }
-        const double ratio = ms / desnudo;
+            return true;
+        };
+        bool ok = true;
+        const benchveredicto::Rondas r = benchveredicto::alternar(5, resolver, desnudas, &ok);
+        if (!ok) return 1;
+        ms = r.medianaPrograma();
+        const double desnudo = r.medianaDesnudo();
+        const double ratio = r.razon();
         peor = std::max(peor, ratio);
-        std::printf("%-9s   %-22s found %4d, %.1f look-ups each: %7.1f ms; bare %7.1f ms; ratio %.2f (goal 1.5)\n", motor,
+        std::printf("%-9s   %-22s found %4d, %.1f look-ups each: %7.1f ms; bare %7.1f ms; median ratio %.2f\n", motor,
                     p.nombre, hallados, double(sentencias) / kBusquedas, ms, desnudo, ratio);
     }
-    std::printf("%-9s   worst ratio %.2f (goal 1.5)\n", motor, peor);
+    benchveredicto::veredicto("codigos", motor, "article code resolution, worst step's ratio to the same look-ups bare", peor,
+                              1.5, "x");
     // Each column the chain searches, as the engine plans its look-up.
     for (const char* columna : {"idarticulo", "codigobarra", "CODIGOBARRADUN", "CODIGOBARRA1", "CODIGOBARRA2", "CODIGOBARRA3",
                                 "CODIGOBARRA4"}) {
@@ -168,9 +168,11 @@ int medir(const char* motor, const QString& texto) {
     const double ms = double(t.nsecsElapsed()) / 1e6;
     c.rollbackTrans();
     std::printf("%-9s (b) ElCodigo, %d new brands in a table of 5,000 codes (six series): codes %s to %s; %.2f statements a "
-                "new code (goal 3; one maximum read for all series); %.3f ms a new code\n",
+                "new code (one maximum read for all series); %.3f ms a new code\n",
                 motor, kMarcas, qPrintable(codigos.first()), qPrintable(codigos.last()), double(sentencias) / kMarcas,
                 ms / kMarcas);
+    benchveredicto::veredicto("codigos", motor, "new brand code, statements a new code", double(sentencias) / kMarcas, 3,
+                              "sentencias");
     tv::descargarFrmArtAlta();
     std::fflush(stdout);
     return 0;

@@ -687,6 +687,13 @@ std::unique_ptr<db::Recordset> sentenciaLigada(const QString& sql, const QVarian
     return rs;
 }
 
+QString sentenciaTablaCodigos(const QString& tabla) {
+    const QString t = tabla.trimmed().toLower();
+    for (const char* pequena : {"v_ta_rubros", "v_ta_tipoarticulo", "v_ta_unidad", "v_ta_familias"})
+        if (t == QLatin1String(pequena)) return QStringLiteral("SELECT * FROM ") + t;
+    return QString();
+}
+
 RuntimeError errorDeConexion(db::Connection& c) {
     const db::Error e = c.errors().isEmpty() ? db::Error{} : c.errors().first();
     return RuntimeError(int(ErrorInfo::fromDb(e).number), e.description);

@@ -285,6 +285,17 @@ private:
     // Boxes whose validation is running: a focus move made inside it does not validate them again.
     QSet<QWidget*> m_validando;
     bool m_descargada = false;
+    // VerRelacion's pairs of a description label and the code box it describes, with where the
+    // description is read: made from the controls' data fields and tags on the first call (they
+    // never change), so that a load does not read every control's properties again.
+    struct Relacion {
+        QLabel* etiqueta;
+        QWidget* caja;
+        QString tabla, columna, clave;
+        bool cuenta;
+    };
+    QList<Relacion> m_relaciones;
+    bool m_relacionesHechas = false;
     // The save of the article (frmartalta_grabar.cpp).
     bool m_enGrabacion = false;
     void grabarArticulo();
@@ -309,6 +320,12 @@ std::unique_ptr<db::Recordset> lecturaLigada(const QString& sql, const QVariantL
 std::unique_ptr<db::Recordset> sentenciaLigada(const QString& sql, const QVariantList& valores);
 // The connection's first error (an empty one when it holds none) as the article routines raise it.
 RuntimeError errorDeConexion(db::Connection& c);
+
+// The statement under which the session's code-table cache keeps the rows of one of the window's
+// small code tables (rubros, brands, units, families; the name in any case); empty for any other
+// table. The descriptions beside the codes are read from there, and a save that changes one of
+// those tables has the rows read again.
+QString sentenciaTablaCodigos(const QString& tabla);
 
 // The window's one instance, created (and loaded) on first use.
 FrmArtAlta& frmArtAlta();

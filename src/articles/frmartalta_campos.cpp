@@ -5,6 +5,7 @@
 #include "common/business/cuentas.h"
 #include "common/store/mostrarerror.h"
 #include "common/text/moneda.h"
+#include "data/cachesesion.h"
 #include "data/db_dll.h"
 #include "data/session.h"
 #include "lookup/busqueda/rt_busquedacodigo.h"
@@ -389,46 +390,69 @@ void FrmArtAlta::Consultar() {
     }
 }
 
+namespace {
+
+// The text of `columna` in the first row of `tabla` whose trimmed `clave` is the trimmed `valor`,
+// trimmed; empty when none.
+// The small code tables come from the session's cache. The supplier's name comes from the
+// accounts, a table of thousands of rows that no cache should copy: it is read by the account's
+// code through the key's index (the code as the account card stores it), and by the trimmed code,
+// which no index holds, only when that finds none. The other reads are bound, so that loading
+// one article after another plans each of them once.
+QString descripcionDeCodigo(const QString& tabla, const QString& columna, const QString& clave, const QString& valor,
+                            bool cuenta) {
+    if (const QString sql = sentenciaTablaCodigos(tabla); !sql.isEmpty())
+        return utilCampos().textOf(session().gCache->fila(sql, clave, valor).value(columna.toUpper())).trimmed();
+    using db::dialect::detail::quoteName;
+    const QString leer = QStringLiteral("SELECT TOP 1 ") + quoteName(columna) + QStringLiteral(" FROM ") + quoteName(tabla) +
+                         QStringLiteral(" WHERE ");
+    std::unique_ptr<db::Recordset> rs;
+    if (cuenta) rs = lecturaLigada(leer + quoteName(clave) + QStringLiteral(" = ?"), {valor});
+    if (!rs || rs->eof()) rs = lecturaLigada(leer + QStringLiteral("LTRIM(RTRIM(") + quoteName(clave) + QStringLiteral(")) = ?"), {valor});
+    return rs->eof() ? QString() : utilCampos().textOf(rs->value(0)).trimmed();
+}
+
+} // namespace
+
 void FrmArtAlta::VerRelacion() {
-    const ArregloControles& etiquetas = arregloDe(QStringLiteral("lblDesc"));
-    struct CajaCodigo { QWidget* w; QString campo, tag; };
-    QList<CajaCodigo> cajas;
-    for (QWidget* i : txtFields().elementos()) cajas.append({i, dataField(i).trimmed(), tagControl(i)});
-    for (QWidget* a : etiquetas.elementos()) {
-        auto* l = qobject_cast<QLabel*>(a);
-        if (!l) continue;
-        const QString campoEtiqueta = dataField(l).trimmed();
-        for (const CajaCodigo& cc : cajas) {
-            QWidget* i = cc.w;
-            const QString& campo = cc.campo;
-            const QString& tag = cc.tag;
-            if (campo.isEmpty() || tag.trimmed().isEmpty() || igual(tag.trimmed(), "FECHA") ||
-                campoEtiqueta.compare(campo, Qt::CaseInsensitive) != 0)
-                continue;
-            const QString valor = textoControl(i).trimmed();
-            if (valor.isEmpty()) {
-                l->setText(QStringLiteral("..."));
-                continue;
+    if (!m_relacionesHechas) {
+        const ArregloControles& etiquetas = arregloDe(QStringLiteral("lblDesc"));
+        struct CajaCodigo { QWidget* w; QString campo, tag; };
+        QList<CajaCodigo> cajas;
+        for (QWidget* i : txtFields().elementos()) cajas.append({i, dataField(i).trimmed(), tagControl(i)});
+        for (QWidget* a : etiquetas.elementos()) {
+            auto* l = qobject_cast<QLabel*>(a);
+            if (!l) continue;
+            const QString campoEtiqueta = dataField(l).trimmed();
+            for (const CajaCodigo& cc : cajas) {
+                const QString& campo = cc.campo;
+                const QString& tag = cc.tag;
+                if (campo.isEmpty() || tag.trimmed().isEmpty() || igual(tag.trimmed(), "FECHA") ||
+                    campoEtiqueta.compare(campo, Qt::CaseInsensitive) != 0)
+                    continue;
+                QString clave = campoEtiqueta;
+                for (const char* u : {"UD_CPRA", "UD_STOCK", "UD_TTE", "UMCB1", "UMCB2", "UMCB3", "UMCB4"})
+                    if (igual(clave, u)) clave = QStringLiteral("IDUNIDAD");
+                for (const char* c : {"CUENTAPROVEEDOR", "CUENTACONTABLE", "CUENTACONTABLEC", "politicaprecios"})
+                    if (igual(clave, c)) clave = QStringLiteral("CODIGO");
+                const bool proveedor = igual(tag, "VT_PROVEEDORES");
+                m_relaciones.append({l, cc.w, proveedor ? QStringLiteral("MA_CUENTAS") : tag.trimmed(),
+                                     proveedor ? QStringLiteral("DESCRIPCION") : tagControl(l).trimmed(), clave, proveedor});
             }
-            QString clave = campoEtiqueta;
-            for (const char* u : {"UD_CPRA", "UD_STOCK", "UD_TTE", "UMCB1", "UMCB2", "UMCB3", "UMCB4"})
-                if (igual(clave, u)) clave = QStringLiteral("IDUNIDAD");
-            for (const char* c : {"CUENTAPROVEEDOR", "CUENTACONTABLE", "CUENTACONTABLEC", "politicaprecios"})
-                if (igual(clave, c)) clave = QStringLiteral("CODIGO");
-            // The first row whose trimmed key is the trimmed code, its column trimmed; bound, so
-            // that loading one article after another plans each of these reads once.
-            const bool proveedor = igual(tag, "VT_PROVEEDORES");
-            const QString tabla = proveedor ? QStringLiteral("MA_CUENTAS") : tag;
-            const QString columna = proveedor ? QStringLiteral("DESCRIPCION") : tagControl(l);
-            using db::dialect::detail::quoteName;
-            auto rs = lecturaLigada(QStringLiteral("SELECT TOP 1 ") + quoteName(columna.trimmed()) + QStringLiteral(" FROM ") +
-                                        quoteName(tabla.trimmed()) + QStringLiteral(" WHERE LTRIM(RTRIM(") +
-                                        quoteName(clave) + QStringLiteral(")) = ?"),
-                                    {valor});
-            const QString d = rs->eof() ? QString() : utilCampos().textOf(rs->value(0)).trimmed();
-            l->setText(d);
-            l->setToolTip(d);
         }
+        m_relacionesHechas = true;
+    }
+    // A label is compared with every box: the last matching box wins.
+    for (const Relacion& r : std::as_const(m_relaciones)) {
+        const QString valor = textoControl(r.caja).trimmed();
+        if (valor.isEmpty()) {
+            r.etiqueta->setText(QStringLiteral("..."));
+            continue;
+        }
+        // The first row whose trimmed key is the trimmed code, its column trimmed.
+        const QString d = descripcionDeCodigo(r.tabla, r.columna, r.clave, valor, r.cuenta);
+        r.etiqueta->setText(d);
+        r.etiqueta->setToolTip(d);
     }
 }
 

@@ -95,8 +95,11 @@ void FrmArtAlta::inicializa() {
 
 void FrmArtAlta::AsignarDatos() {
     db::Recordset& rs = *rsArticulo;
+    // The settings the load goes by, in one read (a scanner loads one article after another).
+    QStringList ajustes{QString(), QString(), QString()};
+    paso([&] { ajustes = CfgVarias({QStringLiteral("ClasePrecioVenta"), QStringLiteral("Zirk_ListaPR"), QStringLiteral("PIVA")}); });
     paso([&] {
-        ClasePrecio = Cfg(QStringLiteral("ClasePrecioVenta")).trimmed();
+        ClasePrecio = ajustes.value(0).trimmed();
         if (ClasePrecio.isEmpty()) ClasePrecio = QStringLiteral("1");
     });
     Modificando = true;
@@ -112,7 +115,7 @@ void FrmArtAlta::AsignarDatos() {
         LblProceso->repaint();
     });
     paso([&] { CodArtNuevo = caja(QStringLiteral("IdArticulo"))->text(); });
-    paso([&] { pIdLista = Cfg(QStringLiteral("Zirk_ListaPR")); });
+    pIdLista = ajustes.value(1);
     // The sale price: the article's row of the list in use (the list looked up in the form its
     // rows are stored in, as the save writes it), else the article's own price.
     const QString columna = QStringLiteral("Precio") + ClasePrecio;
@@ -137,7 +140,7 @@ void FrmArtAlta::AsignarDatos() {
     paso([&] {
         QLineEdit* iva = caja(QStringLiteral("TasaIva"));
         const Moneda tasa = monedaDeTexto(iva->text());
-        TasaIvaGeneral = tasa != 0 ? tasa : monedaDeTexto(Cfg(QStringLiteral("PIVA")).trimmed());
+        TasaIvaGeneral = tasa != 0 ? tasa : monedaDeTexto(ajustes.value(2).trimmed());
         iva->setText(textoMoneda(TasaIvaGeneral));
     });
     paso([&] {

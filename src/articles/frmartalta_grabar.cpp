@@ -10,6 +10,7 @@
 #include "common/store/config.h"
 #include "common/store/mostrarerror.h"
 #include "common/text/fechas.h"
+#include "data/cachesesion.h"
 #include "data/db_dll.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
@@ -226,6 +227,14 @@ void codigosDeTablas(FrmArtAlta& f, ValoresArticulo& v, bool unidadPorDefecto) {
                      {codigo, codigo}, &n);
         if (!desc.isEmpty() && n == 0)
             ejecutar(QStringLiteral("INSERT INTO %1 (%2, descripcion) VALUES (?, ?)").arg(tabla, clave), {codigo, desc});
+        // The window shows the table's descriptions from the session's cache: a row the save
+        // made or a description it changed has the rows read again at their next use.
+        CacheSesion& cache = *session().gCache;
+        const QString cacheada = sentenciaTablaCodigos(tabla);
+        if (cacheada.isEmpty() || !cache.tiene(cacheada)) continue;
+        const CacheSesion::Fila fila = cache.fila(cacheada, clave, codigo);
+        if (fila.isEmpty() || (!desc.isEmpty() && util().textOf(fila.value(QStringLiteral("DESCRIPCION"))).trimmed() != desc))
+            cache.olvidarTabla(cacheada);
     }
 }
 
@@ -327,31 +336,46 @@ bool decideLaBusqueda(const QString& numero) {
 // stays when there is none. A number some article answers to (as code or barcode) gives way to the
 // highest code of the table plus 1.
 //
-// The walk over the numbered codes happens on the server, in one statement: each numbered code
-// (in the table's order) is paired with the next one, and the first that is not followed by its
-// successor gives the answer. Codes with anything but digits are passed by, as are numbers too
-// long to count. The same statement tells whether an article answers to the number and reads the
-// highest code, so that a search is one round trip.
+// The walk over the numbered codes happens on the server, in one statement that follows the index
+// holding only them and stops at the first code not followed by its successor. Codes with anything
+// but digits are passed by, as are numbers too long to count. The same statement tells whether an
+// article answers to the number and reads the highest code, so that a search is one round trip.
+//
+// How each code meets the next one differs by engine, for the same answer. PostgreSQL pairs them
+// with a window over the one ordered read: a seek per code costs it a sub-plan each, which at a
+// million articles outlasted the statement time limit. SQLite gathers a window's whole partition
+// before it gives a row, so the window would read every numbered code; its seeks are cheap, so
+// there each code finds the next by a seek of its own, and the index gives the rows in the order
+// asked. PostgreSQL hands the window's rows on in the window's order, so there the first row that
+// passes is the lowest gap without an ORDER BY (the walk's tests hold the order).
 void FrmArtAlta::BuscarCodigoLibre(QString& codigo) {
-    // Each numbered code in the table's order, with the next numbered one found by a seek: the walk
-    // follows the index and ends at the first code its successor does not follow.
-    static const QString kNumeradoB = QString(QLatin1String(kNumerico)).replace(QLatin1String("IDARTICULO"), QLatin1String("b.IDARTICULO"));
+    // The condition is the index's own, word for word (an engine uses a partial index only for a
+    // query that states its condition); the range keeps the walk to the blank-first codes above 1.
     static const QString kNumeradoA = QString(QLatin1String(kNumerico)).replace(QLatin1String("IDARTICULO"), QLatin1String("a.IDARTICULO"));
+    static const QString kNumeradoB = QString(QLatin1String(kNumerico)).replace(QLatin1String("IDARTICULO"), QLatin1String("b.IDARTICULO"));
     // The number as a code is looked up: trimmed, and right-aligned as a typed code is.
     static const QString kNumero = QStringLiteral("CAST(n + 1 AS VARCHAR(20))");
     static const QString kAjustado = QStringLiteral("CAST(RIGHT(REPLICATE(' ', 25) + %1, 25) AS CHAR(25))").arg(kNumero);
     static const QString kResponde =
         QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM V_MA_ARTICULOS o WHERE LTRIM(RTRIM(o.IDARTICULO)) = %1) OR %2 THEN 1 ELSE 0 END")
             .arg(kNumero, respondeComoNumero(kAjustado));
+    static const QString kProximoVentana =
+        QStringLiteral("LEAD(CAST(LTRIM(RTRIM(a.IDARTICULO)) AS BIGINT)) OVER (ORDER BY a.IDARTICULO)");
+    static const QString kProximoBuscado =
+        QStringLiteral("(SELECT TOP 1 CAST(LTRIM(RTRIM(b.IDARTICULO)) AS BIGINT) FROM V_MA_ARTICULOS b WHERE b.IDARTICULO > a.IDARTICULO "
+                       "AND b.IDARTICULO < '!' AND SUBSTRING(b.IDARTICULO,1,1) = ' ' AND %1 ORDER BY b.IDARTICULO)")
+            .arg(kNumeradoB);
     static const QString kLibre =
-        QStringLiteral("SELECT TOP 1 n + 1, %3, (SELECT MAX(m.IDARTICULO) FROM V_MA_ARTICULOS m) "
-                       "FROM (SELECT a.IDARTICULO, CAST(LTRIM(RTRIM(a.IDARTICULO)) AS BIGINT) AS n, "
-                       "(SELECT TOP 1 CAST(LTRIM(RTRIM(b.IDARTICULO)) AS BIGINT) FROM V_MA_ARTICULOS b WHERE b.IDARTICULO > a.IDARTICULO "
-                       "AND b.IDARTICULO < '!' AND SUBSTRING(b.IDARTICULO,1,1) = ' ' AND %1 ORDER BY b.IDARTICULO) AS proximo "
-                       "FROM V_MA_ARTICULOS a WHERE a.IDARTICULO > ? AND a.IDARTICULO < '!' AND SUBSTRING(a.IDARTICULO,1,1) = ' ' AND %2) "
-                       "pares WHERE COALESCE(proximo, 0) <> n + 1 ORDER BY IDARTICULO")
-            .arg(kNumeradoB, kNumeradoA, kResponde);
-    auto rs = ejecutar(kLibre, {util().fitTo(QStringLiteral("1"), 25)});
+        QStringLiteral("SELECT TOP 1 n + 1, %2, (SELECT MAX(m.IDARTICULO) FROM V_MA_ARTICULOS m) "
+                       "FROM (SELECT a.IDARTICULO, CAST(LTRIM(RTRIM(a.IDARTICULO)) AS BIGINT) AS n, %3 AS proximo "
+                       "FROM V_MA_ARTICULOS a WHERE a.IDARTICULO > ? AND a.IDARTICULO < '!' AND SUBSTRING(a.IDARTICULO,1,1) = ' ' AND %1) "
+                       "pares WHERE COALESCE(proximo, 0) <> n + 1")
+            .arg(kNumeradoA, kResponde);
+    static const QString kLibreVentana = QString(kLibre).replace(QLatin1String("%3"), kProximoVentana);
+    static const QString kLibreBuscado =
+        QString(kLibre).replace(QLatin1String("%3"), kProximoBuscado) + QStringLiteral(" ORDER BY IDARTICULO");
+    const QString& sql = cnn().backend() == db::Backend::PostgreSQL ? kLibreVentana : kLibreBuscado;
+    auto rs = ejecutar(sql, {util().fitTo(QStringLiteral("1"), 25)});
     if (!rs || !rs->isOpen() || rs->eof() || isNullValue(rs->value(0))) return;
     QString r = QString::number(rs->value(0).toLongLong());
     bool responde = rs->value(1).toLongLong() != 0;

@@ -363,8 +363,10 @@ QString FrmArtAlta::consultarProductInfo(const QString& codigo, bool llenarlist)
         if (!intentarPaso(rutina, [&] { txtField(8)->setText(codigo); })) return QString();
     }
     setTagControl(Label9, codigo);
-    URL_SERVICE = cfgTrimWeb("WS_PRODUCTINFO_URL");
-    API_KEY = cfgTrimWeb("WS_PRODUCTINFO_API_KEY");
+    // Read anew on every call (a changed key counts from the next one), both in one read.
+    const QStringList servicio = CfgVarias({QStringLiteral("WS_PRODUCTINFO_URL"), QStringLiteral("WS_PRODUCTINFO_API_KEY")});
+    URL_SERVICE = servicio.value(0).trimmed();
+    API_KEY = servicio.value(1).trimmed();
     ListView1->clear();
     pDescription.clear();
     pDescriptionBrand.clear();

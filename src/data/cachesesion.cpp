@@ -73,6 +73,27 @@ const QList<CacheSesion::Fila>& CacheSesion::tabla(const QString& sql) {
     return *it;
 }
 
+CacheSesion::Fila CacheSesion::fila(const QString& sql, const QString& columna, const QString& valor) {
+    const QList<Fila>& filas = tabla(sql);
+    const QPair<QString, QString> clave(sql, columna.trimmed().toUpper());
+    auto it = m_indices.find(clave);
+    if (it == m_indices.end()) {
+        QHash<QString, qsizetype> indice;
+        // The first row of a value wins: the rows go in from the last one up.
+        for (qsizetype i = filas.size() - 1; i >= 0; --i)
+            indice.insert(session().gUtil->textOf(filas[i].value(clave.second)).trimmed().toCaseFolded(), i);
+        it = m_indices.insert(clave, indice);
+    }
+    const auto f = it->constFind(valor.trimmed().toCaseFolded());
+    return f == it->constEnd() ? Fila() : filas.at(*f);
+}
+
+void CacheSesion::olvidarTabla(const QString& sql) {
+    m_tablas.remove(sql);
+    for (auto it = m_indices.begin(); it != m_indices.end();)
+        it = it.key().first == sql ? m_indices.erase(it) : std::next(it);
+}
+
 void CacheSesion::olvidarCfg() {
     m_cfgLeida = false;
     m_cfg.clear();
@@ -84,6 +105,7 @@ void CacheSesion::olvidar() {
     m_usuariosLeidos = false;
     m_usuarios.clear();
     m_tablas.clear();
+    m_indices.clear();
 }
 
 } // namespace tv

@@ -4,6 +4,7 @@
 // forgets the settings so the next read takes them again; olvidar() forgets everything.
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -28,6 +29,14 @@ public:
     Fila usuario(const QString& nombre);
     // The rows of a small code-table query, read once per statement text.
     const QList<Fila>& tabla(const QString& sql);
+    // The first of those rows whose column `columna` (letter case and blanks around it ignored)
+    // is `valor`, blanks around it ignored; empty when none. The rows are indexed by that column
+    // once, so a window that shows a description per code pays a hash look-up.
+    Fila fila(const QString& sql, const QString& columna, const QString& valor);
+    // Whether the rows of the statement are held (without reading them).
+    bool tiene(const QString& sql) const { return m_tablas.contains(sql); }
+    // Forgets the rows of one statement (its table was written); the next use reads them again.
+    void olvidarTabla(const QString& sql);
 
     void olvidarCfg();
     void olvidar();
@@ -39,6 +48,8 @@ private:
     bool m_usuariosLeidos = false;
     QHash<QString, Fila> m_usuarios;
     QHash<QString, QList<Fila>> m_tablas;
+    // statement + column -> trimmed, case-folded value -> row of m_tablas[statement]
+    QHash<QPair<QString, QString>, QHash<QString, qsizetype>> m_indices;
 };
 
 } // namespace tv

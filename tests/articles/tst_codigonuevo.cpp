@@ -89,6 +89,18 @@ private slots:
         QTest::newRow("as carton barcode") << f25({"2", "3", "10"}) << fit("4", 25) << "CODIGOBARRADUN" << "11";
         QTest::newRow("as a unit's barcode") << f25({"2", "3", "10"}) << fit("4", 25) << "CODIGOBARRA3" << "11";
         QTest::newRow("a barcode stored left-aligned is another code") << f25({"2", "3", "10"}) << "4" << "CodigoBarra" << "4";
+        // Where the walk stops: it pairs each code with the next one in the table's order, so a
+        // gap anywhere, the first of several, or none at all each give their own answer.
+        QTest::newRow("1 missing below the lowest is no gap") << f25({"1", "3", "4"}) << "" << "" << "5";
+        QTest::newRow("the first of several gaps") << f25({"2", "4", "6", "7"}) << "" << "" << "3";
+        QTest::newRow("a gap just before the last") << f25({"2", "3", "4", "6"}) << "" << "" << "5";
+        QStringList largo;
+        for (int n = 2; n <= 300; ++n)
+            if (n != 250) largo << QString::number(n);
+        QTest::newRow("a gap after a long run") << f25(largo) << "" << "" << "250";
+        QTest::newRow("a lettered code in the gap does not fill it") << f25({"2", "3", "A4", "5"}) << "" << "" << "4";
+        QTest::newRow("lettered codes after the last number") << f25({"2", "3", "A1", "B2"}) << "" << "" << "4";
+        QTest::newRow("a number too long to count is passed by") << f25({"1234567890123456789"}) << "" << "" << "77";
         QTest::newRow("a code with fewer blanks sorts after the wide ones")
             << f25({"2", "3"}) + QStringList{"   9"} << "" << "" << "4";
     }

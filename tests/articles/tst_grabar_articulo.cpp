@@ -545,6 +545,33 @@ private slots:
         comprobar(QString("SELECT idlista, PRECIO1, IDMONEDA FROM V_MA_Precios WHERE IdArticulo = '%1'").arg(c), "l=   1;p=3;m=   1");
     }
 
+    // The descriptions beside the codes come from the session's cache of the code tables: a save
+    // that changes a description or makes a code row shows at the next load of the article.
+    void descripcionesTrasGrabar_data() {
+        QTest::addColumn<QString>("cajas");
+        QTest::addColumn<QStringList>("descripciones");   // rubro, brand, unit after loading again
+        QTest::newRow("unchanged") << "" << QStringList{"Ferreteria", "Bahco", "Unidad"};
+        QTest::newRow("a description changed") << "desc:IdRubro=Herramientas;desc:IdTipo=BAHCO"
+                                               << QStringList{"Herramientas", "BAHCO", "Unidad"};
+        QTest::newRow("a code row made") << "IdUnidad=CJ;desc:IdUnidad=Caja" << QStringList{"Ferreteria", "Bahco", "Caja"};
+    }
+    void descripcionesTrasGrabar() {
+        QFETCH(QString, cajas);
+        QFETCH(QStringList, descripciones);
+        FrmArtAlta& f = ventana();
+        const auto cargar = [&] {
+            f.inicializa();
+            f.txtField(8)->setText("7790001000017");
+            f.CampoValida(f.txtField(8));
+            return QStringList{f.TxtDesc(0)->text(), f.TxtDesc(1)->text(), f.TxtDesc(2)->text()};
+        };
+        QCOMPARE(cargar(), (QStringList{"Ferreteria", "Bahco", "Unidad"}));
+        llenar(f, cajas);
+        f.AltaArticulos();
+        QVERIFY2(!f.HayError, qPrintable(e.mensajes().join('\n')));
+        QCOMPARE(cargar(), descripciones);
+    }
+
     // Typed in the window and saved with F2: found again by its barcode.
     void extremoAExtremo() {
         FrmArtAlta& f = ventana();

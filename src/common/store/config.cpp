@@ -1,6 +1,7 @@
 #include "common/store/config.h"
 #include "common/store/acciones.h"
 #include "common/store/mostrarerror.h"
+#include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/variant.h"
 #include "platform/msgbox.h"
@@ -165,33 +166,42 @@ QStringList CfgVarias(const QStringList& Campos) {
     }
     for (qsizetype i = 0; i < Campos.size(); ++i) valores << QString();
     if (!s.gDB->gOpenFlag || Campos.isEmpty()) return valores;
-    QStringList claves;
-    for (const QString& c : Campos) claves << q(c.trimmed());
-    db::Recordset rs;
+    // The keys are bound: every call with as many keys sends the same statement, which the
+    // connection rewrites and plans once (a window that reads its settings on every load pays a
+    // look-up, not a rewrite). The statement names the settings table alone, which no restricted
+    // view stands for: it goes as written.
+    QStringList marcas;
+    QVariantList claves;
+    for (const QString& c : Campos) {
+        marcas << QStringLiteral("?");
+        claves << c.trimmed();
+    }
     DB_Dll& db = *s.gDB;
-    db.gCnn().errors().clear();
-    db.AbrirRecordset(QStringLiteral("SELECT CLAVE, VALOR FROM ") + tablaConfiguracion() + QStringLiteral(" with(nolock)  WHERE CLAVE IN (") +
-                          claves.join(QLatin1Char(',')) + QLatin1Char(')'),
-                      rs, nullptr, 0, 1, -1, true);
-    if (!rs.isOpen()) {
-        MostrarError(errorDeLectura(db.gCnn()), QVariant(), QStringLiteral("Cfg"));
+    db::Connection& cnn = db.gCnn();
+    cnn.errors().clear();
+    std::unique_ptr<db::Recordset> leido = cnn.executeBoundKept(
+        QStringLiteral("SELECT CLAVE, VALOR FROM ") + tablaConfiguracion() + QStringLiteral(" with(nolock)  WHERE CLAVE IN (") +
+            marcas.join(QLatin1Char(',')) + QLatin1Char(')'),
+        claves);
+    if (!leido || !leido->isOpen() || !cnn.errors().isEmpty()) {
+        MostrarError(errorDeLectura(cnn), QVariant(), QStringLiteral("Cfg"));
         return valores;
     }
+    db::Recordset& rs = *leido;
     // Keys compare as the store compares them (case and trailing blanks ignored); of several rows
     // of one key the first counts, as for Cfg. A key without a row reads as one blank.
     const Util& u = *session().gUtil;
-    QList<bool> leido(Campos.size(), false);
+    QList<bool> hallado(Campos.size(), false);
     for (; !rs.eof(); rs.moveNext()) {
         const QString clave = u.textOf(rs.value(0)).trimmed();
         for (qsizetype i = 0; i < Campos.size(); ++i)
-            if (!leido[i] && clave.compare(Campos[i].trimmed(), Qt::CaseInsensitive) == 0) {
+            if (!hallado[i] && clave.compare(Campos[i].trimmed(), Qt::CaseInsensitive) == 0) {
                 valores[i] = u.textOf(rs.value(1));
-                leido[i] = true;
+                hallado[i] = true;
             }
     }
-    db.CierraRecordset(rs);
     for (qsizetype i = 0; i < Campos.size(); ++i) {
-        if (!leido[i]) valores[i] = QStringLiteral(" ");
+        if (!hallado[i]) valores[i] = QStringLiteral(" ");
         if (Campos[i].compare(QLatin1String("THEME"), Qt::CaseInsensitive) == 0 && valores[i].trimmed().isEmpty())
             valores[i] = QStringLiteral("1");
     }
