@@ -171,12 +171,15 @@ Falla fallaDe(db::Connection& c, const QString& sinError) {
 // One statement to the target; its refusal is written to AUX_ERR and shown (an insert's in the
 // short box, an update's or delete's in the long one). The next target follows either way. A
 // target that is no longer reached is the caller's to deal with: that is the failure returned.
-Falla escribir(const QString& sql, const QVariantList& valores, bool esAlta) {
+// `mismoTexto`: a statement whose text is the same at every call for the table (the insert, the
+// delete), planned once per target for the session.
+Falla escribir(const QString& sql, const QVariantList& valores, bool esAlta, bool mismoTexto) {
     DB_Dll& g = gDBGrupo();
     db::Connection& c = g.gCnn();
     c.errors().clear();
     ++estado().cuenta.sentencias;
-    c.executeBound(sql, valores);
+    if (mismoTexto) c.executeBoundKept(sql, valores);
+    else c.executeBound(sql, valores);
     if (c.errors().isEmpty()) return {};
     if (c.lost()) return fallaDe(c, QString());
     const db::Error e = c.errors().first();
@@ -196,7 +199,7 @@ Falla leerFuente(Llamada& l) {
     if (l.fuente.leida) return {};
     db::Connection& c = session().gDB->gCnn();
     c.errors().clear();
-    auto rs = c.executeBound(QStringLiteral("SELECT * FROM ") + nombre(l.tabla) + l.condicion, l.parametros);
+    auto rs = c.executeBoundKept(QStringLiteral("SELECT * FROM ") + nombre(l.tabla) + l.condicion, l.parametros);
     if (!c.errors().isEmpty() || !rs || !rs->isOpen()) return fallaDe(c, QStringLiteral("No se pudo leer ") + l.tabla);
     // With several rows (a condition without keys) the last one is the one sent.
     for (; !rs->eof(); rs->moveNext()) {
@@ -224,16 +227,19 @@ Falla unDestino(Llamada& l, QString servidor, QString base, QString usuario, con
                                                         QStringLiteral("TRANSMISION"), QStringLiteral("RECEPCION"),
                                                         QStringLiteral("OBSERVACIONES")});
     if (l.operacion == 3) {
-        if (esUno(tipos, 2)) return escribir(QStringLiteral("DELETE FROM ") + nombre(l.tabla) + l.condicion, l.parametros, false);
+        if (esUno(tipos, 2))
+            return escribir(QStringLiteral("DELETE FROM ") + nombre(l.tabla) + l.condicion, l.parametros, false, true);
         return {};
     }
     if (l.operacion != 1 && l.operacion != 2) return {};
 
     // The probe goes to the target's connection as it stands, so it reads the table itself and
-    // never a view that filters it by the user's rights.
+    // never a view that filters it by the user's rights. It is the same statement at every call
+    // for the table: planned once per target for the session (a row of some 400 columns is
+    // described once, not on each call).
     c.errors().clear();
     ++estado().cuenta.sentencias;
-    auto sonda = c.executeBound(QStringLiteral("SELECT * FROM ") + nombre(l.tabla) + l.condicion, l.parametros);
+    auto sonda = c.executeBoundKept(QStringLiteral("SELECT * FROM ") + nombre(l.tabla) + l.condicion, l.parametros);
     if (!c.errors().isEmpty() || !sonda || !sonda->isOpen()) return fallaDe(c, QStringLiteral("No se pudo leer ") + l.tabla);
     const bool existe = !sonda->eof();
 
@@ -253,7 +259,7 @@ Falla unDestino(Llamada& l, QString servidor, QString base, QString usuario, con
         if (nombres.isEmpty()) return {};
         return escribir(QStringLiteral("INSERT INTO ") + nombre(l.tabla) + QLatin1Char('(') + nombres.join(QLatin1Char(',')) +
                             QStringLiteral(") VALUES (") + marcas.join(QLatin1Char(',')) + QLatin1Char(')'),
-                        valores, true);
+                        valores, true, true);
     } else if (existe && esUno(tipos, 1)) {
         if (Falla f = leerFuente(l); f.hay) return f;
         if (!l.fuente.hay) return {};
@@ -275,7 +281,7 @@ Falla unDestino(Llamada& l, QString servidor, QString base, QString usuario, con
         if (entradas.isEmpty()) return {};
         return escribir(QStringLiteral("UPDATE ") + nombre(l.tabla) + QStringLiteral(" SET ") +
                             entradas.join(QStringLiteral(", ")) + l.condicion,
-                        valores + l.parametros, false);
+                        valores + l.parametros, false, false);
     }
     return {};
 }
