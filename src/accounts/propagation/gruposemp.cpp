@@ -171,15 +171,48 @@ Falla fallaDe(db::Connection& c, const QString& sinError) {
 // One statement to the target; its refusal is written to AUX_ERR and shown (an insert's in the
 // short box, an update's or delete's in the long one). The next target follows either way. A
 // target that is no longer reached is the caller's to deal with: that is the failure returned.
+// A target's probe and write as one transaction: the row the write is decided on is the row it
+// changes, and a failure leaves the target as it was. Begun only where the connection has none
+// open (a rollback must never reach a caller's work); ended before any message is shown, so that
+// no target stays locked while the clerk reads it.
+class TransaccionDestino {
+public:
+    explicit TransaccionDestino(db::Connection& c) : m_c(c) {
+        if (m_c.transactionLevel() != 0 || !m_c.beginTrans()) return;
+        m_abierta = true;
+        // Any failure ends it whole: no statement needs undoing alone (on PostgreSQL, no savepoint).
+        m_c.setOnFailure(db::Connection::OnFailure::UndoTransaction);
+    }
+    ~TransaccionDestino() { terminar(false); }
+    TransaccionDestino(const TransaccionDestino&) = delete;
+    TransaccionDestino& operator=(const TransaccionDestino&) = delete;
+    // Commits (ok) or rolls back; false when the commit failed, with its error on the connection.
+    bool terminar(bool ok) {
+        if (!m_abierta) return true;
+        m_abierta = false;
+        if (ok) return m_c.commitTrans();
+        const db::ErrorList errores = m_c.errors();
+        m_c.rollbackTrans();
+        m_c.errors() = errores;   // the statement's failure is the one to tell
+        return true;
+    }
+
+private:
+    db::Connection& m_c;
+    bool m_abierta = false;
+};
+
 // `mismoTexto`: a statement whose text is the same at every call for the table (the insert, the
-// delete), planned once per target for the session.
-Falla escribir(const QString& sql, const QVariantList& valores, bool esAlta, bool mismoTexto) {
+// delete), planned once per target for the session. `t`, when given, ends with the statement.
+Falla escribir(const QString& sql, const QVariantList& valores, bool esAlta, bool mismoTexto,
+               TransaccionDestino* t = nullptr) {
     DB_Dll& g = gDBGrupo();
     db::Connection& c = g.gCnn();
     c.errors().clear();
     ++estado().cuenta.sentencias;
     if (mismoTexto) c.executeBoundKept(sql, valores);
     else c.executeBound(sql, valores);
+    if (t) t->terminar(c.errors().isEmpty());
     if (c.errors().isEmpty()) return {};
     if (c.lost()) return fallaDe(c, QString());
     const db::Error e = c.errors().first();
@@ -238,9 +271,14 @@ Falla unDestino(Llamada& l, QString servidor, QString base, QString usuario, con
     // for the table: planned once per target for the session (a row of some 400 columns is
     // described once, not on each call).
     c.errors().clear();
+    TransaccionDestino t(c);
+    if (!c.errors().isEmpty()) return fallaDe(c, QStringLiteral("No se pudo leer ") + l.tabla);
     ++estado().cuenta.sentencias;
     auto sonda = c.executeBoundKept(QStringLiteral("SELECT * FROM ") + nombre(l.tabla) + l.condicion, l.parametros);
-    if (!c.errors().isEmpty() || !sonda || !sonda->isOpen()) return fallaDe(c, QStringLiteral("No se pudo leer ") + l.tabla);
+    if (!c.errors().isEmpty() || !sonda || !sonda->isOpen()) {
+        t.terminar(false);
+        return fallaDe(c, QStringLiteral("No se pudo leer ") + l.tabla);
+    }
     const bool existe = !sonda->eof();
 
     if (!existe && esUno(tipos, 0)) {
@@ -259,7 +297,7 @@ Falla unDestino(Llamada& l, QString servidor, QString base, QString usuario, con
         if (nombres.isEmpty()) return {};
         return escribir(QStringLiteral("INSERT INTO ") + nombre(l.tabla) + QLatin1Char('(') + nombres.join(QLatin1Char(',')) +
                             QStringLiteral(") VALUES (") + marcas.join(QLatin1Char(',')) + QLatin1Char(')'),
-                        valores, true, true);
+                        valores, true, true, &t);
     } else if (existe && esUno(tipos, 1)) {
         if (Falla f = leerFuente(l); f.hay) return f;
         if (!l.fuente.hay) return {};
@@ -281,7 +319,7 @@ Falla unDestino(Llamada& l, QString servidor, QString base, QString usuario, con
         if (entradas.isEmpty()) return {};
         return escribir(QStringLiteral("UPDATE ") + nombre(l.tabla) + QStringLiteral(" SET ") +
                             entradas.join(QStringLiteral(", ")) + l.condicion,
-                        valores + l.parametros, false, false);
+                        valores + l.parametros, false, false, &t);
     }
     return {};
 }
