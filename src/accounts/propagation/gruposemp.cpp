@@ -461,7 +461,8 @@ bool ActualizaGEmpresas(QString& Tabla, qint32& Operacion, QString& Valor1, QStr
         QList<Punto> puntos;
         db::Connection& c = session().gDB->gCnn();
         c.errors().clear();
-        auto rs = c.execute(QStringLiteral("SELECT * FROM V_TA_TPV WHERE INTERNET = 0 AND BAJA = 0 ORDER BY CODIGO"));
+        // The same statement at every call: planned once for the session.
+        auto rs = c.executeBoundKept(QStringLiteral("SELECT * FROM V_TA_TPV WHERE INTERNET = 0 AND BAJA = 0 ORDER BY CODIGO"), {});
         if (!c.errors().isEmpty()) {
             if (MostrarError(ErrorInfo::fromDb(c.errors().first()), QVariant(), kRutina) == vbAbort) return false;
         }
