@@ -512,11 +512,10 @@ bool ActualizaGEmpresas(QString& Tabla, qint32& Operacion, QString& Valor1, QStr
 
     // The group.
     if (!TablaSeReplica(Tabla)) return true;
-    const QString tipos = Cfg(QStringLiteral("GRP_Tipos"));
-    const QString servidor = Cfg(QStringLiteral("GRP_Server"));
-    const QString base = Cfg(QStringLiteral("GRP_Base"));
-    const QString usuario = Cfg(QStringLiteral("GRP_User"));
-    return servir(l, servidor, base, usuario, tipos);
+    // The group's four settings in one read: a save calls this for each of its rows.
+    const QStringList grupo = CfgVarias({QStringLiteral("GRP_Tipos"), QStringLiteral("GRP_Server"), QStringLiteral("GRP_Base"),
+                                         QStringLiteral("GRP_User")});
+    return servir(l, grupo.value(1), grupo.value(2), grupo.value(3), grupo.value(0));
 }
 
 } // namespace tv::ModGruposEmp
