@@ -1,9 +1,14 @@
-// Saves of 1,000 random accounts replicated to 10 points of sale and the group's database, on
-// SQLite files and (with TV_BENCH_PG) on PostgreSQL databases, against the same saves without
-// replication in the same run. A save writes the account's two rows in one transaction and then
-// hands each to the replication, as the card does. Prints the time per save, the ratio to 11 local
-// saves, and the statements and connections the replication used per save.
+// Saves of random accounts replicated to 10 points of sale and the group's database, on SQLite
+// files and (with TV_BENCH_PG) on PostgreSQL databases. A save writes the account's two rows in
+// one transaction and then hands each to the replication, as the card does.
 //
+// Goal: the replication to 10 points of sale and the group within 2x a local save per target:
+// a save with its replication against 11 of the same local saves, in alternating rounds (medians).
+// The reference is the program's own save because the goal is stated against it; each side
+// writes values of its own, so every replication finds a change at each target and writes it.
+// Also prints the statements and connections the replication used per save.
+//
+//   bench_replicacion [--saves=N] [--rounds=N]   saves per round (100) and rounds (7)
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
 #include "benchdb.h"
 #include "accounts/propagation/gruposemp.h"
@@ -12,16 +17,18 @@
 #include "data/session.h"
 #include "platform/db/connection.h"
 #include "platform/msgbox.h"
+#include "veredicto.h"
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <random>
 
 namespace {
 
-constexpr int kCuentas = 1000, kPuntos = 10, kGrabaciones = 1000;
+constexpr int kCuentas = 1000, kPuntos = 10;
+int gGrabaciones = 100, gRondas = 7;
 
 using benchdb::pgAdmin;
 using benchdb::pgItem;
@@ -95,23 +102,55 @@ bool grabar(std::mt19937& azar, int n, bool replicar) {
 bool medir(const char* backend, const std::vector<Base>& bases) {
     if (!preparar(bases)) return false;
     std::mt19937 azar(20261215);
-    QElapsedTimer t;
-    t.start();
-    for (int n = 0; n < kGrabaciones; ++n)
-        if (!grabar(azar, n, false)) return false;
-    const double sin = double(t.nsecsElapsed()) / 1e6 / kGrabaciones;
+    // Every save writes a text never written before: the replication always has a change to send.
+    int n = 0;
+    // The first saves open the targets' connections and plan the statements.
+    for (int i = 0; i < 20; ++i)
+        if (!grabar(azar, n++, true) || !grabar(azar, n++, false)) return false;
     const auto antes = tv::ModGruposEmp::contadores();
-    t.restart();
-    for (int n = 0; n < kGrabaciones; ++n)
-        if (!grabar(azar, n, true)) return false;
-    const double con = double(t.nsecsElapsed()) / 1e6 / kGrabaciones;
+    // The main database's statements of the replication alone: those of the replicated saves less
+    // those of as many local saves.
+    tv::db::Connection& principal = tv::session().gDB->gCnn();
+    long long principalCon = 0, principalSin = 0;
+    auto contar = [&principal](long long& total, const std::function<bool()>& f) {
+        const long long antes = principal.batchesRun();
+        const bool ok = f();
+        total += principal.batchesRun() - antes;
+        return ok;
+    };
+    bool ok = false;
+    const benchveredicto::Rondas r = benchveredicto::alternar(
+        gRondas,
+        [&] {
+            return contar(principalCon, [&] {
+                for (int i = 0; i < gGrabaciones; ++i)
+                    if (!grabar(azar, n++, true)) return false;
+                return true;
+            });
+        },
+        [&] {
+            return contar(principalSin, [&] {
+                for (int i = 0; i < gGrabaciones * (kPuntos + 1); ++i)
+                    if (!grabar(azar, n++, false)) return false;
+                return true;
+            });
+        },
+        &ok);
+    if (!ok) return false;
     const auto despues = tv::ModGruposEmp::contadores();
-    std::printf("%-9s %d saves, %d points of sale and the group: %.3f ms per save replicated, %.3f ms without, "
-                "ratio to 11 local saves %.2f\n",
-                backend, kGrabaciones, kPuntos, con, sin, con / (11.0 * sin));
-    std::printf("%-9s per save: %.2f statements and %.2f connections at the targets (%d targets, 2 rows)\n", backend,
-                double(despues.sentencias - antes.sentencias) / kGrabaciones,
-                double(despues.conexiones - antes.conexiones) / kGrabaciones, kPuntos + 1);
+    const double replicadas = double(gGrabaciones) * gRondas;
+    std::printf("%-9s %d rounds of %d saves, %d points of sale and the group: %.3f ms per save replicated, "
+                "%.3f ms per %d local saves (medians)\n",
+                backend, gRondas, gGrabaciones, kPuntos, r.medianaPrograma() / gGrabaciones,
+                r.medianaDesnudo() / gGrabaciones, kPuntos + 1);
+    std::printf("%-9s per save: %.2f statements and %.2f connections at the targets (%d targets, 2 rows), "
+                "%.2f statements on the main database\n",
+                backend, double(despues.sentencias - antes.sentencias) / replicadas,
+                double(despues.conexiones - antes.conexiones) / replicadas, kPuntos + 1,
+                (double(principalCon) - double(principalSin) / (kPuntos + 1)) / replicadas);
+    benchveredicto::veredicto("replicacion", backend,
+                              "replication to 10 points of sale and the group within 2x a local save per target",
+                              r.razon(), 2.0, "x");
     tv::ModGruposEmp::olvidar();
     tv::session().gDB->gCnn().close();
     return true;
@@ -123,6 +162,10 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication app(argc, argv);
+    for (const QString& a : app.arguments()) {
+        if (a.startsWith(QLatin1String("--saves="))) gGrabaciones = qMax(1, a.mid(8).toInt());
+        if (a.startsWith(QLatin1String("--rounds="))) gRondas = qMax(1, a.mid(9).toInt());
+    }
     // A message box would mean a failed target: counted as an answer, never waited on.
     tv::msgbox::setHandler([](const tv::msgbox::Shown& s) {
         std::fprintf(stderr, "message: %s\n", qPrintable(s.prompt));

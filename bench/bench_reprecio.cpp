@@ -1,29 +1,40 @@
 // The repricing of one supplier with 20,000 articles (two sale lists each, kept at cost plus
 // mark-up) and 5,000 cost-list rows, on SQLite and (with TV_BENCH_PG) on PostgreSQL, inside one
-// transaction as the card's save runs it. Against the bare backend running the same statements,
-// each prepared once, in one transaction. Prints the time, the ratio and the statements per kind.
+// transaction as the card's save runs it.
 //
+// Goal: the repricing within 2x the bare backend. The bare side is what a careful developer would
+// write against the backend's own API for the same answer: the same three reads with their values
+// read by position in their types, the costs and prices worked out with the same arithmetic, and
+// each write prepared once and then bound and run per row, all in one transaction. Both sides
+// alternate the supplier's first discount between runs, so each one re-costs every article;
+// alternating rounds, medians.
+//
+//   bench_reprecio [--rounds=N]                 rounds (5)
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
 #include "benchdb.h"
 #include "accounts/propagation/costosproveedor.h"
+#include "common/business/costos.h"
 #include "data/schema.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/msgbox.h"
+#include "veredicto.h"
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QTemporaryDir>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <cstdio>
 #include <map>
+#include <unordered_map>
+#include <vector>
 #include <string>
 
 namespace {
 
 constexpr int kArticulos = 20000, kListasCosto = 5000;
+int gRondas = 5;
 const QString kProveedor = QStringLiteral("210101000001");
 
 using benchdb::pgAdmin;
@@ -67,61 +78,206 @@ bool preparar(const QString& texto) {
     return benchdb::abrirSesion(texto);
 }
 
-// The run's statements with the values it wrote: its three reads, an update and a history row
-// per article, the sale prices that moved and the cost-list rows.
-std::vector<benchdb::Bare> mismasSentencias(tv::db::Connection& c, const tv::ConteoRepreciado& conteo) {
-    std::vector<benchdb::Bare> out;
-    auto agregar = [&](const QString& sql, const QVariantList& params) {
-        for (auto& b : benchdb::bareOf(c, sql, params)) out.push_back(std::move(b));
-    };
-    const QVariantList prov{kProveedor};
-    agregar("SELECT A.IdUnidad, A.PorcSeguro, A.Impuestos, A.IdArticulo, A.FhDtoDesde, A.FhDtoHasta, A.Dto4, A.Dto5, A.Dto6, "
-            "A.Dto7, A.Dto8, A.Dto9, A.Rec1, A.Rec2, A.Rec3, A.PRECIO1, A.PRECIO2, A.PRECIO3, A.PRECIO4, A.PRECIO5, A.PRECIO6, "
-            "A.PRECIO7, A.PRECIO8 FROM V_MA_ARTICULOS A WHERE A.CUENTAPROVEEDOR = ?", prov);
-    agregar("SELECT P.IdArticulo, P.idlista, P.Utilidad, P.PRECIO4, P.CONIVA, A.TasaIVA, A.Exento FROM V_MA_Precios P "
-            "INNER JOIN V_MA_ARTICULOS A ON A.IDARTICULO = P.IdArticulo WHERE A.CUENTAPROVEEDOR = ? AND P.TIPOLISTA = 'V'", prov);
-    agregar("SELECT P.idlista, A.PorcSeguro, A.Impuestos, P.IdArticulo, P.FhDtoDesde, P.FhDtoHasta, P.Dto4, P.Dto5, P.Dto6, "
-            "P.Dto7, P.Dto8, P.Dto9, P.Rec1, P.Rec2, P.Rec3, P.PRECIO1, P.PRECIO2, P.PRECIO3, P.PRECIO4, P.PRECIO5, P.PRECIO6, "
-            "P.PRECIO7, P.PRECIO8 FROM V_MA_Precios P LEFT JOIN V_MA_ARTICULOS A ON A.IDARTICULO = P.IdArticulo "
-            "WHERE P.CUENTAPROVEEDOR = ? AND P.TIPOLISTA = 'C'", prov);
-    const QDateTime ahora = QDateTime::currentDateTime();
-    auto rs = c.executeBound("SELECT IDARTICULO, COSTO, PRECIO1, IdUnidad, dto1 FROM V_MA_ARTICULOS WHERE CUENTAPROVEEDOR = ?", prov);
-    for (; rs && !rs->eof(); rs->moveNext()) {
-        const QVariant id = rs->value(0), costo = rs->value(1), d = rs->value(4);
-        agregar("UPDATE V_MA_ARTICULOS SET COSTO = ?, PRECIO1 = ?, dto1 = ?, dto2 = ?, dto3 = ? WHERE IDARTICULO = ?",
-                {costo, rs->value(2), d, 0.0, 0.0, id});
-        agregar("INSERT INTO V_MV_PRECIOSHIS (FECHAHORA, IDARTICULO, IDUNIDAD, COSTO, USUARIO, OBSERVACIONES) "
-                "VALUES (?, ?, ?, ?, ?, ?)",
-                {ahora, id, rs->value(3), costo, QStringLiteral("ADMIN"), QStringLiteral("Modificacion Dto.proveedor 10 0 0")});
+// ---- the bare side ----
+
+// A read in the backend's own words, prepared once on its own API, its values read by position:
+// numbers as numbers, texts as texts.
+class Lectura {
+public:
+    Lectura(tv::db::Connection& c, const QByteArray& sql) : m_pg(c.backend() == tv::db::Backend::PostgreSQL) {
+        if (m_pg) {
+            m_conn = static_cast<PGconn*>(c.nativeHandle());
+            static int n = 0;
+            m_nombre = "tv_bare_lectura_" + std::to_string(++n);
+            PGresult* r = PQprepare(m_conn, m_nombre.c_str(), sql.constData(), 0, nullptr);
+            m_ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+            if (!m_ok) std::fprintf(stderr, "bare read: %s\n", PQresultErrorMessage(r));
+            PQclear(r);
+        } else {
+            m_db = static_cast<sqlite3*>(c.nativeHandle());
+            m_ok = sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &m_st, nullptr) == SQLITE_OK;
+            if (!m_ok) std::fprintf(stderr, "bare read: %s\n", sqlite3_errmsg(m_db));
+        }
     }
-    rs = c.executeBound("SELECT P.IdArticulo, P.idlista, P.PRECIO4 FROM V_MA_Precios P WHERE P.TIPOLISTA = 'V' ORDER BY 1, 2", {});
-    for (int n = 0; rs && !rs->eof() && n < conteo.preciosVenta; rs->moveNext(), ++n)
-        agregar("UPDATE V_MA_Precios SET DESDETRIGGER = 1, PRECIO4 = ? WHERE IdArticulo = ? AND TIPOLISTA = 'V' AND idlista = ?",
-                {rs->value(2), rs->value(0), rs->value(1)});
-    rs = c.executeBound("SELECT IdArticulo, idlista, COSTO, PRECIO1 FROM V_MA_Precios WHERE TIPOLISTA = 'C'", {});
-    for (; rs && !rs->eof(); rs->moveNext())
-        agregar("UPDATE V_MA_Precios SET COSTO = ?, PRECIO1 = ?, dto1 = ?, dto2 = ?, dto3 = ? "
-                "WHERE IdArticulo = ? AND idlista = ? AND CUENTAPROVEEDOR = ? AND TIPOLISTA = 'C'",
-                {rs->value(2), rs->value(3), 10.0, 0.0, 0.0, rs->value(0), rs->value(1), kProveedor});
-    return out;
+    ~Lectura() {
+        if (m_st) sqlite3_finalize(m_st);
+        if (m_r) PQclear(m_r);
+    }
+    Lectura(const Lectura&) = delete;
+    Lectura& operator=(const Lectura&) = delete;
+    // Runs it with one text value; then siguiente() walks the rows.
+    bool abrir(const QByteArray& valor) {
+        if (!m_ok) return false;
+        if (m_pg) {
+            if (m_r) PQclear(m_r);
+            const char* v[] = {valor.constData()};
+            m_r = PQexecPrepared(m_conn, m_nombre.c_str(), 1, v, nullptr, nullptr, 0);
+            m_fila = -1;
+            return PQresultStatus(m_r) == PGRES_TUPLES_OK;
+        }
+        sqlite3_reset(m_st);
+        m_valor = valor;
+        return sqlite3_bind_text(m_st, 1, m_valor.constData(), int(m_valor.size()), SQLITE_STATIC) == SQLITE_OK;
+    }
+    bool siguiente() {
+        if (m_pg) return ++m_fila < PQntuples(m_r);
+        return sqlite3_step(m_st) == SQLITE_ROW;
+    }
+    double numero(int i) const {
+        if (m_pg) return PQgetisnull(m_r, m_fila, i) ? 0.0 : std::strtod(PQgetvalue(m_r, m_fila, i), nullptr);
+        return sqlite3_column_double(m_st, i);
+    }
+    bool siNo(int i) const {
+        if (m_pg) {
+            const char* v = PQgetvalue(m_r, m_fila, i);
+            return v[0] == 't' || (v[0] >= '1' && v[0] <= '9');
+        }
+        return sqlite3_column_int(m_st, i) != 0;
+    }
+    QByteArray texto(int i) const {
+        if (m_pg) return QByteArray(PQgetvalue(m_r, m_fila, i), PQgetlength(m_r, m_fila, i));
+        return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(m_st, i)), sqlite3_column_bytes(m_st, i));
+    }
+    // "?" marks as PostgreSQL numbers them (no text literal here holds one).
+    static QByteArray numerar(const QByteArray& sql) {
+        QByteArray o;
+        int k = 0;
+        for (char ch : sql) o += ch == '?' ? "$" + QByteArray::number(++k) : QByteArray(1, ch);
+        return o;
+    }
+
+private:
+    bool m_pg, m_ok = false;
+    PGconn* m_conn = nullptr;
+    PGresult* m_r = nullptr;
+    int m_fila = -1;
+    std::string m_nombre;
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_st = nullptr;
+    QByteArray m_valor;
+};
+
+// The cost columns of a bare read from `desde` on: FhDtoDesde, FhDtoHasta, Dto4..Dto9, Rec1..Rec3,
+// PRECIO1..PRECIO8, PorcSeguro, Impuestos.
+tv::costos::FilaCosto filaBare(const Lectura& l, int desde) {
+    tv::costos::FilaCosto f;
+    int i = desde;
+    f.FhDtoDesde = QString::fromUtf8(l.texto(i++));
+    f.FhDtoHasta = QString::fromUtf8(l.texto(i++));
+    for (tv::Moneda& d : f.Dto) d = tv::monedaDe(l.numero(i++));
+    for (tv::Moneda& r : f.Rec) r = tv::monedaDe(l.numero(i++));
+    for (tv::Moneda& p : f.Precio) p = tv::monedaDe(l.numero(i++));
+    f.PorcSeguro = tv::monedaDe(l.numero(i++));
+    f.Impuestos = tv::monedaDe(l.numero(i++));
+    return f;
 }
+
+QByteArray num(tv::Moneda m) { return QByteArray::number(tv::dobleDe(m), 'g', 17); }
+
+// The bare repricing, its statements prepared on first use and kept for the later runs.
+struct Desnuda {
+    tv::db::Connection& c;
+    const bool pg = c.backend() == tv::db::Backend::PostgreSQL;
+    benchdb::Desnudo escritura{c};
+    // The statements in the backend's own words: on PostgreSQL the schema's names are upper case
+    // and quoted, and the values $1, $2...
+    QByteArray nativo(const char* sql) const {
+        return pg ? Lectura::numerar(c.rewrite(QString::fromLatin1(sql)).value(0).toUtf8()) : QByteArray(sql);
+    }
+    Lectura articulos{c, nativo("SELECT IDARTICULO, IdUnidad, FhDtoDesde, FhDtoHasta, Dto4, Dto5, Dto6, Dto7, Dto8, Dto9, "
+                                "Rec1, Rec2, Rec3, PRECIO1, PRECIO2, PRECIO3, PRECIO4, PRECIO5, PRECIO6, PRECIO7, PRECIO8, "
+                                "PorcSeguro, Impuestos FROM V_MA_ARTICULOS WHERE CUENTAPROVEEDOR = ?")};
+    Lectura ventas{c, nativo("SELECT P.IdArticulo, P.idlista, P.Utilidad, P.PRECIO4, P.CONIVA, A.TasaIVA, A.Exento "
+                             "FROM V_MA_Precios P JOIN V_MA_ARTICULOS A ON A.IDARTICULO = P.IdArticulo "
+                             "WHERE A.CUENTAPROVEEDOR = ? AND P.TIPOLISTA = 'V'")};
+    Lectura listas{c, nativo("SELECT P.IdArticulo, P.idlista, P.FhDtoDesde, P.FhDtoHasta, P.Dto4, P.Dto5, P.Dto6, P.Dto7, "
+                             "P.Dto8, P.Dto9, P.Rec1, P.Rec2, P.Rec3, P.PRECIO1, P.PRECIO2, P.PRECIO3, P.PRECIO4, P.PRECIO5, "
+                             "P.PRECIO6, P.PRECIO7, P.PRECIO8, A.PorcSeguro, A.Impuestos FROM V_MA_Precios P "
+                             "LEFT JOIN V_MA_ARTICULOS A ON A.IDARTICULO = P.IdArticulo "
+                             "WHERE P.CUENTAPROVEEDOR = ? AND P.TIPOLISTA = 'C'")};
+    const QByteArray sqlArticulo = nativo("UPDATE V_MA_ARTICULOS SET COSTO = ?, PRECIO1 = ?, dto1 = ?, dto2 = ?, dto3 = ? "
+                                          "WHERE IDARTICULO = ?");
+    const QByteArray sqlHistorico = nativo("INSERT INTO V_MV_PRECIOSHIS (FECHAHORA, IDARTICULO, IDUNIDAD, COSTO, USUARIO, "
+                                           "OBSERVACIONES) VALUES (?, ?, ?, ?, ?, ?)");
+    const QByteArray sqlVenta = nativo("UPDATE V_MA_Precios SET DESDETRIGGER = 1, PRECIO4 = ? "
+                                       "WHERE IdArticulo = ? AND TIPOLISTA = 'V' AND idlista = ?");
+    const QByteArray sqlLista = nativo("UPDATE V_MA_Precios SET COSTO = ?, PRECIO1 = ?, dto1 = ?, dto2 = ?, dto3 = ? "
+                                       "WHERE IdArticulo = ? AND idlista = ? AND CUENTAPROVEEDOR = ? AND TIPOLISTA = 'C'");
+    int escrituras = 0;
+
+    bool correr(tv::Moneda d1) {
+        // The installation's settings of the company generated above: price class 1, 2 decimals.
+        constexpr int kClase = 1, kDecimales = 2;
+        const QDate hoy = QDate::currentDate();
+        const QByteArray prov = kProveedor.toUtf8(), ahora = QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8();
+        const QByteArray d1t = num(d1), cero = num(0);
+        const QByteArray obs = "Modificacion Dto.proveedor " + tv::literalMoneda(d1).toUtf8() + " 0 0";
+        auto escribir = [&](const QByteArray& sql, std::vector<QByteArray> valores) {
+            ++escrituras;
+            if (escritura.correr({sql, std::move(valores)})) return true;
+            std::fprintf(stderr, "bare: %s\n", qPrintable(escritura.error));
+            return false;
+        };
+        struct Venta {
+            QByteArray lista;
+            tv::Moneda utilidad, precio4, tasa;
+            bool conIva, exento;
+        };
+        std::unordered_map<std::string, std::vector<Venta>> porArticulo;
+        c.executeNative(QStringLiteral("BEGIN"));
+        if (!ventas.abrir(prov)) return false;
+        while (ventas.siguiente())
+            porArticulo[ventas.texto(0).toStdString()].push_back(
+                {ventas.texto(1), tv::monedaDe(ventas.numero(2)), tv::monedaDe(ventas.numero(3)),
+                 tv::monedaDe(ventas.numero(5)), ventas.siNo(4), ventas.siNo(6)});
+        if (!articulos.abrir(prov)) return false;
+        tv::Moneda actual = 0;
+        while (articulos.siguiente()) {
+            const QByteArray id = articulos.texto(0);
+            const tv::costos::FilaCosto f = filaBare(articulos, 2);
+            const tv::Moneda costo = tv::costos::CalcularCostoArticulo(f, kClase, d1, 0, 0, kDecimales, actual, hoy);
+            if (!escribir(sqlArticulo, {num(costo), num(f.Precio[0]), d1t, cero, cero, id}) ||
+                !escribir(sqlHistorico, {ahora, id, articulos.texto(1), num(costo), "ADMIN", obs}))
+                return false;
+            const auto v = porArticulo.find(id.toStdString());
+            if (v == porArticulo.end()) continue;
+            for (const Venta& x : v->second) {
+                if (x.utilidad <= 0) continue;
+                const tv::Moneda precio =
+                    tv::costos::CalPorcUtilidad(costo, x.utilidad, x.precio4, false, x.conIva && !x.exento, x.tasa, 0);
+                const tv::Moneda dif = precio > x.precio4 ? precio - x.precio4 : x.precio4 - precio;
+                if (dif <= tv::kMonedaUnidad || precio <= 0) continue;
+                if (!escribir(sqlVenta, {num(precio), id, x.lista})) return false;
+            }
+        }
+        if (!listas.abrir(prov)) return false;
+        while (listas.siguiente()) {
+            const tv::costos::FilaCosto f = filaBare(listas, 2);
+            const tv::Moneda costo = tv::costos::CalcularCostoArticulo(f, kClase, d1, 0, 0, kDecimales, actual, hoy);
+            if (!escribir(sqlLista, {num(costo), num(f.Precio[0]), d1t, cero, cero, listas.texto(0), listas.texto(1), prov}))
+                return false;
+        }
+        c.executeNative(QStringLiteral("COMMIT"));
+        return true;
+    }
+};
 
 bool medir(const char* backend) {
     tv::db::Connection& c = tv::session().gDB->gCnn();
-    double nuestro = 0;
     tv::ConteoRepreciado conteo;
     long long sentencias = 0;
-    // The discounts change on each run, so every run re-costs; the first one warms the caches.
-    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+    // One discount for both sides, changed on every run whichever side runs it: each run finds
+    // the costs of the other discount and moves every article and sale price.
+    int vuelta = 0;
+    auto descuento = [&vuelta] { return (vuelta++ % 2 ? 12 : 10) * tv::kMonedaUnidad; };
+    auto programa = [&] {
         tv::RepreciosProveedor p;
         p.proveedor = kProveedor;
-        p.d1 = (vuelta % 2 ? 12 : 10) * tv::kMonedaUnidad;
+        p.d1 = descuento();
         p.respetarMKUP = true;
         QString error;
         conteo = {};
         const long long antes = c.batchesRun();
-        QElapsedTimer t;
-        t.start();
         c.beginTrans();
         const bool ok = tv::RepreciarProveedor(p, &error, &conteo);
         if (!ok || !c.commitTrans()) {
@@ -129,30 +285,34 @@ bool medir(const char* backend) {
             c.rollbackTrans();
             return false;
         }
-        if (vuelta > 0) nuestro = double(t.nsecsElapsed()) / 1e6;
         sentencias = c.batchesRun() - antes;
-    }
-    // The bare backend, on the last run's values (d1 back to 10: the same writes once more).
-    const std::vector<benchdb::Bare> todas = mismasSentencias(c, conteo);
-    benchdb::Desnudo d(c);
-    QElapsedTimer t;
-    t.start();
-    c.executeNative(QStringLiteral("BEGIN"));
-    for (const auto& b : todas)
-        if (!d.correr(b)) {
-            std::fprintf(stderr, "%s bare: %s\n", backend, b.sql.constData());
-            return false;
-        }
-    c.executeNative(QStringLiteral("COMMIT"));
-    const double desnudo = double(t.nsecsElapsed()) / 1e6;
+        return true;
+    };
+    Desnuda desnuda{c};
+    int escriturasDesnudas = 0;
+    auto desnudo = [&] {
+        desnuda.escrituras = 0;
+        const bool ok = desnuda.correr(descuento());
+        escriturasDesnudas = desnuda.escrituras;
+        return ok;
+    };
+    // The first run of each warms the caches and prepares the statements.
+    if (!programa() || !desnudo()) return false;
+    bool ok = false;
+    const benchveredicto::Rondas r = benchveredicto::alternar(gRondas, programa, desnudo, &ok);
+    if (!ok) return false;
     const int escrituras = conteo.articulos + conteo.historicos + conteo.preciosVenta + conteo.listasCosto;
-    std::printf("%-9s repricing %d articles, %d cost-list rows: %.1f ms, bare %.1f ms, ratio %.2f\n", backend,
-                conteo.articulos, conteo.listasCosto, nuestro, desnudo, nuestro / desnudo);
+    std::printf("%-9s repricing %d articles, %d cost-list rows: %.1f ms, bare %.1f ms (medians of %d rounds)\n", backend,
+                conteo.articulos, conteo.listasCosto, r.medianaPrograma(), r.medianaDesnudo(), gRondas);
     std::printf("%-9s statements: %lld (reads %lld; per article %.2f: update + history; sale prices moved %d; "
-                "cost-list rows %d)\n",
+                "cost-list rows %d); bare writes %d\n",
                 backend, sentencias, sentencias - escrituras, double(conteo.articulos + conteo.historicos) / conteo.articulos,
-                conteo.preciosVenta, conteo.listasCosto);
-    return true;
+                conteo.preciosVenta, conteo.listasCosto, escriturasDesnudas);
+    if (escriturasDesnudas != escrituras)
+        std::printf("%-9s the bare side wrote %d rows, the program %d: not the same answer\n", backend, escriturasDesnudas,
+                    escrituras);
+    benchveredicto::veredicto("reprecio", backend, "repricing within 2x the bare backend", r.razon(), 2.0, "x");
+    return escriturasDesnudas == escrituras;
 }
 
 } // namespace
@@ -161,6 +321,8 @@ int main(int argc, char** argv) {
     // Offscreen unless told otherwise (a display shows the run's banners).
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    for (const QString& a : app.arguments())
+        if (a.startsWith(QLatin1String("--rounds="))) gRondas = qMax(1, a.mid(9).toInt());
     tv::msgbox::setHandler([](const tv::msgbox::Shown& s) { return tv::msgbox::defaultAnswer(s.style); });
     QTemporaryDir dir;
     if (!preparar(QStringLiteral("Provider=SQLOLEDB;Data Source=sqlite:%1;Initial Catalog=reprecio;").arg(dir.path()))) return 1;

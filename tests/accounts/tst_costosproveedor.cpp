@@ -146,6 +146,43 @@ private slots:
         QCOMPARE(company.rows("SELECT * FROM V_MV_PRECIOSHIS").size(), 0);
         QCOMPARE(precios().first(), QString("A1/1V p=0 c=0 t=0"));
     }
+
+    // A write the database refuses halfway (the second article's history row, after the first
+    // article's writes) fails the run with the database's words; the caller's transaction then
+    // keeps nothing of it, and its own later statements are undone alone again as before the run.
+    void escrituraRechazada() {
+        db::Connection& c = session().gDB->gCnn();
+        company.exec("CREATE UNIQUE INDEX IX_TST_HISTORICO_UNICO ON V_MV_PRECIOSHIS (IDARTICULO)");
+        // The table is left as the other cases expect it, whatever this one finds.
+        struct Quitar {
+            tvtest::CompanyDb& company;
+            db::Connection& c;
+            ~Quitar() {
+                while (c.transactionLevel() > 0) c.rollbackTrans();
+                company.exec("DROP INDEX V_MV_PRECIOSHIS.IX_TST_HISTORICO_UNICO");
+            }
+        } quitar{company, c};
+        company.exec("INSERT INTO V_MV_PRECIOSHIS (IDARTICULO, COSTO) VALUES ('A2', 5)");
+        QVERIFY(c.beginTrans());
+        QString error;
+        QVERIFY(!correr(10 * kMonedaUnidad, true, &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!c.commitTrans());
+        if (c.transactionLevel() > 0) c.rollbackTrans();
+        QCOMPARE(costosArticulos(), (QStringList{"A1=1/0", "A2=1/0", "A9=1/0"}));
+        QCOMPARE(company.rows("SELECT IDARTICULO FROM V_MV_PRECIOSHIS").size(), 1);
+        QCOMPARE(precios().first(), QString("A1/1V p=0 c=0 t=0"));
+
+        // A caller that goes on after a failed statement of its own, as it did before the run.
+        company.exec("DELETE FROM V_MV_PRECIOSHIS");
+        QVERIFY(c.beginTrans());
+        QVERIFY(correr(10 * kMonedaUnidad, true));
+        c.executeBound("INSERT INTO V_MA_ARTICULOS_NO_EXISTE (X) VALUES (?)", {1});
+        QVERIFY(!c.errors().isEmpty());
+        c.errors().clear();
+        QVERIFY(c.commitTrans());
+        QCOMPARE(costosArticulos(), (QStringList{"A1=90/10", "A2=180/10", "A9=1/0"}));
+    }
 };
 TV_DB_TEST(TstCostosProveedor)
 

@@ -446,14 +446,20 @@ private slots:
     }
 
     // A refused write closes the save's progress banner before its message, which would
-    // otherwise stand behind it.
+    // otherwise stand behind it; the target's transaction is over by then, so that the target
+    // is not held while the clerk reads (another session writes to it meanwhile).
     void avisoSinCartelDelante() {
         ejecutar(principal(), "INSERT INTO TA_MONEDAS (CODIGO, DESCRIPCION) VALUES ('USD', 'Dolar')");
         ejecutar(*cn[0], "INSERT INTO TA_MONEDAS (CODIGO, DESCRIPCION) VALUES ('USD', 'Viejo')");
         QVERIFY(tvtest::negarEscrituras(*cn[0], "TA_MONEDAS", true));
         QList<bool> cartelAlAvisar;
+        QList<int> transaccionAlAvisar;
+        QList<bool> otraEscribe;
         msgbox::setHandler([&](const msgbox::Shown& s) {
             cartelAlAvisar << (gCartel().ventana() != nullptr);
+            transaccionAlAvisar << ModGruposEmp::gDBGrupo().gCnn().transactionLevel();
+            cn[0]->errors().clear();
+            otraEscribe << cn[0]->exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('C9', 'otra')");
             return msgbox::defaultAnswer(s.style);
         });
         gCartel().CartelInicio("Grabando", 0);
@@ -463,6 +469,9 @@ private slots:
         QVERIFY(ModGruposEmp::ActualizaGEmpresas(t, op, v1, v2, v3, v4, v5, v6, c, r, b));
         gCartel().CartelCerrar();
         QCOMPARE(cartelAlAvisar, QList<bool>{false});
+        QCOMPARE(transaccionAlAvisar, QList<int>{0});
+        QCOMPARE(otraEscribe, QList<bool>{true});
+        QCOMPARE(filas(*cn[0], "SELECT DESCRIPCION FROM TA_MONEDAS"), QStringList{"Viejo"});
         QCOMPARE(filas(*cn[1], "SELECT DESCRIPCION FROM TA_MONEDAS"), QStringList{"Dolar"});
     }
 

@@ -19,17 +19,23 @@ namespace {
 
 using costos::FilaCosto;
 
-// A row's cost columns, read by name (nulls as 0 and empty texts).
+// Both cost reads list their columns alike: one of their own, PorcSeguro, Impuestos, then
+// columnasCosto() (the code first).
+enum ColumnaCosto { kPropia = 0, kPorcSeguro = 1, kImpuestos = 2, kIdArticulo = 3, kPrimeraCosto = 4 };
+
+// A row's cost columns (nulls as 0 and empty texts), read by position: a run reads thousands of
+// rows, and a look-up of each of their 19 columns by name cost more than the row's arithmetic.
 FilaCosto filaDe(const db::Recordset& rs) {
     const Util& u = *session().gUtil;
     FilaCosto f;
-    f.FhDtoDesde = u.textOf(rs.value(QStringLiteral("FhDtoDesde")));
-    f.FhDtoHasta = u.textOf(rs.value(QStringLiteral("FhDtoHasta")));
-    for (int i = 0; i < 6; ++i) f.Dto[size_t(i)] = monedaDe(rs.value(QStringLiteral("Dto%1").arg(i + 4)));
-    for (int i = 0; i < 3; ++i) f.Rec[size_t(i)] = monedaDe(rs.value(QStringLiteral("Rec%1").arg(i + 1)));
-    for (int i = 0; i < 8; ++i) f.Precio[size_t(i)] = monedaDe(rs.value(QStringLiteral("PRECIO%1").arg(i + 1)));
-    f.PorcSeguro = monedaDe(rs.value(QStringLiteral("PorcSeguro")));
-    f.Impuestos = monedaDe(rs.value(QStringLiteral("Impuestos")));
+    int i = kPrimeraCosto;
+    f.FhDtoDesde = u.textOf(rs.value(i++));
+    f.FhDtoHasta = u.textOf(rs.value(i++));
+    for (Moneda& d : f.Dto) d = monedaDe(rs.value(i++));
+    for (Moneda& r : f.Rec) r = monedaDe(rs.value(i++));
+    for (Moneda& p : f.Precio) p = monedaDe(rs.value(i++));
+    f.PorcSeguro = monedaDe(rs.value(kPorcSeguro));
+    f.Impuestos = monedaDe(rs.value(kImpuestos));
     return f;
 }
 
@@ -59,6 +65,14 @@ bool RepreciarProveedor(const RepreciosProveedor& p, QString* error, ConteoRepre
         return false;
     };
     auto refusado = [&]() { return !c.errors().isEmpty(); };
+    // Any refusal ends the run with false and the caller undoes its whole transaction: no
+    // statement here needs undoing alone, so none pays for a savepoint of its own (PostgreSQL).
+    // The caller's own way comes back with the run's end.
+    struct Deshacer {
+        db::Connection& c;
+        db::Connection::OnFailure antes;
+        ~Deshacer() { c.setOnFailure(antes); }
+    } deshacer{c, c.setOnFailure(db::Connection::OnFailure::UndoTransaction)};
     auto errorBase = [&]() { return falla(c.errors().first().description); };
 
     // The settings are checked before anything is written.
@@ -87,7 +101,7 @@ bool RepreciarProveedor(const RepreciosProveedor& p, QString* error, ConteoRepre
                                  {p.proveedor});
         if (refusado() || !rs) return errorBase();
         for (; rs->isOpen() && !rs->eof(); rs->moveNext())
-            articulos.push_back({rs->value(QStringLiteral("IdArticulo")), rs->value(QStringLiteral("IdUnidad")), filaDe(*rs)});
+            articulos.push_back({rs->value(kIdArticulo), rs->value(kPropia), filaDe(*rs)});
     }
     QHash<QString, QList<Venta>> ventas;
     if (p.respetarMKUP) {
@@ -115,9 +129,10 @@ bool RepreciarProveedor(const RepreciosProveedor& p, QString* error, ConteoRepre
                                  {p.proveedor});
         if (refusado() || !rs) return errorBase();
         for (; rs->isOpen() && !rs->eof(); rs->moveNext())
-            listas.push_back({rs->value(QStringLiteral("IdArticulo")), rs->value(QStringLiteral("idlista")), filaDe(*rs)});
+            listas.push_back({rs->value(kIdArticulo), rs->value(kPropia), filaDe(*rs)});
     }
 
+    // The writes go once per article or list row: each is planned once for the session.
     const QString sqlArticulo = QStringLiteral("UPDATE V_MA_ARTICULOS SET COSTO = ?, ") + precioClase +
                                 QStringLiteral(" = ?, dto1 = ?, dto2 = ?, dto3 = ? WHERE IDARTICULO = ?");
     const QString sqlHistorico = QStringLiteral("INSERT INTO V_MV_PRECIOSHIS (FECHAHORA, IDARTICULO, IDUNIDAD, COSTO, USUARIO,"
@@ -162,10 +177,10 @@ bool RepreciarProveedor(const RepreciosProveedor& p, QString* error, ConteoRepre
         mostrar(a.id);
         const Moneda costo = costos::CalcularCostoArticulo(a.fila, clase, p.d1, p.d2, p.d3, decimales, actual, hoy);
         const QVariant pc = dobleDe(a.fila.Precio[size_t(clase - 1)]);
-        c.executeBound(sqlArticulo, {dobleDe(costo), pc, d1, d2, d3, a.id});
+        c.executeBoundKept(sqlArticulo, {dobleDe(costo), pc, d1, d2, d3, a.id});
         if (refusado()) return errorBase();
         ++cuenta.articulos;
-        c.executeBound(sqlHistorico, {ahora, a.id, a.unidad, dobleDe(costo), session().gUsuarioLogeado, obs});
+        c.executeBoundKept(sqlHistorico, {ahora, a.id, a.unidad, dobleDe(costo), session().gUsuarioLogeado, obs});
         if (refusado()) return errorBase();
         ++cuenta.historicos;
         for (const Venta& v : ventas.value(session().gUtil->textOf(a.id))) {
@@ -183,7 +198,7 @@ bool RepreciarProveedor(const RepreciosProveedor& p, QString* error, ConteoRepre
             const Moneda precio = costos::CalPorcUtilidad(costo, v.utilidad, v.precio4, false, aplicaIva, tasa, 0);
             const Moneda diferencia = precio > v.precio4 ? precio - v.precio4 : v.precio4 - precio;
             if (diferencia <= kMonedaUnidad || precio <= 0) continue;
-            c.executeBound(sqlVenta, {dobleDe(precio), a.id, v.lista});
+            c.executeBoundKept(sqlVenta, {dobleDe(precio), a.id, v.lista});
             if (refusado()) return errorBase();
             ++cuenta.preciosVenta;
         }
@@ -193,7 +208,7 @@ bool RepreciarProveedor(const RepreciosProveedor& p, QString* error, ConteoRepre
     for (const FilaLista& l : listas) {
         mostrar(l.id);
         const Moneda costo = costos::CalcularCostoArticulo(l.fila, clase, p.d1, p.d2, p.d3, decimales, actual, hoy);
-        c.executeBound(sqlLista, {dobleDe(costo), dobleDe(l.fila.Precio[size_t(clase - 1)]), d1, d2, d3, l.id, l.lista,
+        c.executeBoundKept(sqlLista, {dobleDe(costo), dobleDe(l.fila.Precio[size_t(clase - 1)]), d1, d2, d3, l.id, l.lista,
                                   p.proveedor});
         if (refusado()) return errorBase();
         ++cuenta.listasCosto;

@@ -171,12 +171,48 @@ Falla fallaDe(db::Connection& c, const QString& sinError) {
 // One statement to the target; its refusal is written to AUX_ERR and shown (an insert's in the
 // short box, an update's or delete's in the long one). The next target follows either way. A
 // target that is no longer reached is the caller's to deal with: that is the failure returned.
-Falla escribir(const QString& sql, const QVariantList& valores, bool esAlta) {
+// A target's probe and write as one transaction: the row the write is decided on is the row it
+// changes, and a failure leaves the target as it was. Begun only where the connection has none
+// open (a rollback must never reach a caller's work); ended before any message is shown, so that
+// no target stays locked while the clerk reads it.
+class TransaccionDestino {
+public:
+    explicit TransaccionDestino(db::Connection& c) : m_c(c) {
+        if (m_c.transactionLevel() != 0 || !m_c.beginTrans()) return;
+        m_abierta = true;
+        // Any failure ends it whole: no statement needs undoing alone (on PostgreSQL, no savepoint).
+        m_c.setOnFailure(db::Connection::OnFailure::UndoTransaction);
+    }
+    ~TransaccionDestino() { terminar(false); }
+    TransaccionDestino(const TransaccionDestino&) = delete;
+    TransaccionDestino& operator=(const TransaccionDestino&) = delete;
+    // Commits (ok) or rolls back; false when the commit failed, with its error on the connection.
+    bool terminar(bool ok) {
+        if (!m_abierta) return true;
+        m_abierta = false;
+        if (ok) return m_c.commitTrans();
+        const db::ErrorList errores = m_c.errors();
+        m_c.rollbackTrans();
+        m_c.errors() = errores;   // the statement's failure is the one to tell
+        return true;
+    }
+
+private:
+    db::Connection& m_c;
+    bool m_abierta = false;
+};
+
+// `mismoTexto`: a statement whose text is the same at every call for the table (the insert, the
+// delete), planned once per target for the session. `t`, when given, ends with the statement.
+Falla escribir(const QString& sql, const QVariantList& valores, bool esAlta, bool mismoTexto,
+               TransaccionDestino* t = nullptr) {
     DB_Dll& g = gDBGrupo();
     db::Connection& c = g.gCnn();
     c.errors().clear();
     ++estado().cuenta.sentencias;
-    c.executeBound(sql, valores);
+    if (mismoTexto) c.executeBoundKept(sql, valores);
+    else c.executeBound(sql, valores);
+    if (t) t->terminar(c.errors().isEmpty());
     if (c.errors().isEmpty()) return {};
     if (c.lost()) return fallaDe(c, QString());
     const db::Error e = c.errors().first();
@@ -196,7 +232,7 @@ Falla leerFuente(Llamada& l) {
     if (l.fuente.leida) return {};
     db::Connection& c = session().gDB->gCnn();
     c.errors().clear();
-    auto rs = c.executeBound(QStringLiteral("SELECT * FROM ") + nombre(l.tabla) + l.condicion, l.parametros);
+    auto rs = c.executeBoundKept(QStringLiteral("SELECT * FROM ") + nombre(l.tabla) + l.condicion, l.parametros);
     if (!c.errors().isEmpty() || !rs || !rs->isOpen()) return fallaDe(c, QStringLiteral("No se pudo leer ") + l.tabla);
     // With several rows (a condition without keys) the last one is the one sent.
     for (; !rs->eof(); rs->moveNext()) {
@@ -224,17 +260,25 @@ Falla unDestino(Llamada& l, QString servidor, QString base, QString usuario, con
                                                         QStringLiteral("TRANSMISION"), QStringLiteral("RECEPCION"),
                                                         QStringLiteral("OBSERVACIONES")});
     if (l.operacion == 3) {
-        if (esUno(tipos, 2)) return escribir(QStringLiteral("DELETE FROM ") + nombre(l.tabla) + l.condicion, l.parametros, false);
+        if (esUno(tipos, 2))
+            return escribir(QStringLiteral("DELETE FROM ") + nombre(l.tabla) + l.condicion, l.parametros, false, true);
         return {};
     }
     if (l.operacion != 1 && l.operacion != 2) return {};
 
     // The probe goes to the target's connection as it stands, so it reads the table itself and
-    // never a view that filters it by the user's rights.
+    // never a view that filters it by the user's rights. It is the same statement at every call
+    // for the table: planned once per target for the session (a row of some 400 columns is
+    // described once, not on each call).
     c.errors().clear();
+    TransaccionDestino t(c);
+    if (!c.errors().isEmpty()) return fallaDe(c, QStringLiteral("No se pudo leer ") + l.tabla);
     ++estado().cuenta.sentencias;
-    auto sonda = c.executeBound(QStringLiteral("SELECT * FROM ") + nombre(l.tabla) + l.condicion, l.parametros);
-    if (!c.errors().isEmpty() || !sonda || !sonda->isOpen()) return fallaDe(c, QStringLiteral("No se pudo leer ") + l.tabla);
+    auto sonda = c.executeBoundKept(QStringLiteral("SELECT * FROM ") + nombre(l.tabla) + l.condicion, l.parametros);
+    if (!c.errors().isEmpty() || !sonda || !sonda->isOpen()) {
+        t.terminar(false);
+        return fallaDe(c, QStringLiteral("No se pudo leer ") + l.tabla);
+    }
     const bool existe = !sonda->eof();
 
     if (!existe && esUno(tipos, 0)) {
@@ -253,7 +297,7 @@ Falla unDestino(Llamada& l, QString servidor, QString base, QString usuario, con
         if (nombres.isEmpty()) return {};
         return escribir(QStringLiteral("INSERT INTO ") + nombre(l.tabla) + QLatin1Char('(') + nombres.join(QLatin1Char(',')) +
                             QStringLiteral(") VALUES (") + marcas.join(QLatin1Char(',')) + QLatin1Char(')'),
-                        valores, true);
+                        valores, true, true, &t);
     } else if (existe && esUno(tipos, 1)) {
         if (Falla f = leerFuente(l); f.hay) return f;
         if (!l.fuente.hay) return {};
@@ -275,7 +319,7 @@ Falla unDestino(Llamada& l, QString servidor, QString base, QString usuario, con
         if (entradas.isEmpty()) return {};
         return escribir(QStringLiteral("UPDATE ") + nombre(l.tabla) + QStringLiteral(" SET ") +
                             entradas.join(QStringLiteral(", ")) + l.condicion,
-                        valores + l.parametros, false);
+                        valores + l.parametros, false, false, &t);
     }
     return {};
 }
@@ -417,7 +461,8 @@ bool ActualizaGEmpresas(QString& Tabla, qint32& Operacion, QString& Valor1, QStr
         QList<Punto> puntos;
         db::Connection& c = session().gDB->gCnn();
         c.errors().clear();
-        auto rs = c.execute(QStringLiteral("SELECT * FROM V_TA_TPV WHERE INTERNET = 0 AND BAJA = 0 ORDER BY CODIGO"));
+        // The same statement at every call: planned once for the session.
+        auto rs = c.executeBoundKept(QStringLiteral("SELECT * FROM V_TA_TPV WHERE INTERNET = 0 AND BAJA = 0 ORDER BY CODIGO"), {});
         if (!c.errors().isEmpty()) {
             if (MostrarError(ErrorInfo::fromDb(c.errors().first()), QVariant(), kRutina) == vbAbort) return false;
         }
@@ -467,11 +512,10 @@ bool ActualizaGEmpresas(QString& Tabla, qint32& Operacion, QString& Valor1, QStr
 
     // The group.
     if (!TablaSeReplica(Tabla)) return true;
-    const QString tipos = Cfg(QStringLiteral("GRP_Tipos"));
-    const QString servidor = Cfg(QStringLiteral("GRP_Server"));
-    const QString base = Cfg(QStringLiteral("GRP_Base"));
-    const QString usuario = Cfg(QStringLiteral("GRP_User"));
-    return servir(l, servidor, base, usuario, tipos);
+    // The group's four settings in one read: a save calls this for each of its rows.
+    const QStringList grupo = CfgVarias({QStringLiteral("GRP_Tipos"), QStringLiteral("GRP_Server"), QStringLiteral("GRP_Base"),
+                                         QStringLiteral("GRP_User")});
+    return servir(l, grupo.value(1), grupo.value(2), grupo.value(3), grupo.value(0));
 }
 
 } // namespace tv::ModGruposEmp

@@ -3,7 +3,8 @@
 // the main database, the row goes to every active point of sale (`V_TA_TPV`, in `CODIGO` order)
 // that takes the table, then to the group's shared database when the group takes it. At each
 // target the row is probed by its key and inserted, updated in the columns that differ, or
-// deleted. Nothing is rolled back: a target that got the change keeps it when a later one fails.
+// deleted; the probe and its write are one transaction of that target. Nothing is rolled back
+// across targets: a target that got the change keeps it when a later one fails.
 #include "accounts/propagation/gruposemp_reglas.h"
 #include <QString>
 #include <QStringList>

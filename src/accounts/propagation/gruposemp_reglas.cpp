@@ -220,7 +220,10 @@ DestinoPuntoVenta GrupoPuntoVenta(const QString& Tabla, QString* marca) {
 bool TablaSeReplica(const QString& Tabla) {
     const QString t = SinMarcaAdmin(Tabla);
     QString lista;
-    const QString deshabilitado = Cfg(QStringLiteral("GRP_Deshabilitado"));
+    // Both switches in one read (the checks count for accounts only, further down): a save asks
+    // this for each row it writes.
+    const QStringList valores = CfgVarias({QStringLiteral("GRP_Deshabilitado"), QStringLiteral("GRP_CHECKS")});
+    const QString deshabilitado = valores.value(0);
     Cfg(QStringLiteral("GRP_Tablas"), lista);
     if (deshabilitado != QLatin1String("0")) return false;
     bool r = false;
@@ -233,7 +236,7 @@ bool TablaSeReplica(const QString& Tabla) {
     }
     if (unoDe(t, {"ma_contactos_cuentas", "ma_cuentas_servicios"})) r = true;
     if (!unoDe(t, {"MA_CUENTAS", "MA_CUENTASADIC"})) return r;
-    const QString checks = Cfg(QStringLiteral("GRP_CHECKS")).trimmed();
+    const QString checks = valores.value(1).trimmed();
     if (checks.isEmpty()) return r;
     const bool clientes = session().gParametroAdicional == QLatin1String("1");
     const QChar c = checks.size() > (clientes ? 0 : 2) ? checks.at(clientes ? 0 : 2) : QChar();
