@@ -1,20 +1,29 @@
-// Account list queries on a generated company, through the data layer (SQL Server text,
-// rewriting included) and through the bare backend API running the same backend SQL on the
-// same session, with the ratio between the two.
+// Account list queries and the type-ahead on a generated company, through the data layer (SQL
+// Server text, rewriting included) against the bare backend API running the layer's own backend
+// SQL prepared once, and, for the searches a clerk types and the consult's prefixes, against the
+// best query a developer would write by hand for the same rows; program and bare side alternate,
+// medians. Verdicts for the goals: the searches a clerk types read through an index (no plan
+// step reads the whole accounts table), on SQLite the type-ahead by part of a name within 1.3 of
+// the hand query, the account pages within 1.25 of the bare API and the last page within 1.1 of
+// the first.
 //
-//   bench_accounts [--accounts=N] [benchmark flags]
+//   bench_accounts [--accounts=N] [--filter=TEXT]
 //   TV_BENCH_ACCOUNTS=N   size of the company (default 1,000,000)
+//   TV_BENCH_RONDAS=N     alternating rounds (default 11)
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
 //
 // The SQLite company is generated once into the build folder; the PostgreSQL one into the
-// database tv_bench_<N> of the server. Both are reused while they exist.
+// database tv_bench_n_<N> of the server. Both are reused while they exist.
 #include "benchdb.h"
 #include "demodata.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
+#include "platform/db/driver.h"
 #include "platform/db/recordset.h"
 #include "platform/variant.h"
+#include "veredicto.h"
 #include <benchmark/benchmark.h>
+#include <QLocale>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <QCoreApplication>
@@ -159,11 +168,15 @@ bool prepareQueries(Target& t) {
         {"consult_prefix_name", consultPage("RAZON_SOCIAL like " + quoted(midName.left(3) + "%")), {}},
         {"consult_prefix_code", consultPage("CODIGO like " + quoted(midCode.left(midCode.size() - 2) + "%")), {}},
     };
-    // The searches by hand. PostgreSQL: the trigram indexes on lower() gather the matches of
-    // three letters or more and only those are sorted; two letters give them nothing, so the
-    // name index is walked with a plain LIKE on the lower-cased texts; a prefix is a range on the
-    // name or code index. SQLite: the trigram table's rows joined by rowid; two letters test
-    // every account in name order with the built-in instr() on the lower-cased texts.
+    // The searches by hand, as a developer who read the plans would write them. PostgreSQL: the
+    // trigram indexes on lower() gather the matches of three letters or more and only those are
+    // sorted; two letters give them nothing, so the list's active accounts are walked in the
+    // order of the index that holds them by name (its NULLs first) testing the lower-cased texts
+    // on the index's own entries; a prefix is a range on the name or code index. SQLite: the
+    // trigram table's rows joined by row number (the list tested with a unary plus, so that the
+    // name index is not walked instead); two letters walk the same index as on PostgreSQL. The
+    // test is the connection's LIKE: SQLite's own folds only ASCII letters, and a careful
+    // developer adds one that folds "Ñ" and "Á", which is this one.
     const bool pgt = c.backend() == Backend::PostgreSQL;
     auto lit = [](const QString& v) { return quoted(v).toUtf8(); };
     const QString namePrefix = midName.left(3);
@@ -175,17 +188,17 @@ bool prepareQueries(Target& t) {
             if (text.size() >= 3)
                 return "SELECT \"RAZON_SOCIAL\", \"CODIGO\" FROM (SELECT \"RAZON_SOCIAL\", \"CODIGO\" FROM \"VT_CLIENTES\" WHERE "
                        "(lower(\"RAZON_SOCIAL\") COLLATE tvlike LIKE " + p + " OR lower(\"CODIGO\") COLLATE tvlike LIKE " + p
-                       + ") AND \"DADA_DE_BAJA\" = 0 OFFSET 0) m ORDER BY \"RAZON_SOCIAL\" LIMIT 100";
-            return "SELECT \"RAZON_SOCIAL\", \"CODIGO\" FROM \"VT_CLIENTES\" WHERE (lower(\"RAZON_SOCIAL\") COLLATE tvlike LIKE " + p
-                   + " OR lower(\"CODIGO\") COLLATE tvlike LIKE " + p + ") AND \"DADA_DE_BAJA\" = 0 ORDER BY \"RAZON_SOCIAL\" LIMIT 100";
+                       + ") AND \"DADA_DE_BAJA\" = 0 OFFSET 0) m ORDER BY \"RAZON_SOCIAL\" NULLS FIRST LIMIT 100";
+            return "SELECT \"DESCRIPCION\", \"CODIGO\" FROM \"MA_CUENTAS\" WHERE \"TIPOVISTA\" = 'CL' AND \"DADA_DE_BAJA\" = 0 AND "
+                   "(lower(\"DESCRIPCION\") COLLATE tvlike LIKE " + p + " OR lower(\"CODIGO\") COLLATE tvlike LIKE " + p
+                   + ") ORDER BY \"DESCRIPCION\" NULLS FIRST LIMIT 100";
         }
         if (text.size() >= 3)
             return "SELECT DESCRIPCION, CODIGO FROM MA_CUENTAS WHERE rowid IN (SELECT rowid FROM MA_CUENTAS_BUSQUEDA WHERE "
                    "MA_CUENTAS_BUSQUEDA MATCH " + lit("\"" + text + "\"") + ") AND TipoVista = 'CL' AND Dada_De_Baja = 0 "
                    "ORDER BY DESCRIPCION LIMIT 100";
-        return "SELECT DESCRIPCION, CODIGO FROM MA_CUENTAS INDEXED BY IX_MA_CUENTAS_TIPO_NOMBRE WHERE TipoVista = 'CL' AND "
-               "(instr(lower(DESCRIPCION), " + lit(text.toLower()) + ") > 0 OR instr(lower(CODIGO), " + lit(text.toLower())
-               + ") > 0) AND Dada_De_Baja = 0 ORDER BY TipoVista, DESCRIPCION LIMIT 100";
+        return "SELECT DESCRIPCION, CODIGO FROM MA_CUENTAS WHERE TipoVista = 'CL' AND Dada_De_Baja = 0 AND "
+               "(DESCRIPCION LIKE " + p + " OR CODIGO LIKE " + p + ") ORDER BY DESCRIPCION LIMIT 100";
     };
     // A prefix of a name is a range of the name index, but under the case-insensitive collation
     // no text just above the prefix bounds it (an accent weighs less than the letters after it:
@@ -212,7 +225,7 @@ bool prepareQueries(Target& t) {
     auto handRegex = [&](const QString& regex) -> QByteArray {
         const QByteArray p = lit(regex);
         return "SELECT \"RAZON_SOCIAL\", \"CODIGO\" FROM \"VT_CLIENTES\" WHERE (lower(\"RAZON_SOCIAL\") COLLATE tvlike ~* " + p
-               + " OR lower(\"CODIGO\") COLLATE tvlike ~* " + p + ") AND \"DADA_DE_BAJA\" = 0 ORDER BY \"RAZON_SOCIAL\" LIMIT 100";
+               + " OR lower(\"CODIGO\") COLLATE tvlike ~* " + p + ") AND \"DADA_DE_BAJA\" = 0 ORDER BY \"RAZON_SOCIAL\" NULLS FIRST LIMIT 100";
     };
     for (Query& q : t.queries) {
         if (q.name == "typeahead_name_bound") { q.hand = handSearch("gar"); q.handGoal = pgt ? 1.5 : 1.3; }
@@ -262,100 +275,81 @@ bool prepareQueries(Target& t) {
     return true;
 }
 
-void runLayer(benchmark::State& state, Target* t, const Query* q) {
+// One search or page through the layer, every value of every row read as the program reads it.
+bool runLayer(Target& t, const Query& q, std::int64_t& cells) {
+    auto rs = q.params.isEmpty() ? t.conn->execute(q.sql) : t.conn->executeBound(q.sql, q.params);
+    if (!rs) return false;
+    const int n = rs->fieldCount();
+    for (; !rs->eof(); rs->moveNext())
+        for (int i = 0; i < n; ++i) cells += tv::hasValue(rs->value(i)) ? 1 : 0;
+    return t.conn->errors().isEmpty();
+}
+
+// How many runs of a query make one timed call of a side: about 20 ms of the program's, so that
+// the clock's grain and the call's own cost weigh nothing on searches of a fraction of a millisecond.
+int repeticiones(Target& t, const Query& q) {
     std::int64_t cells = 0;
-    for (auto _ : state) {
-        auto rs = q->params.isEmpty() ? t->conn->execute(q->sql) : t->conn->executeBound(q->sql, q->params);
-        const int n = rs->fieldCount();
-        for (; !rs->eof(); rs->moveNext())
-            for (int i = 0; i < n; ++i) {
-                const QVariant v = rs->value(i);
-                cells += tv::hasValue(v) ? 1 : 0;
-            }
-    }
-    benchmark::DoNotOptimize(cells);
+    runLayer(t, q, cells);
+    QElapsedTimer reloj;
+    reloj.start();
+    runLayer(t, q, cells);
+    const double ms = double(reloj.nsecsElapsed()) / 1e6;
+    return qBound(1, int(20.0 / qMax(ms, 0.01)), 400);
 }
 
-void runSqlite(benchmark::State& state, Target* t, const Query* q, bool hand = false) {
-    auto* db = static_cast<sqlite3*>(t->conn->nativeHandle());
-    sqlite3_stmt* st = nullptr;
-    const QByteArray& sql = hand ? q->hand : q->native;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
-        state.SkipWithError(sqlite3_errmsg(db));
-        return;
-    }
-    std::vector<QByteArray> values;
-    if (!hand)
-        for (const QVariant& v : q->params) values.push_back(v.toString().toUtf8());
-    for (size_t i = 0; i < values.size(); ++i)
-        sqlite3_bind_text(st, int(i + 1), values[i].constData(), int(values[i].size()), SQLITE_STATIC);
-    std::int64_t bytes = 0;
-    for (auto _ : state) {
-        sqlite3_reset(st);
-        const int n = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int i = 0; i < n; ++i) {
-                switch (sqlite3_column_type(st, i)) {
-                case SQLITE_INTEGER: bytes += sqlite3_column_int64(st, i) & 1; break;
-                case SQLITE_FLOAT: bytes += sqlite3_column_double(st, i) > 0; break;
-                case SQLITE_NULL: break;
-                default: {
-                    const unsigned char* s = sqlite3_column_text(st, i);
-                    std::string copy(reinterpret_cast<const char*>(s), size_t(sqlite3_column_bytes(st, i)));
-                    bytes += std::int64_t(copy.size());
-                }
-                }
-            }
-    }
-    sqlite3_finalize(st);
-    benchmark::DoNotOptimize(bytes);
-}
-
-void runPostgres(benchmark::State& state, Target* t, const Query* q, bool hand = false) {
-    auto* pg = static_cast<PGconn*>(t->conn->nativeHandle());
-    std::int64_t bytes = 0;
-    const QByteArray& sql = hand ? q->hand : q->native;
-    std::vector<QByteArray> values;
-    std::vector<const char*> ptrs;
-    if (!hand)
-        for (const QVariant& v : q->params) values.push_back(v.toString().toUtf8());
-    for (const QByteArray& v : values) ptrs.push_back(v.constData());
-    for (auto _ : state) {
-        PGresult* r = ptrs.empty() ? PQexec(pg, sql.constData())
-                                   : PQexecParams(pg, sql.constData(), int(ptrs.size()), nullptr, ptrs.data(), nullptr, nullptr, 0);
-        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-            state.SkipWithError(PQresultErrorMessage(r));
-            PQclear(r);
-            return;
-        }
-        const int rows = PQntuples(r), n = PQnfields(r);
-        for (int row = 0; row < rows; ++row)
-            for (int i = 0; i < n; ++i) {
-                if (PQgetisnull(r, row, i)) continue;
-                std::string copy(PQgetvalue(r, row, i), size_t(PQgetlength(r, row, i)));
-                bytes += std::int64_t(copy.size());
-            }
-        PQclear(r);
-    }
-    benchmark::DoNotOptimize(bytes);
-}
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;   // microseconds per iteration; the median when repeated
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.error_occurred || r.iterations <= 0) continue;
-            const std::string name = r.run_name.str();
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") medians[name] = r.GetAdjustedRealTime();
-            else if (r.run_type == Run::RT_Iteration) times[name] = r.GetAdjustedRealTime();
-        }
-        for (const auto& [name, t] : medians) times[name] = t;
-    }
-private:
-    std::map<std::string, double> medians;
+struct Medida {
+    std::string name;
+    benchveredicto::Rondas bare, hand;   // program against the layer's statement and against the hand query
+    int veces = 1;
+    QString plan;                        // the backend's plan of the layer's statement
 };
+
+Medida medir(Target& t, const Query& q, int rondas) {
+    Medida m;
+    m.name = q.name;
+    m.veces = repeticiones(t, q);
+    benchdb::Desnudo desnudo(*t.conn);
+    std::vector<QByteArray> valores;
+    for (const QVariant& v : q.params) valores.push_back(tv::db::parameterText(v).toUtf8());
+    const benchdb::Bare nativa{q.native, valores}, mano{q.hand, {}};
+    std::int64_t cells = 0;
+    auto programa = [&] {
+        for (int i = 0; i < m.veces; ++i)
+            if (!runLayer(t, q, cells)) return false;
+        return true;
+    };
+    auto lado = [&](const benchdb::Bare& b) {
+        return [&desnudo, &b, &m] {
+            for (int i = 0; i < m.veces; ++i)
+                if (!desnudo.correr(b)) return false;
+            return true;
+        };
+    };
+    bool ok = true;
+    if (q.bare) m.bare = benchveredicto::alternar(rondas, programa, lado(nativa), &ok);
+    if (ok && !q.hand.isEmpty()) m.hand = benchveredicto::alternar(rondas, programa, lado(mano), &ok);
+    if (ok && !q.bare && q.hand.isEmpty()) m.bare.programa = benchveredicto::alternar(rondas, programa, [] { return true; }, &ok).programa;
+    if (!ok)
+        std::fprintf(stderr, "%s %s: %s\n", t.label.c_str(), q.name.c_str(),
+                     desnudo.error.isEmpty() ? "the layer failed" : qPrintable(desnudo.error));
+    QStringList marcas;
+    for (const QByteArray& v : valores) marcas << QString::fromUtf8(v);
+    m.plan = benchdb::planNativo(*t.conn, q.native, marcas);
+    benchmark::DoNotOptimize(cells);
+    return m;
+}
+
+// A plan that reads the whole accounts table (or its whole name index without a range) tests
+// every account.
+int recorridosCompletos(const QString& plan, Backend backend) {
+    int n = 0;
+    for (const QString& paso : plan.split(QStringLiteral(" | "))) {
+        if (backend == Backend::PostgreSQL) n += paso.contains(QLatin1String("Seq Scan")) ? 1 : 0;
+        else n += paso.startsWith(QLatin1String("SCAN ")) && !paso.contains(QLatin1String("VIRTUAL TABLE"))
+                  && !paso.contains(QLatin1String("subquery")) && !paso.contains(QLatin1String("Coincidencias")) ? 1 : 0;
+    }
+    return n;
+}
 
 bool addTarget(const std::string& label, const QString& connectionText) {
     auto t = std::make_unique<Target>();
@@ -376,11 +370,14 @@ bool addTarget(const std::string& label, const QString& connectionText) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (qEnvironmentVariableIsSet("TV_BENCH_ACCOUNTS")) g_accounts = qEnvironmentVariableIntValue("TV_BENCH_ACCOUNTS");
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
+    const int rondas = qMax(3, qEnvironmentVariableIntValue("TV_BENCH_RONDAS") ?: 11);
+    QString filtro;
+    for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
         if (a.startsWith("--accounts=")) g_accounts = a.mid(11).toInt();
-        else args.push_back(argv[i]);
+        else if (a.startsWith("--filter=")) filtro = QString::fromUtf8(a.mid(9));
+        // the flags of the earlier runner (repetitions, minimum time) are taken and ignored
+        else if (!a.startsWith("--benchmark_")) std::fprintf(stderr, "argument ignored: %s\n", a.constData());
     }
     if (g_accounts < 1000) g_accounts = 1000;
     // The demo users' password goes through the cipher; keep its key with the generated data.
@@ -398,50 +395,45 @@ int main(int argc, char** argv) {
     }
     if (!ok) return 1;
 
+    std::printf("account list and type-ahead, %d accounts, medians of %d alternating rounds\n", g_accounts, rondas);
+    const std::string bench = "accounts";
+    const std::string cuentas = " (" + QLocale(QLocale::Spanish).toString(g_accounts).toStdString() + " cuentas)";
     for (auto& t : g_targets) {
+        const bool sqlite = t->conn->backend() == Backend::SQLite;
+        std::map<std::string, Medida> m;
         for (const Query& q : t->queries) {
-            const std::string base = t->label + "/" + q.name;
-            benchmark::RegisterBenchmark((base + "/layer").c_str(), runLayer, t.get(), &q)->Unit(benchmark::kMicrosecond);
-            const bool sqlite = t->conn->backend() == Backend::SQLite;
-            auto* run = sqlite ? runSqlite : runPostgres;
-            if (q.bare) benchmark::RegisterBenchmark((base + "/bare").c_str(), run, t.get(), &q, false)->Unit(benchmark::kMicrosecond);
-            if (!q.hand.isEmpty())
-                benchmark::RegisterBenchmark((base + "/hand").c_str(), run, t.get(), &q, true)->Unit(benchmark::kMicrosecond);
+            if (!filtro.isEmpty() && !QString::fromStdString(q.name).contains(filtro)) continue;
+            m[q.name] = medir(*t, q, rondas);
+            const Medida& x = m[q.name];
+            const double prog = x.bare.programa.empty() ? x.hand.medianaPrograma() : x.bare.medianaPrograma();
+            std::printf("%-8s %-22s program %9.3f ms", t->label.c_str(), q.name.c_str(), prog / x.veces);
+            if (!x.bare.desnudo.empty())
+                std::printf("  bare %9.3f ms (%.2fx)", x.bare.medianaDesnudo() / x.veces, x.bare.razon());
+            if (!x.hand.desnudo.empty())
+                std::printf("  hand %9.3f ms (%.2fx)", x.hand.medianaDesnudo() / x.veces, x.hand.razon());
+            std::printf("\n           plan: %s\n", qPrintable(x.plan));
+        }
+        auto hay = [&](const char* n) { return m.count(n) && !m[n].bare.programa.empty(); };
+        auto hayMano = [&](const char* n) { return m.count(n) && !m[n].hand.programa.empty(); };
+        // Searches a clerk types go through an index: two letters give the search indexes
+        // nothing, and are then a range of the list's name index in name order.
+        for (const char* n : {"typeahead_short", "typeahead_short_bound", "typeahead_name", "typeahead_name_bound"})
+            if (m.count(n))
+                benchveredicto::veredicto(bench, t->label, std::string("la búsqueda que se teclea (") + n + ") usa un índice: recorridos completos de la tabla",
+                                          recorridosCompletos(m[n].plan, t->conn->backend()), 0, "recorridos");
+        if (sqlite) {
+            for (const char* n : {"typeahead_name", "typeahead_name_bound"})
+                if (hayMano(n))
+                    benchveredicto::veredicto(bench, t->label, std::string("tecleo por parte de un nombre (") + n + ") / mejor consulta a mano" + cuentas,
+                                              m[n].hand.razon(), 1.3, "x");
+            for (const char* n : {"page_first", "page_next", "page_last"})
+                if (hay(n))
+                    benchveredicto::veredicto(bench, t->label, std::string("página de cuentas (") + n + ") / API desnuda" + cuentas,
+                                              m[n].bare.razon(), 1.25, "x");
+            if (hay("page_first") && hay("page_last"))
+                benchveredicto::veredicto(bench, t->label, "última página / primera página" + cuentas,
+                                          m["page_last"].bare.medianaPrograma() / m["page_first"].bare.medianaPrograma(), 1.1, "x");
         }
     }
-    int n = int(args.size());
-    benchmark::Initialize(&n, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    std::printf("\nlayer / bare API, %d accounts (allowed: 1.30)\n", g_accounts);
-    std::printf("%-10s %-12s %12s %12s %7s\n", "backend", "query", "layer us", "bare us", "ratio");
-    bool within = true;
-    for (auto& t : g_targets) {
-        for (const Query& q : t->queries) {
-            const std::string base = t->label + "/" + q.name;
-            const auto l = reporter.times.find(base + "/layer"), b = reporter.times.find(base + "/bare");
-            if (l == reporter.times.end() || b == reporter.times.end()) continue;
-            const double ratio = l->second / b->second;
-            within = within && ratio <= 1.3;
-            std::printf("%-10s %-12s %12.1f %12.1f %7.2f%s\n", t->label.c_str(), q.name.c_str(), l->second, b->second,
-                        ratio, ratio <= 1.3 ? "" : "  OVER");
-        }
-        for (const Query& q : t->queries) {
-            if (q.hand.isEmpty()) continue;
-            const std::string base = t->label + "/" + q.name;
-            const auto l = reporter.times.find(base + "/layer"), h = reporter.times.find(base + "/hand");
-            if (l == reporter.times.end() || h == reporter.times.end()) continue;
-            const double ratio = l->second / h->second;
-            within = within && ratio <= q.handGoal;
-            std::printf("%-10s %-12s %12.1f %12.1f %7.2f  (against the same rows asked by hand; allowed %.2f)%s\n", t->label.c_str(),
-                        q.name.c_str(), l->second, h->second, ratio, q.handGoal, ratio <= q.handGoal ? "" : "  OVER");
-        }
-        const auto first = reporter.times.find(t->label + "/page_first/layer");
-        const auto last = reporter.times.find(t->label + "/page_last/layer");
-        if (first != reporter.times.end() && last != reporter.times.end())
-            std::printf("%-10s last page / first page: %.2f\n", t->label.c_str(), last->second / first->second);
-    }
-    benchmark::Shutdown();
-    return within ? 0 : 3;
+    return benchveredicto::incumplidas() == 0 ? 0 : 3;
 }

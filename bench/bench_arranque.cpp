@@ -1,18 +1,24 @@
-// Start-up: from launch to the account list's first rows on screen. Starts the program on the
-// demo company (customers mode, as scripts/run.sh does) with TV_MARCA_PRIMER_PINTADO set and waits
-// for its "first rows painted" line on stderr; then the same for the bare window (a plain table
+// Start-up: from launch to the account list's first rows on screen, on the demo company and on
+// one of 100,000 accounts. Starts the program (customers mode, as scripts/run.sh does) with
+// TV_MARCA_PRIMER_PINTADO set and waits for its "first rows painted" line on stderr; then the
+// same for the bare window (a plain table
 // view filled through the bare SQLite API with the same first page). Runs alternate, each
 // TV_BENCH_ARRANQUES times (default 7), and the medians and the minimums are printed with their
-// ratios: wall time and the processor time the process had used by then.
+// ratios (wall time and the processor time the process had used by then) and the verdicts: both
+// ratios of wall time within 1.5. TV_BENCH_ARRANQUE_CUENTAS sets the larger company's size (0
+// leaves it out).
 // Offscreen unless QT_QPA_PLATFORM says otherwise (e.g. xcb under xvfb-run). An argument names
 // another build of the program to measure in place of this one (to compare two builds).
+#include "veredicto.h"
 #include <QCoreApplication>
+#include <QLocale>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <algorithm>
+#include <vector>
 #include <cstdio>
 #include <unistd.h>
 
@@ -63,64 +69,97 @@ Medida arrancar(const QString& exe, const QStringList& args) {
     return m;
 }
 
-double mediana(QList<double> v) {
-    v.removeIf([](double x) { return x < 0; });
-    if (v.isEmpty()) return -1;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+// The demo company of `cuentas` accounts (0: the generator's own size) in `carpeta`, made when
+// missing; false when it could not be made.
+bool empresa(const QString& carpeta, int cuentas) {
+    const QString archivo = carpeta + QStringLiteral("/DEMO.sqlite");
+    if (QFile::exists(archivo)) return true;
+    QDir().mkpath(carpeta);
+    QProcess g;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TV_DEMO_PASSWORD"), QStringLiteral("arranque1"));
+    g.setProcessEnvironment(env);
+    g.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    g.setStandardOutputFile(QProcess::nullDevice());
+    QStringList args{QStringLiteral("--database"),
+                     QStringLiteral("Provider=SQLOLEDB;Data Source=sqlite:%1;Initial Catalog=DEMO;").arg(carpeta)};
+    if (cuentas > 0) args << QStringLiteral("--accounts") << QString::number(cuentas);
+    g.start(QStringLiteral(TV_DEMOGEN_EXE), args);
+    if (!g.waitForFinished(1800000) || g.exitCode() != 0) {
+        std::fprintf(stderr, "no se pudo crear la empresa de %s\n", qPrintable(carpeta));
+        return false;
+    }
+    return true;
 }
 
-double minimo(QList<double> v) {
-    v.removeIf([](double x) { return x < 0; });
-    return v.isEmpty() ? -1 : *std::min_element(v.begin(), v.end());
+std::vector<double> validas(const QList<double>& v) {
+    std::vector<double> out;
+    for (double x : v)
+        if (x >= 0) out.push_back(x);
+    return out;
+}
+
+// Starts of the program and of the bare window on one company, alternating, with the verdicts.
+bool medir(const QString& programa, const QString& carpeta, const std::string& nombre, int veces) {
+    const QString archivo = carpeta + QStringLiteral("/DEMO.sqlite");
+    const QString sesion = QStringLiteral("@Server=sqlite:%1;@DbName=DEMO;@Usuario=ADMIN;@UsuarioLogeado=ADMIN;@Password=DEMO;"
+                                          "@Caja=1;@ParametroAdicional=1;").arg(carpeta);
+    // One start of each first, not counted: the files are then in the page cache for both.
+    arrancar(programa, {sesion});
+    arrancar(QStringLiteral(TV_BARE_EXE), {archivo});
+    QList<double> paredP, cpuP, paredB, cpuB;
+    for (int i = 0; i < veces; ++i) {
+        // The side that starts first changes every round, as in the other benchmarks.
+        Medida p, b;
+        if (i % 2 == 0) {
+            p = arrancar(programa, {sesion});
+            b = arrancar(QStringLiteral(TV_BARE_EXE), {archivo});
+        } else {
+            b = arrancar(QStringLiteral(TV_BARE_EXE), {archivo});
+            p = arrancar(programa, {sesion});
+        }
+        paredP << p.pared; cpuP << p.cpu; paredB << b.pared; cpuB << b.cpu;
+    }
+    using benchveredicto::mediana;
+    using benchveredicto::minimo;
+    const auto pP = validas(paredP), pB = validas(paredB), cP = validas(cpuP), cB = validas(cpuB);
+    if (pP.empty() || pB.empty()) return false;
+    const double pp = mediana(pP), pb = mediana(pB), cp = mediana(cP), cb = mediana(cB);
+    std::printf("%s: arranque hasta las primeras filas pintadas (mediana de %d, %s)\n", nombre.c_str(), veces,
+                qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")).toUtf8().constData());
+    std::printf("  cliepro:        %7.1f ms  (cpu %6.1f ms)\n", pp, cp);
+    std::printf("  ventana simple: %7.1f ms  (cpu %6.1f ms)\n", pb, cb);
+    std::printf("  razón:          %7.2f     (cpu %6.2f)\n", pp / pb, cb > 0 ? cp / cb : -1.0);
+    // The fastest start of each: on a loaded machine the one least disturbed by the others.
+    const double mp = minimo(pP), mb = minimo(pB), mcp = minimo(cP), mcb = minimo(cB);
+    std::printf("mínimo de %d\n", veces);
+    std::printf("  cliepro:        %7.1f ms  (cpu %6.1f ms)\n", mp, mcp);
+    std::printf("  ventana simple: %7.1f ms  (cpu %6.1f ms)\n", mb, mcb);
+    std::printf("  razón:          %7.2f     (cpu %6.2f)\n", mp / mb, mcb > 0 ? mcp / mcb : -1.0);
+    benchveredicto::veredicto("arranque", "sqlite", "arranque hasta las primeras filas / ventana desnuda, mediana (" + nombre + ")",
+                              pp / pb, 1.5, "x");
+    benchveredicto::veredicto("arranque", "sqlite", "arranque hasta las primeras filas / ventana desnuda, mínimo (" + nombre + ")",
+                              mp / mb, 1.5, "x");
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QString carpeta = QStringLiteral(TV_BENCH_CACHE_DIR "/arranque");
-    const QString archivo = carpeta + QStringLiteral("/DEMO.sqlite");
-    if (!QFile::exists(archivo)) {
-        QDir().mkpath(carpeta);
-        QProcess g;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TV_DEMO_PASSWORD"), QStringLiteral("arranque1"));
-        g.setProcessEnvironment(env);
-        g.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        g.setStandardOutputFile(QProcess::nullDevice());
-        g.start(QStringLiteral(TV_DEMOGEN_EXE),
-                {QStringLiteral("--database"),
-                 QStringLiteral("Provider=SQLOLEDB;Data Source=sqlite:%1;Initial Catalog=DEMO;").arg(carpeta)});
-        if (!g.waitForFinished(600000) || g.exitCode() != 0) {
-            std::fputs("no se pudo crear la empresa de demostración\n", stderr);
-            return 1;
-        }
-    }
-    const QString sesion = QStringLiteral("@Server=sqlite:%1;@DbName=DEMO;@Usuario=ADMIN;@UsuarioLogeado=ADMIN;@Password=DEMO;"
-                                          "@Caja=1;@ParametroAdicional=1;").arg(carpeta);
+    const QString base = QStringLiteral(TV_BENCH_CACHE_DIR);
     const QString programa = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(TV_CLIEPRO_EXE);
     const int veces = qMax(1, qEnvironmentVariableIntValue("TV_BENCH_ARRANQUES") ?: 7);
-    // One start of each first, not counted: the files are then in the page cache for both.
-    arrancar(programa, {sesion});
-    arrancar(QStringLiteral(TV_BARE_EXE), {archivo});
-    QList<double> paredP, cpuP, paredB, cpuB;
-    for (int i = 0; i < veces; ++i) {
-        const Medida p = arrancar(programa, {sesion});
-        const Medida b = arrancar(QStringLiteral(TV_BARE_EXE), {archivo});
-        paredP << p.pared; cpuP << p.cpu; paredB << b.pared; cpuB << b.cpu;
-    }
-    const double pp = mediana(paredP), pb = mediana(paredB), cp = mediana(cpuP), cb = mediana(cpuB);
-    std::printf("arranque hasta las primeras filas pintadas (mediana de %d, %s)\n", veces,
-                qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")).toUtf8().constData());
-    std::printf("  cliepro:        %7.1f ms  (cpu %6.1f ms)\n", pp, cp);
-    std::printf("  ventana simple: %7.1f ms  (cpu %6.1f ms)\n", pb, cb);
-    std::printf("  razón:          %7.2f     (cpu %6.2f)\n", pb > 0 ? pp / pb : -1.0, cb > 0 ? cp / cb : -1.0);
-    // The fastest start of each: on a loaded machine the one least disturbed by the others.
-    const double mp = minimo(paredP), mb = minimo(paredB), mcp = minimo(cpuP), mcb = minimo(cpuB);
-    std::printf("mínimo de %d\n", veces);
-    std::printf("  cliepro:        %7.1f ms  (cpu %6.1f ms)\n", mp, mcp);
-    std::printf("  ventana simple: %7.1f ms  (cpu %6.1f ms)\n", mb, mcb);
-    std::printf("  razón:          %7.2f     (cpu %6.2f)\n", mb > 0 ? mp / mb : -1.0, mcb > 0 ? mcp / mcb : -1.0);
-    return pp > 0 && pb > 0 ? 0 : 1;
+    // The demo company, and one of 100,000 accounts (TV_BENCH_ARRANQUE_CUENTAS, 0 to leave it out).
+    const int grande = qEnvironmentVariableIsSet("TV_BENCH_ARRANQUE_CUENTAS") ? qEnvironmentVariableIntValue("TV_BENCH_ARRANQUE_CUENTAS")
+                                                                             : 100000;
+    struct Caso { QString carpeta; int cuentas; std::string nombre; };
+    std::vector<Caso> casos{{base + QStringLiteral("/arranque"), 0, "empresa de demostración"}};
+    if (grande > 0)
+        casos.push_back({base + QStringLiteral("/arranque_%1").arg(grande), grande,
+                         "empresa de " + QLocale(QLocale::Spanish).toString(grande).toStdString() + " cuentas"});
+    bool ok = true;
+    for (const Caso& c : casos) ok = empresa(c.carpeta, c.cuentas) && medir(programa, c.carpeta, c.nombre, veces) && ok;
+    if (!ok) return 1;
+    return benchveredicto::incumplidas() == 0 ? 0 : 3;
 }

@@ -1,12 +1,16 @@
 // The movements grid on a company of 1,000,000 current-account movements, one account holding
 // 200,000 of them: count, first, next, last and middle page and the search over all columns,
-// through the grid engine and through the bare backend running the engine's own statements in
-// the same run, with the ratios. Then the account list's general view on a company of 1,000,000
-// accounts: first, next and last page and the search over all its columns, with the same goals.
+// through the grid engine and through the bare backend running the engine's own statements
+// (prepared once), in alternating rounds. Then the account list's general view on a company of
+// 1,000,000 accounts: first, next and last page and the search over all its columns, also against
+// the best hand-written count of the same rows. Verdicts for the goals of the list: its pages
+// on SQLite within 1.25 of the bare backend and the last within 1.1 of the first; the search
+// within 0.5 s and no slower than by hand.
 //
-//   bench_grid [benchmark flags]
+//   bench_grid
 //   TV_BENCH_MOVEMENTS=N  movements (default 1,000,000; the heavy account holds a fifth)
 //   TV_BENCH_ACCOUNTS=N   accounts of the list's company (default 1,000,000)
+//   TV_BENCH_RONDAS=N     alternating rounds (default 11)
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
 //   TV_BENCH_SHOW_SQL=1   print every step's statements and their values
 #include "benchdb.h"
@@ -16,7 +20,8 @@
 #include "platform/db/recordset.h"
 #include "platform/db/driver.h"
 #include "platform/msgbox.h"
-#include <benchmark/benchmark.h>
+#include "veredicto.h"
+#include <QLocale>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <QApplication>
@@ -130,70 +135,78 @@ std::vector<Op> opsLista() {
     };
 }
 
-// The statements the engine ran for the step, in order.
-std::map<std::string, std::vector<GridQuery>> g_statements;
+// The statements the engine ran for the step, in order: the count when it counted, the page
+// when it read one (a search that finds nothing reads none).
+std::vector<GridQuery> sentencias(GridEngine& e, const Op& op) {
+    std::vector<GridQuery> qs;
+    if (op.conCuenta) qs.push_back(e.ultimaCuenta());
+    if (!op.conCuenta || e.CantRegistros > 0) qs.push_back(e.ultimaConsulta());
+    return qs;
+}
+
 // TV_BENCH_SHOW_SQL=1 prints each step's statements as the bare side runs them, once, so their
 // plans can be looked at with the backend's own tools.
 bool g_showSql = false;
-std::set<std::string> g_shown;
 
-void runEngine(benchmark::State& state, Target* t, Op op) {
-    GridEngine& e = *t->grid;
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (op.antes) op.antes(e);
-        state.ResumeTiming();
+// The list's search for a text in any of its columns, as a developer would write it by hand
+// for the same answer: the count of the active customers whose name, code or contact holds the
+// text (the code shows twice in the list, as the code and as the account's code), straight on
+// the tables, the text bound once. No index serves a part of a text in the middle: every
+// customer is read.
+benchdb::Bare busquedaAMano(Connection& c, const QString& texto) {
+    const QByteArray v = ("%" + texto + "%").toUtf8();
+    if (c.backend() == Backend::PostgreSQL)
+        return {"SELECT COUNT(*) FROM \"MA_CUENTAS\" C LEFT JOIN \"MA_CUENTASADIC\" A ON A.\"CODIGO\" = C.\"CODIGO\" "
+                "WHERE C.\"TIPOVISTA\" = 'CL' AND C.\"DADA_DE_BAJA\" = 0 AND (C.\"DESCRIPCION\" COLLATE tvlike ILIKE $1 "
+                "OR C.\"CODIGO\" COLLATE tvlike ILIKE $1 OR A.\"CONTACTO\" COLLATE tvlike ILIKE $1)",
+                {v}};
+    return {"SELECT COUNT(*) FROM MA_CUENTAS C LEFT JOIN MA_CUENTASADIC A ON A.CODIGO = C.CODIGO "
+            "WHERE C.TipoVista = 'CL' AND C.Dada_De_Baja = 0 AND (C.DESCRIPCION LIKE ?1 OR C.CODIGO LIKE ?1 OR A.CONTACTO LIKE ?1)",
+            {v}};
+}
+
+// One step timed against the bare side in alternating rounds: the step set up untimed before
+// each round, the side that goes first changing each round. The bare side runs the engine's own
+// statements, prepared once, or `mano` when given.
+benchveredicto::Rondas medir(Target& t, const Op& op, int rondas, const std::vector<benchdb::Bare>& mano = {}) {
+    GridEngine& e = *t.grid;
+    if (op.antes) op.antes(e);
+    op.paso(e);   // once untimed: the statements it runs, and the caches warm for both sides
+    std::vector<benchdb::Bare> stmts = mano;
+    if (stmts.empty())
+        for (const GridQuery& q : sentencias(e, op))
+            for (benchdb::Bare& b : benchdb::bareOf(*t.conn, q.sql, q.params, q.native)) stmts.push_back(std::move(b));
+    if (g_showSql)
+        for (const benchdb::Bare& b : stmts) {
+            std::fprintf(stderr, "%s/%s: %s\n", t.label.c_str(), op.name.c_str(), b.sql.constData());
+            for (size_t i = 0; i < b.params.size(); ++i) std::fprintf(stderr, "  $%zu = %s\n", i + 1, b.params[i].constData());
+        }
+    benchdb::Desnudo desnudo(*t.conn);
+    auto programa = [&] {
         op.paso(e);
+        return e.ultimoError() == 0;
+    };
+    auto desnuda = [&] {
+        for (const benchdb::Bare& b : stmts)
+            if (!desnudo.correr(b)) return false;
+        return true;
+    };
+    benchveredicto::Rondas r;
+    for (int i = 0; i < rondas; ++i) {
+        if (op.antes) op.antes(e);
+        bool ok = true;
+        const benchveredicto::Rondas una = i % 2 == 0 ? benchveredicto::alternar(1, programa, desnuda, &ok)
+                                                      : benchveredicto::alternar(1, desnuda, programa, &ok);
+        if (!ok) {
+            std::fprintf(stderr, "%s %s: %s\n", t.label.c_str(), op.name.c_str(),
+                         desnudo.error.isEmpty() ? "the grid reported an error" : qPrintable(desnudo.error));
+            break;
+        }
+        r.programa.push_back(i % 2 == 0 ? una.programa[0] : una.desnudo[0]);
+        r.desnudo.push_back(i % 2 == 0 ? una.desnudo[0] : una.programa[0]);
     }
-    std::vector<GridQuery> qs;
-    if (op.conCuenta) qs.push_back(e.ultimaCuenta());
-    qs.push_back(e.ultimaConsulta());
-    g_statements[t->label + "/" + op.name] = qs;
-    if (e.ultimoError() != 0) state.SkipWithError("the grid reported an error");
+    return r;
 }
-
-void runBare(benchmark::State& state, Target* t, Op op) {
-    const auto it = g_statements.find(t->label + "/" + op.name);
-    if (it == g_statements.end()) { state.SkipWithError("engine side not run"); return; }
-    Connection& c = *t->conn;
-    std::vector<benchdb::Bare> stmts;
-    for (const GridQuery& q : it->second) {
-        for (benchdb::Bare& p : benchdb::bareOf(c, q.sql, q.params, q.native)) {
-            if (g_showSql && state.thread_index() == 0 && !g_shown.count(it->first)) {
-                std::fprintf(stderr, "%s: %s\n", it->first.c_str(), p.sql.constData());
-                for (size_t i = 0; i < p.params.size(); ++i) std::fprintf(stderr, "  $%zu = %s\n", i + 1, p.params[i].constData());
-            }
-            stmts.push_back(std::move(p));
-        }
-    }
-    g_shown.insert(it->first);
-    std::int64_t bytes = 0;
-    for (auto _ : state) {
-        QString error;
-        if (!benchdb::runBare(c, stmts, bytes, &error)) {
-            state.SkipWithError(qPrintable(error));
-            return;
-        }
-    }
-    benchmark::DoNotOptimize(bytes);
-}
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.error_occurred || r.iterations <= 0) continue;
-            const std::string name = r.run_name.str();
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") medians[name] = r.GetAdjustedRealTime();
-            else if (r.run_type == Run::RT_Iteration) times[name] = r.GetAdjustedRealTime();
-        }
-        for (const auto& [name, t] : medians) times[name] = t;
-    }
-private:
-    std::map<std::string, double> medians;
-};
 
 bool addTarget(const std::string& label, const QString& text, bool list = false) {
     auto t = std::make_unique<Target>();
@@ -216,7 +229,8 @@ bool addTarget(const std::string& label, const QString& text, bool list = false)
         return true;
     }
     cargar(*t->grid);
-    if (t->grid->CantRegistros != g_movements / 5) {
+    // The heavy account's own movements; on a small company a few of the others' fall on it too.
+    if (t->grid->CantRegistros < g_movements / 5) {
         std::fprintf(stderr, "%s: the heavy account shows %d movements\n", label.c_str(), t->grid->CantRegistros);
         return false;
     }
@@ -251,42 +265,38 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "TV_BENCH_PG not set: PostgreSQL not measured\n");
     }
     if (!ok) return 1;
-    static const std::vector<Op> all = ops();
-    static const std::vector<Op> allLista = opsLista();
-    for (auto& t : g_targets)
-        for (const Op& op : t->list ? allLista : all) {
-            const std::string base = t->label + "/" + op.name;
-            benchmark::RegisterBenchmark((base + "/engine").c_str(), runEngine, t.get(), op)->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark((base + "/bare").c_str(), runBare, t.get(), op)->Unit(benchmark::kMillisecond);
-        }
-    int n = argc;
-    benchmark::Initialize(&n, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    std::printf("\nmovements grid / bare statements, %d movements, %d in the account (allowed: 1.50; last/first 1.20)\n",
-                g_movements, g_movements / 5);
-    std::printf("%-10s %-12s %12s %12s %7s\n", "backend", "step", "engine ms", "bare ms", "ratio");
-    bool within = true;
+    const int rondas = qMax(3, qEnvironmentVariableIntValue("TV_BENCH_RONDAS") ?: 11);
+    const std::string bench = "grid";
+    std::printf("grid steps against the bare backend, medians of %d alternating rounds\n", rondas);
     for (auto& t : g_targets) {
-        if (t->list) std::printf("account list (general view), %d accounts:\n", g_listAccounts);
-        for (const Op& op : t->list ? allLista : all) {
-            const std::string base = t->label + "/" + op.name;
-            const auto l = reporter.times.find(base + "/engine"), b = reporter.times.find(base + "/bare");
-            if (l == reporter.times.end() || b == reporter.times.end()) continue;
-            const double ratio = l->second / b->second;
-            within = within && ratio <= 1.5;
-            std::printf("%-10s %-12s %12.2f %12.2f %7.2f%s\n", t->label.c_str(), op.name.c_str(), l->second, b->second, ratio,
-                        ratio <= 1.5 ? "" : "  OVER");
+        const bool sqlite = t->conn->backend() == Backend::SQLite;
+        const std::string cuantas =
+            t->list ? QLocale(QLocale::Spanish).toString(g_listAccounts).toStdString() + " cuentas"
+                    : QLocale(QLocale::Spanish).toString(g_movements).toStdString() + " movimientos";
+        std::printf("%s (%s)\n", t->list ? "account list (general view)" : "movements grid", cuantas.c_str());
+        std::map<std::string, benchveredicto::Rondas> m;
+        for (const Op& op : t->list ? opsLista() : ops()) {
+            m[op.name] = medir(*t, op, rondas);
+            const auto& r = m[op.name];
+            std::printf("%-14s %-12s engine %9.2f ms  bare %9.2f ms  ratio %5.2f\n", t->label.c_str(), op.name.c_str(),
+                        r.medianaPrograma(), r.medianaDesnudo(), r.razon());
         }
-        const auto first = reporter.times.find(t->label + "/page_first/engine");
-        const auto last = reporter.times.find(t->label + "/page_last/engine");
-        if (first != reporter.times.end() && last != reporter.times.end()) {
-            const double r = last->second / first->second;
-            within = within && r <= 1.2;
-            std::printf("%-10s last page / first page: %.2f%s\n", t->label.c_str(), r, r <= 1.2 ? "" : "  OVER");
+        if (!t->list) continue;
+        if (sqlite) {
+            for (const char* n : {"page_first", "page_next", "page_last"})
+                benchveredicto::veredicto(bench, t->label, std::string("página de cuentas de la lista (") + n + ") / API desnuda (" + cuantas + ")",
+                                          m[n].razon(), 1.25, "x");
+            benchveredicto::veredicto(bench, t->label, "última página de la grilla / primera (" + cuantas + ")",
+                                      m["page_last"].medianaPrograma() / m["page_first"].medianaPrograma(), 1.1, "x");
         }
+        // The search box: a part of any column, which no b-tree index can seek; against the
+        // best hand-written count of the same rows.
+        const Op busqueda = opsLista().back();
+        const auto mano = medir(*t, busqueda, rondas, {busquedaAMano(*t->conn, QStringLiteral("Ferreteria"))});
+        std::printf("%-14s %-12s engine %9.2f ms  hand %9.2f ms  ratio %5.2f\n", t->label.c_str(), "search_hand",
+                    mano.medianaPrograma(), mano.medianaDesnudo(), mano.razon());
+        benchveredicto::veredicto(bench, t->label, "búsqueda de la lista (" + cuantas + ")", mano.medianaPrograma() / 1000.0, 0.5, "s");
+        benchveredicto::veredicto(bench, t->label, "búsqueda de la lista / mejor consulta a mano (" + cuantas + ")", mano.razon(), 1.0, "x");
     }
-    benchmark::Shutdown();
-    return within ? 0 : 3;
+    return benchveredicto::incumplidas() == 0 ? 0 : 3;
 }

@@ -305,6 +305,14 @@ bool ensureSearchIndexes(Connection& conn) {
                                    "',', ''), '/', ''), ' ', ''), '_', ''))"))))
         return false;
     if (conn.backend() == Backend::PostgreSQL) {
+        // A text that gives the trigram indexes nothing to look for (two letters) is tested
+        // along the list's accounts in name order until a hundred match: with the mark of those
+        // given up beside the name, on the index's own entries, without reading the table's rows.
+        // Not on SQLite: without the statistics no one there gathers, the covering index looks
+        // cheaper than a range of codes for any search of the list and is walked whole instead.
+        if (!run(QStringLiteral("CREATE INDEX IF NOT EXISTS \"IX_MA_CUENTAS_LISTA_NOMBRE\" ON \"MA_CUENTAS\" "
+                                "(\"TIPOVISTA\" NULLS FIRST, \"DESCRIPCION\" NULLS FIRST, \"CODIGO\") INCLUDE (\"DADA_DE_BAJA\")")))
+            return false;
         // A prefix of a name is sought as a range of the name index; with the default hundred
         // samples a range of a few thousand accounts in a million falls inside one of them and is
         // reckoned at one row, so the consult sorted every match instead of reading the first

@@ -371,6 +371,14 @@ private slots:
         QTest::newRow("CONVERT(NVARCHAR, x) without a length keeps the whole text")
             << "" << "SELECT LEN(CONVERT(NVARCHAR, REPLICATE('a', 40) + 'fin')), CONVERT(NVARCHAR(4), NOMBRE) FROM TV_CLI WHERE CODIGO = '10'"
             << "43|Ñand";
+        // A text column made a longer text (as the grids' search box writes its tests) is the
+        // column: it still matches ignoring case, and stays cut when made shorter.
+        QTest::newRow("CONVERT(NVARCHAR(4000), text column) LIKE ignores case")
+            << "" << "SELECT CODIGO FROM TV_CLI WHERE CONVERT(NVARCHAR(4000), NOMBRE) LIKE '%ÑANDÚ%' OR "
+                     "CONVERT(NVARCHAR(4000),[CALLE]) LIKE '%BELGRANO%' ORDER BY CODIGO" << "   2;10";
+        QTest::newRow("CONVERT(NVARCHAR(4000), text column) keeps its value")
+            << "" << "SELECT CONVERT(NVARCHAR(4000), NOMBRE), LEN(CONVERT(NVARCHAR(MAX), CODIGO)), CONVERT(VARCHAR(2), NOMBRE) "
+                     "FROM TV_CLI WHERE CODIGO = '10'" << "Ñandú SA|2|Ña";
 
         // accents
         QTest::newRow("COLLATE Latin1_General_CI_AI ignores accents and case")

@@ -1025,6 +1025,14 @@ void GridEngine::cargarPaginas() {
         SqlExportarValores = cuenta.params;
         m_itemsExportar = items;
         cuenta.sql = QStringLiteral("SELECT COUNT(*) AS TotalRegistros FROM ") + TablaConsulta + donde;
+        // SQLite leaves out a view's left join on a unique key (the account list's additional
+        // data) for the rows it reads, but not for a count, which then seeks the joined table for
+        // every row counted: most of what a start on a large company does before its first rows.
+        // Counted over the filtered rows themselves, the join goes. A filter reads every row
+        // anyway; without one, a count of a plain table is quicker as it stands.
+        if (!donde.isEmpty() && m_runner->backend() == tv::db::Backend::SQLite)
+            cuenta.sql = QStringLiteral("SELECT COUNT(*) AS TotalRegistros FROM (SELECT TOP 2147483647 1 AS TvFila FROM ") +
+                         TablaConsulta + donde + QStringLiteral(") AS TvConteo");
     }
     if (has(sql, QStringLiteral("exec "))) {
         // A stored procedure cannot be counted apart: it is one page.

@@ -2369,6 +2369,17 @@ private:
         }
         if (textTypeNames().contains(type)) {
             const Ty source = exprType(srcA, srcB);
+            // A text column made a text at least as long is the column itself. On SQLite the cast
+            // and the cut would copy it for every row a search tests: the list's search box
+            // converts each column it looks in, over every account of the list. (PostgreSQL's
+            // cast of its blank-padded type is not a copy alone, so it stays.)
+            if (!pg && source == Ty::Text && style.isEmpty() && atomEnd(srcA) == srcB) {
+                const int last = nameLast(srcA, srcB);
+                const ColumnType* c = last >= 0 ? columnAt(last) : nullptr;
+                if (c && isTextAdType(c->adType) &&
+                    (nums.isEmpty() || max || (c->length > 0 && c->length <= nums[0])))
+                    return x;
+            }
             const int decimals = source == Ty::Number ? numberText(srcA, srcB) : kPlainText;
             QString r;
             if (source == Ty::Date || (!style.isEmpty() && source != Ty::Number))
