@@ -6,10 +6,11 @@ namespace tv {
 
 namespace {
 
-QList<CacheSesion::Fila> leerFilas(DB_Dll& db, const QString& sql) {
+QList<CacheSesion::Fila> leerFilas(DB_Dll& db, const QString& sql, bool* leida = nullptr) {
     QList<CacheSesion::Fila> filas;
     db::Recordset rs;
     db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
+    if (leida) *leida = rs.isOpen();
     if (!rs.isOpen()) return filas;
     QStringList nombres;
     for (const auto& c : rs.columns()) nombres << c.name.toUpper();
@@ -68,9 +69,20 @@ CacheSesion::Fila CacheSesion::usuario(const QString& nombre) {
 }
 
 const QList<CacheSesion::Fila>& CacheSesion::tabla(const QString& sql) {
-    auto it = m_tablas.find(sql);
-    if (it == m_tablas.end()) it = m_tablas.insert(sql, leerFilas(*session().gDB, sql));
-    return *it;
+    static const QList<Fila> ninguna;
+    const QList<Fila>* filas = filasTabla(sql);
+    return filas ? *filas : ninguna;
+}
+
+const QList<CacheSesion::Fila>* CacheSesion::filasTabla(const QString& sql) {
+    auto it = m_tablas.constFind(sql);
+    if (it != m_tablas.constEnd()) return &*it;
+    bool leida = false;
+    QList<Fila> filas = leerFilas(*session().gDB, sql, &leida);
+    // A table that could not be read is not an empty table: kept, it would hide every code of
+    // it for the rest of the session.
+    if (!leida) return nullptr;
+    return &*m_tablas.insert(sql, std::move(filas));
 }
 
 void CacheSesion::olvidarCfg() {

@@ -26,8 +26,11 @@ public:
     QString cfgAux(const QString& clave);
     // The row of a user of TA_USUARIOS by name (trimmed, case ignored); empty when none.
     Fila usuario(const QString& nombre);
-    // The rows of a small code-table query, read once per statement text.
+    // The rows of a small code-table query, read once per statement text. A read that failed is
+    // not kept (empty here): the next call reads again.
     const QList<Fila>& tabla(const QString& sql);
+    // The same, null when the read failed, for a caller that then takes its own way.
+    const QList<Fila>* filasTabla(const QString& sql);
 
     void olvidarCfg();
     void olvidar();
