@@ -5,6 +5,7 @@
 #include "platform/db/recordset.h"
 #include "platform/util.h"
 #include "platform/variant.h"
+#include <QHash>
 
 namespace tv {
 
@@ -23,13 +24,28 @@ QString conValores(const QString& sql, const QVariantList& valores) {
     return out;
 }
 
+// The card's reads are a fixed set of texts: each one is made ready for the session's rights
+// (SS_TSinonimos, which reads the whole text) once, not on every read.
+QString textoListo(DB_Dll& d, const QString& sql) {
+    static QHash<QString, QString> listos;
+    QString clave;
+    clave.reserve(sql.size() + 2);
+    clave.append(QLatin1Char(d.gEsAdmin ? 'A' : '-')).append(QLatin1Char(session().gConfidencialidad ? 'C' : '-')).append(sql);
+    auto it = listos.constFind(clave);
+    if (it == listos.constEnd()) {
+        if (listos.size() >= 256) listos.clear();
+        it = listos.insert(clave, d.SS_TSinonimos(sql));
+    }
+    return *it;
+}
+
 } // namespace
 
 std::unique_ptr<db::Recordset> lecturaFicha(const QString& sql, const QVariantList& valores, int cursor, int bloqueo) {
     DB_Dll& d = *session().gDB;
     db::Connection& c = d.gCnn();
     if (c.isOpen() && !c.connectionString().contains(QLatin1String("ORACLE"), Qt::CaseInsensitive)) {
-        std::unique_ptr<db::Recordset> rs = c.executeBoundKept(d.SS_TSinonimos(sql), valores);
+        std::unique_ptr<db::Recordset> rs = c.executeBoundKept(textoListo(d, sql), valores);
         if (rs && rs->isOpen() && c.errors().isEmpty()) return rs;
     }
     auto rs = std::make_unique<db::Recordset>();
