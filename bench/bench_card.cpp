@@ -1,29 +1,35 @@
-// Opening accounts on the card: 1,000 random customers (and 1,000 suppliers) of a generated
-// company opened through the card's own code entry, as the list opens them. Prints the program
-// time per open and the statements sent per open; then 1,000 saves of random accounts with one
-// changed field, the time and statements of the save and of the validation before it. Then the
-// same saves with the second database connected (a company database of its own beside the
-// generated one, every saved account copied into it), against the saves without it: time and
-// statements per save, and their ratio.
+// The account card as a clerk uses it, on a generated company, customers and suppliers, with the
+// goals the speed issue states and a verdict per goal (bench/veredicto.h):
 //
-// Last, the validation before a save read by read, over several accounts: each read the card sends
-// through the data layer against the query a developer would write by hand for the same rows on
-// the bare backend (the index's own column compared with a bound value, prepared once), with their
-// ratio (allowed 1.5) and whether either plan reads a whole table; then the whole validation and
-// the save after it. Minimum and median over the accounts.
+//   - open + validate + save within 15 ms on SQLite and 20 ms on PostgreSQL: a random account
+//     opened through the card's code entry, one field changed, the whole card validated and
+//     saved, with the program's propagation installed as the program runs; against a careful
+//     developer's bare side in alternating rounds (the account's row and its notes read, the
+//     duplicate-document check, the two updates in one transaction, statements prepared once);
+//   - the validation reads at most 2 statements (the small code tables come from the session's
+//     code-table cache, filled before the rounds as a session fills it once);
+//   - each read the validation still sends within 1.5x the query a developer would write by hand
+//     for the same rows (the index's own column compared with a bound value, prepared once),
+//     read by read over several accounts, with the boxes whose rules read other accounts filled;
+//   - the save with the second database connected (a company database of its own, every saved
+//     account copied into it) within 2x the same save without it, in alternating rounds.
+// Before them, 1,000 opens of random accounts: time and statements per open.
 //
-//   bench_card [--accounts=N] [--runs=N] [--validation-only] [--only-postgres]
+//   bench_card [--accounts=N] [--runs=N] [--rounds=N] [--validation-only] [--only-postgres]
 //   TV_BENCH_ACCOUNTS=N also sets the accounts (default 1,000,000); --runs the accounts of the
-//   read-by-read part (default 7); --validation-only skips the opens and the saves of 1,000.
+//   read-by-read part (default 7); --rounds the alternating rounds of the other goals (default
+//   201); --validation-only runs the read-by-read part alone.
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
 //
 // The companies are generated once (the SQLite file in the build folder, the PostgreSQL database
 // on that server) and reused.
 #include "accounts/card/frmmaclientes.h"
+#include "accounts/card/lecturaficha.h"
 #include "accounts/card/propagacion.h"
 #include "accounts/card/servicios.h"
 #include "accounts/propagation/propagacioncuentas.h"
 #include "benchdb.h"
+#include "veredicto.h"
 #include "ui/fields/dll_texto.h"
 #include "data/schema.h"
 #include "data/session.h"
@@ -49,6 +55,7 @@ namespace {
 
 int g_cuentas = 1000000;
 int g_rondas = 7;
+int g_vueltas = 201;
 bool g_soloValidacion = false;
 
 bool generar(const QString& texto, QString* error) {
@@ -58,34 +65,8 @@ bool generar(const QString& texto, QString* error) {
     return benchdb::generarEmpresa(texto, o, error);
 }
 
-double mediana(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-double minimo(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
-
-// Median milliseconds of one call of each, taken by turns (at least 15 calls and 0.3 s), so that
-// the load of a shared machine weighs on both alike.
-std::pair<double, double> medirPar(const std::function<void()>& f, const std::function<void()>& g) {
-    for (int i = 0; i < 3; ++i) {
-        f();
-        g();
-    }
-    std::vector<double> a, b;
-    QElapsedTimer total;
-    total.start();
-    while (a.size() < 15 || total.elapsed() < 300) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        a.push_back(double(t.nsecsElapsed()) / 1e6);
-        t.restart();
-        g();
-        b.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    return {mediana(a), mediana(b)};
-}
+using benchveredicto::mediana;
+using benchveredicto::minimo;
 
 // The text literals of a statement, in order, their doubled apostrophes undone.
 QStringList literales(const QString& sql) {
@@ -207,8 +188,8 @@ QString codigoAlAzar(QRandomGenerator& rnd, bool clientes, int n) {
            QStringLiteral("%1").arg(1 + rnd.bounded(n), 6, 10, QChar('0'));
 }
 
-// The opens and the 1,000 saves, with and without the second database.
-void abrirYGrabar(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n, QRandomGenerator& rnd, bool segunda) {
+// 1,000 opens of random accounts through the card's code entry, as the list opens them.
+void abrirMil(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n, QRandomGenerator& rnd) {
     tv::Session& s = tv::session();
     const int veces = 1000;
     long long lecturas = 0, fallidas = 0;
@@ -223,69 +204,170 @@ void abrirYGrabar(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n,
         lecturas += s.gDB->gCnn().batchesRun() - antes;
         if (!ficha.ModoModificacion) ++fallidas;
     }
-    const char* quien = modo ? "customers" : "suppliers";
-    std::printf("%-8s %-10s %d accounts: %d opens, %.2f ms per open, %.2f statements per open%s\n", motor, quien, g_cuentas,
-                veces, double(ns) / veces / 1e6, double(lecturas) / veces, fallidas ? " (SOME NOT FOUND)" : "");
+    std::printf("%-8s %-10s %d accounts: %d opens, %.2f ms per open, %.2f statements per open%s\n", motor,
+                modo ? "customers" : "suppliers", g_cuentas, veces, double(ns) / veces / 1e6, double(lecturas) / veces,
+                fallidas ? " (SOME NOT FOUND)" : "");
+}
 
-    // Saves: a random account opened, one field changed, the whole card validated and saved.
-    // Statements are counted on the main connection and on the second database's.
-    struct Grabaciones {
-        long long sentValidar = 0, sentGrabar = 0, sentSat = 0, fallos = 0;
-        qint64 nsValidar = 0, nsGrabar = 0;
+// What the bare side needs of an account: read once before the rounds, outside the timing.
+struct Cuenta {
+    QString codigo, documento, descripcion;
+};
+Cuenta leerCuenta(tv::db::Connection& c, const QString& codigo) {
+    Cuenta k{codigo, {}, {}};
+    auto rs = c.executeBound(QStringLiteral("SELECT A.NUMERO_DOCUMENTO, C.DESCRIPCION FROM MA_CUENTAS C JOIN MA_CUENTASADIC A "
+                                            "ON A.CODIGO = C.CODIGO WHERE C.CODIGO = ?"),
+                             {codigo});
+    if (rs && rs->isOpen() && !rs->eof()) {
+        k.documento = rs->value(0).toString();
+        k.descripcion = rs->value(1).toString();
+    }
+    return k;
+}
+
+// The card's whole cycle against the bare side, in alternating rounds: goal 1 (the time) and goal 2
+// (the statements of the validation).
+bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n, QRandomGenerator& rnd) {
+    tv::Session& s = tv::session();
+    tv::db::Connection& c = s.gDB->gCnn();
+    const bool pg = c.backend() == tv::db::Backend::PostgreSQL;
+    const char* quien = modo ? "customers" : "suppliers";
+    const QString vista = modo ? QStringLiteral("VT_CLIENTES") : QStringLiteral("VT_PROVEEDORES");
+    auto marcas = [pg](QString t) {
+        int k = 0;
+        if (pg)
+            for (qsizetype i = t.indexOf(QLatin1Char('?')); i >= 0; i = t.indexOf(QLatin1Char('?'), i))
+                t.replace(i, 1, QStringLiteral("$%1").arg(++k));
+        return t.toUtf8();
     };
-    auto grabar = [&](tv::FrmMaClientes& f) {
-        Grabaciones g;
-        auto sat = [&] { return s.gDBSAT.created() ? s.gDBSAT->gCnn().batchesRun() : 0LL; };
-        for (int i = 0; i < veces; ++i) {
-            f.setTexto(0, codigoAlAzar(rnd, modo, n));
-            f.CampoValida(f.txt(0));
-            tv::setTextoControl(f.caja(QStringLiteral("CALLE")), QStringLiteral("Calle %1").arg(i));
-            long long antes = s.gDB->gCnn().batchesRun();
+    // The bare side: what the card shows read (the account's row, its notes), the check for
+    // another account with the same document, the changed address and name written in one
+    // transaction.
+    const QByteArray leerFila = marcas(QStringLiteral("SELECT * FROM \"%1\" WHERE \"CODIGO\" = ?").arg(vista));
+    const QByteArray leerNotas = marcas(QStringLiteral("SELECT * FROM \"MA_CUENTASOBS\" WHERE \"CODIGO\" = ?"));
+    const QByteArray documento =
+        marcas(QStringLiteral("SELECT \"CODIGO\" FROM \"MA_CUENTASADIC\" WHERE \"NUMERO_DOCUMENTO\" = ? AND \"CODIGO\" <> ? LIMIT 1"));
+    const QByteArray calle = marcas(QStringLiteral("UPDATE \"MA_CUENTASADIC\" SET \"CALLE\" = ? WHERE \"CODIGO\" = ?"));
+    const QByteArray nombre = marcas(QStringLiteral("UPDATE \"MA_CUENTAS\" SET \"DESCRIPCION\" = ? WHERE \"CODIGO\" = ?"));
+    benchdb::Desnudo desnudo(c);
+
+    benchveredicto::Rondas r;
+    std::vector<double> sentValidar, msAbrir, msValidar, msGrabar;
+    long long fallos = 0;
+    for (int i = 0; i < g_vueltas; ++i) {
+        const Cuenta k = leerCuenta(c, codigoAlAzar(rnd, modo, n));
+        const QString nuevaCalle = QStringLiteral("Calle %1").arg(i);
+        auto programa = [&] {
             QElapsedTimer t;
             t.start();
-            const bool valida = f.ValidarCampos();
-            g.nsValidar += t.nsecsElapsed();
-            g.sentValidar += s.gDB->gCnn().batchesRun() - antes;
-            antes = s.gDB->gCnn().batchesRun();
-            const long long antesSat = sat();
+            ficha.setTexto(0, k.codigo);
+            ficha.CampoValida(ficha.txt(0));
+            msAbrir.push_back(double(t.nsecsElapsed()) / 1e6);
+            tv::setTextoControl(ficha.caja(QStringLiteral("CALLE")), nuevaCalle);
+            const long long antes = c.batchesRun();
             t.restart();
-            if (valida) f.GrabarCuenta();
-            g.nsGrabar += t.nsecsElapsed();
-            g.sentGrabar += s.gDB->gCnn().batchesRun() - antes;
-            g.sentSat += sat() - antesSat;
-            if (!valida || f.ErrorValidacion) ++g.fallos;
-            f.LimpiarFicha(0);
-        }
-        return g;
-    };
-    const Grabaciones sin = grabar(ficha);
-    std::printf("%-8s %-10s %d accounts: %d saves, %.2f ms per save (%.2f ms validating), %.2f statements per save "
-                "(%.2f validating)%s\n",
-                motor, quien, g_cuentas, veces, double(sin.nsGrabar) / veces / 1e6, double(sin.nsValidar) / veces / 1e6,
-                double(sin.sentGrabar) / veces, double(sin.sentValidar) / veces, sin.fallos ? " (SOME FAILED)" : "");
-
-    // The same saves with the second database connected: the card connects at its load.
-    if (!segunda) return;
-    tv::instalarPropagacion();
-    {
-        tv::FrmMaClientes conSat;
-        conSat.DesdePlanilla = true;
-        conSat.pClientes = modo;
-        conSat.asegurarCarga();
-        if (!conSat.ConectadoSAT) {
-            std::printf("%-8s %-10s the second database did not connect\n", motor, quien);
+            const bool valida = ficha.ValidarCampos();
+            msValidar.push_back(double(t.nsecsElapsed()) / 1e6);
+            sentValidar.push_back(double(c.batchesRun() - antes));
+            t.restart();
+            if (valida) ficha.GrabarCuenta();
+            msGrabar.push_back(double(t.nsecsElapsed()) / 1e6);
+            if (!valida || ficha.ErrorValidacion || !ficha.ModoModificacion) ++fallos;
+        };
+        auto bare = [&] {
+            const std::vector<QByteArray> codigo{k.codigo.toUtf8()};
+            bool ok = desnudo.correr({leerFila, codigo}) && desnudo.correr({leerNotas, codigo}) &&
+                      desnudo.correr({documento, {k.documento.toUtf8(), k.codigo.toUtf8()}}) &&
+                      desnudo.correr({QByteArrayLiteral("BEGIN"), {}}) &&
+                      desnudo.correr({calle, {nuevaCalle.toUtf8(), k.codigo.toUtf8()}}) &&
+                      desnudo.correr({nombre, {k.descripcion.toUtf8(), k.codigo.toUtf8()}});
+            ok = desnudo.correr({ok ? QByteArrayLiteral("COMMIT") : QByteArrayLiteral("ROLLBACK"), {}}) && ok;
+            if (!ok) std::printf("%-8s bare side failed: %s\n", motor, qPrintable(desnudo.error));
+            return ok;
+        };
+        // Each side timed alone, the side that goes first changing every round.
+        QElapsedTimer t;
+        double tp = 0, td = 0;
+        bool ok = true;
+        if (i % 2 == 0) {
+            t.start();
+            programa();
+            tp = double(t.nsecsElapsed()) / 1e6;
+            t.restart();
+            ok = bare();
+            td = double(t.nsecsElapsed()) / 1e6;
         } else {
-            const Grabaciones con = grabar(conSat);
-            std::printf("%-8s %-10s %d accounts: %d saves with the second database, %.2f ms per save, %.2f statements per save "
-                        "(%.2f on the main database, %.2f on the second); time %.2fx, statements %.2fx the save without it%s\n",
-                        motor, quien, g_cuentas, veces, double(con.nsGrabar) / veces / 1e6,
-                        double(con.sentGrabar + con.sentSat) / veces, double(con.sentGrabar) / veces,
-                        double(con.sentSat) / veces, double(con.nsGrabar) / double(sin.nsGrabar),
-                        double(con.sentGrabar + con.sentSat) / double(sin.sentGrabar), con.fallos ? " (SOME FAILED)" : "");
+            t.start();
+            ok = bare();
+            td = double(t.nsecsElapsed()) / 1e6;
+            t.restart();
+            programa();
+            tp = double(t.nsecsElapsed()) / 1e6;
         }
+        ficha.LimpiarFicha(0);
+        if (!ok) return false;
+        r.programa.push_back(tp);
+        r.desnudo.push_back(td);
     }
-    tv::instalarPropagacionFicha(nullptr);
-    tv::instalarConectarSAT({});
+    std::printf("%-8s %-10s %d accounts, %d rounds: open + validate + save %.2f ms (open %.2f, validate %.2f, save %.2f), "
+                "bare %.2f ms, ratio %.2f%s\n",
+                motor, quien, g_cuentas, g_vueltas, r.medianaPrograma(), mediana(msAbrir), mediana(msValidar),
+                mediana(msGrabar), r.medianaDesnudo(), r.razon(), fallos ? " (SOME SAVES FAILED)" : "");
+    const std::string m = quien;
+    benchveredicto::veredicto("card", motor, "card open + validate + save (" + m + ")", r.medianaPrograma(), pg ? 20 : 15, "ms");
+    benchveredicto::veredicto("card", motor, "validation reads at most 2 statements (" + m + ")", mediana(sentValidar), 2,
+                              "lecturas");
+    return fallos == 0;
+}
+
+// The save with the second database connected against the same save without it, in alternating
+// rounds: both cards run the program's propagation; only one has the second database.
+void conSegunda(const char* motor, tv::FrmMaClientes& sin, tv::FrmMaClientes& con, bool modo, int n, QRandomGenerator& rnd) {
+    tv::Session& s = tv::session();
+    const char* quien = modo ? "customers" : "suppliers";
+    auto sat = [&] { return s.gDBSAT.created() ? s.gDBSAT->gCnn().batchesRun() : 0LL; };
+    auto preparar = [&](tv::FrmMaClientes& f, int i) {
+        f.setTexto(0, codigoAlAzar(rnd, modo, n));
+        f.CampoValida(f.txt(0));
+        tv::setTextoControl(f.caja(QStringLiteral("CALLE")), QStringLiteral("Calle %1").arg(i));
+        return f.ValidarCampos();
+    };
+    long long fallos = 0, sentSin = 0, sentCon = 0, sentSat = 0;
+    auto grabar = [&](tv::FrmMaClientes& f, bool valida, long long& sent) {
+        const long long antes = s.gDB->gCnn().batchesRun();
+        QElapsedTimer t;
+        t.start();
+        if (valida) f.GrabarCuenta();
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        sent += s.gDB->gCnn().batchesRun() - antes;
+        if (!valida || f.ErrorValidacion) ++fallos;
+        return ms;
+    };
+    benchveredicto::Rondas r;
+    for (int i = 0; i < g_vueltas; ++i) {
+        const bool validaSin = preparar(sin, i), validaCon = preparar(con, i);
+        const long long antesSat = sat();
+        double a = 0, b = 0;
+        if (i % 2 == 0) {
+            a = grabar(con, validaCon, sentCon);
+            b = grabar(sin, validaSin, sentSin);
+        } else {
+            b = grabar(sin, validaSin, sentSin);
+            a = grabar(con, validaCon, sentCon);
+        }
+        sentSat += sat() - antesSat;
+        r.programa.push_back(a);
+        r.desnudo.push_back(b);
+        sin.LimpiarFicha(0);
+        con.LimpiarFicha(0);
+    }
+    const double v = g_vueltas;
+    std::printf("%-8s %-10s %d rounds: save with the second database %.2f ms in %.2f statements (%.2f on the main database, "
+                "%.2f on the second), without it %.2f ms in %.2f statements, ratio %.2f%s\n",
+                motor, quien, g_vueltas, r.medianaPrograma(), double(sentCon + sentSat) / v, double(sentCon) / v,
+                double(sentSat) / v, r.medianaDesnudo(), double(sentSin) / v, r.razon(), fallos ? " (SOME FAILED)" : "");
+    benchveredicto::veredicto("card", motor, std::string("save with the second database within 2x a save without it (") + quien + ")",
+                              r.razon(), 2, "x");
 }
 
 // One read of the validation over the rounds: its text in the first round, the medians of each.
@@ -293,21 +375,35 @@ struct Lectura {
     QString texto;
     bool conMano = false;
     QStringList recorre, recorreMano;
-    std::vector<double> capa, mano;
+    std::vector<double> capa, mano, razon;   // medians of each account's rounds
 };
 
-// The validation before a save read by read, on `g_rondas` random accounts. Besides the field
-// changed for the save, the boxes whose rules read other accounts are filled (optional code,
-// classification and, for suppliers, the price list) so that every read of a whole-card check
-// runs; that card is validated but not saved. Then the plain card (one field changed) is
-// validated and saved, both timed.
+// The validation before a save read by read, on `g_rondas` random accounts (goal 3). Besides the
+// field changed for the save, the boxes whose rules read other accounts are filled (optional
+// code, classification and, for suppliers, the price list) so that every read of a whole-card
+// check runs; that card is validated but not saved. Each read runs again as the card sends it
+// (lecturaFicha, or the ordinary read for one without values) against its hand query, in
+// alternating rounds.
 bool validarLectura(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n, QRandomGenerator& rnd) {
     tv::Session& s = tv::session();
     tv::db::Connection& c = s.gDB->gCnn();
     std::map<QString, Lectura> lecturas;   // by its kind: the table and the column it seeks
     std::vector<QString> orden;
-    std::vector<double> msValidar, msGrabar, sentencias;
     bool dentro = true;
+    auto llenar = [&](const QString& codigo) {
+        if (QWidget* w = ficha.caja(QStringLiteral("CodigoOpcional"))) tv::setTextoControl(w, QStringLiteral("OP") + codigo.right(6));
+        if (QWidget* w = ficha.caja(QStringLiteral("Clasificacion"))) tv::setTextoControl(w, QStringLiteral("2"));
+        if (QWidget* w = ficha.caja(QStringLiteral("IdLista")); w && !modo) tv::setTextoControl(w, QStringLiteral("77"));
+    };
+    // The session reads its small code tables once: that read is not one of every validation.
+    {
+        const QString codigo = codigoAlAzar(rnd, modo, n);
+        ficha.LimpiarFicha(0);
+        ficha.setTexto(0, codigo);
+        ficha.CampoValida(ficha.txt(0));
+        llenar(codigo);
+        ficha.ValidarCampos();
+    }
     for (int r = 0; r < g_rondas; ++r) {
         const QString codigo = codigoAlAzar(rnd, modo, n);
         auto abrir = [&] {
@@ -317,9 +413,7 @@ bool validarLectura(const char* motor, tv::FrmMaClientes& ficha, bool modo, int 
             tv::setTextoControl(ficha.caja(QStringLiteral("CALLE")), QStringLiteral("Calle de prueba %1").arg(r));
         };
         abrir();
-        if (QWidget* w = ficha.caja(QStringLiteral("CodigoOpcional"))) tv::setTextoControl(w, QStringLiteral("OP") + codigo.right(6));
-        if (QWidget* w = ficha.caja(QStringLiteral("Clasificacion"))) tv::setTextoControl(w, QStringLiteral("2"));
-        if (QWidget* w = ficha.caja(QStringLiteral("IdLista")); w && !modo) tv::setTextoControl(w, QStringLiteral("77"));
+        llenar(codigo);
         struct Enviada {
             QString sql;
             QVariantList valores;
@@ -351,12 +445,12 @@ bool validarLectura(const char* motor, tv::FrmMaClientes& ficha, bool modo, int 
             // The read again as the card sent it: a text in the backend's own words with its
             // values (the statement the backend keeps), or one through the card's ordinary read.
             auto capa = [&] {
-                if (e.nativa) {
-                    auto rs = c.executeKept(sql, e.valores);
+                if (e.nativa || !e.valores.isEmpty()) {
+                    auto rs = e.nativa ? c.executeKept(sql, e.valores) : tv::lecturaFicha(sql, e.valores);
                     if (rs && rs->isOpen())
                         for (; !rs->eof(); rs->moveNext())
                             for (int k = 0; k < rs->fieldCount(); ++k) (void)rs->value(k);
-                    return;
+                    return true;
                 }
                 tv::db::Recordset rs;
                 s.gDB->AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
@@ -364,6 +458,7 @@ bool validarLectura(const char* motor, tv::FrmMaClientes& ficha, bool modo, int 
                     for (; !rs.eof(); rs.moveNext())
                         for (int k = 0; k < rs.fieldCount(); ++k) (void)rs.value(k);
                 s.gDB->CierraRecordset(rs);
+                return true;
             };
             if (l.recorre.isEmpty()) {
                 if (e.nativa) {
@@ -388,26 +483,12 @@ bool validarLectura(const char* motor, tv::FrmMaClientes& ficha, bool modo, int 
                 std::printf("%-8s hand query failed (%s): %s\n", motor, qPrintable(desnudo.error), mano->sql.constData());
                 return false;
             }
-            const auto [msCapa, msMano] = medirPar(capa, [&] { desnudo.correr(*mano); });
-            l.capa.push_back(msCapa);
-            l.mano.push_back(msMano);
+            const benchveredicto::Rondas vueltas = benchveredicto::alternar(41, capa, [&] { return desnudo.correr(*mano); });
+            l.capa.push_back(vueltas.medianaPrograma());
+            l.mano.push_back(vueltas.medianaDesnudo());
+            l.razon.push_back(vueltas.razon());
         }
 
-        // The validation and the save of the plain card, each timed alone.
-        abrir();
-        const long long antes = c.batchesRun();
-        QElapsedTimer t;
-        t.start();
-        const bool valida = ficha.ValidarCampos();
-        msValidar.push_back(double(t.nsecsElapsed()) / 1e6);
-        sentencias.push_back(double(c.batchesRun() - antes));
-        t.restart();
-        if (valida) ficha.GrabarCuenta();
-        msGrabar.push_back(double(t.nsecsElapsed()) / 1e6);
-        if (!valida || ficha.ErrorValidacion) {
-            std::printf("%-8s %-10s the save of %s failed\n", motor, modo ? "customers" : "suppliers", qPrintable(codigo));
-            dentro = false;
-        }
     }
     ficha.LimpiarFicha(0);
 
@@ -422,20 +503,24 @@ bool validarLectura(const char* motor, tv::FrmMaClientes& ficha, bool modo, int 
         if (!l.conMano) {
             std::printf("    %-34s layer %.3f / %.3f, NO HAND QUERY%s\n      %s\n", qPrintable(clave), minimo(l.capa),
                         mediana(l.capa), qPrintable(scans(l.recorre, "layer")), qPrintable(l.texto.left(150)));
-            dentro = false;
             continue;
         }
-        std::vector<double> ratios;
-        for (size_t i = 0; i < l.capa.size(); ++i) ratios.push_back(l.mano[i] > 0 ? l.capa[i] / l.mano[i] : 0);
+        const std::vector<double>& ratios = l.razon;
         const bool bien = mediana(ratios) <= 1.5 && !recorreGrande(l.recorre) && !recorreGrande(l.recorreMano);
-        dentro = dentro && bien;
         std::printf("    %-34s layer %.3f / %.3f, hand %.3f / %.3f, ratio %.2f / %.2f (allowed 1.50)%s%s%s\n      %s\n",
                     qPrintable(clave), minimo(l.capa), mediana(l.capa), minimo(l.mano), mediana(l.mano), minimo(ratios),
                     mediana(ratios), qPrintable(scans(l.recorre, "layer")), qPrintable(scans(l.recorreMano, "hand")),
                     bien ? "" : "  OVER", qPrintable(l.texto.left(150)));
     }
-    std::printf("%-8s %-10s validation of the plain card %.2f / %.2f ms in %.0f statements; the save after it %.2f / %.2f ms\n",
-                motor, quien, minimo(msValidar), mediana(msValidar), mediana(sentencias), minimo(msGrabar), mediana(msGrabar));
+    // One verdict per read: its median ratio; a read without a hand query, or whose plan reads a
+    // table that grows with the company, is not within its goal whatever its time.
+    for (const QString& clave : orden) {
+        const Lectura& l = lecturas[clave];
+        const bool entero = !l.conMano || recorreGrande(l.recorre) || recorreGrande(l.recorreMano);
+        const std::string meta = "validation read " + clave.toStdString() + " within 1.5x its hand query (" + quien +
+                                 (l.conMano ? (entero ? ", reads a whole table)" : ")") : ", no hand query)");
+        benchveredicto::veredicto("card", motor, meta, entero ? 999 : mediana(l.razon), 1.5, "x");
+    }
     return dentro;
 }
 
@@ -486,13 +571,29 @@ int medir(const char* motor, const QString& texto) {
         ficha.asegurarCarga();
         const int n = modo ? clientes : proveedores;
         QRandomGenerator rnd(42);
-        if (!g_soloValidacion) abrirYGrabar(motor, ficha, modo, n, rnd, segunda);
+        if (!g_soloValidacion) {
+            abrirMil(motor, ficha, modo, n, rnd);
+            // From here on as the program runs: its propagation installed (the card above was
+            // loaded before, so it has no second database).
+            tv::instalarPropagacion();
+            dentro = cicloCompleto(motor, ficha, modo, n, rnd) && dentro;
+            if (segunda) {
+                tv::FrmMaClientes conSat;
+                conSat.DesdePlanilla = true;
+                conSat.pClientes = modo;
+                conSat.asegurarCarga();
+                if (conSat.ConectadoSAT) conSegunda(motor, ficha, conSat, modo, n, rnd);
+                else std::printf("%-8s %-10s the second database did not connect\n", motor, modo ? "customers" : "suppliers");
+            }
+            tv::instalarPropagacionFicha(nullptr);
+            tv::instalarConectarSAT({});
+        }
         dentro = validarLectura(motor, ficha, modo, n, rnd) && dentro;
     }
     if (!g_soloValidacion)
         s.gDB->gCnn().exec(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE IN ('SAT_Servidor', 'SAT_BaseDeDatos')"));
     s.gDB->gCnn().close();
-    std::printf("%-8s validation reads %s\n", motor, dentro ? "all within their goal" : "NOT all within their goal");
+    std::printf("%-8s card: %s\n", motor, dentro ? "every measure ran" : "SOME MEASURES FAILED (see above)");
     return 0;
 }
 
@@ -504,6 +605,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIntValue("TV_BENCH_ACCOUNTS") > 0) g_cuentas = qEnvironmentVariableIntValue("TV_BENCH_ACCOUNTS");
     for (const QString& a : app.arguments()) {
         if (a.startsWith(QLatin1String("--runs=")) && a.mid(7).toInt() > 0) g_rondas = a.mid(7).toInt();
+        if (a.startsWith(QLatin1String("--rounds=")) && a.mid(9).toInt() > 0) g_vueltas = a.mid(9).toInt();
         if (a == QLatin1String("--validation-only")) g_soloValidacion = true;
     }
     return benchdb::enAmbosMotores(app.arguments(), QStringLiteral("--accounts="), g_cuentas, QStringLiteral("card"),

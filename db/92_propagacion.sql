@@ -29,6 +29,11 @@ CREATE TABLE ma_Clientes (
     Tipo_Cliente    varchar(4)   NULL
 )
 GO
+-- The copy of a saved customer into the second database finds its row here by the trimmed code
+-- (other programs of the suite write this table): the index holds that form, so the copy seeks
+-- instead of reading every customer on every save.
+CREATE INDEX IX_MA_CLIENTES_CODIGO_TRIM ON ma_Clientes (LTRIM(RTRIM(codigo)))
+GO
 CREATE TABLE ma_proveedores (
     codigo          varchar(30)  NOT NULL PRIMARY KEY,
     razon_social    varchar(60)  NULL,

@@ -6,10 +6,11 @@ namespace tv {
 
 namespace {
 
-QList<CacheSesion::Fila> leerFilas(DB_Dll& db, const QString& sql) {
+QList<CacheSesion::Fila> leerFilas(DB_Dll& db, const QString& sql, bool* leida = nullptr) {
     QList<CacheSesion::Fila> filas;
     db::Recordset rs;
     db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
+    if (leida) *leida = rs.isOpen();
     if (!rs.isOpen()) return filas;
     QStringList nombres;
     for (const auto& c : rs.columns()) nombres << c.name.toUpper();
@@ -68,24 +69,40 @@ CacheSesion::Fila CacheSesion::usuario(const QString& nombre) {
 }
 
 const QList<CacheSesion::Fila>& CacheSesion::tabla(const QString& sql) {
-    auto it = m_tablas.find(sql);
-    if (it == m_tablas.end()) it = m_tablas.insert(sql, leerFilas(*session().gDB, sql));
-    return *it;
+    static const QList<Fila> ninguna;
+    const QList<Fila>* filas = filasTabla(sql);
+    return filas ? *filas : ninguna;
+}
+
+const QList<CacheSesion::Fila>* CacheSesion::filasTabla(const QString& sql) {
+    auto it = m_tablas.constFind(sql);
+    if (it != m_tablas.constEnd()) return &*it;
+    bool leida = false;
+    QList<Fila> filas = leerFilas(*session().gDB, sql, &leida);
+    // A table that could not be read is not an empty table: kept, it would hide every code of
+    // it for the rest of the session.
+    if (!leida) return nullptr;
+    return &*m_tablas.insert(sql, std::move(filas));
 }
 
 CacheSesion::Fila CacheSesion::fila(const QString& sql, const QString& columna, const QString& valor) {
-    const QList<Fila>& filas = tabla(sql);
-    const QPair<QString, QString> clave(sql, columna.trimmed().toUpper());
-    auto it = m_indices.find(clave);
+    // As the windows' own look-ups compare, LTRIM(RTRIM(code)) = value on the suite's server:
+    // blanks around and letter case ignored.
+    auto clave = [](const QString& t) { return t.trimmed().toCaseFolded(); };
+    const QList<Fila>* filas = filasTabla(sql);
+    // A table that could not be read gets no index either: the next call reads it again.
+    if (!filas) return Fila();
+    const QPair<QString, QString> id(sql, columna.trimmed().toUpper());
+    auto it = m_indices.find(id);
     if (it == m_indices.end()) {
         QHash<QString, qsizetype> indice;
         // The first row of a value wins: the rows go in from the last one up.
-        for (qsizetype i = filas.size() - 1; i >= 0; --i)
-            indice.insert(session().gUtil->textOf(filas[i].value(clave.second)).trimmed().toCaseFolded(), i);
-        it = m_indices.insert(clave, indice);
+        for (qsizetype i = filas->size() - 1; i >= 0; --i)
+            indice.insert(clave(session().gUtil->textOf(filas->at(i).value(id.second))), i);
+        it = m_indices.insert(id, indice);
     }
-    const auto f = it->constFind(valor.trimmed().toCaseFolded());
-    return f == it->constEnd() ? Fila() : filas.at(*f);
+    const auto f = it->constFind(clave(valor));
+    return f == it->constEnd() ? Fila() : filas->at(*f);
 }
 
 void CacheSesion::olvidarTabla(const QString& sql) {

@@ -27,16 +27,21 @@ public:
     QString cfgAux(const QString& clave);
     // The row of a user of TA_USUARIOS by name (trimmed, case ignored); empty when none.
     Fila usuario(const QString& nombre);
-    // The rows of a small code-table query, read once per statement text.
+    // The rows of a small code-table query, read once per statement text. A read that failed is
+    // not kept (empty here): the next call reads again.
     const QList<Fila>& tabla(const QString& sql);
-    // The first of those rows whose column `columna` (letter case and blanks around it ignored)
-    // is `valor`, blanks around it ignored; empty when none. The rows are indexed by that column
-    // once, so a window that shows a description per code pays a hash look-up.
+    // The first of those rows whose column `columna` (its name's letter case ignored) holds
+    // `valor`, blanks around both and letter case ignored (as the windows' LTRIM(RTRIM(code))
+    // look-ups compare); empty when none or when the table could not be read. The rows are
+    // indexed by that column once, so a window that shows a description per code pays a hash
+    // look-up.
     Fila fila(const QString& sql, const QString& columna, const QString& valor);
     // Whether the rows of the statement are held (without reading them).
     bool tiene(const QString& sql) const { return m_tablas.contains(sql); }
     // Forgets the rows of one statement (its table was written); the next use reads them again.
     void olvidarTabla(const QString& sql);
+    // The same, null when the read failed, for a caller that then takes its own way.
+    const QList<Fila>* filasTabla(const QString& sql);
 
     void olvidarCfg();
     void olvidar();

@@ -78,6 +78,20 @@ private slots:
         QCOMPARE(fila[0][3].toDateTime(), QDateTime(QDate::currentDate(), QTime(0, 0)));
     }
 
+    // The session keeps small code tables once read (the card checks its codes there): a code
+    // added here is there at once, not after the next start of the program.
+    void codigoNuevoEnLaCacheDeTablas() {
+        const QString sql = "SELECT * FROM V_TA_CPRA_VTA";
+        session().gCache->olvidar();
+        QCOMPARE(session().gCache->tabla(sql).size(), 0);
+        tvtest::HostBusqueda h;
+        preparar(h, "V_TA_Cpra_Vta");
+        QCOMPARE(alta(h, "Contado"), QString("1"));
+        const auto& filas = session().gCache->tabla(sql);
+        QCOMPARE(filas.size(), 1);
+        QCOMPARE(filas[0].value("DESCRIPCION").toString().trimmed(), QString("Contado"));
+    }
+
     // A new reason gets its eight accounting rows, copied from the lowest reason's first row.
     void motivoConSusFilas() {
         QVERIFY(company.exec("INSERT INTO V_TA_MOTIVOCPRA (IDMOTIVOCPRA, DESCRIPCION) VALUES ('   1', 'Mercaderia')"));

@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -479,6 +480,13 @@ private:
     mutable bool m_cajasLeidas = false;
     ArregloControles arregloFicha(const QString& nombre) const;
     friend struct ArreglosFijos;
+    // The user's rights over suppliers as last read (they belong to the user, not the account):
+    // read again on every supplier opened; the check before a save applies these.
+    struct DerechosProveedor {
+        QString usuario;
+        bool hay = false, general = true, condiciones = true;
+    };
+    std::optional<DerechosProveedor> m_derechos;
 };
 
 // The program's one card window, created on first use (not yet loaded).

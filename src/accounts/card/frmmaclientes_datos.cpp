@@ -1,6 +1,7 @@
 // The card's record: clearing, new-card defaults, code entry, display of an account and its
 // companion tables, the grids, the contacts, the release check and the picture.
 #include "accounts/card/frmmaclientes.h"
+#include "accounts/card/arreglosfijos_p.h"
 #include "accounts/card/celdas.h"
 #include "accounts/card/lecturaficha.h"
 #include "accounts/card/servicios.h"
@@ -178,6 +179,8 @@ bool ExisteCliPro(const QString& Vista, QString& Codigo, db::Recordset& LRCS, bo
 void FrmMaClientes::CampoValida(QWidget* texto) {
     if (!texto) return;
     asegurarCarga();
+    // Opening an account or checking a box makes no box: the card's arrays are found once.
+    const ArreglosFijos fijos(*this);
     Session& s = session();
     ErrorValidacion = false;
     QString valor = textoControl(texto).trimmed();
@@ -352,6 +355,8 @@ void FrmMaClientes::ponerValoresLimpios() {
 
 void FrmMaClientes::LimpiarFicha(int Desde) {
     asegurarCarga();
+    // Clearing walks every control of the card more than once: their kinds and arrays read once.
+    const PasoControles paso;
     Session& s = session();
     ModoAlta = ModoBaja = ModoModificacion = false;
     AlertasCargadas = NotasCargadas = ContratosCargados = false;
@@ -442,19 +447,17 @@ void FrmMaClientes::AsignarDatos() {
     // One read for the account's companions: additional data (custom columns too), the
     // gross-income row of the branch, the ledger account's name and the account's notes.
     const long nSucursal = long(utilDatos().numberOf(TxtSucursal->text()));
-    db::Recordset comp;
-    bdDatos().AbrirRecordset(
+    // Read on every account opened: its values bound, so the text is made ready and planned once.
+    db::Recordset comp = std::move(*lecturaFicha(
         QStringLiteral("SELECT A.*, C.MANUAL AS CTA_MANUAL, I.DESCRIPCION AS IMP_DESCRIPCION, O.codigo AS OBS_CODIGO,"
                        " O.NOTA AS OBS_NOTA, O.concepto AS OBS_CONCEPTO, O.convenio AS OBS_CONVENIO,"
                        " O.situacionib AS OBS_SITUACIONIB, L.MENSAJE AS ALERTA_MENSAJE"
                        " FROM MA_CUENTAS C with(nolock) LEFT JOIN MA_CUENTASADIC A with(nolock) ON A.CODIGO = C.CODIGO"
                        " LEFT JOIN MA_CUENTAS I with(nolock) ON I.CODIGO = A.CodigoImputacion"
-                       " LEFT JOIN MA_CUENTASOBS O with(nolock) ON O.codigo = C.CODIGO AND O.Sucursal = ") +
-            QString::number(nSucursal) +
-            // The active alerts come along, one row each (the account's own columns repeat).
-            QStringLiteral(" LEFT JOIN MV_ALERTA L with(nolock) ON L.CUENTA = C.CODIGO AND L.ACTIVO = 1 WHERE C.CODIGO = ") +
-            qDatos(codigo.trimmed()),
-        comp, nullptr, 0, 1, -1, true);
+                       " LEFT JOIN MA_CUENTASOBS O with(nolock) ON O.codigo = C.CODIGO AND O.Sucursal = ?"
+                       // The active alerts come along, one row each (the account's own columns repeat).
+                       " LEFT JOIN MV_ALERTA L with(nolock) ON L.CUENTA = C.CODIGO AND L.ACTIVO = 1 WHERE C.CODIGO = ?"),
+        {qlonglong(nSucursal), codigo.trimmed()}));
     QStringList alertasActivas;
     if (comp.isOpen() && !comp.eof()) {
         for (; !comp.eof(); comp.moveNext()) alertasActivas << col(comp, QStringLiteral("ALERTA_MENSAJE"));
@@ -579,16 +582,15 @@ void FrmMaClientes::AsignarDatos() {
     if (cboUnegocio->count() <= 1) CargarUnidadesNegocio(true);
     InicializarCptesAutomaticos();
     if (pClientes) {
-        const QString cuenta = qDatos(texto(0));
-        db::Recordset au;
-        bdDatos().AbrirRecordset(
+        const QString cuenta = texto(0);
+        const qlonglong sucursalCuenta = suc.toLongLong();
+        db::Recordset au = std::move(*lecturaFicha(
             QStringLiteral("SELECT 'H' AS FILA, TC, CONCEPTO, PERIODICIDAD, UNEGOCIO, ACTIVO, FechaUltMov, NULL AS DETALLE,"
                            " NULL AS IMPORTE, NULL AS NroUltimaCuota, NULL AS Cuotas, NULL AS IDLINEA FROM MA_CUENTAS_AUTOCPTES with(nolock)"
-                           " WHERE CUENTA = ") + cuenta + QStringLiteral(" AND SUCURSALCUENTA = ") + suc +
-                QStringLiteral(" UNION ALL SELECT 'D', NULL, NULL, NULL, NULL, NULL, NULL, DETALLE, IMPORTE, NroUltimaCuota,"
-                               " Cuotas, Id FROM MA_CUENTAS_AUTOCPTESDET with(nolock) WHERE CUENTA = ") + cuenta +
-                QStringLiteral(" AND SUCURSALCUENTA = ") + suc,
-            au, nullptr, 0, 1, -1, true);
+                           " WHERE CUENTA = ? AND SUCURSALCUENTA = ?"
+                           " UNION ALL SELECT 'D', NULL, NULL, NULL, NULL, NULL, NULL, DETALLE, IMPORTE, NroUltimaCuota,"
+                           " Cuotas, Id FROM MA_CUENTAS_AUTOCPTESDET with(nolock) WHERE CUENTA = ? AND SUCURSALCUENTA = ?"),
+            {cuenta, sucursalCuenta, cuenta, sucursalCuenta}));
         if (au.isOpen())
             for (au.moveFirst(); !au.eof(); au.moveNext()) {
                 if (col(au, QStringLiteral("FILA")) == QLatin1String("H")) {

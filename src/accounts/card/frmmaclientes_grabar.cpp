@@ -5,6 +5,7 @@
 // anywhere undoes the whole write and the card keeps what the user typed. What the save hands on
 // (replication, the second database, the picture files) runs after the commit and never undoes it.
 #include "accounts/card/frmmaclientes.h"
+#include "accounts/card/arreglosfijos_p.h"
 #include "accounts/card/celdas.h"
 #include "ui/rtf/escritorrtf.h"
 #include "accounts/card/propagacion.h"
@@ -342,6 +343,8 @@ bool FrmMaClientes::ActualizarCostosProveedor() {
 
 void FrmMaClientes::GrabarCuenta() {
     asegurarCarga();
+    // A save reads nearly every box by its column and makes none: the card's arrays found once.
+    const ArreglosFijos fijos(*this);
     ServiciosFicha& sv = serviciosFicha();
     const QString codigoCaja = texto(0);
     const QString codigo = codigoCaja.trimmed();
@@ -391,6 +394,7 @@ void FrmMaClientes::GrabarCuenta() {
         QDateTime ahoraLiberacion;
         const QString claveCfg = QStringLiteral("AutoEfc_") + codigo;
         int efcAntes = 0;
+        bool cfgEscrita = false;
         if (!ModoBaja) {
             if (ModoAlta || ModoModificacion) ObtieneVistaRangoVto(codigo, nullptr, nullptr, tipoVista);
             // A customer's release for invoicing with overdue vouchers: as it stands, and who sells
@@ -779,6 +783,7 @@ void FrmMaClientes::GrabarCuenta() {
                                                              " VALUES (?, 'DATOS', ?, 0)"),
                                               {claveCfg.toUpper(), QString::number(ahora)}, QString()))
                         return false;
+                    cfgEscrita = true;
                 }
             }
 
@@ -900,7 +905,9 @@ void FrmMaClientes::GrabarCuenta() {
             DtoAnterior2 = caja(QStringLiteral("Dto2")) ? monedaDe(utilGrabar().numberOf(textoControl(caja(QStringLiteral("Dto2"))))) : 0;
             DtoAnterior3 = caja(QStringLiteral("Dto3")) ? monedaDe(utilGrabar().numberOf(textoControl(caja(QStringLiteral("Dto3"))))) : 0;
         }
-        session().gCache->olvidarCfg();
+        // The settings are read again after one of them was written, not after every save:
+        // reading the whole table again would weigh on every save and the next open.
+        if (cfgEscrita) session().gCache->olvidarCfg();
         // The tabs written by the save show what is stored now: the documents with their new
         // rows' ids, the alerts with the one just written (and nothing left in the boxes to write
         // again by a later save of the same card).

@@ -1,6 +1,7 @@
 // The card's field rules (every box but the code and the branch), the whole-card check before a
 // save, the descriptions beside coded boxes, the rights of the user and the record navigation.
 #include "accounts/card/frmmaclientes.h"
+#include "accounts/card/arreglosfijos_p.h"
 #include "accounts/card/lecturaficha.h"
 #include "common/business/cuit.h"
 #include "common/store/config.h"
@@ -63,21 +64,6 @@ QString tipoTitulo(const QString& t) {
 enum Fin { Final = 0, Mensaje = 1, Salir = 2 };
 
 } // namespace
-
-// The card's arrays held for one pass over the whole card (the pass makes and removes no box);
-// nested passes share the outer one's.
-struct ArreglosFijos {
-    const FrmMaClientes& f;
-    explicit ArreglosFijos(const FrmMaClientes& ficha) : f(ficha) { ++const_cast<FrmMaClientes&>(f).m_arreglosFijos; }
-    ~ArreglosFijos() {
-        if (--const_cast<FrmMaClientes&>(f).m_arreglosFijos > 0) return;
-        f.m_arreglos.clear();
-        f.m_cajas.clear();
-        f.m_cajasLeidas = false;
-    }
-    ArreglosFijos(const ArreglosFijos&) = delete;
-    ArreglosFijos& operator=(const ArreglosFijos&) = delete;
-};
 
 // ---- boxes on tabs -------------------------------------------------------------------------------
 
@@ -255,15 +241,29 @@ int FrmMaClientes::ReglaCampo(QWidget* texto, const QString& campo, const QStrin
                 sinClase();
                 return Final;
             }
-            db::Recordset rs;
-            if (!leer(QStringLiteral("select * from ta_clasificaciones where codigo=?"), {util().fitTo(valor, 4)}, rs)) {
-                sinClase();
-                return falla(QStringLiteral("La Clasificacion ingrsada no existe!!"));
+            // A code table of a few rows: from the session's cache; read as before when it fails.
+            QString descripcion, color;
+            if (const auto f = filaDeCodigo(QStringLiteral("SELECT * FROM TA_CLASIFICACIONES"), QStringLiteral("CODIGO"),
+                                            util().fitTo(valor, 4))) {
+                if (f->isEmpty()) {
+                    sinClase();
+                    return falla(QStringLiteral("La Clasificacion ingrsada no existe!!"));
+                }
+                descripcion = util().textOf(f->value(QStringLiteral("DESCRIPCION")));
+                color = util().textOf(f->value(QStringLiteral("COLOR")));
+            } else {
+                db::Recordset rs;
+                if (!leer(QStringLiteral("select * from ta_clasificaciones where codigo=?"), {util().fitTo(valor, 4)}, rs)) {
+                    sinClase();
+                    return falla(QStringLiteral("La Clasificacion ingrsada no existe!!"));
+                }
+                descripcion = col(rs, "Descripcion");
+                color = col(rs, "Color");
+                bd().CierraRecordset(rs);
             }
-            if (detalle) detalle->setText(col(rs, "Descripcion"));
+            if (detalle) detalle->setText(descripcion);
             if (esSi(cfg(QStringLiteral("PintaPorClasificacion"))))
-                fijarColor(LblClasificacion, "BackColor", std::uint32_t(util().numberOf(col(rs, "Color"))));
-            bd().CierraRecordset(rs);
+                fijarColor(LblClasificacion, "BackColor", std::uint32_t(util().numberOf(color)));
             return Final;
         }
         if (igual(campo, "RETGAN_NROINS")) {
@@ -285,13 +285,25 @@ int FrmMaClientes::ReglaCampo(QWidget* texto, const QString& campo, const QStrin
         if (unoDe(campo, {"IDCOND_Cpra_Vta", "IDCOND_Cpra_Vta_vDOR1", "IDCOND_Cpra_Vta_vDOR2", "IDCOND_Cpra_Vta_vDOR3",
                           "IDCOND_Cpra_Vta_vDOR4", "IDCOND_Cpra_Vta_vDOR5"})) {
             if (valor.isEmpty()) return Final;
-            db::Recordset rs;
-            const bool existe = leer(QStringLiteral("SELECT TOP 1 * FROM v_ta_cpra_vta with(nolock) WHERE IDCond_Cpra_Vta=?"
-                                                    " and  (HABILITADOPARA IS NULL OR HABILITADOPARA ='' OR "
-                                                    "CHARINDEX('%1',HABILITADOPARA,1)>0)")
-                                         .arg(pClientes ? QLatin1Char('V') : QLatin1Char('C')),
-                                     {util().fitTo(valor, 4)}, rs);
-            bd().CierraRecordset(rs);
+            // Sales conditions for customers, purchase conditions for suppliers; a condition
+            // enabled for nothing in particular serves both. From the session's code-table cache.
+            const QLatin1Char letra = pClientes ? QLatin1Char('V') : QLatin1Char('C');
+            bool existe = false;
+            if (const auto f = filaDeCodigo(QStringLiteral("SELECT * FROM V_TA_CPRA_VTA"), QStringLiteral("IDCOND_CPRA_VTA"),
+                                            util().fitTo(valor, 4), [&](const CacheSesion::Fila& c) {
+                                                const QString para = util().textOf(c.value(QStringLiteral("HABILITADOPARA")));
+                                                return para.trimmed().isEmpty() || para.contains(letra, Qt::CaseInsensitive);
+                                            })) {
+                existe = !f->isEmpty();
+            } else {
+                db::Recordset rs;
+                existe = leer(QStringLiteral("SELECT TOP 1 * FROM v_ta_cpra_vta with(nolock) WHERE IDCond_Cpra_Vta=?"
+                                             " and  (HABILITADOPARA IS NULL OR HABILITADOPARA ='' OR "
+                                             "CHARINDEX('%1',HABILITADOPARA,1)>0)")
+                                  .arg(letra),
+                              {util().fitTo(valor, 4)}, rs);
+                bd().CierraRecordset(rs);
+            }
             return existe ? Final : falla(QStringLiteral("El codigo ingresado es inexistente"));
         }
         return Final;
@@ -448,19 +460,30 @@ void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje, b
 // ---- rights --------------------------------------------------------------------------------------
 
 void FrmMaClientes::AplicarPermisosUsuario(const QString& usuario) {
-    // Read again on every supplier opened and every save checked: a change of rights shows at once.
-    db::Recordset rs = std::move(*lecturaFicha(QStringLiteral("SELECT * FROM TA_USUARIOS  with(nolock) WHERE NOMBRE =?"), {usuario}));
-    if (!rs.isOpen() || rs.eof()) {
+    // Read again on every supplier opened: a change of rights shows on the next one. The check
+    // before a save applies those read when the account was opened.
+    if (!ValidandoFicha || !m_derechos || m_derechos->usuario != usuario) {
+        db::Recordset rs = std::move(*lecturaFicha(QStringLiteral("SELECT * FROM TA_USUARIOS  with(nolock) WHERE NOMBRE =?"), {usuario}));
+        DerechosProveedor d;
+        d.usuario = usuario;
+        const bool leida = rs.isOpen();
+        d.hay = leida && !rs.eof();
+        auto bandera = [&](const char* c) {
+            const QVariant v = rs.value(QLatin1String(c));
+            return isNullValue(v) ? true : !activo(v);
+        };
+        if (d.hay) {
+            d.general = bandera("ProvSoloCondCpra");
+            d.condiciones = bandera("provblockcondcpra");
+        }
         bd().CierraRecordset(rs);
-        return;
+        // A failed read is not kept: the next use reads again.
+        if (leida) m_derechos = d;
+        else m_derechos.reset();
     }
-    auto bandera = [&](const char* c) {
-        const QVariant v = rs.value(QLatin1String(c));
-        return isNullValue(v) ? true : !activo(v);
-    };
-    const bool general = bandera("ProvSoloCondCpra");
-    const bool condiciones = bandera("provblockcondcpra");
-    bd().CierraRecordset(rs);
+    if (!m_derechos || !m_derechos->hay) return;
+    const bool general = m_derechos->general;
+    const bool condiciones = m_derechos->condiciones;
 
     // A user confined to the conditions keeps what lets them save those: the command bar, the
     // code box and the grids' editors.

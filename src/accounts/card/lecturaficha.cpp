@@ -5,6 +5,7 @@
 #include "platform/db/recordset.h"
 #include "platform/util.h"
 #include "platform/variant.h"
+#include <QHash>
 
 namespace tv {
 
@@ -23,13 +24,28 @@ QString conValores(const QString& sql, const QVariantList& valores) {
     return out;
 }
 
+// The card's reads are a fixed set of texts: each one is made ready for the session's rights
+// (SS_TSinonimos, which reads the whole text) once, not on every read.
+QString textoListo(DB_Dll& d, const QString& sql) {
+    static QHash<QString, QString> listos;
+    QString clave;
+    clave.reserve(sql.size() + 2);
+    clave.append(QLatin1Char(d.gEsAdmin ? 'A' : '-')).append(QLatin1Char(session().gConfidencialidad ? 'C' : '-')).append(sql);
+    auto it = listos.constFind(clave);
+    if (it == listos.constEnd()) {
+        if (listos.size() >= 256) listos.clear();
+        it = listos.insert(clave, d.SS_TSinonimos(sql));
+    }
+    return *it;
+}
+
 } // namespace
 
 std::unique_ptr<db::Recordset> lecturaFicha(const QString& sql, const QVariantList& valores, int cursor, int bloqueo) {
     DB_Dll& d = *session().gDB;
     db::Connection& c = d.gCnn();
     if (c.isOpen() && !c.connectionString().contains(QLatin1String("ORACLE"), Qt::CaseInsensitive)) {
-        std::unique_ptr<db::Recordset> rs = c.executeBoundKept(d.SS_TSinonimos(sql), valores);
+        std::unique_ptr<db::Recordset> rs = c.executeBoundKept(textoListo(d, sql), valores);
         if (rs && rs->isOpen() && c.errors().isEmpty()) return rs;
     }
     auto rs = std::make_unique<db::Recordset>();
@@ -37,17 +53,32 @@ std::unique_ptr<db::Recordset> lecturaFicha(const QString& sql, const QVariantLi
     return rs;
 }
 
+std::optional<CacheSesion::Fila> filaDeCodigo(const QString& sql, const QString& columna, const QString& codigo,
+                                              const std::function<bool(const CacheSesion::Fila&)>& ademas) {
+    const QList<CacheSesion::Fila>* filas = session().gCache->filasTabla(sql);
+    if (!filas) return std::nullopt;
+    const Util& u = *session().gUtil;
+    const QString clave = columna.toUpper();
+    const QStringList buscado{codigo};
+    bool igual = false;
+    for (const CacheSesion::Fila& f : *filas)
+        if (u.inList(u.textOf(f.value(clave)), buscado, igual) && (!ademas || ademas(f))) return f;
+    return CacheSesion::Fila{};
+}
+
 bool cuitValidoFicha(const QString& numero, const QString& tipoDocumento) {
     const QVariant tipo(tipoDocumento);
     if (!hasValue(tipo)) return true;
-    db::Connection& c = session().gDB->gCnn();
-    if (!c.isOpen()) return ValidaCuit(numero, tipo);
-    std::unique_ptr<db::Recordset> rs = c.executeBoundKept(
-        session().gDB->SS_TSinonimos(QStringLiteral("SELECT TOP 1 Descripcion FROM TA_TIPODOCUMENTO with(nolock) WHERE LTRIM(RTRIM(Codigo)) = ?")),
-        {tipoDocumento.trimmed()});
-    if (!rs || !rs->isOpen() || !c.errors().isEmpty()) return ValidaCuit(numero, tipo);
-    if (rs->eof() || !EsNombreDocumentoCUIT(session().gUtil->textOf(rs->value(0)))) return true;
-    return CuitValido(numero);
+    const QList<CacheSesion::Fila>* tipos =
+        session().gCache->filasTabla(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM TA_TIPODOCUMENTO"));
+    if (!tipos) return ValidaCuit(numero, tipo);
+    // The type is looked up by its code without blanks around it, stored or typed.
+    const Util& u = *session().gUtil;
+    const QString buscado = tipoDocumento.trimmed();
+    for (const CacheSesion::Fila& f : *tipos)
+        if (u.textOf(f.value(QStringLiteral("CODIGO"))).trimmed().compare(buscado, Qt::CaseInsensitive) == 0)
+            return !EsNombreDocumentoCUIT(u.textOf(f.value(QStringLiteral("DESCRIPCION")))) || CuitValido(numero);
+    return true;
 }
 
 } // namespace tv

@@ -1,9 +1,12 @@
 #pragma once
 // The reads the card repeats for every account it opens and every save it checks, with their
 // values bound instead of written into the text.
+#include "data/cachesesion.h"
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace tv {
 
@@ -18,7 +21,15 @@ namespace db { class Recordset; }
 std::unique_ptr<db::Recordset> lecturaFicha(const QString& sql, const QVariantList& valores, int cursor = 0,
                                             int bloqueo = 1);
 
-// ValidaCuit with its document type read through lecturaFicha (on a failure, ValidaCuit itself).
+// ValidaCuit with its document type taken from the session's code-table cache (when the table
+// cannot be read, ValidaCuit itself).
 bool cuitValidoFicha(const QString& numero, const QString& tipoDocumento);
+
+// The first row of a small code table (the session's code-table cache holds the rows of `sql`)
+// whose column `columna` equals `codigo` as the database compares texts: letter case and
+// trailing blanks ignored, leading blanks kept. `ademas` narrows the rows further. An empty row
+// when none matches; nullopt when the table could not be read (the caller then reads as before).
+std::optional<CacheSesion::Fila> filaDeCodigo(const QString& sql, const QString& columna, const QString& codigo,
+                                              const std::function<bool(const CacheSesion::Fila&)>& ademas = {});
 
 } // namespace tv

@@ -21,6 +21,8 @@ struct Estado {
     QStringList ajustes;        // server, database, user, password of the open connection
     bool titulosLeidos = false;
     QString tituloClientes, tituloProveedores;
+    // The widths of the text columns of the tables written there, by table (upper-cased).
+    QHash<QString, QHash<QString, int>> anchos;
     bool faltaDigitosAvisada = false;
 };
 
@@ -75,8 +77,12 @@ using Columnas = QList<QPair<QString, QVariant>>;
 // to the width of the column they go to there (that database's layout is its installation's).
 void grabarFila(db::Connection& c, const QString& tabla, const QString& condicion, const QVariantList& clave,
                 Columnas columnas) {
-    QHash<QString, int> anchos;
-    for (const db::ColumnInfo& ci : c.columns(tabla)) anchos.insert(ci.name.toUpper(), ci.definedSize);
+    // The layout there is read once while it stays connected, not on every copy.
+    QHash<QString, int> anchos = estado().anchos.value(tabla.toUpper());
+    if (anchos.isEmpty()) {
+        for (const db::ColumnInfo& ci : c.columns(tabla)) anchos.insert(ci.name.toUpper(), ci.definedSize);
+        if (!anchos.isEmpty()) estado().anchos.insert(tabla.toUpper(), anchos);
+    }
     QStringList asignaciones, nombres, marcas;
     QVariantList valores;
     for (auto& [nombre, valor] : columnas) {
@@ -203,6 +209,7 @@ bool ConectarSAT() {
         return true;
     }
     e.titulosLeidos = false;
+    e.anchos.clear();
     e.ajustes.clear();
     if (claveLeida) {
         sat.gProveedor = s.gDB->gProveedor;

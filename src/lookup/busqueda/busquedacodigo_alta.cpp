@@ -211,6 +211,8 @@ void BusquedaCodigo::imgMas_Click() {
         hecho = true;
     }
     if (!hecho) return;
+    // A code table written: what the session keeps of the code tables is read again.
+    session().gCache->olvidar();
     TxtBusqueda->setText(nuevo);
     ObtieneCodigo(true);
 }

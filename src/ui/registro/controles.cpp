@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QValidator>
 #include <memory>
+#include <optional>
 
 namespace tv {
 
@@ -106,34 +107,98 @@ void pintarRoles(QWidget* w, const QList<QPalette::ColorRole>& roles, const QCol
     w->setPalette(p);
 }
 
+// One of the registry's properties of w. They are dynamic properties, absent from most widgets;
+// a read by name looks through every property the widget's classes declare before the dynamic
+// ones, so the widget's own short list of dynamic names is asked first. A class that declares
+// the name itself (known once per class) is read by name as always.
+QVariant propiedad(const QObject* w, const char* nombre) {
+    static QHash<QPair<const QMetaObject*, const char*>, bool> declarada;
+    const QMetaObject* m = w->metaObject();
+    auto it = declarada.constFind(qMakePair(m, nombre));
+    if (it == declarada.constEnd()) it = declarada.insert(qMakePair(m, nombre), m->indexOfProperty(nombre) >= 0);
+    if (*it) return w->property(nombre);
+    const QList<QByteArray> dinamicas = w->dynamicPropertyNames();
+    for (const QByteArray& n : dinamicas)
+        if (n == nombre) return w->property(nombre);
+    return QVariant();
+}
+
+// What a pass (PasoControles) keeps of each control it has read.
+struct Leido {
+    QPointer<QObject> vivo;   // null once the widget is gone: the entry is stale
+    std::optional<QString> tipo, arreglo, campo, tag;
+    std::optional<int> indice;
+};
+struct Memoria {
+    int pasos = 0;
+    QHash<const QObject*, Leido> leidos;
+};
+Memoria& memoria() {
+    static Memoria m;
+    return m;
+}
+
+// The kept entry of w while a pass lives, else nullptr.
+Leido* leido(const QObject* w) {
+    Memoria& m = memoria();
+    if (m.pasos == 0 || !w) return nullptr;
+    auto it = m.leidos.find(w);
+    if (it == m.leidos.end() || it->vivo.isNull()) it = m.leidos.insert(w, Leido{QPointer<QObject>(const_cast<QObject*>(w))});
+    return &*it;
+}
+
+// A setter changed a property of w: read it again.
+void olvidarLeido(const QObject* w) {
+    if (memoria().pasos > 0) memoria().leidos.remove(w);
+}
+
+// A property kept while a pass lives: `leer` runs the first time.
+template <class T, class F>
+T guardado(const QObject* w, std::optional<T> Leido::*campo, F&& leer) {
+    Leido* l = leido(w);
+    if (!l) return leer();
+    std::optional<T>& v = l->*campo;
+    if (!v) v = leer();
+    return *v;
+}
+
 } // namespace
+
+PasoControles::PasoControles() { ++memoria().pasos; }
+PasoControles::~PasoControles() {
+    if (--memoria().pasos == 0) memoria().leidos.clear();
+}
 
 // ---- kind ---------------------------------------------------------------------------------------
 
 QString tipoControl(const QObject* w) {
     if (!w) return {};
-    const QVariant k = w->property(kKind);
-    if (k.isValid()) return k.toString();
-    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
-        qobject_cast<const QPlainTextEdit*>(w))
-        return tipo::TextBox;
-    if (qobject_cast<const QLabel*>(w)) return tipo::Label;
-    if (qobject_cast<const QCheckBox*>(w)) return tipo::CheckBox;
-    if (qobject_cast<const QRadioButton*>(w)) return tipo::OptionButton;
-    if (qobject_cast<const QPushButton*>(w)) return tipo::CommandButton;
-    if (qobject_cast<const QComboBox*>(w)) return tipo::ComboBox;
-    if (qobject_cast<const QTableView*>(w)) return tipo::MSFlexGrid;
-    if (qobject_cast<const QTreeView*>(w)) return tipo::ListView;
-    if (qobject_cast<const QListView*>(w)) return tipo::ListBox;
-    if (qobject_cast<const QGroupBox*>(w)) return tipo::Frame;
-    if (qobject_cast<const QTabWidget*>(w)) return tipo::SSTab;
-    if (qobject_cast<const QStatusBar*>(w)) return tipo::StatusBar;
-    if (qobject_cast<const QProgressBar*>(w)) return tipo::ProgressBar;
-    return tipoDeClase(w);
+    return guardado(w, &Leido::tipo, [w]() -> QString {
+        const QVariant k = propiedad(w, kKind);
+        if (k.isValid()) return k.toString();
+        if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+            qobject_cast<const QPlainTextEdit*>(w))
+            return tipo::TextBox;
+        if (qobject_cast<const QLabel*>(w)) return tipo::Label;
+        if (qobject_cast<const QCheckBox*>(w)) return tipo::CheckBox;
+        if (qobject_cast<const QRadioButton*>(w)) return tipo::OptionButton;
+        if (qobject_cast<const QPushButton*>(w)) return tipo::CommandButton;
+        if (qobject_cast<const QComboBox*>(w)) return tipo::ComboBox;
+        if (qobject_cast<const QTableView*>(w)) return tipo::MSFlexGrid;
+        if (qobject_cast<const QTreeView*>(w)) return tipo::ListView;
+        if (qobject_cast<const QListView*>(w)) return tipo::ListBox;
+        if (qobject_cast<const QGroupBox*>(w)) return tipo::Frame;
+        if (qobject_cast<const QTabWidget*>(w)) return tipo::SSTab;
+        if (qobject_cast<const QStatusBar*>(w)) return tipo::StatusBar;
+        if (qobject_cast<const QProgressBar*>(w)) return tipo::ProgressBar;
+        return tipoDeClase(w);
+    });
 }
 
 void setTipoControl(QWidget* w, const QString& t) {
-    if (w) w->setProperty(kKind, t);
+    if (!w) return;
+    olvidarLeido(w);
+    w->setProperty(kKind, t);
 }
 
 bool esTipo(const QObject* w, const QString& t) {
@@ -163,6 +228,7 @@ bool debajoDe(const QObject* w, const QObject* ventana) {
 
 void registrarElemento(QWidget* w, const QString& nombre, qint16 index) {
     if (!w) return;
+    olvidarLeido(w);
     const QString anterior = w->property(kArray).toString();
     if (!anterior.isEmpty()) {
         auto it = registrados().find(anterior.toCaseFolded());
@@ -176,12 +242,17 @@ void registrarElemento(QWidget* w, const QString& nombre, qint16 index) {
     if (w->objectName().isEmpty()) w->setObjectName(nombre + QLatin1Char('(') + QString::number(index) + QLatin1Char(')'));
 }
 
-QString nombreArreglo(const QObject* w) { return w ? w->property(kArray).toString() : QString(); }
+QString nombreArreglo(const QObject* w) {
+    if (!w) return QString();
+    return guardado(w, &Leido::arreglo, [w] { return propiedad(w, kArray).toString(); });
+}
 
 int indiceControl(const QObject* w) {
     if (!w) return -1;
-    const QVariant v = w->property(kIndex);
-    return v.isValid() ? v.toInt() : -1;
+    return guardado(w, &Leido::indice, [w] {
+        const QVariant v = propiedad(w, kIndex);
+        return v.isValid() ? v.toInt() : -1;
+    });
 }
 
 bool esElementoDeArreglo(const QObject* w) { return !nombreArreglo(w).isEmpty(); }
@@ -253,18 +324,28 @@ QWidget* contenedor(const QWidget* w) {
 
 // ---- binding properties -------------------------------------------------------------------------
 
-QString dataField(const QObject* w) { return w ? w->property("DataField").toString() : QString(); }
-void setDataField(QWidget* w, const QString& campo) {
-    if (w) w->setProperty("DataField", campo);
+QString dataField(const QObject* w) {
+    if (!w) return QString();
+    return guardado(w, &Leido::campo, [w] { return propiedad(w, "DataField").toString(); });
 }
-QString tagControl(const QObject* w) { return w ? w->property("Tag").toString() : QString(); }
+void setDataField(QWidget* w, const QString& campo) {
+    if (!w) return;
+    olvidarLeido(w);
+    w->setProperty("DataField", campo);
+}
+QString tagControl(const QObject* w) {
+    if (!w) return QString();
+    return guardado(w, &Leido::tag, [w] { return propiedad(w, "Tag").toString(); });
+}
 void setTagControl(QWidget* w, const QString& tag) {
-    if (w) w->setProperty("Tag", tag);
+    if (!w) return;
+    olvidarLeido(w);
+    w->setProperty("Tag", tag);
 }
 
 int maxLength(const QObject* w) {
     if (!w) return 0;
-    const QVariant v = w->property("MaxLength");
+    const QVariant v = propiedad(w, "MaxLength");
     if (v.isValid()) return v.toInt();
     if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->maxLength() >= 32767 ? 0 : e->maxLength();
     return 0;

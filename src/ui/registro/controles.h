@@ -124,6 +124,21 @@ QList<QWidget*> controles(const QWidget* ventana);
 // a tabbed dialog) or the window. nullptr for a window.
 QWidget* contenedor(const QWidget* w);
 
+// ---- a pass over a window that keeps its controls ----
+// While one lives, the kind, array, index, column and tag of a control are read from the widget
+// once and then kept: a read by name looks through every property of the widget's classes
+// first, and a window filling or checking its boxes asks thousands of times. For passes that
+// make no widget and set none of these properties except through the setters here, which keep
+// what is kept in step; a widget destroyed meanwhile is read afresh. Passes nest; application
+// thread only.
+class PasoControles {
+public:
+    PasoControles();
+    ~PasoControles();
+    PasoControles(const PasoControles&) = delete;
+    PasoControles& operator=(const PasoControles&) = delete;
+};
+
 // ---- binding properties ----
 QString dataField(const QObject* w);
 void setDataField(QWidget* w, const QString& campo);
