@@ -5,6 +5,9 @@
 #include "platform/msgbox.h"
 #include "ui/rtf/lectorrtf.h"
 #include "ui/fields/dll_texto.h"
+#include "common/windows/formlook.h"
+#include "ui/theme/aplicarestilo.h"
+#include "ui/theme/barraestado.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include "support/tvtest.h"
@@ -12,6 +15,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextBlock>
@@ -324,6 +329,40 @@ private slots:
         QCOMPARE(session().gTituloProveedores, clientes ? QString() : QString("210101"));
         QCOMPARE(f.txtFields().count(), 75);
         QCOMPARE(f.ChkFields().count(), 11);
+    }
+
+    // On a 1024x768 screen the card, in the program's look, needs no scrolling in either mode:
+    // its body fits the largest window there (the screen less a window frame) beside its command
+    // band and status bar, no tab asks for more (a height for the width counted over all the
+    // pages once showed a bar), and a window sized before the mode and the look grows to what the
+    // body needs when it first shows.
+    void sinBarrasEn1024x768_data() { disposicionPorModo_data(); }
+    void sinBarrasEn1024x768() {
+        QFETCH(bool, clientes);
+        instalarEstilo();
+        abrir(clientes);
+        setAplicarEstiloHook({});
+        FrmMaClientes& f = *ficha;
+        auto* area = f.findChild<QScrollArea*>("AreaFicha");
+        QVERIFY(area && area->widget());
+        f.resize(1008, 500);
+        f.show();
+        QVERIFY(f.height() > 500);
+        f.resize(QSize(1024, 768) - QSize(16, 40));
+        f.centralWidget()->layout()->activate();
+        const QSize cuerpo = area->widget()->minimumSizeHint(), lugar = area->maximumViewportSize();
+        QVERIFY2(cuerpo.width() <= lugar.width() && cuerpo.height() <= lugar.height(),
+                 qPrintable(QString("body %1x%2 in %3x%4").arg(cuerpo.width()).arg(cuerpo.height()).arg(lugar.width()).arg(lugar.height())));
+        for (int i = 0; i < f.SSTab1->count(); ++i) {
+            if (!f.SSTab1->isTabVisible(i)) continue;
+            f.SSTab1->setCurrentIndex(i);
+            for (int j = 0; j < (i == 0 ? f.SSTab3->count() : 1); ++j) {
+                if (i == 0) f.SSTab3->setCurrentIndex(j);
+                QCoreApplication::processEvents();
+                QVERIFY2(!area->horizontalScrollBar()->isVisible() && !area->verticalScrollBar()->isVisible(),
+                         qPrintable(QString("tab %1.%2").arg(i).arg(j)));
+            }
+        }
     }
 };
 TV_DB_TEST(TstFicha)

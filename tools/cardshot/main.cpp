@@ -14,6 +14,8 @@
 #include "mail/notificacion.h"
 #include <QApplication>
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
@@ -29,10 +31,22 @@ int main(int argc, char** argv) {
         tv::FrmMaClientes& card = tv::frmMaClientes();
         auto* tabs = card.findChild<QTabWidget*>(QStringLiteral("SSTab1"));
         auto* inner = card.findChild<QTabWidget*>(QStringLiteral("SSTab3"));
+        auto* area = card.findChild<QScrollArea*>(QStringLiteral("AreaFicha"));
         auto guardar = [&](const QString& nombre) {
             QApplication::processEvents();
             card.grab().save(dir + QLatin1Char('/') + nombre + QStringLiteral(".png"));
-            std::printf("%s/%s.png\n", qPrintable(dir), qPrintable(nombre));
+            std::printf("%s/%s.png", qPrintable(dir), qPrintable(nombre));
+            // What scrolls: the body's least size against the room it has.
+            if (area && area->widget()) {
+                const QSize m = area->widget()->minimumSizeHint(), v = area->viewport()->size();
+                const QSize vm = area->maximumViewportSize();
+                const int hfw = area->widget()->hasHeightForWidth() ? area->widget()->heightForWidth(vm.width()) : -1;
+                std::printf("  window %dx%d, body needs %dx%d (%d for its width), has %dx%d%s%s", card.width(), card.height(),
+                            m.width(), m.height(), hfw, v.width(), v.height(),
+                            area->horizontalScrollBar()->isVisible() ? ", horizontal bar" : "",
+                            area->verticalScrollBar()->isVisible() ? ", vertical bar" : "");
+            }
+            std::printf("\n");
         };
         for (int i = 0; tabs && i < tabs->count(); ++i) {
             if (!tabs->isTabVisible(i)) continue;

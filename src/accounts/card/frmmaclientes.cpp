@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryFile>
@@ -176,6 +177,18 @@ void FrmMaClientes::asegurarCarga() {
 void FrmMaClientes::showEvent(QShowEvent* e) {
     asegurarCarga();
     QMainWindow::showEvent(e);
+    // The size taken at the load came before the mode's boxes (a supplier's "Más Datos" has a row
+    // more) and the look's fonts: what the body lacks now is added, within the screen.
+    if (!m_tamanoAlMostrar) {
+        m_tamanoAlMostrar = true;
+        auto* area = findChild<QScrollArea*>(QStringLiteral("AreaFicha"));
+        if (!area || !area->widget()) return;
+        if (QLayout* l = centralWidget() ? centralWidget()->layout() : nullptr) l->activate();
+        const QSize falta = (area->widget()->minimumSizeHint() - area->maximumViewportSize()).expandedTo(QSize(0, 0));
+        QSize quiere = size() + falta;
+        if (const QScreen* pantalla = screen()) quiere = quiere.boundedTo(pantalla->availableGeometry().size() - QSize(16, 40));
+        if (quiere.width() > width() || quiere.height() > height()) resize(quiere.expandedTo(size()));
+    }
 }
 
 // ---- loading ---------------------------------------------------------------------------------------
@@ -189,19 +202,9 @@ void FrmMaClientes::Form_Load() {
         QString texto, conexion;
         VerificaConexion(false, texto, conexion, 3);
     }
-    // The bar's panels are measured on its width: the window takes its size first. It takes
-    // what its content needs, its band on one line, within the screen less a window frame (the
-    // body scrolls on a smaller screen).
-    {
-        const QWidget* cuerpo = findChild<QWidget*>(QStringLiteral("CuerpoFicha"));
-        const QSize c = cuerpo ? cuerpo->minimumSizeHint() : QSize();
-        const QSize b = Frame14->sizeHint();
-        QSize quiere(std::max(c.width(), b.width()) + 8, b.height() + c.height() + sbStatusBar->sizeHint().height() + 12);
-        quiere = quiere.expandedTo(QSize(1000, 660));
-        if (const QScreen* pantalla = screen()) quiere = quiere.boundedTo(pantalla->availableGeometry().size() - QSize(16, 40));
-        resize(quiere.expandedTo(minimumSizeHint()));
-    }
-    sbStatusBar->resize(width(), sbStatusBar->sizeHint().height());
+    // The bar's panels are measured on its width: the window takes its size first (and again
+    // once the mode and the look have set what the body holds).
+    tomarTamano();
     CargarBarraEstado(*sbStatusBar, QString());
     ModificaCPrecio = esSiFicha(cfg(QStringLiteral("V_ModificaCPrecio")));
     ConectadoSAT = serviciosFicha().ConectarSAT();
@@ -397,6 +400,20 @@ void FrmMaClientes::Form_Load() {
     ajustarBotonesAlTexto(*this);
     // The top strip takes the bars' colour after the look (which paints frames its own way).
     CargarTema();
+}
+
+void FrmMaClientes::tomarTamano() {
+    // What the content needs, the band on one line, within the screen less a window frame (the
+    // body scrolls on a smaller screen). The body, the band and the status bar stand one above
+    // the other with the central layout's margins and spacing between them.
+    const QWidget* cuerpo = findChild<QWidget*>(QStringLiteral("CuerpoFicha"));
+    const QSize c = cuerpo ? cuerpo->minimumSizeHint() : QSize();
+    const QSize b = Frame14->sizeHint();
+    QSize quiere(std::max(c.width(), b.width()) + 8, b.height() + c.height() + sbStatusBar->sizeHint().height() + 12);
+    quiere = quiere.expandedTo(QSize(1000, 660));
+    if (const QScreen* pantalla = screen()) quiere = quiere.boundedTo(pantalla->availableGeometry().size() - QSize(16, 40));
+    resize(quiere.expandedTo(minimumSizeHint()));
+    sbStatusBar->resize(width(), sbStatusBar->sizeHint().height());
 }
 
 void FrmMaClientes::CargarIconos() {

@@ -453,6 +453,8 @@ private:
     QMetaObject::Connection m_focoBusqueda;
     bool m_navegacionAbierta = false;
     void Form_Load();
+    // The window's size from what its content needs, within the screen less a window frame.
+    void tomarTamano();
     void ponerValoresLimpios();
     void cargarNiveles();
     void borrarImagenPegada();
@@ -469,6 +471,7 @@ private:
     void mostrarCaja(const QString& campo, bool visible);
     QString cfg(const QString& clave) const;
     bool m_cargada = false;
+    bool m_tamanoAlMostrar = false;   // the size made good once the window first shows
     bool m_cargando = false;
     QString m_imagenPegada;
     // While the whole card is checked before a save no box is made or removed: the arrays and the

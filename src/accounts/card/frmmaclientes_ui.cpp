@@ -31,6 +31,15 @@ namespace tv {
 
 namespace {
 
+// The body's row, which scrolls on its least size only. Asked for a height for its width, the tab
+// strip answers for all its pages at once (a grid's pager that could wrap on one of them), and
+// the body showed a scroll bar for room no page of the current tab used.
+class FilaCuerpo : public QHBoxLayout {
+public:
+    using QHBoxLayout::QHBoxLayout;
+    bool hasHeightForWidth() const override { return false; }
+};
+
 // Where a box sits.
 enum Lugar { H, G, GDom, M, MCorr, C, CVend, N, F };
 
@@ -349,7 +358,7 @@ void FrmMaClientes::construir() {
     desplazable->setWidgetResizable(true);
     auto* cuerpo = new QWidget;
     cuerpo->setObjectName(QStringLiteral("CuerpoFicha"));
-    auto* medio = new QHBoxLayout(cuerpo);
+    auto* medio = new FilaCuerpo(cuerpo);
     medio->setContentsMargins(0, 0, 0, 0);
     desplazable->setWidget(cuerpo);
     raiz->addWidget(desplazable, 1);
