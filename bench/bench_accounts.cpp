@@ -23,7 +23,6 @@
 #include "platform/variant.h"
 #include "veredicto.h"
 #include <benchmark/benchmark.h>
-#include <QLocale>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <QCoreApplication>
@@ -397,7 +396,7 @@ int main(int argc, char** argv) {
 
     std::printf("account list and type-ahead, %d accounts, medians of %d alternating rounds\n", g_accounts, rondas);
     const std::string bench = "accounts";
-    const std::string cuentas = " (" + QLocale(QLocale::Spanish).toString(g_accounts).toStdString() + " cuentas)";
+    const std::string cuentas = " (" + std::to_string(g_accounts) + " cuentas)";
     for (auto& t : g_targets) {
         const bool sqlite = t->conn->backend() == Backend::SQLite;
         std::map<std::string, Medida> m;

@@ -11,7 +11,6 @@
 // another build of the program to measure in place of this one (to compare two builds).
 #include "veredicto.h"
 #include <QCoreApplication>
-#include <QLocale>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -157,7 +156,7 @@ int main(int argc, char** argv) {
     std::vector<Caso> casos{{base + QStringLiteral("/arranque"), 0, "empresa de demostración"}};
     if (grande > 0)
         casos.push_back({base + QStringLiteral("/arranque_%1").arg(grande), grande,
-                         "empresa de " + QLocale(QLocale::Spanish).toString(grande).toStdString() + " cuentas"});
+                         "empresa de " + std::to_string(grande) + " cuentas"});
     bool ok = true;
     for (const Caso& c : casos) ok = empresa(c.carpeta, c.cuentas) && medir(programa, c.carpeta, c.nombre, veces) && ok;
     if (!ok) return 1;

@@ -21,7 +21,6 @@
 #include "platform/db/driver.h"
 #include "platform/msgbox.h"
 #include "veredicto.h"
-#include <QLocale>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <QApplication>
@@ -153,16 +152,38 @@ bool g_showSql = false;
 // text (the code shows twice in the list, as the code and as the account's code), straight on
 // the tables, the text bound once. No index serves a part of a text in the middle: every
 // customer is read.
+// On PostgreSQL the texts are lower-cased and matched with LIKE, the text typed lower-cased once:
+// ILIKE folds both sides for every row and takes about twice as long.
 benchdb::Bare busquedaAMano(Connection& c, const QString& texto) {
     const QByteArray v = ("%" + texto + "%").toUtf8();
     if (c.backend() == Backend::PostgreSQL)
         return {"SELECT COUNT(*) FROM \"MA_CUENTAS\" C LEFT JOIN \"MA_CUENTASADIC\" A ON A.\"CODIGO\" = C.\"CODIGO\" "
-                "WHERE C.\"TIPOVISTA\" = 'CL' AND C.\"DADA_DE_BAJA\" = 0 AND (C.\"DESCRIPCION\" COLLATE tvlike ILIKE $1 "
-                "OR C.\"CODIGO\" COLLATE tvlike ILIKE $1 OR A.\"CONTACTO\" COLLATE tvlike ILIKE $1)",
-                {v}};
+                "WHERE C.\"TIPOVISTA\" = 'CL' AND C.\"DADA_DE_BAJA\" = 0 AND (lower(C.\"DESCRIPCION\") COLLATE tvlike LIKE $1 "
+                "OR lower(C.\"CODIGO\") COLLATE tvlike LIKE $1 OR lower(A.\"CONTACTO\") COLLATE tvlike LIKE $1)",
+                {("%" + texto.toLower() + "%").toUtf8()}};
     return {"SELECT COUNT(*) FROM MA_CUENTAS C LEFT JOIN MA_CUENTASADIC A ON A.CODIGO = C.CODIGO "
             "WHERE C.TipoVista = 'CL' AND C.Dada_De_Baja = 0 AND (C.DESCRIPCION LIKE ?1 OR C.CODIGO LIKE ?1 OR A.CONTACTO LIKE ?1)",
             {v}};
+}
+
+// A PostgreSQL text of several commands (a join hint comes as settings around its query) as one
+// statement each, for preparing; the values go to the one with marks.
+std::vector<benchdb::Bare> unaPorOrden(const benchdb::Bare& b) {
+    std::vector<benchdb::Bare> out;
+    QByteArray actual;
+    bool literal = false;
+    auto cerrar = [&] {
+        if (!actual.trimmed().isEmpty())
+            out.push_back({actual.trimmed(), actual.contains("$1") ? b.params : std::vector<QByteArray>{}});
+        actual.clear();
+    };
+    for (char ch : b.sql) {
+        if (ch == '\'') literal = !literal;
+        if (ch == ';' && !literal) cerrar();
+        else actual += ch;
+    }
+    cerrar();
+    return out;
 }
 
 // One step timed against the bare side in alternating rounds: the step set up untimed before
@@ -175,7 +196,10 @@ benchveredicto::Rondas medir(Target& t, const Op& op, int rondas, const std::vec
     std::vector<benchdb::Bare> stmts = mano;
     if (stmts.empty())
         for (const GridQuery& q : sentencias(e, op))
-            for (benchdb::Bare& b : benchdb::bareOf(*t.conn, q.sql, q.params, q.native)) stmts.push_back(std::move(b));
+            for (benchdb::Bare& b : benchdb::bareOf(*t.conn, q.sql, q.params, q.native)) {
+                if (t.conn->backend() != Backend::PostgreSQL) stmts.push_back(std::move(b));
+                else for (benchdb::Bare& una : unaPorOrden(b)) stmts.push_back(std::move(una));
+            }
     if (g_showSql)
         for (const benchdb::Bare& b : stmts) {
             std::fprintf(stderr, "%s/%s: %s\n", t.label.c_str(), op.name.c_str(), b.sql.constData());
@@ -271,8 +295,7 @@ int main(int argc, char** argv) {
     for (auto& t : g_targets) {
         const bool sqlite = t->conn->backend() == Backend::SQLite;
         const std::string cuantas =
-            t->list ? QLocale(QLocale::Spanish).toString(g_listAccounts).toStdString() + " cuentas"
-                    : QLocale(QLocale::Spanish).toString(g_movements).toStdString() + " movimientos";
+            t->list ? std::to_string(g_listAccounts) + " cuentas" : std::to_string(g_movements) + " movimientos";
         std::printf("%s (%s)\n", t->list ? "account list (general view)" : "movements grid", cuantas.c_str());
         std::map<std::string, benchveredicto::Rondas> m;
         for (const Op& op : t->list ? opsLista() : ops()) {

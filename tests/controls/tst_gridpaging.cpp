@@ -91,6 +91,8 @@ private slots:
         QTest::newRow("one page") << "ORDER BY FECHA" << "FECHA, ID" << 2000 << "";
         QTest::newRow("search") << "ORDER BY FECHA DESC" << "FECHA DESC, ID DESC" << 4 << "Factura 3";
         QTest::newRow("search with wildcard") << "ORDER BY FECHA" << "FECHA, ID" << 3 << "tura _";
+        QTest::newRow("search in other case") << "ORDER BY FECHA" << "FECHA, ID" << 4 << "FACTURA 3";
+        QTest::newRow("search with a set") << "ORDER BY FECHA" << "FECHA, ID" << 4 << "[f]actura 3";
     }
     void pagesFollowTheOrder() {
         QFETCH(QString, orden);
