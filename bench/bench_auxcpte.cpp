@@ -5,8 +5,8 @@
 // turns. Prints the medians of each, their median ratio and the statements the preparation sent
 // per row written (per supply for the second voucher).
 //
-// Goal: the supplies within 2x of the bare writes on SQLite (a verdict line); the other figures
-// are printed for comparison.
+// Goals: the supplies within 2x of the bare writes on SQLite, at most 1.1 statements a supply on
+// both backends (a verdict line each); the other figures are printed for comparison.
 //
 //   bench_auxcpte [--only=concepts|supplies]   exit 0: measured, goals met; 2: a goal not met; 1: failed
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
@@ -234,6 +234,9 @@ bool medir(const char* backend, const QString& numero, const char* que, bool por
     if (meta > 0)
         benchveredicto::veredicto("auxcpte", backend, std::string("print preparation of ") + que + ", ratio to the bare writes",
                                   r.razon(), meta, "x");
+    if (porInsumo)   // many rows a statement: at most 1.1 statements a supply
+        benchveredicto::veredicto("auxcpte", backend, std::string("print preparation of ") + que + ", statements per supply",
+                                  double(sentencias) / kFilas, 1.1, "sentencias");
     return completo;
 }
 
