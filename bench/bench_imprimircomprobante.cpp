@@ -178,7 +178,7 @@ int medir(const char* nombre, const QString& texto) {
     };
     programa();   // warms the caches up and gives the bare side its selections
     bare();
-    constexpr int kRondas = 5;
+    constexpr int kRondas = 3;   // each round prints the 1,000 vouchers twice: minutes on a loaded machine
     const benchveredicto::Rondas r = benchveredicto::alternar(kRondas, programa, bare);
     const double n = qMax<qsizetype>(1, impresos.size());
     std::printf("%s %d vouchers: %lld printed, 3 copies each, %.2f ms per voucher; renderer bare %.2f ms (medians of %d "
@@ -204,6 +204,7 @@ int medir(const char* nombre, const QString& texto) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // each figure as soon as it is known
     const int r = benchdb::enAmbosMotores(app.arguments(), QStringLiteral("--vouchers="), g_vouchers,
                                           QStringLiteral("imprimircpte"), QStringLiteral("tv_bench_imprcpte"), generar, medir);
     return r ? 1 : benchveredicto::incumplidas() ? 2 : 0;
