@@ -89,14 +89,24 @@ std::function<void()> enBare(tv::db::Connection& c, const QList<Sentencia>& sent
     for (const Sentencia& s : sentencias)
         for (benchdb::Bare& b : benchdb::bareOf(c, s.sql, s.valores, s.nativa)) todas->push_back(std::move(b));
     auto desnudo = std::make_shared<benchdb::Desnudo>(c);
-    for (const benchdb::Bare& b : *todas)
-        if (!desnudo->correr(b)) {
-            std::fprintf(stderr, "bare: %s\n", qPrintable(desnudo->error));
+    // A text of several statements cannot be prepared (PostgreSQL): it is sent as it is.
+    auto varias = std::make_shared<std::vector<bool>>();
+    for (const benchdb::Bare& b : *todas) {
+        const bool preparada = desnudo->correr(b);
+        std::int64_t bytes = 0;
+        QString error = desnudo->error;
+        if (!preparada && !benchdb::runBare(c, {b}, bytes, &error)) {
+            std::fprintf(stderr, "bare: %s\n", qPrintable(error));
             *ok = false;
             return [] {};
         }
-    return [todas, desnudo] {
-        for (const benchdb::Bare& b : *todas) desnudo->correr(b);
+        varias->push_back(!preparada);
+    }
+    return [&c, todas, desnudo, varias] {
+        std::int64_t bytes = 0;
+        for (size_t i = 0; i < todas->size(); ++i)
+            if ((*varias)[i]) benchdb::runBare(c, {(*todas)[i]}, bytes);
+            else desnudo->correr((*todas)[i]);
     };
 }
 
