@@ -3,11 +3,14 @@
 // applied to each invoice), through the program's routine; then the same two statements, as the
 // engine gets them, on the bare API (SQLite: prepared, bound, stepped, finalized; PostgreSQL:
 // libpq with parameters), and their ratio. It prints the statements the routine sent per call
-// and the plans of both reads.
+// and the plans of both reads. The program and the bare side run by turns; medians.
 //
-//   bench_formadepago [--lines=N] [--only-postgres]
+// Goals: two reads per call, within 1.5x of the bare reads, on both backends (a verdict each).
+//
+//   bench_formadepago [--lines=N] [--only-postgres]   exit 0: goals met; 2: a goal not met; 1: failed
 //   (default 1,000,000 lines; TV_BENCH_PG=<libpq text> adds PostgreSQL)
 #include "benchdb.h"
+#include "veredicto.h"
 #include "data/schema.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
@@ -19,6 +22,7 @@
 #include <cstdio>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <string>
 
 namespace {
 
@@ -81,15 +85,26 @@ bool generate(const QString& connectionText, QString* error) {
     return true;
 }
 
-// The two reads of one invoice on the bare API: the first application, then its lines.
+// The two reads of one invoice on the bare API, as a careful program makes them: each statement
+// prepared once, then bound and stepped (SQLite) or executed by name (libpq) for every invoice.
 struct Bare {
     QByteArray aplicacion, lineas;
+    sqlite3_stmt* stAplicacion = nullptr;
+    sqlite3_stmt* stLineas = nullptr;
+    std::string pgAplicacion, pgLineas;
+    ~Bare() {
+        sqlite3_finalize(stAplicacion);
+        sqlite3_finalize(stLineas);
+    }
 };
 
-int64_t bareSqlite(sqlite3* db, const Bare& b, const QByteArray& numero) {
+int64_t bareSqlite(sqlite3* db, Bare& b, const QByteArray& numero) {
+    if (!b.stAplicacion) {
+        sqlite3_prepare_v2(db, b.aplicacion.constData(), int(b.aplicacion.size()), &b.stAplicacion, nullptr);
+        sqlite3_prepare_v2(db, b.lineas.constData(), int(b.lineas.size()), &b.stLineas, nullptr);
+    }
     int64_t filas = 0;
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, b.aplicacion.constData(), int(b.aplicacion.size()), &st, nullptr);
+    sqlite3_stmt* st = b.stAplicacion;
     const QByteArray v[] = {"CBCT", "0001", numero, "A"};
     for (int i = 0; i < 4; ++i) sqlite3_bind_text(st, i + 1, v[i].constData(), int(v[i].size()), SQLITE_STATIC);
     QByteArray clave[3];
@@ -97,23 +112,35 @@ int64_t bareSqlite(sqlite3* db, const Bare& b, const QByteArray& numero) {
     if (hay)
         for (int i = 0; i < 3; ++i)
             clave[i] = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
-    sqlite3_finalize(st);
+    sqlite3_reset(st);
     if (!hay) return 0;
-    sqlite3_prepare_v2(db, b.lineas.constData(), int(b.lineas.size()), &st, nullptr);
+    st = b.stLineas;
     const QByteArray tc("CBCT");
     sqlite3_bind_text(st, 1, tc.constData(), int(tc.size()), SQLITE_STATIC);
     for (int i = 0; i < 3; ++i) sqlite3_bind_text(st, i + 2, clave[i].constData(), int(clave[i].size()), SQLITE_STATIC);
     while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int i = 0; i < 4; ++i) sqlite3_column_text(st, i);
+        sqlite3_column_text(st, 0);
+        sqlite3_column_text(st, 1);
+        sqlite3_column_double(st, 2);
+        sqlite3_column_text(st, 3);
         ++filas;
     }
-    sqlite3_finalize(st);
+    sqlite3_reset(st);
     return filas;
 }
 
-int64_t barePg(PGconn* pg, const Bare& b, const QByteArray& numero) {
+int64_t barePg(PGconn* pg, Bare& b, const QByteArray& numero) {
+    if (b.pgAplicacion.empty()) {
+        // Prepared statements live as long as the server session: names of their own per run.
+        static int corridas = 0;
+        ++corridas;
+        b.pgAplicacion = "tv_bare_fdp_a" + std::to_string(corridas);
+        b.pgLineas = "tv_bare_fdp_l" + std::to_string(corridas);
+        PQclear(PQprepare(pg, b.pgAplicacion.c_str(), b.aplicacion.constData(), 4, nullptr));
+        PQclear(PQprepare(pg, b.pgLineas.c_str(), b.lineas.constData(), 4, nullptr));
+    }
     const char* v[] = {"CBCT", "0001", numero.constData(), "A"};
-    PGresult* r = PQexecParams(pg, b.aplicacion.constData(), 4, nullptr, v, nullptr, nullptr, 0);
+    PGresult* r = PQexecPrepared(pg, b.pgAplicacion.c_str(), 4, v, nullptr, nullptr, 0);
     if (PQresultStatus(r) != PGRES_TUPLES_OK || PQntuples(r) == 0) {
         PQclear(r);
         return 0;
@@ -121,7 +148,7 @@ int64_t barePg(PGconn* pg, const Bare& b, const QByteArray& numero) {
     const QByteArray suc(PQgetvalue(r, 0, 0)), num(PQgetvalue(r, 0, 1)), letra(PQgetvalue(r, 0, 2));
     PQclear(r);
     const char* w[] = {"CBCT", suc.constData(), num.constData(), letra.constData()};
-    r = PQexecParams(pg, b.lineas.constData(), 4, nullptr, w, nullptr, nullptr, 0);
+    r = PQexecPrepared(pg, b.pgLineas.c_str(), 4, w, nullptr, nullptr, 0);
     int64_t filas = 0;
     if (PQresultStatus(r) == PGRES_TUPLES_OK) {
         filas = PQntuples(r);
@@ -147,36 +174,47 @@ int medir(const char* nombre, const QString& texto) {
     QList<QByteArray> numeros;
     for (int i = 0; i < 1000; ++i) numeros << QByteArray::number(rnd.bounded(invoices())).rightJustified(8, '0');
     const QVariantList muestra{"CBCT", "0001", "00000001", "A"};
-    Bare bare{benchdb::bareOf(c, tv::ModGlobal::SqlAplicacionRecibo(), muestra).front().sql, benchdb::bareOf(c, tv::ModGlobal::SqlLineasMedioDePago(), muestra).front().sql};
+    Bare bare;
+    bare.aplicacion = benchdb::bareOf(c, tv::ModGlobal::SqlAplicacionRecibo(), muestra).front().sql;
+    bare.lineas = benchdb::bareOf(c, tv::ModGlobal::SqlLineasMedioDePago(), muestra).front().sql;
     std::printf("%s: plan of the application: %s\n", nombre,
                 qPrintable(benchdb::planNativo(c, bare.aplicacion, {"CBCT", "0001", "00000001", "A"})));
     std::printf("%s: plan of the lines: %s\n", nombre, qPrintable(benchdb::planNativo(c, bare.lineas, {"CBCT", "0001", "00000001", "X"})));
 
-    QElapsedTimer t;
-    for (int vuelta = 0; vuelta < 2; ++vuelta) {   // the first warms the caches
-        tv::Moneda ef = 0, tj = 0, ot = 0, ch = 0, suma = 0;
+    // The whole sample through the program, then bare; by turns, after one run of each to warm up.
+    tv::Moneda suma = 0;
+    long long lotes = 0;
+    auto programa = [&] {
+        tv::Moneda ef = 0, tj = 0, ot = 0, ch = 0;
         QString dEf, dTj, dOt, dCh;
-        const long long lotes = c.batchesRun();
-        t.start();
+        const long long antes = c.batchesRun();
         for (const QByteArray& n : numeros) {
             tv::ModGlobal::LeyendaFormaDePago(QStringLiteral("FC"), "0001" + QString::fromLatin1(n) + "A", ef, tj, dEf, dTj,
                                               dOt, ot, dCh, ch);
             suma += ef + tj + ot + ch;
         }
-        const qint64 nsPrograma = t.nsecsElapsed();
-        const double porLlamada = double(c.batchesRun() - lotes) / numeros.size();
-        int64_t filas = 0;
-        t.restart();
+        lotes = c.batchesRun() - antes;
+        return true;
+    };
+    int64_t filas = 0;
+    auto desnudo = [&] {
+        filas = 0;
         for (const QByteArray& n : numeros)
             filas += postgres ? barePg(static_cast<PGconn*>(c.nativeHandle()), bare, n)
                               : bareSqlite(static_cast<sqlite3*>(c.nativeHandle()), bare, n);
-        const qint64 nsBare = t.nsecsElapsed();
-        if (vuelta == 0) continue;
-        std::printf("%s %d lines: %lld invoices, %.1f statements per call, %.3f ms per call; bare %.3f ms; ratio %.2f "
-                    "(%lld payment lines read bare; checksum %lld)\n",
-                    nombre, g_lines, qlonglong(numeros.size()), porLlamada, nsPrograma / 1e6 / numeros.size(),
-                    nsBare / 1e6 / numeros.size(), double(nsPrograma) / double(nsBare), qlonglong(filas), qlonglong(suma));
-    }
+        return true;
+    };
+    programa();
+    desnudo();
+    constexpr int kRondas = 7;
+    const benchveredicto::Rondas r = benchveredicto::alternar(kRondas, programa, desnudo);
+    const double porLlamada = double(lotes) / numeros.size();
+    std::printf("%s %d lines: %lld invoices, %.1f statements per call, %.3f ms per call; bare %.3f ms (medians of %d "
+                "alternating rounds); ratio %.2f (%lld payment lines read bare; checksum %lld)\n",
+                nombre, g_lines, qlonglong(numeros.size()), porLlamada, r.medianaPrograma() / numeros.size(),
+                r.medianaDesnudo() / numeros.size(), kRondas, r.razon(), qlonglong(filas), qlonglong(suma));
+    benchveredicto::veredicto("formadepago", nombre, "payment footer: reads per call", porLlamada, 2, "lecturas");
+    benchveredicto::veredicto("formadepago", nombre, "payment footer: ratio to the bare two reads", r.razon(), 1.5, "x");
     return 0;
 }
 
@@ -185,6 +223,7 @@ int medir(const char* nombre, const QString& texto) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     tv::session().gUsuarioLogeado = QStringLiteral("ADMIN");
-    return benchdb::enAmbosMotores(app.arguments(), QStringLiteral("--lines="), g_lines, QStringLiteral("formadepago"),
-                                   QStringLiteral("tv_bench_fdp"), generate, medir);
+    const int r = benchdb::enAmbosMotores(app.arguments(), QStringLiteral("--lines="), g_lines, QStringLiteral("formadepago"),
+                                          QStringLiteral("tv_bench_fdp"), generate, medir);
+    return r ? 1 : benchveredicto::incumplidas() ? 2 : 0;
 }

@@ -1,13 +1,16 @@
 // The voucher printer's settings and check, as each voucher print makes them: 1,000 reads of the
 // settings of random voucher types and letters for a station, each followed by the printer check
 // against the installed printers of a private CUPS daemon with 50 queues (named as a remote
-// desktop names them, so the check needs its second pass). Then, in the same run, the bare select
-// on the backend's own API and one bare CUPS request per call, and the ratio. It prints the
-// statements and the CUPS requests of each call.
+// desktop names them, so the check needs its second pass). By turns with it, the bare select on
+// the backend's own API (prepared once) and one bare CUPS request per call; medians and the
+// ratio. It prints the statements and the CUPS requests of each call.
 //
-//   bench_impresion [--types=N] [--only-postgres]
+// Goals: one read and one CUPS request per call, within 1.5x of the bare side (a verdict each).
+//
+//   bench_impresion [--types=N] [--only-postgres]   exit 0: goals met; 2: a goal not met; 1: failed
 //   (CUPS_SERVER and TV_CUPS_PPD from scripts/cups.sh; TV_BENCH_PG=<libpq text> adds PostgreSQL)
 #include "benchdb.h"
+#include "veredicto.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
 #include "platform/impresoras.h"
@@ -16,7 +19,6 @@
 #include "printing/vouchers/impresoracomprobante.h"
 #include "printing/vouchers/verificacionimpresora.h"
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <cstdio>
@@ -94,12 +96,12 @@ int medir(const char* nombre, const QString& texto) {
     std::printf("%s: plan of the settings: %s\n", nombre,
                 qPrintable(benchdb::planNativo(c, bare.front().sql, {"T01", "A", puesto(1)})));
 
-    QElapsedTimer t;
-    for (int vuelta = 0; vuelta < 2; ++vuelta) {   // the first warms the caches
+    double sentencias = 0, pedidos = 0;
+    int disponibles = 0;
+    auto programa = [&] {
         const long long lotes = c.batchesRun();
         const int lecturas = imp.Impresoras().lecturas();
-        int disponibles = 0;
-        t.start();
+        disponibles = 0;
         for (const Llamada& l : llamadas) {
             QString impresora, destino, usuario = l.usuario;
             short copias = 0, lineas = 0;
@@ -109,29 +111,42 @@ int medir(const char* nombre, const QString& texto) {
                 ++disponibles;
             imp.FinalizarTrabajo(30);
         }
-        const qint64 nsPrograma = t.nsecsElapsed();
-        const double sentencias = double(c.batchesRun() - lotes) / llamadas.size();
-        const double pedidos = double(imp.Impresoras().lecturas() - lecturas) / llamadas.size();
-        int64_t bytes = 0;
-        t.restart();
+        sentencias = double(c.batchesRun() - lotes) / llamadas.size();
+        pedidos = double(imp.Impresoras().lecturas() - lecturas) / llamadas.size();
+        return true;
+    };
+    // The bare side: the select prepared once, bound and stepped for every call, and one CUPS request.
+    benchdb::Desnudo desnudo(c);
+    int64_t bytes = 0;
+    auto crudo = [&] {
         for (const Llamada& l : llamadas) {
-            std::vector<benchdb::Bare> b = bare;
-            b.front().params = {l.tc.toUtf8(), l.letra.toUtf8(), l.usuario.toUtf8()};
-            QString error;
-            if (!benchdb::runBare(c, b, bytes, &error)) {
-                std::fprintf(stderr, "%s: %s\n", nombre, qPrintable(error));
-                return 1;
+            benchdb::Bare b = bare.front();
+            b.params = {l.tc.toUtf8(), l.letra.toUtf8(), l.usuario.toUtf8()};
+            if (!desnudo.correr(b)) {
+                std::fprintf(stderr, "%s: %s\n", nombre, qPrintable(desnudo.error));
+                return false;
             }
             bytes += cupsBare();
         }
-        const qint64 nsBare = t.nsecsElapsed();
-        if (vuelta == 0) continue;
-        std::printf("%s %d types x 4 letters x %d stations: %lld calls (%d printers found), %.1f statements and %.1f CUPS "
-                    "requests per call, %.3f ms per call; bare select + request %.3f ms; ratio %.2f (checksum %lld)\n",
-                    nombre, g_tipos, kPuestos, qlonglong(llamadas.size()), disponibles, sentencias, pedidos,
-                    nsPrograma / 1e6 / llamadas.size(), nsBare / 1e6 / llamadas.size(), double(nsPrograma) / double(nsBare),
-                    qlonglong(bytes));
-    }
+        return true;
+    };
+    if (!programa() || !crudo()) return 1;   // warms the caches up
+    constexpr int kRondas = 7;
+    bool ok = true;
+    const benchveredicto::Rondas r = benchveredicto::alternar(kRondas, programa, crudo, &ok);
+    if (!ok) return 1;
+    std::printf("%s %d types x 4 letters x %d stations: %lld calls (%d printers found), %.1f statements and %.1f CUPS "
+                "requests per call, %.3f ms per call; bare select + request %.3f ms (medians of %d alternating rounds); "
+                "ratio %.2f (checksum %lld)\n",
+                nombre, g_tipos, kPuestos, qlonglong(llamadas.size()), disponibles, sentencias, pedidos,
+                r.medianaPrograma() / llamadas.size(), r.medianaDesnudo() / llamadas.size(), kRondas, r.razon(),
+                qlonglong(bytes + desnudo.bytes));
+    benchveredicto::veredicto("impresion", nombre, "voucher printer settings and check: reads per call", sentencias, 1,
+                              "lecturas");
+    benchveredicto::veredicto("impresion", nombre, "voucher printer settings and check: CUPS requests per call", pedidos, 1,
+                              "pedidos");
+    benchveredicto::veredicto("impresion", nombre, "voucher printer settings and check: ratio to the bare select and request",
+                              r.razon(), 1.5, "x");
     return 0;
 }
 
@@ -157,5 +172,5 @@ int main(int argc, char** argv) {
     const int r = benchdb::enAmbosMotores(app.arguments(), QStringLiteral("--types="), g_tipos, QStringLiteral("impresion"),
                                           QStringLiteral("tv_bench_imp"), generar, medir);
     for (const QString& c : colas) lp(QStringLiteral("lpadmin"), {"-x", c});
-    return r;
+    return r ? 1 : benchveredicto::incumplidas() ? 2 : 0;
 }

@@ -1,13 +1,17 @@
 // The voucher print as the card's launcher makes it: 1,000 random vouchers of a company with
 // 100,000 (invoices with their payment footer, electronic credit notes, payments, receipts and
 // order notes with two section rules), three copies each, to the file destination through
-// ModGlobal::ImprimirComprobante. Then, in the same run, the report renderer printing the same
-// reports with the same selections bare (the same number of prints: copies and section prints),
+// ModGlobal::ImprimirComprobante. By turns with it, the report renderer printing the same reports
+// with the same selections bare (the same number of prints: copies and section prints); medians
 // and the ratio. It prints the statements of the voucher print per type beside the renderer's.
 //
-//   bench_imprimircomprobante [--vouchers=N] [--only-postgres]
+// Goals: within 1.3x of the renderer bare; an FC with three copies at most 10 reads of its own
+// beside the renderer's prints (a verdict each).
+//
+//   bench_imprimircomprobante [--vouchers=N] [--only-postgres]   exit 0: goals met; 2: one not met; 1: failed
 //   (default 100,000 vouchers; TV_BENCH_PG=<libpq text> adds PostgreSQL)
 #include "benchdb.h"
+#include "veredicto.h"
 #include "common/text/formulas.h"
 #include "data/cachesesion.h"
 #include "data/session.h"
@@ -16,7 +20,6 @@
 #include "printing/vouchers/impresoracomprobante.h"
 #include "printing/vouchers/imprimircomprobante.h"
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -135,12 +138,14 @@ int medir(const char* nombre, const QString& texto) {
         QString tc, id, formula;
         QStringList orden;
     };
-    for (int vuelta = 0; vuelta < 2; ++vuelta) {   // the first warms the caches
-        QList<Impreso> impresos;
-        QHash<QString, long long> lecturas, cuantos;
-        QElapsedTimer t;
+    QList<Impreso> impresos;
+    QHash<QString, long long> lecturas, cuantos;
+    long long lotesPrograma = 0, lotesBare = 0;
+    auto programa = [&] {
+        impresos.clear();
+        lecturas.clear();
+        cuantos.clear();
         const long long lotes0 = c.batchesRun();
-        t.start();
         for (int k : muestra) {
             Impreso i{kTipos[k % 5], id(k), QString(), {QString()}};
             int destino = p.DestinoArchivo();
@@ -152,12 +157,12 @@ int medir(const char* nombre, const QString& texto) {
             ++cuantos[i.tc];
             impresos << i;
         }
-        const qint64 nsPrograma = t.nsecsElapsed();
-        const long long lotesPrograma = c.batchesRun() - lotes0;
-
-        // The renderer bare: the same report, selections and number of prints, no voucher logic.
+        lotesPrograma = c.batchesRun() - lotes0;
+        return true;
+    };
+    // The renderer bare: the same report, selections and number of prints, no voucher logic.
+    auto bare = [&] {
         const long long lotes1 = c.batchesRun();
-        t.restart();
         for (const Impreso& i : impresos) {
             for (int copia = 0; copia < 3; ++copia) {
                 p.ImprimirReporte(archivo, i.orden, i.formula, QString());
@@ -168,19 +173,29 @@ int medir(const char* nombre, const QString& texto) {
                                           QString());
             }
         }
-        const qint64 nsBare = t.nsecsElapsed();
-        const long long lotesBare = c.batchesRun() - lotes1;
-        if (vuelta == 0) continue;
-        std::printf("%s %d vouchers: %lld printed, 3 copies each, %.2f ms per voucher; renderer bare %.2f ms; ratio %.2f\n",
-                    nombre, g_vouchers, qlonglong(impresos.size()), nsPrograma / 1e6 / impresos.size(),
-                    nsBare / 1e6 / impresos.size(), double(nsPrograma) / double(nsBare));
-        std::printf("%s statements: %lld through the voucher print, %lld bare\n", nombre, lotesPrograma, lotesBare);
-        for (const char* tc : kTipos) {
-            const int copias = 3 * (QString(tc) == "NP" ? 3 : 1);
-            std::printf("%s   %-3s: %.1f statements per voucher (%d of them the renderer's prints)\n", nombre, tc,
-                        double(lecturas[tc]) / qMax(1LL, cuantos[tc]), copias);
-        }
+        lotesBare = c.batchesRun() - lotes1;
+        return true;
+    };
+    programa();   // warms the caches up and gives the bare side its selections
+    bare();
+    constexpr int kRondas = 3;   // each round prints the 1,000 vouchers twice: minutes on a loaded machine
+    const benchveredicto::Rondas r = benchveredicto::alternar(kRondas, programa, bare);
+    const double n = qMax<qsizetype>(1, impresos.size());
+    std::printf("%s %d vouchers: %lld printed, 3 copies each, %.2f ms per voucher; renderer bare %.2f ms (medians of %d "
+                "alternating rounds); ratio %.2f\n",
+                nombre, g_vouchers, qlonglong(impresos.size()), r.medianaPrograma() / n, r.medianaDesnudo() / n, kRondas,
+                r.razon());
+    std::printf("%s statements: %lld through the voucher print, %lld bare\n", nombre, lotesPrograma, lotesBare);
+    for (const char* tc : kTipos) {
+        const int copias = 3 * (QString(tc) == "NP" ? 3 : 1);
+        std::printf("%s   %-3s: %.1f statements per voucher (%d of them the renderer's prints)\n", nombre, tc,
+                    double(lecturas[tc]) / qMax(1LL, cuantos[tc]), copias);
     }
+    // The goals: within 1.3x of the renderer bare; an invoice with footer and three copies at most
+    // 10 reads of its own beside the renderer's prints.
+    benchveredicto::veredicto("imprimircomprobante", nombre, "voucher print: ratio to the renderer bare", r.razon(), 1.3, "x");
+    benchveredicto::veredicto("imprimircomprobante", nombre, "voucher print: reads of its own for an FC of three copies",
+                              double(lecturas["FC"]) / qMax(1LL, cuantos["FC"]) - 3, 10, "lecturas");
     return 0;
 }
 
@@ -189,6 +204,8 @@ int medir(const char* nombre, const QString& texto) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return benchdb::enAmbosMotores(app.arguments(), QStringLiteral("--vouchers="), g_vouchers, QStringLiteral("imprimircpte"),
-                                   QStringLiteral("tv_bench_imprcpte"), generar, medir);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // each figure as soon as it is known
+    const int r = benchdb::enAmbosMotores(app.arguments(), QStringLiteral("--vouchers="), g_vouchers,
+                                          QStringLiteral("imprimircpte"), QStringLiteral("tv_bench_imprcpte"), generar, medir);
+    return r ? 1 : benchveredicto::incumplidas() ? 2 : 0;
 }

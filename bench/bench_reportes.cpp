@@ -1,12 +1,13 @@
 // A voucher of 1,000 detail rows (about 30 pages) through the shipped voucher template to PDF:
 // data read, layout and painting, as the print component runs it; then, in the same run, the
 // same texts drawn at the same places by a bare QPdfWriter loop (the layout's own texts and
-// rectangles, taken beforehand). Prints both times, their ratio (goal: within 2x) and the
-// statements the report sent (goal: one per data set).
+// rectangles, taken beforehand), the two by turns. Prints the medians, their median ratio and
+// the statements the report sent, with a verdict per goal: within 2x, one statement per data set.
 //
-//   bench_reportes [--rows=N] [--repeat=N]
+//   bench_reportes [--rows=N] [--repeat=N]   exit 0: goals met; 2: a goal not met; 1: failed
 //   (SQLite in a temporary folder; TV_BENCH_PG=<libpq text> adds PostgreSQL)
 #include "benchdb.h"
+#include "veredicto.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "printing/reports/reporte.h"
@@ -23,7 +24,7 @@ using namespace tv::reportes;
 namespace {
 
 int g_filas = 1000;
-int g_repeticiones = 5;
+int g_repeticiones = 7;
 
 bool ejecutar(tv::db::Connection& c, const QString& sql, const QVariantList& v = {}) {
     c.errors().clear();
@@ -65,11 +66,6 @@ bool preparar(tv::db::Connection& c) {
                                  ", '', 'Plan de pagos: contado')");
 }
 
-double mediana(QList<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
-
 // The bare loop: the same texts at the same places, nothing else.
 double desnudo(const Composicion& c, const QString& archivo) {
     QElapsedTimer t;
@@ -97,12 +93,8 @@ void medir(const QString& nombre, tv::db::Connection& c, const QString& carpeta)
         return;
     }
     const QString plantillas = QStringLiteral(TV_PLANTILLAS);
-    QList<double> motor, bare;
     long long sentencias = 0;
-    int paginas = 0;
-    for (int i = 0; i < g_repeticiones; ++i) {
-        QElapsedTimer t;
-        t.start();
+    auto motor = [&] {
         Reporte r(cargarPlantilla("FC-A", {plantillas}));
         r.setSeleccion("{AUX_MV_CPTE.TC} = 'FC  ' AND {AUX_MV_CPTE.USUARIO} = 'PC1|BENCH' AND {AUX_MV_CPTE.IDCOMPROBANTE} = "
                        "'0001000001230' AND {AUX_MV_CPTE.IDCOMPLEMENTO} = 0");
@@ -111,20 +103,36 @@ void medir(const QString& nombre, tv::db::Connection& c, const QString& carpeta)
         r.leer(c);
         sentencias = c.batchesRun() - antes;
         r.exportarPdf(carpeta + "/motor.pdf");
-        motor << t.nsecsElapsed() / 1e6;
-
-        // The layout's texts, taken outside the bare loop's time.
+        return true;
+    };
+    // The layout's texts, taken once outside the bare side's time.
+    Composicion comp;
+    {
+        Reporte r(cargarPlantilla("FC-A", {plantillas}));
+        r.setSeleccion("{AUX_MV_CPTE.TC} = 'FC  ' AND {AUX_MV_CPTE.USUARIO} = 'PC1|BENCH' AND {AUX_MV_CPTE.IDCOMPROBANTE} = "
+                       "'0001000001230' AND {AUX_MV_CPTE.IDCOMPLEMENTO} = 0");
+        r.setOrdenes({"+{Aux_Mv_Cpte.ID}"});
+        r.leer(c);
         QPdfWriter w(carpeta + "/medida.pdf");
         w.setResolution(300);
         r.prepararDispositivo(w);
-        const Composicion comp = r.componer(w);
-        paginas = int(comp.hojas.size());
-        bare << desnudo(comp, carpeta + "/bare.pdf");
+        comp = r.componer(w);
     }
-    const double m = mediana(motor), b = mediana(bare);
-    std::printf("%-10s %d rows, %d pages: report %.1f ms, bare QPdfWriter %.1f ms, ratio %.2f (goal <= 2); "
-                "statements %lld (goal 1)\n",
-                qPrintable(nombre), g_filas, paginas, m, b, b > 0 ? m / b : 0.0, sentencias);
+    const int paginas = int(comp.hojas.size());
+    auto bare = [&] {
+        desnudo(comp, carpeta + "/bare.pdf");
+        return true;
+    };
+    const benchveredicto::Rondas r = benchveredicto::alternar(g_repeticiones, motor, bare);
+    const std::string motorNombre = nombre.toStdString();
+    std::printf("%-10s %d rows, %d pages: report %.1f ms, bare QPdfWriter %.1f ms (medians of %d alternating rounds), "
+                "ratio %.2f (goal <= 2); statements %lld (goal 1)\n",
+                qPrintable(nombre), g_filas, paginas, r.medianaPrograma(), r.medianaDesnudo(), g_repeticiones, r.razon(),
+                sentencias);
+    benchveredicto::veredicto("reportes", motorNombre, "voucher of 1,000 rows to PDF: ratio to bare QPdfWriter", r.razon(), 2,
+                              "x");
+    benchveredicto::veredicto("reportes", motorNombre, "voucher of 1,000 rows to PDF: statements (one data set)",
+                              double(sentencias), 1, "sentencias");
 }
 
 } // namespace
@@ -157,5 +165,5 @@ int main(int argc, char** argv) {
         }
         benchdb::pgAdmin(pg, "DROP DATABASE " + db);
     }
-    return 0;
+    return benchveredicto::incumplidas() ? 2 : 0;
 }

@@ -2,14 +2,14 @@
 // holding 200,000 of 1,000,000 movements, 20,000 unpaid vouchers (1,000 of them a second due date
 // of an earlier one), 5,000 credits and 500 cheques in portfolio. Each is run through the card's
 // own code and, in the same run, its statements through the bare backend (the texts and values the
-// layer sent, prepared, stepped, every column read). Prints the times, their ratio and the
-// statements counted:
+// layer sent, each prepared once, then bound and stepped, every column read), the two by turns.
+// Prints the medians, their median ratio and the statements counted, and a verdict per goal:
 //   - the tab's load: at most 6 statements besides the grid's own, within 1.5x of the bare ones;
 //   - the pending-vouchers window: within 3x of the bare backend reading its two result sets,
 //     one currency read per currency other than the local one;
 //   - the cheques window: two reads an opening (the cheques, the banks).
 //
-//   bench_saldos
+//   bench_saldos [--only=tab|pending|cheques]   exit 0: measured, goals met; 2: a goal not met; 1: failed
 //   TV_BENCH_MOVEMENTS=N   movements (default 1,000,000; the heavy account holds a fifth)
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
 #include "accounts/card/frmconsultachequesencartera.h"
@@ -17,6 +17,7 @@
 #include "accounts/card/frmmaclientes.h"
 #include "accounts/card/listareporte.h"
 #include "benchdb.h"
+#include "veredicto.h"
 #include "controls/grid/tvdbgrid.h"
 #include "data/schema.h"
 #include "data/session.h"
@@ -35,6 +36,7 @@
 namespace {
 
 int g_movements = 1000000;
+QString g_solo;   // "--only=tab|pending|cheques": that one alone, for a profile
 const int kPendientes = 20000, kRepetidos = 1000, kCreditos = 5000, kCheques = 500;
 
 QString cuentaGrande() { return QString::fromLatin1(tv::demo::kTituloClientes) + "000001"; }
@@ -52,28 +54,17 @@ bool generar(const QString& texto, QString* error) {
     return benchdb::generarEmpresa(texto, o, error);
 }
 
-// Median milliseconds of one run of each, the two taken by turns (at least `veces` runs and half
-// a second each), so that the load of a shared machine weighs on both alike.
-std::pair<double, double> medirPar(const std::function<void()>& f, const std::function<void()>& g, int veces = 9) {
+// Median milliseconds of each, the two run by turns (after one run of each to warm up), so that
+// the load of a shared machine weighs on both alike; and the median ratio of the rounds.
+struct Par {
+    double programa = 0, desnudo = 0, razon = 0;
+};
+Par medirPar(const std::function<void()>& f, const std::function<void()>& g, int rondas = 11) {
     f();
     g();
-    std::vector<double> a, b;
-    QElapsedTimer total;
-    total.start();
-    while (int(a.size()) < veces || total.elapsed() < 1000) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        a.push_back(double(t.nsecsElapsed()) / 1e6);
-        t.restart();
-        g();
-        b.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    auto mediana = [](std::vector<double>& v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    return {mediana(a), mediana(b)};
+    const benchveredicto::Rondas r = benchveredicto::alternar(
+        rondas, [&] { f(); return true; }, [&] { g(); return true; });
+    return {r.medianaPrograma(), r.medianaDesnudo(), r.razon()};
 }
 
 struct Sentencia {
@@ -91,21 +82,31 @@ QList<Sentencia> sentenciasDe(const std::function<void()>& f) {
     return out;
 }
 
-// The same statements on the bare backend, ready to run; empty (message printed) when one fails.
+// The same statements on the bare backend, ready to run: each distinct one prepared once, then
+// bound and stepped, every column of every row read; empty (message printed) when one fails.
 std::function<void()> enBare(tv::db::Connection& c, const QList<Sentencia>& sentencias, bool* ok) {
     auto todas = std::make_shared<std::vector<benchdb::Bare>>();
     for (const Sentencia& s : sentencias)
         for (benchdb::Bare& b : benchdb::bareOf(c, s.sql, s.valores, s.nativa)) todas->push_back(std::move(b));
-    std::int64_t bytes = 0;
-    QString error;
-    if (!benchdb::runBare(c, *todas, bytes, &error)) {
-        std::fprintf(stderr, "bare: %s\n", qPrintable(error));
-        *ok = false;
-        return [] {};
+    auto desnudo = std::make_shared<benchdb::Desnudo>(c);
+    // A text of several statements cannot be prepared (PostgreSQL): it is sent as it is.
+    auto varias = std::make_shared<std::vector<bool>>();
+    for (const benchdb::Bare& b : *todas) {
+        const bool preparada = desnudo->correr(b);
+        std::int64_t bytes = 0;
+        QString error = desnudo->error;
+        if (!preparada && !benchdb::runBare(c, {b}, bytes, &error)) {
+            std::fprintf(stderr, "bare: %s\n", qPrintable(error));
+            *ok = false;
+            return [] {};
+        }
+        varias->push_back(!preparada);
     }
-    return [&c, todas] {
-        std::int64_t n = 0;
-        benchdb::runBare(c, *todas, n);
+    return [&c, todas, desnudo, varias] {
+        std::int64_t bytes = 0;
+        for (size_t i = 0; i < todas->size(); ++i)
+            if ((*varias)[i]) benchdb::runBare(c, {(*todas)[i]}, bytes);
+            else desnudo->correr((*todas)[i]);
     };
 }
 
@@ -119,9 +120,10 @@ bool medir(const char* etiqueta, const QString& texto) {
     tv::db::ensureSuiteSchema(s.gDB->gCnn(), &error);
     tv::db::Connection& c = s.gDB->gCnn();
     const QString cuenta = cuentaGrande();
-    bool ok = true, dentro = true;
+    bool ok = true;
 
     // ---- the tab ----
+    if (g_solo.isEmpty() || g_solo == QLatin1String("tab")) {
     tv::FrmMaClientes ficha;
     ficha.DesdePlanilla = true;
     ficha.pClientes = true;
@@ -130,16 +132,20 @@ bool medir(const char* etiqueta, const QString& texto) {
     const QList<Sentencia> tab = sentenciasDe([&] { ficha.CargaTabSaldos(); });
     const long long grilla = sentenciasDe([&] { ficha.TvDbGrid3->LoadTvDBGrid(); }).size();
     const int filas = ficha.TvDbGrid3->engine().CantRegistros;
-    const auto [msTab, msTabBare] = medirPar([&] { ficha.CargaTabSaldos(); }, enBare(c, tab, &ok));
+    const Par pTab = medirPar([&] { ficha.CargaTabSaldos(); }, enBare(c, tab, &ok));
+    const double msTab = pTab.programa, msTabBare = pTab.desnudo, rTab = pTab.razon;
     const long long propias = tab.size() - grilla;
-    const double rTab = msTabBare > 0 ? msTab / msTabBare : 0;
-    dentro = dentro && propias <= 6 && rTab <= 1.5;
     std::printf("%-9s tab load: %d movements in the account, %lld statements (%lld the grid's, %lld the tab's own; allowed 6), "
                 "%.2f ms, bare %.2f ms, ratio %.2f (allowed 1.50)%s\n",
                 etiqueta, filas, (long long)tab.size(), grilla, propias, msTab, msTabBare, rTab,
                 propias <= 6 && rTab <= 1.5 ? "" : "  OVER");
+    benchveredicto::veredicto("saldos", etiqueta, "balances tab: statements of its own", double(propias), 6,
+                                       "sentencias");
+    benchveredicto::veredicto("saldos", etiqueta, "balances tab: ratio to the bare statements", rTab, 1.5, "x");
+    }
 
     // ---- the pending vouchers ----
+    if (g_solo.isEmpty() || g_solo == QLatin1String("pending")) {
     int listadas = 0, rojas = 0;
     QSet<QString> monedas;
     const QList<Sentencia> pendientes = sentenciasDe([&] {
@@ -157,23 +163,28 @@ bool medir(const char* etiqueta, const QString& texto) {
     QList<Sentencia> dos;
     for (const Sentencia& st : pendientes)
         if (st.sql.contains(QLatin1String("_IMPAGOS")) || st.sql.contains(QLatin1String("_CREDITOS_PENDIENTES"))) dos << st;
-    const auto [msPend, msPendBare] = medirPar(
+    const Par pPend = medirPar(
         [&] {
             tv::FrmDetalleSaldoAnterior v;
             v.pCuenta = cuenta;
             v.Form_Load();
         },
         enBare(c, dos, &ok));
+    const double msPend = pPend.programa, msPendBare = pPend.desnudo, rPend = pPend.razon;
     const long long lecturasMoneda = pendientes.size() - dos.size();
-    const double rPend = msPendBare > 0 ? msPend / msPendBare : 0;
     const bool monedaUnaVez = lecturasMoneda == monedas.size();
-    dentro = dentro && rPend <= 3.0 && monedaUnaVez;
     std::printf("%-9s pending window: %d voucher rows (%d in another currency), %lld statements: the two result sets and "
                 "%lld currency reads for %lld currencies, %.2f ms, bare %.2f ms, ratio %.2f (allowed 3.00)%s\n",
                 etiqueta, listadas, rojas, (long long)pendientes.size(), lecturasMoneda, (long long)monedas.size(), msPend,
                 msPendBare, rPend, rPend <= 3.0 && monedaUnaVez ? "" : "  OVER");
+    benchveredicto::veredicto("saldos", etiqueta, "pending-vouchers window: ratio to the bare two result sets",
+                                       rPend, 3.0, "x");
+    benchveredicto::veredicto("saldos", etiqueta, "pending-vouchers window: currency reads beyond one a currency",
+                                       double(lecturasMoneda - (long long)monedas.size()), 0, "lecturas");
+    }
 
     // ---- the cheques ----
+    if (g_solo.isEmpty() || g_solo == QLatin1String("cheques")) {
     int cheques = 0;
     const QList<Sentencia> lecturasCheques = sentenciasDe([&] {
         tv::FrmConsultaChequesEnCartera v;
@@ -181,19 +192,22 @@ bool medir(const char* etiqueta, const QString& texto) {
         v.Form_Load();
         cheques = v.ListView1->modelo().rowCount();
     });
-    const auto [msCheq, msCheqBare] = medirPar(
+    const Par pCheq = medirPar(
         [&] {
             tv::FrmConsultaChequesEnCartera v;
             v.pCuenta = cuenta;
             v.Form_Load();
         },
         enBare(c, lecturasCheques, &ok));
-    dentro = dentro && lecturasCheques.size() == 2;
+    const double msCheq = pCheq.programa, msCheqBare = pCheq.desnudo;
     std::printf("%-9s cheques window: %d cheques, %lld statements (allowed 2), %.2f ms, bare %.2f ms, ratio %.2f%s\n", etiqueta,
-                cheques, (long long)lecturasCheques.size(), msCheq, msCheqBare, msCheqBare > 0 ? msCheq / msCheqBare : 0,
+                cheques, (long long)lecturasCheques.size(), msCheq, msCheqBare, pCheq.razon,
                 lecturasCheques.size() == 2 ? "" : "  OVER");
+    benchveredicto::veredicto("saldos", etiqueta, "cheques window: reads an opening",
+                                       double(lecturasCheques.size()), 2, "lecturas");
+    }
     s.gDB->gCnn().close();
-    return ok && dentro;
+    return ok;
 }
 
 } // namespace
@@ -201,6 +215,8 @@ bool medir(const char* etiqueta, const QString& texto) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    for (const QString& a : app.arguments())
+        if (a.startsWith(QLatin1String("--only="))) g_solo = a.mid(7);
     if (qEnvironmentVariableIsSet("TV_BENCH_MOVEMENTS")) g_movements = qMax(1000, qEnvironmentVariableIntValue("TV_BENCH_MOVEMENTS"));
     if (!qEnvironmentVariableIsSet("TV_KEY_FILE")) qputenv("TV_KEY_FILE", QByteArray(TV_BENCH_CACHE_DIR) + "/key");
     tv::msgbox::setHandler([](const tv::msgbox::Shown& s) { return tv::msgbox::defaultAnswer(s.style); });
@@ -215,5 +231,5 @@ int main(int argc, char** argv) {
     } else {
         std::fprintf(stderr, "TV_BENCH_PG not set: PostgreSQL not measured\n");
     }
-    return ok ? 0 : 3;
+    return !ok ? 1 : benchveredicto::incumplidas() ? 2 : 0;
 }

@@ -82,6 +82,11 @@ double val(const QString& text) {
 
 QString numberText(double value, int decimals) {
     if (!std::isfinite(value)) return QStringLiteral("0");
+    // A whole number (most amounts and quantities read) is its digits, whatever the decimals.
+    if (decimals >= 0 && value == std::trunc(value) && std::fabs(value) < 1e15) {
+        const qlonglong entero = qlonglong(value);
+        return QString::number(entero);   // -0.0 reads as 0
+    }
     const double scale = std::pow(10.0, decimals);
     double rounded = std::round(value * scale) / scale;
     if (rounded == 0.0) rounded = 0.0;  // no "-0"

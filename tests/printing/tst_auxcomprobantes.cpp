@@ -529,10 +529,20 @@ private slots:
     }
 
     void unaSentenciaQueFallaQuedaRegistrada() {
-        // The updates of the closing steps are refused; the voucher's rows are still written, and
-        // the run says it is incomplete.
+        // A fresh run writes the closing values with the rows: no update is needed.
         QVERIFY(tvtest::negarEscrituras(cnn(), "AUX_MV_CPTE", true, {"UPDATE"}));
-        const bool ok = preparar({});
+        bool ok = preparar({});
+        tvtest::negarEscrituras(cnn(), "AUX_MV_CPTE", false, {"UPDATE"});
+        QVERIFY(ok);
+        QCOMPARE(filas("IMPORTEENLETRAS", "IMPORTEENLETRAS IS NULL"), QStringList{});
+
+        // Keeping the earlier rows, the closing steps update them all. Refused, the voucher's rows
+        // are still written, and the run says it is incomplete.
+        exec("DELETE FROM AUX_MV_CPTE", {});
+        Llamada conservando;
+        conservando.conservar = true;
+        QVERIFY(tvtest::negarEscrituras(cnn(), "AUX_MV_CPTE", true, {"UPDATE"}));
+        ok = preparar(conservando);
         tvtest::negarEscrituras(cnn(), "AUX_MV_CPTE", false, {"UPDATE"});
         QVERIFY(!ok);
         QVERIFY(ModGlobal::AuxCpteIncompleto());

@@ -686,12 +686,12 @@ private slots:
         if (existe)
             fila("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Cuenta) VALUES ('FC', ?, 0, '1')", {kId});
         reporte("FC-A", "fc_a.rpt");
-        // The closing updates of the preparation are refused: the voucher's rows stay incomplete.
+        // The preparation's writes of the voucher's rows are refused: its rows stay incomplete.
         db::Connection& c = session().gDB->gCnn();
-        QVERIFY(tvtest::negarEscrituras(c, "AUX_MV_CPTE", true, {"UPDATE"}));
+        QVERIFY(tvtest::negarEscrituras(c, "AUX_MV_CPTE", true, {"INSERT", "UPDATE"}));
         QString t = "FC";
         ModImprimirGenerico::ImprimirComprobanteGenerico(t, kId, "1", "01/02/2026");
-        QVERIFY(tvtest::negarEscrituras(c, "AUX_MV_CPTE", false, {"UPDATE"}));
+        QVERIFY(tvtest::negarEscrituras(c, "AUX_MV_CPTE", false, {"INSERT", "UPDATE"}));
         QCOMPARE(tvtest::vistasAbiertas().size(), 0);
         QCOMPARE(msgbox::shown().size(), 1);
         QCOMPARE(msgbox::shown().first().prompt, aviso);

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tv {
 
@@ -52,18 +53,33 @@ qint64 ComoSeMuestra(Moneda diezMilesimos, int decimales) {
     return (diezMilesimos < 0 ? -q : q) * div;
 }
 
-// An amount of a list's "Saldo", right-aligned in 10 (written here: one for each of thousands of rows).
+// An amount of a list's "Saldo", right-aligned in 10 (written by hand: one for each of thousands
+// of rows).
 QString SaldoLista(Moneda diezMilesimos, const FormatoLista& f) {
     const qint64 v = ComoSeMuestra(diezMilesimos, f.decimales);
-    const qint64 a = v < 0 ? -v : v;
-    QString t = QString::number(a / 10000);
+    quint64 a = v < 0 ? quint64(-v) : quint64(v);
+    // Filled from the right: the decimals, the point, the whole digits, the sign.
+    char16_t b[64];
+    int i = 64;
     if (f.decimales > 0) {
-        QString fraccion = QString::number(a % 10000).rightJustified(4, QLatin1Char('0'));
-        fraccion = f.decimales <= 4 ? fraccion.left(f.decimales) : fraccion + QString(f.decimales - 4, QLatin1Char('0'));
-        t += f.punto + fraccion;
+        quint64 fraccion = a % 10000;
+        char16_t cuatro[4];
+        for (int k = 3; k >= 0; --k, fraccion /= 10) cuatro[k] = char16_t(u'0' + fraccion % 10);
+        const int n = qMin(f.decimales, 40);
+        for (int k = n - 1; k >= 0; --k) b[--i] = k < 4 ? cuatro[k] : u'0';
+        for (int k = f.punto.size() - 1; k >= 0 && i > 22; --k) b[--i] = f.punto.at(k).unicode();
     }
-    if (v < 0) t.prepend(QLatin1Char('-'));
-    return session().gUtil->fitTo(t, 10);
+    a /= 10000;
+    do {
+        b[--i] = char16_t(u'0' + a % 10);
+        a /= 10;
+    } while (a && i > 1);
+    if (v < 0) b[--i] = u'-';
+    const int largo = 64 - i;
+    if (largo >= 10) return QString(reinterpret_cast<const QChar*>(b + i), largo);
+    QString t(10, QLatin1Char(' '));
+    std::copy(b + i, b + 64, reinterpret_cast<char16_t*>(t.data()) + 10 - largo);
+    return t;
 }
 QString Total(Moneda diezMilesimos) { return FmtMoneda(dobleDe(diezMilesimos), -1, false); }
 
@@ -206,7 +222,9 @@ void FrmDetalleSaldoAnterior::CargaLvwPendientes(const QString& Cuenta) {
     std::unique_ptr<db::Recordset> rs;
     const Lectura l = LeerConValores(QStringLiteral("SELECT TC,SUCURSAL,NUMERO,LETRA,IMPORTE,PAGO,FECHA,VENCIMIENTO,MONEDA FROM ") +
                                          (pEsProveedores ? QStringLiteral("CO_CPTES_IMPAGOS") : QStringLiteral("VE_CPTES_IMPAGOS")) +
-                                         QStringLiteral(" WITH(NOLOCK) WHERE CUENTA = ? ORDER BY FECHA, ID"),
+                                         // In the list's order (by number, then as the vouchers came), so that
+                                     // the list finds them sorted.
+                                     QStringLiteral(" WITH(NOLOCK) WHERE CUENTA = ? ORDER BY NUMERO, FECHA, ID"),
                                      {Cuenta}, QStringLiteral("CArgaLvwPendientes"), rs);
     if (l == Lectura::Abortada) return;
     Util& u = *session().gUtil;

@@ -56,9 +56,16 @@ void ModeloLista::sort(int column, Qt::SortOrder order) {
         posicion[i] = i;
         textos[i] = m_filas[i].textos.at(column);
     }
-    std::stable_sort(posicion.begin(), posicion.end(), [&](int a, int b) {
+    auto antesQue = [&](int a, int b) {
         return order == Qt::AscendingOrder ? textos[a] < textos[b] : textos[b] < textos[a];
-    });
+    };
+    // Rows the statement already gave in this order stay as they are.
+    if (std::is_sorted(posicion.begin(), posicion.end(), antesQue)) {
+        m_orden = column;
+        emit layoutChanged();
+        return;
+    }
+    std::stable_sort(posicion.begin(), posicion.end(), antesQue);
     QVector<Fila> ordenadas;
     ordenadas.reserve(m_filas.size());
     QVector<int> nueva(m_filas.size());

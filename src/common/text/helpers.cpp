@@ -42,17 +42,24 @@ QString formatFixed(qint64 v, int d, bool separadores) {
     quint64 unit = 1;
     for (int i = 0; i < scale; ++i) unit *= 10;
     const quint64 whole = a / unit;
-    QString frac = scale > 0 ? QStringLiteral("%1").arg(a % unit, scale, 10, QLatin1Char('0')) : QString();
-    if (d > scale) frac += QString(d - scale, QLatin1Char('0'));
 
     const QLocale loc;
-    QString intText = QString::number(whole);
+    QString s = QString::number(whole);
     if (separadores) {
         const QString gp = loc.groupSeparator().isEmpty() ? QStringLiteral(",") : loc.groupSeparator();
-        for (qsizetype i = intText.size() - 3; i > 0; i -= 3) intText.insert(i, gp);
+        for (qsizetype i = s.size() - 3; i > 0; i -= 3) s.insert(i, gp);
     }
-    QString s = intText;
-    if (d > 0) s += loc.decimalPoint() + frac;
+    if (d > 0) {
+        // The decimals: the kept ones zero-padded, then zeros up to d (an amount has four).
+        char frac[32];
+        quint64 f = a % unit;
+        for (int i = scale - 1; i >= 0; --i, f /= 10) frac[i] = char('0' + f % 10);
+        for (int i = scale; i < d && i < int(sizeof frac); ++i) frac[i] = '0';
+        s.reserve(s.size() + 1 + d + 1);
+        s += loc.decimalPoint();
+        s += QLatin1StringView(frac, qMin(d, int(sizeof frac)));
+        if (d > int(sizeof frac)) s += QString(d - int(sizeof frac), QLatin1Char('0'));
+    }
     if (neg && a != 0) s.prepend(QLatin1Char('-'));
     return s;
 }

@@ -426,8 +426,12 @@ public:
             return nullptr;
         }
         sqlite3_stmt* st = cached->stmt;
+        // The texts bound, kept until the statement is released (reset and its values cleared):
+        // SQLite reads them where they are instead of copying each one.
+        std::vector<QByteArray> textos;
         if (params) {
-            for (int i = 0; i < params->size(); ++i) bind(st, i + 1, params->at(i));
+            textos.reserve(size_t(params->size()));
+            for (int i = 0; i < params->size(); ++i) bind(st, i + 1, params->at(i), textos);
         }
         // The first step comes before the column list: a cached statement whose table changed
         // (a column added) is prepared again inside the step, and only then shows the new columns.
@@ -528,7 +532,7 @@ private:
                      "SQLite"};
     }
 
-    static void bind(sqlite3_stmt* st, int i, const QVariant& v) {
+    static void bind(sqlite3_stmt* st, int i, const QVariant& v, std::vector<QByteArray>& textos) {
         if (!hasValue(v)) { sqlite3_bind_null(st, i); return; }
         switch (v.metaType().id()) {
         case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::Short:
@@ -544,8 +548,13 @@ private:
             break;
         }
         default: {
-            const QByteArray t = parameterText(v).toUtf8();
-            sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            textos.push_back(parameterText(v).toUtf8());
+            const QByteArray& t = textos.back();
+            // Text without a NUL inside goes with its length left to SQLite, which then knows it
+            // terminated: a text function or length check reading the value (every varchar's
+            // check) would otherwise copy it to terminate it.
+            const bool terminado = qstrlen(t.constData()) == size_t(t.size());
+            sqlite3_bind_text(st, i, t.constData(), terminado ? -1 : int(t.size()), SQLITE_STATIC);
         }
         }
     }

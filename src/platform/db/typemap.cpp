@@ -50,13 +50,15 @@ namespace {
 // A local date and time. Making one asks the C library for the zone's offset, and with TZ unset
 // glibc looks at the zone file again on every call: a small cache of the last values read (a
 // page of a list holds few distinct dates) keeps that off the path of every date cell, without
-// touching the process's TZ. The values hold the wall-clock fields only: a later change of zone
-// reads them in the new zone, as a fresh value would.
+// touching the process's TZ (a list of thousands of vouchers holds a few thousand days). The
+// values hold the wall-clock fields only: a later change of zone reads them in the new zone, as a
+// fresh value would.
 QDateTime localDateTime(const QDate& date, const QTime& time) {
     struct Slot { qint64 key = -1; QDateTime value; };
-    thread_local Slot recent[64];
+    constexpr int kSlots = 4096;
+    thread_local Slot recent[kSlots];
     const qint64 key = date.toJulianDay() * 86400000 + time.msecsSinceStartOfDay();
-    Slot& slot = recent[quint64(key ^ (key >> 17) ^ (key >> 29)) % 64];
+    Slot& slot = recent[quint64(key ^ (key >> 17) ^ (key >> 29)) % kSlots];
     if (slot.key != key) {
         slot.value = QDateTime(date, time);
         slot.key = key;

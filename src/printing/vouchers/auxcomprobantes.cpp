@@ -244,8 +244,13 @@ bool PreparacionComprobantes::ejecutar(QString& TC, const QString& Sucursal, con
     std::unique_ptr<db::Recordset> cptes;
     if (valido) cptes = leer(QStringLiteral("SELECT * FROM V_MV_CPTE ") + where + QStringLiteral(" ORDER BY ID"), valores);
 
-    if (!ConservarFilas)
+    // The user's earlier rows go in the first voucher's transaction: its pages are then written
+    // once, not once for the deletion and again for the new rows.
+    bool borrarAnteriores = !ConservarFilas;
+    auto borrar = [&] {
         ejecutarSql(QStringLiteral("DELETE FROM AUX_MV_CPTE WHERE USUARIO = ?"), {usuario.trimmed()});
+        borrarAnteriores = false;
+    };
 
     if (cptes && !cptes->eof() && igual(tipo, "Todo")) {
         // Every row of the run carries one type: with several ids, the first voucher's (rows
@@ -267,7 +272,10 @@ bool PreparacionComprobantes::ejecutar(QString& TC, const QString& Sucursal, con
             }
             fallas << f;
         }
+        const bool borradoAqui = borrarAnteriores;
+        if (borrarAnteriores) borrar();
         leerObservaciones();
+        comunesAlEscribir(ConservarFilas);
         const bool sinTarea = IdTarea.isEmpty();
         if (sinTarea) EscribirFilaEncabezado();
         EscribirQR();
@@ -276,10 +284,13 @@ bool PreparacionComprobantes::ejecutar(QString& TC, const QString& Sucursal, con
         if (igual(tipo, "RM") && esSi(cfg(QStringLiteral("RETAIL")))) EscribirInsumosPendientesNP();
         if (sinTarea) EscribirOtrosConceptos();
         if (sinTarea) EscribirPieDePagina();
-        ActualizarImporteEnLetras();
-        if (sinTarea) ActualizarEncabezado();
-        if (!unidadNegocio.isEmpty()) ActualizarFormaDePago();
+        if (m_comunes.isEmpty()) {
+            ActualizarImporteEnLetras();
+            if (sinTarea) ActualizarEncabezado();
+            if (!unidadNegocio.isEmpty()) ActualizarFormaDePago();
+        }
         vaciarFilas();
+        m_comunes.clear();
         if (enTransaccion) {
             m_cnn.errors().clear();
             if (!m_cnn.commitTrans()) {
@@ -291,8 +302,14 @@ bool PreparacionComprobantes::ejecutar(QString& TC, const QString& Sucursal, con
                 fallas << f;
                 m_cnn.rollbackTrans();
                 m_cnn.errors().clear();
+                // The earlier rows stay gone even when the voucher is undone.
+                if (borradoAqui) borrar();
             }
         }
+        registrarFallas();
+    }
+    if (borrarAnteriores) {   // no voucher chosen: the earlier rows go all the same
+        borrar();
         registrarFallas();
     }
     return !huboFallas;
@@ -341,26 +358,53 @@ void PreparacionComprobantes::insertarFila(const QString& insert, const QString&
     // Up to this many values in one statement: well inside what either backend binds.
     constexpr int kMaxValores = 2000;
     if (!m_pendientes.isEmpty()
-        && (insert != m_insert || fila != m_fila || m_valoresPendientes + valores.size() > kMaxValores))
+        && (insert != m_insert || fila != m_fila || m_valoresPendientes + valores.size() + m_comunes.size() > kMaxValores))
         vaciarFilas();
     m_insert = insert;
     m_fila = fila;
     m_pendientes << FilaPendiente{valores, dependeDeAnterior, avisarFalla};
-    m_valoresPendientes += int(valores.size());
+    m_valoresPendientes += int(valores.size() + m_comunes.size());
 }
+
+namespace {
+// Whether the column list of "INSERT INTO t (a, b, ...) VALUES " names the column.
+bool nombraColumna(const QString& columnas, const QString& columna) {
+    for (QStringView c : QStringView(columnas).mid(columnas.indexOf(QLatin1Char('(')) + 1).split(QLatin1Char(',')))
+        if (c.trimmed().compare(columna, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+} // namespace
 
 bool PreparacionComprobantes::vaciarFilas() {
     if (m_pendientes.isEmpty()) return true;
     const QList<FilaPendiente> filas = std::exchange(m_pendientes, {});
-    m_valoresPendientes = 0;
+    const int cuantos = std::exchange(m_valoresPendientes, 0);
+    // The voucher's common values the rows do not name already go with them.
+    QString insert = m_insert, fila = m_fila;
+    QVariantList comunes;
+    const qsizetype cierre = insert.lastIndexOf(QLatin1Char(')'));
+    if (!m_comunes.isEmpty() && cierre > 0 && fila.endsWith(QLatin1Char(')'))) {
+        const QString columnas = insert.left(cierre);
+        QString nombres, marcasComunes;
+        for (const auto& [columna, valor] : std::as_const(m_comunes))
+            if (!nombraColumna(columnas, columna)) {
+                nombres += QStringLiteral(", ") + columna;
+                marcasComunes += QStringLiteral(", ?");
+                comunes << valor;
+            }
+        insert = columnas + nombres + insert.mid(cierre);
+        fila.chop(1);
+        fila += marcasComunes + QLatin1Char(')');
+    }
     QStringList marcasFilas;
     QVariantList valores;
+    valores.reserve(cuantos + filas.size() * comunes.size());
     for (const FilaPendiente& f : filas) {
-        marcasFilas << m_fila;
-        valores << f.valores;
+        marcasFilas << fila;
+        valores << f.valores << comunes;
     }
     m_cnn.errors().clear();
-    m_cnn.executeBound(m_insert + marcasFilas.join(QStringLiteral(", ")), valores);
+    m_cnn.executeBound(insert + marcasFilas.join(QStringLiteral(", ")), valores);
     if (m_cnn.errors().isEmpty()) {
         m_anteriorEscrita = true;
         return true;
@@ -370,7 +414,7 @@ bool PreparacionComprobantes::vaciarFilas() {
     bool todas = true;
     for (const FilaPendiente& f : filas) {
         if (f.dependeDeAnterior && !m_anteriorEscrita) continue;
-        m_anteriorEscrita = correr(m_insert + m_fila, f.valores);
+        m_anteriorEscrita = correr(insert + fila, f.valores + comunes);
         todas = todas && m_anteriorEscrita;
         // The clerk hears of a missing supply at once; the rows after it are still written.
         if (!m_anteriorEscrita && f.avisarFalla) MsgBox(fallas.last().descripcion, vbOKOnly);

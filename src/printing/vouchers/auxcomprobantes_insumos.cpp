@@ -160,6 +160,7 @@ void PreparacionComprobantes::EscribirInsumos() {
             lotes.push_back(l);
         }
         leerDespachos(buscados);
+        lotesMarcados.clear();
         if (!despachos.isEmpty()) leerMarcasLote();
 
         // The suppliers' codes of the voucher's articles.
@@ -267,6 +268,9 @@ void PreparacionComprobantes::CompletarLoteDespacho(QString& lote) {
 }
 
 void PreparacionComprobantes::EscribirMarcaLote(const QString& lote) {
+    // Supplies of one batch repeat its text: the marker was settled by the first of them.
+    if (lotesMarcados.contains(lote)) return;
+    lotesMarcados.insert(lote);
     const auto d = despachos.constFind(clave(lote));
     if (d == despachos.constEnd()) return;
     const QString texto = textoPlano(lote + QStringLiteral(" - ") + m_util.textOf(d->controladoPor).trimmed()

@@ -110,15 +110,9 @@ void PreparacionComprobantes::leerObservaciones() {
 // ---- header row ----
 
 void PreparacionComprobantes::EscribirFilaEncabezado() {
-    QString encabezado = QStringLiteral(".");
-    for (const Observacion& o : observaciones)
-        if (igualSecciones(o.tipo, "EN")) {
-            encabezado = o.texto;
-            break;
-        }
     insertarFila(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario, TC, IdComprobante, IdComplemento, Tipo, Encabezado)"
                                 " VALUES "),
-                 QStringLiteral("(?, ?, ?, ?, '', ?)"), claveFila() << encabezado);
+                 QStringLiteral("(?, ?, ?, ?, '', ?)"), claveFila() << encabezado());
 }
 
 // ---- heading blocks ----
@@ -263,6 +257,43 @@ void PreparacionComprobantes::EscribirPieDePagina() {
         }
 }
 
+QString PreparacionComprobantes::encabezado() const {
+    for (const Observacion& o : observaciones)
+        if (igualSecciones(o.tipo, "EN")) return o.texto;
+    return QStringLiteral(".");
+}
+
+QString PreparacionComprobantes::leyendaFormaDePago() const {
+    if (unidadNegocio.trimmed().isEmpty()) return {};
+    // The legend of the voucher's business unit, kept in the auxiliary value of its setting.
+    const QString clave = QStringLiteral("FormaDePago_UN_") + unidadNegocio.trimmed();
+    return m_util.cutTo(session().gCache->cfgAux(clave).trimmed(), 250);
+}
+
+QList<QPair<QString, QVariant>> PreparacionComprobantes::valoresComunes() const {
+    QList<QPair<QString, QVariant>> v{{QStringLiteral("IMPORTEENLETRAS"), QString(QStringLiteral(" ") + importeEnLetras)}};
+    if (IdTarea.isEmpty()) v.append({QStringLiteral("Encabezado"), encabezado()});
+    const QString leyenda = leyendaFormaDePago();
+    if (!leyenda.isEmpty()) v.append({QStringLiteral("FormaDePago"), leyenda});
+    return v;
+}
+
+void PreparacionComprobantes::comunesAlEscribir(bool ConservarFilas) {
+    m_comunes.clear();
+    // Rows of this voucher kept from before, or written earlier in this run for a voucher of the
+    // same key, take the values only through the updates.
+    const QString clave = idComprobante.trimmed().toUpper() + QLatin1Char('|') + QString::number(complemento);
+    const bool yaEscrito = m_escritos.contains(clave);
+    m_escritos.insert(clave);
+    if (ConservarFilas || yaEscrito) return;
+    // A total in words longer than its column fails alone in its update, as ever, not with every row.
+    constexpr int kLargoImporteEnLetras = 500;
+    QString letras = QStringLiteral(" ") + importeEnLetras;
+    while (letras.endsWith(QLatin1Char(' '))) letras.chop(1);
+    if (letras.size() > kLargoImporteEnLetras) return;
+    m_comunes = valoresComunes();
+}
+
 void PreparacionComprobantes::ActualizarImporteEnLetras() {
     ejecutarSql(QStringLiteral("UPDATE AUX_MV_CPTE SET IMPORTEENLETRAS = ?") + kFiltroFilas,
                 {QStringLiteral(" ") + importeEnLetras, usuario.trimmed(), tipo, idComprobante, complemento});
@@ -270,22 +301,13 @@ void PreparacionComprobantes::ActualizarImporteEnLetras() {
 
 void PreparacionComprobantes::ActualizarEncabezado() {
     if (!IdTarea.isEmpty()) return;
-    QString encabezado = QStringLiteral(".");
-    for (const Observacion& o : observaciones)
-        if (igualSecciones(o.tipo, "EN")) {
-            encabezado = o.texto;
-            break;
-        }
     // Every row of the voucher, also when the heading holds an apostrophe.
     ejecutarSql(QStringLiteral("UPDATE AUX_MV_CPTE SET Encabezado = ?") + kFiltroFilas,
-                {encabezado, usuario.trimmed(), tipo, idComprobante, complemento});
+                {encabezado(), usuario.trimmed(), tipo, idComprobante, complemento});
 }
 
 void PreparacionComprobantes::ActualizarFormaDePago() {
-    if (unidadNegocio.trimmed().isEmpty()) return;
-    // The legend of the voucher's business unit, kept in the auxiliary value of its setting.
-    const QString clave = QStringLiteral("FormaDePago_UN_") + unidadNegocio.trimmed();
-    const QString leyenda = m_util.cutTo(session().gCache->cfgAux(clave).trimmed(), 250);
+    const QString leyenda = leyendaFormaDePago();
     if (leyenda.isEmpty()) return;
     ejecutarSql(QStringLiteral("UPDATE AUX_MV_CPTE SET FormaDePago = ?") + kFiltroFilas,
                 {leyenda, usuario.trimmed(), tipo, idComprobante, complemento});

@@ -5,6 +5,7 @@
 // other parts of the voucher printing fill in live here too.
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -41,9 +42,17 @@ public:
     void EscribirInsumosPendientesNP();      // pending supplies of a delivery note's sales order
     void EscribirOtrosConceptos();
     void EscribirPieDePagina();
+    // The values every row of the voucher carries in the end: the total in words, the heading (not
+    // for a task's diary) and the business unit's payment legend (when it has one). Written with
+    // the rows (comunesAlEscribir) or, when rows of the voucher may be there already, updated on
+    // all of them after the sections (the Actualizar... members).
+    QList<QPair<QString, QVariant>> valoresComunes() const;
+    void comunesAlEscribir(bool ConservarFilas);
     void ActualizarImporteEnLetras();
     void ActualizarEncabezado();
     void ActualizarFormaDePago();
+    QString encabezado() const;              // the first 'EN' observation, or "."
+    QString leyendaFormaDePago() const;      // the business unit's legend, or empty
 
     // A section's heading: FilasTitulo rows, the heading row ('M', TituloSeccion) at FilasTitulo \ 2
     // and blank rows ('3') around it; at least one row.
@@ -96,6 +105,7 @@ public:
     };
     QHash<QString, Despacho> despachos;
     QSet<QString> marcasLote;
+    QSet<QString> lotesMarcados;             // the batch texts EscribirMarcaLote already saw
 
     // ---- statements ----
     // The voucher condition: " WHERE TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?" and its values.
@@ -149,6 +159,10 @@ private:
     };
     QString m_insert, m_fila;
     QList<FilaPendiente> m_pendientes;
+    // The common values the voucher's rows are written with (empty: they are updated afterwards)
+    // and the vouchers of this run that have rows already.
+    QList<QPair<QString, QVariant>> m_comunes;
+    QSet<QString> m_escritos;
     int m_valoresPendientes = 0;
     bool m_anteriorEscrita = true;   // the last row written went in
 
