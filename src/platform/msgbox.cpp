@@ -82,9 +82,9 @@ int MsgBox(const QString& prompt, int style, const QString& title) {
         }
     }
     box.exec();
-    s.answer = answerOf.value(box.clickedButton(), answers.contains(vbCancel) ? int(vbCancel) : def);
-    st().shown.append(s);
-    return s.answer;
+    // Only scripted boxes are recorded (for the tests that script them): the program keeps no
+    // record of the boxes a clerk answered.
+    return answerOf.value(box.clickedButton(), answers.contains(vbCancel) ? int(vbCancel) : def);
 }
 
 namespace inputbox {
@@ -123,9 +123,7 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
     const QString t = QInputDialog::getText(QApplication::activeWindow(),
                                             title.isEmpty() ? QApplication::applicationName() : title, prompt,
                                             QLineEdit::Normal, defecto, &ok);
-    a.answer = ok ? t : QString();
-    st().shown.append(a);
-    return a.answer;
+    return ok ? t : QString();
 }
 
 } // namespace tv

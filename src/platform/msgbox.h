@@ -1,6 +1,6 @@
 #pragma once
 // The one message box of the program, with the platform's button, icon and answer codes.
-// Tests script the answers (no person, no waiting): every box shown is recorded.
+// Tests script the answers (no person, no waiting): every scripted box is recorded.
 #include <QString>
 #include <QList>
 #include <QStringList>
