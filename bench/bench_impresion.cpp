@@ -153,6 +153,7 @@ int medir(const char* nombre, const QString& texto) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (qEnvironmentVariableIsEmpty("CUPS_SERVER") || qEnvironmentVariableIsEmpty("TV_CUPS_PPD")) {
         std::fprintf(stderr, "bench_impresion: no private CUPS daemon (source scripts/cups.sh; cups_start)\n");
