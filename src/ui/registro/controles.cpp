@@ -143,7 +143,11 @@ Leido* leido(const QObject* w) {
     Memoria& m = memoria();
     if (m.pasos == 0 || !w) return nullptr;
     auto it = m.leidos.find(w);
-    if (it == m.leidos.end() || it->vivo.isNull()) it = m.leidos.insert(w, Leido{QPointer<QObject>(const_cast<QObject*>(w))});
+    if (it == m.leidos.end() || it->vivo.isNull()) {
+        Leido nuevo;
+        nuevo.vivo = const_cast<QObject*>(w);
+        it = m.leidos.insert(w, nuevo);
+    }
     return &*it;
 }
 
