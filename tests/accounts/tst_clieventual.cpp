@@ -136,12 +136,12 @@ private slots:
         Cajas cajas{{"CONTACTO", "Perez Juan"}, {"CALLE", "Mitre 10"}, {"PROVINCIA", "2"}, {"NUMERO_DOCUMENTO", "20-12345678-6"}};
         QStringList vistas;
         alMostrar([&](FrmCliEventual& w) {
-            QTest::qWaitFor([&] { return w.isActiveWindow(); }, 2000);
+            (void)QTest::qWaitFor([&] { return w.isActiveWindow(); }, 2000);
             vistas << w.windowTitle() << w.cmdAceptar->text() << (w.CmdEventual->isVisible() ? "F3 visible" : "F3 oculto");
             for (auto it = cajas.cbegin(); it != cajas.cend(); ++it) vistas << w.caja(it.key())->text();
             vistas << w.LblProceso->text();
             w.caja("NUMERO_DOCUMENTO")->setFocus();
-            QTest::qWaitFor([&] { return w.caja("NUMERO_DOCUMENTO")->hasFocus(); }, 2000);
+            (void)QTest::qWaitFor([&] { return w.caja("NUMERO_DOCUMENTO")->hasFocus(); }, 2000);
             // Leaving the document box asks the register (no certificate here: it says so in the
             // status line, with no message box to take the keys typed next, and changes no box).
             // A province that does not exist, typed and left with Esc or a key: never validated.

@@ -241,7 +241,7 @@ private slots:
                    t->ficha->SSTab1_Click();
                    QCOMPARE(t->ficha->ListView1->topLevelItemCount(), 2);
                    t->ficha->ArchivosRelacionados[1].Ruta.clear();
-                   t->ficha->ArchivosRelacionados << ArchivoRelacionado{"/docs/c'd.txt", "tres"};
+                   t->ficha->ArchivosRelacionados << ArchivoRelacionado{"/docs/c'd.txt", "tres", QVariant()};
                })
             << "SELECT RUTA_ARCHIVO, OBSERVACIONES, ESCONTRATO FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS ORDER BY RUTA_ARCHIVO"
             << QStringList{"/docs/b.pdf|dos|0", "/docs/c'd.txt|tres|0", "/docs/contrato.docx|NULL|1"};
@@ -426,7 +426,7 @@ private slots:
         ficha->ChkLiberar->setChecked(true);
         ficha->SSTab1->setCurrentIndex(3);
         ficha->SSTab1_Click();
-        ficha->ArchivosRelacionados << ArchivoRelacionado{"/docs/nuevo.txt", ""};
+        ficha->ArchivosRelacionados << ArchivoRelacionado{"/docs/nuevo.txt", "", QVariant()};
         negar(tabla, true);
         msgbox::clearShown();
         grabar();

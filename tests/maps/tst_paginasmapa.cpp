@@ -298,7 +298,7 @@ private slots:
         QVERIFY(escribir(enDatos("Modelo01.html"), "<script>\r\n//<<>>\r\n</script>"));
         FrmMapa& m = frmMapa();
         m.AgregaCuenta("", "", "", direccion, nombre, "", "", "", "");
-        for (const QString& escritor : {"CmdGenera", "CmdGeneraUno", "AgregaDireccionesOLD"}) {
+        for (const QString& escritor : QStringList{"CmdGenera", "CmdGeneraUno", "AgregaDireccionesOLD"}) {
             QString ruta = enDatos(escritor == "CmdGenera" ? "GMaps.html" : "GMaps.htm");
             m.TxtDireccion()->clear();
             if (escritor == "AgregaDireccionesOLD") {

@@ -281,7 +281,7 @@ private slots:
         const QStringList primera = todas.isEmpty() ? QStringList{} : todas.first().split('|');
         if (primera.size() == 3 && primera[0].isEmpty() && primera[2] == "~") r << "|" + primera[1];
         for (const QString& f : filas("PieDePagina", "PieDePagina IS NOT NULL")) r << "pie:" + f;
-        for (const QString& col : {"Encabezado", "IMPORTEENLETRAS", "FormaDePago"}) {
+        for (const char* col : {"Encabezado", "IMPORTEENLETRAS", "FormaDePago"}) {
             QStringList valores = filas(col);
             valores.removeDuplicates();
             QCOMPARE(valores.size(), 1);

@@ -523,7 +523,6 @@ void FrmMaClientes::SSTab1_Click() {
     // Tab 0 is narrowed so that the picture panel at its right shows.
     panelImagen->setVisible(tab == 0);
     if (!m_cargada) return;
-    ServiciosFicha& sv = serviciosFicha();
     if (tab == 5) {
         if (!CptesAutoInicializado) InicializarCptesAutomaticos();
         if (cboUnegocio->count() <= 1) CargarUnidadesNegocio(true);

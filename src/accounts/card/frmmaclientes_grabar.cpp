@@ -345,7 +345,6 @@ void FrmMaClientes::GrabarCuenta() {
     asegurarCarga();
     // A save reads nearly every box by its column and makes none: the card's arrays found once.
     const ArreglosFijos fijos(*this);
-    ServiciosFicha& sv = serviciosFicha();
     const QString codigoCaja = texto(0);
     const QString codigo = codigoCaja.trimmed();
     if (codigo.isEmpty()) return;
