@@ -75,13 +75,6 @@ bool nuestro(const QString& puerto, const QString& local, const QString& bajada,
     return ok;
 }
 
-qint64 mediana(QList<qint64> v) {
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-
-qint64 menor(const QList<qint64>& v) { return v.isEmpty() ? 0 : *std::min_element(v.begin(), v.end()); }
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -104,7 +97,7 @@ int main(int argc, char** argv) {
     const QString base = "ftp://127.0.0.1:" + peer.puertoTexto();
     constexpr int kVueltas = 7;
     constexpr double kMeta = 1.5;
-    QList<qint64> bare, bareSube, bareBaja, prog, progConecta, progSube, progBaja;
+    std::vector<double> bare, bareSube, bareBaja, prog, progConecta, progSube, progBaja;
     qint64 eventos = 0;
     // The two alternate, each going first in every other round, so a busy moment of the machine
     // falls on both alike; medians of the rounds.
@@ -112,32 +105,32 @@ int main(int argc, char** argv) {
         for (int paso = 0; paso < 2; ++paso) {
             if ((vuelta + paso) % 2 == 0) {
                 const Tiempos b = curlSolo(base, local, dir.filePath("bare.bin"));
-                bare << b.total();
-                bareSube << b.subida;
-                bareBaja << b.bajada;
+                bare.push_back(double(b.total()));
+                bareSube.push_back(double(b.subida));
+                bareBaja.push_back(double(b.bajada));
             } else {
                 Tiempos o;
                 if (!nuestro(peer.puertoTexto(), local, dir.filePath("nuestro.bin"), o, eventos)) return 1;
-                prog << o.total();
-                progConecta << o.conexion;
-                progSube << o.subida;
-                progBaja << o.bajada;
+                prog.push_back(double(o.total()));
+                progConecta.push_back(double(o.conexion));
+                progSube.push_back(double(o.subida));
+                progBaja.push_back(double(o.bajada));
             }
         }
     }
     // The loopback peer now and then holds a transfer for about a second, more often the bare one's
     // download; the best rounds are free of those holds, so both ratios must be within the goal.
-    const double ratio = double(mediana(prog)) / double(qMax<qint64>(mediana(bare), 1));
-    const double ratioMejor = double(menor(prog)) / double(qMax<qint64>(menor(bare), 1));
+    const double ratio = benchveredicto::mediana(prog) / std::max(benchveredicto::mediana(bare), 1.0);
+    const double ratioMejor = benchveredicto::minimo(prog) / std::max(benchveredicto::minimo(bare), 1.0);
     std::printf("20 MB up and down, %d alternating rounds:\n", kVueltas);
-    std::printf("  median bare libcurl %lld ms (up %lld, down %lld)\n", static_cast<long long>(mediana(bare)),
-                static_cast<long long>(mediana(bareSube)), static_cast<long long>(mediana(bareBaja)));
-    std::printf("  median cFTP         %lld ms (login %lld, up %lld, down %lld; %lld progress events)\n",
-                static_cast<long long>(mediana(prog)), static_cast<long long>(mediana(progConecta)),
-                static_cast<long long>(mediana(progSube)), static_cast<long long>(mediana(progBaja)),
+    std::printf("  median bare libcurl %.0f ms (up %.0f, down %.0f)\n", benchveredicto::mediana(bare),
+                benchveredicto::mediana(bareSube), benchveredicto::mediana(bareBaja));
+    std::printf("  median cFTP         %.0f ms (login %.0f, up %.0f, down %.0f; %lld progress events)\n",
+                benchveredicto::mediana(prog), benchveredicto::mediana(progConecta),
+                benchveredicto::mediana(progSube), benchveredicto::mediana(progBaja),
                 static_cast<long long>(eventos));
-    std::printf("  best rounds: bare libcurl %lld ms, cFTP %lld ms\n", static_cast<long long>(menor(bare)),
-                static_cast<long long>(menor(prog)));
+    std::printf("  best rounds: bare libcurl %.0f ms, cFTP %.0f ms\n", benchveredicto::minimo(bare),
+                benchveredicto::minimo(prog));
     benchveredicto::veredicto("ftp", "-", "20 MB up and down, median ratio to bare libcurl", ratio, kMeta, "x");
     benchveredicto::veredicto("ftp", "-", "20 MB up and down, best-round ratio to bare libcurl", ratioMejor, kMeta, "x");
     return 0;
