@@ -12,11 +12,12 @@ bool igualFormaPago(const QString& a, const char* b) {
     return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
-// An open result, or nothing when the statement failed.
+// An open result, or nothing when the statement failed. The statements are the same for every
+// voucher of a print run: the session keeps them planned.
 std::unique_ptr<db::Recordset> leer(const QString& sql, const QVariantList& valores) {
     db::Connection& c = session().gDB->gCnn();
     c.errors().clear();
-    auto rs = c.executeBound(sql, valores);
+    auto rs = c.executeBoundKept(sql, valores);
     if (!rs || !rs->isOpen() || !c.errors().isEmpty()) return nullptr;
     return rs;
 }

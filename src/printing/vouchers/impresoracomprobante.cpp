@@ -37,7 +37,7 @@ void ObtieneImpresoraComprobante(const QString& TC, const QString& Letra, QStrin
     db::Connection& c = s.gDB->gCnn();
     for (;;) {
         c.errors().clear();
-        auto rs = c.executeBound(sql, {TC, Letra, Usuario});
+        auto rs = c.executeBoundKept(sql, {TC, Letra, Usuario});   // once per voucher printed
         if (rs && rs->isOpen() && c.errors().isEmpty()) {
             if (rs->eof()) {
                 Impresora.clear();

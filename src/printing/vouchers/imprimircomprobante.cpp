@@ -96,7 +96,8 @@ void ImpresionComprobante::agregarFormula(const QString& texto) {
 QList<QHash<QString, QVariant>> ImpresionComprobante::leer(const QString& sql, const QVariantList& valores) {
     db::Connection& c = session().gDB->gCnn();
     c.errors().clear();
-    auto rs = c.executeBound(sql, valores);
+    // The same few statements for every voucher printed: planned once per session.
+    auto rs = c.executeBoundKept(sql, valores);
     if (!rs || !rs->isOpen() || !c.errors().isEmpty()) {
         if (!c.errors().isEmpty()) {
             const ErrorInfo e = ErrorInfo::fromDb(c.errors().first());

@@ -166,7 +166,7 @@ public:
         for (;;) {
             filas.clear();
             c.errors().clear();
-            auto rs = c.executeBound(sql, valores);
+            auto rs = c.executeBoundKept(sql, valores);   // the same look-ups for every voucher
             if (rs && rs->isOpen() && c.errors().isEmpty()) {
                 for (; !rs->eof(); rs->moveNext()) {
                     QHash<QString, QVariant> f;
