@@ -1,9 +1,9 @@
 // The payment footer of an invoice, as the voucher print reads it: 1,000 random invoices of a
 // company with 1,000,000 accounting lines (100,000 collection receipts of ten lines each, one
-// applied to each invoice), through the program's routine; then the same two statements, as the
-// engine gets them, on the bare API (SQLite: prepared, bound, stepped, finalized; PostgreSQL:
-// libpq with parameters), and their ratio. It prints the statements the routine sent per call
-// and the plans of both reads. The program and the bare side run by turns; medians.
+// applied to each invoice), through the program's routine; then the same two reads written by
+// hand in the engine's own words on the bare API (each prepared once, values read in their
+// types), and their ratio. It prints the statements the routine sent per call and the plans of
+// its two reads. The program and the bare side run by turns; medians.
 //
 // Goals: two reads per call, within 1.5x of the bare reads, on both backends (a verdict each).
 //
@@ -20,9 +20,6 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <cstdio>
-#include <libpq-fe.h>
-#include <sqlite3.h>
-#include <string>
 
 namespace {
 
@@ -85,79 +82,36 @@ bool generate(const QString& connectionText, QString* error) {
     return true;
 }
 
-// The two reads of one invoice on the bare API, as a careful program makes them: each statement
-// prepared once, then bound and stepped (SQLite) or executed by name (libpq) for every invoice.
+// The two reads of one invoice as a careful program writes them straight to the backend, in its
+// own words: each prepared once (benchdb::Desnudo), the receipt's key read from the first and
+// bound into the second, every value read in its type.
 struct Bare {
-    QByteArray aplicacion, lineas;
-    sqlite3_stmt* stAplicacion = nullptr;
-    sqlite3_stmt* stLineas = nullptr;
-    std::string pgAplicacion, pgLineas;
-    ~Bare() {
-        sqlite3_finalize(stAplicacion);
-        sqlite3_finalize(stLineas);
+    benchdb::Bare aplicacion, lineas;
+    explicit Bare(bool pg)
+        : aplicacion{pg ? QByteArrayLiteral("SELECT \"SUCURSAL\", \"NUMERO\", \"LETRA\" FROM \"MV_APLICACION\" WHERE \"TC\" = $1 "
+                                            "AND \"SUCURSAL_ORIGEN\" = $2 AND \"NUMERO_ORIGEN\" = $3 AND \"LETRA_ORIGEN\" = $4 "
+                                            "ORDER BY \"ID\" LIMIT 1")
+                        : QByteArrayLiteral("SELECT SUCURSAL, NUMERO, LETRA FROM MV_APLICACION WHERE TC = ? AND SUCURSAL_ORIGEN = ? "
+                                            "AND NUMERO_ORIGEN = ? AND LETRA_ORIGEN = ? ORDER BY ID LIMIT 1"),
+                     {}},
+          lineas{pg ? QByteArrayLiteral("SELECT a.\"IMPORTE\", c.\"MEDIODEPAGO\", a.\"DEBE-HABER\", c.\"DESCRIPCION\" "
+                                        "FROM \"MV_ASIENTOS\" a JOIN \"MA_CUENTAS\" c ON c.\"CODIGO\" = a.\"CUENTA\" "
+                                        "WHERE a.\"TC\" = $1 AND a.\"SUCURSAL\" = $2 AND a.\"NUMERO\" = $3 AND a.\"LETRA\" = $4 "
+                                        "AND c.\"MEDIODEPAGO\" <> '' ORDER BY a.\"ID\"")
+                    : QByteArrayLiteral("SELECT a.IMPORTE, c.MEDIODEPAGO, a.\"DEBE-HABER\", c.DESCRIPCION "
+                                        "FROM MV_ASIENTOS a JOIN MA_CUENTAS c ON c.CODIGO = a.CUENTA "
+                                        "WHERE a.TC = ? AND a.SUCURSAL = ? AND a.NUMERO = ? AND a.LETRA = ? "
+                                        "AND c.MEDIODEPAGO <> '' ORDER BY a.ID"),
+                 {}} {}
+    // The payment lines of the invoice, or -1 on a failure (the message in d.error).
+    std::int64_t leer(benchdb::Desnudo& d, const QByteArray& numero) {
+        aplicacion.params = {"CBCT", "0001", numero, "A"};
+        if (!d.correr(aplicacion)) return -1;
+        if (d.filas == 0) return 0;
+        lineas.params = {"CBCT", d.primeraFila[0], d.primeraFila[1], d.primeraFila[2]};
+        return d.correr(lineas) ? d.filas : -1;
     }
 };
-
-int64_t bareSqlite(sqlite3* db, Bare& b, const QByteArray& numero) {
-    if (!b.stAplicacion) {
-        sqlite3_prepare_v2(db, b.aplicacion.constData(), int(b.aplicacion.size()), &b.stAplicacion, nullptr);
-        sqlite3_prepare_v2(db, b.lineas.constData(), int(b.lineas.size()), &b.stLineas, nullptr);
-    }
-    int64_t filas = 0;
-    sqlite3_stmt* st = b.stAplicacion;
-    const QByteArray v[] = {"CBCT", "0001", numero, "A"};
-    for (int i = 0; i < 4; ++i) sqlite3_bind_text(st, i + 1, v[i].constData(), int(v[i].size()), SQLITE_STATIC);
-    QByteArray clave[3];
-    const bool hay = sqlite3_step(st) == SQLITE_ROW;
-    if (hay)
-        for (int i = 0; i < 3; ++i)
-            clave[i] = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
-    sqlite3_reset(st);
-    if (!hay) return 0;
-    st = b.stLineas;
-    const QByteArray tc("CBCT");
-    sqlite3_bind_text(st, 1, tc.constData(), int(tc.size()), SQLITE_STATIC);
-    for (int i = 0; i < 3; ++i) sqlite3_bind_text(st, i + 2, clave[i].constData(), int(clave[i].size()), SQLITE_STATIC);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        sqlite3_column_text(st, 0);
-        sqlite3_column_text(st, 1);
-        sqlite3_column_double(st, 2);
-        sqlite3_column_text(st, 3);
-        ++filas;
-    }
-    sqlite3_reset(st);
-    return filas;
-}
-
-int64_t barePg(PGconn* pg, Bare& b, const QByteArray& numero) {
-    if (b.pgAplicacion.empty()) {
-        // Prepared statements live as long as the server session: names of their own per run.
-        static int corridas = 0;
-        ++corridas;
-        b.pgAplicacion = "tv_bare_fdp_a" + std::to_string(corridas);
-        b.pgLineas = "tv_bare_fdp_l" + std::to_string(corridas);
-        PQclear(PQprepare(pg, b.pgAplicacion.c_str(), b.aplicacion.constData(), 4, nullptr));
-        PQclear(PQprepare(pg, b.pgLineas.c_str(), b.lineas.constData(), 4, nullptr));
-    }
-    const char* v[] = {"CBCT", "0001", numero.constData(), "A"};
-    PGresult* r = PQexecPrepared(pg, b.pgAplicacion.c_str(), 4, v, nullptr, nullptr, 0);
-    if (PQresultStatus(r) != PGRES_TUPLES_OK || PQntuples(r) == 0) {
-        PQclear(r);
-        return 0;
-    }
-    const QByteArray suc(PQgetvalue(r, 0, 0)), num(PQgetvalue(r, 0, 1)), letra(PQgetvalue(r, 0, 2));
-    PQclear(r);
-    const char* w[] = {"CBCT", suc.constData(), num.constData(), letra.constData()};
-    r = PQexecPrepared(pg, b.pgLineas.c_str(), 4, w, nullptr, nullptr, 0);
-    int64_t filas = 0;
-    if (PQresultStatus(r) == PGRES_TUPLES_OK) {
-        filas = PQntuples(r);
-        for (int row = 0; row < filas; ++row)
-            for (int i = 0; i < 4; ++i) PQgetvalue(r, row, i);
-    }
-    PQclear(r);
-    return filas;
-}
 
 int medir(const char* nombre, const QString& texto) {
     tv::Session& s = tv::session();
@@ -174,12 +128,14 @@ int medir(const char* nombre, const QString& texto) {
     QList<QByteArray> numeros;
     for (int i = 0; i < 1000; ++i) numeros << QByteArray::number(rnd.bounded(invoices())).rightJustified(8, '0');
     const QVariantList muestra{"CBCT", "0001", "00000001", "A"};
-    Bare bare;
-    bare.aplicacion = benchdb::bareOf(c, tv::ModGlobal::SqlAplicacionRecibo(), muestra).front().sql;
-    bare.lineas = benchdb::bareOf(c, tv::ModGlobal::SqlLineasMedioDePago(), muestra).front().sql;
+    // The plans of the routine's statements as the engine gets them.
+    const QByteArray aplicacion = benchdb::bareOf(c, tv::ModGlobal::SqlAplicacionRecibo(), muestra).front().sql;
+    const QByteArray lineas = benchdb::bareOf(c, tv::ModGlobal::SqlLineasMedioDePago(), muestra).front().sql;
     std::printf("%s: plan of the application: %s\n", nombre,
-                qPrintable(benchdb::planNativo(c, bare.aplicacion, {"CBCT", "0001", "00000001", "A"})));
-    std::printf("%s: plan of the lines: %s\n", nombre, qPrintable(benchdb::planNativo(c, bare.lineas, {"CBCT", "0001", "00000001", "X"})));
+                qPrintable(benchdb::planNativo(c, aplicacion, {"CBCT", "0001", "00000001", "A"})));
+    std::printf("%s: plan of the lines: %s\n", nombre, qPrintable(benchdb::planNativo(c, lineas, {"CBCT", "0001", "00000001", "X"})));
+    Bare bare(postgres);
+    benchdb::Desnudo desnudo(c);
 
     // The whole sample through the program, then bare; by turns, after one run of each to warm up.
     tv::Moneda suma = 0;
@@ -196,18 +152,23 @@ int medir(const char* nombre, const QString& texto) {
         lotes = c.batchesRun() - antes;
         return true;
     };
-    int64_t filas = 0;
-    auto desnudo = [&] {
+    std::int64_t filas = 0;
+    auto ladoDesnudo = [&] {
         filas = 0;
-        for (const QByteArray& n : numeros)
-            filas += postgres ? barePg(static_cast<PGconn*>(c.nativeHandle()), bare, n)
-                              : bareSqlite(static_cast<sqlite3*>(c.nativeHandle()), bare, n);
+        for (const QByteArray& n : numeros) {
+            const std::int64_t f = bare.leer(desnudo, n);
+            if (f < 0) return false;
+            filas += f;
+        }
         return true;
     };
-    programa();
-    desnudo();
+    bool ok = programa() && ladoDesnudo();
     constexpr int kRondas = 7;
-    const benchveredicto::Rondas r = benchveredicto::alternar(kRondas, programa, desnudo);
+    const benchveredicto::Rondas r = ok ? benchveredicto::alternar(kRondas, programa, ladoDesnudo, &ok) : benchveredicto::Rondas{};
+    if (!ok) {
+        std::fprintf(stderr, "%s bare: %s\n", nombre, qPrintable(desnudo.error));
+        return 1;
+    }
     const double porLlamada = double(lotes) / numeros.size();
     std::printf("%s %d lines: %lld invoices, %.1f statements per call, %.3f ms per call; bare %.3f ms (medians of %d "
                 "alternating rounds); ratio %.2f (%lld payment lines read bare; checksum %lld)\n",

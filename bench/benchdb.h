@@ -111,6 +111,9 @@ public:
     bool correr(const Bare& b);
     std::int64_t bytes = 0;
     std::int64_t filas = 0;   // the rows the last statement returned
+    // The first row of the last statement, its values as the backend gives them as text (empty
+    // when it returned none): for a bare side whose next statement takes them.
+    std::vector<QByteArray> primeraFila;
     QString error;
 private:
     tv::db::Connection& c;

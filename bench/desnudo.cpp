@@ -26,7 +26,10 @@ public:
     // get the address of the one closed).
     bool deLaSesion(void* handle) const { return h == handle && (!pg || PQbackendPID(conexionPg()) == pid); }
 
-    bool correr(const Bare& b, std::int64_t& bytes, std::int64_t& filas, QString& error) {
+    bool correr(const Bare& b, std::int64_t& bytes, std::int64_t& filas, QString& error,
+                std::vector<QByteArray>* primera = nullptr) {
+        primeraFila = primera;
+        if (primera) primera->clear();
         return pg ? correrPg(b, bytes, filas, error) : correrSqlite(b, bytes, filas, error);
     }
 
@@ -66,6 +69,10 @@ private:
                 default: break;
                 }
             }
+            // After the typed reads: reading a value as text may change the type SQLite reports.
+            if (filas == 1 && primeraFila)
+                for (int i = 0; i < columnas; ++i)
+                    primeraFila->emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
         }
         if (rc != SQLITE_DONE) error = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_reset(st);   // ends its read at once, as a program that keeps it does
@@ -125,6 +132,8 @@ private:
         const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK || PQresultStatus(r) == PGRES_COMMAND_OK;
         if (!ok) error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
         filas = PQntuples(r);
+        if (primeraFila && filas > 0)
+            for (int i = 0; i < PQnfields(r); ++i) primeraFila->emplace_back(PQgetvalue(r, 0, i), PQgetlength(r, 0, i));
         leerPg(r, bytes);
         PQclear(r);
         return ok;
@@ -138,6 +147,7 @@ private:
     std::set<std::string> sinPreparar;
     std::vector<char> tiposPg;
     std::int64_t suma = 0;   // the values read, so that no read is for nothing
+    std::vector<QByteArray>* primeraFila = nullptr;   // where the current statement's first row goes
 };
 
 namespace {
@@ -213,7 +223,7 @@ Desnudo::~Desnudo() = default;
 bool Desnudo::correr(const Bare& b) {
     void* h = c.nativeHandle();
     if (!p || !p->deLaSesion(h)) p = std::make_unique<Preparadas>(esPostgres(c), h);
-    return p->correr(b, bytes, filas, error);
+    return p->correr(b, bytes, filas, error, &primeraFila);
 }
 
 } // namespace benchdb
