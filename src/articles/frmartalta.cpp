@@ -398,6 +398,7 @@ void FrmArtAlta::construir() {
     for (const char* nombre : {"txtFields", "TxtDesc", "lblDesc", "ChkFields", "Label4", "lbRubro"})
         m_arreglos.insert(QLatin1String(nombre), arreglo(this, QLatin1String(nombre)));
     for (int i = 13; i >= 0; --i) m_porCampo.insert(dataField(t[i]).toLower(), t[i]);
+    m_enlaceCampos = EnlaceCajas(txtFields());
 
     // The window sees every key first; leaving a box validates it unless Enter already did.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
@@ -416,7 +417,12 @@ const ArregloControles& FrmArtAlta::arregloDe(const QString& nombre) const {
 
 ArregloControles FrmArtAlta::txtFields() const { return arregloDe(QStringLiteral("txtFields")); }
 QLineEdit* FrmArtAlta::caja(const QString& campo) const {
-    if (QLineEdit* t = m_porCampo.value(campo.toLower())) return t;
+    // The routines ask for a few boxes by name again and again, each in its own spelling.
+    if (QLineEdit* t = m_porCampoEscrito.value(campo)) return t;
+    if (QLineEdit* t = m_porCampo.value(campo.toLower())) {
+        m_porCampoEscrito.insert(campo, t);
+        return t;
+    }
     return gTextos().ClsCaja(campo, txtFields());   // the framework's warning and spare box
 }
 QLineEdit* FrmArtAlta::txtField(int i) const { return arregloDe(QStringLiteral("txtFields")).como<QLineEdit>(i); }

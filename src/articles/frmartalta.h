@@ -12,6 +12,7 @@
 #include "common/text/moneda.h"
 #include "platform/db/recordset.h"
 #include "platform/runtimeerror.h"
+#include "ui/fields/dll_texto.h"
 #include "ui/registro/controles.h"
 #include <QDate>
 #include <QDialog>
@@ -279,6 +280,11 @@ private:
     // loads one article after another.
     QHash<QString, ArregloControles> m_arreglos;
     QHash<QString, QLineEdit*> m_porCampo;   // txtFields by data field (lower case), first index wins
+    mutable QHash<QString, QLineEdit*> m_porCampoEscrito;   // the same by each spelling asked for
+    EnlaceCajas m_enlaceCampos;              // txtFields as a load fills them from the article's row
+    // The product-information settings a load read along with its own, for the look-up it makes
+    // next (consultarProductInfo takes them once; empty: it reads them itself).
+    QStringList m_servicioLeido;
     const ArregloControles& arregloDe(const QString& nombre) const;
     std::unique_ptr<QImage> m_imagen;
     QMetaObject::Connection m_foco;
@@ -293,6 +299,10 @@ private:
         QWidget* caja;
         QString tabla, columna, clave;
         bool cuenta;
+        // Where the description is read, made with the pair: the small code table's statement in
+        // the session's cache (empty for a table read each time) and the column as its rows name
+        // it, or the read by the code as stored and the one by the trimmed code.
+        QString enCache, columnaCache, porClave, porClaveRecortada;
     };
     QList<Relacion> m_relaciones;
     bool m_relacionesHechas = false;

@@ -392,23 +392,33 @@ void FrmArtAlta::Consultar() {
 
 namespace {
 
-// The text of `columna` in the first row of `tabla` whose trimmed `clave` is the trimmed `valor`,
-// trimmed; empty when none.
 // The small code tables come from the session's cache. The supplier's name comes from the
 // accounts, a table of thousands of rows that no cache should copy: it is read by the account's
 // code through the key's index (the code as the account card stores it), and by the trimmed code,
 // which no index holds, only when that finds none. The other reads are bound, so that loading
-// one article after another plans each of them once.
-QString descripcionDeCodigo(const QString& tabla, const QString& columna, const QString& clave, const QString& valor,
-                            bool cuenta) {
-    if (const QString sql = sentenciaTablaCodigos(tabla); !sql.isEmpty())
-        return utilCampos().textOf(session().gCache->fila(sql, clave, valor).value(columna.toUpper())).trimmed();
+// one article after another plans each of them once. Their texts are made once for each pair of
+// label and box.
+void prepararLectura(const QString& tabla, const QString& columna, const QString& clave, QString& enCache,
+                     QString& columnaCache, QString& porClave, QString& porClaveRecortada) {
+    enCache = sentenciaTablaCodigos(tabla);
+    columnaCache = columna.toUpper();
+    if (!enCache.isEmpty()) return;
     using db::dialect::detail::quoteName;
     const QString leer = QStringLiteral("SELECT TOP 1 ") + quoteName(columna) + QStringLiteral(" FROM ") + quoteName(tabla) +
                          QStringLiteral(" WHERE ");
+    porClave = leer + quoteName(clave) + QStringLiteral(" = ?");
+    porClaveRecortada = leer + QStringLiteral("LTRIM(RTRIM(") + quoteName(clave) + QStringLiteral(")) = ?");
+}
+
+// The text of the column in the first row of the table whose trimmed key is the trimmed `valor`,
+// trimmed; empty when none.
+QString descripcionDeCodigo(const QString& enCache, const QString& columnaCache, const QString& clave,
+                            const QString& porClave, const QString& porClaveRecortada, const QString& valor, bool cuenta) {
+    if (!enCache.isEmpty())
+        return utilCampos().textOf(session().gCache->fila(enCache, clave, valor).value(columnaCache)).trimmed();
     std::unique_ptr<db::Recordset> rs;
-    if (cuenta) rs = lecturaLigada(leer + quoteName(clave) + QStringLiteral(" = ?"), {valor});
-    if (!rs || rs->eof()) rs = lecturaLigada(leer + QStringLiteral("LTRIM(RTRIM(") + quoteName(clave) + QStringLiteral(")) = ?"), {valor});
+    if (cuenta) rs = lecturaLigada(porClave, {valor});
+    if (!rs || rs->eof()) rs = lecturaLigada(porClaveRecortada, {valor});
     return rs->eof() ? QString() : utilCampos().textOf(rs->value(0)).trimmed();
 }
 
@@ -436,8 +446,10 @@ void FrmArtAlta::VerRelacion() {
                 for (const char* c : {"CUENTAPROVEEDOR", "CUENTACONTABLE", "CUENTACONTABLEC", "politicaprecios"})
                     if (igual(clave, c)) clave = QStringLiteral("CODIGO");
                 const bool proveedor = igual(tag, "VT_PROVEEDORES");
-                m_relaciones.append({l, cc.w, proveedor ? QStringLiteral("MA_CUENTAS") : tag.trimmed(),
-                                     proveedor ? QStringLiteral("DESCRIPCION") : tagControl(l).trimmed(), clave, proveedor});
+                Relacion r{l, cc.w, proveedor ? QStringLiteral("MA_CUENTAS") : tag.trimmed(),
+                           proveedor ? QStringLiteral("DESCRIPCION") : tagControl(l).trimmed(), clave, proveedor, {}, {}, {}, {}};
+                prepararLectura(r.tabla, r.columna, r.clave, r.enCache, r.columnaCache, r.porClave, r.porClaveRecortada);
+                m_relaciones.append(r);
             }
         }
         m_relacionesHechas = true;
@@ -450,7 +462,7 @@ void FrmArtAlta::VerRelacion() {
             continue;
         }
         // The first row whose trimmed key is the trimmed code, its column trimmed.
-        const QString d = descripcionDeCodigo(r.tabla, r.columna, r.clave, valor, r.cuenta);
+        const QString d = descripcionDeCodigo(r.enCache, r.columnaCache, r.clave, r.porClave, r.porClaveRecortada, valor, r.cuenta);
         r.etiqueta->setText(d);
         r.etiqueta->setToolTip(d);
     }

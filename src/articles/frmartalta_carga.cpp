@@ -95,15 +95,19 @@ void FrmArtAlta::inicializa() {
 
 void FrmArtAlta::AsignarDatos() {
     db::Recordset& rs = *rsArticulo;
-    // The settings the load goes by, in one read (a scanner loads one article after another).
+    // The settings the load goes by, in one read (a scanner loads one article after another):
+    // those of the product-information look-up at its end come along.
     QStringList ajustes{QString(), QString(), QString()};
-    paso([&] { ajustes = CfgVarias({QStringLiteral("ClasePrecioVenta"), QStringLiteral("Zirk_ListaPR"), QStringLiteral("PIVA")}); });
+    paso([&] {
+        ajustes = CfgVarias({QStringLiteral("ClasePrecioVenta"), QStringLiteral("Zirk_ListaPR"), QStringLiteral("PIVA"),
+                             QStringLiteral("WS_PRODUCTINFO_URL"), QStringLiteral("WS_PRODUCTINFO_API_KEY")});
+    });
     paso([&] {
         ClasePrecio = ajustes.value(0).trimmed();
         if (ClasePrecio.isEmpty()) ClasePrecio = QStringLiteral("1");
     });
     Modificando = true;
-    paso([&] { gTextos().ClsAsignarDatos(txtFields(), rs); });
+    paso([&] { gTextos().ClsAsignarDatos(m_enlaceCampos, rs); });
     paso([&] { txtField(1)->setText(utilCarga().textOf(rs.value(QStringLiteral("Descripcion")))); });
     for (QWidget* w : arregloDe(QStringLiteral("ChkFields")).elementos())
         paso([&] {
@@ -192,6 +196,11 @@ void FrmArtAlta::AsignarDatos() {
     paso([&] {
         bool pError = false;
         QString mensaje;
+        m_servicioLeido = ajustes.mid(3, 2);
+        const struct Olvido {
+            QStringList& l;
+            ~Olvido() { l.clear(); }
+        } olvido{m_servicioLeido};
         ObtenerDescMaestra2025(utilCarga().textOf(rs.value(QStringLiteral("codigobarra"))).trimmed(), pError, mensaje, true);
     });
 }

@@ -25,6 +25,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <cmath>
+#include <utility>
 
 namespace tv {
 
@@ -363,8 +364,11 @@ QString FrmArtAlta::consultarProductInfo(const QString& codigo, bool llenarlist)
         if (!intentarPaso(rutina, [&] { txtField(8)->setText(codigo); })) return QString();
     }
     setTagControl(Label9, codigo);
-    // Read anew on every call (a changed key counts from the next one), both in one read.
-    const QStringList servicio = CfgVarias({QStringLiteral("WS_PRODUCTINFO_URL"), QStringLiteral("WS_PRODUCTINFO_API_KEY")});
+    // Read anew on every call (a changed key counts from the next one), both in one read; an
+    // article's load has just read them with its own settings.
+    const QStringList servicio = m_servicioLeido.size() == 2
+                                     ? std::exchange(m_servicioLeido, {})
+                                     : CfgVarias({QStringLiteral("WS_PRODUCTINFO_URL"), QStringLiteral("WS_PRODUCTINFO_API_KEY")});
     URL_SERVICE = servicio.value(0).trimmed();
     API_KEY = servicio.value(1).trimmed();
     ListView1->clear();

@@ -11,6 +11,7 @@
 #include "data/session.h"
 #include "lookup/lib_clscons3.h"
 #include "platform/db/connection.h"
+#include "platform/db/posicionescolumnas.h"
 #include "platform/db/recordset.h"
 #include "platform/msgbox.h"
 #include "ui/theme/aplicarestilo.h"
@@ -328,10 +329,19 @@ void FrmMapa::AgregaCuenta(const QString& Cta, const QString& Suc, QString marca
         }
         if (rs && rs->isOpen() && !rs->eof()) {
             const Util& u = *session().gUtil;
-            auto campo = [&](const char* nombre) { return u.textOf(rs->value(QString::fromLatin1(nombre))).trimmed(); };
-            fila << u.textOf(rs->value(QStringLiteral("razonSocial"))) << campo("Calle") + QLatin1Char(' ') + campo("Numero")
-                 << campo("CodPostal") << campo("Localidad") << campo("Provincia") << campo("Pais") << campo("Contacto")
-                 << campo("Telefono") << campo("Observaciones") << campo("Zona") << campo("codigo") << campo("Sucursal")
+            // The view's columns stand where they stood for the previous account.
+            enum { kRazon, kCalle, kNumero, kCodPostal, kLocalidad, kProvincia, kPais, kContacto, kTelefono, kObservaciones,
+                   kZona, kCodigo, kSucursal };
+            static db::PosicionesColumnas posiciones(
+                {QStringLiteral("razonSocial"), QStringLiteral("Calle"), QStringLiteral("Numero"), QStringLiteral("CodPostal"),
+                 QStringLiteral("Localidad"), QStringLiteral("Provincia"), QStringLiteral("Pais"), QStringLiteral("Contacto"),
+                 QStringLiteral("Telefono"), QStringLiteral("Observaciones"), QStringLiteral("Zona"), QStringLiteral("codigo"),
+                 QStringLiteral("Sucursal")});
+            const QList<int>& en = posiciones.en(*rs);
+            auto campo = [&](int c) { return u.textOf(rs->value(en.at(c))).trimmed(); };
+            fila << u.textOf(rs->value(en.at(kRazon))) << campo(kCalle) + QLatin1Char(' ') + campo(kNumero)
+                 << campo(kCodPostal) << campo(kLocalidad) << campo(kProvincia) << campo(kPais) << campo(kContacto)
+                 << campo(kTelefono) << campo(kObservaciones) << campo(kZona) << campo(kCodigo) << campo(kSucursal)
                  << marcador << QString();
         }
     }

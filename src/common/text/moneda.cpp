@@ -62,7 +62,42 @@ QString textoMoneda(Moneda m) {
 }
 
 
+namespace {
+
+// The plain forms a box holds ("1234", "-12.5", "0,75", "7."): read digit by digit into the
+// amount, exactly what the double would round to; false for anything else (an exponent, more
+// decimals than an amount keeps, more digits than a double holds exactly), which the double reads.
+bool monedaSimple(QStringView t, Moneda& m) {
+    if (t.isEmpty()) return false;
+    qsizetype i = 0;
+    const bool negativo = t.front() == QLatin1Char('-');
+    if (negativo || t.front() == QLatin1Char('+')) i = 1;
+    qint64 valor = 0;
+    int digitos = 0, decimales = 0;
+    bool punto = false;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++digitos > 15 || (punto && ++decimales > 4)) return false;
+            valor = valor * 10 + (c - u'0');
+        } else if ((c == u'.' || c == u',') && !punto) {
+            punto = true;
+        } else {
+            return false;
+        }
+    }
+    if (digitos == 0) return false;
+    for (; decimales < 4; ++decimales) valor *= 10;
+    m = negativo ? -valor : valor;
+    return true;
+}
+
+} // namespace
+
 Moneda monedaDeTexto(const QString& texto) {
+    // A window reads its amount boxes on every change and every load: the plain forms skip the
+    // double's general parser.
+    if (Moneda m = 0; monedaSimple(QStringView(texto).trimmed(), m)) return m;
     QString t = texto.trimmed();
     if (t.isEmpty()) return 0;
     t.replace(QLatin1Char(','), QLatin1Char('.'));

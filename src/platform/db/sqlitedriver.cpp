@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QSet>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 #include <vector>
 
 namespace tv::db {
@@ -80,6 +81,9 @@ struct CachedStatement {
     QList<ResultColumn> columns;
     int reprepared = -1;
     bool whole = true;   // the text held that one statement and nothing after it
+    // The columns with the types the last run gave its expression columns: a run that types them
+    // alike shares this list instead of copying the columns.
+    QList<ResultColumn> typed;
 };
 
 class StatementCache {
@@ -95,7 +99,7 @@ public:
     }
     CachedStatement* put(const QString& sql, sqlite3_stmt* st) {
         if (m_items.size() >= m_capacity) evictOldest();
-        return &m_items.insert(sql, Entry{CachedStatement{st, {}, -1, true}, ++m_clock})->statement;
+        return &m_items.insert(sql, Entry{CachedStatement{st, {}, -1, true, {}}, ++m_clock})->statement;
     }
     // Done with a statement: ready for the next run, or dropped when `keep` is false.
     void release(const QString& sql, CachedStatement* s, bool keep) {
@@ -472,20 +476,36 @@ public:
             m_cache.release(sql, cached, false);   // a failed statement is not worth keeping
             return nullptr;
         }
-        if (!sameColumns) cached->columns = rs->columns;
-        // Expression columns take the type of their first value.
+        if (!sameColumns) {
+            cached->columns = rs->columns;
+            cached->typed.clear();
+        }
+        // Expression columns take the type of their first value. A statement sent for row after
+        // row (a view's computed columns) mostly types them alike each time.
+        QVarLengthArray<std::pair<int, int>, 8> typedNow;
         for (int c = 0; c < ncol; ++c) {
             if (std::as_const(rs->columns).at(c).type != adtype::Empty) continue;   // no copy of shared columns
-            ResultColumn& col = rs->columns[c];
-            col.type = adtype::VarChar;
+            int type = adtype::VarChar;
             for (qsizetype r = 0; r < rowCount; ++r) {
                 const SqliteRows::Kind k = rows->kindAt(r, c);
                 if (k == SqliteRows::Null) continue;
-                col.type = k == SqliteRows::Integer ? int(adtype::Integer)
-                         : k == SqliteRows::Float   ? int(adtype::Double)
-                         : k == SqliteRows::Blob    ? int(adtype::LongVarBinary)
-                                                    : int(adtype::VarChar);
+                type = k == SqliteRows::Integer ? int(adtype::Integer)
+                     : k == SqliteRows::Float   ? int(adtype::Double)
+                     : k == SqliteRows::Blob    ? int(adtype::LongVarBinary)
+                                                : int(adtype::VarChar);
                 break;
+            }
+            typedNow.append({c, type});
+        }
+        if (!typedNow.isEmpty()) {
+            bool alike = cached->typed.size() == ncol;
+            for (qsizetype i = 0; alike && i < typedNow.size(); ++i)
+                alike = cached->typed.at(typedNow[i].first).type == typedNow[i].second;
+            if (alike) {
+                rs->columns = cached->typed;
+            } else {
+                for (const auto& [c, type] : typedNow) rs->columns[c].type = type;
+                cached->typed = rs->columns;
             }
         }
         rs->rowCount = rs->sourceRows = rowCount;

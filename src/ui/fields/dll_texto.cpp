@@ -191,17 +191,37 @@ void Dll_Texto::ClsLimitaTextos(const ArregloControles& texto, const QString& No
     }
 }
 
-void Dll_Texto::ClsAsignarDatos(const ArregloControles& texto, db::Recordset& LRCS) {
-    if (!LRCS.isOpen() || LRCS.bof() || LRCS.eof()) return;
+EnlaceCajas::EnlaceCajas(const ArregloControles& texto) {
+    QStringList campos;
     for (int i = texto.lbound(); i <= texto.ubound(); ++i) {
         QWidget* w = texto.elemento(i);
         if (!w) continue;
         const QString campo = dataField(w).trimmed();
         if (campo.isEmpty()) continue;
-        if (LRCS.fieldIndex(campo) < 0) continue;   // not in the recordset: the box keeps its text
-        const QVariant v = LRCS.value(campo);
+        Caja c;
+        c.w = w;
+        if (mismoNombre(campo, {"PeriodoDesde", "PeriodoHasta"})) c.forma = Forma::Fecha;
+        else if (mismoNombre(campo, {"Importe1", "Importe2", "Importe3"})) c.forma = Forma::Importe;
+        m_cajas.append(c);
+        campos.append(campo);
+    }
+    m_columnas = db::PosicionesColumnas(campos);
+}
+
+void Dll_Texto::ClsAsignarDatos(const ArregloControles& texto, db::Recordset& LRCS) {
+    if (!LRCS.isOpen() || LRCS.bof() || LRCS.eof()) return;
+    ClsAsignarDatos(EnlaceCajas(texto), LRCS);
+}
+
+void Dll_Texto::ClsAsignarDatos(const EnlaceCajas& cajas, db::Recordset& LRCS) {
+    if (!LRCS.isOpen() || LRCS.bof() || LRCS.eof()) return;
+    const QList<int>& columnas = cajas.m_columnas.en(LRCS);
+    for (qsizetype i = 0; i < cajas.m_cajas.size(); ++i) {
+        const EnlaceCajas::Caja& c = cajas.m_cajas.at(i);
+        if (columnas.at(i) < 0 || !c.w) continue;   // not in the recordset: the box keeps its text
+        const QVariant v = LRCS.value(columnas.at(i));
         QString valor = util().textOf(v).trimmed();
-        if (mismoNombre(campo, {"PeriodoDesde", "PeriodoHasta"})) {
+        if (c.forma == EnlaceCajas::Forma::Fecha) {
             QDate d;
             if (v.metaType().id() == QMetaType::QDate) d = v.toDate();
             else if (v.metaType().id() == QMetaType::QDateTime) d = v.toDateTime().date();
@@ -210,10 +230,10 @@ void Dll_Texto::ClsAsignarDatos(const ArregloControles& texto, db::Recordset& LR
                 if (!d.isValid()) d = QDate::fromString(valor, QStringLiteral("d/M/yyyy"));
             }
             if (d.isValid()) valor = d.toString(QStringLiteral("dd/MM/yyyy"));
-        } else if (mismoNombre(campo, {"Importe1", "Importe2", "Importe3"})) {
+        } else if (c.forma == EnlaceCajas::Forma::Importe) {
             valor = FmtMoneda(valor, 2, true, 0);
         }
-        setTextoControl(w, valor);
+        setTextoControl(c.w, valor);
     }
 }
 

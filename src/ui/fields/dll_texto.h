@@ -9,6 +9,7 @@
 // (Enter and Down move on, Up moves back: queued, the focus moves once the handler has returned);
 // its key-press handler calls ClsDatosOk and lets the box have the key only when KeyAscii is
 // left other than 0.
+#include "platform/db/posicionescolumnas.h"
 #include "ui/registro/controles.h"
 #include "platform/util.h"
 #include <QPointer>
@@ -22,6 +23,27 @@ class QLineEdit;
 namespace tv {
 
 namespace db { class Recordset; }
+
+// The boxes of a control array with what ClsAsignarDatos reads of each one (its column and how
+// the column's value is written), read from the widgets once. A window whose boxes keep their
+// columns makes one as it builds them and fills them on every load without asking each box its
+// properties again, finding the columns by position while the recordsets bring the same columns.
+// A box destroyed meanwhile is passed over.
+class EnlaceCajas {
+public:
+    EnlaceCajas() = default;
+    explicit EnlaceCajas(const ArregloControles& texto);
+
+private:
+    friend class Dll_Texto;
+    enum class Forma : quint8 { Texto, Fecha, Importe };
+    struct Caja {
+        QPointer<QWidget> w;
+        Forma forma = Forma::Texto;
+    };
+    QList<Caja> m_cajas;
+    mutable db::PosicionesColumnas m_columnas;   // of each box's column, in the boxes' order
+};
 
 class Dll_Texto {
 public:
@@ -41,6 +63,8 @@ public:
     void ClsLimitaTextos(const ArregloControles& texto, const QString& NombreTabla, const QString& gCnnString);
     // Fills the boxes from the recordset's current row by their columns.
     void ClsAsignarDatos(const ArregloControles& texto, db::Recordset& LRCS);
+    // The same for boxes read once (EnlaceCajas).
+    void ClsAsignarDatos(const EnlaceCajas& cajas, db::Recordset& LRCS);
     // Blanks the window's data-entry boxes (from index Desde) and description labels; with
     // SoloObjeto only the controls of that name.
     void ClsInicializa(QWidget& Formular, qint16 Desde = 0, const QString& NombreLabel = QStringLiteral(".."),
