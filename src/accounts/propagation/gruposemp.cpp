@@ -174,11 +174,12 @@ Falla fallaDe(db::Connection& c, const QString& sinError) {
 // A target's probe and write as one transaction: the row the write is decided on is the row it
 // changes, and a failure leaves the target as it was. Begun only where the connection has none
 // open (a rollback must never reach a caller's work); ended before any message is shown, so that
-// no target stays locked while the clerk reads it.
+// no target stays locked while the clerk reads it. On a server its BEGIN travels with the probe
+// and its COMMIT with the write: two round trips a target.
 class TransaccionDestino {
 public:
     explicit TransaccionDestino(db::Connection& c) : m_c(c) {
-        if (m_c.transactionLevel() != 0 || !m_c.beginTrans()) return;
+        if (m_c.transactionLevel() != 0 || !m_c.beginTransWithNext()) return;
         m_abierta = true;
         // Any failure ends it whole: no statement needs undoing alone (on PostgreSQL, no savepoint).
         m_c.setOnFailure(db::Connection::OnFailure::UndoTransaction);
@@ -186,6 +187,12 @@ public:
     ~TransaccionDestino() { terminar(false); }
     TransaccionDestino(const TransaccionDestino&) = delete;
     TransaccionDestino& operator=(const TransaccionDestino&) = delete;
+    bool abierta() const { return m_abierta; }
+    // The write that ends it: committed with it when it went well, rolled back otherwise.
+    void escribirYTerminar(const QString& sql, const QVariantList& valores, bool mismoTexto) {
+        m_abierta = false;
+        m_c.executeBoundCommit(sql, valores, mismoTexto);
+    }
     // Commits (ok) or rolls back; false when the commit failed, with its error on the connection.
     bool terminar(bool ok) {
         if (!m_abierta) return true;
@@ -210,9 +217,9 @@ Falla escribir(const QString& sql, const QVariantList& valores, bool esAlta, boo
     db::Connection& c = g.gCnn();
     c.errors().clear();
     ++estado().cuenta.sentencias;
-    if (mismoTexto) c.executeBoundKept(sql, valores);
+    if (t && t->abierta()) t->escribirYTerminar(sql, valores, mismoTexto);
+    else if (mismoTexto) c.executeBoundKept(sql, valores);
     else c.executeBound(sql, valores);
-    if (t) t->terminar(c.errors().isEmpty());
     if (c.errors().isEmpty()) return {};
     if (c.lost()) return fallaDe(c, QString());
     const db::Error e = c.errors().first();
@@ -511,10 +518,9 @@ bool ActualizaGEmpresas(QString& Tabla, qint32& Operacion, QString& Valor1, QStr
     }
 
     // The group.
-    if (!TablaSeReplica(Tabla)) return true;
-    // The group's four settings in one read: a save calls this for each of its rows.
-    const QStringList grupo = CfgVarias({QStringLiteral("GRP_Tipos"), QStringLiteral("GRP_Server"), QStringLiteral("GRP_Base"),
-                                         QStringLiteral("GRP_User")});
+    // Its settings and the group's target in one read: a save calls this for each of its rows.
+    QStringList grupo;
+    if (!TablaSeReplica(Tabla, &grupo)) return true;
     return servir(l, grupo.value(1), grupo.value(2), grupo.value(3), grupo.value(0));
 }
 
