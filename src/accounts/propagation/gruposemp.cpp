@@ -11,6 +11,7 @@
 #include "platform/msgbox.h"
 #include <QCoreApplication>
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <map>
 #include <memory>
@@ -27,6 +28,7 @@ struct Estado {
     std::map<QString, std::unique_ptr<DB_Dll>> conexiones;   // "server|database" (lower case)
     DB_Dll* actual = nullptr;
     QHash<QString, QString> columnas;                          // "server|database|TABLE"
+    QHash<DB_Dll*, QSet<QString>> actualizaciones;              // per target, the updates planned once
     Contadores cuenta;
 };
 Estado& estado() {
@@ -64,6 +66,7 @@ void soltar(const QString& servidor, const QString& base) {
     const auto it = e.conexiones.find(claveDestino(servidor, base));
     if (it == e.conexiones.end()) return;
     if (e.actual == it->second.get()) e.actual = nullptr;
+    e.actualizaciones.remove(it->second.get());
     e.conexiones.erase(it);
 }
 
@@ -82,6 +85,7 @@ void adoptarPrueba(const QString& servidor, const QString& base) {
     Estado& e = estado();
     auto& p = e.conexiones[claveDestino(servidor, base)];
     if (e.actual == p.get()) e.actual = nullptr;
+    e.actualizaciones.remove(p.get());
     p = session().gDBPuntoVenta.take();
     ++e.cuenta.conexiones;
 }
@@ -209,8 +213,9 @@ private:
     bool m_abierta = false;
 };
 
-// `mismoTexto`: a statement whose text is the same at every call for the table (the insert, the
-// delete), planned once per target for the session. `t`, when given, ends with the statement.
+// `mismoTexto`: a statement whose text comes back call after call (the insert, the delete, an
+// update of the usual columns), planned once per target for the session. `t`, when given, ends
+// with the statement.
 Falla escribir(const QString& sql, const QVariantList& valores, bool esAlta, bool mismoTexto,
                TransaccionDestino* t = nullptr) {
     DB_Dll& g = gDBGrupo();
@@ -324,9 +329,16 @@ Falla unDestino(Llamada& l, QString servidor, QString base, QString usuario, con
         }
         sonda.reset();
         if (entradas.isEmpty()) return {};
-        return escribir(QStringLiteral("UPDATE ") + nombre(l.tabla) + QStringLiteral(" SET ") +
-                            entradas.join(QStringLiteral(", ")) + l.condicion,
-                        valores + l.parametros, false, false, &t);
+        const QString sql = QStringLiteral("UPDATE ") + nombre(l.tabla) + QStringLiteral(" SET ") +
+                            entradas.join(QStringLiteral(", ")) + l.condicion;
+        // The columns that differ make the text: the same few sets come back save after save (the
+        // fields a clerk edits), each planned once per target; past a bound, a set is planned on
+        // each use rather than kept for the session.
+        constexpr int kActualizacionesPlaneadas = 64;
+        QSet<QString>& planeadas = estado().actualizaciones[&g];
+        const bool planeada = planeadas.contains(sql) ||
+                              (planeadas.size() < kActualizacionesPlaneadas && (planeadas.insert(sql), true));
+        return escribir(sql, valores + l.parametros, false, planeada, &t);
     }
     return {};
 }
@@ -422,6 +434,7 @@ void olvidar() {
     e.conexiones.clear();
     e.actual = nullptr;
     e.columnas.clear();
+    e.actualizaciones.clear();
 }
 
 bool ActualizaGEmpresas(QString& Tabla, qint32& Operacion, QString& Valor1, QString& Valor2, QString& Valor3,
