@@ -1,6 +1,12 @@
 // A 20 MB file up and down through the program's FTP client (with its 255-byte progress events)
 // and through bare libcurl, against the loopback FTP peer in the same run, in alternating rounds;
 // prints the medians, their ratio and whether it is within the goal of 1.5 times the bare one.
+//
+// Both sides use passive data connections, as the program's FTP windows do. libcurl's own loop
+// (curl_easy_perform) rests up to a second when a passive transfer's data-port reply arrives with
+// the command's answer (it then has no socket to wait on); the quicker the peer, the more often.
+// The program drives libcurl's multi interface with short waits for that reason, and so does the
+// bare side here, as a developer who met those rests would: both then measure the transfer itself.
 #include "mail/cftp.h"
 #include "support/servidorftp.h"
 #include "veredicto.h"
@@ -23,11 +29,29 @@ struct Tiempos {
     qint64 total() const { return conexion + subida + bajada; }
 };
 
+// One request on the multi handle, waiting 10 ms at most at a time; libcurl's result.
+CURLcode correr(CURLM* m, CURL* c) {
+    curl_multi_add_handle(m, c);
+    for (int activos = 1; activos > 0;) {
+        if (curl_multi_perform(m, &activos) != CURLM_OK || activos == 0) break;
+        long espera = -1;
+        curl_multi_timeout(m, &espera);
+        curl_multi_poll(m, nullptr, 0, int(espera < 0 || espera > 10 ? 10 : espera), nullptr);
+    }
+    CURLcode r = CURLE_GOT_NOTHING;
+    int quedan = 0;
+    while (CURLMsg* msg = curl_multi_info_read(m, &quedan))
+        if (msg->msg == CURLMSG_DONE) r = msg->data.result;
+    curl_multi_remove_handle(m, c);
+    return r;
+}
+
 // One upload and one download with libcurl alone (the login is part of the upload); milliseconds.
 Tiempos curlSolo(const QString& base, const QString& local, const QString& bajada) {
     Tiempos r;
     QElapsedTimer t;
     t.start();
+    CURLM* m = curl_multi_init();
     CURL* c = curl_easy_init();
     QFile in(local);
     in.open(QIODevice::ReadOnly);
@@ -40,7 +64,7 @@ Tiempos curlSolo(const QString& base, const QString& local, const QString& bajad
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(in.size()));
     curl_easy_setopt(c, CURLOPT_READFUNCTION, leer);
     curl_easy_setopt(c, CURLOPT_READDATA, &in);
-    if (curl_easy_perform(c) != CURLE_OK) std::fprintf(stderr, "bare upload failed\n");
+    if (correr(m, c) != CURLE_OK) std::fprintf(stderr, "bare upload failed\n");
     r.subida = t.restart();
     curl_easy_reset(c);
     QFile out(bajada);
@@ -50,9 +74,10 @@ Tiempos curlSolo(const QString& base, const QString& local, const QString& bajad
     curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, escribir);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &out);
-    if (curl_easy_perform(c) != CURLE_OK) std::fprintf(stderr, "bare download failed\n");
+    if (correr(m, c) != CURLE_OK) std::fprintf(stderr, "bare download failed\n");
     r.bajada = t.elapsed();
     // Closing the session is not timed, as the program's client closes it after the timing too.
+    curl_multi_cleanup(m);
     curl_easy_cleanup(c);
     return r;
 }
@@ -61,6 +86,7 @@ Tiempos curlSolo(const QString& base, const QString& local, const QString& bajad
 bool nuestro(const QString& puerto, const QString& local, const QString& bajada, Tiempos& r, qint64& eventos) {
     tv::cFTP ftp;
     ftp.SetTransferBinary();
+    ftp.SetModePassive();
     eventos = 0;
     QObject::connect(&ftp, &tv::cFTP::FileTransferProgress, [&eventos](qint64, qint64) { ++eventos; });
     QElapsedTimer t;
@@ -105,12 +131,17 @@ int main(int argc, char** argv) {
         for (int paso = 0; paso < 2; ++paso) {
             if ((vuelta + paso) % 2 == 0) {
                 const Tiempos b = curlSolo(base, local, dir.filePath("bare.bin"));
+                std::printf("  round %d: bare up %lld, down %lld ms\n", vuelta + 1, static_cast<long long>(b.subida),
+                            static_cast<long long>(b.bajada));
                 bare.push_back(double(b.total()));
                 bareSube.push_back(double(b.subida));
                 bareBaja.push_back(double(b.bajada));
             } else {
                 Tiempos o;
                 if (!nuestro(peer.puertoTexto(), local, dir.filePath("nuestro.bin"), o, eventos)) return 1;
+                std::printf("  round %d: cFTP login %lld, up %lld, down %lld ms\n", vuelta + 1,
+                            static_cast<long long>(o.conexion), static_cast<long long>(o.subida),
+                            static_cast<long long>(o.bajada));
                 prog.push_back(double(o.total()));
                 progConecta.push_back(double(o.conexion));
                 progSube.push_back(double(o.subida));
@@ -118,8 +149,8 @@ int main(int argc, char** argv) {
             }
         }
     }
-    // The loopback peer now and then holds a transfer for about a second, more often the bare one's
-    // download; the best rounds are free of those holds, so both ratios must be within the goal.
+    // The median says what a transfer usually costs, the best rounds what it costs on a quiet
+    // machine: both ratios must be within the goal.
     const double ratio = benchveredicto::mediana(prog) / std::max(benchveredicto::mediana(bare), 1.0);
     const double ratioMejor = benchveredicto::minimo(prog) / std::max(benchveredicto::minimo(bare), 1.0);
     std::printf("20 MB up and down, %d alternating rounds:\n", kVueltas);

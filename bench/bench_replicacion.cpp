@@ -186,17 +186,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     // Every database logs in as the server's user (the targets by the main connection's rule).
-    const QString usuario = pgItem(pg, "user", "postgres");
-    qputenv("TV_DB_USER", usuario.toUtf8());
+    qputenv("TV_DB_USER", pgItem(pg, "user", "postgres").toUtf8());
     bases.clear();
     for (int b = 0; b <= kPuntos + 1; ++b) {
-        const QString nombre = QStringLiteral("tv_bench_replica%1").arg(b);
-        pgAdmin(pg, "DROP DATABASE IF EXISTS " + nombre + " WITH (FORCE)");
-        if (!pgAdmin(pg, "CREATE DATABASE " + nombre + " TEMPLATE template0 ENCODING 'UTF8'")) return 1;
-        const QString servidor = QStringLiteral("pg:%1:%2").arg(pgItem(pg, "host", "localhost"), pgItem(pg, "port", "5432"));
-        bases.push_back({servidor, nombre,
-                         QStringLiteral("Provider=SQLOLEDB;Data Source=%1;Initial Catalog=%2;User ID=%3;")
-                             .arg(servidor, nombre, usuario)});
+        // Names of this run's own: runs side by side each raise their own companies.
+        const QString nombre = QStringLiteral("tv_bench_replica%1_%2").arg(QCoreApplication::applicationPid()).arg(b);
+        const QString texto = benchdb::pgBaseNueva(pg, nombre);
+        if (texto.isEmpty()) return 1;
+        bases.push_back({tv::db::ConnectionTarget::item(texto, QStringLiteral("Data Source")), nombre, texto});
     }
     const bool ok = medir("postgres", bases);
     for (const Base& b : bases) pgAdmin(pg, "DROP DATABASE IF EXISTS " + b.nombre + " WITH (FORCE)");

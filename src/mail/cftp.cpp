@@ -251,8 +251,40 @@ cFTP::cFTP(QObject* parent) : QObject(parent) {
 cFTP::~cFTP() { CloseConnection(); }
 
 void cFTP::CloseConnection() {
+    // The loop first: it holds the control connection, and closing it says goodbye to the server.
+    if (m_multi) curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+    m_multi = nullptr;
     if (m_curl) curl_easy_cleanup(static_cast<CURL*>(m_curl));
     m_curl = nullptr;
+}
+
+// libcurl's own loop (curl_easy_perform) waits up to a second at a time for its sockets, and when
+// a passive transfer's data-port reply arrives together with the command's answer it has no socket
+// to wait on yet: that transfer rested a whole second before it started. This loop runs the same
+// request through a multi handle kept with the connection and waits a few milliseconds at most.
+int cFTP::ejecutar() {
+    constexpr long kEsperaMaximaMs = 10;
+    auto* c = static_cast<CURL*>(m_curl);
+    if (!m_multi) m_multi = curl_multi_init();
+    auto* m = static_cast<CURLM*>(m_multi);
+    if (!m || curl_multi_add_handle(m, c) != CURLM_OK) return CURLE_FAILED_INIT;
+    CURLcode r = CURLE_GOT_NOTHING;
+    for (int activos = 1; activos > 0;) {
+        if (curl_multi_perform(m, &activos) != CURLM_OK) {
+            r = CURLE_OUT_OF_MEMORY;
+            break;
+        }
+        if (activos == 0) break;
+        long espera = -1;
+        curl_multi_timeout(m, &espera);
+        if (espera < 0 || espera > kEsperaMaximaMs) espera = kEsperaMaximaMs;
+        curl_multi_poll(m, nullptr, 0, int(espera), nullptr);
+    }
+    int quedan = 0;
+    while (CURLMsg* msg = curl_multi_info_read(m, &quedan))
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == c) r = msg->data.result;
+    curl_multi_remove_handle(m, c);
+    return r;
 }
 
 QString cFTP::ruta(const QString& nombre) const {
@@ -337,7 +369,7 @@ bool cFTP::OpenConnection(const QString& sServer, const QString& sUser, const QS
     const QByteArray u = url(QStringLiteral("/"), true).toUtf8();
     curl_easy_setopt(c, CURLOPT_URL, u.constData());
     curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-    const CURLcode r = curl_easy_perform(c);
+    const CURLcode r = CURLcode(ejecutar());
     if (r != CURLE_OK) {
         GuardarUltimoError(codigoDe(r), QStringLiteral("InternetConnect"));
         CloseConnection();
@@ -359,7 +391,7 @@ bool cFTP::comandos(const QStringList& cmds, const QString& etiqueta) {
     curl_easy_setopt(c, CURLOPT_URL, u.constData());
     curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(c, CURLOPT_QUOTE, lista);
-    const CURLcode r = curl_easy_perform(c);
+    const CURLcode r = CURLcode(ejecutar());
     curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
     curl_slist_free_all(lista);
     if (r != CURLE_OK) {
@@ -427,7 +459,7 @@ qint64 cFTP::GetFTPFileSize(const QString& sFile) {
     const QByteArray u = url(ruta(sFile)).toUtf8();
     curl_easy_setopt(c, CURLOPT_URL, u.constData());
     curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-    const CURLcode r = curl_easy_perform(c);
+    const CURLcode r = CURLcode(ejecutar());
     if (r == CURLE_REMOTE_FILE_NOT_FOUND) return -1;
     if (r != CURLE_OK) {
         GuardarUltimoError(codigoDe(r), QStringLiteral("FtpFindFirstFile"));
@@ -502,7 +534,7 @@ bool cFTP::transferir(bool subir, const QString& sLocalIn, const QString& sRemot
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, escribirLocal);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, &escritura);
     }
-    const CURLcode r = curl_easy_perform(c);
+    const CURLcode r = CURLcode(ejecutar());
     if (!subir && r == CURLE_OK) escritura.volcar();
     if (r != CURLE_OK || lectura.falloLocal || escritura.falloLocal) {
         if (lectura.falloLocal) GuardarUltimoError(2, etiquetaMover);
@@ -623,7 +655,7 @@ bool cFTP::GetDirectoryListing(const QString& sFilter) {
         curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, orden);
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, juntar);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, &salida);
-        return curl_easy_perform(c);
+        return CURLcode(ejecutar());
     };
     QByteArray salida;
     bool mlsd = true;

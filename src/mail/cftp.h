@@ -115,8 +115,11 @@ private:
                     const QString& etiquetaAbrir, const QString& etiquetaMover);
     void GuardarUltimoError(int codigo, const QString& etiqueta);
     int codigoDe(int curlCode) const;
+    // Runs the request prepared on m_curl; libcurl's result code.
+    int ejecutar();
 
     void* m_curl = nullptr;
+    void* m_multi = nullptr;   // the loop m_curl runs in; its cache keeps the control connection
     QString m_servidor, m_usuario, m_clave;
     int m_puerto = 21;
     bool m_pasivoPedido = false, m_pasivo = false, m_ascii = true, m_tlsExigido = false;

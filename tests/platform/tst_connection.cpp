@@ -293,6 +293,76 @@ private slots:
         QVERIFY(cn.commitTrans());
     }
 
+    // A transaction whose BEGIN goes with its first statement and whose COMMIT goes with its last:
+    // all or nothing as any other, and over when the last statement returns, whatever failed.
+    void transactionSentWithItsStatements_data() {
+        QTest::addColumn<QStringList>("steps");   // in the transaction, in order
+        QTest::addColumn<QStringList>("rows");    // the table's rows after it (T0 was there before)
+        const QStringList probe{"probe", "delete T0"};
+        QTest::newRow("probe, write, commit") << probe + QStringList{"commit T1"} << QStringList{"T1"};
+        QTest::newRow("one write with its commit") << QStringList{"commit T1"} << QStringList{"T0", "T1"};
+        QTest::newRow("the last write fails") << probe + QStringList{"insert T2", "commit T2"} << QStringList{"T0"};
+        QTest::newRow("the first statement fails") << QStringList{"bad", "commit T1"} << QStringList{"T0"};
+        QTest::newRow("ended before any statement") << QStringList{"rollback"} << QStringList{"T0"};
+        QTest::newRow("a nested level first") << QStringList{"nested N1"} + probe + QStringList{"commit T1"}
+                                              << QStringList{"N1", "T1"};
+        QTest::newRow("the commit fails") << QStringList{"probe", "orphan", "commit T1"} << QStringList{"T0"};
+    }
+    void transactionSentWithItsStatements() {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, rows);
+        const bool pg = tvtest::backend() == Backend::PostgreSQL;
+        // A check the engine makes at the commit only: a child row without its parent.
+        if (!pg) cn.executeNative("PRAGMA foreign_keys = ON");
+        cn.executeNative(pg ? "CREATE TABLE \"HIJO\" (\"P\" varchar(10) REFERENCES \"CLI\" (\"CODIGO\") DEFERRABLE INITIALLY DEFERRED)"
+                            : "CREATE TABLE HIJO (P varchar(10) REFERENCES CLI (CODIGO) DEFERRABLE INITIALLY DEFERRED)");
+        QVERIFY(cn.errors().isEmpty());
+        QVERIFY(cn.exec("INSERT INTO CLI (CODIGO) VALUES ('T0')"));
+        QVERIFY(cn.beginTransWithNext());
+        QCOMPARE(cn.transactionLevel(), 1);
+        cn.setOnFailure(Connection::OnFailure::UndoTransaction);
+        const auto bound = [&](const QString& sql, const QString& value) {
+            cn.executeBound(sql, {value});
+            return cn.errors().isEmpty();
+        };
+        for (const QString& step : steps) {
+            const QString value = step.section(' ', 1);
+            if (step == "probe") {
+                auto found = cn.executeBoundKept("SELECT CODIGO FROM CLI WHERE CODIGO = ?", {QString("T0")});
+                QVERIFY(cn.errors().isEmpty());
+                QVERIFY(!found->eof());
+            } else if (step == "delete T0") {
+                QVERIFY(bound("DELETE FROM CLI WHERE CODIGO = ?", value));
+            } else if (step.startsWith("insert")) {
+                QVERIFY(bound("INSERT INTO CLI (CODIGO) VALUES (?)", value));
+            } else if (step == "orphan") {
+                QVERIFY(bound("INSERT INTO HIJO (P) VALUES (?)", "NADIE"));
+            } else if (step == "bad") {
+                QVERIFY(!bound("SELECT NOEXISTE FROM CLI WHERE CODIGO = ?", "T0"));
+                QCOMPARE(cn.errors().first().nativeError, nativeerr::UnknownColumn);
+            } else if (step.startsWith("nested")) {
+                QVERIFY(cn.beginTrans());
+                QVERIFY(bound("INSERT INTO CLI (CODIGO) VALUES (?)", value));
+                QVERIFY(cn.commitTrans());
+            } else if (step == "rollback") {
+                QVERIFY(cn.rollbackTrans());
+                QVERIFY(cn.errors().isEmpty());
+            } else if (step.startsWith("commit")) {
+                cn.executeBoundCommit("INSERT INTO CLI (CODIGO) VALUES (?)", {value}, steps.size() == 1);
+                QCOMPARE(cn.errors().isEmpty(), rows.contains(value));
+                if (value == "T2") QCOMPARE(cn.errors().first().nativeError, nativeerr::DuplicateKey);
+            }
+        }
+        QCOMPARE(cn.transactionLevel(), 0);
+        QStringList read;
+        for (auto rs = cn.execute("SELECT CODIGO FROM CLI ORDER BY CODIGO"); !rs->eof(); rs->moveNext()) read << rs->value(0).toString();
+        QCOMPARE(read, rows);
+        // The session goes on as usual.
+        QVERIFY(cn.beginTrans());
+        QVERIFY(cn.exec("INSERT INTO CLI (CODIGO) VALUES ('T9')"));
+        QVERIFY(cn.commitTrans());
+    }
+
     void updatableRecordset() {
         Recordset rs;
         QVERIFY(rs.open("SELECT * FROM CLI WHERE 1 = 0", &cn, 1, 3));

@@ -11,6 +11,7 @@
 #include "platform/msgbox.h"
 #include <QCoreApplication>
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <map>
 #include <memory>
@@ -27,6 +28,7 @@ struct Estado {
     std::map<QString, std::unique_ptr<DB_Dll>> conexiones;   // "server|database" (lower case)
     DB_Dll* actual = nullptr;
     QHash<QString, QString> columnas;                          // "server|database|TABLE"
+    QHash<DB_Dll*, QSet<QString>> actualizaciones;              // per target, the updates planned once
     Contadores cuenta;
 };
 Estado& estado() {
@@ -64,6 +66,7 @@ void soltar(const QString& servidor, const QString& base) {
     const auto it = e.conexiones.find(claveDestino(servidor, base));
     if (it == e.conexiones.end()) return;
     if (e.actual == it->second.get()) e.actual = nullptr;
+    e.actualizaciones.remove(it->second.get());
     e.conexiones.erase(it);
 }
 
@@ -82,6 +85,7 @@ void adoptarPrueba(const QString& servidor, const QString& base) {
     Estado& e = estado();
     auto& p = e.conexiones[claveDestino(servidor, base)];
     if (e.actual == p.get()) e.actual = nullptr;
+    e.actualizaciones.remove(p.get());
     p = session().gDBPuntoVenta.take();
     ++e.cuenta.conexiones;
 }
@@ -174,11 +178,12 @@ Falla fallaDe(db::Connection& c, const QString& sinError) {
 // A target's probe and write as one transaction: the row the write is decided on is the row it
 // changes, and a failure leaves the target as it was. Begun only where the connection has none
 // open (a rollback must never reach a caller's work); ended before any message is shown, so that
-// no target stays locked while the clerk reads it.
+// no target stays locked while the clerk reads it. On a server its BEGIN travels with the probe
+// and its COMMIT with the write: two round trips a target.
 class TransaccionDestino {
 public:
     explicit TransaccionDestino(db::Connection& c) : m_c(c) {
-        if (m_c.transactionLevel() != 0 || !m_c.beginTrans()) return;
+        if (m_c.transactionLevel() != 0 || !m_c.beginTransWithNext()) return;
         m_abierta = true;
         // Any failure ends it whole: no statement needs undoing alone (on PostgreSQL, no savepoint).
         m_c.setOnFailure(db::Connection::OnFailure::UndoTransaction);
@@ -186,6 +191,12 @@ public:
     ~TransaccionDestino() { terminar(false); }
     TransaccionDestino(const TransaccionDestino&) = delete;
     TransaccionDestino& operator=(const TransaccionDestino&) = delete;
+    bool abierta() const { return m_abierta; }
+    // The write that ends it: committed with it when it went well, rolled back otherwise.
+    void escribirYTerminar(const QString& sql, const QVariantList& valores, bool mismoTexto) {
+        m_abierta = false;
+        m_c.executeBoundCommit(sql, valores, mismoTexto);
+    }
     // Commits (ok) or rolls back; false when the commit failed, with its error on the connection.
     bool terminar(bool ok) {
         if (!m_abierta) return true;
@@ -202,17 +213,18 @@ private:
     bool m_abierta = false;
 };
 
-// `mismoTexto`: a statement whose text is the same at every call for the table (the insert, the
-// delete), planned once per target for the session. `t`, when given, ends with the statement.
+// `mismoTexto`: a statement whose text comes back call after call (the insert, the delete, an
+// update of the usual columns), planned once per target for the session. `t`, when given, ends
+// with the statement.
 Falla escribir(const QString& sql, const QVariantList& valores, bool esAlta, bool mismoTexto,
                TransaccionDestino* t = nullptr) {
     DB_Dll& g = gDBGrupo();
     db::Connection& c = g.gCnn();
     c.errors().clear();
     ++estado().cuenta.sentencias;
-    if (mismoTexto) c.executeBoundKept(sql, valores);
+    if (t && t->abierta()) t->escribirYTerminar(sql, valores, mismoTexto);
+    else if (mismoTexto) c.executeBoundKept(sql, valores);
     else c.executeBound(sql, valores);
-    if (t) t->terminar(c.errors().isEmpty());
     if (c.errors().isEmpty()) return {};
     if (c.lost()) return fallaDe(c, QString());
     const db::Error e = c.errors().first();
@@ -317,9 +329,16 @@ Falla unDestino(Llamada& l, QString servidor, QString base, QString usuario, con
         }
         sonda.reset();
         if (entradas.isEmpty()) return {};
-        return escribir(QStringLiteral("UPDATE ") + nombre(l.tabla) + QStringLiteral(" SET ") +
-                            entradas.join(QStringLiteral(", ")) + l.condicion,
-                        valores + l.parametros, false, false, &t);
+        const QString sql = QStringLiteral("UPDATE ") + nombre(l.tabla) + QStringLiteral(" SET ") +
+                            entradas.join(QStringLiteral(", ")) + l.condicion;
+        // The columns that differ make the text: the same few sets come back save after save (the
+        // fields a clerk edits), each planned once per target; past a bound, a set is planned on
+        // each use rather than kept for the session.
+        constexpr int kActualizacionesPlaneadas = 64;
+        QSet<QString>& planeadas = estado().actualizaciones[&g];
+        const bool planeada = planeadas.contains(sql) ||
+                              (planeadas.size() < kActualizacionesPlaneadas && (planeadas.insert(sql), true));
+        return escribir(sql, valores + l.parametros, false, planeada, &t);
     }
     return {};
 }
@@ -415,6 +434,7 @@ void olvidar() {
     e.conexiones.clear();
     e.actual = nullptr;
     e.columnas.clear();
+    e.actualizaciones.clear();
 }
 
 bool ActualizaGEmpresas(QString& Tabla, qint32& Operacion, QString& Valor1, QString& Valor2, QString& Valor3,
@@ -511,10 +531,9 @@ bool ActualizaGEmpresas(QString& Tabla, qint32& Operacion, QString& Valor1, QStr
     }
 
     // The group.
-    if (!TablaSeReplica(Tabla)) return true;
-    // The group's four settings in one read: a save calls this for each of its rows.
-    const QStringList grupo = CfgVarias({QStringLiteral("GRP_Tipos"), QStringLiteral("GRP_Server"), QStringLiteral("GRP_Base"),
-                                         QStringLiteral("GRP_User")});
+    // Its settings and the group's target in one read: a save calls this for each of its rows.
+    QStringList grupo;
+    if (!TablaSeReplica(Tabla, &grupo)) return true;
     return servir(l, grupo.value(1), grupo.value(2), grupo.value(3), grupo.value(0));
 }
 

@@ -217,12 +217,17 @@ DestinoPuntoVenta GrupoPuntoVenta(const QString& Tabla, QString* marca) {
     return igual(t, "TA_CONFIGURACION") ? DestinoPuntoVenta::Siempre : DestinoPuntoVenta::Ninguno;
 }
 
-bool TablaSeReplica(const QString& Tabla) {
+bool TablaSeReplica(const QString& Tabla, QStringList* grupo) {
     const QString t = SinMarcaAdmin(Tabla);
     QString lista;
-    // Both switches in one read (the checks count for accounts only, further down): a save asks
-    // this for each row it writes.
-    const QStringList valores = CfgVarias({QStringLiteral("GRP_Deshabilitado"), QStringLiteral("GRP_CHECKS")});
+    // Both switches in one read (the checks count for accounts only, further down), with the
+    // group's target when the caller wants it: a save asks this for each row it writes.
+    QStringList claves{QStringLiteral("GRP_Deshabilitado"), QStringLiteral("GRP_CHECKS")};
+    if (grupo)
+        claves << QStringLiteral("GRP_Tipos") << QStringLiteral("GRP_Server") << QStringLiteral("GRP_Base")
+               << QStringLiteral("GRP_User");
+    const QStringList valores = CfgVarias(claves);
+    if (grupo) *grupo = valores.mid(2);
     const QString deshabilitado = valores.value(0);
     Cfg(QStringLiteral("GRP_Tablas"), lista);
     if (deshabilitado != QLatin1String("0")) return false;

@@ -20,8 +20,9 @@ DestinoPuntoVenta GrupoPuntoVenta(const QString& Tabla, QString* marca = nullptr
 // True when a change of the table goes to the group's shared database: group replication on
 // ("GRP_Deshabilitado" exactly "0"), the table in the "GRP_Tablas" list (or a voucher-status
 // table while the list holds anything, or a contact-account or account-service link always),
-// and for the account tables the per-mode switch of "GRP_CHECKS".
-bool TablaSeReplica(const QString& Tabla);
+// and for the account tables the per-mode switch of "GRP_CHECKS". `grupo`, when given, gets
+// "GRP_Tipos", "GRP_Server", "GRP_Base" and "GRP_User" from the same read of the settings.
+bool TablaSeReplica(const QString& Tabla, QStringList* grupo = nullptr);
 
 // The key columns of the table, always eight entries (empty past the last key), in key order.
 // Names built from the table name keep the caller's letter case.

@@ -473,6 +473,35 @@ std::unique_ptr<Recordset> Connection::executeBoundKept(const QString& sql, cons
     return keepingStatements([&] { return executeBound(sql, params, recordsAffected); });
 }
 
+std::unique_ptr<Recordset> Connection::executeBoundCommit(const QString& sql, const QVariantList& params, bool keep,
+                                                      long* recordsAffected) {
+    const int level = m_transLevel;
+    m_commitWithStatement = level == 1 && m_spoiltAt == 0 && m_driver && m_driver->sendsTogether();
+    m_commitSent = CommitSent::No;
+    auto rs = keep ? executeBoundKept(sql, params, recordsAffected) : executeBound(sql, params, recordsAffected);
+    m_commitWithStatement = false;
+    if (level == 0) return rs;
+    switch (std::exchange(m_commitSent, CommitSent::No)) {
+    case CommitSent::Committed:
+        leaveLevels(0);
+        return rs;
+    case CommitSent::Failed: {
+        // The server ended the transaction with the failed commit; the rollback only makes sure.
+        Error ignored;
+        m_driver->run(QStringLiteral("ROLLBACK"), nullptr, &ignored);
+        leaveLevels(0);
+        return rs;
+    }
+    case CommitSent::No:
+        break;
+    }
+    if (m_errors.isEmpty() && commitTrans()) return rs;
+    const ErrorList errores = m_errors;
+    if (m_transLevel == level) rollbackTrans();
+    m_errors = errores;   // the statement's (or the commit's) failure is the one to tell
+    return rs;
+}
+
 std::unique_ptr<Recordset> Connection::executeProcedure(const QString& name,
                                                       const QList<QPair<QString, QVariant>>& arguments,
                                                       long* recordsAffected) {
@@ -505,6 +534,8 @@ bool holdsNul(const QString& sql, const QVariantList* params) {
 
 std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewriteIt, const QVariantList* params,
                                                 long* recordsAffected, bool single) {
+    // Only executeBoundCommit's own batch may carry the commit, and only when it is one statement.
+    const bool commitHere = std::exchange(m_commitWithStatement, false);
     ++m_batches;
     if (const BatchObserver& o = batchObserver()) o(sql);
     if (const BatchObserverWithValues& o = batchObserverWithValues()) o(sql, params ? *params : QVariantList(), !rewriteIt);
@@ -552,7 +583,9 @@ std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewrite
     const QVariantList* stepParams = (params && steps.size() == 1) ? params : nullptr;
     if (steps.size() == 1 && steps.first().kind == dialect::Step::Exec && !steps.first().ddl) {
         // The common case, one plain statement, without the walk below.
+        m_commitArmed = commitHere && steps.first().before.isEmpty() && steps.first().after.isEmpty();
         auto rs = runStep(steps.first(), stepParams);
+        m_commitArmed = false;
         if (rs && recordsAffected) *recordsAffected = rs->recordsAffected;
         return rs;
     }
@@ -659,8 +692,29 @@ std::unique_ptr<ResultSet> Connection::runStatement(const QString& sql, const QV
     // unless the transaction undoes itself whole on a failure.
     const bool whole = m_transLevel > 0 && m_onFailure.back() == OnFailure::UndoTransaction;
     const bool fence = m_transLevel > 0 && !whole && m_driver->failureAbortsTransaction();
+    const bool commit = std::exchange(m_commitArmed, false) && !fence;
+    // A waiting BEGIN goes with the statement, or alone ahead of a statement that needs a savepoint.
+    if (fence && !sendPendingBegin()) return nullptr;
     Error err;
-    auto rs = fence ? m_driver->runFenced(sql, params, &err) : m_driver->run(sql, params, &err);
+    std::unique_ptr<ResultSet> rs;
+    if (fence) {
+        rs = m_driver->runFenced(sql, params, &err);
+    } else if (m_beginPending || commit) {
+        const QString before = std::exchange(m_beginPending, false) ? m_driver->beginStatement() : QString();
+        bool committed = false;
+        Error commitErr;
+        rs = m_driver->runAround(before, sql, params, commit ? QStringLiteral("COMMIT") : QString(), &err, &committed,
+                                 &commitErr);
+        if (rs && commit) {
+            m_commitSent = committed ? CommitSent::Committed : CommitSent::Failed;
+            if (!committed) {
+                m_errors.add(commitErr);
+                if (commitErr.nativeError == nativeerr::LostConnection) m_lost = true;
+            }
+        }
+    } else {
+        rs = m_driver->run(sql, params, &err);
+    }
     if (!rs) {
         m_errors.add(err);
         if (err.nativeError == nativeerr::LostConnection) m_lost = true;
@@ -677,9 +731,38 @@ Connection::OnFailure Connection::setOnFailure(OnFailure onFailure) {
 
 void Connection::leaveLevels(int level) {
     m_transLevel = level;
+    if (level == 0) m_beginPending = false;
     m_onFailure.resize(size_t(level));
     // The failure went with the levels that ended (a rollback to their savepoint, or the whole).
     if (m_spoiltAt > level) m_spoiltAt = 0;
+}
+
+std::unique_ptr<ResultSet> Driver::runAround(const QString& before, const QString& sql, const QVariantList* params,
+                                             const QString& after, Error* err, bool* afterOk, Error* afterErr) {
+    *afterOk = false;
+    if (!before.isEmpty() && !run(before, nullptr, err)) return nullptr;
+    auto rs = run(sql, params, err);
+    if (rs && !after.isEmpty()) *afterOk = run(after, nullptr, afterErr) != nullptr;
+    return rs;
+}
+
+bool Connection::sendPendingBegin() {
+    if (!m_beginPending) return true;
+    m_beginPending = false;
+    Error err;
+    if (m_driver->run(m_driver->beginStatement(), nullptr, &err)) return true;
+    m_errors.add(err);
+    if (err.nativeError == nativeerr::LostConnection) m_lost = true;
+    return false;
+}
+
+bool Connection::beginTransWithNext() {
+    if (m_transLevel > 0 || !m_driver || !m_driver->sendsTogether()) return beginTrans();
+    if (!isOpen()) return beginTrans();   // its failure
+    m_beginPending = true;
+    ++m_transLevel;
+    m_onFailure.push_back(OnFailure::UndoStatement);
+    return true;
 }
 
 std::unique_ptr<ResultSet> Driver::runFenced(const QString& sql, const QVariantList* params, Error* err) {
@@ -702,6 +785,7 @@ bool Connection::beginTrans() {
         m_errors.add(Error{adoerr::ConnectionClosed, "08003", 0, QStringLiteral("La conexión está cerrada"), "cliepro"});
         return false;
     }
+    if (!sendPendingBegin()) return false;
     Error err;
     const QString sql = m_transLevel == 0 ? m_driver->beginStatement()
                                           : QString("SAVEPOINT tv_level%1").arg(m_transLevel);
@@ -719,6 +803,11 @@ bool Connection::commitTrans() {
     if (m_transLevel == 0 || !isOpen()) {
         m_errors.add(Error{adoerr::NoTransaction, "25000", 3902, QStringLiteral("No hay ninguna transacción activa"), "cliepro"});
         return false;
+    }
+    if (m_beginPending) {
+        // No statement went: the server never heard of the transaction.
+        leaveLevels(0);
+        return true;
     }
     if (m_spoiltAt > 0) {
         // A statement failed where failures undo the whole: nothing of it may be kept. The
@@ -752,6 +841,11 @@ bool Connection::rollbackTrans() {
     if (m_transLevel == 0 || !isOpen()) {
         m_errors.add(Error{adoerr::NoTransaction, "25000", 3903, QStringLiteral("No hay ninguna transacción activa"), "cliepro"});
         return false;
+    }
+    if (m_beginPending) {
+        // No statement went: the server never heard of the transaction.
+        leaveLevels(0);
+        return true;
     }
     Error err;
     bool ok;

@@ -164,6 +164,17 @@ public:
     bool commitTrans();
     bool rollbackTrans();
     int transactionLevel() const { return m_transLevel; }
+    // A transaction whose BEGIN goes out with its first statement: on a server, in the same round
+    // trip (the BEGIN's failure is then that statement's). A transaction ended before any statement
+    // sends nothing. Inside a transaction, as beginTrans().
+    bool beginTransWithNext();
+    // A transaction's last statement with its commit: the statement runs and, when it went well,
+    // the level open now commits (the outermost, on a server, in the same round trip). When the
+    // statement or the commit failed the level is rolled back and errors() holds that failure.
+    // Either way the level is over when this returns; without a transaction the statement runs
+    // alone. keep: its plan kept as executeBoundKept keeps it.
+    std::unique_ptr<Recordset> executeBoundCommit(const QString& sql, const QVariantList& params, bool keep,
+                                                  long* recordsAffected = nullptr);
 
     // What a failing statement inside a transaction undoes. SQL Server undoes the statement alone
     // and the transaction goes on; PostgreSQL would spoil the whole transaction, so there each
@@ -216,6 +227,8 @@ private:
     std::unique_ptr<ResultSet> runStep(const dialect::Step& s, const QVariantList* params);
     // The transaction levels above `level` are over.
     void leaveLevels(int level);
+    // The BEGIN beginTransWithNext() left for the first statement, sent alone; false on its failure.
+    bool sendPendingBegin();
     // What run() returns, with the backend keeping the plans of the statements it sends.
     template <class F>
     std::unique_ptr<Recordset> keepingStatements(F&& run);
@@ -252,6 +265,11 @@ private:
     int m_transLevel = 0;
     std::vector<OnFailure> m_onFailure;   // by transaction level, the outermost first
     int m_spoiltAt = 0;                   // the level a statement failed at under UndoTransaction (0: none)
+    bool m_beginPending = false;          // the outermost level's BEGIN waits for the first statement
+    bool m_commitWithStatement = false;   // executeBoundCommit runs: its statement may carry the COMMIT
+    bool m_commitArmed = false;           // the next statement sent carries the COMMIT
+    enum class CommitSent { No, Committed, Failed };
+    CommitSent m_commitSent = CommitSent::No;
     bool m_lost = false;
     long long m_batches = 0;
     std::atomic<bool> m_cancel{false};

@@ -41,6 +41,14 @@ public:
     // on failure, with *err filled. This one sends the savepoint, the statement and the release
     // one after another; a backend that can send them together does.
     virtual std::unique_ptr<ResultSet> runFenced(const QString& sql, const QVariantList* params, Error* err);
+    // Runs one statement with statements without values around it (a transaction's BEGIN before
+    // it, its COMMIT after it; either may be empty): `before`, then the statement, then, only when
+    // both went well, `after`. Null when `before` or the statement failed, with *err filled;
+    // *afterOk tells whether `after` ran and went well (its failure in *afterErr). This one sends
+    // them one after another; a backend that sendsTogether() sends them in one round trip.
+    virtual std::unique_ptr<ResultSet> runAround(const QString& before, const QString& sql, const QVariantList* params,
+                                                 const QString& after, Error* err, bool* afterOk, Error* afterErr);
+    virtual bool sendsTogether() const { return false; }
     // The connection's cancel request: while it is set, a running statement stops as soon as the
     // backend lets it, and a statement that starts fails at once (with cancelledError()).
     virtual void setCancelFlag(const std::atomic<bool>* flag) { m_cancel = flag; }

@@ -208,6 +208,14 @@ private:
 };
 
 class PostgresDriver final : public Driver {
+    // A statement with its values as libpq takes them.
+    struct Bound {
+        QByteArray text;        // "?" numbered
+        QByteArray kept;        // the name it is prepared under, when the session keeps it
+        QList<QByteArray> values;
+        QList<const char*> ptrs;
+    };
+
 public:
     ~PostgresDriver() override { close(); }
 
@@ -331,14 +339,64 @@ public:
         return rs;
     }
 
+    bool sendsTogether() const override { return true; }
+
+    // The statement with values and the statements around it (BEGIN, COMMIT) go out as one
+    // pipeline: one round trip. The server skips what follows a failure up to the sync, so a
+    // failed BEGIN leaves the statement unrun and a failed statement leaves the COMMIT unrun.
+    std::unique_ptr<ResultSet> runAround(const QString& before, const QString& sqlIn, const QVariantList* params,
+                                         const QString& after, Error* err, bool* afterOk, Error* afterErr) override {
+        *afterOk = false;
+        // A statement without values may be several: it goes the long way.
+        if (!params || (before.isEmpty() && after.isEmpty()))
+            return Driver::runAround(before, sqlIn, params, after, err, afterOk, afterErr);
+        if (!ready(err)) return nullptr;
+        {
+            m_running = true;
+            struct Running { bool& flag; ~Running() { flag = false; } } running{m_running};
+            StatementWait wait;
+            Bound bound;
+            // (A changed time-out and a first preparation go ahead, each a round trip of its own.)
+            if (!applyTimeout(err) || !bind(sqlIn, *params, bound, err)) return nullptr;
+            if (PQenterPipelineMode(m_conn)) return pipeline(before, bound, after, wait, err, afterOk, afterErr);
+        }
+        return Driver::runAround(before, sqlIn, params, after, err, afterOk, afterErr);
+    }
+
 private:
-    // A statement with its values as libpq takes them.
-    struct Bound {
-        QByteArray text;        // "?" numbered
-        QByteArray kept;        // the name it is prepared under, when the session keeps it
-        QList<QByteArray> values;
-        QList<const char*> ptrs;
-    };
+    std::unique_ptr<ResultSet> pipeline(const QString& before, const Bound& bound, const QString& after,
+                                        StatementWait& wait, Error* err, bool* afterOk, Error* afterErr) {
+        const auto enviar = [this](const QString& sql) {
+            return sql.isEmpty() || PQsendQueryParams(m_conn, sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        };
+        const bool sent = enviar(before) && sendBound(bound) && enviar(after) && PQpipelineSync(m_conn);
+        PGresult* b = nullptr;
+        PGresult* r = nullptr;
+        PGresult* a = nullptr;
+        if (sent) {
+            // Each query's results end with a null; the sync's mark ends the pipeline.
+            if (!before.isEmpty()) b = waitResult(&wait);
+            r = waitResult(&wait);
+            if (!after.isEmpty()) a = waitResult(&wait);
+            PQclear(waitResult(&wait));
+        }
+        if (!PQexitPipelineMode(m_conn) && PQstatus(m_conn) != CONNECTION_BAD) {
+            // Results still pending: never leave the session in pipeline mode.
+            while (PGresult* x = PQgetResult(m_conn)) PQclear(x);
+            PQexitPipelineMode(m_conn);
+        }
+        // A BEGIN the server refused is the failure to tell (the statement was skipped).
+        if (b && PQresultStatus(b) != PGRES_COMMAND_OK) std::swap(b, r);
+        PQclear(b);
+        if (a) {
+            *afterOk = PQresultStatus(a) == PGRES_COMMAND_OK;
+            if (!*afterOk && PQresultStatus(a) != PGRES_PIPELINE_ABORTED) *afterErr = resultError(a);
+        }
+        auto rs = finish(sent ? r : nullptr, wait, err, bound.kept);
+        if (a && m_timeoutProvisional) settleTimeout(a);
+        PQclear(a);
+        return rs;
+    }
 
     bool ready(Error* err) {
         if (!m_conn) {
