@@ -529,14 +529,16 @@ int medir(const char* motor, const QString& texto) {
     tv::Session& s = tv::session();
     QString error;
     tv::db::ensureSuiteSchema(s.gDB->gCnn(), &error);
-    const QString carpeta = QStringLiteral(TV_BENCH_CACHE_DIR);
+    const QString carpeta = benchdb::carpetaCache();
 
     // The second database: a company database of its own (the suite's tables, the account titles
     // there), and the customer and supplier tables of the generated company filled from its chart
     // so that each copy writes every row it can.
     bool segunda = false;
+    QString nombreSat;
     if (!g_soloValidacion) {
-        const QString nombreSat = QStringLiteral("card_%1_%2_sat").arg(g_cuentas).arg(QLatin1String(motor));
+        // Made afresh by every run and named after it, so that runs side by side never share one.
+        nombreSat = QStringLiteral("card_%1_%2_sat_%3").arg(g_cuentas).arg(QLatin1String(motor)).arg(QCoreApplication::applicationPid());
         const QString textoSat = QStringLiteral("Provider=SQLOLEDB;Data Source=sqlite:%1;Initial Catalog=%2;").arg(carpeta, nombreSat);
         QFile::remove(carpeta + "/" + nombreSat + ".sqlite");
         tv::db::Connection c;
@@ -593,6 +595,7 @@ int medir(const char* motor, const QString& texto) {
     if (!g_soloValidacion)
         s.gDB->gCnn().exec(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE IN ('SAT_Servidor', 'SAT_BaseDeDatos')"));
     s.gDB->gCnn().close();
+    if (!nombreSat.isEmpty()) QFile::remove(carpeta + "/" + nombreSat + ".sqlite");
     std::printf("%-8s card: %s\n", motor, dentro ? "every measure ran" : "SOME MEASURES FAILED (see above)");
     return 0;
 }

@@ -271,7 +271,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (qEnvironmentVariableIsSet("TV_BENCH_MOVEMENTS")) g_movements = qMax(1000, qEnvironmentVariableIntValue("TV_BENCH_MOVEMENTS"));
     if (qEnvironmentVariableIsSet("TV_BENCH_ACCOUNTS")) g_listAccounts = qMax(1000, qEnvironmentVariableIntValue("TV_BENCH_ACCOUNTS"));
-    if (!qEnvironmentVariableIsSet("TV_KEY_FILE")) qputenv("TV_KEY_FILE", QByteArray(TV_BENCH_CACHE_DIR) + "/key");
+    benchdb::claveEnCache();
     tv::msgbox::scriptAnswers({});
     g_showSql = qEnvironmentVariableIntValue("TV_BENCH_SHOW_SQL") != 0;
     bool ok = true;
