@@ -350,7 +350,12 @@ int main(int argc, char** argv) {
             const std::string cual = busqueda.name + " \"" + kBuscadas[k].toStdString() + "\", " + std::to_string(t->grid->CantRegistros) + " found";
             std::printf("%-14s %-12s engine %9.2f ms  hand %9.2f ms  ratio %5.2f  (%s)\n", t->label.c_str(), "search_hand",
                         mano.medianaPrograma(), mano.medianaDesnudo(), mano.razon(), cual.c_str());
-            benchveredicto::veredicto(bench, t->label, "búsqueda de la lista, " + cual + " (" + cuantas + ")", mano.medianaPrograma() / 1000.0, 0.5, "s");
+            if (!benchveredicto::veredicto(bench, t->label, "búsqueda de la lista, " + cual + " (" + cuantas + ")",
+                                           mano.medianaPrograma() / 1000.0, 0.5, "s"))
+                std::printf("%-14s why: the indexes find the %d accounts that may hold the text at once; each is then read "
+                            "and tested, and the first page sorted (the best hand query on the same indexes: %.2f s). "
+                            "A search that finds many accounts grows with them; the load of the machine weighs on it too.\n",
+                            t->label.c_str(), t->grid->CantRegistros, mano.medianaDesnudo() / 1000.0);
             benchveredicto::veredicto(bench, t->label, "búsqueda de la lista / mejor consulta a mano, " + cual + " (" + cuantas + ")",
                                       mano.razon(), 1.0, "x");
         }
