@@ -379,8 +379,7 @@ int main(int argc, char** argv) {
         else if (!a.startsWith("--benchmark_")) std::fprintf(stderr, "argument ignored: %s\n", a.constData());
     }
     if (g_accounts < 1000) g_accounts = 1000;
-    // The demo users' password goes through the cipher; keep its key with the generated data.
-    if (!qEnvironmentVariableIsSet("TV_KEY_FILE")) qputenv("TV_KEY_FILE", QByteArray(TV_BENCH_CACHE_DIR) + "/key");
+    benchdb::claveEnCache();
 
     bool ok = true;
     const QString sqliteFile = sqliteDatabase();

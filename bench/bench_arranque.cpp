@@ -9,9 +9,12 @@
 // leaves it out).
 // Offscreen unless QT_QPA_PLATFORM says otherwise (e.g. xcb under xvfb-run). An argument names
 // another build of the program to measure in place of this one (to compare two builds).
+#include "benchdb.h"
 #include "veredicto.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -69,11 +72,24 @@ Medida arrancar(const QString& exe, const QStringList& args) {
 }
 
 // The demo company of `cuentas` accounts (0: the generator's own size) in `carpeta`, made when
-// missing; false when it could not be made.
+// missing; false when it could not be made. It is generated in a folder of this run's own and
+// renamed into place only when complete, under a lock beside it, so that an interrupted generation
+// is never reused and a run that wants it meanwhile waits for it.
 bool empresa(const QString& carpeta, int cuentas) {
     const QString archivo = carpeta + QStringLiteral("/DEMO.sqlite");
     if (QFile::exists(archivo)) return true;
-    QDir().mkpath(carpeta);
+    QDir().mkpath(QFileInfo(carpeta).path());
+    QLockFile cerrojo(carpeta + QStringLiteral(".lock"));
+    cerrojo.setStaleLockTime(0);
+    if (!cerrojo.lock()) {
+        std::fprintf(stderr, "no se pudo bloquear %s\n", qPrintable(cerrojo.fileName()));
+        return false;
+    }
+    if (QFile::exists(archivo)) return true;
+    const QString parcial = carpeta + QStringLiteral(".partial-%1").arg(QCoreApplication::applicationPid());
+    QDir(parcial).removeRecursively();
+    QDir(carpeta).removeRecursively();   // a folder without its company: left by an older run
+    QDir().mkpath(parcial);
     QProcess g;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TV_DEMO_PASSWORD"), QStringLiteral("arranque1"));
@@ -81,11 +97,12 @@ bool empresa(const QString& carpeta, int cuentas) {
     g.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     g.setStandardOutputFile(QProcess::nullDevice());
     QStringList args{QStringLiteral("--database"),
-                     QStringLiteral("Provider=SQLOLEDB;Data Source=sqlite:%1;Initial Catalog=DEMO;").arg(carpeta)};
+                     QStringLiteral("Provider=SQLOLEDB;Data Source=sqlite:%1;Initial Catalog=DEMO;").arg(parcial)};
     if (cuentas > 0) args << QStringLiteral("--accounts") << QString::number(cuentas);
     g.start(QStringLiteral(TV_DEMOGEN_EXE), args);
-    if (!g.waitForFinished(1800000) || g.exitCode() != 0) {
+    if (!g.waitForFinished(1800000) || g.exitCode() != 0 || !QDir().rename(parcial, carpeta)) {
         std::fprintf(stderr, "no se pudo crear la empresa de %s\n", qPrintable(carpeta));
+        QDir(parcial).removeRecursively();
         return false;
     }
     return true;
@@ -146,7 +163,7 @@ bool medir(const QString& programa, const QString& carpeta, const std::string& n
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QString base = QStringLiteral(TV_BENCH_CACHE_DIR);
+    const QString base = benchdb::carpetaCache();
     const QString programa = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(TV_CLIEPRO_EXE);
     const int veces = qMax(1, qEnvironmentVariableIntValue("TV_BENCH_ARRANQUES") ?: 7);
     // The demo company, and one of 100,000 accounts (TV_BENCH_ARRANQUE_CUENTAS, 0 to leave it out).

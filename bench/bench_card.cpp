@@ -21,8 +21,10 @@
 //   201); --validation-only runs the read-by-read part alone.
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
 //
-// The companies are generated once (the SQLite file in the build folder, the PostgreSQL database
-// on that server) and reused.
+// The companies are generated once (the SQLite file in the cache folder, benchdb::carpetaCache(),
+// the PostgreSQL database on that server) and reused. The goal in milliseconds is judged twice,
+// on the median of the rounds and on their tenth percentile (the rounds least disturbed by the
+// machine's other work), the minimum and the bare side's figures printed beside.
 #include "accounts/card/frmmaclientes.h"
 #include "accounts/card/lecturaficha.h"
 #include "accounts/card/propagacion.h"
@@ -313,8 +315,18 @@ bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n
                 "bare %.2f ms, ratio %.2f%s\n",
                 motor, quien, g_cuentas, g_vueltas, r.medianaPrograma(), mediana(msAbrir), mediana(msValidar),
                 mediana(msGrabar), r.medianaDesnudo(), r.razon(), fallos ? " (SOME SAVES FAILED)" : "");
+    // On a shared machine the median carries the others' load; the tenth percentile is the time
+    // of the rounds least disturbed, the bare side's beside it showing how much of the load remains.
+    const double p10 = benchveredicto::percentil(r.programa, 0.1), p10Bare = benchveredicto::percentil(r.desnudo, 0.1);
+    std::printf("%-8s %-10s open + validate + save: minimum %.2f ms, 10th percentile %.2f ms, median %.2f ms; "
+                "bare minimum %.2f ms, 10th percentile %.2f ms, median %.2f ms\n",
+                motor, quien, minimo(r.programa), p10, r.medianaPrograma(), minimo(r.desnudo), p10Bare, r.medianaDesnudo());
     const std::string m = quien;
-    benchveredicto::veredicto("card", motor, "card open + validate + save (" + m + ")", r.medianaPrograma(), pg ? 20 : 15, "ms");
+    const double meta = pg ? 20 : 15;
+    benchveredicto::veredicto("card", motor, "card open + validate + save, median of " + std::to_string(g_vueltas) + " rounds (" + m + ")",
+                              r.medianaPrograma(), meta, "ms");
+    benchveredicto::veredicto("card", motor, "card open + validate + save, 10th percentile, least loaded rounds (" + m + ")", p10,
+                              meta, "ms");
     benchveredicto::veredicto("card", motor, "validation reads at most 2 statements (" + m + ")", mediana(sentValidar), 2,
                               "lecturas");
     return fallos == 0;
@@ -529,14 +541,16 @@ int medir(const char* motor, const QString& texto) {
     tv::Session& s = tv::session();
     QString error;
     tv::db::ensureSuiteSchema(s.gDB->gCnn(), &error);
-    const QString carpeta = QStringLiteral(TV_BENCH_CACHE_DIR);
+    const QString carpeta = benchdb::carpetaCache();
 
     // The second database: a company database of its own (the suite's tables, the account titles
     // there), and the customer and supplier tables of the generated company filled from its chart
     // so that each copy writes every row it can.
     bool segunda = false;
+    QString nombreSat;
     if (!g_soloValidacion) {
-        const QString nombreSat = QStringLiteral("card_%1_%2_sat").arg(g_cuentas).arg(QLatin1String(motor));
+        // Made afresh by every run and named after it, so that runs side by side never share one.
+        nombreSat = QStringLiteral("card_%1_%2_sat_%3").arg(g_cuentas).arg(QLatin1String(motor)).arg(QCoreApplication::applicationPid());
         const QString textoSat = QStringLiteral("Provider=SQLOLEDB;Data Source=sqlite:%1;Initial Catalog=%2;").arg(carpeta, nombreSat);
         QFile::remove(carpeta + "/" + nombreSat + ".sqlite");
         tv::db::Connection c;
@@ -593,6 +607,9 @@ int medir(const char* motor, const QString& texto) {
     if (!g_soloValidacion)
         s.gDB->gCnn().exec(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE IN ('SAT_Servidor', 'SAT_BaseDeDatos')"));
     s.gDB->gCnn().close();
+    if (!nombreSat.isEmpty())
+        for (const char* sufijo : {".sqlite", ".sqlite-wal", ".sqlite-shm", ".sqlite-journal"})
+            QFile::remove(carpeta + "/" + nombreSat + QLatin1String(sufijo));
     std::printf("%-8s card: %s\n", motor, dentro ? "every measure ran" : "SOME MEASURES FAILED (see above)");
     return 0;
 }

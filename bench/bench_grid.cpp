@@ -5,7 +5,9 @@
 // 1,000,000 accounts: first, next and last page and the search over all its columns, also against
 // the best hand-written count of the same rows. Verdicts for the goals of the list: its pages
 // on SQLite within 1.25 of the bare backend and the last within 1.1 of the first; the search
-// within 0.5 s and no slower than by hand.
+// within 0.5 s and no slower than by hand, for a text no account holds and for one about one
+// account in a hundred holds (each found account is still read and tested: such a search grows
+// with what it finds).
 //
 //   bench_grid
 //   TV_BENCH_MOVEMENTS=N  movements (default 1,000,000; the heavy account holds a fifth)
@@ -16,6 +18,7 @@
 #include "benchdb.h"
 #include "demodata.h"
 #include "controls/grid/gridengine.h"
+#include "data/busquedacuentas.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/driver.h"
@@ -103,6 +106,7 @@ void cargarLista(GridEngine& e) {
     e.Columnas = true;
     e.pCheckList = true;
     e.sql = "SELECT  RAZON_SOCIAL,CODIGO,CONTACTO,CtaCodigo FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0 ORDER BY CtaCodigo";
+    e.acotarBusqueda = tv::db::acotarBusquedaCuentas;   // as the list installs it
     e.LoadTvDBGrid();
 }
 
@@ -124,13 +128,18 @@ std::vector<Op> ops() {
     };
 }
 
+// The texts searched in the list: one that no account holds (the generated names write it with
+// its accent), one that about one account in a hundred holds in its name or contact.
+const QString kBuscadas[] = {QStringLiteral("Ferreteria"), QStringLiteral("P\u00e9rez")};
+
 // The list's steps: first, next and last page, and the search over all its columns.
 std::vector<Op> opsLista() {
     return {
         {"page_first", [](GridEngine& e) { e.CargarPagina(2); }, [](GridEngine& e) { e.cmdPrimero_Click(); }},
         {"page_next", [](GridEngine& e) { e.CargarPagina(e.UltimaPagina / 2); }, [](GridEngine& e) { e.cmdSiguiente_Click(); }},
         {"page_last", [](GridEngine& e) { e.CargarPagina(2); }, [](GridEngine& e) { e.cmdUltimo_Click(); }},
-        {"search_all", [](GridEngine& e) { e.Actualizar(); }, [](GridEngine& e) { e.BuscarTexto("Ferreteria", 0); }, true},
+        {"search_all", [](GridEngine& e) { e.Actualizar(); }, [](GridEngine& e) { e.BuscarTexto(kBuscadas[0], 0); }, true},
+        {"search_many", [](GridEngine& e) { e.Actualizar(); }, [](GridEngine& e) { e.BuscarTexto(kBuscadas[1], 0); }, true},
     };
 }
 
@@ -150,20 +159,35 @@ bool g_showSql = false;
 // The list's search for a text in any of its columns, as a developer would write it by hand
 // for the same answer: the count of the active customers whose name, code or contact holds the
 // text (the code shows twice in the list, as the code and as the account's code), straight on
-// the tables, the text bound once. No index serves a part of a text in the middle: every
-// customer is read.
+// the tables, the text bound once, the accounts that may hold it found first through the search
+// indexes the schema makes (trigram indexes on PostgreSQL, the FTS5 trigram tables on SQLite);
+// then their first page in the list's order.
 // On PostgreSQL the texts are lower-cased and matched with LIKE, the text typed lower-cased once:
 // ILIKE folds both sides for every row and takes about twice as long.
-benchdb::Bare busquedaAMano(Connection& c, const QString& texto) {
+std::vector<benchdb::Bare> busquedaAMano(Connection& c, const QString& texto) {
     const QByteArray v = ("%" + texto + "%").toUtf8();
-    if (c.backend() == Backend::PostgreSQL)
-        return {"SELECT COUNT(*) FROM \"MA_CUENTAS\" C LEFT JOIN \"MA_CUENTASADIC\" A ON A.\"CODIGO\" = C.\"CODIGO\" "
-                "WHERE C.\"TIPOVISTA\" = 'CL' AND C.\"DADA_DE_BAJA\" = 0 AND (lower(C.\"DESCRIPCION\") COLLATE tvlike LIKE $1 "
-                "OR lower(C.\"CODIGO\") COLLATE tvlike LIKE $1 OR lower(A.\"CONTACTO\") COLLATE tvlike LIKE $1)",
-                {("%" + texto.toLower() + "%").toUtf8()}};
-    return {"SELECT COUNT(*) FROM MA_CUENTAS C LEFT JOIN MA_CUENTASADIC A ON A.CODIGO = C.CODIGO "
-            "WHERE C.TipoVista = 'CL' AND C.Dada_De_Baja = 0 AND (C.DESCRIPCION LIKE ?1 OR C.CODIGO LIKE ?1 OR A.CONTACTO LIKE ?1)",
-            {v}};
+    if (c.backend() == Backend::PostgreSQL) {
+        const QByteArray donde =
+            "FROM \"MA_CUENTAS\" C LEFT JOIN \"MA_CUENTASADIC\" A ON A.\"CODIGO\" = C.\"CODIGO\" "
+            "WHERE C.\"TIPOVISTA\" = 'CL' AND C.\"DADA_DE_BAJA\" = 0 AND C.\"CODIGO\" IN ("
+            "SELECT \"CODIGO\" FROM \"MA_CUENTAS\" WHERE lower(\"DESCRIPCION\") COLLATE tvlike LIKE $1 "
+            "OR lower(\"CODIGO\") COLLATE tvlike LIKE $1 UNION "
+            "SELECT \"CODIGO\" FROM \"MA_CUENTASADIC\" WHERE lower(\"CONTACTO\") COLLATE tvlike LIKE $1) "
+            "AND (lower(C.\"DESCRIPCION\") COLLATE tvlike LIKE $1 "
+            "OR lower(C.\"CODIGO\") COLLATE tvlike LIKE $1 OR lower(A.\"CONTACTO\") COLLATE tvlike LIKE $1)";
+        const std::vector<QByteArray> p{("%" + texto.toLower() + "%").toUtf8()};
+        return {{"SELECT COUNT(*) " + donde, p},
+                {"SELECT C.\"DESCRIPCION\", C.\"CODIGO\", A.\"CONTACTO\" " + donde + " ORDER BY C.\"CODIGO\" LIMIT 2000", p}};
+    }
+    const QByteArray donde =
+        "FROM MA_CUENTAS C LEFT JOIN MA_CUENTASADIC A ON A.CODIGO = C.CODIGO "
+        "WHERE C.TipoVista = 'CL' AND C.Dada_De_Baja = 0 AND C.CODIGO IN ("
+        "SELECT CODIGO FROM MA_CUENTAS WHERE rowid IN (SELECT rowid FROM MA_CUENTAS_BUSQUEDA WHERE MA_CUENTAS_BUSQUEDA MATCH ?2) "
+        "UNION SELECT CODIGO FROM MA_CUENTASADIC WHERE rowid IN "
+        "(SELECT rowid FROM MA_CUENTASADIC_BUSQUEDA WHERE MA_CUENTASADIC_BUSQUEDA MATCH ?2)) "
+        "AND (C.DESCRIPCION LIKE ?1 OR C.CODIGO LIKE ?1 OR A.CONTACTO LIKE ?1)";
+    const std::vector<QByteArray> p{v, tv::db::textoTrigramas(texto).toUtf8()};
+    return {{"SELECT COUNT(*) " + donde, p}, {"SELECT C.DESCRIPCION, C.CODIGO, A.CONTACTO " + donde + " ORDER BY C.CODIGO LIMIT 2000", p}};
 }
 
 // A PostgreSQL text of several commands (a join hint comes as settings around its query) as one
@@ -271,7 +295,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (qEnvironmentVariableIsSet("TV_BENCH_MOVEMENTS")) g_movements = qMax(1000, qEnvironmentVariableIntValue("TV_BENCH_MOVEMENTS"));
     if (qEnvironmentVariableIsSet("TV_BENCH_ACCOUNTS")) g_listAccounts = qMax(1000, qEnvironmentVariableIntValue("TV_BENCH_ACCOUNTS"));
-    if (!qEnvironmentVariableIsSet("TV_KEY_FILE")) qputenv("TV_KEY_FILE", QByteArray(TV_BENCH_CACHE_DIR) + "/key");
+    benchdb::claveEnCache();
     tv::msgbox::scriptAnswers({});
     g_showSql = qEnvironmentVariableIntValue("TV_BENCH_SHOW_SQL") != 0;
     bool ok = true;
@@ -312,14 +336,29 @@ int main(int argc, char** argv) {
             benchveredicto::veredicto(bench, t->label, "última página de la grilla / primera (" + cuantas + ")",
                                       m["page_last"].medianaPrograma() / m["page_first"].medianaPrograma(), 1.1, "x");
         }
-        // The search box: a part of any column, which no b-tree index can seek; against the
-        // best hand-written count of the same rows.
-        const Op busqueda = opsLista().back();
-        const auto mano = medir(*t, busqueda, rondas, {busquedaAMano(*t->conn, QStringLiteral("Ferreteria"))});
-        std::printf("%-14s %-12s engine %9.2f ms  hand %9.2f ms  ratio %5.2f\n", t->label.c_str(), "search_hand",
-                    mano.medianaPrograma(), mano.medianaDesnudo(), mano.razon());
-        benchveredicto::veredicto(bench, t->label, "búsqueda de la lista (" + cuantas + ")", mano.medianaPrograma() / 1000.0, 0.5, "s");
-        benchveredicto::veredicto(bench, t->label, "búsqueda de la lista / mejor consulta a mano (" + cuantas + ")", mano.razon(), 1.0, "x");
+        // The search box: a part of any column, which no b-tree index can seek, served by the
+        // search indexes; against the best hand-written count of the same rows.
+        const std::vector<Op> pasos = opsLista();
+        for (size_t k = 0; k < std::size(kBuscadas); ++k) {
+            const Op& busqueda = pasos[pasos.size() - std::size(kBuscadas) + k];
+            // The hand side reads the first page too when the search finds something, as the grid does.
+            std::vector<benchdb::Bare> aMano = busquedaAMano(*t->conn, kBuscadas[k]);
+            busqueda.antes(*t->grid);
+            busqueda.paso(*t->grid);
+            if (t->grid->CantRegistros == 0) aMano.pop_back();
+            const auto mano = medir(*t, busqueda, rondas, aMano);
+            const std::string cual = busqueda.name + " \"" + kBuscadas[k].toStdString() + "\", " + std::to_string(t->grid->CantRegistros) + " found";
+            std::printf("%-14s %-12s engine %9.2f ms  hand %9.2f ms  ratio %5.2f  (%s)\n", t->label.c_str(), "search_hand",
+                        mano.medianaPrograma(), mano.medianaDesnudo(), mano.razon(), cual.c_str());
+            if (!benchveredicto::veredicto(bench, t->label, "búsqueda de la lista, " + cual + " (" + cuantas + ")",
+                                           mano.medianaPrograma() / 1000.0, 0.5, "s"))
+                std::printf("%-14s why: the indexes find the %d accounts that may hold the text at once; each is then read "
+                            "and tested, and the first page sorted (the best hand query on the same indexes: %.2f s). "
+                            "A search that finds many accounts grows with them; the load of the machine weighs on it too.\n",
+                            t->label.c_str(), t->grid->CantRegistros, mano.medianaDesnudo() / 1000.0);
+            benchveredicto::veredicto(bench, t->label, "búsqueda de la lista / mejor consulta a mano, " + cual + " (" + cuantas + ")",
+                                      mano.razon(), 1.0, "x");
+        }
     }
     return benchveredicto::incumplidas() == 0 ? 0 : 3;
 }

@@ -249,7 +249,7 @@ int medir(const char* etiqueta, const QString& texto) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (!qEnvironmentVariableIsSet("TV_KEY_FILE")) qputenv("TV_KEY_FILE", QByteArray(TV_BENCH_CACHE_DIR) + "/key");
+    benchdb::claveEnCache();
     return benchdb::enAmbosMotores(app.arguments(), QStringLiteral("--accounts="), g_accounts, QStringLiteral("mail"),
                                    QStringLiteral("tv_bench_mail"), generar, medir);
 }

@@ -333,7 +333,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "TV_BENCH_PG not set: PostgreSQL not measured\n");
         return 0;
     }
-    const QString base = QStringLiteral("tv_bench_reprecio");
+    // Made afresh by every run and named after it, so that runs side by side never drop each other's.
+    const QString base = QStringLiteral("tv_bench_reprecio_%1").arg(QCoreApplication::applicationPid());
     pgAdmin(pg, "DROP DATABASE IF EXISTS " + base + " WITH (FORCE)");
     if (!pgAdmin(pg, "CREATE DATABASE " + base + " TEMPLATE template0 ENCODING 'UTF8'")) return 1;
     const QString texto = QStringLiteral("Provider=SQLOLEDB;Data Source=pg:%1:%2;Initial Catalog=%3;User ID=%4;")

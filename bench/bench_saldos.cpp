@@ -218,7 +218,7 @@ int main(int argc, char** argv) {
     for (const QString& a : app.arguments())
         if (a.startsWith(QLatin1String("--only="))) g_solo = a.mid(7);
     if (qEnvironmentVariableIsSet("TV_BENCH_MOVEMENTS")) g_movements = qMax(1000, qEnvironmentVariableIntValue("TV_BENCH_MOVEMENTS"));
-    if (!qEnvironmentVariableIsSet("TV_KEY_FILE")) qputenv("TV_KEY_FILE", QByteArray(TV_BENCH_CACHE_DIR) + "/key");
+    benchdb::claveEnCache();
     tv::msgbox::setHandler([](const tv::msgbox::Shown& s) { return tv::msgbox::defaultAnswer(s.style); });
     bool ok = true;
     const QString archivo = benchdb::sqliteCompany(QStringLiteral("saldos_%1").arg(g_movements), generar);

@@ -66,6 +66,10 @@ QString carpetaCache() {
     return elegida.isEmpty() ? QStringLiteral(TV_BENCH_CACHE_DIR) : elegida;
 }
 
+void claveEnCache() {
+    if (!qEnvironmentVariableIsSet("TV_KEY_FILE")) qputenv("TV_KEY_FILE", QFile::encodeName(carpetaCache() + QStringLiteral("/key")));
+}
+
 namespace {
 
 // The files of a SQLite database: the file and the journals beside it.

@@ -34,6 +34,9 @@ QString sqliteConnectionText(const QString& file);
 
 // The folder the SQLite companies are kept in: $TV_BENCH_CACHE when set, else the build's.
 QString carpetaCache();
+// The demo users' passwords go through the cipher: its key is kept with the generated companies
+// (the file "key" of the cache folder) unless TV_KEY_FILE already names one.
+void claveEnCache();
 
 // Fills the company the connection text opens.
 using Generador = std::function<bool(const QString& connectionText, QString* error)>;

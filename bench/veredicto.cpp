@@ -24,6 +24,13 @@ double mediana(std::vector<double> v) {
 
 double minimo(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
+double percentil(std::vector<double> v, double fraccion) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const double rango = std::clamp(fraccion, 0.0, 1.0) * double(v.size() - 1);
+    return v[size_t(rango + 0.5)];
+}
+
 double Rondas::razon() const {
     std::vector<double> r;
     for (size_t i = 0; i < programa.size() && i < desnudo.size(); ++i)

@@ -15,6 +15,9 @@ namespace benchveredicto {
 // The median (the upper middle of an even count) and the minimum; 0 for none.
 double mediana(std::vector<double> v);
 double minimo(const std::vector<double>& v);
+// The value below which `fraccion` (0..1) of the values fall (nearest rank); 0 for none. On a loaded
+// machine a low one (0.1) is the time of the rounds least disturbed by the others.
+double percentil(std::vector<double> v, double fraccion);
 
 // Milliseconds of each side in each round.
 struct Rondas {

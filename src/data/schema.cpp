@@ -118,8 +118,20 @@ quint64 fnv1a(quint64 h, QByteArrayView bytes) {
     return h;
 }
 
+// SQLite: the trigram tables of the account searches, each over columns of one table and kept by
+// triggers on it (data/busquedacuentas.h reads them).
+struct TablaTrigramas {
+    const char* nombre;
+    const char* tabla;
+    const char* columnas;   // as listed in the table and in its triggers' rows
+};
+constexpr TablaTrigramas kTrigramasSqlite[] = {
+    {"MA_CUENTAS_BUSQUEDA", "MA_CUENTAS", "DESCRIPCION, CODIGO"},
+    {"MA_CUENTASADIC_BUSQUEDA", "MA_CUENTASADIC", "CONTACTO"},
+};
+
 // What this program's schema is: a fingerprint of every script's name and text, read without
-// parsing them.
+// parsing them, and of the search tables made beside them (a company without one gets it).
 quint64 scriptsDigest() {
     static const quint64 digest = [] {
         quint64 h = 14695981039346656037ull;
@@ -129,6 +141,9 @@ quint64 scriptsDigest() {
             h = fnv1a(h, f.toUtf8());
             h = fnv1a(h, QByteArrayView("\0", 1));
             h = fnv1a(h, file.readAll());
+        }
+        for (const TablaTrigramas& t : kTrigramasSqlite) {
+            h = fnv1a(h, QByteArray(t.nombre) + '(' + t.tabla + ':' + t.columnas + ')');
         }
         return h;
     }();
@@ -269,20 +284,49 @@ QString lastError(Connection& conn) {
     return e.description;
 }
 
-bool sqliteSearchIndexesPresent(Connection& conn) {
-    auto rs = conn.executeNative(QStringLiteral(
-        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = 'ma_cuentas_busqueda'"));
+bool sqliteTablaPresente(Connection& conn, const QString& nombre) {
+    auto rs = conn.executeNative(
+        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower('%1')").arg(nombre));
     return rs && rs->isOpen() && !rs->eof();
+}
+
+bool sqliteSearchIndexesPresent(Connection& conn) {
+    for (const TablaTrigramas& t : kTrigramasSqlite)
+        if (!sqliteTablaPresente(conn, QString::fromLatin1(t.nombre))) return false;
+    return true;
+}
+
+// The statements that make one trigram table and fill it from its table.
+QStringList sentenciasTrigramas(const TablaTrigramas& t) {
+    const QString n = QString::fromLatin1(t.nombre), tabla = QString::fromLatin1(t.tabla), cols = QString::fromLatin1(t.columnas);
+    auto filas = [&](const QString& de) {
+        QStringList v;
+        for (const QString& c : cols.split(QStringLiteral(", "))) v << de + QLatin1Char('.') + c;
+        return v.join(QStringLiteral(", "));
+    };
+    return {QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='%3', content_rowid='rowid', tokenize='trigram')")
+                .arg(n, cols, tabla),
+            QStringLiteral("INSERT INTO %1(%1) VALUES('rebuild')").arg(n),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_AI AFTER INSERT ON %2 BEGIN INSERT INTO %1(rowid, %3) VALUES (new.rowid, %4); END")
+                .arg(n, tabla, cols, filas(QStringLiteral("new"))),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_AD AFTER DELETE ON %2 BEGIN INSERT INTO %1(%1, rowid, %3) "
+                           "VALUES ('delete', old.rowid, %4); END")
+                .arg(n, tabla, cols, filas(QStringLiteral("old"))),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_AU AFTER UPDATE OF %3 ON %2 BEGIN INSERT INTO %1(%1, rowid, %3) "
+                           "VALUES ('delete', old.rowid, %4); INSERT INTO %1(rowid, %3) VALUES (new.rowid, %5); END")
+                .arg(n, tabla, cols, filas(QStringLiteral("old")), filas(QStringLiteral("new")))};
 }
 
 // The type-ahead look-up searches accounts for part of a name or of a code ('%text%'), which no
 // ordinary index serves; on a large company every account would be read. These are the indexes
 // that search uses, and they are written per backend because neither can be said in the dialect
 // the scripts are written in:
-// - PostgreSQL: trigram indexes (pg_trgm) on the lower-cased name and code in the deterministic
+// - PostgreSQL: trigram indexes (pg_trgm) on the lower-cased name, code and contact in the deterministic
 //   collation LIKE runs in; the look-up writes its test with the same expressions.
-// - SQLite: an FTS5 trigram table over the name and code of MA_CUENTAS, kept by triggers; the
-//   look-up narrows to its rows before its LIKE (which still decides what matches).
+// - SQLite: FTS5 trigram tables over the name and code of MA_CUENTAS and the contact of
+//   MA_CUENTASADIC, kept by triggers; the look-up narrows to their rows before its LIKE (which
+//   still decides what matches).
+// The list's search box narrows the same way (data/busquedacuentas.h), its own LIKE deciding.
 bool ensureSearchIndexes(Connection& conn) {
     auto run = [&](const QString& sql) {
         conn.errors().clear();
@@ -322,24 +366,18 @@ bool ensureSearchIndexes(Connection& conn) {
                && run(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_ma_cuentas_descripcion_trgm ON \"MA_CUENTAS\" "
                                      "USING gin ((lower(\"DESCRIPCION\") COLLATE tvlike) gin_trgm_ops)"))
                && run(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_ma_cuentas_codigo_trgm ON \"MA_CUENTAS\" "
-                                     "USING gin ((lower(\"CODIGO\") COLLATE tvlike) gin_trgm_ops)"));
+                                     "USING gin ((lower(\"CODIGO\") COLLATE tvlike) gin_trgm_ops)"))
+               && run(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_ma_cuentasadic_contacto_trgm ON \"MA_CUENTASADIC\" "
+                                     "USING gin ((lower(\"CONTACTO\") COLLATE tvlike) gin_trgm_ops)"));
     }
     if (conn.backend() != Backend::SQLite) return true;
-    if (sqliteSearchIndexesPresent(conn)) return true;
-    return run(QStringLiteral("CREATE VIRTUAL TABLE MA_CUENTAS_BUSQUEDA USING fts5(DESCRIPCION, CODIGO, "
-                              "content='MA_CUENTAS', content_rowid='rowid', tokenize='trigram')"))
-           && run(QStringLiteral("INSERT INTO MA_CUENTAS_BUSQUEDA(MA_CUENTAS_BUSQUEDA) VALUES('rebuild')"))
-           && run(QStringLiteral("CREATE TRIGGER MA_CUENTAS_BUSQUEDA_AI AFTER INSERT ON MA_CUENTAS BEGIN "
-                                 "INSERT INTO MA_CUENTAS_BUSQUEDA(rowid, DESCRIPCION, CODIGO) "
-                                 "VALUES (new.rowid, new.DESCRIPCION, new.CODIGO); END"))
-           && run(QStringLiteral("CREATE TRIGGER MA_CUENTAS_BUSQUEDA_AD AFTER DELETE ON MA_CUENTAS BEGIN "
-                                 "INSERT INTO MA_CUENTAS_BUSQUEDA(MA_CUENTAS_BUSQUEDA, rowid, DESCRIPCION, CODIGO) "
-                                 "VALUES ('delete', old.rowid, old.DESCRIPCION, old.CODIGO); END"))
-           && run(QStringLiteral("CREATE TRIGGER MA_CUENTAS_BUSQUEDA_AU AFTER UPDATE OF DESCRIPCION, CODIGO ON MA_CUENTAS BEGIN "
-                                 "INSERT INTO MA_CUENTAS_BUSQUEDA(MA_CUENTAS_BUSQUEDA, rowid, DESCRIPCION, CODIGO) "
-                                 "VALUES ('delete', old.rowid, old.DESCRIPCION, old.CODIGO); "
-                                 "INSERT INTO MA_CUENTAS_BUSQUEDA(rowid, DESCRIPCION, CODIGO) "
-                                 "VALUES (new.rowid, new.DESCRIPCION, new.CODIGO); END"));
+    // Each table that is missing is made (a company of an older schema gets the newer ones).
+    for (const TablaTrigramas& t : kTrigramasSqlite) {
+        if (sqliteTablaPresente(conn, QString::fromLatin1(t.nombre))) continue;
+        for (const QString& sql : sentenciasTrigramas(t))
+            if (!run(sql)) return false;
+    }
+    return true;
 }
 
 bool addMissingColumns(Connection& conn, const SchemaObject& o, const QList<ColumnInfo>& cols) {

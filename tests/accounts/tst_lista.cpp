@@ -17,8 +17,10 @@
 #include "ui/fields/dll_texto.h"
 #include "ui/theme/barraestado.h"
 #include <QFile>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -255,6 +257,65 @@ private slots:
         emit l.TvDbGridA1()->Toolbar3Click("NUEVO");
         QCOMPARE(codigoFicha(), QString("210101000006"));
         QVERIFY(!frmMaClientes().pClientes);
+    }
+
+    // The search box finds what it found before the search indexes narrowed it: case ignored,
+    // accents and apostrophes kept, names, codes and contacts, in the list's order; the indexes
+    // follow the accounts' changes. Each row searches a list opened afresh (searches add up).
+    void searchBox_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("columna");   // empty: every column
+        QTest::addColumn<bool>("cambiar");      // after changing a name and a contact
+        QTest::addColumn<QStringList>("cuentas");
+        const QStringList todas{"110301000001", "110301000002", "110301000003", "110301000004", "110301000005", "110301000006"};
+        QTest::newRow("accented, any case") << QString::fromUtf8("ferretería") << "" << false
+                                            << QStringList{"110301000003", "110301000004"};
+        QTest::newRow("without the accent") << "FERRETERIA" << "" << false << QStringList{"110301000005"};
+        QTest::newRow("apostrophe in a name") << "o'higgins" << "" << false << QStringList{"110301000003"};
+        QTest::newRow("contact") << QString::fromUtf8("PÉREZ") << "" << false << QStringList{"110301000003"};
+        QTest::newRow("apostrophe in a contact") << "O'Brien" << "" << false << QStringList{"110301000006"};
+        QTest::newRow("capital letter with tilde") << QString::fromUtf8("ñandú") << "" << false << QStringList{"110301000006"};
+        QTest::newRow("code") << "110301000002" << "" << false << QStringList{"110301000002"};
+        QTest::newRow("part of every code") << "0301000" << "" << false << todas;
+        QTest::newRow("two letters") << "sa" << "" << false << QStringList{"110301000001"};
+        QTest::newRow("words apart") << "Del Sur" << "" << false << QStringList{"110301000004"};
+        QTest::newRow("wildcard") << "fer%sur" << "" << false << QStringList{"110301000004"};
+        QTest::newRow("nothing") << "zzz" << "" << false << QStringList{};
+        QTest::newRow("contact column only") << QString::fromUtf8("pérez") << "CONTACTO" << false << QStringList{"110301000003"};
+        QTest::newRow("name column only") << QString::fromUtf8("pérez") << "RAZON_SOCIAL" << false << QStringList{};
+        QTest::newRow("renamed account") << QString::fromUtf8("ferretería") << "" << true
+                                         << QStringList{"110301000003", "110301000004", "110301000005"};
+        QTest::newRow("new contact") << QString::fromUtf8("gómez") << "" << true << QStringList{"110301000004"};
+        QTest::newRow("contact replaced") << "Anabel" << "" << true << QStringList{};
+    }
+    void searchBox() {
+        QFETCH(QString, texto);
+        QFETCH(QString, columna);
+        QFETCH(bool, cambiar);
+        QFETCH(QStringList, cuentas);
+        company.exec(QString::fromUtf8(
+            "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista, Dada_De_Baja) VALUES "
+            "('110301000003', 'O''Higgins Ferretería', 'CL', 0), ('110301000004', 'FERRETERÍA DEL SUR', 'CL', 0), "
+            "('110301000005', 'ferreteria sin acento', 'CL', 0), ('110301000006', 'Librería ÑANDÚ', 'CL', 0), "
+            "('210101000007', 'Ferretería Proveedora', 'PR', 0), ('110301000008', 'Ferretería de Baja', 'CL', 1)"));
+        company.exec(QString::fromUtf8("INSERT INTO MA_CUENTASADIC (CODIGO, CONTACTO) VALUES ('110301000003', 'Juan Pérez'), "
+                                       "('110301000004', 'Anabel'), ('110301000006', 'María O''Brien'), "
+                                       "('210101000007', 'Pérez Proveedor'), ('110301000008', 'Pérez de Baja')"));
+        if (cambiar) {
+            company.exec(QString::fromUtf8("UPDATE MA_CUENTAS SET DESCRIPCION = 'Ferretería Nueva' WHERE CODIGO = '110301000005'"));
+            company.exec(QString::fromUtf8("UPDATE MA_CUENTASADIC SET CONTACTO = 'Roberto Gómez' WHERE CODIGO = '110301000004'"));
+        }
+        FrmPrincipalCliNew& l = abrir(true);
+        grid::TvDbGridCFiltros& g = *l.TvDbGridA1();
+        if (!columna.isEmpty()) {
+            const int i = g.CboFiltroCampo()->findText(columna, Qt::MatchFixedString);
+            QVERIFY(i > 0);
+            g.CboFiltroCampo()->setCurrentIndex(i);
+        }
+        g.txtBuscar()->setText(texto);
+        QTest::keyClick(g.txtBuscar(), Qt::Key_Return);
+        QCOMPARE(codigos(l), cuentas);
+        QCOMPARE(g.engine().CantRegistros, int(cuentas.size()));
     }
 
     // No account in the list: a double-click opens nothing.

@@ -2,6 +2,7 @@
 #include "support/testdb.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "data/busquedacuentas.h"
 #include "data/schema.h"
 #include "platform/variant.h"
 
@@ -178,6 +179,58 @@ private slots:
         openOn(again, db);
         QVERIFY2(tv::db::ensureSuiteSchema(again, &error), qPrintable(error));
         QVERIFY2(again.exec("DROP INDEX MA_CUENTAS." + indice), qPrintable(errorText(again)));
+    }
+
+    // The accounts' search indexes narrow a search to the accounts that may hold the text: a
+    // database made before the contacts had theirs gets it on its next start, filled with the
+    // contacts it already holds, and keeps it with the contacts' changes.
+    static QStringList acotadas(Connection& c, const QStringList& columnas, const QString& texto) {
+        QString condicion;
+        QVariantList valores;
+        if (!tv::db::acotarBusquedaCuentas(c.backend(), "VT_CLIENTES with(nolock)", columnas, texto, condicion, valores))
+            return {"sin acotar"};
+        QStringList codigos;
+        auto rs = c.executeBound("SELECT CODIGO FROM VT_CLIENTES WHERE " + condicion + " ORDER BY CODIGO", valores);
+        if (!c.errors().isEmpty()) return {"error: " + errorText(c)};
+        for (; rs && !rs->eof(); rs->moveNext()) codigos << rs->value(0).toString().trimmed();
+        return codigos;
+    }
+    void contactsGetTheirSearchIndexOnTheNextStart() {
+        tvtest::TestDatabase db;
+        Connection c;
+        openOn(c, db);
+        QString error;
+        QVERIFY2(tv::db::ensureSuiteSchema(c, &error), qPrintable(error));
+        QVERIFY(c.exec(QString::fromUtf8("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('1', 'Alfa SA', 'CL'), "
+                                         "('2', 'Beta Pérez', 'CL'), ('3', 'Gamma', 'CL')")));
+        QVERIFY(c.exec(QString::fromUtf8("INSERT INTO MA_CUENTASADIC (CODIGO, CONTACTO) VALUES ('1', 'Juan PÉREZ'), ('3', 'Ana')")));
+        const bool pg = c.backend() == tv::db::Backend::PostgreSQL;
+        if (pg) {
+            c.executeNative("DROP INDEX ix_ma_cuentasadic_contacto_trgm");
+        } else {
+            for (const char* t : {"_AI", "_AD", "_AU"}) c.executeNative(QString("DROP TRIGGER MA_CUENTASADIC_BUSQUEDA") + t);
+            c.executeNative("DROP TABLE MA_CUENTASADIC_BUSQUEDA");
+        }
+        QVERIFY2(c.errors().isEmpty(), qPrintable(errorText(c)));
+        Connection again;
+        openOn(again, db);
+        QVERIFY2(tv::db::ensureSuiteSchema(again, &error), qPrintable(error));
+        const QStringList todas{"RAZON_SOCIAL", "[CODIGO]", "CONTACTO", "CtaCodigo"};
+        QCOMPARE(acotadas(again, todas, QString::fromUtf8("pérez")), (QStringList{"1", "2"}));
+        QCOMPARE(acotadas(again, {"CONTACTO"}, QString::fromUtf8("Pérez")), QStringList{"1"});
+        QCOMPARE(acotadas(again, {"RAZON_SOCIAL"}, QString::fromUtf8("PÉREZ")), QStringList{"2"});
+        QVERIFY(again.exec(QString::fromUtf8("UPDATE MA_CUENTASADIC SET CONTACTO = 'Luis Pérez' WHERE CODIGO = '3'")));
+        QVERIFY(again.exec("DELETE FROM MA_CUENTASADIC WHERE CODIGO = '1'"));
+        QCOMPARE(acotadas(again, {"CONTACTO"}, QString::fromUtf8("pérez")), QStringList{"3"});
+        // What the indexes cannot serve is left to the search itself.
+        QCOMPARE(acotadas(again, {"CONTACTO", "LOCALIDAD"}, QString::fromUtf8("pérez")), QStringList{"sin acotar"});
+        QCOMPARE(acotadas(again, todas, "pe"), QStringList{"sin acotar"});
+        QCOMPARE(acotadas(again, todas, "p%rez"), QStringList{"sin acotar"});
+        QString condicion;
+        QVariantList valores;
+        QVERIFY(!tv::db::acotarBusquedaCuentas(again.backend(), "VT_CLIENTES C JOIN MA_CUENTASOBS O ON O.CODIGO = C.CODIGO",
+                                               todas, "Alfa", condicion, valores));
+        QVERIFY(condicion.isEmpty() && valores.isEmpty());
     }
 
     // The address view lists every contact with its account's name, or with none when no account

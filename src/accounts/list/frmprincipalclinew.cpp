@@ -4,6 +4,7 @@
 #include "controls/grid/tvdbgridcfiltros.h"
 #include "controls/grid/vistas/vistasdb.h"
 #include "controls/toolbar/utillum.h"
+#include "data/busquedacuentas.h"
 #include "data/programa.h"
 #include "data/session.h"
 #include "data/sessiontext.h"
@@ -147,6 +148,8 @@ void FrmPrincipalCliNew::Form_Load() {
         g.Proveedor = !m_clientes;
         g.ClavePrimaria = QStringLiteral("CODIGO");
         g.engine().PrimaryKey = QStringLiteral("CODIGO");
+        // The search box over a million accounts reads only those the search indexes point at.
+        g.engine().acotarBusqueda = db::acotarBusquedaCuentas;
         g.Proceso = kProgramaVistas + (m_clientes ? QStringLiteral("_C") : QStringLiteral("_P"));
         g.setNuevoVisible(true);
         g.setEditarVisible(true);

@@ -1360,8 +1360,10 @@ void GridEngine::BuscarTexto(const QString& textoIn, int indiceCampo) {
     // a quote is a quote. A date is the whole day typed as dd/mm/yyyy.
     QString condicion;
     QVariantList valores;
+    QStringList buscadas;   // the expressions of the text columns searched
     const QDate dia = QDate::fromString(texto, QStringLiteral("d/M/yyyy"));
     auto parte = [&](const QString& expr, bool esFecha, QString& out, QVariantList& vals) {
+        if (!esFecha) buscadas << expr;
         if (esFecha) {
             if (!dia.isValid()) return false;
             out = QStringLiteral(" (") + expr + QStringLiteral(" >= ? AND ") + expr + QStringLiteral(" < ?)");
@@ -1398,6 +1400,14 @@ void GridEngine::BuscarTexto(const QString& textoIn, int indiceCampo) {
             }
             // A search that no column can take adds no condition.
             if (!partes.isEmpty()) condicion = QStringLiteral(" (") + partes.join(QStringLiteral(" or ")) + QStringLiteral(") ");
+        }
+        QString acotada;
+        QVariantList valoresAcotada;
+        // Not with a date searched too (two values of its own): no text index narrows a date.
+        if (!condicion.isEmpty() && acotarBusqueda && buscadas.size() == valores.size()
+            && acotarBusqueda(m_runner->backend(), TablaConsulta, buscadas, texto, acotada, valoresAcotada)) {
+            condicion = QStringLiteral(" (") + acotada + QStringLiteral(" and") + condicion + QStringLiteral(") ");
+            valores = valoresAcotada + valores;
         }
         if (!condicion.isEmpty()) {
             FiltroBusqueda += (FiltroBusqueda.trimmed().isEmpty() ? QString() : QStringLiteral(" and ")) + condicion;

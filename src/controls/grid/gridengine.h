@@ -143,6 +143,13 @@ public:
     // A control's own final totals, run by the page fill when gTotalFinal is set (in place of
     // TotalizadorFinal), with or without column totals.
     std::function<void()> totalesFinales;
+    // A control's narrowing of the search box: for the backend, the query's table (TablaConsulta),
+    // the expressions of the text columns searched and the text typed, a condition ("?" marks,
+    // values appended) that every row the search finds meets too and an index serves; false when
+    // it has none. The search's own condition still decides which rows match.
+    std::function<bool(tv::db::Backend motor, const QString& tabla, const QStringList& columnas, const QString& texto,
+                       QString& condicion, QVariantList& valores)>
+        acotarBusqueda;
     // Rows to read and show ahead of the rest of the next first page (the screenful the window
     // opens on): that page is laid out with them, the rest read when the grid has been painted or
     // as soon as anything reads or changes the grid, and GrillaCargada is raised once, when the

@@ -2,6 +2,7 @@
 // and mouse. The calendar, the table rules and quick add have files of their own.
 #include "lookup/busqueda/busquedacodigo.h"
 #include "lookup/busqueda/busquedacodigo_p.h"
+#include "data/busquedacuentas.h"
 #include "data/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -290,20 +291,6 @@ QString BusquedaCodigo::sp_Cfg(const QString& Campo, QString& ValorAux) {
 
 namespace {
 
-// The typed words of three characters or more as an FTS5 query that asks for all of them, each a
-// quoted string; empty when there is none, or when the text holds LIKE's own wildcards, whose
-// meaning a trigram query cannot keep. The LIKE that follows still decides order and adjacency.
-QString textoTrigramas(const QString& texto) {
-    static const QRegularExpression comodines(QStringLiteral("[%_\\[]"));
-    if (texto.contains(comodines)) return {};
-    QStringList partes;
-    for (const QString& w : texto.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (w.toUcs4().size() < 3) continue;
-        partes << QLatin1Char('"') + QString(w).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-    }
-    return partes.join(QLatin1Char(' '));
-}
-
 // The rows of an accounts table or view with their row number as `tv_fila`, under the table's
 // or view's own name and column names, for a filter written for it. The customer and supplier
 // views are the accounts of one list with their additional data (one row at most per account):
@@ -460,7 +447,7 @@ void BusquedaCodigo::Busqueda() {
                          + m_campoCodigo + QStringLiteral(") like lower(?) ) ");
             }
             QString origen = m_tabla;
-            if (const QString trigramas = textoTrigramas(Buscar);
+            if (const QString trigramas = db::textoTrigramas(Buscar);
                 cuentas && motor == db::Backend::SQLite && !trigramas.isEmpty()) {
                 // The trigram table's rows are the accounts' own rows (same row number): the
                 // matches are reached by it. Through the customer or supplier view they could only
@@ -474,7 +461,7 @@ void BusquedaCodigo::Busqueda() {
             t.sql = QStringLiteral("select top 100 ") + m_campoDescripcion + QLatin1Char(',') + m_campoCodigo
                     + QStringLiteral(" from ") + origen + QStringLiteral(" where ") + prueba + m_filtroAdicional
                     + QStringLiteral(" order by ") + m_campoDescripcion;
-            if (cuentas && motor == db::Backend::PostgreSQL && !textoTrigramas(Buscar).isEmpty()) {
+            if (cuentas && motor == db::Backend::PostgreSQL && !db::textoTrigramas(Buscar).isEmpty()) {
                 // With something for the trigram indexes to look for, the matching accounts are
                 // gathered through them first and only those sorted: left to itself the server
                 // walks the name index from the start testing every account until a hundred
