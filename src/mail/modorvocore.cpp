@@ -2,7 +2,7 @@
 #include "common/red/clientehttp.h"
 #include "common/store/config.h"
 #include "common/text/decimal.h"
-#include "common/text/runtimeerror.h"
+#include "common/text/runerr.h"
 #include "data/db_dll.h"
 #include "data/programa.h"
 #include "data/session.h"
