@@ -11,7 +11,7 @@
 #include "common/red/clientehttp.h"
 #include "common/store/config.h"
 #include "common/windows/escalarimagen.h"
-#include "common/text/runtimeerror.h"
+#include "common/text/runerr.h"
 #include "platform/msgbox.h"
 #include <QApplication>
 #include <QClipboard>

@@ -10,7 +10,7 @@
 #include "common/store/config.h"
 #include "common/text/helpers.h"
 #include "common/text/json.h"
-#include "common/text/runtimeerror.h"
+#include "common/text/runerr.h"
 #include "data/session.h"
 #include "platform/msgbox.h"
 #include "platform/variant.h"

@@ -62,43 +62,25 @@ void fijarTextoCaja(QWidget* w, const QString& v) {
 
 } // namespace
 
-FrmEnviar::FrmEnviar() = default;
+FrmEnviar::FrmEnviar()
+    : m_ventana([this] { return new FrmEnviarVentana(*this); },
+                [this] {
+                    m_cargando = true;
+                    Form_Load();
+                    m_cargando = false;
+                }) {}
 
-FrmEnviar::~FrmEnviar() {
-    if (m_ventana) delete m_ventana.data();
-}
+FrmEnviar::~FrmEnviar() = default;
 
 FrmEnviar& frmEnviar() {
     static FrmEnviar* f = new FrmEnviar;
     return *f;
 }
 
-bool FrmEnviar::cargado() const { return m_ventana != nullptr; }
-
-QDialog& FrmEnviar::ventana() {
-    if (!m_ventana) {
-        m_ventana = new FrmEnviarVentana(*this);
-        m_cargando = true;
-        Form_Load();
-        m_cargando = false;
-    }
-    return *m_ventana;
-}
-
-void FrmEnviar::Show(bool modal) {
-    QDialog& v = ventana();
-    if (modal) {
-        v.exec();
-        return;
-    }
-    v.show();
-    v.raise();
-    v.activateWindow();
-}
-
-void FrmEnviar::Unload() {
-    if (m_ventana) m_ventana->close();
-}
+bool FrmEnviar::cargado() const { return m_ventana.cargada(); }
+QDialog& FrmEnviar::ventana() { return m_ventana.obtener(); }
+void FrmEnviar::Show(bool modal) { m_ventana.mostrar(modal); }
+void FrmEnviar::Unload() { m_ventana.cerrar(); }
 
 // ---- controls ----
 
@@ -330,8 +312,7 @@ void FrmEnviar::Form_Unload() {
     });
     // Listeners read the boxes one last time before the window goes.
     emit descargado();
-    if (m_ventana) m_ventana->deleteLater();
-    m_ventana = nullptr;
+    m_ventana.soltar();
 }
 
 void FrmEnviar::Rtf_Html_EliminarTemp(const QString&) {}

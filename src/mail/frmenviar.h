@@ -10,7 +10,7 @@
 // subject and hands the mail to the installed transport (mail/transporte.h).
 #include <QImage>
 #include <QObject>
-#include <QPointer>
+#include "mail/ventanacorreo.h"
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -282,9 +282,10 @@ private:
     void agregarLinkImagen();
     void mostrarImagen(const QString& ruta);
 
-    QPointer<FrmEnviarVentana> m_ventana;
     bool m_cargando = false;
     QImage m_imagen;   // the picture the hidden image holds
+    // Last, so that the window goes before the rest of the form.
+    VentanaCorreo<FrmEnviarVentana> m_ventana;
 };
 
 // The one instance, made on first use.

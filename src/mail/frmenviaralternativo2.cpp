@@ -204,41 +204,20 @@ void FrmEnviarAlternativo2Ventana::closeEvent(QCloseEvent* e) {
 
 // ---- the object ----
 
-FrmEnviarAlternativo2::FrmEnviarAlternativo2() = default;
+FrmEnviarAlternativo2::FrmEnviarAlternativo2()
+    : m_ventana([this] { return new FrmEnviarAlternativo2Ventana(*this); }, [this] { Form_Load(); }) {}
 
-FrmEnviarAlternativo2::~FrmEnviarAlternativo2() {
-    if (m_ventana) delete m_ventana.data();
-}
+FrmEnviarAlternativo2::~FrmEnviarAlternativo2() = default;
 
 FrmEnviarAlternativo2& frmEnviarAlternativo2() {
     static FrmEnviarAlternativo2* f = new FrmEnviarAlternativo2;
     return *f;
 }
 
-bool FrmEnviarAlternativo2::cargado() const { return m_ventana != nullptr; }
-
-QDialog& FrmEnviarAlternativo2::ventana() {
-    if (!m_ventana) {
-        m_ventana = new FrmEnviarAlternativo2Ventana(*this);
-        Form_Load();
-    }
-    return *m_ventana;
-}
-
-void FrmEnviarAlternativo2::Show(bool modal) {
-    QDialog& v = ventana();
-    if (modal) {
-        v.exec();
-        return;
-    }
-    v.show();
-    v.raise();
-    v.activateWindow();
-}
-
-void FrmEnviarAlternativo2::Unload() {
-    if (m_ventana) m_ventana->close();
-}
+bool FrmEnviarAlternativo2::cargado() const { return m_ventana.cargada(); }
+QDialog& FrmEnviarAlternativo2::ventana() { return m_ventana.obtener(); }
+void FrmEnviarAlternativo2::Show(bool modal) { m_ventana.mostrar(modal); }
+void FrmEnviarAlternativo2::Unload() { m_ventana.cerrar(); }
 
 #define TV_CONTROL(tipo, nombre) \
     tipo* FrmEnviarAlternativo2::nombre() { \
@@ -313,36 +292,21 @@ void FrmEnviarAlternativo2::Form_Load() {
 void FrmEnviarAlternativo2::CargarCuentaMail() {
     // Each load reads the account afresh: the object outlives its window, and a window opened
     // after the user or the settings changed must not send with the previous account.
-    for (QString* v : {&MailServidor, &MailUsuario, &MailPassword, &MailNombre, &MailServidorOtro, &MailPuerto}) v->clear();
+    const QList<ValorCuentaCorreo> valores = {{&MailServidor, "eMail_Server", "email_server"},
+                                              {&MailUsuario, "email_usuario", "email_usuario"},
+                                              {&MailPassword, "email_Password", "email_password", true},
+                                              {&MailNombre, "Email_Nombre", "email_nombre"},
+                                              {&MailServidorOtro, "email_ServerOtro", "eMail_OtroServer"},
+                                              {&MailPuerto, nullptr, "email_puerto"}};
+    if (LeerCuentaDelUsuario(valores)) {
+        // The port by the kind of server the user's row names; the configured one only without it.
+        if (igualAlternativo(MailServidor, QStringLiteral("OTRO"))) MailPuerto = QStringLiteral("25");
+        else if (igualAlternativo(MailServidor, QStringLiteral("Gmail"))) MailPuerto = QStringLiteral("465");
+        else if (igualAlternativo(MailServidor.trimmed(), QStringLiteral("Hotmail"))) MailPuerto = QStringLiteral("25");
+    }
+    // As the store returns them: a missing key reads as one blank.
+    CompletarCuentaConAjustes(valores, false);
     Session& s = session();
-    DB_Dll& db = *s.gDB;
-    {
-        db::Recordset rs;
-        if (db.ExisteEnTabla(QStringLiteral("ta_usuarios"), s.gUsuarioLogeado, QStringLiteral("nombre"), &rs)) {
-            MailServidor = s.gUtil->textOf(rs.value(QStringLiteral("eMail_Server")));
-            MailUsuario = s.gUtil->textOf(rs.value(QStringLiteral("email_usuario")));
-            MailPassword = ClaveLegible(s.gUtil->textOf(rs.value(QStringLiteral("email_Password"))),
-                                        QStringLiteral("TA_USUARIOS/email_Password"));
-            MailNombre = s.gUtil->textOf(rs.value(QStringLiteral("Email_Nombre")));
-            MailServidorOtro = s.gUtil->textOf(rs.value(QStringLiteral("email_ServerOtro")));
-            if (igualAlternativo(MailServidor, QStringLiteral("OTRO"))) MailPuerto = QStringLiteral("25");
-            else if (igualAlternativo(MailServidor, QStringLiteral("Gmail"))) MailPuerto = QStringLiteral("465");
-            else if (igualAlternativo(MailServidor.trimmed(), QStringLiteral("Hotmail"))) MailPuerto = QStringLiteral("25");
-        }
-        db.CierraRecordset(rs);
-    }
-    const struct {
-        QString* valor;
-        const char* clave;
-    } porClave[] = {{&MailServidor, "email_server"},       {&MailUsuario, "email_usuario"},
-                    {&MailPassword, "email_password"},     {&MailNombre, "email_nombre"},
-                    {&MailServidorOtro, "eMail_OtroServer"}, {&MailPuerto, "email_puerto"}};
-    for (const auto& c : porClave) {
-        if (!c.valor->trimmed().isEmpty()) continue;
-        // As the store returns them: a missing key reads as one blank.
-        const QString leido = Cfg(QLatin1String(c.clave));
-        *c.valor = c.valor == &MailPassword ? ClaveLegible(leido, QStringLiteral("TA_CONFIGURACION/email_password")) : leido;
-    }
     FrmEnviarAlternativo2Ventana& v = *m_ventana;
     s.gUtil->setUpWindow(&v, false);
     eMailAux::gDestinatarios = QStringList{QString()};
@@ -364,8 +328,7 @@ void FrmEnviarAlternativo2::CargarCuentaMail() {
 
 void FrmEnviarAlternativo2::Form_Unload() {
     EnvioManual = false;
-    if (m_ventana) m_ventana->deleteLater();
-    m_ventana = nullptr;
+    m_ventana.soltar();
 }
 
 // ---- copied procedures: the main form's routines ----

@@ -8,7 +8,7 @@
 // Its consult, attachment button, log row, AbrirAdjunto, GetStringFile and voucher mail are the
 // main form's routines; EnviarMail_Especial and VerificaeMail fill and show the main form.
 #include <QObject>
-#include <QPointer>
+#include "mail/ventanacorreo.h"
 #include <QString>
 #include <QVariant>
 
@@ -129,7 +129,7 @@ private:
     };
     PaginaEnvio m_pagina;
 
-    QPointer<FrmEnviarAlternativo2Ventana> m_ventana;
+    VentanaCorreo<FrmEnviarAlternativo2Ventana> m_ventana;
 };
 
 FrmEnviarAlternativo2& frmEnviarAlternativo2();

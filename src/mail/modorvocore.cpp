@@ -2,7 +2,7 @@
 #include "common/red/clientehttp.h"
 #include "common/store/config.h"
 #include "common/text/decimal.h"
-#include "common/text/runtimeerror.h"
+#include "common/text/runerr.h"
 #include "data/db_dll.h"
 #include "data/programa.h"
 #include "data/session.h"
@@ -10,7 +10,6 @@
 #include "platform/msgbox.h"
 #include "platform/runtimeerror.h"
 #include "common/programas/launcher.h"
-#include <QHostAddress>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
@@ -35,13 +34,6 @@ QString telefonoSoporte() { return Cfg(QStringLiteral("ORVOCORE_SOPORTE_WHATSAPP
 QString descripcion(const std::exception& e) {
     if (const auto* r = dynamic_cast<const RuntimeError*>(&e)) return r->description;
     return QString::fromLocal8Bit(e.what());
-}
-
-// This machine: plain http goes nowhere else.
-bool esLoopback(const QString& host) {
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
-    const QHostAddress a(host);
-    return !a.isNull() && a.isLoopback();
 }
 
 void agregarByte(QString& out, unsigned b) {
@@ -185,7 +177,7 @@ QString SolicitarTicket(const QString& baseUrl, const QString& modulo, const QSt
     s.metodo = "POST";
     s.url = QUrl(urlLlamada);
     // The passwords go in the body: only over checked HTTPS, or in the clear to this machine.
-    s.permitirHttp = esLoopback(s.url.host());
+    s.permitirHttp = red::esLoopback(s.url.host());
     s.cuerpo = cuerpo.toLatin1();   // all ASCII after the encoding
     s.cabeceras = {{"Content-Type", "application/x-www-form-urlencoded; charset=utf-8"}, {"Accept", "text/plain"}};
     // The program's settings hold the time-outs of these requests (resolve and connect 5 s, send

@@ -1,4 +1,5 @@
 #include "mail/nucleocorreo.h"
+#include "common/store/config.h"
 #include "common/store/mostrarerror.h"
 #include "data/db_dll.h"
 #include "data/session.h"
@@ -6,6 +7,7 @@
 #include "mail/emailaux.h"
 #include "mail/smtp.h"
 #include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "platform/msgbox.h"
 
 namespace tv {
@@ -20,6 +22,32 @@ QString ClaveLegible(const QString& guardada, const QString& campo) {
         return QString();
     }
     return clara;
+}
+
+bool LeerCuentaDelUsuario(const QList<ValorCuentaCorreo>& valores) {
+    for (const ValorCuentaCorreo& v : valores) v.valor->clear();
+    Session& s = session();
+    DB_Dll& db = *s.gDB;
+    db::Recordset rs;
+    const bool hay = db.ExisteEnTabla(QStringLiteral("ta_usuarios"), s.gUsuarioLogeado, QStringLiteral("nombre"), &rs);
+    if (hay) {
+        for (const ValorCuentaCorreo& v : valores) {
+            if (!v.columna) continue;
+            const QString leido = s.gUtil->textOf(rs.value(QLatin1String(v.columna)));
+            *v.valor = v.esClave ? ClaveLegible(leido, QStringLiteral("TA_USUARIOS/") + QLatin1String(v.columna)) : leido;
+        }
+    }
+    db.CierraRecordset(rs);
+    return hay;
+}
+
+void CompletarCuentaConAjustes(const QList<ValorCuentaCorreo>& valores, bool recortar) {
+    for (const ValorCuentaCorreo& v : valores) {
+        if (!v.clave || !v.valor->trimmed().isEmpty()) continue;
+        QString leido = Cfg(QLatin1String(v.clave));
+        if (recortar) leido = leido.trimmed();
+        *v.valor = v.esClave ? ClaveLegible(leido, QStringLiteral("TA_CONFIGURACION/") + QLatin1String(v.clave)) : leido;
+    }
 }
 
 void GrabarFilaEnvio(const QVariantList& valores) {

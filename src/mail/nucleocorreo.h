@@ -1,6 +1,8 @@
 #pragma once
-// What both mail forms do alike: the sending account's password, the send log's row, the
-// multi-select consult of recipients, the refusal of an address holding control characters.
+// What both mail forms do alike: the read of the sending account and its password, the send
+// log's row, the multi-select consult of recipients, the refusal of an address holding control
+// characters.
+#include <QList>
 #include <QString>
 #include <QVariantList>
 
@@ -10,6 +12,23 @@ namespace tv {
 // are. One that cannot be read is noted in the error log (never the value) and reads empty.
 // `campo` names where it was stored ("TA_USUARIOS/email_Password").
 QString ClaveLegible(const QString& guardada, const QString& campo);
+
+// One value of the sending account a mail form reads at each load: where the form keeps it, the
+// column of the logged user's ta_usuarios row that holds it (none: the row does not keep it) and
+// the setting (group "DATOS") read where the row left it blank. A password may be stored
+// enciphered in either place.
+struct ValorCuentaCorreo {
+    QString* valor;
+    const char* columna;
+    const char* clave;
+    bool esClave = false;
+};
+// Every value cleared, then taken from the logged user's row as stored; false when the user has
+// no row.
+bool LeerCuentaDelUsuario(const QList<ValorCuentaCorreo>& valores);
+// Each value still blank taken from its setting, trimmed or as the store returns it (a missing key
+// then reads as one blank).
+void CompletarCuentaConAjustes(const QList<ValorCuentaCorreo>& valores, bool recortar);
 
 // One row of V_MA_EMAILMOV, its values in this order: De, Para, Asunto, mensaje, Adjunto,
 // CodigoActivador, Usuario, TC, IdComprobante, STATUS, Cuenta, CuentaEmail, Tipo; the time is the

@@ -1,10 +1,10 @@
 #include "mail/smtp.h"
+#include "common/red/clientehttp.h"
 #include "mail/tlscurl_p.h"
 #include "platform/runtimeerror.h"
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QMimeDatabase>
 #include <QRandomGenerator>
 #include <curl/curl.h>
@@ -28,14 +28,6 @@ struct LiberarLista {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 using Lista = std::unique_ptr<curl_slist, LiberarLista>;
-
-bool esLoopback(const QString& host) {
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
-    QString h = host;
-    if (h.startsWith(QLatin1Char('[')) && h.endsWith(QLatin1Char(']'))) h = h.mid(1, h.size() - 2);
-    const QHostAddress a(h);
-    return !a.isNull() && a.isLoopback();
-}
 
 bool esAscii(const QByteArray& b) {
     for (char c : b)
@@ -160,7 +152,7 @@ RaVedir::~RaVedir() {
 void RaVedir::prepararConexion(void* curl) {
     CURL* c = static_cast<CURL*>(curl);
     const bool implicito = m_puerto == 465;
-    const bool loopback = esLoopback(m_host);
+    const bool loopback = red::esLoopback(m_host);
     QString host = m_host;
     if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('['))) host = QLatin1Char('[') + host + QLatin1Char(']');
     QString url = (implicito ? QStringLiteral("smtps://") : QStringLiteral("smtp://")) + host;

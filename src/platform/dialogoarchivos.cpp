@@ -1,4 +1,5 @@
 #include "platform/dialogoarchivos.h"
+#include "platform/guion_p.h"
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -6,36 +7,27 @@
 namespace tv {
 namespace dialogoarchivos {
 namespace {
-struct Estado {
-    bool scripting = false;
-    QList<EleccionArchivos> cola;
-    std::function<EleccionArchivos(const Pedido&)> handler;
-    QList<Pedido> shown;
-    int unexpected = 0;
-    QString ultimaCarpeta;
-};
-Estado& st() {
-    static Estado s;
-    return s;
+Guion<Pedido, EleccionArchivos>& guion() {
+    static Guion<Pedido, EleccionArchivos> g;
+    return g;
+}
+// Where the next dialog starts when its caller names no folder.
+QString& ultimaCarpeta() {
+    static QString c;
+    return c;
 }
 } // namespace
 
-void scriptAnswers(const QList<EleccionArchivos>& respuestas) {
-    st().scripting = true;
-    st().cola += respuestas;
+void scriptAnswers(const QList<EleccionArchivos>& respuestas) { guion().encolar(respuestas); }
+void setHandler(std::function<EleccionArchivos(const Pedido&)> handler) { guion().setHandler(std::move(handler)); }
+void stopScripting() {
+    guion().detener();
+    ultimaCarpeta().clear();
 }
-void setHandler(std::function<EleccionArchivos(const Pedido&)> handler) {
-    st().scripting = true;
-    st().handler = std::move(handler);
-}
-void stopScripting() { st() = Estado{}; }
-bool scripting() { return st().scripting; }
-const QList<Pedido>& shown() { return st().shown; }
-int unexpected() { return st().unexpected; }
-void clearShown() {
-    st().shown.clear();
-    st().unexpected = 0;
-}
+bool scripting() { return guion().activo(); }
+const QList<Pedido>& shown() { return guion().mostrados(); }
+int unexpected() { return guion().inesperados(); }
+void clearShown() { guion().olvidar(); }
 } // namespace dialogoarchivos
 
 QStringList filtrosDialogo(const QString& filtro) {
@@ -73,18 +65,9 @@ namespace {
 
 EleccionArchivos mostrar(dialogoarchivos::Pedido p) {
     using namespace dialogoarchivos;
-    Estado& s = st();
-    if (s.scripting) {
-        if (!s.cola.isEmpty()) p.respuesta = s.cola.takeFirst();
-        else if (s.handler) p.respuesta = s.handler(p);
-        else {
-            p.respuesta = EleccionArchivos::cancelado();
-            ++s.unexpected;
-        }
-        s.shown.append(p);
-        return p.respuesta;
-    }
-    QString inicio = p.carpeta.isEmpty() ? s.ultimaCarpeta : p.carpeta;
+    // A miss answers as a cancel.
+    if (scripting()) return guion().responder(std::move(p), &Pedido::respuesta, EleccionArchivos::cancelado());
+    QString inicio = p.carpeta.isEmpty() ? ultimaCarpeta() : p.carpeta;
     if (p.tipo == Tipo::Guardar && !p.sugerido.isEmpty())
         inicio = QFileInfo(p.sugerido).isAbsolute() ? p.sugerido : QDir(inicio).filePath(p.sugerido);
     QFileDialog d(QApplication::activeWindow(), p.titulo, inicio);
@@ -98,7 +81,7 @@ EleccionArchivos mostrar(dialogoarchivos::Pedido p) {
     }
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return EleccionArchivos::cancelado();
     const QStringList elegidos = d.selectedFiles();
-    s.ultimaCarpeta = QFileInfo(elegidos.first()).absolutePath();
+    ultimaCarpeta() = QFileInfo(elegidos.first()).absolutePath();
     return EleccionArchivos::de(elegidos);
 }
 

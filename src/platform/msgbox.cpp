@@ -1,4 +1,5 @@
 #include "platform/msgbox.h"
+#include "platform/guion_p.h"
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -7,15 +8,11 @@
 namespace tv {
 namespace msgbox {
 namespace {
-struct State {
-    bool scripting = false;
-    QList<int> queue;
-    std::function<int(const Shown&)> handler;
-    QList<Shown> shown;
-    int unexpected = 0;
-};
-State& st() { static State s; return s; }
+Guion<Shown, int>& guion() {
+    static Guion<Shown, int> g;
+    return g;
 }
+} // namespace
 
 QList<int> answersFor(int style) {
     switch (style & 7) {
@@ -34,26 +31,18 @@ int defaultAnswer(int style) {
     return a.value(idx, a.first());
 }
 
-void scriptAnswers(const QList<int>& answers) { st().scripting = true; st().queue += answers; }
-void setHandler(std::function<int(const Shown&)> handler) { st().scripting = true; st().handler = std::move(handler); }
-void stopScripting() { st() = State{}; }
-bool scripting() { return st().scripting; }
-const QList<Shown>& shown() { return st().shown; }
-int unexpected() { return st().unexpected; }
-void clearShown() { st().shown.clear(); st().unexpected = 0; }
+void scriptAnswers(const QList<int>& answers) { guion().encolar(answers); }
+void setHandler(std::function<int(const Shown&)> handler) { guion().setHandler(std::move(handler)); }
+void stopScripting() { guion().detener(); }
+bool scripting() { return guion().activo(); }
+const QList<Shown>& shown() { return guion().mostrados(); }
+int unexpected() { return guion().inesperados(); }
+void clearShown() { guion().olvidar(); }
 } // namespace msgbox
 
 int MsgBox(const QString& prompt, int style, const QString& title) {
     using namespace msgbox;
-    Shown s{prompt, style, title, 0};
-    if (scripting()) {
-        auto& state = st();
-        if (!state.queue.isEmpty()) s.answer = state.queue.takeFirst();
-        else if (state.handler) s.answer = state.handler(s);
-        else { s.answer = defaultAnswer(style); ++state.unexpected; }
-        state.shown.append(s);
-        return s.answer;
-    }
+    if (scripting()) return guion().responder({prompt, style, title, 0}, &Shown::answer, defaultAnswer(style));
     QMessageBox box;
     box.setText(prompt);
     box.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
@@ -89,36 +78,25 @@ int MsgBox(const QString& prompt, int style, const QString& title) {
 
 namespace inputbox {
 namespace {
-struct State {
-    bool scripting = false;
-    QStringList queue;
-    std::function<QString(const Asked&)> handler;
-    QList<Asked> shown;
-    int unexpected = 0;
-};
-State& st() { static State s; return s; }
+Guion<Asked, QString>& guion() {
+    static Guion<Asked, QString> g;
+    return g;
+}
 } // namespace
 
-void scriptAnswers(const QStringList& answers) { st().scripting = true; st().queue += answers; }
-void setHandler(std::function<QString(const Asked&)> handler) { st().scripting = true; st().handler = std::move(handler); }
-void stopScripting() { st() = State{}; }
-bool scripting() { return st().scripting; }
-const QList<Asked>& shown() { return st().shown; }
-int unexpected() { return st().unexpected; }
-void clearShown() { st().shown.clear(); st().unexpected = 0; }
+void scriptAnswers(const QStringList& answers) { guion().encolar(answers); }
+void setHandler(std::function<QString(const Asked&)> handler) { guion().setHandler(std::move(handler)); }
+void stopScripting() { guion().detener(); }
+bool scripting() { return guion().activo(); }
+const QList<Asked>& shown() { return guion().mostrados(); }
+int unexpected() { return guion().inesperados(); }
+void clearShown() { guion().olvidar(); }
 } // namespace inputbox
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defecto) {
     using namespace inputbox;
-    Asked a{prompt, title, defecto, QString()};
-    if (scripting()) {
-        auto& state = st();
-        if (!state.queue.isEmpty()) a.answer = state.queue.takeFirst();
-        else if (state.handler) a.answer = state.handler(a);
-        else ++state.unexpected;
-        state.shown.append(a);
-        return a.answer;
-    }
+    // A miss answers as a Cancel: empty.
+    if (scripting()) return guion().responder({prompt, title, defecto, QString()}, &Asked::answer, QString());
     bool ok = false;
     const QString t = QInputDialog::getText(QApplication::activeWindow(),
                                             title.isEmpty() ? QApplication::applicationName() : title, prompt,

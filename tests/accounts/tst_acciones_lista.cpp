@@ -14,6 +14,7 @@
 #include "support/tvtest.h"
 #include "support/consulta_guion.h"
 #include "support/servicios_grabados.h"
+#include "support/lista_fixture.h"
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -42,18 +43,12 @@ struct GuiaElegida : tvtest::SalidasGrabadas {
 class TstAccionesLista : public QObject {
     Q_OBJECT
     tvtest::CompanyDb company;
-    QTemporaryDir dir;
-    FrmPrincipalCliNew* lista = nullptr;
+    tvtest::ListaPrueba lista;
     QString elige;          // the text of the row the consult window picks; empty: it is cancelled
     QStringList consultas;  // the statements the consult windows ran
     tvtest::SalidasGrabadas* salidas = nullptr;   // the outputs the bulk actions asked for
 
-    FrmPrincipalCliNew& abrir(bool clientes) {
-        delete lista;
-        session().gModoClientes = clientes;
-        lista = new FrmPrincipalCliNew;
-        return *lista;
-    }
+    FrmPrincipalCliNew& abrir(bool clientes) { return lista.abrir(clientes, false); }
     void marcar(FrmPrincipalCliNew& l, const QStringList& cuentas) {
         grid::MSFlexGrid& m = *l.TvDbGridA1()->MsFlexGrid();
         const int c = l.queCol("CODIGO");
@@ -74,11 +69,7 @@ class TstAccionesLista : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(dir.isValid());
-        qputenv("TV_DATA_DIR", dir.path().toLocal8Bit());
-        gConsulta().gRutaMascaraConsultas = RutaMascaraConsultas();
-        QFile::remove(gConsulta().gRutaMascaraConsultas);
-        CrearConsultasDefault();
+        QVERIFY(lista.prepararConsultas());
     }
     void init() {
         QVERIFY(company.open());
@@ -125,8 +116,7 @@ private slots:
         salidas = tvtest::instalar<tvtest::SalidasGrabadas>(instalarServiciosSalidas);
     }
     void cleanup() {
-        delete lista;
-        lista = nullptr;
+        lista.cerrar();
         Lib_ClsCons3::setAntesDeMostrar({});
         msgbox::stopScripting();
         inputbox::stopScripting();

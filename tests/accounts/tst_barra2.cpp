@@ -13,6 +13,7 @@
 #include "support/tvtest.h"
 #include "ui/fields/dll_texto.h"
 #include "ventanaweb_fixture.h"
+#include "support/ficha_fixture.h"
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -49,7 +50,7 @@ class TstBarra2 : public QObject {
     Q_OBJECT
     tvtest::CompanyDb company;
     QTemporaryDir programas;
-    FrmMaClientes* ficha = nullptr;
+    tvtest::FichaPrueba ficha;
     CliEventualAceptado* ventanas = nullptr;
     tvtest::SalidasGrabadas* salidasPedidas = nullptr;   // the outputs the command bar asked for
     PaginasAgencias paginas;
@@ -65,11 +66,7 @@ class TstBarra2 : public QObject {
         stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     FrmMaClientes& abrir(bool clientes) {
-        delete ficha;
-        ficha = new FrmMaClientes;
-        ficha->DesdePlanilla = true;
-        ficha->pClientes = clientes;
-        ficha->asegurarCarga();
+        ficha.abrir(clientes);
         const char* const cajas[][2] = {{"CODIGO", "110301000001"}, {"MAIL", " ventas@dangelo.com "},
                                         {"FAX", " 11-5555-0001 "},  {"NUMERO_DOCUMENTO", "20-12.3 4/5\\6"},
                                         {"RAZON_SOCIAL", "D'Angelo SA"}, {"CALLE", "Av. Colon 120"},
@@ -123,8 +120,7 @@ private slots:
         paginas.abiertas.clear();
     }
     void cleanup() {
-        delete ficha;
-        ficha = nullptr;
+        ficha.cerrar();
         instalarServiciosVentanas(nullptr);
         instalarServiciosSalidas(nullptr);
         setCarpetaPrograma(QString());

@@ -12,6 +12,7 @@
 #include "support/tvtest.h"
 #include "ui/fields/dll_texto.h"
 #include "ventanaweb_fixture.h"
+#include "support/ficha_fixture.h"
 #include <QAction>
 #include <QLineEdit>
 #include <QToolBar>
@@ -40,17 +41,13 @@ public:
 class TstBarraCRM : public QObject {
     Q_OBJECT
     tvtest::CompanyDb company;
-    FrmMaClientes* ficha = nullptr;
+    tvtest::FichaPrueba ficha;
     CliEventualRespuesta* ventanas = nullptr;
     tvtest::SalidasGrabadas* salidasPedidas = nullptr;   // the outputs the command bar asked for
     PaginasAgencias paginas;
 
     FrmMaClientes& abrir() {
-        delete ficha;
-        ficha = new FrmMaClientes;
-        ficha->DesdePlanilla = true;
-        ficha->pClientes = true;
-        ficha->asegurarCarga();
+        ficha.abrir();
         ficha->ponerTexto("CODIGO", "110301000009");
         ficha->ponerTexto("RAZON_SOCIAL", "Nueva SA");
         ficha->ponerTexto("NUMERO_DOCUMENTO", "20-1");
@@ -87,8 +84,7 @@ private slots:
         paginas.abiertas.clear();
     }
     void cleanup() {
-        delete ficha;
-        ficha = nullptr;
+        ficha.cerrar();
         instalarServiciosVentanas(nullptr);
         instalarServiciosSalidas(nullptr);
         msgbox::stopScripting();

@@ -18,6 +18,7 @@
 #include "support/tvtest.h"
 #include "ui/fields/dll_texto.h"
 #include "common/business/cuit.h"
+#include "support/ficha_fixture.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -94,17 +95,11 @@ void filasDeLaEmpresa(const std::function<void(const QString&)>& exec) {
 class TstGrabarEsperando : public QObject {
     Q_OBJECT
     tvtest::CompanyDb company;
-    FrmMaClientes* ficha = nullptr;
+    tvtest::FichaPrueba ficha;
     std::unique_ptr<db::Connection> otro;   // the other workstation
 
     void abrirFicha() {
-        delete ficha;
-        ficha = new FrmMaClientes;
-        ficha->DesdePlanilla = true;
-        ficha->pClientes = true;
-        ficha->asegurarCarga();
-        ficha->setTexto(0, "110301000001");
-        ficha->CampoValida(ficha->txt(0));
+        ficha.abrirCuenta("110301000001");
         setTextoControl(ficha->caja("Razon_Social"), "Alfa Nueva SA");
         setTextoControl(ficha->caja("CALLE"), "Belgrano");
     }
@@ -138,8 +133,7 @@ private slots:
         msgbox::clearShown();
     }
     void cleanup() {
-        delete ficha;
-        ficha = nullptr;
+        ficha.cerrar();
         soltar();
         otro.reset();
         instalarPropagacionFicha(nullptr);
@@ -223,7 +217,7 @@ class TstReinicioServidor : public QObject {
     Q_OBJECT
     std::unique_ptr<tvtest::PrivatePgServer> srv;
     QTemporaryDir datos;
-    FrmMaClientes* ficha = nullptr;
+    tvtest::FichaPrueba ficha;
 
     void reiniciar() {
         QVERIFY(srv->stop());
@@ -268,8 +262,7 @@ private slots:
         msgbox::clearShown();
     }
     void cleanup() {
-        delete ficha;
-        ficha = nullptr;
+        ficha.cerrar();
         msgbox::stopScripting();
         if (srv && !srv->isRunning()) srv->start();
     }
@@ -285,12 +278,7 @@ private slots:
     void fichaGrabaTrasUnReinicio() {
         QFETCH(bool, clientes);
         QFETCH(QString, codigo);
-        ficha = new FrmMaClientes;
-        ficha->DesdePlanilla = true;
-        ficha->pClientes = clientes;
-        ficha->asegurarCarga();
-        ficha->setTexto(0, codigo);
-        ficha->CampoValida(ficha->txt(0));
+        ficha.abrirCuenta(codigo, clientes);
         setTextoControl(ficha->caja("CALLE"), "Rivadavia");
         reiniciar();
         QList<msgbox::Shown> avisos;
@@ -311,12 +299,7 @@ private slots:
         QVERIFY(otro.open(srv->connectionText("empresa")));
         QVERIFY(otro.beginTrans());
         QVERIFY(otro.exec("UPDATE MA_CUENTASADIC SET CALLE = CALLE WHERE CODIGO = '110301000001'"));
-        ficha = new FrmMaClientes;
-        ficha->DesdePlanilla = true;
-        ficha->pClientes = true;
-        ficha->asegurarCarga();
-        ficha->setTexto(0, "110301000001");
-        ficha->CampoValida(ficha->txt(0));
+        ficha.abrirCuenta("110301000001");
         setTextoControl(ficha->caja("Razon_Social"), "Alfa Reiniciada");
         setTextoControl(ficha->caja("CALLE"), "Moreno");
         cn().commandTimeout = 20;

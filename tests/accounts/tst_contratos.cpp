@@ -11,8 +11,8 @@
 #include "platform/procesadortexto.h"
 #include "support/servicios_grabados.h"
 #include "support/tvtest.h"
-#include "ficha_fixture.h"
 #include "ui/fields/dll_texto.h"
+#include "support/ficha_fixture.h"
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -68,14 +68,13 @@ class TstContratos : public QObject {
     Q_OBJECT
     tvtest::CompanyDb company;
     QTemporaryDir dir;
-    FrmMaClientes* ficha = nullptr;
+    tvtest::FichaPrueba ficha;
     tvtest::ContratoWebGrabado* web = nullptr;
 
 public:
     QLineEdit* c(int i) { return ficha->contrato(i); }
     void abrir(const QString& codigo = kCuenta) {
-        delete ficha;
-        ficha = tvtest::abrirFicha(codigo);
+        ficha.abrirCuenta(codigo);
         ficha->SSTab1->setCurrentIndex(6);
     }
     // A contract as a clerk types it, with the account's template.
@@ -161,8 +160,7 @@ private slots:
         msgbox::clearShown();
     }
     void cleanup() {
-        delete ficha;
-        ficha = nullptr;
+        ficha.cerrar();
         instalarServiciosContratoWeb(nullptr);
         ConvertidorOffice::fijarPrograma(QString());
         msgbox::stopScripting();

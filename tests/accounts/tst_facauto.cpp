@@ -14,6 +14,7 @@
 #include "platform/db/connection.h"
 #include "platform/msgbox.h"
 #include "support/tvtest.h"
+#include "support/lista_fixture.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -35,8 +36,7 @@ const char* kAumentar = "Aumentar Valores de Facturacion automatica";
 class TstFacAuto : public QObject {
     Q_OBJECT
     tvtest::CompanyDb company;
-    QTemporaryDir dir;
-    FrmPrincipalCliNew* lista = nullptr;
+    tvtest::ListaPrueba lista;
     QTimer responder;
     // What the modal windows are given when they open (set by each test).
     std::function<void(QWidget*)> alAbrir;
@@ -58,13 +58,7 @@ class TstFacAuto : public QObject {
             out << QString("%1/%2/%3=%4").arg(r[0].toString().right(1)).arg(r[1].toInt()).arg(r[2].toString().trimmed(), monto(r[3]));
         return out;
     }
-    FrmPrincipalCliNew& abrir() {
-        delete lista;
-        session().gModoClientes = true;
-        lista = new FrmPrincipalCliNew;
-        lista->show();
-        return *lista;
-    }
+    FrmPrincipalCliNew& abrir() { return lista.abrir(); }
     int fila(FrmPrincipalCliNew& l, const QString& codigo) {
         const grid::MSFlexGrid& m = *l.TvDbGridA1()->MsFlexGrid();
         const int c = FrmPrincipalCliNew::IndexColGrid1("CODIGO", m);
@@ -102,11 +96,7 @@ class TstFacAuto : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(dir.isValid());
-        qputenv("TV_DATA_DIR", dir.path().toLocal8Bit());
-        gConsulta().gRutaMascaraConsultas = RutaMascaraConsultas();
-        QFile::remove(gConsulta().gRutaMascaraConsultas);
-        CrearConsultasDefault();
+        QVERIFY(lista.prepararConsultas());
         // Modal windows are answered as they open: the dialogs by the test's script, the timed
         // message by its button.
         responder.setInterval(5);
@@ -169,8 +159,7 @@ private slots:
         alAbrir = nullptr;
     }
     void cleanup() {
-        delete lista;
-        lista = nullptr;
+        lista.cerrar();
         gCartel().CartelCerrar();
         msgbox::stopScripting();
     }

@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include "support/tvtest.h"
+#include "support/ficha_fixture.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -97,7 +98,7 @@ TV_TEST(TstLectorRtf)
 class TstFicha : public QObject {
     Q_OBJECT
     tvtest::CompanyDb company;
-    FrmMaClientes* ficha = nullptr;
+    tvtest::FichaPrueba ficha;
 
     void cuenta(const QString& c, const QString& nombre, const char* tipo, const QString& extra = {}) {
         company.exec(QString("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista%1) VALUES ('%2', '%3', '%4'%5)")
@@ -105,16 +106,11 @@ class TstFicha : public QObject {
                               extra.isEmpty() ? "" : ", " + extra.section('=', 1)));
     }
     FrmMaClientes& abrir(bool clientes) {
-        delete ficha;
-        ficha = new FrmMaClientes;
-        ficha->DesdePlanilla = true;
-        ficha->pClientes = clientes;
-        ficha->asegurarCarga();
+        ficha.abrir(clientes);
         return *ficha;
     }
     void escribir(const QString& codigo) {
-        ficha->setTexto(0, codigo);
-        ficha->CampoValida(ficha->txt(0));
+        ficha.escribir(codigo);
     }
     QStringList mensajes() {
         QStringList m;
@@ -159,8 +155,7 @@ private slots:
         msgbox::clearShown();
     }
     void cleanup() {
-        delete ficha;
-        ficha = nullptr;
+        ficha.cerrar();
         msgbox::stopScripting();
     }
 

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QToolBar>
 #include "controls/toolbar/utillum.h"
+#include "support/ficha_fixture.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -105,16 +106,10 @@ TV_TEST(TstNotasEdicion)
 class TstFichaEdicion : public QObject {
     Q_OBJECT
     tvtest::CompanyDb company;
-    FrmMaClientes* ficha = nullptr;
+    tvtest::FichaPrueba ficha;
 
     FrmMaClientes& abrir(bool clientes, const QString& codigo) {
-        delete ficha;
-        ficha = new FrmMaClientes;
-        ficha->DesdePlanilla = true;
-        ficha->pClientes = clientes;
-        ficha->asegurarCarga();
-        ficha->setTexto(0, codigo);
-        ficha->CampoValida(ficha->txt(0));
+        ficha.abrirCuenta(codigo, clientes);
         msgbox::clearShown();
         return *ficha;
     }
@@ -159,8 +154,7 @@ private slots:
         msgbox::clearShown();
     }
     void cleanup() {
-        delete ficha;
-        ficha = nullptr;
+        ficha.cerrar();
         Lib_ClsCons3::setAntesDeMostrar({});
         FrmOrtografia::setAntesDeMostrar({});
         msgbox::stopScripting();
@@ -325,7 +319,7 @@ private slots:
         abrir(true, "110301000001");
         ficha->resize(1008, 700);
         ficha->show();
-        QVERIFY(QTest::qWaitForWindowExposed(ficha));
+        QVERIFY(QTest::qWaitForWindowExposed(ficha.get()));
         int saldos = -1;
         for (int i = 0; i < ficha->SSTab1->count(); ++i)
             if (ficha->SSTab1->tabText(i) == "&Saldos") saldos = i;
@@ -357,14 +351,9 @@ private slots:
             {"110301000001", {"Cordoba", "Argentina", "Dni", "Responsable Inscripto"}},
             {"110301000002", {"...", "Argentina", "Cuit", "Responsable Inscripto"}},
         };
-        delete ficha;
-        ficha = new FrmMaClientes;
-        ficha->DesdePlanilla = true;
-        ficha->pClientes = true;
-        ficha->asegurarCarga();
+        ficha.abrir();
         for (const Caso& c : casos) {
-            ficha->setTexto(0, c.cuenta);
-            ficha->CampoValida(ficha->txt(0));
+            ficha.escribir(c.cuenta);
             QCOMPARE(mensajes(), QStringList());
             QStringList vistos;
             for (int i = 0; i < 4; ++i) vistos << ficha->lblDetalle().como<QLabel>(i)->text();
@@ -600,7 +589,7 @@ private slots:
     void busquedaMientrasSeTipea() {
         abrir(true, "110301000001");
         ficha->show();
-        QVERIFY(QTest::qWaitForWindowActive(ficha));
+        QVERIFY(QTest::qWaitForWindowActive(ficha.get()));
         ficha->SSTab3->setCurrentIndex(1);
         auto* caja = qobject_cast<QLineEdit*>(ficha->caja("PROVINCIA"));
         QVERIFY(caja);

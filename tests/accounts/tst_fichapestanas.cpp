@@ -17,8 +17,8 @@
 #include "ui/fields/dll_texto.h"
 #include "support/servicios_grabados.h"
 #include "support/tvtest.h"
-#include "ficha_fixture.h"
 #include "support/negarescrituras.h"
+#include "support/ficha_fixture.h"
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QLineEdit>
@@ -60,16 +60,13 @@ class TstFichaPestanas : public QObject {
     Q_OBJECT
     tvtest::CompanyDb company;
     QTemporaryDir carpeta;
-    FrmMaClientes* ficha = nullptr;
+    tvtest::FichaPrueba ficha;
     tvtest::PropagacionGrabada* propagacion = nullptr;   // what the saves hand on
     int respuestaSiNo = vbYes;
     QString negada;   // "table|statement" a trigger refuses
 
 public:
-    void abrir(const QString& codigo) {
-        delete ficha;
-        ficha = tvtest::abrirFicha(codigo);
-    }
+    void abrir(const QString& codigo) { ficha.abrirCuenta(codigo); }
     void pestana(int i) {
         if (ficha->SSTab1->currentIndex() == i) ficha->SSTab1_Click();
         else ficha->SSTab1->setCurrentIndex(i);
@@ -168,8 +165,7 @@ private slots:
         inputbox::clearShown();
     }
     void cleanup() {
-        delete ficha;
-        ficha = nullptr;
+        ficha.cerrar();
         if (!negada.isEmpty()) {
             tvtest::negarEscrituras(session().gDB->gCnn(), negada.section('|', 0, 0), false, {negada.section('|', 1)});
             negada.clear();

@@ -15,6 +15,7 @@
 #include "support/negarescrituras.h"
 #include "support/tvtest.h"
 #include "common/business/cuit.h"
+#include "support/ficha_fixture.h"
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
@@ -55,20 +56,15 @@ class TstGrabar : public QObject {
     Q_OBJECT
     tvtest::CompanyDb company;
     QTemporaryDir imagenes;
-    FrmMaClientes* ficha = nullptr;
+    tvtest::FichaPrueba ficha;
     PropagacionVista* propagacion = nullptr;
 
     FrmMaClientes& abrir(bool clientes) {
-        delete ficha;
-        ficha = new FrmMaClientes;
-        ficha->DesdePlanilla = true;
-        ficha->pClientes = clientes;
-        ficha->asegurarCarga();
+        ficha.abrir(clientes);
         return *ficha;
     }
     void escribir(const QString& codigo) {
-        ficha->setTexto(0, codigo);
-        ficha->CampoValida(ficha->txt(0));
+        ficha.escribir(codigo);
     }
     void poner(const char* campo, const QString& v) { setTextoControl(ficha->caja(campo), v); }
     QString uno(const QString& sql) { return company.scalar(sql).toString().trimmed(); }
@@ -173,8 +169,7 @@ private slots:
         msgbox::clearShown();
     }
     void cleanup() {
-        delete ficha;
-        ficha = nullptr;
+        ficha.cerrar();
         instalarPropagacionFicha(nullptr);
         msgbox::stopScripting();
     }
@@ -553,7 +548,7 @@ private slots:
     void deExtremoAExtremo() {
         abrir(true);
         ficha->show();
-        QVERIFY(QTest::qWaitForWindowExposed(ficha));
+        QVERIFY(QTest::qWaitForWindowExposed(ficha.get()));
         auto* codigo = qobject_cast<QLineEdit*>(ficha->txt(0));
         QVERIFY(codigo);
         codigo->setFocus();
@@ -569,8 +564,7 @@ private slots:
         QTest::keyClick(calle, Qt::Key_F2);
         QVERIFY(!ficha->ErrorValidacion);
         QCOMPARE(ficha->texto(0), QString("110301"));
-        delete ficha;
-        ficha = nullptr;
+        ficha.cerrar();
         abrir(true);
         ficha->show();
         escribir("110301000002");

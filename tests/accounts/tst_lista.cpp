@@ -16,6 +16,7 @@
 #include "support/consulta_guion.h"
 #include "ui/fields/dll_texto.h"
 #include "ui/theme/barraestado.h"
+#include "support/lista_fixture.h"
 #include <QFile>
 #include <QComboBox>
 #include <QFrame>
@@ -30,16 +31,9 @@ using namespace tv;
 class TstLista : public QObject {
     Q_OBJECT
     tvtest::CompanyDb company;
-    QTemporaryDir dir;
-    FrmPrincipalCliNew* lista = nullptr;
+    tvtest::ListaPrueba lista;
 
-    FrmPrincipalCliNew& abrir(bool clientes) {
-        delete lista;
-        session().gModoClientes = clientes;
-        lista = new FrmPrincipalCliNew;
-        lista->show();
-        return *lista;
-    }
+    FrmPrincipalCliNew& abrir(bool clientes) { return lista.abrir(clientes); }
     // The codes of the grid's data rows.
     QStringList codigos(FrmPrincipalCliNew& l) {
         const grid::MSFlexGrid& m = *l.TvDbGridA1()->MsFlexGrid();
@@ -56,11 +50,7 @@ class TstLista : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(dir.isValid());
-        qputenv("TV_DATA_DIR", dir.path().toLocal8Bit());
-        gConsulta().gRutaMascaraConsultas = RutaMascaraConsultas();
-        QFile::remove(gConsulta().gRutaMascaraConsultas);
-        CrearConsultasDefault();
+        QVERIFY(lista.prepararConsultas());
     }
     void init() {
         QVERIFY(company.open());
@@ -78,8 +68,7 @@ private slots:
         msgbox::clearShown();
     }
     void cleanup() {
-        delete lista;
-        lista = nullptr;
+        lista.cerrar();
         descargarFrmMaClientes();
         session().gTituloClientes.clear();
         session().gTituloProveedores.clear();

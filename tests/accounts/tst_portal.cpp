@@ -15,6 +15,7 @@
 #include "support/servidorhttp.h"
 #include "support/tvtest.h"
 #include "ui/fields/dll_texto.h"
+#include "support/lista_fixture.h"
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -55,7 +56,7 @@ class TstPortal : public QObject {
     tvtest::CompanyDb company;
     QTemporaryDir dir;
     ServidorHttps servidor;
-    FrmPrincipalCliNew* lista = nullptr;
+    tvtest::ListaPrueba lista;
     QList<bool> cartelVisible;   // whether the banner was up when each box was shown
 
     void cfg(const QString& k, const QString& v) {
@@ -76,9 +77,7 @@ private slots:
         // the class that ran before left.
         QVERIFY(company.open());
         QVERIFY(dir.isValid());
-        qputenv("TV_DATA_DIR", dir.path().toLocal8Bit());
-        gConsulta().gRutaMascaraConsultas = RutaMascaraConsultas();
-        CrearConsultasDefault();
+        QVERIFY(lista.prepararConsultas());
         QVERIFY(servidor.crearCertificado(dir.path()));
         QVERIFY(servidor.listen(QHostAddress::LocalHost));
     }
@@ -114,8 +113,7 @@ private slots:
         msgbox::clearShown();
     }
     void cleanup() {
-        delete lista;
-        lista = nullptr;
+        lista.cerrar();
         descargarFrmMaClientes();
         gCartel().CartelCerrar();
         session().gTituloClientes.clear();
@@ -231,9 +229,7 @@ private slots:
         if (falla == "muda" || falla == "sinTls") a.ResolverMs = a.ConectarMs = a.EnviarMs = a.RecibirMs = 300;
         if (falla == "sinCa") a.AutoridadesAdicionales.clear();
 
-        session().gModoClientes = true;
-        lista = new FrmPrincipalCliNew;
-        lista->show();
+        lista.abrir();
         // The frame is in front while the run goes, counting the pieces.
         QStringList vistos;
         servidor.alRecibir = [&] {
@@ -275,9 +271,7 @@ private slots:
     void dobleClicSinEmail() {
         cfg("DATABASE_ID_WEB", "W1");
         cfg("ORVOCORE_IDBASE", "7");
-        session().gModoClientes = true;
-        lista = new FrmPrincipalCliNew;
-        lista->show();
+        lista.abrir();
         lista->EnviarInvitacionesPortal({c(2)});
         QListWidget& l = *lista->lstInvitacionSinEmail();
         QCOMPARE(l.count(), 1);

@@ -19,6 +19,7 @@
 #include "cliente_nuevo.h"
 #include "filas_bd.h"
 #include "ui/fields/dll_texto.h"
+#include "support/ficha_fixture.h"
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
@@ -222,7 +223,7 @@ class TstCopiaSAT : public QObject {
     std::unique_ptr<tvtest::TestDatabase> sat;
     std::unique_ptr<db::Connection> satCn;
     std::unique_ptr<LoginDePrueba> login;
-    FrmMaClientes* ficha = nullptr;
+    tvtest::FichaPrueba ficha;
 
     db::Connection& principal() { return session().gDB->gCnn(); }
     void enSat(const QString& sql) {
@@ -311,8 +312,7 @@ private slots:
         msgbox::clearShown();
     }
     void cleanup() {
-        delete ficha;
-        ficha = nullptr;
+        ficha.cerrar();
         instalarPropagacionFicha(nullptr);
         instalarConectarSAT({});
         msgbox::stopScripting();
@@ -447,11 +447,7 @@ private slots:
         instalarPropagacion();
         for (int carga = 0; carga < 2; ++carga) {
             msgbox::clearShown();
-            delete ficha;
-            ficha = new FrmMaClientes;
-            ficha->DesdePlanilla = true;
-            ficha->pClientes = true;
-            ficha->asegurarCarga();
+            ficha.abrir();
             QCOMPARE(ficha->ConectadoSAT, conectado);
             QStringList vistos;
             for (const auto& m : msgbox::shown()) vistos << m.prompt + "|" + m.title + "|" + QString::number(m.style);
@@ -480,10 +476,7 @@ private slots:
         instalarPropagacion();
         company.exec("INSERT INTO TA_PAISES (CODIGO, DESCRIPCION) VALUES ('   1', 'Argentina')");
         company.exec("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, IdPais) VALUES ('   1', 'Buenos Aires', '   1')");
-        ficha = new FrmMaClientes;
-        ficha->DesdePlanilla = true;
-        ficha->pClientes = true;
-        ficha->asegurarCarga();
+        ficha.abrir();
         QVERIFY(ficha->ConectadoSAT);
         escribirClienteNuevo(*ficha);
         ficha->UtilLum1_click("GRABAR");
@@ -519,13 +512,10 @@ private slots:
         if (corte == "replica") instalarPropagacionFicha(std::make_unique<ReplicaQueFalla>());
         company.exec("INSERT INTO TA_PAISES (CODIGO, DESCRIPCION) VALUES ('   1', 'Argentina')");
         company.exec("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, IdPais) VALUES ('   1', 'Buenos Aires', '   1')");
-        ficha = new FrmMaClientes;
-        ficha->DesdePlanilla = true;
-        ficha->pClientes = true;
-        ficha->asegurarCarga();
+        ficha.abrir();
         QVERIFY(ficha->ConectadoSAT);
         escribirClienteNuevo(*ficha);
-        if (corte == "fin") QObject::connect(ficha, &FrmMaClientes::CuentaGrabada, ficha, [] { throw Fin{}; });
+        if (corte == "fin") QObject::connect(ficha.get(), &FrmMaClientes::CuentaGrabada, ficha.get(), [] { throw Fin{}; });
         if (corte == "copia") negar("MA_Clientes", true);
         if (respuesta) msgbox::scriptAnswers({respuesta});
         bool terminado = false;
@@ -544,14 +534,10 @@ private slots:
                  enseguida ? QStringList() : QStringList{"110301000050|1"});
 
         // The next load of the card makes what is owed.
-        delete ficha;
-        ficha = nullptr;
+        ficha.cerrar();
         instalarPropagacion();
         msgbox::clearShown();
-        ficha = new FrmMaClientes;
-        ficha->DesdePlanilla = true;
-        ficha->pClientes = true;
-        ficha->asegurarCarga();
+        ficha.abrir();
         QCOMPARE(filas(*satCn, "SELECT codigo, razon_social FROM MA_Clientes"), copiada);
         QVERIFY(filas(principal(), "SELECT CODIGO FROM TV_COPIAS_SAT_PENDIENTES").isEmpty());
         QVERIFY(msgbox::shown().isEmpty());
@@ -563,10 +549,7 @@ private slots:
         instalarPropagacion();
         company.exec("INSERT INTO TA_PAISES (CODIGO, DESCRIPCION) VALUES ('   1', 'Argentina')");
         company.exec("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, IdPais) VALUES ('   1', 'Buenos Aires', '   1')");
-        ficha = new FrmMaClientes;
-        ficha->DesdePlanilla = true;
-        ficha->pClientes = true;
-        ficha->asegurarCarga();
+        ficha.abrir();
         QVERIFY(ficha->ConectadoSAT);
         // Owed by an earlier run: the customer of the chart, saved and never copied.
         company.exec("INSERT INTO TV_COPIAS_SAT_PENDIENTES (CODIGO, CLIENTE) VALUES ('110301000001', 1)");

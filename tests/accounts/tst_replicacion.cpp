@@ -20,6 +20,7 @@
 #include "cliente_nuevo.h"
 #include "filas_bd.h"
 #include "ui/fields/dll_texto.h"
+#include "support/ficha_fixture.h"
 
 using namespace tv;
 
@@ -488,13 +489,10 @@ private slots:
         company.exec("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, IdPais) VALUES ('   1', 'Buenos Aires', '   1')");
         session().gCache->olvidarCfg();
         instalarPropagacion();
-        auto* ficha = new FrmMaClientes;
-        ficha->DesdePlanilla = true;
-        ficha->pClientes = true;
-        ficha->asegurarCarga();
-        escribirClienteNuevo(*ficha);
+        tvtest::FichaPrueba ficha;
+        escribirClienteNuevo(ficha.abrir());
         ficha->UtilLum1_click("GRABAR");
-        delete ficha;
+        ficha.cerrar();
         instalarPropagacionFicha(nullptr);
         QStringList titulos;
         for (const auto& s : msgbox::shown()) titulos << s.title + ": " + s.prompt;

@@ -14,6 +14,7 @@
 #include "support/menuemergente.h"
 #include "support/servicios_grabados.h"
 #include "support/tvtest.h"
+#include "support/ficha_fixture.h"
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDialog>
@@ -56,16 +57,12 @@ bool colorPropio(ListaReporte* l, int fila, int columna) {
 class TstSaldos : public QObject {
     Q_OBJECT
     tvtest::CompanyDb company;
-    FrmMaClientes* ficha = nullptr;
+    tvtest::FichaPrueba ficha;
     tvtest::ComprobantesGrabados* comprobantes = nullptr;   // the voucher printing the tab asks
     QLocale antes;
 
     FrmMaClientes& abrir(bool clientes) {
-        delete ficha;
-        ficha = new FrmMaClientes;
-        ficha->DesdePlanilla = true;
-        ficha->pClientes = clientes;
-        ficha->asegurarCarga();
+        ficha.abrir(clientes);
         return *ficha;
     }
     QLabel* etiqueta(const char* n) { return ficha->findChild<QLabel*>(n); }
@@ -147,8 +144,7 @@ private slots:
         comprobantes = tvtest::instalar<tvtest::ComprobantesGrabados>(instalarServiciosComprobantes);
     }
     void cleanup() {
-        delete ficha;
-        ficha = nullptr;
+        ficha.cerrar();
         instalarServiciosComprobantes(nullptr);
         comprobantes = nullptr;
         msgbox::stopScripting();

@@ -10,6 +10,7 @@
 #include "printing/reports/tvprint2.h"
 #include "support/tvtest.h"
 #include "ui/fields/dll_texto.h"
+#include "support/ficha_fixture.h"
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -21,16 +22,12 @@ class TstSobreFicha : public QObject {
     Q_OBJECT
     tvtest::CompanyDb company;
     QTemporaryDir m_dir;
-    FrmMaClientes* ficha = nullptr;
+    tvtest::FichaPrueba ficha;
     tvtest::ColasCups m_colas;
 
     reportes::TvPrint2& p() { return ModGlobal::gImpresion(); }
     void imprimirSobre() {
-        delete ficha;
-        ficha = new FrmMaClientes;
-        ficha->DesdePlanilla = true;
-        ficha->pClientes = true;
-        ficha->asegurarCarga();
+        ficha.abrir();
         setTextoControl(ficha->caja("CODIGO"), "C'OBRIEN");
         msgbox::clearShown();
         ficha->UtilLum2_click("ImprimirSobre");
@@ -53,7 +50,7 @@ private slots:
         msgbox::scriptAnswers({});
     }
     void cleanupTestCase() {
-        delete ficha;
+        ficha.cerrar();
         instalarSalidaImpresion(nullptr);
         msgbox::stopScripting();
         m_colas.quitarTodas();

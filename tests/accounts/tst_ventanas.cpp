@@ -15,6 +15,7 @@
 #include "ui/fields/dll_texto.h"
 #include "ui/theme/aplicarestilo.h"
 #include "ui/theme/barraestado.h"
+#include "support/lista_fixture.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -62,16 +63,9 @@ QString fueraDeVista(const QWidget* w) {
 class TstVentanas : public QObject {
     Q_OBJECT
     tvtest::CompanyDb company;
-    QTemporaryDir dir;
-    FrmPrincipalCliNew* lista = nullptr;
+    tvtest::ListaPrueba lista;
 
-    FrmPrincipalCliNew& abrirLista() {
-        delete lista;
-        session().gModoClientes = true;
-        lista = new FrmPrincipalCliNew;
-        lista->show();
-        return *lista;
-    }
+    FrmPrincipalCliNew& abrirLista() { return lista.abrir(); }
     // The card opened from the list on an account, its name changed by hand.
     FrmMaClientes& fichaEditada() {
         FrmPrincipalCliNew& l = abrirLista();
@@ -94,11 +88,7 @@ class TstVentanas : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(dir.isValid());
-        qputenv("TV_DATA_DIR", dir.path().toLocal8Bit());
-        gConsulta().gRutaMascaraConsultas = RutaMascaraConsultas();
-        QFile::remove(gConsulta().gRutaMascaraConsultas);
-        CrearConsultasDefault();
+        QVERIFY(lista.prepararConsultas());
         setEndProgramHandler([](int status) { throw ProgramEnded{status}; });
     }
     void cleanupTestCase() { setEndProgramHandler({}); }
@@ -118,8 +108,7 @@ private slots:
         msgbox::clearShown();
     }
     void cleanup() {
-        delete lista;
-        lista = nullptr;
+        lista.cerrar();
         descargarFrmMaClientes();
         setEndProgramGuard({});
         session().gTituloClientes.clear();

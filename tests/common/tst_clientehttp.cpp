@@ -84,6 +84,28 @@ private slots:
         QVERIFY2(r.Error.startsWith("Se agotó el tiempo de espera esperando la respuesta") && r.Error.contains(error),
                  qPrintable(r.Error));
     }
+
+    // The one peer plain http and mail without TLS may reach: this machine by name or any loopback
+    // address, IPv6 with or without the brackets an address takes in a URL; nothing else.
+    void loopback_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("esta");
+        QTest::newRow("name") << "localhost" << true;
+        QTest::newRow("name in capitals") << "LocalHost" << true;
+        QTest::newRow("IPv4") << "127.0.0.1" << true;
+        QTest::newRow("IPv4, whole block") << "127.4.5.6" << true;
+        QTest::newRow("IPv6") << "::1" << true;
+        QTest::newRow("IPv6 in brackets") << "[::1]" << true;
+        QTest::newRow("private address") << "10.0.0.1" << false;
+        QTest::newRow("other IPv6") << "[2001:db8::1]" << false;
+        QTest::newRow("a name ending like it") << "localhost.example.com" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void loopback() {
+        QFETCH(QString, host);
+        QFETCH(bool, esta);
+        QCOMPARE(red::esLoopback(host), esta);
+    }
 };
 
 TV_TEST(TstClienteHttp)

@@ -1,6 +1,6 @@
 #include "support/tvtest.h"
 #include "common/text/json.h"
-#include "common/text/runtimeerror.h"
+#include "common/text/runerr.h"
 #include "platform/variant.h"
 #include <QLocale>
 #include <clocale>

@@ -1,6 +1,6 @@
 #include "support/tvtest.h"
 #include "common/windows/picviewer.h"
-#include "common/text/runtimeerror.h"
+#include "common/text/runerr.h"
 #include "platform/msgbox.h"
 #include "data/programa.h"
 #include <QApplication>

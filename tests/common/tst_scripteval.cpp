@@ -1,5 +1,5 @@
 #include "support/tvtest.h"
-#include "common/text/runtimeerror.h"
+#include "common/text/runerr.h"
 #include "common/text/scripteval.h"
 #include "platform/msgbox.h"
 #include <QApplication>

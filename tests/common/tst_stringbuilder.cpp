@@ -1,5 +1,5 @@
 #include "support/tvtest.h"
-#include "common/text/runtimeerror.h"
+#include "platform/runtimeerror.h"
 #include "common/text/stringbuilder.h"
 
 class TestStringBuilder : public QObject {

@@ -1,5 +1,5 @@
 #include "support/tvtest.h"
-#include "common/text/runtimeerror.h"
+#include "platform/runtimeerror.h"
 #include "common/business/thumbnails.h"
 #include "platform/msgbox.h"
 #include "data/programa.h"

@@ -6,7 +6,7 @@
 #include "common/config_fixture.h"
 #include "common/store/config.h"
 #include "common/red/clientehttp.h"
-#include "common/text/runtimeerror.h"
+#include "common/text/runerr.h"
 #include "data/db_dll.h"
 #include "data/programa.h"
 #include "data/session.h"

@@ -16,6 +16,7 @@
 #include "printing/tools/tbarrep.h"
 #include "ui/fields/dll_texto.h"
 #include "ui/registro/controles.h"
+#include "support/ficha_fixture.h"
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -233,10 +234,8 @@ private slots:
     // The card's guide command opens the installed window on the card's account and address.
     void desdeLaFichaDelPrograma() {
         CliePro::instalarSalidaGuiaVentana();
-        FrmMaClientes ficha;
-        ficha.DesdePlanilla = true;
-        ficha.pClientes = true;
-        ficha.asegurarCarga();
+        tvtest::FichaPrueba prueba;
+        FrmMaClientes& ficha = prueba.abrir();
         setTextoControl(ficha.caja("CODIGO"), "C2");
         setTextoControl(ficha.caja("CALLE"), "Belgrano");
         ficha.show();

@@ -7,7 +7,7 @@
 #include "printing/tools/imprimeencomandera.h"
 #include "data/programa.h"
 #include "platform/msgbox.h"
-#include "common/text/runtimeerror.h"
+#include "common/text/runerr.h"
 #include <QDateTime>
 #include <QLocale>
 

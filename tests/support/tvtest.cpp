@@ -1,4 +1,5 @@
 #include "tvtest.h"
+#include "restablecer.h"
 #include "testdb.h"
 #include <QApplication>
 #include <QFile>
@@ -52,6 +53,9 @@ int main(int argc, char** argv) {
         std::unique_ptr<QObject> obj(e.factory());
         ++ran;
         if (QTest::qExec(obj.get(), args) != 0) ++failed;
+        // The class's own windows and doubles go first, then what it may have left installed.
+        obj.reset();
+        tvtest::restablecerTrasClase();
     }
     std::fprintf(stderr, "%d test classes run on %s, %d failed\n", ran,
                  pgPass ? "PostgreSQL" : "SQLite", failed);

@@ -1,9 +1,10 @@
 #pragma once
 // The voucher printing the balances tab and the pending-vouchers window call: show a voucher of
 // the statement, fill the print work tables for one voucher and print it, and the receipt hook.
-// The printing itself belongs to another part of the program, which installs its own services at
-// start-up. Until then the installed services do nothing (nothing is printed or written) and
-// `disponible()` is false, so the caller can tell the user the option is not available yet.
+// The printing itself belongs to the printing rooms; the program installs their services at
+// start-up. Where none is installed (a test, a tool) the services do nothing (nothing is printed
+// or written) and `disponible()` is false, so the caller can tell the user the option is not
+// available.
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -54,7 +55,7 @@ public:
 ServiciosComprobantes& serviciosComprobantes();
 void instalarServiciosComprobantes(std::unique_ptr<ServiciosComprobantes> s);
 
-// Tells the user an option whose part of the program is not installed yet is not available.
+// Tells the user an option whose service is not installed is not available.
 void OpcionNoDisponible(const QString& opcion);
 
 } // namespace tv

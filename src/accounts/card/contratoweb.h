@@ -1,9 +1,10 @@
 #pragma once
 // What the contracts tab asks of the suite's web modules, its file upload and its mail form: the
 // customer's access link to a contract, the upload of the contract's PDF to the web server, and the
-// mail form shown modally with the contract's mail prefilled. Until the parts that build them
-// install their own, the installed services do nothing (no link, nothing uploaded or shown) and
-// `disponible()` is false so the card can tell the user.
+// mail form shown modally with the contract's mail prefilled. The program installs the web
+// modules, the upload and the mail form at start-up; where they are not installed (a test, a tool)
+// the services do nothing (no link, nothing uploaded or shown) and `disponible()` is false so the
+// card can tell the user.
 #include <QString>
 #include <QStringList>
 #include <functional>

@@ -2,8 +2,8 @@
 // What a saved account hands on once its transaction is committed: the copy of the saved rows
 // to the points of sale and the group companies, the copy into the second database, and (inside
 // the save, since it writes the main database) the repricing of a supplier's articles after its
-// discounts changed. The part of the program that does this work installs its own; until then
-// the card uses one that writes nothing and answers that all went well.
+// discounts changed. The program installs the propagation room's own at start-up; where none is
+// installed (a test, a tool) the card uses one that writes nothing and answers that all went well.
 #include <QString>
 #include <QStringList>
 #include <memory>

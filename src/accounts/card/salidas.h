@@ -1,9 +1,10 @@
 #pragma once
 // The outputs that other parts of the suite provide: the report printer, the transport-guide
 // dialog, the message window and the map window. The list's bulk actions and the card's second
-// command bar call them here. Until the part that builds an output installs its own, the installed
-// services do nothing (nothing is printed, shown or written), and `disponible()` is false so the
-// caller can tell the user the output is not available yet.
+// command bar call them here. The program installs each output's own at start-up; where one is
+// not installed (a test, a tool) the services do nothing for it (nothing is printed, shown or
+// written), and `disponible()` is false so the caller can tell the user the output is not
+// available.
 #include <QString>
 #include <QStringList>
 #include <memory>

@@ -1,8 +1,9 @@
 #pragma once
 // The windows of other parts of the suite that the card opens: the quick account entry with its
-// taxpayer-register look-up. Until the part that builds a window installs its own, the installed
-// services show nothing and write nothing: the quick entry comes back not accepted, and
-// `disponible()` of that window is false so the caller can tell the user.
+// taxpayer-register look-up. The program installs the contacts room's windows at start-up; where
+// none is installed (a test, a tool) the services show nothing and write nothing: the quick entry
+// comes back not accepted, and `disponible()` of that window is false so the caller can tell the
+// user.
 #include <QMap>
 #include <QString>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "common/business/thumbnails.h"
 #include "common/text/helpers.h"
-#include "common/text/runtimeerror.h"
+#include "common/text/runerr.h"
 #include "platform/msgbox.h"
 #include "platform/util.h"
 #include "data/programa.h"

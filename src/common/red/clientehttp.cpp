@@ -1,6 +1,7 @@
 #include "common/red/clientehttp.h"
 #include <QEventLoop>
 #include <QFile>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -156,6 +157,14 @@ RespuestaHttp EnviarSolicitud(const SolicitudHttp& s) {
     }
     delete reply.data();
     return r;
+}
+
+bool esLoopback(const QString& host) {
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+    QString h = host;
+    if (h.startsWith(QLatin1Char('[')) && h.endsWith(QLatin1Char(']'))) h = h.mid(1, h.size() - 2);
+    const QHostAddress a(h);
+    return !a.isNull() && a.isLoopback();
 }
 
 } // namespace tv::red

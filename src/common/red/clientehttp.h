@@ -49,6 +49,10 @@ struct RespuestaHttp {
 
 RespuestaHttp EnviarSolicitud(const SolicitudHttp& s);
 
+// This machine: "localhost" (any letter case) or a loopback address, an IPv6 one with or without
+// its brackets. The only peer plain http, or mail without TLS, may go to.
+bool esLoopback(const QString& host);
+
 // The certificates of a PEM file (one or more); empty, with the reason in *error, when it cannot
 // be read or holds none.
 QList<QSslCertificate> LeerAutoridades(const QString& ruta, QString* error = nullptr);

@@ -1,5 +1,5 @@
 #include "common/text/json.h"
-#include "common/text/runtimeerror.h"
+#include "common/text/runerr.h"
 #include "common/text/stringbuilder.h"
 #include "platform/variant.h"
 

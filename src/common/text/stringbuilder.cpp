@@ -1,5 +1,5 @@
 #include "common/text/stringbuilder.h"
-#include "common/text/runtimeerror.h"
+#include "common/text/runerr.h"
 #include <limits>
 
 void cStringBuilder::setChunkSize(int iChunkSize) {

@@ -1,7 +1,7 @@
 #include "common/windows/picviewer.h"
 #include "common/store/mostrarerror.h"
 #include "common/windows/formlook.h"
-#include "common/text/runtimeerror.h"
+#include "common/text/runerr.h"
 #include "common/business/thumbnails.h"
 #include "platform/msgbox.h"
 #include "data/programa.h"

@@ -1,6 +1,6 @@
 #include "controls/grid/auxmaps.h"
 #include "common/store/mostrarerror.h"
-#include "common/text/runtimeerror.h"
+#include "common/text/runerr.h"
 #include "data/db_dll.h"
 #include "data/programa.h"
 #include "data/session.h"

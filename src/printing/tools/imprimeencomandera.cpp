@@ -4,7 +4,7 @@
 #include "common/store/config.h"
 #include "common/store/mostrarerror.h"
 #include "common/text/helpers.h"
-#include "common/text/runtimeerror.h"
+#include "common/text/runerr.h"
 #include "data/session.h"
 #include "lookup/archivos.h"
 #include "platform/db/errors.h"

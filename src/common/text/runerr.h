@@ -1,6 +1,6 @@
 #pragma once
-// A run-time error of the kind the old platform raised to its caller: a number the callers
-// may test and the platform's own text for it.
+// The numbers of the run-time errors the program's services raise (tv::RuntimeError) and the
+// platform's own text for each.
 #include "platform/runtimeerror.h"
 #include <QString>
 

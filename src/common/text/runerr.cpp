@@ -1,4 +1,4 @@
-#include "common/text/runtimeerror.h"
+#include "common/text/runerr.h"
 
 namespace tv::runerr {
 
