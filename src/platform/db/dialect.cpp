@@ -11,9 +11,8 @@
 // quoted: CREATE TABLE Ma_Cuentas (Codigo ...) and select codigo from MA_CUENTAS meet on
 // "MA_CUENTAS"."CODIGO". The aliases that name the result columns of a query (AS Alias in
 // the outer select list) keep their case there, so captions read as written.
-#include "platform/db/dialect.h"
+#include "platform/db/dialect_rewriter_p.h"
 #include "platform/db/procedures.h"
-#include "platform/db/dialect_tokens.h"
 #include "platform/db/driver.h"
 #include <QDate>
 #include <QRegularExpression>
@@ -23,16 +22,7 @@
 #include <string>
 #include <utility>
 
-namespace tv::db::dialect {
-
-using namespace detail;
-
-namespace {
-
-// A LIKE of a bound value is written in both its forms, between marks no SQL text holds (Unicode
-// noncharacters, outside literals and names): open, the LIKE as written, sets, its escape
-// character, sets, the LIKE as an expression, close. splitBoundLikes parts them.
-constexpr QChar kLikeOpen(0xFDD0), kLikeSets(0xFDD1), kLikeClose(0xFDD2);
+namespace tv::db::dialect::detail {
 
 // The step's text in its two forms (Step::sql and Step::setsSql) and which marks they differ in,
 // counted as the PostgreSQL driver numbers them ("?" outside quotes).
@@ -201,2665 +191,2628 @@ QString isoDateLiteral(const QString& text, bool monthFirst) {
 QString pgIdent(const QString& name) { return quoteNativeName(name.toUpper()); }
 QString sqliteQuoted(const QString& name) { return quoteNativeName(name); }
 
-// ------------------------------------------------------------------------------------------
-class Rewriter {
-public:
-    Rewriter(const QList<Token>& toks, Backend b, const ColumnTypes* types, const QString& database)
-        : t(toks), be(b), pg(b == Backend::PostgreSQL), colTypes(types), database(database) {
-        const int n = int(t.size());
-        match.fill(-1, n);
-        QList<int> stack;
-        for (int i = 0; i < n; ++i) {
-            if (t[i].punct(u'(')) stack.append(i);
-            else if (t[i].punct(u')') && !stack.isEmpty()) {
-                const int o = stack.takeLast();
-                match[o] = i;
-                match[i] = o;
-            }
+Rewriter::Rewriter(const QList<Token>& toks, Backend b, const ColumnTypes* types, const QString& database)
+    : t(toks), be(b), pg(b == Backend::PostgreSQL), colTypes(types), database(database) {
+    const int n = int(t.size());
+    match.fill(-1, n);
+    QList<int> stack;
+    for (int i = 0; i < n; ++i) {
+        if (t[i].punct(u'(')) stack.append(i);
+        else if (t[i].punct(u')') && !stack.isEmpty()) {
+            const int o = stack.takeLast();
+            match[o] = i;
+            match[i] = o;
         }
-        skip.fill(false, n);
-        markSkips();
     }
+    skip.fill(false, n);
+    markSkips();
+}
 
-    QList<Step> batch() {
-        QList<Step> out;
-        int i = 0;
-        const int n = int(t.size());
-        while (i < n) {
-            const int before = i;
-            out += one(i, n);
-            if (i == before) ++i;   // never stall on a stray token
+QList<Step> Rewriter::batch() {
+    QList<Step> out;
+    int i = 0;
+    const int n = int(t.size());
+    while (i < n) {
+        const int before = i;
+        out += one(i, n);
+        if (i == before) ++i;   // never stall on a stray token
+    }
+    return out;
+}
+
+// Table hints, owner prefixes: removed before anything else looks at the tokens.
+void Rewriter::markSkips() {
+    const int n = size();
+    for (int i = 0; i < n; ++i) {
+        // WITH (NOLOCK), with(nolock, index(ix)), WITH(NOEXPAND)
+        if (t[i].is("WITH") && punctAt(i + 1, u'(') && closeOf(i + 1) > 0 && isHintList(i + 2, closeOf(i + 1))) {
+            const int e = closeOf(i + 1);
+            for (int k = i; k <= e; ++k) skip[k] = true;
+            i = e;
+            continue;
         }
-        return out;
-    }
-
-private:
-    const QList<Token> t;
-    Backend be;
-    bool pg;
-    const ColumnTypes* colTypes;
-    const QString database;          // the connection's own database
-    QHash<int, QString> otherDatabase;   // three-part names of another database: first token -> the name as written
-    QList<int> match;
-    QList<bool> skip;
-    QHash<int, QString> pending;     // text to write before token i (LIMIT, ESCAPE)
-    int stmtEnd = 0;                 // end of the statement being written
-    QHash<int, bool> keepAlias;      // PostgreSQL: aliases of the outer select list
-    QHash<QString, QString> aliasSpelling;
-    int orderByFrom = -1;            // outer ORDER BY of a query statement
-    QStringList scopeTables;         // the tables the statement names (upper case)
-    QHash<QString, QString> aliasTable;   // alias -> table
-    QHash<int, QString> opText;      // + and - written otherwise (||, a date function's comma)
-    QHash<int, QString> literalText; // literals written otherwise (dates read into ISO form)
-    QString viewName;                // CREATE VIEW on PostgreSQL: the view, as written
-    QStringList viewSpellings;       // and the names of its columns not in upper case
-    QSet<QString> selectAliases;     // names given with AS in the statement
-    QHash<QString, bool> batchColumns;   // "TABLE.COLUMN" of tables created in this batch -> NOT NULL
-
-    int size() const { return int(t.size()); }
-    bool word(int i, const char* w) const { return i >= 0 && i < size() && t[i].is(w); }
-    bool punctAt(int i, QChar c) const { return i >= 0 && i < size() && t[i].punct(c); }
-    bool isIdent(int i) const {
-        if (i < 0 || i >= size()) return false;
-        if (t[i].kind == Tk::Quoted) return true;
-        return t[i].kind == Tk::Word && !keywords().contains(t[i].up);
-    }
-    int closeOf(int open) const { return (open >= 0 && open < size() && match[open] > open) ? match[open] : -1; }
-
-    // Table hints, owner prefixes: removed before anything else looks at the tokens.
-    void markSkips() {
-        const int n = size();
-        for (int i = 0; i < n; ++i) {
-            // WITH (NOLOCK), with(nolock, index(ix)), WITH(NOEXPAND)
-            if (t[i].is("WITH") && punctAt(i + 1, u'(') && closeOf(i + 1) > 0 && isHintList(i + 2, closeOf(i + 1))) {
-                const int e = closeOf(i + 1);
-                for (int k = i; k <= e; ++k) skip[k] = true;
-                i = e;
-                continue;
-            }
-            // T (nolock)
-            if (punctAt(i, u'(') && closeOf(i) > 0 && i > 0 && isIdent(i - 1) && isHintList(i + 1, closeOf(i)) &&
-                (t[i + 1].is("NOLOCK") || t[i + 1].is("NOEXPAND") || t[i + 1].is("READUNCOMMITTED"))) {
-                const int e = closeOf(i);
-                for (int k = i; k <= e; ++k) skip[k] = true;
-                i = e;
-                continue;
-            }
-            // [db].dbo.T, db..T: the database's own tables read as themselves; another
-            // database's cannot be reached from this session
-            if ((t[i].kind == Tk::Word || t[i].kind == Tk::Quoted) && !(i > 0 && punctAt(i - 1, u'.')) &&
-                !keywords().contains(t[i].up) && punctAt(i + 1, u'.')) {
-                int k = i + 2;
-                if (k < n && (t[k].kind == Tk::Word || t[k].kind == Tk::Quoted) && t[k].up == QLatin1String("DBO") &&
-                    punctAt(k + 1, u'.'))
-                    k += 2;
-                else if (punctAt(k, u'.')) k += 1;
-                else k = -1;
-                if (k > 0 && k < n && (t[k].kind == Tk::Word || t[k].kind == Tk::Quoted)) {
-                    if (database.isEmpty() || t[i].text.compare(database, Qt::CaseInsensitive) != 0)
-                        otherDatabase.insert(i, sourceText(i, k + 1).trimmed());
-                    for (int j = i; j < k; ++j) skip[j] = true;
-                    i = k;
-                    continue;
-                }
-            }
-            // dbo.T, [dbo].[T]
-            if ((t[i].kind == Tk::Word || t[i].kind == Tk::Quoted) && t[i].up == QLatin1String("DBO") &&
-                punctAt(i + 1, u'.') && i + 2 < n && (t[i + 2].kind == Tk::Word || t[i + 2].kind == Tk::Quoted) &&
-                !(i > 0 && punctAt(i - 1, u'.'))) {
-                skip[i] = skip[i + 1] = true;
-                // keep the blank that stood before the owner
+        // T (nolock)
+        if (punctAt(i, u'(') && closeOf(i) > 0 && i > 0 && isIdent(i - 1) && isHintList(i + 1, closeOf(i)) &&
+            (t[i + 1].is("NOLOCK") || t[i + 1].is("NOEXPAND") || t[i + 1].is("READUNCOMMITTED"))) {
+            const int e = closeOf(i);
+            for (int k = i; k <= e; ++k) skip[k] = true;
+            i = e;
+            continue;
+        }
+        // [db].dbo.T, db..T: the database's own tables read as themselves; another
+        // database's cannot be reached from this session
+        if ((t[i].kind == Tk::Word || t[i].kind == Tk::Quoted) && !(i > 0 && punctAt(i - 1, u'.')) &&
+            !keywords().contains(t[i].up) && punctAt(i + 1, u'.')) {
+            int k = i + 2;
+            if (k < n && (t[k].kind == Tk::Word || t[k].kind == Tk::Quoted) && t[k].up == QLatin1String("DBO") &&
+                punctAt(k + 1, u'.'))
+                k += 2;
+            else if (punctAt(k, u'.')) k += 1;
+            else k = -1;
+            if (k > 0 && k < n && (t[k].kind == Tk::Word || t[k].kind == Tk::Quoted)) {
+                if (database.isEmpty() || t[i].text.compare(database, Qt::CaseInsensitive) != 0)
+                    otherDatabase.insert(i, sourceText(i, k + 1).trimmed());
+                for (int j = i; j < k; ++j) skip[j] = true;
+                i = k;
                 continue;
             }
         }
-    }
-    bool isHintList(int a, int b) const {
-        if (a >= b) return false;
-        for (int k = a; k < b; ++k) {
-            if (t[k].kind == Tk::Word && tableHints().contains(t[k].up)) {
-                if (punctAt(k + 1, u'(') && closeOf(k + 1) > 0) k = closeOf(k + 1);
-                continue;
-            }
-            if (t[k].punct(u',')) continue;
-            return false;
+        // dbo.T, [dbo].[T]
+        if ((t[i].kind == Tk::Word || t[i].kind == Tk::Quoted) && t[i].up == QLatin1String("DBO") &&
+            punctAt(i + 1, u'.') && i + 2 < n && (t[i + 2].kind == Tk::Word || t[i + 2].kind == Tk::Quoted) &&
+            !(i > 0 && punctAt(i - 1, u'.'))) {
+            skip[i] = skip[i + 1] = true;
+            // keep the blank that stood before the owner
+            continue;
         }
-        return true;
     }
+}
 
-    // ---------------------------------------------------------------------------------- batch
-    QList<Step> one(int& i, int limit) {
-        QList<Step> out;
-        while (i < limit && (t[i].punct(u';') || t[i].kind == Tk::Go)) ++i;
-        if (i >= limit) return out;
-        const Token& w = t[i];
-        if (w.is("IF")) return parseIf(i, limit);
-        if (w.is("BEGIN")) {
-            if (word(i + 1, "TRAN") || word(i + 1, "TRANSACTION") || word(i + 1, "DISTRIBUTED")) {
-                ++i;
-                if (word(i, "DISTRIBUTED")) ++i;
-                ++i;   // TRAN / TRANSACTION
-                if (i < limit && isIdent(i) && !startWords().contains(t[i].up)) ++i;   // transaction name
-                Step s;
-                s.kind = Step::Begin;
-                out << s;
-                return out;
-            }
-            if (word(i + 1, "TRY") || word(i + 1, "CATCH")) { i += 2; return out; }
+bool Rewriter::isHintList(int a, int b) const {
+    if (a >= b) return false;
+    for (int k = a; k < b; ++k) {
+        if (t[k].kind == Tk::Word && tableHints().contains(t[k].up)) {
+            if (punctAt(k + 1, u'(') && closeOf(k + 1) > 0) k = closeOf(k + 1);
+            continue;
+        }
+        if (t[k].punct(u',')) continue;
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------- batch
+
+QList<Step> Rewriter::one(int& i, int limit) {
+    QList<Step> out;
+    while (i < limit && (t[i].punct(u';') || t[i].kind == Tk::Go)) ++i;
+    if (i >= limit) return out;
+    const Token& w = t[i];
+    if (w.is("IF")) return parseIf(i, limit);
+    if (w.is("BEGIN")) {
+        if (word(i + 1, "TRAN") || word(i + 1, "TRANSACTION") || word(i + 1, "DISTRIBUTED")) {
             ++i;
-            while (i < limit && !word(i, "END")) {
-                const int before = i;
-                out += one(i, limit);
-                if (i == before) ++i;
-            }
-            if (word(i, "END")) {
-                ++i;
-                if (word(i, "TRY") || word(i, "CATCH")) ++i;
-            }
-            return out;
-        }
-        if (w.is("COMMIT") || w.is("ROLLBACK")) {
+            if (word(i, "DISTRIBUTED")) ++i;
+            ++i;   // TRAN / TRANSACTION
+            if (i < limit && isIdent(i) && !startWords().contains(t[i].up)) ++i;   // transaction name
             Step s;
-            s.kind = w.is("COMMIT") ? Step::Commit : Step::Rollback;
-            ++i;
-            if (word(i, "TRAN") || word(i, "TRANSACTION") || word(i, "WORK")) ++i;
-            if (i < limit && isIdent(i) && !startWords().contains(t[i].up)) ++i;
+            s.kind = Step::Begin;
             out << s;
             return out;
         }
-        if (w.is("END")) { ++i; return out; }   // stray END
-        if ((w.is("EXEC") || w.is("EXECUTE")) && (punctAt(i + 1, u'(') || word(i + 1, "SP_EXECUTESQL"))) {
-            int a = i + 1;
-            int e;
-            if (word(a, "SP_EXECUTESQL")) {
-                ++a;
-                e = a;
-                while (e < limit && (t[e].kind == Tk::String || t[e].punct(u'+'))) ++e;
-                i = e;
-            } else {
-                e = closeOf(a);
-                if (e < 0) e = limit;
-                ++a;
-                i = qMin(limit, e + 1);
-            }
-            QString body;
-            for (int k = a; k < e; ++k)
-                if (t[k].kind == Tk::String) body += literalContent(t[k].text);
-            Rewriter inner(tokenize(body), be, colTypes, database);
-            return inner.batch();
+        if (word(i + 1, "TRY") || word(i + 1, "CATCH")) { i += 2; return out; }
+        ++i;
+        while (i < limit && !word(i, "END")) {
+            const int before = i;
+            out += one(i, limit);
+            if (i == before) ++i;
         }
-        if ((w.is("EXEC") || w.is("EXECUTE")) && i + 1 < limit && (t[i + 1].kind == Tk::Word || t[i + 1].kind == Tk::Quoted)) {
-            // A call of one of the suite's procedures runs its body (kept by the procedures store).
-            const int e = statementEnd(i, limit);
-            const QString body = procedures::expandCall(sourceText(i, e));
-            if (!body.isEmpty()) {
-                i = e;
-                Rewriter inner(tokenize(body), be, colTypes, database);
-                return inner.batch();
-            }
+        if (word(i, "END")) {
+            ++i;
+            if (word(i, "TRY") || word(i, "CATCH")) ++i;
         }
-        const int e = statementEnd(i, limit);
-        const int s = i;
-        i = e;
-        if (w.is("SET") || w.is("USE") || w.is("PRINT") || w.is("DECLARE") || w.is("SAVE")) return out;   // session switches
-        if (refuseOtherDatabase(s, e, out)) return out;
-        bool loopJoin = false;
-        const int fin = queryHints(s, e, &loopJoin);
-        prepare(s, fin);
-        out = statement(s, fin);
-        finish(s, fin);
-        // PostgreSQL takes no hints: its other join methods are switched off around the one
-        // statement. SQLite joins row by row anyway.
-        if (loopJoin && pg)
-            for (Step& st : out)
-                if (st.kind == Step::Exec) {
-                    st.before = QStringLiteral("SET enable_hashjoin = off; SET enable_mergejoin = off");
-                    st.after = QStringLiteral("RESET enable_hashjoin; RESET enable_mergejoin");
-                }
         return out;
     }
-
-    // A statement (or a condition) [s, e) that names a table of another database: a step that
-    // fails saying so goes to out, and nothing of it runs.
-    bool refuseOtherDatabase(int s, int e, QList<Step>& out) const {
-        for (auto it = otherDatabase.constBegin(); it != otherDatabase.constEnd(); ++it)
-            if (it.key() >= s && it.key() < e) {
-                Step st;
-                st.sql = sourceText(s, e).trimmed();
-                st.error = QStringLiteral("La sentencia nombra %1, de la base de datos %2, y esta conexión trabaja en %3: "
-                                          "para leer o escribir en otra base de datos abra una conexión a ella.")
-                               .arg(it.value(), t[it.key()].text, database.isEmpty() ? QStringLiteral("una base sin nombre") : database);
-                out << st;
-                return true;
-            }
-        return false;
-    }
-
-    // Where the statement that starts at s ends.
-    int statementEnd(int s, int limit) const {
-        const QString first = t[s].up;
-        bool isInsert = first == QLatin1String("INSERT");
-        bool isUpdate = first == QLatin1String("UPDATE");
-        const bool isAlter = first == QLatin1String("ALTER");
-        bool cteBody = first == QLatin1String("WITH");   // WITH x AS (...) SELECT / INSERT ...
-        bool seenSet = false, seenBody = false;
-        int caseDepth = 0;
-        int j = s + 1;
-        while (j < limit) {
-            const Token& k = t[j];
-            if (k.punct(u'(')) {
-                const int c = closeOf(j);
-                j = c > 0 ? c + 1 : j + 1;
-                continue;
-            }
-            if (k.punct(u';') || k.kind == Tk::Go) return j;
-            if (k.kind == Tk::Word) {
-                if (k.up == QLatin1String("CASE")) ++caseDepth;
-                else if (k.up == QLatin1String("END")) {
-                    if (caseDepth == 0) return j;
-                    --caseDepth;
-                } else if (k.up == QLatin1String("ELSE") && caseDepth == 0) return j;
-                else if (k.up == QLatin1String("VALUES")) seenBody = true;
-                else if (startWords().contains(k.up)) {
-                    const QString prev = t[j - 1].kind == Tk::Word ? t[j - 1].up : QString();
-                    bool cont = false;
-                    if (cteBody && (k.up == QLatin1String("SELECT") || k.up == QLatin1String("INSERT") ||
-                                    k.up == QLatin1String("UPDATE") || k.up == QLatin1String("DELETE"))) {
-                        cont = true;
-                        cteBody = false;
-                        isInsert = k.up == QLatin1String("INSERT");   // the statement the expressions feed
-                        isUpdate = k.up == QLatin1String("UPDATE");
-                    } else if (k.up == QLatin1String("SELECT")) {
-                        if (prev == QLatin1String("UNION") || prev == QLatin1String("ALL") ||
-                            prev == QLatin1String("EXCEPT") || prev == QLatin1String("INTERSECT") ||
-                            prev == QLatin1String("AS"))
-                            cont = true;
-                        else if (isInsert && !seenBody) { cont = true; seenBody = true; }
-                    } else if (k.up == QLatin1String("SET")) {
-                        if (isUpdate && !seenSet) { cont = true; seenSet = true; }
-                    } else if (k.up == QLatin1String("UPDATE") || k.up == QLatin1String("DELETE")) {
-                        cont = prev == QLatin1String("ON") || prev == QLatin1String("FOR");
-                    } else if (k.up == QLatin1String("DROP") || k.up == QLatin1String("ALTER")) {
-                        cont = isAlter;
-                    } else if ((k.up == QLatin1String("EXEC") || k.up == QLatin1String("EXECUTE")) && isInsert && !seenBody) {
-                        cont = true;
-                        seenBody = true;
-                    }
-                    if (!cont) return j;
-                }
-            }
-            ++j;
-        }
-        return limit;
-    }
-
-    // A query's closing OPTION (...) clause: where the statement ends without it, and whether
-    // it asks for loop joins. The other hints have nothing to stand for on these backends.
-    int queryHints(int s, int e, bool* loopJoin) const {
-        int last = e - 1;
-        while (last > s && (t[last].punct(u';') || t[last].kind == Tk::Go)) --last;
-        if (!punctAt(last, u')')) return e;
-        for (int k = s + 1; k < last; ++k) {
-            if (punctAt(k, u'(') && closeOf(k) > k) {
-                if (closeOf(k) == last && word(k - 1, "OPTION")) {
-                    for (int j = k + 1; j + 1 < last; ++j) *loopJoin = *loopJoin || (word(j, "LOOP") && word(j + 1, "JOIN"));
-                    return k - 1;
-                }
-                k = closeOf(k);
-            }
-        }
-        return e;
-    }
-
-    QList<Step> parseIf(int& i, int limit) {
-        QList<Step> out;
+    if (w.is("COMMIT") || w.is("ROLLBACK")) {
         Step s;
-        s.kind = Step::IfExists;
-        ++i;   // IF
-        bool negate = false;
-        if (word(i, "NOT") && (word(i + 1, "EXISTS") || word(i + 1, "OBJECT_ID"))) { negate = true; ++i; }
-        if (word(i, "EXISTS") && punctAt(i + 1, u'(') && closeOf(i + 1) > 0) {
-            const int a = i + 2, e = closeOf(i + 1);
-            if (refuseOtherDatabase(a, e, out)) {
-                i = e + 1;
-                one(i, limit);   // the statement it guards is not run either
-                while (i < limit && t[i].punct(u';')) ++i;
-                if (word(i, "ELSE")) { ++i; one(i, limit); }
-                return out;
-            }
-            s.sql = catalogTest(a, e);
-            if (s.sql.isEmpty()) {
-                prepare(a, e);
-                s.sql = expressionText(a, e, true);
-                finish(a, e);
-            }
-            i = e + 1;
-        } else if (word(i, "OBJECT_ID") && punctAt(i + 1, u'(') && closeOf(i + 1) > 0) {
-            const int e = closeOf(i + 1);
-            s.sql = objectQuery(i + 2, e);
-            i = e + 1;
-            bool isNull = true;
-            if (word(i, "IS")) {
-                ++i;
-                if (word(i, "NOT")) { isNull = false; ++i; }
-                if (word(i, "NULL")) ++i;
-            }
-            // OBJECT_ID(...) IS NULL holds when the object is missing
-            if (isNull) negate = !negate;
-        } else {
-            int e = i;
-            while (e < limit) {
-                if (t[e].punct(u'(') && closeOf(e) > 0) { e = closeOf(e) + 1; continue; }
-                if (t[e].kind == Tk::Word && startWords().contains(t[e].up)) break;
-                ++e;
-            }
-            prepare(i, e);
-            s.sql = QStringLiteral("SELECT 1 WHERE ") + expressionText(i, e, false).trimmed();
-            finish(i, e);
-            i = e;
-        }
-        s.negate = negate;
-        s.then = one(i, limit);
-        while (i < limit && t[i].punct(u';')) ++i;
-        if (word(i, "ELSE")) {
-            ++i;
-            s.otherwise = one(i, limit);
-        }
+        s.kind = w.is("COMMIT") ? Step::Commit : Step::Rollback;
+        ++i;
+        if (word(i, "TRAN") || word(i, "TRANSACTION") || word(i, "WORK")) ++i;
+        if (i < limit && isIdent(i) && !startWords().contains(t[i].up)) ++i;
         out << s;
         return out;
     }
-
-    // IF EXISTS (SELECT * FROM sysobjects WHERE id = OBJECT_ID(N'[dbo].[X]') AND OBJECTPROPERTY(id, N'IsView') = 1)
-    QString catalogTest(int a, int e) const {
-        int objectId = -1;
-        bool sysobjects = false;
-        QString kind;
-        for (int k = a; k < e; ++k) {
-            if (t[k].kind == Tk::Word || t[k].kind == Tk::Quoted) {
-                if (t[k].up == QLatin1String("SYSOBJECTS") || t[k].up == QLatin1String("OBJECTS") ||
-                    t[k].up == QLatin1String("TABLES") || t[k].up == QLatin1String("VIEWS"))
-                    sysobjects = true;
-                if (t[k].up == QLatin1String("OBJECT_ID") && punctAt(k + 1, u'(')) objectId = k;
+    if (w.is("END")) { ++i; return out; }   // stray END
+    if ((w.is("EXEC") || w.is("EXECUTE")) && (punctAt(i + 1, u'(') || word(i + 1, "SP_EXECUTESQL"))) {
+        int a = i + 1;
+        int e;
+        if (word(a, "SP_EXECUTESQL")) {
+            ++a;
+            e = a;
+            while (e < limit && (t[e].kind == Tk::String || t[e].punct(u'+'))) ++e;
+            i = e;
+        } else {
+            e = closeOf(a);
+            if (e < 0) e = limit;
+            ++a;
+            i = qMin(limit, e + 1);
+        }
+        QString body;
+        for (int k = a; k < e; ++k)
+            if (t[k].kind == Tk::String) body += literalContent(t[k].text);
+        Rewriter inner(tokenize(body), be, colTypes, database);
+        return inner.batch();
+    }
+    if ((w.is("EXEC") || w.is("EXECUTE")) && i + 1 < limit && (t[i + 1].kind == Tk::Word || t[i + 1].kind == Tk::Quoted)) {
+        // A call of one of the suite's procedures runs its body (kept by the procedures store).
+        const int e = statementEnd(i, limit);
+        const QString body = procedures::expandCall(sourceText(i, e));
+        if (!body.isEmpty()) {
+            i = e;
+            Rewriter inner(tokenize(body), be, colTypes, database);
+            return inner.batch();
+        }
+    }
+    const int e = statementEnd(i, limit);
+    const int s = i;
+    i = e;
+    if (w.is("SET") || w.is("USE") || w.is("PRINT") || w.is("DECLARE") || w.is("SAVE")) return out;   // session switches
+    if (refuseOtherDatabase(s, e, out)) return out;
+    bool loopJoin = false;
+    const int fin = queryHints(s, e, &loopJoin);
+    prepare(s, fin);
+    out = statement(s, fin);
+    finish(s, fin);
+    // PostgreSQL takes no hints: its other join methods are switched off around the one
+    // statement. SQLite joins row by row anyway.
+    if (loopJoin && pg)
+        for (Step& st : out)
+            if (st.kind == Step::Exec) {
+                st.before = QStringLiteral("SET enable_hashjoin = off; SET enable_mergejoin = off");
+                st.after = QStringLiteral("RESET enable_hashjoin; RESET enable_mergejoin");
             }
-            if (t[k].kind == Tk::String) {
-                const QString c = literalContent(t[k].text).toUpper();
-                if (c == QLatin1String("ISVIEW")) kind = QStringLiteral("V");
-                else if (c == QLatin1String("ISUSERTABLE") || c == QLatin1String("ISTABLE")) kind = QStringLiteral("U");
-            }
-        }
-        if (!sysobjects || objectId < 0 || closeOf(objectId + 1) < 0) return QString();
-        return objectQuery(objectId + 2, closeOf(objectId + 1), kind);
-    }
+    return out;
+}
 
-    // A query that yields a row when the object named by OBJECT_ID's arguments exists.
-    QString objectQuery(int a, int e, QString kind = QString()) const {
-        QString name;
-        int k = a;
-        for (; k < e && !t[k].punct(u','); ++k)
-            if (t[k].kind == Tk::String) name += literalContent(t[k].text);
-        if (k < e) {
-            for (++k; k < e; ++k)
-                if (t[k].kind == Tk::String) kind = literalContent(t[k].text).trimmed().toUpper();
+// A statement (or a condition) [s, e) that names a table of another database: a step that
+// fails saying so goes to out, and nothing of it runs.
+bool Rewriter::refuseOtherDatabase(int s, int e, QList<Step>& out) const {
+    for (auto it = otherDatabase.constBegin(); it != otherDatabase.constEnd(); ++it)
+        if (it.key() >= s && it.key() < e) {
+            Step st;
+            st.sql = sourceText(s, e).trimmed();
+            st.error = QStringLiteral("La sentencia nombra %1, de la base de datos %2, y esta conexión trabaja en %3: "
+                                      "para leer o escribir en otra base de datos abra una conexión a ella.")
+                           .arg(it.value(), t[it.key()].text, database.isEmpty() ? QStringLiteral("una base sin nombre") : database);
+            out << st;
+            return true;
         }
-        // [dbo].[Name], dbo.Name -> Name
-        const int dot = name.lastIndexOf(u'.');
-        if (dot >= 0) name = name.mid(dot + 1);
-        if (name.startsWith(u'[') && name.endsWith(u']')) name = name.mid(1, name.size() - 2);
-        name = name.trimmed();
-        const QString lit = quoteLiteral(name);
-        if (!kind.isEmpty() && kind != QLatin1String("U") && kind != QLatin1String("V"))
-            return QStringLiteral("SELECT 1 WHERE 1 = 0");   // procedures, functions, triggers: none here
-        if (pg) {
-            const QString kinds = kind == QLatin1String("U") ? QStringLiteral("'r','p'")
-                                 : kind == QLatin1String("V") ? QStringLiteral("'v','m'")
-                                                              : QStringLiteral("'r','p','v','m'");
-            return QStringLiteral("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                  "WHERE n.nspname = current_schema() AND upper(c.relname) = upper(%1) "
-                                  "AND c.relkind IN (%2)").arg(lit, kinds);
+    return false;
+}
+
+// Where the statement that starts at s ends.
+int Rewriter::statementEnd(int s, int limit) const {
+    const QString first = t[s].up;
+    bool isInsert = first == QLatin1String("INSERT");
+    bool isUpdate = first == QLatin1String("UPDATE");
+    const bool isAlter = first == QLatin1String("ALTER");
+    bool cteBody = first == QLatin1String("WITH");   // WITH x AS (...) SELECT / INSERT ...
+    bool seenSet = false, seenBody = false;
+    int caseDepth = 0;
+    int j = s + 1;
+    while (j < limit) {
+        const Token& k = t[j];
+        if (k.punct(u'(')) {
+            const int c = closeOf(j);
+            j = c > 0 ? c + 1 : j + 1;
+            continue;
         }
-        const QString kinds = kind == QLatin1String("U") ? QStringLiteral("'table'")
-                             : kind == QLatin1String("V") ? QStringLiteral("'view'")
-                                                          : QStringLiteral("'table','view'");
-        return QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN (%2) AND name = %1 COLLATE NOCASE")
-            .arg(lit, kinds);
-    }
-
-    // ------------------------------------------------------------------------------- prepare
-    // What a statement needs known before it is written: its tables, the writing of + and -, the
-    // date literals to read, the NULL order of its sort keys.
-    void prepare(int s, int e) {
-        noteTables(s, e);
-        selectAliases.clear();
-        for (int k = s; k + 1 < e; ++k)
-            if (t[k].is("AS") && (t[k + 1].kind == Tk::Word || t[k + 1].kind == Tk::Quoted)) selectAliases.insert(t[k + 1].up);
-        planDivisions(s, e);
-        planChains(s, e);
-        noteDateLiterals(s, e);
-        noteSelectLiterals(s, e);
-        if (pg) noteOrderBy(s, e);
-    }
-    // Forgets what was planned for a statement that has been written.
-    void finish(int s, int e) {
-        for (int k = s; k <= e; ++k) pending.remove(k);
-    }
-
-    void noteTables(int a, int e) {
-        scopeTables.clear();
-        aliasTable.clear();
-        auto name = [&](int j) {
-            return j < e && (t[j].kind == Tk::Quoted || (t[j].kind == Tk::Word && !keywords().contains(t[j].up)));
-        };
-        for (int k = a; k < e; ++k) {
-            const bool from = t[k].is("FROM");
-            if (!(from || t[k].is("JOIN") || t[k].is("UPDATE") || t[k].is("INTO") || t[k].is("DELETE"))) continue;
-            int j = k + 1;
-            while (true) {
-                while (j < e && skip[j]) ++j;
-                if (word(j, "TOP")) {   // DELETE TOP (n) T, UPDATE TOP (n) T
-                    ++j;
-                    j = punctAt(j, u'(') && closeOf(j) > 0 ? closeOf(j) + 1 : j + 1;
-                    if (word(j, "PERCENT")) ++j;
+        if (k.punct(u';') || k.kind == Tk::Go) return j;
+        if (k.kind == Tk::Word) {
+            if (k.up == QLatin1String("CASE")) ++caseDepth;
+            else if (k.up == QLatin1String("END")) {
+                if (caseDepth == 0) return j;
+                --caseDepth;
+            } else if (k.up == QLatin1String("ELSE") && caseDepth == 0) return j;
+            else if (k.up == QLatin1String("VALUES")) seenBody = true;
+            else if (startWords().contains(k.up)) {
+                const QString prev = t[j - 1].kind == Tk::Word ? t[j - 1].up : QString();
+                bool cont = false;
+                if (cteBody && (k.up == QLatin1String("SELECT") || k.up == QLatin1String("INSERT") ||
+                                k.up == QLatin1String("UPDATE") || k.up == QLatin1String("DELETE"))) {
+                    cont = true;
+                    cteBody = false;
+                    isInsert = k.up == QLatin1String("INSERT");   // the statement the expressions feed
+                    isUpdate = k.up == QLatin1String("UPDATE");
+                } else if (k.up == QLatin1String("SELECT")) {
+                    if (prev == QLatin1String("UNION") || prev == QLatin1String("ALL") ||
+                        prev == QLatin1String("EXCEPT") || prev == QLatin1String("INTERSECT") ||
+                        prev == QLatin1String("AS"))
+                        cont = true;
+                    else if (isInsert && !seenBody) { cont = true; seenBody = true; }
+                } else if (k.up == QLatin1String("SET")) {
+                    if (isUpdate && !seenSet) { cont = true; seenSet = true; }
+                } else if (k.up == QLatin1String("UPDATE") || k.up == QLatin1String("DELETE")) {
+                    cont = prev == QLatin1String("ON") || prev == QLatin1String("FOR");
+                } else if (k.up == QLatin1String("DROP") || k.up == QLatin1String("ALTER")) {
+                    cont = isAlter;
+                } else if ((k.up == QLatin1String("EXEC") || k.up == QLatin1String("EXECUTE")) && isInsert && !seenBody) {
+                    cont = true;
+                    seenBody = true;
                 }
-                if (!name(j)) break;
-                const QString table = t[j].up;
-                if (!scopeTables.contains(table)) scopeTables << table;
-                ++j;
-                while (j < e && skip[j]) ++j;
-                if (word(j, "AS")) ++j;
-                if (name(j) && !punctAt(j + 1, u'(')) {
-                    aliasTable.insert(t[j].up, table);
-                    ++j;
-                }
-                while (j < e && skip[j]) ++j;
-                if (from && punctAt(j, u',')) { ++j; continue; }
-                break;
+                if (!cont) return j;
             }
         }
+        ++j;
     }
+    return limit;
+}
 
-    // The call whose argument list holds token i directly: the name's index, or -1.
-    int enclosingCall(int i) const {
-        for (int j = i - 1; j >= 0; --j) {
-            if (t[j].punct(u')') && match[j] >= 0) { j = match[j]; continue; }
-            if (t[j].punct(u'(')) return (j > 0 && t[j - 1].kind == Tk::Word) ? j - 1 : -1;
-        }
-        return -1;
-    }
-    bool dateOperandEndingAt(int p) const {
-        if (p < 0) return false;
-        const int s0 = atomStart(p);
-        return s0 >= 0 && atomType(s0, p + 1) == Ty::Date;
-    }
-    // The order of day and month a date literal at i is read in: 0 not a date, 1 day first (the
-    // suite's logins), 2 month first (CONVERT styles 1, 10, 101, 110).
-    int dateContext(int i) const {
-        if (i >= 2 && isComparison(t[i - 1]) && dateOperandEndingAt(i - 2)) return 1;
-        if (i + 2 < size() && isComparison(t[i + 1]) && atomType(i + 2, atomEnd(i + 2)) == Ty::Date) return 1;
-        int b = -1;
-        if (word(i - 1, "BETWEEN")) b = i - 1;
-        else if (word(i - 1, "AND") && word(i - 3, "BETWEEN")) b = i - 3;
-        if (b >= 1) {
-            int p = b - 1;
-            if (word(p, "NOT")) --p;
-            if (dateOperandEndingAt(p)) return 1;
-        }
-        int j = i - 1;
-        while (j >= 0 && (t[j].kind == Tk::String || t[j].punct(u','))) --j;
-        if (punctAt(j, u'(') && word(j - 1, "IN")) {
-            int p = j - 2;
-            if (word(p, "NOT")) --p;
-            if (dateOperandEndingAt(p)) return 1;
-        }
-        // CONVERT(datetime, '...'[, style]), CAST('...' AS datetime), DATEADD / DATEDIFF arguments
-        if (!(punctAt(i - 1, u',') || punctAt(i - 1, u'(')) || !(punctAt(i + 1, u',') || punctAt(i + 1, u')') || word(i + 1, "AS")))
-            return 0;
-        const int f = enclosingCall(i);
-        if (f < 0) return 0;
-        if (t[f].is("CONVERT") && f + 2 < size() && dateTypeNames().contains(t[f + 2].up) && punctAt(i - 1, u',')) {
-            if (punctAt(i + 1, u',') && i + 2 < size() && t[i + 2].kind == Tk::Number) {
-                const int style = t[i + 2].text.toInt();
-                if (style == 1 || style == 10 || style == 101 || style == 110) return 2;
+// A query's closing OPTION (...) clause: where the statement ends without it, and whether
+// it asks for loop joins. The other hints have nothing to stand for on these backends.
+int Rewriter::queryHints(int s, int e, bool* loopJoin) const {
+    int last = e - 1;
+    while (last > s && (t[last].punct(u';') || t[last].kind == Tk::Go)) --last;
+    if (!punctAt(last, u')')) return e;
+    for (int k = s + 1; k < last; ++k) {
+        if (punctAt(k, u'(') && closeOf(k) > k) {
+            if (closeOf(k) == last && word(k - 1, "OPTION")) {
+                for (int j = k + 1; j + 1 < last; ++j) *loopJoin = *loopJoin || (word(j, "LOOP") && word(j + 1, "JOIN"));
+                return k - 1;
             }
-            return 1;
-        }
-        if (t[f].is("CAST") && word(i + 1, "AS") && i + 2 < size() && dateTypeNames().contains(t[i + 2].up)) return 1;
-        // ISNULL(date, '...'), COALESCE(date, '...'): the text is read as a date
-        if ((t[f].is("ISNULL") || t[f].is("COALESCE")) && punctAt(i - 1, u',')) {
-            const auto a = args(f + 1, closeOf(f + 1));
-            if (!a.isEmpty() && a[0].first != i && exprType(a[0].first, a[0].second) == Ty::Date) return 1;
-        }
-        if (t[f].is("DATEADD") || t[f].is("DATEDIFF")) {
-            const auto a = args(f + 1, closeOf(f + 1));
-            for (int n = 1; n < a.size(); ++n)
-                if (a[n].first == i && a[n].second == i + 1) return (t[f].is("DATEADD") && n == 1) ? 0 : 1;
-        }
-        return 0;
-    }
-    void noteDateLiterals(int s, int e) {
-        auto normalize = [&](int i, bool monthFirst) {
-            const QString iso = isoDateLiteral(literalContent(t[i].text), monthFirst);
-            if (!iso.isEmpty()) literalText[i] = quoteLiteral(iso);
-        };
-        for (int i = s; i < e; ++i)
-            if (t[i].kind == Tk::String)
-                if (const int c = dateContext(i)) normalize(i, c == 2);
-        // INSERT INTO T (columns) VALUES (...), (...)
-        if (!word(s, "INSERT") || !colTypes) return;
-        int k = s + 1;
-        if (word(k, "INTO")) ++k;
-        while (k < e && skip[k]) ++k;
-        if (k >= e) return;
-        const QString table = t[k].up;
-        ++k;
-        if (!punctAt(k, u'(') || closeOf(k) < 0) return;
-        QList<bool> dates;
-        for (const auto& r : args(k, closeOf(k))) {
-            const auto it = r.second - r.first == 1 ? colTypes->constFind(table + u'.' + t[r.first].up) : colTypes->constEnd();
-            dates << (it != colTypes->constEnd() && isDateAdType(it->adType));
-        }
-        k = closeOf(k) + 1;
-        if (!word(k, "VALUES")) return;
-        ++k;
-        while (punctAt(k, u'(') && closeOf(k) > 0) {
-            const auto a = args(k, closeOf(k));
-            for (int n = 0; n < a.size() && n < dates.size(); ++n)
-                if (dates[n] && a[n].second - a[n].first == 1 && t[a[n].first].kind == Tk::String) normalize(a[n].first, false);
-            k = closeOf(k) + 1;
-            if (!punctAt(k, u',')) break;
-            ++k;
+            k = closeOf(k);
         }
     }
+    return e;
+}
 
-    // A text written as a column of a UNION branch or a DISTINCT list compares as the columns do
-    // (case and trailing blanks ignored). PostgreSQL: in a text column's own type and collation;
-    // a literal that reads as a date is left for the server to fit to a date column of another
-    // branch, as SQL Server converts it (a number written as text is a code more often than not:
-    // it compares as text).
-    void noteSelectLiterals(int a, int e) {
-        for (int k = a; k < e; ++k) {
-            if (!t[k].is("SELECT")) continue;
-            int j = k + 1;
-            bool wanted = word(j, "DISTINCT") || (k > 0 && (t[k - 1].is("UNION") || t[k - 1].is("ALL") ||
-                                                            t[k - 1].is("EXCEPT") || t[k - 1].is("INTERSECT")));
-            for (int q = k + 1; q < e && !wanted; ++q) {
-                if (t[q].punct(u'(') && closeOf(q) > 0) { q = closeOf(q); continue; }
-                if (t[q].punct(u')') || t[q].punct(u';')) break;
-                if (t[q].is("UNION") || t[q].is("EXCEPT") || t[q].is("INTERSECT")) wanted = true;
-            }
-            if (!wanted) continue;
-            if (word(j, "DISTINCT") || word(j, "ALL")) ++j;
-            if (word(j, "TOP")) {
+QList<Step> Rewriter::parseIf(int& i, int limit) {
+    QList<Step> out;
+    Step s;
+    s.kind = Step::IfExists;
+    ++i;   // IF
+    bool negate = false;
+    if (word(i, "NOT") && (word(i + 1, "EXISTS") || word(i + 1, "OBJECT_ID"))) { negate = true; ++i; }
+    if (word(i, "EXISTS") && punctAt(i + 1, u'(') && closeOf(i + 1) > 0) {
+        const int a = i + 2, e = closeOf(i + 1);
+        if (refuseOtherDatabase(a, e, out)) {
+            i = e + 1;
+            one(i, limit);   // the statement it guards is not run either
+            while (i < limit && t[i].punct(u';')) ++i;
+            if (word(i, "ELSE")) { ++i; one(i, limit); }
+            return out;
+        }
+        s.sql = catalogTest(a, e);
+        if (s.sql.isEmpty()) {
+            prepare(a, e);
+            s.sql = expressionText(a, e, true);
+            finish(a, e);
+        }
+        i = e + 1;
+    } else if (word(i, "OBJECT_ID") && punctAt(i + 1, u'(') && closeOf(i + 1) > 0) {
+        const int e = closeOf(i + 1);
+        s.sql = objectQuery(i + 2, e);
+        i = e + 1;
+        bool isNull = true;
+        if (word(i, "IS")) {
+            ++i;
+            if (word(i, "NOT")) { isNull = false; ++i; }
+            if (word(i, "NULL")) ++i;
+        }
+        // OBJECT_ID(...) IS NULL holds when the object is missing
+        if (isNull) negate = !negate;
+    } else {
+        int e = i;
+        while (e < limit) {
+            if (t[e].punct(u'(') && closeOf(e) > 0) { e = closeOf(e) + 1; continue; }
+            if (t[e].kind == Tk::Word && startWords().contains(t[e].up)) break;
+            ++e;
+        }
+        prepare(i, e);
+        s.sql = QStringLiteral("SELECT 1 WHERE ") + expressionText(i, e, false).trimmed();
+        finish(i, e);
+        i = e;
+    }
+    s.negate = negate;
+    s.then = one(i, limit);
+    while (i < limit && t[i].punct(u';')) ++i;
+    if (word(i, "ELSE")) {
+        ++i;
+        s.otherwise = one(i, limit);
+    }
+    out << s;
+    return out;
+}
+
+// IF EXISTS (SELECT * FROM sysobjects WHERE id = OBJECT_ID(N'[dbo].[X]') AND OBJECTPROPERTY(id, N'IsView') = 1)
+QString Rewriter::catalogTest(int a, int e) const {
+    int objectId = -1;
+    bool sysobjects = false;
+    QString kind;
+    for (int k = a; k < e; ++k) {
+        if (t[k].kind == Tk::Word || t[k].kind == Tk::Quoted) {
+            if (t[k].up == QLatin1String("SYSOBJECTS") || t[k].up == QLatin1String("OBJECTS") ||
+                t[k].up == QLatin1String("TABLES") || t[k].up == QLatin1String("VIEWS"))
+                sysobjects = true;
+            if (t[k].up == QLatin1String("OBJECT_ID") && punctAt(k + 1, u'(')) objectId = k;
+        }
+        if (t[k].kind == Tk::String) {
+            const QString c = literalContent(t[k].text).toUpper();
+            if (c == QLatin1String("ISVIEW")) kind = QStringLiteral("V");
+            else if (c == QLatin1String("ISUSERTABLE") || c == QLatin1String("ISTABLE")) kind = QStringLiteral("U");
+        }
+    }
+    if (!sysobjects || objectId < 0 || closeOf(objectId + 1) < 0) return QString();
+    return objectQuery(objectId + 2, closeOf(objectId + 1), kind);
+}
+
+// A query that yields a row when the object named by OBJECT_ID's arguments exists.
+QString Rewriter::objectQuery(int a, int e, QString kind) const {
+    QString name;
+    int k = a;
+    for (; k < e && !t[k].punct(u','); ++k)
+        if (t[k].kind == Tk::String) name += literalContent(t[k].text);
+    if (k < e) {
+        for (++k; k < e; ++k)
+            if (t[k].kind == Tk::String) kind = literalContent(t[k].text).trimmed().toUpper();
+    }
+    // [dbo].[Name], dbo.Name -> Name
+    const int dot = name.lastIndexOf(u'.');
+    if (dot >= 0) name = name.mid(dot + 1);
+    if (name.startsWith(u'[') && name.endsWith(u']')) name = name.mid(1, name.size() - 2);
+    name = name.trimmed();
+    const QString lit = quoteLiteral(name);
+    if (!kind.isEmpty() && kind != QLatin1String("U") && kind != QLatin1String("V"))
+        return QStringLiteral("SELECT 1 WHERE 1 = 0");   // procedures, functions, triggers: none here
+    if (pg) {
+        const QString kinds = kind == QLatin1String("U") ? QStringLiteral("'r','p'")
+                             : kind == QLatin1String("V") ? QStringLiteral("'v','m'")
+                                                          : QStringLiteral("'r','p','v','m'");
+        return QStringLiteral("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                              "WHERE n.nspname = current_schema() AND upper(c.relname) = upper(%1) "
+                              "AND c.relkind IN (%2)").arg(lit, kinds);
+    }
+    const QString kinds = kind == QLatin1String("U") ? QStringLiteral("'table'")
+                         : kind == QLatin1String("V") ? QStringLiteral("'view'")
+                                                      : QStringLiteral("'table','view'");
+    return QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN (%2) AND name = %1 COLLATE NOCASE")
+        .arg(lit, kinds);
+}
+
+// ------------------------------------------------------------------------------- prepare
+
+// What a statement needs known before it is written: its tables, the writing of + and -, the
+// date literals to read, the NULL order of its sort keys.
+void Rewriter::prepare(int s, int e) {
+    noteTables(s, e);
+    selectAliases.clear();
+    for (int k = s; k + 1 < e; ++k)
+        if (t[k].is("AS") && (t[k + 1].kind == Tk::Word || t[k + 1].kind == Tk::Quoted)) selectAliases.insert(t[k + 1].up);
+    planDivisions(s, e);
+    planChains(s, e);
+    noteDateLiterals(s, e);
+    noteSelectLiterals(s, e);
+    if (pg) noteOrderBy(s, e);
+}
+
+// Forgets what was planned for a statement that has been written.
+void Rewriter::finish(int s, int e) {
+    for (int k = s; k <= e; ++k) pending.remove(k);
+}
+
+void Rewriter::noteTables(int a, int e) {
+    scopeTables.clear();
+    aliasTable.clear();
+    auto name = [&](int j) {
+        return j < e && (t[j].kind == Tk::Quoted || (t[j].kind == Tk::Word && !keywords().contains(t[j].up)));
+    };
+    for (int k = a; k < e; ++k) {
+        const bool from = t[k].is("FROM");
+        if (!(from || t[k].is("JOIN") || t[k].is("UPDATE") || t[k].is("INTO") || t[k].is("DELETE"))) continue;
+        int j = k + 1;
+        while (true) {
+            while (j < e && skip[j]) ++j;
+            if (word(j, "TOP")) {   // DELETE TOP (n) T, UPDATE TOP (n) T
                 ++j;
                 j = punctAt(j, u'(') && closeOf(j) > 0 ? closeOf(j) + 1 : j + 1;
                 if (word(j, "PERCENT")) ++j;
             }
-            int itemStart = j;
-            for (; j <= e; ++j) {
-                const bool last = j == e || t[j].punct(u')') || t[j].punct(u';') || t[j].is("FROM") || t[j].is("INTO") ||
-                                  t[j].is("WHERE") || t[j].is("UNION") || t[j].is("ORDER") || t[j].is("GROUP") ||
-                                  t[j].is("EXCEPT") || t[j].is("INTERSECT");
-                if (!last && t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
-                if (last || t[j].punct(u',')) {
-                    int f = j;
-                    if (f - itemStart >= 2 && (t[f - 1].kind == Tk::Word || t[f - 1].kind == Tk::Quoted)) {
-                        f -= 1;
-                        if (word(f - 1, "AS")) f -= 1;
-                    }
-                    if (f - itemStart == 1 && t[itemStart].kind == Tk::String && !literalText.contains(itemStart)) {
-                        if (!pg)
-                            literalText[itemStart] = t[itemStart].text + QStringLiteral(" COLLATE TVCI");
-                        else if (!pareceFecha(literalContent(t[itemStart].text)))
-                            literalText[itemStart] = QStringLiteral("CAST(") + t[itemStart].text + QStringLiteral(" AS bpchar) COLLATE tvci");
-                    }
-                    itemStart = j + 1;
-                    if (last) break;
-                }
-            }
-        }
-    }
-
-    static bool pareceFecha(const QString& v) {
-        static const QRegularExpression re(QStringLiteral("^\\s*[0-9]{1,4}[-/.][0-9]{1,2}[-/.][0-9]{1,4}([ T][0-9:.]*)?\\s*$"));
-        return re.match(v).hasMatch();
-    }
-
-    // The names the select list of the query that the token k closes gives with AS, nested
-    // queries left out (an inner ORDER BY names the inner query's columns, even when the outer
-    // select list gives one of their names to an expression). A union's order, or a query not
-    // found, takes every name of the statement.
-    QSet<QString> aliasesOfLevel(int k, int a) const {
-        int j = k - 1;
-        for (; j >= a; --j) {
-            if (t[j].punct(u')') && match[j] >= 0 && match[j] < j) { j = match[j]; continue; }
-            if (t[j].punct(u'(')) return selectAliases;
-            if (t[j].is("UNION") || t[j].is("EXCEPT") || t[j].is("INTERSECT")) return selectAliases;
-            if (t[j].is("SELECT")) break;
-        }
-        if (j < a) return selectAliases;
-        QSet<QString> out;
-        for (int q = j + 1; q + 1 < k; ++q) {
-            if (t[q].punct(u'(') && closeOf(q) > 0) { q = closeOf(q); continue; }
-            if (t[q].is("FROM")) break;
-            if (t[q].is("AS") && (t[q + 1].kind == Tk::Word || t[q + 1].kind == Tk::Quoted)) out.insert(t[q + 1].up);
-        }
-        return out;
-    }
-
-    // PostgreSQL: NULL sorts lowest, as on the server: first going up, last going down. A column
-    // declared NOT NULL needs nothing, so that the sort can still follow its index.
-    void noteOrderBy(int a, int e) {
-        for (int k = a; k + 1 < e; ++k) {
-            if (!(t[k].is("ORDER") && word(k + 1, "BY"))) continue;
-            const QSet<QString> aliases = aliasesOfLevel(k, a);
-            int j = k + 2, itemStart = j;
-            auto endItem = [&](int f) {
-                if (f <= itemStart) return;
-                int last = f - 1;
-                bool desc = false;
-                if (word(last, "DESC")) { desc = true; --last; }
-                else if (word(last, "ASC")) --last;
-                if (nameLast(itemStart, last + 1) == last && !aliases.contains(t[last].up)) {
-                    const ColumnType* c = columnAt(last);
-                    if (c && c->notNull) return;
-                }
-                addPending(f, desc ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST"));
-            };
-            for (; j < e; ++j) {
-                if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
-                if (t[j].punct(u')') || t[j].punct(u';') || t[j].kind == Tk::Go || t[j].is("OFFSET") || t[j].is("FOR") ||
-                    t[j].is("OPTION"))
-                    break;
-                if (t[j].punct(u',')) {
-                    endItem(j);
-                    itemStart = j + 1;
-                }
-            }
-            endItem(j);
-        }
-    }
-
-    // ------------------------------------------------------------------------------ statements
-    QList<Step> statement(int s, int e) {
-        QList<Step> out;
-        const QString first = t[s].up;
-        auto exec = [&](const QString& sql, bool ddl) {
-            Step st;
-            st.sql = sql.trimmed();
-            st.ddl = ddl;
-            if (!st.sql.isEmpty()) out << st;
-        };
-        if (first == QLatin1String("CREATE")) {
-            int k = s + 1;
-            if (word(k, "TABLE")) { exec(createTable(s, e), true); return out; }
-            if (word(k, "VIEW")) {
-                exec(createView(s, e), true);
-                // PostgreSQL keeps a view's column names in upper case, the way this rewriter
-                // writes every name; the spelling the view gives them goes in each column's
-                // comment, where the driver reads it back for the result's column names.
-                if (!out.isEmpty() && pg && !viewSpellings.isEmpty()) {
-                    QStringList c;
-                    for (const QString& n : std::as_const(viewSpellings))
-                        c << QStringLiteral("COMMENT ON COLUMN ") + viewName + u'.' + pgIdent(n) + QStringLiteral(" IS ") + quoteLiteral(n);
-                    out.last().after = c.join(QStringLiteral("; "));
-                }
-                if (!out.isEmpty() && !pg) {
-                    int n = k + 1;
-                    while (n < e && skip[n]) ++n;
-                    if (n < e) out.last().view = t[n].text;
-                }
-                return out;
-            }
-            bool unique = false;
-            if (word(k, "UNIQUE")) { unique = true; ++k; }
-            if (word(k, "CLUSTERED") || word(k, "NONCLUSTERED")) ++k;
-            if (word(k, "INDEX")) { exec(createIndex(k + 1, e, unique), true); return out; }
-            exec(expressionText(s, e, false), true);
-            return out;
-        }
-        if (first == QLatin1String("ALTER") && word(s + 1, "TABLE")) {
-            for (const QString& sql : alterTable(s, e)) exec(sql, true);
-            return out;
-        }
-        if (first == QLatin1String("DROP")) {
-            if (word(s + 1, "INDEX")) {
-                // DROP INDEX T.IX / DROP INDEX IX ON T
-                int k = s + 2;
-                QString name;
-                if (k < e) name = t[k].text;
-                if (punctAt(k + 1, u'.') && k + 2 < e) name = t[k + 2].text;
-                exec(QStringLiteral("DROP INDEX ") + ident(name, false), true);
-                return out;
-            }
-            exec(expressionText(s, e, false), true);
-            return out;
-        }
-        if (first == QLatin1String("TRUNCATE") && word(s + 1, "TABLE")) {
-            const QString table = expressionText(s + 2, e, false).trimmed();
-            exec(pg ? QStringLiteral("TRUNCATE TABLE ") + table + QStringLiteral(" RESTART IDENTITY")
-                    : QStringLiteral("DELETE FROM ") + table, false);
-            return out;
-        }
-        if (first == QLatin1String("DELETE") || first == QLatin1String("UPDATE")) {
-            const QString joined = writeThroughJoins(s, e);
-            if (!joined.isEmpty()) { exec(joined, false); return out; }
-        }
-        if ((first == QLatin1String("DELETE") || first == QLatin1String("UPDATE")) && word(s + 1, "TOP")) {
-            exec(writeTop(s, e), false);
-            return out;
-        }
-        if (first == QLatin1String("WITH") && pg && recursiveCte(s, e)) {
-            exec(QStringLiteral("WITH RECURSIVE") + expressionText(s + 1, e, true), false);
-            return out;
-        }
-        if (first == QLatin1String("DELETE") && !word(s + 1, "FROM")) {
-            exec(QStringLiteral("DELETE FROM") + expressionText(s + 1, e, false), false);
-            return out;
-        }
-        if (first == QLatin1String("INSERT") && !word(s + 1, "INTO")) {
-            exec(QStringLiteral("INSERT INTO") + expressionText(s + 1, e, false), false);
-            return out;
-        }
-        const bool query = first == QLatin1String("SELECT") || first == QLatin1String("WITH");
-        exec(expressionText(s, e, query), false);
-        if (query && !pg && !out.isEmpty()) out.last().dateColumns = dateColumns(s, e);
-        return out;
-    }
-
-    // The SELECT of the main query of [a, e): after the common table expressions of a WITH.
-    int mainSelect(int a, int e) const {
-        if (!word(a, "WITH")) return a;
-        int j = a + 1;
-        while (j < e && (t[j].kind == Tk::Word || t[j].kind == Tk::Quoted)) {
-            int k = j + 1;
-            if (punctAt(k, u'(') && closeOf(k) > 0) k = closeOf(k) + 1;
-            if (!word(k, "AS") || closeOf(k + 1) < 0) return -1;
-            j = closeOf(k + 1) + 1;
-            if (!punctAt(j, u',')) break;
+            if (!name(j)) break;
+            const QString table = t[j].up;
+            if (!scopeTables.contains(table)) scopeTables << table;
             ++j;
+            while (j < e && skip[j]) ++j;
+            if (word(j, "AS")) ++j;
+            if (name(j) && !punctAt(j + 1, u'(')) {
+                aliasTable.insert(t[j].up, table);
+                ++j;
+            }
+            while (j < e && skip[j]) ++j;
+            if (from && punctAt(j, u',')) { ++j; continue; }
+            break;
         }
-        return j;
     }
-    // The first token of the select list of the SELECT at k: after DISTINCT or ALL and TOP.
-    int selectListStart(int k) const {
+}
+
+// The call whose argument list holds token i directly: the name's index, or -1.
+int Rewriter::enclosingCall(int i) const {
+    for (int j = i - 1; j >= 0; --j) {
+        if (t[j].punct(u')') && match[j] >= 0) { j = match[j]; continue; }
+        if (t[j].punct(u'(')) return (j > 0 && t[j - 1].kind == Tk::Word) ? j - 1 : -1;
+    }
+    return -1;
+}
+
+bool Rewriter::dateOperandEndingAt(int p) const {
+    if (p < 0) return false;
+    const int s0 = atomStart(p);
+    return s0 >= 0 && atomType(s0, p + 1) == Ty::Date;
+}
+
+// The order of day and month a date literal at i is read in: 0 not a date, 1 day first (the
+// suite's logins), 2 month first (CONVERT styles 1, 10, 101, 110).
+int Rewriter::dateContext(int i) const {
+    if (i >= 2 && isComparison(t[i - 1]) && dateOperandEndingAt(i - 2)) return 1;
+    if (i + 2 < size() && isComparison(t[i + 1]) && atomType(i + 2, atomEnd(i + 2)) == Ty::Date) return 1;
+    int b = -1;
+    if (word(i - 1, "BETWEEN")) b = i - 1;
+    else if (word(i - 1, "AND") && word(i - 3, "BETWEEN")) b = i - 3;
+    if (b >= 1) {
+        int p = b - 1;
+        if (word(p, "NOT")) --p;
+        if (dateOperandEndingAt(p)) return 1;
+    }
+    int j = i - 1;
+    while (j >= 0 && (t[j].kind == Tk::String || t[j].punct(u','))) --j;
+    if (punctAt(j, u'(') && word(j - 1, "IN")) {
+        int p = j - 2;
+        if (word(p, "NOT")) --p;
+        if (dateOperandEndingAt(p)) return 1;
+    }
+    // CONVERT(datetime, '...'[, style]), CAST('...' AS datetime), DATEADD / DATEDIFF arguments
+    if (!(punctAt(i - 1, u',') || punctAt(i - 1, u'(')) || !(punctAt(i + 1, u',') || punctAt(i + 1, u')') || word(i + 1, "AS")))
+        return 0;
+    const int f = enclosingCall(i);
+    if (f < 0) return 0;
+    if (t[f].is("CONVERT") && f + 2 < size() && dateTypeNames().contains(t[f + 2].up) && punctAt(i - 1, u',')) {
+        if (punctAt(i + 1, u',') && i + 2 < size() && t[i + 2].kind == Tk::Number) {
+            const int style = t[i + 2].text.toInt();
+            if (style == 1 || style == 10 || style == 101 || style == 110) return 2;
+        }
+        return 1;
+    }
+    if (t[f].is("CAST") && word(i + 1, "AS") && i + 2 < size() && dateTypeNames().contains(t[i + 2].up)) return 1;
+    // ISNULL(date, '...'), COALESCE(date, '...'): the text is read as a date
+    if ((t[f].is("ISNULL") || t[f].is("COALESCE")) && punctAt(i - 1, u',')) {
+        const auto a = args(f + 1, closeOf(f + 1));
+        if (!a.isEmpty() && a[0].first != i && exprType(a[0].first, a[0].second) == Ty::Date) return 1;
+    }
+    if (t[f].is("DATEADD") || t[f].is("DATEDIFF")) {
+        const auto a = args(f + 1, closeOf(f + 1));
+        for (int n = 1; n < a.size(); ++n)
+            if (a[n].first == i && a[n].second == i + 1) return (t[f].is("DATEADD") && n == 1) ? 0 : 1;
+    }
+    return 0;
+}
+
+void Rewriter::noteDateLiterals(int s, int e) {
+    auto normalize = [&](int i, bool monthFirst) {
+        const QString iso = isoDateLiteral(literalContent(t[i].text), monthFirst);
+        if (!iso.isEmpty()) literalText[i] = quoteLiteral(iso);
+    };
+    for (int i = s; i < e; ++i)
+        if (t[i].kind == Tk::String)
+            if (const int c = dateContext(i)) normalize(i, c == 2);
+    // INSERT INTO T (columns) VALUES (...), (...)
+    if (!word(s, "INSERT") || !colTypes) return;
+    int k = s + 1;
+    if (word(k, "INTO")) ++k;
+    while (k < e && skip[k]) ++k;
+    if (k >= e) return;
+    const QString table = t[k].up;
+    ++k;
+    if (!punctAt(k, u'(') || closeOf(k) < 0) return;
+    QList<bool> dates;
+    for (const auto& r : args(k, closeOf(k))) {
+        const auto it = r.second - r.first == 1 ? colTypes->constFind(table + u'.' + t[r.first].up) : colTypes->constEnd();
+        dates << (it != colTypes->constEnd() && isDateAdType(it->adType));
+    }
+    k = closeOf(k) + 1;
+    if (!word(k, "VALUES")) return;
+    ++k;
+    while (punctAt(k, u'(') && closeOf(k) > 0) {
+        const auto a = args(k, closeOf(k));
+        for (int n = 0; n < a.size() && n < dates.size(); ++n)
+            if (dates[n] && a[n].second - a[n].first == 1 && t[a[n].first].kind == Tk::String) normalize(a[n].first, false);
+        k = closeOf(k) + 1;
+        if (!punctAt(k, u',')) break;
+        ++k;
+    }
+}
+
+// A text written as a column of a UNION branch or a DISTINCT list compares as the columns do
+// (case and trailing blanks ignored). PostgreSQL: in a text column's own type and collation;
+// a literal that reads as a date is left for the server to fit to a date column of another
+// branch, as SQL Server converts it (a number written as text is a code more often than not:
+// it compares as text).
+void Rewriter::noteSelectLiterals(int a, int e) {
+    for (int k = a; k < e; ++k) {
+        if (!t[k].is("SELECT")) continue;
         int j = k + 1;
+        bool wanted = word(j, "DISTINCT") || (k > 0 && (t[k - 1].is("UNION") || t[k - 1].is("ALL") ||
+                                                        t[k - 1].is("EXCEPT") || t[k - 1].is("INTERSECT")));
+        for (int q = k + 1; q < e && !wanted; ++q) {
+            if (t[q].punct(u'(') && closeOf(q) > 0) { q = closeOf(q); continue; }
+            if (t[q].punct(u')') || t[q].punct(u';')) break;
+            if (t[q].is("UNION") || t[q].is("EXCEPT") || t[q].is("INTERSECT")) wanted = true;
+        }
+        if (!wanted) continue;
         if (word(j, "DISTINCT") || word(j, "ALL")) ++j;
         if (word(j, "TOP")) {
             ++j;
             j = punctAt(j, u'(') && closeOf(j) > 0 ? closeOf(j) + 1 : j + 1;
             if (word(j, "PERCENT")) ++j;
-            if (word(j, "WITH") && word(j + 1, "TIES")) j += 2;
         }
-        return j;
-    }
-
-    // SQLite: the result columns of the query [a, e) that hold dates made by an expression
-    // (DATEADD, GETDATE(), MAX of a date ...), which the backend would give as bare texts.
-    // Indexes from the start, or from the end (-1 the last) for columns after a "*".
-    QList<int> dateColumns(int a, int e) const {
-        a = mainSelect(a, e);
-        if (!word(a, "SELECT")) return {};
-        int j = selectListStart(a);
-        QList<QPair<int, int>> items;
-        for (int itemStart = j; j <= e; ++j) {
-            const bool last = j == e || t[j].is("FROM") || t[j].is("INTO") || t[j].is("UNION") || t[j].is("WHERE") ||
-                              t[j].is("ORDER") || t[j].is("GROUP") || t[j].is("EXCEPT") || t[j].is("INTERSECT") ||
-                              t[j].punct(u';');
+        int itemStart = j;
+        for (; j <= e; ++j) {
+            const bool last = j == e || t[j].punct(u')') || t[j].punct(u';') || t[j].is("FROM") || t[j].is("INTO") ||
+                              t[j].is("WHERE") || t[j].is("UNION") || t[j].is("ORDER") || t[j].is("GROUP") ||
+                              t[j].is("EXCEPT") || t[j].is("INTERSECT");
             if (!last && t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
-            if (!last && t[j].is("CASE")) { j = atomEnd(j) - 1; continue; }
-            if (!last && !t[j].punct(u',')) continue;
-            items.append({itemStart, j});
-            itemStart = j + 1;
-            if (last) break;
-        }
-        QList<int> out;
-        int stars = 0;
-        for (const auto& it : items) if (t[it.second - 1].punct(u'*')) ++stars;
-        int seen = 0;
-        for (int n = 0; n < items.size(); ++n) {
-            auto [s0, f] = items[n];
-            if (t[f - 1].punct(u'*')) { ++seen; continue; }
-            if (seen > 0 && seen < stars) continue;   // between two stars: no place known
-            // leave out the name the item is given
-            if (f - s0 >= 2 && (t[f - 1].kind == Tk::Word || t[f - 1].kind == Tk::Quoted) && !punctAt(f - 2, u'.') &&
-                !keywords().contains(t[f - 1].up)) {
-                --f;
-                if (word(f - 1, "AS")) --f;
-            }
-            if (exprType(s0, f) != Ty::Date) continue;
-            out << (seen == 0 ? n : n - int(items.size()));
-        }
-        return out;
-    }
-
-    // DELETE TOP (n) [FROM] T [WHERE ...] and UPDATE TOP (n) T SET ... [WHERE ...]: the rows are
-    // picked by the backend's row identity.
-    QString writeTop(int s, int e) {
-        const bool del = t[s].is("DELETE");
-        int k = s + 2;
-        QString count;
-        if (punctAt(k, u'(') && closeOf(k) > 0) {
-            count = sub(k + 1, closeOf(k)).trimmed();
-            k = closeOf(k) + 1;
-        } else if (k < e) {
-            count = t[k].text;
-            ++k;
-        }
-        if (word(k, "PERCENT")) ++k;   // not written by the program: taken as a row count
-        if (del && word(k, "FROM")) ++k;
-        const QString table = tableName(k, e);
-        const QString rid = pg ? QStringLiteral("ctid") : QStringLiteral("rowid");
-        if (del)
-            return QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %2 FROM %1%3 LIMIT %4)")
-                .arg(table, rid, sub(k, e), count);
-        int where = -1;
-        for (int j = k; j < e; ++j) {
-            if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
-            if (t[j].is("WHERE")) { where = j; break; }
-        }
-        const QString set = sub(k, where >= 0 ? where : e);
-        const QString cond = where >= 0 ? sub(where, e) : QString();
-        return QStringLiteral("UPDATE %1%2 WHERE %3 IN (SELECT %3 FROM %1%4 LIMIT %5)").arg(table, set, rid, cond, count);
-    }
-
-    // DELETE [FROM] t FROM T t JOIN ... WHERE ... and UPDATE t SET t.x = ... FROM T t JOIN ... WHERE ...,
-    // where t (an alias or the table's name) is one of the tables of the FROM: neither backend
-    // writes through a join, so the rows are picked by the backend's row identity in a query of
-    // the FROM as written, and an UPDATE takes the values it computes there. Empty when the
-    // statement is not of this shape.
-    QString writeThroughJoins(int s, int e) {
-        const bool del = t[s].is("DELETE");
-        int k = s + 1;
-        if (del && word(k, "FROM")) ++k;
-        while (k < e && skip[k]) ++k;
-        if (!isIdent(k)) return QString();
-        const int target = k;
-        ++k;
-        while (k < e && skip[k]) ++k;
-        int from = -1, set = -1, where = e;
-        if (del) {
-            if (!word(k, "FROM")) return QString();
-            from = k;
-        } else {
-            if (!word(k, "SET")) return QString();
-            set = k;
-        }
-        for (int j = k + 1; j < e; ++j) {
-            if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
-            if (t[j].is("CASE")) { j = atomEnd(j) - 1; continue; }
-            if (!del && from < 0 && t[j].is("FROM")) from = j;
-            if (from >= 0 && t[j].is("WHERE")) { where = j; break; }
-        }
-        if (from < 0) return QString();
-        // the target among the tables of the FROM: its table
-        const QString name = t[target].up;
-        QString table;
-        for (int j = from; j < where; ++j) {
-            if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
-            if (!(t[j].is("FROM") || t[j].is("JOIN") || t[j].punct(u','))) continue;
-            int q = j + 1;
-            while (q < where && skip[q]) ++q;
-            if (!isIdent(q)) continue;
-            const QString tb = t[q].up;
-            ++q;
-            while (q < where && skip[q]) ++q;
-            if (word(q, "AS")) ++q;
-            const QString alias = isIdent(q) ? t[q].up : QString();
-            if (alias == name || (alias.isEmpty() && tb == name) || (tb == name && !aliasTable.contains(name))) { table = tb; break; }
-        }
-        if (table.isEmpty()) return QString();   // UPDATE T SET ... FROM U WHERE ...: the backends read it as written
-        const QString rid = pg ? QStringLiteral("ctid") : QStringLiteral("rowid");
-        const QString tableName = ident(table, true);
-        const QString picked = identAt(target) + u'.' + rid;
-        if (del)
-            return QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %3%4)").arg(tableName, rid, picked, sub(from, e));
-        QStringList sets, values;
-        int n = 0;
-        for (const auto& a : args(set, from)) {
-            int eq = -1;
-            for (int j = a.first; j < a.second; ++j)
-                if (t[j].punct(u'=')) { eq = j; break; }
-            if (eq <= a.first || !isIdent(eq - 1)) return QString();
-            const QString v = QStringLiteral("tv_v%1").arg(++n);
-            sets << identAt(eq - 1) + QStringLiteral(" = tv_q.") + v;
-            QString value = sub(eq + 1, a.second).trimmed();
-            // PostgreSQL types a text written in the inner query as text, which a date or a
-            // number column does not take by assignment: it is read as the column's type there
-            const ColumnType* col = pg ? columnAt(eq - 1) : nullptr;
-            if (col && isDateAdType(col->adType)) value = QStringLiteral("CAST(%1 AS timestamp(3))").arg(value);
-            else if (col && tyOfColumn(*col) == Ty::Number && exprType(eq + 1, a.second) == Ty::Text)
-                value = QStringLiteral("tv_num(%1)").arg(value);
-            values << u'(' + value + QStringLiteral(") AS ") + v;
-        }
-        return QStringLiteral("UPDATE %1 SET %2 FROM (SELECT %3 AS tv_rid, %4%5) AS tv_q WHERE %1.%6 = tv_q.tv_rid")
-            .arg(tableName, sets.join(QStringLiteral(", ")), picked, values.join(QStringLiteral(", ")), sub(from, e), rid);
-    }
-
-    // WITH x AS (... FROM x ...): PostgreSQL must be told that a common table expression reads itself.
-    bool recursiveCte(int s, int e) const {
-        int j = s + 1;
-        while (j < e && (t[j].kind == Tk::Word || t[j].kind == Tk::Quoted)) {
-            const QString name = t[j].up;
-            int k = j + 1;
-            if (punctAt(k, u'(') && closeOf(k) > 0) k = closeOf(k) + 1;
-            if (!word(k, "AS") || !punctAt(k + 1, u'(') || closeOf(k + 1) < 0) return false;
-            const int c = closeOf(k + 1);
-            for (int q = k + 2; q < c; ++q)
-                if ((t[q].kind == Tk::Word || t[q].kind == Tk::Quoted) && t[q].up == name && !punctAt(q + 1, u'.')) return true;
-            j = c + 1;
-            if (!punctAt(j, u',')) break;
-            ++j;
-        }
-        return false;
-    }
-
-    // The text of [a, e) rewritten. query: the range is a query whose result names matter.
-    QString expressionText(int a, int e, bool query) {
-        const int savedEnd = stmtEnd;
-        stmtEnd = e;
-        keepAlias.clear();
-        aliasSpelling.clear();
-        orderByFrom = -1;
-        if (query && pg) noteAliases(a, e);
-        QString out;
-        emitRange(a, e, out);
-        out += takePending(e);
-        stmtEnd = savedEnd;
-        return out;
-    }
-
-    // PostgreSQL: result names of the outer select list keep the case they are written in.
-    void noteAliases(int a, int e) {
-        if (word(a, "WITH")) {   // the main query after the common table expressions
-            int j = a + 1;
-            while (j < e && (t[j].kind == Tk::Word || t[j].kind == Tk::Quoted)) {
-                int k = j + 1;
-                if (punctAt(k, u'(') && closeOf(k) > 0) k = closeOf(k) + 1;
-                if (!word(k, "AS") || closeOf(k + 1) < 0) return;
-                j = closeOf(k + 1) + 1;
-                if (!punctAt(j, u',')) break;
-                ++j;
-            }
-            a = j;
-        }
-        if (!word(a, "SELECT")) return;
-        int k = a + 1;
-        for (; k < e; ++k) {
-            if (t[k].punct(u'(')) { const int c = closeOf(k); if (c > 0) k = c; continue; }
-            if (t[k].is("FROM") || t[k].is("UNION") || t[k].is("INTO")) break;
-            if (t[k].is("AS") && k + 1 < e && (t[k + 1].kind == Tk::Quoted || t[k + 1].kind == Tk::Word)) {
-                keepAlias.insert(k + 1, true);
-                aliasSpelling.insert(t[k + 1].kind == Tk::Quoted ? t[k + 1].up : t[k + 1].up, t[k + 1].text);
-            }
-        }
-        for (; k < e; ++k) {
-            if (t[k].punct(u'(')) { const int c = closeOf(k); if (c > 0) k = c; continue; }
-            if (t[k].is("ORDER") && word(k + 1, "BY")) orderByFrom = k;
-        }
-    }
-
-    QString takePending(int i) {
-        auto it = pending.find(i);
-        if (it == pending.end()) return QString();
-        QString s = it.value();
-        pending.erase(it);
-        return s;
-    }
-    void addPending(int i, const QString& s) { pending[i] += s; }
-
-    QString ident(const QString& name, bool quoted, bool keepCase = false) const {
-        if (pg) {
-            // The row identity is a system column: no table can have a column of its name.
-            if (!quoted && name.compare(QLatin1String("ctid"), Qt::CaseInsensitive) == 0) return QStringLiteral("ctid");
-            if (keepCase) return quoteNativeName(name);
-            return pgIdent(name);
-        }
-        return quoted ? sqliteQuoted(name) : name;
-    }
-
-    // The rewritten text of tokens [a, b).
-    QString sub(int a, int b) {
-        QString out;
-        emitRange(a, b, out);
-        out += takePending(b);
-        return out;
-    }
-
-    void emitRange(int a, int b, QString& out) {
-        for (int i = a; i < b;) {
-            const QString before = takePending(i);
-            if (!before.isEmpty()) {
-                // text that opens here goes after the blank that stood before the token
-                if (!t[i].ws.isEmpty() && !out.isEmpty() && !out.endsWith(u' ') && !before.startsWith(u' ')) out += u' ';
-                out += before;
-            }
-            if (skip[i]) {
-                // a removed hint or owner keeps its blank so neighbours stay apart
-                if (!t[i].ws.isEmpty() && !out.endsWith(u' ')) out += u' ';
-                ++i;
-                continue;
-            }
-            i = emitOne(i, b, out);
-        }
-    }
-
-    // Writes token i (and whatever construct starts there); returns the next token to write.
-    int emitOne(int i, int b, QString& out) {
-        const Token& k = t[i];
-        switch (k.kind) {
-        case Tk::String: {
-            auto lit = literalText.constFind(i);
-            out += k.ws + (lit != literalText.constEnd() ? lit.value() : k.text);
-            return i + 1;
-        }
-        case Tk::Number:
-            out += k.ws + k.text;
-            return i + 1;
-        case Tk::Go:
-            return i + 1;
-        case Tk::Var:
-            if (k.up == QLatin1String("@@IDENTITY")) { out += k.ws + lastId(); return i + 1; }
-            if (k.up == QLatin1String("@@ROWCOUNT")) { out += k.ws + (pg ? QStringLiteral("0") : QStringLiteral("changes()")); return i + 1; }
-            out += k.ws + k.text;
-            return i + 1;
-        case Tk::Punct:
-            if (auto op = opText.constFind(i); op != opText.constEnd()) { out += k.ws + op.value(); return i + 1; }
-            out += k.ws + k.text;
-            return i + 1;
-        case Tk::Quoted:
-            return emitIdentifier(i, out);
-        case Tk::Word:
-            break;
-        }
-        const QString& u = k.up;
-        if (u == QLatin1String("SELECT")) return emitSelect(i, b, out);
-        if (u == QLatin1String("OFFSET")) {
-            const int next = emitOffsetFetch(i, out);
-            if (next > i) return next;
-        }
-        if (u == QLatin1String("LIKE")) return emitLike(i, false, out);
-        if (u == QLatin1String("NOT") && word(i + 1, "LIKE")) return emitLike(i + 1, true, out);
-        if (u == QLatin1String("COLLATE")) {
-            // the server's collation names: case-sensitive and binary ones compare as written,
-            // the others ignore case
-            const QString name = i + 1 < size() ? t[i + 1].up : QString();
-            const bool exact = name.contains(QLatin1String("_BIN")) || name.contains(QLatin1String("_CS"));
-            const bool noAccents = !exact && name.contains(QLatin1String("_AI"));
-            out += k.ws + (exact       ? (pg ? QStringLiteral("COLLATE \"C\"") : QStringLiteral("COLLATE BINARY"))
-                           : noAccents ? (pg ? QStringLiteral("COLLATE tvciai") : QStringLiteral("COLLATE TVCIAI"))
-                                       : (pg ? QStringLiteral("COLLATE tvci") : QStringLiteral("COLLATE TVCI")));
-            return i + 2;
-        }
-        if (u == QLatin1String("CURRENT_TIMESTAMP")) { out += k.ws + now(); return i + 1; }
-        if (u == QLatin1String("SYSTEM_USER") || u == QLatin1String("SESSION_USER") ||
-            (u == QLatin1String("USER") && !punctAt(i + 1, u'('))) {
-            out += k.ws + userExpr();
-            return i + 1;
-        }
-        if (punctAt(i + 1, u'(') && closeOf(i + 1) > 0 && isCall(i)) return emitCall(i, out);
-        if (keywords().contains(u)) {
-            out += k.ws + k.text;
-            return i + 1;
-        }
-        return emitIdentifier(i, out);
-    }
-
-    int emitIdentifier(int i, QString& out) {
-        const Token& k = t[i];
-        if (!pg) {
-            // SQL Server reads a text column compared with a number as a number ("   1" = 1)
-            const int e = atomEnd(i);
-            if (e > i && atomType(i, e) == Ty::Text && comparedWithNumber(i, e)) {
-                out += k.ws + QStringLiteral("CAST(") + identAt(i);
-                for (int j = i + 1; j < e; ++j) out += t[j].ws + (t[j].kind == Tk::Punct ? t[j].text : identAt(j));
-                out += QStringLiteral(" AS NUMERIC)");
-                return e;
-            }
-        }
-        out += k.ws + identAt(i);
-        return i + 1;
-    }
-
-    static bool isComparison(const Token& k) {
-        if (k.kind != Tk::Punct) return false;
-        return k.text == QLatin1String("=") || k.text == QLatin1String("<>") || k.text == QLatin1String("!=") ||
-               k.text == QLatin1String("<") || k.text == QLatin1String(">") || k.text == QLatin1String("<=") ||
-               k.text == QLatin1String(">=");
-    }
-    bool comparedWithNumber(int s, int e) const {
-        auto numberAt = [&](int j) {
-            if (j < 0 || j >= size()) return false;
-            if (t[j].kind == Tk::Number) return true;
-            return t[j].punct(u'-') && j + 1 < size() && t[j + 1].kind == Tk::Number;
-        };
-        if (e < size() && isComparison(t[e]) && numberAt(e + 1)) {
-            const int after = t[e + 1].kind == Tk::Number ? e + 2 : e + 3;
-            return !(after < size() && t[after].kind == Tk::Punct && QStringLiteral("+-*/%").contains(t[after].text));
-        }
-        if (s >= 2 && isComparison(t[s - 1]) && t[s - 2].kind == Tk::Number)
-            return !(s >= 3 && t[s - 3].kind == Tk::Punct && QStringLiteral("+-*/%").contains(t[s - 3].text));
-        return false;
-    }
-
-    bool isCall(int i) const {
-        if (knownFunctions().contains(t[i].up)) return true;
-        if (i > 0 && t[i - 1].kind == Tk::Word) {
-            static const QSet<QString> tableContext = {
-                QStringLiteral("INTO"), QStringLiteral("INSERT"), QStringLiteral("TABLE"), QStringLiteral("REFERENCES"),
-                QStringLiteral("ON"), QStringLiteral("VIEW"), QStringLiteral("INDEX"), QStringLiteral("KEY"),
-                QStringLiteral("FROM"), QStringLiteral("JOIN"), QStringLiteral("UPDATE"), QStringLiteral("EXISTS"),
-                QStringLiteral("IN"), QStringLiteral("AS"), QStringLiteral("VALUES"), QStringLiteral("DELETE")};
-            if (tableContext.contains(t[i - 1].up)) return false;
-        }
-        if (i > 0 && t[i - 1].punct(u'.')) return false;
-        // WITH name (columns) AS (...): a common table expression, not a call
-        const int c = closeOf(i + 1);
-        if (c > 0 && word(c + 1, "AS") && punctAt(c + 2, u'(')) return false;
-        return !keywords().contains(t[i].up);
-    }
-
-    QString identAt(int i) const {
-        const Token& k = t[i];
-        const bool quoted = k.kind == Tk::Quoted;
-        if (pg) {
-            if (keepAlias.contains(i)) return ident(k.text, quoted, true);
-            if (orderByFrom >= 0 && i > orderByFrom && !punctAt(i - 1, u'.') && !punctAt(i + 1, u'.')) {
-                auto it = aliasSpelling.constFind(k.up);
-                if (it != aliasSpelling.constEnd()) return ident(it.value(), true, true);
-            }
-        }
-        return ident(k.text, quoted);
-    }
-
-    QString lastId() const { return pg ? QStringLiteral("lastval()") : QStringLiteral("last_insert_rowid()"); }
-    QString now() const {
-        return pg ? QStringLiteral("LOCALTIMESTAMP(3)")
-                  : QStringLiteral("strftime('%Y-%m-%d %H:%M:%f','now','localtime')");
-    }
-    // the login, compared ignoring case like the user names it is matched with
-    QString userExpr() const {
-        return pg ? QStringLiteral("(CAST(SESSION_USER AS text) COLLATE tvci)") : QStringLiteral("tv_system_user()");
-    }
-
-    // SELECT [DISTINCT] TOP n [PERCENT] ... -> SELECT [DISTINCT] ... LIMIT n. In a branch of a
-    // UNION the branch becomes a derived table, so the limit stays with it.
-    int emitSelect(int i, int b, QString& out) {
-        QString head = t[i].ws + t[i].text;
-        int k = i + 1;
-        const bool distinct = word(k, "DISTINCT");
-        if (word(k, "DISTINCT") || word(k, "ALL")) {
-            head += t[k].ws + t[k].text;
-            ++k;
-        }
-        if (!word(k, "TOP")) { out += head; return k; }
-        int n = k + 1;
-        QString count;
-        if (punctAt(n, u'(') && closeOf(n) > 0) {
-            count = sub(n + 1, closeOf(n)).trimmed();
-            n = closeOf(n) + 1;
-        } else if (n < b) {
-            count = t[n].text;
-            ++n;
-        }
-        bool percent = false;
-        if (word(n, "PERCENT")) { percent = true; ++n; }
-        if (word(n, "WITH") && word(n + 1, "TIES")) n += 2;
-
-        const int end = scopeEnd(i, b);
-        const bool laterBranch = i > 0 && (t[i - 1].is("UNION") || t[i - 1].is("ALL") || t[i - 1].is("EXCEPT") ||
-                                           t[i - 1].is("INTERSECT"));
-        int branchEnd = -1, orderAt = -1;
-        for (int j = n; j < end; ++j) {
-            if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
-            if (t[j].is("UNION") || t[j].is("EXCEPT") || t[j].is("INTERSECT")) { branchEnd = j; break; }
-            if (t[j].is("ORDER") && word(j + 1, "BY")) {
-                orderAt = j;
-                if (laterBranch) { branchEnd = j; break; }   // the ORDER BY of the whole UNION
-            }
-        }
-        if (laterBranch && branchEnd < 0) branchEnd = end;
-        const int queryEnd = branchEnd >= 0 ? branchEnd : (orderAt >= 0 ? orderAt : end);
-
-        QString limit;
-        if (!percent) limit = QStringLiteral(" LIMIT ") + count;
-        else if (count != QLatin1String("100")) {
-            // n PERCENT of the rows the query gives, rounded up as the server does
-            const QString counted = QStringLiteral("SELECT ") + (distinct ? QStringLiteral("DISTINCT ") : QString()) +
-                                    sourceText(n, queryEnd);
-            Rewriter inner(tokenize(counted), be, colTypes, database);
-            const QList<Step> steps = inner.batch();
-            const QString q = steps.isEmpty() ? QStringLiteral("SELECT 1") : steps.first().sql;
-            limit = QStringLiteral(" LIMIT (SELECT (COUNT(*) * (%1) + 99) / 100 FROM (%2) AS tv_percent)").arg(count, q);
-        }
-        if (branchEnd >= 0 && !limit.isEmpty()) {
-            out += t[i].ws + QStringLiteral("SELECT * FROM (") + head.trimmed();
-            addPending(branchEnd, limit + QStringLiteral(") AS tv_top "));
-        } else {
-            out += head;
-            if (!limit.isEmpty()) addPending(end, limit);
-        }
-        if (n < size() && t[n].ws.isEmpty()) out += u' ';
-        return n;
-    }
-
-    // ORDER BY ... OFFSET n ROWS [FETCH NEXT m ROWS ONLY] with numbers: PostgreSQL reads it as
-    // written, SQLite as LIMIT m OFFSET n (LIMIT -1 without FETCH). Returns i when the words do not
-    // form that clause.
-    int emitOffsetFetch(int i, QString& out) {
-        auto rowsWord = [&](int k) { return word(k, "ROWS") || word(k, "ROW"); };
-        int k = i + 1;
-        if (k >= size() || t[k].kind != Tk::Number || !rowsWord(k + 1)) return i;
-        const QString offset = t[k].text;
-        k += 2;
-        QString fetch;
-        if (word(k, "FETCH") && (word(k + 1, "NEXT") || word(k + 1, "FIRST")) && k + 2 < size() &&
-            t[k + 2].kind == Tk::Number && rowsWord(k + 3) && word(k + 4, "ONLY")) {
-            fetch = t[k + 2].text;
-            k += 5;
-        }
-        if (pg) out += t[i].ws + QStringLiteral("OFFSET ") + offset + QStringLiteral(" ROWS") +
-                       (fetch.isEmpty() ? QString() : QStringLiteral(" FETCH NEXT ") + fetch + QStringLiteral(" ROWS ONLY"));
-        else out += t[i].ws + QStringLiteral("LIMIT ") + (fetch.isEmpty() ? QStringLiteral("-1") : fetch) +
-                    QStringLiteral(" OFFSET ") + offset;
-        return k;
-    }
-
-    // The text of tokens [a, b) as SQL Server text again (for a query written twice).
-    QString sourceText(int a, int b) const {
-        QString out;
-        for (int k = a; k < b && k < size(); ++k) {
-            const Token& x = t[k];
-            out += x.ws;
-            if (x.kind == Tk::Quoted) {
-                QString n = x.text;
-                n.replace(u']', QLatin1String("]]"));
-                out += u'[' + n + u']';
-            } else out += x.text;
-        }
-        return out;
-    }
-
-    // The end of the query that SELECT at s opens: its closing parenthesis or the statement's end.
-    int scopeEnd(int s, int b) const {
-        for (int j = s + 1; j < b; ++j) {
-            if (t[j].punct(u'(')) {
-                const int c = closeOf(j);
-                if (c > 0) { j = c; continue; }
-            }
-            if (t[j].punct(u')')) return j;
-            if (t[j].punct(u';')) return j;
-        }
-        return qMin(b, stmtEnd);
-    }
-
-    // x [NOT] LIKE y: SQLite's like() is ours (ignores case, knows [sets]); PostgreSQL does not
-    // allow LIKE on the nondeterministic collation, so the left side gets a deterministic one
-    // and the match ignores case with ILIKE, or with a regular expression for [sets].
-    int emitLike(int likeAt, bool negated, QString& out) {
-        const int notAt = negated ? likeAt - 1 : -1;
-        if (!negated) addPrefixRange(likeAt, out);
-        if (!pg) {
-            if (negated) out += t[notAt].ws + t[notAt].text;
-            out += t[likeAt].ws + t[likeAt].text;
-            return likeAt + 1;
-        }
-        out += QStringLiteral(" COLLATE tvlike");
-        const int r = likeAt + 1;
-        const QString opWs = negated ? t[notAt].ws : t[likeAt].ws;
-        const QString regexOp = negated ? QStringLiteral("!~*") : QStringLiteral("~*");
-        const Pattern p = patternAt(r);
-        if (p.at >= 0 && t[p.at].kind == Tk::String && literalContent(t[p.at].text).contains(u'[')) {
-            // Written in the statement: the expression in its place. lower() or upper() around
-            // the pattern can go, the expression ignores case.
-            out += opWs + regexOp + t[r].ws + quoteLiteral(likePatternRegex(literalContent(t[p.at].text), p.escape));
-            return p.next;
-        }
-        const int start = out.size();
-        if (negated) out += t[notAt].ws + QStringLiteral("NOT");
-        // lower(x) LIKE lower(y) has folded the case already: a plain LIKE gives the same answer
-        // without ILIKE folding both texts again for every row it tests (the type-ahead's walk
-        // over the names), and still reaches the trigram indexes built on lower(x).
-        out += t[likeAt].ws + (bothLowered(likeAt) ? QStringLiteral("LIKE") : QStringLiteral("ILIKE"));
-        if (p.at < 0 || !t[p.at].punct(u'?')) {
-            const bool single = r < size() && t[r].kind == Tk::String && !punctAt(r + 1, u'+');
-            // Before anything the statement queued at the same place (TOP's LIMIT at its end).
-            if (!word(operandEnd(r), "ESCAPE") && !(single && !t[r].text.contains(u'\\')))
-                pending[operandEnd(r)].prepend(QStringLiteral(" ESCAPE ''"));
-            return likeAt + 1;
-        }
-        // A bound value: only its run knows whether it holds a [set]. The text written as for
-        // any pattern goes with the one that matches the value as an expression, marked for
-        // the end of the batch to part (see splitBoundLikes).
-        emitRange(r, p.next, out);
-        if (p.escape.isNull()) out += QStringLiteral(" ESCAPE ''");
-        const QString plain = out.mid(start);
-        out.truncate(start);
-        out += kLikeOpen + plain + kLikeSets + (p.escape.isNull() ? QString() : QString(p.escape)) + kLikeSets + opWs +
-               regexOp + t[r].ws + QStringLiteral("?") + kLikeClose;
-        return p.next;
-    }
-
-    // The pattern of the LIKE whose right side starts at r, when it is one literal or one mark,
-    // bare or in lower() or upper(), with no escape or one written character.
-    struct Pattern {
-        int at = -1;    // the literal's or the mark's token; -1 for any other pattern
-        int next = 0;   // the token after the pattern and its ESCAPE clause
-        QChar escape;
-    };
-    Pattern patternAt(int r) const {
-        Pattern p;
-        if (r >= size()) return p;
-        int at = r, end = r + 1;
-        if ((t[r].is("LOWER") || t[r].is("UPPER")) && punctAt(r + 1, u'(') && closeOf(r + 1) == r + 3) {
-            at = r + 2;
-            end = r + 4;
-        }
-        if ((t[at].kind != Tk::String && !t[at].punct(u'?')) || operandEnd(r) != end) return p;
-        if (word(end, "ESCAPE")) {
-            if (end + 1 >= size() || t[end + 1].kind != Tk::String) return p;
-            const QString e = literalContent(t[end + 1].text);
-            if (e.size() != 1 || e[0] == kLikeOpen || e[0] == kLikeSets || e[0] == kLikeClose) return p;
-            p.escape = e[0];
-            end += 2;
-        }
-        p.at = at;
-        p.next = end;
-        return p;
-    }
-
-    // Whether both sides of the LIKE at likeAt are whole calls of lower().
-    bool bothLowered(int likeAt) const {
-        const int e = likeAt - 1;
-        const int s = atomStart(e);
-        const int r = likeAt + 1;
-        auto lowerCall = [&](int a, int b) {
-            return a >= 0 && a < size() && t[a].is("LOWER") && punctAt(a + 1, u'(') && closeOf(a + 1) == b;
-        };
-        return lowerCall(s, e) && r < size() && lowerCall(r, operandEnd(r) - 1);
-    }
-
-    // col LIKE 'abc%' on a text column: neither backend's LIKE that ignores case can seek an
-    // index, so the test also gets the range of texts that begin with the prefix, in the column's
-    // own collation (case and trailing blanks ignored), which the column's index serves. The
-    // range holds every text the LIKE can match; the LIKE still decides. The pair is put between
-    // brackets so that what stands around the LIKE binds as before.
-    void addPrefixRange(int likeAt, QString& out) {
-        const int r = likeAt + 1;
-        if (r >= size() || t[r].kind != Tk::String || operandEnd(r) != r + 1 || word(r + 1, "ESCAPE") ||
-            t[r].text.contains(u'\\'))
-            return;
-        const QString pattern = literalContent(t[r].text);
-        if (pattern.size() < 2 || !pattern.endsWith(u'%')) return;
-        const QString prefix = pattern.chopped(1);
-        if (prefix.contains(u'%') || prefix.contains(u'_') || prefix.contains(u'[') || prefix.endsWith(u' ') ||
-            prefix.trimmed().isEmpty())
-            return;
-        const int e = likeAt - 1;
-        const int s = atomStart(e);
-        if (s < 0 || (s > 0 && (t[s - 1].is("NOT") || t[s - 1].punct(u'.')))) return;
-        for (int j = s; j <= e; ++j) {
-            const bool name = (t[j].kind == Tk::Word && !keywords().contains(t[j].up)) || t[j].kind == Tk::Quoted;
-            if ((j - s) % 2 == 0 ? !name : !t[j].punct(u'.')) return;
-        }
-        if (atomType(s, likeAt) != Ty::Text) return;
-        QString column, emitted = t[s].ws;
-        for (int j = s; j <= e; ++j) {
-            const QString part = t[j].kind == Tk::Punct ? t[j].text : identAt(j);
-            column += part;
-            emitted += (j > s ? t[j].ws : QString()) + part;
-        }
-        // Only when the column stands in the output as written (not wrapped in a conversion).
-        if (!out.endsWith(emitted)) return;
-        out.insert(out.size() - emitted.size() + t[s].ws.size(), u'(');
-        // Above every text of the prefix: the highest weight of the collation's order.
-        const QString top = pg ? QString(QChar(0xFFFF)) : QString::fromUcs4(U"\U0010FFFF", 1);
-        addPending(r + 1, QStringLiteral(" AND ") + column + QStringLiteral(" >= ") + quoteLiteral(prefix) +
-                              QStringLiteral(" AND ") + column + QStringLiteral(" < ") + quoteLiteral(prefix + top) +
-                              QLatin1Char(')'));
-    }
-
-    // ------------------------------------------------------------------------- expressions
-    // One operand: an atom, with unary signs, joined to more atoms by arithmetic operators.
-    int atomEnd(int s) const {
-        if (s >= size()) return s;
-        const Token& k = t[s];
-        if (k.punct(u'-') || k.punct(u'+')) return atomEnd(s + 1);
-        if (k.punct(u'(')) return closeOf(s) > 0 ? closeOf(s) + 1 : s + 1;
-        if (k.kind == Tk::Word && k.up == QLatin1String("CASE")) {
-            int depth = 0;
-            for (int j = s; j < size(); ++j) {
-                if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
-                if (t[j].is("CASE")) ++depth;
-                else if (t[j].is("END") && --depth == 0) return j + 1;
-            }
-            return size();
-        }
-        if ((k.kind == Tk::Word || k.kind == Tk::Quoted) && punctAt(s + 1, u'(') && closeOf(s + 1) > 0 &&
-            k.kind == Tk::Word && isCall(s))
-            return closeOf(s + 1) + 1;
-        if (k.kind == Tk::Word || k.kind == Tk::Quoted) {
-            int j = s + 1;
-            while (punctAt(j, u'.') && j + 1 < size() &&
-                   (t[j + 1].kind == Tk::Word || t[j + 1].kind == Tk::Quoted || t[j + 1].punct(u'*')))
-                j += 2;
-            if (word(j, "COLLATE")) j += 2;
-            return j;
-        }
-        return s + 1;
-    }
-    int operandEnd(int s) const {
-        int j = atomEnd(s);
-        while (j < size() && t[j].kind == Tk::Punct && t[j].text.size() == 1 &&
-               QStringLiteral("+-*/%").contains(t[j].text[0]))
-            j = atomEnd(j + 1);
-        return j;
-    }
-    int atomStart(int e) const {   // e: last token of the atom
-        if (e < 0) return e;
-        if (t[e].punct(u')')) {
-            int o = match[e];
-            if (o < 0) return e;
-            if (o > 0 && t[o - 1].kind == Tk::Word && isCall(o - 1)) return o - 1;
-            return o;
-        }
-        if (t[e].is("END")) {
-            int depth = 0;
-            for (int j = e; j >= 0; --j) {
-                if (t[j].punct(u')') && match[j] >= 0) { j = match[j]; continue; }
-                if (t[j].is("END")) ++depth;
-                else if (t[j].is("CASE") && --depth == 0) return j;
-            }
-            return e;
-        }
-        if (e >= 1 && t[e - 1].is("COLLATE")) return atomStart(e - 2);
-        int s = e;
-        while (s >= 2 && punctAt(s - 1, u'.') && (t[s - 2].kind == Tk::Word || t[s - 2].kind == Tk::Quoted)) s -= 2;
-        return s;
-    }
-
-    // ---------------------------------------------------------------------------------- types
-    // What an expression holds, as far as the rewriter can tell from the schema and the text.
-    enum class Ty { Unknown, Null, Text, Number, Date };
-
-    static Ty tyOfColumn(const ColumnType& c) {
-        if (isTextAdType(c.adType)) return Ty::Text;
-        if (isDateAdType(c.adType)) return Ty::Date;
-        switch (c.adType) {
-        case adtype::SmallInt: case adtype::Integer: case adtype::Single: case adtype::Double: case adtype::Currency:
-        case adtype::Decimal: case adtype::Numeric: case adtype::Boolean: case adtype::TinyInt:
-        case adtype::UnsignedTinyInt: case adtype::BigInt:
-            return Ty::Number;
-        default: return Ty::Unknown;
-        }
-    }
-    static Ty tyOfTypeName(const QString& up) {
-        if (textTypeNames().contains(up)) return Ty::Text;
-        if (dateTypeNames().contains(up)) return Ty::Date;
-        static const QSet<QString> numbers = {
-            QStringLiteral("INT"), QStringLiteral("INTEGER"), QStringLiteral("SMALLINT"), QStringLiteral("TINYINT"),
-            QStringLiteral("BIGINT"), QStringLiteral("BIT"), QStringLiteral("DECIMAL"), QStringLiteral("NUMERIC"),
-            QStringLiteral("MONEY"), QStringLiteral("SMALLMONEY"), QStringLiteral("FLOAT"), QStringLiteral("REAL")};
-        return numbers.contains(up) ? Ty::Number : Ty::Unknown;
-    }
-
-    // The column named by the name that ends at token last ([alias.]column), looked up in the
-    // tables of the statement: its alias's table first, then every table the statement names.
-    const ColumnType* columnAt(int last) const {
-        if (!colTypes || last < 0 || last >= size()) return nullptr;
-        const Token& k = t[last];
-        if (k.kind != Tk::Word && k.kind != Tk::Quoted) return nullptr;
-        if (k.kind == Tk::Word && keywords().contains(k.up)) return nullptr;
-        if (last >= 2 && punctAt(last - 1, u'.') && (t[last - 2].kind == Tk::Word || t[last - 2].kind == Tk::Quoted)) {
-            const QString q = t[last - 2].up;
-            auto it = colTypes->constFind(aliasTable.value(q, q) + u'.' + k.up);
-            if (it != colTypes->constEnd()) return &it.value();
-        }
-        for (const QString& table : scopeTables) {
-            auto it = colTypes->constFind(table + u'.' + k.up);
-            if (it != colTypes->constEnd()) return &it.value();
-        }
-        return nullptr;
-    }
-    // The last token of the name atom [s, e) (a.b.c -> c), or -1 when the atom is not a name.
-    int nameLast(int s, int e) const {
-        if (s < 0 || s >= e || (t[s].kind != Tk::Word && t[s].kind != Tk::Quoted)) return -1;
-        int last = s;
-        while (punctAt(last + 1, u'.') && last + 2 < e) last += 2;
-        return last;
-    }
-
-    Ty atomType(int s, int e) const {
-        if (s < 0 || s >= e || s >= size()) return Ty::Unknown;
-        const Token& k = t[s];
-        switch (k.kind) {
-        case Tk::String: return Ty::Text;
-        case Tk::Number: return Ty::Number;
-        case Tk::Var: case Tk::Go: return Ty::Unknown;
-        default: break;
-        }
-        if (k.punct(u'-') || k.punct(u'+')) return atomType(s + 1, e) == Ty::Unknown ? Ty::Unknown : Ty::Number;
-        if (k.punct(u'(')) {
-            if (word(s + 1, "SELECT")) return Ty::Unknown;
-            return exprType(s + 1, e - 1);
-        }
-        if (k.kind == Tk::Punct) return Ty::Unknown;
-        if (k.is("NULL")) return Ty::Null;
-        if (k.is("CASE")) {
-            Ty found = Ty::Unknown;
-            for (int j = s + 1; j < e; ++j) {
-                if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
-                if (t[j].is("CASE")) { j = atomEnd(j) - 1; continue; }
-                if (t[j].is("THEN") || t[j].is("ELSE")) {
-                    int g = j + 1;
-                    while (g < e && !t[g].is("WHEN") && !t[g].is("ELSE") && !t[g].is("END")) {
-                        if (t[g].punct(u'(') && closeOf(g) > 0) g = closeOf(g);
-                        else if (t[g].is("CASE")) g = atomEnd(g) - 1;
-                        ++g;
-                    }
-                    const Ty b = exprType(j + 1, g);
-                    if (b == Ty::Text) return Ty::Text;
-                    if (b != Ty::Unknown && b != Ty::Null) found = b;
-                    j = g - 1;
+            if (last || t[j].punct(u',')) {
+                int f = j;
+                if (f - itemStart >= 2 && (t[f - 1].kind == Tk::Word || t[f - 1].kind == Tk::Quoted)) {
+                    f -= 1;
+                    if (word(f - 1, "AS")) f -= 1;
                 }
-            }
-            return found;
-        }
-        if (k.is("SYSTEM_USER") || k.is("SESSION_USER") || (k.is("USER") && !punctAt(s + 1, u'('))) return Ty::Text;
-        if (k.is("CURRENT_TIMESTAMP")) return Ty::Date;
-        if (k.kind == Tk::Word && punctAt(s + 1, u'(') && closeOf(s + 1) > 0 && isCall(s)) return callType(s);
-        const int last = nameLast(s, e);
-        if (last < 0) return Ty::Unknown;
-        const ColumnType* c = columnAt(last);
-        return c ? tyOfColumn(*c) : Ty::Unknown;
-    }
-
-    Ty callType(int s) const {
-        const QString& f = t[s].up;
-        static const QSet<QString> textFns = {
-            QStringLiteral("LTRIM"), QStringLiteral("RTRIM"), QStringLiteral("UPPER"), QStringLiteral("LOWER"),
-            QStringLiteral("SUBSTRING"), QStringLiteral("LEFT"), QStringLiteral("RIGHT"), QStringLiteral("REPLACE"),
-            QStringLiteral("REPLICATE"), QStringLiteral("SPACE"), QStringLiteral("CHAR"), QStringLiteral("NCHAR"),
-            QStringLiteral("STR"), QStringLiteral("TRIM"), QStringLiteral("REVERSE"), QStringLiteral("NEWID"),
-            QStringLiteral("SUSER_SNAME"), QStringLiteral("SUSER_NAME"), QStringLiteral("USER_NAME"), QStringLiteral("CONCAT")};
-        static const QSet<QString> numberFns = {
-            QStringLiteral("LEN"), QStringLiteral("DATALENGTH"), QStringLiteral("CHARINDEX"), QStringLiteral("COUNT"),
-            QStringLiteral("SUM"), QStringLiteral("AVG"), QStringLiteral("ROUND"), QStringLiteral("ABS"), QStringLiteral("FLOOR"),
-            QStringLiteral("CEILING"), QStringLiteral("YEAR"), QStringLiteral("MONTH"), QStringLiteral("DAY"),
-            QStringLiteral("DATEDIFF"), QStringLiteral("ASCII"), QStringLiteral("UNICODE"), QStringLiteral("POWER"),
-            QStringLiteral("SQRT"), QStringLiteral("SIGN"), QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"),
-            QStringLiteral("DENSE_RANK"), QStringLiteral("SCOPE_IDENTITY"), QStringLiteral("IDENT_CURRENT")};
-        static const QSet<QString> dateFns = {QStringLiteral("GETDATE"), QStringLiteral("SYSDATETIME"),
-                                              QStringLiteral("GETUTCDATE"), QStringLiteral("DATEADD")};
-        if (textFns.contains(f)) return Ty::Text;
-        if (numberFns.contains(f)) return Ty::Number;
-        if (dateFns.contains(f)) return Ty::Date;
-        const int o = s + 1, c = closeOf(s + 1);
-        if (f == QLatin1String("CONVERT")) return o + 1 < c ? tyOfTypeName(t[o + 1].up) : Ty::Unknown;
-        if (f == QLatin1String("CAST")) {
-            for (int j = o + 1; j < c; ++j) {
-                if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
-                if (t[j].is("AS")) return j + 1 < c ? tyOfTypeName(t[j + 1].up) : Ty::Unknown;
-            }
-            return Ty::Unknown;
-        }
-        if (f == QLatin1String("ISNULL") || f == QLatin1String("COALESCE") || f == QLatin1String("NULLIF") ||
-            f == QLatin1String("MAX") || f == QLatin1String("MIN")) {
-            const auto list = args(o, c);
-            // ISNULL is of its first argument's type; a date outranks a text in COALESCE
-            if (f == QLatin1String("ISNULL") && !list.isEmpty()) {
-                const Ty first = exprType(list[0].first, list[0].second);
-                if (first != Ty::Unknown && first != Ty::Null) return first;
-            }
-            if (f == QLatin1String("COALESCE"))
-                for (const auto& r : list)
-                    if (exprType(r.first, r.second) == Ty::Date) return Ty::Date;
-            Ty found = Ty::Unknown;
-            for (const auto& r : args(o, c)) {
-                const Ty a = exprType(r.first, r.second);
-                if (a == Ty::Text) return a;
-                if (a != Ty::Unknown && a != Ty::Null && found == Ty::Unknown) found = a;
-            }
-            return found;
-        }
-        return Ty::Unknown;
-    }
-
-    // ---------------------------------------------------------------------------- + and -
-    // SQL Server's type precedence: texts join only when both sides are text (or one is NULL or
-    // of unknown type); a number with a text adds, the text read as a number; a date plus or
-    // minus a number moves by that many days.
-    enum class Role { Plain, Concat, Add, DateAdd, DateSub };
-
-    static Ty fold(Ty a, QChar op, Ty b, Role* r) {
-        *r = Role::Plain;
-        const auto loose = [](Ty x) { return x == Ty::Null || x == Ty::Unknown; };
-        const bool plus = op == u'+';
-        if (plus && a == Ty::Text && (b == Ty::Text || loose(b))) { *r = Role::Concat; return Ty::Text; }
-        if (plus && b == Ty::Text && loose(a)) { *r = Role::Concat; return Ty::Text; }
-        if ((op == u'+' || op == u'-') && a == Ty::Date && (b == Ty::Number || b == Ty::Unknown)) {
-            *r = plus ? Role::DateAdd : Role::DateSub;
-            return Ty::Date;
-        }
-        if (plus && b == Ty::Date && (a == Ty::Number || a == Ty::Unknown)) { *r = Role::DateAdd; return Ty::Date; }
-        if ((op == u'+' || op == u'-') && ((a == Ty::Text && b == Ty::Number) || (a == Ty::Number && b == Ty::Text))) {
-            *r = Role::Add;
-            return Ty::Number;
-        }
-        if (a == Ty::Number || b == Ty::Number) return Ty::Number;
-        if (a == Ty::Null && b == Ty::Null) return Ty::Null;
-        return Ty::Unknown;
-    }
-
-    static bool isArith(const Token& k) {
-        return k.kind == Tk::Punct && k.text.size() == 1 && QStringLiteral("+-*/%").contains(k.text[0]);
-    }
-    // An operator between two operands (not a sign).
-    bool isBinary(int p) const {
-        if (p <= 0 || p >= size() || !isArith(t[p])) return false;
-        const Token& prev = t[p - 1];
-        switch (prev.kind) {
-        case Tk::Number: case Tk::String: case Tk::Var: case Tk::Quoted: return true;
-        case Tk::Word: return !keywords().contains(prev.up) || prev.is("END") || prev.is("NULL") ||
-                              prev.is("SYSTEM_USER") || prev.is("SESSION_USER") || prev.is("CURRENT_TIMESTAMP");
-        case Tk::Punct: return prev.punct(u')') || prev.punct(u'?');
-        default: return false;
-        }
-    }
-
-    struct Chain {
-        QList<int> ops;                  // the + and - tokens
-        QList<QPair<int, int>> terms;    // the operands between them ([start, end) each)
-    };
-    Chain chainAt(int s, int limit) const {
-        Chain c;
-        int j = s;
-        while (j < limit) {
-            int e = atomEnd(j);
-            while (e < limit && isArith(t[e]) && !t[e].punct(u'+') && !t[e].punct(u'-')) e = atomEnd(e + 1);
-            c.terms.append({j, qMin(e, limit)});
-            if (e + 1 < limit && (t[e].punct(u'+') || t[e].punct(u'-'))) {
-                c.ops.append(e);
-                j = e + 1;
-                continue;
-            }
-            break;
-        }
-        return c;
-    }
-    Ty termType(const QPair<int, int>& r) const {
-        const int e = atomEnd(r.first);
-        return e >= r.second ? atomType(r.first, r.second) : Ty::Number;   // a product is a number
-    }
-    Ty exprType(int a, int b) const {
-        if (a >= b) return Ty::Unknown;
-        const Chain c = chainAt(a, b);
-        Ty acc = termType(c.terms[0]);
-        for (int k = 0; k < c.ops.size(); ++k) {
-            Role r;
-            acc = fold(acc, t[c.ops[k]].text[0], termType(c.terms[k + 1]), &r);
-        }
-        return acc;
-    }
-
-    // Plans the writing of the + and - chain that starts at s: the text of each operator and what
-    // goes around the operands.
-    void planChain(int s, int limit) {
-        const Chain c = chainAt(s, limit);
-        if (c.ops.isEmpty()) return;
-        const QString toNumber = pg ? QStringLiteral("tv_num(") : QStringLiteral("CAST(");
-        const QString toNumberEnd = pg ? QStringLiteral(")") : QStringLiteral(" AS NUMERIC)");
-        QList<Role> roles;
-        QList<Ty> accs;   // the type of the left side of each operator
-        Ty acc = termType(c.terms[0]);
-        for (int k = 0; k < c.ops.size(); ++k) {
-            accs << acc;
-            Role r;
-            acc = fold(acc, t[c.ops[k]].text[0], termType(c.terms[k + 1]), &r);
-            roles << r;
-        }
-        QStringList opens;   // what each operator opens at the start of the chain
-        bool concatSeen = false, arithSeen = false;
-        for (int k = 0; k < c.ops.size(); ++k) {
-            const int op = c.ops[k];
-            const QPair<int, int> right = c.terms[k + 1];
-            const Ty rightTy = termType(right);
-            QString open;
-            switch (roles[k]) {
-            case Role::Concat:
-                opText[op] = QStringLiteral("||");
-                if (arithSeen) { open = QStringLiteral("("); addPending(op, QStringLiteral(")")); }
-                concatSeen = true;
-                break;
-            case Role::Add:
-                if (accs[k] == Ty::Text) { open = toNumber; addPending(op, toNumberEnd); }
-                if (rightTy == Ty::Text) { addPending(right.first, toNumber); addPending(right.second, toNumberEnd); }
-                arithSeen = true;
-                break;
-            case Role::DateAdd:
-            case Role::DateSub:
-                open = QStringLiteral("tv_adddays(");
-                opText[op] = roles[k] == Role::DateAdd ? QStringLiteral(",") : QStringLiteral(", -(");
-                addPending(right.second, roles[k] == Role::DateAdd ? QStringLiteral(")") : QStringLiteral("))"));
-                arithSeen = true;
-                break;
-            case Role::Plain:
-                if (concatSeen) { open = QStringLiteral("("); addPending(op, QStringLiteral(")")); }
-                arithSeen = true;
-                break;
-            }
-            opens.prepend(open);
-        }
-        QString prefix = opens.join(QString());
-        // SQLite gives a joined text no collation: it compares, groups and sorts as the columns do
-        if (!pg && acc == Ty::Text && concatSeen) {
-            prefix.prepend(u'(');
-            addPending(c.terms.last().second, QStringLiteral(" COLLATE TVCI)"));
-        }
-        // before what an operand of the chain opens at the same token (a division's truncation)
-        if (!prefix.isEmpty()) pending[s].prepend(prefix);
-    }
-
-    // ------------------------------------------------------------------ numbers as the server types them
-    // The server's type of a number: int (and its kin), decimal(p, s), money or float. A whole
-    // number written in the text meets a decimal as decimal(digits, 0).
-    struct Num {
-        enum Kind { None, Int, Dec, Money, Float } kind = None;
-        int p = 0, s = 0;
-        bool literal = false;
-    };
-    static Num decimalOf(const Num& n) {
-        if (n.kind == Num::Int) return Num{Num::Dec, n.literal ? n.p : qMax(n.p, 10), 0};
-        if (n.kind == Num::Money) return Num{Num::Dec, 19, 4};
-        return n;
-    }
-    static Num capped(Num n, bool keepSix) {
-        if (n.p <= 38) return n;
-        const int integral = n.p - n.s;
-        n.s = keepSix && integral > 32 ? qMin(n.s, 6) : qMin(n.s, qMax(keepSix ? 6 : 0, 38 - integral));
-        n.p = 38;
-        return n;
-    }
-    static Num combine(const Num& a, QChar op, const Num& b) {
-        if (a.kind == Num::None || b.kind == Num::None) return Num{};
-        if (a.kind == Num::Float || b.kind == Num::Float) return Num{Num::Float};
-        if (a.kind == Num::Int && b.kind == Num::Int) return Num{Num::Int, qMax(a.p, b.p)};
-        if (a.kind != Num::Dec && b.kind != Num::Dec) return Num{Num::Money, 19, 4};   // money with money or int
-        const Num x = decimalOf(a), y = decimalOf(b);
-        if (op == u'+' || op == u'-') {
-            const int sc = qMax(x.s, y.s);
-            return capped(Num{Num::Dec, sc + qMax(x.p - x.s, y.p - y.s) + 1, sc}, false);
-        }
-        if (op == u'*') return capped(Num{Num::Dec, x.p + y.p + 1, x.s + y.s}, true);
-        if (op == u'/') {
-            const int sc = qMax(6, x.s + y.p + 1);
-            return capped(Num{Num::Dec, x.p - x.s + y.s + sc, sc}, true);
-        }
-        return Num{};
-    }
-    static Num numOfType(const ColumnType& c) {
-        switch (c.adType) {
-        case adtype::TinyInt: case adtype::UnsignedTinyInt: return Num{Num::Int, 3};
-        case adtype::SmallInt: return Num{Num::Int, 5};
-        case adtype::Integer: return Num{Num::Int, 10};
-        case adtype::BigInt: return Num{Num::Int, 19};
-        case adtype::Boolean: return Num{Num::Int, 1};
-        case adtype::Currency: return Num{Num::Money, 19, 4};
-        case adtype::Numeric: case adtype::Decimal: return Num{Num::Dec, c.precision > 0 ? c.precision : 18, qMax(0, c.scale)};
-        case adtype::Double: case adtype::Single: return Num{Num::Float};
-        default: return Num{};
-        }
-    }
-    // A type written in CAST or CONVERT, tokens [a, b).
-    Num numOfTypeName(int a, int b) const {
-        const QString type = a < b ? t[a].up : QString();
-        QList<int> nums;
-        for (int j = a + 1; j < b; ++j)
-            if (t[j].kind == Tk::Number) nums << t[j].text.toInt();
-        if (type == QLatin1String("INT") || type == QLatin1String("INTEGER")) return Num{Num::Int, 10};
-        if (type == QLatin1String("SMALLINT")) return Num{Num::Int, 5};
-        if (type == QLatin1String("TINYINT")) return Num{Num::Int, 3};
-        if (type == QLatin1String("BIGINT")) return Num{Num::Int, 19};
-        if (type == QLatin1String("BIT")) return Num{Num::Int, 1};
-        if (type == QLatin1String("MONEY") || type == QLatin1String("SMALLMONEY")) return Num{Num::Money, 19, 4};
-        if (type == QLatin1String("FLOAT") || type == QLatin1String("REAL")) return Num{Num::Float};
-        if (type == QLatin1String("DECIMAL") || type == QLatin1String("NUMERIC"))
-            return Num{Num::Dec, nums.value(0, 18), nums.value(1, 0)};
-        return Num{};
-    }
-    Num numAtom(int s, int e) const {
-        if (s < 0 || s >= e || s >= size()) return Num{};
-        const Token& k = t[s];
-        if (k.kind == Tk::Number) {
-            if (k.text.contains(u'e', Qt::CaseInsensitive)) return Num{Num::Float};
-            const int dot = int(k.text.indexOf(u'.'));
-            QString digits = k.text;
-            digits.remove(u'.');
-            while (digits.size() > 1 && digits.startsWith(u'0')) digits.remove(0, 1);
-            if (dot < 0) return Num{Num::Int, int(digits.size()), 0, true};
-            const int sc = int(k.text.size()) - dot - 1;
-            return Num{Num::Dec, qMax(int(digits.size()), sc), sc};
-        }
-        if (k.punct(u'-') || k.punct(u'+')) return numAtom(s + 1, e);
-        if (k.punct(u'(')) return word(s + 1, "SELECT") ? Num{} : numExpr(s + 1, e - 1);
-        if (k.kind == Tk::Word && punctAt(s + 1, u'(') && closeOf(s + 1) > 0 && isCall(s)) {
-            const int o = s + 1, c = closeOf(s + 1);
-            const auto a = args(o, c);
-            auto first = [&]() {
-                if (a.isEmpty()) return Num{};
-                int f = a[0].first;
-                if (word(f, "DISTINCT") || word(f, "ALL")) ++f;
-                return numExpr(f, a[0].second);
-            };
-            if (k.is("CONVERT")) return a.isEmpty() ? Num{} : numOfTypeName(a[0].first, a[0].second);
-            if (k.is("CAST")) {
-                for (int j = o + 1; j < c; ++j) {
-                    if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
-                    if (t[j].is("AS")) return numOfTypeName(j + 1, c);
+                if (f - itemStart == 1 && t[itemStart].kind == Tk::String && !literalText.contains(itemStart)) {
+                    if (!pg)
+                        literalText[itemStart] = t[itemStart].text + QStringLiteral(" COLLATE TVCI");
+                    else if (!pareceFecha(literalContent(t[itemStart].text)))
+                        literalText[itemStart] = QStringLiteral("CAST(") + t[itemStart].text + QStringLiteral(" AS bpchar) COLLATE tvci");
                 }
-                return Num{};
-            }
-            if (k.is("SUM")) {
-                Num n = first();
-                if (n.kind == Num::Dec) n.p = 38;
-                if (n.kind == Num::Int) n = Num{Num::Int, n.p > 10 ? 19 : 10};
-                return n;
-            }
-            if (k.is("AVG")) {
-                Num n = first();
-                if (n.kind == Num::Dec) n = Num{Num::Dec, 38, qMax(n.s, 6)};
-                return n;
-            }
-            if (k.is("MIN") || k.is("MAX") || k.is("ABS") || k.is("ROUND") || k.is("FLOOR") || k.is("CEILING") ||
-                k.is("ISNULL"))
-                return first();
-            if (k.is("COUNT") || k.is("LEN") || k.is("CHARINDEX") || k.is("YEAR") || k.is("MONTH") || k.is("DAY") ||
-                k.is("DATEDIFF") || k.is("DATALENGTH"))
-                return Num{Num::Int, 10};
-            return Num{};
-        }
-        const int last = nameLast(s, e);
-        if (last < 0 || atomEnd(s) != e) return Num{};
-        const ColumnType* c = columnAt(last);
-        return c ? numOfType(*c) : Num{};
-    }
-    // The type of the arithmetic [a, b): its atoms left to right, products first.
-    Num numExpr(int a, int b) const {
-        if (a >= b) return Num{};
-        const Chain c = chainAt(a, b);
-        if (c.terms.isEmpty() || c.terms.last().second != b) return Num{};
-        Num acc = numTerm(c.terms[0]);
-        for (int k = 0; k < c.ops.size(); ++k) acc = combine(acc, t[c.ops[k]].text[0], numTerm(c.terms[k + 1]));
-        return acc;
-    }
-    Num numTerm(const QPair<int, int>& r) const {
-        int j = r.first;
-        int e = atomEnd(j);
-        Num acc = numAtom(j, e);
-        while (e < r.second && isArith(t[e])) {
-            const QChar op = t[e].text[0];
-            const int n = atomEnd(e + 1);
-            acc = op == u'%' ? Num{} : combine(acc, op, numAtom(e + 1, n));
-            e = n;
-        }
-        return e == r.second ? acc : Num{};
-    }
-
-    // A division whose result is a decimal or money keeps the digits the server keeps: its
-    // quotient is cut at the scale the server gives it (a decimal column holding a whole number
-    // still divides as a decimal on SQLite, where it is stored as an integer).
-    void planDivisions(int a, int e) {
-        for (int i = a; i < e; ++i) {
-            if (!t[i].punct(u'/') || !isBinary(i)) continue;
-            // the product the division stands in: back to its first operand
-            int s = atomStart(i - 1);
-            while (s >= a + 2 && isBinary(s - 1) && !t[s - 1].punct(u'+') && !t[s - 1].punct(u'-')) s = atomStart(s - 2);
-            if (s < a) continue;
-            int j = s;
-            int end = atomEnd(j);
-            Num acc = numAtom(j, end);
-            QString opens;
-            while (end < e && isArith(t[end]) && !t[end].punct(u'+') && !t[end].punct(u'-') && isBinary(end)) {
-                const int op = end;
-                const int next = atomEnd(op + 1);
-                if (next > e) break;
-                const Num right = numAtom(op + 1, next);
-                acc = t[op].punct(u'%') ? Num{} : combine(acc, t[op].text[0], right);
-                if (t[op].punct(u'/') && (acc.kind == Num::Dec || acc.kind == Num::Money)) {
-                    const int scale = acc.kind == Num::Money ? 4 : acc.s;
-                    if (pg) {
-                        opens.prepend(QStringLiteral("trunc(round("));
-                        opText[op] = QStringLiteral(", %1) /").arg(scale + 1);
-                        addPending(next, QStringLiteral(", %1)").arg(scale));
-                    } else {
-                        opens.prepend(QStringLiteral("tv_divide("));
-                        opText[op] = QStringLiteral(",");
-                        addPending(next, QStringLiteral(", %1)").arg(scale));
-                    }
-                }
-                end = next;
-            }
-            if (!opens.isEmpty()) pending[s].prepend(opens);
-            i = qMax(i, end - 1);
-        }
-    }
-
-    // Plans every chain of [a, e).
-    void planChains(int a, int e) {
-        QSet<int> done;
-        for (int i = a; i < e; ++i) {
-            if (done.contains(i) || !(t[i].punct(u'+') || t[i].punct(u'-')) || !isBinary(i)) continue;
-            // back to the chain's first operand
-            int s = atomStart(i - 1);
-            while (s >= a + 2 && isBinary(s - 1)) s = atomStart(s - 2);
-            if (s < a) s = a;
-            const Chain c = chainAt(s, e);
-            for (int op : c.ops) done.insert(op);
-            if (!c.ops.contains(i)) continue;   // not the shape of a chain: leave the operator alone
-            planChain(s, e);
-        }
-    }
-
-    QList<QPair<int, int>> args(int open, int close) const {
-        QList<QPair<int, int>> out;
-        int s = open + 1;
-        if (s == close) return out;
-        for (int j = s; j < close; ++j) {
-            if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
-            if (t[j].punct(u',')) {
-                out.append({s, j});
-                s = j + 1;
-            }
-        }
-        out.append({s, close});
-        return out;
-    }
-
-    // A function call at i: i is the name, i + 1 the "(".
-    int emitCall(int i, QString& out) {
-        const QString& f = t[i].up;
-        const int o = i + 1, c = closeOf(o);
-        const QList<QPair<int, int>> a = args(o, c);
-        auto arg = [&](int n) -> QString { return n < a.size() ? sub(a[n].first, a[n].second).trimmed() : QString(); };
-        auto joined = [&]() {
-            QStringList parts;
-            for (int n = 0; n < a.size(); ++n) parts << arg(n);
-            return parts.join(QStringLiteral(", "));
-        };
-        const QString ws = t[i].ws;
-        QString r;
-        if (f == QLatin1String("ISNULL")) r = isNull(a);
-        else if (f == QLatin1String("AVG") && a.size() == 1) {
-            // a window's average is cut with its window
-            QString window;
-            int next = c + 1;
-            if (word(next, "OVER") && punctAt(next + 1, u'(') && closeOf(next + 1) > 0) {
-                window = QStringLiteral(" OVER ") + sub(next + 1, closeOf(next + 1) + 1).trimmed();
-                next = closeOf(next + 1) + 1;
-            }
-            out += ws + average(i, a[0], window);
-            return next;
-        }
-        else if (f == QLatin1String("GETDATE") || f == QLatin1String("SYSDATETIME")) r = now();
-        else if (f == QLatin1String("GETUTCDATE"))
-            r = pg ? QStringLiteral("CAST((now() AT TIME ZONE 'UTC') AS timestamp(3))")
-                   : QStringLiteral("strftime('%Y-%m-%d %H:%M:%f','now')");
-        else if (f == QLatin1String("LEN"))
-            r = pg ? QStringLiteral("length(rtrim(CAST(%1 AS text)))").arg(arg(0)) : QStringLiteral("length(rtrim(%1))").arg(arg(0));
-        else if (f == QLatin1String("DATALENGTH"))
-            r = pg ? QStringLiteral("octet_length(%1)").arg(arg(0)) : QStringLiteral("length(CAST(%1 AS BLOB))").arg(arg(0));
-        else if (f == QLatin1String("CHARINDEX")) r = QStringLiteral("charindex(") + joined() + u')';
-        else if (f == QLatin1String("SUBSTRING")) r = QStringLiteral("substr(") + joined() + u')';
-        else if (f == QLatin1String("LEFT")) r = QStringLiteral("substr(%1, 1, %2)").arg(arg(0), arg(1));
-        else if (f == QLatin1String("RIGHT"))
-            r = pg ? QStringLiteral("right(%1, %2)").arg(arg(0), arg(1))
-                   : QStringLiteral("tv_right(%1, %2)").arg(arg(0), arg(1));
-        else if (f == QLatin1String("REPLACE")) r = (pg ? QStringLiteral("tvreplace(") : QStringLiteral("replace(")) + joined() + u')';
-        else if (f == QLatin1String("REPLICATE")) r = (pg ? QStringLiteral("repeat(") : QStringLiteral("replicate(")) + joined() + u')';
-        else if (f == QLatin1String("SPACE"))
-            r = pg ? QStringLiteral("repeat(' ', %1)").arg(arg(0)) : QStringLiteral("replicate(' ', %1)").arg(arg(0));
-        else if (f == QLatin1String("CHAR") || f == QLatin1String("NCHAR"))
-            r = (pg ? QStringLiteral("chr(") : QStringLiteral("char(")) + arg(0) + u')';
-        else if (f == QLatin1String("ASCII") || f == QLatin1String("UNICODE"))
-            r = (pg ? QStringLiteral("ascii(") : QStringLiteral("unicode(")) + arg(0) + u')';
-        else if (f == QLatin1String("TRIM")) r = QStringLiteral("trim(") + arg(0) + u')';
-        else if (f == QLatin1String("SCOPE_IDENTITY") || f == QLatin1String("IDENT_CURRENT")) r = lastId();
-        else if (f == QLatin1String("SUSER_SNAME") || f == QLatin1String("SUSER_NAME") || f == QLatin1String("USER_NAME"))
-            r = userExpr();
-        else if (f == QLatin1String("NEWID"))
-            r = pg ? QStringLiteral("CAST(gen_random_uuid() AS text)") : QStringLiteral("upper(hex(randomblob(16)))");
-        else if (f == QLatin1String("CEILING"))
-            r = pg ? QStringLiteral("ceiling(%1)").arg(arg(0)) : QStringLiteral("(-floor(-(%1)))").arg(arg(0));
-        else if (f == QLatin1String("YEAR") || f == QLatin1String("MONTH") || f == QLatin1String("DAY")) r = datePart(f, arg(0));
-        else if (f == QLatin1String("DATEADD") && a.size() == 3) r = dateAdd(t[a[0].first].up, arg(1), arg(2));
-        else if (f == QLatin1String("DATEDIFF") && a.size() == 3) r = dateDiff(t[a[0].first].up, arg(1), arg(2));
-        else if (f == QLatin1String("CONVERT") && a.size() >= 2) r = convert(a, o, c);
-        else if (f == QLatin1String("CAST")) r = castCall(o, c);
-        else if (f == QLatin1String("OBJECT_ID")) r = QStringLiteral("(") + objectQuery(o + 1, c) + u')';
-        else {
-            // any other call: the name as written, the arguments rewritten
-            r = t[i].text + u'(';
-            QString inner;
-            emitRange(o + 1, c, inner);
-            inner += takePending(c);
-            r += inner + t[c].ws + u')';
-        }
-        // SQLite gives a function's result no collation: texts made by functions compare, group
-        // and sort as the columns do.
-        if (!pg && atomType(i, c + 1) == Ty::Text) r = u'(' + r + QStringLiteral(" COLLATE TVCI)");
-        out += ws + r;
-        return c + 1;
-    }
-
-    QString datePart(const QString& f, const QString& x) const {
-        if (pg) {
-            const char* field = f == QLatin1String("YEAR") ? "YEAR" : f == QLatin1String("MONTH") ? "MONTH" : "DAY";
-            return QStringLiteral("CAST(EXTRACT(%1 FROM CAST(%2 AS timestamp)) AS integer)").arg(QLatin1String(field), x);
-        }
-        const char* fmt = f == QLatin1String("YEAR") ? "%Y" : f == QLatin1String("MONTH") ? "%m" : "%d";
-        return QStringLiteral("CAST(strftime('%1', %2) AS INTEGER)").arg(QLatin1String(fmt), x);
-    }
-    static QString unitOf(const QString& u) {
-        if (u == QLatin1String("YEAR") || u == QLatin1String("YY") || u == QLatin1String("YYYY")) return QStringLiteral("year");
-        if (u == QLatin1String("QUARTER") || u == QLatin1String("QQ") || u == QLatin1String("Q")) return QStringLiteral("quarter");
-        if (u == QLatin1String("MONTH") || u == QLatin1String("MM") || u == QLatin1String("M")) return QStringLiteral("month");
-        if (u == QLatin1String("WEEK") || u == QLatin1String("WK") || u == QLatin1String("WW")) return QStringLiteral("week");
-        if (u == QLatin1String("MILLISECOND") || u == QLatin1String("MS")) return QStringLiteral("millisecond");
-        if (u == QLatin1String("HOUR") || u == QLatin1String("HH")) return QStringLiteral("hour");
-        if (u == QLatin1String("MINUTE") || u == QLatin1String("MI") || u == QLatin1String("N")) return QStringLiteral("minute");
-        if (u == QLatin1String("SECOND") || u == QLatin1String("SS") || u == QLatin1String("S")) return QStringLiteral("second");
-        return QStringLiteral("day");
-    }
-    // A month added to the 29th-31st stops at the last day of a shorter month (both backends'
-    // own month arithmetic on PostgreSQL; SQLite's would run over into the next month).
-    QString dateAdd(const QString& unitWord, const QString& n, const QString& d) const {
-        QString unit = unitOf(unitWord);
-        if (pg) {
-            const QString step = unit == QLatin1String("quarter") ? QStringLiteral("3 month") : QStringLiteral("1 ") + unit;
-            return QStringLiteral("(CAST(%1 AS timestamp(3)) + (%2) * INTERVAL '%3')").arg(d, n, step);
-        }
-        return QStringLiteral("tv_dateadd('%1', %2, %3)").arg(unit, n, d);
-    }
-    QString dateDiff(const QString& unitWord, const QString& a, const QString& b) const {
-        const QString unit = unitOf(unitWord);
-        if (pg) {
-            if (unit == QLatin1String("year"))
-                return QStringLiteral("CAST(EXTRACT(YEAR FROM CAST(%2 AS timestamp)) - EXTRACT(YEAR FROM CAST(%1 AS timestamp)) AS integer)").arg(a, b);
-            if (unit == QLatin1String("month"))
-                return QStringLiteral("CAST((EXTRACT(YEAR FROM CAST(%2 AS timestamp)) * 12 + EXTRACT(MONTH FROM CAST(%2 AS timestamp))) - "
-                                      "(EXTRACT(YEAR FROM CAST(%1 AS timestamp)) * 12 + EXTRACT(MONTH FROM CAST(%1 AS timestamp))) AS integer)").arg(a, b);
-            if (unit == QLatin1String("day")) return QStringLiteral("(CAST(%2 AS date) - CAST(%1 AS date))").arg(a, b);
-            if (unit == QLatin1String("quarter"))
-                return QStringLiteral("CAST((EXTRACT(YEAR FROM CAST(%2 AS timestamp)) * 4 + EXTRACT(QUARTER FROM CAST(%2 AS timestamp))) - "
-                                      "(EXTRACT(YEAR FROM CAST(%1 AS timestamp)) * 4 + EXTRACT(QUARTER FROM CAST(%1 AS timestamp))) AS integer)").arg(a, b);
-            // weeks: the Sundays between them, whatever the first day of the week is set to
-            if (unit == QLatin1String("week"))
-                return QStringLiteral("(((CAST(%2 AS date) - CAST(EXTRACT(DOW FROM CAST(%2 AS timestamp)) AS integer)) - "
-                                      "(CAST(%1 AS date) - CAST(EXTRACT(DOW FROM CAST(%1 AS timestamp)) AS integer))) / 7)").arg(a, b);
-            if (unit == QLatin1String("millisecond"))
-                return QStringLiteral("CAST(round(EXTRACT(EPOCH FROM (CAST(%2 AS timestamp(3)) - CAST(%1 AS timestamp(3)))) * 1000) AS integer)").arg(a, b);
-            const int secs = unit == QLatin1String("hour") ? 3600 : unit == QLatin1String("minute") ? 60 : 1;
-            return QStringLiteral("CAST(floor(EXTRACT(EPOCH FROM (date_trunc('%3', CAST(%2 AS timestamp)) - date_trunc('%3', CAST(%1 AS timestamp)))) / %4) AS integer)")
-                .arg(a, b, unit).arg(secs);
-        }
-        if (unit == QLatin1String("year")) return QStringLiteral("(CAST(strftime('%Y', %2) AS INTEGER) - CAST(strftime('%Y', %1) AS INTEGER))").arg(a, b);
-        if (unit == QLatin1String("month"))
-            return QStringLiteral("((CAST(strftime('%Y', %2) AS INTEGER) * 12 + CAST(strftime('%m', %2) AS INTEGER)) - "
-                                  "(CAST(strftime('%Y', %1) AS INTEGER) * 12 + CAST(strftime('%m', %1) AS INTEGER)))").arg(a, b);
-        if (unit == QLatin1String("day")) return QStringLiteral("CAST(julianday(date(%2)) - julianday(date(%1)) AS INTEGER)").arg(a, b);
-        // the units below a day and the others the server counts by boundaries
-        return QStringLiteral("tv_datediff('%1', %2, %3)").arg(unit, a, b);
-    }
-
-    // How the number given by tokens [a, b) reads as text on the server: the decimals it keeps
-    // (money two, a decimal its scale), kFloatText for float and real (six significant digits), or
-    // kPlainText when the backend's own text is the server's (integers, expressions).
-    static constexpr int kPlainText = -2, kFloatText = -1;
-    int numberText(int a, int b) const {
-        if (a >= b || atomEnd(a) != b) return kPlainText;
-        const Token& k = t[a];
-        if (k.kind == Tk::Number) {
-            if (k.text.contains(u'e', Qt::CaseInsensitive)) return kFloatText;
-            const int dot = k.text.indexOf(u'.');
-            return dot < 0 ? kPlainText : int(k.text.size() - dot - 1);
-        }
-        if (k.punct(u'(')) return numberText(a + 1, b - 1);
-        auto ofType = [&](int at, int end) {
-            const QString up = at < end ? t[at].up : QString();
-            if (up == QLatin1String("MONEY") || up == QLatin1String("SMALLMONEY")) return 2;
-            if (up == QLatin1String("FLOAT") || up == QLatin1String("REAL")) return kFloatText;
-            if (up == QLatin1String("DECIMAL") || up == QLatin1String("NUMERIC")) {
-                QList<int> nums;
-                for (int j = at + 1; j < end; ++j)
-                    if (t[j].kind == Tk::Number) nums << t[j].text.toInt();
-                return nums.size() >= 2 ? nums[1] : 0;
-            }
-            return kPlainText;
-        };
-        if (k.kind == Tk::Word && punctAt(a + 1, u'(') && closeOf(a + 1) > 0 && isCall(a)) {
-            const int o = a + 1, c = closeOf(a + 1);
-            const auto list = args(o, c);
-            if (k.is("CONVERT") && !list.isEmpty()) return ofType(list[0].first, list[0].second);
-            if (k.is("CAST")) {
-                for (int j = o + 1; j < c; ++j) {
-                    if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
-                    if (t[j].is("AS")) return ofType(j + 1, c);
-                }
-                return kPlainText;
-            }
-            if ((k.is("ISNULL") || k.is("COALESCE") || k.is("SUM") || k.is("MIN") || k.is("MAX")) && !list.isEmpty())
-                return numberText(list[0].first, list[0].second);
-            return kPlainText;
-        }
-        const int last = nameLast(a, b);
-        const ColumnType* c = last >= 0 ? columnAt(last) : nullptr;
-        if (!c) return kPlainText;
-        if (c->adType == adtype::Currency) return 2;
-        if (c->adType == adtype::Double || c->adType == adtype::Single) return kFloatText;
-        if (c->adType == adtype::Numeric || c->adType == adtype::Decimal) return qMax(0, c->scale);
-        return kPlainText;
-    }
-
-    // A type written in a CONVERT or CAST, tokens [a, b): the cast of x to it.
-    // [srcA, srcB): the tokens of x, to tell what kind of value is converted.
-    QString castTo(int a, int b, const QString& x, const QString& style, int srcA, int srcB) const {
-        const QString type = a < b ? t[a].up : QString();
-        QList<int> nums;
-        bool max = false;
-        for (int j = a + 1; j < b; ++j) {
-            if (t[j].kind == Tk::Number) nums << t[j].text.toInt();
-            if (t[j].is("MAX")) max = true;
-        }
-        if (textTypeNames().contains(type)) {
-            const Ty source = exprType(srcA, srcB);
-            // A text column made a text at least as long is the column itself. On SQLite the cast
-            // and the cut would copy it for every row a search tests: the list's search box
-            // converts each column it looks in, over every account of the list. (PostgreSQL's
-            // cast of its blank-padded type is not a copy alone, so it stays.)
-            if (!pg && source == Ty::Text && style.isEmpty() && atomEnd(srcA) == srcB) {
-                const int last = nameLast(srcA, srcB);
-                const ColumnType* c = last >= 0 ? columnAt(last) : nullptr;
-                if (c && isTextAdType(c->adType) &&
-                    (nums.isEmpty() || max || (c->length > 0 && c->length <= nums[0])))
-                    return x;
-            }
-            const int decimals = source == Ty::Number ? numberText(srcA, srcB) : kPlainText;
-            QString r;
-            if (source == Ty::Date || (!style.isEmpty() && source != Ty::Number))
-                r = QStringLiteral("tvdatestyle(%1, %2)").arg(x, style.isEmpty() ? QStringLiteral("0") : style);
-            else if (decimals == kFloatText)
-                r = pg ? QStringLiteral("tv_fltext(CAST(%1 AS double precision))").arg(x) : QStringLiteral("tv_numtext(%1, -1)").arg(x);
-            else if (decimals >= 0)
-                r = pg ? QStringLiteral("CAST(round(CAST(%1 AS numeric), %2) AS varchar)").arg(x).arg(decimals)
-                       : QStringLiteral("tv_numtext(%1, %2)").arg(x).arg(decimals);
-            else
-                r = pg ? QStringLiteral("CAST(%1 AS varchar)").arg(x) : QStringLiteral("CAST(%1 AS TEXT)").arg(x);
-            // A length cuts the text; without one the whole text is kept (the server would cut it
-            // at 30 characters, and searches over longer texts would miss what lies further in).
-            if (!nums.isEmpty() && !max && nums[0] > 0)
-                r = pg ? QStringLiteral("CAST(%1 AS varchar(%2))").arg(r).arg(nums[0])
-                       : QStringLiteral("substr(%1, 1, %2)").arg(r).arg(nums[0]);
-            return r;
-        }
-        if (type == QLatin1String("INT") || type == QLatin1String("INTEGER") || type == QLatin1String("SMALLINT") ||
-            type == QLatin1String("TINYINT") || type == QLatin1String("BIT") || type == QLatin1String("BIGINT"))
-            return toWhole(x, numExpr(srcA, srcB), type == QLatin1String("BIGINT"));
-        if (type == QLatin1String("DECIMAL") || type == QLatin1String("NUMERIC") || type == QLatin1String("MONEY") ||
-            type == QLatin1String("SMALLMONEY")) {
-            int p = 18, sc = 0;
-            if (type == QLatin1String("MONEY")) { p = 19; sc = 4; }
-            else if (type == QLatin1String("SMALLMONEY")) { p = 10; sc = 4; }
-            else {
-                if (nums.size() >= 1) p = nums[0];
-                if (nums.size() >= 2) sc = nums[1];
-            }
-            return pg ? QStringLiteral("CAST(%1 AS numeric(%2,%3))").arg(x).arg(p).arg(sc)
-                      : QStringLiteral("round(CAST(%1 AS REAL), %2)").arg(x).arg(sc);
-        }
-        if (type == QLatin1String("FLOAT") || type == QLatin1String("REAL"))
-            return pg ? QStringLiteral("CAST(%1 AS double precision)").arg(x) : QStringLiteral("CAST(%1 AS REAL)").arg(x);
-        if (dateTypeNames().contains(type))
-            return pg ? QStringLiteral("CAST(%1 AS timestamp(3))").arg(x) : QStringLiteral("tvdate(%1)").arg(x);
-        return x;
-    }
-    // A number made whole as the server makes it: a decimal or a float cut toward zero (the
-    // backends' casts round), money rounded (SQLite's cast cuts).
-    QString toWhole(const QString& x, const Num& source, bool big) const {
-        const QString type = pg ? (big ? QStringLiteral("bigint") : QStringLiteral("integer")) : QStringLiteral("INTEGER");
-        if (pg && (source.kind == Num::Dec || source.kind == Num::Float))
-            return QStringLiteral("CAST(trunc(%1) AS %2)").arg(x, type);
-        if (!pg && source.kind == Num::Money) return QStringLiteral("CAST(round(%1) AS %2)").arg(x, type);
-        return QStringLiteral("CAST(%1 AS %2)").arg(x, type);
-    }
-    // A number cut (not rounded) at a scale, SQLite's doubles read at the digits they stand for.
-    QString cutAt(const QString& x, int scale) const {
-        return pg ? QStringLiteral("trunc(%1, %2)").arg(x).arg(scale) : QStringLiteral("tv_trunc(%1, %2)").arg(x).arg(scale);
-    }
-
-    // AVG keeps its argument's type: an average of whole numbers is cut to a whole number,
-    // money's and a decimal's at their scale (a decimal's at six places at least).
-    QString average(int i, const QPair<int, int>& a, const QString& window) {
-        int f = a.first;
-        if (word(f, "DISTINCT") || word(f, "ALL")) ++f;
-        const Num n = numExpr(f, a.second);
-        const QString call = t[i].text + u'(' + sub(a.first, a.second).trimmed() + u')' + window;
-        switch (n.kind) {
-        case Num::Int: return toWhole(call, Num{Num::Dec}, n.p > 10);
-        case Num::Money: return cutAt(call, 4);
-        case Num::Dec: return cutAt(call, qMax(6, n.s));
-        default: return call;
-        }
-    }
-
-    // ISNULL(a, b) is of a's type: b is converted to it, a text cut at a's length (COALESCE
-    // takes the type of highest precedence instead, and is written as it stands).
-    QString isNull(const QList<QPair<int, int>>& a) {
-        QStringList parts;
-        for (const auto& r : a) parts << sub(r.first, r.second).trimmed();
-        const QString plain = QStringLiteral("COALESCE(") + parts.join(QStringLiteral(", ")) + u')';
-        if (a.size() != 2) return plain;
-        const int last = nameLast(a[0].first, a[0].second);
-        const ColumnType* c = last >= 0 && atomEnd(a[0].first) == a[0].second ? columnAt(last) : nullptr;
-        if (!c) return plain;
-        const QString x = parts[1];
-        QString y;
-        const Num target = numOfType(*c);
-        if (isTextAdType(c->adType)) {
-            if (c->length <= 0) return plain;
-            y = pg ? QStringLiteral("CAST(%1 AS varchar(%2))").arg(x).arg(c->length)
-                   : QStringLiteral("substr(%1, 1, %2)").arg(x).arg(c->length);
-        } else if (target.kind == Num::Int) {
-            if (pg && exprType(a[1].first, a[1].second) == Ty::Text)   // a text reads as the number it holds, blank as 0
-                y = QStringLiteral("CAST(tv_num(%1) AS %2)").arg(x, target.p > 10 ? QStringLiteral("bigint") : QStringLiteral("integer"));
-            else y = toWhole(x, numExpr(a[1].first, a[1].second), target.p > 10);
-        } else if (target.kind == Num::Money || target.kind == Num::Dec) {
-            const Num source = numExpr(a[1].first, a[1].second);
-            if (source.kind == Num::None || (source.kind == target.kind && source.s <= target.s)) return plain;
-            y = pg ? QStringLiteral("CAST(%1 AS numeric(%2,%3))").arg(x).arg(target.p).arg(target.s)
-                   : QStringLiteral("round(%1, %2)").arg(x).arg(target.s);
-        } else return plain;
-        return QStringLiteral("COALESCE(%1, %2)").arg(parts[0], y);
-    }
-
-    QString convert(const QList<QPair<int, int>>& a, int, int) {
-        const QString x = sub(a[1].first, a[1].second).trimmed();
-        const QString style = a.size() >= 3 ? sub(a[2].first, a[2].second).trimmed() : QString();
-        return castTo(a[0].first, a[0].second, x, style, a[1].first, a[1].second);
-    }
-    QString castCall(int o, int c) {
-        int as = -1;
-        for (int j = o + 1; j < c; ++j) {
-            if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
-            if (t[j].is("AS")) as = j;
-        }
-        if (as < 0) return QStringLiteral("CAST(") + sub(o + 1, c) + u')';
-        const QString x = sub(o + 1, as).trimmed();
-        return castTo(as + 1, c, x, QString(), o + 1, as);
-    }
-
-    // ------------------------------------------------------------------------------------ DDL
-    QString tableName(int& k, int e) {
-        // [owner.]name
-        QString out;
-        while (k < e && skip[k]) ++k;
-        if (k < e) {
-            out = identAt(k);
-            ++k;
-        }
-        return out;
-    }
-
-    QString createView(int s, int e) {
-        int k = s + 2;
-        const QString name = tableName(k, e);
-        QString cols;
-        if (punctAt(k, u'(') && closeOf(k) > 0) {
-            cols = u' ' + sub(k, closeOf(k) + 1).trimmed();
-            k = closeOf(k) + 1;
-        }
-        while (k < e && !t[k].is("AS")) ++k;   // WITH SCHEMABINDING and the like
-        ++k;
-        viewName = name;
-        viewSpellings.clear();
-        if (pg && cols.isEmpty() && word(k, "SELECT")) {
-            int j = selectListStart(k);
-            for (int itemStart = j; j <= e; ++j) {
-                const bool last = j == e || t[j].is("FROM") || t[j].is("UNION") || t[j].is("INTO");
-                if (!last && t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
-                if (!last && !t[j].punct(u',')) continue;
-                const int f = j - 1;
-                // an alias (a bare column keeps its table's name, on SQLite as well)
-                const bool named = f > itemStart && (t[f].kind == Tk::Word || t[f].kind == Tk::Quoted) &&
-                                   (word(f - 1, "AS") || t[f - 1].kind != Tk::Punct || t[f - 1].punct(u')'));
-                if (named && t[f].text != t[f].text.toUpper() && !keywords().contains(t[f].up)) viewSpellings << t[f].text;
                 itemStart = j + 1;
                 if (last) break;
             }
         }
-        return QStringLiteral("CREATE VIEW ") + name + cols + QStringLiteral(" AS ") + expressionText(k, e, false).trimmed();
     }
+}
 
-    QString createIndex(int k, int e, bool unique) {
-        const QString name = tableName(k, e);
-        if (!word(k, "ON")) return expressionText(k, e, false);
-        ++k;
-        while (k < e && skip[k]) ++k;
-        const QString tableUp = k < e ? t[k].up : QString();
-        const QString table = tableName(k, e);
-        QString cols;
-        if (punctAt(k, u'(') && closeOf(k) > 0) {
-            if (!pg) cols = sub(k, closeOf(k) + 1).trimmed();
-            else {
-                // the index keeps NULL lowest, in the order the rewritten ORDER BY asks for, so
-                // that sorted pages still read it
-                QStringList items;
-                for (const auto& r : args(k, closeOf(k))) {
-                    QString item = sub(r.first, r.second).trimmed();
-                    const bool desc = word(r.second - 1, "DESC");
-                    const QString key = tableUp + u'.' + t[r.first].up;
-                    bool notNull = batchColumns.value(key, false);
-                    if (colTypes && !batchColumns.contains(key)) {
-                        const auto it = colTypes->constFind(key);
-                        notNull = it != colTypes->constEnd() && it->notNull;
-                    }
-                    if (!notNull) item += desc ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
-                    items << item;
-                }
-                cols = u'(' + items.join(QStringLiteral(", ")) + u')';
+bool Rewriter::pareceFecha(const QString& v) {
+    static const QRegularExpression re(QStringLiteral("^\\s*[0-9]{1,4}[-/.][0-9]{1,2}[-/.][0-9]{1,4}([ T][0-9:.]*)?\\s*$"));
+    return re.match(v).hasMatch();
+}
+
+// The names the select list of the query that the token k closes gives with AS, nested
+// queries left out (an inner ORDER BY names the inner query's columns, even when the outer
+// select list gives one of their names to an expression). A union's order, or a query not
+// found, takes every name of the statement.
+QSet<QString> Rewriter::aliasesOfLevel(int k, int a) const {
+    int j = k - 1;
+    for (; j >= a; --j) {
+        if (t[j].punct(u')') && match[j] >= 0 && match[j] < j) { j = match[j]; continue; }
+        if (t[j].punct(u'(')) return selectAliases;
+        if (t[j].is("UNION") || t[j].is("EXCEPT") || t[j].is("INTERSECT")) return selectAliases;
+        if (t[j].is("SELECT")) break;
+    }
+    if (j < a) return selectAliases;
+    QSet<QString> out;
+    for (int q = j + 1; q + 1 < k; ++q) {
+        if (t[q].punct(u'(') && closeOf(q) > 0) { q = closeOf(q); continue; }
+        if (t[q].is("FROM")) break;
+        if (t[q].is("AS") && (t[q + 1].kind == Tk::Word || t[q + 1].kind == Tk::Quoted)) out.insert(t[q + 1].up);
+    }
+    return out;
+}
+
+// PostgreSQL: NULL sorts lowest, as on the server: first going up, last going down. A column
+// declared NOT NULL needs nothing, so that the sort can still follow its index.
+void Rewriter::noteOrderBy(int a, int e) {
+    for (int k = a; k + 1 < e; ++k) {
+        if (!(t[k].is("ORDER") && word(k + 1, "BY"))) continue;
+        const QSet<QString> aliases = aliasesOfLevel(k, a);
+        int j = k + 2, itemStart = j;
+        auto endItem = [&](int f) {
+            if (f <= itemStart) return;
+            int last = f - 1;
+            bool desc = false;
+            if (word(last, "DESC")) { desc = true; --last; }
+            else if (word(last, "ASC")) --last;
+            if (nameLast(itemStart, last + 1) == last && !aliases.contains(t[last].up)) {
+                const ColumnType* c = columnAt(last);
+                if (c && c->notNull) return;
+            }
+            addPending(f, desc ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST"));
+        };
+        for (; j < e; ++j) {
+            if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+            if (t[j].punct(u')') || t[j].punct(u';') || t[j].kind == Tk::Go || t[j].is("OFFSET") || t[j].is("FOR") ||
+                t[j].is("OPTION"))
+                break;
+            if (t[j].punct(u',')) {
+                endItem(j);
+                itemStart = j + 1;
             }
         }
-        // A filtered index keeps its filter (both backends call it a partial index): without
-        // it the index would cover every row, and a unique one would refuse rows it should let
-        // through. Included columns and storage options have no equal and are left out.
-        QString filtro;
-        int j = punctAt(k, u'(') && closeOf(k) > 0 ? closeOf(k) + 1 : k;
-        if (word(j, "INCLUDE") && closeOf(j + 1) > 0) j = closeOf(j + 1) + 1;
-        if (word(j, "WHERE")) {
-            int fin = j + 1;
-            while (fin < e && !word(fin, "WITH") && !word(fin, "ON")) fin = punctAt(fin, u'(') && closeOf(fin) > 0 ? closeOf(fin) + 1 : fin + 1;
-            filtro = QStringLiteral(" WHERE ") + expressionText(j + 1, fin, false).trimmed();
-        }
-        return QStringLiteral("CREATE %1INDEX %2 ON %3 %4%5").arg(unique ? QStringLiteral("UNIQUE ") : QString(), name, table, cols, filtro);
+        endItem(j);
     }
+}
 
-    struct ColumnOut {
-        QString text;
-        QString name;
-        bool identity = false;
-        bool primaryKey = false;
-        bool notNull = false;
+// ------------------------------------------------------------------------------ statements
+
+QList<Step> Rewriter::statement(int s, int e) {
+    QList<Step> out;
+    const QString first = t[s].up;
+    auto exec = [&](const QString& sql, bool ddl) {
+        Step st;
+        st.sql = sql.trimmed();
+        st.ddl = ddl;
+        if (!st.sql.isEmpty()) out << st;
     };
-
-    // One column definition of CREATE TABLE or ALTER TABLE ADD, tokens [s, e).
-    ColumnOut columnDef(int s, int e, bool tableHasIdentity) {
-        ColumnOut c;
-        int k = s;
-        const QString rawName = t[k].text;
-        c.name = rawName;
-        const QString name = identAt(k);
-        ++k;
-        QString typeName, typeUp;
-        QString typeArgs;
-        QList<QString> nums;
-        if (k < e && (t[k].kind == Tk::Word || t[k].kind == Tk::Quoted)) {
-            typeName = t[k].text;
-            typeUp = t[k].up;
-            ++k;
-            if (punctAt(k, u'(') && closeOf(k) > 0 && closeOf(k) < e) {
-                for (int j = k + 1; j < closeOf(k); ++j)
-                    if (t[j].kind == Tk::Number || t[j].kind == Tk::Word) nums << t[j].text;
-                k = closeOf(k) + 1;
+    if (first == QLatin1String("CREATE")) {
+        int k = s + 1;
+        if (word(k, "TABLE")) { exec(createTable(s, e), true); return out; }
+        if (word(k, "VIEW")) {
+            exec(createView(s, e), true);
+            // PostgreSQL keeps a view's column names in upper case, the way this rewriter
+            // writes every name; the spelling the view gives them goes in each column's
+            // comment, where the driver reads it back for the result's column names.
+            if (!out.isEmpty() && pg && !viewSpellings.isEmpty()) {
+                QStringList c;
+                for (const QString& n : std::as_const(viewSpellings))
+                    c << QStringLiteral("COMMENT ON COLUMN ") + viewName + u'.' + pgIdent(n) + QStringLiteral(" IS ") + quoteLiteral(n);
+                out.last().after = c.join(QStringLiteral("; "));
             }
-        }
-        // the rest: nullability, identity, defaults, keys, checks
-        bool notNull = false, nullable = false;
-        QString identitySeed = QStringLiteral("1"), identityStep = QStringLiteral("1");
-        QStringList constraints;
-        QString pendingName;
-        while (k < e) {
-            const Token& w = t[k];
-            if (w.is("NOT") && word(k + 1, "NULL")) { notNull = true; k += 2; continue; }
-            if (w.is("NULL")) { nullable = true; ++k; continue; }
-            if (w.is("IDENTITY")) {
-                c.identity = true;
-                ++k;
-                if (punctAt(k, u'(') && closeOf(k) > 0) {
-                    const auto a = args(k, closeOf(k));
-                    if (a.size() == 2) {
-                        identitySeed = sub(a[0].first, a[0].second).trimmed();
-                        identityStep = sub(a[1].first, a[1].second).trimmed();
-                    }
-                    k = closeOf(k) + 1;
-                }
-                continue;
-            }
-            if (w.is("CONSTRAINT")) { pendingName = k + 1 < e ? identAt(k + 1) : QString(); k += 2; continue; }
-            if (w.is("DEFAULT")) {
-                int f = k + 1;
-                int g = operandEnd(f);
-                QString expr = sub(f, g).trimmed();
-                if (!expr.startsWith(u'(')) expr = u'(' + expr + u')';
-                constraints << (pendingName.isEmpty() ? QString() : QStringLiteral("CONSTRAINT ") + pendingName + u' ') +
-                                   QStringLiteral("DEFAULT ") + expr;
-                pendingName.clear();
-                k = g;
-                continue;
-            }
-            if (w.is("PRIMARY") && word(k + 1, "KEY")) {
-                c.primaryKey = true;
-                k += 2;
-                if (word(k, "CLUSTERED") || word(k, "NONCLUSTERED")) ++k;
-                // SQLite keeps its key in the identity column: another declared key stays unique
-                const QString key = (!pg && tableHasIdentity) ? QStringLiteral("UNIQUE") : QStringLiteral("PRIMARY KEY");
-                if (!c.identity || pg)
-                    constraints << (pendingName.isEmpty() ? QString() : QStringLiteral("CONSTRAINT ") + pendingName + u' ') + key;
-                pendingName.clear();
-                continue;
-            }
-            if (w.is("UNIQUE")) {
-                ++k;
-                if (word(k, "CLUSTERED") || word(k, "NONCLUSTERED")) ++k;
-                constraints << (pendingName.isEmpty() ? QString() : QStringLiteral("CONSTRAINT ") + pendingName + u' ') +
-                                   QStringLiteral("UNIQUE");
-                pendingName.clear();
-                continue;
-            }
-            if (w.is("CHECK") && punctAt(k + 1, u'(') && closeOf(k + 1) > 0) {
-                constraints << (pendingName.isEmpty() ? QString() : QStringLiteral("CONSTRAINT ") + pendingName + u' ') +
-                                   QStringLiteral("CHECK ") + sub(k + 1, closeOf(k + 1) + 1).trimmed();
-                pendingName.clear();
-                k = closeOf(k + 1) + 1;
-                continue;
-            }
-            if (w.is("REFERENCES")) {
-                int g = k + 1;
-                while (g < e && !t[g].is("CONSTRAINT") && !t[g].is("NOT") && !t[g].is("NULL") && !t[g].is("DEFAULT") &&
-                       !t[g].is("CHECK") && !t[g].is("UNIQUE")) {
-                    if (t[g].punct(u'(') && closeOf(g) > 0) g = closeOf(g);
-                    ++g;
-                }
-                constraints << (pendingName.isEmpty() ? QString() : QStringLiteral("CONSTRAINT ") + pendingName + u' ') +
-                                   sub(k, g).trimmed();
-                pendingName.clear();
-                k = g;
-                continue;
-            }
-            if (w.is("COLLATE")) { k += 2; continue; }
-            ++k;   // ROWGUIDCOL, SPARSE, NOT FOR REPLICATION ...
-        }
-        Q_UNUSED(nullable);
-        c.notNull = notNull || c.primaryKey || c.identity;
-
-        const bool isText = textTypeNames().contains(typeUp);
-        const bool isDate = dateTypeNames().contains(typeUp);
-        const bool hasMax = !nums.isEmpty() && nums[0].toUpper() == QLatin1String("MAX");
-        int length = 0;
-        if (isText && !nums.isEmpty() && !hasMax) length = nums[0].toInt();
-        if (isText && nums.isEmpty() && (typeUp == QLatin1String("CHAR") || typeUp == QLatin1String("NCHAR") ||
-                                         typeUp == QLatin1String("VARCHAR") || typeUp == QLatin1String("NVARCHAR")))
-            length = 1;   // char without a length holds one character
-        QString type;
-        if (pg) {
-            if (c.identity) {
-                type = (typeUp == QLatin1String("BIGINT") ? QStringLiteral("bigint") : QStringLiteral("integer")) +
-                       QStringLiteral(" GENERATED BY DEFAULT AS IDENTITY");
-                if (identitySeed != QLatin1String("1") || identityStep != QLatin1String("1"))
-                    type += QStringLiteral(" (START WITH %1 INCREMENT BY %2)").arg(identitySeed, identityStep);
-            } else if (isText) type = QStringLiteral("bpchar COLLATE tvci");
-            else if (isDate) type = QStringLiteral("timestamp(3)");
-            else if (typeUp == QLatin1String("INT") || typeUp == QLatin1String("INTEGER")) type = QStringLiteral("integer");
-            else if (typeUp == QLatin1String("TINYINT") || typeUp == QLatin1String("SMALLINT")) type = QStringLiteral("smallint");
-            else if (typeUp == QLatin1String("BIGINT")) type = QStringLiteral("bigint");
-            else if (typeUp == QLatin1String("BIT")) type = QStringLiteral("tvbit");
-            else if (typeUp == QLatin1String("MONEY")) type = QStringLiteral("numeric(19,4)");
-            else if (typeUp == QLatin1String("SMALLMONEY")) type = QStringLiteral("numeric(10,4)");
-            else if (typeUp == QLatin1String("DECIMAL") || typeUp == QLatin1String("NUMERIC"))
-                type = nums.size() >= 2 ? QStringLiteral("numeric(%1,%2)").arg(nums[0], nums[1])
-                     : nums.size() == 1 ? QStringLiteral("numeric(%1,0)").arg(nums[0])
-                                        : QStringLiteral("numeric(18,0)");
-            else if (typeUp == QLatin1String("FLOAT")) type = QStringLiteral("double precision");
-            else if (typeUp == QLatin1String("REAL")) type = QStringLiteral("real");
-            else if (typeUp == QLatin1String("IMAGE") || typeUp == QLatin1String("VARBINARY") || typeUp == QLatin1String("BINARY"))
-                type = QStringLiteral("bytea");
-            else if (typeUp == QLatin1String("UNIQUEIDENTIFIER")) type = QStringLiteral("uuid");
-            else type = typeName;
-        } else {
-            if (c.identity) type = QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
-            else {
-                type = typeName;
-                if (!nums.isEmpty() && !hasMax) type += u'(' + nums.join(u',') + u')';
-                if (isText) type += QStringLiteral(" COLLATE TVCI");
-                else if (isDate) type += QStringLiteral(" COLLATE TVDATE");
-            }
-        }
-        QString text = name + u' ' + type;
-        if (notNull) text += QStringLiteral(" NOT NULL");
-        if (!constraints.isEmpty()) text += u' ' + constraints.join(u' ');
-        if (length > 0) {
-            const QString col = ident(rawName, true);
-            const QString check = pg ? QStringLiteral("char_length(%1) <= %2").arg(col).arg(length)
-                                     : QStringLiteral("length(rtrim(%1)) <= %2").arg(col).arg(length);
-            // The check's name holds the column's: quoted as a name too, or a '"' in it ends it early.
-            text += QStringLiteral(" CONSTRAINT ") + ident(QStringLiteral("tvlen_") + rawName.toUpper(), true, true) +
-                    QStringLiteral(" CHECK (") + check + u')';
-        }
-        c.text = text;
-        return c;
-    }
-
-    // A table constraint: CONSTRAINT n PRIMARY KEY CLUSTERED (a, b) WITH (...) ON [PRIMARY]
-    QString tableConstraint(int s, int e, const QString& identityColumn, bool* dropIt) {
-        *dropIt = false;
-        QString out;
-        int k = s;
-        if (word(k, "CONSTRAINT")) {
-            out += QStringLiteral("CONSTRAINT ") + identAt(k + 1) + u' ';
-            k += 2;
-        }
-        if (word(k, "PRIMARY") || word(k, "UNIQUE")) {
-            bool primary = word(k, "PRIMARY");
-            k += primary ? 2 : 1;
-            if (word(k, "CLUSTERED") || word(k, "NONCLUSTERED")) ++k;
-            QString cols;
-            QStringList names;
-            if (punctAt(k, u'(') && closeOf(k) > 0) {
-                cols = sub(k, closeOf(k) + 1).trimmed();
-                for (int j = k + 1; j < closeOf(k); ++j)
-                    if (isIdent(j)) names << t[j].up;
-            }
-            if (primary && !identityColumn.isEmpty() && !pg) {
-                if (names.size() == 1 && names[0] == identityColumn.toUpper()) { *dropIt = true; return QString(); }
-                primary = false;   // the identity column holds SQLite's key: the declared key stays unique
-            }
-            return out + (primary ? QStringLiteral("PRIMARY KEY ") : QStringLiteral("UNIQUE ")) + cols;
-        }
-        // FOREIGN KEY, CHECK: as written, without index options
-        int g = k;
-        while (g < e && !(t[g].is("WITH") && punctAt(g + 1, u'(')) && !(t[g].is("ON") && (g + 1 < e) &&
-               (t[g + 1].up == QLatin1String("PRIMARY") || t[g + 1].kind == Tk::Quoted))) {
-            if (t[g].punct(u'(') && closeOf(g) > 0) g = closeOf(g);
-            ++g;
-        }
-        return out + sub(k, g).trimmed();
-    }
-
-    QString createTable(int s, int e) {
-        int k = s + 2;
-        while (k < e && skip[k]) ++k;
-        const QString tableUp = k < e ? t[k].up : QString();
-        const QString name = tableName(k, e);
-        if (!punctAt(k, u'(') || closeOf(k) < 0) return expressionText(s, e, false);
-        const int o = k, c = closeOf(k);
-        QList<QPair<int, int>> items = args(o, c);
-        QString identityColumn;
-        QStringList cols, cons;
-        QList<QPair<int, int>> constraintItems;
-        bool hasIdentity = false;
-        for (const auto& it : items)
-            for (int j = it.first; j < it.second; ++j)
-                if (t[j].is("IDENTITY")) hasIdentity = true;
-        for (const auto& it : items) {
-            if (it.first >= it.second) continue;   // a trailing comma
-            const Token& w = t[it.first];
-            if (w.is("CONSTRAINT") || w.is("PRIMARY") || w.is("UNIQUE") || w.is("FOREIGN") || w.is("CHECK") ||
-                w.is("INDEX")) {
-                constraintItems << it;
-                continue;
-            }
-            const ColumnOut col = columnDef(it.first, it.second, hasIdentity);
-            if (col.identity) identityColumn = col.name;
-            batchColumns.insert(tableUp + u'.' + col.name.toUpper(), col.notNull);
-            cols << col.text;
-        }
-        for (const auto& it : constraintItems) {
-            if (t[it.first].is("INDEX")) continue;
-            bool drop = false;
-            const QString text = tableConstraint(it.first, it.second, identityColumn, &drop);
-            if (!drop && !text.isEmpty()) cons << text;
-        }
-        return QStringLiteral("CREATE TABLE ") + name + QStringLiteral(" (\n    ") + (cols + cons).join(QStringLiteral(",\n    ")) +
-               QStringLiteral("\n)");
-    }
-
-    QStringList alterTable(int s, int e) {
-        int k = s + 2;
-        const QString name = tableName(k, e);
-        QStringList out;
-        if (word(k, "ADD")) {
-            ++k;
-            for (const auto& it : args(k - 1, e)) {
-                if (it.first >= it.second) continue;
-                const Token& w = t[it.first];
-                if (w.is("CONSTRAINT") || w.is("PRIMARY") || w.is("UNIQUE") || w.is("FOREIGN") || w.is("CHECK")) {
-                    bool drop = false;
-                    out << QStringLiteral("ALTER TABLE ") + name + QStringLiteral(" ADD ") +
-                               tableConstraint(it.first, it.second, QString(), &drop);
-                    continue;
-                }
-                int f = it.first;
-                if (t[f].is("COLUMN")) ++f;
-                out << QStringLiteral("ALTER TABLE ") + name + QStringLiteral(" ADD COLUMN ") + columnDef(f, it.second, false).text;
+            if (!out.isEmpty() && !pg) {
+                int n = k + 1;
+                while (n < e && skip[n]) ++n;
+                if (n < e) out.last().view = t[n].text;
             }
             return out;
         }
-        if (word(k, "ALTER") && word(k + 1, "COLUMN") && pg) {
-            // ALTER COLUMN c type [NULL | NOT NULL]
-            const int f = k + 2;
-            const ColumnOut col = columnDef(f, e, false);
-            const QString cname = identAt(f);
-            const int sp = col.text.indexOf(u' ');
-            QString rest = col.text.mid(sp + 1);
-            QString type = rest;
-            const int cut = rest.indexOf(QLatin1String(" NOT NULL"));
-            if (cut >= 0) type = rest.left(cut);
-            const int ck = type.indexOf(QLatin1String(" CONSTRAINT"));
-            if (ck >= 0) type = type.left(ck);
-            out << QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3").arg(name, cname, type);
-            return out;
-        }
-        out << expressionText(s, e, false);
+        bool unique = false;
+        if (word(k, "UNIQUE")) { unique = true; ++k; }
+        if (word(k, "CLUSTERED") || word(k, "NONCLUSTERED")) ++k;
+        if (word(k, "INDEX")) { exec(createIndex(k + 1, e, unique), true); return out; }
+        exec(expressionText(s, e, false), true);
         return out;
     }
-};
+    if (first == QLatin1String("ALTER") && word(s + 1, "TABLE")) {
+        for (const QString& sql : alterTable(s, e)) exec(sql, true);
+        return out;
+    }
+    if (first == QLatin1String("DROP")) {
+        if (word(s + 1, "INDEX")) {
+            // DROP INDEX T.IX / DROP INDEX IX ON T
+            int k = s + 2;
+            QString name;
+            if (k < e) name = t[k].text;
+            if (punctAt(k + 1, u'.') && k + 2 < e) name = t[k + 2].text;
+            exec(QStringLiteral("DROP INDEX ") + ident(name, false), true);
+            return out;
+        }
+        exec(expressionText(s, e, false), true);
+        return out;
+    }
+    if (first == QLatin1String("TRUNCATE") && word(s + 1, "TABLE")) {
+        const QString table = expressionText(s + 2, e, false).trimmed();
+        exec(pg ? QStringLiteral("TRUNCATE TABLE ") + table + QStringLiteral(" RESTART IDENTITY")
+                : QStringLiteral("DELETE FROM ") + table, false);
+        return out;
+    }
+    if (first == QLatin1String("DELETE") || first == QLatin1String("UPDATE")) {
+        const QString joined = writeThroughJoins(s, e);
+        if (!joined.isEmpty()) { exec(joined, false); return out; }
+    }
+    if ((first == QLatin1String("DELETE") || first == QLatin1String("UPDATE")) && word(s + 1, "TOP")) {
+        exec(writeTop(s, e), false);
+        return out;
+    }
+    if (first == QLatin1String("WITH") && pg && recursiveCte(s, e)) {
+        exec(QStringLiteral("WITH RECURSIVE") + expressionText(s + 1, e, true), false);
+        return out;
+    }
+    if (first == QLatin1String("DELETE") && !word(s + 1, "FROM")) {
+        exec(QStringLiteral("DELETE FROM") + expressionText(s + 1, e, false), false);
+        return out;
+    }
+    if (first == QLatin1String("INSERT") && !word(s + 1, "INTO")) {
+        exec(QStringLiteral("INSERT INTO") + expressionText(s + 1, e, false), false);
+        return out;
+    }
+    const bool query = first == QLatin1String("SELECT") || first == QLatin1String("WITH");
+    exec(expressionText(s, e, query), false);
+    if (query && !pg && !out.isEmpty()) out.last().dateColumns = dateColumns(s, e);
+    return out;
+}
 
-} // namespace
+// The SELECT of the main query of [a, e): after the common table expressions of a WITH.
+int Rewriter::mainSelect(int a, int e) const {
+    if (!word(a, "WITH")) return a;
+    int j = a + 1;
+    while (j < e && (t[j].kind == Tk::Word || t[j].kind == Tk::Quoted)) {
+        int k = j + 1;
+        if (punctAt(k, u'(') && closeOf(k) > 0) k = closeOf(k) + 1;
+        if (!word(k, "AS") || closeOf(k + 1) < 0) return -1;
+        j = closeOf(k + 1) + 1;
+        if (!punctAt(j, u',')) break;
+        ++j;
+    }
+    return j;
+}
+
+// The first token of the select list of the SELECT at k: after DISTINCT or ALL and TOP.
+int Rewriter::selectListStart(int k) const {
+    int j = k + 1;
+    if (word(j, "DISTINCT") || word(j, "ALL")) ++j;
+    if (word(j, "TOP")) {
+        ++j;
+        j = punctAt(j, u'(') && closeOf(j) > 0 ? closeOf(j) + 1 : j + 1;
+        if (word(j, "PERCENT")) ++j;
+        if (word(j, "WITH") && word(j + 1, "TIES")) j += 2;
+    }
+    return j;
+}
+
+// SQLite: the result columns of the query [a, e) that hold dates made by an expression
+// (DATEADD, GETDATE(), MAX of a date ...), which the backend would give as bare texts.
+// Indexes from the start, or from the end (-1 the last) for columns after a "*".
+QList<int> Rewriter::dateColumns(int a, int e) const {
+    a = mainSelect(a, e);
+    if (!word(a, "SELECT")) return {};
+    int j = selectListStart(a);
+    QList<QPair<int, int>> items;
+    for (int itemStart = j; j <= e; ++j) {
+        const bool last = j == e || t[j].is("FROM") || t[j].is("INTO") || t[j].is("UNION") || t[j].is("WHERE") ||
+                          t[j].is("ORDER") || t[j].is("GROUP") || t[j].is("EXCEPT") || t[j].is("INTERSECT") ||
+                          t[j].punct(u';');
+        if (!last && t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+        if (!last && t[j].is("CASE")) { j = atomEnd(j) - 1; continue; }
+        if (!last && !t[j].punct(u',')) continue;
+        items.append({itemStart, j});
+        itemStart = j + 1;
+        if (last) break;
+    }
+    QList<int> out;
+    int stars = 0;
+    for (const auto& it : items) if (t[it.second - 1].punct(u'*')) ++stars;
+    int seen = 0;
+    for (int n = 0; n < items.size(); ++n) {
+        auto [s0, f] = items[n];
+        if (t[f - 1].punct(u'*')) { ++seen; continue; }
+        if (seen > 0 && seen < stars) continue;   // between two stars: no place known
+        // leave out the name the item is given
+        if (f - s0 >= 2 && (t[f - 1].kind == Tk::Word || t[f - 1].kind == Tk::Quoted) && !punctAt(f - 2, u'.') &&
+            !keywords().contains(t[f - 1].up)) {
+            --f;
+            if (word(f - 1, "AS")) --f;
+        }
+        if (exprType(s0, f) != Ty::Date) continue;
+        out << (seen == 0 ? n : n - int(items.size()));
+    }
+    return out;
+}
+
+// DELETE TOP (n) [FROM] T [WHERE ...] and UPDATE TOP (n) T SET ... [WHERE ...]: the rows are
+// picked by the backend's row identity.
+QString Rewriter::writeTop(int s, int e) {
+    const bool del = t[s].is("DELETE");
+    int k = s + 2;
+    QString count;
+    if (punctAt(k, u'(') && closeOf(k) > 0) {
+        count = sub(k + 1, closeOf(k)).trimmed();
+        k = closeOf(k) + 1;
+    } else if (k < e) {
+        count = t[k].text;
+        ++k;
+    }
+    if (word(k, "PERCENT")) ++k;   // not written by the program: taken as a row count
+    if (del && word(k, "FROM")) ++k;
+    const QString table = tableName(k, e);
+    const QString rid = pg ? QStringLiteral("ctid") : QStringLiteral("rowid");
+    if (del)
+        return QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %2 FROM %1%3 LIMIT %4)")
+            .arg(table, rid, sub(k, e), count);
+    int where = -1;
+    for (int j = k; j < e; ++j) {
+        if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+        if (t[j].is("WHERE")) { where = j; break; }
+    }
+    const QString set = sub(k, where >= 0 ? where : e);
+    const QString cond = where >= 0 ? sub(where, e) : QString();
+    return QStringLiteral("UPDATE %1%2 WHERE %3 IN (SELECT %3 FROM %1%4 LIMIT %5)").arg(table, set, rid, cond, count);
+}
+
+// DELETE [FROM] t FROM T t JOIN ... WHERE ... and UPDATE t SET t.x = ... FROM T t JOIN ... WHERE ...,
+// where t (an alias or the table's name) is one of the tables of the FROM: neither backend
+// writes through a join, so the rows are picked by the backend's row identity in a query of
+// the FROM as written, and an UPDATE takes the values it computes there. Empty when the
+// statement is not of this shape.
+QString Rewriter::writeThroughJoins(int s, int e) {
+    const bool del = t[s].is("DELETE");
+    int k = s + 1;
+    if (del && word(k, "FROM")) ++k;
+    while (k < e && skip[k]) ++k;
+    if (!isIdent(k)) return QString();
+    const int target = k;
+    ++k;
+    while (k < e && skip[k]) ++k;
+    int from = -1, set = -1, where = e;
+    if (del) {
+        if (!word(k, "FROM")) return QString();
+        from = k;
+    } else {
+        if (!word(k, "SET")) return QString();
+        set = k;
+    }
+    for (int j = k + 1; j < e; ++j) {
+        if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+        if (t[j].is("CASE")) { j = atomEnd(j) - 1; continue; }
+        if (!del && from < 0 && t[j].is("FROM")) from = j;
+        if (from >= 0 && t[j].is("WHERE")) { where = j; break; }
+    }
+    if (from < 0) return QString();
+    // the target among the tables of the FROM: its table
+    const QString name = t[target].up;
+    QString table;
+    for (int j = from; j < where; ++j) {
+        if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+        if (!(t[j].is("FROM") || t[j].is("JOIN") || t[j].punct(u','))) continue;
+        int q = j + 1;
+        while (q < where && skip[q]) ++q;
+        if (!isIdent(q)) continue;
+        const QString tb = t[q].up;
+        ++q;
+        while (q < where && skip[q]) ++q;
+        if (word(q, "AS")) ++q;
+        const QString alias = isIdent(q) ? t[q].up : QString();
+        if (alias == name || (alias.isEmpty() && tb == name) || (tb == name && !aliasTable.contains(name))) { table = tb; break; }
+    }
+    if (table.isEmpty()) return QString();   // UPDATE T SET ... FROM U WHERE ...: the backends read it as written
+    const QString rid = pg ? QStringLiteral("ctid") : QStringLiteral("rowid");
+    const QString tableName = ident(table, true);
+    const QString picked = identAt(target) + u'.' + rid;
+    if (del)
+        return QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %3%4)").arg(tableName, rid, picked, sub(from, e));
+    QStringList sets, values;
+    int n = 0;
+    for (const auto& a : args(set, from)) {
+        int eq = -1;
+        for (int j = a.first; j < a.second; ++j)
+            if (t[j].punct(u'=')) { eq = j; break; }
+        if (eq <= a.first || !isIdent(eq - 1)) return QString();
+        const QString v = QStringLiteral("tv_v%1").arg(++n);
+        sets << identAt(eq - 1) + QStringLiteral(" = tv_q.") + v;
+        QString value = sub(eq + 1, a.second).trimmed();
+        // PostgreSQL types a text written in the inner query as text, which a date or a
+        // number column does not take by assignment: it is read as the column's type there
+        const ColumnType* col = pg ? columnAt(eq - 1) : nullptr;
+        if (col && isDateAdType(col->adType)) value = QStringLiteral("CAST(%1 AS timestamp(3))").arg(value);
+        else if (col && tyOfColumn(*col) == Ty::Number && exprType(eq + 1, a.second) == Ty::Text)
+            value = QStringLiteral("tv_num(%1)").arg(value);
+        values << u'(' + value + QStringLiteral(") AS ") + v;
+    }
+    return QStringLiteral("UPDATE %1 SET %2 FROM (SELECT %3 AS tv_rid, %4%5) AS tv_q WHERE %1.%6 = tv_q.tv_rid")
+        .arg(tableName, sets.join(QStringLiteral(", ")), picked, values.join(QStringLiteral(", ")), sub(from, e), rid);
+}
+
+// WITH x AS (... FROM x ...): PostgreSQL must be told that a common table expression reads itself.
+bool Rewriter::recursiveCte(int s, int e) const {
+    int j = s + 1;
+    while (j < e && (t[j].kind == Tk::Word || t[j].kind == Tk::Quoted)) {
+        const QString name = t[j].up;
+        int k = j + 1;
+        if (punctAt(k, u'(') && closeOf(k) > 0) k = closeOf(k) + 1;
+        if (!word(k, "AS") || !punctAt(k + 1, u'(') || closeOf(k + 1) < 0) return false;
+        const int c = closeOf(k + 1);
+        for (int q = k + 2; q < c; ++q)
+            if ((t[q].kind == Tk::Word || t[q].kind == Tk::Quoted) && t[q].up == name && !punctAt(q + 1, u'.')) return true;
+        j = c + 1;
+        if (!punctAt(j, u',')) break;
+        ++j;
+    }
+    return false;
+}
+
+// The text of [a, e) rewritten. query: the range is a query whose result names matter.
+QString Rewriter::expressionText(int a, int e, bool query) {
+    const int savedEnd = stmtEnd;
+    stmtEnd = e;
+    keepAlias.clear();
+    aliasSpelling.clear();
+    orderByFrom = -1;
+    if (query && pg) noteAliases(a, e);
+    QString out;
+    emitRange(a, e, out);
+    out += takePending(e);
+    stmtEnd = savedEnd;
+    return out;
+}
+
+// PostgreSQL: result names of the outer select list keep the case they are written in.
+void Rewriter::noteAliases(int a, int e) {
+    if (word(a, "WITH")) {   // the main query after the common table expressions
+        int j = a + 1;
+        while (j < e && (t[j].kind == Tk::Word || t[j].kind == Tk::Quoted)) {
+            int k = j + 1;
+            if (punctAt(k, u'(') && closeOf(k) > 0) k = closeOf(k) + 1;
+            if (!word(k, "AS") || closeOf(k + 1) < 0) return;
+            j = closeOf(k + 1) + 1;
+            if (!punctAt(j, u',')) break;
+            ++j;
+        }
+        a = j;
+    }
+    if (!word(a, "SELECT")) return;
+    int k = a + 1;
+    for (; k < e; ++k) {
+        if (t[k].punct(u'(')) { const int c = closeOf(k); if (c > 0) k = c; continue; }
+        if (t[k].is("FROM") || t[k].is("UNION") || t[k].is("INTO")) break;
+        if (t[k].is("AS") && k + 1 < e && (t[k + 1].kind == Tk::Quoted || t[k + 1].kind == Tk::Word)) {
+            keepAlias.insert(k + 1, true);
+            aliasSpelling.insert(t[k + 1].kind == Tk::Quoted ? t[k + 1].up : t[k + 1].up, t[k + 1].text);
+        }
+    }
+    for (; k < e; ++k) {
+        if (t[k].punct(u'(')) { const int c = closeOf(k); if (c > 0) k = c; continue; }
+        if (t[k].is("ORDER") && word(k + 1, "BY")) orderByFrom = k;
+    }
+}
+
+QString Rewriter::takePending(int i) {
+    auto it = pending.find(i);
+    if (it == pending.end()) return QString();
+    QString s = it.value();
+    pending.erase(it);
+    return s;
+}
+
+QString Rewriter::ident(const QString& name, bool quoted, bool keepCase) const {
+    if (pg) {
+        // The row identity is a system column: no table can have a column of its name.
+        if (!quoted && name.compare(QLatin1String("ctid"), Qt::CaseInsensitive) == 0) return QStringLiteral("ctid");
+        if (keepCase) return quoteNativeName(name);
+        return pgIdent(name);
+    }
+    return quoted ? sqliteQuoted(name) : name;
+}
+
+// The rewritten text of tokens [a, b).
+QString Rewriter::sub(int a, int b) {
+    QString out;
+    emitRange(a, b, out);
+    out += takePending(b);
+    return out;
+}
+
+void Rewriter::emitRange(int a, int b, QString& out) {
+    for (int i = a; i < b;) {
+        const QString before = takePending(i);
+        if (!before.isEmpty()) {
+            // text that opens here goes after the blank that stood before the token
+            if (!t[i].ws.isEmpty() && !out.isEmpty() && !out.endsWith(u' ') && !before.startsWith(u' ')) out += u' ';
+            out += before;
+        }
+        if (skip[i]) {
+            // a removed hint or owner keeps its blank so neighbours stay apart
+            if (!t[i].ws.isEmpty() && !out.endsWith(u' ')) out += u' ';
+            ++i;
+            continue;
+        }
+        i = emitOne(i, b, out);
+    }
+}
+
+// Writes token i (and whatever construct starts there); returns the next token to write.
+int Rewriter::emitOne(int i, int b, QString& out) {
+    const Token& k = t[i];
+    switch (k.kind) {
+    case Tk::String: {
+        auto lit = literalText.constFind(i);
+        out += k.ws + (lit != literalText.constEnd() ? lit.value() : k.text);
+        return i + 1;
+    }
+    case Tk::Number:
+        out += k.ws + k.text;
+        return i + 1;
+    case Tk::Go:
+        return i + 1;
+    case Tk::Var:
+        if (k.up == QLatin1String("@@IDENTITY")) { out += k.ws + lastId(); return i + 1; }
+        if (k.up == QLatin1String("@@ROWCOUNT")) { out += k.ws + (pg ? QStringLiteral("0") : QStringLiteral("changes()")); return i + 1; }
+        out += k.ws + k.text;
+        return i + 1;
+    case Tk::Punct:
+        if (auto op = opText.constFind(i); op != opText.constEnd()) { out += k.ws + op.value(); return i + 1; }
+        out += k.ws + k.text;
+        return i + 1;
+    case Tk::Quoted:
+        return emitIdentifier(i, out);
+    case Tk::Word:
+        break;
+    }
+    const QString& u = k.up;
+    if (u == QLatin1String("SELECT")) return emitSelect(i, b, out);
+    if (u == QLatin1String("OFFSET")) {
+        const int next = emitOffsetFetch(i, out);
+        if (next > i) return next;
+    }
+    if (u == QLatin1String("LIKE")) return emitLike(i, false, out);
+    if (u == QLatin1String("NOT") && word(i + 1, "LIKE")) return emitLike(i + 1, true, out);
+    if (u == QLatin1String("COLLATE")) {
+        // the server's collation names: case-sensitive and binary ones compare as written,
+        // the others ignore case
+        const QString name = i + 1 < size() ? t[i + 1].up : QString();
+        const bool exact = name.contains(QLatin1String("_BIN")) || name.contains(QLatin1String("_CS"));
+        const bool noAccents = !exact && name.contains(QLatin1String("_AI"));
+        out += k.ws + (exact       ? (pg ? QStringLiteral("COLLATE \"C\"") : QStringLiteral("COLLATE BINARY"))
+                       : noAccents ? (pg ? QStringLiteral("COLLATE tvciai") : QStringLiteral("COLLATE TVCIAI"))
+                                   : (pg ? QStringLiteral("COLLATE tvci") : QStringLiteral("COLLATE TVCI")));
+        return i + 2;
+    }
+    if (u == QLatin1String("CURRENT_TIMESTAMP")) { out += k.ws + now(); return i + 1; }
+    if (u == QLatin1String("SYSTEM_USER") || u == QLatin1String("SESSION_USER") ||
+        (u == QLatin1String("USER") && !punctAt(i + 1, u'('))) {
+        out += k.ws + userExpr();
+        return i + 1;
+    }
+    if (punctAt(i + 1, u'(') && closeOf(i + 1) > 0 && isCall(i)) return emitCall(i, out);
+    if (keywords().contains(u)) {
+        out += k.ws + k.text;
+        return i + 1;
+    }
+    return emitIdentifier(i, out);
+}
+
+int Rewriter::emitIdentifier(int i, QString& out) {
+    const Token& k = t[i];
+    if (!pg) {
+        // SQL Server reads a text column compared with a number as a number ("   1" = 1)
+        const int e = atomEnd(i);
+        if (e > i && atomType(i, e) == Ty::Text && comparedWithNumber(i, e)) {
+            out += k.ws + QStringLiteral("CAST(") + identAt(i);
+            for (int j = i + 1; j < e; ++j) out += t[j].ws + (t[j].kind == Tk::Punct ? t[j].text : identAt(j));
+            out += QStringLiteral(" AS NUMERIC)");
+            return e;
+        }
+    }
+    out += k.ws + identAt(i);
+    return i + 1;
+}
+
+bool Rewriter::isComparison(const Token& k) {
+    if (k.kind != Tk::Punct) return false;
+    return k.text == QLatin1String("=") || k.text == QLatin1String("<>") || k.text == QLatin1String("!=") ||
+           k.text == QLatin1String("<") || k.text == QLatin1String(">") || k.text == QLatin1String("<=") ||
+           k.text == QLatin1String(">=");
+}
+
+bool Rewriter::comparedWithNumber(int s, int e) const {
+    auto numberAt = [&](int j) {
+        if (j < 0 || j >= size()) return false;
+        if (t[j].kind == Tk::Number) return true;
+        return t[j].punct(u'-') && j + 1 < size() && t[j + 1].kind == Tk::Number;
+    };
+    if (e < size() && isComparison(t[e]) && numberAt(e + 1)) {
+        const int after = t[e + 1].kind == Tk::Number ? e + 2 : e + 3;
+        return !(after < size() && t[after].kind == Tk::Punct && QStringLiteral("+-*/%").contains(t[after].text));
+    }
+    if (s >= 2 && isComparison(t[s - 1]) && t[s - 2].kind == Tk::Number)
+        return !(s >= 3 && t[s - 3].kind == Tk::Punct && QStringLiteral("+-*/%").contains(t[s - 3].text));
+    return false;
+}
+
+bool Rewriter::isCall(int i) const {
+    if (knownFunctions().contains(t[i].up)) return true;
+    if (i > 0 && t[i - 1].kind == Tk::Word) {
+        static const QSet<QString> tableContext = {
+            QStringLiteral("INTO"), QStringLiteral("INSERT"), QStringLiteral("TABLE"), QStringLiteral("REFERENCES"),
+            QStringLiteral("ON"), QStringLiteral("VIEW"), QStringLiteral("INDEX"), QStringLiteral("KEY"),
+            QStringLiteral("FROM"), QStringLiteral("JOIN"), QStringLiteral("UPDATE"), QStringLiteral("EXISTS"),
+            QStringLiteral("IN"), QStringLiteral("AS"), QStringLiteral("VALUES"), QStringLiteral("DELETE")};
+        if (tableContext.contains(t[i - 1].up)) return false;
+    }
+    if (i > 0 && t[i - 1].punct(u'.')) return false;
+    // WITH name (columns) AS (...): a common table expression, not a call
+    const int c = closeOf(i + 1);
+    if (c > 0 && word(c + 1, "AS") && punctAt(c + 2, u'(')) return false;
+    return !keywords().contains(t[i].up);
+}
+
+QString Rewriter::identAt(int i) const {
+    const Token& k = t[i];
+    const bool quoted = k.kind == Tk::Quoted;
+    if (pg) {
+        if (keepAlias.contains(i)) return ident(k.text, quoted, true);
+        if (orderByFrom >= 0 && i > orderByFrom && !punctAt(i - 1, u'.') && !punctAt(i + 1, u'.')) {
+            auto it = aliasSpelling.constFind(k.up);
+            if (it != aliasSpelling.constEnd()) return ident(it.value(), true, true);
+        }
+    }
+    return ident(k.text, quoted);
+}
+
+QString Rewriter::now() const {
+    return pg ? QStringLiteral("LOCALTIMESTAMP(3)")
+              : QStringLiteral("strftime('%Y-%m-%d %H:%M:%f','now','localtime')");
+}
+
+// the login, compared ignoring case like the user names it is matched with
+QString Rewriter::userExpr() const {
+    return pg ? QStringLiteral("(CAST(SESSION_USER AS text) COLLATE tvci)") : QStringLiteral("tv_system_user()");
+}
+
+// SELECT [DISTINCT] TOP n [PERCENT] ... -> SELECT [DISTINCT] ... LIMIT n. In a branch of a
+// UNION the branch becomes a derived table, so the limit stays with it.
+int Rewriter::emitSelect(int i, int b, QString& out) {
+    QString head = t[i].ws + t[i].text;
+    int k = i + 1;
+    const bool distinct = word(k, "DISTINCT");
+    if (word(k, "DISTINCT") || word(k, "ALL")) {
+        head += t[k].ws + t[k].text;
+        ++k;
+    }
+    if (!word(k, "TOP")) { out += head; return k; }
+    int n = k + 1;
+    QString count;
+    if (punctAt(n, u'(') && closeOf(n) > 0) {
+        count = sub(n + 1, closeOf(n)).trimmed();
+        n = closeOf(n) + 1;
+    } else if (n < b) {
+        count = t[n].text;
+        ++n;
+    }
+    bool percent = false;
+    if (word(n, "PERCENT")) { percent = true; ++n; }
+    if (word(n, "WITH") && word(n + 1, "TIES")) n += 2;
+
+    const int end = scopeEnd(i, b);
+    const bool laterBranch = i > 0 && (t[i - 1].is("UNION") || t[i - 1].is("ALL") || t[i - 1].is("EXCEPT") ||
+                                       t[i - 1].is("INTERSECT"));
+    int branchEnd = -1, orderAt = -1;
+    for (int j = n; j < end; ++j) {
+        if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+        if (t[j].is("UNION") || t[j].is("EXCEPT") || t[j].is("INTERSECT")) { branchEnd = j; break; }
+        if (t[j].is("ORDER") && word(j + 1, "BY")) {
+            orderAt = j;
+            if (laterBranch) { branchEnd = j; break; }   // the ORDER BY of the whole UNION
+        }
+    }
+    if (laterBranch && branchEnd < 0) branchEnd = end;
+    const int queryEnd = branchEnd >= 0 ? branchEnd : (orderAt >= 0 ? orderAt : end);
+
+    QString limit;
+    if (!percent) limit = QStringLiteral(" LIMIT ") + count;
+    else if (count != QLatin1String("100")) {
+        // n PERCENT of the rows the query gives, rounded up as the server does
+        const QString counted = QStringLiteral("SELECT ") + (distinct ? QStringLiteral("DISTINCT ") : QString()) +
+                                sourceText(n, queryEnd);
+        Rewriter inner(tokenize(counted), be, colTypes, database);
+        const QList<Step> steps = inner.batch();
+        const QString q = steps.isEmpty() ? QStringLiteral("SELECT 1") : steps.first().sql;
+        limit = QStringLiteral(" LIMIT (SELECT (COUNT(*) * (%1) + 99) / 100 FROM (%2) AS tv_percent)").arg(count, q);
+    }
+    if (branchEnd >= 0 && !limit.isEmpty()) {
+        out += t[i].ws + QStringLiteral("SELECT * FROM (") + head.trimmed();
+        addPending(branchEnd, limit + QStringLiteral(") AS tv_top "));
+    } else {
+        out += head;
+        if (!limit.isEmpty()) addPending(end, limit);
+    }
+    if (n < size() && t[n].ws.isEmpty()) out += u' ';
+    return n;
+}
+
+// ORDER BY ... OFFSET n ROWS [FETCH NEXT m ROWS ONLY] with numbers: PostgreSQL reads it as
+// written, SQLite as LIMIT m OFFSET n (LIMIT -1 without FETCH). Returns i when the words do not
+// form that clause.
+int Rewriter::emitOffsetFetch(int i, QString& out) {
+    auto rowsWord = [&](int k) { return word(k, "ROWS") || word(k, "ROW"); };
+    int k = i + 1;
+    if (k >= size() || t[k].kind != Tk::Number || !rowsWord(k + 1)) return i;
+    const QString offset = t[k].text;
+    k += 2;
+    QString fetch;
+    if (word(k, "FETCH") && (word(k + 1, "NEXT") || word(k + 1, "FIRST")) && k + 2 < size() &&
+        t[k + 2].kind == Tk::Number && rowsWord(k + 3) && word(k + 4, "ONLY")) {
+        fetch = t[k + 2].text;
+        k += 5;
+    }
+    if (pg) out += t[i].ws + QStringLiteral("OFFSET ") + offset + QStringLiteral(" ROWS") +
+                   (fetch.isEmpty() ? QString() : QStringLiteral(" FETCH NEXT ") + fetch + QStringLiteral(" ROWS ONLY"));
+    else out += t[i].ws + QStringLiteral("LIMIT ") + (fetch.isEmpty() ? QStringLiteral("-1") : fetch) +
+                QStringLiteral(" OFFSET ") + offset;
+    return k;
+}
+
+// The text of tokens [a, b) as SQL Server text again (for a query written twice).
+QString Rewriter::sourceText(int a, int b) const {
+    QString out;
+    for (int k = a; k < b && k < size(); ++k) {
+        const Token& x = t[k];
+        out += x.ws;
+        if (x.kind == Tk::Quoted) {
+            QString n = x.text;
+            n.replace(u']', QLatin1String("]]"));
+            out += u'[' + n + u']';
+        } else out += x.text;
+    }
+    return out;
+}
+
+// The end of the query that SELECT at s opens: its closing parenthesis or the statement's end.
+int Rewriter::scopeEnd(int s, int b) const {
+    for (int j = s + 1; j < b; ++j) {
+        if (t[j].punct(u'(')) {
+            const int c = closeOf(j);
+            if (c > 0) { j = c; continue; }
+        }
+        if (t[j].punct(u')')) return j;
+        if (t[j].punct(u';')) return j;
+    }
+    return qMin(b, stmtEnd);
+}
+
+// x [NOT] LIKE y: SQLite's like() is ours (ignores case, knows [sets]); PostgreSQL does not
+// allow LIKE on the nondeterministic collation, so the left side gets a deterministic one
+// and the match ignores case with ILIKE, or with a regular expression for [sets].
+int Rewriter::emitLike(int likeAt, bool negated, QString& out) {
+    const int notAt = negated ? likeAt - 1 : -1;
+    if (!negated) addPrefixRange(likeAt, out);
+    if (!pg) {
+        if (negated) out += t[notAt].ws + t[notAt].text;
+        out += t[likeAt].ws + t[likeAt].text;
+        return likeAt + 1;
+    }
+    out += QStringLiteral(" COLLATE tvlike");
+    const int r = likeAt + 1;
+    const QString opWs = negated ? t[notAt].ws : t[likeAt].ws;
+    const QString regexOp = negated ? QStringLiteral("!~*") : QStringLiteral("~*");
+    const Pattern p = patternAt(r);
+    if (p.at >= 0 && t[p.at].kind == Tk::String && literalContent(t[p.at].text).contains(u'[')) {
+        // Written in the statement: the expression in its place. lower() or upper() around
+        // the pattern can go, the expression ignores case.
+        out += opWs + regexOp + t[r].ws + quoteLiteral(likePatternRegex(literalContent(t[p.at].text), p.escape));
+        return p.next;
+    }
+    const int start = out.size();
+    if (negated) out += t[notAt].ws + QStringLiteral("NOT");
+    // lower(x) LIKE lower(y) has folded the case already: a plain LIKE gives the same answer
+    // without ILIKE folding both texts again for every row it tests (the type-ahead's walk
+    // over the names), and still reaches the trigram indexes built on lower(x).
+    out += t[likeAt].ws + (bothLowered(likeAt) ? QStringLiteral("LIKE") : QStringLiteral("ILIKE"));
+    if (p.at < 0 || !t[p.at].punct(u'?')) {
+        const bool single = r < size() && t[r].kind == Tk::String && !punctAt(r + 1, u'+');
+        // Before anything the statement queued at the same place (TOP's LIMIT at its end).
+        if (!word(operandEnd(r), "ESCAPE") && !(single && !t[r].text.contains(u'\\')))
+            pending[operandEnd(r)].prepend(QStringLiteral(" ESCAPE ''"));
+        return likeAt + 1;
+    }
+    // A bound value: only its run knows whether it holds a [set]. The text written as for
+    // any pattern goes with the one that matches the value as an expression, marked for
+    // the end of the batch to part (see splitBoundLikes).
+    emitRange(r, p.next, out);
+    if (p.escape.isNull()) out += QStringLiteral(" ESCAPE ''");
+    const QString plain = out.mid(start);
+    out.truncate(start);
+    out += kLikeOpen + plain + kLikeSets + (p.escape.isNull() ? QString() : QString(p.escape)) + kLikeSets + opWs +
+           regexOp + t[r].ws + QStringLiteral("?") + kLikeClose;
+    return p.next;
+}
+
+Rewriter::Pattern Rewriter::patternAt(int r) const {
+    Pattern p;
+    if (r >= size()) return p;
+    int at = r, end = r + 1;
+    if ((t[r].is("LOWER") || t[r].is("UPPER")) && punctAt(r + 1, u'(') && closeOf(r + 1) == r + 3) {
+        at = r + 2;
+        end = r + 4;
+    }
+    if ((t[at].kind != Tk::String && !t[at].punct(u'?')) || operandEnd(r) != end) return p;
+    if (word(end, "ESCAPE")) {
+        if (end + 1 >= size() || t[end + 1].kind != Tk::String) return p;
+        const QString e = literalContent(t[end + 1].text);
+        if (e.size() != 1 || e[0] == kLikeOpen || e[0] == kLikeSets || e[0] == kLikeClose) return p;
+        p.escape = e[0];
+        end += 2;
+    }
+    p.at = at;
+    p.next = end;
+    return p;
+}
+
+// Whether both sides of the LIKE at likeAt are whole calls of lower().
+bool Rewriter::bothLowered(int likeAt) const {
+    const int e = likeAt - 1;
+    const int s = atomStart(e);
+    const int r = likeAt + 1;
+    auto lowerCall = [&](int a, int b) {
+        return a >= 0 && a < size() && t[a].is("LOWER") && punctAt(a + 1, u'(') && closeOf(a + 1) == b;
+    };
+    return lowerCall(s, e) && r < size() && lowerCall(r, operandEnd(r) - 1);
+}
+
+// col LIKE 'abc%' on a text column: neither backend's LIKE that ignores case can seek an
+// index, so the test also gets the range of texts that begin with the prefix, in the column's
+// own collation (case and trailing blanks ignored), which the column's index serves. The
+// range holds every text the LIKE can match; the LIKE still decides. The pair is put between
+// brackets so that what stands around the LIKE binds as before.
+void Rewriter::addPrefixRange(int likeAt, QString& out) {
+    const int r = likeAt + 1;
+    if (r >= size() || t[r].kind != Tk::String || operandEnd(r) != r + 1 || word(r + 1, "ESCAPE") ||
+        t[r].text.contains(u'\\'))
+        return;
+    const QString pattern = literalContent(t[r].text);
+    if (pattern.size() < 2 || !pattern.endsWith(u'%')) return;
+    const QString prefix = pattern.chopped(1);
+    if (prefix.contains(u'%') || prefix.contains(u'_') || prefix.contains(u'[') || prefix.endsWith(u' ') ||
+        prefix.trimmed().isEmpty())
+        return;
+    const int e = likeAt - 1;
+    const int s = atomStart(e);
+    if (s < 0 || (s > 0 && (t[s - 1].is("NOT") || t[s - 1].punct(u'.')))) return;
+    for (int j = s; j <= e; ++j) {
+        const bool name = (t[j].kind == Tk::Word && !keywords().contains(t[j].up)) || t[j].kind == Tk::Quoted;
+        if ((j - s) % 2 == 0 ? !name : !t[j].punct(u'.')) return;
+    }
+    if (atomType(s, likeAt) != Ty::Text) return;
+    QString column, emitted = t[s].ws;
+    for (int j = s; j <= e; ++j) {
+        const QString part = t[j].kind == Tk::Punct ? t[j].text : identAt(j);
+        column += part;
+        emitted += (j > s ? t[j].ws : QString()) + part;
+    }
+    // Only when the column stands in the output as written (not wrapped in a conversion).
+    if (!out.endsWith(emitted)) return;
+    out.insert(out.size() - emitted.size() + t[s].ws.size(), u'(');
+    // Above every text of the prefix: the highest weight of the collation's order.
+    const QString top = pg ? QString(QChar(0xFFFF)) : QString::fromUcs4(U"\U0010FFFF", 1);
+    addPending(r + 1, QStringLiteral(" AND ") + column + QStringLiteral(" >= ") + quoteLiteral(prefix) +
+                          QStringLiteral(" AND ") + column + QStringLiteral(" < ") + quoteLiteral(prefix + top) +
+                          QLatin1Char(')'));
+}
+
+// ------------------------------------------------------------------------- expressions
+
+// One operand: an atom, with unary signs, joined to more atoms by arithmetic operators.
+int Rewriter::atomEnd(int s) const {
+    if (s >= size()) return s;
+    const Token& k = t[s];
+    if (k.punct(u'-') || k.punct(u'+')) return atomEnd(s + 1);
+    if (k.punct(u'(')) return closeOf(s) > 0 ? closeOf(s) + 1 : s + 1;
+    if (k.kind == Tk::Word && k.up == QLatin1String("CASE")) {
+        int depth = 0;
+        for (int j = s; j < size(); ++j) {
+            if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+            if (t[j].is("CASE")) ++depth;
+            else if (t[j].is("END") && --depth == 0) return j + 1;
+        }
+        return size();
+    }
+    if ((k.kind == Tk::Word || k.kind == Tk::Quoted) && punctAt(s + 1, u'(') && closeOf(s + 1) > 0 &&
+        k.kind == Tk::Word && isCall(s))
+        return closeOf(s + 1) + 1;
+    if (k.kind == Tk::Word || k.kind == Tk::Quoted) {
+        int j = s + 1;
+        while (punctAt(j, u'.') && j + 1 < size() &&
+               (t[j + 1].kind == Tk::Word || t[j + 1].kind == Tk::Quoted || t[j + 1].punct(u'*')))
+            j += 2;
+        if (word(j, "COLLATE")) j += 2;
+        return j;
+    }
+    return s + 1;
+}
+
+int Rewriter::operandEnd(int s) const {
+    int j = atomEnd(s);
+    while (j < size() && t[j].kind == Tk::Punct && t[j].text.size() == 1 &&
+           QStringLiteral("+-*/%").contains(t[j].text[0]))
+        j = atomEnd(j + 1);
+    return j;
+}
+
+int Rewriter::atomStart(int e) const {   // e: last token of the atom
+    if (e < 0) return e;
+    if (t[e].punct(u')')) {
+        int o = match[e];
+        if (o < 0) return e;
+        if (o > 0 && t[o - 1].kind == Tk::Word && isCall(o - 1)) return o - 1;
+        return o;
+    }
+    if (t[e].is("END")) {
+        int depth = 0;
+        for (int j = e; j >= 0; --j) {
+            if (t[j].punct(u')') && match[j] >= 0) { j = match[j]; continue; }
+            if (t[j].is("END")) ++depth;
+            else if (t[j].is("CASE") && --depth == 0) return j;
+        }
+        return e;
+    }
+    if (e >= 1 && t[e - 1].is("COLLATE")) return atomStart(e - 2);
+    int s = e;
+    while (s >= 2 && punctAt(s - 1, u'.') && (t[s - 2].kind == Tk::Word || t[s - 2].kind == Tk::Quoted)) s -= 2;
+    return s;
+}
+
+// ---------------------------------------------------------------------------------- types
+
+Rewriter::Ty Rewriter::tyOfColumn(const ColumnType& c) {
+    if (isTextAdType(c.adType)) return Ty::Text;
+    if (isDateAdType(c.adType)) return Ty::Date;
+    switch (c.adType) {
+    case adtype::SmallInt: case adtype::Integer: case adtype::Single: case adtype::Double: case adtype::Currency:
+    case adtype::Decimal: case adtype::Numeric: case adtype::Boolean: case adtype::TinyInt:
+    case adtype::UnsignedTinyInt: case adtype::BigInt:
+        return Ty::Number;
+    default: return Ty::Unknown;
+    }
+}
+
+Rewriter::Ty Rewriter::tyOfTypeName(const QString& up) {
+    if (textTypeNames().contains(up)) return Ty::Text;
+    if (dateTypeNames().contains(up)) return Ty::Date;
+    static const QSet<QString> numbers = {
+        QStringLiteral("INT"), QStringLiteral("INTEGER"), QStringLiteral("SMALLINT"), QStringLiteral("TINYINT"),
+        QStringLiteral("BIGINT"), QStringLiteral("BIT"), QStringLiteral("DECIMAL"), QStringLiteral("NUMERIC"),
+        QStringLiteral("MONEY"), QStringLiteral("SMALLMONEY"), QStringLiteral("FLOAT"), QStringLiteral("REAL")};
+    return numbers.contains(up) ? Ty::Number : Ty::Unknown;
+}
+
+// The column named by the name that ends at token last ([alias.]column), looked up in the
+// tables of the statement: its alias's table first, then every table the statement names.
+const ColumnType* Rewriter::columnAt(int last) const {
+    if (!colTypes || last < 0 || last >= size()) return nullptr;
+    const Token& k = t[last];
+    if (k.kind != Tk::Word && k.kind != Tk::Quoted) return nullptr;
+    if (k.kind == Tk::Word && keywords().contains(k.up)) return nullptr;
+    if (last >= 2 && punctAt(last - 1, u'.') && (t[last - 2].kind == Tk::Word || t[last - 2].kind == Tk::Quoted)) {
+        const QString q = t[last - 2].up;
+        auto it = colTypes->constFind(aliasTable.value(q, q) + u'.' + k.up);
+        if (it != colTypes->constEnd()) return &it.value();
+    }
+    for (const QString& table : scopeTables) {
+        auto it = colTypes->constFind(table + u'.' + k.up);
+        if (it != colTypes->constEnd()) return &it.value();
+    }
+    return nullptr;
+}
+
+// The last token of the name atom [s, e) (a.b.c -> c), or -1 when the atom is not a name.
+int Rewriter::nameLast(int s, int e) const {
+    if (s < 0 || s >= e || (t[s].kind != Tk::Word && t[s].kind != Tk::Quoted)) return -1;
+    int last = s;
+    while (punctAt(last + 1, u'.') && last + 2 < e) last += 2;
+    return last;
+}
+
+Rewriter::Ty Rewriter::atomType(int s, int e) const {
+    if (s < 0 || s >= e || s >= size()) return Ty::Unknown;
+    const Token& k = t[s];
+    switch (k.kind) {
+    case Tk::String: return Ty::Text;
+    case Tk::Number: return Ty::Number;
+    case Tk::Var: case Tk::Go: return Ty::Unknown;
+    default: break;
+    }
+    if (k.punct(u'-') || k.punct(u'+')) return atomType(s + 1, e) == Ty::Unknown ? Ty::Unknown : Ty::Number;
+    if (k.punct(u'(')) {
+        if (word(s + 1, "SELECT")) return Ty::Unknown;
+        return exprType(s + 1, e - 1);
+    }
+    if (k.kind == Tk::Punct) return Ty::Unknown;
+    if (k.is("NULL")) return Ty::Null;
+    if (k.is("CASE")) {
+        Ty found = Ty::Unknown;
+        for (int j = s + 1; j < e; ++j) {
+            if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+            if (t[j].is("CASE")) { j = atomEnd(j) - 1; continue; }
+            if (t[j].is("THEN") || t[j].is("ELSE")) {
+                int g = j + 1;
+                while (g < e && !t[g].is("WHEN") && !t[g].is("ELSE") && !t[g].is("END")) {
+                    if (t[g].punct(u'(') && closeOf(g) > 0) g = closeOf(g);
+                    else if (t[g].is("CASE")) g = atomEnd(g) - 1;
+                    ++g;
+                }
+                const Ty b = exprType(j + 1, g);
+                if (b == Ty::Text) return Ty::Text;
+                if (b != Ty::Unknown && b != Ty::Null) found = b;
+                j = g - 1;
+            }
+        }
+        return found;
+    }
+    if (k.is("SYSTEM_USER") || k.is("SESSION_USER") || (k.is("USER") && !punctAt(s + 1, u'('))) return Ty::Text;
+    if (k.is("CURRENT_TIMESTAMP")) return Ty::Date;
+    if (k.kind == Tk::Word && punctAt(s + 1, u'(') && closeOf(s + 1) > 0 && isCall(s)) return callType(s);
+    const int last = nameLast(s, e);
+    if (last < 0) return Ty::Unknown;
+    const ColumnType* c = columnAt(last);
+    return c ? tyOfColumn(*c) : Ty::Unknown;
+}
+
+Rewriter::Ty Rewriter::callType(int s) const {
+    const QString& f = t[s].up;
+    static const QSet<QString> textFns = {
+        QStringLiteral("LTRIM"), QStringLiteral("RTRIM"), QStringLiteral("UPPER"), QStringLiteral("LOWER"),
+        QStringLiteral("SUBSTRING"), QStringLiteral("LEFT"), QStringLiteral("RIGHT"), QStringLiteral("REPLACE"),
+        QStringLiteral("REPLICATE"), QStringLiteral("SPACE"), QStringLiteral("CHAR"), QStringLiteral("NCHAR"),
+        QStringLiteral("STR"), QStringLiteral("TRIM"), QStringLiteral("REVERSE"), QStringLiteral("NEWID"),
+        QStringLiteral("SUSER_SNAME"), QStringLiteral("SUSER_NAME"), QStringLiteral("USER_NAME"), QStringLiteral("CONCAT")};
+    static const QSet<QString> numberFns = {
+        QStringLiteral("LEN"), QStringLiteral("DATALENGTH"), QStringLiteral("CHARINDEX"), QStringLiteral("COUNT"),
+        QStringLiteral("SUM"), QStringLiteral("AVG"), QStringLiteral("ROUND"), QStringLiteral("ABS"), QStringLiteral("FLOOR"),
+        QStringLiteral("CEILING"), QStringLiteral("YEAR"), QStringLiteral("MONTH"), QStringLiteral("DAY"),
+        QStringLiteral("DATEDIFF"), QStringLiteral("ASCII"), QStringLiteral("UNICODE"), QStringLiteral("POWER"),
+        QStringLiteral("SQRT"), QStringLiteral("SIGN"), QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"),
+        QStringLiteral("DENSE_RANK"), QStringLiteral("SCOPE_IDENTITY"), QStringLiteral("IDENT_CURRENT")};
+    static const QSet<QString> dateFns = {QStringLiteral("GETDATE"), QStringLiteral("SYSDATETIME"),
+                                          QStringLiteral("GETUTCDATE"), QStringLiteral("DATEADD")};
+    if (textFns.contains(f)) return Ty::Text;
+    if (numberFns.contains(f)) return Ty::Number;
+    if (dateFns.contains(f)) return Ty::Date;
+    const int o = s + 1, c = closeOf(s + 1);
+    if (f == QLatin1String("CONVERT")) return o + 1 < c ? tyOfTypeName(t[o + 1].up) : Ty::Unknown;
+    if (f == QLatin1String("CAST")) {
+        for (int j = o + 1; j < c; ++j) {
+            if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+            if (t[j].is("AS")) return j + 1 < c ? tyOfTypeName(t[j + 1].up) : Ty::Unknown;
+        }
+        return Ty::Unknown;
+    }
+    if (f == QLatin1String("ISNULL") || f == QLatin1String("COALESCE") || f == QLatin1String("NULLIF") ||
+        f == QLatin1String("MAX") || f == QLatin1String("MIN")) {
+        const auto list = args(o, c);
+        // ISNULL is of its first argument's type; a date outranks a text in COALESCE
+        if (f == QLatin1String("ISNULL") && !list.isEmpty()) {
+            const Ty first = exprType(list[0].first, list[0].second);
+            if (first != Ty::Unknown && first != Ty::Null) return first;
+        }
+        if (f == QLatin1String("COALESCE"))
+            for (const auto& r : list)
+                if (exprType(r.first, r.second) == Ty::Date) return Ty::Date;
+        Ty found = Ty::Unknown;
+        for (const auto& r : args(o, c)) {
+            const Ty a = exprType(r.first, r.second);
+            if (a == Ty::Text) return a;
+            if (a != Ty::Unknown && a != Ty::Null && found == Ty::Unknown) found = a;
+        }
+        return found;
+    }
+    return Ty::Unknown;
+}
+
+// ---------------------------------------------------------------------------- + and -
+
+Rewriter::Ty Rewriter::fold(Ty a, QChar op, Ty b, Role* r) {
+    *r = Role::Plain;
+    const auto loose = [](Ty x) { return x == Ty::Null || x == Ty::Unknown; };
+    const bool plus = op == u'+';
+    if (plus && a == Ty::Text && (b == Ty::Text || loose(b))) { *r = Role::Concat; return Ty::Text; }
+    if (plus && b == Ty::Text && loose(a)) { *r = Role::Concat; return Ty::Text; }
+    if ((op == u'+' || op == u'-') && a == Ty::Date && (b == Ty::Number || b == Ty::Unknown)) {
+        *r = plus ? Role::DateAdd : Role::DateSub;
+        return Ty::Date;
+    }
+    if (plus && b == Ty::Date && (a == Ty::Number || a == Ty::Unknown)) { *r = Role::DateAdd; return Ty::Date; }
+    if ((op == u'+' || op == u'-') && ((a == Ty::Text && b == Ty::Number) || (a == Ty::Number && b == Ty::Text))) {
+        *r = Role::Add;
+        return Ty::Number;
+    }
+    if (a == Ty::Number || b == Ty::Number) return Ty::Number;
+    if (a == Ty::Null && b == Ty::Null) return Ty::Null;
+    return Ty::Unknown;
+}
+
+bool Rewriter::isArith(const Token& k) {
+    return k.kind == Tk::Punct && k.text.size() == 1 && QStringLiteral("+-*/%").contains(k.text[0]);
+}
+
+// An operator between two operands (not a sign).
+bool Rewriter::isBinary(int p) const {
+    if (p <= 0 || p >= size() || !isArith(t[p])) return false;
+    const Token& prev = t[p - 1];
+    switch (prev.kind) {
+    case Tk::Number: case Tk::String: case Tk::Var: case Tk::Quoted: return true;
+    case Tk::Word: return !keywords().contains(prev.up) || prev.is("END") || prev.is("NULL") ||
+                          prev.is("SYSTEM_USER") || prev.is("SESSION_USER") || prev.is("CURRENT_TIMESTAMP");
+    case Tk::Punct: return prev.punct(u')') || prev.punct(u'?');
+    default: return false;
+    }
+}
+
+Rewriter::Chain Rewriter::chainAt(int s, int limit) const {
+    Chain c;
+    int j = s;
+    while (j < limit) {
+        int e = atomEnd(j);
+        while (e < limit && isArith(t[e]) && !t[e].punct(u'+') && !t[e].punct(u'-')) e = atomEnd(e + 1);
+        c.terms.append({j, qMin(e, limit)});
+        if (e + 1 < limit && (t[e].punct(u'+') || t[e].punct(u'-'))) {
+            c.ops.append(e);
+            j = e + 1;
+            continue;
+        }
+        break;
+    }
+    return c;
+}
+
+Rewriter::Ty Rewriter::termType(const QPair<int, int>& r) const {
+    const int e = atomEnd(r.first);
+    return e >= r.second ? atomType(r.first, r.second) : Ty::Number;   // a product is a number
+}
+
+Rewriter::Ty Rewriter::exprType(int a, int b) const {
+    if (a >= b) return Ty::Unknown;
+    const Chain c = chainAt(a, b);
+    Ty acc = termType(c.terms[0]);
+    for (int k = 0; k < c.ops.size(); ++k) {
+        Role r;
+        acc = fold(acc, t[c.ops[k]].text[0], termType(c.terms[k + 1]), &r);
+    }
+    return acc;
+}
+
+// Plans the writing of the + and - chain that starts at s: the text of each operator and what
+// goes around the operands.
+void Rewriter::planChain(int s, int limit) {
+    const Chain c = chainAt(s, limit);
+    if (c.ops.isEmpty()) return;
+    const QString toNumber = pg ? QStringLiteral("tv_num(") : QStringLiteral("CAST(");
+    const QString toNumberEnd = pg ? QStringLiteral(")") : QStringLiteral(" AS NUMERIC)");
+    QList<Role> roles;
+    QList<Ty> accs;   // the type of the left side of each operator
+    Ty acc = termType(c.terms[0]);
+    for (int k = 0; k < c.ops.size(); ++k) {
+        accs << acc;
+        Role r;
+        acc = fold(acc, t[c.ops[k]].text[0], termType(c.terms[k + 1]), &r);
+        roles << r;
+    }
+    QStringList opens;   // what each operator opens at the start of the chain
+    bool concatSeen = false, arithSeen = false;
+    for (int k = 0; k < c.ops.size(); ++k) {
+        const int op = c.ops[k];
+        const QPair<int, int> right = c.terms[k + 1];
+        const Ty rightTy = termType(right);
+        QString open;
+        switch (roles[k]) {
+        case Role::Concat:
+            opText[op] = QStringLiteral("||");
+            if (arithSeen) { open = QStringLiteral("("); addPending(op, QStringLiteral(")")); }
+            concatSeen = true;
+            break;
+        case Role::Add:
+            if (accs[k] == Ty::Text) { open = toNumber; addPending(op, toNumberEnd); }
+            if (rightTy == Ty::Text) { addPending(right.first, toNumber); addPending(right.second, toNumberEnd); }
+            arithSeen = true;
+            break;
+        case Role::DateAdd:
+        case Role::DateSub:
+            open = QStringLiteral("tv_adddays(");
+            opText[op] = roles[k] == Role::DateAdd ? QStringLiteral(",") : QStringLiteral(", -(");
+            addPending(right.second, roles[k] == Role::DateAdd ? QStringLiteral(")") : QStringLiteral("))"));
+            arithSeen = true;
+            break;
+        case Role::Plain:
+            if (concatSeen) { open = QStringLiteral("("); addPending(op, QStringLiteral(")")); }
+            arithSeen = true;
+            break;
+        }
+        opens.prepend(open);
+    }
+    QString prefix = opens.join(QString());
+    // SQLite gives a joined text no collation: it compares, groups and sorts as the columns do
+    if (!pg && acc == Ty::Text && concatSeen) {
+        prefix.prepend(u'(');
+        addPending(c.terms.last().second, QStringLiteral(" COLLATE TVCI)"));
+    }
+    // before what an operand of the chain opens at the same token (a division's truncation)
+    if (!prefix.isEmpty()) pending[s].prepend(prefix);
+}
+
+// ------------------------------------------------------------------ numbers as the server types them
+
+Rewriter::Num Rewriter::decimalOf(const Num& n) {
+    if (n.kind == Num::Int) return Num{Num::Dec, n.literal ? n.p : qMax(n.p, 10), 0};
+    if (n.kind == Num::Money) return Num{Num::Dec, 19, 4};
+    return n;
+}
+
+Rewriter::Num Rewriter::capped(Num n, bool keepSix) {
+    if (n.p <= 38) return n;
+    const int integral = n.p - n.s;
+    n.s = keepSix && integral > 32 ? qMin(n.s, 6) : qMin(n.s, qMax(keepSix ? 6 : 0, 38 - integral));
+    n.p = 38;
+    return n;
+}
+
+Rewriter::Num Rewriter::combine(const Num& a, QChar op, const Num& b) {
+    if (a.kind == Num::None || b.kind == Num::None) return Num{};
+    if (a.kind == Num::Float || b.kind == Num::Float) return Num{Num::Float};
+    if (a.kind == Num::Int && b.kind == Num::Int) return Num{Num::Int, qMax(a.p, b.p)};
+    if (a.kind != Num::Dec && b.kind != Num::Dec) return Num{Num::Money, 19, 4};   // money with money or int
+    const Num x = decimalOf(a), y = decimalOf(b);
+    if (op == u'+' || op == u'-') {
+        const int sc = qMax(x.s, y.s);
+        return capped(Num{Num::Dec, sc + qMax(x.p - x.s, y.p - y.s) + 1, sc}, false);
+    }
+    if (op == u'*') return capped(Num{Num::Dec, x.p + y.p + 1, x.s + y.s}, true);
+    if (op == u'/') {
+        const int sc = qMax(6, x.s + y.p + 1);
+        return capped(Num{Num::Dec, x.p - x.s + y.s + sc, sc}, true);
+    }
+    return Num{};
+}
+
+Rewriter::Num Rewriter::numOfType(const ColumnType& c) {
+    switch (c.adType) {
+    case adtype::TinyInt: case adtype::UnsignedTinyInt: return Num{Num::Int, 3};
+    case adtype::SmallInt: return Num{Num::Int, 5};
+    case adtype::Integer: return Num{Num::Int, 10};
+    case adtype::BigInt: return Num{Num::Int, 19};
+    case adtype::Boolean: return Num{Num::Int, 1};
+    case adtype::Currency: return Num{Num::Money, 19, 4};
+    case adtype::Numeric: case adtype::Decimal: return Num{Num::Dec, c.precision > 0 ? c.precision : 18, qMax(0, c.scale)};
+    case adtype::Double: case adtype::Single: return Num{Num::Float};
+    default: return Num{};
+    }
+}
+
+// A type written in CAST or CONVERT, tokens [a, b).
+Rewriter::Num Rewriter::numOfTypeName(int a, int b) const {
+    const QString type = a < b ? t[a].up : QString();
+    QList<int> nums;
+    for (int j = a + 1; j < b; ++j)
+        if (t[j].kind == Tk::Number) nums << t[j].text.toInt();
+    if (type == QLatin1String("INT") || type == QLatin1String("INTEGER")) return Num{Num::Int, 10};
+    if (type == QLatin1String("SMALLINT")) return Num{Num::Int, 5};
+    if (type == QLatin1String("TINYINT")) return Num{Num::Int, 3};
+    if (type == QLatin1String("BIGINT")) return Num{Num::Int, 19};
+    if (type == QLatin1String("BIT")) return Num{Num::Int, 1};
+    if (type == QLatin1String("MONEY") || type == QLatin1String("SMALLMONEY")) return Num{Num::Money, 19, 4};
+    if (type == QLatin1String("FLOAT") || type == QLatin1String("REAL")) return Num{Num::Float};
+    if (type == QLatin1String("DECIMAL") || type == QLatin1String("NUMERIC"))
+        return Num{Num::Dec, nums.value(0, 18), nums.value(1, 0)};
+    return Num{};
+}
+
+Rewriter::Num Rewriter::numAtom(int s, int e) const {
+    if (s < 0 || s >= e || s >= size()) return Num{};
+    const Token& k = t[s];
+    if (k.kind == Tk::Number) {
+        if (k.text.contains(u'e', Qt::CaseInsensitive)) return Num{Num::Float};
+        const int dot = int(k.text.indexOf(u'.'));
+        QString digits = k.text;
+        digits.remove(u'.');
+        while (digits.size() > 1 && digits.startsWith(u'0')) digits.remove(0, 1);
+        if (dot < 0) return Num{Num::Int, int(digits.size()), 0, true};
+        const int sc = int(k.text.size()) - dot - 1;
+        return Num{Num::Dec, qMax(int(digits.size()), sc), sc};
+    }
+    if (k.punct(u'-') || k.punct(u'+')) return numAtom(s + 1, e);
+    if (k.punct(u'(')) return word(s + 1, "SELECT") ? Num{} : numExpr(s + 1, e - 1);
+    if (k.kind == Tk::Word && punctAt(s + 1, u'(') && closeOf(s + 1) > 0 && isCall(s)) {
+        const int o = s + 1, c = closeOf(s + 1);
+        const auto a = args(o, c);
+        auto first = [&]() {
+            if (a.isEmpty()) return Num{};
+            int f = a[0].first;
+            if (word(f, "DISTINCT") || word(f, "ALL")) ++f;
+            return numExpr(f, a[0].second);
+        };
+        if (k.is("CONVERT")) return a.isEmpty() ? Num{} : numOfTypeName(a[0].first, a[0].second);
+        if (k.is("CAST")) {
+            for (int j = o + 1; j < c; ++j) {
+                if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+                if (t[j].is("AS")) return numOfTypeName(j + 1, c);
+            }
+            return Num{};
+        }
+        if (k.is("SUM")) {
+            Num n = first();
+            if (n.kind == Num::Dec) n.p = 38;
+            if (n.kind == Num::Int) n = Num{Num::Int, n.p > 10 ? 19 : 10};
+            return n;
+        }
+        if (k.is("AVG")) {
+            Num n = first();
+            if (n.kind == Num::Dec) n = Num{Num::Dec, 38, qMax(n.s, 6)};
+            return n;
+        }
+        if (k.is("MIN") || k.is("MAX") || k.is("ABS") || k.is("ROUND") || k.is("FLOOR") || k.is("CEILING") ||
+            k.is("ISNULL"))
+            return first();
+        if (k.is("COUNT") || k.is("LEN") || k.is("CHARINDEX") || k.is("YEAR") || k.is("MONTH") || k.is("DAY") ||
+            k.is("DATEDIFF") || k.is("DATALENGTH"))
+            return Num{Num::Int, 10};
+        return Num{};
+    }
+    const int last = nameLast(s, e);
+    if (last < 0 || atomEnd(s) != e) return Num{};
+    const ColumnType* c = columnAt(last);
+    return c ? numOfType(*c) : Num{};
+}
+
+// The type of the arithmetic [a, b): its atoms left to right, products first.
+Rewriter::Num Rewriter::numExpr(int a, int b) const {
+    if (a >= b) return Num{};
+    const Chain c = chainAt(a, b);
+    if (c.terms.isEmpty() || c.terms.last().second != b) return Num{};
+    Num acc = numTerm(c.terms[0]);
+    for (int k = 0; k < c.ops.size(); ++k) acc = combine(acc, t[c.ops[k]].text[0], numTerm(c.terms[k + 1]));
+    return acc;
+}
+
+Rewriter::Num Rewriter::numTerm(const QPair<int, int>& r) const {
+    int j = r.first;
+    int e = atomEnd(j);
+    Num acc = numAtom(j, e);
+    while (e < r.second && isArith(t[e])) {
+        const QChar op = t[e].text[0];
+        const int n = atomEnd(e + 1);
+        acc = op == u'%' ? Num{} : combine(acc, op, numAtom(e + 1, n));
+        e = n;
+    }
+    return e == r.second ? acc : Num{};
+}
+
+// A division whose result is a decimal or money keeps the digits the server keeps: its
+// quotient is cut at the scale the server gives it (a decimal column holding a whole number
+// still divides as a decimal on SQLite, where it is stored as an integer).
+void Rewriter::planDivisions(int a, int e) {
+    for (int i = a; i < e; ++i) {
+        if (!t[i].punct(u'/') || !isBinary(i)) continue;
+        // the product the division stands in: back to its first operand
+        int s = atomStart(i - 1);
+        while (s >= a + 2 && isBinary(s - 1) && !t[s - 1].punct(u'+') && !t[s - 1].punct(u'-')) s = atomStart(s - 2);
+        if (s < a) continue;
+        int j = s;
+        int end = atomEnd(j);
+        Num acc = numAtom(j, end);
+        QString opens;
+        while (end < e && isArith(t[end]) && !t[end].punct(u'+') && !t[end].punct(u'-') && isBinary(end)) {
+            const int op = end;
+            const int next = atomEnd(op + 1);
+            if (next > e) break;
+            const Num right = numAtom(op + 1, next);
+            acc = t[op].punct(u'%') ? Num{} : combine(acc, t[op].text[0], right);
+            if (t[op].punct(u'/') && (acc.kind == Num::Dec || acc.kind == Num::Money)) {
+                const int scale = acc.kind == Num::Money ? 4 : acc.s;
+                if (pg) {
+                    opens.prepend(QStringLiteral("trunc(round("));
+                    opText[op] = QStringLiteral(", %1) /").arg(scale + 1);
+                    addPending(next, QStringLiteral(", %1)").arg(scale));
+                } else {
+                    opens.prepend(QStringLiteral("tv_divide("));
+                    opText[op] = QStringLiteral(",");
+                    addPending(next, QStringLiteral(", %1)").arg(scale));
+                }
+            }
+            end = next;
+        }
+        if (!opens.isEmpty()) pending[s].prepend(opens);
+        i = qMax(i, end - 1);
+    }
+}
+
+// Plans every chain of [a, e).
+void Rewriter::planChains(int a, int e) {
+    QSet<int> done;
+    for (int i = a; i < e; ++i) {
+        if (done.contains(i) || !(t[i].punct(u'+') || t[i].punct(u'-')) || !isBinary(i)) continue;
+        // back to the chain's first operand
+        int s = atomStart(i - 1);
+        while (s >= a + 2 && isBinary(s - 1)) s = atomStart(s - 2);
+        if (s < a) s = a;
+        const Chain c = chainAt(s, e);
+        for (int op : c.ops) done.insert(op);
+        if (!c.ops.contains(i)) continue;   // not the shape of a chain: leave the operator alone
+        planChain(s, e);
+    }
+}
+
+QList<QPair<int, int>> Rewriter::args(int open, int close) const {
+    QList<QPair<int, int>> out;
+    int s = open + 1;
+    if (s == close) return out;
+    for (int j = s; j < close; ++j) {
+        if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+        if (t[j].punct(u',')) {
+            out.append({s, j});
+            s = j + 1;
+        }
+    }
+    out.append({s, close});
+    return out;
+}
+
+// A function call at i: i is the name, i + 1 the "(".
+int Rewriter::emitCall(int i, QString& out) {
+    const QString& f = t[i].up;
+    const int o = i + 1, c = closeOf(o);
+    const QList<QPair<int, int>> a = args(o, c);
+    auto arg = [&](int n) -> QString { return n < a.size() ? sub(a[n].first, a[n].second).trimmed() : QString(); };
+    auto joined = [&]() {
+        QStringList parts;
+        for (int n = 0; n < a.size(); ++n) parts << arg(n);
+        return parts.join(QStringLiteral(", "));
+    };
+    const QString ws = t[i].ws;
+    QString r;
+    if (f == QLatin1String("ISNULL")) r = isNull(a);
+    else if (f == QLatin1String("AVG") && a.size() == 1) {
+        // a window's average is cut with its window
+        QString window;
+        int next = c + 1;
+        if (word(next, "OVER") && punctAt(next + 1, u'(') && closeOf(next + 1) > 0) {
+            window = QStringLiteral(" OVER ") + sub(next + 1, closeOf(next + 1) + 1).trimmed();
+            next = closeOf(next + 1) + 1;
+        }
+        out += ws + average(i, a[0], window);
+        return next;
+    }
+    else if (f == QLatin1String("GETDATE") || f == QLatin1String("SYSDATETIME")) r = now();
+    else if (f == QLatin1String("GETUTCDATE"))
+        r = pg ? QStringLiteral("CAST((now() AT TIME ZONE 'UTC') AS timestamp(3))")
+               : QStringLiteral("strftime('%Y-%m-%d %H:%M:%f','now')");
+    else if (f == QLatin1String("LEN"))
+        r = pg ? QStringLiteral("length(rtrim(CAST(%1 AS text)))").arg(arg(0)) : QStringLiteral("length(rtrim(%1))").arg(arg(0));
+    else if (f == QLatin1String("DATALENGTH"))
+        r = pg ? QStringLiteral("octet_length(%1)").arg(arg(0)) : QStringLiteral("length(CAST(%1 AS BLOB))").arg(arg(0));
+    else if (f == QLatin1String("CHARINDEX")) r = QStringLiteral("charindex(") + joined() + u')';
+    else if (f == QLatin1String("SUBSTRING")) r = QStringLiteral("substr(") + joined() + u')';
+    else if (f == QLatin1String("LEFT")) r = QStringLiteral("substr(%1, 1, %2)").arg(arg(0), arg(1));
+    else if (f == QLatin1String("RIGHT"))
+        r = pg ? QStringLiteral("right(%1, %2)").arg(arg(0), arg(1))
+               : QStringLiteral("tv_right(%1, %2)").arg(arg(0), arg(1));
+    else if (f == QLatin1String("REPLACE")) r = (pg ? QStringLiteral("tvreplace(") : QStringLiteral("replace(")) + joined() + u')';
+    else if (f == QLatin1String("REPLICATE")) r = (pg ? QStringLiteral("repeat(") : QStringLiteral("replicate(")) + joined() + u')';
+    else if (f == QLatin1String("SPACE"))
+        r = pg ? QStringLiteral("repeat(' ', %1)").arg(arg(0)) : QStringLiteral("replicate(' ', %1)").arg(arg(0));
+    else if (f == QLatin1String("CHAR") || f == QLatin1String("NCHAR"))
+        r = (pg ? QStringLiteral("chr(") : QStringLiteral("char(")) + arg(0) + u')';
+    else if (f == QLatin1String("ASCII") || f == QLatin1String("UNICODE"))
+        r = (pg ? QStringLiteral("ascii(") : QStringLiteral("unicode(")) + arg(0) + u')';
+    else if (f == QLatin1String("TRIM")) r = QStringLiteral("trim(") + arg(0) + u')';
+    else if (f == QLatin1String("SCOPE_IDENTITY") || f == QLatin1String("IDENT_CURRENT")) r = lastId();
+    else if (f == QLatin1String("SUSER_SNAME") || f == QLatin1String("SUSER_NAME") || f == QLatin1String("USER_NAME"))
+        r = userExpr();
+    else if (f == QLatin1String("NEWID"))
+        r = pg ? QStringLiteral("CAST(gen_random_uuid() AS text)") : QStringLiteral("upper(hex(randomblob(16)))");
+    else if (f == QLatin1String("CEILING"))
+        r = pg ? QStringLiteral("ceiling(%1)").arg(arg(0)) : QStringLiteral("(-floor(-(%1)))").arg(arg(0));
+    else if (f == QLatin1String("YEAR") || f == QLatin1String("MONTH") || f == QLatin1String("DAY")) r = datePart(f, arg(0));
+    else if (f == QLatin1String("DATEADD") && a.size() == 3) r = dateAdd(t[a[0].first].up, arg(1), arg(2));
+    else if (f == QLatin1String("DATEDIFF") && a.size() == 3) r = dateDiff(t[a[0].first].up, arg(1), arg(2));
+    else if (f == QLatin1String("CONVERT") && a.size() >= 2) r = convert(a, o, c);
+    else if (f == QLatin1String("CAST")) r = castCall(o, c);
+    else if (f == QLatin1String("OBJECT_ID")) r = QStringLiteral("(") + objectQuery(o + 1, c) + u')';
+    else {
+        // any other call: the name as written, the arguments rewritten
+        r = t[i].text + u'(';
+        QString inner;
+        emitRange(o + 1, c, inner);
+        inner += takePending(c);
+        r += inner + t[c].ws + u')';
+    }
+    // SQLite gives a function's result no collation: texts made by functions compare, group
+    // and sort as the columns do.
+    if (!pg && atomType(i, c + 1) == Ty::Text) r = u'(' + r + QStringLiteral(" COLLATE TVCI)");
+    out += ws + r;
+    return c + 1;
+}
+
+QString Rewriter::datePart(const QString& f, const QString& x) const {
+    if (pg) {
+        const char* field = f == QLatin1String("YEAR") ? "YEAR" : f == QLatin1String("MONTH") ? "MONTH" : "DAY";
+        return QStringLiteral("CAST(EXTRACT(%1 FROM CAST(%2 AS timestamp)) AS integer)").arg(QLatin1String(field), x);
+    }
+    const char* fmt = f == QLatin1String("YEAR") ? "%Y" : f == QLatin1String("MONTH") ? "%m" : "%d";
+    return QStringLiteral("CAST(strftime('%1', %2) AS INTEGER)").arg(QLatin1String(fmt), x);
+}
+
+QString Rewriter::unitOf(const QString& u) {
+    if (u == QLatin1String("YEAR") || u == QLatin1String("YY") || u == QLatin1String("YYYY")) return QStringLiteral("year");
+    if (u == QLatin1String("QUARTER") || u == QLatin1String("QQ") || u == QLatin1String("Q")) return QStringLiteral("quarter");
+    if (u == QLatin1String("MONTH") || u == QLatin1String("MM") || u == QLatin1String("M")) return QStringLiteral("month");
+    if (u == QLatin1String("WEEK") || u == QLatin1String("WK") || u == QLatin1String("WW")) return QStringLiteral("week");
+    if (u == QLatin1String("MILLISECOND") || u == QLatin1String("MS")) return QStringLiteral("millisecond");
+    if (u == QLatin1String("HOUR") || u == QLatin1String("HH")) return QStringLiteral("hour");
+    if (u == QLatin1String("MINUTE") || u == QLatin1String("MI") || u == QLatin1String("N")) return QStringLiteral("minute");
+    if (u == QLatin1String("SECOND") || u == QLatin1String("SS") || u == QLatin1String("S")) return QStringLiteral("second");
+    return QStringLiteral("day");
+}
+
+// A month added to the 29th-31st stops at the last day of a shorter month (both backends'
+// own month arithmetic on PostgreSQL; SQLite's would run over into the next month).
+QString Rewriter::dateAdd(const QString& unitWord, const QString& n, const QString& d) const {
+    QString unit = unitOf(unitWord);
+    if (pg) {
+        const QString step = unit == QLatin1String("quarter") ? QStringLiteral("3 month") : QStringLiteral("1 ") + unit;
+        return QStringLiteral("(CAST(%1 AS timestamp(3)) + (%2) * INTERVAL '%3')").arg(d, n, step);
+    }
+    return QStringLiteral("tv_dateadd('%1', %2, %3)").arg(unit, n, d);
+}
+
+QString Rewriter::dateDiff(const QString& unitWord, const QString& a, const QString& b) const {
+    const QString unit = unitOf(unitWord);
+    if (pg) {
+        if (unit == QLatin1String("year"))
+            return QStringLiteral("CAST(EXTRACT(YEAR FROM CAST(%2 AS timestamp)) - EXTRACT(YEAR FROM CAST(%1 AS timestamp)) AS integer)").arg(a, b);
+        if (unit == QLatin1String("month"))
+            return QStringLiteral("CAST((EXTRACT(YEAR FROM CAST(%2 AS timestamp)) * 12 + EXTRACT(MONTH FROM CAST(%2 AS timestamp))) - "
+                                  "(EXTRACT(YEAR FROM CAST(%1 AS timestamp)) * 12 + EXTRACT(MONTH FROM CAST(%1 AS timestamp))) AS integer)").arg(a, b);
+        if (unit == QLatin1String("day")) return QStringLiteral("(CAST(%2 AS date) - CAST(%1 AS date))").arg(a, b);
+        if (unit == QLatin1String("quarter"))
+            return QStringLiteral("CAST((EXTRACT(YEAR FROM CAST(%2 AS timestamp)) * 4 + EXTRACT(QUARTER FROM CAST(%2 AS timestamp))) - "
+                                  "(EXTRACT(YEAR FROM CAST(%1 AS timestamp)) * 4 + EXTRACT(QUARTER FROM CAST(%1 AS timestamp))) AS integer)").arg(a, b);
+        // weeks: the Sundays between them, whatever the first day of the week is set to
+        if (unit == QLatin1String("week"))
+            return QStringLiteral("(((CAST(%2 AS date) - CAST(EXTRACT(DOW FROM CAST(%2 AS timestamp)) AS integer)) - "
+                                  "(CAST(%1 AS date) - CAST(EXTRACT(DOW FROM CAST(%1 AS timestamp)) AS integer))) / 7)").arg(a, b);
+        if (unit == QLatin1String("millisecond"))
+            return QStringLiteral("CAST(round(EXTRACT(EPOCH FROM (CAST(%2 AS timestamp(3)) - CAST(%1 AS timestamp(3)))) * 1000) AS integer)").arg(a, b);
+        const int secs = unit == QLatin1String("hour") ? 3600 : unit == QLatin1String("minute") ? 60 : 1;
+        return QStringLiteral("CAST(floor(EXTRACT(EPOCH FROM (date_trunc('%3', CAST(%2 AS timestamp)) - date_trunc('%3', CAST(%1 AS timestamp)))) / %4) AS integer)")
+            .arg(a, b, unit).arg(secs);
+    }
+    if (unit == QLatin1String("year")) return QStringLiteral("(CAST(strftime('%Y', %2) AS INTEGER) - CAST(strftime('%Y', %1) AS INTEGER))").arg(a, b);
+    if (unit == QLatin1String("month"))
+        return QStringLiteral("((CAST(strftime('%Y', %2) AS INTEGER) * 12 + CAST(strftime('%m', %2) AS INTEGER)) - "
+                              "(CAST(strftime('%Y', %1) AS INTEGER) * 12 + CAST(strftime('%m', %1) AS INTEGER)))").arg(a, b);
+    if (unit == QLatin1String("day")) return QStringLiteral("CAST(julianday(date(%2)) - julianday(date(%1)) AS INTEGER)").arg(a, b);
+    // the units below a day and the others the server counts by boundaries
+    return QStringLiteral("tv_datediff('%1', %2, %3)").arg(unit, a, b);
+}
+
+int Rewriter::numberText(int a, int b) const {
+    if (a >= b || atomEnd(a) != b) return kPlainText;
+    const Token& k = t[a];
+    if (k.kind == Tk::Number) {
+        if (k.text.contains(u'e', Qt::CaseInsensitive)) return kFloatText;
+        const int dot = k.text.indexOf(u'.');
+        return dot < 0 ? kPlainText : int(k.text.size() - dot - 1);
+    }
+    if (k.punct(u'(')) return numberText(a + 1, b - 1);
+    auto ofType = [&](int at, int end) {
+        const QString up = at < end ? t[at].up : QString();
+        if (up == QLatin1String("MONEY") || up == QLatin1String("SMALLMONEY")) return 2;
+        if (up == QLatin1String("FLOAT") || up == QLatin1String("REAL")) return kFloatText;
+        if (up == QLatin1String("DECIMAL") || up == QLatin1String("NUMERIC")) {
+            QList<int> nums;
+            for (int j = at + 1; j < end; ++j)
+                if (t[j].kind == Tk::Number) nums << t[j].text.toInt();
+            return nums.size() >= 2 ? nums[1] : 0;
+        }
+        return kPlainText;
+    };
+    if (k.kind == Tk::Word && punctAt(a + 1, u'(') && closeOf(a + 1) > 0 && isCall(a)) {
+        const int o = a + 1, c = closeOf(a + 1);
+        const auto list = args(o, c);
+        if (k.is("CONVERT") && !list.isEmpty()) return ofType(list[0].first, list[0].second);
+        if (k.is("CAST")) {
+            for (int j = o + 1; j < c; ++j) {
+                if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+                if (t[j].is("AS")) return ofType(j + 1, c);
+            }
+            return kPlainText;
+        }
+        if ((k.is("ISNULL") || k.is("COALESCE") || k.is("SUM") || k.is("MIN") || k.is("MAX")) && !list.isEmpty())
+            return numberText(list[0].first, list[0].second);
+        return kPlainText;
+    }
+    const int last = nameLast(a, b);
+    const ColumnType* c = last >= 0 ? columnAt(last) : nullptr;
+    if (!c) return kPlainText;
+    if (c->adType == adtype::Currency) return 2;
+    if (c->adType == adtype::Double || c->adType == adtype::Single) return kFloatText;
+    if (c->adType == adtype::Numeric || c->adType == adtype::Decimal) return qMax(0, c->scale);
+    return kPlainText;
+}
+
+// A type written in a CONVERT or CAST, tokens [a, b): the cast of x to it.
+// [srcA, srcB): the tokens of x, to tell what kind of value is converted.
+QString Rewriter::castTo(int a, int b, const QString& x, const QString& style, int srcA, int srcB) const {
+    const QString type = a < b ? t[a].up : QString();
+    QList<int> nums;
+    bool max = false;
+    for (int j = a + 1; j < b; ++j) {
+        if (t[j].kind == Tk::Number) nums << t[j].text.toInt();
+        if (t[j].is("MAX")) max = true;
+    }
+    if (textTypeNames().contains(type)) {
+        const Ty source = exprType(srcA, srcB);
+        // A text column made a text at least as long is the column itself. On SQLite the cast
+        // and the cut would copy it for every row a search tests: the list's search box
+        // converts each column it looks in, over every account of the list. (PostgreSQL's
+        // cast of its blank-padded type is not a copy alone, so it stays.)
+        if (!pg && source == Ty::Text && style.isEmpty() && atomEnd(srcA) == srcB) {
+            const int last = nameLast(srcA, srcB);
+            const ColumnType* c = last >= 0 ? columnAt(last) : nullptr;
+            if (c && isTextAdType(c->adType) &&
+                (nums.isEmpty() || max || (c->length > 0 && c->length <= nums[0])))
+                return x;
+        }
+        const int decimals = source == Ty::Number ? numberText(srcA, srcB) : kPlainText;
+        QString r;
+        if (source == Ty::Date || (!style.isEmpty() && source != Ty::Number))
+            r = QStringLiteral("tvdatestyle(%1, %2)").arg(x, style.isEmpty() ? QStringLiteral("0") : style);
+        else if (decimals == kFloatText)
+            r = pg ? QStringLiteral("tv_fltext(CAST(%1 AS double precision))").arg(x) : QStringLiteral("tv_numtext(%1, -1)").arg(x);
+        else if (decimals >= 0)
+            r = pg ? QStringLiteral("CAST(round(CAST(%1 AS numeric), %2) AS varchar)").arg(x).arg(decimals)
+                   : QStringLiteral("tv_numtext(%1, %2)").arg(x).arg(decimals);
+        else
+            r = pg ? QStringLiteral("CAST(%1 AS varchar)").arg(x) : QStringLiteral("CAST(%1 AS TEXT)").arg(x);
+        // A length cuts the text; without one the whole text is kept (the server would cut it
+        // at 30 characters, and searches over longer texts would miss what lies further in).
+        if (!nums.isEmpty() && !max && nums[0] > 0)
+            r = pg ? QStringLiteral("CAST(%1 AS varchar(%2))").arg(r).arg(nums[0])
+                   : QStringLiteral("substr(%1, 1, %2)").arg(r).arg(nums[0]);
+        return r;
+    }
+    if (type == QLatin1String("INT") || type == QLatin1String("INTEGER") || type == QLatin1String("SMALLINT") ||
+        type == QLatin1String("TINYINT") || type == QLatin1String("BIT") || type == QLatin1String("BIGINT"))
+        return toWhole(x, numExpr(srcA, srcB), type == QLatin1String("BIGINT"));
+    if (type == QLatin1String("DECIMAL") || type == QLatin1String("NUMERIC") || type == QLatin1String("MONEY") ||
+        type == QLatin1String("SMALLMONEY")) {
+        int p = 18, sc = 0;
+        if (type == QLatin1String("MONEY")) { p = 19; sc = 4; }
+        else if (type == QLatin1String("SMALLMONEY")) { p = 10; sc = 4; }
+        else {
+            if (nums.size() >= 1) p = nums[0];
+            if (nums.size() >= 2) sc = nums[1];
+        }
+        return pg ? QStringLiteral("CAST(%1 AS numeric(%2,%3))").arg(x).arg(p).arg(sc)
+                  : QStringLiteral("round(CAST(%1 AS REAL), %2)").arg(x).arg(sc);
+    }
+    if (type == QLatin1String("FLOAT") || type == QLatin1String("REAL"))
+        return pg ? QStringLiteral("CAST(%1 AS double precision)").arg(x) : QStringLiteral("CAST(%1 AS REAL)").arg(x);
+    if (dateTypeNames().contains(type))
+        return pg ? QStringLiteral("CAST(%1 AS timestamp(3))").arg(x) : QStringLiteral("tvdate(%1)").arg(x);
+    return x;
+}
+
+// A number made whole as the server makes it: a decimal or a float cut toward zero (the
+// backends' casts round), money rounded (SQLite's cast cuts).
+QString Rewriter::toWhole(const QString& x, const Num& source, bool big) const {
+    const QString type = pg ? (big ? QStringLiteral("bigint") : QStringLiteral("integer")) : QStringLiteral("INTEGER");
+    if (pg && (source.kind == Num::Dec || source.kind == Num::Float))
+        return QStringLiteral("CAST(trunc(%1) AS %2)").arg(x, type);
+    if (!pg && source.kind == Num::Money) return QStringLiteral("CAST(round(%1) AS %2)").arg(x, type);
+    return QStringLiteral("CAST(%1 AS %2)").arg(x, type);
+}
+
+// A number cut (not rounded) at a scale, SQLite's doubles read at the digits they stand for.
+QString Rewriter::cutAt(const QString& x, int scale) const {
+    return pg ? QStringLiteral("trunc(%1, %2)").arg(x).arg(scale) : QStringLiteral("tv_trunc(%1, %2)").arg(x).arg(scale);
+}
+
+// AVG keeps its argument's type: an average of whole numbers is cut to a whole number,
+// money's and a decimal's at their scale (a decimal's at six places at least).
+QString Rewriter::average(int i, const QPair<int, int>& a, const QString& window) {
+    int f = a.first;
+    if (word(f, "DISTINCT") || word(f, "ALL")) ++f;
+    const Num n = numExpr(f, a.second);
+    const QString call = t[i].text + u'(' + sub(a.first, a.second).trimmed() + u')' + window;
+    switch (n.kind) {
+    case Num::Int: return toWhole(call, Num{Num::Dec}, n.p > 10);
+    case Num::Money: return cutAt(call, 4);
+    case Num::Dec: return cutAt(call, qMax(6, n.s));
+    default: return call;
+    }
+}
+
+// ISNULL(a, b) is of a's type: b is converted to it, a text cut at a's length (COALESCE
+// takes the type of highest precedence instead, and is written as it stands).
+QString Rewriter::isNull(const QList<QPair<int, int>>& a) {
+    QStringList parts;
+    for (const auto& r : a) parts << sub(r.first, r.second).trimmed();
+    const QString plain = QStringLiteral("COALESCE(") + parts.join(QStringLiteral(", ")) + u')';
+    if (a.size() != 2) return plain;
+    const int last = nameLast(a[0].first, a[0].second);
+    const ColumnType* c = last >= 0 && atomEnd(a[0].first) == a[0].second ? columnAt(last) : nullptr;
+    if (!c) return plain;
+    const QString x = parts[1];
+    QString y;
+    const Num target = numOfType(*c);
+    if (isTextAdType(c->adType)) {
+        if (c->length <= 0) return plain;
+        y = pg ? QStringLiteral("CAST(%1 AS varchar(%2))").arg(x).arg(c->length)
+               : QStringLiteral("substr(%1, 1, %2)").arg(x).arg(c->length);
+    } else if (target.kind == Num::Int) {
+        if (pg && exprType(a[1].first, a[1].second) == Ty::Text)   // a text reads as the number it holds, blank as 0
+            y = QStringLiteral("CAST(tv_num(%1) AS %2)").arg(x, target.p > 10 ? QStringLiteral("bigint") : QStringLiteral("integer"));
+        else y = toWhole(x, numExpr(a[1].first, a[1].second), target.p > 10);
+    } else if (target.kind == Num::Money || target.kind == Num::Dec) {
+        const Num source = numExpr(a[1].first, a[1].second);
+        if (source.kind == Num::None || (source.kind == target.kind && source.s <= target.s)) return plain;
+        y = pg ? QStringLiteral("CAST(%1 AS numeric(%2,%3))").arg(x).arg(target.p).arg(target.s)
+               : QStringLiteral("round(%1, %2)").arg(x).arg(target.s);
+    } else return plain;
+    return QStringLiteral("COALESCE(%1, %2)").arg(parts[0], y);
+}
+
+QString Rewriter::convert(const QList<QPair<int, int>>& a, int, int) {
+    const QString x = sub(a[1].first, a[1].second).trimmed();
+    const QString style = a.size() >= 3 ? sub(a[2].first, a[2].second).trimmed() : QString();
+    return castTo(a[0].first, a[0].second, x, style, a[1].first, a[1].second);
+}
+
+QString Rewriter::castCall(int o, int c) {
+    int as = -1;
+    for (int j = o + 1; j < c; ++j) {
+        if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+        if (t[j].is("AS")) as = j;
+    }
+    if (as < 0) return QStringLiteral("CAST(") + sub(o + 1, c) + u')';
+    const QString x = sub(o + 1, as).trimmed();
+    return castTo(as + 1, c, x, QString(), o + 1, as);
+}
+
+// ------------------------------------------------------------------------------------ DDL
+
+QString Rewriter::tableName(int& k, int e) {
+    // [owner.]name
+    QString out;
+    while (k < e && skip[k]) ++k;
+    if (k < e) {
+        out = identAt(k);
+        ++k;
+    }
+    return out;
+}
+
+QString Rewriter::createView(int s, int e) {
+    int k = s + 2;
+    const QString name = tableName(k, e);
+    QString cols;
+    if (punctAt(k, u'(') && closeOf(k) > 0) {
+        cols = u' ' + sub(k, closeOf(k) + 1).trimmed();
+        k = closeOf(k) + 1;
+    }
+    while (k < e && !t[k].is("AS")) ++k;   // WITH SCHEMABINDING and the like
+    ++k;
+    viewName = name;
+    viewSpellings.clear();
+    if (pg && cols.isEmpty() && word(k, "SELECT")) {
+        int j = selectListStart(k);
+        for (int itemStart = j; j <= e; ++j) {
+            const bool last = j == e || t[j].is("FROM") || t[j].is("UNION") || t[j].is("INTO");
+            if (!last && t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+            if (!last && !t[j].punct(u',')) continue;
+            const int f = j - 1;
+            // an alias (a bare column keeps its table's name, on SQLite as well)
+            const bool named = f > itemStart && (t[f].kind == Tk::Word || t[f].kind == Tk::Quoted) &&
+                               (word(f - 1, "AS") || t[f - 1].kind != Tk::Punct || t[f - 1].punct(u')'));
+            if (named && t[f].text != t[f].text.toUpper() && !keywords().contains(t[f].up)) viewSpellings << t[f].text;
+            itemStart = j + 1;
+            if (last) break;
+        }
+    }
+    return QStringLiteral("CREATE VIEW ") + name + cols + QStringLiteral(" AS ") + expressionText(k, e, false).trimmed();
+}
+
+QString Rewriter::createIndex(int k, int e, bool unique) {
+    const QString name = tableName(k, e);
+    if (!word(k, "ON")) return expressionText(k, e, false);
+    ++k;
+    while (k < e && skip[k]) ++k;
+    const QString tableUp = k < e ? t[k].up : QString();
+    const QString table = tableName(k, e);
+    QString cols;
+    if (punctAt(k, u'(') && closeOf(k) > 0) {
+        if (!pg) cols = sub(k, closeOf(k) + 1).trimmed();
+        else {
+            // the index keeps NULL lowest, in the order the rewritten ORDER BY asks for, so
+            // that sorted pages still read it
+            QStringList items;
+            for (const auto& r : args(k, closeOf(k))) {
+                QString item = sub(r.first, r.second).trimmed();
+                const bool desc = word(r.second - 1, "DESC");
+                const QString key = tableUp + u'.' + t[r.first].up;
+                bool notNull = batchColumns.value(key, false);
+                if (colTypes && !batchColumns.contains(key)) {
+                    const auto it = colTypes->constFind(key);
+                    notNull = it != colTypes->constEnd() && it->notNull;
+                }
+                if (!notNull) item += desc ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+                items << item;
+            }
+            cols = u'(' + items.join(QStringLiteral(", ")) + u')';
+        }
+    }
+    // A filtered index keeps its filter (both backends call it a partial index): without
+    // it the index would cover every row, and a unique one would refuse rows it should let
+    // through. Included columns and storage options have no equal and are left out.
+    QString filtro;
+    int j = punctAt(k, u'(') && closeOf(k) > 0 ? closeOf(k) + 1 : k;
+    if (word(j, "INCLUDE") && closeOf(j + 1) > 0) j = closeOf(j + 1) + 1;
+    if (word(j, "WHERE")) {
+        int fin = j + 1;
+        while (fin < e && !word(fin, "WITH") && !word(fin, "ON")) fin = punctAt(fin, u'(') && closeOf(fin) > 0 ? closeOf(fin) + 1 : fin + 1;
+        filtro = QStringLiteral(" WHERE ") + expressionText(j + 1, fin, false).trimmed();
+    }
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 %4%5").arg(unique ? QStringLiteral("UNIQUE ") : QString(), name, table, cols, filtro);
+}
+
+// One column definition of CREATE TABLE or ALTER TABLE ADD, tokens [s, e).
+Rewriter::ColumnOut Rewriter::columnDef(int s, int e, bool tableHasIdentity) {
+    ColumnOut c;
+    int k = s;
+    const QString rawName = t[k].text;
+    c.name = rawName;
+    const QString name = identAt(k);
+    ++k;
+    QString typeName, typeUp;
+    QString typeArgs;
+    QList<QString> nums;
+    if (k < e && (t[k].kind == Tk::Word || t[k].kind == Tk::Quoted)) {
+        typeName = t[k].text;
+        typeUp = t[k].up;
+        ++k;
+        if (punctAt(k, u'(') && closeOf(k) > 0 && closeOf(k) < e) {
+            for (int j = k + 1; j < closeOf(k); ++j)
+                if (t[j].kind == Tk::Number || t[j].kind == Tk::Word) nums << t[j].text;
+            k = closeOf(k) + 1;
+        }
+    }
+    // the rest: nullability, identity, defaults, keys, checks
+    bool notNull = false, nullable = false;
+    QString identitySeed = QStringLiteral("1"), identityStep = QStringLiteral("1");
+    QStringList constraints;
+    QString pendingName;
+    while (k < e) {
+        const Token& w = t[k];
+        if (w.is("NOT") && word(k + 1, "NULL")) { notNull = true; k += 2; continue; }
+        if (w.is("NULL")) { nullable = true; ++k; continue; }
+        if (w.is("IDENTITY")) {
+            c.identity = true;
+            ++k;
+            if (punctAt(k, u'(') && closeOf(k) > 0) {
+                const auto a = args(k, closeOf(k));
+                if (a.size() == 2) {
+                    identitySeed = sub(a[0].first, a[0].second).trimmed();
+                    identityStep = sub(a[1].first, a[1].second).trimmed();
+                }
+                k = closeOf(k) + 1;
+            }
+            continue;
+        }
+        if (w.is("CONSTRAINT")) { pendingName = k + 1 < e ? identAt(k + 1) : QString(); k += 2; continue; }
+        if (w.is("DEFAULT")) {
+            int f = k + 1;
+            int g = operandEnd(f);
+            QString expr = sub(f, g).trimmed();
+            if (!expr.startsWith(u'(')) expr = u'(' + expr + u')';
+            constraints << (pendingName.isEmpty() ? QString() : QStringLiteral("CONSTRAINT ") + pendingName + u' ') +
+                               QStringLiteral("DEFAULT ") + expr;
+            pendingName.clear();
+            k = g;
+            continue;
+        }
+        if (w.is("PRIMARY") && word(k + 1, "KEY")) {
+            c.primaryKey = true;
+            k += 2;
+            if (word(k, "CLUSTERED") || word(k, "NONCLUSTERED")) ++k;
+            // SQLite keeps its key in the identity column: another declared key stays unique
+            const QString key = (!pg && tableHasIdentity) ? QStringLiteral("UNIQUE") : QStringLiteral("PRIMARY KEY");
+            if (!c.identity || pg)
+                constraints << (pendingName.isEmpty() ? QString() : QStringLiteral("CONSTRAINT ") + pendingName + u' ') + key;
+            pendingName.clear();
+            continue;
+        }
+        if (w.is("UNIQUE")) {
+            ++k;
+            if (word(k, "CLUSTERED") || word(k, "NONCLUSTERED")) ++k;
+            constraints << (pendingName.isEmpty() ? QString() : QStringLiteral("CONSTRAINT ") + pendingName + u' ') +
+                               QStringLiteral("UNIQUE");
+            pendingName.clear();
+            continue;
+        }
+        if (w.is("CHECK") && punctAt(k + 1, u'(') && closeOf(k + 1) > 0) {
+            constraints << (pendingName.isEmpty() ? QString() : QStringLiteral("CONSTRAINT ") + pendingName + u' ') +
+                               QStringLiteral("CHECK ") + sub(k + 1, closeOf(k + 1) + 1).trimmed();
+            pendingName.clear();
+            k = closeOf(k + 1) + 1;
+            continue;
+        }
+        if (w.is("REFERENCES")) {
+            int g = k + 1;
+            while (g < e && !t[g].is("CONSTRAINT") && !t[g].is("NOT") && !t[g].is("NULL") && !t[g].is("DEFAULT") &&
+                   !t[g].is("CHECK") && !t[g].is("UNIQUE")) {
+                if (t[g].punct(u'(') && closeOf(g) > 0) g = closeOf(g);
+                ++g;
+            }
+            constraints << (pendingName.isEmpty() ? QString() : QStringLiteral("CONSTRAINT ") + pendingName + u' ') +
+                               sub(k, g).trimmed();
+            pendingName.clear();
+            k = g;
+            continue;
+        }
+        if (w.is("COLLATE")) { k += 2; continue; }
+        ++k;   // ROWGUIDCOL, SPARSE, NOT FOR REPLICATION ...
+    }
+    Q_UNUSED(nullable);
+    c.notNull = notNull || c.primaryKey || c.identity;
+
+    const bool isText = textTypeNames().contains(typeUp);
+    const bool isDate = dateTypeNames().contains(typeUp);
+    const bool hasMax = !nums.isEmpty() && nums[0].toUpper() == QLatin1String("MAX");
+    int length = 0;
+    if (isText && !nums.isEmpty() && !hasMax) length = nums[0].toInt();
+    if (isText && nums.isEmpty() && (typeUp == QLatin1String("CHAR") || typeUp == QLatin1String("NCHAR") ||
+                                     typeUp == QLatin1String("VARCHAR") || typeUp == QLatin1String("NVARCHAR")))
+        length = 1;   // char without a length holds one character
+    QString type;
+    if (pg) {
+        if (c.identity) {
+            type = (typeUp == QLatin1String("BIGINT") ? QStringLiteral("bigint") : QStringLiteral("integer")) +
+                   QStringLiteral(" GENERATED BY DEFAULT AS IDENTITY");
+            if (identitySeed != QLatin1String("1") || identityStep != QLatin1String("1"))
+                type += QStringLiteral(" (START WITH %1 INCREMENT BY %2)").arg(identitySeed, identityStep);
+        } else if (isText) type = QStringLiteral("bpchar COLLATE tvci");
+        else if (isDate) type = QStringLiteral("timestamp(3)");
+        else if (typeUp == QLatin1String("INT") || typeUp == QLatin1String("INTEGER")) type = QStringLiteral("integer");
+        else if (typeUp == QLatin1String("TINYINT") || typeUp == QLatin1String("SMALLINT")) type = QStringLiteral("smallint");
+        else if (typeUp == QLatin1String("BIGINT")) type = QStringLiteral("bigint");
+        else if (typeUp == QLatin1String("BIT")) type = QStringLiteral("tvbit");
+        else if (typeUp == QLatin1String("MONEY")) type = QStringLiteral("numeric(19,4)");
+        else if (typeUp == QLatin1String("SMALLMONEY")) type = QStringLiteral("numeric(10,4)");
+        else if (typeUp == QLatin1String("DECIMAL") || typeUp == QLatin1String("NUMERIC"))
+            type = nums.size() >= 2 ? QStringLiteral("numeric(%1,%2)").arg(nums[0], nums[1])
+                 : nums.size() == 1 ? QStringLiteral("numeric(%1,0)").arg(nums[0])
+                                    : QStringLiteral("numeric(18,0)");
+        else if (typeUp == QLatin1String("FLOAT")) type = QStringLiteral("double precision");
+        else if (typeUp == QLatin1String("REAL")) type = QStringLiteral("real");
+        else if (typeUp == QLatin1String("IMAGE") || typeUp == QLatin1String("VARBINARY") || typeUp == QLatin1String("BINARY"))
+            type = QStringLiteral("bytea");
+        else if (typeUp == QLatin1String("UNIQUEIDENTIFIER")) type = QStringLiteral("uuid");
+        else type = typeName;
+    } else {
+        if (c.identity) type = QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+        else {
+            type = typeName;
+            if (!nums.isEmpty() && !hasMax) type += u'(' + nums.join(u',') + u')';
+            if (isText) type += QStringLiteral(" COLLATE TVCI");
+            else if (isDate) type += QStringLiteral(" COLLATE TVDATE");
+        }
+    }
+    QString text = name + u' ' + type;
+    if (notNull) text += QStringLiteral(" NOT NULL");
+    if (!constraints.isEmpty()) text += u' ' + constraints.join(u' ');
+    if (length > 0) {
+        const QString col = ident(rawName, true);
+        const QString check = pg ? QStringLiteral("char_length(%1) <= %2").arg(col).arg(length)
+                                 : QStringLiteral("length(rtrim(%1)) <= %2").arg(col).arg(length);
+        // The check's name holds the column's: quoted as a name too, or a '"' in it ends it early.
+        text += QStringLiteral(" CONSTRAINT ") + ident(QStringLiteral("tvlen_") + rawName.toUpper(), true, true) +
+                QStringLiteral(" CHECK (") + check + u')';
+    }
+    c.text = text;
+    return c;
+}
+
+// A table constraint: CONSTRAINT n PRIMARY KEY CLUSTERED (a, b) WITH (...) ON [PRIMARY]
+QString Rewriter::tableConstraint(int s, int e, const QString& identityColumn, bool* dropIt) {
+    *dropIt = false;
+    QString out;
+    int k = s;
+    if (word(k, "CONSTRAINT")) {
+        out += QStringLiteral("CONSTRAINT ") + identAt(k + 1) + u' ';
+        k += 2;
+    }
+    if (word(k, "PRIMARY") || word(k, "UNIQUE")) {
+        bool primary = word(k, "PRIMARY");
+        k += primary ? 2 : 1;
+        if (word(k, "CLUSTERED") || word(k, "NONCLUSTERED")) ++k;
+        QString cols;
+        QStringList names;
+        if (punctAt(k, u'(') && closeOf(k) > 0) {
+            cols = sub(k, closeOf(k) + 1).trimmed();
+            for (int j = k + 1; j < closeOf(k); ++j)
+                if (isIdent(j)) names << t[j].up;
+        }
+        if (primary && !identityColumn.isEmpty() && !pg) {
+            if (names.size() == 1 && names[0] == identityColumn.toUpper()) { *dropIt = true; return QString(); }
+            primary = false;   // the identity column holds SQLite's key: the declared key stays unique
+        }
+        return out + (primary ? QStringLiteral("PRIMARY KEY ") : QStringLiteral("UNIQUE ")) + cols;
+    }
+    // FOREIGN KEY, CHECK: as written, without index options
+    int g = k;
+    while (g < e && !(t[g].is("WITH") && punctAt(g + 1, u'(')) && !(t[g].is("ON") && (g + 1 < e) &&
+           (t[g + 1].up == QLatin1String("PRIMARY") || t[g + 1].kind == Tk::Quoted))) {
+        if (t[g].punct(u'(') && closeOf(g) > 0) g = closeOf(g);
+        ++g;
+    }
+    return out + sub(k, g).trimmed();
+}
+
+QString Rewriter::createTable(int s, int e) {
+    int k = s + 2;
+    while (k < e && skip[k]) ++k;
+    const QString tableUp = k < e ? t[k].up : QString();
+    const QString name = tableName(k, e);
+    if (!punctAt(k, u'(') || closeOf(k) < 0) return expressionText(s, e, false);
+    const int o = k, c = closeOf(k);
+    QList<QPair<int, int>> items = args(o, c);
+    QString identityColumn;
+    QStringList cols, cons;
+    QList<QPair<int, int>> constraintItems;
+    bool hasIdentity = false;
+    for (const auto& it : items)
+        for (int j = it.first; j < it.second; ++j)
+            if (t[j].is("IDENTITY")) hasIdentity = true;
+    for (const auto& it : items) {
+        if (it.first >= it.second) continue;   // a trailing comma
+        const Token& w = t[it.first];
+        if (w.is("CONSTRAINT") || w.is("PRIMARY") || w.is("UNIQUE") || w.is("FOREIGN") || w.is("CHECK") ||
+            w.is("INDEX")) {
+            constraintItems << it;
+            continue;
+        }
+        const ColumnOut col = columnDef(it.first, it.second, hasIdentity);
+        if (col.identity) identityColumn = col.name;
+        batchColumns.insert(tableUp + u'.' + col.name.toUpper(), col.notNull);
+        cols << col.text;
+    }
+    for (const auto& it : constraintItems) {
+        if (t[it.first].is("INDEX")) continue;
+        bool drop = false;
+        const QString text = tableConstraint(it.first, it.second, identityColumn, &drop);
+        if (!drop && !text.isEmpty()) cons << text;
+    }
+    return QStringLiteral("CREATE TABLE ") + name + QStringLiteral(" (\n    ") + (cols + cons).join(QStringLiteral(",\n    ")) +
+           QStringLiteral("\n)");
+}
+
+QStringList Rewriter::alterTable(int s, int e) {
+    int k = s + 2;
+    const QString name = tableName(k, e);
+    QStringList out;
+    if (word(k, "ADD")) {
+        ++k;
+        for (const auto& it : args(k - 1, e)) {
+            if (it.first >= it.second) continue;
+            const Token& w = t[it.first];
+            if (w.is("CONSTRAINT") || w.is("PRIMARY") || w.is("UNIQUE") || w.is("FOREIGN") || w.is("CHECK")) {
+                bool drop = false;
+                out << QStringLiteral("ALTER TABLE ") + name + QStringLiteral(" ADD ") +
+                           tableConstraint(it.first, it.second, QString(), &drop);
+                continue;
+            }
+            int f = it.first;
+            if (t[f].is("COLUMN")) ++f;
+            out << QStringLiteral("ALTER TABLE ") + name + QStringLiteral(" ADD COLUMN ") + columnDef(f, it.second, false).text;
+        }
+        return out;
+    }
+    if (word(k, "ALTER") && word(k + 1, "COLUMN") && pg) {
+        // ALTER COLUMN c type [NULL | NOT NULL]
+        const int f = k + 2;
+        const ColumnOut col = columnDef(f, e, false);
+        const QString cname = identAt(f);
+        const int sp = col.text.indexOf(u' ');
+        QString rest = col.text.mid(sp + 1);
+        QString type = rest;
+        const int cut = rest.indexOf(QLatin1String(" NOT NULL"));
+        if (cut >= 0) type = rest.left(cut);
+        const int ck = type.indexOf(QLatin1String(" CONSTRAINT"));
+        if (ck >= 0) type = type.left(ck);
+        out << QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3").arg(name, cname, type);
+        return out;
+    }
+    out << expressionText(s, e, false);
+    return out;
+}
+
+} // namespace tv::db::dialect::detail
+
+namespace tv::db::dialect {
+
+using namespace detail;
 
 ColumnType columnTypeFromDeclared(const QString& declared, bool notNull) {
     ColumnType c;
