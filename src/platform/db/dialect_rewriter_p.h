@@ -77,7 +77,7 @@ private:
     void markSkips();
     bool isHintList(int a, int b) const;
 
-    // ---------------------------------------------------------------------------------- batch
+    // -------------------------------------------------------------------- batch: dialect_batch.cpp
     QList<Step> one(int& i, int limit);
     bool refuseOtherDatabase(int s, int e, QList<Step>& out) const;
     int statementEnd(int s, int limit) const;
