@@ -86,7 +86,7 @@ private:
     QString catalogTest(int a, int e) const;
     QString objectQuery(int a, int e, QString kind = QString()) const;
 
-    // ------------------------------------------------------------------------------- prepare
+    // ---------------------------------------------------------------- prepare: dialect_prepare.cpp
     void prepare(int s, int e);
     void finish(int s, int e);
     void noteTables(int a, int e);
