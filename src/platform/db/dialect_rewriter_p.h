@@ -99,7 +99,7 @@ private:
     QSet<QString> aliasesOfLevel(int k, int a) const;
     void noteOrderBy(int a, int e);
 
-    // ------------------------------------------------------------------------------ statements
+    // ---------------------------------------------------------- statements: dialect_statements.cpp
     QList<Step> statement(int s, int e);
     int mainSelect(int a, int e) const;
     int selectListStart(int k) const;
