@@ -110,6 +110,7 @@ private:
     QString expressionText(int a, int e, bool query);
     void noteAliases(int a, int e);
 
+    // ---------------------------------------------------------------- writing: dialect_writing.cpp
     QString takePending(int i);
     void addPending(int i, const QString& s) { pending[i] += s; }
     QString ident(const QString& name, bool quoted, bool keepCase = false) const;
