@@ -17,7 +17,7 @@ namespace tv::db::dialect::detail {
 // noncharacters, outside literals and names): open, the LIKE as written, sets, its escape
 // character, sets, the LIKE as an expression, close. splitBoundLikes parts them.
 inline constexpr QChar kLikeOpen(0xFDD0), kLikeSets(0xFDD1), kLikeClose(0xFDD2);
-void splitBoundLikes(QList<Step>& steps);
+void splitBoundLikes(QList<Step>& steps);   // dialect_like.cpp
 
 bool isTextAdType(int t);
 bool isDateAdType(int t);
@@ -130,6 +130,7 @@ private:
     QString sourceText(int a, int b) const;
     int scopeEnd(int s, int b) const;
 
+    // ---------------------------------------------------------------------- LIKE: dialect_like.cpp
     int emitLike(int likeAt, bool negated, QString& out);
     // The pattern of the LIKE whose right side starts at r, when it is one literal or one mark,
     // bare or in lower() or upper(), with no escape or one written character.
