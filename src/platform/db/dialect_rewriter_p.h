@@ -143,12 +143,12 @@ private:
     bool bothLowered(int likeAt) const;
     void addPrefixRange(int likeAt, QString& out);
 
-    // ------------------------------------------------------------------------- expressions
+    // -------------------------------------------------------------- expressions: dialect_types.cpp
     int atomEnd(int s) const;
     int operandEnd(int s) const;
     int atomStart(int e) const;
 
-    // ---------------------------------------------------------------------------------- types
+    // -------------------------------------------------------------------- types: dialect_types.cpp
     // What an expression holds, as far as the rewriter can tell from the schema and the text.
     enum class Ty { Unknown, Null, Text, Number, Date };
     static Ty tyOfColumn(const ColumnType& c);
@@ -158,7 +158,7 @@ private:
     Ty atomType(int s, int e) const;
     Ty callType(int s) const;
 
-    // ---------------------------------------------------------------------------- + and -
+    // ------------------------------------------------------------------ + and -: dialect_types.cpp
     // SQL Server's type precedence: texts join only when both sides are text (or one is NULL or
     // of unknown type); a number with a text adds, the text read as a number; a date plus or
     // minus a number moves by that many days.
