@@ -175,7 +175,7 @@ private:
     Ty exprType(int a, int b) const;
     void planChain(int s, int limit);
 
-    // ------------------------------------------------------------------ numbers as the server types them
+    // --------------------------------------- numbers as the server types them: dialect_numbers.cpp
     // The server's type of a number: int (and its kin), decimal(p, s), money or float. A whole
     // number written in the text meets a decimal as decimal(digits, 0).
     struct Num {
