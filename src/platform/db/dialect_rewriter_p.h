@@ -194,6 +194,7 @@ private:
     void planDivisions(int a, int e);
     void planChains(int a, int e);
 
+    // -------------------------------------------------------------------- calls: dialect_calls.cpp
     QList<QPair<int, int>> args(int open, int close) const;
     int emitCall(int i, QString& out);
     QString datePart(const QString& f, const QString& x) const;
