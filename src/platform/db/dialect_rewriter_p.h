@@ -35,7 +35,7 @@ QString pgIdent(const QString& name);
 QString sqliteQuoted(const QString& name);
 
 // Rewrites one batch of SQL Server text into the steps of a backend. Each member is defined in
-// the file of its section, named above it.
+// the file its section's heading names; those above the first heading, in dialect.cpp.
 class Rewriter {
 public:
     Rewriter(const QList<Token>& toks, Backend b, const ColumnTypes* types, const QString& database);
@@ -214,7 +214,7 @@ private:
     QString convert(const QList<QPair<int, int>>& a, int, int);
     QString castCall(int o, int c);
 
-    // ------------------------------------------------------------------------------------ DDL
+    // -------------------------------------------------------------------- DDL: dialect_columns.cpp
     QString tableName(int& k, int e);
     QString createView(int s, int e);
     QString createIndex(int k, int e, bool unique);
