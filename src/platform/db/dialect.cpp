@@ -21,10 +21,6 @@
 
 namespace tv::db::dialect::detail {
 
-bool isTextAdType(int t) {
-    return t == adtype::BSTR || t == adtype::Char || t == adtype::WChar || t == adtype::VarChar ||
-           t == adtype::LongVarChar || t == adtype::VarWChar || t == adtype::LongVarWChar;
-}
 bool isDateAdType(int t) {
     return t == adtype::Date || t == adtype::DBDate || t == adtype::DBTime || t == adtype::DBTimeStamp ||
            t == adtype::FileTime || t == adtype::DBFileTime;
@@ -262,7 +258,7 @@ ColumnType columnTypeFromDeclared(const QString& declared, bool notNull) {
         const auto m = re.match(d);
         c.scale = m.hasMatch() ? m.captured(2).toInt() : 0;
         c.precision = m.hasMatch() ? m.captured(1).toInt() : 18;
-    } else if (isTextAdType(c.adType)) {
+    } else if (isTextType(c.adType)) {
         const auto m = re.match(d);
         if (m.hasMatch()) c.length = m.captured(1).toInt();
     }

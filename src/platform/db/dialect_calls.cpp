@@ -1,6 +1,7 @@
 // The rewriter's calls section: the server's functions, conversions and casts written as each
 // backend computes the same value.
 #include "platform/db/dialect_rewriter_p.h"
+#include "platform/db/driver.h"
 
 namespace tv::db::dialect::detail {
 
@@ -222,7 +223,7 @@ QString Rewriter::castTo(int a, int b, const QString& x, const QString& style, i
         if (!pg && source == Ty::Text && style.isEmpty() && atomEnd(srcA) == srcB) {
             const int last = nameLast(srcA, srcB);
             const ColumnType* c = last >= 0 ? columnAt(last) : nullptr;
-            if (c && isTextAdType(c->adType) &&
+            if (c && isTextType(c->adType) &&
                 (nums.isEmpty() || max || (c->length > 0 && c->length <= nums[0])))
                 return x;
         }
@@ -309,7 +310,7 @@ QString Rewriter::isNull(const QList<QPair<int, int>>& a) {
     const QString x = parts[1];
     QString y;
     const Num target = numOfType(*c);
-    if (isTextAdType(c->adType)) {
+    if (isTextType(c->adType)) {
         if (c->length <= 0) return plain;
         y = pg ? QStringLiteral("CAST(%1 AS varchar(%2))").arg(x).arg(c->length)
                : QStringLiteral("substr(%1, 1, %2)").arg(x).arg(c->length);

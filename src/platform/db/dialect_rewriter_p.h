@@ -19,7 +19,7 @@ namespace tv::db::dialect::detail {
 inline constexpr QChar kLikeOpen(0xFDD0), kLikeSets(0xFDD1), kLikeClose(0xFDD2);
 void splitBoundLikes(QList<Step>& steps);   // dialect_like.cpp
 
-bool isTextAdType(int t);
+// A date column's type, the file times included (isDateType in driver.h leaves them out).
 bool isDateAdType(int t);
 
 // The words the rewriter knows (upper case).

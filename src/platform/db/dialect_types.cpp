@@ -1,6 +1,7 @@
 // The rewriter's types section: where an operand starts and ends, what it holds (text, number,
 // date) as far as the schema and the text tell, and the writing of + and - that follows from it.
 #include "platform/db/dialect_rewriter_p.h"
+#include "platform/db/driver.h"
 
 namespace tv::db::dialect::detail {
 
@@ -67,7 +68,7 @@ int Rewriter::atomStart(int e) const {   // e: last token of the atom
 // ---------------------------------------------------------------------------------- types
 
 Rewriter::Ty Rewriter::tyOfColumn(const ColumnType& c) {
-    if (isTextAdType(c.adType)) return Ty::Text;
+    if (isTextType(c.adType)) return Ty::Text;
     if (isDateAdType(c.adType)) return Ty::Date;
     switch (c.adType) {
     case adtype::SmallInt: case adtype::Integer: case adtype::Single: case adtype::Double: case adtype::Currency:
