@@ -98,8 +98,7 @@ Rewriter::ColumnOut Rewriter::columnDef(int s, int e, bool tableHasIdentity) {
     const QString name = identAt(k);
     ++k;
     QString typeName, typeUp;
-    QString typeArgs;
-    QList<QString> nums;
+    QStringList nums;
     if (k < e && (t[k].kind == Tk::Word || t[k].kind == Tk::Quoted)) {
         typeName = t[k].text;
         typeUp = t[k].up;
@@ -110,23 +109,53 @@ Rewriter::ColumnOut Rewriter::columnDef(int s, int e, bool tableHasIdentity) {
             k = closeOf(k) + 1;
         }
     }
-    // the rest: nullability, identity, defaults, keys, checks
-    bool notNull = false, nullable = false;
-    QString identitySeed = QStringLiteral("1"), identityStep = QStringLiteral("1");
-    QStringList constraints;
+    const ColumnClauses clauses = columnClauses(k, e, tableHasIdentity, c);
+    c.notNull = clauses.notNull || c.primaryKey || c.identity;
+
+    const bool isText = textTypeNames().contains(typeUp);
+    const bool hasMax = !nums.isEmpty() && nums[0].toUpper() == QLatin1String("MAX");
+    int length = 0;
+    if (isText && !nums.isEmpty() && !hasMax) length = nums[0].toInt();
+    if (isText && nums.isEmpty() && (typeUp == QLatin1String("CHAR") || typeUp == QLatin1String("NCHAR") ||
+                                     typeUp == QLatin1String("VARCHAR") || typeUp == QLatin1String("NVARCHAR")))
+        length = 1;   // char without a length holds one character
+    QString text = name + u' ' + columnType(typeName, typeUp, nums, c.identity, clauses);
+    if (clauses.notNull) text += QStringLiteral(" NOT NULL");
+    if (!clauses.constraints.isEmpty()) text += u' ' + clauses.constraints.join(u' ');
+    if (length > 0) {
+        const QString col = ident(rawName, true);
+        const QString check = pg ? QStringLiteral("char_length(%1) <= %2").arg(col).arg(length)
+                                 : QStringLiteral("length(rtrim(%1)) <= %2").arg(col).arg(length);
+        // The check's name holds the column's: quoted as a name too, or a '"' in it ends it early.
+        text += QStringLiteral(" CONSTRAINT ") + ident(QStringLiteral("tvlen_") + rawName.toUpper(), true, true) +
+                QStringLiteral(" CHECK (") + check + u')';
+    }
+    c.text = text;
+    return c;
+}
+
+// What follows a column's type, tokens [k, e): nullability, identity, defaults, keys, checks.
+// Marks c as the identity or a primary key.
+Rewriter::ColumnClauses Rewriter::columnClauses(int k, int e, bool tableHasIdentity, ColumnOut& c) {
+    ColumnClauses out;
     QString pendingName;
+    // a clause, under the name a CONSTRAINT before it gave
+    auto add = [&](const QString& clause) {
+        out.constraints << (pendingName.isEmpty() ? QString() : QStringLiteral("CONSTRAINT ") + pendingName + u' ') + clause;
+        pendingName.clear();
+    };
     while (k < e) {
         const Token& w = t[k];
-        if (w.is("NOT") && word(k + 1, "NULL")) { notNull = true; k += 2; continue; }
-        if (w.is("NULL")) { nullable = true; ++k; continue; }
+        if (w.is("NOT") && word(k + 1, "NULL")) { out.notNull = true; k += 2; continue; }
+        if (w.is("NULL")) { ++k; continue; }
         if (w.is("IDENTITY")) {
             c.identity = true;
             ++k;
             if (punctAt(k, u'(') && closeOf(k) > 0) {
                 const auto a = args(k, closeOf(k));
                 if (a.size() == 2) {
-                    identitySeed = sub(a[0].first, a[0].second).trimmed();
-                    identityStep = sub(a[1].first, a[1].second).trimmed();
+                    out.identitySeed = sub(a[0].first, a[0].second).trimmed();
+                    out.identityStep = sub(a[1].first, a[1].second).trimmed();
                 }
                 k = closeOf(k) + 1;
             }
@@ -138,9 +167,7 @@ Rewriter::ColumnOut Rewriter::columnDef(int s, int e, bool tableHasIdentity) {
             int g = operandEnd(f);
             QString expr = sub(f, g).trimmed();
             if (!expr.startsWith(u'(')) expr = u'(' + expr + u')';
-            constraints << (pendingName.isEmpty() ? QString() : QStringLiteral("CONSTRAINT ") + pendingName + u' ') +
-                               QStringLiteral("DEFAULT ") + expr;
-            pendingName.clear();
+            add(QStringLiteral("DEFAULT ") + expr);
             k = g;
             continue;
         }
@@ -150,23 +177,18 @@ Rewriter::ColumnOut Rewriter::columnDef(int s, int e, bool tableHasIdentity) {
             if (word(k, "CLUSTERED") || word(k, "NONCLUSTERED")) ++k;
             // SQLite keeps its key in the identity column: another declared key stays unique
             const QString key = (!pg && tableHasIdentity) ? QStringLiteral("UNIQUE") : QStringLiteral("PRIMARY KEY");
-            if (!c.identity || pg)
-                constraints << (pendingName.isEmpty() ? QString() : QStringLiteral("CONSTRAINT ") + pendingName + u' ') + key;
+            if (!c.identity || pg) add(key);
             pendingName.clear();
             continue;
         }
         if (w.is("UNIQUE")) {
             ++k;
             if (word(k, "CLUSTERED") || word(k, "NONCLUSTERED")) ++k;
-            constraints << (pendingName.isEmpty() ? QString() : QStringLiteral("CONSTRAINT ") + pendingName + u' ') +
-                               QStringLiteral("UNIQUE");
-            pendingName.clear();
+            add(QStringLiteral("UNIQUE"));
             continue;
         }
         if (w.is("CHECK") && punctAt(k + 1, u'(') && closeOf(k + 1) > 0) {
-            constraints << (pendingName.isEmpty() ? QString() : QStringLiteral("CONSTRAINT ") + pendingName + u' ') +
-                               QStringLiteral("CHECK ") + sub(k + 1, closeOf(k + 1) + 1).trimmed();
-            pendingName.clear();
+            add(QStringLiteral("CHECK ") + sub(k + 1, closeOf(k + 1) + 1).trimmed());
             k = closeOf(k + 1) + 1;
             continue;
         }
@@ -177,73 +199,56 @@ Rewriter::ColumnOut Rewriter::columnDef(int s, int e, bool tableHasIdentity) {
                 if (t[g].punct(u'(') && closeOf(g) > 0) g = closeOf(g);
                 ++g;
             }
-            constraints << (pendingName.isEmpty() ? QString() : QStringLiteral("CONSTRAINT ") + pendingName + u' ') +
-                               sub(k, g).trimmed();
-            pendingName.clear();
+            add(sub(k, g).trimmed());
             k = g;
             continue;
         }
         if (w.is("COLLATE")) { k += 2; continue; }
         ++k;   // ROWGUIDCOL, SPARSE, NOT FOR REPLICATION ...
     }
-    Q_UNUSED(nullable);
-    c.notNull = notNull || c.primaryKey || c.identity;
+    return out;
+}
 
+// A column's type as the backend declares it: typeName as written, typeUp in upper case, nums
+// the arguments between its brackets.
+QString Rewriter::columnType(const QString& typeName, const QString& typeUp, const QStringList& nums, bool identity,
+                             const ColumnClauses& clauses) const {
     const bool isText = textTypeNames().contains(typeUp);
     const bool isDate = dateTypeNames().contains(typeUp);
     const bool hasMax = !nums.isEmpty() && nums[0].toUpper() == QLatin1String("MAX");
-    int length = 0;
-    if (isText && !nums.isEmpty() && !hasMax) length = nums[0].toInt();
-    if (isText && nums.isEmpty() && (typeUp == QLatin1String("CHAR") || typeUp == QLatin1String("NCHAR") ||
-                                     typeUp == QLatin1String("VARCHAR") || typeUp == QLatin1String("NVARCHAR")))
-        length = 1;   // char without a length holds one character
-    QString type;
-    if (pg) {
-        if (c.identity) {
-            type = (typeUp == QLatin1String("BIGINT") ? QStringLiteral("bigint") : QStringLiteral("integer")) +
-                   QStringLiteral(" GENERATED BY DEFAULT AS IDENTITY");
-            if (identitySeed != QLatin1String("1") || identityStep != QLatin1String("1"))
-                type += QStringLiteral(" (START WITH %1 INCREMENT BY %2)").arg(identitySeed, identityStep);
-        } else if (isText) type = QStringLiteral("bpchar COLLATE tvci");
-        else if (isDate) type = QStringLiteral("timestamp(3)");
-        else if (typeUp == QLatin1String("INT") || typeUp == QLatin1String("INTEGER")) type = QStringLiteral("integer");
-        else if (typeUp == QLatin1String("TINYINT") || typeUp == QLatin1String("SMALLINT")) type = QStringLiteral("smallint");
-        else if (typeUp == QLatin1String("BIGINT")) type = QStringLiteral("bigint");
-        else if (typeUp == QLatin1String("BIT")) type = QStringLiteral("tvbit");
-        else if (typeUp == QLatin1String("MONEY")) type = QStringLiteral("numeric(19,4)");
-        else if (typeUp == QLatin1String("SMALLMONEY")) type = QStringLiteral("numeric(10,4)");
-        else if (typeUp == QLatin1String("DECIMAL") || typeUp == QLatin1String("NUMERIC"))
-            type = nums.size() >= 2 ? QStringLiteral("numeric(%1,%2)").arg(nums[0], nums[1])
-                 : nums.size() == 1 ? QStringLiteral("numeric(%1,0)").arg(nums[0])
-                                    : QStringLiteral("numeric(18,0)");
-        else if (typeUp == QLatin1String("FLOAT")) type = QStringLiteral("double precision");
-        else if (typeUp == QLatin1String("REAL")) type = QStringLiteral("real");
-        else if (typeUp == QLatin1String("IMAGE") || typeUp == QLatin1String("VARBINARY") || typeUp == QLatin1String("BINARY"))
-            type = QStringLiteral("bytea");
-        else if (typeUp == QLatin1String("UNIQUEIDENTIFIER")) type = QStringLiteral("uuid");
-        else type = typeName;
-    } else {
-        if (c.identity) type = QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
-        else {
-            type = typeName;
-            if (!nums.isEmpty() && !hasMax) type += u'(' + nums.join(u',') + u')';
-            if (isText) type += QStringLiteral(" COLLATE TVCI");
-            else if (isDate) type += QStringLiteral(" COLLATE TVDATE");
-        }
+    if (!pg) {
+        if (identity) return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+        QString type = typeName;
+        if (!nums.isEmpty() && !hasMax) type += u'(' + nums.join(u',') + u')';
+        if (isText) type += QStringLiteral(" COLLATE TVCI");
+        else if (isDate) type += QStringLiteral(" COLLATE TVDATE");
+        return type;
     }
-    QString text = name + u' ' + type;
-    if (notNull) text += QStringLiteral(" NOT NULL");
-    if (!constraints.isEmpty()) text += u' ' + constraints.join(u' ');
-    if (length > 0) {
-        const QString col = ident(rawName, true);
-        const QString check = pg ? QStringLiteral("char_length(%1) <= %2").arg(col).arg(length)
-                                 : QStringLiteral("length(rtrim(%1)) <= %2").arg(col).arg(length);
-        // The check's name holds the column's: quoted as a name too, or a '"' in it ends it early.
-        text += QStringLiteral(" CONSTRAINT ") + ident(QStringLiteral("tvlen_") + rawName.toUpper(), true, true) +
-                QStringLiteral(" CHECK (") + check + u')';
+    if (identity) {
+        QString type = (typeUp == QLatin1String("BIGINT") ? QStringLiteral("bigint") : QStringLiteral("integer")) +
+                       QStringLiteral(" GENERATED BY DEFAULT AS IDENTITY");
+        if (clauses.identitySeed != QLatin1String("1") || clauses.identityStep != QLatin1String("1"))
+            type += QStringLiteral(" (START WITH %1 INCREMENT BY %2)").arg(clauses.identitySeed, clauses.identityStep);
+        return type;
     }
-    c.text = text;
-    return c;
+    if (isText) return QStringLiteral("bpchar COLLATE tvci");
+    if (isDate) return QStringLiteral("timestamp(3)");
+    if (typeUp == QLatin1String("INT") || typeUp == QLatin1String("INTEGER")) return QStringLiteral("integer");
+    if (typeUp == QLatin1String("TINYINT") || typeUp == QLatin1String("SMALLINT")) return QStringLiteral("smallint");
+    if (typeUp == QLatin1String("BIGINT")) return QStringLiteral("bigint");
+    if (typeUp == QLatin1String("BIT")) return QStringLiteral("tvbit");
+    if (typeUp == QLatin1String("MONEY")) return QStringLiteral("numeric(19,4)");
+    if (typeUp == QLatin1String("SMALLMONEY")) return QStringLiteral("numeric(10,4)");
+    if (typeUp == QLatin1String("DECIMAL") || typeUp == QLatin1String("NUMERIC"))
+        return nums.size() >= 2 ? QStringLiteral("numeric(%1,%2)").arg(nums[0], nums[1])
+             : nums.size() == 1 ? QStringLiteral("numeric(%1,0)").arg(nums[0])
+                                : QStringLiteral("numeric(18,0)");
+    if (typeUp == QLatin1String("FLOAT")) return QStringLiteral("double precision");
+    if (typeUp == QLatin1String("REAL")) return QStringLiteral("real");
+    if (typeUp == QLatin1String("IMAGE") || typeUp == QLatin1String("VARBINARY") || typeUp == QLatin1String("BINARY"))
+        return QStringLiteral("bytea");
+    if (typeUp == QLatin1String("UNIQUEIDENTIFIER")) return QStringLiteral("uuid");
+    return typeName;
 }
 
 // A table constraint: CONSTRAINT n PRIMARY KEY CLUSTERED (a, b) WITH (...) ON [PRIMARY]

@@ -226,6 +226,14 @@ private:
         bool notNull = false;
     };
     ColumnOut columnDef(int s, int e, bool tableHasIdentity);
+    struct ColumnClauses {
+        bool notNull = false;            // NOT NULL written
+        QString identitySeed = QStringLiteral("1"), identityStep = QStringLiteral("1");
+        QStringList constraints;         // as the backend writes them
+    };
+    ColumnClauses columnClauses(int k, int e, bool tableHasIdentity, ColumnOut& c);
+    QString columnType(const QString& typeName, const QString& typeUp, const QStringList& nums, bool identity,
+                       const ColumnClauses& clauses) const;
     QString tableConstraint(int s, int e, const QString& identityColumn, bool* dropIt);
     QString createTable(int s, int e);
     QStringList alterTable(int s, int e);
