@@ -14,7 +14,7 @@
 #include "platform/msgbox.h"
 #include "platform/runtimeerror.h"
 #include "ui/fields/dll_texto.h"
-#include "mail/controlesventana.h"
+#include "mail/controlesventana_p.h"
 #include "ui/registro/controles.h"
 #include "ui/theme/aplicarestilo.h"
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "mail/frmenviarventana.h"
 #include "controls/toolbar/utillum.h"
-#include "mail/controlesventana.h"
+#include "mail/controlesventana_p.h"
 #include "mail/frmenviar.h"
 #include "ui/registro/controles.h"
 #include <QCheckBox>
