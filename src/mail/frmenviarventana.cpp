@@ -24,12 +24,7 @@ namespace {
 
 using mail::controles::boton;
 using mail::controles::caja;
-
-QLabel* etiqueta(QWidget* padre, const QString& texto, const char* nombre = nullptr) {
-    auto* l = new QLabel(texto, padre);
-    if (nombre) l->setObjectName(QLatin1String(nombre));
-    return l;
-}
+using mail::controles::etiqueta;
 
 // Windows key code of a Qt key, for the form's key-down.
 int codigoTecla(int k) {
