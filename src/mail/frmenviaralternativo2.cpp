@@ -14,7 +14,7 @@
 #include "platform/msgbox.h"
 #include "platform/runtimeerror.h"
 #include "ui/fields/dll_texto.h"
-#include "mail/controlesventana.h"
+#include "mail/controlesventana_p.h"
 #include "ui/registro/controles.h"
 #include "ui/theme/aplicarestilo.h"
 #include <QApplication>
@@ -80,12 +80,7 @@ namespace {
 
 using mail::controles::boton;
 using mail::controles::caja;
-
-QLabel* etiqueta(QWidget* padre, const char* nombre, const QString& texto) {
-    auto* l = new QLabel(texto, padre);
-    l->setObjectName(QLatin1String(nombre));
-    return l;
-}
+using mail::controles::etiqueta;
 
 bool igualAlternativo(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -100,8 +95,8 @@ FrmEnviarAlternativo2Ventana::FrmEnviarAlternativo2Ventana(FrmEnviarAlternativo2
     Frame5 = new QGroupBox(QStringLiteral("Datos de email"), this);
     Frame5->setObjectName(QStringLiteral("Frame5"));
     auto* g5 = new QGridLayout(Frame5);
-    lblFrom = etiqueta(Frame5, "lblFrom", QStringLiteral(" De:"));
-    lblTo = etiqueta(Frame5, "lblTo", QStringLiteral("Para:"));
+    lblFrom = etiqueta(Frame5, QStringLiteral(" De:"), "lblFrom");
+    lblTo = etiqueta(Frame5, QStringLiteral("Para:"), "lblTo");
     De = caja(Frame5, nullptr, 150);
     Para = caja(Frame5, nullptr, 150);
     CmdConsultar = boton(Frame5, "CmdConsultar", QStringLiteral("[F5] Consultar"));
@@ -110,7 +105,7 @@ FrmEnviarAlternativo2Ventana::FrmEnviarAlternativo2Ventana(FrmEnviarAlternativo2
     txtServer = caja(Frame5);
     txtServer->setObjectName(QStringLiteral("txtServer"));
     txtServer->hide();
-    Label1 = etiqueta(Frame5, "Label1", QStringLiteral("SMTP"));
+    Label1 = etiqueta(Frame5, QStringLiteral("SMTP"), "Label1");
     Label1->hide();
     g5->addWidget(lblFrom, 0, 0);
     g5->addWidget(De, 0, 1);
@@ -127,17 +122,17 @@ FrmEnviarAlternativo2Ventana::FrmEnviarAlternativo2Ventana(FrmEnviarAlternativo2
     Frame3 = new QGroupBox(QStringLiteral("Mensaje"), this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
     auto* g3 = new QGridLayout(Frame3);
-    lblSubject = etiqueta(Frame3, "lblSubject", QStringLiteral("Asunto:"));
+    lblSubject = etiqueta(Frame3, QStringLiteral("Asunto:"), "lblSubject");
     Asunto = caja(Frame3, nullptr, 150);
     WebBrowser1 = new QTextBrowser(Frame3);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     WebBrowser1->setOpenLinks(false);
     WebBrowser1->setMinimumHeight(220);
-    lblMsg = etiqueta(Frame3, "lblMsg", QStringLiteral("Mensaje"));
+    lblMsg = etiqueta(Frame3, QStringLiteral("Mensaje"), "lblMsg");
     Mensaje = new QPlainTextEdit(Frame3);
     Mensaje->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Mensaje->setMinimumHeight(120);
-    lblAttach = etiqueta(Frame3, "lblAttach", QStringLiteral("Adjunto"));
+    lblAttach = etiqueta(Frame3, QStringLiteral("Adjunto"), "lblAttach");
     txtAttach = caja(Frame3);
     txtAttach->setObjectName(QStringLiteral("txtAttach"));
     txtAttach->setProperty("DataField", QStringLiteral("Adjunto"));
@@ -159,8 +154,8 @@ FrmEnviarAlternativo2Ventana::FrmEnviarAlternativo2Ventana(FrmEnviarAlternativo2
     Frame4 = new QGroupBox(QStringLiteral("Estado"), this);
     Frame4->setObjectName(QStringLiteral("Frame4"));
     auto* h4 = new QHBoxLayout(Frame4);
-    lblServer = etiqueta(Frame4, "lblServer", QStringLiteral("Servidor SMTP"));
-    lblProgress = etiqueta(Frame4, "lblProgress", QStringLiteral("%"));
+    lblServer = etiqueta(Frame4, QStringLiteral("Servidor SMTP"), "lblServer");
+    lblProgress = etiqueta(Frame4, QStringLiteral("%"), "lblProgress");
     lstStatus = new QListWidget(Frame4);
     lstStatus->setObjectName(QStringLiteral("lstStatus"));
     lstStatus->setMaximumHeight(60);

@@ -1,6 +1,6 @@
 #include "mail/frmenviarventana.h"
 #include "controls/toolbar/utillum.h"
-#include "mail/controlesventana.h"
+#include "mail/controlesventana_p.h"
 #include "mail/frmenviar.h"
 #include "ui/registro/controles.h"
 #include <QCheckBox>
@@ -24,12 +24,7 @@ namespace {
 
 using mail::controles::boton;
 using mail::controles::caja;
-
-QLabel* etiqueta(QWidget* padre, const QString& texto, const char* nombre = nullptr) {
-    auto* l = new QLabel(texto, padre);
-    if (nombre) l->setObjectName(QLatin1String(nombre));
-    return l;
-}
+using mail::controles::etiqueta;
 
 // Windows key code of a Qt key, for the form's key-down.
 int codigoTecla(int k) {
@@ -53,7 +48,23 @@ FrmEnviarVentana::FrmEnviarVentana(FrmEnviar& f) : QDialog(nullptr), m_f(f) {
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(8, 4, 8, 8);
 
-    // ---- toolbar and sending method ----
+    construirCabecera(raiz);
+    construirEmail(raiz);
+    construirMensaje(raiz);
+    construirWhatsapp(raiz);
+    construirEspera(raiz);
+    construirEstado(raiz);
+    registrarCajas();
+
+    // The window sees every key before the focused control; the Para box's loss of focus and the
+    // contact boxes' focus are its events too.
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+
+    conectar();
+}
+
+// The toolbar and the sending method.
+void FrmEnviarVentana::construirCabecera(QVBoxLayout* raiz) {
     auto* cab = new QHBoxLayout;
     UtilLum1 = new UtilLum(this);
     UtilLum1->setObjectName(QStringLiteral("UtilLum1"));
@@ -92,8 +103,10 @@ FrmEnviarVentana::FrmEnviarVentana(FrmEnviar& f) : QDialog(nullptr), m_f(f) {
     raiz->addLayout(cab);
     LblMailWSapp = etiqueta(this, QStringLiteral("..."), "LblMailWSapp");
     raiz->addWidget(LblMailWSapp);
+}
 
-    // ---- e-mail page: sender, recipient and contact ----
+// The e-mail page: sender, recipient and contact.
+void FrmEnviarVentana::construirEmail(QVBoxLayout* raiz) {
     Frame5 = new QGroupBox(QStringLiteral("Datos de email"), this);
     Frame5->setObjectName(QStringLiteral("Frame5(0)"));
     auto* g5 = new QGridLayout(Frame5);
@@ -125,8 +138,10 @@ FrmEnviarVentana::FrmEnviarVentana(FrmEnviar& f) : QDialog(nullptr), m_f(f) {
     cmdExit = boton(this, "cmdExit", QStringLiteral("[ESC] Salir"));
     cmdSend = boton(this, "cmdSend", QStringLiteral("[F2] Enviar Email"));
     for (QPushButton* b : {CmdConsultar, cmdExit, cmdSend}) b->hide();
+}
 
-    // ---- the message ----
+// The message: subject, attachment and text.
+void FrmEnviarVentana::construirMensaje(QVBoxLayout* raiz) {
     Frame3 = new QGroupBox(QStringLiteral("Mensaje"), this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
     auto* v3 = new QVBoxLayout(Frame3);
@@ -157,8 +172,10 @@ FrmEnviarVentana::FrmEnviarVentana(FrmEnviar& f) : QDialog(nullptr), m_f(f) {
     Mensaje->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     v3->addWidget(Mensaje, 1);
     raiz->addWidget(Frame3, 1);
+}
 
-    // ---- the WhatsApp page (shown instead of the e-mail boxes) ----
+// The WhatsApp page (shown instead of the e-mail boxes).
+void FrmEnviarVentana::construirWhatsapp(QVBoxLayout* raiz) {
     frameWhatsapp = new QGroupBox(QStringLiteral("Datos de Whatsapp"), this);
     frameWhatsapp->setObjectName(QStringLiteral("frameWhatsapp"));
     auto* gw = new QGridLayout(frameWhatsapp);
@@ -214,7 +231,10 @@ FrmEnviarVentana::FrmEnviarVentana(FrmEnviar& f) : QDialog(nullptr), m_f(f) {
     for (QPushButton* b : {cmdEnviarWhatsapp, cmdConsultarContacto, cmdSalir}) b->hide();
     frameWhatsapp->hide();
     raiz->addWidget(frameWhatsapp, 1);
+}
 
+// The notice shown while a file goes up.
+void FrmEnviarVentana::construirEspera(QVBoxLayout* raiz) {
     frmEspera = new QGroupBox(this);
     frmEspera->setObjectName(QStringLiteral("frmEspera"));
     fijarColor(frmEspera, "BackColor", vbRGB(255, 255, 192));
@@ -224,8 +244,10 @@ FrmEnviarVentana::FrmEnviarVentana(FrmEnviar& f) : QDialog(nullptr), m_f(f) {
     ve->addWidget(etiqueta(frmEspera, QStringLiteral("Al enviar mensaje, el sistema pedirá que tenga abierto WhatsApp Web")));
     frmEspera->hide();
     raiz->addWidget(frmEspera);
+}
 
-    // ---- status ----
+// The status: progress and the list of what was done.
+void FrmEnviarVentana::construirEstado(QVBoxLayout* raiz) {
     Frame4 = new QGroupBox(QStringLiteral("Estado"), this);
     Frame4->setObjectName(QStringLiteral("Frame4"));
     auto* h4 = new QHBoxLayout(Frame4);
@@ -237,8 +259,10 @@ FrmEnviarVentana::FrmEnviarVentana(FrmEnviar& f) : QDialog(nullptr), m_f(f) {
     h4->addWidget(lblProgress);
     h4->addWidget(lstStatus, 1);
     raiz->addWidget(Frame4);
+}
 
-    // The boxes the routines find by their column.
+// The boxes the routines find by their column.
+void FrmEnviarVentana::registrarCajas() {
     QWidget* cajas[] = {De, Para, Asunto, Mensaje, RutaImagen};
     const char* campos[] = {"De", "Para", "Asunto", "Mensaje", "RutaImagen"};
     for (int i = 0; i < 5; ++i) {
@@ -246,11 +270,10 @@ FrmEnviarVentana::FrmEnviarVentana(FrmEnviar& f) : QDialog(nullptr), m_f(f) {
         registrarElemento(cajas[i], QStringLiteral("txtFields"), qint16(i));
         cajas[i]->setProperty("DataField", QLatin1String(campos[i]));
     }
+}
 
-    // The window sees every key before the focused control; the Para box's loss of focus and the
-    // contact boxes' focus are its events too.
-    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
-
+// The controls' events, handed to the form.
+void FrmEnviarVentana::conectar() {
     connect(UtilLum1, &UtilLum::click, this, [this](const QString& t) { m_f.UtilLum1_click(t); });
     connect(CmdAbrir, &QPushButton::clicked, this, [this] { m_f.CmdAbrir_Click(); });
     connect(cmdBrowse, &QPushButton::clicked, this, [this] { m_f.cmdBrowse_Click(); });

@@ -12,6 +12,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTextBrowser;
+class QVBoxLayout;
 
 class UtilLum;
 
@@ -76,6 +77,16 @@ protected:
     void reject() override { close(); }
 
 private:
+    // The window's parts, built top to bottom into the window's column.
+    void construirCabecera(QVBoxLayout* raiz);
+    void construirEmail(QVBoxLayout* raiz);
+    void construirMensaje(QVBoxLayout* raiz);
+    void construirWhatsapp(QVBoxLayout* raiz);
+    void construirEspera(QVBoxLayout* raiz);
+    void construirEstado(QVBoxLayout* raiz);
+    void registrarCajas();
+    void conectar();
+
     FrmEnviar& m_f;
 };
 

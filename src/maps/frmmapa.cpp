@@ -103,7 +103,33 @@ FrmMapa::FrmMapa(QWidget* parent) : QMainWindow(parent) {
     auto* central = new QWidget(this);
     setCentralWidget(central);
 
-    // ---- the stop entry ----
+    QGroupBox* entrada = construirEntrada(central);
+    QGroupBox* unaDir = construirUnaDireccion(central);
+    QGroupBox* ruta = construirRuta(central);
+    QHBoxLayout* medio = construirLista(central);
+    QHBoxLayout* pie = construirPie(central);
+    QHBoxLayout* opciones = construirOpciones(central);
+    m_pagina = std::make_unique<maps::PaginaMapa>();
+
+    auto* arriba = new QHBoxLayout;
+    arriba->addWidget(unaDir, 2);
+    arriba->addWidget(ruta, 3);
+    auto* main = new QVBoxLayout(central);
+    main->addLayout(opciones);
+    main->addWidget(entrada);
+    main->addLayout(arriba);
+    main->addLayout(medio, 1);
+    main->addLayout(pie);
+
+    m_sb = new BarraEstado(this);
+    setStatusBar(m_sb);
+
+    conectar();
+    Form_Load();
+}
+
+// The stop entry: the address looked for, the message its marker shows, and the look-up.
+QGroupBox* FrmMapa::construirEntrada(QWidget* central) {
     auto* entrada = new QGroupBox(central);
     auto* el = new QGridLayout(entrada);
     auto* lblDetalle = new QLabel(QStringLiteral("Escriba la direccion buscada o pulse F5"), entrada);
@@ -131,15 +157,22 @@ FrmMapa::FrmMapa(QWidget* parent) : QMainWindow(parent) {
     el->addWidget(m_cmdBuscar, 1, 3);
     el->setColumnStretch(0, 3);
     el->setColumnStretch(1, 2);
+    return entrada;
+}
 
-    // ---- the single address and the route ----
+// The single address.
+QGroupBox* FrmMapa::construirUnaDireccion(QWidget* central) {
     auto* unaDir = new QGroupBox(QStringLiteral("Buscar una direccion"), central);
     auto* ul = new QHBoxLayout(unaDir);
     m_txtDireccion = caja(unaDir, "TxtDireccion", QStringLiteral("VT_CLIENTES"), kTipDireccion);
     m_cmdGeneraUno = boton(unaDir, "CmdGeneraUno", QStringLiteral("Generar Maoa"));
     ul->addWidget(m_txtDireccion, 1);
     ul->addWidget(m_cmdGeneraUno);
+    return unaDir;
+}
 
+// The route: where from, where to, and whether to show its distance.
+QGroupBox* FrmMapa::construirRuta(QWidget* central) {
     auto* ruta = new QGroupBox(QStringLiteral("Marcar Recorrido"), central);
     auto* rl = new QGridLayout(ruta);
     m_txtOrigen = caja(ruta, "TxtOrigen", QStringLiteral("VT_CLIENTES"), kTipDireccion);
@@ -155,8 +188,11 @@ FrmMapa::FrmMapa(QWidget* parent) : QMainWindow(parent) {
     rl->addWidget(m_chkRecorrido, 0, 2);
     rl->addWidget(m_cmdGeneraRuta, 1, 2);
     rl->setColumnStretch(1, 1);
+    return ruta;
+}
 
-    // ---- the list and its buttons ----
+// The list of stops and the buttons at its side.
+QHBoxLayout* FrmMapa::construirLista(QWidget* central) {
     m_lista = new maps::ListaMapa(this);
     m_lvwDB = new QTreeView(central);
     m_lvwDB->setObjectName(QStringLiteral("lvwDB"));
@@ -185,7 +221,11 @@ FrmMapa::FrmMapa(QWidget* parent) : QMainWindow(parent) {
     auto* medio = new QHBoxLayout;
     medio->addWidget(m_lvwDB, 1);
     medio->addLayout(botones);
+    return medio;
+}
 
+// The buttons under the list.
+QHBoxLayout* FrmMapa::construirPie(QWidget* central) {
     m_cmdGenera = boton(central, "CmdGenera", QStringLiteral("Generar Marcadores"));
     m_cmdSalir = boton(central, "CmdSalir", QStringLiteral("[ESC] Salir"));
     m_cmdSalir->setProperty("Cancel", true);
@@ -193,8 +233,11 @@ FrmMapa::FrmMapa(QWidget* parent) : QMainWindow(parent) {
     pie->addWidget(m_cmdGenera);
     pie->addStretch(1);
     pie->addWidget(m_cmdSalir);
+    return pie;
+}
 
-    // ---- the controls of the older marker page, all ticked ----
+// The controls of the older marker page, all ticked.
+QHBoxLayout* FrmMapa::construirOpciones(QWidget* central) {
     auto* opciones = new QHBoxLayout;
     auto casilla = [&](const char* nombre, const char* caption) {
         auto* c = new QCheckBox(QString::fromLatin1(caption), central);
@@ -208,22 +251,11 @@ FrmMapa::FrmMapa(QWidget* parent) : QMainWindow(parent) {
     m_chkce = casilla("Chkce", "Con Escala");
     m_chkcm = casilla("Chkcm", "Con Miniatura");
     opciones->addStretch(1);
-    m_pagina = std::make_unique<maps::PaginaMapa>();
+    return opciones;
+}
 
-    auto* arriba = new QHBoxLayout;
-    arriba->addWidget(unaDir, 2);
-    arriba->addWidget(ruta, 3);
-    auto* main = new QVBoxLayout(central);
-    main->addLayout(opciones);
-    main->addWidget(entrada);
-    main->addLayout(arriba);
-    main->addLayout(medio, 1);
-    main->addLayout(pie);
-
-    m_sb = new BarraEstado(this);
-    setStatusBar(m_sb);
-
-    // ---- wiring ----
+// The buttons, the list's header, the keys and the boxes whose keys the window sees.
+void FrmMapa::conectar() {
     connect(m_cmdSubir, &QToolButton::clicked, this, &FrmMapa::cmdSubir_Click);
     connect(m_cmdBajar, &QToolButton::clicked, this, &FrmMapa::cmdBajar_Click);
     connect(m_cmdQuita, &QToolButton::clicked, this, &FrmMapa::CmdQuita_Click);
@@ -244,8 +276,6 @@ FrmMapa::FrmMapa(QWidget* parent) : QMainWindow(parent) {
     for (QWidget* w : std::initializer_list<QWidget*>{m_txtOrigen, m_txtDestino, m_txtDireccion, m_txtDetalle})
         w->installEventFilter(this);
     m_imgAgregar->installEventFilter(this);
-
-    Form_Load();
 }
 
 FrmMapa::~FrmMapa() {

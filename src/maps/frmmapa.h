@@ -10,6 +10,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -144,6 +146,14 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The window's parts, built in the order they were made in; the constructor lays them out.
+    QGroupBox* construirEntrada(QWidget* central);
+    QGroupBox* construirUnaDireccion(QWidget* central);
+    QGroupBox* construirRuta(QWidget* central);
+    QHBoxLayout* construirLista(QWidget* central);
+    QHBoxLayout* construirPie(QWidget* central);
+    QHBoxLayout* construirOpciones(QWidget* central);
+    void conectar();
     void Form_Load();
     void anchosColumnas();
     void numerarSiCorresponde();

@@ -119,7 +119,46 @@ void frmMA_CONTACTOS::construir() {
     auto* raiz = new QVBoxLayout(this);
     raiz->setSizeConstraint(QLayout::SetFixedSize);
     raiz->setContentsMargins(6, 6, 6, 6);
+    construirBarra(raiz);
+    construirCodigo(raiz);
 
+    // The tab control: personal data, flags and accounts; the notes.
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->addTab(construirDatos(), QStringLiteral("Datos del Contacto"));
+    SSTab1->addTab(construirNotas(), QLatin1String(kCajasContacto[14].etiqueta));
+    raiz->addWidget(SSTab1);
+
+    construirDocumentos(raiz);
+    construirBusqueda();
+
+    gTextos().ClsTabindex(arreglo(this, QStringLiteral("txtFields")));
+    // The window sees every key before the focused control.
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+// The box of the n-th field of kCajasContacto, registered under its index.
+QWidget* frmMA_CONTACTOS::nuevaCaja(int n, QWidget* padre) {
+    const CajaContacto& c = kCajasContacto[n];
+    QWidget* w;
+    if (c.indice == 14) {
+        auto* e = new QPlainTextEdit(padre);
+        e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        e->setTabChangesFocus(true);
+        w = e;
+    } else {
+        w = new QLineEdit(padre);
+    }
+    registrarElemento(w, QStringLiteral("txtFields"), qint16(c.indice));
+    setTipoControl(w, tipo::TextBox);
+    setDataField(w, QLatin1String(c.campo));
+    setTagControl(w, QLatin1String(c.tabla));
+    w->installEventFilter(this);
+    return w;
+}
+
+// The toolbar at the top.
+void frmMA_CONTACTOS::construirBarra(QVBoxLayout* raiz) {
     UtilLum1 = new UtilLum(this);
     UtilLum1->setObjectName(QStringLiteral("UtilLum1"));
     UtilLum1->InitProperties();
@@ -132,48 +171,43 @@ void frmMA_CONTACTOS::construir() {
     UtilLum1->setMaximumHeight(64);
     raiz->addWidget(UtilLum1);
     connect(UtilLum1, &UtilLum::click, this, [this](const QString& t) { UtilLum1_click(t); });
+}
 
-    auto nuevaCaja = [this](const CajaContacto& c, QWidget* padre) -> QWidget* {
-        QWidget* w;
-        if (c.indice == 14) {
-            auto* e = new QPlainTextEdit(padre);
-            e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-            e->setTabChangesFocus(true);
-            w = e;
-        } else {
-            w = new QLineEdit(padre);
-        }
-        registrarElemento(w, QStringLiteral("txtFields"), qint16(c.indice));
-        setTipoControl(w, tipo::TextBox);
-        setDataField(w, QLatin1String(c.campo));
-        setTagControl(w, QLatin1String(c.tabla));
-        w->installEventFilter(this);
-        return w;
-    };
-
-    // ---- the code box ----
+// The code box.
+void frmMA_CONTACTOS::construirCodigo(QVBoxLayout* raiz) {
     auto* fila0 = new QHBoxLayout;
     auto* lblCodigo = titulo(QLatin1String(kCajasContacto[0].etiqueta), this);
     fila0->addWidget(lblCodigo);
-    QWidget* codigo = nuevaCaja(kCajasContacto[0], this);
+    QWidget* codigo = nuevaCaja(0, this);
     codigo->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 16);
     fila0->addWidget(codigo);
     fila0->addStretch(1);
     raiz->addLayout(fila0);
+}
 
-    // ---- the tab control: personal data, flags and accounts; the notes ----
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+// The personal data tab: the contact's boxes, what it receives by mail and the related accounts.
+QWidget* frmMA_CONTACTOS::construirDatos() {
     auto* datos = new QWidget;
     auto* v = new QVBoxLayout(datos);
     auto* g = new QGridLayout;
     g->setHorizontalSpacing(6);
     v->addLayout(g);
+    construirCajasDatos(g, datos);
+
+    auto* medio = new QHBoxLayout;
+    medio->addWidget(construirRecibeMail(datos));
+    medio->addLayout(construirCuentas(datos), 1);
+    v->addLayout(medio, 1);
+    return datos;
+}
+
+// The boxes of the personal data, in two columns of the grid g.
+void frmMA_CONTACTOS::construirCajasDatos(QGridLayout* g, QWidget* datos) {
     const int ancho = fontMetrics().horizontalAdvance(QLatin1Char('x')) * 52;
     int fila = 0, columna = 0;
     for (int i = 1; i <= 13; ++i) {
         const CajaContacto& c = kCajasContacto[i];
-        QWidget* t = nuevaCaja(c, datos);
+        QWidget* t = nuevaCaja(i, datos);
         auto* l = new QLabel(QLatin1String(c.etiqueta), datos);
         l->setObjectName(QStringLiteral("Label%1").arg(i));
         if (i == 13) {
@@ -231,8 +265,10 @@ void frmMA_CONTACTOS::construir() {
     g->setColumnStretch(3, 1);
     if (auto* nd = qobject_cast<QLineEdit*>(arreglo(this, QStringLiteral("txtFields")).elemento(6)))
         nd->setMaxLength(13);
+}
 
-    auto* medio = new QHBoxLayout;
+// What the contact receives by e-mail.
+QGroupBox* frmMA_CONTACTOS::construirRecibeMail(QWidget* datos) {
     auto* marco = new QGroupBox(QStringLiteral("Recibe por e-mail"), datos);
     marco->setObjectName(QStringLiteral("FrameMail"));
     auto* vm = new QVBoxLayout(marco);
@@ -243,8 +279,11 @@ void frmMA_CONTACTOS::construir() {
         vm->addWidget(c);
     }
     vm->addStretch(1);
-    medio->addWidget(marco);
+    return marco;
+}
 
+// The accounts the contact is related to, with their toolbar.
+QVBoxLayout* frmMA_CONTACTOS::construirCuentas(QWidget* datos) {
     auto* cuentas = new QVBoxLayout;
     auto* cab = new QHBoxLayout;
     cab->addWidget(titulo(QStringLiteral("Empresas relacionadas"), datos), 1);
@@ -270,18 +309,20 @@ void frmMA_CONTACTOS::construir() {
     LstClientes->setColumnWidth(0, fontMetrics().horizontalAdvance(QStringLiteral("0000000000000000")));
     LstClientes->setMinimumHeight(110);
     cuentas->addWidget(LstClientes, 1);
-    medio->addLayout(cuentas, 1);
-    v->addLayout(medio, 1);
-    SSTab1->addTab(datos, QStringLiteral("Datos del Contacto"));
+    return cuentas;
+}
 
+// The notes tab.
+QWidget* frmMA_CONTACTOS::construirNotas() {
     auto* notas = new QWidget;
     auto* vn = new QVBoxLayout(notas);
     vn->addWidget(titulo(QLatin1String(kCajasContacto[14].etiqueta), notas));
-    vn->addWidget(nuevaCaja(kCajasContacto[14], notas), 1);
-    SSTab1->addTab(notas, QLatin1String(kCajasContacto[14].etiqueta));
-    raiz->addWidget(SSTab1);
+    vn->addWidget(nuevaCaja(14, notas), 1);
+    return notas;
+}
 
-    // ---- the related documents ----
+// The related documents, with their toolbar.
+void frmMA_CONTACTOS::construirDocumentos(QVBoxLayout* raiz) {
     auto* cabDoc = new QHBoxLayout;
     cabDoc->addWidget(titulo(QStringLiteral("Documentos Relacionados"), this), 1);
     Toolbar1 = barra("Toolbar1", this);
@@ -303,16 +344,15 @@ void frmMA_CONTACTOS::construir() {
     ListView1->setMinimumHeight(70);
     ListView1->setMaximumHeight(90);
     raiz->addWidget(ListView1);
+}
 
+// The code look-up, hidden until asked for.
+void frmMA_CONTACTOS::construirBusqueda() {
     BusquedaCodigo1 = new BusquedaCodigo(this);
     BusquedaCodigo1->setObjectName(QStringLiteral("BusquedaCodigo1"));
     BusquedaCodigo1->hide();
     connect(BusquedaCodigo1, &BusquedaCodigo::CodigoSeleccionado, this, [this] { BusquedaCodigo1_CodigoSeleccionado(); });
     BusquedaCodigo1->installEventFilter(this);
-
-    gTextos().ClsTabindex(arreglo(this, QStringLiteral("txtFields")));
-    // The window sees every key before the focused control.
-    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 }
 
 ArregloControles frmMA_CONTACTOS::txtFields() {

@@ -18,12 +18,15 @@
 #include <optional>
 
 class QCheckBox;
+class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QToolBar;
 class QTreeWidget;
+class QVBoxLayout;
 class UtilLum;
 
 namespace tv {
@@ -94,6 +97,17 @@ protected:
 
 private:
     void construir();
+    // The window's parts, built top to bottom.
+    QWidget* nuevaCaja(int n, QWidget* padre);
+    void construirBarra(QVBoxLayout* raiz);
+    void construirCodigo(QVBoxLayout* raiz);
+    QWidget* construirDatos();
+    void construirCajasDatos(QGridLayout* g, QWidget* datos);
+    QGroupBox* construirRecibeMail(QWidget* datos);
+    QVBoxLayout* construirCuentas(QWidget* datos);
+    QWidget* construirNotas();
+    void construirDocumentos(QVBoxLayout* raiz);
+    void construirBusqueda();
     void Form_Load();
     void Form_KeyDown(int KeyCode);
     void AsignarDatos();

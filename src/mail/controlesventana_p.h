@@ -1,6 +1,7 @@
 #pragma once
-// The boxes and buttons the mail windows are built from: named as the forms' code reaches them,
+// The boxes, buttons and labels the mail windows are built from: named as the forms' code reaches them,
 // a box keeping to its length as the suite's boxes do.
+#include <QLabel>
 #include <QLatin1String>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +25,12 @@ inline QPushButton* boton(QWidget* padre, const char* nombre, const QString& tex
     b->setObjectName(QLatin1String(nombre));
     if (!ayuda.isEmpty()) b->setToolTip(ayuda);
     return b;
+}
+
+inline QLabel* etiqueta(QWidget* padre, const QString& texto, const char* nombre = nullptr) {
+    auto* l = new QLabel(texto, padre);
+    if (nombre) l->setObjectName(QLatin1String(nombre));
+    return l;
 }
 
 } // namespace tv::mail::controles
