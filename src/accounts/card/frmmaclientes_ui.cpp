@@ -178,6 +178,24 @@ QLabel* etiqueta(const QString& t, QWidget* p, const char* nombre = nullptr) {
     return l;
 }
 
+// A figure box: as wide as the text it is given, and never narrower than a sample of what it
+// holds, so that an empty box keeps its place. Both are measured with the font the box has when
+// laid out (the look gives it its face and size after the window is built), never a fixed width.
+class CajaCifra : public QLabel {
+public:
+    CajaCifra(const QString& muestra, int holgura, QWidget* p) : QLabel(p), m_muestra(muestra), m_holgura(holgura) {}
+    QSize minimumSizeHint() const override { return conPiso(QLabel::minimumSizeHint()); }
+    QSize sizeHint() const override { return conPiso(QLabel::sizeHint()); }
+
+private:
+    QSize conPiso(QSize s) const {
+        s.setWidth(qMax(s.width(), fontMetrics().horizontalAdvance(m_muestra) + 2 * frameWidth() + m_holgura));
+        return s;
+    }
+    QString m_muestra;
+    int m_holgura;
+};
+
 QTableWidget* flexGrid(const char* nombre, QWidget* p) {
     auto* g = new QTableWidget(p);
     g->setObjectName(QString::fromLatin1(nombre));
@@ -735,12 +753,19 @@ void FrmMaClientes::construir() {
     QHBoxLayout* filas6[3] = {new QHBoxLayout, new QHBoxLayout, new QHBoxLayout};
     for (QHBoxLayout* h : filas6) lineas6->addLayout(h);
     auto fig = [&](const char* nombre, const char* t, int f, int c, bool caja) {
-        QLabel* l = etiqueta(QString::fromUtf8(t), Frame6, nombre);
+        QLabel* l;
         if (caja) {
+            // The balance's wording keeps room for amounts up to millions; the other boxes for a
+            // plain amount.
+            const bool saldo = qstrcmp(nombre, "LblSaldoActual") == 0;
+            l = new CajaCifra(saldo ? QStringLiteral("Saldo  Acreedor : 9,999,999.99") : QStringLiteral("$ 000000.00"),
+                              saldo ? 12 : 6, Frame6);
+            l->setObjectName(QLatin1String(nombre));
             l->setFrameShape(QFrame::StyledPanel);
             l->setFont(negrita);
-            l->setMinimumWidth(QFontMetrics(negrita).horizontalAdvance(QStringLiteral("$ 000000.00")) + 8);
             l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        } else {
+            l = etiqueta(QString::fromUtf8(t), Frame6, nombre);
         }
         filas6[f == 0 ? 0 : c < 4 ? 1 : 2]->addWidget(l, caja ? 1 : 0);
     };
