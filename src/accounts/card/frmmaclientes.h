@@ -39,6 +39,7 @@ namespace tv {
 
 class BarraEstado;
 class BusquedaCodigo;
+struct PiezasFicha;
 namespace grid { class TvDbGrid; }
 
 // One related document of the account (path and remarks).
@@ -421,7 +422,23 @@ protected:
 
 private:
     friend void OcultarBusquedaCodigo(FrmMaClientes& ficha);
+    // The window's building, a place at a time, in the order its controls are made (the order
+    // the focus goes through them).
     void construir();
+    QFrame* construirBanda(QWidget* central);
+    void construirCajas(QWidget* central, PiezasFicha& p);
+    void construirPestanaDatos(QWidget* pagina, PiezasFicha& p);
+    void construirDatosGenerales(PiezasFicha& p);
+    void construirMasDatos(PiezasFicha& p);
+    void construirCondicionesVenta(PiezasFicha& p);
+    void construirDatosContactos();
+    void construirDocumentosRelacionados();
+    void construirPestanaDescuentos();
+    void construirPestanaSaldos();
+    void construirPestanaNotas(PiezasFicha& p);
+    void construirPestanaAlertas();
+    void construirPestanaCptesAuto();
+    QWidget* construirPanelImagen(QWidget* central, QWidget* rutaImagen);
     void construirEdicion();
     void construirNotas();
     void construirBusqueda();

@@ -1,5 +1,6 @@
 // The card's window: its controls, their captions and places, and the binding of every box.
 #include "accounts/card/frmmaclientes.h"
+#include "accounts/card/frmmaclientes_ui_p.h"
 #include "accounts/card/servicios.h"
 #include "controls/grid/tvdbgrid.h"
 #include "controls/toolbar/utillum.h"
@@ -310,6 +311,13 @@ struct Rejilla {
 
 } // namespace
 
+QWidget* PiezasFicha::detalleDe(int caja) const {
+    for (int i = 0; i < int(std::size(kDetalles)); ++i)
+        if (QString::fromLatin1(kDetalles[i].campo).compare(dataField(cajas[caja]), Qt::CaseInsensitive) == 0)
+            return detalles[i];
+    return nullptr;
+}
+
 void FrmMaClientes::construir() {
     setObjectName(QStringLiteral("FrmMaClientes"));
     setWindowTitle(QStringLiteral("Archivo Maestro de Clientes"));
@@ -320,8 +328,58 @@ void FrmMaClientes::construir() {
     auto* raiz = new QVBoxLayout(central);
     raiz->setContentsMargins(4, 0, 4, 4);
     raiz->setSpacing(4);
+    raiz->addWidget(construirBanda(central));
 
-    // ---- top band: the two command bars and the business units ----
+    // ---- the main tab strip and, at its right, the picture panel ----
+    // They scroll when the window is smaller than they need, the command band staying in sight.
+    auto* desplazable = new QScrollArea(central);
+    desplazable->setObjectName(QStringLiteral("AreaFicha"));
+    desplazable->setFrameShape(QFrame::NoFrame);
+    desplazable->setWidgetResizable(true);
+    auto* cuerpo = new QWidget;
+    cuerpo->setObjectName(QStringLiteral("CuerpoFicha"));
+    auto* medio = new FilaCuerpo(cuerpo);
+    medio->setContentsMargins(0, 0, 0, 0);
+    desplazable->setWidget(cuerpo);
+    raiz->addWidget(desplazable, 1);
+    SSTab1 = new QTabWidget(central);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    setTipoControl(SSTab1, tipo::SSTab);
+    medio->addWidget(SSTab1, 1);
+
+    // The boxes, built first so that every place can take its own.
+    QWidget* t0 = new QWidget;
+    t0->setObjectName(QStringLiteral("SSTab1_0"));
+    PiezasFicha piezas;
+    construirCajas(central, piezas);
+    construirPestanaDatos(t0, piezas);
+    SSTab1->addTab(t0, QStringLiteral("&Carga de Datos"));
+    construirPestanaDescuentos();
+    construirPestanaSaldos();
+    construirPestanaNotas(piezas);
+    construirPestanaAlertas();
+    construirPestanaCptesAuto();
+
+    // Tab 6: contracts.
+    auto* t6 = new QWidget;
+    construirContratos(t6);
+    SSTab1->addTab(t6, QStringLiteral("Contratos"));
+
+    medio->addWidget(construirPanelImagen(central, piezas.cajas[74]));
+
+    sbStatusBar = new BarraEstado(this);
+    sbStatusBar->setObjectName(QStringLiteral("sbStatusBar"));
+    setStatusBar(sbStatusBar);
+
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this] { SSTab1_Click(); });
+    connect(UtilLum1, &UtilLum::click, this, [this](const QString& t) { UtilLum1_click(t); });
+    connect(UtilLum2, &UtilLum::click, this, [this](const QString& t) { UtilLum2_click(t); });
+    connect(cmdPegar, &QPushButton::clicked, this, [this] { cmdPegar_Click(); });
+    connect(cmdQuitar, &QPushButton::clicked, this, [this] { cmdQuitar_Click(); });
+}
+
+// The top band: the two command bars and the business units.
+QFrame* FrmMaClientes::construirBanda(QWidget* central) {
     Frame14 = new QFrame(central);
     Frame14->setObjectName(QStringLiteral("Frame14"));
     Frame14->setAutoFillBackground(true);
@@ -366,30 +424,17 @@ void FrmMaClientes::construir() {
     banda->addWidget(unidad);
     Frame14->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     Frame14->setMinimumHeight(64);
-    raiz->addWidget(Frame14);
+    return Frame14;
+}
 
-    // ---- the main tab strip and, at its right, the picture panel ----
-    // They scroll when the window is smaller than they need, the command band staying in sight.
-    auto* desplazable = new QScrollArea(central);
-    desplazable->setObjectName(QStringLiteral("AreaFicha"));
-    desplazable->setFrameShape(QFrame::NoFrame);
-    desplazable->setWidgetResizable(true);
-    auto* cuerpo = new QWidget;
-    cuerpo->setObjectName(QStringLiteral("CuerpoFicha"));
-    auto* medio = new FilaCuerpo(cuerpo);
-    medio->setContentsMargins(0, 0, 0, 0);
-    desplazable->setWidget(cuerpo);
-    raiz->addWidget(desplazable, 1);
-    SSTab1 = new QTabWidget(central);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    setTipoControl(SSTab1, tipo::SSTab);
-    medio->addWidget(SSTab1, 1);
-
-    // The boxes, built first so that every place can take its own.
-    QWidget* t0 = new QWidget;
-    t0->setObjectName(QStringLiteral("SSTab1_0"));
-    QMap<int, QWidget*> cajas;
-    QMap<int, QLabel*> titulos;
+// The boxes of the account record, their captions, descriptions and check boxes, built first so
+// that every place can take its own.
+void FrmMaClientes::construirCajas(QWidget* central, PiezasFicha& p) {
+    auto& cajas = p.cajas;
+    auto& titulos = p.titulos;
+    auto& detalles = p.detalles;
+    auto& chks = p.chks;
+    auto& rets = p.rets;
     for (const DefCaja& d : kCajas) {
         QWidget* w;
         if (d.indice == 17 || d.indice == 44) {
@@ -418,7 +463,6 @@ void FrmMaClientes::construir() {
         }
     }
     cajas[1]->setToolTip(QStringLiteral("Razon Social"));
-    QMap<int, QLabel*> detalles;
     for (int i = 0; i < int(std::size(kDetalles)); ++i) {
         auto* l = new QLabel(central);
         registrarElemento(l, QStringLiteral("lblDetalle"), qint16(i));
@@ -428,13 +472,6 @@ void FrmMaClientes::construir() {
         l->setMinimumWidth(60);
         detalles.insert(i, l);
     }
-    auto detalleDe = [&](int caja) -> QWidget* {
-        for (int i = 0; i < int(std::size(kDetalles)); ++i)
-            if (QString::fromLatin1(kDetalles[i].campo).compare(dataField(cajas[caja]), Qt::CaseInsensitive) == 0)
-                return detalles[i];
-        return nullptr;
-    };
-    QList<QCheckBox*> chks;
     for (int i = 0; i < int(std::size(kChks)); ++i) {
         auto* c = new QCheckBox(QString::fromUtf8(kChks[i].titulo), central);
         registrarElemento(c, QStringLiteral("ChkFields"), qint16(i));
@@ -444,7 +481,6 @@ void FrmMaClientes::construir() {
     }
     chks[7]->setVisible(false);
     chks[8]->setVisible(false);
-    QList<QLabel*> rets;
     for (int i = 0; i < 8; ++i) {
         QLabel* l;
         if (kRetCaja[i] >= 0) {
@@ -475,8 +511,13 @@ void FrmMaClientes::construir() {
     LblLiquidacion = nombrar(40, "LblLiquidacion");
     lblDepositoEntrega = nombrar(66, "lblDepositoEntrega");
     lblCodOpt = nombrar(57, "lblCodOpt");
+}
 
-    // ---- tab 0: head and inner tabs ----
+// Tab 0: the account's head and the inner tabs.
+void FrmMaClientes::construirPestanaDatos(QWidget* t0, PiezasFicha& p) {
+    auto& cajas = p.cajas;
+    auto& titulos = p.titulos;
+    auto& chks = p.chks;
     auto* v0 = new QVBoxLayout(t0);
     v0->setContentsMargins(4, 4, 4, 4);
     v0->addWidget(chks[7]);
@@ -517,8 +558,17 @@ void FrmMaClientes::construir() {
     SSTab3->setObjectName(QStringLiteral("SSTab3"));
     setTipoControl(SSTab3, tipo::SSTab);
     v0->addWidget(SSTab3, 1);
+    construirDatosGenerales(p);
+    construirMasDatos(p);
+    construirCondicionesVenta(p);
+    construirDatosContactos();
+    construirDocumentosRelacionados();
+}
 
-    // inner tab 0: general data
+// Inner tab 0: general data.
+void FrmMaClientes::construirDatosGenerales(PiezasFicha& p) {
+    auto& cajas = p.cajas;
+    auto& titulos = p.titulos;
     auto* p0 = new QWidget;
     auto* v30 = new QVBoxLayout(p0);
     auto* dom = new QGroupBox(QStringLiteral("Domicilio "), p0);
@@ -530,14 +580,14 @@ void FrmMaClientes::construir() {
     auto* CmdEnviarMail = new QPushButton(QStringLiteral(">>"), dom);
     CmdEnviarMail->setObjectName(QStringLiteral("CmdEnviarMail"));
     for (QPushButton* b : {CmdAbrirURL, CmdEnviarMail}) b->setFixedWidth(30);
-    for (int i : {3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) rdom.poner(titulos.take(i), cajas[i], detalleDe(i), i == 3);
+    for (int i : {3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) rdom.poner(titulos.take(i), cajas[i], p.detalleDe(i), i == 3);
     rdom.poner(titulos.take(13), cajas[13], CmdEnviarMail);
     rdom.poner(titulos.take(56), cajas[56], CmdAbrirURL);
     v30->addWidget(dom);
     auto* gen = new QWidget(p0);
     Rejilla rgen{new QGridLayout(gen)};
     rgen.g->setContentsMargins(0, 0, 0, 0);
-    for (int i : {14, 15, 16, 19, 21, 22}) rgen.poner(titulos.take(i), cajas[i], detalleDe(i));
+    for (int i : {14, 15, 16, 19, 21, 22}) rgen.poner(titulos.take(i), cajas[i], p.detalleDe(i));
     txtImputacion = new QLineEdit(gen);
     txtImputacion->setObjectName(QStringLiteral("txtImputacion"));
     setDataField(txtImputacion, QStringLiteral("CodigoImputacion"));
@@ -547,7 +597,7 @@ void FrmMaClientes::construir() {
     DescImputacion = etiqueta(QStringLiteral("..."), gen, "DescImputacion");
     DescImputacion->setFrameShape(QFrame::StyledPanel);
     rgen.poner(etiqueta(QStringLiteral("Imputación"), gen), txtImputacion, DescImputacion);
-    rgen.poner(titulos.take(69), cajas[69], detalleDe(69));
+    rgen.poner(titulos.take(69), cajas[69], p.detalleDe(69));
     rgen.poner(titulos.take(17), cajas[17], nullptr, true);
     ChkVerEnCpte = new QCheckBox(QStringLiteral("Mostrar las observaciones en la carga de comprobantes"), gen);
     ChkVerEnCpte->setObjectName(QStringLiteral("ChkVerEnCpte"));
@@ -555,21 +605,27 @@ void FrmMaClientes::construir() {
     v30->addWidget(gen);
     v30->addStretch(1);
     SSTab3->addTab(p0, QStringLiteral("&Datos Generales"));
+}
 
-    // inner tab 1: more data
+// Inner tab 1: more data.
+void FrmMaClientes::construirMasDatos(PiezasFicha& p) {
+    auto& cajas = p.cajas;
+    auto& titulos = p.titulos;
+    auto& chks = p.chks;
+    auto& rets = p.rets;
     auto* p1 = new QWidget;
     auto* v31 = new QVBoxLayout(p1);
     FrmDomicilioFiscal = new QGroupBox(QStringLiteral(" Datos de Correspondencia "), p1);
     FrmDomicilioFiscal->setObjectName(QStringLiteral("FrmDomicilioFiscal"));
     Rejilla rfis{new QGridLayout(FrmDomicilioFiscal)};
     rfis.porFila = 3;
-    for (int i = 30; i <= 39; ++i) rfis.poner(titulos.take(i), cajas[i], detalleDe(i), i == 30);
+    for (int i = 30; i <= 39; ++i) rfis.poner(titulos.take(i), cajas[i], p.detalleDe(i), i == 30);
     v31->addWidget(FrmDomicilioFiscal);
     auto* mas = new QWidget(p1);
     Rejilla rmas{new QGridLayout(mas)};
     rmas.g->setContentsMargins(0, 0, 0, 0);
     for (int i : {29, 41}) rmas.poner(titulos.take(i), cajas[i]);
-    rmas.poner(titulos.take(43), cajas[43], detalleDe(43));
+    rmas.poner(titulos.take(43), cajas[43], p.detalleDe(43));
     for (int k : {0, 1, 2, 5, 3, 4, 6}) rmas.poner(rets[k], cajas[kRetCaja[k]]);
     rmas.poner(LblLiquidacion, cajas[40]);
     titulos.remove(40);
@@ -612,15 +668,21 @@ void FrmMaClientes::construir() {
     v31->addWidget(iibb);
     v31->addStretch(1);
     SSTab3->addTab(p1, QStringLiteral("&Más Datos"));
+}
 
-    // inner tab 2: sale conditions
+// Inner tab 2: sale conditions.
+void FrmMaClientes::construirCondicionesVenta(PiezasFicha& p) {
+    auto& cajas = p.cajas;
+    auto& titulos = p.titulos;
+    auto& chks = p.chks;
+    auto& detalles = p.detalles;
     auto* p2 = new QWidget;
     auto* v32 = new QVBoxLayout(p2);
     auto* cond = new QWidget(p2);
     Rejilla rcon{new QGridLayout(cond)};
     rcon.porFila = 3;
     rcon.g->setContentsMargins(0, 0, 0, 0);
-    rcon.poner(lblCondCpraVta, cajas[18], detalleDe(18));
+    rcon.poner(lblCondCpraVta, cajas[18], p.detalleDe(18));
     titulos.remove(18);
     rcon.poner(Label1_3, cajas[20]);
     titulos.remove(20);
@@ -629,7 +691,7 @@ void FrmMaClientes::construir() {
     LblDesClase->setFrameShape(QFrame::StyledPanel);
     rcon.poner(lblClase, cajas[23], LblDesClase);
     titulos.remove(23);
-    rcon.poner(LblLista, cajas[24], detalleDe(24));
+    rcon.poner(LblLista, cajas[24], p.detalleDe(24));
     titulos.remove(24);
     {
         auto* dtos = new QHBoxLayout;
@@ -685,8 +747,10 @@ void FrmMaClientes::construir() {
     v32->addWidget(frmObs, 1);
     v32->addStretch(0);
     SSTab3->addTab(p2, QStringLiteral("Condiciones de Venta"));
+}
 
-    // inner tab 3: contacts and custom fields
+// Inner tab 3: contacts and custom fields.
+void FrmMaClientes::construirDatosContactos() {
     auto* p3 = new QWidget;
     auto* v33 = new QVBoxLayout(p3);
     v33->addWidget(etiqueta(QStringLiteral("Contactos relacionados a la cuenta"), p3, "Label3"));
@@ -703,17 +767,20 @@ void FrmMaClientes::construir() {
     txtEdit2->setFrame(false);
     txtEdit2->hide();
     SSTab3->addTab(p3, QStringLiteral("Datos de Contactos"));
+}
 
-    // inner tab 4: related documents
+// Inner tab 4: related documents.
+void FrmMaClientes::construirDocumentosRelacionados() {
     auto* p4 = new QWidget;
     auto* v34 = new QVBoxLayout(p4);
     ListView1 = listView("ListView1", p4);
     ListView1->setHeaderLabels({QStringLiteral("Ruta"), QStringLiteral("Observaciones")});
     v34->addWidget(ListView1);
     SSTab3->addTab(p4, QStringLiteral("Documentos Relacionados"));
-    SSTab1->addTab(t0, QStringLiteral("&Carga de Datos"));
+}
 
-    // ---- tab 1: discounts per purchase condition ----
+// Tab 1: discounts per purchase condition.
+void FrmMaClientes::construirPestanaDescuentos() {
     auto* t1 = new QWidget;
     auto* v1 = new QVBoxLayout(t1);
     v1->addWidget(etiqueta(QStringLiteral("Establezca el porcentaje de descuento por cada condición de compra"), t1));
@@ -724,8 +791,10 @@ void FrmMaClientes::construir() {
     TxtEdit->setFrame(false);
     TxtEdit->hide();
     SSTab1->addTab(t1, QStringLiteral("Condiciones"));
+}
 
-    // ---- tab 2: balances ----
+// Tab 2: balances.
+void FrmMaClientes::construirPestanaSaldos() {
     auto* t2 = new QWidget;
     auto* v2 = new QVBoxLayout(t2);
     auto* h2 = new QHBoxLayout;
@@ -789,8 +858,12 @@ void FrmMaClientes::construir() {
     // The figures above the movements: in sight on a small screen, where the tab's foot is not.
     v2->insertWidget(1, Frame6);
     SSTab1->addTab(t2, QStringLiteral("&Saldos"));
+}
 
-    // ---- tab 3: notes ----
+// Tab 3: notes and visits.
+void FrmMaClientes::construirPestanaNotas(PiezasFicha& p) {
+    auto& cajas = p.cajas;
+    auto& chks = p.chks;
     auto* t3 = new QWidget;
     auto* g3 = new QGridLayout(t3);
     g3->addWidget(cajas[44], 0, 0, 1, 2);
@@ -822,8 +895,10 @@ void FrmMaClientes::construir() {
     g3->addWidget(visitas, 1, 1);
     g3->setRowStretch(0, 1);
     SSTab1->addTab(t3, QStringLiteral("Notas"));
+}
 
-    // ---- tab 4: alerts ----
+// Tab 4: alerts.
+void FrmMaClientes::construirPestanaAlertas() {
     auto* t4 = new QWidget;
     auto* v4 = new QVBoxLayout(t4);
     MSFlexGrid2 = flexGrid("MSFlexGrid2", t4);
@@ -862,8 +937,10 @@ void FrmMaClientes::construir() {
     setMaxLength(txtAlert, 250);
     v4->addWidget(txtAlert);
     SSTab1->addTab(t4, QStringLiteral("Alerts"));
+}
 
-    // ---- tab 5: automatic invoicing ----
+// Tab 5: automatic invoicing.
+void FrmMaClientes::construirPestanaCptesAuto() {
     auto* t5 = new QWidget;
     auto* v5 = new QVBoxLayout(t5);
     auto* Frame3 = new QGroupBox(t5);
@@ -919,6 +996,8 @@ void FrmMaClientes::construir() {
     auto* cuotas = new QHBoxLayout;
     cuotas->addWidget(TxtCuota);
     auto* Label23 = etiqueta(QStringLiteral("/"), Frame3, "Label23");
+    QFont negrita = Label23->font();
+    negrita.setBold(true);
     Label23->setFont(negrita);
     cuotas->addWidget(Label23);
     cuotas->addWidget(TxtTotCuotas);
@@ -940,13 +1019,12 @@ void FrmMaClientes::construir() {
     v5->addWidget(MSFlexGrid3, 1);
     SSTab1->addTab(t5, QStringLiteral("Cptes-Automaticos"));
     SSTab1->setTabIcon(5, style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    connect(imgAgregar, &QPushButton::clicked, this, [this] { imgAgregar_Click(); });
+    connect(imgEliminar, &QPushButton::clicked, this, [this] { imgEliminar_Click(); });
+}
 
-    // ---- tab 6: contracts ----
-    auto* t6 = new QWidget;
-    construirContratos(t6);
-    SSTab1->addTab(t6, QStringLiteral("Contratos"));
-
-    // ---- the picture panel ----
+// The picture panel, at the right of the tab strip, with the picture's path box.
+QWidget* FrmMaClientes::construirPanelImagen(QWidget* central, QWidget* rutaImagen) {
     panelImagen = new QWidget(central);
     panelImagen->setObjectName(QStringLiteral("PanelImagen"));
     auto* vi = new QVBoxLayout(panelImagen);
@@ -979,21 +1057,9 @@ void FrmMaClientes::construir() {
     gb->addWidget(cmdQuitar, 1, 1);
     gb->addWidget(CmdGoogle, 2, 0, 1, 2);
     vi->addLayout(gb);
-    vi->addWidget(cajas[74]);
+    vi->addWidget(rutaImagen);
     vi->addStretch(1);
-    medio->addWidget(panelImagen);
-
-    sbStatusBar = new BarraEstado(this);
-    sbStatusBar->setObjectName(QStringLiteral("sbStatusBar"));
-    setStatusBar(sbStatusBar);
-
-    connect(SSTab1, &QTabWidget::currentChanged, this, [this] { SSTab1_Click(); });
-    connect(UtilLum1, &UtilLum::click, this, [this](const QString& t) { UtilLum1_click(t); });
-    connect(UtilLum2, &UtilLum::click, this, [this](const QString& t) { UtilLum2_click(t); });
-    connect(cmdPegar, &QPushButton::clicked, this, [this] { cmdPegar_Click(); });
-    connect(cmdQuitar, &QPushButton::clicked, this, [this] { cmdQuitar_Click(); });
-    connect(imgAgregar, &QPushButton::clicked, this, [this] { imgAgregar_Click(); });
-    connect(imgEliminar, &QPushButton::clicked, this, [this] { imgEliminar_Click(); });
+    return panelImagen;
 }
 
 } // namespace tv
