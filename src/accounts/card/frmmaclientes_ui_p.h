@@ -3,9 +3,12 @@
 // the account record and what stands beside them, each taken by the place that shows it.
 #include <QList>
 #include <QMap>
+#include <QString>
 
 class QCheckBox;
 class QLabel;
+class QTableWidget;
+class QTreeWidget;
 class QWidget;
 
 namespace tv {
@@ -19,5 +22,12 @@ struct PiezasFicha {
     // The description label bound to the same column as the box (nullptr: none).
     QWidget* detalleDe(int caja) const;
 };
+
+// The controls the builders make in more than one place of the window.
+namespace fichaui {
+QLabel* etiqueta(const QString& t, QWidget* p, const char* nombre = nullptr);
+QTableWidget* flexGrid(const char* nombre, QWidget* p);   // a plain grid, no headers, not editable
+QTreeWidget* listView(const char* nombre, QWidget* p);
+} // namespace fichaui
 
 } // namespace tv
