@@ -1,5 +1,4 @@
-// Saving the card: the validation of every box, the account kind from the code ranges, and the
-// write of the whole account (main record, additional or branch record, gross-income row and
+// Saving the card: the write of the whole account (main record, additional or branch record, gross-income row and
 // note, purchase conditions, user groups, automatic invoicing, action log, release for invoicing,
 // settings, related documents, the tabs) as one transaction. Nothing is half saved: a failure
 // anywhere undoes the whole write and the card keeps what the user typed. What the save hands on
@@ -26,14 +25,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
-#include <QTreeWidget>
 #include <functional>
 #include <optional>
 
@@ -211,133 +208,6 @@ int estadoCheck(const QCheckBox* c) {
 }
 
 } // namespace
-
-// ---- validation of the whole card ----------------------------------------------------------------
-
-// ---- account kinds and code ranges ---------------------------------------------------------------
-
-namespace {
-// Does the range of the row hold the code (bounds compared as texts, case ignored)?
-bool enRango(const CacheSesion::Fila& f, const QString& cuenta) {
-    const QString desde = utilGrabar().textOf(f.value(QStringLiteral("CUENTA-DESDE"))).trimmed();
-    const QString hasta = utilGrabar().textOf(f.value(QStringLiteral("CUENTA-HASTA"))).trimmed();
-    const QString c = cuenta.trimmed();
-    return c.compare(desde, Qt::CaseInsensitive) >= 0 && c.compare(hasta, Qt::CaseInsensitive) <= 0;
-}
-} // namespace
-
-void FrmMaClientes::ObtieneVistaRangoVto(const QString& Cuenta, QString* Rango, QString* Vista, QString& TipoVista,
-                                         bool* PideVencimiento) {
-    // Ranges and views are small tables kept by the session.
-    CacheSesion& cache = *session().gCache;
-    const auto& rangos = cache.tabla(QStringLiteral("SELECT * FROM TA_RANGOS_DATOS_ADIC  with(nolock) ORDER BY [CUENTA-DESDE]"));
-    if (!rangos.isEmpty()) {
-        bool hallado = false;
-        QString descripcion, vista;
-        bool pide = false;
-        for (const auto& f : rangos)
-            if (enRango(f, Cuenta)) {
-                hallado = true;
-                descripcion = utilGrabar().textOf(f.value(QStringLiteral("DESCRIPCION"))).trimmed();
-                vista = utilGrabar().textOf(f.value(QStringLiteral("VISTA"))).trimmed();
-                pide = TextoABooleano(utilGrabar().textOf(f.value(QStringLiteral("PIDEVENCIMIENTO"))), false);
-                break;
-            }
-        if (Rango) *Rango = descripcion;
-        if (Vista) *Vista = vista;
-        if (PideVencimiento) *PideVencimiento = pide;
-        if (hallado && vista.isEmpty()) {
-            TipoVista = QStringLiteral("NN");
-        } else {
-            for (const auto& f : cache.tabla(QStringLiteral("SELECT NOMBRE, TipoVista FROM TA_VISTAS  with(nolock) ")))
-                if (mismoTexto(utilGrabar().textOf(f.value(QStringLiteral("NOMBRE"))).trimmed(), vista)) {
-                    TipoVista = utilGrabar().textOf(f.value(QStringLiteral("TIPOVISTA"))).trimmed();
-                    break;
-                }
-        }
-    }
-    if (!TipoVista.trimmed().isEmpty()) return;
-    const char* const titulos[][2] = {{"TituloClientes", "CL"},       {"TituloProveedores", "PR"},
-                                      {"TituloBancos", "BC"},         {"TituloBancosDiferido", "BC"},
-                                      {"TITULOPERSONAL", "PE"}};
-    for (const auto& t : titulos) {
-        const QString valor = cfg(QLatin1String(t[0]));
-        if (valor.isEmpty() || valor.trimmed().isEmpty()) continue;
-        if (Cuenta.left(valor.size()).compare(valor, Qt::CaseInsensitive) == 0) {
-            TipoVista = QLatin1String(t[1]);
-            return;
-        }
-    }
-}
-
-bool FrmMaClientes::ValidaRangoVistas(const QString& Cuenta, const QString& Vista) {
-    for (const auto& f : session().gCache->tabla(QStringLiteral("SELECT * FROM TA_RANGOS_DATOS_ADIC with(nolock) ")))
-        if (enRango(f, Cuenta))
-            return mismoTexto(Vista.trimmed(), utilGrabar().textOf(f.value(QStringLiteral("VISTA"))).trimmed());
-    return false;
-}
-
-QString FrmMaClientes::Rangos_Adicionales() {
-    QString r;
-    for (const auto& f :
-         session().gCache->tabla(QStringLiteral("SELECT * FROM TA_RANGOS_DATOS_ADIC with(nolock) ORDER BY DESCRIPCION"))) {
-        if (!r.isEmpty()) r += QStringLiteral(" OR ");
-        r += QStringLiteral(" (TRIM(CODIGO)>= ") + claveSql(utilGrabar().textOf(f.value(QStringLiteral("CUENTA-DESDE"))).trimmed()) +
-             QStringLiteral(" AND TRIM(CODIGO)<= ") + claveSql(utilGrabar().textOf(f.value(QStringLiteral("CUENTA-HASTA"))).trimmed()) +
-             QStringLiteral(") ");
-    }
-    return r;
-}
-
-// ---- related documents ---------------------------------------------------------------------------
-
-void FrmMaClientes::CargarComprobantesRelacionados() {
-    ListView1->clear();
-    const QString codigo = texto(0).trimmed();
-    if (!codigo.isEmpty() && !mismoTexto(DocumentosCuenta, codigo)) {
-        // The stored documents come first; entries added before they were read stay after them.
-        QList<ArchivoRelacionado> agregados = ArchivosRelacionados.mid(1);
-        ArchivosRelacionados = {ArchivoRelacionado{}};
-        auto rs = bdGrabar().gCnn().executeBound(
-            QStringLiteral("SELECT RUTA_ARCHIVO, OBSERVACIONES, Id FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS with(nolock)"
-                           " WHERE CUENTA = ? AND (ESCONTRATO = 0 AND ESPLANTILLA = 0) ORDER BY Id"),
-            {codigo});
-        if (!rs || !rs->isOpen()) {
-            MostrarError(bdGrabar().gCnn().errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudieron leer los documentos"))
-                                                        : ErrorInfo::fromDb(bdGrabar().gCnn().errors().first()),
-                         QVariant(), QString());
-            ArchivosRelacionados += agregados;
-            return;
-        }
-        for (; !rs->eof(); rs->moveNext())
-            ArchivosRelacionados << ArchivoRelacionado{utilGrabar().textOf(rs->value(0)).trimmed(),
-                                                       utilGrabar().textOf(rs->value(1)).trimmed(), rs->value(2)};
-        ArchivosRelacionados += agregados;
-        DocumentosCuenta = codigo;
-    }
-    QFileIconProvider iconos;
-    for (int i = 1; i < ArchivosRelacionados.size(); ++i) {
-        const ArchivoRelacionado& a = ArchivosRelacionados[i];
-        if (a.Ruta.trimmed().isEmpty()) continue;
-        auto* it = new QTreeWidgetItem(ListView1, {a.Ruta.trimmed(), a.Observaciones.trimmed()});
-        // A file the system knows no icon for is listed with the generic one.
-        QIcon icono = iconos.icon(QFileInfo(a.Ruta.trimmed()));
-        if (icono.isNull()) icono = iconos.icon(QFileIconProvider::File);
-        it->setIcon(0, icono);
-        it->setData(0, Qt::UserRole, i);   // the entry the item stands for
-    }
-}
-
-// ---- the supplier's repricing --------------------------------------------------------------------
-
-bool FrmMaClientes::ActualizarCostosProveedor() {
-    auto dto = [this](const char* campo) {
-        QWidget* w = caja(QLatin1String(campo));
-        return w ? monedaDe(utilGrabar().numberOf(textoControl(w))) : Moneda(0);
-    };
-    if (dto("dto1") == DtoAnterior1 && dto("Dto2") == DtoAnterior2 && dto("Dto3") == DtoAnterior3) return true;
-    return propagacionFicha().ActualizarCostosProveedor(*this);
-}
 
 // ---- the save ------------------------------------------------------------------------------------
 
