@@ -8,21 +8,26 @@
 #include "accounts/card/listareporte.h"
 #include "common/config_fixture.h"
 #include "common/windows/dll_display.h"
+#include "common/windows/formlook.h"
 #include "controls/grid/tvdbgrid.h"
 #include "data/session.h"
+#include "platform/machineinfo.h"
 #include "platform/msgbox.h"
 #include "support/menuemergente.h"
 #include "support/servicios_grabados.h"
 #include "support/tvtest.h"
 #include "support/ficha_fixture.h"
+#include "ui/theme/aplicarestilo.h"
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDialog>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace tv;
@@ -198,6 +203,58 @@ private slots:
                 if (l->indexOf(b) >= 0) fila = l;
             QVERIFY(fila);
             QCOMPARE(fila->indexOf(b), fila->indexOf(etiqueta(figura)) + 1);
+        }
+    }
+
+    // In the program's look (its faces, and the face and size the workstation's settings name,
+    // given to the window after it is built) every figure box of the tab shows its whole text on
+    // the largest window of a 1024x768 screen, however long the amount.
+    void cifrasEnterasConElAspectoDelPrograma_data() {
+        QTest::addColumn<QString>("cara");      // empty: no settings file
+        QTest::addColumn<QString>("tamano");
+        QTest::addColumn<QString>("importe");
+        QTest::addColumn<QString>("saldo");
+        QTest::newRow("the default face, hundreds of millions")
+            << "" << "" << "-987654321.98" << "Saldo  Acreedor : 987,654,321.98";
+        QTest::newRow("a wider face and size from the settings") << "DejaVu Sans" << "12" << "74406.85"
+                                                                 << "Saldo  Deudor : 74,406.85";
+    }
+    void cifrasEnterasConElAspectoDelPrograma() {
+        QFETCH(QString, cara);
+        QFETCH(QString, tamano);
+        QFETCH(QString, importe);
+        QFETCH(QString, saldo);
+        QTemporaryDir ini;
+        const QByteArray antes = qgetenv("TV_INI_DIR");
+        qputenv("TV_INI_DIR", QFile::encodeName(ini.path()));
+        auto restaurar = qScopeGuard([&] {
+            if (antes.isNull()) qunsetenv("TV_INI_DIR");
+            else qputenv("TV_INI_DIR", antes);
+            setAplicarEstiloHook({});
+        });
+        if (!cara.isEmpty()) {
+            QFile f(ini.filePath("zk412qm.ini"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            const QByteArray s = (session().gEquipo->userName() + "_" + session().gDB->gDBName).toUpper().toUtf8();
+            f.write("[" + s + "Font]\r\nFont=" + cara.toUtf8() + "\r\n[" + s + "FontSize]\r\nFontSize=" + tamano.toUtf8() + "\r\n");
+        }
+        const QString cuenta = "110301000009";
+        movimiento(cuenta, "2026-06-01", "FC", "000100000090A", qPrintable(importe));
+        impago(cuenta, "'FC', '0001', '00000090', 'A', '2026-06-01', " + importe + ", 0, " + importe + ", NULL, '1'");
+        instalarEstilo();
+        abrir(true);
+        ficha->resize(1008, 700);
+        ficha->show();
+        QVERIFY(QTest::qWaitForWindowExposed(ficha));
+        mostrarSaldos(cuenta);
+        QApplication::processEvents();
+        QCOMPARE(etiqueta("LblSaldoActual")->text(), saldo);
+        for (const char* n : {"LblSaldoActual", "lblTotCptesImpagos", "LblValores", "lblOperacionImpaga",
+                              "lblFechaOperacionImpaga", "lblImporteOperacionImpaga", "lblSaldoOperacionImpaga"}) {
+            QLabel* l = etiqueta(n);
+            const int necesita = QFontMetrics(l->font()).horizontalAdvance(l->text());
+            QVERIFY2(necesita <= l->contentsRect().width(),
+                     qPrintable(QString("%1 \"%2\" needs %3, has %4").arg(n, l->text()).arg(necesita).arg(l->contentsRect().width())));
         }
     }
 

@@ -4,7 +4,9 @@
 // Files: <dir>/tab<N>.png for the outer tabs, <dir>/tab0_<M>.png for the inner tabs of tab 0, and
 // the balances tab's detail windows for the account shown: detalle_saldos.png, cheques.png, and the
 // mail form as the card's message command opens it: mail.png; the FTP window: ftp.png; the
-// corner notice of a transfer: notificacion.png.
+// corner notice of a transfer: notificacion.png. After each picture, every label shown whose one
+// line of text is wider than its room is named ("cut: ..."), the figure boxes of the balances tab
+// among them.
 #include "accounts/card/frmconsultachequesencartera.h"
 #include "accounts/card/frmdetallesaldoanterior.h"
 #include "accounts/card/frmmaclientes.h"
@@ -14,12 +16,31 @@
 #include "mail/notificacion.h"
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+
+namespace {
+
+// The labels of the window, shown, whose single line does not fit the room they were given.
+void nombrarCortadas(const QWidget& ventana) {
+    for (const QLabel* l : ventana.findChildren<QLabel*>()) {
+        if (!l->isVisibleTo(&ventana) || l->wordWrap() || l->text().isEmpty() || l->textFormat() == Qt::RichText)
+            continue;
+        const int necesita = QFontMetrics(l->font()).horizontalAdvance(l->text()) + 2 * l->margin();
+        const int tiene = l->contentsRect().width();
+        if (necesita > tiene)
+            std::printf("    cut: %s \"%s\" needs %d, has %d\n", qPrintable(l->objectName()), qPrintable(l->text()),
+                        necesita, tiene);
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -47,6 +68,7 @@ int main(int argc, char** argv) {
                             area->verticalScrollBar()->isVisible() ? ", vertical bar" : "");
             }
             std::printf("\n");
+            nombrarCortadas(card);
         };
         for (int i = 0; tabs && i < tabs->count(); ++i) {
             if (!tabs->isTabVisible(i)) continue;

@@ -39,6 +39,8 @@ namespace tv {
 
 class BarraEstado;
 class BusquedaCodigo;
+class GrabacionCuenta;
+struct PiezasFicha;
 namespace grid { class TvDbGrid; }
 
 // One related document of the account (path and remarks).
@@ -421,7 +423,23 @@ protected:
 
 private:
     friend void OcultarBusquedaCodigo(FrmMaClientes& ficha);
+    // The window's building, a place at a time, in the order its controls are made (the order
+    // the focus goes through them).
     void construir();
+    QFrame* construirBanda(QWidget* central);
+    void construirCajas(QWidget* central, PiezasFicha& p);
+    void construirPestanaDatos(QWidget* pagina, PiezasFicha& p);
+    void construirDatosGenerales(PiezasFicha& p);
+    void construirMasDatos(PiezasFicha& p);
+    void construirCondicionesVenta(PiezasFicha& p);
+    void construirDatosContactos();
+    void construirDocumentosRelacionados();
+    void construirPestanaDescuentos();
+    void construirPestanaSaldos();
+    void construirPestanaNotas(PiezasFicha& p);
+    void construirPestanaAlertas();
+    void construirPestanaCptesAuto();
+    QWidget* construirPanelImagen(QWidget* central, QWidget* rutaImagen);
     void construirEdicion();
     void construirNotas();
     void construirBusqueda();
@@ -459,8 +477,31 @@ private:
     void cargarNiveles();
     void borrarImagenPegada();
     void cerrarEditoresDeCelda();
-    // Brings the tab pages holding the box to the front; true when the box can then take the focus.
+    // The account's picture stored under its code, or removed, after a save.
     void grabarImagen(const QString& codigo);
+    // The save's steps (GrabarCuenta), in the order they run; the writes inside one transaction,
+    // each false when it failed (the failure kept in the GrabacionCuenta).
+    bool documentosCaben();
+    void leerAntesDeGrabar(GrabacionCuenta& g);
+    bool grabarEnTransaccion(GrabacionCuenta& g);
+    bool escribirGrabacion(GrabacionCuenta& g);
+    bool grabarBaja(GrabacionCuenta& g);
+    void ponerValoresPorDefecto(GrabacionCuenta& g);
+    bool grabarRegistroPrincipal(GrabacionCuenta& g);
+    bool grabarRegistroAdicional(GrabacionCuenta& g);
+    bool grabarIngresosBrutos(GrabacionCuenta& g);
+    bool grabarCondicionesCompra(GrabacionCuenta& g);
+    bool heredarGruposUsuarios(GrabacionCuenta& g);
+    bool actualizarCostosGrabando(GrabacionCuenta& g);
+    bool grabarFacturacionAutomatica(GrabacionCuenta& g);
+    bool registrarAcciones(GrabacionCuenta& g);
+    bool grabarConfigEfc(GrabacionCuenta& g);
+    bool grabarDocumentos(GrabacionCuenta& g);
+    bool deberCopiaSAT(GrabacionCuenta& g);
+    bool grabarPestanasAbiertas(GrabacionCuenta& g);
+    bool repetirTrasFallo(GrabacionCuenta& g);   // after a failure: true to try again
+    void tomarLoGrabado(GrabacionCuenta& g);
+    void entregarLoGrabado(GrabacionCuenta& g);
 public:
     // The copies into the second database owed by earlier saves (the program ended after the
     // save, the copy failed), made now in the order of their saves; each one made is no longer

@@ -1,6 +1,7 @@
 // The repricing's arithmetic as members of the card: the one implementation lives in
 // common/business/costos; these only bring what the card knows (today, its decimals, the article).
 #include "accounts/card/frmmaclientes.h"
+#include "accounts/card/propagacion.h"
 #include "common/store/config.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
@@ -40,6 +41,16 @@ Moneda FrmMaClientes::CalPorcUtilidad(const QString& IdArticulo, Moneda pBase, M
         return 0;
     }
     return costos::CalPorcUtilidad(pBase, pUtilidad, pFinal, pCalUtilidad, conIva, tasa, mCantidadDecimales);
+}
+
+// The supplier's articles priced again when its discounts changed since they were read.
+bool FrmMaClientes::ActualizarCostosProveedor() {
+    auto dto = [this](const char* campo) {
+        QWidget* w = caja(QLatin1String(campo));
+        return w ? monedaDe(session().gUtil->numberOf(textoControl(w))) : Moneda(0);
+    };
+    if (dto("dto1") == DtoAnterior1 && dto("Dto2") == DtoAnterior2 && dto("Dto3") == DtoAnterior3) return true;
+    return propagacionFicha().ActualizarCostosProveedor(*this);
 }
 
 } // namespace tv

@@ -3,12 +3,62 @@
 // reaches the database with the card's save; each command acts on the entry selected, and the
 // entries keep the identity of their stored rows.
 #include "accounts/card/frmmaclientes.h"
+#include "common/store/mostrarerror.h"
 #include "common/text/helpers.h"
+#include "data/session.h"
+#include "platform/db/connection.h"
 #include "platform/dialogoarchivos.h"
 #include "platform/msgbox.h"
+#include "platform/util.h"
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QTreeWidget>
 
 namespace tv {
+
+namespace {
+const Util& utilDocumentos() { return *session().gUtil; }
+DB_Dll& bdDocumentos() { return *session().gDB; }
+} // namespace
+
+// The list of the account's documents: the stored ones read once per account, then the entries
+// of the working copy.
+void FrmMaClientes::CargarComprobantesRelacionados() {
+    ListView1->clear();
+    const QString codigo = texto(0).trimmed();
+    if (!codigo.isEmpty() && !DocumentosCuenta.compare(codigo, Qt::CaseInsensitive) == 0) {
+        // The stored documents come first; entries added before they were read stay after them.
+        QList<ArchivoRelacionado> agregados = ArchivosRelacionados.mid(1);
+        ArchivosRelacionados = {ArchivoRelacionado{}};
+        auto rs = bdDocumentos().gCnn().executeBound(
+            QStringLiteral("SELECT RUTA_ARCHIVO, OBSERVACIONES, Id FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS with(nolock)"
+                           " WHERE CUENTA = ? AND (ESCONTRATO = 0 AND ESPLANTILLA = 0) ORDER BY Id"),
+            {codigo});
+        if (!rs || !rs->isOpen()) {
+            MostrarError(bdDocumentos().gCnn().errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudieron leer los documentos"))
+                                                        : ErrorInfo::fromDb(bdDocumentos().gCnn().errors().first()),
+                         QVariant(), QString());
+            ArchivosRelacionados += agregados;
+            return;
+        }
+        for (; !rs->eof(); rs->moveNext())
+            ArchivosRelacionados << ArchivoRelacionado{utilDocumentos().textOf(rs->value(0)).trimmed(),
+                                                       utilDocumentos().textOf(rs->value(1)).trimmed(), rs->value(2)};
+        ArchivosRelacionados += agregados;
+        DocumentosCuenta = codigo;
+    }
+    QFileIconProvider iconos;
+    for (int i = 1; i < ArchivosRelacionados.size(); ++i) {
+        const ArchivoRelacionado& a = ArchivosRelacionados[i];
+        if (a.Ruta.trimmed().isEmpty()) continue;
+        auto* it = new QTreeWidgetItem(ListView1, {a.Ruta.trimmed(), a.Observaciones.trimmed()});
+        // A file the system knows no icon for is listed with the generic one.
+        QIcon icono = iconos.icon(QFileInfo(a.Ruta.trimmed()));
+        if (icono.isNull()) icono = iconos.icon(QFileIconProvider::File);
+        it->setIcon(0, icono);
+        it->setData(0, Qt::UserRole, i);   // the entry the item stands for
+    }
+}
 
 void FrmMaClientes::TbarDoc2_ButtonClick(int Index) {
     // The entry of the selected item, by its place in the list (0: none selected).

@@ -1,7 +1,7 @@
-// Saving the card: the validation of every box, the account kind from the code ranges, and the
-// write of the whole account (main record, additional or branch record, gross-income row and
-// note, purchase conditions, user groups, automatic invoicing, action log, release for invoicing,
-// settings, related documents, the tabs) as one transaction. Nothing is half saved: a failure
+// Saving the card: the write of the whole account (main record, additional or branch record,
+// gross-income row and note, purchase conditions, user groups, automatic invoicing, action log,
+// release for invoicing, settings, related documents, the tabs) as one transaction, in named steps
+// that run in that order. Nothing is half saved: a failure
 // anywhere undoes the whole write and the card keeps what the user typed. What the save hands on
 // (replication, the second database, the picture files) runs after the commit and never undoes it.
 #include "accounts/card/frmmaclientes.h"
@@ -26,14 +26,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
-#include <QTreeWidget>
 #include <functional>
 #include <optional>
 
@@ -86,6 +84,12 @@ QVariant valorDeColumna(const db::ColumnInfo& c, const QString& texto, bool codi
     }
     return texto;
 }
+
+} // namespace
+
+// The save's working types, named (not anonymous) because the save's state below, which the card
+// declares, is built on them.
+namespace grabacion {
 
 // The columns to write into one row, in order, the later value of a column replacing the earlier.
 struct Columnas {
@@ -193,6 +197,14 @@ private:
     QHash<QString, QList<db::ColumnInfo>> m_columnas;
 };
 
+} // namespace grabacion
+
+using grabacion::Columnas;
+using grabacion::Fallo;
+using grabacion::Grabacion;
+
+namespace {
+
 // What the card's automatic-invoicing tab holds beyond its cleared state.
 bool tabCptesUsado(const FrmMaClientes& f) {
     if (!f.txtConcepto->text().trimmed().isEmpty() || !f.TxtUltimoMov->text().trimmed().isEmpty()) return true;
@@ -212,132 +224,43 @@ int estadoCheck(const QCheckBox* c) {
 
 } // namespace
 
-// ---- validation of the whole card ----------------------------------------------------------------
+// One save of the card: what its steps share, what it read before its transaction, and what it
+// hands on after the commit.
+class GrabacionCuenta : public Grabacion {
+public:
+    GrabacionCuenta(FrmMaClientes& f, const QString& caja, long sucursal, bool enSucursal, bool documentos)
+        : Grabacion(f), codigoCaja(caja), codigo(caja.trimmed()), claveProp(claveSql(codigo)), nSucursal(sucursal),
+          vistaSucursal(enSucursal), escribirDocumentos(documentos), altaFinal(f.ModoAlta), modifFinal(f.ModoModificacion) {}
 
-// ---- account kinds and code ranges ---------------------------------------------------------------
+    const QString codigoCaja;   // the code box as typed
+    const QString codigo;       // the same, trimmed
+    const QString claveProp;    // the propagation's key: the trimmed code, as a literal
+    const long nSucursal;
+    const bool vistaSucursal;   // a branch of the account is written, not the account
+    const bool escribirDocumentos;
+    bool altaFinal, modifFinal;      // what the save turned out to be
+    QHash<QString, QString> defaults;   // boxes given their default, shown after the commit
+    bool obsNueva = false;
+    // Read before the transaction.
+    QString tabla;   // the additional record's table (or the branches')
+    QString tipoVista;
+    bool retirar = false, otorgar = false;   // the release for invoicing, withdrawn or granted
+    QString vendedor, nombreVendedor;
+    QDateTime ahoraLiberacion;
+    QString claveCfg;
+    int efcAntes = 0;
+    bool cfgEscrita = false;
 
-namespace {
-// Does the range of the row hold the code (bounds compared as texts, case ignored)?
-bool enRango(const CacheSesion::Fila& f, const QString& cuenta) {
-    const QString desde = utilGrabar().textOf(f.value(QStringLiteral("CUENTA-DESDE"))).trimmed();
-    const QString hasta = utilGrabar().textOf(f.value(QStringLiteral("CUENTA-HASTA"))).trimmed();
-    const QString c = cuenta.trimmed();
-    return c.compare(desde, Qt::CaseInsensitive) >= 0 && c.compare(hasta, Qt::CaseInsensitive) <= 0;
-}
-} // namespace
-
-void FrmMaClientes::ObtieneVistaRangoVto(const QString& Cuenta, QString* Rango, QString* Vista, QString& TipoVista,
-                                         bool* PideVencimiento) {
-    // Ranges and views are small tables kept by the session.
-    CacheSesion& cache = *session().gCache;
-    const auto& rangos = cache.tabla(QStringLiteral("SELECT * FROM TA_RANGOS_DATOS_ADIC  with(nolock) ORDER BY [CUENTA-DESDE]"));
-    if (!rangos.isEmpty()) {
-        bool hallado = false;
-        QString descripcion, vista;
-        bool pide = false;
-        for (const auto& f : rangos)
-            if (enRango(f, Cuenta)) {
-                hallado = true;
-                descripcion = utilGrabar().textOf(f.value(QStringLiteral("DESCRIPCION"))).trimmed();
-                vista = utilGrabar().textOf(f.value(QStringLiteral("VISTA"))).trimmed();
-                pide = TextoABooleano(utilGrabar().textOf(f.value(QStringLiteral("PIDEVENCIMIENTO"))), false);
-                break;
-            }
-        if (Rango) *Rango = descripcion;
-        if (Vista) *Vista = vista;
-        if (PideVencimiento) *PideVencimiento = pide;
-        if (hallado && vista.isEmpty()) {
-            TipoVista = QStringLiteral("NN");
-        } else {
-            for (const auto& f : cache.tabla(QStringLiteral("SELECT NOMBRE, TipoVista FROM TA_VISTAS  with(nolock) ")))
-                if (mismoTexto(utilGrabar().textOf(f.value(QStringLiteral("NOMBRE"))).trimmed(), vista)) {
-                    TipoVista = utilGrabar().textOf(f.value(QStringLiteral("TIPOVISTA"))).trimmed();
-                    break;
-                }
-        }
+    // A box's text, or the default the save gives it.
+    QString valorCaja(QWidget* w) const {
+        const QString d = defaults.value(dataField(w).toUpper());
+        return d.isNull() ? textoControl(w) : d;
     }
-    if (!TipoVista.trimmed().isEmpty()) return;
-    const char* const titulos[][2] = {{"TituloClientes", "CL"},       {"TituloProveedores", "PR"},
-                                      {"TituloBancos", "BC"},         {"TituloBancosDiferido", "BC"},
-                                      {"TITULOPERSONAL", "PE"}};
-    for (const auto& t : titulos) {
-        const QString valor = cfg(QLatin1String(t[0]));
-        if (valor.isEmpty() || valor.trimmed().isEmpty()) continue;
-        if (Cuenta.left(valor.size()).compare(valor, Qt::CaseInsensitive) == 0) {
-            TipoVista = QLatin1String(t[1]);
-            return;
-        }
+    QString textoCaja(const QString& campo) const {
+        QWidget* w = ficha.caja(campo);
+        return w ? valorCaja(w) : QString();
     }
-}
-
-bool FrmMaClientes::ValidaRangoVistas(const QString& Cuenta, const QString& Vista) {
-    for (const auto& f : session().gCache->tabla(QStringLiteral("SELECT * FROM TA_RANGOS_DATOS_ADIC with(nolock) ")))
-        if (enRango(f, Cuenta))
-            return mismoTexto(Vista.trimmed(), utilGrabar().textOf(f.value(QStringLiteral("VISTA"))).trimmed());
-    return false;
-}
-
-QString FrmMaClientes::Rangos_Adicionales() {
-    QString r;
-    for (const auto& f :
-         session().gCache->tabla(QStringLiteral("SELECT * FROM TA_RANGOS_DATOS_ADIC with(nolock) ORDER BY DESCRIPCION"))) {
-        if (!r.isEmpty()) r += QStringLiteral(" OR ");
-        r += QStringLiteral(" (TRIM(CODIGO)>= ") + claveSql(utilGrabar().textOf(f.value(QStringLiteral("CUENTA-DESDE"))).trimmed()) +
-             QStringLiteral(" AND TRIM(CODIGO)<= ") + claveSql(utilGrabar().textOf(f.value(QStringLiteral("CUENTA-HASTA"))).trimmed()) +
-             QStringLiteral(") ");
-    }
-    return r;
-}
-
-// ---- related documents ---------------------------------------------------------------------------
-
-void FrmMaClientes::CargarComprobantesRelacionados() {
-    ListView1->clear();
-    const QString codigo = texto(0).trimmed();
-    if (!codigo.isEmpty() && !mismoTexto(DocumentosCuenta, codigo)) {
-        // The stored documents come first; entries added before they were read stay after them.
-        QList<ArchivoRelacionado> agregados = ArchivosRelacionados.mid(1);
-        ArchivosRelacionados = {ArchivoRelacionado{}};
-        auto rs = bdGrabar().gCnn().executeBound(
-            QStringLiteral("SELECT RUTA_ARCHIVO, OBSERVACIONES, Id FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS with(nolock)"
-                           " WHERE CUENTA = ? AND (ESCONTRATO = 0 AND ESPLANTILLA = 0) ORDER BY Id"),
-            {codigo});
-        if (!rs || !rs->isOpen()) {
-            MostrarError(bdGrabar().gCnn().errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudieron leer los documentos"))
-                                                        : ErrorInfo::fromDb(bdGrabar().gCnn().errors().first()),
-                         QVariant(), QString());
-            ArchivosRelacionados += agregados;
-            return;
-        }
-        for (; !rs->eof(); rs->moveNext())
-            ArchivosRelacionados << ArchivoRelacionado{utilGrabar().textOf(rs->value(0)).trimmed(),
-                                                       utilGrabar().textOf(rs->value(1)).trimmed(), rs->value(2)};
-        ArchivosRelacionados += agregados;
-        DocumentosCuenta = codigo;
-    }
-    QFileIconProvider iconos;
-    for (int i = 1; i < ArchivosRelacionados.size(); ++i) {
-        const ArchivoRelacionado& a = ArchivosRelacionados[i];
-        if (a.Ruta.trimmed().isEmpty()) continue;
-        auto* it = new QTreeWidgetItem(ListView1, {a.Ruta.trimmed(), a.Observaciones.trimmed()});
-        // A file the system knows no icon for is listed with the generic one.
-        QIcon icono = iconos.icon(QFileInfo(a.Ruta.trimmed()));
-        if (icono.isNull()) icono = iconos.icon(QFileIconProvider::File);
-        it->setIcon(0, icono);
-        it->setData(0, Qt::UserRole, i);   // the entry the item stands for
-    }
-}
-
-// ---- the supplier's repricing --------------------------------------------------------------------
-
-bool FrmMaClientes::ActualizarCostosProveedor() {
-    auto dto = [this](const char* campo) {
-        QWidget* w = caja(QLatin1String(campo));
-        return w ? monedaDe(utilGrabar().numberOf(textoControl(w))) : Moneda(0);
-    };
-    if (dto("dto1") == DtoAnterior1 && dto("Dto2") == DtoAnterior2 && dto("Dto3") == DtoAnterior3) return true;
-    return propagacionFicha().ActualizarCostosProveedor(*this);
-}
+};
 
 // ---- the save ------------------------------------------------------------------------------------
 
@@ -348,607 +271,692 @@ void FrmMaClientes::GrabarCuenta() {
     const QString codigoCaja = texto(0);
     const QString codigo = codigoCaja.trimmed();
     if (codigo.isEmpty()) return;
-    const QString claveProp = claveSql(codigo);   // the propagation's key: the trimmed code, as a literal
     const long nSucursal = long(utilGrabar().numberOf(TxtSucursal->text()));
     // A branch card whose branch reads 0 is the main account.
     if (igualGrabar(VistaActual, "MA_CUENTASSUC") && nSucursal == 0)
         VistaActual = pClientes ? QStringLiteral("vt_Clientes") : QStringLiteral("vt_Proveedores");
     const bool vistaSucursal = igualGrabar(VistaActual, "MA_CUENTASSUC");
-
-    // Documents too long for their columns are refused before anything is written.
-    Grabacion prueba(*this);
     const bool escribirDocumentos = !ModoBaja && mismoTexto(DocumentosCuenta, codigo);
-    if (escribirDocumentos) {
-        const db::ColumnInfo* ruta = prueba.columna(QStringLiteral("MA_CUENTAS_ARCHIVOS_RELACIONADOS"), QStringLiteral("RUTA_ARCHIVO"));
-        const db::ColumnInfo* obs = prueba.columna(QStringLiteral("MA_CUENTAS_ARCHIVOS_RELACIONADOS"), QStringLiteral("OBSERVACIONES"));
-        for (const ArchivoRelacionado& a : std::as_const(ArchivosRelacionados)) {
-            const bool largaRuta = ruta && ruta->definedSize > 0 && a.Ruta.trimmed().size() > ruta->definedSize;
-            const bool largaObs = obs && obs->definedSize > 0 && a.Observaciones.trimmed().size() > obs->definedSize;
-            if (largaRuta || largaObs) {
-                MsgBox(QStringLiteral("El documento relacionado no se puede grabar: ") +
-                           (largaRuta ? QStringLiteral("la ruta supera los %1 caracteres").arg(ruta->definedSize)
-                                      : QStringLiteral("las observaciones superan los %1 caracteres").arg(obs->definedSize)) +
-                           QStringLiteral("\r\n\r\n") + a.Ruta.trimmed(),
-                       vbExclamation | vbOKOnly, QStringLiteral("Aviso al Operador"));
-                ErrorValidacion = true;
-                return;
-            }
-        }
-    }
+    // Documents too long for their columns are refused before anything is written.
+    if (escribirDocumentos && !documentosCaben()) return;
 
     for (;;) {
-        Grabacion g(*this);
-        bool altaFinal = ModoAlta, modifFinal = ModoModificacion;
-        QHash<QString, QString> defaults;   // boxes given their default, shown after the commit
-        bool obsNueva = false;
-
-        // ---- what the save reads, before its transaction ----
-        // These reads go through the data-access object, which opens a lost connection again by
-        // itself: inside the transaction that new session would not carry it, and the writes
-        // after it would commit one by one. Here a lost connection is simply found again.
-        const QString tabla = vistaSucursal ? QStringLiteral("MA_CUENTASSUC") : QStringLiteral("MA_CUENTASADIC");
-        QString tipoVista;
-        bool retirar = false, otorgar = false;
-        QString vendedor, nombreVendedor;
-        QDateTime ahoraLiberacion;
-        const QString claveCfg = QStringLiteral("AutoEfc_") + codigo;
-        int efcAntes = 0;
-        bool cfgEscrita = false;
-        if (!ModoBaja) {
-            if (ModoAlta || ModoModificacion) ObtieneVistaRangoVto(codigo, nullptr, nullptr, tipoVista);
-            // A customer's release for invoicing with overdue vouchers: as it stands, and who sells
-            // to the customer for the log's text.
-            if (pClientes && !ChkLiberar->isHidden() && ChkLiberar->checkState() != Qt::PartiallyChecked) {
-                const short liberado = FacturarCptesImpagos();
-                retirar = liberado == 1 && ChkLiberar->checkState() == Qt::Unchecked;
-                otorgar = liberado == 0 && ChkLiberar->checkState() == Qt::Checked;
-                if (retirar || otorgar) {
-                    vendedor = utilGrabar().textOf(bdGrabar().DatosTabla(QStringLiteral("VT_CLIENTES"), codigo, QStringLiteral("IDVENDEDOR"),
-                                                             QStringLiteral("Codigo")))
-                                   .trimmed();
-                    nombreVendedor = vendedor.isEmpty()
-                        ? QString()
-                        : utilGrabar().textOf(bdGrabar().DatosTabla(QStringLiteral("V_TA_VENDEDORES"), vendedor, QStringLiteral("Nombre"),
-                                                        QStringLiteral("IDVENDEDOR")))
-                              .trimmed();
-                    ahoraLiberacion = FechaServidor();
-                }
-            }
-            efcAntes = int(val(cfg(claveCfg)));
-            g.columnas(tabla);
-        }
-
-        auto escribir = [&]() -> bool {
-            db::Connection& cn = g.cn;
-            // ---- deletion: the account (or the branch) is only marked ----
-            if (ModoBaja) {
-                long n = 0;
-                if (vistaSucursal) {
-                    if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTASSUC SET Dada_De_Baja = 1 WHERE CODIGO = ? AND SUCURSAL = ?"),
-                                    {codigo, qlonglong(nSucursal)}, QStringLiteral("CODIGO"), &n))
-                        return false;
-                    if (n > 0) g.propagacion(QStringLiteral("MA_CUENTASSUC"), 2, {claveProp, QString::number(nSucursal)});
-                } else {
-                    if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS SET Dada_De_Baja = 1 WHERE CODIGO = ?"), {codigo},
-                                    QStringLiteral("CODIGO"), &n))
-                        return false;
-                    if (n > 0) g.propagacion(QStringLiteral("MA_CUENTAS"), 2, {claveProp});
-                }
-                return true;
-            }
-
-            // ---- the defaults of empty coded boxes ----
-            auto valorCaja = [&](QWidget* w) {
-                const QString d = defaults.value(dataField(w).toUpper());
-                return d.isNull() ? textoControl(w) : d;
-            };
-            auto porDefecto = [&](const QString& campo, const QString& valor) {
-                if (QWidget* w = caja(campo); w && textoControl(w).trimmed().isEmpty()) defaults.insert(dataField(w).toUpper(), valor);
-            };
-            porDefecto(igualGrabar(tipoVista, "CL") || pClientes
-                           ? (caja(QStringLiteral("IdMotivoVta")) ? QStringLiteral("IdMotivoVta") : QStringLiteral("IdMotivoCpra"))
-                           : (caja(QStringLiteral("IdMotivoCpra")) ? QStringLiteral("IdMotivoCpra") : QStringLiteral("IdMotivoVta")),
-                       QStringLiteral("1"));
-            for (const char* c : {"DOCUMENTO_TIPO", "IVA", "PAIS", "PROVINCIA", "IDCOND_Cpra_Vta"})
-                porDefecto(QLatin1String(c), QStringLiteral("1"));
-            porDefecto(QStringLiteral("Clase"), pClientes ? QStringLiteral("1") : QStringLiteral("0"));
-            auto textoDe = [&](const QString& campo) {
-                QWidget* w = caja(campo);
-                return w ? valorCaja(w) : QString();
-            };
-
-            // ---- the main record ----
-            if (!vistaSucursal) {
-                Columnas clave, datos, nueva;
-                clave.poner(QStringLiteral("CODIGO"), codigo);
-                datos.poner(QStringLiteral("DESCRIPCION"), textoDe(QStringLiteral("Razon_Social")));
-                datos.poner(QStringLiteral("MANUAL"), textoDe(QStringLiteral("Manual")));
-                datos.poner(QStringLiteral("CuentaPrincipal"), textoONulo(textoDe(QStringLiteral("CuentaPrincipal"))));
-                if (!CmbMoneda->isHidden())
-                    datos.poner(QStringLiteral("Moneda"), utilGrabar().fitTo(QString::number(CmbMoneda->currentIndex() + 1), 4));
-                Columnas existente = datos;
-                existente.poner(QStringLiteral("CODIGOOPCIONAL"), textoONulo(textoDe(QStringLiteral("CODIGOOPCIONAL"))));
-                QCheckBox* bloqueo = chkDe(QStringLiteral("BLOQUEO"));
-                existente.poner(QStringLiteral("BLOQUEO"), bloqueo && bloqueo->checkState() != Qt::Unchecked ? 1 : 0);
-                existente.poner(QStringLiteral("Dada_De_Baja"), 0);
-                nueva.poner(QStringLiteral("Titulo"), 0);
-                nueva.poner(QStringLiteral("PideVencimiento"), 1);
-                nueva.poner(QStringLiteral("TipoVista"), textoONulo(tipoVista));
-                nueva.poner(QStringLiteral("Libro_IVA_Ventas"), pClientes ? 1 : 0);
-                nueva.poner(QStringLiteral("Libro_IVA_Compras"), pClientes ? 0 : 1);
-                // A new row gets no optional code from here: the same update's columns but that one.
-                long n = 0;
-                {
-                    QStringList set;
-                    for (const QString& c : existente.nombres) set << c + QStringLiteral(" = ?");
-                    if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS SET ") + set.join(QStringLiteral(", ")) +
-                                        QStringLiteral(" WHERE CODIGO = ?"),
-                                    existente.valores + QVariantList{codigo}, QStringLiteral("Razon_Social"), &n))
-                        return false;
-                }
-                if (n == 0) {
-                    Columnas todo = clave;
-                    for (int i = 0; i < datos.nombres.size(); ++i) todo.poner(datos.nombres[i], datos.valores[i]);
-                    for (int i = 0; i < nueva.nombres.size(); ++i) todo.poner(nueva.nombres[i], nueva.valores[i]);
-                    todo.poner(QStringLiteral("BLOQUEO"), existente.valores[existente.nombres.indexOf(QStringLiteral("BLOQUEO"))]);
-                    todo.poner(QStringLiteral("Dada_De_Baja"), 0);
-                    if (!g.ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS (") + todo.nombres.join(QLatin1Char(',')) +
-                                        QStringLiteral(") VALUES (") + marcas(int(todo.nombres.size())) + QStringLiteral(")"),
-                                    todo.valores, QStringLiteral("Razon_Social")))
-                        return false;
-                }
-                g.propagacion(QStringLiteral("@ADMIN_MA_CUENTAS"), 1, {claveSql(codigo)});
-            }
-
-            // ---- the additional (or branch) record: bound boxes, check boxes, custom columns ----
-            Columnas clave, datos, nueva;
-            clave.poner(QStringLiteral("CODIGO"), codigo);
-            if (vistaSucursal) clave.poner(QStringLiteral("SUCURSAL"), qlonglong(nSucursal));
-            for (QWidget* w : txtFields().elementos()) {
-                const QString campo = dataField(w).trimmed();
-                if (campo.isEmpty()) continue;
-                const QString t = valorCaja(w);
-                if (igualGrabar(campo, "RutaImagen") || igualGrabar(campo, "Manual") || igualGrabar(campo, "CODIGO") ||
-                    igualGrabar(campo, "CODIGOOPCIONAL") || igualGrabar(campo, "ObsNota"))
-                    continue;
-                if (igualGrabar(campo, "CuentaPrincipal") || igualGrabar(campo, "Razon_Social")) {
-                    if (vistaSucursal)
-                        datos.poner(campo, igualGrabar(campo, "Razon_Social") ? textoONulo(t.trimmed()) : textoONulo(t));
-                    continue;
-                }
-                const db::ColumnInfo* c = g.columna(tabla, campo);
-                if (!c) return g.faltaColumna(tabla, campo);
-                if (igualGrabar(campo, "IDLista") || igualGrabar(campo, "Clase")) {
-                    datos.poner(c->name, textoONulo(t.trimmed()));
-                } else if (igualGrabar(campo, "OBSERVACIONES")) {
-                    // A leading "*" is how the account keeps "show in the vouchers".
-                    QString o = t.trimmed();
-                    if (o.size() > 1) {
-                        if (ChkVerEnCpte->checkState() != Qt::Unchecked && !o.startsWith(QLatin1Char('*'))) o.prepend(QLatin1Char('*'));
-                        else if (ChkVerEnCpte->checkState() == Qt::Unchecked && o.startsWith(QLatin1Char('*'))) o.remove(0, 1);
-                    }
-                    if (c->definedSize > 0 && o.size() > c->definedSize)
-                        return g.fallar(3421, QStringLiteral("El valor supera el largo de la columna ") + c->name, campo);
-                    datos.poner(c->name, textoONulo(o));
-                } else {
-                    const QVariant v = valorDeColumna(*c, t, cajaDeCodigo(w));
-                    // A text longer than its column is refused naming its box, not cut.
-                    if (DB_Dll::ADOText(c->type) && c->definedSize > 0 && v.toString().size() > c->definedSize)
-                        return g.fallar(3421, QStringLiteral("El valor supera el largo de la columna ") + c->name, campo);
-                    datos.poner(c->name, v);
-                }
-            }
-            if (vistaSucursal) datos.poner(QStringLiteral("Dada_De_Baja"), 0);
-            for (QWidget* w : ChkFields().elementos()) {
-                const QString campo = dataField(w).trimmed();
-                if (campo.isEmpty() || igualGrabar(campo, "BLOQUEO") || (pClientes && igualGrabar(campo, "LIMITE_CREDITO"))) continue;
-                const db::ColumnInfo* c = g.columna(tabla, campo);
-                if (!c) return g.faltaColumna(tabla, campo);
-                datos.poner(c->name, estadoCheck(static_cast<QCheckBox*>(w)));
-            }
-            for (int r = 1; r < MSFlexGrid5->rowCount(); ++r) {
-                const QString nombre = celda(MSFlexGrid5, r, 0).trimmed();
-                const QString valor = celda(MSFlexGrid5, r, 1);
-                if (nombre.isEmpty() || valor.trimmed().isEmpty()) continue;   // an emptied value keeps the stored one
-                const QString campo = QStringLiteral("P_") + nombre;
-                const db::ColumnInfo* c = g.columna(tabla, campo);
-                if (!c) return g.faltaColumna(tabla, campo);
-                datos.poner(c->name, valorDeColumna(*c, valor));
-            }
-            if (vistaSucursal && !pClientes) datos.poner(QStringLiteral("TipoVista"), textoONulo(tipoVista));
-            if (!vistaSucursal) datos.poner(QStringLiteral("CodigoImputacion"), textoONulo(txtImputacion->text()));
-            nueva.poner(QStringLiteral("fechahora_grabacion"), QDateTime::currentDateTime());
-            bool adicNueva = false;
-            if (!g.escribirFila(tabla, clave, datos, nueva, QString(), &adicNueva)) return false;
-            if (!vistaSucursal) {
-                altaFinal = adicNueva;
-                modifFinal = !adicNueva;
-                g.propagacion(QStringLiteral("MA_CUENTASADIC"), 1, {claveSql(codigo)});
-            } else {
-                g.propagacion(QStringLiteral("MA_CUENTASSUC"), 2, {claveSql(codigo), QString::number(nSucursal)});
-            }
-
-            // ---- gross-income row, note and certificate number of this code and branch ----
-            {
-                Columnas k, d, n;
-                k.poner(QStringLiteral("codigo"), codigo);
-                k.poner(QStringLiteral("Sucursal"), qlonglong(nSucursal));
-                const QString concepto = CmbConcepto->currentText().left(2);
-                d.poner(QStringLiteral("concepto"), concepto.trimmed().isEmpty() ? QStringLiteral("01") : concepto);
-                if (Opt00->isChecked()) d.poner(QStringLiteral("situacionib"), QStringLiteral("00"));
-                else if (Opt01->isChecked()) d.poner(QStringLiteral("situacionib"), QStringLiteral("01"));
-                else if (Opt02->isChecked()) d.poner(QStringLiteral("situacionib"), QStringLiteral("02"));
-                if (OptSi->isChecked()) d.poner(QStringLiteral("convenio"), QStringLiteral("1"));
-                else if (OptNo->isChecked()) d.poner(QStringLiteral("convenio"), QStringLiteral("0"));
-                if (!NroConstanciaNueva.isEmpty()) d.poner(QStringLiteral("nroconstancia"), NroConstanciaNueva);
-                const QString nota = EscribirRtf(*RtxtObsNota->document());
-                // The supplier's note is kept on every save; a customer's only when its row is made.
-                if (!pClientes) d.poner(QStringLiteral("NOTA"), nota);
-                else n.poner(QStringLiteral("NOTA"), nota);
-                if (!g.escribirFila(QStringLiteral("MA_CUENTASOBS"), k, d, n, QStringLiteral("ObsNota"), &obsNueva)) return false;
-            }
-
-            // ---- a supplier's purchase conditions: one delete and one insert of the grid's rows ----
-            if (!pClientes) {
-                QVariantList conds, filas;
-                QStringList valores;
-                for (int r = 1; r < MSFlexGrid1->rowCount(); ++r) {
-                    const QString cond = celda(MSFlexGrid1, r, 0).trimmed();
-                    if (cond.isEmpty()) continue;
-                    const QString k = utilGrabar().fitTo(cond, 4);
-                    conds << k;
-                    filas << codigo << k;
-                    for (int c = 3; c <= 7; ++c) filas << utilGrabar().numberOf(celda(MSFlexGrid1, r, c));
-                    valores << QStringLiteral("(?,?,?,?,?,?,?)");
-                }
-                if (!conds.isEmpty()) {
-                    if (!g.ejecutar(QStringLiteral("DELETE FROM C_PROVEEDORES_CCOMPRA WHERE IDPROVEEDOR = ? AND IDCOND_CPRA_VTA IN (") +
-                                        marcas(int(conds.size())) + QStringLiteral(")"),
-                                    QVariantList{codigo} + conds, QStringLiteral("IDCOND_Cpra_Vta")))
-                        return false;
-                    if (!g.ejecutar(QStringLiteral("INSERT INTO C_PROVEEDORES_CCOMPRA (IdProveedor,IdCond_Cpra_Vta,PorDto1,PorDto2,"
-                                                   "PorDto3,PorDto4,PorDto5) VALUES ") + valores.join(QLatin1Char(',')),
-                                    filas, QStringLiteral("IDCOND_Cpra_Vta")))
-                        return false;
-                }
-            }
-
-            // ---- a new account inherits the user groups of the accounts its code begins with ----
-            // In the groups' order: PostgreSQL may read DISTINCT through a hash, and the changes handed on
-            // to the group companies would then come in another order from one save to the next.
-            if (altaFinal && nSucursal == 0 && codigo.size() > 1) {
-                QVariantList prefijos;
-                for (int l = 1; l < codigo.size(); ++l) prefijos << codigo.left(l);
-                std::unique_ptr<db::Recordset> grupos;
-                if (!g.ejecutar(QStringLiteral("SELECT DISTINCT GRUPOUSER FROM MA_CUENTAS_USUARIOS WHERE CUENTA IN (") +
-                                    marcas(int(prefijos.size())) +
-                                    QStringLiteral(") AND GRUPOUSER NOT IN (SELECT GRUPOUSER FROM MA_CUENTAS_USUARIOS WHERE CUENTA = ?) "
-                                                   "ORDER BY GRUPOUSER"),
-                                prefijos + QVariantList{codigo}, QStringLiteral("CODIGO"), nullptr, &grupos))
-                    return false;
-                QStringList lista;
-                if (grupos && grupos->isOpen())
-                    for (; !grupos->eof(); grupos->moveNext()) lista << utilGrabar().textOf(grupos->value(0));
-                if (!lista.isEmpty()) {
-                    QVariantList p;
-                    QStringList v;
-                    for (const QString& gr : std::as_const(lista)) {
-                        p << gr << codigo;
-                        v << QStringLiteral("(?,?)");
-                    }
-                    if (!g.ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS_USUARIOS (GRUPOUSER,CUENTA) VALUES ") + v.join(QLatin1Char(',')),
-                                    p, QStringLiteral("CODIGO")))
-                        return false;
-                    for (const QString& gr : std::as_const(lista))
-                        g.propagacion(QStringLiteral("MA_CUENTAS_USUARIOS"), 1, {claveSql(gr), claveSql(codigo)});
-                }
-            }
-
-            // ---- a changed supplier's articles, when its discounts changed ----
-            if (modifFinal && !pClientes && !ActualizarCostosProveedor())
-                return g.fallar(5, QStringLiteral("No se pudieron actualizar los costos del proveedor"), QStringLiteral("dto1"));
-
-            // ---- a customer's automatic invoicing: the header, then the lines by difference ----
-            if (pClientes) {
-                const QString un = cboUnegocio->currentText().left(4);
-                Columnas k, d;
-                k.poner(QStringLiteral("CUENTA"), codigo);
-                k.poner(QStringLiteral("SUCURSALCUENTA"), qlonglong(nSucursal));
-                d.poner(QStringLiteral("CONCEPTO"), txtConcepto->text());
-                d.poner(QStringLiteral("PERIODICIDAD"), cboPeriodicidad->currentText());
-                d.poner(QStringLiteral("TC"), textoONulo(cboTC->currentData().toString().trimmed()));
-                d.poner(QStringLiteral("ACTIVO"), estadoCheck(chkActivo));
-                const QDateTime ult = LeerFecha(TxtUltimoMov->text().trimmed());
-                d.poner(QStringLiteral("FechaUltMov"), ult.isValid() ? QVariant(ult.date()) : nulo());
-                d.poner(QStringLiteral("UNEGOCIO"), textoONulo(un));
-                long n = 0;
-                QStringList set;
-                for (const QString& c : d.nombres) set << c + QStringLiteral(" = ?");
-                if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS_AUTOCPTES SET ") + set.join(QStringLiteral(", ")) +
-                                    QStringLiteral(" WHERE CUENTA = ? AND SUCURSALCUENTA = ?"),
-                                d.valores + k.valores, QStringLiteral("UltimoMov"), &n))
-                    return false;
-                bool hayCabecera = n > 0;
-                if (!hayCabecera && tabCptesUsado(*this)) {
-                    if (!g.escribirFila(QStringLiteral("MA_CUENTAS_AUTOCPTES"), k, Columnas{}, d, QStringLiteral("UltimoMov"), nullptr))
-                        return false;
-                    hayCabecera = true;
-                }
-                if (hayCabecera) {
-                    struct Linea { QVariant id; QString detalle; double importe; long cuota, cuotas; };
-                    QHash<qlonglong, Linea> guardadas;
-                    if (n > 0) {
-                        std::unique_ptr<db::Recordset> rs;
-                        if (!g.ejecutar(QStringLiteral("SELECT Id, DETALLE, IMPORTE, NroUltimaCuota, Cuotas FROM MA_CUENTAS_AUTOCPTESDET"
-                                                       " WHERE CUENTA = ? AND SUCURSALCUENTA = ?"),
-                                        k.valores, QStringLiteral("UltimoMov"), nullptr, &rs))
-                            return false;
-                        if (rs && rs->isOpen())
-                            for (; !rs->eof(); rs->moveNext())
-                                guardadas.insert(rs->value(0).toLongLong(),
-                                                 Linea{rs->value(0), utilGrabar().textOf(rs->value(1)), utilGrabar().numberOf(utilGrabar().textOf(rs->value(2))),
-                                                       long(utilGrabar().numberOf(utilGrabar().textOf(rs->value(3)))),
-                                                       long(utilGrabar().numberOf(utilGrabar().textOf(rs->value(4))))});
-                    }
-                    QVariantList nuevas;
-                    QStringList marcasNuevas;
-                    QSet<qlonglong> vistas;
-                    for (int r = 1; r < MSFlexGrid3->rowCount(); ++r) {
-                        const QString detalle = celda(MSFlexGrid3, r, 0);
-                        if (detalle.trimmed().isEmpty()) continue;
-                        const Linea l{QVariant(), detalle, utilGrabar().numberOf(celda(MSFlexGrid3, r, 1)),
-                                      long(utilGrabar().numberOf(celda(MSFlexGrid3, r, 2))), long(utilGrabar().numberOf(celda(MSFlexGrid3, r, 3)))};
-                        const QVariant id = MSFlexGrid3->item(r, 0) ? MSFlexGrid3->item(r, 0)->data(Qt::UserRole) : QVariant();
-                        const qlonglong nid = isNullValue(id) || !id.isValid() ? -1 : id.toLongLong();
-                        if (nid >= 0 && guardadas.contains(nid) && !vistas.contains(nid)) {
-                            vistas.insert(nid);
-                            const Linea& o = guardadas[nid];
-                            if (o.detalle == l.detalle && qFuzzyCompare(1.0 + o.importe, 1.0 + l.importe) && o.cuota == l.cuota &&
-                                o.cuotas == l.cuotas)
-                                continue;
-                            // Updated in place: the raise history of the line stays.
-                            if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS_AUTOCPTESDET SET DETALLE = ?, IMPORTE = ?,"
-                                                           " NroUltimaCuota = ?, Cuotas = ? WHERE Id = ?"),
-                                            {l.detalle, l.importe, qlonglong(l.cuota), qlonglong(l.cuotas), nid},
-                                            QStringLiteral("UltimoMov")))
-                                return false;
-                        } else {
-                            nuevas << codigo << l.detalle << l.importe << qlonglong(l.cuota) << qlonglong(l.cuotas) << qlonglong(nSucursal);
-                            marcasNuevas << QStringLiteral("(?,?,?,?,?,?)");
-                        }
-                    }
-                    QVariantList quitar;
-                    for (auto it = guardadas.cbegin(); it != guardadas.cend(); ++it)
-                        if (!vistas.contains(it.key())) quitar << it.key();
-                    if (!quitar.isEmpty() &&
-                        !g.ejecutar(QStringLiteral("DELETE FROM MA_CUENTAS_AUTOCPTESDET WHERE Id IN (") + marcas(int(quitar.size())) +
-                                        QStringLiteral(")"),
-                                    quitar, QStringLiteral("UltimoMov")))
-                        return false;
-                    if (!nuevas.isEmpty() &&
-                        !g.ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS_AUTOCPTESDET (CUENTA,DETALLE,IMPORTE,NroUltimaCuota,Cuotas,"
-                                                   "SUCURSALCUENTA) VALUES ") + marcasNuevas.join(QLatin1Char(',')),
-                                    nuevas, QStringLiteral("UltimoMov")))
-                        return false;
-                }
-            }
-
-            // ---- the action log ----
-            const QString descripcion = codigoCaja + QLatin1Char(' ') + texto(1);
-            cn.errors().clear();
-            if (!InsertarAccionCpte(QString(), QString(), QStringLiteral("0"), altaFinal, modifFinal, false, descripcion, QString()))
-                return g.falloConexion(QStringLiteral("No se pudo registrar la accion"), QString());
-
-            // ---- a customer's release for invoicing with overdue vouchers ----
-            if (retirar || otorgar) {
-                const QString texto = (retirar ? QStringLiteral("Bloquea Facturar vencidos - ")
-                                               : QStringLiteral("Permite Facturar vencidos - ")) +
-                    codigoCaja + QStringLiteral(" (") + vendedor + QStringLiteral(" - ") + nombreVendedor +
-                    QStringLiteral(") ") + this->texto(1);
-                cn.errors().clear();
-                if (!InsertarAccionCpte(QString(), QString(), QStringLiteral("0"), altaFinal, modifFinal, false, texto, QString()))
-                    return g.falloConexion(QStringLiteral("No se pudo registrar la accion"), QString());
-                const QDateTime ahora = ahoraLiberacion;
-                const QDateTime hora(ahora.date(), QTime(ahora.time().hour(), ahora.time().minute()));
-                if (retirar) {
-                    if (!g.ejecutar(QStringLiteral("UPDATE MA_CLAVEPIN SET Fecha = ?, Hora = ?, Mensaje_2 = ? WHERE Fecha IS NULL"
-                                                   " AND Cuenta = ? AND Motivo = '10'"),
-                                    {ahora.date(), hora, QStringLiteral("Vuelve a Bloquear el usuario: ") + bdGrabar().gUsuario, codigo},
-                                    QStringLiteral("CODIGO")))
-                        return false;
-                    g.propagacion(QStringLiteral("MA_CLAVEPIN"), 2,
-                                  QStringList{claveProp, QStringLiteral("'10'"), DB_Dll::SQLValue(QVariant(ahora.date()))});
-                } else {
-                    if (!g.ejecutar(QStringLiteral("INSERT INTO MA_CLAVEPIN (FechaSolicitud, HoraSolicitud, Cuenta, Motivo, Usuario,"
-                                                   " Mensaje_1) VALUES (?, ?, ?, '10', ?, ?)"),
-                                    {ahora.date(), hora, codigo, session().gUsuarioLogeado,
-                                     QStringLiteral("Permite Facturar Comprobantes impagos Vencidos")},
-                                    QStringLiteral("CODIGO")))
-                        return false;
-                    g.propagacion(QStringLiteral("MA_CLAVEPIN"), 1,
-                                  QStringList{claveProp, QStringLiteral("'10'"), DB_Dll::SQLValue(QVariant(ahora.date()))});
-                }
-            }
-
-            // ---- the automatic-invoicing voucher setting, only when it changed ----
-            {
-                const int ahora = estadoCheck(ChkEfc);
-                if (efcAntes != ahora) {
-                    long n = 0;
-                    if (!g.ejecutar(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = ? WHERE CLAVE = ?"),
-                                    {QString::number(ahora), claveCfg.toUpper()}, QString(), &n))
-                        return false;
-                    if (n == 0 && !g.ejecutar(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR, PoliticaNegocio)"
-                                                             " VALUES (?, 'DATOS', ?, 0)"),
-                                              {claveCfg.toUpper(), QString::number(ahora)}, QString()))
-                        return false;
-                    cfgEscrita = true;
-                }
-            }
-
-            // ---- related documents, only when they were read for this account: each entry
-            // keeps its stored row (a changed comment updates it, the budget columns stay), an
-            // entry added since the read is inserted, a removed or missing one deleted ----
-            if (escribirDocumentos) {
-                std::unique_ptr<db::Recordset> rs;
-                if (!g.ejecutar(QStringLiteral("SELECT Id, RUTA_ARCHIVO, OBSERVACIONES FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS"
-                                               " WHERE CUENTA = ? AND (ESCONTRATO = 0 AND ESPLANTILLA = 0)"),
-                                {codigo}, QString(), nullptr, &rs))
-                    return false;
-                QHash<qlonglong, QPair<QString, QString>> guardados;
-                if (rs && rs->isOpen())
-                    for (; !rs->eof(); rs->moveNext())
-                        guardados.insert(rs->value(0).toLongLong(), qMakePair(utilGrabar().textOf(rs->value(1)).trimmed(),
-                                                                              utilGrabar().textOf(rs->value(2)).trimmed()));
-                QSet<qlonglong> vistos;
-                QVariantList nuevos;
-                QStringList m;
-                for (int i = 1; i < ArchivosRelacionados.size(); ++i) {
-                    const ArchivoRelacionado& a = ArchivosRelacionados[i];
-                    if (a.Ruta.trimmed().isEmpty()) continue;
-                    const qlonglong id = a.Id.isValid() && !isNullValue(a.Id) ? a.Id.toLongLong() : -1;
-                    if (id >= 0 && guardados.contains(id) && !vistos.contains(id)) {
-                        vistos.insert(id);
-                        const auto& antes = guardados[id];
-                        if (antes.first == a.Ruta.trimmed() && antes.second == a.Observaciones.trimmed()) continue;
-                        if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS_ARCHIVOS_RELACIONADOS SET RUTA_ARCHIVO = ?,"
-                                                       " OBSERVACIONES = ? WHERE Id = ?"),
-                                        {a.Ruta.trimmed(), textoONulo(a.Observaciones.trimmed()), id}, QString()))
-                            return false;
-                        continue;
-                    }
-                    nuevos << codigo << a.Ruta.trimmed() << textoONulo(a.Observaciones.trimmed());
-                    m << QStringLiteral("(?,?,?)");
-                }
-                QVariantList ids;
-                for (auto it = guardados.cbegin(); it != guardados.cend(); ++it)
-                    if (!vistos.contains(it.key())) ids << it.key();
-                if (!ids.isEmpty() && !g.ejecutar(QStringLiteral("DELETE FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS WHERE Id IN (") +
-                                                      marcas(int(ids.size())) + QStringLiteral(")"),
-                                                  ids, QString()))
-                    return false;
-                if (!nuevos.isEmpty() &&
-                    !g.ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS_ARCHIVOS_RELACIONADOS (CUENTA,RUTA_ARCHIVO,OBSERVACIONES) VALUES ") +
-                                    m.join(QLatin1Char(',')),
-                                nuevos, QString()))
-                    return false;
-            }
-
-            // ---- the copy into the second database is owed from here on: kept with the save, so
-            // a copy that does not happen (the program ended, the copy failed) is made later ----
-            if (!ModoBaja && ConectadoSAT) {
-                const QVariantList clave{codigo, pClientes ? 1 : 0};
-                if (!g.ejecutar(QStringLiteral("DELETE FROM TV_COPIAS_SAT_PENDIENTES WHERE CODIGO = ? AND CLIENTE = ?"), clave, QString()) ||
-                    !g.ejecutar(QStringLiteral("INSERT INTO TV_COPIAS_SAT_PENDIENTES (CODIGO, CLIENTE, FECHA) VALUES (?, ?, ?)"),
-                                clave + QVariantList{QDateTime::currentDateTime()}, QString()))
-                    return false;
-            }
-
-            // ---- the tabs that were opened: alert, visits, contract ----
-            if (AlertasCargadas && !GrabarAlerta()) return g.falloConexion(QStringLiteral("No se pudo grabar la alerta"), QString());
-            if (NotasCargadas && !GrabarVisitas())
-                return g.falloConexion(QStringLiteral("No se pudieron grabar las visitas"), QString());
-            if (ContratosCargados && pClientes && !CmdContrato_Click(1))
-                return g.fallar(5, QStringLiteral("No se pudo grabar el contrato"), QString());
-            return true;
-        };
-
-        db::Connection& cn = g.cn;
-        cn.errors().clear();
-        bool ok = bdGrabar().IniciarTransaccion(QStringLiteral("GrabarCuenta"));
-        if (!ok) g.fallo = Fallo{cn.errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudo iniciar la grabacion"))
-                                                       : ErrorInfo::fromDb(cn.errors().first()),
-                                 QString(), cn.errors()};
-        else if (!(ok = escribir())) cn.rollbackTrans();
-        else if (!(ok = cn.commitTrans()))
-            g.fallo = Fallo{cn.errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudo confirmar la grabacion"))
-                                                  : ErrorInfo::fromDb(cn.errors().first()),
-                            QString(), cn.errors()};
-
-        if (!ok) {
-            ErrorValidacion = true;
-            Fallo f = g.fallo.value_or(Fallo{ErrorInfo::make(3704, QStringLiteral("La grabacion no se completo")), QString(), {}});
-            // The two ways a save stops that are nobody's typing: said plainly, with what became
-            // of the account (nothing: the transaction went whole) and of the card (it keeps it).
-            const auto motivo = [&f](int nativo) {
-                for (const db::Error& e : f.errores.items())
-                    if (e.nativeError == nativo) return true;
-                return false;
-            };
-            if (motivo(db::nativeerr::LostConnection))
-                f.error.description = QStringLiteral("Se perdió la conexión con el servidor: la cuenta no se grabó, "
-                                                     "nada quedó grabado a medias. Los datos siguen en la ficha; "
-                                                     "Reintentar vuelve a conectar y graba otra vez.");
-            else if (motivo(db::nativeerr::Cancelled))
-                f.error.description = QStringLiteral("Se canceló la espera: la cuenta no se grabó. Los datos siguen "
-                                                     "en la ficha.");
-            cn.errors() = f.errores;
-            const short r = MensajeErrorDatos(f.error, f.campo);
-            if (r == vbRetry) continue;
-            // The card keeps what was typed; the focus goes to the box that was being written.
-            if (r == 0 && !f.campo.isEmpty())
-                if (QWidget* w = caja(f.campo)) enfocarCaja(w);
+        GrabacionCuenta g(*this, codigoCaja, nSucursal, vistaSucursal, escribirDocumentos);
+        leerAntesDeGrabar(g);
+        if (!grabarEnTransaccion(g)) {
+            if (repetirTrasFallo(g)) continue;
             return;
         }
-
-        // ---- committed: the card takes the values the save gave it ----
-        ErrorValidacion = false;
-        ModoAlta = altaFinal && !ModoBaja;
-        ModoModificacion = modifFinal && !ModoBaja;
-        for (auto it = defaults.cbegin(); it != defaults.cend(); ++it)
-            if (QWidget* w = caja(it.key())) setTextoControl(w, it.value());
-        if (obsNueva && TxtSucursal->text().trimmed().isEmpty()) TxtSucursal->setText(QStringLiteral("0"));
-        NroConstanciaNueva.clear();
-        if (!ModoBaja) {
-            DtoAnterior1 = caja(QStringLiteral("dto1")) ? monedaDe(utilGrabar().numberOf(textoControl(caja(QStringLiteral("dto1"))))) : 0;
-            DtoAnterior2 = caja(QStringLiteral("Dto2")) ? monedaDe(utilGrabar().numberOf(textoControl(caja(QStringLiteral("Dto2"))))) : 0;
-            DtoAnterior3 = caja(QStringLiteral("Dto3")) ? monedaDe(utilGrabar().numberOf(textoControl(caja(QStringLiteral("Dto3"))))) : 0;
-        }
-        // The settings are read again after one of them was written, not after every save:
-        // reading the whole table again would weigh on every save and the next open.
-        if (cfgEscrita) session().gCache->olvidarCfg();
-        // The tabs written by the save show what is stored now: the documents with their new
-        // rows' ids, the alerts with the one just written (and nothing left in the boxes to write
-        // again by a later save of the same card).
-        if (escribirDocumentos) {
-            DocumentosCuenta.clear();
-            ArchivosRelacionados = {ArchivoRelacionado{}};
-            CargarComprobantesRelacionados();
-        }
-        if (AlertasCargadas && !ModoBaja) CargarAlertas();
-        emit CuentaGrabada(codigo);
-
-        // ---- handed on after the commit; none of it undoes the save ----
-        PropagacionFicha& p = propagacionFicha();
-        // Whether the step was done; *cortar tells that the clerk chose Abort.
-        auto intentar = [&](const std::function<bool()>& paso, const QString& que, bool* cortar) {
-            for (;;) {
-                if (paso()) return true;
-                const short r = MostrarError(ErrorInfo::make(5, que + QStringLiteral(": no se pudo completar. La cuenta ya esta grabada.")),
-                                             QVariant(), QStringLiteral("GrabarCuenta"));
-                if (r == vbRetry) continue;
-                if (cortar) *cortar = r == vbAbort;
-                return false;
-            }
-        };
-        // Abort ends the copies to the other companies only: the second database and the picture
-        // belong to this account's save and still follow.
-        bool cortar = false;
-        for (const LlamadaPropagacion& l : std::as_const(g.propagar)) {
-            intentar([&] { return p.ActualizaGEmpresas(l.tabla, l.operacion, l.claves); },
-                     QStringLiteral("La actualizacion de ") + l.tabla + QStringLiteral(" en las otras empresas"), &cortar);
-            if (cortar) break;
-        }
-        // A copy not made stays owed (its row written with the save) and is made later.
-        if (!ModoBaja && ConectadoSAT &&
-            intentar([&] { return pClientes ? p.AltaCliente(codigo, true, QString()) : p.AltaProveedor(codigo, true); },
-                     QStringLiteral("La copia en la segunda base de datos"), nullptr)) {
-            QuitarCopiaPendienteSAT(codigo, pClientes);
-            PonerAlDiaSAT();
-        }
-        if (!ModoBaja) grabarImagen(codigo);
+        tomarLoGrabado(g);
+        entregarLoGrabado(g);
         return;
     }
+}
+
+// The related documents fit their columns; the first that does not is told to the clerk.
+bool FrmMaClientes::documentosCaben() {
+    Grabacion prueba(*this);
+    const db::ColumnInfo* ruta = prueba.columna(QStringLiteral("MA_CUENTAS_ARCHIVOS_RELACIONADOS"), QStringLiteral("RUTA_ARCHIVO"));
+    const db::ColumnInfo* obs = prueba.columna(QStringLiteral("MA_CUENTAS_ARCHIVOS_RELACIONADOS"), QStringLiteral("OBSERVACIONES"));
+    for (const ArchivoRelacionado& a : std::as_const(ArchivosRelacionados)) {
+        const bool largaRuta = ruta && ruta->definedSize > 0 && a.Ruta.trimmed().size() > ruta->definedSize;
+        const bool largaObs = obs && obs->definedSize > 0 && a.Observaciones.trimmed().size() > obs->definedSize;
+        if (largaRuta || largaObs) {
+            MsgBox(QStringLiteral("El documento relacionado no se puede grabar: ") +
+                       (largaRuta ? QStringLiteral("la ruta supera los %1 caracteres").arg(ruta->definedSize)
+                                  : QStringLiteral("las observaciones superan los %1 caracteres").arg(obs->definedSize)) +
+                       QStringLiteral("\r\n\r\n") + a.Ruta.trimmed(),
+                   vbExclamation | vbOKOnly, QStringLiteral("Aviso al Operador"));
+            ErrorValidacion = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+// What the save reads, before its transaction. These reads go through the data-access object, which
+// opens a lost connection again by itself: inside the transaction that new session would not carry
+// it, and the writes after it would commit one by one. Here a lost connection is simply found
+// again.
+void FrmMaClientes::leerAntesDeGrabar(GrabacionCuenta& g) {
+    g.tabla = g.vistaSucursal ? QStringLiteral("MA_CUENTASSUC") : QStringLiteral("MA_CUENTASADIC");
+    g.claveCfg = QStringLiteral("AutoEfc_") + g.codigo;
+    if (!ModoBaja) {
+        if (ModoAlta || ModoModificacion) ObtieneVistaRangoVto(g.codigo, nullptr, nullptr, g.tipoVista);
+        // A customer's release for invoicing with overdue vouchers: as it stands, and who sells
+        // to the customer for the log's text.
+        if (pClientes && !ChkLiberar->isHidden() && ChkLiberar->checkState() != Qt::PartiallyChecked) {
+            const short liberado = FacturarCptesImpagos();
+            g.retirar = liberado == 1 && ChkLiberar->checkState() == Qt::Unchecked;
+            g.otorgar = liberado == 0 && ChkLiberar->checkState() == Qt::Checked;
+            if (g.retirar || g.otorgar) {
+                g.vendedor = utilGrabar().textOf(bdGrabar().DatosTabla(QStringLiteral("VT_CLIENTES"), g.codigo, QStringLiteral("IDVENDEDOR"),
+                                                         QStringLiteral("Codigo")))
+                               .trimmed();
+                g.nombreVendedor = g.vendedor.isEmpty()
+                    ? QString()
+                    : utilGrabar().textOf(bdGrabar().DatosTabla(QStringLiteral("V_TA_VENDEDORES"), g.vendedor, QStringLiteral("Nombre"),
+                                                    QStringLiteral("IDVENDEDOR")))
+                          .trimmed();
+                g.ahoraLiberacion = FechaServidor();
+            }
+        }
+        g.efcAntes = int(val(cfg(g.claveCfg)));
+        g.columnas(g.tabla);
+    }
+}
+
+// The whole write as one transaction: undone whole when a step fails, the failure kept in g.
+bool FrmMaClientes::grabarEnTransaccion(GrabacionCuenta& g) {
+    db::Connection& cn = g.cn;
+    cn.errors().clear();
+    bool ok = bdGrabar().IniciarTransaccion(QStringLiteral("GrabarCuenta"));
+    if (!ok) g.fallo = Fallo{cn.errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudo iniciar la grabacion"))
+                                                   : ErrorInfo::fromDb(cn.errors().first()),
+                             QString(), cn.errors()};
+    else if (!(ok = escribirGrabacion(g))) cn.rollbackTrans();
+    else if (!(ok = cn.commitTrans()))
+        g.fallo = Fallo{cn.errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudo confirmar la grabacion"))
+                                              : ErrorInfo::fromDb(cn.errors().first()),
+                        QString(), cn.errors()};
+    return ok;
+}
+
+// The save's writes, in their order, inside its transaction; false at the first that fails.
+bool FrmMaClientes::escribirGrabacion(GrabacionCuenta& g) {
+    if (ModoBaja) return grabarBaja(g);
+    ponerValoresPorDefecto(g);
+    return (g.vistaSucursal || grabarRegistroPrincipal(g)) && grabarRegistroAdicional(g) && grabarIngresosBrutos(g) &&
+           (pClientes || grabarCondicionesCompra(g)) && heredarGruposUsuarios(g) && actualizarCostosGrabando(g) &&
+           (!pClientes || grabarFacturacionAutomatica(g)) && registrarAcciones(g) && grabarConfigEfc(g) &&
+           (!g.escribirDocumentos || grabarDocumentos(g)) && deberCopiaSAT(g) && grabarPestanasAbiertas(g);
+}
+
+// Deletion: the account (or the branch) is only marked.
+bool FrmMaClientes::grabarBaja(GrabacionCuenta& g) {
+    const auto& codigo = g.codigo;
+    const auto& claveProp = g.claveProp;
+    const auto& nSucursal = g.nSucursal;
+    const auto& vistaSucursal = g.vistaSucursal;
+    long n = 0;
+    if (vistaSucursal) {
+        if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTASSUC SET Dada_De_Baja = 1 WHERE CODIGO = ? AND SUCURSAL = ?"),
+                        {codigo, qlonglong(nSucursal)}, QStringLiteral("CODIGO"), &n))
+            return false;
+        if (n > 0) g.propagacion(QStringLiteral("MA_CUENTASSUC"), 2, {claveProp, QString::number(nSucursal)});
+    } else {
+        if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS SET Dada_De_Baja = 1 WHERE CODIGO = ?"), {codigo},
+                        QStringLiteral("CODIGO"), &n))
+            return false;
+        if (n > 0) g.propagacion(QStringLiteral("MA_CUENTAS"), 2, {claveProp});
+    }
+    return true;
+}
+
+// The defaults of empty coded boxes.
+void FrmMaClientes::ponerValoresPorDefecto(GrabacionCuenta& g) {
+    auto& defaults = g.defaults;
+    const auto& tipoVista = g.tipoVista;
+    auto porDefecto = [&](const QString& campo, const QString& valor) {
+        if (QWidget* w = caja(campo); w && textoControl(w).trimmed().isEmpty()) defaults.insert(dataField(w).toUpper(), valor);
+    };
+    porDefecto(igualGrabar(tipoVista, "CL") || pClientes
+                   ? (caja(QStringLiteral("IdMotivoVta")) ? QStringLiteral("IdMotivoVta") : QStringLiteral("IdMotivoCpra"))
+                   : (caja(QStringLiteral("IdMotivoCpra")) ? QStringLiteral("IdMotivoCpra") : QStringLiteral("IdMotivoVta")),
+               QStringLiteral("1"));
+    for (const char* c : {"DOCUMENTO_TIPO", "IVA", "PAIS", "PROVINCIA", "IDCOND_Cpra_Vta"})
+        porDefecto(QLatin1String(c), QStringLiteral("1"));
+    porDefecto(QStringLiteral("Clase"), pClientes ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+// The main record.
+bool FrmMaClientes::grabarRegistroPrincipal(GrabacionCuenta& g) {
+    const auto& codigo = g.codigo;
+    const auto& tipoVista = g.tipoVista;
+    Columnas clave, datos, nueva;
+    clave.poner(QStringLiteral("CODIGO"), codigo);
+    datos.poner(QStringLiteral("DESCRIPCION"), g.textoCaja(QStringLiteral("Razon_Social")));
+    datos.poner(QStringLiteral("MANUAL"), g.textoCaja(QStringLiteral("Manual")));
+    datos.poner(QStringLiteral("CuentaPrincipal"), textoONulo(g.textoCaja(QStringLiteral("CuentaPrincipal"))));
+    if (!CmbMoneda->isHidden())
+        datos.poner(QStringLiteral("Moneda"), utilGrabar().fitTo(QString::number(CmbMoneda->currentIndex() + 1), 4));
+    Columnas existente = datos;
+    existente.poner(QStringLiteral("CODIGOOPCIONAL"), textoONulo(g.textoCaja(QStringLiteral("CODIGOOPCIONAL"))));
+    QCheckBox* bloqueo = chkDe(QStringLiteral("BLOQUEO"));
+    existente.poner(QStringLiteral("BLOQUEO"), bloqueo && bloqueo->checkState() != Qt::Unchecked ? 1 : 0);
+    existente.poner(QStringLiteral("Dada_De_Baja"), 0);
+    nueva.poner(QStringLiteral("Titulo"), 0);
+    nueva.poner(QStringLiteral("PideVencimiento"), 1);
+    nueva.poner(QStringLiteral("TipoVista"), textoONulo(tipoVista));
+    nueva.poner(QStringLiteral("Libro_IVA_Ventas"), pClientes ? 1 : 0);
+    nueva.poner(QStringLiteral("Libro_IVA_Compras"), pClientes ? 0 : 1);
+    // A new row gets no optional code from here: the same update's columns but that one.
+    long n = 0;
+    {
+        QStringList set;
+        for (const QString& c : existente.nombres) set << c + QStringLiteral(" = ?");
+        if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS SET ") + set.join(QStringLiteral(", ")) +
+                            QStringLiteral(" WHERE CODIGO = ?"),
+                        existente.valores + QVariantList{codigo}, QStringLiteral("Razon_Social"), &n))
+            return false;
+    }
+    if (n == 0) {
+        Columnas todo = clave;
+        for (int i = 0; i < datos.nombres.size(); ++i) todo.poner(datos.nombres[i], datos.valores[i]);
+        for (int i = 0; i < nueva.nombres.size(); ++i) todo.poner(nueva.nombres[i], nueva.valores[i]);
+        todo.poner(QStringLiteral("BLOQUEO"), existente.valores[existente.nombres.indexOf(QStringLiteral("BLOQUEO"))]);
+        todo.poner(QStringLiteral("Dada_De_Baja"), 0);
+        if (!g.ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS (") + todo.nombres.join(QLatin1Char(',')) +
+                            QStringLiteral(") VALUES (") + marcas(int(todo.nombres.size())) + QStringLiteral(")"),
+                        todo.valores, QStringLiteral("Razon_Social")))
+            return false;
+    }
+    g.propagacion(QStringLiteral("@ADMIN_MA_CUENTAS"), 1, {claveSql(codigo)});
+    return true;
+}
+
+// The additional (or branch) record: bound boxes, check boxes, custom columns.
+bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
+    const auto& codigo = g.codigo;
+    const auto& nSucursal = g.nSucursal;
+    const auto& vistaSucursal = g.vistaSucursal;
+    auto& altaFinal = g.altaFinal;
+    auto& modifFinal = g.modifFinal;
+    const auto& tabla = g.tabla;
+    const auto& tipoVista = g.tipoVista;
+    Columnas clave, datos, nueva;
+    clave.poner(QStringLiteral("CODIGO"), codigo);
+    if (vistaSucursal) clave.poner(QStringLiteral("SUCURSAL"), qlonglong(nSucursal));
+    for (QWidget* w : txtFields().elementos()) {
+        const QString campo = dataField(w).trimmed();
+        if (campo.isEmpty()) continue;
+        const QString t = g.valorCaja(w);
+        if (igualGrabar(campo, "RutaImagen") || igualGrabar(campo, "Manual") || igualGrabar(campo, "CODIGO") ||
+            igualGrabar(campo, "CODIGOOPCIONAL") || igualGrabar(campo, "ObsNota"))
+            continue;
+        if (igualGrabar(campo, "CuentaPrincipal") || igualGrabar(campo, "Razon_Social")) {
+            if (vistaSucursal)
+                datos.poner(campo, igualGrabar(campo, "Razon_Social") ? textoONulo(t.trimmed()) : textoONulo(t));
+            continue;
+        }
+        const db::ColumnInfo* c = g.columna(tabla, campo);
+        if (!c) return g.faltaColumna(tabla, campo);
+        if (igualGrabar(campo, "IDLista") || igualGrabar(campo, "Clase")) {
+            datos.poner(c->name, textoONulo(t.trimmed()));
+        } else if (igualGrabar(campo, "OBSERVACIONES")) {
+            // A leading "*" is how the account keeps "show in the vouchers".
+            QString o = t.trimmed();
+            if (o.size() > 1) {
+                if (ChkVerEnCpte->checkState() != Qt::Unchecked && !o.startsWith(QLatin1Char('*'))) o.prepend(QLatin1Char('*'));
+                else if (ChkVerEnCpte->checkState() == Qt::Unchecked && o.startsWith(QLatin1Char('*'))) o.remove(0, 1);
+            }
+            if (c->definedSize > 0 && o.size() > c->definedSize)
+                return g.fallar(3421, QStringLiteral("El valor supera el largo de la columna ") + c->name, campo);
+            datos.poner(c->name, textoONulo(o));
+        } else {
+            const QVariant v = valorDeColumna(*c, t, cajaDeCodigo(w));
+            // A text longer than its column is refused naming its box, not cut.
+            if (DB_Dll::ADOText(c->type) && c->definedSize > 0 && v.toString().size() > c->definedSize)
+                return g.fallar(3421, QStringLiteral("El valor supera el largo de la columna ") + c->name, campo);
+            datos.poner(c->name, v);
+        }
+    }
+    if (vistaSucursal) datos.poner(QStringLiteral("Dada_De_Baja"), 0);
+    for (QWidget* w : ChkFields().elementos()) {
+        const QString campo = dataField(w).trimmed();
+        if (campo.isEmpty() || igualGrabar(campo, "BLOQUEO") || (pClientes && igualGrabar(campo, "LIMITE_CREDITO"))) continue;
+        const db::ColumnInfo* c = g.columna(tabla, campo);
+        if (!c) return g.faltaColumna(tabla, campo);
+        datos.poner(c->name, estadoCheck(static_cast<QCheckBox*>(w)));
+    }
+    for (int r = 1; r < MSFlexGrid5->rowCount(); ++r) {
+        const QString nombre = celda(MSFlexGrid5, r, 0).trimmed();
+        const QString valor = celda(MSFlexGrid5, r, 1);
+        if (nombre.isEmpty() || valor.trimmed().isEmpty()) continue;   // an emptied value keeps the stored one
+        const QString campo = QStringLiteral("P_") + nombre;
+        const db::ColumnInfo* c = g.columna(tabla, campo);
+        if (!c) return g.faltaColumna(tabla, campo);
+        datos.poner(c->name, valorDeColumna(*c, valor));
+    }
+    if (vistaSucursal && !pClientes) datos.poner(QStringLiteral("TipoVista"), textoONulo(tipoVista));
+    if (!vistaSucursal) datos.poner(QStringLiteral("CodigoImputacion"), textoONulo(txtImputacion->text()));
+    nueva.poner(QStringLiteral("fechahora_grabacion"), QDateTime::currentDateTime());
+    bool adicNueva = false;
+    if (!g.escribirFila(tabla, clave, datos, nueva, QString(), &adicNueva)) return false;
+    if (!vistaSucursal) {
+        altaFinal = adicNueva;
+        modifFinal = !adicNueva;
+        g.propagacion(QStringLiteral("MA_CUENTASADIC"), 1, {claveSql(codigo)});
+    } else {
+        g.propagacion(QStringLiteral("MA_CUENTASSUC"), 2, {claveSql(codigo), QString::number(nSucursal)});
+    }
+    return true;
+}
+
+// Gross-income row, note and certificate number of this code and branch.
+bool FrmMaClientes::grabarIngresosBrutos(GrabacionCuenta& g) {
+    const auto& codigo = g.codigo;
+    const auto& nSucursal = g.nSucursal;
+    auto& obsNueva = g.obsNueva;
+    Columnas k, d, n;
+    k.poner(QStringLiteral("codigo"), codigo);
+    k.poner(QStringLiteral("Sucursal"), qlonglong(nSucursal));
+    const QString concepto = CmbConcepto->currentText().left(2);
+    d.poner(QStringLiteral("concepto"), concepto.trimmed().isEmpty() ? QStringLiteral("01") : concepto);
+    if (Opt00->isChecked()) d.poner(QStringLiteral("situacionib"), QStringLiteral("00"));
+    else if (Opt01->isChecked()) d.poner(QStringLiteral("situacionib"), QStringLiteral("01"));
+    else if (Opt02->isChecked()) d.poner(QStringLiteral("situacionib"), QStringLiteral("02"));
+    if (OptSi->isChecked()) d.poner(QStringLiteral("convenio"), QStringLiteral("1"));
+    else if (OptNo->isChecked()) d.poner(QStringLiteral("convenio"), QStringLiteral("0"));
+    if (!NroConstanciaNueva.isEmpty()) d.poner(QStringLiteral("nroconstancia"), NroConstanciaNueva);
+    const QString nota = EscribirRtf(*RtxtObsNota->document());
+    // The supplier's note is kept on every save; a customer's only when its row is made.
+    if (!pClientes) d.poner(QStringLiteral("NOTA"), nota);
+    else n.poner(QStringLiteral("NOTA"), nota);
+    if (!g.escribirFila(QStringLiteral("MA_CUENTASOBS"), k, d, n, QStringLiteral("ObsNota"), &obsNueva)) return false;
+    return true;
+}
+
+// A supplier's purchase conditions: one delete and one insert of the grid's rows.
+bool FrmMaClientes::grabarCondicionesCompra(GrabacionCuenta& g) {
+    const auto& codigo = g.codigo;
+    QVariantList conds, filas;
+    QStringList valores;
+    for (int r = 1; r < MSFlexGrid1->rowCount(); ++r) {
+        const QString cond = celda(MSFlexGrid1, r, 0).trimmed();
+        if (cond.isEmpty()) continue;
+        const QString k = utilGrabar().fitTo(cond, 4);
+        conds << k;
+        filas << codigo << k;
+        for (int c = 3; c <= 7; ++c) filas << utilGrabar().numberOf(celda(MSFlexGrid1, r, c));
+        valores << QStringLiteral("(?,?,?,?,?,?,?)");
+    }
+    if (!conds.isEmpty()) {
+        if (!g.ejecutar(QStringLiteral("DELETE FROM C_PROVEEDORES_CCOMPRA WHERE IDPROVEEDOR = ? AND IDCOND_CPRA_VTA IN (") +
+                            marcas(int(conds.size())) + QStringLiteral(")"),
+                        QVariantList{codigo} + conds, QStringLiteral("IDCOND_Cpra_Vta")))
+            return false;
+        if (!g.ejecutar(QStringLiteral("INSERT INTO C_PROVEEDORES_CCOMPRA (IdProveedor,IdCond_Cpra_Vta,PorDto1,PorDto2,"
+                                       "PorDto3,PorDto4,PorDto5) VALUES ") + valores.join(QLatin1Char(',')),
+                        filas, QStringLiteral("IDCOND_Cpra_Vta")))
+            return false;
+    }
+    return true;
+}
+
+// A new account inherits the user groups of the accounts its code begins with. In the groups'
+// order: PostgreSQL may read DISTINCT through a hash, and the changes handed on to the group
+// companies would then come in another order from one save to the next.
+bool FrmMaClientes::heredarGruposUsuarios(GrabacionCuenta& g) {
+    const auto& codigo = g.codigo;
+    const auto& nSucursal = g.nSucursal;
+    auto& altaFinal = g.altaFinal;
+    if (altaFinal && nSucursal == 0 && codigo.size() > 1) {
+        QVariantList prefijos;
+        for (int l = 1; l < codigo.size(); ++l) prefijos << codigo.left(l);
+        std::unique_ptr<db::Recordset> grupos;
+        if (!g.ejecutar(QStringLiteral("SELECT DISTINCT GRUPOUSER FROM MA_CUENTAS_USUARIOS WHERE CUENTA IN (") +
+                            marcas(int(prefijos.size())) +
+                            QStringLiteral(") AND GRUPOUSER NOT IN (SELECT GRUPOUSER FROM MA_CUENTAS_USUARIOS WHERE CUENTA = ?) "
+                                           "ORDER BY GRUPOUSER"),
+                        prefijos + QVariantList{codigo}, QStringLiteral("CODIGO"), nullptr, &grupos))
+            return false;
+        QStringList lista;
+        if (grupos && grupos->isOpen())
+            for (; !grupos->eof(); grupos->moveNext()) lista << utilGrabar().textOf(grupos->value(0));
+        if (!lista.isEmpty()) {
+            QVariantList p;
+            QStringList v;
+            for (const QString& gr : std::as_const(lista)) {
+                p << gr << codigo;
+                v << QStringLiteral("(?,?)");
+            }
+            if (!g.ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS_USUARIOS (GRUPOUSER,CUENTA) VALUES ") + v.join(QLatin1Char(',')),
+                            p, QStringLiteral("CODIGO")))
+                return false;
+            for (const QString& gr : std::as_const(lista))
+                g.propagacion(QStringLiteral("MA_CUENTAS_USUARIOS"), 1, {claveSql(gr), claveSql(codigo)});
+        }
+    }
+    return true;
+}
+
+// A changed supplier's articles, when its discounts changed.
+bool FrmMaClientes::actualizarCostosGrabando(GrabacionCuenta& g) {
+    auto& modifFinal = g.modifFinal;
+    if (modifFinal && !pClientes && !ActualizarCostosProveedor())
+        return g.fallar(5, QStringLiteral("No se pudieron actualizar los costos del proveedor"), QStringLiteral("dto1"));
+    return true;
+}
+
+// A customer's automatic invoicing: the header, then the lines by difference.
+bool FrmMaClientes::grabarFacturacionAutomatica(GrabacionCuenta& g) {
+    const auto& codigo = g.codigo;
+    const auto& nSucursal = g.nSucursal;
+    const QString un = cboUnegocio->currentText().left(4);
+    Columnas k, d;
+    k.poner(QStringLiteral("CUENTA"), codigo);
+    k.poner(QStringLiteral("SUCURSALCUENTA"), qlonglong(nSucursal));
+    d.poner(QStringLiteral("CONCEPTO"), txtConcepto->text());
+    d.poner(QStringLiteral("PERIODICIDAD"), cboPeriodicidad->currentText());
+    d.poner(QStringLiteral("TC"), textoONulo(cboTC->currentData().toString().trimmed()));
+    d.poner(QStringLiteral("ACTIVO"), estadoCheck(chkActivo));
+    const QDateTime ult = LeerFecha(TxtUltimoMov->text().trimmed());
+    d.poner(QStringLiteral("FechaUltMov"), ult.isValid() ? QVariant(ult.date()) : nulo());
+    d.poner(QStringLiteral("UNEGOCIO"), textoONulo(un));
+    long n = 0;
+    QStringList set;
+    for (const QString& c : d.nombres) set << c + QStringLiteral(" = ?");
+    if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS_AUTOCPTES SET ") + set.join(QStringLiteral(", ")) +
+                        QStringLiteral(" WHERE CUENTA = ? AND SUCURSALCUENTA = ?"),
+                    d.valores + k.valores, QStringLiteral("UltimoMov"), &n))
+        return false;
+    bool hayCabecera = n > 0;
+    if (!hayCabecera && tabCptesUsado(*this)) {
+        if (!g.escribirFila(QStringLiteral("MA_CUENTAS_AUTOCPTES"), k, Columnas{}, d, QStringLiteral("UltimoMov"), nullptr))
+            return false;
+        hayCabecera = true;
+    }
+    if (hayCabecera) {
+        struct Linea { QVariant id; QString detalle; double importe; long cuota, cuotas; };
+        QHash<qlonglong, Linea> guardadas;
+        if (n > 0) {
+            std::unique_ptr<db::Recordset> rs;
+            if (!g.ejecutar(QStringLiteral("SELECT Id, DETALLE, IMPORTE, NroUltimaCuota, Cuotas FROM MA_CUENTAS_AUTOCPTESDET"
+                                           " WHERE CUENTA = ? AND SUCURSALCUENTA = ?"),
+                            k.valores, QStringLiteral("UltimoMov"), nullptr, &rs))
+                return false;
+            if (rs && rs->isOpen())
+                for (; !rs->eof(); rs->moveNext())
+                    guardadas.insert(rs->value(0).toLongLong(),
+                                     Linea{rs->value(0), utilGrabar().textOf(rs->value(1)), utilGrabar().numberOf(utilGrabar().textOf(rs->value(2))),
+                                           long(utilGrabar().numberOf(utilGrabar().textOf(rs->value(3)))),
+                                           long(utilGrabar().numberOf(utilGrabar().textOf(rs->value(4))))});
+        }
+        QVariantList nuevas;
+        QStringList marcasNuevas;
+        QSet<qlonglong> vistas;
+        for (int r = 1; r < MSFlexGrid3->rowCount(); ++r) {
+            const QString detalle = celda(MSFlexGrid3, r, 0);
+            if (detalle.trimmed().isEmpty()) continue;
+            const Linea l{QVariant(), detalle, utilGrabar().numberOf(celda(MSFlexGrid3, r, 1)),
+                          long(utilGrabar().numberOf(celda(MSFlexGrid3, r, 2))), long(utilGrabar().numberOf(celda(MSFlexGrid3, r, 3)))};
+            const QVariant id = MSFlexGrid3->item(r, 0) ? MSFlexGrid3->item(r, 0)->data(Qt::UserRole) : QVariant();
+            const qlonglong nid = isNullValue(id) || !id.isValid() ? -1 : id.toLongLong();
+            if (nid >= 0 && guardadas.contains(nid) && !vistas.contains(nid)) {
+                vistas.insert(nid);
+                const Linea& o = guardadas[nid];
+                if (o.detalle == l.detalle && qFuzzyCompare(1.0 + o.importe, 1.0 + l.importe) && o.cuota == l.cuota &&
+                    o.cuotas == l.cuotas)
+                    continue;
+                // Updated in place: the raise history of the line stays.
+                if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS_AUTOCPTESDET SET DETALLE = ?, IMPORTE = ?,"
+                                               " NroUltimaCuota = ?, Cuotas = ? WHERE Id = ?"),
+                                {l.detalle, l.importe, qlonglong(l.cuota), qlonglong(l.cuotas), nid},
+                                QStringLiteral("UltimoMov")))
+                    return false;
+            } else {
+                nuevas << codigo << l.detalle << l.importe << qlonglong(l.cuota) << qlonglong(l.cuotas) << qlonglong(nSucursal);
+                marcasNuevas << QStringLiteral("(?,?,?,?,?,?)");
+            }
+        }
+        QVariantList quitar;
+        for (auto it = guardadas.cbegin(); it != guardadas.cend(); ++it)
+            if (!vistas.contains(it.key())) quitar << it.key();
+        if (!quitar.isEmpty() &&
+            !g.ejecutar(QStringLiteral("DELETE FROM MA_CUENTAS_AUTOCPTESDET WHERE Id IN (") + marcas(int(quitar.size())) +
+                            QStringLiteral(")"),
+                        quitar, QStringLiteral("UltimoMov")))
+            return false;
+        if (!nuevas.isEmpty() &&
+            !g.ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS_AUTOCPTESDET (CUENTA,DETALLE,IMPORTE,NroUltimaCuota,Cuotas,"
+                                       "SUCURSALCUENTA) VALUES ") + marcasNuevas.join(QLatin1Char(',')),
+                        nuevas, QStringLiteral("UltimoMov")))
+            return false;
+    }
+    return true;
+}
+
+// The action log, and the release for invoicing with overdue vouchers when it changed.
+bool FrmMaClientes::registrarAcciones(GrabacionCuenta& g) {
+    const auto& codigoCaja = g.codigoCaja;
+    const auto& codigo = g.codigo;
+    const auto& claveProp = g.claveProp;
+    auto& altaFinal = g.altaFinal;
+    auto& modifFinal = g.modifFinal;
+    const auto& retirar = g.retirar;
+    const auto& otorgar = g.otorgar;
+    const auto& vendedor = g.vendedor;
+    const auto& nombreVendedor = g.nombreVendedor;
+    const auto& ahoraLiberacion = g.ahoraLiberacion;
+    db::Connection& cn = g.cn;
+    const QString descripcion = codigoCaja + QLatin1Char(' ') + texto(1);
+    cn.errors().clear();
+    if (!InsertarAccionCpte(QString(), QString(), QStringLiteral("0"), altaFinal, modifFinal, false, descripcion, QString()))
+        return g.falloConexion(QStringLiteral("No se pudo registrar la accion"), QString());
+
+    // A customer's release for invoicing with overdue vouchers.
+    if (retirar || otorgar) {
+        const QString texto = (retirar ? QStringLiteral("Bloquea Facturar vencidos - ")
+                                       : QStringLiteral("Permite Facturar vencidos - ")) +
+            codigoCaja + QStringLiteral(" (") + vendedor + QStringLiteral(" - ") + nombreVendedor +
+            QStringLiteral(") ") + this->texto(1);
+        cn.errors().clear();
+        if (!InsertarAccionCpte(QString(), QString(), QStringLiteral("0"), altaFinal, modifFinal, false, texto, QString()))
+            return g.falloConexion(QStringLiteral("No se pudo registrar la accion"), QString());
+        const QDateTime ahora = ahoraLiberacion;
+        const QDateTime hora(ahora.date(), QTime(ahora.time().hour(), ahora.time().minute()));
+        if (retirar) {
+            if (!g.ejecutar(QStringLiteral("UPDATE MA_CLAVEPIN SET Fecha = ?, Hora = ?, Mensaje_2 = ? WHERE Fecha IS NULL"
+                                           " AND Cuenta = ? AND Motivo = '10'"),
+                            {ahora.date(), hora, QStringLiteral("Vuelve a Bloquear el usuario: ") + bdGrabar().gUsuario, codigo},
+                            QStringLiteral("CODIGO")))
+                return false;
+            g.propagacion(QStringLiteral("MA_CLAVEPIN"), 2,
+                          QStringList{claveProp, QStringLiteral("'10'"), DB_Dll::SQLValue(QVariant(ahora.date()))});
+        } else {
+            if (!g.ejecutar(QStringLiteral("INSERT INTO MA_CLAVEPIN (FechaSolicitud, HoraSolicitud, Cuenta, Motivo, Usuario,"
+                                           " Mensaje_1) VALUES (?, ?, ?, '10', ?, ?)"),
+                            {ahora.date(), hora, codigo, session().gUsuarioLogeado,
+                             QStringLiteral("Permite Facturar Comprobantes impagos Vencidos")},
+                            QStringLiteral("CODIGO")))
+                return false;
+            g.propagacion(QStringLiteral("MA_CLAVEPIN"), 1,
+                          QStringList{claveProp, QStringLiteral("'10'"), DB_Dll::SQLValue(QVariant(ahora.date()))});
+        }
+    }
+    return true;
+}
+
+// The automatic-invoicing voucher setting, only when it changed.
+bool FrmMaClientes::grabarConfigEfc(GrabacionCuenta& g) {
+    const auto& claveCfg = g.claveCfg;
+    const auto& efcAntes = g.efcAntes;
+    auto& cfgEscrita = g.cfgEscrita;
+    const int ahora = estadoCheck(ChkEfc);
+    if (efcAntes != ahora) {
+        long n = 0;
+        if (!g.ejecutar(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = ? WHERE CLAVE = ?"),
+                        {QString::number(ahora), claveCfg.toUpper()}, QString(), &n))
+            return false;
+        if (n == 0 && !g.ejecutar(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR, PoliticaNegocio)"
+                                                 " VALUES (?, 'DATOS', ?, 0)"),
+                                  {claveCfg.toUpper(), QString::number(ahora)}, QString()))
+            return false;
+        cfgEscrita = true;
+    }
+    return true;
+}
+
+// Related documents, only when they were read for this account: each entry keeps its stored row (a
+// changed comment updates it, the budget columns stay), an entry added since the read is inserted,
+// a removed or missing one deleted.
+bool FrmMaClientes::grabarDocumentos(GrabacionCuenta& g) {
+    const auto& codigo = g.codigo;
+    std::unique_ptr<db::Recordset> rs;
+    if (!g.ejecutar(QStringLiteral("SELECT Id, RUTA_ARCHIVO, OBSERVACIONES FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS"
+                                   " WHERE CUENTA = ? AND (ESCONTRATO = 0 AND ESPLANTILLA = 0)"),
+                    {codigo}, QString(), nullptr, &rs))
+        return false;
+    QHash<qlonglong, QPair<QString, QString>> guardados;
+    if (rs && rs->isOpen())
+        for (; !rs->eof(); rs->moveNext())
+            guardados.insert(rs->value(0).toLongLong(), qMakePair(utilGrabar().textOf(rs->value(1)).trimmed(),
+                                                                  utilGrabar().textOf(rs->value(2)).trimmed()));
+    QSet<qlonglong> vistos;
+    QVariantList nuevos;
+    QStringList m;
+    for (int i = 1; i < ArchivosRelacionados.size(); ++i) {
+        const ArchivoRelacionado& a = ArchivosRelacionados[i];
+        if (a.Ruta.trimmed().isEmpty()) continue;
+        const qlonglong id = a.Id.isValid() && !isNullValue(a.Id) ? a.Id.toLongLong() : -1;
+        if (id >= 0 && guardados.contains(id) && !vistos.contains(id)) {
+            vistos.insert(id);
+            const auto& antes = guardados[id];
+            if (antes.first == a.Ruta.trimmed() && antes.second == a.Observaciones.trimmed()) continue;
+            if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS_ARCHIVOS_RELACIONADOS SET RUTA_ARCHIVO = ?,"
+                                           " OBSERVACIONES = ? WHERE Id = ?"),
+                            {a.Ruta.trimmed(), textoONulo(a.Observaciones.trimmed()), id}, QString()))
+                return false;
+            continue;
+        }
+        nuevos << codigo << a.Ruta.trimmed() << textoONulo(a.Observaciones.trimmed());
+        m << QStringLiteral("(?,?,?)");
+    }
+    QVariantList ids;
+    for (auto it = guardados.cbegin(); it != guardados.cend(); ++it)
+        if (!vistos.contains(it.key())) ids << it.key();
+    if (!ids.isEmpty() && !g.ejecutar(QStringLiteral("DELETE FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS WHERE Id IN (") +
+                                          marcas(int(ids.size())) + QStringLiteral(")"),
+                                      ids, QString()))
+        return false;
+    if (!nuevos.isEmpty() &&
+        !g.ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS_ARCHIVOS_RELACIONADOS (CUENTA,RUTA_ARCHIVO,OBSERVACIONES) VALUES ") +
+                        m.join(QLatin1Char(',')),
+                    nuevos, QString()))
+        return false;
+    return true;
+}
+
+// The copy into the second database is owed from here on: kept with the save, so a copy that does
+// not happen (the program ended, the copy failed) is made later.
+bool FrmMaClientes::deberCopiaSAT(GrabacionCuenta& g) {
+    const auto& codigo = g.codigo;
+    if (!ModoBaja && ConectadoSAT) {
+        const QVariantList clave{codigo, pClientes ? 1 : 0};
+        if (!g.ejecutar(QStringLiteral("DELETE FROM TV_COPIAS_SAT_PENDIENTES WHERE CODIGO = ? AND CLIENTE = ?"), clave, QString()) ||
+            !g.ejecutar(QStringLiteral("INSERT INTO TV_COPIAS_SAT_PENDIENTES (CODIGO, CLIENTE, FECHA) VALUES (?, ?, ?)"),
+                        clave + QVariantList{QDateTime::currentDateTime()}, QString()))
+            return false;
+    }
+    return true;
+}
+
+// The tabs that were opened: alert, visits, contract.
+bool FrmMaClientes::grabarPestanasAbiertas(GrabacionCuenta& g) {
+    if (AlertasCargadas && !GrabarAlerta()) return g.falloConexion(QStringLiteral("No se pudo grabar la alerta"), QString());
+    if (NotasCargadas && !GrabarVisitas())
+        return g.falloConexion(QStringLiteral("No se pudieron grabar las visitas"), QString());
+    if (ContratosCargados && pClientes && !CmdContrato_Click(1))
+        return g.fallar(5, QStringLiteral("No se pudo grabar el contrato"), QString());
+    return true;
+}
+
+// A save that failed: told to the clerk, with the box being written in front; true to try again.
+bool FrmMaClientes::repetirTrasFallo(GrabacionCuenta& g) {
+    db::Connection& cn = g.cn;
+    ErrorValidacion = true;
+    Fallo f = g.fallo.value_or(Fallo{ErrorInfo::make(3704, QStringLiteral("La grabacion no se completo")), QString(), {}});
+    // The two ways a save stops that are nobody's typing: said plainly, with what became
+    // of the account (nothing: the transaction went whole) and of the card (it keeps it).
+    const auto motivo = [&f](int nativo) {
+        for (const db::Error& e : f.errores.items())
+            if (e.nativeError == nativo) return true;
+        return false;
+    };
+    if (motivo(db::nativeerr::LostConnection))
+        f.error.description = QStringLiteral("Se perdió la conexión con el servidor: la cuenta no se grabó, "
+                                             "nada quedó grabado a medias. Los datos siguen en la ficha; "
+                                             "Reintentar vuelve a conectar y graba otra vez.");
+    else if (motivo(db::nativeerr::Cancelled))
+        f.error.description = QStringLiteral("Se canceló la espera: la cuenta no se grabó. Los datos siguen "
+                                             "en la ficha.");
+    cn.errors() = f.errores;
+    const short r = MensajeErrorDatos(f.error, f.campo);
+    if (r == vbRetry) return true;
+    // The card keeps what was typed; the focus goes to the box that was being written.
+    if (r == 0 && !f.campo.isEmpty())
+        if (QWidget* w = caja(f.campo)) enfocarCaja(w);
+    return false;
+}
+
+// Committed: the card takes the values the save gave it.
+void FrmMaClientes::tomarLoGrabado(GrabacionCuenta& g) {
+    const auto& codigo = g.codigo;
+    const auto& escribirDocumentos = g.escribirDocumentos;
+    auto& altaFinal = g.altaFinal;
+    auto& modifFinal = g.modifFinal;
+    auto& defaults = g.defaults;
+    auto& obsNueva = g.obsNueva;
+    auto& cfgEscrita = g.cfgEscrita;
+    ErrorValidacion = false;
+    ModoAlta = altaFinal && !ModoBaja;
+    ModoModificacion = modifFinal && !ModoBaja;
+    for (auto it = defaults.cbegin(); it != defaults.cend(); ++it)
+        if (QWidget* w = caja(it.key())) setTextoControl(w, it.value());
+    if (obsNueva && TxtSucursal->text().trimmed().isEmpty()) TxtSucursal->setText(QStringLiteral("0"));
+    NroConstanciaNueva.clear();
+    if (!ModoBaja) {
+        DtoAnterior1 = caja(QStringLiteral("dto1")) ? monedaDe(utilGrabar().numberOf(textoControl(caja(QStringLiteral("dto1"))))) : 0;
+        DtoAnterior2 = caja(QStringLiteral("Dto2")) ? monedaDe(utilGrabar().numberOf(textoControl(caja(QStringLiteral("Dto2"))))) : 0;
+        DtoAnterior3 = caja(QStringLiteral("Dto3")) ? monedaDe(utilGrabar().numberOf(textoControl(caja(QStringLiteral("Dto3"))))) : 0;
+    }
+    // The settings are read again after one of them was written, not after every save:
+    // reading the whole table again would weigh on every save and the next open.
+    if (cfgEscrita) session().gCache->olvidarCfg();
+    // The tabs written by the save show what is stored now: the documents with their new
+    // rows' ids, the alerts with the one just written (and nothing left in the boxes to write
+    // again by a later save of the same card).
+    if (escribirDocumentos) {
+        DocumentosCuenta.clear();
+        ArchivosRelacionados = {ArchivoRelacionado{}};
+        CargarComprobantesRelacionados();
+    }
+    if (AlertasCargadas && !ModoBaja) CargarAlertas();
+    emit CuentaGrabada(codigo);
+}
+
+// Handed on after the commit; none of it undoes the save.
+void FrmMaClientes::entregarLoGrabado(GrabacionCuenta& g) {
+    const auto& codigo = g.codigo;
+    PropagacionFicha& p = propagacionFicha();
+    // Whether the step was done; *cortar tells that the clerk chose Abort.
+    auto intentar = [&](const std::function<bool()>& paso, const QString& que, bool* cortar) {
+        for (;;) {
+            if (paso()) return true;
+            const short r = MostrarError(ErrorInfo::make(5, que + QStringLiteral(": no se pudo completar. La cuenta ya esta grabada.")),
+                                         QVariant(), QStringLiteral("GrabarCuenta"));
+            if (r == vbRetry) continue;
+            if (cortar) *cortar = r == vbAbort;
+            return false;
+        }
+    };
+    // Abort ends the copies to the other companies only: the second database and the picture
+    // belong to this account's save and still follow.
+    bool cortar = false;
+    for (const LlamadaPropagacion& l : std::as_const(g.propagar)) {
+        intentar([&] { return p.ActualizaGEmpresas(l.tabla, l.operacion, l.claves); },
+                 QStringLiteral("La actualizacion de ") + l.tabla + QStringLiteral(" en las otras empresas"), &cortar);
+        if (cortar) break;
+    }
+    // A copy not made stays owed (its row written with the save) and is made later.
+    if (!ModoBaja && ConectadoSAT &&
+        intentar([&] { return pClientes ? p.AltaCliente(codigo, true, QString()) : p.AltaProveedor(codigo, true); },
+                 QStringLiteral("La copia en la segunda base de datos"), nullptr)) {
+        QuitarCopiaPendienteSAT(codigo, pClientes);
+        PonerAlDiaSAT();
+    }
+    if (!ModoBaja) grabarImagen(codigo);
 }
 
 // The account's picture, after the save: stored under the account's code with its thumbnails when

@@ -101,211 +101,284 @@ bool FrmMaClientes::enfocarCaja(QWidget* w) {
 
 // ---- field rules ---------------------------------------------------------------------------------
 
+namespace {
+
+// One box's rule being applied: the card, the box with its column and value, the account's code,
+// and the message the rule leaves for the clerk.
+struct ContextoRegla {
+    FrmMaClientes& f;
+    QWidget* texto;
+    const QString& campo;
+    const QString& valor;
+    QString& mensaje;
+    const QString codigo;
+    Fin falla(const QString& m) {
+        mensaje = m;
+        f.ErrorValidacion = true;
+        return Mensaje;
+    }
+    // The checks run for every save: their values bound (see lecturaFicha).
+    bool leer(const QString& sql, const QVariantList& valores, db::Recordset& rs) {
+        rs = std::move(*lecturaFicha(sql, valores));
+        return rs.isOpen() && !rs.eof();
+    }
+    bool requerido() const { return valor.isEmpty() && sinBlancos(codigo).size() > 5; }
+};
+
+// A postal code fills the town and province when they are empty (not while the whole card is
+// checked).
+Fin reglaCodigoPostal(ContextoRegla& r) {
+    if (r.valor.isEmpty() || r.f.ValidandoFicha) return Final;
+    db::Recordset rs;
+    if (r.leer(QStringLiteral("SELECT * FROM ta_codigospostales with(nolock) WHERE cp = ?"), {r.valor}, rs)) {
+        const QString localidad = col(rs, "Localidad");
+        QWidget* loc = r.f.caja(QStringLiteral("LOCALIDAD"));
+        if (!localidad.isEmpty() && loc && textoControl(loc).trimmed().isEmpty()) {
+            setTextoControl(loc, localidad);
+            if (QWidget* prov = r.f.caja(QStringLiteral("provincia")); prov && textoControl(prov).trimmed().isEmpty())
+                setTextoControl(prov, col(rs, "idProvincia"));
+        }
+    }
+    bd().CierraRecordset(rs);
+    return Final;
+}
+
+// Boxes a save needs, once the code is long enough to be an account.
+Fin reglaObligatoria(ContextoRegla& r) {
+    if (r.f.ValidandoFicha && r.requerido()) return r.falla(QStringLiteral("Debe ingresar el campo : ") + r.texto->toolTip());
+    return Final;
+}
+
+// The tax number: required, valid for its document type, and a warning when another account has it.
+Fin reglaDocumento(ContextoRegla& r) {
+    if (r.requerido()) return r.falla(QStringLiteral("Debe ingresar el campo : ") + r.texto->toolTip());
+    if (!cuitValidoFicha(r.valor, textoControl(r.f.caja(QStringLiteral("DOCUMENTO_TIPO")))))
+        return r.falla(QStringLiteral("El Cuit es Incorrecto!!!"));
+    if (unoDe(r.valor, {"99-99999999-5", "99999999995", "0", "00-00000000-0"})) return Final;
+    db::Recordset rs;
+    if (r.leer(QStringLiteral("SELECT TOP 1 CODIGO FROM MA_CUENTASADIC with(nolock) WHERE NUMERO_DOCUMENTO = ? AND CODIGO <> ?"),
+               {r.valor, r.codigo}, rs)) {
+        const QString otra = col(rs, "CODIGO");
+        bd().CierraRecordset(rs);
+        // Only a warning: the focus goes back, nothing is held.
+        r.mensaje = QStringLiteral("ES SOLO UN AVISO\r\nEl CUIT/Número de Documento informado ya se encuentra "
+                                   "utilizado para la cuenta \r\n(") +
+                    otra + QStringLiteral(") ") +
+                    util().textOf(bd().DatosTabla(QStringLiteral("MA_CUENTAS"), otra, QStringLiteral("DESCRIPCION"),
+                                                  QStringLiteral("CODIGO")));
+        return Mensaje;
+    }
+    bd().CierraRecordset(rs);
+    return Final;
+}
+
+// The price class, 0 to 8, with its name beside it.
+Fin reglaClase(ContextoRegla& r) {
+    if (util().numberOf(r.valor) > 8) {
+        r.f.LblDesClase->clear();
+        return r.falla(QStringLiteral("Debe informar un valor entre 0 y 8"));
+    }
+    r.f.LblDesClase->setText(session().gCache->cfg(QStringLiteral("NOM_PCLASE") + r.valor));
+    return Final;
+}
+
+// A supplier's price list belongs to one supplier only.
+Fin reglaLista(ContextoRegla& r) {
+    if (r.valor.isEmpty() || r.f.pClientes) return Final;
+    db::Recordset rs;
+    if (r.leer(QStringLiteral("SELECT CODIGO,RAZON_SOCIAL,IDLISTA FROM VT_PROVEEDORES WHERE IDLISTA = ? AND CODIGO <> ?"),
+               {r.valor, r.codigo}, rs)) {
+        const QString m = QStringLiteral("La Lista Informada ya fue Asociada al Proveedor (") + col(rs, "codigo") +
+                          QStringLiteral(" - ") + col(rs, "razon_social") + QStringLiteral(")");
+        bd().CierraRecordset(rs);
+        return r.falla(m);
+    }
+    bd().CierraRecordset(rs);
+    return Final;
+}
+
+// A withholding (supplier) or collection (customer) code that exists.
+Fin reglaRetencion(ContextoRegla& r) {
+    if (r.valor.isEmpty()) return Final;
+    const QString codigoRet = util().fitTo(r.valor, 4);
+    const bool existe =
+        r.f.pClientes ? bd().ExisteEnTabla(QStringLiteral("V_TA_PERCEPCION"), codigoRet, QStringLiteral("IDPERCEPCION"))
+                      : bd().ExisteEnTabla(QStringLiteral("V_TA_RETENCIONES"), codigoRet, QStringLiteral("IDRETENCION"));
+    return existe ? Final : r.falla(QStringLiteral("Codigo de Retencion Inexistente"));
+}
+
+// The ledger account: one that exists, takes entries, is not blocked and is no account of a kind.
+Fin reglaImputacion(ContextoRegla& r) {
+    if (r.valor.isEmpty()) {
+        r.f.LimpiarDescripcion(r.campo);
+        return Final;
+    }
+    db::Recordset rs;
+    if (!r.leer(QStringLiteral("SELECT * FROM MA_CUENTAS with(nolock) WHERE CODIGO = ?"), {r.valor}, rs))
+        return r.falla(QStringLiteral("Codigo de Cuenta Inexistente "));
+    Fin fin = Final;
+    if (activo(rs.value(QStringLiteral("Titulo")))) fin = r.falla(QStringLiteral("Codigo de Cuenta no Imputable"));
+    else if (activo(rs.value(QStringLiteral("BLOQUEO")))) fin = r.falla(QStringLiteral("Codigo de Cuenta BLOQUEADA"));
+    else if (!col(rs, "TipoVista").isEmpty())
+        fin = r.falla(QStringLiteral("Codigo de Cuenta no habilitado para Imputaciones, La cuenta no debe ser de un "
+                                   "Cliente, Proveedor o Caja y Bancos"));
+    else if (!col(rs, "MedioDePago").isEmpty())
+        fin = r.falla(QStringLiteral("Codigo de Cuenta no habilitado para Imputaciones, La cuenta no debe ser "
+                                   "utilizada para movimientos de Caja y Bancos"));
+    else r.f.DescImputacion->setText(col(rs, "Descripcion"));
+    bd().CierraRecordset(rs);
+    return fin;
+}
+
+// The sellers' credit limits add up to no more than the account's.
+Fin reglaLimites(ContextoRegla& r) {
+    if (r.f.ValidaLimitesVendedores()) return Final;
+    return r.falla(QStringLiteral("La suma de los límites de crédito asignados a los vendedores es superior al "
+                                "límite de crédito total informado!!!.\r\nCompruebe los valores y vuelva a intentarlo."));
+}
+
+// The optional code, unique among the accounts.
+Fin reglaCodigoOpcional(ContextoRegla& r) {
+    if (r.valor.isEmpty()) return Final;
+    db::Recordset rs;
+    if (r.leer(QStringLiteral("SELECT * FROM MA_CUENTAS  with(nolock) WHERE CODIGOOPCIONAL = ? AND CODIGO <> ?"),
+               {sinBlancos(textoControl(r.f.caja(QStringLiteral("CODIGOOPCIONAL")))), sinBlancos(r.codigo)}, rs)) {
+        const QString m = QStringLiteral("El Código Opcional ingresado se repite para la cuenta: ") + col(rs, "codigo") +
+                          QStringLiteral(" ") + col(rs, "Descripcion") +
+                          QStringLiteral("\r\nModifique el mismo y vuelva a intentarlo.");
+        bd().CierraRecordset(rs);
+        return r.falla(m);
+    }
+    bd().CierraRecordset(rs);
+    return Final;
+}
+
+// The classification: one that exists, its description and colour shown.
+Fin reglaClasificacion(ContextoRegla& r) {
+    QLabel* detalle = nullptr;
+    for (QWidget* l : r.f.lblDetalle().elementos())
+        if (igual(dataField(l), "Clasificacion")) detalle = qobject_cast<QLabel*>(l);
+    auto sinClase = [&] {
+        if (detalle) detalle->setText(QStringLiteral("..."));
+        fijarColor(r.f.LblClasificacion, "BackColor", vbButtonFace);
+    };
+    if (r.valor.isEmpty()) {
+        sinClase();
+        return Final;
+    }
+    // A code table of a few rows: from the session's cache; read as before when it fails.
+    QString descripcion, color;
+    if (const auto f = filaDeCodigo(QStringLiteral("SELECT * FROM TA_CLASIFICACIONES"), QStringLiteral("CODIGO"),
+                                    util().fitTo(r.valor, 4))) {
+        if (f->isEmpty()) {
+            sinClase();
+            return r.falla(QStringLiteral("La Clasificacion ingrsada no existe!!"));
+        }
+        descripcion = util().textOf(f->value(QStringLiteral("DESCRIPCION")));
+        color = util().textOf(f->value(QStringLiteral("COLOR")));
+    } else {
+        db::Recordset rs;
+        if (!r.leer(QStringLiteral("select * from ta_clasificaciones where codigo=?"), {util().fitTo(r.valor, 4)}, rs)) {
+            sinClase();
+            return r.falla(QStringLiteral("La Clasificacion ingrsada no existe!!"));
+        }
+        descripcion = col(rs, "Descripcion");
+        color = col(rs, "Color");
+        bd().CierraRecordset(rs);
+    }
+    if (detalle) detalle->setText(descripcion);
+    if (esSi(session().gCache->cfg(QStringLiteral("PintaPorClasificacion"))))
+        fijarColor(r.f.LblClasificacion, "BackColor", std::uint32_t(util().numberOf(color)));
+    return Final;
+}
+
+// The gross-income registration number, as the registration kind wants it.
+Fin reglaInscripcionIB(ContextoRegla& r) {
+    // Only checks: the number is written with the rest of the card by the save.
+    if (r.f.Opt02->isChecked()) return Final;
+    static const QRegularExpression ochoDigitos(QStringLiteral("^[0-9]{8}$"));
+    const bool refusa = !r.f.OptSi->isChecked() ? !r.valor.isEmpty() && !ochoDigitos.match(r.valor).hasMatch()
+                                                : r.valor.size() > 10;
+    if (!refusa) return Final;
+    MsgBox(!r.f.OptSi->isChecked() ? QStringLiteral("Al no estar en convenio el numero de inscripción de ingresos "
+                                                    "brutos debe ser de 8 digitos, este no se grabara")
+                                   : QStringLiteral("El numero de inscripción de IB no es correcto, este no se grabara"),
+               vbInformation);
+    // A refusal: the box keeps the focus and the save does not go on.
+    r.f.ErrorValidacion = true;
+    if (!r.f.enfocarCaja(r.texto)) r.f.ErrorValidacion = false;
+    return Salir;
+}
+
+// A sales (customer) or purchase (supplier) condition that exists and serves the mode.
+Fin reglaCondicion(ContextoRegla& r) {
+    if (r.valor.isEmpty()) return Final;
+    // Sales conditions for customers, purchase conditions for suppliers; a condition
+    // enabled for nothing in particular serves both. From the session's code-table cache.
+    const QLatin1Char letra = r.f.pClientes ? QLatin1Char('V') : QLatin1Char('C');
+    bool existe = false;
+    if (const auto f = filaDeCodigo(QStringLiteral("SELECT * FROM V_TA_CPRA_VTA"), QStringLiteral("IDCOND_CPRA_VTA"),
+                                    util().fitTo(r.valor, 4), [&](const CacheSesion::Fila& c) {
+                                        const QString para = util().textOf(c.value(QStringLiteral("HABILITADOPARA")));
+                                        return para.trimmed().isEmpty() || para.contains(letra, Qt::CaseInsensitive);
+                                    })) {
+        existe = !f->isEmpty();
+    } else {
+        db::Recordset rs;
+        existe = r.leer(QStringLiteral("SELECT TOP 1 * FROM v_ta_cpra_vta with(nolock) WHERE IDCond_Cpra_Vta=?"
+                                       " and  (HABILITADOPARA IS NULL OR HABILITADOPARA ='' OR "
+                                       "CHARINDEX('%1',HABILITADOPARA,1)>0)")
+                            .arg(letra),
+                        {util().fitTo(r.valor, 4)}, rs);
+        bd().CierraRecordset(rs);
+    }
+    return existe ? Final : r.falla(QStringLiteral("El codigo ingresado es inexistente"));
+}
+
+// The rule of each column (any case). A column not listed, the VAT condition among them, has none.
+struct Regla {
+    const char* campo;
+    Fin (*aplicar)(ContextoRegla&);
+};
+const Regla kReglas[] = {
+    {"CPOSTAL", reglaCodigoPostal},
+    {"RAZON_SOCIAL", reglaObligatoria},
+    {"CALLE", reglaObligatoria},
+    {"LOCALIDAD", reglaObligatoria},
+    {"PROVINCIA", reglaObligatoria},
+    {"PAIS", reglaObligatoria},
+    {"NUMERO_DOCUMENTO", reglaDocumento},
+    {"Clase", reglaClase},
+    {"IdLista", reglaLista},
+    {"RETIVA_IDRETENCION", reglaRetencion},
+    {"RETIBR_IDRETENCION", reglaRetencion},
+    {"RETGAN_IDRETENCION", reglaRetencion},
+    {"RETSUSS_IdRetencion", reglaRetencion},
+    {"CODIGOIMPUTACION", reglaImputacion},
+    {"LIMITE_CREDITO", reglaLimites},
+    {"LIMITE_CREDITO1", reglaLimites},
+    {"LIMITE_CREDITO2", reglaLimites},
+    {"LIMITE_CREDITO3", reglaLimites},
+    {"LIMITE_CREDITO4", reglaLimites},
+    {"LIMITE_CREDITO5", reglaLimites},
+    {"CodigoOpcional", reglaCodigoOpcional},
+    {"CLASIFICACION", reglaClasificacion},
+    {"RETGAN_NROINS", reglaInscripcionIB},
+    {"IDCOND_Cpra_Vta", reglaCondicion},
+    {"IDCOND_Cpra_Vta_vDOR1", reglaCondicion},
+    {"IDCOND_Cpra_Vta_vDOR2", reglaCondicion},
+    {"IDCOND_Cpra_Vta_vDOR3", reglaCondicion},
+    {"IDCOND_Cpra_Vta_vDOR4", reglaCondicion},
+    {"IDCOND_Cpra_Vta_vDOR5", reglaCondicion},
+};
+
+} // namespace
+
 int FrmMaClientes::ReglaCampo(QWidget* texto, const QString& campo, const QString& valor, QString& mensaje) {
     try {
-        const QString codigo = textoControl(caja(QStringLiteral("CODIGO")));
-        auto falla = [&](const QString& m) {
-            mensaje = m;
-            ErrorValidacion = true;
-            return Mensaje;
-        };
-        // The checks run for every save: their values bound (see lecturaFicha).
-        auto leer = [&](const QString& sql, const QVariantList& valores, db::Recordset& rs) {
-            rs = std::move(*lecturaFicha(sql, valores));
-            return rs.isOpen() && !rs.eof();
-        };
-        auto requerido = [&] {
-            return valor.isEmpty() && sinBlancos(codigo).size() > 5;
-        };
-
-        if (igual(campo, "CPOSTAL")) {
-            if (valor.isEmpty() || ValidandoFicha) return Final;
-            db::Recordset rs;
-            if (leer(QStringLiteral("SELECT * FROM ta_codigospostales with(nolock) WHERE cp = ?"), {valor}, rs)) {
-                const QString localidad = col(rs, "Localidad");
-                QWidget* loc = caja(QStringLiteral("LOCALIDAD"));
-                if (!localidad.isEmpty() && loc && textoControl(loc).trimmed().isEmpty()) {
-                    setTextoControl(loc, localidad);
-                    if (QWidget* prov = caja(QStringLiteral("provincia")); prov && textoControl(prov).trimmed().isEmpty())
-                        setTextoControl(prov, col(rs, "idProvincia"));
-                }
-            }
-            bd().CierraRecordset(rs);
-            return Final;
-        }
-        if (unoDe(campo, {"RAZON_SOCIAL", "CALLE", "LOCALIDAD", "PROVINCIA", "PAIS"})) {
-            if (ValidandoFicha && requerido()) return falla(QStringLiteral("Debe ingresar el campo : ") + texto->toolTip());
-            return Final;
-        }
-        if (igual(campo, "NUMERO_DOCUMENTO")) {
-            if (requerido()) return falla(QStringLiteral("Debe ingresar el campo : ") + texto->toolTip());
-            if (!cuitValidoFicha(valor, textoControl(caja(QStringLiteral("DOCUMENTO_TIPO")))))
-                return falla(QStringLiteral("El Cuit es Incorrecto!!!"));
-            if (unoDe(valor, {"99-99999999-5", "99999999995", "0", "00-00000000-0"})) return Final;
-            db::Recordset rs;
-            if (leer(QStringLiteral("SELECT TOP 1 CODIGO FROM MA_CUENTASADIC with(nolock) WHERE NUMERO_DOCUMENTO = ? AND CODIGO <> ?"),
-                     {valor, codigo}, rs)) {
-                const QString otra = col(rs, "CODIGO");
-                bd().CierraRecordset(rs);
-                // Only a warning: the focus goes back, nothing is held.
-                mensaje = QStringLiteral("ES SOLO UN AVISO\r\nEl CUIT/Número de Documento informado ya se encuentra "
-                                         "utilizado para la cuenta \r\n(") +
-                          otra + QStringLiteral(") ") +
-                          util().textOf(bd().DatosTabla(QStringLiteral("MA_CUENTAS"), otra, QStringLiteral("DESCRIPCION"),
-                                                        QStringLiteral("CODIGO")));
-                return Mensaje;
-            }
-            bd().CierraRecordset(rs);
-            return Final;
-        }
-        if (igual(campo, "IVA")) return Final;
-        if (igual(campo, "Clase")) {
-            if (util().numberOf(valor) > 8) {
-                LblDesClase->clear();
-                return falla(QStringLiteral("Debe informar un valor entre 0 y 8"));
-            }
-            LblDesClase->setText(cfg(QStringLiteral("NOM_PCLASE") + valor));
-            return Final;
-        }
-        if (igual(campo, "IdLista")) {
-            if (valor.isEmpty() || pClientes) return Final;
-            db::Recordset rs;
-            if (leer(QStringLiteral("SELECT CODIGO,RAZON_SOCIAL,IDLISTA FROM VT_PROVEEDORES WHERE IDLISTA = ? AND CODIGO <> ?"),
-                     {valor, codigo}, rs)) {
-                const QString m = QStringLiteral("La Lista Informada ya fue Asociada al Proveedor (") + col(rs, "codigo") +
-                                  QStringLiteral(" - ") + col(rs, "razon_social") + QStringLiteral(")");
-                bd().CierraRecordset(rs);
-                return falla(m);
-            }
-            bd().CierraRecordset(rs);
-            return Final;
-        }
-        if (unoDe(campo, {"RETIVA_IDRETENCION", "RETIBR_IDRETENCION", "RETGAN_IDRETENCION", "RETSUSS_IdRetencion"})) {
-            if (valor.isEmpty()) return Final;
-            const QString codigoRet = util().fitTo(valor, 4);
-            const bool existe =
-                pClientes ? bd().ExisteEnTabla(QStringLiteral("V_TA_PERCEPCION"), codigoRet, QStringLiteral("IDPERCEPCION"))
-                          : bd().ExisteEnTabla(QStringLiteral("V_TA_RETENCIONES"), codigoRet, QStringLiteral("IDRETENCION"));
-            return existe ? Final : falla(QStringLiteral("Codigo de Retencion Inexistente"));
-        }
-        if (igual(campo, "CODIGOIMPUTACION")) {
-            if (valor.isEmpty()) {
-                LimpiarDescripcion(campo);
-                return Final;
-            }
-            db::Recordset rs;
-            if (!leer(QStringLiteral("SELECT * FROM MA_CUENTAS with(nolock) WHERE CODIGO = ?"), {valor}, rs))
-                return falla(QStringLiteral("Codigo de Cuenta Inexistente "));
-            Fin fin = Final;
-            if (activo(rs.value(QStringLiteral("Titulo")))) fin = falla(QStringLiteral("Codigo de Cuenta no Imputable"));
-            else if (activo(rs.value(QStringLiteral("BLOQUEO")))) fin = falla(QStringLiteral("Codigo de Cuenta BLOQUEADA"));
-            else if (!col(rs, "TipoVista").isEmpty())
-                fin = falla(QStringLiteral("Codigo de Cuenta no habilitado para Imputaciones, La cuenta no debe ser de un "
-                                           "Cliente, Proveedor o Caja y Bancos"));
-            else if (!col(rs, "MedioDePago").isEmpty())
-                fin = falla(QStringLiteral("Codigo de Cuenta no habilitado para Imputaciones, La cuenta no debe ser "
-                                           "utilizada para movimientos de Caja y Bancos"));
-            else DescImputacion->setText(col(rs, "Descripcion"));
-            bd().CierraRecordset(rs);
-            return fin;
-        }
-        if (unoDe(campo, {"LIMITE_CREDITO", "LIMITE_CREDITO1", "LIMITE_CREDITO2", "LIMITE_CREDITO3", "LIMITE_CREDITO4",
-                          "LIMITE_CREDITO5"})) {
-            if (ValidaLimitesVendedores()) return Final;
-            return falla(QStringLiteral("La suma de los límites de crédito asignados a los vendedores es superior al "
-                                        "límite de crédito total informado!!!.\r\nCompruebe los valores y vuelva a intentarlo."));
-        }
-        if (igual(campo, "CodigoOpcional")) {
-            if (valor.isEmpty()) return Final;
-            db::Recordset rs;
-            if (leer(QStringLiteral("SELECT * FROM MA_CUENTAS  with(nolock) WHERE CODIGOOPCIONAL = ? AND CODIGO <> ?"),
-                     {sinBlancos(textoControl(caja(QStringLiteral("CODIGOOPCIONAL")))), sinBlancos(codigo)}, rs)) {
-                const QString m = QStringLiteral("El Código Opcional ingresado se repite para la cuenta: ") + col(rs, "codigo") +
-                                  QStringLiteral(" ") + col(rs, "Descripcion") +
-                                  QStringLiteral("\r\nModifique el mismo y vuelva a intentarlo.");
-                bd().CierraRecordset(rs);
-                return falla(m);
-            }
-            bd().CierraRecordset(rs);
-            return Final;
-        }
-        if (igual(campo, "CLASIFICACION")) {
-            QLabel* detalle = nullptr;
-            for (QWidget* l : lblDetalle().elementos())
-                if (igual(dataField(l), "Clasificacion")) detalle = qobject_cast<QLabel*>(l);
-            auto sinClase = [&] {
-                if (detalle) detalle->setText(QStringLiteral("..."));
-                fijarColor(LblClasificacion, "BackColor", vbButtonFace);
-            };
-            if (valor.isEmpty()) {
-                sinClase();
-                return Final;
-            }
-            // A code table of a few rows: from the session's cache; read as before when it fails.
-            QString descripcion, color;
-            if (const auto f = filaDeCodigo(QStringLiteral("SELECT * FROM TA_CLASIFICACIONES"), QStringLiteral("CODIGO"),
-                                            util().fitTo(valor, 4))) {
-                if (f->isEmpty()) {
-                    sinClase();
-                    return falla(QStringLiteral("La Clasificacion ingrsada no existe!!"));
-                }
-                descripcion = util().textOf(f->value(QStringLiteral("DESCRIPCION")));
-                color = util().textOf(f->value(QStringLiteral("COLOR")));
-            } else {
-                db::Recordset rs;
-                if (!leer(QStringLiteral("select * from ta_clasificaciones where codigo=?"), {util().fitTo(valor, 4)}, rs)) {
-                    sinClase();
-                    return falla(QStringLiteral("La Clasificacion ingrsada no existe!!"));
-                }
-                descripcion = col(rs, "Descripcion");
-                color = col(rs, "Color");
-                bd().CierraRecordset(rs);
-            }
-            if (detalle) detalle->setText(descripcion);
-            if (esSi(cfg(QStringLiteral("PintaPorClasificacion"))))
-                fijarColor(LblClasificacion, "BackColor", std::uint32_t(util().numberOf(color)));
-            return Final;
-        }
-        if (igual(campo, "RETGAN_NROINS")) {
-            // Only checks: the number is written with the rest of the card by the save.
-            if (Opt02->isChecked()) return Final;
-            static const QRegularExpression ochoDigitos(QStringLiteral("^[0-9]{8}$"));
-            const bool refusa = !OptSi->isChecked() ? !valor.isEmpty() && !ochoDigitos.match(valor).hasMatch()
-                                                    : valor.size() > 10;
-            if (!refusa) return Final;
-            MsgBox(!OptSi->isChecked() ? QStringLiteral("Al no estar en convenio el numero de inscripción de ingresos "
-                                                        "brutos debe ser de 8 digitos, este no se grabara")
-                                       : QStringLiteral("El numero de inscripción de IB no es correcto, este no se grabara"),
-                   vbInformation);
-            // A refusal: the box keeps the focus and the save does not go on.
-            ErrorValidacion = true;
-            if (!enfocarCaja(texto)) ErrorValidacion = false;
-            return Salir;
-        }
-        if (unoDe(campo, {"IDCOND_Cpra_Vta", "IDCOND_Cpra_Vta_vDOR1", "IDCOND_Cpra_Vta_vDOR2", "IDCOND_Cpra_Vta_vDOR3",
-                          "IDCOND_Cpra_Vta_vDOR4", "IDCOND_Cpra_Vta_vDOR5"})) {
-            if (valor.isEmpty()) return Final;
-            // Sales conditions for customers, purchase conditions for suppliers; a condition
-            // enabled for nothing in particular serves both. From the session's code-table cache.
-            const QLatin1Char letra = pClientes ? QLatin1Char('V') : QLatin1Char('C');
-            bool existe = false;
-            if (const auto f = filaDeCodigo(QStringLiteral("SELECT * FROM V_TA_CPRA_VTA"), QStringLiteral("IDCOND_CPRA_VTA"),
-                                            util().fitTo(valor, 4), [&](const CacheSesion::Fila& c) {
-                                                const QString para = util().textOf(c.value(QStringLiteral("HABILITADOPARA")));
-                                                return para.trimmed().isEmpty() || para.contains(letra, Qt::CaseInsensitive);
-                                            })) {
-                existe = !f->isEmpty();
-            } else {
-                db::Recordset rs;
-                existe = leer(QStringLiteral("SELECT TOP 1 * FROM v_ta_cpra_vta with(nolock) WHERE IDCond_Cpra_Vta=?"
-                                             " and  (HABILITADOPARA IS NULL OR HABILITADOPARA ='' OR "
-                                             "CHARINDEX('%1',HABILITADOPARA,1)>0)")
-                                  .arg(letra),
-                              {util().fitTo(valor, 4)}, rs);
-                bd().CierraRecordset(rs);
-            }
-            return existe ? Final : falla(QStringLiteral("El codigo ingresado es inexistente"));
-        }
+        ContextoRegla r{*this, texto, campo, valor, mensaje, textoControl(caja(QStringLiteral("CODIGO")))};
+        for (const Regla& regla : kReglas)
+            if (igual(campo, regla.campo)) return regla.aplicar(r);
         return Final;
     } catch (const RuntimeError& e) {
         const int r = MostrarError(ErrorInfo::make(e.number, e.description), QVariant(), QStringLiteral("Campo_valida"));

@@ -12,7 +12,6 @@
 #include "data/session.h"
 #include "platform/variant.h"
 #include "ui/registro/controles.h"
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -57,10 +56,6 @@ void FrmMaClientes::completarSaldos(QHBoxLayout* fila) {
         fila->insertWidget(l ? fila->indexOf(l) + 1 : fila->count(), b);
         return b;
     };
-    // The balance's wording shows whole, for amounts up to millions.
-    if (auto* saldo = frame ? frame->findChild<QLabel*>(QStringLiteral("LblSaldoActual")) : nullptr)
-        saldo->setMinimumWidth(QFontMetrics(saldo->font()).horizontalAdvance(QStringLiteral("Saldo  Acreedor : 9,999,999.99")) +
-                               2 * saldo->frameWidth() + 12);
     Image2 = new QLabel(frame);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setScaledContents(true);
