@@ -1,0 +1,438 @@
+#include "controls/grid/gridengine.h"
+#include "controls/grid/gridengine_p.h"
+#include "data/db_dll.h"
+#include "data/session.h"
+#include "platform/db/connection.h"
+#include "platform/db/dialect.h"
+
+namespace tv::grid {
+
+using namespace motor;
+
+namespace {
+
+// Date styles whose text sorts like the date itself: ordering by such a conversion is ordering
+// by the column, which its index serves.
+bool estiloOrdenable(const QString& estilo) {
+    static const QStringList ok{"102", "111", "112", "120", "121", "126", "20", "21", "23"};
+    return ok.contains(estilo.trimmed());
+}
+
+} // namespace
+
+// ---- the query's parts -----------------------------------------------------------------------
+
+bool GridEngine::sinPaginar() const {
+    return has(sql, QStringLiteral("exec ")) || has(sql, QStringLiteral(" join ")) || has(sql, QStringLiteral(" group by "));
+}
+
+QString GridEngine::sqlSinOrden() const {
+    const int o = orderByPos(sql);
+    return (o >= 0 ? sql.left(o) : sql).trimmed();
+}
+
+QString GridEngine::condicionPropia() const {
+    const QString s = sqlSinOrden();
+    const int w = wherePos(s);
+    return w < 0 ? QString() : s.mid(w + 5).trimmed();
+}
+
+void GridEngine::SepararWhereOrden() {
+    if (wherePos(sql) < 0) {
+        CondicionWhere = FiltroBusqueda.isEmpty() ? QString() : QStringLiteral(" where ") + FiltroBusqueda;
+        return;
+    }
+    const QString s = sqlSinOrden() + QLatin1Char(' ');
+    CondicionWhere = s.mid(wherePos(s));
+    if (!FiltroBusqueda.isEmpty()) CondicionWhere += QStringLiteral(" AND ") + FiltroBusqueda;
+}
+
+QString GridEngine::ArmarPaginacion() {
+    if (has(sql, QStringLiteral(" join ")) || has(sql, QStringLiteral(" group by "))) return {};
+    const int p = at(sql, QStringLiteral("FROM ")) + 5;
+    int e = int(sql.indexOf(QLatin1Char(' '), p));
+    if (e < 0) e = int(sql.size());
+    const QString T = sql.mid(p, e - p).trimmed();
+    if (PrimaryKey.isEmpty()) PrimaryKey = QStringLiteral("ID");
+    const QString K = PrimaryKey;
+    const qint64 pagina = PaginaSeleccionada >= 0 ? PaginaSeleccionada + 1 : 0;
+    const qint64 s = qint64(PageSize) * pagina - PageSize;
+    const QString estrella = m_variant.primeraPaginaSinSubconsulta ? QStringLiteral(" * FROM ") : QStringLiteral(" *  FROM ");
+    QString out = QStringLiteral(" FROM (SELECT TOP ") + QString::number(PageSize) + estrella + T;
+    if (m_variant.primeraPaginaSinSubconsulta && s <= 0)
+        out += QStringLiteral(" WHERE 1=1 ");
+    else
+        out += QStringLiteral(" WHERE ") + K + QStringLiteral(" NOT IN (SELECT TOP ") + QString::number(s) + QLatin1Char(' ') + K +
+               QStringLiteral(" FROM ") + T + QLatin1Char(' ') + CondicionWhere + QLatin1Char(' ') + OrderBy + QStringLiteral(") ");
+    if (Find != 1 && !FiltroBusqueda.isEmpty()) out += QStringLiteral(" and ") + FiltroBusqueda;
+    QString propia = replaced(CondicionWhere, QStringLiteral("where "), QString());
+    if (!FiltroBusqueda.trimmed().isEmpty()) {
+        propia = replaced(propia, QStringLiteral(" and ") + FiltroBusqueda, QString());
+        propia = replaced(propia, FiltroBusqueda, QString());
+    }
+    if (!propia.trimmed().isEmpty()) out += QStringLiteral(" and ") + propia;
+    out += QLatin1Char(' ') + OrderBy + QStringLiteral(") AS Paginacion ");
+    return out;
+}
+
+// The order in force as terms, with the key as the last tie-breaker in the last term's
+// direction (so one index serves both).
+QList<GridEngine::Termino> GridEngine::terminosOrden() const {
+    QList<Termino> out;
+    QString o = OrderBy.trimmed();
+    const int ob = orderByPos(o);
+    if (ob >= 0) {
+        static const QRegularExpression re(QStringLiteral("^order\\s+by"), QRegularExpression::CaseInsensitiveOption);
+        o = o.mid(ob).remove(re);
+    }
+    static const QRegularExpression conv(
+        QStringLiteral("^CONVERT\\s*\\(\\s*N?VARCHAR(?:\\s*\\(\\s*\\d+\\s*\\))?\\s*,\\s*(\\[?[\\w.]+\\]?)\\s*,\\s*(\\d+)\\s*\\)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (QString item : itemsDeLista(o)) {
+        Termino t;
+        static const QRegularExpression dir(QStringLiteral("\\s+(ASC|DESC)$"), QRegularExpression::CaseInsensitiveOption);
+        const auto m = dir.match(item);
+        if (m.hasMatch()) {
+            t.desc = m.captured(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+            item.truncate(m.capturedStart());
+        }
+        item = item.trimmed();
+        const auto c = conv.match(item);
+        if (c.hasMatch() && estiloOrdenable(c.captured(2))) item = c.captured(1);
+        if (item.isEmpty()) continue;
+        t.expr = item;
+        out << t;
+    }
+    const QString K = PrimaryKey.isEmpty() ? QStringLiteral("ID") : PrimaryKey;
+    auto sinCorchetes = [](QString s) { return s.remove(QLatin1Char('[')).remove(QLatin1Char(']')).trimmed(); };
+    bool claveEsta = false;
+    for (const Termino& t : out) claveEsta = claveEsta || sinCorchetes(t.expr).compare(K, Qt::CaseInsensitive) == 0;
+    if (!claveEsta) out << Termino{K, out.isEmpty() ? false : out.last().desc};
+    // A key that may repeat or be NULL does not tell every row apart: the backend's row identity
+    // does, or, for a source without one (a view), the source's own columns; rows equal in all
+    // of them look alike wherever they stand.
+    if (!m_claveUnica) {
+        const bool d = out.last().desc;
+        auto esta = [&](const QString& e) {
+            for (const Termino& t : out)
+                if (sinCorchetes(t.expr).compare(sinCorchetes(e), Qt::CaseInsensitive) == 0) return true;
+            return false;
+        };
+        if (!m_identidad.isEmpty()) out << Termino{m_identidad, d};
+        else
+            for (const QString& c : m_columnasFuente)
+                if (!esta(c)) out << Termino{c, d};
+    }
+    return out;
+}
+
+QString GridEngine::nombreFuente() const {
+    // The table or view of a FROM clause made of one name, with an optional table hint and alias.
+    const QList<Token> t = tokenize(TablaConsulta);
+    auto ident = [&](int j) { return j < t.size() && (t[j].kind == Tk::Word || t[j].kind == Tk::Quoted); };
+    if (!ident(0)) return {};
+    QString nombre = t[0].text;
+    int i = 1;
+    while (i + 1 < t.size() && t[i].punct(QLatin1Char('.')) && ident(i + 1)) {
+        nombre = t[i + 1].text;
+        i += 2;
+    }
+    if (i < t.size() && t[i].is("WITH") && i + 1 < t.size() && t[i + 1].punct(QLatin1Char('('))) {
+        i += 2;
+        while (i < t.size() && !t[i].punct(QLatin1Char(')'))) ++i;
+        if (i == t.size()) return {};
+        ++i;
+    }
+    if (i < t.size() && t[i].is("AS")) ++i;
+    if (ident(i) && !t[i].is("WHERE") && !t[i].is("ORDER")) ++i;
+    return i == t.size() ? nombre : QString();
+}
+
+namespace {
+// PostgreSQL, for a quoted name N (a relation is named in capitals, however the host spells
+// it) and a quoted column K: whether N is a real table, and whether K is a unique, non-null key
+// of it of its own; each a count.
+QString pgEsTabla(const QString& N) {
+    return QStringLiteral("(SELECT COUNT(*) FROM pg_class c WHERE c.oid = to_regclass(quote_ident(upper(%1)))"
+                          " AND c.relkind IN ('r', 'p', 'm'))")
+        .arg(N);
+}
+QString pgClaveUnica(const QString& N, const QString& K) {
+    return QStringLiteral("(SELECT COUNT(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
+                          " WHERE i.indrelid = to_regclass(quote_ident(upper(%1))) AND i.indisunique AND i.indnatts = 1"
+                          " AND i.indpred IS NULL AND lower(a.attname) = lower(%2) AND a.attnotnull)")
+        .arg(N, K);
+}
+
+// Whether a table (N, quoted) is a real table with a row identity, and whether its column (K,
+// quoted) is a unique, non-null key of its own: two numbers, asked of the catalogue.
+QString preguntaClaveUnica(tv::db::Backend b, const QString& N, const QString& K) {
+    if (b == tv::db::Backend::SQLite)
+        return QStringLiteral(
+                   "SELECT (SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = %1 COLLATE NOCASE"
+                   " AND upper(sql) NOT LIKE '%WITHOUT ROWID%') AS tabla,"
+                   " (SELECT COUNT(*) FROM pragma_table_info(%1) t WHERE t.name = %2 COLLATE NOCASE AND t.pk = 1"
+                   " AND (upper(t.type) = 'INTEGER' OR t.\"notnull\" = 1)"
+                   " AND (SELECT COUNT(*) FROM pragma_table_info(%1) WHERE pk > 0) = 1)"
+                   " + (SELECT COUNT(*) FROM pragma_index_list(%1) il WHERE il.\"unique\" = 1 AND il.partial = 0"
+                   " AND (SELECT COUNT(*) FROM pragma_index_info(il.name)) = 1"
+                   " AND (SELECT ii.name FROM pragma_index_info(il.name) ii) = %2 COLLATE NOCASE"
+                   " AND (SELECT t.\"notnull\" FROM pragma_table_info(%1) t WHERE t.name = %2 COLLATE NOCASE) = 1) AS unica")
+            .arg(N, K);
+    return QStringLiteral("SELECT %1 AS tabla, %2 AS unica").arg(pgEsTabla(N), pgClaveUnica(N, K));
+}
+} // namespace
+
+void GridEngine::conocerFilas(std::function<void()> siguiente) {
+    m_claveUnica = false;
+    m_identidad.clear();
+    m_columnasFuente.clear();
+    const QString fuente = nombreFuente();
+    if (sinPaginar()) { siguiente(); return; }
+    const tv::db::Backend b = m_runner->backend();
+    const QString clave = PrimaryKey.isEmpty() ? QStringLiteral("ID") : PrimaryKey;
+    auto sinCorchetes = [](QString s) { return s.remove(QLatin1Char('[')).remove(QLatin1Char(']')).trimmed(); };
+    // A source without a row identity (a view): when its key is a unique key of the table it
+    // comes from, the key alone tells the rows apart; otherwise every column of the source does.
+    auto porColumnas = [this, siguiente, b, clave, sinCorchetes] {
+        GridQuery q;
+        q.sql = QStringLiteral("SELECT * FROM ") + TablaConsulta + QStringLiteral(" WHERE 1 = 0");
+        m_runner->run(q, [this, siguiente, b, clave, sinCorchetes](GridResult r) {
+            QString baseTabla, baseColumna;
+            if (r.ok())
+                for (const auto& c : r.rs->columns()) {
+                    if (c.type != tv::db::adtype::LongVarWChar && c.type != tv::db::adtype::LongVarBinary)
+                        m_columnasFuente << quoteName(c.name);
+                    if (c.name.compare(sinCorchetes(clave), Qt::CaseInsensitive) == 0) {
+                        baseTabla = c.baseTable;
+                        baseColumna = c.baseColumn;
+                    }
+                }
+            if (baseTabla.isEmpty() || baseColumna.isEmpty() ||
+                (b != tv::db::Backend::SQLite && b != tv::db::Backend::PostgreSQL)) {
+                siguiente();
+                return;
+            }
+            GridQuery u;
+            u.native = true;
+            const QString T = tv::DB_Dll::SQLValue(baseTabla), C = tv::DB_Dll::SQLValue(baseColumna);
+            if (b == tv::db::Backend::PostgreSQL) {
+                // PostgreSQL names the view itself as a view column's table. Its catalogue tells
+                // the one table whose column of that name the view reads; and, when that column
+                // is read by the view elsewhere too (a join on the key, as the account lists
+                // have), the view's stored query still tells which table each of its own columns
+                // comes from.
+                QString origen = QStringLiteral("0");
+                static const QRegularExpression palabra(QStringLiteral("^\\w+$"));
+                if (palabra.match(baseColumna).hasMatch()) {
+                    const QString patron = tv::DB_Dll::SQLValue(QStringLiteral(":resname ") + baseColumna +
+                                                                QStringLiteral(" :ressortgroupref \\d+ :resorigtbl (\\d+) :resorigcol (\\d+) "));
+                    origen = QStringLiteral(
+                                 "(SELECT CASE WHEN COUNT(DISTINCT (o.m[1], o.m[2])) = 1 THEN MIN(("
+                                 "SELECT COUNT(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
+                                 " JOIN pg_class t ON t.oid = i.indrelid AND t.relkind IN ('r', 'p')"
+                                 " WHERE i.indrelid = o.m[1]::oid AND i.indkey[0] = o.m[2]::int2 AND i.indisunique AND i.indnatts = 1"
+                                 " AND i.indpred IS NULL AND a.attnotnull)) ELSE 0 END"
+                                 " FROM pg_rewrite w JOIN pg_class v ON v.oid = w.ev_class"
+                                 " CROSS JOIN LATERAL regexp_matches(w.ev_action::text, %1, 'gi') AS o(m)"
+                                 " WHERE v.relnamespace = to_regnamespace(current_schema()) AND lower(v.relname) = lower(%2)"
+                                 " AND w.rulename = '_RETURN')")
+                                 .arg(patron, T);
+                }
+                u.sql = QStringLiteral("SELECT %4, %5"
+                                       " + (SELECT COUNT(*) FROM information_schema.view_column_usage vc"
+                                       " JOIN pg_index i ON i.indrelid = to_regclass(quote_ident(vc.table_schema) || '.' || quote_ident(vc.table_name))"
+                                       " AND i.indisunique AND i.indnatts = 1 AND i.indpred IS NULL"
+                                       " JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
+                                       " AND lower(a.attname) = lower(vc.column_name) AND a.attnotnull"
+                                       " WHERE lower(vc.view_name) = lower(%1) AND lower(vc.column_name) = lower(%2)"
+                                       " AND (SELECT COUNT(*) FROM information_schema.view_column_usage v2"
+                                       " WHERE lower(v2.view_name) = lower(%1) AND lower(v2.column_name) = lower(%2)) = 1)"
+                                       " + %3")
+                            .arg(T, C, origen, pgEsTabla(T), pgClaveUnica(T, C));
+            } else {
+                u.sql = preguntaClaveUnica(b, T, C);
+            }
+            m_runner->run(u, [this, siguiente](GridResult ru) {
+                if (ru.ok() && !ru.rs->eof() && ru.rs->value(1).toLongLong() > 0) {
+                    m_claveUnica = true;
+                    m_columnasFuente.clear();
+                }
+                siguiente();
+            });
+        });
+    };
+    if (fuente.isEmpty() || (b != tv::db::Backend::SQLite && b != tv::db::Backend::PostgreSQL)) { porColumnas(); return; }
+    GridQuery q;
+    q.native = true;
+    q.sql = preguntaClaveUnica(b, tv::DB_Dll::SQLValue(fuente), tv::DB_Dll::SQLValue(clave));
+    m_runner->run(q, [this, b, siguiente, porColumnas](GridResult r) {
+        bool tabla = false;
+        if (r.ok() && !r.rs->eof()) {
+            tabla = r.rs->value(0).toLongLong() > 0;
+            m_claveUnica = r.rs->value(1).toLongLong() > 0;
+        }
+        if (m_claveUnica) { siguiente(); return; }
+        if (tabla) {
+            m_identidad = b == tv::db::Backend::SQLite ? QStringLiteral("rowid") : QStringLiteral("ctid");
+            siguiente();
+            return;
+        }
+        porColumnas();
+    });
+}
+
+// The rows after (v1, v2, ...) in the order of the terms (before them when reverso): a NULL
+// sorts lowest on every backend, as on the suite's server (first ascending, last descending).
+QString GridEngine::predicadoDespues(const QList<Termino>& t, const QVariantList& v, bool reverso, QVariantList& params) const {
+    const bool nullsPrimeroAsc = true;
+    // A column declared NOT NULL has no NULL rows to reach past: its "OR x IS NULL" would only
+    // keep the server from seeking its index (a descending page after the first walked every row
+    // of the account before it).
+    const QList<bool> nuncaNulo = terminosNoNulos(t);
+    QStringList casos;
+    QVariantList casosParams;
+    for (int i = 0; i < t.size(); ++i) {
+        QStringList partes;
+        QVariantList p;
+        for (int j = 0; j < i; ++j) {
+            if (!tv::hasValue(v[j])) partes << t[j].expr + QStringLiteral(" IS NULL");
+            else { partes << t[j].expr + QStringLiteral(" = ?"); p << v[j]; }
+        }
+        const bool desc = t[i].desc != reverso;
+        const bool nullsAlFinal = desc ? nullsPrimeroAsc : !nullsPrimeroAsc;
+        if (!tv::hasValue(v[i])) {
+            if (nullsAlFinal) continue;   // nothing comes after a NULL at the end
+            partes << t[i].expr + QStringLiteral(" IS NOT NULL");
+        } else {
+            QString cmp = t[i].expr + (desc ? QStringLiteral(" < ?") : QStringLiteral(" > ?"));
+            p << v[i];
+            if (nullsAlFinal && !nuncaNulo[i]) cmp = QLatin1Char('(') + cmp + QStringLiteral(" OR ") + t[i].expr + QStringLiteral(" IS NULL)");
+            partes << cmp;
+        }
+        casos << QLatin1Char('(') + partes.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+        casosParams += p;
+    }
+    if (casos.isEmpty()) return QStringLiteral("1 = 0");
+    QString out = QLatin1Char('(') + casos.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    // A plain range on the first term in front, so both backends seek its index instead of
+    // walking it from the start to test the OR.
+    const bool desc0 = t[0].desc != reverso;
+    const bool nullsAlFinal0 = desc0 ? nullsPrimeroAsc : !nullsPrimeroAsc;
+    if (tv::hasValue(v[0]) && (!nullsAlFinal0 || nuncaNulo[0])) {
+        params << v[0];
+        out = t[0].expr + (desc0 ? QStringLiteral(" <= ?") : QStringLiteral(" >= ?")) + QStringLiteral(" AND ") + out;
+    }
+    params += casosParams;
+    return out;
+}
+
+// Which order terms are plain columns declared NOT NULL of the one table or view the grid
+// reads. Only known on the grid's own connection (the schema is read there once); a grid that
+// reads on a thread of its own, or from a join, keeps every term as nullable.
+QList<bool> GridEngine::terminosNoNulos(const QList<Termino>& t) const {
+    QList<bool> out(t.size(), false);
+    tv::db::Connection* c = m_runner->threaded() ? nullptr : m_runner->connection();
+    if (!c || !c->isOpen()) return out;
+    static const QRegularExpression tabla(
+        QStringLiteral("^\\[?(\\w+)\\]?(?:\\s+with\\s*\\(\\s*nolock\\s*\\))?$"), QRegularExpression::CaseInsensitiveOption);
+    const auto m = tabla.match(TablaConsulta.trimmed());
+    if (!m.hasMatch()) return out;
+    static const QRegularExpression columna(QStringLiteral("^\\[?(\\w+)\\]?$"));
+    const tv::db::dialect::ColumnTypes& tipos = c->columnTypesFor(TablaConsulta);
+    for (int i = 0; i < t.size(); ++i) {
+        const auto cm = columna.match(t[i].expr.trimmed());
+        if (!cm.hasMatch()) continue;
+        const auto it = tipos.constFind(m.captured(1).toUpper() + QLatin1Char('.') + cm.captured(1).toUpper());
+        out[i] = it != tipos.constEnd() && it->notNull;
+    }
+    return out;
+}
+
+QStringList GridEngine::itemsSeleccion() {
+    QString lista;
+    if (!CamposSel.trimmed().isEmpty()) {
+        lista = CamposSel;
+    } else {
+        lista = replaced(Campos, QStringLiteral("Decimal(10,2)"), QStringLiteral("Decimal(14\u00e22)"));
+    }
+    QStringList items = itemsDeLista(lista);
+    // The property keeps "|" between its items, as it always has after a page load.
+    if (!CamposSel.trimmed().isEmpty()) CamposSel = items.join(QLatin1Char('|'));
+    else Campos = items.join(QLatin1Char('|'));
+    QString sel = items.join(QStringLiteral(", "));
+    ArmarListaCampos(sel);
+    QStringList out = itemsDeLista(sel);
+    for (QString& s : out) s.replace(QChar(0x00e2), QLatin1Char(','));
+    return out;
+}
+
+GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QStringList& items) const {
+    GridQuery q;
+    const qint32 n = qMax(1, PageSize);
+    if (sinPaginar()) {
+        if (has(sql, QStringLiteral("exec "))) { q.sql = sql; return q; }
+        // Joined and grouped queries run as the host wrote them, one page at a time.
+        const int o = orderByPos(sql);
+        const QString orden = o >= 0 ? sql.mid(o).trimmed() : QStringLiteral("ORDER BY 1");
+        q.sql = sqlSinOrden() + QLatin1Char(' ') + orden;
+        if (pedido != Pedido::Todas)
+            q.sql += QStringLiteral(" OFFSET ") + QString::number(qint64(pagina - 1) * n) + QStringLiteral(" ROWS FETCH NEXT ") +
+                     QString::number(n) + QStringLiteral(" ROWS ONLY");
+        return q;
+    }
+    const QList<Termino> t = terminosOrden();
+    const bool reverso = pedido == Pedido::Anterior || pedido == Pedido::Ultima ||
+                         (pedido == Pedido::Salto && qint64(pagina) * 2 > qint64(UltimaPagina) + 1);
+    QStringList condiciones;
+    const QString propia = condicionPropia();
+    if (!propia.isEmpty()) condiciones << QLatin1Char('(') + propia + QLatin1Char(')');
+    if (!FiltroBusqueda.trimmed().isEmpty()) {
+        condiciones << QLatin1Char('(') + FiltroBusqueda + QLatin1Char(')');
+        q.params += FiltroValores;
+    }
+    if (pedido == Pedido::Siguiente) condiciones << predicadoDespues(t, m_ultima, false, q.params);
+    if (pedido == Pedido::Anterior) condiciones << predicadoDespues(t, m_primera, true, q.params);
+
+    QStringList ocultas, ordenInterno, ordenExterno;
+    for (int i = 0; i < t.size(); ++i) {
+        const QString alias = QStringLiteral("tvk%1").arg(i);
+        ocultas << t[i].expr + QStringLiteral(" AS ") + alias;
+        const bool desc = t[i].desc != reverso;
+        ordenInterno << t[i].expr + (desc ? QStringLiteral(" DESC") : QString());
+        // A page read from its far end comes back in that order and is turned round here: the
+        // server then sorts nothing again (PostgreSQL compared every text twice over in its
+        // case-insensitive collation).
+        ordenExterno << alias + (desc ? QStringLiteral(" DESC") : QString());
+    }
+    qint64 limite = n, salto = -1;
+    if (pedido == Pedido::Ultima) limite = qMax<qint64>(1, qint64(CantRegistros) - qint64(UltimaPagina - 1) * n);
+    if (pedido == Pedido::Primera && m_anticipadas > 0) limite = qMin(limite, m_anticipadas);
+    if (pedido == Pedido::Salto) {
+        salto = reverso ? qMax<qint64>(0, qint64(CantRegistros) - qint64(pagina) * n) : qint64(pagina - 1) * n;
+        if (reverso && qint64(CantRegistros) - qint64(pagina) * n < 0) limite = qint64(CantRegistros) - qint64(pagina - 1) * n;
+    }
+    QString inner = QStringLiteral("SELECT ");
+    if (salto < 0 && pedido != Pedido::Todas) inner += QStringLiteral("TOP ") + QString::number(limite) + QLatin1Char(' ');
+    inner += QStringLiteral("*, ") + ocultas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + TablaConsulta;
+    if (!condiciones.isEmpty()) inner += QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
+    inner += QStringLiteral(" ORDER BY ") + ordenInterno.join(QStringLiteral(", "));
+    if (salto >= 0)
+        inner += QStringLiteral(" OFFSET ") + QString::number(salto) + QStringLiteral(" ROWS FETCH NEXT ") +
+                 QString::number(limite) + QStringLiteral(" ROWS ONLY");
+    QStringList aliasOcultos;
+    for (int i = 0; i < t.size(); ++i) aliasOcultos << QStringLiteral("tvk%1").arg(i);
+    q.invertida = reverso;
+    // The export's rows carry only the list's columns; the order's values stay inside.
+    q.sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) +
+            (pedido == Pedido::Todas ? QString() : QStringLiteral(", ") + aliasOcultos.join(QStringLiteral(", "))) +
+            QStringLiteral(" FROM (") + inner + QStringLiteral(") AS Paginacion ORDER BY ") + ordenExterno.join(QStringLiteral(", "));
+    // A page sought from an end or from its neighbour reads a page of rows off the order: the
+    // joins of a view are then done row by row, so that every page costs what the first does
+    // (PostgreSQL would otherwise merge a joined table from its start on every later page). A
+    // search or a jump reads further and is left to the server.
+    if (salto < 0 && pedido != Pedido::Todas && FiltroBusqueda.trimmed().isEmpty()) q.sql += QStringLiteral(" OPTION (LOOP JOIN)");
+    return q;
+}
+
+} // namespace tv::grid
