@@ -245,7 +245,7 @@ private slots:
         abrir(true);
         ficha->resize(1008, 700);
         ficha->show();
-        QVERIFY(QTest::qWaitForWindowExposed(ficha));
+        QVERIFY(QTest::qWaitForWindowExposed(ficha.get()));
         mostrarSaldos(cuenta);
         QApplication::processEvents();
         QCOMPARE(etiqueta("LblSaldoActual")->text(), saldo);
