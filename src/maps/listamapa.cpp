@@ -2,11 +2,38 @@
 #include "data/session.h"
 #include <QHash>
 #include <algorithm>
+#include <memory>
 
 namespace tv::maps {
 
 namespace {
 bool menor(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; }
+
+constexpr quint64 kSinPrefijo = ~quint64(0);
+
+// A text as the comparison without case sees it: every UTF-16 unit case-folded as that
+// comparison folds it (`plegado`), the first four also packed into a number so that comparing
+// two numbers compares those units in order (a shorter text padded with zeros). Two texts then
+// compare as menor() compares them: by the numbers when they differ, else by the folded texts
+// unit by unit. A text with a surrogate (a character outside the basic plane, which the
+// comparison folds together with its neighbour) gets kSinPrefijo, as does the one text whose
+// prefix is that number: menor() itself compares those.
+quint64 prefijoDe(const QString& s, QString* plegado) {
+    QString p(s.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(p.data());
+    const char16_t* in = reinterpret_cast<const char16_t*>(s.utf16());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (QChar::isSurrogate(in[i])) {
+            plegado->clear();
+            return kSinPrefijo;
+        }
+        out[i] = char16_t(QChar::toCaseFolded(in[i]));
+    }
+    quint64 prefijo = 0;
+    for (qsizetype i = 0; i < 4; ++i) prefijo = (prefijo << 16) | (i < s.size() ? out[i] : 0);
+    *plegado = std::move(p);
+    return prefijo;
+}
 } // namespace
 
 const QStringList& ListaMapa::titulos() {
@@ -24,7 +51,7 @@ int ListaMapa::anchoEnX(int columna) {
 }
 
 ListaMapa::ListaMapa(QObject* parent) : QAbstractTableModel(parent) {}
-ListaMapa::~ListaMapa() = default;
+ListaMapa::~ListaMapa() { qDeleteAll(m_filas); }
 
 QString ListaMapa::textoDe(const Fila& f, int posicion, int columna) const {
     if ((columna == kOrden || columna == kMarcador) && numerada(f)) {
@@ -51,7 +78,10 @@ void ListaMapa::setTexto(int fila, int columna, const QString& texto) {
         f.sello = m_reloj++;
     }
     f.t[columna] = texto;
-    if (columna == m_columnaOrden) m_ordenada = false;
+    if (columna == m_columnaOrden) {
+        m_prefijos[size_t(fila)] = prefijoDe(texto, &f.plegado);
+        m_ordenada = false;
+    }
     emit dataChanged(index(fila, columna), index(fila, columna));
 }
 
@@ -79,16 +109,32 @@ int ListaMapa::agregar(const QStringList& textos, bool numeraDespues) {
         ordenar();
     }
     // Rows from the new one on move down: their numbered cells would read one more.
-    const QString clave = f->t[m_columnaOrden];
+    const QString& clave = f->t[m_columnaOrden];
+    const quint64 suPrefijo = prefijoDe(clave, &f->plegado);
+    const bool columnaNumerada = m_columnaOrden == kOrden || m_columnaOrden == kMarcador;
     int lo = 0, hi = filas();
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        if (menor(clave, texto(mid, m_columnaOrden))) hi = mid;
+        const quint64 otro = m_prefijos[size_t(mid)];
+        bool antes;
+        if (columnaNumerada) {
+            antes = menor(clave, texto(mid, m_columnaOrden));
+        } else if (suPrefijo == kSinPrefijo || otro == kSinPrefijo) {
+            antes = menor(clave, m_filas[size_t(mid)]->t[m_columnaOrden]);
+        } else if (suPrefijo != otro) {
+            // Most steps end here, on numbers kept side by side, without reaching the row.
+            antes = suPrefijo < otro;
+        } else {
+            antes = QString::compare(f->plegado, m_filas[size_t(mid)]->plegado, Qt::CaseSensitive) < 0;
+        }
+        if (antes) hi = mid;
         else lo = mid + 1;
     }
     if (!numeraDespues && lo < filas()) fijarNumeros();
     beginInsertRows({}, lo, lo);
-    m_filas.insert(m_filas.begin() + lo, std::move(f));
+    m_prefijos.insert(m_prefijos.begin() + lo, suPrefijo);
+    m_filas.insert(m_filas.begin() + lo, f.get());
+    f.release();
     endInsertRows();
     return lo;
 }
@@ -97,13 +143,17 @@ void ListaMapa::quitar(int fila, bool numeraDespues) {
     if (fila < 0 || fila >= filas()) return;
     if (!numeraDespues && fila < filas() - 1) fijarNumeros();
     beginRemoveRows({}, fila, fila);
+    delete m_filas[size_t(fila)];
     m_filas.erase(m_filas.begin() + fila);
+    m_prefijos.erase(m_prefijos.begin() + fila);
     endRemoveRows();
 }
 
 void ListaMapa::vaciar() {
     beginResetModel();
+    qDeleteAll(m_filas);
     m_filas.clear();
+    m_prefijos.clear();
     m_hayNumeradas = false;
     m_ordenada = true;
     endResetModel();
@@ -130,13 +180,14 @@ void ListaMapa::ordenar() {
     const QModelIndexList viejos = persistentIndexList();
     std::vector<const Fila*> antes;
     antes.reserve(size_t(viejos.size()));
-    for (const QModelIndex& i : viejos) antes.push_back(m_filas[size_t(i.row())].get());
+    for (const QModelIndex& i : viejos) antes.push_back(m_filas[size_t(i.row())]);
     const int c = m_columnaOrden;
     std::stable_sort(m_filas.begin(), m_filas.end(),
-                     [c](const std::unique_ptr<Fila>& a, const std::unique_ptr<Fila>& b) { return menor(a->t[c], b->t[c]); });
+                     [c](const Fila* a, const Fila* b) { return menor(a->t[c], b->t[c]); });
     QHash<const Fila*, int> donde;
     donde.reserve(filas());
-    for (int i = 0; i < filas(); ++i) donde.insert(m_filas[size_t(i)].get(), i);
+    for (int i = 0; i < filas(); ++i) donde.insert(m_filas[size_t(i)], i);
+    for (size_t i = 0; i < m_filas.size(); ++i) m_prefijos[i] = prefijoDe(m_filas[i]->t[c], &m_filas[i]->plegado);
     QModelIndexList nuevos;
     for (int k = 0; k < viejos.size(); ++k) nuevos << index(donde.value(antes[size_t(k)]), viejos[k].column());
     changePersistentIndexList(viejos, nuevos);

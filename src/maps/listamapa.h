@@ -9,7 +9,6 @@
 // window does not number), those cells are written down as they read, so nothing shown changes.
 #include <QAbstractTableModel>
 #include <QStringList>
-#include <memory>
 #include <vector>
 
 namespace tv::maps {
@@ -57,12 +56,19 @@ private:
     struct Fila {
         QString t[kColumnas];
         quint64 sello = 0;   // when "Orden" and "Marcador" were last written; older than m_numeracion: numbered
+        QString plegado;     // the text of the sort column case-folded (see prefijoDe() in the source)
     };
     bool numerada(const Fila& f) const { return f.sello < m_numeracion; }
     QString textoDe(const Fila& f, int posicion, int columna) const;
     void ordenar();
 
-    std::vector<std::unique_ptr<Fila>> m_filas;
+    // Owned here (deleted on removal, clearing and destruction). Plain pointers, because a row added
+    // in the middle of a long list shifts every row after it: pointers move as one block of
+    // memory, where owning wrappers would be moved one by one.
+    std::vector<Fila*> m_filas;
+    // For each row, in the same order, the prefix of its text in the sort column (see prefijoDe()
+    // in the source): the search for a new row's place compares these first.
+    std::vector<quint64> m_prefijos;
     int m_columnaOrden = kNombre;
     quint64 m_reloj = 1;          // counts every writing of the numbered cells
     quint64 m_numeracion = 0;     // the clock at the last numbering

@@ -12,6 +12,7 @@
 #include "common/xlsx_leido.h"
 #include <QDesktopServices>
 #include <QUrl>
+#include <QRandomGenerator>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <algorithm>
 
 using namespace tv;
 
@@ -152,6 +154,72 @@ private slots:
             else if (p.startsWith('h')) m.lvwDB_ColumnClick(m.IndiceColumna(p.mid(1)));
         }
         QCOMPARE(tvtest::filasMapa(m), filas);
+    }
+
+    // Rows take their place by the sort column's text compared without case, after the rows
+    // that compare equal, whatever the texts hold.
+    void ordenSinMayusculas_data() {
+        QTest::addColumn<QStringList>("llegadas");
+        QTest::addColumn<QStringList>("orden");
+        QTest::newRow("case ignored, equal texts in arrival order")
+            << QStringList{"beta", "Alfa", "BETA", "alfa", "Beta"} << QStringList{"Alfa", "alfa", "beta", "BETA", "Beta"};
+        QTest::newRow("accented letters after z, either case")
+            << QStringList{"Ábaco", "zeta", "ábaco", "abaco"} << QStringList{"abaco", "zeta", "Ábaco", "ábaco"};
+        QTest::newRow("long common beginnings, short and empty texts")
+            << QStringList{"Comercial Sur", "Comercial San Martín", "COMERCIAL santa fe", "Comercial S", "", "Comercial", "c"}
+            << QStringList{"", "c", "Comercial", "Comercial S", "Comercial San Martín", "COMERCIAL santa fe", "Comercial Sur"};
+        const QString grande = QString::fromUcs4(U"\U00010400"), chica = QString::fromUcs4(U"\U00010428");
+        QTest::newRow("letters outside the basic plane")
+            << QStringList{chica + "b", grande + "a", "zz", grande, QString(4, QChar(0xffff)) + "x"}
+            << QStringList{"zz", grande, grande + "a", chica + "b", QString(4, QChar(0xffff)) + "x"};
+    }
+    void ordenSinMayusculas() {
+        QFETCH(QStringList, llegadas);
+        QFETCH(QStringList, orden);
+        maps::ListaMapa l;
+        for (const QString& t : llegadas) l.agregar({t}, false);
+        QStringList leido;
+        for (int r = 0; r < l.filas(); ++r) leido << l.texto(r, maps::ListaMapa::kNombre);
+        QCOMPARE(leido, orden);
+    }
+
+    // Many texts that share beginnings, in any case, with letters inside and outside the basic
+    // plane: the list ends in the order of a stable sort by the comparison without case, in the
+    // sort column chosen before the rows came and in the one chosen after.
+    void ordenComoLaComparacion() {
+        const QStringList letras{"a", "A", "á", "Á", "b", " ", QString::fromUcs4(U"\U00010400"), QString::fromUcs4(U"\U00010428")};
+        QRandomGenerator azar(7);
+        maps::ListaMapa l;
+        l.ordenarPor(maps::ListaMapa::kNombre + 1);
+        QList<QStringList> llegadas;
+        for (int i = 0; i < 1500; ++i) {
+            QString t;
+            for (int n = azar.bounded(7); n > 0; --n) t += letras[azar.bounded(int(letras.size()))];
+            llegadas.append({QString::number(i), t});
+            l.agregar(llegadas.last(), false);
+        }
+        const auto esperado = [&](int columna) {
+            QList<QStringList> filas = llegadas;
+            std::stable_sort(filas.begin(), filas.end(), [columna](const QStringList& a, const QStringList& b) {
+                return QString::compare(a[columna], b[columna], Qt::CaseInsensitive) < 0;
+            });
+            QStringList numeros;
+            for (const QStringList& f : filas) numeros << f[0];
+            return numeros;
+        };
+        const auto leido = [&] {
+            QStringList numeros;
+            for (int r = 0; r < l.filas(); ++r) numeros << l.texto(r, maps::ListaMapa::kNombre);
+            return numeros;
+        };
+        QCOMPARE(leido(), esperado(1));
+        // Sorted anew by the number's text, then rows keep coming in that order.
+        l.ordenarPor(maps::ListaMapa::kNombre);
+        for (int i = 1500; i < 1600; ++i) {
+            llegadas.append({QString::number(i), QString()});
+            l.agregar(llegadas.last(), false);
+        }
+        QCOMPARE(leido(), esperado(0));
     }
 
     // The moved row stays selected; numbering thousands of rows keeps every row's own number.
