@@ -27,6 +27,7 @@ QPointer<FrmPrincipalMapas>& instanciaPrincipal() {
 }
 
 constexpr int kTwips = 15;
+constexpr int kCederPaginaMs = 10;
 
 // Runs a step; a failure goes to the error reporter under the routine's name. Retry runs the step
 // again, Ignore goes on; false when the user chose to leave the routine.
@@ -226,8 +227,9 @@ int FrmPrincipalMapas::AgregarFilasAlMapa() {
     }
     const int ultima = qMin(int(m_grid->engine().valoresPagina().size()), g.Rows() - 1);
     const QPointer<FrmPrincipalMapas> vivo(this);
-    QElapsedTimer refresco;
+    QElapsedTimer refresco, ceder;
     refresco.start();
+    ceder.start();
     int n = 0;
     for (int r = 1; r <= ultima; ++r) {
         g.setRow(r);
@@ -239,13 +241,19 @@ int FrmPrincipalMapas::AgregarFilasAlMapa() {
                           QString(), QString());
         ++n;
         // The rows go faster than an eye follows the banner: its line is repainted a few times a
-        // second, while the window events (the cancel button's click among them) run every row.
+        // second. The window events (the cancel button's click among them) run whenever a few
+        // milliseconds have passed: a trip through the event loop for every row would cost more
+        // than the row itself, and the clerk sees no difference.
         bool cancelado = false;
         if (r == 1 || r == ultima || refresco.elapsed() >= 50) {
             gCartel().CartelMostrar(cancelado, QStringLiteral("Agregando Direcciones"), codigo);
             refresco.restart();
+            ceder.restart();
         } else {
-            QCoreApplication::processEvents();
+            if (ceder.elapsed() >= kCederPaginaMs) {
+                QCoreApplication::processEvents();
+                ceder.restart();
+            }
             cancelado = gCartel().CancelPedido();
         }
         if (!vivo) {
