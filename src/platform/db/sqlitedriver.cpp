@@ -464,7 +464,15 @@ public:
         rows->columnCount = ncol;
         qsizetype rowCount = 0;
         for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
-            if (rowCount == 0) rows->cells.reserve(size_t(ncol));
+            if (rowCount == 0) {
+                rows->cells.reserve(size_t(ncol));
+                // The first row's texts size the first text block: UTF-8 bytes are never fewer
+                // than the UTF-16 units they decode to.
+                qsizetype units = 0;
+                for (int c = 0; c < ncol; ++c)
+                    if (sqlite3_column_type(st, c) == SQLITE_TEXT) units += sqlite3_column_bytes(st, c) + 1;
+                rows->texts.prever(units);
+            }
             for (int c = 0; c < ncol; ++c) rows->append(st, c, m_utf8);
             ++rowCount;
         }

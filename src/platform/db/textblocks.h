@@ -18,13 +18,22 @@ public:
     // calls commit() with the units written.
     char16_t* reserve(qsizetype units, qint32* block, qint32* offset) {
         if (m_blocks.empty() || m_used + units + 1 > m_blocks.back().constAllocatedCapacity()) {
-            const qsizetype next = m_blocks.empty() ? kFirst : qMin(kLargest, m_blocks.back().constAllocatedCapacity() * 2);
+            const qsizetype next = m_blocks.empty() ? (m_first > 0 ? m_first : kFirst)
+                                                    : qMin(kLargest, qMax(kFirst, m_blocks.back().constAllocatedCapacity() * 2));
             m_blocks.emplace_back(QTypedArrayData<char16_t>::allocate(qMax(next, units + 1)));
             m_used = 0;
         }
         *block = qint32(m_blocks.size() - 1);
         *offset = qint32(m_used);
         return m_blocks.back().data() + m_used;
+    }
+    // The texts to come take about `units` UTF-16 units with their NULs (a driver that sees the
+    // first row's byte lengths says so): the first block is made that size. A one-row result, a
+    // statement sent for row after row, then takes one small allocation instead of a default
+    // block, which the allocator serves from its slow path and which every text kept from the
+    // row would hold on to.
+    void prever(qsizetype units) {
+        if (m_blocks.empty()) m_first = qMin(units, kLargest);
     }
     void commit(qsizetype units) {
         char16_t* p = m_blocks.back().data() + m_used;
@@ -41,6 +50,7 @@ private:
     static constexpr qsizetype kFirst = 512, kLargest = 16384;
     mutable std::vector<QString::DataPointer> m_blocks;   // text() takes a reference on a block
     qsizetype m_used = 0;                                 // units taken in the last block
+    qsizetype m_first = 0;                                // the first block's size when foreseen
 };
 
 // UTF-8 to UTF-16, as QString::fromUtf8 decodes it; `out` has room for n units (never more
