@@ -1,9 +1,10 @@
 // The map contact picker's "Agregar al Mapa" on the generated company: its page of 4,000 accounts
 // handed one by one to the map window's list (the grid's highlight moving on each row, every
-// addition read from VT_PARA_MAPAS and the list renumbered), against the same 4,000 reads of the
-// view rows through the bare backend (the read prepared once, then bound and stepped, every column
-// read in its type), in alternating rounds. Prints both medians, their ratio (goal: within 1.5x)
-// and the statements per added account (goal: one).
+// addition read from VT_PARA_MAPAS and the list renumbered), against 4,000 reads of the same view
+// rows through the bare backend as a developer would write them by hand: the thirteen columns the
+// list shows, by code and branch, the read prepared once, then bound and stepped for the codes
+// and branches the program sent, every column read in its type. In alternating rounds. Prints
+// both medians, their ratio (goal: within 1.5x) and the statements per added account (goal: one).
 //
 //   bench_mapas [--accounts=N] [--rounds=N] [--only-postgres]   (N accounts in the company, default
 //   100,000; 7 rounds)
@@ -48,26 +49,35 @@ int medir(const char* etiqueta, const QString& texto) {
     tv::FrmPrincipalMapas& picker = tv::frmPrincipalMapas();
     const int pagina = qMin(int(picker.TvDbGridM1()->engine().valoresPagina().size()), picker.TvDbGridM1()->MsFlexGrid()->Rows() - 1);
 
-    // The statements of one sending, with their values: the bare side runs the same.
-    struct Sentencia { QString sql; QVariantList valores; bool nativa; };
-    QList<Sentencia> enviadas;
+    // The statements of one sending, with their values: the bare side reads the same rows.
+    QList<QVariantList> enviadas;
     tv::descargarFrmMapa();
     tv::frmMapa();
-    tv::db::setBatchObserverWithValues([&](const QString& sql, const QVariantList& v, bool nativa) { enviadas.append({sql, v, nativa}); });
+    tv::db::setBatchObserverWithValues([&](const QString&, const QVariantList& v, bool) { enviadas.append(v); });
     const long long antes = c.batchesRun();
     const int n = picker.AgregarFilasAlMapa();
     const long long sentencias = c.batchesRun() - antes;
     tv::db::setBatchObserverWithValues({});
     const int filasMapa = tv::frmMapa().lista().filas();
 
+    // The hand-written read, in the backend's own spelling of the view's names.
+    const bool pg = c.backend() == tv::db::Backend::PostgreSQL;
+    const auto nombre = [pg](const char* n) { return pg ? '"' + QString::fromLatin1(n).toUpper() + '"' : QString::fromLatin1(n); };
+    QStringList columnas;
+    for (const char* n : {"razonSocial", "Calle", "Numero", "CodPostal", "Localidad", "Provincia", "Pais", "Contacto", "Telefono",
+                          "Observaciones", "Zona", "Codigo", "Sucursal"})
+        columnas << nombre(n);
+    const QString lectura = "SELECT " + columnas.join(", ") + " FROM " + nombre("VT_PARA_MAPAS") + " WHERE " + nombre("Codigo") +
+                            " = ? AND " + nombre("Sucursal") + " = ?";
     std::vector<benchdb::Bare> bare;
-    for (const Sentencia& st : enviadas)
-        for (benchdb::Bare& b : benchdb::bareOf(c, st.sql, st.valores, st.nativa)) bare.push_back(std::move(b));
+    for (const QVariantList& valores : std::as_const(enviadas))
+        for (benchdb::Bare& b : benchdb::bareOf(c, lectura, valores, true)) bare.push_back(std::move(b));
     benchdb::Desnudo desnudo(c);
     const auto programa = [&] { return picker.AgregarFilasAlMapa() == n; };
     const auto leer = [&] {
+        // Each read finds its one row, as the program's did.
         for (const benchdb::Bare& b : bare)
-            if (!desnudo.correr(b)) return false;
+            if (!desnudo.correr(b) || desnudo.filas != 1) return false;
         return true;
     };
     // A map window of its own for each sending, made before the clock starts.
