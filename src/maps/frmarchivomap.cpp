@@ -4,6 +4,7 @@
 #include "common/store/mostrarerror.h"
 #include "common/scripts/consultasegura.h"
 #include "controls/grid/msflexgrid.h"
+#include "data/db_dll.h"
 #include "data/session.h"
 #include "platform/db/conexionarchivo.h"
 #include "platform/db/dialect_tokens.h"
@@ -542,16 +543,28 @@ void FrmArchivoMap::CmdGenerarSQL_Click() {
 
 void FrmArchivoMap::GrabarConfig() {
     const QString datos = QStringLiteral("DATOS");
-    auto grabar = [&](const char* clave, const QString& valor) {
-        GrabaDfg(QString::fromLatin1(clave), valor, QString(), false, datos, true, false);
+    DB_Dll& db = *session().gDB;
+    db::Connection& cn = db.gCnn();
+    // The twelve keys are one write: all of them, or none when one cannot be written (the writer
+    // logs it). Without a transaction (it could not begin) each key goes on its own, as before.
+    const bool enTransaccion = db.IniciarTransaccion(QStringLiteral("GrabarConfig"));
+    bool ok = true;
+    auto grabar = [&](const QString& clave, const QString& valor, const QString& aux = QString()) {
+        if (!ok && enTransaccion) return;
+        GrabaDfg(clave, valor, aux, false, datos, true, false);
+        ok = ok && cn.errors().isEmpty();
     };
-    grabar("Mapas_Arch", texto(0));
-    grabar("Mapas_ccon", texto(1));
-    grabar("Mapas_sqlprevia", texto(2));
+    grabar(QStringLiteral("Mapas_Arch"), texto(0));
+    grabar(QStringLiteral("Mapas_ccon"), texto(1));
+    grabar(QStringLiteral("Mapas_sqlprevia"), texto(2));
     // The statement is the auxiliary value: longer than a value may be.
-    GrabaDfg(QStringLiteral("Mapas_sql"), QString(), texto(3), false, datos, true, false);
-    grabar("Mapas_tabla", m_cmbTabla->currentText());
-    for (int i = 0; i < 7; ++i) grabar(kCampos[i].clave, m_campos[i]->currentText());
+    grabar(QStringLiteral("Mapas_sql"), QString(), texto(3));
+    grabar(QStringLiteral("Mapas_tabla"), m_cmbTabla->currentText());
+    for (int i = 0; i < 7; ++i) grabar(QString::fromLatin1(kCampos[i].clave), m_campos[i]->currentText());
+    if (!enTransaccion) return;
+    // The writer forgot what it remembered of each key it wrote: after an undo they read again
+    // as they were.
+    if (!ok || !cn.commitTrans()) cn.rollbackTrans();
 }
 
 void FrmArchivoMap::Leerconfig() {

@@ -7,6 +7,8 @@
 #include "maps/frmarchivomap.h"
 #include "controls/grid/msflexgrid.h"
 #include "common/store/config.h"
+#include "data/db_dll.h"
+#include "data/session.h"
 #include "platform/db/conexionarchivo.h"
 #include "platform/db/recordset.h"
 #include "platform/dialogoarchivos.h"
@@ -362,6 +364,32 @@ private slots:
         QCOMPARE(FrmArchivoMap::Aceptar, QVariant(false));
         otra.CmdAceptar_Click();
         QVERIFY(CfgAux("Mapas_sql").startsWith("select * from ("));
+    }
+
+    // The twelve keys are saved together: one that cannot be written (a text with a NUL, which
+    // no database column takes) leaves every key as it was, the ones before it included.
+    void configuracionTodaONada() {
+        FrmArchivoMap& d = dialogo();
+        setTextoControl(d.txtfields(0), "/datos/c.csv");
+        d.setTexto(3, "select 1");
+        campos({"A", "B", "C", "D", "E", "F", "G"});
+        d.CmdAceptar_Click();
+        QCOMPARE(Cfg("Mapas_Arch"), QString("/datos/c.csv"));
+
+        setTextoControl(d.txtfields(0), "/datos/otro.csv");
+        d.setTexto(3, "select 2");
+        campos({"A2", "B2", "C2", "D2", "E2", "F2", QString("G") + QChar(0)});
+        d.CmdAceptar_Click();
+        QCOMPARE(Cfg("Mapas_Arch"), QString("/datos/c.csv"));
+        QCOMPARE(CfgAux("Mapas_sql"), QString("select 1"));
+        QCOMPARE(Cfg("Mapas_Pais"), QString("F"));
+        QCOMPARE(Cfg("Mapas_Mantenimiento"), QString("G"));
+        QVERIFY(!session().gDB->transaccionAbierta());
+        // Nothing half-done stays behind: the next save writes as any other.
+        campos({"A3", "B3", "C3", "D3", "E3", "F3", "G3"});
+        d.CmdAceptar_Click();
+        QCOMPARE(Cfg("Mapas_Arch"), QString("/datos/otro.csv"));
+        QCOMPARE(Cfg("Mapas_Mantenimiento"), QString("G3"));
     }
 
     // Escape answers as the cancel button; the close box only hides the window.
