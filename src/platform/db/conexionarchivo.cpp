@@ -5,7 +5,9 @@
 #include "platform/variant.h"
 #include <QDir>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <sqlite3.h>
+#include <vector>
 
 namespace tv::db {
 
@@ -301,6 +303,11 @@ bool ConexionArchivo::crearTabla(const QString& nombre, const QStringList& colum
     if (pasos.size() != 1 || sqlite3_prepare_v2(h, pasos.first().toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
         return fallar(adoerr::Unspecified, 0, QStringLiteral("No se pudo preparar la lectura de ") + nombre);
     sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+    // Each column's text is encoded into a buffer of its own, kept from row to row, and read by
+    // SQLite where it stands: handed as UTF-16 instead, every value would be copied and then
+    // converted to the database's UTF-8 by SQLite, an allocation each time.
+    std::vector<QByteArray> utf8(size_t(columnas.size()));
+    QStringEncoder codificador(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     for (const QVariantList& fila : filas) {
         for (int c = 0; c < columnas.size(); ++c) {
             const QVariant& v = fila.at(c);
@@ -315,7 +322,10 @@ bool ConexionArchivo::crearTabla(const QString& nombre, const QStringList& colum
                 case QMetaType::Double: s = QString::number(v.toDouble(), 'g', 15); break;
                 default: s = v.toString(); break;
                 }
-                sqlite3_bind_text16(st, c + 1, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+                QByteArray& b = utf8[size_t(c)];
+                if (b.size() < s.size() * 3) b.resize(s.size() * 3);
+                const char* fin = codificador.appendToBuffer(b.data(), s);
+                sqlite3_bind_text(st, c + 1, b.constData(), int(fin - b.constData()), SQLITE_STATIC);
             }
         }
         sqlite3_step(st);
