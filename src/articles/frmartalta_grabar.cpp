@@ -76,8 +76,9 @@ struct Pares {
     void expresion(const QString& c, const QString& sql, const QVariantList& v = {}) { agregar(c, sql, v); }
     void agregar(const QString& c, const QString& marca, const QVariantList& v) {
         // A column named twice (a retail cost class equal to the sale class) keeps its first value.
+        // (Names of another length are passed by without comparing their letters.)
         for (const QString& x : std::as_const(columnas))
-            if (x.compare(c, Qt::CaseInsensitive) == 0) return;
+            if (x.size() == c.size() && x.compare(c, Qt::CaseInsensitive) == 0) return;
         columnas << c;
         marcas << marca;
         valores << v;
@@ -290,18 +291,7 @@ QString listaDePrecios(FrmArtAlta& f, const ValoresArticulo& v) {
 
 } // namespace
 
-QLineEdit* FrmArtAlta::descDe(const QString& campo) const {
-    for (int i = 0; i < 20; ++i) {
-        QLineEdit* d = nullptr;
-        try {
-            d = TxtDesc(i);
-        } catch (...) {
-            continue;
-        }
-        if (d && dataField(d).compare(campo, Qt::CaseInsensitive) == 0) return d;
-    }
-    return nullptr;
-}
+QLineEdit* FrmArtAlta::descDe(const QString& campo) const { return m_descPorCampo.value(campo.toLower()); }
 
 // ---- allocation ------------------------------------------------------------------------------
 
