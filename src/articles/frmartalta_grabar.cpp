@@ -279,6 +279,34 @@ void insertarPrecio(const ValoresArticulo& v, const QString& codigo25, const QSt
     p.insertar(QStringLiteral("V_MA_PRECIOS"));
 }
 
+// The new article's row: the codes and values typed, fitted as the table keeps them.
+Pares filaNueva(const ValoresArticulo& v, const QString& codigo25) {
+    Pares p;
+    p.add(QStringLiteral("IdArticulo"), codigo25);
+    p.add(QStringLiteral("DesdeTrigger"), 0);
+    p.add(QStringLiteral("CodigoBarra"), textoONulo(fit(v.barra, 25)));
+    p.add(QStringLiteral("Descripcion"), v.descripcion);
+    p.add(QStringLiteral("IdUnidad"), textoONulo(v.unidad));
+    p.add(QStringLiteral("UsaSerie"), 0);
+    p.add(QStringLiteral("UsaLote"), 0);
+    p.add(QStringLiteral("Exento"), v.exento);
+    p.add(QStringLiteral("Suspendido"), 0);
+    p.add(QStringLiteral("Pesable"), v.pesable);
+    p.add(QStringLiteral("idTipo"), textoONulo(v.tipo));
+    p.add(QStringLiteral("idRubro"), textoONulo(v.rubro));
+    // The server's date and time, read by the insert itself.
+    p.expresion(QStringLiteral("fhultimocosto"), QStringLiteral("GETDATE()"));
+    p.expresion(QStringLiteral("fhalta"), QStringLiteral("GETDATE()"));
+    p.add(QStringLiteral("Costo"), v.costo);
+    p.add(QStringLiteral("precio") + v.n, v.precio);
+    if (!v.m.isEmpty()) p.add(QStringLiteral("precio") + v.m, v.costo);
+    p.add(QStringLiteral("TasaIVA"), v.tasa.isEmpty() ? QVariant() : QVariant(util().numberOf(v.tasa)));
+    p.add(QStringLiteral("CuentaProveedor"), textoONulo(v.proveedor));
+    p.add(QStringLiteral("CodigoArtProveedor"), textoONulo(fit(v.codProveedor, 25)));
+    p.add(QStringLiteral("RutaImagen"), textoONulo(v.ruta));
+    return p;
+}
+
 // The price list of this program: none in the purchases program, else the configured sale list.
 QString listaDePrecios(FrmArtAlta& f, const ValoresArticulo& v) {
     if (EsProgramaCompras()) {
@@ -462,17 +490,6 @@ void enTransaccion(F&& trabajo) {
     }
 }
 
-// The statements run while it lives fail alone and leave the save's transaction usable: for one
-// whose failure the save answers and goes on.
-struct FallaSola {
-    db::Connection& c;
-    db::Connection::OnFailure antes;
-    explicit FallaSola(db::Connection& cn) : c(cn), antes(cn.setOnFailure(db::Connection::OnFailure::UndoStatement)) {}
-    ~FallaSola() { c.setOnFailure(antes); }
-    FallaSola(const FallaSola&) = delete;
-    FallaSola& operator=(const FallaSola&) = delete;
-};
-
 bool duplicada(const RuntimeError&) {
     db::Connection& c = cnn();
     return !c.errors().isEmpty() && c.errors().first().nativeError == db::nativeerr::DuplicateKey;
@@ -561,64 +578,53 @@ void FrmArtAlta::grabarArticulo() {
 
     QString codigo25;
     QString rutaAntes;
-    enTransaccion([&] {
-        // New codes are handed out one station at a time, up to the commit: otherwise two stations
-        // reading the same highest code would keep meeting on the same next one (SQLite's
-        // transactions already write one at a time).
-        db::Connection& c = cnn();
-        if (c.backend() == db::Backend::PostgreSQL) {
-            c.errors().clear();
-            c.executeNative(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('V_MA_ARTICULOS ALTA'))"));
-            if (!c.errors().isEmpty()) throw errorDeConexion(c);
+    const ValoresArticulo tecleados = v;
+    for (int intento = 0;; ++intento) {
+        // Another station may take the code between its allocation and the insert: the insert's
+        // duplicate key undoes the save's transaction, which starts over with the code allocated
+        // again. (A savepoint around the insert would cost every save a subtransaction on the
+        // server; starting over costs only the rare save that meets another.)
+        bool tomado = false;
+        v = tecleados;
+        try {
+            enTransaccion([&] {
+                // New codes are handed out one station at a time, up to the commit: otherwise two
+                // stations reading the same highest code would keep meeting on the same next one
+                // (SQLite's transactions already write one at a time).
+                db::Connection& c = cnn();
+                if (c.backend() == db::Backend::PostgreSQL) {
+                    c.errors().clear();
+                    c.executeNative(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('V_MA_ARTICULOS ALTA'))"));
+                    if (!c.errors().isEmpty()) throw errorDeConexion(c);
+                }
+                for (;; ++intento) {
+                    codigo25 = codigoNuevo();
+                    if (!respondeCodigoNuevo(codigo25)) break;
+                    // Another station saved an article under this code since it was found free.
+                    if (intento + 1 < kIntentosAlta && codigoOcupado(codigo25)) continue;
+                    MsgBox(QStringLiteral("Error al obtener el nuevo codigo ") + codigo25 + QStringLiteral("\r\n") +
+                               QStringLiteral("No se pudo dar de alta automaticamente"),
+                           vbOKOnly | vbCritical, QStringLiteral("Atención"));
+                    throw Rechazo{};
+                }
+                codigosDeTablas(*this, v, true);
+                barraDePesable(*this, v, codigo25);
+                const Pares p = filaNueva(v, codigo25);
+                try {
+                    p.insertar(QStringLiteral("V_MA_ARTICULOS"));
+                } catch (const RuntimeError& e) {
+                    tomado = duplicada(e);
+                    throw;
+                }
+                caja(QStringLiteral("IdArticulo"))->setText(codigo25.trimmed());
+                insertarPrecio(v, codigo25, listaDePrecios(*this, v), QStringLiteral("V"));
+                barraAutomatica(v, codigo25);
+            });
+            break;
+        } catch (const RuntimeError&) {
+            if (!tomado || intento + 1 >= kIntentosAlta) throw;
         }
-        for (int intento = 0;; ++intento) {
-            codigo25 = codigoNuevo();
-            if (respondeCodigoNuevo(codigo25)) {
-                // Another station saved an article under this code since it was found free.
-                if (intento + 1 < kIntentosAlta && codigoOcupado(codigo25)) continue;
-                MsgBox(QStringLiteral("Error al obtener el nuevo codigo ") + codigo25 + QStringLiteral("\r\n") +
-                           QStringLiteral("No se pudo dar de alta automaticamente"),
-                       vbOKOnly | vbCritical, QStringLiteral("Atención"));
-                throw Rechazo{};
-            }
-            codigosDeTablas(*this, v, true);
-            barraDePesable(*this, v, codigo25);
-            Pares p;
-            p.add(QStringLiteral("IdArticulo"), codigo25);
-            p.add(QStringLiteral("DesdeTrigger"), 0);
-            p.add(QStringLiteral("CodigoBarra"), textoONulo(fit(v.barra, 25)));
-            p.add(QStringLiteral("Descripcion"), v.descripcion);
-            p.add(QStringLiteral("IdUnidad"), textoONulo(v.unidad));
-            p.add(QStringLiteral("UsaSerie"), 0);
-            p.add(QStringLiteral("UsaLote"), 0);
-            p.add(QStringLiteral("Exento"), v.exento);
-            p.add(QStringLiteral("Suspendido"), 0);
-            p.add(QStringLiteral("Pesable"), v.pesable);
-            p.add(QStringLiteral("idTipo"), textoONulo(v.tipo));
-            p.add(QStringLiteral("idRubro"), textoONulo(v.rubro));
-            // The server's date and time, read by the insert itself.
-            p.expresion(QStringLiteral("fhultimocosto"), QStringLiteral("GETDATE()"));
-            p.expresion(QStringLiteral("fhalta"), QStringLiteral("GETDATE()"));
-            p.add(QStringLiteral("Costo"), v.costo);
-            p.add(QStringLiteral("precio") + v.n, v.precio);
-            if (!v.m.isEmpty()) p.add(QStringLiteral("precio") + v.m, v.costo);
-            p.add(QStringLiteral("TasaIVA"), v.tasa.isEmpty() ? QVariant() : QVariant(util().numberOf(v.tasa)));
-            p.add(QStringLiteral("CuentaProveedor"), textoONulo(v.proveedor));
-            p.add(QStringLiteral("CodigoArtProveedor"), textoONulo(fit(v.codProveedor, 25)));
-            p.add(QStringLiteral("RutaImagen"), textoONulo(v.ruta));
-            try {
-                FallaSola sola(cnn());
-                p.insertar(QStringLiteral("V_MA_ARTICULOS"));
-                break;
-            } catch (const RuntimeError& e) {
-                // Another station took the code between its allocation and this insert.
-                if (!duplicada(e) || intento + 1 >= kIntentosAlta) throw;
-            }
-        }
-        caja(QStringLiteral("IdArticulo"))->setText(codigo25.trimmed());
-        insertarPrecio(v, codigo25, listaDePrecios(*this, v), QStringLiteral("V"));
-        barraAutomatica(v, codigo25);
-    });
+    }
     HayError = false;
     CodArtNuevo = codigo25;
     despuesDeGrabar(codigo25, rutaAntes, v.ruta, true);
