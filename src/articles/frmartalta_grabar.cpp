@@ -479,7 +479,12 @@ template <class F>
 void enTransaccion(F&& trabajo) {
     db::Connection& c = cnn();
     const int nivel = c.transactionLevel();
-    if (!(nivel == 0 ? session().gDB->IniciarTransaccion() : c.beginTrans())) throw errorDeConexion(c);
+    // On an open connection the BEGIN goes out with the save's first statement (on a server, one
+    // round trip the fewer); one that went away is opened again the usual way first.
+    c.errors().clear();
+    const bool junto = nivel == 0 && c.state() == 1 && !c.lost();
+    if (!(junto ? c.beginTransWithNext() : nivel == 0 ? session().gDB->IniciarTransaccion() : c.beginTrans()))
+        throw errorDeConexion(c);
     c.setOnFailure(db::Connection::OnFailure::UndoTransaction);
     try {
         trabajo();
@@ -594,7 +599,8 @@ void FrmArtAlta::grabarArticulo() {
                 db::Connection& c = cnn();
                 if (c.backend() == db::Backend::PostgreSQL) {
                     c.errors().clear();
-                    c.executeNative(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('V_MA_ARTICULOS ALTA'))"));
+                    // (Its name bound: the transaction's BEGIN travels with it.)
+                    c.executeKept(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {QStringLiteral("V_MA_ARTICULOS ALTA")});
                     if (!c.errors().isEmpty()) throw errorDeConexion(c);
                 }
                 for (;; ++intento) {
