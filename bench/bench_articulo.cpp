@@ -300,20 +300,28 @@ void listar(tv::db::Connection& c, const char* que, const Corrida& r) {
     c.executeNative(QStringLiteral("ROLLBACK"));
 }
 
-// The captured statements on the bare backend, each save's in one transaction.
+// The captured statements on the bare backend, each save's in one transaction (its BEGIN and
+// COMMIT sent through the backend's own API too).
 double desnudo(tv::db::Connection& c, const Corrida& r) {
     benchdb::Desnudo d(c);
+    const benchdb::Bare comenzar{"BEGIN", {}}, confirmar{"COMMIT", {}};
     QElapsedTimer t;
     t.start();
     for (const auto& grabacion : r.desnudas) {
-        c.executeNative(QStringLiteral("BEGIN"));
+        if (!d.correr(comenzar)) {
+            std::fprintf(stderr, "bare: BEGIN: %s\n", qPrintable(d.error));
+            return -1;
+        }
         for (const auto& b : grabacion)
             if (!d.correr(b)) {
                 std::fprintf(stderr, "bare: %s: %s\n", b.sql.constData(), qPrintable(d.error));
                 c.executeNative(QStringLiteral("ROLLBACK"));
                 return -1;
             }
-        c.executeNative(QStringLiteral("COMMIT"));
+        if (!d.correr(confirmar)) {
+            std::fprintf(stderr, "bare: COMMIT: %s\n", qPrintable(d.error));
+            return -1;
+        }
     }
     return double(t.nsecsElapsed()) / 1e6;
 }

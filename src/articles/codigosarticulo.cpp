@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/runtimeerror.h"
 #include "platform/variant.h"
+#include <QCoreApplication>
 #include <QStringList>
 #include <cmath>
 
@@ -38,7 +39,14 @@ RolPrograma rolDePrograma(const QString& ejecutable) {
     return RolPrograma::Otro;
 }
 
-QString programaEnCurso() { return programaFingido().isEmpty() ? nombreEjecutable() : programaFingido(); }
+QString programaEnCurso() {
+    if (!programaFingido().isEmpty()) return programaFingido();
+    if (!QCoreApplication::instance()) return nombreEjecutable();
+    // The executable stays the one it is while the program runs: its name is worked out once (a
+    // scanner has one code resolved after another, each asking for the program's role).
+    static const QString propio = nombreEjecutable();
+    return propio;
+}
 
 RolPrograma rolPrograma() { return rolDePrograma(programaEnCurso()); }
 

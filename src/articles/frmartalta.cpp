@@ -398,6 +398,13 @@ void FrmArtAlta::construir() {
     for (const char* nombre : {"txtFields", "TxtDesc", "lblDesc", "ChkFields", "Label4", "lbRubro"})
         m_arreglos.insert(QLatin1String(nombre), arreglo(this, QLatin1String(nombre)));
     for (int i = 13; i >= 0; --i) m_porCampo.insert(dataField(t[i]).toLower(), t[i]);
+    // A save reads the description and tick boxes of a few fields by name: found once here.
+    const QList<QWidget*> descripciones = arregloDe(QStringLiteral("TxtDesc")).elementos();
+    for (auto it = descripciones.crbegin(); it != descripciones.crend(); ++it)
+        if (auto* d = qobject_cast<QLineEdit*>(*it)) m_descPorCampo.insert(dataField(d).toLower(), d);
+    const QList<QWidget*> marcas = arregloDe(QStringLiteral("ChkFields")).elementos();
+    for (auto it = marcas.crbegin(); it != marcas.crend(); ++it)
+        if (auto* c = qobject_cast<QCheckBox*>(*it)) m_chkPorCampo.insert(dataField(c).toLower(), c);
     m_enlaceCampos = EnlaceCajas(txtFields());
 
     // The window sees every key first; leaving a box validates it unless Enter already did.
@@ -432,12 +439,7 @@ QCheckBox* FrmArtAlta::ChkFields(int i) const { return arregloDe(QStringLiteral(
 QLabel* FrmArtAlta::Label4(int i) const { return arregloDe(QStringLiteral("Label4")).como<QLabel>(i); }
 QLabel* FrmArtAlta::lbRubro(int i) const { return arregloDe(QStringLiteral("lbRubro")).como<QLabel>(i); }
 
-QCheckBox* FrmArtAlta::chkCampo(const QString& campo) const {
-    const ArregloControles& a = arregloDe(QStringLiteral("ChkFields"));
-    for (QWidget* w : a.elementos())
-        if (dataField(w).compare(campo, Qt::CaseInsensitive) == 0) return qobject_cast<QCheckBox*>(w);
-    return nullptr;
-}
+QCheckBox* FrmArtAlta::chkCampo(const QString& campo) const { return m_chkPorCampo.value(campo.toLower()); }
 
 bool FrmArtAlta::causesValidation(const QWidget* w) { return w && w->property("CausesValidation").toBool(); }
 void FrmArtAlta::setCausesValidation(QWidget* w, bool on) { w->setProperty("CausesValidation", on); }

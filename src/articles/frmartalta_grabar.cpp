@@ -76,8 +76,9 @@ struct Pares {
     void expresion(const QString& c, const QString& sql, const QVariantList& v = {}) { agregar(c, sql, v); }
     void agregar(const QString& c, const QString& marca, const QVariantList& v) {
         // A column named twice (a retail cost class equal to the sale class) keeps its first value.
+        // (Names of another length are passed by without comparing their letters.)
         for (const QString& x : std::as_const(columnas))
-            if (x.compare(c, Qt::CaseInsensitive) == 0) return;
+            if (x.size() == c.size() && x.compare(c, Qt::CaseInsensitive) == 0) return;
         columnas << c;
         marcas << marca;
         valores << v;
@@ -278,6 +279,34 @@ void insertarPrecio(const ValoresArticulo& v, const QString& codigo25, const QSt
     p.insertar(QStringLiteral("V_MA_PRECIOS"));
 }
 
+// The new article's row: the codes and values typed, fitted as the table keeps them.
+Pares filaNueva(const ValoresArticulo& v, const QString& codigo25) {
+    Pares p;
+    p.add(QStringLiteral("IdArticulo"), codigo25);
+    p.add(QStringLiteral("DesdeTrigger"), 0);
+    p.add(QStringLiteral("CodigoBarra"), textoONulo(fit(v.barra, 25)));
+    p.add(QStringLiteral("Descripcion"), v.descripcion);
+    p.add(QStringLiteral("IdUnidad"), textoONulo(v.unidad));
+    p.add(QStringLiteral("UsaSerie"), 0);
+    p.add(QStringLiteral("UsaLote"), 0);
+    p.add(QStringLiteral("Exento"), v.exento);
+    p.add(QStringLiteral("Suspendido"), 0);
+    p.add(QStringLiteral("Pesable"), v.pesable);
+    p.add(QStringLiteral("idTipo"), textoONulo(v.tipo));
+    p.add(QStringLiteral("idRubro"), textoONulo(v.rubro));
+    // The server's date and time, read by the insert itself.
+    p.expresion(QStringLiteral("fhultimocosto"), QStringLiteral("GETDATE()"));
+    p.expresion(QStringLiteral("fhalta"), QStringLiteral("GETDATE()"));
+    p.add(QStringLiteral("Costo"), v.costo);
+    p.add(QStringLiteral("precio") + v.n, v.precio);
+    if (!v.m.isEmpty()) p.add(QStringLiteral("precio") + v.m, v.costo);
+    p.add(QStringLiteral("TasaIVA"), v.tasa.isEmpty() ? QVariant() : QVariant(util().numberOf(v.tasa)));
+    p.add(QStringLiteral("CuentaProveedor"), textoONulo(v.proveedor));
+    p.add(QStringLiteral("CodigoArtProveedor"), textoONulo(fit(v.codProveedor, 25)));
+    p.add(QStringLiteral("RutaImagen"), textoONulo(v.ruta));
+    return p;
+}
+
 // The price list of this program: none in the purchases program, else the configured sale list.
 QString listaDePrecios(FrmArtAlta& f, const ValoresArticulo& v) {
     if (EsProgramaCompras()) {
@@ -290,18 +319,7 @@ QString listaDePrecios(FrmArtAlta& f, const ValoresArticulo& v) {
 
 } // namespace
 
-QLineEdit* FrmArtAlta::descDe(const QString& campo) const {
-    for (int i = 0; i < 20; ++i) {
-        QLineEdit* d = nullptr;
-        try {
-            d = TxtDesc(i);
-        } catch (...) {
-            continue;
-        }
-        if (d && dataField(d).compare(campo, Qt::CaseInsensitive) == 0) return d;
-    }
-    return nullptr;
-}
+QLineEdit* FrmArtAlta::descDe(const QString& campo) const { return m_descPorCampo.value(campo.toLower()); }
 
 // ---- allocation ------------------------------------------------------------------------------
 
@@ -461,7 +479,12 @@ template <class F>
 void enTransaccion(F&& trabajo) {
     db::Connection& c = cnn();
     const int nivel = c.transactionLevel();
-    if (!(nivel == 0 ? session().gDB->IniciarTransaccion() : c.beginTrans())) throw errorDeConexion(c);
+    // On an open connection the BEGIN goes out with the save's first statement (on a server, one
+    // round trip the fewer); one that went away is opened again the usual way first.
+    c.errors().clear();
+    const bool junto = nivel == 0 && c.state() == 1 && !c.lost();
+    if (!(junto ? c.beginTransWithNext() : nivel == 0 ? session().gDB->IniciarTransaccion() : c.beginTrans()))
+        throw errorDeConexion(c);
     c.setOnFailure(db::Connection::OnFailure::UndoTransaction);
     try {
         trabajo();
@@ -471,17 +494,6 @@ void enTransaccion(F&& trabajo) {
         throw;
     }
 }
-
-// The statements run while it lives fail alone and leave the save's transaction usable: for one
-// whose failure the save answers and goes on.
-struct FallaSola {
-    db::Connection& c;
-    db::Connection::OnFailure antes;
-    explicit FallaSola(db::Connection& cn) : c(cn), antes(cn.setOnFailure(db::Connection::OnFailure::UndoStatement)) {}
-    ~FallaSola() { c.setOnFailure(antes); }
-    FallaSola(const FallaSola&) = delete;
-    FallaSola& operator=(const FallaSola&) = delete;
-};
 
 bool duplicada(const RuntimeError&) {
     db::Connection& c = cnn();
@@ -571,64 +583,54 @@ void FrmArtAlta::grabarArticulo() {
 
     QString codigo25;
     QString rutaAntes;
-    enTransaccion([&] {
-        // New codes are handed out one station at a time, up to the commit: otherwise two stations
-        // reading the same highest code would keep meeting on the same next one (SQLite's
-        // transactions already write one at a time).
-        db::Connection& c = cnn();
-        if (c.backend() == db::Backend::PostgreSQL) {
-            c.errors().clear();
-            c.executeNative(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('V_MA_ARTICULOS ALTA'))"));
-            if (!c.errors().isEmpty()) throw errorDeConexion(c);
+    const ValoresArticulo tecleados = v;
+    for (int intento = 0;; ++intento) {
+        // Another station may take the code between its allocation and the insert: the insert's
+        // duplicate key undoes the save's transaction, which starts over with the code allocated
+        // again. (A savepoint around the insert would cost every save a subtransaction on the
+        // server; starting over costs only the rare save that meets another.)
+        bool tomado = false;
+        v = tecleados;
+        try {
+            enTransaccion([&] {
+                // New codes are handed out one station at a time, up to the commit: otherwise two
+                // stations reading the same highest code would keep meeting on the same next one
+                // (SQLite's transactions already write one at a time).
+                db::Connection& c = cnn();
+                if (c.backend() == db::Backend::PostgreSQL) {
+                    c.errors().clear();
+                    // (Its name bound: the transaction's BEGIN travels with it.)
+                    c.executeKept(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {QStringLiteral("V_MA_ARTICULOS ALTA")});
+                    if (!c.errors().isEmpty()) throw errorDeConexion(c);
+                }
+                for (;; ++intento) {
+                    codigo25 = codigoNuevo();
+                    if (!respondeCodigoNuevo(codigo25)) break;
+                    // Another station saved an article under this code since it was found free.
+                    if (intento + 1 < kIntentosAlta && codigoOcupado(codigo25)) continue;
+                    MsgBox(QStringLiteral("Error al obtener el nuevo codigo ") + codigo25 + QStringLiteral("\r\n") +
+                               QStringLiteral("No se pudo dar de alta automaticamente"),
+                           vbOKOnly | vbCritical, QStringLiteral("Atención"));
+                    throw Rechazo{};
+                }
+                codigosDeTablas(*this, v, true);
+                barraDePesable(*this, v, codigo25);
+                const Pares p = filaNueva(v, codigo25);
+                try {
+                    p.insertar(QStringLiteral("V_MA_ARTICULOS"));
+                } catch (const RuntimeError& e) {
+                    tomado = duplicada(e);
+                    throw;
+                }
+                caja(QStringLiteral("IdArticulo"))->setText(codigo25.trimmed());
+                insertarPrecio(v, codigo25, listaDePrecios(*this, v), QStringLiteral("V"));
+                barraAutomatica(v, codigo25);
+            });
+            break;
+        } catch (const RuntimeError&) {
+            if (!tomado || intento + 1 >= kIntentosAlta) throw;
         }
-        for (int intento = 0;; ++intento) {
-            codigo25 = codigoNuevo();
-            if (respondeCodigoNuevo(codigo25)) {
-                // Another station saved an article under this code since it was found free.
-                if (intento + 1 < kIntentosAlta && codigoOcupado(codigo25)) continue;
-                MsgBox(QStringLiteral("Error al obtener el nuevo codigo ") + codigo25 + QStringLiteral("\r\n") +
-                           QStringLiteral("No se pudo dar de alta automaticamente"),
-                       vbOKOnly | vbCritical, QStringLiteral("Atención"));
-                throw Rechazo{};
-            }
-            codigosDeTablas(*this, v, true);
-            barraDePesable(*this, v, codigo25);
-            Pares p;
-            p.add(QStringLiteral("IdArticulo"), codigo25);
-            p.add(QStringLiteral("DesdeTrigger"), 0);
-            p.add(QStringLiteral("CodigoBarra"), textoONulo(fit(v.barra, 25)));
-            p.add(QStringLiteral("Descripcion"), v.descripcion);
-            p.add(QStringLiteral("IdUnidad"), textoONulo(v.unidad));
-            p.add(QStringLiteral("UsaSerie"), 0);
-            p.add(QStringLiteral("UsaLote"), 0);
-            p.add(QStringLiteral("Exento"), v.exento);
-            p.add(QStringLiteral("Suspendido"), 0);
-            p.add(QStringLiteral("Pesable"), v.pesable);
-            p.add(QStringLiteral("idTipo"), textoONulo(v.tipo));
-            p.add(QStringLiteral("idRubro"), textoONulo(v.rubro));
-            // The server's date and time, read by the insert itself.
-            p.expresion(QStringLiteral("fhultimocosto"), QStringLiteral("GETDATE()"));
-            p.expresion(QStringLiteral("fhalta"), QStringLiteral("GETDATE()"));
-            p.add(QStringLiteral("Costo"), v.costo);
-            p.add(QStringLiteral("precio") + v.n, v.precio);
-            if (!v.m.isEmpty()) p.add(QStringLiteral("precio") + v.m, v.costo);
-            p.add(QStringLiteral("TasaIVA"), v.tasa.isEmpty() ? QVariant() : QVariant(util().numberOf(v.tasa)));
-            p.add(QStringLiteral("CuentaProveedor"), textoONulo(v.proveedor));
-            p.add(QStringLiteral("CodigoArtProveedor"), textoONulo(fit(v.codProveedor, 25)));
-            p.add(QStringLiteral("RutaImagen"), textoONulo(v.ruta));
-            try {
-                FallaSola sola(cnn());
-                p.insertar(QStringLiteral("V_MA_ARTICULOS"));
-                break;
-            } catch (const RuntimeError& e) {
-                // Another station took the code between its allocation and this insert.
-                if (!duplicada(e) || intento + 1 >= kIntentosAlta) throw;
-            }
-        }
-        caja(QStringLiteral("IdArticulo"))->setText(codigo25.trimmed());
-        insertarPrecio(v, codigo25, listaDePrecios(*this, v), QStringLiteral("V"));
-        barraAutomatica(v, codigo25);
-    });
+    }
     HayError = false;
     CodArtNuevo = codigo25;
     despuesDeGrabar(codigo25, rutaAntes, v.ruta, true);

@@ -466,9 +466,9 @@ private slots:
     }
 
     // A code another program takes between the allocation and the insert: the insert's duplicate
-    // key leaves the save's transaction usable, the code is allocated again and the save goes
+    // key undoes the save's transaction, which starts over (the code allocated again) and goes
     // through. The other program is a trigger that writes the code first, once (a sequence counts
-    // the inserts tried whatever is rolled back).
+    // the inserts tried whatever is rolled back; its row goes with the undone transaction).
     void codigoTomadoAlInsertar() {
         db::Connection& c = session().gDB->gCnn();
         if (c.backend() != db::Backend::PostgreSQL) QSKIP("SQLite's transactions write one at a time: no code is taken meanwhile");

@@ -483,6 +483,27 @@ private slots:
         QCOMPARE(nombre("2"), QString("Dos"));
     }
 
+    // A mark inside a literal or a quoted name is text, not a value: it stays as written, the
+    // first time a statement is sent and every time after (when its text is the one kept).
+    void marksInQuotesStayText_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("literal");
+        QTest::newRow("literal") << "SELECT '?' AS a, ? AS b" << "?";
+        QTest::newRow("doubled apostrophe") << "SELECT 'it''s ?' AS a, ? AS b" << "it's ?";
+        QTest::newRow("quoted name") << "SELECT 'x' AS [que?], ? AS b" << "x";
+    }
+    void marksInQuotesStayText() {
+        QFETCH(QString, sql);
+        QFETCH(QString, literal);
+        for (const QString& valor : {QString("uno"), QString("dos")}) {
+            auto rs = cn.executeBoundKept(sql, {valor});
+            QVERIFY2(cn.errors().isEmpty(), qPrintable(cn.errors().isEmpty() ? QString() : cn.errors().first().description));
+            QVERIFY(rs && rs->isOpen() && !rs->eof());
+            QCOMPARE(rs->value(0).toString(), literal);
+            QCOMPARE(rs->value(1).toString(), valor);
+        }
+    }
+
     void lostConnectionIsReportedAndReopens() {
         if (tvtest::backend() != Backend::PostgreSQL) QSKIP("a file database cannot lose its server");
         tvtest::PrivatePgServer server;

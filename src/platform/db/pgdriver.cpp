@@ -296,7 +296,7 @@ public:
     std::unique_ptr<ResultSet> runFenced(const QString& sqlIn, const QVariantList* params, Error* err) override {
         // (A statement the session keeps is prepared the first time inside the savepoint too: a
         // refused preparation spoils the transaction as a failed statement does.)
-        if (!params || (m_keep && !m_kept.contains(numberPlaceholders(sqlIn).toUtf8())))
+        if (!params || (m_keep && !m_kept.contains(numbered(sqlIn))))
             return Driver::runFenced(sqlIn, params, err);
         std::unique_ptr<ResultSet> rs;
         {
@@ -425,7 +425,7 @@ private:
     // The values as text, and the statement prepared when the session keeps it; a failed
     // preparation is the statement's failure.
     bool bind(const QString& sqlIn, const QVariantList& params, Bound& b, Error* err) {
-        b.text = numberPlaceholders(sqlIn).toUtf8();
+        b.text = numbered(sqlIn);
         b.values.reserve(params.size());
         for (const QVariant& v : params) {
             if (!hasValue(v)) { b.values.append(QByteArray()); b.ptrs.append(nullptr); continue; }
@@ -595,23 +595,38 @@ private:
                         QString::fromUtf8(cn ? cn : ""));
     }
 
-    // '?' placeholders (outside literals and quoted names) become $1, $2 ...
+    // '?' placeholders (outside literals and quoted names) become $1, $2 ...; the text as the
+    // server gets it. A window sends the same few statements again and again (a save, a scanner's
+    // loads): each text is numbered once and kept, as the connection keeps its rewrites.
+    const QByteArray& numbered(const QString& sql) {
+        auto it = m_numbered.constFind(sql);
+        if (it != m_numbered.constEnd()) return *it;
+        if (m_numbered.size() >= kNumberedLimit) m_numbered.clear();
+        return *m_numbered.insert(sql, numberPlaceholders(sql).toUtf8());
+    }
+
     static QString numberPlaceholders(const QString& sql) {
         QString out;
         out.reserve(sql.size() + 8);
         int n = 0;
         QChar quote;
-        for (int i = 0; i < sql.size(); ++i) {
+        qsizetype desde = 0;   // the start of the run of characters not yet copied
+        for (qsizetype i = 0; i < sql.size(); ++i) {
             const QChar ch = sql.at(i);
             if (!quote.isNull()) {
-                out += ch;
                 if (ch == quote) quote = QChar();
                 continue;
             }
-            if (ch == '\'' || ch == '"') { quote = ch; out += ch; continue; }
-            if (ch == '?') { out += '$' + QString::number(++n); continue; }
-            out += ch;
+            if (ch == u'\'' || ch == u'"') {
+                quote = ch;
+            } else if (ch == u'?') {
+                out.append(QStringView(sql).sliced(desde, i - desde));
+                out += u'$';
+                out += QString::number(++n);
+                desde = i + 1;
+            }
         }
+        out.append(QStringView(sql).sliced(desde));
         return out;
     }
 
@@ -675,6 +690,8 @@ private:
     QHash<Oid, TypeInfo> m_types;
     bool m_keep = false;
     QHash<QByteArray, QByteArray> m_kept;   // statement text -> its prepared statement's name
+    static constexpr qsizetype kNumberedLimit = 4000;
+    QHash<QString, QByteArray> m_numbered;   // statement as sent -> its text with numbered marks
     // The result columns of a kept statement as last described, with what the server said of
     // each (its type, modifier and table column): described again when any of that differs.
     struct KeptColumns {
