@@ -163,16 +163,17 @@ bool g_showSql = false;
 // indexes the schema makes (trigram indexes on PostgreSQL, the FTS5 trigram tables on SQLite);
 // then their first page in the list's order.
 // On PostgreSQL the texts are lower-cased and matched with LIKE, the text typed lower-cased once:
-// ILIKE folds both sides for every row and takes about twice as long.
+// ILIKE folds both sides for every row and takes about twice as long. The accounts found are
+// sought as a list (= ANY of an array): as a set to join with, the server read every account.
 std::vector<benchdb::Bare> busquedaAMano(Connection& c, const QString& texto) {
     const QByteArray v = ("%" + texto + "%").toUtf8();
     if (c.backend() == Backend::PostgreSQL) {
         const QByteArray donde =
             "FROM \"MA_CUENTAS\" C LEFT JOIN \"MA_CUENTASADIC\" A ON A.\"CODIGO\" = C.\"CODIGO\" "
-            "WHERE C.\"TIPOVISTA\" = 'CL' AND C.\"DADA_DE_BAJA\" = 0 AND C.\"CODIGO\" IN ("
+            "WHERE C.\"TIPOVISTA\" = 'CL' AND C.\"DADA_DE_BAJA\" = 0 AND C.\"CODIGO\" = ANY(ARRAY("
             "SELECT \"CODIGO\" FROM \"MA_CUENTAS\" WHERE lower(\"DESCRIPCION\") COLLATE tvlike LIKE $1 "
             "OR lower(\"CODIGO\") COLLATE tvlike LIKE $1 UNION "
-            "SELECT \"CODIGO\" FROM \"MA_CUENTASADIC\" WHERE lower(\"CONTACTO\") COLLATE tvlike LIKE $1) "
+            "SELECT \"CODIGO\" FROM \"MA_CUENTASADIC\" WHERE lower(\"CONTACTO\") COLLATE tvlike LIKE $1)) "
             "AND (lower(C.\"DESCRIPCION\") COLLATE tvlike LIKE $1 "
             "OR lower(C.\"CODIGO\") COLLATE tvlike LIKE $1 OR lower(A.\"CONTACTO\") COLLATE tvlike LIKE $1)";
         const std::vector<QByteArray> p{("%" + texto.toLower() + "%").toUtf8()};
