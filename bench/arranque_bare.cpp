@@ -13,11 +13,26 @@
 
 namespace {
 
-// The suite's columns are declared with its own collation; the page only needs it to exist.
+// The suite's columns are declared with its own collation (letter case and trailing blanks
+// ignored): the join's seeks compare through it, so it is written as a careful developer would,
+// bytes compared where they are ASCII, the text decoded only when it is not.
 int tvci(void*, int na, const void* a, int nb, const void* b) {
-    const QString x = QString::fromUtf8(static_cast<const char*>(a), na).trimmed();
-    const QString y = QString::fromUtf8(static_cast<const char*>(b), nb).trimmed();
-    return x.compare(y, Qt::CaseInsensitive);
+    auto* x = static_cast<const unsigned char*>(a);
+    auto* y = static_cast<const unsigned char*>(b);
+    while (na > 0 && x[na - 1] == ' ') --na;
+    while (nb > 0 && y[nb - 1] == ' ') --nb;
+    const int n = na < nb ? na : nb;
+    for (int i = 0; i < n; ++i) {
+        if ((x[i] | y[i]) & 0x80) {
+            const QString p = QString::fromUtf8(reinterpret_cast<const char*>(x + i), na - i);
+            const QString q = QString::fromUtf8(reinterpret_cast<const char*>(y + i), nb - i);
+            return p.compare(q, Qt::CaseInsensitive);
+        }
+        const int cx = (x[i] >= 'A' && x[i] <= 'Z') ? x[i] + 32 : x[i];
+        const int cy = (y[i] >= 'A' && y[i] <= 'Z') ? y[i] + 32 : y[i];
+        if (cx != cy) return cx - cy;
+    }
+    return na - nb;
 }
 
 class Vista : public QTableView {

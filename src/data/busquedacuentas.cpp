@@ -66,7 +66,12 @@ bool acotarBusquedaCuentas(Backend motor, const QString& vista, const QStringLis
             valores << trigramas;
         }
     }
-    condicion = QStringLiteral("CODIGO IN (") + partes.join(QStringLiteral(" UNION ")) + QLatin1Char(')');
+    // PostgreSQL takes the accounts found as a list it seeks one by one: as a set to join with,
+    // it read every account of the view to match them (three times slower on a million).
+    if (motor == Backend::PostgreSQL)
+        condicion = QStringLiteral("CODIGO = ANY(ARRAY(") + partes.join(QStringLiteral(" UNION ")) + QStringLiteral("))");
+    else
+        condicion = QStringLiteral("CODIGO IN (") + partes.join(QStringLiteral(" UNION ")) + QLatin1Char(')');
     return true;
 }
 

@@ -395,6 +395,43 @@ private slots:
         QVERIFY(!e.paginaParcial());
     }
 
+    // The first screenful is read before the rows are counted: the pages and the total are
+    // still right once the page is whole, and a result smaller than a screenful is its own count.
+    void firstRowsBeforeTheCount_data() {
+        QTest::addColumn<QString>("cuenta");
+        QTest::addColumn<int>("filas");
+        QTest::addColumn<int>("paginas");
+        QTest::newRow("more rows than a screenful") << "C1" << 53 << 3;
+        QTest::newRow("fewer rows than a screenful") << "C2" << 5 << 1;
+        QTest::newRow("no rows") << "NADIE" << 0 << 1;
+    }
+    void firstRowsBeforeTheCount() {
+        QFETCH(QString, cuenta);
+        QFETCH(int, filas);
+        QFETCH(int, paginas);
+        GridEngine e(GridVariant::tvDbGrid());
+        e.setConnection(m_db.conn.get());
+        e.PageSize = 20;
+        e.setSql(hostSql(cuenta, "ORDER BY FECHA"));
+        int cargas = 0;
+        connect(&e, &GridEngine::GrillaCargada, this, [&](int&) { ++cargas; }, Qt::DirectConnection);
+        e.filasAnticipadas = 8;
+        e.LoadTvDBGrid();
+        QCOMPARE(e.paginaParcial(), filas > 8);
+        QCOMPARE(gridtest::gridColumn(e, "FECHA").size(), qsizetype(qMax(1, qMin(filas, 20))));   // reads the rest
+        QVERIFY(!e.paginaParcial());
+        QCOMPARE(cargas, 1);
+        QCOMPARE(e.CantRegistros, filas);
+        QCOMPARE(e.UltimaPagina, paginas);
+        QCOMPARE(e.cboPagSelect->rowCount(), paginas);
+        QCOMPARE(e.lblPaginas, QString(" Página 1 de %1").arg(paginas));
+        QCOMPARE(e.LblTotalReg, QString("Total Reg: %1").arg(qMin(filas, 20)));
+        if (filas == 0) {
+            QCOMPARE(e.MsFlexGrid->Rows(), 2);
+            QCOMPARE(e.MsFlexGrid->TextMatrix(0, 1), QString("FECHA"));
+        }
+    }
+
     void countAndEmptyResult() {
         GridEngine e(GridVariant::tvDbGrid());
         e.setConnection(m_db.conn.get());

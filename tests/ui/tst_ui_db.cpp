@@ -57,6 +57,13 @@ private slots:
         QCOMPARE(maxLength(otra), 7);
         QCOMPARE(tagControl(otra), QString("TA_CONDIVA"));
         QCOMPARE(maxLength(copia), 60);
+        // Again, on the columns the connection kept from the first time.
+        setMaxLength(fijo, 1);
+        setMaxLength(alta, 1);
+        gTextos().ClsLimitaTextos(arreglo(&w, "txtFields"), "T_LIMITES", session().gDB->gConnString);
+        QCOMPARE(msgbox::shown().size(), 0);
+        QCOMPARE(maxLength(fijo), 60);
+        QCOMPARE(maxLength(alta), 10);
     }
 
     void limitesSinTablaOConHueco() {

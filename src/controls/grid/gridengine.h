@@ -341,6 +341,9 @@ private:
     int m_ultimoError = 0;
     qint64 m_anticipadas = 0;        // the page statement reads only this many rows (0: the page)
     bool m_paginaParcial = false;    // the page on view is its first rows; its rest is still to be read
+    bool m_cuentaPendiente = false;  // the first page is read before its rows are counted
+    bool m_contarAlCompletar = false;   // the rows of the partial page on view are not counted yet
+    bool primerasFilasAparte() const;   // a first page can be read in two steps
     qint64 m_filasNumeradas = -1;    // while such a page is laid out: the rows that get their numbers (-1: all)
     bool m_sinProgreso = false;      // this load shows no progress (the rest of a page already on screen)
     void avanzar(int valor);         // the load's progress, when shown

@@ -140,17 +140,17 @@ void GridEngine::CargarPaginas() {
 }
 
 void GridEngine::cargarPaginas() {
-    emit progreso(true, 30);
+    avanzar(30);
     if (CancelarCarga) { terminarCarga(); return; }
     auto paginar = [this] {
-        emit progreso(true, 70);
+        avanzar(70);
         const qint64 n = qMax(1, PageSize);
         const qint64 paginas = CantRegistros > 0 ? (qint64(CantRegistros) + n - 1) / n : 0;
         const qint32 total = qint32(qMin<qint64>(paginas, std::numeric_limits<qint32>::max()));
         cboPagSelect->setPages(qMax(1, total));
         if (PaginaActual > total) PaginaActual = total;
         UltimaPagina = total;
-        emit progreso(true, 90);
+        avanzar(90);
         MostrarPaginas();
         if (EvitarRecarga) { terminarCarga(); return; }
         cargarGrid();
@@ -194,6 +194,15 @@ void GridEngine::cargarPaginas() {
         return;
     }
     m_ultimaCuenta = cuenta;
+    // A window opening on its first page shows the rows a screen holds before the rows are
+    // counted: the count reads every row (on a large table it takes longer than those rows to
+    // show), so it runs when the rest of the page is read; fewer rows than that are all there are.
+    if (filasAnticipadas > 0 && filasAnticipadas < qMax(1, PageSize) && PaginaActual <= 1 && primerasFilasAparte()) {
+        m_cuentaPendiente = true;
+        PaginaActual = 1;
+        cargarGrid();
+        return;
+    }
     m_runner->run(cuenta, [this, cuenta, paginar](GridResult r) {
         if (!r.ok()) {
             if (reportar(r, QStringLiteral("CargarPaginas"))) {
@@ -262,10 +271,14 @@ void GridEngine::cargarGrid() {
 
     // Which statement: a seek from the page on view when it is the next or the previous one of
     // the same rows in the same order, the first or last page from their end, else a jump.
-    QString firma = TablaConsulta + QLatin1Char('\x1f') + condicionPropia() + QLatin1Char('\x1f') + FiltroBusqueda +
+    auto firmaDe = [this] {
+        QString f = TablaConsulta + QLatin1Char('\x1f') + condicionPropia() + QLatin1Char('\x1f') + FiltroBusqueda +
                     QLatin1Char('\x1f') + OrderBy + QLatin1Char('\x1f') + PrimaryKey + QLatin1Char('\x1f') +
                     QString::number(PageSize) + QLatin1Char('\x1f') + QString::number(CantRegistros);
-    for (const QVariant& v : FiltroValores) firma += QLatin1Char('\x1f') + v.toString();
+        for (const QVariant& v : FiltroValores) f += QLatin1Char('\x1f') + v.toString();
+        return f;
+    };
+    QString firma = firmaDe();
     const bool anclas = firma == m_firma && m_paginaAnclas > 0 && !m_primera.isEmpty();
     Pedido pedido = Pedido::Salto;
     if (pagina == 1) pedido = Pedido::Primera;
@@ -277,17 +290,24 @@ void GridEngine::cargarGrid() {
     // The first page of a window that opens on it may be read in two steps: the rows on screen
     // first, the rest once they are painted. Not with totals, which need the whole page.
     m_anticipadas = 0;
+    // Rows not counted yet lay the whole page out.
+    const qint64 filasPagina = m_cuentaPendiente ? qMax(1, PageSize) : qMin<qint64>(qMax(1, PageSize), CantRegistros);
     if (filasAnticipadas > 0) {
-        const qint64 filas = qMin<qint64>(qMax(1, PageSize), CantRegistros);
-        if (pedido == Pedido::Primera && !sinPaginar() && !m_runner->threaded() && !gTotalFinal &&
-            pCamposTotalizar.trimmed().isEmpty() && filasAnticipadas < filas)
+        if (pedido == Pedido::Primera && primerasFilasAparte() && filasAnticipadas < filasPagina)
             m_anticipadas = filasAnticipadas;
         filasAnticipadas = 0;
     }
     const GridQuery q = consultaPagina(pagina, pedido, items);
     m_ultimaPagina = q;
     avanzar(60);
-    m_runner->run(q, [this, items, pagina, firma, invertida = q.invertida](GridResult r) {
+    m_runner->run(q, [this, items, pagina, firma, firmaDe, filasPagina, invertida = q.invertida](GridResult r) mutable {
+        // No rows, or a statement refused, before the count: counted first, as any other load.
+        const bool sinContar = std::exchange(m_cuentaPendiente, false);
+        if (sinContar && (r.ok() ? r.rs->recordCount() == 0 : !r.cancelled)) {
+            m_anticipadas = 0;
+            cargarPaginas();
+            return;
+        }
         if (!r.ok() && !r.cancelled && r.nativeError() == tv::db::nativeerr::UnknownColumn && !sinPaginar()) {
             // The key (or a column) is not in the table: the host's query as written, still one
             // page at a time.
@@ -324,8 +344,16 @@ void GridEngine::cargarGrid() {
         const qint64 anticipadas = std::exchange(m_anticipadas, 0);
         // Fewer rows than asked for is the whole page.
         if (anticipadas > 0 && r.rs->recordCount() >= anticipadas) {
-            aplicarPagina(r, items, pagina, invertida, qMin<qint64>(qMax(1, PageSize), CantRegistros));
+            m_contarAlCompletar = sinContar;
+            aplicarPagina(r, items, pagina, invertida, filasPagina);
             return;
+        }
+        if (sinContar) {
+            CantRegistros = qint32(r.rs->recordCount());
+            cboPagSelect->setPages(1);
+            UltimaPagina = 1;
+            MostrarPaginas();
+            firma = firmaDe();
         }
         m_firma = firma;
         aplicarPagina(r, items, pagina, invertida);
@@ -341,7 +369,13 @@ void GridEngine::completarCarga() {
     // and going would widen it to their room for good.
     m_conservarOrden = true;
     m_sinProgreso = true;
-    cargarGrid();
+    // Rows shown before they were counted: the count, then the page.
+    if (std::exchange(m_contarAlCompletar, false)) cargarPaginas();
+    else cargarGrid();
+}
+
+bool GridEngine::primerasFilasAparte() const {
+    return !sinPaginar() && !m_runner->threaded() && !gTotalFinal && pCamposTotalizar.trimmed().isEmpty();
 }
 
 void GridEngine::avanzar(int valor) {

@@ -151,15 +151,28 @@ void Dll_Texto::ClsLimitaTextos(const ArregloControles& texto, const QString& No
             c = propia.get();
         }
         c->errors().clear();
-        if (!c->tableExists(NombreTabla.trimmed())) return;   // not in the catalog: nothing changes
+        // The columns the connection keeps name a table in the catalog: the catalog's whole list
+        // is read only when they are not kept (every card cleared asked for it again).
         columnas = c->columns(NombreTabla.trimmed());
+        if (columnas.isEmpty()) {
+            c->errors().clear();
+            if (!c->tableExists(NombreTabla.trimmed())) return;   // not in the catalog: nothing changes
+            columnas = c->columns(NombreTabla.trimmed());
+        }
         if (columnas.isEmpty() && !c->errors().isEmpty()) {
             MsgBox(QStringLiteral("Error en ClsLimitaTextos") + QStringLiteral("\r\n") + c->errors().first().description,
                    vbCritical, QStringLiteral("Aviso al operador"));
             return;
         }
     }
+    // Each box's field read once, not once for every column.
+    QList<QString> campos;
+    for (int i = texto.lbound(); i <= texto.ubound(); ++i) {
+        QWidget* w = texto.elemento(i);
+        campos << (w ? dataField(w).trimmed() : QString());
+    }
     for (const db::ColumnInfo& col : columnas) {
+        const QString columna = col.name.trimmed();
         for (int i = texto.lbound(); i <= texto.ubound(); ++i) {
             QWidget* w = texto.elemento(i);
             if (!w) {
@@ -167,7 +180,7 @@ void Dll_Texto::ClsLimitaTextos(const ArregloControles& texto, const QString& No
                        QStringLiteral("Aviso al operador"));
                 return;
             }
-            if (col.name.trimmed().compare(dataField(w).trimmed(), Qt::CaseInsensitive) != 0) continue;
+            if (columna.compare(campos.at(i - texto.lbound()), Qt::CaseInsensitive) != 0) continue;
             switch (col.type) {
             case db::adtype::Date: case db::adtype::DBDate: case db::adtype::DBTime: case db::adtype::DBTimeStamp:
                 setMaxLength(w, 10);
