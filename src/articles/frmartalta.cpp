@@ -106,75 +106,74 @@ FrmArtAlta::~FrmArtAlta() {
 
 // ---- layout -------------------------------------------------------------------------------------
 
-void FrmArtAlta::construir() {
-    auto* v = new QVBoxLayout(this);
-    v->setSizeConstraint(QLayout::SetFixedSize);
-    v->setSpacing(4);
+namespace {
 
-    // The toolbar, and the message line to its right.
+// The boxes the data frame's rows place, made before the rows: the data boxes by index, the
+// description boxes of the codes and the labels the look-ups fill.
+struct CajasArticulo {
+    QLineEdit* t[14] = {};
+    QLineEdit* td[4] = {};
+    QLabel* ld[5] = {};
+};
+
+// The toolbar, the message line to its right, and the two banner lines under them.
+void construirCabecera(FrmArtAlta& f, QVBoxLayout* v) {
     auto* arriba = new QHBoxLayout;
-    UtilLum1 = new UtilLum(this);
-    UtilLum1->setObjectName(QStringLiteral("UtilLum1"));
-    UtilLum1->InitProperties();
-    UtilLum1->setItemHeight(600);
-    UtilLum1->setIconSize(630);
-    UtilLum1->setIconPx(42);
-    UtilLum1->setTamanoIcono(42);
-    UtilLum1->setNormalBackColor(int(vbRGB(42, 42, 42)));
-    UtilLum1->setActiveBackColor(int(vbRGB(59, 59, 59)));
-    UtilLum1->setActiveBarColor(int(vbRGB(204, 204, 204)));
-    UtilLum1->setFixedSize(300, 64);
-    arriba->addWidget(UtilLum1);
-    lblMensaje = etiqueta(this, QStringLiteral("..."), "lblMensaje");
-    lblMensaje->setWordWrap(true);
-    arriba->addWidget(lblMensaje, 1);
+    f.UtilLum1 = new UtilLum(&f);
+    f.UtilLum1->setObjectName(QStringLiteral("UtilLum1"));
+    f.UtilLum1->InitProperties();
+    f.UtilLum1->setItemHeight(600);
+    f.UtilLum1->setIconSize(630);
+    f.UtilLum1->setIconPx(42);
+    f.UtilLum1->setTamanoIcono(42);
+    f.UtilLum1->setNormalBackColor(int(vbRGB(42, 42, 42)));
+    f.UtilLum1->setActiveBackColor(int(vbRGB(59, 59, 59)));
+    f.UtilLum1->setActiveBarColor(int(vbRGB(204, 204, 204)));
+    f.UtilLum1->setFixedSize(300, 64);
+    arriba->addWidget(f.UtilLum1);
+    f.lblMensaje = etiqueta(&f, QStringLiteral("..."), "lblMensaje");
+    f.lblMensaje->setWordWrap(true);
+    arriba->addWidget(f.lblMensaje, 1);
     v->addLayout(arriba);
 
-    Label1 = etiqueta(this, QStringLiteral("Articulo inexistente...! - Opcion Alta Directa por Codigo de Barra"), "Label1");
-    Label1->setAlignment(Qt::AlignCenter);
-    fijarColor(Label1, "BackColor", 0x414141);
-    fijarColor(Label1, "ForeColor", vbWhite);
-    Label1->setAutoFillBackground(true);
+    f.Label1 = etiqueta(&f, QStringLiteral("Articulo inexistente...! - Opcion Alta Directa por Codigo de Barra"), "Label1");
+    f.Label1->setAlignment(Qt::AlignCenter);
+    fijarColor(f.Label1, "BackColor", 0x414141);
+    fijarColor(f.Label1, "ForeColor", vbWhite);
+    f.Label1->setAutoFillBackground(true);
     {
-        QFont f(QStringLiteral("Calibri"), 12);
-        f.setBold(true);
-        Label1->setFont(f);
+        QFont fuente(QStringLiteral("Calibri"), 12);
+        fuente.setBold(true);
+        f.Label1->setFont(fuente);
     }
-    v->addWidget(Label1);
-    Label3 = etiqueta(this, QStringLiteral("Pulse ESC para cerrar esta pantalla. "), "Label3");
-    Label3->setAlignment(Qt::AlignCenter);
-    fijarColor(Label3, "BackColor", vbWhite);
-    Label3->setAutoFillBackground(true);
-    v->addWidget(Label3);
+    v->addWidget(f.Label1);
+    f.Label3 = etiqueta(&f, QStringLiteral("Pulse ESC para cerrar esta pantalla. "), "Label3");
+    f.Label3->setAlignment(Qt::AlignCenter);
+    fijarColor(f.Label3, "BackColor", vbWhite);
+    f.Label3->setAutoFillBackground(true);
+    v->addWidget(f.Label3);
+}
 
-    auto* medio = new QHBoxLayout;
-    v->addLayout(medio);
-    FramAlta = new QFrame(this);
-    FramAlta->setObjectName(QStringLiteral("FramAlta"));
-    setTipoControl(FramAlta, tipo::Frame);
-    FramAlta->setFrameShape(QFrame::StyledPanel);
-    medio->addWidget(FramAlta, 1);
-    auto* g = new QGridLayout(FramAlta);
-    g->setHorizontalSpacing(6);
-    g->setVerticalSpacing(4);
-
-    QLineEdit* t[14] = {};
-    for (const Caja& c : kCajas) {
-        QWidget* padre = c.indice == 13 ? static_cast<QWidget*>(this) : FramAlta;
+// The data boxes (the picture's path box outside the frame), their fonts and widths.
+void crearCajasDatos(FrmArtAlta& f, CajasArticulo& c) {
+    QLineEdit** t = c.t;
+    for (const Caja& k : kCajas) {
+        QWidget* padre = k.indice == 13 ? static_cast<QWidget*>(&f) : f.FramAlta;
         auto* e = new QLineEdit(padre);
-        registrarElemento(e, QStringLiteral("txtFields"), qint16(c.indice));
+        registrarElemento(e, QStringLiteral("txtFields"), qint16(k.indice));
         setTipoControl(e, tipo::TextBox);
-        setDataField(e, QLatin1String(c.campo));
-        setTagControl(e, QLatin1String(c.tag));
-        setMaxLength(e, c.largo);
-        if (c.largo > 0) e->setMaxLength(c.largo);
+        setDataField(e, QLatin1String(k.campo));
+        setTagControl(e, QLatin1String(k.tag));
+        setMaxLength(e, k.largo);
+        if (k.largo > 0) e->setMaxLength(k.largo);
         e->setFrame(false);
         fijarColor(e, "BackColor", vbWhite);
-        setCausesValidation(e, true);
-        t[c.indice] = e;
+        FrmArtAlta::setCausesValidation(e, true);
+        t[k.indice] = e;
     }
-    const int ancho4 = fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12;
-    const int anchoImporte = fontMetrics().horizontalAdvance(QStringLiteral("000000000000")) + 12;
+    const QFontMetrics medidas = f.fontMetrics();
+    const int ancho4 = medidas.horizontalAdvance(QStringLiteral("00000")) + 12;
+    const int anchoImporte = medidas.horizontalAdvance(QStringLiteral("000000000000")) + 12;
     const QString ayudaProveedor = QStringLiteral("Este es el codigo de articulo que utiliza el proveedor");
     t[1]->setFont(negrita(t[1]->font()));
     t[1]->setMinimumHeight(t[1]->sizeHint().height() * 3 / 2);
@@ -187,18 +186,19 @@ void FrmArtAlta::construir() {
     t[6]->setEnabled(false);
     for (int i : {3, 4, 5, 6}) t[i]->setFixedWidth(ancho4);
     for (int i : {2, 7, 9, 10}) t[i]->setFixedWidth(anchoImporte);
-    t[8]->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000000000000000")) + 12);
-    t[12]->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000000000000")) + 12);
+    t[8]->setMinimumWidth(medidas.horizontalAdvance(QStringLiteral("0000000000000000000")) + 12);
+    t[12]->setFixedWidth(medidas.horizontalAdvance(QStringLiteral("0000000000000000")) + 12);
+}
 
-    // Descriptions beside the codes: the boxes one may type in and the labels the look-ups fill.
+// Descriptions beside the codes: the boxes one may type in and the labels the look-ups fill.
+void crearDescripciones(FrmArtAlta& f, CajasArticulo& c) {
     struct Desc { int i; const char* campo; const char* tag; const char* ayuda; };
     const Desc descs[] = {{0, "IdRubro", "Descripcion", "Ingrese la descripcion del rubro"},
                           {1, "idTipo", "Descripcion", "Ingrese la descripcion de la Marca"},
                           {2, "IdUnidad", "Descripcion", "Ingrese la descripcion de la Unidad de Medida"},
                           {3, "idFamilia", "Descripcion", ""}};
-    QLineEdit* td[4] = {};
     for (const Desc& d : descs) {
-        auto* e = new QLineEdit(FramAlta);
+        auto* e = new QLineEdit(f.FramAlta);
         registrarElemento(e, QStringLiteral("TxtDesc"), qint16(d.i));
         setTipoControl(e, tipo::TextBox);
         setDataField(e, QLatin1String(d.campo));
@@ -207,32 +207,38 @@ void FrmArtAlta::construir() {
         fijarColor(e, "BackColor", vbWhite);
         if (*d.ayuda) e->setToolTip(QLatin1String(d.ayuda));
         e->setMinimumWidth(220);
-        td[d.i] = e;
+        c.td[d.i] = e;
     }
-    td[3]->hide();
+    c.td[3]->hide();
     const Desc etiquetas[] = {{0, "IdRubro", "Descripcion", ""}, {1, "idTipo", "Descripcion", ""},
                               {2, "IdUnidad", "descripcion", ""}, {3, "idFamilia", "Descripcion", ""},
                               {4, "CuentaProveedor", "RazonSocial", ""}};
-    QLabel* ld[5] = {};
     for (const Desc& d : etiquetas) {
-        auto* l = etiqueta(FramAlta, QStringLiteral("..."));
+        auto* l = etiqueta(f.FramAlta, QStringLiteral("..."));
         registrarElemento(l, QStringLiteral("lblDesc"), qint16(d.i));
         setDataField(l, QLatin1String(d.campo));
         setTagControl(l, QLatin1String(d.tag));
-        ld[d.i] = l;
+        c.ld[d.i] = l;
         if (d.i < 4) l->hide();
     }
-    ld[3]->setEnabled(false);
-    ld[4]->setEnabled(false);
-    ld[4]->setMinimumWidth(260);
+    c.ld[3]->setEnabled(false);
+    c.ld[4]->setEnabled(false);
+    c.ld[4]->setMinimumWidth(260);
+}
 
+// The data frame's rows, top to bottom: a caption left, the boxes and their labels right.
+void ordenarFilas(FrmArtAlta& f, QGridLayout* g, const CajasArticulo& c) {
+    QWidget* const marco = f.FramAlta;
+    QLineEdit* const* t = c.t;
+    QLineEdit* const* td = c.td;
+    QLabel* const* ld = c.ld;
     int fila = 0;
-    Label2 = etiqueta(FramAlta, QStringLiteral("Puede obtener los datos desde la base de codigos de barra (F7) o completar los datos y "
-                                               "pulsar F2 para dar de alta el producto desde esta misma pantalla. El Rubro unidad y "
-                                               "Marca pueden ser cambiados."), "Label2");
-    Label2->setAlignment(Qt::AlignCenter);
-    Label2->setWordWrap(true);
-    g->addWidget(Label2, fila++, 0, 1, 2);
+    f.Label2 = etiqueta(marco, QStringLiteral("Puede obtener los datos desde la base de codigos de barra (F7) o completar los datos y "
+                                              "pulsar F2 para dar de alta el producto desde esta misma pantalla. El Rubro unidad y "
+                                              "Marca pueden ser cambiados."), "Label2");
+    f.Label2->setAlignment(Qt::AlignCenter);
+    f.Label2->setWordWrap(true);
+    g->addWidget(f.Label2, fila++, 0, 1, 2);
 
     auto fila2 = [&](QWidget* etiquetaFila, std::initializer_list<QWidget*> ws, bool estirar = true) {
         auto* h = new QHBoxLayout;
@@ -245,46 +251,46 @@ void FrmArtAlta::construir() {
         return h;
     };
 
-    Label9 = etiqueta(FramAlta, QStringLiteral("Codigo de Barras"), "Label9");
-    Label9->setFont(negrita(Label9->font()));
-    CmdMaestro = boton(FramAlta, "CmdMaestro", QStringLiteral("[F7] Obtener de Base Maestra"));
-    Image1 = etiqueta(FramAlta, QString(), "Image1");
-    Image1->setPixmap(style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(20, 20));
-    fila2(Label9, {t[8], CmdMaestro, Image1});
-    auto* hDesc = fila2(etiqueta(FramAlta, QStringLiteral("Descripción")), {t[1]}, false);
+    f.Label9 = etiqueta(marco, QStringLiteral("Codigo de Barras"), "Label9");
+    f.Label9->setFont(negrita(f.Label9->font()));
+    f.CmdMaestro = boton(marco, "CmdMaestro", QStringLiteral("[F7] Obtener de Base Maestra"));
+    f.Image1 = etiqueta(marco, QString(), "Image1");
+    f.Image1->setPixmap(f.style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(20, 20));
+    fila2(f.Label9, {t[8], f.CmdMaestro, f.Image1});
+    auto* hDesc = fila2(etiqueta(marco, QStringLiteral("Descripción")), {t[1]}, false);
     hDesc->setStretch(0, 1);
 
     QList<QCheckBox*> datos;
     for (auto [i, texto, campo] : {std::tuple{0, "Exento de IVA", "Exento"}, std::tuple{1, "Producto para Balanza", "Pesable"}}) {
-        auto* c = new QCheckBox(QLatin1String(texto), FramAlta);
-        registrarElemento(c, QStringLiteral("ChkFields"), qint16(i));
-        setDataField(c, QLatin1String(campo));
-        datos << c;
+        auto* chk = new QCheckBox(QLatin1String(texto), marco);
+        registrarElemento(chk, QStringLiteral("ChkFields"), qint16(i));
+        setDataField(chk, QLatin1String(campo));
+        datos << chk;
     }
-    fila2(etiqueta(FramAlta, QStringLiteral("Alicuota de IVA......")),
-          {t[9], etiqueta(FramAlta, QStringLiteral("%")), datos[0], datos[1]});
-    auto* utilidad = etiqueta(FramAlta, QStringLiteral("Utilidad"));
+    fila2(etiqueta(marco, QStringLiteral("Alicuota de IVA......")),
+          {t[9], etiqueta(marco, QStringLiteral("%")), datos[0], datos[1]});
+    auto* utilidad = etiqueta(marco, QStringLiteral("Utilidad"));
     registrarElemento(utilidad, QStringLiteral("lbRubro"), 4);
-    fila2(etiqueta(FramAlta, QStringLiteral("Costo......................")),
-          {t[7], utilidad, t[10], etiqueta(FramAlta, QStringLiteral("%")), etiqueta(FramAlta, QStringLiteral("Codigo :")), t[0]});
-    t[0]->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000000000")) + 12);
-    lblPreciosIva = etiqueta(FramAlta, QStringLiteral("El precios de Venta informado incluye IVA"), "lblPreciosIva");
-    lblPreciosIva->setFrameShape(QFrame::Box);
-    lblPreciosIva->setAlignment(Qt::AlignCenter);
-    lblPreciosIva->setFont(negrita(lblPreciosIva->font()));
-    lblPreciosIva->hide();
-    fila2(etiqueta(FramAlta, QStringLiteral("Precio de venta....")), {t[2], lblPreciosIva});
-    fila2(etiqueta(FramAlta, QStringLiteral("Unidad Medida:")), {t[3], td[2], ld[2]});
-    fila2(etiqueta(FramAlta, QStringLiteral("Rubro:")), {t[4], td[0], ld[0]});
-    fila2(etiqueta(FramAlta, QStringLiteral("Marca")), {t[5], td[1], ld[1]});
-    fila2(etiqueta(FramAlta, QStringLiteral("Codigo Proveedor")), {t[12], ld[4]});
-    LblLista = etiqueta(FramAlta, QStringLiteral("LISTA:"), "LblLista");
-    fijarColor(LblLista, "BackColor", vbWhite);
-    LblLista->setAutoFillBackground(true);
-    LblLista->setFont(negrita(LblLista->font()));
-    fila2(etiqueta(FramAlta, QStringLiteral("Artículo Proveedor")), {t[11], LblLista});
-    t[11]->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("000000000000000")) + 12);
-    auto* familia = etiqueta(FramAlta, QStringLiteral("Familia ( ** NO **)"));
+    fila2(etiqueta(marco, QStringLiteral("Costo......................")),
+          {t[7], utilidad, t[10], etiqueta(marco, QStringLiteral("%")), etiqueta(marco, QStringLiteral("Codigo :")), t[0]});
+    t[0]->setMinimumWidth(f.fontMetrics().horizontalAdvance(QStringLiteral("0000000000000")) + 12);
+    f.lblPreciosIva = etiqueta(marco, QStringLiteral("El precios de Venta informado incluye IVA"), "lblPreciosIva");
+    f.lblPreciosIva->setFrameShape(QFrame::Box);
+    f.lblPreciosIva->setAlignment(Qt::AlignCenter);
+    f.lblPreciosIva->setFont(negrita(f.lblPreciosIva->font()));
+    f.lblPreciosIva->hide();
+    fila2(etiqueta(marco, QStringLiteral("Precio de venta....")), {t[2], f.lblPreciosIva});
+    fila2(etiqueta(marco, QStringLiteral("Unidad Medida:")), {t[3], td[2], ld[2]});
+    fila2(etiqueta(marco, QStringLiteral("Rubro:")), {t[4], td[0], ld[0]});
+    fila2(etiqueta(marco, QStringLiteral("Marca")), {t[5], td[1], ld[1]});
+    fila2(etiqueta(marco, QStringLiteral("Codigo Proveedor")), {t[12], ld[4]});
+    f.LblLista = etiqueta(marco, QStringLiteral("LISTA:"), "LblLista");
+    fijarColor(f.LblLista, "BackColor", vbWhite);
+    f.LblLista->setAutoFillBackground(true);
+    f.LblLista->setFont(negrita(f.LblLista->font()));
+    fila2(etiqueta(marco, QStringLiteral("Artículo Proveedor")), {t[11], f.LblLista});
+    t[11]->setMinimumWidth(f.fontMetrics().horizontalAdvance(QStringLiteral("000000000000000")) + 12);
+    auto* familia = etiqueta(marco, QStringLiteral("Familia ( ** NO **)"));
     familia->hide();
     familia->setEnabled(false);
     g->addWidget(familia, fila, 0);
@@ -295,81 +301,116 @@ void FrmArtAlta::construir() {
         h->addWidget(ld[3]);
         g->addLayout(h, fila++, 1);
     }
-    LblProceso = etiqueta(FramAlta, QStringLiteral("..."), "LblProceso");
-    LblProceso->setFrameShape(QFrame::Box);
-    LblProceso->setAlignment(Qt::AlignCenter);
-    LblProceso->setWordWrap(true);
-    LblProceso->setAutoFillBackground(true);
-    LblProceso->setMinimumHeight(fontMetrics().height() * 2 + 6);
-    g->addWidget(LblProceso, fila++, 0, 1, 2);
+    f.LblProceso = etiqueta(marco, QStringLiteral("..."), "LblProceso");
+    f.LblProceso->setFrameShape(QFrame::Box);
+    f.LblProceso->setAlignment(Qt::AlignCenter);
+    f.LblProceso->setWordWrap(true);
+    f.LblProceso->setAutoFillBackground(true);
+    f.LblProceso->setMinimumHeight(f.fontMetrics().height() * 2 + 6);
+    g->addWidget(f.LblProceso, fila++, 0, 1, 2);
     g->setColumnStretch(1, 1);
+}
 
-    // The picture, its buttons and the operator's options.
+// The picture, its buttons and the operator's options, right of the data frame.
+void construirFoto(FrmArtAlta& f, QHBoxLayout* medio) {
     auto* derecha = new QVBoxLayout;
     medio->addLayout(derecha);
-    PicLogo = etiqueta(this, QString(), "PicLogo");
-    setTipoControl(PicLogo, tipo::PictureBox);
-    PicLogo->setFixedSize(185, 169);
-    PicLogo->setAlignment(Qt::AlignCenter);
-    derecha->addWidget(PicLogo, 0, Qt::AlignHCenter);
-    imglogo = etiqueta(this, QString(), "imglogo");
-    imglogo->setFixedSize(185, 169);
-    imglogo->hide();
+    f.PicLogo = etiqueta(&f, QString(), "PicLogo");
+    setTipoControl(f.PicLogo, tipo::PictureBox);
+    f.PicLogo->setFixedSize(185, 169);
+    f.PicLogo->setAlignment(Qt::AlignCenter);
+    derecha->addWidget(f.PicLogo, 0, Qt::AlignHCenter);
+    f.imglogo = etiqueta(&f, QString(), "imglogo");
+    f.imglogo->setFixedSize(185, 169);
+    f.imglogo->hide();
     auto* fotos = new QHBoxLayout;
-    CmdBuscar1 = boton(this, "CmdBuscar1", QStringLiteral("Buscar"));
-    CmdGoogle = boton(this, "CmdGoogle", QStringLiteral("Google"));
-    CmdQuitar1 = boton(this, "CmdQuitar1", QStringLiteral("Quitar"));
-    CmdPegar = boton(this, "CmdPegar", QStringLiteral("PEGAR"));
-    for (QPushButton* b : {CmdBuscar1, CmdGoogle, CmdQuitar1, CmdPegar}) fotos->addWidget(b);
+    f.CmdBuscar1 = boton(&f, "CmdBuscar1", QStringLiteral("Buscar"));
+    f.CmdGoogle = boton(&f, "CmdGoogle", QStringLiteral("Google"));
+    f.CmdQuitar1 = boton(&f, "CmdQuitar1", QStringLiteral("Quitar"));
+    f.CmdPegar = boton(&f, "CmdPegar", QStringLiteral("PEGAR"));
+    for (QPushButton* b : {f.CmdBuscar1, f.CmdGoogle, f.CmdQuitar1, f.CmdPegar}) fotos->addWidget(b);
     derecha->addLayout(fotos);
-    ChkBaseMaestra = opcion(this, "ChkBaseMaestra", QStringLiteral("Buscar en Base Maestra"));
-    ChkBuscarImagen = opcion(this, "ChkBuscarImagen", QStringLiteral("Descargar imagen "));
-    ChkOrdenDP = opcion(this, "ChkOrdenDP", QStringLiteral("Descripcion y precio"));
-    ChkControlPrecios = opcion(this, "ChkControlPrecios", QStringLiteral("Modo control de precio. "));
-    ChkControlPrecios->setToolTip(QStringLiteral("solo pide codigo de barra"));
-    ChkLimpiar = opcion(this, "ChkLimpiar", QStringLiteral("&Mantener valores al grabar"));
-    ChkLimpiar->setChecked(true);
-    for (QCheckBox* c : {ChkBaseMaestra, ChkBuscarImagen, ChkOrdenDP, ChkControlPrecios, ChkLimpiar}) derecha->addWidget(c);
+    f.ChkBaseMaestra = opcion(&f, "ChkBaseMaestra", QStringLiteral("Buscar en Base Maestra"));
+    f.ChkBuscarImagen = opcion(&f, "ChkBuscarImagen", QStringLiteral("Descargar imagen "));
+    f.ChkOrdenDP = opcion(&f, "ChkOrdenDP", QStringLiteral("Descripcion y precio"));
+    f.ChkControlPrecios = opcion(&f, "ChkControlPrecios", QStringLiteral("Modo control de precio. "));
+    f.ChkControlPrecios->setToolTip(QStringLiteral("solo pide codigo de barra"));
+    f.ChkLimpiar = opcion(&f, "ChkLimpiar", QStringLiteral("&Mantener valores al grabar"));
+    f.ChkLimpiar->setChecked(true);
+    for (QCheckBox* chk : {f.ChkBaseMaestra, f.ChkBuscarImagen, f.ChkOrdenDP, f.ChkControlPrecios, f.ChkLimpiar})
+        derecha->addWidget(chk);
     derecha->addStretch();
+}
 
-    // The hidden buttons: entry points of the keyed commands.
-    CmdAlta = boton(this, "CmdAlta", QStringLiteral("[F2] Grabar"));
-    CmdCancelar = boton(this, "CmdCancelar", QStringLiteral("[ESC] Cancelar"));
-    CmdConsultar = boton(this, "CmdConsultar", QStringLiteral("[F5] Consultar"));
-    Command1 = boton(this, "Command1", QStringLiteral("Command1"));
-    for (QPushButton* b : {CmdAlta, CmdCancelar, CmdConsultar, Command1}) b->hide();
+// The hidden buttons: entry points of the keyed commands.
+void crearBotonesOcultos(FrmArtAlta& f) {
+    f.CmdAlta = boton(&f, "CmdAlta", QStringLiteral("[F2] Grabar"));
+    f.CmdCancelar = boton(&f, "CmdCancelar", QStringLiteral("[ESC] Cancelar"));
+    f.CmdConsultar = boton(&f, "CmdConsultar", QStringLiteral("[F5] Consultar"));
+    f.Command1 = boton(&f, "Command1", QStringLiteral("Command1"));
+    for (QPushButton* b : {f.CmdAlta, f.CmdCancelar, f.CmdConsultar, f.Command1}) b->hide();
+}
 
-    Label5 = etiqueta(this, QStringLiteral("PRECIOS DE REFERENCIA"), "Label5");
-    Label5->setAlignment(Qt::AlignCenter);
-    fijarColor(Label5, "BackColor", 0);
-    fijarColor(Label5, "ForeColor", vbWhite);
-    Label5->setAutoFillBackground(true);
-    v->addWidget(Label5);
-    ListView1 = new QTreeWidget(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setRootIsDecorated(false);
-    ListView1->setHeaderLabels({QStringLiteral("Comencio"), QStringLiteral("Fecha"), QStringLiteral("Precio"),
-                                QStringLiteral("Cantidad Disponible"), QStringLiteral("Disponible"), QStringLiteral(" URL")});
-    ListView1->header()->setStretchLastSection(true);
+// The reference prices found on the web, under the data frame.
+void construirPrecios(FrmArtAlta& f, QVBoxLayout* v) {
+    f.Label5 = etiqueta(&f, QStringLiteral("PRECIOS DE REFERENCIA"), "Label5");
+    f.Label5->setAlignment(Qt::AlignCenter);
+    fijarColor(f.Label5, "BackColor", 0);
+    fijarColor(f.Label5, "ForeColor", vbWhite);
+    f.Label5->setAutoFillBackground(true);
+    v->addWidget(f.Label5);
+    QTreeWidget* lista = f.ListView1 = new QTreeWidget(&f);
+    lista->setObjectName(QStringLiteral("ListView1"));
+    lista->setRootIsDecorated(false);
+    lista->setHeaderLabels({QStringLiteral("Comencio"), QStringLiteral("Fecha"), QStringLiteral("Precio"),
+                            QStringLiteral("Cantidad Disponible"), QStringLiteral("Disponible"), QStringLiteral(" URL")});
+    lista->header()->setStretchLastSection(true);
     // Rows stay in the order they were added (the marking counts on it) and are never edited.
-    ListView1->setSortingEnabled(false);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setAllColumnsShowFocus(true);
+    lista->setSortingEnabled(false);
+    lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lista->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lista->setAllColumnsShowFocus(true);
     {
         // Widths as laid out (twips at 15 to the pixel), never narrower than the header's text;
         // prices and quantities to the right.
         const int anchos[] = {200, 96, 96, 96, 96};
         for (int i = 0; i < 5; ++i)
-            ListView1->setColumnWidth(i, qMax(anchos[i], fontMetrics().horizontalAdvance(ListView1->headerItem()->text(i)) + 24));
-        for (int i : {2, 3, 4}) ListView1->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
+            lista->setColumnWidth(i, qMax(anchos[i], f.fontMetrics().horizontalAdvance(lista->headerItem()->text(i)) + 24));
+        for (int i : {2, 3, 4}) lista->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
     }
-    ListView1->setFixedHeight(110);
-    v->addWidget(ListView1);
-    auto* hint = etiqueta(this, QStringLiteral("<Haga doble click en un item para abrir la oferta>"));
+    lista->setFixedHeight(110);
+    v->addWidget(lista);
+    auto* hint = etiqueta(&f, QStringLiteral("<Haga doble click en un item para abrir la oferta>"));
     registrarElemento(hint, QStringLiteral("Label4"), 2);
     hint->setForegroundRole(QPalette::Highlight);
     v->addWidget(hint);
+}
+
+} // namespace
+
+void FrmArtAlta::construir() {
+    auto* v = new QVBoxLayout(this);
+    v->setSizeConstraint(QLayout::SetFixedSize);
+    v->setSpacing(4);
+    construirCabecera(*this, v);
+
+    auto* medio = new QHBoxLayout;
+    v->addLayout(medio);
+    FramAlta = new QFrame(this);
+    FramAlta->setObjectName(QStringLiteral("FramAlta"));
+    setTipoControl(FramAlta, tipo::Frame);
+    FramAlta->setFrameShape(QFrame::StyledPanel);
+    medio->addWidget(FramAlta, 1);
+    auto* g = new QGridLayout(FramAlta);
+    g->setHorizontalSpacing(6);
+    g->setVerticalSpacing(4);
+    CajasArticulo cajas;
+    crearCajasDatos(*this, cajas);
+    crearDescripciones(*this, cajas);
+    ordenarFilas(*this, g, cajas);
+    construirFoto(*this, medio);
+    crearBotonesOcultos(*this);
+    construirPrecios(*this, v);
 
     connect(CmdMaestro, &QPushButton::clicked, this, [this] { CmdMaestro_Click(); });
     connect(CmdAlta, &QPushButton::clicked, this, [this] { CmdAlta_Click(); });
@@ -387,17 +428,17 @@ void FrmArtAlta::construir() {
     // codes come last (an unknown code sends the operator to its own).
     QWidget* anterior = nullptr;
     for (int i : {8, 1, 9, 7, 10, 0, 2, 3, 4, 5, 12, 11}) {
-        if (anterior) setTabOrder(anterior, t[i]);
-        anterior = t[i];
+        if (anterior) setTabOrder(anterior, cajas.t[i]);
+        anterior = cajas.t[i];
     }
     for (int i : {2, 0, 1}) {
-        setTabOrder(anterior, td[i]);
-        anterior = td[i];
+        setTabOrder(anterior, cajas.td[i]);
+        anterior = cajas.td[i];
     }
 
     for (const char* nombre : {"txtFields", "TxtDesc", "lblDesc", "ChkFields", "Label4", "lbRubro"})
         m_arreglos.insert(QLatin1String(nombre), arreglo(this, QLatin1String(nombre)));
-    for (int i = 13; i >= 0; --i) m_porCampo.insert(dataField(t[i]).toLower(), t[i]);
+    for (int i = 13; i >= 0; --i) m_porCampo.insert(dataField(cajas.t[i]).toLower(), cajas.t[i]);
     // A save reads the description and tick boxes of a few fields by name: found once here.
     const QList<QWidget*> descripciones = arregloDe(QStringLiteral("TxtDesc")).elementos();
     for (auto it = descripciones.crbegin(); it != descripciones.crend(); ++it)

@@ -159,6 +159,7 @@ QVariant FrmArtAlta::EnfocaProveedor() {
 
 // ---- validation ---------------------------------------------------------------------------------
 
+// Kept in one piece on purpose: it mirrors one routine of the original program, step for step.
 void FrmArtAlta::CampoValida(QWidget* texto) {
     if (!texto) return;
     HayError = false;

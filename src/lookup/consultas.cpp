@@ -235,6 +235,7 @@ void ConsultaTabla(QString& Tabla, QString& CampoDescripcion, QString& CampoClav
 // ---------------------------------------------------------------------------------------------
 // Quick search of a code box
 
+// Kept in one piece on purpose: it mirrors one routine of the original program, step for step.
 void SubConsultaLike(QString& Tabla, QString& Texto, QString& Resultado, bool, bool SoloActivos, const QString& Where,
                      QString* Dato1, QString* Dato2, QString* Dato3) {
     Session& s = session();

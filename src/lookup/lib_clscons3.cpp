@@ -74,6 +74,7 @@ Lib_ClsCons3::Lib_ClsCons3() {
 
 Lib_ClsCons3::~Lib_ClsCons3() = default;
 
+// Kept in one piece on purpose: it mirrors one routine of the original program, step for step.
 void Lib_ClsCons3::ConsultaSearch(const QString& sqlArg, QStringList* CmpsDevueltosArg, const QString& Clave,
                                   QString* CampoBusquedaArg, QString* WhereArg, const QString& SentenciaOpcional,
                                   bool TreeView, const QString& ValoresDefault) {

@@ -112,6 +112,7 @@ FrmEnviar::DestinoSmtp FrmEnviar::destinoSmtp() const {
     return r;
 }
 
+// Kept in one piece on purpose: it mirrors one routine of the original program, step for step.
 bool FrmEnviar::EnviarPyMail() {
     ventana();
     // The wait for the bridge program keeps the window alive: F2 meanwhile starts nothing.

@@ -108,6 +108,7 @@ QString FrmEnviar::ClasesAEstilos(const QString& cuerpo) {
     return r;
 }
 
+// Kept in one piece on purpose: it mirrors one routine of the original program, step for step.
 void FrmEnviar::EnviarDesdeOutLook() {
     ventana();
     const QString puente = rutaPuente();

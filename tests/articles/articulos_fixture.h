@@ -7,8 +7,8 @@
 #include "articles/servicios_articulo.h"
 #include "data/cachesesion.h"
 #include "data/programa.h"
-#include "lookup/archivos.h"
 #include "lookup/lib_clscons3.h"
+#include "support/consultas_fixture.h"
 #include "platform/msgbox.h"
 #include <QApplication>
 #include <QTemporaryDir>
@@ -44,15 +44,13 @@ inline QString fit(const QString& s, int n) { return s.rightJustified(n, ' '); }
 
 struct EmpresaArticulos {
     CompanyDb company;
-    QTemporaryDir dir;
+    QTemporaryDir dir;   // the settings file's folder, and the test's own files
+    ConsultasPrueba consultas;
     ServiciosGrabados* servicios = nullptr;
 
-    void initTestCase() {
-        qputenv("TV_DATA_DIR", (dir.path() + "/datos").toLocal8Bit());
+    bool initTestCase() {
         qputenv("TV_INI_DIR", dir.path().toLocal8Bit());
-        tv::gConsulta().gRutaMascaraConsultas = tv::RutaMascaraConsultas();
-        QFile::remove(tv::gConsulta().gRutaMascaraConsultas);
-        tv::CrearConsultasDefault();
+        return dir.isValid() && consultas.prepararConsultas();
     }
     bool init() {
         if (!company.open()) return false;

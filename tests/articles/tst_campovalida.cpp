@@ -32,7 +32,7 @@ class TstCampoValidaArticulo : public QObject {
     }
 
 private slots:
-    void initTestCase() { e.initTestCase(); }
+    void initTestCase() { QVERIFY(e.initTestCase()); }
     void init() { QVERIFY(e.init()); }
     void cleanup() { e.cleanup(); }
 

@@ -49,7 +49,7 @@ class TstCodigoNuevo : public QObject {
     const bool hija = qEnvironmentVariableIsSet(kEstacion);
 
 private slots:
-    void initTestCase() { e.initTestCase(); }
+    void initTestCase() { QVERIFY(e.initTestCase()); }
     void init() {
         if (hija) return;
         QVERIFY(e.init());

@@ -25,7 +25,7 @@ class TstCodigosPorDescripcion : public QObject {
     int filas(const QString& sql) { return e.company.scalar(sql).toInt(); }
 
 private slots:
-    void initTestCase() { e.initTestCase(); }
+    void initTestCase() { QVERIFY(e.initTestCase()); }
     void init() {
         QVERIFY(e.init());
         e.company.clear({"V_TA_FAMILIAS"});
@@ -301,7 +301,7 @@ class TstBuscarArticuloCodigo : public QObject {
     tvtest::EmpresaArticulos e;
 
 private slots:
-    void initTestCase() { e.initTestCase(); }
+    void initTestCase() { QVERIFY(e.initTestCase()); }
     void init() {
         QVERIFY(e.init());
         using tvtest::fit;

@@ -28,7 +28,7 @@ class TstFrmArtAlta : public QObject {
     }
 
 private slots:
-    void initTestCase() { e.initTestCase(); }
+    void initTestCase() { QVERIFY(e.initTestCase()); }
     void init() { QVERIFY(e.init()); }
     void cleanup() { e.cleanup(); }
 

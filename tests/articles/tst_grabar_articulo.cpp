@@ -146,7 +146,7 @@ class TstGrabarArticulo : public QObject {
     }
 
 private slots:
-    void initTestCase() { e.initTestCase(); }
+    void initTestCase() { QVERIFY(e.initTestCase()); }
     void init() { QVERIFY(e.init()); }
     void cleanup() {
         instalarPropagacionFicha(nullptr);

@@ -14,7 +14,7 @@ class TstPreciosArticulo : public QObject {
     tvtest::EmpresaArticulos e;
 
 private slots:
-    void initTestCase() { e.initTestCase(); }
+    void initTestCase() { QVERIFY(e.initTestCase()); }
     void init() { QVERIFY(e.init()); }
     void cleanup() { e.cleanup(); }
 

@@ -89,7 +89,7 @@ class TstWebArticulo : public QObject {
 
 private slots:
     void initTestCase() {
-        e.initTestCase();
+        QVERIFY(e.initTestCase());
         QVERIFY(https.crearCertificado(certs.path()));
         https.guion = [this](const tvtest::PeticionHttp& p) -> tvtest::RespuestaHttp {
             if (p.ruta.startsWith("/api/v1/ProductInfo/")) return {statusProducto, respuestaProducto};
@@ -114,7 +114,7 @@ private slots:
         instalarServiciosArticulo(nullptr);   // the window's own look-ups, not the recorder
         red::ajustesHttp().AutoridadesAdicionales = {https.certificado};
         QDir(cache()).removeRecursively();
-        QDir(e.dir.path() + "/datos/.temp").removeRecursively();
+        QDir(e.consultas.carpetaDatos() + "/.temp").removeRecursively();
         QVERIFY(QDir().mkpath(cache()));
         e.cfgs({{"WS_PRODUCTINFO_URL", https.base() + "/api/v1"}, {"WS_PRODUCTINFO_API_KEY", kClave},
                 {"PRODUCTINFO_CACHE_IMAGE_DIRECTORY", cache()}, {"WSArticulos", http.base() + "/maestra/"}});

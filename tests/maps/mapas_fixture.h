@@ -2,26 +2,20 @@
 // A company with a few accounts that can go on a map, shared by the map windows' tests.
 #include "common/config_fixture.h"
 #include "support/consulta_guion.h"
-#include "lookup/archivos.h"
+#include "support/consultas_fixture.h"
 #include "lookup/lib_clscons3.h"
 #include "maps/frmmapa.h"
 #include "maps/frmprincipalmapas.h"
 #include "maps/listamapa.h"
 #include "platform/msgbox.h"
-#include <QTemporaryDir>
 
 namespace tvtest {
 
 struct EmpresaMapas {
     CompanyDb company;
-    QTemporaryDir dir;
+    ConsultasPrueba consultas;
 
-    void initTestCase() {
-        qputenv("TV_DATA_DIR", dir.path().toLocal8Bit());
-        tv::gConsulta().gRutaMascaraConsultas = tv::RutaMascaraConsultas();
-        QFile::remove(tv::gConsulta().gRutaMascaraConsultas);
-        tv::CrearConsultasDefault();
-    }
+    bool initTestCase() { return consultas.prepararConsultas(); }
     bool init() {
         if (!company.open()) return false;
         tv::session().gUsuarioLogeado = "ADMIN";

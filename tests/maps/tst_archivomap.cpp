@@ -112,7 +112,7 @@ class TstArchivoMap : public QObject {
 
 private slots:
     void initTestCase() {
-        e.initTestCase();
+        QVERIFY(e.initTestCase());
         QProcess py;
         py.start("/usr/bin/python3", {"-W", "ignore", "-c", QString::fromUtf8(kFixtures), dir.path()});
         QVERIFY(py.waitForFinished(60000));

@@ -39,7 +39,7 @@ class TstMapa : public QObject {
     }
 
 private slots:
-    void initTestCase() { e.initTestCase(); }
+    void initTestCase() { QVERIFY(e.initTestCase()); }
     void init() { QVERIFY(e.init()); }
     void cleanup() { e.cleanup(); }
 

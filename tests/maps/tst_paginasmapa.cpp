@@ -90,7 +90,7 @@ class TstPaginasMapa : public QObject {
 
 private slots:
     void initTestCase() {
-        e.initTestCase();
+        QVERIFY(e.initTestCase());
         setCarpetaPrograma(programa.path());
         QDesktopServices::setUrlHandler("file", &escritorio, "open");
     }

@@ -34,7 +34,7 @@ class TstSelectorMapas : public QObject {
     }
 
 private slots:
-    void initTestCase() { e.initTestCase(); }
+    void initTestCase() { QVERIFY(e.initTestCase()); }
     void init() {
         QVERIFY(e.init());
         setEndProgramHandler([](int s) { throw ProgramEnded{s}; });

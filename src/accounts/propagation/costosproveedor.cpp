@@ -54,17 +54,200 @@ QString columnasCosto(const QString& alias) {
     return c.join(QStringLiteral(", "));
 }
 
+// The banner a run shows while it writes: opened for each pass, its bar counting rows 1 to 31 then
+// again from 1. It is drawn (and the window's events let through) at most every 40 ms: drawing
+// each of thousands of rows would cost more than the rows themselves, and the eye sees no
+// difference.
+class Avance {
+public:
+    ~Avance() { cerrar(); }
+    void abrir(const QString& titulo) {
+        gCartel().CartelInicio(titulo, 0);
+        m_abierto = true;
+    }
+    void cerrar() {
+        if (m_abierto) gCartel().CartelCerrar();
+        m_abierto = false;
+    }
+    void mostrar(const QVariant& id) {
+        if (m_contador > 30) m_contador = 0;
+        ++m_contador;
+        if (m_reloj.isValid() && m_reloj.elapsed() < 40) return;
+        m_reloj.start();
+        bool cancelado = false;
+        // The code without the blanks that right-align it in storage, so that it stands centred.
+        gCartel().CartelMostrar(cancelado, QStringLiteral("Espere un Momento Por Favor"), session().gUtil->textOf(id).trimmed(),
+                                QString(m_contador, QLatin1Char('|')));
+    }
+
+private:
+    bool m_abierto = false;
+    int m_contador = 0;
+    QElapsedTimer m_reloj;
+};
+
+// One run over a supplier: the settings checked before anything is written, the three reads (the
+// articles, their sale-list rows, the cost-list rows with their article), then the writes, once
+// per article or list row. Each step answers false with the error's text kept.
+class Repreciado {
+public:
+    Repreciado(const RepreciosProveedor& p, db::Connection& c)
+        : m_p(p), m_c(c), d1(dobleDe(p.d1)), d2(dobleDe(p.d2)), d3(dobleDe(p.d3)) {}
+
+    const QString& error() const { return m_error; }
+    const ConteoRepreciado& cuenta() const { return m_cuenta; }
+
+    bool leerAjustes() {
+        m_clase = costos::ClaseDePrecio(Cfg(QStringLiteral("ClasePrecioListaProv")));
+        if (m_clase == 0)
+            return falla(QStringLiteral("La configuración \"ClasePrecioListaProv\" no es una clase de precio de 1 a 8."));
+        m_decimales = int(session().gUtil->numberOf(Cfg(QStringLiteral("CantidadDecimalesArticulos"))));
+        m_hoy = QDate::currentDate();
+        m_ahora = FechaServidor();
+        m_obs = QStringLiteral("Modificacion Dto.proveedor %1 %2 %3")
+                    .arg(literalMoneda(m_p.d1), literalMoneda(m_p.d2), literalMoneda(m_p.d3));
+        return true;
+    }
+
+    bool leerFilas() {
+        {
+            auto rs = m_c.executeBound(QStringLiteral("SELECT A.IdUnidad, A.PorcSeguro, A.Impuestos, ") + columnasCosto(QStringLiteral("A")) +
+                                           QStringLiteral(" FROM V_MA_ARTICULOS A WHERE A.CUENTAPROVEEDOR = ?"),
+                                       {m_p.proveedor});
+            if (refusado() || !rs) return errorBase();
+            for (; rs->isOpen() && !rs->eof(); rs->moveNext())
+                m_articulos.push_back({rs->value(kIdArticulo), rs->value(kPropia), filaDe(*rs)});
+        }
+        if (m_p.respetarMKUP) {
+            auto rs = m_c.executeBound(QStringLiteral("SELECT P.IdArticulo, P.idlista, P.Utilidad, P.PRECIO4, P.CONIVA, A.TasaIVA, A.Exento"
+                                                      " FROM V_MA_Precios P INNER JOIN V_MA_ARTICULOS A ON A.IDARTICULO = P.IdArticulo"
+                                                      " WHERE A.CUENTAPROVEEDOR = ? AND P.TIPOLISTA = 'V'"),
+                                       {m_p.proveedor});
+            if (refusado() || !rs) return errorBase();
+            const Util& u = *session().gUtil;
+            for (; rs->isOpen() && !rs->eof(); rs->moveNext()) {
+                Venta v{rs->value(1), monedaDe(rs->value(2)), monedaDe(rs->value(3)), monedaDe(rs->value(5)),
+                        rs->value(4).toBool(), rs->value(6).toBool()};
+                m_ventas[u.textOf(rs->value(0))].append(v);
+            }
+        }
+        {
+            auto rs = m_c.executeBound(QStringLiteral("SELECT P.idlista, A.PorcSeguro, A.Impuestos, ") + columnasCosto(QStringLiteral("P")) +
+                                           QStringLiteral(" FROM V_MA_Precios P LEFT JOIN V_MA_ARTICULOS A ON A.IDARTICULO = P.IdArticulo"
+                                                          " WHERE P.CUENTAPROVEEDOR = ? AND P.TIPOLISTA = 'C'"),
+                                       {m_p.proveedor});
+            if (refusado() || !rs) return errorBase();
+            for (; rs->isOpen() && !rs->eof(); rs->moveNext())
+                m_listas.push_back({rs->value(kIdArticulo), rs->value(kPropia), filaDe(*rs)});
+        }
+        return true;
+    }
+
+    // Each article's cost and price of the class, its history row, and its sale lists moved to
+    // the new cost plus their mark-up where the price changes by more than a unit.
+    bool grabarArticulos() {
+        const QString sqlArticulo = QStringLiteral("UPDATE V_MA_ARTICULOS SET COSTO = ?, ") + precioClase() +
+                                    QStringLiteral(" = ?, dto1 = ?, dto2 = ?, dto3 = ? WHERE IDARTICULO = ?");
+        const QString sqlHistorico = QStringLiteral("INSERT INTO V_MV_PRECIOSHIS (FECHAHORA, IDARTICULO, IDUNIDAD, COSTO, USUARIO,"
+                                                    " OBSERVACIONES) VALUES (?, ?, ?, ?, ?, ?)");
+        const QString sqlVenta = QStringLiteral("UPDATE V_MA_Precios SET DESDETRIGGER = 1, PRECIO4 = ?"
+                                                " WHERE IdArticulo = ? AND TIPOLISTA = 'V' AND idlista = ?");
+        if (!m_articulos.empty()) m_avance.abrir(QStringLiteral("Actualizando costos por descuento en proveedor"));
+        for (const Articulo& a : m_articulos) {
+            m_avance.mostrar(a.id);
+            const Moneda costo = costos::CalcularCostoArticulo(a.fila, m_clase, m_p.d1, m_p.d2, m_p.d3, m_decimales, m_actual, m_hoy);
+            const QVariant pc = dobleDe(a.fila.Precio[size_t(m_clase - 1)]);
+            m_c.executeBoundKept(sqlArticulo, {dobleDe(costo), pc, d1, d2, d3, a.id});
+            if (refusado()) return errorBase();
+            ++m_cuenta.articulos;
+            m_c.executeBoundKept(sqlHistorico, {m_ahora, a.id, a.unidad, dobleDe(costo), session().gUsuarioLogeado, m_obs});
+            if (refusado()) return errorBase();
+            ++m_cuenta.historicos;
+            for (const Venta& v : m_ventas.value(session().gUtil->textOf(a.id))) {
+                if (v.utilidad <= 0) continue;
+                const bool aplicaIva = v.conIva && !v.exento;
+                Moneda tasa = v.tasa;
+                if (aplicaIva && tasa == 0) {
+                    if (!leerTasaGeneral()) return false;
+                    tasa = m_piva;
+                }
+                const Moneda precio = costos::CalPorcUtilidad(costo, v.utilidad, v.precio4, false, aplicaIva, tasa, 0);
+                const Moneda diferencia = precio > v.precio4 ? precio - v.precio4 : v.precio4 - precio;
+                if (diferencia <= kMonedaUnidad || precio <= 0) continue;
+                m_c.executeBoundKept(sqlVenta, {dobleDe(precio), a.id, v.lista});
+                if (refusado()) return errorBase();
+                ++m_cuenta.preciosVenta;
+            }
+        }
+        m_avance.cerrar();
+        return true;
+    }
+
+    // The supplier's cost-list rows, each re-costed on the new discounts.
+    bool grabarListas() {
+        const QString sqlLista = QStringLiteral("UPDATE V_MA_Precios SET COSTO = ?, ") + precioClase() +
+                                 QStringLiteral(" = ?, dto1 = ?, dto2 = ?, dto3 = ?"
+                                                " WHERE IdArticulo = ? AND idlista = ? AND CUENTAPROVEEDOR = ? AND TIPOLISTA = 'C'");
+        if (!m_listas.empty()) m_avance.abrir(QStringLiteral("Actualizando Datos"));
+        for (const FilaLista& l : m_listas) {
+            m_avance.mostrar(l.id);
+            const Moneda costo = costos::CalcularCostoArticulo(l.fila, m_clase, m_p.d1, m_p.d2, m_p.d3, m_decimales, m_actual, m_hoy);
+            m_c.executeBoundKept(sqlLista, {dobleDe(costo), dobleDe(l.fila.Precio[size_t(m_clase - 1)]), d1, d2, d3, l.id, l.lista,
+                                            m_p.proveedor});
+            if (refusado()) return errorBase();
+            ++m_cuenta.listasCosto;
+        }
+        return true;
+    }
+
+private:
+    struct Articulo {
+        QVariant id, unidad;
+        FilaCosto fila;
+    };
+    struct FilaLista {
+        QVariant id, lista;
+        FilaCosto fila;
+    };
+
+    bool falla(const QString& texto) {
+        m_error = texto;
+        return false;
+    }
+    bool refusado() const { return !m_c.errors().isEmpty(); }
+    bool errorBase() { return falla(m_c.errors().first().description); }
+    QString precioClase() const { return QStringLiteral("PRECIO%1").arg(m_clase); }
+    // The general VAT rate, read the first time a sale list needs it.
+    bool leerTasaGeneral() {
+        if (m_pivaLeido) return true;
+        if (!costos::TasaGeneral(Cfg(QStringLiteral("piva")), m_piva))
+            return falla(QStringLiteral("La configuración \"piva\" no es un número."));
+        m_pivaLeido = true;
+        return true;
+    }
+
+    const RepreciosProveedor& m_p;
+    db::Connection& m_c;
+    const QVariant d1, d2, d3;
+    QString m_error;
+    ConteoRepreciado m_cuenta;
+    int m_clase = 0, m_decimales = 0;
+    QDate m_hoy;
+    QDateTime m_ahora;
+    QString m_obs;
+    bool m_pivaLeido = false;
+    Moneda m_piva = 0;
+    Moneda m_actual = 0;   // carried from one cost to the next, as the cost arithmetic keeps it
+    std::vector<Articulo> m_articulos;
+    QHash<QString, QList<Venta>> m_ventas;
+    std::vector<FilaLista> m_listas;
+    Avance m_avance;
+};
+
 } // namespace
 
 bool RepreciarProveedor(const RepreciosProveedor& p, QString* error, ConteoRepreciado* conteo) {
-    ConteoRepreciado cuenta;
     db::Connection& c = session().gDB->gCnn();
-    auto falla = [&](const QString& texto) {
-        if (error) *error = texto;
-        if (conteo) *conteo = cuenta;
-        return false;
-    };
-    auto refusado = [&]() { return !c.errors().isEmpty(); };
     // Any refusal ends the run with false and the caller undoes its whole transaction: no
     // statement here needs undoing alone, so none pays for a savepoint of its own (PostgreSQL).
     // The caller's own way comes back with the run's end.
@@ -73,148 +256,11 @@ bool RepreciarProveedor(const RepreciosProveedor& p, QString* error, ConteoRepre
         db::Connection::OnFailure antes;
         ~Deshacer() { c.setOnFailure(antes); }
     } deshacer{c, c.setOnFailure(db::Connection::OnFailure::UndoTransaction)};
-    auto errorBase = [&]() { return falla(c.errors().first().description); };
-
-    // The settings are checked before anything is written.
-    const int clase = costos::ClaseDePrecio(Cfg(QStringLiteral("ClasePrecioListaProv")));
-    if (clase == 0)
-        return falla(QStringLiteral("La configuración \"ClasePrecioListaProv\" no es una clase de precio de 1 a 8."));
-    const int decimales = int(session().gUtil->numberOf(Cfg(QStringLiteral("CantidadDecimalesArticulos"))));
-    const QString precioClase = QStringLiteral("PRECIO%1").arg(clase);
-    bool pivaLeido = false;
-    Moneda piva = 0;
-    const QDate hoy = QDate::currentDate();
-    const QDateTime ahora = FechaServidor();
-    const QString obs = QStringLiteral("Modificacion Dto.proveedor %1 %2 %3")
-                            .arg(literalMoneda(p.d1), literalMoneda(p.d2), literalMoneda(p.d3));
-    const QVariant d1 = dobleDe(p.d1), d2 = dobleDe(p.d2), d3 = dobleDe(p.d3);
-
-    // The three reads: the articles, their sale-list rows, the cost-list rows with their article.
-    struct Articulo {
-        QVariant id, unidad;
-        FilaCosto fila;
-    };
-    std::vector<Articulo> articulos;
-    {
-        auto rs = c.executeBound(QStringLiteral("SELECT A.IdUnidad, A.PorcSeguro, A.Impuestos, ") + columnasCosto(QStringLiteral("A")) +
-                                     QStringLiteral(" FROM V_MA_ARTICULOS A WHERE A.CUENTAPROVEEDOR = ?"),
-                                 {p.proveedor});
-        if (refusado() || !rs) return errorBase();
-        for (; rs->isOpen() && !rs->eof(); rs->moveNext())
-            articulos.push_back({rs->value(kIdArticulo), rs->value(kPropia), filaDe(*rs)});
-    }
-    QHash<QString, QList<Venta>> ventas;
-    if (p.respetarMKUP) {
-        auto rs = c.executeBound(QStringLiteral("SELECT P.IdArticulo, P.idlista, P.Utilidad, P.PRECIO4, P.CONIVA, A.TasaIVA, A.Exento"
-                                                " FROM V_MA_Precios P INNER JOIN V_MA_ARTICULOS A ON A.IDARTICULO = P.IdArticulo"
-                                                " WHERE A.CUENTAPROVEEDOR = ? AND P.TIPOLISTA = 'V'"),
-                                 {p.proveedor});
-        if (refusado() || !rs) return errorBase();
-        const Util& u = *session().gUtil;
-        for (; rs->isOpen() && !rs->eof(); rs->moveNext()) {
-            Venta v{rs->value(1), monedaDe(rs->value(2)), monedaDe(rs->value(3)), monedaDe(rs->value(5)),
-                    rs->value(4).toBool(), rs->value(6).toBool()};
-            ventas[u.textOf(rs->value(0))].append(v);
-        }
-    }
-    struct FilaLista {
-        QVariant id, lista;
-        FilaCosto fila;
-    };
-    std::vector<FilaLista> listas;
-    {
-        auto rs = c.executeBound(QStringLiteral("SELECT P.idlista, A.PorcSeguro, A.Impuestos, ") + columnasCosto(QStringLiteral("P")) +
-                                     QStringLiteral(" FROM V_MA_Precios P LEFT JOIN V_MA_ARTICULOS A ON A.IDARTICULO = P.IdArticulo"
-                                                    " WHERE P.CUENTAPROVEEDOR = ? AND P.TIPOLISTA = 'C'"),
-                                 {p.proveedor});
-        if (refusado() || !rs) return errorBase();
-        for (; rs->isOpen() && !rs->eof(); rs->moveNext())
-            listas.push_back({rs->value(kIdArticulo), rs->value(kPropia), filaDe(*rs)});
-    }
-
-    // The writes go once per article or list row: each is planned once for the session.
-    const QString sqlArticulo = QStringLiteral("UPDATE V_MA_ARTICULOS SET COSTO = ?, ") + precioClase +
-                                QStringLiteral(" = ?, dto1 = ?, dto2 = ?, dto3 = ? WHERE IDARTICULO = ?");
-    const QString sqlHistorico = QStringLiteral("INSERT INTO V_MV_PRECIOSHIS (FECHAHORA, IDARTICULO, IDUNIDAD, COSTO, USUARIO,"
-                                                " OBSERVACIONES) VALUES (?, ?, ?, ?, ?, ?)");
-    const QString sqlVenta = QStringLiteral("UPDATE V_MA_Precios SET DESDETRIGGER = 1, PRECIO4 = ?"
-                                            " WHERE IdArticulo = ? AND TIPOLISTA = 'V' AND idlista = ?");
-    const QString sqlLista = QStringLiteral("UPDATE V_MA_Precios SET COSTO = ?, ") + precioClase +
-                             QStringLiteral(" = ?, dto1 = ?, dto2 = ?, dto3 = ?"
-                                            " WHERE IdArticulo = ? AND idlista = ? AND CUENTAPROVEEDOR = ? AND TIPOLISTA = 'C'");
-
-    // The banner's bar counts rows across both passes, 1 to 31 then again from 1. It is drawn (and
-    // the window's events let through) at most every 40 ms: drawing each of thousands of rows
-    // would cost more than the rows themselves, and the eye sees no difference.
-    int contador = 0;
-    QElapsedTimer reloj;
-    auto mostrar = [&](const QVariant& id) {
-        if (contador > 30) contador = 0;
-        ++contador;
-        if (reloj.isValid() && reloj.elapsed() < 40) return;
-        reloj.start();
-        bool cancelado = false;
-        // The code without the blanks that right-align it in storage, so that it stands centred.
-        gCartel().CartelMostrar(cancelado, QStringLiteral("Espere un Momento Por Favor"), session().gUtil->textOf(id).trimmed(),
-                                QString(contador, QLatin1Char('|')));
-    };
-    struct Cartel {
-        bool abierto = false;
-        void abrir(const QString& titulo) {
-            gCartel().CartelInicio(titulo, 0);
-            abierto = true;
-        }
-        void cerrar() {
-            if (abierto) gCartel().CartelCerrar();
-            abierto = false;
-        }
-        ~Cartel() { cerrar(); }
-    } cartel;
-
-    Moneda actual = 0;
-    if (!articulos.empty()) cartel.abrir(QStringLiteral("Actualizando costos por descuento en proveedor"));
-    for (const Articulo& a : articulos) {
-        mostrar(a.id);
-        const Moneda costo = costos::CalcularCostoArticulo(a.fila, clase, p.d1, p.d2, p.d3, decimales, actual, hoy);
-        const QVariant pc = dobleDe(a.fila.Precio[size_t(clase - 1)]);
-        c.executeBoundKept(sqlArticulo, {dobleDe(costo), pc, d1, d2, d3, a.id});
-        if (refusado()) return errorBase();
-        ++cuenta.articulos;
-        c.executeBoundKept(sqlHistorico, {ahora, a.id, a.unidad, dobleDe(costo), session().gUsuarioLogeado, obs});
-        if (refusado()) return errorBase();
-        ++cuenta.historicos;
-        for (const Venta& v : ventas.value(session().gUtil->textOf(a.id))) {
-            if (v.utilidad <= 0) continue;
-            const bool aplicaIva = v.conIva && !v.exento;
-            Moneda tasa = v.tasa;
-            if (aplicaIva && tasa == 0) {
-                if (!pivaLeido) {
-                    if (!costos::TasaGeneral(Cfg(QStringLiteral("piva")), piva))
-                        return falla(QStringLiteral("La configuración \"piva\" no es un número."));
-                    pivaLeido = true;
-                }
-                tasa = piva;
-            }
-            const Moneda precio = costos::CalPorcUtilidad(costo, v.utilidad, v.precio4, false, aplicaIva, tasa, 0);
-            const Moneda diferencia = precio > v.precio4 ? precio - v.precio4 : v.precio4 - precio;
-            if (diferencia <= kMonedaUnidad || precio <= 0) continue;
-            c.executeBoundKept(sqlVenta, {dobleDe(precio), a.id, v.lista});
-            if (refusado()) return errorBase();
-            ++cuenta.preciosVenta;
-        }
-    }
-    cartel.cerrar();
-    if (!listas.empty()) cartel.abrir(QStringLiteral("Actualizando Datos"));
-    for (const FilaLista& l : listas) {
-        mostrar(l.id);
-        const Moneda costo = costos::CalcularCostoArticulo(l.fila, clase, p.d1, p.d2, p.d3, decimales, actual, hoy);
-        c.executeBoundKept(sqlLista, {dobleDe(costo), dobleDe(l.fila.Precio[size_t(clase - 1)]), d1, d2, d3, l.id, l.lista,
-                                  p.proveedor});
-        if (refusado()) return errorBase();
-        ++cuenta.listasCosto;
-    }
-    if (conteo) *conteo = cuenta;
-    return true;
+    Repreciado r(p, c);
+    const bool ok = r.leerAjustes() && r.leerFilas() && r.grabarArticulos() && r.grabarListas();
+    if (!ok && error) *error = r.error();
+    if (conteo) *conteo = r.cuenta();
+    return ok;
 }
 
 } // namespace tv

@@ -129,6 +129,7 @@ void ActualizarEstado(const QString& Texto, QWidget* Formulario) {
         DibujarProgreso(pic, -1, 100, false, Texto);
 }
 
+// Kept in one piece on purpose: it mirrors one routine of the original program, step for step.
 Resultado Ejecutar(const QString& Archivo, QWidget* Formulario, const QString& Buscar, bool& ClaveValidada,
                    bool ModoContinuo) {
     Resultado r;

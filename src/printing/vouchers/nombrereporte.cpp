@@ -195,6 +195,7 @@ bool lleno(const QHash<QString, QVariant>& fila, const char* columna) { return !
 
 } // namespace
 
+// Kept in one piece on purpose: it mirrors one routine of the original program, step for step.
 QString NombreReporte(const QString& NombreReporte, const QString& SwitchPuesto, QStringList* Archivos,
                       const QString& IdComprobante) {
     Session& s = session();

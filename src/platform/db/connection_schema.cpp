@@ -1,0 +1,314 @@
+// The catalogue as a connection reads it: the column types the statement rewrite needs (the whole
+// catalogue at once, or on SQLite only the relations a statement names), and the tables, columns and
+// row keys the record sets and windows ask for.
+#include "platform/db/connection.h"
+#include <algorithm>
+#include "platform/db/procedures.h"
+#include "platform/db/dialect.h"
+#include "platform/db/driver.h"
+#include <QRegularExpression>
+
+namespace tv::db {
+
+// ---- column types for the rewrite ------------------------------------------------------------
+
+const dialect::ColumnTypes& Connection::columnTypes() {
+    if (m_columnTypesLoaded || !isOpen()) return m_columnTypes;
+    m_columnTypes.clear();
+    std::unique_ptr<ResultSet> rs;
+    Error err;
+    // table, column, declared type, NOT NULL; then each view's SELECT
+    const bool sqlite = backend() == Backend::SQLite;
+    rs = m_driver->run(sqlite ? "SELECT m.name, p.name, p.type, p.\"notnull\" FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+                                "WHERE m.type IN ('table','view') AND m.name NOT LIKE 'sqlite%'"
+                              : "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
+                                "pg_get_constraintdef(k.oid) FROM pg_attribute a "
+                                "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                // a text column's length is its "tvlen_" check (the column itself is unbounded)
+                                "LEFT JOIN pg_constraint k ON k.conrelid = c.oid AND k.contype = 'c' "
+                                "  AND lower(k.conname) = lower('tvlen_' || a.attname) "
+                                "WHERE n.nspname = current_schema() AND c.relkind IN ('r','v','m') AND a.attnum > 0 "
+                                "AND NOT a.attisdropped", nullptr, &err);
+    static const QRegularExpression limitRe(QStringLiteral("<=\\s*(\\d+)"));
+    // A schema declares its columns with a few dozen types: each is read once.
+    QHash<QString, dialect::ColumnType> porDeclarado;
+    if (rs) for (qsizetype r = 0; r < rs->rowCount; ++r) {
+        const QVariantList row = rs->row(r);
+        const QString declarado = row.at(2).toString();
+        auto conocido = porDeclarado.constFind(declarado);
+        if (conocido == porDeclarado.constEnd())
+            conocido = porDeclarado.insert(declarado, dialect::columnTypeFromDeclared(declarado, false));
+        dialect::ColumnType type = *conocido;
+        type.notNull = row.at(3).toInt() != 0 || row.at(3).toBool();
+        if (!sqlite)
+            if (const auto m = limitRe.match(row.at(4).toString()); m.hasMatch()) type.length = m.captured(1).toInt();
+        // The key is built at its own size: a name read from a result shares the result's text
+        // block, and appending to it directly would give every key the capacity of the block up
+        // to that name (tens of kilobytes each, hundreds of names).
+        const QString tabla = row.at(0).toString().toUpper(), columna = row.at(1).toString().toUpper();
+        QString clave;
+        clave.reserve(tabla.size() + 1 + columna.size());
+        clave.append(tabla).append(QLatin1Char('.')).append(columna);
+        m_columnTypes.insert(clave, type);
+    }
+    rs = m_driver->run(sqlite ? "SELECT name, sql FROM sqlite_master WHERE type = 'view'"
+                              : "SELECT c.relname, pg_get_viewdef(c.oid) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                "WHERE n.nspname = current_schema() AND c.relkind = 'v'", nullptr, &err);
+    QHash<QString, QString> views;
+    if (rs) for (qsizetype r = 0; r < rs->rowCount; ++r) views.insert(rs->at(r, 0).toString().toUpper(), rs->at(r, 1).toString());
+    dialect::resolveViewColumns(m_columnTypes, views);
+    m_columnTypesLoaded = true;
+    return m_columnTypes;
+}
+
+namespace {
+
+// The names a text could mean a relation by, in upper case: each run of letters, digits and
+// "_#@$", and each name in brackets, double quotes or back quotes whole (it may hold blanks).
+// Words of strings and comments count too: reading a relation too many costs little.
+QSet<QString> namesIn(const QString& text) {
+    QSet<QString> out;
+    const qsizetype n = text.size();
+    auto wordChar = [](QChar c) {
+        return c.isLetterOrNumber() || c == u'_' || c == u'#' || c == u'@' || c == u'$';
+    };
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = text.at(i);
+        if (c == u'[' || c == u'"' || c == u'`') {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            const qsizetype end = text.indexOf(close, i + 1);
+            if (end < 0) break;
+            out.insert(text.mid(i + 1, end - i - 1).toUpper());
+            i = end + 1;
+        } else if (wordChar(c)) {
+            qsizetype j = i + 1;
+            while (j < n && wordChar(text.at(j))) ++j;
+            out.insert(text.mid(i, j - i).toUpper());
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+const dialect::ColumnTypes& Connection::columnTypesFor(const QString& text) {
+    if (m_columnTypesLoaded || !isOpen() || backend() != Backend::SQLite) return columnTypes();
+    if (!m_relationsListed) {
+        Error err;
+        auto rs = m_driver->run(QStringLiteral("SELECT name, type = 'view' FROM sqlite_master "
+                                               "WHERE type IN ('table','view') AND name NOT LIKE 'sqlite%'"),
+                                nullptr, &err);
+        if (!rs) return columnTypes();
+        for (qsizetype r = 0; r < rs->rowCount; ++r) {
+            const QString name = rs->at(r, 0).toString();
+            m_relations.insert(name.toUpper(), {name, rs->at(r, 1).toInt() != 0});
+        }
+        m_relationsListed = true;
+    }
+    // The functions the rewrite expands may read relations of their own.
+    readRelationsNamedIn(procedures::expandFunctions(text));
+    return m_columnTypes;
+}
+
+void Connection::readRelationsNamedIn(const QString& text) {
+    for (const QString& name : namesIn(text))
+        if (m_relations.contains(name) && !m_relationsRead.contains(name)) readRelationTypes(name);
+}
+
+void Connection::readRelationTypes(const QString& up) {
+    m_relationsRead.insert(up);   // before the views it reads, which may name it again
+    const auto [name, isView] = m_relations.value(up);
+    Error err;
+    const QVariantList byName{name};
+    // The same rows the whole catalogue's reading gives for this relation.
+    auto rs = m_driver->run(QStringLiteral("SELECT p.name, p.type, p.\"notnull\" FROM pragma_table_info(?) p"), &byName, &err);
+    if (rs) for (qsizetype r = 0; r < rs->rowCount; ++r) {
+        const QVariantList row = rs->row(r);
+        dialect::ColumnType type = dialect::columnTypeFromDeclared(row.at(1).toString(), false);
+        type.notNull = row.at(2).toInt() != 0 || row.at(2).toBool();
+        const QString columna = row.at(0).toString().toUpper();
+        QString clave;
+        clave.reserve(up.size() + 1 + columna.size());
+        clave.append(up).append(QLatin1Char('.')).append(columna);
+        m_columnTypes.insert(clave, type);
+    }
+    if (!isView) return;
+    rs = m_driver->run(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?"), &byName, &err);
+    if (!rs || rs->rowCount == 0) return;
+    const QString sql = rs->at(0, 0).toString();
+    // A view's columns are NOT NULL where the columns it reads are: those first.
+    readRelationsNamedIn(sql);
+    dialect::resolveViewColumns(m_columnTypes, {{up, sql}});
+}
+
+// ---- schema ----------------------------------------------------------------------------------
+
+QStringList Connection::tables(bool includeViews) {
+    QStringList out;
+    if (!isOpen()) return out;
+    Error err;
+    std::unique_ptr<ResultSet> rs;
+    if (backend() == Backend::SQLite) {
+        rs = m_driver->run(QString("SELECT name FROM sqlite_master WHERE type IN ('table'%1) AND name NOT LIKE 'sqlite%' ORDER BY name")
+                               .arg(includeViews ? ",'view'" : ""), nullptr, &err);
+    } else {
+        rs = m_driver->run(QString("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                   "WHERE n.nspname = current_schema() AND c.relkind IN ('r'%1) ORDER BY 1")
+                               .arg(includeViews ? ",'v','m'" : ""), nullptr, &err);
+    }
+    if (!rs) { m_errors.add(err); return out; }
+    for (qsizetype r = 0; r < rs->rowCount; ++r) out << rs->at(r, 0).toString();
+    return out;
+}
+
+bool Connection::tableExists(const QString& table) {
+    const QStringList all = tables(true);
+    for (const QString& t : all)
+        if (t.compare(table, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+QList<ColumnInfo> Connection::columns(const QString& table) {
+    const QString key = table.toUpper();
+    auto cached = m_columnCache.constFind(key);
+    if (cached != m_columnCache.constEnd()) return *cached;
+    QList<ColumnInfo> out;
+    if (!isOpen()) return out;
+    Error err;
+    if (backend() == Backend::SQLite) {
+        QString name = table;
+        name.replace('\'', "''");
+        auto rs = m_driver->run("SELECT m.name, p.cid, p.name, p.type, p.\"notnull\" FROM sqlite_master m "
+                                "JOIN pragma_table_info(m.name) p WHERE m.name = '" + name + "' COLLATE NOCASE ORDER BY p.cid",
+                                nullptr, &err);
+        if (!rs) { m_errors.add(err); return out; }
+        for (qsizetype r = 0; r < rs->rowCount; ++r) {
+            const QVariantList row = rs->row(r);
+            ColumnInfo c;
+            c.table = row.at(0).toString();
+            c.ordinal = row.at(1).toInt() + 1;
+            c.name = row.at(2).toString();
+            c.type = adTypeFromDeclared(row.at(3).toString(), &c.definedSize);
+            c.nullable = row.at(4).toInt() == 0;
+            out << c;
+        }
+    } else {
+        QString name = table;
+        name.replace('\'', "''");
+        // Text columns are unbounded bpchar fenced by a "tvlen_<column>" check: the limit is read from it.
+        auto rs = m_driver->run(
+            "SELECT c.relname, a.attnum, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
+            "(SELECT pg_get_constraintdef(k.oid) FROM pg_constraint k WHERE k.conrelid = c.oid AND k.contype = 'c' "
+            "   AND lower(k.conname) = lower('tvlen_' || a.attname) LIMIT 1) "
+            "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid "
+            "WHERE n.nspname = current_schema() AND lower(c.relname) = lower('" + name + "') AND a.attnum > 0 "
+            "AND NOT a.attisdropped ORDER BY a.attnum", nullptr, &err);
+        if (!rs) { m_errors.add(err); return out; }
+        static const QRegularExpression limitRe(QStringLiteral("<=\\s*(\\d+)"));
+        for (qsizetype r = 0; r < rs->rowCount; ++r) {
+            const QVariantList row = rs->row(r);
+            ColumnInfo c;
+            c.table = row.at(0).toString();
+            c.ordinal = row.at(1).toInt();
+            c.name = row.at(2).toString();
+            QString t = row.at(3).toString();
+            if (t == "character" || t == "text") t = "VARCHAR";
+            if (t == "numeric(19,4)") t = "MONEY";
+            c.type = adTypeFromDeclared(t, &c.definedSize);
+            const auto m = limitRe.match(row.at(5).toString());
+            if (m.hasMatch()) c.definedSize = m.captured(1).toInt();
+            c.nullable = !row.at(4).toBool();
+            out << c;
+        }
+        // A view's column has no fence of its own: a text column takes the limit of the table
+        // column of the same name the view reads (the smallest, when it reads several), so that
+        // a box bound to the view keeps to what the table holds, as on the other backend.
+        const bool sinLimite = std::any_of(out.cbegin(), out.cend(), [](const ColumnInfo& c) {
+            return isTextType(c.type) && c.definedSize <= 0;
+        });
+        if (sinLimite) {
+            Error ignored;
+            auto base = m_driver->run(
+                "SELECT lower(a.attname), pg_get_constraintdef(k.oid) FROM pg_class v "
+                "JOIN pg_namespace n ON n.oid = v.relnamespace JOIN pg_rewrite r ON r.ev_class = v.oid "
+                "JOIN pg_depend d ON d.objid = r.oid AND d.classid = 'pg_rewrite'::regclass "
+                "  AND d.refclassid = 'pg_class'::regclass AND d.refobjsubid > 0 AND d.refobjid <> v.oid "
+                "JOIN pg_attribute a ON a.attrelid = d.refobjid AND a.attnum = d.refobjsubid "
+                "JOIN pg_constraint k ON k.conrelid = d.refobjid AND k.contype = 'c' "
+                "  AND lower(k.conname) = lower('tvlen_' || a.attname) "
+                "WHERE n.nspname = current_schema() AND lower(v.relname) = lower('" + name + "') AND v.relkind = 'v'",
+                nullptr, &ignored);
+            QHash<QString, int> limites;
+            for (qsizetype r = 0; base && r < base->rowCount; ++r) {
+                const auto m = limitRe.match(base->at(r, 1).toString());
+                if (!m.hasMatch()) continue;
+                const QString col = base->at(r, 0).toString();
+                const int n = m.captured(1).toInt();
+                if (!limites.contains(col) || n < limites.value(col)) limites.insert(col, n);
+            }
+            for (ColumnInfo& c : out)
+                if (isTextType(c.type) && c.definedSize <= 0) c.definedSize = limites.value(c.name.toLower(), c.definedSize);
+        }
+    }
+    if (!out.isEmpty()) m_columnCache.insert(key, out);
+    return out;
+}
+
+Connection::RowKey Connection::rowKey(const QString& table) {
+    auto cached = m_rowKeys.constFind(table);
+    if (cached != m_rowKeys.constEnd()) return *cached;
+    RowKey key;
+    if (!isOpen()) return key;
+    Error err;
+    auto names = [](const ResultSet& rs) {
+        QStringList out;
+        for (qsizetype r = 0; r < rs.rowCount; ++r) out << rs.at(r, 0).toString();
+        return out;
+    };
+    const QVariantList byName{table};
+    if (backend() == Backend::SQLite) {
+        auto kind = m_driver->run("SELECT type FROM sqlite_master WHERE name = ?", &byName, &err);
+        if (!kind || kind->rowCount == 0) return key;
+        key.exists = true;
+        if (kind->at(0, 0).toString() == QLatin1String("table")) {
+            auto pk = m_driver->run("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk", &byName, &err);
+            if (pk) key.columns = names(*pk);
+            // Every table has a rowid except those declared WITHOUT ROWID (which have a primary key).
+            QString quoted = table;
+            quoted.replace('"', "\"\"");
+            Error none;
+            if (m_driver->run("SELECT rowid FROM \"" + quoted + "\" LIMIT 0", nullptr, &none))
+                key.identity = QStringLiteral("rowid");
+        }
+    } else {
+        auto rel = m_driver->run("SELECT c.oid, c.relkind FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                 "WHERE n.nspname = current_schema() AND c.relname = ?", &byName, &err);
+        if (!rel || rel->rowCount == 0) return key;
+        key.exists = true;
+        QVariant oid = rel->at(0, 0);
+        const QString relkind = rel->at(0, 1).toString();
+        if (relkind == QLatin1String("v")) {
+            const QVariantList view{oid};
+            auto base = m_driver->run("SELECT DISTINCT d.refobjid FROM pg_rewrite r JOIN pg_depend d ON d.objid = r.oid "
+                                      "AND d.classid = 'pg_rewrite'::regclass AND d.refclassid = 'pg_class'::regclass "
+                                      "AND d.refobjid <> r.ev_class WHERE r.ev_class = ?", &view, &err);
+            oid = base && base->rowCount == 1 ? base->at(0, 0) : QVariant();
+        } else if (relkind == QLatin1String("r") || relkind == QLatin1String("p")) {
+            key.identity = QStringLiteral("ctid");
+        }
+        if (oid.isValid()) {
+            const QVariantList byOid{oid};
+            auto pk = m_driver->run("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+                                    "AND a.attnum = ANY(i.indkey) WHERE i.indrelid = ? AND i.indisprimary "
+                                    "ORDER BY array_position(i.indkey::int2[], a.attnum)", &byOid, &err);
+            if (pk) key.columns = names(*pk);
+        }
+    }
+    m_rowKeys.insert(table, key);
+    return key;
+}
+
+} // namespace tv::db
