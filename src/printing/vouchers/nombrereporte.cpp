@@ -193,14 +193,10 @@ QString texto(const QHash<QString, QVariant>& fila, const char* columna) {
 
 bool lleno(const QHash<QString, QVariant>& fila, const char* columna) { return !texto(fila, columna).trimmed().isEmpty(); }
 
-// Two report names as the server compares them: letter case and trailing blanks aside.
+// Two names or keys as the server compares them: letter case and trailing blanks aside.
 bool mismoNombre(const QString& a, const QString& b) {
-    auto sinFinales = [](const QString& t) {
-        qsizetype n = t.size();
-        while (n > 0 && t.at(n - 1) == QLatin1Char(' ')) --n;
-        return QStringView(t).left(n);
-    };
-    return sinFinales(a).compare(sinFinales(b), Qt::CaseInsensitive) == 0;
+    bool encontrado = false;
+    return session().gUtil->inList(a, {b}, encontrado);
 }
 
 } // namespace
