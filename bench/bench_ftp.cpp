@@ -7,6 +7,11 @@
 // the command's answer (it then has no socket to wait on); the quicker the peer, the more often.
 // The program drives libcurl's multi interface with short waits for that reason, and so does the
 // bare side here, as a developer who met those rests would: both then measure the transfer itself.
+//
+// Both sides save the download as a careful developer saving into the firm's folders does, whole
+// or not at all: into a temporary file beside the target, flushed to the disk (fdatasync), then
+// renamed over the target. The program does it through QSaveFile; the bare side by hand with
+// stdio and libcurl's own write to a FILE*.
 #include "mail/cftp.h"
 #include "support/servidorftp.h"
 #include "veredicto.h"
@@ -18,11 +23,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <curl/curl.h>
+#include <unistd.h>
 
 namespace {
 
 size_t leer(char* d, size_t t, size_t n, void* u) { return size_t(static_cast<QFile*>(u)->read(d, qint64(t * n))); }
-size_t escribir(char* d, size_t t, size_t n, void* u) { return size_t(static_cast<QFile*>(u)->write(d, qint64(t * n))); }
 
 struct Tiempos {
     qint64 conexion = 0, subida = 0, bajada = 0;
@@ -67,14 +72,22 @@ Tiempos curlSolo(const QString& base, const QString& local, const QString& bajad
     if (correr(m, c) != CURLE_OK) std::fprintf(stderr, "bare upload failed\n");
     r.subida = t.restart();
     curl_easy_reset(c);
-    QFile out(bajada);
-    out.open(QIODevice::WriteOnly);
+    // The download whole or not at all: a temporary file beside the target, on the disk before
+    // it takes the target's name.
+    const QByteArray destino = QFile::encodeName(bajada), temporal = destino + ".part";
+    std::FILE* out = std::fopen(temporal.constData(), "wb");
+    if (!out) std::fprintf(stderr, "bare download: no temporary file\n");
     curl_easy_setopt(c, CURLOPT_URL, u.constData());
     curl_easy_setopt(c, CURLOPT_USERPWD, "tv:clave");
     curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, escribir);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &out);
-    if (correr(m, c) != CURLE_OK) std::fprintf(stderr, "bare download failed\n");
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, out);   // libcurl's own fwrite
+    const bool bajo = out && correr(m, c) == CURLE_OK;
+    const bool guardado = out && std::fflush(out) == 0 && ::fdatasync(fileno(out)) == 0;
+    if (out) std::fclose(out);
+    if (!bajo || !guardado || std::rename(temporal.constData(), destino.constData()) != 0) {
+        std::fprintf(stderr, "bare download failed\n");
+        std::remove(temporal.constData());
+    }
     r.bajada = t.elapsed();
     // Closing the session is not timed, as the program's client closes it after the timing too.
     curl_multi_cleanup(m);
@@ -153,7 +166,8 @@ int main(int argc, char** argv) {
     // machine: both ratios must be within the goal.
     const double ratio = benchveredicto::mediana(prog) / std::max(benchveredicto::mediana(bare), 1.0);
     const double ratioMejor = benchveredicto::minimo(prog) / std::max(benchveredicto::minimo(bare), 1.0);
-    std::printf("20 MB up and down, %d alternating rounds:\n", kVueltas);
+    std::printf("20 MB up and down, %d alternating rounds (both sides save the download whole: temporary file, "
+                "fdatasync, rename):\n", kVueltas);
     std::printf("  median bare libcurl %.0f ms (up %.0f, down %.0f)\n", benchveredicto::mediana(bare),
                 benchveredicto::mediana(bareSube), benchveredicto::mediana(bareBaja));
     std::printf("  median cFTP         %.0f ms (login %.0f, up %.0f, down %.0f; %lld progress events)\n",
@@ -162,7 +176,9 @@ int main(int argc, char** argv) {
                 static_cast<long long>(eventos));
     std::printf("  best rounds: bare libcurl %.0f ms, cFTP %.0f ms\n", benchveredicto::minimo(bare),
                 benchveredicto::minimo(prog));
-    benchveredicto::veredicto("ftp", "-", "20 MB up and down, median ratio to bare libcurl", ratio, kMeta, "x");
-    benchveredicto::veredicto("ftp", "-", "20 MB up and down, best-round ratio to bare libcurl", ratioMejor, kMeta, "x");
+    // The bare side saves the download as the program does (temporary file, fdatasync, rename).
+    benchveredicto::veredicto("ftp", "-", "20 MB up and down, median ratio to bare libcurl saving safely", ratio, kMeta, "x");
+    benchveredicto::veredicto("ftp", "-", "20 MB up and down, best-round ratio to bare libcurl saving safely", ratioMejor,
+                              kMeta, "x");
     return 0;
 }

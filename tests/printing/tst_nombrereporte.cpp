@@ -139,6 +139,14 @@ private slots:
         Eleccion e;
         e.preparar = filasPuesto;
         QTest::newRow("station row over name row") << e << QStringList{estacion, estacion, "c2", "c3", "c4", "0"};
+        // Both rows come in one read: the station's wins whatever order they come in, and a name
+        // stored in other letters or with trailing blanks is still the name's row.
+        e.preparar = {"rep fc-a  ;NOMBRE", "rep %M|CAJERO1|FC-A ;ESTACION", "file prog/ESTACION.rpt", "file prog/NOMBRE.rpt"};
+        QTest::newRow("station row stored after the name row") << e << QStringList{estacion, estacion, "c2", "c3", "c4", "0"};
+        e.preparar = {"rep fc-a  ;NOMBRE", "file prog/NOMBRE.rpt"};
+        QTest::newRow("name row in other letters and trailing blanks")
+            << e << QStringList{nombre, nombre, nombre, nombre, nombre, "0"};
+        e.preparar = filasPuesto;
         e.puesto = "EQUIPO|USUARIO";
         // The name is then the first look-up: a copy its row leaves blank keeps the caller's file.
         QTest::newRow("station switch: the name row only") << e << QStringList{nombre, nombre, "c2", "c3", "c4", "0"};
@@ -248,8 +256,8 @@ private slots:
         const long long lecturas = cnn().batchesRun();
         QStringList otra(4);
         const QString r = ModGlobal::NombreReporte("FC-A", "", &otra, "000100000009A");
-        // The station row, the name row, the electronic row and the unit row.
-        QCOMPARE(cnn().batchesRun() - lecturas, 4LL);
+        // The station's and the name's rows in one read, the electronic row and the unit row.
+        QCOMPARE(cnn().batchesRun() - lecturas, 3LL);
         QCOMPARE(otra, archivos);
         struct stat despues {};
         QCOMPARE(::stat(QFile::encodeName(r).constData(), &despues), 0);

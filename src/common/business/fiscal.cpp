@@ -1,5 +1,6 @@
 #include "common/business/fiscal.h"
 #include "common/store/config.h"
+#include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "data/cachesesion.h"
 #include "data/session.h"
@@ -25,10 +26,23 @@ bool DatosEmpresaUnidad(const QString& Unidad, QString& RazonSocial, QString& Cu
         DB_Dll& db = *s.gDB;
         db::Recordset rs;
         const QString codigo = u.fitTo(Unidad, 4);
-        if (db.ExisteEnTabla(QStringLiteral("v_ta_unidadNegocio"), codigo, QStringLiteral("codigo"), &rs, 8, QString(),
-                             true)) {
-            RazonSocial = u.textOf(rs.value(QStringLiteral("razon_social")));
-            Cuit = u.textOf(rs.value(QStringLiteral("Cuit")));
+        // A voucher print asks for its unit on every voucher: the code bound into one statement
+        // whose plan the session keeps, compared blanks aside as the table look-up compares.
+        db::Connection& c = db.gCnn();
+        c.errors().clear();
+        std::unique_ptr<db::Recordset> leida = c.executeBoundKept(
+            QStringLiteral("SELECT TOP 1 razon_social, Cuit, PDV FROM v_ta_unidadNegocio WHERE LTRIM(RTRIM(codigo)) = ?"),
+            {codigo.trimmed()});
+        const bool fallo = !leida || !leida->isOpen() || !c.errors().isEmpty();
+        if (fallo) leida.reset();
+        // A failed read is looked up again by the table look-up, whose box offers Retry and Ignore.
+        const bool hallada = fallo ? db.ExisteEnTabla(QStringLiteral("v_ta_unidadNegocio"), codigo, QStringLiteral("codigo"),
+                                                      &rs, 8, QString(), true)
+                                   : !leida->eof();
+        const db::Recordset& fila = leida ? *leida : rs;
+        if (hallada) {
+            RazonSocial = u.textOf(fila.value(QStringLiteral("razon_social")));
+            Cuit = u.textOf(fila.value(QStringLiteral("Cuit")));
             const QString un = Unidad.trimmed();
             if (!Cuit.isEmpty()) {
                 InicioActividades = Cfg(QStringLiteral("INICIO_ACTIVIDADES_UN_") + un).trimmed();
@@ -42,7 +56,7 @@ bool DatosEmpresaUnidad(const QString& Unidad, QString& RazonSocial, QString& Cu
                 CondicionIva.clear();
                 Domicilio.clear();
             }
-            PDV = u.textOf(rs.value(QStringLiteral("PDV"))).trimmed();
+            PDV = u.textOf(fila.value(QStringLiteral("PDV"))).trimmed();
         }
         db.CierraRecordset(rs);
     }

@@ -3,6 +3,7 @@
 #include "printing/vouchers/asientos.h"
 #include "printing/vouchers/formadepago.h"
 #include "printing/vouchers/impresoracomprobante.h"
+#include "printing/vouchers/nombrereporte.h"
 #include "printing/reports/tvprint2.h"
 #include "common/business/fiscal.h"
 #include "common/store/mostrarerror.h"
@@ -19,6 +20,7 @@
 #include <QGuiApplication>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace tv::ModGlobal {
 
@@ -199,9 +201,14 @@ bool ImpresionComprobante::primeraMitad() {
         ObtieneImpresoraComprobante(mismoCodigo(m_tc, QStringLiteral("PEC")) ? QStringLiteral("PE") : m_tc, m_letra,
                                     m_impresora, m_copias, m_lineas, m_destinoDefault, usuario);
     });
+    // The voucher's electronic data, read once: the report choice below takes them from here.
+    std::optional<ElectronicoLeido> electronicoLeido;
     paso([&] {
-        const auto filas = leer(QStringLiteral("SELECT TC FROM V_MV_CPTE_ELECTRONICOS WHERE TC = ? AND IDCOMPROBANTE = ?"),
+        const auto filas = leer(QStringLiteral("SELECT Fecha_CPTE FROM V_MV_CPTE_ELECTRONICOS WHERE TC = ? AND IDCOMPROBANTE = ?"),
                                 {m_tc, m_id});
+        electronicoLeido.reset();
+        electronicoLeido.emplace(m_tc, m_id, !filas.isEmpty(),
+                                 filas.isEmpty() ? QVariant() : filas.first().value(QStringLiteral("FECHA_CPTE")));
         if (filas.isEmpty()) return;
         const double n = std::nearbyint(session().gUtil->numberOf(cfg(QStringLiteral("copias_efactura"))));
         if (n > std::numeric_limits<short>::max() || n < std::numeric_limits<short>::min())

@@ -193,7 +193,29 @@ QString texto(const QHash<QString, QVariant>& fila, const char* columna) {
 
 bool lleno(const QHash<QString, QVariant>& fila, const char* columna) { return !texto(fila, columna).trimmed().isEmpty(); }
 
+// Two names or keys as the server compares them: letter case and trailing blanks aside.
+bool mismoNombre(const QString& a, const QString& b) {
+    bool encontrado = false;
+    return session().gUtil->inList(a, {b}, encontrado);
+}
+
 } // namespace
+
+namespace {
+const ElectronicoLeido* g_electronicoLeido = nullptr;
+} // namespace
+
+ElectronicoLeido::ElectronicoLeido(const QString& tc, const QString& id, bool electronico, const QVariant& fecha)
+    : m_tc(tc), m_id(id), m_electronico(electronico), m_fecha(fecha), m_anterior(g_electronicoLeido) {
+    g_electronicoLeido = this;
+}
+
+ElectronicoLeido::~ElectronicoLeido() { g_electronicoLeido = m_anterior; }
+
+const ElectronicoLeido* ElectronicoLeido::para(const QString& tc, const QString& id) {
+    const ElectronicoLeido* l = g_electronicoLeido;
+    return l && mismoNombre(l->m_tc, tc) && mismoNombre(l->m_id, id) ? l : nullptr;
+}
 
 // Kept in one piece on purpose: it mirrors one routine of the original program, step for step.
 QString NombreReporte(const QString& NombreReporte, const QString& SwitchPuesto, QStringList* Archivos,
@@ -212,13 +234,21 @@ QString NombreReporte(const QString& NombreReporte, const QString& SwitchPuesto,
     const QString tipo = NombreReporte.contains(QLatin1Char('-')) ? NombreReporte.section(QLatin1Char('-'), 0, 0) : QString();
     const QString id = IdComprobante.trimmed();
 
-    // Whether the voucher has the tax agency's data, and its date.
+    // Whether the voucher has the tax agency's data, and its date: read here unless the voucher
+    // print has just read them.
     QList<QHash<QString, QVariant>> filas;
-    if (!e.leer(QStringLiteral("SELECT Fecha_CPTE FROM V_MV_CPTE_ELECTRONICOS WHERE TC = ? AND IDCOMPROBANTE = ?"),
-                {tipo, id}, filas))
-        return resultado;
-    const bool electronico = !filas.isEmpty();
-    const QVariant fechaCpte = electronico ? filas.first().value(QStringLiteral("FECHA_CPTE")) : QVariant();
+    bool electronico = false;
+    QVariant fechaCpte;
+    if (const ElectronicoLeido* leido = ElectronicoLeido::para(tipo, id)) {
+        electronico = leido->electronico();
+        fechaCpte = leido->fecha();
+    } else {
+        if (!e.leer(QStringLiteral("SELECT Fecha_CPTE FROM V_MV_CPTE_ELECTRONICOS WHERE TC = ? AND IDCOMPROBANTE = ?"),
+                    {tipo, id}, filas))
+            return resultado;
+        electronico = !filas.isEmpty();
+        fechaCpte = electronico ? filas.first().value(QStringLiteral("FECHA_CPTE")) : QVariant();
+    }
 
     QString base = NombreReporte;
     for (const char* n : {"EEFC-E", "EENC-E", "EEND-E"})
@@ -230,11 +260,21 @@ QString NombreReporte(const QString& NombreReporte, const QString& SwitchPuesto,
     const char* columnas[] = {"ARCHIVO", "ARCHIVO2", "ARCHIVO3", "ARCHIVO4"};
 
     // The row of TA_REPORTES: this station's, the name's, or the payment orders' for "LiqOpg".
-    const QString porNombre = QStringLiteral("SELECT * FROM TA_REPORTES WHERE NOMBRE = ?");
+    // The station's and the name's rows come in one read (a voucher print asks for them on every
+    // voucher); the station's is taken when there is one.
     bool primeraFila = false;
-    if (!e.leer(porNombre, {clave.trimmed()}, filas)) return resultado;
-    if (!filas.isEmpty()) {
-        const auto& f = filas.first();
+    if (!e.leer(QStringLiteral("SELECT * FROM TA_REPORTES WHERE NOMBRE = ? OR NOMBRE = ?"), {clave.trimmed(), base.trimmed()},
+                filas))
+        return resultado;
+    auto filaDe = [&](const QString& nombre) -> const QHash<QString, QVariant>* {
+        for (const auto& f : std::as_const(filas))
+            if (mismoNombre(texto(f, "NOMBRE"), nombre)) return &f;
+        return nullptr;
+    };
+    const QHash<QString, QVariant>* dePuesto = filaDe(clave.trimmed());
+    const QHash<QString, QVariant>* deNombre = dePuesto ? nullptr : filaDe(base.trimmed());
+    if (dePuesto) {
+        const auto& f = *dePuesto;
         resultado = resolverCon(texto(f, "ARCHIVO"));
         if (Archivos) {
             primeraFila = true;
@@ -242,10 +282,9 @@ QString NombreReporte(const QString& NombreReporte, const QString& SwitchPuesto,
                 if (lleno(f, columnas[i])) (*Archivos)[i] = resolverCon(texto(f, columnas[i]));
         }
     } else {
-        // The name's row (the same look-up again when there is no station part).
-        if (clave.trimmed() != base.trimmed() && !e.leer(porNombre, {base.trimmed()}, filas)) return resultado;
-        if (!filas.isEmpty()) {
-            const auto& f = filas.first();
+        // The name's row.
+        if (deNombre) {
+            const auto& f = *deNombre;
             resultado = resolverCon(texto(f, "ARCHIVO"));
             if (Archivos) {
                 (*Archivos)[0] = resolverCon(texto(f, "ARCHIVO"));

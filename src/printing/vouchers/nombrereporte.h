@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace tv::ModGlobal {
 
@@ -17,6 +18,29 @@ namespace tv::ModGlobal {
 // once per path in a call. Errors go to the error reporter as "NombreReporte$".
 QString NombreReporte(const QString& NombreReporte, const QString& SwitchPuesto, QStringList* Archivos = nullptr,
                       const QString& IdComprobante = QString());
+
+// The electronic data of one voucher (V_MV_CPTE_ELECTRONICOS by type and key) as the voucher
+// print read them before choosing its report: while one lives, a report choice for the same type
+// and key (compared as the server compares them) takes them instead of reading them again. The
+// voucher print makes one per voucher, around its report choice.
+class ElectronicoLeido {
+public:
+    // `fecha`: the first row's Fecha_CPTE; `electronico` false: the view has no row for it.
+    ElectronicoLeido(const QString& tc, const QString& id, bool electronico, const QVariant& fecha);
+    ~ElectronicoLeido();
+    ElectronicoLeido(const ElectronicoLeido&) = delete;
+    ElectronicoLeido& operator=(const ElectronicoLeido&) = delete;
+    // The live one for that type and key; null when none.
+    static const ElectronicoLeido* para(const QString& tc, const QString& id);
+    bool electronico() const { return m_electronico; }
+    const QVariant& fecha() const { return m_fecha; }
+
+private:
+    QString m_tc, m_id;
+    bool m_electronico;
+    QVariant m_fecha;
+    const ElectronicoLeido* m_anterior;
+};
 
 // The file to open for a configured file text (blank, a bare name, a name ending in ".rpt", or a
 // path; "\" read as a separator) of a report name: blank takes the program folder's file of the
