@@ -63,43 +63,26 @@ public:
 
     // ---- the card's state ----
     QString VistaCuentas;                 // view or table of the card's recordset
-    QString& VistaActual = VistaCuentas;  // the same, as the saving side calls it
-    QString& TablaFicha = VistaCuentas;   // the same, as the outside look-ups call it
     db::Recordset RsCuenta;               // the current account's row
-    db::Recordset& RegistroActual = RsCuenta;
     QString TipoLista;                    // "V" customers, "C" suppliers
     QString CodigoInicial;                // code given after the mode character; used once
     QString CodigoComando;                // the command line's "@CLIENTE" account
     QString CarpetaImagenes;              // folder of the pictures of the mode (relative)
     QString ClaseDePrecioDefault;
-    QString& ClaseDefault = ClaseDePrecioDefault;
     bool ModificaCPrecio = false;
     QString DepositoEntregaOCDefault;
     bool ModoAlta = false, ModoBaja = false, ModoModificacion = false;
-    bool& Alta = ModoAlta;
-    bool& Baja = ModoBaja;
-    bool& Modificacion = ModoModificacion;
     bool ErrorValidacion = false;
-    bool& ErrorCampo = ErrorValidacion;
     bool ValidandoFicha = false;
-    bool& ValidandoCampos = ValidandoFicha;
     bool ConservarDetalle = false;
     int CampoActual = 0;
     int IndiceFoco = 0;
     bool AlertasCargadas = false, NotasCargadas = false, ContratosCargados = false;
-    bool& TabAlertasCargado = AlertasCargadas;
-    bool& TabNotasCargado = NotasCargadas;
-    bool& TabContratosCargado = ContratosCargados;
     bool CptesAutoInicializado = false;
     int FilaCpteAuto = 0;
     int CantidadDecimales = 2;
     bool RespetarMKUP = false;
     Moneda DtoAnterior1 = 0, DtoAnterior2 = 0, DtoAnterior3 = 0;   // the supplier's discounts as loaded
-    Moneda& mDto1Anterior = DtoAnterior1;
-    Moneda& mDto2Anterior = DtoAnterior2;
-    Moneda& mDto3Anterior = DtoAnterior3;
-    bool& mRespetarMKUP = RespetarMKUP;
-    int& mCantidadDecimales = CantidadDecimales;
     QList<ArchivoRelacionado> ArchivosRelacionados;
     QString DocumentosCuenta;   // the account whose stored documents the working copy holds (empty: unread)
     QString NroConstanciaNueva; // a new gross-income certificate number waiting for the save (empty: none)
@@ -303,7 +286,6 @@ public:
     // Toolbar3: the account's outputs (envelope, guide, map program, message), as the second bar's.
     QToolBar* Toolbar3 = nullptr;
     void Toolbar3_ButtonClick(const QString& Key);
-    QString& NombreAuxMaps = FiltroMapa;
     // The account and its branch on the map window, which builds the page.
     void MostrarEnMapa();
     // ---- contracts ----

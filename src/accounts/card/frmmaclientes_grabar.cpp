@@ -273,9 +273,9 @@ void FrmMaClientes::GrabarCuenta() {
     if (codigo.isEmpty()) return;
     const long nSucursal = long(utilGrabar().numberOf(TxtSucursal->text()));
     // A branch card whose branch reads 0 is the main account.
-    if (igualGrabar(VistaActual, "MA_CUENTASSUC") && nSucursal == 0)
-        VistaActual = pClientes ? QStringLiteral("vt_Clientes") : QStringLiteral("vt_Proveedores");
-    const bool vistaSucursal = igualGrabar(VistaActual, "MA_CUENTASSUC");
+    if (igualGrabar(VistaCuentas, "MA_CUENTASSUC") && nSucursal == 0)
+        VistaCuentas = pClientes ? QStringLiteral("vt_Clientes") : QStringLiteral("vt_Proveedores");
+    const bool vistaSucursal = igualGrabar(VistaCuentas, "MA_CUENTASSUC");
     const bool escribirDocumentos = !ModoBaja && mismoTexto(DocumentosCuenta, codigo);
     // Documents too long for their columns are refused before anything is written.
     if (escribirDocumentos && !documentosCaben()) return;
