@@ -15,7 +15,7 @@
 #include "accounts/card/frmconsultachequesencartera.h"
 #include "accounts/card/frmdetallesaldoanterior.h"
 #include "accounts/card/frmmaclientes.h"
-#include "accounts/card/listareporte.h"
+#include "controls/listareporte.h"
 #include "benchdb.h"
 #include "veredicto.h"
 #include "controls/grid/tvdbgrid.h"

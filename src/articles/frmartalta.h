@@ -104,6 +104,8 @@ public:
     Moneda TasaIvaGeneral = 0;
     bool Clase2ConIva = false;
     bool MaestroConIva = false;
+    // The last price, cost and utility the window took (loaded, computed or typed): a price or
+    // cost typed equal to the one kept computes nothing again.
     Moneda PrecioAnterior = 0;
     Moneda CostoAnterior = 0;
     Moneda UtilidadActual = 0;
@@ -111,13 +113,6 @@ public:
     QString RutaImagenes;
     QString ClasePrecio;
     QList<PrecioReferencia> PreciosReferencia;
-    // The same state under the names the price and loading routines use.
-    bool& ArticuloExistente = Modificando;
-    QString& ClasePrecioVenta = ClasePrecio;
-    Moneda& TasaIvaArticulo = TasaIvaGeneral;
-    Moneda& PrecioActual = PrecioAnterior;
-    Moneda& CostoActual = CostoAnterior;
-    QList<PrecioReferencia>& PriceList = PreciosReferencia;
 
     // ---- public members ----
     // The product-information service (WS_PRODUCTINFO_URL and its key). Each answers True on

@@ -210,7 +210,6 @@ private slots:
         f.TxtSucursal->setText("2");
         f.MostrarEnMapa();
         QCOMPARE(salidasPedidas->renglones(), (QStringList{"AgregaCuenta|110301000009|2", "CmdGenera"}));
-        QCOMPARE(f.NombreAuxMaps, f.FiltroMapa);
     }
 };
 TV_DB_TEST(TstBarraCRM)

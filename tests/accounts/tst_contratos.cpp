@@ -342,7 +342,7 @@ private slots:
         c(10)->setText(codigo);
         ficha->TxtContrato_KeyDown(10, 13, 0);
         QCOMPARE(QStringList({c(7)->text(), c(8)->text(), c(9)->text()}), cajas);
-        QCOMPARE(ficha->ErrorCampo, rechazado);
+        QCOMPARE(ficha->ErrorValidacion, rechazado);
         QCOMPARE(msgbox::shown().size(), rechazado ? 1 : 0);
     }
 

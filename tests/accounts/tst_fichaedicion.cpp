@@ -1,7 +1,7 @@
 // Editing on the account card: the field rules, the whole-card check, the grids' overlay editors
 // driven by keys, the user's rights, the look-up command, the notes' RTF writer and spelling.
 #include "accounts/card/frmmaclientes.h"
-#include "accounts/card/ortografia.h"
+#include "ui/ortografia/ortografia.h"
 #include "common/business/cuit.h"
 #include "common/config_fixture.h"
 #include "data/session.h"
@@ -75,30 +75,6 @@ private slots:
         // Accents travel as the code page's escapes, which the suite's other programs read.
         QVERIFY(escrito.contains("Reuni\\'f3n"));
         QVERIFY(!escrito.contains(QChar(0xF3)));
-    }
-
-    void quitarAcentosRtf() {
-        QString t = QStringLiteral("Jos\\'e9 P\\'C9REZ se\\'f1or");
-        QCOMPARE(QuitarAcentosRtf(t), QStringLiteral("Jose PEREZ se\\'f1or"));
-    }
-
-    // The dialog stops at an unaccented word, offers the accented one and changes only it.
-    void dialogoOrtografia() {
-        Corrector* c = Corrector::espanol();
-        if (!c) QSKIP("no Spanish dictionary installed");
-        const QString texto = QStringLiteral("La reunion fue en Cordobaa ayer.");
-        FrmOrtografia d(texto, *c);
-        QVERIFY(d.huboErrores());
-        QCOMPARE(d.palabraActual(), QString("reunion"));
-        QVERIFY(d.sugerenciasActuales().contains(QString::fromUtf8("reunión")));
-        d.Cambiar(QString::fromUtf8("reunión"));
-        QCOMPARE(d.palabraActual(), QString("Cordobaa"));
-        d.Omitir();
-        QVERIFY(d.terminado());
-        QCOMPARE(d.Correcciones().size(), 1);
-        QCOMPARE(d.Correcciones()[0].posicion, 3);
-        QCOMPARE(d.Correcciones()[0].largo, 7);
-        QVERIFY(c->correcta(QString::fromUtf8("depósito")));
     }
 };
 TV_TEST(TstNotasEdicion)

@@ -5,7 +5,7 @@
 #include "accounts/card/frmconsultachequesencartera.h"
 #include "accounts/card/frmdetallesaldoanterior.h"
 #include "accounts/card/frmmaclientes.h"
-#include "accounts/card/listareporte.h"
+#include "controls/listareporte.h"
 #include "common/config_fixture.h"
 #include "common/windows/dll_display.h"
 #include "common/windows/formlook.h"

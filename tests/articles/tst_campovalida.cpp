@@ -77,7 +77,7 @@ private slots:
         f.txtField(0)->setText("X9");
         confirmar(f, 8, codigo);
         QCOMPARE(f.Modificando, modificando);
-        QCOMPARE(f.ArticuloExistente, modificando);
+        QCOMPARE(f.Modificando, modificando);
         QCOMPARE(f.EsNuevo.toBool(), !modificando);
         QVERIFY(!f.HayError);
         QCOMPARE(f.txtField(1)->text(), descripcion);
@@ -144,8 +144,8 @@ private slots:
         f.txtField(7)->setText("100");
         f.txtField(10)->setText("30");
         f.txtField(2)->setText("130");
-        f.CostoActual = 100 * kMonedaUnidad;
-        f.PrecioActual = 130 * kMonedaUnidad;
+        f.CostoAnterior = 100 * kMonedaUnidad;
+        f.PrecioAnterior = 130 * kMonedaUnidad;
         f.Grabando = grabando;
         confirmar(f, caja, texto);
         QCOMPARE(e.mensajes(), mensaje.isEmpty() ? QStringList() : QStringList{mensaje});
@@ -283,14 +283,14 @@ private slots:
         confirmar(f, 8, codigo);
         QCOMPARE(f.txtField(2)->text(), precio);
         QCOMPARE(f.txtField(9)->text(), iva);
-        QCOMPARE(f.TasaIvaArticulo, monedaDeTexto(iva));
-        QCOMPARE(f.PrecioActual, monedaDeTexto(precio));
+        QCOMPARE(f.TasaIvaGeneral, monedaDeTexto(iva));
+        QCOMPARE(f.PrecioAnterior, monedaDeTexto(precio));
         QCOMPARE(f.txtField(10)->text(), utilidad);
         QCOMPARE((QStringList{f.TxtDesc(0)->text(), f.TxtDesc(1)->text(), f.TxtDesc(2)->text()}), descripciones);
         QCOMPARE(f.chkCampo("Exento")->isChecked(), exento);
         QCOMPARE(f.chkCampo("Pesable")->isChecked(), pesable);
         QCOMPARE(f.LblProceso->text(), QString("EL PRODUCTO YA EXISTE EN LA BASE DE DATOS"));
-        QCOMPARE(f.ClasePrecioVenta, QString("1"));
+        QCOMPARE(f.ClasePrecio, QString("1"));
         QCOMPARE(e.servicios->maestra2025, (QList<QPair<QString, bool>>{{codigo, true}}));
         QVERIFY(e.servicios->maestra.isEmpty());
     }

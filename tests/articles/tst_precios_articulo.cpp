@@ -82,13 +82,13 @@ private slots:
         f.caja("Precio")->setText(precio);
         f.caja("TasaIva")->setText(tasa);
         f.chkCampo("Exento")->setChecked(exento);
-        f.PrecioActual = 0;
+        f.PrecioAnterior = 0;
         f.UtilidadActual = 0;
         QString c = campo;
         f.CalcularPrecio(c, "ignorado", desdeUtilidad);
         QCOMPARE(f.caja("Precio")->text(), precioDespues);
         QCOMPARE(f.caja("Utl_P1")->text(), utilidadDespues);
-        QCOMPARE(f.PrecioActual, monedaDeTexto(precioActual));
+        QCOMPARE(f.PrecioAnterior, monedaDeTexto(precioActual));
         QCOMPARE(f.UtilidadActual, monedaDeTexto(utilidadActual));
         QCOMPARE(f.caja("TasaIva")->text(), tasa);   // the fallback rate is not written
         if (campo == "Utl_P1") QCOMPARE(c, QString("Precio"));

@@ -5,7 +5,7 @@
 #include "reportes_fixture.h"
 #include "accounts/card/comprobantes.h"
 #include "accounts/card/frmdetallesaldoanterior.h"
-#include "accounts/card/listareporte.h"
+#include "controls/listareporte.h"
 #include "app/salidacomprobantes.h"
 #include "data/session.h"
 #include "platform/db/connection.h"

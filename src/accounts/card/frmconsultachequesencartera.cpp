@@ -1,5 +1,5 @@
 #include "accounts/card/frmconsultachequesencartera.h"
-#include "accounts/card/listareporte.h"
+#include "controls/listareporte.h"
 #include "accounts/card/saldos_lectura.h"
 #include "data/session.h"
 #include "platform/variant.h"

@@ -1,6 +1,6 @@
 #include "accounts/card/frmdetallesaldoanterior.h"
 #include "accounts/card/comprobantes.h"
-#include "accounts/card/listareporte.h"
+#include "controls/listareporte.h"
 #include "accounts/card/saldos_lectura.h"
 #include "common/text/helpers.h"
 #include "common/windows/dll_display.h"

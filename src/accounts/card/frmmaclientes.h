@@ -63,55 +63,23 @@ public:
 
     // ---- the card's state ----
     QString VistaCuentas;                 // view or table of the card's recordset
-    QString& VistaActual = VistaCuentas;  // the same, as the saving side calls it
-    QString& TablaFicha = VistaCuentas;   // the same, as the outside look-ups call it
-    db::Recordset RsCuenta;               // the current account's row
-    db::Recordset& RegistroActual = RsCuenta;
     QString TipoLista;                    // "V" customers, "C" suppliers
-    QString CodigoInicial;                // code given after the mode character; used once
-    QString CodigoComando;                // the command line's "@CLIENTE" account
     QString CarpetaImagenes;              // folder of the pictures of the mode (relative)
-    QString ClaseDePrecioDefault;
-    QString& ClaseDefault = ClaseDePrecioDefault;
-    bool ModificaCPrecio = false;
-    QString DepositoEntregaOCDefault;
     bool ModoAlta = false, ModoBaja = false, ModoModificacion = false;
-    bool& Alta = ModoAlta;
-    bool& Baja = ModoBaja;
-    bool& Modificacion = ModoModificacion;
     bool ErrorValidacion = false;
-    bool& ErrorCampo = ErrorValidacion;
     bool ValidandoFicha = false;
-    bool& ValidandoCampos = ValidandoFicha;
-    bool ConservarDetalle = false;
-    int CampoActual = 0;
     int IndiceFoco = 0;
-    bool AlertasCargadas = false, NotasCargadas = false, ContratosCargados = false;
-    bool& TabAlertasCargado = AlertasCargadas;
-    bool& TabNotasCargado = NotasCargadas;
-    bool& TabContratosCargado = ContratosCargados;
-    bool CptesAutoInicializado = false;
     int FilaCpteAuto = 0;
-    int CantidadDecimales = 2;
     bool RespetarMKUP = false;
     Moneda DtoAnterior1 = 0, DtoAnterior2 = 0, DtoAnterior3 = 0;   // the supplier's discounts as loaded
-    Moneda& mDto1Anterior = DtoAnterior1;
-    Moneda& mDto2Anterior = DtoAnterior2;
-    Moneda& mDto3Anterior = DtoAnterior3;
-    bool& mRespetarMKUP = RespetarMKUP;
-    int& mCantidadDecimales = CantidadDecimales;
     QList<ArchivoRelacionado> ArchivosRelacionados;
-    QString DocumentosCuenta;   // the account whose stored documents the working copy holds (empty: unread)
-    QString NroConstanciaNueva; // a new gross-income certificate number waiting for the save (empty: none)
     bool ConectadoSAT = false;
 
     // ---- controls ----
     ArregloControles txtFields() const;
     ArregloControles ChkFields() const;
     ArregloControles lblDetalle() const;
-    ArregloControles LblRet() const;
     QWidget* txt(int index) const;             // txtFields(index)
-    QCheckBox* chk(int index) const;           // ChkFields(index)
     QWidget* caja(const QString& campo) const; // the txtFields box bound to a column (nullptr: none)
     QCheckBox* chkDe(const QString& campo) const;
     QString texto(int index) const;
@@ -120,17 +88,14 @@ public:
     UtilLum* UtilLum1 = nullptr;
     BusquedaCodigo* BusquedaCodigo1 = nullptr;   // the type-ahead list of the coded boxes (hidden)
     UtilLum* UtilLum2 = nullptr;
-    QFrame* Frame14 = nullptr;
-    QComboBox* cboUnegocio = nullptr;
-    QLabel* Label26 = nullptr;
     QTabWidget* SSTab1 = nullptr;
     QTabWidget* SSTab3 = nullptr;
     QLabel* LblCodigo = nullptr;
-    QLineEdit* TxtSucursal = nullptr;
     QLabel* LblClasificacion = nullptr;
+    QLabel* LblDesClase = nullptr;
+    QLineEdit* TxtSucursal = nullptr;
     QLineEdit* txtImputacion = nullptr;
     QLabel* DescImputacion = nullptr;
-    QLabel* LblDesClase = nullptr;
     QCheckBox* ChkVerEnCpte = nullptr;
     QCheckBox* ChkLiberar = nullptr;
     QCheckBox* ChkEfc = nullptr;
@@ -141,10 +106,7 @@ public:
     QTextEdit* RtxtObsNota = nullptr;
     QGroupBox* frmObs = nullptr;
     QGroupBox* FrmVendedores = nullptr;
-    QGroupBox* FrmDomicilioFiscal = nullptr;
-    QLabel *Label1_3 = nullptr, *lblVendedor0 = nullptr, *LblPago = nullptr, *LblLista = nullptr, *lblClase = nullptr,
-           *lblMotivo = nullptr, *lblCondCpraVta = nullptr, *LblLiquidacion = nullptr, *lblDepositoEntrega = nullptr,
-           *lblCodOpt = nullptr;
+    QLabel *LblPago = nullptr, *lblMotivo = nullptr, *lblCondCpraVta = nullptr;
     QTableWidget* MSFlexGrid1 = nullptr;   // discounts per purchase condition
     QTableWidget* MSFlexGrid2 = nullptr;   // alerts
     QTableWidget* MSFlexGrid3 = nullptr;   // automatic-invoicing lines
@@ -160,7 +122,6 @@ public:
     QLabel* lblResultadoContrato = nullptr;
     QCheckBox* ChkRenovacion = nullptr;
     QLineEdit* txtLinkArchivo = nullptr;
-    QPushButton *cmdGenerarLinkArchivo = nullptr, *cmdCopiarLinkArchivo = nullptr, *CmdEnviarContrato = nullptr;
     QPushButton* CmdReimprimir = nullptr;
     QPushButton* cmdAsiganarOrden = nullptr;
     QPlainTextEdit* txtObservaciones = nullptr;
@@ -168,9 +129,148 @@ public:
     // automatic invoicing
     QComboBox* cboTC = nullptr;
     QComboBox* cboPeriodicidad = nullptr;
-    QLineEdit *txtConcepto = nullptr, *TxtUltimoMov = nullptr, *txtDetalle = nullptr, *txtImporte = nullptr,
-              *TxtCuota = nullptr, *TxtTotCuotas = nullptr;
+    QLineEdit* txtConcepto = nullptr;
+    QLineEdit *TxtUltimoMov = nullptr, *txtDetalle = nullptr, *txtImporte = nullptr, *TxtCuota = nullptr,
+              *TxtTotCuotas = nullptr;
     QCheckBox* chkActivo = nullptr;
+    BarraEstado* sbStatusBar = nullptr;
+
+    // ---- routines ----
+    // Before the program ends from another window: a card with a load in progress asks as its
+    // own "Cancelar" does. "Yes" leaves the load (the card then closes without asking again);
+    // "No" keeps the card, and what it holds, as it is.
+    bool AbandonarCarga();
+    void asegurarCarga();                     // loads the window when it is not loaded yet
+    void CampoValida(QWidget* texto);
+    void LimpiarFicha(int Desde = 0);
+    void SSTab1_Click();
+    void UtilLum1_click(const QString& tag);
+    QString UltimoClienteProveedor(const QString& Titulo);
+
+    // ---- command bar, keys and saving ----
+    void Form_KeyDown(int KeyCode, int Shift);
+    void Toolbar2_ButtonClick(const QString& Key);
+    void GrabarCuenta();
+    void ObtieneVistaRangoVto(const QString& Cuenta, QString* Rango, QString* Vista, QString& TipoVista,
+                              bool* PideVencimiento = nullptr);
+    bool ValidaRangoVistas(const QString& Cuenta, const QString& Vista);
+    QString Rangos_Adicionales();
+    bool ActualizarCostosProveedor();
+    // Reads the article's VAT rate and exemption, and "piva" when the price needs it and the
+    // article has no rate; *error names "piva" when it is not a number (the result is then 0).
+    Moneda CalPorcUtilidad(const QString& IdArticulo, Moneda pBase, Moneda pUtilidad, Moneda pFinal, bool pCalUtilidad,
+                           bool VentaCIVA, QString* error = nullptr);
+
+    // ---- field editing: events of the boxes, rules, descriptions, look-ups ----
+    // Every box validated before a save; true when none failed. An open grid editor is committed
+    // first, so the save reads what the user typed.
+    bool ValidarCampos();
+    bool ValidaLimitesVendedores();
+    // A box left empty or holding a code that was refused shows no description of the code it held.
+    void LimpiarDescripcion(const QString& Campo);
+    // Gives the focus to a box, switching every tab that holds it to its page first. False when
+    // the box is hidden or disabled on the card (its own flags, not the tab it lies on).
+    bool enfocarCaja(QWidget* w);
+
+    // ---- second command bar ----
+    QString FiltroMapa;   // batch name of the card's last rows for the map program
+    void UtilLum2_click(const QString& BTag);
+    // Replaces the user's rows for the map program by the account on the card; false (error shown) when it failed.
+    bool CrearAux();
+    QString textoDe(const QString& campo) const;            // text of the box bound to a column ("" when none)
+    void ponerTexto(const QString& campo, const QString& valor);
+
+    // ---- the hidden bars of outside look-ups and outputs ----
+    // TbarCRM: the CRM or purchases program, the quick entry with the taxpayer register, the
+    // central bank and the province look-ups; the keys and the second bar's items come here.
+    QToolBar* TbarCRM = nullptr;
+    // The account and its branch on the map window, which builds the page.
+    void MostrarEnMapa();
+    // ---- contracts ----
+    QLineEdit* contrato(int Index) const;
+    // 0 new, 1 save, 2 delete; false when a save was refused or failed.
+    bool CmdContrato_Click(int Index);
+    // The boxes' and the list's events, as the contracts tab's event filter hands them on.
+    void TxtContrato_GotFocus(int Index);
+    void TxtContrato_KeyDown(int Index, int KeyCode, int Shift);
+    void TxtContrato_KeyPress(int Index, qint16& KeyAscii);
+    void TxtContrato_LostFocus(int Index);
+    void LvwContratos_KeyDown(int KeyCode);
+    void CmdPlantilla_Click(int Index);
+    void cmdGenerarLinkArchivo_Click();
+    void cmdCopiarLinkArchivo_Click();
+    void CmdEnviarContrato_Click();
+    // The document's name for an account and period: code, "_", from, "_", to (dates as yyyy-mm-dd).
+    static QString NombreDocumentoContrato(const QString& codigo, const QString& desde, const QString& hasta);
+    // ---- balances tab ----
+    // Reads every figure of the tab again; run whenever the tab becomes current.
+    void CargaTabSaldos();
+    void TvDbGrid3_MsFlexGridClick();
+    void CmdReimprimir_Click();
+    void CmdConsultaCptesPendientes_Click();
+    void CmdConsultaChequesPendientes_Click();
+
+    // ---- notes ----
+    QToolBar* Toolbar1 = nullptr;
+    void Toolbar1_ButtonClick(const QString& Key);
+
+    // ---- alerts ----
+    QPlainTextEdit* txtAlert = nullptr;
+    QCheckBox* chkActiva = nullptr;
+    QString IdAlerta;   // the alert being edited ("": the box holds a new one)
+    void MSFlexGrid2_Click();
+    void cmdGuardar_Click();
+
+    // ---- visit days and route order ----
+    void cmdAsiganarOrden_Click();
+
+    // ---- automatic-invoicing lines ----
+    void imgAgregar_Click();
+    void imgEliminar_Click();
+    void MSFlexGrid3_DblClick();
+    void txtImporte_LostFocus();
+
+    // ---- contacts and related documents ----
+    void LstContactos_DblClick();
+    void TbarDoc2_ButtonClick(int Index);
+
+signals:
+    // An account written and committed (saved, added or deleted), its trimmed code: a list that
+    // shows it reads its rows again.
+    void CuentaGrabada(const QString& Codigo);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    // What only the card's own files use, under the same headings as above.
+    // ---- the card's state ----
+    db::Recordset RsCuenta;               // the current account's row
+    QString CodigoInicial;                // code given after the mode character; used once
+    QString CodigoComando;                // the command line's "@CLIENTE" account
+    QString ClaseDePrecioDefault;
+    bool ModificaCPrecio = false;
+    QString DepositoEntregaOCDefault;
+    bool ConservarDetalle = false;
+    int CampoActual = 0;
+    bool AlertasCargadas = false, NotasCargadas = false, ContratosCargados = false;
+    bool CptesAutoInicializado = false;
+    int CantidadDecimales = 2;
+    QString DocumentosCuenta;   // the account whose stored documents the working copy holds (empty: unread)
+    QString NroConstanciaNueva; // a new gross-income certificate number waiting for the save (empty: none)
+    // ---- controls ----
+    ArregloControles LblRet() const;
+    QCheckBox* chk(int index) const;           // ChkFields(index)
+    QFrame* Frame14 = nullptr;
+    QComboBox* cboUnegocio = nullptr;
+    QLabel* Label26 = nullptr;
+    QGroupBox* FrmDomicilioFiscal = nullptr;
+    QLabel *Label1_3 = nullptr, *lblVendedor0 = nullptr, *LblLista = nullptr, *lblClase = nullptr, *LblLiquidacion = nullptr,
+           *lblDepositoEntrega = nullptr, *lblCodOpt = nullptr;
+    QPushButton *cmdGenerarLinkArchivo = nullptr, *cmdCopiarLinkArchivo = nullptr, *CmdEnviarContrato = nullptr;
     // picture panel
     QWidget* panelImagen = nullptr;
     QLabel* LblMensaje = nullptr;
@@ -179,18 +279,9 @@ public:
     QString imglogoToolTip;
     QPushButton *cmdPegar = nullptr, *CmdBuscar = nullptr, *CmdAbrir = nullptr, *CmdGoogle = nullptr,
                 *cmdQuitar = nullptr;
-    BarraEstado* sbStatusBar = nullptr;
-
     // ---- routines ----
     bool cargada() const { return m_cargada; }
-    // Before the program ends from another window: a card with a load in progress asks as its
-    // own "Cancelar" does. "Yes" leaves the load (the card then closes without asking again);
-    // "No" keeps the card, and what it holds, as it is.
-    bool AbandonarCarga();
-    void asegurarCarga();                     // loads the window when it is not loaded yet
-    void CampoValida(QWidget* texto);
     void AsignarDatos();
-    void LimpiarFicha(int Desde = 0);
     void InicializaDetalle();
     void DetalleOn(bool Off);
     void InicializaGrids();
@@ -206,40 +297,23 @@ public:
     void AgregarCpteAuto();
     void CargarTema();
     void CargarIconos();
-    void SSTab1_Click();
     void ChkFields_Click(int Index);
     void cmdPegar_Click();
     void cmdQuitar_Click();
-    void UtilLum1_click(const QString& tag);
     // ---- customer-portal invitation ----
     // Invites the account on the card (its code and e-mail as they stand in the boxes).
     void EnviarInvitacionPortal();
     bool LongitudCtaCli_Pro_Valida(const QString& Cuenta);
     void DisplayErrorLongitud(const QString& Titulo);
-    QString UltimoClienteProveedor(const QString& Titulo);
-
     // ---- command bar, keys and saving ----
-    void Form_KeyDown(int KeyCode, int Shift);
     void ComandoGrabar();
     void ComandoBorrar();
-    void Toolbar2_ButtonClick(const QString& Key);
-    void GrabarCuenta();
-    void ObtieneVistaRangoVto(const QString& Cuenta, QString* Rango, QString* Vista, QString& TipoVista,
-                              bool* PideVencimiento = nullptr);
-    bool ValidaRangoVistas(const QString& Cuenta, const QString& Vista);
-    QString Rangos_Adicionales();
     void CargarComprobantesRelacionados();
-    bool ActualizarCostosProveedor();
     // The repricing's arithmetic as the card's own members (frmmaclientes_costos.cpp): the cost of
     // one row, the cost formula, and the sale price from cost and mark-up or the reverse.
     Moneda CalcularCostoArticulo(const costos::FilaCosto& fila, int clase, Moneda d1, Moneda d2, Moneda d3, int decimales,
                                  Moneda& costoActual) const;
     Moneda EvaluarFormulaCosto(const QString& formula, const std::array<Moneda, 8>& precios, Moneda costoActual) const;
-    // Reads the article's VAT rate and exemption, and "piva" when the price needs it and the
-    // article has no rate; *error names "piva" when it is not a number (the result is then 0).
-    Moneda CalPorcUtilidad(const QString& IdArticulo, Moneda pBase, Moneda pUtilidad, Moneda pFinal, bool pCalUtilidad,
-                           bool VentaCIVA, QString* error = nullptr);
-
     // ---- field editing: events of the boxes, rules, descriptions, look-ups ----
     void txtFields_GotFocus(int Index);
     void txtFields_KeyDown(int Index, int KeyCode, int Shift);
@@ -255,29 +329,19 @@ public:
     void TxtSucursal_LostFocus();
     void BusquedaCodigo1_LostFocus();
     void BusquedaCodigo1_CodigoSeleccionado(const QString& codigo);
-    // Every box validated before a save; true when none failed. An open grid editor is committed
-    // first, so the save reads what the user typed.
-    bool ValidarCampos();
-    bool ValidaLimitesVendedores();
     // Without `avisar` a missing code only leaves "..." beside its box: no message, no refusal
     // (the account just read is shown as it is stored).
     void MostrarDescripcion(const QString& Campo, QString& Mensaje, bool avisar = true);
     // The description beside every coded box of the account just shown.
     void MostrarDescripciones();
-    // A box left empty or holding a code that was refused shows no description of the code it held.
-    void LimpiarDescripcion(const QString& Campo);
     void BuscarCampo();
     void AplicarPermisosUsuario(const QString& usuario);
     void NavegarRegistro(const QString& accion);
     // The box that last had the focus (CampoActual / IndiceFoco) as the look-up and events use it.
     QWidget* cajaActual() const;
-    // Gives the focus to a box, switching every tab that holds it to its page first. False when
-    // the box is hidden or disabled on the card (its own flags, not the tab it lies on).
-    bool enfocarCaja(QWidget* w);
     // Whether the box is shown on the card: itself and its containers, a tab page counting as shown.
     bool visibleEnFicha(const QWidget* w) const;
     QWidget* ControlActual = nullptr;
-
     // ---- the grids' overlay editors ----
     void TextPropiedades(QLineEdit* texto, int Columna);
     void MsflexGridEdt(QTableWidget* MsFlexGrid, QLineEdit* Edt, int KeyAscii);
@@ -286,31 +350,15 @@ public:
     // Writes an open editor's text into the cell it covers and hides it (false: none was open).
     bool CerrarEditorGrilla(QTableWidget* MsFlexGrid, QLineEdit* Edt);
     void CerrarEditoresGrillas();
-
-    // ---- second command bar ----
-    QString FiltroMapa;   // batch name of the card's last rows for the map program
-    void UtilLum2_click(const QString& BTag);
-    // Replaces the user's rows for the map program by the account on the card; false (error shown) when it failed.
-    bool CrearAux();
-    QString textoDe(const QString& campo) const;            // text of the box bound to a column ("" when none)
-    void ponerTexto(const QString& campo, const QString& valor);
-
     // ---- the hidden bars of outside look-ups and outputs ----
-    // TbarCRM: the CRM or purchases program, the quick entry with the taxpayer register, the
-    // central bank and the province look-ups; the keys and the second bar's items come here.
-    QToolBar* TbarCRM = nullptr;
     void TbarCRM_ButtonClick(const QString& Key);
     // Toolbar3: the account's outputs (envelope, guide, map program, message), as the second bar's.
     QToolBar* Toolbar3 = nullptr;
     void Toolbar3_ButtonClick(const QString& Key);
-    QString& NombreAuxMaps = FiltroMapa;
-    // The account and its branch on the map window, which builds the page.
-    void MostrarEnMapa();
     // ---- contracts ----
     // Boxes 0..10: period from/to, amounts 1..3, template, document, signer's name, e-mail, phone,
     // contact code. Buttons CmdContrato 0..2 (new, save, delete) and CmdPlantilla 0..6.
     ArregloControles TxtContrato() const;
-    QLineEdit* contrato(int Index) const;
     void CargaLvwContratos();
     void AsignarDatosContrato(long id);
     void CampoValidaContrato(QWidget* texto);
@@ -319,70 +367,35 @@ public:
     // True when written or when nothing changed; false (told to the user) otherwise.
     bool ActualizarDatosContrato();
     void inicializacontratos();
-    // 0 new, 1 save, 2 delete; false when a save was refused or failed.
-    bool CmdContrato_Click(int Index);
     // The contract's checks before the card is saved (each shows its message); false refuses the save.
     bool ValidarContrato();
-    void TxtContrato_GotFocus(int Index);
-    void TxtContrato_KeyDown(int Index, int KeyCode, int Shift);
-    void TxtContrato_KeyPress(int Index, qint16& KeyAscii);
-    void TxtContrato_LostFocus(int Index);
     void LvwContratos_Click();
-    void LvwContratos_KeyDown(int KeyCode);
     void LvwContratos_BeforeLabelEdit(bool& Cancel);
-    void CmdPlantilla_Click(int Index);
     // The PDF ruta + NuevoNombre + ".pdf" from the template ruta + Plantilla; false when none was written.
     bool generar_word(const QString& ruta, const QString& Plantilla, const QString& NuevoNombre);
-    void cmdGenerarLinkArchivo_Click();
-    void cmdCopiarLinkArchivo_Click();
-    void CmdEnviarContrato_Click();
-    // The document's name for an account and period: code, "_", from, "_", to (dates as yyyy-mm-dd).
-    static QString NombreDocumentoContrato(const QString& codigo, const QString& desde, const QString& hasta);
     // ---- balances tab ----
     QPushButton* CmdConsultaCptesPendientes = nullptr;     // "..." beside the unpaid vouchers
     QPushButton* CmdConsultaChequesPendientes = nullptr;   // "..." beside the cheques in portfolio
     QLabel* Image2 = nullptr;
-    // Reads every figure of the tab again; run whenever the tab becomes current.
-    void CargaTabSaldos();
-    void TvDbGrid3_MsFlexGridClick();
-    void CmdReimprimir_Click();
-    void CmdConsultaCptesPendientes_Click();
-    void CmdConsultaChequesPendientes_Click();
-
     // ---- notes ----
-    QToolBar* Toolbar1 = nullptr;
-    void Toolbar1_ButtonClick(const QString& Key);
     void CorregirOrtografiaNota();
-
     // The pasted picture waiting for the save (removed when the card is cleared or closed).
     QString imagenPegada() const { return m_imagenPegada; }
     // Fitting of a picture size into a frame, proportions kept, never enlarged.
     static void AjustarProporcion(float W, float H, float MW, float MH, float& AnchoFinal, float& AltoFinal);
-
     // ---- alerts ----
-    QPlainTextEdit* txtAlert = nullptr;
-    QCheckBox* chkActiva = nullptr;
     QPushButton *cmdNuevo = nullptr, *cmdGuardar = nullptr;
     QLabel* Label8 = nullptr;
-    QString IdAlerta;   // the alert being edited ("": the box holds a new one)
     void CargarAlertas();
-    void MSFlexGrid2_Click();
     void CmdNuevo_Click();
-    void cmdGuardar_Click();
     // The alert being edited, written inside a transaction the caller holds: a new one only with a
     // text, a selected one only when its text or flag changed. False when a statement failed.
     bool GrabarAlerta();
-
     // ---- visit days and route order ----
     void CargarVisitas();
     // The days and the observation, inside the card's transaction; false when the write failed.
     bool GrabarVisitas();
-    void cmdAsiganarOrden_Click();
-
     // ---- automatic-invoicing lines ----
-    void imgAgregar_Click();
-    void imgEliminar_Click();
-    void MSFlexGrid3_DblClick();
     // The boxes of the tab: the line's four boxes are cyan while edited, Enter goes on to the next
     // one (in the count box it ends the line); the last-movement date box takes the card's colours.
     void txtDetalle_GotFocus();
@@ -390,7 +403,6 @@ public:
     void txtDetalle_LostFocus();
     void txtImporte_GotFocus();
     void txtImporte_KeyDown(int KeyCode);
-    void txtImporte_LostFocus();
     void txtCuota_GotFocus();
     void txtCuota_KeyDown(int KeyCode);
     void txtCuota_LostFocus();
@@ -401,27 +413,18 @@ public:
     void TxtUltimoMov_KeyDown(int KeyCode);
     void TxtUltimoMov_KeyPress(qint16& KeyAscii);
     void TxtUltimoMov_LostFocus();
-
     // ---- contacts and related documents ----
     QToolBar* Toolbar2 = nullptr;
     QToolBar* TbarDoc2 = nullptr;
-    void LstContactos_DblClick();
     void LstContactos_KeyPress(int KeyAscii);
     void QuitarContacto();
-    void TbarDoc2_ButtonClick(int Index);
+    // ---- the second database ----
+    // The copies into the second database owed by earlier saves (the program ended after the
+    // save, the copy failed), made now in the order of their saves; each one made is no longer
+    // owed. Nothing without the second database connected.
+    void PonerAlDiaSAT();
+    void QuitarCopiaPendienteSAT(const QString& codigo, bool cliente);
 
-signals:
-    // An account written and committed (saved, added or deleted), its trimmed code: a list that
-    // shows it reads its rows again.
-    void CuentaGrabada(const QString& Codigo);
-
-protected:
-    void closeEvent(QCloseEvent* e) override;
-    void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-
-private:
     friend void OcultarBusquedaCodigo(FrmMaClientes& ficha);
     // The window's building, a place at a time, in the order its controls are made (the order
     // the focus goes through them).
@@ -502,13 +505,6 @@ private:
     bool repetirTrasFallo(GrabacionCuenta& g);   // after a failure: true to try again
     void tomarLoGrabado(GrabacionCuenta& g);
     void entregarLoGrabado(GrabacionCuenta& g);
-public:
-    // The copies into the second database owed by earlier saves (the program ended after the
-    // save, the copy failed), made now in the order of their saves; each one made is no longer
-    // owed. Nothing without the second database connected.
-    void PonerAlDiaSAT();
-private:
-    void QuitarCopiaPendienteSAT(const QString& codigo, bool cliente);
     void mostrarCaja(const QString& campo, bool visible);
     QString cfg(const QString& clave) const;
     bool m_cargada = false;

@@ -43,7 +43,7 @@ bool FrmMaClientes::CrearAux() {
     QString codigo = textoDe(QStringLiteral("CODIGO"));
     while (codigo.endsWith(QLatin1Char(' '))) codigo.chop(1);
     const QString lote = grid::NuevoLoteMapa();
-    if (!grid::LlenarAuxMaps(session().gDB->gCnn(), VistaActual, {codigo}, session().gUsuarioLogeado, lote)) return false;
+    if (!grid::LlenarAuxMaps(session().gDB->gCnn(), VistaCuentas, {codigo}, session().gUsuarioLogeado, lote)) return false;
     FiltroMapa = lote;
     return true;
 }

@@ -450,7 +450,7 @@ void FrmMaClientes::TxtContrato_KeyDown(int Index, int KeyCode, int) {
     QLineEdit* w = contrato(Index);
     if (!w) return;
     CampoValidaContrato(w);
-    if (ErrorCampo) {
+    if (ErrorValidacion) {
         w->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -458,7 +458,7 @@ void FrmMaClientes::TxtContrato_KeyDown(int Index, int KeyCode, int) {
 }
 
 void FrmMaClientes::CampoValidaContrato(QWidget* texto) {
-    ErrorCampo = false;
+    ErrorValidacion = false;
     const QString valor = textoControl(texto).trimmed();
     const QString campo = dataField(texto).trimmed();
     if (igualContratos(campo, "IDCONTACTO")) {
@@ -476,7 +476,7 @@ void FrmMaClientes::CampoValidaContrato(QWidget* texto) {
                 if (propio || !reintentarLectura(QStringLiteral("CampoValidaContrato"))) break;
             }
             if (!propio) {
-                ErrorCampo = true;
+                ErrorValidacion = true;
                 return;
             }
             if (propio->eof()) {
@@ -486,7 +486,7 @@ void FrmMaClientes::CampoValidaContrato(QWidget* texto) {
         }
         if (!numero || propio->eof()) {
             // A contact of another account (or none at all) never signs this customer's contract.
-            ErrorCampo = true;
+            ErrorValidacion = true;
             MsgBox(QStringLiteral("El codigo de contacto ") + valor + QStringLiteral("informado no pertenece al cliente informado ") +
                    this->texto(0) + QStringLiteral(" la cuenta del contacot es ") + cuentaContacto);
             return;
@@ -501,17 +501,17 @@ void FrmMaClientes::CampoValidaContrato(QWidget* texto) {
 }
 
 bool FrmMaClientes::DatosValidosContacto() {
-    ErrorCampo = false;
+    ErrorValidacion = false;
     ValidandoFicha = true;
     for (QWidget* w : TxtContrato().elementos()) {
         CampoValidaContrato(w);
-        if (ErrorCampo) {
+        if (ErrorValidacion) {
             enfocarCaja(w);
             break;
         }
     }
     ValidandoFicha = false;
-    return !ErrorCampo;
+    return !ErrorValidacion;
 }
 
 void FrmMaClientes::inicializacontratos() {
@@ -663,14 +663,14 @@ bool FrmMaClientes::ValidarContrato() {
     const bool conContrato = numeroContrato() > 0 || hayDatosContrato();
     if (!conContrato) return true;
     if (contrato(kPlantilla)->text().trimmed().isEmpty()) {
-        ErrorCampo = true;
+        ErrorValidacion = true;
         MsgBox(QString::fromLatin1(kMensajePlantilla), vbInformation, QStringLiteral("Aviso al operador"));
         enfocarCaja(contrato(kPlantilla));
         return false;
     }
     if (!DatosValidosContacto()) return false;
     if (!contrato(kDocumento)->text().trimmed().isEmpty() && contrato(kContacto)->text().trimmed().isEmpty()) {
-        ErrorCampo = true;
+        ErrorValidacion = true;
         MsgBox(QStringLiteral("Es obligatorio informar el codigo del contacto asociado al cliente"), vbInformation,
                QStringLiteral("Atencion"));
         enfocarCaja(contrato(kContacto));
@@ -678,7 +678,7 @@ bool FrmMaClientes::ValidarContrato() {
     }
     QVariantList v;
     if (!valoresContrato(v)) {
-        ErrorCampo = true;
+        ErrorValidacion = true;
         return false;
     }
     return true;

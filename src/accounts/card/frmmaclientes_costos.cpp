@@ -40,7 +40,7 @@ Moneda FrmMaClientes::CalPorcUtilidad(const QString& IdArticulo, Moneda pBase, M
         if (error) *error = QStringLiteral("La configuración \"piva\" no es un número.");
         return 0;
     }
-    return costos::CalPorcUtilidad(pBase, pUtilidad, pFinal, pCalUtilidad, conIva, tasa, mCantidadDecimales);
+    return costos::CalPorcUtilidad(pBase, pUtilidad, pFinal, pCalUtilidad, conIva, tasa, CantidadDecimales);
 }
 
 // The supplier's articles priced again when its discounts changed since they were read.

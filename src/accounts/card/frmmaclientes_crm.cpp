@@ -119,7 +119,7 @@ void FrmMaClientes::TbarCRM_ButtonClick(const QString& Key) {
                 QString limpio = cuit;
                 for (const char* s : {"-", " ", ".", "/"}) limpio.remove(QLatin1String(s));
                 auto rs = session().gDB->gCnn().executeBound(
-                    QStringLiteral("SELECT CODIGO,RAZON_SOCIAL FROM ") + TablaFicha +
+                    QStringLiteral("SELECT CODIGO,RAZON_SOCIAL FROM ") + VistaCuentas +
                         QStringLiteral(" WHERE REPLACE(REPLACE(REPLACE(REPLACE(NUMERO_DOCUMENTO,'-',''),' ',''),'.',''),'/','') = ?"),
                     {limpio});
                 if (rs && rs->isOpen() && !rs->eof()) {

@@ -193,7 +193,7 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
             setTextoControl(texto, valor);
             if (ValidandoFicha && ModoAlta && TxtSucursal->text().trimmed().isEmpty()) {
                 QString c = valor;
-                if (ExisteCliPro(VistaActual, c, RegistroActual, false)) {
+                if (ExisteCliPro(VistaCuentas, c, RsCuenta, false)) {
                     Editando = true;
                     ConservarDetalle = true;
                     mensaje = QStringLiteral(" El Codigo informado ya fue utilizado, por favor cambie el mismo y vuelva a grabar!");
@@ -202,12 +202,12 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
                 }
             }
             if (siguiente == Final) {
-                if (ExisteCliPro(VistaActual, valor, RegistroActual, false)) {
+                if (ExisteCliPro(VistaCuentas, valor, RsCuenta, false)) {
                     Editando = true;
                     setTextoControl(texto, QString(valor).remove(QLatin1Char(' ')));
-                    const QString tipoVista = col(RegistroActual, QStringLiteral("TipoVista"));
-                    const bool nulo = isNullValue(RegistroActual.value(QStringLiteral("TipoVista")));
-                    if (activoDatos(RegistroActual.value(QStringLiteral("Titulo")))) {
+                    const QString tipoVista = col(RsCuenta, QStringLiteral("TipoVista"));
+                    const bool nulo = isNullValue(RsCuenta.value(QStringLiteral("TipoVista")));
+                    if (activoDatos(RsCuenta.value(QStringLiteral("Titulo")))) {
                         mensaje = QStringLiteral("No puede utilizar una cuenta titulo, verificar en el plan de cuentas ");
                         ErrorValidacion = true;
                         siguiente = Mensaje;
@@ -220,7 +220,7 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
                         ErrorValidacion = true;
                         siguiente = Mensaje;
                     } else {
-                        if (activoDatos(RegistroActual.value(QStringLiteral("Dada_De_Baja"))) && !ValidandoFicha)
+                        if (activoDatos(RsCuenta.value(QStringLiteral("Dada_De_Baja"))) && !ValidandoFicha)
                             MsgBox(QStringLiteral("La Cuenta Fue dada de Baja... "), vbQuestion | vbOKOnly,
                                    QStringLiteral("Aviso al Operador!!!"));
                         ModoModificacion = true;
@@ -261,22 +261,22 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
         const long n = long(utilDatos().numberOf(valor));
         if (n > 0) {
             setTextoControl(texto, valor);
-            VistaActual = QStringLiteral("ma_cuentassuc");
+            VistaCuentas = QStringLiteral("ma_cuentassuc");
             bdDatos().AbrirRecordset(QStringLiteral("SELECT * FROM MA_CUENTASSUC  with(nolock) WHERE CODIGO = ") +
                                     qDatos(texto == TxtSucursal ? QString(this->texto(0)).remove(QLatin1Char(' ')) : QString()) +
                                     QStringLiteral(" AND SUCURSAL = ") + QString::number(n),
-                                RegistroActual, nullptr, 0, 1, -1, true);
-            if (!RegistroActual.isOpen() || RegistroActual.eof()) {
+                                RsCuenta, nullptr, 0, 1, -1, true);
+            if (!RsCuenta.isOpen() || RsCuenta.eof()) {
                 ModoAlta = true;
                 ModoModificacion = false;
                 if (!ValidandoFicha)
                     MsgBox(QStringLiteral("Se dará de Alta una nueva sucursal del Cliente Seleccionado!"), vbInformation,
                            QStringLiteral("Atención!"));
             } else {
-                if (activoDatos(RegistroActual.value(QStringLiteral("Dada_De_Baja"))) && !ValidandoFicha)
+                if (activoDatos(RsCuenta.value(QStringLiteral("Dada_De_Baja"))) && !ValidandoFicha)
                     MsgBox(QStringLiteral("La Cuenta Fue dada de Baja... "), vbQuestion | vbOKOnly,
                            QStringLiteral("Aviso al Operador!!!"));
-                RegistroActual.moveFirst();
+                RsCuenta.moveFirst();
                 ModoModificacion = true;
                 ModoAlta = ModoBaja = false;
                 if (!ValidandoFicha) AsignarDatos();
@@ -361,13 +361,13 @@ void FrmMaClientes::LimpiarFicha(int Desde) {
     ModoAlta = ModoBaja = ModoModificacion = false;
     AlertasCargadas = NotasCargadas = ContratosCargados = false;
     ConservarDetalle = false;
-    VistaActual = pClientes ? QStringLiteral("vt_Clientes") : QStringLiteral("vt_Proveedores");
+    VistaCuentas = pClientes ? QStringLiteral("vt_Clientes") : QStringLiteral("vt_Proveedores");
     CantidadDecimales = int(utilDatos().numberOf(cfg(QStringLiteral("CantidadDecimales"))));
     if (CantidadDecimales == 0) CantidadDecimales = 2;
     RespetarMKUP = esSiDatos(cfg(QStringLiteral("RespetarMKUP")));
     fijarColor(LblClasificacion, "BackColor", vbButtonFace);
     gTextos().ClsInicializa(*this, qint16(Desde));
-    gTextos().ClsLimitaTextos(txtFields(), VistaActual, s.gDB->gConnString);
+    gTextos().ClsLimitaTextos(txtFields(), VistaCuentas, s.gDB->gConnString);
     if (QWidget* doc = caja(QStringLiteral("numero_documento"))) {
         setMaxLength(doc, 13);
         if (auto* e = qobject_cast<QLineEdit*>(doc)) e->setMaxLength(13);
@@ -416,7 +416,7 @@ void FrmMaClientes::InicializaDetalle() {
         auto* c = static_cast<QCheckBox*>(w);
         c->setChecked(!pClientes && !ocPorOmision && igualDatos(dataField(c), "FCC_Sin_OC"));
     }
-    if (QWidget* clase = caja(QStringLiteral("clase"))) setTextoControl(clase, ClaseDefault);
+    if (QWidget* clase = caja(QStringLiteral("clase"))) setTextoControl(clase, ClaseDePrecioDefault);
 }
 
 void FrmMaClientes::DetalleOn(bool Off) {

@@ -250,7 +250,7 @@ void FrmMaClientes::txtFields_KeyDown(int Index, int KeyCode, int Shift) {
     if (multilinea(w)) return;
     CampoValida(w);
     w->setProperty("CausesValidation", false);
-    if (ErrorCampo) return;
+    if (ErrorValidacion) return;
     gTextos().ClsKeyDown(kEnterEdicion);
 }
 
@@ -308,7 +308,7 @@ void FrmMaClientes::txtImputacion_KeyDown(int KeyCode, int) {
     qint16 k = qint16(KeyCode);
     if (!gTextos().ClsValidar(k)) return;
     CampoValida(txtImputacion);
-    if (!ErrorCampo) gTextos().ClsKeyDown(kEnterEdicion);
+    if (!ErrorValidacion) gTextos().ClsKeyDown(kEnterEdicion);
 }
 
 void FrmMaClientes::TxtSucursal_GotFocus() {
@@ -321,7 +321,7 @@ void FrmMaClientes::TxtSucursal_KeyDown(int KeyCode, int) {
     qint16 k = qint16(KeyCode);
     if (!gTextos().ClsValidar(k)) return;
     CampoValida(TxtSucursal);
-    if (!ErrorCampo) gTextos().ClsKeyDown(kEnterEdicion);
+    if (!ErrorValidacion) gTextos().ClsKeyDown(kEnterEdicion);
 }
 
 void FrmMaClientes::TxtSucursal_LostFocus() { colores(TxtSucursal, false); }

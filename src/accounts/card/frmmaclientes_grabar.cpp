@@ -273,9 +273,9 @@ void FrmMaClientes::GrabarCuenta() {
     if (codigo.isEmpty()) return;
     const long nSucursal = long(utilGrabar().numberOf(TxtSucursal->text()));
     // A branch card whose branch reads 0 is the main account.
-    if (igualGrabar(VistaActual, "MA_CUENTASSUC") && nSucursal == 0)
-        VistaActual = pClientes ? QStringLiteral("vt_Clientes") : QStringLiteral("vt_Proveedores");
-    const bool vistaSucursal = igualGrabar(VistaActual, "MA_CUENTASSUC");
+    if (igualGrabar(VistaCuentas, "MA_CUENTASSUC") && nSucursal == 0)
+        VistaCuentas = pClientes ? QStringLiteral("vt_Clientes") : QStringLiteral("vt_Proveedores");
+    const bool vistaSucursal = igualGrabar(VistaCuentas, "MA_CUENTASSUC");
     const bool escribirDocumentos = !ModoBaja && mismoTexto(DocumentosCuenta, codigo);
     // Documents too long for their columns are refused before anything is written.
     if (escribirDocumentos && !documentosCaben()) return;
@@ -348,17 +348,16 @@ void FrmMaClientes::leerAntesDeGrabar(GrabacionCuenta& g) {
 
 // The whole write as one transaction: undone whole when a step fails, the failure kept in g.
 bool FrmMaClientes::grabarEnTransaccion(GrabacionCuenta& g) {
-    db::Connection& cn = g.cn;
-    cn.errors().clear();
+    g.cn.errors().clear();
     bool ok = bdGrabar().IniciarTransaccion(QStringLiteral("GrabarCuenta"));
-    if (!ok) g.fallo = Fallo{cn.errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudo iniciar la grabacion"))
-                                                   : ErrorInfo::fromDb(cn.errors().first()),
-                             QString(), cn.errors()};
-    else if (!(ok = escribirGrabacion(g))) cn.rollbackTrans();
-    else if (!(ok = cn.commitTrans()))
-        g.fallo = Fallo{cn.errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudo confirmar la grabacion"))
-                                              : ErrorInfo::fromDb(cn.errors().first()),
-                        QString(), cn.errors()};
+    if (!ok) g.fallo = Fallo{g.cn.errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudo iniciar la grabacion"))
+                                                     : ErrorInfo::fromDb(g.cn.errors().first()),
+                             QString(), g.cn.errors()};
+    else if (!(ok = escribirGrabacion(g))) g.cn.rollbackTrans();
+    else if (!(ok = g.cn.commitTrans()))
+        g.fallo = Fallo{g.cn.errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudo confirmar la grabacion"))
+                                                : ErrorInfo::fromDb(g.cn.errors().first()),
+                        QString(), g.cn.errors()};
     return ok;
 }
 
@@ -374,33 +373,27 @@ bool FrmMaClientes::escribirGrabacion(GrabacionCuenta& g) {
 
 // Deletion: the account (or the branch) is only marked.
 bool FrmMaClientes::grabarBaja(GrabacionCuenta& g) {
-    const auto& codigo = g.codigo;
-    const auto& claveProp = g.claveProp;
-    const auto& nSucursal = g.nSucursal;
-    const auto& vistaSucursal = g.vistaSucursal;
     long n = 0;
-    if (vistaSucursal) {
+    if (g.vistaSucursal) {
         if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTASSUC SET Dada_De_Baja = 1 WHERE CODIGO = ? AND SUCURSAL = ?"),
-                        {codigo, qlonglong(nSucursal)}, QStringLiteral("CODIGO"), &n))
+                        {g.codigo, qlonglong(g.nSucursal)}, QStringLiteral("CODIGO"), &n))
             return false;
-        if (n > 0) g.propagacion(QStringLiteral("MA_CUENTASSUC"), 2, {claveProp, QString::number(nSucursal)});
+        if (n > 0) g.propagacion(QStringLiteral("MA_CUENTASSUC"), 2, {g.claveProp, QString::number(g.nSucursal)});
     } else {
-        if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS SET Dada_De_Baja = 1 WHERE CODIGO = ?"), {codigo},
+        if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS SET Dada_De_Baja = 1 WHERE CODIGO = ?"), {g.codigo},
                         QStringLiteral("CODIGO"), &n))
             return false;
-        if (n > 0) g.propagacion(QStringLiteral("MA_CUENTAS"), 2, {claveProp});
+        if (n > 0) g.propagacion(QStringLiteral("MA_CUENTAS"), 2, {g.claveProp});
     }
     return true;
 }
 
 // The defaults of empty coded boxes.
 void FrmMaClientes::ponerValoresPorDefecto(GrabacionCuenta& g) {
-    auto& defaults = g.defaults;
-    const auto& tipoVista = g.tipoVista;
     auto porDefecto = [&](const QString& campo, const QString& valor) {
-        if (QWidget* w = caja(campo); w && textoControl(w).trimmed().isEmpty()) defaults.insert(dataField(w).toUpper(), valor);
+        if (QWidget* w = caja(campo); w && textoControl(w).trimmed().isEmpty()) g.defaults.insert(dataField(w).toUpper(), valor);
     };
-    porDefecto(igualGrabar(tipoVista, "CL") || pClientes
+    porDefecto(igualGrabar(g.tipoVista, "CL") || pClientes
                    ? (caja(QStringLiteral("IdMotivoVta")) ? QStringLiteral("IdMotivoVta") : QStringLiteral("IdMotivoCpra"))
                    : (caja(QStringLiteral("IdMotivoCpra")) ? QStringLiteral("IdMotivoCpra") : QStringLiteral("IdMotivoVta")),
                QStringLiteral("1"));
@@ -411,10 +404,8 @@ void FrmMaClientes::ponerValoresPorDefecto(GrabacionCuenta& g) {
 
 // The main record.
 bool FrmMaClientes::grabarRegistroPrincipal(GrabacionCuenta& g) {
-    const auto& codigo = g.codigo;
-    const auto& tipoVista = g.tipoVista;
     Columnas clave, datos, nueva;
-    clave.poner(QStringLiteral("CODIGO"), codigo);
+    clave.poner(QStringLiteral("CODIGO"), g.codigo);
     datos.poner(QStringLiteral("DESCRIPCION"), g.textoCaja(QStringLiteral("Razon_Social")));
     datos.poner(QStringLiteral("MANUAL"), g.textoCaja(QStringLiteral("Manual")));
     datos.poner(QStringLiteral("CuentaPrincipal"), textoONulo(g.textoCaja(QStringLiteral("CuentaPrincipal"))));
@@ -427,7 +418,7 @@ bool FrmMaClientes::grabarRegistroPrincipal(GrabacionCuenta& g) {
     existente.poner(QStringLiteral("Dada_De_Baja"), 0);
     nueva.poner(QStringLiteral("Titulo"), 0);
     nueva.poner(QStringLiteral("PideVencimiento"), 1);
-    nueva.poner(QStringLiteral("TipoVista"), textoONulo(tipoVista));
+    nueva.poner(QStringLiteral("TipoVista"), textoONulo(g.tipoVista));
     nueva.poner(QStringLiteral("Libro_IVA_Ventas"), pClientes ? 1 : 0);
     nueva.poner(QStringLiteral("Libro_IVA_Compras"), pClientes ? 0 : 1);
     // A new row gets no optional code from here: the same update's columns but that one.
@@ -437,7 +428,7 @@ bool FrmMaClientes::grabarRegistroPrincipal(GrabacionCuenta& g) {
         for (const QString& c : existente.nombres) set << c + QStringLiteral(" = ?");
         if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS SET ") + set.join(QStringLiteral(", ")) +
                             QStringLiteral(" WHERE CODIGO = ?"),
-                        existente.valores + QVariantList{codigo}, QStringLiteral("Razon_Social"), &n))
+                        existente.valores + QVariantList{g.codigo}, QStringLiteral("Razon_Social"), &n))
             return false;
     }
     if (n == 0) {
@@ -451,22 +442,15 @@ bool FrmMaClientes::grabarRegistroPrincipal(GrabacionCuenta& g) {
                         todo.valores, QStringLiteral("Razon_Social")))
             return false;
     }
-    g.propagacion(QStringLiteral("@ADMIN_MA_CUENTAS"), 1, {claveSql(codigo)});
+    g.propagacion(QStringLiteral("@ADMIN_MA_CUENTAS"), 1, {claveSql(g.codigo)});
     return true;
 }
 
 // The additional (or branch) record: bound boxes, check boxes, custom columns.
 bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
-    const auto& codigo = g.codigo;
-    const auto& nSucursal = g.nSucursal;
-    const auto& vistaSucursal = g.vistaSucursal;
-    auto& altaFinal = g.altaFinal;
-    auto& modifFinal = g.modifFinal;
-    const auto& tabla = g.tabla;
-    const auto& tipoVista = g.tipoVista;
     Columnas clave, datos, nueva;
-    clave.poner(QStringLiteral("CODIGO"), codigo);
-    if (vistaSucursal) clave.poner(QStringLiteral("SUCURSAL"), qlonglong(nSucursal));
+    clave.poner(QStringLiteral("CODIGO"), g.codigo);
+    if (g.vistaSucursal) clave.poner(QStringLiteral("SUCURSAL"), qlonglong(g.nSucursal));
     for (QWidget* w : txtFields().elementos()) {
         const QString campo = dataField(w).trimmed();
         if (campo.isEmpty()) continue;
@@ -475,12 +459,12 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
             igualGrabar(campo, "CODIGOOPCIONAL") || igualGrabar(campo, "ObsNota"))
             continue;
         if (igualGrabar(campo, "CuentaPrincipal") || igualGrabar(campo, "Razon_Social")) {
-            if (vistaSucursal)
+            if (g.vistaSucursal)
                 datos.poner(campo, igualGrabar(campo, "Razon_Social") ? textoONulo(t.trimmed()) : textoONulo(t));
             continue;
         }
-        const db::ColumnInfo* c = g.columna(tabla, campo);
-        if (!c) return g.faltaColumna(tabla, campo);
+        const db::ColumnInfo* c = g.columna(g.tabla, campo);
+        if (!c) return g.faltaColumna(g.tabla, campo);
         if (igualGrabar(campo, "IDLista") || igualGrabar(campo, "Clase")) {
             datos.poner(c->name, textoONulo(t.trimmed()));
         } else if (igualGrabar(campo, "OBSERVACIONES")) {
@@ -501,12 +485,12 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
             datos.poner(c->name, v);
         }
     }
-    if (vistaSucursal) datos.poner(QStringLiteral("Dada_De_Baja"), 0);
+    if (g.vistaSucursal) datos.poner(QStringLiteral("Dada_De_Baja"), 0);
     for (QWidget* w : ChkFields().elementos()) {
         const QString campo = dataField(w).trimmed();
         if (campo.isEmpty() || igualGrabar(campo, "BLOQUEO") || (pClientes && igualGrabar(campo, "LIMITE_CREDITO"))) continue;
-        const db::ColumnInfo* c = g.columna(tabla, campo);
-        if (!c) return g.faltaColumna(tabla, campo);
+        const db::ColumnInfo* c = g.columna(g.tabla, campo);
+        if (!c) return g.faltaColumna(g.tabla, campo);
         datos.poner(c->name, estadoCheck(static_cast<QCheckBox*>(w)));
     }
     for (int r = 1; r < MSFlexGrid5->rowCount(); ++r) {
@@ -514,33 +498,30 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
         const QString valor = celda(MSFlexGrid5, r, 1);
         if (nombre.isEmpty() || valor.trimmed().isEmpty()) continue;   // an emptied value keeps the stored one
         const QString campo = QStringLiteral("P_") + nombre;
-        const db::ColumnInfo* c = g.columna(tabla, campo);
-        if (!c) return g.faltaColumna(tabla, campo);
+        const db::ColumnInfo* c = g.columna(g.tabla, campo);
+        if (!c) return g.faltaColumna(g.tabla, campo);
         datos.poner(c->name, valorDeColumna(*c, valor));
     }
-    if (vistaSucursal && !pClientes) datos.poner(QStringLiteral("TipoVista"), textoONulo(tipoVista));
-    if (!vistaSucursal) datos.poner(QStringLiteral("CodigoImputacion"), textoONulo(txtImputacion->text()));
+    if (g.vistaSucursal && !pClientes) datos.poner(QStringLiteral("TipoVista"), textoONulo(g.tipoVista));
+    if (!g.vistaSucursal) datos.poner(QStringLiteral("CodigoImputacion"), textoONulo(txtImputacion->text()));
     nueva.poner(QStringLiteral("fechahora_grabacion"), QDateTime::currentDateTime());
     bool adicNueva = false;
-    if (!g.escribirFila(tabla, clave, datos, nueva, QString(), &adicNueva)) return false;
-    if (!vistaSucursal) {
-        altaFinal = adicNueva;
-        modifFinal = !adicNueva;
-        g.propagacion(QStringLiteral("MA_CUENTASADIC"), 1, {claveSql(codigo)});
+    if (!g.escribirFila(g.tabla, clave, datos, nueva, QString(), &adicNueva)) return false;
+    if (!g.vistaSucursal) {
+        g.altaFinal = adicNueva;
+        g.modifFinal = !adicNueva;
+        g.propagacion(QStringLiteral("MA_CUENTASADIC"), 1, {claveSql(g.codigo)});
     } else {
-        g.propagacion(QStringLiteral("MA_CUENTASSUC"), 2, {claveSql(codigo), QString::number(nSucursal)});
+        g.propagacion(QStringLiteral("MA_CUENTASSUC"), 2, {claveSql(g.codigo), QString::number(g.nSucursal)});
     }
     return true;
 }
 
 // Gross-income row, note and certificate number of this code and branch.
 bool FrmMaClientes::grabarIngresosBrutos(GrabacionCuenta& g) {
-    const auto& codigo = g.codigo;
-    const auto& nSucursal = g.nSucursal;
-    auto& obsNueva = g.obsNueva;
     Columnas k, d, n;
-    k.poner(QStringLiteral("codigo"), codigo);
-    k.poner(QStringLiteral("Sucursal"), qlonglong(nSucursal));
+    k.poner(QStringLiteral("codigo"), g.codigo);
+    k.poner(QStringLiteral("Sucursal"), qlonglong(g.nSucursal));
     const QString concepto = CmbConcepto->currentText().left(2);
     d.poner(QStringLiteral("concepto"), concepto.trimmed().isEmpty() ? QStringLiteral("01") : concepto);
     if (Opt00->isChecked()) d.poner(QStringLiteral("situacionib"), QStringLiteral("00"));
@@ -553,13 +534,12 @@ bool FrmMaClientes::grabarIngresosBrutos(GrabacionCuenta& g) {
     // The supplier's note is kept on every save; a customer's only when its row is made.
     if (!pClientes) d.poner(QStringLiteral("NOTA"), nota);
     else n.poner(QStringLiteral("NOTA"), nota);
-    if (!g.escribirFila(QStringLiteral("MA_CUENTASOBS"), k, d, n, QStringLiteral("ObsNota"), &obsNueva)) return false;
+    if (!g.escribirFila(QStringLiteral("MA_CUENTASOBS"), k, d, n, QStringLiteral("ObsNota"), &g.obsNueva)) return false;
     return true;
 }
 
 // A supplier's purchase conditions: one delete and one insert of the grid's rows.
 bool FrmMaClientes::grabarCondicionesCompra(GrabacionCuenta& g) {
-    const auto& codigo = g.codigo;
     QVariantList conds, filas;
     QStringList valores;
     for (int r = 1; r < MSFlexGrid1->rowCount(); ++r) {
@@ -567,14 +547,14 @@ bool FrmMaClientes::grabarCondicionesCompra(GrabacionCuenta& g) {
         if (cond.isEmpty()) continue;
         const QString k = utilGrabar().fitTo(cond, 4);
         conds << k;
-        filas << codigo << k;
+        filas << g.codigo << k;
         for (int c = 3; c <= 7; ++c) filas << utilGrabar().numberOf(celda(MSFlexGrid1, r, c));
         valores << QStringLiteral("(?,?,?,?,?,?,?)");
     }
     if (!conds.isEmpty()) {
         if (!g.ejecutar(QStringLiteral("DELETE FROM C_PROVEEDORES_CCOMPRA WHERE IDPROVEEDOR = ? AND IDCOND_CPRA_VTA IN (") +
                             marcas(int(conds.size())) + QStringLiteral(")"),
-                        QVariantList{codigo} + conds, QStringLiteral("IDCOND_Cpra_Vta")))
+                        QVariantList{g.codigo} + conds, QStringLiteral("IDCOND_Cpra_Vta")))
             return false;
         if (!g.ejecutar(QStringLiteral("INSERT INTO C_PROVEEDORES_CCOMPRA (IdProveedor,IdCond_Cpra_Vta,PorDto1,PorDto2,"
                                        "PorDto3,PorDto4,PorDto5) VALUES ") + valores.join(QLatin1Char(',')),
@@ -588,18 +568,15 @@ bool FrmMaClientes::grabarCondicionesCompra(GrabacionCuenta& g) {
 // order: PostgreSQL may read DISTINCT through a hash, and the changes handed on to the group
 // companies would then come in another order from one save to the next.
 bool FrmMaClientes::heredarGruposUsuarios(GrabacionCuenta& g) {
-    const auto& codigo = g.codigo;
-    const auto& nSucursal = g.nSucursal;
-    auto& altaFinal = g.altaFinal;
-    if (altaFinal && nSucursal == 0 && codigo.size() > 1) {
+    if (g.altaFinal && g.nSucursal == 0 && g.codigo.size() > 1) {
         QVariantList prefijos;
-        for (int l = 1; l < codigo.size(); ++l) prefijos << codigo.left(l);
+        for (int l = 1; l < g.codigo.size(); ++l) prefijos << g.codigo.left(l);
         std::unique_ptr<db::Recordset> grupos;
         if (!g.ejecutar(QStringLiteral("SELECT DISTINCT GRUPOUSER FROM MA_CUENTAS_USUARIOS WHERE CUENTA IN (") +
                             marcas(int(prefijos.size())) +
                             QStringLiteral(") AND GRUPOUSER NOT IN (SELECT GRUPOUSER FROM MA_CUENTAS_USUARIOS WHERE CUENTA = ?) "
                                            "ORDER BY GRUPOUSER"),
-                        prefijos + QVariantList{codigo}, QStringLiteral("CODIGO"), nullptr, &grupos))
+                        prefijos + QVariantList{g.codigo}, QStringLiteral("CODIGO"), nullptr, &grupos))
             return false;
         QStringList lista;
         if (grupos && grupos->isOpen())
@@ -608,14 +585,14 @@ bool FrmMaClientes::heredarGruposUsuarios(GrabacionCuenta& g) {
             QVariantList p;
             QStringList v;
             for (const QString& gr : std::as_const(lista)) {
-                p << gr << codigo;
+                p << gr << g.codigo;
                 v << QStringLiteral("(?,?)");
             }
             if (!g.ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS_USUARIOS (GRUPOUSER,CUENTA) VALUES ") + v.join(QLatin1Char(',')),
                             p, QStringLiteral("CODIGO")))
                 return false;
             for (const QString& gr : std::as_const(lista))
-                g.propagacion(QStringLiteral("MA_CUENTAS_USUARIOS"), 1, {claveSql(gr), claveSql(codigo)});
+                g.propagacion(QStringLiteral("MA_CUENTAS_USUARIOS"), 1, {claveSql(gr), claveSql(g.codigo)});
         }
     }
     return true;
@@ -623,20 +600,17 @@ bool FrmMaClientes::heredarGruposUsuarios(GrabacionCuenta& g) {
 
 // A changed supplier's articles, when its discounts changed.
 bool FrmMaClientes::actualizarCostosGrabando(GrabacionCuenta& g) {
-    auto& modifFinal = g.modifFinal;
-    if (modifFinal && !pClientes && !ActualizarCostosProveedor())
+    if (g.modifFinal && !pClientes && !ActualizarCostosProveedor())
         return g.fallar(5, QStringLiteral("No se pudieron actualizar los costos del proveedor"), QStringLiteral("dto1"));
     return true;
 }
 
 // A customer's automatic invoicing: the header, then the lines by difference.
 bool FrmMaClientes::grabarFacturacionAutomatica(GrabacionCuenta& g) {
-    const auto& codigo = g.codigo;
-    const auto& nSucursal = g.nSucursal;
     const QString un = cboUnegocio->currentText().left(4);
     Columnas k, d;
-    k.poner(QStringLiteral("CUENTA"), codigo);
-    k.poner(QStringLiteral("SUCURSALCUENTA"), qlonglong(nSucursal));
+    k.poner(QStringLiteral("CUENTA"), g.codigo);
+    k.poner(QStringLiteral("SUCURSALCUENTA"), qlonglong(g.nSucursal));
     d.poner(QStringLiteral("CONCEPTO"), txtConcepto->text());
     d.poner(QStringLiteral("PERIODICIDAD"), cboPeriodicidad->currentText());
     d.poner(QStringLiteral("TC"), textoONulo(cboTC->currentData().toString().trimmed()));
@@ -696,7 +670,7 @@ bool FrmMaClientes::grabarFacturacionAutomatica(GrabacionCuenta& g) {
                                 QStringLiteral("UltimoMov")))
                     return false;
             } else {
-                nuevas << codigo << l.detalle << l.importe << qlonglong(l.cuota) << qlonglong(l.cuotas) << qlonglong(nSucursal);
+                nuevas << g.codigo << l.detalle << l.importe << qlonglong(l.cuota) << qlonglong(l.cuotas) << qlonglong(g.nSucursal);
                 marcasNuevas << QStringLiteral("(?,?,?,?,?,?)");
             }
         }
@@ -719,50 +693,39 @@ bool FrmMaClientes::grabarFacturacionAutomatica(GrabacionCuenta& g) {
 
 // The action log, and the release for invoicing with overdue vouchers when it changed.
 bool FrmMaClientes::registrarAcciones(GrabacionCuenta& g) {
-    const auto& codigoCaja = g.codigoCaja;
-    const auto& codigo = g.codigo;
-    const auto& claveProp = g.claveProp;
-    auto& altaFinal = g.altaFinal;
-    auto& modifFinal = g.modifFinal;
-    const auto& retirar = g.retirar;
-    const auto& otorgar = g.otorgar;
-    const auto& vendedor = g.vendedor;
-    const auto& nombreVendedor = g.nombreVendedor;
-    const auto& ahoraLiberacion = g.ahoraLiberacion;
-    db::Connection& cn = g.cn;
-    const QString descripcion = codigoCaja + QLatin1Char(' ') + texto(1);
-    cn.errors().clear();
-    if (!InsertarAccionCpte(QString(), QString(), QStringLiteral("0"), altaFinal, modifFinal, false, descripcion, QString()))
+    const QString descripcion = g.codigoCaja + QLatin1Char(' ') + texto(1);
+    g.cn.errors().clear();
+    if (!InsertarAccionCpte(QString(), QString(), QStringLiteral("0"), g.altaFinal, g.modifFinal, false, descripcion, QString()))
         return g.falloConexion(QStringLiteral("No se pudo registrar la accion"), QString());
 
     // A customer's release for invoicing with overdue vouchers.
-    if (retirar || otorgar) {
-        const QString texto = (retirar ? QStringLiteral("Bloquea Facturar vencidos - ")
+    if (g.retirar || g.otorgar) {
+        const QString texto = (g.retirar ? QStringLiteral("Bloquea Facturar vencidos - ")
                                        : QStringLiteral("Permite Facturar vencidos - ")) +
-            codigoCaja + QStringLiteral(" (") + vendedor + QStringLiteral(" - ") + nombreVendedor +
+            g.codigoCaja + QStringLiteral(" (") + g.vendedor + QStringLiteral(" - ") + g.nombreVendedor +
             QStringLiteral(") ") + this->texto(1);
-        cn.errors().clear();
-        if (!InsertarAccionCpte(QString(), QString(), QStringLiteral("0"), altaFinal, modifFinal, false, texto, QString()))
+        g.cn.errors().clear();
+        if (!InsertarAccionCpte(QString(), QString(), QStringLiteral("0"), g.altaFinal, g.modifFinal, false, texto, QString()))
             return g.falloConexion(QStringLiteral("No se pudo registrar la accion"), QString());
-        const QDateTime ahora = ahoraLiberacion;
+        const QDateTime ahora = g.ahoraLiberacion;
         const QDateTime hora(ahora.date(), QTime(ahora.time().hour(), ahora.time().minute()));
-        if (retirar) {
+        if (g.retirar) {
             if (!g.ejecutar(QStringLiteral("UPDATE MA_CLAVEPIN SET Fecha = ?, Hora = ?, Mensaje_2 = ? WHERE Fecha IS NULL"
                                            " AND Cuenta = ? AND Motivo = '10'"),
-                            {ahora.date(), hora, QStringLiteral("Vuelve a Bloquear el usuario: ") + bdGrabar().gUsuario, codigo},
+                            {ahora.date(), hora, QStringLiteral("Vuelve a Bloquear el usuario: ") + bdGrabar().gUsuario, g.codigo},
                             QStringLiteral("CODIGO")))
                 return false;
             g.propagacion(QStringLiteral("MA_CLAVEPIN"), 2,
-                          QStringList{claveProp, QStringLiteral("'10'"), DB_Dll::SQLValue(QVariant(ahora.date()))});
+                          QStringList{g.claveProp, QStringLiteral("'10'"), DB_Dll::SQLValue(QVariant(ahora.date()))});
         } else {
             if (!g.ejecutar(QStringLiteral("INSERT INTO MA_CLAVEPIN (FechaSolicitud, HoraSolicitud, Cuenta, Motivo, Usuario,"
                                            " Mensaje_1) VALUES (?, ?, ?, '10', ?, ?)"),
-                            {ahora.date(), hora, codigo, session().gUsuarioLogeado,
+                            {ahora.date(), hora, g.codigo, session().gUsuarioLogeado,
                              QStringLiteral("Permite Facturar Comprobantes impagos Vencidos")},
                             QStringLiteral("CODIGO")))
                 return false;
             g.propagacion(QStringLiteral("MA_CLAVEPIN"), 1,
-                          QStringList{claveProp, QStringLiteral("'10'"), DB_Dll::SQLValue(QVariant(ahora.date()))});
+                          QStringList{g.claveProp, QStringLiteral("'10'"), DB_Dll::SQLValue(QVariant(ahora.date()))});
         }
     }
     return true;
@@ -770,20 +733,17 @@ bool FrmMaClientes::registrarAcciones(GrabacionCuenta& g) {
 
 // The automatic-invoicing voucher setting, only when it changed.
 bool FrmMaClientes::grabarConfigEfc(GrabacionCuenta& g) {
-    const auto& claveCfg = g.claveCfg;
-    const auto& efcAntes = g.efcAntes;
-    auto& cfgEscrita = g.cfgEscrita;
     const int ahora = estadoCheck(ChkEfc);
-    if (efcAntes != ahora) {
+    if (g.efcAntes != ahora) {
         long n = 0;
         if (!g.ejecutar(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = ? WHERE CLAVE = ?"),
-                        {QString::number(ahora), claveCfg.toUpper()}, QString(), &n))
+                        {QString::number(ahora), g.claveCfg.toUpper()}, QString(), &n))
             return false;
         if (n == 0 && !g.ejecutar(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR, PoliticaNegocio)"
                                                  " VALUES (?, 'DATOS', ?, 0)"),
-                                  {claveCfg.toUpper(), QString::number(ahora)}, QString()))
+                                  {g.claveCfg.toUpper(), QString::number(ahora)}, QString()))
             return false;
-        cfgEscrita = true;
+        g.cfgEscrita = true;
     }
     return true;
 }
@@ -792,11 +752,10 @@ bool FrmMaClientes::grabarConfigEfc(GrabacionCuenta& g) {
 // changed comment updates it, the budget columns stay), an entry added since the read is inserted,
 // a removed or missing one deleted.
 bool FrmMaClientes::grabarDocumentos(GrabacionCuenta& g) {
-    const auto& codigo = g.codigo;
     std::unique_ptr<db::Recordset> rs;
     if (!g.ejecutar(QStringLiteral("SELECT Id, RUTA_ARCHIVO, OBSERVACIONES FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS"
                                    " WHERE CUENTA = ? AND (ESCONTRATO = 0 AND ESPLANTILLA = 0)"),
-                    {codigo}, QString(), nullptr, &rs))
+                    {g.codigo}, QString(), nullptr, &rs))
         return false;
     QHash<qlonglong, QPair<QString, QString>> guardados;
     if (rs && rs->isOpen())
@@ -820,7 +779,7 @@ bool FrmMaClientes::grabarDocumentos(GrabacionCuenta& g) {
                 return false;
             continue;
         }
-        nuevos << codigo << a.Ruta.trimmed() << textoONulo(a.Observaciones.trimmed());
+        nuevos << g.codigo << a.Ruta.trimmed() << textoONulo(a.Observaciones.trimmed());
         m << QStringLiteral("(?,?,?)");
     }
     QVariantList ids;
@@ -841,9 +800,8 @@ bool FrmMaClientes::grabarDocumentos(GrabacionCuenta& g) {
 // The copy into the second database is owed from here on: kept with the save, so a copy that does
 // not happen (the program ended, the copy failed) is made later.
 bool FrmMaClientes::deberCopiaSAT(GrabacionCuenta& g) {
-    const auto& codigo = g.codigo;
     if (!ModoBaja && ConectadoSAT) {
-        const QVariantList clave{codigo, pClientes ? 1 : 0};
+        const QVariantList clave{g.codigo, pClientes ? 1 : 0};
         if (!g.ejecutar(QStringLiteral("DELETE FROM TV_COPIAS_SAT_PENDIENTES WHERE CODIGO = ? AND CLIENTE = ?"), clave, QString()) ||
             !g.ejecutar(QStringLiteral("INSERT INTO TV_COPIAS_SAT_PENDIENTES (CODIGO, CLIENTE, FECHA) VALUES (?, ?, ?)"),
                         clave + QVariantList{QDateTime::currentDateTime()}, QString()))
@@ -864,7 +822,6 @@ bool FrmMaClientes::grabarPestanasAbiertas(GrabacionCuenta& g) {
 
 // A save that failed: told to the clerk, with the box being written in front; true to try again.
 bool FrmMaClientes::repetirTrasFallo(GrabacionCuenta& g) {
-    db::Connection& cn = g.cn;
     ErrorValidacion = true;
     Fallo f = g.fallo.value_or(Fallo{ErrorInfo::make(3704, QStringLiteral("La grabacion no se completo")), QString(), {}});
     // The two ways a save stops that are nobody's typing: said plainly, with what became
@@ -881,7 +838,7 @@ bool FrmMaClientes::repetirTrasFallo(GrabacionCuenta& g) {
     else if (motivo(db::nativeerr::Cancelled))
         f.error.description = QStringLiteral("Se canceló la espera: la cuenta no se grabó. Los datos siguen "
                                              "en la ficha.");
-    cn.errors() = f.errores;
+    g.cn.errors() = f.errores;
     const short r = MensajeErrorDatos(f.error, f.campo);
     if (r == vbRetry) return true;
     // The card keeps what was typed; the focus goes to the box that was being written.
@@ -892,19 +849,12 @@ bool FrmMaClientes::repetirTrasFallo(GrabacionCuenta& g) {
 
 // Committed: the card takes the values the save gave it.
 void FrmMaClientes::tomarLoGrabado(GrabacionCuenta& g) {
-    const auto& codigo = g.codigo;
-    const auto& escribirDocumentos = g.escribirDocumentos;
-    auto& altaFinal = g.altaFinal;
-    auto& modifFinal = g.modifFinal;
-    auto& defaults = g.defaults;
-    auto& obsNueva = g.obsNueva;
-    auto& cfgEscrita = g.cfgEscrita;
     ErrorValidacion = false;
-    ModoAlta = altaFinal && !ModoBaja;
-    ModoModificacion = modifFinal && !ModoBaja;
-    for (auto it = defaults.cbegin(); it != defaults.cend(); ++it)
+    ModoAlta = g.altaFinal && !ModoBaja;
+    ModoModificacion = g.modifFinal && !ModoBaja;
+    for (auto it = g.defaults.cbegin(); it != g.defaults.cend(); ++it)
         if (QWidget* w = caja(it.key())) setTextoControl(w, it.value());
-    if (obsNueva && TxtSucursal->text().trimmed().isEmpty()) TxtSucursal->setText(QStringLiteral("0"));
+    if (g.obsNueva && TxtSucursal->text().trimmed().isEmpty()) TxtSucursal->setText(QStringLiteral("0"));
     NroConstanciaNueva.clear();
     if (!ModoBaja) {
         DtoAnterior1 = caja(QStringLiteral("dto1")) ? monedaDe(utilGrabar().numberOf(textoControl(caja(QStringLiteral("dto1"))))) : 0;
@@ -913,22 +863,21 @@ void FrmMaClientes::tomarLoGrabado(GrabacionCuenta& g) {
     }
     // The settings are read again after one of them was written, not after every save:
     // reading the whole table again would weigh on every save and the next open.
-    if (cfgEscrita) session().gCache->olvidarCfg();
+    if (g.cfgEscrita) session().gCache->olvidarCfg();
     // The tabs written by the save show what is stored now: the documents with their new
     // rows' ids, the alerts with the one just written (and nothing left in the boxes to write
     // again by a later save of the same card).
-    if (escribirDocumentos) {
+    if (g.escribirDocumentos) {
         DocumentosCuenta.clear();
         ArchivosRelacionados = {ArchivoRelacionado{}};
         CargarComprobantesRelacionados();
     }
     if (AlertasCargadas && !ModoBaja) CargarAlertas();
-    emit CuentaGrabada(codigo);
+    emit CuentaGrabada(g.codigo);
 }
 
 // Handed on after the commit; none of it undoes the save.
 void FrmMaClientes::entregarLoGrabado(GrabacionCuenta& g) {
-    const auto& codigo = g.codigo;
     PropagacionFicha& p = propagacionFicha();
     // Whether the step was done; *cortar tells that the clerk chose Abort.
     auto intentar = [&](const std::function<bool()>& paso, const QString& que, bool* cortar) {
@@ -951,12 +900,12 @@ void FrmMaClientes::entregarLoGrabado(GrabacionCuenta& g) {
     }
     // A copy not made stays owed (its row written with the save) and is made later.
     if (!ModoBaja && ConectadoSAT &&
-        intentar([&] { return pClientes ? p.AltaCliente(codigo, true, QString()) : p.AltaProveedor(codigo, true); },
+        intentar([&] { return pClientes ? p.AltaCliente(g.codigo, true, QString()) : p.AltaProveedor(g.codigo, true); },
                  QStringLiteral("La copia en la segunda base de datos"), nullptr)) {
-        QuitarCopiaPendienteSAT(codigo, pClientes);
+        QuitarCopiaPendienteSAT(g.codigo, pClientes);
         PonerAlDiaSAT();
     }
-    if (!ModoBaja) grabarImagen(codigo);
+    if (!ModoBaja) grabarImagen(g.codigo);
 }
 
 // The account's picture, after the save: stored under the account's code with its thumbnails when

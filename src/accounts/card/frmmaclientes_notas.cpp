@@ -1,6 +1,6 @@
 // The notes of the account: the toolbar above the rich-text box and its spelling check.
 #include "accounts/card/frmmaclientes.h"
-#include "accounts/card/ortografia.h"
+#include "ui/ortografia/ortografia.h"
 #include "platform/msgbox.h"
 #include <QAction>
 #include <QActionGroup>

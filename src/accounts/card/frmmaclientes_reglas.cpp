@@ -412,7 +412,7 @@ bool FrmMaClientes::ValidarCampos() {
     // The ledger account box is not an element of the array; its rule runs before a save too.
     if (!fallo) CampoValida(txtImputacion);
     bool error = fallo || ErrorValidacion;
-    if (igual(VistaActual, "MA_CUENTASSUC")) {
+    if (igual(VistaCuentas, "MA_CUENTASSUC")) {
         CampoValida(TxtSucursal);
         error = error || ErrorValidacion;
     }
@@ -583,24 +583,24 @@ void FrmMaClientes::AplicarPermisosUsuario(const QString& usuario) {
 
 void FrmMaClientes::NavegarRegistro(const QString& accion) {
     if (!m_navegacionAbierta) {
-        bd().AbrirRecordset(QStringLiteral("SELECT * FROM ") + VistaActual + QStringLiteral(" with(nolock) "),
-                            RegistroActual, nullptr, 3, 1, -1, true);
+        bd().AbrirRecordset(QStringLiteral("SELECT * FROM ") + VistaCuentas + QStringLiteral(" with(nolock) "),
+                            RsCuenta, nullptr, 3, 1, -1, true);
         m_navegacionAbierta = true;
     }
-    if (!RegistroActual.isOpen()) return;
+    if (!RsCuenta.isOpen()) return;
     const QString a = accion.toUpper();
-    if (a == QLatin1String("PRIMERO")) RegistroActual.moveFirst();
-    else if (a == QLatin1String("ANTERIOR")) RegistroActual.movePrevious();
-    else if (a == QLatin1String("SIGUIENTE")) RegistroActual.moveNext();
-    else if (a == QLatin1String("ULTIMO")) RegistroActual.moveLast();
+    if (a == QLatin1String("PRIMERO")) RsCuenta.moveFirst();
+    else if (a == QLatin1String("ANTERIOR")) RsCuenta.movePrevious();
+    else if (a == QLatin1String("SIGUIENTE")) RsCuenta.moveNext();
+    else if (a == QLatin1String("ULTIMO")) RsCuenta.moveLast();
     // Past either end there is no row to show: back to the end reached, and the user is told.
-    if (RegistroActual.bof() || RegistroActual.eof()) {
-        const bool vacio = RegistroActual.bof() && RegistroActual.eof();
-        if (RegistroActual.bof()) RegistroActual.moveFirst();
-        else RegistroActual.moveLast();
+    if (RsCuenta.bof() || RsCuenta.eof()) {
+        const bool vacio = RsCuenta.bof() && RsCuenta.eof();
+        if (RsCuenta.bof()) RsCuenta.moveFirst();
+        else RsCuenta.moveLast();
         MsgBox(vacio ? QStringLiteral("No hay registros para mostrar") : QStringLiteral("No hay mas registros"),
                vbInformation, QStringLiteral("Aviso al operador..."));
-        if (vacio || RegistroActual.bof() || RegistroActual.eof()) return;
+        if (vacio || RsCuenta.bof() || RsCuenta.eof()) return;
     }
     AsignarDatos();
     DetalleOn(false);

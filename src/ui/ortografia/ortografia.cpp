@@ -1,4 +1,4 @@
-#include "accounts/card/ortografia.h"
+#include "ui/ortografia/ortografia.h"
 #include <hunspell/hunspell.h>
 #include <QDialogButtonBox>
 #include <QDir>

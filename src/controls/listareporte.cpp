@@ -1,4 +1,4 @@
-#include "accounts/card/listareporte.h"
+#include "controls/listareporte.h"
 #include <QBrush>
 #include <QHeaderView>
 #include <algorithm>
