@@ -1,4 +1,5 @@
 #include "controls/grid/tvdbgridcfiltros.h"
+#include "controls/grid/tvdbgridcfiltros_p.h"
 #include <utility>
 #include "controls/grid/auxmaps.h"
 #include "controls/propertybag.h"
@@ -61,25 +62,9 @@
 
 namespace tv::grid {
 
-namespace {
-// The search box's hint, read from its start (set text is otherwise scrolled to its end).
-void ponerIndicacion(QLineEdit* t) {
-    t->setText(GridEngine::kPlaceholder);
-    t->setCursorPosition(0);
-}
-} // namespace
+using namespace cfiltros;
 
 namespace {
-
-// The suite knows this program's saved views by this name ("TORBANEX_C", "TORBANEX_P").
-const QString kProgramaVistas = QStringLiteral("TORBANEX");
-
-const QString kGeneral = QStringLiteral("General");
-const QString kFacturacionAut = QStringLiteral("Datos de Facturacion Automatica");
-const QString kFacturacionAutCli = QStringLiteral("Facturacion Automatica por Cliente");
-const QString kConfigurar = QStringLiteral("CONFIGURAR VISTA");
-
-bool igualFiltros(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
 // The first bar's items that follow a visibility property, in the properties' order; the sixth
 // property is the action combo.
@@ -122,13 +107,6 @@ protected:
         p->restore();
     }
 };
-
-// A table name or view name the host gave (letters, digits, "_", "." and brackets): anything
-// else is not put into a statement.
-bool nombreSeguro(const QString& n) {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.\\[\\]]*$"));
-    return re.match(n.trimmed()).hasMatch();
-}
 
 // A value read as a Boolean: a Boolean, a number (0 false) or the words True/False (in either
 // language); anything else is not one.
