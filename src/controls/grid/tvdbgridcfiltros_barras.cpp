@@ -9,7 +9,6 @@
 #include "platform/msgbox.h"
 #include <QComboBox>
 #include <QFrame>
-#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTextEdit>
