@@ -13,7 +13,6 @@
 #include "platform/db/connection.h"
 #include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QChildEvent>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
@@ -107,9 +106,48 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
       gPintarFila(m_engine->gPintarFila),
       pColorIntercalado(m_engine->pColorIntercalado),
       prevRow(m_engine->prevRow) {
-    const QFont ui(QStringLiteral("Segoe UI"), 9);
+    crearFiltros();
+    crearGrilla(QStringLiteral("MSFlexGrid1"));
+    m_grid->setVerticalHeader(new CabeceraMarcas(m_grid));
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    crearComandos();
+    crearEstado(QStringLiteral("StatusBar1"), 19);
 
-    // ---- filter bar ----
+    // The two editor frames (the saved views' editor and the query editor) are made when first
+    // reached; their bars are theirs (they close and run from them).
+    m_utilLum[2] = m_utilLum[3] = nullptr;
+    m_barraLista[2] = m_barraLista[3] = true;
+
+    apilar(m_filtros, m_comandos, m_status);
+    conectar();
+
+    UserControl_Initialize();
+    // A page shown from its first rows gets the widths a load leaves now, and again once whole.
+    connect(m_engine, &GridEngine::filasAnticipadasMostradas, this, [this] {
+        AjustarColumnas();
+        m_ajustarAlCompletar = true;
+    }, Qt::DirectConnection);
+    connect(m_engine, &GridEngine::cargaTerminada, this, [this] {
+        if (std::exchange(m_ajustarAlCompletar, false)) AjustarColumnas();
+        setEnabled(true);
+        if (!m_desplazamiento) return;
+        // The rows laid out first, so the scroll bars have their new range.
+        m_grid->doItemsLayout();
+        m_grid->horizontalScrollBar()->setValue(m_desplazamiento->x());
+        m_grid->verticalScrollBar()->setValue(m_desplazamiento->y());
+        m_desplazamiento.reset();
+    });
+    m_engine->LblTotalReg = QStringLiteral("Total Reg: ");
+    refrescar();
+
+    vigilarHijos();
+}
+
+
+TvDbGridCFiltros::~TvDbGridCFiltros() = default;
+
+void TvDbGridCFiltros::crearFiltros() {
+    const QFont ui(QStringLiteral("Segoe UI"), 9);
     m_filtros = new QFrame(this);
     m_filtros->setObjectName(QStringLiteral("FrmFiltros1"));
     // One line on a wide screen; on a narrow one the row breaks, so that no command is pushed
@@ -175,31 +213,16 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
     fl->addWidget(m_cboFiltroCampo);
     fl->addWidget(m_utilLum[0]);
     fl->addWidget(accion);
+}
 
-    // ---- grid and cell editor ----
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
-    m_grid->setVerticalHeader(new CabeceraMarcas(m_grid));
-    m_grid->setModel(m_engine->MsFlexGrid);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->horizontalHeader()->setHighlightSections(false);
-    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_txtEdit = new QLineEdit(m_grid->viewport());
-    m_txtEdit->setFrame(false);
-    m_txtEdit->resize(885 / kTwipsPorPixel, 285 / kTwipsPorPixel);
-    m_txtEdit->hide();
-    m_txtEdit->setMouseTracking(true);
-
-    // ---- command bar ----
+void TvDbGridCFiltros::crearComandos() {
+    QFont negrita(QStringLiteral("Segoe UI"), 9);
+    negrita.setBold(true);
     m_comandos = new QFrame(this);
     m_comandos->setObjectName(QStringLiteral("FrmComandos"));
     auto* cl = new QHBoxLayout(m_comandos);
     cl->setContentsMargins(6, 2, 6, 2);
-    m_cboRegistros = new QComboBox(m_comandos);
-    m_cboRegistros->setEditable(true);
-    m_cboRegistros->addItems({"5", "10", "15", "20", "25", "30", "35", "40", "45", "50", "100", "500", "1000", "2000"});
-    m_cboRegistros->setInsertPolicy(QComboBox::NoInsert);
+    crearCboRegistros(m_comandos);
     m_cboRegistros->setFixedWidth(70);
     auto* lblPagSelect = crearControlesPaginado(
         m_comandos, {negrita, 120, QStringLiteral("QLabel { background: white; border: 2px solid black; padding: 2px 4px; }"), 72, 64, nullptr, 30});
@@ -237,26 +260,9 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
     for (QWidget* w : std::initializer_list<QWidget*>{m_cmdCancel, m_picMsg, m_pbar}) bl->addWidget(w);
     bl->addStretch(1);
     cl->addWidget(banda, 1);
+}
 
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("StatusBar1"));
-    m_status->setFrameShape(QFrame::StyledPanel);
-    m_status->setMinimumHeight(19);
-
-    // The two editor frames (the saved views' editor and the query editor) are made when first
-    // reached; their bars are theirs (they close and run from them).
-    m_utilLum[2] = m_utilLum[3] = nullptr;
-    m_barraLista[2] = m_barraLista[3] = true;
-
-    auto* main = new QVBoxLayout(this);
-    main->setContentsMargins(0, 0, 0, 0);
-    main->setSpacing(2);
-    main->addWidget(m_filtros);
-    main->addWidget(m_grid, 1);
-    main->addWidget(m_comandos);
-    main->addWidget(m_status);
-
-    // ---- wiring ----
+void TvDbGridCFiltros::conectar() {
     m_pintaCeldaActual = true;
     m_pintaTrasCambio = true;
     m_vistaSoloEnDatos = true;
@@ -272,13 +278,7 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
         m_pbar->setVisible(visible);
         m_pbar->setValue(valor);
     });
-    connect(m_engine->MsFlexGrid, &MSFlexGrid::colWidthChanged, this, [this](int c, int twips) {
-        if (c == 0) m_grid->verticalHeader()->setFixedWidth(qMax(20, twips / kTwipsPorPixel));
-        else {
-            m_grid->setColumnHidden(c - 1, twips == 0);
-            if (twips > 0) m_grid->setColumnWidth(c - 1, twips / kTwipsPorPixel);
-        }
-    });
+    seguirAnchos(true);
     conectarPaginado();
     connect(m_txtBuscar, &QLineEdit::returnPressed, this, [this] { protegido("txtBuscar_KeyDown", [this] { buscar(); }); });
     connect(m_cmdProcesaFiltro, &QToolButton::clicked, this, [this] {
@@ -323,32 +323,7 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
             MSFlexGrid1_Click(0, 0);
         });
     }
-
-    UserControl_Initialize();
-    // A page shown from its first rows gets the widths a load leaves now, and again once whole.
-    connect(m_engine, &GridEngine::filasAnticipadasMostradas, this, [this] {
-        AjustarColumnas();
-        m_ajustarAlCompletar = true;
-    }, Qt::DirectConnection);
-    connect(m_engine, &GridEngine::cargaTerminada, this, [this] {
-        if (std::exchange(m_ajustarAlCompletar, false)) AjustarColumnas();
-        setEnabled(true);
-        if (!m_desplazamiento) return;
-        // The rows laid out first, so the scroll bars have their new range.
-        m_grid->doItemsLayout();
-        m_grid->horizontalScrollBar()->setValue(m_desplazamiento->x());
-        m_grid->verticalScrollBar()->setValue(m_desplazamiento->y());
-        m_desplazamiento.reset();
-    });
-    m_engine->LblTotalReg = QStringLiteral("Total Reg: ");
-    refrescar();
-
-    for (QObject* c : children())
-        if (c->isWidgetType()) vigilar(c);
-    m_listo = true;
 }
-
-TvDbGridCFiltros::~TvDbGridCFiltros() = default;
 
 tv::vistas::FrmFiltro* TvDbGridCFiltros::frmFiltro() const {
     if (m_frmFiltro) return m_frmFiltro;
@@ -404,12 +379,6 @@ void TvDbGridCFiltros::UserControl_Initialize() {
 void TvDbGridCFiltros::RecargarPagina() {
     m_desplazamiento = QPoint(m_grid->horizontalScrollBar()->value(), m_grid->verticalScrollBar()->value());
     m_engine->RecargarPagina();
-}
-
-void TvDbGridCFiltros::setConnection(tv::db::Connection* conn, bool threaded) {
-    m_conn = conn;
-    if (threaded) m_engine->setConnectionThreaded(conn);
-    else m_engine->setConnection(conn);
 }
 
 tv::db::Connection& TvDbGridCFiltros::conexion() const { return m_conn ? *m_conn : tv::session().gDB->gCnn(); }
@@ -475,24 +444,8 @@ void TvDbGridCFiltros::fijarVisible(int i, const QVariant& v) {
 
 // ---- keys ------------------------------------------------------------------------------------
 
-void TvDbGridCFiltros::vigilar(QObject* o) {
-    o->installEventFilter(this);
-    for (QObject* c : o->children())
-        if (c->isWidgetType()) vigilar(c);
-}
-
-void TvDbGridCFiltros::childEvent(QChildEvent* e) {
-    if (m_listo && e->added() && e->child()->isWidgetType()) vigilar(e->child());
-    QWidget::childEvent(e);
-}
-
 bool TvDbGridCFiltros::eventFilter(QObject* o, QEvent* ev) {
-    if (!m_listo) return false;
-    if (ev->type() == QEvent::ChildAdded) {
-        auto* c = static_cast<QChildEvent*>(ev)->child();
-        if (c->isWidgetType()) vigilar(c);
-        return false;
-    }
+    if (!m_vigilando || vigilarAgregado(ev)) return false;
     if (ev->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(ev);
         // F3 and F9 reach no part of the control; Escape ends the program, but an open

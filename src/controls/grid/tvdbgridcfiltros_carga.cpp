@@ -171,12 +171,7 @@ void TvDbGridCFiltros::refrescar() {
         m_cboRegistros->setEditText(QString::number(e.PageSize));
         e.EvitarRecarga = false;
     }
-    if (m_cboFiltroCampo->count() != e.CboFiltroCampo.size() ||
-        (m_cboFiltroCampo->count() > 1 && m_cboFiltroCampo->itemText(1) != e.CboFiltroCampo.value(1))) {
-        m_cboFiltroCampo->clear();
-        m_cboFiltroCampo->addItems(e.CboFiltroCampo);
-    }
-    m_cboFiltroCampo->setCurrentIndex(qBound(0, e.CboFiltroCampoIndex, m_cboFiltroCampo->count() - 1));
+    refrescarCamposBusqueda();
     m_status->setText(e.StatusOrden);
     m_lblTotalReg->setText(e.LblTotalReg.isEmpty() ? QStringLiteral("Total Reg: ") : e.LblTotalReg);
     for (QWidget* w : std::initializer_list<QWidget*>{m_ordenAsc, m_ordenDesc, m_ordenN, m_toolbar2}) w->setVisible(!e.OcultarOrdenar);
