@@ -67,6 +67,13 @@ void GrillaControl::setConnection(tv::db::Connection* conn, bool threaded) {
     else m_engine->setConnection(conn);
 }
 
+void GrillaControl::inicializa() {
+    m_engine->inicializa();
+    setEnabled(false);
+    m_txtEdit->clear();
+    m_txtEdit->hide();
+}
+
 void GrillaControl::crearGrilla(const QString& nombre) {
     m_grid = new QTableView(this);
     if (!nombre.isEmpty()) m_grid->setObjectName(nombre);
@@ -114,6 +121,15 @@ void GrillaControl::seguirAnchos(bool ocultarSinAncho) {
             if (twips > 0) m_grid->setColumnWidth(c - 1, twips / kTwipsPorPixel);
         }
     });
+}
+
+void GrillaControl::aplicarAnchosDatos() {
+    const MSFlexGrid& g = *m_engine->MsFlexGrid;
+    for (int c = 1; c < g.Cols(); ++c) {
+        if (g.ColWidth(c) < 0) continue;
+        m_grid->setColumnHidden(c - 1, g.ColWidth(c) == 0);
+        if (g.ColWidth(c) > 0) m_grid->setColumnWidth(c - 1, g.ColWidth(c) / kTwipsPorPixel);
+    }
 }
 
 void GrillaControl::vigilar(QObject* o) {

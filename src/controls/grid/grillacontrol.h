@@ -35,6 +35,9 @@ public:
     // Pages run on conn (threaded: on a connection of the grid's own, opened like conn).
     void setConnection(tv::db::Connection* conn, bool threaded = false);
 
+    // Back to an empty grid, disabled until loaded, the cell editor emptied and hidden.
+    void inicializa();
+
     GridEngine& engine() { return *m_engine; }
     MSFlexGrid* MsFlexGrid() const { return m_engine->MsFlexGrid; }
     QLineEdit* TxtEdit() const { return m_txtEdit; }
@@ -122,6 +125,9 @@ protected:
     // The engine's column widths (twips) reach the view as they change: column 0 is the row
     // header's; with ocultarSinAncho a column of width 0 is hidden rather than drawn 0 wide.
     void seguirAnchos(bool ocultarSinAncho);
+    // The engine's widths of the data columns (from 1) onto the view's: a width of 0 hides the
+    // column, a negative one leaves it as it stands.
+    void aplicarAnchosDatos();
     // The search field list as the engine has it (filled again only when it changed) and its choice.
     void refrescarCamposBusqueda();
     // The control sees every key before the child that has the focus: vigilar puts its filter on

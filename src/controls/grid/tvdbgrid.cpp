@@ -248,10 +248,7 @@ void TvDbGrid::InitProperties() {
 }
 
 void TvDbGrid::inicializa() {
-    m_engine->inicializa();
-    setEnabled(false);
-    m_txtEdit->clear();
-    m_txtEdit->hide();
+    GrillaControl::inicializa();
     tv::AplicarEstilo(*this);
 }
 

@@ -107,7 +107,6 @@ public:
     void TotalizadorFinal();
     void TotalizarPorGrupo();
     void TotalizadorGrupos() { TotalizarPorGrupo(); }
-    void inicializa();
 
     // ---- command bars ----
     UtilLum* UtilLum1() const { return m_utilLum[0]; }

@@ -144,21 +144,10 @@ void TvDbGridCFiltros::TotalizarPorGrupo() {
 // The check column's rows are 400 twips high; the others 300.
 int TvDbGridCFiltros::altoFilaTwips() const { return pCheckList ? 400 : 300; }
 
-void TvDbGridCFiltros::inicializa() {
-    m_engine->inicializa();
-    setEnabled(false);
-    m_txtEdit->clear();
-    m_txtEdit->hide();
-}
-
 void TvDbGridCFiltros::aplicarAnchos() {
     const MSFlexGrid& g = *m_engine->MsFlexGrid;
     if (g.ColWidth(0) > 0) m_grid->verticalHeader()->setFixedWidth(qMax(20, g.ColWidth(0) / kTwipsPorPixel));
-    for (int c = 1; c < g.Cols(); ++c) {
-        if (g.ColWidth(c) < 0) continue;
-        m_grid->setColumnHidden(c - 1, g.ColWidth(c) == 0);
-        if (g.ColWidth(c) > 0) m_grid->setColumnWidth(c - 1, g.ColWidth(c) / kTwipsPorPixel);
-    }
+    aplicarAnchosDatos();
 }
 
 void TvDbGridCFiltros::refrescar() {

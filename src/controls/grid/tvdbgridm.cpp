@@ -339,21 +339,7 @@ void TvDbGridM::AjustarGrid(MSFlexGrid& g, qint64 ancho) {
     }
 }
 
-void TvDbGridM::inicializa() {
-    m_engine->inicializa();
-    setEnabled(false);
-    m_txtEdit->clear();
-    m_txtEdit->hide();
-}
-
-void TvDbGridM::aplicarAnchos() {
-    const MSFlexGrid& g = *m_engine->MsFlexGrid;
-    for (int c = 1; c < g.Cols(); ++c) {
-        if (g.ColWidth(c) < 0) continue;
-        m_grid->setColumnHidden(c - 1, g.ColWidth(c) == 0);
-        if (g.ColWidth(c) > 0) m_grid->setColumnWidth(c - 1, g.ColWidth(c) / kTwipsPorPixel);
-    }
-}
+void TvDbGridM::aplicarAnchos() { aplicarAnchosDatos(); }
 
 void TvDbGridM::refrescar() {
     m_actualizando = true;

@@ -64,7 +64,6 @@ public:
     void AjustarGrid();
     // The same over a grid of the given width in twips.
     static void AjustarGrid(tv::grid::MSFlexGrid& g, qint64 anchoTwips);
-    void inicializa();
     QString EquiCampo(const QString& Campo, bool Equivalencia) const { return m_engine->EquiCampo(Campo, Equivalencia); }
     static int IndexColGrid(const QString& Titulo, const tv::grid::MSFlexGrid* Grid) { return GridEngine::IndexColGrid(Titulo, Grid); }
 
