@@ -1,6 +1,7 @@
 #pragma once
 // A clean setting for toolbar tests: the suite INI read from a temporary folder, a known user,
 // computer and database, and no session text on the command line.
+#include "controls/lineacomando.h"
 #include "controls/toolbar/modutillumbar.h"
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,10 +17,10 @@ struct ToolbarEnv {
         qputenv("COMPUTERNAME", "pc01");
         for (const char* v : {"KRX_DBNAME", "GDBNAME", "DBNAME"}) qunsetenv(v);
         qputenv("DBNAME", "empresa1");
-        tv::ModUtilLumBar::FijarLineaComando(&lineaVacia);
+        tv::fijarLineaComando(&lineaVacia);
     }
     ~ToolbarEnv() {
-        tv::ModUtilLumBar::FijarLineaComando(nullptr);
+        tv::fijarLineaComando(nullptr);
         for (const char* v : {"TV_INI_DIR", "XDG_CONFIG_HOME", "USERNAME", "COMPUTERNAME", "DBNAME"}) qunsetenv(v);
     }
     // Writes the suite INI in the Windows code page, with a modification time that moves forward

@@ -44,10 +44,10 @@ private slots:
         QCOMPARE(Bar::BaseContexto(), QString("segunda"));   // GDBNAME comes before DBNAME
         qunsetenv("GDBNAME");
         const QString linea = "@Server=srv;@DbName=\"Desde Linea\";@Usuario=sa";
-        Bar::FijarLineaComando(&linea);
+        tv::fijarLineaComando(&linea);
         QCOMPARE(Bar::BaseContexto(), QString("Desde Linea"));
         const QString vacia;
-        Bar::FijarLineaComando(&vacia);
+        tv::fijarLineaComando(&vacia);
         qunsetenv("DBNAME");
         QCOMPARE(Bar::BaseContexto(), QString("DEFAULT"));
     }

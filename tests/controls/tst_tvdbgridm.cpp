@@ -2,6 +2,7 @@
 #include "support/tvtest.h"
 #include "controls/grid/camposguardados.h"
 #include "controls/grid/frmselcol.h"
+#include "controls/lineacomando.h"
 #include "controls/grid/tvdbgridm.h"
 #include "controls/grid/vistapreviagrid.h"
 #include "controls/propertybag.h"
@@ -57,7 +58,7 @@ class TestTvDbGridM : public QObject {
 private slots:
     void initTestCase() {
         tv::msgbox::scriptAnswers({});
-        tv::grid::fijarLineaComandoCampos(&m_linea);
+        tv::fijarLineaComando(&m_linea);
         QVERIFY(m_db.open());
         QVERIFY(m_db.exec("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, IdPais) VALUES ('   1', 'Buenos Aires', '   1')"));
         for (int i = 1; i <= 25; ++i) {
@@ -71,7 +72,7 @@ private slots:
         QVERIFY(m_db.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('1101', 'Caja', 'CO')"));
     }
     void cleanupTestCase() {
-        tv::grid::fijarLineaComandoCampos(nullptr);
+        tv::fijarLineaComando(nullptr);
         tv::msgbox::stopScripting();
     }
     void init() { QVERIFY(m_db.exec("DELETE FROM TA_CONFIG_FORM")); }
@@ -196,10 +197,10 @@ private slots:
         // Another command line (another cash register) finds no saved set.
         QString otraLinea = m_linea;
         otraLinea.replace("@Caja=1", "@Caja=2");
-        tv::grid::fijarLineaComandoCampos(&otraLinea);
+        tv::fijarLineaComando(&otraLinea);
         TvDbGridM tercera;
         cargar(tercera, 10);
-        tv::grid::fijarLineaComandoCampos(&m_linea);
+        tv::fijarLineaComando(&m_linea);
         QVERIFY(tercera.MsFlexGrid()->Cols() > 10);
     }
 

@@ -147,14 +147,21 @@ QList<Columna> columnasDeRecordset(const db::Recordset& rs, const QString& omiti
     return out;
 }
 
-std::optional<QList<Columna>> abrirConsultaExportable(const QString& sql, db::Recordset& rs) {
+Resultado exportarConsulta(bool& ocupado, const QString& sql, const QString& archivo,
+                           const std::function<Resultado(db::Recordset& rs, const QList<Columna>& columnas)>& escribir) {
+    UnaALaVez turno(ocupado);
+    if (!turno.libre()) return {Estado::Ocupado, {}};
+    borrarAnterior(archivo);
     DB_Dll& db = *session().gDB;
+    db::Recordset rs;
     db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
     if (!rs.isOpen() || rs.eof()) {
         db.CierraRecordset(rs);
-        return std::nullopt;
+        return {Estado::SinFilas, {}};
     }
-    return columnasDeRecordset(rs, QStringLiteral("ID"), QStringLiteral("FhUltimoCosto"));
+    const Resultado r = escribir(rs, columnasDeRecordset(rs, QStringLiteral("ID"), QStringLiteral("FhUltimoCosto")));
+    db.CierraRecordset(rs);
+    return r;
 }
 
 FinFilas volcarFilas(Libro& libro, int desde, const QList<Columna>& columnas, FuenteFilas& filas, Avance& avance,

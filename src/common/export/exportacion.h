@@ -181,11 +181,6 @@ private:
 // date-time field written as a date. Names are compared as the database does, ignoring case.
 QList<Columna> columnasDeRecordset(const db::Recordset& rs, const QString& omitir, const QString& soloFecha);
 
-// An export of a query: sql opened on the session's database into rs, and the columns it
-// exports ("ID" left out, "FhUltimoCosto" written as a date). Empty, rs closed, when the query
-// failed (the data layer said so) or gave no rows.
-std::optional<QList<Columna>> abrirConsultaExportable(const QString& sql, db::Recordset& rs);
-
 // How the rows went.
 enum class FinFilas { Completo, Cancelado, Fallo };
 
@@ -228,6 +223,14 @@ private:
     bool& m_ocupado;
     bool m_libre;
 };
+
+// An export of a query, one at a time for each exporter (`ocupado` its flag; meanwhile another
+// is Ocupado). The file `archivo` an earlier export left goes; sql is opened on the session's
+// database, and `escribir` writes the workbook from the open rows and the columns they export
+// ("ID" left out, "FhUltimoCosto" written as a date). SinFilas, with nothing written, when the
+// query failed (the data layer said so) or gave no rows. The rows are closed after.
+Resultado exportarConsulta(bool& ocupado, const QString& sql, const QString& archivo,
+                           const std::function<Resultado(db::Recordset& rs, const QList<Columna>& columnas)>& escribir);
 
 } // namespace exportar
 } // namespace tv

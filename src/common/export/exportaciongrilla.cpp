@@ -1,6 +1,5 @@
 #include "common/export/exportaciongrilla.h"
 #include "common/text/fechas.h"
-#include "data/session.h"
 #include "platform/db/recordset.h"
 
 namespace tv {
@@ -35,52 +34,44 @@ void ExportacionGrilla::ProgressBar(CuadroAvance* picture, double Percent, long 
 exportar::Resultado ExportacionGrilla::ExportarExcelPorRsOSCX(QString& sql, bool Preview, const QString& ElTitulo,
                                                               const QString& ElTitulo1, const QString& ElNombre,
                                                               CuadroAvance* PicMsg, int, const QString& CamposTotaliza) {
-    exportar::UnaALaVez turno(m_ocupado);
-    if (!turno.libre()) return {exportar::Estado::Ocupado, {}};
-    exportar::borrarAnterior(ElNombre);
-    TituloExport = ElTitulo;
-    SubtituloExport = ElTitulo1;
+    return exportar::exportarConsulta(m_ocupado, sql, ElNombre, [&](db::Recordset& rs, const QList<exportar::Columna>& cols) {
+        TituloExport = ElTitulo;
+        SubtituloExport = ElTitulo1;
+        FilaEncabezado = 1;
+        QStringList nombres{QString()};
+        QList<int> anchos{0};
+        for (const auto& c : cols) {
+            nombres << c.titulo;
+            anchos << int(c.ancho * 90.0 + 0.5);
+        }
+        int hojas = 2;
+        CrearExcel(hojas);
+        FormatearHojaExcel(nombres, anchos);
+        AppExcel->sombrearFilasImpares(true);
 
-    DB_Dll& db = *session().gDB;
-    db::Recordset rs;
-    const std::optional<QList<exportar::Columna>> abierta = exportar::abrirConsultaExportable(sql, rs);
-    if (!abierta) return {exportar::Estado::SinFilas, {}};
-    FilaEncabezado = 1;
-    const QList<exportar::Columna>& cols = *abierta;
-    QStringList nombres{QString()};
-    QList<int> anchos{0};
-    for (const auto& c : cols) {
-        nombres << c.titulo;
-        anchos << int(c.ancho * 90.0 + 0.5);
-    }
-    int hojas = 2;
-    CrearExcel(hojas);
-    FormatearHojaExcel(nombres, anchos);
-    AppExcel->sombrearFilasImpares(true);
+        // A stop asked for during an earlier export must not stop this one.
+        m_controles.CancelarCarga() = false;
+        mostrar(m_controles.CmdCancel(), true);
+        mostrar(m_controles.Pbar(), false);
+        mostrar(PicMsg, true);
 
-    // A stop asked for during an earlier export must not stop this one.
-    m_controles.CancelarCarga() = false;
-    mostrar(m_controles.CmdCancel(), true);
-    mostrar(m_controles.Pbar(), false);
-    mostrar(PicMsg, true);
+        exportar::AvanceCuadro avance(PicMsg, ElTitulo, [this] { return m_controles.CancelarCarga(); });
+        exportar::FilasRecordset filas(rs);
+        const int primera = int(FilaEncabezado) + 1;
+        int ultima = primera - 1;
+        const exportar::FinFilas fin = exportar::volcarFilas(*AppExcel, primera, cols, filas, avance, {}, &ultima);
+        if (fin == exportar::FinFilas::Completo) {
+            exportar::escribirTotales(*AppExcel, cols, CamposTotaliza, primera, ultima);
+            mostrar(PicMsg, false);
+        }
+        // After a stop the picture box keeps its " *** CANCELADO *** " line.
 
-    exportar::AvanceCuadro avance(PicMsg, ElTitulo, [this] { return m_controles.CancelarCarga(); });
-    exportar::FilasRecordset filas(rs);
-    const int primera = int(FilaEncabezado) + 1;
-    int ultima = primera - 1;
-    const exportar::FinFilas fin = exportar::volcarFilas(*AppExcel, primera, cols, filas, avance, {}, &ultima);
-    if (fin == exportar::FinFilas::Completo) {
-        exportar::escribirTotales(*AppExcel, cols, CamposTotaliza, primera, ultima);
-        mostrar(PicMsg, false);
-    }
-    // After a stop the picture box keeps its " *** CANCELADO *** " line.
-
-    exportar::Resultado r = exportar::terminar(*AppExcel, fin, Preview, ElNombre);
-    AppExcel.reset();
-    db.CierraRecordset(rs);
-    mostrar(m_controles.CmdCancel(), false);
-    m_controles.CancelarCarga() = false;
-    return r;
+        exportar::Resultado r = exportar::terminar(*AppExcel, fin, Preview, ElNombre);
+        AppExcel.reset();
+        mostrar(m_controles.CmdCancel(), false);
+        m_controles.CancelarCarga() = false;
+        return r;
+    });
 }
 
 } // namespace tv

@@ -1,6 +1,5 @@
 #include "common/export/modexportarexcel.h"
 #include "common/text/fechas.h"
-#include "data/session.h"
 #include "platform/db/recordset.h"
 #include <algorithm>
 
@@ -80,35 +79,27 @@ QString LetraColumnaExcel(int Indice) {
 exportar::Resultado ExportarRecordsetExcel(QString& sql, bool Preview, const QString& ElTitulo, const QString& ElTitulo1,
                                            const QString& ElNombre, CuadroAvance* PicMsg, int,
                                            const QString& CamposTotaliza) {
-    exportar::UnaALaVez turno(g_ocupado);
-    if (!turno.libre()) return {exportar::Estado::Ocupado, {}};
-    exportar::borrarAnterior(ElNombre);
-    TituloHoja = ElTitulo;
-    TituloHoja2 = ElTitulo1;
+    return exportar::exportarConsulta(g_ocupado, sql, ElNombre, [&](db::Recordset& rs, const QList<exportar::Columna>& cols) {
+        TituloHoja = ElTitulo;
+        TituloHoja2 = ElTitulo1;
+        FilaEncabezado = 1;
+        nuevoLibro(cols);
+        AppExcel->sombrearFilasImpares(true);
 
-    DB_Dll& db = *session().gDB;
-    db::Recordset rs;
-    const std::optional<QList<exportar::Columna>> abierta = exportar::abrirConsultaExportable(sql, rs);
-    if (!abierta) return {exportar::Estado::SinFilas, {}};
-    FilaEncabezado = 1;
-    const QList<exportar::Columna>& cols = *abierta;
-    nuevoLibro(cols);
-    AppExcel->sombrearFilasImpares(true);
+        exportar::AvanceCartel cartel(true);
+        exportar::AvanceCuadro cuadro(PicMsg, ElTitulo);
+        exportar::Avance& avance = PicMsg ? static_cast<exportar::Avance&>(cuadro) : cartel;
+        exportar::FilasRecordset filas(rs);
+        const int primera = int(FilaEncabezado) + 1;
+        int ultima = primera - 1;
+        const exportar::FinFilas fin = exportar::volcarFilas(*AppExcel, primera, cols, filas, avance, {}, &ultima);
+        if (fin == exportar::FinFilas::Completo)
+            exportar::escribirTotales(*AppExcel, cols, CamposTotaliza, primera, ultima);
 
-    exportar::AvanceCartel cartel(true);
-    exportar::AvanceCuadro cuadro(PicMsg, ElTitulo);
-    exportar::Avance& avance = PicMsg ? static_cast<exportar::Avance&>(cuadro) : cartel;
-    exportar::FilasRecordset filas(rs);
-    const int primera = int(FilaEncabezado) + 1;
-    int ultima = primera - 1;
-    const exportar::FinFilas fin = exportar::volcarFilas(*AppExcel, primera, cols, filas, avance, {}, &ultima);
-    if (fin == exportar::FinFilas::Completo)
-        exportar::escribirTotales(*AppExcel, cols, CamposTotaliza, primera, ultima);
-
-    exportar::Resultado r = exportar::terminar(*AppExcel, fin, Preview, ElNombre);
-    AppExcel.reset();
-    db.CierraRecordset(rs);
-    return r;
+        exportar::Resultado r = exportar::terminar(*AppExcel, fin, Preview, ElNombre);
+        AppExcel.reset();
+        return r;
+    });
 }
 
 exportar::Resultado ExportarListViewExcel(const exportar::TablaExportable& Lista, bool Preview, bool SoloChequeados,

@@ -1,30 +1,12 @@
 #include "controls/grid/camposguardados.h"
+#include "controls/lineacomando.h"
 #include "data/programa.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
-#include <optional>
 
 namespace tv::grid {
-
-namespace {
-std::optional<QString>& lineaFijada() {
-    static std::optional<QString> l;
-    return l;
-}
-QString lineaComando() {
-    if (lineaFijada()) return *lineaFijada();
-    if (!QCoreApplication::instance()) return QString();
-    return QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
-}
-} // namespace
-
-void fijarLineaComandoCampos(const QString* linea) {
-    if (linea) lineaFijada() = *linea;
-    else lineaFijada().reset();
-}
 
 QString sinPassword(const QString& lineaComando) {
     // The value runs up to the next item separator (or the end of the line).
@@ -35,7 +17,7 @@ QString sinPassword(const QString& lineaComando) {
 
 ClaveCampos claveCampos(const QString& usuario, const QString& nombre) {
     ClaveCampos c;
-    c.FORMULARIO = (tv::nombreEjecutable() + sinPassword(lineaComando())).left(100);
+    c.FORMULARIO = (tv::nombreEjecutable() + sinPassword(tv::lineaComando())).left(100);
     c.USUARIO = usuario.left(50);
     c.NOMBRE = nombre.left(50);
     return c;

@@ -15,9 +15,8 @@ struct ClaveCampos {
     QString NOMBRE;       // "@TVDBGRID", at most 50
 };
 
-// The command line the key is built from ("" goes back to the program's own).
-void fijarLineaComandoCampos(const QString* linea);
-// The key of the saved set for a login and grid name, from the program's name and command line.
+// The key of the saved set for a login and grid name, from the program's name and command line
+// (tv::lineaComando).
 ClaveCampos claveCampos(const QString& usuario, const QString& nombre = QStringLiteral("@TVDBGRID"));
 // The command line with the value of every "@Password=" item removed (the name stays).
 QString sinPassword(const QString& lineaComando);

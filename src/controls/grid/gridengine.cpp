@@ -1,15 +1,10 @@
 #include "controls/grid/gridengine.h"
 #include "controls/grid/gridengine_p.h"
-#include "controls/grid/camposguardados.h"
 #include "common/store/mostrarerror.h"
-#include "common/text/helpers.h"
 #include "data/db_dll.h"
-#include "data/programa.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
-#include "platform/db/dialect.h"
 #include "platform/msgbox.h"
-#include <QCoreApplication>
 
 namespace tv::grid {
 

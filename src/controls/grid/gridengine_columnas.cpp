@@ -1,11 +1,11 @@
 #include "controls/grid/gridengine.h"
 #include "controls/grid/gridengine_p.h"
 #include "controls/grid/camposguardados.h"
+#include "controls/lineacomando.h"
 #include "common/store/mostrarerror.h"
 #include "data/programa.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
-#include <QCoreApplication>
 
 namespace tv::grid {
 
@@ -16,7 +16,7 @@ using namespace motor;
 QString GridEngine::FormularioCampos() const {
     // The program and its command line, as the suite keys it, but never the password's value:
     // a password does not reach the table.
-    const QString linea = SinPassword(QCoreApplication::arguments().mid(1).join(QLatin1Char(' ')));
+    const QString linea = SinPassword(tv::lineaComando());
     return tv::Util().fitLeft(tv::nombreEjecutable() + linea, 100);
 }
 

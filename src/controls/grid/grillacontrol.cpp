@@ -1,4 +1,5 @@
 #include "controls/grid/grillacontrol.h"
+#include <QChildEvent>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
@@ -15,6 +16,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace tv::grid {
 
@@ -58,6 +60,101 @@ int GrillaControl::estadoShift(const QInputEvent* e) {
 }
 
 void GrillaControl::raise(const char* nombre) { emit EventoRaised(m_engine->variant().numeroEvento(nombre)); }
+
+void GrillaControl::setConnection(tv::db::Connection* conn, bool threaded) {
+    m_conn = conn;
+    if (threaded) m_engine->setConnectionThreaded(conn);
+    else m_engine->setConnection(conn);
+}
+
+void GrillaControl::inicializa() {
+    m_engine->inicializa();
+    setEnabled(false);
+    m_txtEdit->clear();
+    m_txtEdit->hide();
+}
+
+void GrillaControl::crearGrilla(const QString& nombre) {
+    m_grid = new QTableView(this);
+    if (!nombre.isEmpty()) m_grid->setObjectName(nombre);
+    m_grid->setModel(m_engine->MsFlexGrid);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->horizontalHeader()->setHighlightSections(false);
+    m_txtEdit = new QLineEdit(m_grid->viewport());
+    m_txtEdit->setFrame(false);
+    m_txtEdit->resize(885 / kTwipsPorPixel, 285 / kTwipsPorPixel);
+    m_txtEdit->hide();
+    m_txtEdit->setMouseTracking(true);
+}
+
+void GrillaControl::crearCboRegistros(QWidget* barra) {
+    m_cboRegistros = new QComboBox(barra);
+    m_cboRegistros->setEditable(true);
+    m_cboRegistros->addItems({"5", "10", "15", "20", "25", "30", "35", "40", "45", "50", "100", "500", "1000", "2000"});
+    m_cboRegistros->setInsertPolicy(QComboBox::NoInsert);
+}
+
+void GrillaControl::crearEstado(const QString& nombre, int altoMinimo) {
+    m_status = new QLabel(this);
+    if (!nombre.isEmpty()) m_status->setObjectName(nombre);
+    m_status->setFrameShape(QFrame::StyledPanel);
+    m_status->setMinimumHeight(altoMinimo);
+}
+
+void GrillaControl::apilar(QWidget* filtros, QWidget* comandos, QWidget* estado) {
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(2);
+    main->addWidget(filtros);
+    main->addWidget(m_grid, 1);
+    main->addWidget(comandos);
+    main->addWidget(estado);
+}
+
+void GrillaControl::seguirAnchos(bool ocultarSinAncho) {
+    connect(m_engine->MsFlexGrid, &MSFlexGrid::colWidthChanged, this, [this, ocultarSinAncho](int c, int twips) {
+        if (c == 0) m_grid->verticalHeader()->setFixedWidth(qMax(20, twips / kTwipsPorPixel));
+        else if (!ocultarSinAncho) m_grid->setColumnWidth(c - 1, twips / kTwipsPorPixel);
+        else {
+            m_grid->setColumnHidden(c - 1, twips == 0);
+            if (twips > 0) m_grid->setColumnWidth(c - 1, twips / kTwipsPorPixel);
+        }
+    });
+}
+
+void GrillaControl::aplicarAnchosDatos() {
+    const MSFlexGrid& g = *m_engine->MsFlexGrid;
+    for (int c = 1; c < g.Cols(); ++c) {
+        if (g.ColWidth(c) < 0) continue;
+        m_grid->setColumnHidden(c - 1, g.ColWidth(c) == 0);
+        if (g.ColWidth(c) > 0) m_grid->setColumnWidth(c - 1, g.ColWidth(c) / kTwipsPorPixel);
+    }
+}
+
+void GrillaControl::vigilar(QObject* o) {
+    o->installEventFilter(this);
+    for (QObject* c : o->children())
+        if (c->isWidgetType()) vigilar(c);
+}
+
+void GrillaControl::vigilarHijos() {
+    for (QObject* c : children())
+        if (c->isWidgetType()) vigilar(c);
+    m_vigilando = true;
+}
+
+void GrillaControl::childEvent(QChildEvent* e) {
+    if (m_vigilando && e->added() && e->child()->isWidgetType()) vigilar(e->child());
+    QWidget::childEvent(e);
+}
+
+bool GrillaControl::vigilarAgregado(QEvent* ev) {
+    if (ev->type() != QEvent::ChildAdded) return false;
+    auto* c = static_cast<QChildEvent*>(ev)->child();
+    if (c->isWidgetType()) vigilar(c);
+    return true;
+}
 
 void GrillaControl::conectarGrillaYEditor() {
     m_engine->MsFlexGrid->anchoX = [this](int n) {
@@ -188,12 +285,7 @@ void GrillaControl::refrescarComun() {
     GridEngine& e = *m_engine;
     m_lblPaginas->setText(e.lblPaginas);
     if (e.PaginaSeleccionada >= 0 && e.PaginaSeleccionada < m_cboPagSelect->count()) m_cboPagSelect->setCurrentIndex(e.PaginaSeleccionada);
-    if (m_cboFiltroCampo->count() != e.CboFiltroCampo.size() ||
-        (m_cboFiltroCampo->count() > 1 && m_cboFiltroCampo->itemText(1) != e.CboFiltroCampo.value(1))) {
-        m_cboFiltroCampo->clear();
-        m_cboFiltroCampo->addItems(e.CboFiltroCampo);
-    }
-    m_cboFiltroCampo->setCurrentIndex(qBound(0, e.CboFiltroCampoIndex, m_cboFiltroCampo->count() - 1));
+    refrescarCamposBusqueda();
     m_status->setText(e.StatusOrden);
     m_cmdColumnas->setVisible(e.Columnas);
     for (QWidget* w : std::initializer_list<QWidget*>{m_ordenAsc, m_ordenDesc, m_ordenN, m_toolbar2}) w->setVisible(!e.OcultarOrdenar);
@@ -204,6 +296,16 @@ void GrillaControl::refrescarComun() {
     const MSFlexGrid& g = *e.MsFlexGrid;
     if (g.Row() >= g.FixedRows() && g.Col() >= g.FixedCols())
         m_grid->setCurrentIndex(g.index(g.Row() - g.FixedRows(), g.Col() - g.FixedCols()));
+}
+
+void GrillaControl::refrescarCamposBusqueda() {
+    const GridEngine& e = *m_engine;
+    if (m_cboFiltroCampo->count() != e.CboFiltroCampo.size() ||
+        (m_cboFiltroCampo->count() > 1 && m_cboFiltroCampo->itemText(1) != e.CboFiltroCampo.value(1))) {
+        m_cboFiltroCampo->clear();
+        m_cboFiltroCampo->addItems(e.CboFiltroCampo);
+    }
+    m_cboFiltroCampo->setCurrentIndex(qBound(0, e.CboFiltroCampoIndex, m_cboFiltroCampo->count() - 1));
 }
 
 void GrillaControl::ConfigurarFlexGridModern() {

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <optional>
 
+class QChildEvent;
 class QComboBox;
 class QInputEvent;
 class QKeyEvent;
@@ -18,6 +19,8 @@ class QPushButton;
 class QTableView;
 class QToolButton;
 
+namespace tv::db { class Connection; }
+
 namespace tv::grid {
 
 class GrillaControl : public QWidget {
@@ -28,6 +31,12 @@ class GrillaControl : public QWidget {
 public:
     GrillaControl(const GridVariant& variante, const char* claseClasica, QWidget* parent);
     ~GrillaControl() override;
+
+    // Pages run on conn (threaded: on a connection of the grid's own, opened like conn).
+    void setConnection(tv::db::Connection* conn, bool threaded = false);
+
+    // Back to an empty grid, disabled until loaded, the cell editor emptied and hidden.
+    void inicializa();
 
     GridEngine& engine() { return *m_engine; }
     MSFlexGrid* MsFlexGrid() const { return m_engine->MsFlexGrid; }
@@ -102,6 +111,34 @@ protected:
     static constexpr int kTwipsPorPixel = 15;
 
     void raise(const char* nombre);
+    // The pieces every face is built from. The grid view over the engine's grid (one cell selected
+    // at a time, nothing edited in place; nombre its object name, none when empty) and the cell
+    // editor inside it, hidden until a host places it.
+    void crearGrilla(const QString& nombre);
+    // The page-size box with the sizes offered, in `barra`.
+    void crearCboRegistros(QWidget* barra);
+    // The status line under the command bar.
+    void crearEstado(const QString& nombre, int altoMinimo);
+    // The face from top to bottom: the filter bar, the grid taking the height left, the command
+    // bar and the status line.
+    void apilar(QWidget* filtros, QWidget* comandos, QWidget* estado);
+    // The engine's column widths (twips) reach the view as they change: column 0 is the row
+    // header's; with ocultarSinAncho a column of width 0 is hidden rather than drawn 0 wide.
+    void seguirAnchos(bool ocultarSinAncho);
+    // The engine's widths of the data columns (from 1) onto the view's: a width of 0 hides the
+    // column, a negative one leaves it as it stands.
+    void aplicarAnchosDatos();
+    // The search field list as the engine has it (filled again only when it changed) and its choice.
+    void refrescarCamposBusqueda();
+    // The control sees every key before the child that has the focus: vigilar puts its filter on
+    // o and every widget inside it; once m_vigilando is set (by vigilarHijos, when the face is
+    // built), on the widgets added later too.
+    void vigilar(QObject* o);
+    void vigilarHijos();
+    void childEvent(QChildEvent* e) override;
+    // In the face's event filter: a child added inside a watched widget is watched in turn; true
+    // when the event was that.
+    bool vigilarAgregado(QEvent* ev);
     // The wiring every face has once m_grid and m_txtEdit exist: the engine measures text in the
     // grid's font, the view's current cell and the engine's follow each other (leaving and
     // entering a cell raised), the editor's changes are raised.
@@ -155,6 +192,8 @@ protected:
     static QToolButton* boton(const QString& texto, const QString& tip, QWidget* parent, int alto = 28);
 
     GridEngine* m_engine;
+    tv::db::Connection* m_conn = nullptr;
+    bool m_vigilando = false;
     QTableView* m_grid = nullptr;
     QLineEdit* m_txtEdit = nullptr;
     QComboBox* m_cboRegistros = nullptr;

@@ -12,17 +12,13 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <array>
 
 namespace tv::grid {
@@ -42,10 +38,7 @@ TvDbGrid::TvDbGrid(QWidget* parent) : GrillaControl(GridVariant::tvDbGrid(), "Tv
     negrita.setBold(true);
     label1->setFont(negrita);
     label1->setStyleSheet(QStringLiteral("color: #404040"));
-    m_cboRegistros = new QComboBox(m_filtros);
-    m_cboRegistros->setEditable(true);
-    m_cboRegistros->addItems({"5", "10", "15", "20", "25", "30", "35", "40", "45", "50", "100", "500", "1000", "2000"});
-    m_cboRegistros->setInsertPolicy(QComboBox::NoInsert);
+    crearCboRegistros(m_filtros);
     m_cboRegistros->setMinimumWidth(70);
     m_txtBuscar = new QLineEdit(m_filtros);
     m_txtBuscar->setFont(ui);
@@ -77,20 +70,11 @@ TvDbGrid::TvDbGrid(QWidget* parent) : GrillaControl(GridVariant::tvDbGrid(), "Tv
     fl->addWidget(m_picMsg);
 
     // The grid and its cell editor.
-    m_grid = new QTableView(this);
-    m_grid->setModel(m_engine->MsFlexGrid);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    crearGrilla(QString());
     m_grid->verticalHeader()->setDefaultSectionSize(20);
-    m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->installEventFilter(this);
     m_grid->viewport()->installEventFilter(this);
-    m_txtEdit = new QLineEdit(m_grid->viewport());
-    m_txtEdit->setFrame(false);
-    m_txtEdit->resize(885 / kTwipsPorPixel, 285 / kTwipsPorPixel);
-    m_txtEdit->hide();
     m_txtEdit->installEventFilter(this);
-    m_txtEdit->setMouseTracking(true);
 
     // Command bar.
     m_comandos = new QFrame(this);
@@ -111,17 +95,8 @@ TvDbGrid::TvDbGrid(QWidget* parent) : GrillaControl(GridVariant::tvDbGrid(), "Tv
         cl->addWidget(w);
     cl->addStretch(1);
 
-    m_status = new QLabel(this);
-    m_status->setFrameShape(QFrame::StyledPanel);
-    m_status->setMinimumHeight(17);
-
-    auto* main = new QVBoxLayout(this);
-    main->setContentsMargins(0, 0, 0, 0);
-    main->setSpacing(2);
-    main->addWidget(m_filtros);
-    main->addWidget(m_grid, 1);
-    main->addWidget(m_comandos);
-    main->addWidget(m_status);
+    crearEstado(QString(), 17);
+    apilar(m_filtros, m_comandos, m_status);
 
     // Wiring.
     m_pintaCeldaActual = true;
@@ -133,10 +108,7 @@ TvDbGrid::TvDbGrid(QWidget* parent) : GrillaControl(GridVariant::tvDbGrid(), "Tv
         m_pbar->setValue(valor);
     });
     connect(m_engine, &GridEngine::ColumnasAjustadas, this, [this] { raise("ColumnasAjustadas"); emit ColumnasAjustadas(); });
-    connect(m_engine->MsFlexGrid, &MSFlexGrid::colWidthChanged, this, [this](int c, int twips) {
-        if (c == 0) m_grid->verticalHeader()->setFixedWidth(qMax(20, twips / kTwipsPorPixel));
-        else m_grid->setColumnWidth(c - 1, twips / kTwipsPorPixel);
-    });
+    seguirAnchos(false);
     conectarPaginado();
     m_cboRegistros->lineEdit()->installEventFilter(this);
     connect(m_txtBuscar, &QLineEdit::returnPressed, this, [this] { buscar(); m_txtBuscar->setFocus(); });
@@ -276,10 +248,7 @@ void TvDbGrid::InitProperties() {
 }
 
 void TvDbGrid::inicializa() {
-    m_engine->inicializa();
-    setEnabled(false);
-    m_txtEdit->clear();
-    m_txtEdit->hide();
+    GrillaControl::inicializa();
     tv::AplicarEstilo(*this);
 }
 

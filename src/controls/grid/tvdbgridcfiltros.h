@@ -46,9 +46,7 @@ public:
     explicit TvDbGridCFiltros(QWidget* parent = nullptr);
     ~TvDbGridCFiltros() override;
 
-    // Pages run on conn (threaded: on a connection of the grid's own, opened like conn). Without
-    // a call the grid runs on the session's main connection.
-    void setConnection(tv::db::Connection* conn, bool threaded = false);
+    // Without a connection set (setConnection) the grid runs on the session's main connection.
 
     // ---- public variables the host sets ----
     QString Tabla;                 // base view of the list ("VT_CLIENTES", "VT_PROVEEDORES")
@@ -109,7 +107,6 @@ public:
     void TotalizadorFinal();
     void TotalizarPorGrupo();
     void TotalizadorGrupos() { TotalizarPorGrupo(); }
-    void inicializa();
 
     // ---- command bars ----
     UtilLum* UtilLum1() const { return m_utilLum[0]; }
@@ -190,9 +187,13 @@ signals:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
-    void childEvent(QChildEvent* e) override;
 
 private:
+    // The face's parts: the filter bar, the command bar with the paging controls and the load's
+    // banner, and the wiring of their widgets to the engine and the handlers.
+    void crearFiltros();
+    void crearComandos();
+    void conectar();
     // The last step of creating the control: page 1, no chosen columns, the bars, the prompt,
     // the page-size box empty, disabled until loaded.
     void UserControl_Initialize();
@@ -204,7 +205,6 @@ private:
     int altoFilaTwips() const override;
     void refrescar();
     void aplicarAnchos() override;
-    void vigilar(QObject* o);
     QVariant leerVisible(int i);
     void fijarVisible(int i, const QVariant& v);
     void aplicarVisible(int i);
@@ -217,7 +217,6 @@ private:
     void protegido(const char* rutina, const std::function<void()>& f);
     tv::db::Connection& conexion() const;
 
-    tv::db::Connection* m_conn = nullptr;
     QFrame* m_filtros;
     QFrame* m_comandos;
     QLabel* m_label2;
@@ -239,7 +238,6 @@ private:
     bool m_visibles[6] = {true, true, true, true, true, true};
     bool m_vistaFacturacionAutCliLista = false;
     QString m_lote;
-    bool m_listo = false;
     std::optional<QPoint> m_desplazamiento;   // the scroll RecargarPagina puts back
     bool m_ajustarAlCompletar = false;   // the page on view is its first rows: fit the widths again when whole
 };

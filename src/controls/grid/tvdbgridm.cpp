@@ -12,27 +12,22 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/process.h"
-#include <QChildEvent>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QListWidget>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QStyledItemDelegate>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <cmath>
 
 namespace tv::grid {
@@ -108,16 +103,109 @@ TvDbGridM::TvDbGridM(QWidget* parent) : GrillaControl(GridVariant::tvDbGridM(), 
     m_keypadAparte = true;   // keypad digits do not start a search
     const QFont ui(QStringLiteral("Segoe UI"), 9);
 
-    // ---- filter bar ----
+    crearFiltros(ui);
+
+    // ---- grid and cell editor ----
+    crearGrilla(QStringLiteral("MsFlexGrid1"));
+    m_grid->setItemDelegate(new DelegadoCeldas(*m_engine->MsFlexGrid, m_grid));
+    connect(m_engine->MsFlexGrid, &MSFlexGrid::selectionLookChanged, m_grid->viewport(), [this] { m_grid->viewport()->update(); });
+
+    // ---- paging bar ----
+    m_comandos = new QFrame(this);
+    m_comandos->setObjectName(QStringLiteral("FrmComandos"));
+    auto* cl = new QHBoxLayout(m_comandos);
+    cl->setContentsMargins(4, 2, 4, 2);
+    QFont negrita = ui;
+    negrita.setBold(true);
+    auto* lblPagSelect = crearControlesPaginado(
+        m_comandos, {negrita, 170, QStringLiteral("QLabel { background: white; border: 1px solid black; padding: 2px 4px; }"), 70, 64, &ui, 30});
+    m_cmdColumnas = new QPushButton(QStringLiteral("Columnas"), m_comandos);
+    m_cmdColumnas->hide();
+    m_cmdCancel = new QPushButton(m_engine->variant().textoCancelar, m_comandos);
+    m_cmdCancel->hide();
+    m_pbar = new QProgressBar(m_comandos);
+    m_pbar->setRange(0, 100);
+    m_pbar->setFixedSize(2880 / kTwipsPorPixel, 285 / kTwipsPorPixel);
+    m_pbar->setTextVisible(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_cmdPrimero, m_cmdAnterior, m_lblPaginas, m_cmdSiguiente, m_cmdUltimo,
+                                                       lblPagSelect, m_cboPagSelect, m_toolbar2, m_ordenAsc, m_ordenDesc,
+                                                       m_ordenN, m_cmdColumnas})
+        cl->addWidget(w);
+    cl->addStretch(1);
+
+    crearEstado(QStringLiteral("StatusBar1"), 19);
+    // The status line carries the load's progress and its cancel button at its right.
+    auto* estado = new QWidget(this);
+    auto* sl = new QHBoxLayout(estado);
+    sl->setContentsMargins(0, 0, 4, 0);
+    // The action bar sits on that line too: the filter bar has no room for it.
+    sl->addWidget(m_status, 1);
+    sl->addWidget(m_toolbar3);
+    sl->addWidget(m_cmdCancel);
+    sl->addWidget(m_pbar);
+    m_cmdCancel->setParent(estado);
+    m_pbar->setParent(estado);
+    m_toolbar3->setParent(estado);
+
+    apilar(m_filtros, m_comandos, estado);
+
+    m_frmSelCol = new FrmSelCol(this);
+
+    // ---- wiring ----
+    conectarGrillaYEditor();
+    m_engine->trasAjustarColumnas = [this] { AjustarGrid(); };
+    m_engine->leerCamposHost = [this] { LeerCampos(); };
+    connect(m_engine, &GridEngine::controlesCambiados, this, &TvDbGridM::refrescar);
+    // The progress bar stays on the control's face; the cancel button shows while a load runs.
+    connect(m_engine, &GridEngine::progreso, this, [this](bool visible, int valor) {
+        m_cmdCancel->setVisible(visible);
+        m_pbar->setValue(valor);
+    });
+    seguirAnchos(true);
+    conectarPaginado();
+    connect(m_cmdColumnas, &QPushButton::clicked, this, &TvDbGridM::cmdColumnas_Click);
+    connect(m_txtBuscar, &QLineEdit::textChanged, this, [this](const QString& t) {
+        const bool pista = t.isEmpty() || t == GridEngine::kPlaceholder;
+        m_txtBuscar->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; }")
+                                       .arg(pista ? QStringLiteral("rgb(2,0,0)") : QStringLiteral("black"),
+                                            m_txtBuscar->hasFocus() ? QStringLiteral("yellow") : QStringLiteral("white")));
+    });
+    connect(m_txtBuscar, &QLineEdit::returnPressed, this, [this] {
+        BuscarTexto();
+        m_grid->setFocus();
+    });
+    connect(m_menuBuscar, &QMenu::triggered, this, [this](QAction* a) {
+        if (a->text().contains(QStringLiteral("»"))) return;
+        m_engine->setFind(m_menuBuscar->actions().indexOf(a) == 0 ? 1 : 2);
+        refrescar();
+    });
+    connect(m_toolbar1, &UtilLum::click, this, &TvDbGridM::Toolbar1_ButtonClick);
+    connect(m_toolbar3, &UtilLum::click, this, &TvDbGridM::Toolbar3_ButtonClick);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (m_actualizando) return;
+        raise("MsFlexGridSelChange");
+        emit MsFlexGridSelChange();
+    });
+    connect(m_frmSelCol, &FrmSelCol::todas, this, &TvDbGridM::cmdAplicar_Click);
+    connect(m_frmSelCol, &FrmSelCol::aplicar, this, &TvDbGridM::cmdAplicar_Click);
+    connect(m_frmSelCol, &FrmSelCol::cancelar, m_frmSelCol, &QWidget::hide);
+
+    UserControl_Initialize();
+    connect(m_engine, &GridEngine::cargaTerminada, this, [this] { setEnabled(true); });
+    refrescar();
+
+    vigilarHijos();
+}
+
+TvDbGridM::~TvDbGridM() = default;
+
+void TvDbGridM::crearFiltros(const QFont& ui) {
     m_filtros = new QFrame(this);
     m_filtros->setObjectName(QStringLiteral("FrmFiltros"));
     auto* fl = new QHBoxLayout(m_filtros);
     fl->setContentsMargins(4, 2, 4, 2);
     fl->setSpacing(4);
-    m_cboRegistros = new QComboBox(m_filtros);
-    m_cboRegistros->setEditable(true);
-    m_cboRegistros->addItems({"5", "10", "15", "20", "25", "30", "35", "40", "45", "50", "100", "500", "1000", "2000"});
-    m_cboRegistros->setInsertPolicy(QComboBox::NoInsert);
+    crearCboRegistros(m_filtros);
     m_cboRegistros->setToolTip(QStringLiteral("Registros por pagina"));
     m_cboRegistros->setFixedWidth(73);
     // The search picture: a magnifier, drawn.
@@ -169,128 +257,7 @@ TvDbGridM::TvDbGridM(QWidget* parent) : GrillaControl(GridVariant::tvDbGridM(), 
     fl->addWidget(m_cboFiltroCampo);
     fl->addWidget(m_toolbar1);
     fl->addWidget(m_alcance);
-
-    // ---- grid and cell editor ----
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("MsFlexGrid1"));
-    m_grid->setModel(m_engine->MsFlexGrid);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->horizontalHeader()->setHighlightSections(false);
-    m_grid->setItemDelegate(new DelegadoCeldas(*m_engine->MsFlexGrid, m_grid));
-    connect(m_engine->MsFlexGrid, &MSFlexGrid::selectionLookChanged, m_grid->viewport(), [this] { m_grid->viewport()->update(); });
-    m_txtEdit = new QLineEdit(m_grid->viewport());
-    m_txtEdit->setFrame(false);
-    m_txtEdit->resize(885 / kTwipsPorPixel, 285 / kTwipsPorPixel);
-    m_txtEdit->hide();
-    m_txtEdit->setMouseTracking(true);
-
-    // ---- paging bar ----
-    m_comandos = new QFrame(this);
-    m_comandos->setObjectName(QStringLiteral("FrmComandos"));
-    auto* cl = new QHBoxLayout(m_comandos);
-    cl->setContentsMargins(4, 2, 4, 2);
-    QFont negrita = ui;
-    negrita.setBold(true);
-    auto* lblPagSelect = crearControlesPaginado(
-        m_comandos, {negrita, 170, QStringLiteral("QLabel { background: white; border: 1px solid black; padding: 2px 4px; }"), 70, 64, &ui, 30});
-    m_cmdColumnas = new QPushButton(QStringLiteral("Columnas"), m_comandos);
-    m_cmdColumnas->hide();
-    m_cmdCancel = new QPushButton(m_engine->variant().textoCancelar, m_comandos);
-    m_cmdCancel->hide();
-    m_pbar = new QProgressBar(m_comandos);
-    m_pbar->setRange(0, 100);
-    m_pbar->setFixedSize(2880 / kTwipsPorPixel, 285 / kTwipsPorPixel);
-    m_pbar->setTextVisible(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_cmdPrimero, m_cmdAnterior, m_lblPaginas, m_cmdSiguiente, m_cmdUltimo,
-                                                       lblPagSelect, m_cboPagSelect, m_toolbar2, m_ordenAsc, m_ordenDesc,
-                                                       m_ordenN, m_cmdColumnas})
-        cl->addWidget(w);
-    cl->addStretch(1);
-
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("StatusBar1"));
-    m_status->setFrameShape(QFrame::StyledPanel);
-    m_status->setMinimumHeight(19);
-    // The status line carries the load's progress and its cancel button at its right.
-    auto* estado = new QWidget(this);
-    auto* sl = new QHBoxLayout(estado);
-    sl->setContentsMargins(0, 0, 4, 0);
-    // The action bar sits on that line too: the filter bar has no room for it.
-    sl->addWidget(m_status, 1);
-    sl->addWidget(m_toolbar3);
-    sl->addWidget(m_cmdCancel);
-    sl->addWidget(m_pbar);
-    m_cmdCancel->setParent(estado);
-    m_pbar->setParent(estado);
-    m_toolbar3->setParent(estado);
-
-    auto* main = new QVBoxLayout(this);
-    main->setContentsMargins(0, 0, 0, 0);
-    main->setSpacing(2);
-    main->addWidget(m_filtros);
-    main->addWidget(m_grid, 1);
-    main->addWidget(m_comandos);
-    main->addWidget(estado);
-
-    m_frmSelCol = new FrmSelCol(this);
-
-    // ---- wiring ----
-    conectarGrillaYEditor();
-    m_engine->trasAjustarColumnas = [this] { AjustarGrid(); };
-    m_engine->leerCamposHost = [this] { LeerCampos(); };
-    connect(m_engine, &GridEngine::controlesCambiados, this, &TvDbGridM::refrescar);
-    // The progress bar stays on the control's face; the cancel button shows while a load runs.
-    connect(m_engine, &GridEngine::progreso, this, [this](bool visible, int valor) {
-        m_cmdCancel->setVisible(visible);
-        m_pbar->setValue(valor);
-    });
-    connect(m_engine->MsFlexGrid, &MSFlexGrid::colWidthChanged, this, [this](int c, int twips) {
-        if (c == 0) m_grid->verticalHeader()->setFixedWidth(qMax(20, twips / kTwipsPorPixel));
-        else {
-            m_grid->setColumnHidden(c - 1, twips == 0);
-            if (twips > 0) m_grid->setColumnWidth(c - 1, twips / kTwipsPorPixel);
-        }
-    });
-    conectarPaginado();
-    connect(m_cmdColumnas, &QPushButton::clicked, this, &TvDbGridM::cmdColumnas_Click);
-    connect(m_txtBuscar, &QLineEdit::textChanged, this, [this](const QString& t) {
-        const bool pista = t.isEmpty() || t == GridEngine::kPlaceholder;
-        m_txtBuscar->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; }")
-                                       .arg(pista ? QStringLiteral("rgb(2,0,0)") : QStringLiteral("black"),
-                                            m_txtBuscar->hasFocus() ? QStringLiteral("yellow") : QStringLiteral("white")));
-    });
-    connect(m_txtBuscar, &QLineEdit::returnPressed, this, [this] {
-        BuscarTexto();
-        m_grid->setFocus();
-    });
-    connect(m_menuBuscar, &QMenu::triggered, this, [this](QAction* a) {
-        if (a->text().contains(QStringLiteral("»"))) return;
-        m_engine->setFind(m_menuBuscar->actions().indexOf(a) == 0 ? 1 : 2);
-        refrescar();
-    });
-    connect(m_toolbar1, &UtilLum::click, this, &TvDbGridM::Toolbar1_ButtonClick);
-    connect(m_toolbar3, &UtilLum::click, this, &TvDbGridM::Toolbar3_ButtonClick);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (m_actualizando) return;
-        raise("MsFlexGridSelChange");
-        emit MsFlexGridSelChange();
-    });
-    connect(m_frmSelCol, &FrmSelCol::todas, this, &TvDbGridM::cmdAplicar_Click);
-    connect(m_frmSelCol, &FrmSelCol::aplicar, this, &TvDbGridM::cmdAplicar_Click);
-    connect(m_frmSelCol, &FrmSelCol::cancelar, m_frmSelCol, &QWidget::hide);
-
-    UserControl_Initialize();
-    connect(m_engine, &GridEngine::cargaTerminada, this, [this] { setEnabled(true); });
-    refrescar();
-
-    // The control sees every key before the child that has the focus.
-    for (QObject* c : children())
-        if (c->isWidgetType()) vigilar(c);
-    m_listo = true;
 }
-
-TvDbGridM::~TvDbGridM() = default;
 
 void TvDbGridM::UserControl_Initialize() {
     m_engine->PaginaActual = 1;
@@ -299,12 +266,6 @@ void TvDbGridM::UserControl_Initialize() {
     mostrarPista();
     ConfigurarFlexGridModern();
     setEnabled(false);
-}
-
-void TvDbGridM::setConnection(tv::db::Connection* conn, bool threaded) {
-    m_conn = conn;
-    if (threaded) m_engine->setConnectionThreaded(conn);
-    else m_engine->setConnection(conn);
 }
 
 QString TvDbGridM::lblPaginas() const { return m_lblPaginas->text(); }
@@ -378,21 +339,7 @@ void TvDbGridM::AjustarGrid(MSFlexGrid& g, qint64 ancho) {
     }
 }
 
-void TvDbGridM::inicializa() {
-    m_engine->inicializa();
-    setEnabled(false);
-    m_txtEdit->clear();
-    m_txtEdit->hide();
-}
-
-void TvDbGridM::aplicarAnchos() {
-    const MSFlexGrid& g = *m_engine->MsFlexGrid;
-    for (int c = 1; c < g.Cols(); ++c) {
-        if (g.ColWidth(c) < 0) continue;
-        m_grid->setColumnHidden(c - 1, g.ColWidth(c) == 0);
-        if (g.ColWidth(c) > 0) m_grid->setColumnWidth(c - 1, g.ColWidth(c) / kTwipsPorPixel);
-    }
-}
+void TvDbGridM::aplicarAnchos() { aplicarAnchosDatos(); }
 
 void TvDbGridM::refrescar() {
     m_actualizando = true;
@@ -583,17 +530,6 @@ void TvDbGridM::cmdAplicar_Click() {
 
 // ---- keys ------------------------------------------------------------------------------------
 
-void TvDbGridM::vigilar(QObject* o) {
-    o->installEventFilter(this);
-    for (QObject* c : o->children())
-        if (c->isWidgetType()) vigilar(c);
-}
-
-void TvDbGridM::childEvent(QChildEvent* e) {
-    if (m_listo && e->added() && e->child()->isWidgetType()) vigilar(e->child());
-    QWidget::childEvent(e);
-}
-
 bool TvDbGridM::teclaControl(QObject*, QKeyEvent* k) {
     switch (k->key()) {
     case Qt::Key_F9:
@@ -616,12 +552,7 @@ bool TvDbGridM::teclaControl(QObject*, QKeyEvent* k) {
 }
 
 bool TvDbGridM::eventFilter(QObject* o, QEvent* ev) {
-    if (!m_listo) return false;
-    if (ev->type() == QEvent::ChildAdded) {
-        auto* c = static_cast<QChildEvent*>(ev)->child();
-        if (c->isWidgetType()) vigilar(c);
-        return false;
-    }
+    if (!m_vigilando || vigilarAgregado(ev)) return false;
     if (ev->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(ev);
         // The control's keys are taken where they arrive, so they never go on to a parent.

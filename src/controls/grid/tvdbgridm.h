@@ -40,10 +40,6 @@ public:
     explicit TvDbGridM(QWidget* parent = nullptr);
     ~TvDbGridM() override;
 
-    // Pages run on conn (threaded: on a connection of the grid's own, opened like conn); the
-    // saved column set and the chooser's probe run on conn itself.
-    void setConnection(tv::db::Connection* conn, bool threaded = false);
-
     QLineEdit* txtBuscar() const { return m_txtBuscar; }
     QComboBox* CboFiltroCampo() const { return m_cboFiltroCampo; }
     QComboBox* CboRegistros() const { return m_cboRegistros; }
@@ -68,7 +64,6 @@ public:
     void AjustarGrid();
     // The same over a grid of the given width in twips.
     static void AjustarGrid(tv::grid::MSFlexGrid& g, qint64 anchoTwips);
-    void inicializa();
     QString EquiCampo(const QString& Campo, bool Equivalencia) const { return m_engine->EquiCampo(Campo, Equivalencia); }
     static int IndexColGrid(const QString& Titulo, const tv::grid::MSFlexGrid* Grid) { return GridEngine::IndexColGrid(Titulo, Grid); }
 
@@ -80,6 +75,8 @@ public:
     void BuscarTexto();
 
     // ---- saved column set (TA_CONFIG_FORM) ----
+    // It and the column chooser's probe run on the connection setConnection gave itself, never on
+    // the pages' own.
     void LeerCampos();
     void GrabaCampos();
     // The login the saved set is kept under; empty: the session's database login.
@@ -123,16 +120,16 @@ signals:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
-    void childEvent(QChildEvent* e) override;
 
 private:
+    // The filter bar: page size, search box and field, the command bar, the search scope.
+    void crearFiltros(const QFont& ui);
     // The last step of creating the control: page 1, no chosen columns, the page-size box empty,
     // the search hint, the modern look, disabled until loaded.
     void UserControl_Initialize();
     bool teclaGrillaTomada(int code) override;
     void refrescar();
     void aplicarAnchos() override;
-    void vigilar(QObject* o);
     bool teclaControl(QObject* o, QKeyEvent* k);
     QVariant leerBoton(int i);
     void fijarBoton(int i, const QVariant& v);
@@ -140,7 +137,6 @@ private:
     void anchoAcciones();
     tv::db::Connection* conexion() const { return m_conn; }
 
-    tv::db::Connection* m_conn = nullptr;
     QFrame* m_filtros;
     QFrame* m_comandos;
     QLineEdit* m_txtBuscar;
@@ -150,7 +146,6 @@ private:
     QProgressBar* m_pbar;
     FrmSelCol* m_frmSelCol;
     bool m_botones[6] = {false, false, false, false, false, false};
-    bool m_listo = false;   // built: the key preview and the child watch start
 };
 
 } // namespace tv::grid

@@ -1,9 +1,9 @@
 #include "controls/toolbar/modutillumbar.h"
+#include "controls/lineacomando.h"
 #include "data/programa.h"
 #include "data/session.h"
 #include "platform/ini.h"
 #include "platform/util.h"
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -12,22 +12,10 @@
 #include <QStringDecoder>
 #include <QStringList>
 #include <cmath>
-#include <optional>
 
 namespace tv::ModUtilLumBar {
 
 namespace {
-
-std::optional<QString>& lineaFijada() {
-    static std::optional<QString> l;
-    return l;
-}
-
-QString lineaComando() {
-    if (lineaFijada()) return *lineaFijada();
-    if (!QCoreApplication::instance()) return QString();
-    return QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
-}
 
 QString entorno(const char* name) { return QString::fromLocal8Bit(qgetenv(name)).trimmed(); }
 
@@ -119,11 +107,6 @@ const IniLeido* iniLeido(const QString& path) {
 }
 
 } // namespace
-
-void FijarLineaComando(const QString* commandLine) {
-    if (commandLine) lineaFijada() = *commandLine;
-    else lineaFijada().reset();
-}
 
 int LecturasIni() { return lecturas(); }
 

@@ -48,9 +48,7 @@ QString ConBarraFinal(const QString& text);
 // false when the result does not fit a 16-bit integer.
 long long NumeroInicial(const QString& text, bool* fits = nullptr);
 
-// Tests: the command line the routines read (an empty optional goes back to the real one), and
-// how many times an INI file was read from disk.
-void FijarLineaComando(const QString* commandLine);
+// Tests: how many times an INI file was read from disk.
 int LecturasIni();
 
 } // namespace tv::ModUtilLumBar
