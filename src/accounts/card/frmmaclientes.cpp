@@ -5,6 +5,7 @@
 #include "common/store/config.h"
 #include "common/store/mostrarerror.h"
 #include "common/text/helpers.h"
+#include "common/text/comparar.h"
 #include "controls/toolbar/utillum.h"
 #include "data/programa.h"
 #include "data/session.h"
@@ -53,7 +54,6 @@ std::unique_ptr<ServiciosFicha>& servicios() {
 }
 
 bool esSiFicha(const QString& v) { return v.trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
-bool igualFicha(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 const Util& utilFicha() { return *session().gUtil; }
 DB_Dll& bdFicha() { return *session().gDB; }
@@ -552,9 +552,9 @@ void FrmMaClientes::ChkFields_Click(int Index) {
     const QString campo = dataField(c);
     QPalette p = c->palette();
     p.setColor(QPalette::WindowText,
-               igualFicha(campo, "BLOQUEO") && c->isChecked() ? QColor(255, 0, 0) : QColor(0, 0, 0));
+               igualTextoRecortado(campo, "BLOQUEO") && c->isChecked() ? QColor(255, 0, 0) : QColor(0, 0, 0));
     c->setPalette(p);
-    if (igualFicha(campo, "OBJETIVO")) c->setText(c->isChecked() ? QStringLiteral("OBJETIVO") : QStringLiteral("NO OBJETIVO"));
+    if (igualTextoRecortado(campo, "OBJETIVO")) c->setText(c->isChecked() ? QStringLiteral("OBJETIVO") : QStringLiteral("NO OBJETIVO"));
 }
 
 void FrmMaClientes::UtilLum1_click(const QString& tag) {

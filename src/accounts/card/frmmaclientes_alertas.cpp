@@ -21,7 +21,6 @@ namespace {
 const Util& utilAlertas() { return *session().gUtil; }
 db::Connection& cnn() { return session().gDB->gCnn(); }
 
-
 // The alert's date and time as the list shows it, whichever way the backend hands it over.
 QString fechaHora(const QVariant& v) {
     QDateTime d;

@@ -11,6 +11,7 @@
 #include "common/store/mostrarerror.h"
 #include "common/text/fechas.h"
 #include "common/text/helpers.h"
+#include "common/text/comparar.h"
 #include "controls/toolbar/utillum.h"
 #include "data/session.h"
 #include "platform/dialogoarchivos.h"
@@ -59,8 +60,6 @@ const DefCajaContrato kCajasContrato[] = {
     {"Idcontacto", "VT_MA_CUENTAS_CONTACTOS", 0}};
 
 const char* const kMensajePlantilla = "Debe seleccionar un archivo de plantilla o documento modelo, formato word";
-
-bool igualContratos(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 // A box's text, trimmed; a date box holding only the blanks and bars of its mask is empty.
 QString textoDeCaja(const QLineEdit* w) {
@@ -461,7 +460,7 @@ void FrmMaClientes::CampoValidaContrato(QWidget* texto) {
     ErrorCampo = false;
     const QString valor = textoControl(texto).trimmed();
     const QString campo = dataField(texto).trimmed();
-    if (igualContratos(campo, "IDCONTACTO")) {
+    if (igualTextoRecortado(campo, "IDCONTACTO")) {
         if (valor.isEmpty()) return;
         bool numero = false;
         const qlonglong id = valor.toLongLong(&numero);
@@ -497,7 +496,7 @@ void FrmMaClientes::CampoValidaContrato(QWidget* texto) {
         contrato(kTelefono)->setText(t(2).isEmpty() ? t(3) : t(2));
         return;
     }
-    if (igualContratos(campo, "PERIODODESDE") && !valor.isEmpty()) setTextoControl(texto, valor);
+    if (igualTextoRecortado(campo, "PERIODODESDE") && !valor.isEmpty()) setTextoControl(texto, valor);
 }
 
 bool FrmMaClientes::DatosValidosContacto() {

@@ -13,6 +13,7 @@
 #include "common/store/config.h"
 #include "common/store/mostrarerror.h"
 #include "common/text/helpers.h"
+#include "common/text/comparar.h"
 #include "controls/toolbar/utillum.h"
 #include "data/programa.h"
 #include "data/session.h"
@@ -48,8 +49,7 @@ const Util& utilDatos() { return *session().gUtil; }
 DB_Dll& bdDatos() { return *session().gDB; }
 QString qDatos(const QString& v) { return DB_Dll::SQLValue(v); }
 QString col(const db::Recordset& rs, const QString& campo) { return utilDatos().textOf(rs.value(campo)); }
-bool igualDatos(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-bool esSiDatos(const QString& v) { return igualDatos(v, "SI"); }
+bool esSiDatos(const QString& v) { return igualTextoRecortado(v, "SI"); }
 
 bool activoDatos(const QVariant& v) {
     const QString t = utilDatos().textOf(v).trimmed();
@@ -65,7 +65,6 @@ QString nombreArchivo(const QString& codigo) {
     for (const char* c : {"/", "\\", ":", ".."}) n.replace(QLatin1String(c), QStringLiteral("_"));
     return n;
 }
-
 
 // The card's flex grids keep their header in row 0, like the grids they stand for.
 void fijarFilaTitulo(QTableWidget* g) {
@@ -156,10 +155,10 @@ bool ExisteCliPro(const QString& Vista, QString& Codigo, db::Recordset& LRCS, bo
     if (Sucursal > 0)
         return leer(QStringLiteral("SELECT * FROM ma_cuentassuc  with(nolock)  WHERE CODIGO = ? and SUCURSAL = ") +
                     QString::number(Sucursal));
-    const QString vista = igualDatos(Vista, "MA_CUENTASSUC") ? QStringLiteral("MA_CUENTAS") : Vista;
+    const QString vista = igualTextoRecortado(Vista, "MA_CUENTASSUC") ? QStringLiteral("MA_CUENTAS") : Vista;
     if (leer(QStringLiteral("SELECT * FROM ") + vista + QStringLiteral("  with (nolock)  WHERE CODIGO = ?"))) return true;
     const QString titulo = session().gTituloClientes;
-    if (codigo.size() > 3 && igualDatos(vista, "vt_clientes") && !titulo.isEmpty() &&
+    if (codigo.size() > 3 && igualTextoRecortado(vista, "vt_clientes") && !titulo.isEmpty() &&
         codigo.left(3).compare(titulo.left(3), Qt::CaseInsensitive) == 0) {
         if (leer(QStringLiteral("SELECT * FROM MA_CUENTAS with(nolock)   WHERE CODIGO = ?"))) {
             d.EjecutaConsultaSQL(QStringLiteral("UPDATE MA_CUENTAS SET TIPOVISTA = 'CL' WHERE CODIGO = ") + qDatos(Codigo));
@@ -188,7 +187,7 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
     QString mensaje;
     enum { Final, Mensaje, Salir } siguiente = Final;
 
-    if (igualDatos(campo, "CODIGO")) {
+    if (igualTextoRecortado(campo, "CODIGO")) {
         if (!valor.isEmpty()) {
             setTextoControl(texto, valor);
             if (ValidandoFicha && ModoAlta && TxtSucursal->text().trimmed().isEmpty()) {
@@ -211,11 +210,11 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
                         mensaje = QStringLiteral("No puede utilizar una cuenta titulo, verificar en el plan de cuentas ");
                         ErrorValidacion = true;
                         siguiente = Mensaje;
-                    } else if (pClientes && !nulo && !igualDatos(tipoVista, "CL") && !igualDatos(tipoVista, "PE")) {
+                    } else if (pClientes && !nulo && !igualTextoRecortado(tipoVista, "CL") && !igualTextoRecortado(tipoVista, "PE")) {
                         mensaje = QStringLiteral("El Codigo Ingresado no Corresponde a un cliente ");
                         ErrorValidacion = true;
                         siguiente = Mensaje;
-                    } else if (!pClientes && !nulo && !igualDatos(tipoVista, "PR")) {
+                    } else if (!pClientes && !nulo && !igualTextoRecortado(tipoVista, "PR")) {
                         mensaje = QStringLiteral("El Codigo Ingresado no Corresponde a un Proveedor ");
                         ErrorValidacion = true;
                         siguiente = Mensaje;
@@ -257,7 +256,7 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
                     if (QCheckBox* b = chkDe(QStringLiteral("Bloqueo"))) b->setEnabled(activoDatos(u.value(QStringLiteral("PERMITEBLOQUEO"))));
             }
         }
-    } else if (igualDatos(campo, "Sucursal")) {
+    } else if (igualTextoRecortado(campo, "Sucursal")) {
         const long n = long(utilDatos().numberOf(valor));
         if (n > 0) {
             setTextoControl(texto, valor);
@@ -292,7 +291,7 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
         if (!tagControl(texto).trimmed().isEmpty() && !ValidandoFicha)
             MostrarDescripcion(campo, mensaje);
         if (mensaje.isEmpty() || !ErrorValidacion) return;
-    } else if (ErrorValidacion && !igualDatos(campo, "CODIGO")) {
+    } else if (ErrorValidacion && !igualTextoRecortado(campo, "CODIGO")) {
         LimpiarDescripcion(campo);
     }
     MsgBox(mensaje, vbInformation | vbOKOnly, QStringLiteral("Aviso al operador..."));
@@ -414,7 +413,7 @@ void FrmMaClientes::InicializaDetalle() {
     const bool ocPorOmision = esSiDatos(cfg(QStringLiteral("FCC_Sin_OC")));
     for (QWidget* w : ChkFields().elementos()) {
         auto* c = static_cast<QCheckBox*>(w);
-        c->setChecked(!pClientes && !ocPorOmision && igualDatos(dataField(c), "FCC_Sin_OC"));
+        c->setChecked(!pClientes && !ocPorOmision && igualTextoRecortado(dataField(c), "FCC_Sin_OC"));
     }
     if (QWidget* clase = caja(QStringLiteral("clase"))) setTextoControl(clase, ClaseDefault);
 }
@@ -440,7 +439,7 @@ void FrmMaClientes::AsignarDatos() {
     ModoModificacion = true;
     inicializacontratos();
     ponerValoresLimpios();
-    const bool sucursal = igualDatos(VistaCuentas, "MA_CUENTASSUC");
+    const bool sucursal = igualTextoRecortado(VistaCuentas, "MA_CUENTASSUC");
     const QString codigo = col(rs, QStringLiteral("codigo"));
     gTextos().ClsAsignarDatos(txtFields(), rs);
 
@@ -488,17 +487,17 @@ void FrmMaClientes::AsignarDatos() {
         auto* c = static_cast<QCheckBox*>(w);
         const QString campo = dataField(c);
         const QVariant v = rs.value(campo);
-        if (igualDatos(campo, "FCC_Sin_OC")) {
+        if (igualTextoRecortado(campo, "FCC_Sin_OC")) {
             c->setChecked(false);
             if (utilDatos().textOf(v).isEmpty()) c->setChecked(!pClientes && !esSiDatos(cfg(QStringLiteral("OC_PorOmision"))));
             else c->setChecked(activoDatos(v));
-        } else if (igualDatos(campo, "EmiteSobresPorOP")) {
+        } else if (igualTextoRecortado(campo, "EmiteSobresPorOP")) {
             if (!pClientes) c->setChecked(activoDatos(v));
-        } else if (igualDatos(campo, "ProveedorLocal")) {
+        } else if (igualTextoRecortado(campo, "ProveedorLocal")) {
             c->setChecked(activoDatos(v));
-        } else if (igualDatos(campo, "ProveedorCompartido")) {
+        } else if (igualTextoRecortado(campo, "ProveedorCompartido")) {
             if (esSiDatos(cfg(QStringLiteral("retail"))) && !pClientes) c->setChecked(activoDatos(v));
-        } else if (igualDatos(campo, "OBJETIVO")) {
+        } else if (igualTextoRecortado(campo, "OBJETIVO")) {
             if (pClientes) c->setChecked(activoDatos(v));
         } else if (!sucursal) {
             c->setChecked(activoDatos(v));
@@ -703,7 +702,7 @@ void FrmMaClientes::AsignarPersonalizados(QTableWidget* grilla, db::Recordset& L
         ponerCelda(grilla, r, 0, nombre.trimmed().mid(2));
         if (ConValores && enFila) {
             const QString v = utilDatos().textOf(LRCS.value(i)).trimmed();
-            ponerCelda(grilla, r, 1, igualDatos(v, "Verdadero") ? QStringLiteral("1") : igualDatos(v, "Falso") ? QStringLiteral("0") : v);
+            ponerCelda(grilla, r, 1, igualTextoRecortado(v, "Verdadero") ? QStringLiteral("1") : igualTextoRecortado(v, "Falso") ? QStringLiteral("0") : v);
         }
     }
     grilla->setColumnWidth(0, 2000 / 15);

@@ -14,6 +14,7 @@
 #include "common/store/acciones.h"
 #include "common/store/camposql.h"
 #include "common/store/mostrarerror.h"
+#include "common/text/comparar.h"
 #include "common/text/fechas.h"
 #include "common/text/helpers.h"
 #include "data/cachesesion.h"
@@ -41,8 +42,6 @@ namespace {
 
 const Util& utilGrabar() { return *session().gUtil; }
 DB_Dll& bdGrabar() { return *session().gDB; }
-bool igualGrabar(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-bool mismoTexto(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 QVariant nulo() { return nullValue(); }
 QVariant textoONulo(const QString& t) { return t.trimmed().isEmpty() ? nulo() : QVariant(t); }
 QString claveSql(const QString& v) { return DB_Dll::SQLValue(v); }
@@ -59,7 +58,7 @@ bool cajaDeCodigo(const QWidget* w) {
     if (tag.isEmpty()) return false;
     for (const char* libre : {"FECHA", "FMTHORA", "FMTPATENTE", "ta_codigospostales", "VT_MAPINFO_CALLES",
                               "MAPINFO_LOCALIDADES", "MAPINFO_LOCALIDADESCP"})
-        if (igualGrabar(tag, libre)) return false;
+        if (igualTextoRecortado(tag, libre)) return false;
     return true;
 }
 
@@ -97,7 +96,7 @@ struct Columnas {
     QVariantList valores;
     void poner(const QString& nombre, const QVariant& v) {
         for (int i = 0; i < nombres.size(); ++i)
-            if (mismoTexto(nombres[i], nombre)) {
+            if (igualTexto(nombres[i], nombre)) {
                 valores[i] = v;
                 return;
             }
@@ -162,7 +161,7 @@ public:
     }
     const db::ColumnInfo* columna(const QString& tabla, const QString& nombre) {
         for (const db::ColumnInfo& c : columnas(tabla))
-            if (mismoTexto(c.name, nombre)) return &c;
+            if (igualTexto(c.name, nombre)) return &c;
         return nullptr;
     }
     void propagacion(const QString& tabla, int operacion, const QStringList& claves) {
@@ -273,10 +272,10 @@ void FrmMaClientes::GrabarCuenta() {
     if (codigo.isEmpty()) return;
     const long nSucursal = long(utilGrabar().numberOf(TxtSucursal->text()));
     // A branch card whose branch reads 0 is the main account.
-    if (igualGrabar(VistaActual, "MA_CUENTASSUC") && nSucursal == 0)
+    if (igualTextoRecortado(VistaActual, "MA_CUENTASSUC") && nSucursal == 0)
         VistaActual = pClientes ? QStringLiteral("vt_Clientes") : QStringLiteral("vt_Proveedores");
-    const bool vistaSucursal = igualGrabar(VistaActual, "MA_CUENTASSUC");
-    const bool escribirDocumentos = !ModoBaja && mismoTexto(DocumentosCuenta, codigo);
+    const bool vistaSucursal = igualTextoRecortado(VistaActual, "MA_CUENTASSUC");
+    const bool escribirDocumentos = !ModoBaja && igualTexto(DocumentosCuenta, codigo);
     // Documents too long for their columns are refused before anything is written.
     if (escribirDocumentos && !documentosCaben()) return;
 
@@ -400,7 +399,7 @@ void FrmMaClientes::ponerValoresPorDefecto(GrabacionCuenta& g) {
     auto porDefecto = [&](const QString& campo, const QString& valor) {
         if (QWidget* w = caja(campo); w && textoControl(w).trimmed().isEmpty()) defaults.insert(dataField(w).toUpper(), valor);
     };
-    porDefecto(igualGrabar(tipoVista, "CL") || pClientes
+    porDefecto(igualTextoRecortado(tipoVista, "CL") || pClientes
                    ? (caja(QStringLiteral("IdMotivoVta")) ? QStringLiteral("IdMotivoVta") : QStringLiteral("IdMotivoCpra"))
                    : (caja(QStringLiteral("IdMotivoCpra")) ? QStringLiteral("IdMotivoCpra") : QStringLiteral("IdMotivoVta")),
                QStringLiteral("1"));
@@ -471,19 +470,19 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
         const QString campo = dataField(w).trimmed();
         if (campo.isEmpty()) continue;
         const QString t = g.valorCaja(w);
-        if (igualGrabar(campo, "RutaImagen") || igualGrabar(campo, "Manual") || igualGrabar(campo, "CODIGO") ||
-            igualGrabar(campo, "CODIGOOPCIONAL") || igualGrabar(campo, "ObsNota"))
+        if (igualTextoRecortado(campo, "RutaImagen") || igualTextoRecortado(campo, "Manual") || igualTextoRecortado(campo, "CODIGO") ||
+            igualTextoRecortado(campo, "CODIGOOPCIONAL") || igualTextoRecortado(campo, "ObsNota"))
             continue;
-        if (igualGrabar(campo, "CuentaPrincipal") || igualGrabar(campo, "Razon_Social")) {
+        if (igualTextoRecortado(campo, "CuentaPrincipal") || igualTextoRecortado(campo, "Razon_Social")) {
             if (vistaSucursal)
-                datos.poner(campo, igualGrabar(campo, "Razon_Social") ? textoONulo(t.trimmed()) : textoONulo(t));
+                datos.poner(campo, igualTextoRecortado(campo, "Razon_Social") ? textoONulo(t.trimmed()) : textoONulo(t));
             continue;
         }
         const db::ColumnInfo* c = g.columna(tabla, campo);
         if (!c) return g.faltaColumna(tabla, campo);
-        if (igualGrabar(campo, "IDLista") || igualGrabar(campo, "Clase")) {
+        if (igualTextoRecortado(campo, "IDLista") || igualTextoRecortado(campo, "Clase")) {
             datos.poner(c->name, textoONulo(t.trimmed()));
-        } else if (igualGrabar(campo, "OBSERVACIONES")) {
+        } else if (igualTextoRecortado(campo, "OBSERVACIONES")) {
             // A leading "*" is how the account keeps "show in the vouchers".
             QString o = t.trimmed();
             if (o.size() > 1) {
@@ -504,7 +503,7 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
     if (vistaSucursal) datos.poner(QStringLiteral("Dada_De_Baja"), 0);
     for (QWidget* w : ChkFields().elementos()) {
         const QString campo = dataField(w).trimmed();
-        if (campo.isEmpty() || igualGrabar(campo, "BLOQUEO") || (pClientes && igualGrabar(campo, "LIMITE_CREDITO"))) continue;
+        if (campo.isEmpty() || igualTextoRecortado(campo, "BLOQUEO") || (pClientes && igualTextoRecortado(campo, "LIMITE_CREDITO"))) continue;
         const db::ColumnInfo* c = g.columna(tabla, campo);
         if (!c) return g.faltaColumna(tabla, campo);
         datos.poner(c->name, estadoCheck(static_cast<QCheckBox*>(w)));

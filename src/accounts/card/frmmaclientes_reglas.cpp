@@ -6,6 +6,7 @@
 #include "common/business/cuit.h"
 #include "common/store/config.h"
 #include "common/store/mostrarerror.h"
+#include "common/text/comparar.h"
 #include "controls/toolbar/utillum.h"
 #include "data/session.h"
 #include "platform/msgbox.h"
@@ -31,11 +32,10 @@ const Util& util() { return *session().gUtil; }
 DB_Dll& bd() { return *session().gDB; }
 QString q(const QString& v) { return DB_Dll::SQLValue(v); }
 QString col(const db::Recordset& rs, const char* campo) { return util().textOf(rs.value(QLatin1String(campo))); }
-bool igual(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-bool esSi(const QString& v) { return igual(v, "SI"); }
+bool esSi(const QString& v) { return igualTextoRecortado(v, "SI"); }
 bool unoDe(const QString& a, std::initializer_list<const char*> l) {
     for (const char* b : l)
-        if (igual(a, b)) return true;
+        if (igualTextoRecortado(a, b)) return true;
     return false;
 }
 bool activo(const QVariant& v) {
@@ -257,7 +257,7 @@ Fin reglaCodigoOpcional(ContextoRegla& r) {
 Fin reglaClasificacion(ContextoRegla& r) {
     QLabel* detalle = nullptr;
     for (QWidget* l : r.f.lblDetalle().elementos())
-        if (igual(dataField(l), "Clasificacion")) detalle = qobject_cast<QLabel*>(l);
+        if (igualTextoRecortado(dataField(l), "Clasificacion")) detalle = qobject_cast<QLabel*>(l);
     auto sinClase = [&] {
         if (detalle) detalle->setText(QStringLiteral("..."));
         fijarColor(r.f.LblClasificacion, "BackColor", vbButtonFace);
@@ -378,7 +378,7 @@ int FrmMaClientes::ReglaCampo(QWidget* texto, const QString& campo, const QStrin
     try {
         ContextoRegla r{*this, texto, campo, valor, mensaje, textoControl(caja(QStringLiteral("CODIGO")))};
         for (const Regla& regla : kReglas)
-            if (igual(campo, regla.campo)) return regla.aplicar(r);
+            if (igualTextoRecortado(campo, regla.campo)) return regla.aplicar(r);
         return Final;
     } catch (const RuntimeError& e) {
         const int r = MostrarError(ErrorInfo::make(e.number, e.description), QVariant(), QStringLiteral("Campo_valida"));
@@ -412,7 +412,7 @@ bool FrmMaClientes::ValidarCampos() {
     // The ledger account box is not an element of the array; its rule runs before a save too.
     if (!fallo) CampoValida(txtImputacion);
     bool error = fallo || ErrorValidacion;
-    if (igual(VistaActual, "MA_CUENTASSUC")) {
+    if (igualTextoRecortado(VistaActual, "MA_CUENTASSUC")) {
         CampoValida(TxtSucursal);
         error = error || ErrorValidacion;
     }
@@ -424,11 +424,11 @@ bool FrmMaClientes::ValidarCampos() {
 // ---- descriptions --------------------------------------------------------------------------------
 
 void FrmMaClientes::LimpiarDescripcion(const QString& Campo) {
-    if (igual(Campo, "CodigoImputacion")) {
+    if (igualTextoRecortado(Campo, "CodigoImputacion")) {
         DescImputacion->setText(QStringLiteral("..."));
         return;
     }
-    if (igual(Campo, "Clase")) {
+    if (igualTextoRecortado(Campo, "Clase")) {
         LblDesClase->clear();
         return;
     }
@@ -457,7 +457,7 @@ void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje, b
             auto* l = qobject_cast<QLabel*>(w);
             if (!l) continue;
             const QString tag = tagControl(l).trimmed();
-            if (igual(tag, "VT_PROVEEDORES") && igual(Campo, "CuentaPrincipal")) {
+            if (igualTextoRecortado(tag, "VT_PROVEEDORES") && igualTextoRecortado(Campo, "CuentaPrincipal")) {
                 const QString r = util().textOf(bd().DatosTabla(QStringLiteral("VT_PROVEEDORES"), valor,
                                                                 QStringLiteral("RAZON_SOCIAL"), QStringLiteral("Codigo")))
                                       .trimmed();
@@ -481,7 +481,7 @@ void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje, b
                 extra = QStringLiteral(" AND TIPOLISTA = ") + q(TipoLista);
             }
             const bool propio = dataField(l).compare(Campo, Qt::CaseInsensitive) == 0;
-            const bool vendedores = igual(tabla, "V_TA_VENDEDORES"), condiciones = igual(tabla, "V_TA_Cpra_Vta");
+            const bool vendedores = igualTextoRecortado(tabla, "V_TA_VENDEDORES"), condiciones = igualTextoRecortado(tabla, "V_TA_Cpra_Vta");
             if (!valor.isEmpty()) {
                 if (clave.startsWith(QLatin1String("IDVendedor"), Qt::CaseInsensitive)) clave = QStringLiteral("IdVendedor");
                 if (clave.startsWith(QLatin1String("IDCOND_Cpra_Vta"), Qt::CaseInsensitive)) clave = QStringLiteral("IDCOND_Cpra_Vta");
@@ -493,7 +493,7 @@ void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje, b
                     QString d;
                     bool poner = true;
                     if (vendedores) { poner = propio; d = col(rs, "Nombre"); }
-                    else if (igual(tabla, "V_MA_PRECIOS")) d = col(rs, "Nombre");
+                    else if (igualTextoRecortado(tabla, "V_MA_PRECIOS")) d = col(rs, "Nombre");
                     else if (condiciones) { poner = propio; d = col(rs, "Descripcion"); }
                     else d = col(rs, "DESCRIPCION");
                     if (poner) {

@@ -4,6 +4,7 @@
 #include "accounts/contacts/frmma_contactos.h"
 #include "common/store/config.h"
 #include "common/store/mostrarerror.h"
+#include "common/text/comparar.h"
 #include "data/db_dll.h"
 #include "data/session.h"
 #include "lookup/busqueda/busquedacodigo.h"
@@ -20,8 +21,6 @@
 namespace tv {
 
 namespace {
-
-bool igualContactos(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 const Util& util() { return *session().gUtil; }
 
@@ -54,7 +53,7 @@ void frmMA_CONTACTOS::CampoValida(QWidget* texto) {
         if (QLabel* l = lblDetalle(i)) l->setText(s);
     };
     try {
-        if (igualContactos(columna, "idContacto")) {
+        if (igualTexto(columna, "idContacto")) {
             qlonglong id = 0;
             if (valor.isEmpty()) {
                 mensaje = QStringLiteral("Ingrese un codigo");
@@ -96,9 +95,9 @@ void frmMA_CONTACTOS::CampoValida(QWidget* texto) {
                     DetalleOn(true);
                 }
             }
-        } else if (igualContactos(columna, "NOMBRE_Y_APELLIDO")) {
+        } else if (igualTexto(columna, "NOMBRE_Y_APELLIDO")) {
             if (valor.isEmpty()) mensaje = QStringLiteral("Debe informar un nombre");
-        } else if (igualContactos(columna, "PROVINCIA")) {
+        } else if (igualTexto(columna, "PROVINCIA")) {
             if (!valor.isEmpty()) {
                 // Province codes are stored in the suite's four-character form ("   1").
                 const QString codigo = util().fitTo(valor, 4);
@@ -111,7 +110,7 @@ void frmMA_CONTACTOS::CampoValida(QWidget* texto) {
                     mensaje = QStringLiteral("El valor ingresado es incorrecto");
                 }
             }
-        } else if (igualContactos(columna, "CUENTAREL")) {
+        } else if (igualTexto(columna, "CUENTAREL")) {
             if (!valor.isEmpty()) {
                 QString desc;
                 if (descripcionContactos(QStringLiteral("MA_CUENTAS"), valor, desc)) {
@@ -156,7 +155,7 @@ void frmMA_CONTACTOS::MostrarDescripcion(const QString& columna, QString& mensaj
         const ArregloControles cajas = txtFields();
         for (QWidget* w : arreglo(this, QStringLiteral("lblDetalle")).elementos()) {
             const QString tag = tagControl(w).trimmed();
-            if (igualContactos(tag, "MA_CUENTAS") && igualContactos(columna, "CuentaRel")) {
+            if (igualTexto(tag, "MA_CUENTAS") && igualTexto(columna, "CuentaRel")) {
                 tabla = tag;
                 const QString codigo = textoControl(caja(QStringLiteral("CuentaRel"))).trimmed();
                 setTextoControl(w, session()
@@ -171,8 +170,8 @@ void frmMA_CONTACTOS::MostrarDescripcion(const QString& columna, QString& mensaj
                   t.startsWith(QLatin1String("V_MA_")) || t.startsWith(QLatin1String("FIS_"))))
                 continue;
             for (QWidget* c : cajas.elementos()) {
-                if (c->isHidden() || !igualContactos(tagControl(c).trimmed(), tag.toLatin1().constData())) continue;
-                if (!igualContactos(dataField(c).trimmed(), columna.toLatin1().constData())) continue;
+                if (c->isHidden() || !igualTexto(tagControl(c).trimmed(), tag.toLatin1().constData())) continue;
+                if (!igualTexto(dataField(c).trimmed(), columna.toLatin1().constData())) continue;
                 tabla = tag;
                 setTextoControl(w, session()
                                        .gDB->DatosTabla(tag, textoControl(c).trimmed(), QStringLiteral("DESCRIPCION"))
@@ -225,11 +224,11 @@ void frmMA_CONTACTOS::BuscarCampo() {
     const QString tag = tagControl(t).trimmed();
     Lib_ClsCons3& c = gConsulta();
     c.ValorDevuelto = QVariant();
-    if (igualContactos(tag, "TA_ESTADOS")) {
+    if (igualTexto(tag, "TA_ESTADOS")) {
         c.CampoDevuelto = QStringLiteral("CODIGO");
         c.ConsultaSearch(QStringLiteral("TA_ESTADOS"));
         setTextoControl(t, util().textOf(c.ValorDevuelto).trimmed());
-    } else if (igualContactos(tag, "MA_CONTACTOS")) {
+    } else if (igualTexto(tag, "MA_CONTACTOS")) {
         c.CampoDevuelto = QStringLiteral("idcontacto");
         QString elegido;
         if (Cfg(QStringLiteral("UsaConsultaLIKE"), QStringLiteral("DATOS")).trimmed().compare(QLatin1String("SI"),
@@ -242,7 +241,7 @@ void frmMA_CONTACTOS::BuscarCampo() {
         if (elegido.isEmpty()) elegido = util().textOf(c.ValorDevuelto);
         if (elegido.isEmpty()) return;
         setTextoControl(t, elegido);
-    } else if (igualContactos(tag, "MA_CUENTAS")) {
+    } else if (igualTexto(tag, "MA_CUENTAS")) {
         c.CampoDevuelto = QStringLiteral("CODIGO");
         QString campo, condicion = QStringLiteral("(TIPOVISTA = 'CL' OR TIPOVISTA = 'PR')");
         c.ConsultaSearch(QStringLiteral("MA_CUENTAS"), nullptr, QString(), &campo, &condicion);

@@ -11,6 +11,7 @@
 #include "common/text/fechas.h"
 #include "common/text/helpers.h"
 #include "common/windows/dll_display.h"
+#include "common/text/comparar.h"
 #include "ui/layout/filaflexible.h"
 #include "data/programa.h"
 #include "data/session.h"
@@ -78,8 +79,6 @@ const QString kGeneral = QStringLiteral("General");
 const QString kFacturacionAut = QStringLiteral("Datos de Facturacion Automatica");
 const QString kFacturacionAutCli = QStringLiteral("Facturacion Automatica por Cliente");
 const QString kConfigurar = QStringLiteral("CONFIGURAR VISTA");
-
-bool igualFiltros(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
 // The first bar's items that follow a visibility property, in the properties' order; the sixth
 // property is the action combo.
@@ -425,7 +424,7 @@ tv::vistas::FrmFiltro* TvDbGridCFiltros::frmFiltro() const {
     a.ejecutarVista = [self](const QString& n) {
         self->m_cboVista->setCurrentText(n);
         self->CargarVista(n);
-        if (!igualFiltros(n, kConfigurar)) self->ProcesaFiltros();
+        if (!igualTextoRecortado(n, kConfigurar)) self->ProcesaFiltros();
     };
     a.ejecutarConsulta = [self](const QString& q) { self->loadUserQuery(q); };
     return m_frmFiltro;
@@ -628,18 +627,18 @@ void TvDbGridCFiltros::AcomodarBotones(const QString& Tag, bool valor) {
 void TvDbGridCFiltros::UtilLum1_click(const QString& BTag) {
     const QString t = BTag.trimmed();
     GridEngine& e = *m_engine;
-    if (igualFiltros(t, QStringLiteral("recargar"))) {
+    if (igualTextoRecortado(t, QStringLiteral("recargar"))) {
         e.Actualizar();
-    } else if (igualFiltros(t, QStringLiteral("AjustesCol"))) {
+    } else if (igualTextoRecortado(t, QStringLiteral("AjustesCol"))) {
         AjustarColumnas();
         raise("ColumnasAjustadas");
         emit ColumnasAjustadas();
-    } else if (igualFiltros(t, QStringLiteral("excel"))) {
+    } else if (igualTextoRecortado(t, QStringLiteral("excel"))) {
         QString consulta = e.SqlExportar.trimmed().isEmpty() ? QString(e.sql).replace(QLatin1Char('|'), QLatin1Char(','))
                                                              : e.SqlExportarTexto();
         if (consulta.trimmed().isEmpty()) return;
         tv::ModExportarExcel::ExportarRecordsetExcel(consulta, true, QString(), QString(), QString(), nullptr, 0, QString());
-    } else if (igualFiltros(t, QStringLiteral("Mapa"))) {
+    } else if (igualTextoRecortado(t, QStringLiteral("Mapa"))) {
         if (CrearAux()) IniciarMapa();
     } else {
         raise("ImagenClick");
@@ -648,7 +647,7 @@ void TvDbGridCFiltros::UtilLum1_click(const QString& BTag) {
 }
 
 void TvDbGridCFiltros::UtilLum2_click(const QString& BTag) {
-    if (!igualFiltros(BTag, QStringLiteral("Ajustes1"))) return;
+    if (!igualTextoRecortado(BTag, QStringLiteral("Ajustes1"))) return;
     m_cboVista->setEditText(kConfigurar);
     ProcesaFiltros();
 }
@@ -717,7 +716,7 @@ void TvDbGridCFiltros::CargarVista(const QString& Vista) {
         m_cboVista->addItem(kFacturacionAutCli);
     }
     for (const QString& N : tv::vistas::CargarFiltros(Proceso))
-        if (!igualFiltros(N, kGeneral)) m_cboVista->addItem(N.trimmed());
+        if (!igualTextoRecortado(N, kGeneral)) m_cboVista->addItem(N.trimmed());
     const QString favorita = tv::vistas::VistaFavorita(Proceso);
     m_cboVista->addItem(kConfigurar);
     // The box keeps its width in the row; the list it drops is as wide as its longest name.
@@ -741,13 +740,13 @@ void TvDbGridCFiltros::CargarVista(const QString& Vista) {
 
 void TvDbGridCFiltros::ProcesaFiltros() {
     auto vista = [this] { return m_cboVista->currentText().trimmed(); };
-    if (igualFiltros(vista(), kGeneral) || igualFiltros(vista(), QStringLiteral("Combo1"))) {
+    if (igualTextoRecortado(vista(), kGeneral) || igualTextoRecortado(vista(), QStringLiteral("Combo1"))) {
         CargarVista();
         m_cboVista->setCurrentIndex(0);
         m_cboVista->setEditText(kGeneral);
     }
     VerificarProceso();
-    if (igualFiltros(vista(), kConfigurar)) {
+    if (igualTextoRecortado(vista(), kConfigurar)) {
         PrepararUtilLum(2);
         VerificarProceso();
         frmFiltro()->anfitrion.Tabla = Tabla;
@@ -764,7 +763,7 @@ void TvDbGridCFiltros::ProcesaFiltros() {
         CargarVista(vista());
         return;
     }
-    if (igualFiltros(vista(), kGeneral) || igualFiltros(vista(), kFacturacionAut) || igualFiltros(vista(), kFacturacionAutCli)) {
+    if (igualTextoRecortado(vista(), kGeneral) || igualTextoRecortado(vista(), kFacturacionAut) || igualTextoRecortado(vista(), kFacturacionAutCli)) {
         CargarDatos();
         return;
     }
@@ -827,10 +826,10 @@ void TvDbGridCFiltros::CargarDatos() {
         };
         if (Cliente) {
             m_engine->PrimaryKey = QStringLiteral("Codigo");
-            if (igualFiltros(vista, kFacturacionAut)) {
+            if (igualTextoRecortado(vista, kFacturacionAut)) {
                 Q = QStringLiteral("SELECT * from VT_PL_Clientes_FacturacionAut");
                 pCamposTotalizar = QStringLiteral("importe,importeanterior");
-            } else if (igualFiltros(vista, kFacturacionAutCli)) {
+            } else if (igualTextoRecortado(vista, kFacturacionAutCli)) {
                 CrearVistaFacturacionAutCli();
                 Q = QStringLiteral("SELECT * from VT_PL_Clientes_FacturacionAutCli");
                 pCamposTotalizar = QStringLiteral("abono,otros,total");
@@ -946,7 +945,7 @@ void TvDbGridCFiltros::AjustarColumnas() {
 int TvDbGridCFiltros::IndexColGrid(const QString& Titulo) const {
     const MSFlexGrid& g = *m_engine->MsFlexGrid;
     for (int c = 0; c < g.Cols(); ++c)
-        if (igualFiltros(g.TextMatrix(0, c), Titulo)) return c;
+        if (igualTextoRecortado(g.TextMatrix(0, c), Titulo)) return c;
     return -1;
 }
 
@@ -974,7 +973,7 @@ void TvDbGridCFiltros::TotalizadorFinal() {
     QList<int> columnas;
     for (int c = 0; c < g.Cols(); ++c)
         for (const QString& n : nombres)
-            if (igualFiltros(g.TextMatrix(0, c), n) && !columnas.contains(c)) columnas << c;
+            if (igualTextoRecortado(g.TextMatrix(0, c), n) && !columnas.contains(c)) columnas << c;
     if (columnas.isEmpty()) return;
     if (gColorTot == 0) gColorTot = MSFlexGrid::rgb(180, 230, 230);
     if (gLeyendaTot.isEmpty()) gLeyendaTot = QStringLiteral("Total");
@@ -1136,7 +1135,7 @@ void TvDbGridCFiltros::CargarCombo() {
 int TvDbGridCFiltros::queCol(const QString& Nombre) const {
     const MSFlexGrid& g = *m_engine->MsFlexGrid;
     for (int c = 1; c < g.Cols(); ++c)
-        if (igualFiltros(g.TextMatrix(0, c), Nombre)) return c;
+        if (igualTextoRecortado(g.TextMatrix(0, c), Nombre)) return c;
     return g.Cols();
 }
 

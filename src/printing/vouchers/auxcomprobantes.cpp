@@ -5,6 +5,7 @@
 #include "common/store/acciones.h"
 #include "common/store/mostrarerror.h"
 #include "common/text/helpers.h"
+#include "common/text/comparar.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -25,8 +26,6 @@ bool gIncompleto = false;
 int gComprobantes = 0;
 
 bool esSi(const QString& valor) { return valor.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
-
-bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 // The ids of V_MV_CPTE a caller listed: digits separated by commas (blanks around them allowed).
 // Anything else is no list.
@@ -216,7 +215,7 @@ bool PreparacionComprobantes::ejecutar(QString& TC, const QString& Sucursal, con
         valores << tipo << lista;
     } else if (!ListaIds.trimmed().isEmpty()) {
         valido = leerListaIds(ListaIds, lista);
-        if (igual(tipo, "Todo")) {
+        if (igualTexto(tipo, "Todo")) {
             where = QStringLiteral(" WHERE ID IN (") + marcas(int(lista.size())) + QStringLiteral(")");
             valores << lista;
         } else {
@@ -252,7 +251,7 @@ bool PreparacionComprobantes::ejecutar(QString& TC, const QString& Sucursal, con
         borrarAnteriores = false;
     };
 
-    if (cptes && !cptes->eof() && igual(tipo, "Todo")) {
+    if (cptes && !cptes->eof() && igualTexto(tipo, "Todo")) {
         // Every row of the run carries one type: with several ids, the first voucher's (rows
         // without a type would be selected by no report).
         TC = m_util.textOf(cptes->value(QStringLiteral("TC"))).trimmed();
@@ -281,7 +280,7 @@ bool PreparacionComprobantes::ejecutar(QString& TC, const QString& Sucursal, con
         EscribirQR();
         EscribirTareas();
         if (sinTarea) EscribirInsumos();
-        if (igual(tipo, "RM") && esSi(cfg(QStringLiteral("RETAIL")))) EscribirInsumosPendientesNP();
+        if (igualTexto(tipo, "RM") && esSi(cfg(QStringLiteral("RETAIL")))) EscribirInsumosPendientesNP();
         if (sinTarea) EscribirOtrosConceptos();
         if (sinTarea) EscribirPieDePagina();
         if (m_comunes.isEmpty()) {
@@ -331,7 +330,7 @@ void PreparacionComprobantes::elegirPosicionLogo(const QString& TC, const QStrin
         segun("PrintLogo_FC_NC_ND");
     } else if (m_util.inList(t, proformas, es)) {
         segun("PrintLogo_Proforma");
-    } else if (igual(t, "todo")) {
+    } else if (igualTexto(t, "todo")) {
         QVariantList ids;
         if (!leerListaIds(ListaIds, ids)) return;
         auto rs = leer(QStringLiteral("SELECT TC FROM V_MV_CPTE WHERE ID IN (") + marcas(int(ids.size()))
