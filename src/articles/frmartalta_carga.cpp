@@ -28,8 +28,6 @@ namespace {
 
 Util& utilCarga() { return *session().gUtil; }
 
-bool esSi(const char* clave) { return Cfg(QLatin1String(clave)).trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
-
 // Each statement stands alone: a failure is passed over and the next one runs.
 template <class F>
 void paso(F&& f) {
@@ -42,9 +40,9 @@ void paso(F&& f) {
 } // namespace
 
 void FrmArtAlta::inicializa() {
-    paso([&] { ModoRetail = esSi("RETAIL"); });
-    paso([&] { MaestroConIva = esSi("MaestroArticuloConIva"); });
-    paso([&] { Clase2ConIva = esSi("Clase2ConIva"); });
+    paso([&] { ModoRetail = CfgEsSiRecortado(Cfg("RETAIL")); });
+    paso([&] { MaestroConIva = CfgEsSiRecortado(Cfg("MaestroArticuloConIva")); });
+    paso([&] { Clase2ConIva = CfgEsSiRecortado(Cfg("Clase2ConIva")); });
     paso([&] {
         if (!ChkLimpiar->isChecked()) gTextos().ClsInicializa(*this);
         else caja(QStringLiteral("IdArticulo"))->clear();

@@ -183,7 +183,7 @@ ValoresArticulo leerValores(FrmArtAlta& f) {
     f.ClasePrecio = v.n;
     if (f.ModoRetail) v.m = clase(ajustes[1]);
     v.lista = ajustes[2];
-    v.barraAutomatica = ajustes[3].trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+    v.barraAutomatica = CfgEsSiRecortado(ajustes[3]);
     return v;
 }
 

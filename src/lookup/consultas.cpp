@@ -239,7 +239,7 @@ void SubConsultaLike(QString& Tabla, QString& Texto, QString& Resultado, bool, b
                      QString* Dato1, QString* Dato2, QString* Dato3) {
     Session& s = session();
     Lib_ClsCons3& cons = gConsulta();
-    const bool conImagen = igualTexto(Cfg(QStringLiteral("ConsultaArticuloConImagen"), QStringLiteral("DATOS")), "SI");
+    const bool conImagen = CfgEsSi(Cfg(QStringLiteral("ConsultaArticuloConImagen"), QStringLiteral("DATOS")));
     const bool usaLike = igualTexto(Cfg(QStringLiteral("UsaConsultaLIKE"), QStringLiteral("DATOS")), "SI");
     bool tropaAgregada = false;
     int n = 0;

@@ -358,7 +358,7 @@ void Lib_FrmCons3::Leer(int, int) {
     const int iPunto = m_rs->fieldIndex(QStringLiteral("PUNTOPEDIDO"));
     const int iStock = m_rs->fieldIndex(QStringLiteral("Stock"));
     const int iDevuelto = CampoDevuelto.isEmpty() ? -1 : m_rs->fieldIndex(CampoDevuelto);
-    const bool colorear = MuestraStock.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0 && m_articulos;
+    const bool colorear = CfgEsSi(MuestraStock) && m_articulos;
     QList<QTreeWidgetItem*> items;
     for (m_rs->moveFirst(); !m_rs->eof(); m_rs->moveNext()) {
         QVariant color;

@@ -183,7 +183,7 @@ void FrmEnviar::Form_Load() {
             v.txtAttach->setText(archAdjunto);
         }
     });
-    paso([&] { v.lblinfo2->setVisible(igualTexto(Cfg(QStringLiteral("eMail_Outlook")), QStringLiteral("SI"))); });
+    paso([&] { v.lblinfo2->setVisible(CfgEsSi(Cfg(QStringLiteral("eMail_Outlook")))); });
     // frameWhatsapp and frmEspera take the place of the e-mail boxes in the layout.
     paso([&] { GeneraLinkPresupuesto = Cfg(QStringLiteral("GeneralinkPrespuesto")); });
     paso([&] {

@@ -34,7 +34,7 @@ const QString kCierraAncla = QStringLiteral("' </a>.");
 const QString FrmEnviar::kLeyendaPresupuesto = QStringLiteral("LINK PARA VISUALIZAR Y FIRMAR NUESTRA PROPUESTA, AQUI");
 
 bool FrmEnviar::linkPresupuestoHabilitado() const {
-    return igualTextoRecortado(TC, "PR") && igualTextoRecortado(GeneraLinkPresupuesto, "SI");
+    return igualTextoRecortado(TC, "PR") && CfgEsSiRecortado(GeneraLinkPresupuesto);
 }
 
 QString FrmEnviar::anclaPresupuesto(const QString& idContacto) {

@@ -154,7 +154,7 @@ bool FrmEnviar::EnviarPyMail() {
         }
         const DestinoSmtp servidor = destinoSmtp();
 
-        if (igualTexto(Cfg(QStringLiteral("eMail_Outlook")), QStringLiteral("SI"))) {
+        if (CfgEsSi(Cfg(QStringLiteral("eMail_Outlook")))) {
             EnviarDesdeOutLook();
             cerrar();
             return false;

@@ -416,7 +416,7 @@ void VerificaeMailCpte(FrmEnviar& f, const OpcionesVerificaeMail& o, QString& Cu
             pasoVerifica([&] { f.setTexto(QStringLiteral("Mensaje"), textoDe(t, QStringLiteral("mensaje"))); });
         }
         if (o.pasosDelFormulario) {
-            if (igualTextoRecortado(TC, QStringLiteral("PR")) && igualTextoRecortado(f.GeneraLinkPresupuesto, QStringLiteral("SI")))
+            if (igualTextoRecortado(TC, QStringLiteral("PR")) && CfgEsSiRecortado(f.GeneraLinkPresupuesto))
                 pasoVerifica([&] {
                     QString suc = r.suc(), nro = r.nro(), letra = r.letra(), archivo, adjuntos = r.adjuntos;
                     f.ObtenerLink(suc, nro, letra, true, archivo, adjuntos);

@@ -62,7 +62,11 @@ private slots:
         QTest::addColumn<bool>("expected");
         QTest::newRow("SI test, lower case") << "MostrarStockenConsultas" << "si" << true;
         QTest::newRow("SI test is not trimmed") << "MostrarStockenConsultas" << " SI" << false;
+        QTest::newRow("SI test, a trailing blank counts") << "MostrarStockenConsultas" << "SI " << false;
+        QTest::newRow("SI test, another word") << "MostrarStockenConsultas" << "SIN" << false;
         QTest::newRow("trimmed SI test") << "RazonSocialPorUneg" << " SI" << true;
+        QTest::newRow("trimmed SI test, both ends, any case") << "VALIDACODIGOBARRA" << " si  " << true;
+        QTest::newRow("trimmed SI test, another word") << "VALIDACODIGOBARRA" << " SIN " << false;
         QTest::newRow("set and not NO: N") << "MADERERA" << "N" << true;
         QTest::newRow("set and not NO: no") << "MADERERA" << "no" << false;
         QTest::newRow("set and not NO: blank") << "MADERERA" << "  " << false;
@@ -79,6 +83,7 @@ private slots:
         const tv::Session& s = tv::session();
         const QHash<QString, bool> got{
             {"MostrarStockenConsultas", s.gMostrarStockEnConsultas}, {"RazonSocialPorUneg", s.gRazonSocialPorUneg},
+            {"VALIDACODIGOBARRA", s.gValidaCodigoBarra},
             {"MADERERA", s.gMaderera}, {"ModuloOrdenDeTrabajo", s.gModuloOrdenTrabajo},
             {"SS_CONFIDENCIALIDAD", s.gConfidencialidad}, {"UTILIZARFECHADIA", s.gUtilizarFechaDia}};
         QCOMPARE(got.value(key), expected);

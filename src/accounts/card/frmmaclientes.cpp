@@ -53,8 +53,6 @@ std::unique_ptr<ServiciosFicha>& servicios() {
     return s;
 }
 
-bool esSiFicha(const QString& v) { return v.trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
-
 const Util& utilFicha() { return *session().gUtil; }
 DB_Dll& bdFicha() { return *session().gDB; }
 
@@ -206,7 +204,7 @@ void FrmMaClientes::Form_Load() {
     // once the mode and the look have set what the body holds).
     tomarTamano();
     CargarBarraEstado(*sbStatusBar, QString());
-    ModificaCPrecio = esSiFicha(cfg(QStringLiteral("V_ModificaCPrecio")));
+    ModificaCPrecio = CfgEsSiRecortado(cfg(QStringLiteral("V_ModificaCPrecio")));
     ConectadoSAT = serviciosFicha().ConectarSAT();
     PonerAlDiaSAT();
 
@@ -225,7 +223,7 @@ void FrmMaClientes::Form_Load() {
     AsignarIconoYBarra(*this);
 
     // Branch box, or the name box in its place.
-    const bool sucursal = esSiFicha(cfg(QStringLiteral("UsaSucursalCliente")));
+    const bool sucursal = CfgEsSiRecortado(cfg(QStringLiteral("UsaSucursalCliente")));
     TxtSucursal->setVisible(sucursal);
     if (QWidget* barra = findChild<QWidget*>(QStringLiteral("LblBarraSucursal"))) barra->setVisible(sucursal);
 
@@ -262,10 +260,10 @@ void FrmMaClientes::Form_Load() {
     } else {
         SSTab1->setTabVisible(6, false);
         ClaseDePrecioDefault = cfg(QStringLiteral("ClaseDePrecioDefaultCompras"));
-        ModificaCPrecio = esSiFicha(cfg(QStringLiteral("C_ModificaCPrecio")));
+        ModificaCPrecio = CfgEsSiRecortado(cfg(QStringLiteral("C_ModificaCPrecio")));
         mostrarCaja(QStringLiteral("LIMITE_CREDITO"), false);
     }
-    const bool agente = esSiFicha(cfg(QStringLiteral("AgenteDeRetencion"))) || esSiFicha(cfg(QStringLiteral("AgenteDeRetencionGan")));
+    const bool agente = CfgEsSiRecortado(cfg(QStringLiteral("AgenteDeRetencion"))) || CfgEsSiRecortado(cfg(QStringLiteral("AgenteDeRetencionGan")));
     auto retenciones = [&] {
         if (agente) {
             for (int i : {0, 2, 5}) ret(i)->setVisible(true);
@@ -282,7 +280,7 @@ void FrmMaClientes::Form_Load() {
         for (const char* c : kConceptos) CmbConcepto->addItem(QString::fromUtf8(c));
     };
     if (pClientes) {
-        const bool listas = esSiFicha(cfg(QStringLiteral("UsaListasDePrecios")));
+        const bool listas = CfgEsSiRecortado(cfg(QStringLiteral("UsaListasDePrecios")));
         s.gTituloClientes = cfg(QStringLiteral("TituloClientes")).trimmed();
         s.gTituloProveedores.clear();
         setWindowTitle(QStringLiteral("Archivo Maestro de Clientes"));
@@ -302,12 +300,12 @@ void FrmMaClientes::Form_Load() {
         DepositoEntregaOCDefault = cfg(QStringLiteral("DepositoEntregaOC"));
         QCheckBox* costo = chkDe(QStringLiteral("occambiacosto"));
         costo->setVisible(true);
-        const bool fcc = esSiFicha(cfg(QStringLiteral("CAMBIACOSTOFCC"))), oc = esSiFicha(cfg(QStringLiteral("CAMBIACOSTOOC")));
+        const bool fcc = CfgEsSiRecortado(cfg(QStringLiteral("CAMBIACOSTOFCC"))), oc = CfgEsSiRecortado(cfg(QStringLiteral("CAMBIACOSTOOC")));
         costo->setText(fcc && oc ? QStringLiteral("El precio de Costo se cambia con la OC y FCC")
                        : fcc     ? QStringLiteral("El precio de Costo se cambia con la Factura de Compra")
                                  : QStringLiteral("El precio de Costo se cambia con la Orden de Compra"));
         FrmVendedores->setVisible(false);
-        const bool listas = esSiFicha(cfg(QStringLiteral("UsaListasDePreciosProveedores")));
+        const bool listas = CfgEsSiRecortado(cfg(QStringLiteral("UsaListasDePreciosProveedores")));
         s.gTituloProveedores = cfg(QStringLiteral("TituloProveedores")).trimmed();
         s.gTituloClientes.clear();
         setWindowTitle(QStringLiteral("Archivo Maestro de Proveedores"));
@@ -376,7 +374,7 @@ void FrmMaClientes::Form_Load() {
         ret(6)->setVisible(false);
         caja(QStringLiteral("clave"))->setVisible(false);
         chkDe(QStringLiteral("FCC_Sin_OC"))->setVisible(true);
-        if (esSiFicha(cfg(QStringLiteral("retail"))) || ConectadoSAT) {
+        if (CfgEsSiRecortado(cfg(QStringLiteral("retail"))) || ConectadoSAT) {
             chkDe(QStringLiteral("ProveedorLocal"))->setVisible(true);
             chkDe(QStringLiteral("ProveedorCompartido"))->setVisible(true);
             if (ConectadoSAT) {
@@ -388,7 +386,7 @@ void FrmMaClientes::Form_Load() {
     mostrarCaja(QStringLiteral("codigoopcional"), true);
     ChkLiberar->setVisible(pClientes);
     ChkEfc->setVisible(pClientes);
-    SSTab1->setTabVisible(5, pClientes && esSiFicha(cfg(QStringLiteral("FacturaAutomatica"))));
+    SSTab1->setTabVisible(5, pClientes && CfgEsSiRecortado(cfg(QStringLiteral("FacturaAutomatica"))));
     UtilLum1->setTheme(int(val(cfg(QStringLiteral("THEME")))));
     mostrarCaja(QStringLiteral("Clasificacion"), true);
     if (pClientes) {

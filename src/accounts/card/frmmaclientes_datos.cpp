@@ -49,7 +49,6 @@ const Util& utilDatos() { return *session().gUtil; }
 DB_Dll& bdDatos() { return *session().gDB; }
 QString qDatos(const QString& v) { return DB_Dll::SQLValue(v); }
 QString col(const db::Recordset& rs, const QString& campo) { return utilDatos().textOf(rs.value(campo)); }
-bool esSiDatos(const QString& v) { return igualTextoRecortado(v, "SI"); }
 
 bool activoDatos(const QVariant& v) {
     const QString t = utilDatos().textOf(v).trimmed();
@@ -363,7 +362,7 @@ void FrmMaClientes::LimpiarFicha(int Desde) {
     VistaActual = pClientes ? QStringLiteral("vt_Clientes") : QStringLiteral("vt_Proveedores");
     CantidadDecimales = int(utilDatos().numberOf(cfg(QStringLiteral("CantidadDecimales"))));
     if (CantidadDecimales == 0) CantidadDecimales = 2;
-    RespetarMKUP = esSiDatos(cfg(QStringLiteral("RespetarMKUP")));
+    RespetarMKUP = CfgEsSiRecortado(cfg(QStringLiteral("RespetarMKUP")));
     fijarColor(LblClasificacion, "BackColor", vbButtonFace);
     gTextos().ClsInicializa(*this, qint16(Desde));
     gTextos().ClsLimitaTextos(txtFields(), VistaActual, s.gDB->gConnString);
@@ -410,7 +409,7 @@ void FrmMaClientes::InicializaDetalle() {
     bdDatos().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM MA_CUENTASADIC  with(nolock) "), rs, nullptr, 0, 1, -1, true);
     AsignarPersonalizados(MSFlexGrid5, rs, false);
     bdDatos().CierraRecordset(rs);
-    const bool ocPorOmision = esSiDatos(cfg(QStringLiteral("FCC_Sin_OC")));
+    const bool ocPorOmision = CfgEsSiRecortado(cfg(QStringLiteral("FCC_Sin_OC")));
     for (QWidget* w : ChkFields().elementos()) {
         auto* c = static_cast<QCheckBox*>(w);
         c->setChecked(!pClientes && !ocPorOmision && igualTextoRecortado(dataField(c), "FCC_Sin_OC"));
@@ -489,14 +488,14 @@ void FrmMaClientes::AsignarDatos() {
         const QVariant v = rs.value(campo);
         if (igualTextoRecortado(campo, "FCC_Sin_OC")) {
             c->setChecked(false);
-            if (utilDatos().textOf(v).isEmpty()) c->setChecked(!pClientes && !esSiDatos(cfg(QStringLiteral("OC_PorOmision"))));
+            if (utilDatos().textOf(v).isEmpty()) c->setChecked(!pClientes && !CfgEsSiRecortado(cfg(QStringLiteral("OC_PorOmision"))));
             else c->setChecked(activoDatos(v));
         } else if (igualTextoRecortado(campo, "EmiteSobresPorOP")) {
             if (!pClientes) c->setChecked(activoDatos(v));
         } else if (igualTextoRecortado(campo, "ProveedorLocal")) {
             c->setChecked(activoDatos(v));
         } else if (igualTextoRecortado(campo, "ProveedorCompartido")) {
-            if (esSiDatos(cfg(QStringLiteral("retail"))) && !pClientes) c->setChecked(activoDatos(v));
+            if (CfgEsSiRecortado(cfg(QStringLiteral("retail"))) && !pClientes) c->setChecked(activoDatos(v));
         } else if (igualTextoRecortado(campo, "OBJETIVO")) {
             if (pClientes) c->setChecked(activoDatos(v));
         } else if (!sucursal) {

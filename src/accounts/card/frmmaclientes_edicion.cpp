@@ -235,7 +235,7 @@ void FrmMaClientes::txtFields_GotFocus(int Index) {
             });
         }
     colores(w, true);
-    if (igualTextoRecortado(cfg(QStringLiteral("USA_WS_ITAU")), "SI"))
+    if (CfgEsSiRecortado(cfg(QStringLiteral("USA_WS_ITAU"))))
         UtilLum1->setConsultaEnabled(igualTextoRecortado(dataField(w), "DatosPago"));
 }
 

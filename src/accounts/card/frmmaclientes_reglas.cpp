@@ -32,7 +32,6 @@ const Util& util() { return *session().gUtil; }
 DB_Dll& bd() { return *session().gDB; }
 QString q(const QString& v) { return DB_Dll::SQLValue(v); }
 QString col(const db::Recordset& rs, const char* campo) { return util().textOf(rs.value(QLatin1String(campo))); }
-bool esSi(const QString& v) { return igualTextoRecortado(v, "SI"); }
 bool unoDe(const QString& a, std::initializer_list<const char*> l) {
     for (const char* b : l)
         if (igualTextoRecortado(a, b)) return true;
@@ -287,7 +286,7 @@ Fin reglaClasificacion(ContextoRegla& r) {
         bd().CierraRecordset(rs);
     }
     if (detalle) detalle->setText(descripcion);
-    if (esSi(session().gCache->cfg(QStringLiteral("PintaPorClasificacion"))))
+    if (CfgEsSiRecortado(session().gCache->cfg(QStringLiteral("PintaPorClasificacion"))))
         fijarColor(r.f.LblClasificacion, "BackColor", std::uint32_t(util().numberOf(color)));
     return Final;
 }

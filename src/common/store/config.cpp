@@ -1,6 +1,7 @@
 #include "common/store/config.h"
 #include "common/store/acciones.h"
 #include "common/store/mostrarerror.h"
+#include "common/text/comparar.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/variant.h"
@@ -219,6 +220,10 @@ QString CfgAux(const QString& Campo, const QString& Valor) {
         return QString();
     return encontrado ? aux : QStringLiteral(" ");
 }
+
+bool CfgEsSi(const QString& Valor) { return Valor.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
+bool CfgEsSiRecortado(const QString& Valor) { return igualTextoRecortado(Valor, "SI"); }
+bool CfgEsSiExacto(const QString& Valor) { return Valor == QLatin1String("SI"); }
 
 void GrabaDfg(const QString& Campo, const QVariant& Valor, const QString& ValorAux, bool EsPolitica,
               const QString& Grupo, bool UsaTrim, bool Delete) {

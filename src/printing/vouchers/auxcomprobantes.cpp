@@ -3,6 +3,7 @@
 #include "printing/vouchers/imprimircomprobante_interno.h"
 #include "printing/vouchers/preparacioncomprobantes.h"
 #include "common/store/acciones.h"
+#include "common/store/config.h"
 #include "common/store/mostrarerror.h"
 #include "common/text/helpers.h"
 #include "common/text/comparar.h"
@@ -24,8 +25,6 @@ const QString kRutina = QStringLiteral("GeneraAuxiliarComprobantes");
 
 bool gIncompleto = false;
 int gComprobantes = 0;
-
-bool esSi(const QString& valor) { return valor.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
 
 // The ids of V_MV_CPTE a caller listed: digits separated by commas (blanks around them allowed).
 // Anything else is no list.
@@ -197,8 +196,8 @@ bool PreparacionComprobantes::ejecutar(QString& TC, const QString& Sucursal, con
     const qsizetype coma = cero.indexOf(SeparadorDecimal());
     decimales = coma < 0 ? -2 : int(cero.size() - coma - 1);
 
-    entregadoMostrador = esSi(cfg(QStringLiteral("entregado_mostrador")));
-    noMostrarImportesEnOT = esSi(cfg(QStringLiteral("NoMostrarImportesEnOT")));
+    entregadoMostrador = CfgEsSi(cfg(QStringLiteral("entregado_mostrador")));
+    noMostrarImportesEnOT = CfgEsSi(cfg(QStringLiteral("NoMostrarImportesEnOT")));
     elegirPosicionLogo(TC, ListaIds);
     TC = m_util.fixedWidth(TC, 4);
     tipo = TC;
@@ -280,7 +279,7 @@ bool PreparacionComprobantes::ejecutar(QString& TC, const QString& Sucursal, con
         EscribirQR();
         EscribirTareas();
         if (sinTarea) EscribirInsumos();
-        if (igualTexto(tipo, "RM") && esSi(cfg(QStringLiteral("RETAIL")))) EscribirInsumosPendientesNP();
+        if (igualTexto(tipo, "RM") && CfgEsSi(cfg(QStringLiteral("RETAIL")))) EscribirInsumosPendientesNP();
         if (sinTarea) EscribirOtrosConceptos();
         if (sinTarea) EscribirPieDePagina();
         if (m_comunes.isEmpty()) {
@@ -321,8 +320,8 @@ void PreparacionComprobantes::elegirPosicionLogo(const QString& TC, const QStrin
                                       QStringLiteral("FCE")};
     static const QStringList proformas{QStringLiteral("FP"), QStringLiteral("NCFP"), QStringLiteral("NDFP")};
     auto segun = [&](const char* clave) {
-        if (!esSi(cfg(QLatin1String(clave)).trimmed())) return;
-        PosicionLogo = esSi(cfg(QStringLiteral("FORMULARIOS_LOGO_IZQUIERDA")).trimmed()) ? QStringLiteral("IZ")
+        if (!CfgEsSiRecortado(cfg(QLatin1String(clave)))) return;
+        PosicionLogo = CfgEsSiRecortado(cfg(QStringLiteral("FORMULARIOS_LOGO_IZQUIERDA"))) ? QStringLiteral("IZ")
                                                                                       : QStringLiteral("CE");
     };
     bool es = false;

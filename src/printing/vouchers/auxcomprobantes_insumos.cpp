@@ -7,6 +7,7 @@
 // batches, the suppliers' article codes and the voucher's markers are read once a voucher.
 #include "printing/vouchers/preparacioncomprobantes.h"
 #include "printing/vouchers/datosimpresion.h"
+#include "common/store/config.h"
 #include "common/text/moneda.h"
 #include "common/text/comparar.h"
 #include "data/session.h"
@@ -29,8 +30,6 @@ const QString kFilaInsumo = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?,
 // Columns after the key and the kind: Seccion, Columna1 to Columna15, CANTIDAD_ORIGEN, Columna16,
 // COLUMNA17 and PieDePagina.
 constexpr int kColumnasInsumo = 20;
-
-bool esSiInsumos(const QString& valor) { return igualTexto(valor, "SI"); }
 
 // How the database tells codes and batches apart: letter case and surrounding blanks ignored.
 QString clave(const QString& t) { return t.trimmed().toUpper(); }
@@ -188,7 +187,7 @@ void PreparacionComprobantes::EscribirInsumos() {
                                + QStringLiteral(" ***");
             v << descripcion << f.texto(IDUNIDAD) << f.texto(CANTIDAD);
             // The setting is read for every row (from the session's cache): a change shows from the next one.
-            if (conIva(f, esSiInsumos(cfg(QStringLiteral("RobaIvaProforma"))), condicionIva))
+            if (conIva(f, CfgEsSi(cfg(QStringLiteral("RobaIvaProforma"))), condicionIva))
                 v << importe(masIva(f.valor(IMPORTE), f.valor(ALICIVA)), decimales)
                   << importe(masIva(f.valor(TOTAL), f.valor(ALICIVA)), decimales);
             else

@@ -5,6 +5,7 @@
 #include "printing/vouchers/preparacioncomprobantes.h"
 #include "printing/vouchers/auxcomprobantes.h"
 #include "printing/vouchers/datosimpresion.h"
+#include "common/store/config.h"
 #include "common/text/helpers.h"
 #include "common/text/comparar.h"
 #include "data/session.h"
@@ -218,7 +219,7 @@ void PreparacionComprobantes::escribirFilaTarea(db::Recordset& rs, bool diario) 
 
 void PreparacionComprobantes::EscribirOtrosConceptos() {
     if (!IdTarea.isEmpty()) return;
-    const bool ignoraCeros = igualTexto(cfg(QStringLiteral("IgnoraImportesCeroEnOC")), "SI");
+    const bool ignoraCeros = CfgEsSi(cfg(QStringLiteral("IgnoraImportesCeroEnOC")));
     QList<const Observacion*> conceptos;
     for (const Observacion& o : observaciones)
         if (igualTexto(o.tipo, "OC")) conceptos << &o;

@@ -4,6 +4,7 @@
 #include "printing/vouchers/verificacionimpresora.h"
 #include "printing/tools/imprimeencomandera.h"
 #include "printing/reports/tvprint2.h"
+#include "common/store/config.h"
 #include "common/text/formulas.h"
 #include "common/text/comparar.h"
 #include "data/cachesesion.h"
@@ -113,7 +114,7 @@ void ImpresionComprobante::copias() {
         } else if (claveReporte) {
             imprimir(m_reporte, kVacio, kSinSub, m_formula);
         } else if (codigoEn(m_tc.trimmed(), {"OPG", "PG"})) {
-            const bool sub = cfg(QStringLiteral("ImpresionPagosConSubReporte")).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+            const bool sub = CfgEsSi(cfg(QStringLiteral("ImpresionPagosConSubReporte")));
             imprimir(archivo, kVacio, sub ? kSubPagos : kSinSub, m_formula);
         } else if (!igualTexto(m_tc, QStringLiteral("OP"))) {
             if (k == 1) leyenda = QStringLiteral("ORIGINAL");
