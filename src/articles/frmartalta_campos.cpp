@@ -30,7 +30,6 @@ namespace {
 
 constexpr int kEnter = 13, kUp = 38, kDown = 40;
 
-Util& utilCampos() { return *session().gUtil; }
 
 // The operator chose to leave the validation at a failed step.
 struct Abandono {};
@@ -208,7 +207,7 @@ void FrmArtAlta::CampoValida(QWidget* texto) {
                 // every time (rewritten and planned once), served by the index of trimmed barcodes.
                 paso([&] {
                     auto rs = lecturaLigada(QStringLiteral("SELECT TOP 1 * FROM V_MA_ARTICULOS WHERE LTRIM(RTRIM(codigobarra)) = ?"),
-                                           {utilCampos().fitTo(t.trimmed(), 25).trimmed()});
+                                           {utilSesion().fitTo(t.trimmed(), 25).trimmed()});
                     hay = !rs->eof();
                     rsArticulo = std::move(rs);
                 });
@@ -279,7 +278,7 @@ void FrmArtAlta::CampoValida(QWidget* texto) {
             });
             if (hay) {
                 paso([&] {
-                    const QString d = utilCampos().textOf(rsCodigo.value(QStringLiteral("Descripcion")));
+                    const QString d = utilSesion().textOf(rsCodigo.value(QStringLiteral("Descripcion")));
                     lblDesc(c->elemento)->setText(d);
                     TxtDesc(c->elemento)->setText(d);
                 });
@@ -291,7 +290,7 @@ void FrmArtAlta::CampoValida(QWidget* texto) {
                 paso([&] {
                     db::Recordset rs;
                     session().gDB->AbrirRecordset(QStringLiteral("select * from v_ta_rubros where idrubro = ") +
-                                                      DB_Dll::SQLValue(utilCampos().fitTo(t.trimmed(), 4), QStringLiteral("'")),
+                                                      DB_Dll::SQLValue(utilSesion().fitTo(t.trimmed(), 4), QStringLiteral("'")),
                                                   rs, nullptr, 0, 1, -1, true);
                     if (rs.isOpen() && !rs.bof() && !rs.eof())
                         if (QCheckBox* p = chkCampo(QStringLiteral("pesable")))
@@ -308,9 +307,9 @@ void FrmArtAlta::CampoValida(QWidget* texto) {
                 if (!hay) {
                     falla(QStringLiteral("El Codigo Ingresado es inexistente!!!"));
                 } else {
-                    codigo = utilCampos().textOf(rs.value(QStringLiteral("codigo")));
+                    codigo = utilSesion().textOf(rs.value(QStringLiteral("codigo")));
                     setTextoControl(texto, codigo);
-                    const QString vista = utilCampos().textOf(rs.value(QStringLiteral("TipoVista")));
+                    const QString vista = utilSesion().textOf(rs.value(QStringLiteral("TipoVista")));
                     if (!igualTexto(vista, "PR") && !igualTexto(vista, "CL")) {
                         falla(QStringLiteral("El Codigo Ingresado no Corresponde a un Proveedor "));
                     } else {
@@ -328,7 +327,7 @@ void FrmArtAlta::CampoValida(QWidget* texto) {
                         QStringLiteral("select idarticulo from v_ma_articulos where cuentaproveedor= ") +
                             DB_Dll::SQLValue(caja(QStringLiteral("cuentaproveedor"))->text(), QStringLiteral("'")) +
                             QStringLiteral(" and codigoartproveedor=") +
-                            DB_Dll::SQLValue(utilCampos().fitTo(t.trimmed(), 25), QStringLiteral("'")),
+                            DB_Dll::SQLValue(utilSesion().fitTo(t.trimmed(), 25), QStringLiteral("'")),
                         rs, nullptr, 0, 1, -1, true);
                     if (rs.isOpen() && !rs.bof() && !rs.eof() && !Modificando)
                         MsgBox(QStringLiteral("El Codigo Ingresado para ese proveedor ya existe!!!\r\n"
@@ -356,11 +355,11 @@ void FrmArtAlta::Consultar() {
             QString vista = QStringLiteral("V_MA_Articulos"), buscado, r, d1, d2, d3;
             SubConsultaLike(vista, buscado, r, false, false, QString(), &d1, &d2, &d3);
             gConsulta().CampoDevuelto = QStringLiteral("IdArticulo");
-            const QString elegido = utilCampos().textOf(gConsulta().ValorDevuelto);
+            const QString elegido = utilSesion().textOf(gConsulta().ValorDevuelto);
             if (!elegido.trimmed().isEmpty() &&
-                session().gDB->ExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"), utilCampos().fitTo(elegido.trimmed(), 25),
+                session().gDB->ExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"), utilSesion().fitTo(elegido.trimmed(), 25),
                                              QStringLiteral("IDARTICULO"), rsArticulo.get(), 8, QString(), true)) {
-                const QString barra = utilCampos().textOf(rsArticulo->value(QStringLiteral("codigobarra")));
+                const QString barra = utilSesion().textOf(rsArticulo->value(QStringLiteral("codigobarra")));
                 txtField(8)->setText(barra);
                 AsignarDatos();
                 VerRelacion();
@@ -414,11 +413,11 @@ void prepararLectura(const QString& tabla, const QString& columna, const QString
 QString descripcionDeCodigo(const QString& enCache, const QString& columnaCache, const QString& clave,
                             const QString& porClave, const QString& porClaveRecortada, const QString& valor, bool cuenta) {
     if (!enCache.isEmpty())
-        return utilCampos().textOf(session().gCache->fila(enCache, clave, valor).value(columnaCache)).trimmed();
+        return utilSesion().textOf(session().gCache->fila(enCache, clave, valor).value(columnaCache)).trimmed();
     std::unique_ptr<db::Recordset> rs;
     if (cuenta) rs = lecturaLigada(porClave, {valor});
     if (!rs || rs->eof()) rs = lecturaLigada(porClaveRecortada, {valor});
-    return rs->eof() ? QString() : utilCampos().textOf(rs->value(0)).trimmed();
+    return rs->eof() ? QString() : utilSesion().textOf(rs->value(0)).trimmed();
 }
 
 } // namespace

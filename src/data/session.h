@@ -108,6 +108,11 @@ public:
 
 // The current session, created on first use.
 Session& session();
+// The session's utility object and company database (and its connection), the members nearly
+// every window reaches.
+inline Util& utilSesion() { return *session().gUtil; }
+inline DB_Dll& bdSesion() { return *session().gDB; }
+inline db::Connection& cnnSesion() { return session().gDB->gCnn(); }
 // Replaces the current session (a fresh one when none is given); returns the previous one.
 std::unique_ptr<Session> installSession(std::unique_ptr<Session> s = nullptr);
 

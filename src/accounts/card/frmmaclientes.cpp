@@ -53,8 +53,6 @@ std::unique_ptr<ServiciosFicha>& servicios() {
     return s;
 }
 
-const Util& utilFicha() { return *session().gUtil; }
-DB_Dll& bdFicha() { return *session().gDB; }
 
 const char* const kConceptos[] = {
     "00-Ninguno",
@@ -244,10 +242,10 @@ void FrmMaClientes::Form_Load() {
     };
     const QString sinBarras = QString(CarpetaImagenes).remove(QLatin1Char('\\'));
     if (!base.isEmpty() && sinBarras.right(base.size()).compare(base, Qt::CaseInsensitive) != 0) {
-        CarpetaImagenes = utilFicha().withTrailingSeparator(CarpetaImagenes) + base;
+        CarpetaImagenes = utilSesion().withTrailingSeparator(CarpetaImagenes) + base;
         crear(CarpetaImagenes);
     }
-    CarpetaImagenes = utilFicha().withTrailingSeparator(CarpetaImagenes) +
+    CarpetaImagenes = utilSesion().withTrailingSeparator(CarpetaImagenes) +
                       (pClientes ? QStringLiteral("CLIENTES") : QStringLiteral("PROVEEDORES"));
     crear(CarpetaImagenes);
 
@@ -337,7 +335,7 @@ void FrmMaClientes::Form_Load() {
     SSTab1_Click();
     frmObs->setVisible(!pClientes);
     const CacheSesion::Fila usuario = s.gCache->usuario(s.gUsuarioLogeado);
-    if (!TextoABooleano(utilFicha().textOf(usuario.value(QStringLiteral("V_CONSULTAHISTORICA"))), true))
+    if (!TextoABooleano(utilSesion().textOf(usuario.value(QStringLiteral("V_CONSULTAHISTORICA"))), true))
         SSTab1->setTabVisible(2, false);
     for (QWidget* c : ChkFields().elementos()) c->setVisible(pClientes);
     chk(4)->setVisible(true);
@@ -415,7 +413,7 @@ void FrmMaClientes::tomarTamano() {
 }
 
 void FrmMaClientes::CargarIconos() {
-    const QString carpeta = utilFicha().withTrailingSeparator(carpetaPrograma()) + QStringLiteral("RES/ICONOS NUEVOS/");
+    const QString carpeta = utilSesion().withTrailingSeparator(carpetaPrograma()) + QStringLiteral("RES/ICONOS NUEVOS/");
     QList<QIcon> iconos;
     for (const char* f : kIconos) {
         const QString ruta = carpeta + QString::fromLatin1(f);
@@ -476,7 +474,7 @@ void FrmMaClientes::CargarTema() {
 }
 
 void FrmMaClientes::AbrirCuenta(const QString& Vista) {
-    bdFicha().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + Vista + QStringLiteral(" with(nolock) "), RsCuenta,
+    bdSesion().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + Vista + QStringLiteral(" with(nolock) "), RsCuenta,
                         nullptr, 2, 3, -1, true);
 }
 
@@ -486,7 +484,7 @@ void FrmMaClientes::CargarMonedas(QComboBox* Combo) {
     Combo->clear();
     if (s.gUsaMultiplesMonedas) {
         for (const auto& f : s.gCache->tabla(QStringLiteral("SELECT * FROM TA_MONEDAS  with(nolock)  ORDER BY CODIGO")))
-            Combo->addItem(utilFicha().textOf(f.value(QStringLiteral("DESCRIPCION"))).trimmed().toUpper());
+            Combo->addItem(utilSesion().textOf(f.value(QStringLiteral("DESCRIPCION"))).trimmed().toUpper());
         if (Combo->count()) Combo->setCurrentIndex(0);
     }
     Combo->setVisible(s.gUsaMultiplesMonedas);
@@ -497,19 +495,19 @@ void FrmMaClientes::CargarUnidadesNegocio(bool Todas) {
     cboUnegocio->clear();
     cboUnegocio->addItem(QStringLiteral("        Unidad de Negocio"));
     const CacheSesion::Fila usuario = s.gCache->usuario(s.gUsuarioLogeado);
-    const QString propia = utilFicha().textOf(usuario.value(QStringLiteral("UNEGOCIO"))).trimmed();
+    const QString propia = utilSesion().textOf(usuario.value(QStringLiteral("UNEGOCIO"))).trimmed();
     const auto& unidades = s.gCache->tabla(QStringLiteral("Select * from v_ta_unidadnegocio  with(nolock)  order by codigo"));
     auto entrada = [&](const CacheSesion::Fila& f) {
-        return utilFicha().fitTo(utilFicha().textOf(f.value(QStringLiteral("CODIGO"))).trimmed(), 4) + QLatin1Char(' ') +
-               utilFicha().textOf(f.value(QStringLiteral("DESCRIPCION")));
+        return utilSesion().fitTo(utilSesion().textOf(f.value(QStringLiteral("CODIGO"))).trimmed(), 4) + QLatin1Char(' ') +
+               utilSesion().textOf(f.value(QStringLiteral("DESCRIPCION")));
     };
     if (!propia.isEmpty())
         for (const auto& f : unidades)
-            if (utilFicha().textOf(f.value(QStringLiteral("CODIGO"))).trimmed().compare(propia, Qt::CaseInsensitive) == 0)
+            if (utilSesion().textOf(f.value(QStringLiteral("CODIGO"))).trimmed().compare(propia, Qt::CaseInsensitive) == 0)
                 cboUnegocio->addItem(entrada(f));
     if (Todas)
         for (const auto& f : unidades)
-            if (utilFicha().textOf(f.value(QStringLiteral("CODIGO"))).trimmed().compare(propia, Qt::CaseInsensitive) != 0)
+            if (utilSesion().textOf(f.value(QStringLiteral("CODIGO"))).trimmed().compare(propia, Qt::CaseInsensitive) != 0)
                 cboUnegocio->addItem(entrada(f));
     cboUnegocio->setCurrentIndex(0);
 }

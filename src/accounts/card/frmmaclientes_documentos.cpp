@@ -17,8 +17,6 @@
 namespace tv {
 
 namespace {
-const Util& utilDocumentos() { return *session().gUtil; }
-DB_Dll& bdDocumentos() { return *session().gDB; }
 } // namespace
 
 // The list of the account's documents: the stored ones read once per account, then the entries
@@ -30,20 +28,20 @@ void FrmMaClientes::CargarComprobantesRelacionados() {
         // The stored documents come first; entries added before they were read stay after them.
         QList<ArchivoRelacionado> agregados = ArchivosRelacionados.mid(1);
         ArchivosRelacionados = {ArchivoRelacionado{}};
-        auto rs = bdDocumentos().gCnn().executeBound(
+        auto rs = bdSesion().gCnn().executeBound(
             QStringLiteral("SELECT RUTA_ARCHIVO, OBSERVACIONES, Id FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS with(nolock)"
                            " WHERE CUENTA = ? AND (ESCONTRATO = 0 AND ESPLANTILLA = 0) ORDER BY Id"),
             {codigo});
         if (!rs || !rs->isOpen()) {
-            MostrarError(bdDocumentos().gCnn().errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudieron leer los documentos"))
-                                                        : ErrorInfo::fromDb(bdDocumentos().gCnn().errors().first()),
+            MostrarError(bdSesion().gCnn().errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudieron leer los documentos"))
+                                                        : ErrorInfo::fromDb(bdSesion().gCnn().errors().first()),
                          QVariant(), QString());
             ArchivosRelacionados += agregados;
             return;
         }
         for (; !rs->eof(); rs->moveNext())
-            ArchivosRelacionados << ArchivoRelacionado{utilDocumentos().textOf(rs->value(0)).trimmed(),
-                                                       utilDocumentos().textOf(rs->value(1)).trimmed(), rs->value(2)};
+            ArchivosRelacionados << ArchivoRelacionado{utilSesion().textOf(rs->value(0)).trimmed(),
+                                                       utilSesion().textOf(rs->value(1)).trimmed(), rs->value(2)};
         ArchivosRelacionados += agregados;
         DocumentosCuenta = codigo;
     }

@@ -34,8 +34,6 @@ namespace tv {
 
 namespace {
 
-const Util& utilEdicion() { return *session().gUtil; }
-DB_Dll& bdEdicion() { return *session().gDB; }
 
 constexpr int kEnterEdicion = 13, kUpEdicion = 38, kDownEdicion = 40;
 
@@ -365,7 +363,7 @@ void FrmMaClientes::BuscarCampo() {
         c.CampoDevuelto = devuelto;
         QString busqueda, where = condicion;
         c.ConsultaSearch(sql, coleccion, QString(), &busqueda, &where, QString(), false, QString());
-        return utilEdicion().textOf(c.ValorDevuelto);
+        return utilSesion().textOf(c.ValorDevuelto);
     };
     auto enter = [&](QWidget* destino) {
         if (contrato) return;   // the contract boxes' own confirmation belongs to the contracts page
@@ -382,7 +380,7 @@ void FrmMaClientes::BuscarCampo() {
     const QString q = [&] { return DB_Dll::SQLValue(codigo); }();
 
     if (igualTextoRecortado(tag, "Sucursales_Banco")) {
-        const QString ruta = utilEdicion().withTrailingSeparator(carpetaDatos()) + QStringLiteral("sucursales_itau.txt");
+        const QString ruta = utilSesion().withTrailingSeparator(carpetaDatos()) + QStringLiteral("sucursales_itau.txt");
         if (!ExisteArchivo(ruta)) {
             MsgBox(QStringLiteral("No existe el archivo de sucursales Itau!"), vbInformation, QStringLiteral("Aviso"));
             return;
@@ -458,7 +456,7 @@ void FrmMaClientes::BuscarCampo() {
             QString tabla = proveedores ? QStringLiteral("VT_Proveedores") : QStringLiteral("VT_Clientes");
             QString texto = textoControl(box);
             SubConsultaLike(tabla, texto, r);
-            r = utilEdicion().textOf(c.ValorDevuelto);
+            r = utilSesion().textOf(c.ValorDevuelto);
         } else {
             r = consulta(proveedores ? QStringLiteral("VT_PROVEEDORES") : QStringLiteral("VT_CLIENTES"),
                          QStringLiteral("CODIGO"), QString(), &c.CmpsDevueltos);
@@ -488,7 +486,7 @@ void FrmMaClientes::BuscarCampo() {
                 CuentasReservadas() + QStringLiteral(" ))"),
             QStringLiteral("CODIGO"));
         if (poner(v, false, txtImputacion))
-            DescImputacion->setText(utilEdicion().textOf(bdEdicion().DatosTabla(QStringLiteral("ma_cuentas"), v, QStringLiteral("DESCRIPCION"),
+            DescImputacion->setText(utilSesion().textOf(bdSesion().DatosTabla(QStringLiteral("ma_cuentas"), v, QStringLiteral("DESCRIPCION"),
                                                                   QStringLiteral("CODIGO"))));
         return;
     }

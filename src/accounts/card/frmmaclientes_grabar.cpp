@@ -40,8 +40,6 @@ namespace tv {
 
 namespace {
 
-const Util& utilGrabar() { return *session().gUtil; }
-DB_Dll& bdGrabar() { return *session().gDB; }
 QVariant nulo() { return nullValue(); }
 QVariant textoONulo(const QString& t) { return t.trimmed().isEmpty() ? nulo() : QVariant(t); }
 QString claveSql(const QString& v) { return DB_Dll::SQLValue(v); }
@@ -67,7 +65,7 @@ bool cajaDeCodigo(const QWidget* w) {
 // trimmed and cut to its width, blank as null; numbers and amounts as read; yes/no words; dates,
 // null when the text is no date.
 QVariant valorDeColumna(const db::ColumnInfo& c, const QString& texto, bool codigo = false) {
-    const Util& u = utilGrabar();
+    const Util& u = utilSesion();
     if (DB_Dll::ADOText(c.type)) {
         const QString v = codigo && c.definedSize > 0 && c.definedSize < 30 ? u.fitTo(texto.trimmed(), c.definedSize)
                           : c.definedSize > 0                               ? texto.trimmed().left(c.definedSize)
@@ -115,7 +113,7 @@ struct Fallo {
 
 class Grabacion {
 public:
-    explicit Grabacion(FrmMaClientes& f) : ficha(f), cn(bdGrabar().gCnn()) {}
+    explicit Grabacion(FrmMaClientes& f) : ficha(f), cn(bdSesion().gCnn()) {}
 
     FrmMaClientes& ficha;
     db::Connection& cn;
@@ -270,7 +268,7 @@ void FrmMaClientes::GrabarCuenta() {
     const QString codigoCaja = texto(0);
     const QString codigo = codigoCaja.trimmed();
     if (codigo.isEmpty()) return;
-    const long nSucursal = long(utilGrabar().numberOf(TxtSucursal->text()));
+    const long nSucursal = long(utilSesion().numberOf(TxtSucursal->text()));
     // A branch card whose branch reads 0 is the main account.
     if (igualTextoRecortado(VistaActual, "MA_CUENTASSUC") && nSucursal == 0)
         VistaActual = pClientes ? QStringLiteral("vt_Clientes") : QStringLiteral("vt_Proveedores");
@@ -329,12 +327,12 @@ void FrmMaClientes::leerAntesDeGrabar(GrabacionCuenta& g) {
             g.retirar = liberado == 1 && ChkLiberar->checkState() == Qt::Unchecked;
             g.otorgar = liberado == 0 && ChkLiberar->checkState() == Qt::Checked;
             if (g.retirar || g.otorgar) {
-                g.vendedor = utilGrabar().textOf(bdGrabar().DatosTabla(QStringLiteral("VT_CLIENTES"), g.codigo, QStringLiteral("IDVENDEDOR"),
+                g.vendedor = utilSesion().textOf(bdSesion().DatosTabla(QStringLiteral("VT_CLIENTES"), g.codigo, QStringLiteral("IDVENDEDOR"),
                                                          QStringLiteral("Codigo")))
                                .trimmed();
                 g.nombreVendedor = g.vendedor.isEmpty()
                     ? QString()
-                    : utilGrabar().textOf(bdGrabar().DatosTabla(QStringLiteral("V_TA_VENDEDORES"), g.vendedor, QStringLiteral("Nombre"),
+                    : utilSesion().textOf(bdSesion().DatosTabla(QStringLiteral("V_TA_VENDEDORES"), g.vendedor, QStringLiteral("Nombre"),
                                                     QStringLiteral("IDVENDEDOR")))
                           .trimmed();
                 g.ahoraLiberacion = FechaServidor();
@@ -349,7 +347,7 @@ void FrmMaClientes::leerAntesDeGrabar(GrabacionCuenta& g) {
 bool FrmMaClientes::grabarEnTransaccion(GrabacionCuenta& g) {
     db::Connection& cn = g.cn;
     cn.errors().clear();
-    bool ok = bdGrabar().IniciarTransaccion(QStringLiteral("GrabarCuenta"));
+    bool ok = bdSesion().IniciarTransaccion(QStringLiteral("GrabarCuenta"));
     if (!ok) g.fallo = Fallo{cn.errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudo iniciar la grabacion"))
                                                    : ErrorInfo::fromDb(cn.errors().first()),
                              QString(), cn.errors()};
@@ -418,7 +416,7 @@ bool FrmMaClientes::grabarRegistroPrincipal(GrabacionCuenta& g) {
     datos.poner(QStringLiteral("MANUAL"), g.textoCaja(QStringLiteral("Manual")));
     datos.poner(QStringLiteral("CuentaPrincipal"), textoONulo(g.textoCaja(QStringLiteral("CuentaPrincipal"))));
     if (!CmbMoneda->isHidden())
-        datos.poner(QStringLiteral("Moneda"), utilGrabar().fitTo(QString::number(CmbMoneda->currentIndex() + 1), 4));
+        datos.poner(QStringLiteral("Moneda"), utilSesion().fitTo(QString::number(CmbMoneda->currentIndex() + 1), 4));
     Columnas existente = datos;
     existente.poner(QStringLiteral("CODIGOOPCIONAL"), textoONulo(g.textoCaja(QStringLiteral("CODIGOOPCIONAL"))));
     QCheckBox* bloqueo = chkDe(QStringLiteral("BLOQUEO"));
@@ -564,10 +562,10 @@ bool FrmMaClientes::grabarCondicionesCompra(GrabacionCuenta& g) {
     for (int r = 1; r < MSFlexGrid1->rowCount(); ++r) {
         const QString cond = celda(MSFlexGrid1, r, 0).trimmed();
         if (cond.isEmpty()) continue;
-        const QString k = utilGrabar().fitTo(cond, 4);
+        const QString k = utilSesion().fitTo(cond, 4);
         conds << k;
         filas << codigo << k;
-        for (int c = 3; c <= 7; ++c) filas << utilGrabar().numberOf(celda(MSFlexGrid1, r, c));
+        for (int c = 3; c <= 7; ++c) filas << utilSesion().numberOf(celda(MSFlexGrid1, r, c));
         valores << QStringLiteral("(?,?,?,?,?,?,?)");
     }
     if (!conds.isEmpty()) {
@@ -602,7 +600,7 @@ bool FrmMaClientes::heredarGruposUsuarios(GrabacionCuenta& g) {
             return false;
         QStringList lista;
         if (grupos && grupos->isOpen())
-            for (; !grupos->eof(); grupos->moveNext()) lista << utilGrabar().textOf(grupos->value(0));
+            for (; !grupos->eof(); grupos->moveNext()) lista << utilSesion().textOf(grupos->value(0));
         if (!lista.isEmpty()) {
             QVariantList p;
             QStringList v;
@@ -668,9 +666,9 @@ bool FrmMaClientes::grabarFacturacionAutomatica(GrabacionCuenta& g) {
             if (rs && rs->isOpen())
                 for (; !rs->eof(); rs->moveNext())
                     guardadas.insert(rs->value(0).toLongLong(),
-                                     Linea{rs->value(0), utilGrabar().textOf(rs->value(1)), utilGrabar().numberOf(utilGrabar().textOf(rs->value(2))),
-                                           long(utilGrabar().numberOf(utilGrabar().textOf(rs->value(3)))),
-                                           long(utilGrabar().numberOf(utilGrabar().textOf(rs->value(4))))});
+                                     Linea{rs->value(0), utilSesion().textOf(rs->value(1)), utilSesion().numberOf(utilSesion().textOf(rs->value(2))),
+                                           long(utilSesion().numberOf(utilSesion().textOf(rs->value(3)))),
+                                           long(utilSesion().numberOf(utilSesion().textOf(rs->value(4))))});
         }
         QVariantList nuevas;
         QStringList marcasNuevas;
@@ -678,8 +676,8 @@ bool FrmMaClientes::grabarFacturacionAutomatica(GrabacionCuenta& g) {
         for (int r = 1; r < MSFlexGrid3->rowCount(); ++r) {
             const QString detalle = celda(MSFlexGrid3, r, 0);
             if (detalle.trimmed().isEmpty()) continue;
-            const Linea l{QVariant(), detalle, utilGrabar().numberOf(celda(MSFlexGrid3, r, 1)),
-                          long(utilGrabar().numberOf(celda(MSFlexGrid3, r, 2))), long(utilGrabar().numberOf(celda(MSFlexGrid3, r, 3)))};
+            const Linea l{QVariant(), detalle, utilSesion().numberOf(celda(MSFlexGrid3, r, 1)),
+                          long(utilSesion().numberOf(celda(MSFlexGrid3, r, 2))), long(utilSesion().numberOf(celda(MSFlexGrid3, r, 3)))};
             const QVariant id = MSFlexGrid3->item(r, 0) ? MSFlexGrid3->item(r, 0)->data(Qt::UserRole) : QVariant();
             const qlonglong nid = isNullValue(id) || !id.isValid() ? -1 : id.toLongLong();
             if (nid >= 0 && guardadas.contains(nid) && !vistas.contains(nid)) {
@@ -748,7 +746,7 @@ bool FrmMaClientes::registrarAcciones(GrabacionCuenta& g) {
         if (retirar) {
             if (!g.ejecutar(QStringLiteral("UPDATE MA_CLAVEPIN SET Fecha = ?, Hora = ?, Mensaje_2 = ? WHERE Fecha IS NULL"
                                            " AND Cuenta = ? AND Motivo = '10'"),
-                            {ahora.date(), hora, QStringLiteral("Vuelve a Bloquear el usuario: ") + bdGrabar().gUsuario, codigo},
+                            {ahora.date(), hora, QStringLiteral("Vuelve a Bloquear el usuario: ") + bdSesion().gUsuario, codigo},
                             QStringLiteral("CODIGO")))
                 return false;
             g.propagacion(QStringLiteral("MA_CLAVEPIN"), 2,
@@ -800,8 +798,8 @@ bool FrmMaClientes::grabarDocumentos(GrabacionCuenta& g) {
     QHash<qlonglong, QPair<QString, QString>> guardados;
     if (rs && rs->isOpen())
         for (; !rs->eof(); rs->moveNext())
-            guardados.insert(rs->value(0).toLongLong(), qMakePair(utilGrabar().textOf(rs->value(1)).trimmed(),
-                                                                  utilGrabar().textOf(rs->value(2)).trimmed()));
+            guardados.insert(rs->value(0).toLongLong(), qMakePair(utilSesion().textOf(rs->value(1)).trimmed(),
+                                                                  utilSesion().textOf(rs->value(2)).trimmed()));
     QSet<qlonglong> vistos;
     QVariantList nuevos;
     QStringList m;
@@ -906,9 +904,9 @@ void FrmMaClientes::tomarLoGrabado(GrabacionCuenta& g) {
     if (obsNueva && TxtSucursal->text().trimmed().isEmpty()) TxtSucursal->setText(QStringLiteral("0"));
     NroConstanciaNueva.clear();
     if (!ModoBaja) {
-        DtoAnterior1 = caja(QStringLiteral("dto1")) ? monedaDe(utilGrabar().numberOf(textoControl(caja(QStringLiteral("dto1"))))) : 0;
-        DtoAnterior2 = caja(QStringLiteral("Dto2")) ? monedaDe(utilGrabar().numberOf(textoControl(caja(QStringLiteral("Dto2"))))) : 0;
-        DtoAnterior3 = caja(QStringLiteral("Dto3")) ? monedaDe(utilGrabar().numberOf(textoControl(caja(QStringLiteral("Dto3"))))) : 0;
+        DtoAnterior1 = caja(QStringLiteral("dto1")) ? monedaDe(utilSesion().numberOf(textoControl(caja(QStringLiteral("dto1"))))) : 0;
+        DtoAnterior2 = caja(QStringLiteral("Dto2")) ? monedaDe(utilSesion().numberOf(textoControl(caja(QStringLiteral("Dto2"))))) : 0;
+        DtoAnterior3 = caja(QStringLiteral("Dto3")) ? monedaDe(utilSesion().numberOf(textoControl(caja(QStringLiteral("Dto3"))))) : 0;
     }
     // The settings are read again after one of them was written, not after every save:
     // reading the whole table again would weigh on every save and the next open.
@@ -963,7 +961,7 @@ void FrmMaClientes::entregarLoGrabado(GrabacionCuenta& g) {
 void FrmMaClientes::grabarImagen(const QString& codigo) {
     const QString ruta = textoControl(caja(QStringLiteral("RutaImagen"))).trimmed();
     const QString carpeta = Rt_ImgThumbs::RutaCompletaImagen(CarpetaImagenes);
-    const QString local = Rt_ImgThumbs::rutaLocal(utilGrabar().withTrailingSeparator(carpeta));
+    const QString local = Rt_ImgThumbs::rutaLocal(utilSesion().withTrailingSeparator(carpeta));
     const QString nombre = QFileInfo(Rt_ImgThumbs::rutaLocal(ruta)).completeBaseName();
     auto propia = [&] {
         // The account's own stored picture (or one of its thumbnails): nothing changed.

@@ -28,26 +28,24 @@ namespace tv {
 
 namespace {
 
-const Util& util() { return *session().gUtil; }
-DB_Dll& bd() { return *session().gDB; }
 QString q(const QString& v) { return DB_Dll::SQLValue(v); }
-QString col(const db::Recordset& rs, const char* campo) { return util().textOf(rs.value(QLatin1String(campo))); }
+QString col(const db::Recordset& rs, const char* campo) { return utilSesion().textOf(rs.value(QLatin1String(campo))); }
 bool unoDe(const QString& a, std::initializer_list<const char*> l) {
     for (const char* b : l)
         if (igualTextoRecortado(a, b)) return true;
     return false;
 }
 bool activo(const QVariant& v) {
-    const QString t = util().textOf(v).trimmed();
+    const QString t = utilSesion().textOf(v).trimmed();
     if (t.isEmpty()) return false;
     if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
     if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
-    return util().numberOf(t) != 0;
+    return utilSesion().numberOf(t) != 0;
 }
 QString sinBlancos(const QString& t) { return QString(t).remove(QLatin1Char(' ')); }
 
 // An amount as the card keeps it: four decimals, added without binary rounding drift.
-qint64 diezmilesimos(const QString& t) { return std::llround(util().numberOf(t) * 10000.0); }
+qint64 diezmilesimos(const QString& t) { return std::llround(utilSesion().numberOf(t) * 10000.0); }
 
 // "Each Word In Capitals": the descriptions beside the boxes.
 QString tipoTitulo(const QString& t) {
@@ -138,7 +136,7 @@ Fin reglaCodigoPostal(ContextoRegla& r) {
                 setTextoControl(prov, col(rs, "idProvincia"));
         }
     }
-    bd().CierraRecordset(rs);
+    bdSesion().CierraRecordset(rs);
     return Final;
 }
 
@@ -158,22 +156,22 @@ Fin reglaDocumento(ContextoRegla& r) {
     if (r.leer(QStringLiteral("SELECT TOP 1 CODIGO FROM MA_CUENTASADIC with(nolock) WHERE NUMERO_DOCUMENTO = ? AND CODIGO <> ?"),
                {r.valor, r.codigo}, rs)) {
         const QString otra = col(rs, "CODIGO");
-        bd().CierraRecordset(rs);
+        bdSesion().CierraRecordset(rs);
         // Only a warning: the focus goes back, nothing is held.
         r.mensaje = QStringLiteral("ES SOLO UN AVISO\r\nEl CUIT/Número de Documento informado ya se encuentra "
                                    "utilizado para la cuenta \r\n(") +
                     otra + QStringLiteral(") ") +
-                    util().textOf(bd().DatosTabla(QStringLiteral("MA_CUENTAS"), otra, QStringLiteral("DESCRIPCION"),
+                    utilSesion().textOf(bdSesion().DatosTabla(QStringLiteral("MA_CUENTAS"), otra, QStringLiteral("DESCRIPCION"),
                                                   QStringLiteral("CODIGO")));
         return Mensaje;
     }
-    bd().CierraRecordset(rs);
+    bdSesion().CierraRecordset(rs);
     return Final;
 }
 
 // The price class, 0 to 8, with its name beside it.
 Fin reglaClase(ContextoRegla& r) {
-    if (util().numberOf(r.valor) > 8) {
+    if (utilSesion().numberOf(r.valor) > 8) {
         r.f.LblDesClase->clear();
         return r.falla(QStringLiteral("Debe informar un valor entre 0 y 8"));
     }
@@ -189,20 +187,20 @@ Fin reglaLista(ContextoRegla& r) {
                {r.valor, r.codigo}, rs)) {
         const QString m = QStringLiteral("La Lista Informada ya fue Asociada al Proveedor (") + col(rs, "codigo") +
                           QStringLiteral(" - ") + col(rs, "razon_social") + QStringLiteral(")");
-        bd().CierraRecordset(rs);
+        bdSesion().CierraRecordset(rs);
         return r.falla(m);
     }
-    bd().CierraRecordset(rs);
+    bdSesion().CierraRecordset(rs);
     return Final;
 }
 
 // A withholding (supplier) or collection (customer) code that exists.
 Fin reglaRetencion(ContextoRegla& r) {
     if (r.valor.isEmpty()) return Final;
-    const QString codigoRet = util().fitTo(r.valor, 4);
+    const QString codigoRet = utilSesion().fitTo(r.valor, 4);
     const bool existe =
-        r.f.pClientes ? bd().ExisteEnTabla(QStringLiteral("V_TA_PERCEPCION"), codigoRet, QStringLiteral("IDPERCEPCION"))
-                      : bd().ExisteEnTabla(QStringLiteral("V_TA_RETENCIONES"), codigoRet, QStringLiteral("IDRETENCION"));
+        r.f.pClientes ? bdSesion().ExisteEnTabla(QStringLiteral("V_TA_PERCEPCION"), codigoRet, QStringLiteral("IDPERCEPCION"))
+                      : bdSesion().ExisteEnTabla(QStringLiteral("V_TA_RETENCIONES"), codigoRet, QStringLiteral("IDRETENCION"));
     return existe ? Final : r.falla(QStringLiteral("Codigo de Retencion Inexistente"));
 }
 
@@ -225,7 +223,7 @@ Fin reglaImputacion(ContextoRegla& r) {
         fin = r.falla(QStringLiteral("Codigo de Cuenta no habilitado para Imputaciones, La cuenta no debe ser "
                                    "utilizada para movimientos de Caja y Bancos"));
     else r.f.DescImputacion->setText(col(rs, "Descripcion"));
-    bd().CierraRecordset(rs);
+    bdSesion().CierraRecordset(rs);
     return fin;
 }
 
@@ -245,10 +243,10 @@ Fin reglaCodigoOpcional(ContextoRegla& r) {
         const QString m = QStringLiteral("El Código Opcional ingresado se repite para la cuenta: ") + col(rs, "codigo") +
                           QStringLiteral(" ") + col(rs, "Descripcion") +
                           QStringLiteral("\r\nModifique el mismo y vuelva a intentarlo.");
-        bd().CierraRecordset(rs);
+        bdSesion().CierraRecordset(rs);
         return r.falla(m);
     }
-    bd().CierraRecordset(rs);
+    bdSesion().CierraRecordset(rs);
     return Final;
 }
 
@@ -268,26 +266,26 @@ Fin reglaClasificacion(ContextoRegla& r) {
     // A code table of a few rows: from the session's cache; read as before when it fails.
     QString descripcion, color;
     if (const auto f = filaDeCodigo(QStringLiteral("SELECT * FROM TA_CLASIFICACIONES"), QStringLiteral("CODIGO"),
-                                    util().fitTo(r.valor, 4))) {
+                                    utilSesion().fitTo(r.valor, 4))) {
         if (f->isEmpty()) {
             sinClase();
             return r.falla(QStringLiteral("La Clasificacion ingrsada no existe!!"));
         }
-        descripcion = util().textOf(f->value(QStringLiteral("DESCRIPCION")));
-        color = util().textOf(f->value(QStringLiteral("COLOR")));
+        descripcion = utilSesion().textOf(f->value(QStringLiteral("DESCRIPCION")));
+        color = utilSesion().textOf(f->value(QStringLiteral("COLOR")));
     } else {
         db::Recordset rs;
-        if (!r.leer(QStringLiteral("select * from ta_clasificaciones where codigo=?"), {util().fitTo(r.valor, 4)}, rs)) {
+        if (!r.leer(QStringLiteral("select * from ta_clasificaciones where codigo=?"), {utilSesion().fitTo(r.valor, 4)}, rs)) {
             sinClase();
             return r.falla(QStringLiteral("La Clasificacion ingrsada no existe!!"));
         }
         descripcion = col(rs, "Descripcion");
         color = col(rs, "Color");
-        bd().CierraRecordset(rs);
+        bdSesion().CierraRecordset(rs);
     }
     if (detalle) detalle->setText(descripcion);
     if (CfgEsSiRecortado(session().gCache->cfg(QStringLiteral("PintaPorClasificacion"))))
-        fijarColor(r.f.LblClasificacion, "BackColor", std::uint32_t(util().numberOf(color)));
+        fijarColor(r.f.LblClasificacion, "BackColor", std::uint32_t(utilSesion().numberOf(color)));
     return Final;
 }
 
@@ -317,8 +315,8 @@ Fin reglaCondicion(ContextoRegla& r) {
     const QLatin1Char letra = r.f.pClientes ? QLatin1Char('V') : QLatin1Char('C');
     bool existe = false;
     if (const auto f = filaDeCodigo(QStringLiteral("SELECT * FROM V_TA_CPRA_VTA"), QStringLiteral("IDCOND_CPRA_VTA"),
-                                    util().fitTo(r.valor, 4), [&](const CacheSesion::Fila& c) {
-                                        const QString para = util().textOf(c.value(QStringLiteral("HABILITADOPARA")));
+                                    utilSesion().fitTo(r.valor, 4), [&](const CacheSesion::Fila& c) {
+                                        const QString para = utilSesion().textOf(c.value(QStringLiteral("HABILITADOPARA")));
                                         return para.trimmed().isEmpty() || para.contains(letra, Qt::CaseInsensitive);
                                     })) {
         existe = !f->isEmpty();
@@ -328,8 +326,8 @@ Fin reglaCondicion(ContextoRegla& r) {
                                        " and  (HABILITADOPARA IS NULL OR HABILITADOPARA ='' OR "
                                        "CHARINDEX('%1',HABILITADOPARA,1)>0)")
                             .arg(letra),
-                        {util().fitTo(r.valor, 4)}, rs);
-        bd().CierraRecordset(rs);
+                        {utilSesion().fitTo(r.valor, 4)}, rs);
+        bdSesion().CierraRecordset(rs);
     }
     return existe ? Final : r.falla(QStringLiteral("El codigo ingresado es inexistente"));
 }
@@ -457,7 +455,7 @@ void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje, b
             if (!l) continue;
             const QString tag = tagControl(l).trimmed();
             if (igualTextoRecortado(tag, "VT_PROVEEDORES") && igualTextoRecortado(Campo, "CuentaPrincipal")) {
-                const QString r = util().textOf(bd().DatosTabla(QStringLiteral("VT_PROVEEDORES"), valor,
+                const QString r = utilSesion().textOf(bdSesion().DatosTabla(QStringLiteral("VT_PROVEEDORES"), valor,
                                                                 QStringLiteral("RAZON_SOCIAL"), QStringLiteral("Codigo")))
                                       .trimmed();
                 l->setText(r);
@@ -485,7 +483,7 @@ void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje, b
                 if (clave.startsWith(QLatin1String("IDVendedor"), Qt::CaseInsensitive)) clave = QStringLiteral("IdVendedor");
                 if (clave.startsWith(QLatin1String("IDCOND_Cpra_Vta"), Qt::CaseInsensitive)) clave = QStringLiteral("IDCOND_Cpra_Vta");
                 db::Recordset rs;
-                bd().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + tabla + QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") +
+                bdSesion().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + tabla + QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") +
                                         clave + QStringLiteral(")) = ") + q(valor) + QLatin1Char(' ') + extra,
                                     rs, nullptr, 0, 1, -1, true);
                 if (rs.isOpen() && !rs.eof()) {
@@ -499,9 +497,9 @@ void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje, b
                         l->setText(tipoTitulo(d));
                         l->setToolTip(tipoTitulo(d));
                     }
-                    bd().CierraRecordset(rs);
+                    bdSesion().CierraRecordset(rs);
                 } else {
-                    bd().CierraRecordset(rs);
+                    bdSesion().CierraRecordset(rs);
                     if (!(vendedores || condiciones) || propio) {
                         l->setText(QStringLiteral("..."));
                         l->setToolTip(QString());
@@ -548,7 +546,7 @@ void FrmMaClientes::AplicarPermisosUsuario(const QString& usuario) {
             d.general = bandera("ProvSoloCondCpra");
             d.condiciones = bandera("provblockcondcpra");
         }
-        bd().CierraRecordset(rs);
+        bdSesion().CierraRecordset(rs);
         // A failed read is not kept: the next use reads again.
         if (leida) m_derechos = d;
         else m_derechos.reset();
@@ -582,7 +580,7 @@ void FrmMaClientes::AplicarPermisosUsuario(const QString& usuario) {
 
 void FrmMaClientes::NavegarRegistro(const QString& accion) {
     if (!m_navegacionAbierta) {
-        bd().AbrirRecordset(QStringLiteral("SELECT * FROM ") + VistaActual + QStringLiteral(" with(nolock) "),
+        bdSesion().AbrirRecordset(QStringLiteral("SELECT * FROM ") + VistaActual + QStringLiteral(" with(nolock) "),
                             RegistroActual, nullptr, 3, 1, -1, true);
         m_navegacionAbierta = true;
     }

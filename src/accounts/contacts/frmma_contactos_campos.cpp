@@ -22,7 +22,6 @@ namespace tv {
 
 namespace {
 
-const Util& util() { return *session().gUtil; }
 
 // A contact's number as the key column takes it: a whole number above zero.
 bool numeroContacto(const QString& texto, qlonglong& id) {
@@ -36,7 +35,7 @@ bool descripcionContactos(const QString& tabla, const QString& codigo, QString& 
     DB_Dll& bd = *session().gDB;
     db::Recordset rs;
     const bool hay = bd.ExisteEnTabla(tabla, codigo, QStringLiteral("CODIGO"), &rs);
-    if (hay) desc = util().textOf(rs.field(QStringLiteral("DESCRIPCION")).value()).trimmed();
+    if (hay) desc = utilSesion().textOf(rs.field(QStringLiteral("DESCRIPCION")).value()).trimmed();
     bd.CierraRecordset(rs);
     return hay;
 }
@@ -100,7 +99,7 @@ void frmMA_CONTACTOS::CampoValida(QWidget* texto) {
         } else if (igualTexto(columna, "PROVINCIA")) {
             if (!valor.isEmpty()) {
                 // Province codes are stored in the suite's four-character form ("   1").
-                const QString codigo = util().fitTo(valor, 4);
+                const QString codigo = utilSesion().fitTo(valor, 4);
                 QString desc;
                 if (descripcionContactos(QStringLiteral("TA_ESTADOS"), codigo, desc)) {
                     setTextoControl(texto, codigo);
@@ -199,15 +198,15 @@ void frmMA_CONTACTOS::AsignarDatos() {
         const QString provincia = textoControl(caja(QStringLiteral("Provincia"))).trimmed();
         if (QLabel* l = lblDetalle(0)) {
             QString desc;
-            l->setText(!provincia.isEmpty() && descripcionContactos(QStringLiteral("TA_ESTADOS"), util().fitTo(provincia, 4), desc)
+            l->setText(!provincia.isEmpty() && descripcionContactos(QStringLiteral("TA_ESTADOS"), utilSesion().fitTo(provincia, 4), desc)
                            ? desc
                            : QStringLiteral("..."));
         }
         for (QWidget* c : ChkFields().elementos()) {
             auto* b = qobject_cast<QCheckBox*>(c);
             if (!b) continue;
-            const QString v = util().textOf(rsDatos->field(dataField(c)).value());
-            b->setChecked(!v.isEmpty() && util().numberOf(v) != 0);
+            const QString v = utilSesion().textOf(rsDatos->field(dataField(c)).value());
+            b->setChecked(!v.isEmpty() && utilSesion().numberOf(v) != 0);
         }
         if (!CuentaRel.trimmed().isEmpty()) setTextoControl(caja(QStringLiteral("CuentaRel")), CuentaRel);
         CargarList();
@@ -227,7 +226,7 @@ void frmMA_CONTACTOS::BuscarCampo() {
     if (igualTexto(tag, "TA_ESTADOS")) {
         c.CampoDevuelto = QStringLiteral("CODIGO");
         c.ConsultaSearch(QStringLiteral("TA_ESTADOS"));
-        setTextoControl(t, util().textOf(c.ValorDevuelto).trimmed());
+        setTextoControl(t, utilSesion().textOf(c.ValorDevuelto).trimmed());
     } else if (igualTexto(tag, "MA_CONTACTOS")) {
         c.CampoDevuelto = QStringLiteral("idcontacto");
         QString elegido;
@@ -238,14 +237,14 @@ void frmMA_CONTACTOS::BuscarCampo() {
         } else {
             c.ConsultaSearch(QStringLiteral("MA_CONTACTOS"), &c.CmpsDevueltos);
         }
-        if (elegido.isEmpty()) elegido = util().textOf(c.ValorDevuelto);
+        if (elegido.isEmpty()) elegido = utilSesion().textOf(c.ValorDevuelto);
         if (elegido.isEmpty()) return;
         setTextoControl(t, elegido);
     } else if (igualTexto(tag, "MA_CUENTAS")) {
         c.CampoDevuelto = QStringLiteral("CODIGO");
         QString campo, condicion = QStringLiteral("(TIPOVISTA = 'CL' OR TIPOVISTA = 'PR')");
         c.ConsultaSearch(QStringLiteral("MA_CUENTAS"), nullptr, QString(), &campo, &condicion);
-        setTextoControl(t, util().textOf(c.ValorDevuelto).trimmed());
+        setTextoControl(t, utilSesion().textOf(c.ValorDevuelto).trimmed());
     } else {
         // A box without a code table has no list to choose from.
         return;
@@ -261,9 +260,9 @@ bool frmMA_CONTACTOS::ValidaRangoVistas(const QString& Cuenta, const QString& Vi
         if (!cn.errors().isEmpty()) throw RuntimeError(int(cn.errors().first().number), cn.errors().first().description);
         const QString cuenta = Cuenta.trimmed(), vista = Vista.trimmed();
         for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext()) {
-            const QString desde = util().textOf(rs->field(QStringLiteral("CUENTA-DESDE")).value()).trimmed();
-            const QString hasta = util().textOf(rs->field(QStringLiteral("CUENTA-HASTA")).value()).trimmed();
-            const QString suya = util().textOf(rs->field(QStringLiteral("Vista")).value()).trimmed();
+            const QString desde = utilSesion().textOf(rs->field(QStringLiteral("CUENTA-DESDE")).value()).trimmed();
+            const QString hasta = utilSesion().textOf(rs->field(QStringLiteral("CUENTA-HASTA")).value()).trimmed();
+            const QString suya = utilSesion().textOf(rs->field(QStringLiteral("Vista")).value()).trimmed();
             if (desde.compare(cuenta, Qt::CaseInsensitive) <= 0 && cuenta.compare(hasta, Qt::CaseInsensitive) <= 0 &&
                 suya.compare(vista, Qt::CaseInsensitive) == 0)
                 return true;
