@@ -69,7 +69,7 @@ public:
     QString gTituloProveedores;           // ledger title of the suppliers
     QString gArchivoDocTareas;
     bool gExigeClaveConsultaLike = false;
-    bool gUsaConsultaLike = false;
+    bool gUsaConsultaLike = false;        // look-ups search the typed words anywhere, not at the start
     QString gCantidadDecimales;           // "CantidadDecimales" as read (one blank when missing)
     bool gUsaMultiplesMonedas = false;
     bool gUsaFacturaProforma = false;

@@ -240,7 +240,7 @@ void SubConsultaLike(QString& Tabla, QString& Texto, QString& Resultado, bool, b
     Session& s = session();
     Lib_ClsCons3& cons = gConsulta();
     const bool conImagen = CfgEsSi(Cfg(QStringLiteral("ConsultaArticuloConImagen"), QStringLiteral("DATOS")));
-    const bool usaLike = igualTexto(Cfg(QStringLiteral("UsaConsultaLIKE"), QStringLiteral("DATOS")), "SI");
+    const bool usaLike = session().gUsaConsultaLike;
     bool tropaAgregada = false;
     int n = 0;
     QString W, E, C, S;

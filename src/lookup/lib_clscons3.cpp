@@ -69,7 +69,7 @@ Lib_ClsCons3::Lib_ClsCons3() {
         const QString t = Cfg(QStringLiteral("Stk_Nivel%1").arg(i + 1), QStringLiteral("DATOS"));
         *niveles[i] = t.isEmpty() ? QVariant(0) : QVariant(t);
     }
-    CfgUsaConsultaLIKE = igualTexto(Cfg(QStringLiteral("UsaConsultaLike"), QStringLiteral("DATOS")), "SI");
+    CfgUsaConsultaLIKE = session().gUsaConsultaLike;
 }
 
 Lib_ClsCons3::~Lib_ClsCons3() = default;

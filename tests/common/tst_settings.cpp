@@ -73,6 +73,10 @@ private slots:
         QTest::newRow("not NO: NO with blanks") << "ModuloOrdenDeTrabajo" << " NO " << false;
         QTest::newRow("confidentiality") << "SS_CONFIDENCIALIDAD" << "SI" << true;
         QTest::newRow("day's date") << "UTILIZARFECHADIA" << "Si" << true;
+        // The look-ups' contains-match: the windows read the loaded value, never the store again.
+        QTest::newRow("LIKE look-ups, any case") << "UsaConsultaLike" << "si" << true;
+        QTest::newRow("LIKE look-ups, a stored blank counts") << "UsaConsultaLike" << "SI " << false;
+        QTest::newRow("LIKE look-ups off") << "UsaConsultaLike" << "NO" << false;
     }
     void yesNoTests() {
         QFETCH(QString, key);
@@ -85,7 +89,8 @@ private slots:
             {"MostrarStockenConsultas", s.gMostrarStockEnConsultas}, {"RazonSocialPorUneg", s.gRazonSocialPorUneg},
             {"VALIDACODIGOBARRA", s.gValidaCodigoBarra},
             {"MADERERA", s.gMaderera}, {"ModuloOrdenDeTrabajo", s.gModuloOrdenTrabajo},
-            {"SS_CONFIDENCIALIDAD", s.gConfidencialidad}, {"UTILIZARFECHADIA", s.gUtilizarFechaDia}};
+            {"SS_CONFIDENCIALIDAD", s.gConfidencialidad}, {"UTILIZARFECHADIA", s.gUtilizarFechaDia},
+            {"UsaConsultaLike", s.gUsaConsultaLike}};
         QCOMPARE(got.value(key), expected);
     }
 

@@ -452,7 +452,7 @@ void FrmMaClientes::BuscarCampo() {
     if (igualTextoRecortado(tag, "VT_CLIENTES") || igualTextoRecortado(tag, "vt_proveedores")) {
         const bool proveedores = igualTextoRecortado(tag, "vt_proveedores") || !pClientes;
         QString r;
-        if (igualTextoRecortado(cfg(QStringLiteral("UsaConsultaLIKE")), "SI")) {
+        if (session().gUsaConsultaLike) {
             QString tabla = proveedores ? QStringLiteral("VT_Proveedores") : QStringLiteral("VT_Clientes");
             QString texto = textoControl(box);
             SubConsultaLike(tabla, texto, r);

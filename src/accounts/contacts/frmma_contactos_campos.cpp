@@ -230,8 +230,7 @@ void frmMA_CONTACTOS::BuscarCampo() {
     } else if (igualTexto(tag, "MA_CONTACTOS")) {
         c.CampoDevuelto = QStringLiteral("idcontacto");
         QString elegido;
-        if (Cfg(QStringLiteral("UsaConsultaLIKE"), QStringLiteral("DATOS")).trimmed().compare(QLatin1String("SI"),
-                                                                                               Qt::CaseInsensitive) == 0) {
+        if (session().gUsaConsultaLike) {
             QString tabla = QStringLiteral("MA_CONTACTOS"), escrito = textoControl(t);
             SubConsultaLike(tabla, escrito, elegido);
         } else {
