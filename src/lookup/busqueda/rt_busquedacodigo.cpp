@@ -70,7 +70,7 @@ bool tagExcluido(const QString& tag) {
     if (igualTexto(recortado, "TA_CODIGOSPOSTALES") || igualTexto(recortado, "ZONA")) return true;
     for (const char* n : {"V_MA_PRECIOSCAB", "CLASEPR", "VT_MAPINFO_CALLES", "MAPINFO_LOCALIDADES", "MAPINFO_LOCALIDADESCP",
                           "AP_COMPROBANTES", "NROPRCOSTO", "REC", "OT_E", "MA_CUENTASSUC"})
-        if (igualTexto(tag, n)) return true;
+        if (tag.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return true;   // a trailing blank keeps the look-up
     return false;
 }
 
