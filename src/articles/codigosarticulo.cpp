@@ -1,4 +1,5 @@
 #include "articles/codigosarticulo.h"
+#include "common/text/comparar.h"
 #include "articles/frmartalta.h"
 #include "data/db_dll.h"
 #include "data/programa.h"
@@ -310,7 +311,7 @@ QString siguienteCodigoTabla(const std::function<QString(QChar)>& maximoDeSerie)
 
 QString codigoPorDescripcion(DB_Dll& db, const QString& Tabla, QString& valor) {
     valor = limpiar(valor);
-    const auto es = [&](const char* selector) { return Tabla.compare(QLatin1String(selector), Qt::CaseInsensitive) == 0; };
+    const auto es = [&](const char* selector) { return igualTexto(Tabla, selector); };
     if (es("v_ta_tipoarticulo")) return codigoDeTabla(db, Tabla, valor, QStringLiteral("idTipo"), QStringLiteral("idtipo"), false);
     if (es("v_ta_rubros")) return codigoDeTabla(db, Tabla, valor, QStringLiteral("idRubro"), QStringLiteral("idrubro"), true);
     if (es("v_ta_familias")) return codigoDeFamilia(db, Tabla, valor);
@@ -399,7 +400,7 @@ bool DecodificarCodigoBalanza(QString& Codigo, bool Candidato, double& Cantidad,
     const auto trozo = [&](int p, int n) { return t.mid(p - 1, n); };
     const auto cifra = [&](int p, int n) { return utilSesion().numberOf(trozo(p, n)); };
     const auto importe = [&](double v) { Importe = monedaDe(v); };
-    const auto es = [&](const char* nombre) { return formato.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0; };
+    const auto es = [&](const char* nombre) { return igualTexto(formato, nombre); };
     const double S = Signo;
 
     if (es("2CCCCCTTTTTT0")) {

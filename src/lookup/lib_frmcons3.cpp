@@ -5,6 +5,7 @@
 #include "lookup/estilo.h"
 #include "common/programas/launcher.h"
 #include "common/store/config.h"
+#include "common/text/comparar.h"
 #include "data/session.h"
 #include "platform/msgbox.h"
 #include "platform/variant.h"
@@ -736,7 +737,7 @@ void Lib_FrmCons3::CmdTodos_Click() {
 
 void Lib_FrmCons3::CmdNuevo_Click() {
     const QString t = m_tabla.trimmed();
-    auto es = [&](const char* n) { return t.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
+    auto es = [&](const char* n) { return igualTexto(t, n); };
     auto lanzar = [](QString comando, QString parametro) {
         qint64 resultado = 0;
         MenuExes(comando, parametro, resultado);

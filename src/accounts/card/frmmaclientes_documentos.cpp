@@ -4,6 +4,7 @@
 // entries keep the identity of their stored rows.
 #include "accounts/card/frmmaclientes.h"
 #include "common/store/mostrarerror.h"
+#include "common/text/comparar.h"
 #include "common/text/helpers.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
@@ -24,7 +25,7 @@ namespace {
 void FrmMaClientes::CargarComprobantesRelacionados() {
     ListView1->clear();
     const QString codigo = texto(0).trimmed();
-    if (!codigo.isEmpty() && !DocumentosCuenta.compare(codigo, Qt::CaseInsensitive) == 0) {
+    if (!codigo.isEmpty() && !igualTexto(DocumentosCuenta, codigo)) {
         // The stored documents come first; entries added before they were read stay after them.
         QList<ArchivoRelacionado> agregados = ArchivosRelacionados.mid(1);
         ArchivosRelacionados = {ArchivoRelacionado{}};

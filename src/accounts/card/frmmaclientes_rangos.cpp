@@ -1,6 +1,7 @@
 // The account kinds of the code ranges: the range and additional view a code falls in, the view
 // type it takes, and the ranges as a condition on the code.
 #include "accounts/card/frmmaclientes.h"
+#include "common/text/comparar.h"
 #include "common/text/helpers.h"
 #include "data/cachesesion.h"
 #include "data/db_dll.h"
@@ -10,7 +11,6 @@
 namespace tv {
 
 namespace {
-bool mismoTextoRangos(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 // Does the range of the row hold the code (bounds compared as texts, case ignored)?
 bool enRango(const CacheSesion::Fila& f, const QString& cuenta) {
     const QString desde = utilSesion().textOf(f.value(QStringLiteral("CUENTA-DESDE"))).trimmed();
@@ -44,7 +44,7 @@ void FrmMaClientes::ObtieneVistaRangoVto(const QString& Cuenta, QString* Rango, 
             TipoVista = QStringLiteral("NN");
         } else {
             for (const auto& f : cache.tabla(QStringLiteral("SELECT NOMBRE, TipoVista FROM TA_VISTAS  with(nolock) ")))
-                if (mismoTextoRangos(utilSesion().textOf(f.value(QStringLiteral("NOMBRE"))).trimmed(), vista)) {
+                if (igualTexto(utilSesion().textOf(f.value(QStringLiteral("NOMBRE"))).trimmed(), vista)) {
                     TipoVista = utilSesion().textOf(f.value(QStringLiteral("TIPOVISTA"))).trimmed();
                     break;
                 }
@@ -67,7 +67,7 @@ void FrmMaClientes::ObtieneVistaRangoVto(const QString& Cuenta, QString* Rango, 
 bool FrmMaClientes::ValidaRangoVistas(const QString& Cuenta, const QString& Vista) {
     for (const auto& f : session().gCache->tabla(QStringLiteral("SELECT * FROM TA_RANGOS_DATOS_ADIC with(nolock) ")))
         if (enRango(f, Cuenta))
-            return mismoTextoRangos(Vista.trimmed(), utilSesion().textOf(f.value(QStringLiteral("VISTA"))).trimmed());
+            return igualTexto(Vista.trimmed(), utilSesion().textOf(f.value(QStringLiteral("VISTA"))).trimmed());
     return false;
 }
 
