@@ -45,7 +45,6 @@ namespace tv {
 
 namespace {
 
-QString qDatos(const QString& v) { return DB_Dll::SQLValue(v); }
 QString col(const db::Recordset& rs, const QString& campo) { return utilSesion().textOf(rs.value(campo)); }
 
 bool activoDatos(const QVariant& v) {
@@ -158,7 +157,7 @@ bool ExisteCliPro(const QString& Vista, QString& Codigo, db::Recordset& LRCS, bo
     if (codigo.size() > 3 && igualTextoRecortado(vista, "vt_clientes") && !titulo.isEmpty() &&
         codigo.left(3).compare(titulo.left(3), Qt::CaseInsensitive) == 0) {
         if (leer(QStringLiteral("SELECT * FROM MA_CUENTAS with(nolock)   WHERE CODIGO = ?"))) {
-            d.EjecutaConsultaSQL(QStringLiteral("UPDATE MA_CUENTAS SET TIPOVISTA = 'CL' WHERE CODIGO = ") + qDatos(Codigo));
+            d.EjecutaConsultaSQL(QStringLiteral("UPDATE MA_CUENTAS SET TIPOVISTA = 'CL' WHERE CODIGO = ") + DB_Dll::SQLValue(Codigo));
             if (d.gCnn().errors().isEmpty() && leer(QStringLiteral("SELECT * FROM ") + vista + QStringLiteral(" with(nolock)   WHERE CODIGO = ?")))
                 return true;
         }
@@ -259,7 +258,7 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
             setTextoControl(texto, valor);
             VistaActual = QStringLiteral("ma_cuentassuc");
             bdSesion().AbrirRecordset(QStringLiteral("SELECT * FROM MA_CUENTASSUC  with(nolock) WHERE CODIGO = ") +
-                                    qDatos(texto == TxtSucursal ? QString(this->texto(0)).remove(QLatin1Char(' ')) : QString()) +
+                                    DB_Dll::SQLValue(texto == TxtSucursal ? QString(this->texto(0)).remove(QLatin1Char(' ')) : QString()) +
                                     QStringLiteral(" AND SUCURSAL = ") + QString::number(n),
                                 RegistroActual, nullptr, 0, 1, -1, true);
             if (!RegistroActual.isOpen() || RegistroActual.eof()) {
@@ -509,7 +508,7 @@ void FrmMaClientes::AsignarDatos() {
         db::Recordset dtos;
         bdSesion().AbrirRecordset(QStringLiteral("SELECT IDCOND_CPRA_VTA,PORDTO1,PORDTO2,PORDTO3,PORDTO4,PORDTO5 FROM "
                                            "C_PROVEEDORES_CCOMPRA with(nolock) WHERE IDPROVEEDOR = ") +
-                                qDatos(codigo.trimmed()),
+                                DB_Dll::SQLValue(codigo.trimmed()),
                             dtos, nullptr, 0, 1, -1, true);
         QHash<QString, QStringList> porCondicion;
         if (dtos.isOpen())
@@ -719,7 +718,7 @@ void FrmMaClientes::CargarContactos() {
     const QString codigo = textoControl(caja(QStringLiteral("CODIGO")));
     db::Recordset rs;
     bdSesion().AbrirRecordset(QStringLiteral("SELECT *  FROM MA_CONTACTOS A with(nolock)   INNER JOIN MA_CONTACTOS_CUENTAS B ON "
-                                       "A.idContacto = B.IDCONTACTO WHERE CUENTA = ") + qDatos(codigo),
+                                       "A.idContacto = B.IDCONTACTO WHERE CUENTA = ") + DB_Dll::SQLValue(codigo),
                         rs, nullptr, 0, 1, -1, true);
     if (rs.isOpen())
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
@@ -733,7 +732,7 @@ void FrmMaClientes::CargarContactos() {
 short FrmMaClientes::FacturarCptesImpagos() {
     if (ChkLiberar->isHidden()) return 0;
     db::Recordset rs;
-    bdSesion().AbrirRecordset(QStringLiteral("Exec TV_ComprobantesVencidosFree ") + qDatos(texto(0)), rs, nullptr, 0, 1, -1, true);
+    bdSesion().AbrirRecordset(QStringLiteral("Exec TV_ComprobantesVencidosFree ") + DB_Dll::SQLValue(texto(0)), rs, nullptr, 0, 1, -1, true);
     if (!rs.isOpen()) {
         // Not readable: not released, and the box cannot be used to record a release.
         errorlog::escribirLinea(QStringLiteral("FacturarCptesImpagos"),

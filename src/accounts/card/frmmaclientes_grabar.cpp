@@ -42,7 +42,6 @@ namespace {
 
 QVariant nulo() { return nullValue(); }
 QVariant textoONulo(const QString& t) { return t.trimmed().isEmpty() ? nulo() : QVariant(t); }
-QString claveSql(const QString& v) { return DB_Dll::SQLValue(v); }
 QString marcas(int n) {
     QStringList l;
     for (int i = 0; i < n; ++i) l << QStringLiteral("?");
@@ -226,7 +225,7 @@ int estadoCheck(const QCheckBox* c) {
 class GrabacionCuenta : public Grabacion {
 public:
     GrabacionCuenta(FrmMaClientes& f, const QString& caja, long sucursal, bool enSucursal, bool documentos)
-        : Grabacion(f), codigoCaja(caja), codigo(caja.trimmed()), claveProp(claveSql(codigo)), nSucursal(sucursal),
+        : Grabacion(f), codigoCaja(caja), codigo(caja.trimmed()), claveProp(DB_Dll::SQLValue(codigo)), nSucursal(sucursal),
           vistaSucursal(enSucursal), escribirDocumentos(documentos), altaFinal(f.ModoAlta), modifFinal(f.ModoModificacion) {}
 
     const QString codigoCaja;   // the code box as typed
@@ -448,7 +447,7 @@ bool FrmMaClientes::grabarRegistroPrincipal(GrabacionCuenta& g) {
                         todo.valores, QStringLiteral("Razon_Social")))
             return false;
     }
-    g.propagacion(QStringLiteral("@ADMIN_MA_CUENTAS"), 1, {claveSql(codigo)});
+    g.propagacion(QStringLiteral("@ADMIN_MA_CUENTAS"), 1, {DB_Dll::SQLValue(codigo)});
     return true;
 }
 
@@ -523,9 +522,9 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
     if (!vistaSucursal) {
         altaFinal = adicNueva;
         modifFinal = !adicNueva;
-        g.propagacion(QStringLiteral("MA_CUENTASADIC"), 1, {claveSql(codigo)});
+        g.propagacion(QStringLiteral("MA_CUENTASADIC"), 1, {DB_Dll::SQLValue(codigo)});
     } else {
-        g.propagacion(QStringLiteral("MA_CUENTASSUC"), 2, {claveSql(codigo), QString::number(nSucursal)});
+        g.propagacion(QStringLiteral("MA_CUENTASSUC"), 2, {DB_Dll::SQLValue(codigo), QString::number(nSucursal)});
     }
     return true;
 }
@@ -612,7 +611,7 @@ bool FrmMaClientes::heredarGruposUsuarios(GrabacionCuenta& g) {
                             p, QStringLiteral("CODIGO")))
                 return false;
             for (const QString& gr : std::as_const(lista))
-                g.propagacion(QStringLiteral("MA_CUENTAS_USUARIOS"), 1, {claveSql(gr), claveSql(codigo)});
+                g.propagacion(QStringLiteral("MA_CUENTAS_USUARIOS"), 1, {DB_Dll::SQLValue(gr), DB_Dll::SQLValue(codigo)});
         }
     }
     return true;

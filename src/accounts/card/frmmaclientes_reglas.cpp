@@ -28,7 +28,6 @@ namespace tv {
 
 namespace {
 
-QString q(const QString& v) { return DB_Dll::SQLValue(v); }
 QString col(const db::Recordset& rs, const char* campo) { return utilSesion().textOf(rs.value(QLatin1String(campo))); }
 bool unoDe(const QString& a, std::initializer_list<const char*> l) {
     for (const char* b : l)
@@ -475,7 +474,7 @@ void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje, b
                 clave = dataField(box);
             } else if (up == QLatin1String("V_MA_PRECIOS")) {
                 clave = QStringLiteral("IdLista");
-                extra = QStringLiteral(" AND TIPOLISTA = ") + q(TipoLista);
+                extra = QStringLiteral(" AND TIPOLISTA = ") + DB_Dll::SQLValue(TipoLista);
             }
             const bool propio = dataField(l).compare(Campo, Qt::CaseInsensitive) == 0;
             const bool vendedores = igualTextoRecortado(tabla, "V_TA_VENDEDORES"), condiciones = igualTextoRecortado(tabla, "V_TA_Cpra_Vta");
@@ -484,7 +483,7 @@ void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje, b
                 if (clave.startsWith(QLatin1String("IDCOND_Cpra_Vta"), Qt::CaseInsensitive)) clave = QStringLiteral("IDCOND_Cpra_Vta");
                 db::Recordset rs;
                 bdSesion().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + tabla + QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") +
-                                        clave + QStringLiteral(")) = ") + q(valor) + QLatin1Char(' ') + extra,
+                                        clave + QStringLiteral(")) = ") + DB_Dll::SQLValue(valor) + QLatin1Char(' ') + extra,
                                     rs, nullptr, 0, 1, -1, true);
                 if (rs.isOpen() && !rs.eof()) {
                     QString d;
