@@ -11,8 +11,6 @@ namespace tv {
 
 namespace {
 
-bool contieneConsulta(const QString& t, const char* b) { return t.contains(QLatin1String(b), Qt::CaseInsensitive); }
-
 QString limpiar(const QString& campo) {
     return session().gUtil->removeChars(campo, QString(QChar(0)), QString(QChar(255))).trimmed();
 }
@@ -63,7 +61,7 @@ QString ArmarConsultaGrilla(QString& Vista, QString& Clave) {
         Clave = QStringLiteral("IDDEPOSITO");
     } else {
         db::Recordset rs;
-        const QString probe = contieneConsulta(Vista, "SELECT") ? Vista : QStringLiteral("select top 1 * from ") + Vista;
+        const QString probe = contieneTexto(Vista, "SELECT") ? Vista : QStringLiteral("select top 1 * from ") + Vista;
         session().gDB->AbrirRecordset(probe, rs, nullptr, 0, 1, -1, true);
         const bool mutuales = igualTexto(Vista, "v_mv_mutuales");
         if (rs.isOpen()) {
@@ -207,7 +205,7 @@ void ConsultaTabla(QString& Tabla, QString& CampoDescripcion, QString& CampoClav
     auto sentencia = [&] {
         QString s = QStringLiteral("select ") + CampoDescripcion + QLatin1Char(',') + CampoClave + QStringLiteral(" from ") + Tabla;
         if (!Condicion.trimmed().isEmpty())
-            s = AgregarCondicion(s, (contieneConsulta(Condicion, "WHERE") ? QStringLiteral(" ") : QStringLiteral(" WHERE ")) + Condicion);
+            s = AgregarCondicion(s, (contieneTexto(Condicion, "WHERE") ? QStringLiteral(" ") : QStringLiteral(" WHERE ")) + Condicion);
         return s;
     };
     if (QFile::exists(RutaMascaraConsultas())) {
@@ -318,14 +316,14 @@ void SubConsultaLike(QString& Tabla, QString& Texto, QString& Resultado, bool, b
                    vbQuestion, QStringLiteral("Aviso al Operador"));
             return;
         }
-        const QString J = contieneConsulta(W, "idlista") ? QStringLiteral(" LEFT OUTER JOIN V_MA_Precios ON ") + O +
+        const QString J = contieneTexto(W, "idlista") ? QStringLiteral(" LEFT OUTER JOIN V_MA_Precios ON ") + O +
                                                        QStringLiteral(".IdArticulo = V_MA_Precios.IdArticulo ")
                                                  : QString();
         auto leerYAjustar = [&] {
             LeerCamposConsulta(O, C, S);
             if (conImagen)
-                C += contieneConsulta(C, "STK_MA_ARTICULOS") ? QStringLiteral(",STK_MA_ARTICULOS.RutaImagen ") : QStringLiteral(",RutaImagen ");
-            if (contieneConsulta(W, "idlista")) {
+                C += contieneTexto(C, "STK_MA_ARTICULOS") ? QStringLiteral(",STK_MA_ARTICULOS.RutaImagen ") : QStringLiteral(",RutaImagen ");
+            if (contieneTexto(W, "idlista")) {
                 C.replace(QLatin1String("STK_MA_ARTICULOS.PRECIO"), QLatin1String("V_MA_PRECIOS.PRECIO"), Qt::CaseInsensitive);
                 C = C.trimmed();
                 C.replace(QLatin1String("V_MA_ARTICULOS.PRECIO"), QLatin1String("V_MA_PRECIOS.PRECIO"), Qt::CaseInsensitive);

@@ -30,8 +30,6 @@ Lib_ClsCons3::AntesDeMostrar& antesDeMostrar() {
     return f;
 }
 
-bool contiene(const QString& t, const QString& b) { return t.contains(b, Qt::CaseInsensitive); }
-
 // Runs a window modally unless the hook before it already answered it.
 template <class W>
 void mostrarModal(W& w) {
@@ -88,14 +86,14 @@ void Lib_ClsCons3::ConsultaSearch(const QString& sqlArg, QStringList* CmpsDevuel
         Where = QStringLiteral(" (") + Where + QStringLiteral(") ");
     const int n = LimiteConsultas();
     QString texto;
-    if (contiene(sqlArg, QStringLiteral("SELECT"))) {
+    if (contieneTexto(sqlArg, QStringLiteral("SELECT"))) {
         texto = sqlArg;
-        if (contiene(texto, QStringLiteral("V_MA_ARTICULOS")) && !contiene(texto, QStringLiteral("Stk_Stock_UDKG")))
+        if (contieneTexto(texto, QStringLiteral("V_MA_ARTICULOS")) && !contieneTexto(texto, QStringLiteral("Stk_Stock_UDKG")))
             texto.replace(QLatin1String("V_MA_ARTICULOS"), QLatin1String("VT_MA_ARTICULOS"), Qt::CaseInsensitive);
         if (!Where.trimmed().isEmpty()) {
             // A text that already filters gets the condition joined with AND, before its ORDER BY.
-            if (!contiene(Where, QStringLiteral("WHERE")))
-                Where = (contiene(texto, QStringLiteral("WHERE")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + Where;
+            if (!contieneTexto(Where, QStringLiteral("WHERE")))
+                Where = (contieneTexto(texto, QStringLiteral("WHERE")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + Where;
             texto = AgregarCondicion(texto, Where);
         }
     } else {
@@ -200,7 +198,7 @@ void Lib_ClsCons3::ConsultaSearch(const QString& sqlArg, QStringList* CmpsDevuel
         frm.StkNivel4 = StkNivel4;
         frm.MuestraStock = MuestraStock;
         frm.CfgUsaConsultaLIKE = CfgUsaConsultaLIKE;
-        frm.OrdenarPorLwv = !contiene(texto, QStringLiteral("ORDER BY"));
+        frm.OrdenarPorLwv = !contieneTexto(texto, QStringLiteral("ORDER BY"));
         frm.FiltroInicial = Clave;
         frm.CampoBusqueda = CampoBusqueda;
         if (gConnString.isEmpty()) gConnString = s.gDB->gConnString;

@@ -224,6 +224,25 @@ private slots:
         QCOMPARE(tv::igualTexto(a, l.constData()), igual);
         QCOMPARE(tv::igualTextoRecortado(a, l.constData()), recortado);
     }
+    // A statement's text naming a table or a clause, whatever its case.
+    void contains_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("buscado");
+        QTest::addColumn<bool>("contiene");
+        QTest::newRow("clause in another case") << "SELECT * FROM T order by 1" << "ORDER BY" << true;
+        QTest::newRow("another table") << "SELECT * FROM STK_MA_ARTICULOS" << "v_ma_articulos" << false;
+        QTest::newRow("accented letters") << "VENCIMIENTO ÚLTIMO" << "último" << true;
+        QTest::newRow("blanks count") << "ORDERBY" << "order by" << false;
+        QTest::newRow("empty word") << "abc" << "" << true;
+    }
+    void contains() {
+        QFETCH(QString, texto);
+        QFETCH(QString, buscado);
+        QFETCH(bool, contiene);
+        QCOMPARE(tv::contieneTexto(texto, buscado), contiene);
+        const QByteArray l = buscado.toLatin1();
+        if (QString::fromLatin1(l) == buscado) QCOMPARE(tv::contieneTexto(texto, l.constData()), contiene);
+    }
 };
 TV_TEST(TestIgualTexto)
 

@@ -31,4 +31,10 @@ bool igualTextoRecortado(QStringView a, QLatin1String b) {
 
 bool igualTextoRecortado(QStringView a, const char* b) { return igualTextoRecortado(a, QLatin1String(b)); }
 
+bool contieneTexto(QStringView texto, QStringView buscado) { return texto.contains(buscado, Qt::CaseInsensitive); }
+
+bool contieneTexto(QStringView texto, const char* buscado) {
+    return texto.contains(QLatin1String(buscado), Qt::CaseInsensitive);
+}
+
 } // namespace tv

@@ -21,4 +21,9 @@ bool igualTextoRecortado(QStringView a, QStringView b);
 bool igualTextoRecortado(QStringView a, QLatin1String b);
 bool igualTextoRecortado(QStringView a, const char* b);
 
+// Whether a text holds a word anywhere, letter case ignored (a statement's text naming a table or
+// a clause, a caption naming a kind of column).
+bool contieneTexto(QStringView texto, QStringView buscado);
+bool contieneTexto(QStringView texto, const char* buscado);
+
 } // namespace tv
