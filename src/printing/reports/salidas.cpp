@@ -1,7 +1,7 @@
 // The renditions of a report besides the paged ones: PDF and printer through the layout, HTML and
 // RTF as a flow of the same sections, the detail rows as a spreadsheet.
 #include "printing/reports/reporte.h"
-#include "printing/reports/reporteinterno.h"
+#include "printing/reports/reporte_p.h"
 #include "printing/reports/errorreporte.h"
 #include "common/export/libro.h"
 #include "ui/rtf/escritorrtf.h"

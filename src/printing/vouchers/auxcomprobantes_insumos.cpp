@@ -5,7 +5,7 @@
 // Every row of these sections goes through the same insert, so that a voucher's supplies and
 // markers, which alternate, still travel many rows to a statement. The dispatch data of the
 // batches, the suppliers' article codes and the voucher's markers are read once a voucher.
-#include "printing/vouchers/preparacioncomprobantes.h"
+#include "printing/vouchers/preparacioncomprobantes_p.h"
 #include "printing/vouchers/datosimpresion.h"
 #include "common/store/config.h"
 #include "common/text/moneda.h"

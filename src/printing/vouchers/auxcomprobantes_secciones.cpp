@@ -2,7 +2,7 @@
 // voucher in hand. Every value is bound, so texts reach the table as written, apostrophes
 // included, in a single write (no apostrophe test, TieneApostrofe, and no second write through a
 // keyed recordset are needed).
-#include "printing/vouchers/preparacioncomprobantes.h"
+#include "printing/vouchers/preparacioncomprobantes_p.h"
 #include "printing/vouchers/auxcomprobantes.h"
 #include "printing/vouchers/datosimpresion.h"
 #include "common/store/config.h"

@@ -1,5 +1,5 @@
 #include "printing/vouchers/imprimircomprobante.h"
-#include "printing/vouchers/imprimircomprobante_interno.h"
+#include "printing/vouchers/imprimircomprobante_p.h"
 #include "printing/vouchers/asientos.h"
 #include "printing/vouchers/formadepago.h"
 #include "printing/vouchers/impresoracomprobante.h"

@@ -1,6 +1,6 @@
 // The printing half of a voucher print: destination, printer check, the copies with their
 // legends and company data, the order printer, and an order note's sections on their own printers.
-#include "printing/vouchers/imprimircomprobante_interno.h"
+#include "printing/vouchers/imprimircomprobante_p.h"
 #include "printing/vouchers/verificacionimpresora.h"
 #include "printing/tools/imprimeencomandera.h"
 #include "printing/reports/tvprint2.h"

@@ -1,6 +1,6 @@
 // Which rows a voucher's report selects, in which order, and with which report files its copies
 // print, by voucher type.
-#include "printing/vouchers/imprimircomprobante_interno.h"
+#include "printing/vouchers/imprimircomprobante_p.h"
 #include "printing/vouchers/impresoracomprobante.h"
 #include "printing/vouchers/nombrereporte.h"
 #include "printing/reports/tvprint2.h"
