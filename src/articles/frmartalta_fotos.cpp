@@ -7,7 +7,7 @@
 // the save copies it into the image folder, and the file goes when the window is reset or closed.
 #include "articles/frmartalta.h"
 #include "articles/frmartalta_p.h"
-#include "articles/pasoconerror.h"
+#include "articles/pasoconerror_p.h"
 #include "common/business/thumbnails.h"
 #include "common/red/clientehttp.h"
 #include "common/store/config.h"

@@ -5,7 +5,7 @@
 // its own time-out, the window repainting while it waits.
 #include "articles/frmartalta.h"
 #include "articles/frmartalta_p.h"
-#include "articles/pasoconerror.h"
+#include "articles/pasoconerror_p.h"
 #include "common/business/thumbnails.h"
 #include "common/red/clientehttp.h"
 #include "common/store/config.h"

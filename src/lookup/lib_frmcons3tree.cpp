@@ -1,6 +1,6 @@
 #include "lookup/lib_frmcons3tree.h"
-#include "lookup/teclasbusqueda.h"
-#include "lookup/estilo.h"
+#include "lookup/teclasbusqueda_p.h"
+#include "lookup/estilo_p.h"
 #include "common/store/mostrarerror.h"
 #include "common/text/comparar.h"
 #include "data/session.h"

@@ -9,7 +9,7 @@
 #include "lookup/lib_clscons3.h"
 #include "mail/emailaux.h"
 #include "mail/frmenviar.h"
-#include "mail/nucleocorreo.h"
+#include "mail/nucleocorreo_p.h"
 #include "mail/frmenviarventana.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"

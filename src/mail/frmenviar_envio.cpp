@@ -9,7 +9,7 @@
 #include "mail/emailaux.h"
 #include "mail/frmenviar.h"
 #include "mail/frmenviarventana.h"
-#include "mail/nucleocorreo.h"
+#include "mail/nucleocorreo_p.h"
 #include "mail/smtp.h"
 #include "platform/msgbox.h"
 #include "platform/runtimeerror.h"

@@ -7,7 +7,7 @@
 #include "data/session.h"
 #include "mail/emailaux.h"
 #include "mail/frmenviar.h"
-#include "mail/nucleocorreo.h"
+#include "mail/nucleocorreo_p.h"
 #include "mail/paginahtml.h"
 #include "mail/smtp.h"
 #include "mail/verificaemail.h"
