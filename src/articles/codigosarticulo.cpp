@@ -1,4 +1,5 @@
 #include "articles/codigosarticulo.h"
+#include "common/text/comparar.h"
 #include "articles/frmartalta.h"
 #include "data/db_dll.h"
 #include "data/programa.h"
@@ -59,7 +60,6 @@ const char* const kMsgUnidadNegocioDistinta = "Este articulo pertenece a una uni
 
 namespace {
 
-Util& utilCodigos() { return *session().gUtil; }
 
 // A number as the codes write it: whole, no blanks.
 QString entero(double n) { return QString::number(qint64(std::llround(n))); }
@@ -115,7 +115,7 @@ QString numerarEInsertar(DB_Dll& db, const QString& tabla, const std::function<Q
 }
 
 QString limpiar(const QString& texto) {
-    return utilCodigos().removeChars(texto, QStringLiteral("'"), QStringLiteral("\""), QStringLiteral(","));
+    return utilSesion().removeChars(texto, QStringLiteral("'"), QStringLiteral("\""), QStringLiteral(","));
 }
 
 // Brand, rubro and unit: the row of the description, else a new one with the next code.
@@ -125,7 +125,7 @@ QString codigoDeTabla(DB_Dll& db, const QString& Tabla, const QString& valor, co
     if (valor.trimmed().isEmpty()) return QString();
     db::Recordset rs;
     if (db.ExisteEnTablaST(Tabla, valor, QStringLiteral("descripcion"), &rs, 8, QString(), false))
-        return utilCodigos().textOf(rs.value(clave));
+        return utilSesion().textOf(rs.value(clave));
     exigirAbierto(rs);
     const QString codigo = enTransaccion(db, [&] {
         const auto numerar = [&]() -> QString {
@@ -137,17 +137,17 @@ QString codigoDeTabla(DB_Dll& db, const QString& Tabla, const QString& valor, co
             exigirAbierto(m);
             QHash<QChar, QString> maximos;
             for (; !m.eof(); m.moveNext()) {
-                const QString serie = utilCodigos().textOf(m.value(0));
+                const QString serie = utilSesion().textOf(m.value(0));
                 const QVariant maximo = m.value(1);
                 if (isNullValue(maximo) || !maximo.isValid()) continue;
-                maximos.insert(serie.isEmpty() ? QLatin1Char(' ') : serie.at(0).toUpper(), utilCodigos().textOf(maximo));
+                maximos.insert(serie.isEmpty() ? QLatin1Char(' ') : serie.at(0).toUpper(), utilSesion().textOf(maximo));
             }
             QString nuevo = siguienteCodigoTabla([&](QChar c) {
                 const auto it = maximos.constFind(c.toUpper());
                 return it == maximos.constEnd() ? QString() : *it;
             });
             if (nuevo.isEmpty()) throw sinCodigosLibres(Tabla);
-            return ajustar ? utilCodigos().fitTo(nuevo, 4) : nuevo;
+            return ajustar ? utilSesion().fitTo(nuevo, 4) : nuevo;
         };
         return numerarEInsertar(db, Tabla, numerar, [&](const QString& c) {
             return QStringLiteral("insert into ") + Tabla + QLatin1Char('(') + columnaAlta +
@@ -176,7 +176,7 @@ QString codigoDeFamilia(DB_Dll& db, const QString& Tabla, QString& valor) {
             if (db.ExisteEnTablaST(Tabla, valor, QStringLiteral("descripcion"), &rs, 8, condicion, false)) {
                 // Trimmed like a made one: a stored code padded with blanks would carry them into
                 // the children's codes.
-                resultado = utilCodigos().textOf(rs.value(QStringLiteral("IdFamilia"))).trimmed();
+                resultado = utilSesion().textOf(rs.value(QStringLiteral("IdFamilia"))).trimmed();
                 padre = resultado;
                 continue;
             }
@@ -194,10 +194,10 @@ QString codigoDeFamilia(DB_Dll& db, const QString& Tabla, QString& valor) {
                 const bool nulo = !maximo.isValid() || isNullValue(maximo);
                 QString nuevo;
                 if (!padre.isEmpty()) {
-                    const QString resto = utilCodigos().textOf(maximo).trimmed().mid(padre.size());
-                    nuevo = padre + (nulo ? QStringLiteral("01") : entero(utilCodigos().numberOf(resto) + 1).rightJustified(2, u'0'));
+                    const QString resto = utilSesion().textOf(maximo).trimmed().mid(padre.size());
+                    nuevo = padre + (nulo ? QStringLiteral("01") : entero(utilSesion().numberOf(resto) + 1).rightJustified(2, u'0'));
                 } else {
-                    nuevo = (nulo ? QStringLiteral("1") : entero(utilCodigos().numberOf(utilCodigos().textOf(maximo)) + 1))
+                    nuevo = (nulo ? QStringLiteral("1") : entero(utilSesion().numberOf(utilSesion().textOf(maximo)) + 1))
                                 .rightJustified(largo, u'0');
                 }
                 // Two digits per level: past 99 the code would no longer tell its level.
@@ -231,7 +231,7 @@ QString codigoDeConfiguracion(DB_Dll& db, const QString& Tabla, const QString& v
                               QStringLiteral(") AND CLAVE LIKE '") + prefijo + QStringLiteral("%'"),
                           rs, nullptr, 0, 1, -1, true);
         exigirAbierto(rs);
-        return rs.eof() ? QString() : utilCodigos().textOf(rs.value(QStringLiteral("Descripcion")));
+        return rs.eof() ? QString() : utilSesion().textOf(rs.value(QStringLiteral("Descripcion")));
     };
     if (const QString hallado = buscar(); !hallado.isEmpty()) return hallado;
     const QString numero = enTransaccion(db, [&] {
@@ -250,7 +250,7 @@ QString codigoDeConfiguracion(DB_Dll& db, const QString& Tabla, const QString& v
         exigirAbierto(m);
         const QVariant maximo = m.eof() ? QVariant() : m.value(0);
         const bool nulo = !maximo.isValid() || isNullValue(maximo);
-        const QString n = utilCodigos().fitTo(nulo ? QStringLiteral("1") : entero(utilCodigos().numberOf(utilCodigos().textOf(maximo).mid(1)) + 1), 25);
+        const QString n = utilSesion().fitTo(nulo ? QStringLiteral("1") : entero(utilSesion().numberOf(utilSesion().textOf(maximo).mid(1)) + 1), 25);
         QString sql = QStringLiteral("insert into TA_CONFIGURACION(Grupo,Clave,Valor,Descripcion) values('DATOS',") +
                       DB_Dll::SQLValue(prefijo + recortado) + QLatin1Char(',') + DB_Dll::SQLValue(color ? valor : recortado) +
                       QLatin1Char(',') + DB_Dll::SQLValue(n) + QLatin1Char(')');
@@ -285,11 +285,11 @@ QString siguienteCodigoTabla(const std::function<QString(QChar)>& maximoDeSerie)
             if (letra) codigo = QString(serie) + QLatin1Char('1');
             else if (serie != u' ') codigo = QString(serie) + QStringLiteral("000");
         } else if (serie == u' ') {
-            codigo = QLatin1Char(' ') + entero(utilCodigos().numberOf(m) + 1);
+            codigo = QLatin1Char(' ') + entero(utilSesion().numberOf(m) + 1);
         } else if (serie.isDigit()) {
-            codigo = entero(utilCodigos().numberOf(m) + 1);
+            codigo = entero(utilSesion().numberOf(m) + 1);
         } else {
-            codigo = QString(serie) + entero(utilCodigos().numberOf(m.mid(1)) + 1);
+            codigo = QString(serie) + entero(utilSesion().numberOf(m.mid(1)) + 1);
         }
         if (codigo.size() > 4) codigo.clear();
         return codigo;
@@ -311,7 +311,7 @@ QString siguienteCodigoTabla(const std::function<QString(QChar)>& maximoDeSerie)
             if (codigo.isEmpty()) codigo = consulta(QChar(l), true);
             if (codigo.isEmpty()) continue;
             // Every code leaves with four characters: the series and three digits.
-            return codigo.left(1) + entero(utilCodigos().numberOf(codigo.mid(1))).rightJustified(3, u'0');
+            return codigo.left(1) + entero(utilSesion().numberOf(codigo.mid(1))).rightJustified(3, u'0');
         }
     }
     return QString();
@@ -319,7 +319,7 @@ QString siguienteCodigoTabla(const std::function<QString(QChar)>& maximoDeSerie)
 
 QString codigoPorDescripcion(DB_Dll& db, const QString& Tabla, QString& valor) {
     valor = limpiar(valor);
-    const auto es = [&](const char* selector) { return Tabla.compare(QLatin1String(selector), Qt::CaseInsensitive) == 0; };
+    const auto es = [&](const char* selector) { return igualTexto(Tabla, selector); };
     if (es("v_ta_tipoarticulo")) return codigoDeTabla(db, Tabla, valor, QStringLiteral("idTipo"), QStringLiteral("idtipo"), false);
     if (es("v_ta_rubros")) return codigoDeTabla(db, Tabla, valor, QStringLiteral("idRubro"), QStringLiteral("idrubro"), true);
     if (es("v_ta_familias")) return codigoDeFamilia(db, Tabla, valor);
@@ -406,9 +406,9 @@ bool DecodificarCodigoBalanza(QString& Codigo, bool Candidato, double& Cantidad,
     const bool largoEtiqueta = len == 12 || len == 13;
     // n characters from the 1-based position p, and the number they hold.
     const auto trozo = [&](int p, int n) { return t.mid(p - 1, n); };
-    const auto cifra = [&](int p, int n) { return utilCodigos().numberOf(trozo(p, n)); };
+    const auto cifra = [&](int p, int n) { return utilSesion().numberOf(trozo(p, n)); };
     const auto importe = [&](double v) { Importe = monedaDe(v); };
-    const auto es = [&](const char* nombre) { return formato.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0; };
+    const auto es = [&](const char* nombre) { return igualTexto(formato, nombre); };
     const double S = Signo;
 
     if (es("2CCCCCTTTTTT0")) {
@@ -458,7 +458,7 @@ bool DecodificarCodigoBalanza(QString& Codigo, bool Candidato, double& Cantidad,
     } else if (es("CCCCCCQQQQQ")) {
         // The code part's number, its leading zeros dropped; a part that is no number stays as read.
         const QString parte = trozo(X, 6);
-        Codigo = esNumerico(parte) ? entero(utilCodigos().numberOf(parte)) : parte;
+        Codigo = esNumerico(parte) ? entero(utilSesion().numberOf(parte)) : parte;
         Cantidad = cifra(X + 6, 5) / divisor * S;
     } else if (es("00CCCCPPPPP")) {
         Codigo = trozo(X + 2, 4);
@@ -530,20 +530,20 @@ bool BuscarArticuloCodigo(QString& Codigo, std::unique_ptr<db::Recordset>& Rs, c
     const auto consulta = [&](const QString& sql, const QString& valor) {
         rs = abrir(sql, {valor}, SoloLectura);
         const bool fila = !rs->eof();
-        if (fila) Unidad = utilCodigos().textOf(rs->value(QStringLiteral("UdBase")));
+        if (fila) Unidad = utilSesion().textOf(rs->value(QStringLiteral("UdBase")));
         return fila;
     };
-    const auto derecha = [&] { return utilCodigos().fitTo(Codigo, 25); };
+    const auto derecha = [&] { return utilSesion().fitTo(Codigo, 25); };
     const auto tomar = [&] {
         encontrado = true;
-        Codigo = utilCodigos().textOf(rs->value(QStringLiteral("IdArticulo")));
+        Codigo = utilSesion().textOf(rs->value(QStringLiteral("IdArticulo")));
     };
 
     bool candidato = true;
     if (rol != RolPrograma::MantenimientoArticulos) {
         const int asterisco = Codigo.indexOf(u'*');
         if (asterisco >= 0 && Codigo.size() >= 3) {
-            Cantidad = utilCodigos().numberOf(Codigo.left(asterisco));
+            Cantidad = utilSesion().numberOf(Codigo.left(asterisco));
             if (Cantidad != 0) {
                 Codigo = Codigo.mid(asterisco + 1).trimmed();
                 candidato = false;
@@ -600,10 +600,10 @@ bool BuscarArticuloCodigo(QString& Codigo, std::unique_ptr<db::Recordset>& Rs, c
         if (!ListaPrecios.trimmed().isEmpty()) {
             rs = abrir(QStringLiteral("SELECT IDARTICULO,IDARTICULOPROVEEDOR,idunidad as UdBase FROM V_MA_PRECIOS "
                                       "WHERE IDARTICULOPROVEEDOR = ? and IDLISTA = ? AND TIPOLISTA = 'C'"),
-                       {derecha(), utilCodigos().fitTo(ListaPrecios.trimmed(), 4)}, SoloLectura);
+                       {derecha(), utilSesion().fitTo(ListaPrecios.trimmed(), 4)}, SoloLectura);
             if (!rs->eof()) {
-                Unidad = utilCodigos().textOf(rs->value(QStringLiteral("UdBase")));
-                Codigo = utilCodigos().textOf(rs->value(QStringLiteral("IDARTICULO")));
+                Unidad = utilSesion().textOf(rs->value(QStringLiteral("UdBase")));
+                Codigo = utilSesion().textOf(rs->value(QStringLiteral("IDARTICULO")));
                 fila = consulta(kPorCodigo, derecha());
             } else {
                 rs = abrir(kProveedor, {derecha(), CuentaProveedor.trimmed()}, SoloLectura);
@@ -619,12 +619,12 @@ bool BuscarArticuloCodigo(QString& Codigo, std::unique_ptr<db::Recordset>& Rs, c
             fila = !rs->eof();
         }
         if (fila) {
-            Unidad = utilCodigos().textOf(rs->value(QStringLiteral("UdBase")));
+            Unidad = utilSesion().textOf(rs->value(QStringLiteral("UdBase")));
             tomar();
         }
     }
 
-    if (rs && rs->isOpen() && !rs->eof()) Descripcion = utilCodigos().textOf(rs->value(QStringLiteral("Descripcion")));
+    if (rs && rs->isOpen() && !rs->eof()) Descripcion = utilSesion().textOf(rs->value(QStringLiteral("Descripcion")));
     if (encontrado && rol == RolPrograma::Ventas && s.gRazonSocialPorUneg) {
         const QString tipo = TipoComprobante.trimmed();
         const bool exento = tipo.compare(QLatin1String("FP"), Qt::CaseInsensitive) == 0 ||
@@ -632,7 +632,7 @@ bool BuscarArticuloCodigo(QString& Codigo, std::unique_ptr<db::Recordset>& Rs, c
                             tipo.compare(QLatin1String("NP"), Qt::CaseInsensitive) == 0;
         const QVariant idTipo = rs->value(QStringLiteral("idTipo"));
         if (!exento && !isNullValue(idTipo) &&
-            utilCodigos().textOf(idTipo).compare(s.gUnidadNegocio, Qt::CaseInsensitive) != 0) {
+            utilSesion().textOf(idTipo).compare(s.gUnidadNegocio, Qt::CaseInsensitive) != 0) {
             if (AvisoUnidadNegocio == 0) {
                 MsgBox(QLatin1String(kMsgUnidadNegocioDistinta), vbOKOnly);
                 encontrado = false;

@@ -2,6 +2,7 @@
 // are kept, the keys, the toolbar and the commands. The boxes' validation and look-ups are in
 // frmartalta_campos.cpp, the reset, loading and prices in frmartalta_carga.cpp.
 #include "articles/frmartalta.h"
+#include "articles/frmartalta_p.h"
 #include "articles/servicios_articulo.h"
 #include "common/store/config.h"
 #include "controls/toolbar/utillum.h"
@@ -39,8 +40,6 @@ namespace {
 const QString kIni = QStringLiteral("ZK412qm.INI");
 
 QString seccionLimpiar() { return session().gClavePuesto + QStringLiteral("LimpiarPantallaDeArticulos"); }
-
-QString cfgTrim(const char* clave) { return Cfg(QLatin1String(clave)).trimmed(); }
 
 QPointer<FrmArtAlta>& instancia() {
     static QPointer<FrmArtAlta> p;
@@ -493,16 +492,16 @@ void FrmArtAlta::Form_Load() {
     // ChkLimpiar still shows its design value here (checked): only the code box is cleared.
     inicializa();
     cargarbotones();
-    RutaImagenes = cfgTrim("RutaImagenes");
+    RutaImagenes = cfgRecortado("RutaImagenes");
     // A change made here runs the box's own handler, as a click would: the value is stored.
-    ChkBaseMaestra->setChecked(!cfgTrim("WSArticulos").isEmpty());
+    ChkBaseMaestra->setChecked(!cfgRecortado("WSArticulos").isEmpty());
     const QString limpiar = session().gIni->readValue(kIni, seccionLimpiar(), QStringLiteral("Valor"), QStringLiteral("0"));
     bool ok = false;
     const int valor = limpiar.trimmed().toInt(&ok);
     ChkLimpiar->setChecked(ok && valor != 0);
     if (!ChkLimpiar->isChecked()) grabarLimpiar();   // an unchecked box is written even when unchanged
     LargoCodigo = 0;
-    const QString tipoEan = cfgTrim("TIPOEAN");
+    const QString tipoEan = cfgRecortado("TIPOEAN");
     for (const QChar c : tipoEan)
         if (c.toUpper() == QLatin1Char('C')) ++LargoCodigo;
     if (LargoCodigo == 0) LargoCodigo = 5;
@@ -709,7 +708,6 @@ QVariant FrmArtAlta::AltaArticulos() {
     serviciosArticulo().AltaArticulos(*this);
     return QVariant();
 }
-
 
 QString FrmArtAlta::ObtenerDescMaestra(const QString& codigo, bool& pError, QString& mensaje) {
     return serviciosArticulo().ObtenerDescMaestra(*this, codigo, pError, mensaje);

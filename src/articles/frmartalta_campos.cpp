@@ -4,6 +4,7 @@
 #include "articles/modarticulos.h"
 #include "common/business/cuentas.h"
 #include "common/store/mostrarerror.h"
+#include "common/text/comparar.h"
 #include "common/text/moneda.h"
 #include "data/cachesesion.h"
 #include "data/db_dll.h"
@@ -29,9 +30,6 @@ namespace {
 
 constexpr int kEnter = 13, kUp = 38, kDown = 40;
 
-bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-
-Util& utilCampos() { return *session().gUtil; }
 
 // The operator chose to leave the validation at a failed step.
 struct Abandono {};
@@ -199,8 +197,8 @@ void FrmArtAlta::CampoValida(QWidget* texto) {
         const QString campo = dataField(texto);
         const Moneda numero = monedaDeTexto(t);
 
-        if (igual(campo, "Descripcion")) {
-        } else if (igual(campo, "Codigo")) {
+        if (igualTexto(campo, "Descripcion")) {
+        } else if (igualTexto(campo, "Codigo")) {
             if (t.trimmed().isEmpty()) {
                 EsNuevo = true;
                 Modificando = false;
@@ -210,7 +208,7 @@ void FrmArtAlta::CampoValida(QWidget* texto) {
                 // every time (rewritten and planned once), served by the index of trimmed barcodes.
                 paso([&] {
                     auto rs = lecturaLigada(QStringLiteral("SELECT TOP 1 * FROM V_MA_ARTICULOS WHERE LTRIM(RTRIM(codigobarra)) = ?"),
-                                           {utilCampos().fitTo(t.trimmed(), 25).trimmed()});
+                                           {utilSesion().fitTo(t.trimmed(), 25).trimmed()});
                     hay = !rs->eof();
                     rsArticulo = std::move(rs);
                 });
@@ -245,20 +243,20 @@ void FrmArtAlta::CampoValida(QWidget* texto) {
             }
             if (PicLogo->pixmap().isNull() && ChkBuscarImagen->isChecked()) paso([&] { DescargarImagen(); });
             paso([&] { caja(QStringLiteral("Precio"))->setFocus(); });
-        } else if (igual(campo, "Utl_P1")) {
+        } else if (igualTexto(campo, "Utl_P1")) {
             if (!Grabando) {
                 QString c = QStringLiteral("Utl_P1");
                 paso([&] { CalcularPrecio(c, textoMoneda(numero), true); });
             }
-        } else if (igual(campo, "TasaIVA")) {
+        } else if (igualTexto(campo, "TasaIVA")) {
             if (!t.trimmed().isEmpty() && numero != 0) {
                 if (numero > 100 * kMonedaUnidad || numero < 0)
                     falla(QStringLiteral("Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100"));
                 else if (!EsAlicuotaIvaValida(float(dobleDe(numero))))
                     falla(QStringLiteral("Alicuota de IVA no habilitada en configuración"));
             }
-        } else if (igual(campo, "Costo") || igual(campo, "Precio")) {
-            const bool costo = igual(campo, "Costo");
+        } else if (igualTexto(campo, "Costo") || igualTexto(campo, "Precio")) {
+            const bool costo = igualTexto(campo, "Costo");
             if (t.size() > 10)
                 falla(costo ? QStringLiteral("Verifique el campo COSTO, limite 10 caracteres")
                             : QStringLiteral("Verifique el campo precio, limite 10 caracteres"));
@@ -270,10 +268,10 @@ void FrmArtAlta::CampoValida(QWidget* texto) {
                 }
                 anterior = numero;
             }
-        } else if (igual(campo, "IdUnidad") || igual(campo, "idTipo") || igual(campo, "idRubro")) {
+        } else if (igualTexto(campo, "IdUnidad") || igualTexto(campo, "idTipo") || igualTexto(campo, "idRubro")) {
             const CodigoDesc* c = nullptr;
             for (const CodigoDesc& x : kCodigos)
-                if (igual(campo, x.campo)) c = &x;
+                if (igualTexto(campo, x.campo)) c = &x;
             bool hay = false;
             paso([&] {
                 hay = session().gDB->ExisteEnTabla(QLatin1String(c->tabla), t, QLatin1String(c->columna), &rsCodigo, 8,
@@ -281,7 +279,7 @@ void FrmArtAlta::CampoValida(QWidget* texto) {
             });
             if (hay) {
                 paso([&] {
-                    const QString d = utilCampos().textOf(rsCodigo.value(QStringLiteral("Descripcion")));
+                    const QString d = utilSesion().textOf(rsCodigo.value(QStringLiteral("Descripcion")));
                     lblDesc(c->elemento)->setText(d);
                     TxtDesc(c->elemento)->setText(d);
                 });
@@ -293,14 +291,14 @@ void FrmArtAlta::CampoValida(QWidget* texto) {
                 paso([&] {
                     db::Recordset rs;
                     session().gDB->AbrirRecordset(QStringLiteral("select * from v_ta_rubros where idrubro = ") +
-                                                      DB_Dll::SQLValue(utilCampos().fitTo(t.trimmed(), 4), QStringLiteral("'")),
+                                                      DB_Dll::SQLValue(utilSesion().fitTo(t.trimmed(), 4), QStringLiteral("'")),
                                                   rs, nullptr, 0, 1, -1, true);
                     if (rs.isOpen() && !rs.bof() && !rs.eof())
                         if (QCheckBox* p = chkCampo(QStringLiteral("pesable")))
                             p->setChecked(rs.value(QStringLiteral("pesable")).toBool());
                 });
             }
-        } else if (igual(campo, "CuentaProveedor")) {
+        } else if (igualTexto(campo, "CuentaProveedor")) {
             if (!t.trimmed().isEmpty()) {
                 QString codigo = t;
                 db::Recordset rs;
@@ -310,10 +308,10 @@ void FrmArtAlta::CampoValida(QWidget* texto) {
                 if (!hay) {
                     falla(QStringLiteral("El Codigo Ingresado es inexistente!!!"));
                 } else {
-                    codigo = utilCampos().textOf(rs.value(QStringLiteral("codigo")));
+                    codigo = utilSesion().textOf(rs.value(QStringLiteral("codigo")));
                     setTextoControl(texto, codigo);
-                    const QString vista = utilCampos().textOf(rs.value(QStringLiteral("TipoVista")));
-                    if (!igual(vista, "PR") && !igual(vista, "CL")) {
+                    const QString vista = utilSesion().textOf(rs.value(QStringLiteral("TipoVista")));
+                    if (!igualTexto(vista, "PR") && !igualTexto(vista, "CL")) {
                         falla(QStringLiteral("El Codigo Ingresado no Corresponde a un Proveedor "));
                     } else {
                         paso([&] { VerRelacion(); });
@@ -322,7 +320,7 @@ void FrmArtAlta::CampoValida(QWidget* texto) {
                     }
                 }
             }
-        } else if (igual(campo, "CodigoArtProveedor")) {
+        } else if (igualTexto(campo, "CodigoArtProveedor")) {
             if (!t.trimmed().isEmpty()) {
                 paso([&] {
                     db::Recordset rs;
@@ -330,7 +328,7 @@ void FrmArtAlta::CampoValida(QWidget* texto) {
                         QStringLiteral("select idarticulo from v_ma_articulos where cuentaproveedor= ") +
                             DB_Dll::SQLValue(caja(QStringLiteral("cuentaproveedor"))->text(), QStringLiteral("'")) +
                             QStringLiteral(" and codigoartproveedor=") +
-                            DB_Dll::SQLValue(utilCampos().fitTo(t.trimmed(), 25), QStringLiteral("'")),
+                            DB_Dll::SQLValue(utilSesion().fitTo(t.trimmed(), 25), QStringLiteral("'")),
                         rs, nullptr, 0, 1, -1, true);
                     if (rs.isOpen() && !rs.bof() && !rs.eof() && !Modificando)
                         MsgBox(QStringLiteral("El Codigo Ingresado para ese proveedor ya existe!!!\r\n"
@@ -354,15 +352,15 @@ void FrmArtAlta::Consultar() {
         const QString tag = tagControl(t);
         if (tag.isEmpty()) return;
         QString resultado;
-        if (igual(tag, "V_MA_ARTICULOS")) {
+        if (igualTexto(tag, "V_MA_ARTICULOS")) {
             QString vista = QStringLiteral("V_MA_Articulos"), buscado, r, d1, d2, d3;
             SubConsultaLike(vista, buscado, r, false, false, QString(), &d1, &d2, &d3);
             gConsulta().CampoDevuelto = QStringLiteral("IdArticulo");
-            const QString elegido = utilCampos().textOf(gConsulta().ValorDevuelto);
+            const QString elegido = utilSesion().textOf(gConsulta().ValorDevuelto);
             if (!elegido.trimmed().isEmpty() &&
-                session().gDB->ExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"), utilCampos().fitTo(elegido.trimmed(), 25),
+                session().gDB->ExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"), utilSesion().fitTo(elegido.trimmed(), 25),
                                              QStringLiteral("IDARTICULO"), rsArticulo.get(), 8, QString(), true)) {
-                const QString barra = utilCampos().textOf(rsArticulo->value(QStringLiteral("codigobarra")));
+                const QString barra = utilSesion().textOf(rsArticulo->value(QStringLiteral("codigobarra")));
                 txtField(8)->setText(barra);
                 AsignarDatos();
                 VerRelacion();
@@ -376,12 +374,12 @@ void FrmArtAlta::Consultar() {
                 return;
             }
             resultado = elegido;
-        } else if (!igual(tag, "FECHA")) {
+        } else if (!igualTexto(tag, "FECHA")) {
             QString tabla = tag, desc, extra, cond;
             ConsultaTabla(tabla, desc, resultado, extra, true, cond);
         }
         if (resultado.trimmed().isEmpty()) return;
-        if (igual(tag, "COMPROBANTES")) return;
+        if (igualTexto(tag, "COMPROBANTES")) return;
         t->setText(tag == QLatin1String("Fecha") ? resultado : resultado.trimmed());
         t->setFocus();
         int enter = kEnter;
@@ -416,11 +414,11 @@ void prepararLectura(const QString& tabla, const QString& columna, const QString
 QString descripcionDeCodigo(const QString& enCache, const QString& columnaCache, const QString& clave,
                             const QString& porClave, const QString& porClaveRecortada, const QString& valor, bool cuenta) {
     if (!enCache.isEmpty())
-        return utilCampos().textOf(session().gCache->fila(enCache, clave, valor).value(columnaCache)).trimmed();
+        return utilSesion().textOf(session().gCache->fila(enCache, clave, valor).value(columnaCache)).trimmed();
     std::unique_ptr<db::Recordset> rs;
     if (cuenta) rs = lecturaLigada(porClave, {valor});
     if (!rs || rs->eof()) rs = lecturaLigada(porClaveRecortada, {valor});
-    return rs->eof() ? QString() : utilCampos().textOf(rs->value(0)).trimmed();
+    return rs->eof() ? QString() : utilSesion().textOf(rs->value(0)).trimmed();
 }
 
 } // namespace
@@ -438,15 +436,15 @@ void FrmArtAlta::VerRelacion() {
             for (const CajaCodigo& cc : cajas) {
                 const QString& campo = cc.campo;
                 const QString& tag = cc.tag;
-                if (campo.isEmpty() || tag.trimmed().isEmpty() || igual(tag.trimmed(), "FECHA") ||
+                if (campo.isEmpty() || tag.trimmed().isEmpty() || igualTexto(tag.trimmed(), "FECHA") ||
                     campoEtiqueta.compare(campo, Qt::CaseInsensitive) != 0)
                     continue;
                 QString clave = campoEtiqueta;
                 for (const char* u : {"UD_CPRA", "UD_STOCK", "UD_TTE", "UMCB1", "UMCB2", "UMCB3", "UMCB4"})
-                    if (igual(clave, u)) clave = QStringLiteral("IDUNIDAD");
+                    if (igualTexto(clave, u)) clave = QStringLiteral("IDUNIDAD");
                 for (const char* c : {"CUENTAPROVEEDOR", "CUENTACONTABLE", "CUENTACONTABLEC", "politicaprecios"})
-                    if (igual(clave, c)) clave = QStringLiteral("CODIGO");
-                const bool proveedor = igual(tag, "VT_PROVEEDORES");
+                    if (igualTexto(clave, c)) clave = QStringLiteral("CODIGO");
+                const bool proveedor = igualTexto(tag, "VT_PROVEEDORES");
                 Relacion r{l, cc.w, proveedor ? QStringLiteral("MA_CUENTAS") : tag.trimmed(),
                            proveedor ? QStringLiteral("DESCRIPCION") : tagControl(l).trimmed(), clave, proveedor, {}, {}, {}, {}};
                 prepararLectura(r.tabla, r.columna, r.clave, r.enCache, r.columnaCache, r.porClave, r.porClaveRecortada);

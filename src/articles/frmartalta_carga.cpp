@@ -26,9 +26,6 @@ namespace tv {
 
 namespace {
 
-Util& utilCarga() { return *session().gUtil; }
-
-bool esSi(const char* clave) { return Cfg(QLatin1String(clave)).trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
 
 // Each statement stands alone: a failure is passed over and the next one runs.
 template <class F>
@@ -42,9 +39,9 @@ void paso(F&& f) {
 } // namespace
 
 void FrmArtAlta::inicializa() {
-    paso([&] { ModoRetail = esSi("RETAIL"); });
-    paso([&] { MaestroConIva = esSi("MaestroArticuloConIva"); });
-    paso([&] { Clase2ConIva = esSi("Clase2ConIva"); });
+    paso([&] { ModoRetail = CfgEsSiRecortado(Cfg("RETAIL")); });
+    paso([&] { MaestroConIva = CfgEsSiRecortado(Cfg("MaestroArticuloConIva")); });
+    paso([&] { Clase2ConIva = CfgEsSiRecortado(Cfg("Clase2ConIva")); });
     paso([&] {
         if (!ChkLimpiar->isChecked()) gTextos().ClsInicializa(*this);
         else caja(QStringLiteral("IdArticulo"))->clear();
@@ -75,7 +72,7 @@ void FrmArtAlta::inicializa() {
     } else {
         paso([&] { pIdLista = Cfg(QStringLiteral("Zirk_ListaPR")); });
         paso([&] {
-            const QString nombre = session().gDB->DatosTabla(QStringLiteral("V_MA_PRECIOSCAB"), utilCarga().fitTo(pIdLista, 4),
+            const QString nombre = session().gDB->DatosTabla(QStringLiteral("V_MA_PRECIOSCAB"), utilSesion().fitTo(pIdLista, 4),
                                                              QStringLiteral("Nombre"), QStringLiteral("IdLista"), 8, QString(),
                                                              true, false).toString();
             LblLista->setText(QStringLiteral("Lista: ") + pIdLista + QLatin1Char(' ') + nombre);
@@ -108,7 +105,7 @@ void FrmArtAlta::AsignarDatos() {
     });
     Modificando = true;
     paso([&] { gTextos().ClsAsignarDatos(m_enlaceCampos, rs); });
-    paso([&] { txtField(1)->setText(utilCarga().textOf(rs.value(QStringLiteral("Descripcion")))); });
+    paso([&] { txtField(1)->setText(utilSesion().textOf(rs.value(QStringLiteral("Descripcion")))); });
     for (QWidget* w : arregloDe(QStringLiteral("ChkFields")).elementos())
         paso([&] {
             const QVariant v = rs.value(dataField(w));
@@ -129,7 +126,7 @@ void FrmArtAlta::AsignarDatos() {
             try {
                 auto lista = lecturaLigada(QStringLiteral("select ") + db::dialect::detail::quoteName(columna) +
                                                QStringLiteral(" from v_ma_precios where tipolista = 'V' and idlista = ? and idarticulo = ?"),
-                                           {utilCarga().fitTo(pIdLista.trimmed(), 4), utilCarga().fitTo(CodArtNuevo, 25)});
+                                           {utilSesion().fitTo(pIdLista.trimmed(), 4), utilSesion().fitTo(CodArtNuevo, 25)});
                 if (!lista->eof()) precio = lista->value(0);
             } catch (const RuntimeError& e) {
                 // Told as any failed read is; the price box keeps what the row gave it.
@@ -158,7 +155,7 @@ void FrmArtAlta::AsignarDatos() {
     paso([&] {
         // The thumbnail named after the article when the article keeps a picture, else the
         // picture itself in the image folder.
-        const QString codigo = utilCarga().textOf(rs.value(QStringLiteral("IdArticulo"))).trimmed();
+        const QString codigo = utilSesion().textOf(rs.value(QStringLiteral("IdArticulo"))).trimmed();
         const QString carpeta = Rt_ImgThumbs::RutaCompletaImagen(RutaImagenes);
         if (carpeta.isEmpty()) {
             // No picture folder configured: no picture to look for.
@@ -167,9 +164,9 @@ void FrmArtAlta::AsignarDatos() {
             PicLogo->clear();
             return;
         }
-        const QString miniaturas = utilCarga().withTrailingSeparator(carpeta) + QStringLiteral("thumbs4\\");
+        const QString miniaturas = utilSesion().withTrailingSeparator(carpeta) + QStringLiteral("thumbs4\\");
         auto existe = [](const QString& r) { return !r.isEmpty() && ExisteArchivo(Rt_ImgThumbs::rutaLocal(r)); };
-        if (!utilCarga().textOf(rs.value(QStringLiteral("RutaImagen"))).isEmpty()) {
+        if (!utilSesion().textOf(rs.value(QStringLiteral("RutaImagen"))).isEmpty()) {
             for (const char* ext : {".bmp", ".jpg"}) {
                 QString miniatura = archivoEnCarpeta(miniaturas, codigo + QLatin1String(ext));
                 if (existe(miniatura)) {
@@ -182,7 +179,7 @@ void FrmArtAlta::AsignarDatos() {
             imglogo->clear();
         }
         for (const char* ext : {".bmp", ".jpg"}) {
-            QString foto = archivoEnCarpeta(utilCarga().withTrailingSeparator(carpeta), codigo + QLatin1String(ext));
+            QString foto = archivoEnCarpeta(utilSesion().withTrailingSeparator(carpeta), codigo + QLatin1String(ext));
             if (existe(foto)) {
                 AsignarFoto(foto);
                 caja(QStringLiteral("RutaImagen"))->setText(foto);
@@ -201,7 +198,7 @@ void FrmArtAlta::AsignarDatos() {
             QStringList& l;
             ~Olvido() { l.clear(); }
         } olvido{m_servicioLeido};
-        ObtenerDescMaestra2025(utilCarga().textOf(rs.value(QStringLiteral("codigobarra"))).trimmed(), pError, mensaje, true);
+        ObtenerDescMaestra2025(utilSesion().textOf(rs.value(QStringLiteral("codigobarra"))).trimmed(), pError, mensaje, true);
     });
 }
 

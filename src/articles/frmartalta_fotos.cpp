@@ -6,7 +6,8 @@
 // named after the code, never in the program's folder) and becomes the article's picture path;
 // the save copies it into the image folder, and the file goes when the window is reset or closed.
 #include "articles/frmartalta.h"
-#include "articles/pasoconerror.h"
+#include "articles/frmartalta_p.h"
+#include "articles/pasoconerror_p.h"
 #include "common/business/thumbnails.h"
 #include "common/red/clientehttp.h"
 #include "common/store/config.h"
@@ -28,8 +29,6 @@
 namespace tv {
 
 namespace {
-
-QString cfgTrimFotos(const char* clave) { return Cfg(QLatin1String(clave)).trimmed(); }
 
 QString sinBarraFinal(QString s) {
     while (s.endsWith(QLatin1Char('/'))) s.chop(1);
@@ -67,7 +66,7 @@ void FrmArtAlta::borrarTemporales() {
 
 void FrmArtAlta::CmdGoogle_Click() {
     // The page to search on is a setting; a clerk who never set one gets the usual search engine.
-    QString pagina = sinBarraFinal(cfgTrimFotos("URL_BUSQUEDA_WEB"));
+    QString pagina = sinBarraFinal(cfgRecortado("URL_BUSQUEDA_WEB"));
     if (pagina.isEmpty()) pagina = QStringLiteral("https://www.google.com");
     QString consulta = QString::fromLatin1(QUrl::toPercentEncoding(caja(QStringLiteral("Descripcion"))->text().trimmed()));
     consulta.replace(QLatin1String("%20"), QLatin1String("+"));
@@ -130,7 +129,7 @@ void FrmArtAlta::descargarDelServidor() {
     }
     barra->setText(codigo);
     const QString noEncontrada = QStringLiteral("No se encontro la imagen para el Codigo ") + codigo;
-    const QString servidor = sinBarraFinal(cfgTrimFotos("URL_SERVIDOR_IMAGENES"));
+    const QString servidor = sinBarraFinal(cfgRecortado("URL_SERVIDOR_IMAGENES"));
     if (servidor.isEmpty()) {
         lblMensaje->setText(noEncontrada);
         return;

@@ -29,8 +29,6 @@ namespace tv {
 
 namespace {
 
-Util& util() { return *session().gUtil; }
-db::Connection& cnn() { return session().gDB->gCnn(); }
 
 // One statement with its values bound; a failure raises with the server's text. afectadas gets
 // the rows it wrote.
@@ -52,7 +50,7 @@ QVariant leerUno(const QString& sql, const QVariantList& valores = {}) {
 // Blank texts are stored as Null: a blank code names nothing.
 QVariant textoONulo(const QString& s) { return s.trimmed().isEmpty() ? QVariant() : QVariant(s); }
 
-QString fit(const QString& s, int n) { return s.trimmed().isEmpty() ? QString() : util().fitTo(s.trimmed(), n); }
+QString fit(const QString& s, int n) { return s.trimmed().isEmpty() ? QString() : utilSesion().fitTo(s.trimmed(), n); }
 
 // A price class becomes part of a column name ("PRECIO" + class): only the classes the tables
 // have are taken.
@@ -122,7 +120,7 @@ QString siguiente(const QString& maximo) {
     const bool digitos = !m.isEmpty() && m.size() <= 15 && std::all_of(m.cbegin(), m.cend(), [](QChar ch) {
         return ch >= u'0' && ch <= u'9';
     });
-    const QString c = QString::number((digitos ? m.toLongLong() : qint64(std::llround(util().numberOf(m)))) + 1);
+    const QString c = QString::number((digitos ? m.toLongLong() : qint64(std::llround(utilSesion().numberOf(m)))) + 1);
     return c.size() < m.size() ? c.rightJustified(m.size(), QLatin1Char('0')) : c;
 }
 
@@ -166,9 +164,9 @@ ValoresArticulo leerValores(FrmArtAlta& f) {
     v.codProveedor = texto(f, "CodigoArtProveedor").trimmed();
     v.ruta = texto(f, "RutaImagen").trimmed();
     v.tasa = texto(f, "TasaIVA").trimmed();
-    v.costo = util().numberOf(texto(f, "Costo").trimmed());
-    v.precio = util().numberOf(texto(f, "Precio").trimmed());
-    v.utilidad = util().numberOf(texto(f, "Utl_P1").trimmed());
+    v.costo = utilSesion().numberOf(texto(f, "Costo").trimmed());
+    v.precio = utilSesion().numberOf(texto(f, "Precio").trimmed());
+    v.utilidad = utilSesion().numberOf(texto(f, "Utl_P1").trimmed());
     v.descRubro = descripcionDe(f, QStringLiteral("IdRubro"));
     v.descTipo = descripcionDe(f, QStringLiteral("IdTipo"));
     v.descUnidad = descripcionDe(f, QStringLiteral("IdUnidad"));
@@ -184,7 +182,7 @@ ValoresArticulo leerValores(FrmArtAlta& f) {
     f.ClasePrecio = v.n;
     if (f.ModoRetail) v.m = clase(ajustes[1]);
     v.lista = ajustes[2];
-    v.barraAutomatica = ajustes[3].trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+    v.barraAutomatica = CfgEsSiRecortado(ajustes[3]);
     return v;
 }
 
@@ -234,7 +232,7 @@ void codigosDeTablas(FrmArtAlta& f, ValoresArticulo& v, bool unidadPorDefecto) {
         const QString cacheada = sentenciaTablaCodigos(tabla);
         if (cacheada.isEmpty() || !cache.tiene(cacheada)) continue;
         const CacheSesion::Fila fila = cache.fila(cacheada, clave, codigo);
-        if (fila.isEmpty() || (!desc.isEmpty() && util().textOf(fila.value(QStringLiteral("DESCRIPCION"))).trimmed() != desc))
+        if (fila.isEmpty() || (!desc.isEmpty() && utilSesion().textOf(fila.value(QStringLiteral("DESCRIPCION"))).trimmed() != desc))
             cache.olvidarTabla(cacheada);
     }
 }
@@ -252,10 +250,10 @@ void barraAutomatica(const ValoresArticulo& v, const QString& codigo25) {
     if (!v.barraAutomatica) return;
     auto rs = ejecutar(QStringLiteral("SELECT id, CodigoBarra FROM V_MA_ARTICULOS WHERE IDARTICULO = ?"), {codigo25});
     if (!rs || rs->eof()) return;
-    const QString id = util().textOf(rs->value(0)).trimmed();
-    if (id.isEmpty() || !util().textOf(rs->value(1)).trimmed().isEmpty()) return;
+    const QString id = utilSesion().textOf(rs->value(0)).trimmed();
+    if (id.isEmpty() || !utilSesion().textOf(rs->value(1)).trimmed().isEmpty()) return;
     ejecutar(QStringLiteral("UPDATE V_MA_ARTICULOS SET CodigoBarra = ?, DesdeTrigger = 1 WHERE IDARTICULO = ?"),
-             {util().fitTo(id, 25), codigo25});
+             {utilSesion().fitTo(id, 25), codigo25});
 }
 
 // The article's row in a sale list, written when the article is new.
@@ -300,7 +298,7 @@ Pares filaNueva(const ValoresArticulo& v, const QString& codigo25) {
     p.add(QStringLiteral("Costo"), v.costo);
     p.add(QStringLiteral("precio") + v.n, v.precio);
     if (!v.m.isEmpty()) p.add(QStringLiteral("precio") + v.m, v.costo);
-    p.add(QStringLiteral("TasaIVA"), v.tasa.isEmpty() ? QVariant() : QVariant(util().numberOf(v.tasa)));
+    p.add(QStringLiteral("TasaIVA"), v.tasa.isEmpty() ? QVariant() : QVariant(utilSesion().numberOf(v.tasa)));
     p.add(QStringLiteral("CuentaProveedor"), textoONulo(v.proveedor));
     p.add(QStringLiteral("CodigoArtProveedor"), textoONulo(fit(v.codProveedor, 25)));
     p.add(QStringLiteral("RutaImagen"), textoONulo(v.ruta));
@@ -343,7 +341,7 @@ bool decideLaBusqueda(const QString& numero) {
     double cantidad = 0;
     Moneda importe = 0;
     int signo = 1;
-    for (QString etiqueta : {numero.trimmed(), util().fitTo(numero.trimmed(), 25)})
+    for (QString etiqueta : {numero.trimmed(), utilSesion().fitTo(numero.trimmed(), 25)})
         if (DecodificarCodigoBalanza(etiqueta, true, cantidad, importe, signo)) return true;
     return false;
 }
@@ -392,13 +390,13 @@ void FrmArtAlta::BuscarCodigoLibre(QString& codigo) {
     static const QString kLibreVentana = QString(kLibre).replace(QLatin1String("%3"), kProximoVentana);
     static const QString kLibreBuscado =
         QString(kLibre).replace(QLatin1String("%3"), kProximoBuscado) + QStringLiteral(" ORDER BY IDARTICULO");
-    const QString& sql = cnn().backend() == db::Backend::PostgreSQL ? kLibreVentana : kLibreBuscado;
-    auto rs = ejecutar(sql, {util().fitTo(QStringLiteral("1"), 25)});
+    const QString& sql = cnnSesion().backend() == db::Backend::PostgreSQL ? kLibreVentana : kLibreBuscado;
+    auto rs = ejecutar(sql, {utilSesion().fitTo(QStringLiteral("1"), 25)});
     if (!rs || !rs->isOpen() || rs->eof() || isNullValue(rs->value(0))) return;
     QString r = QString::number(rs->value(0).toLongLong());
     bool responde = rs->value(1).toLongLong() != 0;
     if (decideLaBusqueda(r)) responde = codigoOcupado(r) || articuloPorCodigo(r);
-    if (responde) r = QString::number(qint64(std::llround(util().numberOf(util().textOf(rs->value(2))))) + 1);
+    if (responde) r = QString::number(qint64(std::llround(utilSesion().numberOf(utilSesion().textOf(rs->value(2))))) + 1);
     codigo = r;
 }
 
@@ -407,13 +405,13 @@ void FrmArtAlta::BuscarCodigoLibre(QString& codigo) {
 bool FrmArtAlta::respondeCodigoNuevo(const QString& codigo) {
     if (decideLaBusqueda(codigo)) return articuloPorCodigo(codigo);
     static const QString kResponde = QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END").arg(respondeComoNumero(QStringLiteral("?")));
-    const QString c = util().fitTo(codigo.trimmed(), 25);
+    const QString c = utilSesion().fitTo(codigo.trimmed(), 25);
     return leerUno(kResponde, QVariantList(7, c)).toLongLong() != 0;
 }
 
 // Whether some article answers to the code: as its code, or one of its barcodes (the code first).
 bool FrmArtAlta::articuloPorCodigo(const QString& codigo) {
-    QString c = util().fitTo(codigo.trimmed(), 25);
+    QString c = utilSesion().fitTo(codigo.trimmed(), 25);
     std::unique_ptr<db::Recordset> rs;
     bool primero = false;
     QString desc, unidad, lote;
@@ -444,16 +442,16 @@ QString FrmArtAlta::codigoNuevo() {
     QString candidato = QStringLiteral("1");
     bool ocupado = false, sabido = false;
     if (rs && rs->isOpen() && !rs->eof()) {
-        candidato = siguiente(util().textOf(rs->value(0)));
+        candidato = siguiente(utilSesion().textOf(rs->value(0)));
         // The server's next number is the one checked; otherwise it is checked here.
-        sabido = util().textOf(rs->value(1)).trimmed() == candidato;
+        sabido = utilSesion().textOf(rs->value(1)).trimmed() == candidato;
         ocupado = rs->value(2).toLongLong() > 0;
     }
-    candidato = util().fitTo(candidato.trimmed(), 25);
+    candidato = utilSesion().fitTo(candidato.trimmed(), 25);
     if (!sabido) ocupado = codigoOcupado(candidato);
     if (ocupado) {
         BuscarCodigoLibre(candidato);
-        candidato = util().fitTo(candidato.trimmed(), 25);
+        candidato = utilSesion().fitTo(candidato.trimmed(), 25);
         ocupado = codigoOcupado(candidato);
     }
     while (ocupado) {
@@ -461,7 +459,7 @@ QString FrmArtAlta::codigoNuevo() {
                                        QLatin1String(kContados),
                                    {candidato});
         // Nothing counted above a taken code: the next number up is tried.
-        candidato = util().fitTo(siguiente(m.isValid() ? util().textOf(m) : candidato), 25);
+        candidato = utilSesion().fitTo(siguiente(m.isValid() ? utilSesion().textOf(m) : candidato), 25);
         LblProceso->setText(QStringLiteral("Buscando Codigo ") + candidato);
         ocupado = codigoOcupado(candidato);
     }
@@ -477,7 +475,7 @@ namespace {
 // one a statement cost the server more than the statements themselves).
 template <class F>
 void enTransaccion(F&& trabajo) {
-    db::Connection& c = cnn();
+    db::Connection& c = cnnSesion();
     const int nivel = c.transactionLevel();
     // On an open connection the BEGIN goes out with the save's first statement (on a server, one
     // round trip the fewer); one that went away is opened again the usual way first.
@@ -496,7 +494,7 @@ void enTransaccion(F&& trabajo) {
 }
 
 bool duplicada(const RuntimeError&) {
-    db::Connection& c = cnn();
+    db::Connection& c = cnnSesion();
     return !c.errors().isEmpty() && c.errors().first().nativeError == db::nativeerr::DuplicateKey;
 }
 
@@ -560,14 +558,14 @@ void FrmArtAlta::grabarArticulo() {
                            {valor});
         if (!rs || !rs->isOpen() || rs->eof()) return;
         existente = rs->value(0);
-        rutaGuardada = util().textOf(rs->value(1)).trimmed();
+        rutaGuardada = utilSesion().textOf(rs->value(1)).trimmed();
     };
     if (!v.barra.isEmpty()) buscar("CodigoBarra", v.barra);
     else if (!v.descripcion.isEmpty()) buscar("DESCRIPCION", v.descripcion);
     if (existente.isValid()) {
         EsNuevo = false;
         Modificando = true;
-        caja(QStringLiteral("IdArticulo"))->setText(util().textOf(existente).trimmed());
+        caja(QStringLiteral("IdArticulo"))->setText(utilSesion().textOf(existente).trimmed());
         try {
             escribirArticulo(&v, &rutaGuardada);
         } catch (...) {
@@ -575,7 +573,7 @@ void FrmArtAlta::grabarArticulo() {
             EsNuevo = antesNuevo;
             throw;
         }
-        if (!HayError) CodArtNuevo = util().fitTo(util().textOf(existente).trimmed(), 25);
+        if (!HayError) CodArtNuevo = utilSesion().fitTo(utilSesion().textOf(existente).trimmed(), 25);
         return;
     }
     EsNuevo = true;
@@ -596,7 +594,7 @@ void FrmArtAlta::grabarArticulo() {
                 // New codes are handed out one station at a time, up to the commit: otherwise two
                 // stations reading the same highest code would keep meeting on the same next one
                 // (SQLite's transactions already write one at a time).
-                db::Connection& c = cnn();
+                db::Connection& c = cnnSesion();
                 if (c.backend() == db::Backend::PostgreSQL) {
                     c.errors().clear();
                     // (Its name bound: the transaction's BEGIN travels with it.)
@@ -643,7 +641,7 @@ void FrmArtAlta::ActualizarDatos() {
 void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGuardada) {
     HayError = true;
     ValoresArticulo v = leidos ? *leidos : leerValores(*this);
-    const QString codigo25 = util().fitTo(texto(*this, "IdArticulo").trimmed(), 25);
+    const QString codigo25 = utilSesion().fitTo(texto(*this, "IdArticulo").trimmed(), 25);
     const bool nuevo = EsNuevo.toBool();
     const QString tipoLista = EsProgramaCompras() ? QStringLiteral("C") : QStringLiteral("V");
     const QString listaInicial = fit(pIdLista, 4);
@@ -654,7 +652,7 @@ void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGu
         barraDePesable(*this, v, codigo25);
         if (Modificando) {
             rutaAntes = rutaGuardada ? *rutaGuardada
-                                     : util().textOf(leerUno(QStringLiteral("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = ?"),
+                                     : utilSesion().textOf(leerUno(QStringLiteral("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = ?"),
                                                              {codigo25})).trimmed();
             rutaCambio = rutaAntes != v.ruta;
         }
@@ -670,7 +668,7 @@ void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGu
         p.add(QStringLiteral("Costo"), v.costo);
         // An article found by its description with no barcode typed keeps the stored one.
         if (!(Modificando && v.barra.isEmpty())) p.add(QStringLiteral("CodigoBarra"), textoONulo(fit(v.barra, 25)));
-        p.add(QStringLiteral("TasaIVA"), v.tasa.isEmpty() ? QVariant() : QVariant(util().numberOf(v.tasa)));
+        p.add(QStringLiteral("TasaIVA"), v.tasa.isEmpty() ? QVariant() : QVariant(utilSesion().numberOf(v.tasa)));
         p.add(QStringLiteral("CodigoArtProveedor"), textoONulo(fit(v.codProveedor, 25)));
         p.add(QStringLiteral("CuentaProveedor"), textoONulo(v.proveedor));
         p.add(QStringLiteral("RutaImagen"), textoONulo(v.ruta));

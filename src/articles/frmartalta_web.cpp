@@ -4,7 +4,8 @@
 // for the product service, whose key is in its addresses), certificates checked, each phase with
 // its own time-out, the window repainting while it waits.
 #include "articles/frmartalta.h"
-#include "articles/pasoconerror.h"
+#include "articles/frmartalta_p.h"
+#include "articles/pasoconerror_p.h"
 #include "common/business/thumbnails.h"
 #include "common/red/clientehttp.h"
 #include "common/store/config.h"
@@ -42,8 +43,6 @@ const QString kSinEntrada = QStringLiteral("Actualmente el codigo informado no e
 const QString kSinCifrado = QStringLiteral(
     "El servicio de informacion de productos (WS_PRODUCTINFO_URL) debe tener una direccion https: la clave del servicio "
     "no se envia sin cifrar.");
-
-QString cfgTrimWeb(const char* clave) { return Cfg(QLatin1String(clave)).trimmed(); }
 
 // A text as one path segment or query value: everything but unreserved characters escaped, so a
 // barcode or a shop name can neither leave its segment nor start another parameter.
@@ -414,7 +413,7 @@ QString FrmArtAlta::consultarProductInfo(const QString& codigo, bool llenarlist)
         const qsizetype punto = nombre.indexOf(QLatin1Char('.'));
         if (punto >= 0) nombre = nombre.left(punto);
         if (!nombre.isEmpty()) nombre += QStringLiteral(".jpg");
-        const QString cache = cfgTrimWeb("PRODUCTINFO_CACHE_IMAGE_DIRECTORY");
+        const QString cache = cfgRecortado("PRODUCTINFO_CACHE_IMAGE_DIRECTORY");
         cacheUsable = !cache.isEmpty() && Rt_ImgThumbs::ExisteCarpeta(cache);
     }
     // Without a usable name of its own a picture is kept under its barcode: unnamed products must
@@ -428,7 +427,7 @@ QString FrmArtAlta::consultarProductInfo(const QString& codigo, bool llenarlist)
     if (ChkBaseMaestra->checkState() == Qt::Checked && (!llenarlist || !tieneFoto())) {
         QString ruta;
         const bool seguir = intentarPaso(rutina, [&] {
-            const QString carpeta = cacheUsable ? cfgTrimWeb("PRODUCTINFO_CACHE_IMAGE_DIRECTORY") : CarpetaTemporal();
+            const QString carpeta = cacheUsable ? cfgRecortado("PRODUCTINFO_CACHE_IMAGE_DIRECTORY") : CarpetaTemporal();
             ruta = Rt_ImgThumbs::rutaLocal(carpeta);
             if (!ruta.endsWith(QLatin1Char('/'))) ruta += QLatin1Char('/');
             ruta += ImageName;
@@ -466,7 +465,7 @@ QString FrmArtAlta::consultarBaseMaestra(const QString& codigo, bool& pError, QS
         return QString();
     }
     estado(LblProceso, QStringLiteral("Consultando Base Maestra..."), kAmarillo, true);
-    const QString servicio = cfgTrimWeb("WSArticulos");
+    const QString servicio = cfgRecortado("WSArticulos");
     if (servicio.isEmpty()) {
         LblProceso->setText(QStringLiteral("NO ESTA CONFIGURADO EL WEB SERVICE DE ARTICULOS,  Vaya a Utilidades, "
                                            "Configuracion del Sistema, Solapa Articulos"));

@@ -69,7 +69,7 @@ public:
     QString gTituloProveedores;           // ledger title of the suppliers
     QString gArchivoDocTareas;
     bool gExigeClaveConsultaLike = false;
-    bool gUsaConsultaLike = false;
+    bool gUsaConsultaLike = false;        // look-ups search the typed words anywhere, not at the start
     QString gCantidadDecimales;           // "CantidadDecimales" as read (one blank when missing)
     bool gUsaMultiplesMonedas = false;
     bool gUsaFacturaProforma = false;
@@ -108,6 +108,11 @@ public:
 
 // The current session, created on first use.
 Session& session();
+// The session's utility object and company database (and its connection), the members nearly
+// every window reaches.
+inline Util& utilSesion() { return *session().gUtil; }
+inline DB_Dll& bdSesion() { return *session().gDB; }
+inline db::Connection& cnnSesion() { return session().gDB->gCnn(); }
 // Replaces the current session (a fresh one when none is given); returns the previous one.
 std::unique_ptr<Session> installSession(std::unique_ptr<Session> s = nullptr);
 

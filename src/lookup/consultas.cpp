@@ -2,6 +2,7 @@
 #include "lookup/archivos.h"
 #include "lookup/lib_clscons3.h"
 #include "common/store/config.h"
+#include "common/text/comparar.h"
 #include "data/session.h"
 #include "platform/msgbox.h"
 #include <QFile>
@@ -9,9 +10,6 @@
 namespace tv {
 
 namespace {
-
-bool igualConsulta(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-bool contieneConsulta(const QString& t, const char* b) { return t.contains(QLatin1String(b), Qt::CaseInsensitive); }
 
 QString limpiar(const QString& campo) {
     return session().gUtil->removeChars(campo, QString(QChar(0)), QString(QChar(255))).trimmed();
@@ -39,9 +37,9 @@ QString ArmarConsultaGrilla(QString& Vista, QString& Clave) {
         if (F.trimmed().isEmpty()) F = QStringLiteral("*");
         QString cond = limpiar(reg.Condicion);
         QString filtro;
-        if (igualConsulta(Vista, "VT_CLIENTES") || igualConsulta(Vista, "VT_PROVEEDORES")) {
+        if (igualTexto(Vista, "VT_CLIENTES") || igualTexto(Vista, "VT_PROVEEDORES")) {
             filtro = QStringLiteral("Dada_De_Baja = 0");
-        } else if (igualConsulta(Vista, "V_MA_ARTICULOS")) {
+        } else if (igualTexto(Vista, "V_MA_ARTICULOS")) {
             Vista = QStringLiteral("VT_MA_ARTICULOS");
             filtro = QStringLiteral("SUSPENDIDO = 0");
         }
@@ -58,23 +56,23 @@ QString ArmarConsultaGrilla(QString& Vista, QString& Clave) {
     }
     // The probe of the view's columns.
     QString lista;
-    if (igualConsulta(Vista, "V_TA_DEPOSITO")) {
+    if (igualTexto(Vista, "V_TA_DEPOSITO")) {
         lista = QStringLiteral("Descripcion,IdDeposito,UnidadNegocio,");
         Clave = QStringLiteral("IDDEPOSITO");
     } else {
         db::Recordset rs;
-        const QString probe = contieneConsulta(Vista, "SELECT") ? Vista : QStringLiteral("select top 1 * from ") + Vista;
+        const QString probe = contieneTexto(Vista, "SELECT") ? Vista : QStringLiteral("select top 1 * from ") + Vista;
         session().gDB->AbrirRecordset(probe, rs, nullptr, 0, 1, -1, true);
-        const bool mutuales = igualConsulta(Vista, "v_mv_mutuales");
+        const bool mutuales = igualTexto(Vista, "v_mv_mutuales");
         if (rs.isOpen()) {
             for (const db::ResultColumn& c : rs.columns()) {
                 const QString& F = c.name;
-                if (igualConsulta(F, "ID") || igualConsulta(F, "FECHAHORA_MODIFICACION") || igualConsulta(F, "FECHAHORA_GRABACION")) {
+                if (igualTexto(F, "ID") || igualTexto(F, "FECHAHORA_MODIFICACION") || igualTexto(F, "FECHAHORA_GRABACION")) {
                     if (mutuales) {
                         lista += F + QLatin1Char(',');
                         Clave = F;
                     }
-                } else if (igualConsulta(F, "DESCRIPCION") || igualConsulta(F, "NOMBRE") || igualConsulta(F, "DETALLE")) {
+                } else if (igualTexto(F, "DESCRIPCION") || igualTexto(F, "NOMBRE") || igualTexto(F, "DETALLE")) {
                     lista += F + QLatin1Char(',');
                     Clave = F;
                 } else {
@@ -107,7 +105,7 @@ QString claveDerivada(const QString& resto, bool quitarS = true) {
 
 bool enLista(const QString& nombre, std::initializer_list<const char*> lista) {
     for (const char* n : lista)
-        if (igualConsulta(nombre, n)) return true;
+        if (igualTexto(nombre, n)) return true;
     return false;
 }
 
@@ -127,62 +125,62 @@ void ConsultaTabla(QString& Tabla, QString& CampoDescripcion, QString& CampoClav
     } else if (enLista(t, {"TA_COMPROBANTES", "V_TA_Cpte"})) {
         Tabla = QStringLiteral("VT_TA_Cpte");
         fijar(QStringLiteral("Descripcion"), QStringLiteral("Codigo"), QString());
-    } else if (igualConsulta(t, "V_TA_PERCEPCION")) {
+    } else if (igualTexto(t, "V_TA_PERCEPCION")) {
         fijar(QStringLiteral("DESCRIPCION"), QStringLiteral("IDPERCEPCION"), QString());
-    } else if (igualConsulta(t, "V_TA_RETENCIONES")) {
+    } else if (igualTexto(t, "V_TA_RETENCIONES")) {
         fijar(QStringLiteral("DESCRIPCION"), QStringLiteral("IDRETENCION"), QString());
-    } else if (igualConsulta(t, "V_TA_UNIDADNEGOCIO")) {
+    } else if (igualTexto(t, "V_TA_UNIDADNEGOCIO")) {
         fijar(QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"), QString());
-    } else if (igualConsulta(t, "V_ta_PoliticaPrecios")) {
+    } else if (igualTexto(t, "V_ta_PoliticaPrecios")) {
         fijar(QStringLiteral("Descripcion"), QStringLiteral("codigo"), QString());
-    } else if (igualConsulta(t, "V_TA_CATEGORIAARTICULO")) {
+    } else if (igualTexto(t, "V_TA_CATEGORIAARTICULO")) {
         fijar(QStringLiteral("DESCRIPCION"), QStringLiteral("idcategoria"), QString());
     } else if (enLista(t, {"V_TA_Cajas", "V_TA_Bancos", "V_TA_MotivoVta", "V_TA_MotivoCpra", "V_TA_Deposito",
                            "V_TA_Tecnicos", "V_TA_Tareas", "V_TA_Unidad", "V_TA_TipoArticulo", "V_TA_Rubros",
                            "V_TA_MotivoStock", "V_TA_CPRA_VTA", "V_TA_CATEGORIA", "V_TA_DESTINO", "V_TA_ORIGEN"})) {
         QString k = claveDerivada(t.mid(5));
-        if (igualConsulta(t, "V_TA_CPRA_VTA")) k = QStringLiteral("IDCOND_CPRA_VTA");
-        else if (igualConsulta(t, "V_TA_TipoArticulo")) k = QStringLiteral("IDTIPO");
-        else if (igualConsulta(t, "V_TA_Cajas")) k = QStringLiteral("IDCajas");
-        fijar(igualConsulta(t, "V_TA_Tecnicos") ? QStringLiteral("NOMBRE") : QStringLiteral("DESCRIPCION"), k, QString());
+        if (igualTexto(t, "V_TA_CPRA_VTA")) k = QStringLiteral("IDCOND_CPRA_VTA");
+        else if (igualTexto(t, "V_TA_TipoArticulo")) k = QStringLiteral("IDTIPO");
+        else if (igualTexto(t, "V_TA_Cajas")) k = QStringLiteral("IDCajas");
+        fijar(igualTexto(t, "V_TA_Tecnicos") ? QStringLiteral("NOMBRE") : QStringLiteral("DESCRIPCION"), k, QString());
     } else if (enLista(t, {"P_TA_NIVELESTUDIO", "P_TA_CONOCIMIENTOS", "P_TA_Categorizacion", "P_TA_CentroMedico",
                            "P_TA_FormasDePago", "P_MA_Empresas", "P_TA_ZONARESIDENCIA", "P_TA_ObraSocial",
                            "P_TA_MotivoEgreso", "P_TA_Grupos", "P_TA_EstadoBusqueda", "P_TA_Areas", "P_TA_IDIOMAS",
                            "P_TA_TITULOs", "P_TA_ESTADOPOSTULANTE", "P_TA_Parentesco", "P_TA_EstadoCivil"})) {
-        fijar(igualConsulta(t, "P_MA_Empresas") ? QStringLiteral("NombreEmpresa") : QStringLiteral("Descripcion"),
-              claveDerivada(t.mid(5), !igualConsulta(t, "P_TA_Areas")), QString());
-    } else if (igualConsulta(t, "P_SINDICATOS")) {
+        fijar(igualTexto(t, "P_MA_Empresas") ? QStringLiteral("NombreEmpresa") : QStringLiteral("Descripcion"),
+              claveDerivada(t.mid(5), !igualTexto(t, "P_TA_Areas")), QString());
+    } else if (igualTexto(t, "P_SINDICATOS")) {
         fijar(QStringLiteral("Descripcion"), QStringLiteral("IdSindicato"), QString());
-    } else if (igualConsulta(t, "P_TA_Funciones")) {
+    } else if (igualTexto(t, "P_TA_Funciones")) {
         fijar(QStringLiteral("DESCRIPCION"), QStringLiteral("ID") + t.mid(5), QString());
     } else if (enLista(t, {"TA_Categoria", "TA_Deposito", "TA_MotivoStock", "TA_TipoArticulo", "TA_Rubros", "TA_CPRA_VTA"})) {
         QString k = claveDerivada(t.mid(3));
-        if (igualConsulta(t, "TA_CPRA_VTA")) k = QStringLiteral("IDCOND_CPRA_VTA");
-        else if (igualConsulta(t, "TA_TipoArticulo")) k = QStringLiteral("IDTIPO");
+        if (igualTexto(t, "TA_CPRA_VTA")) k = QStringLiteral("IDCOND_CPRA_VTA");
+        else if (igualTexto(t, "TA_TipoArticulo")) k = QStringLiteral("IDTIPO");
         fijar(QStringLiteral("DESCRIPCION"), k, QString());
-    } else if (igualConsulta(t, "P_MA_Clientes")) {
+    } else if (igualTexto(t, "P_MA_Clientes")) {
         fijar(QStringLiteral("RAZON_SOCIAL"), QStringLiteral("IDCLIENTE"), QString());
-    } else if (igualConsulta(t, "TA_Cpte")) {
+    } else if (igualTexto(t, "TA_Cpte")) {
         fijar(QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION"));
-    } else if (igualConsulta(t, "V_TA_VENDEDORES")) {
+    } else if (igualTexto(t, "V_TA_VENDEDORES")) {
         fijar(QStringLiteral("NOMBRE"), QStringLiteral("idvendedor"), QStringLiteral("NOMBRE"));
-    } else if (igualConsulta(t, "V_MA_ARTICULOS")) {
+    } else if (igualTexto(t, "V_MA_ARTICULOS")) {
         fijar(QStringLiteral("DESCRIPCION"), claveDerivada(t.mid(5)), QStringLiteral("DESCRIPCION"));
-    } else if (igualConsulta(t, "V_MV_COTIZAR")) {
+    } else if (igualTexto(t, "V_MV_COTIZAR")) {
         fijar(QStringLiteral("COT_OBSERVACIONES"), QStringLiteral("IDARTICULO"), QStringLiteral("COT_OBSERVACIONES"));
-    } else if (igualConsulta(t, "MA_ARTICULOS")) {
+    } else if (igualTexto(t, "MA_ARTICULOS")) {
         fijar(QStringLiteral("DESCRIPCION"), claveDerivada(t.mid(3)), QStringLiteral("DESCRIPCION"));
-    } else if (igualConsulta(t, "MA_MODELOS")) {
+    } else if (igualTexto(t, "MA_MODELOS")) {
         fijar(QStringLiteral("NOMBRE"), QStringLiteral("NOMBRE"), QStringLiteral("NOMBRE"));
-    } else if (igualConsulta(t, "MA_CHOFERES")) {
+    } else if (igualTexto(t, "MA_CHOFERES")) {
         fijar(QStringLiteral("APELLIDO, NOMBRES"), QStringLiteral("CODIGO"), QStringLiteral("NOMBRES"));
-    } else if (igualConsulta(t, "MA_DESTINATARIOS")) {
+    } else if (igualTexto(t, "MA_DESTINATARIOS")) {
         fijar(QStringLiteral("NOMBRE"), QStringLiteral("CODIGO"), QStringLiteral("NOMBRE"));
-    } else if (igualConsulta(t, "MA_VEHICULOS")) {
+    } else if (igualTexto(t, "MA_VEHICULOS")) {
         fijar(QStringLiteral("PATENTE,TIPO_VEHICULO,MODELO,TIPO"), QStringLiteral("PATENTE"), QStringLiteral("MODELO"));
-    } else if (igualConsulta(t, "MV_EJERCICIOS")) {
+    } else if (igualTexto(t, "MV_EJERCICIOS")) {
         fijar(QStringLiteral("DESCRIPCION"), QStringLiteral("PERIODO"), QStringLiteral("DESCRIPCION"));
-    } else if (igualConsulta(t, "TA_USUARIOS")) {
+    } else if (igualTexto(t, "TA_USUARIOS")) {
         fijar(QStringLiteral("NOMBRE"), QStringLiteral("NOMBRE"), QString());
     } else if (t.left(3).compare(QLatin1String("TA_"), Qt::CaseInsensitive) == 0) {
         fijar(QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCION"));
@@ -199,7 +197,7 @@ void ConsultaTabla(QString& Tabla, QString& CampoDescripcion, QString& CampoClav
     } else if (seis == QLatin1String("MV_PRO")) {
         fijar(QStringLiteral("ASUNTO"), QStringLiteral("ID"), QStringLiteral("ASUNTO"));
     }
-    if (igualConsulta(Tabla, "ta_codigospostales"))
+    if (igualTexto(Tabla, "ta_codigospostales"))
         fijar(QStringLiteral("LOCALIDAD"), QStringLiteral("cp"), QStringLiteral("LOCALIDAD"));
 
     Lib_ClsCons3& c = gConsulta();
@@ -207,7 +205,7 @@ void ConsultaTabla(QString& Tabla, QString& CampoDescripcion, QString& CampoClav
     auto sentencia = [&] {
         QString s = QStringLiteral("select ") + CampoDescripcion + QLatin1Char(',') + CampoClave + QStringLiteral(" from ") + Tabla;
         if (!Condicion.trimmed().isEmpty())
-            s = AgregarCondicion(s, (contieneConsulta(Condicion, "WHERE") ? QStringLiteral(" ") : QStringLiteral(" WHERE ")) + Condicion);
+            s = AgregarCondicion(s, (contieneTexto(Condicion, "WHERE") ? QStringLiteral(" ") : QStringLiteral(" WHERE ")) + Condicion);
         return s;
     };
     if (QFile::exists(RutaMascaraConsultas())) {
@@ -240,8 +238,8 @@ void SubConsultaLike(QString& Tabla, QString& Texto, QString& Resultado, bool, b
                      QString* Dato1, QString* Dato2, QString* Dato3) {
     Session& s = session();
     Lib_ClsCons3& cons = gConsulta();
-    const bool conImagen = igualConsulta(Cfg(QStringLiteral("ConsultaArticuloConImagen"), QStringLiteral("DATOS")), "SI");
-    const bool usaLike = igualConsulta(Cfg(QStringLiteral("UsaConsultaLIKE"), QStringLiteral("DATOS")), "SI");
+    const bool conImagen = CfgEsSi(Cfg(QStringLiteral("ConsultaArticuloConImagen"), QStringLiteral("DATOS")));
+    const bool usaLike = session().gUsaConsultaLike;
     bool tropaAgregada = false;
     int n = 0;
     QString W, E, C, S;
@@ -249,7 +247,7 @@ void SubConsultaLike(QString& Tabla, QString& Texto, QString& Resultado, bool, b
         n = LimiteConsultas();
         W = Where;
         E = Tabla;
-        if (igualConsulta(Tabla, "STK_MA_ARTICULOS")) Tabla = QStringLiteral("V_MA_ARTICULOS");
+        if (igualTexto(Tabla, "STK_MA_ARTICULOS")) Tabla = QStringLiteral("V_MA_ARTICULOS");
         if (Texto.compare(s.gTituloClientes, Qt::CaseInsensitive) == 0 ||
             Texto.compare(s.gTituloProveedores, Qt::CaseInsensitive) == 0)
             Texto.clear();
@@ -280,7 +278,7 @@ void SubConsultaLike(QString& Tabla, QString& Texto, QString& Resultado, bool, b
     };
     auto resultado = [&] { Resultado = s.gUtil->textOf(cons.ValorDevuelto).trimmed(); };
 
-    if (igualConsulta(Tabla, "VT_CLIENTES") || igualConsulta(Tabla, "VT_CLIENTESvs")) {
+    if (igualTexto(Tabla, "VT_CLIENTES") || igualTexto(Tabla, "VT_CLIENTESvs")) {
         cons.CampoDevuelto = QStringLiteral("CODIGO");
         if (W.trimmed().isEmpty()) W = QStringLiteral("Dada_De_Baja = 0");
         else W += QStringLiteral(" and Dada_De_Baja = 0");
@@ -298,7 +296,7 @@ void SubConsultaLike(QString& Tabla, QString& Texto, QString& Resultado, bool, b
         else
             consultar(top + C + QStringLiteral(" FROM ") + Tabla + QStringLiteral(" with(nolock)  ") + B() + W, false);
         resultado();
-    } else if (igualConsulta(Tabla, "VT_PROVEEDORES")) {
+    } else if (igualTexto(Tabla, "VT_PROVEEDORES")) {
         cons.CampoDevuelto = QStringLiteral("CODIGO");
         if (W.trimmed().isEmpty()) W = QStringLiteral("Dada_De_Baja = 0");
         LeerCamposConsulta(QStringLiteral("VT_PROVEEDORES"), C, S);
@@ -310,7 +308,7 @@ void SubConsultaLike(QString& Tabla, QString& Texto, QString& Resultado, bool, b
         else
             consultar(top + C + QStringLiteral(" FROM VT_PROVEEDORES  with(nolock) ") + B() + W, false);
         resultado();
-    } else if (igualConsulta(Tabla, "V_MA_ARTICULOS")) {
+    } else if (igualTexto(Tabla, "V_MA_ARTICULOS")) {
         cons.CampoDevuelto = QStringLiteral("IDARTICULO");
         const QString O = E;
         if (Texto.trimmed().isEmpty() && s.gExigeClaveConsultaLike) {
@@ -319,14 +317,14 @@ void SubConsultaLike(QString& Tabla, QString& Texto, QString& Resultado, bool, b
                    vbQuestion, QStringLiteral("Aviso al Operador"));
             return;
         }
-        const QString J = contieneConsulta(W, "idlista") ? QStringLiteral(" LEFT OUTER JOIN V_MA_Precios ON ") + O +
+        const QString J = contieneTexto(W, "idlista") ? QStringLiteral(" LEFT OUTER JOIN V_MA_Precios ON ") + O +
                                                        QStringLiteral(".IdArticulo = V_MA_Precios.IdArticulo ")
                                                  : QString();
         auto leerYAjustar = [&] {
             LeerCamposConsulta(O, C, S);
             if (conImagen)
-                C += contieneConsulta(C, "STK_MA_ARTICULOS") ? QStringLiteral(",STK_MA_ARTICULOS.RutaImagen ") : QStringLiteral(",RutaImagen ");
-            if (contieneConsulta(W, "idlista")) {
+                C += contieneTexto(C, "STK_MA_ARTICULOS") ? QStringLiteral(",STK_MA_ARTICULOS.RutaImagen ") : QStringLiteral(",RutaImagen ");
+            if (contieneTexto(W, "idlista")) {
                 C.replace(QLatin1String("STK_MA_ARTICULOS.PRECIO"), QLatin1String("V_MA_PRECIOS.PRECIO"), Qt::CaseInsensitive);
                 C = C.trimmed();
                 C.replace(QLatin1String("V_MA_ARTICULOS.PRECIO"), QLatin1String("V_MA_PRECIOS.PRECIO"), Qt::CaseInsensitive);
@@ -364,7 +362,7 @@ void SubConsultaLike(QString& Tabla, QString& Texto, QString& Resultado, bool, b
         }
         consultar(sql, true);
         resultado();
-    } else if (igualConsulta(Tabla, "MA_DESTINATARIOS")) {
+    } else if (igualTexto(Tabla, "MA_DESTINATARIOS")) {
         cons.CampoDevuelto = QStringLiteral("ID");
         if (hayTexto)
             consultar(QStringLiteral("SELECT  Nombre, Domicilio, Cliente + Codigo + Sucursal AS Id From ma_destinatarios WHERE "
@@ -381,7 +379,7 @@ void SubConsultaLike(QString& Tabla, QString& Texto, QString& Resultado, bool, b
             if (Dato2) Dato2->clear();
             if (Dato3) *Dato3 = id.left(4).trimmed();
         }
-    } else if (igualConsulta(Tabla, "V_MV_TROPA")) {
+    } else if (igualTexto(Tabla, "V_MV_TROPA")) {
         cons.CampoDevuelto = QStringLiteral("DTE");
         cons.CmpsDevueltos << QStringLiteral("DTE") << QStringLiteral("id");
         LeerCamposConsulta(QStringLiteral("V_MV_TROPA"), C, S);
@@ -404,18 +402,18 @@ void SubConsultaLike(QString& Tabla, QString& Texto, QString& Resultado, bool, b
         QString fromTexto = QStringLiteral(" with(nolock)    WHERE "), fromSin = QStringLiteral(" with(nolock)  ");
         QString tabla = Tabla;
         LeerCamposConsulta(Tabla, C, S);
-        if (igualConsulta(Tabla, "MA_CONTACTOS")) {
+        if (igualTexto(Tabla, "MA_CONTACTOS")) {
             devuelto = QStringLiteral("idContacto");
             quien = QStringLiteral("Articulos");
             tabla = QStringLiteral("MA_CONTACTOS");
             fromTexto = QStringLiteral("  with(nolock) WHERE ");
             fromSin = QStringLiteral("  with(nolock) ");
-        } else if (igualConsulta(Tabla, "MA_CUENTAS") || igualConsulta(Tabla, "VT_MAPINFO_CALLES") || igualConsulta(Tabla, "MAPINFO_LOCALIDADES")) {
+        } else if (igualTexto(Tabla, "MA_CUENTAS") || igualTexto(Tabla, "VT_MAPINFO_CALLES") || igualTexto(Tabla, "MAPINFO_LOCALIDADES")) {
             fromTexto = QStringLiteral("  with(nolock)   WHERE ");
             fromSin = QStringLiteral("  with(nolock) ");
-            if (igualConsulta(Tabla, "MA_CUENTAS")) {
+            if (igualTexto(Tabla, "MA_CUENTAS")) {
                 devuelto = QStringLiteral("CODIGO");
-            } else if (igualConsulta(Tabla, "VT_MAPINFO_CALLES")) {
+            } else if (igualTexto(Tabla, "VT_MAPINFO_CALLES")) {
                 devuelto = QStringLiteral("STREET");
                 if (S.isEmpty()) S = QStringLiteral(" STREET ");
                 if (C.trimmed().isEmpty() || C.trimmed() == QLatin1String("*")) C = QStringLiteral(" STREET ");
@@ -424,14 +422,14 @@ void SubConsultaLike(QString& Tabla, QString& Texto, QString& Resultado, bool, b
                 if (S.isEmpty()) S = QStringLiteral(" LOCALIDAD ");
                 if (C.trimmed().isEmpty() || C.trimmed() == QLatin1String("*")) C = QStringLiteral(" LOCALIDAD,PARTIDO,Cod_postal");
             }
-        } else if (igualConsulta(Tabla, "V_MA_EMAIL")) {
+        } else if (igualTexto(Tabla, "V_MA_EMAIL")) {
             devuelto = QStringLiteral("EVENTO");
             tabla = QStringLiteral("V_MA_EMAIL");
             fromTexto = QStringLiteral("  with(nolock) WHERE ");
             fromSin = QStringLiteral("  with(nolock) ");
             if (C.trimmed() == QLatin1String("*")) C = QStringLiteral("Evento");
             if (S.isEmpty()) S = QStringLiteral("Evento");
-        } else if (igualConsulta(Tabla, "V_TA_TECNICOS")) {
+        } else if (igualTexto(Tabla, "V_TA_TECNICOS")) {
             devuelto = QStringLiteral("IDTECNICO");
         } else {
             // A table without a rule of its own returns its search column, which goes into the

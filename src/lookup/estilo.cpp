@@ -1,4 +1,4 @@
-#include "lookup/estilo.h"
+#include "lookup/estilo_p.h"
 #include "ui/theme/aplicarestilo.h"
 #include <QWidget>
 

@@ -3,6 +3,7 @@
 #include "lookup/lib_frmcons3.h"
 #include "lookup/lib_frmcons3tree.h"
 #include "common/store/config.h"
+#include "common/text/comparar.h"
 #include "data/session.h"
 #include "platform/msgbox.h"
 #include <QFile>
@@ -28,9 +29,6 @@ Lib_ClsCons3::AntesDeMostrar& antesDeMostrar() {
     static Lib_ClsCons3::AntesDeMostrar f;
     return f;
 }
-
-bool contiene(const QString& t, const QString& b) { return t.contains(b, Qt::CaseInsensitive); }
-bool igualCls(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 // Runs a window modally unless the hook before it already answered it.
 template <class W>
@@ -69,7 +67,7 @@ Lib_ClsCons3::Lib_ClsCons3() {
         const QString t = Cfg(QStringLiteral("Stk_Nivel%1").arg(i + 1), QStringLiteral("DATOS"));
         *niveles[i] = t.isEmpty() ? QVariant(0) : QVariant(t);
     }
-    CfgUsaConsultaLIKE = igualCls(Cfg(QStringLiteral("UsaConsultaLike"), QStringLiteral("DATOS")), "SI");
+    CfgUsaConsultaLIKE = session().gUsaConsultaLike;
 }
 
 Lib_ClsCons3::~Lib_ClsCons3() = default;
@@ -89,14 +87,14 @@ void Lib_ClsCons3::ConsultaSearch(const QString& sqlArg, QStringList* CmpsDevuel
         Where = QStringLiteral(" (") + Where + QStringLiteral(") ");
     const int n = LimiteConsultas();
     QString texto;
-    if (contiene(sqlArg, QStringLiteral("SELECT"))) {
+    if (contieneTexto(sqlArg, QStringLiteral("SELECT"))) {
         texto = sqlArg;
-        if (contiene(texto, QStringLiteral("V_MA_ARTICULOS")) && !contiene(texto, QStringLiteral("Stk_Stock_UDKG")))
+        if (contieneTexto(texto, QStringLiteral("V_MA_ARTICULOS")) && !contieneTexto(texto, QStringLiteral("Stk_Stock_UDKG")))
             texto.replace(QLatin1String("V_MA_ARTICULOS"), QLatin1String("VT_MA_ARTICULOS"), Qt::CaseInsensitive);
         if (!Where.trimmed().isEmpty()) {
             // A text that already filters gets the condition joined with AND, before its ORDER BY.
-            if (!contiene(Where, QStringLiteral("WHERE")))
-                Where = (contiene(texto, QStringLiteral("WHERE")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + Where;
+            if (!contieneTexto(Where, QStringLiteral("WHERE")))
+                Where = (contieneTexto(texto, QStringLiteral("WHERE")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + Where;
             texto = AgregarCondicion(texto, Where);
         }
     } else {
@@ -125,9 +123,9 @@ void Lib_ClsCons3::ConsultaSearch(const QString& sqlArg, QStringList* CmpsDevuel
                     QString cond = u.removeChars(reg.Condicion, QString(QChar(0)), QString(QChar(255))).trimmed();
                     if (cond.isEmpty() && !Where.trimmed().isEmpty()) cond = Where;
                     QString from = tabla;
-                    if (igualCls(tabla, "VT_CLIENTES") || igualCls(tabla, "VT_PROVEEDORES")) {
+                    if (igualTexto(tabla, "VT_CLIENTES") || igualTexto(tabla, "VT_PROVEEDORES")) {
                         if (cond.isEmpty()) cond = QStringLiteral("Dada_De_Baja = 0");
-                    } else if (igualCls(tabla, "V_MA_ARTICULOS")) {
+                    } else if (igualTexto(tabla, "V_MA_ARTICULOS")) {
                         from = QStringLiteral("VT_MA_ARTICULOS");
                         if (cond.isEmpty()) cond = QStringLiteral("SUSPENDIDO = 0");
                     }
@@ -148,28 +146,28 @@ void Lib_ClsCons3::ConsultaSearch(const QString& sqlArg, QStringList* CmpsDevuel
                 texto = SentenciaOpcional;
             } else {
                 QString columnas;
-                if (igualCls(sqlArg, "V_TA_Unidad")) {
+                if (igualTexto(sqlArg, "V_TA_Unidad")) {
                     columnas = QStringLiteral("Descripcion,IdUnidad,");
                     CampoBusqueda = QStringLiteral("IdUnidad");
-                } else if (igualCls(sqlArg, "V_TA_DEPOSITO")) {
+                } else if (igualTexto(sqlArg, "V_TA_DEPOSITO")) {
                     columnas = QStringLiteral("Descripcion,Unidad,IdDeposito,");
                     CampoBusqueda = QStringLiteral("IdDeposito");
-                } else if (igualCls(sqlArg, "V_TA_STATUS")) {
+                } else if (igualTexto(sqlArg, "V_TA_STATUS")) {
                     columnas = QStringLiteral("Descripcion,Tipo,CodigoEstado,");
                     CampoBusqueda = QStringLiteral("CodigoEstado");
                 } else {
                     db::Recordset rs;
                     s.gDB->AbrirRecordset(QStringLiteral("select top 1 * from ") + sqlArg, rs, nullptr, 0, 1, -1, true);
-                    const bool tomaId = igualCls(sqlArg, "v_mv_mutuales") || igualCls(sqlArg, "V_MV_TROPA_STOCK");
+                    const bool tomaId = igualTexto(sqlArg, "v_mv_mutuales") || igualTexto(sqlArg, "V_MV_TROPA_STOCK");
                     if (rs.isOpen()) {
                         for (const db::ResultColumn& c : rs.columns()) {
                             const QString F = c.name;
-                            if (igualCls(F, "ID") || igualCls(F, "FECHAHORA_MODIFICACION") || igualCls(F, "FECHAHORA_GRABACION")) {
+                            if (igualTexto(F, "ID") || igualTexto(F, "FECHAHORA_MODIFICACION") || igualTexto(F, "FECHAHORA_GRABACION")) {
                                 if (tomaId) {
                                     columnas = F + QLatin1Char(',') + columnas;
                                     CampoBusqueda = F;
                                 }
-                            } else if (igualCls(F, "DESCRIPCION") || igualCls(F, "NOMBRE") || igualCls(F, "DETALLE")) {
+                            } else if (igualTexto(F, "DESCRIPCION") || igualTexto(F, "NOMBRE") || igualTexto(F, "DETALLE")) {
                                 columnas = F + QLatin1Char(',') + columnas;
                                 CampoBusqueda = F;
                             } else if (columnas.isEmpty()) {
@@ -201,7 +199,7 @@ void Lib_ClsCons3::ConsultaSearch(const QString& sqlArg, QStringList* CmpsDevuel
         frm.StkNivel4 = StkNivel4;
         frm.MuestraStock = MuestraStock;
         frm.CfgUsaConsultaLIKE = CfgUsaConsultaLIKE;
-        frm.OrdenarPorLwv = !contiene(texto, QStringLiteral("ORDER BY"));
+        frm.OrdenarPorLwv = !contieneTexto(texto, QStringLiteral("ORDER BY"));
         frm.FiltroInicial = Clave;
         frm.CampoBusqueda = CampoBusqueda;
         if (gConnString.isEmpty()) gConnString = s.gDB->gConnString;

@@ -1,10 +1,11 @@
 #include "lookup/lib_frmcons3.h"
-#include "lookup/teclasbusqueda.h"
+#include "lookup/teclasbusqueda_p.h"
 #include "lookup/archivos.h"
 #include "lookup/consultas.h"
-#include "lookup/estilo.h"
+#include "lookup/estilo_p.h"
 #include "common/programas/launcher.h"
 #include "common/store/config.h"
+#include "common/text/comparar.h"
 #include "data/session.h"
 #include "platform/msgbox.h"
 #include "platform/variant.h"
@@ -31,10 +32,6 @@ namespace {
 
 int px(double twips) { return int(std::lround(twips / Lib_FrmCons3::kTwipsPorPixel)); }
 double tw(int pixels) { return pixels * Lib_FrmCons3::kTwipsPorPixel; }
-
-bool contieneFrm(const QString& texto, const QString& buscado) {
-    return texto.contains(buscado, Qt::CaseInsensitive);
-}
 
 // A colour number as the suite stores it (red + 256 green + 65536 blue).
 QColor colorVB(const QVariant& v) {
@@ -236,7 +233,7 @@ void Lib_FrmCons3::asegurarCajas(int n) {
 void Lib_FrmCons3::Form_Load() {
     m_cargada = true;
     m_cargando = true;
-    m_articulos = contieneFrm(sql, QStringLiteral("articulos"));
+    m_articulos = contieneTexto(sql, QStringLiteral("articulos"));
     Valores = QStringList();
     Cantidades = QStringList();
     ListView1->clear();
@@ -319,7 +316,7 @@ void Lib_FrmCons3::Encolumnar() {
     const int campos = m_rs->fieldCount();
     asegurarCajas(qMax(1, campos));
     const bool consultaArticulos =
-        contieneFrm(sql, QStringLiteral("V_MA_ARTICULOS")) || contieneFrm(sql, QStringLiteral("STK_MA_ARTICULOS"));
+        contieneTexto(sql, QStringLiteral("V_MA_ARTICULOS")) || contieneTexto(sql, QStringLiteral("STK_MA_ARTICULOS"));
     const bool diez = ValoresDefault.compare(QLatin1String("@10"), Qt::CaseInsensitive) == 0;
     QStringList captions;
     QList<int> anchos;
@@ -358,7 +355,7 @@ void Lib_FrmCons3::Leer(int, int) {
     const int iPunto = m_rs->fieldIndex(QStringLiteral("PUNTOPEDIDO"));
     const int iStock = m_rs->fieldIndex(QStringLiteral("Stock"));
     const int iDevuelto = CampoDevuelto.isEmpty() ? -1 : m_rs->fieldIndex(CampoDevuelto);
-    const bool colorear = MuestraStock.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0 && m_articulos;
+    const bool colorear = CfgEsSi(MuestraStock) && m_articulos;
     QList<QTreeWidgetItem*> items;
     for (m_rs->moveFirst(); !m_rs->eof(); m_rs->moveNext()) {
         QVariant color;
@@ -608,7 +605,7 @@ void Lib_FrmCons3::NuevaBusquedaF5(int k) {
     QComboBox* caja = CmbSearch.at(k);
     m_cola.clear();
     const int orden = sql.indexOf(QLatin1String("order by"), 0, Qt::CaseInsensitive);
-    if (contieneFrm(sql, QStringLiteral("order")) && orden >= 0) {
+    if (contieneTexto(sql, QStringLiteral("order")) && orden >= 0) {
         m_cola = sql.mid(orden);
         m_base = sql.left(orden);
     }
@@ -618,9 +615,9 @@ void Lib_FrmCons3::NuevaBusquedaF5(int k) {
         m_base = sql.left(grupo);
     }
     QString prefijo;
-    if (contieneFrm(m_base, QStringLiteral("stk_ma_articulos."))) prefijo = QStringLiteral("stk_ma_articulos.");
-    if (contieneFrm(m_base, QStringLiteral("v_ma_articulos."))) prefijo = QStringLiteral("v_ma_articulos.");
-    const QString conector = contieneFrm(sql, QStringLiteral("where")) ? QStringLiteral(" and ") : QStringLiteral(" where ");
+    if (contieneTexto(m_base, QStringLiteral("stk_ma_articulos."))) prefijo = QStringLiteral("stk_ma_articulos.");
+    if (contieneTexto(m_base, QStringLiteral("v_ma_articulos."))) prefijo = QStringLiteral("v_ma_articulos.");
+    const QString conector = contieneTexto(sql, QStringLiteral("where")) ? QStringLiteral(" and ") : QStringLiteral(" where ");
     // The typed text goes into a quoted literal: its apostrophes are doubled.
     QString texto = DuplicarComillas(caja->currentText());
     const QString campo = caja->property("DataField").toString();
@@ -657,13 +654,13 @@ void Lib_FrmCons3::ListView1_ColumnClick(int column) {
     m_columnaOrden = column;
     ListView1->sortItems(column, m_orden);
     const QString caption = ListView1->headerItem()->text(column);
-    if (contieneFrm(caption, QStringLiteral("fecha")) || contieneFrm(caption, QStringLiteral("VENCIMIENTO")))
+    if (contieneTexto(caption, QStringLiteral("fecha")) || contieneTexto(caption, QStringLiteral("VENCIMIENTO")))
         OrdenarPorFecha(caption);
 }
 
 void Lib_FrmCons3::OrdenarPorFecha(const QString& Cual) {
     const QString guardada = sql;
-    if (!contieneFrm(sql, QStringLiteral("order"))) {
+    if (!contieneTexto(sql, QStringLiteral("order"))) {
         m_ordenPropio = false;
         m_columnaOrden = 0;
         OrdenarPorLwv = false;
@@ -736,7 +733,7 @@ void Lib_FrmCons3::CmdTodos_Click() {
 
 void Lib_FrmCons3::CmdNuevo_Click() {
     const QString t = m_tabla.trimmed();
-    auto es = [&](const char* n) { return t.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
+    auto es = [&](const char* n) { return igualTexto(t, n); };
     auto lanzar = [](QString comando, QString parametro) {
         qint64 resultado = 0;
         MenuExes(comando, parametro, resultado);

@@ -1,7 +1,8 @@
 #include "lookup/lib_frmcons3tree.h"
-#include "lookup/teclasbusqueda.h"
-#include "lookup/estilo.h"
+#include "lookup/teclasbusqueda_p.h"
+#include "lookup/estilo_p.h"
 #include "common/store/mostrarerror.h"
+#include "common/text/comparar.h"
 #include "data/session.h"
 #include "platform/variant.h"
 #include <QComboBox>
@@ -15,7 +16,6 @@ namespace tv {
 
 namespace {
 int pxArbol(double twips) { return int(std::lround(twips / 15.0)); }
-bool contieneArbol(const QString& t, const QString& b) { return t.contains(b, Qt::CaseInsensitive); }
 constexpr int kCodigo = Qt::UserRole + 1;   // the node's code
 
 // Asks the operator about a failed step; true to try it again.
@@ -81,7 +81,7 @@ void Lib_FrmCons3Tree::Form_Load() {
     m_cargada = true;
     Valores = QStringList();
     TreeV->clear();
-    if (contieneArbol(sql, QStringLiteral("v_ta_familias"))) ArmarTreeVFamilias();
+    if (contieneTexto(sql, QStringLiteral("v_ta_familias"))) ArmarTreeVFamilias();
     else ArmarTreeVAutomatico();
     AplicarEstiloConsulta(this, -1, -1);
 }
@@ -204,14 +204,14 @@ void Lib_FrmCons3Tree::BuscarNodo(const QString& texto) {
 void Lib_FrmCons3Tree::NarrowF5() {
     QString base = sql, orden;
     const int p = sql.indexOf(QLatin1String("order by"), 0, Qt::CaseInsensitive);
-    if (contieneArbol(sql, QStringLiteral("order")) && p >= 0) {
+    if (contieneTexto(sql, QStringLiteral("order")) && p >= 0) {
         orden = sql.mid(p);
         base = sql.left(p);
     }
     // The typed text goes into a quoted literal: its apostrophes are doubled.
     QString buscado = CmbSearch->currentText();
     buscado.replace(QLatin1Char('\''), QLatin1String("''"));
-    const QString conector = contieneArbol(sql, QStringLiteral("where")) ? QStringLiteral(" and ") : QStringLiteral(" where ");
+    const QString conector = contieneTexto(sql, QStringLiteral("where")) ? QStringLiteral(" and ") : QStringLiteral(" where ");
     const QString nueva = base + conector + QStringLiteral("Descripcion like '%") + buscado + QStringLiteral("%' ") + orden;
     CmbSearch->blockSignals(true);
     CmbSearch->setEditText(QString());
@@ -272,7 +272,7 @@ void Lib_FrmCons3Tree::CmdCancelar_Click() {
 }
 
 void Lib_FrmCons3Tree::CmdNueva_Click() {
-    if (contieneArbol(sql, QStringLiteral("v_ta_familias"))) ArmarTreeVFamilias();
+    if (contieneTexto(sql, QStringLiteral("v_ta_familias"))) ArmarTreeVFamilias();
     else ArmarTreeVAutomatico();
 }
 

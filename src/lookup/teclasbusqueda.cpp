@@ -1,4 +1,4 @@
-#include "lookup/teclasbusqueda.h"
+#include "lookup/teclasbusqueda_p.h"
 #include <QKeyEvent>
 #include <QWidget>
 

@@ -344,7 +344,7 @@ bool cFTP::tlsExigido() {
     // reader would stop on its error box.
     DB_Dll& tv = *session().gDBEstadisticas;
     return tv.gOpenFlag &&
-           CfgTV(QStringLiteral("FTP_EXIGIR_TLS")).trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+           CfgEsSiRecortado(CfgTV(QStringLiteral("FTP_EXIGIR_TLS")));
 }
 
 bool cFTP::OpenConnection(const QString& sServer, const QString& sUser, const QString& sPassword, const QString& sPort) {

@@ -2,6 +2,7 @@
 #include "common/red/clientehttp.h"
 #include "common/store/config.h"
 #include "common/text/helpers.h"
+#include "common/text/comparar.h"
 #include "controls/toolbar/utillum.h"
 #include "data/db_dll.h"
 #include "data/programa.h"
@@ -44,8 +45,6 @@ void paso(F&& f) {
     } catch (...) {
     }
 }
-
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // A box of several lines reads with CR LF line ends, as the suite's mail routines (the log, the
 // HTML body) expect of it; the editor itself keeps bare line feeds.
@@ -184,7 +183,7 @@ void FrmEnviar::Form_Load() {
             v.txtAttach->setText(archAdjunto);
         }
     });
-    paso([&] { v.lblinfo2->setVisible(igual(Cfg(QStringLiteral("eMail_Outlook")), QStringLiteral("SI"))); });
+    paso([&] { v.lblinfo2->setVisible(CfgEsSi(Cfg(QStringLiteral("eMail_Outlook")))); });
     // frameWhatsapp and frmEspera take the place of the e-mail boxes in the layout.
     paso([&] { GeneraLinkPresupuesto = Cfg(QStringLiteral("GeneralinkPrespuesto")); });
     paso([&] {
@@ -427,7 +426,7 @@ void FrmEnviar::EnviarMail_Especial(const QString& Cuenta, const QString& Arch, 
 QStringList FrmEnviar::destinatarios() {
     const QString para = texto(QStringLiteral("Para")).trimmed();
     QStringList out;
-    if (igual(para, QStringLiteral("Seleccion Multiple"))) {
+    if (igualTexto(para, QStringLiteral("Seleccion Multiple"))) {
         for (int i = 1; i < eMailAux::gDestinatarios.size(); ++i)
             if (!eMailAux::gDestinatarios[i].trimmed().isEmpty()) out << eMailAux::gDestinatarios[i].trimmed();
         return out;

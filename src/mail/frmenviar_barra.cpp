@@ -1,6 +1,7 @@
 // The mail form's toolbar: each item runs the command of the page on show (e-mail or WhatsApp),
 // and the two ticked items switch pages.
 #include "controls/toolbar/utillum.h"
+#include "common/text/comparar.h"
 #include "mail/frmenviar.h"
 #include "mail/frmenviarventana.h"
 #include <QGroupBox>
@@ -11,7 +12,7 @@ namespace tv {
 void FrmEnviar::UtilLum1_click(const QString& BTag) {
     ventana();
     const QString tag = BTag.trimmed();
-    const auto es = [&](const char* t) { return tag.compare(QLatin1String(t), Qt::CaseInsensitive) == 0; };
+    const auto es = [&](const char* t) { return igualTexto(tag, t); };
     const bool whatsapp = m_ventana->frameWhatsapp->isVisibleTo(m_ventana);
     // The load names the command items by their icons (ENVIAR, CONSULTAR_50, SALIR_50); their
     // captions' names are taken too.

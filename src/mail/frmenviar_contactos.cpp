@@ -3,12 +3,13 @@
 // consults that fill the Para box and the WhatsApp number.
 #include "common/store/config.h"
 #include "common/store/mostrarerror.h"
+#include "common/text/comparar.h"
 #include "data/db_dll.h"
 #include "data/session.h"
 #include "lookup/lib_clscons3.h"
 #include "mail/emailaux.h"
 #include "mail/frmenviar.h"
-#include "mail/nucleocorreo.h"
+#include "mail/nucleocorreo_p.h"
 #include "mail/frmenviarventana.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -28,8 +29,6 @@ const QString kCelular = QStringLiteral("Ingrese el Celular");
 // The system colours of grey text and window text.
 constexpr std::uint32_t kGris = 0x80000011u;
 constexpr std::uint32_t kTextoVentana = vbWindowText;
-
-bool igualContactos(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // Whether the e-mail view knows either address (the save's test): a contact with that address,
 // or an account whose own address it is. Asked of the two tables through their address indexes:
@@ -72,14 +71,14 @@ void FrmEnviar::mostrarContacto(QLineEdit* caja, const QString& valor, const QSt
 }
 
 QString FrmEnviar::valorContacto(const QLineEdit* caja, const QString& marcador) {
-    return igualContactos(caja->text(), marcador) ? QString() : caja->text();
+    return igualTexto(caja->text(), marcador) ? QString() : caja->text();
 }
 
 void FrmEnviar::marcadoresEnGris() {
     FrmEnviarVentana& v = *m_ventana;
     const std::pair<QLineEdit*, QString> cajas[] = {{v.TxtNombre, kNombre}, {v.TxtCargo, kCargo}, {v.TxtTelefono, kCelular}};
     for (const auto& [caja, marcador] : cajas)
-        if (igualContactos(caja->text(), marcador)) pintarMarcador(caja, true);
+        if (igualTexto(caja->text(), marcador)) pintarMarcador(caja, true);
 }
 
 void FrmEnviar::VerificarContacto() {
@@ -109,7 +108,7 @@ void FrmEnviar::VerificarContacto() {
         if (!m_cargando && v.isVisible()) v.TxtNombre->setFocus();
     }
     try {
-        if (igualContactos(s.gParametroAdicional, QStringLiteral("Email_Prueba"))) {
+        if (igualTexto(s.gParametroAdicional, QStringLiteral("Email_Prueba"))) {
             setTexto(QStringLiteral("Asunto"), QStringLiteral("MENSAJE DE PRUEBA ORVO LUM"));
             setTexto(QStringLiteral("Mensaje"),
                      QStringList{QStringLiteral("Este es un mensaje de prueba para ajustar el envio de e-mail, si lo "
@@ -140,7 +139,7 @@ void FrmEnviar::GrabarContacto(QString& EMail, QString& Cuenta, QString& NombreC
     const QString para = texto(QStringLiteral("Para")).trimmed();
     // A contact is one person with one address: a list, the multi-select marker or no address
     // at all names none.
-    if (para.isEmpty() || igualContactos(para, QStringLiteral("Seleccion Multiple")) || para.contains(QLatin1Char(';'))) return;
+    if (para.isEmpty() || igualTexto(para, QStringLiteral("Seleccion Multiple")) || para.contains(QLatin1Char(';'))) return;
     if (EMail.isEmpty()) EMail = para;
     db::Connection& c = s.gDB->gCnn();
     try {
@@ -222,7 +221,7 @@ void FrmEnviar::contactoFoco(QLineEdit* caja, bool entra) {
     const QString marcador = caja == v.TxtNombre ? kNombre : caja == v.TxtCargo ? kCargo : caja == v.TxtTelefono ? kCelular : QString();
     if (marcador.isEmpty()) return;
     if (entra) {
-        if (!igualContactos(caja->text(), marcador)) return;
+        if (!igualTexto(caja->text(), marcador)) return;
         caja->clear();
         pintarMarcador(caja, false);
     } else if (caja->text().isEmpty()) {

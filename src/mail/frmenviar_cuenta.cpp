@@ -3,7 +3,7 @@
 // section "Email", its password enciphered with the company key) and never in the program.
 #include "data/session.h"
 #include "mail/frmenviar.h"
-#include "mail/nucleocorreo.h"
+#include "mail/nucleocorreo_p.h"
 
 namespace tv {
 

@@ -4,6 +4,7 @@
 // file name taken from a web address.
 #include "common/store/config.h"
 #include "common/text/helpers.h"
+#include "common/text/comparar.h"
 #include "data/db_dll.h"
 #include "data/session.h"
 #include "mail/exportacioncomprobante.h"
@@ -28,14 +29,12 @@ namespace {
 const QString kAbreAncla = QStringLiteral("<a href='");
 const QString kCierraAncla = QStringLiteral("' </a>.");
 
-bool esIgual(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-
 } // namespace
 
 const QString FrmEnviar::kLeyendaPresupuesto = QStringLiteral("LINK PARA VISUALIZAR Y FIRMAR NUESTRA PROPUESTA, AQUI");
 
 bool FrmEnviar::linkPresupuestoHabilitado() const {
-    return esIgual(TC, "PR") && esIgual(GeneraLinkPresupuesto, "SI");
+    return igualTextoRecortado(TC, "PR") && CfgEsSiRecortado(GeneraLinkPresupuesto);
 }
 
 QString FrmEnviar::anclaPresupuesto(const QString& idContacto) {

@@ -3,12 +3,13 @@
 // A stop before the send leaves the window open to correct and send again; a send that was tried
 // (well or not) is in the send log and closes the window.
 #include "common/store/config.h"
+#include "common/text/comparar.h"
 #include "data/programa.h"
 #include "data/session.h"
 #include "mail/emailaux.h"
 #include "mail/frmenviar.h"
 #include "mail/frmenviarventana.h"
-#include "mail/nucleocorreo.h"
+#include "mail/nucleocorreo_p.h"
 #include "mail/smtp.h"
 #include "platform/msgbox.h"
 #include "platform/runtimeerror.h"
@@ -31,8 +32,6 @@ const QString kAviso = QStringLiteral("Aviso al operador");
 // The suite's automatic-invoicing program sends many mails unattended: the user's last message
 // is not its business.
 const QString kFacturacionAutomatica = QStringLiteral("FacturacionAutomatica");
-
-bool igualEnvio(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // The installation's mail settings outside the database (suite INI, section [Email]): the
 // built-in sender's account and a second address sent alike.
@@ -96,13 +95,13 @@ FrmEnviar::DestinoSmtp FrmEnviar::destinoSmtp() const {
     const qint32 puerto = puertoConfigurado();
     const QString usuario = MailUsuario.trimmed();
     const QString remitente = ajusteCorreo("Remitente"), alternativo = ajusteCorreo("RemitenteAlternativo");
-    if (igualEnvio(MailServidor, QStringLiteral("Hotmail"))) {
+    if (igualTexto(MailServidor, QStringLiteral("Hotmail"))) {
         r.host = HostServicioPublico(MailServidor);
         r.puerto = puerto == 0 ? 25 : puerto;
-    } else if (igualEnvio(MailServidor, QStringLiteral("Gmail"))) {
+    } else if (igualTexto(MailServidor, QStringLiteral("Gmail"))) {
         r.host = HostServicioPublico(MailServidor);
         r.puerto = puerto == 0 ? 465 : puerto;
-    } else if (!usuario.isEmpty() && (igualEnvio(usuario, remitente) || igualEnvio(usuario, alternativo))) {
+    } else if (!usuario.isEmpty() && (igualTexto(usuario, remitente) || igualTexto(usuario, alternativo))) {
         r.host = ajusteCorreo("Servidor");
         r.puerto = 465;
     } else {
@@ -147,7 +146,7 @@ bool FrmEnviar::EnviarPyMail() {
 
     try {
         const QString mensaje = texto(QStringLiteral("Mensaje"));
-        if (!igualEnvio(nombreEjecutable().trimmed(), kFacturacionAutomatica))
+        if (!igualTexto(nombreEjecutable().trimmed(), kFacturacionAutomatica))
             GrabaDfg(QStringLiteral("UM_") + s.gUsuarioLogeado.trimmed() + nombreEjecutable().trimmed(), QString(), mensaje,
                      false, QStringLiteral("DATOS"), true, false);
         {
@@ -156,7 +155,7 @@ bool FrmEnviar::EnviarPyMail() {
         }
         const DestinoSmtp servidor = destinoSmtp();
 
-        if (igualEnvio(Cfg(QStringLiteral("eMail_Outlook")), QStringLiteral("SI"))) {
+        if (CfgEsSi(Cfg(QStringLiteral("eMail_Outlook")))) {
             EnviarDesdeOutLook();
             cerrar();
             return false;
@@ -204,7 +203,7 @@ bool FrmEnviar::EnviarPyMail() {
 
         const QString para = texto(QStringLiteral("Para"));
         bool agregados = true;
-        if (igualEnvio(para.trimmed(), QStringLiteral("Seleccion Multiple"))) {
+        if (igualTexto(para.trimmed(), QStringLiteral("Seleccion Multiple"))) {
             // The addresses chosen in the consult behind that marker; none chosen is a refusal.
             bool alguna = false;
             for (const QString& d : eMailAux::gDestinatarios.mid(1)) alguna = correo->AgregarDestinatario(d) || alguna;
@@ -242,7 +241,7 @@ bool FrmEnviar::EnviarPyMail() {
             correo->MensajeTexto = textoLimpio;
             correo->MensajeHTML = htmlLimpio;
         } else if (const QString suite = ajusteCorreo("Servidor");
-                   !igualEnvio(MailServidor, QStringLiteral("Otro")) && (suite.isEmpty() || !igualEnvio(MailServidor, suite))) {
+                   !igualTexto(MailServidor, QStringLiteral("Otro")) && (suite.isEmpty() || !igualTexto(MailServidor, suite))) {
             correo->MensajeTexto = mensaje;
             correo->MensajeHTML = mensaje;
         } else {

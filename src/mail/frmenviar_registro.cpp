@@ -7,7 +7,7 @@
 #include "mail/emailaux.h"
 #include "mail/frmenviar.h"
 #include "mail/frmenviarventana.h"
-#include "mail/nucleocorreo.h"
+#include "mail/nucleocorreo_p.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/msgbox.h"

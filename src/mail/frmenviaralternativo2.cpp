@@ -1,12 +1,13 @@
 #include "mail/frmenviaralternativo2.h"
 #include "common/store/config.h"
 #include "common/store/mostrarerror.h"
+#include "common/text/comparar.h"
 #include "common/windows/dll_display.h"
 #include "data/db_dll.h"
 #include "data/session.h"
 #include "mail/emailaux.h"
 #include "mail/frmenviar.h"
-#include "mail/nucleocorreo.h"
+#include "mail/nucleocorreo_p.h"
 #include "mail/paginahtml.h"
 #include "mail/smtp.h"
 #include "mail/verificaemail.h"
@@ -81,8 +82,6 @@ namespace {
 using mail::controles::boton;
 using mail::controles::caja;
 using mail::controles::etiqueta;
-
-bool igualAlternativo(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 } // namespace
 
@@ -295,9 +294,9 @@ void FrmEnviarAlternativo2::CargarCuentaMail() {
                                               {&MailPuerto, nullptr, "email_puerto"}};
     if (LeerCuentaDelUsuario(valores)) {
         // The port by the kind of server the user's row names; the configured one only without it.
-        if (igualAlternativo(MailServidor, QStringLiteral("OTRO"))) MailPuerto = QStringLiteral("25");
-        else if (igualAlternativo(MailServidor, QStringLiteral("Gmail"))) MailPuerto = QStringLiteral("465");
-        else if (igualAlternativo(MailServidor.trimmed(), QStringLiteral("Hotmail"))) MailPuerto = QStringLiteral("25");
+        if (igualTexto(MailServidor, QStringLiteral("OTRO"))) MailPuerto = QStringLiteral("25");
+        else if (igualTexto(MailServidor, QStringLiteral("Gmail"))) MailPuerto = QStringLiteral("465");
+        else if (igualTexto(MailServidor.trimmed(), QStringLiteral("Hotmail"))) MailPuerto = QStringLiteral("25");
     }
     // As the store returns them: a missing key reads as one blank.
     CompletarCuentaConAjustes(valores, false);
@@ -423,7 +422,7 @@ void FrmEnviarAlternativo2::cmdSend_Click() {
         MsgBox(QStringLiteral("Debe informar la cuenta del destinatario"), vbCritical, QStringLiteral("Aviso al Operador"));
         return;
     }
-    const bool multiple = igualAlternativo(texto(QStringLiteral("Para")).trimmed(), QStringLiteral("Seleccion Multiple"));
+    const bool multiple = igualTexto(texto(QStringLiteral("Para")).trimmed(), QStringLiteral("Seleccion Multiple"));
     {
         // Every address of the send is looked at before the first message goes: one holding a line
         // break or another control character would rewrite the server conversation.
@@ -567,13 +566,13 @@ bool FrmEnviarAlternativo2::enviarMensaje(RaVedir& correo) {
         // Host, port and encryption: the kind's preset, the port setting first when there is one.
         QString host, puerto = MailPuerto;
         const bool conPuerto = !MailPuerto.trimmed().isEmpty();
-        if (igualAlternativo(MailServidor, QStringLiteral("Hotmail"))) {
+        if (igualTexto(MailServidor, QStringLiteral("Hotmail"))) {
             host = HostServicioPublico(MailServidor);
             if (!conPuerto) puerto = QStringLiteral("25");
-        } else if (igualAlternativo(MailServidor, QStringLiteral("Gmail"))) {
+        } else if (igualTexto(MailServidor, QStringLiteral("Gmail"))) {
             host = HostServicioPublico(MailServidor);
             if (!conPuerto) puerto = QStringLiteral("465");
-        } else if (igualAlternativo(MailServidor, QStringLiteral("Otro"))) {
+        } else if (igualTexto(MailServidor, QStringLiteral("Otro"))) {
             host = MailServidorOtro;
             if (!conPuerto) puerto = QStringLiteral("25");
         }

@@ -1,4 +1,4 @@
-#include "mail/nucleocorreo.h"
+#include "mail/nucleocorreo_p.h"
 #include "common/store/config.h"
 #include "common/store/mostrarerror.h"
 #include "data/db_dll.h"

@@ -2,6 +2,7 @@
 #include "common/store/config.h"
 #include "common/store/mostrarerror.h"
 #include "common/text/formulas.h"
+#include "common/text/comparar.h"
 #include "data/db_dll.h"
 #include "data/session.h"
 #include "mail/emailaux.h"
@@ -80,11 +81,9 @@ namespace {
 // Abort in the error box: the run ends where it is.
 struct AbortadoVerifica {};
 
-bool igualVerifica(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
-
 bool esUno(const QString& tc, std::initializer_list<const char*> tipos) {
     for (const char* t : tipos)
-        if (igualVerifica(tc, QLatin1String(t))) return true;
+        if (igualTextoRecortado(tc, QLatin1String(t))) return true;
     return false;
 }
 
@@ -219,7 +218,7 @@ struct Corrida {
         if (esUno(TC, {"FCC", "NCC", "LNCC", "NDC", "LNDC", "RMC", "FPC", "NCCP"}))
             seleccion = QStringLiteral("{C_MV_CPTE.CUENTA}= ") + LiteralFormula(Cuenta.trimmed());
         QString tipoPago;
-        if (igualVerifica(TC, QStringLiteral("@CJA"))) {
+        if (igualTextoRecortado(TC, QStringLiteral("@CJA"))) {
             // A cash closing sends no attachment; the second form prints its report all the same.
             if (o.imprimeCierreCaja)
                 pasoVerifica([&] {
@@ -417,7 +416,7 @@ void VerificaeMailCpte(FrmEnviar& f, const OpcionesVerificaeMail& o, QString& Cu
             pasoVerifica([&] { f.setTexto(QStringLiteral("Mensaje"), textoDe(t, QStringLiteral("mensaje"))); });
         }
         if (o.pasosDelFormulario) {
-            if (igualVerifica(TC, QStringLiteral("PR")) && igualVerifica(f.GeneraLinkPresupuesto, QStringLiteral("SI")))
+            if (igualTextoRecortado(TC, QStringLiteral("PR")) && CfgEsSiRecortado(f.GeneraLinkPresupuesto))
                 pasoVerifica([&] {
                     QString suc = r.suc(), nro = r.nro(), letra = r.letra(), archivo, adjuntos = r.adjuntos;
                     f.ObtenerLink(suc, nro, letra, true, archivo, adjuntos);

@@ -243,4 +243,39 @@ private slots:
 };
 TV_DB_TEST(TestConfigEstadisticas)
 
+// The three readings of a yes/no setting's value; each reader keeps the one it always had.
+class TestCfgEsSi : public QObject {
+    Q_OBJECT
+private slots:
+    void values_data() {
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<bool>("si");
+        QTest::addColumn<bool>("recortado");
+        QTest::addColumn<bool>("exacto");
+        QTest::newRow("SI") << "SI" << true << true << true;
+        QTest::newRow("letter case") << "si" << true << true << false;
+        QTest::newRow("mixed case") << "Si" << true << true << false;
+        QTest::newRow("trailing blanks of a char column") << "SI   " << false << true << false;
+        QTest::newRow("leading blank typed by hand") << " SI" << false << true << false;
+        QTest::newRow("blanks and case") << " si " << false << true << false;
+        QTest::newRow("missing key reads one blank") << " " << false << false << false;
+        QTest::newRow("empty") << "" << false << false << false;
+        QTest::newRow("NO") << "NO" << false << false << false;
+        QTest::newRow("S alone is not SI") << "S" << false << false << false;
+        QTest::newRow("longer word") << "SIEMPRE" << false << false << false;
+        QTest::newRow("inner blank") << "S I" << false << false << false;
+        QTest::newRow("true as a number") << "1" << false << false << false;
+    }
+    void values() {
+        QFETCH(QString, valor);
+        QFETCH(bool, si);
+        QFETCH(bool, recortado);
+        QFETCH(bool, exacto);
+        QCOMPARE(tv::CfgEsSi(valor), si);
+        QCOMPARE(tv::CfgEsSiRecortado(valor), recortado);
+        QCOMPARE(tv::CfgEsSiExacto(valor), exacto);
+    }
+};
+TV_TEST(TestCfgEsSi)
+
 #include "tst_config.moc"

@@ -1,5 +1,6 @@
 #include "support/tvtest.h"
 #include "common/text/helpers.h"
+#include "common/text/comparar.h"
 #include "common/text/texto.h"
 #include "platform/msgbox.h"
 #include "platform/variant.h"
@@ -186,6 +187,64 @@ private slots:
     }
 };
 TV_TEST(TestTextoABooleano)
+
+// The two text comparisons every window uses: the server's (codes) and the trimmed one (typed words).
+class TestIgualTexto : public QObject {
+    Q_OBJECT
+private slots:
+    void compares_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("igual");
+        QTest::addColumn<bool>("recortado");
+        QTest::newRow("same") << "VT_CLIENTES" << "VT_CLIENTES" << true << true;
+        QTest::newRow("letter case") << "vt_Clientes" << "VT_CLIENTES" << true << true;
+        QTest::newRow("accented letter case") << "ñandú" << "ÑANDÚ" << true << true;
+        QTest::newRow("trailing blanks, stored char column") << "PR   " << "PR" << true << true;
+        QTest::newRow("trailing blanks on both sides") << "PR " << "pr  " << true << true;
+        QTest::newRow("leading blanks are part of a code") << "   1" << "1" << false << true;
+        QTest::newRow("same code with its leading blanks") << "   1 " << "   1" << true << true;
+        QTest::newRow("trailing tab is no blank to the server") << "PR\t" << "PR" << false << true;
+        QTest::newRow("inner blank counts") << "P R" << "PR" << false << false;
+        QTest::newRow("prefix is not equal") << "PRE" << "PR" << false << false;
+        QTest::newRow("empty and blanks") << "" << "   " << true << true;
+        QTest::newRow("null and empty") << QString() << "" << true << true;
+    }
+    void compares() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, igual);
+        QFETCH(bool, recortado);
+        QCOMPARE(tv::igualTexto(a, b), igual);
+        QCOMPARE(tv::igualTexto(b, a), igual);
+        QCOMPARE(tv::igualTextoRecortado(a, b), recortado);
+        QCOMPARE(tv::igualTextoRecortado(b, a), recortado);
+        // A literal on the right answers as a text does.
+        const QByteArray l = b.toLatin1();
+        QCOMPARE(tv::igualTexto(a, l.constData()), igual);
+        QCOMPARE(tv::igualTextoRecortado(a, l.constData()), recortado);
+    }
+    // A statement's text naming a table or a clause, whatever its case.
+    void contains_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("buscado");
+        QTest::addColumn<bool>("contiene");
+        QTest::newRow("clause in another case") << "SELECT * FROM T order by 1" << "ORDER BY" << true;
+        QTest::newRow("another table") << "SELECT * FROM STK_MA_ARTICULOS" << "v_ma_articulos" << false;
+        QTest::newRow("accented letters") << "VENCIMIENTO ÚLTIMO" << "último" << true;
+        QTest::newRow("blanks count") << "ORDERBY" << "order by" << false;
+        QTest::newRow("empty word") << "abc" << "" << true;
+    }
+    void contains() {
+        QFETCH(QString, texto);
+        QFETCH(QString, buscado);
+        QFETCH(bool, contiene);
+        QCOMPARE(tv::contieneTexto(texto, buscado), contiene);
+        const QByteArray l = buscado.toLatin1();
+        if (QString::fromLatin1(l) == buscado) QCOMPARE(tv::contieneTexto(texto, l.constData()), contiene);
+    }
+};
+TV_TEST(TestIgualTexto)
 
 class TestArchivos : public QObject {
     Q_OBJECT

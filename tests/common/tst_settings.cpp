@@ -62,13 +62,21 @@ private slots:
         QTest::addColumn<bool>("expected");
         QTest::newRow("SI test, lower case") << "MostrarStockenConsultas" << "si" << true;
         QTest::newRow("SI test is not trimmed") << "MostrarStockenConsultas" << " SI" << false;
+        QTest::newRow("SI test, a trailing blank counts") << "MostrarStockenConsultas" << "SI " << false;
+        QTest::newRow("SI test, another word") << "MostrarStockenConsultas" << "SIN" << false;
         QTest::newRow("trimmed SI test") << "RazonSocialPorUneg" << " SI" << true;
+        QTest::newRow("trimmed SI test, both ends, any case") << "VALIDACODIGOBARRA" << " si  " << true;
+        QTest::newRow("trimmed SI test, another word") << "VALIDACODIGOBARRA" << " SIN " << false;
         QTest::newRow("set and not NO: N") << "MADERERA" << "N" << true;
         QTest::newRow("set and not NO: no") << "MADERERA" << "no" << false;
         QTest::newRow("set and not NO: blank") << "MADERERA" << "  " << false;
         QTest::newRow("not NO: NO with blanks") << "ModuloOrdenDeTrabajo" << " NO " << false;
         QTest::newRow("confidentiality") << "SS_CONFIDENCIALIDAD" << "SI" << true;
         QTest::newRow("day's date") << "UTILIZARFECHADIA" << "Si" << true;
+        // The look-ups' contains-match: the windows read the loaded value, never the store again.
+        QTest::newRow("LIKE look-ups, any case") << "UsaConsultaLike" << "si" << true;
+        QTest::newRow("LIKE look-ups, a stored blank counts") << "UsaConsultaLike" << "SI " << false;
+        QTest::newRow("LIKE look-ups off") << "UsaConsultaLike" << "NO" << false;
     }
     void yesNoTests() {
         QFETCH(QString, key);
@@ -79,8 +87,10 @@ private slots:
         const tv::Session& s = tv::session();
         const QHash<QString, bool> got{
             {"MostrarStockenConsultas", s.gMostrarStockEnConsultas}, {"RazonSocialPorUneg", s.gRazonSocialPorUneg},
+            {"VALIDACODIGOBARRA", s.gValidaCodigoBarra},
             {"MADERERA", s.gMaderera}, {"ModuloOrdenDeTrabajo", s.gModuloOrdenTrabajo},
-            {"SS_CONFIDENCIALIDAD", s.gConfidencialidad}, {"UTILIZARFECHADIA", s.gUtilizarFechaDia}};
+            {"SS_CONFIDENCIALIDAD", s.gConfidencialidad}, {"UTILIZARFECHADIA", s.gUtilizarFechaDia},
+            {"UsaConsultaLike", s.gUsaConsultaLike}};
         QCOMPARE(got.value(key), expected);
     }
 

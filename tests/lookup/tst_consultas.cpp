@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTreeWidget>
 
@@ -626,6 +627,35 @@ private slots:
         // The text ran on this backend.
         QVERIFY2(session().gDB->gCnn().errors().isEmpty(),
                  qPrintable(session().gDB->gCnn().errors().isEmpty() ? QString() : session().gDB->gCnn().errors().first().description));
+    }
+
+    // The contains-match follows the setting as the session loaded it at start-up, whatever the
+    // store says by now; the list window is handed the same value for its F5.
+    void likeSearchFollowsTheLoadedSetting_data() {
+        QTest::addColumn<bool>("cargado");
+        QTest::addColumn<QString>("guardado");
+        QTest::addColumn<QString>("like");
+        QTest::addColumn<QString>("textoDespues");
+        QTest::newRow("loaded on, store says NO") << true << "NO" << "LIKE '%tor%roj%'" << "tor%roj";
+        QTest::newRow("loaded off, store says SI") << false << "SI" << "LIKE 'tor roj%'" << "tor roj";
+    }
+    void likeSearchFollowsTheLoadedSetting() {
+        QFETCH(bool, cargado);
+        QFETCH(QString, guardado);
+        QFETCH(QString, like);
+        QFETCH(QString, textoDespues);
+        put("UsaConsultaLIKE", guardado);
+        session().gUsaConsultaLike = cargado;
+        const auto restaurar = qScopeGuard([] { session().gUsaConsultaLike = false; });
+        ResetConsulta();
+        std::optional<bool> ventana;   // what the list window was handed for its F5
+        resp.lista = [&](Lib_FrmCons3& f) { ventana = f.CfgUsaConsultaLIKE; };
+        QString tabla = "V_MA_ARTICULOS", texto = "tor roj", resultado;
+        SubConsultaLike(tabla, texto, resultado, false, false, QString());
+        QVERIFY2(gConsulta().ultimaSql().contains(like), qPrintable(gConsulta().ultimaSql()));
+        QCOMPARE(texto, textoDespues);
+        QVERIFY(ventana.has_value());
+        QCOMPARE(*ventana, cargado);
     }
 
     void quickSearchChoosesAndSplitsRecipients() {

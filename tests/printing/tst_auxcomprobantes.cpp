@@ -9,7 +9,7 @@
 #include "platform/db/recordset.h"
 #include "platform/variant.h"
 #include "printing/vouchers/auxcomprobantes.h"
-#include "printing/vouchers/preparacioncomprobantes.h"
+#include "printing/vouchers/preparacioncomprobantes_p.h"
 #include <QLocale>
 
 using namespace tv;

@@ -14,7 +14,7 @@
 #include "printing/tools/comanderas.h"
 #include "printing/vouchers/impresoracomprobante.h"
 #include "printing/vouchers/imprimircomprobante.h"
-#include "printing/vouchers/imprimircomprobante_interno.h"
+#include "printing/vouchers/imprimircomprobante_p.h"
 #include "data/cachesesion.h"
 #include "data/programa.h"
 #include "lookup/archivos.h"

@@ -5,6 +5,7 @@
 #include "common/store/config.h"
 #include "common/store/mostrarerror.h"
 #include "common/text/helpers.h"
+#include "common/text/comparar.h"
 #include "controls/toolbar/utillum.h"
 #include "data/programa.h"
 #include "data/session.h"
@@ -52,11 +53,6 @@ std::unique_ptr<ServiciosFicha>& servicios() {
     return s;
 }
 
-bool esSiFicha(const QString& v) { return v.trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
-bool igualFicha(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-
-const Util& utilFicha() { return *session().gUtil; }
-DB_Dll& bdFicha() { return *session().gDB; }
 
 const char* const kConceptos[] = {
     "00-Ninguno",
@@ -206,7 +202,7 @@ void FrmMaClientes::Form_Load() {
     // once the mode and the look have set what the body holds).
     tomarTamano();
     CargarBarraEstado(*sbStatusBar, QString());
-    ModificaCPrecio = esSiFicha(cfg(QStringLiteral("V_ModificaCPrecio")));
+    ModificaCPrecio = CfgEsSiRecortado(cfg(QStringLiteral("V_ModificaCPrecio")));
     ConectadoSAT = serviciosFicha().ConectarSAT();
     PonerAlDiaSAT();
 
@@ -225,7 +221,7 @@ void FrmMaClientes::Form_Load() {
     AsignarIconoYBarra(*this);
 
     // Branch box, or the name box in its place.
-    const bool sucursal = esSiFicha(cfg(QStringLiteral("UsaSucursalCliente")));
+    const bool sucursal = CfgEsSiRecortado(cfg(QStringLiteral("UsaSucursalCliente")));
     TxtSucursal->setVisible(sucursal);
     if (QWidget* barra = findChild<QWidget*>(QStringLiteral("LblBarraSucursal"))) barra->setVisible(sucursal);
 
@@ -246,10 +242,10 @@ void FrmMaClientes::Form_Load() {
     };
     const QString sinBarras = QString(CarpetaImagenes).remove(QLatin1Char('\\'));
     if (!base.isEmpty() && sinBarras.right(base.size()).compare(base, Qt::CaseInsensitive) != 0) {
-        CarpetaImagenes = utilFicha().withTrailingSeparator(CarpetaImagenes) + base;
+        CarpetaImagenes = utilSesion().withTrailingSeparator(CarpetaImagenes) + base;
         crear(CarpetaImagenes);
     }
-    CarpetaImagenes = utilFicha().withTrailingSeparator(CarpetaImagenes) +
+    CarpetaImagenes = utilSesion().withTrailingSeparator(CarpetaImagenes) +
                       (pClientes ? QStringLiteral("CLIENTES") : QStringLiteral("PROVEEDORES"));
     crear(CarpetaImagenes);
 
@@ -262,10 +258,10 @@ void FrmMaClientes::Form_Load() {
     } else {
         SSTab1->setTabVisible(6, false);
         ClaseDePrecioDefault = cfg(QStringLiteral("ClaseDePrecioDefaultCompras"));
-        ModificaCPrecio = esSiFicha(cfg(QStringLiteral("C_ModificaCPrecio")));
+        ModificaCPrecio = CfgEsSiRecortado(cfg(QStringLiteral("C_ModificaCPrecio")));
         mostrarCaja(QStringLiteral("LIMITE_CREDITO"), false);
     }
-    const bool agente = esSiFicha(cfg(QStringLiteral("AgenteDeRetencion"))) || esSiFicha(cfg(QStringLiteral("AgenteDeRetencionGan")));
+    const bool agente = CfgEsSiRecortado(cfg(QStringLiteral("AgenteDeRetencion"))) || CfgEsSiRecortado(cfg(QStringLiteral("AgenteDeRetencionGan")));
     auto retenciones = [&] {
         if (agente) {
             for (int i : {0, 2, 5}) ret(i)->setVisible(true);
@@ -282,7 +278,7 @@ void FrmMaClientes::Form_Load() {
         for (const char* c : kConceptos) CmbConcepto->addItem(QString::fromUtf8(c));
     };
     if (pClientes) {
-        const bool listas = esSiFicha(cfg(QStringLiteral("UsaListasDePrecios")));
+        const bool listas = CfgEsSiRecortado(cfg(QStringLiteral("UsaListasDePrecios")));
         s.gTituloClientes = cfg(QStringLiteral("TituloClientes")).trimmed();
         s.gTituloProveedores.clear();
         setWindowTitle(QStringLiteral("Archivo Maestro de Clientes"));
@@ -302,12 +298,12 @@ void FrmMaClientes::Form_Load() {
         DepositoEntregaOCDefault = cfg(QStringLiteral("DepositoEntregaOC"));
         QCheckBox* costo = chkDe(QStringLiteral("occambiacosto"));
         costo->setVisible(true);
-        const bool fcc = esSiFicha(cfg(QStringLiteral("CAMBIACOSTOFCC"))), oc = esSiFicha(cfg(QStringLiteral("CAMBIACOSTOOC")));
+        const bool fcc = CfgEsSiRecortado(cfg(QStringLiteral("CAMBIACOSTOFCC"))), oc = CfgEsSiRecortado(cfg(QStringLiteral("CAMBIACOSTOOC")));
         costo->setText(fcc && oc ? QStringLiteral("El precio de Costo se cambia con la OC y FCC")
                        : fcc     ? QStringLiteral("El precio de Costo se cambia con la Factura de Compra")
                                  : QStringLiteral("El precio de Costo se cambia con la Orden de Compra"));
         FrmVendedores->setVisible(false);
-        const bool listas = esSiFicha(cfg(QStringLiteral("UsaListasDePreciosProveedores")));
+        const bool listas = CfgEsSiRecortado(cfg(QStringLiteral("UsaListasDePreciosProveedores")));
         s.gTituloProveedores = cfg(QStringLiteral("TituloProveedores")).trimmed();
         s.gTituloClientes.clear();
         setWindowTitle(QStringLiteral("Archivo Maestro de Proveedores"));
@@ -339,7 +335,7 @@ void FrmMaClientes::Form_Load() {
     SSTab1_Click();
     frmObs->setVisible(!pClientes);
     const CacheSesion::Fila usuario = s.gCache->usuario(s.gUsuarioLogeado);
-    if (!TextoABooleano(utilFicha().textOf(usuario.value(QStringLiteral("V_CONSULTAHISTORICA"))), true))
+    if (!TextoABooleano(utilSesion().textOf(usuario.value(QStringLiteral("V_CONSULTAHISTORICA"))), true))
         SSTab1->setTabVisible(2, false);
     for (QWidget* c : ChkFields().elementos()) c->setVisible(pClientes);
     chk(4)->setVisible(true);
@@ -376,7 +372,7 @@ void FrmMaClientes::Form_Load() {
         ret(6)->setVisible(false);
         caja(QStringLiteral("clave"))->setVisible(false);
         chkDe(QStringLiteral("FCC_Sin_OC"))->setVisible(true);
-        if (esSiFicha(cfg(QStringLiteral("retail"))) || ConectadoSAT) {
+        if (CfgEsSiRecortado(cfg(QStringLiteral("retail"))) || ConectadoSAT) {
             chkDe(QStringLiteral("ProveedorLocal"))->setVisible(true);
             chkDe(QStringLiteral("ProveedorCompartido"))->setVisible(true);
             if (ConectadoSAT) {
@@ -388,7 +384,7 @@ void FrmMaClientes::Form_Load() {
     mostrarCaja(QStringLiteral("codigoopcional"), true);
     ChkLiberar->setVisible(pClientes);
     ChkEfc->setVisible(pClientes);
-    SSTab1->setTabVisible(5, pClientes && esSiFicha(cfg(QStringLiteral("FacturaAutomatica"))));
+    SSTab1->setTabVisible(5, pClientes && CfgEsSiRecortado(cfg(QStringLiteral("FacturaAutomatica"))));
     UtilLum1->setTheme(int(val(cfg(QStringLiteral("THEME")))));
     mostrarCaja(QStringLiteral("Clasificacion"), true);
     if (pClientes) {
@@ -417,7 +413,7 @@ void FrmMaClientes::tomarTamano() {
 }
 
 void FrmMaClientes::CargarIconos() {
-    const QString carpeta = utilFicha().withTrailingSeparator(carpetaPrograma()) + QStringLiteral("RES/ICONOS NUEVOS/");
+    const QString carpeta = utilSesion().withTrailingSeparator(carpetaPrograma()) + QStringLiteral("RES/ICONOS NUEVOS/");
     QList<QIcon> iconos;
     for (const char* f : kIconos) {
         const QString ruta = carpeta + QString::fromLatin1(f);
@@ -478,7 +474,7 @@ void FrmMaClientes::CargarTema() {
 }
 
 void FrmMaClientes::AbrirCuenta(const QString& Vista) {
-    bdFicha().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + Vista + QStringLiteral(" with(nolock) "), RsCuenta,
+    bdSesion().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + Vista + QStringLiteral(" with(nolock) "), RsCuenta,
                         nullptr, 2, 3, -1, true);
 }
 
@@ -488,7 +484,7 @@ void FrmMaClientes::CargarMonedas(QComboBox* Combo) {
     Combo->clear();
     if (s.gUsaMultiplesMonedas) {
         for (const auto& f : s.gCache->tabla(QStringLiteral("SELECT * FROM TA_MONEDAS  with(nolock)  ORDER BY CODIGO")))
-            Combo->addItem(utilFicha().textOf(f.value(QStringLiteral("DESCRIPCION"))).trimmed().toUpper());
+            Combo->addItem(utilSesion().textOf(f.value(QStringLiteral("DESCRIPCION"))).trimmed().toUpper());
         if (Combo->count()) Combo->setCurrentIndex(0);
     }
     Combo->setVisible(s.gUsaMultiplesMonedas);
@@ -499,19 +495,19 @@ void FrmMaClientes::CargarUnidadesNegocio(bool Todas) {
     cboUnegocio->clear();
     cboUnegocio->addItem(QStringLiteral("        Unidad de Negocio"));
     const CacheSesion::Fila usuario = s.gCache->usuario(s.gUsuarioLogeado);
-    const QString propia = utilFicha().textOf(usuario.value(QStringLiteral("UNEGOCIO"))).trimmed();
+    const QString propia = utilSesion().textOf(usuario.value(QStringLiteral("UNEGOCIO"))).trimmed();
     const auto& unidades = s.gCache->tabla(QStringLiteral("Select * from v_ta_unidadnegocio  with(nolock)  order by codigo"));
     auto entrada = [&](const CacheSesion::Fila& f) {
-        return utilFicha().fitTo(utilFicha().textOf(f.value(QStringLiteral("CODIGO"))).trimmed(), 4) + QLatin1Char(' ') +
-               utilFicha().textOf(f.value(QStringLiteral("DESCRIPCION")));
+        return utilSesion().fitTo(utilSesion().textOf(f.value(QStringLiteral("CODIGO"))).trimmed(), 4) + QLatin1Char(' ') +
+               utilSesion().textOf(f.value(QStringLiteral("DESCRIPCION")));
     };
     if (!propia.isEmpty())
         for (const auto& f : unidades)
-            if (utilFicha().textOf(f.value(QStringLiteral("CODIGO"))).trimmed().compare(propia, Qt::CaseInsensitive) == 0)
+            if (utilSesion().textOf(f.value(QStringLiteral("CODIGO"))).trimmed().compare(propia, Qt::CaseInsensitive) == 0)
                 cboUnegocio->addItem(entrada(f));
     if (Todas)
         for (const auto& f : unidades)
-            if (utilFicha().textOf(f.value(QStringLiteral("CODIGO"))).trimmed().compare(propia, Qt::CaseInsensitive) != 0)
+            if (utilSesion().textOf(f.value(QStringLiteral("CODIGO"))).trimmed().compare(propia, Qt::CaseInsensitive) != 0)
                 cboUnegocio->addItem(entrada(f));
     cboUnegocio->setCurrentIndex(0);
 }
@@ -552,9 +548,9 @@ void FrmMaClientes::ChkFields_Click(int Index) {
     const QString campo = dataField(c);
     QPalette p = c->palette();
     p.setColor(QPalette::WindowText,
-               igualFicha(campo, "BLOQUEO") && c->isChecked() ? QColor(255, 0, 0) : QColor(0, 0, 0));
+               igualTextoRecortado(campo, "BLOQUEO") && c->isChecked() ? QColor(255, 0, 0) : QColor(0, 0, 0));
     c->setPalette(p);
-    if (igualFicha(campo, "OBJETIVO")) c->setText(c->isChecked() ? QStringLiteral("OBJETIVO") : QStringLiteral("NO OBJETIVO"));
+    if (igualTextoRecortado(campo, "OBJETIVO")) c->setText(c->isChecked() ? QStringLiteral("OBJETIVO") : QStringLiteral("NO OBJETIVO"));
 }
 
 void FrmMaClientes::UtilLum1_click(const QString& tag) {

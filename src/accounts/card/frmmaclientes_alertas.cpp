@@ -18,24 +18,21 @@ namespace tv {
 
 namespace {
 
-const Util& utilAlertas() { return *session().gUtil; }
-db::Connection& cnn() { return session().gDB->gCnn(); }
-
 
 // The alert's date and time as the list shows it, whichever way the backend hands it over.
 QString fechaHora(const QVariant& v) {
     QDateTime d;
     if (v.metaType().id() == QMetaType::QDateTime) d = v.toDateTime();
     else if (v.metaType().id() == QMetaType::QDate) d = v.toDate().startOfDay();
-    else d = LeerFecha(utilAlertas().textOf(v));
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : utilAlertas().textOf(v);
+    else d = LeerFecha(utilSesion().textOf(v));
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : utilSesion().textOf(v);
 }
 
 // One statement with bound values; false (the errors left on the connection) when refused.
 bool ejecutar(const QString& sql, const QVariantList& valores) {
-    cnn().errors().clear();
-    cnn().executeBound(sql, valores);
-    return cnn().errors().isEmpty();
+    cnnSesion().errors().clear();
+    cnnSesion().executeBound(sql, valores);
+    return cnnSesion().errors().isEmpty();
 }
 
 } // namespace
@@ -62,25 +59,25 @@ void FrmMaClientes::CargarAlertas() {
 
     const QString cuenta = texto(0).trimmed();
     if (cuenta.isEmpty()) return;
-    cnn().errors().clear();
-    auto rs = cnn().executeBound(QStringLiteral("SELECT ID, FECHAHORA, USUARIO, MENSAJE, ACTIVO FROM MV_ALERTA with(nolock)"
+    cnnSesion().errors().clear();
+    auto rs = cnnSesion().executeBound(QStringLiteral("SELECT ID, FECHAHORA, USUARIO, MENSAJE, ACTIVO FROM MV_ALERTA with(nolock)"
                                                 " WHERE CUENTA = ? ORDER BY FECHAHORA DESC, ID DESC"),
                                  {cuenta});
     if (!rs || !rs->isOpen()) {
-        MostrarError(cnn().errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudieron leer las alertas"))
-                                              : ErrorInfo::fromDb(cnn().errors().first()),
+        MostrarError(cnnSesion().errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudieron leer las alertas"))
+                                              : ErrorInfo::fromDb(cnnSesion().errors().first()),
                      vbOKOnly + vbCritical, QStringLiteral("CargarAlertas"));
         return;
     }
     int n = 0;
     for (; !rs->eof(); rs->moveNext()) {
         if (++n > 1) g->setRowCount(n + 1);
-        const QString activo = QString::number(utilAlertas().numberOf(utilAlertas().textOf(rs->value(4))) == 1 ? 1 : 0);
+        const QString activo = QString::number(utilSesion().numberOf(utilSesion().textOf(rs->value(4))) == 1 ? 1 : 0);
         ponerCelda(g, n, 0, fechaHora(rs->value(1)));
-        ponerCelda(g, n, 1, utilAlertas().textOf(rs->value(2)).trimmed());
-        ponerCelda(g, n, 2, utilAlertas().textOf(rs->value(3)).trimmed());
+        ponerCelda(g, n, 1, utilSesion().textOf(rs->value(2)).trimmed());
+        ponerCelda(g, n, 2, utilSesion().textOf(rs->value(3)).trimmed());
         ponerCelda(g, n, 3, activo);
-        ponerCelda(g, n, 4, utilAlertas().textOf(rs->value(0)));
+        ponerCelda(g, n, 4, utilSesion().textOf(rs->value(0)));
         if (activo == QLatin1String("1"))
             for (int c = 0; c < 5; ++c) g->item(n, c)->setBackground(QColor(0, 255, 255));
     }
@@ -123,13 +120,13 @@ bool FrmMaClientes::GrabarAlerta() {
                                        " VALUES (GETDATE(), ?, ?, ?, ?)"),
                         {session().gUsuarioLogeado, mensaje, activa ? 1 : 0, cuenta});
     return ejecutar(QStringLiteral("UPDATE MV_ALERTA SET USUARIO = ?, MENSAJE = ?, ACTIVO = ? WHERE ID = ?"),
-                    {session().gUsuarioLogeado, mensaje, activa ? 1 : 0, qlonglong(utilAlertas().numberOf(id))});
+                    {session().gUsuarioLogeado, mensaje, activa ? 1 : 0, qlonglong(utilSesion().numberOf(id))});
 }
 
 void FrmMaClientes::cmdGuardar_Click() {
     if (texto(0).trimmed().isEmpty()) return;
     DB_Dll& db = *session().gDB;
-    db::Connection& cn = cnn();
+    db::Connection& cn = cnnSesion();
     cn.errors().clear();
     bool ok = db.IniciarTransaccion(QStringLiteral("cmdGuardar_Click"));
     if (ok) {

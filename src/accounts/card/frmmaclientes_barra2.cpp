@@ -7,6 +7,7 @@
 #include "accounts/card/ventanas.h"
 #include "common/store/mostrarerror.h"
 #include "common/text/formulas.h"
+#include "common/text/comparar.h"
 #include "controls/grid/auxmaps.h"
 #include "data/cachesesion.h"
 #include "data/session.h"
@@ -49,7 +50,7 @@ bool FrmMaClientes::CrearAux() {
 }
 
 void FrmMaClientes::UtilLum2_click(const QString& BTag) {
-    auto es = [&](const char* t) { return BTag.compare(QLatin1String(t), Qt::CaseInsensitive) == 0; };
+    auto es = [&](const char* t) { return igualTexto(BTag, t); };
     try {
         if (es("ImprimirSobre")) {
             ServiciosSalidas& s = serviciosSalidas();

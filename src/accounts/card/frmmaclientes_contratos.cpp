@@ -11,6 +11,7 @@
 #include "common/store/mostrarerror.h"
 #include "common/text/fechas.h"
 #include "common/text/helpers.h"
+#include "common/text/comparar.h"
 #include "controls/toolbar/utillum.h"
 #include "data/session.h"
 #include "platform/dialogoarchivos.h"
@@ -40,8 +41,6 @@ namespace tv {
 
 namespace {
 
-const Util& utilContratos() { return *session().gUtil; }
-DB_Dll& bdContratos() { return *session().gDB; }
 
 constexpr int kEnter = 13, kUp = 38, kDown = 40;
 constexpr int kDesde = 0, kHasta = 1, kImporte1 = 2, kImporte2 = 3, kImporte3 = 4, kPlantilla = 5, kDocumento = 6,
@@ -60,8 +59,6 @@ const DefCajaContrato kCajasContrato[] = {
 
 const char* const kMensajePlantilla = "Debe seleccionar un archivo de plantilla o documento modelo, formato word";
 
-bool igualContratos(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-
 // A box's text, trimmed; a date box holding only the blanks and bars of its mask is empty.
 QString textoDeCaja(const QLineEdit* w) {
     const QString t = w->text().trimmed();
@@ -73,7 +70,7 @@ QString textoDeCaja(const QLineEdit* w) {
 
 // The rows of a statement with its values bound; nullptr when it failed (the errors stay on the connection).
 std::unique_ptr<db::Recordset> leer(const QString& sql, const QVariantList& valores) {
-    db::Connection& cn = bdContratos().gCnn();
+    db::Connection& cn = bdSesion().gCnn();
     cn.errors().clear();
     auto rs = cn.executeBound(sql, valores);
     if (!cn.errors().isEmpty() || !rs) return nullptr;
@@ -82,7 +79,7 @@ std::unique_ptr<db::Recordset> leer(const QString& sql, const QVariantList& valo
 
 // A read that failed goes to the error reporter; true when the user asks to try again.
 bool reintentarLectura(const QString& rutina) {
-    db::Connection& cn = bdContratos().gCnn();
+    db::Connection& cn = bdSesion().gCnn();
     const ErrorInfo e = cn.errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudo leer"))
                                               : ErrorInfo::fromDb(cn.errors().first());
     return MostrarError(e, QVariant(), rutina) == vbRetry;
@@ -92,7 +89,7 @@ QDate fechaDe(const QVariant& v) {
     if (v.isNull()) return {};
     if (v.typeId() == QMetaType::QDate) return v.toDate();
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    return LeerFecha(utilContratos().textOf(v)).date();
+    return LeerFecha(utilSesion().textOf(v)).date();
 }
 
 QString textoFecha(const QVariant& v) {
@@ -102,8 +99,8 @@ QString textoFecha(const QVariant& v) {
 
 QString textoFechaHora(const QVariant& v) {
     if (v.isNull()) return {};
-    QDateTime t = v.typeId() == QMetaType::QDateTime ? v.toDateTime() : LeerFecha(utilContratos().textOf(v));
-    if (!t.isValid()) return utilContratos().textOf(v).trimmed();
+    QDateTime t = v.typeId() == QMetaType::QDateTime ? v.toDateTime() : LeerFecha(utilSesion().textOf(v));
+    if (!t.isValid()) return utilSesion().textOf(v).trimmed();
     return t.toString(t.time() == QTime(0, 0) ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
@@ -331,7 +328,7 @@ ArregloControles FrmMaClientes::TxtContrato() const { return arreglo(this, QStri
 
 QLineEdit* FrmMaClientes::contrato(int Index) const { return TxtContrato().como<QLineEdit>(Index); }
 
-long FrmMaClientes::numeroContrato() const { return long(utilContratos().numberOf(lblnrocontrato->text())); }
+long FrmMaClientes::numeroContrato() const { return long(utilSesion().numberOf(lblnrocontrato->text())); }
 
 // ---- the list and showing a contract ---------------------------------------------------------------
 
@@ -354,9 +351,9 @@ void FrmMaClientes::CargaLvwContratos() {
     }
     if (!rs || !rs->isOpen()) return;
     for (; !rs->eof(); rs->moveNext()) {
-        const QString id = utilContratos().textOf(rs->value(0)).trimmed();
+        const QString id = utilSesion().textOf(rs->value(0)).trimmed();
         QStringList t{id, textoFecha(rs->value(1)), textoFecha(rs->value(2)), textoFechaHora(rs->value(3))};
-        for (int c = 4; c <= 8; ++c) t << utilContratos().textOf(rs->value(c)).trimmed();
+        for (int c = 4; c <= 8; ++c) t << utilSesion().textOf(rs->value(c)).trimmed();
         auto* it = new QTreeWidgetItem(LvwContratos, t);
         it->setData(0, Qt::UserRole, QStringLiteral("A") + id);
     }
@@ -377,7 +374,7 @@ void FrmMaClientes::AsignarDatosContrato(long id) {
     auto rs = id == 0 ? leer(columnas + QStringLiteral(" ORDER BY ID DESC"), {codigo})
                       : leer(columnas + QStringLiteral(" AND ID = ?"), {codigo, qlonglong(id)});
     if (rs && rs->isOpen() && !rs->eof()) {
-        auto txt = [&](int c) { return utilContratos().textOf(rs->value(c)).trimmed(); };
+        auto txt = [&](int c) { return utilSesion().textOf(rs->value(c)).trimmed(); };
         auto importe = [&](int c) { return rs->value(c).isNull() ? QString() : FmtMoneda(rs->value(c).toDouble(), 2, true); };
         contrato(kDesde)->setText(textoFecha(rs->value(1)));
         contrato(kHasta)->setText(textoFecha(rs->value(2)));
@@ -403,14 +400,14 @@ void FrmMaClientes::AsignarDatosContrato(long id) {
                                       " AND EsPlantilla = 1 ORDER BY ID DESC"),
                        {codigo});
     if (propia && propia->isOpen() && !propia->eof()) {
-        m_plantillaLeida = utilContratos().textOf(propia->value(0)).trimmed();
+        m_plantillaLeida = utilSesion().textOf(propia->value(0)).trimmed();
         contrato(kPlantilla)->setText(m_plantillaLeida);
         return;
     }
     auto otra = leer(QStringLiteral("SELECT TOP 1 RUTA_ARCHIVO FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS WHERE EsPlantilla = 1"
                                     " ORDER BY ID DESC"),
                      {});
-    if (otra && otra->isOpen() && !otra->eof()) contrato(kPlantilla)->setText(utilContratos().textOf(otra->value(0)).trimmed());
+    if (otra && otra->isOpen() && !otra->eof()) contrato(kPlantilla)->setText(utilSesion().textOf(otra->value(0)).trimmed());
 }
 
 void FrmMaClientes::LvwContratos_KeyDown(int) { LvwContratos_Click(); }
@@ -421,7 +418,7 @@ void FrmMaClientes::LvwContratos_Click() {
     QTreeWidgetItem* it = LvwContratos->currentItem();
     if (!it) return;
     lblnrocontrato->setText(it->text(0));
-    AsignarDatosContrato(long(utilContratos().numberOf(it->text(0))));
+    AsignarDatosContrato(long(utilSesion().numberOf(it->text(0))));
 }
 
 // ---- the boxes -------------------------------------------------------------------------------------
@@ -461,7 +458,7 @@ void FrmMaClientes::CampoValidaContrato(QWidget* texto) {
     ErrorValidacion = false;
     const QString valor = textoControl(texto).trimmed();
     const QString campo = dataField(texto).trimmed();
-    if (igualContratos(campo, "IDCONTACTO")) {
+    if (igualTextoRecortado(campo, "IDCONTACTO")) {
         if (valor.isEmpty()) return;
         bool numero = false;
         const qlonglong id = valor.toLongLong(&numero);
@@ -481,7 +478,7 @@ void FrmMaClientes::CampoValidaContrato(QWidget* texto) {
             }
             if (propio->eof()) {
                 auto otra = leer(QStringLiteral("SELECT CUENTA FROM VT_MA_CUENTAS_CONTACTOS WHERE IDCONTACTO = ? ORDER BY CUENTA"), {id});
-                if (otra && otra->isOpen() && !otra->eof()) cuentaContacto = utilContratos().textOf(otra->value(0)).trimmed();
+                if (otra && otra->isOpen() && !otra->eof()) cuentaContacto = utilSesion().textOf(otra->value(0)).trimmed();
             }
         }
         if (!numero || propio->eof()) {
@@ -491,13 +488,13 @@ void FrmMaClientes::CampoValidaContrato(QWidget* texto) {
                    this->texto(0) + QStringLiteral(" la cuenta del contacot es ") + cuentaContacto);
             return;
         }
-        auto t = [&](int c) { return utilContratos().textOf(propio->value(c)).trimmed(); };
+        auto t = [&](int c) { return utilSesion().textOf(propio->value(c)).trimmed(); };
         contrato(kFirmante)->setText(t(0));
         contrato(kEmail)->setText(t(1));
         contrato(kTelefono)->setText(t(2).isEmpty() ? t(3) : t(2));
         return;
     }
-    if (igualContratos(campo, "PERIODODESDE") && !valor.isEmpty()) setTextoControl(texto, valor);
+    if (igualTextoRecortado(campo, "PERIODODESDE") && !valor.isEmpty()) setTextoControl(texto, valor);
 }
 
 bool FrmMaClientes::DatosValidosContacto() {
@@ -552,7 +549,7 @@ bool FrmMaClientes::valoresContrato(QVariantList& valores) {
     auto texto = [&](int i) { return QVariant(contrato(i)->text().trimmed()); };
     auto importe = [&](int i) {
         const QString t = contrato(i)->text().trimmed();
-        return t.isEmpty() ? nullValue() : QVariant(utilContratos().numberOf(t));
+        return t.isEmpty() ? nullValue() : QVariant(utilSesion().numberOf(t));
     };
     const QString c = contrato(kContacto)->text().trimmed();
     const QString documento = contrato(kDocumento)->text().trimmed();
@@ -576,7 +573,7 @@ bool FrmMaClientes::ActualizarDatosContrato() {
     const QString codigo = texto(0).trimmed();
     const QString usuario = session().gUsuarioLogeado;
     const QDateTime ahora = FechaServidor();
-    db::Connection& cn = bdContratos().gCnn();
+    db::Connection& cn = bdSesion().gCnn();
     bool abierta = false;
     auto fallo = [&cn, &abierta]() {
         const QString d = cn.errors().isEmpty() ? QStringLiteral("No se pudo grabar el contrato") : cn.errors().first().description;
@@ -586,7 +583,7 @@ bool FrmMaClientes::ActualizarDatosContrato() {
         return false;
     };
     cn.errors().clear();
-    if (!bdContratos().IniciarTransaccion(QStringLiteral("ActualizarDatosContrato"))) return fallo();
+    if (!bdSesion().IniciarTransaccion(QStringLiteral("ActualizarDatosContrato"))) return fallo();
     abierta = true;
     auto ejecutar = [&cn](const QString& sql, const QVariantList& p, long* n = nullptr) {
         cn.errors().clear();
@@ -643,7 +640,7 @@ bool FrmMaClientes::ActualizarDatosContrato() {
                                      " VALUES (?, ?, ?, ?, '', 0, 1, 0)"),
                       {usuario, ahora, codigo, plantilla}))
             return fallo();
-    } else if (utilContratos().textOf(rs->value(1)).trimmed() != plantilla) {
+    } else if (utilSesion().textOf(rs->value(1)).trimmed() != plantilla) {
         if (!ejecutar(QStringLiteral("UPDATE MA_CUENTAS_ARCHIVOS_RELACIONADOS SET RUTA_ARCHIVO = ?, UsuarioModificacion = ?,"
                                      " FhHsModificacion = ? WHERE ID = ?"),
                       {plantilla, usuario, ahora, rs->value(0)}))
@@ -699,7 +696,7 @@ bool FrmMaClientes::CmdContrato_Click(int Index) {
         if (MsgBox(QStringLiteral("ESTA SEGURO DE BORRAR EL REGISTRO DE CONTRATO ACTUAL ? "), vbYesNo | vbDefaultButton2,
                    QStringLiteral("ATENCION")) != vbYes)
             return true;
-        db::Connection& cn = bdContratos().gCnn();
+        db::Connection& cn = bdSesion().gCnn();
         cn.errors().clear();
         cn.executeBound(QStringLiteral("DELETE FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS WHERE ID = ? AND CUENTA = ? AND EsContrato = 1"),
                         {qlonglong(numero), texto(0).trimmed()});
@@ -730,8 +727,8 @@ bool FrmMaClientes::generar_word(const QString& ruta, const QString& Plantilla, 
     const QList<Reemplazo> reemplazos{
         {QStringLiteral("**FECHADELDIA**"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))},
         {QStringLiteral("**NOMBRE**"), texto(1)},
-        {QStringLiteral("**BASE**"), FmtMoneda(utilContratos().numberOf(contrato(kImporte1)->text()), 2, true)},
-        {QStringLiteral("**FULL**"), FmtMoneda(utilContratos().numberOf(contrato(kImporte2)->text()), 2, true)},
+        {QStringLiteral("**BASE**"), FmtMoneda(utilSesion().numberOf(contrato(kImporte1)->text()), 2, true)},
+        {QStringLiteral("**FULL**"), FmtMoneda(utilSesion().numberOf(contrato(kImporte2)->text()), 2, true)},
         {QStringLiteral("**PERIODO**"),
          QStringLiteral("PERIODO ") + contrato(kDesde)->text() + QStringLiteral(" hasta ") + contrato(kHasta)->text()}};
     const QString destino = archivoEnCarpeta(ruta, NuevoNombre + QStringLiteral(".pdf"));
@@ -861,9 +858,9 @@ void FrmMaClientes::CmdEnviarContrato_Click() {
 
     CorreoContrato c;
     c.EnvioManual = true;
-    if (auto rs = leer(QStringLiteral("SELECT email_usuario FROM ta_usuarios WHERE nombre = ?"), {bdContratos().gUsuario});
+    if (auto rs = leer(QStringLiteral("SELECT email_usuario FROM ta_usuarios WHERE nombre = ?"), {bdSesion().gUsuario});
         rs && rs->isOpen() && !rs->eof()) {
-        c.De = utilContratos().textOf(rs->value(0)).trimmed();
+        c.De = utilSesion().textOf(rs->value(0)).trimmed();
         if (c.De.isEmpty()) c.De = Cfg(QStringLiteral("email_usuario")).trimmed();
     }
     if (c.De.trimmed().isEmpty()) c.De = Cfg(QStringLiteral("email_de")).trimmed();

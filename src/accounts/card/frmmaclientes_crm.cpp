@@ -15,6 +15,7 @@
 #include "platform/msgbox.h"
 #include "platform/runtimeerror.h"
 #include "common/programas/launcher.h"
+#include "common/text/comparar.h"
 #include <QAction>
 #include <QLineEdit>
 #include <QToolBar>
@@ -88,7 +89,7 @@ void FrmMaClientes::construirBarrasOcultas() {
 }
 
 void FrmMaClientes::TbarCRM_ButtonClick(const QString& Key) {
-    auto es = [&](const char* t) { return Key.compare(QLatin1String(t), Qt::CaseInsensitive) == 0; };
+    auto es = [&](const char* t) { return igualTexto(Key, t); };
     try {
         if (es("CRM_Consultar")) {
             QString comando = QStringLiteral("SHELL:") +

@@ -13,6 +13,7 @@
 #include "common/store/config.h"
 #include "common/store/mostrarerror.h"
 #include "common/text/helpers.h"
+#include "common/text/comparar.h"
 #include "controls/toolbar/utillum.h"
 #include "data/programa.h"
 #include "data/session.h"
@@ -44,15 +45,10 @@ namespace tv {
 
 namespace {
 
-const Util& utilDatos() { return *session().gUtil; }
-DB_Dll& bdDatos() { return *session().gDB; }
-QString qDatos(const QString& v) { return DB_Dll::SQLValue(v); }
-QString col(const db::Recordset& rs, const QString& campo) { return utilDatos().textOf(rs.value(campo)); }
-bool igualDatos(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-bool esSiDatos(const QString& v) { return igualDatos(v, "SI"); }
+QString col(const db::Recordset& rs, const QString& campo) { return utilSesion().textOf(rs.value(campo)); }
 
 bool activoDatos(const QVariant& v) {
-    const QString t = utilDatos().textOf(v).trimmed();
+    const QString t = utilSesion().textOf(v).trimmed();
     if (t.isEmpty()) return false;
     if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
     if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
@@ -65,7 +61,6 @@ QString nombreArchivo(const QString& codigo) {
     for (const char* c : {"/", "\\", ":", ".."}) n.replace(QLatin1String(c), QStringLiteral("_"));
     return n;
 }
-
 
 // The card's flex grids keep their header in row 0, like the grids they stand for.
 void fijarFilaTitulo(QTableWidget* g) {
@@ -145,7 +140,7 @@ QString FrmMaClientes::UltimoClienteProveedor(const QString& Titulo) {
 }
 
 bool ExisteCliPro(const QString& Vista, QString& Codigo, db::Recordset& LRCS, bool SoloLectura, long Sucursal) {
-    DB_Dll& d = bdDatos();
+    DB_Dll& d = bdSesion();
     const int cursor = SoloLectura ? 0 : 2, bloqueo = SoloLectura ? 1 : 3;
     const QString codigo = Codigo.trimmed();
     // Read for every account opened and every save checked: the values bound.
@@ -156,13 +151,13 @@ bool ExisteCliPro(const QString& Vista, QString& Codigo, db::Recordset& LRCS, bo
     if (Sucursal > 0)
         return leer(QStringLiteral("SELECT * FROM ma_cuentassuc  with(nolock)  WHERE CODIGO = ? and SUCURSAL = ") +
                     QString::number(Sucursal));
-    const QString vista = igualDatos(Vista, "MA_CUENTASSUC") ? QStringLiteral("MA_CUENTAS") : Vista;
+    const QString vista = igualTextoRecortado(Vista, "MA_CUENTASSUC") ? QStringLiteral("MA_CUENTAS") : Vista;
     if (leer(QStringLiteral("SELECT * FROM ") + vista + QStringLiteral("  with (nolock)  WHERE CODIGO = ?"))) return true;
     const QString titulo = session().gTituloClientes;
-    if (codigo.size() > 3 && igualDatos(vista, "vt_clientes") && !titulo.isEmpty() &&
+    if (codigo.size() > 3 && igualTextoRecortado(vista, "vt_clientes") && !titulo.isEmpty() &&
         codigo.left(3).compare(titulo.left(3), Qt::CaseInsensitive) == 0) {
         if (leer(QStringLiteral("SELECT * FROM MA_CUENTAS with(nolock)   WHERE CODIGO = ?"))) {
-            d.EjecutaConsultaSQL(QStringLiteral("UPDATE MA_CUENTAS SET TIPOVISTA = 'CL' WHERE CODIGO = ") + qDatos(Codigo));
+            d.EjecutaConsultaSQL(QStringLiteral("UPDATE MA_CUENTAS SET TIPOVISTA = 'CL' WHERE CODIGO = ") + DB_Dll::SQLValue(Codigo));
             if (d.gCnn().errors().isEmpty() && leer(QStringLiteral("SELECT * FROM ") + vista + QStringLiteral(" with(nolock)   WHERE CODIGO = ?")))
                 return true;
         }
@@ -188,7 +183,7 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
     QString mensaje;
     enum { Final, Mensaje, Salir } siguiente = Final;
 
-    if (igualDatos(campo, "CODIGO")) {
+    if (igualTextoRecortado(campo, "CODIGO")) {
         if (!valor.isEmpty()) {
             setTextoControl(texto, valor);
             if (ValidandoFicha && ModoAlta && TxtSucursal->text().trimmed().isEmpty()) {
@@ -211,11 +206,11 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
                         mensaje = QStringLiteral("No puede utilizar una cuenta titulo, verificar en el plan de cuentas ");
                         ErrorValidacion = true;
                         siguiente = Mensaje;
-                    } else if (pClientes && !nulo && !igualDatos(tipoVista, "CL") && !igualDatos(tipoVista, "PE")) {
+                    } else if (pClientes && !nulo && !igualTextoRecortado(tipoVista, "CL") && !igualTextoRecortado(tipoVista, "PE")) {
                         mensaje = QStringLiteral("El Codigo Ingresado no Corresponde a un cliente ");
                         ErrorValidacion = true;
                         siguiente = Mensaje;
-                    } else if (!pClientes && !nulo && !igualDatos(tipoVista, "PR")) {
+                    } else if (!pClientes && !nulo && !igualTextoRecortado(tipoVista, "PR")) {
                         mensaje = QStringLiteral("El Codigo Ingresado no Corresponde a un Proveedor ");
                         ErrorValidacion = true;
                         siguiente = Mensaje;
@@ -257,13 +252,13 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
                     if (QCheckBox* b = chkDe(QStringLiteral("Bloqueo"))) b->setEnabled(activoDatos(u.value(QStringLiteral("PERMITEBLOQUEO"))));
             }
         }
-    } else if (igualDatos(campo, "Sucursal")) {
-        const long n = long(utilDatos().numberOf(valor));
+    } else if (igualTextoRecortado(campo, "Sucursal")) {
+        const long n = long(utilSesion().numberOf(valor));
         if (n > 0) {
             setTextoControl(texto, valor);
             VistaCuentas = QStringLiteral("ma_cuentassuc");
-            bdDatos().AbrirRecordset(QStringLiteral("SELECT * FROM MA_CUENTASSUC  with(nolock) WHERE CODIGO = ") +
-                                    qDatos(texto == TxtSucursal ? QString(this->texto(0)).remove(QLatin1Char(' ')) : QString()) +
+            bdSesion().AbrirRecordset(QStringLiteral("SELECT * FROM MA_CUENTASSUC  with(nolock) WHERE CODIGO = ") +
+                                    DB_Dll::SQLValue(texto == TxtSucursal ? QString(this->texto(0)).remove(QLatin1Char(' ')) : QString()) +
                                     QStringLiteral(" AND SUCURSAL = ") + QString::number(n),
                                 RsCuenta, nullptr, 0, 1, -1, true);
             if (!RsCuenta.isOpen() || RsCuenta.eof()) {
@@ -292,7 +287,7 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
         if (!tagControl(texto).trimmed().isEmpty() && !ValidandoFicha)
             MostrarDescripcion(campo, mensaje);
         if (mensaje.isEmpty() || !ErrorValidacion) return;
-    } else if (ErrorValidacion && !igualDatos(campo, "CODIGO")) {
+    } else if (ErrorValidacion && !igualTextoRecortado(campo, "CODIGO")) {
         LimpiarDescripcion(campo);
     }
     MsgBox(mensaje, vbInformation | vbOKOnly, QStringLiteral("Aviso al operador..."));
@@ -362,9 +357,9 @@ void FrmMaClientes::LimpiarFicha(int Desde) {
     AlertasCargadas = NotasCargadas = ContratosCargados = false;
     ConservarDetalle = false;
     VistaCuentas = pClientes ? QStringLiteral("vt_Clientes") : QStringLiteral("vt_Proveedores");
-    CantidadDecimales = int(utilDatos().numberOf(cfg(QStringLiteral("CantidadDecimales"))));
+    CantidadDecimales = int(utilSesion().numberOf(cfg(QStringLiteral("CantidadDecimales"))));
     if (CantidadDecimales == 0) CantidadDecimales = 2;
-    RespetarMKUP = esSiDatos(cfg(QStringLiteral("RespetarMKUP")));
+    RespetarMKUP = CfgEsSiRecortado(cfg(QStringLiteral("RespetarMKUP")));
     fijarColor(LblClasificacion, "BackColor", vbButtonFace);
     gTextos().ClsInicializa(*this, qint16(Desde));
     gTextos().ClsLimitaTextos(txtFields(), VistaCuentas, s.gDB->gConnString);
@@ -394,7 +389,7 @@ void FrmMaClientes::LimpiarFicha(int Desde) {
     if (p >= 0) {
         const int fin = linea.indexOf(QLatin1Char(';'), p);
         const int largo = fin < 0 ? 8 : fin - 8 - p;
-        CodigoComando = utilDatos().removeChars(linea.mid(p + 8, qMax(0, largo)), QStringLiteral("="), QStringLiteral("|")).trimmed();
+        CodigoComando = utilSesion().removeChars(linea.mid(p + 8, qMax(0, largo)), QStringLiteral("="), QStringLiteral("|")).trimmed();
         setTexto(0, CodigoComando);
         CampoValida(txt(0));
     }
@@ -408,13 +403,13 @@ void FrmMaClientes::InicializaDetalle() {
     gTextos().ClsInicializa(*this, 1);
     DescImputacion->clear();
     db::Recordset rs;
-    bdDatos().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM MA_CUENTASADIC  with(nolock) "), rs, nullptr, 0, 1, -1, true);
+    bdSesion().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM MA_CUENTASADIC  with(nolock) "), rs, nullptr, 0, 1, -1, true);
     AsignarPersonalizados(MSFlexGrid5, rs, false);
-    bdDatos().CierraRecordset(rs);
-    const bool ocPorOmision = esSiDatos(cfg(QStringLiteral("FCC_Sin_OC")));
+    bdSesion().CierraRecordset(rs);
+    const bool ocPorOmision = CfgEsSiRecortado(cfg(QStringLiteral("FCC_Sin_OC")));
     for (QWidget* w : ChkFields().elementos()) {
         auto* c = static_cast<QCheckBox*>(w);
-        c->setChecked(!pClientes && !ocPorOmision && igualDatos(dataField(c), "FCC_Sin_OC"));
+        c->setChecked(!pClientes && !ocPorOmision && igualTextoRecortado(dataField(c), "FCC_Sin_OC"));
     }
     if (QWidget* clase = caja(QStringLiteral("clase"))) setTextoControl(clase, ClaseDePrecioDefault);
 }
@@ -440,13 +435,13 @@ void FrmMaClientes::AsignarDatos() {
     ModoModificacion = true;
     inicializacontratos();
     ponerValoresLimpios();
-    const bool sucursal = igualDatos(VistaCuentas, "MA_CUENTASSUC");
+    const bool sucursal = igualTextoRecortado(VistaCuentas, "MA_CUENTASSUC");
     const QString codigo = col(rs, QStringLiteral("codigo"));
     gTextos().ClsAsignarDatos(txtFields(), rs);
 
     // One read for the account's companions: additional data (custom columns too), the
     // gross-income row of the branch, the ledger account's name and the account's notes.
-    const long nSucursal = long(utilDatos().numberOf(TxtSucursal->text()));
+    const long nSucursal = long(utilSesion().numberOf(TxtSucursal->text()));
     // Read on every account opened: its values bound, so the text is made ready and planned once.
     db::Recordset comp = std::move(*lecturaFicha(
         QStringLiteral("SELECT A.*, C.MANUAL AS CTA_MANUAL, I.DESCRIPCION AS IMP_DESCRIPCION, O.codigo AS OBS_CODIGO,"
@@ -472,7 +467,7 @@ void FrmMaClientes::AsignarDatos() {
         if (QWidget* c = caja(QStringLiteral("Clasificacion"))) setTextoControl(c, col(comp, QStringLiteral("Clasificacion")).trimmed());
     const QString moneda = col(rs, QStringLiteral("Moneda")).trimmed();
     if (!CmbMoneda->isHidden()) {
-        const int i = moneda.isEmpty() ? 0 : int(utilDatos().numberOf(moneda)) - 1;
+        const int i = moneda.isEmpty() ? 0 : int(utilSesion().numberOf(moneda)) - 1;
         if (i >= 0 && i < CmbMoneda->count()) CmbMoneda->setCurrentIndex(i);
     }
     QCheckBox* limite = chkDe(QStringLiteral("Limite_Credito"));
@@ -488,17 +483,17 @@ void FrmMaClientes::AsignarDatos() {
         auto* c = static_cast<QCheckBox*>(w);
         const QString campo = dataField(c);
         const QVariant v = rs.value(campo);
-        if (igualDatos(campo, "FCC_Sin_OC")) {
+        if (igualTextoRecortado(campo, "FCC_Sin_OC")) {
             c->setChecked(false);
-            if (utilDatos().textOf(v).isEmpty()) c->setChecked(!pClientes && !esSiDatos(cfg(QStringLiteral("OC_PorOmision"))));
+            if (utilSesion().textOf(v).isEmpty()) c->setChecked(!pClientes && !CfgEsSiRecortado(cfg(QStringLiteral("OC_PorOmision"))));
             else c->setChecked(activoDatos(v));
-        } else if (igualDatos(campo, "EmiteSobresPorOP")) {
+        } else if (igualTextoRecortado(campo, "EmiteSobresPorOP")) {
             if (!pClientes) c->setChecked(activoDatos(v));
-        } else if (igualDatos(campo, "ProveedorLocal")) {
+        } else if (igualTextoRecortado(campo, "ProveedorLocal")) {
             c->setChecked(activoDatos(v));
-        } else if (igualDatos(campo, "ProveedorCompartido")) {
-            if (esSiDatos(cfg(QStringLiteral("retail"))) && !pClientes) c->setChecked(activoDatos(v));
-        } else if (igualDatos(campo, "OBJETIVO")) {
+        } else if (igualTextoRecortado(campo, "ProveedorCompartido")) {
+            if (CfgEsSiRecortado(cfg(QStringLiteral("retail"))) && !pClientes) c->setChecked(activoDatos(v));
+        } else if (igualTextoRecortado(campo, "OBJETIVO")) {
             if (pClientes) c->setChecked(activoDatos(v));
         } else if (!sucursal) {
             c->setChecked(activoDatos(v));
@@ -511,9 +506,9 @@ void FrmMaClientes::AsignarDatos() {
         InicializaGrids();
         // One read for every condition of the supplier; a condition without a row stays empty.
         db::Recordset dtos;
-        bdDatos().AbrirRecordset(QStringLiteral("SELECT IDCOND_CPRA_VTA,PORDTO1,PORDTO2,PORDTO3,PORDTO4,PORDTO5 FROM "
+        bdSesion().AbrirRecordset(QStringLiteral("SELECT IDCOND_CPRA_VTA,PORDTO1,PORDTO2,PORDTO3,PORDTO4,PORDTO5 FROM "
                                            "C_PROVEEDORES_CCOMPRA with(nolock) WHERE IDPROVEEDOR = ") +
-                                qDatos(codigo.trimmed()),
+                                DB_Dll::SQLValue(codigo.trimmed()),
                             dtos, nullptr, 0, 1, -1, true);
         QHash<QString, QStringList> porCondicion;
         if (dtos.isOpen())
@@ -522,14 +517,14 @@ void FrmMaClientes::AsignarDatos() {
                 for (int k = 1; k <= 5; ++k) p << col(dtos, QStringLiteral("PORDTO%1").arg(k)).trimmed();
                 porCondicion.insert(col(dtos, QStringLiteral("IDCOND_CPRA_VTA")).trimmed().toUpper(), p);
             }
-        bdDatos().CierraRecordset(dtos);
+        bdSesion().CierraRecordset(dtos);
         for (int r = 1; r < MSFlexGrid1->rowCount(); ++r) {
             const QStringList p = porCondicion.value(celda(MSFlexGrid1, r, 0).trimmed().toUpper());
             for (int k = 0; k < 5; ++k) ponerCelda(MSFlexGrid1, r, 3 + k, p.value(k));
         }
-        DtoAnterior1 = monedaDe(utilDatos().numberOf(col(rs, QStringLiteral("Dto1"))));
-        DtoAnterior2 = monedaDe(utilDatos().numberOf(col(rs, QStringLiteral("Dto2"))));
-        DtoAnterior3 = monedaDe(utilDatos().numberOf(col(rs, QStringLiteral("Dto3"))));
+        DtoAnterior1 = monedaDe(utilSesion().numberOf(col(rs, QStringLiteral("Dto1"))));
+        DtoAnterior2 = monedaDe(utilSesion().numberOf(col(rs, QStringLiteral("Dto2"))));
+        DtoAnterior3 = monedaDe(utilSesion().numberOf(col(rs, QStringLiteral("Dto3"))));
     }
 
     txtImputacion->setText(hayAdic ? col(comp, QStringLiteral("CodigoImputacion")).trimmed() : QString());
@@ -574,11 +569,11 @@ void FrmMaClientes::AsignarDatos() {
             }
         }
     }
-    bdDatos().CierraRecordset(comp);
+    bdSesion().CierraRecordset(comp);
 
     // Automatic invoicing: header and lines in one read.
     const QString suc = TxtSucursal->text().trimmed().isEmpty() ? QStringLiteral("0")
-                                                                : QString::number(long(utilDatos().numberOf(TxtSucursal->text())));
+                                                                : QString::number(long(utilSesion().numberOf(TxtSucursal->text())));
     if (cboUnegocio->count() <= 1) CargarUnidadesNegocio(true);
     InicializarCptesAutomaticos();
     if (pClientes) {
@@ -612,7 +607,7 @@ void FrmMaClientes::AsignarDatos() {
                     txtConcepto->setText(col(au, QStringLiteral("CONCEPTO")));
                     const QVariant f = au.value(QStringLiteral("FechaUltMov"));
                     const QDate d = f.metaType().id() == QMetaType::QDateTime ? f.toDateTime().date() : f.toDate();
-                    TxtUltimoMov->setText(d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : utilDatos().textOf(f));
+                    TxtUltimoMov->setText(d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : utilSesion().textOf(f));
                     chkActivo->setChecked(activoDatos(au.value(QStringLiteral("ACTIVO"))));
                 } else {
                     const int r = MSFlexGrid3->rowCount();
@@ -627,7 +622,7 @@ void FrmMaClientes::AsignarDatos() {
                     MSFlexGrid3->item(r, 0)->setData(Qt::UserRole, au.value(QStringLiteral("IDLINEA")));
                 }
             }
-        bdDatos().CierraRecordset(au);
+        bdSesion().CierraRecordset(au);
     }
 
     ChkLiberar->setChecked(FacturarCptesImpagos() == 1);
@@ -636,8 +631,8 @@ void FrmMaClientes::AsignarDatos() {
 
     // The picture: thumbnail .bmp, thumbnail .jpg, full-size .bmp, full-size .jpg.
     const QString c = nombreArchivo(codigo.trimmed());
-    const QString P = utilDatos().withTrailingSeparator(CarpetaImagenes) + nombreArchivo(codigo) + QStringLiteral(".jpg");
-    const QString completa = utilDatos().withTrailingSeparator(Rt_ImgThumbs::RutaCompletaImagen(CarpetaImagenes));
+    const QString P = utilSesion().withTrailingSeparator(CarpetaImagenes) + nombreArchivo(codigo) + QStringLiteral(".jpg");
+    const QString completa = utilSesion().withTrailingSeparator(Rt_ImgThumbs::RutaCompletaImagen(CarpetaImagenes));
     const QString T = completa + QStringLiteral("thumbs4\\");
     QWidget* ruta = caja(QStringLiteral("RutaImagen"));
     auto existe = [](const QString& r) { return QFileInfo::exists(Rt_ImgThumbs::rutaLocal(r)); };
@@ -682,9 +677,9 @@ void FrmMaClientes::InicializaGrids() {
     for (int i = 0; i < filas.size(); ++i) {
         if (i > 0) g->setRowCount(g->rowCount() + 1);
         const int r = g->rowCount() - 1;
-        ponerCelda(g, r, 0, utilDatos().textOf(filas[i].value(QStringLiteral("IDCOND_CPRA_VTA"))).trimmed());
-        ponerCelda(g, r, 1, utilDatos().textOf(filas[i].value(QStringLiteral("DESCRIPCION"))).trimmed());
-        ponerCelda(g, r, 2, utilDatos().textOf(filas[i].value(QStringLiteral("CANTIDADDIAS"))).trimmed());
+        ponerCelda(g, r, 0, utilSesion().textOf(filas[i].value(QStringLiteral("IDCOND_CPRA_VTA"))).trimmed());
+        ponerCelda(g, r, 1, utilSesion().textOf(filas[i].value(QStringLiteral("DESCRIPCION"))).trimmed());
+        ponerCelda(g, r, 2, utilSesion().textOf(filas[i].value(QStringLiteral("CANTIDADDIAS"))).trimmed());
     }
 }
 
@@ -702,8 +697,8 @@ void FrmMaClientes::AsignarPersonalizados(QTableWidget* grilla, db::Recordset& L
         grilla->setRowCount(r + 1);
         ponerCelda(grilla, r, 0, nombre.trimmed().mid(2));
         if (ConValores && enFila) {
-            const QString v = utilDatos().textOf(LRCS.value(i)).trimmed();
-            ponerCelda(grilla, r, 1, igualDatos(v, "Verdadero") ? QStringLiteral("1") : igualDatos(v, "Falso") ? QStringLiteral("0") : v);
+            const QString v = utilSesion().textOf(LRCS.value(i)).trimmed();
+            ponerCelda(grilla, r, 1, igualTextoRecortado(v, "Verdadero") ? QStringLiteral("1") : igualTextoRecortado(v, "Falso") ? QStringLiteral("0") : v);
         }
     }
     grilla->setColumnWidth(0, 2000 / 15);
@@ -722,8 +717,8 @@ void FrmMaClientes::CargarContactos() {
     blanco->setData(0, Qt::UserRole, QStringLiteral(" "));
     const QString codigo = textoControl(caja(QStringLiteral("CODIGO")));
     db::Recordset rs;
-    bdDatos().AbrirRecordset(QStringLiteral("SELECT *  FROM MA_CONTACTOS A with(nolock)   INNER JOIN MA_CONTACTOS_CUENTAS B ON "
-                                       "A.idContacto = B.IDCONTACTO WHERE CUENTA = ") + qDatos(codigo),
+    bdSesion().AbrirRecordset(QStringLiteral("SELECT *  FROM MA_CONTACTOS A with(nolock)   INNER JOIN MA_CONTACTOS_CUENTAS B ON "
+                                       "A.idContacto = B.IDCONTACTO WHERE CUENTA = ") + DB_Dll::SQLValue(codigo),
                         rs, nullptr, 0, 1, -1, true);
     if (rs.isOpen())
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
@@ -731,13 +726,13 @@ void FrmMaClientes::CargarContactos() {
                                                           col(rs, QStringLiteral("Cargo"))});
             it->setData(0, Qt::UserRole, QStringLiteral("a") + col(rs, QStringLiteral("IdContacto")));
         }
-    bdDatos().CierraRecordset(rs);
+    bdSesion().CierraRecordset(rs);
 }
 
 short FrmMaClientes::FacturarCptesImpagos() {
     if (ChkLiberar->isHidden()) return 0;
     db::Recordset rs;
-    bdDatos().AbrirRecordset(QStringLiteral("Exec TV_ComprobantesVencidosFree ") + qDatos(texto(0)), rs, nullptr, 0, 1, -1, true);
+    bdSesion().AbrirRecordset(QStringLiteral("Exec TV_ComprobantesVencidosFree ") + DB_Dll::SQLValue(texto(0)), rs, nullptr, 0, 1, -1, true);
     if (!rs.isOpen()) {
         // Not readable: not released, and the box cannot be used to record a release.
         errorlog::escribirLinea(QStringLiteral("FacturarCptesImpagos"),
@@ -746,7 +741,7 @@ short FrmMaClientes::FacturarCptesImpagos() {
         return 0;
     }
     const short r = rs.eof() ? 0 : 1;
-    bdDatos().CierraRecordset(rs);
+    bdSesion().CierraRecordset(rs);
     return r;
 }
 
@@ -847,8 +842,8 @@ void FrmMaClientes::InicializarCptesAutomaticos() {
         cboTC->clear();
         for (const auto& f : session().gCache->tabla(QStringLiteral(
                  "SELECT * FROM VT_TA_CPTE WHERE CODIGO='FC' OR CODIGO='FP' OR CODIGO='RM' OR CODIGO='NP'")))
-            cboTC->addItem(utilDatos().textOf(f.value(QStringLiteral("DESCRIPCION"))),
-                           utilDatos().textOf(f.value(QStringLiteral("CODIGO"))).trimmed());
+            cboTC->addItem(utilSesion().textOf(f.value(QStringLiteral("DESCRIPCION"))),
+                           utilSesion().textOf(f.value(QStringLiteral("CODIGO"))).trimmed());
         if (cboTC->count()) cboTC->setCurrentIndex(0);
         cboPeriodicidad->clear();
         for (const char* p : {"Anual", "Semestral", "Trimestral", "Bimestral", "Mensual", "Quincenal", "Semanal", "Diaria"})

@@ -4,6 +4,7 @@
 // entries keep the identity of their stored rows.
 #include "accounts/card/frmmaclientes.h"
 #include "common/store/mostrarerror.h"
+#include "common/text/comparar.h"
 #include "common/text/helpers.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
@@ -17,8 +18,6 @@
 namespace tv {
 
 namespace {
-const Util& utilDocumentos() { return *session().gUtil; }
-DB_Dll& bdDocumentos() { return *session().gDB; }
 } // namespace
 
 // The list of the account's documents: the stored ones read once per account, then the entries
@@ -26,24 +25,24 @@ DB_Dll& bdDocumentos() { return *session().gDB; }
 void FrmMaClientes::CargarComprobantesRelacionados() {
     ListView1->clear();
     const QString codigo = texto(0).trimmed();
-    if (!codigo.isEmpty() && !DocumentosCuenta.compare(codigo, Qt::CaseInsensitive) == 0) {
+    if (!codigo.isEmpty() && !igualTexto(DocumentosCuenta, codigo)) {
         // The stored documents come first; entries added before they were read stay after them.
         QList<ArchivoRelacionado> agregados = ArchivosRelacionados.mid(1);
         ArchivosRelacionados = {ArchivoRelacionado{}};
-        auto rs = bdDocumentos().gCnn().executeBound(
+        auto rs = bdSesion().gCnn().executeBound(
             QStringLiteral("SELECT RUTA_ARCHIVO, OBSERVACIONES, Id FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS with(nolock)"
                            " WHERE CUENTA = ? AND (ESCONTRATO = 0 AND ESPLANTILLA = 0) ORDER BY Id"),
             {codigo});
         if (!rs || !rs->isOpen()) {
-            MostrarError(bdDocumentos().gCnn().errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudieron leer los documentos"))
-                                                        : ErrorInfo::fromDb(bdDocumentos().gCnn().errors().first()),
+            MostrarError(bdSesion().gCnn().errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudieron leer los documentos"))
+                                                        : ErrorInfo::fromDb(bdSesion().gCnn().errors().first()),
                          QVariant(), QString());
             ArchivosRelacionados += agregados;
             return;
         }
         for (; !rs->eof(); rs->moveNext())
-            ArchivosRelacionados << ArchivoRelacionado{utilDocumentos().textOf(rs->value(0)).trimmed(),
-                                                       utilDocumentos().textOf(rs->value(1)).trimmed(), rs->value(2)};
+            ArchivosRelacionados << ArchivoRelacionado{utilSesion().textOf(rs->value(0)).trimmed(),
+                                                       utilSesion().textOf(rs->value(1)).trimmed(), rs->value(2)};
         ArchivosRelacionados += agregados;
         DocumentosCuenta = codigo;
     }

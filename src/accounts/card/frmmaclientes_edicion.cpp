@@ -6,6 +6,7 @@
 #include "common/business/cuentas.h"
 #include "common/store/config.h"
 #include "common/text/helpers.h"
+#include "common/text/comparar.h"
 #include "controls/toolbar/utillum.h"
 #include "data/programa.h"
 #include "data/session.h"
@@ -33,9 +34,6 @@ namespace tv {
 
 namespace {
 
-const Util& utilEdicion() { return *session().gUtil; }
-DB_Dll& bdEdicion() { return *session().gDB; }
-bool igualEdicion(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 constexpr int kEnterEdicion = 13, kUpEdicion = 38, kDownEdicion = 40;
 
@@ -54,7 +52,7 @@ qint16 codigoCaracter(const QKeyEvent* k) {
     return 0;
 }
 
-bool multilinea(const QWidget* w) { return igualEdicion(dataField(w), "OBSERVACIONES") || igualEdicion(dataField(w), "MANUAL"); }
+bool multilinea(const QWidget* w) { return igualTextoRecortado(dataField(w), "OBSERVACIONES") || igualTextoRecortado(dataField(w), "MANUAL"); }
 
 void colores(QWidget* w, bool foco) {
     QPalette p = w->palette();
@@ -63,7 +61,6 @@ void colores(QWidget* w, bool foco) {
     p.setColor(QPalette::Text, foco ? colorDeNumero(std::uint32_t(s.gColorLetra)) : QColor(Qt::black));
     w->setPalette(p);
 }
-
 
 // The date chooser of the date boxes: the chosen day as the boxes show it, empty on cancel.
 QString ElegirFecha(QWidget* padre, const QString& actual) {
@@ -236,8 +233,8 @@ void FrmMaClientes::txtFields_GotFocus(int Index) {
             });
         }
     colores(w, true);
-    if (igualEdicion(cfg(QStringLiteral("USA_WS_ITAU")), "SI"))
-        UtilLum1->setConsultaEnabled(igualEdicion(dataField(w), "DatosPago"));
+    if (CfgEsSiRecortado(cfg(QStringLiteral("USA_WS_ITAU"))))
+        UtilLum1->setConsultaEnabled(igualTextoRecortado(dataField(w), "DatosPago"));
 }
 
 void FrmMaClientes::txtFields_KeyDown(int Index, int KeyCode, int Shift) {
@@ -265,10 +262,10 @@ void FrmMaClientes::txtFields_KeyUp(int Index, int KeyCode, int Shift) {
     (void)Shift;
     QWidget* w = txt(Index);
     if (!w) return;
-    if (igualEdicion(tagControl(w), "Sucursales_Banco")) setTagControl(w, QStringLiteral("V_TA_Bancos"));
-    if (!pClientes && igualEdicion(tagControl(w), "VT_CLIENTES")) setTagControl(w, QStringLiteral("VT_PROVEEDORES"));
+    if (igualTextoRecortado(tagControl(w), "Sucursales_Banco")) setTagControl(w, QStringLiteral("V_TA_Bancos"));
+    if (!pClientes && igualTextoRecortado(tagControl(w), "VT_CLIENTES")) setTagControl(w, QStringLiteral("VT_PROVEEDORES"));
     AbrirBusquedaCodigo(*this, qobject_cast<QLineEdit*>(w), KeyCode);
-    if (!pClientes && igualEdicion(tagControl(w), "VT_PROVEEDORES")) setTagControl(w, QStringLiteral("VT_CLIENTES"));
+    if (!pClientes && igualTextoRecortado(tagControl(w), "VT_PROVEEDORES")) setTagControl(w, QStringLiteral("VT_CLIENTES"));
 }
 
 void FrmMaClientes::txtFields_LostFocus(int Index) {
@@ -366,7 +363,7 @@ void FrmMaClientes::BuscarCampo() {
         c.CampoDevuelto = devuelto;
         QString busqueda, where = condicion;
         c.ConsultaSearch(sql, coleccion, QString(), &busqueda, &where, QString(), false, QString());
-        return utilEdicion().textOf(c.ValorDevuelto);
+        return utilSesion().textOf(c.ValorDevuelto);
     };
     auto enter = [&](QWidget* destino) {
         if (contrato) return;   // the contract boxes' own confirmation belongs to the contracts page
@@ -382,8 +379,8 @@ void FrmMaClientes::BuscarCampo() {
     };
     const QString q = [&] { return DB_Dll::SQLValue(codigo); }();
 
-    if (igualEdicion(tag, "Sucursales_Banco")) {
-        const QString ruta = utilEdicion().withTrailingSeparator(carpetaDatos()) + QStringLiteral("sucursales_itau.txt");
+    if (igualTextoRecortado(tag, "Sucursales_Banco")) {
+        const QString ruta = utilSesion().withTrailingSeparator(carpetaDatos()) + QStringLiteral("sucursales_itau.txt");
         if (!ExisteArchivo(ruta)) {
             MsgBox(QStringLiteral("No existe el archivo de sucursales Itau!"), vbInformation, QStringLiteral("Aviso"));
             return;
@@ -404,13 +401,13 @@ void FrmMaClientes::BuscarCampo() {
         poner(consulta(sql, QStringLiteral("sucursal")), true);
         return;
     }
-    if (igualEdicion(tag, "VT_MAPINFO_CALLES") || igualEdicion(tag, "MAPINFO_LOCALIDADES")) {
+    if (igualTextoRecortado(tag, "VT_MAPINFO_CALLES") || igualTextoRecortado(tag, "MAPINFO_LOCALIDADES")) {
         QString tabla = tag, texto = textoControl(box), r;
         SubConsultaLike(tabla, texto, r);
         if (poner(r, true)) enter(box);
         return;
     }
-    if (igualEdicion(tag, "VT_MA_CUENTAS_CONTACTOS")) {
+    if (igualTextoRecortado(tag, "VT_MA_CUENTAS_CONTACTOS")) {
         if (poner(consulta(QStringLiteral("SELECT NOMBRE_Y_APELLIDO,IDCONTACTO,CARGO, OBSERVACIONES FROM VT_MA_CUENTAS_CONTACTOS "
                                           "WHERE CUENTA = ") + q,
                            QStringLiteral("IDCONTACTO")),
@@ -419,8 +416,8 @@ void FrmMaClientes::BuscarCampo() {
             TxtContrato_KeyDown(IndiceFoco, kEnterEdicion, 0);
         return;
     }
-    if (igualEdicion(tag, "MAPINFO_LOCALIDADESCP")) return;
-    if (igualEdicion(tag, "ma_cuentassuc")) {
+    if (igualTextoRecortado(tag, "MAPINFO_LOCALIDADESCP")) return;
+    if (igualTextoRecortado(tag, "ma_cuentassuc")) {
         if (poner(consulta(QStringLiteral("SELECT SUCURSAL,RAZON_SOCIAL, CONTACTO, LOCALIDAD FROM MA_CUENTASSUC  with(nolock) "
                                           "WHERE CODIGO = ") + q + QStringLiteral(" AND DADA_DE_BAJA = 0"),
                            QStringLiteral("sucursal")),
@@ -428,7 +425,7 @@ void FrmMaClientes::BuscarCampo() {
             CampoValida(TxtSucursal);
         return;
     }
-    if (igualEdicion(tag, "TA_CLASIFICACIONES")) {
+    if (igualTextoRecortado(tag, "TA_CLASIFICACIONES")) {
         QWidget* destino = caja(QStringLiteral("Clasificacion"));
         if (destino && poner(consulta(QStringLiteral("SELECT Codigo,Descripcion from TA_CLASIFICACIONES order by codigo"),
                                       QStringLiteral("Codigo")),
@@ -436,15 +433,15 @@ void FrmMaClientes::BuscarCampo() {
             CampoValida(destino);
         return;
     }
-    if (igualEdicion(tag, "TA_CONDIVA") || igualEdicion(tag, "TA_ESTADOS") || igualEdicion(tag, "TA_PAISES") || igualEdicion(tag, "TA_TIPODOCUMENTO")) {
+    if (igualTextoRecortado(tag, "TA_CONDIVA") || igualTextoRecortado(tag, "TA_ESTADOS") || igualTextoRecortado(tag, "TA_PAISES") || igualTextoRecortado(tag, "TA_TIPODOCUMENTO")) {
         if (poner(consulta(QStringLiteral("SELECT CODIGO,DESCRIPCION FROM ") + tag + QStringLiteral(" ORDER BY DESCRIPCION"),
                            QStringLiteral("CODIGO")),
                   true))
             enter(box);
         return;
     }
-    if (igualEdicion(tag, "FIS_TA_ESTADOS") || igualEdicion(tag, "FIS_TA_PAISES")) {
-        const QString tabla = igualEdicion(tag, "FIS_TA_ESTADOS") ? QStringLiteral("TA_ESTADOS") : QStringLiteral("TA_PAISES");
+    if (igualTextoRecortado(tag, "FIS_TA_ESTADOS") || igualTextoRecortado(tag, "FIS_TA_PAISES")) {
+        const QString tabla = igualTextoRecortado(tag, "FIS_TA_ESTADOS") ? QStringLiteral("TA_ESTADOS") : QStringLiteral("TA_PAISES");
         if (poner(consulta(QStringLiteral("SELECT CODIGO,DESCRIPCION FROM ") + tabla +
                                QStringLiteral(" with(nolock) ORDER BY DESCRIPCION"),
                            QStringLiteral("CODIGO")),
@@ -452,14 +449,14 @@ void FrmMaClientes::BuscarCampo() {
             enter(box);
         return;
     }
-    if (igualEdicion(tag, "VT_CLIENTES") || igualEdicion(tag, "vt_proveedores")) {
-        const bool proveedores = igualEdicion(tag, "vt_proveedores") || !pClientes;
+    if (igualTextoRecortado(tag, "VT_CLIENTES") || igualTextoRecortado(tag, "vt_proveedores")) {
+        const bool proveedores = igualTextoRecortado(tag, "vt_proveedores") || !pClientes;
         QString r;
-        if (igualEdicion(cfg(QStringLiteral("UsaConsultaLIKE")), "SI")) {
+        if (session().gUsaConsultaLike) {
             QString tabla = proveedores ? QStringLiteral("VT_Proveedores") : QStringLiteral("VT_Clientes");
             QString texto = textoControl(box);
             SubConsultaLike(tabla, texto, r);
-            r = utilEdicion().textOf(c.ValorDevuelto);
+            r = utilSesion().textOf(c.ValorDevuelto);
         } else {
             r = consulta(proveedores ? QStringLiteral("VT_PROVEEDORES") : QStringLiteral("VT_CLIENTES"),
                          QStringLiteral("CODIGO"), QString(), &c.CmpsDevueltos);
@@ -467,14 +464,14 @@ void FrmMaClientes::BuscarCampo() {
         if (poner(r, false)) enter(box);
         return;
     }
-    if (igualEdicion(tag, "V_TA_VENDEDORES")) {
+    if (igualTextoRecortado(tag, "V_TA_VENDEDORES")) {
         if (poner(consulta(QStringLiteral("SELECT IDVENDEDOR,NOMBRE FROM V_TA_VENDEDORES ORDER BY NOMBRE"),
                            QStringLiteral("IdVendedor")),
                   false))
             enter(box);
         return;
     }
-    if (igualEdicion(tag, "V_MA_PRECIOS")) {
+    if (igualTextoRecortado(tag, "V_MA_PRECIOS")) {
         if (poner(consulta(QStringLiteral("SELECT DISTINCT IdLista, NOMBRE FROM V_MA_PRECIOS WHERE TIPOLISTA = ") +
                                DB_Dll::SQLValue(TipoLista) + QStringLiteral(" ORDER BY NOMBRE"),
                            QStringLiteral("IdLista")),
@@ -482,38 +479,38 @@ void FrmMaClientes::BuscarCampo() {
             enter(box);
         return;
     }
-    if (igualEdicion(tag, "MA_CUENTAS")) {
+    if (igualTextoRecortado(tag, "MA_CUENTAS")) {
         const QString v = consulta(
             QStringLiteral("SELECT CODIGO,DESCRIPCION FROM MA_CUENTAS WHERE  (TIPOVISTA IS NULL OR TIPOVISTA = '') AND  "
                            "(MEDIODEPAGO IS NULL OR MEDIODEPAGO = '') AND (TITULO = 0) AND (NOT CODIGO IN (") +
                 CuentasReservadas() + QStringLiteral(" ))"),
             QStringLiteral("CODIGO"));
         if (poner(v, false, txtImputacion))
-            DescImputacion->setText(utilEdicion().textOf(bdEdicion().DatosTabla(QStringLiteral("ma_cuentas"), v, QStringLiteral("DESCRIPCION"),
+            DescImputacion->setText(utilSesion().textOf(bdSesion().DatosTabla(QStringLiteral("ma_cuentas"), v, QStringLiteral("DESCRIPCION"),
                                                                   QStringLiteral("CODIGO"))));
         return;
     }
-    if (igualEdicion(tag, "RETPER") || !(igualEdicion(tag, "V_TA_CPRA_VTA") || igualEdicion(tag, "zona") || igualEdicion(tag, "FECHA") ||
-                                  igualEdicion(tag, "ta_codigospostales"))) {
-        QString tabla = igualEdicion(tag, "RETPER") ? (pClientes ? QStringLiteral("V_TA_PERCEPCION") : QStringLiteral("V_TA_RETENCIONES"))
+    if (igualTextoRecortado(tag, "RETPER") || !(igualTextoRecortado(tag, "V_TA_CPRA_VTA") || igualTextoRecortado(tag, "zona") || igualTextoRecortado(tag, "FECHA") ||
+                                  igualTextoRecortado(tag, "ta_codigospostales"))) {
+        QString tabla = igualTextoRecortado(tag, "RETPER") ? (pClientes ? QStringLiteral("V_TA_PERCEPCION") : QStringLiteral("V_TA_RETENCIONES"))
                                              : tag;
         QString desc, clave, extra, cond;
         ConsultaTabla(tabla, desc, clave, extra, true, cond);
         if (poner(clave, false)) enter(box);
         return;
     }
-    if (igualEdicion(tag, "V_TA_CPRA_VTA")) {
+    if (igualTextoRecortado(tag, "V_TA_CPRA_VTA")) {
         const QString cond = QStringLiteral(" (HABILITADOPARA IS NULL OR HABILITADOPARA ='' OR CHARINDEX('%1',HABILITADOPARA,1)>0)")
                                  .arg(pClientes ? QLatin1Char('V') : QLatin1Char('C'));
         if (poner(consulta(QStringLiteral("V_TA_CPRA_VTA"), QStringLiteral("IDCond_Cpra_Vta"), cond), true)) enter(box);
         return;
     }
-    if (igualEdicion(tag, "zona")) {
+    if (igualTextoRecortado(tag, "zona")) {
         if (poner(consulta(QStringLiteral("select zona from ma_cuentasadic group by zona"), QStringLiteral("zona")), true))
             enter(box);
         return;
     }
-    if (igualEdicion(tag, "FECHA")) {
+    if (igualTextoRecortado(tag, "FECHA")) {
         if (poner(ElegirFecha(this, textoControl(box)), false)) enter(box);
         return;
     }

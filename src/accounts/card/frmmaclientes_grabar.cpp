@@ -14,6 +14,7 @@
 #include "common/store/acciones.h"
 #include "common/store/camposql.h"
 #include "common/store/mostrarerror.h"
+#include "common/text/comparar.h"
 #include "common/text/fechas.h"
 #include "common/text/helpers.h"
 #include "data/cachesesion.h"
@@ -39,13 +40,8 @@ namespace tv {
 
 namespace {
 
-const Util& utilGrabar() { return *session().gUtil; }
-DB_Dll& bdGrabar() { return *session().gDB; }
-bool igualGrabar(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-bool mismoTexto(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 QVariant nulo() { return nullValue(); }
 QVariant textoONulo(const QString& t) { return t.trimmed().isEmpty() ? nulo() : QVariant(t); }
-QString claveSql(const QString& v) { return DB_Dll::SQLValue(v); }
 QString marcas(int n) {
     QStringList l;
     for (int i = 0; i < n; ++i) l << QStringLiteral("?");
@@ -59,7 +55,7 @@ bool cajaDeCodigo(const QWidget* w) {
     if (tag.isEmpty()) return false;
     for (const char* libre : {"FECHA", "FMTHORA", "FMTPATENTE", "ta_codigospostales", "VT_MAPINFO_CALLES",
                               "MAPINFO_LOCALIDADES", "MAPINFO_LOCALIDADESCP"})
-        if (igualGrabar(tag, libre)) return false;
+        if (igualTextoRecortado(tag, libre)) return false;
     return true;
 }
 
@@ -68,7 +64,7 @@ bool cajaDeCodigo(const QWidget* w) {
 // trimmed and cut to its width, blank as null; numbers and amounts as read; yes/no words; dates,
 // null when the text is no date.
 QVariant valorDeColumna(const db::ColumnInfo& c, const QString& texto, bool codigo = false) {
-    const Util& u = utilGrabar();
+    const Util& u = utilSesion();
     if (DB_Dll::ADOText(c.type)) {
         const QString v = codigo && c.definedSize > 0 && c.definedSize < 30 ? u.fitTo(texto.trimmed(), c.definedSize)
                           : c.definedSize > 0                               ? texto.trimmed().left(c.definedSize)
@@ -97,7 +93,7 @@ struct Columnas {
     QVariantList valores;
     void poner(const QString& nombre, const QVariant& v) {
         for (int i = 0; i < nombres.size(); ++i)
-            if (mismoTexto(nombres[i], nombre)) {
+            if (igualTexto(nombres[i], nombre)) {
                 valores[i] = v;
                 return;
             }
@@ -116,7 +112,7 @@ struct Fallo {
 
 class Grabacion {
 public:
-    explicit Grabacion(FrmMaClientes& f) : ficha(f), cn(bdGrabar().gCnn()) {}
+    explicit Grabacion(FrmMaClientes& f) : ficha(f), cn(bdSesion().gCnn()) {}
 
     FrmMaClientes& ficha;
     db::Connection& cn;
@@ -162,7 +158,7 @@ public:
     }
     const db::ColumnInfo* columna(const QString& tabla, const QString& nombre) {
         for (const db::ColumnInfo& c : columnas(tabla))
-            if (mismoTexto(c.name, nombre)) return &c;
+            if (igualTexto(c.name, nombre)) return &c;
         return nullptr;
     }
     void propagacion(const QString& tabla, int operacion, const QStringList& claves) {
@@ -229,7 +225,7 @@ int estadoCheck(const QCheckBox* c) {
 class GrabacionCuenta : public Grabacion {
 public:
     GrabacionCuenta(FrmMaClientes& f, const QString& caja, long sucursal, bool enSucursal, bool documentos)
-        : Grabacion(f), codigoCaja(caja), codigo(caja.trimmed()), claveProp(claveSql(codigo)), nSucursal(sucursal),
+        : Grabacion(f), codigoCaja(caja), codigo(caja.trimmed()), claveProp(DB_Dll::SQLValue(codigo)), nSucursal(sucursal),
           vistaSucursal(enSucursal), escribirDocumentos(documentos), altaFinal(f.ModoAlta), modifFinal(f.ModoModificacion) {}
 
     const QString codigoCaja;   // the code box as typed
@@ -271,12 +267,12 @@ void FrmMaClientes::GrabarCuenta() {
     const QString codigoCaja = texto(0);
     const QString codigo = codigoCaja.trimmed();
     if (codigo.isEmpty()) return;
-    const long nSucursal = long(utilGrabar().numberOf(TxtSucursal->text()));
+    const long nSucursal = long(utilSesion().numberOf(TxtSucursal->text()));
     // A branch card whose branch reads 0 is the main account.
-    if (igualGrabar(VistaCuentas, "MA_CUENTASSUC") && nSucursal == 0)
+    if (igualTextoRecortado(VistaCuentas, "MA_CUENTASSUC") && nSucursal == 0)
         VistaCuentas = pClientes ? QStringLiteral("vt_Clientes") : QStringLiteral("vt_Proveedores");
-    const bool vistaSucursal = igualGrabar(VistaCuentas, "MA_CUENTASSUC");
-    const bool escribirDocumentos = !ModoBaja && mismoTexto(DocumentosCuenta, codigo);
+    const bool vistaSucursal = igualTextoRecortado(VistaCuentas, "MA_CUENTASSUC");
+    const bool escribirDocumentos = !ModoBaja && igualTexto(DocumentosCuenta, codigo);
     // Documents too long for their columns are refused before anything is written.
     if (escribirDocumentos && !documentosCaben()) return;
 
@@ -330,12 +326,12 @@ void FrmMaClientes::leerAntesDeGrabar(GrabacionCuenta& g) {
             g.retirar = liberado == 1 && ChkLiberar->checkState() == Qt::Unchecked;
             g.otorgar = liberado == 0 && ChkLiberar->checkState() == Qt::Checked;
             if (g.retirar || g.otorgar) {
-                g.vendedor = utilGrabar().textOf(bdGrabar().DatosTabla(QStringLiteral("VT_CLIENTES"), g.codigo, QStringLiteral("IDVENDEDOR"),
+                g.vendedor = utilSesion().textOf(bdSesion().DatosTabla(QStringLiteral("VT_CLIENTES"), g.codigo, QStringLiteral("IDVENDEDOR"),
                                                          QStringLiteral("Codigo")))
                                .trimmed();
                 g.nombreVendedor = g.vendedor.isEmpty()
                     ? QString()
-                    : utilGrabar().textOf(bdGrabar().DatosTabla(QStringLiteral("V_TA_VENDEDORES"), g.vendedor, QStringLiteral("Nombre"),
+                    : utilSesion().textOf(bdSesion().DatosTabla(QStringLiteral("V_TA_VENDEDORES"), g.vendedor, QStringLiteral("Nombre"),
                                                     QStringLiteral("IDVENDEDOR")))
                           .trimmed();
                 g.ahoraLiberacion = FechaServidor();
@@ -349,7 +345,7 @@ void FrmMaClientes::leerAntesDeGrabar(GrabacionCuenta& g) {
 // The whole write as one transaction: undone whole when a step fails, the failure kept in g.
 bool FrmMaClientes::grabarEnTransaccion(GrabacionCuenta& g) {
     g.cn.errors().clear();
-    bool ok = bdGrabar().IniciarTransaccion(QStringLiteral("GrabarCuenta"));
+    bool ok = bdSesion().IniciarTransaccion(QStringLiteral("GrabarCuenta"));
     if (!ok) g.fallo = Fallo{g.cn.errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudo iniciar la grabacion"))
                                                      : ErrorInfo::fromDb(g.cn.errors().first()),
                              QString(), g.cn.errors()};
@@ -393,7 +389,7 @@ void FrmMaClientes::ponerValoresPorDefecto(GrabacionCuenta& g) {
     auto porDefecto = [&](const QString& campo, const QString& valor) {
         if (QWidget* w = caja(campo); w && textoControl(w).trimmed().isEmpty()) g.defaults.insert(dataField(w).toUpper(), valor);
     };
-    porDefecto(igualGrabar(g.tipoVista, "CL") || pClientes
+    porDefecto(igualTextoRecortado(g.tipoVista, "CL") || pClientes
                    ? (caja(QStringLiteral("IdMotivoVta")) ? QStringLiteral("IdMotivoVta") : QStringLiteral("IdMotivoCpra"))
                    : (caja(QStringLiteral("IdMotivoCpra")) ? QStringLiteral("IdMotivoCpra") : QStringLiteral("IdMotivoVta")),
                QStringLiteral("1"));
@@ -410,7 +406,7 @@ bool FrmMaClientes::grabarRegistroPrincipal(GrabacionCuenta& g) {
     datos.poner(QStringLiteral("MANUAL"), g.textoCaja(QStringLiteral("Manual")));
     datos.poner(QStringLiteral("CuentaPrincipal"), textoONulo(g.textoCaja(QStringLiteral("CuentaPrincipal"))));
     if (!CmbMoneda->isHidden())
-        datos.poner(QStringLiteral("Moneda"), utilGrabar().fitTo(QString::number(CmbMoneda->currentIndex() + 1), 4));
+        datos.poner(QStringLiteral("Moneda"), utilSesion().fitTo(QString::number(CmbMoneda->currentIndex() + 1), 4));
     Columnas existente = datos;
     existente.poner(QStringLiteral("CODIGOOPCIONAL"), textoONulo(g.textoCaja(QStringLiteral("CODIGOOPCIONAL"))));
     QCheckBox* bloqueo = chkDe(QStringLiteral("BLOQUEO"));
@@ -442,7 +438,7 @@ bool FrmMaClientes::grabarRegistroPrincipal(GrabacionCuenta& g) {
                         todo.valores, QStringLiteral("Razon_Social")))
             return false;
     }
-    g.propagacion(QStringLiteral("@ADMIN_MA_CUENTAS"), 1, {claveSql(g.codigo)});
+    g.propagacion(QStringLiteral("@ADMIN_MA_CUENTAS"), 1, {DB_Dll::SQLValue(g.codigo)});
     return true;
 }
 
@@ -455,19 +451,19 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
         const QString campo = dataField(w).trimmed();
         if (campo.isEmpty()) continue;
         const QString t = g.valorCaja(w);
-        if (igualGrabar(campo, "RutaImagen") || igualGrabar(campo, "Manual") || igualGrabar(campo, "CODIGO") ||
-            igualGrabar(campo, "CODIGOOPCIONAL") || igualGrabar(campo, "ObsNota"))
+        if (igualTextoRecortado(campo, "RutaImagen") || igualTextoRecortado(campo, "Manual") || igualTextoRecortado(campo, "CODIGO") ||
+            igualTextoRecortado(campo, "CODIGOOPCIONAL") || igualTextoRecortado(campo, "ObsNota"))
             continue;
-        if (igualGrabar(campo, "CuentaPrincipal") || igualGrabar(campo, "Razon_Social")) {
+        if (igualTextoRecortado(campo, "CuentaPrincipal") || igualTextoRecortado(campo, "Razon_Social")) {
             if (g.vistaSucursal)
-                datos.poner(campo, igualGrabar(campo, "Razon_Social") ? textoONulo(t.trimmed()) : textoONulo(t));
+                datos.poner(campo, igualTextoRecortado(campo, "Razon_Social") ? textoONulo(t.trimmed()) : textoONulo(t));
             continue;
         }
         const db::ColumnInfo* c = g.columna(g.tabla, campo);
         if (!c) return g.faltaColumna(g.tabla, campo);
-        if (igualGrabar(campo, "IDLista") || igualGrabar(campo, "Clase")) {
+        if (igualTextoRecortado(campo, "IDLista") || igualTextoRecortado(campo, "Clase")) {
             datos.poner(c->name, textoONulo(t.trimmed()));
-        } else if (igualGrabar(campo, "OBSERVACIONES")) {
+        } else if (igualTextoRecortado(campo, "OBSERVACIONES")) {
             // A leading "*" is how the account keeps "show in the vouchers".
             QString o = t.trimmed();
             if (o.size() > 1) {
@@ -488,7 +484,7 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
     if (g.vistaSucursal) datos.poner(QStringLiteral("Dada_De_Baja"), 0);
     for (QWidget* w : ChkFields().elementos()) {
         const QString campo = dataField(w).trimmed();
-        if (campo.isEmpty() || igualGrabar(campo, "BLOQUEO") || (pClientes && igualGrabar(campo, "LIMITE_CREDITO"))) continue;
+        if (campo.isEmpty() || igualTextoRecortado(campo, "BLOQUEO") || (pClientes && igualTextoRecortado(campo, "LIMITE_CREDITO"))) continue;
         const db::ColumnInfo* c = g.columna(g.tabla, campo);
         if (!c) return g.faltaColumna(g.tabla, campo);
         datos.poner(c->name, estadoCheck(static_cast<QCheckBox*>(w)));
@@ -510,9 +506,9 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
     if (!g.vistaSucursal) {
         g.altaFinal = adicNueva;
         g.modifFinal = !adicNueva;
-        g.propagacion(QStringLiteral("MA_CUENTASADIC"), 1, {claveSql(g.codigo)});
+        g.propagacion(QStringLiteral("MA_CUENTASADIC"), 1, {DB_Dll::SQLValue(g.codigo)});
     } else {
-        g.propagacion(QStringLiteral("MA_CUENTASSUC"), 2, {claveSql(g.codigo), QString::number(g.nSucursal)});
+        g.propagacion(QStringLiteral("MA_CUENTASSUC"), 2, {DB_Dll::SQLValue(g.codigo), QString::number(g.nSucursal)});
     }
     return true;
 }
@@ -545,10 +541,10 @@ bool FrmMaClientes::grabarCondicionesCompra(GrabacionCuenta& g) {
     for (int r = 1; r < MSFlexGrid1->rowCount(); ++r) {
         const QString cond = celda(MSFlexGrid1, r, 0).trimmed();
         if (cond.isEmpty()) continue;
-        const QString k = utilGrabar().fitTo(cond, 4);
+        const QString k = utilSesion().fitTo(cond, 4);
         conds << k;
         filas << g.codigo << k;
-        for (int c = 3; c <= 7; ++c) filas << utilGrabar().numberOf(celda(MSFlexGrid1, r, c));
+        for (int c = 3; c <= 7; ++c) filas << utilSesion().numberOf(celda(MSFlexGrid1, r, c));
         valores << QStringLiteral("(?,?,?,?,?,?,?)");
     }
     if (!conds.isEmpty()) {
@@ -580,7 +576,7 @@ bool FrmMaClientes::heredarGruposUsuarios(GrabacionCuenta& g) {
             return false;
         QStringList lista;
         if (grupos && grupos->isOpen())
-            for (; !grupos->eof(); grupos->moveNext()) lista << utilGrabar().textOf(grupos->value(0));
+            for (; !grupos->eof(); grupos->moveNext()) lista << utilSesion().textOf(grupos->value(0));
         if (!lista.isEmpty()) {
             QVariantList p;
             QStringList v;
@@ -592,7 +588,7 @@ bool FrmMaClientes::heredarGruposUsuarios(GrabacionCuenta& g) {
                             p, QStringLiteral("CODIGO")))
                 return false;
             for (const QString& gr : std::as_const(lista))
-                g.propagacion(QStringLiteral("MA_CUENTAS_USUARIOS"), 1, {claveSql(gr), claveSql(g.codigo)});
+                g.propagacion(QStringLiteral("MA_CUENTAS_USUARIOS"), 1, {DB_Dll::SQLValue(gr), DB_Dll::SQLValue(g.codigo)});
         }
     }
     return true;
@@ -643,9 +639,9 @@ bool FrmMaClientes::grabarFacturacionAutomatica(GrabacionCuenta& g) {
             if (rs && rs->isOpen())
                 for (; !rs->eof(); rs->moveNext())
                     guardadas.insert(rs->value(0).toLongLong(),
-                                     Linea{rs->value(0), utilGrabar().textOf(rs->value(1)), utilGrabar().numberOf(utilGrabar().textOf(rs->value(2))),
-                                           long(utilGrabar().numberOf(utilGrabar().textOf(rs->value(3)))),
-                                           long(utilGrabar().numberOf(utilGrabar().textOf(rs->value(4))))});
+                                     Linea{rs->value(0), utilSesion().textOf(rs->value(1)), utilSesion().numberOf(utilSesion().textOf(rs->value(2))),
+                                           long(utilSesion().numberOf(utilSesion().textOf(rs->value(3)))),
+                                           long(utilSesion().numberOf(utilSesion().textOf(rs->value(4))))});
         }
         QVariantList nuevas;
         QStringList marcasNuevas;
@@ -653,8 +649,8 @@ bool FrmMaClientes::grabarFacturacionAutomatica(GrabacionCuenta& g) {
         for (int r = 1; r < MSFlexGrid3->rowCount(); ++r) {
             const QString detalle = celda(MSFlexGrid3, r, 0);
             if (detalle.trimmed().isEmpty()) continue;
-            const Linea l{QVariant(), detalle, utilGrabar().numberOf(celda(MSFlexGrid3, r, 1)),
-                          long(utilGrabar().numberOf(celda(MSFlexGrid3, r, 2))), long(utilGrabar().numberOf(celda(MSFlexGrid3, r, 3)))};
+            const Linea l{QVariant(), detalle, utilSesion().numberOf(celda(MSFlexGrid3, r, 1)),
+                          long(utilSesion().numberOf(celda(MSFlexGrid3, r, 2))), long(utilSesion().numberOf(celda(MSFlexGrid3, r, 3)))};
             const QVariant id = MSFlexGrid3->item(r, 0) ? MSFlexGrid3->item(r, 0)->data(Qt::UserRole) : QVariant();
             const qlonglong nid = isNullValue(id) || !id.isValid() ? -1 : id.toLongLong();
             if (nid >= 0 && guardadas.contains(nid) && !vistas.contains(nid)) {
@@ -712,7 +708,7 @@ bool FrmMaClientes::registrarAcciones(GrabacionCuenta& g) {
         if (g.retirar) {
             if (!g.ejecutar(QStringLiteral("UPDATE MA_CLAVEPIN SET Fecha = ?, Hora = ?, Mensaje_2 = ? WHERE Fecha IS NULL"
                                            " AND Cuenta = ? AND Motivo = '10'"),
-                            {ahora.date(), hora, QStringLiteral("Vuelve a Bloquear el usuario: ") + bdGrabar().gUsuario, g.codigo},
+                            {ahora.date(), hora, QStringLiteral("Vuelve a Bloquear el usuario: ") + bdSesion().gUsuario, g.codigo},
                             QStringLiteral("CODIGO")))
                 return false;
             g.propagacion(QStringLiteral("MA_CLAVEPIN"), 2,
@@ -760,8 +756,8 @@ bool FrmMaClientes::grabarDocumentos(GrabacionCuenta& g) {
     QHash<qlonglong, QPair<QString, QString>> guardados;
     if (rs && rs->isOpen())
         for (; !rs->eof(); rs->moveNext())
-            guardados.insert(rs->value(0).toLongLong(), qMakePair(utilGrabar().textOf(rs->value(1)).trimmed(),
-                                                                  utilGrabar().textOf(rs->value(2)).trimmed()));
+            guardados.insert(rs->value(0).toLongLong(), qMakePair(utilSesion().textOf(rs->value(1)).trimmed(),
+                                                                  utilSesion().textOf(rs->value(2)).trimmed()));
     QSet<qlonglong> vistos;
     QVariantList nuevos;
     QStringList m;
@@ -857,9 +853,9 @@ void FrmMaClientes::tomarLoGrabado(GrabacionCuenta& g) {
     if (g.obsNueva && TxtSucursal->text().trimmed().isEmpty()) TxtSucursal->setText(QStringLiteral("0"));
     NroConstanciaNueva.clear();
     if (!ModoBaja) {
-        DtoAnterior1 = caja(QStringLiteral("dto1")) ? monedaDe(utilGrabar().numberOf(textoControl(caja(QStringLiteral("dto1"))))) : 0;
-        DtoAnterior2 = caja(QStringLiteral("Dto2")) ? monedaDe(utilGrabar().numberOf(textoControl(caja(QStringLiteral("Dto2"))))) : 0;
-        DtoAnterior3 = caja(QStringLiteral("Dto3")) ? monedaDe(utilGrabar().numberOf(textoControl(caja(QStringLiteral("Dto3"))))) : 0;
+        DtoAnterior1 = caja(QStringLiteral("dto1")) ? monedaDe(utilSesion().numberOf(textoControl(caja(QStringLiteral("dto1"))))) : 0;
+        DtoAnterior2 = caja(QStringLiteral("Dto2")) ? monedaDe(utilSesion().numberOf(textoControl(caja(QStringLiteral("Dto2"))))) : 0;
+        DtoAnterior3 = caja(QStringLiteral("Dto3")) ? monedaDe(utilSesion().numberOf(textoControl(caja(QStringLiteral("Dto3"))))) : 0;
     }
     // The settings are read again after one of them was written, not after every save:
     // reading the whole table again would weigh on every save and the next open.
@@ -913,7 +909,7 @@ void FrmMaClientes::entregarLoGrabado(GrabacionCuenta& g) {
 void FrmMaClientes::grabarImagen(const QString& codigo) {
     const QString ruta = textoControl(caja(QStringLiteral("RutaImagen"))).trimmed();
     const QString carpeta = Rt_ImgThumbs::RutaCompletaImagen(CarpetaImagenes);
-    const QString local = Rt_ImgThumbs::rutaLocal(utilGrabar().withTrailingSeparator(carpeta));
+    const QString local = Rt_ImgThumbs::rutaLocal(utilSesion().withTrailingSeparator(carpeta));
     const QString nombre = QFileInfo(Rt_ImgThumbs::rutaLocal(ruta)).completeBaseName();
     auto propia = [&] {
         // The account's own stored picture (or one of its thumbnails): nothing changed.

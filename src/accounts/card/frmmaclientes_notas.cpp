@@ -1,5 +1,6 @@
 // The notes of the account: the toolbar above the rich-text box and its spelling check.
 #include "accounts/card/frmmaclientes.h"
+#include "common/text/comparar.h"
 #include "ui/ortografia/ortografia.h"
 #include "platform/msgbox.h"
 #include <QAction>
@@ -93,7 +94,7 @@ void FrmMaClientes::construirNotas() {
 void FrmMaClientes::Toolbar1_ButtonClick(const QString& Key) {
     QTextEdit* nota = RtxtObsNota;
     QTextCursor c = nota->textCursor();
-    auto es = [&](const char* k) { return Key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
+    auto es = [&](const char* k) { return igualTexto(Key, k); };
     if (es("Cut")) {
         nota->cut();
     } else if (es("Copy")) {

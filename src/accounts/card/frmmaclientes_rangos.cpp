@@ -1,6 +1,7 @@
 // The account kinds of the code ranges: the range and additional view a code falls in, the view
 // type it takes, and the ranges as a condition on the code.
 #include "accounts/card/frmmaclientes.h"
+#include "common/text/comparar.h"
 #include "common/text/helpers.h"
 #include "data/cachesesion.h"
 #include "data/db_dll.h"
@@ -10,12 +11,10 @@
 namespace tv {
 
 namespace {
-const Util& utilRangos() { return *session().gUtil; }
-bool mismoTextoRangos(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 // Does the range of the row hold the code (bounds compared as texts, case ignored)?
 bool enRango(const CacheSesion::Fila& f, const QString& cuenta) {
-    const QString desde = utilRangos().textOf(f.value(QStringLiteral("CUENTA-DESDE"))).trimmed();
-    const QString hasta = utilRangos().textOf(f.value(QStringLiteral("CUENTA-HASTA"))).trimmed();
+    const QString desde = utilSesion().textOf(f.value(QStringLiteral("CUENTA-DESDE"))).trimmed();
+    const QString hasta = utilSesion().textOf(f.value(QStringLiteral("CUENTA-HASTA"))).trimmed();
     const QString c = cuenta.trimmed();
     return c.compare(desde, Qt::CaseInsensitive) >= 0 && c.compare(hasta, Qt::CaseInsensitive) <= 0;
 }
@@ -33,9 +32,9 @@ void FrmMaClientes::ObtieneVistaRangoVto(const QString& Cuenta, QString* Rango, 
         for (const auto& f : rangos)
             if (enRango(f, Cuenta)) {
                 hallado = true;
-                descripcion = utilRangos().textOf(f.value(QStringLiteral("DESCRIPCION"))).trimmed();
-                vista = utilRangos().textOf(f.value(QStringLiteral("VISTA"))).trimmed();
-                pide = TextoABooleano(utilRangos().textOf(f.value(QStringLiteral("PIDEVENCIMIENTO"))), false);
+                descripcion = utilSesion().textOf(f.value(QStringLiteral("DESCRIPCION"))).trimmed();
+                vista = utilSesion().textOf(f.value(QStringLiteral("VISTA"))).trimmed();
+                pide = TextoABooleano(utilSesion().textOf(f.value(QStringLiteral("PIDEVENCIMIENTO"))), false);
                 break;
             }
         if (Rango) *Rango = descripcion;
@@ -45,8 +44,8 @@ void FrmMaClientes::ObtieneVistaRangoVto(const QString& Cuenta, QString* Rango, 
             TipoVista = QStringLiteral("NN");
         } else {
             for (const auto& f : cache.tabla(QStringLiteral("SELECT NOMBRE, TipoVista FROM TA_VISTAS  with(nolock) ")))
-                if (mismoTextoRangos(utilRangos().textOf(f.value(QStringLiteral("NOMBRE"))).trimmed(), vista)) {
-                    TipoVista = utilRangos().textOf(f.value(QStringLiteral("TIPOVISTA"))).trimmed();
+                if (igualTexto(utilSesion().textOf(f.value(QStringLiteral("NOMBRE"))).trimmed(), vista)) {
+                    TipoVista = utilSesion().textOf(f.value(QStringLiteral("TIPOVISTA"))).trimmed();
                     break;
                 }
         }
@@ -68,7 +67,7 @@ void FrmMaClientes::ObtieneVistaRangoVto(const QString& Cuenta, QString* Rango, 
 bool FrmMaClientes::ValidaRangoVistas(const QString& Cuenta, const QString& Vista) {
     for (const auto& f : session().gCache->tabla(QStringLiteral("SELECT * FROM TA_RANGOS_DATOS_ADIC with(nolock) ")))
         if (enRango(f, Cuenta))
-            return mismoTextoRangos(Vista.trimmed(), utilRangos().textOf(f.value(QStringLiteral("VISTA"))).trimmed());
+            return igualTexto(Vista.trimmed(), utilSesion().textOf(f.value(QStringLiteral("VISTA"))).trimmed());
     return false;
 }
 
@@ -77,8 +76,8 @@ QString FrmMaClientes::Rangos_Adicionales() {
     for (const auto& f :
          session().gCache->tabla(QStringLiteral("SELECT * FROM TA_RANGOS_DATOS_ADIC with(nolock) ORDER BY DESCRIPCION"))) {
         if (!r.isEmpty()) r += QStringLiteral(" OR ");
-        r += QStringLiteral(" (TRIM(CODIGO)>= ") + DB_Dll::SQLValue(utilRangos().textOf(f.value(QStringLiteral("CUENTA-DESDE"))).trimmed()) +
-             QStringLiteral(" AND TRIM(CODIGO)<= ") + DB_Dll::SQLValue(utilRangos().textOf(f.value(QStringLiteral("CUENTA-HASTA"))).trimmed()) +
+        r += QStringLiteral(" (TRIM(CODIGO)>= ") + DB_Dll::SQLValue(utilSesion().textOf(f.value(QStringLiteral("CUENTA-DESDE"))).trimmed()) +
+             QStringLiteral(" AND TRIM(CODIGO)<= ") + DB_Dll::SQLValue(utilSesion().textOf(f.value(QStringLiteral("CUENTA-HASTA"))).trimmed()) +
              QStringLiteral(") ");
     }
     return r;

@@ -6,6 +6,7 @@
 #include "common/business/cuit.h"
 #include "common/store/config.h"
 #include "common/store/mostrarerror.h"
+#include "common/text/comparar.h"
 #include "controls/toolbar/utillum.h"
 #include "data/session.h"
 #include "platform/msgbox.h"
@@ -27,28 +28,23 @@ namespace tv {
 
 namespace {
 
-const Util& util() { return *session().gUtil; }
-DB_Dll& bd() { return *session().gDB; }
-QString q(const QString& v) { return DB_Dll::SQLValue(v); }
-QString col(const db::Recordset& rs, const char* campo) { return util().textOf(rs.value(QLatin1String(campo))); }
-bool igual(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-bool esSi(const QString& v) { return igual(v, "SI"); }
+QString col(const db::Recordset& rs, const char* campo) { return utilSesion().textOf(rs.value(QLatin1String(campo))); }
 bool unoDe(const QString& a, std::initializer_list<const char*> l) {
     for (const char* b : l)
-        if (igual(a, b)) return true;
+        if (igualTextoRecortado(a, b)) return true;
     return false;
 }
 bool activo(const QVariant& v) {
-    const QString t = util().textOf(v).trimmed();
+    const QString t = utilSesion().textOf(v).trimmed();
     if (t.isEmpty()) return false;
     if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
     if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
-    return util().numberOf(t) != 0;
+    return utilSesion().numberOf(t) != 0;
 }
 QString sinBlancos(const QString& t) { return QString(t).remove(QLatin1Char(' ')); }
 
 // An amount as the card keeps it: four decimals, added without binary rounding drift.
-qint64 diezmilesimos(const QString& t) { return std::llround(util().numberOf(t) * 10000.0); }
+qint64 diezmilesimos(const QString& t) { return std::llround(utilSesion().numberOf(t) * 10000.0); }
 
 // "Each Word In Capitals": the descriptions beside the boxes.
 QString tipoTitulo(const QString& t) {
@@ -139,7 +135,7 @@ Fin reglaCodigoPostal(ContextoRegla& r) {
                 setTextoControl(prov, col(rs, "idProvincia"));
         }
     }
-    bd().CierraRecordset(rs);
+    bdSesion().CierraRecordset(rs);
     return Final;
 }
 
@@ -159,22 +155,22 @@ Fin reglaDocumento(ContextoRegla& r) {
     if (r.leer(QStringLiteral("SELECT TOP 1 CODIGO FROM MA_CUENTASADIC with(nolock) WHERE NUMERO_DOCUMENTO = ? AND CODIGO <> ?"),
                {r.valor, r.codigo}, rs)) {
         const QString otra = col(rs, "CODIGO");
-        bd().CierraRecordset(rs);
+        bdSesion().CierraRecordset(rs);
         // Only a warning: the focus goes back, nothing is held.
         r.mensaje = QStringLiteral("ES SOLO UN AVISO\r\nEl CUIT/Número de Documento informado ya se encuentra "
                                    "utilizado para la cuenta \r\n(") +
                     otra + QStringLiteral(") ") +
-                    util().textOf(bd().DatosTabla(QStringLiteral("MA_CUENTAS"), otra, QStringLiteral("DESCRIPCION"),
+                    utilSesion().textOf(bdSesion().DatosTabla(QStringLiteral("MA_CUENTAS"), otra, QStringLiteral("DESCRIPCION"),
                                                   QStringLiteral("CODIGO")));
         return Mensaje;
     }
-    bd().CierraRecordset(rs);
+    bdSesion().CierraRecordset(rs);
     return Final;
 }
 
 // The price class, 0 to 8, with its name beside it.
 Fin reglaClase(ContextoRegla& r) {
-    if (util().numberOf(r.valor) > 8) {
+    if (utilSesion().numberOf(r.valor) > 8) {
         r.f.LblDesClase->clear();
         return r.falla(QStringLiteral("Debe informar un valor entre 0 y 8"));
     }
@@ -190,20 +186,20 @@ Fin reglaLista(ContextoRegla& r) {
                {r.valor, r.codigo}, rs)) {
         const QString m = QStringLiteral("La Lista Informada ya fue Asociada al Proveedor (") + col(rs, "codigo") +
                           QStringLiteral(" - ") + col(rs, "razon_social") + QStringLiteral(")");
-        bd().CierraRecordset(rs);
+        bdSesion().CierraRecordset(rs);
         return r.falla(m);
     }
-    bd().CierraRecordset(rs);
+    bdSesion().CierraRecordset(rs);
     return Final;
 }
 
 // A withholding (supplier) or collection (customer) code that exists.
 Fin reglaRetencion(ContextoRegla& r) {
     if (r.valor.isEmpty()) return Final;
-    const QString codigoRet = util().fitTo(r.valor, 4);
+    const QString codigoRet = utilSesion().fitTo(r.valor, 4);
     const bool existe =
-        r.f.pClientes ? bd().ExisteEnTabla(QStringLiteral("V_TA_PERCEPCION"), codigoRet, QStringLiteral("IDPERCEPCION"))
-                      : bd().ExisteEnTabla(QStringLiteral("V_TA_RETENCIONES"), codigoRet, QStringLiteral("IDRETENCION"));
+        r.f.pClientes ? bdSesion().ExisteEnTabla(QStringLiteral("V_TA_PERCEPCION"), codigoRet, QStringLiteral("IDPERCEPCION"))
+                      : bdSesion().ExisteEnTabla(QStringLiteral("V_TA_RETENCIONES"), codigoRet, QStringLiteral("IDRETENCION"));
     return existe ? Final : r.falla(QStringLiteral("Codigo de Retencion Inexistente"));
 }
 
@@ -226,7 +222,7 @@ Fin reglaImputacion(ContextoRegla& r) {
         fin = r.falla(QStringLiteral("Codigo de Cuenta no habilitado para Imputaciones, La cuenta no debe ser "
                                    "utilizada para movimientos de Caja y Bancos"));
     else r.f.DescImputacion->setText(col(rs, "Descripcion"));
-    bd().CierraRecordset(rs);
+    bdSesion().CierraRecordset(rs);
     return fin;
 }
 
@@ -246,10 +242,10 @@ Fin reglaCodigoOpcional(ContextoRegla& r) {
         const QString m = QStringLiteral("El Código Opcional ingresado se repite para la cuenta: ") + col(rs, "codigo") +
                           QStringLiteral(" ") + col(rs, "Descripcion") +
                           QStringLiteral("\r\nModifique el mismo y vuelva a intentarlo.");
-        bd().CierraRecordset(rs);
+        bdSesion().CierraRecordset(rs);
         return r.falla(m);
     }
-    bd().CierraRecordset(rs);
+    bdSesion().CierraRecordset(rs);
     return Final;
 }
 
@@ -257,7 +253,7 @@ Fin reglaCodigoOpcional(ContextoRegla& r) {
 Fin reglaClasificacion(ContextoRegla& r) {
     QLabel* detalle = nullptr;
     for (QWidget* l : r.f.lblDetalle().elementos())
-        if (igual(dataField(l), "Clasificacion")) detalle = qobject_cast<QLabel*>(l);
+        if (igualTextoRecortado(dataField(l), "Clasificacion")) detalle = qobject_cast<QLabel*>(l);
     auto sinClase = [&] {
         if (detalle) detalle->setText(QStringLiteral("..."));
         fijarColor(r.f.LblClasificacion, "BackColor", vbButtonFace);
@@ -269,26 +265,26 @@ Fin reglaClasificacion(ContextoRegla& r) {
     // A code table of a few rows: from the session's cache; read as before when it fails.
     QString descripcion, color;
     if (const auto f = filaDeCodigo(QStringLiteral("SELECT * FROM TA_CLASIFICACIONES"), QStringLiteral("CODIGO"),
-                                    util().fitTo(r.valor, 4))) {
+                                    utilSesion().fitTo(r.valor, 4))) {
         if (f->isEmpty()) {
             sinClase();
             return r.falla(QStringLiteral("La Clasificacion ingrsada no existe!!"));
         }
-        descripcion = util().textOf(f->value(QStringLiteral("DESCRIPCION")));
-        color = util().textOf(f->value(QStringLiteral("COLOR")));
+        descripcion = utilSesion().textOf(f->value(QStringLiteral("DESCRIPCION")));
+        color = utilSesion().textOf(f->value(QStringLiteral("COLOR")));
     } else {
         db::Recordset rs;
-        if (!r.leer(QStringLiteral("select * from ta_clasificaciones where codigo=?"), {util().fitTo(r.valor, 4)}, rs)) {
+        if (!r.leer(QStringLiteral("select * from ta_clasificaciones where codigo=?"), {utilSesion().fitTo(r.valor, 4)}, rs)) {
             sinClase();
             return r.falla(QStringLiteral("La Clasificacion ingrsada no existe!!"));
         }
         descripcion = col(rs, "Descripcion");
         color = col(rs, "Color");
-        bd().CierraRecordset(rs);
+        bdSesion().CierraRecordset(rs);
     }
     if (detalle) detalle->setText(descripcion);
-    if (esSi(session().gCache->cfg(QStringLiteral("PintaPorClasificacion"))))
-        fijarColor(r.f.LblClasificacion, "BackColor", std::uint32_t(util().numberOf(color)));
+    if (CfgEsSiRecortado(session().gCache->cfg(QStringLiteral("PintaPorClasificacion"))))
+        fijarColor(r.f.LblClasificacion, "BackColor", std::uint32_t(utilSesion().numberOf(color)));
     return Final;
 }
 
@@ -318,8 +314,8 @@ Fin reglaCondicion(ContextoRegla& r) {
     const QLatin1Char letra = r.f.pClientes ? QLatin1Char('V') : QLatin1Char('C');
     bool existe = false;
     if (const auto f = filaDeCodigo(QStringLiteral("SELECT * FROM V_TA_CPRA_VTA"), QStringLiteral("IDCOND_CPRA_VTA"),
-                                    util().fitTo(r.valor, 4), [&](const CacheSesion::Fila& c) {
-                                        const QString para = util().textOf(c.value(QStringLiteral("HABILITADOPARA")));
+                                    utilSesion().fitTo(r.valor, 4), [&](const CacheSesion::Fila& c) {
+                                        const QString para = utilSesion().textOf(c.value(QStringLiteral("HABILITADOPARA")));
                                         return para.trimmed().isEmpty() || para.contains(letra, Qt::CaseInsensitive);
                                     })) {
         existe = !f->isEmpty();
@@ -329,8 +325,8 @@ Fin reglaCondicion(ContextoRegla& r) {
                                        " and  (HABILITADOPARA IS NULL OR HABILITADOPARA ='' OR "
                                        "CHARINDEX('%1',HABILITADOPARA,1)>0)")
                             .arg(letra),
-                        {util().fitTo(r.valor, 4)}, rs);
-        bd().CierraRecordset(rs);
+                        {utilSesion().fitTo(r.valor, 4)}, rs);
+        bdSesion().CierraRecordset(rs);
     }
     return existe ? Final : r.falla(QStringLiteral("El codigo ingresado es inexistente"));
 }
@@ -378,7 +374,7 @@ int FrmMaClientes::ReglaCampo(QWidget* texto, const QString& campo, const QStrin
     try {
         ContextoRegla r{*this, texto, campo, valor, mensaje, textoControl(caja(QStringLiteral("CODIGO")))};
         for (const Regla& regla : kReglas)
-            if (igual(campo, regla.campo)) return regla.aplicar(r);
+            if (igualTextoRecortado(campo, regla.campo)) return regla.aplicar(r);
         return Final;
     } catch (const RuntimeError& e) {
         const int r = MostrarError(ErrorInfo::make(e.number, e.description), QVariant(), QStringLiteral("Campo_valida"));
@@ -412,7 +408,7 @@ bool FrmMaClientes::ValidarCampos() {
     // The ledger account box is not an element of the array; its rule runs before a save too.
     if (!fallo) CampoValida(txtImputacion);
     bool error = fallo || ErrorValidacion;
-    if (igual(VistaCuentas, "MA_CUENTASSUC")) {
+    if (igualTextoRecortado(VistaCuentas, "MA_CUENTASSUC")) {
         CampoValida(TxtSucursal);
         error = error || ErrorValidacion;
     }
@@ -424,11 +420,11 @@ bool FrmMaClientes::ValidarCampos() {
 // ---- descriptions --------------------------------------------------------------------------------
 
 void FrmMaClientes::LimpiarDescripcion(const QString& Campo) {
-    if (igual(Campo, "CodigoImputacion")) {
+    if (igualTextoRecortado(Campo, "CodigoImputacion")) {
         DescImputacion->setText(QStringLiteral("..."));
         return;
     }
-    if (igual(Campo, "Clase")) {
+    if (igualTextoRecortado(Campo, "Clase")) {
         LblDesClase->clear();
         return;
     }
@@ -457,8 +453,8 @@ void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje, b
             auto* l = qobject_cast<QLabel*>(w);
             if (!l) continue;
             const QString tag = tagControl(l).trimmed();
-            if (igual(tag, "VT_PROVEEDORES") && igual(Campo, "CuentaPrincipal")) {
-                const QString r = util().textOf(bd().DatosTabla(QStringLiteral("VT_PROVEEDORES"), valor,
+            if (igualTextoRecortado(tag, "VT_PROVEEDORES") && igualTextoRecortado(Campo, "CuentaPrincipal")) {
+                const QString r = utilSesion().textOf(bdSesion().DatosTabla(QStringLiteral("VT_PROVEEDORES"), valor,
                                                                 QStringLiteral("RAZON_SOCIAL"), QStringLiteral("Codigo")))
                                       .trimmed();
                 l->setText(r);
@@ -478,31 +474,31 @@ void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje, b
                 clave = dataField(box);
             } else if (up == QLatin1String("V_MA_PRECIOS")) {
                 clave = QStringLiteral("IdLista");
-                extra = QStringLiteral(" AND TIPOLISTA = ") + q(TipoLista);
+                extra = QStringLiteral(" AND TIPOLISTA = ") + DB_Dll::SQLValue(TipoLista);
             }
             const bool propio = dataField(l).compare(Campo, Qt::CaseInsensitive) == 0;
-            const bool vendedores = igual(tabla, "V_TA_VENDEDORES"), condiciones = igual(tabla, "V_TA_Cpra_Vta");
+            const bool vendedores = igualTextoRecortado(tabla, "V_TA_VENDEDORES"), condiciones = igualTextoRecortado(tabla, "V_TA_Cpra_Vta");
             if (!valor.isEmpty()) {
                 if (clave.startsWith(QLatin1String("IDVendedor"), Qt::CaseInsensitive)) clave = QStringLiteral("IdVendedor");
                 if (clave.startsWith(QLatin1String("IDCOND_Cpra_Vta"), Qt::CaseInsensitive)) clave = QStringLiteral("IDCOND_Cpra_Vta");
                 db::Recordset rs;
-                bd().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + tabla + QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") +
-                                        clave + QStringLiteral(")) = ") + q(valor) + QLatin1Char(' ') + extra,
+                bdSesion().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + tabla + QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") +
+                                        clave + QStringLiteral(")) = ") + DB_Dll::SQLValue(valor) + QLatin1Char(' ') + extra,
                                     rs, nullptr, 0, 1, -1, true);
                 if (rs.isOpen() && !rs.eof()) {
                     QString d;
                     bool poner = true;
                     if (vendedores) { poner = propio; d = col(rs, "Nombre"); }
-                    else if (igual(tabla, "V_MA_PRECIOS")) d = col(rs, "Nombre");
+                    else if (igualTextoRecortado(tabla, "V_MA_PRECIOS")) d = col(rs, "Nombre");
                     else if (condiciones) { poner = propio; d = col(rs, "Descripcion"); }
                     else d = col(rs, "DESCRIPCION");
                     if (poner) {
                         l->setText(tipoTitulo(d));
                         l->setToolTip(tipoTitulo(d));
                     }
-                    bd().CierraRecordset(rs);
+                    bdSesion().CierraRecordset(rs);
                 } else {
-                    bd().CierraRecordset(rs);
+                    bdSesion().CierraRecordset(rs);
                     if (!(vendedores || condiciones) || propio) {
                         l->setText(QStringLiteral("..."));
                         l->setToolTip(QString());
@@ -549,7 +545,7 @@ void FrmMaClientes::AplicarPermisosUsuario(const QString& usuario) {
             d.general = bandera("ProvSoloCondCpra");
             d.condiciones = bandera("provblockcondcpra");
         }
-        bd().CierraRecordset(rs);
+        bdSesion().CierraRecordset(rs);
         // A failed read is not kept: the next use reads again.
         if (leida) m_derechos = d;
         else m_derechos.reset();
@@ -583,7 +579,7 @@ void FrmMaClientes::AplicarPermisosUsuario(const QString& usuario) {
 
 void FrmMaClientes::NavegarRegistro(const QString& accion) {
     if (!m_navegacionAbierta) {
-        bd().AbrirRecordset(QStringLiteral("SELECT * FROM ") + VistaCuentas + QStringLiteral(" with(nolock) "),
+        bdSesion().AbrirRecordset(QStringLiteral("SELECT * FROM ") + VistaCuentas + QStringLiteral(" with(nolock) "),
                             RsCuenta, nullptr, 3, 1, -1, true);
         m_navegacionAbierta = true;
     }

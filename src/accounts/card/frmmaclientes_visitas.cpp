@@ -21,14 +21,12 @@ namespace {
 // The suite's sales and route program, in the program's folder.
 const char* const kProgramaRuta = "Orvo_Preventa.exe";
 
-const Util& utilVisitas() { return *session().gUtil; }
-db::Connection& cnnVisitas() { return session().gDB->gCnn(); }
 
 } // namespace
 
 // The salesman in the stored four-character code form, and the trimmed account code.
 static void clavesVisitas(const FrmMaClientes& f, QString& vendedor, QString& cuenta) {
-    vendedor = utilVisitas().fitTo(textoControl(f.caja(QStringLiteral("idvendedor"))).trimmed(), 4);
+    vendedor = utilSesion().fitTo(textoControl(f.caja(QStringLiteral("idvendedor"))).trimmed(), 4);
     cuenta = f.texto(0).trimmed();
 }
 
@@ -36,17 +34,17 @@ void FrmMaClientes::CargarVisitas() {
     QString vendedor, cuenta;
     clavesVisitas(*this, vendedor, cuenta);
     QString dias, obs;
-    cnnVisitas().errors().clear();
-    auto rs = cnnVisitas().executeBound(QStringLiteral("SELECT frecuencia, observaciones FROM V_TA_FRECUENCIA_VDOR with(nolock)"
+    cnnSesion().errors().clear();
+    auto rs = cnnSesion().executeBound(QStringLiteral("SELECT frecuencia, observaciones FROM V_TA_FRECUENCIA_VDOR with(nolock)"
                                                 " WHERE IdVendedor = ? AND Cliente = ?"),
                                  {vendedor, cuenta});
     if (!rs || !rs->isOpen()) {
-        MostrarError(cnnVisitas().errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudieron leer las visitas"))
-                                              : ErrorInfo::fromDb(cnnVisitas().errors().first()),
+        MostrarError(cnnSesion().errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudieron leer las visitas"))
+                                              : ErrorInfo::fromDb(cnnSesion().errors().first()),
                      vbOKOnly + vbCritical, QStringLiteral("CargarVisitas"));
     } else if (!rs->eof()) {
-        dias = utilVisitas().textOf(rs->value(0));
-        obs = utilVisitas().textOf(rs->value(1));
+        dias = utilSesion().textOf(rs->value(0));
+        obs = utilSesion().textOf(rs->value(1));
     }
     // A day is ticked only by a "1" in its place; a short, empty or odd text leaves the rest unticked.
     for (int k = 0; k < chkDia.size(); ++k) chkDia[k]->setChecked(k < dias.size() && dias.at(k) == QLatin1Char('1'));
@@ -60,7 +58,7 @@ bool FrmMaClientes::GrabarVisitas() {
     QString dias;
     for (QCheckBox* c : std::as_const(chkDia)) dias += c->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
     const QString obs = txtObservaciones->toPlainText();
-    db::Connection& cn = cnnVisitas();
+    db::Connection& cn = cnnSesion();
     cn.errors().clear();
     long n = 0;
     cn.executeBound(QStringLiteral("UPDATE V_TA_FRECUENCIA_VDOR SET frecuencia = ?, observaciones = ?"

@@ -55,7 +55,7 @@ QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto) {
     return b;
 }
 
-bool soloEventualesConfigurado() { return Cfg(QStringLiteral("AltaClientesSoloEventuales")) == QLatin1String("SI"); }
+bool soloEventualesConfigurado() { return CfgEsSiExacto(Cfg(QStringLiteral("AltaClientesSoloEventuales"))); }
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "accounts/contacts/frmclieventual.h"
 #include "accounts/contacts/tipodocumento.h"
 #include "common/store/mostrarerror.h"
+#include "common/text/comparar.h"
 #include "data/db_dll.h"
 #include "data/session.h"
 #include "lookup/busqueda/busquedacodigo.h"
@@ -22,8 +23,6 @@ namespace tv {
 namespace {
 
 constexpr int kEnter = 13, kUp = 38, kDown = 40;
-
-bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 QString texto(const db::Recordset& rs, const char* campo) {
     return session().gUtil->textOf(rs.value(QLatin1String(campo)));
@@ -53,7 +52,7 @@ void FrmCliEventual::CampoValida(QLineEdit* t) {
     auto detalle = [this](int i, const QString& s) {
         if (QLabel* l = lblDetalle(i)) l->setText(s);
     };
-    if (igual(campo, "NUMERO_DOCUMENTO")) {
+    if (igualTexto(campo, "NUMERO_DOCUMENTO")) {
         if (valor.isEmpty()) return;
         CmdValidaCuit_Click(false);
         reglaBotones();
@@ -70,16 +69,16 @@ void FrmCliEventual::CampoValida(QLineEdit* t) {
         }
         return existe;
     };
-    if (igual(campo, "PROVINCIA")) {
+    if (igualTexto(campo, "PROVINCIA")) {
         if (!valor.isEmpty()) codigo("TA_ESTADOS", 1, "La Provincia ingresada no existe");
-    } else if (igual(campo, "IVA")) {
+    } else if (igualTexto(campo, "IVA")) {
         if (valor.isEmpty()) detalle(3, QStringLiteral("..."));
         else if (codigo("TA_CONDIVA", 3, "La condicion de Iva ingresada no existe"))
             caja(QStringLiteral("DOCUMENTOTIPO"))->setText(valor == QLatin1String("3") ? valor : CodigoDocumentoCUIT());
-    } else if (igual(campo, "DOCUMENTOTIPO")) {
+    } else if (igualTexto(campo, "DOCUMENTOTIPO")) {
         if (valor.isEmpty()) detalle(0, QStringLiteral("..."));
         else codigo("TA_TIPODOCUMENTO", 0, "El Tipo de Documento ingresado no existe");
-    } else if (igual(campo, "CPOSTAL")) {
+    } else if (igualTexto(campo, "CPOSTAL")) {
         if (valor.isEmpty()) return;
         DB_Dll& bd = *session().gDB;
         db::Recordset rs;
@@ -148,7 +147,7 @@ void FrmCliEventual::txtFields_GotFocus(QLineEdit* t) {
     IndiceActual = indiceControl(t);
     armar(t, true);
     if (!tagControl(t).isEmpty()) t->setSelection(0, int(t->text().trimmed().size()));
-    CmdConsultar->setEnabled(igual(dataField(t), "NUMERO_DOCUMENTO") || !tagControl(t).isEmpty());
+    CmdConsultar->setEnabled(igualTexto(dataField(t), "NUMERO_DOCUMENTO") || !tagControl(t).isEmpty());
 }
 
 void FrmCliEventual::txtFields_KeyDown(QLineEdit* t, int KeyCode) {
@@ -198,7 +197,7 @@ void FrmCliEventual::Consultar() {
     if (!t) return;
     try {
         const QString tag = tagControl(t);
-        if (igual(dataField(t), "NUMERO_DOCUMENTO")) {
+        if (igualTexto(dataField(t), "NUMERO_DOCUMENTO")) {
             Lib_ClsCons3& c = gConsulta();
             c.CampoDevuelto = QStringLiteral("NUMERO_DOCUMENTO");
             c.ValorDevuelto = QString();
@@ -214,7 +213,7 @@ void FrmCliEventual::Consultar() {
         ConsultaTabla(tabla, desc, clave, extra, true, cond);
         if (clave.trimmed().isEmpty()) return;
         t->setText(clave.trimmed());
-        if (igual(tag, "TA_CODIGOSPOSTALES")) {
+        if (igualTexto(tag, "TA_CODIGOSPOSTALES")) {
             if (session().gDB->ExisteEnTabla(QStringLiteral("ta_codigospostales"), clave.trimmed(), QStringLiteral("cp"))) {
                 QLineEdit* provincia = caja(QStringLiteral("PROVINCIA"));
                 provincia->setText(session().gDB->DatosTabla(QStringLiteral("ta_codigospostales"), clave.trimmed(),

@@ -4,6 +4,7 @@
 #include "accounts/contacts/frmma_contactos.h"
 #include "common/store/config.h"
 #include "common/store/mostrarerror.h"
+#include "common/text/comparar.h"
 #include "data/db_dll.h"
 #include "data/session.h"
 #include "lookup/busqueda/busquedacodigo.h"
@@ -21,9 +22,6 @@ namespace tv {
 
 namespace {
 
-bool igualContactos(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-
-const Util& util() { return *session().gUtil; }
 
 // A contact's number as the key column takes it: a whole number above zero.
 bool numeroContacto(const QString& texto, qlonglong& id) {
@@ -37,7 +35,7 @@ bool descripcionContactos(const QString& tabla, const QString& codigo, QString& 
     DB_Dll& bd = *session().gDB;
     db::Recordset rs;
     const bool hay = bd.ExisteEnTabla(tabla, codigo, QStringLiteral("CODIGO"), &rs);
-    if (hay) desc = util().textOf(rs.field(QStringLiteral("DESCRIPCION")).value()).trimmed();
+    if (hay) desc = utilSesion().textOf(rs.field(QStringLiteral("DESCRIPCION")).value()).trimmed();
     bd.CierraRecordset(rs);
     return hay;
 }
@@ -54,7 +52,7 @@ void frmMA_CONTACTOS::CampoValida(QWidget* texto) {
         if (QLabel* l = lblDetalle(i)) l->setText(s);
     };
     try {
-        if (igualContactos(columna, "idContacto")) {
+        if (igualTexto(columna, "idContacto")) {
             qlonglong id = 0;
             if (valor.isEmpty()) {
                 mensaje = QStringLiteral("Ingrese un codigo");
@@ -96,12 +94,12 @@ void frmMA_CONTACTOS::CampoValida(QWidget* texto) {
                     DetalleOn(true);
                 }
             }
-        } else if (igualContactos(columna, "NOMBRE_Y_APELLIDO")) {
+        } else if (igualTexto(columna, "NOMBRE_Y_APELLIDO")) {
             if (valor.isEmpty()) mensaje = QStringLiteral("Debe informar un nombre");
-        } else if (igualContactos(columna, "PROVINCIA")) {
+        } else if (igualTexto(columna, "PROVINCIA")) {
             if (!valor.isEmpty()) {
                 // Province codes are stored in the suite's four-character form ("   1").
-                const QString codigo = util().fitTo(valor, 4);
+                const QString codigo = utilSesion().fitTo(valor, 4);
                 QString desc;
                 if (descripcionContactos(QStringLiteral("TA_ESTADOS"), codigo, desc)) {
                     setTextoControl(texto, codigo);
@@ -111,7 +109,7 @@ void frmMA_CONTACTOS::CampoValida(QWidget* texto) {
                     mensaje = QStringLiteral("El valor ingresado es incorrecto");
                 }
             }
-        } else if (igualContactos(columna, "CUENTAREL")) {
+        } else if (igualTexto(columna, "CUENTAREL")) {
             if (!valor.isEmpty()) {
                 QString desc;
                 if (descripcionContactos(QStringLiteral("MA_CUENTAS"), valor, desc)) {
@@ -156,7 +154,7 @@ void frmMA_CONTACTOS::MostrarDescripcion(const QString& columna, QString& mensaj
         const ArregloControles cajas = txtFields();
         for (QWidget* w : arreglo(this, QStringLiteral("lblDetalle")).elementos()) {
             const QString tag = tagControl(w).trimmed();
-            if (igualContactos(tag, "MA_CUENTAS") && igualContactos(columna, "CuentaRel")) {
+            if (igualTexto(tag, "MA_CUENTAS") && igualTexto(columna, "CuentaRel")) {
                 tabla = tag;
                 const QString codigo = textoControl(caja(QStringLiteral("CuentaRel"))).trimmed();
                 setTextoControl(w, session()
@@ -171,8 +169,8 @@ void frmMA_CONTACTOS::MostrarDescripcion(const QString& columna, QString& mensaj
                   t.startsWith(QLatin1String("V_MA_")) || t.startsWith(QLatin1String("FIS_"))))
                 continue;
             for (QWidget* c : cajas.elementos()) {
-                if (c->isHidden() || !igualContactos(tagControl(c).trimmed(), tag.toLatin1().constData())) continue;
-                if (!igualContactos(dataField(c).trimmed(), columna.toLatin1().constData())) continue;
+                if (c->isHidden() || !igualTexto(tagControl(c).trimmed(), tag.toLatin1().constData())) continue;
+                if (!igualTexto(dataField(c).trimmed(), columna.toLatin1().constData())) continue;
                 tabla = tag;
                 setTextoControl(w, session()
                                        .gDB->DatosTabla(tag, textoControl(c).trimmed(), QStringLiteral("DESCRIPCION"))
@@ -200,15 +198,15 @@ void frmMA_CONTACTOS::AsignarDatos() {
         const QString provincia = textoControl(caja(QStringLiteral("Provincia"))).trimmed();
         if (QLabel* l = lblDetalle(0)) {
             QString desc;
-            l->setText(!provincia.isEmpty() && descripcionContactos(QStringLiteral("TA_ESTADOS"), util().fitTo(provincia, 4), desc)
+            l->setText(!provincia.isEmpty() && descripcionContactos(QStringLiteral("TA_ESTADOS"), utilSesion().fitTo(provincia, 4), desc)
                            ? desc
                            : QStringLiteral("..."));
         }
         for (QWidget* c : ChkFields().elementos()) {
             auto* b = qobject_cast<QCheckBox*>(c);
             if (!b) continue;
-            const QString v = util().textOf(rsDatos->field(dataField(c)).value());
-            b->setChecked(!v.isEmpty() && util().numberOf(v) != 0);
+            const QString v = utilSesion().textOf(rsDatos->field(dataField(c)).value());
+            b->setChecked(!v.isEmpty() && utilSesion().numberOf(v) != 0);
         }
         if (!CuentaRel.trimmed().isEmpty()) setTextoControl(caja(QStringLiteral("CuentaRel")), CuentaRel);
         CargarList();
@@ -225,28 +223,27 @@ void frmMA_CONTACTOS::BuscarCampo() {
     const QString tag = tagControl(t).trimmed();
     Lib_ClsCons3& c = gConsulta();
     c.ValorDevuelto = QVariant();
-    if (igualContactos(tag, "TA_ESTADOS")) {
+    if (igualTexto(tag, "TA_ESTADOS")) {
         c.CampoDevuelto = QStringLiteral("CODIGO");
         c.ConsultaSearch(QStringLiteral("TA_ESTADOS"));
-        setTextoControl(t, util().textOf(c.ValorDevuelto).trimmed());
-    } else if (igualContactos(tag, "MA_CONTACTOS")) {
+        setTextoControl(t, utilSesion().textOf(c.ValorDevuelto).trimmed());
+    } else if (igualTexto(tag, "MA_CONTACTOS")) {
         c.CampoDevuelto = QStringLiteral("idcontacto");
         QString elegido;
-        if (Cfg(QStringLiteral("UsaConsultaLIKE"), QStringLiteral("DATOS")).trimmed().compare(QLatin1String("SI"),
-                                                                                               Qt::CaseInsensitive) == 0) {
+        if (session().gUsaConsultaLike) {
             QString tabla = QStringLiteral("MA_CONTACTOS"), escrito = textoControl(t);
             SubConsultaLike(tabla, escrito, elegido);
         } else {
             c.ConsultaSearch(QStringLiteral("MA_CONTACTOS"), &c.CmpsDevueltos);
         }
-        if (elegido.isEmpty()) elegido = util().textOf(c.ValorDevuelto);
+        if (elegido.isEmpty()) elegido = utilSesion().textOf(c.ValorDevuelto);
         if (elegido.isEmpty()) return;
         setTextoControl(t, elegido);
-    } else if (igualContactos(tag, "MA_CUENTAS")) {
+    } else if (igualTexto(tag, "MA_CUENTAS")) {
         c.CampoDevuelto = QStringLiteral("CODIGO");
         QString campo, condicion = QStringLiteral("(TIPOVISTA = 'CL' OR TIPOVISTA = 'PR')");
         c.ConsultaSearch(QStringLiteral("MA_CUENTAS"), nullptr, QString(), &campo, &condicion);
-        setTextoControl(t, util().textOf(c.ValorDevuelto).trimmed());
+        setTextoControl(t, utilSesion().textOf(c.ValorDevuelto).trimmed());
     } else {
         // A box without a code table has no list to choose from.
         return;
@@ -262,9 +259,9 @@ bool frmMA_CONTACTOS::ValidaRangoVistas(const QString& Cuenta, const QString& Vi
         if (!cn.errors().isEmpty()) throw RuntimeError(int(cn.errors().first().number), cn.errors().first().description);
         const QString cuenta = Cuenta.trimmed(), vista = Vista.trimmed();
         for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext()) {
-            const QString desde = util().textOf(rs->field(QStringLiteral("CUENTA-DESDE")).value()).trimmed();
-            const QString hasta = util().textOf(rs->field(QStringLiteral("CUENTA-HASTA")).value()).trimmed();
-            const QString suya = util().textOf(rs->field(QStringLiteral("Vista")).value()).trimmed();
+            const QString desde = utilSesion().textOf(rs->field(QStringLiteral("CUENTA-DESDE")).value()).trimmed();
+            const QString hasta = utilSesion().textOf(rs->field(QStringLiteral("CUENTA-HASTA")).value()).trimmed();
+            const QString suya = utilSesion().textOf(rs->field(QStringLiteral("Vista")).value()).trimmed();
             if (desde.compare(cuenta, Qt::CaseInsensitive) <= 0 && cuenta.compare(hasta, Qt::CaseInsensitive) <= 0 &&
                 suya.compare(vista, Qt::CaseInsensitive) == 0)
                 return true;

@@ -19,7 +19,6 @@ namespace tv {
 
 namespace {
 
-db::Connection& cnn() { return session().gDB->gCnn(); }
 
 LlamadaPropagacion llamada(const QString& tabla, int operacion, const QStringList& claves) {
     return LlamadaPropagacion{QStringLiteral("ActualizaGEmpresas"), tabla, operacion, claves};
@@ -29,9 +28,9 @@ LlamadaPropagacion llamada(const QString& tabla, int operacion, const QStringLis
 QString claveContacto(qlonglong id) { return DB_Dll::SQLValue(id, QString()); }
 
 bool hayVinculo(qlonglong id, const QString& cuenta, bool& existe) {
-    auto rs = cnn().executeBound(QStringLiteral("SELECT COUNT(*) FROM MA_CONTACTOS_CUENTAS WHERE IDCONTACTO = ? AND CUENTA = ?"),
+    auto rs = cnnSesion().executeBound(QStringLiteral("SELECT COUNT(*) FROM MA_CONTACTOS_CUENTAS WHERE IDCONTACTO = ? AND CUENTA = ?"),
                                  {id, cuenta});
-    if (!cnn().errors().isEmpty()) return false;
+    if (!cnnSesion().errors().isEmpty()) return false;
     existe = rs && rs->isOpen() && !rs->eof() && rs->field(0).value().toLongLong() > 0;
     return true;
 }
@@ -40,8 +39,8 @@ bool hayVinculo(qlonglong id, const QString& cuenta, bool& existe) {
 
 // The last statement's error, kept for the message; true when there was one.
 bool frmMA_CONTACTOS::escrituraFallida(const QString& campo) {
-    if (cnn().errors().isEmpty()) return false;
-    m_fallo = FalloGrabacion{ErrorInfo::fromDb(cnn().errors().first()), campo};
+    if (cnnSesion().errors().isEmpty()) return false;
+    m_fallo = FalloGrabacion{ErrorInfo::fromDb(cnnSesion().errors().first()), campo};
     return true;
 }
 
@@ -58,7 +57,7 @@ void frmMA_CONTACTOS::GrabarRegistro() {
     for (;;) {
         m_fallo.reset();
         m_propagar.clear();
-        cnn().errors().clear();
+        cnnSesion().errors().clear();
         bool ok = bd.IniciarTransaccion(QStringLiteral("GrabarRegistro"));
         if (!ok) {
             escrituraFallida();
@@ -70,10 +69,10 @@ void frmMA_CONTACTOS::GrabarRegistro() {
                 m_fallo = FalloGrabacion{ErrorInfo::make(std::uint32_t(e.number), e.description), QString()};
             }
             if (!ok) {
-                const db::ErrorList errores = cnn().errors();
-                cnn().rollbackTrans();
-                cnn().errors() = errores;
-            } else if (!(ok = cnn().commitTrans())) {
+                const db::ErrorList errores = cnnSesion().errors();
+                cnnSesion().rollbackTrans();
+                cnnSesion().errors() = errores;
+            } else if (!(ok = cnnSesion().commitTrans())) {
                 escrituraFallida();
             }
         }
@@ -96,7 +95,7 @@ void frmMA_CONTACTOS::GrabarRegistro() {
 }
 
 bool frmMA_CONTACTOS::borrarContacto(qlonglong id) {
-    db::Connection& cn = cnn();
+    db::Connection& cn = cnnSesion();
     auto rs = cn.executeBound(QStringLiteral("SELECT CUENTA FROM MA_CONTACTOS_CUENTAS WHERE IDCONTACTO = ? ORDER BY CUENTA"), {id});
     if (escrituraFallida()) return false;
     for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext())
@@ -125,10 +124,10 @@ bool frmMA_CONTACTOS::ofrecerVinculo(qlonglong id) {
     if (cuenta.isEmpty() || CuentaRelQuitada) return true;
     for (int i = 0; i < LstClientes->topLevelItemCount(); ++i)
         if (LstClientes->topLevelItem(i)->text(0).trimmed().compare(cuenta, Qt::CaseInsensitive) == 0) return true;
-    cnn().errors().clear();
+    cnnSesion().errors().clear();
     bool existe = false;
     if (!hayVinculo(id, CuentaRel, existe)) {
-        MensajeErrorDatos(ErrorInfo::fromDb(cnn().errors().first()), QString());
+        MensajeErrorDatos(ErrorInfo::fromDb(cnnSesion().errors().first()), QString());
         return false;
     }
     if (existe) return true;
@@ -142,7 +141,7 @@ bool frmMA_CONTACTOS::ofrecerVinculo(qlonglong id) {
 
 // The contact's row, inside the save's transaction, then its links.
 bool frmMA_CONTACTOS::escribirContacto(qlonglong id) {
-    db::Connection& cn = cnn();
+    db::Connection& cn = cnnSesion();
     // CuentaRel ends on the last listed account; empty when none is listed.
     const int cantidad = LstClientes->topLevelItemCount();
     const QString ultima = cantidad ? LstClientes->topLevelItem(cantidad - 1)->text(0) : QString();
@@ -195,7 +194,7 @@ bool frmMA_CONTACTOS::escribirContacto(qlonglong id) {
 // The links of the listed accounts, and of the opening account when the user accepted it; inside
 // the save's transaction. A link already stored is kept and handed on again.
 void frmMA_CONTACTOS::GrabarClientesRelacionados() {
-    db::Connection& cn = cnn();
+    db::Connection& cn = cnnSesion();
     const qlonglong id = textoControl(caja(QStringLiteral("IdContacto"))).trimmed().toLongLong();
     auto vinculo = [&](const QString& cuenta) {
         bool existe = false;

@@ -1,6 +1,7 @@
 #include "accounts/list/facturacionaut.h"
 #include "common/store/acciones.h"
 #include "common/store/config.h"
+#include "common/text/comparar.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -10,18 +11,6 @@
 #include <cmath>
 
 namespace tv::facauto {
-
-namespace {
-
-bool igualCodigo(const QString& a, const QString& b) {
-    auto sinFinales = [](QString s) {
-        while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-        return s;
-    };
-    return sinFinales(a).compare(sinFinales(b), Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
 
 Moneda ImporteAumentado(Moneda importe, Moneda porcentaje, Moneda alicuota, bool totalSinDecimales) {
     // a = importe * p / 100 + importe, all in ten-thousandths: importe * p is in 1e-8 units.
@@ -64,7 +53,7 @@ QStringList CuentasSinRepetir(const QStringList& codigos) {
         if (c.trimmed().isEmpty()) continue;
         bool visto = false;
         for (const QString& o : out)
-            if (igualCodigo(o, c)) { visto = true; break; }
+            if (igualTexto(o, c)) { visto = true; break; }
         if (!visto) out << c;
     }
     return out;

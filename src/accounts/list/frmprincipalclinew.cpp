@@ -1,6 +1,7 @@
 #include "accounts/list/frmprincipalclinew.h"
 #include "accounts/card/frmmaclientes.h"
 #include "common/store/mostrarerror.h"
+#include "common/text/comparar.h"
 #include "controls/grid/tvdbgridcfiltros.h"
 #include "controls/grid/vistas/vistasdb.h"
 #include "controls/toolbar/utillum.h"
@@ -40,8 +41,6 @@ const QString kProgramaVistas = QStringLiteral("TORBANEX");
 
 constexpr int kTwips = 15;   // twips a pixel
 QRect twips(int x, int y, int w, int h) { return QRect(x / kTwips, y / kTwips, w / kTwips, h / kTwips); }
-
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // Runs a handler; an error it did not trap is reported under the routine's name.
 void protegido(const QString& rutina, const std::function<void()>& f) {
@@ -219,14 +218,14 @@ void FrmPrincipalCliNew::CargarDatos() {
 int FrmPrincipalCliNew::queCol(const QString& Nombre) const {
     const grid::MSFlexGrid& m = *m_grid->MsFlexGrid();
     for (int c = 1; c < m.Cols(); ++c)
-        if (igual(m.TextMatrix(0, c).trimmed(), Nombre)) return c;
+        if (igualTexto(m.TextMatrix(0, c).trimmed(), Nombre)) return c;
     return m.Cols();
 }
 
 int FrmPrincipalCliNew::IndexColGrid1(const QString& Titulo, const grid::MSFlexGrid& Grid) {
     const QString t = Titulo.trimmed();
     for (int c = 0; c < Grid.Cols(); ++c)
-        if (igual(Grid.TextMatrix(0, c).trimmed(), t)) return c;
+        if (igualTexto(Grid.TextMatrix(0, c).trimmed(), t)) return c;
     return Grid.Cols();
 }
 
@@ -302,18 +301,18 @@ void FrmPrincipalCliNew::NuevaFicha() {
 void FrmPrincipalCliNew::TvDbGridA1_ImagenClick(const QString& Boton) {
     protegido(QStringLiteral("TvDbGridA1_ImagenClick"), [&] {
         const QString b = Boton.trimmed();
-        if (igual(b, QStringLiteral("Nuevo"))) NuevaFicha();
-        else if (igual(b, QStringLiteral("Editar"))) TvDbGridA1_MsFlexGridDblClick();
-        else if (igual(b, QStringLiteral("SALIR"))) close();
+        if (igualTexto(b, QStringLiteral("Nuevo"))) NuevaFicha();
+        else if (igualTexto(b, QStringLiteral("Editar"))) TvDbGridA1_MsFlexGridDblClick();
+        else if (igualTexto(b, QStringLiteral("SALIR"))) close();
     });
 }
 
 void FrmPrincipalCliNew::TvDbGridA1_Toolbar3Click(const QString& Button) {
     protegido(QStringLiteral("TvDbGridA1_Toolbar3Click"), [&] {
         const QString k = Button.trimmed();
-        if (igual(k, QStringLiteral("Configurar"))) AbrirConfigurador();
-        else if (igual(k, QStringLiteral("SALIR"))) close();
-        else if (igual(k, QStringLiteral("NUEVO"))) NuevaFicha();
+        if (igualTexto(k, QStringLiteral("Configurar"))) AbrirConfigurador();
+        else if (igualTexto(k, QStringLiteral("SALIR"))) close();
+        else if (igualTexto(k, QStringLiteral("NUEVO"))) NuevaFicha();
     });
 }
 
@@ -349,26 +348,26 @@ void FrmPrincipalCliNew::TvDbGridA1_cmbAccionClick(QString& Cual) {
     protegido(QStringLiteral("TvDbGridA1_cmbAccionClick"), [&] {
         // The outputs match the text as received (the combo's entries come trimmed); the rest
         // match it trimmed.
-        if (igual(Cual, QStringLiteral("Imprimir Sobre")) || igual(Cual, QStringLiteral("SOBRE"))) return ImprimirSobres();
-        if (igual(Cual, QStringLiteral("Imprimir Guia Transporte")) || igual(Cual, QStringLiteral("HOJARUTA")))
+        if (igualTexto(Cual, QStringLiteral("Imprimir Sobre")) || igualTexto(Cual, QStringLiteral("SOBRE"))) return ImprimirSobres();
+        if (igualTexto(Cual, QStringLiteral("Imprimir Guia Transporte")) || igualTexto(Cual, QStringLiteral("HOJARUTA")))
             return ImprimirGuias();
-        if (igual(Cual, QStringLiteral("Ver Mapa")) || igual(Cual, QStringLiteral("MAPA"))) return VerMapa();
-        if (igual(Cual, QStringLiteral("Enviar Mensaje")) || igual(Cual, QStringLiteral("MAIL"))) return EnviarMensaje();
+        if (igualTexto(Cual, QStringLiteral("Ver Mapa")) || igualTexto(Cual, QStringLiteral("MAPA"))) return VerMapa();
+        if (igualTexto(Cual, QStringLiteral("Enviar Mensaje")) || igualTexto(Cual, QStringLiteral("MAIL"))) return EnviarMensaje();
         const QStringList codigos = CuentasMarcadas();
         if (codigos.isEmpty()) {
             MsgBox(QStringLiteral("Debe seleccionar al menos una cuenta!"), vbInformation, QStringLiteral("Aviso"));
             return;
         }
         const QString t = Cual.trimmed();
-        if (igual(t, QStringLiteral("Enviar invitacion al Portal"))) return EnviarInvitacionesPortal(codigos);
-        if (igual(t, QStringLiteral("Aumentar Valores de Facturacion automatica"))) return AumentarValoresFacAuto(codigos);
-        if (igual(t, QStringLiteral("Agregar concepto Facturacion Automatica"))) return AgregarConceptoFacAuto(codigos);
+        if (igualTexto(t, QStringLiteral("Enviar invitacion al Portal"))) return EnviarInvitacionesPortal(codigos);
+        if (igualTexto(t, QStringLiteral("Aumentar Valores de Facturacion automatica"))) return AumentarValoresFacAuto(codigos);
+        if (igualTexto(t, QStringLiteral("Agregar concepto Facturacion Automatica"))) return AgregarConceptoFacAuto(codigos);
         static const char* const asignaciones[] = {
             "Asignar Vendedor", "Asignar Retencion Ganancias", "Asignar Retencion Ingresos Brutos",
             "Asignar Retencion Ingresos SUSS", "Asignar Zona", "Asignar Motivo De Compra", "Asignar Categoria",
             "Asignar Clasificacion", "Asignar Imputacion", "Lugar de Entrega"};
         for (const char* a : asignaciones)
-            if (igual(t, QString::fromLatin1(a))) return AsignarCampo(QString::fromLatin1(a), codigos);
+            if (igualTexto(t, QString::fromLatin1(a))) return AsignarCampo(QString::fromLatin1(a), codigos);
     });
 }
 

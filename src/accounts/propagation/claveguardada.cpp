@@ -1,4 +1,4 @@
-#include "accounts/propagation/claveguardada.h"
+#include "accounts/propagation/claveguardada_p.h"
 #include "common/store/mostrarerror.h"
 #include "data/session.h"
 

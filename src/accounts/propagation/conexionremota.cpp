@@ -1,5 +1,5 @@
 #include "accounts/propagation/conexionremota.h"
-#include "accounts/propagation/claveguardada.h"
+#include "accounts/propagation/claveguardada_p.h"
 #include "common/store/config.h"
 #include "common/store/mostrarerror.h"
 #include "data/session.h"

@@ -1,5 +1,6 @@
 #include "accounts/propagation/gruposemp_reglas.h"
 #include "common/store/config.h"
+#include "common/text/comparar.h"
 #include "data/session.h"
 #include <initializer_list>
 
@@ -7,11 +8,9 @@ namespace tv::ModGruposEmp {
 
 namespace {
 
-bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-
 bool unoDe(const QString& t, std::initializer_list<const char*> nombres) {
     for (const char* n : nombres)
-        if (igual(t, n)) return true;
+        if (igualTexto(t, n)) return true;
     return false;
 }
 
@@ -39,23 +38,23 @@ QString idConstruido(const QString& t) {
 
 // The explicit names matched before the prefix rules.
 QStringList antesDePrefijos(const QString& t) {
-    if (igual(t, "V_TA_CategoriaArticulo")) return claves({"IdCategoria"});
-    if (igual(t, "s_ta_equiv")) return claves({"IDARTICULO", "IDUNIDAD", "IDUNIDAD_EQUIV"});
-    if (igual(t, "V_MA_ARTCATREL")) return claves({"IDARTICULO", "IDCATEGORIA"});
-    if (igual(t, "V_TA_INTERODBC")) return claves({"Proveedor"});
+    if (igualTexto(t, "V_TA_CategoriaArticulo")) return claves({"IdCategoria"});
+    if (igualTexto(t, "s_ta_equiv")) return claves({"IDARTICULO", "IDUNIDAD", "IDUNIDAD_EQUIV"});
+    if (igualTexto(t, "V_MA_ARTCATREL")) return claves({"IDARTICULO", "IDCATEGORIA"});
+    if (igualTexto(t, "V_TA_INTERODBC")) return claves({"Proveedor"});
     if (unoDe(t, {"AC_VENTASDIARIA", "AC_VENTASMES"})) return claves({"UNEGOCIO", "FECHA", "IDARTICULO"});
-    if (igual(t, "ta_cai")) return claves({"cuenta", "cai", "vencimiento", "tc", "Sucursal", "Letra"});
-    if (igual(t, "V_TA_Cpte")) return claves({"CODIGO", "TALONARIO"});
-    if (igual(t, "V_TA_PERCEPCION")) return claves({"IDPERCEPCION"});
-    if (igual(t, "V_TA_RETENCIONES")) return claves({"IDRETENCION"});
-    if (igual(t, "V_ta_PoliticaPrecios")) return claves({"codigo"});
-    if (igual(t, "V_TA_TarifaFlete")) return claves({"IdTarifaFlete"});
-    if (igual(t, "V_TA_UnidadNegocio")) return claves({"Codigo"});
-    if (igual(t, "V_TA_FAMILIAS")) return claves({"IdFamilia"});
-    if (igual(t, "V_TA_FAMILIAS_USUARIOS")) return claves({"GrupoUser", "IdFamilia"});
+    if (igualTexto(t, "ta_cai")) return claves({"cuenta", "cai", "vencimiento", "tc", "Sucursal", "Letra"});
+    if (igualTexto(t, "V_TA_Cpte")) return claves({"CODIGO", "TALONARIO"});
+    if (igualTexto(t, "V_TA_PERCEPCION")) return claves({"IDPERCEPCION"});
+    if (igualTexto(t, "V_TA_RETENCIONES")) return claves({"IDRETENCION"});
+    if (igualTexto(t, "V_ta_PoliticaPrecios")) return claves({"codigo"});
+    if (igualTexto(t, "V_TA_TarifaFlete")) return claves({"IdTarifaFlete"});
+    if (igualTexto(t, "V_TA_UnidadNegocio")) return claves({"Codigo"});
+    if (igualTexto(t, "V_TA_FAMILIAS")) return claves({"IdFamilia"});
+    if (igualTexto(t, "V_TA_FAMILIAS_USUARIOS")) return claves({"GrupoUser", "IdFamilia"});
     // One column named after the table; these keep the rule's exceptions apart.
-    if (igual(t, "V_TA_Cajas")) return {QStringLiteral("ID") + t.mid(5)};
-    if (igual(t, "V_TA_CPRA_VTA")) return claves({"IDCOND_CPRA_VTA"});
+    if (igualTexto(t, "V_TA_Cajas")) return {QStringLiteral("ID") + t.mid(5)};
+    if (igualTexto(t, "V_TA_CPRA_VTA")) return claves({"IDCOND_CPRA_VTA"});
     if (unoDe(t, {"V_TA_TipoArticulo", "TA_TipoArticulo"})) return claves({"IDTIPO"});
     if (unoDe(t, {"P_TA_Areas", "P_TA_Funciones"})) return {QStringLiteral("ID") + t.mid(5)};
     if (unoDe(t, {"V_TA_Bancos", "V_TA_MotivoVta", "V_TA_MotivoCpra", "V_TA_Deposito", "V_TA_Tecnicos", "V_TA_Tareas",
@@ -66,30 +65,30 @@ QStringList antesDePrefijos(const QString& t) {
                   "P_TA_Parentesco", "P_TA_EstadoCivil", "TA_Categoria", "TA_Deposito", "TA_MotivoStock",
                   "TA_Rubros"}))
         return {idConstruido(t)};
-    if (igual(t, "P_SINDICATOS")) return claves({"IdSindicato"});
-    if (igual(t, "P_MA_Clientes")) return claves({"IDCLIENTE"});
-    if (igual(t, "TA_Cpte")) return claves({"CODIGO", "DESCRIPCION"});
-    if (igual(t, "V_MA_ARTICULOS")) return claves({"IDARTICULO"});
-    if (igual(t, "MA_ARTICULOS")) return claves({"IDARTICULO", "DESCRIPCION"});
-    if (igual(t, "MA_MODELOS")) return claves({"TIPO_REG", "NOMBRE", "SECUENCIA"});
-    if (igual(t, "MA_CHOFERES")) return claves({"CODIGO", "NOMBRES"});
-    if (igual(t, "MA_DESTINATARIOS")) return claves({"CODIGO", "NOMBRE"});
-    if (igual(t, "MA_VEHICULOS")) return claves({"PATENTE", "MODELO"});
-    if (igual(t, "MA_CONTACTOS_CUENTAS")) return claves({"IDCONTACTO", "CUENTA"});
-    if (igual(t, "MA_CONTACTOS")) return claves({"IDCONTACTO"});
-    if (igual(t, "MV_EJERCICIOS")) return claves({"PERIODO"});
-    if (igual(t, "TA_USUARIOS")) return claves({"NOMBRE", "GRUPO"});
-    if (igual(t, "MV_APLICACION"))
+    if (igualTexto(t, "P_SINDICATOS")) return claves({"IdSindicato"});
+    if (igualTexto(t, "P_MA_Clientes")) return claves({"IDCLIENTE"});
+    if (igualTexto(t, "TA_Cpte")) return claves({"CODIGO", "DESCRIPCION"});
+    if (igualTexto(t, "V_MA_ARTICULOS")) return claves({"IDARTICULO"});
+    if (igualTexto(t, "MA_ARTICULOS")) return claves({"IDARTICULO", "DESCRIPCION"});
+    if (igualTexto(t, "MA_MODELOS")) return claves({"TIPO_REG", "NOMBRE", "SECUENCIA"});
+    if (igualTexto(t, "MA_CHOFERES")) return claves({"CODIGO", "NOMBRES"});
+    if (igualTexto(t, "MA_DESTINATARIOS")) return claves({"CODIGO", "NOMBRE"});
+    if (igualTexto(t, "MA_VEHICULOS")) return claves({"PATENTE", "MODELO"});
+    if (igualTexto(t, "MA_CONTACTOS_CUENTAS")) return claves({"IDCONTACTO", "CUENTA"});
+    if (igualTexto(t, "MA_CONTACTOS")) return claves({"IDCONTACTO"});
+    if (igualTexto(t, "MV_EJERCICIOS")) return claves({"PERIODO"});
+    if (igualTexto(t, "TA_USUARIOS")) return claves({"NOMBRE", "GRUPO"});
+    if (igualTexto(t, "MV_APLICACION"))
         return claves({"CUENTA", "TC", "SUCURSAL", "NUMERO", "LETRA", "TCO_ORIGEN", "IDCOMPROBANTE_ORIGEN",
                        "IDCOMPROBANTE_PRINT"});
-    if (igual(t, "MV_ASIENTOS"))
+    if (igualTexto(t, "MV_ASIENTOS"))
         return claves({"CUENTA", "SECUENCIA", "TC", "SUCURSAL", "NUMERO", "LETRA", "[NUMERO ASIENTO]", "MES_OPERATIVO"});
-    if (igual(t, "MV_ASIENTOSCCOSTO"))
+    if (igualTexto(t, "MV_ASIENTOSCCOSTO"))
         return claves({"PERIODO", "MES_OPERATIVO", "[NUMERO ASIENTO]", "CUENTA", "SECUENCIA", "CCOSTO", "TIPO_REG"});
-    if (igual(t, "MA_CUENTASCCOSTO")) return claves({"CODIGO", "CCOSTO"});
-    if (igual(t, "MA_CUENTASCCOSTO_UNEG")) return claves({"CODIGO", "CCOSTO", "UNEGOCIO"});
-    if (igual(t, "MA_CUENTAS_CCDIST")) return claves({"ID"});
-    if (igual(t, "TA_REPORTES")) return claves({"NOMBRE"});
+    if (igualTexto(t, "MA_CUENTASCCOSTO")) return claves({"CODIGO", "CCOSTO"});
+    if (igualTexto(t, "MA_CUENTASCCOSTO_UNEG")) return claves({"CODIGO", "CCOSTO", "UNEGOCIO"});
+    if (igualTexto(t, "MA_CUENTAS_CCDIST")) return claves({"ID"});
+    if (igualTexto(t, "TA_REPORTES")) return claves({"NOMBRE"});
     return {};
 }
 
@@ -98,17 +97,17 @@ QStringList porPrefijo(const QString& t, bool* bien) {
     *bien = true;
     const QString p3 = t.left(3).toUpper(), p6 = t.left(6).toUpper();
     if (p3 == QLatin1String("TA_")) {
-        if (igual(t, "ta_configuracion")) return claves({"Clave"});
-        if (igual(t, "ta_cotizacion")) return claves({"FECHA_HORA"});
-        if (igual(t, "ta_config_form")) return claves({"Formulario", "Usuario", "TipoObjeto", "Nombre"});
-        if (igual(t, "TA_CONFIG_IMP_CPTE")) return claves({"tc", "letra", "usuario"});
-        if (igual(t, "TA_LOGOS")) return claves({"IDLOGO"});
-        if (igual(t, "ta_cuentasiva")) return claves({"CFI_IVARI"});
-        if (igual(t, "ta_menu")) return claves({"Menu", "Clave"});
-        if (igual(t, "TA_RANGOS_DATOS_ADIC")) return claves({"DESCRIPCION"});
-        if (igual(t, "TA_TAREAS")) return claves({"USUARIO", "SISTEMA", "TAREA"});
-        if (igual(t, "TA_VISTAS")) return claves({"Nombre", "Campo", "TipoVista"});
-        if (igual(t, "TA_MONEDAS_BILLETE")) return claves({"CUENTA", "DENOMINACION"});
+        if (igualTexto(t, "ta_configuracion")) return claves({"Clave"});
+        if (igualTexto(t, "ta_cotizacion")) return claves({"FECHA_HORA"});
+        if (igualTexto(t, "ta_config_form")) return claves({"Formulario", "Usuario", "TipoObjeto", "Nombre"});
+        if (igualTexto(t, "TA_CONFIG_IMP_CPTE")) return claves({"tc", "letra", "usuario"});
+        if (igualTexto(t, "TA_LOGOS")) return claves({"IDLOGO"});
+        if (igualTexto(t, "ta_cuentasiva")) return claves({"CFI_IVARI"});
+        if (igualTexto(t, "ta_menu")) return claves({"Menu", "Clave"});
+        if (igualTexto(t, "TA_RANGOS_DATOS_ADIC")) return claves({"DESCRIPCION"});
+        if (igualTexto(t, "TA_TAREAS")) return claves({"USUARIO", "SISTEMA", "TAREA"});
+        if (igualTexto(t, "TA_VISTAS")) return claves({"Nombre", "Campo", "TipoVista"});
+        if (igualTexto(t, "TA_MONEDAS_BILLETE")) return claves({"CUENTA", "DENOMINACION"});
         return claves({"CODIGO"});
     }
     if (p3 == QLatin1String("MA_")) {
@@ -116,20 +115,20 @@ QStringList porPrefijo(const QString& t, bool* bien) {
         if (p6 == QLatin1String("MA_CLI")) return claves({"Codigo", "Codigo_sucursal"});
         if (p6 == QLatin1String("MA_CON")) return claves({"id"});
         if (p6 == QLatin1String("MA_CUE")) {
-            if (igual(t, "MA_CUENTAS_USUARIOS")) return claves({"GrupoUser", "Cuenta"});
-            if (igual(t, "MA_CUENTAS")) return claves({"codigo"});
-            if (igual(t, "MA_CUENTASSUC")) return claves({"CODIGO", "SUCURSAL"});
-            if (igual(t, "MA_CUENTAS_AUTOCPTES")) return claves({"CUENTA", "SUCURSALCUENTA"});
-            if (igual(t, "MA_CUENTAS_SALDOS")) return claves({"CUENTA", "IDVENDEDOR"});
+            if (igualTexto(t, "MA_CUENTAS_USUARIOS")) return claves({"GrupoUser", "Cuenta"});
+            if (igualTexto(t, "MA_CUENTAS")) return claves({"codigo"});
+            if (igualTexto(t, "MA_CUENTASSUC")) return claves({"CODIGO", "SUCURSAL"});
+            if (igualTexto(t, "MA_CUENTAS_AUTOCPTES")) return claves({"CUENTA", "SUCURSALCUENTA"});
+            if (igualTexto(t, "MA_CUENTAS_SALDOS")) return claves({"CUENTA", "IDVENDEDOR"});
             return claves({"CODIGO"});
         }
         if (p6 == QLatin1String("MA_EST")) return claves({"ID"});
-        if (igual(t, "MA_ClavePIN")) return claves({"CUENTA", "MOTIVO", "FECHASOLICITUD"});
-        if (igual(t, "MA_SUBDIARIOSCOMPROBANTES")) return claves({"SUBDIARIO", "TC"});
-        if (igual(t, "MA_CALENDARIO")) return claves({"FECHA"});
+        if (igualTexto(t, "MA_ClavePIN")) return claves({"CUENTA", "MOTIVO", "FECHASOLICITUD"});
+        if (igualTexto(t, "MA_SUBDIARIOSCOMPROBANTES")) return claves({"SUBDIARIO", "TC"});
+        if (igualTexto(t, "MA_CALENDARIO")) return claves({"FECHA"});
         if (unoDe(t, {"MA_CASH_CONTROL", "MA_CASH-DETALLE", "MA_CASH_PROYECTADO", "MA_CASH_CTAS_PRINCIPALES"}))
             return claves({"ID"});
-        if (igual(t, "MA_CASH-GRUPO")) return claves({"CODIGO_CASH"});
+        if (igualTexto(t, "MA_CASH-GRUPO")) return claves({"CODIGO_CASH"});
         return claves({"Codigo"});
     }
     if (p3 == QLatin1String("[MA")) return p6 == QLatin1String("[MA_CA") ? claves({"Codigo", "nombre"}) : QStringList();
@@ -144,45 +143,45 @@ QStringList porPrefijo(const QString& t, bool* bien) {
 
 // The explicit names matched after the prefix rules.
 QStringList despuesDePrefijos(const QString& t) {
-    if (igual(t, "v_ta_input_compras")) return claves({"IdMotivoCpra", "CondIva"});
-    if (igual(t, "v_ta_input_ventas")) return claves({"IdMotivoVta", "CondIva"});
-    if (igual(t, "v_ta_colores")) return claves({"Color"});
-    if (igual(t, "v_ta_ctrl_chequeras")) return claves({"idbanco", "Serie", "Talonario"});
-    if (igual(t, "v_ta_cuentascomision")) return claves({"id"});
-    if (igual(t, "v_ta_interfaces")) return claves({"nombre"});
-    if (igual(t, "V_TA_Interfaces_Detalle")) return claves({"INTERFACE", "NOMBRE_CAMPO"});
-    if (igual(t, "V_TA_Interfaces_asignacionCampos"))
+    if (igualTexto(t, "v_ta_input_compras")) return claves({"IdMotivoCpra", "CondIva"});
+    if (igualTexto(t, "v_ta_input_ventas")) return claves({"IdMotivoVta", "CondIva"});
+    if (igualTexto(t, "v_ta_colores")) return claves({"Color"});
+    if (igualTexto(t, "v_ta_ctrl_chequeras")) return claves({"idbanco", "Serie", "Talonario"});
+    if (igualTexto(t, "v_ta_cuentascomision")) return claves({"id"});
+    if (igualTexto(t, "v_ta_interfaces")) return claves({"nombre"});
+    if (igualTexto(t, "V_TA_Interfaces_Detalle")) return claves({"INTERFACE", "NOMBRE_CAMPO"});
+    if (igualTexto(t, "V_TA_Interfaces_asignacionCampos"))
         return claves({"INTERFACE", "CAMPO_ORIGEN", "CAMPO_TABLA", "TABLA_ORIGEN", "CAMPO"});
-    if (igual(t, "V_TA_Interfaces_EquiSueldo")) return claves({"TIPO", "SECUENCIA"});
-    if (igual(t, "V_TA_Interfaces_Equivalencia")) return claves({"INTERFACE", "CAMPO_ORIGEN", "CAMPO"});
-    if (igual(t, "V_TA_INTERFACES_FILTROS")) return claves({"NOMBRE_INTERFACE", "CAMPO"});
+    if (igualTexto(t, "V_TA_Interfaces_EquiSueldo")) return claves({"TIPO", "SECUENCIA"});
+    if (igualTexto(t, "V_TA_Interfaces_Equivalencia")) return claves({"INTERFACE", "CAMPO_ORIGEN", "CAMPO"});
+    if (igualTexto(t, "V_TA_INTERFACES_FILTROS")) return claves({"NOMBRE_INTERFACE", "CAMPO"});
     if (unoDe(t, {"v_ta_vendedores", "v_ta_vendedorescm"})) return claves({"idvendedor"});
-    if (igual(t, "P_MA_FAMILIAR")) return claves({"IDEMPRESA", "LEGAJO", "APELLIDO", "NOMBRE"});
-    if (igual(t, "P_MA_LEGAJOS")) return claves({"IDEMPRESA", "LEGAJO"});
-    if (igual(t, "V_MA_INSUMOS")) return claves({"IDARTICULO", "IDARTICULOINSUMO"});
-    if (igual(t, "V_MA_PRECIOS")) return claves({"IDLISTA", "TipoLista", "IDARTICULO"});
-    if (igual(t, "V_MA_PRECIOSCAB")) return claves({"IDLISTA", "TIPOLISTA"});
-    if (igual(t, "V_MV_STATUS")) return claves({"TC", "IDCOMPROBANTE", "IDTAREA", "FECHAHORA"});
-    if (igual(t, "V_MV_CPTE")) return claves({"TC", "IDCOMPROBANTE", "IDCOMPLEMENTO"});
-    if (igual(t, "V_MV_CPTE_ELECTRONICOS")) return claves({"TC", "IDCOMPROBANTE", "IDREQUERIMIENTO"});
-    if (igual(t, "V_MV_CPTE_OBSERV")) return claves({"TC", "IDCOMPROBANTE", "IDCOMPLEMENTO", "SECUENCIA"});
-    if (igual(t, "V_MV_CPTEACCIONES"))
+    if (igualTexto(t, "P_MA_FAMILIAR")) return claves({"IDEMPRESA", "LEGAJO", "APELLIDO", "NOMBRE"});
+    if (igualTexto(t, "P_MA_LEGAJOS")) return claves({"IDEMPRESA", "LEGAJO"});
+    if (igualTexto(t, "V_MA_INSUMOS")) return claves({"IDARTICULO", "IDARTICULOINSUMO"});
+    if (igualTexto(t, "V_MA_PRECIOS")) return claves({"IDLISTA", "TipoLista", "IDARTICULO"});
+    if (igualTexto(t, "V_MA_PRECIOSCAB")) return claves({"IDLISTA", "TIPOLISTA"});
+    if (igualTexto(t, "V_MV_STATUS")) return claves({"TC", "IDCOMPROBANTE", "IDTAREA", "FECHAHORA"});
+    if (igualTexto(t, "V_MV_CPTE")) return claves({"TC", "IDCOMPROBANTE", "IDCOMPLEMENTO"});
+    if (igualTexto(t, "V_MV_CPTE_ELECTRONICOS")) return claves({"TC", "IDCOMPROBANTE", "IDREQUERIMIENTO"});
+    if (igualTexto(t, "V_MV_CPTE_OBSERV")) return claves({"TC", "IDCOMPROBANTE", "IDCOMPLEMENTO", "SECUENCIA"});
+    if (igualTexto(t, "V_MV_CPTEACCIONES"))
         return claves({"TC", "IDCOMPROBANTE", "IDCOMPLEMENTO", "TIPO_ACCION", "FECHAHORA", "SYSTEMUSER"});
-    if (igual(t, "V_MV_CPTEDOC")) return claves({"TC", "IDCOMPROBANTE", "IDCOMPLEMENTO", "DOCUMENTO"});
-    if (igual(t, "V_MV_CPTEENCOMISION")) return claves({"TC", "IDCOMPROBANTE", "IDCOMPLEMENTO", "CUENTA", "IMPORTE"});
-    if (igual(t, "V_MV_CPTEINSUMOS")) return claves({"TC", "IDCOMPROBANTE", "IDCOMPLEMENTO", "IDARTICULO", "SECUENCIA"});
-    if (igual(t, "V_MV_CPTETAREAS")) return claves({"TC", "IDCOMPROBANTE", "IDCOMPLEMENTO", "IDTAREA", "SECUENCIA"});
-    if (igual(t, "V_MV_CPTETERCEROS")) return claves({"TC", "IDCOMPROBANTE", "IDCOMPLEMENTO", "CUENTA", "DETALLE"});
-    if (igual(t, "C_MV_CPTE")) return claves({"TC", "IDCOMPROBANTE", "CUENTA"});
-    if (igual(t, "C_MV_CPTE_OBSERV")) return claves({"TC", "IDCOMPROBANTE", "CUENTA", "TIPO_OBS", "SECUENCIA"});
-    if (igual(t, "C_MV_CPTEINSUMOS")) return claves({"TC", "IDCOMPROBANTE", "CUENTA", "IDARTICULO", "CANTIDAD"});
-    if (igual(t, "C_MV_CPTETAREAS")) return claves({"TC", "IDCOMPROBANTE", "CUENTA", "IDTAREA", "HORAS"});
-    if (igual(t, "P_MV_CTROLHORARIOS")) return claves({"IDEMPRESA", "LEGAJO", "FECHAOPERATIVA"});
-    if (igual(t, "P_MV_LIQUIDACIONES")) return claves({"EMPRESA", "NRO_LiQ", "LEGAJO", "PRIORIDAD", "CONCEPTO"});
-    if (igual(t, "P_MV_LIQUIDACIONESCAB")) return claves({"EMPRESA", "NRO_LiQ", "LEGAJO"});
-    if (igual(t, "V_MV_COMANDA")) return claves({"COMANDA", "IDCOMPROBANTE", "IDCOMPROBANTEG"});
-    if (igual(t, "V_MV_PRECIOSHIS")) return claves({"FECHAHORA", "IDARTICULO", "USUARIO"});
-    if (igual(t, "V_MV_STOCK"))
+    if (igualTexto(t, "V_MV_CPTEDOC")) return claves({"TC", "IDCOMPROBANTE", "IDCOMPLEMENTO", "DOCUMENTO"});
+    if (igualTexto(t, "V_MV_CPTEENCOMISION")) return claves({"TC", "IDCOMPROBANTE", "IDCOMPLEMENTO", "CUENTA", "IMPORTE"});
+    if (igualTexto(t, "V_MV_CPTEINSUMOS")) return claves({"TC", "IDCOMPROBANTE", "IDCOMPLEMENTO", "IDARTICULO", "SECUENCIA"});
+    if (igualTexto(t, "V_MV_CPTETAREAS")) return claves({"TC", "IDCOMPROBANTE", "IDCOMPLEMENTO", "IDTAREA", "SECUENCIA"});
+    if (igualTexto(t, "V_MV_CPTETERCEROS")) return claves({"TC", "IDCOMPROBANTE", "IDCOMPLEMENTO", "CUENTA", "DETALLE"});
+    if (igualTexto(t, "C_MV_CPTE")) return claves({"TC", "IDCOMPROBANTE", "CUENTA"});
+    if (igualTexto(t, "C_MV_CPTE_OBSERV")) return claves({"TC", "IDCOMPROBANTE", "CUENTA", "TIPO_OBS", "SECUENCIA"});
+    if (igualTexto(t, "C_MV_CPTEINSUMOS")) return claves({"TC", "IDCOMPROBANTE", "CUENTA", "IDARTICULO", "CANTIDAD"});
+    if (igualTexto(t, "C_MV_CPTETAREAS")) return claves({"TC", "IDCOMPROBANTE", "CUENTA", "IDTAREA", "HORAS"});
+    if (igualTexto(t, "P_MV_CTROLHORARIOS")) return claves({"IDEMPRESA", "LEGAJO", "FECHAOPERATIVA"});
+    if (igualTexto(t, "P_MV_LIQUIDACIONES")) return claves({"EMPRESA", "NRO_LiQ", "LEGAJO", "PRIORIDAD", "CONCEPTO"});
+    if (igualTexto(t, "P_MV_LIQUIDACIONESCAB")) return claves({"EMPRESA", "NRO_LiQ", "LEGAJO"});
+    if (igualTexto(t, "V_MV_COMANDA")) return claves({"COMANDA", "IDCOMPROBANTE", "IDCOMPROBANTEG"});
+    if (igualTexto(t, "V_MV_PRECIOSHIS")) return claves({"FECHAHORA", "IDARTICULO", "USUARIO"});
+    if (igualTexto(t, "V_MV_STOCK"))
         return claves({"TC", "IDCOMPROBANTE", "IDCOMPLEMENTO", "SECUENCIA", "IDARTICULO", "CUENTAPROVEEDOR"});
     return {};
 }
@@ -214,7 +213,7 @@ DestinoPuntoVenta GrupoPuntoVenta(const QString& Tabla, QString* marca) {
         m = "OL_ExceptoTablas";
     if (marca) *marca = m ? QString::fromLatin1(m) : QString();
     if (m) return DestinoPuntoVenta::SegunMarca;
-    return igual(t, "TA_CONFIGURACION") ? DestinoPuntoVenta::Siempre : DestinoPuntoVenta::Ninguno;
+    return igualTexto(t, "TA_CONFIGURACION") ? DestinoPuntoVenta::Siempre : DestinoPuntoVenta::Ninguno;
 }
 
 bool TablaSeReplica(const QString& Tabla, QStringList* grupo) {

@@ -142,7 +142,7 @@ Resultado Ejecutar(const QString& Archivo, QWidget* Formulario, const QString& B
                    QString::number(ahora.minute()) + QString::number(ahora.second()) + QStringLiteral(".TXT");
     bool confidenciales = false;
     if (Archivo.contains(QLatin1String("VISTAS")))
-        confidenciales = Cfg(QStringLiteral("SS_Confidencialidad"), QStringLiteral("DATOS")) == QLatin1String("SI");
+        confidenciales = CfgEsSiExacto(Cfg(QStringLiteral("SS_Confidencialidad"), QStringLiteral("DATOS")));
 
     QFile log(r.archivoLog);
     while (!errorlog::abrirParaAgregar(log)) {

@@ -1,6 +1,7 @@
 #include "common/store/config.h"
 #include "common/store/acciones.h"
 #include "common/store/mostrarerror.h"
+#include "common/text/comparar.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/variant.h"
@@ -16,7 +17,6 @@ const QString kTablaDefecto = QStringLiteral("TA_CONFIGURACION");
 
 bool esGrupoDatos(const QString& Grupo) { return Grupo.compare(QLatin1String("DATOS"), Qt::CaseInsensitive) == 0; }
 
-QString q(const QString& text) { return session().gDB->SQLValue(text, QStringLiteral("'")); }
 
 QString tablaConfiguracion() {
     Session& s = session();
@@ -87,8 +87,8 @@ void grabar(DB_Dll& db, const QString& tabla, const QString& Campo, const QVaria
             bool EsPolitica, const QString& Grupo, bool UsaTrim, bool porGrupo, bool Delete, bool auxSiempreTrim,
             const QString& rutina) {
     const QString clave = Campo.trimmed().toUpper();
-    QString condicion = QStringLiteral(" WHERE CLAVE = ") + q(clave);
-    if (porGrupo && !esGrupoDatos(Grupo)) condicion += QStringLiteral(" AND GRUPO = ") + q(Grupo);
+    QString condicion = QStringLiteral(" WHERE CLAVE = ") + DB_Dll::SQLValue(clave);
+    if (porGrupo && !esGrupoDatos(Grupo)) condicion += QStringLiteral(" AND GRUPO = ") + DB_Dll::SQLValue(Grupo);
     db::Connection& cnn = db.gCnn();
     cnn.errors().clear();
 
@@ -137,8 +137,8 @@ QString Cfg(const QString& Campo, QString& ValorAux, const QString& Grupo) {
         return valor;
     }
     QString sql = QStringLiteral("SELECT VALOR, valoraux FROM ") + tabla + QStringLiteral(" with(nolock)  WHERE CLAVE = ")
-        + q(Campo.trimmed());
-    if (!esGrupoDatos(Grupo)) sql += QStringLiteral(" AND GRUPO =") + q(Grupo);
+        + DB_Dll::SQLValue(Campo.trimmed());
+    if (!esGrupoDatos(Grupo)) sql += QStringLiteral(" AND GRUPO =") + DB_Dll::SQLValue(Grupo);
     if (!leer(*s.gDB, mayusculasSiFecha(Campo, sql), QStringLiteral("Cfg"), valor, aux, false))
         return QString();
     ValorAux = aux;
@@ -211,14 +211,18 @@ QStringList CfgVarias(const QStringList& Campos) {
 QString CfgAux(const QString& Campo, const QString& Valor) {
     Session& s = session();
     QString sql = QStringLiteral("SELECT VALOR, valoraux FROM ") + tablaConfiguracion()
-        + QStringLiteral(" with(nolock)  WHERE CLAVE = ") + q(Campo.trimmed());
-    if (!Valor.isEmpty()) sql += QStringLiteral(" AND VALOR = ") + q(Valor);
+        + QStringLiteral(" with(nolock)  WHERE CLAVE = ") + DB_Dll::SQLValue(Campo.trimmed());
+    if (!Valor.isEmpty()) sql += QStringLiteral(" AND VALOR = ") + DB_Dll::SQLValue(Valor);
     QString valor, aux;
     bool encontrado = false;
     if (!leer(*s.gDB, mayusculasSiFecha(Campo, sql), QStringLiteral("CfgAux"), valor, aux, false, &encontrado))
         return QString();
     return encontrado ? aux : QStringLiteral(" ");
 }
+
+bool CfgEsSi(const QString& Valor) { return Valor.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
+bool CfgEsSiRecortado(const QString& Valor) { return igualTextoRecortado(Valor, "SI"); }
+bool CfgEsSiExacto(const QString& Valor) { return Valor == QLatin1String("SI"); }
 
 void GrabaDfg(const QString& Campo, const QVariant& Valor, const QString& ValorAux, bool EsPolitica,
               const QString& Grupo, bool UsaTrim, bool Delete) {
@@ -231,7 +235,7 @@ void GrabaDfg(const QString& Campo, const QVariant& Valor, const QString& ValorA
 QString CfgTV(const QString& Campo, QString& ValorAux) {
     Session& s = session();
     const QString sql = QStringLiteral("SELECT VALOR, valoraux FROM TA_CONFIGURACION with(nolock)  WHERE CLAVE = ")
-        + q(Campo.trimmed());
+        + DB_Dll::SQLValue(Campo.trimmed());
     QString valor, aux;
     if (!leer(*s.gDBEstadisticas, mayusculasSiFecha(Campo, sql), QStringLiteral("CfgTV"), valor, aux, true))
         return QString();

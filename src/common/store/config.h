@@ -17,6 +17,14 @@ QString Cfg(const QString& Campo, const QString& Grupo = QStringLiteral("DATOS")
 QStringList CfgVarias(const QStringList& Campos);
 // The auxiliary value of a key (of the row that also holds Valor, when given).
 QString CfgAux(const QString& Campo, const QString& Valor = QString());
+// Whether a yes/no setting's value says "SI". Readers differ in how strictly they read the word,
+// and the suite's other programs read each setting the same way, so each reader keeps its own:
+// - CfgEsSi: letter case ignored, blanks count (a stored "SI " is no);
+// - CfgEsSiRecortado: letter case and blanks on either side ignored;
+// - CfgEsSiExacto: "SI" in capitals and nothing else.
+bool CfgEsSi(const QString& Valor);
+bool CfgEsSiRecortado(const QString& Valor);
+bool CfgEsSiExacto(const QString& Valor);
 // Writes a key: the first row found for it is updated (key stored trimmed and upper-cased, the
 // group as passed), or a row is added. Delete removes the key's rows. Failures are not shown:
 // they are written to the error log.

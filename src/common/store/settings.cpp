@@ -14,7 +14,6 @@ QString cantidadDecimalesConfigurada() { return session().gCantidadDecimales; }
 
 namespace {
 
-bool esSi(const QString& v) { return v.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
 bool esNo(const QString& v) { return v.compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0; }
 
 // The keys read at every start, asked for in one statement instead of one statement each. Each
@@ -48,8 +47,8 @@ public:
     }
 
     // The tests the settings are read with.
-    bool siTest(const QString& clave) const { return esSi((*this)(clave)); }
-    bool siTestRecortado(const QString& clave) const { return esSi((*this)(clave).trimmed()); }
+    bool siTest(const QString& clave) const { return CfgEsSi((*this)(clave)); }
+    bool siTestRecortado(const QString& clave) const { return CfgEsSiRecortado((*this)(clave)); }
     bool noEsNo(const QString& clave) const { return !esNo((*this)(clave).trimmed()); }
     bool definidoYNoEsNo(const QString& clave) const {
         const QString v = (*this)(clave);

@@ -1,4 +1,5 @@
 #include "controls/grid/frmcampos.h"
+#include "common/text/comparar.h"
 #include "platform/db/dialect_tokens.h"
 #include "ui/theme/aplicarestilo.h"
 #include <QApplication>
@@ -18,8 +19,6 @@ namespace {
 constexpr int kTwips = 15;
 
 QString sinCorchetes(QString s) { return s.remove(QLatin1Char('[')).remove(QLatin1Char(']')).trimmed(); }
-
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 QToolButton* flecha(Qt::ArrowType t, QWidget* parent) {
     auto* b = new QToolButton(parent);
@@ -124,9 +123,9 @@ void FrmCampos::Form_Load() {
 
     QStringList marcadas;
     auto agregar = [&](const QString& nombre, bool marcada) {
-        if (nombre.isEmpty() || igual(nombre, m_clave)) return;
+        if (nombre.isEmpty() || igualTexto(nombre, m_clave)) return;
         for (const QString& m : marcadas)
-            if (igual(m, nombre)) return;
+            if (igualTexto(m, nombre)) return;
         auto* it = new QListWidgetItem(nombre, LstLista);
         it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
         it->setCheckState(marcada ? Qt::Checked : Qt::Unchecked);
@@ -147,7 +146,7 @@ void FrmCampos::Form_Load() {
     // entry has exactly its name ("Cod" stays when "Codigo" is ticked).
     for (const QString& n : todas) {
         bool esta = false;
-        for (const QString& m : marcadas) esta = esta || igual(m, n);
+        for (const QString& m : marcadas) esta = esta || igualTexto(m, n);
         if (!esta) agregar(n, false);
     }
     gCampos.clear();

@@ -341,7 +341,7 @@ tv::vistas::FrmFiltro* TvDbGridCFiltros::frmFiltro() const {
     a.ejecutarVista = [self](const QString& n) {
         self->m_cboVista->setCurrentText(n);
         self->CargarVista(n);
-        if (!igualFiltros(n, kConfigurar)) self->ProcesaFiltros();
+        if (!igualTextoRecortado(n, kConfigurar)) self->ProcesaFiltros();
     };
     a.ejecutarConsulta = [self](const QString& q) { self->loadUserQuery(q); };
     return m_frmFiltro;

@@ -35,7 +35,7 @@ void TvDbGridCFiltros::CargarCombo() {
 int TvDbGridCFiltros::queCol(const QString& Nombre) const {
     const MSFlexGrid& g = *m_engine->MsFlexGrid;
     for (int c = 1; c < g.Cols(); ++c)
-        if (igualFiltros(g.TextMatrix(0, c), Nombre)) return c;
+        if (igualTextoRecortado(g.TextMatrix(0, c), Nombre)) return c;
     return g.Cols();
 }
 

@@ -129,18 +129,18 @@ void TvDbGridCFiltros::AcomodarBotones(const QString& Tag, bool valor) {
 void TvDbGridCFiltros::UtilLum1_click(const QString& BTag) {
     const QString t = BTag.trimmed();
     GridEngine& e = *m_engine;
-    if (igualFiltros(t, QStringLiteral("recargar"))) {
+    if (igualTextoRecortado(t, QStringLiteral("recargar"))) {
         e.Actualizar();
-    } else if (igualFiltros(t, QStringLiteral("AjustesCol"))) {
+    } else if (igualTextoRecortado(t, QStringLiteral("AjustesCol"))) {
         AjustarColumnas();
         raise("ColumnasAjustadas");
         emit ColumnasAjustadas();
-    } else if (igualFiltros(t, QStringLiteral("excel"))) {
+    } else if (igualTextoRecortado(t, QStringLiteral("excel"))) {
         QString consulta = e.SqlExportar.trimmed().isEmpty() ? QString(e.sql).replace(QLatin1Char('|'), QLatin1Char(','))
                                                              : e.SqlExportarTexto();
         if (consulta.trimmed().isEmpty()) return;
         tv::ModExportarExcel::ExportarRecordsetExcel(consulta, true, QString(), QString(), QString(), nullptr, 0, QString());
-    } else if (igualFiltros(t, QStringLiteral("Mapa"))) {
+    } else if (igualTextoRecortado(t, QStringLiteral("Mapa"))) {
         if (CrearAux()) IniciarMapa();
     } else {
         raise("ImagenClick");
@@ -149,7 +149,7 @@ void TvDbGridCFiltros::UtilLum1_click(const QString& BTag) {
 }
 
 void TvDbGridCFiltros::UtilLum2_click(const QString& BTag) {
-    if (!igualFiltros(BTag, QStringLiteral("Ajustes1"))) return;
+    if (!igualTextoRecortado(BTag, QStringLiteral("Ajustes1"))) return;
     m_cboVista->setEditText(kConfigurar);
     ProcesaFiltros();
 }

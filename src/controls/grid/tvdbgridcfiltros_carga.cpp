@@ -36,7 +36,7 @@ void TvDbGridCFiltros::AjustarColumnas() {
 int TvDbGridCFiltros::IndexColGrid(const QString& Titulo) const {
     const MSFlexGrid& g = *m_engine->MsFlexGrid;
     for (int c = 0; c < g.Cols(); ++c)
-        if (igualFiltros(g.TextMatrix(0, c), Titulo)) return c;
+        if (igualTextoRecortado(g.TextMatrix(0, c), Titulo)) return c;
     return -1;
 }
 
@@ -64,7 +64,7 @@ void TvDbGridCFiltros::TotalizadorFinal() {
     QList<int> columnas;
     for (int c = 0; c < g.Cols(); ++c)
         for (const QString& n : nombres)
-            if (igualFiltros(g.TextMatrix(0, c), n) && !columnas.contains(c)) columnas << c;
+            if (igualTextoRecortado(g.TextMatrix(0, c), n) && !columnas.contains(c)) columnas << c;
     if (columnas.isEmpty()) return;
     if (gColorTot == 0) gColorTot = MSFlexGrid::rgb(180, 230, 230);
     if (gLeyendaTot.isEmpty()) gLeyendaTot = QStringLiteral("Total");

@@ -1,8 +1,8 @@
 #pragma once
-// What the account list grid's files share: the saved views' names, the case-blind comparison of
-// the views' and columns' names, the search box's hint and the check on a table name the host
-// gave. Private to the grid room.
+// What the account list grid's files share: the saved views' names, the search box's hint and
+// the check on a table name the host gave. Private to the grid room.
 #include "controls/grid/tvdbgridcfiltros.h"
+#include "common/text/comparar.h"
 #include <QLineEdit>
 #include <QRegularExpression>
 
@@ -21,8 +21,6 @@ inline const QString kGeneral = QStringLiteral("General");
 inline const QString kFacturacionAut = QStringLiteral("Datos de Facturacion Automatica");
 inline const QString kFacturacionAutCli = QStringLiteral("Facturacion Automatica por Cliente");
 inline const QString kConfigurar = QStringLiteral("CONFIGURAR VISTA");
-
-inline bool igualFiltros(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
 // A table name or view name the host gave (letters, digits, "_", "." and brackets): anything
 // else is not put into a statement.

@@ -50,7 +50,7 @@ void TvDbGridCFiltros::CargarVista(const QString& Vista) {
         m_cboVista->addItem(kFacturacionAutCli);
     }
     for (const QString& N : tv::vistas::CargarFiltros(Proceso))
-        if (!igualFiltros(N, kGeneral)) m_cboVista->addItem(N.trimmed());
+        if (!igualTextoRecortado(N, kGeneral)) m_cboVista->addItem(N.trimmed());
     const QString favorita = tv::vistas::VistaFavorita(Proceso);
     m_cboVista->addItem(kConfigurar);
     // The box keeps its width in the row; the list it drops is as wide as its longest name.
@@ -74,13 +74,13 @@ void TvDbGridCFiltros::CargarVista(const QString& Vista) {
 
 void TvDbGridCFiltros::ProcesaFiltros() {
     auto vista = [this] { return m_cboVista->currentText().trimmed(); };
-    if (igualFiltros(vista(), kGeneral) || igualFiltros(vista(), QStringLiteral("Combo1"))) {
+    if (igualTextoRecortado(vista(), kGeneral) || igualTextoRecortado(vista(), QStringLiteral("Combo1"))) {
         CargarVista();
         m_cboVista->setCurrentIndex(0);
         m_cboVista->setEditText(kGeneral);
     }
     VerificarProceso();
-    if (igualFiltros(vista(), kConfigurar)) {
+    if (igualTextoRecortado(vista(), kConfigurar)) {
         PrepararUtilLum(2);
         VerificarProceso();
         frmFiltro()->anfitrion.Tabla = Tabla;
@@ -97,7 +97,7 @@ void TvDbGridCFiltros::ProcesaFiltros() {
         CargarVista(vista());
         return;
     }
-    if (igualFiltros(vista(), kGeneral) || igualFiltros(vista(), kFacturacionAut) || igualFiltros(vista(), kFacturacionAutCli)) {
+    if (igualTextoRecortado(vista(), kGeneral) || igualTextoRecortado(vista(), kFacturacionAut) || igualTextoRecortado(vista(), kFacturacionAutCli)) {
         CargarDatos();
         return;
     }
@@ -160,10 +160,10 @@ void TvDbGridCFiltros::CargarDatos() {
         };
         if (Cliente) {
             m_engine->PrimaryKey = QStringLiteral("Codigo");
-            if (igualFiltros(vista, kFacturacionAut)) {
+            if (igualTextoRecortado(vista, kFacturacionAut)) {
                 Q = QStringLiteral("SELECT * from VT_PL_Clientes_FacturacionAut");
                 pCamposTotalizar = QStringLiteral("importe,importeanterior");
-            } else if (igualFiltros(vista, kFacturacionAutCli)) {
+            } else if (igualTextoRecortado(vista, kFacturacionAutCli)) {
                 CrearVistaFacturacionAutCli();
                 Q = QStringLiteral("SELECT * from VT_PL_Clientes_FacturacionAutCli");
                 pCamposTotalizar = QStringLiteral("abono,otros,total");

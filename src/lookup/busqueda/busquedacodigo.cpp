@@ -2,6 +2,7 @@
 // and mouse. The calendar, the table rules and quick add have files of their own.
 #include "lookup/busqueda/busquedacodigo.h"
 #include "lookup/busqueda/busquedacodigo_p.h"
+#include "common/store/config.h"
 #include "data/busquedacuentas.h"
 #include "data/schema.h"
 #include "platform/db/connection.h"
@@ -248,8 +249,8 @@ void BusquedaCodigo::AbrirConexion() {
         uso.cnn().defaultDatabase = base;
         uso.cnn().commandTimeout = 60;
     }
-    DeshabilitarBCArticulos = sp_Cfg(QStringLiteral("DeshabilitaBusquedaCodigoArt")).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
-    DeshabilitarBCTodos = sp_Cfg(QStringLiteral("DeshabilitaBusquedaCodigo")).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+    DeshabilitarBCArticulos = CfgEsSi(sp_Cfg(QStringLiteral("DeshabilitaBusquedaCodigoArt")));
+    DeshabilitarBCTodos = CfgEsSi(sp_Cfg(QStringLiteral("DeshabilitaBusquedaCodigo")));
 }
 
 QString BusquedaCodigo::sp_Cfg(const QString& Campo, QString& ValorAux) {

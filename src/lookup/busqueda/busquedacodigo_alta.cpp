@@ -1,6 +1,7 @@
 // Quick add: a new row of a code table made from the text typed in the look-up, with the next
 // free code, handed to the host as if it had been picked from the list.
 #include "lookup/busqueda/busquedacodigo.h"
+#include "common/text/comparar.h"
 #include "lookup/busqueda/busquedacodigo_p.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
@@ -48,8 +49,6 @@ const char* const kColumnasCompras[] = {
     "CB_RETGAN", "CB_RETIB", "CB_RETIVA", "CB_ANTICIPOS", "CFI_IVARI", "CFI_IVARNI", "C_CFI_IMPITC", "CFI_IVARI1",
     "CFI_IVARI2"};
 
-bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-
 bool soloDigitos(const QString& s) {
     if (s.isEmpty()) return false;
     for (QChar c : s)
@@ -83,7 +82,7 @@ bool BusquedaCodigo::AltaDisponible() {
 
 QString BusquedaCodigo::tareaAlta() {
     for (const TablaAlta& t : kTablasAlta) {
-        if (igual(m_tabla, t.tabla)) {
+        if (igualTexto(m_tabla, t.tabla)) {
             m_largoCodigo = t.largo;
             return QString::fromLatin1(t.tarea);
         }
@@ -126,7 +125,7 @@ QString BusquedaCodigo::siguienteCodigo(db::Connection& c, bool* ok) {
 }
 
 bool BusquedaCodigo::escribirCompanias(db::Connection& c, const QString& nuevo) {
-    const bool ventas = igual(m_tabla, "V_TA_MotivoVta");
+    const bool ventas = igualTexto(m_tabla, "V_TA_MotivoVta");
     const QString tabla = ventas ? QStringLiteral("V_TA_Input_Ventas") : QStringLiteral("V_TA_Input_Compras");
     const QString motivo = ventas ? QStringLiteral("IdMotivoVta") : QStringLiteral("IdMotivoCpra");
     std::unique_ptr<db::Recordset> rs =
@@ -189,11 +188,11 @@ void BusquedaCodigo::imgMas_Click() {
         nuevo = siguienteCodigo(c, &ok);
         if (!ok) return fallo();
         QVariantList valores = {nuevo, descripcion};
-        if (igual(m_tabla, "V_TA_Cpra_Vta")) {
+        if (igualTexto(m_tabla, "V_TA_Cpra_Vta")) {
             sentencia = QStringLiteral("INSERT INTO ") + m_tabla + QLatin1Char('(') + K + QLatin1Char(',') + D
                         + QStringLiteral(",CantidadDias,HabilitadoPara,DtoMaximo,FechaHora_Grabacion) VALUES (?,?,1,'VC',100,?)");
             valores << QDateTime(QDate::currentDate(), QTime(0, 0));
-        } else if (igual(m_tabla, "V_MA_MANTENIMIENTOS")) {
+        } else if (igualTexto(m_tabla, "V_MA_MANTENIMIENTOS")) {
             sentencia = QStringLiteral("INSERT INTO ") + m_tabla + QLatin1Char('(') + K + QLatin1Char(',') + D
                         + QStringLiteral(", CUENTA) VALUES (?,?,?)");
             valores << Cuenta.trimmed();
@@ -204,7 +203,7 @@ void BusquedaCodigo::imgMas_Click() {
         long afectados = 0;
         c.executeBound(sentencia, valores, &afectados);
         if (!c.errors().isEmpty() || afectados < 1) return fallo();
-        if (igual(m_tabla, "V_TA_MotivoVta") || igual(m_tabla, "V_TA_MotivoCpra")) {
+        if (igualTexto(m_tabla, "V_TA_MotivoVta") || igualTexto(m_tabla, "V_TA_MotivoCpra")) {
             if (!escribirCompanias(c, nuevo)) return fallo();
         }
         if (!c.commitTrans()) return fallo();

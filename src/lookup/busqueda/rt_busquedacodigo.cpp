@@ -1,6 +1,7 @@
 // The type-ahead router: opens, refreshes or leaves alone the look-up control of a host window
 // after a key release in one of its coded boxes.
 #include "lookup/busqueda/rt_busquedacodigo.h"
+#include "common/text/comparar.h"
 #include "lookup/busqueda/busquedacodigo.h"
 #include "ui/registro/controles.h"
 #include <QKeyEvent>
@@ -14,8 +15,6 @@ namespace Rt_BusquedaCodigo {
 namespace {
 
 constexpr double kSeparacion = 20;   // twips between the box's top and the control's
-
-bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 // Opening: placement, size, hand-over of the text and the first search.
 void abrir(BusquedaCodigo& b, QLineEdit* t, const QString& modo) {
@@ -39,7 +38,7 @@ void abrir(BusquedaCodigo& b, QLineEdit* t, const QString& modo) {
     b.move(px(left), px(top));
     const QString tag = tagControl(t);
     const double anchoCaja = t->width() * tpp;
-    const double ancho = anchoCaja > 3900 ? anchoCaja : igual(tag, "FECHA") ? 2295 : 3900;
+    const double ancho = anchoCaja > 3900 ? anchoCaja : igualTexto(tag, "FECHA") ? 2295 : 3900;
     b.resize(px(ancho), b.height());
     b.CodigoAnt = t->text();
     b.CodigoNoConfirmado = t->text();
@@ -60,7 +59,7 @@ void abrir(BusquedaCodigo& b, QLineEdit* t, const QString& modo) {
     }
     b.Buscar = t->text();
     b.Busqueda();
-    if (!igual(tag, "FECHA")) t->setText(b.CodigoAnt);
+    if (!igualTexto(tag, "FECHA")) t->setText(b.CodigoAnt);
     b.setVisible(true);
 }
 
@@ -68,10 +67,10 @@ void abrir(BusquedaCodigo& b, QLineEdit* t, const QString& modo) {
 
 bool tagExcluido(const QString& tag) {
     const QString recortado = tag.trimmed();
-    if (igual(recortado, "TA_CODIGOSPOSTALES") || igual(recortado, "ZONA")) return true;
+    if (igualTexto(recortado, "TA_CODIGOSPOSTALES") || igualTexto(recortado, "ZONA")) return true;
     for (const char* n : {"V_MA_PRECIOSCAB", "CLASEPR", "VT_MAPINFO_CALLES", "MAPINFO_LOCALIDADES", "MAPINFO_LOCALIDADESCP",
                           "AP_COMPROBANTES", "NROPRCOSTO", "REC", "OT_E", "MA_CUENTASSUC"})
-        if (igual(tag, n)) return true;
+        if (tag.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return true;   // a trailing blank keeps the look-up
     return false;
 }
 
@@ -83,7 +82,7 @@ void BuscarCodigoEnTexto(BusquedaCodigo& Buscador, QLineEdit* Texto, qint16& Key
     if (!Texto) return;
     const QString guardado = tagControl(Texto);
     if (tagExcluido(guardado)) return;
-    if (igual(guardado, "Vt_TA_Cpte")) setTagControl(Texto, QStringLiteral("V_TA_Cpte"));
+    if (igualTexto(guardado, "Vt_TA_Cpte")) setTagControl(Texto, QStringLiteral("V_TA_Cpte"));
     if (teclaBusca(KeyCode) && Buscador.BusquedaDisponible(tagControl(Texto))) {
         if (KeyCode == 116 || Buscador.isHidden()) {
             abrir(Buscador, Texto, Modo);

@@ -11,4 +11,7 @@ inline constexpr int kErrorReporte = 20500;
 
 [[noreturn]] inline void fallo(const QString& texto) { throw RuntimeError(kErrorReporte, texto); }
 
+// What failed, between double quotes, as the error's text names it.
+inline QString citar(const QString& s) { return QStringLiteral("\"") + s + QStringLiteral("\""); }
+
 } // namespace tv::reportes

@@ -22,8 +22,6 @@ namespace {
 
 using NodoPtr = std::shared_ptr<const Formula::Nodo>;
 
-QString citar(const QString& s) { return QStringLiteral("\"") + s + QStringLiteral("\""); }
-
 bool esNumerico(const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:

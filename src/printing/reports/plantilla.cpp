@@ -14,8 +14,6 @@ namespace {
 // The mark every template of ours carries; a file without it is not ours.
 const QString kFormato = QStringLiteral("cliepro-reporte");
 
-QString citarPlantilla(const QString& s) { return QStringLiteral("\"") + s + QStringLiteral("\""); }
-
 // The lenient reader's tree as plain maps and lists; keys in lower case so that a template's
 // author need not mind their case.
 QVariant aPlano(const QVariant& v) {
@@ -75,13 +73,13 @@ QVariant fusionar(const QVariant& base, const QVariant& hijo) {
 QVariantMap leerArbol(const QByteArray& bytes, const QString& nombre) {
     // The other runtime's report files are compound documents; say so rather than read them.
     static const QByteArray kCompuesto("\xD0\xCF\x11\xE0", 4);
-    const QString noEs = QStringLiteral("El archivo de reporte %1 no es una plantilla de reporte de este programa").arg(citarPlantilla(nombre));
+    const QString noEs = QStringLiteral("El archivo de reporte %1 no es una plantilla de reporte de este programa").arg(citar(nombre));
     if (bytes.startsWith(kCompuesto)) fallo(noEs);
     const QVariant v = aPlano(JSON::JsonParse(QString::fromUtf8(bytes)));
     const QVariantMap m = v.toMap();
     if (v.typeId() != QMetaType::QVariantMap || m.value(QStringLiteral("formato")).toString() != kFormato) fallo(noEs);
     if (!JSON::JsonErrores().isEmpty())
-        fallo(QStringLiteral("La plantilla %1 tiene errores: %2").arg(citarPlantilla(nombre), JSON::JsonErrores().trimmed()));
+        fallo(QStringLiteral("La plantilla %1 tiene errores: %2").arg(citar(nombre), JSON::JsonErrores().trimmed()));
     return m;
 }
 
@@ -92,11 +90,11 @@ QVariantMap arbolCompleto(const QByteArray& bytes, const QString& nombre, const 
     m.remove(QStringLiteral("extiende"));
     cadena << QFileInfo(nombre).fileName().toLower();
     const QString archivo = buscarArchivo(padre, carpetas);
-    if (archivo.isEmpty()) fallo(QStringLiteral("La plantilla %1 extiende %2, que no se encuentra").arg(citarPlantilla(nombre), citarPlantilla(padre)));
+    if (archivo.isEmpty()) fallo(QStringLiteral("La plantilla %1 extiende %2, que no se encuentra").arg(citar(nombre), citar(padre)));
     if (cadena.contains(QFileInfo(archivo).fileName().toLower()))
-        fallo(QStringLiteral("La plantilla %1 se extiende a si misma").arg(citarPlantilla(nombre)));
+        fallo(QStringLiteral("La plantilla %1 se extiende a si misma").arg(citar(nombre)));
     QFile f(archivo);
-    if (!f.open(QIODevice::ReadOnly)) fallo(QStringLiteral("No se puede leer la plantilla %1").arg(citarPlantilla(archivo)));
+    if (!f.open(QIODevice::ReadOnly)) fallo(QStringLiteral("No se puede leer la plantilla %1").arg(citar(archivo)));
     const QVariantMap base = arbolCompleto(f.readAll(), archivo, carpetas, cadena);
     return fusionar(base, m).toMap();
 }
@@ -143,7 +141,7 @@ Elemento leerElemento(const QVariantMap& m, const Fuente& fuente) {
         {QStringLiteral("subreporte"), Elemento::Subreporte}};
     Elemento e;
     const QString t = texto(m, "tipo", QStringLiteral("texto")).toLower();
-    if (!tipos.contains(t)) fallo(QStringLiteral("Tipo de elemento desconocido: %1").arg(citarPlantilla(t)));
+    if (!tipos.contains(t)) fallo(QStringLiteral("Tipo de elemento desconocido: %1").arg(citar(t)));
     e.tipo = tipos.value(t);
     e.nombre = texto(m, "nombre");
     e.x = numero(m, "x");
@@ -156,12 +154,12 @@ Elemento leerElemento(const QVariantMap& m, const Fuente& fuente) {
         e.conCampo = true;
     }
     if ((e.tipo == Elemento::Campo || e.tipo == Elemento::Rtf) && !e.conCampo)
-        fallo(QStringLiteral("El elemento %1 no nombra su campo").arg(citarPlantilla(e.nombre.isEmpty() ? t : e.nombre)));
+        fallo(QStringLiteral("El elemento %1 no nombra su campo").arg(citar(e.nombre.isEmpty() ? t : e.nombre)));
     e.archivo = texto(m, "archivo");
     e.formato = texto(m, "formato", e.formato).toLower();
     static const QStringList formatos{QStringLiteral("texto"), QStringLiteral("moneda"), QStringLiteral("numero"),
                                       QStringLiteral("fecha"), QStringLiteral("hora")};
-    if (!formatos.contains(e.formato)) fallo(QStringLiteral("Formato desconocido: %1").arg(citarPlantilla(e.formato)));
+    if (!formatos.contains(e.formato)) fallo(QStringLiteral("Formato desconocido: %1").arg(citar(e.formato)));
     e.decimales = int(numero(m, "decimales", 2));
     e.fuente = leerFuente(m.value(QStringLiteral("fuente")), fuente);
     const QString al = texto(m, "alineacion", QStringLiteral("izquierda")).toLower();
@@ -176,7 +174,7 @@ Elemento leerElemento(const QVariantMap& m, const Fuente& fuente) {
     e.plantilla = texto(m, "plantilla");
     e.enlacesSub = leerEnlaces(m.value(QStringLiteral("enlaces")));
     if (e.tipo == Elemento::Subreporte && e.plantilla.isEmpty())
-        fallo(QStringLiteral("El subreporte %1 no nombra su plantilla").arg(citarPlantilla(e.nombre)));
+        fallo(QStringLiteral("El subreporte %1 no nombra su plantilla").arg(citar(e.nombre)));
     return e;
 }
 
@@ -203,7 +201,7 @@ Pagina leerPagina(const QVariantMap& m) {
             {QStringLiteral("carta"), {215.9, 279.4}}, {QStringLiteral("legal"), {215.9, 355.6}},
             {QStringLiteral("oficio"), {215.9, 355.6}}, {QStringLiteral("rollo80"), {80, 0}}};
         const QString n = t.toString().toLower().remove(QLatin1Char(' '));
-        if (!tamanos.contains(n)) fallo(QStringLiteral("Tamano de pagina desconocido: %1").arg(citarPlantilla(t.toString())));
+        if (!tamanos.contains(n)) fallo(QStringLiteral("Tamano de pagina desconocido: %1").arg(citar(t.toString())));
         p.tamano = tamanos.value(n);
     }
     const QString o = texto(m, "orientacion").toLower();
@@ -215,7 +213,7 @@ Pagina leerPagina(const QVariantMap& m) {
 }
 
 void nombreValido(const QString& tabla) {
-    if (!esIdentificador(tabla)) fallo(QStringLiteral("La tabla %1 no es un nombre valido").arg(citarPlantilla(tabla)));
+    if (!esIdentificador(tabla)) fallo(QStringLiteral("La tabla %1 no es un nombre valido").arg(citar(tabla)));
 }
 
 Plantilla desdeArbol(const QVariantMap& m, const QString& nombre, const QString& archivo) {
@@ -239,7 +237,7 @@ Plantilla desdeArbol(const QVariantMap& m, const QString& nombre, const QString&
         if (!un.alias.isEmpty()) nombreValido(un.alias);
         const QString tipo = texto(um, "tipo", QStringLiteral("izquierda")).toLower();
         if (tipo != QLatin1String("izquierda") && tipo != QLatin1String("interna"))
-            fallo(QStringLiteral("Tipo de union desconocido: %1").arg(citarPlantilla(tipo)));
+            fallo(QStringLiteral("Tipo de union desconocido: %1").arg(citar(tipo)));
         un.izquierda = tipo == QLatin1String("izquierda");
         QVariantList enlaces;
         for (const QVariant& x : um.value(QStringLiteral("enlaces")).toList()) {
@@ -250,11 +248,11 @@ Plantilla desdeArbol(const QVariantMap& m, const QString& nombre, const QString&
                 continue;
             }
             const QString formula = otro.mid(2, otro.size() - 3).trimmed();
-            if (!esIdentificador(formula)) fallo(QStringLiteral("La formula %1 no es un nombre valido").arg(citarPlantilla(otro)));
+            if (!esIdentificador(formula)) fallo(QStringLiteral("La formula %1 no es un nombre valido").arg(citar(otro)));
             un.asignados << qMakePair(leerCampo(par[0].toString()), formula.toUpper());
         }
         un.enlaces = leerEnlaces(enlaces);
-        if (un.enlaces.isEmpty() && un.asignados.isEmpty()) fallo(QStringLiteral("La union con %1 no tiene enlaces").arg(citarPlantilla(un.tabla)));
+        if (un.enlaces.isEmpty() && un.asignados.isEmpty()) fallo(QStringLiteral("La union con %1 no tiene enlaces").arg(citar(un.tabla)));
         p.datos.uniones << un;
     }
     for (const QVariant& c : d.value(QStringLiteral("campos")).toList()) p.datos.campos << leerCampo(c.toString());
@@ -262,7 +260,7 @@ Plantilla desdeArbol(const QVariantMap& m, const QString& nombre, const QString&
     for (auto it = formulas.begin(); it != formulas.end(); ++it) {
         const QString clave = texto(it.value().toMap(), "configuracion").trimmed();
         if (!esIdentificador(it.key()) || clave.isEmpty())
-            fallo(QStringLiteral("La formula %1 no nombra su clave de configuracion").arg(citarPlantilla(it.key())));
+            fallo(QStringLiteral("La formula %1 no nombra su clave de configuracion").arg(citar(it.key())));
         p.formulasConfiguracion << qMakePair(it.key().toUpper(), clave);
     }
     QStringList orden;
@@ -398,9 +396,9 @@ Plantilla leerPlantilla(const QString& texto, const QString& nombre, const QStri
 
 Plantilla cargarPlantilla(const QString& nombre, const QStringList& carpetas) {
     const QString archivo = buscarArchivo(nombre, carpetas);
-    if (archivo.isEmpty()) fallo(QStringLiteral("No se encuentra el reporte %1").arg(citarPlantilla(nombre.trimmed())));
+    if (archivo.isEmpty()) fallo(QStringLiteral("No se encuentra el reporte %1").arg(citar(nombre.trimmed())));
     QFile f(archivo);
-    if (!f.open(QIODevice::ReadOnly)) fallo(QStringLiteral("No se puede leer el reporte %1").arg(citarPlantilla(archivo)));
+    if (!f.open(QIODevice::ReadOnly)) fallo(QStringLiteral("No se puede leer el reporte %1").arg(citar(archivo)));
     QStringList lugares{QFileInfo(archivo).absolutePath()};
     lugares << carpetas;
     return desdeArbol(arbolCompleto(f.readAll(), QFileInfo(archivo).fileName(), lugares, {}),

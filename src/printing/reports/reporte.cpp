@@ -1,5 +1,5 @@
 #include "printing/reports/reporte.h"
-#include "printing/reports/reporteinterno.h"
+#include "printing/reports/reporte_p.h"
 #include "printing/reports/errorreporte.h"
 #include "platform/db/connection.h"
 #include <QAbstractTextDocumentLayout>

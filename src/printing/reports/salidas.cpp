@@ -1,7 +1,7 @@
 // The renditions of a report besides the paged ones: PDF and printer through the layout, HTML and
 // RTF as a flow of the same sections, the detail rows as a spreadsheet.
 #include "printing/reports/reporte.h"
-#include "printing/reports/reporteinterno.h"
+#include "printing/reports/reporte_p.h"
 #include "printing/reports/errorreporte.h"
 #include "common/export/libro.h"
 #include "ui/rtf/escritorrtf.h"
@@ -25,12 +25,10 @@ namespace tv::reportes {
 
 namespace {
 
-QString citarSalida(const QString& s) { return QStringLiteral("\"") + s + QStringLiteral("\""); }
-
 void escribirTexto(const QString& archivo, const QByteArray& bytes) {
     QFile f(archivo);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        fallo(QStringLiteral("No se pudo escribir el archivo %1").arg(citarSalida(archivo)));
+        fallo(QStringLiteral("No se pudo escribir el archivo %1").arg(citar(archivo)));
 }
 
 } // namespace
@@ -41,7 +39,7 @@ void Reporte::exportarPdf(const QString& archivo) const {
     w.setTitle(m_p.titulo);
     w.setCreator(QStringLiteral("cliepro"));
     imprimirEn(w);
-    if (!QFileInfo::exists(archivo)) fallo(QStringLiteral("No se pudo escribir el archivo %1").arg(citarSalida(archivo)));
+    if (!QFileInfo::exists(archivo)) fallo(QStringLiteral("No se pudo escribir el archivo %1").arg(citar(archivo)));
 }
 
 QString Reporte::nombreCola(const QString& impresora) {
@@ -58,14 +56,14 @@ void Reporte::imprimir(const QString& impresora, const QString& nombreTrabajo) c
     const QPrinterInfo info = cola.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(cola);
     if (info.isNull())
         fallo(cola.isEmpty() ? QStringLiteral("No hay impresora predeterminada")
-                             : QStringLiteral("La impresora %1 no esta instalada").arg(citarSalida(cola)));
+                             : QStringLiteral("La impresora %1 no esta instalada").arg(citar(cola)));
     QPrinter pr(info, QPrinter::HighResolution);
     pr.setFullPage(true);
     pr.setDocName(nombreTrabajo.isEmpty() ? m_p.titulo : nombreTrabajo);
     pr.setCopyCount(1);
     // One painter session is one job on the queue.
     imprimirEn(pr);
-    if (pr.printerState() == QPrinter::Error) fallo(QStringLiteral("La impresora %1 no acepto el trabajo").arg(citarSalida(info.printerName())));
+    if (pr.printerState() == QPrinter::Error) fallo(QStringLiteral("La impresora %1 no acepto el trabajo").arg(citar(info.printerName())));
 }
 
 // ---- flow ----
@@ -248,7 +246,7 @@ void Reporte::exportarPlanilla(const QString& archivo) const {
         }
     }
     if (!libro.ok() || !libro.guardar(archivo))
-        fallo(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(citarSalida(archivo), libro.error()));
+        fallo(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(citar(archivo), libro.error()));
 }
 
 } // namespace tv::reportes

@@ -1,10 +1,12 @@
 #include "printing/vouchers/auxcomprobantes.h"
 #include "printing/vouchers/datosimpresion.h"
-#include "printing/vouchers/imprimircomprobante_interno.h"
-#include "printing/vouchers/preparacioncomprobantes.h"
+#include "printing/vouchers/imprimircomprobante_p.h"
+#include "printing/vouchers/preparacioncomprobantes_p.h"
 #include "common/store/acciones.h"
+#include "common/store/config.h"
 #include "common/store/mostrarerror.h"
 #include "common/text/helpers.h"
+#include "common/text/comparar.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -23,10 +25,6 @@ const QString kRutina = QStringLiteral("GeneraAuxiliarComprobantes");
 
 bool gIncompleto = false;
 int gComprobantes = 0;
-
-bool esSi(const QString& valor) { return valor.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
-
-bool igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 // The ids of V_MV_CPTE a caller listed: digits separated by commas (blanks around them allowed).
 // Anything else is no list.
@@ -198,8 +196,8 @@ bool PreparacionComprobantes::ejecutar(QString& TC, const QString& Sucursal, con
     const qsizetype coma = cero.indexOf(SeparadorDecimal());
     decimales = coma < 0 ? -2 : int(cero.size() - coma - 1);
 
-    entregadoMostrador = esSi(cfg(QStringLiteral("entregado_mostrador")));
-    noMostrarImportesEnOT = esSi(cfg(QStringLiteral("NoMostrarImportesEnOT")));
+    entregadoMostrador = CfgEsSi(cfg(QStringLiteral("entregado_mostrador")));
+    noMostrarImportesEnOT = CfgEsSi(cfg(QStringLiteral("NoMostrarImportesEnOT")));
     elegirPosicionLogo(TC, ListaIds);
     TC = m_util.fixedWidth(TC, 4);
     tipo = TC;
@@ -216,7 +214,7 @@ bool PreparacionComprobantes::ejecutar(QString& TC, const QString& Sucursal, con
         valores << tipo << lista;
     } else if (!ListaIds.trimmed().isEmpty()) {
         valido = leerListaIds(ListaIds, lista);
-        if (igual(tipo, "Todo")) {
+        if (igualTexto(tipo, "Todo")) {
             where = QStringLiteral(" WHERE ID IN (") + marcas(int(lista.size())) + QStringLiteral(")");
             valores << lista;
         } else {
@@ -252,7 +250,7 @@ bool PreparacionComprobantes::ejecutar(QString& TC, const QString& Sucursal, con
         borrarAnteriores = false;
     };
 
-    if (cptes && !cptes->eof() && igual(tipo, "Todo")) {
+    if (cptes && !cptes->eof() && igualTexto(tipo, "Todo")) {
         // Every row of the run carries one type: with several ids, the first voucher's (rows
         // without a type would be selected by no report).
         TC = m_util.textOf(cptes->value(QStringLiteral("TC"))).trimmed();
@@ -281,7 +279,7 @@ bool PreparacionComprobantes::ejecutar(QString& TC, const QString& Sucursal, con
         EscribirQR();
         EscribirTareas();
         if (sinTarea) EscribirInsumos();
-        if (igual(tipo, "RM") && esSi(cfg(QStringLiteral("RETAIL")))) EscribirInsumosPendientesNP();
+        if (igualTexto(tipo, "RM") && CfgEsSi(cfg(QStringLiteral("RETAIL")))) EscribirInsumosPendientesNP();
         if (sinTarea) EscribirOtrosConceptos();
         if (sinTarea) EscribirPieDePagina();
         if (m_comunes.isEmpty()) {
@@ -322,8 +320,8 @@ void PreparacionComprobantes::elegirPosicionLogo(const QString& TC, const QStrin
                                       QStringLiteral("FCE")};
     static const QStringList proformas{QStringLiteral("FP"), QStringLiteral("NCFP"), QStringLiteral("NDFP")};
     auto segun = [&](const char* clave) {
-        if (!esSi(cfg(QLatin1String(clave)).trimmed())) return;
-        PosicionLogo = esSi(cfg(QStringLiteral("FORMULARIOS_LOGO_IZQUIERDA")).trimmed()) ? QStringLiteral("IZ")
+        if (!CfgEsSiRecortado(cfg(QLatin1String(clave)))) return;
+        PosicionLogo = CfgEsSiRecortado(cfg(QStringLiteral("FORMULARIOS_LOGO_IZQUIERDA"))) ? QStringLiteral("IZ")
                                                                                       : QStringLiteral("CE");
     };
     bool es = false;
@@ -331,7 +329,7 @@ void PreparacionComprobantes::elegirPosicionLogo(const QString& TC, const QStrin
         segun("PrintLogo_FC_NC_ND");
     } else if (m_util.inList(t, proformas, es)) {
         segun("PrintLogo_Proforma");
-    } else if (igual(t, "todo")) {
+    } else if (igualTexto(t, "todo")) {
         QVariantList ids;
         if (!leerListaIds(ListaIds, ids)) return;
         auto rs = leer(QStringLiteral("SELECT TC FROM V_MV_CPTE WHERE ID IN (") + marcas(int(ids.size()))

@@ -5,9 +5,11 @@
 // Every row of these sections goes through the same insert, so that a voucher's supplies and
 // markers, which alternate, still travel many rows to a statement. The dispatch data of the
 // batches, the suppliers' article codes and the voucher's markers are read once a voucher.
-#include "printing/vouchers/preparacioncomprobantes.h"
+#include "printing/vouchers/preparacioncomprobantes_p.h"
 #include "printing/vouchers/datosimpresion.h"
+#include "common/store/config.h"
 #include "common/text/moneda.h"
+#include "common/text/comparar.h"
 #include "data/session.h"
 #include "platform/db/recordset.h"
 #include "platform/util.h"
@@ -28,9 +30,6 @@ const QString kFilaInsumo = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?,
 // Columns after the key and the kind: Seccion, Columna1 to Columna15, CANTIDAD_ORIGEN, Columna16,
 // COLUMNA17 and PieDePagina.
 constexpr int kColumnasInsumo = 20;
-
-bool igualInsumos(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-bool esSiInsumos(const QString& valor) { return igualInsumos(valor, "SI"); }
 
 // How the database tells codes and batches apart: letter case and surrounding blanks ignored.
 QString clave(const QString& t) { return t.trimmed().toUpper(); }
@@ -97,11 +96,11 @@ bool conIva(const Fila& f, bool robaIva, const QString& condicionIva) {
     const Moneda importe = monedaDe(f.valor(IMPORTE)), sinIva = monedaDe(f.valor(IMPORTE_S_IVA));
     const bool sinIvaAgregado = importe == sinIva && monedaDe(f.valor(ALICIVA)) > 0;
     bool flag = robaIva;
-    if (flag) flag = igualInsumos(tc, "FP") || igualInsumos(tc, "NCFP") || igualInsumos(tc, "NDFP");
+    if (flag) flag = igualTexto(tc, "FP") || igualTexto(tc, "NCFP") || igualTexto(tc, "NDFP");
     if (flag) flag = condicionIva.trimmed() == QLatin1String("1");
     if (flag) flag = sinIvaAgregado;
     if (!flag) {
-        flag = (igualInsumos(tc, "FC") || igualInsumos(tc, "NC")) && f.texto(IDCOMPROBANTE).trimmed().endsWith(QLatin1Char('B'), Qt::CaseInsensitive);
+        flag = (igualTexto(tc, "FC") || igualTexto(tc, "NC")) && f.texto(IDCOMPROBANTE).trimmed().endsWith(QLatin1Char('B'), Qt::CaseInsensitive);
         if (flag) flag = sinIvaAgregado;
     }
     return flag;
@@ -126,7 +125,7 @@ void PreparacionComprobantes::EscribirInsumos() {
         leerFilas(leer(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS") + condicion() + QStringLiteral(" ORDER BY ID"),
                        valoresCondicion()));
     if (!insumos.empty()) {
-        TituloSeccion = igualInsumos(tipo.trimmed(), "PR") || igualInsumos(tipo.trimmed(), "OT")
+        TituloSeccion = igualTexto(tipo.trimmed(), "PR") || igualTexto(tipo.trimmed(), "OT")
                             ? QStringLiteral("Insumos - Materiales a Utilizar - Productos")
                             : QStringLiteral("Insumos - Materiales Utilizados - Productos");
         EscribirBloqueTitulo();
@@ -152,7 +151,7 @@ void PreparacionComprobantes::EscribirInsumos() {
             l.imprimible = *hecho;
             l.referencia = l.imprimible;
             // Credit notes sum up the batches as they were stored.
-            if (igualInsumos(tipo, "NC")) l.imprimible = u.replace(f.texto(NRO_LOTE), QString(QChar(0xFF)), QStringLiteral("|"));
+            if (igualTexto(tipo, "NC")) l.imprimible = u.replace(f.texto(NRO_LOTE), QString(QChar(0xFF)), QStringLiteral("|"));
             if (l.imprimible.trimmed().size() > 50) l.imprimible = u.cutTo(l.imprimible.trimmed(), 50);
             l.completar = !l.referencia.trimmed().isEmpty();
             if (!l.completar) l.referencia = f.texto(NRO_LOTE);
@@ -188,7 +187,7 @@ void PreparacionComprobantes::EscribirInsumos() {
                                + QStringLiteral(" ***");
             v << descripcion << f.texto(IDUNIDAD) << f.texto(CANTIDAD);
             // The setting is read for every row (from the session's cache): a change shows from the next one.
-            if (conIva(f, esSiInsumos(cfg(QStringLiteral("RobaIvaProforma"))), condicionIva))
+            if (conIva(f, CfgEsSi(cfg(QStringLiteral("RobaIvaProforma"))), condicionIva))
                 v << importe(masIva(f.valor(IMPORTE), f.valor(ALICIVA)), decimales)
                   << importe(masIva(f.valor(TOTAL), f.valor(ALICIVA)), decimales);
             else
@@ -300,7 +299,7 @@ void PreparacionComprobantes::EscribirInsumosPendientesNP() {
     const Util& u = m_util;
     const QVariant origen = cpte.value(QStringLiteral("COMPROBANTEORIGEN"));
     if (!hasValue(origen)) return;
-    if (!igualInsumos(u.textOf(cpte.value(QStringLiteral("TCORIGEN"))).trimmed(), "NP")) return;
+    if (!igualTexto(u.textOf(cpte.value(QStringLiteral("TCORIGEN"))).trimmed(), "NP")) return;
     const std::vector<Fila> insumos = leerFilas(
         leer(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS WHERE TC = 'NP' AND IDCOMPROBANTE = ? ORDER BY ID"), {origen}));
     if (insumos.empty()) return;

@@ -1,6 +1,6 @@
 // The electronic-invoice block of a prepared voucher: its QR picture, the tax agency's logo of
 // the voucher's date and the company logo, in one AUX_MV_CPTEQR row of the station.
-#include "printing/vouchers/preparacioncomprobantes.h"
+#include "printing/vouchers/preparacioncomprobantes_p.h"
 #include "printing/vouchers/datosimpresion.h"
 #include "printing/vouchers/qrfactura.h"
 #include "common/store/config.h"

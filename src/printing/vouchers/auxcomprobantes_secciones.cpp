@@ -2,10 +2,12 @@
 // voucher in hand. Every value is bound, so texts reach the table as written, apostrophes
 // included, in a single write (no apostrophe test, TieneApostrofe, and no second write through a
 // keyed recordset are needed).
-#include "printing/vouchers/preparacioncomprobantes.h"
+#include "printing/vouchers/preparacioncomprobantes_p.h"
 #include "printing/vouchers/auxcomprobantes.h"
 #include "printing/vouchers/datosimpresion.h"
+#include "common/store/config.h"
 #include "common/text/helpers.h"
+#include "common/text/comparar.h"
 #include "data/session.h"
 #include "platform/db/recordset.h"
 #include "platform/util.h"
@@ -29,8 +31,6 @@ double valorNumerico(const QVariant& v) {
 QString importe(const QVariant& v, int decimales) { return FmtMoneda(valorNumerico(v), decimales, false, 0); }
 
 namespace {
-
-bool igualSecciones(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 // A date as the clerks read it.
 QVariant fechaTexto(const QVariant& v) {
@@ -61,7 +61,7 @@ void PreparacionComprobantes::valoresComprobante(db::Recordset& rs) {
     // The authorisation code of an electronic invoice or note.
     const QString clave = texto("IDCOMPROBANTE").trimmed();
     CAE.clear();
-    if (igualSecciones(tipo, "FC") || igualSecciones(tipo, "NC") || igualSecciones(tipo, "ND")) {
+    if (igualTexto(tipo, "FC") || igualTexto(tipo, "NC") || igualTexto(tipo, "ND")) {
         auto e = leer(QStringLiteral("SELECT TOP 1 CAE FROM V_MV_CPTE_ELECTRONICOS WHERE TC = ? AND IDCOMPROBANTE = ?"),
                       {tipo, clave});
         if (e && !e->eof()) CAE = u.textOf(e->value(0));
@@ -141,14 +141,14 @@ void PreparacionComprobantes::EscribirFilaSeparadora() {
 namespace {
 QString tituloTareas(const QString& tipo) {
     const QString t = tipo.trimmed();
-    return igualSecciones(t, "PR") || igualSecciones(t, "OT") ? QStringLiteral("Detalles de Tareas a Realizar")
+    return igualTexto(t, "PR") || igualTexto(t, "OT") ? QStringLiteral("Detalles de Tareas a Realizar")
                                             : QStringLiteral("Detalles de Tareas Realizadas");
 }
 } // namespace
 
 QString PreparacionComprobantes::tiempo(const QVariant& minutos) const {
     // Work orders may hide their times; the type is compared as the run holds it.
-    if (igualSecciones(tipo, "OT") && noMostrarImportesEnOT) return QStringLiteral("      ");
+    if (igualTexto(tipo, "OT") && noMostrarImportesEnOT) return QStringLiteral("      ");
     return FmtMinutosHora(minutos);
 }
 
@@ -219,10 +219,10 @@ void PreparacionComprobantes::escribirFilaTarea(db::Recordset& rs, bool diario) 
 
 void PreparacionComprobantes::EscribirOtrosConceptos() {
     if (!IdTarea.isEmpty()) return;
-    const bool ignoraCeros = igualSecciones(cfg(QStringLiteral("IgnoraImportesCeroEnOC")), "SI");
+    const bool ignoraCeros = CfgEsSi(cfg(QStringLiteral("IgnoraImportesCeroEnOC")));
     QList<const Observacion*> conceptos;
     for (const Observacion& o : observaciones)
-        if (igualSecciones(o.tipo, "OC")) conceptos << &o;
+        if (igualTexto(o.tipo, "OC")) conceptos << &o;
     if (conceptos.isEmpty()) return;
     TituloSeccion = QStringLiteral("Otros Conceptos - Observaciones - Comentarios");
     EscribirBloqueTitulo();
@@ -249,7 +249,7 @@ void PreparacionComprobantes::EscribirOtrosConceptos() {
 void PreparacionComprobantes::EscribirPieDePagina() {
     if (!IdTarea.isEmpty()) return;
     for (const Observacion& o : observaciones)
-        if (igualSecciones(o.tipo, "PP")) {
+        if (igualTexto(o.tipo, "PP")) {
             insertarFila(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario, TC, IdComprobante, IdComplemento, Tipo,"
                                         " PieDePagina) VALUES "),
                          QStringLiteral("(?, ?, ?, ?, '', ?)"), claveFila() << o.texto);
@@ -259,7 +259,7 @@ void PreparacionComprobantes::EscribirPieDePagina() {
 
 QString PreparacionComprobantes::encabezado() const {
     for (const Observacion& o : observaciones)
-        if (igualSecciones(o.tipo, "EN")) return o.texto;
+        if (igualTexto(o.tipo, "EN")) return o.texto;
     return QStringLiteral(".");
 }
 

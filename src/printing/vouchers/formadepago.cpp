@@ -1,5 +1,6 @@
 // The payment footer of an invoice and the recipients of a voucher's mail.
 #include "printing/vouchers/formadepago.h"
+#include "common/text/comparar.h"
 #include "data/session.h"
 #include "platform/db/recordset.h"
 #include "platform/util.h"
@@ -7,10 +8,6 @@
 namespace tv::ModGlobal {
 
 namespace {
-
-bool igualFormaPago(const QString& a, const char* b) {
-    return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
 
 // An open result, or nothing when the statement failed. The statements are the same for every
 // voucher of a print run: the session keeps them planned.
@@ -42,7 +39,7 @@ QString SqlLineasMedioDePago() {
 bool LeyendaFormaDePago(const QString& TC, const QString& IdComprobante, Moneda& ImporteEfectivo,
                         Moneda& ImporteTarjeta, QString& DescEfectivo, QString& DescTarjeta, QString& DescOtros,
                         Moneda& ImporteOtros, QString& DescCheque, Moneda& ImporteCheque) {
-    const QString recibo = igualFormaPago(TC, "FP") ? QStringLiteral("CBFP") : QStringLiteral("CBCT");
+    const QString recibo = igualTextoRecortado(TC, "FP") ? QStringLiteral("CBFP") : QStringLiteral("CBCT");
     ImporteEfectivo = ImporteTarjeta = ImporteOtros = ImporteCheque = 0;
     DescEfectivo.clear();
     DescTarjeta.clear();
@@ -68,7 +65,7 @@ bool LeyendaFormaDePago(const QString& TC, const QString& IdComprobante, Moneda&
     const Util& util = *session().gUtil;
     for (; !lineas->eof(); lineas->moveNext()) {
         const QString medio = util.textOf(lineas->value(1));
-        const int clase = igualFormaPago(medio, "EF") ? Efectivo : igualFormaPago(medio, "TJ") ? Tarjeta : igualFormaPago(medio, "CH") ? Cheque : Otros;
+        const int clase = igualTextoRecortado(medio, "EF") ? Efectivo : igualTextoRecortado(medio, "TJ") ? Tarjeta : igualTextoRecortado(medio, "CH") ? Cheque : Otros;
         // A NULL name or amount is an empty text and 0: the footer must not stop the print.
         const QString descripcion = util.textOf(lineas->value(3));
         if (primera[clase].isEmpty()) primera[clase] = descripcion;
@@ -76,7 +73,7 @@ bool LeyendaFormaDePago(const QString& TC, const QString& IdComprobante, Moneda&
         if (descripcion.trimmed().compare(primera[clase].trimmed(), Qt::CaseInsensitive) != 0)
             *descripciones[clase] = QString::fromLatin1(palabras[clase]);
         const Moneda importe = monedaDe(lineas->value(0));
-        totales[clase] += igualFormaPago(util.textOf(lineas->value(2)), "D") ? importe : -importe;
+        totales[clase] += igualTextoRecortado(util.textOf(lineas->value(2)), "D") ? importe : -importe;
     }
     ImporteEfectivo = totales[Efectivo];
     ImporteTarjeta = totales[Tarjeta];
@@ -89,9 +86,9 @@ QString MailsDestinatariosCpte(const QString& TC, const QString& Cuenta) {
     // The flag column a contact needs for this type; none: every contact with an address.
     QString bandera;
     for (const char* t : {"PG", "OPG", "PGFP", "CB", "CBFP", "CBCT"})
-        if (igualFormaPago(TC, t)) bandera = QStringLiteral("mailPGCB");
-    if (igualFormaPago(TC, "OT")) bandera = QStringLiteral("mailOT");
-    if (igualFormaPago(TC, "OC")) bandera = QStringLiteral("mailOC");
+        if (igualTextoRecortado(TC, t)) bandera = QStringLiteral("mailPGCB");
+    if (igualTextoRecortado(TC, "OT")) bandera = QStringLiteral("mailOT");
+    if (igualTextoRecortado(TC, "OC")) bandera = QStringLiteral("mailOC");
     const QString condicion = bandera.isEmpty() ? QString() : QStringLiteral(" AND ") + bandera + QStringLiteral(" <> 0");
     auto contactos = leer(QStringLiteral("SELECT EMAIL FROM MA_CONTACTOS WHERE CUENTAREL = ? AND EMAIL <> ''")
                               + condicion + QStringLiteral(" ORDER BY IDCONTACTO"),

@@ -1,5 +1,5 @@
 #include "printing/vouchers/imprimircomprobante.h"
-#include "printing/vouchers/imprimircomprobante_interno.h"
+#include "printing/vouchers/imprimircomprobante_p.h"
 #include "printing/vouchers/asientos.h"
 #include "printing/vouchers/formadepago.h"
 #include "printing/vouchers/impresoracomprobante.h"
@@ -9,6 +9,7 @@
 #include "common/store/mostrarerror.h"
 #include "common/text/formulas.h"
 #include "common/text/moneda.h"
+#include "common/text/comparar.h"
 #include "data/cachesesion.h"
 #include "data/db_dll.h"
 #include "data/session.h"
@@ -26,21 +27,11 @@ namespace tv::ModGlobal {
 
 namespace {
 const QString kRutinaImprimir = QStringLiteral("ImprimirComprobante");
-
-QString sinBlancosFinales(const QString& s) {
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace()) --n;
-    return s.left(n);
-}
 } // namespace
-
-bool mismoCodigo(const QString& a, const QString& b) {
-    return sinBlancosFinales(a).compare(sinBlancosFinales(b), Qt::CaseInsensitive) == 0;
-}
 
 bool codigoEn(const QString& codigo, std::initializer_list<const char*> lista) {
     for (const char* c : lista)
-        if (mismoCodigo(codigo, QLatin1String(c))) return true;
+        if (igualTexto(codigo, QLatin1String(c))) return true;
     return false;
 }
 
@@ -121,8 +112,8 @@ QString ImpresionComprobante::cfg(const QString& clave) const { return session()
 bool TipoDelSistema(const QString& TC, const QString& sistema) {
     const auto& filas = session().gCache->tabla(QStringLiteral("SELECT CODIGO, SISTEMA FROM V_TA_CPTE"));
     for (const auto& f : filas)
-        if (mismoCodigo(f.value(QStringLiteral("CODIGO")).toString(), TC)
-            && mismoCodigo(f.value(QStringLiteral("SISTEMA")).toString(), sistema))
+        if (igualTexto(f.value(QStringLiteral("CODIGO")).toString(), TC)
+            && igualTexto(f.value(QStringLiteral("SISTEMA")).toString(), sistema))
             return true;
     return false;
 }
@@ -164,7 +155,7 @@ bool ImpresionComprobante::primeraMitad() {
     });
     iniciarFormulas();
     paso([&] {
-        if (mismoCodigo(m_tc, QStringLiteral("IR")) || m_stock) return;
+        if (igualTexto(m_tc, QStringLiteral("IR")) || m_stock) return;
         agregarFormula(QStringLiteral("NombreEmpresa = ") + LiteralFormula(m_empresa));
         agregarFormula(QStringLiteral("Direccion = ") + LiteralFormula(m_domicilio));
         agregarFormula(QStringLiteral("Localidad= ") + LiteralFormula(cfg(QStringLiteral("LOCALIDAD"))));
@@ -198,7 +189,7 @@ bool ImpresionComprobante::primeraMitad() {
     m_letra = m_id.size() >= 13 ? m_id.mid(12, 1) : QString();
     paso([&] {
         QString usuario;
-        ObtieneImpresoraComprobante(mismoCodigo(m_tc, QStringLiteral("PEC")) ? QStringLiteral("PE") : m_tc, m_letra,
+        ObtieneImpresoraComprobante(igualTexto(m_tc, QStringLiteral("PEC")) ? QStringLiteral("PE") : m_tc, m_letra,
                                     m_impresora, m_copias, m_lineas, m_destinoDefault, usuario);
     });
     // The voucher's electronic data, read once: the report choice below takes them from here.

@@ -1,10 +1,12 @@
 // The printing half of a voucher print: destination, printer check, the copies with their
 // legends and company data, the order printer, and an order note's sections on their own printers.
-#include "printing/vouchers/imprimircomprobante_interno.h"
+#include "printing/vouchers/imprimircomprobante_p.h"
 #include "printing/vouchers/verificacionimpresora.h"
 #include "printing/tools/imprimeencomandera.h"
 #include "printing/reports/tvprint2.h"
+#include "common/store/config.h"
 #include "common/text/formulas.h"
+#include "common/text/comparar.h"
 #include "data/cachesesion.h"
 #include "data/session.h"
 #include "platform/msgbox.h"
@@ -15,8 +17,6 @@
 namespace tv::ModGlobal {
 
 namespace {
-
-bool igualSalida(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 const QStringList kSinSub{QString(), QString(), QString()};
 const QStringList kSubCompras{QStringLiteral("RP_CPTESER"), QString(), QStringLiteral("RP_CpteObs")};
@@ -65,9 +65,9 @@ QStringList ImpresionComprobante::conjuntoT3() const {
 void ImpresionComprobante::segundaMitad() {
     paso([&] { m_p.AsignarFormulas(m_lista, 0); });
     if (m_destino == -1) {
-        if (igualSalida(m_destinoDefault, "Pantalla") || igualSalida(m_destinoDefault, "Ninguno")) m_destino = m_p.DestinoPantalla();
-        else if (igualSalida(m_destinoDefault, "Impresora")) m_destino = m_p.DestinoImpresora();
-        else if (igualSalida(m_destinoDefault, "E-M@ail")) m_destino = m_p.DestinoEmail();
+        if (igualTextoRecortado(m_destinoDefault, "Pantalla") || igualTextoRecortado(m_destinoDefault, "Ninguno")) m_destino = m_p.DestinoPantalla();
+        else if (igualTextoRecortado(m_destinoDefault, "Impresora")) m_destino = m_p.DestinoImpresora();
+        else if (igualTextoRecortado(m_destinoDefault, "E-M@ail")) m_destino = m_p.DestinoEmail();
     }
     if (m_destino == -1) m_destino = 0;
     m_p.setDestino(m_destino);
@@ -77,11 +77,11 @@ void ImpresionComprobante::segundaMitad() {
 
     // This program is never the suite's deferred-print program, so the fiscal controller's
     // vouchers are not printed here.
-    if (igualSalida(m_destinoDefault, "Selectivo") || igualSalida(m_destinoDefault, "Controlador Fiscal:")) return;
+    if (igualTextoRecortado(m_destinoDefault, "Selectivo") || igualTextoRecortado(m_destinoDefault, "Controlador Fiscal:")) return;
     if (m_destinoDefault.contains(QLatin1String("Comandera"), Qt::CaseInsensitive)) {
         paso([&] {
             if (m_tc.left(2).compare(QLatin1String("PE"), Qt::CaseInsensitive) == 0) {
-                const bool cocina = mismoCodigo(m_tc, QStringLiteral("PECO"));
+                const bool cocina = igualTexto(m_tc, QStringLiteral("PECO"));
                 const bool barra = codigoEn(m_tc, {"PEBA", "PEBR"});
                 ModImprimeEnComandera::ImprimeEnComandera(QStringLiteral("PE"), m_id, m_destinoDefault, cocina, barra);
             } else {
@@ -90,7 +90,7 @@ void ImpresionComprobante::segundaMitad() {
         });
         return;
     }
-    if (m_archivo.trimmed().isEmpty() || igualSalida(m_archivo, "Todos")) copias();
+    if (m_archivo.trimmed().isEmpty() || igualTextoRecortado(m_archivo, "Todos")) copias();
     else impresionUnica();
 }
 
@@ -114,9 +114,9 @@ void ImpresionComprobante::copias() {
         } else if (claveReporte) {
             imprimir(m_reporte, kVacio, kSinSub, m_formula);
         } else if (codigoEn(m_tc.trimmed(), {"OPG", "PG"})) {
-            const bool sub = cfg(QStringLiteral("ImpresionPagosConSubReporte")).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+            const bool sub = CfgEsSi(cfg(QStringLiteral("ImpresionPagosConSubReporte")));
             imprimir(archivo, kVacio, sub ? kSubPagos : kSinSub, m_formula);
-        } else if (!mismoCodigo(m_tc, QStringLiteral("OP"))) {
+        } else if (!igualTexto(m_tc, QStringLiteral("OP"))) {
             if (k == 1) leyenda = QStringLiteral("ORIGINAL");
             else if (k == 2) leyenda = QStringLiteral("DUPLICADO");
             else if (k == 3) leyenda = QStringLiteral("TRIPLICADO");
@@ -125,7 +125,7 @@ void ImpresionComprobante::copias() {
             } else {
                 imprimir(archivo, {QString(), QString(), QString(), QStringLiteral("Encabezado = ") + LiteralFormula(leyenda), QString()},
                          kSinSub, m_formula);
-                if (mismoCodigo(m_tc, QStringLiteral("NP"))) secciones(archivo, leyenda);
+                if (igualTexto(m_tc, QStringLiteral("NP"))) secciones(archivo, leyenda);
             }
         } else {
             imprimir(archivo, kVacio, kSubOP, m_formula);

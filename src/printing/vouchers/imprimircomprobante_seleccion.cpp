@@ -1,10 +1,11 @@
 // Which rows a voucher's report selects, in which order, and with which report files its copies
 // print, by voucher type.
-#include "printing/vouchers/imprimircomprobante_interno.h"
+#include "printing/vouchers/imprimircomprobante_p.h"
 #include "printing/vouchers/impresoracomprobante.h"
 #include "printing/vouchers/nombrereporte.h"
 #include "printing/reports/tvprint2.h"
 #include "common/text/formulas.h"
+#include "common/text/comparar.h"
 #include "data/session.h"
 #include "platform/runtimeerror.h"
 #include "platform/util.h"
@@ -73,7 +74,7 @@ void ImpresionComprobante::seleccionPorTipo() {
                         + complemento() + QStringLiteral(" AND {Aux_MV_CPte.USUARIO} = ") + L(usuarioPuesto));
             });
         paso([&] {
-            const bool ot2 = mismoCodigo(m_reporte.trimmed(), QStringLiteral("OT2"));
+            const bool ot2 = igualTexto(m_reporte.trimmed(), QStringLiteral("OT2"));
             reporteNombre(reporteTipo(), QString(), Id);
             if (ot2) {
                 // The second layout sits beside the first one's source, not beside its local copy.
@@ -127,7 +128,7 @@ void ImpresionComprobante::seleccionPorTipo() {
         paso([&] { reporteNombre(QStringLiteral("RP_Liq_Com"), clavePuesto); });
     } else if (es({"STK5", "STK7"})) {
         paso([&] {
-            if (!mismoCodigo(m_reporte, QStringLiteral("STK5CLIENTE"))) reporteNombre(reporteTipo());
+            if (!igualTexto(m_reporte, QStringLiteral("STK5CLIENTE"))) reporteNombre(reporteTipo());
         });
     } else if (es({"OPG"})) {
         paso([&] {

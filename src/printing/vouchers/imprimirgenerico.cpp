@@ -1,7 +1,7 @@
 // The card's launcher of a voucher print: prepares the voucher's print data as its type needs and
 // hands it to the voucher print, to the screen.
 #include "printing/vouchers/imprimircomprobante.h"
-#include "printing/vouchers/imprimircomprobante_interno.h"
+#include "printing/vouchers/imprimircomprobante_p.h"
 #include "printing/vouchers/auxcomprobantes.h"
 #include "common/text/formulas.h"
 #include "data/cachesesion.h"

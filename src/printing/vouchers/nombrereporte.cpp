@@ -1,5 +1,6 @@
 #include "printing/vouchers/nombrereporte.h"
 #include "common/store/mostrarerror.h"
+#include "common/text/comparar.h"
 #include "data/programa.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
@@ -26,8 +27,6 @@ namespace {
 
 const QString kRutinaNombre = QStringLiteral("NombreReporte$");
 
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
 // The suite's stations write paths with "\": either separator is read as one here. A drive
 // letter or a server share ("C:\...", "\\server\...") names nothing on this machine and is
 // therefore a missing file.
@@ -47,7 +46,7 @@ QString existente(const QString& ruta) {
     const QDir carpeta = fi.dir();
     if (!carpeta.exists()) return {};
     for (const QString& nombre : carpeta.entryList(QDir::Files))
-        if (igual(nombre, fi.fileName())) return carpeta.filePath(nombre);
+        if (igualTexto(nombre, fi.fileName())) return carpeta.filePath(nombre);
     return {};
 }
 
@@ -57,8 +56,8 @@ QString conSeparador(const QString& carpeta) { return session().gUtil->withTrail
 bool esDeCompras(const QString& codigo) {
     const Util& u = *session().gUtil;
     for (const auto& f : session().gCache->tabla(QStringLiteral("SELECT Codigo, SISTEMA FROM V_TA_CPTE")))
-        if (igual(u.textOf(f.value(QStringLiteral("CODIGO"))).trimmed(), codigo.trimmed()))
-            return igual(u.textOf(f.value(QStringLiteral("SISTEMA"))).trimmed(), QStringLiteral("Compras"));
+        if (igualTexto(u.textOf(f.value(QStringLiteral("CODIGO"))).trimmed(), codigo.trimmed()))
+            return igualTexto(u.textOf(f.value(QStringLiteral("SISTEMA"))).trimmed(), QStringLiteral("Compras"));
     return false;
 }
 
@@ -252,7 +251,7 @@ QString NombreReporte(const QString& NombreReporte, const QString& SwitchPuesto,
 
     QString base = NombreReporte;
     for (const char* n : {"EEFC-E", "EENC-E", "EEND-E"})
-        if (igual(NombreReporte, QLatin1String(n))) base = NombreReporte.mid(2);
+        if (igualTexto(NombreReporte, QLatin1String(n))) base = NombreReporte.mid(2);
     const QString clave = SwitchPuesto.trimmed().isEmpty()
                               ? maquina + QLatin1Char('|') + usuario + QLatin1Char('|') + base
                               : base;
@@ -293,14 +292,14 @@ QString NombreReporte(const QString& NombreReporte, const QString& SwitchPuesto,
             }
         } else {
             bool hecho = false;
-            if (igual(base, QStringLiteral("LiqOpg"))) {
+            if (igualTexto(base, QStringLiteral("LiqOpg"))) {
                 if (!e.leer(QStringLiteral("SELECT * FROM TA_REPORTES WHERE NOMBRE = ? OR NOMBRE = ?"),
                             {QStringLiteral("OPG-X"), QStringLiteral("PG-X")}, filas))
                     return resultado;
                 // With both rows, the payment orders' own.
                 std::stable_sort(filas.begin(), filas.end(), [](const auto& a, const auto& b) {
-                    return igual(texto(a, "NOMBRE").trimmed(), QStringLiteral("OPG-X"))
-                           && !igual(texto(b, "NOMBRE").trimmed(), QStringLiteral("OPG-X"));
+                    return igualTexto(texto(a, "NOMBRE").trimmed(), QStringLiteral("OPG-X"))
+                           && !igualTexto(texto(b, "NOMBRE").trimmed(), QStringLiteral("OPG-X"));
                 });
                 if (!filas.isEmpty()) {
                     const auto& f = filas.first();
@@ -320,7 +319,7 @@ QString NombreReporte(const QString& NombreReporte, const QString& SwitchPuesto,
 
     // Delivery notes of letter "R": the business unit's own form, else the configured folder's.
     const QString rm = QStringLiteral("RM-R.rpt");
-    if (igual(tipo.trimmed(), QStringLiteral("RM")) && id.endsWith(QLatin1Char('R'), Qt::CaseInsensitive)) {
+    if (igualTexto(tipo.trimmed(), QStringLiteral("RM")) && id.endsWith(QLatin1Char('R'), Qt::CaseInsensitive)) {
         if (!e.leer(QStringLiteral("SELECT UNEGOCIO FROM V_MV_CPTE WHERE TC = 'RM' AND IDCOMPROBANTE = ?"), {id}, filas))
             return resultado;
         const QString unidad = filas.isEmpty() ? QString() : texto(filas.first(), "UNEGOCIO");
@@ -363,7 +362,7 @@ QString NombreReporte(const QString& NombreReporte, const QString& SwitchPuesto,
             if (!filas.isEmpty()) {
                 const auto& f = filas.first();
                 const QString usa = texto(f, "USAEFC").trimmed();
-                const bool usaEfc = usa == QLatin1String("1") || igual(usa, QStringLiteral("true"));
+                const bool usaEfc = usa == QLatin1String("1") || igualTexto(usa, QStringLiteral("true"));
                 carpeta = usaEfc && lleno(f, "RUTA_REPORTE") ? texto(f, "RUTA_REPORTE").trimmed() : configurada();
             } else if (!primeraFila) {
                 carpeta = configurada();

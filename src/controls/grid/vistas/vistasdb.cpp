@@ -26,7 +26,6 @@ namespace {
 
 const QString kCrLfVistas = QStringLiteral("\r\n");
 
-db::Connection& cnn() { return session().gDB->gCnn(); }
 
 QString primerError(db::Connection& c) { return c.errors().isEmpty() ? QString() : c.errors().first().description; }
 
@@ -55,7 +54,7 @@ QString motivoNombreDeColumna(const QString& n) {
 // refuses the save; the names of its columns are what the grid will write in brackets. The
 // reason, or empty.
 QString probarConsulta(const QString& select) {
-    SoloLectura guardia(cnn(), 60);
+    SoloLectura guardia(cnnSesion(), 60);
     if (!guardia.activa()) return guardia.error();
     db::Connection& u = guardia.conexion();
     u.errors().clear();
@@ -160,7 +159,7 @@ QString tablaConfiguracion() { return nombreTablaConfig(); }
 
 bool GrabaCfgEsp(const QString& Campo, const QString& Proceso, const QString& ValorAux, bool Borrar, QString* error,
                  long* filas) {
-    db::Connection& c = cnn();
+    db::Connection& c = cnnSesion();
     const QString T = nombreTablaConfig();
     const QString donde = QStringLiteral(" WHERE CLAVE = ? AND GRUPO = ?");
     c.errors().clear();
@@ -193,7 +192,7 @@ bool GrabaCfgEsp(const QString& Campo, const QString& Proceso, const QString& Va
 
 QStringList CargarFiltros(const QString& Proceso) {
     QStringList l{QStringLiteral("General")};
-    db::Connection& c = cnn();
+    db::Connection& c = cnnSesion();
     auto rs = c.executeBound(QStringLiteral("SELECT CLAVE FROM ") + nombreTablaConfig() +
                                  QStringLiteral(" WHERE CLAVE LIKE 'CC_%' AND VALOR = ? AND GRUPO = ?"),
                              {Proceso, Proceso});
@@ -209,7 +208,7 @@ QStringList CargarFiltros(const QString& Proceso) {
 
 QString VistaFavorita(const QString& Proceso) {
     QString f;
-    db::Connection& c = cnn();
+    db::Connection& c = cnnSesion();
     auto rs = c.executeBound(QStringLiteral("SELECT CLAVE FROM ") + nombreTablaConfig() +
                                  QStringLiteral(" WHERE CLAVE LIKE 'CC_FAV_%' AND VALOR = ? AND GRUPO = ?"),
                              {Proceso, Proceso});
@@ -222,7 +221,7 @@ QString VistaFavorita(const QString& Proceso) {
 QString CfgEspecial(const QString& Campo, const QString& Proceso, QString* ValorAux) {
     if (ValorAux) ValorAux->clear();
     if (!session().gDB->gOpenFlag) return {};
-    db::Connection& c = cnn();
+    db::Connection& c = cnnSesion();
     auto rs = c.executeBound(QStringLiteral("SELECT VALOR, VALORAUX FROM ") + nombreTablaConfig() +
                                  QStringLiteral(" WHERE CLAVE = ? AND VALOR = ?"),
                              {Campo.trimmed(), Proceso});
@@ -233,7 +232,7 @@ QString CfgEspecial(const QString& Campo, const QString& Proceso, QString* Valor
 }
 
 QString CfgAuxEsp(const QString& Campo, const QString& Proceso) {
-    db::Connection& c = cnn();
+    db::Connection& c = cnnSesion();
     auto rs = c.executeBound(QStringLiteral("SELECT VALOR, VALORAUX FROM ") + nombreTablaConfig() +
                                  QStringLiteral(" WHERE CLAVE = ? AND VALOR = ? AND GRUPO = ?"),
                              {Campo.trimmed(), Proceso, Proceso});
@@ -246,8 +245,8 @@ QList<db::ColumnInfo> ColumnasDe(const QString& tabla) {
     const QString t = tabla.trimmed();
     if (!nombreSeguro(t)) return {};
     QString sinDueno = t.mid(t.indexOf(QLatin1Char('.')) + 1);
-    QList<db::ColumnInfo> cols = cnn().columns(sinDueno);
-    cnn().errors().clear();
+    QList<db::ColumnInfo> cols = cnnSesion().columns(sinDueno);
+    cnnSesion().errors().clear();
     std::sort(cols.begin(), cols.end(), [](const db::ColumnInfo& a, const db::ColumnInfo& b) { return a.ordinal < b.ordinal; });
     return cols;
 }
@@ -365,7 +364,7 @@ bool VTP_CrearVista(const QString& N, const QString& select, QString* error) {
         return false;
     }
     if (!ok) return false;
-    db::Connection& c = cnn();
+    db::Connection& c = cnnSesion();
     c.errors().clear();
     c.executeSingle(SentenciaVista(N, select));
     if (!c.errors().isEmpty()) {
@@ -438,7 +437,7 @@ Guardado ActualizarDatos(VistaAGrabar& v) {
     }
     const QString fecha = FechaServidor().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     const QString texto = CrearValorAux(v.def, v.CamposObligatorios, fecha, session().gUsuarioLogeado);
-    db::Connection& c = cnn();
+    db::Connection& c = cnnSesion();
     c.errors().clear();
     if (!c.beginTrans()) {
         g.error = primerError(c);
@@ -470,7 +469,7 @@ Guardado ActualizarDatos(VistaAGrabar& v) {
 bool BorrarVista(const QString& Nombre, const QString& Proceso) {
     const QString nombre = Nombre.trimmed();
     const QString N = VTP_Nombre(nombre, Proceso);
-    db::Connection& c = cnn();
+    db::Connection& c = cnnSesion();
     const bool hayVista = nombreSeguro(N) && c.tableExists(N);
     c.errors().clear();
     QString err;
@@ -597,7 +596,7 @@ QStringList ListaPosiblesValores(const QString& campo, const QString& tabla) {
     const QList<db::ColumnInfo> cols = ColumnasDe(tabla);
     const db::ColumnInfo* col = buscarColumna(cols, campo);
     if (!col) return {};
-    db::Connection& c = cnn();
+    db::Connection& c = cnnSesion();
     auto rs = c.execute(QStringLiteral("SELECT DISTINCT ") + nombreColumna(col->name) + QStringLiteral(" FROM ") + tabla.trimmed());
     c.errors().clear();
     QStringList l;

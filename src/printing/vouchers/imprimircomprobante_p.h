@@ -97,9 +97,7 @@ private:
     reportes::TvPrint2& m_p;
 };
 
-// Whether two codes are the same as the database compares them: letter case and trailing
-// blanks ignored.
-bool mismoCodigo(const QString& a, const QString& b);
+// Whether the code is one of the list, as the database compares codes (igualTexto).
 bool codigoEn(const QString& codigo, std::initializer_list<const char*> lista);
 // Whether V_TA_CPTE (a small code table, read once a session) puts the voucher type in the system
 // named ("CONTABLE", "STOCK", "Compras").
