@@ -6,6 +6,15 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+// Qt 6.4's test library keeps the skip of one class's initTestCase in a process-wide flag that
+// only the next test function clears: every class run after it in the same process would run
+// none of its tests and still report "0 failed". The runner clears the flag between classes
+// through the library's own (exported, unpublished) setter.
+class QTestResult {
+public:
+    static void setSkipCurrentTest(bool value);
+};
+
 namespace tvtest {
 namespace {
 struct Entry { const char* name; std::function<QObject*()> factory; bool touchesSql; };
@@ -53,6 +62,7 @@ int main(int argc, char** argv) {
         std::unique_ptr<QObject> obj(e.factory());
         ++ran;
         if (QTest::qExec(obj.get(), args) != 0) ++failed;
+        QTestResult::setSkipCurrentTest(false);
         // The class's own windows and doubles go first, then what it may have left installed.
         obj.reset();
         tvtest::restablecerTrasClase();
