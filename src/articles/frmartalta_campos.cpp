@@ -157,7 +157,8 @@ QVariant FrmArtAlta::EnfocaProveedor() {
 
 // ---- validation ---------------------------------------------------------------------------------
 
-// Kept in one piece on purpose: it mirrors one routine of the original program, step for step.
+// Kept in one piece on purpose: its steps run in one order, each on what the one before left,
+// and read best top to bottom.
 void FrmArtAlta::CampoValida(QWidget* texto) {
     if (!texto) return;
     HayError = false;

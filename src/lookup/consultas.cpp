@@ -233,7 +233,8 @@ void ConsultaTabla(QString& Tabla, QString& CampoDescripcion, QString& CampoClav
 // ---------------------------------------------------------------------------------------------
 // Quick search of a code box
 
-// Kept in one piece on purpose: it mirrors one routine of the original program, step for step.
+// Kept in one piece on purpose: its steps run in one order, each on what the one before left,
+// and read best top to bottom.
 void SubConsultaLike(QString& Tabla, QString& Texto, QString& Resultado, bool, bool SoloActivos, const QString& Where,
                      QString* Dato1, QString* Dato2, QString* Dato3) {
     Session& s = session();

@@ -72,7 +72,8 @@ Lib_ClsCons3::Lib_ClsCons3() {
 
 Lib_ClsCons3::~Lib_ClsCons3() = default;
 
-// Kept in one piece on purpose: it mirrors one routine of the original program, step for step.
+// Kept in one piece on purpose: its steps run in one order, each on what the one before left,
+// and read best top to bottom.
 void Lib_ClsCons3::ConsultaSearch(const QString& sqlArg, QStringList* CmpsDevueltosArg, const QString& Clave,
                                   QString* CampoBusquedaArg, QString* WhereArg, const QString& SentenciaOpcional,
                                   bool TreeView, const QString& ValoresDefault) {

@@ -111,7 +111,8 @@ FrmEnviar::DestinoSmtp FrmEnviar::destinoSmtp() const {
     return r;
 }
 
-// Kept in one piece on purpose: it mirrors one routine of the original program, step for step.
+// Kept in one piece on purpose: its steps run in one order, each on what the one before left,
+// and read best top to bottom.
 bool FrmEnviar::EnviarPyMail() {
     ventana();
     // The wait for the bridge program keeps the window alive: F2 meanwhile starts nothing.

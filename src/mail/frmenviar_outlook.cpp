@@ -108,7 +108,8 @@ QString FrmEnviar::ClasesAEstilos(const QString& cuerpo) {
     return r;
 }
 
-// Kept in one piece on purpose: it mirrors one routine of the original program, step for step.
+// Kept in one piece on purpose: its steps run in one order, each on what the one before left,
+// and read best top to bottom.
 void FrmEnviar::EnviarDesdeOutLook() {
     ventana();
     const QString puente = rutaPuente();

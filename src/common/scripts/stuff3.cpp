@@ -129,7 +129,8 @@ void ActualizarEstado(const QString& Texto, QWidget* Formulario) {
         DibujarProgreso(pic, -1, 100, false, Texto);
 }
 
-// Kept in one piece on purpose: it mirrors one routine of the original program, step for step.
+// Kept in one piece on purpose: its steps run in one order, each on what the one before left,
+// and read best top to bottom.
 Resultado Ejecutar(const QString& Archivo, QWidget* Formulario, const QString& Buscar, bool& ClaveValidada,
                    bool ModoContinuo) {
     Resultado r;

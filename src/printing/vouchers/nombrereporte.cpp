@@ -216,7 +216,8 @@ const ElectronicoLeido* ElectronicoLeido::para(const QString& tc, const QString&
     return l && mismoNombre(l->m_tc, tc) && mismoNombre(l->m_id, id) ? l : nullptr;
 }
 
-// Kept in one piece on purpose: it mirrors one routine of the original program, step for step.
+// Kept in one piece on purpose: its steps run in one order, each on what the one before left,
+// and read best top to bottom.
 QString NombreReporte(const QString& NombreReporte, const QString& SwitchPuesto, QStringList* Archivos,
                       const QString& IdComprobante) {
     Session& s = session();
