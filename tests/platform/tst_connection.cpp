@@ -454,6 +454,12 @@ private slots:
         QCOMPARE(cols.at(2).type, int(adtype::Currency));
         QVERIFY(!cols.at(0).nullable);
         QVERIFY(cn.columns("NOEXISTE").isEmpty());
+        // A name is only ever a value to look for: one with an apostrophe finds nothing and
+        // leaves the connection answering.
+        QVERIFY(cn.columns("cli') OR ('1'='1").isEmpty());
+        QVERIFY(cn.columns("x' UNION SELECT 1,2,3,4,5 --").isEmpty());
+        QVERIFY(cn.errors().isEmpty());
+        QCOMPARE(cn.columns("CLI").size(), 6);
     }
 
     // A kept statement runs again with new values; one that cannot be planned fails like any

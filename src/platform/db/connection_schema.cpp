@@ -178,12 +178,11 @@ QList<ColumnInfo> Connection::columns(const QString& table) {
     QList<ColumnInfo> out;
     if (!isOpen()) return out;
     Error err;
+    const QVariantList byName{table};
     if (backend() == Backend::SQLite) {
-        QString name = table;
-        name.replace('\'', "''");
         auto rs = m_driver->run("SELECT m.name, p.cid, p.name, p.type, p.\"notnull\" FROM sqlite_master m "
-                                "JOIN pragma_table_info(m.name) p WHERE m.name = '" + name + "' COLLATE NOCASE ORDER BY p.cid",
-                                nullptr, &err);
+                                "JOIN pragma_table_info(m.name) p WHERE m.name = ? COLLATE NOCASE ORDER BY p.cid",
+                                &byName, &err);
         if (!rs) { m_errors.add(err); return out; }
         for (qsizetype r = 0; r < rs->rowCount; ++r) {
             const QVariantList row = rs->row(r);
@@ -196,16 +195,14 @@ QList<ColumnInfo> Connection::columns(const QString& table) {
             out << c;
         }
     } else {
-        QString name = table;
-        name.replace('\'', "''");
         // Text columns are unbounded bpchar fenced by a "tvlen_<column>" check: the limit is read from it.
         auto rs = m_driver->run(
             "SELECT c.relname, a.attnum, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
             "(SELECT pg_get_constraintdef(k.oid) FROM pg_constraint k WHERE k.conrelid = c.oid AND k.contype = 'c' "
             "   AND lower(k.conname) = lower('tvlen_' || a.attname) LIMIT 1) "
             "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid "
-            "WHERE n.nspname = current_schema() AND lower(c.relname) = lower('" + name + "') AND a.attnum > 0 "
-            "AND NOT a.attisdropped ORDER BY a.attnum", nullptr, &err);
+            "WHERE n.nspname = current_schema() AND lower(c.relname) = lower(?) AND a.attnum > 0 "
+            "AND NOT a.attisdropped ORDER BY a.attnum", &byName, &err);
         if (!rs) { m_errors.add(err); return out; }
         static const QRegularExpression limitRe(QStringLiteral("<=\\s*(\\d+)"));
         for (qsizetype r = 0; r < rs->rowCount; ++r) {
@@ -239,8 +236,8 @@ QList<ColumnInfo> Connection::columns(const QString& table) {
                 "JOIN pg_attribute a ON a.attrelid = d.refobjid AND a.attnum = d.refobjsubid "
                 "JOIN pg_constraint k ON k.conrelid = d.refobjid AND k.contype = 'c' "
                 "  AND lower(k.conname) = lower('tvlen_' || a.attname) "
-                "WHERE n.nspname = current_schema() AND lower(v.relname) = lower('" + name + "') AND v.relkind = 'v'",
-                nullptr, &ignored);
+                "WHERE n.nspname = current_schema() AND lower(v.relname) = lower(?) AND v.relkind = 'v'",
+                &byName, &ignored);
             QHash<QString, int> limites;
             for (qsizetype r = 0; base && r < base->rowCount; ++r) {
                 const auto m = limitRe.match(base->at(r, 1).toString());
