@@ -1,4 +1,4 @@
-#include "platform/bibliotecadiferida.h"
+#include "platform/bibliotecadiferida_p.h"
 #include <dlfcn.h>
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "accounts/card/frmconsultachequesencartera.h"
 #include "controls/listareporte.h"
-#include "accounts/card/saldos_lectura.h"
+#include "accounts/card/saldos_lectura_p.h"
 #include "data/session.h"
 #include "platform/variant.h"
 #include "ui/theme/aplicarestilo.h"

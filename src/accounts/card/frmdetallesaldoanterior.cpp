@@ -1,7 +1,7 @@
 #include "accounts/card/frmdetallesaldoanterior.h"
 #include "accounts/card/comprobantes.h"
 #include "controls/listareporte.h"
-#include "accounts/card/saldos_lectura.h"
+#include "accounts/card/saldos_lectura_p.h"
 #include "common/text/helpers.h"
 #include "common/windows/dll_display.h"
 #include "data/db_dll.h"

@@ -2,7 +2,7 @@
 // selected into the boxes or a new one started, and the one in the boxes saved. Saving a ticked
 // alert deactivates the account's others in the same transaction, so at most one stays active.
 #include "accounts/card/frmmaclientes.h"
-#include "accounts/card/celdas.h"
+#include "accounts/card/celdas_p.h"
 #include "common/store/mostrarerror.h"
 #include "common/text/fechas.h"
 #include "data/session.h"

@@ -1,7 +1,7 @@
 // The card's command bar items that write (save, delete), the contacts bar's "add", and the
 // window's keys: function keys go to the bar, SHIFT+F3/F5/F6 to the tax and credit look-ups.
 #include "accounts/card/frmmaclientes.h"
-#include "accounts/card/celdas.h"
+#include "accounts/card/celdas_p.h"
 #include "accounts/card/servicios.h"
 #include "controls/toolbar/utillum.h"
 #include "platform/msgbox.h"

@@ -3,7 +3,7 @@
 // double-click takes a line back into the boxes, the remove picture takes it out. The lines keep
 // the identity of their stored rows, so the card's save updates them in place.
 #include "accounts/card/frmmaclientes.h"
-#include "accounts/card/celdas.h"
+#include "accounts/card/celdas_p.h"
 #include "common/text/decimal.h"
 #include "controls/toolbar/utillum.h"
 #include "data/session.h"

@@ -2,7 +2,7 @@
 // companion tables, the grids, the contacts, the release check and the picture.
 #include "accounts/card/frmmaclientes.h"
 #include "accounts/card/arreglosfijos_p.h"
-#include "accounts/card/celdas.h"
+#include "accounts/card/celdas_p.h"
 #include "accounts/card/lecturaficha.h"
 #include "accounts/card/servicios.h"
 #include "accounts/card/ultimocodigo.h"

@@ -2,7 +2,7 @@
 // the look-up command, and the overlay editors of the purchase-conditions and custom-fields grids.
 #include "accounts/card/busquedacodigo_host.h"
 #include "accounts/card/frmmaclientes.h"
-#include "accounts/card/celdas.h"
+#include "accounts/card/celdas_p.h"
 #include "common/business/cuentas.h"
 #include "common/store/config.h"
 #include "common/text/helpers.h"

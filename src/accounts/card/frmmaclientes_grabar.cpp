@@ -6,7 +6,7 @@
 // (replication, the second database, the picture files) runs after the commit and never undoes it.
 #include "accounts/card/frmmaclientes.h"
 #include "accounts/card/arreglosfijos_p.h"
-#include "accounts/card/celdas.h"
+#include "accounts/card/celdas_p.h"
 #include "ui/rtf/escritorrtf.h"
 #include "accounts/card/propagacion.h"
 #include "accounts/card/servicios.h"

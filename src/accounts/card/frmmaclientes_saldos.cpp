@@ -5,7 +5,7 @@
 #include "accounts/card/frmconsultachequesencartera.h"
 #include "accounts/card/frmdetallesaldoanterior.h"
 #include "accounts/card/frmmaclientes.h"
-#include "accounts/card/saldos_lectura.h"
+#include "accounts/card/saldos_lectura_p.h"
 #include "common/text/helpers.h"
 #include "controls/grid/tvdbgrid.h"
 #include "data/db_dll.h"

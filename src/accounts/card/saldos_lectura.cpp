@@ -1,4 +1,4 @@
-#include "accounts/card/saldos_lectura.h"
+#include "accounts/card/saldos_lectura_p.h"
 #include "common/store/mostrarerror.h"
 #include "data/session.h"
 #include "platform/msgbox.h"

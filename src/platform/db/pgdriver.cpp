@@ -1,6 +1,6 @@
 #include "platform/db/driver.h"
 #include "platform/db/dialect.h"
-#include "platform/db/textblocks.h"
+#include "platform/db/textblocks_p.h"
 #include "platform/variant.h"
 #include <QDateTime>
 #include <QHash>

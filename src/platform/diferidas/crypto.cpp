@@ -2,7 +2,7 @@
 // enciphered or deciphered, or a web service request is first signed. It is one of the largest
 // libraries the program uses, and most starts (a session handed over by the suite's menu) call
 // none of it before the list is on screen.
-#include "platform/bibliotecadiferida.h"
+#include "platform/bibliotecadiferida_p.h"
 #include <openssl/bio.h>
 #include <openssl/cms.h>
 #include <openssl/crypto.h>

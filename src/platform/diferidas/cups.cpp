@@ -1,5 +1,5 @@
 // The CUPS client library, loaded when the printers are first listed.
-#include "platform/bibliotecadiferida.h"
+#include "platform/bibliotecadiferida_p.h"
 #include <cups/cups.h>
 
 namespace {

@@ -1,6 +1,6 @@
 // libcurl, loaded when the first transfer (FTP, SMTP) starts.
 #define CURL_DISABLE_TYPECHECK
-#include "platform/bibliotecadiferida.h"
+#include "platform/bibliotecadiferida_p.h"
 #include <curl/curl.h>
 #include <cstdarg>
 

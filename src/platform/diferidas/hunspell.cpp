@@ -1,5 +1,5 @@
 // Hunspell, loaded when the notes' spelling is first checked.
-#include "platform/bibliotecadiferida.h"
+#include "platform/bibliotecadiferida_p.h"
 #include <hunspell/hunspell.h>
 
 namespace {

@@ -1,5 +1,5 @@
 // MDB Tools, loaded when an outside Access database is first read.
-#include "platform/bibliotecadiferida.h"
+#include "platform/bibliotecadiferida_p.h"
 // Outside the block of C declarations the header opens: glib brings C++ headers of its own.
 #include <glib.h>
 #include <mdbtools.h>

@@ -1,5 +1,5 @@
 // libqrencode, loaded when the first voucher QR picture is drawn.
-#include "platform/bibliotecadiferida.h"
+#include "platform/bibliotecadiferida_p.h"
 #include <qrencode.h>
 
 namespace {

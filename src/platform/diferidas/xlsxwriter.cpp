@@ -1,5 +1,5 @@
 // libxlsxwriter, loaded when the first workbook is exported.
-#include "platform/bibliotecadiferida.h"
+#include "platform/bibliotecadiferida_p.h"
 #include <xlsxwriter.h>
 
 namespace {

@@ -1,5 +1,5 @@
 // libzip, loaded when a contract document is first filled.
-#include "platform/bibliotecadiferida.h"
+#include "platform/bibliotecadiferida_p.h"
 #include <zip.h>
 
 namespace {
