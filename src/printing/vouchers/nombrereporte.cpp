@@ -192,12 +192,6 @@ QString texto(const QHash<QString, QVariant>& fila, const char* columna) {
 
 bool lleno(const QHash<QString, QVariant>& fila, const char* columna) { return !texto(fila, columna).trimmed().isEmpty(); }
 
-// Two names or keys as the server compares them: letter case and trailing blanks aside.
-bool mismoNombre(const QString& a, const QString& b) {
-    bool encontrado = false;
-    return session().gUtil->inList(a, {b}, encontrado);
-}
-
 } // namespace
 
 namespace {
@@ -213,7 +207,7 @@ ElectronicoLeido::~ElectronicoLeido() { g_electronicoLeido = m_anterior; }
 
 const ElectronicoLeido* ElectronicoLeido::para(const QString& tc, const QString& id) {
     const ElectronicoLeido* l = g_electronicoLeido;
-    return l && mismoNombre(l->m_tc, tc) && mismoNombre(l->m_id, id) ? l : nullptr;
+    return l && igualTexto(l->m_tc, tc) && igualTexto(l->m_id, id) ? l : nullptr;
 }
 
 // Kept in one piece on purpose: its steps run in one order, each on what the one before left,
@@ -268,7 +262,7 @@ QString NombreReporte(const QString& NombreReporte, const QString& SwitchPuesto,
         return resultado;
     auto filaDe = [&](const QString& nombre) -> const QHash<QString, QVariant>* {
         for (const auto& f : std::as_const(filas))
-            if (mismoNombre(texto(f, "NOMBRE"), nombre)) return &f;
+            if (igualTexto(texto(f, "NOMBRE"), nombre)) return &f;
         return nullptr;
     };
     const QHash<QString, QVariant>* dePuesto = filaDe(clave.trimmed());
