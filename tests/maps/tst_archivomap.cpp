@@ -35,6 +35,7 @@ csv('utf.csv', '\ufeffNombre,Domicilio\nÑandú,Güemes 1\n', 'utf-8')
 csv('doce.csv', ','.join('c%02d' % i for i in range(1, 13)) + '\n' + ','.join(str(i) for i in range(1, 13)) + '\n')
 csv('vacia.csv', 'Nombre,Domicilio\n')
 csv('MAYUS.CSV', 'Nombre\nUno\n')
+os.makedirs(d + '/texto/largo'); csv('largo/largo.csv', 'Nombre,Domicilio\nLargo,' + 'x' * 9000 + '\nCorto,Mitre 1\n')
 os.makedirs(d + '/texto/comillas'); csv('comillas/comillas.csv', 'Nom"bre,"Dom""icilio",a]b\nUno,Mitre 1,x\n')
 db = sqlite3.connect(d + '/base.db')
 db.execute('CREATE TABLE Clientes (Nombre TEXT, Direccion TEXT)')
@@ -445,6 +446,17 @@ private slots:
         QCOMPARE(l.texto(0, m.IndiceColumna("Direccion")), QString("Alsina 9"));
         QCOMPARE(l.texto(0, m.IndiceColumna("Localidad")), QString());
         QCOMPARE(l.texto(2, m.IndiceColumna("Localidad")), QString("Lanús"));
+    }
+
+    // A field longer than any column the server declares still comes in whole, its record with it.
+    void importarTextoLargo() {
+        guardarOrigen("texto/largo/largo.csv", "SELECT Nombre, Domicilio AS Direccion FROM [largo#csv]");
+        FrmMapa& m = frmMapa();
+        alMostrarse([](FrmArchivoMap& d) { d.CmdAceptar_Click(); });
+        m.CmdLeer_Click();
+        QVERIFY2(msgbox::shown().isEmpty(), qPrintable(avisos().join('|')));
+        QCOMPARE(m.lista().filas(), 2);
+        QCOMPARE(m.lista().texto(1, m.IndiceColumna("Direccion")), QString(9000, QChar('x')));
     }
 
     void importarCancelado() {

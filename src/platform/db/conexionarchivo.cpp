@@ -302,6 +302,10 @@ bool ConexionArchivo::crearTabla(const QString& nombre, const QStringList& colum
     sqlite3_stmt* st = nullptr;
     if (pasos.size() != 1 || sqlite3_prepare_v2(h, pasos.first().toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
         return fallar(adoerr::Unspecified, 0, QStringLiteral("No se pudo preparar la lectura de ") + nombre);
+    // The columns' width checks are the server's rule for what a program writes; a file's texts
+    // come in as the file holds them, and checking each one would cost more than storing it
+    // (a longer text would even lose its record).
+    sqlite3_exec(h, "PRAGMA ignore_check_constraints=ON", nullptr, nullptr, nullptr);
     sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
     // Each column's text is encoded into a buffer of its own, kept from row to row, and read by
     // SQLite where it stands: handed as UTF-16 instead, every value would be copied and then
@@ -333,6 +337,7 @@ bool ConexionArchivo::crearTabla(const QString& nombre, const QStringList& colum
     }
     sqlite3_finalize(st);
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_exec(h, "PRAGMA ignore_check_constraints=OFF", nullptr, nullptr, nullptr);
     // The other names the file answers to read the same rows.
     for (const QString& a : alias)
         m_db.exec(QStringLiteral("CREATE VIEW ") + quoteName(a) + QStringLiteral(" AS SELECT * FROM ") + quoteName(nombre));
