@@ -50,6 +50,14 @@ int ListaMapa::anchoEnX(int columna) {
     return columna >= 0 && columna < kColumnas ? anchos[columna] : 0;
 }
 
+// Whether row a (its sort text's prefix pa) sorts before row b, in a sort column that is not numbered.
+bool ListaMapa::precede(const Fila& a, quint64 pa, const Fila& b, quint64 pb, int columna) {
+    if (pa == kSinPrefijo || pb == kSinPrefijo) return menor(a.t[columna], b.t[columna]);
+    // Most comparisons end here, on numbers kept side by side, without reaching the rows.
+    if (pa != pb) return pa < pb;
+    return QString::compare(a.plegado, b.plegado, Qt::CaseSensitive) < 0;
+}
+
 ListaMapa::ListaMapa(QObject* parent) : QAbstractTableModel(parent) {}
 ListaMapa::~ListaMapa() { qDeleteAll(m_filas); }
 
@@ -115,18 +123,8 @@ int ListaMapa::agregar(const QStringList& textos, bool numeraDespues) {
     int lo = 0, hi = filas();
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        const quint64 otro = m_prefijos[size_t(mid)];
-        bool antes;
-        if (columnaNumerada) {
-            antes = menor(clave, texto(mid, m_columnaOrden));
-        } else if (suPrefijo == kSinPrefijo || otro == kSinPrefijo) {
-            antes = menor(clave, m_filas[size_t(mid)]->t[m_columnaOrden]);
-        } else if (suPrefijo != otro) {
-            // Most steps end here, on numbers kept side by side, without reaching the row.
-            antes = suPrefijo < otro;
-        } else {
-            antes = QString::compare(f->plegado, m_filas[size_t(mid)]->plegado, Qt::CaseSensitive) < 0;
-        }
+        const bool antes = columnaNumerada ? menor(clave, texto(mid, m_columnaOrden))
+                                           : precede(*f, suPrefijo, *m_filas[size_t(mid)], m_prefijos[size_t(mid)], m_columnaOrden);
         if (antes) hi = mid;
         else lo = mid + 1;
     }
@@ -137,6 +135,74 @@ int ListaMapa::agregar(const QStringList& textos, bool numeraDespues) {
     f.release();
     endInsertRows();
     return lo;
+}
+
+void ListaMapa::agregarVarias(const QList<QStringList>& filas, bool numeraCadaUna) {
+    if (filas.isEmpty()) return;
+    const int c = m_columnaOrden;
+    if (c == kOrden || c == kMarcador) {
+        // The sort texts are the numbers, which each numbering rewrites: every row's place depends
+        // on the numbering before it.
+        for (const QStringList& f : filas) {
+            agregar(f, numeraCadaUna);
+            if (numeraCadaUna) numerar();
+        }
+        return;
+    }
+    if (!m_ordenada) {
+        fijarNumeros();
+        ordenar();
+    }
+    std::vector<std::unique_ptr<Fila>> nuevas;
+    std::vector<quint64> prefijos;
+    nuevas.reserve(size_t(filas.size()));
+    prefijos.reserve(size_t(filas.size()));
+    for (const QStringList& textos : filas) {
+        auto f = std::make_unique<Fila>();
+        for (int k = 0; k < kColumnas; ++k) f->t[k] = textos.value(k);
+        f->sello = m_reloj++;
+        prefijos.push_back(prefijoDe(f->t[c], &f->plegado));
+        nuevas.push_back(std::move(f));
+    }
+    // The new rows in their order among themselves, those that compare equal in arrival order.
+    std::vector<size_t> orden(nuevas.size());
+    for (size_t i = 0; i < orden.size(); ++i) orden[i] = i;
+    std::stable_sort(orden.begin(), orden.end(), [&](size_t a, size_t b) {
+        return precede(*nuevas[a], prefijos[a], *nuevas[b], prefijos[b], c);
+    });
+    const size_t viejas = m_filas.size();
+    // One by one, each row goes after the rows that compare equal: all of them go to the end
+    // unless the first of them sorts before the last row there.
+    const bool alFinal = viejas == 0 || !precede(*nuevas[orden.front()], prefijos[orden.front()], *m_filas.back(), m_prefijos.back(), c);
+    if (!alFinal && !numeraCadaUna) fijarNumeros();
+    beginInsertRows({}, int(viejas), int(viejas + orden.size()) - 1);
+    m_filas.reserve(viejas + orden.size());
+    m_prefijos.reserve(viejas + orden.size());
+    for (size_t i : orden) {
+        m_filas.push_back(nuevas[i].release());
+        m_prefijos.push_back(prefijos[i]);
+    }
+    endInsertRows();
+    if (!alFinal) {
+        // Appended in their own order, then merged with the rows that were there.
+        reordenar([this, viejas] {
+            std::vector<Fila*> f;
+            std::vector<quint64> p;
+            f.reserve(m_filas.size());
+            p.reserve(m_filas.size());
+            size_t i = 0, j = viejas;
+            const int col = m_columnaOrden;
+            while (i < viejas || j < m_filas.size()) {
+                const bool nueva = i == viejas || (j < m_filas.size() && precede(*m_filas[j], m_prefijos[j], *m_filas[i], m_prefijos[i], col));
+                const size_t k = nueva ? j++ : i++;
+                f.push_back(m_filas[k]);
+                p.push_back(m_prefijos[k]);
+            }
+            m_filas.swap(f);
+            m_prefijos.swap(p);
+        });
+    }
+    if (numeraCadaUna) numerar();
 }
 
 void ListaMapa::quitar(int fila, bool numeraDespues) {
@@ -176,22 +242,33 @@ void ListaMapa::ordenarPor(int columna) {
 }
 
 void ListaMapa::ordenar() {
+    const int c = m_columnaOrden;
+    reordenar([this, c] {
+        std::stable_sort(m_filas.begin(), m_filas.end(), [c](const Fila* a, const Fila* b) { return menor(a->t[c], b->t[c]); });
+        for (size_t i = 0; i < m_filas.size(); ++i) m_prefijos[i] = prefijoDe(m_filas[i]->t[c], &m_filas[i]->plegado);
+    });
+    m_ordenada = true;
+}
+
+void ListaMapa::reordenar(const std::function<void()>& mover) {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList viejos = persistentIndexList();
     std::vector<const Fila*> antes;
     antes.reserve(size_t(viejos.size()));
     for (const QModelIndex& i : viejos) antes.push_back(m_filas[size_t(i.row())]);
-    const int c = m_columnaOrden;
-    std::stable_sort(m_filas.begin(), m_filas.end(),
-                     [c](const Fila* a, const Fila* b) { return menor(a->t[c], b->t[c]); });
+    mover();
+    // Where each row a persistent index points at ends up; only those rows are looked for.
     QHash<const Fila*, int> donde;
-    donde.reserve(filas());
-    for (int i = 0; i < filas(); ++i) donde.insert(m_filas[size_t(i)], i);
-    for (size_t i = 0; i < m_filas.size(); ++i) m_prefijos[i] = prefijoDe(m_filas[i]->t[c], &m_filas[i]->plegado);
+    donde.reserve(qsizetype(antes.size()));
+    for (const Fila* f : antes) donde.insert(f, -1);
+    for (int i = 0; !donde.isEmpty() && i < filas(); ++i) {
+        const auto it = donde.find(m_filas[size_t(i)]);
+        if (it != donde.end()) *it = i;
+    }
     QModelIndexList nuevos;
-    for (int k = 0; k < viejos.size(); ++k) nuevos << index(donde.value(antes[size_t(k)]), viejos[k].column());
+    nuevos.reserve(viejos.size());
+    for (qsizetype k = 0; k < viejos.size(); ++k) nuevos << index(donde.value(antes[size_t(k)]), viejos[k].column());
     changePersistentIndexList(viejos, nuevos);
-    m_ordenada = true;
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 

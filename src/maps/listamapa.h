@@ -9,6 +9,7 @@
 // window does not number), those cells are written down as they read, so nothing shown changes.
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace tv::maps {
@@ -36,6 +37,10 @@ public:
     // returns its position. numeraDespues: the caller numbers the list right after, so the rows
     // that move need not keep the numbers they read before.
     int agregar(const QStringList& textos, bool numeraDespues);
+    // As agregar() for each row in turn, with the list numbered after each one when numeraCadaUna:
+    // the rows sorted among themselves once and merged into the list in one pass, where one by
+    // one every addition in the middle of a long list would shift all the rows after it.
+    void agregarVarias(const QList<QStringList>& filas, bool numeraCadaUna);
     void quitar(int fila, bool numeraDespues);
     void vaciar();
     // "Orden" = the position (1 at the top) fitted right-aligned into 4 characters, "Marcador" =
@@ -59,8 +64,12 @@ private:
         QString plegado;     // the text of the sort column case-folded (see prefijoDe() in the source)
     };
     bool numerada(const Fila& f) const { return f.sello < m_numeracion; }
+    static bool precede(const Fila& a, quint64 pa, const Fila& b, quint64 pb, int columna);
     QString textoDe(const Fila& f, int posicion, int columna) const;
     void ordenar();
+    // Puts the rows in another order (mover() rearranges m_filas and m_prefijos together); the
+    // persistent indexes (the selection, the current row) follow their rows.
+    void reordenar(const std::function<void()>& mover);
 
     // Owned here (deleted on removal, clearing and destruction). Plain pointers, because a row added
     // in the middle of a long list shifts every row after it: pointers move as one block of

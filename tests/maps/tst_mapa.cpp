@@ -222,6 +222,71 @@ private slots:
         QCOMPARE(leido(), esperado(0));
     }
 
+    // Rows added together end as when added one by one (each followed by a numbering when the
+    // window numbers): every cell of every row, whatever the sort column and the rows already there.
+    void agregarVarias_data() {
+        QTest::addColumn<int>("columna");
+        QTest::addColumn<bool>("numera");
+        QTest::addColumn<QStringList>("previas");   // name|marker; "*" after them: sorted anew
+        QTest::addColumn<QStringList>("juntas");
+        const QStringList mezcla{"delta|d", "Alfa|a", "beta|b", "ALFA|A", "zeta|z", "Beta|B", "|v"};
+        QTest::newRow("empty list") << 0 << true << QStringList{} << mezcla;
+        QTest::newRow("all after the rows there") << 0 << false << QStringList{"a|1", "b|2"} << QStringList{"c|3", "C|4", "d|5"};
+        QTest::newRow("between and equal to rows there, numbered") << 0 << true << QStringList{"beta|x", "Gamma|y", "alfa|w"} << mezcla;
+        QTest::newRow("between rows there, numbers kept") << 0 << false << QStringList{"beta|x", "Gamma|y", "alfa|w"} << mezcla;
+        QTest::newRow("sorted by another column") << 1 << true << QStringList{"n|Mitre", "m|alsina"}
+                                                 << QStringList{"o|Roca", "p|ALSINA", "q|"};
+        QTest::newRow("sorted by the marker") << int(maps::ListaMapa::kMarcador) << true << QStringList{"a|1", "b|2"} << mezcla;
+        QTest::newRow("sorted by the order, not numbered") << int(maps::ListaMapa::kOrden) << false << QStringList{"a|1", "b|2"} << mezcla;
+        QTest::newRow("rows out of order first") << 0 << false << QStringList{"m|1", "c|2", "*"} << mezcla;
+    }
+    void agregarVarias() {
+        QFETCH(int, columna);
+        QFETCH(bool, numera);
+        QFETCH(QStringList, previas);
+        QFETCH(QStringList, juntas);
+        const auto fila = [](const QString& s) {
+            const QStringList p = s.split('|');
+            QStringList f{p[0], p[1]};
+            for (int c = 2; c < maps::ListaMapa::kColumnas; ++c) f << (c == maps::ListaMapa::kMarcador ? p[1] : QString());
+            return f;
+        };
+        maps::ListaMapa unaAUna, todas;
+        QList<QStringList> nuevas;
+        for (const QString& j : juntas) nuevas << fila(j);
+        for (maps::ListaMapa* l : {&unaAUna, &todas}) {
+            l->ordenarPor(columna);
+            for (const QString& p : previas) {
+                // A name written over a row leaves the list out of its order.
+                if (p == "*") l->setTexto(0, 0, "zz");
+                else l->agregar(fila(p), true);
+            }
+            l->numerar();
+        }
+        for (const QStringList& f : nuevas) {
+            unaAUna.agregar(f, numera);
+            if (numera) unaAUna.numerar();
+        }
+        todas.agregarVarias(nuevas, numera);
+        QCOMPARE(todas.filas(), unaAUna.filas());
+        for (int r = 0; r < todas.filas(); ++r)
+            for (int c = 0; c < maps::ListaMapa::kColumnas; ++c)
+                QVERIFY2(todas.texto(r, c) == unaAUna.texto(r, c), qPrintable(QString("row %1 column %2: %3 / %4")
+                                                                             .arg(r).arg(c).arg(todas.texto(r, c), unaAUna.texto(r, c))));
+    }
+
+    // Rows imported together into the middle of the list: the selected row stays selected.
+    void agregarVariasSeleccion() {
+        FrmMapa& m = frmMapa();
+        for (const char* n : {"B", "D", "F"}) agregar(m, n);
+        m.seleccionarFila(1);
+        QList<QStringList> nuevas;
+        for (const char* n : {"E", "A", "C"}) nuevas << QStringList{n};
+        m.lista().agregarVarias(nuevas, true);
+        QCOMPARE(m.filaSeleccionada(), 3);
+        QCOMPARE(m.lista().texto(3, 0), QString("D"));
+    }
+
     // The moved row stays selected; numbering thousands of rows keeps every row's own number.
     void movidaSeleccionada() {
         FrmMapa& m = frmMapa();
