@@ -1,9 +1,9 @@
 // The map window's import from an outside file: a generated CSV of 20,000 stops read through the
 // statement the source dialog saves (the dialog shown and accepted, the file read into the
-// connection's private database, one row of the list per record with the list renumbered and the
-// window yielding to its events after each), against the bare cost of reading the same file with
-// the same reader and appending its rows to the list without renumbering, in alternating rounds.
-// Prints both medians and their ratio (goal: within 2x).
+// connection's private database, one row of the list per record with the list renumbered, the
+// window yielding to its events every few milliseconds), against reading the same file with the
+// same reader and sorting its rows by name as a developer would write it by hand, in alternating
+// rounds. Prints both medians and their ratio (goal: within 2x).
 //
 //   bench_mapas_archivo [--rows=N] [--rounds=N] [--only-postgres]   (N rows in the file, default
 //   20,000; 7 rounds)
@@ -21,7 +21,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -72,21 +76,42 @@ int medir(const char* motor, const QString& texto) {
         std::fprintf(stderr, "%s: the import added %d rows of %d\n", motor, m.lista().filas(), g_filas);
         return false;
     };
-    const auto leerYAgregar = [&] {
-        tv::FrmMapa& b = tv::frmMapa();
+    // The same answer by hand: the file read by the same reader, its records made into the rows
+    // the import writes (name, address, locality, province) and sorted once by name without
+    // case, equal names in file order. The list's numbers are the rows' positions.
+    using FilaMapa = std::array<QString, tv::maps::ListaMapa::kColumnas>;
+    std::vector<FilaMapa> hechas;
+    const auto leerYOrdenar = [&] {
         tv::db::lectores::Tabla t;
         QString error;
         if (!tv::db::lectores::leerTexto(ruta, t, &error)) {
             std::fprintf(stderr, "%s: %s\n", motor, qPrintable(error));
             return false;
         }
+        // Each name case-folded once, the sort comparing the folded texts.
+        std::vector<std::pair<QString, FilaMapa>> filas;
+        filas.reserve(size_t(t.filas.size()));
         for (const QVariantList& fila : std::as_const(t.filas)) {
-            QStringList textos;
-            textos << fila.at(0).toString() << fila.at(1).toString() << QString() << fila.at(2).toString()
-                   << fila.at(3).toString();
-            for (int c = 5; c < tv::maps::ListaMapa::kColumnas; ++c) textos << QString();
-            b.lista().agregar(textos, false);
+            FilaMapa f;
+            f[0] = fila.at(0).toString();
+            f[1] = fila.at(1).toString();
+            f[3] = fila.at(2).toString();
+            f[4] = fila.at(3).toString();
+            filas.emplace_back(f[0].toCaseFolded(), std::move(f));
         }
+        std::stable_sort(filas.begin(), filas.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        hechas.clear();
+        hechas.reserve(filas.size());
+        for (auto& f : filas) hechas.push_back(std::move(f.second));
+        return true;
+    };
+    // Both sides give the same rows in the same order before the clock starts.
+    const auto mismasFilas = [&] {
+        if (!importar() || !leerYOrdenar() || int(hechas.size()) != tv::frmMapa().lista().filas()) return false;
+        const tv::maps::ListaMapa& l = tv::frmMapa().lista();
+        for (int r = 0; r < l.filas(); ++r)
+            for (int c : {0, 1, 3, 4})
+                if (l.texto(r, c) != hechas[size_t(r)][size_t(c)]) return false;
         return true;
     };
     // A map window of its own for each side, made before the clock starts.
@@ -94,14 +119,19 @@ int medir(const char* motor, const QString& texto) {
         tv::descargarFrmMapa();
         tv::frmMapa();
     };
+    tv::descargarFrmMapa();
+    if (!mismasFilas()) {
+        std::fprintf(stderr, "%s: the import and the hand-written reading disagree\n", motor);
+        return 1;
+    }
     bool ok = true;
     // The first round only warms up (the allocator's first pages, the dialog's first load).
-    benchveredicto::alternar(1, importar, leerYAgregar, &ok, ventanaNueva);
-    const benchveredicto::Rondas r = ok ? benchveredicto::alternar(g_rondas, importar, leerYAgregar, &ok, ventanaNueva)
+    benchveredicto::alternar(1, importar, leerYOrdenar, &ok, ventanaNueva);
+    const benchveredicto::Rondas r = ok ? benchveredicto::alternar(g_rondas, importar, leerYOrdenar, &ok, ventanaNueva)
                                         : benchveredicto::Rondas{};
     tv::descargarFrmMapa();
     if (!ok) return 1;
-    std::printf("%-10s import of %d rows: %8.1f ms   read + append: %8.1f ms (medians of %d rounds)\n", motor, g_filas,
+    std::printf("%-10s import of %d rows: %8.1f ms   read + sort: %8.1f ms (medians of %d rounds)\n", motor, g_filas,
                 r.medianaPrograma(), r.medianaDesnudo(), g_rondas);
     benchveredicto::veredicto("bench_mapas_archivo", motor, "import of the file within 2x reading it and appending its rows",
                               r.razon(), 2.0, "x");
