@@ -36,6 +36,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace tv {
 
@@ -360,6 +361,11 @@ void FrmMapa::AgregaCuenta(const QString& Cta, const QString& Suc, QString marca
             // Sent once per added account (a picker page sends thousands): rewritten and planned once.
             rs = c.executeBoundKept(QStringLiteral("SELECT * FROM VT_PARA_MAPAS WHERE codigo = ? AND Sucursal = ?"), {Cta, Suc});
             if (c.errors().isEmpty()) break;
+            // The error box lets the window paint: the list shows every row sent before this one.
+            if (m_retener) {
+                retenerFilas(false);
+                retenerFilas(true);
+            }
             const short r = MostrarError(ErrorInfo::fromDb(c.errors().first()), QVariant(), QStringLiteral("AgregaCuenta"));
             if (r == vbRetry) continue;
             if (r != vbIgnore) return;
@@ -384,8 +390,21 @@ void FrmMapa::AgregaCuenta(const QString& Cta, const QString& Suc, QString marca
                  << marcador << QString();
         }
     }
+    if (m_retener && (!fila.isEmpty() || !m_retenidas.isEmpty())) {
+        // The numbering after this row is the one after the waiting rows.
+        if (!fila.isEmpty()) m_retenidas << fila;
+        return;
+    }
     if (!fila.isEmpty()) m_lista->agregar(fila, !noAsignaOrdinal);
     numerarSiCorresponde();
+}
+
+void FrmMapa::retenerFilas(bool retener) {
+    if (!retener && !m_retenidas.isEmpty()) {
+        const QList<QStringList> filas = std::exchange(m_retenidas, {});
+        m_lista->agregarVarias(filas, !noAsignaOrdinal);
+    }
+    m_retener = retener;
 }
 
 int FrmMapa::filaSeleccionada() const {

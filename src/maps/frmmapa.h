@@ -5,6 +5,7 @@
 // One instance: the first reference loads it hidden, and its rows stay until "Quitar Todo" or the
 // window is unloaded (Escape, "[ESC] Salir" or closing it).
 #include <QMainWindow>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -37,6 +38,11 @@ public:
                       const QString& Nombre, const QString& CodPostal, const QString& Localidad,
                       const QString& Provincia, const QString& Pais);
     void AsignarOrdinal();
+    // A sender of many rows (the contact picker, the import) holds them back while nothing can
+    // see the list: with retener, the rows AgregaCuenta makes wait; without, the waiting rows go
+    // into the list together, ending as if added (and numbered) one by one. The sender lets them
+    // go before every trip through the event loop and at its end.
+    void retenerFilas(bool retener);
     // Report and sorted mode, the 14 headers with their widths, no rows; the sort column stays.
     void InicializaListView();
     // Nothing in the program sets it; while true the numbering columns are left as they are.
@@ -164,6 +170,8 @@ private:
     bool direccionCuenta(const QString& codigo, QString& direccion);
 
     maps::ListaMapa* m_lista;
+    bool m_retener = false;
+    QList<QStringList> m_retenidas;
     QTreeView* m_lvwDB;
     QLineEdit* m_txtDetalle;
     QLineEdit* m_txtMensaje;

@@ -2,7 +2,6 @@
 // dialog saved, one row of the list per record.
 #include "maps/frmarchivomap.h"
 #include "maps/frmmapa.h"
-#include "maps/listamapa.h"
 #include "common/store/config.h"
 #include "common/store/mostrarerror.h"
 #include "data/db_dll.h"
@@ -71,28 +70,22 @@ void FrmMapa::CmdLeer_Click() {
                 // The window answers the user between records; a trip through the event loop for
                 // every record, though, would cost more than the record itself on a long file,
                 // so it goes when a few milliseconds have passed since the last one.
-                // Nobody sees the list between two of those trips: the records read since the last
-                // one go into it together just before the next (and at the end), as if added and
-                // numbered one by one, which in the middle of a long list would shift all the rows
-                // after each of them.
+                // Nobody sees the list between two of those trips: the rows wait and go into it
+                // together before the next one and at the end.
                 QElapsedTimer desdeCeder;
-                QList<QStringList> leidas;
-                const auto volcar = [&] {
-                    m_lista->agregarVarias(leidas, !noAsignaOrdinal);
-                    leidas.clear();
-                };
                 for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
                     if (!desdeCeder.isValid() || desdeCeder.elapsed() >= kCederCadaMs) {
-                        volcar();
+                        retenerFilas(false);
                         QCoreApplication::processEvents();
                         desdeCeder.start();
                         if (!yo) return;   // the map window went while the events ran
+                        retenerFilas(true);
                     }
                     const QString marcador = indice[Mantenimiento] < 0 ? QString() : marcadorDe(texto(Mantenimiento));
-                    leidas << filaDada(marcador, texto(Direccion), texto(Nombre), texto(CodPostal), texto(Localidad),
-                                       texto(Provincia), texto(Pais));
+                    AgregaCuenta(QString(), QString(), marcador, texto(Direccion), texto(Nombre), texto(CodPostal),
+                                 texto(Localidad), texto(Provincia), texto(Pais));
                 }
-                volcar();
+                retenerFilas(false);
             }
             if (rs) session().gDB->CierraRecordset(*rs);
             if (!noAsignaOrdinal) AsignarOrdinal();

@@ -231,13 +231,30 @@ int FrmPrincipalMapas::AgregarFilasAlMapa() {
     refresco.start();
     ceder.start();
     int n = 0;
+    // The highlight follows the rows sent, and the map window's list takes them, but both are
+    // only seen when the windows paint, in the trips through the event loop: the highlight reaches
+    // the row sent last just before each of them and at the end, the colours then as if it had
+    // stepped on every row, and the rows the map window held back go into its list together.
+    // While the clerk holds a key that marks rows (each row toggled, or a range), the highlight
+    // steps on every row.
+    int pendiente = -1;
+    const auto alcanzar = [&] {
+        if (pendiente >= 0) {
+            g.setRow(pendiente);
+            TvDbGridM1_MSFlexGridRowColChange();
+            pendiente = -1;
+        }
+        if (frmMapaCargada()) frmMapa().retenerFilas(false);
+    };
     for (int r = 1; r <= ultima; ++r) {
-        g.setRow(r);
-        TvDbGridM1_MSFlexGridRowColChange();
+        pendiente = r;
+        if (modoAlternar || modoRango) alcanzar();
         const QString codigo = g.TextMatrix(r, colClave);
         // The map window is reached on every row: the clerk may close it meanwhile, and the next
         // row then loads it again.
-        frmMapa().AgregaCuenta(codigo, g.TextMatrix(r, colSucursal), QString(), QString(), QString(), QString(), QString(),
+        FrmMapa& mapa = frmMapa();
+        mapa.retenerFilas(true);
+        mapa.AgregaCuenta(codigo, g.TextMatrix(r, colSucursal), QString(), QString(), QString(), QString(), QString(),
                           QString(), QString());
         ++n;
         // The rows go faster than an eye follows the banner: its line is repainted a few times a
@@ -246,11 +263,13 @@ int FrmPrincipalMapas::AgregarFilasAlMapa() {
         // than the row itself, and the clerk sees no difference.
         bool cancelado = false;
         if (r == 1 || r == ultima || refresco.elapsed() >= 50) {
+            alcanzar();
             gCartel().CartelMostrar(cancelado, QStringLiteral("Agregando Direcciones"), codigo);
             refresco.restart();
             ceder.restart();
         } else {
             if (ceder.elapsed() >= kCederPaginaMs) {
+                alcanzar();
                 QCoreApplication::processEvents();
                 ceder.restart();
             }
@@ -263,6 +282,7 @@ int FrmPrincipalMapas::AgregarFilasAlMapa() {
         }
         if (cancelado) break;
     }
+    alcanzar();
     gCartel().CartelCerrar();
     m_enviadas = n;
     return n;
