@@ -185,19 +185,29 @@ void ListaMapa::agregarVarias(const QList<QStringList>& filas, bool numeraCadaUn
     endInsertRows();
     if (!alFinal) {
         // Appended in their own order, then merged with the rows that were there.
-        reordenar([this, viejas] {
+        // Each new row's place among the old ones is searched for, the old rows in between moved
+        // as blocks: a long list takes a few rows without comparing every row.
+        reordenar([this, viejas, c] {
             std::vector<Fila*> f;
             std::vector<quint64> p;
             f.reserve(m_filas.size());
             p.reserve(m_filas.size());
-            size_t i = 0, j = viejas;
-            const int col = m_columnaOrden;
-            while (i < viejas || j < m_filas.size()) {
-                const bool nueva = i == viejas || (j < m_filas.size() && precede(*m_filas[j], m_prefijos[j], *m_filas[i], m_prefijos[i], col));
-                const size_t k = nueva ? j++ : i++;
-                f.push_back(m_filas[k]);
-                p.push_back(m_prefijos[k]);
+            size_t desde = 0;
+            for (size_t j = viejas; j < m_filas.size(); ++j) {
+                size_t lo = desde, hi = viejas;
+                while (lo < hi) {
+                    const size_t mid = (lo + hi) / 2;
+                    if (precede(*m_filas[j], m_prefijos[j], *m_filas[mid], m_prefijos[mid], c)) hi = mid;
+                    else lo = mid + 1;
+                }
+                f.insert(f.end(), m_filas.begin() + qsizetype(desde), m_filas.begin() + qsizetype(lo));
+                p.insert(p.end(), m_prefijos.begin() + qsizetype(desde), m_prefijos.begin() + qsizetype(lo));
+                f.push_back(m_filas[j]);
+                p.push_back(m_prefijos[j]);
+                desde = lo;
             }
+            f.insert(f.end(), m_filas.begin() + qsizetype(desde), m_filas.begin() + qsizetype(viejas));
+            p.insert(p.end(), m_prefijos.begin() + qsizetype(desde), m_prefijos.begin() + qsizetype(viejas));
             m_filas.swap(f);
             m_prefijos.swap(p);
         });

@@ -239,6 +239,19 @@ private slots:
         QTest::newRow("sorted by the marker") << int(maps::ListaMapa::kMarcador) << true << QStringList{"a|1", "b|2"} << mezcla;
         QTest::newRow("sorted by the order, not numbered") << int(maps::ListaMapa::kOrden) << false << QStringList{"a|1", "b|2"} << mezcla;
         QTest::newRow("rows out of order first") << 0 << false << QStringList{"m|1", "c|2", "*"} << mezcla;
+        // Short texts of few letters: many equal names, new ones everywhere among the old.
+        QRandomGenerator azar(11);
+        const auto nombres = [&](int n) {
+            QStringList l;
+            for (int i = 0; i < n; ++i) {
+                QString t;
+                for (int k = azar.bounded(4); k > 0; --k) t += QString("aAbB").at(azar.bounded(4));
+                l << t + '|' + QString::number(i);
+            }
+            return l;
+        };
+        const QStringList viejas = nombres(300);
+        QTest::newRow("hundreds among hundreds") << 0 << true << viejas << nombres(200);
     }
     void agregarVarias() {
         QFETCH(int, columna);
