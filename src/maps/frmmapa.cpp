@@ -334,26 +334,17 @@ void FrmMapa::numerarSiCorresponde() {
     if (!noAsignaOrdinal) AsignarOrdinal();
 }
 
-QStringList FrmMapa::filaDada(QString marcador, const QString& Direccion, const QString& Nombre, const QString& CodPostal,
-                             const QString& Localidad, const QString& Provincia, const QString& Pais) {
-    if (marcador.isEmpty()) marcador = QStringLiteral("Marcador");
-    QStringList fila;
-    fila.reserve(maps::ListaMapa::kColumnas);
-    fila << Nombre << Direccion << CodPostal << Localidad << Provincia << Pais;
-    for (int c = 6; c < 12; ++c) fila << QString();
-    fila << marcador << QString();
-    return fila;
-}
-
 void FrmMapa::AgregaCuenta(const QString& Cta, const QString& Suc, QString marcador, const QString& Direccion,
                            const QString& Nombre, const QString& CodPostal, const QString& Localidad,
                            const QString& Provincia, const QString& Pais) {
+    if (marcador.isEmpty()) marcador = QStringLiteral("Marcador");
     QStringList fila;
+    fila.reserve(maps::ListaMapa::kColumnas);
     if (Cta.isEmpty()) {
-        fila = filaDada(marcador, Direccion, Nombre, CodPostal, Localidad, Provincia, Pais);
+        fila << Nombre << Direccion << CodPostal << Localidad << Provincia << Pais;
+        for (int c = 6; c < 12; ++c) fila << QString();
+        fila << marcador << QString();
     } else {
-        if (marcador.isEmpty()) marcador = QStringLiteral("Marcador");
-        fila.reserve(maps::ListaMapa::kColumnas);
         db::Connection& c = session().gDB->gCnn();
         std::unique_ptr<db::Recordset> rs;
         for (;;) {

@@ -163,9 +163,6 @@ private:
     void Form_Load();
     void anchosColumnas();
     void numerarSiCorresponde();
-    // The row AgregaCuenta makes of given texts (an empty marker reads "Marcador").
-    static QStringList filaDada(QString marcador, const QString& Direccion, const QString& Nombre, const QString& CodPostal,
-                                const QString& Localidad, const QString& Provincia, const QString& Pais);
     // The stored address of an account (empty when it has no row), read by code.
     bool direccionCuenta(const QString& codigo, QString& direccion);
 
