@@ -39,6 +39,15 @@ std::unique_ptr<db::Recordset> ejecutar(const QString& sql, const QVariantList& 
     return rs;
 }
 
+// The transaction's last statement, carrying its commit: on a server both go in one round trip.
+// On failure (the statement's or the commit's) the transaction is already rolled back when this
+// raises.
+void ejecutarConfirmando(const QString& sql, const QVariantList& valores) {
+    db::Connection& c = cnnSesion();
+    c.executeBoundCommit(sql, valores, true);
+    if (!c.errors().isEmpty()) throw errorDeConexion(c);
+}
+
 // The first column of the first row, invalid when there is none or it is null.
 QVariant leerUno(const QString& sql, const QVariantList& valores = {}) {
     auto rs = ejecutar(sql, valores);
@@ -86,8 +95,11 @@ struct Pares {
         columnas.removeFirst();
         marcas.removeFirst();
     }
-    void insertar(const QString& tabla) const {
-        ejecutar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabla, columnas.join(','), marcas.join(',')), valores);
+    // `ultima`: the transaction's last statement, which commits it too.
+    void insertar(const QString& tabla, bool ultima = false) const {
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabla, columnas.join(','), marcas.join(','));
+        if (ultima) ejecutarConfirmando(sql, valores);
+        else ejecutar(sql, valores);
     }
     // The rows it wrote.
     long actualizar(const QString& tabla, const QString& condicion, const QVariantList& claves) const {
@@ -256,7 +268,8 @@ void barraAutomatica(const ValoresArticulo& v, const QString& codigo25) {
              {utilSesion().fitTo(id, 25), codigo25});
 }
 
-// The article's row in a sale list, written when the article is new.
+// The article's row in a sale list, written when the article is new. Without an automatic barcode
+// to write after it, it is the save's last statement and carries the commit.
 void insertarPrecio(const ValoresArticulo& v, const QString& codigo25, const QString& lista, const QString& tipoLista) {
     if (lista.isEmpty()) return;
     Pares p;
@@ -274,7 +287,7 @@ void insertarPrecio(const ValoresArticulo& v, const QString& codigo25, const QSt
     p.add(QStringLiteral("IDMONEDA"), QStringLiteral("   1"));
     p.add(QStringLiteral("RUBRO"), textoONulo(v.rubro));
     p.add(QStringLiteral("Idunidad"), textoONulo(v.unidad));
-    p.insertar(QStringLiteral("V_MA_PRECIOS"));
+    p.insertar(QStringLiteral("V_MA_PRECIOS"), !v.barraAutomatica);
 }
 
 // The new article's row: the codes and values typed, fitted as the table keeps them.
@@ -486,7 +499,8 @@ void enTransaccion(F&& trabajo) {
     c.setOnFailure(db::Connection::OnFailure::UndoTransaction);
     try {
         trabajo();
-        if (!c.commitTrans()) throw errorDeConexion(c);
+        // A work whose last statement carried the commit has ended its transaction already.
+        if (c.transactionLevel() > nivel && !c.commitTrans()) throw errorDeConexion(c);
     } catch (...) {
         if (c.transactionLevel() > nivel) c.rollbackTrans();
         throw;

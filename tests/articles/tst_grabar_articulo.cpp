@@ -320,6 +320,12 @@ private slots:
             << "CodigoBarraAutomatico=SI"
             << "Descripcion=Destornillador;Costo=10;Precio=15;TasaIVA=21;desc:IdRubro=Herramientas;IdTipo=7;desc:IdTipo=Bahco Pro"
             << 6;
+        // The same without the automatic barcode: the price row is the last write, its statement
+        // carrying the commit.
+        QTest::newRow("creation, the price row last")
+            << ""
+            << "Descripcion=Destornillador;Costo=10;Precio=15;TasaIVA=21;desc:IdRubro=Herramientas;IdTipo=7;desc:IdTipo=Bahco Pro"
+            << 5;
         // Existing (by barcode): a rubro made, the brand renamed, the article and its price row.
         QTest::newRow("update")
             << ""
