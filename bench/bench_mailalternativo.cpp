@@ -1,7 +1,9 @@
 // The second mail form sending one page (with a local picture embedded) to 50 chosen addresses,
-// against a bare libcurl loop sending 50 messages of the same size on one connection, both to the
-// loopback SMTP peer (STARTTLS, login) in the same run, in alternating rounds. Prints the medians
-// and a verdict per goal: the median ratio within 2 times the bare loop, one SMTP connection.
+// against a bare libcurl loop sending 50 messages of the same size on one connection and writing
+// after each the send-log row the form writes (one insert prepared once through the backend's own
+// API), both to the loopback SMTP peer (STARTTLS, login) in the same run, in alternating rounds.
+// Prints the medians and a verdict per goal: the median ratio within 2 times the bare loop, one
+// SMTP connection.
 //
 //   bench_mailalternativo [--accounts=N] [--only-postgres]   (default 1,000 accounts: the send log is what the database sees)
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
@@ -21,11 +23,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QUrl>
 #include <cstdio>
 #include <curl/curl.h>
+#include <functional>
 
 namespace {
 
@@ -45,8 +49,10 @@ size_t leer(char* d, size_t t, size_t n, void* u) {
     return k;
 }
 
-// 50 messages of `mensaje` on one handle (one connection, STARTTLS, login); milliseconds, or -1.
-qint64 curlSolo(const tvtest::ServidorSmtp& s, const QByteArray& mensaje, const QByteArray& autoridad) {
+// 50 messages of `mensaje` on one handle (one connection, STARTTLS, login), each followed by
+// registrar(its address) as the form logs each message once it went; milliseconds, or -1.
+qint64 curlSolo(const tvtest::ServidorSmtp& s, const QByteArray& mensaje, const QByteArray& autoridad,
+                const std::function<bool(const QByteArray&)>& registrar) {
     QElapsedTimer t;
     t.start();
     CURL* c = curl_easy_init();
@@ -60,7 +66,7 @@ qint64 curlSolo(const tvtest::ServidorSmtp& s, const QByteArray& mensaje, const 
         curl_easy_setopt(c, CURLOPT_USERNAME, "bench@firma.example");
         curl_easy_setopt(c, CURLOPT_PASSWORD, tvtest::ServidorSmtp::clave);
         curl_easy_setopt(c, CURLOPT_MAIL_FROM, "<bench@firma.example>");
-        const QByteArray para = "<bare" + QByteArray::number(i) + "@cliente.example>";
+        const QByteArray direccion = "bare" + QByteArray::number(i) + "@cliente.example", para = '<' + direccion + '>';
         curl_slist* rcpt = curl_slist_append(nullptr, para.constData());
         curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
         Lectura l{mensaje};
@@ -75,9 +81,29 @@ qint64 curlSolo(const tvtest::ServidorSmtp& s, const QByteArray& mensaje, const 
             curl_easy_cleanup(c);
             return -1;
         }
+        if (!registrar(direccion)) {
+            curl_easy_cleanup(c);
+            return -1;
+        }
     }
     curl_easy_cleanup(c);
     return t.elapsed();
+}
+
+// The newest send-log row of the address, without its number, time and address: the values the
+// form and the bare side must both have written ("NULL" for a null); empty when there is none.
+QStringList filaRegistro(tv::db::Connection& c, const QString& para) {
+    const auto rs = c.executeBound(QStringLiteral("SELECT De, Asunto, mensaje, Adjunto, CodigoActivador, Usuario, TC, "
+                                                  "IdComprobante, STATUS, Cuenta, CuentaEmail, Tipo, FechaHora "
+                                                  "FROM V_MA_EMAILMOV WHERE Para = ? ORDER BY Id DESC"),
+                                   {para});
+    QStringList fila;
+    if (!rs || rs->eof()) return fila;
+    for (int i = 0; i < rs->fieldCount(); ++i) {
+        const QVariant v = rs->value(i);
+        fila << (v.isNull() ? QStringLiteral("NULL") : i + 1 == rs->fieldCount() ? QStringLiteral("fecha") : v.toString());
+    }
+    return fila;
 }
 
 } // namespace
@@ -158,11 +184,39 @@ int main(int argc, char** argv) {
             return 1;
         }
         const QByteArray tamano = primeros.last().crudo;
+        // The bare side logs each message as the form does: the same insert with the same values,
+        // as the backend runs it, prepared once and run after each message.
+        benchdb::Desnudo desnudo(c);
+        std::vector<benchdb::Bare> registro = benchdb::bareOf(
+            c,
+            QStringLiteral("INSERT INTO V_MA_EMAILMOV (De, Para, Asunto, mensaje, Adjunto, CodigoActivador, FechaHora, "
+                           "Usuario, TC, IdComprobante, STATUS, Cuenta, CuentaEmail, Tipo) "
+                           "VALUES (?, ?, ?, ?, ?, ?, GETDATE(), ?, ?, ?, ?, ?, ?, ?)"),
+            QVariantList{f.texto(QStringLiteral("De")), QStringLiteral("bare0@cliente.example"), f.texto(QStringLiteral("Asunto")),
+             f.texto(QStringLiteral("Mensaje")), f.txtAttach()->text(), QString(), s.gUsuarioLogeado, f.TC, f.IdComprobante,
+             QStringLiteral("OK"), f.Cuenta, f.MailUsuario, QStringLiteral("E")});
+        if (registro.size() != 1) {
+            std::fprintf(stderr, "%s: the log insert is %d statements\n", motor, int(registro.size()));
+            return 1;
+        }
+        auto registrar = [&](const QByteArray& direccion) {
+            registro[0].params[1] = direccion;
+            if (desnudo.correr(registro[0])) return true;
+            std::fprintf(stderr, "%s: the bare log insert failed: %s\n", motor, qPrintable(desnudo.error));
+            return false;
+        };
         constexpr int kVueltas = 9;
         bool ok = true;
         const benchveredicto::Rondas r = benchveredicto::alternar(
-            kVueltas, enviarForm, [&] { return curlSolo(peer, tamano, autoridad) >= 0; }, &ok);
+            kVueltas, enviarForm, [&] { return curlSolo(peer, tamano, autoridad, registrar) >= 0; }, &ok);
         if (!ok) return 1;
+        const QStringList delForm = filaRegistro(c, QStringLiteral("cliente0@cliente.example")),
+                          delDesnudo = filaRegistro(c, QStringLiteral("bare0@cliente.example"));
+        if (delForm.isEmpty() || delForm != delDesnudo) {
+            std::fprintf(stderr, "%s: the logs differ: form [%s], bare [%s]\n", motor, qPrintable(delForm.join('|')),
+                         qPrintable(delDesnudo.join('|')));
+            return 1;
+        }
         const int llegados = int(peer.mensajes().size() - primeros.size()), esperados = 2 * kVueltas * kDirecciones;
         if (llegados != esperados) {
             std::fprintf(stderr, "%s: the peer got %d messages of %d\n", motor, llegados, esperados);

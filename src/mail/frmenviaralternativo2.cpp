@@ -40,6 +40,15 @@
 
 namespace tv {
 
+namespace {
+
+// The fields of the text boxes, in the order of their array.
+constexpr int kCajas = 4;
+constexpr QLatin1StringView kCampos[kCajas] = {QLatin1StringView("De"), QLatin1StringView("Para"),
+                                               QLatin1StringView("Asunto"), QLatin1StringView("Mensaje")};
+
+} // namespace
+
 // ---- the window ----
 
 class FrmEnviarAlternativo2Ventana : public QDialog {
@@ -163,11 +172,10 @@ FrmEnviarAlternativo2Ventana::FrmEnviarAlternativo2Ventana(FrmEnviarAlternativo2
     h4->addWidget(lstStatus, 1);
     raiz->addWidget(Frame4);
 
-    QWidget* cajas[] = {De, Para, Asunto, Mensaje};
-    const char* campos[] = {"De", "Para", "Asunto", "Mensaje"};
-    for (int i = 0; i < 4; ++i) {
+    QWidget* const cajas[] = {De, Para, Asunto, Mensaje};
+    for (int i = 0; i < kCajas; ++i) {
         registrarElemento(cajas[i], QStringLiteral("TxtFields"), qint16(i));
-        cajas[i]->setProperty("DataField", QLatin1String(campos[i]));
+        cajas[i]->setProperty("DataField", kCampos[i]);
     }
 
     connect(CmdConsultar, &QPushButton::clicked, this, [this] { m_f.CmdConsultar_Click(); });
@@ -255,19 +263,27 @@ QWidget* FrmEnviarAlternativo2::TxtFields(int Index) {
     return arreglo(m_ventana, QStringLiteral("TxtFields")).elemento(qint16(Index));
 }
 
-QString FrmEnviarAlternativo2::texto(const QString& DataField) {
+QWidget* FrmEnviarAlternativo2::cajaDeCampo(const QString& DataField) {
     ventana();
+    // The window's own boxes are matched by their field directly: a send to many addresses reads
+    // and writes them several times per message, and a look-up through the control array walks
+    // every control of the window each time. Any other field takes that look-up and its notice.
+    QWidget* const propias[] = {m_ventana->De, m_ventana->Para, m_ventana->Asunto, m_ventana->Mensaje};
+    for (int i = 0; i < kCajas; ++i)
+        if (QStringView(DataField).compare(kCampos[i], Qt::CaseInsensitive) == 0) return propias[i];
     const ArregloControles cajas = arreglo(m_ventana, QStringLiteral("TxtFields"));
-    QWidget* w = cajas.elemento(gTextos().ClsID(DataField, cajas));
+    return cajas.elemento(gTextos().ClsID(DataField, cajas));
+}
+
+QString FrmEnviarAlternativo2::texto(const QString& DataField) {
+    QWidget* w = cajaDeCampo(DataField);
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
     if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return QString();
 }
 
 void FrmEnviarAlternativo2::setTexto(const QString& DataField, const QString& valor) {
-    ventana();
-    const ArregloControles cajas = arreglo(m_ventana, QStringLiteral("TxtFields"));
-    QWidget* w = cajas.elemento(gTextos().ClsID(DataField, cajas));
+    QWidget* w = cajaDeCampo(DataField);
     if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(valor);
     else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setPlainText(valor);
 }

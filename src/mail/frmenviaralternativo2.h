@@ -109,6 +109,8 @@ private:
     void Form_Load();
     void Form_Unload();
     void CargarCuentaMail();
+    // The text box of a field: De, Para, Asunto or Mensaje.
+    QWidget* cajaDeCampo(const QString& DataField);
     // One message to what the Para box holds, on the send's one connection; false when Abort was
     // chosen in the error box.
     bool enviarMensaje(RaVedir& correo);

@@ -71,12 +71,23 @@ QByteArray parametroNombre(const char* nombre, const QString& valor) {
     return QByteArray(nombre) + "*=UTF-8''" + u.toPercentEncoding();
 }
 
+// Every line end (CR LF, a lone CR or a lone LF) as CR LF, in one pass: a page sent to many
+// addresses is converted once per message.
 QByteArray lineasCrLf(const QString& texto) {
-    QByteArray u = texto.toUtf8();
-    u.replace("\r\n", "\n");
-    u.replace('\r', '\n');
-    u.replace("\n", "\r\n");
-    return u;
+    const QByteArray u = texto.toUtf8();
+    QByteArray r;
+    r.reserve(u.size() + u.size() / 16 + 2);
+    const char* p = u.constData();
+    const char* const fin = p + u.size();
+    while (p < fin) {
+        const char* q = p;
+        while (q < fin && *q != '\r' && *q != '\n') ++q;
+        r.append(p, q - p);
+        if (q == fin) break;
+        r.append("\r\n", 2);
+        p = q + (*q == '\r' && q + 1 < fin && q[1] == '\n' ? 2 : 1);
+    }
+    return r;
 }
 
 QByteArray limite() {
@@ -121,22 +132,40 @@ QString direccionVisible(const QString& direccion) {
     return r;
 }
 
+namespace {
+
+// The part appended to `r`: the children are written in place, not copied up from buffers of
+// their own, and the body's lines are appended without a copy each.
+void escribirParte(const ParteMime& p, QByteArray& r) {
+    if (p.esMultiparte()) {
+        const QByteArray b = limite();
+        r += "Content-Type: " + p.tipo + "; boundary=\"" + b + "\"\r\n";
+        for (const QByteArray& c : p.cabeceras) r += c + "\r\n";
+        r += "\r\n";
+        for (const ParteMime& h : p.hijos) {
+            r += "--" + b + "\r\n";
+            escribirParte(h, r);
+            r += "\r\n";
+        }
+        r += "--" + b + "--\r\n";
+        return;
+    }
+    r += "Content-Type: " + p.tipo + "\r\nContent-Transfer-Encoding: base64\r\n";
+    for (const QByteArray& c : p.cabeceras) r += c + "\r\n";
+    r += "\r\n";
+    const QByteArray b64 = p.cuerpo.toBase64();
+    r.reserve(r.size() + b64.size() + (b64.size() / 76 + 1) * 2);
+    for (qsizetype i = 0; i < b64.size(); i += 76) {
+        r.append(QByteArrayView(b64).sliced(i, qMin<qsizetype>(76, b64.size() - i)));
+        r.append("\r\n", 2);
+    }
+}
+
+} // namespace
+
 QByteArray ParteMime::escribir() const {
     QByteArray r;
-    if (esMultiparte()) {
-        const QByteArray b = limite();
-        r += "Content-Type: " + tipo + "; boundary=\"" + b + "\"\r\n";
-        for (const QByteArray& c : cabeceras) r += c + "\r\n";
-        r += "\r\n";
-        for (const ParteMime& h : hijos) r += "--" + b + "\r\n" + h.escribir() + "\r\n";
-        r += "--" + b + "--\r\n";
-        return r;
-    }
-    r += "Content-Type: " + tipo + "\r\nContent-Transfer-Encoding: base64\r\n";
-    for (const QByteArray& c : cabeceras) r += c + "\r\n";
-    r += "\r\n";
-    const QByteArray b64 = cuerpo.toBase64();
-    for (qsizetype i = 0; i < b64.size(); i += 76) r += b64.mid(i, 76) + "\r\n";
+    escribirParte(*this, r);
     return r;
 }
 
@@ -315,7 +344,7 @@ QByteArray RaVedir::MensajeMime() const {
     m += "Message-ID: <" + QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '.' +
          QByteArray::number(QRandomGenerator::global()->generate64(), 16) + '@' + dominio.toUtf8() + ">\r\n";
     m += "MIME-Version: 1.0\r\n";
-    m += raiz.escribir();
+    escribirParte(raiz, m);
     return m;
 }
 

@@ -367,6 +367,22 @@ private slots:
     }
 
     // The scanner: the BODY's background and the pictures' sources, read and changed in place.
+    // The boxes are found by their field whatever its case; a field the window has not is the
+    // programmer's notice and writes nowhere else than the first box, as the control array does.
+    void camposPorNombre() {
+        FAlternativo().ventana();
+        const QStringList campos{"De", "Para", "Asunto"};
+        for (const QString& c : campos) FAlternativo().setTexto(c.toUpper(), c + "@x");
+        FAlternativo().setTexto("mensaje", "uno\ndos");
+        for (const QString& c : campos) QCOMPARE(FAlternativo().texto(c.toLower()), c + "@x");
+        QCOMPARE(FAlternativo().texto("MENSAJE"), QString("uno\r\ndos"));
+        QCOMPARE(qobject_cast<QLineEdit*>(FAlternativo().TxtFields(2))->text(), QString("Asunto@x"));
+        QVERIFY(cajas().isEmpty());
+        QCOMPARE(FAlternativo().texto("Cuenta"), QString("De@x"));
+        QCOMPARE(cajas(), QStringList{"AVISO AL PROGRAMADOR|ERROR NO CODIFICADO, Campo Buscado: Cuenta"});
+        FAlternativo().Unload();
+    }
+
     void scanner() {
         PaginaHtml p("<HTML><!-- <img src=x.png> --><BODY BackGround=f.jpg bgcolor=red><IMG alt='a' SRC=\"a b.png\"/>"
                      "<p>x</p><img src='c.png'><img></BODY></HTML>");

@@ -240,6 +240,68 @@ private slots:
         QCOMPARE(p.hijos.size(), 2);
         QVERIFY(!r.MensajeMime().contains("multipart/mixed"));
     }
+
+    // Every kind of line end a body may come with travels as CR LF, one for each line end.
+    void finesDeLinea_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QByteArray>("enviado");
+        QTest::newRow("vacio") << QString() << QByteArray();
+        QTest::newRow("sin fines") << QString("abc") << QByteArray("abc");
+        QTest::newRow("CR LF") << QString("a\r\nb") << QByteArray("a\r\nb");
+        QTest::newRow("CR solo") << QString("a\rb") << QByteArray("a\r\nb");
+        QTest::newRow("LF CR: dos lineas") << QString("a\n\rb") << QByteArray("a\r\n\r\nb");
+        QTest::newRow("CR CR LF") << QString("a\r\r\nb") << QByteArray("a\r\n\r\nb");
+        QTest::newRow("al principio y al final") << QString("\na\r") << QByteArray("\r\na\r\n");
+        QTest::newRow("no ASCII") << QString::fromUtf8("ñ\nü") << QByteArray("\xc3\xb1\r\n\xc3\xbc");
+    }
+    void finesDeLinea() {
+        QFETCH(QString, texto);
+        QFETCH(QByteArray, enviado);
+        RaVedir r;
+        r.Crear();
+        r.MensajeTexto = texto;
+        QCOMPARE(r.ParteCuerpo().cuerpo, enviado);
+    }
+
+    // A body goes as base64 in lines of at most 76 characters that decode to the body again; the
+    // parts of a multipart each appear once, between its boundaries.
+    void partesEscritas_data() {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<int>("lineas");
+        QTest::newRow("vacio") << 0 << 0;
+        QTest::newRow("una linea justa") << 57 << 1;
+        QTest::newRow("un byte mas") << 58 << 2;
+        QTest::newRow("varias") << 1000 << 18;
+    }
+    void partesEscritas() {
+        QFETCH(int, bytes);
+        QFETCH(int, lineas);
+        QByteArray datos(bytes, Qt::Uninitialized);
+        for (int i = 0; i < bytes; ++i) datos[i] = char(i * 7);
+        const ParteMime hoja{"image/png", {"Content-ID: <uno>"}, datos, {}};
+        const QByteArray escrita = hoja.escribir();
+        const qsizetype inicio = escrita.indexOf("\r\n\r\n") + 4;
+        QCOMPARE(escrita.left(inicio), QByteArray("Content-Type: image/png\r\nContent-Transfer-Encoding: base64\r\n"
+                                                  "Content-ID: <uno>\r\n\r\n"));
+        const QByteArray cuerpo = escrita.mid(inicio);
+        QVERIFY(cuerpo.isEmpty() || cuerpo.endsWith("\r\n"));
+        const QList<QByteArray> partidas = cuerpo.isEmpty() ? QList<QByteArray>() : cuerpo.chopped(2).split('\n');
+        QCOMPARE(partidas.size(), lineas);
+        QByteArray junto;
+        for (const QByteArray& l : partidas) {
+            QVERIFY(l.size() <= 77 && (l.endsWith('\r') || &l == &partidas.last()));
+            junto += l.trimmed();
+        }
+        QCOMPARE(QByteArray::fromBase64(junto), datos);
+
+        const ParteMime mixta{"multipart/mixed", {}, {}, {hoja, ParteMime{"text/plain", {}, "x", {}}}};
+        const QByteArray m = mixta.escribir();
+        const QByteArray limite = m.mid(m.indexOf("boundary=\"") + 10).split('"').first();
+        QCOMPARE(m.count("--" + limite + "\r\n"), 2);
+        QVERIFY(m.endsWith("\r\n--" + limite + "--\r\n"));
+        QCOMPARE(m.count(escrita), 1);
+        QVERIFY(m.contains("--" + limite + "\r\n" + escrita + "\r\n--" + limite));
+    }
 };
 
 TV_TEST(TstSmtp)
