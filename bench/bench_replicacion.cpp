@@ -14,7 +14,7 @@
 // is vacuumed and its statistics taken before the rounds, so that no autovacuum of the loaded
 // rows runs in the middle of them and the plans are those of a database in use.
 //
-//   bench_replicacion [--accounts=N] [--saves=N] [--rounds=N]
+//   bench_replicacion [--accounts=N] [--saves=N] [--rounds=N] [--only-postgres]
 //       accounts in every database (1,000,000), saves per round (10) and rounds (51)
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
 #include "benchdb.h"
@@ -86,6 +86,7 @@ bool preparar(const std::vector<Base>& bases, const Copiar& copiar) {
     {
         tv::db::Connection c;
         if (!benchdb::abrirConEsquema(c, bases[0].texto)) return false;
+        c.commandTimeout = 0;   // a million rows take longer than a clerk's statement may
         c.beginTrans();
         if (!cargarCuentas(c)) return false;
         c.commitTrans();
@@ -222,7 +223,7 @@ int main(int argc, char** argv) {
     const Copiar copiarArchivo = [&dir](const Base& origen, const Base& copia) {
         return QFile::copy(dir.filePath(origen.nombre + QStringLiteral(".sqlite")), dir.filePath(copia.nombre + QStringLiteral(".sqlite")));
     };
-    if (!medir("sqlite", bases, copiarArchivo)) return 1;
+    if (!app.arguments().contains(QStringLiteral("--only-postgres")) && !medir("sqlite", bases, copiarArchivo)) return 1;
     const QString pg = qEnvironmentVariable("TV_BENCH_PG");
     if (pg.isEmpty()) {
         std::fprintf(stderr, "TV_BENCH_PG not set: PostgreSQL not measured\n");
