@@ -6,9 +6,16 @@
 // a save with its replication against 11 of the same local saves, in alternating rounds (medians).
 // The reference is the program's own save because the goal is stated against it; each side
 // writes values of its own, so every replication finds a change at each target and writes it.
-// Also prints the statements and connections the replication used per save.
+// Also prints the statements and connections the replication used per save, and the spread of
+// the rounds' ratios.
 //
-//   bench_replicacion [--saves=N] [--rounds=N]   saves per round (100) and rounds (7)
+// The rounds are many and short so that a load that comes and goes on the shared machine falls
+// on both sides alike: with a few long rounds, one burst decided a run's figure. Every database
+// is vacuumed and its statistics taken before the rounds, so that no autovacuum of the loaded
+// rows runs in the middle of them and the plans are those of a database in use.
+//
+//   bench_replicacion [--accounts=N] [--saves=N] [--rounds=N] [--only-postgres]
+//       accounts in every database (1,000,000), saves per round (10) and rounds (51)
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
 #include "benchdb.h"
 #include "accounts/propagation/gruposemp.h"
@@ -19,6 +26,7 @@
 #include "platform/msgbox.h"
 #include "veredicto.h"
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
@@ -27,62 +35,90 @@
 
 namespace {
 
-constexpr int kCuentas = 1000, kPuntos = 10;
-int gGrabaciones = 100, gRondas = 7;
+constexpr int kPuntos = 10;
+int gCuentas = 1000000, gGrabaciones = 10, gRondas = 51;
 
 using benchdb::pgAdmin;
 using benchdb::pgItem;
 
-QString codigo(int i) { return QStringLiteral("110301%1").arg(i, 6, 10, QChar('0')); }
+QString codigo(int i) { return QStringLiteral("1103%1").arg(i, 8, 10, QChar('0')); }
 
 struct Base {
     QString servidor, nombre, texto;
 };
+// Makes `copia` a copy of the closed database `origen`.
+using Copiar = std::function<bool(const Base& origen, const Base& copia)>;
 
-// The main database, the points of sale and the group, each with the schema and the accounts.
-bool preparar(const std::vector<Base>& bases) {
-    for (size_t b = 0; b < bases.size(); ++b) {
-        tv::db::Connection c;
-        if (!benchdb::abrirConEsquema(c, bases[b].texto)) return false;
-        c.beginTrans();
-        for (int desde = 1; desde <= kCuentas; desde += 250) {
-            QStringList cta, adic;
-            for (int i = desde; i < desde + 250 && i <= kCuentas; ++i) {
-                cta << QStringLiteral("('%1', 'Cuenta %2', 'CL')").arg(codigo(i)).arg(i);
-                adic << QStringLiteral("('%1', 'Calle %2', 'Lanus', 0)").arg(codigo(i)).arg(i);
-            }
-            if (!c.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES " + cta.join(", ")) ||
-                !c.exec("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, LOCALIDAD, Descuento) VALUES " + adic.join(", "))) {
-                std::fprintf(stderr, "data: %s\n", qPrintable(c.errors().first().description));
-                return false;
-            }
+// The accounts, made by the engine itself from a series: a million rows sent as values would take
+// longer than the measure. The layer gives the table's native name and columns.
+bool cargarCuentas(tv::db::Connection& c) {
+    const bool pg = c.backend() == tv::db::Backend::PostgreSQL;
+    const QString n = QString::number(gCuentas);
+    const QString cod = pg ? QStringLiteral("'1103' || lpad(g::text, 8, '0')") : QStringLiteral("'1103' || substr('0000000' || g, -8)");
+    const QString serie = pg ? QStringLiteral(" FROM generate_series(1, %1) g").arg(n)
+                             : QStringLiteral(" FROM s");
+    const QString con = pg ? QString() : QStringLiteral(" WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1)").arg(n);
+    const struct {
+        const char* insercion;
+        QString valores;
+    } tablas[] = {
+        {"INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES (?, ?, ?)",
+         cod + QStringLiteral(", 'Cuenta ' || g, 'CL'")},
+        {"INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, LOCALIDAD, Descuento) VALUES (?, ?, ?, ?)",
+         cod + QStringLiteral(", 'Calle ' || g, 'Lanus', 0")},
+    };
+    for (const auto& t : tablas) {
+        QString sql = c.rewrite(QString::fromLatin1(t.insercion)).value(0);
+        sql = sql.left(sql.indexOf(QLatin1String(" VALUES"))) + con + QStringLiteral(" SELECT ") + t.valores + serie;
+        c.errors().clear();
+        c.executeNative(sql);
+        if (!c.errors().isEmpty()) {
+            std::fprintf(stderr, "data: %s\n%s\n", qPrintable(c.errors().first().description), qPrintable(sql));
+            return false;
         }
-        if (b == 0) {
-            QStringList puntos;
-            for (int p = 1; p <= kPuntos; ++p)
-                puntos << QStringLiteral("('%1', 'Punto %2', %3, %4, %4)")
-                              .arg(QString::number(p).rightJustified(4))
-                              .arg(p)
-                              .arg(benchdb::quoted(bases[size_t(p)].servidor), benchdb::quoted(bases[size_t(p)].nombre));
-            const Base& g = bases.back();
-            if (!c.exec("INSERT INTO V_TA_TPV (CODIGO, DESCRIPCION, Server, Dbname, Usuario) VALUES " + puntos.join(", ")) ||
-                !c.exec("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR, VALORAUX) VALUES "
-                        "('GRP_Tablas', 'DATOS', '', '|MA_CUENTAS|MA_CUENTASADIC|'), ('GRP_Deshabilitado', 'DATOS', '0', NULL), "
-                        "('GRP_Tipos', 'DATOS', '111', NULL), ('GRP_Server', 'DATOS', " + benchdb::quoted(g.servidor) +
-                        ", NULL), ('GRP_Base', 'DATOS', " + benchdb::quoted(g.nombre) + ", NULL)")) {
-                std::fprintf(stderr, "settings: %s\n", qPrintable(c.errors().first().description));
-                return false;
-            }
-        }
-        c.commitTrans();
     }
+    return true;
+}
+
+// The main database, the points of sale and the group, each with the schema and the accounts: the
+// first made and vacuumed, the others copies of it.
+bool preparar(const std::vector<Base>& bases, const Copiar& copiar) {
+    {
+        tv::db::Connection c;
+        if (!benchdb::abrirConEsquema(c, bases[0].texto)) return false;
+        c.commandTimeout = 0;   // a million rows take longer than a clerk's statement may
+        c.beginTrans();
+        if (!cargarCuentas(c)) return false;
+        c.commitTrans();
+        c.executeNative(c.backend() == tv::db::Backend::PostgreSQL ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
+    }
+    for (size_t b = 1; b < bases.size(); ++b)
+        if (!copiar(bases[0], bases[b])) return false;
+    tv::db::Connection c;
+    if (!c.open(bases[0].texto)) return false;
+    QStringList puntos;
+    for (int p = 1; p <= kPuntos; ++p)
+        puntos << QStringLiteral("('%1', 'Punto %2', %3, %4, %4)")
+                      .arg(QString::number(p).rightJustified(4))
+                      .arg(p)
+                      .arg(benchdb::quoted(bases[size_t(p)].servidor), benchdb::quoted(bases[size_t(p)].nombre));
+    const Base& g = bases.back();
+    if (!c.exec("INSERT INTO V_TA_TPV (CODIGO, DESCRIPCION, Server, Dbname, Usuario) VALUES " + puntos.join(", ")) ||
+        !c.exec("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR, VALORAUX) VALUES "
+                "('GRP_Tablas', 'DATOS', '', '|MA_CUENTAS|MA_CUENTASADIC|'), ('GRP_Deshabilitado', 'DATOS', '0', NULL), "
+                "('GRP_Tipos', 'DATOS', '111', NULL), ('GRP_Server', 'DATOS', " + benchdb::quoted(g.servidor) +
+                ", NULL), ('GRP_Base', 'DATOS', " + benchdb::quoted(g.nombre) + ", NULL)")) {
+        std::fprintf(stderr, "settings: %s\n", qPrintable(c.errors().first().description));
+        return false;
+    }
+    c.close();
     return benchdb::abrirSesion(bases[0].texto);
 }
 
 // One save of a random account: its two rows in one transaction, then each to the replication.
 bool grabar(std::mt19937& azar, int n, bool replicar) {
     tv::db::Connection& c = tv::session().gDB->gCnn();
-    const QString cuenta = codigo(int(azar() % kCuentas) + 1);
+    const QString cuenta = codigo(int(azar() % unsigned(gCuentas)) + 1);
     c.beginTrans();
     c.executeBound(QStringLiteral("UPDATE MA_CUENTAS SET DESCRIPCION = ? WHERE CODIGO = ?"),
                    {QStringLiteral("Cuenta grabada %1").arg(n), cuenta});
@@ -99,8 +135,8 @@ bool grabar(std::mt19937& azar, int n, bool replicar) {
     return true;
 }
 
-bool medir(const char* backend, const std::vector<Base>& bases) {
-    if (!preparar(bases)) return false;
+bool medir(const char* backend, const std::vector<Base>& bases, const Copiar& copiar) {
+    if (!preparar(bases, copiar)) return false;
     std::mt19937 azar(20261215);
     // Every save writes a text never written before: the replication always has a change to send.
     int n = 0;
@@ -148,6 +184,10 @@ bool medir(const char* backend, const std::vector<Base>& bases) {
                 backend, double(despues.sentencias - antes.sentencias) / replicadas,
                 double(despues.conexiones - antes.conexiones) / replicadas, kPuntos + 1,
                 (double(principalCon) - double(principalSin) / (kPuntos + 1)) / replicadas);
+    std::vector<double> razones;
+    for (size_t i = 0; i < r.programa.size(); ++i) razones.push_back(r.programa[i] / r.desnudo[i]);
+    std::printf("%-9s ratio of the rounds: tenth percentile %.2f, median %.2f, ninetieth percentile %.2f\n", backend,
+                benchveredicto::percentil(razones, 0.1), r.razon(), benchveredicto::percentil(razones, 0.9));
     benchveredicto::veredicto("replicacion", backend,
                               "replication to 10 points of sale and the group within 2x a local save per target",
                               r.razon(), 2.0, "x");
@@ -165,6 +205,7 @@ int main(int argc, char** argv) {
     for (const QString& a : app.arguments()) {
         if (a.startsWith(QLatin1String("--saves="))) gGrabaciones = qMax(1, a.mid(8).toInt());
         if (a.startsWith(QLatin1String("--rounds="))) gRondas = qMax(1, a.mid(9).toInt());
+        if (a.startsWith(QLatin1String("--accounts="))) gCuentas = qMax(1, a.mid(11).toInt());
     }
     // A message box would mean a failed target: counted as an answer, never waited on.
     tv::msgbox::setHandler([](const tv::msgbox::Shown& s) {
@@ -179,7 +220,10 @@ int main(int argc, char** argv) {
         bases.push_back({servidor, nombre,
                          QStringLiteral("Provider=SQLOLEDB;Data Source=%1;Initial Catalog=%2;").arg(servidor, nombre)});
     }
-    if (!medir("sqlite", bases)) return 1;
+    const Copiar copiarArchivo = [&dir](const Base& origen, const Base& copia) {
+        return QFile::copy(dir.filePath(origen.nombre + QStringLiteral(".sqlite")), dir.filePath(copia.nombre + QStringLiteral(".sqlite")));
+    };
+    if (!app.arguments().contains(QStringLiteral("--only-postgres")) && !medir("sqlite", bases, copiarArchivo)) return 1;
     const QString pg = qEnvironmentVariable("TV_BENCH_PG");
     if (pg.isEmpty()) {
         std::fprintf(stderr, "TV_BENCH_PG not set: PostgreSQL not measured\n");
@@ -191,11 +235,15 @@ int main(int argc, char** argv) {
     for (int b = 0; b <= kPuntos + 1; ++b) {
         // Names of this run's own: runs side by side each raise their own companies.
         const QString nombre = QStringLiteral("tv_bench_replica%1_%2").arg(QCoreApplication::applicationPid()).arg(b);
-        const QString texto = benchdb::pgBaseNueva(pg, nombre);
+        const QString texto = b == 0 ? benchdb::pgBaseNueva(pg, nombre) : benchdb::pgConnectionText(pg, nombre);
         if (texto.isEmpty()) return 1;
         bases.push_back({tv::db::ConnectionTarget::item(texto, QStringLiteral("Data Source")), nombre, texto});
     }
-    const bool ok = medir("postgres", bases);
+    // A copy of the whole database by the server, the statistics and visibility with it.
+    const Copiar copiarBase = [&pg](const Base& origen, const Base& copia) {
+        return pgAdmin(pg, "CREATE DATABASE " + copia.nombre + " TEMPLATE " + origen.nombre + " STRATEGY FILE_COPY");
+    };
+    const bool ok = medir("postgres", bases, copiarBase);
     for (const Base& b : bases) pgAdmin(pg, "DROP DATABASE IF EXISTS " + b.nombre + " WITH (FORCE)");
     return ok ? 0 : 1;
 }

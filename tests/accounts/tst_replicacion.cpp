@@ -211,6 +211,8 @@ private slots:
         // Undo what a case changed in the targets' tables.
         cn[0]->errors().clear();
         cn[0]->exec("ALTER TABLE TA_MONEDAS DROP COLUMN EXTRA");
+        cn[0]->errors().clear();
+        cn[0]->exec("ALTER TABLE TA_MONEDAS ADD DESCRIPCION varchar(50) NULL");   // where a case dropped it
         for (int i = 0; i < 2; ++i) tvtest::negarEscrituras(*cn[i], "TA_MONEDAS", false);
     }
 
@@ -274,6 +276,12 @@ private slots:
                            "1:INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, LOCALIDAD, CONTACTO) VALUES ('C1', 'Vieja', NULL, 'OBrien')"}
             << "MA_CUENTASADIC" << 2 << "'C1'" << "" << nada
             << "SELECT CODIGO, CALLE, LOCALIDAD, CONTACTO, FhVtoExento, Descuento, LIMITE_CREDITO FROM MA_CUENTASADIC"
+            << QStringList{"=", "=", "="} << QStringList() << 0;
+        // Compared by position, the target's columns after the gap would meet the main's wrong ones.
+        QTest::newRow("a target lacking a column in the middle: the later ones matched by name")
+            << QStringList{altaUSD, "0:INSERT INTO TA_MONEDAS (CODIGO, DESCRIPCION) VALUES ('USD', 'Viejo')",
+                           "0:ALTER TABLE TA_MONEDAS DROP COLUMN DESCRIPCION"}
+            << "TA_MONEDAS" << 1 << "'USD'" << "" << nada << "SELECT CODIGO, Simbolo, Cotizacion FROM TA_MONEDAS"
             << QStringList{"=", "=", "="} << QStringList() << 0;
         QTest::newRow("a condition holding its WHERE")
             << QStringList{altaUSD, "M:INSERT INTO TA_MONEDAS (CODIGO, DESCRIPCION) VALUES ('EUR', 'Euro')"}

@@ -144,11 +144,26 @@ bool mismoValor(const QVariant& a, const QVariant& b) {
     return x == y;
 }
 
-// The main database's row, read once per call: values by column name in upper case.
+// The main database's row, read once per call: its columns in the table's order.
 struct Fuente {
     bool leida = false;
     bool hay = false;
-    QHash<QString, QVariant> valores;
+    QStringList nombres;
+    QVariantList valores;
+    QHash<QString, qsizetype> porNombre;   // upper-case name -> position, made when first needed
+
+    // The value of a target's column, nullptr when the main table lacks it. A target of the same
+    // schema lists its columns in the same order: the column at the same position is tried before
+    // the name is looked up, which spares a case-folded copy of every name at every target.
+    const QVariant* valor(qsizetype posicion, const QString& columna) {
+        if (posicion >= 0 && posicion < nombres.size() &&
+            nombres.at(posicion).compare(columna, Qt::CaseInsensitive) == 0)
+            return &valores.at(posicion);
+        if (porNombre.isEmpty())
+            for (qsizetype i = 0; i < nombres.size(); ++i) porNombre.insert(nombres.at(i).toUpper(), i);
+        const auto it = porNombre.constFind(columna.toUpper());
+        return it == porNombre.constEnd() ? nullptr : &valores.at(it.value());
+    }
 };
 
 struct Llamada {
@@ -247,11 +262,12 @@ Falla leerFuente(Llamada& l) {
     auto rs = c.executeBoundKept(QStringLiteral("SELECT * FROM ") + nombre(l.tabla) + l.condicion, l.parametros);
     if (!c.errors().isEmpty() || !rs || !rs->isOpen()) return fallaDe(c, QStringLiteral("No se pudo leer ") + l.tabla);
     // With several rows (a condition without keys) the last one is the one sent.
+    const auto& cols = rs->columns();
+    for (const auto& col : cols) l.fuente.nombres << col.name;
     for (; !rs->eof(); rs->moveNext()) {
         l.fuente.hay = true;
         l.fuente.valores.clear();
-        const auto& cols = rs->columns();
-        for (int i = 0; i < cols.size(); ++i) l.fuente.valores.insert(cols.at(i).name.toUpper(), rs->value(i));
+        for (int i = 0; i < cols.size(); ++i) l.fuente.valores << rs->value(i);
     }
     l.fuente.leida = true;
     return {};
@@ -300,11 +316,12 @@ Falla unDestino(Llamada& l, QString servidor, QString base, QString usuario, con
         QStringList nombres, marcas;
         QVariantList valores;
         for (const QString& col : cols) {
-            const auto it = l.fuente.valores.constFind(col.toUpper());
-            if (it == l.fuente.valores.constEnd()) return sinColumna(l.tabla, col);
+            // The list leaves some columns out: no position to try.
+            const QVariant* v = l.fuente.valor(-1, col);
+            if (!v) return sinColumna(l.tabla, col);
             nombres << nombre(col);
             marcas << QStringLiteral("?");
-            valores << it.value();
+            valores << *v;
         }
         if (nombres.isEmpty()) return {};
         return escribir(QStringLiteral("INSERT INTO ") + nombre(l.tabla) + QLatin1Char('(') + nombres.join(QLatin1Char(',')) +
@@ -321,11 +338,11 @@ Falla unDestino(Llamada& l, QString servidor, QString base, QString usuario, con
         for (int i = 0; i < cols.size(); ++i) {
             const QString& col = cols.at(i).name;
             if (noSeComparan.contains(col, Qt::CaseInsensitive)) continue;
-            const auto it = l.fuente.valores.constFind(col.toUpper());
-            if (it == l.fuente.valores.constEnd()) return sinColumna(l.tabla, col);
-            if (mismoValor(sonda->value(i), it.value())) continue;
+            const QVariant* v = l.fuente.valor(i, col);
+            if (!v) return sinColumna(l.tabla, col);
+            if (mismoValor(sonda->value(i), *v)) continue;
             entradas << nombre(col) + QStringLiteral(" = ?");
-            valores << it.value();
+            valores << *v;
         }
         sonda.reset();
         if (entradas.isEmpty()) return {};
