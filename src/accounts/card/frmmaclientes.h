@@ -282,6 +282,16 @@ private:
     // ---- routines ----
     bool cargada() const { return m_cargada; }
     void AsignarDatos();
+    // The display of an account (AsignarDatos), a part of the card at a time in the order it runs.
+    void mostrarListaMonedaYClase(const db::Recordset& rs, const db::Recordset& comp, bool hayAdic);
+    void mostrarCasillas(const db::Recordset& rs);
+    void mostrarDescuentosProveedor(const db::Recordset& rs, const QString& codigo);
+    void mostrarImputacionYObservaciones(const db::Recordset& comp, bool hayAdic);
+    void mostrarSituacionIB(const db::Recordset& comp);
+    void mostrarFacturacionAutomatica();
+    void mostrarCabeceraCptesAuto(const db::Recordset& au);
+    void agregarLineaCptesAuto(const db::Recordset& au);
+    void mostrarFoto(const QString& codigo);
     void InicializaDetalle();
     void DetalleOn(bool Off);
     void InicializaGrids();
