@@ -484,6 +484,14 @@ private:
     QMetaObject::Connection m_focoBusqueda;
     bool m_navegacionAbierta = false;
     void Form_Load();
+    // The load's steps (Form_Load) that stand on their own, in the order it runs them.
+    void tomarModo();
+    void prepararCarpetaImagenes();
+    void adaptarAClientes();
+    void adaptarAProveedores();
+    void prepararRetenciones();
+    void mostrarPestanasYCasillas();
+    void ajustarControlesDelModo();
     // The window's size from what its content needs, within the screen less a window frame.
     void tomarTamano();
     void ponerValoresLimpios();
