@@ -436,6 +436,7 @@ private:
     void QuitarCopiaPendienteSAT(const QString& codigo, bool cliente);
 
     friend void OcultarBusquedaCodigo(FrmMaClientes& ficha);
+    friend struct BusquedaCampoFicha;   // the look-up command's parts (frmmaclientes_edicion.cpp)
     // The window's building, a place at a time, in the order its controls are made (the order
     // the focus goes through them).
     void construir();
