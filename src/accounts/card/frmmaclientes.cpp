@@ -206,7 +206,38 @@ void FrmMaClientes::Form_Load() {
     ConectadoSAT = serviciosFicha().ConectarSAT();
     PonerAlDiaSAT();
 
-    // The mode character wins over the opener's flag; the code after it is opened once loaded.
+    tomarModo();
+    AsignarIconoYBarra(*this);
+
+    // Branch box, or the name box in its place.
+    const bool sucursal = CfgEsSiRecortado(cfg(QStringLiteral("UsaSucursalCliente")));
+    TxtSucursal->setVisible(sucursal);
+    if (QWidget* barra = findChild<QWidget*>(QStringLiteral("LblBarraSucursal"))) barra->setVisible(sucursal);
+
+    prepararCarpetaImagenes();
+    if (pClientes) adaptarAClientes();
+    else adaptarAProveedores();
+    mostrarPestanasYCasillas();
+    AbrirCuenta(VistaCuentas);
+    m_cargada = true;
+    m_cargando = false;
+    LimpiarFicha(0);
+    CargarMonedas(CmbMoneda);
+    if (s.gUsaMultiplesMonedas && val(cfg(QStringLiteral("MonedaCompras"))) - 1 >= 0) {
+        const int i = int(val(cfg(QStringLiteral("MonedaVentas")))) - 1;
+        if (i >= 0 && i < CmbMoneda->count()) CmbMoneda->setCurrentIndex(i);
+    }
+    ajustarControlesDelModo();
+    CargarTema();
+    AplicarEstilo(*this, true);
+    ajustarBotonesAlTexto(*this);
+    // The top strip takes the bars' colour after the look (which paints frames its own way).
+    CargarTema();
+}
+
+// The mode character wins over the opener's flag; the code after it is opened once loaded.
+void FrmMaClientes::tomarModo() {
+    Session& s = session();
     if (s.gParametroAdicional.trimmed().size() > 1) {
         CodigoInicial = s.gParametroAdicional.trimmed().mid(1);
         s.gParametroAdicional = s.gParametroAdicional.trimmed().left(1);
@@ -218,14 +249,11 @@ void FrmMaClientes::Form_Load() {
         else MostrarError(ErrorInfo::make(13, QStringLiteral("No coinciden los tipos")), QVariant(),
                           QStringLiteral("Form_Load"));
     }
-    AsignarIconoYBarra(*this);
+}
 
-    // Branch box, or the name box in its place.
-    const bool sucursal = CfgEsSiRecortado(cfg(QStringLiteral("UsaSucursalCliente")));
-    TxtSucursal->setVisible(sucursal);
-    if (QWidget* barra = findChild<QWidget*>(QStringLiteral("LblBarraSucursal"))) barra->setVisible(sucursal);
-
-    // The picture folder: RutaImagenes, under the database's name, under the mode's folder.
+// The picture folder: RutaImagenes, under the database's name, under the mode's folder.
+void FrmMaClientes::prepararCarpetaImagenes() {
+    const Session& s = session();
     CarpetaImagenes = cfg(QStringLiteral("RutaImagenes")).trimmed();
     if (CarpetaImagenes.isEmpty()) {
         GrabaDfg(QStringLiteral("RutaImagenes"), QStringLiteral("Imagenes\\ImagenesWeb\\"));
@@ -248,87 +276,98 @@ void FrmMaClientes::Form_Load() {
     CarpetaImagenes = utilSesion().withTrailingSeparator(CarpetaImagenes) +
                       (pClientes ? QStringLiteral("CLIENTES") : QStringLiteral("PROVEEDORES"));
     crear(CarpetaImagenes);
+}
 
+// Captions, bindings, defaults and what is shown, as each mode wants them before the account is
+// opened.
+void FrmMaClientes::adaptarAClientes() {
+    Session& s = session();
+    ClaseDePrecioDefault = cfg(QStringLiteral("ClaseDePrecioDefault"));
+    SSTab1->setTabVisible(5, true);
+    SSTab1->setTabVisible(6, true);
+    mostrarCaja(QStringLiteral("LIMITE_CREDITO"), true);
+    const bool listas = CfgEsSiRecortado(cfg(QStringLiteral("UsaListasDePrecios")));
+    s.gTituloClientes = cfg(QStringLiteral("TituloClientes")).trimmed();
+    s.gTituloProveedores.clear();
+    setWindowTitle(QStringLiteral("Archivo Maestro de Clientes"));
+    LblCodigo->setText(QStringLiteral("Cliente"));
+    VistaCuentas = QStringLiteral("vt_Clientes");
+    mostrarCaja(QStringLiteral("DatosPago"), true);
+    LblPago->setText(QStringLiteral("Datos Cobranza"));
+    mostrarCaja(QStringLiteral("IdLista"), listas);
+    for (const char* c : {"dto1", "Dto2", "Dto3"}) mostrarCaja(QLatin1String(c), false);
+    chkDe(QStringLiteral("OCCambiaCosto"))->setVisible(false);
+    chkDe(QStringLiteral("EmiteSobresPorOP"))->setVisible(false);
+    TipoLista = QStringLiteral("V");
+    prepararRetenciones();
+    SSTab3->setTabText(2, QStringLiteral("Condición de Venta"));
+    chkDe(QStringLiteral("FCC_Sin_OC"))->setText(QStringLiteral("INCLUIR EN REPARTO"));
+}
+
+void FrmMaClientes::adaptarAProveedores() {
+    Session& s = session();
+    SSTab1->setTabVisible(6, false);
+    ClaseDePrecioDefault = cfg(QStringLiteral("ClaseDePrecioDefaultCompras"));
+    ModificaCPrecio = CfgEsSiRecortado(cfg(QStringLiteral("C_ModificaCPrecio")));
+    mostrarCaja(QStringLiteral("LIMITE_CREDITO"), false);
+    DepositoEntregaOCDefault = cfg(QStringLiteral("DepositoEntregaOC"));
+    QCheckBox* costo = chkDe(QStringLiteral("occambiacosto"));
+    costo->setVisible(true);
+    const bool fcc = CfgEsSiRecortado(cfg(QStringLiteral("CAMBIACOSTOFCC"))), oc = CfgEsSiRecortado(cfg(QStringLiteral("CAMBIACOSTOOC")));
+    costo->setText(fcc && oc ? QStringLiteral("El precio de Costo se cambia con la OC y FCC")
+                   : fcc     ? QStringLiteral("El precio de Costo se cambia con la Factura de Compra")
+                             : QStringLiteral("El precio de Costo se cambia con la Orden de Compra"));
+    FrmVendedores->setVisible(false);
+    const bool listas = CfgEsSiRecortado(cfg(QStringLiteral("UsaListasDePreciosProveedores")));
+    s.gTituloProveedores = cfg(QStringLiteral("TituloProveedores")).trimmed();
+    s.gTituloClientes.clear();
+    setWindowTitle(QStringLiteral("Archivo Maestro de Proveedores"));
+    LblCodigo->setText(QStringLiteral("Proveedor"));
+    VistaCuentas = QStringLiteral("vt_Proveedores");
+    if (QWidget* motivo = caja(QStringLiteral("IdMotivoVta"))) {
+        for (QWidget* l : lblDetalle().elementos())
+            if (dataField(l).compare(QLatin1String("IdMotivoVta"), Qt::CaseInsensitive) == 0)
+                setTagControl(l, QStringLiteral("V_Ta_MotivoCpra"));
+        setTagControl(motivo, QStringLiteral("V_Ta_MotivoCpra"));
+        setDataField(motivo, QStringLiteral("IdMotivoCpra"));
+    }
+    lblMotivo->setText(QStringLiteral("Motivo Compra"));
+    caja(QStringLiteral("IdVendedor"))->setVisible(false);
+    if (QWidget* d = lblDetalle().elemento(6)) d->setVisible(false);
+    mostrarCaja(QStringLiteral("Clase"), true);
+    mostrarCaja(QStringLiteral("IdLista"), listas);
+    lblClase->setVisible(true);
+    lblVendedor0->setVisible(false);
+    lblCondCpraVta->setText(QStringLiteral("Cond.Compra"));
+    TipoLista = QStringLiteral("C");
+    InicializaGrids();
+    prepararRetenciones();
+    SSTab3->setTabText(2, QStringLiteral("Condición de Compra"));
+}
+
+// The withholding boxes for an agent of withholding (collections for customers), and the list of
+// concepts of the gross-income frame.
+void FrmMaClientes::prepararRetenciones() {
     auto ret = [this](int i) { return LblRet().como<QLabel>(i); };
-    if (pClientes) {
-        ClaseDePrecioDefault = cfg(QStringLiteral("ClaseDePrecioDefault"));
-        SSTab1->setTabVisible(5, true);
-        SSTab1->setTabVisible(6, true);
-        mostrarCaja(QStringLiteral("LIMITE_CREDITO"), true);
-    } else {
-        SSTab1->setTabVisible(6, false);
-        ClaseDePrecioDefault = cfg(QStringLiteral("ClaseDePrecioDefaultCompras"));
-        ModificaCPrecio = CfgEsSiRecortado(cfg(QStringLiteral("C_ModificaCPrecio")));
-        mostrarCaja(QStringLiteral("LIMITE_CREDITO"), false);
-    }
     const bool agente = CfgEsSiRecortado(cfg(QStringLiteral("AgenteDeRetencion"))) || CfgEsSiRecortado(cfg(QStringLiteral("AgenteDeRetencionGan")));
-    auto retenciones = [&] {
-        if (agente) {
-            for (int i : {0, 2, 5}) ret(i)->setVisible(true);
-            for (const char* c : {"RETSUSS_IdRetencion", "RETIVA_IdRetencion", "RETIBR_IdRetencion"})
-                caja(QLatin1String(c))->setVisible(true);
-            for (int i : {1, 4}) ret(i)->setVisible(!pClientes);
-            for (const char* c : {"RETGAN_IdRetencion", "FhVtoExento"}) caja(QLatin1String(c))->setVisible(!pClientes);
-            if (pClientes) {
-                ret(0)->setText(QStringLiteral("Percepción IVA"));
-                ret(2)->setText(QStringLiteral("Percepción I.B"));
-            }
+    if (agente) {
+        for (int i : {0, 2, 5}) ret(i)->setVisible(true);
+        for (const char* c : {"RETSUSS_IdRetencion", "RETIVA_IdRetencion", "RETIBR_IdRetencion"})
+            caja(QLatin1String(c))->setVisible(true);
+        for (int i : {1, 4}) ret(i)->setVisible(!pClientes);
+        for (const char* c : {"RETGAN_IdRetencion", "FhVtoExento"}) caja(QLatin1String(c))->setVisible(!pClientes);
+        if (pClientes) {
+            ret(0)->setText(QStringLiteral("Percepción IVA"));
+            ret(2)->setText(QStringLiteral("Percepción I.B"));
         }
-        CmbConcepto->clear();
-        for (const char* c : kConceptos) CmbConcepto->addItem(QString::fromUtf8(c));
-    };
-    if (pClientes) {
-        const bool listas = CfgEsSiRecortado(cfg(QStringLiteral("UsaListasDePrecios")));
-        s.gTituloClientes = cfg(QStringLiteral("TituloClientes")).trimmed();
-        s.gTituloProveedores.clear();
-        setWindowTitle(QStringLiteral("Archivo Maestro de Clientes"));
-        LblCodigo->setText(QStringLiteral("Cliente"));
-        VistaCuentas = QStringLiteral("vt_Clientes");
-        mostrarCaja(QStringLiteral("DatosPago"), true);
-        LblPago->setText(QStringLiteral("Datos Cobranza"));
-        mostrarCaja(QStringLiteral("IdLista"), listas);
-        for (const char* c : {"dto1", "Dto2", "Dto3"}) mostrarCaja(QLatin1String(c), false);
-        chkDe(QStringLiteral("OCCambiaCosto"))->setVisible(false);
-        chkDe(QStringLiteral("EmiteSobresPorOP"))->setVisible(false);
-        TipoLista = QStringLiteral("V");
-        retenciones();
-        SSTab3->setTabText(2, QStringLiteral("Condición de Venta"));
-        chkDe(QStringLiteral("FCC_Sin_OC"))->setText(QStringLiteral("INCLUIR EN REPARTO"));
-    } else {
-        DepositoEntregaOCDefault = cfg(QStringLiteral("DepositoEntregaOC"));
-        QCheckBox* costo = chkDe(QStringLiteral("occambiacosto"));
-        costo->setVisible(true);
-        const bool fcc = CfgEsSiRecortado(cfg(QStringLiteral("CAMBIACOSTOFCC"))), oc = CfgEsSiRecortado(cfg(QStringLiteral("CAMBIACOSTOOC")));
-        costo->setText(fcc && oc ? QStringLiteral("El precio de Costo se cambia con la OC y FCC")
-                       : fcc     ? QStringLiteral("El precio de Costo se cambia con la Factura de Compra")
-                                 : QStringLiteral("El precio de Costo se cambia con la Orden de Compra"));
-        FrmVendedores->setVisible(false);
-        const bool listas = CfgEsSiRecortado(cfg(QStringLiteral("UsaListasDePreciosProveedores")));
-        s.gTituloProveedores = cfg(QStringLiteral("TituloProveedores")).trimmed();
-        s.gTituloClientes.clear();
-        setWindowTitle(QStringLiteral("Archivo Maestro de Proveedores"));
-        LblCodigo->setText(QStringLiteral("Proveedor"));
-        VistaCuentas = QStringLiteral("vt_Proveedores");
-        if (QWidget* motivo = caja(QStringLiteral("IdMotivoVta"))) {
-            for (QWidget* l : lblDetalle().elementos())
-                if (dataField(l).compare(QLatin1String("IdMotivoVta"), Qt::CaseInsensitive) == 0)
-                    setTagControl(l, QStringLiteral("V_Ta_MotivoCpra"));
-            setTagControl(motivo, QStringLiteral("V_Ta_MotivoCpra"));
-            setDataField(motivo, QStringLiteral("IdMotivoCpra"));
-        }
-        lblMotivo->setText(QStringLiteral("Motivo Compra"));
-        caja(QStringLiteral("IdVendedor"))->setVisible(false);
-        if (QWidget* d = lblDetalle().elemento(6)) d->setVisible(false);
-        mostrarCaja(QStringLiteral("Clase"), true);
-        mostrarCaja(QStringLiteral("IdLista"), listas);
-        lblClase->setVisible(true);
-        lblVendedor0->setVisible(false);
-        lblCondCpraVta->setText(QStringLiteral("Cond.Compra"));
-        TipoLista = QStringLiteral("C");
-        InicializaGrids();
-        retenciones();
-        SSTab3->setTabText(2, QStringLiteral("Condición de Compra"));
     }
+    CmbConcepto->clear();
+    for (const char* c : kConceptos) CmbConcepto->addItem(QString::fromUtf8(c));
+}
+
+// The tabs of the mode and of the user's right, and the check boxes of the mode.
+void FrmMaClientes::mostrarPestanasYCasillas() {
+    const Session& s = session();
     SSTab3->setCurrentIndex(0);
     SSTab1->setTabVisible(1, !pClientes);
     SSTab1->setCurrentIndex(0);
@@ -342,15 +381,12 @@ void FrmMaClientes::Form_Load() {
     chkDe(QStringLiteral("OCCambiaCosto"))->setVisible(true);
     chkDe(QStringLiteral("EmiteSobresPorOP"))->setVisible(!pClientes);
     chkDe(QStringLiteral("limite_credito"))->setVisible(!pClientes);
-    AbrirCuenta(VistaCuentas);
-    m_cargada = true;
-    m_cargando = false;
-    LimpiarFicha(0);
-    CargarMonedas(CmbMoneda);
-    if (s.gUsaMultiplesMonedas && val(cfg(QStringLiteral("MonedaCompras"))) - 1 >= 0) {
-        const int i = int(val(cfg(QStringLiteral("MonedaVentas")))) - 1;
-        if (i >= 0 && i < CmbMoneda->count()) CmbMoneda->setCurrentIndex(i);
-    }
+}
+
+// What the mode shows once the account is open: currency, addresses, the flags of the mode, the
+// optional code, the automatic-invoicing tab and the bar's look.
+void FrmMaClientes::ajustarControlesDelModo() {
+    auto ret = [this](int i) { return LblRet().como<QLabel>(i); };
     if (pClientes) {
         CmbMoneda->setVisible(true);
         LblMoneda->setVisible(true);
@@ -391,11 +427,6 @@ void FrmMaClientes::Form_Load() {
         ret(5)->setVisible(false);
         caja(QStringLiteral("RETSUSS_IdRetencion"))->setVisible(false);
     }
-    CargarTema();
-    AplicarEstilo(*this, true);
-    ajustarBotonesAlTexto(*this);
-    // The top strip takes the bars' colour after the look (which paints frames its own way).
-    CargarTema();
 }
 
 void FrmMaClientes::tomarTamano() {

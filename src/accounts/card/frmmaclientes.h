@@ -91,8 +91,6 @@ public:
     QTabWidget* SSTab1 = nullptr;
     QTabWidget* SSTab3 = nullptr;
     QLabel* LblCodigo = nullptr;
-    QLabel* LblClasificacion = nullptr;
-    QLabel* LblDesClase = nullptr;
     QLineEdit* TxtSucursal = nullptr;
     QLineEdit* txtImputacion = nullptr;
     QLabel* DescImputacion = nullptr;
@@ -129,7 +127,6 @@ public:
     // automatic invoicing
     QComboBox* cboTC = nullptr;
     QComboBox* cboPeriodicidad = nullptr;
-    QLineEdit* txtConcepto = nullptr;
     QLineEdit *TxtUltimoMov = nullptr, *txtDetalle = nullptr, *txtImporte = nullptr, *TxtCuota = nullptr,
               *TxtTotCuotas = nullptr;
     QCheckBox* chkActivo = nullptr;
@@ -165,9 +162,6 @@ public:
     // Every box validated before a save; true when none failed. An open grid editor is committed
     // first, so the save reads what the user typed.
     bool ValidarCampos();
-    bool ValidaLimitesVendedores();
-    // A box left empty or holding a code that was refused shows no description of the code it held.
-    void LimpiarDescripcion(const QString& Campo);
     // Gives the focus to a box, switching every tab that holds it to its page first. False when
     // the box is hidden or disabled on the card (its own flags, not the tab it lies on).
     bool enfocarCaja(QWidget* w);
@@ -190,12 +184,8 @@ public:
     QLineEdit* contrato(int Index) const;
     // 0 new, 1 save, 2 delete; false when a save was refused or failed.
     bool CmdContrato_Click(int Index);
-    // The boxes' and the list's events, as the contracts tab's event filter hands them on.
-    void TxtContrato_GotFocus(int Index);
+    // Keys of a contract box, as the contracts tab's event filter and the look-up command give them.
     void TxtContrato_KeyDown(int Index, int KeyCode, int Shift);
-    void TxtContrato_KeyPress(int Index, qint16& KeyAscii);
-    void TxtContrato_LostFocus(int Index);
-    void LvwContratos_KeyDown(int KeyCode);
     void CmdPlantilla_Click(int Index);
     void cmdGenerarLinkArchivo_Click();
     void cmdCopiarLinkArchivo_Click();
@@ -265,6 +255,9 @@ private:
     ArregloControles LblRet() const;
     QCheckBox* chk(int index) const;           // ChkFields(index)
     QFrame* Frame14 = nullptr;
+    QLabel* LblClasificacion = nullptr;   // the classification's colour (the field rules paint it)
+    QLabel* LblDesClase = nullptr;        // the price class's name
+    QLineEdit* txtConcepto = nullptr;     // the automatic invoicing's concept
     QComboBox* cboUnegocio = nullptr;
     QLabel* Label26 = nullptr;
     QGroupBox* FrmDomicilioFiscal = nullptr;
@@ -282,6 +275,16 @@ private:
     // ---- routines ----
     bool cargada() const { return m_cargada; }
     void AsignarDatos();
+    // The display of an account (AsignarDatos), a part of the card at a time in the order it runs.
+    void mostrarListaMonedaYClase(const db::Recordset& rs, const db::Recordset& comp, bool hayAdic);
+    void mostrarCasillas(const db::Recordset& rs);
+    void mostrarDescuentosProveedor(const db::Recordset& rs, const QString& codigo);
+    void mostrarImputacionYObservaciones(const db::Recordset& comp, bool hayAdic);
+    void mostrarSituacionIB(const db::Recordset& comp);
+    void mostrarFacturacionAutomatica();
+    void mostrarCabeceraCptesAuto(const db::Recordset& au);
+    void agregarLineaCptesAuto(const db::Recordset& au);
+    void mostrarFoto(const QString& codigo);
     void InicializaDetalle();
     void DetalleOn(bool Off);
     void InicializaGrids();
@@ -315,6 +318,10 @@ private:
                                  Moneda& costoActual) const;
     Moneda EvaluarFormulaCosto(const QString& formula, const std::array<Moneda, 8>& precios, Moneda costoActual) const;
     // ---- field editing: events of the boxes, rules, descriptions, look-ups ----
+    bool ValidaLimitesVendedores();
+    // A box left empty or holding a code that was refused shows no description of the code it held.
+    void LimpiarDescripcion(const QString& Campo);
+    friend struct ContextoRegla;   // the field rules (frmmaclientes_reglas.cpp)
     void txtFields_GotFocus(int Index);
     void txtFields_KeyDown(int Index, int KeyCode, int Shift);
     void txtFields_KeyPress(int Index, qint16& KeyAscii);
@@ -359,6 +366,13 @@ private:
     // Boxes 0..10: period from/to, amounts 1..3, template, document, signer's name, e-mail, phone,
     // contact code. Buttons CmdContrato 0..2 (new, save, delete) and CmdPlantilla 0..6.
     ArregloControles TxtContrato() const;
+    // The contract boxes' focus and typed characters and the list's keys, as the contracts tab's
+    // event filter hands them on.
+    void TxtContrato_GotFocus(int Index);
+    void TxtContrato_KeyPress(int Index, qint16& KeyAscii);
+    void TxtContrato_LostFocus(int Index);
+    void LvwContratos_KeyDown(int KeyCode);
+    friend class FiltroContratos;
     void CargaLvwContratos();
     void AsignarDatosContrato(long id);
     void CampoValidaContrato(QWidget* texto);
@@ -426,6 +440,7 @@ private:
     void QuitarCopiaPendienteSAT(const QString& codigo, bool cliente);
 
     friend void OcultarBusquedaCodigo(FrmMaClientes& ficha);
+    friend struct BusquedaCampoFicha;   // the look-up command's parts (frmmaclientes_edicion.cpp)
     // The window's building, a place at a time, in the order its controls are made (the order
     // the focus goes through them).
     void construir();
@@ -474,6 +489,14 @@ private:
     QMetaObject::Connection m_focoBusqueda;
     bool m_navegacionAbierta = false;
     void Form_Load();
+    // The load's steps (Form_Load) that stand on their own, in the order it runs them.
+    void tomarModo();
+    void prepararCarpetaImagenes();
+    void adaptarAClientes();
+    void adaptarAProveedores();
+    void prepararRetenciones();
+    void mostrarPestanasYCasillas();
+    void ajustarControlesDelModo();
     // The window's size from what its content needs, within the screen less a window frame.
     void tomarTamano();
     void ponerValoresLimpios();
@@ -497,6 +520,7 @@ private:
     bool heredarGruposUsuarios(GrabacionCuenta& g);
     bool actualizarCostosGrabando(GrabacionCuenta& g);
     bool grabarFacturacionAutomatica(GrabacionCuenta& g);
+    bool tabCptesUsado() const;   // the automatic-invoicing tab holds more than its cleared state
     bool registrarAcciones(GrabacionCuenta& g);
     bool grabarConfigEfc(GrabacionCuenta& g);
     bool grabarDocumentos(GrabacionCuenta& g);

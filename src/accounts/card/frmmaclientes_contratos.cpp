@@ -126,7 +126,10 @@ void noDisponible(const QString& opcion) {
            vbInformation, QStringLiteral("Aviso"));
 }
 
-// Focus, keys and leaving of the contract boxes, and the keys of the list.
+} // namespace
+
+// Focus, keys and leaving of the contract boxes, and the keys of the list, handed to the card's
+// private events.
 class FiltroContratos : public QObject {
 public:
     explicit FiltroContratos(FrmMaClientes* f) : QObject(f), m_f(f) {}
@@ -170,6 +173,8 @@ protected:
 private:
     FrmMaClientes* m_f;
 };
+
+namespace {
 
 QPushButton* boton(const QString& texto, QWidget* p, const char* arreglo, int indice) {
     auto* b = new QPushButton(texto, p);

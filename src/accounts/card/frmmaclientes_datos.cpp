@@ -430,18 +430,10 @@ void FrmMaClientes::DetalleOn(bool Off) {
 
 // ---- display of the record -----------------------------------------------------------------------
 
-void FrmMaClientes::AsignarDatos() {
-    db::Recordset& rs = RsCuenta;
-    ModoModificacion = true;
-    inicializacontratos();
-    ponerValoresLimpios();
-    const bool sucursal = igualTextoRecortado(VistaCuentas, "MA_CUENTASSUC");
-    const QString codigo = col(rs, QStringLiteral("codigo"));
-    gTextos().ClsAsignarDatos(txtFields(), rs);
-
-    // One read for the account's companions: additional data (custom columns too), the
-    // gross-income row of the branch, the ledger account's name and the account's notes.
-    const long nSucursal = long(utilSesion().numberOf(TxtSucursal->text()));
+// One read for the account's companions: additional data (custom columns too), the gross-income
+// row of the branch, the ledger account's name and the account's notes. The active alerts come
+// along, one row each, and are handed back apart; the recordset is left on its first row.
+static db::Recordset leerCompanerosCuenta(long sucursal, const QString& codigo, QStringList& alertasActivas) {
     // Read on every account opened: its values bound, so the text is made ready and planned once.
     db::Recordset comp = std::move(*lecturaFicha(
         QStringLiteral("SELECT A.*, C.MANUAL AS CTA_MANUAL, I.DESCRIPCION AS IMP_DESCRIPCION, O.codigo AS OBS_CODIGO,"
@@ -452,15 +444,49 @@ void FrmMaClientes::AsignarDatos() {
                        " LEFT JOIN MA_CUENTASOBS O with(nolock) ON O.codigo = C.CODIGO AND O.Sucursal = ?"
                        // The active alerts come along, one row each (the account's own columns repeat).
                        " LEFT JOIN MV_ALERTA L with(nolock) ON L.CUENTA = C.CODIGO AND L.ACTIVO = 1 WHERE C.CODIGO = ?"),
-        {qlonglong(nSucursal), codigo.trimmed()}));
-    QStringList alertasActivas;
+        {qlonglong(sucursal), codigo.trimmed()}));
     if (comp.isOpen() && !comp.eof()) {
         for (; !comp.eof(); comp.moveNext()) alertasActivas << col(comp, QStringLiteral("ALERTA_MENSAJE"));
         comp.moveFirst();
     }
+    return comp;
+}
+
+void FrmMaClientes::AsignarDatos() {
+    db::Recordset& rs = RsCuenta;
+    ModoModificacion = true;
+    inicializacontratos();
+    ponerValoresLimpios();
+    const QString codigo = col(rs, QStringLiteral("codigo"));
+    gTextos().ClsAsignarDatos(txtFields(), rs);
+
+    QStringList alertasActivas;
+    db::Recordset comp =
+        leerCompanerosCuenta(long(utilSesion().numberOf(TxtSucursal->text())), codigo, alertasActivas);
     const bool hayComp = comp.isOpen() && !comp.eof();
     const bool hayAdic = hayComp && !isNullValue(comp.value(QStringLiteral("CODIGO")));
 
+    mostrarListaMonedaYClase(rs, comp, hayAdic);
+    mostrarCasillas(rs);
+    if (!pClientes) mostrarDescuentosProveedor(rs, codigo);
+    mostrarImputacionYObservaciones(comp, hayAdic);
+    AsignarPersonalizados(MSFlexGrid5, comp, hayAdic);
+    if (hayComp && !isNullValue(comp.value(QStringLiteral("OBS_CODIGO")))) mostrarSituacionIB(comp);
+    bdSesion().CierraRecordset(comp);
+
+    mostrarFacturacionAutomatica();
+    ChkLiberar->setChecked(FacturarCptesImpagos() == 1);
+    // A missing or unreadable key reads 0.
+    ChkEfc->setChecked(int(val(cfg(QStringLiteral("AutoEfc_") + texto(0)))) != 0);
+    mostrarFoto(codigo);
+    // The codes read show what they stand for at once, not only once the clerk passes their boxes.
+    MostrarDescripciones();
+    Tooltip::MostrarAlertas(alertasActivas);
+}
+
+// The price list, the classification, the currency, the credit-limit flag, the price class and
+// the suppliers' delivery warehouse, with the defaults of the mode where the account has none.
+void FrmMaClientes::mostrarListaMonedaYClase(const db::Recordset& rs, const db::Recordset& comp, bool hayAdic) {
     if (isNullValue(rs.value(QStringLiteral("idLista"))))
         if (QWidget* l = caja(QStringLiteral("IdLista"))) setTextoControl(l, QString());
     if (hayAdic)
@@ -478,7 +504,12 @@ void FrmMaClientes::AsignarDatos() {
                                                                                : col(rs, QStringLiteral("clase")));
     if (!pClientes && col(rs, QStringLiteral("idDepositoEntregaOC")).isEmpty())
         if (QWidget* dep = caja(QStringLiteral("idDepositoEntregaOC"))) setTextoControl(dep, DepositoEntregaOCDefault);
+}
 
+// The check boxes by their columns; the mode's own boxes only in their mode, and a branch row
+// leaves the account's general flags as they stand.
+void FrmMaClientes::mostrarCasillas(const db::Recordset& rs) {
+    const bool sucursal = igualTextoRecortado(VistaCuentas, "MA_CUENTASSUC");
     for (QWidget* w : ChkFields().elementos()) {
         auto* c = static_cast<QCheckBox*>(w);
         const QString campo = dataField(c);
@@ -501,32 +532,38 @@ void FrmMaClientes::AsignarDatos() {
     }
     if (QCheckBox* obj = chkDe(QStringLiteral("OBJETIVO")))
         obj->setText(obj->isChecked() ? QStringLiteral("OBJETIVO") : QStringLiteral("NO OBJETIVO"));
+}
 
-    if (!pClientes) {
-        InicializaGrids();
-        // One read for every condition of the supplier; a condition without a row stays empty.
-        db::Recordset dtos;
-        bdSesion().AbrirRecordset(QStringLiteral("SELECT IDCOND_CPRA_VTA,PORDTO1,PORDTO2,PORDTO3,PORDTO4,PORDTO5 FROM "
-                                           "C_PROVEEDORES_CCOMPRA with(nolock) WHERE IDPROVEEDOR = ") +
-                                DB_Dll::SQLValue(codigo.trimmed()),
-                            dtos, nullptr, 0, 1, -1, true);
-        QHash<QString, QStringList> porCondicion;
-        if (dtos.isOpen())
-            for (dtos.moveFirst(); !dtos.eof(); dtos.moveNext()) {
-                QStringList p;
-                for (int k = 1; k <= 5; ++k) p << col(dtos, QStringLiteral("PORDTO%1").arg(k)).trimmed();
-                porCondicion.insert(col(dtos, QStringLiteral("IDCOND_CPRA_VTA")).trimmed().toUpper(), p);
-            }
-        bdSesion().CierraRecordset(dtos);
-        for (int r = 1; r < MSFlexGrid1->rowCount(); ++r) {
-            const QStringList p = porCondicion.value(celda(MSFlexGrid1, r, 0).trimmed().toUpper());
-            for (int k = 0; k < 5; ++k) ponerCelda(MSFlexGrid1, r, 3 + k, p.value(k));
+// A supplier's discounts per purchase condition, and its three discounts as loaded (the save
+// reprices its articles only when these change).
+void FrmMaClientes::mostrarDescuentosProveedor(const db::Recordset& rs, const QString& codigo) {
+    InicializaGrids();
+    // One read for every condition of the supplier; a condition without a row stays empty.
+    db::Recordset dtos;
+    bdSesion().AbrirRecordset(QStringLiteral("SELECT IDCOND_CPRA_VTA,PORDTO1,PORDTO2,PORDTO3,PORDTO4,PORDTO5 FROM "
+                                       "C_PROVEEDORES_CCOMPRA with(nolock) WHERE IDPROVEEDOR = ") +
+                            DB_Dll::SQLValue(codigo.trimmed()),
+                        dtos, nullptr, 0, 1, -1, true);
+    QHash<QString, QStringList> porCondicion;
+    if (dtos.isOpen())
+        for (dtos.moveFirst(); !dtos.eof(); dtos.moveNext()) {
+            QStringList p;
+            for (int k = 1; k <= 5; ++k) p << col(dtos, QStringLiteral("PORDTO%1").arg(k)).trimmed();
+            porCondicion.insert(col(dtos, QStringLiteral("IDCOND_CPRA_VTA")).trimmed().toUpper(), p);
         }
-        DtoAnterior1 = monedaDe(utilSesion().numberOf(col(rs, QStringLiteral("Dto1"))));
-        DtoAnterior2 = monedaDe(utilSesion().numberOf(col(rs, QStringLiteral("Dto2"))));
-        DtoAnterior3 = monedaDe(utilSesion().numberOf(col(rs, QStringLiteral("Dto3"))));
+    bdSesion().CierraRecordset(dtos);
+    for (int r = 1; r < MSFlexGrid1->rowCount(); ++r) {
+        const QStringList p = porCondicion.value(celda(MSFlexGrid1, r, 0).trimmed().toUpper());
+        for (int k = 0; k < 5; ++k) ponerCelda(MSFlexGrid1, r, 3 + k, p.value(k));
     }
+    DtoAnterior1 = monedaDe(utilSesion().numberOf(col(rs, QStringLiteral("Dto1"))));
+    DtoAnterior2 = monedaDe(utilSesion().numberOf(col(rs, QStringLiteral("Dto2"))));
+    DtoAnterior3 = monedaDe(utilSesion().numberOf(col(rs, QStringLiteral("Dto3"))));
+}
 
+// The ledger account with its name, the account's manual text, and the observations with the
+// "show on vouchers" flag taken off their leading "*".
+void FrmMaClientes::mostrarImputacionYObservaciones(const db::Recordset& comp, bool hayAdic) {
     txtImputacion->setText(hayAdic ? col(comp, QStringLiteral("CodigoImputacion")).trimmed() : QString());
     DescImputacion->setText(txtImputacion->text().trimmed().isEmpty()
                                 ? QStringLiteral("...")
@@ -543,117 +580,119 @@ void FrmMaClientes::AsignarDatos() {
             setTextoControl(obs, t);
         }
     }
+}
 
-    AsignarPersonalizados(MSFlexGrid5, comp, hayAdic);
-
-    if (hayComp && !isNullValue(comp.value(QStringLiteral("OBS_CODIGO")))) {
-        CargarRtf(*RtxtObsNota, col(comp, QStringLiteral("OBS_NOTA")));
-        const QString concepto = col(comp, QStringLiteral("OBS_CONCEPTO"));
-        for (int i = 0; i < CmbConcepto->count(); ++i)
-            if (CmbConcepto->itemText(i).left(2) == concepto.left(2) && !concepto.isEmpty()) {
-                CmbConcepto->setCurrentIndex(i);
-                break;
-            }
-        if (col(comp, QStringLiteral("OBS_CONVENIO")) == QLatin1String("1")) OptSi->setChecked(true);
-        else OptNo->setChecked(true);
-        const QString sit = col(comp, QStringLiteral("OBS_SITUACIONIB"));
-        if (sit == QLatin1String("00")) Opt00->setChecked(true);
-        else if (sit == QLatin1String("01")) Opt01->setChecked(true);
-        else if (sit == QLatin1String("02")) Opt02->setChecked(true);
-        else {
-            // None of the three: the group lets no button be cleared alone.
-            for (QRadioButton* o : {Opt00, Opt01, Opt02}) {
-                o->setAutoExclusive(false);
-                o->setChecked(false);
-                o->setAutoExclusive(true);
-            }
+// The gross-income frame of the account's observation row: its note, concept, agreement and
+// registration situation.
+void FrmMaClientes::mostrarSituacionIB(const db::Recordset& comp) {
+    CargarRtf(*RtxtObsNota, col(comp, QStringLiteral("OBS_NOTA")));
+    const QString concepto = col(comp, QStringLiteral("OBS_CONCEPTO"));
+    for (int i = 0; i < CmbConcepto->count(); ++i)
+        if (CmbConcepto->itemText(i).left(2) == concepto.left(2) && !concepto.isEmpty()) {
+            CmbConcepto->setCurrentIndex(i);
+            break;
+        }
+    if (col(comp, QStringLiteral("OBS_CONVENIO")) == QLatin1String("1")) OptSi->setChecked(true);
+    else OptNo->setChecked(true);
+    const QString sit = col(comp, QStringLiteral("OBS_SITUACIONIB"));
+    if (sit == QLatin1String("00")) Opt00->setChecked(true);
+    else if (sit == QLatin1String("01")) Opt01->setChecked(true);
+    else if (sit == QLatin1String("02")) Opt02->setChecked(true);
+    else {
+        // None of the three: the group lets no button be cleared alone.
+        for (QRadioButton* o : {Opt00, Opt01, Opt02}) {
+            o->setAutoExclusive(false);
+            o->setChecked(false);
+            o->setAutoExclusive(true);
         }
     }
-    bdSesion().CierraRecordset(comp);
+}
 
-    // Automatic invoicing: header and lines in one read.
+// The automatic-invoicing tab: header and lines in one read (customers only; the tab is emptied
+// in both modes).
+void FrmMaClientes::mostrarFacturacionAutomatica() {
     const QString suc = TxtSucursal->text().trimmed().isEmpty() ? QStringLiteral("0")
                                                                 : QString::number(long(utilSesion().numberOf(TxtSucursal->text())));
     if (cboUnegocio->count() <= 1) CargarUnidadesNegocio(true);
     InicializarCptesAutomaticos();
-    if (pClientes) {
-        const QString cuenta = texto(0);
-        const qlonglong sucursalCuenta = suc.toLongLong();
-        db::Recordset au = std::move(*lecturaFicha(
-            QStringLiteral("SELECT 'H' AS FILA, TC, CONCEPTO, PERIODICIDAD, UNEGOCIO, ACTIVO, FechaUltMov, NULL AS DETALLE,"
-                           " NULL AS IMPORTE, NULL AS NroUltimaCuota, NULL AS Cuotas, NULL AS IDLINEA FROM MA_CUENTAS_AUTOCPTES with(nolock)"
-                           " WHERE CUENTA = ? AND SUCURSALCUENTA = ?"
-                           " UNION ALL SELECT 'D', NULL, NULL, NULL, NULL, NULL, NULL, DETALLE, IMPORTE, NroUltimaCuota,"
-                           " Cuotas, Id FROM MA_CUENTAS_AUTOCPTESDET with(nolock) WHERE CUENTA = ? AND SUCURSALCUENTA = ?"),
-            {cuenta, sucursalCuenta, cuenta, sucursalCuenta}));
-        if (au.isOpen())
-            for (au.moveFirst(); !au.eof(); au.moveNext()) {
-                if (col(au, QStringLiteral("FILA")) == QLatin1String("H")) {
-                    const QString tc = col(au, QStringLiteral("TC")).trimmed();
-                    for (int i = 0; i < cboTC->count(); ++i)
-                        if (cboTC->itemData(i).toString().compare(tc, Qt::CaseInsensitive) == 0) {
-                            cboTC->setCurrentIndex(i);
-                            break;
-                        }
-                    const int per = cboPeriodicidad->findText(col(au, QStringLiteral("PERIODICIDAD")).trimmed(),
-                                                              Qt::MatchFixedString);
-                    if (per >= 0) cboPeriodicidad->setCurrentIndex(per);
-                    const QString un = col(au, QStringLiteral("UNEGOCIO")).trimmed();
-                    for (int i = 0; i < cboUnegocio->count(); ++i)
-                        if (cboUnegocio->itemText(i).left(4).trimmed() == un) {
-                            cboUnegocio->setCurrentIndex(i);
-                            break;
-                        }
-                    txtConcepto->setText(col(au, QStringLiteral("CONCEPTO")));
-                    const QVariant f = au.value(QStringLiteral("FechaUltMov"));
-                    const QDate d = f.metaType().id() == QMetaType::QDateTime ? f.toDateTime().date() : f.toDate();
-                    TxtUltimoMov->setText(d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : utilSesion().textOf(f));
-                    chkActivo->setChecked(activoDatos(au.value(QStringLiteral("ACTIVO"))));
-                } else {
-                    const int r = MSFlexGrid3->rowCount();
-                    MSFlexGrid3->setRowCount(r + 1);
-                    const QString importe = col(au, QStringLiteral("IMPORTE"));
-                    ponerCelda(MSFlexGrid3, r, 0, col(au, QStringLiteral("DETALLE")));
-                    ponerCelda(MSFlexGrid3, r, 1,
-                               importe.isEmpty() ? QString() : QString(importe).replace(QLatin1Char('.'), SeparadorDecimal()));
-                    ponerCelda(MSFlexGrid3, r, 2, col(au, QStringLiteral("NroUltimaCuota")));
-                    ponerCelda(MSFlexGrid3, r, 3, col(au, QStringLiteral("Cuotas")));
-                    // The line's id: the save updates it in place, keeping its raise history.
-                    MSFlexGrid3->item(r, 0)->setData(Qt::UserRole, au.value(QStringLiteral("IDLINEA")));
-                }
-            }
-        bdSesion().CierraRecordset(au);
-    }
+    if (!pClientes) return;
+    const QString cuenta = texto(0);
+    const qlonglong sucursalCuenta = suc.toLongLong();
+    db::Recordset au = std::move(*lecturaFicha(
+        QStringLiteral("SELECT 'H' AS FILA, TC, CONCEPTO, PERIODICIDAD, UNEGOCIO, ACTIVO, FechaUltMov, NULL AS DETALLE,"
+                       " NULL AS IMPORTE, NULL AS NroUltimaCuota, NULL AS Cuotas, NULL AS IDLINEA FROM MA_CUENTAS_AUTOCPTES with(nolock)"
+                       " WHERE CUENTA = ? AND SUCURSALCUENTA = ?"
+                       " UNION ALL SELECT 'D', NULL, NULL, NULL, NULL, NULL, NULL, DETALLE, IMPORTE, NroUltimaCuota,"
+                       " Cuotas, Id FROM MA_CUENTAS_AUTOCPTESDET with(nolock) WHERE CUENTA = ? AND SUCURSALCUENTA = ?"),
+        {cuenta, sucursalCuenta, cuenta, sucursalCuenta}));
+    if (au.isOpen())
+        for (au.moveFirst(); !au.eof(); au.moveNext()) {
+            if (col(au, QStringLiteral("FILA")) == QLatin1String("H")) mostrarCabeceraCptesAuto(au);
+            else agregarLineaCptesAuto(au);
+        }
+    bdSesion().CierraRecordset(au);
+}
 
-    ChkLiberar->setChecked(FacturarCptesImpagos() == 1);
-    // A missing or unreadable key reads 0.
-    ChkEfc->setChecked(int(val(cfg(QStringLiteral("AutoEfc_") + texto(0)))) != 0);
+// The header of the automatic invoicing: voucher type, periodicity, business unit, concept, last
+// movement and whether it is active. A combo without a matching item keeps what it showed.
+void FrmMaClientes::mostrarCabeceraCptesAuto(const db::Recordset& au) {
+    const QString tc = col(au, QStringLiteral("TC")).trimmed();
+    for (int i = 0; i < cboTC->count(); ++i)
+        if (cboTC->itemData(i).toString().compare(tc, Qt::CaseInsensitive) == 0) {
+            cboTC->setCurrentIndex(i);
+            break;
+        }
+    const int per = cboPeriodicidad->findText(col(au, QStringLiteral("PERIODICIDAD")).trimmed(), Qt::MatchFixedString);
+    if (per >= 0) cboPeriodicidad->setCurrentIndex(per);
+    const QString un = col(au, QStringLiteral("UNEGOCIO")).trimmed();
+    for (int i = 0; i < cboUnegocio->count(); ++i)
+        if (cboUnegocio->itemText(i).left(4).trimmed() == un) {
+            cboUnegocio->setCurrentIndex(i);
+            break;
+        }
+    txtConcepto->setText(col(au, QStringLiteral("CONCEPTO")));
+    const QVariant f = au.value(QStringLiteral("FechaUltMov"));
+    const QDate d = f.metaType().id() == QMetaType::QDateTime ? f.toDateTime().date() : f.toDate();
+    TxtUltimoMov->setText(d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : utilSesion().textOf(f));
+    chkActivo->setChecked(activoDatos(au.value(QStringLiteral("ACTIVO"))));
+}
 
-    // The picture: thumbnail .bmp, thumbnail .jpg, full-size .bmp, full-size .jpg.
+// One line of the automatic invoicing at the end of its grid.
+void FrmMaClientes::agregarLineaCptesAuto(const db::Recordset& au) {
+    const int r = MSFlexGrid3->rowCount();
+    MSFlexGrid3->setRowCount(r + 1);
+    const QString importe = col(au, QStringLiteral("IMPORTE"));
+    ponerCelda(MSFlexGrid3, r, 0, col(au, QStringLiteral("DETALLE")));
+    ponerCelda(MSFlexGrid3, r, 1, importe.isEmpty() ? QString() : QString(importe).replace(QLatin1Char('.'), SeparadorDecimal()));
+    ponerCelda(MSFlexGrid3, r, 2, col(au, QStringLiteral("NroUltimaCuota")));
+    ponerCelda(MSFlexGrid3, r, 3, col(au, QStringLiteral("Cuotas")));
+    // The line's id: the save updates it in place, keeping its raise history.
+    MSFlexGrid3->item(r, 0)->setData(Qt::UserRole, au.value(QStringLiteral("IDLINEA")));
+}
+
+// The account's picture, first found of: thumbnail .bmp, thumbnail .jpg, full-size .bmp,
+// full-size .jpg. None found leaves the picture empty and the path box as it was.
+void FrmMaClientes::mostrarFoto(const QString& codigo) {
     const QString c = nombreArchivo(codigo.trimmed());
     const QString P = utilSesion().withTrailingSeparator(CarpetaImagenes) + nombreArchivo(codigo) + QStringLiteral(".jpg");
     const QString completa = utilSesion().withTrailingSeparator(Rt_ImgThumbs::RutaCompletaImagen(CarpetaImagenes));
     const QString T = completa + QStringLiteral("thumbs4\\");
     QWidget* ruta = caja(QStringLiteral("RutaImagen"));
     auto existe = [](const QString& r) { return QFileInfo::exists(Rt_ImgThumbs::rutaLocal(r)); };
-    if (!c.isEmpty()) {
-        if (existe(T + c + QStringLiteral(".bmp"))) {
-            AsignarFoto(T + c + QStringLiteral(".bmp"));
-            setTextoControl(ruta, P);
-        } else if (existe(T + c + QStringLiteral(".jpg"))) {
-            AsignarFoto(T + c + QStringLiteral(".jpg"));
-            setTextoControl(ruta, P);
-        } else if (existe(completa + c + QStringLiteral(".bmp"))) {
-            AsignarFoto(completa + c + QStringLiteral(".bmp"));
-            setTextoControl(ruta, completa + c + QStringLiteral(".bmp"));
-        } else if (existe(completa + c + QStringLiteral(".jpg"))) {
-            AsignarFoto(completa + c + QStringLiteral(".jpg"));
-            setTextoControl(ruta, completa + c + QStringLiteral(".jpg"));
-        }
+    if (c.isEmpty()) return;
+    if (existe(T + c + QStringLiteral(".bmp"))) {
+        AsignarFoto(T + c + QStringLiteral(".bmp"));
+        setTextoControl(ruta, P);
+    } else if (existe(T + c + QStringLiteral(".jpg"))) {
+        AsignarFoto(T + c + QStringLiteral(".jpg"));
+        setTextoControl(ruta, P);
+    } else if (existe(completa + c + QStringLiteral(".bmp"))) {
+        AsignarFoto(completa + c + QStringLiteral(".bmp"));
+        setTextoControl(ruta, completa + c + QStringLiteral(".bmp"));
+    } else if (existe(completa + c + QStringLiteral(".jpg"))) {
+        AsignarFoto(completa + c + QStringLiteral(".jpg"));
+        setTextoControl(ruta, completa + c + QStringLiteral(".jpg"));
     }
-    // The codes read show what they stand for at once, not only once the clerk passes their boxes.
-    MostrarDescripciones();
-    Tooltip::MostrarAlertas(alertasActivas);
 }
 
 // ---- grids ---------------------------------------------------------------------------------------

@@ -342,6 +342,190 @@ void FrmMaClientes::BusquedaCodigo1_CodigoSeleccionado(const QString& codigo) {
 
 // ---- the look-up command -------------------------------------------------------------------------
 
+// The look-up command on one box: the list its Tag names is shown, and a code picked is written
+// into the box and confirmed as if the clerk had pressed Enter there. Each part below serves the
+// lists of one kind and says whether the Tag was one of its own.
+struct BusquedaCampoFicha {
+    FrmMaClientes& f;
+    QWidget* box;
+    bool contrato;       // a box of the contracts page
+    QString tag;
+    QString codigoSql;   // the account's code as a literal of a statement
+
+    bool es(const char* t) const { return igualTextoRecortado(tag, t); }
+    QString consulta(const QString& sql, const QString& devuelto, const QString& condicion = QString(),
+                     QStringList* coleccion = nullptr) {
+        Lib_ClsCons3& c = gConsulta();
+        c.CampoDevuelto = devuelto;
+        QString busqueda, where = condicion;
+        c.ConsultaSearch(sql, coleccion, QString(), &busqueda, &where, QString(), false, QString());
+        return utilSesion().textOf(c.ValorDevuelto);
+    }
+    // Closing a list without choosing leaves the box as it was.
+    bool poner(const QString& v, bool recortar, QWidget* destino = nullptr) {
+        if (v.trimmed().isEmpty()) return false;
+        setTextoControl(destino ? destino : box, recortar ? v.trimmed() : v);
+        return true;
+    }
+    void enter(QWidget* destino) {
+        if (contrato) return;   // the contract boxes' own confirmation belongs to the contracts page
+        const int i = indiceControl(destino);
+        if (destino == f.txtImputacion || destino == f.TxtSucursal || i < 0) f.CampoValida(destino);
+        else f.txtFields_KeyDown(i, kEnterEdicion, 0);
+    }
+    void sucursalesBanco();
+    bool deLaCuenta();
+    bool tablaDeCodigos();
+    bool cuentas();
+    void codigoPostal();
+};
+
+// The bank branches, from the branches file of the data folder.
+void BusquedaCampoFicha::sucursalesBanco() {
+    const QString ruta = utilSesion().withTrailingSeparator(carpetaDatos()) + QStringLiteral("sucursales_itau.txt");
+    if (!ExisteArchivo(ruta)) {
+        MsgBox(QStringLiteral("No existe el archivo de sucursales Itau!"), vbInformation, QStringLiteral("Aviso"));
+        return;
+    }
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly)) {
+        MsgBox(QStringLiteral("No se pudo leer el archivo de sucursales Itau!"), vbInformation, QStringLiteral("Aviso"));
+        return;
+    }
+    QString sql;
+    int mala = 0;
+    if (!SentenciaSucursalesBanco(leerTexto(archivo.readAll()), sql, mala)) {
+        MsgBox(QStringLiteral("El archivo de sucursales Itau tiene una linea sin descripcion (linea %1)").arg(mala),
+               vbInformation, QStringLiteral("Aviso"));
+        return;
+    }
+    if (sql.isEmpty()) return;
+    poner(consulta(sql, QStringLiteral("sucursal")), true);
+}
+
+// The account's own contacts and branches.
+bool BusquedaCampoFicha::deLaCuenta() {
+    if (es("VT_MA_CUENTAS_CONTACTOS")) {
+        if (poner(consulta(QStringLiteral("SELECT NOMBRE_Y_APELLIDO,IDCONTACTO,CARGO, OBSERVACIONES FROM VT_MA_CUENTAS_CONTACTOS "
+                                          "WHERE CUENTA = ") + codigoSql,
+                           QStringLiteral("IDCONTACTO")),
+                  true) &&
+            contrato)
+            f.TxtContrato_KeyDown(f.IndiceFoco, kEnterEdicion, 0);
+        return true;
+    }
+    if (es("ma_cuentassuc")) {
+        if (poner(consulta(QStringLiteral("SELECT SUCURSAL,RAZON_SOCIAL, CONTACTO, LOCALIDAD FROM MA_CUENTASSUC  with(nolock) "
+                                          "WHERE CODIGO = ") + codigoSql + QStringLiteral(" AND DADA_DE_BAJA = 0"),
+                           QStringLiteral("sucursal")),
+                  true, f.TxtSucursal))
+            f.CampoValida(f.TxtSucursal);
+        return true;
+    }
+    return false;
+}
+
+// The code tables with a list of their own: classifications, the fixed tables, sellers, price
+// lists, purchase and sale conditions and zones.
+bool BusquedaCampoFicha::tablaDeCodigos() {
+    if (es("TA_CLASIFICACIONES")) {
+        QWidget* destino = f.caja(QStringLiteral("Clasificacion"));
+        if (destino && poner(consulta(QStringLiteral("SELECT Codigo,Descripcion from TA_CLASIFICACIONES order by codigo"),
+                                      QStringLiteral("Codigo")),
+                             true, destino))
+            f.CampoValida(destino);
+        return true;
+    }
+    if (es("TA_CONDIVA") || es("TA_ESTADOS") || es("TA_PAISES") || es("TA_TIPODOCUMENTO")) {
+        if (poner(consulta(QStringLiteral("SELECT CODIGO,DESCRIPCION FROM ") + tag + QStringLiteral(" ORDER BY DESCRIPCION"),
+                           QStringLiteral("CODIGO")),
+                  true))
+            enter(box);
+        return true;
+    }
+    if (es("FIS_TA_ESTADOS") || es("FIS_TA_PAISES")) {
+        const QString tabla = es("FIS_TA_ESTADOS") ? QStringLiteral("TA_ESTADOS") : QStringLiteral("TA_PAISES");
+        if (poner(consulta(QStringLiteral("SELECT CODIGO,DESCRIPCION FROM ") + tabla +
+                               QStringLiteral(" with(nolock) ORDER BY DESCRIPCION"),
+                           QStringLiteral("CODIGO")),
+                  true))
+            enter(box);
+        return true;
+    }
+    if (es("V_TA_VENDEDORES")) {
+        if (poner(consulta(QStringLiteral("SELECT IDVENDEDOR,NOMBRE FROM V_TA_VENDEDORES ORDER BY NOMBRE"),
+                           QStringLiteral("IdVendedor")),
+                  false))
+            enter(box);
+        return true;
+    }
+    if (es("V_MA_PRECIOS")) {
+        if (poner(consulta(QStringLiteral("SELECT DISTINCT IdLista, NOMBRE FROM V_MA_PRECIOS WHERE TIPOLISTA = ") +
+                               DB_Dll::SQLValue(f.TipoLista) + QStringLiteral(" ORDER BY NOMBRE"),
+                           QStringLiteral("IdLista")),
+                  false))
+            enter(box);
+        return true;
+    }
+    if (es("V_TA_CPRA_VTA")) {
+        const QString cond = QStringLiteral(" (HABILITADOPARA IS NULL OR HABILITADOPARA ='' OR CHARINDEX('%1',HABILITADOPARA,1)>0)")
+                                 .arg(f.pClientes ? QLatin1Char('V') : QLatin1Char('C'));
+        if (poner(consulta(QStringLiteral("V_TA_CPRA_VTA"), QStringLiteral("IDCond_Cpra_Vta"), cond), true)) enter(box);
+        return true;
+    }
+    if (es("zona")) {
+        if (poner(consulta(QStringLiteral("select zona from ma_cuentasadic group by zona"), QStringLiteral("zona")), true))
+            enter(box);
+        return true;
+    }
+    return false;
+}
+
+// Customers, suppliers, and the ledger accounts that take entries.
+bool BusquedaCampoFicha::cuentas() {
+    if (es("VT_CLIENTES") || es("vt_proveedores")) {
+        const bool proveedores = es("vt_proveedores") || !f.pClientes;
+        QString r;
+        if (session().gUsaConsultaLike) {
+            QString tabla = proveedores ? QStringLiteral("VT_Proveedores") : QStringLiteral("VT_Clientes");
+            QString texto = textoControl(box);
+            SubConsultaLike(tabla, texto, r);
+            r = utilSesion().textOf(gConsulta().ValorDevuelto);
+        } else {
+            r = consulta(proveedores ? QStringLiteral("VT_PROVEEDORES") : QStringLiteral("VT_CLIENTES"),
+                         QStringLiteral("CODIGO"), QString(), &gConsulta().CmpsDevueltos);
+        }
+        if (poner(r, false)) enter(box);
+        return true;
+    }
+    if (es("MA_CUENTAS")) {
+        const QString v = consulta(
+            QStringLiteral("SELECT CODIGO,DESCRIPCION FROM MA_CUENTAS WHERE  (TIPOVISTA IS NULL OR TIPOVISTA = '') AND  "
+                           "(MEDIODEPAGO IS NULL OR MEDIODEPAGO = '') AND (TITULO = 0) AND (NOT CODIGO IN (") +
+                CuentasReservadas() + QStringLiteral(" ))"),
+            QStringLiteral("CODIGO"));
+        if (poner(v, false, f.txtImputacion))
+            f.DescImputacion->setText(utilSesion().textOf(bdSesion().DatosTabla(QStringLiteral("ma_cuentas"), v, QStringLiteral("DESCRIPCION"),
+                                                                  QStringLiteral("CODIGO"))));
+        return true;
+    }
+    return false;
+}
+
+// Postal codes: the code, its locality, and the province the code rule fills in.
+void BusquedaCampoFicha::codigoPostal() {
+    QString tabla = tag, desc, clave, extra, cond;
+    ConsultaTabla(tabla, desc, clave, extra, true, cond);
+    if (!poner(clave, true)) return;
+    QWidget* localidad = f.caja(QStringLiteral("LOCALIDAD"));
+    QWidget* provincia = f.caja(QStringLiteral("Provincia"));
+    setTextoControl(localidad, QString());
+    setTextoControl(provincia, QString());
+    enter(box);
+    setTextoControl(localidad, extra);
+    if (provincia) enter(provincia);
+}
+
 void FrmMaClientes::BuscarCampo() {
     OcultarBusquedaCodigo(*this);
     QWidget* box = IndiceFoco == 99 ? static_cast<QWidget*>(txtImputacion)
@@ -355,176 +539,28 @@ void FrmMaClientes::BuscarCampo() {
     }
     if (!box) return;
     ControlActual = box;
-    const QString tag = tagControl(box).trimmed();
-    const QString codigo = textoControl(caja(QStringLiteral("CODIGO")));
-    Lib_ClsCons3& c = gConsulta();
-    auto consulta = [&](const QString& sql, const QString& devuelto, const QString& condicion = QString(),
-                        QStringList* coleccion = nullptr) {
-        c.CampoDevuelto = devuelto;
-        QString busqueda, where = condicion;
-        c.ConsultaSearch(sql, coleccion, QString(), &busqueda, &where, QString(), false, QString());
-        return utilSesion().textOf(c.ValorDevuelto);
-    };
-    auto enter = [&](QWidget* destino) {
-        if (contrato) return;   // the contract boxes' own confirmation belongs to the contracts page
-        const int i = indiceControl(destino);
-        if (destino == txtImputacion || destino == TxtSucursal || i < 0) CampoValida(destino);
-        else txtFields_KeyDown(i, kEnterEdicion, 0);
-    };
-    // Closing a list without choosing leaves the box as it was.
-    auto poner = [&](const QString& v, bool recortar, QWidget* destino = nullptr) {
-        if (v.trimmed().isEmpty()) return false;
-        setTextoControl(destino ? destino : box, recortar ? v.trimmed() : v);
-        return true;
-    };
-    const QString q = [&] { return DB_Dll::SQLValue(codigo); }();
+    BusquedaCampoFicha b{*this, box, contrato, tagControl(box).trimmed(),
+                         DB_Dll::SQLValue(textoControl(caja(QStringLiteral("CODIGO"))))};
 
-    if (igualTextoRecortado(tag, "Sucursales_Banco")) {
-        const QString ruta = utilSesion().withTrailingSeparator(carpetaDatos()) + QStringLiteral("sucursales_itau.txt");
-        if (!ExisteArchivo(ruta)) {
-            MsgBox(QStringLiteral("No existe el archivo de sucursales Itau!"), vbInformation, QStringLiteral("Aviso"));
-            return;
-        }
-        QFile f(ruta);
-        if (!f.open(QIODevice::ReadOnly)) {
-            MsgBox(QStringLiteral("No se pudo leer el archivo de sucursales Itau!"), vbInformation, QStringLiteral("Aviso"));
-            return;
-        }
-        QString sql;
-        int mala = 0;
-        if (!SentenciaSucursalesBanco(leerTexto(f.readAll()), sql, mala)) {
-            MsgBox(QStringLiteral("El archivo de sucursales Itau tiene una linea sin descripcion (linea %1)").arg(mala),
-                   vbInformation, QStringLiteral("Aviso"));
-            return;
-        }
-        if (sql.isEmpty()) return;
-        poner(consulta(sql, QStringLiteral("sucursal")), true);
-        return;
-    }
-    if (igualTextoRecortado(tag, "VT_MAPINFO_CALLES") || igualTextoRecortado(tag, "MAPINFO_LOCALIDADES")) {
-        QString tabla = tag, texto = textoControl(box), r;
+    if (b.es("Sucursales_Banco")) {
+        b.sucursalesBanco();
+    } else if (b.es("VT_MAPINFO_CALLES") || b.es("MAPINFO_LOCALIDADES")) {
+        QString tabla = b.tag, texto = textoControl(box), r;
         SubConsultaLike(tabla, texto, r);
-        if (poner(r, true)) enter(box);
-        return;
-    }
-    if (igualTextoRecortado(tag, "VT_MA_CUENTAS_CONTACTOS")) {
-        if (poner(consulta(QStringLiteral("SELECT NOMBRE_Y_APELLIDO,IDCONTACTO,CARGO, OBSERVACIONES FROM VT_MA_CUENTAS_CONTACTOS "
-                                          "WHERE CUENTA = ") + q,
-                           QStringLiteral("IDCONTACTO")),
-                  true) &&
-            contrato)
-            TxtContrato_KeyDown(IndiceFoco, kEnterEdicion, 0);
-        return;
-    }
-    if (igualTextoRecortado(tag, "MAPINFO_LOCALIDADESCP")) return;
-    if (igualTextoRecortado(tag, "ma_cuentassuc")) {
-        if (poner(consulta(QStringLiteral("SELECT SUCURSAL,RAZON_SOCIAL, CONTACTO, LOCALIDAD FROM MA_CUENTASSUC  with(nolock) "
-                                          "WHERE CODIGO = ") + q + QStringLiteral(" AND DADA_DE_BAJA = 0"),
-                           QStringLiteral("sucursal")),
-                  true, TxtSucursal))
-            CampoValida(TxtSucursal);
-        return;
-    }
-    if (igualTextoRecortado(tag, "TA_CLASIFICACIONES")) {
-        QWidget* destino = caja(QStringLiteral("Clasificacion"));
-        if (destino && poner(consulta(QStringLiteral("SELECT Codigo,Descripcion from TA_CLASIFICACIONES order by codigo"),
-                                      QStringLiteral("Codigo")),
-                             true, destino))
-            CampoValida(destino);
-        return;
-    }
-    if (igualTextoRecortado(tag, "TA_CONDIVA") || igualTextoRecortado(tag, "TA_ESTADOS") || igualTextoRecortado(tag, "TA_PAISES") || igualTextoRecortado(tag, "TA_TIPODOCUMENTO")) {
-        if (poner(consulta(QStringLiteral("SELECT CODIGO,DESCRIPCION FROM ") + tag + QStringLiteral(" ORDER BY DESCRIPCION"),
-                           QStringLiteral("CODIGO")),
-                  true))
-            enter(box);
-        return;
-    }
-    if (igualTextoRecortado(tag, "FIS_TA_ESTADOS") || igualTextoRecortado(tag, "FIS_TA_PAISES")) {
-        const QString tabla = igualTextoRecortado(tag, "FIS_TA_ESTADOS") ? QStringLiteral("TA_ESTADOS") : QStringLiteral("TA_PAISES");
-        if (poner(consulta(QStringLiteral("SELECT CODIGO,DESCRIPCION FROM ") + tabla +
-                               QStringLiteral(" with(nolock) ORDER BY DESCRIPCION"),
-                           QStringLiteral("CODIGO")),
-                  true))
-            enter(box);
-        return;
-    }
-    if (igualTextoRecortado(tag, "VT_CLIENTES") || igualTextoRecortado(tag, "vt_proveedores")) {
-        const bool proveedores = igualTextoRecortado(tag, "vt_proveedores") || !pClientes;
-        QString r;
-        if (session().gUsaConsultaLike) {
-            QString tabla = proveedores ? QStringLiteral("VT_Proveedores") : QStringLiteral("VT_Clientes");
-            QString texto = textoControl(box);
-            SubConsultaLike(tabla, texto, r);
-            r = utilSesion().textOf(c.ValorDevuelto);
-        } else {
-            r = consulta(proveedores ? QStringLiteral("VT_PROVEEDORES") : QStringLiteral("VT_CLIENTES"),
-                         QStringLiteral("CODIGO"), QString(), &c.CmpsDevueltos);
-        }
-        if (poner(r, false)) enter(box);
-        return;
-    }
-    if (igualTextoRecortado(tag, "V_TA_VENDEDORES")) {
-        if (poner(consulta(QStringLiteral("SELECT IDVENDEDOR,NOMBRE FROM V_TA_VENDEDORES ORDER BY NOMBRE"),
-                           QStringLiteral("IdVendedor")),
-                  false))
-            enter(box);
-        return;
-    }
-    if (igualTextoRecortado(tag, "V_MA_PRECIOS")) {
-        if (poner(consulta(QStringLiteral("SELECT DISTINCT IdLista, NOMBRE FROM V_MA_PRECIOS WHERE TIPOLISTA = ") +
-                               DB_Dll::SQLValue(TipoLista) + QStringLiteral(" ORDER BY NOMBRE"),
-                           QStringLiteral("IdLista")),
-                  false))
-            enter(box);
-        return;
-    }
-    if (igualTextoRecortado(tag, "MA_CUENTAS")) {
-        const QString v = consulta(
-            QStringLiteral("SELECT CODIGO,DESCRIPCION FROM MA_CUENTAS WHERE  (TIPOVISTA IS NULL OR TIPOVISTA = '') AND  "
-                           "(MEDIODEPAGO IS NULL OR MEDIODEPAGO = '') AND (TITULO = 0) AND (NOT CODIGO IN (") +
-                CuentasReservadas() + QStringLiteral(" ))"),
-            QStringLiteral("CODIGO"));
-        if (poner(v, false, txtImputacion))
-            DescImputacion->setText(utilSesion().textOf(bdSesion().DatosTabla(QStringLiteral("ma_cuentas"), v, QStringLiteral("DESCRIPCION"),
-                                                                  QStringLiteral("CODIGO"))));
-        return;
-    }
-    if (igualTextoRecortado(tag, "RETPER") || !(igualTextoRecortado(tag, "V_TA_CPRA_VTA") || igualTextoRecortado(tag, "zona") || igualTextoRecortado(tag, "FECHA") ||
-                                  igualTextoRecortado(tag, "ta_codigospostales"))) {
-        QString tabla = igualTextoRecortado(tag, "RETPER") ? (pClientes ? QStringLiteral("V_TA_PERCEPCION") : QStringLiteral("V_TA_RETENCIONES"))
-                                             : tag;
+        if (b.poner(r, true)) b.enter(box);
+    } else if (b.es("MAPINFO_LOCALIDADESCP") || b.deLaCuenta() || b.tablaDeCodigos() || b.cuentas()) {
+        // done, or (the localities by postal code) nothing to look up
+    } else if (b.es("FECHA")) {
+        if (b.poner(ElegirFecha(this, textoControl(box)), false)) b.enter(box);
+    } else if (b.es("ta_codigospostales")) {
+        b.codigoPostal();
+    } else {
+        // Any other table through the general look-up of tables; withholdings and collections by mode.
+        QString tabla = b.es("RETPER") ? (pClientes ? QStringLiteral("V_TA_PERCEPCION") : QStringLiteral("V_TA_RETENCIONES")) : b.tag;
         QString desc, clave, extra, cond;
         ConsultaTabla(tabla, desc, clave, extra, true, cond);
-        if (poner(clave, false)) enter(box);
-        return;
+        if (b.poner(clave, false)) b.enter(box);
     }
-    if (igualTextoRecortado(tag, "V_TA_CPRA_VTA")) {
-        const QString cond = QStringLiteral(" (HABILITADOPARA IS NULL OR HABILITADOPARA ='' OR CHARINDEX('%1',HABILITADOPARA,1)>0)")
-                                 .arg(pClientes ? QLatin1Char('V') : QLatin1Char('C'));
-        if (poner(consulta(QStringLiteral("V_TA_CPRA_VTA"), QStringLiteral("IDCond_Cpra_Vta"), cond), true)) enter(box);
-        return;
-    }
-    if (igualTextoRecortado(tag, "zona")) {
-        if (poner(consulta(QStringLiteral("select zona from ma_cuentasadic group by zona"), QStringLiteral("zona")), true))
-            enter(box);
-        return;
-    }
-    if (igualTextoRecortado(tag, "FECHA")) {
-        if (poner(ElegirFecha(this, textoControl(box)), false)) enter(box);
-        return;
-    }
-    // Postal codes: the code, its locality, and the province the code rule fills in.
-    QString tabla = tag, desc, clave, extra, cond;
-    ConsultaTabla(tabla, desc, clave, extra, true, cond);
-    if (!poner(clave, true)) return;
-    QWidget* localidad = caja(QStringLiteral("LOCALIDAD"));
-    QWidget* provincia = caja(QStringLiteral("Provincia"));
-    setTextoControl(localidad, QString());
-    setTextoControl(provincia, QString());
-    enter(box);
-    setTextoControl(localidad, extra);
-    if (provincia) enter(provincia);
 }
 
 // ---- the grids' overlay editors ------------------------------------------------------------------

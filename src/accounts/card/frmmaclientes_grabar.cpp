@@ -199,16 +199,16 @@ using grabacion::Columnas;
 using grabacion::Fallo;
 using grabacion::Grabacion;
 
-namespace {
-
 // What the card's automatic-invoicing tab holds beyond its cleared state.
-bool tabCptesUsado(const FrmMaClientes& f) {
-    if (!f.txtConcepto->text().trimmed().isEmpty() || !f.TxtUltimoMov->text().trimmed().isEmpty()) return true;
-    if (f.chkActivo->checkState() != Qt::Unchecked) return true;
-    for (int r = 1; r < f.MSFlexGrid3->rowCount(); ++r)
-        if (!celda(f.MSFlexGrid3, r, 0).trimmed().isEmpty()) return true;
+bool FrmMaClientes::tabCptesUsado() const {
+    if (!txtConcepto->text().trimmed().isEmpty() || !TxtUltimoMov->text().trimmed().isEmpty()) return true;
+    if (chkActivo->checkState() != Qt::Unchecked) return true;
+    for (int r = 1; r < MSFlexGrid3->rowCount(); ++r)
+        if (!celda(MSFlexGrid3, r, 0).trimmed().isEmpty()) return true;
     return false;
 }
+
+namespace {
 
 int estadoCheck(const QCheckBox* c) {
     switch (c->checkState()) {
@@ -622,7 +622,7 @@ bool FrmMaClientes::grabarFacturacionAutomatica(GrabacionCuenta& g) {
                     d.valores + k.valores, QStringLiteral("UltimoMov"), &n))
         return false;
     bool hayCabecera = n > 0;
-    if (!hayCabecera && tabCptesUsado(*this)) {
+    if (!hayCabecera && tabCptesUsado()) {
         if (!g.escribirFila(QStringLiteral("MA_CUENTAS_AUTOCPTES"), k, Columnas{}, d, QStringLiteral("UltimoMov"), nullptr))
             return false;
         hayCabecera = true;

@@ -97,10 +97,9 @@ bool FrmMaClientes::enfocarCaja(QWidget* w) {
 
 // ---- field rules ---------------------------------------------------------------------------------
 
-namespace {
-
 // One box's rule being applied: the card, the box with its column and value, the account's code,
-// and the message the rule leaves for the clerk.
+// and the message the rule leaves for the clerk. It alone reaches the card's private parts the
+// rules touch (the class's name and colour, the description beside a box, the sellers' limits).
 struct ContextoRegla {
     FrmMaClientes& f;
     QWidget* texto;
@@ -119,7 +118,13 @@ struct ContextoRegla {
         return rs.isOpen() && !rs.eof();
     }
     bool requerido() const { return valor.isEmpty() && sinBlancos(codigo).size() > 5; }
+    QLabel* nombreClase() const { return f.LblDesClase; }
+    void colorClasificacion(std::uint32_t color) const { fijarColor(f.LblClasificacion, "BackColor", color); }
+    void limpiarDescripcion() const { f.LimpiarDescripcion(campo); }
+    bool limitesVendedoresValidos() const { return f.ValidaLimitesVendedores(); }
 };
+
+namespace {
 
 // A postal code fills the town and province when they are empty (not while the whole card is
 // checked).
@@ -171,10 +176,10 @@ Fin reglaDocumento(ContextoRegla& r) {
 // The price class, 0 to 8, with its name beside it.
 Fin reglaClase(ContextoRegla& r) {
     if (utilSesion().numberOf(r.valor) > 8) {
-        r.f.LblDesClase->clear();
+        r.nombreClase()->clear();
         return r.falla(QStringLiteral("Debe informar un valor entre 0 y 8"));
     }
-    r.f.LblDesClase->setText(session().gCache->cfg(QStringLiteral("NOM_PCLASE") + r.valor));
+    r.nombreClase()->setText(session().gCache->cfg(QStringLiteral("NOM_PCLASE") + r.valor));
     return Final;
 }
 
@@ -206,7 +211,7 @@ Fin reglaRetencion(ContextoRegla& r) {
 // The ledger account: one that exists, takes entries, is not blocked and is no account of a kind.
 Fin reglaImputacion(ContextoRegla& r) {
     if (r.valor.isEmpty()) {
-        r.f.LimpiarDescripcion(r.campo);
+        r.limpiarDescripcion();
         return Final;
     }
     db::Recordset rs;
@@ -228,7 +233,7 @@ Fin reglaImputacion(ContextoRegla& r) {
 
 // The sellers' credit limits add up to no more than the account's.
 Fin reglaLimites(ContextoRegla& r) {
-    if (r.f.ValidaLimitesVendedores()) return Final;
+    if (r.limitesVendedoresValidos()) return Final;
     return r.falla(QStringLiteral("La suma de los límites de crédito asignados a los vendedores es superior al "
                                 "límite de crédito total informado!!!.\r\nCompruebe los valores y vuelva a intentarlo."));
 }
@@ -256,7 +261,7 @@ Fin reglaClasificacion(ContextoRegla& r) {
         if (igualTextoRecortado(dataField(l), "Clasificacion")) detalle = qobject_cast<QLabel*>(l);
     auto sinClase = [&] {
         if (detalle) detalle->setText(QStringLiteral("..."));
-        fijarColor(r.f.LblClasificacion, "BackColor", vbButtonFace);
+        r.colorClasificacion(vbButtonFace);
     };
     if (r.valor.isEmpty()) {
         sinClase();
@@ -284,7 +289,7 @@ Fin reglaClasificacion(ContextoRegla& r) {
     }
     if (detalle) detalle->setText(descripcion);
     if (CfgEsSiRecortado(session().gCache->cfg(QStringLiteral("PintaPorClasificacion"))))
-        fijarColor(r.f.LblClasificacion, "BackColor", std::uint32_t(utilSesion().numberOf(color)));
+        r.colorClasificacion(std::uint32_t(utilSesion().numberOf(color)));
     return Final;
 }
 
