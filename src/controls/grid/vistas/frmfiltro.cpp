@@ -1,4 +1,5 @@
 #include "controls/grid/vistas/frmfiltro.h"
+#include "common/text/comparar.h"
 #include "common/scripts/consultasegura.h"
 #include "controls/grid/vistas/vistasdb.h"
 #include "controls/toolbar/utillum.h"
@@ -282,7 +283,7 @@ void FrmFiltro::conectarCampos() {
     auto quitar = [this, mover] {
         QListWidgetItem* it = lstSeleccionados->currentItem();
         if (!it) return;
-        if (lblobligatorios->text().contains(it->text().trimmed(), Qt::CaseInsensitive) && !anfitrion.CamposObligatorios.trimmed().isEmpty()) {
+        if (contieneTexto(lblobligatorios->text(), it->text().trimmed()) && !anfitrion.CamposObligatorios.trimmed().isEmpty()) {
             AvisoTemporal(QStringLiteral("No se puede eliminar el campo obligatorio"), 0, QStringLiteral("ATENCION"), 0);
             return;
         }
@@ -393,7 +394,7 @@ void FrmFiltro::VerObligatorios() {
 void FrmFiltro::CompararList() {
     for (int i = lstTodos->count() - 1; i >= 0; --i)
         for (int k = 0; k < lstSeleccionados->count(); ++k)
-            if (lstTodos->item(i)->text().trimmed().compare(lstSeleccionados->item(k)->text().trimmed(), Qt::CaseInsensitive) == 0) {
+            if (igualTextoRecortado(lstTodos->item(i)->text(), lstSeleccionados->item(k)->text())) {
                 delete lstTodos->takeItem(i);
                 break;
             }
@@ -402,7 +403,7 @@ void FrmFiltro::CompararList() {
 void FrmFiltro::QuitarSeleccionados() {
     for (int k = 0; k < lstSeleccionados->count(); ++k)
         for (int i = 0; i < lstTodos->count(); ++i)
-            if (lstTodos->item(i)->text().trimmed().compare(lstSeleccionados->item(k)->text().trimmed(), Qt::CaseInsensitive) == 0) {
+            if (igualTextoRecortado(lstTodos->item(i)->text(), lstSeleccionados->item(k)->text())) {
                 delete lstTodos->takeItem(i);
                 break;
             }
@@ -438,7 +439,7 @@ void FrmFiltro::CargarFiltrosCampos() {
 void FrmFiltro::VerSeleccionados() {
     auto elegir = [](QListWidget* l, const QString& t) {
         for (int i = 0; i < l->count(); ++i)
-            if (l->item(i)->text().trimmed().compare(t.trimmed(), Qt::CaseInsensitive) == 0) { l->setCurrentRow(i); return; }
+            if (igualTextoRecortado(l->item(i)->text(), t)) { l->setCurrentRow(i); return; }
     };
     elegir(lstFields, CampoOrden);
     elegir(LstGrupo, CampoGrupo);
@@ -484,7 +485,7 @@ void FrmFiltro::RepCtrl_VerUltimo() {
 
 int FrmFiltro::IndiceEnLista(QListWidget* lista, const QString& texto) {
     for (int i = 0; i < lista->count(); ++i)
-        if (lista->item(i)->text().compare(texto, Qt::CaseInsensitive) == 0) return i;
+        if (igualTexto(lista->item(i)->text(), texto)) return i;
     return -1;
 }
 
@@ -580,7 +581,7 @@ void FrmFiltro::AsignarDatos() {
     TxtComentario->clear();
     LblInfo->clear();
     const QString entidad = EntidadGeneral(anfitrion.Tabla);
-    if (nombre.trimmed().compare(QLatin1String("General"), Qt::CaseInsensitive) == 0 && !entidad.isEmpty()) {
+    if (igualTextoRecortado(nombre, "General") && !entidad.isEmpty()) {
         // The general view belongs to the suite's outside configurator; the list waits for it and
         // then shows the general view.
         setEnabled(false);
@@ -590,8 +591,7 @@ void FrmFiltro::AsignarDatos() {
         if (anfitrion.ejecutarVista) anfitrion.ejecutarVista(QStringLiteral("General"));
         return;
     }
-    if (CfgEspecial(QStringLiteral("CC_FAV_") + nombre.trimmed(), anfitrion.Proceso).trimmed()
-            .compare(anfitrion.Proceso.trimmed(), Qt::CaseInsensitive) == 0)
+    if (igualTextoRecortado(CfgEspecial(QStringLiteral("CC_FAV_") + nombre.trimmed(), anfitrion.Proceso), anfitrion.Proceso))
         chkfavorito->setChecked(true);
     const QString texto = CfgAuxEsp(QStringLiteral("CC_") + nombre, anfitrion.Proceso);
     RepCtrl_BorrarTodos();
