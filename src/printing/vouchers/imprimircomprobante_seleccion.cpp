@@ -75,7 +75,7 @@ void ImpresionComprobante::reporteTipoOSegunda(const QString& Id) {
 // A kitchen order goes to the printer when its type's default destination says so, else to the
 // screen.
 void ImpresionComprobante::destinoComanda() {
-    if (m_destinoDefault.compare(QLatin1String("Impresora"), Qt::CaseInsensitive) == 0) {
+    if (igualTextoRecortado(m_destinoDefault, "Impresora")) {
         m_destino = m_p.DestinoImpresora();
         m_p.setDestino(m_destino);
     } else {
