@@ -81,28 +81,33 @@ private slots:
         QTest::addColumn<QString>("sel");
         QTest::addColumn<QString>("ordinal");
         QTest::addColumn<QString>("clave");
+        QTest::addColumn<QString>("marcar");   // names to tick, as the grid hands them
         QTest::addColumn<QStringList>("esperado");
         QTest::newRow("first opening: all unticked, no key")
-            << "[Cod]|[Codigo]|[Nombre]|[ID]|" << "" << "" << "ID" << QStringList{"-Cod", "-Codigo", "-Nombre"};
+            << "[Cod]|[Codigo]|[Nombre]|[ID]|" << "" << "" << "ID" << "" << QStringList{"-Cod", "-Codigo", "-Nombre"};
         QTest::newRow("reopened: chosen first, in their order")
-            << "[Cod]|[Codigo]|[Nombre]|[ID]|" << "[Nombre], [Cod], ID" << "1|2|" << "ID" << QStringList{"+Nombre", "+Cod", "-Codigo"};
+            << "[Cod]|[Codigo]|[Nombre]|[ID]|" << "[Nombre], [Cod], ID" << "1|2|" << "ID" << "" << QStringList{"+Nombre", "+Cod", "-Codigo"};
         QTest::newRow("whole names: Cod stays when Codigo is ticked")
-            << "[Cod]|[Codigo]|[ID]|" << "[Codigo], ID" << "1|" << "ID" << QStringList{"+Codigo", "-Cod"};
+            << "[Cod]|[Codigo]|[ID]|" << "[Codigo], ID" << "1|" << "ID" << "" << QStringList{"+Codigo", "-Cod"};
         QTest::newRow("key found by name, not by place")
-            << "[ID]|[Cod]|[Nombre]|" << "" << "" << "ID" << QStringList{"-Cod", "-Nombre"};
-        QTest::newRow("plain form") << "[A]|[B]|[C]|[ID]|" << "[C]|[A]|[ID]|" << "" << "ID" << QStringList{"+C", "+A", "-B"};
+            << "[ID]|[Cod]|[Nombre]|" << "" << "" << "ID" << "" << QStringList{"-Cod", "-Nombre"};
+        QTest::newRow("names to tick: letter case and blanks around them do not count")
+            << "[Cod]|[Codigo]|[Nombre]|[ID]|" << "" << "" << "ID" << "nombre, COD" << QStringList{"+Cod", "-Codigo", "+Nombre"};
+        QTest::newRow("plain form") << "[A]|[B]|[C]|[ID]|" << "[C]|[A]|[ID]|" << "" << "ID" << "" << QStringList{"+C", "+A", "-B"};
     }
     void chooserLists() {
         QFETCH(QString, campos);
         QFETCH(QString, sel);
         QFETCH(QString, ordinal);
         QFETCH(QString, clave);
+        QFETCH(QString, marcar);
         QFETCH(QStringList, esperado);
         FrmCampos f;
         f.gCampos = campos;
         f.gCamposSel = sel;
         f.gOrdinalSel = ordinal;
         f.gClave = clave;
+        f.gCamposCheck = marcar;
         f.Form_Load();
         QCOMPARE(entradas(f), esperado);
         QCOMPARE(f.clave(), clave);

@@ -161,14 +161,23 @@ private slots:
         disconnect(c);
     }
 
+    // The captions to total name the columns as the server compares names: letter case and
+    // blanks after the name do not count.
+    void totals_data() {
+        QTest::addColumn<QString>("captions");
+        QTest::newRow("as the columns") << "Debe,Haber,Nada";
+        QTest::newRow("other case, blanks after") << "DEBE ,haber  ,Nada";
+    }
+
     // Debits 1500, credits 400, the final row "-" under the credits: 1100 and "Saldo" beside it.
     // The totals are sums of the values, the row count counts data rows only, and a caption
     // that matches no column is left out.
     void totals() {
+        QFETCH(QString, captions);
         GridEngine e(GridVariant::tvDbGrid());
         e.setConnection(m_db.conn.get());
         e.PageSize = 10;
-        e.pCamposTotalizar = "Debe,Haber,Nada";
+        e.pCamposTotalizar = captions;
         e.gTotalFinal = true;
         e.gOperacion = "-";
         e.gColumnaTotalF = "Haber";

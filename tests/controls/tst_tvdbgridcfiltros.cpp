@@ -420,6 +420,14 @@ private slots:
         QCOMPARE(m.backColorAt(4, 0), qint64(MSFlexGrid::rgb(0, 255, 255)));
         QCOMPARE(g.LblTotalReg()->text(), QString("Total Reg: 3"));
 
+        // A run is one text as the server compares it: letter case and blanks after the text do
+        // not start a new group.
+        m_db.exec("UPDATE MA_CUENTASADIC SET LOCALIDAD = 'TANDIL  ' WHERE CODIGO = '110301000003'");
+        g.LoadTvDBGrid();
+        m_db.exec("UPDATE MA_CUENTASADIC SET LOCALIDAD = 'Tandil' WHERE CODIGO = '110301000003'");
+        QCOMPARE(m.Rows(), 7);
+        QCOMPARE(m.TextMatrix(5, cod), QString("2"));
+
         // Without a group: one row of plain sums, its caption beside the first total column.
         g.CampoGrupo.clear();
         g.gCamposSum = "LIMITE_CREDITO, no_existe";

@@ -445,6 +445,24 @@ private slots:
         QCOMPARE(company.rows(q.sql).size(), 1);
     }
 
+    // A field is found in the editor's lists by its name as the server compares names: letter case
+    // and blanks after it aside, a blank before it makes another name.
+    void fieldFoundInList_data() {
+        QTest::addColumn<QString>("buscado");
+        QTest::addColumn<int>("fila");
+        QTest::newRow("as listed") << "NOMBRE" << 1;
+        QTest::newRow("other case") << "nombre" << 1;
+        QTest::newRow("blanks after") << "NOMBRE  " << 1;
+        QTest::newRow("blank before") << " NOMBRE" << -1;
+    }
+    void fieldFoundInList() {
+        QFETCH(QString, buscado);
+        QFETCH(int, fila);
+        QListWidget lista;
+        lista.addItems({"CODIGO", "NOMBRE"});
+        QCOMPARE(FrmFiltro::IndiceEnLista(&lista, buscado), fila);
+    }
+
     void queryEditorRunsOnlyASelect() {
         FrmEditarConsulta e;
         QString corrida;

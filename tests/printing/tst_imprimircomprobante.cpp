@@ -296,11 +296,13 @@ private slots:
         QCOMPARE(faltan.first(), form);
     }
 
-    // "PEC" prints to the printer only when its type's default destination says so.
+    // "PEC" prints to the printer only when its type's default destination says so; the word is
+    // read as the other destination words are, letter case and outer blanks aside.
     void destinoComanda_data() {
         QTest::addColumn<QString>("destinoDefault");
         QTest::addColumn<int>("destino");
         QTest::newRow("Impresora") << "impresora" << 1;
+        QTest::newRow("Impresora, blanks around") << "  IMPRESORA  " << 1;
         QTest::newRow("Pantalla") << "Pantalla" << 0;
     }
     void destinoComanda() {

@@ -98,6 +98,7 @@ private slots:
         QTest::newRow("no handler") << "MNU_EmergenteXXXIRechazar" << "antes" << false;
         QTest::newRow("submenu item") << "MNU_View_Icono_Pequeno" << "IconosPequeños" << false;
         QTest::newRow("case of the name ignored") << "mnu_crm_reimpresion" << "Reimpresion" << false;
+        QTest::newRow("blanks after the name ignored") << "MNU_EmergenteXIV_Red  " << "Red" << false;
     }
     void respuestasDeLosItems() {
         QFETCH(QString, item);

@@ -155,7 +155,7 @@ void FrmCampos::Form_Load() {
         if (nombres.size() >= 2)
             for (int i = 0; i < LstLista->count(); ++i)
                 for (const QString& n : nombres)
-                    if (LstLista->item(i)->text().trimmed() == n.trimmed()) LstLista->item(i)->setCheckState(Qt::Checked);
+                    if (igualTextoRecortado(LstLista->item(i)->text(), n)) LstLista->item(i)->setCheckState(Qt::Checked);
     }
     tv::AplicarEstilo(*this);
 }

@@ -1,4 +1,5 @@
 #include "controls/grid/gridengine.h"
+#include "common/text/comparar.h"
 #include "controls/grid/gridengine_p.h"
 #include "common/store/mostrarerror.h"
 #include "data/db_dll.h"
@@ -256,9 +257,8 @@ QString GridEngine::EquiCampo(const QString& Campo, bool Equivalencia) const {
     auto sinBlancos = [](QString s) { return s.remove(QLatin1Char(' ')).trimmed(); };
     for (const auto& e : Equivalencias) {
         if (Equivalencia) {
-            if (e.Expresion.compare(Campo, Qt::CaseInsensitive) == 0) return e.Alias;
-        } else if (m_variant.aliasConBlancos ? e.Alias.compare(Campo, Qt::CaseInsensitive) == 0
-                                             : sinBlancos(e.Alias).compare(sinBlancos(Campo), Qt::CaseInsensitive) == 0) {
+            if (igualTexto(e.Expresion, Campo)) return e.Alias;
+        } else if (m_variant.aliasConBlancos ? igualTexto(e.Alias, Campo) : igualTexto(sinBlancos(e.Alias), sinBlancos(Campo))) {
             return e.Expresion;
         }
     }
@@ -271,7 +271,7 @@ QString GridEngine::ArmarListaCampos(QString& lista) const {
     QStringList items = itemsDeLista(lista);
     for (QString& item : items) {
         const QString r = EquiCampo(item, false);
-        if (r.compare(item, Qt::CaseInsensitive) != 0 && !r.isEmpty()) item = r + QStringLiteral(" as ") + item;
+        if (!igualTexto(r, item) && !r.isEmpty()) item = r + QStringLiteral(" as ") + item;
     }
     lista = items.join(QStringLiteral(", "));
     return lista;

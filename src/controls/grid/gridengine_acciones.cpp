@@ -1,4 +1,5 @@
 #include "controls/grid/gridengine.h"
+#include "common/text/comparar.h"
 #include "controls/grid/gridengine_p.h"
 #include "common/store/mostrarerror.h"
 #include "data/session.h"
@@ -30,7 +31,7 @@ void GridEngine::ArmarOrden() {
                 OrderBy = replaced(OrderBy, QLatin1Char(' ') + expr + QLatin1Char(' ') + d + QLatin1Char(' '), QString());
                 OrderBy = replaced(OrderBy, QLatin1Char(' ') + expr + QLatin1Char(' ') + d, QString());
             }
-            if (OrderBy.trimmed().compare(QLatin1String("Order by"), Qt::CaseInsensitive) == 0)
+            if (igualTextoRecortado(OrderBy, "Order by"))
                 OrderBy += QLatin1Char(' ') + expr + dir;
             else
                 OrderBy += QStringLiteral(", ") + expr + dir;
@@ -54,12 +55,12 @@ void GridEngine::BuscarTexto(const QString& textoIn, int indiceCampo) {
             for (int c = 1; c < g.Cols(); ++c) columnas << c;
         } else {
             for (int c = 1; c < g.Cols(); ++c)
-                if (g.TextMatrix(0, c).compare(campo, Qt::CaseInsensitive) == 0) { columnas << c; break; }
+                if (igualTexto(g.TextMatrix(0, c), campo)) { columnas << c; break; }
         }
         if (!texto.isEmpty())
             for (int r = 1; r < g.Rows(); ++r)
                 for (int c : columnas)
-                    if (g.TextMatrix(r, c).contains(texto, Qt::CaseInsensitive)) {
+                    if (contieneTexto(g.TextMatrix(r, c), texto)) {
                         g.setCol(c);
                         g.setRow(r);
                         g.setCellBackColor(MSFlexGrid::rgb(192, 232, 232));
@@ -149,7 +150,7 @@ void GridEngine::AsignarOrdinal() {
         for (const QString& titulo : totalizar) {
             int col = -1;
             for (int i = 1; i < g.Cols(); ++i)
-                if (g.TextMatrix(0, i).compare(titulo, Qt::CaseInsensitive) == 0) col = i;
+                if (igualTexto(g.TextMatrix(0, i), titulo)) col = i;
             // A caption that names no column is left out.
             if (col > 0 && !columnas.contains(col)) columnas << col;
         }
@@ -219,7 +220,7 @@ void GridEngine::TotalizadorFinal() {
     QList<qint64> valores;
     for (int c = 0; c < g.Cols(); ++c)
         for (const QString& t : titulos)
-            if (t.compare(g.TextMatrix(0, c), Qt::CaseInsensitive) == 0) valores << (m_totales.count(c) ? m_totales.at(c) : 0);
+            if (igualTexto(t, g.TextMatrix(0, c))) valores << (m_totales.count(c) ? m_totales.at(c) : 0);
     if (gColorTot == 0) gColorTot = 0xFFFF00;
     if (gOperacion.isEmpty()) gOperacion = QStringLiteral("+");
     if (gColumnaTotalF.isEmpty()) gColumnaTotalF = g.TextMatrix(0, 2);
@@ -265,7 +266,7 @@ void GridEngine::TotalizadorFinal() {
 
 int GridEngine::IndexColGrid(const QString& Titulo, const MSFlexGrid* Grid) {
     for (int c = 0; c < Grid->Cols(); ++c)
-        if (Grid->TextMatrix(0, c).trimmed().compare(Titulo.trimmed(), Qt::CaseInsensitive) == 0) return c;
+        if (igualTextoRecortado(Grid->TextMatrix(0, c), Titulo)) return c;
     return Grid->Cols();
 }
 
@@ -273,7 +274,7 @@ void GridEngine::AjustarColumnas() {
     // One pass over the page: the longest text of each column, then one width per column.
     MSFlexGrid& g = *MsFlexGrid;
     for (int c = 1; c < g.Cols(); ++c) {
-        if (m_variant.ocultaColumnaID && g.TextMatrix(0, c).trimmed().compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0) {
+        if (m_variant.ocultaColumnaID && igualTextoRecortado(g.TextMatrix(0, c), "ID")) {
             g.setColWidth(c, 0);
             continue;
         }

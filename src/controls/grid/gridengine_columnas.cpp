@@ -1,4 +1,5 @@
 #include "controls/grid/gridengine.h"
+#include "common/text/comparar.h"
 #include "controls/grid/gridengine_p.h"
 #include "controls/grid/camposguardados.h"
 #include "controls/lineacomando.h"
@@ -70,7 +71,7 @@ void GridEngine::AplicarColumnas(const QString& elegidosIn, const QString& ordin
             for (const auto& c : r.rs->columns()) {
                 const QString n = c.name;
                 // The key goes last, whatever place it had in the choice.
-                if (n.compare(K, Qt::CaseInsensitive) == 0) continue;
+                if (igualTexto(n, K)) continue;
                 if (c.type == tv::db::adtype::DBTimeStamp) {
                     gCamposSelNombres += (gCamposSelNombres.isEmpty() ? QString() : QStringLiteral(",")) + quoteName(n);
                     CamposSel += (CamposSel.isEmpty() ? QStringLiteral(" CONVERT(NVARCHAR,") : QStringLiteral(", CONVERT(NVARCHAR,")) + quoteName(n) +

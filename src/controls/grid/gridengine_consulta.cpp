@@ -1,4 +1,5 @@
 #include "controls/grid/gridengine.h"
+#include "common/text/comparar.h"
 #include "controls/grid/gridengine_p.h"
 #include "data/db_dll.h"
 #include "data/session.h"
@@ -106,7 +107,7 @@ QList<GridEngine::Termino> GridEngine::terminosOrden() const {
     const QString K = PrimaryKey.isEmpty() ? QStringLiteral("ID") : PrimaryKey;
     auto sinCorchetes = [](QString s) { return s.remove(QLatin1Char('[')).remove(QLatin1Char(']')).trimmed(); };
     bool claveEsta = false;
-    for (const Termino& t : out) claveEsta = claveEsta || sinCorchetes(t.expr).compare(K, Qt::CaseInsensitive) == 0;
+    for (const Termino& t : out) claveEsta = claveEsta || igualTexto(sinCorchetes(t.expr), K);
     if (!claveEsta) out << Termino{K, out.isEmpty() ? false : out.last().desc};
     // A key that may repeat or be NULL does not tell every row apart: the backend's row identity
     // does, or, for a source without one (a view), the source's own columns; rows equal in all
@@ -115,7 +116,7 @@ QList<GridEngine::Termino> GridEngine::terminosOrden() const {
         const bool d = out.last().desc;
         auto esta = [&](const QString& e) {
             for (const Termino& t : out)
-                if (sinCorchetes(t.expr).compare(sinCorchetes(e), Qt::CaseInsensitive) == 0) return true;
+                if (igualTexto(sinCorchetes(t.expr), sinCorchetes(e))) return true;
             return false;
         };
         if (!m_identidad.isEmpty()) out << Termino{m_identidad, d};
@@ -203,7 +204,7 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
                 for (const auto& c : r.rs->columns()) {
                     if (c.type != tv::db::adtype::LongVarWChar && c.type != tv::db::adtype::LongVarBinary)
                         m_columnasFuente << quoteName(c.name);
-                    if (c.name.compare(sinCorchetes(clave), Qt::CaseInsensitive) == 0) {
+                    if (igualTexto(c.name, sinCorchetes(clave))) {
                         baseTabla = c.baseTable;
                         baseColumna = c.baseColumn;
                     }

@@ -1,4 +1,5 @@
 #include "controls/grid/tvdbgridcfiltros.h"
+#include "common/text/comparar.h"
 #include "controls/grid/tvdbgridcfiltros_p.h"
 #include "common/text/helpers.h"
 #include "data/session.h"
@@ -105,7 +106,7 @@ void TvDbGridCFiltros::TotalizarPorGrupo() {
     QString anterior;
     for (int r = 1; r <= filas; ++r) {
         const QString texto = g.TextMatrix(r, cg);
-        if (r == 1 || texto.compare(anterior, Qt::CaseInsensitive) != 0) grupos.append({texto, QList<qint64>(CantTotales(), 0)});
+        if (r == 1 || !igualTexto(texto, anterior)) grupos.append({texto, QList<qint64>(CantTotales(), 0)});
         anterior = texto;
         for (int i = 0; i < CantTotales(); ++i) {
             if (cols[i] < 0) continue;

@@ -1,4 +1,5 @@
 #include "controls/grid/tvdbgridcfiltros.h"
+#include "common/text/comparar.h"
 #include "controls/grid/tvdbgridcfiltros_p.h"
 #include "controls/grid/vistas/frmfiltro.h"
 #include "controls/grid/vistas/vistasdb.h"
@@ -45,7 +46,7 @@ void TvDbGridCFiltros::CargarVista(const QString& Vista) {
     m_cboVista->clear();
     m_cboVista->addItem(kGeneral);
     m_cboVista->setCurrentIndex(0);
-    if (Proceso.compare(kProgramaVistas + QStringLiteral("_C"), Qt::CaseInsensitive) == 0) {
+    if (igualTexto(Proceso, kProgramaVistas + QStringLiteral("_C"))) {
         m_cboVista->addItem(kFacturacionAut);
         m_cboVista->addItem(kFacturacionAutCli);
     }

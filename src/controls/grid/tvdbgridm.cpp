@@ -1,4 +1,5 @@
 #include "controls/grid/tvdbgridm.h"
+#include "common/text/comparar.h"
 #include "platform/db/dialect_tokens.h"
 #include "controls/grid/camposguardados.h"
 #include "controls/grid/frmselcol.h"
@@ -455,7 +456,7 @@ void TvDbGridM::CargarCamposSel() {
     const QStringList partes = gCampos.split(QLatin1Char('|'), Qt::SkipEmptyParts);
     gCampos.clear();
     for (const QString& p : partes) {
-        if (!gCamposSel.contains(p, Qt::CaseInsensitive) || p.trimmed().compare(resto, Qt::CaseInsensitive) == 0)
+        if (!contieneTexto(gCamposSel, p) || igualTextoRecortado(p, resto))
             agregar(limpio(p), false, -1);
     }
     // The key column is not offered.

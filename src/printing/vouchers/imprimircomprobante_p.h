@@ -29,6 +29,11 @@ private:
     // ---- steps ----
     bool primeraMitad();                 // false: the accounting exit was taken
     void seleccionPorTipo();
+    void seleccionStock(const QString& Id);
+    void reporteTipoOSegunda(const QString& Id);
+    void destinoComanda();
+    void seleccionRetencionOrden(const QString& Id);
+    void seleccionPago(const QString& Id, const QString& T4);
     void pieDePagina();
     void segundaMitad();
     void copias();

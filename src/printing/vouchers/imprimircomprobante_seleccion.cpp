@@ -15,6 +15,9 @@ namespace tv::ModGlobal {
 
 namespace {
 QString L(const QString& v) { return LiteralFormula(v); }
+
+// The report keys of the withholding certificates, which print under their own key.
+bool esRetencion(const QString& reporte) { return codigoEn(reporte.trimmed(), {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS"}); }
 } // namespace
 
 QString ConSegundaVersion(const QString& archivo) {
@@ -47,6 +50,84 @@ QString& ImpresionComprobante::ordenCero() {
     return m_orden[0];
 }
 
+// The stock vouchers' rows and report, before the voucher type's own choice.
+void ImpresionComprobante::seleccionStock(const QString& Id) {
+    paso([&] { agregar(QStringLiteral(" {V_MV_STOCK.TC} = ") + L(m_tc)); });
+    if (!m_soloTipo) paso([&] { agregar(QStringLiteral("{V_MV_STOCK.IDCOMPROBANTE} = ") + L(Id) + QStringLiteral(" ")); });
+    paso([&] { ordenCero().clear(); });
+    paso([&] { reporteNombre(QStringLiteral("STK5")); });
+}
+
+// The type's report; under the key "OT2", its second layout and the copies' second layouts.
+void ImpresionComprobante::reporteTipoOSegunda(const QString& Id) {
+    const bool ot2 = igualTexto(m_reporte.trimmed(), QStringLiteral("OT2"));
+    reporteNombre(reporteTipo(), QString(), Id);
+    if (!ot2) return;
+    // The second layout sits beside the first one's source, not beside its local copy.
+    auto segunda = [&](const QString& archivo) {
+        const QString f = ConSegundaVersion(OrigenReporte(archivo));
+        return QFileInfo::exists(f) ? RutaReporte(f, reporteTipo()) : f;
+    };
+    m_reporte = segunda(m_reporte);
+    for (QString& a : Archivos) a = segunda(a);
+}
+
+// A kitchen order goes to the printer when its type's default destination says so, else to the
+// screen.
+void ImpresionComprobante::destinoComanda() {
+    if (igualTextoRecortado(m_destinoDefault, "Impresora")) {
+        m_destino = m_p.DestinoImpresora();
+        m_p.setDestino(m_destino);
+    } else {
+        m_p.setDestino(m_p.DestinoPantalla());
+    }
+}
+
+// A payment order's rows once its type is set: the order itself, or a withholding certificate.
+void ImpresionComprobante::seleccionRetencionOrden(const QString& Id) {
+    if (!esRetencion(m_reporte)) {
+        paso([&] { reporteNombre(reporteTipo()); });
+        if (!m_soloTipo)
+            paso([&] {
+                agregar(QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = ") + L(Id) + QStringLiteral(" and {AUX_MV_CPTE.USUARIO} = ")
+                        + L(session().gClavePuesto));
+            });
+    } else {
+        // The certificate's files come through the report choice, as for "PG": under the bare
+        // key the copies had no file and each told of a form without a name.
+        const QString clave = m_reporte;
+        if (!m_soloTipo) paso([&] { agregar(QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = ") + L(Id)); });
+        paso([&] { reporteNombre(clave); });
+    }
+}
+
+// A payment's rows and report: a withholding certificate, or the settlement print.
+void ImpresionComprobante::seleccionPago(const QString& Id, const QString& T4) {
+    if (esRetencion(m_reporte)) {
+        const QString clave = m_reporte;
+        paso([&] {
+            poner(QString());
+            agregar(QStringLiteral("{V_MV_CPTE.TC} = ") + L(T4));
+        });
+        if (!m_soloTipo) paso([&] { agregar(QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = ") + L(Id)); });
+        paso([&] { reporteNombre(clave); });
+        return;
+    }
+    paso([&] {
+        poner(QString());
+        agregar(QStringLiteral("{AUX_MV_CPTE.TC} = ") + L(T4));
+        agregar(QStringLiteral("{AUX_MV_CPTE.USUARIO} = ") + L(session().gClavePuesto));
+    });
+    if (!m_soloTipo)
+        paso([&] {
+            agregar(QStringLiteral(" {AUX_MV_CPTE.IDCOMPROBANTE} = ") + L(Id) + QStringLiteral(" AND {AUX_MV_CPTE.IDCOMPLEMENTO} = ")
+                    + complemento());
+        });
+    paso([&] { reporteNombre(QStringLiteral("LiqOPG")); });
+}
+
+// The rows of the voucher's type, in the order they are tried: the first that holds the type sets
+// the selection, the sort and the report; a type in none leaves them as the stock step left them.
 void ImpresionComprobante::seleccionPorTipo() {
     const Util& u = *session().gUtil;
     const QString Id = m_id.trimmed();
@@ -55,14 +136,8 @@ void ImpresionComprobante::seleccionPorTipo() {
     const QString usuarioPuesto = UsuarioPuesto();
     const QString clavePuesto = session().gClavePuesto;
     auto es = [&](std::initializer_list<const char*> l) { return codigoEn(tc, l); };
-    auto retencion = [](const QString& r) { return codigoEn(r.trimmed(), {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS"}); };
 
-    if (m_stock) {
-        paso([&] { agregar(QStringLiteral(" {V_MV_STOCK.TC} = ") + L(m_tc)); });
-        if (!m_soloTipo) paso([&] { agregar(QStringLiteral("{V_MV_STOCK.IDCOMPROBANTE} = ") + L(Id) + QStringLiteral(" ")); });
-        paso([&] { ordenCero().clear(); });
-        paso([&] { reporteNombre(QStringLiteral("STK5")); });
-    }
+    if (m_stock) seleccionStock(Id);
 
     const QString comanda = QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = ") + L(Id) + QStringLiteral(" AND {V_MV_CPTE.TC} = 'PE'");
     if (es({"OT", "PR", "RM", "FC", "FCE", "NC", "NCFP", "ND", "NDFP", "FP", "NP", "GF", "TK", "TKFC", "REC", "EEFC",
@@ -73,19 +148,7 @@ void ImpresionComprobante::seleccionPorTipo() {
                 agregar(QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = ") + L(Id) + QStringLiteral(" AND {V_MV_CPTE.IDCOMPLEMENTO} = ")
                         + complemento() + QStringLiteral(" AND {Aux_MV_CPte.USUARIO} = ") + L(usuarioPuesto));
             });
-        paso([&] {
-            const bool ot2 = igualTexto(m_reporte.trimmed(), QStringLiteral("OT2"));
-            reporteNombre(reporteTipo(), QString(), Id);
-            if (ot2) {
-                // The second layout sits beside the first one's source, not beside its local copy.
-                auto segunda = [&](const QString& archivo) {
-                    const QString f = ConSegundaVersion(OrigenReporte(archivo));
-                    return QFileInfo::exists(f) ? RutaReporte(f, reporteTipo()) : f;
-                };
-                m_reporte = segunda(m_reporte);
-                for (QString& a : Archivos) a = segunda(a);
-            }
-        });
+        paso([&] { reporteTipoOSegunda(Id); });
     } else if (es({"OP"})) {
         paso([&] { agregar(QStringLiteral(" {V_MV_CPTE.TC} = ") + L(T4)); });
         if (!m_soloTipo) paso([&] { agregar(QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = ") + L(Id) + QStringLiteral(" ")); });
@@ -100,14 +163,7 @@ void ImpresionComprobante::seleccionPorTipo() {
         paso([&] { ordenCero().clear(); });
         paso([&] { reporteNombre(QStringLiteral("IR-OC")); });
     } else if (es({"PEC"})) {
-        paso([&] {
-            if (m_destinoDefault.compare(QLatin1String("Impresora"), Qt::CaseInsensitive) == 0) {
-                m_destino = m_p.DestinoImpresora();
-                m_p.setDestino(m_destino);
-            } else {
-                m_p.setDestino(m_p.DestinoPantalla());
-            }
-        });
+        paso([&] { destinoComanda(); });
         paso([&] { agregar(comanda); });
         paso([&] { reporteNombre(QStringLiteral("COMANDA")); });
     } else if (es({"PECO", "PEBA", "PEBR"})) {
@@ -135,42 +191,9 @@ void ImpresionComprobante::seleccionPorTipo() {
             poner(QString());
             agregar(QStringLiteral("{V_MV_CPTE.TC} = ") + L(T4));
         });
-        if (!retencion(m_reporte)) {
-            paso([&] { reporteNombre(reporteTipo()); });
-            if (!m_soloTipo)
-                paso([&] {
-                    agregar(QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = ") + L(Id) + QStringLiteral(" and {AUX_MV_CPTE.USUARIO} = ")
-                            + L(clavePuesto));
-                });
-        } else {
-            // The certificate's files come through the report choice, as for "PG": under the bare
-            // key the copies had no file and each told of a form without a name.
-            const QString clave = m_reporte;
-            if (!m_soloTipo) paso([&] { agregar(QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = ") + L(Id)); });
-            paso([&] { reporteNombre(clave); });
-        }
+        seleccionRetencionOrden(Id);
     } else if (es({"PG", "PGFP"})) {
-        if (retencion(m_reporte)) {
-            const QString clave = m_reporte;
-            paso([&] {
-                poner(QString());
-                agregar(QStringLiteral("{V_MV_CPTE.TC} = ") + L(T4));
-            });
-            if (!m_soloTipo) paso([&] { agregar(QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = ") + L(Id)); });
-            paso([&] { reporteNombre(clave); });
-        } else {
-            paso([&] {
-                poner(QString());
-                agregar(QStringLiteral("{AUX_MV_CPTE.TC} = ") + L(T4));
-                agregar(QStringLiteral("{AUX_MV_CPTE.USUARIO} = ") + L(clavePuesto));
-            });
-            if (!m_soloTipo)
-                paso([&] {
-                    agregar(QStringLiteral(" {AUX_MV_CPTE.IDCOMPROBANTE} = ") + L(Id) + QStringLiteral(" AND {AUX_MV_CPTE.IDCOMPLEMENTO} = ")
-                            + complemento());
-                });
-            paso([&] { reporteNombre(QStringLiteral("LiqOPG")); });
-        }
+        seleccionPago(Id, T4);
     } else if (es({"CB", "CBCT", "CBFP"})) {
         paso([&] {
             agregar(QStringLiteral(" {AUX_MV_CPTE.TC} = ") + L(T4));

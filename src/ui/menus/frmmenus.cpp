@@ -1,4 +1,5 @@
 #include "ui/menus/frmmenus.h"
+#include "common/text/comparar.h"
 #include "ui/registro/controles.h"
 #include "ui/theme/aplicarestilo.h"
 #include <QAction>
@@ -24,7 +25,7 @@ enum Clase {
 const char* const kClase = "tvClaseMenu";
 
 bool mismoNombre(const QObject* o, const QString& nombre) {
-    return nombreControl(o).compare(nombre, Qt::CaseInsensitive) == 0;
+    return igualTexto(nombreControl(o), nombre);
 }
 
 // One line of the form's menus, in the form's order: a menu, an item, element 0 of an item array,
@@ -465,7 +466,7 @@ QAction* FrmMenus::agregarElemento(const QString& arreglo, int index, const QStr
     QAction* cero = nullptr;
     QAction* ultimo = nullptr;
     for (QAction* a : findChildren<QAction*>()) {
-        if (nombreArreglo(a).compare(arreglo, Qt::CaseInsensitive) != 0) continue;
+        if (!igualTexto(nombreArreglo(a), arreglo)) continue;
         if (indiceControl(a) == index) {
             a->setText(caption);
             a->setProperty("Tag", tag);
@@ -478,7 +479,7 @@ QAction* FrmMenus::agregarElemento(const QString& arreglo, int index, const QStr
     if (!m) return nullptr;
     // The new element goes after the last element of its array.
     for (QAction* a : m->actions())
-        if (nombreArreglo(a).compare(arreglo, Qt::CaseInsensitive) == 0) ultimo = a;
+        if (igualTexto(nombreArreglo(a), arreglo)) ultimo = a;
     const QList<QAction*> acciones = m->actions();
     const qsizetype pos = acciones.indexOf(ultimo);
     QAction* antes = pos + 1 < acciones.size() ? acciones.at(pos + 1) : nullptr;

@@ -1,4 +1,5 @@
 #include "controls/grid/vistas/definicionvista.h"
+#include "common/text/comparar.h"
 
 namespace tv::vistas {
 
@@ -26,7 +27,7 @@ const char* const kFunciones[] = {"SUMA", "COUNT", "AVG", "MAX", "MIN"};
 
 bool contiene(const QStringList& lista, const QString& nombre) {
     for (const QString& s : lista)
-        if (s.trimmed().compare(nombre.trimmed(), Qt::CaseInsensitive) == 0) return true;
+        if (igualTextoRecortado(s, nombre)) return true;
     return false;
 }
 

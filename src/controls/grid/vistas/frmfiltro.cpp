@@ -1,4 +1,5 @@
 #include "controls/grid/vistas/frmfiltro.h"
+#include "common/text/comparar.h"
 #include "common/scripts/consultasegura.h"
 #include "controls/grid/vistas/vistasdb.h"
 #include "controls/toolbar/utillum.h"
@@ -37,6 +38,10 @@ QLabel* etiqueta(QWidget* p, const QString& t, const QRect& r, bool negrita = fa
     return l;
 }
 QPushButton* boton(QWidget* p, const QString& t, const QRect& r) { return en(p, r, new QPushButton(t)); }
+
+// The form's places of the view editor's tabs are from the form's top; inside a tab page they
+// move up by the strip of tab captions.
+constexpr int kDy = -360;
 
 const char* const kPalabras[] = {"SELECT", "FROM", "WHERE", "INSERT", "UPDATE", "DELETE", "JOIN",
                                  "INNER", "LEFT", "RIGHT", "ON", "AS", "DECLARE", "SET"};
@@ -125,6 +130,18 @@ void FrmEditarConsulta::cmdEjecutarSql_Click() {
 FrmFiltro::FrmFiltro(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Configurar Filtros"));
     setFixedSize(tw(0, 0, 9855, 7815 + 120).size());
+    crearMarco();
+    crearTabVistas(SSTab1->widget(0));
+    crearTabCampos(SSTab1->widget(1));
+    crearTabFiltros(SSTab1->widget(2));
+    crearTabAvanzado(SSTab1->widget(3));
+    conectarNavegacion();
+    conectarCampos();
+    conectarFiltros();
+}
+
+// The title, the bar, the four tabs and the buttons under them.
+void FrmFiltro::crearMarco() {
     lblTitulo = etiqueta(this, QStringLiteral(" "), tw(240, 240, 5775, 255), true);
     LBLAVANZADO = etiqueta(this, QStringLiteral(" "), tw(5520, 120, 2175, 375), true);
     LBLAVANZADO->setAlignment(Qt::AlignCenter);
@@ -136,90 +153,94 @@ FrmFiltro::FrmFiltro(QWidget* parent) : QWidget(parent) {
         if (tag.trimmed().compare(QLatin1String("Cerrar1"), Qt::CaseInsensitive) == 0) { hide(); emit cerrado(); }
     });
     SSTab1 = en(this, tw(120, 1200, 9615, 6135), new QTabWidget);
-    auto* t0 = new QWidget; auto* t1 = new QWidget; auto* t2 = new QWidget; auto* t3 = new QWidget;
-    SSTab1->addTab(t0, QStringLiteral("Vistas"));
-    SSTab1->addTab(t1, QStringLiteral("Campos a mostrar"));
-    SSTab1->addTab(t2, QStringLiteral("Filtros"));
-    SSTab1->addTab(t3, QStringLiteral("Avanzado"));
+    SSTab1->addTab(new QWidget, QStringLiteral("Vistas"));
+    SSTab1->addTab(new QWidget, QStringLiteral("Campos a mostrar"));
+    SSTab1->addTab(new QWidget, QStringLiteral("Filtros"));
+    SSTab1->addTab(new QWidget, QStringLiteral("Avanzado"));
     cmdAnteriorFiltro = boton(this, QStringLiteral("<< Anterior"), tw(120, 7440, 1455, 375));
     cmdSiguienteFiltro = boton(this, QStringLiteral("Siguiente >>"), tw(1560, 7440, 1455, 375));
     cmdOK = boton(this, QStringLiteral("&Grabar"), tw(5760, 7440, 1695, 375));
     CmdEjecutar = boton(this, QStringLiteral("&Grabar y Ejecutar"), tw(7560, 7440, 2175, 375));
+}
 
-    // Tab "Vistas" (places inside the tab page: the strip of tab captions is above it).
-    const int dy = -360;
-    etiqueta(t0, QStringLiteral("Nombre vista:"), tw(360, 480 + dy, 4215, 255));
-    cboFiltros = en(t0, tw(360, 840 + dy, 5175, 315), new QComboBox);
+void FrmFiltro::crearTabVistas(QWidget* t0) {
+    etiqueta(t0, QStringLiteral("Nombre vista:"), tw(360, 480 + kDy, 4215, 255));
+    cboFiltros = en(t0, tw(360, 840 + kDy, 5175, 315), new QComboBox);
     cboFiltros->setEditable(true);
-    CmdNueva = boton(t0, QStringLiteral("Nueva  "), tw(6000, 840 + dy, 1455, 375));
-    cmdBorrar = boton(t0, QStringLiteral("Borrar"), tw(7560, 840 + dy, 1455, 375));
-    chkfavorito = en(t0, tw(360, 1320 + dy, 2655, 255), new QCheckBox(QStringLiteral("Marcar como FAVORITO ")));
-    ChkPideFiltros = en(t0, tw(3000, 1320 + dy, 3000, 255), new QCheckBox(QStringLiteral("Pedir Filtros antes de consultar")));
-    chkAvanzada = en(t0, tw(6300, 1320 + dy, 2655, 255), new QCheckBox(QStringLiteral("Consulta avanzada ")));
-    etiqueta(t0, QStringLiteral("Vistas creadas "), tw(360, 1800 + dy, 4215, 255));
-    LstVistas = en(t0, tw(360, 2160 + dy, 4335, 3570), new QListWidget);
-    etiqueta(t0, QStringLiteral("Escriba un comentario sobre esta vista"), tw(5040, 2040 + dy, 4455, 255));
-    TxtComentario = en(t0, tw(5040, 2400 + dy, 4335, 1455), new QPlainTextEdit);
-    LblInfo = etiqueta(t0, QStringLiteral("Informacion sobre la vista"), tw(5040, 4080 + dy, 4335, 1200));
+    CmdNueva = boton(t0, QStringLiteral("Nueva  "), tw(6000, 840 + kDy, 1455, 375));
+    cmdBorrar = boton(t0, QStringLiteral("Borrar"), tw(7560, 840 + kDy, 1455, 375));
+    chkfavorito = en(t0, tw(360, 1320 + kDy, 2655, 255), new QCheckBox(QStringLiteral("Marcar como FAVORITO ")));
+    ChkPideFiltros = en(t0, tw(3000, 1320 + kDy, 3000, 255), new QCheckBox(QStringLiteral("Pedir Filtros antes de consultar")));
+    chkAvanzada = en(t0, tw(6300, 1320 + kDy, 2655, 255), new QCheckBox(QStringLiteral("Consulta avanzada ")));
+    etiqueta(t0, QStringLiteral("Vistas creadas "), tw(360, 1800 + kDy, 4215, 255));
+    LstVistas = en(t0, tw(360, 2160 + kDy, 4335, 3570), new QListWidget);
+    etiqueta(t0, QStringLiteral("Escriba un comentario sobre esta vista"), tw(5040, 2040 + kDy, 4455, 255));
+    TxtComentario = en(t0, tw(5040, 2400 + kDy, 4335, 1455), new QPlainTextEdit);
+    LblInfo = etiqueta(t0, QStringLiteral("Informacion sobre la vista"), tw(5040, 4080 + kDy, 4335, 1200));
     LblInfo->setWordWrap(true);
     LblInfo->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+}
 
-    // Tab "Campos a mostrar".
-    LblTabla = etiqueta(t1, QStringLiteral("Tablas:"), tw(240, 360 + dy, 855, 375));
-    cboTablas = en(t1, tw(1200, 360 + dy, 2655, 315), new QComboBox);
-    etiqueta(t1, QStringLiteral("Campos seleccionados"), tw(5040, 360 + dy, 3375, 375));
-    lstTodos = en(t1, tw(240, 720 + dy, 3615, 4935), new QListWidget);
-    lstSeleccionados = en(t1, tw(5040, 720 + dy, 3615, 4935), new QListWidget);
-    CmdAgregarCampo = boton(t1, QStringLiteral("▶"), tw(3960, 1200 + dy, 975, 495));
-    cmdTodosCampos = boton(t1, QStringLiteral("▶▶"), tw(3960, 1800 + dy, 975, 495));
-    cmdEliminarCampo = boton(t1, QStringLiteral("◀"), tw(3960, 2520 + dy, 975, 495));
-    cmdEliminarTodos = boton(t1, QStringLiteral("◀◀"), tw(3960, 3120 + dy, 975, 495));
-    cmdSubir = boton(t1, QStringLiteral("▲"), tw(8760, 1560 + dy, 555, 555));
-    cmdBajar = boton(t1, QStringLiteral("▼"), tw(8760, 2190 + dy, 555, 555));
-    lblobligatorios = etiqueta(t1, QStringLiteral("..."), tw(240, 5760 + dy, 8655, 255), true);
+void FrmFiltro::crearTabCampos(QWidget* t1) {
+    LblTabla = etiqueta(t1, QStringLiteral("Tablas:"), tw(240, 360 + kDy, 855, 375));
+    cboTablas = en(t1, tw(1200, 360 + kDy, 2655, 315), new QComboBox);
+    etiqueta(t1, QStringLiteral("Campos seleccionados"), tw(5040, 360 + kDy, 3375, 375));
+    lstTodos = en(t1, tw(240, 720 + kDy, 3615, 4935), new QListWidget);
+    lstSeleccionados = en(t1, tw(5040, 720 + kDy, 3615, 4935), new QListWidget);
+    CmdAgregarCampo = boton(t1, QStringLiteral("▶"), tw(3960, 1200 + kDy, 975, 495));
+    cmdTodosCampos = boton(t1, QStringLiteral("▶▶"), tw(3960, 1800 + kDy, 975, 495));
+    cmdEliminarCampo = boton(t1, QStringLiteral("◀"), tw(3960, 2520 + kDy, 975, 495));
+    cmdEliminarTodos = boton(t1, QStringLiteral("◀◀"), tw(3960, 3120 + kDy, 975, 495));
+    cmdSubir = boton(t1, QStringLiteral("▲"), tw(8760, 1560 + kDy, 555, 555));
+    cmdBajar = boton(t1, QStringLiteral("▼"), tw(8760, 2190 + kDy, 555, 555));
+    lblobligatorios = etiqueta(t1, QStringLiteral("..."), tw(240, 5760 + kDy, 8655, 255), true);
+}
 
-    // Tab "Filtros".
-    etiqueta(t2, QStringLiteral("Nombre del campo:"), tw(240, 480 + dy, 2655, 240));
-    etiqueta(t2, QStringLiteral("Operador:"), tw(3000, 480 + dy, 1575, 240));
-    etiqueta(t2, QStringLiteral("Valor:"), tw(4680, 480 + dy, 3015, 240));
-    cboField = en(t2, tw(240, 720 + dy, 2655, 315), new QComboBox);
-    cboOperator = en(t2, tw(3000, 720 + dy, 1575, 315), new QComboBox);
-    cboValue = en(t2, tw(4680, 720 + dy, 3015, 315), new QComboBox);
+void FrmFiltro::crearTabFiltros(QWidget* t2) {
+    etiqueta(t2, QStringLiteral("Nombre del campo:"), tw(240, 480 + kDy, 2655, 240));
+    etiqueta(t2, QStringLiteral("Operador:"), tw(3000, 480 + kDy, 1575, 240));
+    etiqueta(t2, QStringLiteral("Valor:"), tw(4680, 480 + kDy, 3015, 240));
+    cboField = en(t2, tw(240, 720 + kDy, 2655, 315), new QComboBox);
+    cboOperator = en(t2, tw(3000, 720 + kDy, 1575, 315), new QComboBox);
+    cboValue = en(t2, tw(4680, 720 + kDy, 3015, 315), new QComboBox);
     cboValue->setEditable(true);
-    cmdGetValues = boton(t2, QStringLiteral("&Lista de posibles valores"), tw(4680, 1080 + dy, 2655, 300));
-    optyo[0] = en(t2, tw(7800, 720 + dy, 600, 240), new QRadioButton(QStringLiteral("&Y")));
-    optyo[1] = en(t2, tw(7800, 960 + dy, 600, 240), new QRadioButton(QStringLiteral("&O")));
+    cmdGetValues = boton(t2, QStringLiteral("&Lista de posibles valores"), tw(4680, 1080 + kDy, 2655, 300));
+    optyo[0] = en(t2, tw(7800, 720 + kDy, 600, 240), new QRadioButton(QStringLiteral("&Y")));
+    optyo[1] = en(t2, tw(7800, 960 + kDy, 600, 240), new QRadioButton(QStringLiteral("&O")));
     optyo[0]->setChecked(true);
-    CmdAgregar = boton(t2, QStringLiteral("Agregar"), tw(8400, 480 + dy, 975, 315));
+    CmdAgregar = boton(t2, QStringLiteral("Agregar"), tw(8400, 480 + kDy, 975, 315));
     { QFont f = CmdAgregar->font(); f.setBold(true); CmdAgregar->setFont(f); }
-    CmdBorraCriterio = boton(t2, QStringLiteral("Borrar "), tw(8400, 800 + dy, 975, 315));
-    CmdModificaFiltro = boton(t2, QStringLiteral("Modificar"), tw(8400, 1120 + dy, 975, 315));
-    wndReportControl = en(t2, tw(120, 1440 + dy, 9255, 2895), new QTreeWidget);
+    CmdBorraCriterio = boton(t2, QStringLiteral("Borrar "), tw(8400, 800 + kDy, 975, 315));
+    CmdModificaFiltro = boton(t2, QStringLiteral("Modificar"), tw(8400, 1120 + kDy, 975, 315));
+    wndReportControl = en(t2, tw(120, 1440 + kDy, 9255, 2895), new QTreeWidget);
     wndReportControl->setRootIsDecorated(false);
     wndReportControl->setHeaderLabels({QStringLiteral("Campo"), QStringLiteral("Operador"), QStringLiteral("Valor"),
                                        QStringLiteral("Y/O")});
     wndReportControl->header()->resizeSection(0, 200);
     wndReportControl->header()->resizeSection(2, 220);
-    auto* frame3 = en(t2, tw(120, 4440 + dy, 2535, 1575), new QGroupBox(QStringLiteral("ORDEN DE LECTURA")));
+    auto* frame3 = en(t2, tw(120, 4440 + kDy, 2535, 1575), new QGroupBox(QStringLiteral("ORDEN DE LECTURA")));
     lstFields = en(frame3, tw(120, 240, 2295, 840), new QListWidget);
     OptOrden[0] = en(frame3, tw(120, 1140, 1000, 300), new QRadioButton(QStringLiteral("&Asc.")));
     OptOrden[1] = en(frame3, tw(1200, 1140, 1100, 300), new QRadioButton(QStringLiteral("&Desc. ")));
     OptOrden[0]->setChecked(true);
-    auto* frame2 = en(t2, tw(2760, 4440 + dy, 3135, 1575), new QGroupBox(QStringLiteral("AGRUPAR POR...")));
+    auto* frame2 = en(t2, tw(2760, 4440 + kDy, 3135, 1575), new QGroupBox(QStringLiteral("AGRUPAR POR...")));
     LstGrupo = en(frame2, tw(120, 240, 2895, 1230), new QListWidget);
-    auto* frame1 = en(t2, tw(6000, 4440 + dy, 3375, 1575), new QGroupBox(QStringLiteral("CAMPOS CALCULADOS / TOTALES")));
+    auto* frame1 = en(t2, tw(6000, 4440 + kDy, 3375, 1575), new QGroupBox(QStringLiteral("CAMPOS CALCULADOS / TOTALES")));
     lstTotalizar = en(frame1, tw(120, 240, 3165, 900), new QListWidget);
     etiqueta(frame1, QStringLiteral("Funcion : "), tw(120, 1200, 1000, 315));
     CboFuncion = en(frame1, tw(1200, 1180, 2055, 315), new QComboBox);
     CboFuncion->addItems(nombresFunciones());
+}
 
-    // Tab "Avanzado".
-    TxtConsulta = en(t3, tw(240, 480 + dy, 9015, 4815), new QPlainTextEdit);
+void FrmFiltro::crearTabAvanzado(QWidget* t3) {
+    TxtConsulta = en(t3, tw(240, 480 + kDy, 9015, 4815), new QPlainTextEdit);
     TxtConsulta->setFont(QFont(QStringLiteral("Courier New"), 10));
     new ResaltadorSQL(TxtConsulta->document());
-    cmdGeneraConsulta = boton(t3, QStringLiteral("Generar Consulta"), tw(240, 5520 + dy, 2055, 375));
+    cmdGeneraConsulta = boton(t3, QStringLiteral("Generar Consulta"), tw(240, 5520 + kDy, 2055, 375));
+}
 
-    // ---- handlers ----
+// The tabs, the views and the buttons under the tabs.
+void FrmFiltro::conectarNavegacion() {
     connect(cmdAnteriorFiltro, &QPushButton::clicked, this, [this] {
         if (SSTab1->currentIndex() > 0) SSTab1->setCurrentIndex(SSTab1->currentIndex() - 1);
     });
@@ -245,6 +266,10 @@ FrmFiltro::FrmFiltro(QWidget* parent) : QWidget(parent) {
     connect(cmdBorrar, &QPushButton::clicked, this, &FrmFiltro::cmdBorrar_Click);
     connect(cmdOK, &QPushButton::clicked, this, &FrmFiltro::cmdOK_Click);
     connect(CmdEjecutar, &QPushButton::clicked, this, &FrmFiltro::CmdEjecutar_Click);
+}
+
+// Moving fields between the two lists and ordering the chosen ones.
+void FrmFiltro::conectarCampos() {
     auto mover = [](QListWidget* de, QListWidget* a, bool todos) {
         if (todos) {
             while (de->count()) a->addItem(de->takeItem(0));
@@ -258,7 +283,7 @@ FrmFiltro::FrmFiltro(QWidget* parent) : QWidget(parent) {
     auto quitar = [this, mover] {
         QListWidgetItem* it = lstSeleccionados->currentItem();
         if (!it) return;
-        if (lblobligatorios->text().contains(it->text().trimmed(), Qt::CaseInsensitive) && !anfitrion.CamposObligatorios.trimmed().isEmpty()) {
+        if (contieneTexto(lblobligatorios->text(), it->text().trimmed()) && !anfitrion.CamposObligatorios.trimmed().isEmpty()) {
             AvisoTemporal(QStringLiteral("No se puede eliminar el campo obligatorio"), 0, QStringLiteral("ATENCION"), 0);
             return;
         }
@@ -279,6 +304,10 @@ FrmFiltro::FrmFiltro(QWidget* parent) : QWidget(parent) {
         lstSeleccionados->insertItem(r + 1, lstSeleccionados->takeItem(r));
         lstSeleccionados->setCurrentRow(r + 1);
     });
+}
+
+// Criteria, totals and the generated query.
+void FrmFiltro::conectarFiltros() {
     connect(CmdAgregar, &QPushButton::clicked, this, [this] { agregarCriterio(false); });
     connect(CmdModificaFiltro, &QPushButton::clicked, this, [this] { agregarCriterio(true); });
     connect(CmdBorraCriterio, &QPushButton::clicked, this, [this] { delete wndReportControl->currentItem(); });
@@ -365,7 +394,7 @@ void FrmFiltro::VerObligatorios() {
 void FrmFiltro::CompararList() {
     for (int i = lstTodos->count() - 1; i >= 0; --i)
         for (int k = 0; k < lstSeleccionados->count(); ++k)
-            if (lstTodos->item(i)->text().trimmed().compare(lstSeleccionados->item(k)->text().trimmed(), Qt::CaseInsensitive) == 0) {
+            if (igualTextoRecortado(lstTodos->item(i)->text(), lstSeleccionados->item(k)->text())) {
                 delete lstTodos->takeItem(i);
                 break;
             }
@@ -374,7 +403,7 @@ void FrmFiltro::CompararList() {
 void FrmFiltro::QuitarSeleccionados() {
     for (int k = 0; k < lstSeleccionados->count(); ++k)
         for (int i = 0; i < lstTodos->count(); ++i)
-            if (lstTodos->item(i)->text().trimmed().compare(lstSeleccionados->item(k)->text().trimmed(), Qt::CaseInsensitive) == 0) {
+            if (igualTextoRecortado(lstTodos->item(i)->text(), lstSeleccionados->item(k)->text())) {
                 delete lstTodos->takeItem(i);
                 break;
             }
@@ -410,7 +439,7 @@ void FrmFiltro::CargarFiltrosCampos() {
 void FrmFiltro::VerSeleccionados() {
     auto elegir = [](QListWidget* l, const QString& t) {
         for (int i = 0; i < l->count(); ++i)
-            if (l->item(i)->text().trimmed().compare(t.trimmed(), Qt::CaseInsensitive) == 0) { l->setCurrentRow(i); return; }
+            if (igualTextoRecortado(l->item(i)->text(), t)) { l->setCurrentRow(i); return; }
     };
     elegir(lstFields, CampoOrden);
     elegir(LstGrupo, CampoGrupo);
@@ -456,7 +485,7 @@ void FrmFiltro::RepCtrl_VerUltimo() {
 
 int FrmFiltro::IndiceEnLista(QListWidget* lista, const QString& texto) {
     for (int i = 0; i < lista->count(); ++i)
-        if (lista->item(i)->text().compare(texto, Qt::CaseInsensitive) == 0) return i;
+        if (igualTexto(lista->item(i)->text(), texto)) return i;
     return -1;
 }
 
@@ -552,7 +581,7 @@ void FrmFiltro::AsignarDatos() {
     TxtComentario->clear();
     LblInfo->clear();
     const QString entidad = EntidadGeneral(anfitrion.Tabla);
-    if (nombre.trimmed().compare(QLatin1String("General"), Qt::CaseInsensitive) == 0 && !entidad.isEmpty()) {
+    if (igualTextoRecortado(nombre, "General") && !entidad.isEmpty()) {
         // The general view belongs to the suite's outside configurator; the list waits for it and
         // then shows the general view.
         setEnabled(false);
@@ -562,8 +591,7 @@ void FrmFiltro::AsignarDatos() {
         if (anfitrion.ejecutarVista) anfitrion.ejecutarVista(QStringLiteral("General"));
         return;
     }
-    if (CfgEspecial(QStringLiteral("CC_FAV_") + nombre.trimmed(), anfitrion.Proceso).trimmed()
-            .compare(anfitrion.Proceso.trimmed(), Qt::CaseInsensitive) == 0)
+    if (igualTextoRecortado(CfgEspecial(QStringLiteral("CC_FAV_") + nombre.trimmed(), anfitrion.Proceso), anfitrion.Proceso))
         chkfavorito->setChecked(true);
     const QString texto = CfgAuxEsp(QStringLiteral("CC_") + nombre, anfitrion.Proceso);
     RepCtrl_BorrarTodos();

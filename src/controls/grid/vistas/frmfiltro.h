@@ -124,6 +124,16 @@ signals:
     void cerrado();
 
 private:
+    // Building the window, part by part.
+    void crearMarco();
+    void crearTabVistas(QWidget* tab);
+    void crearTabCampos(QWidget* tab);
+    void crearTabFiltros(QWidget* tab);
+    void crearTabAvanzado(QWidget* tab);
+    void conectarNavegacion();
+    void conectarCampos();
+    void conectarFiltros();
+
     void cmdBorrar_Click();
     void cmdOK_Click();
     void CmdEjecutar_Click();

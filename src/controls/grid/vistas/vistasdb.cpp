@@ -1,4 +1,5 @@
 #include "controls/grid/vistas/vistasdb.h"
+#include "common/text/comparar.h"
 #include "common/scripts/consultasegura.h"
 #include "common/scripts/lbm_common.h"
 #include "common/scripts/stuff3.h"
@@ -70,7 +71,7 @@ QString probarConsulta(const QString& select) {
 
 const db::ColumnInfo* buscarColumna(const QList<db::ColumnInfo>& cols, const QString& campo) {
     for (const db::ColumnInfo& c : cols)
-        if (c.name.compare(campo.trimmed(), Qt::CaseInsensitive) == 0) return &c;
+        if (igualTexto(c.name, campo.trimmed())) return &c;
     return nullptr;
 }
 
@@ -530,7 +531,7 @@ QString EntidadGeneral(const QString& tabla) {
                                            {"V_MA_ARTICULOS", "ARTICULOS"}, {"MA_CONTACTOS", "CONTACTOS"},
                                            {"MA_VEHICULOS", "VEHICULOS"}};
     for (const auto& p : pares)
-        if (tabla.trimmed().compare(QLatin1String(p[0]), Qt::CaseInsensitive) == 0) return QString::fromLatin1(p[1]);
+        if (igualTextoRecortado(tabla, p[0])) return QString::fromLatin1(p[1]);
     return {};
 }
 
