@@ -63,6 +63,10 @@ public:
     bool correr(int i, const Bare& b, std::int64_t& bytes, std::int64_t& filas, QString& error,
                 std::vector<QByteArray>* primera = nullptr) {
         if (primera) primera->clear();
+        if (size_t(i) >= entradas.size()) {   // a handle of an earlier session whose runner's place was reused
+            error = QStringLiteral("the statement was not prepared on this session");
+            return false;
+        }
         Entrada& e = entradas[size_t(i)];
         return pg ? correrPg(e, b, bytes, filas, error, primera) : correrSqlite(e, b, bytes, filas, error, primera);
     }
