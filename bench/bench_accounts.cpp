@@ -318,9 +318,9 @@ Medida medir(Target& t, const Query& q, int rondas) {
         return true;
     };
     auto lado = [&](const benchdb::Bare& b) {
-        return [&desnudo, &b, &m] {
+        return [&desnudo, &b, &m, s = desnudo.preparar(b.sql)] {
             for (int i = 0; i < m.veces; ++i)
-                if (!desnudo.correr(b)) return false;
+                if (!desnudo.correr(s, b)) return false;
             return true;
         };
     };

@@ -94,14 +94,14 @@ bool veredicto(const char* motor, const char* meta, double cifra, double limite,
     return benchveredicto::veredicto(kBench, motor, meta, cifra, limite, unidad);
 }
 
-// The statements on the bare backend, in order; false with the failure printed.
-bool correrDesnudas(benchdb::Desnudo& d, const std::vector<benchdb::Bare>& sentencias, const char* motor) {
-    for (const auto& b : sentencias)
-        if (!d.correr(b)) {
-            std::fprintf(stderr, "%s bare: %s: %s\n", motor, b.sql.constData(), qPrintable(d.error));
-            return false;
-        }
-    return true;
+// The statements on the bare backend, in order, with the handles d.preparar gave for them; false
+// with the failure printed.
+bool correrDesnudas(benchdb::Desnudo& d, const std::vector<benchdb::Desnudo::Sentencia>& preparadas,
+                    const std::vector<benchdb::Bare>& sentencias, const char* motor) {
+    size_t fallida = 0;
+    if (d.correr(preparadas, sentencias, &fallida)) return true;
+    std::fprintf(stderr, "%s bare: %s: %s\n", motor, sentencias[fallida].sql.constData(), qPrintable(d.error));
+    return false;
 }
 
 // What a load shows, read as a careful developer would read it on the bare backend: the article by
@@ -157,7 +157,8 @@ int medir(const char* motor, const QString& texto) {
     for (int i : elegidos)
         for (auto& b : lecturasDeCarga(c, i)) lecturas.push_back(std::move(b));
     benchdb::Desnudo d(c);
-    const auto cargarDesnudo = [&] { return correrDesnudas(d, lecturas, motor); };
+    const auto pLecturas = d.preparar(lecturas);
+    const auto cargarDesnudo = [&] { return correrDesnudas(d, pLecturas, lecturas, motor); };
     bool ok = cargar() && cargarDesnudo();
     const benchveredicto::Rondas cargas = benchveredicto::alternar(kRondas, cargar, cargarDesnudo, &ok);
     if (!ok) return 1;
@@ -175,7 +176,8 @@ int medir(const char* motor, const QString& texto) {
     for (int i : elegidos)
         for (auto& b : benchdb::bareOf(c, QStringLiteral("SELECT * FROM V_MA_ARTICULOS WHERE CodigoBarra = ?"), {ajustado(barra(i), 25)}))
             desnudas.push_back(std::move(b));
-    const auto buscarDesnudo = [&] { return correrDesnudas(d, desnudas, motor); };
+    const auto pDesnudas = d.preparar(desnudas);
+    const auto buscarDesnudo = [&] { return correrDesnudas(d, pDesnudas, desnudas, motor); };
     const benchveredicto::Rondas busquedas = benchveredicto::alternar(kRondas, buscarTodo, buscarDesnudo, &ok);
     if (!ok) return 1;
     QString plan;
@@ -287,11 +289,13 @@ bool grabar(tv::db::Connection& c, tv::FrmArtAlta& f, const std::function<void(i
 void listar(tv::db::Connection& c, const char* que, const Corrida& r) {
     if (!qEnvironmentVariableIsSet("BENCH_ARTICULO_LISTA") || r.desnudas.empty()) return;
     benchdb::Desnudo d(c);
+    const auto preparadas = d.preparar(r.desnudas.front());
     c.executeNative(QStringLiteral("BEGIN"));
-    for (const auto& b : r.desnudas.front()) {
+    for (size_t i = 0; i < preparadas.size(); ++i) {
+        const benchdb::Bare& b = r.desnudas.front()[i];
         QElapsedTimer t;
         t.start();
-        const bool ok = d.correr(b);
+        const bool ok = d.correr(preparadas[i], b);
         std::printf("  %s %8.1f us%s: %s\n", que, double(t.nsecsElapsed()) / 1e3, ok ? "" : " (failed)", b.sql.constData());
         QStringList valores;
         for (const QByteArray& v : b.params) valores << QString::fromUtf8(v);
@@ -301,24 +305,26 @@ void listar(tv::db::Connection& c, const char* que, const Corrida& r) {
 }
 
 // The captured statements on the bare backend, each save's in one transaction (its BEGIN and
-// COMMIT sent through the backend's own API too).
-double desnudo(tv::db::Connection& c, const Corrida& r) {
-    benchdb::Desnudo d(c);
-    const benchdb::Bare comenzar{"BEGIN", {}}, confirmar{"COMMIT", {}};
+// COMMIT sent through the backend's own API too); prepared before the timing, as a program that
+// keeps its statements has them ready.
+double desnudo(benchdb::Desnudo& d, tv::db::Connection& c, const Corrida& r) {
+    const benchdb::Desnudo::Sentencia comenzar = d.preparar("BEGIN"), confirmar = d.preparar("COMMIT");
+    std::vector<std::vector<benchdb::Desnudo::Sentencia>> preparadas;
+    for (const auto& grabacion : r.desnudas) preparadas.push_back(d.preparar(grabacion));
     QElapsedTimer t;
     t.start();
-    for (const auto& grabacion : r.desnudas) {
-        if (!d.correr(comenzar)) {
+    for (size_t g = 0; g < r.desnudas.size(); ++g) {
+        if (!d.correr(comenzar, {})) {
             std::fprintf(stderr, "bare: BEGIN: %s\n", qPrintable(d.error));
             return -1;
         }
-        for (const auto& b : grabacion)
-            if (!d.correr(b)) {
-                std::fprintf(stderr, "bare: %s: %s\n", b.sql.constData(), qPrintable(d.error));
-                c.executeNative(QStringLiteral("ROLLBACK"));
-                return -1;
-            }
-        if (!d.correr(confirmar)) {
+        size_t fallida = 0;
+        if (!d.correr(preparadas[g], r.desnudas[g], &fallida)) {
+            std::fprintf(stderr, "bare: %s: %s\n", r.desnudas[g][fallida].sql.constData(), qPrintable(d.error));
+            c.executeNative(QStringLiteral("ROLLBACK"));
+            return -1;
+        }
+        if (!d.correr(confirmar, {})) {
             std::fprintf(stderr, "bare: COMMIT: %s\n", qPrintable(d.error));
             return -1;
         }
@@ -369,6 +375,7 @@ int medirGrabacion(const char* motor) {
     };
     // Creations: a first pass keeps the statements and is undone; then rounds of the program's
     // saves and the same statements bare, alternating, each undone outside its timing.
+    benchdb::Desnudo dGrabar(c);
     Corrida captura;
     if (!grabar(c, f, alta, true, captura) || !quitar(c, captura.codigos)) return 1;
     listar(c, "creation", captura);
@@ -383,7 +390,7 @@ int medirGrabacion(const char* motor) {
             return true;
         };
         const auto bare = [&] {
-            const double ms = desnudo(c, captura);
+            const double ms = desnudo(dGrabar, c, captura);
             if (ms < 0 || !quitar(c, captura.codigos)) return false;
             altas.desnudo.push_back(ms);
             return true;
@@ -404,7 +411,7 @@ int medirGrabacion(const char* motor) {
             return true;
         };
         const auto bare = [&] {
-            const double ms = desnudo(c, capturaCambios);
+            const double ms = desnudo(dGrabar, c, capturaCambios);
             if (ms < 0) return false;
             cambios.desnudo.push_back(ms);
             return true;
@@ -427,9 +434,10 @@ int medirGrabacion(const char* motor) {
                           "FROM V_MA_ARTICULOS a WHERE SUBSTRING(a.IDARTICULO,1,1) = ' ' AND LTRIM(RTRIM(a.IDARTICULO)) NOT LIKE "
                           "'%[^0-9]%' AND LEN(LTRIM(RTRIM(a.IDARTICULO))) BETWEEN 1 AND 18 ORDER BY a.IDARTICULO DESC"),
         {});
+    const auto pMaximo = d.preparar(maximo);
     const auto asignarDesnudo = [&] {
         for (int j = 0; j < kGrabaciones; ++j)
-            if (!correrDesnudas(d, maximo, motor)) return false;
+            if (!correrDesnudas(d, pMaximo, maximo, motor)) return false;
         return true;
     };
     bool ok = asignar() && asignarDesnudo();
@@ -488,9 +496,10 @@ int medirGrabacion(const char* motor) {
     for (auto& b : benchdb::bareOf(c, QStringLiteral("SELECT 1 FROM V_MA_ARTICULOS WHERE LTRIM(RTRIM(IDARTICULO)) = ?"),
                                    {QString::number(hueco())}))
         responde.push_back(std::move(b));
+    const auto pRecorrido = d.preparar(recorrido), pResponde = d.preparar(responde);
     const auto buscarDesnudo = [&] {
         for (int j = 0; j < kBusquedas; ++j)
-            if (!correrDesnudas(d, recorrido, motor) || !correrDesnudas(d, responde, motor)) return false;
+            if (!correrDesnudas(d, pRecorrido, recorrido, motor) || !correrDesnudas(d, pResponde, responde, motor)) return false;
         return true;
     };
     ok = buscarLibre() && buscarDesnudo();

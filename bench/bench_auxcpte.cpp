@@ -96,11 +96,13 @@ public:
             valores << f;
             insertar.push_back(benchdb::bareOf(c, kInsert, valores).front());
         }
+        pBorrar = d.preparar(borrar.sql);
+        if (!insertar.empty()) pInsertar = d.preparar(insertar.front().sql);
     }
     bool operator()() {
         c.executeNative(QStringLiteral("BEGIN"));
-        bool ok = d.correr(borrar);
-        for (size_t k = 0; ok && k < insertar.size(); ++k) ok = d.correr(insertar[k]);
+        bool ok = d.correr(pBorrar, borrar);
+        for (size_t k = 0; ok && k < insertar.size(); ++k) ok = d.correr(pInsertar, insertar[k]);
         c.executeNative(ok ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
         return ok && c.errors().isEmpty();
     }
@@ -112,6 +114,7 @@ private:
     benchdb::Desnudo d;
     benchdb::Bare borrar;
     std::vector<benchdb::Bare> insertar;
+    benchdb::Desnudo::Sentencia pBorrar, pInsertar;
 };
 
 // One voucher prepared again and again, by turns with the bare writes of the rows it leaves.

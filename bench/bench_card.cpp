@@ -252,6 +252,10 @@ bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n
     const QByteArray calle = marcas(QStringLiteral("UPDATE \"MA_CUENTASADIC\" SET \"CALLE\" = ? WHERE \"CODIGO\" = ?"));
     const QByteArray nombre = marcas(QStringLiteral("UPDATE \"MA_CUENTAS\" SET \"DESCRIPCION\" = ? WHERE \"CODIGO\" = ?"));
     benchdb::Desnudo desnudo(c);
+    const benchdb::Desnudo::Sentencia sFila = desnudo.preparar(leerFila), sNotas = desnudo.preparar(leerNotas),
+                                      sDocumento = desnudo.preparar(documento), sCalle = desnudo.preparar(calle),
+                                      sNombre = desnudo.preparar(nombre), sComenzar = desnudo.preparar("BEGIN"),
+                                      sConfirmar = desnudo.preparar("COMMIT"), sDeshacer = desnudo.preparar("ROLLBACK");
 
     benchveredicto::Rondas r;
     std::vector<double> sentValidar, msAbrir, msValidar, msGrabar;
@@ -278,12 +282,12 @@ bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n
         };
         auto bare = [&] {
             const std::vector<QByteArray> codigo{k.codigo.toUtf8()};
-            bool ok = desnudo.correr({leerFila, codigo}) && desnudo.correr({leerNotas, codigo}) &&
-                      desnudo.correr({documento, {k.documento.toUtf8(), k.codigo.toUtf8()}}) &&
-                      desnudo.correr({QByteArrayLiteral("BEGIN"), {}}) &&
-                      desnudo.correr({calle, {nuevaCalle.toUtf8(), k.codigo.toUtf8()}}) &&
-                      desnudo.correr({nombre, {k.descripcion.toUtf8(), k.codigo.toUtf8()}});
-            ok = desnudo.correr({ok ? QByteArrayLiteral("COMMIT") : QByteArrayLiteral("ROLLBACK"), {}}) && ok;
+            bool ok = desnudo.correr(sFila, {{}, codigo}) && desnudo.correr(sNotas, {{}, codigo}) &&
+                      desnudo.correr(sDocumento, {{}, {k.documento.toUtf8(), k.codigo.toUtf8()}}) &&
+                      desnudo.correr(sComenzar, {}) &&
+                      desnudo.correr(sCalle, {{}, {nuevaCalle.toUtf8(), k.codigo.toUtf8()}}) &&
+                      desnudo.correr(sNombre, {{}, {k.descripcion.toUtf8(), k.codigo.toUtf8()}});
+            ok = desnudo.correr(ok ? sConfirmar : sDeshacer, {}) && ok;
             if (!ok) std::printf("%-8s bare side failed: %s\n", motor, qPrintable(desnudo.error));
             return ok;
         };
@@ -491,11 +495,12 @@ bool validarLectura(const char* motor, tv::FrmMaClientes& ficha, bool modo, int 
             l.conMano = true;
             if (l.recorreMano.isEmpty()) l.recorreMano = recorridos(c, *mano);
             benchdb::Desnudo desnudo(c);
-            if (!desnudo.correr(*mano)) {
+            const benchdb::Desnudo::Sentencia sMano = desnudo.preparar(mano->sql);
+            if (!desnudo.correr(sMano, *mano)) {
                 std::printf("%-8s hand query failed (%s): %s\n", motor, qPrintable(desnudo.error), mano->sql.constData());
                 return false;
             }
-            const benchveredicto::Rondas vueltas = benchveredicto::alternar(41, capa, [&] { return desnudo.correr(*mano); });
+            const benchveredicto::Rondas vueltas = benchveredicto::alternar(41, capa, [&] { return desnudo.correr(sMano, *mano); });
             l.capa.push_back(vueltas.medianaPrograma());
             l.mano.push_back(vueltas.medianaDesnudo());
             l.razon.push_back(vueltas.razon());

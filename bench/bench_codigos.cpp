@@ -122,13 +122,12 @@ int medir(const char* motor, const QString& texto) {
         });
         resolver();
         tv::db::setBatchObserverWithValues({});
+        const auto preparadas = bare.preparar(lecturas);
         const auto desnudas = [&] {
-            for (const auto& b : lecturas)
-                if (!bare.correr(b)) {
-                    std::fprintf(stderr, "%s bare: %s\n", motor, b.sql.constData());
-                    return false;
-                }
-            return true;
+            size_t fallida = 0;
+            if (bare.correr(preparadas, lecturas, &fallida)) return true;
+            std::fprintf(stderr, "%s bare: %s\n", motor, lecturas[fallida].sql.constData());
+            return false;
         };
         bool ok = true;
         const benchveredicto::Rondas r = benchveredicto::alternar(5, resolver, desnudas, &ok);

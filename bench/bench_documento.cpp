@@ -86,7 +86,7 @@ bool medirProveedores(const char* nombre, tv::db::Connection& c, bool postgres) 
     tv::FrmCliEventual ventana;
     ventana.esCliente = false;
     benchdb::Desnudo desnudo(c);
-    const QByteArray sql = tv::ConsultaProveedorPorDigitos(postgres).toUtf8();
+    const benchdb::Desnudo::Sentencia sql = desnudo.preparar(tv::ConsultaProveedorPorDigitos(postgres).toUtf8());
     const auto programa = [&] {
         int halladas = 0;
         for (const QString& n : numeros) {
@@ -98,7 +98,7 @@ bool medirProveedores(const char* nombre, tv::db::Connection& c, bool postgres) 
     const auto bare = [&] {
         int halladas = 0;
         for (const QString& n : numeros) {
-            if (!desnudo.correr({sql, {tv::FrmCliEventual::SoloDigitos(n).toUtf8()}})) return -1;
+            if (!desnudo.correr(sql, {{}, {tv::FrmCliEventual::SoloDigitos(n).toUtf8()}})) return -1;
             halladas += desnudo.filas > 0;
         }
         return halladas;
@@ -130,10 +130,10 @@ int medir(const char* nombre, const QString& texto) {
 
     // The bare look-up as the program's: the number, then its other form when the first finds nothing.
     benchdb::Desnudo desnudo(c);
-    const QByteArray sql = tv::ConsultaDocumento(postgres, true).toUtf8();
+    const benchdb::Desnudo::Sentencia sql = desnudo.preparar(tv::ConsultaDocumento(postgres, true).toUtf8());
     const auto una = [&](const QString& numero) {
         const QString t = numero.trimmed();
-        return desnudo.correr({sql, {tv::DigitosDocumento(t).toUtf8(), t.toUtf8()}}) ? int(desnudo.filas > 0) : -1;
+        return desnudo.correr(sql, {{}, {tv::DigitosDocumento(t).toUtf8(), t.toUtf8()}}) ? int(desnudo.filas > 0) : -1;
     };
     const auto programa = [&] {
         int halladas = 0;

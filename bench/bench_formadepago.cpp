@@ -105,12 +105,18 @@ struct Bare {
                  {}} {}
     // The payment lines of the invoice, or -1 on a failure (the message in d.error).
     std::int64_t leer(benchdb::Desnudo& d, const QByteArray& numero) {
+        if (!sAplicacion.valida()) {   // once, on the first invoice
+            sAplicacion = d.preparar(aplicacion.sql);
+            sLineas = d.preparar(lineas.sql);
+        }
         aplicacion.params = {"CBCT", "0001", numero, "A"};
-        if (!d.correr(aplicacion)) return -1;
+        if (!d.correr(sAplicacion, aplicacion, &recibo)) return -1;
         if (d.filas == 0) return 0;
-        lineas.params = {"CBCT", d.primeraFila[0], d.primeraFila[1], d.primeraFila[2]};
-        return d.correr(lineas) ? d.filas : -1;
+        lineas.params = {"CBCT", recibo[0], recibo[1], recibo[2]};
+        return d.correr(sLineas, lineas) ? d.filas : -1;
     }
+    benchdb::Desnudo::Sentencia sAplicacion, sLineas;
+    std::vector<QByteArray> recibo;   // the receipt's key, from the first read
 };
 
 int medir(const char* nombre, const QString& texto) {

@@ -231,15 +231,12 @@ benchveredicto::Rondas medir(Target& t, const Op& op, int rondas, const std::vec
             for (size_t i = 0; i < b.params.size(); ++i) std::fprintf(stderr, "  $%zu = %s\n", i + 1, b.params[i].constData());
         }
     benchdb::Desnudo desnudo(*t.conn);
+    const std::vector<benchdb::Desnudo::Sentencia> preparadas = desnudo.preparar(stmts);
     auto programa = [&] {
         op.paso(e);
         return e.ultimoError() == 0;
     };
-    auto desnuda = [&] {
-        for (const benchdb::Bare& b : stmts)
-            if (!desnudo.correr(b)) return false;
-        return true;
-    };
+    auto desnuda = [&] { return desnudo.correr(preparadas, stmts); };
     benchveredicto::Rondas r;
     for (int i = 0; i < rondas; ++i) {
         if (op.antes) op.antes(e);

@@ -117,12 +117,11 @@ int medir(const char* nombre, const QString& texto) {
     };
     // The bare side: the select prepared once, bound and stepped for every call, and one CUPS request.
     benchdb::Desnudo desnudo(c);
+    const benchdb::Desnudo::Sentencia ajustes = desnudo.preparar(bare.front().sql);
     int64_t bytes = 0;
     auto crudo = [&] {
         for (const Llamada& l : llamadas) {
-            benchdb::Bare b = bare.front();
-            b.params = {l.tc.toUtf8(), l.letra.toUtf8(), l.usuario.toUtf8()};
-            if (!desnudo.correr(b)) {
+            if (!desnudo.correr(ajustes, {{}, {l.tc.toUtf8(), l.letra.toUtf8(), l.usuario.toUtf8()}})) {
                 std::fprintf(stderr, "%s: %s\n", nombre, qPrintable(desnudo.error));
                 return false;
             }

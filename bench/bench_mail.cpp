@@ -142,12 +142,13 @@ int medir(const char* etiqueta, const QString& texto) {
     const std::vector<benchdb::Bare> bare =
         benchdb::bareOf(c, QStringLiteral("SELECT idContacto, email FROM MA_CONTACTOS WHERE email = ?"), {direccion});
     benchdb::Desnudo desnudo(c);
+    const benchdb::Desnudo::Sentencia porDireccion = desnudo.preparar(bare.front().sql);
     // Each read the routine sends, run again through the data layer, against the bare select, in
     // alternating rounds; and the whole check (boxes and colours included).
     bool ok = true;
     const benchveredicto::Rondas rPara = benchveredicto::alternar(
         301, [&] { return c.executeBound(sqlSalir, valoresSalir) != nullptr && c.errors().isEmpty(); },
-        [&] { return desnudo.correr(bare.front()); }, &ok);
+        [&] { return desnudo.correr(porDireccion, bare.front()); }, &ok);
     if (!ok) {
         std::fprintf(stderr, "%s leaving Para: %s %s\n", etiqueta, qPrintable(desnudo.error),
                      c.errors().isEmpty() ? "" : qPrintable(c.errors().first().description));
@@ -222,7 +223,8 @@ int medir(const char* etiqueta, const QString& texto) {
     std::printf("%-9s consult first page: the same rows as the bare page: %s\n", etiqueta,
                 primeras == primerasDesnudo ? "yes" : "NO");
     const benchveredicto::Rondas rConsulta = benchveredicto::alternar(
-        15, [&] { f.CmdConsultar_Click(); return true; }, [&] { return desnudo.correr(pagina); }, &ok);
+        15, [&] { f.CmdConsultar_Click(); return true; }, [&, s = desnudo.preparar(pagina.sql)] { return desnudo.correr(s, pagina); },
+        &ok);
     if (!ok) {
         std::fprintf(stderr, "%s bare page: %s\n", etiqueta, qPrintable(desnudo.error));
         return 1;

@@ -73,11 +73,12 @@ int medir(const char* etiqueta, const QString& texto) {
     for (const QVariantList& valores : std::as_const(enviadas))
         for (benchdb::Bare& b : benchdb::bareOf(c, lectura, valores, true)) bare.push_back(std::move(b));
     benchdb::Desnudo desnudo(c);
+    const std::vector<benchdb::Desnudo::Sentencia> preparadas = desnudo.preparar(bare);
     const auto programa = [&] { return picker.AgregarFilasAlMapa() == n; };
     const auto leer = [&] {
         // Each read finds its one row, as the program's did.
-        for (const benchdb::Bare& b : bare)
-            if (!desnudo.correr(b) || desnudo.filas != 1) return false;
+        for (size_t i = 0; i < bare.size(); ++i)
+            if (!desnudo.correr(preparadas[i], bare[i]) || desnudo.filas != 1) return false;
         return true;
     };
     // A map window of its own for each sending, made before the clock starts.

@@ -203,6 +203,8 @@ struct Desnuda {
                                        "WHERE IdArticulo = ? AND TIPOLISTA = 'V' AND idlista = ?");
     const QByteArray sqlLista = nativo("UPDATE V_MA_Precios SET COSTO = ?, PRECIO1 = ?, dto1 = ?, dto2 = ?, dto3 = ? "
                                        "WHERE IdArticulo = ? AND idlista = ? AND CUENTAPROVEEDOR = ? AND TIPOLISTA = 'C'");
+    const benchdb::Desnudo::Sentencia pArticulo = escritura.preparar(sqlArticulo), pHistorico = escritura.preparar(sqlHistorico),
+                                      pVenta = escritura.preparar(sqlVenta), pLista = escritura.preparar(sqlLista);
     int escrituras = 0;
 
     bool correr(tv::Moneda d1) {
@@ -212,9 +214,9 @@ struct Desnuda {
         const QByteArray prov = kProveedor.toUtf8(), ahora = QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8();
         const QByteArray d1t = num(d1), cero = num(0);
         const QByteArray obs = "Modificacion Dto.proveedor " + tv::literalMoneda(d1).toUtf8() + " 0 0";
-        auto escribir = [&](const QByteArray& sql, std::vector<QByteArray> valores) {
+        auto escribir = [&](const benchdb::Desnudo::Sentencia& s, std::vector<QByteArray> valores) {
             ++escrituras;
-            if (escritura.correr({sql, std::move(valores)})) return true;
+            if (escritura.correr(s, {{}, std::move(valores)})) return true;
             std::fprintf(stderr, "bare: %s\n", qPrintable(escritura.error));
             return false;
         };
@@ -236,8 +238,8 @@ struct Desnuda {
             const QByteArray id = articulos.texto(0);
             const tv::costos::FilaCosto f = filaBare(articulos, 2);
             const tv::Moneda costo = tv::costos::CalcularCostoArticulo(f, kClase, d1, 0, 0, kDecimales, actual, hoy);
-            if (!escribir(sqlArticulo, {num(costo), num(f.Precio[0]), d1t, cero, cero, id}) ||
-                !escribir(sqlHistorico, {ahora, id, articulos.texto(1), num(costo), "ADMIN", obs}))
+            if (!escribir(pArticulo, {num(costo), num(f.Precio[0]), d1t, cero, cero, id}) ||
+                !escribir(pHistorico, {ahora, id, articulos.texto(1), num(costo), "ADMIN", obs}))
                 return false;
             const auto v = porArticulo.find(id.toStdString());
             if (v == porArticulo.end()) continue;
@@ -247,14 +249,14 @@ struct Desnuda {
                     tv::costos::CalPorcUtilidad(costo, x.utilidad, x.precio4, false, x.conIva && !x.exento, x.tasa, 0);
                 const tv::Moneda dif = precio > x.precio4 ? precio - x.precio4 : x.precio4 - precio;
                 if (dif <= tv::kMonedaUnidad || precio <= 0) continue;
-                if (!escribir(sqlVenta, {num(precio), id, x.lista})) return false;
+                if (!escribir(pVenta, {num(precio), id, x.lista})) return false;
             }
         }
         if (!listas.abrir(prov)) return false;
         while (listas.siguiente()) {
             const tv::costos::FilaCosto f = filaBare(listas, 2);
             const tv::Moneda costo = tv::costos::CalcularCostoArticulo(f, kClase, d1, 0, 0, kDecimales, actual, hoy);
-            if (!escribir(sqlLista, {num(costo), num(f.Precio[0]), d1t, cero, cero, listas.texto(0), listas.texto(1), prov}))
+            if (!escribir(pLista, {num(costo), num(f.Precio[0]), d1t, cero, cero, listas.texto(0), listas.texto(1), prov}))
                 return false;
         }
         c.executeNative(QStringLiteral("COMMIT"));

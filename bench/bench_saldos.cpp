@@ -89,25 +89,14 @@ std::function<void()> enBare(tv::db::Connection& c, const QList<Sentencia>& sent
     for (const Sentencia& s : sentencias)
         for (benchdb::Bare& b : benchdb::bareOf(c, s.sql, s.valores, s.nativa)) todas->push_back(std::move(b));
     auto desnudo = std::make_shared<benchdb::Desnudo>(c);
-    // A text of several statements cannot be prepared (PostgreSQL): it is sent as it is.
-    auto varias = std::make_shared<std::vector<bool>>();
-    for (const benchdb::Bare& b : *todas) {
-        const bool preparada = desnudo->correr(b);
-        std::int64_t bytes = 0;
-        QString error = desnudo->error;
-        if (!preparada && !benchdb::runBare(c, {b}, bytes, &error)) {
-            std::fprintf(stderr, "bare: %s\n", qPrintable(error));
-            *ok = false;
-            return [] {};
-        }
-        varias->push_back(!preparada);
+    // (A text of several statements, which PostgreSQL will not prepare, is sent as it is.)
+    auto preparadas = std::make_shared<std::vector<benchdb::Desnudo::Sentencia>>(desnudo->preparar(*todas));
+    if (!desnudo->correr(*preparadas, *todas)) {
+        std::fprintf(stderr, "bare: %s\n", qPrintable(desnudo->error));
+        *ok = false;
+        return [] {};
     }
-    return [&c, todas, desnudo, varias] {
-        std::int64_t bytes = 0;
-        for (size_t i = 0; i < todas->size(); ++i)
-            if ((*varias)[i]) benchdb::runBare(c, {(*todas)[i]}, bytes);
-            else desnudo->correr((*todas)[i]);
-    };
+    return [todas, desnudo, preparadas] { desnudo->correr(*preparadas, *todas); };
 }
 
 bool medir(const char* etiqueta, const QString& texto) {

@@ -101,24 +101,53 @@ bool runBare(tv::db::Connection& c, const std::vector<Bare>& stmts, std::int64_t
 void olvidarDesnudas(tv::db::Connection& c);
 
 class Preparadas;
-// The same bare backend with statements of its own, finalized when it goes: each distinct statement
-// prepared once, then bound and stepped (or executed) for every use; every column of every row
-// read in its type into `bytes`.
+// The same bare backend with statements of its own, finalized when it goes, as a careful developer
+// writes it: each statement prepared once and held by the caller (preparar), then bound and
+// stepped (or executed) for every use with no look-up; every column of every row read in its type
+// into `bytes`; nothing copied that the caller does not ask for.
 class Desnudo {
 public:
     explicit Desnudo(tv::db::Connection& conexion);
     ~Desnudo();
     Desnudo(const Desnudo&) = delete;
     Desnudo& operator=(const Desnudo&) = delete;
+
+    // A statement prepared on the runner's connection. Good while the runner lives and the
+    // connection is not opened again; an invalid one (the backend refused the text) fails to run.
+    class Sentencia {
+    public:
+        Sentencia() = default;
+        bool valida() const { return indice >= 0; }
+    private:
+        friend class Desnudo;
+        Sentencia(const Preparadas* d, int i) : de(d), indice(i) {}
+        const Preparadas* de = nullptr;
+        int indice = -1;
+    };
+    // Prepares the text once (on PostgreSQL one of several statements is kept as text and sent as
+    // it stands each time); invalid with the backend's message in `error` when it cannot be.
+    Sentencia preparar(const QByteArray& sql);
+    // Runs a prepared statement with the values of `valores` (its text is not looked at); the first
+    // row's values, as the backend gives them as text, go to `fila` when one is given.
+    bool correr(const Sentencia& s, const Bare& valores, std::vector<QByteArray>* fila = nullptr);
+    // For a list run again and again: a handle per statement, each distinct text prepared once
+    // (when one cannot be, its handle is invalid and `error` has the first such message)...
+    std::vector<Sentencia> preparar(const std::vector<Bare>& sentencias);
+    // ... and the list run in order with them, up to the first failure (its place in `fallida`).
+    bool correr(const std::vector<Sentencia>& s, const std::vector<Bare>& sentencias, size_t* fallida = nullptr);
+
+    // The same for a caller that hands the text each time: the statement is found by its text
+    // (prepared the first time) and its first row is copied into primeraFila, both costs the bare
+    // side then pays on every run; a measured side prepares with preparar instead.
     // False when the statement could not be prepared or failed, with the backend's message in `error`.
     bool correr(const Bare& b);
     std::int64_t bytes = 0;
     std::int64_t filas = 0;   // the rows the last statement returned
-    // The first row of the last statement, its values as the backend gives them as text (empty
-    // when it returned none): for a bare side whose next statement takes them.
+    // The first row of the last statement run by its text (empty when it returned none).
     std::vector<QByteArray> primeraFila;
     QString error;
 private:
+    Preparadas& preparadas();
     tv::db::Connection& c;
     std::unique_ptr<Preparadas> p;
 };
