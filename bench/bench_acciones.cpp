@@ -35,7 +35,6 @@ namespace {
 constexpr int kMarcadas = 10000;
 int g_accounts = 1000000;
 
-
 void progress(int n) {
     std::fprintf(stderr, "\r  %d cuentas", n);
     std::fflush(stderr);
@@ -67,7 +66,7 @@ QString postgresDatabase(const QString& pg) {
 struct Target {
     std::string label;
     std::unique_ptr<Connection> conn;
-    QStringList codigos;   // the ticked accounts
+    QStringList codigos; // the ticked accounts
 };
 std::vector<std::unique_ptr<Target>> g_targets;
 
@@ -156,9 +155,7 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     const QString sqliteFile = sqliteDatabase();
-    ok = !sqliteFile.isEmpty() &&
-         addTarget("sqlite", benchdb::sqliteConnectionText(sqliteFile)) &&
-         ok;
+    ok = !sqliteFile.isEmpty() && addTarget("sqlite", benchdb::sqliteConnectionText(sqliteFile)) && ok;
     const QString pg = qEnvironmentVariable("TV_BENCH_PG");
     if (!pg.isEmpty()) {
         const QString text = postgresDatabase(pg);

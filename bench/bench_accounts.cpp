@@ -42,7 +42,6 @@ using benchdb::quoted;
 
 int g_accounts = 1000000;
 
-
 void progress(int n) {
     std::fprintf(stderr, "\r  %d cuentas", n);
     std::fflush(stderr);
@@ -77,8 +76,8 @@ QString postgresDatabase(const QString& pg) {
 
 struct Query {
     std::string name;
-    QString sql;        // SQL Server dialect, as the program writes it
-    QByteArray native;  // what the layer sends to the backend for it
+    QString sql;       // SQL Server dialect, as the program writes it
+    QByteArray native; // what the layer sends to the backend for it
     // For the searches a user types: the same rows asked for by hand in the backend's own SQL,
     // through the index a developer would pick, and the goal for layer / hand (0: none).
     QByteArray hand;
@@ -108,32 +107,32 @@ QString typeahead(tv::db::Backend backend, const QString& text, QVariantList* pa
     QString test = "(Razon_Social like " + p + " or Codigo like " + p + " ) ";
     if (backend == tv::db::Backend::PostgreSQL) {
         test = "(lower(Razon_Social) like lower(" + p + ") or lower(Codigo) like lower(" + p + ") ) ";
-        if (trigrams)   // the matches gathered through the trigram indexes, then sorted
-            return "select top 100 Razon_Social,Codigo from (select top 2147483647 Razon_Social,Codigo from VT_CLIENTES where "
-                   + test + " and Dada_De_Baja = 0) as Coincidencias order by Razon_Social";
-    } else if (trigrams) {   // the view read from its tables, the trigram table's rows taken by their number
+        if (trigrams) // the matches gathered through the trigram indexes, then sorted
+            return "select top 100 Razon_Social,Codigo from (select top 2147483647 Razon_Social,Codigo from VT_CLIENTES where " +
+                   test + " and Dada_De_Baja = 0) as Coincidencias order by Razon_Social";
+    } else if (trigrams) { // the view read from its tables, the trigram table's rows taken by their number
         const QString words = "\"" + text + "\"";
         if (params) params->prepend(words);
         return "select top 100 Razon_Social,Codigo from (select C.rowid as tv_fila, C.DESCRIPCION as Razon_Social, C.*, A.* "
                "from MA_CUENTAS C left join MA_CUENTASADIC A on A.CODIGO = C.CODIGO where C.TipoVista = 'CL') as VT_CLIENTES "
-               "where tv_fila in (select rowid from MA_CUENTAS_BUSQUEDA where MA_CUENTAS_BUSQUEDA match "
-               + (params ? QStringLiteral("?") : quoted(words)) + ") and " + test + " and Dada_De_Baja = 0 order by Razon_Social";
+               "where tv_fila in (select rowid from MA_CUENTAS_BUSQUEDA where MA_CUENTAS_BUSQUEDA match " +
+               (params ? QStringLiteral("?") : quoted(words)) + ") and " + test + " and Dada_De_Baja = 0 order by Razon_Social";
     }
     return "select top 100 Razon_Social,Codigo from VT_CLIENTES where " + test + " and Dada_De_Baja = 0 order by Razon_Social";
 }
 
 // The page the consult window reads for the customers' look-up narrowed by F5.
 QString consultPage(const QString& condition) {
-    return "SELECT RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0 and " + condition
-           + " ORDER BY RAZON_SOCIAL, 2, 3 OFFSET 0 ROWS FETCH NEXT 100 ROWS ONLY";
+    return "SELECT RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0 and " + condition +
+           " ORDER BY RAZON_SOCIAL, 2, 3 OFFSET 0 ROWS FETCH NEXT 100 ROWS ONLY";
 }
 
 bool prepareQueries(Target& t) {
     Connection& c = *t.conn;
     const QString cols = "CODIGO, RAZON_SOCIAL, LOCALIDAD, NUMERO_DOCUMENTO, IVA";
     const int customers = g_accounts * 70 / 100;
-    const QString midCode = QString::fromLatin1(tv::demo::kTituloClientes)
-                            + QStringLiteral("%1").arg(qMax(1, customers / 2), 6, 10, QChar('0'));
+    const QString midCode = QString::fromLatin1(tv::demo::kTituloClientes) +
+                            QStringLiteral("%1").arg(qMax(1, customers / 2), 6, 10, QChar('0'));
     auto rs = c.execute("SELECT RAZON_SOCIAL FROM VT_CLIENTES WHERE CODIGO = " + quoted(midCode));
     if (!rs || rs->eof()) {
         std::fprintf(stderr, "%s: account %s not found\n", t.label.c_str(), qPrintable(midCode));
@@ -146,9 +145,10 @@ bool prepareQueries(Target& t) {
         // The page after a given row (keyset). Written with a plain range on the name first so
         // that both backends seek the name index; an OR of the two cases alone makes PostgreSQL
         // walk the index from the start.
-        {"page_next", "SELECT TOP 100 " + cols + " FROM VT_CLIENTES with(nolock) WHERE RAZON_SOCIAL >= " + quoted(midName)
-                      + " AND (RAZON_SOCIAL > " + quoted(midName) + " OR CODIGO > " + quoted(midCode)
-                      + ") ORDER BY RAZON_SOCIAL, CODIGO", {}},
+        {"page_next",
+         "SELECT TOP 100 " + cols + " FROM VT_CLIENTES with(nolock) WHERE RAZON_SOCIAL >= " + quoted(midName) +
+             " AND (RAZON_SOCIAL > " + quoted(midName) + " OR CODIGO > " + quoted(midCode) + ") ORDER BY RAZON_SOCIAL, CODIGO",
+         {}},
         {"lookup_code", "SELECT * FROM VT_CLIENTES with(nolock) WHERE CODIGO = " + quoted(midCode), {}},
         // The type-ahead look-up of a customer box: part of a name (many rows match, the first
         // hundred in name order) and part of a code (one row: every account is looked at).
@@ -186,18 +186,22 @@ bool prepareQueries(Target& t) {
         if (pgt) {
             if (text.size() >= 3)
                 return "SELECT \"RAZON_SOCIAL\", \"CODIGO\" FROM (SELECT \"RAZON_SOCIAL\", \"CODIGO\" FROM \"VT_CLIENTES\" WHERE "
-                       "(lower(\"RAZON_SOCIAL\") COLLATE tvlike LIKE " + p + " OR lower(\"CODIGO\") COLLATE tvlike LIKE " + p
-                       + ") AND \"DADA_DE_BAJA\" = 0 OFFSET 0) m ORDER BY \"RAZON_SOCIAL\" NULLS FIRST LIMIT 100";
+                       "(lower(\"RAZON_SOCIAL\") COLLATE tvlike LIKE " +
+                       p + " OR lower(\"CODIGO\") COLLATE tvlike LIKE " + p +
+                       ") AND \"DADA_DE_BAJA\" = 0 OFFSET 0) m ORDER BY \"RAZON_SOCIAL\" NULLS FIRST LIMIT 100";
             return "SELECT \"DESCRIPCION\", \"CODIGO\" FROM \"MA_CUENTAS\" WHERE \"TIPOVISTA\" = 'CL' AND \"DADA_DE_BAJA\" = 0 AND "
-                   "(lower(\"DESCRIPCION\") COLLATE tvlike LIKE " + p + " OR lower(\"CODIGO\") COLLATE tvlike LIKE " + p
-                   + ") ORDER BY \"DESCRIPCION\" NULLS FIRST LIMIT 100";
+                   "(lower(\"DESCRIPCION\") COLLATE tvlike LIKE " +
+                   p + " OR lower(\"CODIGO\") COLLATE tvlike LIKE " + p + ") ORDER BY \"DESCRIPCION\" NULLS FIRST LIMIT 100";
         }
         if (text.size() >= 3)
             return "SELECT DESCRIPCION, CODIGO FROM MA_CUENTAS WHERE rowid IN (SELECT rowid FROM MA_CUENTAS_BUSQUEDA WHERE "
-                   "MA_CUENTAS_BUSQUEDA MATCH " + lit("\"" + text + "\"") + ") AND TipoVista = 'CL' AND Dada_De_Baja = 0 "
+                   "MA_CUENTAS_BUSQUEDA MATCH " +
+                   lit("\"" + text + "\"") +
+                   ") AND TipoVista = 'CL' AND Dada_De_Baja = 0 "
                    "ORDER BY DESCRIPCION LIMIT 100";
         return "SELECT DESCRIPCION, CODIGO FROM MA_CUENTAS WHERE TipoVista = 'CL' AND Dada_De_Baja = 0 AND "
-               "(DESCRIPCION LIKE " + p + " OR CODIGO LIKE " + p + ") ORDER BY DESCRIPCION LIMIT 100";
+               "(DESCRIPCION LIKE " +
+               p + " OR CODIGO LIKE " + p + ") ORDER BY DESCRIPCION LIMIT 100";
     };
     // A prefix of a name is a range of the name index, but under the case-insensitive collation
     // no text just above the prefix bounds it (an accent weighs less than the letters after it:
@@ -206,12 +210,14 @@ bool prepareQueries(Target& t) {
     // Codes are digits: the next number bounds them.
     auto handPrefix = [&](const char* column, const QString& from, const QString& to, bool like) -> QByteArray {
         const QByteArray col = pgt ? QByteArray("\"") + column + "\"" : QByteArray(column);
-        return (pgt ? QByteArray("SELECT \"RAZON_SOCIAL\", \"CODIGO\", \"CONTACTO\" FROM \"VT_CLIENTES\" WHERE \"DADA_DE_BAJA\" = 0 AND ")
-                    : QByteArray("SELECT RAZON_SOCIAL, CODIGO, CONTACTO FROM VT_CLIENTES WHERE Dada_De_Baja = 0 AND "))
-               + col + " >= " + lit(from) + " AND " + col + " < " + lit(to)
-               + (like ? " AND " + col + (pgt ? " COLLATE tvlike ILIKE " : " LIKE ") + lit(from + "%") : QByteArray())
+        return (pgt ? QByteArray(
+                          "SELECT \"RAZON_SOCIAL\", \"CODIGO\", \"CONTACTO\" FROM \"VT_CLIENTES\" WHERE \"DADA_DE_BAJA\" = 0 AND ")
+                    : QByteArray("SELECT RAZON_SOCIAL, CODIGO, CONTACTO FROM VT_CLIENTES WHERE Dada_De_Baja = 0 AND ")) +
+               col + " >= " + lit(from) + " AND " + col + " < " + lit(to) +
+               (like ? " AND " + col + (pgt ? " COLLATE tvlike ILIKE " : " LIKE ") + lit(from + "%") : QByteArray())
                // in the name index's own order (NULL lowest), which the server then reads without sorting
-               + (pgt ? " ORDER BY \"RAZON_SOCIAL\" NULLS FIRST, \"CODIGO\" LIMIT 100" : " ORDER BY RAZON_SOCIAL, CODIGO LIMIT 100");
+               + (pgt ? " ORDER BY \"RAZON_SOCIAL\" NULLS FIRST, \"CODIGO\" LIMIT 100"
+                      : " ORDER BY RAZON_SOCIAL, CODIGO LIMIT 100");
     };
     for (Query& q : t.queries) {
         if (q.name == "typeahead_name_bound") q.sql = typeahead(c.backend(), "gar", &q.params);
@@ -223,21 +229,43 @@ bool prepareQueries(Target& t) {
     }
     auto handRegex = [&](const QString& regex) -> QByteArray {
         const QByteArray p = lit(regex);
-        return "SELECT \"RAZON_SOCIAL\", \"CODIGO\" FROM \"VT_CLIENTES\" WHERE (lower(\"RAZON_SOCIAL\") COLLATE tvlike ~* " + p
-               + " OR lower(\"CODIGO\") COLLATE tvlike ~* " + p + ") AND \"DADA_DE_BAJA\" = 0 ORDER BY \"RAZON_SOCIAL\" NULLS FIRST LIMIT 100";
+        return "SELECT \"RAZON_SOCIAL\", \"CODIGO\" FROM \"VT_CLIENTES\" WHERE (lower(\"RAZON_SOCIAL\") COLLATE tvlike ~* " + p +
+               " OR lower(\"CODIGO\") COLLATE tvlike ~* " + p +
+               ") AND \"DADA_DE_BAJA\" = 0 ORDER BY \"RAZON_SOCIAL\" NULLS FIRST LIMIT 100";
     };
     for (Query& q : t.queries) {
-        if (q.name == "typeahead_name_bound") { q.hand = handSearch("gar"); q.handGoal = pgt ? 1.5 : 1.3; }
-        if (q.name == "typeahead_short_bound") { q.hand = handSearch("ga"); q.handGoal = pgt ? 1.5 : 1.3; }
-        if (q.name == "typeahead_set_bound" && pgt) { q.hand = handRegex("^.*g[a]r.*$"); q.handGoal = 1.5; }
-        if (q.name == "typeahead_name") { q.hand = handSearch("gar"); q.handGoal = pgt ? 1.5 : 1.3; }
-        if (q.name == "typeahead_short") { q.hand = handSearch("ga"); q.handGoal = pgt ? 1.5 : 1.3; }
-        if (q.name == "typeahead_code" && pgt) { q.hand = handSearch(midCode.right(7)); q.handGoal = 1.5; }
+        if (q.name == "typeahead_name_bound") {
+            q.hand = handSearch("gar");
+            q.handGoal = pgt ? 1.5 : 1.3;
+        }
+        if (q.name == "typeahead_short_bound") {
+            q.hand = handSearch("ga");
+            q.handGoal = pgt ? 1.5 : 1.3;
+        }
+        if (q.name == "typeahead_set_bound" && pgt) {
+            q.hand = handRegex("^.*g[a]r.*$");
+            q.handGoal = 1.5;
+        }
+        if (q.name == "typeahead_name") {
+            q.hand = handSearch("gar");
+            q.handGoal = pgt ? 1.5 : 1.3;
+        }
+        if (q.name == "typeahead_short") {
+            q.hand = handSearch("ga");
+            q.handGoal = pgt ? 1.5 : 1.3;
+        }
+        if (q.name == "typeahead_code" && pgt) {
+            q.hand = handSearch(midCode.right(7));
+            q.handGoal = 1.5;
+        }
         if (q.name == "consult_prefix_name" && pgt) {
             q.hand = handPrefix("RAZON_SOCIAL", namePrefix, namePrefix + QChar(0xFFFF), true);
             q.handGoal = 1.5;
         }
-        if (q.name == "consult_prefix_code" && pgt) { q.hand = handPrefix("CODIGO", codePrefix, codeNext, false); q.handGoal = 1.3; }
+        if (q.name == "consult_prefix_code" && pgt) {
+            q.hand = handPrefix("CODIGO", codePrefix, codeNext, false);
+            q.handGoal = 1.3;
+        }
     }
     for (Query& q : t.queries) {
         const QStringList native = c.rewrite(q.sql);
@@ -252,8 +280,8 @@ bool prepareQueries(Target& t) {
                          c.errors().isEmpty() ? "no rows" : qPrintable(c.errors().first().description));
             return false;
         }
-        std::fprintf(stderr, "%s %s\n  layer:  %s\n  native: %s\n", t.label.c_str(), q.name.c_str(),
-                     qPrintable(q.sql), q.native.constData());
+        std::fprintf(stderr, "%s %s\n  layer:  %s\n  native: %s\n", t.label.c_str(), q.name.c_str(), qPrintable(q.sql),
+                     q.native.constData());
         // A ratio against a hand query that reads other rows says nothing: a range bound that
         // sorts before the prefix's own texts (an accent under the ICU collation) reads none.
         if (!q.hand.isEmpty()) {
@@ -268,7 +296,8 @@ bool prepareQueries(Target& t) {
             QString plan;
             for (auto p = c.executeNative("EXPLAIN " + native.first()); p && !p->eof(); p->moveNext())
                 plan += p->value(0).toString() + "\n";
-            std::fprintf(stderr, "  plan:   %s\n", plan.contains("Sort") ? "SORTS (index order does not match)" : "index order, no sort");
+            std::fprintf(stderr, "  plan:   %s\n",
+                         plan.contains("Sort") ? "SORTS (index order does not match)" : "index order, no sort");
         }
     }
     return true;
@@ -298,9 +327,9 @@ int repeticiones(Target& t, const Query& q) {
 
 struct Medida {
     std::string name;
-    benchveredicto::Rondas bare, hand;   // program against the layer's statement and against the hand query
+    benchveredicto::Rondas bare, hand; // program against the layer's statement and against the hand query
     int veces = 1;
-    QString plan;                        // the backend's plan of the layer's statement
+    QString plan; // the backend's plan of the layer's statement
 };
 
 Medida medir(Target& t, const Query& q, int rondas) {
@@ -327,7 +356,10 @@ Medida medir(Target& t, const Query& q, int rondas) {
     bool ok = true;
     if (q.bare) m.bare = benchveredicto::alternar(rondas, programa, lado(nativa), &ok);
     if (ok && !q.hand.isEmpty()) m.hand = benchveredicto::alternar(rondas, programa, lado(mano), &ok);
-    if (ok && !q.bare && q.hand.isEmpty()) m.bare.programa = benchveredicto::alternar(rondas, programa, [] { return true; }, &ok).programa;
+    if (ok && !q.bare && q.hand.isEmpty())
+        m.bare.programa = benchveredicto::alternar(
+                              rondas, programa, [] { return true; }, &ok)
+                              .programa;
     if (!ok)
         std::fprintf(stderr, "%s %s: %s\n", t.label.c_str(), q.name.c_str(),
                      desnudo.error.isEmpty() ? "the layer failed" : qPrintable(desnudo.error));
@@ -344,8 +376,11 @@ int recorridosCompletos(const QString& plan, Backend backend) {
     int n = 0;
     for (const QString& paso : plan.split(QStringLiteral(" | "))) {
         if (backend == Backend::PostgreSQL) n += paso.contains(QLatin1String("Seq Scan")) ? 1 : 0;
-        else n += paso.startsWith(QLatin1String("SCAN ")) && !paso.contains(QLatin1String("VIRTUAL TABLE"))
-                  && !paso.contains(QLatin1String("subquery")) && !paso.contains(QLatin1String("Coincidencias")) ? 1 : 0;
+        else
+            n += paso.startsWith(QLatin1String("SCAN ")) && !paso.contains(QLatin1String("VIRTUAL TABLE")) &&
+                         !paso.contains(QLatin1String("subquery")) && !paso.contains(QLatin1String("Coincidencias"))
+                     ? 1
+                     : 0;
     }
     return n;
 }
@@ -417,20 +452,26 @@ int main(int argc, char** argv) {
         // nothing, and are then a range of the list's name index in name order.
         for (const char* n : {"typeahead_short", "typeahead_short_bound", "typeahead_name", "typeahead_name_bound"})
             if (m.count(n))
-                benchveredicto::veredicto(bench, t->label, std::string("la búsqueda que se teclea (") + n + ") usa un índice: recorridos completos de la tabla",
+                benchveredicto::veredicto(bench, t->label,
+                                          std::string("la búsqueda que se teclea (") + n +
+                                              ") usa un índice: recorridos completos de la tabla",
                                           recorridosCompletos(m[n].plan, t->conn->backend()), 0, "recorridos");
         if (sqlite) {
             for (const char* n : {"typeahead_name", "typeahead_name_bound"})
                 if (hayMano(n))
-                    benchveredicto::veredicto(bench, t->label, std::string("tecleo por parte de un nombre (") + n + ") / mejor consulta a mano" + cuentas,
+                    benchveredicto::veredicto(bench, t->label,
+                                              std::string("tecleo por parte de un nombre (") + n + ") / mejor consulta a mano" +
+                                                  cuentas,
                                               m[n].hand.razon(), 1.3, "x");
             for (const char* n : {"page_first", "page_next", "page_last"})
                 if (hay(n))
-                    benchveredicto::veredicto(bench, t->label, std::string("página de cuentas (") + n + ") / API desnuda" + cuentas,
+                    benchveredicto::veredicto(bench, t->label,
+                                              std::string("página de cuentas (") + n + ") / API desnuda" + cuentas,
                                               m[n].bare.razon(), 1.25, "x");
             if (hay("page_first") && hay("page_last"))
                 benchveredicto::veredicto(bench, t->label, "última página / primera página" + cuentas,
-                                          m["page_last"].bare.medianaPrograma() / m["page_first"].bare.medianaPrograma(), 1.1, "x");
+                                          m["page_last"].bare.medianaPrograma() / m["page_first"].bare.medianaPrograma(), 1.1,
+                                          "x");
         }
     }
     return benchveredicto::incumplidas() == 0 ? 0 : 3;

@@ -27,8 +27,8 @@
 namespace {
 
 struct Medida {
-    double pared = -1;   // ms
-    double cpu = -1;     // ms
+    double pared = -1; // ms
+    double cpu = -1;   // ms
 };
 
 // Processor time (user + system) of a running process, in ms.
@@ -45,7 +45,8 @@ Medida arrancar(const QString& exe, const QStringList& args) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TV_MARCA_PRIMER_PINTADO"), QStringLiteral("1"));
-    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM"))) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.setStandardOutputFile(QProcess::nullDevice());
@@ -88,7 +89,7 @@ bool empresa(const QString& carpeta, int cuentas) {
     if (QFile::exists(archivo)) return true;
     const QString parcial = carpeta + QStringLiteral(".partial-%1").arg(QCoreApplication::applicationPid());
     QDir(parcial).removeRecursively();
-    QDir(carpeta).removeRecursively();   // a folder without its company: left by an older run
+    QDir(carpeta).removeRecursively(); // a folder without its company: left by an older run
     QDir().mkpath(parcial);
     QProcess g;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -119,7 +120,8 @@ std::vector<double> validas(const QList<double>& v) {
 bool medir(const QString& programa, const QString& carpeta, const std::string& nombre, int veces) {
     const QString archivo = carpeta + QStringLiteral("/DEMO.sqlite");
     const QString sesion = QStringLiteral("@Server=sqlite:%1;@DbName=DEMO;@Usuario=ADMIN;@UsuarioLogeado=ADMIN;@Password=DEMO;"
-                                          "@Caja=1;@ParametroAdicional=1;").arg(carpeta);
+                                          "@Caja=1;@ParametroAdicional=1;")
+                               .arg(carpeta);
     // One start of each first, not counted: the files are then in the page cache for both.
     arrancar(programa, {sesion});
     arrancar(QStringLiteral(TV_BARE_EXE), {archivo});
@@ -134,7 +136,10 @@ bool medir(const QString& programa, const QString& carpeta, const std::string& n
             b = arrancar(QStringLiteral(TV_BARE_EXE), {archivo});
             p = arrancar(programa, {sesion});
         }
-        paredP << p.pared; cpuP << p.cpu; paredB << b.pared; cpuB << b.cpu;
+        paredP << p.pared;
+        cpuP << p.cpu;
+        paredB << b.pared;
+        cpuB << b.cpu;
     }
     using benchveredicto::mediana;
     using benchveredicto::minimo;
@@ -152,10 +157,10 @@ bool medir(const QString& programa, const QString& carpeta, const std::string& n
     std::printf("  cliepro:        %7.1f ms  (cpu %6.1f ms)\n", mp, mcp);
     std::printf("  ventana simple: %7.1f ms  (cpu %6.1f ms)\n", mb, mcb);
     std::printf("  razón:          %7.2f     (cpu %6.2f)\n", mp / mb, mcb > 0 ? mcp / mcb : -1.0);
-    benchveredicto::veredicto("arranque", "sqlite", "arranque hasta las primeras filas / ventana desnuda, mediana (" + nombre + ")",
-                              pp / pb, 1.5, "x");
-    benchveredicto::veredicto("arranque", "sqlite", "arranque hasta las primeras filas / ventana desnuda, mínimo (" + nombre + ")",
-                              mp / mb, 1.5, "x");
+    benchveredicto::veredicto("arranque", "sqlite",
+                              "arranque hasta las primeras filas / ventana desnuda, mediana (" + nombre + ")", pp / pb, 1.5, "x");
+    benchveredicto::veredicto("arranque", "sqlite",
+                              "arranque hasta las primeras filas / ventana desnuda, mínimo (" + nombre + ")", mp / mb, 1.5, "x");
     return true;
 }
 
@@ -167,13 +172,18 @@ int main(int argc, char** argv) {
     const QString programa = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(TV_CLIEPRO_EXE);
     const int veces = qMax(1, qEnvironmentVariableIntValue("TV_BENCH_ARRANQUES") ?: 7);
     // The demo company, and one of 100,000 accounts (TV_BENCH_ARRANQUE_CUENTAS, 0 to leave it out).
-    const int grande = qEnvironmentVariableIsSet("TV_BENCH_ARRANQUE_CUENTAS") ? qEnvironmentVariableIntValue("TV_BENCH_ARRANQUE_CUENTAS")
-                                                                             : 100000;
-    struct Caso { QString carpeta; int cuentas; std::string nombre; };
+    const int grande = qEnvironmentVariableIsSet("TV_BENCH_ARRANQUE_CUENTAS")
+                           ? qEnvironmentVariableIntValue("TV_BENCH_ARRANQUE_CUENTAS")
+                           : 100000;
+    struct Caso {
+        QString carpeta;
+        int cuentas;
+        std::string nombre;
+    };
     std::vector<Caso> casos{{base + QStringLiteral("/arranque"), 0, "empresa de demostración"}};
     if (grande > 0)
-        casos.push_back({base + QStringLiteral("/arranque_%1").arg(grande), grande,
-                         "empresa de " + std::to_string(grande) + " cuentas"});
+        casos.push_back(
+            {base + QStringLiteral("/arranque_%1").arg(grande), grande, "empresa de " + std::to_string(grande) + " cuentas"});
     bool ok = true;
     for (const Caso& c : casos) ok = empresa(c.carpeta, c.cuentas) && medir(programa, c.carpeta, c.nombre, veces) && ok;
     if (!ok) return 1;

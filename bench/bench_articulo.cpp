@@ -73,13 +73,20 @@ bool generar(const QString& texto, QString* error) {
                 otras << (i % 10 == 0 ? quoted(ajustado(QString::number(k * 10000000000000LL + 7790000000000LL + i), 25))
                                       : QStringLiteral("NULL"));
             art << QStringLiteral("(%1, 'Articulo %2', %3, %4, 21, 0, 0, %5, '   1', '  UN', '   7', '210101000005', %6)")
-                       .arg(id).arg(i).arg(100 + i % 900).arg(60 + i % 500).arg(quoted(ajustado(barra(i), 25)), otras.join(", "));
+                       .arg(id)
+                       .arg(i)
+                       .arg(100 + i % 900)
+                       .arg(60 + i % 500)
+                       .arg(quoted(ajustado(barra(i), 25)), otras.join(", "));
             precio << QStringLiteral("(%1, '   1', 'V', %2, %2)").arg(id).arg(130 + i % 900);
         }
-        ok = c.exec("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, PRECIO1, COSTO, TasaIVA, Exento, Pesable, "
-                    "CodigoBarra, IdRubro, IdUnidad, idTipo, CUENTAPROVEEDOR, CODIGOBARRADUN, CODIGOBARRA1, CODIGOBARRA2, CODIGOBARRA3, "
-                    "CODIGOBARRA4) VALUES " + art.join(", ")) &&
-             c.exec("INSERT INTO V_MA_Precios (IdArticulo, idlista, TIPOLISTA, PRECIO, PRECIO1) VALUES " + precio.join(", "));
+        ok =
+            c.exec(
+                "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, PRECIO1, COSTO, TasaIVA, Exento, Pesable, "
+                "CodigoBarra, IdRubro, IdUnidad, idTipo, CUENTAPROVEEDOR, CODIGOBARRADUN, CODIGOBARRA1, CODIGOBARRA2, CODIGOBARRA3, "
+                "CODIGOBARRA4) VALUES " +
+                art.join(", ")) &&
+            c.exec("INSERT INTO V_MA_Precios (IdArticulo, idlista, TIPOLISTA, PRECIO, PRECIO1) VALUES " + precio.join(", "));
         if (desde % 100000 == 1) std::printf("  %d articles\n", desde - 1), std::fflush(stdout);
     }
     return benchdb::terminarCarga(c, ok, error);
@@ -174,7 +181,8 @@ int medir(const char* motor, const QString& texto) {
     };
     std::vector<benchdb::Bare> desnudas;
     for (int i : elegidos)
-        for (auto& b : benchdb::bareOf(c, QStringLiteral("SELECT * FROM V_MA_ARTICULOS WHERE CodigoBarra = ?"), {ajustado(barra(i), 25)}))
+        for (auto& b :
+             benchdb::bareOf(c, QStringLiteral("SELECT * FROM V_MA_ARTICULOS WHERE CodigoBarra = ?"), {ajustado(barra(i), 25)}))
             desnudas.push_back(std::move(b));
     const auto pDesnudas = d.preparar(desnudas);
     const auto buscarDesnudo = [&] { return correrDesnudas(d, pDesnudas, desnudas, motor); };
@@ -250,7 +258,7 @@ struct Corrida {
     double ms = 0;
     long long sentencias = 0;
     QStringList codigos;
-    std::vector<std::vector<benchdb::Bare>> desnudas;   // each save's statements, when captured
+    std::vector<std::vector<benchdb::Bare>> desnudas; // each save's statements, when captured
 };
 
 // One pass of saves; `capturar` keeps each save's statements for the bare backend.
@@ -359,7 +367,8 @@ int medirGrabacion(const char* motor) {
     }
     c.beginTrans();
     for (int i : elegidos)
-        if (!ejecutar(c, QStringLiteral("UPDATE V_MA_ARTICULOS SET RutaImagen = ? WHERE IDARTICULO = ?"), {foto, ajustado(codigoDe(i), 25)})) {
+        if (!ejecutar(c, QStringLiteral("UPDATE V_MA_ARTICULOS SET RutaImagen = ? WHERE IDARTICULO = ?"),
+                      {foto, ajustado(codigoDe(i), 25)})) {
             c.rollbackTrans();
             return 1;
         }
@@ -429,10 +438,12 @@ int medirGrabacion(const char* motor) {
         return true;
     };
     const auto maximo = benchdb::bareOf(
-        c, QStringLiteral("SELECT TOP 1 a.IDARTICULO, CASE WHEN EXISTS (SELECT 1 FROM V_MA_ARTICULOS o WHERE LTRIM(RTRIM(o.IDARTICULO)) = "
-                          "CAST(CAST(LTRIM(RTRIM(a.IDARTICULO)) AS BIGINT) + 1 AS VARCHAR(20))) THEN 1 ELSE 0 END "
-                          "FROM V_MA_ARTICULOS a WHERE SUBSTRING(a.IDARTICULO,1,1) = ' ' AND LTRIM(RTRIM(a.IDARTICULO)) NOT LIKE "
-                          "'%[^0-9]%' AND LEN(LTRIM(RTRIM(a.IDARTICULO))) BETWEEN 1 AND 18 ORDER BY a.IDARTICULO DESC"),
+        c,
+        QStringLiteral(
+            "SELECT TOP 1 a.IDARTICULO, CASE WHEN EXISTS (SELECT 1 FROM V_MA_ARTICULOS o WHERE LTRIM(RTRIM(o.IDARTICULO)) = "
+            "CAST(CAST(LTRIM(RTRIM(a.IDARTICULO)) AS BIGINT) + 1 AS VARCHAR(20))) THEN 1 ELSE 0 END "
+            "FROM V_MA_ARTICULOS a WHERE SUBSTRING(a.IDARTICULO,1,1) = ' ' AND LTRIM(RTRIM(a.IDARTICULO)) NOT LIKE "
+            "'%[^0-9]%' AND LEN(LTRIM(RTRIM(a.IDARTICULO))) BETWEEN 1 AND 18 ORDER BY a.IDARTICULO DESC"),
         {});
     const auto pMaximo = d.preparar(maximo);
     const auto asignarDesnudo = [&] {
@@ -490,8 +501,10 @@ int medirGrabacion(const char* motor) {
                                            {ajustado(QStringLiteral("1"), 25)});
     const QString n25 = ajustado(QString::number(hueco()), 25);
     std::vector<benchdb::Bare> responde;
-    for (const char* col : {"IDARTICULO", "CodigoBarra", "CODIGOBARRADUN", "CODIGOBARRA1", "CODIGOBARRA2", "CODIGOBARRA3", "CODIGOBARRA4"})
-        for (auto& b : benchdb::bareOf(c, QStringLiteral("SELECT 1 FROM V_MA_ARTICULOS WHERE %1 = ?").arg(QLatin1String(col)), {n25}))
+    for (const char* col :
+         {"IDARTICULO", "CodigoBarra", "CODIGOBARRADUN", "CODIGOBARRA1", "CODIGOBARRA2", "CODIGOBARRA3", "CODIGOBARRA4"})
+        for (auto& b :
+             benchdb::bareOf(c, QStringLiteral("SELECT 1 FROM V_MA_ARTICULOS WHERE %1 = ?").arg(QLatin1String(col)), {n25}))
             responde.push_back(std::move(b));
     for (auto& b : benchdb::bareOf(c, QStringLiteral("SELECT 1 FROM V_MA_ARTICULOS WHERE LTRIM(RTRIM(IDARTICULO)) = ?"),
                                    {QString::number(hueco())}))
@@ -522,7 +535,9 @@ int medirGrabacion(const char* motor) {
     // The company as it was: no picture folder, no stored pictures.
     ejecutar(c, QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'RutaImagenes'"));
     c.beginTrans();
-    for (int i : elegidos) ejecutar(c, QStringLiteral("UPDATE V_MA_ARTICULOS SET RutaImagen = NULL WHERE IDARTICULO = ?"), {ajustado(codigoDe(i), 25)});
+    for (int i : elegidos)
+        ejecutar(c, QStringLiteral("UPDATE V_MA_ARTICULOS SET RutaImagen = NULL WHERE IDARTICULO = ?"),
+                 {ajustado(codigoDe(i), 25)});
     c.commitTrans();
     tv::session().gCache->olvidar();
 
@@ -561,8 +576,7 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     tv::msgbox::setHandler([](const tv::msgbox::Shown& s) { return tv::msgbox::defaultAnswer(s.style); });
-    return benchdb::enAmbosMotores(app.arguments(), QStringLiteral("--articulos="), gArticulos, QStringLiteral("articulos_numerados"),
-                                   QStringLiteral("tv_bench_articulos_numerados"), generar, [](const char* motor, const QString& texto) {
-                                       return medir(motor, texto);
-                                   });
+    return benchdb::enAmbosMotores(app.arguments(), QStringLiteral("--articulos="), gArticulos,
+                                   QStringLiteral("articulos_numerados"), QStringLiteral("tv_bench_articulos_numerados"), generar,
+                                   [](const char* motor, const QString& texto) { return medir(motor, texto); });
 }

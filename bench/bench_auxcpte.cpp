@@ -44,13 +44,17 @@ bool generar(const QString& texto, QString* error) {
         ok = ok && c.errors().isEmpty();
     };
     insertar("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Moneda, Importe, UNegocio)"
-             " VALUES ('FC', ?, 0, '1', 1234567.89, '   1')", {kClave});
+             " VALUES ('FC', ?, 0, '1', 1234567.89, '   1')",
+             {kClave});
     insertar("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR, VALORAUX) VALUES ('FormaDePago_UN_1', 'DATOS',"
-             " 'SI', 'Transferencia bancaria')", {});
+             " 'SI', 'Transferencia bancaria')",
+             {});
     insertar("INSERT INTO V_MV_CPTE_Observ (TC, IdComprobante, IdComplemento, Tipo_Obs, Observacion)"
-             " VALUES ('FC', ?, 0, 'EN', 'Entrega en obra de O''Hara')", {kClave});
+             " VALUES ('FC', ?, 0, 'EN', 'Entrega en obra de O''Hara')",
+             {kClave});
     insertar("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Moneda, Importe, UNegocio, CondicionIva)"
-             " VALUES ('FC', ?, 0, '1', 121000, '   1', '5')", {kClaveInsumos});
+             " VALUES ('FC', ?, 0, '1', 121000, '   1', '5')",
+             {kClaveInsumos});
     for (int i = 1; i <= kLotes; ++i)
         if (i % 10 != 0)
             insertar("INSERT INTO stk_despachos (NroLote, ControladoPor, Descripcion) VALUES (?, 'INTI', ?)",
@@ -67,8 +71,8 @@ bool generar(const QString& texto, QString* error) {
                  {kClave, QStringLiteral("Concepto %1 del cliente").arg(i), 121.0 * i, 100.0 * i});
         insertar("INSERT INTO V_MV_CPTETAREAS (TC, IdComprobante, IdComplemento, IDTAREA, Descripcion, Horas,"
                  " valorhora, Total, valorHora_S_Iva) VALUES ('FC', ?, 0, ?, ?, ?, 1000, ?, ?)",
-                 {kClave, QStringLiteral("T%1").arg(i), QStringLiteral("Tarea %1").arg(i), 15 * (i % 40),
-                  250.0 * (i % 40), 206.61 * (i % 40)});
+                 {kClave, QStringLiteral("T%1").arg(i), QStringLiteral("Tarea %1").arg(i), 15 * (i % 40), 250.0 * (i % 40),
+                  206.61 * (i % 40)});
     }
     return benchdb::terminarCarga(c, ok, error);
 }
@@ -135,8 +139,9 @@ bool medir(const char* backend, const QString& numero, const char* que, bool por
     preparar();
     const long long sentencias = c.batchesRun() - antes;
     QList<QVariantList> leidas;
-    auto rs = c.executeBound(QStringLiteral("SELECT %1 FROM AUX_MV_CPTE WHERE Usuario <> ? ORDER BY ID").arg(QLatin1String(kColumnas)),
-                             {QStringLiteral("bare|bench")});
+    auto rs = c.executeBound(
+        QStringLiteral("SELECT %1 FROM AUX_MV_CPTE WHERE Usuario <> ? ORDER BY ID").arg(QLatin1String(kColumnas)),
+        {QStringLiteral("bare|bench")});
     for (; rs && !rs->eof(); rs->moveNext()) {
         QVariantList f;
         for (int i = 0; i < rs->fieldCount(); ++i) f << rs->value(i);
@@ -150,7 +155,8 @@ bool medir(const char* backend, const QString& numero, const char* que, bool por
         return false;
     }
     bool ok = true;
-    const benchveredicto::Rondas r = benchveredicto::alternar(kRondas, preparar, [&] { return bare(); }, &ok);
+    const benchveredicto::Rondas r = benchveredicto::alternar(
+        kRondas, preparar, [&] { return bare(); }, &ok);
     if (!ok) {
         std::fprintf(stderr, "%s bare: %s\n", backend, qPrintable(bare.error()));
         return false;
@@ -163,7 +169,7 @@ bool medir(const char* backend, const QString& numero, const char* que, bool por
     if (meta > 0)
         benchveredicto::veredicto("auxcpte", backend, std::string("print preparation of ") + que + ", ratio to the bare writes",
                                   r.razon(), meta, "x");
-    if (porInsumo)   // many rows a statement: at most 1.1 statements a supply
+    if (porInsumo) // many rows a statement: at most 1.1 statements a supply
         benchveredicto::veredicto("auxcpte", backend, std::string("print preparation of ") + que + ", statements per supply",
                                   double(sentencias) / kFilas, 1.1, "sentencias");
     return completo;
@@ -193,9 +199,8 @@ int main(int argc, char** argv) {
     // The company's name says what it holds, so that runs side by side share it (one generates it,
     // the other waits) instead of each dropping the other's.
     const QString tamano = QStringLiteral("%1_%2").arg(kFilas).arg(kLotes);
-    int r = benchdb::enAmbosMotores(false, "auxcpte_" + tamano, "tv_bench_auxcpte_" + tamano, generar,
-                                    [](const char* motor, const QString& texto) {
-                                        return benchdb::abrirSesion(texto) && medirAmbos(motor) ? 0 : 1;
-                                    });
+    int r = benchdb::enAmbosMotores(
+        false, "auxcpte_" + tamano, "tv_bench_auxcpte_" + tamano, generar,
+        [](const char* motor, const QString& texto) { return benchdb::abrirSesion(texto) && medirAmbos(motor) ? 0 : 1; });
     return r ? 1 : benchveredicto::incumplidas() ? 2 : 0;
 }

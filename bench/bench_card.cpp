@@ -74,7 +74,8 @@ using benchveredicto::minimo;
 QStringList literales(const QString& sql) {
     static const QRegularExpression re(QStringLiteral("'((?:[^']|'')*)'"));
     QStringList out;
-    for (auto it = re.globalMatch(sql); it.hasNext();) out << it.next().captured(1).replace(QLatin1String("''"), QLatin1String("'"));
+    for (auto it = re.globalMatch(sql); it.hasNext();)
+        out << it.next().captured(1).replace(QLatin1String("''"), QLatin1String("'"));
     return out;
 }
 
@@ -116,19 +117,23 @@ std::optional<benchdb::Bare> aMano(tv::db::Connection& c, const QString& enviada
         return bare(QStringLiteral("SELECT * FROM \"TA_TIPODOCUMENTO\" WHERE \"CODIGO\" = ? LIMIT 1"), {guardado});
     }
     if (contiene(sql, R"(FROM\s+MA_CUENTASADIC\s.*NUMERO_DOCUMENTO\s*=)") && v.size() == 2)
-        return bare(QStringLiteral("SELECT \"CODIGO\" FROM \"MA_CUENTASADIC\" WHERE \"NUMERO_DOCUMENTO\" = ? AND \"CODIGO\" <> ? LIMIT 1"),
+        return bare(QStringLiteral(
+                        "SELECT \"CODIGO\" FROM \"MA_CUENTASADIC\" WHERE \"NUMERO_DOCUMENTO\" = ? AND \"CODIGO\" <> ? LIMIT 1"),
                     {v[0], v[1]});
     if (contiene(sql, R"(FROM\s+v_ta_cpra_vta\s)") && v.size() == 3)
-        return bare(QStringLiteral("SELECT * FROM \"V_TA_CPRA_VTA\" WHERE \"IDCOND_CPRA_VTA\" = ? AND (\"HABILITADOPARA\" IS NULL OR "
-                                   "\"HABILITADOPARA\" = '' OR %1(upper(\"HABILITADOPARA\"), ?) > 0) LIMIT 1")
-                        .arg(pg ? QStringLiteral("strpos") : QStringLiteral("instr")),
-                    {v[0], v[2]});
+        return bare(
+            QStringLiteral("SELECT * FROM \"V_TA_CPRA_VTA\" WHERE \"IDCOND_CPRA_VTA\" = ? AND (\"HABILITADOPARA\" IS NULL OR "
+                           "\"HABILITADOPARA\" = '' OR %1(upper(\"HABILITADOPARA\"), ?) > 0) LIMIT 1")
+                .arg(pg ? QStringLiteral("strpos") : QStringLiteral("instr")),
+            {v[0], v[2]});
     if (contiene(sql, R"(FROM\s+MA_CUENTAS\s.*CODIGOOPCIONAL\s*=)") && v.size() == 2)
-        return bare(QStringLiteral("SELECT * FROM \"MA_CUENTAS\" WHERE \"CODIGOOPCIONAL\" = ? AND \"CODIGO\" <> ? LIMIT 1"), {v[0], v[1]});
+        return bare(QStringLiteral("SELECT * FROM \"MA_CUENTAS\" WHERE \"CODIGOOPCIONAL\" = ? AND \"CODIGO\" <> ? LIMIT 1"),
+                    {v[0], v[1]});
     if (contiene(sql, R"(FROM\s+VT_PROVEEDORES\s.*IDLISTA\s*=)") && v.size() == 2)
-        return bare(QStringLiteral("SELECT C.\"CODIGO\", C.\"DESCRIPCION\", A.\"IDLISTA\" FROM \"MA_CUENTASADIC\" A JOIN \"MA_CUENTAS\" C "
-                                   "ON C.\"CODIGO\" = A.\"CODIGO\" WHERE A.\"IDLISTA\" = ? AND A.\"CODIGO\" <> ? AND "
-                                   "C.\"TIPOVISTA\" = 'PR' LIMIT 1"),
+        return bare(QStringLiteral(
+                        "SELECT C.\"CODIGO\", C.\"DESCRIPCION\", A.\"IDLISTA\" FROM \"MA_CUENTASADIC\" A JOIN \"MA_CUENTAS\" C "
+                        "ON C.\"CODIGO\" = A.\"CODIGO\" WHERE A.\"IDLISTA\" = ? AND A.\"CODIGO\" <> ? AND "
+                        "C.\"TIPOVISTA\" = 'PR' LIMIT 1"),
                     {v[0], v[1]});
     if (contiene(sql, R"(FROM\s+ta_clasificaciones\s.*codigo\s*=)") && v.size() == 1)
         return bare(QStringLiteral("SELECT * FROM \"TA_CLASIFICACIONES\" WHERE \"CODIGO\" = ?"), {v[0]});
@@ -161,7 +166,8 @@ QStringList recorridos(tv::db::Connection& c, const benchdb::Bare& b) {
             if (pasosMaquina > 100000) return {QStringLiteral("MANY ROWS (%1 engine steps)").arg(pasosMaquina)};
         }
     } else {
-        static const QRegularExpression nodo(QStringLiteral(R"((Seq Scan|Index Scan|Index Only Scan)(?: Backward)?(?: using \S+)? on (\S+))"));
+        static const QRegularExpression nodo(
+            QStringLiteral(R"((Seq Scan|Index Scan|Index Only Scan)(?: Backward)?(?: using \S+)? on (\S+))"));
         for (qsizetype i = 0; i < pasos.size(); ++i) {
             const auto m = nodo.match(pasos[i]);
             if (!m.hasMatch()) continue;
@@ -247,8 +253,8 @@ bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n
     // transaction.
     const QByteArray leerFila = marcas(QStringLiteral("SELECT * FROM \"%1\" WHERE \"CODIGO\" = ?").arg(vista));
     const QByteArray leerNotas = marcas(QStringLiteral("SELECT * FROM \"MA_CUENTASOBS\" WHERE \"CODIGO\" = ?"));
-    const QByteArray documento =
-        marcas(QStringLiteral("SELECT \"CODIGO\" FROM \"MA_CUENTASADIC\" WHERE \"NUMERO_DOCUMENTO\" = ? AND \"CODIGO\" <> ? LIMIT 1"));
+    const QByteArray documento = marcas(
+        QStringLiteral("SELECT \"CODIGO\" FROM \"MA_CUENTASADIC\" WHERE \"NUMERO_DOCUMENTO\" = ? AND \"CODIGO\" <> ? LIMIT 1"));
     const QByteArray calle = marcas(QStringLiteral("UPDATE \"MA_CUENTASADIC\" SET \"CALLE\" = ? WHERE \"CODIGO\" = ?"));
     const QByteArray nombre = marcas(QStringLiteral("UPDATE \"MA_CUENTAS\" SET \"DESCRIPCION\" = ? WHERE \"CODIGO\" = ?"));
     benchdb::Desnudo desnudo(c);
@@ -284,8 +290,7 @@ bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n
             const std::vector<QByteArray> codigo{k.codigo.toUtf8()};
             bool ok = desnudo.correr(sFila, {{}, codigo}) && desnudo.correr(sNotas, {{}, codigo}) &&
                       desnudo.correr(sDocumento, {{}, {k.documento.toUtf8(), k.codigo.toUtf8()}}) &&
-                      desnudo.correr(sComenzar, {}) &&
-                      desnudo.correr(sCalle, {{}, {nuevaCalle.toUtf8(), k.codigo.toUtf8()}}) &&
+                      desnudo.correr(sComenzar, {}) && desnudo.correr(sCalle, {{}, {nuevaCalle.toUtf8(), k.codigo.toUtf8()}}) &&
                       desnudo.correr(sNombre, {{}, {k.descripcion.toUtf8(), k.codigo.toUtf8()}});
             ok = desnudo.correr(ok ? sConfirmar : sDeshacer, {}) && ok;
             if (!ok) std::printf("%-8s bare side failed: %s\n", motor, qPrintable(desnudo.error));
@@ -317,8 +322,8 @@ bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n
     }
     std::printf("%-8s %-10s %d accounts, %d rounds: open + validate + save %.2f ms (open %.2f, validate %.2f, save %.2f), "
                 "bare %.2f ms, ratio %.2f%s\n",
-                motor, quien, g_cuentas, g_vueltas, r.medianaPrograma(), mediana(msAbrir), mediana(msValidar),
-                mediana(msGrabar), r.medianaDesnudo(), r.razon(), fallos ? " (SOME SAVES FAILED)" : "");
+                motor, quien, g_cuentas, g_vueltas, r.medianaPrograma(), mediana(msAbrir), mediana(msValidar), mediana(msGrabar),
+                r.medianaDesnudo(), r.razon(), fallos ? " (SOME SAVES FAILED)" : "");
     // On a shared machine the median carries the others' load; the tenth percentile is the time
     // of the rounds least disturbed, the bare side's beside it showing how much of the load remains.
     const double p10 = benchveredicto::percentil(r.programa, 0.1), p10Bare = benchveredicto::percentil(r.desnudo, 0.1);
@@ -327,7 +332,8 @@ bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n
                 motor, quien, minimo(r.programa), p10, r.medianaPrograma(), minimo(r.desnudo), p10Bare, r.medianaDesnudo());
     const std::string m = quien;
     const double meta = pg ? 20 : 15;
-    benchveredicto::veredicto("card", motor, "card open + validate + save, median of " + std::to_string(g_vueltas) + " rounds (" + m + ")",
+    benchveredicto::veredicto("card", motor,
+                              "card open + validate + save, median of " + std::to_string(g_vueltas) + " rounds (" + m + ")",
                               r.medianaPrograma(), meta, "ms");
     benchveredicto::veredicto("card", motor, "card open + validate + save, 10th percentile, least loaded rounds (" + m + ")", p10,
                               meta, "ms");
@@ -382,8 +388,9 @@ void conSegunda(const char* motor, tv::FrmMaClientes& sin, tv::FrmMaClientes& co
                 "%.2f on the second), without it %.2f ms in %.2f statements, ratio %.2f%s\n",
                 motor, quien, g_vueltas, r.medianaPrograma(), double(sentCon + sentSat) / v, double(sentCon) / v,
                 double(sentSat) / v, r.medianaDesnudo(), double(sentSin) / v, r.razon(), fallos ? " (SOME FAILED)" : "");
-    benchveredicto::veredicto("card", motor, std::string("save with the second database within 2x a save without it (") + quien + ")",
-                              r.razon(), 2, "x");
+    benchveredicto::veredicto("card", motor,
+                              std::string("save with the second database within 2x a save without it (") + quien + ")", r.razon(),
+                              2, "x");
 }
 
 // One read of the validation over the rounds: its text in the first round, the medians of each.
@@ -391,7 +398,7 @@ struct Lectura {
     QString texto;
     bool conMano = false;
     QStringList recorre, recorreMano;
-    std::vector<double> capa, mano, razon;   // medians of each account's rounds
+    std::vector<double> capa, mano, razon; // medians of each account's rounds
 };
 
 // The validation before a save read by read, on `g_rondas` random accounts (goal 3). Besides the
@@ -403,11 +410,12 @@ struct Lectura {
 bool validarLectura(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n, QRandomGenerator& rnd) {
     tv::Session& s = tv::session();
     tv::db::Connection& c = s.gDB->gCnn();
-    std::map<QString, Lectura> lecturas;   // by its kind: the table and the column it seeks
+    std::map<QString, Lectura> lecturas; // by its kind: the table and the column it seeks
     std::vector<QString> orden;
     bool dentro = true;
     auto llenar = [&](const QString& codigo) {
-        if (QWidget* w = ficha.caja(QStringLiteral("CodigoOpcional"))) tv::setTextoControl(w, QStringLiteral("OP") + codigo.right(6));
+        if (QWidget* w = ficha.caja(QStringLiteral("CodigoOpcional")))
+            tv::setTextoControl(w, QStringLiteral("OP") + codigo.right(6));
         if (QWidget* w = ficha.caja(QStringLiteral("Clasificacion"))) tv::setTextoControl(w, QStringLiteral("2"));
         if (QWidget* w = ficha.caja(QStringLiteral("IdLista")); w && !modo) tv::setTextoControl(w, QStringLiteral("77"));
     };
@@ -436,8 +444,9 @@ bool validarLectura(const char* motor, tv::FrmMaClientes& ficha, bool modo, int 
             bool nativa = false;
         };
         QList<Enviada> enviadas;
-        tv::db::setBatchObserverWithValues(
-            [&](const QString& sql, const QVariantList& v, bool nativa) { enviadas.append({sql, v, nativa}); });
+        tv::db::setBatchObserverWithValues([&](const QString& sql, const QVariantList& v, bool nativa) {
+            enviadas.append({sql, v, nativa});
+        });
         ficha.ValidarCampos();
         tv::db::setBatchObserverWithValues({});
         if (ficha.ErrorValidacion) {
@@ -447,9 +456,9 @@ bool validarLectura(const char* motor, tv::FrmMaClientes& ficha, bool modo, int 
         }
         for (const Enviada& e : enviadas) {
             const QString sql = e.sql;
-            static const QRegularExpression clase(QStringLiteral(R"(FROM\s+(\w+).*?WHERE\s+[\s(]*(?:LTRIM[\s(]*)?(?:RTRIM[\s(]*)?(\w+))"),
-                                                  QRegularExpression::CaseInsensitiveOption |
-                                                      QRegularExpression::DotMatchesEverythingOption);
+            static const QRegularExpression clase(
+                QStringLiteral(R"(FROM\s+(\w+).*?WHERE\s+[\s(]*(?:LTRIM[\s(]*)?(?:RTRIM[\s(]*)?(\w+))"),
+                QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
             const auto m = clase.match(QString(sql).remove(QLatin1Char('"')));
             const QString clave = m.hasMatch() ? (m.captured(1) + QLatin1Char('.') + m.captured(2)).toUpper() : sql.left(60);
             Lectura& l = lecturas[clave];
@@ -500,20 +509,21 @@ bool validarLectura(const char* motor, tv::FrmMaClientes& ficha, bool modo, int 
                 std::printf("%-8s hand query failed (%s): %s\n", motor, qPrintable(desnudo.error), mano->sql.constData());
                 return false;
             }
-            const benchveredicto::Rondas vueltas = benchveredicto::alternar(41, capa, [&] { return desnudo.correr(sMano, *mano); });
+            const benchveredicto::Rondas vueltas = benchveredicto::alternar(41, capa,
+                                                                            [&] { return desnudo.correr(sMano, *mano); });
             l.capa.push_back(vueltas.medianaPrograma());
             l.mano.push_back(vueltas.medianaDesnudo());
             l.razon.push_back(vueltas.razon());
         }
-
     }
     ficha.LimpiarFicha(0);
 
     const char* quien = modo ? "customers" : "suppliers";
-    std::printf("%-8s %-10s validation read by read, %d accounts of %d (ms: minimum / median over the accounts)\n", motor,
-                quien, g_rondas, g_cuentas);
+    std::printf("%-8s %-10s validation read by read, %d accounts of %d (ms: minimum / median over the accounts)\n", motor, quien,
+                g_rondas, g_cuentas);
     auto scans = [](const QStringList& r, const char* quien) {
-        return r.isEmpty() ? QString() : QStringLiteral(", %1 reads whole: %2").arg(QLatin1String(quien), r.join(QStringLiteral(", ")));
+        return r.isEmpty() ? QString()
+                           : QStringLiteral(", %1 reads whole: %2").arg(QLatin1String(quien), r.join(QStringLiteral(", ")));
     };
     for (const QString& clave : orden) {
         const Lectura& l = lecturas[clave];
@@ -555,14 +565,17 @@ int medir(const char* motor, const QString& texto) {
     QString nombreSat;
     if (!g_soloValidacion) {
         // Made afresh by every run and named after it, so that runs side by side never share one.
-        nombreSat = QStringLiteral("card_%1_%2_sat_%3").arg(g_cuentas).arg(QLatin1String(motor)).arg(QCoreApplication::applicationPid());
-        const QString textoSat = QStringLiteral("Provider=SQLOLEDB;Data Source=sqlite:%1;Initial Catalog=%2;").arg(carpeta, nombreSat);
+        nombreSat =
+            QStringLiteral("card_%1_%2_sat_%3").arg(g_cuentas).arg(QLatin1String(motor)).arg(QCoreApplication::applicationPid());
+        const QString textoSat =
+            QStringLiteral("Provider=SQLOLEDB;Data Source=sqlite:%1;Initial Catalog=%2;").arg(carpeta, nombreSat);
         QFile::remove(carpeta + "/" + nombreSat + ".sqlite");
         tv::db::Connection c;
         c.createDatabase = true;
         segunda = c.open(textoSat) && tv::db::ensureSuiteSchema(c, &error) &&
-                  c.exec(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('TituloClientes', 'DATOS', 'C'), "
-                                        "('TituloProveedores', 'DATOS', 'P')"));
+                  c.exec(QStringLiteral(
+                      "INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('TituloClientes', 'DATOS', 'C'), "
+                      "('TituloProveedores', 'DATOS', 'P')"));
         tv::db::Connection& m = s.gDB->gCnn();
         m.exec(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE IN ('SAT_Servidor', 'SAT_BaseDeDatos')"));
         m.exec(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('SAT_Servidor', 'DATOS', %1), "

@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr int kBusquedas = 5000;   // texts a step of (a)
-constexpr int kMarcas = 1000;       // new brands of (b)
+constexpr int kBusquedas = 5000; // texts a step of (a)
+constexpr int kMarcas = 1000;    // new brands of (b)
 int gArticulos = 1000000;
 
 using benchdb::quoted;
@@ -62,7 +62,8 @@ bool generar(const QString& texto, QString* error) {
                             quoted(ajustado(alternativa(4, i), 25)), quoted(ajustado(QStringLiteral("P-%1").arg(i), 25)));
         ok = c.exec("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, CodigoBarra, CODIGOBARRADUN, CODIGOBARRA1, "
                     "CODIGOBARRA2, CODIGOBARRA3, CODIGOBARRA4, IdUnidad, UD_TTE, UMCB2, CUENTAPROVEEDOR, CodigoArtProveedor) "
-                    "VALUES " + art.join(", "));
+                    "VALUES " +
+                    art.join(", "));
         if (desde % 100000 == 1) std::printf("  %d articles\n", desde - 1), std::fflush(stdout);
     }
     return benchdb::terminarCarga(c, ok, error);
@@ -92,7 +93,7 @@ int medir(const char* motor, const QString& texto) {
     };
     std::printf("%-9s (a) BuscarArticuloCodigo, %d texts a step, %d articles\n", motor, kBusquedas, gArticulos);
     double peor = 0;
-    benchdb::Desnudo bare(c);   // one for every step: its prepared statements live as long as the session
+    benchdb::Desnudo bare(c); // one for every step: its prepared statements live as long as the session
     for (const Paso& p : pasos) {
         std::vector<benchdb::Bare> lecturas;
         double ms = 0;
@@ -110,8 +111,8 @@ int medir(const char* motor, const QString& texto) {
                 double Cantidad = 0;
                 tv::Moneda Importe = 0;
                 int Aviso = 0;
-                if (tv::BuscarArticuloCodigo(Codigo, Rs, true, BuscarPrimero, Descripcion, QString(), Unidad, QString(),
-                                             Cantidad, Importe, Lote, QString(), Aviso))
+                if (tv::BuscarArticuloCodigo(Codigo, Rs, true, BuscarPrimero, Descripcion, QString(), Unidad, QString(), Cantidad,
+                                             Importe, Lote, QString(), Aviso))
                     ++hallados;
             }
             sentencias = c.batchesRun() - antes;
@@ -136,18 +137,20 @@ int medir(const char* motor, const QString& texto) {
         const double desnudo = r.medianaDesnudo();
         const double ratio = r.razon();
         peor = std::max(peor, ratio);
-        std::printf("%-9s   %-22s found %4d, %.1f look-ups each: %7.1f ms; bare %7.1f ms; median ratio %.2f\n", motor,
-                    p.nombre, hallados, double(sentencias) / kBusquedas, ms, desnudo, ratio);
+        std::printf("%-9s   %-22s found %4d, %.1f look-ups each: %7.1f ms; bare %7.1f ms; median ratio %.2f\n", motor, p.nombre,
+                    hallados, double(sentencias) / kBusquedas, ms, desnudo, ratio);
     }
     benchveredicto::veredicto("codigos", motor, "article code resolution, worst step's ratio to the same look-ups bare", peor,
                               1.5, "x");
     // Each column the chain searches, as the engine plans its look-up.
-    for (const char* columna : {"idarticulo", "codigobarra", "CODIGOBARRADUN", "CODIGOBARRA1", "CODIGOBARRA2", "CODIGOBARRA3",
-                                "CODIGOBARRA4"}) {
-        const auto b = benchdb::bareOf(c, QStringLiteral("SELECT *,IDUNIDAD AS UDBASE FROM V_MA_ARTICULOS WHERE %1 = ?").arg(QLatin1String(columna)),
-                                       {ajustado(barra(1), 25)});
+    for (const char* columna :
+         {"idarticulo", "codigobarra", "CODIGOBARRADUN", "CODIGOBARRA1", "CODIGOBARRA2", "CODIGOBARRA3", "CODIGOBARRA4"}) {
+        const auto b = benchdb::bareOf(
+            c, QStringLiteral("SELECT *,IDUNIDAD AS UDBASE FROM V_MA_ARTICULOS WHERE %1 = ?").arg(QLatin1String(columna)),
+            {ajustado(barra(1), 25)});
         if (!b.empty())
-            std::printf("%-9s   plan %-15s %s\n", motor, columna, qPrintable(benchdb::planNativo(c, b.front().sql, {ajustado(barra(1), 25)})));
+            std::printf("%-9s   plan %-15s %s\n", motor, columna,
+                        qPrintable(benchdb::planNativo(c, b.front().sql, {ajustado(barra(1), 25)})));
     }
 
     // (b) new brands inside the caller's transaction, undone at the end (the window loaded first:
@@ -184,7 +187,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     tv::msgbox::setHandler([](const tv::msgbox::Shown& s) { return tv::msgbox::defaultAnswer(s.style); });
     return benchdb::enAmbosMotores(app.arguments(), QStringLiteral("--articulos="), gArticulos, QStringLiteral("codigos"),
-                                   QStringLiteral("tv_bench_codigos"), generar, [](const char* motor, const QString& texto) {
-                                       return medir(motor, texto);
-                                   });
+                                   QStringLiteral("tv_bench_codigos"), generar,
+                                   [](const char* motor, const QString& texto) { return medir(motor, texto); });
 }

@@ -45,8 +45,8 @@ QStringList tecleados(tv::db::Connection& c, int cuentas, const char* titulo = t
     QRandomGenerator rnd(42);
     QStringList out;
     while (out.size() < 1000) {
-        const QString codigo =
-            QString::fromLatin1(titulo) + QStringLiteral("%1").arg(1 + rnd.bounded(cuentas), 6, 10, QChar('0'));
+        const QString codigo = QString::fromLatin1(titulo) +
+                               QStringLiteral("%1").arg(1 + rnd.bounded(cuentas), 6, 10, QChar('0'));
         auto rs = c.executeBound(QStringLiteral("SELECT NUMERO_DOCUMENTO FROM MA_CUENTASADIC WHERE CODIGO = ?"), {codigo});
         if (!rs || !rs->isOpen() || rs->eof()) continue;
         const QString n = rs->value(0).toString().trimmed();
@@ -71,8 +71,8 @@ bool alternarYJuzgar(const char* motor, const char* meta, const char* que, int n
     benchveredicto::alternar(1, p, d, &ok);
     const benchveredicto::Rondas r = ok ? benchveredicto::alternar(g_rondas, p, d, &ok) : benchveredicto::Rondas{};
     if (!ok) return false;
-    std::printf("%s %d accounts: %s, %d look-ups, median of %d rounds %.3f ms per look-up; bare %.3f ms (found %d and %d)\n", motor,
-                g_accounts, que, n, g_rondas, r.medianaPrograma() / n, r.medianaDesnudo() / n, halladas, bare);
+    std::printf("%s %d accounts: %s, %d look-ups, median of %d rounds %.3f ms per look-up; bare %.3f ms (found %d and %d)\n",
+                motor, g_accounts, que, n, g_rondas, r.medianaPrograma() / n, r.medianaDesnudo() / n, halladas, bare);
     benchveredicto::veredicto("bench_documento", motor, meta, r.razon(), 1.5, "x");
     return true;
 }
@@ -159,7 +159,8 @@ int medir(const char* nombre, const QString& texto) {
     // The way it ran before: the trimmed number compared on every account.
     t.restart();
     const int antes = 5;
-    for (int i = 0; i < antes; ++i) s.gDB->ExisteEnTabla(QStringLiteral("VT_CLIENTES"), numeros.at(i), QStringLiteral("NUMERO_DOCUMENTO"));
+    for (int i = 0; i < antes; ++i)
+        s.gDB->ExisteEnTabla(QStringLiteral("VT_CLIENTES"), numeros.at(i), QStringLiteral("NUMERO_DOCUMENTO"));
     std::printf("%s: without the index (trimmed compare, every account): %.1f ms per look-up\n", nombre,
                 t.nsecsElapsed() / 1e6 / antes);
     return 0;

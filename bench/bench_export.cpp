@@ -67,11 +67,14 @@ struct Datos {
 std::unique_ptr<Datos> cuentas(int n) {
     auto rs = std::make_unique<Datos>();
     auto cells = std::make_shared<QVariantList>();
-    const struct { const char* name; int type; int size; } cols[] = {
-        {"CODIGO", ad::VarChar, 10}, {"RAZON_SOCIAL", ad::VarChar, 60}, {"DOMICILIO", ad::VarChar, 60},
-        {"CUIT", ad::VarChar, 13}, {"CATEGORIA", ad::Integer, 0}, {"LIMITE_CREDITO", ad::Numeric, 0},
-        {"SALDO", ad::Numeric, 0}, {"FECHA_ALTA", ad::DBTimeStamp, 0}, {"ULTIMA_COMPRA", ad::DBTimeStamp, 0},
-        {"ACTIVO", ad::Boolean, 0}};
+    const struct {
+        const char* name;
+        int type;
+        int size;
+    } cols[] = {{"CODIGO", ad::VarChar, 10}, {"RAZON_SOCIAL", ad::VarChar, 60},  {"DOMICILIO", ad::VarChar, 60},
+                {"CUIT", ad::VarChar, 13},   {"CATEGORIA", ad::Integer, 0},      {"LIMITE_CREDITO", ad::Numeric, 0},
+                {"SALDO", ad::Numeric, 0},   {"FECHA_ALTA", ad::DBTimeStamp, 0}, {"ULTIMA_COMPRA", ad::DBTimeStamp, 0},
+                {"ACTIVO", ad::Boolean, 0}};
     for (const auto& c : cols) {
         tv::db::ResultColumn k;
         k.name = c.name;
@@ -82,16 +85,12 @@ std::unique_ptr<Datos> cuentas(int n) {
     cells->reserve(qsizetype(n) * 10);
     const QDateTime base(QDate(2015, 1, 1), QTime(0, 0));
     for (int i = 0; i < n; ++i) {
-        *cells << QVariant(QString::number(i).rightJustified(8, u'0'))
-                  << QVariant(QStringLiteral("Comercial %1 S.R.L.").arg(i))
-                  << (i % 17 == 0 ? tv::nullValue() : QVariant(QStringLiteral("Av. San Martin %1, Rosario").arg(i % 9000)))
-                  << QVariant(QStringLiteral("30-%1-%2").arg(10000000 + i).arg(i % 10))
-                  << QVariant(i % 7)
-                  << QVariant(double((i % 50) * 1000))
-                  << QVariant(double(i % 100000) / 100.0 - 300.0)
-                  << QVariant(base.addDays(i % 3000))
-                  << (i % 5 == 0 ? tv::nullValue() : QVariant(base.addSecs(qint64(i) * 3617)))
-                  << QVariant(i % 3 != 0);
+        *cells << QVariant(QString::number(i).rightJustified(8, u'0')) << QVariant(QStringLiteral("Comercial %1 S.R.L.").arg(i))
+               << (i % 17 == 0 ? tv::nullValue() : QVariant(QStringLiteral("Av. San Martin %1, Rosario").arg(i % 9000)))
+               << QVariant(QStringLiteral("30-%1-%2").arg(10000000 + i).arg(i % 10)) << QVariant(i % 7)
+               << QVariant(double((i % 50) * 1000)) << QVariant(double(i % 100000) / 100.0 - 300.0)
+               << QVariant(base.addDays(i % 3000)) << (i % 5 == 0 ? tv::nullValue() : QVariant(base.addSecs(qint64(i) * 3617)))
+               << QVariant(i % 3 != 0);
         ++rs->rowCount;
     }
     rs->cells = std::move(cells);
@@ -144,7 +143,7 @@ bool exportarDirecto(int n, const QString& destino) {
     format_set_pattern(cab, LXW_PATTERN_SOLID);
     format_set_bg_color(cab, 0x0000FF);
     format_set_border(cab, LXW_BORDER_THIN);
-    lxw_format* f[2][5];   // general, text, amount, date, date-time; plain and shaded
+    lxw_format* f[2][5]; // general, text, amount, date, date-time; plain and shaded
     const char* num[] = {nullptr, "@", "#,##0.00", "dd/mm/yyyy", "dd/mm/yyyy hh:mm:ss"};
     for (int s = 0; s < 2; ++s)
         for (int k = 0; k < 5; ++k) {
@@ -155,23 +154,30 @@ bool exportarDirecto(int n, const QString& destino) {
                 format_set_bg_color(f[s][k], 0xC0C0C0);
             }
         }
-    for (int c = 0; c < d.columns.size(); ++c) worksheet_write_string(ws, 0, lxw_col_t(c), d.columns[c].name.toUtf8().constData(), cab);
+    for (int c = 0; c < d.columns.size(); ++c)
+        worksheet_write_string(ws, 0, lxw_col_t(c), d.columns[c].name.toUtf8().constData(), cab);
     const QDate epoca(1899, 12, 30);
     double sumas[10] = {};
     for (qsizetype r = 0; r < d.rowCount; ++r) {
         const lxw_row_t fila = lxw_row_t(r + 1);
-        const int s = (fila + 1) % 2;   // odd sheet rows shaded
+        const int s = (fila + 1) % 2; // odd sheet rows shaded
         for (int c = 0; c < 10; ++c) {
             const QVariant v = d.at(r, c);
             const int t = d.columns[c].type;
             if (!tv::hasValue(v)) {
-                worksheet_write_blank(ws, fila, lxw_col_t(c), t == ad::VarChar ? f[s][1] : t == ad::DBTimeStamp ? f[s][3] : f[s][0]);
+                worksheet_write_blank(ws, fila, lxw_col_t(c),
+                                      t == ad::VarChar       ? f[s][1]
+                                      : t == ad::DBTimeStamp ? f[s][3]
+                                                             : f[s][0]);
                 continue;
             }
             switch (t) {
             case ad::VarChar: worksheet_write_string(ws, fila, lxw_col_t(c), v.toString().toUtf8().constData(), f[s][1]); break;
             case ad::Integer: worksheet_write_number(ws, fila, lxw_col_t(c), v.toDouble(), f[s][0]); break;
-            case ad::Numeric: sumas[c] += v.toDouble(); worksheet_write_number(ws, fila, lxw_col_t(c), v.toDouble(), f[s][2]); break;
+            case ad::Numeric:
+                sumas[c] += v.toDouble();
+                worksheet_write_number(ws, fila, lxw_col_t(c), v.toDouble(), f[s][2]);
+                break;
             case ad::Boolean: worksheet_write_boolean(ws, fila, lxw_col_t(c), v.toBool(), s ? f[s][0] : nullptr); break;
             case ad::DBTimeStamp: {
                 const QDateTime dt = v.toDateTime();
@@ -201,7 +207,7 @@ long picoDurante(const std::function<void()>& f) {
             if (linea.rfind(clave, 0) == 0) return std::atol(linea.c_str() + std::strlen(clave));
         return 0L;
     };
-    { std::ofstream("/proc/self/clear_refs") << "5"; }   // restart the peak from here
+    { std::ofstream("/proc/self/clear_refs") << "5"; } // restart the peak from here
     const long antes = leer("VmRSS:");
     f();
     return leer("VmHWM:") - antes;

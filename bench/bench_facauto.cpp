@@ -39,9 +39,9 @@ bool preparar(const QString& texto) {
                 det << QStringLiteral("('%1', 0, 'Abono <PERIODO>', %2)").arg(codigo(i)).arg(15000 + i)
                     << QStringLiteral("('%1', 0, 'Soporte', 4500.5)").arg(codigo(i));
             }
-            if (!c.exec("INSERT INTO MA_CUENTAS_AUTOCPTES (CUENTA, SUCURSALCUENTA, ACTIVO, UNEGOCIO) VALUES " + cab.join(", "))
-                || !c.exec("INSERT INTO MA_CUENTAS_AUTOCPTESDET (CUENTA, SUCURSALCUENTA, DETALLE, IMPORTE) VALUES "
-                           + det.join(", "))) {
+            if (!c.exec("INSERT INTO MA_CUENTAS_AUTOCPTES (CUENTA, SUCURSALCUENTA, ACTIVO, UNEGOCIO) VALUES " + cab.join(", ")) ||
+                !c.exec("INSERT INTO MA_CUENTAS_AUTOCPTESDET (CUENTA, SUCURSALCUENTA, DETALLE, IMPORTE) VALUES " +
+                        det.join(", "))) {
                 std::fprintf(stderr, "data: %s\n", qPrintable(c.errors().first().description));
                 return false;
             }
@@ -79,7 +79,9 @@ bool medir(const char* backend) {
                     "after the first (the first %lld)%s\n",
                     backend, porcentaje ? "by percentage" : "fixed amount", int(cuentas.size()), r.lineas, double(ns) / 1e6,
                     double(ns) / n / 1e6, porCuenta, trasLaPrimera - antes,
-                    r.lineasFallidas ? qPrintable(QStringLiteral(" (%1 LINES FAILED: %2)").arg(r.lineasFallidas).arg(r.primerError)) : "");
+                    r.lineasFallidas
+                        ? qPrintable(QStringLiteral(" (%1 LINES FAILED: %2)").arg(r.lineasFallidas).arg(r.primerError))
+                        : "");
         if (cuentas.size() != kCuentas || r.lineasFallidas) {
             std::fprintf(stderr, "%s: %d accounts of %d raised, %d lines failed\n", backend, int(cuentas.size()), kCuentas,
                          r.lineasFallidas);

@@ -40,10 +40,11 @@ bool generate(const QString& connectionText, QString* error) {
     std::fprintf(stderr, "generating %d lines, %d receipts\n", g_lines, invoices());
     QElapsedTimer t;
     t.start();
-    const char* cuentas[][3] = {{"B0", "Caja Central", "'EF'"}, {"B1", "Caja Sucursal", "'EF'"}, {"B2", "Tarjeta Visa", "'TJ'"},
-                                {"B3", "Cheques de Terceros", "'CH'"}, {"B4", "Mercado Pago", "'MP'"},
-                                {"B5", "Transferencias", "'TR'"}, {"B6", "Caja Dolares", "'EF'"},
-                                {"B7", "Deudores por Ventas", "''"}, {"B8", "Ventas", "NULL"}, {"B9", "IVA Debito", "NULL"}};
+    const char* cuentas[][3] = {{"B0", "Caja Central", "'EF'"}, {"B1", "Caja Sucursal", "'EF'"},
+                                {"B2", "Tarjeta Visa", "'TJ'"}, {"B3", "Cheques de Terceros", "'CH'"},
+                                {"B4", "Mercado Pago", "'MP'"}, {"B5", "Transferencias", "'TR'"},
+                                {"B6", "Caja Dolares", "'EF'"}, {"B7", "Deudores por Ventas", "''"},
+                                {"B8", "Ventas", "NULL"},       {"B9", "IVA Debito", "NULL"}};
     for (const auto& k : cuentas)
         if (!c.exec(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, MedioDePago) VALUES ('%1', '%2', %3)")
                         .arg(k[0], k[1], k[2]))) {
@@ -52,24 +53,28 @@ bool generate(const QString& connectionText, QString* error) {
         }
     const QString n = QString::number(g_lines - 1), r = QString::number(invoices() - 1);
     // Bulk rows in each backend's own words: the engine's rewriting is not what is measured here.
-    const QStringList sql = pg ? QStringList{
-        "INSERT INTO \"MV_APLICACION\" (\"CUENTA\", \"TC\", \"SUCURSAL\", \"NUMERO\", \"LETRA\", \"SUCURSAL_ORIGEN\", "
-        "\"NUMERO_ORIGEN\", \"LETRA_ORIGEN\") SELECT 'B7', 'CBCT', '0001', lpad(k::text, 8, '0'), 'X', '0001', "
-        "lpad(k::text, 8, '0'), 'A' FROM generate_series(0, " + r + ") k",
-        "INSERT INTO \"MV_ASIENTOS\" (\"TC\", \"SUCURSAL\", \"NUMERO\", \"LETRA\", \"CUENTA\", \"IMPORTE\", \"DEBE-HABER\") "
-        "SELECT 'CBCT', '0001', lpad((i / 10)::text, 8, '0'), 'X', 'B' || (i % 10), (i % 997) + 0.25, "
-        "CASE WHEN i % 10 < 7 THEN 'D' ELSE 'H' END FROM generate_series(0, " + n + ") i",
-        "VACUUM ANALYZE"}
-    : QStringList{
-        "BEGIN",
-        "WITH RECURSIVE s(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM s WHERE k < " + r + ") "
-        "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN) "
-        "SELECT 'B7', 'CBCT', '0001', printf('%08d', k), 'X', '0001', printf('%08d', k), 'A' FROM s",
-        "WITH RECURSIVE s(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM s WHERE i < " + n + ") "
-        "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, CUENTA, IMPORTE, \"DEBE-HABER\") "
-        "SELECT 'CBCT', '0001', printf('%08d', i / 10), 'X', 'B' || (i % 10), (i % 997) + 0.25, "
-        "CASE WHEN i % 10 < 7 THEN 'D' ELSE 'H' END FROM s",
-        "COMMIT", "ANALYZE"};
+    const QStringList sql =
+        pg ? QStringList{"INSERT INTO \"MV_APLICACION\" (\"CUENTA\", \"TC\", \"SUCURSAL\", \"NUMERO\", \"LETRA\", \"SUCURSAL_ORIGEN\", "
+                         "\"NUMERO_ORIGEN\", \"LETRA_ORIGEN\") SELECT 'B7', 'CBCT', '0001', lpad(k::text, 8, '0'), 'X', '0001', "
+                         "lpad(k::text, 8, '0'), 'A' FROM generate_series(0, " +
+                             r + ") k",
+                         "INSERT INTO \"MV_ASIENTOS\" (\"TC\", \"SUCURSAL\", \"NUMERO\", \"LETRA\", \"CUENTA\", \"IMPORTE\", \"DEBE-HABER\") "
+                         "SELECT 'CBCT', '0001', lpad((i / 10)::text, 8, '0'), 'X', 'B' || (i % 10), (i % 997) + 0.25, "
+                         "CASE WHEN i % 10 < 7 THEN 'D' ELSE 'H' END FROM generate_series(0, " +
+                             n + ") i",
+                         "VACUUM ANALYZE"}
+           : QStringList{
+                 "BEGIN",
+                 "WITH RECURSIVE s(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM s WHERE k < " + r +
+                     ") "
+                     "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN) "
+                     "SELECT 'B7', 'CBCT', '0001', printf('%08d', k), 'X', '0001', printf('%08d', k), 'A' FROM s",
+                 "WITH RECURSIVE s(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM s WHERE i < " + n +
+                     ") "
+                     "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, CUENTA, IMPORTE, \"DEBE-HABER\") "
+                     "SELECT 'CBCT', '0001', printf('%08d', i / 10), 'X', 'B' || (i % 10), (i % 997) + 0.25, "
+                     "CASE WHEN i % 10 < 7 THEN 'D' ELSE 'H' END FROM s",
+                 "COMMIT", "ANALYZE"};
     for (const QString& s : sql) {
         c.errors().clear();
         c.executeNative(s);
@@ -91,8 +96,9 @@ struct Bare {
         : aplicacion{pg ? QByteArrayLiteral("SELECT \"SUCURSAL\", \"NUMERO\", \"LETRA\" FROM \"MV_APLICACION\" WHERE \"TC\" = $1 "
                                             "AND \"SUCURSAL_ORIGEN\" = $2 AND \"NUMERO_ORIGEN\" = $3 AND \"LETRA_ORIGEN\" = $4 "
                                             "ORDER BY \"ID\" LIMIT 1")
-                        : QByteArrayLiteral("SELECT SUCURSAL, NUMERO, LETRA FROM MV_APLICACION WHERE TC = ? AND SUCURSAL_ORIGEN = ? "
-                                            "AND NUMERO_ORIGEN = ? AND LETRA_ORIGEN = ? ORDER BY ID LIMIT 1"),
+                        : QByteArrayLiteral(
+                              "SELECT SUCURSAL, NUMERO, LETRA FROM MV_APLICACION WHERE TC = ? AND SUCURSAL_ORIGEN = ? "
+                              "AND NUMERO_ORIGEN = ? AND LETRA_ORIGEN = ? ORDER BY ID LIMIT 1"),
                      {}},
           lineas{pg ? QByteArrayLiteral("SELECT a.\"IMPORTE\", c.\"MEDIODEPAGO\", a.\"DEBE-HABER\", c.\"DESCRIPCION\" "
                                         "FROM \"MV_ASIENTOS\" a JOIN \"MA_CUENTAS\" c ON c.\"CODIGO\" = a.\"CUENTA\" "
@@ -105,7 +111,7 @@ struct Bare {
                  {}} {}
     // The payment lines of the invoice, or -1 on a failure (the message in d.error).
     std::int64_t leer(benchdb::Desnudo& d, const QByteArray& numero) {
-        if (!sAplicacion.valida()) {   // once, on the first invoice
+        if (!sAplicacion.valida()) { // once, on the first invoice
             sAplicacion = d.preparar(aplicacion.sql);
             sLineas = d.preparar(lineas.sql);
         }
@@ -116,7 +122,7 @@ struct Bare {
         return d.correr(sLineas, lineas) ? d.filas : -1;
     }
     benchdb::Desnudo::Sentencia sAplicacion, sLineas;
-    std::vector<QByteArray> recibo;   // the receipt's key, from the first read
+    std::vector<QByteArray> recibo; // the receipt's key, from the first read
 };
 
 int medir(const char* nombre, const QString& texto) {
@@ -139,7 +145,8 @@ int medir(const char* nombre, const QString& texto) {
     const QByteArray lineas = benchdb::bareOf(c, tv::ModGlobal::SqlLineasMedioDePago(), muestra).front().sql;
     std::printf("%s: plan of the application: %s\n", nombre,
                 qPrintable(benchdb::planNativo(c, aplicacion, {"CBCT", "0001", "00000001", "A"})));
-    std::printf("%s: plan of the lines: %s\n", nombre, qPrintable(benchdb::planNativo(c, lineas, {"CBCT", "0001", "00000001", "X"})));
+    std::printf("%s: plan of the lines: %s\n", nombre,
+                qPrintable(benchdb::planNativo(c, lineas, {"CBCT", "0001", "00000001", "X"})));
     Bare bare(postgres);
     benchdb::Desnudo desnudo(c);
 
@@ -151,8 +158,8 @@ int medir(const char* nombre, const QString& texto) {
         QString dEf, dTj, dOt, dCh;
         const long long antes = c.batchesRun();
         for (const QByteArray& n : numeros) {
-            tv::ModGlobal::LeyendaFormaDePago(QStringLiteral("FC"), "0001" + QString::fromLatin1(n) + "A", ef, tj, dEf, dTj,
-                                              dOt, ot, dCh, ch);
+            tv::ModGlobal::LeyendaFormaDePago(QStringLiteral("FC"), "0001" + QString::fromLatin1(n) + "A", ef, tj, dEf, dTj, dOt,
+                                              ot, dCh, ch);
             suma += ef + tj + ot + ch;
         }
         lotes = c.batchesRun() - antes;
@@ -170,7 +177,8 @@ int medir(const char* nombre, const QString& texto) {
     };
     bool ok = programa() && ladoDesnudo();
     constexpr int kRondas = 7;
-    const benchveredicto::Rondas r = ok ? benchveredicto::alternar(kRondas, programa, ladoDesnudo, &ok) : benchveredicto::Rondas{};
+    const benchveredicto::Rondas r = ok ? benchveredicto::alternar(kRondas, programa, ladoDesnudo, &ok)
+                                        : benchveredicto::Rondas{};
     if (!ok) {
         std::fprintf(stderr, "%s bare: %s\n", nombre, qPrintable(desnudo.error));
         return 1;

@@ -80,7 +80,7 @@ Tiempos curlSolo(const QString& base, const QString& local, const QString& bajad
     curl_easy_setopt(c, CURLOPT_URL, u.constData());
     curl_easy_setopt(c, CURLOPT_USERPWD, "tv:clave");
     curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, out);   // libcurl's own fwrite
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, out); // libcurl's own fwrite
     const bool bajo = out && correr(m, c) == CURLE_OK;
     const bool guardado = out && std::fflush(out) == 0 && ::fdatasync(fileno(out)) == 0;
     if (out) std::fclose(out);
@@ -167,18 +167,18 @@ int main(int argc, char** argv) {
     const double ratio = benchveredicto::mediana(prog) / std::max(benchveredicto::mediana(bare), 1.0);
     const double ratioMejor = benchveredicto::minimo(prog) / std::max(benchveredicto::minimo(bare), 1.0);
     std::printf("20 MB up and down, %d alternating rounds (both sides save the download whole: temporary file, "
-                "fdatasync, rename):\n", kVueltas);
+                "fdatasync, rename):\n",
+                kVueltas);
     std::printf("  median bare libcurl %.0f ms (up %.0f, down %.0f)\n", benchveredicto::mediana(bare),
                 benchveredicto::mediana(bareSube), benchveredicto::mediana(bareBaja));
     std::printf("  median cFTP         %.0f ms (login %.0f, up %.0f, down %.0f; %lld progress events)\n",
-                benchveredicto::mediana(prog), benchveredicto::mediana(progConecta),
-                benchveredicto::mediana(progSube), benchveredicto::mediana(progBaja),
-                static_cast<long long>(eventos));
+                benchveredicto::mediana(prog), benchveredicto::mediana(progConecta), benchveredicto::mediana(progSube),
+                benchveredicto::mediana(progBaja), static_cast<long long>(eventos));
     std::printf("  best rounds: bare libcurl %.0f ms, cFTP %.0f ms\n", benchveredicto::minimo(bare),
                 benchveredicto::minimo(prog));
     // The bare side saves the download as the program does (temporary file, fdatasync, rename).
     benchveredicto::veredicto("ftp", "-", "20 MB up and down, median ratio to bare libcurl saving safely", ratio, kMeta, "x");
-    benchveredicto::veredicto("ftp", "-", "20 MB up and down, best-round ratio to bare libcurl saving safely", ratioMejor,
-                              kMeta, "x");
+    benchveredicto::veredicto("ftp", "-", "20 MB up and down, best-round ratio to bare libcurl saving safely", ratioMejor, kMeta,
+                              "x");
     return 0;
 }

@@ -67,8 +67,8 @@ benchdb::Generador generador(bool list) {
 }
 
 QString sqliteDatabase(bool list = false) {
-    return benchdb::sqliteCompany(list ? QStringLiteral("list_%1").arg(g_listAccounts) : QStringLiteral("movements_%1").arg(g_movements),
-                                  generador(list));
+    return benchdb::sqliteCompany(
+        list ? QStringLiteral("list_%1").arg(g_listAccounts) : QStringLiteral("movements_%1").arg(g_movements), generador(list));
 }
 
 QString postgresDatabase(const QString& pg, bool list = false) {
@@ -91,7 +91,8 @@ void cargar(GridEngine& e) {
     e.OrderBy = " fecha";
     e.PageSize = 2000;
     e.setSql("SELECT FECHA,TC,COMPROBANTE,IMPORTE,DETALLE,VENCIMIENTO,IDVENDEDOR,UNEGOCIO,FECHAHORA_GRABACION, USUARIO, CUENTA "
-             "FROM VE_CTACTE  with(nolock) where CUENTA = '" + cuentaGrande() + "' ORDER BY CONVERT(NVARCHAR,[FECHA],111) DESC");
+             "FROM VE_CTACTE  with(nolock) where CUENTA = '" +
+             cuentaGrande() + "' ORDER BY CONVERT(NVARCHAR,[FECHA],111) DESC");
     e.pColorIntercalado = true;
     e.Columnas = false;
     e.pCamposTotalizar = "importe";
@@ -105,8 +106,9 @@ void cargarLista(GridEngine& e) {
     e.PageSize = 2000;
     e.Columnas = true;
     e.pCheckList = true;
-    e.sql = "SELECT  RAZON_SOCIAL,CODIGO,CONTACTO,CtaCodigo FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0 ORDER BY CtaCodigo";
-    e.acotarBusqueda = tv::db::acotarBusquedaCuentas;   // as the list installs it
+    e.sql =
+        "SELECT  RAZON_SOCIAL,CODIGO,CONTACTO,CtaCodigo FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0 ORDER BY CtaCodigo";
+    e.acotarBusqueda = tv::db::acotarBusquedaCuentas; // as the list installs it
     e.LoadTvDBGrid();
 }
 
@@ -114,7 +116,7 @@ void cargarLista(GridEngine& e) {
 struct Op {
     std::string name;
     std::function<void(GridEngine&)> antes, paso;
-    bool conCuenta = false;   // the bare side runs the count statement too
+    bool conCuenta = false; // the bare side runs the count statement too
 };
 
 std::vector<Op> ops() {
@@ -168,14 +170,13 @@ bool g_showSql = false;
 std::vector<benchdb::Bare> busquedaAMano(Connection& c, const QString& texto) {
     const QByteArray v = ("%" + texto + "%").toUtf8();
     if (c.backend() == Backend::PostgreSQL) {
-        const QByteArray donde =
-            "FROM \"MA_CUENTAS\" C LEFT JOIN \"MA_CUENTASADIC\" A ON A.\"CODIGO\" = C.\"CODIGO\" "
-            "WHERE C.\"TIPOVISTA\" = 'CL' AND C.\"DADA_DE_BAJA\" = 0 AND C.\"CODIGO\" = ANY(ARRAY("
-            "SELECT \"CODIGO\" FROM \"MA_CUENTAS\" WHERE lower(\"DESCRIPCION\") COLLATE tvlike LIKE $1 "
-            "OR lower(\"CODIGO\") COLLATE tvlike LIKE $1 UNION "
-            "SELECT \"CODIGO\" FROM \"MA_CUENTASADIC\" WHERE lower(\"CONTACTO\") COLLATE tvlike LIKE $1)) "
-            "AND (lower(C.\"DESCRIPCION\") COLLATE tvlike LIKE $1 "
-            "OR lower(C.\"CODIGO\") COLLATE tvlike LIKE $1 OR lower(A.\"CONTACTO\") COLLATE tvlike LIKE $1)";
+        const QByteArray donde = "FROM \"MA_CUENTAS\" C LEFT JOIN \"MA_CUENTASADIC\" A ON A.\"CODIGO\" = C.\"CODIGO\" "
+                                 "WHERE C.\"TIPOVISTA\" = 'CL' AND C.\"DADA_DE_BAJA\" = 0 AND C.\"CODIGO\" = ANY(ARRAY("
+                                 "SELECT \"CODIGO\" FROM \"MA_CUENTAS\" WHERE lower(\"DESCRIPCION\") COLLATE tvlike LIKE $1 "
+                                 "OR lower(\"CODIGO\") COLLATE tvlike LIKE $1 UNION "
+                                 "SELECT \"CODIGO\" FROM \"MA_CUENTASADIC\" WHERE lower(\"CONTACTO\") COLLATE tvlike LIKE $1)) "
+                                 "AND (lower(C.\"DESCRIPCION\") COLLATE tvlike LIKE $1 "
+                                 "OR lower(C.\"CODIGO\") COLLATE tvlike LIKE $1 OR lower(A.\"CONTACTO\") COLLATE tvlike LIKE $1)";
         const std::vector<QByteArray> p{("%" + texto.toLower() + "%").toUtf8()};
         return {{"SELECT COUNT(*) " + donde, p},
                 {"SELECT C.\"DESCRIPCION\", C.\"CODIGO\", A.\"CONTACTO\" " + donde + " ORDER BY C.\"CODIGO\" LIMIT 2000", p}};
@@ -188,7 +189,8 @@ std::vector<benchdb::Bare> busquedaAMano(Connection& c, const QString& texto) {
         "(SELECT rowid FROM MA_CUENTASADIC_BUSQUEDA WHERE MA_CUENTASADIC_BUSQUEDA MATCH ?2)) "
         "AND (C.DESCRIPCION LIKE ?1 OR C.CODIGO LIKE ?1 OR A.CONTACTO LIKE ?1)";
     const std::vector<QByteArray> p{v, tv::db::textoTrigramas(texto).toUtf8()};
-    return {{"SELECT COUNT(*) " + donde, p}, {"SELECT C.DESCRIPCION, C.CODIGO, A.CONTACTO " + donde + " ORDER BY C.CODIGO LIMIT 2000", p}};
+    return {{"SELECT COUNT(*) " + donde, p},
+            {"SELECT C.DESCRIPCION, C.CODIGO, A.CONTACTO " + donde + " ORDER BY C.CODIGO LIMIT 2000", p}};
 }
 
 // A PostgreSQL text of several commands (a join hint comes as settings around its query) as one
@@ -217,13 +219,14 @@ std::vector<benchdb::Bare> unaPorOrden(const benchdb::Bare& b) {
 benchveredicto::Rondas medir(Target& t, const Op& op, int rondas, const std::vector<benchdb::Bare>& mano = {}) {
     GridEngine& e = *t.grid;
     if (op.antes) op.antes(e);
-    op.paso(e);   // once untimed: the statements it runs, and the caches warm for both sides
+    op.paso(e); // once untimed: the statements it runs, and the caches warm for both sides
     std::vector<benchdb::Bare> stmts = mano;
     if (stmts.empty())
         for (const GridQuery& q : sentencias(e, op))
             for (benchdb::Bare& b : benchdb::bareOf(*t.conn, q.sql, q.params, q.native)) {
                 if (t.conn->backend() != Backend::PostgreSQL) stmts.push_back(std::move(b));
-                else for (benchdb::Bare& una : unaPorOrden(b)) stmts.push_back(std::move(una));
+                else
+                    for (benchdb::Bare& una : unaPorOrden(b)) stmts.push_back(std::move(una));
             }
     if (g_showSql)
         for (const benchdb::Bare& b : stmts) {
@@ -260,7 +263,8 @@ bool addTarget(const std::string& label, const QString& text, bool list = false)
     t->label = label;
     t->conn = std::make_unique<Connection>();
     if (!t->conn->open(text)) {
-        std::fprintf(stderr, "%s: %s\n", label.c_str(), t->conn->errors().isEmpty() ? "open" : qPrintable(t->conn->errors().first().description));
+        std::fprintf(stderr, "%s: %s\n", label.c_str(),
+                     t->conn->errors().isEmpty() ? "open" : qPrintable(t->conn->errors().first().description));
         return false;
     }
     t->grid = std::make_unique<GridEngine>(list ? tv::grid::GridVariant::tvDbGridCFiltros() : tv::grid::GridVariant::tvDbGrid());
@@ -291,8 +295,10 @@ bool addTarget(const std::string& label, const QString& text, bool list = false)
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (qEnvironmentVariableIsSet("TV_BENCH_MOVEMENTS")) g_movements = qMax(1000, qEnvironmentVariableIntValue("TV_BENCH_MOVEMENTS"));
-    if (qEnvironmentVariableIsSet("TV_BENCH_ACCOUNTS")) g_listAccounts = qMax(1000, qEnvironmentVariableIntValue("TV_BENCH_ACCOUNTS"));
+    if (qEnvironmentVariableIsSet("TV_BENCH_MOVEMENTS"))
+        g_movements = qMax(1000, qEnvironmentVariableIntValue("TV_BENCH_MOVEMENTS"));
+    if (qEnvironmentVariableIsSet("TV_BENCH_ACCOUNTS"))
+        g_listAccounts = qMax(1000, qEnvironmentVariableIntValue("TV_BENCH_ACCOUNTS"));
     benchdb::claveEnCache();
     tv::msgbox::scriptAnswers({});
     g_showSql = qEnvironmentVariableIntValue("TV_BENCH_SHOW_SQL") != 0;
@@ -316,8 +322,8 @@ int main(int argc, char** argv) {
     std::printf("grid steps against the bare backend, medians of %d alternating rounds\n", rondas);
     for (auto& t : g_targets) {
         const bool sqlite = t->conn->backend() == Backend::SQLite;
-        const std::string cuantas =
-            t->list ? std::to_string(g_listAccounts) + " cuentas" : std::to_string(g_movements) + " movimientos";
+        const std::string cuantas = t->list ? std::to_string(g_listAccounts) + " cuentas"
+                                            : std::to_string(g_movements) + " movimientos";
         std::printf("%s (%s)\n", t->list ? "account list (general view)" : "movements grid", cuantas.c_str());
         std::map<std::string, benchveredicto::Rondas> m;
         for (const Op& op : t->list ? opsLista() : ops()) {
@@ -329,8 +335,9 @@ int main(int argc, char** argv) {
         if (!t->list) continue;
         if (sqlite) {
             for (const char* n : {"page_first", "page_next", "page_last"})
-                benchveredicto::veredicto(bench, t->label, std::string("página de cuentas de la lista (") + n + ") / API desnuda (" + cuantas + ")",
-                                          m[n].razon(), 1.25, "x");
+                benchveredicto::veredicto(
+                    bench, t->label, std::string("página de cuentas de la lista (") + n + ") / API desnuda (" + cuantas + ")",
+                    m[n].razon(), 1.25, "x");
             benchveredicto::veredicto(bench, t->label, "última página de la grilla / primera (" + cuantas + ")",
                                       m["page_last"].medianaPrograma() / m["page_first"].medianaPrograma(), 1.1, "x");
         }
@@ -346,7 +353,8 @@ int main(int argc, char** argv) {
             busqueda.paso(*t->grid);
             if (t->grid->CantRegistros == 0) aMano.pop_back();
             const auto mano = medir(*t, busqueda, rondas, aMano);
-            const std::string cual = busqueda.name + " \"" + kBuscadas[k].toStdString() + "\", " + std::to_string(t->grid->CantRegistros) + " found";
+            const std::string cual = busqueda.name + " \"" + kBuscadas[k].toStdString() + "\", " +
+                                     std::to_string(t->grid->CantRegistros) + " found";
             std::printf("%-14s %-12s engine %9.2f ms  hand %9.2f ms  ratio %5.2f  (%s)\n", t->label.c_str(), "search_hand",
                         mano.medianaPrograma(), mano.medianaDesnudo(), mano.razon(), cual.c_str());
             if (!benchveredicto::veredicto(bench, t->label, "búsqueda de la lista, " + cual + " (" + cuantas + ")",

@@ -91,7 +91,8 @@ int medir(const char* nombre, const QString& texto) {
     };
     QList<Llamada> llamadas;
     for (int i = 0; i < 1000; ++i)
-        llamadas.append({tipo(rnd.bounded(g_tipos)), QString::fromLatin1(kLetras[rnd.bounded(4)]), puesto(rnd.bounded(kPuestos))});
+        llamadas.append(
+            {tipo(rnd.bounded(g_tipos)), QString::fromLatin1(kLetras[rnd.bounded(4)]), puesto(rnd.bounded(kPuestos))});
     const std::vector<benchdb::Bare> bare = benchdb::bareOf(c, tv::ModGlobal::SqlImpresoraComprobante(), {"T01", "A", puesto(1)});
     std::printf("%s: plan of the settings: %s\n", nombre,
                 qPrintable(benchdb::planNativo(c, bare.front().sql, {"T01", "A", puesto(1)})));
@@ -129,7 +130,7 @@ int medir(const char* nombre, const QString& texto) {
         }
         return true;
     };
-    if (!programa() || !crudo()) return 1;   // warms the caches up
+    if (!programa() || !crudo()) return 1; // warms the caches up
     constexpr int kRondas = 7;
     bool ok = true;
     const benchveredicto::Rondas r = benchveredicto::alternar(kRondas, programa, crudo, &ok);
@@ -165,7 +166,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kPuestos; ++i) {
         const QString cola = QStringLiteral("bench_caja_%1").arg(i, 2, 10, QLatin1Char('0'));
         lp(QStringLiteral("lpadmin"), {"-p", cola, "-v", "file:/dev/null", "-P", qEnvironmentVariable("TV_CUPS_PPD"), "-D",
-                                        QStringLiteral("Caja %1 (redireccionado 9)").arg(i), "-E"});
+                                       QStringLiteral("Caja %1 (redireccionado 9)").arg(i), "-E"});
         colas << cola;
     }
     std::printf("printers installed: %lld (queues and their descriptions)\n", qlonglong(tv::LeerImpresorasInstaladas().size()));

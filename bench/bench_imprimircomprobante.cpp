@@ -44,26 +44,32 @@ bool generar(const QString& texto, QString* error) {
     const QString tipo = "CASE k % 5 WHEN 0 THEN 'FC' WHEN 1 THEN 'NC' WHEN 2 THEN 'OPG' WHEN 3 THEN 'CB' ELSE 'NP' END";
     const QString idk = pg ? "'0001' || lpad(k::text, 8, '0') || 'A'" : "'0001' || printf('%08d', k) || 'A'";
     const QString serie = pg ? "generate_series(0, " + n + ") k"
-                             : "(WITH RECURSIVE s(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM s WHERE k < " + n + ") SELECT k FROM s)";
+                             : "(WITH RECURSIVE s(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM s WHERE k < " + n +
+                                   ") SELECT k FROM s)";
     const QString dueno = "CASE WHEN k % 5 IN (2, 3) THEN " + clave + " ELSE " + usuario + " END";
     std::fprintf(stderr, "generating %d vouchers\n", g_vouchers);
     // Bulk rows in the backend's own words (PostgreSQL's names are the schema's upper-case quoted
     // ones): the rewriting is not what is measured here.
-    auto n_ = [&](const char* nombre) { return pg ? "\"" + QString::fromLatin1(nombre).toUpper() + "\"" : QString::fromLatin1(nombre); };
+    auto n_ = [&](const char* nombre) {
+        return pg ? "\"" + QString::fromLatin1(nombre).toUpper() + "\"" : QString::fromLatin1(nombre);
+    };
     auto cols = [&](std::initializer_list<const char*> l) {
         QStringList o;
         for (const char* x : l) o << n_(x);
         return "(" + o.join(", ") + ")";
     };
     const QStringList sql{
-        "INSERT INTO " + n_("V_MV_CPTE") + " " + cols({"TC", "IdComprobante", "IdComplemento", "Cuenta", "Nombre", "Importe", "UNegocio"}) +
-            " SELECT " + tipo + ", " + idk + ", 0, '1', 'Cliente', 100, '   1' FROM " + serie,
+        "INSERT INTO " + n_("V_MV_CPTE") + " " +
+            cols({"TC", "IdComprobante", "IdComplemento", "Cuenta", "Nombre", "Importe", "UNegocio"}) + " SELECT " + tipo + ", " +
+            idk + ", 0, '1', 'Cliente', 100, '   1' FROM " + serie,
         "INSERT INTO " + n_("V_MV_CPTE_ELECTRONICOS") + " " + cols({"TC", "IDCOMPROBANTE", "CAE"}) + " SELECT 'NC', " + idk +
             ", '1' FROM " + serie + " WHERE k % 5 = 1",
-        "INSERT INTO " + n_("AUX_MV_CPTE") + " " + cols({"Usuario", "TC", "IdComprobante", "IdComplemento", "Tipo", "Columna1", "Columna2"}) +
-            " SELECT " + dueno + ", " + tipo + ", " + idk + ", 0, 'IN', 'MIL', 'Milanesa' FROM " + serie,
-        "INSERT INTO " + n_("AUX_MV_CPTE") + " " + cols({"Usuario", "TC", "IdComprobante", "IdComplemento", "Tipo", "Columna1", "Columna2"}) +
-            " SELECT " + dueno + ", " + tipo + ", " + idk + ", 0, 'IN', 'CER', 'Cerveza' FROM " + serie,
+        "INSERT INTO " + n_("AUX_MV_CPTE") + " " +
+            cols({"Usuario", "TC", "IdComprobante", "IdComplemento", "Tipo", "Columna1", "Columna2"}) + " SELECT " + dueno +
+            ", " + tipo + ", " + idk + ", 0, 'IN', 'MIL', 'Milanesa' FROM " + serie,
+        "INSERT INTO " + n_("AUX_MV_CPTE") + " " +
+            cols({"Usuario", "TC", "IdComprobante", "IdComplemento", "Tipo", "Columna1", "Columna2"}) + " SELECT " + dueno +
+            ", " + tipo + ", " + idk + ", 0, 'IN', 'CER', 'Cerveza' FROM " + serie,
         "INSERT INTO " + n_("V_MV_CPTEINSUMOS") + " " + cols({"TC", "IDCOMPROBANTE", "IDARTICULO", "DESCRIPCION", "CANTIDAD"}) +
             " SELECT 'NP', " + idk + ", 'MIL', 'Milanesa', 1 FROM " + serie + " WHERE k % 5 = 4",
         "INSERT INTO " + n_("V_MV_CPTEINSUMOS") + " " + cols({"TC", "IDCOMPROBANTE", "IDARTICULO", "DESCRIPCION", "CANTIDAD"}) +
@@ -115,12 +121,18 @@ int medir(const char* nombre, const QString& texto) {
     for (const char* t : kTipos) {
         bound("INSERT INTO TA_REPORTES (NOMBRE, Archivo) VALUES (?, ?)", {QString(t) + "-A", archivo});
         bound("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, Impresora, CantCopias, CantLineas, DestinoDefault) "
-              "VALUES (?, 'A', '', '3', '0', 'Impresora')", {QString::fromLatin1(t)});
+              "VALUES (?, 'A', '', '3', '0', 'Impresora')",
+              {QString::fromLatin1(t)});
     }
-    const QList<QStringList> cfg{{"NOMBRE", "Ferreteria Norte", ""}, {"CALLE", "Mitre", ""}, {"NUMERO", "120", ""},
-                                 {"LOCALIDAD", "Centro", ""}, {"TELEFONO", "555", ""}, {"copias_efactura", "3", ""},
+    const QList<QStringList> cfg{{"NOMBRE", "Ferreteria Norte", ""},
+                                 {"CALLE", "Mitre", ""},
+                                 {"NUMERO", "120", ""},
+                                 {"LOCALIDAD", "Centro", ""},
+                                 {"TELEFONO", "555", ""},
+                                 {"copias_efactura", "3", ""},
                                  {"LEYENDACOMPROBANTES", "Gracias por su compra", ""},
-                                 {"NPS_IMPRESION_COCINA", "Cocina|", "1|"}, {"NPS_IMPRESION_BARRA", "Barra|", "2|"}};
+                                 {"NPS_IMPRESION_COCINA", "Cocina|", "1|"},
+                                 {"NPS_IMPRESION_BARRA", "Barra|", "2|"}};
     for (const QStringList& k : cfg)
         bound("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR, VALORAUX) VALUES (?, 'DATOS', ?, ?)", {k[0], k[1], k[2]});
     s.gCache->olvidar();
@@ -176,9 +188,9 @@ int medir(const char* nombre, const QString& texto) {
         lotesBare = c.batchesRun() - lotes1;
         return true;
     };
-    programa();   // warms the caches up and gives the bare side its selections
+    programa(); // warms the caches up and gives the bare side its selections
     bare();
-    constexpr int kRondas = 3;   // each round prints the 1,000 vouchers twice: minutes on a loaded machine
+    constexpr int kRondas = 3; // each round prints the 1,000 vouchers twice: minutes on a loaded machine
     const benchveredicto::Rondas r = benchveredicto::alternar(kRondas, programa, bare);
     const double n = qMax<qsizetype>(1, impresos.size());
     std::printf("%s %d vouchers: %lld printed, 3 copies each, %.2f ms per voucher; renderer bare %.2f ms (medians of %d "
@@ -204,7 +216,7 @@ int medir(const char* nombre, const QString& texto) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // each figure as soon as it is known
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is known
     const int r = benchdb::enAmbosMotores(app.arguments(), QStringLiteral("--vouchers="), g_vouchers,
                                           QStringLiteral("imprimircpte"), QStringLiteral("tv_bench_imprcpte"), generar, medir);
     return r ? 1 : benchveredicto::incumplidas() ? 2 : 0;

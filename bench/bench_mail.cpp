@@ -76,10 +76,11 @@ bool generar(const QString& texto, QString* error) {
     c.beginTrans();
     const int n = contactos();
     for (int i = 1; i <= n; ++i) {
-        c.executeBound(QStringLiteral("INSERT INTO MA_CONTACTOS (idContacto, Nombre_y_Apellido, Cargo, Celular, email, CuentaRel) "
-                                      "VALUES (?, ?, ?, ?, ?, ?)"),
-                       {base + i, QStringLiteral("Contacto %1").arg(i), QStringLiteral("Compras"), QStringLiteral("11-%1").arg(i),
-                        QStringLiteral("contacto%1@correo.com.ar").arg(i), QStringLiteral("110301%1").arg(i, 6, 10, QLatin1Char('0'))});
+        c.executeBound(
+            QStringLiteral("INSERT INTO MA_CONTACTOS (idContacto, Nombre_y_Apellido, Cargo, Celular, email, CuentaRel) "
+                           "VALUES (?, ?, ?, ?, ?, ?)"),
+            {base + i, QStringLiteral("Contacto %1").arg(i), QStringLiteral("Compras"), QStringLiteral("11-%1").arg(i),
+             QStringLiteral("contacto%1@correo.com.ar").arg(i), QStringLiteral("110301%1").arg(i, 6, 10, QLatin1Char('0'))});
         if (!c.errors().isEmpty()) {
             if (error) *error = c.errors().first().description;
             c.rollbackTrans();
@@ -139,8 +140,8 @@ int medir(const char* etiqueta, const QString& texto) {
         std::printf("%-9s leaving Para reads: %s\n%-9s   plan: %s\n", etiqueta, b.sql.constData(), etiqueta,
                     qPrintable(benchdb::planNativo(c, b.sql, valores)));
     }
-    const std::vector<benchdb::Bare> bare =
-        benchdb::bareOf(c, QStringLiteral("SELECT idContacto, email FROM MA_CONTACTOS WHERE email = ?"), {direccion});
+    const std::vector<benchdb::Bare> bare = benchdb::bareOf(
+        c, QStringLiteral("SELECT idContacto, email FROM MA_CONTACTOS WHERE email = ?"), {direccion});
     benchdb::Desnudo desnudo(c);
     const benchdb::Desnudo::Sentencia porDireccion = desnudo.preparar(bare.front().sql);
     // Each read the routine sends, run again through the data layer, against the bare select, in
@@ -163,8 +164,8 @@ int medir(const char* etiqueta, const QString& texto) {
     }
     std::printf("%-9s leaving Para: a read %.3f ms, bare indexed select %.3f ms (medians of %zu alternating rounds); "
                 "the whole check with its boxes %.3f ms; contact shown: %s\n",
-                etiqueta, rPara.medianaPrograma(), rPara.medianaDesnudo(), rPara.programa.size(),
-                benchveredicto::mediana(rutina), qPrintable(f.TxtNombre()->text()));
+                etiqueta, rPara.medianaPrograma(), rPara.medianaDesnudo(), rPara.programa.size(), benchveredicto::mediana(rutina),
+                qPrintable(f.TxtNombre()->text()));
     benchveredicto::veredicto("mail", etiqueta, "leaving Para: reads", double(salir.lecturas), 2, "lecturas");
     benchveredicto::veredicto("mail", etiqueta, "leaving Para: each read to the bare indexed select", rPara.razon(), 3, "x");
 
@@ -190,8 +191,8 @@ int medir(const char* etiqueta, const QString& texto) {
     std::printf("%-9s contact save: %lld reads, %lld writes, %.3f ms\n", etiqueta, graba.lecturas, graba.escrituras,
                 double(tg.nsecsElapsed()) / 1e6);
     benchveredicto::veredicto("mail", etiqueta, "contact save: reads", double(graba.lecturas), 2, "lecturas");
-    benchveredicto::veredicto("mail", etiqueta, "contact save: writes (begin and commit not counted)", double(graba.escrituras), 2,
-                              "escrituras");
+    benchveredicto::veredicto("mail", etiqueta, "contact save: writes (begin and commit not counted)", double(graba.escrituras),
+                              2, "escrituras");
 
     // ---- the address consult's first page ----
     // The list closes itself once loaded; its first rows are kept to check them against the bare
@@ -223,8 +224,12 @@ int medir(const char* etiqueta, const QString& texto) {
     std::printf("%-9s consult first page: the same rows as the bare page: %s\n", etiqueta,
                 primeras == primerasDesnudo ? "yes" : "NO");
     const benchveredicto::Rondas rConsulta = benchveredicto::alternar(
-        15, [&] { f.CmdConsultar_Click(); return true; }, [&, s = desnudo.preparar(pagina.sql)] { return desnudo.correr(s, pagina); },
-        &ok);
+        15,
+        [&] {
+            f.CmdConsultar_Click();
+            return true;
+        },
+        [&, s = desnudo.preparar(pagina.sql)] { return desnudo.correr(s, pagina); }, &ok);
     if (!ok) {
         std::fprintf(stderr, "%s bare page: %s\n", etiqueta, qPrintable(desnudo.error));
         return 1;
@@ -235,10 +240,10 @@ int medir(const char* etiqueta, const QString& texto) {
                 "ratio %.1f (medians of %zu alternating rounds)\n",
                 etiqueta, consulta.lecturas, qlonglong(sentencias.size()), rConsulta.medianaPrograma(),
                 rConsulta.medianaDesnudo(), rConsulta.razon(), rConsulta.programa.size());
-    benchveredicto::veredicto("mail", etiqueta,
-                              QStringLiteral("address consult, first page at %1 accounts / %2 contacts")
-                                  .arg(g_accounts).arg(contactos()).toStdString(),
-                              rConsulta.medianaPrograma(), 100, "ms");
+    benchveredicto::veredicto(
+        "mail", etiqueta,
+        QStringLiteral("address consult, first page at %1 accounts / %2 contacts").arg(g_accounts).arg(contactos()).toStdString(),
+        rConsulta.medianaPrograma(), 100, "ms");
 
     f.Unload();
     c.exec(QStringLiteral("DELETE FROM V_MA_EMAILMOV"));

@@ -136,100 +136,105 @@ int main(int argc, char** argv) {
         o.adminPassword = QStringLiteral("bench");
         return benchdb::generarEmpresa(texto, o, error);
     };
-    return benchdb::enAmbosMotores(args, QStringLiteral("--accounts="), g_accounts, QStringLiteral("mailalt"),
-                                   QStringLiteral("bench_mailalt"), generar, [&](const char* motor, const QString& texto) {
-        tv::installSession();
-        tv::Session& s = tv::session();
-        s.gDB->OpenServerADODB(false, 3, texto, false, false);
-        if (!s.gDB->gOpenFlag) return 1;
-        tv::db::Connection& c = s.gDB->gCnn();
-        c.exec(QStringLiteral("DELETE FROM TA_USUARIOS WHERE NOMBRE = 'BENCHMAIL'"));
-        c.executeBound(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, eMail_Server, email_usuario, email_Password, Email_Nombre, "
-                                      "email_ServerOtro) VALUES ('BENCHMAIL', 'Otro', 'bench@firma.example', ?, 'Bench', '127.0.0.1')"),
-                       {QString(tvtest::ServidorSmtp::clave)});
-        s.gUsuarioLogeado = QStringLiteral("BENCHMAIL");
+    return benchdb::enAmbosMotores(
+        args, QStringLiteral("--accounts="), g_accounts, QStringLiteral("mailalt"), QStringLiteral("bench_mailalt"), generar,
+        [&](const char* motor, const QString& texto) {
+            tv::installSession();
+            tv::Session& s = tv::session();
+            s.gDB->OpenServerADODB(false, 3, texto, false, false);
+            if (!s.gDB->gOpenFlag) return 1;
+            tv::db::Connection& c = s.gDB->gCnn();
+            c.exec(QStringLiteral("DELETE FROM TA_USUARIOS WHERE NOMBRE = 'BENCHMAIL'"));
+            c.executeBound(
+                QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, eMail_Server, email_usuario, email_Password, Email_Nombre, "
+                               "email_ServerOtro) VALUES ('BENCHMAIL', 'Otro', 'bench@firma.example', ?, 'Bench', '127.0.0.1')"),
+                {QString(tvtest::ServidorSmtp::clave)});
+            s.gUsuarioLogeado = QStringLiteral("BENCHMAIL");
 
-        tv::FrmEnviarAlternativo2& f = tv::frmEnviarAlternativo2();
-        f.Unload();
-        QCoreApplication::processEvents();
-        f.MostrarAntes = false;
-        f.ventana();
-        f.MailPuerto = QString::number(peer.puerto());
-        f.WebBrowser1()->setSource(QUrl::fromLocalFile(dir.filePath("pagina.htm")));
-        f.setTexto(QStringLiteral("De"), QStringLiteral("bench@firma.example"));
-        f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Lista de precios"));
-        QStringList lista{QString()};
-        for (int i = 0; i < kDirecciones; ++i) lista << QStringLiteral("cliente%1@cliente.example").arg(i);
-        // One send of the page to the 50 addresses through the form. What the peer got is read after
-        // the rounds: reading its store costs more than a send.
-        auto enviarForm = [&]() -> bool {
-            f.setTexto(QStringLiteral("Para"), QStringLiteral("Seleccion Multiple"));
-            tv::eMailAux::gDestinatarios = lista;
-            f.cmdSend_Click();
-            return true;
-        };
-        // A first send only warms the peer and takes the message's size for the bare loop.
-        const int antes = int(peer.mensajes().size());
-        QStringList sentencias;
-        tv::db::setBatchObserver([&](const QString& sql) { sentencias << sql.simplified().left(60); });
-        enviarForm();
-        tv::db::setBatchObserver({});
-        const qsizetype cuantas = sentencias.size();
-        sentencias.removeDuplicates();
-        std::printf("%s: a send of %d messages ran %lld statements: %s\n", motor, kDirecciones, qlonglong(cuantas),
-                    qPrintable(sentencias.join(" | ")));
-        const auto primeros = peer.mensajes();
-        if (primeros.size() - antes != kDirecciones) {
-            std::fprintf(stderr, "%s: the form delivered %d messages of %d\n", motor, int(primeros.size() - antes), kDirecciones);
-            return 1;
-        }
-        const QByteArray tamano = primeros.last().crudo;
-        // The bare side logs each message as the form does: the same insert with the same values,
-        // as the backend runs it, prepared once and run after each message.
-        benchdb::Desnudo desnudo(c);
-        std::vector<benchdb::Bare> registro = benchdb::bareOf(
-            c,
-            QStringLiteral("INSERT INTO V_MA_EMAILMOV (De, Para, Asunto, mensaje, Adjunto, CodigoActivador, FechaHora, "
-                           "Usuario, TC, IdComprobante, STATUS, Cuenta, CuentaEmail, Tipo) "
-                           "VALUES (?, ?, ?, ?, ?, ?, GETDATE(), ?, ?, ?, ?, ?, ?, ?)"),
-            QVariantList{f.texto(QStringLiteral("De")), QStringLiteral("bare0@cliente.example"), f.texto(QStringLiteral("Asunto")),
-             f.texto(QStringLiteral("Mensaje")), f.txtAttach()->text(), QString(), s.gUsuarioLogeado, f.TC, f.IdComprobante,
-             QStringLiteral("OK"), f.Cuenta, f.MailUsuario, QStringLiteral("E")});
-        if (registro.size() != 1) {
-            std::fprintf(stderr, "%s: the log insert is %d statements\n", motor, int(registro.size()));
-            return 1;
-        }
-        auto registrar = [&](const QByteArray& direccion) {
-            registro[0].params[1] = direccion;
-            if (desnudo.correr(registro[0])) return true;
-            std::fprintf(stderr, "%s: the bare log insert failed: %s\n", motor, qPrintable(desnudo.error));
-            return false;
-        };
-        constexpr int kVueltas = 9;
-        bool ok = true;
-        const benchveredicto::Rondas r = benchveredicto::alternar(
-            kVueltas, enviarForm, [&] { return curlSolo(peer, tamano, autoridad, registrar) >= 0; }, &ok);
-        if (!ok) return 1;
-        const QStringList delForm = filaRegistro(c, QStringLiteral("cliente0@cliente.example")),
-                          delDesnudo = filaRegistro(c, QStringLiteral("bare0@cliente.example"));
-        if (delForm.isEmpty() || delForm != delDesnudo) {
-            std::fprintf(stderr, "%s: the logs differ: form [%s], bare [%s]\n", motor, qPrintable(delForm.join('|')),
-                         qPrintable(delDesnudo.join('|')));
-            return 1;
-        }
-        const int llegados = int(peer.mensajes().size() - primeros.size()), esperados = 2 * kVueltas * kDirecciones;
-        if (llegados != esperados) {
-            std::fprintf(stderr, "%s: the peer got %d messages of %d\n", motor, llegados, esperados);
-            return 1;
-        }
-        const long conexiones = f.ConexionesUltimoEnvio;
-        f.Unload();
-        std::printf("%s: %d messages of %d bytes, medians of %d alternating rounds: second form %.0f ms (%ld SMTP "
-                    "connection(s)), bare libcurl %.0f ms; best rounds %.0f and %.0f ms\n",
-                    motor, kDirecciones, int(tamano.size()), kVueltas, r.medianaPrograma(), conexiones, r.medianaDesnudo(),
-                    benchveredicto::minimo(r.programa), benchveredicto::minimo(r.desnudo));
-        benchveredicto::veredicto("mailalternativo", motor, "50 messages: median ratio to bare libcurl", r.razon(), 2.0, "x");
-        benchveredicto::veredicto("mailalternativo", motor, "50 messages: SMTP connections", double(conexiones), 1, "conexiones");
-        return 0;
-    });
+            tv::FrmEnviarAlternativo2& f = tv::frmEnviarAlternativo2();
+            f.Unload();
+            QCoreApplication::processEvents();
+            f.MostrarAntes = false;
+            f.ventana();
+            f.MailPuerto = QString::number(peer.puerto());
+            f.WebBrowser1()->setSource(QUrl::fromLocalFile(dir.filePath("pagina.htm")));
+            f.setTexto(QStringLiteral("De"), QStringLiteral("bench@firma.example"));
+            f.setTexto(QStringLiteral("Asunto"), QStringLiteral("Lista de precios"));
+            QStringList lista{QString()};
+            for (int i = 0; i < kDirecciones; ++i) lista << QStringLiteral("cliente%1@cliente.example").arg(i);
+            // One send of the page to the 50 addresses through the form. What the peer got is read after
+            // the rounds: reading its store costs more than a send.
+            auto enviarForm = [&]() -> bool {
+                f.setTexto(QStringLiteral("Para"), QStringLiteral("Seleccion Multiple"));
+                tv::eMailAux::gDestinatarios = lista;
+                f.cmdSend_Click();
+                return true;
+            };
+            // A first send only warms the peer and takes the message's size for the bare loop.
+            const int antes = int(peer.mensajes().size());
+            QStringList sentencias;
+            tv::db::setBatchObserver([&](const QString& sql) { sentencias << sql.simplified().left(60); });
+            enviarForm();
+            tv::db::setBatchObserver({});
+            const qsizetype cuantas = sentencias.size();
+            sentencias.removeDuplicates();
+            std::printf("%s: a send of %d messages ran %lld statements: %s\n", motor, kDirecciones, qlonglong(cuantas),
+                        qPrintable(sentencias.join(" | ")));
+            const auto primeros = peer.mensajes();
+            if (primeros.size() - antes != kDirecciones) {
+                std::fprintf(stderr, "%s: the form delivered %d messages of %d\n", motor, int(primeros.size() - antes),
+                             kDirecciones);
+                return 1;
+            }
+            const QByteArray tamano = primeros.last().crudo;
+            // The bare side logs each message as the form does: the same insert with the same values,
+            // as the backend runs it, prepared once and run after each message.
+            benchdb::Desnudo desnudo(c);
+            std::vector<benchdb::Bare> registro = benchdb::bareOf(
+                c,
+                QStringLiteral("INSERT INTO V_MA_EMAILMOV (De, Para, Asunto, mensaje, Adjunto, CodigoActivador, FechaHora, "
+                               "Usuario, TC, IdComprobante, STATUS, Cuenta, CuentaEmail, Tipo) "
+                               "VALUES (?, ?, ?, ?, ?, ?, GETDATE(), ?, ?, ?, ?, ?, ?, ?)"),
+                QVariantList{f.texto(QStringLiteral("De")), QStringLiteral("bare0@cliente.example"),
+                             f.texto(QStringLiteral("Asunto")), f.texto(QStringLiteral("Mensaje")), f.txtAttach()->text(),
+                             QString(), s.gUsuarioLogeado, f.TC, f.IdComprobante, QStringLiteral("OK"), f.Cuenta, f.MailUsuario,
+                             QStringLiteral("E")});
+            if (registro.size() != 1) {
+                std::fprintf(stderr, "%s: the log insert is %d statements\n", motor, int(registro.size()));
+                return 1;
+            }
+            auto registrar = [&](const QByteArray& direccion) {
+                registro[0].params[1] = direccion;
+                if (desnudo.correr(registro[0])) return true;
+                std::fprintf(stderr, "%s: the bare log insert failed: %s\n", motor, qPrintable(desnudo.error));
+                return false;
+            };
+            constexpr int kVueltas = 9;
+            bool ok = true;
+            const benchveredicto::Rondas r = benchveredicto::alternar(
+                kVueltas, enviarForm, [&] { return curlSolo(peer, tamano, autoridad, registrar) >= 0; }, &ok);
+            if (!ok) return 1;
+            const QStringList delForm = filaRegistro(c, QStringLiteral("cliente0@cliente.example")),
+                              delDesnudo = filaRegistro(c, QStringLiteral("bare0@cliente.example"));
+            if (delForm.isEmpty() || delForm != delDesnudo) {
+                std::fprintf(stderr, "%s: the logs differ: form [%s], bare [%s]\n", motor, qPrintable(delForm.join('|')),
+                             qPrintable(delDesnudo.join('|')));
+                return 1;
+            }
+            const int llegados = int(peer.mensajes().size() - primeros.size()), esperados = 2 * kVueltas * kDirecciones;
+            if (llegados != esperados) {
+                std::fprintf(stderr, "%s: the peer got %d messages of %d\n", motor, llegados, esperados);
+                return 1;
+            }
+            const long conexiones = f.ConexionesUltimoEnvio;
+            f.Unload();
+            std::printf("%s: %d messages of %d bytes, medians of %d alternating rounds: second form %.0f ms (%ld SMTP "
+                        "connection(s)), bare libcurl %.0f ms; best rounds %.0f and %.0f ms\n",
+                        motor, kDirecciones, int(tamano.size()), kVueltas, r.medianaPrograma(), conexiones, r.medianaDesnudo(),
+                        benchveredicto::minimo(r.programa), benchveredicto::minimo(r.desnudo));
+            benchveredicto::veredicto("mailalternativo", motor, "50 messages: median ratio to bare libcurl", r.razon(), 2.0, "x");
+            benchveredicto::veredicto("mailalternativo", motor, "50 messages: SMTP connections", double(conexiones), 1,
+                                      "conexiones");
+            return 0;
+        });
 }

@@ -47,7 +47,8 @@ int medir(const char* etiqueta, const QString& texto) {
     tv::db::Connection& c = s.gDB->gCnn();
 
     tv::FrmPrincipalMapas& picker = tv::frmPrincipalMapas();
-    const int pagina = qMin(int(picker.TvDbGridM1()->engine().valoresPagina().size()), picker.TvDbGridM1()->MsFlexGrid()->Rows() - 1);
+    const int pagina = qMin(int(picker.TvDbGridM1()->engine().valoresPagina().size()),
+                            picker.TvDbGridM1()->MsFlexGrid()->Rows() - 1);
 
     // The statements of one sending, with their values: the bare side reads the same rows.
     QList<QVariantList> enviadas;
@@ -62,7 +63,9 @@ int medir(const char* etiqueta, const QString& texto) {
 
     // The hand-written read, in the backend's own spelling of the view's names.
     const bool pg = c.backend() == tv::db::Backend::PostgreSQL;
-    const auto nombre = [pg](const char* n) { return pg ? '"' + QString::fromLatin1(n).toUpper() + '"' : QString::fromLatin1(n); };
+    const auto nombre = [pg](const char* n) {
+        return pg ? '"' + QString::fromLatin1(n).toUpper() + '"' : QString::fromLatin1(n);
+    };
     QStringList columnas;
     for (const char* n : {"razonSocial", "Calle", "Numero", "CodPostal", "Localidad", "Provincia", "Pais", "Contacto", "Telefono",
                           "Observaciones", "Zona", "Codigo", "Sucursal"})
@@ -87,8 +90,9 @@ int medir(const char* etiqueta, const QString& texto) {
         tv::frmMapa();
     };
     bool ok = true;
-    benchveredicto::alternar(1, programa, leer, &ok, ventanaNueva);   // warms both up
-    const benchveredicto::Rondas r = ok ? benchveredicto::alternar(g_rondas, programa, leer, &ok, ventanaNueva) : benchveredicto::Rondas{};
+    benchveredicto::alternar(1, programa, leer, &ok, ventanaNueva); // warms both up
+    const benchveredicto::Rondas r = ok ? benchveredicto::alternar(g_rondas, programa, leer, &ok, ventanaNueva)
+                                        : benchveredicto::Rondas{};
     if (!ok) {
         std::fprintf(stderr, "%s: %s\n", etiqueta, desnudo.error.isEmpty() ? "the sending changed" : qPrintable(desnudo.error));
         return 1;

@@ -38,9 +38,8 @@ bool escribirCsv(const QString& ruta) {
     QByteArray b = "Razon Social,Domicilio,Localidad,Provincia,Tipo\r\n";
     const char* tipos[] = {"COMPLETO", "COMUN", "1 SERVICIO", "2 SERVICIO", "INICIAL"};
     for (int i = 0; i < g_filas; ++i)
-        b += "\"Cliente " + QByteArray::number((i * 7919) % g_filas) + ", S.A.\",Calle " + QByteArray::number(i) +
-             " " + QByteArray::number(i % 900) + ",Localidad " + QByteArray::number(i % 97) + ",Buenos Aires," +
-             tipos[i % 5] + "\r\n";
+        b += "\"Cliente " + QByteArray::number((i * 7919) % g_filas) + ", S.A.\",Calle " + QByteArray::number(i) + " " +
+             QByteArray::number(i % 900) + ",Localidad " + QByteArray::number(i % 97) + ",Buenos Aires," + tipos[i % 5] + "\r\n";
     return f.write(b) == b.size();
 }
 

@@ -54,10 +54,11 @@ using Copiar = std::function<bool(const Base& origen, const Base& copia)>;
 bool cargarCuentas(tv::db::Connection& c) {
     const bool pg = c.backend() == tv::db::Backend::PostgreSQL;
     const QString n = QString::number(gCuentas);
-    const QString cod = pg ? QStringLiteral("'1103' || lpad(g::text, 8, '0')") : QStringLiteral("'1103' || substr('0000000' || g, -8)");
-    const QString serie = pg ? QStringLiteral(" FROM generate_series(1, %1) g").arg(n)
-                             : QStringLiteral(" FROM s");
-    const QString con = pg ? QString() : QStringLiteral(" WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1)").arg(n);
+    const QString cod = pg ? QStringLiteral("'1103' || lpad(g::text, 8, '0')")
+                           : QStringLiteral("'1103' || substr('0000000' || g, -8)");
+    const QString serie = pg ? QStringLiteral(" FROM generate_series(1, %1) g").arg(n) : QStringLiteral(" FROM s");
+    const QString con =
+        pg ? QString() : QStringLiteral(" WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1)").arg(n);
     const struct {
         const char* insercion;
         QString valores;
@@ -86,11 +87,12 @@ bool preparar(const std::vector<Base>& bases, const Copiar& copiar) {
     {
         tv::db::Connection c;
         if (!benchdb::abrirConEsquema(c, bases[0].texto)) return false;
-        c.commandTimeout = 0;   // a million rows take longer than a clerk's statement may
+        c.commandTimeout = 0; // a million rows take longer than a clerk's statement may
         c.beginTrans();
         if (!cargarCuentas(c)) return false;
         c.commitTrans();
-        c.executeNative(c.backend() == tv::db::Backend::PostgreSQL ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
+        c.executeNative(c.backend() == tv::db::Backend::PostgreSQL ? QStringLiteral("VACUUM ANALYZE")
+                                                                   : QStringLiteral("ANALYZE"));
     }
     for (size_t b = 1; b < bases.size(); ++b)
         if (!copiar(bases[0], bases[b])) return false;
@@ -106,8 +108,8 @@ bool preparar(const std::vector<Base>& bases, const Copiar& copiar) {
     if (!c.exec("INSERT INTO V_TA_TPV (CODIGO, DESCRIPCION, Server, Dbname, Usuario) VALUES " + puntos.join(", ")) ||
         !c.exec("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR, VALORAUX) VALUES "
                 "('GRP_Tablas', 'DATOS', '', '|MA_CUENTAS|MA_CUENTASADIC|'), ('GRP_Deshabilitado', 'DATOS', '0', NULL), "
-                "('GRP_Tipos', 'DATOS', '111', NULL), ('GRP_Server', 'DATOS', " + benchdb::quoted(g.servidor) +
-                ", NULL), ('GRP_Base', 'DATOS', " + benchdb::quoted(g.nombre) + ", NULL)")) {
+                "('GRP_Tipos', 'DATOS', '111', NULL), ('GRP_Server', 'DATOS', " +
+                benchdb::quoted(g.servidor) + ", NULL), ('GRP_Base', 'DATOS', " + benchdb::quoted(g.nombre) + ", NULL)")) {
         std::fprintf(stderr, "settings: %s\n", qPrintable(c.errors().first().description));
         return false;
     }
@@ -177,8 +179,8 @@ bool medir(const char* backend, const std::vector<Base>& bases, const Copiar& co
     const double replicadas = double(gGrabaciones) * gRondas;
     std::printf("%-9s %d rounds of %d saves, %d points of sale and the group: %.3f ms per save replicated, "
                 "%.3f ms per %d local saves (medians)\n",
-                backend, gRondas, gGrabaciones, kPuntos, r.medianaPrograma() / gGrabaciones,
-                r.medianaDesnudo() / gGrabaciones, kPuntos + 1);
+                backend, gRondas, gGrabaciones, kPuntos, r.medianaPrograma() / gGrabaciones, r.medianaDesnudo() / gGrabaciones,
+                kPuntos + 1);
     std::printf("%-9s per save: %.2f statements and %.2f connections at the targets (%d targets, 2 rows), "
                 "%.2f statements on the main database\n",
                 backend, double(despues.sentencias - antes.sentencias) / replicadas,
@@ -189,8 +191,8 @@ bool medir(const char* backend, const std::vector<Base>& bases, const Copiar& co
     std::printf("%-9s ratio of the rounds: tenth percentile %.2f, median %.2f, ninetieth percentile %.2f\n", backend,
                 benchveredicto::percentil(razones, 0.1), r.razon(), benchveredicto::percentil(razones, 0.9));
     benchveredicto::veredicto("replicacion", backend,
-                              "replication to 10 points of sale and the group within 2x a local save per target",
-                              r.razon(), 2.0, "x");
+                              "replication to 10 points of sale and the group within 2x a local save per target", r.razon(), 2.0,
+                              "x");
     tv::ModGruposEmp::olvidar();
     tv::session().gDB->gCnn().close();
     return true;
@@ -217,11 +219,12 @@ int main(int argc, char** argv) {
     for (int b = 0; b <= kPuntos + 1; ++b) {
         const QString nombre = QStringLiteral("replica%1").arg(b);
         const QString servidor = QStringLiteral("sqlite:") + dir.path();
-        bases.push_back({servidor, nombre,
-                         QStringLiteral("Provider=SQLOLEDB;Data Source=%1;Initial Catalog=%2;").arg(servidor, nombre)});
+        bases.push_back(
+            {servidor, nombre, QStringLiteral("Provider=SQLOLEDB;Data Source=%1;Initial Catalog=%2;").arg(servidor, nombre)});
     }
     const Copiar copiarArchivo = [&dir](const Base& origen, const Base& copia) {
-        return QFile::copy(dir.filePath(origen.nombre + QStringLiteral(".sqlite")), dir.filePath(copia.nombre + QStringLiteral(".sqlite")));
+        return QFile::copy(dir.filePath(origen.nombre + QStringLiteral(".sqlite")),
+                           dir.filePath(copia.nombre + QStringLiteral(".sqlite")));
     };
     if (!app.arguments().contains(QStringLiteral("--only-postgres")) && !medir("sqlite", bases, copiarArchivo)) return 1;
     const QString pg = qEnvironmentVariable("TV_BENCH_PG");

@@ -36,34 +36,46 @@ bool ejecutar(tv::db::Connection& c, const QString& sql, const QVariantList& v =
 
 // The print work tables of one voucher: header row, a heading, the detail rows, the footer row.
 bool preparar(tv::db::Connection& c) {
-    bool ok = ejecutar(c, "CREATE TABLE V_MV_CPTE (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, TC varchar(4) NOT NULL, "
-                          "IdComprobante varchar(13) NOT NULL, IdComplemento int NOT NULL, Fecha datetime NULL, Cuenta varchar(15) NULL, "
-                          "Nombre varchar(100) NULL, Importe money NULL, documentonumero varchar(13) NULL)") &&
-              ejecutar(c, "CREATE TABLE AUX_MV_CPTE (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, Usuario varchar(100) NULL, TC varchar(4) NULL, "
-                          "IdComprobante varchar(13) NULL, IdComplemento int NULL, Tipo varchar(2) NULL, Seccion text NULL, "
-                          "Encabezado text NULL, PieDePagina text NULL, FormaDePago varchar(250) NULL, IMPORTEENLETRAS varchar(500) NULL, "
-                          "Columna1 varchar(50) NULL, Columna2 text NULL, Columna3 varchar(50) NULL, Columna4 varchar(50) NULL, "
-                          "Columna5 varchar(50) NULL, Columna6 varchar(50) NULL, Columna12 varchar(50) NULL, Columna13 varchar(50) NULL)") &&
-              ejecutar(c, "CREATE TABLE AUX_MV_CPTEQR (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, Usuario varchar(50) NULL, TC varchar(4) NULL, "
-                          "IdComprobante varchar(13) NULL, muestra_logo varchar(2) NULL, QR_AFIP image NULL, IMG_AFIP image NULL, "
-                          "LOGO_EMPRESA image NULL)") &&
-              ejecutar(c, "INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Fecha, Cuenta, Nombre, Importe, documentonumero) "
-                          "VALUES ('FC  ', '0001000001230', 0, '2024-07-09', 'C00123', 'Ferreteria Norte SA', 123456.78, '30712345678')");
+    bool ok =
+        ejecutar(c,
+                 "CREATE TABLE V_MV_CPTE (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, TC varchar(4) NOT NULL, "
+                 "IdComprobante varchar(13) NOT NULL, IdComplemento int NOT NULL, Fecha datetime NULL, Cuenta varchar(15) NULL, "
+                 "Nombre varchar(100) NULL, Importe money NULL, documentonumero varchar(13) NULL)") &&
+        ejecutar(
+            c,
+            "CREATE TABLE AUX_MV_CPTE (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, Usuario varchar(100) NULL, TC varchar(4) NULL, "
+            "IdComprobante varchar(13) NULL, IdComplemento int NULL, Tipo varchar(2) NULL, Seccion text NULL, "
+            "Encabezado text NULL, PieDePagina text NULL, FormaDePago varchar(250) NULL, IMPORTEENLETRAS varchar(500) NULL, "
+            "Columna1 varchar(50) NULL, Columna2 text NULL, Columna3 varchar(50) NULL, Columna4 varchar(50) NULL, "
+            "Columna5 varchar(50) NULL, Columna6 varchar(50) NULL, Columna12 varchar(50) NULL, Columna13 varchar(50) NULL)") &&
+        ejecutar(
+            c,
+            "CREATE TABLE AUX_MV_CPTEQR (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, Usuario varchar(50) NULL, TC varchar(4) NULL, "
+            "IdComprobante varchar(13) NULL, muestra_logo varchar(2) NULL, QR_AFIP image NULL, IMG_AFIP image NULL, "
+            "LOGO_EMPRESA image NULL)") &&
+        ejecutar(c,
+                 "INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Fecha, Cuenta, Nombre, Importe, documentonumero) "
+                 "VALUES ('FC  ', '0001000001230', 0, '2024-07-09', 'C00123', 'Ferreteria Norte SA', 123456.78, '30712345678')");
     if (!ok) return false;
     const QString comunes = "'PC1|BENCH', 'FC  ', '0001000001230', 0";
-    ok = ejecutar(c, "INSERT INTO AUX_MV_CPTE (Usuario, TC, IdComprobante, IdComplemento, Tipo, Encabezado, IMPORTEENLETRAS, FormaDePago) "
-                     "VALUES (" + comunes + ", '', 'Entrega en deposito', ' SON PESOS CIENTO VEINTITRES MIL', 'Contado')");
-    ok = ok && ejecutar(c, "INSERT INTO AUX_MV_CPTE (Usuario, TC, IdComprobante, IdComplemento, Tipo, Seccion) VALUES (" + comunes + ", 'M', 'ARTICULOS')");
+    ok = ejecutar(
+        c, "INSERT INTO AUX_MV_CPTE (Usuario, TC, IdComprobante, IdComplemento, Tipo, Encabezado, IMPORTEENLETRAS, FormaDePago) "
+           "VALUES (" +
+               comunes + ", '', 'Entrega en deposito', ' SON PESOS CIENTO VEINTITRES MIL', 'Contado')");
+    ok = ok && ejecutar(c, "INSERT INTO AUX_MV_CPTE (Usuario, TC, IdComprobante, IdComplemento, Tipo, Seccion) VALUES (" +
+                               comunes + ", 'M', 'ARTICULOS')");
     ok = ok && c.beginTrans();
     for (int i = 1; ok && i <= g_filas; ++i)
-        ok = ejecutar(c, "INSERT INTO AUX_MV_CPTE (Usuario, TC, IdComprobante, IdComplemento, Tipo, Columna1, Columna2, Columna3, "
-                         "Columna4, Columna5, Columna6, IMPORTEENLETRAS, FormaDePago) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                      {"PC1|BENCH", "FC  ", "0001000001230", 0, "IN", QString("ART%1").arg(i, 6, 10, QChar('0')),
-                       QString("Articulo de ferreteria numero %1").arg(i), "UN", "1,00", "123,45", "123,45",
-                       " SON PESOS CIENTO VEINTITRES MIL", "Contado"});
+        ok = ejecutar(
+            c,
+            "INSERT INTO AUX_MV_CPTE (Usuario, TC, IdComprobante, IdComplemento, Tipo, Columna1, Columna2, Columna3, "
+            "Columna4, Columna5, Columna6, IMPORTEENLETRAS, FormaDePago) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {"PC1|BENCH", "FC  ", "0001000001230", 0, "IN", QString("ART%1").arg(i, 6, 10, QChar('0')),
+             QString("Articulo de ferreteria numero %1").arg(i), "UN", "1,00", "123,45", "123,45",
+             " SON PESOS CIENTO VEINTITRES MIL", "Contado"});
     ok = ok && c.commitTrans();
-    return ok && ejecutar(c, "INSERT INTO AUX_MV_CPTE (Usuario, TC, IdComprobante, IdComplemento, Tipo, PieDePagina) VALUES (" + comunes +
-                                 ", '', 'Plan de pagos: contado')");
+    return ok && ejecutar(c, "INSERT INTO AUX_MV_CPTE (Usuario, TC, IdComprobante, IdComplemento, Tipo, PieDePagina) VALUES (" +
+                                 comunes + ", '', 'Plan de pagos: contado')");
 }
 
 // The bare loop: the same texts at the same places, nothing else.

@@ -56,12 +56,17 @@ bool preparar(const QString& texto) {
             for (int i = desde; i < desde + 500 && i <= kArticulos; ++i) {
                 const QString id = quoted(articulo(i));
                 art << QStringLiteral("(%1, 'Articulo %2', %3, '  UN', %4, 0, 1, 21, 0, 2.5, 1)")
-                           .arg(id).arg(i).arg(p).arg(100 + i % 900);
-                venta << QStringLiteral("(%1, '   1', 'V', 30, 0, 1)").arg(id) << QStringLiteral("(%1, '   2', 'V', 50, 0, 0)").arg(id);
+                           .arg(id)
+                           .arg(i)
+                           .arg(p)
+                           .arg(100 + i % 900);
+                venta << QStringLiteral("(%1, '   1', 'V', 30, 0, 1)").arg(id)
+                      << QStringLiteral("(%1, '   2', 'V', 50, 0, 0)").arg(id);
                 if (i <= kListasCosto) costo << QStringLiteral("(%1, '  10', 'C', %2, %3, 1)").arg(id, p).arg(90 + i % 700);
             }
             bool ok = c.exec("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, CUENTAPROVEEDOR, IdUnidad, PRECIO1, PRECIO2, "
-                             "COSTO, TasaIVA, Exento, Dto7, Rec1) VALUES " + art.join(", ")) &&
+                             "COSTO, TasaIVA, Exento, Dto7, Rec1) VALUES " +
+                             art.join(", ")) &&
                       c.exec("INSERT INTO V_MA_Precios (IdArticulo, idlista, TIPOLISTA, Utilidad, PRECIO4, CONIVA) VALUES " +
                              venta.join(", "));
             if (ok && !costo.isEmpty())
@@ -229,9 +234,9 @@ struct Desnuda {
         c.executeNative(QStringLiteral("BEGIN"));
         if (!ventas.abrir(prov)) return false;
         while (ventas.siguiente())
-            porArticulo[ventas.texto(0).toStdString()].push_back(
-                {ventas.texto(1), tv::monedaDe(ventas.numero(2)), tv::monedaDe(ventas.numero(3)),
-                 tv::monedaDe(ventas.numero(5)), ventas.siNo(4), ventas.siNo(6)});
+            porArticulo[ventas.texto(0).toStdString()].push_back({ventas.texto(1), tv::monedaDe(ventas.numero(2)),
+                                                                  tv::monedaDe(ventas.numero(3)), tv::monedaDe(ventas.numero(5)),
+                                                                  ventas.siNo(4), ventas.siNo(6)});
         if (!articulos.abrir(prov)) return false;
         tv::Moneda actual = 0;
         while (articulos.siguiente()) {
@@ -245,8 +250,8 @@ struct Desnuda {
             if (v == porArticulo.end()) continue;
             for (const Venta& x : v->second) {
                 if (x.utilidad <= 0) continue;
-                const tv::Moneda precio =
-                    tv::costos::CalPorcUtilidad(costo, x.utilidad, x.precio4, false, x.conIva && !x.exento, x.tasa, 0);
+                const tv::Moneda precio = tv::costos::CalPorcUtilidad(costo, x.utilidad, x.precio4, false, x.conIva && !x.exento,
+                                                                      x.tasa, 0);
                 const tv::Moneda dif = precio > x.precio4 ? precio - x.precio4 : x.precio4 - precio;
                 if (dif <= tv::kMonedaUnidad || precio <= 0) continue;
                 if (!escribir(pVenta, {num(precio), id, x.lista})) return false;
@@ -340,7 +345,8 @@ int main(int argc, char** argv) {
     pgAdmin(pg, "DROP DATABASE IF EXISTS " + base + " WITH (FORCE)");
     if (!pgAdmin(pg, "CREATE DATABASE " + base + " TEMPLATE template0 ENCODING 'UTF8'")) return 1;
     const QString texto = QStringLiteral("Provider=SQLOLEDB;Data Source=pg:%1:%2;Initial Catalog=%3;User ID=%4;")
-                              .arg(pgItem(pg, "host", "localhost"), pgItem(pg, "port", "5432"), base, pgItem(pg, "user", "postgres"));
+                              .arg(pgItem(pg, "host", "localhost"), pgItem(pg, "port", "5432"), base,
+                                   pgItem(pg, "user", "postgres"));
     const bool ok = preparar(texto) && medir("postgres");
     tv::session().gDB->gCnn().close();
     pgAdmin(pg, "DROP DATABASE IF EXISTS " + base + " WITH (FORCE)");

@@ -36,7 +36,7 @@
 namespace {
 
 int g_movements = 1000000;
-QString g_solo;   // "--only=tab|pending|cheques": that one alone, for a profile
+QString g_solo; // "--only=tab|pending|cheques": that one alone, for a profile
 const int kPendientes = 20000, kRepetidos = 1000, kCreditos = 5000, kCheques = 500;
 
 QString cuentaGrande() { return QString::fromLatin1(tv::demo::kTituloClientes) + "000001"; }
@@ -63,7 +63,15 @@ Par medirPar(const std::function<void()>& f, const std::function<void()>& g, int
     f();
     g();
     const benchveredicto::Rondas r = benchveredicto::alternar(
-        rondas, [&] { f(); return true; }, [&] { g(); return true; });
+        rondas,
+        [&] {
+            f();
+            return true;
+        },
+        [&] {
+            g();
+            return true;
+        });
     return {r.medianaPrograma(), r.medianaDesnudo(), r.razon()};
 }
 
@@ -76,7 +84,9 @@ struct Sentencia {
 // The statements `f` sends, with their values.
 QList<Sentencia> sentenciasDe(const std::function<void()>& f) {
     QList<Sentencia> out;
-    tv::db::setBatchObserverWithValues([&](const QString& sql, const QVariantList& v, bool nativa) { out.append({sql, v, nativa}); });
+    tv::db::setBatchObserverWithValues([&](const QString& sql, const QVariantList& v, bool nativa) {
+        out.append({sql, v, nativa});
+    });
     f();
     tv::db::setBatchObserverWithValues({});
     return out;
@@ -113,87 +123,87 @@ bool medir(const char* etiqueta, const QString& texto) {
 
     // ---- the tab ----
     if (g_solo.isEmpty() || g_solo == QLatin1String("tab")) {
-    tv::FrmMaClientes ficha;
-    ficha.DesdePlanilla = true;
-    ficha.pClientes = true;
-    ficha.asegurarCarga();
-    ficha.setTexto(0, cuenta);
-    const QList<Sentencia> tab = sentenciasDe([&] { ficha.CargaTabSaldos(); });
-    const long long grilla = sentenciasDe([&] { ficha.TvDbGrid3->LoadTvDBGrid(); }).size();
-    const int filas = ficha.TvDbGrid3->engine().CantRegistros;
-    const Par pTab = medirPar([&] { ficha.CargaTabSaldos(); }, enBare(c, tab, &ok));
-    const double msTab = pTab.programa, msTabBare = pTab.desnudo, rTab = pTab.razon;
-    const long long propias = tab.size() - grilla;
-    std::printf("%-9s tab load: %d movements in the account, %lld statements (%lld the grid's, %lld the tab's own; allowed 6), "
-                "%.2f ms, bare %.2f ms, ratio %.2f (allowed 1.50)%s\n",
-                etiqueta, filas, (long long)tab.size(), grilla, propias, msTab, msTabBare, rTab,
-                propias <= 6 && rTab <= 1.5 ? "" : "  OVER");
-    benchveredicto::veredicto("saldos", etiqueta, "balances tab: statements of its own", double(propias), 6,
-                                       "sentencias");
-    benchveredicto::veredicto("saldos", etiqueta, "balances tab: ratio to the bare statements", rTab, 1.5, "x");
+        tv::FrmMaClientes ficha;
+        ficha.DesdePlanilla = true;
+        ficha.pClientes = true;
+        ficha.asegurarCarga();
+        ficha.setTexto(0, cuenta);
+        const QList<Sentencia> tab = sentenciasDe([&] { ficha.CargaTabSaldos(); });
+        const long long grilla = sentenciasDe([&] { ficha.TvDbGrid3->LoadTvDBGrid(); }).size();
+        const int filas = ficha.TvDbGrid3->engine().CantRegistros;
+        const Par pTab = medirPar([&] { ficha.CargaTabSaldos(); }, enBare(c, tab, &ok));
+        const double msTab = pTab.programa, msTabBare = pTab.desnudo, rTab = pTab.razon;
+        const long long propias = tab.size() - grilla;
+        std::printf(
+            "%-9s tab load: %d movements in the account, %lld statements (%lld the grid's, %lld the tab's own; allowed 6), "
+            "%.2f ms, bare %.2f ms, ratio %.2f (allowed 1.50)%s\n",
+            etiqueta, filas, (long long)tab.size(), grilla, propias, msTab, msTabBare, rTab,
+            propias <= 6 && rTab <= 1.5 ? "" : "  OVER");
+        benchveredicto::veredicto("saldos", etiqueta, "balances tab: statements of its own", double(propias), 6, "sentencias");
+        benchveredicto::veredicto("saldos", etiqueta, "balances tab: ratio to the bare statements", rTab, 1.5, "x");
     }
 
     // ---- the pending vouchers ----
     if (g_solo.isEmpty() || g_solo == QLatin1String("pending")) {
-    int listadas = 0, rojas = 0;
-    QSet<QString> monedas;
-    const QList<Sentencia> pendientes = sentenciasDe([&] {
-        tv::FrmDetalleSaldoAnterior v;
-        v.pCuenta = cuenta;
-        v.Form_Load();
-        listadas = v.LvwPendientes->modelo().rowCount();
-        for (const tv::ModeloLista::Fila& f : v.LvwPendientes->modelo().filas())
-            if (!f.tip.isEmpty()) {
-                ++rojas;
-                monedas.insert(f.tip);
-            }
-    });
-    // The bare side reads the two result sets: the vouchers and the credits.
-    QList<Sentencia> dos;
-    for (const Sentencia& st : pendientes)
-        if (st.sql.contains(QLatin1String("_IMPAGOS")) || st.sql.contains(QLatin1String("_CREDITOS_PENDIENTES"))) dos << st;
-    const Par pPend = medirPar(
-        [&] {
+        int listadas = 0, rojas = 0;
+        QSet<QString> monedas;
+        const QList<Sentencia> pendientes = sentenciasDe([&] {
             tv::FrmDetalleSaldoAnterior v;
             v.pCuenta = cuenta;
             v.Form_Load();
-        },
-        enBare(c, dos, &ok));
-    const double msPend = pPend.programa, msPendBare = pPend.desnudo, rPend = pPend.razon;
-    const long long lecturasMoneda = pendientes.size() - dos.size();
-    const bool monedaUnaVez = lecturasMoneda == monedas.size();
-    std::printf("%-9s pending window: %d voucher rows (%d in another currency), %lld statements: the two result sets and "
-                "%lld currency reads for %lld currencies, %.2f ms, bare %.2f ms, ratio %.2f (allowed 3.00)%s\n",
-                etiqueta, listadas, rojas, (long long)pendientes.size(), lecturasMoneda, (long long)monedas.size(), msPend,
-                msPendBare, rPend, rPend <= 3.0 && monedaUnaVez ? "" : "  OVER");
-    benchveredicto::veredicto("saldos", etiqueta, "pending-vouchers window: ratio to the bare two result sets",
-                                       rPend, 3.0, "x");
-    benchveredicto::veredicto("saldos", etiqueta, "pending-vouchers window: currency reads beyond one a currency",
-                                       double(lecturasMoneda - (long long)monedas.size()), 0, "lecturas");
+            listadas = v.LvwPendientes->modelo().rowCount();
+            for (const tv::ModeloLista::Fila& f : v.LvwPendientes->modelo().filas())
+                if (!f.tip.isEmpty()) {
+                    ++rojas;
+                    monedas.insert(f.tip);
+                }
+        });
+        // The bare side reads the two result sets: the vouchers and the credits.
+        QList<Sentencia> dos;
+        for (const Sentencia& st : pendientes)
+            if (st.sql.contains(QLatin1String("_IMPAGOS")) || st.sql.contains(QLatin1String("_CREDITOS_PENDIENTES"))) dos << st;
+        const Par pPend = medirPar(
+            [&] {
+                tv::FrmDetalleSaldoAnterior v;
+                v.pCuenta = cuenta;
+                v.Form_Load();
+            },
+            enBare(c, dos, &ok));
+        const double msPend = pPend.programa, msPendBare = pPend.desnudo, rPend = pPend.razon;
+        const long long lecturasMoneda = pendientes.size() - dos.size();
+        const bool monedaUnaVez = lecturasMoneda == monedas.size();
+        std::printf("%-9s pending window: %d voucher rows (%d in another currency), %lld statements: the two result sets and "
+                    "%lld currency reads for %lld currencies, %.2f ms, bare %.2f ms, ratio %.2f (allowed 3.00)%s\n",
+                    etiqueta, listadas, rojas, (long long)pendientes.size(), lecturasMoneda, (long long)monedas.size(), msPend,
+                    msPendBare, rPend, rPend <= 3.0 && monedaUnaVez ? "" : "  OVER");
+        benchveredicto::veredicto("saldos", etiqueta, "pending-vouchers window: ratio to the bare two result sets", rPend, 3.0,
+                                  "x");
+        benchveredicto::veredicto("saldos", etiqueta, "pending-vouchers window: currency reads beyond one a currency",
+                                  double(lecturasMoneda - (long long)monedas.size()), 0, "lecturas");
     }
 
     // ---- the cheques ----
     if (g_solo.isEmpty() || g_solo == QLatin1String("cheques")) {
-    int cheques = 0;
-    const QList<Sentencia> lecturasCheques = sentenciasDe([&] {
-        tv::FrmConsultaChequesEnCartera v;
-        v.pCuenta = cuenta;
-        v.Form_Load();
-        cheques = v.ListView1->modelo().rowCount();
-    });
-    const Par pCheq = medirPar(
-        [&] {
+        int cheques = 0;
+        const QList<Sentencia> lecturasCheques = sentenciasDe([&] {
             tv::FrmConsultaChequesEnCartera v;
             v.pCuenta = cuenta;
             v.Form_Load();
-        },
-        enBare(c, lecturasCheques, &ok));
-    const double msCheq = pCheq.programa, msCheqBare = pCheq.desnudo;
-    std::printf("%-9s cheques window: %d cheques, %lld statements (allowed 2), %.2f ms, bare %.2f ms, ratio %.2f%s\n", etiqueta,
-                cheques, (long long)lecturasCheques.size(), msCheq, msCheqBare, pCheq.razon,
-                lecturasCheques.size() == 2 ? "" : "  OVER");
-    benchveredicto::veredicto("saldos", etiqueta, "cheques window: reads an opening",
-                                       double(lecturasCheques.size()), 2, "lecturas");
+            cheques = v.ListView1->modelo().rowCount();
+        });
+        const Par pCheq = medirPar(
+            [&] {
+                tv::FrmConsultaChequesEnCartera v;
+                v.pCuenta = cuenta;
+                v.Form_Load();
+            },
+            enBare(c, lecturasCheques, &ok));
+        const double msCheq = pCheq.programa, msCheqBare = pCheq.desnudo;
+        std::printf("%-9s cheques window: %d cheques, %lld statements (allowed 2), %.2f ms, bare %.2f ms, ratio %.2f%s\n",
+                    etiqueta, cheques, (long long)lecturasCheques.size(), msCheq, msCheqBare, pCheq.razon,
+                    lecturasCheques.size() == 2 ? "" : "  OVER");
+        benchveredicto::veredicto("saldos", etiqueta, "cheques window: reads an opening", double(lecturasCheques.size()), 2,
+                                  "lecturas");
     }
     s.gDB->gCnn().close();
     return ok;
@@ -206,7 +216,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     for (const QString& a : app.arguments())
         if (a.startsWith(QLatin1String("--only="))) g_solo = a.mid(7);
-    if (qEnvironmentVariableIsSet("TV_BENCH_MOVEMENTS")) g_movements = qMax(1000, qEnvironmentVariableIntValue("TV_BENCH_MOVEMENTS"));
+    if (qEnvironmentVariableIsSet("TV_BENCH_MOVEMENTS"))
+        g_movements = qMax(1000, qEnvironmentVariableIntValue("TV_BENCH_MOVEMENTS"));
     benchdb::claveEnCache();
     tv::msgbox::setHandler([](const tv::msgbox::Shown& s) { return tv::msgbox::defaultAnswer(s.style); });
     bool ok = true;

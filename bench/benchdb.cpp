@@ -67,7 +67,8 @@ QString carpetaCache() {
 }
 
 void claveEnCache() {
-    if (!qEnvironmentVariableIsSet("TV_KEY_FILE")) qputenv("TV_KEY_FILE", QFile::encodeName(carpetaCache() + QStringLiteral("/key")));
+    if (!qEnvironmentVariableIsSet("TV_KEY_FILE"))
+        qputenv("TV_KEY_FILE", QFile::encodeName(carpetaCache() + QStringLiteral("/key")));
 }
 
 namespace {
@@ -117,7 +118,7 @@ QString sqliteCompany(const QString& stem, const Generador& generar) {
         quitarBase(partial);
         return {};
     }
-    quitarBase(partial);   // journals a generator left beside it
+    quitarBase(partial); // journals a generator left beside it
     return file;
 }
 
@@ -143,7 +144,7 @@ public:
         }
         if (!tomado) std::fprintf(stderr, "postgres: %s", PQerrorMessage(c));
     }
-    ~CerrojoPg() { PQfinish(c); }   // the lock goes with the session
+    ~CerrojoPg() { PQfinish(c); } // the lock goes with the session
     CerrojoPg(const CerrojoPg&) = delete;
     CerrojoPg& operator=(const CerrojoPg&) = delete;
     bool tomado = false;
@@ -172,7 +173,8 @@ QString postgresCompany(const QString& pg, const QString& name, const Generador&
     PGresult* r = PQexecParams(admin, "SELECT datname FROM pg_database WHERE left(datname, length($1)) = $1", 1, nullptr, valores,
                                nullptr, nullptr, 0);
     QStringList viejas;
-    for (int i = 0; PQresultStatus(r) == PGRES_TUPLES_OK && i < PQntuples(r); ++i) viejas << QString::fromUtf8(PQgetvalue(r, i, 0));
+    for (int i = 0; PQresultStatus(r) == PGRES_TUPLES_OK && i < PQntuples(r); ++i)
+        viejas << QString::fromUtf8(PQgetvalue(r, i, 0));
     PQclear(r);
     PQfinish(admin);
     for (const QString& v : viejas) pgAdmin(pg, "DROP DATABASE IF EXISTS " + v + " WITH (FORCE)");
@@ -210,8 +212,7 @@ bool generarEmpresa(const QString& connectionText, const tv::demo::Options& o, Q
     return true;
 }
 
-int enAmbosMotores(bool soloPostgres, const QString& stem, const QString& pgName, const Generador& generar,
-                   const Medida& medir) {
+int enAmbosMotores(bool soloPostgres, const QString& stem, const QString& pgName, const Generador& generar, const Medida& medir) {
     tv::msgbox::setHandler([](const tv::msgbox::Shown& s) { return tv::msgbox::defaultAnswer(s.style); });
     int r = 0;
     if (!soloPostgres) {
@@ -228,8 +229,8 @@ int enAmbosMotores(bool soloPostgres, const QString& stem, const QString& pgName
     return r;
 }
 
-int enAmbosMotores(const QStringList& args, const QString& opcion, int& tamano, const QString& stem,
-                   const QString& pgStem, const Generador& generar, const Medida& medir) {
+int enAmbosMotores(const QStringList& args, const QString& opcion, int& tamano, const QString& stem, const QString& pgStem,
+                   const Generador& generar, const Medida& medir) {
     bool soloPostgres = false;
     for (const QString& a : args) {
         if (a.startsWith(opcion) && a.mid(opcion.size()).toInt() > 0) tamano = a.mid(opcion.size()).toInt();
@@ -252,7 +253,8 @@ QString planNativo(tv::db::Connection& c, const QByteArray& sql, const QStringLi
         sqlite3_stmt* st = nullptr;
         const QByteArray e = "EXPLAIN QUERY PLAN " + sql;
         if (sqlite3_prepare_v2(db, e.constData(), int(e.size()), &st, nullptr) == SQLITE_OK)
-            while (sqlite3_step(st) == SQLITE_ROW) lineas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+            while (sqlite3_step(st) == SQLITE_ROW)
+                lineas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
         sqlite3_finalize(st);
     }
     return lineas.join(QStringLiteral(" | "));

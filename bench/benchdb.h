@@ -16,8 +16,12 @@
 #include <string>
 #include <vector>
 
-namespace tv::db { class Connection; }
-namespace tv::demo { struct Options; }
+namespace tv::db {
+class Connection;
+}
+namespace tv::demo {
+struct Options;
+}
 
 namespace benchdb {
 
@@ -57,13 +61,12 @@ bool generarEmpresa(const QString& connectionText, const tv::demo::Options& opti
 // soloPostgres), then the PostgreSQL company `pgName` when TV_BENCH_PG names a server; message
 // boxes answer themselves. Non-zero when a company could not be made or a measure failed.
 using Medida = std::function<int(const char* nombre, const QString& connectionText)>;
-int enAmbosMotores(bool soloPostgres, const QString& stem, const QString& pgName, const Generador& generar,
-                   const Medida& medir);
+int enAmbosMotores(bool soloPostgres, const QString& stem, const QString& pgName, const Generador& generar, const Medida& medir);
 // The same from a benchmark's arguments: "<opcion>N" sets `tamano` (kept when missing or not
 // above 0), "--only-postgres" skips SQLite; the companies are stem + "_" + tamano and
 // pgStem + "_" + tamano.
-int enAmbosMotores(const QStringList& args, const QString& opcion, int& tamano, const QString& stem,
-                   const QString& pgStem, const Generador& generar, const Medida& medir);
+int enAmbosMotores(const QStringList& args, const QString& opcion, int& tamano, const QString& stem, const QString& pgStem,
+                   const Generador& generar, const Medida& medir);
 // The engine's plan of a native statement, its lines joined by " | " (on PostgreSQL the values
 // stand in for $1, $2... as literals).
 QString planNativo(tv::db::Connection& c, const QByteArray& sql, const QStringList& valores = {});
@@ -142,7 +145,7 @@ public:
     // False when the statement could not be prepared or failed, with the backend's message in `error`.
     bool correr(const Bare& b);
     std::int64_t bytes = 0;
-    std::int64_t filas = 0;   // the rows the last statement returned
+    std::int64_t filas = 0; // the rows the last statement returned
     // The first row of the last statement run by its text (empty when it returned none).
     std::vector<QByteArray> primeraFila;
     QString error;

@@ -63,7 +63,7 @@ public:
     bool correr(int i, const Bare& b, std::int64_t& bytes, std::int64_t& filas, QString& error,
                 std::vector<QByteArray>* primera = nullptr) {
         if (primera) primera->clear();
-        if (size_t(i) >= entradas.size()) {   // a handle of an earlier session whose runner's place was reused
+        if (size_t(i) >= entradas.size()) { // a handle of an earlier session whose runner's place was reused
             error = QStringLiteral("the statement was not prepared on this session");
             return false;
         }
@@ -75,9 +75,9 @@ private:
     enum class Leer : char { Entero, Real, Logico, Texto };
     struct Entrada {
         QByteArray sql;
-        sqlite3_stmt* st = nullptr;   // SQLite
-        std::string nombre;           // PostgreSQL: the prepared name; empty when it runs as text
-        std::vector<Leer> leer = {};  // PostgreSQL: how each column is read, from its first result
+        sqlite3_stmt* st = nullptr;  // SQLite
+        std::string nombre;          // PostgreSQL: the prepared name; empty when it runs as text
+        std::vector<Leer> leer = {}; // PostgreSQL: how each column is read, from its first result
     };
 
     PGconn* conexionPg() const { return static_cast<PGconn*>(h); }
@@ -103,10 +103,22 @@ private:
             ++filas;
             for (int i = 0; i < columnas; ++i) {
                 switch (sqlite3_column_type(st, i)) {
-                case SQLITE_INTEGER: suma += sqlite3_column_int64(st, i); bytes += 8; break;
-                case SQLITE_FLOAT: suma += std::int64_t(sqlite3_column_double(st, i)); bytes += 8; break;
-                case SQLITE_TEXT: suma += *sqlite3_column_text(st, i); bytes += sqlite3_column_bytes(st, i); break;
-                case SQLITE_BLOB: sqlite3_column_blob(st, i); bytes += sqlite3_column_bytes(st, i); break;
+                case SQLITE_INTEGER:
+                    suma += sqlite3_column_int64(st, i);
+                    bytes += 8;
+                    break;
+                case SQLITE_FLOAT:
+                    suma += std::int64_t(sqlite3_column_double(st, i));
+                    bytes += 8;
+                    break;
+                case SQLITE_TEXT:
+                    suma += *sqlite3_column_text(st, i);
+                    bytes += sqlite3_column_bytes(st, i);
+                    break;
+                case SQLITE_BLOB:
+                    sqlite3_column_blob(st, i);
+                    bytes += sqlite3_column_bytes(st, i);
+                    break;
                 default: break;
                 }
             }
@@ -116,7 +128,7 @@ private:
                     primera->emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
         }
         if (rc != SQLITE_DONE) error = QString::fromUtf8(sqlite3_errmsg(static_cast<sqlite3*>(h)));
-        sqlite3_reset(st);   // ends its read at once, as a program that keeps it does
+        sqlite3_reset(st); // ends its read at once, as a program that keeps it does
         return rc == SQLITE_DONE;
     }
 
@@ -126,8 +138,13 @@ private:
         std::vector<Leer> out(size_t(PQnfields(r)));
         for (size_t i = 0; i < out.size(); ++i) {
             switch (PQftype(r, int(i))) {
-            case 20: case 21: case 23: case 26: out[i] = Leer::Entero; break;   // int8, int2, int4, oid
-            case 700: case 701: case 1700: out[i] = Leer::Real; break;         // float4, float8, numeric
+            case 20:
+            case 21:
+            case 23:
+            case 26: out[i] = Leer::Entero; break; // int8, int2, int4, oid
+            case 700:
+            case 701:
+            case 1700: out[i] = Leer::Real; break; // float4, float8, numeric
             case 16: out[i] = Leer::Logico; break;
             default: out[i] = Leer::Texto; break;
             }
@@ -145,17 +162,29 @@ private:
                 if (PQgetisnull(r, f, i)) continue;
                 const char* v = PQgetvalue(r, f, i);
                 switch (e.leer[size_t(i)]) {
-                case Leer::Entero: suma += std::strtoll(v, nullptr, 10); bytes += 8; break;
-                case Leer::Real: suma += std::int64_t(std::strtod(v, nullptr)); bytes += 8; break;
-                case Leer::Logico: suma += v[0] == 't'; bytes += 1; break;
-                case Leer::Texto: suma += v[0]; bytes += PQgetlength(r, f, i); break;
+                case Leer::Entero:
+                    suma += std::strtoll(v, nullptr, 10);
+                    bytes += 8;
+                    break;
+                case Leer::Real:
+                    suma += std::int64_t(std::strtod(v, nullptr));
+                    bytes += 8;
+                    break;
+                case Leer::Logico:
+                    suma += v[0] == 't';
+                    bytes += 1;
+                    break;
+                case Leer::Texto:
+                    suma += v[0];
+                    bytes += PQgetlength(r, f, i);
+                    break;
                 }
             }
     }
 
     bool correrPg(Entrada& e, const Bare& b, std::int64_t& bytes, std::int64_t& filas, QString& error,
                   std::vector<QByteArray>* primera) {
-        constexpr size_t kEnPila = 16;   // the values' pointers on the stack unless there are more
+        constexpr size_t kEnPila = 16; // the values' pointers on the stack unless there are more
         const char* enPila[kEnPila];
         std::vector<const char*> enMonton;
         const char** valores = enPila;
@@ -167,8 +196,9 @@ private:
             valores[i] = tipo(b, i) == TipoValor::Nulo ? nullptr : b.params[i].constData();
         const int nValores = int(b.params.size());
         PGresult* r = !e.nombre.empty() ? PQexecPrepared(conexionPg(), e.nombre.c_str(), nValores, valores, nullptr, nullptr, 0)
-                      : nValores == 0   ? PQexec(conexionPg(), e.sql.constData())
-                                        : PQexecParams(conexionPg(), e.sql.constData(), nValores, nullptr, valores, nullptr, nullptr, 0);
+                      : nValores == 0
+                          ? PQexec(conexionPg(), e.sql.constData())
+                          : PQexecParams(conexionPg(), e.sql.constData(), nValores, nullptr, valores, nullptr, nullptr, 0);
         const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK || PQresultStatus(r) == PGRES_COMMAND_OK;
         if (!ok) error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
         filas = PQntuples(r);
@@ -183,8 +213,8 @@ private:
     void* h;
     int pid;
     std::vector<Entrada> entradas;
-    QHash<QByteArray, int> porSql;   // only for the callers that hand the text each time
-    std::int64_t suma = 0;   // the values read, so that no read is for nothing
+    QHash<QByteArray, int> porSql; // only for the callers that hand the text each time
+    std::int64_t suma = 0;         // the values read, so that no read is for nothing
 };
 
 namespace {
@@ -200,11 +230,19 @@ std::map<void*, std::unique_ptr<Preparadas>>& guardadas() {
 TipoValor tipoDe(const QVariant& v) {
     if (!tv::hasValue(v)) return TipoValor::Nulo;
     switch (v.metaType().id()) {
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::Short: case QMetaType::Long:
-    case QMetaType::Char: case QMetaType::UChar: case QMetaType::UShort: case QMetaType::ULongLong: case QMetaType::ULong:
-    case QMetaType::Bool:
-        return TipoValor::Entero;
-    case QMetaType::Double: case QMetaType::Float: return TipoValor::Real;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+    case QMetaType::UShort:
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+    case QMetaType::Bool: return TipoValor::Entero;
+    case QMetaType::Double:
+    case QMetaType::Float: return TipoValor::Real;
     default: return TipoValor::Texto;
     }
 }
@@ -215,7 +253,7 @@ std::vector<Bare> bareOf(tv::db::Connection& c, const QString& sql, const QVaria
     const bool pg = esPostgres(c);
     std::vector<Bare> out;
     for (QString s : native ? QStringList{sql} : c.rewrite(sql)) {
-        if (pg) {   // "?" marks as PostgreSQL numbers them (none stand inside literals here)
+        if (pg) { // "?" marks as PostgreSQL numbers them (none stand inside literals here)
             QString o;
             int k = 0;
             bool quoted = false;

@@ -66,14 +66,14 @@ Rondas alternar(int rondas, const std::function<bool()>& programa, const std::fu
     return r;
 }
 
-bool veredicto(const std::string& benchmark, const std::string& motor, const std::string& meta, double cifra,
-               double limite, const std::string& unidad) {
+bool veredicto(const std::string& benchmark, const std::string& motor, const std::string& meta, double cifra, double limite,
+               const std::string& unidad) {
     const bool cumple = cifra <= limite;
     if (!cumple) ++gIncumplidas;
     std::printf("%-8s %s: %.4g %s (goal <= %.4g %s) %s\n", motor.c_str(), meta.c_str(), cifra, unidad.c_str(), limite,
                 unidad.c_str(), cumple ? "met" : "NOT MET");
-    std::printf("VEREDICTO\t%s\t%s\t%s\t%.3f\t%.3f\t%s\t%s\n", benchmark.c_str(), motor.c_str(), meta.c_str(), cifra,
-                limite, unidad.c_str(), cumple ? "si" : "NO");
+    std::printf("VEREDICTO\t%s\t%s\t%s\t%.3f\t%.3f\t%s\t%s\n", benchmark.c_str(), motor.c_str(), meta.c_str(), cifra, limite,
+                unidad.c_str(), cumple ? "si" : "NO");
     std::fflush(stdout);
     return cumple;
 }

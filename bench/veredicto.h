@@ -31,13 +31,13 @@ struct Rondas {
 // round, timing each call in milliseconds; a side that returns false stops the rounds and leaves
 // `ok` false. `antes`, when given, runs untimed before each call of either side (a window made
 // afresh, a table emptied).
-Rondas alternar(int rondas, const std::function<bool()>& programa, const std::function<bool()>& desnudo,
-                bool* ok = nullptr, const std::function<void()>& antes = {});
+Rondas alternar(int rondas, const std::function<bool()>& programa, const std::function<bool()>& desnudo, bool* ok = nullptr,
+                const std::function<void()>& antes = {});
 
 // Prints the verdict of one goal, met when figure <= limit; returns whether it is met.
 // `unidad` names the figure: "x" for a ratio, "ms", "s", "lecturas"...
-bool veredicto(const std::string& benchmark, const std::string& motor, const std::string& meta, double cifra,
-               double limite, const std::string& unidad);
+bool veredicto(const std::string& benchmark, const std::string& motor, const std::string& meta, double cifra, double limite,
+               const std::string& unidad);
 
 // The number of goals not met so far in this process (for the exit status).
 int incumplidas();

@@ -22,7 +22,7 @@ namespace {
 
 // The card's box bound to a data field (the first one, letter case ignored).
 QWidget* cajaDe(FrmMaClientes& card, const QString& campo) {
-    const ArregloControles cajas = card.txtFields();   // touching the boxes loads the card
+    const ArregloControles cajas = card.txtFields(); // touching the boxes loads the card
     return cajas.elemento(gTextos().ClsID(campo, cajas));
 }
 
@@ -34,8 +34,7 @@ void prepararCard(FrmMaClientes& card, const QVariant& modo) {
 } // namespace
 
 QVariant modoDeCaracter(const QString& caracter) {
-    if (caracter.size() == 1 && caracter.at(0).isDigit() && caracter.at(0).unicode() < 128)
-        return caracter != QLatin1String("0");
+    if (caracter.size() == 1 && caracter.at(0).isDigit() && caracter.at(0).unicode() < 128) return caracter != QLatin1String("0");
     return {};
 }
 

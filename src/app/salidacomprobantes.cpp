@@ -36,8 +36,8 @@ public:
         QString formula = i.Formula;
         int destino = i.Destino;
         bool contable = false;
-        ModGlobal::ImprimirComprobante(i.TC, i.IdComprobante, i.IdComplemento, i.Reporte, orden, formula, i.Formulas,
-                                       destino, i.TodosDelTipo, i.Fecha, i.ArchivoReporte, contable, i.UnaCopia);
+        ModGlobal::ImprimirComprobante(i.TC, i.IdComprobante, i.IdComplemento, i.Reporte, orden, formula, i.Formulas, destino,
+                                       i.TodosDelTipo, i.Fecha, i.ArchivoReporte, contable, i.UnaCopia);
         return contable ? 1 : 0;
     }
 };

@@ -60,15 +60,13 @@ const char* const kMsgUnidadNegocioDistinta = "Este articulo pertenece a una uni
 
 namespace {
 
-
 // A number as the codes write it: whole, no blanks.
 QString entero(double n) { return QString::number(qint64(std::llround(n))); }
 
 // A read the data-access object left closed (its own box was answered): the platform's error for
 // a closed object reaches the caller.
 void exigirAbierto(const db::Recordset& rs) {
-    if (!rs.isOpen())
-        throw RuntimeError(3704, QStringLiteral("La operación no está permitida si el objeto está cerrado."));
+    if (!rs.isOpen()) throw RuntimeError(3704, QStringLiteral("La operación no está permitida si el objeto está cerrado."));
 }
 
 RuntimeError sinCodigosLibres(const QString& tabla) {
@@ -109,9 +107,11 @@ QString numerarEInsertar(DB_Dll& db, const QString& tabla, const std::function<Q
         const bool duplicado = !c.errors().isEmpty() && c.errors().first().nativeError == db::nativeerr::DuplicateKey;
         if (!duplicado) throw errorDeConexion(c);
     }
-    throw RuntimeError(int(ErrorInfo::fromDb(db::Error{db::adoerr::Integrity, "23000", db::nativeerr::DuplicateKey, {}, {}}).number),
-                       QStringLiteral("Otros puestos tomaron a la vez los códigos nuevos de la tabla %1; no se agregó el "
-                                      "registro. Vuelva a intentarlo.").arg(tabla.trimmed()));
+    throw RuntimeError(
+        int(ErrorInfo::fromDb(db::Error{db::adoerr::Integrity, "23000", db::nativeerr::DuplicateKey, {}, {}}).number),
+        QStringLiteral("Otros puestos tomaron a la vez los códigos nuevos de la tabla %1; no se agregó el "
+                       "registro. Vuelva a intentarlo.")
+            .arg(tabla.trimmed()));
 }
 
 QString limpiar(const QString& texto) {
@@ -119,8 +119,8 @@ QString limpiar(const QString& texto) {
 }
 
 // Brand, rubro and unit: the row of the description, else a new one with the next code.
-QString codigoDeTabla(DB_Dll& db, const QString& Tabla, const QString& valor, const QString& clave,
-                      const QString& columnaAlta, bool ajustar) {
+QString codigoDeTabla(DB_Dll& db, const QString& Tabla, const QString& valor, const QString& clave, const QString& columnaAlta,
+                      bool ajustar) {
     // A nameless row would be a code no clerk can pick: an empty description has no code.
     if (valor.trimmed().isEmpty()) return QString();
     db::Recordset rs;
@@ -132,7 +132,8 @@ QString codigoDeTabla(DB_Dll& db, const QString& Tabla, const QString& valor, co
             // The highest code of every series in one read, instead of one read per series.
             db::Recordset m;
             db.AbrirRecordset(QStringLiteral("SELECT SUBSTRING(%1, 1, 1) AS Serie, MAX(%1) AS Maximo FROM %2 "
-                                             "GROUP BY SUBSTRING(%1, 1, 1)").arg(clave, Tabla),
+                                             "GROUP BY SUBSTRING(%1, 1, 1)")
+                                  .arg(clave, Tabla),
                               m, nullptr, 0, 1, -1, true);
             exigirAbierto(m);
             QHash<QChar, QString> maximos;
@@ -151,8 +152,8 @@ QString codigoDeTabla(DB_Dll& db, const QString& Tabla, const QString& valor, co
         };
         return numerarEInsertar(db, Tabla, numerar, [&](const QString& c) {
             return QStringLiteral("insert into ") + Tabla + QLatin1Char('(') + columnaAlta +
-                   QStringLiteral(",descripcion) values(") + DB_Dll::SQLValue(c) + QLatin1Char(',') +
-                   DB_Dll::SQLValue(valor) + QLatin1Char(')');
+                   QStringLiteral(",descripcion) values(") + DB_Dll::SQLValue(c) + QLatin1Char(',') + DB_Dll::SQLValue(valor) +
+                   QLatin1Char(')');
         });
     });
     session().gCache->olvidar();
@@ -195,7 +196,8 @@ QString codigoDeFamilia(DB_Dll& db, const QString& Tabla, QString& valor) {
                 QString nuevo;
                 if (!padre.isEmpty()) {
                     const QString resto = utilSesion().textOf(maximo).trimmed().mid(padre.size());
-                    nuevo = padre + (nulo ? QStringLiteral("01") : entero(utilSesion().numberOf(resto) + 1).rightJustified(2, u'0'));
+                    nuevo = padre +
+                            (nulo ? QStringLiteral("01") : entero(utilSesion().numberOf(resto) + 1).rightJustified(2, u'0'));
                 } else {
                     nuevo = (nulo ? QStringLiteral("1") : entero(utilSesion().numberOf(utilSesion().textOf(maximo)) + 1))
                                 .rightJustified(largo, u'0');
@@ -244,13 +246,14 @@ QString codigoDeConfiguracion(DB_Dll& db, const QString& Tabla, const QString& v
         // Made meanwhile by the station that held the lock.
         if (const QString hallado = buscar(); !hallado.isEmpty()) return hallado;
         db::Recordset m;
-        db.AbrirRecordset(QStringLiteral("SELECT MAX(DESCRIPCION) AS Maximo From TA_CONFIGURACION WHERE CLAVE LIKE '") +
-                              Tabla + QStringLiteral("_ART_%' "),
+        db.AbrirRecordset(QStringLiteral("SELECT MAX(DESCRIPCION) AS Maximo From TA_CONFIGURACION WHERE CLAVE LIKE '") + Tabla +
+                              QStringLiteral("_ART_%' "),
                           m, nullptr, 0, 1, -1, true);
         exigirAbierto(m);
         const QVariant maximo = m.eof() ? QVariant() : m.value(0);
         const bool nulo = !maximo.isValid() || isNullValue(maximo);
-        const QString n = utilSesion().fitTo(nulo ? QStringLiteral("1") : entero(utilSesion().numberOf(utilSesion().textOf(maximo).mid(1)) + 1), 25);
+        const QString n = utilSesion().fitTo(
+            nulo ? QStringLiteral("1") : entero(utilSesion().numberOf(utilSesion().textOf(maximo).mid(1)) + 1), 25);
         QString sql = QStringLiteral("insert into TA_CONFIGURACION(Grupo,Clave,Valor,Descripcion) values('DATOS',") +
                       DB_Dll::SQLValue(prefijo + recortado) + QLatin1Char(',') + DB_Dll::SQLValue(color ? valor : recortado) +
                       QLatin1Char(',') + DB_Dll::SQLValue(n) + QLatin1Char(')');
@@ -320,7 +323,8 @@ QString siguienteCodigoTabla(const std::function<QString(QChar)>& maximoDeSerie)
 QString codigoPorDescripcion(DB_Dll& db, const QString& Tabla, QString& valor) {
     valor = limpiar(valor);
     const auto es = [&](const char* selector) { return igualTexto(Tabla, selector); };
-    if (es("v_ta_tipoarticulo")) return codigoDeTabla(db, Tabla, valor, QStringLiteral("idTipo"), QStringLiteral("idtipo"), false);
+    if (es("v_ta_tipoarticulo"))
+        return codigoDeTabla(db, Tabla, valor, QStringLiteral("idTipo"), QStringLiteral("idtipo"), false);
     if (es("v_ta_rubros")) return codigoDeTabla(db, Tabla, valor, QStringLiteral("idRubro"), QStringLiteral("idrubro"), true);
     if (es("v_ta_familias")) return codigoDeFamilia(db, Tabla, valor);
     if (es("v_ta_Unidad")) return codigoDeTabla(db, Tabla, valor, QStringLiteral("IdUnidad"), QStringLiteral("idUnidad"), true);
@@ -374,11 +378,11 @@ bool DecodificarCodigoBalanza(QString& Codigo, bool Candidato, double& Cantidad,
     if (Codigo.indexOf(u'-', 1) > 0) return false;
     const QString recortado = Codigo.trimmed();
     const bool numerico = esNumerico(Codigo);
-    const bool etiqueta =
-        recortado.size() == 12 ||
-        (numerico && ((recortado.size() == 13 && (recortado.startsWith(u'0') || recortado.startsWith(u'7') ||
-                                                 recortado.startsWith(QLatin1String("-0")))) ||
-                      (Codigo.size() == 13 && Codigo.startsWith(u'2')) || (Codigo.size() == 14 && Codigo.startsWith(QLatin1String("-2")))));
+    const bool etiqueta = recortado.size() == 12 ||
+                          (numerico && ((recortado.size() == 13 && (recortado.startsWith(u'0') || recortado.startsWith(u'7') ||
+                                                                    recortado.startsWith(QLatin1String("-0")))) ||
+                                        (Codigo.size() == 13 && Codigo.startsWith(u'2')) ||
+                                        (Codigo.size() == 14 && Codigo.startsWith(QLatin1String("-2")))));
     if (!etiqueta) return false;
 
     int X = 2;
@@ -488,8 +492,7 @@ void AjustarCantidadBalanza(const QString& Unidad, int Signo, double& Cantidad) 
     if (formato.compare(QLatin1String("0CCCCCPPPPPP"), Qt::CaseInsensitive) == 0 ||
         formato.compare(QLatin1String("0CCCCCPPPPP"), Qt::CaseInsensitive) == 0)
         Cantidad *= 1000;
-    else if (formato.compare(QLatin1String("0CCCCCQQQQQ"), Qt::CaseInsensitive) == 0)
-        Cantidad = Signo;
+    else if (formato.compare(QLatin1String("0CCCCCQQQQQ"), Qt::CaseInsensitive) == 0) Cantidad = Signo;
 }
 
 // ---- code resolution -------------------------------------------------------------------------
@@ -514,10 +517,10 @@ std::unique_ptr<db::Recordset> abrir(const QString& sql, const QVariantList& val
 
 } // namespace
 
-bool BuscarArticuloCodigo(QString& Codigo, std::unique_ptr<db::Recordset>& Rs, const bool& SoloLectura,
-                          bool& BuscarPrimero, QString& Descripcion, const QString& CuentaProveedor, QString& Unidad,
-                          const QString& ListaPrecios, double& Cantidad, Moneda& Importe, QString& Lote,
-                          const QString& TipoComprobante, int& AvisoUnidadNegocio) {
+bool BuscarArticuloCodigo(QString& Codigo, std::unique_ptr<db::Recordset>& Rs, const bool& SoloLectura, bool& BuscarPrimero,
+                          QString& Descripcion, const QString& CuentaProveedor, QString& Unidad, const QString& ListaPrecios,
+                          double& Cantidad, Moneda& Importe, QString& Lote, const QString& TipoComprobante,
+                          int& AvisoUnidadNegocio) {
     if (Codigo.trimmed().isEmpty()) return false;
     Session& s = session();
     const RolPrograma rol = rolPrograma();
@@ -579,7 +582,8 @@ bool BuscarArticuloCodigo(QString& Codigo, std::unique_ptr<db::Recordset>& Rs, c
                                                     "V_MA_ARTICULOS WHERE CODIGOBARRADUN = ?")};
             for (int i = 1; i <= 4; ++i)
                 l << QStringLiteral("SELECT *,IDUNIDAD AS UDBASE , ISNULL(UMCB%1,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS "
-                                    "WHERE CODIGOBARRA%1 = ?").arg(i);
+                                    "WHERE CODIGOBARRA%1 = ?")
+                         .arg(i);
             return l;
         }();
         QStringList cadena = kCadena;
@@ -631,8 +635,7 @@ bool BuscarArticuloCodigo(QString& Codigo, std::unique_ptr<db::Recordset>& Rs, c
                             tipo.compare(QLatin1String("NCFP"), Qt::CaseInsensitive) == 0 ||
                             tipo.compare(QLatin1String("NP"), Qt::CaseInsensitive) == 0;
         const QVariant idTipo = rs->value(QStringLiteral("idTipo"));
-        if (!exento && !isNullValue(idTipo) &&
-            utilSesion().textOf(idTipo).compare(s.gUnidadNegocio, Qt::CaseInsensitive) != 0) {
+        if (!exento && !isNullValue(idTipo) && utilSesion().textOf(idTipo).compare(s.gUnidadNegocio, Qt::CaseInsensitive) != 0) {
             if (AvisoUnidadNegocio == 0) {
                 MsgBox(QLatin1String(kMsgUnidadNegocioDistinta), vbOKOnly);
                 encontrado = false;

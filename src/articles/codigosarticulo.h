@@ -17,7 +17,7 @@ class DB_Dll;
 // quantity and batch prefixes apart; the sales programs check the article's business unit.
 enum class RolPrograma { Otro, MantenimientoArticulos, Ventas };
 struct ProgramaSuite {
-    const char* ejecutable;   // without folder and extension, compared ignoring case
+    const char* ejecutable; // without folder and extension, compared ignoring case
     RolPrograma rol;
 };
 // This program and the suite's other programs whose role matters here, in one place.
@@ -75,10 +75,10 @@ void AjustarCantidadBalanza(const QString& Unidad, int Signo, double& Cantidad);
 // code, or a scale label, with an optional quantity prefix ("3*") and batch prefix ("12A").
 // Rs comes back with the last query's result (the article's row when found). True when found and
 // not refused for its business unit.
-bool BuscarArticuloCodigo(QString& Codigo, std::unique_ptr<db::Recordset>& Rs, const bool& SoloLectura,
-                          bool& BuscarPrimero, QString& Descripcion, const QString& CuentaProveedor, QString& Unidad,
-                          const QString& ListaPrecios, double& Cantidad, Moneda& Importe, QString& Lote,
-                          const QString& TipoComprobante, int& AvisoUnidadNegocio);
+bool BuscarArticuloCodigo(QString& Codigo, std::unique_ptr<db::Recordset>& Rs, const bool& SoloLectura, bool& BuscarPrimero,
+                          QString& Descripcion, const QString& CuentaProveedor, QString& Unidad, const QString& ListaPrecios,
+                          double& Cantidad, Moneda& Importe, QString& Lote, const QString& TipoComprobante,
+                          int& AvisoUnidadNegocio);
 
 // "Este articulo pertenece a una unidad de negocio distinta a la seleccionada"
 extern const char* const kMsgUnidadNegocioDistinta;

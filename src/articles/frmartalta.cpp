@@ -54,13 +54,20 @@ struct Caja {
 };
 // The data boxes by index: their column, look-up table and length (0: no limit).
 const Caja kCajas[] = {
-    {0, "IdArticulo", "v_ma_articulos", 25},  {1, "Descripcion", "", 150},
-    {2, "Precio", "", 0},                     {3, "IdUnidad", "V_ta_unidad", 4},
-    {4, "IdRubro", "v_ta_rubros", 4},         {5, "IdTipo", "v_ta_tipoArticulo", 4},
-    {6, "IdFamilia", "v_ta_familias", 4},     {7, "Costo", "", 0},
-    {8, "Codigo", "V_MA_ARTICULOS", 25},      {9, "TasaIVA", "", 0},
-    {10, "Utl_P1", "", 0},                    {11, "CodigoArtProveedor", " ", 25},
-    {12, "CuentaProveedor", "vt_proveedores", 15}, {13, "RutaImagen", " ", 150},
+    {0, "IdArticulo", "v_ma_articulos", 25},
+    {1, "Descripcion", "", 150},
+    {2, "Precio", "", 0},
+    {3, "IdUnidad", "V_ta_unidad", 4},
+    {4, "IdRubro", "v_ta_rubros", 4},
+    {5, "IdTipo", "v_ta_tipoArticulo", 4},
+    {6, "IdFamilia", "v_ta_familias", 4},
+    {7, "Costo", "", 0},
+    {8, "Codigo", "V_MA_ARTICULOS", 25},
+    {9, "TasaIVA", "", 0},
+    {10, "Utl_P1", "", 0},
+    {11, "CodigoArtProveedor", " ", 25},
+    {12, "CuentaProveedor", "vt_proveedores", 15},
+    {13, "RutaImagen", " ", 150},
 };
 
 QLabel* etiqueta(QWidget* padre, const QString& texto, const char* nombre = nullptr) {
@@ -191,7 +198,12 @@ void crearCajasDatos(FrmArtAlta& f, CajasArticulo& c) {
 
 // Descriptions beside the codes: the boxes one may type in and the labels the look-ups fill.
 void crearDescripciones(FrmArtAlta& f, CajasArticulo& c) {
-    struct Desc { int i; const char* campo; const char* tag; const char* ayuda; };
+    struct Desc {
+        int i;
+        const char* campo;
+        const char* tag;
+        const char* ayuda;
+    };
     const Desc descs[] = {{0, "IdRubro", "Descripcion", "Ingrese la descripcion del rubro"},
                           {1, "idTipo", "Descripcion", "Ingrese la descripcion de la Marca"},
                           {2, "IdUnidad", "Descripcion", "Ingrese la descripcion de la Unidad de Medida"},
@@ -209,8 +221,10 @@ void crearDescripciones(FrmArtAlta& f, CajasArticulo& c) {
         c.td[d.i] = e;
     }
     c.td[3]->hide();
-    const Desc etiquetas[] = {{0, "IdRubro", "Descripcion", ""}, {1, "idTipo", "Descripcion", ""},
-                              {2, "IdUnidad", "descripcion", ""}, {3, "idFamilia", "Descripcion", ""},
+    const Desc etiquetas[] = {{0, "IdRubro", "Descripcion", ""},
+                              {1, "idTipo", "Descripcion", ""},
+                              {2, "IdUnidad", "descripcion", ""},
+                              {3, "idFamilia", "Descripcion", ""},
                               {4, "CuentaProveedor", "RazonSocial", ""}};
     for (const Desc& d : etiquetas) {
         auto* l = etiqueta(f.FramAlta, QStringLiteral("..."));
@@ -232,9 +246,11 @@ void ordenarFilas(FrmArtAlta& f, QGridLayout* g, const CajasArticulo& c) {
     QLineEdit* const* td = c.td;
     QLabel* const* ld = c.ld;
     int fila = 0;
-    f.Label2 = etiqueta(marco, QStringLiteral("Puede obtener los datos desde la base de codigos de barra (F7) o completar los datos y "
-                                              "pulsar F2 para dar de alta el producto desde esta misma pantalla. El Rubro unidad y "
-                                              "Marca pueden ser cambiados."), "Label2");
+    f.Label2 = etiqueta(marco,
+                        QStringLiteral("Puede obtener los datos desde la base de codigos de barra (F7) o completar los datos y "
+                                       "pulsar F2 para dar de alta el producto desde esta misma pantalla. El Rubro unidad y "
+                                       "Marca pueden ser cambiados."),
+                        "Label2");
     f.Label2->setAlignment(Qt::AlignCenter);
     f.Label2->setWordWrap(true);
     g->addWidget(f.Label2, fila++, 0, 1, 2);
@@ -470,7 +486,7 @@ QLineEdit* FrmArtAlta::caja(const QString& campo) const {
         m_porCampoEscrito.insert(campo, t);
         return t;
     }
-    return gTextos().ClsCaja(campo, txtFields());   // the framework's warning and spare box
+    return gTextos().ClsCaja(campo, txtFields()); // the framework's warning and spare box
 }
 QLineEdit* FrmArtAlta::txtField(int i) const { return arregloDe(QStringLiteral("txtFields")).como<QLineEdit>(i); }
 QLineEdit* FrmArtAlta::TxtDesc(int i) const { return arregloDe(QStringLiteral("TxtDesc")).como<QLineEdit>(i); }
@@ -499,7 +515,7 @@ void FrmArtAlta::Form_Load() {
     bool ok = false;
     const int valor = limpiar.trimmed().toInt(&ok);
     ChkLimpiar->setChecked(ok && valor != 0);
-    if (!ChkLimpiar->isChecked()) grabarLimpiar();   // an unchecked box is written even when unchanged
+    if (!ChkLimpiar->isChecked()) grabarLimpiar(); // an unchecked box is written even when unchanged
     LargoCodigo = 0;
     const QString tipoEan = cfgRecortado("TIPOEAN");
     for (const QChar c : tipoEan)
@@ -527,8 +543,7 @@ void FrmArtAlta::Form_Activate() {
     for (QCheckBox* c : {ChkBuscarImagen, ChkBaseMaestra, ChkOrdenDP, ChkControlPrecios}) {
         try {
             RecuperaUltimosValoresDB(*this, QString(), c->objectName());
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 }
 
@@ -564,13 +579,25 @@ bool FrmArtAlta::Form_KeyDown(int KeyCode, int) {
     // Each code on its own test: a command that unloads the window ends the chain.
     QPointer<FrmArtAlta> yo(this);
     bool actuo = false;
-    if (KeyCode == 113) { CmdAlta_Click(); actuo = true; }
+    if (KeyCode == 113) {
+        CmdAlta_Click();
+        actuo = true;
+    }
     if (!yo) return true;
-    if (KeyCode == 27) { cmdCancelar_Click(); actuo = true; }
+    if (KeyCode == 27) {
+        cmdCancelar_Click();
+        actuo = true;
+    }
     if (!yo) return true;
-    if (KeyCode == 118) { CmdMaestro_Click(); actuo = true; }
+    if (KeyCode == 118) {
+        CmdMaestro_Click();
+        actuo = true;
+    }
     if (!yo) return true;
-    if (KeyCode == 116) { Consultar(); actuo = true; }
+    if (KeyCode == 116) {
+        Consultar();
+        actuo = true;
+    }
     return actuo;
 }
 
@@ -603,8 +630,7 @@ void FrmArtAlta::cargarbotones() {
     auto paso = [](auto&& f) {
         try {
             f();
-        } catch (...) {
-        }
+        } catch (...) {}
     };
     paso([&] { QMetaObject::invokeMethod(UtilLum1, "ClearItems"); });
     paso([&] { UtilLum1->AddItem(QStringLiteral("CONSULTAR"), QStringLiteral("Consultar"), QStringLiteral("F5 Consultar")); });
@@ -622,7 +648,7 @@ void FrmArtAlta::UtilLum1_click(const QString& BTag) {
 // ---- commands -----------------------------------------------------------------------------------
 
 void FrmArtAlta::CmdAlta_Click() {
-    if (m_enGrabacion) return;   // a second F2 while one is saving is ignored
+    if (m_enGrabacion) return; // a second F2 while one is saving is ignored
     if (!txtField(1)->text().trimmed().isEmpty() && !validarAntesDeGrabar()) return;
     pAceptar = true;
     Grabando = true;
@@ -658,8 +684,7 @@ void FrmArtAlta::CmdMaestro_Click() {
     auto paso = [](auto&& f) {
         try {
             f();
-        } catch (...) {
-        }
+        } catch (...) {}
     };
     QString codigo;
     paso([&] { codigo = txtField(8)->text(); });
@@ -723,7 +748,8 @@ void FrmArtAlta::DescargarImagen() { serviciosArticulo().DescargarImagen(*this);
 
 std::unique_ptr<db::Recordset> lecturaLigada(const QString& sql, const QVariantList& valores) {
     std::unique_ptr<db::Recordset> rs = sentenciaLigada(sql, valores);
-    if (!rs || !rs->isOpen()) throw RuntimeError(3704, QStringLiteral("La operación no está permitida si el objeto está cerrado."));
+    if (!rs || !rs->isOpen())
+        throw RuntimeError(3704, QStringLiteral("La operación no está permitida si el objeto está cerrado."));
     return rs;
 }
 

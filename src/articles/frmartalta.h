@@ -274,11 +274,11 @@ private:
     // The control arrays, made once: the window never adds or removes an element, and a scanner
     // loads one article after another.
     QHash<QString, ArregloControles> m_arreglos;
-    QHash<QString, QLineEdit*> m_porCampo;   // txtFields by data field (lower case), first index wins
-    mutable QHash<QString, QLineEdit*> m_porCampoEscrito;   // the same by each spelling asked for
-    QHash<QString, QLineEdit*> m_descPorCampo;   // TxtDesc by data field (lower case), first index wins
-    QHash<QString, QCheckBox*> m_chkPorCampo;    // ChkFields the same way
-    EnlaceCajas m_enlaceCampos;              // txtFields as a load fills them from the article's row
+    QHash<QString, QLineEdit*> m_porCampo;                // txtFields by data field (lower case), first index wins
+    mutable QHash<QString, QLineEdit*> m_porCampoEscrito; // the same by each spelling asked for
+    QHash<QString, QLineEdit*> m_descPorCampo;            // TxtDesc by data field (lower case), first index wins
+    QHash<QString, QCheckBox*> m_chkPorCampo;             // ChkFields the same way
+    EnlaceCajas m_enlaceCampos;                           // txtFields as a load fills them from the article's row
     // The product-information settings a load read along with its own, for the look-up it makes
     // next (consultarProductInfo takes them once; empty: it reads them itself).
     QStringList m_servicioLeido;

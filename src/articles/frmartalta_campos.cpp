@@ -30,7 +30,6 @@ namespace {
 
 constexpr int kEnter = 13, kUp = 38, kDown = 40;
 
-
 // The operator chose to leave the validation at a failed step.
 struct Abandono {};
 
@@ -53,8 +52,11 @@ const CodigoDesc kCodigos[] = {{"IdUnidad", "v_ta_unidad", "idunidad", 2},
 bool FrmArtAlta::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        const int codigo = k->key() == Qt::Key_F2 ? 113 : k->key() == Qt::Key_F5 ? 116 : k->key() == Qt::Key_F7 ? 118
-                         : k->key() == Qt::Key_Escape ? 27 : 0;
+        const int codigo = k->key() == Qt::Key_F2       ? 113
+                           : k->key() == Qt::Key_F5     ? 116
+                           : k->key() == Qt::Key_F7     ? 118
+                           : k->key() == Qt::Key_Escape ? 27
+                                                        : 0;
         // The window sees the key first, whatever Shift, Ctrl or Alt say; the boxes do nothing
         // with these keys, so nothing is left for them.
         if (codigo && qobject_cast<QWidget*>(o) && static_cast<QWidget*>(o)->window() == this) {
@@ -66,16 +68,14 @@ bool FrmArtAlta::eventFilter(QObject* o, QEvent* e) {
     if (!t || t->window() != this || nombreArreglo(t) != QLatin1String("txtFields")) return QDialog::eventFilter(o, e);
     const int indice = indiceControl(t);
     switch (e->type()) {
-    case QEvent::FocusIn:
-        txtFields_GotFocus(indice);
-        break;
-    case QEvent::FocusOut:
-        txtFields_LostFocus(indice);
-        break;
+    case QEvent::FocusIn: txtFields_GotFocus(indice); break;
+    case QEvent::FocusOut: txtFields_LostFocus(indice); break;
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
         int codigo = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter ? kEnter
-                   : k->key() == Qt::Key_Up ? kUp : k->key() == Qt::Key_Down ? kDown : 0;
+                     : k->key() == Qt::Key_Up                                ? kUp
+                     : k->key() == Qt::Key_Down                              ? kDown
+                                                                             : 0;
         if (codigo) {
             txtFields_KeyDown(indice, codigo, 0);
             return true;
@@ -89,8 +89,7 @@ bool FrmArtAlta::eventFilter(QObject* o, QEvent* e) {
         if (!k->isAutoRepeat()) txtFields_KeyUp(indice, k->key(), 0);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return QDialog::eventFilter(o, e);
 }
@@ -146,8 +145,7 @@ void FrmArtAlta::txtFields_Validate(int Index) {
     if (!t || Index == 1 || !causesValidation(t) || m_validando.contains(t)) return;
     try {
         CampoValida(t);
-    } catch (const RuntimeError&) {
-    }
+    } catch (const RuntimeError&) {}
 }
 
 QVariant FrmArtAlta::EnfocaProveedor() {
@@ -181,7 +179,7 @@ void FrmArtAlta::CampoValida(QWidget* texto) {
             } catch (const RuntimeError& e) {
                 if (e.number == 340) return;
                 const int r = session().gDB->TratamientoErrores(ErrorInfo::make(std::uint32_t(e.number), e.description),
-                                                               QVariant(), QStringLiteral("CAMPO_VALIDA"));
+                                                                QVariant(), QStringLiteral("CAMPO_VALIDA"));
                 if (r == vbRetry) continue;
                 if (r == vbIgnore) return;
                 throw Abandono{};
@@ -208,8 +206,9 @@ void FrmArtAlta::CampoValida(QWidget* texto) {
                 // A scanner sends one barcode after another: one bound statement, the same text
                 // every time (rewritten and planned once), served by the index of trimmed barcodes.
                 paso([&] {
-                    auto rs = lecturaLigada(QStringLiteral("SELECT TOP 1 * FROM V_MA_ARTICULOS WHERE LTRIM(RTRIM(codigobarra)) = ?"),
-                                           {utilSesion().fitTo(t.trimmed(), 25).trimmed()});
+                    auto rs = lecturaLigada(
+                        QStringLiteral("SELECT TOP 1 * FROM V_MA_ARTICULOS WHERE LTRIM(RTRIM(codigobarra)) = ?"),
+                        {utilSesion().fitTo(t.trimmed(), 25).trimmed()});
                     hay = !rs->eof();
                     rsArticulo = std::move(rs);
                 });
@@ -275,8 +274,8 @@ void FrmArtAlta::CampoValida(QWidget* texto) {
                 if (igualTexto(campo, x.campo)) c = &x;
             bool hay = false;
             paso([&] {
-                hay = session().gDB->ExisteEnTabla(QLatin1String(c->tabla), t, QLatin1String(c->columna), &rsCodigo, 8,
-                                                   QString(), true);
+                hay = session().gDB->ExisteEnTabla(QLatin1String(c->tabla), t, QLatin1String(c->columna), &rsCodigo, 8, QString(),
+                                                   true);
             });
             if (hay) {
                 paso([&] {
@@ -398,8 +397,8 @@ namespace {
 // which no index holds, only when that finds none. The other reads are bound, so that loading
 // one article after another plans each of them once. Their texts are made once for each pair of
 // label and box.
-void prepararLectura(const QString& tabla, const QString& columna, const QString& clave, QString& enCache,
-                     QString& columnaCache, QString& porClave, QString& porClaveRecortada) {
+void prepararLectura(const QString& tabla, const QString& columna, const QString& clave, QString& enCache, QString& columnaCache,
+                     QString& porClave, QString& porClaveRecortada) {
     enCache = sentenciaTablaCodigos(tabla);
     columnaCache = columna.toUpper();
     if (!enCache.isEmpty()) return;
@@ -412,8 +411,8 @@ void prepararLectura(const QString& tabla, const QString& columna, const QString
 
 // The text of the column in the first row of the table whose trimmed key is the trimmed `valor`,
 // trimmed; empty when none.
-QString descripcionDeCodigo(const QString& enCache, const QString& columnaCache, const QString& clave,
-                            const QString& porClave, const QString& porClaveRecortada, const QString& valor, bool cuenta) {
+QString descripcionDeCodigo(const QString& enCache, const QString& columnaCache, const QString& clave, const QString& porClave,
+                            const QString& porClaveRecortada, const QString& valor, bool cuenta) {
     if (!enCache.isEmpty())
         return utilSesion().textOf(session().gCache->fila(enCache, clave, valor).value(columnaCache)).trimmed();
     std::unique_ptr<db::Recordset> rs;
@@ -427,7 +426,10 @@ QString descripcionDeCodigo(const QString& enCache, const QString& columnaCache,
 void FrmArtAlta::VerRelacion() {
     if (!m_relacionesHechas) {
         const ArregloControles& etiquetas = arregloDe(QStringLiteral("lblDesc"));
-        struct CajaCodigo { QWidget* w; QString campo, tag; };
+        struct CajaCodigo {
+            QWidget* w;
+            QString campo, tag;
+        };
         QList<CajaCodigo> cajas;
         for (QWidget* i : txtFields().elementos()) cajas.append({i, dataField(i).trimmed(), tagControl(i)});
         for (QWidget* a : etiquetas.elementos()) {
@@ -446,8 +448,16 @@ void FrmArtAlta::VerRelacion() {
                 for (const char* c : {"CUENTAPROVEEDOR", "CUENTACONTABLE", "CUENTACONTABLEC", "politicaprecios"})
                     if (igualTexto(clave, c)) clave = QStringLiteral("CODIGO");
                 const bool proveedor = igualTexto(tag, "VT_PROVEEDORES");
-                Relacion r{l, cc.w, proveedor ? QStringLiteral("MA_CUENTAS") : tag.trimmed(),
-                           proveedor ? QStringLiteral("DESCRIPCION") : tagControl(l).trimmed(), clave, proveedor, {}, {}, {}, {}};
+                Relacion r{l,
+                           cc.w,
+                           proveedor ? QStringLiteral("MA_CUENTAS") : tag.trimmed(),
+                           proveedor ? QStringLiteral("DESCRIPCION") : tagControl(l).trimmed(),
+                           clave,
+                           proveedor,
+                           {},
+                           {},
+                           {},
+                           {}};
                 prepararLectura(r.tabla, r.columna, r.clave, r.enCache, r.columnaCache, r.porClave, r.porClaveRecortada);
                 m_relaciones.append(r);
             }
@@ -462,7 +472,8 @@ void FrmArtAlta::VerRelacion() {
             continue;
         }
         // The first row whose trimmed key is the trimmed code, its column trimmed.
-        const QString d = descripcionDeCodigo(r.enCache, r.columnaCache, r.clave, r.porClave, r.porClaveRecortada, valor, r.cuenta);
+        const QString d = descripcionDeCodigo(r.enCache, r.columnaCache, r.clave, r.porClave, r.porClaveRecortada, valor,
+                                              r.cuenta);
         r.etiqueta->setText(d);
         r.etiqueta->setToolTip(d);
     }

@@ -26,14 +26,12 @@ namespace tv {
 
 namespace {
 
-
 // Each statement stands alone: a failure is passed over and the next one runs.
 template <class F>
 void paso(F&& f) {
     try {
         f();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 } // namespace
@@ -72,9 +70,12 @@ void FrmArtAlta::inicializa() {
     } else {
         paso([&] { pIdLista = Cfg(QStringLiteral("Zirk_ListaPR")); });
         paso([&] {
-            const QString nombre = session().gDB->DatosTabla(QStringLiteral("V_MA_PRECIOSCAB"), utilSesion().fitTo(pIdLista, 4),
-                                                             QStringLiteral("Nombre"), QStringLiteral("IdLista"), 8, QString(),
-                                                             true, false).toString();
+            const QString nombre = session()
+                                       .gDB
+                                       ->DatosTabla(QStringLiteral("V_MA_PRECIOSCAB"), utilSesion().fitTo(pIdLista, 4),
+                                                    QStringLiteral("Nombre"), QStringLiteral("IdLista"), 8, QString(), true,
+                                                    false)
+                                       .toString();
             LblLista->setText(QStringLiteral("Lista: ") + pIdLista + QLatin1Char(' ') + nombre);
         });
     }
@@ -124,9 +125,10 @@ void FrmArtAlta::AsignarDatos() {
         QVariant precio;
         if (!pIdLista.isEmpty()) {
             try {
-                auto lista = lecturaLigada(QStringLiteral("select ") + db::dialect::detail::quoteName(columna) +
-                                               QStringLiteral(" from v_ma_precios where tipolista = 'V' and idlista = ? and idarticulo = ?"),
-                                           {utilSesion().fitTo(pIdLista.trimmed(), 4), utilSesion().fitTo(CodArtNuevo, 25)});
+                auto lista = lecturaLigada(
+                    QStringLiteral("select ") + db::dialect::detail::quoteName(columna) +
+                        QStringLiteral(" from v_ma_precios where tipolista = 'V' and idlista = ? and idarticulo = ?"),
+                    {utilSesion().fitTo(pIdLista.trimmed(), 4), utilSesion().fitTo(CodArtNuevo, 25)});
                 if (!lista->eof()) precio = lista->value(0);
             } catch (const RuntimeError& e) {
                 // Told as any failed read is; the price box keeps what the row gave it.

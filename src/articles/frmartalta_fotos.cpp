@@ -53,8 +53,7 @@ void FrmArtAlta::borrarTemporales() {
     if (!m_descargada) {
         try {
             enUso = caja(QStringLiteral("RutaImagen"))->text().trimmed();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     QStringList quedan;
     for (const QString& r : std::as_const(m_temporales)) {
@@ -75,7 +74,7 @@ void FrmArtAlta::CmdGoogle_Click() {
 
 void FrmArtAlta::CmdPegar_Click() {
     QImage pegada = QApplication::clipboard()->image();
-    if (pegada.isNull()) return;   // nothing on the clipboard is a picture
+    if (pegada.isNull()) return; // nothing on the clipboard is a picture
     if (pegada.hasAlphaChannel()) {
         // JPEG keeps no transparency: what was see-through is shown on white, as on screen.
         QImage fondo(pegada.size(), QImage::Format_RGB32);
@@ -121,7 +120,8 @@ void FrmArtAlta::descargarDelServidor() {
     lblMensaje->setText(QStringLiteral("Descargando imagen..."));
     QLineEdit* barra = caja(QStringLiteral("Codigo"));
     QString codigo = barra->text();
-    if (codigo.trimmed().isEmpty()) codigo = InputBox(QStringLiteral("Ingrese el codigo de barras"), QStringLiteral("Codigo de Barra"));
+    if (codigo.trimmed().isEmpty())
+        codigo = InputBox(QStringLiteral("Ingrese el codigo de barras"), QStringLiteral("Codigo de Barra"));
     codigo = codigo.trimmed();
     if (codigo.isEmpty()) {
         lblMensaje->setText(QStringLiteral("para descargar la imagen debe informar el codigo de barras..."));
@@ -137,7 +137,8 @@ void FrmArtAlta::descargarDelServidor() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     lblMensaje->setText(QStringLiteral("Descargando imagen..."));
     red::SolicitudHttp s;
-    s.url = QUrl(servidor + QStringLiteral("/UPC/") + QString::fromLatin1(QUrl::toPercentEncoding(codigo)) + QStringLiteral(".png"));
+    s.url = QUrl(servidor + QStringLiteral("/UPC/") + QString::fromLatin1(QUrl::toPercentEncoding(codigo)) +
+                 QStringLiteral(".png"));
     s.permitirHttp = true;
     const red::RespuestaHttp r = red::EnviarSolicitud(s);
     QApplication::restoreOverrideCursor();

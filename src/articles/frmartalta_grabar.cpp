@@ -29,7 +29,6 @@ namespace tv {
 
 namespace {
 
-
 // One statement with its values bound; a failure raises with the server's text. afectadas gets
 // the rows it wrote.
 // The save sends the same few statements save after save: the backend keeps their plans.
@@ -67,8 +66,7 @@ QString clase(const QString& valor) {
     const QString c = valor.trimmed().isEmpty() ? QStringLiteral("1") : valor.trimmed();
     bool ok = false;
     const int n = c.toInt(&ok);
-    if (!ok || n < 1 || n > 8)
-        throw RuntimeError(5, QStringLiteral("La clase de precio configurada no es valida: ") + c);
+    if (!ok || n < 1 || n > 8) throw RuntimeError(5, QStringLiteral("La clase de precio configurada no es valida: ") + c);
     return QString::number(n);
 }
 
@@ -120,8 +118,8 @@ const char* const kContados = "SUBSTRING(IDARTICULO,1,1) = ' ' AND CHARINDEX('e'
 const char* const kNumerico = "LTRIM(RTRIM(IDARTICULO)) NOT LIKE '%[^0-9]%' AND LEN(LTRIM(RTRIM(IDARTICULO))) BETWEEN 1 AND 18";
 
 bool codigoOcupado(const QString& codigo) {
-    return leerUno(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE LTRIM(RTRIM(IDARTICULO)) = ?"),
-                   {codigo.trimmed()}).toLongLong() > 0;
+    return leerUno(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE LTRIM(RTRIM(IDARTICULO)) = ?"), {codigo.trimmed()})
+               .toLongLong() > 0;
 }
 
 // The number after a stored code, zero-filled to the code's own width ("00123" gives "00124").
@@ -129,9 +127,8 @@ QString siguiente(const QString& maximo) {
     const QString m = maximo.trimmed();
     // A code of up to 15 digits (every numbered code but the longest) is counted here: the number
     // reading gives the same, a good deal slower.
-    const bool digitos = !m.isEmpty() && m.size() <= 15 && std::all_of(m.cbegin(), m.cend(), [](QChar ch) {
-        return ch >= u'0' && ch <= u'9';
-    });
+    const bool digitos = !m.isEmpty() && m.size() <= 15 &&
+                         std::all_of(m.cbegin(), m.cend(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
     const QString c = QString::number((digitos ? m.toLongLong() : qint64(std::llround(utilSesion().numberOf(m)))) + 1);
     return c.size() < m.size() ? c.rightJustified(m.size(), QLatin1Char('0')) : c;
 }
@@ -146,10 +143,10 @@ struct ValoresArticulo {
     QString descRubro, descTipo, descUnidad;
     double costo = 0, precio = 0, utilidad = 0;
     int exento = 0, pesable = 0;
-    bool pesableMarcado = false;   // fully ticked: a scale article without barcode gets one
-    QString n, m;                  // sale class; retail cost class (empty outside retail)
-    QString lista;                 // the configured sale list, as stored
-    bool barraAutomatica = false;  // "CodigoBarraAutomatico"
+    bool pesableMarcado = false;  // fully ticked: a scale article without barcode gets one
+    QString n, m;                 // sale class; retail cost class (empty outside retail)
+    QString lista;                // the configured sale list, as stored
+    bool barraAutomatica = false; // "CodigoBarraAutomatico"
 };
 
 namespace {
@@ -233,9 +230,10 @@ void codigosDeTablas(FrmArtAlta& f, ValoresArticulo& v, bool unidadPorDefecto) {
         if (!desc.isEmpty())
             ejecutar(QStringLiteral("UPDATE %1 SET descripcion = ? WHERE %2 = ?").arg(tabla, clave), {desc, codigo}, &n);
         else
-            ejecutar(QStringLiteral("INSERT INTO %1 (%2, descripcion) SELECT ?, NULL WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = ?)")
-                         .arg(tabla, clave),
-                     {codigo, codigo}, &n);
+            ejecutar(
+                QStringLiteral("INSERT INTO %1 (%2, descripcion) SELECT ?, NULL WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = ?)")
+                    .arg(tabla, clave),
+                {codigo, codigo}, &n);
         if (!desc.isEmpty() && n == 0)
             ejecutar(QStringLiteral("INSERT INTO %1 (%2, descripcion) VALUES (?, ?)").arg(tabla, clave), {codigo, desc});
         // The window shows the table's descriptions from the session's cache: a row the save
@@ -244,7 +242,8 @@ void codigosDeTablas(FrmArtAlta& f, ValoresArticulo& v, bool unidadPorDefecto) {
         const QString cacheada = sentenciaTablaCodigos(tabla);
         if (cacheada.isEmpty() || !cache.tiene(cacheada)) continue;
         const CacheSesion::Fila fila = cache.fila(cacheada, clave, codigo);
-        if (fila.isEmpty() || (!desc.isEmpty() && utilSesion().textOf(fila.value(QStringLiteral("DESCRIPCION"))).trimmed() != desc))
+        if (fila.isEmpty() ||
+            (!desc.isEmpty() && utilSesion().textOf(fila.value(QStringLiteral("DESCRIPCION"))).trimmed() != desc))
             cache.olvidarTabla(cacheada);
     }
 }
@@ -340,8 +339,8 @@ namespace {
 // `ajustado` (SQL of the code fitted to 25) as its code or as one of its barcodes.
 QString respondeComoNumero(const QString& ajustado) {
     QStringList existe;
-    for (const char* columna : {"IDARTICULO", "CODIGOBARRA", "CODIGOBARRADUN", "CODIGOBARRA1", "CODIGOBARRA2", "CODIGOBARRA3",
-                                "CODIGOBARRA4"})
+    for (const char* columna :
+         {"IDARTICULO", "CODIGOBARRA", "CODIGOBARRADUN", "CODIGOBARRA1", "CODIGOBARRA2", "CODIGOBARRA3", "CODIGOBARRA4"})
         existe << QStringLiteral("EXISTS (SELECT 1 FROM V_MA_ARTICULOS o WHERE o.%1 = %2)").arg(QLatin1String(columna), ajustado);
     return existe.join(QStringLiteral(" OR "));
 }
@@ -380,29 +379,34 @@ bool decideLaBusqueda(const QString& numero) {
 void FrmArtAlta::BuscarCodigoLibre(QString& codigo) {
     // The condition is the index's own, word for word (an engine uses a partial index only for a
     // query that states its condition); the range keeps the walk to the blank-first codes above 1.
-    static const QString kNumeradoA = QString(QLatin1String(kNumerico)).replace(QLatin1String("IDARTICULO"), QLatin1String("a.IDARTICULO"));
-    static const QString kNumeradoB = QString(QLatin1String(kNumerico)).replace(QLatin1String("IDARTICULO"), QLatin1String("b.IDARTICULO"));
+    static const QString kNumeradoA =
+        QString(QLatin1String(kNumerico)).replace(QLatin1String("IDARTICULO"), QLatin1String("a.IDARTICULO"));
+    static const QString kNumeradoB =
+        QString(QLatin1String(kNumerico)).replace(QLatin1String("IDARTICULO"), QLatin1String("b.IDARTICULO"));
     // The number as a code is looked up: trimmed, and right-aligned as a typed code is.
     static const QString kNumero = QStringLiteral("CAST(n + 1 AS VARCHAR(20))");
     static const QString kAjustado = QStringLiteral("CAST(RIGHT(REPLICATE(' ', 25) + %1, 25) AS CHAR(25))").arg(kNumero);
     static const QString kResponde =
-        QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM V_MA_ARTICULOS o WHERE LTRIM(RTRIM(o.IDARTICULO)) = %1) OR %2 THEN 1 ELSE 0 END")
+        QStringLiteral(
+            "CASE WHEN EXISTS (SELECT 1 FROM V_MA_ARTICULOS o WHERE LTRIM(RTRIM(o.IDARTICULO)) = %1) OR %2 THEN 1 ELSE 0 END")
             .arg(kNumero, respondeComoNumero(kAjustado));
-    static const QString kProximoVentana =
-        QStringLiteral("LEAD(CAST(LTRIM(RTRIM(a.IDARTICULO)) AS BIGINT)) OVER (ORDER BY a.IDARTICULO)");
+    static const QString kProximoVentana = QStringLiteral(
+        "LEAD(CAST(LTRIM(RTRIM(a.IDARTICULO)) AS BIGINT)) OVER (ORDER BY a.IDARTICULO)");
     static const QString kProximoBuscado =
-        QStringLiteral("(SELECT TOP 1 CAST(LTRIM(RTRIM(b.IDARTICULO)) AS BIGINT) FROM V_MA_ARTICULOS b WHERE b.IDARTICULO > a.IDARTICULO "
-                       "AND b.IDARTICULO < '!' AND SUBSTRING(b.IDARTICULO,1,1) = ' ' AND %1 ORDER BY b.IDARTICULO)")
+        QStringLiteral(
+            "(SELECT TOP 1 CAST(LTRIM(RTRIM(b.IDARTICULO)) AS BIGINT) FROM V_MA_ARTICULOS b WHERE b.IDARTICULO > a.IDARTICULO "
+            "AND b.IDARTICULO < '!' AND SUBSTRING(b.IDARTICULO,1,1) = ' ' AND %1 ORDER BY b.IDARTICULO)")
             .arg(kNumeradoB);
     static const QString kLibre =
-        QStringLiteral("SELECT TOP 1 n + 1, %2, (SELECT MAX(m.IDARTICULO) FROM V_MA_ARTICULOS m) "
-                       "FROM (SELECT a.IDARTICULO, CAST(LTRIM(RTRIM(a.IDARTICULO)) AS BIGINT) AS n, %3 AS proximo "
-                       "FROM V_MA_ARTICULOS a WHERE a.IDARTICULO > ? AND a.IDARTICULO < '!' AND SUBSTRING(a.IDARTICULO,1,1) = ' ' AND %1) "
-                       "pares WHERE COALESCE(proximo, 0) <> n + 1")
+        QStringLiteral(
+            "SELECT TOP 1 n + 1, %2, (SELECT MAX(m.IDARTICULO) FROM V_MA_ARTICULOS m) "
+            "FROM (SELECT a.IDARTICULO, CAST(LTRIM(RTRIM(a.IDARTICULO)) AS BIGINT) AS n, %3 AS proximo "
+            "FROM V_MA_ARTICULOS a WHERE a.IDARTICULO > ? AND a.IDARTICULO < '!' AND SUBSTRING(a.IDARTICULO,1,1) = ' ' AND %1) "
+            "pares WHERE COALESCE(proximo, 0) <> n + 1")
             .arg(kNumeradoA, kResponde);
     static const QString kLibreVentana = QString(kLibre).replace(QLatin1String("%3"), kProximoVentana);
-    static const QString kLibreBuscado =
-        QString(kLibre).replace(QLatin1String("%3"), kProximoBuscado) + QStringLiteral(" ORDER BY IDARTICULO");
+    static const QString kLibreBuscado = QString(kLibre).replace(QLatin1String("%3"), kProximoBuscado) +
+                                         QStringLiteral(" ORDER BY IDARTICULO");
     const QString& sql = cnnSesion().backend() == db::Backend::PostgreSQL ? kLibreVentana : kLibreBuscado;
     auto rs = ejecutar(sql, {utilSesion().fitTo(QStringLiteral("1"), 25)});
     if (!rs || !rs->isOpen() || rs->eof() || isNullValue(rs->value(0))) return;
@@ -417,7 +421,8 @@ void FrmArtAlta::BuscarCodigoLibre(QString& codigo) {
 // a column; for a plain number the same answer comes in one.
 bool FrmArtAlta::respondeCodigoNuevo(const QString& codigo) {
     if (decideLaBusqueda(codigo)) return articuloPorCodigo(codigo);
-    static const QString kResponde = QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END").arg(respondeComoNumero(QStringLiteral("?")));
+    static const QString kResponde =
+        QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END").arg(respondeComoNumero(QStringLiteral("?")));
     const QString c = utilSesion().fitTo(codigo.trimmed(), 25);
     return leerUno(kResponde, QVariantList(7, c)).toLongLong() != 0;
 }
@@ -431,7 +436,8 @@ bool FrmArtAlta::articuloPorCodigo(const QString& codigo) {
     double cantidad = 0;
     Moneda importe = 0;
     int aviso = 0;
-    return BuscarArticuloCodigo(c, rs, true, primero, desc, QString(), unidad, QString(), cantidad, importe, lote, QString(), aviso);
+    return BuscarArticuloCodigo(c, rs, true, primero, desc, QString(), unidad, QString(), cantidad, importe, lote, QString(),
+                                aviso);
 }
 
 // The next automatic code: the highest counted code plus 1, or a free one when that is taken;
@@ -444,13 +450,13 @@ QString FrmArtAlta::codigoNuevo() {
     // number the server does not make; that one is checked here.)
     static const QString kMas1 = QStringLiteral("CAST(CAST(LTRIM(RTRIM(a.IDARTICULO)) AS BIGINT) + 1 AS VARCHAR(20))");
     // (A code of digits holds no "e": the counted codes' letter test is left out.)
-    static const QString kNumerado = QStringLiteral("SUBSTRING(a.IDARTICULO,1,1) = ' ' AND ") +
-                                     QString(QLatin1String(kNumerico)).replace(QLatin1String("IDARTICULO"), QLatin1String("a.IDARTICULO"));
-    static const QString kAlto =
-        QStringLiteral("SELECT TOP 1 a.IDARTICULO, %1, CASE WHEN EXISTS (SELECT 1 FROM V_MA_ARTICULOS o "
-                       "WHERE LTRIM(RTRIM(o.IDARTICULO)) = %1) THEN 1 ELSE 0 END "
-                       "FROM V_MA_ARTICULOS a WHERE %2 ORDER BY a.IDARTICULO DESC")
-            .arg(kMas1, kNumerado);
+    static const QString kNumerado =
+        QStringLiteral("SUBSTRING(a.IDARTICULO,1,1) = ' ' AND ") +
+        QString(QLatin1String(kNumerico)).replace(QLatin1String("IDARTICULO"), QLatin1String("a.IDARTICULO"));
+    static const QString kAlto = QStringLiteral("SELECT TOP 1 a.IDARTICULO, %1, CASE WHEN EXISTS (SELECT 1 FROM V_MA_ARTICULOS o "
+                                                "WHERE LTRIM(RTRIM(o.IDARTICULO)) = %1) THEN 1 ELSE 0 END "
+                                                "FROM V_MA_ARTICULOS a WHERE %2 ORDER BY a.IDARTICULO DESC")
+                                     .arg(kMas1, kNumerado);
     auto rs = ejecutar(kAlto);
     QString candidato = QStringLiteral("1");
     bool ocupado = false, sabido = false;
@@ -547,7 +553,7 @@ void informando(FrmArtAlta& f, bool& HayError, const char* rutina, F&& trabajo) 
 } // namespace
 
 void FrmArtAlta::grabarAlta() {
-    if (m_enGrabacion) return;   // a second F2 while the first is saving
+    if (m_enGrabacion) return; // a second F2 while the first is saving
     m_enGrabacion = true;
     struct Fin {
         bool& b;
@@ -568,7 +574,8 @@ void FrmArtAlta::grabarArticulo() {
     QString rutaGuardada;
     auto buscar = [&](const char* columna, const QString& valor) {
         auto rs = ejecutar(QStringLiteral("SELECT TOP 1 IDARTICULO, RutaImagen FROM V_MA_ARTICULOS WHERE LTRIM(RTRIM(%1)) = ? "
-                                          "ORDER BY IDARTICULO").arg(QLatin1String(columna)),
+                                          "ORDER BY IDARTICULO")
+                               .arg(QLatin1String(columna)),
                            {valor});
         if (!rs || !rs->isOpen() || rs->eof()) return;
         existente = rs->value(0);
@@ -612,7 +619,8 @@ void FrmArtAlta::grabarArticulo() {
                 if (c.backend() == db::Backend::PostgreSQL) {
                     c.errors().clear();
                     // (Its name bound: the transaction's BEGIN travels with it.)
-                    c.executeKept(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {QStringLiteral("V_MA_ARTICULOS ALTA")});
+                    c.executeKept(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"),
+                                  {QStringLiteral("V_MA_ARTICULOS ALTA")});
                     if (!c.errors().isEmpty()) throw errorDeConexion(c);
                 }
                 for (;; ++intento) {
@@ -665,9 +673,12 @@ void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGu
         codigosDeTablas(*this, v, true);
         barraDePesable(*this, v, codigo25);
         if (Modificando) {
-            rutaAntes = rutaGuardada ? *rutaGuardada
-                                     : utilSesion().textOf(leerUno(QStringLiteral("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = ?"),
-                                                             {codigo25})).trimmed();
+            rutaAntes = rutaGuardada
+                            ? *rutaGuardada
+                            : utilSesion()
+                                  .textOf(leerUno(QStringLiteral("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = ?"),
+                                                  {codigo25}))
+                                  .trimmed();
             rutaCambio = rutaAntes != v.ruta;
         }
         Pares p;
@@ -713,7 +724,8 @@ void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGu
                 pr.add(QStringLiteral("DESCRIPCIONARTICULO"), textoONulo(v.descripcion));
                 pr.add(QStringLiteral("RUBRO"), textoONulo(v.rubro));
                 pr.add(QStringLiteral("Idunidad"), textoONulo(v.unidad));
-                if (pr.actualizar(QStringLiteral("V_MA_PRECIOS"), QStringLiteral("IdArticulo = ? AND IDLISTA = ? AND TIPOLISTA = ?"),
+                if (pr.actualizar(QStringLiteral("V_MA_PRECIOS"),
+                                  QStringLiteral("IdArticulo = ? AND IDLISTA = ? AND TIPOLISTA = ?"),
                                   {codigo25, lista, tipoLista}) == 0) {
                     Pares nueva;
                     nueva.add(QStringLiteral("IDLISTA"), lista);
@@ -781,10 +793,12 @@ void FrmArtAlta::despuesDeGrabar(const QString& codigo25, const QString&, const 
     }
     PropagacionFicha& p = propagacionFicha();
     for (;;) {
-        if (p.ActualizaGEmpresas(QStringLiteral("V_MA_ARTICULOS"), 2, {QStringLiteral("'") + codigo25 + QStringLiteral("'")})) break;
-        const short r = MostrarError(ErrorInfo::make(5, QStringLiteral("La actualizacion de V_MA_ARTICULOS en las otras empresas: no "
-                                                                       "se pudo completar. El articulo ya esta grabado.")),
-                                     QVariant(), QStringLiteral("AltaArticulos"));
+        if (p.ActualizaGEmpresas(QStringLiteral("V_MA_ARTICULOS"), 2, {QStringLiteral("'") + codigo25 + QStringLiteral("'")}))
+            break;
+        const short r = MostrarError(
+            ErrorInfo::make(5, QStringLiteral("La actualizacion de V_MA_ARTICULOS en las otras empresas: no "
+                                              "se pudo completar. El articulo ya esta grabado.")),
+            QVariant(), QStringLiteral("AltaArticulos"));
         if (r != vbRetry) break;
     }
 }

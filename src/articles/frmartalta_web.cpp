@@ -34,8 +34,7 @@ namespace {
 
 constexpr std::uint32_t kAmarillo = 65535, kRojo = 255, kVerde = 65280;
 
-const QString kFalloEan =
-    QStringLiteral("No se ha podido consultar el EAN en el webservice, ha ocurrido el siguiente error: ");
+const QString kFalloEan = QStringLiteral("No se ha podido consultar el EAN en el webservice, ha ocurrido el siguiente error: ");
 // There is no service of our own to fall back on: without an address and a key nothing is asked.
 const QString kSinServicio = QStringLiteral(
     "El servicio de informacion de productos no esta configurado (WS_PRODUCTINFO_URL y WS_PRODUCTINFO_API_KEY).");
@@ -52,7 +51,7 @@ QString escapado(const QString& t) { return QString::fromLatin1(QUrl::toPercentE
 red::RespuestaHttp pedir(const QString& direccion, bool conClave) {
     red::SolicitudHttp s;
     s.url = QUrl(direccion);
-    s.permitirHttp = !conClave;   // a service without a key may be installed as http; the address decides
+    s.permitirHttp = !conClave; // a service without a key may be installed as http; the address decides
     return red::EnviarSolicitud(s);
 }
 
@@ -106,7 +105,7 @@ qint32 entero(const QVariant& v) {
     bool ok = false;
     const double n = t.toDouble(&ok);
     if (!ok) fallaTipo();
-    const double r = std::nearbyint(n);   // halves to the even neighbour
+    const double r = std::nearbyint(n); // halves to the even neighbour
     if (r > 2147483647.0 || r < -2147483648.0) runerr::raise(runerr::Overflow);
     return qint32(r);
 }
@@ -173,8 +172,7 @@ MarcasPrecios MarcarPreciosReferencia(const QList<PrecioReferencia>& precios, co
 // ---- address escaping ---------------------------------------------------------------------------
 
 QString FrmArtAlta::URLEncode(const QString& texto, bool PlusBlank) {
-    if (texto.size() > 2048)
-        throw RuntimeError(int(0x8004D700u), QStringLiteral("URL parameter too long"));
+    if (texto.size() > 2048) throw RuntimeError(int(0x8004D700u), QStringLiteral("URL parameter too long"));
     // The address part is escaped (the unsafe characters and "%" itself); from the first "?" or
     // "#" on the text is left as it is.
     static const QByteArray inseguros = " \"#%<>[\\]^`{|}";
@@ -188,8 +186,7 @@ QString FrmArtAlta::URLEncode(const QString& texto, bool PlusBlank) {
         const auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || u >= 0x7F || inseguros.contains(c))
             r += QLatin1Char('%') + QStringLiteral("%1").arg(u, 2, 16, QLatin1Char('0')).toUpper();
-        else
-            r += QLatin1Char(c);
+        else r += QLatin1Char(c);
     }
     r += texto.mid(corte);
     if (PlusBlank) {
@@ -210,8 +207,8 @@ QString FrmArtAlta::URLDecode(const QString& texto, bool PlusBlank) {
 bool FrmArtAlta::GetProductInfo(const QString& ean) {
     ErrMessage = servicioNoUtilizable(URL_SERVICE, API_KEY);
     if (!ErrMessage.isEmpty()) return false;
-    const red::RespuestaHttp r =
-        pedir(URL_SERVICE + QStringLiteral("/ProductInfo/") + escapado(ean) + QStringLiteral("?ApiKey=") + escapado(API_KEY), true);
+    const red::RespuestaHttp r = pedir(
+        URL_SERVICE + QStringLiteral("/ProductInfo/") + escapado(ean) + QStringLiteral("?ApiKey=") + escapado(API_KEY), true);
     if (!r.respondio()) {
         ErrMessage = r.Error;
         return false;
@@ -265,8 +262,7 @@ bool FrmArtAlta::GetProductInfo(const QString& ean) {
         }
         if (mensaje.compare(QLatin1String("BARCODE NOT FOUND"), Qt::CaseInsensitive) == 0)
             ErrMessage = QStringLiteral("No se ha encontrado el CODIGO de BARRAS en nuestro web service");
-        else
-            ErrMessage = mensaje.trimmed().isEmpty() ? r.Texto : mensaje;
+        else ErrMessage = mensaje.trimmed().isEmpty() ? r.Texto : mensaje;
         return false;
     }
     ErrMessage = r.Texto;
@@ -303,8 +299,7 @@ bool descargarDelServicio(const FrmArtAlta& f, const QString& recurso, const QSt
 
 } // namespace
 
-bool FrmArtAlta::DownloadProductImage(const QString& ean, const QString& Filename, QString& ErrMessage,
-                                      const QString& Format) {
+bool FrmArtAlta::DownloadProductImage(const QString& ean, const QString& Filename, QString& ErrMessage, const QString& Format) {
     return descargarDelServicio(*this, QStringLiteral("/ProductImage/"), ean, Filename, ErrMessage, Format);
 }
 
@@ -347,8 +342,7 @@ void FrmArtAlta::ListView1_DblClick() {
     // Only a web address is handed to the browser: the service's text must not start a program.
     const QUrl url(fila->text(5).trimmed(), QUrl::StrictMode);
     const QString esquema = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (esquema != QLatin1String("http") && esquema != QLatin1String("https")))
-        return;
+    if (!url.isValid() || url.host().isEmpty() || (esquema != QLatin1String("http") && esquema != QLatin1String("https"))) return;
     QDesktopServices::openUrl(url);
 }
 
@@ -365,9 +359,9 @@ QString FrmArtAlta::consultarProductInfo(const QString& codigo, bool llenarlist)
     setTagControl(Label9, codigo);
     // Read anew on every call (a changed key counts from the next one), both in one read; an
     // article's load has just read them with its own settings.
-    const QStringList servicio = m_servicioLeido.size() == 2
-                                     ? std::exchange(m_servicioLeido, {})
-                                     : CfgVarias({QStringLiteral("WS_PRODUCTINFO_URL"), QStringLiteral("WS_PRODUCTINFO_API_KEY")});
+    const QStringList servicio = m_servicioLeido.size() == 2 ? std::exchange(m_servicioLeido, {})
+                                                             : CfgVarias({QStringLiteral("WS_PRODUCTINFO_URL"),
+                                                                          QStringLiteral("WS_PRODUCTINFO_API_KEY")});
     URL_SERVICE = servicio.value(0).trimmed();
     API_KEY = servicio.value(1).trimmed();
     ListView1->clear();
@@ -396,17 +390,21 @@ QString FrmArtAlta::consultarProductInfo(const QString& codigo, bool llenarlist)
     if (!llenarlist) {
         bool seguir = true;
         seguir = seguir && intentarPaso(rutina, [&] {
-            caja(QStringLiteral("Descripcion"))->setText(Description.toUpper());
-            if (auto* d = qobject_cast<QLineEdit*>(porCampo(arregloDe(QStringLiteral("TxtDesc")).elementos(), QStringLiteral("idtipo"))))
-                d->setText(DescriptionBrand.toUpper());
-            if (auto* d = qobject_cast<QLineEdit*>(porCampo(arregloDe(QStringLiteral("TxtDesc")).elementos(), QStringLiteral("IdUnidad"))))
-                d->setText(DescriptionUnitOfMeasurement.toUpper());
-        });
+                     caja(QStringLiteral("Descripcion"))->setText(Description.toUpper());
+                     if (auto* d = qobject_cast<QLineEdit*>(
+                             porCampo(arregloDe(QStringLiteral("TxtDesc")).elementos(), QStringLiteral("idtipo"))))
+                         d->setText(DescriptionBrand.toUpper());
+                     if (auto* d = qobject_cast<QLineEdit*>(
+                             porCampo(arregloDe(QStringLiteral("TxtDesc")).elementos(), QStringLiteral("IdUnidad"))))
+                         d->setText(DescriptionUnitOfMeasurement.toUpper());
+                 });
         if (!seguir) return QString();
         pDescription = caja(QStringLiteral("Descripcion"))->text();
-        if (auto* d = qobject_cast<QLineEdit*>(porCampo(arregloDe(QStringLiteral("TxtDesc")).elementos(), QStringLiteral("idtipo"))))
+        if (auto* d = qobject_cast<QLineEdit*>(
+                porCampo(arregloDe(QStringLiteral("TxtDesc")).elementos(), QStringLiteral("idtipo"))))
             pDescriptionBrand = d->text();
-        if (auto* d = qobject_cast<QLineEdit*>(porCampo(arregloDe(QStringLiteral("TxtDesc")).elementos(), QStringLiteral("IdUnidad"))))
+        if (auto* d = qobject_cast<QLineEdit*>(
+                porCampo(arregloDe(QStringLiteral("TxtDesc")).elementos(), QStringLiteral("IdUnidad"))))
             pDescriptionUnitOfMeasurement = d->text();
         pImageLinkToDownload = ImageLinkToDownload;
         pImageName = ImageName;
@@ -534,7 +532,7 @@ QString FrmArtAlta::consultarBaseMaestra(const QString& codigo, bool& pError, QS
             conocido = !descripcion.trimmed().isEmpty();
         }))
         return QString();
-    if (!objeto) conocido = true;   // an ignored failure of the reading goes on as a known code
+    if (!objeto) conocido = true; // an ignored failure of the reading goes on as a known code
     if (conocido) {
         QString rubro, marca, unidad;
         if (!intentarPaso(rutina, [&] {
@@ -552,7 +550,8 @@ QString FrmArtAlta::consultarBaseMaestra(const QString& codigo, bool& pError, QS
             return descripcion;
         const QList<QWidget*> cajas = arregloDe(QStringLiteral("txtFields")).elementos();
         const QList<QWidget*> etiquetas = arregloDe(QStringLiteral("lblDesc")).elementos();
-        const std::pair<const char*, QString*> destinos[] = {{"idRubro", &codRubro}, {"idTipo", &codMarca}, {"idUnidad", &codUnidad}};
+        const std::pair<const char*, QString*> destinos[] = {
+            {"idRubro", &codRubro}, {"idTipo", &codMarca}, {"idUnidad", &codUnidad}};
         for (const auto& [campo, valor] : destinos)
             if (auto* c = qobject_cast<QLineEdit*>(porCampo(cajas, QLatin1String(campo)))) c->setText(*valor);
         const std::pair<const char*, QString*> descripciones[] = {{"idRubro", &rubro}, {"idTipo", &marca}, {"idUnidad", &unidad}};

@@ -5,7 +5,9 @@
 
 namespace tv {
 
-namespace db { class Recordset; }
+namespace db {
+class Recordset;
+}
 
 // Adds to the shared pair list (gCamposSQL) the column Campo of Rs with Valor as the literal its
 // type asks for: texts trimmed (fitted, right-aligned, when the column holds fewer than 30

@@ -21,8 +21,7 @@ public:
     virtual QString ObtenerDescMaestra(FrmArtAlta& f, const QString& codigo, bool& pError, QString& mensaje);
     // The product-information service: fills the window (or, with llenarlist, only the list of
     // reference prices) from what it knows of the barcode.
-    virtual QString ObtenerDescMaestra2025(FrmArtAlta& f, const QString& codigo, bool& pError, QString& mensaje,
-                                           bool llenarlist);
+    virtual QString ObtenerDescMaestra2025(FrmArtAlta& f, const QString& codigo, bool& pError, QString& mensaje, bool llenarlist);
     // The picture of the barcode, downloaded into the window.
     virtual void DescargarImagen(FrmArtAlta& f);
 };

@@ -56,9 +56,7 @@ void ModeloLista::sort(int column, Qt::SortOrder order) {
         posicion[i] = i;
         textos[i] = m_filas[i].textos.at(column);
     }
-    auto antesQue = [&](int a, int b) {
-        return order == Qt::AscendingOrder ? textos[a] < textos[b] : textos[b] < textos[a];
-    };
+    auto antesQue = [&](int a, int b) { return order == Qt::AscendingOrder ? textos[a] < textos[b] : textos[b] < textos[a]; };
     // Rows the statement already gave in this order stay as they are.
     if (std::is_sorted(posicion.begin(), posicion.end(), antesQue)) {
         m_orden = column;
@@ -98,14 +96,12 @@ int ListaReporte::filaSeleccionada() const {
     return s.isEmpty() ? -1 : s.first().row();
 }
 
-void ListaReporte::seleccionarFila(int fila) {
-    setCurrentIndex(m_modelo->index(fila, 0));
-}
+void ListaReporte::seleccionarFila(int fila) { setCurrentIndex(m_modelo->index(fila, 0)); }
 
 void ListaReporte::ordenarPor(int columna) {
     header()->setSortIndicator(columna, Qt::AscendingOrder);
     if (isSortingEnabled()) m_modelo->sort(columna, Qt::AscendingOrder);
-    else setSortingEnabled(true);   // sorts by the indicator
+    else setSortingEnabled(true); // sorts by the indicator
 }
 
 } // namespace tv

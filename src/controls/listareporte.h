@@ -17,8 +17,8 @@ public:
     struct Fila {
         QStringList textos;
         QString clave;
-        QColor color;               // invalid: the list's own
-        bool colorSoloPrimera = false;   // the colour on the row's first text only
+        QColor color;                  // invalid: the list's own
+        bool colorSoloPrimera = false; // the colour on the row's first text only
         QString tip;
     };
     using QAbstractTableModel::QAbstractTableModel;

@@ -6,13 +6,20 @@ namespace tv {
 namespace {
 bool isNumber(const QVariant& v) {
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Char: case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar: return true;
+    default: return false;
     }
 }
 } // namespace
@@ -35,8 +42,7 @@ bool PropertyBag::sameValue(const QVariant& a, const QVariant& b) {
         // Single-precision properties compare as singles: 520 written as a double equals 520.0f.
         return float(a.toDouble()) == float(b.toDouble());
     }
-    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
-        return a.toString() == b.toString();
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) return a.toString() == b.toString();
     return a == b;
 }
 
@@ -80,9 +86,7 @@ QStringList PropertyBag::names() const {
     return out;
 }
 
-bool PropertyBag::readBool(const QString& name, bool defaultValue) const {
-    return ReadProperty(name, defaultValue).toBool();
-}
+bool PropertyBag::readBool(const QString& name, bool defaultValue) const { return ReadProperty(name, defaultValue).toBool(); }
 
 double PropertyBag::readSingle(const QString& name, double defaultValue) const {
     return double(float(ReadProperty(name, defaultValue).toDouble()));

@@ -42,7 +42,7 @@ public:
 
 private:
     int find(const QString& name) const;
-    QList<QPair<QString, QVariant>> m_values;  // name in lower case, value
+    QList<QPair<QString, QVariant>> m_values; // name in lower case, value
 };
 
 } // namespace tv

@@ -26,8 +26,9 @@ QString textoTrigramas(const QString& texto) {
 
 bool acotarBusquedaCuentas(Backend motor, const QString& vista, const QStringList& columnas, const QString& texto,
                            QString& condicion, QVariantList& valores) {
-    static const QRegularExpression deCuentas(QStringLiteral("^\\[?(VT_CLIENTES|VT_PROVEEDORES)\\]?(?:\\s+with\\s*\\(\\s*nolock\\s*\\))?$"),
-                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression deCuentas(
+        QStringLiteral("^\\[?(VT_CLIENTES|VT_PROVEEDORES)\\]?(?:\\s+with\\s*\\(\\s*nolock\\s*\\))?$"),
+        QRegularExpression::CaseInsensitiveOption);
     if (motor == Backend::None || columnas.isEmpty() || !deCuentas.match(vista.trimmed()).hasMatch()) return false;
     // The view's columns the indexes hold: the name and the code (twice) of the account, the
     // contact of its additional data.
@@ -35,7 +36,8 @@ bool acotarBusquedaCuentas(Backend motor, const QString& vista, const QStringLis
     static const QRegularExpression nombre(QStringLiteral("^\\s*[\\[\"]?(\\w+)[\\]\"]?\\s*$"));
     for (const QString& c : columnas) {
         const QString n = nombre.match(c).captured(1).toUpper();
-        if (n == QLatin1String("RAZON_SOCIAL") || n == QLatin1String("CODIGO") || n == QLatin1String("CTACODIGO")) enCuentas = true;
+        if (n == QLatin1String("RAZON_SOCIAL") || n == QLatin1String("CODIGO") || n == QLatin1String("CTACODIGO"))
+            enCuentas = true;
         else if (n == QLatin1String("CONTACTO")) enContacto = true;
         else return false;
     }
@@ -46,7 +48,8 @@ bool acotarBusquedaCuentas(Backend motor, const QString& vista, const QStringLis
         // The trigram indexes' own expressions, the pattern the search itself binds.
         const QString patron = QLatin1Char('%') + texto + QLatin1Char('%');
         if (enCuentas) {
-            partes << QStringLiteral("SELECT CODIGO FROM MA_CUENTAS WHERE lower(DESCRIPCION) LIKE lower(?) OR lower(CODIGO) LIKE lower(?)");
+            partes << QStringLiteral(
+                "SELECT CODIGO FROM MA_CUENTAS WHERE lower(DESCRIPCION) LIKE lower(?) OR lower(CODIGO) LIKE lower(?)");
             valores << patron << patron;
         }
         if (enContacto) {
@@ -70,8 +73,7 @@ bool acotarBusquedaCuentas(Backend motor, const QString& vista, const QStringLis
     // it read every account of the view to match them (three times slower on a million).
     if (motor == Backend::PostgreSQL)
         condicion = QStringLiteral("CODIGO = ANY(ARRAY(") + partes.join(QStringLiteral(" UNION ")) + QStringLiteral("))");
-    else
-        condicion = QStringLiteral("CODIGO IN (") + partes.join(QStringLiteral(" UNION ")) + QLatin1Char(')');
+    else condicion = QStringLiteral("CODIGO IN (") + partes.join(QStringLiteral(" UNION ")) + QLatin1Char(')');
     return true;
 }
 

@@ -30,7 +30,7 @@ QString CacheSesion::cfg(const QString& clave) {
     if (!s.gDB->gOpenFlag) return QString();
     if (!m_cfgLeida) {
         const QString tabla = s.gTablaConfiguracion.trimmed().isEmpty() ? QStringLiteral("TA_CONFIGURACION")
-                                                                          : s.gTablaConfiguracion.trimmed();
+                                                                        : s.gTablaConfiguracion.trimmed();
         const auto filas = leerFilas(*s.gDB, QStringLiteral("SELECT CLAVE, VALOR, VALORAUX FROM ") + tabla +
                                                  QStringLiteral(" with(nolock)"));
         m_cfg.clear();
@@ -51,7 +51,7 @@ QString CacheSesion::cfg(const QString& clave) {
 }
 
 QString CacheSesion::cfgAux(const QString& clave) {
-    cfg(clave);   // reads the table the first time
+    cfg(clave); // reads the table the first time
     const auto it = m_cfgAux.constFind(clave.trimmed().toUpper());
     return it == m_cfgAux.constEnd() ? QStringLiteral(" ") : *it;
 }
@@ -107,8 +107,7 @@ CacheSesion::Fila CacheSesion::fila(const QString& sql, const QString& columna, 
 
 void CacheSesion::olvidarTabla(const QString& sql) {
     m_tablas.remove(sql);
-    for (auto it = m_indices.begin(); it != m_indices.end();)
-        it = it.key().first == sql ? m_indices.erase(it) : std::next(it);
+    for (auto it = m_indices.begin(); it != m_indices.end();) it = it.key().first == sql ? m_indices.erase(it) : std::next(it);
 }
 
 void CacheSesion::olvidarCfg() {

@@ -49,9 +49,7 @@ public:
     void finish() override {}
 };
 
-QString programName() {
-    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-}
+QString programName() { return QFileInfo(QCoreApplication::applicationFilePath()).fileName(); }
 
 // Passwords never reach the log or a box: "Pwd=..." and "Password=..." items are masked, a quoted
 // value (which may hold ';') as a whole.
@@ -96,8 +94,7 @@ DbLogin DbLogin::forDatabase(const QString& dbName) {
             if (claro.isNull())
                 MsgBox(QStringLiteral("No se puede leer la clave de la base de datos de ZK412qm.INI.\r\n") + error,
                        vbOKOnly | vbCritical, QStringLiteral("Aviso al operador"));
-            else
-                l.password = claro;
+            else l.password = claro;
         }
     }
     return l;
@@ -118,13 +115,9 @@ Util& DB_Dll::util() {
     return *m_util;
 }
 
-void DB_Dll::setLoginDialog(LoginDialog dialog) {
-    loginDialogHook() = std::move(dialog);
-}
+void DB_Dll::setLoginDialog(LoginDialog dialog) { loginDialogHook() = std::move(dialog); }
 
-void DB_Dll::setReconnectWindow(ReconnectWindowFactory factory) {
-    reconnectWindowHook() = std::move(factory);
-}
+void DB_Dll::setReconnectWindow(ReconnectWindowFactory factory) { reconnectWindowHook() = std::move(factory); }
 
 ErrorInfo DB_Dll::lastError(db::Connection& c, std::uint32_t fallback, const QString& text) const {
     if (!c.errors().isEmpty()) return ErrorInfo::fromDb(c.errors().first());
@@ -136,17 +129,14 @@ bool DB_Dll::conexionPerdida() {
     if (c.errors().isEmpty()) return false;
     const db::Error& e = c.errors().first();
     // A connection left closed by a failed reconnection is as lost as one the server dropped.
-    return e.nativeError == db::nativeerr::LostConnection
-        || (e.number == db::adoerr::ConnectionClosed && c.state() != 1);
+    return e.nativeError == db::nativeerr::LostConnection || (e.number == db::adoerr::ConnectionClosed && c.state() != 1);
 }
 
-bool DB_Dll::transaccionAbierta() const {
-    return m_cnn && m_cnn->transactionLevel() > 0;
-}
+bool DB_Dll::transaccionAbierta() const { return m_cnn && m_cnn->transactionLevel() > 0; }
 
 bool DB_Dll::IniciarTransaccion(const QString& Rutina) {
     db::Connection& c = gCnn();
-    if (c.transactionLevel() > 0) return c.beginTrans();   // a nested level: a savepoint
+    if (c.transactionLevel() > 0) return c.beginTrans(); // a nested level: a savepoint
     int repeats = 0;
     for (;;) {
         c.errors().clear();
@@ -166,22 +156,20 @@ bool DB_Dll::IniciarTransaccion(const QString& Rutina) {
     }
 }
 
-bool DB_Dll::isOracle() const {
-    return gConnString.contains(QLatin1String("ORACLE"), CI);
-}
+bool DB_Dll::isOracle() const { return gConnString.contains(QLatin1String("ORACLE"), CI); }
 
 // ---- opening ----------------------------------------------------------------------------------
 
 QString DB_Dll::textoConexion() const {
     using db::conntext::item;
     if (gServidor.contains('#')) {
-        return item(QStringLiteral("Provider"), QStringLiteral("OraOLEDB.Oracle.1"))
-            + item(QStringLiteral("Data Source"), gDBName) + item(QStringLiteral("User Id"), gUsuario)
-            + item(QStringLiteral("Password"), gUserPassWord);
+        return item(QStringLiteral("Provider"), QStringLiteral("OraOLEDB.Oracle.1")) +
+               item(QStringLiteral("Data Source"), gDBName) + item(QStringLiteral("User Id"), gUsuario) +
+               item(QStringLiteral("Password"), gUserPassWord);
     }
-    QString t = item(QStringLiteral("PROVIDER"), pSQLOLEDB()) + item(QStringLiteral("Server"), gServidor)
-        + item(QStringLiteral("Database "), gDBName) + item(QStringLiteral("UId"), gUsuario)
-        + item(QStringLiteral("Pwd"), gUserPassWord);
+    QString t = item(QStringLiteral("PROVIDER"), pSQLOLEDB()) + item(QStringLiteral("Server"), gServidor) +
+                item(QStringLiteral("Database "), gDBName) + item(QStringLiteral("UId"), gUsuario) +
+                item(QStringLiteral("Pwd"), gUserPassWord);
     if (!hasItem(t, QStringLiteral("Connect Timeout"))) t += item(QStringLiteral("Connect Timeout"), QStringLiteral("5"));
     return t + gExtended;
 }
@@ -217,8 +205,8 @@ bool DB_Dll::runLoginDialog() {
 
 void DB_Dll::OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString& ConnString, bool ValidaAdmin,
                              bool MuestraError) {
-    Q_UNUSED(lCursor);  // our recordsets are always client-side
-    db::registerSuiteProcedures();   // the suite's procedures answer EXEC on every connection
+    Q_UNUSED(lCursor);             // our recordsets are always client-side
+    db::registerSuiteProcedures(); // the suite's procedures answer EXEC on every connection
     gOpenFlag = true;
     if (gProveedor.isEmpty()) gProveedor = QStringLiteral("SQLOLEDB");
     gConnString = ConnString.trimmed().isEmpty() ? textoConexion() : ConnString;
@@ -232,7 +220,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString&
         bool failed = false;
         if (step == 4) {
             c.connectionTimeout = 3;
-            if (c.state() != 0) c.close();  // opening again: the open connection is closed first
+            if (c.state() != 0) c.close(); // opening again: the open connection is closed first
             failed = !c.open(gConnString);
         } else {
             if (!ValidaAdmin) {
@@ -242,8 +230,8 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString&
                 if (ExisteTablaDB(QStringLiteral("TA_USUARIOS"))) {
                     if (MuestraError) {
                         const QVariant v = DatosTabla(QStringLiteral("ta_usuarios"), session().gUsuarioLogeado,
-                                                      QStringLiteral("Administrador"), QStringLiteral("nombre"), 8,
-                                                      QString(), true, false);
+                                                      QStringLiteral("Administrador"), QStringLiteral("nombre"), 8, QString(),
+                                                      true, false);
                         gEsAdmin = val(util().textOf(v)) == 1.0;
                     } else {
                         gEsAdmin = true;
@@ -268,22 +256,23 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString&
         if (!c.errors().isEmpty()) {
             const db::Error& e = c.errors().first();
             const QString cr = QStringLiteral("\r");
-            const QString text = QStringLiteral(" Estado de Sql: ") + e.sqlState + cr
-                + QStringLiteral("Numero de Error: ") + QString::number(static_cast<std::int32_t>(e.number)) + cr
-                + QStringLiteral("Descripcion: ") + withoutPasswords(e.description) + cr
-                + QStringLiteral("Codigo Nativo: ") + QString::number(e.nativeError) + cr + kCrLf
-                + QStringLiteral("Nombre de Proceso: ") + programName() + cr + kCrLf + kCrLf
-                + QStringLiteral("1. Verifique el Usuario, contraseña y base de datos") + kCrLf
-                + QStringLiteral("2. Verifique el nombre del servidor, quizas necesite agregarle el nombre de la "
-                                 "instancia, por ejemplo : ")
-                + gServidor + QStringLiteral("\\ORVOLUM") + kCrLf
-                + QStringLiteral("3. Verifique si el inicio de sesion para el usuario ") + gUsuario
-                + QStringLiteral(" existe") + kCrLf + kCrLf + kCrLf + QStringLiteral(" - Desea Intentarlo Nuevamente??? ");
+            const QString text = QStringLiteral(" Estado de Sql: ") + e.sqlState + cr + QStringLiteral("Numero de Error: ") +
+                                 QString::number(static_cast<std::int32_t>(e.number)) + cr + QStringLiteral("Descripcion: ") +
+                                 withoutPasswords(e.description) + cr + QStringLiteral("Codigo Nativo: ") +
+                                 QString::number(e.nativeError) + cr + kCrLf + QStringLiteral("Nombre de Proceso: ") +
+                                 programName() + cr + kCrLf + kCrLf +
+                                 QStringLiteral("1. Verifique el Usuario, contraseña y base de datos") + kCrLf +
+                                 QStringLiteral("2. Verifique el nombre del servidor, quizas necesite agregarle el nombre de la "
+                                                "instancia, por ejemplo : ") +
+                                 gServidor + QStringLiteral("\\ORVOLUM") + kCrLf +
+                                 QStringLiteral("3. Verifique si el inicio de sesion para el usuario ") + gUsuario +
+                                 QStringLiteral(" existe") + kCrLf + kCrLf + kCrLf +
+                                 QStringLiteral(" - Desea Intentarlo Nuevamente??? ");
             if (MsgBox(text, vbYesNo | vbCritical, QStringLiteral(" Error de Conexion a Base de Datos")) == vbYes) {
                 c.errors().clear();
                 if (!runLoginDialog()) return;
                 gConnString = textoConexion();
-                continue;  // the failed step again
+                continue; // the failed step again
             }
             gOpenFlag = false;
             return;
@@ -305,8 +294,8 @@ QString DB_Dll::rutaLogErrores() const {
 
 int DB_Dll::TratamientoErrores(const ErrorInfo& CodErr, const QVariant& Botones, const QVariant& Rutina) {
     const QString path = rutaLogErrores();
-    const QString message = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(CodErr.number).trimmed()
-        + QStringLiteral(") ") + withoutPasswords(CodErr.description.trimmed());
+    const QString message = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(CodErr.number).trimmed() +
+                            QStringLiteral(") ") + withoutPasswords(CodErr.description.trimmed());
     const QString routinePart = Rutina.isValid() ? QStringLiteral(" - ") + Rutina.toString() : QString();
     const QString title = CodErr.source + routinePart + QStringLiteral(" Aviso al operador!!! - 5 ");
     const int buttons = Botones.isValid() ? Botones.toInt() : 18;
@@ -323,9 +312,9 @@ int DB_Dll::TratamientoErrores(const ErrorInfo& CodErr, const QVariant& Botones,
     default: break;
     }
     const QDateTime now = QDateTime::currentDateTime();
-    const QString line = now.toString(QStringLiteral("MM-dd-yyyy")) + ' ' + now.toString(QStringLiteral("HH:mm:ss"))
-        + QStringLiteral(" Rutina: ") + routinePart.trimmed() + QStringLiteral(" Mensaje ") + message.trimmed()
-        + QStringLiteral(" Respondió : ") + word;
+    const QString line = now.toString(QStringLiteral("MM-dd-yyyy")) + ' ' + now.toString(QStringLiteral("HH:mm:ss")) +
+                         QStringLiteral(" Rutina: ") + routinePart.trimmed() + QStringLiteral(" Mensaje ") + message.trimmed() +
+                         QStringLiteral(" Respondió : ") + word;
     QFile f(path);
     if (f.open(QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         // The suite's logs are in the Windows code page; the few accented letters are Latin-1.
@@ -377,16 +366,15 @@ bool DB_Dll::ReintentaConectar() {
 }
 
 int DB_Dll::ManejarErrorConexion(std::uint32_t numero, qint16& intentos, const QString& rutina) {
-    if (numero != db::adoerr::ObjectClosed && numero != db::adoerr::ConnectionClosed
-        && numero != db::adoerr::Unspecified)
+    if (numero != db::adoerr::ObjectClosed && numero != db::adoerr::ConnectionClosed && numero != db::adoerr::Unspecified)
         return 0;
-    if (transaccionAbierta()) return 0;   // never inside a transaction: see ReintentaConectar
+    if (transaccionAbierta()) return 0; // never inside a transaction: see ReintentaConectar
     if (numero == db::adoerr::Unspecified) {
         // E_FAIL also stands for ordinary failures: only a connection that is really gone
         // (closed, or the server reported the link lost) is reopened.
         db::Connection& c = gCnn();
-        const bool lost = c.state() != 1 || c.lost()
-            || (!c.errors().isEmpty() && c.errors().first().nativeError == db::nativeerr::LostConnection);
+        const bool lost = c.state() != 1 || c.lost() ||
+                          (!c.errors().isEmpty() && c.errors().first().nativeError == db::nativeerr::LostConnection);
         if (!lost) return 0;
     }
     if (intentos < 2) {
@@ -398,9 +386,9 @@ int DB_Dll::ManejarErrorConexion(std::uint32_t numero, qint16& intentos, const Q
     }
     if (PreguntaReconexionAbierta) return 0;
     PreguntaReconexionAbierta = true;
-    const int answer = MsgBox(QStringLiteral("SE PERDIÓ LA CONEXION CON EL SERVIDOR. (") + gServidor + QStringLiteral(") ")
-                                  + kCrLf + kCrLf + QStringLiteral("¿Querés que intentemos reconectar (Sí) ") + kCrLf
-                                  + QStringLiteral("o cerrar la aplicación (No)?"),
+    const int answer = MsgBox(QStringLiteral("SE PERDIÓ LA CONEXION CON EL SERVIDOR. (") + gServidor + QStringLiteral(") ") +
+                                  kCrLf + kCrLf + QStringLiteral("¿Querés que intentemos reconectar (Sí) ") + kCrLf +
+                                  QStringLiteral("o cerrar la aplicación (No)?"),
                               vbYesNo | vbCritical, QStringLiteral("Conexión a la base de datos"));
     PreguntaReconexionAbierta = false;
     if (answer != vbYes) return 2;
@@ -451,8 +439,8 @@ void DB_Dll::CierraRecordset(db::Recordset& LrcsTemp) {
     LrcsTemp.close();
 }
 
-bool DB_Dll::abrirRecordset(QString& sql, db::Recordset& rs, db::Connection* conn, int cursorType, int lockType,
-                            bool convOracle, bool quiet) {
+bool DB_Dll::abrirRecordset(QString& sql, db::Recordset& rs, db::Connection* conn, int cursorType, int lockType, bool convOracle,
+                            bool quiet) {
     int step = 1;
     int repeats = 0;
     bool ok = true;
@@ -462,7 +450,7 @@ bool DB_Dll::abrirRecordset(QString& sql, db::Recordset& rs, db::Connection* con
         ErrorInfo err;
         switch (step) {
         case 1: CierraRecordset(rs); break;
-        case 2: break;  // our recordsets are always client-side
+        case 2: break; // our recordsets are always client-side
         case 3: sql = SS_TSinonimos(sql); break;
         case 4:
             if (!AsegurarConexion()) {
@@ -518,13 +506,13 @@ bool DB_Dll::abrirRecordset(QString& sql, db::Recordset& rs, db::Connection* con
     return ok;
 }
 
-void DB_Dll::AbrirRecordset(QString& SentenciaSQL, db::Recordset& LRCS, db::Connection* Conexionactiva,
-                            int CursorType, int LockType, int, bool ConvOracle) {
+void DB_Dll::AbrirRecordset(QString& SentenciaSQL, db::Recordset& LRCS, db::Connection* Conexionactiva, int CursorType,
+                            int LockType, int, bool ConvOracle) {
     abrirRecordset(SentenciaSQL, LRCS, Conexionactiva, CursorType, LockType, ConvOracle, false);
 }
 
-void DB_Dll::AbrirRecordset(const QString& SentenciaSQL, db::Recordset& LRCS, db::Connection* Conexionactiva,
-                            int CursorType, int LockType, int Options, bool ConvOracle) {
+void DB_Dll::AbrirRecordset(const QString& SentenciaSQL, db::Recordset& LRCS, db::Connection* Conexionactiva, int CursorType,
+                            int LockType, int Options, bool ConvOracle) {
     QString sql = SentenciaSQL;
     AbrirRecordset(sql, LRCS, Conexionactiva, CursorType, LockType, Options, ConvOracle);
 }
@@ -538,8 +526,7 @@ bool DB_Dll::ejecuta(QString& sql, long& ra, std::unique_ptr<db::Recordset>* lrc
     db::Connection& c = gCnn();
     const bool transaction = sql.contains(QLatin1String("TRANS"), CI);
     if (asegurar && !isOracle() && !AsegurarConexion()) {
-        MsgBox(QStringLiteral("No hay conexión con el servidor. Intentá de nuevo en unos segundos."), vbExclamation,
-               QString());
+        MsgBox(QStringLiteral("No hay conexión con el servidor. Intentá de nuevo en unos segundos."), vbExclamation, QString());
         return false;
     }
     int counter = 0;
@@ -562,14 +549,14 @@ bool DB_Dll::ejecuta(QString& sql, long& ra, std::unique_ptr<db::Recordset>* lrc
         const db::Error first = c.errors().first();
         if (asegurar) {
             // No reconnection here; a failure outside the expected kinds is shown.
-            if (first.nativeError != db::nativeerr::Truncation && first.number != db::adoerr::Unspecified
-                && first.number != db::adoerr::CommandText && first.number != db::adoerr::NoSuchTable
-                && first.number != db::adoerr::Integrity)
+            if (first.nativeError != db::nativeerr::Truncation && first.number != db::adoerr::Unspecified &&
+                first.number != db::adoerr::CommandText && first.number != db::adoerr::NoSuchTable &&
+                first.number != db::adoerr::Integrity)
                 MsgBox(withoutPasswords(first.description), vbCritical, QStringLiteral("Aviso al operador!!!"));
             return false;
         }
-        if (!conexionPerdida()) return false;  // a text too long included: the error stays for the caller
-        if (transaccionAbierta()) return false;  // the transaction's owner tells the user
+        if (!conexionPerdida()) return false;   // a text too long included: the error stays for the caller
+        if (transaccionAbierta()) return false; // the transaction's owner tells the user
         // The server went away.
         if (ReintentaConectar()) {
             if (++counter < 3) continue;
@@ -582,12 +569,13 @@ bool DB_Dll::ejecuta(QString& sql, long& ra, std::unique_ptr<db::Recordset>* lrc
                 break;
             }
             if (++counter < 3) continue;
-            const QString text = kCrLf + kCrLf + kCrLf + QStringLiteral("Se perdio la conexion con la base de datos ")
-                + gDBName + kCrLf + QStringLiteral(" Servidor ") + gServidor + kCrLf + kCrLf
-                + QStringLiteral("Elija SI para reintentar conectarse") + kCrLf
-                + QStringLiteral("Elija NO para cerrar la aplicacion") + kCrLf + kCrLf + kCrLf;
+            const QString text = kCrLf + kCrLf + kCrLf + QStringLiteral("Se perdio la conexion con la base de datos ") + gDBName +
+                                 kCrLf + QStringLiteral(" Servidor ") + gServidor + kCrLf + kCrLf +
+                                 QStringLiteral("Elija SI para reintentar conectarse") + kCrLf +
+                                 QStringLiteral("Elija NO para cerrar la aplicacion") + kCrLf + kCrLf + kCrLf;
             for (;;) {
-                if (MsgBox(text, vbYesNo | vbCritical, QStringLiteral("AVISO AL OPERADOR")) != vbYes) endProgram(kFinConexionPerdida);
+                if (MsgBox(text, vbYesNo | vbCritical, QStringLiteral("AVISO AL OPERADOR")) != vbYes)
+                    endProgram(kFinConexionPerdida);
                 if (ReintentaConectar()) {
                     reopened = true;
                     break;
@@ -620,9 +608,7 @@ QString DB_Dll::ORACLE_Dicc(const QString& valor) {
     return oracle::dicc(valor);
 }
 
-QString DB_Dll::LimpiaSentenciaOracle(QString& sentencia) {
-    return oracle::limpiaSentencia(sentencia);
-}
+QString DB_Dll::LimpiaSentenciaOracle(QString& sentencia) { return oracle::limpiaSentencia(sentencia); }
 
 bool DB_Dll::EjecutaScriptOracle(QString& script, long& RecordsAffected) {
     db::Connection& c = gCnn();

@@ -31,9 +31,9 @@ public:
     virtual void showAttempt(int percent, bool canRetry) = 0;
     // Waits up to ms, less when the operator answers.
     virtual void wait(int ms) = 0;
-    virtual bool cancelled() const = 0;        // the operator gave up
-    virtual bool retryRequested() const = 0;   // the operator asked for a new cycle at once
-    virtual void finish() = 0;                 // hides the window
+    virtual bool cancelled() const = 0;      // the operator gave up
+    virtual bool retryRequested() const = 0; // the operator asked for a new cycle at once
+    virtual void finish() = 0;               // hides the window
 };
 
 // What the connection dialog is given and what it answers (the dialog itself lives with the
@@ -44,8 +44,8 @@ struct LoginDialogInput {
 };
 struct LoginDialogResult {
     bool aceptar = false;
-    QString dbName, servidor;   // servidor in the data layer's notation ("sqlite:...", "pg:...")
-    bool oracle = false;        // an Oracle platform was chosen: "#" goes in front of the server
+    QString dbName, servidor; // servidor in the data layer's notation ("sqlite:...", "pg:...")
+    bool oracle = false;      // an Oracle platform was chosen: "#" goes in front of the server
 };
 
 // The database login of a database: TV_DB_USER / TV_DB_PASSWORD when set, else the keys "Usuario"
@@ -69,19 +69,19 @@ public:
     // ---- state ----
     bool gOpenFlag = false;
     QVariant gIgnoraPassWord;
-    db::Connection& gCnn();          // created the first time it is touched
-    db::Recordset glrcs;             // spare recordset
+    db::Connection& gCnn(); // created the first time it is touched
+    db::Recordset glrcs;    // spare recordset
     QVariant gCursorLocation;
     QString gProveedor;
     QString gDsn;
-    QString gServidor;               // "sqlite:<folder>", "pg:<host>[:<port>]", a SQL Server name; "#" = Oracle
+    QString gServidor; // "sqlite:<folder>", "pg:<host>[:<port>]", a SQL Server name; "#" = Oracle
     QString gDBName;
     QString gUsuario;
     bool gEsAdmin = false;
     QString gUserPassWord;
     QString gConnString;
     QString gExtended;
-    QString gLogErr;                 // error log path; empty = "TVERR.LOG" in the user's own working folder
+    QString gLogErr; // error log path; empty = "TVERR.LOG" in the user's own working folder
     bool ParametrosSQL = false;
 
     // ---- highest / lowest values ----
@@ -89,16 +89,14 @@ public:
     // Condicion: not passed (nullptr) or the caller's variable, which the leading-zero rule extends.
     QVariant BuscaMaximo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo = QVariant(),
                          QString* Condicion = nullptr);
-    QVariant BuscaMaximo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo,
-                         const QString& Condicion);
+    QVariant BuscaMaximo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo, const QString& Condicion);
     QVariant BuscaMinimo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo = QVariant(),
                          const QVariant& Condicion = QVariant());
     QVariant BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo = 8,
                                const QString& Condicion = QString());
 
     // ---- opening ----
-    void OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString& ConnString, bool ValidaAdmin,
-                         bool MuestraError);
+    void OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString& ConnString, bool ValidaAdmin, bool MuestraError);
     // The connection text OpenServerADODB builds from the fields (SQL Server, or Oracle when the
     // server holds "#").
     QString textoConexion() const;
@@ -112,19 +110,18 @@ public:
 
     // ---- look-ups ----
     bool ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo = QStringLiteral("Codigo"),
-                       db::Recordset* LRCS = nullptr, const QVariant& Tipodato = 8,
-                       const QString& Condicion = QString(), bool SoloLectura = true);
+                       db::Recordset* LRCS = nullptr, const QVariant& Tipodato = 8, const QString& Condicion = QString(),
+                       bool SoloLectura = true);
     bool ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, const QString& Campo = QStringLiteral("Codigo"),
-                         db::Recordset* LRCS = nullptr, const QVariant& Tipodato = 8,
-                         const QString& Condicion = QString(), bool SoloLectura = false);
+                         db::Recordset* LRCS = nullptr, const QVariant& Tipodato = 8, const QString& Condicion = QString(),
+                         bool SoloLectura = false);
     // Absent when the connection is closed after the attempt, else the column's text ("" when no row).
     // The form with a QVariant& Tipodato writes 8 back into a caller's "'".
     QVariant DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
                         const QString& Campo = QStringLiteral("Codigo"), const QVariant& Tipodato = 8,
                         const QString& Condicion = QString(), bool UsaTrim = true, bool IgnoraError = false);
-    QVariant DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
-                        const QString& Campo, QVariant& Tipodato, const QString& Condicion = QString(),
-                        bool UsaTrim = true, bool IgnoraError = false);
+    QVariant DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto, const QString& Campo,
+                        QVariant& Tipodato, const QString& Condicion = QString(), bool UsaTrim = true, bool IgnoraError = false);
 
     // ---- type tests ----
     static bool adodate(const QVariant& Qtype);
@@ -137,13 +134,11 @@ public:
     // ---- statements and recordsets ----
     void CierraRecordset(db::Recordset& LrcsTemp);
     // Returns true when the statement ran (the Part's caller convention reads the error list).
-    bool EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected,
-                            std::unique_ptr<db::Recordset>* LRCS = nullptr);
+    bool EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected, std::unique_ptr<db::Recordset>* LRCS = nullptr);
     bool EjecutaConsultaSQL(const QString& SentenciaSQL, std::unique_ptr<db::Recordset>* LRCS = nullptr);
-    bool EjecutaConsultaRSQL(QString& SentenciaSQL, long& RecordsAffected,
-                             std::unique_ptr<db::Recordset>* LRCS = nullptr);
-    void AbrirRecordset(QString& SentenciaSQL, db::Recordset& LRCS, db::Connection* Conexionactiva = nullptr,
-                        int CursorType = 0, int LockType = 1, int Options = -1, bool ConvOracle = true);
+    bool EjecutaConsultaRSQL(QString& SentenciaSQL, long& RecordsAffected, std::unique_ptr<db::Recordset>* LRCS = nullptr);
+    void AbrirRecordset(QString& SentenciaSQL, db::Recordset& LRCS, db::Connection* Conexionactiva = nullptr, int CursorType = 0,
+                        int LockType = 1, int Options = -1, bool ConvOracle = true);
     void AbrirRecordset(const QString& SentenciaSQL, db::Recordset& LRCS, db::Connection* Conexionactiva = nullptr,
                         int CursorType = 0, int LockType = 1, int Options = -1, bool ConvOracle = true);
 
@@ -185,8 +180,7 @@ public:
     QVariant ArchivoErrores() const { return gLogErr; }
     void setArchivoErrores(const QVariant& v) { gLogErr = v.toString(); }
     // Box + log line; returns the button (0 when the error number is 0).
-    int TratamientoErrores(const ErrorInfo& CodErr, const QVariant& Botones = QVariant(),
-                           const QVariant& Rutina = QVariant());
+    int TratamientoErrores(const ErrorInfo& CodErr, const QVariant& Botones = QVariant(), const QVariant& Rutina = QVariant());
     bool AsegurarConexion();
     // Opens the main connection again (a short connect time-out). Refused, false, while a
     // transaction is open on it: the server has already undone the transaction with its session,
@@ -210,8 +204,8 @@ private:
     bool BucleReconexion(qint16 intentosPorCiclo, const QString& rutina);
     int ManejarErrorConexion(std::uint32_t numero, qint16& intentos, const QString& rutina);
 
-    bool abrirRecordset(QString& sql, db::Recordset& rs, db::Connection* conn, int cursorType, int lockType,
-                        bool convOracle, bool quiet);
+    bool abrirRecordset(QString& sql, db::Recordset& rs, db::Connection* conn, int cursorType, int lockType, bool convOracle,
+                        bool quiet);
     bool ejecuta(QString& sql, long& ra, std::unique_ptr<db::Recordset>* lrcs, bool asegurar);
     bool runLoginDialog();
     int preguntaConexionPerdida();

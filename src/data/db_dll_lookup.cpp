@@ -14,9 +14,7 @@ constexpr Qt::CaseSensitivity CIbusca = Qt::CaseInsensitive;
 const QString kCrLfBusca = QStringLiteral("\r\n");
 
 // The number form of a key: the number at its start, written back with "." as the decimal point.
-QString numberForm(const QString& valor) {
-    return numberText(val(valor), 10);
-}
+QString numberForm(const QString& valor) { return numberText(val(valor), 10); }
 
 // A text key inside a quoted literal: its apostrophes doubled.
 QString quoted(const QString& valor) {
@@ -37,14 +35,11 @@ QString dateLiteral(const QString& valor) {
 }
 
 // A key of any other kind: quoted, the server converting it to the column's type.
-QString otherLiteral(const QString& valor) {
-    return QStringLiteral("'") + quoted(valor) + QStringLiteral("'");
-}
+QString otherLiteral(const QString& valor) { return QStringLiteral("'") + quoted(valor) + QStringLiteral("'"); }
 
 bool isNumberCode(int tipo) { return tipo == 3 || tipo == 4 || tipo == 5; }
 
-bool openChecked(db::Recordset& rs, const QString& sql, db::Connection& c, int cursorType, int lockType,
-                 ErrorInfo* err) {
+bool openChecked(db::Recordset& rs, const QString& sql, db::Connection& c, int cursorType, int lockType, ErrorInfo* err) {
     if (rs.open(sql, &c, cursorType, lockType)) return true;
     if (!c.errors().isEmpty()) {
         *err = ErrorInfo::fromDb(c.errors().first());
@@ -74,10 +69,11 @@ int DB_Dll::lookupFailure(const ErrorInfo& err, int& retries) {
                 if (++retries < 3) return vbRetry;
                 break;
             }
-            const QString text = kCrLfBusca + kCrLfBusca + kCrLfBusca + QStringLiteral("Se perdio la conexion con la base de datos ")
-                + gDBName + kCrLfBusca + QStringLiteral(" Servidor ") + gServidor + kCrLfBusca + kCrLfBusca
-                + QStringLiteral("Elija SI para reintentar conectarse") + kCrLfBusca
-                + QStringLiteral("Elija NO para cerrar la aplicacion") + kCrLfBusca + kCrLfBusca + kCrLfBusca;
+            const QString text = kCrLfBusca + kCrLfBusca + kCrLfBusca +
+                                 QStringLiteral("Se perdio la conexion con la base de datos ") + gDBName + kCrLfBusca +
+                                 QStringLiteral(" Servidor ") + gServidor + kCrLfBusca + kCrLfBusca +
+                                 QStringLiteral("Elija SI para reintentar conectarse") + kCrLfBusca +
+                                 QStringLiteral("Elija NO para cerrar la aplicacion") + kCrLfBusca + kCrLfBusca + kCrLfBusca;
             if (MsgBox(text, vbYesNo | vbCritical, QStringLiteral("AVISO AL OPERADOR")) != vbYes) endProgram(kFinConexionPerdida);
         }
     }
@@ -86,51 +82,45 @@ int DB_Dll::lookupFailure(const ErrorInfo& err, int& retries) {
 
 // ---- existence ---------------------------------------------------------------------------------
 
-bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
-                           db::Recordset* LRCS, const QVariant& Tipodato, const QString& Condicion,
-                           bool SoloLectura) {
+bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo, db::Recordset* LRCS,
+                           const QVariant& Tipodato, const QString& Condicion, bool SoloLectura) {
     const int tipo = tipoDato(Tipodato);
     QString sql;
     if (Condicion.isEmpty()) {
         if (tipo == 8)
-            sql = QStringLiteral("SELECT TOP 1  * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(")
-                + Campo + QStringLiteral(")) ='") + quoted(ValorBuscado.trimmed()) + QStringLiteral("'");
+            sql = QStringLiteral("SELECT TOP 1  * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + Campo +
+                  QStringLiteral(")) ='") + quoted(ValorBuscado.trimmed()) + QStringLiteral("'");
         else if (tipo == 7)
-            sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ") + Campo
-                + QStringLiteral(" = ") + dateLiteral(ValorBuscado) + QStringLiteral(" ");
+            sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ") + Campo +
+                  QStringLiteral(" = ") + dateLiteral(ValorBuscado) + QStringLiteral(" ");
         else if (isNumberCode(tipo))
-            sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ") + Campo
-                + QStringLiteral(" = ") + numberForm(ValorBuscado);
+            sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ") + Campo +
+                  QStringLiteral(" = ") + numberForm(ValorBuscado);
         else
-            sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ") + Campo
-                + QStringLiteral(" = ") + otherLiteral(ValorBuscado);
+            sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ") + Campo +
+                  QStringLiteral(" = ") + otherLiteral(ValorBuscado);
     } else {
-        sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock) ")
-            + (Condicion.contains(QLatin1String(" WHERE "), CIbusca) ? QStringLiteral(" ") : QStringLiteral(" WHERE "))
-            + Condicion;
+        sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock) ") +
+              (Condicion.contains(QLatin1String(" WHERE "), CIbusca) ? QStringLiteral(" ") : QStringLiteral(" WHERE ")) +
+              Condicion;
     }
     return existeConsulta(SS_TSinonimos(sql), LRCS, SoloLectura, true);
 }
 
-bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
-                             db::Recordset* LRCS, const QVariant& Tipodato, const QString& Condicion,
-                             bool SoloLectura) {
+bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, const QString& Campo, db::Recordset* LRCS,
+                             const QVariant& Tipodato, const QString& Condicion, bool SoloLectura) {
     const int tipo = tipoDato(Tipodato);
     const QString prefix = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)   WHERE ");
     QString sql;
     if (Condicion.isEmpty()) {
-        if (tipo == 8)
-            sql = prefix + Campo + QStringLiteral(" ='") + quoted(ValorBuscado) + QStringLiteral("'");
-        else if (tipo == 7)
-            sql = prefix + Campo + QStringLiteral(" = ") + dateLiteral(ValorBuscado) + QStringLiteral(" ");
-        else if (isNumberCode(tipo))
-            sql = prefix + Campo + QStringLiteral(" = ") + numberForm(ValorBuscado);
-        else
-            sql = prefix + Campo + QStringLiteral(" = ") + otherLiteral(ValorBuscado);
+        if (tipo == 8) sql = prefix + Campo + QStringLiteral(" ='") + quoted(ValorBuscado) + QStringLiteral("'");
+        else if (tipo == 7) sql = prefix + Campo + QStringLiteral(" = ") + dateLiteral(ValorBuscado) + QStringLiteral(" ");
+        else if (isNumberCode(tipo)) sql = prefix + Campo + QStringLiteral(" = ") + numberForm(ValorBuscado);
+        else sql = prefix + Campo + QStringLiteral(" = ") + otherLiteral(ValorBuscado);
     } else {
-        sql = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)  ")
-            + (Condicion.contains(QLatin1String(" WHERE "), CIbusca) ? QStringLiteral(" ") : QStringLiteral(" WHERE "))
-            + Condicion;
+        sql = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)  ") +
+              (Condicion.contains(QLatin1String(" WHERE "), CIbusca) ? QStringLiteral(" ") : QStringLiteral(" WHERE ")) +
+              Condicion;
     }
     return existeConsulta(sql, LRCS, SoloLectura, false);
 }
@@ -164,24 +154,22 @@ bool DB_Dll::existeConsulta(const QString& sql, db::Recordset* LRCS, bool SoloLe
 
 // ---- one column of one row ----------------------------------------------------------------------
 
-QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
-                            const QString& Campo, const QVariant& Tipodato, const QString& Condicion, bool UsaTrim,
-                            bool IgnoraError) {
+QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto, const QString& Campo,
+                            const QVariant& Tipodato, const QString& Condicion, bool UsaTrim, bool IgnoraError) {
     QVariant tipo = Tipodato;
     return DatosTabla(Tabla, ValorBuscado, CampoDevuelto, Campo, tipo, Condicion, UsaTrim, IgnoraError);
 }
 
-QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
-                            const QString& Campo, QVariant& Tipodato, const QString& Condicion, bool UsaTrim,
-                            bool IgnoraError) {
+QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto, const QString& Campo,
+                            QVariant& Tipodato, const QString& Condicion, bool UsaTrim, bool IgnoraError) {
     if (Tipodato.metaType().id() == QMetaType::QString && Tipodato.toString() == QLatin1String("'")) Tipodato = 8;
     const int tipo = tipoDato(Tipodato);
     const QString joiner = Condicion.trimmed().isEmpty() ? QString() : QStringLiteral(" AND ");
     const QString prefix = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ");
     QString sql;
     if (tipo == 8 && UsaTrim) {
-        sql = prefix + QStringLiteral("LTRIM(RTRIM(") + Campo + QStringLiteral(")) ='") + quoted(ValorBuscado.trimmed())
-            + QStringLiteral("' ") + joiner + Condicion;
+        sql = prefix + QStringLiteral("LTRIM(RTRIM(") + Campo + QStringLiteral(")) ='") + quoted(ValorBuscado.trimmed()) +
+              QStringLiteral("' ") + joiner + Condicion;
     } else if (tipo == 8) {
         sql = prefix + Campo + QStringLiteral(" ='") + quoted(ValorBuscado) + QStringLiteral("' ") + joiner + Condicion;
     } else if (tipo == 7) {
@@ -229,9 +217,7 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
                 result = QStringLiteral("");
             }
             break;
-        case 6:
-            rs.close();
-            return result;
+        case 6: rs.close(); return result;
         }
         if (!failed) {
             ++step;
@@ -251,14 +237,12 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
 
 // ---- highest and lowest ------------------------------------------------------------------------
 
-QVariant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo,
-                             const QString& Condicion) {
+QVariant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo, const QString& Condicion) {
     QString cond = Condicion;
     return BuscaMaximo(QueTabla, QueCampo, Tipo, &cond);
 }
 
-QVariant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo,
-                             QString* Condicion) {
+QVariant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo, QString* Condicion) {
     bool passed = Condicion != nullptr;
     QString cond = passed ? *Condicion : QString();
     bool leadingZeroRuleApplied = false;
@@ -271,12 +255,10 @@ QVariant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, c
         const QString mayor = util().textOf(rs.value(QStringLiteral("MAYOR")));
         // Article codes that begin with a zero are not numbered: the highest other code counts.
         // The rule applies once per call, so a column it does not filter cannot make it loop.
-        if (!leadingZeroRuleApplied && QueTabla.compare(QLatin1String("V_MA_ARTICULOS"), CIbusca) == 0
-            && mayor.trimmed().startsWith('0')) {
-            if (!passed || cond.isEmpty())
-                cond = QStringLiteral(" substring(ltrim(idarticulo),1,1)<>'0'");
-            else
-                cond += QStringLiteral(" and substring(ltrim(idarticulo),1,1)<>'0'");
+        if (!leadingZeroRuleApplied && QueTabla.compare(QLatin1String("V_MA_ARTICULOS"), CIbusca) == 0 &&
+            mayor.trimmed().startsWith('0')) {
+            if (!passed || cond.isEmpty()) cond = QStringLiteral(" substring(ltrim(idarticulo),1,1)<>'0'");
+            else cond += QStringLiteral(" and substring(ltrim(idarticulo),1,1)<>'0'");
             passed = true;
             if (Condicion) *Condicion = cond;
             leadingZeroRuleApplied = true;
@@ -287,10 +269,9 @@ QVariant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, c
     }
 }
 
-QVariant DB_Dll::BuscaMinimo(const QString& QueTabla, const QString& QueCampo, const QVariant&,
-                             const QVariant& Condicion) {
-    QString sql = QStringLiteral("SELECT MIN(") + QueCampo + QStringLiteral(") AS MENOR FROM ") + QueTabla
-        + QStringLiteral("  with(nolock) ");
+QVariant DB_Dll::BuscaMinimo(const QString& QueTabla, const QString& QueCampo, const QVariant&, const QVariant& Condicion) {
+    QString sql = QStringLiteral("SELECT MIN(") + QueCampo + QStringLiteral(") AS MENOR FROM ") + QueTabla +
+                  QStringLiteral("  with(nolock) ");
     if (Condicion.isValid()) sql += QStringLiteral(" WHERE ") + util().textOf(Condicion).trimmed();
     db::Recordset rs;
     if (!rs.open(sql, &gCnn(), 0, 1) || rs.bof()) return QVariant();
@@ -299,8 +280,7 @@ QVariant DB_Dll::BuscaMinimo(const QString& QueTabla, const QString& QueCampo, c
     return r;
 }
 
-QVariant DB_Dll::BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo, const QVariant&,
-                                   const QString& Condicion) {
+QVariant DB_Dll::BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo, const QVariant&, const QString& Condicion) {
     QString sql = QStringLiteral("SELECT MAX(") + QueCampo + QStringLiteral(") AS MAYOR FROM ") + QueTabla;
     if (!Condicion.trimmed().isEmpty()) sql += QStringLiteral(" WHERE ") + Condicion;
     db::Recordset rs;
@@ -322,8 +302,7 @@ bool DB_Dll::ExisteTablaDB(const QString& Tabla) {
                 if (t.trimmed().compare(Tabla.trimmed(), CIbusca) == 0) return true;
             return false;
         }
-        const ErrorInfo err = lastError(c, db::adoerr::ConnectionClosed,
-                                        QStringLiteral("La conexión está cerrada"));
+        const ErrorInfo err = lastError(c, db::adoerr::ConnectionClosed, QStringLiteral("La conexión está cerrada"));
         const int a = TratamientoErrores(err, QVariant(), QStringLiteral("VerificaCampos"));
         if (a == vbRetry) continue;
         return false;
@@ -341,8 +320,7 @@ bool DB_Dll::ExisteCampoDB(const QString& Tabla, const QString& Campo) {
                 if (col.name.trimmed().compare(Campo.trimmed(), CIbusca) == 0) return true;
             return false;
         }
-        const ErrorInfo err = lastError(c, db::adoerr::ConnectionClosed,
-                                        QStringLiteral("La conexión está cerrada"));
+        const ErrorInfo err = lastError(c, db::adoerr::ConnectionClosed, QStringLiteral("La conexión está cerrada"));
         const int a = TratamientoErrores(err, QVariant(), QStringLiteral("VerificaCampos"));
         if (a == vbRetry) continue;
         return false;
@@ -354,15 +332,15 @@ void DB_Dll::AddField(const QString& Tabla, const QString& Campo, const QString&
     const QString nulls = PermiteNulos ? QStringLiteral(" Null ") : QStringLiteral(" Not Null ");
     QString def;
     if (ValorDefault.isValid())
-        def = QStringLiteral(" CONSTRAINT DF_") + Tabla.trimmed() + '_' + Campo.trimmed() + QStringLiteral(" DEFAULT (")
-            + util().textOf(ValorDefault) + ')';
+        def = QStringLiteral(" CONSTRAINT DF_") + Tabla.trimmed() + '_' + Campo.trimmed() + QStringLiteral(" DEFAULT (") +
+              util().textOf(ValorDefault) + ')';
     QString sql = QStringLiteral("ALTER TABLE dbo.") + Tabla + QStringLiteral(" ADD ") + Campo + ' ' + Tipo + nulls + def;
     long ra = 0;
     EjecutaConsultaSQL(sql, ra);
 }
 
-bool DB_Dll::VerCampoDB(const QString& Tabla, const QString& Campo, bool Agregar, const QString& Tipo,
-                        bool PermiteNulos, const QVariant& ValorDefault) {
+bool DB_Dll::VerCampoDB(const QString& Tabla, const QString& Campo, bool Agregar, const QString& Tipo, bool PermiteNulos,
+                        const QVariant& ValorDefault) {
     if (!ExisteTablaDB(Tabla)) return true;
     if (!ExisteCampoDB(Tabla, Campo) && Agregar) AddField(Tabla, Campo, Tipo, PermiteNulos, ValorDefault);
     return true;

@@ -42,12 +42,18 @@ namespace {
 
 bool esTipoNumerico(const QVariant& v) {
     switch (v.metaType().id()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
-    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Bool:
-        return true;
-    default:
-        return false;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Bool: return true;
+    default: return false;
     }
 }
 
@@ -87,22 +93,16 @@ QString DB_Dll::SQLValue(const QVariant& valor, const QString& Tipo) {
     return body.trimmed();
 }
 
-QString DB_Dll::SQLValue2(const QVariant& valor, const QString& Tipo) {
-    return SQLValue(valor, Tipo);
-}
+QString DB_Dll::SQLValue2(const QVariant& valor, const QString& Tipo) { return SQLValue(valor, Tipo); }
 
 // ---- type tests -------------------------------------------------------------------------------
 
 bool DB_Dll::adodate(const QVariant& Qtype) { return codeIn(Qtype, {7, 64, 133, 134, 135, 137}); }
 bool DB_Dll::ADOText(const QVariant& Qtype) { return codeIn(Qtype, {8, 129, 130, 200, 201, 202, 203}); }
-bool DB_Dll::ADONumeric(const QVariant& Qtype) {
-    return codeIn(Qtype, {2, 3, 4, 5, 14, 16, 17, 18, 19, 20, 21, 131});
-}
+bool DB_Dll::ADONumeric(const QVariant& Qtype) { return codeIn(Qtype, {2, 3, 4, 5, 14, 16, 17, 18, 19, 20, 21, 131}); }
 bool DB_Dll::ADOCurrency(const QVariant& Qtype) { return codeIn(Qtype, {6}); }
 bool DB_Dll::ADOBoolean(const QVariant& Qtype) { return codeIn(Qtype, {11}); }
-QString DB_Dll::ADOComilla(const QVariant& Qtype) {
-    return adodate(Qtype) || ADOText(Qtype) ? QStringLiteral("'") : QString();
-}
+QString DB_Dll::ADOComilla(const QVariant& Qtype) { return adodate(Qtype) || ADOText(Qtype) ? QStringLiteral("'") : QString(); }
 
 // ---- names ------------------------------------------------------------------------------------
 

@@ -13,9 +13,7 @@ QString replaced(QString text, const QString& from, const QString& to) {
     return text.replace(from, to, CI);
 }
 
-int countWords(const QString& text) {
-    return int(text.split(' ', Qt::SkipEmptyParts).size());
-}
+int countWords(const QString& text) { return int(text.split(' ', Qt::SkipEmptyParts).size()); }
 
 bool rowLimit(const QString& valor, QString* out) {
     const int topAt = valor.indexOf(QLatin1String("top"), 0, CI);
@@ -33,9 +31,8 @@ bool rowLimit(const QString& valor, QString* out) {
         const int orderAt = valor.indexOf(QLatin1String("ORDER BY "), 0, CI);
         if (orderAt >= 0) order = valor.mid(orderAt);
     }
-    const QString condition = valor.contains(QLatin1String(" WHERE "), CI)
-        ? QStringLiteral(" AND ROWNUM <= ") + count
-        : QStringLiteral(" WHERE ROWNUM <= ") + count;
+    const QString condition = valor.contains(QLatin1String(" WHERE "), CI) ? QStringLiteral(" AND ROWNUM <= ") + count
+                                                                           : QStringLiteral(" WHERE ROWNUM <= ") + count;
     body = replaced(body, group.trimmed(), QStringLiteral(" "));
     body = replaced(body, order.trimmed(), QStringLiteral(" "));
     *out = head + ' ' + body + ' ' + condition + ' ' + group + ' ' + order;
@@ -53,8 +50,9 @@ bool dateLiterals(const QString& text, QString* out) {
         QDate d;
         if (readsAsDate(text.mid(open + 1, close - open - 1), &d)) {
             const QString literal = text.mid(open, close - open + 1);
-            copy.replace(literal, QStringLiteral("TO_DATE('") + d.toString(QStringLiteral("dd/MM/yyyy"))
-                                      + QStringLiteral("','DD/MM/YYYY')"), CI);
+            copy.replace(
+                literal,
+                QStringLiteral("TO_DATE('") + d.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("','DD/MM/YYYY')"), CI);
         }
         pos = close + 1;
     }
@@ -90,18 +88,22 @@ QString dateStyle103(QString text) {
 } // namespace
 
 bool readsAsDate(const QString& text, QDate* date) {
-    static const QRegularExpression dmy(
-        QStringLiteral("^\\s*(\\d{1,2})[/\\-.](\\d{1,2})[/\\-.](\\d{2}|\\d{4})(?:[ T]+\\d{1,2}:\\d{2}(?::\\d{2}(?:\\.\\d+)?)?)?\\s*$"));
+    static const QRegularExpression dmy(QStringLiteral(
+        "^\\s*(\\d{1,2})[/\\-.](\\d{1,2})[/\\-.](\\d{2}|\\d{4})(?:[ T]+\\d{1,2}:\\d{2}(?::\\d{2}(?:\\.\\d+)?)?)?\\s*$"));
     static const QRegularExpression ymd(
         QStringLiteral("^\\s*(\\d{4})[/\\-.](\\d{1,2})[/\\-.](\\d{1,2})(?:[ T]+\\d{1,2}:\\d{2}(?::\\d{2}(?:\\.\\d+)?)?)?\\s*$"));
     int y = 0, m = 0, d = 0;
     auto mt = ymd.match(text);
     if (mt.hasMatch()) {
-        y = mt.captured(1).toInt(); m = mt.captured(2).toInt(); d = mt.captured(3).toInt();
+        y = mt.captured(1).toInt();
+        m = mt.captured(2).toInt();
+        d = mt.captured(3).toInt();
     } else {
         mt = dmy.match(text);
         if (!mt.hasMatch()) return false;
-        d = mt.captured(1).toInt(); m = mt.captured(2).toInt(); y = mt.captured(3).toInt();
+        d = mt.captured(1).toInt();
+        m = mt.captured(2).toInt();
+        y = mt.captured(3).toInt();
         if (mt.captured(3).size() == 2) y += (y < 30 ? 2000 : 1900);
     }
     const QDate r(y, m, d);
@@ -167,9 +169,8 @@ QString normalizeScript(const QString& script) {
 
 namespace {
 // The statements the script runner recognises, in this order.
-const char* const kKeywords[] = {"INSERT ", "DELETE ", "UPDATE ", "CREATE ", "DROP ", "ALTER ",
-                                 "SET TRANSACTION", "COMMIT", "ROLLBACK", "IF NOT EXIST", "IF EXIST",
-                                 "GRANT "};
+const char* const kKeywords[] = {"INSERT ",         "DELETE ", "UPDATE ",  "CREATE ",      "DROP ",    "ALTER ",
+                                 "SET TRANSACTION", "COMMIT",  "ROLLBACK", "IF NOT EXIST", "IF EXIST", "GRANT "};
 
 int nextKeyword(const QString& text, int from) {
     int best = -1;
@@ -200,8 +201,7 @@ bool runScript(QString& script, long& rows, const ScriptSink& sink) {
             bool rewritten = true;
             QString sql = dicc(statement, &rewritten);
             if (!rewritten) ok = false;
-            else if (!limpiaSentencia(sql).trimmed().isEmpty())
-                ok = sink.execute ? sink.execute(sql, &rows) : true;
+            else if (!limpiaSentencia(sql).trimmed().isEmpty()) ok = sink.execute ? sink.execute(sql, &rows) : true;
         }
         if (!ok) {
             script = script.mid(start);

@@ -7,8 +7,14 @@
 namespace tv {
 
 namespace {
-QString& carpetaFijada() { static QString c; return c; }
-QString& datosFijada() { static QString c; return c; }
+QString& carpetaFijada() {
+    static QString c;
+    return c;
+}
+QString& datosFijada() {
+    static QString c;
+    return c;
+}
 QString conSeparador(const QString& p) {
     if (p.endsWith(QLatin1Char('/')) || p.endsWith(QLatin1Char('\\'))) return p;
     return p + QLatin1Char('/');
@@ -26,8 +32,7 @@ void setCarpetaPrograma(const QString& carpeta) { carpetaFijada() = carpeta; }
 QString carpetaDatos() {
     QString dir = datosFijada();
     if (dir.isEmpty()) dir = qEnvironmentVariable("TV_DATA_DIR");
-    if (dir.isEmpty())
-        dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/cliepro");
+    if (dir.isEmpty()) dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/cliepro");
     QDir().mkpath(dir);
     return conSeparador(dir);
 }

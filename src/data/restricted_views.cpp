@@ -29,11 +29,11 @@ const QLatin1String kMarker("@ADMIN_");
 
 // One name of the statement as written.
 struct Name {
-    int pos = 0, len = 0;   // the token in the text (brackets or quotes included)
-    QChar open, close;      // brackets or quotes around it, null when bare
-    QString bare;           // without the marker, brackets or quotes
+    int pos = 0, len = 0; // the token in the text (brackets or quotes included)
+    QChar open, close;    // brackets or quotes around it, null when bare
+    QString bare;         // without the marker, brackets or quotes
     bool marked = false;
-    bool markerOnly = false;   // "@Admin_" standing alone in front of the next name: only removed
+    bool markerOnly = false; // "@Admin_" standing alone in front of the next name: only removed
 };
 
 struct Scan {
@@ -86,7 +86,8 @@ Scan scan(const QString& sql) {
 
 // The text with each name written as spell() says (no answer keeps the name as written, marker
 // included).
-template <class F> QString rebuild(const QString& sql, const Scan& s, F spell) {
+template <class F>
+QString rebuild(const QString& sql, const Scan& s, F spell) {
     QString out;
     out.reserve(sql.size());
     int at = 0;

@@ -9,8 +9,8 @@ namespace tv::restricted {
 
 // What a statement holds, as words of the statement (not as letters inside other words).
 struct Shape {
-    bool create = false, drop = false, del = false;   // the keywords CREATE, DROP, DELETE
-    bool marker = false;                              // a name carries "@Admin_"
+    bool create = false, drop = false, del = false; // the keywords CREATE, DROP, DELETE
+    bool marker = false;                            // a name carries "@Admin_"
 };
 Shape shape(const QString& sql);
 

@@ -51,16 +51,14 @@ const char* const kFuncionesNegadas =
 
 // The server functions of kFuncionesNegadas taken from all (PUBLIC) in the connection's database
 // and given to `destino` alone. Only a superuser may change the rights on the server's functions.
-bool negarFunciones(Connection& c, const QString& destino, const std::function<bool(const QString&)>& correr,
-                    QString* error) {
+bool negarFunciones(Connection& c, const QString& destino, const std::function<bool(const QString&)>& correr, QString* error) {
     const QString lista = valor(c, QString::fromLatin1(kFuncionesNegadas));
     if (!c.errors().isEmpty()) {
         *error = ultimoError(c, {});
         return false;
     }
-    if (!lista.isEmpty() &&
-        (!correr(QStringLiteral("REVOKE EXECUTE ON FUNCTION ") + lista + QStringLiteral(" FROM PUBLIC")) ||
-         !correr(QStringLiteral("GRANT EXECUTE ON FUNCTION ") + lista + QStringLiteral(" TO ") + destino))) {
+    if (!lista.isEmpty() && (!correr(QStringLiteral("REVOKE EXECUTE ON FUNCTION ") + lista + QStringLiteral(" FROM PUBLIC")) ||
+                             !correr(QStringLiteral("GRANT EXECUTE ON FUNCTION ") + lista + QStringLiteral(" TO ") + destino))) {
         *error = ultimoError(c, {});
         return false;
     }
@@ -102,8 +100,9 @@ QList<QPair<QString, QStringList>> tablasConSecretos(Connection& login) {
     QStringList lista;
     for (const QString& t : tablas) lista << literal(t);
     auto rs = login.executeNative(
-        QStringLiteral("SELECT c.relname, a.attname FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
-                       "WHERE c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) AND c.relkind = 'r' AND upper(c.relname) IN (") +
+        QStringLiteral(
+            "SELECT c.relname, a.attname FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
+            "WHERE c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) AND c.relkind = 'r' AND upper(c.relname) IN (") +
         lista.join(u',') + QStringLiteral(") AND a.attnum > 0 AND NOT a.attisdropped ORDER BY c.relname, a.attnum"));
     QList<QPair<QString, QStringList>> out;
     for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext()) {
@@ -111,7 +110,8 @@ QList<QPair<QString, QStringList>> tablasConSecretos(Connection& login) {
         if (out.isEmpty() || out.last().first != tabla) out.append({tabla, {}});
         bool secreta = false;
         for (const auto& s : secretColumns())
-            secreta = secreta || (s.first.compare(tabla, Qt::CaseInsensitive) == 0 && s.second.compare(columna, Qt::CaseInsensitive) == 0);
+            secreta = secreta ||
+                      (s.first.compare(tabla, Qt::CaseInsensitive) == 0 && s.second.compare(columna, Qt::CaseInsensitive) == 0);
         if (!secreta) out.last().second << columna;
     }
     return out;
@@ -131,7 +131,7 @@ QString queryRoleName(Connection& login) {
     // Names longer than the server's 63 bytes would be cut by it: cut here the same way.
     QByteArray n = (QStringLiteral("tv_consulta_") + valor(login, QStringLiteral("SELECT current_database()"))).toUtf8();
     if (n.size() > 63) n.truncate(63);
-    while (!n.isEmpty() && (uchar(n.back()) & 0xC0) == 0x80) n.chop(1);   // no half character
+    while (!n.isEmpty() && (uchar(n.back()) & 0xC0) == 0x80) n.chop(1); // no half character
     if (!n.isEmpty() && uchar(n.back()) >= 0xC0) n.chop(1);
     return QString::fromUtf8(n);
 }
@@ -147,12 +147,12 @@ bool ensureQueryRole(Connection& login, QString* error) {
     login.errors().clear();
     const QString rol = queryRoleName(login);
     const QString esquema = valor(login, QStringLiteral("SELECT current_schema()"));
-    if (rol.size() <= 12 || esquema.isEmpty()) return fallo(ultimoError(login, QStringLiteral("No se pudo leer la base de datos")));
+    if (rol.size() <= 12 || esquema.isEmpty())
+        return fallo(ultimoError(login, QStringLiteral("No se pudo leer la base de datos")));
 
     QString clave;
     static const char letras[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-    for (int i = 0; i < 40; ++i)
-        clave += QLatin1Char(letras[QRandomGenerator::system()->bounded(int(sizeof letras - 1))]);
+    for (int i = 0; i < 40; ++i) clave += QLatin1Char(letras[QRandomGenerator::system()->bounded(int(sizeof letras - 1))]);
     // The server gets the password's verifier, never the password: statement logs keep nothing usable.
     PGconn* pg = static_cast<PGconn*>(login.nativeHandle());
     char* cifrada = pg ? PQencryptPasswordConn(pg, clave.toUtf8().constData(), rol.toUtf8().constData(), nullptr) : nullptr;
@@ -171,22 +171,27 @@ bool ensureQueryRole(Connection& login, QString* error) {
     };
     // Workstations that start together make the role one after the other.
     if (!correr(QStringLiteral("SELECT pg_advisory_xact_lock(7354061)"))) return fallo(ultimoError(login, {}));
-    auto existe = login.executeNative(QStringLiteral("SELECT rolsuper OR rolbypassrls OR rolreplication FROM pg_roles WHERE rolname = ") + literal(rol));
+    auto existe = login.executeNative(
+        QStringLiteral("SELECT rolsuper OR rolbypassrls OR rolreplication FROM pg_roles WHERE rolname = ") + literal(rol));
     if (!existe || !existe->isOpen()) return fallo(ultimoError(login, {}));
     const bool hay = !existe->eof();
     if (hay && existe->value(0).toBool())
-        return fallo(QStringLiteral("El rol %1 tiene atributos de administrador: no sirve para las consultas de los usuarios").arg(rol));
+        return fallo(
+            QStringLiteral("El rol %1 tiene atributos de administrador: no sirve para las consultas de los usuarios").arg(rol));
     const QString atributos = QStringLiteral(" LOGIN NOINHERIT NOCREATEDB NOCREATEROLE PASSWORD ") + literal(verificador);
     if (!correr((hay ? QStringLiteral("ALTER ROLE ") : QStringLiteral("CREATE ROLE ")) + nombrePg(rol) + atributos))
         return fallo(ultimoError(login, {}));
     // It is a member of no role: whatever it was given, it is taken back.
-    auto grupos = login.executeNative(QStringLiteral("SELECT b.rolname FROM pg_auth_members m JOIN pg_roles a ON a.oid = m.member "
-                                                     "JOIN pg_roles b ON b.oid = m.roleid WHERE a.rolname = ") + literal(rol));
+    auto grupos = login.executeNative(
+        QStringLiteral("SELECT b.rolname FROM pg_auth_members m JOIN pg_roles a ON a.oid = m.member "
+                       "JOIN pg_roles b ON b.oid = m.roleid WHERE a.rolname = ") +
+        literal(rol));
     if (!grupos || !grupos->isOpen()) return fallo(ultimoError(login, {}));
     QStringList de;
     for (; !grupos->eof(); grupos->moveNext()) de << grupos->value(0).toString();
     for (const QString& g : de)
-        if (!correr(QStringLiteral("REVOKE ") + nombrePg(g) + QStringLiteral(" FROM ") + nombrePg(rol))) return fallo(ultimoError(login, {}));
+        if (!correr(QStringLiteral("REVOKE ") + nombrePg(g) + QStringLiteral(" FROM ") + nombrePg(rol)))
+            return fallo(ultimoError(login, {}));
     const QString s = nombrePg(esquema), r = nombrePg(rol);
     if (!correr(QStringLiteral("GRANT USAGE ON SCHEMA ") + s + QStringLiteral(" TO ") + r) ||
         !correr(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA ") + s + QStringLiteral(" TO ") + r) ||
@@ -195,11 +200,13 @@ bool ensureQueryRole(Connection& login, QString* error) {
         !correr(QStringLiteral("CREATE SCHEMA IF NOT EXISTS tv_interno")) ||
         !correr(QStringLiteral("REVOKE ALL ON SCHEMA tv_interno FROM PUBLIC")) ||
         !correr(QStringLiteral("CREATE TABLE IF NOT EXISTS tv_interno.rol_consulta (rol text NOT NULL, clave text NOT NULL)")) ||
-        !correr(QStringLiteral("ALTER TABLE tv_interno.rol_consulta ADD COLUMN IF NOT EXISTS derechos integer NOT NULL DEFAULT 0")) ||
+        !correr(
+            QStringLiteral("ALTER TABLE tv_interno.rol_consulta ADD COLUMN IF NOT EXISTS derechos integer NOT NULL DEFAULT 0")) ||
         !correr(QStringLiteral("REVOKE ALL ON tv_interno.rol_consulta FROM PUBLIC")) ||
         !correr(QStringLiteral("DELETE FROM tv_interno.rol_consulta")) ||
         !correr(QStringLiteral("INSERT INTO tv_interno.rol_consulta (rol, clave, derechos) VALUES (") + literal(rol) +
-                QStringLiteral(", ") + literal(guardada) + QStringLiteral(", ") + QString::number(kDerechos) + QStringLiteral(")")))
+                QStringLiteral(", ") + literal(guardada) + QStringLiteral(", ") + QString::number(kDerechos) +
+                QStringLiteral(")")))
         return fallo(ultimoError(login, {}));
     // The tables holding secrets: every column but those.
     login.errors().clear();
@@ -275,11 +282,12 @@ bool queryRoleCurrent(Connection& login) {
         secretas << literal(s.first.toUpper() + u'.' + s.second.toUpper());
     }
     const QString distintas = valor(
-        login, QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
-                              "WHERE c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) AND c.relkind = 'r' "
-                              "AND upper(c.relname) IN (%1) AND a.attnum > 0 AND NOT a.attisdropped "
-                              "AND has_column_privilege(%2, c.oid, a.attnum, 'SELECT') = "
-                              "(upper(c.relname) || '.' || upper(a.attname) IN (%3))")
+        login, QStringLiteral(
+                   "SELECT count(*) FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
+                   "WHERE c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) AND c.relkind = 'r' "
+                   "AND upper(c.relname) IN (%1) AND a.attnum > 0 AND NOT a.attisdropped "
+                   "AND has_column_privilege(%2, c.oid, a.attnum, 'SELECT') = "
+                   "(upper(c.relname) || '.' || upper(a.attname) IN (%3))")
                    .arg(tablas.join(u','), literal(rs->value(0).toString()), secretas.join(u',')));
     const bool alDia = login.errors().isEmpty() && distintas == QLatin1String("0");
     login.errors().clear();
@@ -305,8 +313,10 @@ QString queryRoleConnectionText(Connection& login, QString* error) {
     QString texto;
     for (const auto& kv : conntext::items(login.connectionString())) {
         const QString k = kv.first.trimmed();
-        if (k.compare(QLatin1String("User ID"), Qt::CaseInsensitive) == 0 || k.compare(QLatin1String("UID"), Qt::CaseInsensitive) == 0 ||
-            k.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0 || k.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0)
+        if (k.compare(QLatin1String("User ID"), Qt::CaseInsensitive) == 0 ||
+            k.compare(QLatin1String("UID"), Qt::CaseInsensitive) == 0 ||
+            k.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0 ||
+            k.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0)
             continue;
         texto += conntext::item(kv.first, kv.second);
     }

@@ -27,15 +27,18 @@ QString stripComments(const QString& sql) {
     out.reserve(sql.size());
     const QChar* p = sql.constData();
     const qsizetype n = sql.size();
-    qsizetype run = 0;   // start of the text not yet copied
+    qsizetype run = 0; // start of the text not yet copied
     bool inString = false;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = p[i];
         if (inString) {
-            if (c == u'\'') inString = false;   // a doubled quote re-enters on the next char
+            if (c == u'\'') inString = false; // a doubled quote re-enters on the next char
             continue;
         }
-        if (c == u'\'') { inString = true; continue; }
+        if (c == u'\'') {
+            inString = true;
+            continue;
+        }
         if (c == u'-' && i + 1 < n && p[i + 1] == u'-') {
             out.append(p + run, i - run);
             while (i < n && p[i] != u'\n') ++i;
@@ -60,15 +63,15 @@ SchemaObject describe(const QString& batch, const QString& file) {
     o.sql = batch;
     o.file = file;
     const QString text = stripComments(batch);
-    static const QRegularExpression table(
-        QStringLiteral("^CREATE\\s+TABLE\\s+([\\w\\.\\[\\]]+)"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression view(
-        QStringLiteral("^CREATE\\s+VIEW\\s+([\\w\\.\\[\\]]+)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression table(QStringLiteral("^CREATE\\s+TABLE\\s+([\\w\\.\\[\\]]+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression view(QStringLiteral("^CREATE\\s+VIEW\\s+([\\w\\.\\[\\]]+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression procedure(
         QStringLiteral("^(?:CREATE|ALTER)\\s+(?:PROC(?:EDURE)?|FUNCTION)\\s+([\\w\\.\\[\\]]+)"),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression addColumns(
-        QStringLiteral("^ALTER\\s+TABLE\\s+([\\w\\.\\[\\]]+)\\s+ADD\\s"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression addColumns(QStringLiteral("^ALTER\\s+TABLE\\s+([\\w\\.\\[\\]]+)\\s+ADD\\s"),
+                                               QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression index(
         QStringLiteral("^CREATE\\s+(?:UNIQUE\\s+)?(?:(?:NON)?CLUSTERED\\s+)?INDEX\\s+(\\w+)\\s+ON\\s+([\\w\\.\\[\\]]+)"),
         QRegularExpression::CaseInsensitiveOption);
@@ -123,7 +126,7 @@ quint64 fnv1a(quint64 h, QByteArrayView bytes) {
 struct TablaTrigramas {
     const char* nombre;
     const char* tabla;
-    const char* columnas;   // as listed in the table and in its triggers' rows
+    const char* columnas; // as listed in the table and in its triggers' rows
 };
 constexpr TablaTrigramas kTrigramasSqlite[] = {
     {"MA_CUENTAS_BUSQUEDA", "MA_CUENTAS", "DESCRIPCION, CODIGO"},
@@ -181,7 +184,7 @@ void guardarMarcaSqlite(Connection& conn) {
 
 struct ColumnDef {
     QString name;
-    QString definition;   // name, type and options as written
+    QString definition; // name, type and options as written
 };
 
 // Splits a list of column definitions at its top-level commas and keeps the column items.
@@ -191,11 +194,19 @@ QList<ColumnDef> columnItems(const QString& body) {
     bool inString = false;
     QString cur;
     for (const QChar c : body) {
-        if (inString) { cur += c; if (c == '\'') inString = false; continue; }
+        if (inString) {
+            cur += c;
+            if (c == '\'') inString = false;
+            continue;
+        }
         if (c == '\'') inString = true;
         else if (c == '(') ++depth;
         else if (c == ')') --depth;
-        else if (c == ',' && depth == 0) { items << cur.trimmed(); cur.clear(); continue; }
+        else if (c == ',' && depth == 0) {
+            items << cur.trimmed();
+            cur.clear();
+            continue;
+        }
         cur += c;
     }
     if (!cur.trimmed().isEmpty()) items << cur.trimmed();
@@ -238,11 +249,16 @@ bool isTextDefinition(const QString& definition, int* width) {
 
 bool isNumberType(int adType) {
     switch (adType) {
-    case adtype::SmallInt: case adtype::Integer: case adtype::BigInt: case adtype::TinyInt: case adtype::Numeric:
-    case adtype::Decimal: case adtype::Double: case adtype::Single: case adtype::Currency:
-        return true;
-    default:
-        return false;
+    case adtype::SmallInt:
+    case adtype::Integer:
+    case adtype::BigInt:
+    case adtype::TinyInt:
+    case adtype::Numeric:
+    case adtype::Decimal:
+    case adtype::Double:
+    case adtype::Single:
+    case adtype::Currency: return true;
+    default: return false;
     }
 }
 
@@ -273,7 +289,8 @@ bool indexExists(Connection& conn, const QString& name) {
     if (conn.backend() == Backend::SQLite)
         sql = QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND lower(name) = lower('%1')").arg(n);
     else
-        sql = QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND lower(indexname) = lower('%1')").arg(n);
+        sql = QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND lower(indexname) = lower('%1')")
+                  .arg(n);
     auto rs = conn.executeNative(sql);
     return rs && rs->isOpen() && !rs->eof();
 }
@@ -304,17 +321,19 @@ QStringList sentenciasTrigramas(const TablaTrigramas& t) {
         for (const QString& c : cols.split(QStringLiteral(", "))) v << de + QLatin1Char('.') + c;
         return v.join(QStringLiteral(", "));
     };
-    return {QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='%3', content_rowid='rowid', tokenize='trigram')")
-                .arg(n, cols, tabla),
-            QStringLiteral("INSERT INTO %1(%1) VALUES('rebuild')").arg(n),
-            QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_AI AFTER INSERT ON %2 BEGIN INSERT INTO %1(rowid, %3) VALUES (new.rowid, %4); END")
-                .arg(n, tabla, cols, filas(QStringLiteral("new"))),
-            QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_AD AFTER DELETE ON %2 BEGIN INSERT INTO %1(%1, rowid, %3) "
-                           "VALUES ('delete', old.rowid, %4); END")
-                .arg(n, tabla, cols, filas(QStringLiteral("old"))),
-            QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_AU AFTER UPDATE OF %3 ON %2 BEGIN INSERT INTO %1(%1, rowid, %3) "
-                           "VALUES ('delete', old.rowid, %4); INSERT INTO %1(rowid, %3) VALUES (new.rowid, %5); END")
-                .arg(n, tabla, cols, filas(QStringLiteral("old")), filas(QStringLiteral("new")))};
+    return {
+        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='%3', content_rowid='rowid', tokenize='trigram')")
+            .arg(n, cols, tabla),
+        QStringLiteral("INSERT INTO %1(%1) VALUES('rebuild')").arg(n),
+        QStringLiteral(
+            "CREATE TRIGGER IF NOT EXISTS %1_AI AFTER INSERT ON %2 BEGIN INSERT INTO %1(rowid, %3) VALUES (new.rowid, %4); END")
+            .arg(n, tabla, cols, filas(QStringLiteral("new"))),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_AD AFTER DELETE ON %2 BEGIN INSERT INTO %1(%1, rowid, %3) "
+                       "VALUES ('delete', old.rowid, %4); END")
+            .arg(n, tabla, cols, filas(QStringLiteral("old"))),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_AU AFTER UPDATE OF %3 ON %2 BEGIN INSERT INTO %1(%1, rowid, %3) "
+                       "VALUES ('delete', old.rowid, %4); INSERT INTO %1(rowid, %3) VALUES (new.rowid, %5); END")
+            .arg(n, tabla, cols, filas(QStringLiteral("old")), filas(QStringLiteral("new")))};
 }
 
 // The type-ahead look-up searches accounts for part of a name or of a code ('%text%'), which no
@@ -337,16 +356,16 @@ bool ensureSearchIndexes(Connection& conn) {
     // without the CUIT's dashes, or any of the separators clerks use): an index over the number
     // without them, which the look-ups write with the same expression
     // (accounts/contacts/altacuentas.cpp). It replaces the first one, which kept "," and "_".
-    if (conn.backend() == Backend::PostgreSQL
-        && !(run(QStringLiteral("DROP INDEX IF EXISTS ix_ma_cuentasadic_documento_digitos"))
-             && run(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_ma_cuentasadic_documento_cifras ON \"MA_CUENTASADIC\" "
-                                   "((translate(\"NUMERO_DOCUMENTO\", '-.,/ _', '')))"))))
+    if (conn.backend() == Backend::PostgreSQL &&
+        !(run(QStringLiteral("DROP INDEX IF EXISTS ix_ma_cuentasadic_documento_digitos")) &&
+          run(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_ma_cuentasadic_documento_cifras ON \"MA_CUENTASADIC\" "
+                             "((translate(\"NUMERO_DOCUMENTO\", '-.,/ _', '')))"))))
         return false;
-    if (conn.backend() == Backend::SQLite
-        && !(run(QStringLiteral("DROP INDEX IF EXISTS IX_MA_CUENTASADIC_DOCUMENTO_DIGITOS"))
-             && run(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_MA_CUENTASADIC_DOCUMENTO_CIFRAS ON MA_CUENTASADIC "
-                                   "(replace(replace(replace(replace(replace(replace(NUMERO_DOCUMENTO, '-', ''), '.', ''), "
-                                   "',', ''), '/', ''), ' ', ''), '_', ''))"))))
+    if (conn.backend() == Backend::SQLite &&
+        !(run(QStringLiteral("DROP INDEX IF EXISTS IX_MA_CUENTASADIC_DOCUMENTO_DIGITOS")) &&
+          run(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_MA_CUENTASADIC_DOCUMENTO_CIFRAS ON MA_CUENTASADIC "
+                             "(replace(replace(replace(replace(replace(replace(NUMERO_DOCUMENTO, '-', ''), '.', ''), "
+                             "',', ''), '/', ''), ' ', ''), '_', ''))"))))
         return false;
     if (conn.backend() == Backend::PostgreSQL) {
         // A text that gives the trigram indexes nothing to look for (two letters) is tested
@@ -354,21 +373,22 @@ bool ensureSearchIndexes(Connection& conn) {
         // given up beside the name, on the index's own entries, without reading the table's rows.
         // Not on SQLite: without the statistics no one there gathers, the covering index looks
         // cheaper than a range of codes for any search of the list and is walked whole instead.
-        if (!run(QStringLiteral("CREATE INDEX IF NOT EXISTS \"IX_MA_CUENTAS_LISTA_NOMBRE\" ON \"MA_CUENTAS\" "
-                                "(\"TIPOVISTA\" NULLS FIRST, \"DESCRIPCION\" NULLS FIRST, \"CODIGO\") INCLUDE (\"DADA_DE_BAJA\")")))
+        if (!run(QStringLiteral(
+                "CREATE INDEX IF NOT EXISTS \"IX_MA_CUENTAS_LISTA_NOMBRE\" ON \"MA_CUENTAS\" "
+                "(\"TIPOVISTA\" NULLS FIRST, \"DESCRIPCION\" NULLS FIRST, \"CODIGO\") INCLUDE (\"DADA_DE_BAJA\")")))
             return false;
         // A prefix of a name is sought as a range of the name index; with the default hundred
         // samples a range of a few thousand accounts in a million falls inside one of them and is
         // reckoned at one row, so the consult sorted every match instead of reading the first
         // page in index order. A finer histogram reckons it right.
-        return run(QStringLiteral("ALTER TABLE \"MA_CUENTAS\" ALTER COLUMN \"DESCRIPCION\" SET STATISTICS 1000"))
-               && run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"))
-               && run(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_ma_cuentas_descripcion_trgm ON \"MA_CUENTAS\" "
-                                     "USING gin ((lower(\"DESCRIPCION\") COLLATE tvlike) gin_trgm_ops)"))
-               && run(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_ma_cuentas_codigo_trgm ON \"MA_CUENTAS\" "
-                                     "USING gin ((lower(\"CODIGO\") COLLATE tvlike) gin_trgm_ops)"))
-               && run(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_ma_cuentasadic_contacto_trgm ON \"MA_CUENTASADIC\" "
-                                     "USING gin ((lower(\"CONTACTO\") COLLATE tvlike) gin_trgm_ops)"));
+        return run(QStringLiteral("ALTER TABLE \"MA_CUENTAS\" ALTER COLUMN \"DESCRIPCION\" SET STATISTICS 1000")) &&
+               run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm")) &&
+               run(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_ma_cuentas_descripcion_trgm ON \"MA_CUENTAS\" "
+                                  "USING gin ((lower(\"DESCRIPCION\") COLLATE tvlike) gin_trgm_ops)")) &&
+               run(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_ma_cuentas_codigo_trgm ON \"MA_CUENTAS\" "
+                                  "USING gin ((lower(\"CODIGO\") COLLATE tvlike) gin_trgm_ops)")) &&
+               run(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_ma_cuentasadic_contacto_trgm ON \"MA_CUENTASADIC\" "
+                                  "USING gin ((lower(\"CONTACTO\") COLLATE tvlike) gin_trgm_ops)"));
     }
     if (conn.backend() != Backend::SQLite) return true;
     // Each table that is missing is made (a company of an older schema gets the newer ones).
@@ -417,7 +437,10 @@ bool rebuildWithCodes(Connection& conn, const SchemaObject& o, const QList<Colum
     if (!run(QStringLiteral("CREATE TABLE %1 AS SELECT * FROM %2").arg(copy, table)) ||
         !run(QStringLiteral("DROP TABLE %1").arg(table)))
         return false;
-    if (!conn.exec(o.sql)) { *why = lastError(conn); return false; }
+    if (!conn.exec(o.sql)) {
+        *why = lastError(conn);
+        return false;
+    }
     static const QRegularExpression defaultRe(QStringLiteral("\\bNOT\\s+NULL\\b.*\\bDEFAULT\\s+\\(?('[^']*'|-?[0-9.]+)"),
                                               QRegularExpression::CaseInsensitiveOption);
     QStringList into, from;
@@ -430,7 +453,8 @@ bool rebuildWithCodes(Connection& conn, const SchemaObject& o, const QList<Colum
         for (const auto& [name, width] : codes)
             if (name.compare(d.name, Qt::CaseInsensitive) == 0)
                 value = pg ? QStringLiteral("lpad(CAST(%1 AS text), %2)").arg(col).arg(width)
-                           : QStringLiteral("printf('%") + QString::number(width) + QStringLiteral("s', ") + col + QLatin1Char(')');
+                           : QStringLiteral("printf('%") + QString::number(width) + QStringLiteral("s', ") + col +
+                                 QLatin1Char(')');
         if (const auto m = defaultRe.match(d.definition); m.hasMatch())
             value = QStringLiteral("COALESCE(%1, %2)").arg(value, m.captured(1));
         into << col;
@@ -531,14 +555,14 @@ bool hayFila(Connection& conn, const QString& sql) {
 bool contactosSinCuentaAlDia(Connection& conn) {
     if (conn.backend() == Backend::SQLite)
         return hayFila(conn, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'view' AND lower(name) = 'vt_e_mail' "
-                                            "AND sql LIKE '%TV_CONTACTOS_SIN_CUENTA%'"))
-               && hayFila(conn, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND "
-                                               "name LIKE 'TV_CONTACTOS_SIN_CUENTA%' HAVING COUNT(*) = %1")
-                                    .arg(std::size(kTriggersSqlite)));
+                                            "AND sql LIKE '%TV_CONTACTOS_SIN_CUENTA%'")) &&
+               hayFila(conn, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND "
+                                            "name LIKE 'TV_CONTACTOS_SIN_CUENTA%' HAVING COUNT(*) = %1")
+                                 .arg(std::size(kTriggersSqlite)));
     return hayFila(conn, QStringLiteral("SELECT 1 FROM pg_views WHERE schemaname = current_schema() AND viewname = 'VT_E_MAIL' "
-                                        "AND definition LIKE '%TV_CONTACTOS_SIN_CUENTA%' AND definition LIKE '%LATERAL%'"))
-           && hayFila(conn, QStringLiteral("SELECT 1 FROM pg_trigger WHERE NOT tgisinternal AND tgname LIKE "
-                                           "'tv_contactos_sin_cuenta%' HAVING COUNT(*) = 4"));
+                                        "AND definition LIKE '%TV_CONTACTOS_SIN_CUENTA%' AND definition LIKE '%LATERAL%'")) &&
+           hayFila(conn, QStringLiteral("SELECT 1 FROM pg_trigger WHERE NOT tgisinternal AND tgname LIKE "
+                                        "'tv_contactos_sin_cuenta%' HAVING COUNT(*) = 4"));
 }
 
 bool ensureContactosSinCuenta(Connection& conn, const QList<SchemaObject>& objects) {
@@ -577,7 +601,7 @@ bool ensureContactosSinCuenta(Connection& conn, const QList<SchemaObject>& objec
 // write lock nor asks about each table in turn. Anything missing leaves the work to the full pass.
 bool sqliteAlDia(Connection& conn, const QList<SchemaObject>& objects, const QSet<QString>& existing) {
     QSet<QString> columnas, indices;
-    QHash<QString, QList<ColumnInfo>> tipos;   // per table, for the columns that changed kind
+    QHash<QString, QList<ColumnInfo>> tipos; // per table, for the columns that changed kind
     auto rs = conn.executeNative(QStringLiteral(
         "SELECT m.name, p.name, p.type FROM sqlite_master m JOIN pragma_table_info(m.name) p WHERE m.type = 'table'"));
     if (!rs || !rs->isOpen()) return false;
@@ -615,10 +639,8 @@ bool sqliteAlDia(Connection& conn, const QList<SchemaObject>& objects, const QSe
         case SchemaObject::Index:
             if (!indices.contains(nombre)) return false;
             break;
-        case SchemaObject::Procedure:
-            break;
-        case SchemaObject::Other:
-            return false;
+        case SchemaObject::Procedure: break;
+        case SchemaObject::Other: return false;
         }
     }
     return sqliteSearchIndexesPresent(conn) && indices.contains(QStringLiteral("IX_MA_CUENTASADIC_DOCUMENTO_CIFRAS")) &&
@@ -727,7 +749,7 @@ bool ensureSuiteSchema(Connection& conn, QString* error) {
                 existing.insert(o.name.toUpper());
             } else {
                 const QList<ColumnInfo> cols = conn.columns(o.name);
-                if (cols.isEmpty()) break;   // the backend could not describe it: leave it alone
+                if (cols.isEmpty()) break; // the backend could not describe it: leave it alone
                 const auto codes = numbersBecomingCodes(columnDefs(o), cols);
                 if (!codes.isEmpty()) {
                     QString why;
@@ -750,10 +772,8 @@ bool ensureSuiteSchema(Connection& conn, QString* error) {
         case SchemaObject::Index:
             if (!indexExists(conn, o.name) && !conn.exec(o.sql)) return abort(o, lastError(conn));
             break;
-        case SchemaObject::Procedure:
-            break;   // kept by the data layer, not created in the database
-        case SchemaObject::Other:
-            return abort(o, QStringLiteral("sentencia no reconocida en el esquema"));
+        case SchemaObject::Procedure: break; // kept by the data layer, not created in the database
+        case SchemaObject::Other: return abort(o, QStringLiteral("sentencia no reconocida en el esquema"));
         }
     }
     if (!ensureSearchIndexes(conn)) {

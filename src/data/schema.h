@@ -19,10 +19,10 @@ struct SchemaObject {
     // earlier script creates.
     enum Kind { Table, View, Index, Procedure, Columns, Other };
     Kind kind = Other;
-    QString name;      // as written in the script (Columns: the table)
-    QString table;     // Index, Columns: the table it belongs to
-    QString sql;       // the batch, SQL Server dialect
-    QString file;      // script it comes from ("50_cuentas.sql")
+    QString name;  // as written in the script (Columns: the table)
+    QString table; // Index, Columns: the table it belongs to
+    QString sql;   // the batch, SQL Server dialect
+    QString file;  // script it comes from ("50_cuentas.sql")
 };
 
 // Every object of the suite schema, in creation order.

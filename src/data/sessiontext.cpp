@@ -63,20 +63,17 @@ TextoSesion leerTextoSesion(const QString& texto) {
     return s;
 }
 
-QString armarTextoSesion(const QString& servidor, const QString& dbName, const QString& usuario,
-                         const QString& password, const QString& parametroAdicional,
-                         const QString& usuarioLogeado, const QString& caja) {
-    return QStringLiteral(" ; @server=") + servidor + QStringLiteral("; @dbname=") + dbName +
-           QStringLiteral("; @usuario=") + usuario + QStringLiteral("; @Password=") + password +
-           QStringLiteral("; @ParametroAdicional=") + parametroAdicional +
+QString armarTextoSesion(const QString& servidor, const QString& dbName, const QString& usuario, const QString& password,
+                         const QString& parametroAdicional, const QString& usuarioLogeado, const QString& caja) {
+    return QStringLiteral(" ; @server=") + servidor + QStringLiteral("; @dbname=") + dbName + QStringLiteral("; @usuario=") +
+           usuario + QStringLiteral("; @Password=") + password + QStringLiteral("; @ParametroAdicional=") + parametroAdicional +
            QStringLiteral("; orvo@ ; @UsuarioLogeado = ") + usuarioLogeado + QStringLiteral("; @Caja=") + caja +
            QStringLiteral(";");
 }
 
 QString ObtieneIP(const QString& servidor) {
     const QString t = servidor.trimmed();
-    if (t.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive) ||
-        t.startsWith(QLatin1String("pg:"), Qt::CaseInsensitive))
+    if (t.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive) || t.startsWith(QLatin1String("pg:"), Qt::CaseInsensitive))
         return servidor;
     QString r = servidor;
     const int barra = r.indexOf(QLatin1Char('/'));

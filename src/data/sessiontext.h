@@ -11,15 +11,15 @@ namespace tv {
 // The items as read. An item that is absent keeps its "absent" default; an item written last
 // without a ";" after it reads as empty (except "@ParametroAdicional", see leerTextoSesion).
 struct TextoSesion {
-    QString parametroAdicional;  // mode character and optional account code
-    QString menu;                // read, not used
+    QString parametroAdicional; // mode character and optional account code
+    QString menu;               // read, not used
     QString servidor;
     QString dbName;
     QString usuario;
-    QString usuarioLogeado;      // the "@Usuario" value when absent or blank
-    QString password;            // "" when absent
-    bool hayPassword = false;    // "@Password" was present (the session password is replaced)
-    QString caja;                // "1" when absent
+    QString usuarioLogeado;   // the "@Usuario" value when absent or blank
+    QString password;         // "" when absent
+    bool hayPassword = false; // "@Password" was present (the session password is replaced)
+    QString caja;             // "1" when absent
     // Items written without a ";" after them (they read as empty). The start-up closes its
     // progress banner when there is one.
     QStringList sinSeparador;
@@ -37,9 +37,8 @@ TextoSesion leerTextoSesion(const QString& texto);
 
 // The text handed to a started program, beginning with a blank so it can follow a program path:
 //  " ; @server=S; @dbname=D; @usuario=U; @Password=P; @ParametroAdicional=A; orvo@ ; @UsuarioLogeado = L; @Caja=C;"
-QString armarTextoSesion(const QString& servidor, const QString& dbName, const QString& usuario,
-                         const QString& password, const QString& parametroAdicional,
-                         const QString& usuarioLogeado, const QString& caja);
+QString armarTextoSesion(const QString& servidor, const QString& dbName, const QString& usuario, const QString& password,
+                         const QString& parametroAdicional, const QString& usuarioLogeado, const QString& caja);
 
 // The password marker: the password stored for the user in TA_USUARIOS is to be used.
 inline QString marcaPasswordGuardada() { return QStringLiteral("* *"); }

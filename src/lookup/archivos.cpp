@@ -13,10 +13,9 @@ namespace tv {
 namespace {
 
 // Windows-1252 differs from Latin-1 only in 0x80-0x9F.
-constexpr char16_t kTablaAlta[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D,
-    0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A,
-    0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kTablaAlta[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                                     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 QByteArray campo(const QString& text, int ancho) {
     QByteArray b = aWindows1252(text.left(ancho));
@@ -40,7 +39,10 @@ QByteArray aWindows1252(const QString& text) {
         }
         char b = '?';
         for (int i = 0; i < 32; ++i)
-            if (kTablaAlta[i] == u) { b = char(0x80 + i); break; }
+            if (kTablaAlta[i] == u) {
+                b = char(0x80 + i);
+                break;
+            }
         out += b;
     }
     return out;
@@ -127,7 +129,11 @@ bool AgregarMascara(const QString& ruta, const RegistroConsulta& reg) {
 }
 
 void CrearConsultasDefault() {
-    struct Def { const char* nombre; const char* tabla; const char* campos; };
+    struct Def {
+        const char* nombre;
+        const char* tabla;
+        const char* campos;
+    };
     static const Def defs[] = {
         {"ARTICULOS", "V_MA_ARTICULOS", "|DESCRIPCION|IDARTICULO|"},
         {"CLIENTES", "VT_CLIENTES", "|RAZON_SOCIAL|CODIGO|CONTACTO|"},
@@ -153,7 +159,12 @@ void CrearConsultasDefault() {
 }
 
 void AgregarConsultasTropa(const QString& Tabla) {
-    struct Tropa { const char* tabla; const char* nombre; const char* campos; const char* anchos; };
+    struct Tropa {
+        const char* tabla;
+        const char* nombre;
+        const char* campos;
+        const char* anchos;
+    };
     static const Tropa tropas[] = {
         {"v_mv_tropa", "TROPA", "|FechaDte|Dte|IdTropa|Patente|Chofer|NroGuia|CuitVendedor|",
          "1529.188|1575.081|1139.384|1304.258|3058.377|2908.234|1933.724|"},

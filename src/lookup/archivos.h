@@ -22,7 +22,7 @@ QString RutaAnchosConsultas();
 struct RegistroConsulta {
     static constexpr int kLargo = 1202;
     static constexpr int kNombre = 100, kTabla = 100, kCampos = 500, kCondicion = 500;
-    QString Nombre, Tabla, Campos, Condicion;   // as stored: fill included after reading
+    QString Nombre, Tabla, Campos, Condicion; // as stored: fill included after reading
     QByteArray FinDeLinea = QByteArrayLiteral("\r\n");
 
     // The 1202 bytes: each field in Windows-1252, cut to its width and padded with blanks.
@@ -56,7 +56,7 @@ void LeerCamposConsulta(const QString& Tabla, QString& Campos, QString& CampoBus
 // ---- column widths ----
 struct AnchosTabla {
     QString tabla;
-    QString anchos;   // "w1|w2|...|"
+    QString anchos; // "w1|w2|...|"
 };
 // The records of the width file in order; an unreadable or missing file gives none.
 QList<AnchosTabla> LeerArchivoAnchos(const QString& ruta);

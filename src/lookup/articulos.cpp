@@ -74,7 +74,8 @@ QString ArmarConsultaArticulos(int n, const QString& campos, const QString& join
     QString col = AliasArticulos(campoBusqueda);
     if (!col.contains(QLatin1Char('.'))) col = QStringLiteral("A.") + col;
     QString Q;
-    if (buscarEnCualquierParte) Q = col + QStringLiteral(" LIKE '%") + t.replace(QLatin1Char(' '), QLatin1Char('%')) + QStringLiteral("%'");
+    if (buscarEnCualquierParte)
+        Q = col + QStringLiteral(" LIKE '%") + t.replace(QLatin1Char(' '), QLatin1Char('%')) + QStringLiteral("%'");
     else Q = col + QStringLiteral(" LIKE '") + t + QStringLiteral("%'");
     QString s = QStringLiteral("SELECT TOP %1 ").arg(n) + L + QStringLiteral(" FROM V_MA_ARTICULOS A WITH(NOLOCK) ") + J +
                 QStringLiteral(" LEFT JOIN Stk_Stock_UDKG S WITH(NOEXPAND) ON A.IDARTICULO = S.IDArticulo") + D +

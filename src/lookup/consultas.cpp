@@ -111,8 +111,8 @@ bool enLista(const QString& nombre, std::initializer_list<const char*> lista) {
 
 } // namespace
 
-void ConsultaTabla(QString& Tabla, QString& CampoDescripcion, QString& CampoClave, QString& CampoExtra,
-                   bool ConsultarSinMascara, QString& Condicion) {
+void ConsultaTabla(QString& Tabla, QString& CampoDescripcion, QString& CampoClave, QString& CampoExtra, bool ConsultarSinMascara,
+                   QString& Condicion) {
     const QString t = Tabla;
     auto fijar = [&](const QString& d, const QString& k, const QString& e) {
         CampoDescripcion = d;
@@ -135,18 +135,18 @@ void ConsultaTabla(QString& Tabla, QString& CampoDescripcion, QString& CampoClav
         fijar(QStringLiteral("Descripcion"), QStringLiteral("codigo"), QString());
     } else if (igualTexto(t, "V_TA_CATEGORIAARTICULO")) {
         fijar(QStringLiteral("DESCRIPCION"), QStringLiteral("idcategoria"), QString());
-    } else if (enLista(t, {"V_TA_Cajas", "V_TA_Bancos", "V_TA_MotivoVta", "V_TA_MotivoCpra", "V_TA_Deposito",
-                           "V_TA_Tecnicos", "V_TA_Tareas", "V_TA_Unidad", "V_TA_TipoArticulo", "V_TA_Rubros",
-                           "V_TA_MotivoStock", "V_TA_CPRA_VTA", "V_TA_CATEGORIA", "V_TA_DESTINO", "V_TA_ORIGEN"})) {
+    } else if (enLista(t, {"V_TA_Cajas", "V_TA_Bancos", "V_TA_MotivoVta", "V_TA_MotivoCpra", "V_TA_Deposito", "V_TA_Tecnicos",
+                           "V_TA_Tareas", "V_TA_Unidad", "V_TA_TipoArticulo", "V_TA_Rubros", "V_TA_MotivoStock", "V_TA_CPRA_VTA",
+                           "V_TA_CATEGORIA", "V_TA_DESTINO", "V_TA_ORIGEN"})) {
         QString k = claveDerivada(t.mid(5));
         if (igualTexto(t, "V_TA_CPRA_VTA")) k = QStringLiteral("IDCOND_CPRA_VTA");
         else if (igualTexto(t, "V_TA_TipoArticulo")) k = QStringLiteral("IDTIPO");
         else if (igualTexto(t, "V_TA_Cajas")) k = QStringLiteral("IDCajas");
         fijar(igualTexto(t, "V_TA_Tecnicos") ? QStringLiteral("NOMBRE") : QStringLiteral("DESCRIPCION"), k, QString());
     } else if (enLista(t, {"P_TA_NIVELESTUDIO", "P_TA_CONOCIMIENTOS", "P_TA_Categorizacion", "P_TA_CentroMedico",
-                           "P_TA_FormasDePago", "P_MA_Empresas", "P_TA_ZONARESIDENCIA", "P_TA_ObraSocial",
-                           "P_TA_MotivoEgreso", "P_TA_Grupos", "P_TA_EstadoBusqueda", "P_TA_Areas", "P_TA_IDIOMAS",
-                           "P_TA_TITULOs", "P_TA_ESTADOPOSTULANTE", "P_TA_Parentesco", "P_TA_EstadoCivil"})) {
+                           "P_TA_FormasDePago", "P_MA_Empresas", "P_TA_ZONARESIDENCIA", "P_TA_ObraSocial", "P_TA_MotivoEgreso",
+                           "P_TA_Grupos", "P_TA_EstadoBusqueda", "P_TA_Areas", "P_TA_IDIOMAS", "P_TA_TITULOs",
+                           "P_TA_ESTADOPOSTULANTE", "P_TA_Parentesco", "P_TA_EstadoCivil"})) {
         fijar(igualTexto(t, "P_MA_Empresas") ? QStringLiteral("NombreEmpresa") : QStringLiteral("Descripcion"),
               claveDerivada(t.mid(5), !igualTexto(t, "P_TA_Areas")), QString());
     } else if (igualTexto(t, "P_SINDICATOS")) {
@@ -203,9 +203,11 @@ void ConsultaTabla(QString& Tabla, QString& CampoDescripcion, QString& CampoClav
     Lib_ClsCons3& c = gConsulta();
     // The condition is bare (no WHERE): the built statement gets its WHERE.
     auto sentencia = [&] {
-        QString s = QStringLiteral("select ") + CampoDescripcion + QLatin1Char(',') + CampoClave + QStringLiteral(" from ") + Tabla;
+        QString s = QStringLiteral("select ") + CampoDescripcion + QLatin1Char(',') + CampoClave + QStringLiteral(" from ") +
+                    Tabla;
         if (!Condicion.trimmed().isEmpty())
-            s = AgregarCondicion(s, (contieneTexto(Condicion, "WHERE") ? QStringLiteral(" ") : QStringLiteral(" WHERE ")) + Condicion);
+            s = AgregarCondicion(s, (contieneTexto(Condicion, "WHERE") ? QStringLiteral(" ") : QStringLiteral(" WHERE ")) +
+                                        Condicion);
         return s;
     };
     if (QFile::exists(RutaMascaraConsultas())) {
@@ -294,8 +296,7 @@ void SubConsultaLike(QString& Tabla, QString& Texto, QString& Resultado, bool, b
                           QStringLiteral(" LIKE '%") + T + QStringLiteral("%' OR NUMERO_DOCUMENTO LIKE '%") + T +
                           QStringLiteral("%') ") + A() + W,
                       false);
-        else
-            consultar(top + C + QStringLiteral(" FROM ") + Tabla + QStringLiteral(" with(nolock)  ") + B() + W, false);
+        else consultar(top + C + QStringLiteral(" FROM ") + Tabla + QStringLiteral(" with(nolock)  ") + B() + W, false);
         resultado();
     } else if (igualTexto(Tabla, "VT_PROVEEDORES")) {
         cons.CampoDevuelto = QStringLiteral("CODIGO");
@@ -306,8 +307,7 @@ void SubConsultaLike(QString& Tabla, QString& Texto, QString& Resultado, bool, b
             consultar(top + C + QStringLiteral(" FROM VT_PROVEEDORES  with(nolock) WHERE ") + S + QStringLiteral(" LIKE '%") + T +
                           QStringLiteral("%'") + A() + W,
                       false);
-        else
-            consultar(top + C + QStringLiteral(" FROM VT_PROVEEDORES  with(nolock) ") + B() + W, false);
+        else consultar(top + C + QStringLiteral(" FROM VT_PROVEEDORES  with(nolock) ") + B() + W, false);
         resultado();
     } else if (igualTexto(Tabla, "V_MA_ARTICULOS")) {
         cons.CampoDevuelto = QStringLiteral("IDARTICULO");
@@ -319,12 +319,13 @@ void SubConsultaLike(QString& Tabla, QString& Texto, QString& Resultado, bool, b
             return;
         }
         const QString J = contieneTexto(W, "idlista") ? QStringLiteral(" LEFT OUTER JOIN V_MA_Precios ON ") + O +
-                                                       QStringLiteral(".IdArticulo = V_MA_Precios.IdArticulo ")
-                                                 : QString();
+                                                            QStringLiteral(".IdArticulo = V_MA_Precios.IdArticulo ")
+                                                      : QString();
         auto leerYAjustar = [&] {
             LeerCamposConsulta(O, C, S);
             if (conImagen)
-                C += contieneTexto(C, "STK_MA_ARTICULOS") ? QStringLiteral(",STK_MA_ARTICULOS.RutaImagen ") : QStringLiteral(",RutaImagen ");
+                C += contieneTexto(C, "STK_MA_ARTICULOS") ? QStringLiteral(",STK_MA_ARTICULOS.RutaImagen ")
+                                                          : QStringLiteral(",RutaImagen ");
             if (contieneTexto(W, "idlista")) {
                 C.replace(QLatin1String("STK_MA_ARTICULOS.PRECIO"), QLatin1String("V_MA_PRECIOS.PRECIO"), Qt::CaseInsensitive);
                 C = C.trimmed();
@@ -338,11 +339,11 @@ void SubConsultaLike(QString& Tabla, QString& Texto, QString& Resultado, bool, b
             leerYAjustar();
             S = QStringLiteral("IdArticulo");
             if (usaLike)
-                sql = top + C + QStringLiteral(" FROM ") + O + QStringLiteral(" with(nolock)  ") + J + QStringLiteral(" WHERE ") + S +
-                      QStringLiteral(" LIKE '%") + T + QStringLiteral("%' ") + A() + W;
+                sql = top + C + QStringLiteral(" FROM ") + O + QStringLiteral(" with(nolock)  ") + J + QStringLiteral(" WHERE ") +
+                      S + QStringLiteral(" LIKE '%") + T + QStringLiteral("%' ") + A() + W;
             else
-                sql = top + C + QStringLiteral(" FROM ") + O + QStringLiteral("  with(nolock) ") + J + QStringLiteral(" WHERE ") + S +
-                      QStringLiteral(" LIKE '") + T + QStringLiteral("%' ") + A() + W;
+                sql = top + C + QStringLiteral(" FROM ") + O + QStringLiteral("  with(nolock) ") + J + QStringLiteral(" WHERE ") +
+                      S + QStringLiteral(" LIKE '") + T + QStringLiteral("%' ") + A() + W;
         } else if (hayTexto) {
             leerYAjustar();
             if (UsaConsultaStock(O, C)) {
@@ -350,11 +351,11 @@ void SubConsultaLike(QString& Tabla, QString& Texto, QString& Resultado, bool, b
                 sql = ArmarConsultaArticulos(n, C, J, S, Texto, W, usaLike);
             } else if (usaLike) {
                 Texto.replace(QLatin1Char(' '), QLatin1Char('%'));
-                sql = top + C + QStringLiteral(" FROM ") + O + QStringLiteral(" with(nolock)  ") + J + QStringLiteral(" WHERE ") + S +
-                      QStringLiteral(" LIKE '%") + DuplicarComillas(Texto.trimmed()) + QStringLiteral("%' ") + A() + W;
+                sql = top + C + QStringLiteral(" FROM ") + O + QStringLiteral(" with(nolock)  ") + J + QStringLiteral(" WHERE ") +
+                      S + QStringLiteral(" LIKE '%") + DuplicarComillas(Texto.trimmed()) + QStringLiteral("%' ") + A() + W;
             } else {
-                sql = top + C + QStringLiteral(" FROM ") + O + QStringLiteral("  with(nolock) ") + J + QStringLiteral(" WHERE ") + S +
-                      QStringLiteral(" LIKE '") + T + QStringLiteral("%' ") + A() + W;
+                sql = top + C + QStringLiteral(" FROM ") + O + QStringLiteral("  with(nolock) ") + J + QStringLiteral(" WHERE ") +
+                      S + QStringLiteral(" LIKE '") + T + QStringLiteral("%' ") + A() + W;
             }
         } else {
             leerYAjustar();
@@ -367,10 +368,12 @@ void SubConsultaLike(QString& Tabla, QString& Texto, QString& Resultado, bool, b
         cons.CampoDevuelto = QStringLiteral("ID");
         if (hayTexto)
             consultar(QStringLiteral("SELECT  Nombre, Domicilio, Cliente + Codigo + Sucursal AS Id From ma_destinatarios WHERE "
-                                     "Nombre LIKE '%") + T + QStringLiteral("%'  ") + A() + W,
+                                     "Nombre LIKE '%") +
+                          T + QStringLiteral("%'  ") + A() + W,
                       true);
         else
-            consultar(QStringLiteral("SELECT  Nombre, Domicilio, Cliente + Codigo + Sucursal AS Id From ma_destinatarios ") + B() + W,
+            consultar(QStringLiteral("SELECT  Nombre, Domicilio, Cliente + Codigo + Sucursal AS Id From ma_destinatarios ") +
+                          B() + W,
                       true);
         const QString id = s.gUtil->textOf(cons.ValorDevuelto);
         Resultado = id.trimmed();
@@ -393,8 +396,7 @@ void SubConsultaLike(QString& Tabla, QString& Texto, QString& Resultado, bool, b
             consultar(top + C + QStringLiteral(", id FROM ") + Tabla + QStringLiteral("  with(nolock) WHERE ") + S +
                           QStringLiteral(" LIKE '%") + T + QStringLiteral("%'") + A() + W,
                       true);
-        else
-            consultar(top + C + QStringLiteral(",id FROM ") + Tabla + QStringLiteral("  with(nolock) ") + B() + W, true);
+        else consultar(top + C + QStringLiteral(",id FROM ") + Tabla + QStringLiteral("  with(nolock) ") + B() + W, true);
         resultado();
         if (Dato1) *Dato1 = cons.Valores && cons.Valores->size() > 1 ? cons.Valores->at(1) : QString();
     } else {
@@ -409,7 +411,8 @@ void SubConsultaLike(QString& Tabla, QString& Texto, QString& Resultado, bool, b
             tabla = QStringLiteral("MA_CONTACTOS");
             fromTexto = QStringLiteral("  with(nolock) WHERE ");
             fromSin = QStringLiteral("  with(nolock) ");
-        } else if (igualTexto(Tabla, "MA_CUENTAS") || igualTexto(Tabla, "VT_MAPINFO_CALLES") || igualTexto(Tabla, "MAPINFO_LOCALIDADES")) {
+        } else if (igualTexto(Tabla, "MA_CUENTAS") || igualTexto(Tabla, "VT_MAPINFO_CALLES") ||
+                   igualTexto(Tabla, "MAPINFO_LOCALIDADES")) {
             fromTexto = QStringLiteral("  with(nolock)   WHERE ");
             fromSin = QStringLiteral("  with(nolock) ");
             if (igualTexto(Tabla, "MA_CUENTAS")) {
@@ -421,7 +424,8 @@ void SubConsultaLike(QString& Tabla, QString& Texto, QString& Resultado, bool, b
             } else {
                 devuelto = QStringLiteral("LOCALIDAD");
                 if (S.isEmpty()) S = QStringLiteral(" LOCALIDAD ");
-                if (C.trimmed().isEmpty() || C.trimmed() == QLatin1String("*")) C = QStringLiteral(" LOCALIDAD,PARTIDO,Cod_postal");
+                if (C.trimmed().isEmpty() || C.trimmed() == QLatin1String("*"))
+                    C = QStringLiteral(" LOCALIDAD,PARTIDO,Cod_postal");
             }
         } else if (igualTexto(Tabla, "V_MA_EMAIL")) {
             devuelto = QStringLiteral("EVENTO");
@@ -446,8 +450,7 @@ void SubConsultaLike(QString& Tabla, QString& Texto, QString& Resultado, bool, b
             consultar(top + C + QStringLiteral(" FROM ") + tabla + fromTexto + S + QStringLiteral(" LIKE '%") + T +
                           QStringLiteral("%'") + A() + W,
                       false);
-        else
-            consultar(top + C + QStringLiteral(" FROM ") + tabla + fromSin + B() + W, false);
+        else consultar(top + C + QStringLiteral(" FROM ") + tabla + fromSin + B() + W, false);
         resultado();
     }
     Tabla = E;

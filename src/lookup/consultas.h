@@ -12,8 +12,8 @@ QString ArmarConsultaGrilla(QString& Vista, QString& Clave);
 // Code look-up by table name: fills the description, key and extra column names from the table's
 // rules and, when asked, lets the user pick a row (the key and extra arguments then bring back the
 // chosen row's values).
-void ConsultaTabla(QString& Tabla, QString& CampoDescripcion, QString& CampoClave, QString& CampoExtra,
-                   bool ConsultarSinMascara, QString& Condicion);
+void ConsultaTabla(QString& Tabla, QString& CampoDescripcion, QString& CampoClave, QString& CampoExtra, bool ConsultarSinMascara,
+                   QString& Condicion);
 
 // The quick search of a code box: a consult filtered by the typed text with the table's rules.
 void SubConsultaLike(QString& Tabla, QString& Texto, QString& Resultado, bool = false, bool SoloActivos = false,

@@ -56,7 +56,7 @@ void Lib_ClsCons3::setAntesDeMostrar(AntesDeMostrar f) { antesDeMostrar() = std:
 
 int LimiteConsultas() {
     const double v = val(Cfg(QStringLiteral("TopConsArt"), QStringLiteral("DATOS")));
-    const long n = std::lrint(v);   // half to even under the default rounding mode
+    const long n = std::lrint(v); // half to even under the default rounding mode
     return n == 0 ? 1000 : int(n);
 }
 
@@ -75,8 +75,8 @@ Lib_ClsCons3::~Lib_ClsCons3() = default;
 // Kept in one piece on purpose: its steps run in one order, each on what the one before left,
 // and read best top to bottom.
 void Lib_ClsCons3::ConsultaSearch(const QString& sqlArg, QStringList* CmpsDevueltosArg, const QString& Clave,
-                                  QString* CampoBusquedaArg, QString* WhereArg, const QString& SentenciaOpcional,
-                                  bool TreeView, const QString& ValoresDefault) {
+                                  QString* CampoBusquedaArg, QString* WhereArg, const QString& SentenciaOpcional, bool TreeView,
+                                  const QString& ValoresDefault) {
     Session& s = session();
     Util& u = *s.gUtil;
     QString campoLocal, whereLocal;
@@ -95,7 +95,8 @@ void Lib_ClsCons3::ConsultaSearch(const QString& sqlArg, QStringList* CmpsDevuel
         if (!Where.trimmed().isEmpty()) {
             // A text that already filters gets the condition joined with AND, before its ORDER BY.
             if (!contieneTexto(Where, QStringLiteral("WHERE")))
-                Where = (contieneTexto(texto, QStringLiteral("WHERE")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + Where;
+                Where = (contieneTexto(texto, QStringLiteral("WHERE")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) +
+                        Where;
             texto = AgregarCondicion(texto, Where);
         }
     } else {
@@ -163,7 +164,8 @@ void Lib_ClsCons3::ConsultaSearch(const QString& sqlArg, QStringList* CmpsDevuel
                     if (rs.isOpen()) {
                         for (const db::ResultColumn& c : rs.columns()) {
                             const QString F = c.name;
-                            if (igualTexto(F, "ID") || igualTexto(F, "FECHAHORA_MODIFICACION") || igualTexto(F, "FECHAHORA_GRABACION")) {
+                            if (igualTexto(F, "ID") || igualTexto(F, "FECHAHORA_MODIFICACION") ||
+                                igualTexto(F, "FECHAHORA_GRABACION")) {
                                 if (tomaId) {
                                     columnas = F + QLatin1Char(',') + columnas;
                                     CampoBusqueda = F;

@@ -39,9 +39,8 @@ public:
 
     // CmpsDevueltos: nullptr for no collection; the collection is emptied by the call.
     void ConsultaSearch(const QString& sql, QStringList* CmpsDevueltos = nullptr, const QString& Clave = QString(),
-                        QString* CampoBusqueda = nullptr, QString* Where = nullptr,
-                        const QString& SentenciaOpcional = QString(), bool TreeView = false,
-                        const QString& ValoresDefault = QString());
+                        QString* CampoBusqueda = nullptr, QString* Where = nullptr, const QString& SentenciaOpcional = QString(),
+                        bool TreeView = false, const QString& ValoresDefault = QString());
     void GrabaConsultaDefault() {}
 
     // The list window used as a plain chooser over rows put in by the caller.

@@ -39,9 +39,7 @@ QColor colorVB(const QVariant& v) {
     return QColor(int(n & 0xFF), int((n >> 8) & 0xFF), int((n >> 16) & 0xFF));
 }
 
-QString formatoCantidad(double v, int decimales) {
-    return QString::number(v, 'f', decimales);
-}
+QString formatoCantidad(double v, int decimales) { return QString::number(v, 'f', decimales); }
 
 // A query split for reading it a page at a time: the statement without its row limit and its
 // final ORDER BY, those order terms, and the limit (-1 when there is none). Only a single plain
@@ -57,12 +55,16 @@ struct ConsultaPartida {
 ConsultaPartida partirConsulta(const QString& sql) {
     ConsultaPartida r;
     static const QRegularExpression inicio(
-        QStringLiteral("^\\s*select\\s+((?:distinct|all)\\s+)?(?:top\\s*(?:\\(\\s*(\\d+)\\s*\\)|(\\d+))(\\s+percent\\b|\\s+with\\s+ties\\b)?)?"),
+        QStringLiteral(
+            "^\\s*select\\s+((?:distinct|all)\\s+)?(?:top\\s*(?:\\(\\s*(\\d+)\\s*\\)|(\\d+))(\\s+percent\\b|\\s+with\\s+ties\\b)?)?"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = inicio.match(sql);
     if (!m.hasMatch() || m.capturedLength(4) > 0) return r;
     // The words outside brackets, quotes and comments.
-    struct Palabra { QString texto; qsizetype desde, hasta; };
+    struct Palabra {
+        QString texto;
+        qsizetype desde, hasta;
+    };
     QList<Palabra> palabras;
     int nivel = 0;
     const qsizetype n = sql.size();
@@ -86,13 +88,21 @@ ConsultaPartida partirConsulta(const QString& sql) {
             i = j + 2;
             continue;
         }
-        if (c == u'(') { ++nivel; ++i; continue; }
-        if (c == u')') { --nivel; ++i; continue; }
+        if (c == u'(') {
+            ++nivel;
+            ++i;
+            continue;
+        }
+        if (c == u')') {
+            --nivel;
+            ++i;
+            continue;
+        }
         if (c == u';' && nivel == 0) return r;
         if (c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#') {
             qsizetype j = i;
-            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == u'_' || sql.at(j) == u'@' ||
-                             sql.at(j) == u'#' || sql.at(j) == u'$'))
+            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == u'_' || sql.at(j) == u'@' || sql.at(j) == u'#' ||
+                             sql.at(j) == u'$'))
                 ++j;
             if (nivel == 0) palabras.append({sql.mid(i, j - i).toUpper(), i, j});
             i = j;
@@ -103,9 +113,8 @@ ConsultaPartida partirConsulta(const QString& sql) {
     qsizetype ordenEn = -1, terminosEn = -1;
     for (int k = 0; k < palabras.size(); ++k) {
         const QString& w = palabras.at(k).texto;
-        if (w == u"UNION" || w == u"EXCEPT" || w == u"INTERSECT" || w == u"INTO" || w == u"FOR" ||
-            w == u"OPTION" || w == u"OFFSET" || w == u"FETCH" || w == u"COMPUTE" || w == u"EXEC" ||
-            w == u"EXECUTE")
+        if (w == u"UNION" || w == u"EXCEPT" || w == u"INTERSECT" || w == u"INTO" || w == u"FOR" || w == u"OPTION" ||
+            w == u"OFFSET" || w == u"FETCH" || w == u"COMPUTE" || w == u"EXEC" || w == u"EXECUTE")
             return r;
         if (w == u"ORDER" && k + 1 < palabras.size() && palabras.at(k + 1).texto == u"BY") {
             ordenEn = palabras.at(k).desde;
@@ -315,8 +324,8 @@ void Lib_FrmCons3::Encolumnar() {
     if (!m_rs || !m_rs->isOpen()) return;
     const int campos = m_rs->fieldCount();
     asegurarCajas(qMax(1, campos));
-    const bool consultaArticulos =
-        contieneTexto(sql, QStringLiteral("V_MA_ARTICULOS")) || contieneTexto(sql, QStringLiteral("STK_MA_ARTICULOS"));
+    const bool consultaArticulos = contieneTexto(sql, QStringLiteral("V_MA_ARTICULOS")) ||
+                                   contieneTexto(sql, QStringLiteral("STK_MA_ARTICULOS"));
     const bool diez = ValoresDefault.compare(QLatin1String("@10"), Qt::CaseInsensitive) == 0;
     QStringList captions;
     QList<int> anchos;
@@ -445,7 +454,7 @@ bool Lib_FrmCons3::leerPagina() {
         DB_Dll& db = UsarUDBC ? *session().gDBSAT : *session().gDB;
         db.CierraRecordset(rs);
     } else {
-        m_masFilas = false;   // the data-access object has reported why
+        m_masFilas = false; // the data-access object has reported why
     }
     m_leyendo = false;
     return ListView1->topLevelItemCount() > antes;
@@ -465,8 +474,7 @@ void Lib_FrmCons3::completarVista() {
 
 void Lib_FrmCons3::quitarMarcasIniciales() {
     m_marcasIniciales = false;
-    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
-        ListView1->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) ListView1->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
 }
 
 void Lib_FrmCons3::ordenarLista() {
@@ -531,7 +539,7 @@ void Lib_FrmCons3::resizeEvent(QResizeEvent* e) {
     Label1->setGeometry(px(1080), 0, qMax(0, qMin(width(), ListView1->width()) - CmdNuevo->width()), px(375));
     CmdTodos->setGeometry(px(1680), 0, px(1455), px(375));
     CmdTodos->raise();
-    if (e && !m_cargando) completarVista();   // a taller list shows more rows
+    if (e && !m_cargando) completarVista(); // a taller list shows more rows
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -540,15 +548,14 @@ void Lib_FrmCons3::resizeEvent(QResizeEvent* e) {
 void Lib_FrmCons3::LeerAnchosColumnas() {
     const QString ruta = RutaAnchosConsultas();
     if (!QFile::exists(ruta)) return;
-    if (m_tabla.compare(QLatin1String("Stk_ma_articulos"), Qt::CaseInsensitive) == 0)
-        m_tabla = QStringLiteral("VT_MA_ARTICULOS");
+    if (m_tabla.compare(QLatin1String("Stk_ma_articulos"), Qt::CaseInsensitive) == 0) m_tabla = QStringLiteral("VT_MA_ARTICULOS");
     Util& u = *session().gUtil;
     for (const AnchosTabla& r : LeerArchivoAnchos(ruta)) {
         if (r.tabla.compare(m_tabla, Qt::CaseInsensitive) != 0) continue;
         QString anchos = r.anchos;
         for (int i = 0; i < ListView1->columnCount(); ++i) {
             const int barra = anchos.indexOf(QLatin1Char('|'));
-            if (barra < 0) return;   // fewer values than columns: reading ends here
+            if (barra < 0) return; // fewer values than columns: reading ends here
             const double w = u.numberOf(anchos.left(barra));
             ListView1->setColumnWidth(i, qMax(0, px(w)));
             anchos.remove(0, barra + 1);
@@ -559,8 +566,7 @@ void Lib_FrmCons3::LeerAnchosColumnas() {
 void Lib_FrmCons3::GrabarAnchosColumnas() {
     if (!GrabarCfg) return;
     QString anchos;
-    for (int i = 0; i < ListView1->columnCount(); ++i)
-        anchos += numberText(tw(ListView1->columnWidth(i)), 3) + QLatin1Char('|');
+    for (int i = 0; i < ListView1->columnCount(); ++i) anchos += numberText(tw(ListView1->columnWidth(i)), 3) + QLatin1Char('|');
     if (!tv::GrabarAnchosColumnas(m_tabla, anchos))
         MsgBox(QStringLiteral("No se pudo grabar el archivo de anchos de columnas"), vbCritical,
                QStringLiteral("Aviso al Operador"));
@@ -578,7 +584,7 @@ int Lib_FrmCons3::Busqueda(int Clave, const QString& QueValor) {
             const QString t = ListView1->topLevelItem(i)->text(col).trimmed();
             if (t.left(v.size()).compare(v, Qt::CaseInsensitive) == 0) return i + 1;
         }
-    } while (leerPagina());   // the row may be on a page not read yet
+    } while (leerPagina()); // the row may be on a page not read yet
     return 0;
 }
 
@@ -623,8 +629,7 @@ void Lib_FrmCons3::NuevaBusquedaF5(int k) {
     const QString campo = caja->property("DataField").toString();
     QString condicion;
     if (CfgUsaConsultaLIKE) {
-        condicion = conector + prefijo + campo + QStringLiteral(" like '%") + texto.replace(' ', '%') +
-                    QStringLiteral("%' ");
+        condicion = conector + prefijo + campo + QStringLiteral(" like '%") + texto.replace(' ', '%') + QStringLiteral("%' ");
     } else {
         texto = session().gUtil->replace(texto, QStringLiteral("*"), QStringLiteral("%"));
         condicion = conector + prefijo + campo + QStringLiteral(" like '") + texto + QStringLiteral("%' ");
@@ -647,7 +652,7 @@ void Lib_FrmCons3::CmdNueva_Click() {
 // Sorting
 
 void Lib_FrmCons3::ListView1_ColumnClick(int column) {
-    leerTodo();   // the list sorts every row of the result, not the pages read so far
+    leerTodo(); // the list sorts every row of the result, not the pages read so far
     m_ordenPropio = true;
     if (m_columnaOrden == column) m_orden = m_orden == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     else m_orden = m_orden == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
@@ -675,13 +680,11 @@ void Lib_FrmCons3::OrdenarPorFecha(const QString& Cual) {
 // Buttons
 
 QString Lib_FrmCons3::valorEn(QTreeWidgetItem* it, int columna1) const {
-    if (!it || columna1 <= 0) return QString();   // a column the list lacks gives an empty value
+    if (!it || columna1 <= 0) return QString(); // a column the list lacks gives an empty value
     return it->text(columna1 - 1);
 }
 
-QString Lib_FrmCons3::valorColumna(QTreeWidgetItem* it, const QString& caption) {
-    return valorEn(it, IndiceColumna(caption));
-}
+QString Lib_FrmCons3::valorColumna(QTreeWidgetItem* it, const QString& caption) { return valorEn(it, IndiceColumna(caption)); }
 
 void Lib_FrmCons3::CmdAceptar_Click() {
     if (CheckBoxes) {
@@ -724,7 +727,7 @@ void Lib_FrmCons3::closeEvent(QCloseEvent* e) {
 }
 
 void Lib_FrmCons3::CmdTodos_Click() {
-    leerTodo();   // every row of the result is inverted, also those not read yet
+    leerTodo(); // every row of the result is inverted, also those not read yet
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
         QTreeWidgetItem* it = ListView1->topLevelItem(i);
         it->setCheckState(0, it->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
@@ -761,7 +764,8 @@ bool Lib_FrmCons3::ReportarFaltante() {
     c.errors().clear();
     c.executeBound(QStringLiteral("INSERT INTO V_MV_FALTANTES (FechaHora,IdArticulo,Descripcion,Usuario) values(?,?,?,?)"),
                    {QDateTime::currentDateTime(), s.gUtil->cutTo(codigo, 25), descripcion, usuario});
-    if (!c.errors().isEmpty()) s.gDB->TratamientoErrores(ErrorInfo::fromDb(c.errors().first()), vbCritical, QStringLiteral("ReportarFaltante"));
+    if (!c.errors().isEmpty())
+        s.gDB->TratamientoErrores(ErrorInfo::fromDb(c.errors().first()), vbCritical, QStringLiteral("ReportarFaltante"));
     return true;
 }
 
@@ -786,12 +790,10 @@ bool Lib_FrmCons3::teclaLista(QKeyEvent* k) {
     QTreeWidgetItem* it = ListView1->currentItem();
     switch (k->key()) {
     case Qt::Key_Space:
-        if (CheckBoxes) return false;   // the list ticks the item itself
+        if (CheckBoxes) return false; // the list ticks the item itself
         break;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        CmdAceptar_Click();
-        return true;
+    case Qt::Key_Enter: CmdAceptar_Click(); return true;
     case Qt::Key_Insert:
         if (!UsaCantidades) return false;
         if (mods == Qt::ShiftModifier) {
@@ -818,13 +820,11 @@ bool Lib_FrmCons3::teclaLista(QKeyEvent* k) {
             c->setEditText(c->currentText().left(qMax(0, c->currentText().size() - 1)));
         }
         return true;
-    default:
-        break;
+    default: break;
     }
     // A typed character goes into the active search box as typed.
     const QString t = k->text();
-    if (t.size() == 1 && t.at(0).isPrint() && !(mods & (Qt::ControlModifier | Qt::AltModifier)) &&
-        m_activa < CmbSearch.size()) {
+    if (t.size() == 1 && t.at(0).isPrint() && !(mods & (Qt::ControlModifier | Qt::AltModifier)) && m_activa < CmbSearch.size()) {
         QComboBox* c = CmbSearch.at(m_activa);
         c->setFocus();
         c->setEditText(c->currentText() + t);

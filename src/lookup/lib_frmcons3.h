@@ -19,7 +19,9 @@ class QTreeWidgetItem;
 
 namespace tv {
 
-namespace db { class Recordset; }
+namespace db {
+class Recordset;
+}
 
 class Lib_FrmCons3 : public QDialog {
     Q_OBJECT
@@ -100,7 +102,7 @@ public:
     void CmdNuevo_Click();
     void NuevaBusquedaF5(int k);
     void ListView1_ColumnClick(int column);
-    bool ReportarFaltante();   // F12
+    bool ReportarFaltante(); // F12
 
     QString tablaConsulta() const { return m_tabla; }
     QString primeraConsulta() const { return m_primera; }
@@ -127,16 +129,16 @@ private:
 
     bool m_cargada = false;
     bool m_cargando = false;
-    QString m_primera;      // the query of the first load
-    QString m_base;         // the query without its trailing order/group part
-    QString m_cola;         // that part
-    QString m_tabla;        // the word after the first "from"
+    QString m_primera; // the query of the first load
+    QString m_base;    // the query without its trailing order/group part
+    QString m_cola;    // that part
+    QString m_tabla;   // the word after the first "from"
     bool m_articulos = false;
     int m_activa = 0;
     int m_columnaOrden = 0;
     Qt::SortOrder m_orden = Qt::AscendingOrder;
     bool m_ordenPropio = false;
-    db::Recordset* m_rs = nullptr;   // the record set of the page being read
+    db::Recordset* m_rs = nullptr; // the record set of the page being read
     // Paging: the query without its TOP and ORDER BY, its own order terms and its row limit
     // (-1: none). A query that cannot be paged safely is read whole (m_paginada false).
     bool abrirPagina(db::Recordset& rs, qint64 desde, qint64 cuantas, bool desempate);
@@ -153,7 +155,7 @@ private:
     bool m_marcasIniciales = true;
     bool m_leyendo = false;
     bool m_respondida = false;
-    QWidget* m_marco;       // clips picFields, which the scroll bar moves sideways
+    QWidget* m_marco; // clips picFields, which the scroll bar moves sideways
 };
 
 } // namespace tv

@@ -16,7 +16,7 @@ namespace tv {
 
 namespace {
 int pxArbol(double twips) { return int(std::lround(twips / 15.0)); }
-constexpr int kCodigo = Qt::UserRole + 1;   // the node's code
+constexpr int kCodigo = Qt::UserRole + 1; // the node's code
 
 // Asks the operator about a failed step; true to try it again.
 bool reintentar(const QString& rutina, const QString& mensaje, bool& abandonar) {
@@ -118,8 +118,10 @@ void Lib_FrmCons3Tree::ArmarTreeVFamilias() {
     empezarArbol();
     sql = QStringLiteral("SELECT     TOP 100 PERCENT IdFamilia, Descripcion, ") +
           QStringLiteral("(SELECT     TOP 1 idfamilia FROM @Admin_v_ta_familias a  ") +
-          QStringLiteral(" Where a.IdFamilia < b.IdFamilia And (Len(LTrim(RTrim(a.IdFamilia))) < Len(LTrim(RTrim(b.IdFamilia)))) ") +
-          QStringLiteral(" ORDER BY idfamilia DESC) AS [relative] FROM dbo.V_TA_FAMILIAS b Where IdFamilia<>'' ORDER BY IdFamilia");
+          QStringLiteral(
+              " Where a.IdFamilia < b.IdFamilia And (Len(LTrim(RTrim(a.IdFamilia))) < Len(LTrim(RTrim(b.IdFamilia)))) ") +
+          QStringLiteral(
+              " ORDER BY idfamilia DESC) AS [relative] FROM dbo.V_TA_FAMILIAS b Where IdFamilia<>'' ORDER BY IdFamilia");
     db::Recordset rs;
     session().gDB->AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
     Util& u = *session().gUtil;
@@ -165,7 +167,10 @@ void Lib_FrmCons3Tree::ArmarTreeVAutomatico() {
                 QTreeWidgetItem* padre = m_raiz;
                 const QString mayus = codigo.toUpper();
                 for (int largo = mayus.size() - 1; largo > 0; --largo)
-                    if (QTreeWidgetItem* p = m_nodos.value(mayus.left(largo))) { padre = p; break; }
+                    if (QTreeWidgetItem* p = m_nodos.value(mayus.left(largo))) {
+                        padre = p;
+                        break;
+                    }
                 agregar(padre, codigo, etiqueta);
                 break;
             }
@@ -236,15 +241,17 @@ void Lib_FrmCons3Tree::CmdAceptar_Click() {
         const QString codigo = it ? it->data(0, kCodigo).toString() : QString();
         QString valor;
         if (campo == QLatin1String("IDFAMILIA")) {
-            ValorDevuelto = buscar(QStringLiteral("@admin_V_TA_FAMILIAS"), QStringLiteral("IDFAMILIA"), codigo, valor) ? valor : QString();
+            ValorDevuelto = buscar(QStringLiteral("@admin_V_TA_FAMILIAS"), QStringLiteral("IDFAMILIA"), codigo, valor)
+                                ? valor
+                                : QString();
         } else if (campo == QLatin1String("IDPOSICION")) {
-            ValorDevuelto = buscar(QStringLiteral("MA_POSICIONES"), QStringLiteral("IDPOSICION"), codigo, valor) ? valor : QString();
+            ValorDevuelto = buscar(QStringLiteral("MA_POSICIONES"), QStringLiteral("IDPOSICION"), codigo, valor) ? valor
+                                                                                                                 : QString();
         } else if (campo == QLatin1String("CODIGO")) {
             if (buscar(QStringLiteral("TA_CCOSTO"), QStringLiteral("CODIGO"), codigo, valor) ||
                 buscar(QStringLiteral("MA_CUENTAS"), QStringLiteral("CODIGO"), codigo, valor))
                 ValorDevuelto = valor;
-            else
-                ValorDevuelto = QString();
+            else ValorDevuelto = QString();
         }
     } else {
         if (!Valores) Valores = QStringList();
@@ -293,7 +300,8 @@ void Lib_FrmCons3Tree::marcarRama(QTreeWidgetItem* it) {
 
 bool Lib_FrmCons3Tree::eventFilter(QObject* o, QEvent* e) {
     if ((o == CmbSearch || o == CmbSearch->lineEdit()) && e->type() == QEvent::KeyPress) {
-        const TeclasBusqueda teclas{[this] { NarrowF5(); }, TreeV, [this] { CmdAceptar_Click(); }, [this] { CmdCancelar_Click(); }};
+        const TeclasBusqueda teclas{[this] { NarrowF5(); }, TreeV, [this] { CmdAceptar_Click(); },
+                                    [this] { CmdCancelar_Click(); }};
         if (atenderTeclaBusqueda(static_cast<QKeyEvent*>(e), teclas)) return true;
     }
     return QDialog::eventFilter(o, e);

@@ -51,7 +51,7 @@ public:
     void CmdAceptar_Click();
     void CmdCancelar_Click();
     void CmdNueva_Click();
-    void BuscarNodo(const QString& texto);   // the type-ahead of the search box
+    void BuscarNodo(const QString& texto); // the type-ahead of the search box
     void NarrowF5();
     // The node of a code ("" the root); nullptr when absent.
     QTreeWidgetItem* nodo(const QString& codigo) const;
@@ -72,8 +72,8 @@ private:
     bool m_respondida = false;
     bool m_marcando = false;
     QTreeWidgetItem* m_raiz = nullptr;
-    QHash<QString, QTreeWidgetItem*> m_nodos;   // upper-case code -> node
-    QList<QTreeWidgetItem*> m_orden;            // nodes in the order they were added
+    QHash<QString, QTreeWidgetItem*> m_nodos; // upper-case code -> node
+    QList<QTreeWidgetItem*> m_orden;          // nodes in the order they were added
 };
 
 } // namespace tv

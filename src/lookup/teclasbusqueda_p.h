@@ -9,8 +9,8 @@ class QWidget;
 namespace tv {
 
 struct TeclasBusqueda {
-    std::function<void()> refinar;   // F5
-    QWidget* lista = nullptr;        // takes the focus on the arrow and page keys
+    std::function<void()> refinar; // F5
+    QWidget* lista = nullptr;      // takes the focus on the arrow and page keys
     std::function<void()> aceptar;
     std::function<void()> cancelar;
 };

@@ -83,8 +83,10 @@ QString mensajeDe(int codigo) {
     case 12017: return QStringLiteral("La operacion fue cancelada.");
     case 12029: return QStringLiteral("No se pudo establecer la conexion con el servidor.");
     case 12030: return QStringLiteral("La conexion con el servidor termino en forma anormal.");
-    case 12045: return QStringLiteral("El certificado del servidor no es valido o no es de confianza; no se envio la contraseña.");
-    case 12157: return QStringLiteral("No se pudo establecer una conexion segura (TLS) con el servidor; no se envio la contraseña.");
+    case 12045:
+        return QStringLiteral("El certificado del servidor no es valido o no es de confianza; no se envio la contraseña.");
+    case 12157:
+        return QStringLiteral("No se pudo establecer una conexion segura (TLS) con el servidor; no se envio la contraseña.");
     case 12111: return QStringLiteral("La conexion FTP no esta abierta.");
     default: return QString();
     }
@@ -223,8 +225,8 @@ int cFTP::codigoDe(int c) const {
     default: break;
     }
     // Any refusal the server answered with a reply of its own.
-    if (!m_respuestas.isEmpty() && (m_respuestas.last().startsWith(QLatin1Char('4')) ||
-                                    m_respuestas.last().startsWith(QLatin1Char('5'))))
+    if (!m_respuestas.isEmpty() &&
+        (m_respuestas.last().startsWith(QLatin1Char('4')) || m_respuestas.last().startsWith(QLatin1Char('5'))))
         return 12003;
     return 12030;
 }
@@ -343,8 +345,7 @@ bool cFTP::tlsExigido() {
     // Without the suite's database (a tool, a benchmark) there is no setting to read, and the
     // reader would stop on its error box.
     DB_Dll& tv = *session().gDBEstadisticas;
-    return tv.gOpenFlag &&
-           CfgEsSiRecortado(CfgTV(QStringLiteral("FTP_EXIGIR_TLS")));
+    return tv.gOpenFlag && CfgEsSiRecortado(CfgTV(QStringLiteral("FTP_EXIGIR_TLS")));
 }
 
 bool cFTP::OpenConnection(const QString& sServer, const QString& sUser, const QString& sPassword, const QString& sPort) {
@@ -609,8 +610,7 @@ bool leerMlsd(const QString& linea, cDirList& lista) {
     if (tipo == QLatin1String("cdir") || tipo == QLatin1String("pdir")) return true;
     const bool carpeta = tipo == QLatin1String("dir");
     const bool soloLectura = !perm.isEmpty() && !perm.contains(QLatin1Char(carpeta ? 'c' : 'w'), Qt::CaseInsensitive);
-    lista.Add(atributos(carpeta, soloLectura, nombre.startsWith(QLatin1Char('.'))), mod, mod, mod, carpeta ? 0 : tam,
-              nombre);
+    lista.Add(atributos(carpeta, soloLectura, nombre.startsWith(QLatin1Char('.'))), mod, mod, mod, carpeta ? 0 : tam, nombre);
     return true;
 }
 
@@ -682,8 +682,8 @@ bool cFTP::GetDirectoryListing(const QString& sFilter) {
     }
     for (const cDirItem& d : todas) {
         if (!todo && !patron.match(d.Filename).hasMatch()) continue;
-        m_lista.Add((d.ReadOnly ? 1 : 0) | (d.Hidden ? 2 : 0) | (d.Directory ? 16 : 0) | (d.Normal ? 128 : 0),
-                    d.CreationTime, d.LastAccessTime, d.LastWriteTime, d.FileSize, d.Filename);
+        m_lista.Add((d.ReadOnly ? 1 : 0) | (d.Hidden ? 2 : 0) | (d.Directory ? 16 : 0) | (d.Normal ? 128 : 0), d.CreationTime,
+                    d.LastAccessTime, d.LastWriteTime, d.FileSize, d.Filename);
     }
     return m_lista.Count() > 0;
 }

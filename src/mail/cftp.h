@@ -18,9 +18,9 @@ namespace tv {
 
 // One entry of a remote listing.
 struct cDirItem {
-    bool ReadOnly = false, Hidden = false, System = false, Directory = false, Archive = false, Normal = false,
-         Temporary = false, Compressed = false, Offline = false;
-    QDateTime CreationTime, LastAccessTime, LastWriteTime;   // local time
+    bool ReadOnly = false, Hidden = false, System = false, Directory = false, Archive = false, Normal = false, Temporary = false,
+         Compressed = false, Offline = false;
+    QDateTime CreationTime, LastAccessTime, LastWriteTime; // local time
     qint64 FileSize = 0;
     QString Filename;
 };
@@ -30,8 +30,8 @@ struct cDirItem {
 // wins the look-up.
 class cDirList {
 public:
-    void Add(int lAttrib, const QDateTime& dtCreationTime, const QDateTime& dtLastAccessTime,
-             const QDateTime& dtLastWriteTime, qint64 lFileSize, const QString& sFilename);
+    void Add(int lAttrib, const QDateTime& dtCreationTime, const QDateTime& dtLastAccessTime, const QDateTime& dtLastWriteTime,
+             qint64 lFileSize, const QString& sFilename);
     void Clear() { m_items.clear(); }
     const cDirItem* Item(int posicion) const;
     const cDirItem* Item(const QString& clave) const;
@@ -111,21 +111,21 @@ private:
     QString url(const QString& rutaAbsoluta, bool carpeta = false) const;
     void prepararCurl();
     bool comandos(const QStringList& cmds, const QString& etiqueta);
-    bool transferir(bool subir, const QString& sLocal, const QString& sRemote, bool conEventos,
-                    const QString& etiquetaAbrir, const QString& etiquetaMover);
+    bool transferir(bool subir, const QString& sLocal, const QString& sRemote, bool conEventos, const QString& etiquetaAbrir,
+                    const QString& etiquetaMover);
     void GuardarUltimoError(int codigo, const QString& etiqueta);
     int codigoDe(int curlCode) const;
     // Runs the request prepared on m_curl; libcurl's result code.
     int ejecutar();
 
     void* m_curl = nullptr;
-    void* m_multi = nullptr;   // the loop m_curl runs in; its cache keeps the control connection
+    void* m_multi = nullptr; // the loop m_curl runs in; its cache keeps the control connection
     QString m_servidor, m_usuario, m_clave;
     int m_puerto = 21;
     bool m_pasivoPedido = false, m_pasivo = false, m_ascii = true, m_tlsExigido = false;
     QString m_dir = QStringLiteral("/");
     QString m_ultimoError;
-    QStringList m_respuestas;   // the server's replies to the last exchange
+    QStringList m_respuestas; // the server's replies to the last exchange
     cDirList m_lista;
 };
 

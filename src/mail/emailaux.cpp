@@ -60,8 +60,7 @@ QString nombreLibre(const QString& carpeta, const QString& ext) {
         n = 0;
     }
     QString ruta = n == 0 ? base + ext : base + QLatin1Char('_') + QString::number(n) + ext;
-    while (entregadas().contains(ruta) || QFileInfo::exists(ruta))
-        ruta = base + QLatin1Char('_') + QString::number(++n) + ext;
+    while (entregadas().contains(ruta) || QFileInfo::exists(ruta)) ruta = base + QLatin1Char('_') + QString::number(++n) + ext;
     entregadas().insert(ruta);
     return ruta;
 }
@@ -75,8 +74,7 @@ QString ArchivoTemporal(const QString& nombre, QString& Extension) {
         // A file of ours from an earlier call is replaced; someone else's is left alone and the
         // caller gets a name of its own beside it.
         if (entregadas().contains(ruta) && QFile::remove(ruta)) return ruta;
-        for (int n = 1; QFileInfo::exists(ruta); ++n)
-            ruta = carpeta + nombre + QLatin1Char('_') + QString::number(n) + Extension;
+        for (int n = 1; QFileInfo::exists(ruta); ++n) ruta = carpeta + nombre + QLatin1Char('_') + QString::number(n) + Extension;
     }
     entregadas().insert(ruta);
     return ruta;
@@ -180,8 +178,9 @@ void GenerarEstiloCSS(const QString& carpeta) {
         while (rs.isOpen() && !rs.eof()) {
             const QVariant color = rs.value(QStringLiteral("Color"));
             if (!color.isNull() && !s.gUtil->textOf(color).isEmpty()) {
-                linea(*f, QStringLiteral(".TableRowClasificacion") + s.gUtil->textOf(rs.value(QStringLiteral("codigo"))).trimmed() +
-                              QStringLiteral("{ background: ") + ColorAHtml(s.gUtil->textOf(color).trimmed()) +
+                linea(*f, QStringLiteral(".TableRowClasificacion") +
+                              s.gUtil->textOf(rs.value(QStringLiteral("codigo"))).trimmed() + QStringLiteral("{ background: ") +
+                              ColorAHtml(s.gUtil->textOf(color).trimmed()) +
                               QStringLiteral("; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}"));
             }
             rs.moveNext();
@@ -222,10 +221,11 @@ QString GeneraArchivoPie() {
     }
     // The company's name is text, not markup: an ampersand or a "<" in it must not break the page.
     const QString nombre = Cfg(QStringLiteral("NOMBRE")).toHtmlEscaped();
-    const QString lineas[] = {QStringLiteral("<HTML>"), QStringLiteral("<HEAD>"), QStringLiteral("</HEAD>"),
-                              QStringLiteral("<BODY>"), QStringLiteral("<BR>"),
-                              QStringLiteral("<B>") + nombre + QStringLiteral("</B><BR>"), QStringLiteral("<BR>"),
-                              QStringLiteral("<BR>"), QStringLiteral("</BODY>"), QStringLiteral("</HTML>")};
+    const QString lineas[] = {QStringLiteral("<HTML>"),  QStringLiteral("<HEAD>"),
+                              QStringLiteral("</HEAD>"), QStringLiteral("<BODY>"),
+                              QStringLiteral("<BR>"),    QStringLiteral("<B>") + nombre + QStringLiteral("</B><BR>"),
+                              QStringLiteral("<BR>"),    QStringLiteral("<BR>"),
+                              QStringLiteral("</BODY>"), QStringLiteral("</HTML>")};
     for (const QString& l : lineas) f.write(aWindows1252(l) + "\r\n");
     f.close();
     return ruta;
@@ -292,11 +292,8 @@ void GenTmp(qint16 Operacion, const QString& Linea, QString& Extension, QString&
         eMailAux::cerrarArchivoGenTmp();
         QFile::remove(e.ruta);
         break;
-    case 5:
-        eMailAux::cerrarArchivoGenTmp();
-        break;
-    default:
-        break;
+    case 5: eMailAux::cerrarArchivoGenTmp(); break;
+    default: break;
     }
     RutaArchivo = e.ruta;
 }

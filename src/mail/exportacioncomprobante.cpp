@@ -29,16 +29,15 @@ QString CarpetaEnvio() {
     QString ruta = carpetaTemporal();
     if (!ruta.endsWith(QLatin1Char('/')) && !ruta.endsWith(QLatin1Char('\\'))) ruta += QLatin1Char('/');
     // The folders stay writable: on this system a read-only folder would refuse the exports.
-    for (const QString& nivel : {QStringLiteral("E-MAILS"), QStringLiteral("ENVIOS"), ahora.toString(QStringLiteral("dd-MM-yyyy")),
-                                 ahora.toString(QStringLiteral("hh.mm.ss"))}) {
+    for (const QString& nivel : {QStringLiteral("E-MAILS"), QStringLiteral("ENVIOS"),
+                                 ahora.toString(QStringLiteral("dd-MM-yyyy")), ahora.toString(QStringLiteral("hh.mm.ss"))}) {
         ruta += nivel + QLatin1Char('/');
         if (!QFileInfo(ruta).isDir() && !QDir().mkpath(ruta)) return QString();
     }
     return ruta;
 }
 
-ArchivosComprobante ExportarComprobante(const QString& base, const std::function<void(int& destino)>& imprimir,
-                                        bool conPdf) {
+ArchivosComprobante ExportarComprobante(const QString& base, const std::function<void(int& destino)>& imprimir, bool conPdf) {
     reportes::TvPrint2& p = ModGlobal::gImpresion();
     const int destinoAntes = p.Destino();
     const QString archivoAntes = p.ArchivoSalida();
@@ -71,8 +70,7 @@ ArchivosComprobante ExportarComprobante(const QString& base, const std::function
         p.setDestino(destinoAntes);
         if (!archivoAntes.isEmpty()) p.PropiedadReporte(QStringLiteral("PrintFileName"), archivoAntes);
         p.PropiedadReporte(QStringLiteral("PrintFileType"), tipoAntes);
-    } catch (const RuntimeError&) {
-    }
+    } catch (const RuntimeError&) {}
     return a;
 }
 

@@ -20,9 +20,9 @@ int CodigoFormato(const QString& formato);
 QString CarpetaEnvio();
 
 struct ArchivosComprobante {
-    QString html;      // the HTML copy
-    QString adjunto;   // the attachment, in the configured format
-    QString pdf;       // the voucher as a PDF (the attachment itself when the format is PDF); empty when not asked
+    QString html;    // the HTML copy
+    QString adjunto; // the attachment, in the configured format
+    QString pdf;     // the voucher as a PDF (the attachment itself when the format is PDF); empty when not asked
 };
 
 // One export pass of a voucher already prepared in the print work tables. `imprimir` prints it
@@ -33,7 +33,6 @@ struct ArchivosComprobante {
 //   base + "1.PDF".
 // The print component's destination and file options are given back as they were. A file that
 // a print could not write is simply missing afterwards (the print has told the user why).
-ArchivosComprobante ExportarComprobante(const QString& base, const std::function<void(int& destino)>& imprimir,
-                                        bool conPdf);
+ArchivosComprobante ExportarComprobante(const QString& base, const std::function<void(int& destino)>& imprimir, bool conPdf);
 
 } // namespace tv::eMailAux

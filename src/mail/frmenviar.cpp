@@ -42,15 +42,15 @@ template <class F>
 void paso(F&& f) {
     try {
         f();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 // A box of several lines reads with CR LF line ends, as the suite's mail routines (the log, the
 // HTML body) expect of it; the editor itself keeps bare line feeds.
 QString textoCaja(const QWidget* w) {
     if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
-    if (auto* p = qobject_cast<const QPlainTextEdit*>(w)) return p->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    if (auto* p = qobject_cast<const QPlainTextEdit*>(w))
+        return p->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return QString();
 }
 
@@ -83,9 +83,9 @@ void FrmEnviar::Unload() { m_ventana.cerrar(); }
 
 // ---- controls ----
 
-#define TV_CONTROL(tipo, nombre) \
-    tipo* FrmEnviar::nombre() { \
-        ventana(); \
+#define TV_CONTROL(tipo, nombre)  \
+    tipo* FrmEnviar::nombre() {   \
+        ventana();                \
         return m_ventana->nombre; \
     }
 TV_CONTROL(UtilLum, UtilLum1)
@@ -217,8 +217,8 @@ void FrmEnviar::Form_Load() {
     paso([&] {
         const QString seccion = s.gEquipo->userName().toUpper() + QLatin1Char('_') + s.gDB->gDBName.toUpper() +
                                 QStringLiteral("Styles");
-        const QString estilo =
-            s.gIni->readValue(QStringLiteral("zk412qm.ini"), seccion, QStringLiteral("Styles"), QStringLiteral("1"));
+        const QString estilo = s.gIni->readValue(QStringLiteral("zk412qm.ini"), seccion, QStringLiteral("Styles"),
+                                                 QStringLiteral("1"));
         v.UtilLum1->setEstilo(int(std::nearbyint(val(estilo) + 1)));
     });
     paso([&] { AplicarEstilo(v, true, -1); });
@@ -245,8 +245,7 @@ void FrmEnviar::prepararVista() {
             pedido.url = url;
             pedido.permitirHttp = url.scheme() == QLatin1String("http");
             const red::RespuestaHttp r = red::EnviarSolicitud(pedido);
-            if (r.status2xx())
-                v.WebBrowser1->setHtml(r.Texto);
+            if (r.status2xx()) v.WebBrowser1->setHtml(r.Texto);
             else
                 v.WebBrowser1->setPlainText(QStringLiteral("No se pudo cargar la página ") + ArchivoWeb + QStringLiteral("\r\n") +
                                             (r.respondio() ? QStringLiteral("Respuesta ") + QString::number(r.Status) : r.Error));
@@ -331,8 +330,7 @@ void FrmEnviar::Form_KeyDown(int KeyCode, int) {
     case 27:
         if (!whatsapp) cmdExit_Click();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -362,8 +360,7 @@ void FrmEnviar::CmdCopiar_Click() {
         aviso->show();
         // The label goes by itself; the window stays usable meanwhile.
         QTimer::singleShot(1000, aviso, [aviso] { aviso->hide(); });
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void FrmEnviar::Image1_Click() {

@@ -197,8 +197,7 @@ public:
     // to the account's budget folder and registered once per account and budget, and the body
     // becomes the anchor alone with the attachment shown. Without the
     // help-desk site no anchor is written (the body stays) and the clerk is told once a showing.
-    void ObtenerLink(QString& Suc, QString& Nro, QString& Letra, bool CambiarLink, QString& Archivo,
-                     QString& ArchivoAdjunto);
+    void ObtenerLink(QString& Suc, QString& Nro, QString& Letra, bool CambiarLink, QString& Archivo, QString& ArchivoAdjunto);
     // A file name from a web address decoded: "+" a blank when Force, "%XX" the Windows code
     // page's character ("%" without two hexadecimal digits stays), "/" a backslash; Value gets
     // that text, the result has "_" for blanks.
@@ -276,14 +275,14 @@ private:
     bool linkPresupuestoHabilitado() const;
     // The budget anchor for the contact; empty (the clerk told) when no link can be made.
     QString anclaPresupuesto(const QString& idContacto);
-    bool m_avisoSinSitio = false;   // told already, this showing, that the link has no site
+    bool m_avisoSinSitio = false; // told already, this showing, that the link has no site
     void AjustarProporcion(float w, float h, float W, float H, float& anchoFinal, float& altoFinal);
     void ReducirLado(float& lado, float& otroLado, float cantidad);
     void agregarLinkImagen();
     void mostrarImagen(const QString& ruta);
 
     bool m_cargando = false;
-    QImage m_imagen;   // the picture the hidden image holds
+    QImage m_imagen; // the picture the hidden image holds
     // Last, so that the window goes before the rest of the form.
     VentanaCorreo<FrmEnviarVentana> m_ventana;
 };

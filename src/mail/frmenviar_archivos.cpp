@@ -38,7 +38,8 @@ void FrmEnviar::AppendLogFile(const QString& logPath, const QString& s) {
     QFile f(logPath);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         throw RuntimeError(75, QStringLiteral("No se puede escribir ") + logPath + QStringLiteral(": ") + f.errorString());
-    const QString linea = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" | ") + s;
+    const QString linea = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" | ") +
+                          s;
     f.write(linea.toLocal8Bit() + "\r\n");
     f.close();
 }
@@ -79,8 +80,7 @@ void FrmEnviar::LeerSalidaProceso(QProcess& proceso, QString& salida, QString& e
         pasarLineas(err, errores, termino);
         proceso.setProperty("tvSalidaPendiente", out);
         proceso.setProperty("tvErroresPendientes", err);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 } // namespace tv

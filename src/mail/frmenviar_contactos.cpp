@@ -50,7 +50,8 @@ std::unique_ptr<db::Recordset> leerContacto(const QString& direccion) {
                                             "FROM MA_CONTACTOS WHERE email = ? ORDER BY idContacto"),
                              {direccion});
     if (rs && rs->isOpen() && !rs->eof()) return rs;
-    return c.executeBound(QStringLiteral("SELECT TOP 1 CONTACTO, NULL, TELEFONO FROM MA_CUENTASADIC WHERE MAIL = ?"), {direccion});
+    return c.executeBound(QStringLiteral("SELECT TOP 1 CONTACTO, NULL, TELEFONO FROM MA_CUENTASADIC WHERE MAIL = ?"),
+                          {direccion});
 }
 
 // A hint in the grey of the palette's placeholders, a value in the window-text colour.
@@ -97,8 +98,7 @@ void FrmEnviar::VerificarContacto() {
                 mostrarContacto(v.TxtTelefono, s.gUtil->textOf(rs->value(2)), kCelular);
             }
         }
-    } catch (...) {
-    }
+    } catch (...) {}
     if (!encontrado) {
         v.TxtNombre->clear();
         fijarColor(v.TxtNombre, "ForeColor", kTextoVentana);
@@ -117,8 +117,7 @@ void FrmEnviar::VerificarContacto() {
                                  QStringLiteral("Progracion Orvo Lum")}
                          .join(QStringLiteral("\r\n")));
         }
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 qint32 FrmEnviar::ObtenerIdContacto(const QVariant& EMail) {
@@ -176,10 +175,11 @@ void FrmEnviar::GrabarContacto(QString& EMail, QString& Cuenta, QString& NombreC
             }
         }
         if (!fallo() && !Cuenta.trimmed().isEmpty()) {
-            c.executeBound(QStringLiteral("INSERT INTO MA_CONTACTOS_CUENTAS (IDCONTACTO, CUENTA) SELECT idContacto, ? FROM MA_CONTACTOS "
-                                          "WHERE idContacto = ? AND NOT EXISTS (SELECT 1 FROM MA_CONTACTOS_CUENTAS "
-                                          "WHERE IDCONTACTO = ? AND CUENTA = ?)"),
-                           {Cuenta.trimmed(), id, id, Cuenta.trimmed()});
+            c.executeBound(
+                QStringLiteral("INSERT INTO MA_CONTACTOS_CUENTAS (IDCONTACTO, CUENTA) SELECT idContacto, ? FROM MA_CONTACTOS "
+                               "WHERE idContacto = ? AND NOT EXISTS (SELECT 1 FROM MA_CONTACTOS_CUENTAS "
+                               "WHERE IDCONTACTO = ? AND CUENTA = ?)"),
+                {Cuenta.trimmed(), id, id, Cuenta.trimmed()});
         }
         if (fallo()) {
             const QString error = c.errors().first().description;
@@ -218,7 +218,10 @@ void FrmEnviar::cmdConsultarContacto_Click() {
 void FrmEnviar::contactoFoco(QLineEdit* caja, bool entra) {
     if (!caja || !m_ventana) return;
     FrmEnviarVentana& v = *m_ventana;
-    const QString marcador = caja == v.TxtNombre ? kNombre : caja == v.TxtCargo ? kCargo : caja == v.TxtTelefono ? kCelular : QString();
+    const QString marcador = caja == v.TxtNombre     ? kNombre
+                             : caja == v.TxtCargo    ? kCargo
+                             : caja == v.TxtTelefono ? kCelular
+                                                     : QString();
     if (marcador.isEmpty()) return;
     if (entra) {
         if (!igualTexto(caja->text(), marcador)) return;

@@ -120,10 +120,10 @@ void FrmEnviar::ObtenerLink(QString& Suc, QString& Nro, QString& Letra, bool Cam
         const bool existe = rs && rs->isOpen() && !rs->eof();
         rs.reset();
         if (!existe) {
-            c.executeBound(QStringLiteral("INSERT INTO MA_CUENTAS_ARCHIVOS_RELACIONADOS (CUENTA, RUTA_ARCHIVO, OBSERVACIONES, "
-                                          "EsPresupuesto, NroPresupuesto) VALUES (?, ?, ?, ?, ?)"),
-                           {Cuenta.trimmed(), nombreWeb, nombreWeb, linkPresupuestoHabilitado() ? 1 : 0,
-                            IdComprobante.trimmed()});
+            c.executeBound(
+                QStringLiteral("INSERT INTO MA_CUENTAS_ARCHIVOS_RELACIONADOS (CUENTA, RUTA_ARCHIVO, OBSERVACIONES, "
+                               "EsPresupuesto, NroPresupuesto) VALUES (?, ?, ?, ?, ?)"),
+                {Cuenta.trimmed(), nombreWeb, nombreWeb, linkPresupuestoHabilitado() ? 1 : 0, IdComprobante.trimmed()});
             if (!c.errors().isEmpty()) throw RuntimeError(int(c.errors().first().number), c.errors().first().description);
         }
     }

@@ -181,8 +181,9 @@ bool FrmEnviar::EnviarPyMail() {
         m_ventana->lstStatus->clear();
         espera.mostrar();
         if (!correo->Crear()) {
-            avisar(QStringLiteral("No se ha podido crear el correo con los parametros indicados, verifiquelo y vuelva a intentarlo"),
-                   vbCritical);
+            avisar(
+                QStringLiteral("No se ha podido crear el correo con los parametros indicados, verifiquelo y vuelva a intentarlo"),
+                vbCritical);
             cerrar();
             return false;
         }

@@ -45,8 +45,8 @@ bool FrmEnviar::ExisteArchivoHTTPS(const QString& sURL) {
     return r.status2xx();
 }
 
-QString FrmEnviar::uploadAdjuntoWeb(QString& archivoOriginal, QString& nombreArchivo, QString& Ext,
-                                    bool& MantenerNombre, bool EsContrato, bool EsPresupuesto) {
+QString FrmEnviar::uploadAdjuntoWeb(QString& archivoOriginal, QString& nombreArchivo, QString& Ext, bool& MantenerNombre,
+                                    bool EsContrato, bool EsPresupuesto) {
     QString codigo = CfgTV(QStringLiteral("FTP_CODIGOCTA"));
     if (codigo.isEmpty()) codigo = CfgTV(QStringLiteral("FTP_CODIGOCTA"));
     if (EsContrato) MantenerNombre = true;
@@ -75,8 +75,8 @@ QString FrmEnviar::uploadAdjuntoWeb(QString& archivoOriginal, QString& nombreArc
     const CuentaFTP cuenta = leerCuentaFTP();
     if (!cuenta.configurada()) {
         if (!pSilencioso)
-            MsgBox(QStringLiteral("No se encuentra el cliente FTP TvFTP, comuniquelo a su proveedor de sistemas."),
-                   vbInformation, QStringLiteral("Aviso"));
+            MsgBox(QStringLiteral("No se encuentra el cliente FTP TvFTP, comuniquelo a su proveedor de sistemas."), vbInformation,
+                   QStringLiteral("Aviso"));
         return QString();
     }
 

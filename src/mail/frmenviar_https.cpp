@@ -53,8 +53,7 @@ QString FrmEnviar::URLEncode(const QString& str) {
 bool FrmEnviar::SubirArchivoHTTPS(const QString& sURL, const QString& sRutaArchivo, const QString& sRutaDestino) {
     const QFileInfo info(sRutaArchivo);
     if (!info.isFile()) {
-        MsgBox(QStringLiteral("Error: El archivo especificado no existe: ") + sRutaArchivo, vbCritical,
-               QStringLiteral("Error"));
+        MsgBox(QStringLiteral("Error: El archivo especificado no existe: ") + sRutaArchivo, vbCritical, QStringLiteral("Error"));
         return false;
     }
     auto fallo = [](const QString& descripcion) {
@@ -68,8 +67,8 @@ bool FrmEnviar::SubirArchivoHTTPS(const QString& sURL, const QString& sRutaArchi
 
     const QByteArray limite = nuevoLimite();
     const QByteArray cuerpo = "--" + limite + "\r\n" + "Content-Disposition: form-data; name=\"archivo\"; filename=\"" +
-                              aWindows1252(info.fileName()) + "\"\r\n" + "Content-Type: application/octet-stream\r\n" +
-                              "\r\n" + datos + "\r\n--" + limite + "--\r\n";
+                              aWindows1252(info.fileName()) + "\"\r\n" + "Content-Type: application/octet-stream\r\n" + "\r\n" +
+                              datos + "\r\n--" + limite + "--\r\n";
 
     red::SolicitudHttp s;
     s.metodo = "POST";

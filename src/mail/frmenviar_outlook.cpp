@@ -74,8 +74,8 @@ QString FrmEnviar::IncrustarEstilos(const QString& cuerpo, const QString& adjunt
             return reemplazar(cuerpo, QStringLiteral("<body"),
                               QStringLiteral("<head><style type=\"text/css\">\r\n") + estilo +
                                   QStringLiteral("\r\n</style></head><body"));
-        return QStringLiteral("<html><head><style type=\"text/css\">") + estilo + QStringLiteral("</style></head><body>") + cuerpo +
-               QStringLiteral("</body></html>");
+        return QStringLiteral("<html><head><style type=\"text/css\">") + estilo + QStringLiteral("</style></head><body>") +
+               cuerpo + QStringLiteral("</body></html>");
     }
     return cuerpo;
 }
@@ -100,8 +100,8 @@ QString FrmEnviar::ClasesAEstilos(const QString& cuerpo) {
     };
     QString r = cuerpo;
     for (const auto& [clase, estilo] : estilos)
-        r.replace(QStringLiteral("class=") + QLatin1String(clase), QStringLiteral("style=\"") + QLatin1String(estilo) + QLatin1Char('"'),
-                  Qt::CaseInsensitive);
+        r.replace(QStringLiteral("class=") + QLatin1String(clase),
+                  QStringLiteral("style=\"") + QLatin1String(estilo) + QLatin1Char('"'), Qt::CaseInsensitive);
     r.replace(QStringLiteral("&nbsp "), QStringLiteral("&nbsp; "), Qt::CaseInsensitive);
     r.replace(QStringLiteral("&nbsp\r\n"), QStringLiteral("&nbsp;\r\n"), Qt::CaseInsensitive);
     r.replace(QStringLiteral("&nbsp<"), QStringLiteral("&nbsp;<"), Qt::CaseInsensitive);
@@ -124,7 +124,22 @@ void FrmEnviar::EnviarDesdeOutLook() {
 
     // Each step on its own: a failure is offered again (Retry), passed over (Ignore) or ends the
     // routine, as the user answers.
-    enum Paso { Puente, Leer, Cuerpo, Destinatario, Log, Adjuntos, Archivo, Inicio, Comando, Esperar, Salida, Resultado, Fin, Listo };
+    enum Paso {
+        Puente,
+        Leer,
+        Cuerpo,
+        Destinatario,
+        Log,
+        Adjuntos,
+        Archivo,
+        Inicio,
+        Comando,
+        Esperar,
+        Salida,
+        Resultado,
+        Fin,
+        Listo
+    };
     int paso = Puente;
     while (paso != Listo) {
         try {
@@ -157,16 +172,15 @@ void FrmEnviar::EnviarDesdeOutLook() {
             case Destinatario:
                 if (para.isEmpty()) throw RuntimeError(kDestinatarioVacio, QStringLiteral("Destinatario vacío (--to)."));
                 break;
-            case Log:
-                logPath = TempFilePath(QStringLiteral("orvolum_outlook_send"), QStringLiteral("log"));
-                break;
+            case Log: logPath = TempFilePath(QStringLiteral("orvolum_outlook_send"), QStringLiteral("log")); break;
             case Adjuntos: {
                 // The page and its style sheets are in the body already; any other file still goes.
                 QStringList quedan;
                 for (const QString& p : adjuntos.split(QLatin1Char(';'))) {
                     const QString ruta = p.trimmed();
                     const QString ext = QFileInfo(ruta).suffix().toLower();
-                    if (ruta.isEmpty() || ext == QLatin1String("html") || ext == QLatin1String("htm") || ext == QLatin1String("css"))
+                    if (ruta.isEmpty() || ext == QLatin1String("html") || ext == QLatin1String("htm") ||
+                        ext == QLatin1String("css"))
                         continue;
                     quedan << ruta;
                 }
@@ -177,12 +191,16 @@ void FrmEnviar::EnviarDesdeOutLook() {
                 bodyPath = TempFilePath(QStringLiteral("orvolum_mail_body"), QStringLiteral("html"));
                 SaveUtf8(bodyPath, html);
                 break;
-            case Inicio:
-                anotar(QStringLiteral("INICIO - bodyFile=") + bodyPath);
-                break;
+            case Inicio: anotar(QStringLiteral("INICIO - bodyFile=") + bodyPath); break;
             case Comando: {
-                QStringList args{QStringLiteral("--to"),       para,    QStringLiteral("--subject"),   asunto.trimmed(),
-                                 QStringLiteral("--log-file"), logPath, QStringLiteral("--html"), QStringLiteral("--body-file"),
+                QStringList args{QStringLiteral("--to"),
+                                 para,
+                                 QStringLiteral("--subject"),
+                                 asunto.trimmed(),
+                                 QStringLiteral("--log-file"),
+                                 logPath,
+                                 QStringLiteral("--html"),
+                                 QStringLiteral("--body-file"),
                                  bodyPath};
                 if (!adjuntos.isEmpty()) args << QStringLiteral("--attach") << adjuntos;
                 // The log shows the command as one line, each value quoted; the program gets each
@@ -200,7 +218,8 @@ void FrmEnviar::EnviarDesdeOutLook() {
                 proceso->setChildProcessModifier([] { ::setpgid(0, 0); });
                 proceso->start();
                 if (!proceso->waitForStarted(10000))
-                    throw RuntimeError(53, QStringLiteral("No se pudo iniciar ") + puente + QStringLiteral(": ") + proceso->errorString());
+                    throw RuntimeError(53, QStringLiteral("No se pudo iniciar ") + puente + QStringLiteral(": ") +
+                                               proceso->errorString());
                 reloj.start();
                 break;
             }
@@ -229,9 +248,9 @@ void FrmEnviar::EnviarDesdeOutLook() {
                     anotar(QStringLiteral("TIMEOUT esperando EXE. Se intenta taskkill."));
                     ::kill(-pid_t(proceso->processId()), SIGKILL);
                     proceso->waitForFinished(5000);
-                    throw RuntimeError(kTiempoAgotado,
-                                       QStringLiteral("Timeout esperando envío por Outlook. Revisá Outlook (alertas / modal). Log: ") +
-                                           logPath);
+                    throw RuntimeError(
+                        kTiempoAgotado,
+                        QStringLiteral("Timeout esperando envío por Outlook. Revisá Outlook (alertas / modal). Log: ") + logPath);
                 }
                 break;
             }
@@ -249,7 +268,8 @@ void FrmEnviar::EnviarDesdeOutLook() {
                     if (!fallidoRegistrado) EnvioFallido();
                     fallidoRegistrado = true;
                     throw RuntimeError(kCodigoSalida, QStringLiteral("EXE devolvió código ") + QString::number(codigo) +
-                                                          QStringLiteral("\r\nLog: ") + logPath + QStringLiteral("\r\n") + errores);
+                                                          QStringLiteral("\r\nLog: ") + logPath + QStringLiteral("\r\n") +
+                                                          errores);
                 }
                 EnvioCorrecto();
                 break;
@@ -263,8 +283,7 @@ void FrmEnviar::EnviarDesdeOutLook() {
             try {
                 if (!logPath.isEmpty())
                     anotar(QStringLiteral("ERROR VB: ") + QString::number(e.number) + QStringLiteral(" - ") + e.description);
-            } catch (...) {
-            }
+            } catch (...) {}
             if (!bodyPath.isEmpty()) QFile::remove(bodyPath);
             const int r = MostrarError(ErrorInfo::make(std::uint32_t(e.number), e.description), QVariant(),
                                        QStringLiteral("EnviarDesdeOutLook"));

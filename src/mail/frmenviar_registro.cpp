@@ -55,7 +55,8 @@ void FrmEnviar::ActualizaContestado(const QString& Usuario, const QString& UIDL,
     db::Connection& c = session().gDB->gCnn();
     c.executeBound(QStringLiteral("UPDATE V_MA_EMAILMOV SET STATUS = 'HTML', contestadopor = ? WHERE uidl = ?"),
                    {Usuario.trimmed(), UIDL});
-    if (!c.errors().isEmpty()) MostrarError(ErrorInfo::fromDb(c.errors().first()), QVariant(), QStringLiteral("ActualizaContestado"));
+    if (!c.errors().isEmpty())
+        MostrarError(ErrorInfo::fromDb(c.errors().first()), QVariant(), QStringLiteral("ActualizaContestado"));
 }
 
 void FrmEnviar::EnvioExitoso() {
@@ -63,8 +64,7 @@ void FrmEnviar::EnvioExitoso() {
         bool no = false;
         QString vacio, codigo;
         RegistrarEnvio(no, vacio, codigo, false);
-    } catch (...) {
-    }
+    } catch (...) {}
     try {
         if (!IdEvento.isEmpty()) {
             lblProgress()->clear();
@@ -78,8 +78,7 @@ void FrmEnviar::EnvioExitoso() {
         if (!pSilencioso)
             MostrarMensajeTemporal(QStringLiteral("Mensaje Enviado correctamente"), 0, QStringLiteral("Aviso del mail"), 2);
         lblProgress()->clear();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void FrmEnviar::EnvioFallido() {
@@ -89,7 +88,8 @@ void FrmEnviar::EnvioFallido() {
 
 void FrmEnviar::ErrorEnvio(QString& TextoError) {
     if (MostrarAntes && !pSilencioso)
-        MsgBox(QStringLiteral("El envío del Email falló por las posibles razones:: ") + QStringLiteral("\r\n") + TextoError, vbOKOnly);
+        MsgBox(QStringLiteral("El envío del Email falló por las posibles razones:: ") + QStringLiteral("\r\n") + TextoError,
+               vbOKOnly);
     lblProgress()->clear();
     QApplication::restoreOverrideCursor();
     cmdSend()->setEnabled(true);

@@ -5,10 +5,9 @@
 
 namespace tv {
 
-void FrmEnviar::VerificaeMail(QString& Cuenta, QString& TC, const QVariant& IdComprobante, bool& PorPantalla,
-                              bool& ForzarEnvio, const QString& eMailFijo) {
-    VerificaeMailCpte(*this, OpcionesVerificaeMail::principal(), Cuenta, TC, IdComprobante, PorPantalla, ForzarEnvio,
-                      eMailFijo);
+void FrmEnviar::VerificaeMail(QString& Cuenta, QString& TC, const QVariant& IdComprobante, bool& PorPantalla, bool& ForzarEnvio,
+                              const QString& eMailFijo) {
+    VerificaeMailCpte(*this, OpcionesVerificaeMail::principal(), Cuenta, TC, IdComprobante, PorPantalla, ForzarEnvio, eMailFijo);
 }
 
 void FrmEnviar::cmdBrowse_Click() {

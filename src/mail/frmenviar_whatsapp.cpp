@@ -191,14 +191,12 @@ void FrmEnviar::cmdEnviarWhatsapp_Click() {
 
 // ---- pictures ----
 
-QString FrmEnviar::carpetaImagenes() {
-    return Util().withTrailingSeparator(carpetaDatos()) + QStringLiteral("IMAGENES/");
-}
+QString FrmEnviar::carpetaImagenes() { return Util().withTrailingSeparator(carpetaDatos()) + QStringLiteral("IMAGENES/"); }
 
 void FrmEnviar::CmdBuscar_Click() {
     try {
-        const EleccionArchivos e =
-            AbrirArchivo(QStringLiteral("Buscar Archivos"), QStringLiteral("Archivos de Imagenes|*.Bmp;*.Wmf;*.Jpg;*.Gif;*.ico"));
+        const EleccionArchivos e = AbrirArchivo(QStringLiteral("Buscar Archivos"),
+                                                QStringLiteral("Archivos de Imagenes|*.Bmp;*.Wmf;*.Jpg;*.Gif;*.ico"));
         const QString nombre = e.archivo();
         if (!e.aceptado || nombre.isEmpty()) return;
         setTexto(QStringLiteral("RutaImagen"), nombre.trimmed());
@@ -214,8 +212,7 @@ void FrmEnviar::CmdBuscar_Click() {
         GeneraThumb(tmp, id);
         if (!LinkWeb.isEmpty()) agregarLinkImagen();
         AsignarFoto(nombre);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void FrmEnviar::cmdPegar_Click() {

@@ -44,8 +44,8 @@ namespace {
 
 // The fields of the text boxes, in the order of their array.
 constexpr int kCajas = 4;
-constexpr QLatin1StringView kCampos[kCajas] = {QLatin1StringView("De"), QLatin1StringView("Para"),
-                                               QLatin1StringView("Asunto"), QLatin1StringView("Mensaje")};
+constexpr QLatin1StringView kCampos[kCajas] = {QLatin1StringView("De"), QLatin1StringView("Para"), QLatin1StringView("Asunto"),
+                                               QLatin1StringView("Mensaje")};
 
 } // namespace
 
@@ -221,10 +221,10 @@ QDialog& FrmEnviarAlternativo2::ventana() { return m_ventana.obtener(); }
 void FrmEnviarAlternativo2::Show(bool modal) { m_ventana.mostrar(modal); }
 void FrmEnviarAlternativo2::Unload() { m_ventana.cerrar(); }
 
-#define TV_CONTROL(tipo, nombre) \
+#define TV_CONTROL(tipo, nombre)            \
     tipo* FrmEnviarAlternativo2::nombre() { \
-        ventana(); \
-        return m_ventana->nombre; \
+        ventana();                          \
+        return m_ventana->nombre;           \
     }
 TV_CONTROL(QPushButton, CmdConsultar)
 TV_CONTROL(QPushButton, cmdSend)
@@ -425,7 +425,8 @@ void FrmEnviarAlternativo2::EnvioExitoso() {
 
 void FrmEnviarAlternativo2::ErrorEnvio(const QString& TextoError) {
     if (MostrarAntes)
-        MsgBox(QStringLiteral("El envío del Email falló por las posibles razones:: ") + QStringLiteral("\r\n") + TextoError, vbOKOnly);
+        MsgBox(QStringLiteral("El envío del Email falló por las posibles razones:: ") + QStringLiteral("\r\n") + TextoError,
+               vbOKOnly);
     lblProgress()->clear();
     QApplication::restoreOverrideCursor();
     cmdSend()->setEnabled(true);
@@ -517,7 +518,7 @@ QString textoPagina(QTextBrowser* b, QString& carpeta) {
 QString pictureLocal(const QString& carpeta, const QString& fuente) {
     if (carpeta.isEmpty() || fuente.trimmed().isEmpty()) return QString();
     const QUrl u(fuente);
-    if (!u.scheme().isEmpty()) return QString();   // a web address, file://, or a drive letter
+    if (!u.scheme().isEmpty()) return QString(); // a web address, file://, or a drive letter
     const QString relativa = QUrl::fromPercentEncoding(fuente.toUtf8());
     if (relativa.startsWith(QLatin1Char('/')) || QDir::isAbsolutePath(relativa)) return QString();
     for (const QString& parte : relativa.split(QLatin1Char('/')))
@@ -554,18 +555,20 @@ bool FrmEnviarAlternativo2::enviarMensaje(RaVedir& correo) {
                 gCartel().CartelCerrar();
                 const int n = numeroDe(e);
                 if (n == 3749)
-                    MsgBox(QStringLiteral("Los datos de cuenta no son correctos. Por favor verifique la configuración de su Cuenta"),
-                           vbCritical, QStringLiteral("Aviso al Operador"));
+                    MsgBox(
+                        QStringLiteral("Los datos de cuenta no son correctos. Por favor verifique la configuración de su Cuenta"),
+                        vbCritical, QStringLiteral("Aviso al Operador"));
                 else if (n == RaVedir::ErrSinConexion)
                     MsgBox(QStringLiteral(" No hay conexión a internet. Proceso cancelado."), vbCritical,
                            QStringLiteral("Error al enviar correo"));
                 else if (n == RaVedir::ErrFaltanDatos)
-                    MsgBox(QStringLiteral("Faltan Datos. Verifique su Configuracion"), vbCritical, QStringLiteral("Error al enviar correo"));
+                    MsgBox(QStringLiteral("Faltan Datos. Verifique su Configuracion"), vbCritical,
+                           QStringLiteral("Error al enviar correo"));
                 else if (n == kErrLogin)
-                    MsgBox(QStringLiteral("La dirección de correo y/o la contraseña") + QStringLiteral("\r\n") + QStringLiteral("no son correctas."),
+                    MsgBox(QStringLiteral("La dirección de correo y/o la contraseña") + QStringLiteral("\r\n") +
+                               QStringLiteral("no son correctas."),
                            vbCritical, QStringLiteral(" No se envió el correo "));
-                else
-                    MsgBox(e.description, vbCritical, QStringLiteral(" No se envió el correo. "));
+                else MsgBox(e.description, vbCritical, QStringLiteral(" No se envió el correo. "));
                 QApplication::restoreOverrideCursor();
                 descripcion = e.description;
                 const int r = MostrarError(ErrorInfo::make(std::uint32_t(e.number), e.description));

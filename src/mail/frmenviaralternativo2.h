@@ -123,7 +123,7 @@ private:
     struct PaginaEnvio {
         QString texto, carpeta, html;
         struct Parte {
-            int imagen;   // -1: the background
+            int imagen; // -1: the background
             QString ruta, cid;
         };
         QList<Parte> partes;

@@ -186,7 +186,8 @@ void FrmEnviarVentana::construirWhatsapp(QVBoxLayout* raiz) {
     txtMensajeWhatsapp->setObjectName(QStringLiteral("txtMensajeWhatsapp"));
     txtMensajeWhatsapp->setProperty("MaxLength", 10000);
     gw->addWidget(txtMensajeWhatsapp, 1, 0, 1, 3);
-    CmdCopiar = boton(frameWhatsapp, "CmdCopiar", QStringLiteral("Copiar mensaje"), QStringLiteral("copiar el mensaje a memoria"));
+    CmdCopiar = boton(frameWhatsapp, "CmdCopiar", QStringLiteral("Copiar mensaje"),
+                      QStringLiteral("copiar el mensaje a memoria"));
     lblAviso = etiqueta(frameWhatsapp, QStringLiteral("COPIADO"), "lblAviso");
     fijarColor(lblAviso, "ForeColor", vbWhite);
     fijarColor(lblAviso, "BackColor", vbRGB(255, 128, 128));

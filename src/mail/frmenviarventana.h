@@ -35,11 +35,11 @@ public:
     QLabel* Image2 = nullptr;
     QLabel* LblMailWSapp = nullptr;
     QGroupBox* Frame5 = nullptr;
-    QLineEdit* De = nullptr;        // txtFields(0)
-    QLineEdit* Para = nullptr;      // txtFields(1)
-    QLineEdit* Asunto = nullptr;    // txtFields(2)
-    QPlainTextEdit* Mensaje = nullptr;  // txtFields(3)
-    QLineEdit* RutaImagen = nullptr;    // txtFields(4)
+    QLineEdit* De = nullptr;           // txtFields(0)
+    QLineEdit* Para = nullptr;         // txtFields(1)
+    QLineEdit* Asunto = nullptr;       // txtFields(2)
+    QPlainTextEdit* Mensaje = nullptr; // txtFields(3)
+    QLineEdit* RutaImagen = nullptr;   // txtFields(4)
     QLineEdit* TxtNombre = nullptr;
     QLineEdit* TxtCargo = nullptr;
     QLineEdit* TxtTelefono = nullptr;

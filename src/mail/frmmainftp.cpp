@@ -99,8 +99,8 @@ frmMainFTPVentana::frmMainFTPVentana() {
     raiz->addWidget(TxtDir);
     lv = new QTreeWidget(this);
     lv->setRootIsDecorated(false);
-    lv->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Last Accessed"),
-                         QStringLiteral("Attributes")});
+    lv->setHeaderLabels(
+        {QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Last Accessed"), QStringLiteral("Attributes")});
     lv->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     raiz->addWidget(lv, 1);
 
@@ -159,8 +159,8 @@ frmMainFTPVentana::frmMainFTPVentana() {
 frmMainFTPVentana::~frmMainFTPVentana() { mFTP.CloseConnection(); }
 
 void frmMainFTPVentana::ocupado(bool si) {
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdConnect, cmdDisconnect, cmdDownload, cmdDelete, cmdRefresh,
-                                                      cmdUpload, cmdRename, cmdCreateDir, lv, TxtDir})
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdConnect, cmdDisconnect, cmdDownload, cmdDelete, cmdRefresh, cmdUpload,
+                                                      cmdRename, cmdCreateDir, lv, TxtDir})
         w->setEnabled(!si);
     pb->setVisible(si);
     if (si) pb->setValue(0);
@@ -269,9 +269,8 @@ void frmMainFTPVentana::cmdDownload_Click() {
     bool carpeta = false;
     const QString remoto = seleccion(&carpeta);
     if (remoto.isEmpty() || carpeta) return;
-    const QString local = GuardarArchivo(QStringLiteral("Bajar Archivo del Servidor"), QStringLiteral("Todos|*.*"))
-                              .archivo()
-                              .trimmed();
+    const QString local =
+        GuardarArchivo(QStringLiteral("Bajar Archivo del Servidor"), QStringLiteral("Todos|*.*")).archivo().trimmed();
     if (!local.isEmpty())
         transferir([&] { return mFTP.FTPDownloadFile(local, remoto); }, QStringLiteral("Bajada completada en "),
                    QStringLiteral(" Segundos."));

@@ -25,8 +25,7 @@ public:
     cFTP mFTP;
     QLineEdit *txtServer, *txtUser, *txtPassword, *TxtProxy, *TxtProxyPass, *TxtDir;
     QRadioButton *optBin, *optAscii, *optActive, *optPassive;
-    QPushButton *cmdConnect, *cmdDisconnect, *cmdDownload, *cmdDelete, *cmdRefresh, *cmdUpload, *cmdRename,
-        *cmdCreateDir;
+    QPushButton *cmdConnect, *cmdDisconnect, *cmdDownload, *cmdDelete, *cmdRefresh, *cmdUpload, *cmdRename, *cmdCreateDir;
     QTreeWidget* lv;
     QProgressBar* pb;
 

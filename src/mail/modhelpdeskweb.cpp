@@ -31,9 +31,8 @@ QString armar(bool conWww, const QString& ruta, const QString& cuenta, const QSt
     if (base.isEmpty()) return {};
     QString idWeb = Cfg(QStringLiteral("DATABASE_ID_WEB")).trimmed();
     if (idWeb.isEmpty()) idWeb = QStringLiteral("106");
-    return base + ruta + QStringLiteral("?id=") + ModOrvoCore::CodificarUtf8(CodificarIdWeb(cuenta)) +
-           QStringLiteral("&ib=") + ModOrvoCore::CodificarUtf8(idWeb) + QStringLiteral("&idc=") +
-           ModOrvoCore::CodificarUtf8(idContacto);
+    return base + ruta + QStringLiteral("?id=") + ModOrvoCore::CodificarUtf8(CodificarIdWeb(cuenta)) + QStringLiteral("&ib=") +
+           ModOrvoCore::CodificarUtf8(idWeb) + QStringLiteral("&idc=") + ModOrvoCore::CodificarUtf8(idContacto);
 }
 
 } // namespace
@@ -46,9 +45,21 @@ QString CodificarIdWeb(const QString& texto) {
         const QChar d1 = QChar(u'0' + azar->bounded(1, 10)), d2 = QChar(u'0' + azar->bounded(1, 10));
         const QChar c = texto.at(i);
         switch (i % 3) {
-        case 0: out += c; out += d1; out += d2; break;
-        case 1: out += d1; out += c; out += d2; break;
-        default: out += d1; out += d2; out += c; break;
+        case 0:
+            out += c;
+            out += d1;
+            out += d2;
+            break;
+        case 1:
+            out += d1;
+            out += c;
+            out += d2;
+            break;
+        default:
+            out += d1;
+            out += d2;
+            out += c;
+            break;
         }
     }
     return out;

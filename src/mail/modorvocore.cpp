@@ -147,8 +147,7 @@ QString MensajeErrorTicket(int status, const QString& urlLlamada, const QString&
                                "ORVO_CENTRAL).");
     else if (status >= 500 && status <= 599)
         pista = QStringLiteral("OrvoCore recibio la solicitud pero fallo del lado servidor. Revisar logs de OrvoCore.");
-    else
-        pista = QStringLiteral("Revisar respuesta HTTP y logs de OrvoCore.");
+    else pista = QStringLiteral("Revisar respuesta HTTP y logs de OrvoCore.");
 
     QString m = QStringLiteral("No se pudo obtener el ticket de OrvoCore.") + kCrLf + kCrLf + QStringLiteral("HTTP: ") +
                 QString::number(status) + kCrLf + QStringLiteral("URL llamada: ") + urlLlamada + kCrLf +
@@ -178,15 +177,15 @@ QString SolicitarTicket(const QString& baseUrl, const QString& modulo, const QSt
     s.url = QUrl(urlLlamada);
     // The passwords go in the body: only over checked HTTPS, or in the clear to this machine.
     s.permitirHttp = red::esLoopback(s.url.host());
-    s.cuerpo = cuerpo.toLatin1();   // all ASCII after the encoding
+    s.cuerpo = cuerpo.toLatin1(); // all ASCII after the encoding
     s.cabeceras = {{"Content-Type", "application/x-www-form-urlencoded; charset=utf-8"}, {"Accept", "text/plain"}};
     // The program's settings hold the time-outs of these requests (resolve and connect 5 s, send
     // 10 s, receive 30 s).
     const red::RespuestaHttp r = red::EnviarSolicitud(s);
     if (!r.respondio()) {
-        mensaje = QStringLiteral("No se pudo solicitar el ticket a OrvoCore.") + kCrLf + QStringLiteral("URL: ") +
-                  urlLlamada + kCrLf + QStringLiteral("Modulo: ") + modulo + kCrLf + QStringLiteral("Base: ") +
-                  servidor + QStringLiteral(" / ") + baseDatos + kCrLf + QStringLiteral("Detalle: ") + r.Error;
+        mensaje = QStringLiteral("No se pudo solicitar el ticket a OrvoCore.") + kCrLf + QStringLiteral("URL: ") + urlLlamada +
+                  kCrLf + QStringLiteral("Modulo: ") + modulo + kCrLf + QStringLiteral("Base: ") + servidor +
+                  QStringLiteral(" / ") + baseDatos + kCrLf + QStringLiteral("Detalle: ") + r.Error;
         return {};
     }
     if (r.status2xx()) return r.Texto.trimmed();
@@ -198,8 +197,8 @@ QString SolicitarTicket(const QString& baseUrl, const QString& modulo, const QSt
 
 bool AbrirModulo(const QString& baseUrl, const QString& modulo, const QString& servidor, const QString& baseDatos,
                  const QString& usuarioSql, const QString& passwordSql, const QString& usuarioSistema,
-                 const QString& passwordSistema, const QString& nombreSesion, const QString& idBaseCentral,
-                 bool& necesitaIdBase, QString& mensaje) {
+                 const QString& passwordSistema, const QString& nombreSesion, const QString& idBaseCentral, bool& necesitaIdBase,
+                 QString& mensaje) {
     mensaje.clear();
     necesitaIdBase = false;
     try {
@@ -233,8 +232,8 @@ bool AbrirModulo(const QString& baseUrl, const QString& modulo, const QString& s
         const int codigo = AbrirEnModoApp(url);
         if (codigo > 32) return true;
         mensaje = QStringLiteral("No se pudo abrir OrvoCore en modo app de Edge.") + kCrLf + QStringLiteral("URL: ") + url +
-                  kCrLf + QStringLiteral("Comando: msedge --app=") + url + kCrLf +
-                  QStringLiteral("Codigo ShellExecute: ") + QString::number(codigo);
+                  kCrLf + QStringLiteral("Comando: msedge --app=") + url + kCrLf + QStringLiteral("Codigo ShellExecute: ") +
+                  QString::number(codigo);
         return false;
     } catch (const std::exception& e) {
         mensaje = QStringLiteral("No se pudo abrir OrvoCore.") + kCrLf + descripcion(e);
@@ -247,10 +246,9 @@ bool PedirIdBase(QString& idBase) {
     try {
         const QString prompt =
             QStringLiteral("Este equipo todavia no tiene configurado el Id de base de OrvoCore SaaS.") + kCrLf + kCrLf +
-            QStringLiteral("Es el numero que identifica esta base en ORVO_CENTRAL (Admin > Bases dentro de OrvoCore).") +
-            kCrLf + kCrLf +
-            QStringLiteral("Si no lo sabes, consultale al administrador del sistema o escribinos por WhatsApp al ") + tel +
-            QStringLiteral(".");
+            QStringLiteral("Es el numero que identifica esta base en ORVO_CENTRAL (Admin > Bases dentro de OrvoCore).") + kCrLf +
+            kCrLf + QStringLiteral("Si no lo sabes, consultale al administrador del sistema o escribinos por WhatsApp al ") +
+            tel + QStringLiteral(".");
         const QString respuesta = InputBox(prompt, QStringLiteral("OrvoCore - Falta un dato de configuracion")).trimmed();
         if (respuesta.isEmpty()) {
             MsgBox(QStringLiteral("No se configuro el Id de base.") + kCrLf +
@@ -305,8 +303,8 @@ bool AbrirModuloWeb(const QString& comando, bool mostrarErrores) {
     if (base.isEmpty() || modulo.isEmpty()) return false;
     try {
         Session& s = session();
-        const QString nombreSesion =
-            nombreEjecutable() + QLatin1Char('|') + s.gUsuarioLogeado + QLatin1Char('|') + s.gEquipo->machineName();
+        const QString nombreSesion = nombreEjecutable() + QLatin1Char('|') + s.gUsuarioLogeado + QLatin1Char('|') +
+                                     s.gEquipo->machineName();
         QString idBase;
         bool preguntado = false;
         for (;;) {

@@ -33,8 +33,8 @@ bool PedirIdBase(QString& idBase);
 // central id (status 428). mensaje: why it was not opened.
 bool AbrirModulo(const QString& baseUrl, const QString& modulo, const QString& servidor, const QString& baseDatos,
                  const QString& usuarioSql, const QString& passwordSql, const QString& usuarioSistema,
-                 const QString& passwordSistema, const QString& nombreSesion, const QString& idBaseCentral,
-                 bool& necesitaIdBase, QString& mensaje);
+                 const QString& passwordSistema, const QString& nombreSesion, const QString& idBaseCentral, bool& necesitaIdBase,
+                 QString& mensaje);
 // The ticket, or "" with the reason in mensaje.
 QString SolicitarTicket(const QString& baseUrl, const QString& modulo, const QString& servidor, const QString& baseDatos,
                         const QString& usuarioSql, const QString& passwordSql, const QString& usuarioSistema,

@@ -82,8 +82,9 @@ QString HostServicioPublico(const QString& tipo) {
     const bool gmail = tipo.compare(QLatin1String("Gmail"), Qt::CaseInsensitive) == 0;
     if (!hotmail && !gmail) return QString();
     const QString v = session()
-                          .gIni->readValue(QStringLiteral("ZK412qm.INI"), QStringLiteral("Email"),
-                                           hotmail ? QStringLiteral("ServidorHotmail") : QStringLiteral("ServidorGmail"))
+                          .gIni
+                          ->readValue(QStringLiteral("ZK412qm.INI"), QStringLiteral("Email"),
+                                      hotmail ? QStringLiteral("ServidorHotmail") : QStringLiteral("ServidorGmail"))
                           .trimmed();
     if (!v.isEmpty()) return v;
     return hotmail ? QStringLiteral("smtp-mail.outlook.com") : QStringLiteral("smtp.gmail.com");

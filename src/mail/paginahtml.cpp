@@ -40,7 +40,7 @@ void PaginaHtml::leer() {
     bool conCuerpo = false;
     for (auto it = etiquetas.globalMatch(m_html); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        if (m.capturedStart(1) < 0) continue;   // a comment
+        if (m.capturedStart(1) < 0) continue; // a comment
         const QString etiqueta = m.captured(0);
         Valor v;
         v.finEtiqueta = m.capturedEnd(0) - (etiqueta.endsWith(QLatin1String("/>")) ? 2 : 1);

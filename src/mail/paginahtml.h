@@ -24,7 +24,7 @@ private:
     // Where an attribute's value sits in the text (without its quotes); inicio -1: no attribute.
     struct Valor {
         qsizetype inicio = -1, largo = 0;
-        qsizetype finEtiqueta = -1;   // where a missing attribute would be inserted
+        qsizetype finEtiqueta = -1; // where a missing attribute would be inserted
     };
     void leer();
     QString valor(const Valor& v) const;

@@ -211,10 +211,9 @@ bool RaVedir::resultado(int codigo, const char* etapa) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:
     case CURLE_OPERATION_TIMEDOUT:
-        throw RuntimeError(ErrSinConexion,
-                           QStringLiteral("No se puede conectar con el servidor SMTP ") + m_host + QStringLiteral(": ") + UltimoError);
-    default:
-        return false;
+        throw RuntimeError(ErrSinConexion, QStringLiteral("No se puede conectar con el servidor SMTP ") + m_host +
+                                               QStringLiteral(": ") + UltimoError);
+    default: return false;
     }
 }
 
@@ -311,8 +310,8 @@ ParteMime RaVedir::ParteCuerpo() const {
         // The pictures go with the HTML that refers to them, not as attachments.
         ParteMime relacionada{"multipart/related; type=\"text/html\"", {}, {}, {html}};
         for (const Adjunto& r : m_relacionadas)
-            relacionada.hijos << ParteMime{r.tipo, {"Content-ID: <" + r.nombre.toUtf8() + ">", "Content-Disposition: inline"},
-                                           r.datos, {}};
+            relacionada.hijos << ParteMime{
+                r.tipo, {"Content-ID: <" + r.nombre.toUtf8() + ">", "Content-Disposition: inline"}, r.datos, {}};
         html = relacionada;
     }
     return ParteMime{"multipart/alternative", {}, {}, {texto, html}};
@@ -332,10 +331,8 @@ QByteArray RaVedir::MensajeMime() const {
     }
     QByteArray m;
     m += "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1() + "\r\n";
-    if (NombreRemitente.trimmed().isEmpty())
-        m += "From: " + textoCabecera(Remitente) + "\r\n";
-    else
-        m += "From: " + textoCabecera(NombreRemitente.trimmed()) + " <" + Remitente.trimmed().toUtf8() + ">\r\n";
+    if (NombreRemitente.trimmed().isEmpty()) m += "From: " + textoCabecera(Remitente) + "\r\n";
+    else m += "From: " + textoCabecera(NombreRemitente.trimmed()) + " <" + Remitente.trimmed().toUtf8() + ">\r\n";
     if (!ResponderA.trimmed().isEmpty()) m += "Reply-To: " + textoCabecera(ResponderA.trimmed()) + "\r\n";
     m += "To: " + textoCabecera(m_destinatarios.join(QStringLiteral(", "))) + "\r\n";
     m += "Subject: " + textoCabecera(Motivo) + "\r\n";
@@ -356,7 +353,8 @@ bool RaVedir::Enviar() {
     }
     if (const QString mala = DireccionNoValida(); !mala.isEmpty()) {
         // Not one message goes while an address could rewrite the conversation.
-        UltimoError = QStringLiteral("Enviar: la dirección ") + direccionVisible(mala) + QStringLiteral(" contiene caracteres de control");
+        UltimoError = QStringLiteral("Enviar: la dirección ") + direccionVisible(mala) +
+                      QStringLiteral(" contiene caracteres de control");
         return false;
     }
     if (m_destinatarios.isEmpty()) {
@@ -379,7 +377,8 @@ bool RaVedir::Enviar() {
     const QByteArray de = "<" + Remitente.trimmed().toUtf8() + ">";
     curl_easy_setopt(h, CURLOPT_MAIL_FROM, de.constData());
     curl_slist* lista = nullptr;
-    for (const QString& d : std::as_const(m_destinatarios)) lista = curl_slist_append(lista, ("<" + d.toUtf8() + ">").constData());
+    for (const QString& d : std::as_const(m_destinatarios))
+        lista = curl_slist_append(lista, ("<" + d.toUtf8() + ">").constData());
     Lista rcpt(lista);
     curl_easy_setopt(h, CURLOPT_MAIL_RCPT, rcpt.get());
     LecturaSmtp l{MensajeMime()};

@@ -35,10 +35,10 @@ QString direccionVisible(const QString& direccion);
 // One MIME part: its headers (without the final blank line) and either a body already encoded
 // for the wire or, for a multipart, its children.
 struct ParteMime {
-    QByteArray tipo;                 // "text/plain; charset=UTF-8", "multipart/alternative", ...
-    QList<QByteArray> cabeceras;     // further header lines ("Content-Disposition: ...")
-    QByteArray cuerpo;               // content, raw; encoded base64 when written
-    QList<ParteMime> hijos;          // the parts of a multipart
+    QByteArray tipo;             // "text/plain; charset=UTF-8", "multipart/alternative", ...
+    QList<QByteArray> cabeceras; // further header lines ("Content-Disposition: ...")
+    QByteArray cuerpo;           // content, raw; encoded base64 when written
+    QList<ParteMime> hijos;      // the parts of a multipart
     bool esMultiparte() const { return tipo.startsWith("multipart/"); }
     // The part as it goes on the wire (CR LF line ends).
     QByteArray escribir() const;
@@ -114,12 +114,12 @@ private:
     qint32 m_puerto = 0;
     bool m_conectado = false;
     QStringList m_destinatarios;
-    QStringList m_rechazadas;   // recipients refused for their control characters
+    QStringList m_rechazadas; // recipients refused for their control characters
     QList<Adjunto> m_adjuntos;
-    QList<Adjunto> m_relacionadas;   // nombre holds the Content-ID
+    QList<Adjunto> m_relacionadas; // nombre holds the Content-ID
     QByteArray m_errorCurl;
     QByteArray m_idMensaje;
-    void* m_sesion = nullptr;   // the kept handle (MantenerConexion)
+    void* m_sesion = nullptr; // the kept handle (MantenerConexion)
 };
 
 } // namespace tv

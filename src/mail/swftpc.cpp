@@ -82,12 +82,9 @@ struct Corrida {
         f.LblInfo->setText(info);
         f.LblInfo->repaint();
     }
-    void mostrar() {
-        ModNotificacion::MostrarNotificacion(&frmNotificacionRecepcioon(), 0, 220, 5, 6375, 2190);
-    }
+    void mostrar() { ModNotificacion::MostrarNotificacion(&frmNotificacionRecepcioon(), 0, 220, 5, 6375, 2190); }
     void cerrar() {
-        if (notificacionCargada())
-            ModNotificacion::MostrarNotificacion(&frmNotificacionRecepcioon(), 1, 220, 5, 6375, 2190);
+        if (notificacionCargada()) ModNotificacion::MostrarNotificacion(&frmNotificacionRecepcioon(), 1, 220, 5, 6375, 2190);
     }
 
     // The "Atencion" box for a step that failed; true when the step is to be tried again.
@@ -131,7 +128,8 @@ struct Corrida {
         const QStringList archivos = QDir(dirDestino).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
         for (const QString& f : archivos) {
             archivoEnCurso = f;
-            notificar(QStringLiteral("||FTP Subiendo||"), QStringLiteral("Subiendo Información"), QStringLiteral("Subiendo ") + f);
+            notificar(QStringLiteral("||FTP Subiendo||"), QStringLiteral("Subiendo Información"),
+                      QStringLiteral("Subiendo ") + f);
             mostrar();
             QCoreApplication::processEvents();
             if (!ftp.FTPUploadFile(local(f), f)) {

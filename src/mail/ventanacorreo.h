@@ -8,7 +8,8 @@
 
 namespace tv {
 
-template <class Ventana> class VentanaCorreo {
+template <class Ventana>
+class VentanaCorreo {
 public:
     VentanaCorreo(std::function<Ventana*()> crear, std::function<void()> cargar)
         : m_crear(std::move(crear)), m_cargar(std::move(cargar)) {}

@@ -130,12 +130,12 @@ struct Corrida {
     QString Id;
     bool& PorPantalla;
     QString carpeta;
-    QStringList primeras;     // every first-pass file of the run
+    QStringList primeras; // every first-pass file of the run
     QString seleccion;
     QStringList formulas{QString()};
-    QString adjunto;          // the attachment of the last pass
-    QString adjuntos;         // the attachment list of the mail
-    QString pie;              // the footer page, written once a run
+    QString adjunto;  // the attachment of the last pass
+    QString adjuntos; // the attachment list of the mail
+    QString pie;      // the footer page, written once a run
 
     reportes::TvPrint2& p() { return ModGlobal::gImpresion(); }
     QString suc() const { return Id.mid(0, 4); }
@@ -156,11 +156,12 @@ struct Corrida {
         carpeta = eMailAux::CarpetaEnvio();
         const QString base = QDir(eMailAux::carpetaTemporal()).absolutePath();
         if (carpeta.isEmpty())
-            throw RuntimeError(75, QStringLiteral("Error de acceso a la ruta o el archivo: ") + base + QStringLiteral("/E-MAILS"));
+            throw RuntimeError(75,
+                               QStringLiteral("Error de acceso a la ruta o el archivo: ") + base + QStringLiteral("/E-MAILS"));
         // The vouchers of the company stay the user's: every level from E-MAILS down is open to
         // its owner alone, also where the temporary folder is shared.
         const QFile::Permissions propias = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-        for (QDir d(carpeta); d.absolutePath().startsWith(base + QStringLiteral("/E-MAILS")); ) {
+        for (QDir d(carpeta); d.absolutePath().startsWith(base + QStringLiteral("/E-MAILS"));) {
             QFile::setPermissions(d.absolutePath(), propias);
             if (!d.cdUp()) break;
         }
@@ -312,8 +313,8 @@ QString nombreCuenta(const QString& cuenta) {
 
 } // namespace
 
-void VerificaeMailCpte(FrmEnviar& f, const OpcionesVerificaeMail& o, QString& Cuenta, QString& TC,
-                       const QVariant& IdComprobante, bool& PorPantalla, bool& ForzarEnvio, const QString& eMailFijo) {
+void VerificaeMailCpte(FrmEnviar& f, const OpcionesVerificaeMail& o, QString& Cuenta, QString& TC, const QVariant& IdComprobante,
+                       bool& PorPantalla, bool& ForzarEnvio, const QString& eMailFijo) {
     Corrida r(f, o, Cuenta, TC, IdComprobante.toString(), PorPantalla);
     auto descargar = [&] {
         if (o.descargar) o.descargar();
@@ -343,7 +344,8 @@ void VerificaeMailCpte(FrmEnviar& f, const OpcionesVerificaeMail& o, QString& Cu
                 descargar();
                 return;
             }
-            for (; !plantilla->eof(); plantilla->moveNext()) activadores << textoDe(*plantilla, QStringLiteral("CodigoActivador"));
+            for (; !plantilla->eof(); plantilla->moveNext())
+                activadores << textoDe(*plantilla, QStringLiteral("CodigoActivador"));
             const int elegida = ElegirPlantilla(activadores, TC);
             if (elegida < 0) {
                 plantilla.reset();
@@ -398,18 +400,22 @@ void VerificaeMailCpte(FrmEnviar& f, const OpcionesVerificaeMail& o, QString& Cu
                 });
                 pasoVerifica([&] {
                     if (f.texto(QStringLiteral("Asunto")).trimmed().isEmpty())
-                        f.setTexto(QStringLiteral("Asunto"), TC + QLatin1Char(' ') + r.Id + QLatin1Char(' ') + nombreCuenta(Cuenta));
+                        f.setTexto(QStringLiteral("Asunto"),
+                                   TC + QLatin1Char(' ') + r.Id + QLatin1Char(' ') + nombreCuenta(Cuenta));
                 });
             }
         } else {
             db::Recordset& t = *plantilla;
             pasoVerifica([&] { f.setTexto(QStringLiteral("De"), textoDe(t, QStringLiteral("De"))); });
             pasoVerifica([&] {
-                f.setTexto(QStringLiteral("Para"), !eMailFijo.isEmpty() ? eMailFijo : ModGlobal::MailsDestinatariosCpte(TC, Cuenta));
-                if (f.texto(QStringLiteral("Para")).trimmed().isEmpty()) f.setTexto(QStringLiteral("Para"), textoDe(t, QStringLiteral("Para")));
+                f.setTexto(QStringLiteral("Para"),
+                           !eMailFijo.isEmpty() ? eMailFijo : ModGlobal::MailsDestinatariosCpte(TC, Cuenta));
+                if (f.texto(QStringLiteral("Para")).trimmed().isEmpty())
+                    f.setTexto(QStringLiteral("Para"), textoDe(t, QStringLiteral("Para")));
             });
             pasoVerifica([&] {
-                QString asunto = textoDe(t, QStringLiteral("Asunto")) + QLatin1Char('(') + TC + QLatin1Char(' ') + r.Id + QLatin1Char(')');
+                QString asunto = textoDe(t, QStringLiteral("Asunto")) + QLatin1Char('(') + TC + QLatin1Char(' ') + r.Id +
+                                 QLatin1Char(')');
                 if (o.nombreEnAsunto) asunto += QLatin1Char(' ') + nombreCuenta(Cuenta);
                 f.setTexto(QStringLiteral("Asunto"), asunto);
             });

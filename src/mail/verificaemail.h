@@ -48,8 +48,8 @@ struct OpcionesVerificaeMail {
 // Cuenta, PorPantalla and ForzarEnvio change for the caller as the form's routine changes them
 // (a blank account takes the voucher id; forced mode prints to a file). eMailFijo, when not empty,
 // is the only recipient.
-void VerificaeMailCpte(FrmEnviar& f, const OpcionesVerificaeMail& o, QString& Cuenta, QString& TC,
-                       const QVariant& IdComprobante, bool& PorPantalla, bool& ForzarEnvio, const QString& eMailFijo);
+void VerificaeMailCpte(FrmEnviar& f, const OpcionesVerificaeMail& o, QString& Cuenta, QString& TC, const QVariant& IdComprobante,
+                       bool& PorPantalla, bool& ForzarEnvio, const QString& eMailFijo);
 
 // The template of a voucher type among the active rows' activator texts, in their order: the
 // first that names the type as a whole item of its list, else the first holding it anywhere;

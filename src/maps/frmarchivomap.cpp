@@ -47,7 +47,12 @@ std::unique_ptr<db::ConexionArchivo>& conexion() {
 
 // The map fields in the order of the combos: label, the column name the import reads, the alias
 // the statement gives a source column of another name, and the key the assignment is saved under.
-struct CampoMapa { const char* etiqueta; const char* columna; const char* alias; const char* clave; };
+struct CampoMapa {
+    const char* etiqueta;
+    const char* columna;
+    const char* alias;
+    const char* clave;
+};
 constexpr CampoMapa kCampos[7] = {
     {" NOMBRE", "Nombre", " as Nombre ", "Mapas_Nombre"},
     {"DIRECCION", "Direccion", " as Direccion ", "Mapas_Direccion"},
@@ -382,7 +387,11 @@ void FrmArchivoMap::ConectarProveedor(bool& NoCerrar, bool& OtraOpcionCnn) {
             setTexto(1, cadena);
             setTexto(cajaPorCampo(QStringLiteral("sqlprevio")), previa);
             agregarSinElegir(m_cmbTabla, base);
-            if (!paso([&] { rsPrevio = cnn.Execute(previa); return rsPrevio != nullptr; })) return;
+            if (!paso([&] {
+                    rsPrevio = cnn.Execute(previa);
+                    return rsPrevio != nullptr;
+                }))
+                return;
             if (cnn.Errors().isEmpty()) {
                 if (MostrarAviso) MsgBox(QStringLiteral("Se ha conectado con exito"), vbOKOnly | vbInformation, kAtencion);
                 if (rsPrevio) rsPrevio->close();
@@ -397,7 +406,11 @@ bool FrmArchivoMap::listarTablas(const QString& extension) {
     m_cmbTabla->clear();
     db::ConexionArchivo& cnn = gCnnOrigen();
     std::unique_ptr<db::Recordset> rs;
-    if (!paso([&] { rs = cnn.OpenSchema(db::ConexionArchivo::adSchemaTables); return rs != nullptr; })) return false;
+    if (!paso([&] {
+            rs = cnn.OpenSchema(db::ConexionArchivo::adSchemaTables);
+            return rs != nullptr;
+        }))
+        return false;
     if (rs && !rs->eof()) {
         for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
             const QString nombre = session().gUtil->textOf(rs->value(QStringLiteral("TABLE_NAME"))).trimmed();
@@ -474,12 +487,19 @@ void FrmArchivoMap::CmdProbarLectura_Click() {
     // From here to the end the preview owns the recordset: the events it lets run (and those the
     // connection lets run) must not start another reading into it.
     m_leyendo = true;
-    struct Fin { bool& f; ~Fin() { f = false; } } fin{m_leyendo};
+    struct Fin {
+        bool& f;
+        ~Fin() { f = false; }
+    } fin{m_leyendo};
     MostrarAviso = false;
     bool si = true, no = false;
     ConectarProveedor(si, no);
     db::ConexionArchivo& cnn = gCnnOrigen();
-    if (!paso([&] { rsPrevio = cnn.Execute(sql); return rsPrevio != nullptr; })) return;
+    if (!paso([&] {
+            rsPrevio = cnn.Execute(sql);
+            return rsPrevio != nullptr;
+        }))
+        return;
     if (rsPrevio && !rsPrevio->eof()) {
         db::Recordset& rs = *rsPrevio;
         rs.moveFirst();
@@ -535,8 +555,7 @@ void FrmArchivoMap::CmdGenerarSQL_Click() {
     QString sql = QStringLiteral("select * from (") + QStringLiteral("\r\n") + QStringLiteral(" Select ") + lista +
                   QStringLiteral(" from ") +
                   (vfp ? m_cmbTabla->currentText() : db::dialect::detail::quoteName(m_cmbTabla->currentText())) +
-                  QStringLiteral("\r\n") +
-                  QStringLiteral(") a ") + QStringLiteral("  ");
+                  QStringLiteral("\r\n") + QStringLiteral(") a ") + QStringLiteral("  ");
     if (vfp) sql.replace(QStringLiteral(" & ' ' & "), QStringLiteral(" + \" \" + "), Qt::CaseInsensitive);
     setTexto(cajaPorCampo(QStringLiteral("Sentencia")), sql);
 }
@@ -578,8 +597,7 @@ void FrmArchivoMap::Leerconfig() {
 }
 
 void FrmArchivoMap::LeerConfigCampos() {
-    for (int i = 0; i < 7; ++i)
-        m_campos[i]->setEditText(Cfg(QString::fromLatin1(kCampos[i].clave), QStringLiteral("DATOS")));
+    for (int i = 0; i < 7; ++i) m_campos[i]->setEditText(Cfg(QString::fromLatin1(kCampos[i].clave), QStringLiteral("DATOS")));
 }
 
 void FrmArchivoMap::CmdAceptar_Click() {

@@ -19,8 +19,13 @@ class QTableView;
 
 namespace tv {
 
-namespace db { class ConexionArchivo; class Recordset; }
-namespace grid { class MSFlexGrid; }
+namespace db {
+class ConexionArchivo;
+class Recordset;
+} // namespace db
+namespace grid {
+class MSFlexGrid;
+}
 
 // The process-wide connection to the outside source: made closed on first use (or the first use
 // after it was discarded), opened by FrmArchivoMap::ConectarProveedor, read by the import.

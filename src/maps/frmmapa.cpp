@@ -140,7 +140,8 @@ QGroupBox* FrmMapa::construirEntrada(QWidget* central) {
     m_cmbIcono = new QComboBox(entrada);
     m_cmbIcono->setObjectName(QStringLiteral("CmbIcono"));
     m_cmbIcono->setEditable(true);
-    m_cmbIcono->addItems({QStringLiteral("Marcador"), QStringLiteral("Bien"), QStringLiteral("Error"), QStringLiteral("Transito")});
+    m_cmbIcono->addItems(
+        {QStringLiteral("Marcador"), QStringLiteral("Bien"), QStringLiteral("Error"), QStringLiteral("Transito")});
     m_cmbIcono->setEditText(QStringLiteral("Marcador"));
     m_cmbIcono->setToolTip(QStringLiteral("Icono"));
     m_cmbIcono->hide();
@@ -335,8 +336,8 @@ void FrmMapa::numerarSiCorresponde() {
 }
 
 void FrmMapa::AgregaCuenta(const QString& Cta, const QString& Suc, QString marcador, const QString& Direccion,
-                           const QString& Nombre, const QString& CodPostal, const QString& Localidad,
-                           const QString& Provincia, const QString& Pais) {
+                           const QString& Nombre, const QString& CodPostal, const QString& Localidad, const QString& Provincia,
+                           const QString& Pais) {
     if (marcador.isEmpty()) marcador = QStringLiteral("Marcador");
     QStringList fila;
     fila.reserve(maps::ListaMapa::kColumnas);
@@ -366,8 +367,21 @@ void FrmMapa::AgregaCuenta(const QString& Cta, const QString& Suc, QString marca
         if (rs && rs->isOpen() && !rs->eof()) {
             const Util& u = *session().gUtil;
             // The view's columns stand where they stood for the previous account.
-            enum { kRazon, kCalle, kNumero, kCodPostal, kLocalidad, kProvincia, kPais, kContacto, kTelefono, kObservaciones,
-                   kZona, kCodigo, kSucursal };
+            enum {
+                kRazon,
+                kCalle,
+                kNumero,
+                kCodPostal,
+                kLocalidad,
+                kProvincia,
+                kPais,
+                kContacto,
+                kTelefono,
+                kObservaciones,
+                kZona,
+                kCodigo,
+                kSucursal
+            };
             static db::PosicionesColumnas posiciones(
                 {QStringLiteral("razonSocial"), QStringLiteral("Calle"), QStringLiteral("Numero"), QStringLiteral("CodPostal"),
                  QStringLiteral("Localidad"), QStringLiteral("Provincia"), QStringLiteral("Pais"), QStringLiteral("Contacto"),
@@ -375,10 +389,9 @@ void FrmMapa::AgregaCuenta(const QString& Cta, const QString& Suc, QString marca
                  QStringLiteral("Sucursal")});
             const QList<int>& en = posiciones.en(*rs);
             auto campo = [&](int c) { return u.textOf(rs->value(en.at(c))).trimmed(); };
-            fila << u.textOf(rs->value(en.at(kRazon))) << campo(kCalle) + QLatin1Char(' ') + campo(kNumero)
-                 << campo(kCodPostal) << campo(kLocalidad) << campo(kProvincia) << campo(kPais) << campo(kContacto)
-                 << campo(kTelefono) << campo(kObservaciones) << campo(kZona) << campo(kCodigo) << campo(kSucursal)
-                 << marcador << QString();
+            fila << u.textOf(rs->value(en.at(kRazon))) << campo(kCalle) + QLatin1Char(' ') + campo(kNumero) << campo(kCodPostal)
+                 << campo(kLocalidad) << campo(kProvincia) << campo(kPais) << campo(kContacto) << campo(kTelefono)
+                 << campo(kObservaciones) << campo(kZona) << campo(kCodigo) << campo(kSucursal) << marcador << QString();
         }
     }
     if (m_retener && (!fila.isEmpty() || !m_retenidas.isEmpty())) {
@@ -410,7 +423,7 @@ void FrmMapa::seleccionarFila(int fila) {
 }
 
 void FrmMapa::IntercambiarOrden(int KeyCode) {
-    const int p = filaSeleccionada();   // 0 based
+    const int p = filaSeleccionada(); // 0 based
     if (p < 0) return;
     const int otra = KeyCode == 38 ? p - 1 : KeyCode == 40 ? p + 1 : -1;
     if (otra < 0 || otra >= m_lista->filas()) return;
@@ -425,7 +438,7 @@ void FrmMapa::IntercambiarOrden(int KeyCode) {
 }
 
 void FrmMapa::cmdSubir_Click() {
-    const int p = filaSeleccionada() + 1;   // 1 based, 0 none
+    const int p = filaSeleccionada() + 1; // 1 based, 0 none
     if (p < 2) return;
     IntercambiarOrden(38);
     m_lvwDB->setFocus();
@@ -484,8 +497,7 @@ bool FrmMapa::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::FocusIn) {
         auto* t = qobject_cast<QLineEdit*>(o);
         // After the box's own handling of the focus, which selects in its own way.
-        if (t && t != m_txtDetalle)
-            QTimer::singleShot(0, t, [t] { t->setSelection(0, int(t->text().trimmed().size())); });
+        if (t && t != m_txtDetalle) QTimer::singleShot(0, t, [t] { t->setSelection(0, int(t->text().trimmed().size())); });
         if (t) m_recordada = t;
     } else if (e->type() == QEvent::KeyPress && o == m_txtDetalle) {
         const int k = static_cast<QKeyEvent*>(e)->key();
@@ -521,10 +533,11 @@ bool FrmMapa::direccionCuenta(const QString& codigo, QString& direccion) {
     if (!rs || !rs->isOpen() || rs->eof()) return false;
     const Util& u = *session().gUtil;
     auto campo = [&](const char* n) { return u.textOf(rs->value(QString::fromLatin1(n))); };
-    const QString provincia =
-        db.DatosTabla(QStringLiteral("ta_estados"), campo("Provincia"), QStringLiteral("Descripcion"), QStringLiteral("Codigo"),
-                      8, QString(), true, false).toString();
-    direccion = campo("Calle") + QLatin1Char(' ') + campo("Numero") + QLatin1Char(',') + campo("Localidad") + QLatin1Char(',') + provincia;
+    const QString provincia = db.DatosTabla(QStringLiteral("ta_estados"), campo("Provincia"), QStringLiteral("Descripcion"),
+                                            QStringLiteral("Codigo"), 8, QString(), true, false)
+                                  .toString();
+    direccion = campo("Calle") + QLatin1Char(' ') + campo("Numero") + QLatin1Char(',') + campo("Localidad") + QLatin1Char(',') +
+                provincia;
     return true;
 }
 
@@ -552,8 +565,9 @@ void FrmMapa::CmdConsultar() {
     t->setText(direccion);
     if (t == m_txtDetalle) {
         m_txtMensaje->setText(session()
-                                  .gDB->DatosTabla(QStringLiteral("ma_cuentas"), codigo, QStringLiteral("descripcion"),
-                                                   QStringLiteral("Codigo"), 8, QString(), true, false)
+                                  .gDB
+                                  ->DatosTabla(QStringLiteral("ma_cuentas"), codigo, QStringLiteral("descripcion"),
+                                               QStringLiteral("Codigo"), 8, QString(), true, false)
                                   .toString());
         imgAgregar_Click();
     }

@@ -22,7 +22,10 @@ class QTreeView;
 namespace tv {
 
 class BarraEstado;
-namespace maps { class ListaMapa; class PaginaMapa; }
+namespace maps {
+class ListaMapa;
+class PaginaMapa;
+} // namespace maps
 
 class FrmMapa : public QMainWindow {
     Q_OBJECT
@@ -34,9 +37,8 @@ public:
     // One row: with an empty Cta the row of the given texts, otherwise the row of VT_PARA_MAPAS
     // for that code and branch (nothing when the view has none). The list is numbered afterwards
     // unless noAsignaOrdinal.
-    void AgregaCuenta(const QString& Cta, const QString& Suc, QString marcador, const QString& Direccion,
-                      const QString& Nombre, const QString& CodPostal, const QString& Localidad,
-                      const QString& Provincia, const QString& Pais);
+    void AgregaCuenta(const QString& Cta, const QString& Suc, QString marcador, const QString& Direccion, const QString& Nombre,
+                      const QString& CodPostal, const QString& Localidad, const QString& Provincia, const QString& Pais);
     void AsignarOrdinal();
     // A sender of many rows (the contact picker, the import) holds them back while nothing can
     // see the list: with retener, the rows AgregaCuenta makes wait; without, the waiting rows go

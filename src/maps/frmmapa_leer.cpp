@@ -57,8 +57,8 @@ void FrmMapa::CmdLeer_Click() {
             if (rs && !rs->eof()) {
                 // Columns by exact name; the last of a name wins, as when every column is looked at in turn.
                 enum { Nombre, Direccion, CodPostal, Localidad, Provincia, Pais, Mantenimiento, Campos };
-                static const char* const nombres[Campos] = {"Nombre", "Direccion", "CodPostal", "Localidad",
-                                                            "Provincia", "Pais", "Mantenimiento"};
+                static const char* const nombres[Campos] = {"Nombre",    "Direccion", "CodPostal",    "Localidad",
+                                                            "Provincia", "Pais",      "Mantenimiento"};
                 int indice[Campos];
                 std::fill(std::begin(indice), std::end(indice), -1);
                 for (int c = 0; c < rs->fieldCount(); ++c)
@@ -78,7 +78,7 @@ void FrmMapa::CmdLeer_Click() {
                         retenerFilas(false);
                         QCoreApplication::processEvents();
                         desdeCeder.start();
-                        if (!yo) return;   // the map window went while the events ran
+                        if (!yo) return; // the map window went while the events ran
                         retenerFilas(true);
                     }
                     const QString marcador = indice[Mantenimiento] < 0 ? QString() : marcadorDe(texto(Mantenimiento));

@@ -23,7 +23,8 @@ const QByteArray kMarca = QByteArrayLiteral("//<<>>");
 
 // Runs one step of a page routine. A failure goes to the error reporter: retry runs the step
 // again, ignore goes on with the next one; false when the operator ends the routine.
-template <class F> bool pasoPagina(F&& f) {
+template <class F>
+bool pasoPagina(F&& f) {
     for (;;) {
         try {
             f();
@@ -47,8 +48,10 @@ QString filtro(const QString& texto) { return session().gUtil->cleanText(texto);
 struct ColumnasLlamada {
     int direccion, localidad, provincia, pais, marcador;
     explicit ColumnasLlamada(const FrmMapa& m)
-        : direccion(m.IndiceColumna(QStringLiteral("Direccion"))), localidad(m.IndiceColumna(QStringLiteral("Localidad"))),
-          provincia(m.IndiceColumna(QStringLiteral("Provincia"))), pais(m.IndiceColumna(QStringLiteral("Pais"))),
+        : direccion(m.IndiceColumna(QStringLiteral("Direccion"))),
+          localidad(m.IndiceColumna(QStringLiteral("Localidad"))),
+          provincia(m.IndiceColumna(QStringLiteral("Provincia"))),
+          pais(m.IndiceColumna(QStringLiteral("Pais"))),
           marcador(m.IndiceColumna(QStringLiteral("Marcador"))) {}
     // The address of a row: the filtered street, then locality, province and country as they are.
     QString direccionDe(const maps::ListaMapa& l, int fila) const {
@@ -66,7 +69,8 @@ QString enInfo(const QString& texto) { return maps::textoEnScript(maps::textoEnH
 // format's %1 is its text, trimmed, filtered and escaped, %2 the same as the info window's HTML),
 // else one per row of the list, top to bottom, from its address, filtered name and marker. The
 // list is read in one pass.
-template <class F> void escribirLlamadas(FrmMapa& m, const char* formatoCaja, F&& lineaFila) {
+template <class F>
+void escribirLlamadas(FrmMapa& m, const char* formatoCaja, F&& lineaFila) {
     const QString caja = m.TxtDireccion()->text().trimmed();
     if (!caja.isEmpty()) {
         const QString t = filtro(caja);
@@ -132,13 +136,14 @@ void FrmMapa::CmdGenera_Click() {
 void FrmMapa::GenerarMapaDelModelo() {
     QList<QByteArray> lineas;
     const bool seguir = pasoPagina([&] { m_pagina->abrir(RutaPagina, false); }) && pasoPagina([&] {
-        QFile modelo(RutaModelo);
-        if (!modelo.open(QIODevice::ReadOnly))
-            throw RuntimeError(53, QStringLiteral("No se encontró el archivo: ") + RutaModelo);
-        const QByteArray contenido = modelo.readAll();
-        if (contenido.isEmpty()) throw RuntimeError(62, QStringLiteral("La entrada pasa del final del archivo: ") + RutaModelo);
-        lineas = maps::lineasModelo(contenido);
-    });
+                            QFile modelo(RutaModelo);
+                            if (!modelo.open(QIODevice::ReadOnly))
+                                throw RuntimeError(53, QStringLiteral("No se encontró el archivo: ") + RutaModelo);
+                            const QByteArray contenido = modelo.readAll();
+                            if (contenido.isEmpty())
+                                throw RuntimeError(62, QStringLiteral("La entrada pasa del final del archivo: ") + RutaModelo);
+                            lineas = maps::lineasModelo(contenido);
+                        });
     for (qsizetype i = 0; seguir && i < lineas.size(); ++i) {
         if (lineas[i].contains(kMarca) && !pasoPagina([&] { AgregaDirecciones(); })) break;
         if (!pasoPagina([&] { m_pagina->lineaBytes(lineas[i]); })) break;
@@ -148,11 +153,12 @@ void FrmMapa::GenerarMapaDelModelo() {
 }
 
 void FrmMapa::AgregaDirecciones() {
-    escribirLlamadas(*this, "MostrarDireccion('%1','%2','1');", [](const QString& a, const QString& nombre, const QString& marcador) {
-        return QStringLiteral("MostrarDireccion('") + maps::textoEnScript(a.trimmed()) + QStringLiteral("','") + enInfo(a) +
-               QStringLiteral("<BR>") + enInfo(nombre.trimmed()) + QStringLiteral("', '") + maps::textoEnScript(marcador.trimmed()) +
-               QStringLiteral("');");
-    });
+    escribirLlamadas(*this, "MostrarDireccion('%1','%2','1');",
+                     [](const QString& a, const QString& nombre, const QString& marcador) {
+                         return QStringLiteral("MostrarDireccion('") + maps::textoEnScript(a.trimmed()) + QStringLiteral("','") +
+                                enInfo(a) + QStringLiteral("<BR>") + enInfo(nombre.trimmed()) + QStringLiteral("', '") +
+                                maps::textoEnScript(marcador.trimmed()) + QStringLiteral("');");
+                     });
 }
 
 // ---- the single-address and route pages --------------------------------------------------------
@@ -166,8 +172,7 @@ void FrmMapa::CmdGeneraUno_Click() {
 }
 
 void FrmMapa::CmdGeneraRuta_Click() {
-    if (borrarAnteriores(QStringLiteral("GMapsRecorrido.htm")) && pasoPagina([&] { GenerarMapaRuta(); }))
-        abrirPagina(RutaPagina);
+    if (borrarAnteriores(QStringLiteral("GMapsRecorrido.htm")) && pasoPagina([&] { GenerarMapaRuta(); })) abrirPagina(RutaPagina);
     m_pagina->soltar();
 }
 
@@ -203,7 +208,8 @@ void FrmMapa::GenerarMapaOLD() {
     marcas.insert(QStringLiteral("alto"), QString::number(m_altoPantalla));
     const QCheckBox* const casillas[4] = {m_chkctm, m_chkcbc, m_chkce, m_chkcm};
     pasoPagina([&] { m_pagina->abrir(RutaPagina, true); }) && pasoPagina([&] { m_pagina->lineas(maps::kViejaAntes, marcas); }) &&
-        pasoPagina([&] { AgregaDirecciones(); }) && pasoPagina([&] { m_pagina->lineas(maps::kViejaControles, marcas); }) && pasoPagina([&] {
+        pasoPagina([&] { AgregaDirecciones(); }) && pasoPagina([&] { m_pagina->lineas(maps::kViejaControles, marcas); }) &&
+        pasoPagina([&] {
             // A grey box adds its control like a ticked one.
             for (int i = 0; i < 4; ++i)
                 if (casillas[i]->checkState() != Qt::Unchecked) m_pagina->linea(QString::fromLatin1(maps::kViejaControl[i]));

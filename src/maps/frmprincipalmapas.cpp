@@ -31,7 +31,8 @@ constexpr int kCederPaginaMs = 10;
 
 // Runs a step; a failure goes to the error reporter under the routine's name. Retry runs the step
 // again, Ignore goes on; false when the user chose to leave the routine.
-template <class F> bool paso(const QString& rutina, F&& f) {
+template <class F>
+bool paso(const QString& rutina, F&& f) {
     for (;;) {
         try {
             f();
@@ -128,8 +129,9 @@ int FrmPrincipalMapas::IndexCol(const QString& Titulo, const grid::MSFlexGrid& G
 void FrmPrincipalMapas::ValidaLocalidad(QString& Localidad, QString& Provincia) {
     if (!Provincia.isEmpty()) {
         Provincia = session()
-                        .gDB->DatosTabla(QStringLiteral("ta_estados"), Provincia, QStringLiteral("DESCRIPCION"),
-                                         QStringLiteral("Codigo"), 8, QString(), true, false)
+                        .gDB
+                        ->DatosTabla(QStringLiteral("ta_estados"), Provincia, QStringLiteral("DESCRIPCION"),
+                                     QStringLiteral("Codigo"), 8, QString(), true, false)
                         .toString();
         if (Provincia.isEmpty()) Provincia = QStringLiteral("Buenos Aires, Argentina");
     }
@@ -254,8 +256,8 @@ int FrmPrincipalMapas::AgregarFilasAlMapa() {
         // row then loads it again.
         FrmMapa& mapa = frmMapa();
         mapa.retenerFilas(true);
-        mapa.AgregaCuenta(codigo, g.TextMatrix(r, colSucursal), QString(), QString(), QString(), QString(), QString(),
-                          QString(), QString());
+        mapa.AgregaCuenta(codigo, g.TextMatrix(r, colSucursal), QString(), QString(), QString(), QString(), QString(), QString(),
+                          QString());
         ++n;
         // The rows go faster than an eye follows the banner: its line is repainted a few times a
         // second. The window events (the cancel button's click among them) run whenever a few

@@ -7,7 +7,10 @@
 
 namespace tv {
 
-namespace grid { class MSFlexGrid; class TvDbGridM; }
+namespace grid {
+class MSFlexGrid;
+class TvDbGridM;
+} // namespace grid
 
 class FrmPrincipalMapas : public QWidget {
     Q_OBJECT
@@ -55,8 +58,8 @@ private:
     void pintarFila(int fila, bool seleccionada);
 
     grid::TvDbGridM* m_grid;
-    bool m_enCambio = false;        // the row-change handler is running
-    bool m_configurando = false;    // the configurator runs: one at a time
+    bool m_enCambio = false;     // the row-change handler is running
+    bool m_configurando = false; // the configurator runs: one at a time
     int m_filaResaltada = -1;
     int m_enviadas = 0;
 };

@@ -37,11 +37,11 @@ quint64 prefijoDe(const QString& s, QString* plegado) {
 } // namespace
 
 const QStringList& ListaMapa::titulos() {
-    static const QStringList t{QStringLiteral("Nombre"),   QStringLiteral("Direccion"), QStringLiteral("C Postal"),
+    static const QStringList t{QStringLiteral("Nombre"),    QStringLiteral("Direccion"), QStringLiteral("C Postal"),
                                QStringLiteral("Localidad"), QStringLiteral("Provincia"), QStringLiteral("Pais"),
-                               QStringLiteral("Contacto"), QStringLiteral("Telefono"),  QStringLiteral("Observaciones"),
-                               QStringLiteral("Zona"),     QStringLiteral("Codigo"),    QStringLiteral("Sucursal"),
-                               QStringLiteral("Marcador"), QStringLiteral("Orden")};
+                               QStringLiteral("Contacto"),  QStringLiteral("Telefono"),  QStringLiteral("Observaciones"),
+                               QStringLiteral("Zona"),      QStringLiteral("Codigo"),    QStringLiteral("Sucursal"),
+                               QStringLiteral("Marcador"),  QStringLiteral("Orden")};
     return t;
 }
 
@@ -123,8 +123,9 @@ int ListaMapa::agregar(const QStringList& textos, bool numeraDespues) {
     int lo = 0, hi = filas();
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        const bool antes = columnaNumerada ? menor(clave, texto(mid, m_columnaOrden))
-                                           : precede(*f, suPrefijo, *m_filas[size_t(mid)], m_prefijos[size_t(mid)], m_columnaOrden);
+        const bool antes = columnaNumerada
+                               ? menor(clave, texto(mid, m_columnaOrden))
+                               : precede(*f, suPrefijo, *m_filas[size_t(mid)], m_prefijos[size_t(mid)], m_columnaOrden);
         if (antes) hi = mid;
         else lo = mid + 1;
     }
@@ -167,13 +168,13 @@ void ListaMapa::agregarVarias(const QList<QStringList>& filas, bool numeraCadaUn
     // The new rows in their order among themselves, those that compare equal in arrival order.
     std::vector<size_t> orden(nuevas.size());
     for (size_t i = 0; i < orden.size(); ++i) orden[i] = i;
-    std::stable_sort(orden.begin(), orden.end(), [&](size_t a, size_t b) {
-        return precede(*nuevas[a], prefijos[a], *nuevas[b], prefijos[b], c);
-    });
+    std::stable_sort(orden.begin(), orden.end(),
+                     [&](size_t a, size_t b) { return precede(*nuevas[a], prefijos[a], *nuevas[b], prefijos[b], c); });
     const size_t viejas = m_filas.size();
     // One by one, each row goes after the rows that compare equal: all of them go to the end
     // unless the first of them sorts before the last row there.
-    const bool alFinal = viejas == 0 || !precede(*nuevas[orden.front()], prefijos[orden.front()], *m_filas.back(), m_prefijos.back(), c);
+    const bool alFinal = viejas == 0 ||
+                         !precede(*nuevas[orden.front()], prefijos[orden.front()], *m_filas.back(), m_prefijos.back(), c);
     if (!alFinal && !numeraCadaUna) fijarNumeros();
     beginInsertRows({}, int(viejas), int(viejas + orden.size()) - 1);
     m_filas.reserve(viejas + orden.size());

@@ -60,8 +60,8 @@ public:
 private:
     struct Fila {
         QString t[kColumnas];
-        quint64 sello = 0;   // when "Orden" and "Marcador" were last written; older than m_numeracion: numbered
-        QString plegado;     // the text of the sort column case-folded (see prefijoDe() in the source)
+        quint64 sello = 0; // when "Orden" and "Marcador" were last written; older than m_numeracion: numbered
+        QString plegado;   // the text of the sort column case-folded (see prefijoDe() in the source)
     };
     bool numerada(const Fila& f) const { return f.sello < m_numeracion; }
     static bool precede(const Fila& a, quint64 pa, const Fila& b, quint64 pb, int columna);
@@ -79,10 +79,10 @@ private:
     // in the source): the search for a new row's place compares these first.
     std::vector<quint64> m_prefijos;
     int m_columnaOrden = kNombre;
-    quint64 m_reloj = 1;          // counts every writing of the numbered cells
-    quint64 m_numeracion = 0;     // the clock at the last numbering
+    quint64 m_reloj = 1;      // counts every writing of the numbered cells
+    quint64 m_numeracion = 0; // the clock at the last numbering
     bool m_hayNumeradas = false;
-    bool m_ordenada = true;       // the rows are known to be in the sort column's order
+    bool m_ordenada = true; // the rows are known to be in the sort column's order
 };
 
 } // namespace tv::maps

@@ -195,13 +195,7 @@ const char* const kRutaMedio_[] = {
     "</table>",
 };
 const char* const kRutaFin_[] = {
-    "</body>",
-    "",
-    "<script>",
-    "window.onload=load;",
-    "    window.onunload=GUnload;",
-    "</script>",
-    "",
+    "</body>", "", "<script>", "window.onload=load;", "    window.onunload=GUnload;", "</script>", "",
 };
 const char* const kPie_[] = {
     "<table style=\"width: 100%\">",
@@ -359,8 +353,7 @@ QString textoEnScript(const QString& texto) {
         default:
             if (c.unicode() < 0x20 || !enWindows1252(c))
                 out += QStringLiteral("\\u%1").arg(uint(c.unicode()), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
+            else out += c;
         }
     }
     return out;
@@ -387,12 +380,10 @@ Marcas marcasPagina(const ValoresMapa& v) {
     // Both the script and the pins load over https, from the hosts the settings name.
     const QString sitio = QUrl(v.SitioURL).host();
     return Marcas{
-        {QStringLiteral("script"),
-         textoEnHtml(QStringLiteral("https://") + v.HostScript + QStringLiteral("/maps?file=api")) +
-             QStringLiteral("&amp;v=3.x&amp;key=") + textoEnHtml(v.Clave)},
-        {QStringLiteral("scriptRuta"),
-         textoEnHtml(QStringLiteral("https://") + v.HostScript + QStringLiteral("/?file=api")) +
-             QStringLiteral("&amp;v=3.x&amp;key=") + textoEnHtml(v.ClaveAnterior)},
+        {QStringLiteral("script"), textoEnHtml(QStringLiteral("https://") + v.HostScript + QStringLiteral("/maps?file=api")) +
+                                       QStringLiteral("&amp;v=3.x&amp;key=") + textoEnHtml(v.Clave)},
+        {QStringLiteral("scriptRuta"), textoEnHtml(QStringLiteral("https://") + v.HostScript + QStringLiteral("/?file=api")) +
+                                           QStringLiteral("&amp;v=3.x&amp;key=") + textoEnHtml(v.ClaveAnterior)},
         {QStringLiteral("clave"), textoEnScript(v.Clave)},
         {QStringLiteral("hostGeo"), textoEnScript(v.HostGeocodificacion)},
         {QStringLiteral("pines"),
@@ -438,7 +429,9 @@ void PaginaMapa::cerrar() {
     const bool ok = m_f.flush();
     const QString error = m_f.errorString();
     m_f.close();
-    if (!ok) throw RuntimeError(57, QStringLiteral("Error de E/S en el dispositivo: ") + m_f.fileName() + QStringLiteral(": ") + error);
+    if (!ok)
+        throw RuntimeError(57,
+                           QStringLiteral("Error de E/S en el dispositivo: ") + m_f.fileName() + QStringLiteral(": ") + error);
 }
 
 void PaginaMapa::soltar() {

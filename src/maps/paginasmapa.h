@@ -13,14 +13,14 @@ namespace tv::maps {
 // The installation's values for the pages, settings of group "DATOS" (a blank setting takes the
 // value shown; the README lists them).
 struct ValoresMapa {
-    QString Clave;             // "Mapas_Clave": the map key of the script and the geocoding
-    QString ClaveAnterior;     // "Mapas_ClaveAnterior": the older key of the route page's script
-    QString HostScript;        // "Mapas_HostScript" (maps.google.com): the map script
-    QString HostGeocodificacion;   // "Mapas_HostGeocodificacion" (maps.googleapis.com)
-    QString HostPines;         // "Mapas_HostPines" (chart.googleapis.com): the pin pictures
-    QString SitioURL;          // "Mapas_SitioURL": the suite's web site, the footer's link
-    QString SitioNombre;       // "Mapas_SitioNombre" (ORVO LUM PLUS): the link's text
-    QString Credito;           // "Mapas_Credito": the footer's credit line
+    QString Clave;               // "Mapas_Clave": the map key of the script and the geocoding
+    QString ClaveAnterior;       // "Mapas_ClaveAnterior": the older key of the route page's script
+    QString HostScript;          // "Mapas_HostScript" (maps.google.com): the map script
+    QString HostGeocodificacion; // "Mapas_HostGeocodificacion" (maps.googleapis.com)
+    QString HostPines;           // "Mapas_HostPines" (chart.googleapis.com): the pin pictures
+    QString SitioURL;            // "Mapas_SitioURL": the suite's web site, the footer's link
+    QString SitioNombre;         // "Mapas_SitioNombre" (ORVO LUM PLUS): the link's text
+    QString Credito;             // "Mapas_Credito": the footer's credit line
 
     static ValoresMapa leer();
 };
@@ -39,10 +39,10 @@ struct LineasPagina {
     const char* const* lineas;
     int cantidad;
 };
-extern const LineasPagina kUnoAntes, kUnoDespues;                       // GMaps.htm around the calls
-extern const LineasPagina kRutaAntes, kRutaMedio, kRutaFin;            // GMapsRecorrido.htm
-extern const char* const kRutaPanel;                                   // its directions panel
-extern const LineasPagina kPie;                                        // the credit footer
+extern const LineasPagina kUnoAntes, kUnoDespues;           // GMaps.htm around the calls
+extern const LineasPagina kRutaAntes, kRutaMedio, kRutaFin; // GMapsRecorrido.htm
+extern const char* const kRutaPanel;                        // its directions panel
+extern const LineasPagina kPie;                             // the credit footer
 extern const LineasPagina kViejaAntes, kViejaControles, kViejaFuncion, kViejaMarcador, kViejaFin;
 // The older page's line for a geocoder that finds nothing.
 extern const char* const kViejaNoEncontrada;

@@ -16,8 +16,8 @@ void* funcion(const char* const* sonames, const char* nombre);
 } // namespace tv::diferida
 
 // Defines the library's function `nombre`, of that type and parameters, passing the call on.
-#define TV_DIFERIDA(sonames, tipo, nombre, params, args)                                                   \
-    extern "C" tipo nombre params {                                                                        \
+#define TV_DIFERIDA(sonames, tipo, nombre, params, args)                                                           \
+    extern "C" tipo nombre params {                                                                                \
         static const auto tvFuncion = reinterpret_cast<tipo(*) params>(::tv::diferida::funcion(sonames, #nombre)); \
-        return tvFuncion args;                                                                             \
+        return tvFuncion args;                                                                                     \
     }

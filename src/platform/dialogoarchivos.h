@@ -16,7 +16,7 @@ namespace tv {
 // What the user chose. A cancel is told apart from a choice: `aceptado` is false and no file is named.
 struct EleccionArchivos {
     bool aceptado = false;
-    QStringList archivos;   // full paths, in the order chosen
+    QStringList archivos; // full paths, in the order chosen
     QString archivo() const { return archivos.value(0); }
     static EleccionArchivos cancelado() { return {}; }
     static EleccionArchivos de(const QStringList& a) { return {true, a}; }

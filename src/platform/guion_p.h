@@ -9,7 +9,8 @@ namespace tv {
 
 // `Pedido` is what the stand-in was asked (with a member holding its answer), `Respuesta` the
 // answer's type.
-template <class Pedido, class Respuesta> class Guion {
+template <class Pedido, class Respuesta>
+class Guion {
 public:
     void encolar(const QList<Respuesta>& respuestas) {
         m_activo = true;

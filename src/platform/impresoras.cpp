@@ -6,8 +6,8 @@ namespace tv {
 QList<ImpresoraInstalada> LeerImpresorasInstaladas() {
     static const char* const atributos[] = {"printer-name", "printer-info", "device-uri", "printer-type"};
     ipp_t* pedido = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
-    ippAddStrings(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  int(sizeof atributos / sizeof *atributos), nullptr, atributos);
+    ippAddStrings(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(sizeof atributos / sizeof *atributos),
+                  nullptr, atributos);
     ipp_t* respuesta = cupsDoRequest(CUPS_HTTP_DEFAULT, pedido, "/");
     QList<ImpresoraInstalada> out;
     if (!respuesta) return out;

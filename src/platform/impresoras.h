@@ -9,9 +9,9 @@
 namespace tv {
 
 struct ImpresoraInstalada {
-    QString dispositivo;     // the queue's name, or its description
-    QString puerto;          // the queue's device URI
-    QString cola;            // the queue's name
+    QString dispositivo; // the queue's name, or its description
+    QString puerto;      // the queue's device URI
+    QString cola;        // the queue's name
     bool predeterminada = false;
 };
 
@@ -24,7 +24,10 @@ class ListaImpresoras {
 public:
     const QList<ImpresoraInstalada>& lista();
     // Forgets the list: the next use reads it again.
-    void olvidar() { m_leida = false; m_lista.clear(); }
+    void olvidar() {
+        m_leida = false;
+        m_lista.clear();
+    }
     // The queue of a device name (a queue's name or description, trimmed, letter case ignored);
     // an empty name gives the default queue. Empty when there is none.
     QString cola(const QString& dispositivo);

@@ -51,8 +51,8 @@ QString IniReader::locate(const QString& file) {
     const QByteArray env = qgetenv("TV_INI_DIR");
     if (!env.isEmpty()) folders << QString::fromLocal8Bit(env);
     const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
-    folders << (xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : QString::fromLocal8Bit(xdg))
-                   + QStringLiteral("/cliepro");
+    folders << (xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : QString::fromLocal8Bit(xdg)) +
+                   QStringLiteral("/cliepro");
     if (QCoreApplication::instance()) folders << QCoreApplication::applicationDirPath();
     for (const QString& f : folders) {
         const QString found = findIn(f, file);
@@ -61,8 +61,7 @@ QString IniReader::locate(const QString& file) {
     return QString();
 }
 
-QString IniReader::readValue(const QString& file, const QString& section, const QString& key,
-                             const QString& defaultValue) const {
+QString IniReader::readValue(const QString& file, const QString& section, const QString& key, const QString& defaultValue) const {
     const QString path = locate(file);
     if (path.isEmpty()) return defaultValue;
     QFile f(path);
@@ -86,16 +85,15 @@ QString IniReader::readValue(const QString& file, const QString& section, const 
         if (eq < 0) continue;
         if (line.left(eq).trimmed().compare(wantKey, Qt::CaseInsensitive) != 0) continue;
         QString value = line.mid(eq + 1).trimmed();
-        if (value.size() >= 2 && ((value.startsWith('"') && value.endsWith('"'))
-                                  || (value.startsWith('\'') && value.endsWith('\''))))
+        if (value.size() >= 2 &&
+            ((value.startsWith('"') && value.endsWith('"')) || (value.startsWith('\'') && value.endsWith('\''))))
             value = value.mid(1, value.size() - 2);
         return value;
     }
     return defaultValue;
 }
 
-bool IniReader::writeValue(const QString& file, const QString& section, const QString& key,
-                           const QString& value) const {
+bool IniReader::writeValue(const QString& file, const QString& section, const QString& key, const QString& value) const {
     QString path = locate(file);
     if (path.isEmpty()) {
         if (file.contains('/') || file.contains('\\')) {
@@ -105,8 +103,9 @@ bool IniReader::writeValue(const QString& file, const QString& section, const QS
             const QByteArray env = qgetenv("TV_INI_DIR");
             const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
             const QString folder = !env.isEmpty() ? QString::fromLocal8Bit(env)
-                                   : (xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.config")
-                                                    : QString::fromLocal8Bit(xdg)) + QStringLiteral("/cliepro");
+                                                  : (xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.config")
+                                                                   : QString::fromLocal8Bit(xdg)) +
+                                                        QStringLiteral("/cliepro");
             QDir().mkpath(folder);
             path = folder + '/' + file;
         }
@@ -130,13 +129,13 @@ bool IniReader::writeValue(const QString& file, const QString& section, const QS
     const QString wantSection = section.trimmed();
     const QString wantKey = key.trimmed();
     const QString newLine = wantKey + '=' + value;
-    int sectionStart = -1, sectionEnd = -1;   // the section's heading and its last non-blank line
+    int sectionStart = -1, sectionEnd = -1; // the section's heading and its last non-blank line
     bool done = false;
     for (int i = 0; i < lines.size() && !done; ++i) {
         const QString t = lines[i].trimmed();
         const QString name = sectionOf(t);
         if (!name.isNull()) {
-            if (sectionStart >= 0) break;   // past our section
+            if (sectionStart >= 0) break; // past our section
             if (name.compare(wantSection, Qt::CaseInsensitive) == 0) sectionStart = sectionEnd = i;
             continue;
         }

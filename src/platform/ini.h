@@ -12,8 +12,7 @@ public:
     // The value of the key in that section of the file; the default when the file, the section or
     // the key is missing. A file given by name alone is looked up (name compared ignoring case) in
     // $TV_INI_DIR, then $XDG_CONFIG_HOME/cliepro (~/.config/cliepro), then the program's folder.
-    QString readValue(const QString& file, const QString& section, const QString& key,
-                      const QString& defaultValue = {}) const;
+    QString readValue(const QString& file, const QString& section, const QString& key, const QString& defaultValue = {}) const;
     // Writes the value of the key in that section, by the same name rules as readValue: an existing
     // key's line is replaced, a missing key goes at the end of its section, a missing section at
     // the end of the file. The rest of the file stays as it was, in its own encoding (UTF-8, with

@@ -12,9 +12,7 @@
 
 namespace tv {
 
-QString MachineInfo::machineName() const {
-    return QHostInfo::localHostName();
-}
+QString MachineInfo::machineName() const { return QHostInfo::localHostName(); }
 
 QString MachineInfo::userName() const {
     for (const char* var : {"USER", "LOGNAME", "USERNAME"}) {
@@ -55,17 +53,18 @@ QString MachineInfo::tempFolder() const {
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (!cache.isEmpty() && carpetaDelUsuario(cache + QStringLiteral("/cliepro"))) return cache + QStringLiteral("/cliepro");
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && carpetaDelUsuario(runtime + QStringLiteral("/cliepro"))) return runtime + QStringLiteral("/cliepro");
+    if (!runtime.isEmpty() && carpetaDelUsuario(runtime + QStringLiteral("/cliepro")))
+        return runtime + QStringLiteral("/cliepro");
     const QString propia = QDir::tempPath() + QStringLiteral("/cliepro-") + QString::number(::getuid());
     if (carpetaDelUsuario(propia)) return propia;
     return QDir::tempPath();
 }
 
-bool MachineInfo::openWithAssociated(void*, const QString&, const QString& file, const QString&,
-                                     const QString& folder, int) const {
+bool MachineInfo::openWithAssociated(void*, const QString&, const QString& file, const QString&, const QString& folder,
+                                     int) const {
     if (file.isEmpty()) return false;
     QUrl url = QUrl(file);
-    if (url.scheme().size() <= 1) {  // a path (a one-letter scheme is a drive letter)
+    if (url.scheme().size() <= 1) { // a path (a one-letter scheme is a drive letter)
         QFileInfo fi(file);
         if (fi.isRelative() && !folder.isEmpty()) fi = QFileInfo(QDir(folder), file);
         url = QUrl::fromLocalFile(fi.absoluteFilePath());

@@ -19,8 +19,8 @@ public:
     // Opens the file (or address) in the program the workstation associates with it. The window,
     // operation, parameters, folder and show mode (1 normal, 6 minimised) are accepted for the
     // callers' sake; the desktop decides how the program shows. False when nothing could open it.
-    bool openWithAssociated(void* window, const QString& operation, const QString& file,
-                            const QString& parameters = {}, const QString& folder = {}, int showMode = 1) const;
+    bool openWithAssociated(void* window, const QString& operation, const QString& file, const QString& parameters = {},
+                            const QString& folder = {}, int showMode = 1) const;
 };
 
 } // namespace tv

@@ -53,11 +53,17 @@ int MsgBox(const QString& prompt, int style, const QString& title) {
     case vbInformation: box.setIcon(QMessageBox::Information); break;
     default: break;
     }
-    static const struct { int answer; const char* text; QMessageBox::ButtonRole role; } kinds[] = {
-        {vbOK, "Aceptar", QMessageBox::AcceptRole}, {vbCancel, "Cancelar", QMessageBox::RejectRole},
-        {vbAbort, "Anular", QMessageBox::RejectRole}, {vbRetry, "Reintentar", QMessageBox::AcceptRole},
-        {vbIgnore, "Omitir", QMessageBox::AcceptRole}, {vbYes, "Sí", QMessageBox::YesRole},
-        {vbNo, "No", QMessageBox::NoRole}};
+    static const struct {
+        int answer;
+        const char* text;
+        QMessageBox::ButtonRole role;
+    } kinds[] = {{vbOK, "Aceptar", QMessageBox::AcceptRole},
+                 {vbCancel, "Cancelar", QMessageBox::RejectRole},
+                 {vbAbort, "Anular", QMessageBox::RejectRole},
+                 {vbRetry, "Reintentar", QMessageBox::AcceptRole},
+                 {vbIgnore, "Omitir", QMessageBox::AcceptRole},
+                 {vbYes, "Sí", QMessageBox::YesRole},
+                 {vbNo, "No", QMessageBox::NoRole}};
     QHash<QAbstractButton*, int> answerOf;
     const QList<int> answers = answersFor(style);
     const int def = defaultAnswer(style);
@@ -99,8 +105,8 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
     if (scripting()) return guion().responder({prompt, title, defecto, QString()}, &Asked::answer, QString());
     bool ok = false;
     const QString t = QInputDialog::getText(QApplication::activeWindow(),
-                                            title.isEmpty() ? QApplication::applicationName() : title, prompt,
-                                            QLineEdit::Normal, defecto, &ok);
+                                            title.isEmpty() ? QApplication::applicationName() : title, prompt, QLineEdit::Normal,
+                                            defecto, &ok);
     return ok ? t : QString();
 }
 

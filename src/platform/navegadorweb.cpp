@@ -79,8 +79,7 @@ FabricaNavegadorWeb* fabricaNavegadorWeb(QString* error) {
             QPluginLoader cargador(ruta);
             QObject* raiz = cargador.instance();
             c.fabrica = raiz ? qobject_cast<FabricaNavegadorWeb*>(raiz) : nullptr;
-            if (!c.fabrica)
-                c.error = QStringLiteral("No se pudo cargar el navegador incorporado: ") + cargador.errorString();
+            if (!c.fabrica) c.error = QStringLiteral("No se pudo cargar el navegador incorporado: ") + cargador.errorString();
         }
     }
     if (error) *error = c.error;

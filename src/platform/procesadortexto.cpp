@@ -51,7 +51,7 @@ QString decodificar(const QString& s) {
 }
 
 QString escapar(const QString& s) {
-    QString out = s.toHtmlEscaped();   // & < > "
+    QString out = s.toHtmlEscaped(); // & < > "
     return out.replace(QLatin1Char('\''), QLatin1String("&apos;"));
 }
 
@@ -62,8 +62,8 @@ bool cambiaParrafo(QStringView tramo) {
 }
 
 struct Nodo {
-    qsizetype inicio = 0, largo = 0;   // the whole element in the XML
-    QString texto;                     // decoded
+    qsizetype inicio = 0, largo = 0; // the whole element in the XML
+    QString texto;                   // decoded
     bool cambiado = false;
 };
 
@@ -113,8 +113,8 @@ QString ReemplazarEnDocumentoXml(const QString& xml, const QList<Reemplazo>& ree
     qsizetype desde = 0;
     for (qsizetype k = 1; k <= nodos.size(); ++k) {
         const bool corte = k == nodos.size() ||
-            cambiaParrafo(QStringView(xml).mid(nodos[k - 1].inicio + nodos[k - 1].largo,
-                                               nodos[k].inicio - nodos[k - 1].inicio - nodos[k - 1].largo));
+                           cambiaParrafo(QStringView(xml).mid(nodos[k - 1].inicio + nodos[k - 1].largo,
+                                                              nodos[k].inicio - nodos[k - 1].inicio - nodos[k - 1].largo));
         if (!corte) continue;
         reemplazarEnGrupo(nodos, desde, k, reemplazos);
         desde = k;
@@ -197,7 +197,8 @@ bool CrearDocx(const QString& ruta, const QList<QList<TramoDocx>>& parrafos, QSt
         " Target=\"word/document.xml\"/></Relationships>";
     const QByteArray doc = (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
                                            "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
-                                           "<w:body>") + cuerpo + QStringLiteral("</w:body></w:document>"))
+                                           "<w:body>") +
+                            cuerpo + QStringLiteral("</w:body></w:document>"))
                                .toUtf8();
     int ze = 0;
     zip_t* z = zip_open(QFile::encodeName(ruta).constData(), ZIP_CREATE | ZIP_TRUNCATE, &ze);
@@ -302,7 +303,8 @@ bool GenerarPdfDePlantilla(const QString& plantilla, const QList<Reemplazo>& ree
         if (!ConvertidorOffice::convertir(copia, QStringLiteral("docx"), conv, &docx, error)) return false;
     }
     // The filled copy keeps the template's kind (.docm stays .docm) under a name of our own.
-    const QString lleno = QDir(tmp.path()).filePath(QStringLiteral("contrato.") + (ext == QLatin1String("docm") ? ext : QStringLiteral("docx")));
+    const QString lleno =
+        QDir(tmp.path()).filePath(QStringLiteral("contrato.") + (ext == QLatin1String("docm") ? ext : QStringLiteral("docx")));
     if (!RellenarDocx(docx, lleno, reemplazos, error)) return false;
     QString pdf;
     if (!ConvertidorOffice::convertir(lleno, QStringLiteral("pdf"), tmp.path(), &pdf, error)) return false;

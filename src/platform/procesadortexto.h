@@ -22,8 +22,7 @@ QString ReemplazarEnDocumentoXml(const QString& xml, const QList<Reemplazo>& ree
 
 // Copies the .docx/.docm template to `destino` with its body filled. False with *error when the
 // template cannot be read or is no word-processor document.
-bool RellenarDocx(const QString& plantilla, const QString& destino, const QList<Reemplazo>& reemplazos,
-                  QString* error = nullptr);
+bool RellenarDocx(const QString& plantilla, const QString& destino, const QList<Reemplazo>& reemplazos, QString* error = nullptr);
 
 // One run of a paragraph of a new document.
 struct TramoDocx {
@@ -47,8 +46,8 @@ public:
     // Converts `origen` into `formato` ("pdf", "docx") inside `carpeta`; *salida names the file
     // written. False with *error when the program is missing, fails, writes nothing, or does not
     // end within `segundos`.
-    static bool convertir(const QString& origen, const QString& formato, const QString& carpeta, QString* salida,
-                          QString* error, int segundos = 180);
+    static bool convertir(const QString& origen, const QString& formato, const QString& carpeta, QString* salida, QString* error,
+                          int segundos = 180);
 };
 
 // The whole way from a template to a PDF at `destinoPdf` (replaced when it exists). Nothing is

@@ -6,8 +6,14 @@
 
 namespace tv {
 namespace {
-std::function<void(int)>& handler() { static std::function<void(int)> h; return h; }
-std::function<bool()>& guard() { static std::function<bool()> g; return g; }
+std::function<void(int)>& handler() {
+    static std::function<void(int)> h;
+    return h;
+}
+std::function<bool()>& guard() {
+    static std::function<bool()> g;
+    return g;
+}
 } // namespace
 
 void setEndProgramHandler(std::function<void(int)> h) { handler() = std::move(h); }
@@ -50,7 +56,7 @@ void quitar(char* s, std::size_t largo, std::size_t desde, std::size_t hasta) {
 } // namespace
 
 void borrarClaveDeArgumentos(int argc, char** argv) {
-    bool abierta = false;   // a value that runs on from the previous argument
+    bool abierta = false; // a value that runs on from the previous argument
     for (int a = 1; a < argc; ++a) {
         char* s = argv[a];
         if (!s) continue;

@@ -20,7 +20,9 @@ void setEndProgramGuard(std::function<bool()> guard);
 bool endProgramAllowed();
 
 // What tests throw from their handler.
-struct ProgramEnded { int status; };
+struct ProgramEnded {
+    int status;
+};
 
 // Takes the value of every "@Password" item of a session text out of the process's own argument
 // strings, in place (up to the ";" that ends it, across arguments when the text was split), so

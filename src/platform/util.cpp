@@ -22,9 +22,7 @@
 
 namespace tv {
 
-ErrorInfo ErrorInfo::fromDb(const db::Error& e) {
-    return make(e.number, e.description, e.source);
-}
+ErrorInfo ErrorInfo::fromDb(const db::Error& e) { return make(e.number, e.description, e.source); }
 
 ErrorInfo ErrorInfo::make(std::uint32_t number, const QString& description, const QString& source) {
     ErrorInfo i;
@@ -40,8 +38,7 @@ double val(const QString& text) {
     int i = 0;
     const int n = text.size();
     auto skipBlanks = [&] {
-        while (i < n && (text.at(i) == ' ' || text.at(i) == '\t' || text.at(i) == '\n' || text.at(i) == '\r'))
-            ++i;
+        while (i < n && (text.at(i) == ' ' || text.at(i) == '\t' || text.at(i) == '\n' || text.at(i) == '\r')) ++i;
     };
     skipBlanks();
     if (i < n && (text.at(i) == '-' || text.at(i) == '+')) {
@@ -53,7 +50,8 @@ double val(const QString& text) {
         if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
         if (c.isDigit() && c.unicode() < 128) {
             digits += c;
-            if (seenExp) expDigit = true; else seenDigit = true;
+            if (seenExp) expDigit = true;
+            else seenDigit = true;
         } else if (c == '.' && !seenPoint && !seenExp) {
             digits += c;
             seenPoint = true;
@@ -68,7 +66,8 @@ double val(const QString& text) {
             seenExp = true;
             ++i;
             while (i < n && text.at(i) == ' ') ++i;
-            if (text.at(i) == '-' || text.at(i) == '+') digits += text.at(i); else --i;
+            if (text.at(i) == '-' || text.at(i) == '+') digits += text.at(i);
+            else --i;
         } else {
             break;
         }
@@ -85,11 +84,11 @@ QString numberText(double value, int decimals) {
     // A whole number (most amounts and quantities read) is its digits, whatever the decimals.
     if (decimals >= 0 && value == std::trunc(value) && std::fabs(value) < 1e15) {
         const qlonglong entero = qlonglong(value);
-        return QString::number(entero);   // -0.0 reads as 0
+        return QString::number(entero); // -0.0 reads as 0
     }
     const double scale = std::pow(10.0, decimals);
     double rounded = std::round(value * scale) / scale;
-    if (rounded == 0.0) rounded = 0.0;  // no "-0"
+    if (rounded == 0.0) rounded = 0.0; // no "-0"
     QString s = QString::number(rounded, 'f', decimals);
     if (s.contains('.')) {
         while (s.endsWith('0')) s.chop(1);
@@ -102,19 +101,15 @@ QString Util::textOf(const QVariant& v) const {
     if (!hasValue(v)) return QStringLiteral("");
     switch (v.metaType().id()) {
     case QMetaType::Double:
-    case QMetaType::Float:
-        return numberText(v.toDouble(), 15);
-    case QMetaType::QDate:
-        return v.toDate().toString(Qt::ISODate);
+    case QMetaType::Float: return numberText(v.toDouble(), 15);
+    case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
         if (dt.time() == QTime(0, 0)) return dt.date().toString(Qt::ISODate);
         return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    default:
-        break;
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default: break;
     }
     QString s = v.toString();
     return s.isNull() ? QStringLiteral("") : s;
@@ -125,10 +120,10 @@ double Util::numberOf(const QString& text) const {
     const int lastComma = t.lastIndexOf(',');
     const int lastPoint = t.lastIndexOf('.');
     if (lastComma >= 0 && lastPoint >= 0) {
-        if (lastComma > lastPoint) {  // 1.234,5
+        if (lastComma > lastPoint) { // 1.234,5
             t.remove('.');
             t.replace(',', '.');
-        } else {                      // 1,234.5
+        } else { // 1,234.5
             t.remove(',');
         }
     } else if (lastComma >= 0) {
@@ -151,9 +146,7 @@ QString Util::replace(const QString& text, const QString& search, const QString&
     return r.replace(search, replacement);
 }
 
-QString Util::cutTo(const QString& text, int maximum) const {
-    return text.left(qMax(0, maximum));
-}
+QString Util::cutTo(const QString& text, int maximum) const { return text.left(qMax(0, maximum)); }
 
 QString Util::withoutFill(const QString& field) const {
     int n = field.size();
@@ -223,9 +216,7 @@ QString Util::zeroFill(const QString& text, int width) const {
     return QString(width - text.size(), '0') + text;
 }
 
-int Util::countWords(const QString& text) const {
-    return int(text.split(' ', Qt::SkipEmptyParts).size());
-}
+int Util::countWords(const QString& text) const { return int(text.split(' ', Qt::SkipEmptyParts).size()); }
 
 PathParts Util::splitPath(const QString& path) const {
     PathParts p;
@@ -275,11 +266,12 @@ bool loadKey(QByteArray* key, bool create, QString* error) {
     const QString path = Util::keyFilePath();
     const QByteArray native = QFile::encodeName(path);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        struct stat st{};
+        struct stat st {};
         if (::stat(native.constData(), &st) == 0) {
             if (st.st_mode & (S_IRWXG | S_IRWXO)) {
                 setError(error, QStringLiteral("El archivo de clave %1 puede ser leido por otros usuarios: se "
-                                               "rechaza. Dejelo legible solo por su dueño (chmod 600).").arg(path));
+                                               "rechaza. Dejelo legible solo por su dueño (chmod 600).")
+                                    .arg(path));
                 return false;
             }
             QFile f(path);
@@ -296,8 +288,9 @@ bool loadKey(QByteArray* key, bool create, QString* error) {
         }
         if (!create) {
             setError(error, QStringLiteral("No se encuentra el archivo de clave %1: los datos cifrados no se pueden "
-                                           "leer. Copie alli el archivo de clave de la empresa. ").arg(path)
-                                + keySettingsHint());
+                                           "leer. Copie alli el archivo de clave de la empresa. ")
+                                    .arg(path) +
+                                keySettingsHint());
             return false;
         }
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -307,7 +300,7 @@ bool loadKey(QByteArray* key, bool create, QString* error) {
             return false;
         }
         QByteArray tmp = native + ".XXXXXX";
-        const int fd = ::mkstemp(tmp.data());   // mode 0600
+        const int fd = ::mkstemp(tmp.data()); // mode 0600
         if (fd < 0) {
             setError(error, QStringLiteral("No se puede crear el archivo de clave %1: %2")
                                 .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
@@ -342,10 +335,10 @@ bool gcm(bool encrypt, const QByteArray& key, const QByteArray& nonce, const QBy
     auto* o = reinterpret_cast<unsigned char*>(out->data());
     int len = 0, total = 0;
     bool ok = (encrypt ? EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr)
-                       : EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr)) == 1
-        && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceLen, nullptr) == 1
-        && (encrypt ? EVP_EncryptInit_ex(ctx, nullptr, nullptr, u(key), u(nonce))
-                    : EVP_DecryptInit_ex(ctx, nullptr, nullptr, u(key), u(nonce))) == 1;
+                       : EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr)) == 1 &&
+              EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceLen, nullptr) == 1 &&
+              (encrypt ? EVP_EncryptInit_ex(ctx, nullptr, nullptr, u(key), u(nonce))
+                       : EVP_DecryptInit_ex(ctx, nullptr, nullptr, u(key), u(nonce))) == 1;
     if (ok && !aad.isEmpty())
         ok = (encrypt ? EVP_EncryptUpdate(ctx, nullptr, &len, u(aad), int(aad.size()))
                       : EVP_DecryptUpdate(ctx, nullptr, &len, u(aad), int(aad.size()))) == 1;
@@ -378,8 +371,7 @@ bool splitCipherText(const QString& text, const char* prefix, QByteArray* nonce,
     return true;
 }
 
-QString decipherWith(const QString& text, const char* prefix, const QByteArray& aad, const QString& field,
-                     QString* error) {
+QString decipherWith(const QString& text, const char* prefix, const QByteArray& aad, const QString& field, QString* error) {
     QByteArray nonce, body, tag;
     if (!splitCipherText(text, prefix, &nonce, &body, &tag)) {
         setError(error, QStringLiteral("El valor de %1 no esta cifrado.").arg(field));
@@ -390,7 +382,8 @@ QString decipherWith(const QString& text, const char* prefix, const QByteArray& 
     QByteArray out;
     if (!gcm(false, key, nonce, aad, body, &out, &tag)) {
         setError(error, QStringLiteral("El valor cifrado de %1 no corresponde a la clave %2 (fue cifrado con otra "
-                                       "clave, para otro dato, o fue alterado).").arg(field, Util::keyFilePath()));
+                                       "clave, para otro dato, o fue alterado).")
+                            .arg(field, Util::keyFilePath()));
         return QString();
     }
     return QString::fromUtf8(out);
@@ -400,17 +393,17 @@ QString decipherWith(const QString& text, const char* prefix, const QByteArray& 
 QString Util::keyFilePath() {
     const QByteArray env = qgetenv("TV_KEY_FILE");
     if (!env.isEmpty()) return QString::fromLocal8Bit(env);
-    const QString fromIni = IniReader().readValue(QStringLiteral("ZK412qm.INI"), QStringLiteral("Seguridad"),
-                                                  QStringLiteral("ArchivoClave")).trimmed();
+    const QString fromIni = IniReader()
+                                .readValue(QStringLiteral("ZK412qm.INI"), QStringLiteral("Seguridad"),
+                                           QStringLiteral("ArchivoClave"))
+                                .trimmed();
     if (!fromIni.isEmpty()) return QDir::cleanPath(QDir::fromNativeSeparators(fromIni));
     const QByteArray base = qgetenv("XDG_CONFIG_HOME");
     const QString dir = base.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : QString::fromLocal8Bit(base);
     return dir + QStringLiteral("/cliepro/key");
 }
 
-bool Util::keyExists() {
-    return QFileInfo::exists(keyFilePath());
-}
+bool Util::keyExists() { return QFileInfo::exists(keyFilePath()); }
 
 bool Util::isEnciphered(const QString& text) {
     QByteArray n, b, t;
@@ -455,7 +448,10 @@ bool pbkdf2(const QString& password, const QByteArray& salt, int iterations, int
                              reinterpret_cast<unsigned char*>(out->data())) == 1;
 }
 
-struct HashParts { int iterations = 0; QByteArray salt, hash; };
+struct HashParts {
+    int iterations = 0;
+    QByteArray salt, hash;
+};
 
 bool splitHash(const QString& stored, HashParts* parts) {
     const QString t = stored.trimmed();
@@ -478,8 +474,8 @@ QString Util::hashPassword(const QString& password) {
     QByteArray salt(kSaltLen, '\0'), hash;
     if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltLen) != 1) return QString();
     if (!pbkdf2(password, salt, kHashIterations, kHashLen, &hash)) return QString();
-    return QString::fromLatin1(kHashPrefix) + QString::number(kHashIterations) + QLatin1Char('$')
-        + QString::fromLatin1(salt.toBase64()) + QLatin1Char('$') + QString::fromLatin1(hash.toBase64());
+    return QString::fromLatin1(kHashPrefix) + QString::number(kHashIterations) + QLatin1Char('$') +
+           QString::fromLatin1(salt.toBase64()) + QLatin1Char('$') + QString::fromLatin1(hash.toBase64());
 }
 
 bool Util::isPasswordHash(const QString& stored) {
@@ -510,8 +506,8 @@ QString archivoEnCarpeta(const QString& carpeta, const QString& nombre) {
 
 int Util::errorBox(const ErrorInfo& error, int buttons, const QString& routine) const {
     if (error.number == 0) return 0;
-    const QString prompt = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(error.number)
-        + QStringLiteral(") ") + error.description.trimmed();
+    const QString prompt = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(error.number) +
+                           QStringLiteral(") ") + error.description.trimmed();
     QString title = error.source;
     if (!routine.isEmpty()) title += QStringLiteral(" - ") + routine;
     title += QStringLiteral(" Aviso al operador!!! ");

@@ -10,7 +10,9 @@ class QObject;
 
 namespace tv {
 
-namespace db { struct Error; }
+namespace db {
+struct Error;
+}
 
 // An error as a trapping routine hands it on: number (signed 32-bit, as the platform shows it),
 // description and the component that raised it.
@@ -23,9 +25,9 @@ struct ErrorInfo {
 };
 
 struct PathParts {
-    QString folder;     // without the closing separator
-    QString name;       // without the extension
-    QString extension;  // without the dot
+    QString folder;    // without the closing separator
+    QString name;      // without the extension
+    QString extension; // without the dot
 };
 
 class Util {
@@ -36,8 +38,7 @@ public:
     // decimal point (when both appear, the last one is the decimal point); 0 when there is none.
     double numberOf(const QString& text) const;
     // Every occurrence of each character removed; empty arguments are skipped.
-    QString removeChars(const QString& text, const QString& c1, const QString& c2 = {},
-                        const QString& c3 = {}) const;
+    QString removeChars(const QString& text, const QString& c1, const QString& c2 = {}, const QString& c3 = {}) const;
     QString replace(const QString& text, const QString& search, const QString& replacement) const;
     QString cutTo(const QString& text, int maximum) const;
     // Right-aligned in the width, filled with blanks ("1" in 4 gives "   1"); longer texts unchanged.

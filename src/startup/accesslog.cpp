@@ -17,12 +17,12 @@ void RegistraIngresoTarea(const QString& Formulario) {
     QString tarea;
     {
         db::Recordset rs;
-        const QString sql =
-            QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre ") +
-            QStringLiteral(" FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave ") +
-            QStringLiteral(" WHERE (TA_TAREAS.USUARIO = ") + db.SQLValue(s.gUsuarioLogeado) +
-            QStringLiteral(") AND (TA_MENU.Proceso LIKE ") + db.SQLValue(QLatin1Char('%') + programa + QLatin1Char('%')) +
-            QStringLiteral(")");
+        const QString sql = QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre ") +
+                            QStringLiteral(
+                                " FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave ") +
+                            QStringLiteral(" WHERE (TA_TAREAS.USUARIO = ") + db.SQLValue(s.gUsuarioLogeado) +
+                            QStringLiteral(") AND (TA_MENU.Proceso LIKE ") +
+                            db.SQLValue(QLatin1Char('%') + programa + QLatin1Char('%')) + QStringLiteral(")");
         db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
         if (rs.isOpen() && !rs.eof()) {
             tarea = u.textOf(rs.value(QStringLiteral("Nombre")));

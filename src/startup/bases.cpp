@@ -35,8 +35,8 @@ bool cabeEnLatin1(const QString& s) {
 
 ErrorInfo errorArchivo(const QFile& f) {
     // "Path/File access error", as the file routines of the platform raised it.
-    return ErrorInfo::make(75, QStringLiteral("Error de acceso a la ruta o el archivo %1: %2")
-                                   .arg(f.fileName(), f.errorString()));
+    return ErrorInfo::make(75,
+                           QStringLiteral("Error de acceso a la ruta o el archivo %1: %2").arg(f.fileName(), f.errorString()));
 }
 
 } // namespace
@@ -112,8 +112,8 @@ bool buscarBase(const QList<RegistroBase>& registros, const QString& nombre, Reg
 
 namespace LBM_Common {
 
-bool RegistrarConexion(const QString& Nombre, const QString& Base, const QString& Usuario,
-                       const QString& Password, const QString& Servidor, ErrorInfo* error) {
+bool RegistrarConexion(const QString& Nombre, const QString& Base, const QString& Usuario, const QString& Password,
+                       const QString& Servidor, ErrorInfo* error) {
     const QString ruta = rutaBases();
     QFile f(ruta);
     QByteArray actual;
@@ -148,8 +148,7 @@ bool RegistrarConexion(const QString& Nombre, const QString& Base, const QString
         return false;
     }
     QString linea = Nombre.trimmed() + QLatin1Char(',') + Base.trimmed() + QLatin1Char(',') + Usuario.trimmed() +
-                    QLatin1Char(',') + cifrada.trimmed() + QLatin1Char(',') + Servidor.trimmed() +
-                    QStringLiteral("\r\n");
+                    QLatin1Char(',') + cifrada.trimmed() + QLatin1Char(',') + Servidor.trimmed() + QStringLiteral("\r\n");
     if (!ultimo.trimmed().isEmpty()) linea.prepend(QLatin1Char('\r'));
     QDir().mkpath(QFileInfo(ruta).absolutePath());
     const bool utf8 = !cabeEnLatin1(linea) || (tieneNoAscii(actual) && decodificar(actual) != QString::fromLatin1(actual));

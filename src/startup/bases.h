@@ -12,11 +12,11 @@ namespace tv {
 inline constexpr const char* kCampoPasswordBases = "BASES.TXT/Password";
 
 struct RegistroBase {
-    QString nombre;     // "SERVER / DATABASE" in upper case, the server without its port
+    QString nombre; // "SERVER / DATABASE" in upper case, the server without its port
     QString base;
     QString usuario;
-    QString password;   // enciphered, as stored
-    QString servidor;   // as typed, with its port when one was typed
+    QString password; // enciphered, as stored
+    QString servidor; // as typed, with its port when one was typed
 };
 
 // Full path of the file.
@@ -39,8 +39,8 @@ namespace LBM_Common {
 // line lacks its line break gets a lone CR before the new record. False (with *error) when the
 // file cannot be read or written, or the password cannot be enciphered (the company key is
 // refused, or is missing while the file holds passwords enciphered with it).
-bool RegistrarConexion(const QString& Nombre, const QString& Base, const QString& Usuario,
-                       const QString& Password, const QString& Servidor, ErrorInfo* error = nullptr);
+bool RegistrarConexion(const QString& Nombre, const QString& Base, const QString& Usuario, const QString& Password,
+                       const QString& Servidor, ErrorInfo* error = nullptr);
 } // namespace LBM_Common
 
 } // namespace tv

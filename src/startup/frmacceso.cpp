@@ -45,8 +45,14 @@ const char* const kSitioFabricante = "https://www.orvolum.com";
 const char* const kProgramaRegistro = "registrardsn";
 const char* const kPuertoPostgreSQL = "5432";
 
-QString& escritorioFijado() { static QString c; return c; }
-std::function<void(frmAcceso&)>& alMostrar() { static std::function<void(frmAcceso&)> f; return f; }
+QString& escritorioFijado() {
+    static QString c;
+    return c;
+}
+std::function<void(frmAcceso&)>& alMostrar() {
+    static std::function<void(frmAcceso&)> f;
+    return f;
+}
 
 const QRegularExpression& rePuerto() {
     static const QRegularExpression re(QStringLiteral(":(\\d+)$"));
@@ -110,8 +116,7 @@ public:
         p->save();
         p->setFont(o.font);
         p->setPen(o.palette.color(o.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-        p->drawText(o.rect.adjusted(kMargen, 1, -kMargen, -1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWrapAnywhere,
-                    texto);
+        p->drawText(o.rect.adjusted(kMargen, 1, -kMargen, -1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWrapAnywhere, texto);
         p->restore();
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -120,7 +125,7 @@ public:
         const auto* vista = qobject_cast<const QAbstractItemView*>(o.widget);
         const int ancho = (vista ? vista->viewport()->width() : o.rect.width()) - 2 * kMargen;
         const QRect r = QFontMetrics(o.font).boundingRect(QRect(0, 0, qMax(ancho, 10), 100000),
-                                                         Qt::AlignLeft | Qt::TextWrapAnywhere, o.text);
+                                                          Qt::AlignLeft | Qt::TextWrapAnywhere, o.text);
         return QSize(qMax(ancho, 10), r.height() + 4);
     }
 };
@@ -163,9 +168,9 @@ void ajustarAlEstilo(frmAcceso& f) {
         // takes both buttons; the bands across the top and the line follow, the main buttons stay
         // centred.
         f.setFixedSize(f.width() + falta, f.height());
-        for (QWidget* w : {static_cast<QWidget*>(f.Label1[2]), static_cast<QWidget*>(f.Label7),
-                           static_cast<QWidget*>(f.Label8), static_cast<QWidget*>(f.Label1[1]),
-                           static_cast<QWidget*>(f.lstBases), static_cast<QWidget*>(f.findChild<QFrame*>(QStringLiteral("Line1")))})
+        for (QWidget* w : {static_cast<QWidget*>(f.Label1[2]), static_cast<QWidget*>(f.Label7), static_cast<QWidget*>(f.Label8),
+                           static_cast<QWidget*>(f.Label1[1]), static_cast<QWidget*>(f.lstBases),
+                           static_cast<QWidget*>(f.findChild<QFrame*>(QStringLiteral("Line1")))})
             if (w) w->resize(w->width() + falta, w->height());
         for (QPushButton* b : {f.bcAceptar, f.bcCancelar}) b->move(b->x() + falta / 2, b->y());
     }
@@ -178,8 +183,7 @@ void ajustarAlEstilo(frmAcceso& f) {
 
 } // namespace
 
-frmAcceso::frmAcceso(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+frmAcceso::frmAcceso(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frmAcceso"));
     setWindowTitle(QStringLiteral("Control de Acceso"));
     setWindowIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
@@ -358,8 +362,7 @@ void frmAcceso::plataformaCambiada(int indice) {
     else if (TxtPuerto->text().trimmed().isEmpty()) TxtPuerto->setText(QString::fromLatin1(kPuertoPostgreSQL));
 }
 
-void frmAcceso::cargar(const QString& dbName, const QString& servidor, const QString& usuario,
-                       const QString& password) {
+void frmAcceso::cargar(const QString& dbName, const QString& servidor, const QString& usuario, const QString& password) {
     const QString s = servidor.trimmed();
     if (esSqlite(s)) {
         CboPlataformaDB->setCurrentIndex(PlataformaSQLite);
@@ -447,8 +450,8 @@ void frmAcceso::RegistrarBases() {
     if (!ExisteArchivo(m_rutaBases)) CmdRegistrar_Click();
 }
 
-bool frmAcceso::ExisteBaseDeDatos(const QString& Servidor, const QString& Dbname, const QString& Usuario,
-                                  const QString& Password, const QString& Proveedor) {
+bool frmAcceso::ExisteBaseDeDatos(const QString& Servidor, const QString& Dbname, const QString& Usuario, const QString& Password,
+                                  const QString& Proveedor) {
     using db::conntext::item;
     const QString texto = item(QStringLiteral("PROVIDER"), Proveedor) + item(QStringLiteral("Server"), Servidor) +
                           item(QStringLiteral("Database "), Dbname) + item(QStringLiteral("UId"), Usuario) +
@@ -463,16 +466,15 @@ bool frmAcceso::ExisteBaseDeDatos(const QString& Servidor, const QString& Dbname
 
 void frmAcceso::registrarFallo(const ErrorInfo& e) {
     const QString numero = e.number >= 0 ? QStringLiteral(" ") + QString::number(e.number) : QString::number(e.number);
-    MsgBox(QStringLiteral("SQL Server start failed.  ") + QLatin1Char('\r') + QStringLiteral("SQL-DMO error:  ") +
-               numero + QStringLiteral(" ") + e.description,
+    MsgBox(QStringLiteral("SQL Server start failed.  ") + QLatin1Char('\r') + QStringLiteral("SQL-DMO error:  ") + numero +
+               QStringLiteral(" ") + e.description,
            vbOKOnly, tituloPrograma());
 }
 
 void frmAcceso::CmdRegistrar_Click() {
     // 1. The name: server without its port, " / ", database, both in upper case.
     const QString servidorTexto = servidor();
-    const QString nombre = sinPuerto(servidorTexto).toUpper() + QStringLiteral(" / ") +
-                           TxtDbName->text().toUpper().trimmed();
+    const QString nombre = sinPuerto(servidorTexto).toUpper() + QStringLiteral(" / ") + TxtDbName->text().toUpper().trimmed();
     // 2. Registered already?
     m_servidorHallado.clear();
     DatosBase(nombre);
@@ -494,8 +496,8 @@ void frmAcceso::CmdRegistrar_Click() {
     if (ExisteBaseDeDatos(servidorTexto, base, login.usuario, login.password, DB_Dll::pSQLOLEDB())) {
         registrar = true;
     } else if (db::ConnectionTarget::parse(db::conntext::item(QStringLiteral("Server"), servidorTexto) +
-                                           db::conntext::item(QStringLiteral("Database"), base)).backend ==
-               db::Backend::SQLite) {
+                                           db::conntext::item(QStringLiteral("Database"), base))
+                   .backend == db::Backend::SQLite) {
         // A SQLite database that is not there is not created by registering its name.
         MsgBox(QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR ") + TxtServidor->text() +
                    QStringLiteral(" VERIFIQUE EL NOMBRE DE USUARIO Y PASSWORD INGRESADO"),
@@ -546,8 +548,8 @@ void frmAcceso::CmdLineaComando_Click() {
     }
     // The session text with the server, database and user filled; password, mode, logged user and
     // cash register left empty.
-    const QString argumentos = armarTextoSesion(servidor(), TxtDbName->text(), TxtUserId->text(), QString(),
-                                                QString(), QString(), QString());
+    const QString argumentos = armarTextoSesion(servidor(), TxtDbName->text(), TxtUserId->text(), QString(), QString(), QString(),
+                                                QString());
     QString contenido;
     contenido += QStringLiteral("[Desktop Entry]\n");
     contenido += QStringLiteral("Type=Application\n");

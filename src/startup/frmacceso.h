@@ -51,8 +51,8 @@ public:
     void DatosBase(const QString& Nombre);
     // Whether the database can be opened with these values (on a connection of its own, so the
     // session's connection is left as it is). A SQLite database must exist as a file already.
-    bool ExisteBaseDeDatos(const QString& Servidor, const QString& Dbname, const QString& Usuario,
-                           const QString& Password, const QString& Proveedor);
+    bool ExisteBaseDeDatos(const QString& Servidor, const QString& Dbname, const QString& Usuario, const QString& Password,
+                           const QString& Proveedor);
     // Copies the selected list entry into the boxes (user and password emptied).
     void AsignarDatosBase();
     // The placeholder rule of a box: an empty box (or one showing its placeholder) shows the

@@ -14,14 +14,10 @@ namespace tv {
 
 namespace {
 // The window is laid out in twips at 15 twips a pixel.
-QRect tw(int left, int top, int width, int height) {
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
+QRect tw(int left, int top, int width, int height) { return QRect(left / 15, top / 15, width / 15, height / 15); }
 } // namespace
 
-QString FrmReconectar::caption() {
-    return QStringLiteral("Intentando reconectar con el servidor\u2026");
-}
+QString FrmReconectar::caption() { return QStringLiteral("Intentando reconectar con el servidor\u2026"); }
 
 FrmReconectar::FrmReconectar(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {

@@ -15,8 +15,8 @@ class FrmReconectar : public QDialog {
 public:
     explicit FrmReconectar(QWidget* parent = nullptr);
 
-    bool Cancelar = false;     // the operator gave up
-    bool Reintentar = false;   // the operator asked for a new cycle at once
+    bool Cancelar = false;   // the operator gave up
+    bool Reintentar = false; // the operator asked for a new cycle at once
 
     QLabel* lblMensaje = nullptr;
     QProgressBar* prgIntentos = nullptr;
@@ -28,10 +28,10 @@ public:
     static void instalarEnDB_Dll();
 
 signals:
-    void answered();           // a button was pressed
+    void answered(); // a button was pressed
 
 public slots:
-    void reject() override;    // Esc does not close it: only its buttons answer
+    void reject() override; // Esc does not close it: only its buttons answer
 };
 
 } // namespace tv

@@ -39,17 +39,14 @@ bool claveCoincide(const QString& textoGuardado, const QString& password, bool* 
     if (reescribir) *reescribir = false;
     const QString t = textoGuardado.trimmed();
     switch (formaClaveGuardada(t)) {
-    case ClaveGuardada::Hash:
-        return Util::verifyPassword(password, t);
-    case ClaveGuardada::Vacia:
-        return password.isEmpty();
+    case ClaveGuardada::Hash: return Util::verifyPassword(password, t);
+    case ClaveGuardada::Vacia: return password.isEmpty();
     case ClaveGuardada::Anterior: {
         const bool ok = session().gUtil->decipherLegacy(t) == password;
         if (reescribir) *reescribir = ok;
         return ok;
     }
-    case ClaveGuardada::Ilegible:
-        break;
+    case ClaveGuardada::Ilegible: break;
     }
     return false;
 }
@@ -62,8 +59,8 @@ bool GrabarClaveUsuario(const QString& Usuario, const QString& Password, QString
     }
     db::Connection& c = session().gDB->gCnn();
     long filas = 0;
-    c.executeBound(QStringLiteral("UPDATE TA_USUARIOS SET Password = ? WHERE NOMBRE = ?") + kFamilia,
-                   {hash, Usuario.trimmed()}, &filas);
+    c.executeBound(QStringLiteral("UPDATE TA_USUARIOS SET Password = ? WHERE NOMBRE = ?") + kFamilia, {hash, Usuario.trimmed()},
+                   &filas);
     if (!c.errors().isEmpty()) {
         if (error) *error = c.errors().first().description;
         return false;
@@ -80,8 +77,7 @@ bool UsuarioValido(const QString& Usuario, const QString& Password, bool claveGu
     DB_Dll& db = *s.gDB;
     const Util& u = *s.gUtil;
     db::Recordset rs;
-    const QString sql = QStringLiteral("SELECT * FROM TA_USUARIOS WHERE NOMBRE = ") + db.SQLValue(Usuario.trimmed()) +
-                        kFamilia;
+    const QString sql = QStringLiteral("SELECT * FROM TA_USUARIOS WHERE NOMBRE = ") + db.SQLValue(Usuario.trimmed()) + kFamilia;
     db.AbrirRecordset(sql, rs, &db.gCnn(), 0, 1, -1, true);
     bool valido = false, reescribir = false;
     QString clave;

@@ -17,10 +17,10 @@ bool UsuarioValido(const QString& Usuario, const QString& Password, bool claveGu
 
 // How a TA_USUARIOS password text compares with a password.
 enum class ClaveGuardada {
-    Hash,        // the one-way form
-    Anterior,    // the enciphered form of an earlier version (deciphers with this station's key)
-    Vacia,       // blank: the user has no password
-    Ilegible,    // anything else: matches no password
+    Hash,     // the one-way form
+    Anterior, // the enciphered form of an earlier version (deciphers with this station's key)
+    Vacia,    // blank: the user has no password
+    Ilegible, // anything else: matches no password
 };
 ClaveGuardada formaClaveGuardada(const QString& textoGuardado);
 // True when the password matches the stored text (exactly). *reescribir becomes true when the

@@ -41,8 +41,8 @@ void mostrarCartel(const QString& l1, const QString& l2 = QString(), const QStri
 
 // Opens the main connection on the server and database given and readies it: statistics
 // connection, time-out and the suite's tables (a new database gets them on first use).
-void abrirConexionPrincipal(const QString& servidor, const QString& base, const QString& usuario,
-                            QString& ConnString, int lCursor) {
+void abrirConexionPrincipal(const QString& servidor, const QString& base, const QString& usuario, QString& ConnString,
+                            int lCursor) {
     Session& s = session();
     DB_Dll& db = *s.gDB;
     const DbLogin login = DbLogin::forDatabase(base);
@@ -91,8 +91,7 @@ void VerificaConexionTV() {
     if (tv.gOpenFlag) {
         tv.gCnn().defaultDatabase = tv.gDBName;
         s.gTimeOut = int(texto::ValEntero(CfgTV(QStringLiteral("TimeOut"))));
-        if (s.gTimeOut == 0)
-            GrabaCfgTV(QStringLiteral("TimeOut"), s.gTimeOut, QString(), false, QStringLiteral("BaseDeDatos"));
+        if (s.gTimeOut == 0) GrabaCfgTV(QStringLiteral("TimeOut"), s.gTimeOut, QString(), false, QStringLiteral("BaseDeDatos"));
     }
     if (s.gTimeOut == 0) s.gTimeOut = 45;
 }
@@ -121,8 +120,8 @@ void VerificaConexion(bool /*Flag*/, QString& Texto, QString& ConnString, int lC
     const QString parametros = Texto.isEmpty() ? lineaDeComandos() : Texto;
     s.gClavePuesto = s.gEquipo->machineName().toUpper() + QLatin1Char('|') + s.gEquipo->userName().toUpper();
     if (s.gClavePuesto.trimmed().size() > 50) s.gClavePuesto = s.gClavePuesto.trimmed().left(50);
-    s.gEstiloBarras = int(val(s.gIni->readValue(QStringLiteral("ZK412qm.INI"), s.gClavePuesto,
-                                                QStringLiteral("FlatToolbars"), QStringLiteral("1"))));
+    s.gEstiloBarras = int(val(
+        s.gIni->readValue(QStringLiteral("ZK412qm.INI"), s.gClavePuesto, QStringLiteral("FlatToolbars"), QStringLiteral("1"))));
 
     if (!db.gOpenFlag) {
         // 8. The items of the session text.
@@ -151,7 +150,7 @@ void VerificaConexion(bool /*Flag*/, QString& Texto, QString& ConnString, int lC
     // database in the connection dialog. The attempts of the dialog are counted over the whole
     // start-up: naming another server or database does not start a new series.
     int intentos = 0;
-    bool claveDelAlmacen = false;   // the session hands over the password stored in TA_USUARIOS
+    bool claveDelAlmacen = false; // the session hands over the password stored in TA_USUARIOS
     for (;;) {
         // 13. Set-up that needs the database name, and the start-up settings.
         if (!db.gDBName.isEmpty()) {
@@ -198,8 +197,7 @@ void VerificaConexion(bool /*Flag*/, QString& Texto, QString& ConnString, int lC
             frmAcceso dlg;
             // The marker of a stored password is never put on the screen.
             const bool marca = s.gPasswordUsuario.compare(marcaPasswordGuardada(), Qt::CaseInsensitive) == 0;
-            dlg.cargar(db.gDBName, db.gServidor, s.gUsuarioLogeado,
-                       claveDelAlmacen || marca ? QString() : s.gPasswordUsuario);
+            dlg.cargar(db.gDBName, db.gServidor, s.gUsuarioLogeado, claveDelAlmacen || marca ? QString() : s.gPasswordUsuario);
             claveDelAlmacen = false;
             dlg.exec();
             if (!dlg.Aceptar) terminar(kFinAccesoCancelado);
@@ -213,8 +211,7 @@ void VerificaConexion(bool /*Flag*/, QString& Texto, QString& ConnString, int lC
             valido = true;
             const QString base = dlg.TxtDbName->text();
             const QString servidor = dlg.servidor();
-            if (base.compare(db.gDBName, Qt::CaseInsensitive) != 0 ||
-                servidor.compare(db.gServidor, Qt::CaseInsensitive) != 0) {
+            if (base.compare(db.gDBName, Qt::CaseInsensitive) != 0 || servidor.compare(db.gServidor, Qt::CaseInsensitive) != 0) {
                 // Another database or server: connect to it and go through the login there.
                 reconectar = true;
                 gCartel().CartelInicio(QStringLiteral("Conectando Base de Datos"), 0);

@@ -44,9 +44,9 @@ class TstAccionesLista : public QObject {
     Q_OBJECT
     tvtest::CompanyDb company;
     tvtest::ListaPrueba lista;
-    QString elige;          // the text of the row the consult window picks; empty: it is cancelled
-    QStringList consultas;  // the statements the consult windows ran
-    tvtest::SalidasGrabadas* salidas = nullptr;   // the outputs the bulk actions asked for
+    QString elige;                              // the text of the row the consult window picks; empty: it is cancelled
+    QStringList consultas;                      // the statements the consult windows ran
+    tvtest::SalidasGrabadas* salidas = nullptr; // the outputs the bulk actions asked for
 
     FrmPrincipalCliNew& abrir(bool clientes) { return lista.abrir(clientes, false); }
     void marcar(FrmPrincipalCliNew& l, const QStringList& cuentas) {
@@ -57,7 +57,8 @@ class TstAccionesLista : public QObject {
         QCOMPARE(l.CuentasMarcadas().size(), cuentas.size());
     }
     QString columna(const QString& col, const QString& codigo) {
-        return company.scalar("SELECT " + col + " FROM MA_CUENTASADIC WHERE CODIGO = '" + QString(codigo).replace("'", "''") + "'")
+        return company
+            .scalar("SELECT " + col + " FROM MA_CUENTASADIC WHERE CODIGO = '" + QString(codigo).replace("'", "''") + "'")
             .toString();
     }
     QStringList prompts() {
@@ -68,15 +69,13 @@ class TstAccionesLista : public QObject {
     QStringList pedidos() { return salidas->renglones(); }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(lista.prepararConsultas());
-    }
+    void initTestCase() { QVERIFY(lista.prepararConsultas()); }
     void init() {
         QVERIFY(company.open());
         session().gUsuarioLogeado = "ADMIN";
         session().gDB->gUsuario = "ADMIN";
-        company.clear({"TA_CONFIGURACION", "MA_CUENTAS", "MA_CUENTASADIC", "TA_USUARIOS", "V_TA_VENDEDORES",
-                       "V_TA_RETENCIONES", "V_TA_MotivoCpra", "V_TA_categoria", "TA_CLASIFICACIONES"});
+        company.clear({"TA_CONFIGURACION", "MA_CUENTAS", "MA_CUENTASADIC", "TA_USUARIOS", "V_TA_VENDEDORES", "V_TA_RETENCIONES",
+                       "V_TA_MotivoCpra", "V_TA_categoria", "TA_CLASIFICACIONES"});
         company.digitosPlan();
         company.cfg("TituloClientes", "110301");
         company.cfg("TituloProveedores", "210101");
@@ -125,6 +124,7 @@ private slots:
 
     // Each assignment writes its column, for every ticked account and nothing else, with the value
     // in its stored form; the page reloads with the same accounts ticked.
+    // clang-format off
     void assignments_data() {
         QTest::addColumn<bool>("clientes");
         QTest::addColumn<QString>("accion");
@@ -146,6 +146,7 @@ private slots:
         QTest::newRow("imputation written whole") << false << "Asignar Imputacion" << "Gastos O'Brien"
                                                   << "CodigoImputacion" << "510101000001";
     }
+    // clang-format on
     void assignments() {
         QFETCH(bool, clientes);
         QFETCH(QString, accion);
@@ -153,7 +154,8 @@ private slots:
         QFETCH(QString, columna);
         QFETCH(QString, escrito);
         FrmPrincipalCliNew& l = abrir(clientes);
-        const QStringList cuentas = clientes ? QStringList{"110301000002", "C'OBRIEN"} : QStringList{"210101000005", "210101000006"};
+        const QStringList cuentas = clientes ? QStringList{"110301000002", "C'OBRIEN"}
+                                             : QStringList{"210101000005", "210101000006"};
         const QString otra = clientes ? "110301000001" : "110301000002";
         const QString antes = this->columna(columna, otra);
         marcar(l, cuentas);
@@ -203,6 +205,7 @@ private slots:
     }
 
     // Cancelled, declined or refused: nothing is written and no end message is shown.
+    // clang-format off
     void nothingWritten_data() {
         QTest::addColumn<QString>("accion");
         QTest::addColumn<bool>("marcar");
@@ -220,6 +223,7 @@ private slots:
         QTest::newRow("confirmation declined") << "Asignar Vendedor" << true << "Perez" << int(vbNo)
                                                << QStringList{"Se asignara el vendedor \"12\" a 2 cuentas marcadas"};
     }
+    // clang-format on
     void nothingWritten() {
         QFETCH(QString, accion);
         QFETCH(bool, marcar);
@@ -273,6 +277,7 @@ private slots:
 
     // The outputs ask the services for what the ticked accounts (the map: every loaded account with
     // its data) need; the user is told they are not available yet.
+    // clang-format off
     void outputs_data() {
         QTest::addColumn<bool>("clientes");
         QTest::addColumn<QString>("accion");
@@ -317,6 +322,7 @@ private slots:
         QTest::newRow("message, nothing ticked") << false << "MAIL" << QStringList{} << 0
                                                  << QStringList{"FrmEnviar|admin@empresa.com|"} << QStringList{noDisponible};
     }
+    // clang-format on
     void outputs() {
         QFETCH(bool, clientes);
         QFETCH(QString, accion);

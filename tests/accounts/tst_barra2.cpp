@@ -30,10 +30,17 @@ public:
         VentanasGrabadas::FrmCliEventual(EsDesdeMaestro, esCliente, txtFields);
         recibidas = txtFields;
         if (!aceptar) return false;
-        const char* const registro[][2] = {{"CONTACTO", "Padron SA"}, {"CALLE", "Rivadavia 900"}, {"CPOSTAL", "1002"},
-                                           {"LOCALIDAD", "CABA"},     {"NUMERO_DOCUMENTO", "30-70000000-1"},
-                                           {"IVA", "1"},              {"PROVINCIA", "2"}, {"FANTASIA", "Padroncito"},
-                                           {"DOCUMENTOTIPO", "80"},   {"FAX", ""},        {"MAIL", "padron@x.com"}};
+        const char* const registro[][2] = {{"CONTACTO", "Padron SA"},
+                                           {"CALLE", "Rivadavia 900"},
+                                           {"CPOSTAL", "1002"},
+                                           {"LOCALIDAD", "CABA"},
+                                           {"NUMERO_DOCUMENTO", "30-70000000-1"},
+                                           {"IVA", "1"},
+                                           {"PROVINCIA", "2"},
+                                           {"FANTASIA", "Padroncito"},
+                                           {"DOCUMENTOTIPO", "80"},
+                                           {"FAX", ""},
+                                           {"MAIL", "padron@x.com"}};
         for (const auto& r : registro) txtFields[QLatin1String(r[0])] = QString::fromLatin1(r[1]);
         return true;
     }
@@ -52,7 +59,7 @@ class TstBarra2 : public QObject {
     QTemporaryDir programas;
     tvtest::FichaPrueba ficha;
     CliEventualAceptado* ventanas = nullptr;
-    tvtest::SalidasGrabadas* salidasPedidas = nullptr;   // the outputs the command bar asked for
+    tvtest::SalidasGrabadas* salidasPedidas = nullptr; // the outputs the command bar asked for
     PaginasAgencias paginas;
 
     // A stand-in for a program of the suite: writes each argument on a line of <name>.args.
@@ -60,18 +67,28 @@ class TstBarra2 : public QObject {
         const QString registro = programas.path() + "/" + nombre + ".args";
         QFile stub(programas.path() + "/" + nombre);
         QVERIFY(stub.open(QIODevice::WriteOnly));
-        stub.write(QString("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + registro + ".part'\n"
-                           "mv '" + registro + ".part' '" + registro + "'\n").toUtf8());
+        stub.write(QString("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + registro +
+                           ".part'\n"
+                           "mv '" +
+                           registro + ".part' '" + registro + "'\n")
+                       .toUtf8());
         stub.close();
         stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     FrmMaClientes& abrir(bool clientes) {
         ficha.abrir(clientes);
-        const char* const cajas[][2] = {{"CODIGO", "110301000001"}, {"MAIL", " ventas@dangelo.com "},
-                                        {"FAX", " 11-5555-0001 "},  {"NUMERO_DOCUMENTO", "20-12.3 4/5\\6"},
-                                        {"RAZON_SOCIAL", "D'Angelo SA"}, {"CALLE", "Av. Colon 120"},
-                                        {"LOCALIDAD", "Tandil"},     {"PROVINCIA", "1"}, {"CPOSTAL", "7000"},
-                                        {"IVA", "1"},                {"DOCUMENTO_TIPO", "80"}, {"CONTACTO", "Juan"},
+        const char* const cajas[][2] = {{"CODIGO", "110301000001"},
+                                        {"MAIL", " ventas@dangelo.com "},
+                                        {"FAX", " 11-5555-0001 "},
+                                        {"NUMERO_DOCUMENTO", "20-12.3 4/5\\6"},
+                                        {"RAZON_SOCIAL", "D'Angelo SA"},
+                                        {"CALLE", "Av. Colon 120"},
+                                        {"LOCALIDAD", "Tandil"},
+                                        {"PROVINCIA", "1"},
+                                        {"CPOSTAL", "7000"},
+                                        {"IVA", "1"},
+                                        {"DOCUMENTO_TIPO", "80"},
+                                        {"CONTACTO", "Juan"},
                                         {"PAIS", "2"}};
         for (const auto& c : cajas) {
             QWidget* w = ficha->caja(QLatin1String(c[0]));
@@ -130,6 +147,7 @@ private slots:
     // Each tag as the bar reports it (upper case) or as typed elsewhere: what the outputs and
     // windows were asked, the program started with its arguments ("<lote>" the card's batch,
     // "~" a text the argument holds), and the notice of an output that is not built yet.
+    // clang-format off
     void items_data() {
         QTest::addColumn<QString>("tag");
         QTest::addColumn<bool>("clientes");
@@ -176,6 +194,7 @@ private slots:
         QTest::newRow("unknown tag") << "NUEVO" << true << QStringList() << QStringList() << "" << QStringList() << "" << QStringList();
         QTest::newRow("empty tag") << "" << true << QStringList() << QStringList() << "" << QStringList() << "" << QStringList();
     }
+    // clang-format on
     void items() {
         QFETCH(QString, tag);
         QFETCH(bool, clientes);
@@ -249,6 +268,7 @@ private slots:
     }
 
     // The envelope selects each comma-separated code; an apostrophe in a code stays inside its text.
+    // clang-format off
     void envelopeFormula_data() {
         QTest::addColumn<QString>("codigo");
         QTest::addColumn<QString>("formula");
@@ -258,6 +278,7 @@ private slots:
         QTest::newRow("empty") << "" << "{vt_clientes.Codigo} = ''";
         QTest::newRow("apostrophe") << "O'B" << "{vt_clientes.Codigo} = 'O''B'";
     }
+    // clang-format on
     void envelopeFormula() {
         QFETCH(QString, codigo);
         QFETCH(QString, formula);
@@ -269,6 +290,7 @@ private slots:
     }
 
     // The message's sender: the database login's user row decides when there is one.
+    // clang-format off
     void messageSender_data() {
         QTest::addColumn<QString>("fila");          // the TA_USUARIOS row of the login ("" none, "NULL" a null address)
         QTest::addColumn<QString>("emailUsuario");  // the "email_usuario" setting ("" no such key)
@@ -278,6 +300,7 @@ private slots:
         QTest::newRow("no own address: the setting as stored") << "NULL" << " cfg@x.com " << " cfg@x.com ";
         QTest::newRow("neither: a missing key reads as one blank") << "NULL" << "" << " ";
     }
+    // clang-format on
     void messageSender() {
         QFETCH(QString, fila);
         QFETCH(QString, emailUsuario);
@@ -296,6 +319,7 @@ private slots:
     // Accepted, the quick entry window's boxes come back to the card (country fixed to 1, the
     // document type the quick entry holds, its trade name as the contact); cancelled, nothing
     // changes.
+    // clang-format off
     void quickEntryBack_data() {
         QTest::addColumn<bool>("aceptar");
         QTest::addColumn<QStringList>("cajas");  // RAZON_SOCIAL, CALLE, CPOSTAL, LOCALIDAD, NUMERO_DOCUMENTO, IVA,
@@ -307,14 +331,16 @@ private slots:
             << QStringList{"D'Angelo SA", "Av. Colon 120", "7000", "Tandil", "20-12.3 4/5\\6", "1", "1", "Juan", "2", "80",
                            " 11-5555-0001 ", " ventas@dangelo.com "};
     }
+    // clang-format on
     void quickEntryBack() {
         QFETCH(bool, aceptar);
         QFETCH(QStringList, cajas);
         ventanas->aceptar = aceptar;
         FrmMaClientes& f = abrir(true);
         emit f.UtilLum2->click("ARCA");
-        const char* const campos[] = {"RAZON_SOCIAL", "CALLE", "CPOSTAL", "LOCALIDAD", "NUMERO_DOCUMENTO", "IVA",
-                                      "PROVINCIA", "CONTACTO", "PAIS", "DOCUMENTO_TIPO", "FAX", "MAIL"};
+        const char* const campos[] = {"RAZON_SOCIAL", "CALLE",     "CPOSTAL",  "LOCALIDAD", "NUMERO_DOCUMENTO",
+                                      "IVA",          "PROVINCIA", "CONTACTO", "PAIS",      "DOCUMENTO_TIPO",
+                                      "FAX",          "MAIL"};
         QStringList leidas;
         for (const char* c : campos) leidas << f.textoDe(QLatin1String(c));
         QCOMPARE(leidas, cajas);

@@ -26,7 +26,7 @@ class CliEventualRespuesta : public ServiciosVentanas {
 public:
     bool aceptar = false;
     QString numero;
-    QString tipo;   // the document type box, empty: left blank
+    QString tipo; // the document type box, empty: left blank
     bool FrmCliEventual(bool, bool, CajasVentana& txtFields) override {
         if (!aceptar) return false;
         txtFields["CONTACTO"] = "Padron SA";
@@ -43,7 +43,7 @@ class TstBarraCRM : public QObject {
     tvtest::CompanyDb company;
     tvtest::FichaPrueba ficha;
     CliEventualRespuesta* ventanas = nullptr;
-    tvtest::SalidasGrabadas* salidasPedidas = nullptr;   // the outputs the command bar asked for
+    tvtest::SalidasGrabadas* salidasPedidas = nullptr; // the outputs the command bar asked for
     PaginasAgencias paginas;
 
     FrmMaClientes& abrir() {
@@ -94,6 +94,7 @@ private slots:
     // (the quick entry's, "1" when left blank) is refused and nothing is copied; while the card
     // enters a new account, one already given to another account (written with other separators)
     // is said and the copy goes on; an account being modified is not warned.
+    // clang-format off
     void cuitDevuelto_data() {
         QTest::addColumn<QString>("tipoUno");       // the name of document type "1"
         QTest::addColumn<QString>("tipoVentana");   // the quick entry's document type
@@ -131,6 +132,7 @@ private slots:
         QTest::newRow("CUIT type of the quick entry, right number")
             << "DNI" << "7" << "7" << true << "20-12345679-4" << true << QStringList{noDisponible} << true;
     }
+    // clang-format on
     void cuitDevuelto() {
         QFETCH(QString, tipoUno);
         QFETCH(QString, tipoVentana);
@@ -157,6 +159,7 @@ private slots:
     }
 
     // Each button of the hidden bars, with the tool tip it shows: what it starts.
+    // clang-format off
     void botones_data() {
         QTest::addColumn<QString>("barra");
         QTest::addColumn<QString>("clave");
@@ -178,6 +181,7 @@ private slots:
         QTest::newRow("message") << "Toolbar3" << "EMAIL" << "Enviar Mensaje" << QStringList{"FrmEnviar"}
                                  << QStringList() << 0;
     }
+    // clang-format on
     void botones() {
         QFETCH(QString, barra);
         QFETCH(QString, clave);

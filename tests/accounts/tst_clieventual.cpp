@@ -26,7 +26,7 @@ using namespace tv;
 namespace {
 
 using Cajas = QMap<QString, QString>;
-using Columnas = QMap<QString, QString>;   // "TABLE.COLUMN" -> value expected in the created row
+using Columnas = QMap<QString, QString>; // "TABLE.COLUMN" -> value expected in the created row
 
 // The chart of the tests: chapter 1, sub-chapter 1, heading 2, sub-heading 4 digits (codes of 8).
 void planDeOcho(tvtest::CompanyDb& company) {
@@ -38,8 +38,8 @@ void planDeOcho(tvtest::CompanyDb& company) {
 }
 
 void cuenta(tvtest::CompanyDb& company, const QString& codigo, const QString& vista, const QString& documento) {
-    company.exec(QString("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('%1', 'Cuenta %1', '%2')")
-                     .arg(codigo, vista));
+    company.exec(
+        QString("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('%1', 'Cuenta %1', '%2')").arg(codigo, vista));
     company.exec(QString("INSERT INTO MA_CUENTASADIC (CODIGO, NUMERO_DOCUMENTO) VALUES ('%1', '%2')").arg(codigo, documento));
 }
 
@@ -105,6 +105,7 @@ private slots:
 
     // ---- opened from the card --------------------------------------------------------------------
 
+    // clang-format off
     void desdeLaFicha_data() {
         QTest::addColumn<QString>("configuracion");   // "KEY=value", or empty
         QTest::addColumn<int>("tecla");
@@ -122,6 +123,7 @@ private slots:
         QTest::newRow("F3 sin cuenta eventual la crea") << "" << int(Qt::Key_F3) << true << 1 << "11030001" << "...";
         QTest::newRow("Esc") << "" << int(Qt::Key_Escape) << false << 0 << "" << "...";
     }
+    // clang-format on
     void desdeLaFicha() {
         QFETCH(QString, configuracion);
         QFETCH(int, tecla);
@@ -153,7 +155,8 @@ private slots:
         });
         const bool aceptado = servicios.FrmCliEventual(true, true, cajas);
         QCOMPARE(aceptado, aceptada);
-        const QString sinCertificado = "La ruta informada del certificado (.crt) es incorrecta, verifiquelo y vuelva a intentarlo";
+        const QString sinCertificado =
+            "La ruta informada del certificado (.crt) es incorrecta, verifiquelo y vuelva a intentarlo";
         QCOMPARE(vistas, QStringList({"Cliente | Cliente Eventual", "[F2] Aceptar", "F3 oculto", "Mitre 10", "Perez Juan",
                                       "20-12345678-6", "2", proceso, sinCertificado}));
         if (aceptada) {
@@ -174,6 +177,7 @@ private slots:
     // Accepted from the card, the number must hold for the document type shown: a DNI passes as
     // it is; a CUIT that does not is refused with the window still open and what was typed in it,
     // and goes once corrected.
+    // clang-format off
     void aceptarDesdeLaFicha_data() {
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<QString>("numero");
@@ -182,6 +186,7 @@ private slots:
         QTest::newRow("CUIT right") << "  80" << "20-12345678-6" << "";
         QTest::newRow("CUIT wrong, then right") << "  80" << "20-12345678-7" << "20-12345678-6";
     }
+    // clang-format on
     void aceptarDesdeLaFicha() {
         QFETCH(QString, tipo);
         QFETCH(QString, numero);
@@ -223,6 +228,7 @@ private slots:
 
     // ---- standalone creation ---------------------------------------------------------------------
 
+    // clang-format off
     void alta_data() {
         QTest::addColumn<bool>("cliente");
         QTest::addColumn<int>("tecla");
@@ -318,6 +324,7 @@ private slots:
                         {"IdMotivoCpra", "   4"}, {"FAX", ""}, {"FCC_Sin_OC", "1"}}
             << "";
     }
+    // clang-format on
     void alta() {
         QFETCH(bool, cliente);
         QFETCH(int, tecla);
@@ -361,11 +368,13 @@ private slots:
 
     // A companion row the database refuses: neither row stays, nothing is handed back, the
     // occasional account's setting stays empty and the window stays open with what was typed.
+    // clang-format off
     void altaRechazada_data() {
         QTest::addColumn<int>("tecla");
         QTest::newRow("habitual") << int(Qt::Key_F2);
         QTest::newRow("eventual") << int(Qt::Key_F3);
     }
+    // clang-format on
     void altaRechazada() {
         QFETCH(int, tecla);
         rechazarAdicionales(true);
@@ -383,6 +392,7 @@ private slots:
         QCOMPARE(session().gDB->transaccionAbierta(), false);
     }
 
+    // clang-format off
     void ventanaSola_data() {
         QTest::addColumn<bool>("cliente");
         QTest::addColumn<bool>("soloEventuales");
@@ -398,6 +408,7 @@ private slots:
                                      << QStringList{"Carga de Datos de Proveedores", "[F2] Proveedor Habitual",
                                                     "[F3] Proveedor Eventual", "F2 habilitado", "..."};
     }
+    // clang-format on
     void ventanaSola() {
         QFETCH(bool, cliente);
         QFETCH(bool, soloEventuales);
@@ -418,6 +429,7 @@ private slots:
 
     // ---- validation of the boxes -----------------------------------------------------------------
 
+    // clang-format off
     void validacion_data() {
         QTest::addColumn<Cajas>("antes");      // boxes set before (not validated)
         QTest::addColumn<QString>("campo");
@@ -454,6 +466,7 @@ private slots:
                                                    << QStringList{"LOCALIDAD=", "proceso=..."} << false;
         QTest::newRow("nombre: nada") << Cajas() << "CONTACTO" << "xx" << QStringList{"proceso=..."} << false;
     }
+    // clang-format on
     void validacion() {
         QFETCH(Cajas, antes);
         QFETCH(QString, campo);
@@ -467,7 +480,7 @@ private slots:
         QCOMPARE(w.ErrorCampo, error);
         for (const QString& d : despues) {
             const QString que = d.section('=', 0, 0), esperado = d.section('=', 1);
-            const QString visto = que == "proceso"            ? w.LblProceso->text()
+            const QString visto = que == "proceso"               ? w.LblProceso->text()
                                   : que.startsWith("lblDetalle") ? w.lblDetalle(que.mid(11, 1).toInt())->text()
                                                                  : w.caja(que)->text();
             QCOMPARE(visto, esperado);
@@ -500,7 +513,7 @@ private slots:
         w.LblProceso->setText("...");
         nombre->setFocus(Qt::MouseFocusReason);
         QTRY_VERIFY(nombre->hasFocus());
-        QCOMPARE(w.LblProceso->text(), QString("..."));   // already validated on this visit
+        QCOMPARE(w.LblProceso->text(), QString("...")); // already validated on this visit
         prov->setFocus(Qt::MouseFocusReason);
         QTRY_VERIFY(prov->hasFocus());
         nombre->setFocus(Qt::MouseFocusReason);
@@ -516,6 +529,7 @@ private slots:
     }
 
     // F5: the consult list of the document numbers, the code table of a coded box, nothing elsewhere.
+    // clang-format off
     void consultar_data() {
         QTest::addColumn<bool>("cliente");
         QTest::addColumn<QString>("campo");
@@ -526,6 +540,7 @@ private slots:
         QTest::newRow("provincia") << true << "PROVINCIA" << true << "TA_ESTADOS";
         QTest::newRow("nombre") << true << "CONTACTO" << false << "";
     }
+    // clang-format on
     void consultar() {
         QFETCH(bool, cliente);
         QFETCH(QString, campo);
@@ -565,6 +580,7 @@ private slots:
 
     // ---- next free code --------------------------------------------------------------------------
 
+    // clang-format off
     void ultimoCodigo_data() {
         QTest::addColumn<QStringList>("codigos");   // "code view"
         QTest::addColumn<bool>("proveedor");
@@ -573,6 +589,7 @@ private slots:
         QTest::newRow("sigue al mayor") << QStringList{"11030007 CL", "11030041 CL", "21010090 PR"} << false << "11030042";
         QTest::newRow("proveedores por su vista") << QStringList{"11030041 CL", "11030090 PR"} << true << "11030091";
     }
+    // clang-format on
     void ultimoCodigo() {
         QFETCH(QStringList, codigos);
         QFETCH(bool, proveedor);

@@ -45,7 +45,9 @@ protected:
                 m_vistos << w;
                 ++vecesVisto;
                 // On the banner's next pass of events, as a click would come.
-                QTimer::singleShot(0, w, [this, w] { if (accion) accion(w); });
+                QTimer::singleShot(0, w, [this, w] {
+                    if (accion) accion(w);
+                });
             }
         return false;
     }
@@ -73,8 +75,8 @@ QStringList estado(db::Connection& c) {
 
 // The rows every save test starts from.
 void filasDeLaEmpresa(const std::function<void(const QString&)>& exec) {
-    const char* digitos[][2] = {{"DIGITOS_CAPITULO", "1"}, {"DIGITOS_SUBCAPITULO", "1"}, {"DIGITOS_RUBRO", "2"},
-                                {"DIGITOS_SUBRUBRO", "2"}, {"DIGITOS_CUENTA", "6"}, {"DIGITOS_SUBCUENTA", "0"},
+    const char* digitos[][2] = {{"DIGITOS_CAPITULO", "1"},    {"DIGITOS_SUBCAPITULO", "1"},   {"DIGITOS_RUBRO", "2"},
+                                {"DIGITOS_SUBRUBRO", "2"},    {"DIGITOS_CUENTA", "6"},        {"DIGITOS_SUBCUENTA", "0"},
                                 {"TituloClientes", "110301"}, {"TituloProveedores", "210101"}};
     for (const auto& d : digitos)
         exec(QString("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('%1', 'DATOS', '%2')").arg(d[0], d[1]));
@@ -96,7 +98,7 @@ class TstGrabarEsperando : public QObject {
     Q_OBJECT
     tvtest::CompanyDb company;
     tvtest::FichaPrueba ficha;
-    std::unique_ptr<db::Connection> otro;   // the other workstation
+    std::unique_ptr<db::Connection> otro; // the other workstation
 
     void abrirFicha() {
         ficha.abrirCuenta("110301000001");
@@ -116,9 +118,7 @@ class TstGrabarEsperando : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        instalarEsperaEnBanner();
-    }
+    void initTestCase() { instalarEsperaEnBanner(); }
     void cleanupTestCase() { db::setWaitWatcher({}); }
     void init() {
         QVERIFY(company.open());
@@ -141,6 +141,7 @@ private slots:
         gCartel().CartelCerrar();
     }
 
+    // clang-format off
     void esperaYFalla_data() {
         QTest::addColumn<bool>("matar");           // the session is killed instead of the wait cancelled
         QTest::addColumn<int>("respuesta");        // the clerk's answer to the failure
@@ -149,13 +150,14 @@ private slots:
         QTest::newRow("session killed, Retry") << true << int(vbRetry) << QString::fromUtf8("Se perdió la conexión");
         QTest::newRow("session killed, Abort") << true << int(vbAbort) << QString::fromUtf8("Se perdió la conexión");
     }
+    // clang-format on
     void esperaYFalla() {
         QFETCH(bool, matar);
         QFETCH(int, respuesta);
         QFETCH(QString, aviso);
         if (matar && tvtest::backend() != db::Backend::PostgreSQL) QSKIP("a SQLite file has no session to kill");
         db::Connection& cn = session().gDB->gCnn();
-        cn.commandTimeout = 20;   // a save that never shows the banner fails the test, not the run
+        cn.commandTimeout = 20; // a save that never shows the banner fails the test, not the run
         abrirFicha();
         const QStringList antes = estado(*otro);
         const int pid = tvtest::backend() == db::Backend::PostgreSQL ? pidDe(cn) : 0;
@@ -269,12 +271,14 @@ private slots:
 
     // The server restarted while the card was open: the save opens the connection again before
     // its transaction and goes through, nobody asked, for either kind of account.
+    // clang-format off
     void fichaGrabaTrasUnReinicio_data() {
         QTest::addColumn<bool>("clientes");
         QTest::addColumn<QString>("codigo");
         QTest::newRow("customer") << true << "110301000002";
         QTest::newRow("supplier") << false << "210101000005";
     }
+    // clang-format on
     void fichaGrabaTrasUnReinicio() {
         QFETCH(bool, clientes);
         QFETCH(QString, codigo);

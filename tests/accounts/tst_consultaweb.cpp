@@ -105,6 +105,7 @@ private slots:
 
     // Each kind: the caption, what the agency's server was asked, the central bank's input as the
     // page holds it afterwards, and the message of a wait that gave up.
+    // clang-format off
     void paginas_data() {
         QTest::addColumn<int>("tipo");
         QTest::addColumn<QString>("cuit");
@@ -135,6 +136,7 @@ private slots:
             << 1 << "20123456786" << int(Pagina::Eco) << 1500 << "Consulta de Riesgo Crediticio BCRA" << QStringList{bcra}
             << "" << aviso;
     }
+    // clang-format on
     void paginas() {
         QFETCH(int, tipo);
         QFETCH(QString, cuit);
@@ -158,10 +160,9 @@ private slots:
         QCOMPARE(mensajes(), mensaje);
         if (!mensaje.isEmpty()) QVERIFY2(reloj.elapsed() < limiteMs + 5000, qPrintable(QString::number(reloj.elapsed())));
         if (!enFormulario.isEmpty()) {
-            QCOMPARE(script(w.WebBrowser1, "document.forms['FrontPage_Form1'].elements['Cuit'].value").toString(),
-                     enFormulario);
+            QCOMPARE(script(w.WebBrowser1, "document.forms['FrontPage_Form1'].elements['Cuit'].value").toString(), enFormulario);
             QTest::qWait(200);
-            QCOMPARE(rutas(), pedidas);   // nothing was submitted
+            QCOMPARE(rutas(), pedidas); // nothing was submitted
         }
         if (tipo == 2 && mensaje.isEmpty()) {
             // The page got the CUIT back as one value.
@@ -173,6 +174,7 @@ private slots:
 
     // The agencies' own sites are asked over https, the CUIT encoded as one value; another kind
     // has no page.
+    // clang-format off
     void direcciones_data() {
         QTest::addColumn<int>("tipo");
         QTest::addColumn<QString>("cuit");
@@ -183,12 +185,13 @@ private slots:
             << 2 << "20&x=1" << "https://www.arba.gov.ar/Aplicaciones/EstadoDeuda.asp?cuit=20%26x%3D1";
         QTest::newRow("another kind") << 3 << "20123456786" << "";
     }
+    // clang-format on
     void direcciones() {
         QFETCH(int, tipo);
         QFETCH(QString, cuit);
         QFETCH(QString, direccion);
         const AjustesConsultaWeb prueba = ajustesConsultaWeb();
-        ajustesConsultaWeb() = {"www.bcra.gob.ar", "www.arba.gov.ar"};   // as an installation leaves them
+        ajustesConsultaWeb() = {"www.bcra.gob.ar", "www.arba.gov.ar"}; // as an installation leaves them
         const QUrl u = FrmRiesgoCrediticioBCRA::Direccion(tipo, cuit);
         ajustesConsultaWeb() = prueba;
         QCOMPARE(u.toString(QUrl::FullyEncoded), direccion);
@@ -204,14 +207,15 @@ private slots:
         QTimer vigia;
         connect(&vigia, &QTimer::timeout, &w, [&] { vista = vista || w.isVisible(); });
         vigia.start(20);
-        QTimer::singleShot(15000, &w, [&] { w.done(99); });   // a window left open ends the test
+        QTimer::singleShot(15000, &w, [&] { w.done(99); }); // a window left open ends the test
         QCOMPARE(w.exec(), int(QDialog::Rejected));
-        QVERIFY(vista);   // shown, then closed by the page
+        QVERIFY(vista); // shown, then closed by the page
         QCOMPARE(rutas().size(), 1);
         QCOMPARE(mensajes(), QString());
     }
 
     // Either button prints the page on the printer the user chose; a cancelled dialog prints nothing.
+    // clang-format off
     void imprime_data() {
         QTest::addColumn<QString>("boton");
         QTest::addColumn<bool>("acepta");
@@ -219,6 +223,7 @@ private slots:
         QTest::newRow("Imprimir") << "IMPRIMIR" << true;
         QTest::newRow("dialog cancelled") << "IMPRIMIR" << false;
     }
+    // clang-format on
     void imprime() {
         QFETCH(QString, boton);
         QFETCH(bool, acepta);
@@ -246,6 +251,7 @@ private slots:
 
     // The central bank's page in the default browser: the configured page when set, else the TLS
     // address; a browser that cannot be opened is said.
+    // clang-format off
     void mostrar_data() {
         QTest::addColumn<QString>("paginaBCRA");   // "-": no such key
         QTest::addColumn<QStringList>("abiertas");
@@ -259,6 +265,7 @@ private slots:
             << "sinprograma:consulta" << QStringList()
             << QString::number(vbCritical) + "||No se pudo abrir la URL: sinprograma:consulta\r\nCodigo: 0";
     }
+    // clang-format on
     void mostrar() {
         QFETCH(QString, paginaBCRA);
         QFETCH(QStringList, abiertas);

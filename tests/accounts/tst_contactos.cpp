@@ -88,7 +88,8 @@ class TstContactos : public QObject {
     }
     QStringList vinculos(int id) {
         QStringList l;
-        for (const auto& r : company.rows(QString("SELECT CUENTA FROM MA_CONTACTOS_CUENTAS WHERE IDCONTACTO = %1 ORDER BY CUENTA").arg(id)))
+        for (const auto& r :
+             company.rows(QString("SELECT CUENTA FROM MA_CONTACTOS_CUENTAS WHERE IDCONTACTO = %1 ORDER BY CUENTA").arg(id)))
             l << r.first().toString();
         return l;
     }
@@ -136,6 +137,7 @@ private slots:
 
     // ---- saving: the contact, its links, CuentaRel and the replicas ---------------------------------
 
+    // clang-format off
     void grabar_data() {
         QTest::addColumn<QString>("previo");       // stored before the card opens
         QTest::addColumn<QString>("cuentaRel");    // the account that opens the card
@@ -177,6 +179,7 @@ private slots:
             << "" << "D'1" << "" << "2" << QStringList{"+D'1"} << QList<int>() << QStringList{"D'1"} << "D'1"
             << Llamadas{ll("MA_CONTACTOS", 1, {"2"}), ll("MA_CONTACTOS_CUENTAS", 1, {"2", "'D''1'"})} << QStringList();
     }
+    // clang-format on
     void grabar() {
         QFETCH(QString, previo);
         QFETCH(QString, cuentaRel);
@@ -213,8 +216,8 @@ private slots:
     // Every box keeps what was typed, apostrophes included, and the flags their checks.
     void grabarTextos() {
         abrir("", "", "4");
-        const QStringList campos = {"Nombre_y_Apellido", "Domicilio", "Localidad", "C_Postal", "NroDocumento", "Telefono",
-                                    "Fax",               "Celular",   "email",     "WebSite",  "Cargo",        "Observaciones"};
+        const QStringList campos = {"Nombre_y_Apellido", "Domicilio", "Localidad", "C_Postal", "NroDocumento", "Telefono", "Fax",
+                                    "Celular",           "email",     "WebSite",   "Cargo",    "Observaciones"};
         for (const QString& c : campos) poner(c, c.left(3) + "'x");
         poner("Observaciones", "linea 'uno'\nlinea dos");
         ventana->chk(0)->setChecked(true);
@@ -238,12 +241,14 @@ private slots:
 
     // A write refused at any step leaves nothing of the save (the row, the links and CuentaRel are
     // one transaction) and hands nothing on; the card keeps what was typed and saves once it can.
+    // clang-format off
     void grabacionFallida_data() {
         QTest::addColumn<QString>("tabla");
         QTest::addColumn<QString>("evento");
         QTest::newRow("el contacto") << "MA_CONTACTOS" << "UPDATE";
         QTest::newRow("un vinculo, despues del contacto") << "MA_CONTACTOS_CUENTAS" << "INSERT";
     }
+    // clang-format on
     void grabacionFallida() {
         QFETCH(QString, tabla);
         QFETCH(QString, evento);
@@ -330,6 +335,7 @@ private slots:
 
     // ---- deleting -----------------------------------------------------------------------------------
 
+    // clang-format off
     void borrar_data() {
         QTest::addColumn<bool>("guardado");
         QTest::addColumn<QString>("cuentaRel");
@@ -348,6 +354,7 @@ private slots:
             << false << true;
         QTest::newRow("nunca grabado") << false << "C0001" << Llamadas() << true << true;
     }
+    // clang-format on
     void borrar() {
         QFETCH(bool, guardado);
         QFETCH(QString, cuentaRel);
@@ -380,12 +387,14 @@ private slots:
     // ---- the code box ---------------------------------------------------------------------------------
 
     // GRABAR with another number typed (no Enter): a stored one is refused, a free one is a new contact.
+    // clang-format off
     void otroCodigoAntesDeGrabar_data() {
         QTest::addColumn<QString>("codigo");
         QTest::addColumn<bool>("rechazado");
         QTest::newRow("de otro contacto grabado") << "6" << true;
         QTest::newRow("libre") << "8" << false;
     }
+    // clang-format on
     void otroCodigoAntesDeGrabar() {
         QFETCH(QString, codigo);
         QFETCH(bool, rechazado);
@@ -407,6 +416,7 @@ private slots:
         }
     }
 
+    // clang-format off
     void mensajesDeLasCajas_data() {
         QTest::addColumn<QString>("campo");
         QTest::addColumn<QString>("valor");
@@ -419,6 +429,7 @@ private slots:
         QTest::newRow("provincia que no existe") << "Provincia" << "9" << "El valor ingresado es incorrecto" << "9" << "...";
         QTest::newRow("provincia en blanco") << "Provincia" << "" << "" << "" << "...";
     }
+    // clang-format on
     void mensajesDeLasCajas() {
         QFETCH(QString, campo);
         QFETCH(QString, valor);
@@ -452,11 +463,16 @@ private slots:
         abrir("C0001", "");
         auto habilitados = [this] {
             UtilLum* b = ventana->UtilLum1;
-            return QList<bool>{b->NuevoEnabled().toBool(), b->BorrarEnabled().toBool(), b->GrabarEnabled().toBool(),
-                               b->CancelarEnabled().toBool(), b->CerrarEnabled().toBool(),
-                               ventana->caja("Nombre_y_Apellido")->isEnabled(), ventana->caja("idcontacto")->isEnabled()};
+            return QList<bool>{b->NuevoEnabled().toBool(),
+                               b->BorrarEnabled().toBool(),
+                               b->GrabarEnabled().toBool(),
+                               b->CancelarEnabled().toBool(),
+                               b->CerrarEnabled().toBool(),
+                               ventana->caja("Nombre_y_Apellido")->isEnabled(),
+                               ventana->caja("idcontacto")->isEnabled()};
         };
-        const QList<bool> vacio{true, false, false, false, true, false, true}, detalle{false, true, true, true, false, true, true};
+        const QList<bool> vacio{true, false, false, false, true, false, true},
+            detalle{false, true, true, true, false, true, true};
         QCOMPARE(habilitados(), vacio);
         QVERIFY(!ventana->UtilLum1->PlanillaVisible().toBool());
         QCOMPARE(ventana->windowTitle(), QString("Contactos"));
@@ -521,6 +537,7 @@ private slots:
 
     // ---- account ranges per view ------------------------------------------------------------------------
 
+    // clang-format off
     void validaRangoVistas_data() {
         QTest::addColumn<QString>("cuenta");
         QTest::addColumn<QString>("vista");
@@ -531,6 +548,7 @@ private slots:
         QTest::newRow("entre los rangos") << "1500" << "CL" << false;
         QTest::newRow("borde superior") << "1199" << "CL" << true;
     }
+    // clang-format on
     void validaRangoVistas() {
         QFETCH(QString, cuenta);
         QFETCH(QString, vista);

@@ -96,7 +96,8 @@ public:
             QStringList t;
             for (const QVariant& v : r) {
                 if (v.isNull()) t << "NULL";
-                else if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate) t << v.toDate().toString("yyyy-MM-dd");
+                else if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
+                    t << v.toDate().toString("yyyy-MM-dd");
                 else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int ||
                          v.typeId() == QMetaType::Bool)
                     t << QString::number(v.toDouble());
@@ -105,7 +106,9 @@ public:
                     const QString s = v.toString().trimmed();
                     static const QRegularExpression fecha("^\\d{4}-\\d{2}-\\d{2}[ T]");
                     static const QRegularExpression decimal("^-?\\d+\\.\\d+$");
-                    t << (fecha.match(s).hasMatch() ? s.left(10) : decimal.match(s).hasMatch() ? QString::number(s.toDouble()) : s);
+                    t << (fecha.match(s).hasMatch()     ? s.left(10)
+                          : decimal.match(s).hasMatch() ? QString::number(s.toDouble())
+                                                        : s);
                 }
             }
             out << t.join('|');
@@ -113,9 +116,10 @@ public:
         return out;
     }
     QStringList contratos() {
-        return filas("SELECT PeriodoDesde, PeriodoHasta, Importe1, Importe2, Importe3, RUTA_ARCHIVO, RUTA_COMPLETA, NombreFirmante,"
-                     " email, telefono, IDCONTACTO, RenovacionAutomatica FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS WHERE EsContrato = 1"
-                     " ORDER BY ID");
+        return filas(
+            "SELECT PeriodoDesde, PeriodoHasta, Importe1, Importe2, Importe3, RUTA_ARCHIVO, RUTA_COMPLETA, NombreFirmante,"
+            " email, telefono, IDCONTACTO, RenovacionAutomatica FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS WHERE EsContrato = 1"
+            " ORDER BY ID");
     }
     QStringList plantillas() {
         return filas("SELECT CUENTA, RUTA_ARCHIVO FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS WHERE EsPlantilla = 1 ORDER BY ID");
@@ -134,9 +138,10 @@ private slots:
         QVERIFY(dir.isValid());
         QVERIFY(company.open());
         session().gUsuarioLogeado = "ADMIN";
-        company.clear({"TA_CONFIGURACION", "TA_PAISES", "TA_ESTADOS", "MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASSUC", "MA_CUENTASOBS",
-                       "MA_CUENTAS_AUTOCPTES", "MA_CUENTAS_AUTOCPTESDET", "MA_CUENTAS_USUARIOS", "MA_CLAVEPIN",
-                       "MA_CUENTAS_ARCHIVOS_RELACIONADOS", "V_MV_CPTEACCIONES", "MA_CONTACTOS", "MA_CONTACTOS_CUENTAS", "TA_USUARIOS"});
+        company.clear({"TA_CONFIGURACION", "TA_PAISES", "TA_ESTADOS", "MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASSUC",
+                       "MA_CUENTASOBS", "MA_CUENTAS_AUTOCPTES", "MA_CUENTAS_AUTOCPTESDET", "MA_CUENTAS_USUARIOS", "MA_CLAVEPIN",
+                       "MA_CUENTAS_ARCHIVOS_RELACIONADOS", "V_MV_CPTEACCIONES", "MA_CONTACTOS", "MA_CONTACTOS_CUENTAS",
+                       "TA_USUARIOS"});
         company.digitosPlan();
         company.cfg("TituloClientes", "110301");
         company.cfg("TituloProveedores", "210101");
@@ -148,15 +153,17 @@ private slots:
                      "('110301000001', 'Mitre', 'Lanus', '   1', '   1', '20301000015', 0), "
                      "('110301000002', 'Sarmiento', 'Lanus', '   1', '   1', '20301000023', 0)");
         // Ana (mobile only) and Carla belong to the account, Beto to another one.
-        company.exec("INSERT INTO MA_CONTACTOS (idContacto, Nombre_y_Apellido, email, Telefono, Celular, Cargo, CuentaRel) VALUES "
-                     "(7, 'Ana Gomez', 'ana@alfa.com', '', '15-555', 'Compras', '110301000001'), "
-                     "(8, 'Beto Ruiz', 'beto@beta.com', '4444', '', 'Socio', '110301000002'), "
-                     "(9, 'Carla Diaz', 'carla@alfa.com', '4321-0000', '15-999', 'Gerente', '110301000001')");
+        company.exec(
+            "INSERT INTO MA_CONTACTOS (idContacto, Nombre_y_Apellido, email, Telefono, Celular, Cargo, CuentaRel) VALUES "
+            "(7, 'Ana Gomez', 'ana@alfa.com', '', '15-555', 'Compras', '110301000001'), "
+            "(8, 'Beto Ruiz', 'beto@beta.com', '4444', '', 'Socio', '110301000002'), "
+            "(9, 'Carla Diaz', 'carla@alfa.com', '4321-0000', '15-999', 'Gerente', '110301000001')");
         company.exec("INSERT INTO MA_CONTACTOS_CUENTAS (IDCONTACTO, CUENTA) VALUES (7, '110301000001'), (8, '110301000002'), "
                      "(9, '110301000001')");
         web = tvtest::instalar<tvtest::ContratoWebGrabado>(instalarServiciosContratoWeb);
         msgbox::stopScripting();
-        msgbox::setHandler([](const msgbox::Shown& s) { return (s.style & 7) == vbYesNo ? int(vbYes) : msgbox::defaultAnswer(s.style); });
+        msgbox::setHandler(
+            [](const msgbox::Shown& s) { return (s.style & 7) == vbYesNo ? int(vbYes) : msgbox::defaultAnswer(s.style); });
         msgbox::clearShown();
     }
     void cleanup() {
@@ -167,6 +174,7 @@ private slots:
     }
 
     // ---- the tab's commands ----
+    // clang-format off
     void comandos_data() {
         using F = std::function<void(TstContratos*)>;
         QTest::addColumn<QString>("previo");
@@ -266,6 +274,7 @@ private slots:
                })
             << QStringList{} << QStringList{QString(fila).replace("|7|1", "|NULL|1")} << modelo << "ultimo";
     }
+    // clang-format on
     void comandos() {
         using F = std::function<void(TstContratos*)>;
         QFETCH(QString, previo);
@@ -284,7 +293,8 @@ private slots:
         if (numero == "#") {
             QCOMPARE(ficha->lblnrocontrato->text(), QString("#"));
         } else {
-            const QString ultimo = company.scalar("SELECT MAX(ID) FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS WHERE EsContrato = 1").toString();
+            const QString ultimo =
+                company.scalar("SELECT MAX(ID) FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS WHERE EsContrato = 1").toString();
             QCOMPARE(ficha->lblnrocontrato->text(), ultimo);
             QCOMPARE(ficha->LvwContratos->topLevelItem(0)->text(0), ultimo);
             QCOMPARE(ficha->LvwContratos->topLevelItem(0)->data(0, Qt::UserRole).toString(), "A" + ultimo);
@@ -321,6 +331,7 @@ private slots:
     }
 
     // ---- the contact box ----
+    // clang-format off
     void contacto_data() {
         QTest::addColumn<QString>("codigo");
         QTest::addColumn<QStringList>("cajas");   // name, e-mail, phone after Enter
@@ -331,6 +342,7 @@ private slots:
         QTest::newRow("unknown contact") << "77" << QStringList{"x", "y", "z"} << true;
         QTest::newRow("empty code accepted, boxes kept") << "" << QStringList{"x", "y", "z"} << false;
     }
+    // clang-format on
     void contacto() {
         QFETCH(QString, codigo);
         QFETCH(QStringList, cajas);
@@ -347,6 +359,7 @@ private slots:
     }
 
     // ---- the card's save ----
+    // clang-format off
     void grabacionDeLaFicha_data() {
         using F = std::function<void(TstContratos*)>;
         QTest::addColumn<QString>("previo");
@@ -368,6 +381,7 @@ private slots:
         QTest::newRow("shown contract unchanged stays as stored")
             << kGuardado << F([](TstContratos*) {}) << QStringList{} << QStringList{kFilaGuardada} << false;
     }
+    // clang-format on
     void grabacionDeLaFicha() {
         using F = std::function<void(TstContratos*)>;
         QFETCH(QString, previo);
@@ -382,17 +396,21 @@ private slots:
         QCOMPARE(mensajes(), esperados);
         QCOMPARE(contratos(), guardados);
         QCOMPARE(ficha->texto(0).trimmed() == kCuenta, fichaConservada);
-        QCOMPARE(company.scalar("SELECT COUNT(*) FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS WHERE EsContrato = 1 AND "
-                                "UsuarioModificacion IS NOT NULL").toInt(),
+        QCOMPARE(company
+                     .scalar("SELECT COUNT(*) FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS WHERE EsContrato = 1 AND "
+                             "UsuarioModificacion IS NOT NULL")
+                     .toInt(),
                  0);
     }
 
     // ---- the document from the template ----
+    // clang-format off
     void documento_data() {
         QTest::addColumn<QString>("tipo");
         QTest::newRow("docx") << "docx";
         QTest::newRow("doc, turned into docx first") << "doc";
     }
+    // clang-format on
     void documento() {
         QFETCH(QString, tipo);
         if (ConvertidorOffice::programa().isEmpty() || QStandardPaths::findExecutable("pdftotext").isEmpty())
@@ -428,8 +446,8 @@ private slots:
               "Fecha " + QDate::currentDate().toString("dd/MM/yyyy")})
             QVERIFY2(texto.contains(esperado), qPrintable(texto));
         QVERIFY(!texto.contains("**"));
-        QCOMPARE(contratos(), QStringList{"2024-03-01|2025-02-28|1500|2500.5|NULL|" + kCuenta + "_2024-03-01_2025-02-28.pdf|" + pdf +
-                                          "|Ana Gomez|ana@alfa.com|15-555|7|1"});
+        QCOMPARE(contratos(), QStringList{"2024-03-01|2025-02-28|1500|2500.5|NULL|" + kCuenta + "_2024-03-01_2025-02-28.pdf|" +
+                                          pdf + "|Ana Gomez|ana@alfa.com|15-555|7|1"});
         QCOMPARE(web->pedidos().size(), 2);
         QCOMPARE(web->pedidos()[0].datos, QStringList({pdf, kCuenta + "_2024-03-01_2025-02-28", "PDF", "1", "1", "0"}));
         QCOMPARE(web->pedidos()[1].datos, QStringList({kCuenta, "7", ""}));
@@ -460,6 +478,7 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath(kCuenta + "_2024-03-01_2025-02-28.pdf")));
     }
 
+    // clang-format off
     void comprobacionesAntesDeGenerar_data() {
         QTest::addColumn<QString>("plantilla");
         QTest::addColumn<QString>("mensaje");
@@ -469,6 +488,7 @@ private slots:
         QTest::newRow("not a word document") << "modelo.rtf"
                                              << "Solo puede usar como modelo los siguientes tipos de archivo: \n|*.docx|*.doc|*.docm";
     }
+    // clang-format on
     void comprobacionesAntesDeGenerar() {
         QFETCH(QString, plantilla);
         QFETCH(QString, mensaje);
@@ -487,6 +507,7 @@ private slots:
         QCOMPARE(contratos(), QStringList{});
     }
 
+    // clang-format off
     void nombreDelDocumento_data() {
         QTest::addColumn<QString>("desde");
         QTest::addColumn<QString>("hasta");
@@ -495,6 +516,7 @@ private slots:
         QTest::newRow("empty boxes") << "" << "" << "C001__";
         QTest::newRow("two-digit year") << "1/3/24" << "" << "C001_2024-03-01_";
     }
+    // clang-format on
     void nombreDelDocumento() {
         QFETCH(QString, desde);
         QFETCH(QString, hasta);
@@ -503,6 +525,7 @@ private slots:
     }
 
     // ---- upload and mail ----
+    // clang-format off
     void correo_data() {
         using F = std::function<void(TstContratos*)>;
         QTest::addColumn<QString>("documento");
@@ -559,6 +582,7 @@ private slots:
                            "contacot es 110301000002"}
             << 0;
     }
+    // clang-format on
     void correo() {
         using F = std::function<void(TstContratos*)>;
         QFETCH(QString, documento);
@@ -607,11 +631,13 @@ private slots:
         QCOMPARE(contratos(), QStringList{});
     }
 
+    // clang-format off
     void copiaDelLink_data() {
         QTest::addColumn<QString>("link");
         QTest::newRow("link") << "https://s/ac/contract_file?id=Q&ib=106&idc=7";
         QTest::newRow("empty box") << "";
     }
+    // clang-format on
     void copiaDelLink() {
         QFETCH(QString, link);
         abrir();

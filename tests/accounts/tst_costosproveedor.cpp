@@ -22,7 +22,8 @@ class TstCostosProveedor : public QObject {
     void venta(const QString& id, int n, const QString& utilidad, const QString& precio4, int conIva) {
         company.exec(QString("INSERT INTO V_MA_Precios (IdArticulo, idlista, TIPOLISTA, Utilidad, PRECIO4, CONIVA, DESDETRIGGER)"
                              " VALUES ('%1', '%2', 'V', %3, %4, %5, 0)")
-                         .arg(id, lista(n), utilidad, precio4).arg(conIva));
+                         .arg(id, lista(n), utilidad, precio4)
+                         .arg(conIva));
     }
     void costo(const QString& id, int n, const QString& proveedor, const QString& precio1) {
         company.exec(QString("INSERT INTO V_MA_Precios (IdArticulo, idlista, TIPOLISTA, CUENTAPROVEEDOR, PRECIO1, COSTO)"
@@ -40,7 +41,8 @@ class TstCostosProveedor : public QObject {
         QStringList out;
         for (const auto& r : company.rows("SELECT IdArticulo, idlista, TIPOLISTA, PRECIO4, COSTO, DESDETRIGGER FROM V_MA_Precios"
                                           " ORDER BY IdArticulo, idlista"))
-            out << QString("%1/%2%3 p=%4 c=%5 t=%6").arg(r[0].toString().trimmed(), r[1].toString().trimmed(), r[2].toString(), m(r[3]), m(r[4]))
+            out << QString("%1/%2%3 p=%4 c=%5 t=%6")
+                       .arg(r[0].toString().trimmed(), r[1].toString().trimmed(), r[2].toString(), m(r[3]), m(r[4]))
                        .arg(r[5].toInt());
         return out;
     }
@@ -69,7 +71,7 @@ private slots:
         venta("A1", 2, "0", "50", 0);
         costo("A1", 10, "P01", "100");
         costo("A1", 11, "P01", "50");
-        costo("A5", 10, "P01", "100");   // a cost-list row whose article is not on file
+        costo("A5", 10, "P01", "100"); // a cost-list row whose article is not on file
     }
 
     // One changed discount: every article and cost-list row of the supplier, a history row each,
@@ -87,7 +89,7 @@ private slots:
         QCOMPARE(m(h[0][2]), QString("90"));
         QCOMPARE(h[0][3].toString(), QString("O'Higgins"));
         QCOMPARE(h[0][4].toString(), QString("Modificacion Dto.proveedor 10 0 0"));
-        QCOMPARE(h[0][5].metaType().id(), int(QMetaType::QDateTime));   // one date-time value, not text
+        QCOMPARE(h[0][5].metaType().id(), int(QMetaType::QDateTime)); // one date-time value, not text
         QCOMPARE(h[0][5], h[1][5]);
     }
 
@@ -98,6 +100,7 @@ private slots:
     }
 
     // A sale price moves only when it differs by more than 1.
+    // clang-format off
     void umbral_data() {
         QTest::addColumn<QString>("precio4");
         QTest::addColumn<QString>("esperado");
@@ -105,6 +108,7 @@ private slots:
         QTest::newRow("1.01 below") << "115.99" << "A1/1V p=117 c=0 t=1";
         QTest::newRow("exactly 1 above") << "118" << "A1/1V p=118 c=0 t=0";
     }
+    // clang-format on
     void umbral() {
         QFETCH(QString, precio4);
         QFETCH(QString, esperado);
@@ -117,10 +121,11 @@ private slots:
     void conIva() {
         company.exec("UPDATE V_MA_Precios SET CONIVA = 1 WHERE IdArticulo = 'A1' AND idlista = '   1'");
         QVERIFY(correr(10 * kMonedaUnidad, true));
-        QCOMPARE(precios().first(), QString("A1/1V p=141.57 c=0 t=1"));   // 90 * 1.3 * 1.21
+        QCOMPARE(precios().first(), QString("A1/1V p=141.57 c=0 t=1")); // 90 * 1.3 * 1.21
     }
 
     // Unusable settings fail the run before anything is written, naming the setting.
+    // clang-format off
     void configuracionInvalida_data() {
         QTest::addColumn<QString>("clase");
         QTest::addColumn<QString>("nombre");
@@ -128,6 +133,7 @@ private slots:
         QTest::newRow("class not a number") << "A" << "ClasePrecioListaProv";
         QTest::newRow("no general VAT rate") << "1" << "piva";
     }
+    // clang-format on
     void configuracionInvalida() {
         QFETCH(QString, clase);
         QFETCH(QString, nombre);

@@ -31,7 +31,7 @@ using namespace tv;
 namespace {
 const QString A = "110301000001", B = "110301000002", C = "110301000003", D = "110301000004", E = "110301000005";
 const char* kAumentar = "Aumentar Valores de Facturacion automatica";
-}
+} // namespace
 
 class TstFacAuto : public QObject {
     Q_OBJECT
@@ -40,22 +40,33 @@ class TstFacAuto : public QObject {
     QTimer responder;
     // What the modal windows are given when they open (set by each test).
     std::function<void(QWidget*)> alAbrir;
-    QStringList temporales;   // texts of the timed message boxes
+    QStringList temporales; // texts of the timed message boxes
 
     void cabecera(const QString& cuenta, int suc, int activo, const QString& unidad) {
-        company.exec(QString("INSERT INTO MA_CUENTAS_AUTOCPTES (CUENTA, SUCURSALCUENTA, ACTIVO, UNEGOCIO) VALUES ('%1', %2, %3, '%4')")
-                         .arg(cuenta).arg(suc).arg(activo).arg(unidad));
+        company.exec(
+            QString("INSERT INTO MA_CUENTAS_AUTOCPTES (CUENTA, SUCURSALCUENTA, ACTIVO, UNEGOCIO) VALUES ('%1', %2, %3, '%4')")
+                .arg(cuenta)
+                .arg(suc)
+                .arg(activo)
+                .arg(unidad));
     }
     void linea(const QString& cuenta, int suc, const QString& detalle, const QString& importe) {
-        company.exec(QString("INSERT INTO MA_CUENTAS_AUTOCPTESDET (CUENTA, SUCURSALCUENTA, DETALLE, IMPORTE) VALUES ('%1', %2, '%3', %4)")
-                         .arg(cuenta).arg(suc).arg(detalle, importe));
+        company.exec(
+            QString("INSERT INTO MA_CUENTAS_AUTOCPTESDET (CUENTA, SUCURSALCUENTA, DETALLE, IMPORTE) VALUES ('%1', %2, '%3', %4)")
+                .arg(cuenta)
+                .arg(suc)
+                .arg(detalle, importe));
     }
     static QString monto(const QVariant& v) { return facauto::literalMoneda(facauto::monedaDe(v)); }
     // Every line as "account/branch/detail=amount", in id order.
     QStringList lineas() {
         QStringList out;
-        for (const auto& r : company.rows("SELECT CUENTA, SUCURSALCUENTA, DETALLE, IMPORTE FROM MA_CUENTAS_AUTOCPTESDET ORDER BY Id"))
-            out << QString("%1/%2/%3=%4").arg(r[0].toString().right(1)).arg(r[1].toInt()).arg(r[2].toString().trimmed(), monto(r[3]));
+        for (const auto& r :
+             company.rows("SELECT CUENTA, SUCURSALCUENTA, DETALLE, IMPORTE FROM MA_CUENTAS_AUTOCPTESDET ORDER BY Id"))
+            out << QString("%1/%2/%3=%4")
+                       .arg(r[0].toString().right(1))
+                       .arg(r[1].toInt())
+                       .arg(r[2].toString().trimmed(), monto(r[3]));
         return out;
     }
     FrmPrincipalCliNew& abrir() { return lista.abrir(); }
@@ -70,7 +81,8 @@ class TstFacAuto : public QObject {
         for (const QString& c : codigos) l.TvDbGridA1()->MsFlexGrid()->setTextMatrix(fila(l, c), 0, QString::fromUtf8("þ"));
     }
     // The raise's dialog answered: scope (all accounts or ticked), kind, text, whole total.
-    void responderAumento(bool todas, bool porcentaje, const QString& valor, bool sinDecimales, bool* preseleccionTildadas = nullptr) {
+    void responderAumento(bool todas, bool porcentaje, const QString& valor, bool sinDecimales,
+                          bool* preseleccionTildadas = nullptr) {
         alAbrir = [=](QWidget* w) {
             auto* d = qobject_cast<FrmAumento*>(w);
             if (!d) return;
@@ -80,13 +92,13 @@ class TstFacAuto : public QObject {
             (porcentaje ? d->TxtUtilidad : d->txtAumento)->setText(valor);
             d->ChkTotalSinDecimales->setChecked(sinDecimales);
             d->cmdAceptar->click();
-            if (d->isVisible()) d->cmdSalir->click();   // never hang the test
+            if (d->isVisible()) d->cmdSalir->click(); // never hang the test
         };
     }
     // The fixture's lines as lineas() gives them.
     static QStringList lineasIniciales() {
-        return {"1/0/Abono <PERIODO>=100", "1/0/Sin cargo=0", "1/0/Soporte=50", "2/0/Mantenimiento=125",
-                "3/0/Hosting=89", "3/1/Abono <PERIODO>=40", "4/0/Viejo=10"};
+        return {"1/0/Abono <PERIODO>=100", "1/0/Sin cargo=0",        "1/0/Soporte=50", "2/0/Mantenimiento=125",
+                "3/0/Hosting=89",          "3/1/Abono <PERIODO>=40", "4/0/Viejo=10"};
     }
     static QStringList avisos() {
         QStringList out;
@@ -153,7 +165,8 @@ private slots:
         cabecera(D, 0, 0, "   1");
         linea(D, 0, "Viejo", "10");
         msgbox::stopScripting();
-        msgbox::setHandler([](const msgbox::Shown& s) { return (s.style & 7) == vbYesNo ? int(vbYes) : msgbox::defaultAnswer(s.style); });
+        msgbox::setHandler(
+            [](const msgbox::Shown& s) { return (s.style & 7) == vbYesNo ? int(vbYes) : msgbox::defaultAnswer(s.style); });
         msgbox::clearShown();
         temporales.clear();
         alAbrir = nullptr;
@@ -166,6 +179,7 @@ private slots:
 
     // The net amount after a raise; with the whole-total box the total with VAT is rounded
     // (halves to even) and the net worked back from it. Amounts in ten-thousandths.
+    // clang-format off
     void importeAumentado_data() {
         QTest::addColumn<qint64>("importe");
         QTest::addColumn<qint64>("porcentaje");
@@ -181,6 +195,7 @@ private slots:
         QTest::newRow("negative percentage lowers") << 1000000LL << -100000LL << 210000LL << false << 900000LL;
         QTest::newRow("negative total rounds to even") << -1250000LL << 60000LL << 0LL << true << -1320000LL;
     }
+    // clang-format on
     void importeAumentado() {
         QFETCH(qint64, importe);
         QFETCH(qint64, porcentaje);
@@ -192,6 +207,7 @@ private slots:
 
     // The raise through the list: scope, kind, rates by business unit, lines of 0 left alone,
     // repeated codes raised once, the question naming scope and count, and the closing summary.
+    // clang-format off
     void raise_data() {
         QTest::addColumn<QStringList>("marcadas");
         QTest::addColumn<bool>("todas");
@@ -226,6 +242,7 @@ private slots:
         QTest::newRow("a ticked account without lines")
             << QStringList{E} << false << true << "10" << false << "de 1 cuentas seleccionadas" << inicial << 0;
     }
+    // clang-format on
     void raise() {
         QFETCH(QStringList, marcadas);
         QFETCH(bool, todas);
@@ -239,20 +256,23 @@ private slots:
         bool preseleccion = false;
         responderAumento(todas, porcentaje, valor, entero, &preseleccion);
         l.AumentarValoresFacAuto(marcadas);
-        QVERIFY(preseleccion);   // with ticked accounts, "only ticked" comes preselected
+        QVERIFY(preseleccion); // with ticked accounts, "only ticked" comes preselected
         QCOMPARE(lineas(), esperado);
         const QStringList a = avisos();
         QVERIFY2(a.size() == 2 && a[0].contains(pregunta), qPrintable(a.join(" | ")));
         QVERIFY2(a[1].contains(QString("Lineas modificadas: %1 ").arg(cuantas)) && a[1].contains("Lineas con error: 0"),
                  qPrintable(a[1]));
         // One "AVFA" row per raised line, with the amount before the change; the line keeps it too.
-        QCOMPARE(company.scalar("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE TC = 'AVFA' AND Tipo_accion = 'A'").toInt(), cuantas);
+        QCOMPARE(company.scalar("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE TC = 'AVFA' AND Tipo_accion = 'A'").toInt(),
+                 cuantas);
         QCOMPARE(company.scalar("SELECT COUNT(*) FROM MA_CUENTAS_AUTOCPTESDET WHERE FECHACAMBIO IS NOT NULL").toInt(), cuantas);
         if (esperado[0] != lineasIniciales()[0]) {
             QCOMPARE(company.scalar("SELECT SYSTEMUSER FROM V_MV_CPTEACCIONES WHERE Cuenta = '" + A + "' ORDER BY Id").toString(),
                      QString("Importe Anterior: 100"));
-            QCOMPARE(monto(company.scalar("SELECT IMPORTEOLD FROM MA_CUENTAS_AUTOCPTESDET WHERE DETALLE = 'Abono <PERIODO>' AND CUENTA = '" + A + "'")),
-                     QString("100"));
+            QCOMPARE(
+                monto(company.scalar(
+                    "SELECT IMPORTEOLD FROM MA_CUENTAS_AUTOCPTESDET WHERE DETALLE = 'Abono <PERIODO>' AND CUENTA = '" + A + "'")),
+                QString("100"));
         }
     }
 
@@ -268,6 +288,7 @@ private slots:
     }
 
     // The dialog's cancel and an answer that is no number change nothing.
+    // clang-format off
     void raiseCancelledInTheDialog_data() {
         QTest::addColumn<QString>("valor");
         QTest::addColumn<QString>("aviso");
@@ -275,6 +296,7 @@ private slots:
         QTest::newRow("fixed amount 0 is the cancel value") << "0" << "";
         QTest::newRow("no number") << "diez" << "Ingrese un valor numerico";
     }
+    // clang-format on
     void raiseCancelledInTheDialog() {
         QFETCH(QString, valor);
         QFETCH(QString, aviso);
@@ -296,12 +318,14 @@ private slots:
 
     // Cancel through the banner between accounts: Yes keeps the accounts written so far whole and
     // touches no other (ticks stay); No goes on to the end.
+    // clang-format off
     void raiseCancelledBetweenAccounts_data() {
         QTest::addColumn<bool>("si");
         QTest::addColumn<QStringList>("cambiadas");
         QTest::newRow("yes") << true << QStringList{"1/0/Abono <PERIODO>=110", "1/0/Soporte=55"};
         QTest::newRow("no") << false << QStringList{"1/0/Abono <PERIODO>=110", "1/0/Soporte=55", "2/0/Mantenimiento=137.5"};
     }
+    // clang-format on
     void raiseCancelledBetweenAccounts() {
         QFETCH(bool, si);
         QFETCH(QStringList, cambiadas);
@@ -309,8 +333,10 @@ private slots:
         marcar(l, {A, B});
         responderAumento(false, true, "10", false);
         msgbox::setHandler([si](const msgbox::Shown& s) {
-            if (s.prompt.startsWith("Esta por aplicar"))   // the banner's cancel is pressed during the first account
-                QTimer::singleShot(0, [] { if (gCartel().ventana()) gCartel().ventana()->CmdDisplayCancelar->click(); });
+            if (s.prompt.startsWith("Esta por aplicar")) // the banner's cancel is pressed during the first account
+                QTimer::singleShot(0, [] {
+                    if (gCartel().ventana()) gCartel().ventana()->CmdDisplayCancelar->click();
+                });
             if (s.prompt.startsWith("Ya se aplicaron")) return si ? int(vbYes) : int(vbNo);
             return (s.style & 7) == vbYesNo ? int(vbYes) : msgbox::defaultAnswer(s.style);
         });
@@ -346,6 +372,7 @@ private slots:
     }
 
     // The concept's amount as clerks type it.
+    // clang-format off
     void leerImporte_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<qint64>("esperado");
@@ -357,6 +384,7 @@ private slots:
         QTest::newRow("1.500") << "1.500" << 15000LL;
         QTest::newRow("empty") << " " << 0LL;
     }
+    // clang-format on
     void leerImporte() {
         QFETCH(QString, texto);
         QFETCH(qint64, esperado);
@@ -364,6 +392,7 @@ private slots:
     }
 
     // The concept dialog's checks, in order; the first failure is said and the dialog stays.
+    // clang-format off
     void conceptDialog_data() {
         QTest::addColumn<bool>("porcentaje");
         QTest::addColumn<QString>("detalle");
@@ -382,6 +411,7 @@ private slots:
         QTest::newRow("cuota 0 of 3 becomes 1") << false << "X" << "5" << "0" << "3" << "" << 1;
         QTest::newRow("cuota over cuotas") << false << "X" << "5" << "4" << "3" << "La cuota no puede ser mayor que la cantidad de cuotas." << 4;
     }
+    // clang-format on
     void conceptDialog() {
         QFETCH(bool, porcentaje);
         QFETCH(QString, detalle);
@@ -392,7 +422,8 @@ private slots:
         QFETCH(int, cuotaLeida);
         FrmConceptoFacAuto d;
         d.Preparar(3);
-        QVERIFY(d.lblInfo->text().startsWith("Se agregara este concepto a la facturacion automatica de las 3 cuentas seleccionadas.\r\n"));
+        QVERIFY(d.lblInfo->text().startsWith(
+            "Se agregara este concepto a la facturacion automatica de las 3 cuentas seleccionadas.\r\n"));
         (porcentaje ? d.optPorcentaje : d.optFijo)->setChecked(true);
         QCOMPARE(d.lblImporte->text(), porcentaje ? QString("% del abono") : QString("Importe"));
         d.txtDetalle->setText(detalle);
@@ -408,6 +439,7 @@ private slots:
 
     // The new concept: one line per header of the ticked accounts that qualify, the question
     // naming those left out, a detail already present (blanks around ignored) not repeated.
+    // clang-format off
     void newConcept_data() {
         QTest::addColumn<QStringList>("marcadas");
         QTest::addColumn<bool>("porcentaje");
@@ -437,6 +469,7 @@ private slots:
             << "Ninguna de las cuentas seleccionadas tiene facturacion automatica configurada.\r\n"
                "Configurela primero en la solapa Cptes-Automaticos de la ficha.";
     }
+    // clang-format on
     void newConcept() {
         QFETCH(QStringList, marcadas);
         QFETCH(bool, porcentaje);
@@ -466,7 +499,12 @@ private slots:
         QVERIFY2(!a.isEmpty() && a.first().contains(aviso), qPrintable(a.join(" | ")));
         QCOMPARE(temporales, nuevas.isEmpty() ? QStringList() : QStringList{"proceso finalizado"});
         if (!cuotas.isEmpty())
-            QCOMPARE(company.scalar("SELECT NroUltimaCuota FROM MA_CUENTAS_AUTOCPTESDET WHERE DETALLE = 'Bono O Brien' AND CUENTA = '" + A + "'").toInt(), 1);
+            QCOMPARE(
+                company
+                    .scalar("SELECT NroUltimaCuota FROM MA_CUENTAS_AUTOCPTESDET WHERE DETALLE = 'Bono O Brien' AND CUENTA = '" +
+                            A + "'")
+                    .toInt(),
+                1);
         // No log rows for a new concept.
         QCOMPARE(company.scalar("SELECT COUNT(*) FROM V_MV_CPTEACCIONES").toInt(), 0);
     }
@@ -504,7 +542,8 @@ private slots:
     void newConceptNotConfirmed() {
         FrmPrincipalCliNew& l = abrir();
         const QStringList antes = lineas();
-        msgbox::setHandler([](const msgbox::Shown& s) { return (s.style & 7) == vbYesNo ? int(vbNo) : msgbox::defaultAnswer(s.style); });
+        msgbox::setHandler(
+            [](const msgbox::Shown& s) { return (s.style & 7) == vbYesNo ? int(vbNo) : msgbox::defaultAnswer(s.style); });
         alAbrir = [](QWidget* w) {
             auto* d = qobject_cast<FrmConceptoFacAuto*>(w);
             if (!d) return;

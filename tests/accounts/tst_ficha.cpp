@@ -109,9 +109,7 @@ class TstFicha : public QObject {
         ficha.abrir(clientes);
         return *ficha;
     }
-    void escribir(const QString& codigo) {
-        ficha.escribir(codigo);
-    }
+    void escribir(const QString& codigo) { ficha.escribir(codigo); }
     QStringList mensajes() {
         QStringList m;
         for (const auto& s : msgbox::shown()) m << s.prompt.left(40);
@@ -123,8 +121,8 @@ private slots:
     void init() {
         QVERIFY(company.open());
         company.clear({"TA_CONFIGURACION", "MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASOBS", "MA_CUENTAS_AUTOCPTES",
-                       "MA_CUENTAS_AUTOCPTESDET", "C_PROVEEDORES_CCOMPRA", "V_TA_CPRA_VTA", "VT_TA_CPTE",
-                       "MA_CUENTAS_LIBERADAS", "TA_USUARIOS"});
+                       "MA_CUENTAS_AUTOCPTESDET", "C_PROVEEDORES_CCOMPRA", "V_TA_CPRA_VTA", "VT_TA_CPTE", "MA_CUENTAS_LIBERADAS",
+                       "TA_USUARIOS"});
         company.digitosPlan();
         company.cfg("TituloClientes", "110301");
         company.cfg("TituloProveedores", "210101");
@@ -159,6 +157,7 @@ private slots:
         msgbox::stopScripting();
     }
 
+    // clang-format off
     void codigoTecleado_data() {
         QTest::addColumn<QString>("codigo");
         QTest::addColumn<QString>("mensaje");
@@ -178,6 +177,7 @@ private slots:
                                       << "11030100";
         QTest::newRow("empty") << "" << "" << false << false << "";
     }
+    // clang-format on
     void codigoTecleado() {
         QFETCH(QString, codigo);
         QFETCH(QString, mensaje);
@@ -185,7 +185,7 @@ private slots:
         QFETCH(bool, modificacion);
         QFETCH(QString, queda);
         abrir(true);
-        QCOMPARE(ficha->texto(0), QString("110301"));   // the title of the mode, waiting for the rest
+        QCOMPARE(ficha->texto(0), QString("110301")); // the title of the mode, waiting for the rest
         QCOMPARE(mensajes(), QStringList());
         escribir(codigo);
         QCOMPARE(mensajes(), mensaje.isEmpty() ? QStringList() : QStringList{mensaje});
@@ -221,7 +221,7 @@ private slots:
         QCOMPARE(ficha->MSFlexGrid3->item(1, 0)->text(), QString("Abono <PERIODO>"));
         QVERIFY(ficha->ChkLiberar->isChecked());
         QVERIFY(ficha->ChkEfc->isChecked());
-        QCOMPARE(ficha->MSFlexGrid5->item(1, 0)->text().toUpper(), QString("RUBRO"));   // names keep the backend's case
+        QCOMPARE(ficha->MSFlexGrid5->item(1, 0)->text().toUpper(), QString("RUBRO")); // names keep the backend's case
         QCOMPARE(ficha->MSFlexGrid5->item(1, 1)->text(), QString("Ferreteria"));
 
         escribir("110301000002");
@@ -239,7 +239,7 @@ private slots:
         QVERIFY(!ficha->chkActivo->isChecked());
         QCOMPARE(ficha->MSFlexGrid3->rowCount(), 1);
         QVERIFY(!ficha->ChkLiberar->isChecked());
-        QVERIFY(!ficha->ChkEfc->isChecked());   // a missing key reads 0
+        QVERIFY(!ficha->ChkEfc->isChecked()); // a missing key reads 0
         QCOMPARE(ficha->MSFlexGrid5->item(1, 1) ? ficha->MSFlexGrid5->item(1, 1)->text() : QString(), QString());
         QCOMPARE(textoControl(ficha->caja("RutaImagen")), QString());
         QCOMPARE(mensajes(), QStringList());
@@ -251,13 +251,13 @@ private slots:
         QCOMPARE(mensajes(), QStringList());
         QVERIFY(ficha->ModoModificacion);
         QTableWidget* g = ficha->MSFlexGrid1;
-        QCOMPARE(g->rowCount(), 3);   // header, "Contado" and "A 30 dias": the sales-only one is left out
+        QCOMPARE(g->rowCount(), 3); // header, "Contado" and "A 30 dias": the sales-only one is left out
         QCOMPARE(g->item(1, 1)->text(), QString("Contado"));
-        QCOMPARE(g->item(1, 3) ? g->item(1, 3)->text() : QString(), QString());   // no row: empty, no error
+        QCOMPARE(g->item(1, 3) ? g->item(1, 3)->text() : QString(), QString()); // no row: empty, no error
         QCOMPARE(g->item(2, 0)->text(), QString("2"));
         QCOMPARE(g->item(2, 3)->text().toDouble(), 10.0);
         QCOMPARE(g->item(2, 4)->text().toDouble(), 2.5);
-        QCOMPARE(ficha->DtoAnterior2, tv::monedaDe(7.5));   // currency: 7.5 exactly
+        QCOMPARE(ficha->DtoAnterior2, tv::monedaDe(7.5)); // currency: 7.5 exactly
         QVERIFY(ficha->chkDe("FCC_Sin_OC")->isChecked());
         QVERIFY(!ficha->ChkLiberar->isVisible());
     }
@@ -274,11 +274,13 @@ private slots:
                      "USUARIO varchar(30) NULL)");
     }
 
+    // clang-format off
     void disposicionPorModo_data() {
         QTest::addColumn<bool>("clientes");
         QTest::newRow("customers") << true;
         QTest::newRow("suppliers") << false;
     }
+    // clang-format on
     void disposicionPorModo() {
         QFETCH(bool, clientes);
         abrir(clientes);
@@ -300,8 +302,8 @@ private slots:
         QCOMPARE(!f.frmObs->isHidden(), !clientes);
         QCOMPARE(!f.ChkLiberar->isHidden(), clientes);
         QCOMPARE(!f.ChkEfc->isHidden(), clientes);
-        QCOMPARE(f.chkDe("FCC_Sin_OC")->text(), clientes ? QString("INCLUIR EN REPARTO")
-                                                         : QString("Permite Facturas sin Orden de Compra"));
+        QCOMPARE(f.chkDe("FCC_Sin_OC")->text(),
+                 clientes ? QString("INCLUIR EN REPARTO") : QString("Permite Facturas sin Orden de Compra"));
         QCOMPARE(!f.chkDe("OCCambiaCosto")->isHidden(), !clientes);
         QCOMPARE(!f.chkDe("ExentoIVAServicios")->isHidden(), clientes);
         QCOMPARE(!f.caja("clave")->isHidden(), clientes);
@@ -318,7 +320,7 @@ private slots:
                          qPrintable(QString("row %1 beside %2").arg(r).arg(dataField(caja))));
             }
         }
-        QCOMPARE(f.LblMoneda->isHidden(), f.CmbMoneda->isHidden());   // no caption without its box
+        QCOMPARE(f.LblMoneda->isHidden(), f.CmbMoneda->isHidden()); // no caption without its box
         QCOMPARE(f.CmbConcepto->count(), 12);
         QCOMPARE(session().gTituloClientes, clientes ? QString("110301") : QString());
         QCOMPARE(session().gTituloProveedores, clientes ? QString() : QString("210101"));
@@ -331,7 +333,9 @@ private slots:
     // band and status bar, no tab asks for more (a height for the width counted over all the
     // pages once showed a bar), and a window sized before the mode and the look grows to what the
     // body needs when it first shows.
+    // clang-format off
     void sinBarrasEn1024x768_data() { disposicionPorModo_data(); }
+    // clang-format on
     void sinBarrasEn1024x768() {
         QFETCH(bool, clientes);
         instalarEstilo();
@@ -346,8 +350,10 @@ private slots:
         f.resize(QSize(1024, 768) - QSize(16, 40));
         f.centralWidget()->layout()->activate();
         const QSize cuerpo = area->widget()->minimumSizeHint(), lugar = area->maximumViewportSize();
-        QVERIFY2(cuerpo.width() <= lugar.width() && cuerpo.height() <= lugar.height(),
-                 qPrintable(QString("body %1x%2 in %3x%4").arg(cuerpo.width()).arg(cuerpo.height()).arg(lugar.width()).arg(lugar.height())));
+        QVERIFY2(
+            cuerpo.width() <= lugar.width() && cuerpo.height() <= lugar.height(),
+            qPrintable(
+                QString("body %1x%2 in %3x%4").arg(cuerpo.width()).arg(cuerpo.height()).arg(lugar.width()).arg(lugar.height())));
         for (int i = 0; i < f.SSTab1->count(); ++i) {
             if (!f.SSTab1->isTabVisible(i)) continue;
             f.SSTab1->setCurrentIndex(i);

@@ -136,6 +136,7 @@ private slots:
         msgbox::stopScripting();
     }
 
+    // clang-format off
     void reglas_data() {
         QTest::addColumn<bool>("clientes");
         QTest::addColumn<QString>("campo");
@@ -198,6 +199,7 @@ private slots:
         QTest::newRow("condition for everyone") << true << "IDCOND_Cpra_Vta" << "1" << false << "" << false;
         QTest::newRow("seller condition for sales") << true << "IDCOND_Cpra_Vta_Vdor3" << "3" << false << "" << false;
     }
+    // clang-format on
     void reglas() {
         QFETCH(bool, clientes);
         QFETCH(QString, campo);
@@ -229,6 +231,7 @@ private slots:
     // The document type's name decides whether the number is checked as a CUIT: the card reads it
     // with the code bound and must answer as the shared check does, for codes stored with blanks
     // around them and names in any letter case.
+    // clang-format off
     void cuitSegunTipoDeDocumento_data() {
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<QString>("numero");
@@ -244,6 +247,7 @@ private slots:
         QTest::newRow("unknown type") << "99" << "abc" << true;
         QTest::newRow("no type") << "" << "abc" << true;
     }
+    // clang-format on
     void cuitSegunTipoDeDocumento() {
         QFETCH(QString, tipo);
         QFETCH(QString, numero);
@@ -307,9 +311,12 @@ private slots:
         QVERIFY(area && cifras);
         const QRect visto = QRect(cifras->mapTo(area->viewport(), QPoint(0, 0)), cifras->size());
         QVERIFY2(area->viewport()->rect().contains(visto), qPrintable(QString("%1,%2 %3x%4 in %5x%6")
-                                                                   .arg(visto.x()).arg(visto.y()).arg(visto.width())
-                                                                   .arg(visto.height()).arg(area->viewport()->width())
-                                                                   .arg(area->viewport()->height())));
+                                                                          .arg(visto.x())
+                                                                          .arg(visto.y())
+                                                                          .arg(visto.width())
+                                                                          .arg(visto.height())
+                                                                          .arg(area->viewport()->width())
+                                                                          .arg(area->viewport()->height())));
     }
 
     // An account shown carries the descriptions of its codes at once, before any box is passed;
@@ -322,7 +329,10 @@ private slots:
                      "WHERE CODIGO = '110301000001'");
         company.exec("UPDATE MA_CUENTASADIC SET PROVINCIA = 'Z', PAIS = 'AR', DOCUMENTO_TIPO = '80', IVA = '1' "
                      "WHERE CODIGO = '110301000002'");
-        struct Caso { const char* cuenta; QStringList detalles; };   // province, country, document, VAT
+        struct Caso {
+            const char* cuenta;
+            QStringList detalles;
+        }; // province, country, document, VAT
         const Caso casos[] = {
             {"110301000001", {"Cordoba", "Argentina", "Dni", "Responsable Inscripto"}},
             {"110301000002", {"...", "Argentina", "Cuit", "Responsable Inscripto"}},
@@ -340,6 +350,7 @@ private slots:
 
     // A code box emptied, or holding a code that is refused, shows no description of the code
     // it held before.
+    // clang-format off
     void descripcionQueSeVa_data() {
         QTest::addColumn<QString>("campo");
         QTest::addColumn<QString>("valido");
@@ -352,6 +363,7 @@ private slots:
         QTest::newRow("ledger account emptied") << "CodigoImputacion" << "410101" << "";
         QTest::newRow("ledger account refused") << "CodigoImputacion" << "410101" << "999999";
     }
+    // clang-format on
     void descripcionQueSeVa() {
         QFETCH(QString, campo);
         QFETCH(QString, valido);
@@ -401,16 +413,16 @@ private slots:
         abrir(false, "210101000005");
         QTableWidget* g = ficha->MSFlexGrid1;
         QLineEdit* e = ficha->TxtEdit;
-        QCOMPARE(g->rowCount(), 3);   // header, Contado, A 30 dias
+        QCOMPARE(g->rowCount(), 3); // header, Contado, A 30 dias
         const QString sep = gTextos().SimboloDec();
         g->setCurrentCell(1, 1);
         QTest::keyClick(g, '7');
-        QVERIFY(e->isHidden());   // the description opens nothing
+        QVERIFY(e->isHidden()); // the description opens nothing
         g->setCurrentCell(1, 3);
         QTest::keyClicks(g, "1");
         QVERIFY(!e->isHidden());
         QCOMPARE(e->text(), QString("1"));
-        QTest::keyClicks(e, "2.5,x");   // one separator, whichever key; letters refused
+        QTest::keyClicks(e, "2.5,x"); // one separator, whichever key; letters refused
         QCOMPARE(e->text(), "12" + sep + "5");
         QCOMPARE(dataField(e), QString("Descuento"));
         QTest::keyClick(e, Qt::Key_Return);
@@ -464,12 +476,12 @@ private slots:
         QCOMPARE(celda(g, fila, 1), QString("Ferreteria"));
         g->setCurrentCell(fila, 0);
         QTest::keyClick(g, 'a');
-        QVERIFY(e->isHidden());   // the names are the columns: not editable
+        QVERIFY(e->isHidden()); // the names are the columns: not editable
         g->setCurrentCell(fila, 1);
         QTest::keyClick(g, Qt::Key_Space);
         QCOMPARE(e->text(), QString("Ferreteria"));
         QTest::keyClicks(e, " y Pintureria.");
-        ficha->ErrorValidacion = true;   // a failure left by another box does not hold the custom fields
+        ficha->ErrorValidacion = true; // a failure left by another box does not hold the custom fields
         QTest::keyClick(e, Qt::Key_Return);
         QVERIFY(e->isHidden());
         QCOMPARE(celda(g, fila, 1), "Ferreteria y Pintureria" + gTextos().SimboloDec());
@@ -485,6 +497,7 @@ private slots:
         QCOMPARE(g->rowCount(), filas);
     }
 
+    // clang-format off
     void derechosDelUsuario_data() {
         QTest::addColumn<QString>("usuario");   // empty: no row for the user
         QTest::addColumn<QString>("soloCondiciones");
@@ -495,6 +508,7 @@ private slots:
         QTest::newRow("barred from conditions") << "ANA" << "0" << "1";
         QTest::newRow("both") << "ANA" << "1" << "1";
     }
+    // clang-format on
     void derechosDelUsuario() {
         QFETCH(QString, usuario);
         QFETCH(QString, soloCondiciones);
@@ -516,7 +530,7 @@ private slots:
         QCOMPARE(f.CmbMoneda->isEnabled(), condiciones);
         QCOMPARE(f.MSFlexGrid1->isEnabled(), condiciones);
         QVERIFY(f.caja("DatosPago")->isEnabled());
-        QCOMPARE(f.caja("Clase")->isEnabled(), condiciones);   // its setting is on
+        QCOMPARE(f.caja("Clase")->isEnabled(), condiciones); // its setting is on
         // What lets a confined user save stays usable.
         QVERIFY(f.txt(0)->isEnabled());
         QVERIFY(f.UtilLum1->isEnabled());
@@ -525,6 +539,7 @@ private slots:
     }
 
     // The look-up command: the list asked for by the box's tag, and where the answer goes.
+    // clang-format off
     void buscarCampo_data() {
         QTest::addColumn<QString>("campo");
         QTest::addColumn<QString>("elige");   // the value picked in the list; empty: the list is closed
@@ -537,6 +552,7 @@ private slots:
         QTest::newRow("classification") << "Clasificacion" << "1" << "SELECT Codigo,Descripcion from TA_CLASIFICACIONES" << "1";
         QTest::newRow("account code") << "CODIGO" << "110301000002" << "VT_CLIENTES" << "110301000002";
     }
+    // clang-format on
     void buscarCampo() {
         QFETCH(QString, campo);
         QFETCH(QString, elige);
@@ -641,11 +657,11 @@ private slots:
         c.setPosition(0);
         c.setPosition(7, QTextCursor::KeepAnchor);
         n->setTextCursor(c);
-        ficha->Toolbar1_ButtonClick("Bold");   // partly bold: all bold
+        ficha->Toolbar1_ButtonClick("Bold"); // partly bold: all bold
         QTextCursor k(n->document());
         k.setPosition(6);
         QCOMPARE(k.charFormat().fontWeight(), int(QFont::Bold));
-        ficha->Toolbar1_ButtonClick("Bold");   // all bold: all plain
+        ficha->Toolbar1_ButtonClick("Bold"); // all bold: all plain
         k.setPosition(2);
         QCOMPARE(k.charFormat().fontWeight(), int(QFont::Normal));
         ficha->Toolbar1_ButtonClick("Align Right");

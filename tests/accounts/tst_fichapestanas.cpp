@@ -61,9 +61,9 @@ class TstFichaPestanas : public QObject {
     tvtest::CompanyDb company;
     QTemporaryDir carpeta;
     tvtest::FichaPrueba ficha;
-    tvtest::PropagacionGrabada* propagacion = nullptr;   // what the saves hand on
+    tvtest::PropagacionGrabada* propagacion = nullptr; // what the saves hand on
     int respuestaSiNo = vbYes;
-    QString negada;   // "table|statement" a trigger refuses
+    QString negada; // "table|statement" a trigger refuses
 
 public:
     void abrir(const QString& codigo) { ficha.abrirCuenta(codigo); }
@@ -77,7 +77,8 @@ public:
         for (int d = 0; d <= 9; ++d) {
             const QString cuit = "20" + codigo.right(8) + QString::number(d);
             if (CuitValido(cuit)) {
-                if (QWidget* w = ficha->caja("NUMERO_DOCUMENTO"); w && textoControl(w).trimmed().isEmpty()) setTextoControl(w, cuit);
+                if (QWidget* w = ficha->caja("NUMERO_DOCUMENTO"); w && textoControl(w).trimmed().isEmpty())
+                    setTextoControl(w, cuit);
                 break;
             }
         }
@@ -136,10 +137,16 @@ private slots:
     void init() {
         QVERIFY(company.open());
         session().gUsuarioLogeado = "ADMIN";
-        company.clear({"TA_CONFIGURACION", "TA_PAISES", "TA_ESTADOS", "MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASOBS",
-                       "MA_CUENTAS_AUTOCPTES", "MA_CUENTAS_AUTOCPTESDET", "VT_TA_CPTE", "MA_CUENTAS_ARCHIVOS_RELACIONADOS",
-                       "V_MV_CPTEACCIONES", "MV_ALERTA", "V_TA_FRECUENCIA_VDOR", "V_TA_VENDEDORES", "MA_CONTACTOS",
-                       "MA_CONTACTOS_CUENTAS", "TA_USUARIOS", "MA_CUENTAS_USUARIOS", "TA_RANGOS_DATOS_ADIC", "TA_VISTAS"});
+        company.clear({"TA_CONFIGURACION",     "TA_PAISES",
+                       "TA_ESTADOS",           "MA_CUENTAS",
+                       "MA_CUENTASADIC",       "MA_CUENTASOBS",
+                       "MA_CUENTAS_AUTOCPTES", "MA_CUENTAS_AUTOCPTESDET",
+                       "VT_TA_CPTE",           "MA_CUENTAS_ARCHIVOS_RELACIONADOS",
+                       "V_MV_CPTEACCIONES",    "MV_ALERTA",
+                       "V_TA_FRECUENCIA_VDOR", "V_TA_VENDEDORES",
+                       "MA_CONTACTOS",         "MA_CONTACTOS_CUENTAS",
+                       "TA_USUARIOS",          "MA_CUENTAS_USUARIOS",
+                       "TA_RANGOS_DATOS_ADIC", "TA_VISTAS"});
         company.digitosPlan();
         company.cfg("TituloClientes", "110301");
         company.cfg("FacturaAutomatica", "SI");
@@ -147,19 +154,22 @@ private slots:
         company.exec("INSERT INTO TA_PAISES (CODIGO, DESCRIPCION) VALUES ('   1', 'Argentina')");
         company.exec("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, IdPais) VALUES ('   1', 'Buenos Aires', '   1')");
         company.exec("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('   7', 'Siete')");
-        company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('" + kCuentaA + "', 'Alfa SA', 'CL'), ('" + kCuentaB +
-                     "', 'Beta SRL', 'CL')");
-        company.exec("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, LOCALIDAD, PROVINCIA, PAIS, NUMERO_DOCUMENTO, IDVendedor) VALUES "
-                     "('" + kCuentaA + "', 'Mitre', 'Lanus', '   1', '   1', '20301000015', '   7'), "
-                     "('" + kCuentaB + "', 'Sarmiento', 'Lanus', '   1', '   1', '20301000023', NULL)");
+        company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('" + kCuentaA + "', 'Alfa SA', 'CL'), ('" +
+                     kCuentaB + "', 'Beta SRL', 'CL')");
+        company.exec(
+            "INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, LOCALIDAD, PROVINCIA, PAIS, NUMERO_DOCUMENTO, IDVendedor) VALUES "
+            "('" +
+            kCuentaA +
+            "', 'Mitre', 'Lanus', '   1', '   1', '20301000015', '   7'), "
+            "('" +
+            kCuentaB + "', 'Sarmiento', 'Lanus', '   1', '   1', '20301000023', NULL)");
         company.exec("INSERT INTO VT_TA_CPTE (CODIGO, Descripcion) VALUES ('FC', 'Factura')");
         propagacion = tvtest::instalar<tvtest::PropagacionGrabada>(instalarPropagacionFicha);
         instalarServiciosFicha(nullptr);
         respuestaSiNo = vbYes;
         msgbox::stopScripting();
-        msgbox::setHandler([this](const msgbox::Shown& s) {
-            return (s.style & 7) == vbYesNo ? respuestaSiNo : msgbox::defaultAnswer(s.style);
-        });
+        msgbox::setHandler(
+            [this](const msgbox::Shown& s) { return (s.style & 7) == vbYesNo ? respuestaSiNo : msgbox::defaultAnswer(s.style); });
         msgbox::clearShown();
         inputbox::stopScripting();
         inputbox::clearShown();
@@ -180,6 +190,7 @@ private slots:
     }
 
     // ---- alerts ----
+    // clang-format off
     void alertas_data() {
         QTest::addColumn<QString>("previas");   // "message|active|user" separated by ";"
         QTest::addColumn<std::function<void(TstFichaPestanas*)>>("accion");
@@ -250,6 +261,7 @@ private slots:
                })
             << QStringList{"vieja|1|OTRO"} << "";
     }
+    // clang-format on
     void alertas() {
         QFETCH(QString, previas);
         QFETCH(std::function<void(TstFichaPestanas*)>, accion);
@@ -260,7 +272,8 @@ private slots:
             const QStringList c = p.split('|');
             company.exec(QString("INSERT INTO MV_ALERTA (FECHAHORA, USUARIO, MENSAJE, ACTIVO, CUENTA) VALUES "
                                  "('2024-05-0%1 10:00:00', '%2', '%3', %4, '%5')")
-                             .arg(++minuto).arg(c[2], c[0], c[1], kCuentaA));
+                             .arg(++minuto)
+                             .arg(c[2], c[0], c[1], kCuentaA));
         }
         abrir(kCuentaA);
         pestana(4);
@@ -290,6 +303,7 @@ private slots:
     }
 
     // The box of active alerts when an account is shown; the edit state does not travel with it.
+    // clang-format off
     void avisoAlMostrar_data() {
         QTest::addColumn<QString>("alertas");   // "message|active" separated by ";"
         QTest::addColumn<QStringList>("cajas");
@@ -299,13 +313,15 @@ private slots:
         QTest::newRow("blank active message") << " |1" << QStringList{};
         QTest::newRow("none") << "" << QStringList{};
     }
+    // clang-format on
     void avisoAlMostrar() {
         QFETCH(QString, alertas);
         QFETCH(QStringList, cajas);
         for (const QString& p : alertas.split(';', Qt::SkipEmptyParts)) {
             const QStringList c = p.split('|');
             company.exec(QString("INSERT INTO MV_ALERTA (FECHAHORA, USUARIO, MENSAJE, ACTIVO, CUENTA) VALUES "
-                                 "(GETDATE(), 'X', '%1', %2, '%3')").arg(c[0], c[1], kCuentaA));
+                                 "(GETDATE(), 'X', '%1', %2, '%3')")
+                             .arg(c[0], c[1], kCuentaA));
         }
         abrir(kCuentaB);
         pestana(4);
@@ -318,7 +334,8 @@ private slots:
     }
     void avisoConDosActivas() {
         company.exec("INSERT INTO MV_ALERTA (FECHAHORA, USUARIO, MENSAJE, ACTIVO, CUENTA) VALUES "
-                     "(GETDATE(), 'X', 'uno', 1, '" + kCuentaA + "'), (GETDATE(), 'X', 'dos', 1, '" + kCuentaA + "')");
+                     "(GETDATE(), 'X', 'uno', 1, '" +
+                     kCuentaA + "'), (GETDATE(), 'X', 'dos', 1, '" + kCuentaA + "')");
         abrir(kCuentaA);
         const QStringList m = mensajes("Aviso");
         QCOMPARE(m.size(), 1);
@@ -329,6 +346,7 @@ private slots:
     }
 
     // ---- visit days ----
+    // clang-format off
     void visitas_data() {
         QTest::addColumn<QString>("guardada");   // "frecuencia|observaciones" ("" no row, NULL a null)
         QTest::addColumn<bool>("abrirNotas");
@@ -354,6 +372,7 @@ private slots:
         QTest::newRow("tab never opened: nothing written")
             << "1111111|a" << false << nada << "" << QStringList{"   7|" + kCuentaA + "|1111111|a"};
     }
+    // clang-format on
     void visitas() {
         QFETCH(QString, guardada);
         QFETCH(bool, abrirNotas);
@@ -363,7 +382,8 @@ private slots:
         if (!guardada.isEmpty()) {
             const QStringList c = guardada.split('|');
             company.exec(QString("INSERT INTO V_TA_FRECUENCIA_VDOR (IdVendedor, Cliente, frecuencia, observaciones) VALUES "
-                                 "('   7', '%1', %2, '%3')").arg(kCuentaA, c[0] == "NULL" ? "NULL" : "'" + c[0] + "'", c[1]));
+                                 "('   7', '%1', %2, '%3')")
+                             .arg(kCuentaA, c[0] == "NULL" ? "NULL" : "'" + c[0] + "'", c[1]));
         }
         abrir(kCuentaA);
         if (abrirNotas) {
@@ -376,7 +396,8 @@ private slots:
         accion(this);
         grabar();
         QVERIFY(!ficha->ErrorValidacion);
-        QCOMPARE(filas("SELECT IdVendedor, Cliente, frecuencia, observaciones FROM V_TA_FRECUENCIA_VDOR").replaceInStrings("\r\n", "\n"),
+        QCOMPARE(filas("SELECT IdVendedor, Cliente, frecuencia, observaciones FROM V_TA_FRECUENCIA_VDOR")
+                     .replaceInStrings("\r\n", "\n"),
                  esperado);
     }
 
@@ -419,6 +440,7 @@ private slots:
     }
 
     // ---- automatic-invoicing lines ----
+    // clang-format off
     void lineas_data() {
         QTest::addColumn<QStringList>("pasos");
         QTest::addColumn<QStringList>("grilla");
@@ -449,6 +471,7 @@ private slots:
             << QStringList{"D=a", "I=1", "agregar", "D=b", "I=2", "agregar", "doble=1", "I=5", "salir", "doble=2"}
             << QStringList{"a|5||", "b|2||"} << QStringList{} << 2;
     }
+    // clang-format on
     void lineas() {
         QFETCH(QStringList, pasos);
         QFETCH(QStringList, grilla);
@@ -489,9 +512,12 @@ private slots:
     // place, their raise history with them.
     void lineasConservanSuFila() {
         company.exec("INSERT INTO MA_CUENTAS_AUTOCPTES (CUENTA, SUCURSALCUENTA, TC, CONCEPTO, PERIODICIDAD, ACTIVO) "
-                     "VALUES ('" + kCuentaA + "', 0, 'FC', 'Abono', 'Mensual', 1)");
-        company.exec("INSERT INTO MA_CUENTAS_AUTOCPTESDET (CUENTA, SUCURSALCUENTA, DETALLE, IMPORTE, NroUltimaCuota, Cuotas, IMPORTEOLD) "
-                     "VALUES ('" + kCuentaA + "', 0, 'Abono', 1500, 1, 12, 1000), ('" + kCuentaA + "', 0, 'Extra', 200, 1, 1, 150)");
+                     "VALUES ('" +
+                     kCuentaA + "', 0, 'FC', 'Abono', 'Mensual', 1)");
+        company.exec(
+            "INSERT INTO MA_CUENTAS_AUTOCPTESDET (CUENTA, SUCURSALCUENTA, DETALLE, IMPORTE, NroUltimaCuota, Cuotas, IMPORTEOLD) "
+            "VALUES ('" +
+            kCuentaA + "', 0, 'Abono', 1500, 1, 12, 1000), ('" + kCuentaA + "', 0, 'Extra', 200, 1, 1, 150)");
         const QString idExtra = company.scalar("SELECT Id FROM MA_CUENTAS_AUTOCPTESDET WHERE DETALLE = 'Extra'").toString();
         abrir(kCuentaA);
         pestana(5);
@@ -511,6 +537,7 @@ private slots:
     }
 
     // ---- contacts ----
+    // clang-format off
     void quitarContacto_data() {
         QTest::addColumn<QString>("seleccion");   // "" nothing selected, " " the blank item
         QTest::addColumn<int>("respuesta");
@@ -536,6 +563,7 @@ private slots:
             << QStringList{"¿Realmente desea eliminar el contacto Juan O'Brien...?", "No se pudo quitar"} << todos
             << QStringList{};
     }
+    // clang-format on
     void quitarContacto() {
         QFETCH(QString, seleccion);
         QFETCH(int, respuesta);
@@ -595,6 +623,7 @@ private slots:
     }
 
     // ---- related documents ----
+    // clang-format off
     void documentos_data() {
         QTest::addColumn<QString>("elegido");     // the picker's answer
         QTest::addColumn<QString>("respuesta");   // the comment question's answer
@@ -643,16 +672,23 @@ private slots:
                })
             << guardados;
     }
+    // clang-format on
     void documentos() {
         QFETCH(QString, elegido);
         QFETCH(QString, respuesta);
         QFETCH(std::function<void(TstFichaPestanas*)>, accion);
         QFETCH(QStringList, esperado);
-        company.exec("INSERT INTO MA_CUENTAS_ARCHIVOS_RELACIONADOS (CUENTA, RUTA_ARCHIVO, OBSERVACIONES, ESCONTRATO, EsPresupuesto, "
-                     "NroPresupuesto) VALUES ('" + kCuentaA + "', '/docs/a.pdf', 'uno', 0, 0, NULL), ('" + kCuentaA + "', '/docs/a.pdf', 'dos', 0, 0, NULL), "
-                     "('" + kCuentaA + "', '/docs/presupuesto 12.pdf', NULL, 0, 1, 'P-0001-00000012'), ('" + kCuentaA + "', '/docs/contrato.docx', NULL, 1, 0, NULL)");
+        company.exec(
+            "INSERT INTO MA_CUENTAS_ARCHIVOS_RELACIONADOS (CUENTA, RUTA_ARCHIVO, OBSERVACIONES, ESCONTRATO, EsPresupuesto, "
+            "NroPresupuesto) VALUES ('" +
+            kCuentaA + "', '/docs/a.pdf', 'uno', 0, 0, NULL), ('" + kCuentaA +
+            "', '/docs/a.pdf', 'dos', 0, 0, NULL), "
+            "('" +
+            kCuentaA + "', '/docs/presupuesto 12.pdf', NULL, 0, 1, 'P-0001-00000012'), ('" + kCuentaA +
+            "', '/docs/contrato.docx', NULL, 1, 0, NULL)");
         QStringList ids;
-        for (const auto& r : company.rows("SELECT Id FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS ORDER BY Id")) ids << r.first().toString();
+        for (const auto& r : company.rows("SELECT Id FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS ORDER BY Id"))
+            ids << r.first().toString();
         QStringList preguntas;
         dialogoarchivos::setHandler([&](const dialogoarchivos::Pedido& p) {
             preguntas << p.filtro + "|" + p.titulo;
@@ -685,7 +721,8 @@ private slots:
     // "Ejecutar Documento" opens the selected file with the desktop's program for it.
     void ejecutarDocumento() {
         company.exec("INSERT INTO MA_CUENTAS_ARCHIVOS_RELACIONADOS (CUENTA, RUTA_ARCHIVO, OBSERVACIONES, ESCONTRATO) VALUES "
-                     "('" + kCuentaA + "', '/docs/a b.pdf', NULL, 0), ('" + kCuentaA + "', '/docs/c.odt', NULL, 0)");
+                     "('" +
+                     kCuentaA + "', '/docs/a b.pdf', NULL, 0), ('" + kCuentaA + "', '/docs/c.odt', NULL, 0)");
         Escritorio escritorio;
         QDesktopServices::setUrlHandler("file", &escritorio, "open");
         abrir(kCuentaA);

@@ -63,9 +63,7 @@ class TstGrabar : public QObject {
         ficha.abrir(clientes);
         return *ficha;
     }
-    void escribir(const QString& codigo) {
-        ficha.escribir(codigo);
-    }
+    void escribir(const QString& codigo) { ficha.escribir(codigo); }
     void poner(const char* campo, const QString& v) { setTextoControl(ficha->caja(campo), v); }
     QString uno(const QString& sql) { return company.scalar(sql).toString().trimmed(); }
     QStringList filas(const QString& sql) {
@@ -76,8 +74,13 @@ class TstGrabar : public QObject {
                 // Numbers print alike on both backends.
                 bool ok = false;
                 const double d = v.toString().toDouble(&ok);
-                if (v.typeId() == QMetaType::Bool) { c << QString::number(v.toBool() ? 1 : 0); continue; }
-                c << (v.isNull() ? QString("NULL") : ok && v.typeId() != QMetaType::QString ? QString::number(d) : v.toString().trimmed());
+                if (v.typeId() == QMetaType::Bool) {
+                    c << QString::number(v.toBool() ? 1 : 0);
+                    continue;
+                }
+                c << (v.isNull()                               ? QString("NULL")
+                      : ok && v.typeId() != QMetaType::QString ? QString::number(d)
+                                                               : v.toString().trimmed());
             }
             out << c.join('|');
         }
@@ -87,15 +90,16 @@ class TstGrabar : public QObject {
     QStringList volcado(const QString& c) {
         QStringList d;
         const QString w = "'" + c + "'";
-        for (const QString& q : {"SELECT * FROM MA_CUENTAS WHERE CODIGO = " + w, "SELECT * FROM MA_CUENTASADIC WHERE CODIGO = " + w,
-                                 "SELECT * FROM MA_CUENTASSUC WHERE CODIGO = " + w, "SELECT * FROM MA_CUENTASOBS WHERE codigo = " + w,
-                                 "SELECT * FROM C_PROVEEDORES_CCOMPRA WHERE IDPROVEEDOR = " + w + " ORDER BY IDCOND_CPRA_VTA",
-                                 "SELECT * FROM MA_CUENTAS_USUARIOS WHERE CUENTA = " + w + " ORDER BY GRUPOUSER",
-                                 "SELECT * FROM MA_CUENTAS_AUTOCPTES WHERE CUENTA = " + w,
-                                 "SELECT * FROM MA_CUENTAS_AUTOCPTESDET WHERE CUENTA = " + w + " ORDER BY Id",
-                                 QString("SELECT COUNT(*) FROM V_MV_CPTEACCIONES"), "SELECT * FROM MA_CLAVEPIN WHERE Cuenta = " + w,
-                                 "SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'AUTOEFC_" + c + "'",
-                                 "SELECT * FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS WHERE CUENTA = " + w + " ORDER BY Id"})
+        for (const QString& q :
+             {"SELECT * FROM MA_CUENTAS WHERE CODIGO = " + w, "SELECT * FROM MA_CUENTASADIC WHERE CODIGO = " + w,
+              "SELECT * FROM MA_CUENTASSUC WHERE CODIGO = " + w, "SELECT * FROM MA_CUENTASOBS WHERE codigo = " + w,
+              "SELECT * FROM C_PROVEEDORES_CCOMPRA WHERE IDPROVEEDOR = " + w + " ORDER BY IDCOND_CPRA_VTA",
+              "SELECT * FROM MA_CUENTAS_USUARIOS WHERE CUENTA = " + w + " ORDER BY GRUPOUSER",
+              "SELECT * FROM MA_CUENTAS_AUTOCPTES WHERE CUENTA = " + w,
+              "SELECT * FROM MA_CUENTAS_AUTOCPTESDET WHERE CUENTA = " + w + " ORDER BY Id",
+              QString("SELECT COUNT(*) FROM V_MV_CPTEACCIONES"), "SELECT * FROM MA_CLAVEPIN WHERE Cuenta = " + w,
+              "SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'AUTOEFC_" + c + "'",
+              "SELECT * FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS WHERE CUENTA = " + w + " ORDER BY Id"})
             d << q << filas(q);
         return d;
     }
@@ -112,7 +116,10 @@ class TstGrabar : public QObject {
         const QString codigo = ficha->texto(0).trimmed();
         for (int d = 0; d <= 9; ++d) {
             const QString cuit = "20" + codigo.right(8) + QString::number(d);
-            if (CuitValido(cuit)) { completar("NUMERO_DOCUMENTO", cuit); break; }
+            if (CuitValido(cuit)) {
+                completar("NUMERO_DOCUMENTO", cuit);
+                break;
+            }
         }
         ficha->UtilLum1_click("GRABAR");
     }
@@ -127,10 +134,26 @@ private slots:
     void init() {
         QVERIFY(company.open());
         session().gUsuarioLogeado = "ADMIN";
-        company.clear({"TA_CONFIGURACION", "TA_PAISES", "TA_ESTADOS", "MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASSUC", "MA_CUENTASOBS", "MA_CUENTAS_AUTOCPTES",
-                       "MA_CUENTAS_AUTOCPTESDET", "C_PROVEEDORES_CCOMPRA", "V_TA_CPRA_VTA", "VT_TA_CPTE", "MA_CUENTAS_LIBERADAS",
-                       "TA_USUARIOS", "MA_CUENTAS_USUARIOS", "MA_CLAVEPIN", "MA_CUENTAS_ARCHIVOS_RELACIONADOS", "V_MV_CPTEACCIONES",
-                       "TA_RANGOS_DATOS_ADIC", "TA_VISTAS"});
+        company.clear({"TA_CONFIGURACION",
+                       "TA_PAISES",
+                       "TA_ESTADOS",
+                       "MA_CUENTAS",
+                       "MA_CUENTASADIC",
+                       "MA_CUENTASSUC",
+                       "MA_CUENTASOBS",
+                       "MA_CUENTAS_AUTOCPTES",
+                       "MA_CUENTAS_AUTOCPTESDET",
+                       "C_PROVEEDORES_CCOMPRA",
+                       "V_TA_CPRA_VTA",
+                       "VT_TA_CPTE",
+                       "MA_CUENTAS_LIBERADAS",
+                       "TA_USUARIOS",
+                       "MA_CUENTAS_USUARIOS",
+                       "MA_CLAVEPIN",
+                       "MA_CUENTAS_ARCHIVOS_RELACIONADOS",
+                       "V_MV_CPTEACCIONES",
+                       "TA_RANGOS_DATOS_ADIC",
+                       "TA_VISTAS"});
         company.digitosPlan();
         company.cfg("TituloClientes", "110301");
         company.cfg("TituloProveedores", "210101");
@@ -142,20 +165,23 @@ private slots:
         // The boxes the card requires before a save: street, town, province and country.
         company.exec("INSERT INTO TA_PAISES (CODIGO, DESCRIPCION) VALUES ('   1', 'Argentina')");
         company.exec("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, IdPais) VALUES ('   1', 'Buenos Aires', '   1')");
-        company.exec("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, LOCALIDAD, PROVINCIA, PAIS, NUMERO_DOCUMENTO, OBSERVACIONES, Dto2) VALUES "
-                     "('110301000001', 'Mitre', 'Lanus', '   1', '   1', '20301000015', '*Ver horario', 0), "
-                     "('110301000002', 'Sarmiento', 'Lanus', '   1', '   1', '20301000023', NULL, 0), "
-                     "('210101000005', 'Alsina', 'Lanus', '   1', '   1', '30210100055', NULL, 7.5)");
+        company.exec(
+            "INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, LOCALIDAD, PROVINCIA, PAIS, NUMERO_DOCUMENTO, OBSERVACIONES, Dto2) VALUES "
+            "('110301000001', 'Mitre', 'Lanus', '   1', '   1', '20301000015', '*Ver horario', 0), "
+            "('110301000002', 'Sarmiento', 'Lanus', '   1', '   1', '20301000023', NULL, 0), "
+            "('210101000005', 'Alsina', 'Lanus', '   1', '   1', '30210100055', NULL, 7.5)");
         company.exec("INSERT INTO MA_CUENTASOBS (codigo, Sucursal, NOTA, concepto, situacionib, convenio) VALUES "
                      "('110301000001', 0, 'nota', '03', '00', '1'), ('210101000005', 0, 'vieja', '01', '02', '0')");
         company.exec("INSERT INTO VT_TA_CPTE (CODIGO, Descripcion) VALUES ('FC', 'Factura'), ('RM', 'Remito')");
         company.exec("INSERT INTO MA_CUENTAS_AUTOCPTES (CUENTA, SUCURSALCUENTA, TC, CONCEPTO, PERIODICIDAD, ACTIVO) "
                      "VALUES ('110301000001', 0, 'RM', 'Abono', 'Trimestral', 1)");
-        company.exec("INSERT INTO MA_CUENTAS_AUTOCPTESDET (CUENTA, SUCURSALCUENTA, DETALLE, IMPORTE, NroUltimaCuota, Cuotas, IMPORTEOLD, "
-                     "FECHACAMBIO) VALUES ('110301000001', 0, 'Abono', 1500, 1, 12, 1000, '2024-03-01')");
+        company.exec(
+            "INSERT INTO MA_CUENTAS_AUTOCPTESDET (CUENTA, SUCURSALCUENTA, DETALLE, IMPORTE, NroUltimaCuota, Cuotas, IMPORTEOLD, "
+            "FECHACAMBIO) VALUES ('110301000001', 0, 'Abono', 1500, 1, 12, 1000, '2024-03-01')");
         company.exec("INSERT INTO V_TA_CPRA_VTA (IDCOND_CPRA_VTA, Descripcion, CantidadDias, HABILITADOPARA) VALUES "
                      "('   1', 'Contado', 0, ''), ('   2', 'A 30 dias', 30, 'C')");
-        company.exec("INSERT INTO C_PROVEEDORES_CCOMPRA (IDPROVEEDOR, IDCOND_CPRA_VTA, PORDTO1) VALUES ('210101000005', '   2', 10)");
+        company.exec(
+            "INSERT INTO C_PROVEEDORES_CCOMPRA (IDPROVEEDOR, IDCOND_CPRA_VTA, PORDTO1) VALUES ('210101000005', '   2', 10)");
         company.exec("INSERT INTO MA_CUENTAS_USUARIOS (GRUPOUSER, CUENTA) VALUES ('VENTAS', '1103'), ('ADMIN', '110301'), "
                      "('OTRO', '2101')");
         company.exec("INSERT INTO MA_CUENTAS_ARCHIVOS_RELACIONADOS (CUENTA, RUTA_ARCHIVO, OBSERVACIONES, ESCONTRATO) VALUES "
@@ -174,6 +200,7 @@ private slots:
         msgbox::stopScripting();
     }
 
+    // clang-format off
     void casosDeGrabacion_data() {
         QTest::addColumn<bool>("clientes");
         QTest::addColumn<QString>("codigo");
@@ -247,6 +274,7 @@ private slots:
             << true << "110301000002" << F([](TstGrabar* t) { t->ficha->ChkEfc->setChecked(true); })
             << "SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'AUTOEFC_110301000002'" << QStringList{"1"};
     }
+    // clang-format on
     void casosDeGrabacion() {
         QFETCH(bool, clientes);
         QFETCH(QString, codigo);
@@ -262,11 +290,12 @@ private slots:
         QVERIFY2(!ficha->ErrorValidacion, qPrintable(msgbox::shown().isEmpty() ? QString() : msgbox::shown().last().prompt));
         QCOMPARE(filas(consulta), esperado);
         QVERIFY(company.scalar("SELECT COUNT(*) FROM V_MV_CPTEACCIONES").toLongLong() > antes);
-        QCOMPARE(ficha->texto(0), QString("110301").left(clientes ? 6 : 0) + QString("210101").left(clientes ? 0 : 6));   // cleared
+        QCOMPARE(ficha->texto(0), QString("110301").left(clientes ? 6 : 0) + QString("210101").left(clientes ? 0 : 6)); // cleared
     }
 
     // A free text is stored as typed, trimmed (a prefix search finds it, other readers print it
     // as is); a box of a code table keeps the code form with its leading blanks.
+    // clang-format off
     void formaGuardadaDeTextosYCodigos_data() {
         QTest::addColumn<QString>("campo");
         QTest::addColumn<QString>("tipeado");
@@ -278,6 +307,7 @@ private slots:
         QTest::newRow("mail") << "MAIL" << "ventas@alfa.com.ar " << "ventas@alfa.com.ar" << "ventas@%";
         QTest::newRow("province code") << "PROVINCIA" << "1" << "   1" << "   1%";
     }
+    // clang-format on
     void formaGuardadaDeTextosYCodigos() {
         QFETCH(QString, campo);
         QFETCH(QString, tipeado);
@@ -320,14 +350,14 @@ private slots:
         QCOMPARE(obs->toPlainText(), QString(50, 'x'));
         obs->moveCursor(QTextCursor::Start);
         QTest::keyClicks(obs, "ab");
-        QCOMPARE(obs->toPlainText(), QString(50, 'x'));   // full: what is typed is refused
+        QCOMPARE(obs->toPlainText(), QString(50, 'x')); // full: what is typed is refused
         ficha->ChkVerEnCpte->setChecked(true);
         msgbox::clearShown();
         grabar();
         QVERIFY(ficha->ErrorValidacion || !msgbox::shown().isEmpty());
         QVERIFY(!msgbox::shown().isEmpty());
         QVERIFY2(msgbox::shown().last().prompt.contains("OBSERVACIONES"), qPrintable(msgbox::shown().last().prompt));
-        QCOMPARE(obs->toPlainText(), QString(50, 'x'));   // the card keeps what was typed
+        QCOMPARE(obs->toPlainText(), QString(50, 'x')); // the card keeps what was typed
         QVERIFY(isNullValue(company.scalar("SELECT OBSERVACIONES FROM MA_CUENTASADIC WHERE CODIGO = '110301000002'")));
     }
 
@@ -404,12 +434,14 @@ private slots:
 
     // Any write refused leaves the account's rows exactly as they were, hands nothing on, and the
     // card keeps what was typed.
+    // clang-format off
     void fallaEnCadaPasoNoDejaNada_data() {
         QTest::addColumn<QString>("tabla");
         for (const char* t : {"MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASOBS", "MA_CUENTAS_AUTOCPTES", "MA_CUENTAS_AUTOCPTESDET",
                               "V_MV_CPTEACCIONES", "MA_CLAVEPIN", "TA_CONFIGURACION", "MA_CUENTAS_ARCHIVOS_RELACIONADOS"})
             QTest::newRow(t) << QString(t);
     }
+    // clang-format on
     void fallaEnCadaPasoNoDejaNada() {
         QFETCH(QString, tabla);
         abrir(true);
@@ -439,6 +471,7 @@ private slots:
     }
 
     // Only an existing supplier saved with other discounts than it was loaded with is repriced.
+    // clang-format off
     void reprecioDelProveedor_data() {
         QTest::addColumn<QString>("codigo");
         QTest::addColumn<QString>("campo");
@@ -449,6 +482,7 @@ private slots:
         QTest::newRow("existing, d1 changed") << "210101000005" << "dto1" << "2.5" << true;
         QTest::newRow("new supplier with discounts") << "210101000077" << "dto1" << "10" << false;
     }
+    // clang-format on
     void reprecioDelProveedor() {
         QFETCH(QString, codigo);
         QFETCH(QString, campo);
@@ -505,6 +539,7 @@ private slots:
         QVERIFY(propagacion->llamadas().isEmpty());
     }
 
+    // clang-format off
     void tipoDeCuentaPorRangos_data() {
         QTest::addColumn<QString>("rangos");   // desde,hasta,vista;...
         QTest::addColumn<QString>("codigo");
@@ -517,6 +552,7 @@ private slots:
         QTest::newRow("view not in the views: titles") << "1,2,VT_X;" << "110301000001" << "CL";
         QTest::newRow("smallest lower bound wins") << "2,9,;1,9,VT_BANCOS;" << "3" << "BC";
     }
+    // clang-format on
     void tipoDeCuentaPorRangos() {
         QFETCH(QString, rangos);
         QFETCH(QString, codigo);
@@ -525,7 +561,8 @@ private slots:
         for (const QString& r : rangos.split(';', Qt::SkipEmptyParts)) {
             const QStringList p = r.split(',');
             company.exec(QString("INSERT INTO TA_RANGOS_DATOS_ADIC ([CUENTA-DESDE], [CUENTA-HASTA], Descripcion, Vista) "
-                                 "VALUES ('%1', '%2', 'r', '%3')").arg(p[0], p[1], p[2]));
+                                 "VALUES ('%1', '%2', 'r', '%3')")
+                             .arg(p[0], p[1], p[2]));
         }
         abrir(true);
         QString t;
@@ -537,8 +574,9 @@ private slots:
         company.exec("INSERT INTO TA_RANGOS_DATOS_ADIC ([CUENTA-DESDE], [CUENTA-HASTA], Descripcion, Vista) VALUES "
                      "('100', '199', 'a', 'VT_A'), ('2''0', '299', 'b', '')");
         abrir(true);
-        QCOMPARE(ficha->Rangos_Adicionales(),
-                 QString(" (TRIM(CODIGO)>= '100' AND TRIM(CODIGO)<= '199')  OR  (TRIM(CODIGO)>= '2''0' AND TRIM(CODIGO)<= '299') "));
+        QCOMPARE(
+            ficha->Rangos_Adicionales(),
+            QString(" (TRIM(CODIGO)>= '100' AND TRIM(CODIGO)<= '199')  OR  (TRIM(CODIGO)>= '2''0' AND TRIM(CODIGO)<= '299') "));
         QVERIFY(ficha->ValidaRangoVistas("150", "vt_a"));
         QVERIFY(!ficha->ValidaRangoVistas("150", "VT_B"));
         QVERIFY(!ficha->ValidaRangoVistas("900", "VT_A"));
@@ -573,11 +611,13 @@ private slots:
 
     // The repricing runs inside the card's save: while it runs the card takes no command, and a
     // failure part way undoes the whole save, the card keeping what was typed.
+    // clang-format off
     void reprecioDentroDeLaGrabacion_data() {
         QTest::addColumn<bool>("historialNegado");
         QTest::newRow("completes") << false;
         QTest::newRow("history refused after the first article") << true;
     }
+    // clang-format on
     void reprecioDentroDeLaGrabacion() {
         QFETCH(bool, historialNegado);
         company.clear({"V_MA_ARTICULOS", "V_MA_Precios", "V_MV_PRECIOSHIS"});
@@ -586,9 +626,11 @@ private slots:
         company.cfg("RespetarMKUP", "SI");
         const QString a1 = QString("A1").rightJustified(25), a2 = QString("A2").rightJustified(25);
         company.exec("INSERT INTO V_MA_ARTICULOS (IDARTICULO, CUENTAPROVEEDOR, IdUnidad, PRECIO1, COSTO, TasaIVA) VALUES "
-                     "('" + a1 + "', '210101000005', '  UN', 100, 1, 21), ('" + a2 + "', '210101000005', '  UN', 200, 1, 21)");
+                     "('" +
+                     a1 + "', '210101000005', '  UN', 100, 1, 21), ('" + a2 + "', '210101000005', '  UN', 200, 1, 21)");
         company.exec("INSERT INTO V_MA_Precios (IdArticulo, idlista, TIPOLISTA, Utilidad, PRECIO4, CONIVA) VALUES "
-                     "('" + a1 + "', '   1', 'V', 30, 0, 0)");
+                     "('" +
+                     a1 + "', '   1', 'V', 30, 0, 0)");
         instalarPropagacionFicha(std::make_unique<PropagacionCuentas>());
         propagacion = nullptr;
         abrir(false);
@@ -632,6 +674,7 @@ private slots:
     }
 
     // The card's sale price from cost and mark-up reads the article's VAT, or the general rate.
+    // clang-format off
     void calPorcUtilidadDeLaFicha_data() {
         QTest::addColumn<QString>("tasa");
         QTest::addColumn<int>("exento");
@@ -643,6 +686,7 @@ private slots:
         QTest::newRow("no rate: the general one") << "0" << 0 << true << "143.65";
         QTest::newRow("null rate: the general one") << "NULL" << 0 << true << "143.65";
     }
+    // clang-format on
     void calPorcUtilidadDeLaFicha() {
         QFETCH(QString, tasa);
         QFETCH(int, exento);
@@ -651,7 +695,8 @@ private slots:
         company.clear({"V_MA_ARTICULOS"});
         company.cfg("piva", "10.5");
         company.exec(QString("INSERT INTO V_MA_ARTICULOS (IDARTICULO, TasaIVA, Exento) VALUES ('%1', %2, %3)")
-                         .arg(QString("A1").rightJustified(25), tasa).arg(exento));
+                         .arg(QString("A1").rightJustified(25), tasa)
+                         .arg(exento));
         abrir(false);
         QString error;
         const Moneda precio = ficha->CalPorcUtilidad("A1", 100 * kMonedaUnidad, 30 * kMonedaUnidad, 0, false, conIva, &error);

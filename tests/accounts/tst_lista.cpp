@@ -49,13 +49,12 @@ class TstLista : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(lista.prepararConsultas());
-    }
+    void initTestCase() { QVERIFY(lista.prepararConsultas()); }
     void init() {
         QVERIFY(company.open());
         session().gUsuarioLogeado = "ADMIN";
-        company.clear({"TA_CONFIGURACION", "MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASOBS", "TA_USUARIOS", "MA_CUENTAS_USUARIOS"});
+        company.clear(
+            {"TA_CONFIGURACION", "MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASOBS", "TA_USUARIOS", "MA_CUENTAS_USUARIOS"});
         company.digitosPlan();
         company.cfg("TituloClientes", "110301");
         company.cfg("TituloProveedores", "210101");
@@ -77,6 +76,7 @@ private slots:
     }
 
     // Each mode lists its own accounts in the filtered grid, set up as the list sets it.
+    // clang-format off
     void opensByMode_data() {
         QTest::addColumn<bool>("clientes");
         QTest::addColumn<QString>("tabla");
@@ -85,6 +85,7 @@ private slots:
         QTest::newRow("customers") << true << "VT_CLIENTES" << "TORBANEX_C" << QStringList{"110301000001", "110301000002"};
         QTest::newRow("suppliers") << false << "VT_PROVEEDORES" << "TORBANEX_P" << QStringList{"210101000005"};
     }
+    // clang-format on
     void opensByMode() {
         QFETCH(bool, clientes);
         QFETCH(QString, tabla);
@@ -162,6 +163,7 @@ private slots:
 
     // The action combo: the outputs say they are not available yet; the actions need a ticked
     // account of the loaded page, and an unknown text does nothing.
+    // clang-format off
     void actions_data() {
         QTest::addColumn<QString>("accion");
         QTest::addColumn<bool>("marcar");
@@ -175,6 +177,7 @@ private slots:
         QTest::newRow("envelope with blanks matches nothing") << " Imprimir Sobre " << true << "";
         QTest::newRow("map key") << "mapa" << false << "Ver Mapa";
     }
+    // clang-format on
     void actions() {
         QFETCH(QString, accion);
         QFETCH(bool, marcar);
@@ -192,7 +195,8 @@ private slots:
         Lib_ClsCons3::setAntesDeMostrar({});
         QCOMPARE(ventanas, marcar && accion.contains("zona", Qt::CaseInsensitive) ? 1 : 0);
         QCOMPARE(msgbox::shown().size(), mensaje.isEmpty() ? 0 : 1);
-        if (!mensaje.isEmpty()) QVERIFY2(msgbox::shown().last().prompt.contains(mensaje), qPrintable(msgbox::shown().last().prompt));
+        if (!mensaje.isEmpty())
+            QVERIFY2(msgbox::shown().last().prompt.contains(mensaje), qPrintable(msgbox::shown().last().prompt));
     }
 
     // A card opened from the list and saved: the list shows the saved values on the same page, in
@@ -205,7 +209,8 @@ private slots:
         company.exec("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, IdPais) VALUES ('   1', 'Buenos Aires', '   1')");
         for (int i = 3; i <= 7; ++i) {
             const QString c = QString("11030100000%1").arg(i);
-            company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('" + c + "', 'Cuenta " + QString::number(i) + "', 'CL')");
+            company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('" + c + "', 'Cuenta " +
+                         QString::number(i) + "', 'CL')");
             company.exec("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, LOCALIDAD) VALUES ('" + c + "', 'Mitre', 'Lanus')");
         }
         company.exec("UPDATE MA_CUENTASADIC SET PROVINCIA = '   1', PAIS = '   1'");
@@ -251,6 +256,7 @@ private slots:
     // The search box finds what it found before the search indexes narrowed it: case ignored,
     // accents and apostrophes kept, names, codes and contacts, in the list's order; the indexes
     // follow the accounts' changes. Each row searches a list opened afresh (searches add up).
+    // clang-format off
     void searchBox_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("columna");   // empty: every column
@@ -277,6 +283,7 @@ private slots:
         QTest::newRow("new contact") << QString::fromUtf8("gómez") << "" << true << QStringList{"110301000004"};
         QTest::newRow("contact replaced") << "Anabel" << "" << true << QStringList{};
     }
+    // clang-format on
     void searchBox() {
         QFETCH(QString, texto);
         QFETCH(QString, columna);
@@ -291,7 +298,8 @@ private slots:
                                        "('110301000004', 'Anabel'), ('110301000006', 'María O''Brien'), "
                                        "('210101000007', 'Pérez Proveedor'), ('110301000008', 'Pérez de Baja')"));
         if (cambiar) {
-            company.exec(QString::fromUtf8("UPDATE MA_CUENTAS SET DESCRIPCION = 'Ferretería Nueva' WHERE CODIGO = '110301000005'"));
+            company.exec(
+                QString::fromUtf8("UPDATE MA_CUENTAS SET DESCRIPCION = 'Ferretería Nueva' WHERE CODIGO = '110301000005'"));
             company.exec(QString::fromUtf8("UPDATE MA_CUENTASADIC SET CONTACTO = 'Roberto Gómez' WHERE CODIGO = '110301000004'"));
         }
         FrmPrincipalCliNew& l = abrir(true);
@@ -347,7 +355,8 @@ private slots:
         QCOMPARE(a.value(0), QString("1"));
         const QString texto = a.value(1);
         QVERIFY2(texto.startsWith(" ; @server="), qPrintable(texto));
-        QVERIFY(texto.contains("; @usuario=sa; @Password=* *; @ParametroAdicional=CLIENTES; orvo@ ; @UsuarioLogeado = ADMIN; @Caja=3;"));
+        QVERIFY(texto.contains(
+            "; @usuario=sa; @Password=* *; @ParametroAdicional=CLIENTES; orvo@ ; @UsuarioLogeado = ADMIN; @Caja=3;"));
         QVERIFY(!texto.contains("secreta"));
         QCOMPARE(codigos(l).size(), 4);
     }

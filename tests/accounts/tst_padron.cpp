@@ -40,8 +40,9 @@ bool openssl(const QString& carpeta, const QStringList& args) {
 
 // A key and a certificate signed by the test's authority.
 bool emitir(const QString& carpeta, const QString& nombre, const QString& sujeto, const QString& extension = QString()) {
-    QStringList firma{"x509", "-req", "-in", nombre + ".csr", "-CA", "ca.crt", "-CAkey", "ca.key", "-CAcreateserial",
-                      "-out", nombre + ".crt", "-days", "2"};
+    QStringList firma{"x509",          "-req",   "-in",    nombre + ".csr",   "-CA",
+                      "ca.crt",        "-CAkey", "ca.key", "-CAcreateserial", "-out",
+                      nombre + ".crt", "-days",  "2"};
     if (!extension.isEmpty()) {
         QFile f(carpeta + "/" + nombre + ".ext");
         if (!f.open(QIODevice::WriteOnly)) return false;
@@ -93,10 +94,9 @@ const QMap<QString, QByteArray> kPersonas = {
      "<descripcionProvincia>Cordoba</descripcionProvincia><direccion>SAN MARTIN 5</direccion><localidad>CORDOBA</localidad>"
      "</domicilioFiscal></datosGenerales><datosMonotributo><categoriaMonotributo><idCategoria>1</idCategoria>"
      "</categoriaMonotributo><impuesto><idImpuesto>20</idImpuesto></impuesto></datosMonotributo>"},
-    {"30500000003",
-     "<datosGenerales><domicilioFiscal><codPostal>1842</codPostal><direccion>RUTA 2 KM 40</direccion>"
-     "<idProvincia>4</idProvincia></domicilioFiscal><razonSocial>COOP LTDA</razonSocial></datosGenerales>"
-     "<datosRegimenGeneral><impuesto><idImpuesto>32</idImpuesto></impuesto></datosRegimenGeneral>"},
+    {"30500000003", "<datosGenerales><domicilioFiscal><codPostal>1842</codPostal><direccion>RUTA 2 KM 40</direccion>"
+                    "<idProvincia>4</idProvincia></domicilioFiscal><razonSocial>COOP LTDA</razonSocial></datosGenerales>"
+                    "<datosRegimenGeneral><impuesto><idImpuesto>32</idImpuesto></impuesto></datosRegimenGeneral>"},
     {"30700000008", "RAW:esto no es una respuesta"},
 };
 
@@ -107,12 +107,10 @@ public:
     int logins = 0;
     int vigenciaSegundos = 12 * 3600;
     bool padronCaido = false;
-    QStringList consultas;   // "<CUIT asked> por <firm>"
+    QStringList consultas; // "<CUIT asked> por <firm>"
 
     Agencia() {
-        guion = [this](const tvtest::PeticionHttp& p) {
-            return p.ruta.endsWith("/ws/services/LoginCms") ? login(p) : padron(p);
-        };
+        guion = [this](const tvtest::PeticionHttp& p) { return p.ruta.endsWith("/ws/services/LoginCms") ? login(p) : padron(p); };
     }
 
 private:
@@ -136,8 +134,9 @@ private:
             ahora.addSecs(vigenciaSegundos).toOffsetFromUtc(ahora.offsetFromUtc()).toString(Qt::ISODate) +
             "</expirationTime></header><credentials><token>TOKEN-" + QString::number(logins) + "</token><sign>SIGN-" +
             QString::number(logins) + "</sign></credentials></loginTicketResponse>";
-        return {200, sobre("<loginCmsResponse><loginCmsReturn>" + ticket.toHtmlEscaped().toUtf8() +
-                           "</loginCmsReturn></loginCmsResponse>"),
+        return {200,
+                sobre("<loginCmsResponse><loginCmsReturn>" + ticket.toHtmlEscaped().toUtf8() +
+                      "</loginCmsReturn></loginCmsResponse>"),
                 "text/xml; charset=utf-8", false};
     }
 
@@ -159,8 +158,8 @@ private:
 };
 
 // The boxes a case compares, in this order.
-const char* const kCajas[] = {"CONTACTO", "FANTASIA", "CALLE", "LOCALIDAD", "CPOSTAL", "PROVINCIA", "IVA", "DOCUMENTOTIPO",
-                              "NUMERO_DOCUMENTO"};
+const char* const kCajas[] = {"CONTACTO",  "FANTASIA", "CALLE",         "LOCALIDAD",       "CPOSTAL",
+                              "PROVINCIA", "IVA",      "DOCUMENTOTIPO", "NUMERO_DOCUMENTO"};
 
 const QString kSinCertificado = "La ruta informada del certificado (.crt) es incorrecta, verifiquelo y vuelva a intentarlo";
 
@@ -169,8 +168,8 @@ const QString kSinCertificado = "La ruta informada del certificado (.crt) es inc
 class TstPadron : public QObject {
     Q_OBJECT
     tvtest::CompanyDb company;
-    QTemporaryDir dir;   // the user's data folder: the firm's files, the ticket
-    QTemporaryDir pki;   // the test's authority and the certificates it issued
+    QTemporaryDir dir; // the user's data folder: the firm's files, the ticket
+    QTemporaryDir pki; // the test's authority and the certificates it issued
     Agencia agencia;
     VentanaCliEventual ventana;
     QStringList abiertas;
@@ -251,6 +250,7 @@ private slots:
 
     // One look-up per case, by F7: what the boxes hold afterwards, what the user was told, what
     // the register was asked.
+    // clang-format off
     void consulta_data() {
         QTest::addColumn<QString>("preparar");
         QTest::addColumn<bool>("cliente");
@@ -325,6 +325,7 @@ private slots:
                                                  << "" << "..." << QStringList{"20123456786 por 30700000008"} << 1
                                                  << "21010004";
     }
+    // clang-format on
     void consulta() {
         QFETCH(QString, preparar);
         QFETCH(bool, cliente);
@@ -338,7 +339,8 @@ private slots:
         QFETCH(QString, codigo);
         if (preparar.startsWith("sin ") && preparar.contains('.')) QVERIFY(QFile::remove(datos(preparar.mid(4))));
         if (preparar == "rutaCertificadoAutCertificanteFE") company.cfg(preparar, datos("otra_ca.crt"));
-        if (preparar == "clave legible") QVERIFY(QFile::setPermissions(datos("CPrivada.key"), kSoloDueno | QFileDevice::ReadOther));
+        if (preparar == "clave legible")
+            QVERIFY(QFile::setPermissions(datos("CPrivada.key"), kSoloDueno | QFileDevice::ReadOther));
         if (preparar == "sin cuit" || preparar == "CuitSistemas vacio")
             company.exec("UPDATE TA_CONFIGURACION SET VALOR = ' ' WHERE CLAVE = 'CuitSistemas'");
         if (preparar == "sin cuit") firma("sincuit");
@@ -364,7 +366,8 @@ private slots:
         const QString vistos = dichos();
         if (mensajes.endsWith('*')) QVERIFY2(vistos.startsWith(mensajes.chopped(1)), qPrintable(vistos));
         else QCOMPARE(vistos, mensajes);
-        if (proceso.endsWith('*')) QVERIFY2(w.LblProceso->text().startsWith(proceso.chopped(1)), qPrintable(w.LblProceso->text()));
+        if (proceso.endsWith('*'))
+            QVERIFY2(w.LblProceso->text().startsWith(proceso.chopped(1)), qPrintable(w.LblProceso->text()));
         else QCOMPARE(w.LblProceso->text(), proceso);
         QCOMPARE(agencia.consultas, consultas);
         QCOMPARE(agencia.logins, logins);
@@ -431,13 +434,15 @@ private slots:
         FrmCliEventual& w = abrir(false);
         QString n, t, d, dir, loc, cp, prov, iva, m = "x";
         QCOMPARE(w.BuscarCodigoProveedor("O'Brien", "", n, t, d, dir, loc, cp, prov, iva, m), QString("21010007"));
-        QCOMPARE(QStringList({n, t, d, dir, loc, cp, prov, iva, m, w.gCodigo}),
-                 QStringList({"O'Brien Hnos", "1", "30-70000000-8", "Mitre 12", "Lanus", "1824", "   1", "   1", "", "21010007"}));
+        QCOMPARE(
+            QStringList({n, t, d, dir, loc, cp, prov, iva, m, w.gCodigo}),
+            QStringList({"O'Brien Hnos", "1", "30-70000000-8", "Mitre 12", "Lanus", "1824", "   1", "   1", "", "21010007"}));
         QCOMPARE(w.BuscarCodigoProveedor("D'Angelo", "", n, t, d, dir, loc, cp, prov, iva, m), QString());
         QCOMPARE(w.CodProvincia("O'Higgins"), QString());
         QVERIFY(session().gDB->gCnn().errors().isEmpty());
     }
 
+    // clang-format off
     void codProvincia_data() {
         QTest::addColumn<QString>("prov");
         QTest::addColumn<QString>("codigo");
@@ -451,12 +456,14 @@ private slots:
         QTest::newRow("mapped but not in the table") << "Tierra del Fuego" << "";
         QTest::newRow("unknown name") << "Atlantida" << "";
     }
+    // clang-format on
     void codProvincia() {
         QFETCH(QString, prov);
         QFETCH(QString, codigo);
         QCOMPARE(abrir(true).CodProvincia(prov), codigo);
     }
 
+    // clang-format off
     void condicionIva_data() {
         QTest::addColumn<QString>("imp_iva");
         QTest::addColumn<QString>("monotributo");
@@ -471,6 +478,7 @@ private slots:
         QTest::newRow("anything else") << "XX" << "N" << "1";
         QTest::newRow("nothing") << "" << "" << "1";
     }
+    // clang-format on
     void condicionIva() {
         QFETCH(QString, imp_iva);
         QFETCH(QString, monotributo);

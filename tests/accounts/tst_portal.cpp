@@ -29,7 +29,7 @@ namespace {
 struct Guion {
     int status = 200;
     QByteArray cuerpo;
-    bool muda = false;   // reads the request and never answers
+    bool muda = false; // reads the request and never answers
 };
 
 using Peticion = tvtest::PeticionHttp;
@@ -57,7 +57,7 @@ class TstPortal : public QObject {
     QTemporaryDir dir;
     ServidorHttps servidor;
     tvtest::ListaPrueba lista;
-    QList<bool> cartelVisible;   // whether the banner was up when each box was shown
+    QList<bool> cartelVisible; // whether the banner was up when each box was shown
 
     void cfg(const QString& k, const QString& v) {
         company.exec(QString("DELETE FROM TA_CONFIGURACION WHERE CLAVE = '%1'").arg(k));
@@ -123,6 +123,7 @@ private slots:
 
     // The two text forms the service reads: JSON members escaped only where JSON needs it (a tab
     // passes), query values as Latin-1 bytes (not UTF-8).
+    // clang-format off
     void textos_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("json");
@@ -134,6 +135,7 @@ private slots:
         QTest::newRow("blank, slash, n tilde") << "ACME SA/ñ" << "ACME SA/ñ" << "ACME+SA%2F%F1";
         QTest::newRow("above latin-1: low byte") << QString(QChar(0x20AC)) << QString(QChar(0x20AC)) << "%AC";
     }
+    // clang-format on
     void textos() {
         QFETCH(QString, texto);
         QFETCH(QString, json);
@@ -144,6 +146,7 @@ private slots:
 
     // A list run over the ticked accounts: what reaches the service, the summary, and the frame
     // with the accounts that have no usable e-mail.
+    // clang-format off
     void desdeLaLista_data() {
         QTest::addColumn<QString>("idWeb");
         QTest::addColumn<QString>("idBase");
@@ -206,6 +209,7 @@ private slots:
             << "W1" << "7" << QStringList{c(1)} << 200 << ok << QByteArray() << "sinCa" << QStringList() << QStringList()
             << kFin + "0 de 1.\r\nDetalle:\r\nError: El certificado de 127.0.0.1 no es válido: *" << QStringList() << QStringList();
     }
+    // clang-format on
     void desdeLaLista() {
         QFETCH(QString, idWeb);
         QFETCH(QString, idBase);
@@ -257,7 +261,8 @@ private slots:
         QCOMPARE(m.style, resumen.startsWith(kOk) ? int(vbInformation) : int(vbExclamation));
 
         QStringList items;
-        for (int i = 0; i < lista->lstInvitacionSinEmail()->count(); ++i) items << lista->lstInvitacionSinEmail()->item(i)->text();
+        for (int i = 0; i < lista->lstInvitacionSinEmail()->count(); ++i)
+            items << lista->lstInvitacionSinEmail()->item(i)->text();
         QCOMPARE(items, sinEmail);
         QCOMPARE(lista->fraInvitacionPortal()->isVisible(), !sinEmail.isEmpty());
         if (!sinEmail.isEmpty()) {
@@ -275,7 +280,7 @@ private slots:
         lista->EnviarInvitacionesPortal({c(2)});
         QListWidget& l = *lista->lstInvitacionSinEmail();
         QCOMPARE(l.count(), 1);
-        lista->lstInvitacionSinEmail_DblClick();   // nothing chosen: nothing opens
+        lista->lstInvitacionSinEmail_DblClick(); // nothing chosen: nothing opens
         QVERIFY(!frmMaClientesCreada() || !frmMaClientes().isVisible());
         l.setCurrentRow(0);
         lista->lstInvitacionSinEmail_DblClick();
@@ -292,6 +297,7 @@ private slots:
     }
 
     // The card's "Enviar": one box for the outcome, shown while the banner is still up.
+    // clang-format off
     void desdeLaFicha_data() {
         QTest::addColumn<QString>("idBase");
         QTest::addColumn<QString>("licencia");
@@ -326,6 +332,7 @@ private slots:
                                   << "Error al enviar la invitacion: Se agotó el tiempo de espera esperando la respuesta (300 ms)."
                                   << int(vbExclamation);
     }
+    // clang-format on
     void desdeLaFicha() {
         QFETCH(QString, idBase);
         QFETCH(QString, licencia);

@@ -33,7 +33,7 @@ namespace {
 // A server text where no database answers, on the backend of this pass.
 QString servidorInalcanzable() {
     if (tvtest::backend() == db::Backend::PostgreSQL) {
-        QTcpServer libre;   // a port nobody listens on once it is let go
+        QTcpServer libre; // a port nobody listens on once it is let go
         libre.listen(QHostAddress::LocalHost, 0);
         const quint16 puerto = libre.serverPort();
         libre.close();
@@ -49,7 +49,8 @@ public:
         if (tvtest::backend() == db::Backend::PostgreSQL) qputenv("TV_DB_USER", tvtest::pgUser().toUtf8());
     }
     ~LoginDePrueba() {
-        if (m_antes.isNull()) qunsetenv("TV_DB_USER"); else qputenv("TV_DB_USER", m_antes);
+        if (m_antes.isNull()) qunsetenv("TV_DB_USER");
+        else qputenv("TV_DB_USER", m_antes);
     }
 private:
     QByteArray m_antes;
@@ -88,6 +89,7 @@ private slots:
     }
     void cleanup() { msgbox::stopScripting(); }
 
+    // clang-format off
     void prueba_data() {
         QTest::addColumn<QString>("servidor");   // "bueno", "malo" or empty
         QTest::addColumn<QString>("codigo");
@@ -110,6 +112,7 @@ private slots:
             << false << true << sinCambio << 0;
         QTest::newRow("statistics: both sets blank") << "" << "1" << "" << QStringList() << false << false << sinCambio << 0;
     }
+    // clang-format on
     void prueba() {
         QFETCH(QString, servidor);
         QFETCH(QString, codigo);
@@ -136,7 +139,8 @@ private slots:
         pv.gCnn().commandTimeout = 30;
 
         const long long antes = principal().batchesRun();
-        QCOMPARE(ConexionBaseRemota(srv, puntoVenta->name(), puntoVenta->name(), puntoVenta->name(), codigo, puerto, true), resultado);
+        QCOMPARE(ConexionBaseRemota(srv, puntoVenta->name(), puntoVenta->name(), puntoVenta->name(), codigo, puerto, true),
+                 resultado);
         QCOMPARE(int(principal().batchesRun() - antes), sentencias);
         QCOMPARE(msgbox::shown().size(), 0);
         if (resultado) {
@@ -170,8 +174,9 @@ private slots:
         QTemporaryDir ini;
         QFile f(ini.filePath("ZK412qm.INI"));
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(("[Estadisticas]\r\nServidoresAnteriores=viejo.example;otro.example\r\nServidorNuevo=" +
-                 puntoVenta->server() + "\r\n").toUtf8());
+        f.write(("[Estadisticas]\r\nServidoresAnteriores=viejo.example;otro.example\r\nServidorNuevo=" + puntoVenta->server() +
+                 "\r\n")
+                    .toUtf8());
         f.close();
         const QByteArray antes = qgetenv("TV_INI_DIR");
         qputenv("TV_INI_DIR", QFile::encodeName(ini.path()));
@@ -179,9 +184,11 @@ private slots:
         company.cfg("grdbname", puntoVenta->name());
         company.cfg("gruser", puntoVenta->user());
         const bool r = ConexionBaseRemota("", "", "", "", "", "");
-        if (antes.isNull()) qunsetenv("TV_INI_DIR"); else qputenv("TV_INI_DIR", antes);
+        if (antes.isNull()) qunsetenv("TV_INI_DIR");
+        else qputenv("TV_INI_DIR", antes);
         QVERIFY(r);
-        QCOMPARE(filas(principal(), "SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'grServer'"), QStringList{puntoVenta->server()});
+        QCOMPARE(filas(principal(), "SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'grServer'"),
+                 QStringList{puntoVenta->server()});
     }
 
     // A refused update of the flags is reported with Retry and Cancel; Retry runs it again,
@@ -201,6 +208,7 @@ private slots:
         QVERIFY(msgbox::shown().first().title.contains("Conexion Base Remota"));
     }
 
+    // clang-format off
     void pendientesPorPrograma_data() {
         QTest::addColumn<QString>("programa");
         QTest::addColumn<QStringList>("columnas");
@@ -208,6 +216,7 @@ private slots:
         QTest::newRow("articles") << "Articulos" << QStringList{"PEND_ARTICULOS", "PEND_PRECIOS"};
         QTest::newRow("another program") << "Ventas" << QStringList();
     }
+    // clang-format on
     void pendientesPorPrograma() {
         QFETCH(QString, programa);
         QFETCH(QStringList, columnas);
@@ -228,7 +237,8 @@ class TstCopiaSAT : public QObject {
     db::Connection& principal() { return session().gDB->gCnn(); }
     void enSat(const QString& sql) {
         satCn->errors().clear();
-        QVERIFY2(satCn->exec(sql), qPrintable(sql + ": " + (satCn->errors().isEmpty() ? QString() : satCn->errors().first().description)));
+        QVERIFY2(satCn->exec(sql),
+                 qPrintable(sql + ": " + (satCn->errors().isEmpty() ? QString() : satCn->errors().first().description)));
     }
     void ajustesSat(const QString& servidor) {
         company.cfg("SAT_Servidor", servidor);
@@ -246,16 +256,23 @@ class TstCopiaSAT : public QObject {
     // Everything the copies write, as the second database holds it.
     QStringList volcado() {
         QStringList d;
-        d << filas(*satCn, "SELECT codigo, razon_social, inactivo, codigo_orvo, Domicilio, Localidad, cod_pos, Provincia, Telefono, "
-                           "Cuit, IvaCond, TIPO_DOCUMENTO, LIMITE_CREDITO, Contacto, Cond_Venta, Bonificacion, Observaciones, Ruteo, "
-                           "Gran_contrib, Codigo_Sucursal, UNegocio, Clave FROM MA_Clientes ORDER BY codigo").join(',');
+        d << filas(*satCn,
+                   "SELECT codigo, razon_social, inactivo, codigo_orvo, Domicilio, Localidad, cod_pos, Provincia, Telefono, "
+                   "Cuit, IvaCond, TIPO_DOCUMENTO, LIMITE_CREDITO, Contacto, Cond_Venta, Bonificacion, Observaciones, Ruteo, "
+                   "Gran_contrib, Codigo_Sucursal, UNegocio, Clave FROM MA_Clientes ORDER BY codigo")
+                 .join(',');
         d << filas(*satCn, "SELECT codigo, razon_social, Domicilio, Localidad, CP, Provincia, Telefono, Cuit, inactivo, IvaCond, "
-                           "Responsable FROM MA_proveedores ORDER BY codigo").join(',');
-        d << filas(*satCn, "SELECT CODIGO, DESCRIPCION, Titulo, Ajuste, Libro_IVA_Ventas, Libro_IVA_Compras, TipoVista, Dada_De_Baja "
-                           "FROM MA_CUENTAS ORDER BY CODIGO").join(',');
-        d << filas(*satCn, "SELECT CODIGO, CALLE, LOCALIDAD, CPOSTAL, PROVINCIA, TELEFONO, NUMERO_DOCUMENTO, IVA, DOCUMENTO_TIPO, "
-                           "LIMITE_CREDITO, CONTACTO, IDVendedor, IDCOND_Cpra_Vta, Descuento, OBSERVACIONES, idcategoria, Zona, clave "
-                           "FROM MA_CUENTASADIC ORDER BY CODIGO").join(',');
+                           "Responsable FROM MA_proveedores ORDER BY codigo")
+                 .join(',');
+        d << filas(*satCn,
+                   "SELECT CODIGO, DESCRIPCION, Titulo, Ajuste, Libro_IVA_Ventas, Libro_IVA_Compras, TipoVista, Dada_De_Baja "
+                   "FROM MA_CUENTAS ORDER BY CODIGO")
+                 .join(',');
+        d << filas(*satCn,
+                   "SELECT CODIGO, CALLE, LOCALIDAD, CPOSTAL, PROVINCIA, TELEFONO, NUMERO_DOCUMENTO, IVA, DOCUMENTO_TIPO, "
+                   "LIMITE_CREDITO, CONTACTO, IDVendedor, IDCOND_Cpra_Vta, Descuento, OBSERVACIONES, idcategoria, Zona, clave "
+                   "FROM MA_CUENTASADIC ORDER BY CODIGO")
+                 .join(',');
         d << filas(*satCn, "SELECT CUENTA, UNEGOCIO FROM MA_CUENTAS_AUTOCPTES ORDER BY CUENTA, SUCURSALCUENTA").join(',');
         return d;
     }
@@ -282,7 +299,8 @@ private slots:
         company.clear({"TA_CONFIGURACION", "TA_PAISES", "TA_ESTADOS", "MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASOBS",
                        "MA_CUENTAS_AUTOCPTES", "ma_Clientes", "ma_proveedores", "TA_USUARIOS", "V_MV_CPTEACCIONES",
                        "TV_COPIAS_SAT_PENDIENTES"});
-        for (const char* t : {"TA_CONFIGURACION", "MA_Clientes", "MA_proveedores", "MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTAS_AUTOCPTES"})
+        for (const char* t :
+             {"TA_CONFIGURACION", "MA_Clientes", "MA_proveedores", "MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTAS_AUTOCPTES"})
             enSat(QString("DELETE FROM ") + t);
         company.digitosPlan();
         company.cfg("TituloClientes", "110301");
@@ -294,19 +312,22 @@ private slots:
         // A customer and a supplier in the chart and in the customer and supplier tables.
         company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, CODIGOOPCIONAL, TipoVista, Dada_De_Baja) VALUES "
                      "('110301000001', 'Alfa SA', NULL, 'CL', 0), ('210101000123', 'Prov SRL', NULL, 'PR', 1)");
-        company.exec("INSERT INTO MA_CUENTASADIC (CODIGO, CONTACTO, CALLE, NUMERO, PISO, DEPARTAMENTO, CPOSTAL, LOCALIDAD, PROVINCIA, "
-                     "TELEFONO, DOCUMENTO_TIPO, NUMERO_DOCUMENTO, IVA, OBSERVACIONES, IDCOND_Cpra_Vta, LIMITE_CREDITO, Descuento, Zona) "
-                     "VALUES ('110301000001', ' Ana ', 'Mitre', '123', '1', 'B', ' 1824 ', 'Lanus', '1', ' 4241-0000 ', '  80', "
-                     "'20301000015', '   1', 'obs', '   2', 1500, 5, '  12'), "
-                     "('210101000123', ' Juan ', ' Alsina ', '55', '', '', ' 1870 ', ' Avellaneda ', '2', ' 4222 ', '  96', "
-                     "'30210100055', '   6', NULL, NULL, NULL, NULL, NULL)");
-        company.exec("INSERT INTO ma_Clientes (codigo, razon_social, inactivo, Domicilio, Localidad, cod_pos, Provincia, Telefono, "
-                     "Cuit, IvaCond, TIPO_DOCUMENTO, LIMITE_CREDITO, Contacto, Cond_Venta, Bonificacion, Observaciones, Ruteo, "
-                     "UNegocio, Vendedor, Tipo_Cliente) VALUES ('110301000001', 'Alfa SA', 0, 'Mitre 123', 'Lanus', '1824', '1', "
-                     "'4241', ' 20301000015 ', '   1', '  80', 1500, 'Ana', '   2', 5, 'obs', '  12', '   3', '   4', '   5')");
-        company.exec("INSERT INTO ma_proveedores (codigo, razon_social, Domicilio, Localidad, CP, Provincia, Telefono, Cuit, inactivo, "
-                     "IvaCond, Responsable) VALUES ('210101000123', 'Prov SRL', 'Alsina 55', 'Avellaneda', '1870', '2', '4222', "
-                     "' 30210100055 ', 1, '6', 'Juan')");
+        company.exec(
+            "INSERT INTO MA_CUENTASADIC (CODIGO, CONTACTO, CALLE, NUMERO, PISO, DEPARTAMENTO, CPOSTAL, LOCALIDAD, PROVINCIA, "
+            "TELEFONO, DOCUMENTO_TIPO, NUMERO_DOCUMENTO, IVA, OBSERVACIONES, IDCOND_Cpra_Vta, LIMITE_CREDITO, Descuento, Zona) "
+            "VALUES ('110301000001', ' Ana ', 'Mitre', '123', '1', 'B', ' 1824 ', 'Lanus', '1', ' 4241-0000 ', '  80', "
+            "'20301000015', '   1', 'obs', '   2', 1500, 5, '  12'), "
+            "('210101000123', ' Juan ', ' Alsina ', '55', '', '', ' 1870 ', ' Avellaneda ', '2', ' 4222 ', '  96', "
+            "'30210100055', '   6', NULL, NULL, NULL, NULL, NULL)");
+        company.exec(
+            "INSERT INTO ma_Clientes (codigo, razon_social, inactivo, Domicilio, Localidad, cod_pos, Provincia, Telefono, "
+            "Cuit, IvaCond, TIPO_DOCUMENTO, LIMITE_CREDITO, Contacto, Cond_Venta, Bonificacion, Observaciones, Ruteo, "
+            "UNegocio, Vendedor, Tipo_Cliente) VALUES ('110301000001', 'Alfa SA', 0, 'Mitre 123', 'Lanus', '1824', '1', "
+            "'4241', ' 20301000015 ', '   1', '  80', 1500, 'Ana', '   2', 5, 'obs', '  12', '   3', '   4', '   5')");
+        company.exec(
+            "INSERT INTO ma_proveedores (codigo, razon_social, Domicilio, Localidad, CP, Provincia, Telefono, Cuit, inactivo, "
+            "IvaCond, Responsable) VALUES ('210101000123', 'Prov SRL', 'Alsina 55', 'Avellaneda', '1870', '2', '4222', "
+            "' 30210100055 ', 1, '6', 'Juan')");
         msgbox::stopScripting();
         msgbox::setHandler([](const msgbox::Shown& s) { return msgbox::defaultAnswer(s.style); });
         msgbox::clearShown();
@@ -318,6 +339,7 @@ private slots:
         msgbox::stopScripting();
     }
 
+    // clang-format off
     void copias_data() {
         QTest::addColumn<bool>("clientes");
         QTest::addColumn<bool>("hacer");
@@ -378,6 +400,7 @@ private slots:
         QTest::newRow("supplier, not asked for its row") << false << false << QStringList() << QStringList() << 1 << true
                                                          << QStringList{"", "", cuentaP, adicP, sinAuto} << 0;
     }
+    // clang-format on
     void copias() {
         QFETCH(bool, clientes);
         QFETCH(bool, hacer);
@@ -391,7 +414,8 @@ private slots:
         for (const QString& s : antes) QVERIFY(company.exec(s));
         session().gCache->olvidarCfg();
         for (const QString& s : antesSat) {
-            if (s.startsWith("REFUSE ")) negar(s.mid(7), true); else enSat(s);
+            if (s.startsWith("REFUSE ")) negar(s.mid(7), true);
+            else enSat(s);
         }
         ajustesSat(sat->server());
         QVERIFY(OrvoTrans::ConectarSAT());
@@ -415,6 +439,7 @@ private slots:
 
     // The card connects at every load: off without a word, on, or out of reach with one message;
     // an open connection with the same settings is kept.
+    // clang-format off
     void cargaDeLaFicha_data() {
         QTest::addColumn<QString>("servidor");
         QTest::addColumn<QString>("clave");   // the login's password enciphered with the company key for its own field or another one
@@ -428,6 +453,7 @@ private slots:
         QTest::newRow("password enciphered for another field: cannot be read") << "bueno" << "otro campo" << false << fallo;
         QTest::newRow("out of reach") << "malo" << "" << false << fallo;
     }
+    // clang-format on
     void cargaDeLaFicha() {
         QFETCH(QString, servidor);
         QFETCH(QString, clave);
@@ -439,7 +465,8 @@ private slots:
         tvtest::ErrorLogFolder log;
         ajustesSat(servidor == "bueno" ? sat->server() : servidor == "malo" ? servidorInalcanzable() : QString());
         if (!clave.isEmpty()) {
-            const QString guardada = Util().encipher(sat->password(), clave == "cifrada" ? "TA_CONFIGURACION/SAT_Password" : "OTRA/Clave");
+            const QString guardada = Util().encipher(sat->password(),
+                                                     clave == "cifrada" ? "TA_CONFIGURACION/SAT_Password" : "OTRA/Clave");
             QVERIFY(!guardada.isEmpty());
             company.exec("UPDATE TA_CONFIGURACION SET VALOR = '" + guardada + "' WHERE CLAVE = 'SAT_Password'");
             session().gCache->olvidarCfg();
@@ -452,8 +479,7 @@ private slots:
             QStringList vistos;
             for (const auto& m : msgbox::shown()) vistos << m.prompt + "|" + m.title + "|" + QString::number(m.style);
             QCOMPARE(vistos, mensajes);
-            if (conectado && carga == 0)
-                session().gDBSAT->gCnn().executeNative("CREATE TEMP TABLE tv_marca (x int)");
+            if (conectado && carga == 0) session().gDBSAT->gCnn().executeNative("CREATE TEMP TABLE tv_marca (x int)");
         }
         if (conectado) {
             // The second load kept the first one's session.
@@ -464,10 +490,12 @@ private slots:
         }
         // What was stored as the password never reaches the log.
         if (!clave.isEmpty()) {
-            const QString guardada = filas(principal(), "SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'SAT_Password'").value(0);
+            const QString guardada =
+                filas(principal(), "SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'SAT_Password'").value(0);
             for (const QString& l : log.lines()) QVERIFY2(!l.contains(guardada.mid(4, 16)), qPrintable(l));
         }
-        if (llaveAntes.isNull()) qunsetenv("TV_KEY_FILE"); else qputenv("TV_KEY_FILE", llaveAntes);
+        if (llaveAntes.isNull()) qunsetenv("TV_KEY_FILE");
+        else qputenv("TV_KEY_FILE", llaveAntes);
     }
 
     // A customer saved on the card reaches the second database.
@@ -488,6 +516,7 @@ private slots:
     // hook on the save's signal stops it there), or the copy failed and the clerk went on. The
     // card's next load makes the copy. Abort on a failed copy to the other companies still lets
     // the copy into the second database follow.
+    // clang-format off
     void copiaPendiente_data() {
         QTest::addColumn<QString>("corte");   // "fin", "copia" (the copy refused) or "replica" (the other companies)
         QTest::addColumn<int>("respuesta");   // the clerk's answer to the failure
@@ -497,6 +526,7 @@ private slots:
         QTest::newRow("the copy failed, Abort") << "copia" << int(vbAbort) << false;
         QTest::newRow("the other companies failed, Abort") << "replica" << int(vbAbort) << true;
     }
+    // clang-format on
     void copiaPendiente() {
         QFETCH(QString, corte);
         QFETCH(int, respuesta);
@@ -579,6 +609,7 @@ private slots:
         QCOMPARE(vistos.size(), 99);
         QVERIFY2(repetidas < 200, qPrintable(QString::number(repetidas)));
     }
+    // clang-format off
     void limites_data() {
         QTest::addColumn<int>("minimo");
         QTest::addColumn<int>("maximo");
@@ -588,6 +619,7 @@ private slots:
         QTest::newRow("the whole integer range") << INT_MIN << INT_MAX << INT_MIN << INT_MAX;
         QTest::newRow("bounds given the other way round") << 5 << 1 << 1 << 5;
     }
+    // clang-format on
     void limites() {
         QFETCH(int, minimo);
         QFETCH(int, maximo);

@@ -36,6 +36,7 @@ private slots:
         company.clear({"TA_CONFIGURACION"});
     }
 
+    // clang-format off
     void camposClave_data() {
         QTest::addColumn<QString>("tabla");
         QTest::addColumn<QString>("claves");   // the eight joined by ","
@@ -75,6 +76,7 @@ private slots:
         QTest::newRow("TA_ exception") << "ta_config_form" << "Formulario,Usuario,TipoObjeto,Nombre,,,,";
         QTest::newRow("matches nothing") << "XX_NADA" << ",,,,,,,";
     }
+    // clang-format on
     void camposClave() {
         QFETCH(QString, tabla);
         QFETCH(QString, claves);
@@ -83,6 +85,7 @@ private slots:
         QCOMPARE(k.join(','), claves);
     }
 
+    // clang-format off
     void seReplica_data() {
         QTest::addColumn<QStringList>("ajustes");   // key=value, "GRP_Tablas" goes in VALORAUX
         QTest::addColumn<QString>("modo");
@@ -105,6 +108,7 @@ private slots:
         QTest::newRow("checks 0 in position 3 for suppliers") << QStringList{"GRP_Deshabilitado=0", "GRP_Tablas=" + cuentas, "GRP_CHECKS=110"} << "2" << "MA_CUENTAS" << false;
         QTest::newRow("checks only touch account tables") << QStringList{"GRP_Deshabilitado=0", "GRP_Tablas=|TA_MONEDAS|", "GRP_CHECKS=000"} << "1" << "TA_MONEDAS" << true;
     }
+    // clang-format on
     void seReplica() {
         QFETCH(QStringList, ajustes);
         QFETCH(QString, modo);
@@ -113,14 +117,17 @@ private slots:
         for (const QString& a : ajustes) {
             const QString k = a.section('=', 0, 0), v = a.section('=', 1);
             if (k == "GRP_Tablas")
-                company.exec(QString("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR, VALORAUX) VALUES ('GRP_Tablas', 'DATOS', '', '%1')").arg(v));
-            else
-                company.cfg(k, v);
+                company.exec(
+                    QString(
+                        "INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR, VALORAUX) VALUES ('GRP_Tablas', 'DATOS', '', '%1')")
+                        .arg(v));
+            else company.cfg(k, v);
         }
         session().gParametroAdicional = modo;
         QCOMPARE(ModGruposEmp::TablaSeReplica(tabla), replica);
     }
 
+    // clang-format off
     void grupoPuntoVenta_data() {
         QTest::addColumn<QString>("tabla");
         QTest::addColumn<int>("destino");
@@ -132,6 +139,7 @@ private slots:
         QTest::newRow("settings always") << "@ADMIN_TA_CONFIGURACION" << int(ModGruposEmp::DestinoPuntoVenta::Siempre) << "";
         QTest::newRow("contacts never") << "MA_CONTACTOS" << int(ModGruposEmp::DestinoPuntoVenta::Ninguno) << "";
     }
+    // clang-format on
     void grupoPuntoVenta() {
         QFETCH(QString, tabla);
         QFETCH(int, destino);
@@ -184,7 +192,8 @@ private slots:
             cn[i].reset();
             bases[i].reset();
         }
-        if (usuarioAntes.isNull()) qunsetenv("TV_DB_USER"); else qputenv("TV_DB_USER", usuarioAntes);
+        if (usuarioAntes.isNull()) qunsetenv("TV_DB_USER");
+        else qputenv("TV_DB_USER", usuarioAntes);
     }
     void init() {
         ModGruposEmp::olvidar();
@@ -212,10 +221,11 @@ private slots:
         cn[0]->errors().clear();
         cn[0]->exec("ALTER TABLE TA_MONEDAS DROP COLUMN EXTRA");
         cn[0]->errors().clear();
-        cn[0]->exec("ALTER TABLE TA_MONEDAS ADD DESCRIPCION varchar(50) NULL");   // where a case dropped it
+        cn[0]->exec("ALTER TABLE TA_MONEDAS ADD DESCRIPCION varchar(50) NULL"); // where a case dropped it
         for (int i = 0; i < 2; ++i) tvtest::negarEscrituras(*cn[i], "TA_MONEDAS", false);
     }
 
+    // clang-format off
     void llamada_data() {
         QTest::addColumn<QStringList>("preparar");   // "M:" main, "0:" "1:" points of sale, "2:" group
         QTest::addColumn<QString>("tabla");
@@ -328,6 +338,7 @@ private slots:
         QTest::newRow("neither key nor condition is refused")
             << QStringList{altaC1} << "MA_CUENTAS" << 1 << "" << "" << nada << cta << QStringList{"", "", ""} << QStringList() << 1;
     }
+    // clang-format on
     void llamada() {
         QFETCH(QStringList, preparar);
         QFETCH(QString, tabla);
@@ -362,13 +373,15 @@ private slots:
 
         const QStringList deLaPrincipal = filas(principal(), consulta);
         for (int i = 0; i < 3; ++i) {
-            const QStringList quiere = esperado.at(i) == "=" ? deLaPrincipal
-                                       : esperado.at(i).isEmpty() ? QStringList() : esperado.at(i).split(',');
+            const QStringList quiere = esperado.at(i) == "="      ? deLaPrincipal
+                                       : esperado.at(i).isEmpty() ? QStringList()
+                                                                  : esperado.at(i).split(',');
             QCOMPARE(filas(*cn[i], consulta), quiere);
         }
         QStringList titulos;
         // The error reporter's title carries the routine's name among its own words.
-        for (const auto& s : msgbox::shown()) titulos << (s.title.contains("ActualizaGEmpresas") ? "ActualizaGEmpresas" : s.title);
+        for (const auto& s : msgbox::shown())
+            titulos << (s.title.contains("ActualizaGEmpresas") ? "ActualizaGEmpresas" : s.title);
         QCOMPARE(titulos, avisos);
         QCOMPARE(filas(principal(), "SELECT COUNT(*) FROM AUX_ERR"), QStringList{QString::number(erroresAux)});
     }
@@ -423,8 +436,10 @@ private slots:
             else if (QFile::exists(lejos)) QFile::rename(lejos, archivo);
         });
         if (pg) {
-            QVERIFY2(tvtest::pgAdmin("ALTER DATABASE \"" + bases[0]->name() + "\" ALLOW_CONNECTIONS false", &error), qPrintable(error));
-            QVERIFY2(tvtest::pgAdmin("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + bases[0]->name() + "'",
+            QVERIFY2(tvtest::pgAdmin("ALTER DATABASE \"" + bases[0]->name() + "\" ALLOW_CONNECTIONS false", &error),
+                     qPrintable(error));
+            QVERIFY2(tvtest::pgAdmin("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
+                                         bases[0]->name() + "'",
                                      &error),
                      qPrintable(error));
         } else {
@@ -442,7 +457,8 @@ private slots:
 
         // Back: the next call tests it again and it gets the change.
         if (pg) {
-            QVERIFY2(tvtest::pgAdmin("ALTER DATABASE \"" + bases[0]->name() + "\" ALLOW_CONNECTIONS true", &error), qPrintable(error));
+            QVERIFY2(tvtest::pgAdmin("ALTER DATABASE \"" + bases[0]->name() + "\" ALLOW_CONNECTIONS true", &error),
+                     qPrintable(error));
             QVERIFY(cn[0]->open(bases[0]->connectionText()));
         } else {
             QVERIFY(QFile::rename(lejos, archivo));
@@ -507,7 +523,8 @@ private slots:
         QCOMPARE(titulos, QStringList());
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(filas(*cn[i], "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS"), QStringList{"110301000050|Nuevo SA"});
-            QCOMPARE(filas(*cn[i], "SELECT CODIGO, CALLE, LOCALIDAD FROM MA_CUENTASADIC"), QStringList{"110301000050|Mitre|Lanus"});
+            QCOMPARE(filas(*cn[i], "SELECT CODIGO, CALLE, LOCALIDAD FROM MA_CUENTASADIC"),
+                     QStringList{"110301000050|Mitre|Lanus"});
         }
     }
 };

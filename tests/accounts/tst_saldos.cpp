@@ -36,9 +36,9 @@ namespace {
 
 using tvtest::elegirEnMenu;
 
-const char* const kCliente = "110301000001";    // a bit of everything
-const char* const kSaldoCero = "110301000002";  // movements that cancel out, nothing unpaid
-const char* const kNulos = "110301000003";      // one unpaid voucher with its figures missing
+const char* const kCliente = "110301000001";   // a bit of everything
+const char* const kSaldoCero = "110301000002"; // movements that cancel out, nothing unpaid
+const char* const kNulos = "110301000003";     // one unpaid voucher with its figures missing
 const char* const kProveedor = "210101000005";
 
 QString fecha(int desdeHoy) { return QDate::currentDate().addDays(desdeHoy).toString("yyyy-MM-dd"); }
@@ -63,7 +63,7 @@ class TstSaldos : public QObject {
     Q_OBJECT
     tvtest::CompanyDb company;
     tvtest::FichaPrueba ficha;
-    tvtest::ComprobantesGrabados* comprobantes = nullptr;   // the voucher printing the tab asks
+    tvtest::ComprobantesGrabados* comprobantes = nullptr; // the voucher printing the tab asks
     QLocale antes;
 
     FrmMaClientes& abrir(bool clientes) {
@@ -79,23 +79,27 @@ class TstSaldos : public QObject {
     }
     long long lecturas() { return session().gDB->gCnn().batchesRun(); }
     void impago(const QString& cuenta, const QString& valores, bool proveedor = false) {
-        company.exec(QString("INSERT INTO %1 (CUENTA, TC, SUCURSAL, NUMERO, LETRA, FECHA, IMPORTE, PAGO, SALDO, VENCIMIENTO, MONEDA) "
-                             "VALUES ('%2', %3)")
-                         .arg(proveedor ? "CO_CPTES_IMPAGOS" : "VE_CPTES_IMPAGOS", QString(cuenta).replace("'", "''"), valores));
+        company.exec(
+            QString("INSERT INTO %1 (CUENTA, TC, SUCURSAL, NUMERO, LETRA, FECHA, IMPORTE, PAGO, SALDO, VENCIMIENTO, MONEDA) "
+                    "VALUES ('%2', %3)")
+                .arg(proveedor ? "CO_CPTES_IMPAGOS" : "VE_CPTES_IMPAGOS", QString(cuenta).replace("'", "''"), valores));
     }
     void credito(const QString& cuenta, const QString& valores, bool proveedor = false) {
         company.exec(QString("INSERT INTO %1 (CUENTA, TC, SUCURSAL, NUMERO, LETRA, FECHA, SALDO) VALUES ('%2', %3)")
                          .arg(proveedor ? "CO_CPTES_CREDITOS_PENDIENTES" : "VE_CPTES_CREDITOS_PENDIENTES", cuenta, valores));
     }
     void movimiento(const QString& cuenta, const QString& dia, const char* tc, const char* numero, const char* importe) {
-        company.exec(QString("INSERT INTO VE_CTACTE (CUENTA, FECHA, TC, COMPROBANTE, IMPORTE, DETALLE) VALUES ('%1', '%2', '%3', '%4', %5, 'x')")
-                         .arg(QString(cuenta).replace("'", "''"), dia, tc, numero, importe));
+        company.exec(
+            QString(
+                "INSERT INTO VE_CTACTE (CUENTA, FECHA, TC, COMPROBANTE, IMPORTE, DETALLE) VALUES ('%1', '%2', '%3', '%4', %5, 'x')")
+                .arg(QString(cuenta).replace("'", "''"), dia, tc, numero, importe));
     }
     void cheque(const QString& cuenta, const QString& dia, const QString& vence, const char* banco, const char* numero,
                 const char* importe) {
-        company.exec(QString("INSERT INTO V_CHEQUESENCARTERA (CUENTAORIGEN, FECHA, VENCIMIENTO, IDBANCO, NROCOMPROBANTEBANCARIO, IMPORTE) "
-                             "VALUES ('%1', '%2', '%3', %4, '%5', %6)")
-                         .arg(QString(cuenta).replace("'", "''"), dia, vence, banco, numero, importe));
+        company.exec(
+            QString("INSERT INTO V_CHEQUESENCARTERA (CUENTAORIGEN, FECHA, VENCIMIENTO, IDBANCO, NROCOMPROBANTEBANCARIO, IMPORTE) "
+                    "VALUES ('%1', '%2', '%3', %4, '%5', %6)")
+                .arg(QString(cuenta).replace("'", "''"), dia, vence, banco, numero, importe));
     }
 
 private slots:
@@ -129,7 +133,7 @@ private slots:
         movimiento(c, "2026-01-20", "FC", "000100000011A", "300");
         movimiento(c, "2026-01-20", "RC", "000100000001X", "-275.5");
         cheque(c, "2026-01-02", fecha(-1), "'7'", "123", "1500.5");
-        cheque(c, "2026-01-03", fecha(10), "NULL", "456", "250");   // no bank: the list goes on after it
+        cheque(c, "2026-01-03", fecha(10), "NULL", "456", "250"); // no bank: the list goes on after it
         cheque(c, "2026-01-04", fecha(0), "'7'", "124", "100");
 
         movimiento(kSaldoCero, "2026-01-01", "FC", "000100000050A", "100");
@@ -156,6 +160,7 @@ private slots:
         QLocale::setDefault(antes);
     }
 
+    // clang-format off
     void figurasDeLaPestana_data() {
         QTest::addColumn<bool>("clientes");
         QTest::addColumn<QString>("codigo");
@@ -177,6 +182,7 @@ private slots:
         QTest::newRow("empty code: the balance is left alone")
             << true << "" << QStringList{"(before)", "<NO REGISTRA>", "", "", "", "0.00", " 0.00"};
     }
+    // clang-format on
     void figurasDeLaPestana() {
         QFETCH(bool, clientes);
         QFETCH(QString, codigo);
@@ -186,9 +192,12 @@ private slots:
         etiqueta("LblSaldoActual")->setText("(before)");
         mostrarSaldos(codigo);
         QLabel* valores = etiqueta("LblValores");
-        const QStringList visto{etiqueta("LblSaldoActual")->text(),         etiqueta("lblOperacionImpaga")->text(),
-                                etiqueta("lblFechaOperacionImpaga")->text(), etiqueta("lblImporteOperacionImpaga")->text(),
-                                etiqueta("lblSaldoOperacionImpaga")->text(), etiqueta("lblTotCptesImpagos")->text(),
+        const QStringList visto{etiqueta("LblSaldoActual")->text(),
+                                etiqueta("lblOperacionImpaga")->text(),
+                                etiqueta("lblFechaOperacionImpaga")->text(),
+                                etiqueta("lblImporteOperacionImpaga")->text(),
+                                etiqueta("lblSaldoOperacionImpaga")->text(),
+                                etiqueta("lblTotCptesImpagos")->text(),
                                 valores->isHidden() ? QString("(hidden)") : valores->text()};
         QCOMPARE(visto, esperado);
         QCOMPARE(msgbox::shown().size(), 0);
@@ -209,6 +218,7 @@ private slots:
     // In the program's look (its faces, and the face and size the workstation's settings name,
     // given to the window after it is built) every figure box of the tab shows its whole text on
     // the largest window of a 1024x768 screen, however long the amount.
+    // clang-format off
     void cifrasEnterasConElAspectoDelPrograma_data() {
         QTest::addColumn<QString>("cara");      // empty: no settings file
         QTest::addColumn<QString>("tamano");
@@ -219,6 +229,7 @@ private slots:
         QTest::newRow("a wider face and size from the settings") << "DejaVu Sans" << "12" << "74406.85"
                                                                  << "Saldo  Deudor : 74,406.85";
     }
+    // clang-format on
     void cifrasEnterasConElAspectoDelPrograma() {
         QFETCH(QString, cara);
         QFETCH(QString, tamano);
@@ -236,7 +247,8 @@ private slots:
             QFile f(ini.filePath("zk412qm.ini"));
             QVERIFY(f.open(QIODevice::WriteOnly));
             const QByteArray s = (session().gEquipo->userName() + "_" + session().gDB->gDBName).toUpper().toUtf8();
-            f.write("[" + s + "Font]\r\nFont=" + cara.toUtf8() + "\r\n[" + s + "FontSize]\r\nFontSize=" + tamano.toUtf8() + "\r\n");
+            f.write("[" + s + "Font]\r\nFont=" + cara.toUtf8() + "\r\n[" + s + "FontSize]\r\nFontSize=" + tamano.toUtf8() +
+                    "\r\n");
         }
         const QString cuenta = "110301000009";
         movimiento(cuenta, "2026-06-01", "FC", "000100000090A", qPrintable(importe));
@@ -253,13 +265,15 @@ private slots:
                               "lblFechaOperacionImpaga", "lblImporteOperacionImpaga", "lblSaldoOperacionImpaga"}) {
             QLabel* l = etiqueta(n);
             const int necesita = QFontMetrics(l->font()).horizontalAdvance(l->text());
-            QVERIFY2(necesita <= l->contentsRect().width(),
-                     qPrintable(QString("%1 \"%2\" needs %3, has %4").arg(n, l->text()).arg(necesita).arg(l->contentsRect().width())));
+            QVERIFY2(
+                necesita <= l->contentsRect().width(),
+                qPrintable(QString("%1 \"%2\" needs %3, has %4").arg(n, l->text()).arg(necesita).arg(l->contentsRect().width())));
         }
     }
 
     // The tab is there only for users whose historical-consultation right is on; a user missing
     // from the users' table has it off.
+    // clang-format off
     void pestanaSegunElPermiso_data() {
         QTest::addColumn<QString>("fila");
         QTest::addColumn<bool>("visible");
@@ -267,6 +281,7 @@ private slots:
         QTest::newRow("right off") << "0" << false;
         QTest::newRow("user missing") << "" << false;
     }
+    // clang-format on
     void pestanaSegunElPermiso() {
         QFETCH(QString, fila);
         QFETCH(bool, visible);
@@ -295,7 +310,7 @@ private slots:
         ficha->CmdReimprimir_Click();
         const tvtest::Pedido esperado{"ImprimirComprobanteGenerico", {"RC  ", "000100000001X", kCliente, "20/01/2026"}};
         QCOMPARE(comprobantes->pedidos(), QList<tvtest::Pedido>({esperado, esperado}));
-        QCOMPARE(msgbox::shown().size(), 2);   // not available yet, each time
+        QCOMPARE(msgbox::shown().size(), 2); // not available yet, each time
         QVERIFY(msgbox::shown().first().prompt.contains("todavía no está disponible"));
 
         // A row without type and number (the totals) leaves nothing to show.
@@ -313,16 +328,16 @@ private slots:
         v.pCuenta = kCliente;
         const long long antesDe = lecturas();
         v.Form_Load();
-        QCOMPARE(lecturas() - antesDe, 2);   // the cheques, the banks
+        QCOMPARE(lecturas() - antesDe, 2); // the cheques, the banks
         const QString ayer = QDate::currentDate().addDays(-1).toString("dd/MM/yyyy");
         const QString hoy = QDate::currentDate().toString("dd/MM/yyyy");
         const QString luego = QDate::currentDate().addDays(10).toString("dd/MM/yyyy");
         QCOMPARE(filas(v.ListView1), QList<QStringList>({{"02/01/2026", "7 - Banco Nacion", "123", ayer, "1500.5"},
                                                          {"03/01/2026", " - ", "456", luego, "250"},
                                                          {"04/01/2026", "7 - Banco Nacion", "124", hoy, "100"}}));
-        QCOMPARE(colorCelda(v.ListView1, 0, 0), QColor(255, 0, 0));   // overdue
+        QCOMPARE(colorCelda(v.ListView1, 0, 0), QColor(255, 0, 0)); // overdue
         QVERIFY(colorPropio(v.ListView1, 0, 1));
-        QVERIFY(colorPropio(v.ListView1, 2, 0));                       // due today
+        QVERIFY(colorPropio(v.ListView1, 2, 0)); // due today
         QVERIFY(!(v.ListView1->modelo().flags(v.ListView1->modelo().index(0, 0)) & Qt::ItemIsEditable));
 
         FrmConsultaChequesEnCartera otra;
@@ -366,7 +381,7 @@ private slots:
         v.pCuenta = kCliente;
         const long long antesDe = lecturas();
         v.Form_Load();
-        QCOMPARE(lecturas() - antesDe, 3);   // the vouchers, the credits, and currency "2" once
+        QCOMPARE(lecturas() - antesDe, 3); // the vouchers, the credits, and currency "2" once
         // Sorted by the number's text; the repeated voucher added up on its first row, with its dates.
         QCOMPARE(filas(v.LvwPendientes),
                  QList<QStringList>({{"ND  ", "", "", "", "      0.00", "01/03/2026", ""},
@@ -381,7 +396,7 @@ private slots:
         for (int c = 0; c < 7; ++c) QCOMPARE(colorCelda(v.LvwPendientes, 4, c), QColor(255, 0, 0));
         QCOMPARE(v.LvwPendientes->modelo().data(v.LvwPendientes->modelo().index(4, 1), Qt::ToolTipRole).toString(),
                  QString("Comprobante expresado en la siguiente moneda: Dolar"));
-        QVERIFY(colorPropio(v.LvwPendientes, 1, 0));   // " 1 " is the local currency
+        QVERIFY(colorPropio(v.LvwPendientes, 1, 0)); // " 1 " is the local currency
         QCOMPARE(v.LvwPendientes->modelo().columnaOrden(), 2);
 
         QStringList creditos;
@@ -404,8 +419,8 @@ private slots:
         vacia.pCuenta = kSaldoCero;
         vacia.Form_Load();
         QCOMPARE(QStringList({vacia.LblPendientes->text(), vacia.lblCreditosPendientes->text(), vacia.LblSaldo->text()}),
-                 QStringList({"Total Comprobantes Pendientes: 0.00", "Total Anticipos/Créditos Pendientes: 0.00",
-                              "SaldoActual: 0.00"}));
+                 QStringList(
+                     {"Total Comprobantes Pendientes: 0.00", "Total Anticipos/Créditos Pendientes: 0.00", "SaldoActual: 0.00"}));
     }
 
     // An aborted load closes its banner; the credits and the balance still come.
@@ -429,6 +444,7 @@ private slots:
     }
 
     // The right click offers the reprint on screen; a collection voucher also runs the receipt hook.
+    // clang-format off
     void reimpresion_data() {
         QTest::addColumn<bool>("creditos");
         QTest::addColumn<int>("fila");
@@ -456,6 +472,7 @@ private slots:
         QTest::newRow("Cancelar") << false << 1 << 2 << "Cancelar" << QStringList{};
         QTest::newRow("left click") << false << 1 << 1 << "" << QStringList{};
     }
+    // clang-format on
     void reimpresion() {
         QFETCH(bool, creditos);
         QFETCH(int, fila);

@@ -42,7 +42,8 @@ private slots:
         company.exec("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('NOMBRE', 'DATOS', 'Demo Comercial S.A.')");
         company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('C''OBRIEN', 'Almacen O''Brien', 'CL')");
         company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('C', 'Otra Cuenta', 'CL')");
-        company.exec("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, NUMERO, LOCALIDAD) VALUES ('C''OBRIEN', 'Mitre', '20', 'Tandil')");
+        company.exec(
+            "INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, NUMERO, LOCALIDAD) VALUES ('C''OBRIEN', 'Mitre', '20', 'Tandil')");
         company.exec("UPDATE MA_CUENTASADIC SET PROVINCIA = '  21' WHERE CODIGO = 'C''OBRIEN'");
         instalarServiciosSalidas(nullptr);
         CliePro::instalarSalidaImpresionReportes();

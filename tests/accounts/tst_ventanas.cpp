@@ -51,8 +51,13 @@ QString fueraDeVista(const QWidget* w) {
         if (!visible.contains(r))
             return QStringLiteral("%1 %2,%3 %4x%5 outside %6 %7x%8")
                 .arg(w->objectName())
-                .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
-                .arg(p->objectName()).arg(p->width()).arg(p->height());
+                .arg(r.x())
+                .arg(r.y())
+                .arg(r.width())
+                .arg(r.height())
+                .arg(p->objectName())
+                .arg(p->width())
+                .arg(p->height());
         if (p->isWindow()) break;
     }
     return {};
@@ -95,7 +100,8 @@ private slots:
     void init() {
         QVERIFY(company.open());
         session().gUsuarioLogeado = "ADMIN";
-        company.clear({"TA_CONFIGURACION", "MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASOBS", "TA_USUARIOS", "MA_CUENTAS_USUARIOS"});
+        company.clear(
+            {"TA_CONFIGURACION", "MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASOBS", "TA_USUARIOS", "MA_CUENTAS_USUARIOS"});
         company.digitosPlan();
         company.cfg("TituloClientes", "110301");
         company.cfg("TituloProveedores", "210101");
@@ -119,6 +125,7 @@ private slots:
     // "No" to leaving the load keeps the card open with what was typed, however the leaving was
     // asked for: the card's Escape, its close button, or the list's Escape or close ending the
     // program. "Yes" on the list lets the program end.
+    // clang-format off
     void abandonarCargaNo_data() {
         QTest::addColumn<QString>("como");
         QTest::newRow("Escape on the card") << "escape card";
@@ -126,6 +133,7 @@ private slots:
         QTest::newRow("Escape on the list") << "escape list";
         QTest::newRow("closing the list") << "close list";
     }
+    // clang-format on
     void abandonarCargaNo() {
         QFETCH(QString, como);
         FrmMaClientes& f = fichaEditada();
@@ -163,7 +171,7 @@ private slots:
             QVERIFY(l.close());
         }
         QCOMPARE(preguntas(), QStringList{"¿Realmente desea abandonar la carga de datos?"});
-        QVERIFY(endProgramAllowed());   // the card left its load: nothing more to ask
+        QVERIFY(endProgramAllowed()); // the card left its load: nothing more to ask
         QCOMPARE(msgbox::shown().size(), 0);
     }
 
@@ -186,10 +194,12 @@ private slots:
 
     // The action combo's open list is readable whatever the theme: its letters stand out from
     // its background.
+    // clang-format off
     void accionesLegibles_data() {
         QTest::addColumn<int>("tema");
         for (int t = 0; t <= 5; ++t) QTest::newRow(qPrintable(QString("theme %1").arg(t))) << t;
     }
+    // clang-format on
     void accionesLegibles() {
         QFETCH(int, tema);
         FrmPrincipalCliNew& l = abrirLista();
@@ -234,8 +244,9 @@ private slots:
             // panels do not make the window any wider.
             if (auto* barra = w->findChild<BarraEstado*>()) {
                 CargarBarraEstado(*barra, QString());
-                QVERIFY2(w->minimumSizeHint().width() <= kPantallaChica.width(),
-                         qPrintable(QString("%1 asks %2 with its status bar").arg(w->objectName()).arg(w->minimumSizeHint().width())));
+                QVERIFY2(
+                    w->minimumSizeHint().width() <= kPantallaChica.width(),
+                    qPrintable(QString("%1 asks %2 with its status bar").arg(w->objectName()).arg(w->minimumSizeHint().width())));
             }
             QList<QWidget*> comandos;
             for (auto* b : w->findChildren<UtilLum*>()) comandos << b;
@@ -247,7 +258,9 @@ private slots:
                 QVERIFY2(fuera.isEmpty(), qPrintable(w->objectName() + ": " + fuera));
                 // A command bar shows all its items: it is as wide as they need in its rows.
                 if (auto* b = qobject_cast<UtilLum*>(c); b && b->SoloTitulo())
-                    QVERIFY2(b->width() >= b->AnchoParaFilas(b->height() < 45 ? 1 : b->height() < 60 ? 2 : 3),
+                    QVERIFY2(b->width() >= b->AnchoParaFilas(b->height() < 45   ? 1
+                                                             : b->height() < 60 ? 2
+                                                                                : 3),
                              qPrintable(QString("%1.%2 %3 wide").arg(w->objectName(), b->objectName()).arg(b->width())));
             }
         }

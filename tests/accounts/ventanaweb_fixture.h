@@ -15,13 +15,14 @@ class PaginasAgencias : public QObject {
     Q_OBJECT
 public:
     tvtest::ServidorHttp servidor;
-    QStringList abiertas;   // "<address>" opened in the default browser, "<caption>|<path and query>" for a window
+    QStringList abiertas; // "<address>" opened in the default browser, "<caption>|<path and query>" for a window
 
     bool iniciar() {
         servidor.guion = [](const tvtest::PeticionHttp& p) {
             if (p.ruta.endsWith("favicon.ico")) return tvtest::RespuestaHttp{404, QByteArray(), "text/plain", false};
-            return tvtest::RespuestaHttp{200, "<html><body><pre>" + QString::fromLatin1(p.ruta).toHtmlEscaped().toUtf8() + "</pre></body></html>",
-                                         "text/html; charset=utf-8", false};
+            return tvtest::RespuestaHttp{
+                200, "<html><body><pre>" + QString::fromLatin1(p.ruta).toHtmlEscaped().toUtf8() + "</pre></body></html>",
+                "text/html; charset=utf-8", false};
         };
         if (!servidor.listen(QHostAddress::LocalHost)) return false;
         const QString host = QStringLiteral("127.0.0.1:") + QString::number(servidor.serverPort());

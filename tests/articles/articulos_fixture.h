@@ -17,9 +17,9 @@ namespace tvtest {
 
 // The save, the web look-ups and the picture download, answered by the test.
 struct ServiciosGrabados : tv::ServiciosArticulo {
-    QStringList maestra;                  // barcodes sent to the master-article service
-    QList<QPair<QString, bool>> maestra2025;   // barcode and llenarlist of each product-information call
-    QString descMaestra;                  // what the master service answers
+    QStringList maestra;                     // barcodes sent to the master-article service
+    QList<QPair<QString, bool>> maestra2025; // barcode and llenarlist of each product-information call
+    QString descMaestra;                     // what the master service answers
     int altas = 0, descargas = 0;
     bool altaFalla = false;
     QString codigoAlta = "NUEVO1";
@@ -44,7 +44,7 @@ inline QString fit(const QString& s, int n) { return s.rightJustified(n, ' '); }
 
 struct EmpresaArticulos {
     CompanyDb company;
-    QTemporaryDir dir;   // the settings file's folder, and the test's own files
+    QTemporaryDir dir; // the settings file's folder, and the test's own files
     ConsultasPrueba consultas;
     ServiciosGrabados* servicios = nullptr;
 
@@ -57,8 +57,8 @@ struct EmpresaArticulos {
         tv::session().gUsuarioLogeado = "ADMIN";
         tv::session().gClavePuesto = "PC1|ANA";
         QFile::remove(dir.path() + "/ZK412qm.INI");
-        company.clear({"TA_CONFIGURACION", "TA_CONFIG_FORM", "V_MA_ARTICULOS", "V_MA_Precios", "V_MA_PRECIOSCAB",
-                       "V_TA_Unidad", "V_TA_Rubros", "V_TA_TipoArticulo", "MA_CUENTAS"});
+        company.clear({"TA_CONFIGURACION", "TA_CONFIG_FORM", "V_MA_ARTICULOS", "V_MA_Precios", "V_MA_PRECIOSCAB", "V_TA_Unidad",
+                       "V_TA_Rubros", "V_TA_TipoArticulo", "MA_CUENTAS"});
         bool ok = true;
         ok &= company.exec("INSERT INTO V_TA_Unidad (IdUnidad, Descripcion) VALUES ('  UN', 'Unidad'), ('  KG', 'Kilogramo')");
         ok &= company.exec("INSERT INTO V_TA_Rubros (IDRubro, DESCRIPCION, pesable) VALUES ('   1', 'Ferreteria', 0), "
@@ -68,13 +68,14 @@ struct EmpresaArticulos {
         ok &= company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES "
                            "('210101000005', 'Proveedor Uno', 'PR'), ('110301000001', 'Alfa SA', 'CL'), "
                            "('510101000001', 'Gastos Varios', 'GS')");
-        ok &= company.exec(QString("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, PRECIO1, Precio, COSTO, TasaIVA, Exento, Pesable, "
-                                   "CodigoBarra, IdRubro, IdUnidad, idTipo, CUENTAPROVEEDOR, CodigoArtProveedor, RutaImagen) "
-                                   "VALUES ('%1', 'Martillo carpintero', 8500, 8400, 5000, 21, 0, 0, '%2', '   1', '  UN', '   7', "
-                                   "'210101000005', '%3', NULL), "
-                                   "('%4', 'Latex exterior', 1000, 990, 800, 0, 1, 1, '%5', NULL, '  UN', NULL, NULL, NULL, 'x')")
-                               .arg(fit("MAR001", 25), fit("7790001000017", 25), fit("BH-500", 25), fit("LAT004", 25),
-                                    fit("7790002000023", 25)));
+        ok &= company.exec(
+            QString("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, PRECIO1, Precio, COSTO, TasaIVA, Exento, Pesable, "
+                    "CodigoBarra, IdRubro, IdUnidad, idTipo, CUENTAPROVEEDOR, CodigoArtProveedor, RutaImagen) "
+                    "VALUES ('%1', 'Martillo carpintero', 8500, 8400, 5000, 21, 0, 0, '%2', '   1', '  UN', '   7', "
+                    "'210101000005', '%3', NULL), "
+                    "('%4', 'Latex exterior', 1000, 990, 800, 0, 1, 1, '%5', NULL, '  UN', NULL, NULL, NULL, 'x')")
+                .arg(fit("MAR001", 25), fit("7790001000017", 25), fit("BH-500", 25), fit("LAT004", 25),
+                     fit("7790002000023", 25)));
         // The hammer in the sale list "   1" (and a cost row of the same list that the load must pass by).
         ok &= company.exec(QString("INSERT INTO V_MA_Precios (IdArticulo, idlista, TIPOLISTA, PRECIO, PRECIO1) VALUES "
                                    "('%1', '   1', 'V', 13310, 13310), ('%1', '   1', 'C', 1, 1)")

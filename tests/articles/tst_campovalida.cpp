@@ -38,6 +38,7 @@ private slots:
 
     // The barcode box: an article's barcode loads it; any other starts a new article, with the
     // master description or, when "Mantener valores" is ticked and there is none, a notice.
+    // clang-format off
     void barcode_data() {
         QTest::addColumn<QString>("codigo");
         QTest::addColumn<bool>("limpiar");
@@ -61,6 +62,7 @@ private slots:
         QTest::newRow("an apostrophe is a character") << "1' OR '1'='1" << false << "" << false << "" << "X9"
                                                       << QStringList() << QStringList{"1' OR '1'='1"};
     }
+    // clang-format on
     void barcode() {
         QFETCH(QString, codigo);
         QFETCH(bool, limpiar);
@@ -100,6 +102,7 @@ private slots:
 
     // Cost, price, utility and VAT rate: the checks' messages (one box at the end, critical icon)
     // and the recomputations they still make.
+    // clang-format off
     void numbers_data() {
         QTest::addColumn<int>("caja");
         QTest::addColumn<QString>("texto");
@@ -133,6 +136,7 @@ private slots:
         QTest::newRow("utility gives the price") << 10 << "40" << false << "" << "140.00" << "40";
         QTest::newRow("utility while saving") << 10 << "40" << true << "" << "130" << "40";
     }
+    // clang-format on
     void numbers() {
         QFETCH(int, caja);
         QFETCH(QString, texto);
@@ -160,6 +164,7 @@ private slots:
 
     // Unit, brand and rubro codes show their descriptions; an unknown code sends the operator to
     // the description box; the rubro says whether the article is sold by weight.
+    // clang-format off
     void codes_data() {
         QTest::addColumn<int>("caja");
         QTest::addColumn<QString>("codigo");
@@ -175,6 +180,7 @@ private slots:
         QTest::newRow("unknown unit") << 3 << "ZZ" << 2 << "" << false << "TxtDesc(2)";
         QTest::newRow("unknown rubro") << 4 << "9" << 0 << "" << false << "TxtDesc(0)";
     }
+    // clang-format on
     void codes() {
         QFETCH(int, caja);
         QFETCH(QString, codigo);
@@ -188,12 +194,13 @@ private slots:
         if (!descripcion.isEmpty()) QCOMPARE(f.lblDesc(elemento)->text(), descripcion);
         QCOMPARE(f.chkCampo("Pesable")->isChecked(), pesable);
         QVERIFY(e.mensajes().isEmpty());
-        QCoreApplication::processEvents();   // the Tab the framework queued
+        QCoreApplication::processEvents(); // the Tab the framework queued
         QCOMPARE(enfocado(f), foco);
     }
 
     // The supplier: its stored code and name, or why it is refused; the supplier's article code
     // already used is a notice while creating, nothing while editing.
+    // clang-format off
     void supplier_data() {
         QTest::addColumn<int>("caja");
         QTest::addColumn<QString>("texto");
@@ -213,6 +220,7 @@ private slots:
         QTest::newRow("supplier's code in use, editing") << 11 << "BH-500" << true << "BH-500" << "..." << QStringList();
         QTest::newRow("supplier's code free") << 11 << "XX-1" << false << "XX-1" << "..." << QStringList();
     }
+    // clang-format on
     void supplier() {
         QFETCH(int, caja);
         QFETCH(QString, texto);
@@ -232,12 +240,14 @@ private slots:
     }
 
     // The boxes without a check confirm without a message.
+    // clang-format off
     void unchecked_data() {
         QTest::addColumn<int>("caja");
         QTest::newRow("article code") << 0;
         QTest::newRow("description") << 1;
         QTest::newRow("picture path") << 13;
     }
+    // clang-format on
     void unchecked() {
         QFETCH(int, caja);
         FrmArtAlta& f = e.ventana();
@@ -250,6 +260,7 @@ private slots:
     // An article loaded by barcode: the price of the sale list in use (the setting "1" finds the
     // rows of list "   1"), its VAT rate or the configured one, descriptions, the utility, and the
     // product-information fill asked only for the reference prices.
+    // clang-format off
     void loadedByBarcode_data() {
         QTest::addColumn<QString>("codigo");
         QTest::addColumn<QString>("lista");
@@ -268,6 +279,7 @@ private slots:
         QTest::newRow("no list: the price of its class") << "7790001000017" << "" << "8500" << "21" << "70"
                                                 << QStringList{"Ferreteria", "Bahco", "Unidad"} << false << false;
     }
+    // clang-format on
     void loadedByBarcode() {
         QFETCH(QString, codigo);
         QFETCH(QString, lista);
@@ -330,6 +342,7 @@ private slots:
 
     // The picture of a loaded article: its thumbnail when the article keeps a picture, else the
     // picture in the image folder (.bmp before .jpg), else none.
+    // clang-format off
     void picture_data() {
         QTest::addColumn<QString>("rutaImagen");
         QTest::addColumn<QStringList>("archivos");
@@ -344,6 +357,7 @@ private slots:
                                                     << "MAR001.bmp" << "MAR001.bmp";
         QTest::newRow("nothing") << "" << QStringList{} << "" << "";
     }
+    // clang-format on
     void picture() {
         QFETCH(QString, rutaImagen);
         QFETCH(QStringList, archivos);

@@ -64,6 +64,7 @@ private slots:
 
     // The search walks the blank-first codes above 1 in the table's order: the number after the
     // last one that its successor follows.
+    // clang-format off
     void codigoLibre_data() {
         QTest::addColumn<QStringList>("codigos");   // stored as written
         QTest::addColumn<QString>("barraDe10");     // the barcode of the article "10", when it has one
@@ -104,6 +105,7 @@ private slots:
         QTest::newRow("a code with fewer blanks sorts after the wide ones")
             << f25({"2", "3"}) + QStringList{"   9"} << "" << "" << "4";
     }
+    // clang-format on
     void codigoLibre() {
         if (hija) QSKIP("second station");
         QFETCH(QStringList, codigos);
@@ -124,6 +126,7 @@ private slots:
 
     // The next code: the highest number plus 1 at its own width, or the free-code search's answer
     // when some code (in any form) is that number already.
+    // clang-format off
     void codigoNuevo_data() {
         QTest::addColumn<QStringList>("codigos");   // stored as written
         QTest::addColumn<QString>("nuevo");
@@ -139,6 +142,7 @@ private slots:
         QTest::newRow("the next number taken, with a gap below")
             << QStringList{fit("2", 25), fit("4", 25), "5"} << "3";
     }
+    // clang-format on
     void codigoNuevo() {
         if (hija) QSKIP("second station");
         QFETCH(QStringList, codigos);
@@ -184,7 +188,8 @@ private slots:
     void dosEstaciones() {
         if (hija) QSKIP("second station");
         QVERIFY(e.company.exec("DELETE FROM V_MA_ARTICULOS"));
-        QVERIFY(e.company.exec(QString("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('%1', 'Base')").arg(fit("100", 25))));
+        QVERIFY(e.company.exec(
+            QString("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('%1', 'Base')").arg(fit("100", 25))));
         QProcess otra;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(kEstacion, e.company.connectionText());
@@ -226,13 +231,15 @@ private slots:
                 QVERIFY2(!c.trimmed().isEmpty(), "an empty code");
                 QVERIFY2(!todos.contains(c), qPrintable("given twice: " + c));
                 todos.insert(c);
-                QCOMPARE(e.company.scalar(QString("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(c)).toString(),
-                         QString("Estacion %1 articulo %2").arg(estacion).arg(i));
+                QCOMPARE(
+                    e.company.scalar(QString("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(c)).toString(),
+                    QString("Estacion %1 articulo %2").arg(estacion).arg(i));
             }
         }
         QCOMPARE(e.company.scalar("SELECT COUNT(*) FROM V_MA_ARTICULOS").toLongLong(), 2 * kAltasPorEstacion + 1);
         // The numbering went on from the highest code without holes.
-        QCOMPARE(e.company.scalar("SELECT MAX(IDARTICULO) FROM V_MA_ARTICULOS").toString(), fit(QString::number(100 + 2 * kAltasPorEstacion), 25));
+        QCOMPARE(e.company.scalar("SELECT MAX(IDARTICULO) FROM V_MA_ARTICULOS").toString(),
+                 fit(QString::number(100 + 2 * kAltasPorEstacion), 25));
     }
 
     // The second station (run by dosEstaciones in a process of its own).

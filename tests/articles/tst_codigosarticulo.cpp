@@ -33,6 +33,7 @@ private slots:
     void cleanup() { e.cleanup(); }
 
     // The next brand code from the codes a table already holds.
+    // clang-format off
     void numeracion_data() {
         QTest::addColumn<QStringList>("existentes");
         QTest::addColumn<QString>("esperado");
@@ -50,6 +51,7 @@ private slots:
         QTest::newRow("letter series full") << digitosLlenos + QStringList{"A999"} << "B001";
         QTest::newRow("every series used") << letrasLlenas << "";
     }
+    // clang-format on
     void numeracion() {
         QFETCH(QStringList, existentes);
         QFETCH(QString, esperado);
@@ -91,23 +93,29 @@ private slots:
         QString limpio = "Martillo \"O'Neill\", grande";
         const QString codigo = elCodigo("V_TA_TipoArticulo", limpio);
         QCOMPARE(limpio, QString("Martillo ONeill grande"));
-        QCOMPARE(e.company.scalar(QString("SELECT Descripcion FROM V_TA_TipoArticulo WHERE IdTipo = '%1'").arg(codigo)).toString(),
-                 limpio);
+        QCOMPARE(
+            e.company.scalar(QString("SELECT Descripcion FROM V_TA_TipoArticulo WHERE IdTipo = '%1'").arg(codigo)).toString(),
+            limpio);
         // A table of no branch: nothing read or written, the text still cleaned.
         QString otro = "a,b";
         QCOMPARE(elCodigo("V_TA_Bancos", otro), QString());
         QCOMPARE(otro, QString("ab"));
     }
 
+    // clang-format off
     void descripcionVaciaNoEscribe_data() {
         QTest::addColumn<QString>("tabla");
         QTest::newRow("brand") << "V_TA_TipoArticulo";
         QTest::newRow("rubro") << "v_ta_rubros";
         QTest::newRow("unit") << "v_ta_unidad";
     }
+    // clang-format on
     void descripcionVaciaNoEscribe() {
         QFETCH(QString, tabla);
-        QVERIFY(e.company.exec("INSERT INTO " + tabla + " (" + (tabla.contains("Tipo") ? "IdTipo" : tabla.contains("rubro") ? "IDRubro" : "IdUnidad") +
+        QVERIFY(e.company.exec("INSERT INTO " + tabla + " (" +
+                               (tabla.contains("Tipo")    ? "IdTipo"
+                                : tabla.contains("rubro") ? "IDRubro"
+                                                          : "IdUnidad") +
                                ", Descripcion) VALUES ('  99', '')"));
         const int antes = filas("SELECT COUNT(*) FROM " + tabla);
         for (QString v : {QString(), QString("  "), QString("','")}) {
@@ -152,6 +160,7 @@ private slots:
         QCOMPARE(session().gCache->cfg("COLOR_ART_Rojo"), QString("Rojo"));
     }
 
+    // clang-format off
     void familias_data() {
         QTest::addColumn<QStringList>("existentes");   // code=description
         QTest::addColumn<QString>("camino");
@@ -174,6 +183,7 @@ private slots:
                                                   << QStringList{"01=A", "0101=B"};
         QTest::newRow("every level empty") << QStringList{} << QString(" ") + kSep << "" << "" << QStringList{};
     }
+    // clang-format on
     void familias() {
         QFETCH(QStringList, existentes);
         QFETCH(QString, camino);
@@ -188,9 +198,11 @@ private slots:
         QCOMPARE(valor, ultimo);
         QCOMPARE(filas("SELECT COUNT(*) FROM V_TA_FAMILIAS"), existentes.size() + nuevas.size());
         for (const QString& f : nuevas)
-            QCOMPARE(e.company.scalar(QString("SELECT Descripcion FROM V_TA_FAMILIAS WHERE IdFamilia = '%1'").arg(f.section('=', 0, 0)))
-                         .toString(),
-                     f.section('=', 1));
+            QCOMPARE(
+                e.company
+                    .scalar(QString("SELECT Descripcion FROM V_TA_FAMILIAS WHERE IdFamilia = '%1'").arg(f.section('=', 0, 0)))
+                    .toString(),
+                f.section('=', 1));
     }
 
     // A level past 99 makes nothing.
@@ -218,9 +230,14 @@ private slots:
         QString blanco = "   ";
         QCOMPARE(elCodigo("Color", blanco), QString());
         QCOMPARE(filas("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE LIKE 'COLOR_ART_%'"), 0);
-        struct Caso { const char* tabla; const char* valor; int numero; };
-        const Caso casos[] = {{"Color", " Rojo", 1}, {"COLOR", "Azul", 2}, {"Talle", " XL ", 1}, {"color", "Rojo", 1} /* typed with a blank before */,
-                              {"talle", "M", 2}, {"Talle", "XL", 1}};
+        struct Caso {
+            const char* tabla;
+            const char* valor;
+            int numero;
+        };
+        const Caso casos[] = {{"Color", " Rojo", 1}, {"COLOR", "Azul", 2},
+                              {"Talle", " XL ", 1},  {"color", "Rojo", 1} /* typed with a blank before */,
+                              {"talle", "M", 2},     {"Talle", "XL", 1}};
         for (const Caso& c : casos) {
             QString v = c.valor;
             QCOMPARE(elCodigo(c.tabla, v), tvtest::fit(QString::number(c.numero), 25));
@@ -229,13 +246,15 @@ private slots:
         QCOMPARE(filas("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE LIKE 'TALLE_ART_%'"), 2);
         // A colour keeps its value as typed, a size trimmed; both keyed by the trimmed text.
         const auto fila = [&](const QString& clave) {
-            return e.company.rows(QString("SELECT GRUPO, VALOR, DESCRIPCION FROM TA_CONFIGURACION WHERE CLAVE = '%1'").arg(clave));
+            return e.company.rows(
+                QString("SELECT GRUPO, VALOR, DESCRIPCION FROM TA_CONFIGURACION WHERE CLAVE = '%1'").arg(clave));
         };
         QCOMPARE(fila("COLOR_ART_Rojo").value(0).value(1).toString(), QString(" Rojo"));
         QCOMPARE(fila("TALLE_ART_XL").value(0).value(1).toString(), QString("XL"));
         QCOMPARE(fila("TALLE_ART_XL").value(0).value(0).toString(), QString("DATOS"));
     }
 
+    // clang-format off
     void sexo_data() {
         QTest::addColumn<QString>("valor");
         QTest::addColumn<QString>("letra");
@@ -244,6 +263,7 @@ private slots:
                                   {" M", "U"}, {"unisex", "U"}};
         for (const auto& c : casos) QTest::newRow(c[0]) << c[0] << c[1];
     }
+    // clang-format on
     void sexo() {
         QFETCH(QString, valor);
         QFETCH(QString, letra);
@@ -282,8 +302,8 @@ private slots:
             // session, outside this transaction).
             db::Connection mirador;
             QVERIFY(mirador.open(texto));
-            QTRY_VERIFY_WITH_TIMEOUT(mirador.executeNative("SELECT COUNT(*) FROM pg_locks WHERE NOT granted")->value(0).toInt() > 0,
-                                     10000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                mirador.executeNative("SELECT COUNT(*) FROM pg_locks WHERE NOT granted")->value(0).toInt() > 0, 10000);
         }
         QVERIFY(a.gCnn().commitTrans());
         QVERIFY(otro->wait(20000));
@@ -310,8 +330,8 @@ private slots:
                                        "CODIGOBARRA1, CODIGOBARRA2, UMCB2, UD_TTE, IdUnidad, idTipo, CUENTAPROVEEDOR, "
                                        "CodigoArtProveedor) VALUES ('%1', 'Tornillo', '%2', '%3', '%4', '%5', 'CAJ', 'PAL', "
                                        "'  KG', '   1', '210101000005', 'AB.12')")
-                                   .arg(fit("TOR010", 25), fit("7790003000001", 25), fit("17790003000008", 25),
-                                        fit("555001", 25), fit("555002", 25))));
+                                   .arg(fit("TOR010", 25), fit("7790003000001", 25), fit("17790003000008", 25), fit("555001", 25),
+                                        fit("555002", 25))));
         QVERIFY(e.company.exec(QString("INSERT INTO V_MA_Precios (IdArticulo, idlista, TIPOLISTA, IDARTICULOPROVEEDOR, Idunidad) "
                                        "VALUES ('%1', '   2', 'C', '%2', 'LT'), ('%3', '   2', 'C', '%4', 'GL')")
                                    .arg(fit("LAT004", 25), fit("PX-9", 25), fit("BORRADO", 25), fit("PX-0", 25))));
@@ -326,6 +346,7 @@ private slots:
         e.cleanup();
     }
 
+    // clang-format off
     void resolucion_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<bool>("primero");
@@ -379,6 +400,7 @@ private slots:
         QTest::newRow("signed label") << "-012345678901" << false << "" << "" << false << false << "012345678901" << 7.0
                                       << "-" << "" << "" << false;
     }
+    // clang-format on
     void resolucion() {
         QFETCH(QString, texto);
         QFETCH(bool, primero);
@@ -420,6 +442,7 @@ private slots:
     }
 
     // The business unit is checked only where sales are entered.
+    // clang-format off
     void unidadDeNegocio_data() {
         QTest::addColumn<QString>("programa");
         QTest::addColumn<QString>("texto");
@@ -436,6 +459,7 @@ private slots:
         QTest::newRow("sales: same unit") << "ventas" << "TOR010" << "FC" << 0 << true << 0 << false;
         QTest::newRow("sales: no unit") << "ventas" << "LAT004" << "FC" << 0 << true << 0 << false;
     }
+    // clang-format on
     void unidadDeNegocio() {
         QFETCH(QString, programa);
         QFETCH(QString, texto);
@@ -451,8 +475,8 @@ private slots:
         bool BuscarPrimero = false;
         double Cantidad = 0;
         Moneda Importe = 0;
-        const bool r = BuscarArticuloCodigo(Codigo, Rs, true, BuscarPrimero, Descripcion, QString(), Unidad, QString(),
-                                            Cantidad, Importe, Lote, comprobante, aviso);
+        const bool r = BuscarArticuloCodigo(Codigo, Rs, true, BuscarPrimero, Descripcion, QString(), Unidad, QString(), Cantidad,
+                                            Importe, Lote, comprobante, aviso);
         QCOMPARE(r, hallado);
         QCOMPARE(aviso, avisoDespues);
         QCOMPARE(e.mensajes().size(), mensaje ? 1 : 0);
@@ -492,9 +516,11 @@ private slots:
                                      Importe, Lote, QString(), Aviso));
         QVERIFY(Rs->field("DESCRIPCION").setValue("Martillo de bola"));
         QVERIFY(Rs->update());
-        QCOMPARE(e.company.scalar(QString("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(tvtest::fit("MAR001", 25)))
-                     .toString(),
-                 QString("Martillo de bola"));
+        QCOMPARE(
+            e.company
+                .scalar(QString("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(tvtest::fit("MAR001", 25)))
+                .toString(),
+            QString("Martillo de bola"));
     }
 
     // A scale label's article under a layout: the code cut out, the quantity corrected by its unit.
@@ -502,10 +528,15 @@ private slots:
         gFormatoBalanza = "0CCCCCQQQQQ";
         gDecimalesBalanza = "3";
         session().gUnidadMedidaKG = "  KG";
-        QVERIFY(e.company.exec(QString("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IdUnidad) VALUES ('%1', 'Queso', '  KG'), "
-                                       "('%2', 'Salame', '  UN')")
-                                   .arg(tvtest::fit("12345", 25), tvtest::fit("54321", 25))));
-        struct Caso { const char* texto; const char* codigo; double cantidad; };
+        QVERIFY(e.company.exec(
+            QString("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IdUnidad) VALUES ('%1', 'Queso', '  KG'), "
+                    "('%2', 'Salame', '  UN')")
+                .arg(tvtest::fit("12345", 25), tvtest::fit("54321", 25))));
+        struct Caso {
+            const char* texto;
+            const char* codigo;
+            double cantidad;
+        };
         for (const Caso& c : {Caso{"2012345012507", "12345", 1.25}, Caso{"-2012345012507", "12345", -1.25},
                               Caso{"2054321012507", "54321", 1}, Caso{"-2054321012507", "54321", -1}}) {
             QString Codigo = c.texto, Descripcion, Unidad, Lote;
@@ -536,6 +567,7 @@ private slots:
         gDecimalesBalanza.clear();
     }
 
+    // clang-format off
     void decodificar_data() {
         QTest::addColumn<QString>("formato");
         QTest::addColumn<QString>("decimales");
@@ -573,6 +605,7 @@ private slots:
         QTest::newRow("13 digits beginning with 1") << "0CCCCCQQQQQ" << "2" << "1012345012507" << false << "1012345012507" << 9.0
                                                     << 9.0;
     }
+    // clang-format on
     void decodificar() {
         QFETCH(QString, formato);
         QFETCH(QString, decimales);
@@ -597,6 +630,7 @@ private slots:
         QCOMPARE(otro, texto);
     }
 
+    // clang-format off
     void ajustar_data() {
         QTest::addColumn<QString>("formato");
         QTest::addColumn<QString>("unidad");
@@ -610,6 +644,7 @@ private slots:
         QTest::newRow("other layout") << "00CCCCPPPPP" << "  UN" << 1 << 1.25 << 1.25;
         QTest::newRow("no layout") << "" << "  UN" << 1 << 1.25 << 1.25;
     }
+    // clang-format on
     void ajustar() {
         QFETCH(QString, formato);
         QFETCH(QString, unidad);

@@ -33,6 +33,7 @@ private slots:
     void cleanup() { e.cleanup(); }
 
     // The scale barcode's length: one digit per "C" of the setting, 5 without any.
+    // clang-format off
     void largoCodigo_data() {
         QTest::addColumn<QString>("tipoEan");
         QTest::addColumn<int>("largo");
@@ -42,6 +43,7 @@ private slots:
         QTest::newRow("no C") << "PPPP" << 5;
         QTest::newRow("blank") << " " << 5;
     }
+    // clang-format on
     void largoCodigo() {
         QFETCH(QString, tipoEan);
         QFETCH(int, largo);
@@ -53,6 +55,7 @@ private slots:
 
     // The master service box starts checked while the service is configured, whatever the operator
     // stored; without it the operator's stored value comes back once the window is active.
+    // clang-format off
     void baseMaestra_data() {
         QTest::addColumn<QString>("ws");
         QTest::addColumn<QString>("guardado");
@@ -61,6 +64,7 @@ private slots:
         QTest::newRow("service blank, operator had it checked") << "" << "1" << true;
         QTest::newRow("service blank, nothing stored") << "" << "" << false;
     }
+    // clang-format on
     void baseMaestra() {
         QFETCH(QString, ws);
         QFETCH(QString, guardado);
@@ -78,6 +82,7 @@ private slots:
 
     // "Mantener valores al grabar" is the station's, in the suite INI file; a station without a
     // value gets "0" written at once.
+    // clang-format off
     void limpiarPorPuesto_data() {
         QTest::addColumn<QString>("valor");
         QTest::addColumn<bool>("marcado");
@@ -86,11 +91,13 @@ private slots:
         QTest::newRow("stored 1") << "1" << true << "1";
         QTest::newRow("stored 0") << "0" << false << "0";
     }
+    // clang-format on
     void limpiarPorPuesto() {
         QFETCH(QString, valor);
         QFETCH(bool, marcado);
         QFETCH(QString, escrito);
-        if (!valor.isEmpty()) QVERIFY(session().gIni->writeValue("ZK412qm.INI", "PC1|ANALimpiarPantallaDeArticulos", "Valor", valor));
+        if (!valor.isEmpty())
+            QVERIFY(session().gIni->writeValue("ZK412qm.INI", "PC1|ANALimpiarPantallaDeArticulos", "Valor", valor));
         FrmArtAlta& f = frmArtAlta();
         QCOMPARE(f.ChkLimpiar->isChecked(), marcado);
         QCOMPARE(ini(), escrito);
@@ -129,6 +136,7 @@ private slots:
     }
 
     // F2, Escape, F7 and F5 act whatever Shift, Ctrl or Alt say.
+    // clang-format off
     void keys_data() {
         QTest::addColumn<int>("tecla");
         QTest::addColumn<int>("modificadores");
@@ -140,6 +148,7 @@ private slots:
         QTest::newRow("Shift+Escape") << int(Qt::Key_Escape) << int(Qt::ShiftModifier) << "descargada";
         QTest::newRow("F5 in the barcode box") << int(Qt::Key_F5) << int(Qt::AltModifier) << "consulta";
     }
+    // clang-format on
     void keys() {
         QFETCH(int, tecla);
         QFETCH(int, modificadores);
@@ -163,6 +172,7 @@ private slots:
 
     // F2: a save that worked resets the window, says so and hides it; an empty description saves
     // nothing; a save that failed keeps the window and what was typed, and nothing is accepted.
+    // clang-format off
     void save_data() {
         QTest::addColumn<QString>("descripcion");
         QTest::addColumn<bool>("falla");
@@ -179,6 +189,7 @@ private slots:
         QTest::newRow("blank description") << "   " << false << false << 0 << true << false << "" << "   ";
         QTest::newRow("failed save keeps the window") << "Tornillo" << true << false << 1 << false << true << "" << "Tornillo";
     }
+    // clang-format on
     void save() {
         QFETCH(QString, descripcion);
         QFETCH(bool, falla);
@@ -251,7 +262,7 @@ private slots:
         QVERIFY(!f.PonerCodigo().isValid());
         QCOMPARE(f.txtField(8)->text(), QString("7790001000017"));
         QCOMPARE(f.CodArtNuevo, QString());
-        QVERIFY(!f.Modificando);   // not validated
+        QVERIFY(!f.Modificando); // not validated
     }
 
     // The temporary folder: "Temp" as it is, else a folder in the user's data folder, never the

@@ -29,16 +29,15 @@ QString texto(const QVariant& v) { return v.isNull() ? QStringLiteral("<null>") 
 
 // Numbers as stored amounts: "15" and "15.0000" are the same.
 QString normal(const QVariant& v) {
-    if (v.toString().startsWith(' ')) return v.toString();   // a stored code keeps its blanks
+    if (v.toString().startsWith(' ')) return v.toString(); // a stored code keeps its blanks
     bool ok = false;
     const double d = v.toString().toDouble(&ok);
     return ok && !v.toString().trimmed().isEmpty() ? QString::number(d) : texto(v);
 }
 
-
 // The tables a save writes, each row as text, in a stable order: the database as it stands.
-const char* const kTablasEscritas[] = {"V_MA_ARTICULOS", "V_MA_Precios", "V_TA_Rubros", "V_TA_TipoArticulo", "V_TA_Unidad",
-                                       "S_TA_EQUIV", "TA_CONFIGURACION"};
+const char* const kTablasEscritas[] = {"V_MA_ARTICULOS", "V_MA_Precios", "V_TA_Rubros",     "V_TA_TipoArticulo",
+                                       "V_TA_Unidad",    "S_TA_EQUIV",   "TA_CONFIGURACION"};
 
 // A refusal armed on every table a save writes: the n-th row written (insert, update or delete)
 // fails with "falla inyectada", as a constraint or a lost server would make it fail. Removed
@@ -56,8 +55,10 @@ public:
         for (const char* t : kTablasEscritas) {
             const QString nombre = QString("tv_falla_%1").arg(QString(t).toLower());
             if (m_pg) {
-                correr(QString("CREATE TRIGGER %1 BEFORE INSERT OR UPDATE OR DELETE ON \"%2\" FOR EACH ROW EXECUTE FUNCTION tv_falla()")
-                           .arg(nombre, QString(t).toUpper()));
+                correr(
+                    QString(
+                        "CREATE TRIGGER %1 BEFORE INSERT OR UPDATE OR DELETE ON \"%2\" FOR EACH ROW EXECUTE FUNCTION tv_falla()")
+                        .arg(nombre, QString(t).toUpper()));
             } else {
                 for (const char* op : {"INSERT", "UPDATE", "DELETE"})
                     correr(QString("CREATE TRIGGER %1_%2 BEFORE %2 ON %3 BEGIN UPDATE tv_falla SET n = n - 1; "
@@ -71,7 +72,8 @@ public:
             const QString nombre = QString("tv_falla_%1").arg(QString(t).toLower());
             if (m_pg) correr(QString("DROP TRIGGER %1 ON \"%2\"").arg(nombre, QString(t).toUpper()));
             else
-                for (const char* op : {"INSERT", "UPDATE", "DELETE"}) correr(QString("DROP TRIGGER %1_%2").arg(nombre, QString(op)));
+                for (const char* op : {"INSERT", "UPDATE", "DELETE"})
+                    correr(QString("DROP TRIGGER %1_%2").arg(nombre, QString(op)));
         }
         if (m_pg) correr("DROP FUNCTION tv_falla()");
         correr("DROP TABLE tv_falla");
@@ -154,6 +156,7 @@ private slots:
     }
 
     // A new article: its code, its row and its price row, as the settings and boxes ask.
+    // clang-format off
     void crear_data() {
         QTest::addColumn<QString>("previo");      // SQL run first
         QTest::addColumn<QString>("config");
@@ -188,6 +191,7 @@ private slots:
             << "" << "" << false << false << "Codigo=77;Descripcion=Clavo;Precio=2" << "1"
             << "u=  UD;b=" + fit("77", 25) + ";t=21;p1=2;p2=<null>;c=0" << "l=   1;p1=2;p2=<null>;c=0;n=Mostrador";
     }
+    // clang-format on
     void crear() {
         QFETCH(QString, previo);
         QFETCH(QString, config);
@@ -208,19 +212,23 @@ private slots:
         QVERIFY2(!f.HayError, qPrintable(e.mensajes().join('\n')));
         QCOMPARE(f.CodArtNuevo, fit(codigo, 25));
         const QString c = fit(codigo, 25);
-        comprobar(QString("SELECT IdUnidad, CodigoBarra, TasaIVA, PRECIO1, PRECIO2, COSTO FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(c),
-                  articulo);
-        if (precio.isEmpty())
-            QCOMPARE(cuenta(QString("SELECT COUNT(*) FROM V_MA_PRECIOS WHERE IdArticulo = '%1'").arg(c)), 0);
+        comprobar(
+            QString("SELECT IdUnidad, CodigoBarra, TasaIVA, PRECIO1, PRECIO2, COSTO FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'")
+                .arg(c),
+            articulo);
+        if (precio.isEmpty()) QCOMPARE(cuenta(QString("SELECT COUNT(*) FROM V_MA_PRECIOS WHERE IdArticulo = '%1'").arg(c)), 0);
         else
-            comprobar(QString("SELECT idlista, PRECIO1, PRECIO2, COSTO, NOMBRE FROM V_MA_PRECIOS WHERE IdArticulo = '%1'").arg(c), precio);
-        if (articulo.contains("  UD")) QCOMPARE(texto(e.company.scalar("SELECT Descripcion FROM V_TA_Unidad WHERE IdUnidad = '  UD'")), "UNIDAD");
+            comprobar(QString("SELECT idlista, PRECIO1, PRECIO2, COSTO, NOMBRE FROM V_MA_PRECIOS WHERE IdArticulo = '%1'").arg(c),
+                      precio);
+        if (articulo.contains("  UD"))
+            QCOMPARE(texto(e.company.scalar("SELECT Descripcion FROM V_TA_Unidad WHERE IdUnidad = '  UD'")), "UNIDAD");
         // Only the row as it finally stands goes to the replicas, once.
         const QList<LlamadaPropagacion> esperadas{{"ActualizaGEmpresas", "V_MA_ARTICULOS", 2, {"'" + c + "'"}}};
         QCOMPARE(propagacion->llamadas(), esperadas);
     }
 
     // An article the window names: updated in place, its price row kept in its currency.
+    // clang-format off
     void actualizar_data() {
         QTest::addColumn<QString>("previo");
         QTest::addColumn<QString>("config");
@@ -243,6 +251,7 @@ private slots:
             << "CodigoBarraAutomatico=si" << "Descripcion=Latex exterior;Precio=1200;TasaIVA=0;IdUnidad=UN" << lat
             << "d=Latex exterior;b=" + fit("77", 25) + ";p=1200;t=0";
     }
+    // clang-format on
     void actualizar() {
         QFETCH(QString, previo);
         QFETCH(QString, config);
@@ -260,8 +269,9 @@ private slots:
         f.AltaArticulos();
         QVERIFY2(!f.HayError, qPrintable(e.mensajes().join('\n')));
         QCOMPARE(cuenta("SELECT COUNT(*) FROM V_MA_ARTICULOS"), antes);
-        comprobar(QString("SELECT DESCRIPCION, CodigoBarra, PRECIO1, TasaIVA FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(codigo),
-                  articulo);
+        comprobar(
+            QString("SELECT DESCRIPCION, CodigoBarra, PRECIO1, TasaIVA FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(codigo),
+            articulo);
         const QString precio = articulo.section("p=", 1).section(';', 0, 0);
         comprobar(QString("SELECT PRECIO1, IDMONEDA FROM V_MA_Precios WHERE IdArticulo = '%1' AND TIPOLISTA = 'V'").arg(codigo),
                   "p=" + precio + ";m=   2");
@@ -269,21 +279,25 @@ private slots:
     }
 
     // The new code is another article's barcode (of any of its units): refused, nothing written.
+    // clang-format off
     void rechazo_data() {
         QTest::addColumn<QString>("columna");
         for (const char* c : {"CodigoBarra", "CODIGOBARRADUN", "CODIGOBARRA1", "CODIGOBARRA4"}) QTest::newRow(c) << QString(c);
     }
+    // clang-format on
     void rechazo() {
         QFETCH(QString, columna);
         QVERIFY(e.company.exec(QString("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, %3) VALUES ('%1', 'Otro', '%2')")
                                    .arg(fit("ZZ9", 25), fit("1", 25), columna)));
-        const qint64 articulos = cuenta("SELECT COUNT(*) FROM V_MA_ARTICULOS"), precios = cuenta("SELECT COUNT(*) FROM V_MA_Precios");
+        const qint64 articulos = cuenta("SELECT COUNT(*) FROM V_MA_ARTICULOS"),
+                     precios = cuenta("SELECT COUNT(*) FROM V_MA_Precios");
         FrmArtAlta& f = ventana();
         llenar(f, "Codigo=555;Descripcion=Nuevo;Precio=1;desc:IdUnidad=Caja");
         f.AltaArticulos();
         QVERIFY(f.HayError);
-        QCOMPARE(e.mensajes(), QStringList{QString("Atención: Error al obtener el nuevo codigo %1\r\nNo se pudo dar de alta automaticamente")
-                                                   .arg(fit("1", 25))});
+        QCOMPARE(e.mensajes(),
+                 QStringList{QString("Atención: Error al obtener el nuevo codigo %1\r\nNo se pudo dar de alta automaticamente")
+                                 .arg(fit("1", 25))});
         QCOMPARE(cuenta("SELECT COUNT(*) FROM V_MA_ARTICULOS"), articulos);
         QCOMPARE(cuenta("SELECT COUNT(*) FROM V_MA_Precios"), precios);
         QCOMPARE(cuenta("SELECT COUNT(*) FROM V_TA_Unidad WHERE Descripcion = 'Caja'"), 0);
@@ -294,7 +308,8 @@ private slots:
     // A statement failing late (the price row meets a row already there) undoes the code row and
     // the article written before it; the window keeps what was typed and nothing is replicated.
     void fallaDeshaceTodo() {
-        QVERIFY(e.company.exec(QString("INSERT INTO V_MA_Precios (IdArticulo, idlista, TIPOLISTA) VALUES ('%1', '   1', 'V')").arg(fit("1", 25))));
+        QVERIFY(e.company.exec(
+            QString("INSERT INTO V_MA_Precios (IdArticulo, idlista, TIPOLISTA) VALUES ('%1', '   1', 'V')").arg(fit("1", 25))));
         msgbox::setHandler([](const msgbox::Shown&) { return int(vbOK); });
         FrmArtAlta& f = ventana();
         llenar(f, "Codigo=555;Descripcion=Nuevo;Precio=1;desc:IdUnidad=Caja");
@@ -310,6 +325,7 @@ private slots:
     // A failure at any row the save writes, creating or updating: the database stays as it was,
     // the failure is told once, the window keeps what was typed and nothing goes to the replicas.
     // The failing row moves one further each round until the save goes through.
+    // clang-format off
     void fallaEnCadaEscritura_data() {
         QTest::addColumn<QString>("config");
         QTest::addColumn<QString>("cajas");
@@ -333,6 +349,7 @@ private slots:
                "desc:IdRubro=Herramientas;IdTipo=7;desc:IdTipo=Bahco Pro"
             << 5;
     }
+    // clang-format on
     void fallaEnCadaEscritura() {
         QFETCH(QString, config);
         QFETCH(QString, cajas);
@@ -372,12 +389,14 @@ private slots:
     // Saved from the suite's purchases program: the sale list is not the program's. A new article
     // gets no price row, an update leaves the price rows alone, and the update's own new-article
     // branch writes the cost-list row of the list it was given.
+    // clang-format off
     void programaCompras_data() {
         QTest::addColumn<QString>("caso");
         QTest::newRow("creation: no price row") << "alta";
         QTest::newRow("update: price rows untouched") << "actualizacion";
         QTest::newRow("new through the update: a cost-list row") << "actualizarDatos";
     }
+    // clang-format on
     void programaCompras() {
         QFETCH(QString, caso);
         fingirPrograma("Compras");
@@ -398,7 +417,9 @@ private slots:
             llenar(f, "Codigo=7790001000017;Descripcion=Martillo grande;Costo=5000;Precio=9000;IdUnidad=UN");
             f.AltaArticulos();
             QVERIFY2(!f.HayError, qPrintable(e.mensajes().join('\n')));
-            QCOMPARE(texto(e.company.scalar(QString("SELECT PRECIO1 FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(fit("MAR001", 25)))).toDouble(),
+            QCOMPARE(texto(e.company.scalar(
+                               QString("SELECT PRECIO1 FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(fit("MAR001", 25))))
+                         .toDouble(),
                      9000.0);
             QCOMPARE(tabla("V_MA_Precios"), precios);
         } else {
@@ -407,7 +428,8 @@ private slots:
             f.Modificando = false;
             f.ActualizarDatos();
             QVERIFY2(!f.HayError, qPrintable(e.mensajes().join('\n')));
-            comprobar(QString("SELECT idlista, TIPOLISTA, PRECIO1, COSTO FROM V_MA_Precios WHERE IdArticulo = '%1'").arg(fit("500", 25)),
+            comprobar(QString("SELECT idlista, TIPOLISTA, PRECIO1, COSTO FROM V_MA_Precios WHERE IdArticulo = '%1'")
+                          .arg(fit("500", 25)),
                       "l=   1;t=C;p=3;c=2");
         }
     }
@@ -415,12 +437,14 @@ private slots:
     // The picture files are written only when the picture changed: a new one is stored with its
     // thumbnails under the article's code, an unchanged one writes nothing, a removed one is
     // deleted with its thumbnails.
+    // clang-format off
     void imagen_data() {
         QTest::addColumn<QString>("caso");
         QTest::newRow("new") << "nueva";
         QTest::newRow("unchanged") << "igual";
         QTest::newRow("removed") << "quitada";
     }
+    // clang-format on
     void imagen() {
         QFETCH(QString, caso);
         QTemporaryDir carpeta, origenes;
@@ -435,7 +459,8 @@ private slots:
             // The hammer keeps a picture stored as a save stores it.
             QString c = carpeta.path();
             QVERIFY(Rt_ImgThumbs::CrearThumbs(c, origen, "MAR001", 0, guardada, true));
-            QVERIFY(e.company.exec(QString("UPDATE V_MA_ARTICULOS SET RutaImagen = '%1' WHERE IDARTICULO = '%2'").arg(guardada, mar)));
+            QVERIFY(e.company.exec(
+                QString("UPDATE V_MA_ARTICULOS SET RutaImagen = '%1' WHERE IDARTICULO = '%2'").arg(guardada, mar)));
         }
         auto archivo = [&](const QString& relativo) { return QFile::exists(carpeta.filePath(relativo)); };
         FrmArtAlta& f = ventana();
@@ -454,7 +479,8 @@ private slots:
         f.AltaArticulos();
         QVERIFY2(!f.HayError, qPrintable(e.mensajes().join('\n')));
         const QString codigo = caso == "nueva" ? fit("1", 25) : mar;
-        const QVariant ruta = e.company.scalar(QString("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(codigo));
+        const QVariant ruta = e.company.scalar(
+            QString("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(codigo));
         if (caso == "nueva") {
             QVERIFY(archivo("1.jpg"));
             for (int i = 0; i < 5; ++i) QVERIFY2(archivo(QString("thumbs%1/1.bmp").arg(i)), qPrintable(QString::number(i)));
@@ -477,7 +503,8 @@ private slots:
     // the inserts tried whatever is rolled back; its row goes with the undone transaction).
     void codigoTomadoAlInsertar() {
         db::Connection& c = session().gDB->gCnn();
-        if (c.backend() != db::Backend::PostgreSQL) QSKIP("SQLite's transactions write one at a time: no code is taken meanwhile");
+        if (c.backend() != db::Backend::PostgreSQL)
+            QSKIP("SQLite's transactions write one at a time: no code is taken meanwhile");
         struct Toma {
             db::Connection& c;
             bool correr(const QString& sql) {
@@ -496,7 +523,8 @@ private slots:
         QVERIFY(toma.correr("CREATE FUNCTION tv_toma() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
                             "IF nextval('tv_toma') = 1 THEN INSERT INTO \"V_MA_ARTICULOS\" (\"IDARTICULO\", \"DESCRIPCION\") "
                             "VALUES (NEW.\"IDARTICULO\", 'Otro programa'); END IF; RETURN NEW; END $$"));
-        QVERIFY(toma.correr("CREATE TRIGGER tv_toma BEFORE INSERT ON \"V_MA_ARTICULOS\" FOR EACH ROW EXECUTE FUNCTION tv_toma()"));
+        QVERIFY(
+            toma.correr("CREATE TRIGGER tv_toma BEFORE INSERT ON \"V_MA_ARTICULOS\" FOR EACH ROW EXECUTE FUNCTION tv_toma()"));
         FrmArtAlta& f = ventana();
         llenar(f, "Codigo=7790044000017;Descripcion=Tenaza;Costo=10;Precio=15;TasaIVA=21;IdUnidad=UN");
         f.AltaArticulos();
@@ -505,7 +533,8 @@ private slots:
         auto intentos = c.executeNative("SELECT last_value FROM tv_toma");
         QVERIFY(intentos && !intentos->eof());
         QCOMPARE(intentos->value(0).toLongLong(), 3);
-        comprobar(QString("SELECT DESCRIPCION, PRECIO1 FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(f.CodArtNuevo), "d=Tenaza;p=15");
+        comprobar(QString("SELECT DESCRIPCION, PRECIO1 FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(f.CodArtNuevo),
+                  "d=Tenaza;p=15");
         comprobar(QString("SELECT PRECIO1 FROM V_MA_PRECIOS WHERE IdArticulo = '%1'").arg(f.CodArtNuevo), "p=15");
     }
 
@@ -535,8 +564,10 @@ private slots:
     // The update's own new-article branch, reached only by calling it: the unit's general
     // equivalences are copied and the price row is inserted.
     void actualizarDatosNuevo() {
-        QVERIFY(e.company.exec(QString("INSERT INTO S_TA_EQUIV (IdArticulo, IdUnidad, IDUNIDAD_EQUIV, Coeficiente, PARATODOS) VALUES "
-                                       "('%1', '  UN', '  KG', 2.5, 1), ('%1', '  UN', '  CJ', 12, 0)").arg(fit("MAR001", 25))));
+        QVERIFY(
+            e.company.exec(QString("INSERT INTO S_TA_EQUIV (IdArticulo, IdUnidad, IDUNIDAD_EQUIV, Coeficiente, PARATODOS) VALUES "
+                                   "('%1', '  UN', '  KG', 2.5, 1), ('%1', '  UN', '  CJ', 12, 0)")
+                               .arg(fit("MAR001", 25))));
         FrmArtAlta& f = ventana();
         llenar(f, "IdArticulo=500;Descripcion=Cable;Precio=3;Costo=2;IdUnidad=UN");
         f.EsNuevo = true;
@@ -548,11 +579,13 @@ private slots:
         comprobar(QString("SELECT IdUnidad, IDUNIDAD_EQUIV, Coeficiente FROM S_TA_EQUIV WHERE IdArticulo = '%1'").arg(c),
                   "u=  UN;e=  KG;c=2.5");
         QCOMPARE(cuenta(QString("SELECT COUNT(*) FROM S_TA_EQUIV WHERE IdArticulo = '%1'").arg(c)), 1);
-        comprobar(QString("SELECT idlista, PRECIO1, IDMONEDA FROM V_MA_Precios WHERE IdArticulo = '%1'").arg(c), "l=   1;p=3;m=   1");
+        comprobar(QString("SELECT idlista, PRECIO1, IDMONEDA FROM V_MA_Precios WHERE IdArticulo = '%1'").arg(c),
+                  "l=   1;p=3;m=   1");
     }
 
     // The descriptions beside the codes come from the session's cache of the code tables: a save
     // that changes a description or makes a code row shows at the next load of the article.
+    // clang-format off
     void descripcionesTrasGrabar_data() {
         QTest::addColumn<QString>("cajas");
         QTest::addColumn<QStringList>("descripciones");   // rubro, brand, unit after loading again
@@ -561,6 +594,7 @@ private slots:
                                                << QStringList{"Herramientas", "BAHCO", "Unidad"};
         QTest::newRow("a code row made") << "IdUnidad=CJ;desc:IdUnidad=Caja" << QStringList{"Ferreteria", "Bahco", "Caja"};
     }
+    // clang-format on
     void descripcionesTrasGrabar() {
         QFETCH(QString, cajas);
         QFETCH(QStringList, descripciones);
@@ -592,7 +626,8 @@ private slots:
         double cantidad = 0;
         Moneda importe = 0;
         int aviso = 0;
-        QVERIFY(BuscarArticuloCodigo(codigo, rs, true, primero, desc, QString(), unidad, QString(), cantidad, importe, lote, QString(), aviso));
+        QVERIFY(BuscarArticuloCodigo(codigo, rs, true, primero, desc, QString(), unidad, QString(), cantidad, importe, lote,
+                                     QString(), aviso));
         QCOMPARE(rs->value("DESCRIPCION").toString().trimmed(), QString("Pinza"));
     }
 };

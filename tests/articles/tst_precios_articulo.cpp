@@ -18,6 +18,7 @@ private slots:
     void init() { QVERIFY(e.init()); }
     void cleanup() { e.cleanup(); }
 
+    // clang-format off
     void calcularPrecio_data() {
         QTest::addColumn<QString>("campo");
         QTest::addColumn<bool>("desdeUtilidad");
@@ -62,6 +63,7 @@ private slots:
         QTest::newRow("other field: nothing") << "Descripcion" << false << "100" << "30" << "99" << "21" << true << false << "99"
                                               << "30" << "0" << "0";
     }
+    // clang-format on
     void calcularPrecio() {
         QFETCH(QString, campo);
         QFETCH(bool, desdeUtilidad);
@@ -90,7 +92,7 @@ private slots:
         QCOMPARE(f.caja("Utl_P1")->text(), utilidadDespues);
         QCOMPARE(f.PrecioAnterior, monedaDeTexto(precioActual));
         QCOMPARE(f.UtilidadActual, monedaDeTexto(utilidadActual));
-        QCOMPARE(f.caja("TasaIva")->text(), tasa);   // the fallback rate is not written
+        QCOMPARE(f.caja("TasaIva")->text(), tasa); // the fallback rate is not written
         if (campo == "Utl_P1") QCOMPARE(c, QString("Precio"));
     }
 
@@ -111,6 +113,7 @@ private slots:
     }
 
     // A configured rate is accepted as the amount it is; the search stops at the first match.
+    // clang-format off
     void esAlicuotaIvaValida_data() {
         QTest::addColumn<float>("tasa");
         QTest::addColumn<bool>("valida");
@@ -120,6 +123,7 @@ private slots:
         QTest::newRow("PIVADIF2 with a comma") << 27.0f << true;
         QTest::newRow("not configured") << 5.0f << false;
     }
+    // clang-format on
     void esAlicuotaIvaValida() {
         QFETCH(float, tasa);
         QFETCH(bool, valida);
@@ -128,6 +132,7 @@ private slots:
     }
 
     // The save's pairs: each column's literal as its type asks.
+    // clang-format off
     void valorSQLCampo_data() {
         QTest::addColumn<QString>("campo");
         QTest::addColumn<QString>("valor");
@@ -144,6 +149,7 @@ private slots:
         QTest::newRow("date") << "fhalta" << "28/02/2024" << "fhalta" << "'2024-02-28'";
         QTest::newRow("no date") << "fhalta" << "31/02/2024" << "fhalta" << "Null";
     }
+    // clang-format on
     void valorSQLCampo() {
         QFETCH(QString, campo);
         QFETCH(QString, valor);

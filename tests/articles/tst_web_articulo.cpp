@@ -40,8 +40,8 @@ QByteArray png(int w = 40, int h = 20) {
 
 QByteArray producto(const QByteArray& nombreImagen, const QByteArray& precios) {
     return "{\"data\":{\"description\":\"Cafe molido 500 g\",\"imageLinkToDownload\":\"https://img.example/c.png\",\"imageName\":\"" +
-           nombreImagen + "\",\"descriptionBrand\":\"La Virginia\",\"descriptionUnitOfMeasurement\":\"Unidad\",\"prices\":[" + precios +
-           "]}}";
+           nombreImagen + "\",\"descriptionBrand\":\"La Virginia\",\"descriptionUnitOfMeasurement\":\"Unidad\",\"prices\":[" +
+           precios + "]}}";
 }
 
 const QByteArray kPrecios =
@@ -63,7 +63,7 @@ public slots:
 class TstWebArticulo : public QObject {
     Q_OBJECT
     tvtest::EmpresaArticulos e;
-    tvtest::ServidorHttp https, http;   // product service and picture server; master service
+    tvtest::ServidorHttp https, http; // product service and picture server; master service
     QTemporaryDir certs;
     QByteArray respuestaProducto;
     int statusProducto = 200;
@@ -111,13 +111,15 @@ private slots:
     }
     void init() {
         QVERIFY(e.init());
-        instalarServiciosArticulo(nullptr);   // the window's own look-ups, not the recorder
+        instalarServiciosArticulo(nullptr); // the window's own look-ups, not the recorder
         red::ajustesHttp().AutoridadesAdicionales = {https.certificado};
         QDir(cache()).removeRecursively();
         QDir(e.consultas.carpetaDatos() + "/.temp").removeRecursively();
         QVERIFY(QDir().mkpath(cache()));
-        e.cfgs({{"WS_PRODUCTINFO_URL", https.base() + "/api/v1"}, {"WS_PRODUCTINFO_API_KEY", kClave},
-                {"PRODUCTINFO_CACHE_IMAGE_DIRECTORY", cache()}, {"WSArticulos", http.base() + "/maestra/"}});
+        e.cfgs({{"WS_PRODUCTINFO_URL", https.base() + "/api/v1"},
+                {"WS_PRODUCTINFO_API_KEY", kClave},
+                {"PRODUCTINFO_CACHE_IMAGE_DIRECTORY", cache()},
+                {"WSArticulos", http.base() + "/maestra/"}});
         respuestaProducto = producto("cafe.molido.png", kPrecios);
         statusProducto = 200;
         maestra = [](const QByteArray&) { return tvtest::RespuestaHttp{200, "{}"}; };
@@ -133,6 +135,7 @@ private slots:
     // The full fill (the hidden button) from the product service's answers: the boxes, the status
     // line, the list and the picture, one request per service; the key goes out escaped and never
     // shows.
+    // clang-format off
     void servicioProducto_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("cuerpo");
@@ -168,6 +171,7 @@ private slots:
             << 200 << producto("x", "{\"commerce\":\"A\",\"priceDate\":\"ayer\",\"isAvailable\":true,\"availableQuantity\":1,\"currentPrice\":1,\"url\":\"\"}")
             << kFallo + "No coinciden los tipos" << "" << QStringList() << 0 << "";
     }
+    // clang-format on
     void servicioProducto() {
         QFETCH(int, status);
         QFETCH(QByteArray, cuerpo);
@@ -198,7 +202,8 @@ private slots:
             QCOMPARE(textos, primeraFila);
         }
         QCOMPARE(pedidos(https, "/api/v1/ProductInfo/"), 1);
-        QCOMPARE(https.recibidas.first().ruta, QByteArray("/api/v1/ProductInfo/" + kBarra.toUtf8() + "?ApiKey=clave%20secreta%2F1"));
+        QCOMPARE(https.recibidas.first().ruta,
+                 QByteArray("/api/v1/ProductInfo/" + kBarra.toUtf8() + "?ApiKey=clave%20secreta%2F1"));
         QCOMPARE(pedidos(https, "/api/v1/ProductImage/"), foto.isEmpty() ? 0 : 1);
         const QString ruta = f.caja("RutaImagen")->text();
         if (foto.isEmpty()) {
@@ -231,6 +236,7 @@ private slots:
 
     // No built-in service: a blank address or key asks nothing. The full fill says why; the
     // list-only fill of an article being loaded leaves the status line alone.
+    // clang-format off
     void servicioSinConfigurar_data() {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("clave");
@@ -239,6 +245,7 @@ private slots:
         QTest::newRow("no key, full") << "https://x.example/api/v1" << " " << false;
         QTest::newRow("no address, list only") << "" << kClave << true;
     }
+    // clang-format on
     void servicioSinConfigurar() {
         QFETCH(QString, url);
         QFETCH(QString, clave);
@@ -250,8 +257,7 @@ private slots:
         QString mensaje;
         QCOMPARE(f.ObtenerDescMaestra2025(kBarra, pError, mensaje, soloLista), QString());
         QCOMPARE(https.recibidas.size(), 0);
-        if (soloLista)
-            QCOMPARE(f.LblProceso->text(), QString("EL PRODUCTO YA EXISTE EN LA BASE DE DATOS"));
+        if (soloLista) QCOMPARE(f.LblProceso->text(), QString("EL PRODUCTO YA EXISTE EN LA BASE DE DATOS"));
         else
             QVERIFY2(f.LblProceso->text().startsWith(kFallo + "El servicio de informacion de productos no esta configurado"),
                      qPrintable(f.LblProceso->text()));
@@ -260,6 +266,7 @@ private slots:
     // The service's key never travels over plain http: an http address, in any case of letters, is
     // refused with the reason, by the look-up and by both downloads, and its server hears nothing;
     // the same service over https is asked.
+    // clang-format off
     void servicioSinCifrar_data() {
         QTest::addColumn<QString>("esquema");
         QTest::addColumn<bool>("pedido");
@@ -267,6 +274,7 @@ private slots:
         QTest::newRow("HTTP in capitals") << "HTTP" << false;
         QTest::newRow("https") << "https" << true;
     }
+    // clang-format on
     void servicioSinCifrar() {
         QFETCH(QString, esquema);
         QFETCH(bool, pedido);
@@ -290,15 +298,17 @@ private slots:
         int conClave = 0;
         for (const auto* s : {&https, &http})
             for (const auto& p : s->recibidas) conClave += p.ruta.contains("ApiKey=");
-        QCOMPARE(conClave, pedido ? 4 : 0);   // the look-up, its picture and the two downloads
+        QCOMPARE(conClave, pedido ? 4 : 0); // the look-up, its picture and the two downloads
     }
 
     // An article being loaded keeps its own picture; one without gets the service's.
+    // clang-format off
     void fotoDeArticuloCargado_data() {
         QTest::addColumn<bool>("tieneFoto");
         QTest::newRow("article with a picture") << true;
         QTest::newRow("article without") << false;
     }
+    // clang-format on
     void fotoDeArticuloCargado() {
         QFETCH(bool, tieneFoto);
         FrmArtAlta& f = ventana();
@@ -312,7 +322,7 @@ private slots:
         QCOMPARE(pedidos(https, "/api/v1/ProductImage/"), tieneFoto ? 0 : 1);
         if (tieneFoto) QCOMPARE(f.caja("RutaImagen")->text(), propia);
         else QCOMPARE(QFileInfo(f.caja("RutaImagen")->text()).fileName(), QString("cafe.molido.png"));
-        QCOMPARE(f.caja("Descripcion")->text(), QString());   // the boxes are not the list's
+        QCOMPARE(f.caja("Descripcion")->text(), QString()); // the boxes are not the list's
     }
 
     // A shop's icon: the name escaped as one path segment; an icon already on disk is not asked for.
@@ -334,6 +344,7 @@ private slots:
         QCOMPARE(error, QString("HTTP Status: 404"));
     }
 
+    // clang-format off
     void urlEncode_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<bool>("mas");
@@ -343,6 +354,7 @@ private slots:
         QTest::newRow("plus for blank") << "http://h/Mi Tienda+1?k=a b" << true << "http://h/Mi%20Tienda%2B1?k=a+b";
         QTest::newRow("digits unchanged") << "7790001234567" << true << "7790001234567";
     }
+    // clang-format on
     void urlEncode() {
         QFETCH(QString, texto);
         QFETCH(bool, mas);
@@ -362,6 +374,7 @@ private slots:
     // The master-article service: its reply as an object or an array, blank, without a
     // description (the product service fills in), refused (likewise, no error) or silent (the
     // error box).
+    // clang-format off
     void servicioMaestro_data() {
         QTest::addColumn<QString>("modo");   // "json", "rechazado", "mudo", "apagado", "sin servicio"
         QTest::addColumn<QByteArray>("cuerpo");
@@ -393,6 +406,7 @@ private slots:
                                            "Sistema, Solapa Articulos"
                                         << 0 << "";
     }
+    // clang-format on
     void servicioMaestro() {
         QFETCH(QString, modo);
         QFETCH(QByteArray, cuerpo);
@@ -428,7 +442,8 @@ private slots:
         // Only the silent server is an error for the operator, reported once.
         const auto boxes = msgbox::shown();
         QCOMPARE(boxes.size(), modo == "mudo" ? 1 : 0);
-        if (modo == "mudo") QVERIFY2(boxes.first().prompt.contains("Se agotó el tiempo de espera"), qPrintable(boxes.first().prompt));
+        if (modo == "mudo")
+            QVERIFY2(boxes.first().prompt.contains("Se agotó el tiempo de espera"), qPrintable(boxes.first().prompt));
         // A new barcode that the master service does not describe is filled from the product service.
         if (aProducto && rubro.isEmpty()) QCOMPARE(f.caja("Descripcion")->text(), QString("CAFE MOLIDO 500 G"));
     }
@@ -436,11 +451,13 @@ private slots:
     // A new barcode typed in the window: the master service has no entry, the product service
     // fills the boxes, the picture and the reference prices. Whether or not the values
     // are kept, the filled description stays and no notice says the product does not exist.
+    // clang-format off
     void barraNuevaEnLaVentana_data() {
         QTest::addColumn<bool>("mantener");
         QTest::newRow("values not kept") << false;
         QTest::newRow("values kept") << true;
     }
+    // clang-format on
     void barraNuevaEnLaVentana() {
         QFETCH(bool, mantener);
         maestra = [](const QByteArray&) { return tvtest::RespuestaHttp{200, "[{\"descripcion\":null}]"}; };
@@ -476,6 +493,7 @@ private slots:
     }
 
     // The marks of the reference prices: the best offer and the rows not worth a look.
+    // clang-format off
     void marcas_data() {
         QTest::addColumn<QList<int>>("dias");         // days from today
         QTest::addColumn<QList<int>>("precios");      // whole pesos
@@ -496,6 +514,7 @@ private slots:
         QTest::newRow("out of stock or unavailable") << QList<int>{0, 0} << QList<int>{10, 10} << QList<int>{0, 5}
                                                      << QList<bool>{true, false} << -1 << QList<bool>{true, true};
     }
+    // clang-format on
     void marcas() {
         QFETCH(QList<int>, dias);
         QFETCH(QList<int>, precios);
@@ -523,6 +542,7 @@ private slots:
     }
 
     // A double click opens the selected shop's offer in the browser, only when it is a web address.
+    // clang-format off
     void dobleClick_data() {
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("seleccionada");
@@ -536,6 +556,7 @@ private slots:
         QTest::newRow("a local file") << "file:///etc/passwd" << true << QStringList() << QStringList();
         QTest::newRow("empty") << "" << true << QStringList() << QStringList();
     }
+    // clang-format on
     void dobleClick() {
         QFETCH(QString, url);
         QFETCH(bool, seleccionada);
@@ -582,7 +603,8 @@ private slots:
         QVERIFY(m.open(QIODevice::WriteOnly));
         m.write(QByteArray::fromHex("d7cdc69a0000") + QByteArray(40, '\1'));
         m.close();
-        dialogoarchivos::scriptAnswers({EleccionArchivos::de({foto}), EleccionArchivos::cancelado(), EleccionArchivos::de({wmf})});
+        dialogoarchivos::scriptAnswers(
+            {EleccionArchivos::de({foto}), EleccionArchivos::cancelado(), EleccionArchivos::de({wmf})});
         f.CmdBuscar1->click();
         QCOMPARE(f.caja("RutaImagen")->text(), foto);
         QVERIFY(!f.PicLogo->pixmap().isNull());
@@ -595,6 +617,7 @@ private slots:
     }
 
     // The picture server: found, missing, or not set up; the barcode asked for when the box is empty.
+    // clang-format off
     void descargarImagen_data() {
         QTest::addColumn<QString>("servidor");
         QTest::addColumn<QString>("barra");
@@ -608,6 +631,7 @@ private slots:
         QTest::newRow("no barcode") << "https" << "" << QStringList{""}
                                     << "para descargar la imagen debe informar el codigo de barras..." << false;
     }
+    // clang-format on
     void descargarImagen() {
         QFETCH(QString, servidor);
         QFETCH(QString, barra);
@@ -644,6 +668,7 @@ private slots:
     }
 
     // The fitted size: never enlarged, proportions kept (sizes in twips of the window's box).
+    // clang-format off
     void ajustarProporcion_data() {
         QTest::addColumn<float>("W");
         QTest::addColumn<float>("H");
@@ -654,6 +679,7 @@ private slots:
         QTest::newRow("smaller") << 1000.f << 800.f << 1000.f << 800.f;
         QTest::newRow("the box's own size") << 2775.f << 2535.f << 2775.f << 2535.f;
     }
+    // clang-format on
     void ajustarProporcion() {
         QFETCH(float, W);
         QFETCH(float, H);

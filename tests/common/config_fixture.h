@@ -41,7 +41,7 @@ public:
     // The chart's digits of the accounts' fixtures: 1.1.02.02.000001 (twelve digits, no sub-account).
     void digitosPlan() {
         const char* digitos[][2] = {{"DIGITOS_CAPITULO", "1"}, {"DIGITOS_SUBCAPITULO", "1"}, {"DIGITOS_RUBRO", "2"},
-                                    {"DIGITOS_SUBRUBRO", "2"}, {"DIGITOS_CUENTA", "6"}, {"DIGITOS_SUBCUENTA", "0"}};
+                                    {"DIGITOS_SUBRUBRO", "2"}, {"DIGITOS_CUENTA", "6"},      {"DIGITOS_SUBCUENTA", "0"}};
         for (const auto& d : digitos) cfg(d[0], d[1]);
     }
     // Empties the tables a test writes.
@@ -101,7 +101,8 @@ public:
     }
 private:
     static void restore(const char* name, const QByteArray& v) {
-        if (v.isNull()) qunsetenv(name); else qputenv(name, v);
+        if (v.isNull()) qunsetenv(name);
+        else qputenv(name, v);
     }
     QTemporaryDir m_dir;
     QByteArray m_oldTemp, m_oldTmp;

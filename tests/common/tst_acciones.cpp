@@ -40,11 +40,12 @@ private slots:
         QCOMPARE(r[6].toString(), tv::session().gEquipo->machineName());
         QCOMPARE(r[7].toString(), QString("Intento de inicio de sesion fallido"));
         QCOMPARE(r[8].toString(), tv::NombreEjecutable() + " 1");
-        QCOMPARE(r[9].toString(), QString(""));   // never null
+        QCOMPARE(r[9].toString(), QString("")); // never null
         QVERIFY(!tv::isNullValue(r[9]));
         QCOMPARE(r[10].toString(), QString(""));
     }
 
+    // clang-format off
     void kindOfAction_data() {
         QTest::addColumn<bool>("alta");
         QTest::addColumn<bool>("modificacion");
@@ -57,6 +58,7 @@ private slots:
         QTest::newRow("deletion") << false << false << true << false << "B";
         QTest::newRow("no flag is a deletion too") << false << false << false << false << "B";
     }
+    // clang-format on
     void kindOfAction() {
         QFETCH(bool, alta);
         QFETCH(bool, modificacion);
@@ -89,8 +91,7 @@ private slots:
 
     void errorRow() {
         QString programa;
-        tv::RegistrarErrorAux("BEGIN TRANSACTION \r\rINSERT INTO T VALUES ('O''Brien')\r", programa, 2627,
-                              QString(600, 'd'));
+        tv::RegistrarErrorAux("BEGIN TRANSACTION \r\rINSERT INTO T VALUES ('O''Brien')\r", programa, 2627, QString(600, 'd'));
         QCOMPARE(programa, tv::NombreEjecutable());
         tv::RegistrarErrorAux("UPDATE X", QString("CliePro/EMPRESA2"), 547, "");
         const auto rows = company.rows("SELECT Proceso, fecha, Error, Descripcion, sql, PC, Usuario FROM AUX_ERR ORDER BY Id");
@@ -114,6 +115,7 @@ class TestFechas : public QObject {
 private slots:
     void cleanup() { tv::msgbox::stopScripting(); }
 
+    // clang-format off
     void readsDates_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QDateTime>("expected");
@@ -127,6 +129,7 @@ private slots:
         QTest::newRow("text") << "mañana" << QDateTime();
         QTest::newRow("blank") << " " << QDateTime();
     }
+    // clang-format on
     void readsDates() {
         QFETCH(QString, text);
         QFETCH(QDateTime, expected);
@@ -169,6 +172,7 @@ private slots:
     }
     void cleanup() { tv::msgbox::stopScripting(); }
 
+    // clang-format off
     void findsAccounts_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("byOptional");
@@ -184,6 +188,7 @@ private slots:
         QTest::newRow("nothing") << "9.9" << false << false << "9.9" << false;
         QTest::newRow("injection is only text") << "x' OR '1'='1" << false << false << "x' OR '1'='1" << false;
     }
+    // clang-format on
     void findsAccounts() {
         QFETCH(QString, text);
         QFETCH(bool, byOptional);
@@ -209,6 +214,7 @@ private slots:
         QCOMPARE(codigo, QString("1.1.3.01.0001"));
     }
 
+    // clang-format off
     void cuitOnlyForItsDocumentTypes_data() {
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<QString>("numero");
@@ -220,6 +226,7 @@ private slots:
         QTest::newRow("DNI is not checked") << "  96" << "12345678" << true;
         QTest::newRow("unknown type") << "  99" << "abc" << true;
     }
+    // clang-format on
     void cuitOnlyForItsDocumentTypes() {
         QFETCH(QString, tipo);
         QFETCH(QString, numero);

@@ -54,7 +54,7 @@ private slots:
         QCOMPARE(sentencias.at(1), QString("INSERT INTO MA_CUENTAS (CODIGO,NOMBRE) VALUES ('  1','Perez')"));
         QCOMPARE(sentencias.at(3), QString("UPDATE MA_CUENTAS SET NOMBRE = 'Gomez',SALDO = 10  WHERE Codigo = 5"));
         QCOMPARE(condicion, QString(" WHERE Codigo = 5"));
-        QCOMPARE(tv::gCamposSQL().size(), 2);  // preserved
+        QCOMPARE(tv::gCamposSQL().size(), 2); // preserved
         // a condition that already has its where keeps it alone
         QString c2 = "where Codigo = 6";
         tv::ArmarSentenciaSQL(tv::gCamposSQL(), sentencias, "T", true, c2);
@@ -69,6 +69,7 @@ private slots:
         QVERIFY(campos.isEmpty());
     }
 
+    // clang-format off
     void oracleAdaptation_data() {
         QTest::addColumn<QString>("connection");
         QTest::addColumn<QString>("text");
@@ -80,6 +81,7 @@ private slots:
         QTest::newRow("no top") << ora << "select * from T" << "select * from T";
         QTest::newRow("other function") << ora << "UPPER" << "UPPER";
     }
+    // clang-format on
     void oracleAdaptation() {
         QFETCH(QString, connection);
         QFETCH(QString, text);
@@ -117,12 +119,12 @@ private slots:
         QCOMPARE(nativo, 0);
         QVERIFY(texto.startsWith("BEGIN TRANSACTION \r\r\rINSERT INTO TA_PAISES"));
         QVERIFY(texto.endsWith("\r"));
-        QCOMPARE(company.scalar("SELECT DESCRIPCION FROM TA_PAISES WHERE CODIGO = '  1'").toString(),
-                 QString("Cote d'Ivoire"));
+        QCOMPARE(company.scalar("SELECT DESCRIPCION FROM TA_PAISES WHERE CODIGO = '  1'").toString(), QString("Cote d'Ivoire"));
         QCOMPARE(company.scalar("SELECT COUNT(*) FROM TA_PAISES").toInt(), 2);
         QCOMPARE(tv::session().gDB->gCnn().transactionLevel(), 0);
     }
 
+    // clang-format off
     void failureRollsBackTheWholeBatch_data() {
         QTest::addColumn<bool>("ignoreDuplicate");
         QTest::addColumn<bool>("show");
@@ -131,14 +133,14 @@ private slots:
         QTest::newRow("caller shows its own words") << true << true << 0;
         QTest::newRow("silent") << false << false << 0;
     }
+    // clang-format on
     void failureRollsBackTheWholeBatch() {
         QFETCH(bool, ignoreDuplicate);
         QFETCH(bool, show);
         QFETCH(int, boxes);
         QVERIFY(company.exec("INSERT INTO TA_PAISES (CODIGO, DESCRIPCION) VALUES ('  9', 'Uruguay')"));
-        const QStringList sentencias{QString(), "INSERT INTO TA_PAISES (CODIGO, DESCRIPCION) VALUES ('  3', 'Chile')",
-                                     "   ", "INSERT INTO TA_PAISES (CODIGO, DESCRIPCION) VALUES ('  9', 'Otra')",
-                                     QString()};
+        const QStringList sentencias{QString(), "INSERT INTO TA_PAISES (CODIGO, DESCRIPCION) VALUES ('  3', 'Chile')", "   ",
+                                     "INSERT INTO TA_PAISES (CODIGO, DESCRIPCION) VALUES ('  9', 'Otra')", QString()};
         tv::msgbox::scriptAnswers({tv::vbOK});
         bool fallo = false;
         qint32 nativo = 0;
@@ -191,7 +193,13 @@ private slots:
                              "CORTO varchar(10) NULL, LARGO varchar(60) NULL, IMPORTE money NULL, CANT int NULL, "
                              "ACTIVO bit NULL, ALTA datetime NULL)"));
         company.clear({"PRUEBA_CAMPOS"});
-        struct Caso { const char* corto; const char* largo; const char* importe; const char* activo; const char* alta; };
+        struct Caso {
+            const char* corto;
+            const char* largo;
+            const char* importe;
+            const char* activo;
+            const char* alta;
+        };
         const Caso casos[] = {
             {"", "  texto  ", "1.234,56", "Si", "05/03/2024"},
             {"1", "", "12.5", "x", "31/02/2024"},
@@ -208,27 +216,32 @@ private slots:
             campo = "[CORTO]";
             tv::AsignarCampo(rs, campo, c.corto);
             QCOMPARE(campo, QString("CORTO"));
-            campo = "LARGO"; tv::AsignarCampo(rs, campo, c.largo);
-            campo = "IMPORTE"; tv::AsignarCampo(rs, campo, c.importe);
-            campo = "ACTIVO"; tv::AsignarCampo(rs, campo, c.activo);
-            campo = "ALTA"; tv::AsignarCampo(rs, campo, c.alta);
-            QVERIFY2(rs.update(), qPrintable(tv::session().gDB->gCnn().errors().isEmpty() ? QString()
-                                             : tv::session().gDB->gCnn().errors().first().description));
+            campo = "LARGO";
+            tv::AsignarCampo(rs, campo, c.largo);
+            campo = "IMPORTE";
+            tv::AsignarCampo(rs, campo, c.importe);
+            campo = "ACTIVO";
+            tv::AsignarCampo(rs, campo, c.activo);
+            campo = "ALTA";
+            tv::AsignarCampo(rs, campo, c.alta);
+            QVERIFY2(rs.update(), qPrintable(tv::session().gDB->gCnn().errors().isEmpty()
+                                                 ? QString()
+                                                 : tv::session().gDB->gCnn().errors().first().description));
         }
         const auto rows = company.rows("SELECT CORTO, LARGO, IMPORTE, ACTIVO, ALTA FROM PRUEBA_CAMPOS ORDER BY ID");
         QCOMPARE(rows.size(), 3);
-        QVERIFY(tv::isNullValue(rows[0][0]));                     // empty short text: null
-        QCOMPARE(rows[0][1].toString(), QString("texto"));         // long text trimmed
+        QVERIFY(tv::isNullValue(rows[0][0]));              // empty short text: null
+        QCOMPARE(rows[0][1].toString(), QString("texto")); // long text trimmed
         QCOMPARE(rows[0][2].toDouble(), 1234.56);
         QCOMPARE(rows[0][3].toBool(), true);
         QCOMPARE(rows[0][4].toDate(), QDate(2024, 3, 5));
-        QCOMPARE(rows[1][0].toString(), QString("         1"));    // short texts right-aligned in their width
+        QCOMPARE(rows[1][0].toString(), QString("         1")); // short texts right-aligned in their width
         QVERIFY(tv::isNullValue(rows[1][1]));
         QCOMPARE(rows[1][2].toDouble(), 12.5);
-        QCOMPARE(rows[1][3].toBool(), true);            // only the false words give false
-        QVERIFY(tv::isNullValue(rows[1][4]));                      // no such day
+        QCOMPARE(rows[1][3].toBool(), true);  // only the false words give false
+        QVERIFY(tv::isNullValue(rows[1][4])); // no such day
         QVERIFY(tv::isNullValue(rows[2][0]));
-        QCOMPARE(rows[2][3].toBool(), false);          // empty gives false
+        QCOMPARE(rows[2][3].toBool(), false); // empty gives false
         QCOMPARE(rows[2][4].toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(10, 30)));
     }
 };

@@ -18,12 +18,15 @@ private slots:
         QVERIFY(dir.isValid());
         QVERIFY(https.crearCertificado(dir.path()));
         for (tvtest::ServidorHttp* s : {&http, &https}) {
-            s->guion = [](const tvtest::PeticionHttp& p) { return tvtest::RespuestaHttp{200, "eco " + p.metodo + " " + p.cuerpo}; };
+            s->guion = [](const tvtest::PeticionHttp& p) {
+                return tvtest::RespuestaHttp{200, "eco " + p.metodo + " " + p.cuerpo};
+            };
             QVERIFY(s->listen(QHostAddress::LocalHost));
         }
     }
     void cleanup() { red::ajustesHttp() = red::AjustesHttp(); }
 
+    // clang-format off
     void solicitud_data() {
         QTest::addColumn<bool>("seguro");
         QTest::addColumn<bool>("permitirHttp");
@@ -35,6 +38,7 @@ private slots:
         QTest::newRow("authority of the request") << true << false << "solicitud" << "eco POST uno";
         QTest::newRow("authority of the settings") << true << false << "ajustes" << "eco POST uno";
     }
+    // clang-format on
     void solicitud() {
         QFETCH(bool, seguro);
         QFETCH(bool, permitirHttp);
@@ -61,6 +65,7 @@ private slots:
     }
 
     // A request's own limit replaces the settings' for that phase only.
+    // clang-format off
     void limitesPropios_data() {
         QTest::addColumn<int>("ajustes");
         QTest::addColumn<int>("propio");
@@ -68,6 +73,7 @@ private slots:
         QTest::newRow("the settings'") << 250 << -1 << "(250 ms)";
         QTest::newRow("the request's") << 60000 << 200 << "(200 ms)";
     }
+    // clang-format on
     void limitesPropios() {
         QFETCH(int, ajustes);
         QFETCH(int, propio);
@@ -80,13 +86,16 @@ private slots:
         s.RecibirMs = propio;
         const red::RespuestaHttp r = red::EnviarSolicitud(s);
         https.cerrarConexiones();
-        https.guion = [](const tvtest::PeticionHttp& p) { return tvtest::RespuestaHttp{200, "eco " + p.metodo + " " + p.cuerpo}; };
+        https.guion = [](const tvtest::PeticionHttp& p) {
+            return tvtest::RespuestaHttp{200, "eco " + p.metodo + " " + p.cuerpo};
+        };
         QVERIFY2(r.Error.startsWith("Se agotó el tiempo de espera esperando la respuesta") && r.Error.contains(error),
                  qPrintable(r.Error));
     }
 
     // The one peer plain http and mail without TLS may reach: this machine by name or any loopback
     // address, IPv6 with or without the brackets an address takes in a URL; nothing else.
+    // clang-format off
     void loopback_data() {
         QTest::addColumn<QString>("host");
         QTest::addColumn<bool>("esta");
@@ -101,6 +110,7 @@ private slots:
         QTest::newRow("a name ending like it") << "localhost.example.com" << false;
         QTest::newRow("empty") << "" << false;
     }
+    // clang-format on
     void loopback() {
         QFETCH(QString, host);
         QFETCH(bool, esta);

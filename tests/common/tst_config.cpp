@@ -13,8 +13,8 @@ class TestConfig : public QObject {
         QVERIFY2(c.errors().isEmpty(), qPrintable(c.errors().isEmpty() ? QString() : c.errors().first().description));
     }
     QList<QVariantList> rowsOf(const QString& clave) {
-        return company.rows("SELECT CLAVE, GRUPO, VALOR, VALORAUX, PoliticaNegocio FROM TA_CONFIGURACION WHERE CLAVE = '"
-                            + clave + "' ORDER BY GRUPO");
+        return company.rows("SELECT CLAVE, GRUPO, VALOR, VALORAUX, PoliticaNegocio FROM TA_CONFIGURACION WHERE CLAVE = '" +
+                            clave + "' ORDER BY GRUPO");
     }
 
 private slots:
@@ -48,6 +48,7 @@ private slots:
         QCOMPARE(aux, QString("previo"));
     }
 
+    // clang-format off
     void themeDefaultsToOne_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QVariant>("stored");
@@ -57,6 +58,7 @@ private slots:
         QTest::newRow("stored value") << "THEME" << QVariant("3") << "3";
         QTest::newRow("leading blank is another key") << " THEME" << QVariant() << " ";
     }
+    // clang-format on
     void themeDefaultsToOne() {
         QFETCH(QString, key);
         QFETCH(QVariant, stored);
@@ -90,6 +92,7 @@ private slots:
         QVERIFY(tv::msgbox::shown().isEmpty());
     }
 
+    // clang-format off
     void writingAKeyTwiceKeepsOneRow_data() {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
@@ -97,6 +100,7 @@ private slots:
         QTest::newRow("other case") << "CantidadDecimales" << "cantidaddecimales";
         QTest::newRow("leading blanks") << "  CantidadDecimales" << "  CantidadDecimales";
     }
+    // clang-format on
     void writingAKeyTwiceKeepsOneRow() {
         QFETCH(QString, first);
         QFETCH(QString, second);
@@ -175,8 +179,8 @@ private slots:
         put("THEME", "DATOS", "  ");
         put("CLAVE'RARA", "DATOS", "1");
         put("[FECHA DESDE]", "DATOS", "01/01/2024");
-        const QStringList claves{"  tituloclientes ", "VACIA", "NO_EXISTE", "impresora", "theme", " THEME",
-                                 "clave'rara", "TituloClientes"};
+        const QStringList claves{"  tituloclientes ", "VACIA",         "NO_EXISTE", "impresora", "theme", " THEME",
+                                 "clave'rara",        "TituloClientes"};
         QStringList unaPorUna;
         for (const QString& c : claves) unaPorUna << tv::Cfg(c);
         QCOMPARE(tv::CfgVarias(claves), unaPorUna);
@@ -227,7 +231,7 @@ private slots:
         QCOMPARE(aux, QString(""));
         tv::GrabaCfgTV("TimeOut", " 90 ", "  segundos ", false, "BaseDeDatos", false);
         QCOMPARE(tv::CfgTV("timeout", aux), QString(" 90 "));
-        QCOMPARE(aux, QString("segundos"));  // the auxiliary value is always stored trimmed
+        QCOMPARE(aux, QString("segundos")); // the auxiliary value is always stored trimmed
         // the group is only stored: the key alone finds the row
         tv::GrabaCfgTV("TIMEOUT", "120", "", false, "DATOS", true);
         tv::DB_Dll& db = *tv::session().gDBEstadisticas;
@@ -247,6 +251,7 @@ TV_DB_TEST(TestConfigEstadisticas)
 class TestCfgEsSi : public QObject {
     Q_OBJECT
 private slots:
+    // clang-format off
     void values_data() {
         QTest::addColumn<QString>("valor");
         QTest::addColumn<bool>("si");
@@ -266,6 +271,7 @@ private slots:
         QTest::newRow("inner blank") << "S I" << false << false << false;
         QTest::newRow("true as a number") << "1" << false << false << false;
     }
+    // clang-format on
     void values() {
         QFETCH(QString, valor);
         QFETCH(bool, si);

@@ -16,6 +16,7 @@ QString dia(int desplazamiento) { return kHoy.addDays(desplazamiento).toString(Q
 class TestCostoArticulo : public QObject {
     Q_OBJECT
 private slots:
+    // clang-format off
     void costo_data() {
         QTest::addColumn<int>("clase");
         QTest::addColumn<QStringList>("d123");        // the supplier's discounts
@@ -72,6 +73,7 @@ private slots:
         QTest::newRow("decimals 3") << 1 << QStringList{"3", "0", "0"} << sin6 << sin << QStringList{"10.01", "0", "0"} << "" << ""
                                     << "0" << "0" << 3 << "9.71";
     }
+    // clang-format on
     void costo() {
         QFETCH(int, clase);
         QFETCH(QStringList, d123);
@@ -96,7 +98,7 @@ private slots:
         const Moneda costo = CalcularCostoArticulo(f, clase, tv::monedaDeTexto(d123[0]), tv::monedaDeTexto(d123[1]),
                                                    tv::monedaDeTexto(d123[2]), decimales, actual, kHoy);
         QCOMPARE(tv::literalMoneda(costo), esperado);
-        QCOMPARE(actual, costo);   // the run's current cost moves on to this row's
+        QCOMPARE(actual, costo); // the run's current cost moves on to this row's
     }
 
     // The formula text that a row's steps make (plain numbers, "." decimals, one blank after each).
@@ -106,6 +108,7 @@ private slots:
         QCOMPARE(FormulaCosto(4, {}, {}), QString("<CLASE4>"));
     }
 
+    // clang-format off
     void clase_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<int>("clase");
@@ -117,6 +120,7 @@ private slots:
         QTest::newRow("not a number") << "A" << 0;
         QTest::newRow("decimal") << "1.5" << 0;
     }
+    // clang-format on
     void clase() {
         QFETCH(QString, texto);
         QFETCH(int, clase);
@@ -129,6 +133,7 @@ TV_TEST(TestCostoArticulo)
 class TestEvaluarFormulaCosto : public QObject {
     Q_OBJECT
 private slots:
+    // clang-format off
     void evaluar_data() {
         QTest::addColumn<QString>("formula");
         QTest::addColumn<QString>("esperado");
@@ -148,6 +153,7 @@ private slots:
         QTest::newRow("no steps") << "<CLASE2>" << "7";
         QTest::newRow("negative operand") << "<CLASE1>+-5" << "95";
     }
+    // clang-format on
     void evaluar() {
         QFETCH(QString, formula);
         QFETCH(QString, esperado);
@@ -161,6 +167,7 @@ TV_TEST(TestEvaluarFormulaCosto)
 class TestCalPorcUtilidad : public QObject {
     Q_OBJECT
 private slots:
+    // clang-format off
     void utilidad_data() {
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("utilidad");
@@ -183,6 +190,7 @@ private slots:
         QTest::newRow("utility, decimals 0 mean 2") << "100" << "0" << "100" << true << true << "21" << 0 << "-17.36";
         QTest::newRow("utility, net to 4 decimals") << "100" << "0" << "100" << true << true << "21" << 4 << "-17.3554";
     }
+    // clang-format on
     void utilidad() {
         QFETCH(QString, base);
         QFETCH(QString, utilidad);

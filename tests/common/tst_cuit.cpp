@@ -4,6 +4,7 @@
 class TestCuit : public QObject {
     Q_OBJECT
 private slots:
+    // clang-format off
     void checkDigit_data() {
         QTest::addColumn<QString>("numero");
         QTest::addColumn<bool>("valid");
@@ -36,12 +37,14 @@ private slots:
         QTest::newRow("underscores") << "20_12345678_6" << false;
         QTest::newRow("all zeros") << "00-00000000-0" << true;  // the arithmetic holds; the card rejects it elsewhere
     }
+    // clang-format on
     void checkDigit() {
         QFETCH(QString, numero);
         QFETCH(bool, valid);
         QCOMPARE(tv::CuitValido(numero), valid);
     }
 
+    // clang-format off
     void documentTypeNames_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("isCuit");
@@ -53,6 +56,7 @@ private slots:
         QTest::newRow("CDI") << "CDI" << false;
         QTest::newRow("empty") << "" << false;
     }
+    // clang-format on
     void documentTypeNames() {
         QFETCH(QString, name);
         QFETCH(bool, isCuit);

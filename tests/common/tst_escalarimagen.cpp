@@ -9,6 +9,7 @@ class TstEscalarImagen : public QObject {
     Q_OBJECT
 private slots:
     // Never enlarged; a larger picture is scaled by the smaller of the two ratios, then centred.
+    // clang-format off
     void ajuste_data() {
         QTest::addColumn<QSizeF>("imagen");
         QTest::addColumn<QSizeF>("caja");
@@ -20,6 +21,7 @@ private slots:
         QTest::newRow("both larger, narrower than tall") << QSizeF(400, 800) << QSizeF(300, 200) << QRectF(100, 0, 100, 200);
         QTest::newRow("both larger, wider than tall") << QSizeF(1200, 600) << QSizeF(300, 200) << QRectF(0, 25, 300, 150);
     }
+    // clang-format on
     void ajuste() {
         QFETCH(QSizeF, imagen);
         QFETCH(QSizeF, caja);

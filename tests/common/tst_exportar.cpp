@@ -72,15 +72,13 @@ class TestExportar : public QObject {
         return x;
     }
     // The file the last export handed to the desktop.
-    tvtest::XlsxLeido abierto() {
-        return escritorio.abiertos.isEmpty() ? tvtest::XlsxLeido{} : leer(escritorio.abiertos.last());
-    }
+    tvtest::XlsxLeido abierto() { return escritorio.abiertos.isEmpty() ? tvtest::XlsxLeido{} : leer(escritorio.abiertos.last()); }
 
     static Tabla lista() {
         Tabla t;
         t.titulos = {"Codigo", "Nombre", "Importe", "Fecha", "Ciudad"};
-        t.anchos = {1000, 40, 1200, 1000, 1000};         // "Nombre" too narrow to go
-        t.posiciones = {1, 5, 4, 3, 2};                   // dragged: Codigo, Ciudad, Fecha, Importe
+        t.anchos = {1000, 40, 1200, 1000, 1000}; // "Nombre" too narrow to go
+        t.posiciones = {1, 5, 4, 3, 2};          // dragged: Codigo, Ciudad, Fecha, Importe
         t.filas = {{"123", "x", "1234,50", "05/03/2024", "Rosario"},
                    {"007", "y", "-5", "06/03/2024", "Salta"},
                    {"A1", "z", "0", "15/03/2024 10:30", "Cordoba"}};
@@ -90,8 +88,9 @@ class TestExportar : public QObject {
     static Tabla grilla() {
         Tabla t;
         t.titulos = {"", "Codigo", "Oculta", "Saldo", "Fecha"};
-        t.anchos = {30, -1, 50, 1500, 1200};              // row numbers and "Oculta" do not go
-        t.filas = {{"1", "C1", "x", "1234,50", "5/3/2024"}, {"2", "C2", "y", "-5", "15/03/2024"},
+        t.anchos = {30, -1, 50, 1500, 1200}; // row numbers and "Oculta" do not go
+        t.filas = {{"1", "C1", "x", "1234,50", "5/3/2024"},
+                   {"2", "C2", "y", "-5", "15/03/2024"},
                    {"3", "1.1.3.01", "z", "1.234.567,50", "01/01/2024"}};
         return t;
     }
@@ -105,7 +104,8 @@ class TestExportar : public QObject {
         } else if (parte == "tvdbgrid" || parte == "cfiltros") {
             Controles c;
             CuadroAvance pic;
-            ExportacionGrilla e(c, parte == "tvdbgrid" ? ExportacionGrilla::deTvDbGrid() : ExportacionGrilla::deTvDbGridCFiltros());
+            ExportacionGrilla e(c,
+                                parte == "tvdbgrid" ? ExportacionGrilla::deTvDbGrid() : ExportacionGrilla::deTvDbGridCFiltros());
             e.ExportarExcelPorRsOSCX(sql, true, "", "", "", &pic, 0, "importe");
         } else if (parte == "lista") {
             const Tabla t = lista();
@@ -164,7 +164,7 @@ private slots:
                                                                 "IMPORTE,CANTIDAD");
         QCOMPARE(int(r.estado), int(Estado::Hecho));
         QCOMPARE(r.archivo, archivo);
-        QVERIFY(escritorio.abiertos.isEmpty());   // saved, not opened
+        QVERIFY(escritorio.abiertos.isEmpty()); // saved, not opened
         const tvtest::XlsxLeido x = leer(archivo);
 
         QCOMPARE(x.hojas, QStringList({"Hoja1", "Hoja2"}));
@@ -177,7 +177,7 @@ private slots:
         QCOMPARE(x.texto("A2"), QString("Cliente 1"));
         // Header in row 3, without the ID field; white bold on blue with borders.
         const QStringList cabecera = {"CODIGO", "NOMBRE", "CANTIDAD", "IMPORTE", "FECHA", "ACTIVO", "FhUltimoCosto"};
-        for (int i = 0; i < cabecera.size(); ++i)   // names as the backend gives them
+        for (int i = 0; i < cabecera.size(); ++i) // names as the backend gives them
             QCOMPARE(x.texto(QString(QChar('A' + i)) + "3").toUpper(), cabecera.at(i).toUpper());
         QVERIFY(!x.celdas.contains("H3"));
         const tvtest::XlsxEstilo h = x.estilo("A3");
@@ -189,13 +189,18 @@ private slots:
         // the small integer behind it).
         const auto rs = tv::session().gDB->gCnn().execute(sql);
         const char* logico = rs && rs->columns().value(6).type == tv::db::adtype::Boolean ? "b" : "n";
-        struct Esperada { const char* ref; const char* tipo; QString valor; const char* formato; };
+        struct Esperada {
+            const char* ref;
+            const char* tipo;
+            QString valor;
+            const char* formato;
+        };
         const QList<Esperada> celdas = {
-            {"A4", "s", "00123", "@"},                         // a code keeps its zeros
-            {"A6", "s", "   7", "@"},                          // and its leading blanks
-            {"B5", "s", "  Lopez", "@"},                       // padding blanks go
+            {"A4", "s", "00123", "@"},   // a code keeps its zeros
+            {"A6", "s", "   7", "@"},    // and its leading blanks
+            {"B5", "s", "  Lopez", "@"}, // padding blanks go
             {"C4", "n", "3", "General"},
-            {"C5", "n", "0", "General"},                       // zero is a number too
+            {"C5", "n", "0", "General"}, // zero is a number too
             {"D4", "n", "1234.5", "#,##0.00"},
             {"D5", "n", "-20.25", "#,##0.00"},
             {"E4", "n", QString::number(serial(QDateTime(QDate(2024, 3, 15), QTime(10, 30))), 'g', 15), "dd/mm/yyyy hh:mm:ss"},
@@ -211,7 +216,7 @@ private slots:
             else QVERIFY2(c.valor == e.valor, e.ref);
             QVERIFY2(x.estilo(e.ref).formato == e.formato, e.ref);
         }
-        QVERIFY(x.celda("B6").valor.isEmpty());   // NULL: no value
+        QVERIFY(x.celda("B6").valor.isEmpty()); // NULL: no value
         // Odd rows grey, even rows plain.
         QCOMPARE(x.estilo("A5").relleno, QString("FFC0C0C0"));
         QCOMPARE(x.estilo("C5").relleno, QString("FFC0C0C0"));
@@ -229,6 +234,7 @@ private slots:
     }
 
     // What each routine does differently, on the same kind of data.
+    // clang-format off
     void differencesBetweenRoutines_data() {
         QTest::addColumn<QString>("parte");
         QTest::addColumn<QString>("ref");
@@ -264,6 +270,7 @@ private slots:
         QTest::newRow("grid: date column") << "grilla" << "C3" << "n" << fecha0305 << "d/m/yyyy;@";
         QTest::newRow("grid: no shading") << "grilla" << "A3" << "s" << "C1" << "@";
     }
+    // clang-format on
     void differencesBetweenRoutines() {
         QFETCH(QString, parte);
         QFETCH(QString, ref);
@@ -279,12 +286,13 @@ private slots:
         else QCOMPARE(c.valor, valor);
         if (!tipo.isEmpty() && c.formula.isEmpty()) QCOMPARE(x.estilo(ref).formato, formato);
         const bool sombreada = parte != "lista" && parte != "grilla" && ref.mid(1).toInt() % 2 == 1;
-        const bool datos = !tipo.isEmpty() && c.formula.isEmpty() && !x.estilo(ref).negrita;   // not a title or header
+        const bool datos = !tipo.isEmpty() && c.formula.isEmpty() && !x.estilo(ref).negrita; // not a title or header
         if (datos) QCOMPARE(!x.estilo(ref).relleno.isEmpty(), sombreada);
         QCOMPARE(x.apaisado, parte == "lista");
     }
 
     // Where the title block puts things, and so where the header and data rows start.
+    // clang-format off
     void titleLayouts_data() {
         QTest::addColumn<QString>("titulo");
         QTest::addColumn<QString>("titulo2");
@@ -297,6 +305,7 @@ private slots:
         QTest::newRow("both") << "Tit" << "Sub" << 3 << "B1" << "C1" << 3;
         QTest::newRow("two columns: the date does not cover the title") << "Tit" << "" << 2 << "B1" << "C1" << 2;
     }
+    // clang-format on
     void titleLayouts() {
         QFETCH(QString, titulo);
         QFETCH(QString, titulo2);
@@ -317,6 +326,7 @@ private slots:
         QCOMPARE(ModExportarExcel::FilaEncabezado, double(cabecera));
     }
 
+    // clang-format off
     void columnLetters_data() {
         QTest::addColumn<int>("indice");
         QTest::addColumn<QString>("letras");
@@ -331,6 +341,7 @@ private slots:
         QTest::newRow("past the sheet") << 16384 << "";
         QTest::newRow("negative") << -1 << "";
     }
+    // clang-format on
     void columnLetters() {
         QFETCH(int, indice);
         QFETCH(QString, letras);
@@ -343,7 +354,8 @@ private slots:
         for (int i = 1; i < 55; ++i) campos << QString("CODIGO AS C%1").arg(i);
         campos << "IMPORTE AS C55";
         QString sql = "SELECT " + campos.join(", ") + " FROM EXP_DIF ORDER BY CODIGO";
-        QCOMPARE(int(ModExportarExcel::ExportarRecordsetExcel(sql, true, "", "", "", nullptr, 0, "C55").estado), int(Estado::Hecho));
+        QCOMPARE(int(ModExportarExcel::ExportarRecordsetExcel(sql, true, "", "", "", nullptr, 0, "C55").estado),
+                 int(Estado::Hecho));
         const tvtest::XlsxLeido x = abierto();
         QCOMPARE(x.celda("BC4").formula, QString("SUM(BC2:BC3)"));
         QCOMPARE(x.celda("BC4").valor.toDouble(), 15.0);
@@ -370,8 +382,8 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
         Controles c;
-        c.pedido = true;     // left over from an earlier export
-        c.cancelarEn = 3;    // cleared (1), first row (2), second row (3)
+        c.pedido = true;  // left over from an earlier export
+        c.cancelarEn = 3; // cleared (1), first row (2), second row (3)
         CuadroAvance pic;
         ExportacionGrilla e(c, ExportacionGrilla::deTvDbGrid());
         QString sql = "SELECT ID, CODIGO, IMPORTE FROM EXP_MOV ORDER BY ID";

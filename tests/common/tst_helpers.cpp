@@ -38,6 +38,7 @@ public slots:
 class TestFmtMoneda : public QObject {
     Q_OBJECT
 private slots:
+    // clang-format off
     void formats_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("valor");
@@ -71,6 +72,7 @@ private slots:
         QTest::newRow("c no decimals") << "C" << "1234.5" << -2 << true << "1,234";
         QTest::newRow("c regional digits") << "C" << "7" << 0 << false << "7.00";
     }
+    // clang-format on
     void formats() {
         QFETCH(QString, locale);
         QFETCH(QString, valor);
@@ -99,6 +101,7 @@ private slots:
         QCOMPARE(used, 8);
     }
 
+    // clang-format off
     void readsAmounts_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("text");
@@ -118,6 +121,7 @@ private slots:
         QTest::newRow("c decimal") << "C" << "1.5" << true << qint64(15000);
         QTest::newRow("too large") << "C" << "1234567890123456" << false << qint64(0);
     }
+    // clang-format on
     void readsAmounts() {
         QFETCH(QString, locale);
         QFETCH(QString, text);
@@ -130,10 +134,17 @@ private slots:
     }
 
     void decimalSeparatorFollowsLocale() {
-        { LocaleScope s("es_AR"); QCOMPARE(tv::SeparadorDecimal(), QString(",")); }
-        { LocaleScope s("C"); QCOMPARE(tv::SeparadorDecimal(), QString(".")); }
+        {
+            LocaleScope s("es_AR");
+            QCOMPARE(tv::SeparadorDecimal(), QString(","));
+        }
+        {
+            LocaleScope s("C");
+            QCOMPARE(tv::SeparadorDecimal(), QString("."));
+        }
     }
 
+    // clang-format off
     void wholeNumbersTieToEven_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<qint64>("expected");
@@ -143,6 +154,7 @@ private slots:
         QTest::newRow("comma stops") << "2,5" << qint64(2);
         QTest::newRow("word after") << "3 digitos" << qint64(3);
     }
+    // clang-format on
     void wholeNumbersTieToEven() {
         QFETCH(QString, text);
         QFETCH(qint64, expected);
@@ -154,6 +166,7 @@ TV_TEST(TestFmtMoneda)
 class TestTextoABooleano : public QObject {
     Q_OBJECT
 private slots:
+    // clang-format off
     void reads_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("porDefecto");
@@ -170,6 +183,7 @@ private slots:
         QTest::newRow("N default true") << "n" << true << false;
         QTest::newRow("x default true") << "x" << true << true;
     }
+    // clang-format on
     void reads() {
         QFETCH(QString, text);
         QFETCH(bool, porDefecto);
@@ -192,6 +206,7 @@ TV_TEST(TestTextoABooleano)
 class TestIgualTexto : public QObject {
     Q_OBJECT
 private slots:
+    // clang-format off
     void compares_data() {
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
@@ -210,6 +225,7 @@ private slots:
         QTest::newRow("empty and blanks") << "" << "   " << true << true;
         QTest::newRow("null and empty") << QString() << "" << true << true;
     }
+    // clang-format on
     void compares() {
         QFETCH(QString, a);
         QFETCH(QString, b);
@@ -225,6 +241,7 @@ private slots:
         QCOMPARE(tv::igualTextoRecortado(a, l.constData()), recortado);
     }
     // A statement's text naming a table or a clause, whatever its case.
+    // clang-format off
     void contains_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("buscado");
@@ -235,6 +252,7 @@ private slots:
         QTest::newRow("blanks count") << "ORDERBY" << "order by" << false;
         QTest::newRow("empty word") << "abc" << "" << true;
     }
+    // clang-format on
     void contains() {
         QFETCH(QString, texto);
         QFETCH(QString, buscado);
@@ -267,6 +285,7 @@ private slots:
         QVERIFY(!tv::ExisteArchivo(dir.filePath("falta.txt")));
     }
 
+    // clang-format off
     void copies_data() {
         QTest::addColumn<int>("size");
         QTest::newRow("empty") << 0;
@@ -274,12 +293,13 @@ private slots:
         QTest::newRow("40000 bytes") << 40000;
         QTest::newRow("exact blocks") << 65536;
     }
+    // clang-format on
     void copies() {
         QFETCH(int, size);
         QByteArray bytes(size, Qt::Uninitialized);
         for (int i = 0; i < size; ++i) bytes[i] = char((i * 7919) % 251);
         const QString src = write("origen.bin", bytes);
-        const QString dst = write("destino.bin", QByteArray(100000, 'z'));  // longer: must be truncated
+        const QString dst = write("destino.bin", QByteArray(100000, 'z')); // longer: must be truncated
         QVERIFY(tv::CopiarArchivo(src, dst));
         QFile f(dst);
         QVERIFY(f.open(QIODevice::ReadOnly));

@@ -41,6 +41,7 @@ const QString kTipos = tv::runerr::text(tv::runerr::TypeMismatch);
 class TestJson : public QObject {
     Q_OBJECT
 private slots:
+    // clang-format off
     void lectura_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("valor");
@@ -94,6 +95,7 @@ private slots:
         QTest::newRow("numero diminuto") << "[1e-400]" << "[0]" << "";
         QTest::newRow("texto despues") << "{} xyz" << "{}" << "";
     }
+    // clang-format on
     void lectura() {
         QFETCH(QString, texto);
         QFETCH(QString, valor);
@@ -125,12 +127,14 @@ private slots:
         QCOMPARE(d->value("total").toString(), QString("1234.25"));
     }
 
+    // clang-format off
     void anidamientoProfundoTerminaEnError_data() {
         QTest::addColumn<QString>("texto");
         QTest::newRow("listas") << QString(100000, '[');
         QTest::newRow("objetos") << QString("{a:").repeated(100000);
         QTest::newRow("cerradas") << QString(50000, '[') + QString(50000, ']');
     }
+    // clang-format on
     void anidamientoProfundoTerminaEnError() {
         QFETCH(QString, texto);
         const QVariant r = JSON::JsonParse(texto);
@@ -151,6 +155,7 @@ private slots:
         QCOMPARE(niveles, n);
     }
 
+    // clang-format off
     void textosRotosTerminan_data() {
         QTest::addColumn<QString>("texto");
         QTest::newRow("booleanos rotos") << "{" + QString("a:t,").repeated(20000) + "}";
@@ -161,6 +166,7 @@ private slots:
         QTest::newRow("clave al final") << "{'a";
         QTest::newRow("coma al final") << "{a:1,";
     }
+    // clang-format on
     void textosRotosTerminan() {
         QFETCH(QString, texto);
         JSON::JsonParse(texto);

@@ -56,6 +56,7 @@ void TstLauncher::cleanupTestCase() {
     tv::msgbox::stopScripting();
 }
 
+// clang-format off
 void TstLauncher::programaDeLaCarpeta_data() {
     QTest::addColumn<QString>("comando");
     QTest::addColumn<QString>("parametro");
@@ -65,6 +66,7 @@ void TstLauncher::programaDeLaCarpeta_data() {
     QTest::newRow("written with .exe") << "SHELL:hermano.exe" << "" << "";
     QTest::newRow("a full path") << QString("SHELL:") + m_dir.filePath("hermano") << "0X" << "0X";
 }
+// clang-format on
 
 void TstLauncher::programaDeLaCarpeta() {
     QFETCH(QString, comando);
@@ -72,7 +74,7 @@ void TstLauncher::programaDeLaCarpeta() {
     qint64 resultado = 0;
     tv::MenuExes(comando, parametro, resultado);
     QVERIFY(resultado > 1);
-    QTEST(parametro, "pasado");   // the caller's variable holds what was passed
+    QTEST(parametro, "pasado"); // the caller's variable holds what was passed
     QCOMPARE(mensajes(), QStringList());
     QFile f(m_dir.filePath("argumentos.txt"));
     QTRY_VERIFY(f.exists() && f.size() > 0);

@@ -7,6 +7,7 @@
 class TestMonedaDeTexto : public QObject {
     Q_OBJECT
 private slots:
+    // clang-format off
     void lectura_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("esperado");
@@ -30,6 +31,7 @@ private slots:
         QTest::newRow("letters") << "12a" << "0";
         QTest::newRow("thousands with blank") << "1 234" << "0";
     }
+    // clang-format on
     void lectura() {
         QFETCH(QString, texto);
         QFETCH(QString, esperado);

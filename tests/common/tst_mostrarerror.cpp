@@ -9,6 +9,7 @@ class TestMostrarError : public QObject {
 private slots:
     void cleanup() { tv::msgbox::stopScripting(); }
 
+    // clang-format off
     void answersAndTheirLogLines_data() {
         QTest::addColumn<QVariant>("buttons");
         QTest::addColumn<QVariant>("routine");
@@ -38,6 +39,7 @@ private slots:
         QTest::newRow("no") << QVariant("36") << QVariant("x") << int(tv::vbNo) << 36
                             << "ADO - x Aviso al operador!!! - 2 " << " Respondio : No";
     }
+    // clang-format on
     void answersAndTheirLogLines() {
         QFETCH(QVariant, buttons);
         QFETCH(QVariant, routine);
@@ -111,9 +113,12 @@ private slots:
         qunsetenv("TEMP");
         qputenv("TMP", tmp.path().toLocal8Bit());
         QCOMPARE(tv::errorlog::carpetaTemporal(), tmp.path() + "/cache/cliepro/");
-        if (oldTemp.isNull()) qunsetenv("TEMP"); else qputenv("TEMP", oldTemp);
-        if (oldTmp.isNull()) qunsetenv("TMP"); else qputenv("TMP", oldTmp);
-        if (oldCache.isNull()) qunsetenv("XDG_CACHE_HOME"); else qputenv("XDG_CACHE_HOME", oldCache);
+        if (oldTemp.isNull()) qunsetenv("TEMP");
+        else qputenv("TEMP", oldTemp);
+        if (oldTmp.isNull()) qunsetenv("TMP");
+        else qputenv("TMP", oldTmp);
+        if (oldCache.isNull()) qunsetenv("XDG_CACHE_HOME");
+        else qputenv("XDG_CACHE_HOME", oldCache);
     }
 
     // The folder and the log are the user's alone (0700, 0600), a log left open to others too.
@@ -135,8 +140,10 @@ private slots:
             QCOMPARE(QFile::permissions(tv::errorlog::rutaLog()) & kOtros, QFileDevice::Permissions());
             QCOMPARE(QFile::permissions(tmp.path() + "/cache/cliepro") & kOtros, QFileDevice::Permissions());
         }
-        if (oldTemp.isNull()) qunsetenv("TEMP"); else qputenv("TEMP", oldTemp);
-        if (oldCache.isNull()) qunsetenv("XDG_CACHE_HOME"); else qputenv("XDG_CACHE_HOME", oldCache);
+        if (oldTemp.isNull()) qunsetenv("TEMP");
+        else qputenv("TEMP", oldTemp);
+        if (oldCache.isNull()) qunsetenv("XDG_CACHE_HOME");
+        else qputenv("XDG_CACHE_HOME", oldCache);
     }
 
     void unwritableLogStillShowsTheBox() {
@@ -146,8 +153,10 @@ private slots:
         tv::msgbox::scriptAnswers({tv::vbRetry});
         QCOMPARE(int(tv::MostrarError({3021, "x", "ADO"})), int(tv::vbRetry));
         QCOMPARE(tv::msgbox::shown().size(), 1);
-        if (oldTemp.isNull()) qunsetenv("TEMP"); else qputenv("TEMP", oldTemp);
-        if (oldTmp.isNull()) qunsetenv("TMP"); else qputenv("TMP", oldTmp);
+        if (oldTemp.isNull()) qunsetenv("TEMP");
+        else qputenv("TEMP", oldTemp);
+        if (oldTmp.isNull()) qunsetenv("TMP");
+        else qputenv("TMP", oldTmp);
     }
 };
 TV_TEST(TestMostrarError)

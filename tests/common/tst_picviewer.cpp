@@ -20,8 +20,7 @@ void escribirImagen(const QString& ruta, QSize medida) {
 
 bool esDelColor(const QImage& img, int x, int y) {
     const QColor c = img.pixelColor(x, y);
-    return qAbs(c.red() - kColor.red()) < 8 && qAbs(c.green() - kColor.green()) < 8 &&
-           qAbs(c.blue() - kColor.blue()) < 8;
+    return qAbs(c.red() - kColor.red()) < 8 && qAbs(c.green() - kColor.green()) < 8 && qAbs(c.blue() - kColor.blue()) < 8;
 }
 
 // The rectangle of the picture's colour on the surface.
@@ -58,6 +57,7 @@ private slots:
         delete m_programa;
     }
 
+    // clang-format off
     void dibujaAjustadaYCentrada_data() {
         QTest::addColumn<QSize>("imagen");
         QTest::addColumn<bool>("reducida");
@@ -65,6 +65,7 @@ private slots:
         QTest::newRow("grande, reducida") << QSize(2000, 1000) << true;
         QTest::newRow("alta, reducida") << QSize(300, 3000) << true;
     }
+    // clang-format on
     void dibujaAjustadaYCentrada() {
         QFETCH(QSize, imagen);
         QFETCH(bool, reducida);
@@ -103,11 +104,13 @@ private slots:
         QCOMPARE(areaPintada(w.Picture1()->contenido()).size(), QSize(40, 40));
     }
 
+    // clang-format off
     void archivoFaltante_data() {
         QTest::addColumn<QList<int>>("respuestas");
         QTest::newRow("ignorar") << QList<int>{tv::vbIgnore};
         QTest::newRow("reintentar y abortar") << QList<int>{tv::vbRetry, tv::vbAbort};
     }
+    // clang-format on
     void archivoFaltante() {
         QFETCH(QList<int>, respuestas);
         tv::msgbox::scriptAnswers(respuestas);

@@ -20,6 +20,7 @@ private slots:
     // The role typed queries run under may take nothing that would outlive a query's read-only
     // transaction and reach no other session, whatever the transaction: each of these fails on a
     // session of the role, and another workstation's query session lives on.
+    // clang-format off
     void nadaQueDureNiAlcanceOtraSesion_data() {
         QTest::addColumn<QString>("sql");   // the server's own text; $OTRA: another query session's process
         QTest::newRow("session advisory lock") << "SELECT pg_advisory_lock(1)";
@@ -33,6 +34,7 @@ private slots:
         QTest::newRow("notification") << "SELECT pg_notify('tv', 'x')";
         QTest::newRow("temporary table") << "CREATE TEMP TABLE tv_temporal (a int)";
     }
+    // clang-format on
     void nadaQueDureNiAlcanceOtraSesion() {
         QFETCH(QString, sql);
         if (!pg()) QSKIP("the server's functions and rights: PostgreSQL only");
@@ -56,6 +58,7 @@ private slots:
     // Stored secrets are read by no typed query nor saved view, on either backend; the other
     // columns of their tables still are. A statement the program itself ran with the same text
     // just before (kept prepared by the session) does not let the typed query past either.
+    // clang-format off
     void clavesGuardadasNoSeLeen_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<bool>("leida");
@@ -69,6 +72,7 @@ private slots:
         QTest::newRow("ordinary columns") << "SELECT NOMBRE, NombreCompleto, Email, eMail_Server FROM TA_USUARIOS" << true;
         QTest::newRow("counting rows") << "SELECT COUNT(*) FROM TA_USUARIOS" << true;
     }
+    // clang-format on
     void clavesGuardadasNoSeLeen() {
         QFETCH(QString, sql);
         QFETCH(bool, leida);
@@ -76,7 +80,7 @@ private slots:
         QVERIFY(company.exec("INSERT INTO TA_USUARIOS (NOMBRE, Password, email_Password, Email) "
                              "VALUES ('ANA', 'hash-de-ana', 'cifrada-de-ana', 'ana@x.com')"));
         tv::db::Connection& c = tv::session().gDB->gCnn();
-        QVERIFY(c.execute(sql));   // the program's own login reads it all
+        QVERIFY(c.execute(sql)); // the program's own login reads it all
         c.errors().clear();
         {
             tv::SoloLectura guardia(c, 30);
@@ -139,13 +143,14 @@ private slots:
         QString error;
         QVERIFY2(tvtest::pgAdmin("CREATE ROLE " + login + " LOGIN CREATEROLE", &error), qPrintable(error));
         QVERIFY2(tvtest::pgAdmin("CREATE DATABASE " + base + " OWNER " + login, &error), qPrintable(error));
-        const QString servidor = QString("pg:%1:%2").arg(tvtest::pgHost().isEmpty() ? QString("localhost") : tvtest::pgHost()).arg(tvtest::pgPort());
+        const QString servidor =
+            QString("pg:%1:%2").arg(tvtest::pgHost().isEmpty() ? QString("localhost") : tvtest::pgHost()).arg(tvtest::pgPort());
         using tv::db::conntext::item;
         const QString comun = item("Provider", "SQLOLEDB") + item("Data Source", servidor) + item("Initial Catalog", base);
         tv::db::Connection propia, su;
         QVERIFY(propia.open(comun + item("User ID", login)));
         QVERIFY2(tv::db::ensureSuiteSchema(propia, &error), qPrintable(error));
-        QVERIFY(!tv::db::serverFunctionsForLogin(propia, login, &error));   // not a superuser
+        QVERIFY(!tv::db::serverFunctionsForLogin(propia, login, &error)); // not a superuser
         QVERIFY(su.open(comun + item("User ID", tvtest::pgUser())));
         QVERIFY2(tv::db::serverFunctionsForLogin(su, login, &error), qPrintable(error));
         const QString texto = tv::db::queryRoleConnectionText(propia, &error);

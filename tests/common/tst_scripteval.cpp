@@ -14,6 +14,7 @@ private slots:
         cJSONScript::setPedirTexto({});
     }
 
+    // clang-format off
     void salida_data() {
         QTest::addColumn<QString>("guion");
         QTest::addColumn<QString>("salida");
@@ -48,6 +49,7 @@ private slots:
         QTest::newRow("varios comandos en orden")
             << "[{'set': {'name': 'a', 'value': '1'}, 'get': {'name': 'a'}, 'return': '!'}]" << "1!";
     }
+    // clang-format on
     void salida() {
         QFETCH(QString, guion);
         QFETCH(QString, salida);
@@ -55,6 +57,7 @@ private slots:
         QCOMPARE(s.Eval(guion), salida);
     }
 
+    // clang-format off
     void fallas_data() {
         QTest::addColumn<QString>("guion");
         QTest::addColumn<int>("numero");
@@ -68,6 +71,7 @@ private slots:
         QTest::newRow("lista como partes") << "[{'x': [true, 2.5]}]" << tv::runerr::ObjectRequired;
         QTest::newRow("switch sin items") << "[{'switch': {'case': 'a'}}]" << tv::runerr::ObjectRequired;
     }
+    // clang-format on
     void fallas() {
         QFETCH(QString, guion);
         QFETCH(int, numero);
@@ -127,12 +131,14 @@ private slots:
         QCOMPARE(pedidos, QStringList{"Cantidad|Pedido|1"});
     }
 
+    // clang-format off
     void inputConElDialogo_data() {
         QTest::addColumn<bool>("aceptar");
         QTest::addColumn<QString>("salida");
         QTest::newRow("aceptado") << true << "7";
         QTest::newRow("cancelado") << false << "";
     }
+    // clang-format on
     void inputConElDialogo() {
         QFETCH(bool, aceptar);
         QFETCH(QString, salida);
@@ -151,6 +157,7 @@ private slots:
         QCOMPARE(titulo, QString("Pedido"));
     }
 
+    // clang-format off
     void anidamiento_data() {
         QTest::addColumn<int>("listas");
         QTest::addColumn<QString>("salida");
@@ -158,6 +165,7 @@ private slots:
         QTest::newRow("41 evaluaciones") << 40 << "x";
         QTest::newRow("42 evaluaciones") << 41 << cJSONScript::textoAnidamientoExcedido();
     }
+    // clang-format on
     void anidamiento() {
         QFETCH(int, listas);
         QFETCH(QString, salida);

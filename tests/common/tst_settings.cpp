@@ -7,7 +7,7 @@
 
 namespace {
 constexpr long rgb(int r, int g, int b) { return r + 256L * g + 65536L * b; }
-}
+} // namespace
 
 // The settings loaded once per start-up.
 class TestCfgMasUsadas : public QObject {
@@ -41,7 +41,7 @@ private slots:
         QCOMPARE(s.gTablaConfiguracion, QString("ta_configuracion"));
         QCOMPARE(s.gMostrarStockEnConsultas, false);
         QCOMPARE(s.gConfidencialidad, false);
-        QCOMPARE(s.gModuloOrdenTrabajo, true);   // a missing key is not "NO"
+        QCOMPARE(s.gModuloOrdenTrabajo, true); // a missing key is not "NO"
         QCOMPARE(s.gMaderera, false);
         QCOMPARE(s.gPideClaveLimiteCredito, false);
         QCOMPARE(s.gUnidadNegocio, QString("   1"));
@@ -56,6 +56,7 @@ private slots:
         QCOMPARE(tv::Cfg("CLETRA"), QString("0"));
     }
 
+    // clang-format off
     void yesNoTests_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("stored");
@@ -78,6 +79,7 @@ private slots:
         QTest::newRow("LIKE look-ups, a stored blank counts") << "UsaConsultaLike" << "SI " << false;
         QTest::newRow("LIKE look-ups off") << "UsaConsultaLike" << "NO" << false;
     }
+    // clang-format on
     void yesNoTests() {
         QFETCH(QString, key);
         QFETCH(QString, stored);
@@ -85,12 +87,14 @@ private slots:
         put(key, stored);
         tv::CfgMasUsadas("");
         const tv::Session& s = tv::session();
-        const QHash<QString, bool> got{
-            {"MostrarStockenConsultas", s.gMostrarStockEnConsultas}, {"RazonSocialPorUneg", s.gRazonSocialPorUneg},
-            {"VALIDACODIGOBARRA", s.gValidaCodigoBarra},
-            {"MADERERA", s.gMaderera}, {"ModuloOrdenDeTrabajo", s.gModuloOrdenTrabajo},
-            {"SS_CONFIDENCIALIDAD", s.gConfidencialidad}, {"UTILIZARFECHADIA", s.gUtilizarFechaDia},
-            {"UsaConsultaLike", s.gUsaConsultaLike}};
+        const QHash<QString, bool> got{{"MostrarStockenConsultas", s.gMostrarStockEnConsultas},
+                                       {"RazonSocialPorUneg", s.gRazonSocialPorUneg},
+                                       {"VALIDACODIGOBARRA", s.gValidaCodigoBarra},
+                                       {"MADERERA", s.gMaderera},
+                                       {"ModuloOrdenDeTrabajo", s.gModuloOrdenTrabajo},
+                                       {"SS_CONFIDENCIALIDAD", s.gConfidencialidad},
+                                       {"UTILIZARFECHADIA", s.gUtilizarFechaDia},
+                                       {"UsaConsultaLike", s.gUsaConsultaLike}};
         QCOMPARE(got.value(key), expected);
     }
 
@@ -108,9 +112,10 @@ private slots:
         QCOMPARE(s.gColorFondo, 15132390L);
         QCOMPARE(s.gColorLetra, 128L);
         QCOMPARE(s.gTopDefault, QString("250"));
-        QCOMPARE(s.gCantidadDecimales, QString(" "));   // missing: one blank
+        QCOMPARE(s.gCantidadDecimales, QString(" ")); // missing: one blank
     }
 
+    // clang-format off
     void colours_data() {
         QTest::addColumn<QString>("fondo");
         QTest::addColumn<QString>("letra");
@@ -121,6 +126,7 @@ private slots:
         QTest::newRow("cyan background") << QString::number(rgb(0, 255, 255)) << "0" << rgb(230, 243, 255) << false;
         QTest::newRow("own colours") << "15132390" << "128" << 15132390L << false;
     }
+    // clang-format on
     void colours() {
         QFETCH(QString, fondo);
         QFETCH(QString, letra);
@@ -138,8 +144,8 @@ private slots:
         user("O'Brien", " 2", false, " A, B ,C ");
         tv::CfgMasUsadas("");
         const tv::Session& s = tv::session();
-        QCOMPARE(s.gUnidadNegocio, QString(" 2"));      // as stored, not trimmed
-        QCOMPARE(s.gUsaFacturaProforma, false);         // the user may not see them
+        QCOMPARE(s.gUnidadNegocio, QString(" 2")); // as stored, not trimmed
+        QCOMPARE(s.gUsaFacturaProforma, false);    // the user may not see them
         QCOMPARE(s.gClasesPrecioUsuario, QString("A B C"));
     }
 
@@ -179,7 +185,9 @@ class TestDatosEmpresa : public QObject {
             {codigo, cuit});
         QVERIFY(tv::session().gDB->gCnn().errors().isEmpty());
     }
-    struct Out { QString razon, cuit, inicio, ingresos, condicion, pdv, domicilio; };
+    struct Out {
+        QString razon, cuit, inicio, ingresos, condicion, pdv, domicilio;
+    };
     Out run(const QString& unidad, bool* numeric = nullptr) {
         Out o;
         const bool ok = tv::DatosEmpresaUnidad(unidad, o.razon, o.cuit, o.inicio, o.ingresos, o.condicion, o.pdv, o.domicilio);
@@ -212,7 +220,7 @@ private slots:
         QCOMPARE(o.domicilio, QString("Av. Corrientes 1234  5 B"));
         QVERIFY(o.pdv.isEmpty());
         QCOMPARE(tv::session().gCondIvaEmpresa, short(1));
-        QCOMPARE(run("77").razon, QString("Casa Central SRL"));  // unknown unit
+        QCOMPARE(run("77").razon, QString("Casa Central SRL")); // unknown unit
     }
 
     void unitWithItsOwnCuit() {
@@ -224,7 +232,7 @@ private slots:
         QCOMPARE(o.cuit, QString("30-71234567-1"));
         QCOMPARE(o.condicion, QString("4"));
         QCOMPARE(o.inicio, QString("01/03/2015"));
-        QCOMPARE(o.ingresos, QString("901-123456-7"));          // no per-unit number: the company's
+        QCOMPARE(o.ingresos, QString("901-123456-7")); // no per-unit number: the company's
         QCOMPARE(o.domicilio, QString("Av. Corrientes 1234  5 B"));
         QCOMPARE(o.pdv, QString("0003"));
         QCOMPARE(tv::session().gCondIvaEmpresa, short(4));
@@ -248,7 +256,7 @@ private slots:
         const Out o = run("", &numeric);
         QVERIFY(!numeric);
         QCOMPARE(o.condicion, QString(" "));
-        QCOMPARE(o.domicilio, QString(8, QChar(' ')));  // four missing settings (one blank each): blanks only
+        QCOMPARE(o.domicilio, QString(8, QChar(' '))); // four missing settings (one blank each): blanks only
         QCOMPARE(tv::session().gCondIvaEmpresa, short(3));
     }
 };
@@ -264,6 +272,7 @@ private slots:
         company.clear({"TA_CONFIGURACION"});
     }
 
+    // clang-format off
     void countsFromText_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("count");
@@ -273,6 +282,7 @@ private slots:
         QTest::newRow("tie to even up") << "3.5" << 4;
         QTest::newRow("word after") << "3 digitos" << 3;
     }
+    // clang-format on
     void countsFromText() {
         QFETCH(QString, text);
         QFETCH(int, count);
@@ -284,18 +294,18 @@ private slots:
         tv::ast::LeerDigitosCuenta();
         tv::ast::LeerPosicionesCuenta();
         QCOMPARE(tv::session().gFinSubCuenta, short(0));
-        const char* names[] = {"Digitos_Capitulo", "Digitos_SubCapitulo", "Digitos_Rubro", "Digitos_SubRubro",
-                               "Digitos_Cuenta", "Digitos_SubCuenta"};
+        const char* names[] = {"Digitos_Capitulo", "Digitos_SubCapitulo", "Digitos_Rubro",
+                               "Digitos_SubRubro", "Digitos_Cuenta",      "Digitos_SubCuenta"};
         const char* counts[] = {"1", "1", "2", "2", "3", "3"};
         for (int i = 0; i < 6; ++i) tv::GrabaDfg(names[i], counts[i]);
         tv::ast::LeerPosicionesCuenta();
         const tv::Session& s = tv::session();
-        QCOMPARE(s.gDigitosRubro, short(0));  // only the positions were read
+        QCOMPARE(s.gDigitosRubro, short(0)); // only the positions were read
         const QList<short> ends{s.gFinCapitulo, s.gFinSubCapitulo, s.gFinRubro, s.gFinSubRubro, s.gFinCuenta, s.gFinSubCuenta};
         QCOMPARE(ends, (QList<short>{1, 2, 4, 6, 9, 12}));
         tv::ast::LeerDigitosCuenta();
-        const QList<short> digits{s.gDigitosCapitulo, s.gDigitosSubCapitulo, s.gDigitosRubro, s.gDigitosSubRubro,
-                                  s.gDigitosCuenta, s.gDigitosSubCuenta};
+        const QList<short> digits{s.gDigitosCapitulo, s.gDigitosSubCapitulo, s.gDigitosRubro,
+                                  s.gDigitosSubRubro, s.gDigitosCuenta,      s.gDigitosSubCuenta};
         QCOMPARE(digits, (QList<short>{1, 1, 2, 2, 3, 3}));
         // a count that does not fit stops the reading there
         tv::GrabaDfg("Digitos_Rubro", "70000");

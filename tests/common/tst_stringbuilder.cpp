@@ -42,6 +42,7 @@ private slots:
         QCOMPARE(sb.Length(), 3);
     }
 
+    // clang-format off
     void insertar_data() {
         QTest::addColumn<int>("indice");
         QTest::addColumn<QString>("esperado");
@@ -51,6 +52,7 @@ private slots:
         QTest::newRow("pasado el final") << 3 << "ab" << true;
         QTest::newRow("negativo") << -1 << "ab" << true;
     }
+    // clang-format on
     void insertar() {
         QFETCH(int, indice);
         QFETCH(QString, esperado);
@@ -77,6 +79,7 @@ private slots:
         QCOMPARE(sb.Capacity(), 8);
     }
 
+    // clang-format off
     void quitar_data() {
         QTest::addColumn<int>("indice");
         QTest::addColumn<int>("largo");
@@ -89,6 +92,7 @@ private slots:
         QTest::newRow("desde afuera") << 4 << 0 << "abc" << true;
         QTest::newRow("largo negativo") << 1 << -1 << "abc" << true;
     }
+    // clang-format on
     void quitar() {
         QFETCH(int, indice);
         QFETCH(int, largo);
@@ -108,6 +112,7 @@ private slots:
         QCOMPARE(sb.Capacity(), capacidad);
     }
 
+    // clang-format off
     void buscar_data() {
         QTest::addColumn<QString>("buscado");
         QTest::addColumn<int>("desde");
@@ -120,6 +125,7 @@ private slots:
         QTest::newRow("desde despues") << "a" << 2 << 1 << 0;
         QTest::newRow("pasado el texto") << "cd" << 1 << 1 << 0;
     }
+    // clang-format on
     void buscar() {
         QFETCH(QString, buscado);
         QFETCH(int, desde);

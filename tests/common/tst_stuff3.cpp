@@ -37,7 +37,7 @@ private slots:
     }
     void init() {
         QVERIFY(company.open());
-        tv::session().gParametroAdicional = "Automatica";   // no log opened on the desktop
+        tv::session().gParametroAdicional = "Automatica"; // no log opened on the desktop
         for (const char* t : {"T_LOG", "T_B", "T_C"}) dropTable(t);
         QVERIFY(company.exec("CREATE TABLE T_LOG (X int NULL, F varchar(20) NULL)"));
         tv::msgbox::scriptAnswers({});
@@ -79,23 +79,24 @@ private slots:
     // lower-case separators behave as the suite's scripts expect; placeholders give ISO dates.
     void failuresAreLoggedAndTheRunGoesOn() {
         bool clave = false;
-        const auto r = tv::stuff3::Ejecutar(
-            script(QString(QChar(0xFEFF)) + "-- comentario\n"
-                   "INSERT INTO T_LOG (X, F) VALUES (1, '<DATE>')\nGO\n"
-                   "INSERT INTO T_LOG (X) VALUES ('no es numero' +)\ngo\nGO\n\n"
-                   "INSERT INTO T_LOG (X, F) VALUES (3, '<date>')\n/\n"),
-            nullptr, QString(), clave, false);
+        const auto r = tv::stuff3::Ejecutar(script(QString(QChar(0xFEFF)) +
+                                                   "-- comentario\n"
+                                                   "INSERT INTO T_LOG (X, F) VALUES (1, '<DATE>')\nGO\n"
+                                                   "INSERT INTO T_LOG (X) VALUES ('no es numero' +)\ngo\nGO\n\n"
+                                                   "INSERT INTO T_LOG (X, F) VALUES (3, '<date>')\n/\n"),
+                                            nullptr, QString(), clave, false);
         QCOMPARE(r.erroresRegistrados, 1);
         QCOMPARE(count("T_LOG"), 2);
         QCOMPARE(company.scalar("SELECT F FROM T_LOG WHERE X = 1").toString(), QDate::currentDate().toString(Qt::ISODate));
         QCOMPARE(company.scalar("SELECT F FROM T_LOG WHERE X = 3").toString(), QString("<date>"));
         const QString log = logText(r.archivoLog);
         QVERIFY(log.contains(QString(112, '*')));
-        QVERIFY(log.contains("'no es numero' +)\r\ngo"));   // a lower-case "go" is no separator
+        QVERIFY(log.contains("'no es numero' +)\r\ngo")); // a lower-case "go" is no separator
     }
 
     // A lower-case drop asks for the access code (letter case of the code ignored); a wrong one
     // runs nothing; an upper-case drop asks nothing.
+    // clang-format off
     void destructiveLinesNeedTheAccessCode_data() {
         QTest::addColumn<QString>("linea");
         QTest::addColumn<QString>("respuesta");
@@ -105,6 +106,7 @@ private slots:
         QTest::newRow("right code, other case") << "drop table T_C" << "qzrk@" << true << true;
         QTest::newRow("upper case") << "DROP TABLE T_C" << "" << false << true;
     }
+    // clang-format on
     void destructiveLinesNeedTheAccessCode() {
         QFETCH(QString, linea);
         QFETCH(QString, respuesta);
@@ -112,7 +114,10 @@ private slots:
         QFETCH(bool, corre);
         QVERIFY(company.exec("CREATE TABLE T_C (X int NULL)"));
         int preguntas = 0;
-        tv::stuff3::setPedirClave([&](const QString&, const QString&) { ++preguntas; return respuesta; });
+        tv::stuff3::setPedirClave([&](const QString&, const QString&) {
+            ++preguntas;
+            return respuesta;
+        });
         bool clave = false;
         const auto r = tv::stuff3::Ejecutar(script("INSERT INTO T_LOG (X) VALUES (1)\nGO\n" + linea + "\nGO\n"), nullptr,
                                             QString(), clave, false);
@@ -134,6 +139,7 @@ private slots:
     }
 
     // Users' queries: exactly one SELECT; refused ones are listed with what they would do.
+    // clang-format off
     void userQueries_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<bool>("aceptada");
@@ -148,6 +154,7 @@ private slots:
         QTest::newRow("with delete") << "WITH a AS (SELECT 1 AS x) DELETE FROM T_LOG" << false;
         QTest::newRow("empty") << "  " << false;
     }
+    // clang-format on
     void userQueries() {
         QFETCH(QString, sql);
         QFETCH(bool, aceptada);

@@ -13,8 +13,7 @@ namespace {
 
 QSize medidaAjustada(QSize fuente, QSize caja) {
     float w = 0, h = 0;
-    Rt_ImgThumbs::AjustarMedida(float(fuente.width()), float(fuente.height()), float(caja.width()),
-                                float(caja.height()), w, h);
+    Rt_ImgThumbs::AjustarMedida(float(fuente.width()), float(fuente.height()), float(caja.width()), float(caja.height()), w, h);
     return QSize(int(std::nearbyint(w)), int(std::nearbyint(h)));
 }
 
@@ -63,6 +62,7 @@ private slots:
         m_programa = nullptr;
     }
 
+    // clang-format off
     void ajuste_data() {
         QTest::addColumn<QSize>("fuente");
         QTest::addColumn<QSize>("caja");
@@ -81,6 +81,7 @@ private slots:
         QTest::newRow("correo chica") << QSize(640, 480) << QSize(1100, 950) << QSize(640, 480);
         QTest::newRow("larga y fina") << QSize(3000, 10) << QSize(20, 24) << QSize(20, 0);
     }
+    // clang-format on
     void ajuste() {
         QFETCH(QSize, fuente);
         QFETCH(QSize, caja);
@@ -88,6 +89,7 @@ private slots:
         QCOMPARE(medidaAjustada(fuente, caja), ajustada);
     }
 
+    // clang-format off
     void cincoThumbs_data() {
         QTest::addColumn<QSize>("fuente");
         QTest::addColumn<QList<QSize>>("medidas");
@@ -104,6 +106,7 @@ private slots:
         QTest::newRow("3000x10") << QSize(3000, 10)
             << QList<QSize>{{20, 1}, {60, 1}, {100, 1}, {200, 1}, {300, 1}};
     }
+    // clang-format on
     void cincoThumbs() {
         QFETCH(QSize, fuente);
         QFETCH(QList<QSize>, medidas);
@@ -144,8 +147,7 @@ private slots:
         QVERIFY(!Rt_ImgThumbs::CrearThumbs(carpeta, origen, "A001", 0, guardada, true));
         QCOMPARE(tv::msgbox::shown().size(), 1);
         QVERIFY(tv::msgbox::shown().first().prompt.startsWith("No se pudo leer la imagen " + origen + "\r\n"));
-        for (int i = 0; i < 5; ++i)
-            QVERIFY(!QFile::exists(prog() + QString("Imagenes/ImagenesWeb/thumbs%1/A001.bmp").arg(i)));
+        for (int i = 0; i < 5; ++i) QVERIFY(!QFile::exists(prog() + QString("Imagenes/ImagenesWeb/thumbs%1/A001.bmp").arg(i)));
         QVERIFY(QFile::exists(prog() + "Imagenes/ImagenesWeb/A001.jpg")); // the stored copy stays
     }
 
@@ -248,6 +250,7 @@ private slots:
     }
 
     // A code that would lead out of the image folder writes nothing and deletes nothing outside it.
+    // clang-format off
     void codigoQueSaleDeLaCarpeta_data() {
         QTest::addColumn<QString>("codigo");
         QTest::newRow("parent with slash") << "../fuera";
@@ -255,6 +258,7 @@ private slots:
         QTest::newRow("deeper") << "thumbs0/../../fuera";
         QTest::newRow("absolute") << "/tmp/fuera";
     }
+    // clang-format on
     void codigoQueSaleDeLaCarpeta() {
         QFETCH(QString, codigo);
         const QString origen = m_fuentes + "foto.jpg";
@@ -279,6 +283,7 @@ private slots:
         QCOMPARE(QDir(prog() + "Imagenes/ImagenesWeb").entryList(QDir::Files), QStringList());
     }
 
+    // clang-format off
     void rutaCompleta_data() {
         QTest::addColumn<QString>("ruta");
         QTest::addColumn<QString>("esperada");
@@ -292,6 +297,7 @@ private slots:
         QTest::newRow("carpeta con barra") << "Imagenes\\ImagenesWeb\\" << "<prog>Imagenes\\ImagenesWeb\\";
         QTest::newRow("punto inicial") << ".img" << "<prog>.img/";
     }
+    // clang-format on
     void rutaCompleta() {
         QFETCH(QString, ruta);
         QFETCH(QString, esperada);
@@ -299,6 +305,7 @@ private slots:
         QCOMPARE(Rt_ImgThumbs::RutaCompletaImagen(ruta), esperada);
     }
 
+    // clang-format off
     void normalizar_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("esperado");
@@ -310,6 +317,7 @@ private slots:
         QTest::newRow("jpeg pierde el final") << "A.B.jpeg" << "A_B";
         QTest::newRow("jpeg sin punto") << "fotojpeg" << "fotojpeg";
     }
+    // clang-format on
     void normalizar() {
         QFETCH(QString, texto);
         QFETCH(QString, esperado);

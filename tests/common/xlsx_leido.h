@@ -15,13 +15,13 @@ struct XlsxEstilo {
     QString formato = "General";
     bool negrita = false;
     double tamano = 11;
-    QString colorLetra;   // "FFRRGGBB" or ""
-    QString relleno;      // fill colour "FFRRGGBB" or ""
+    QString colorLetra; // "FFRRGGBB" or ""
+    QString relleno;    // fill colour "FFRRGGBB" or ""
     bool borde = false;
 };
 
 struct XlsxCelda {
-    QString tipo;      // "s" text (inline or shared), "n" number, "b" boolean, "" blank
+    QString tipo; // "s" text (inline or shared), "n" number, "b" boolean, "" blank
     QString valor;
     QString formula;
     int estilo = 0;
@@ -45,8 +45,8 @@ public:
     }
 
     QStringList hojas;
-    QHash<QString, XlsxCelda> celdas;   // by reference ("A1")
-    QHash<int, double> anchos;          // 1-based column -> width
+    QHash<QString, XlsxCelda> celdas; // by reference ("A1")
+    QHash<int, double> anchos;        // 1-based column -> width
     bool apaisado = false;
     int ultimaFila = 0;
 
@@ -83,10 +83,14 @@ private:
         }
     }
     void leerEstilos(const QByteArray& x) {
-        static const QHash<int, QString> internos = {{0, "General"}, {1, "0"}, {2, "0.00"}, {3, "#,##0"},
-                                                      {4, "#,##0.00"}, {14, "m/d/yy"}, {21, "h:mm:ss"}, {49, "@"}};
+        static const QHash<int, QString> internos = {{0, "General"},  {1, "0"},       {2, "0.00"},     {3, "#,##0"},
+                                                     {4, "#,##0.00"}, {14, "m/d/yy"}, {21, "h:mm:ss"}, {49, "@"}};
         QHash<int, QString> formatos = internos;
-        struct Letra { bool negrita = false; double tamano = 11; QString color; };
+        struct Letra {
+            bool negrita = false;
+            double tamano = 11;
+            QString color;
+        };
         QList<Letra> letras;
         QStringList rellenos;
         QList<bool> bordes;
@@ -94,8 +98,9 @@ private:
         QString seccion;
         while (!r.atEnd()) {
             r.readNext();
-            if (r.isEndElement() && (r.name() == u"fonts" || r.name() == u"fills" || r.name() == u"borders" ||
-                                     r.name() == u"cellXfs")) seccion.clear();
+            if (r.isEndElement() &&
+                (r.name() == u"fonts" || r.name() == u"fills" || r.name() == u"borders" || r.name() == u"cellXfs"))
+                seccion.clear();
             if (!r.isStartElement()) continue;
             const auto n = r.name();
             const auto a = r.attributes();
@@ -132,7 +137,8 @@ private:
                 const auto n = r.name();
                 const auto a = r.attributes();
                 if (n == u"col") {
-                    for (int i = a.value("min").toInt(); i <= a.value("max").toInt(); ++i) anchos[i] = a.value("width").toDouble();
+                    for (int i = a.value("min").toInt(); i <= a.value("max").toInt(); ++i)
+                        anchos[i] = a.value("width").toDouble();
                 } else if (n == u"pageSetup") {
                     apaisado = a.value("orientation") == u"landscape";
                 } else if (n == u"row") {

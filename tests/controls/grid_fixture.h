@@ -23,7 +23,8 @@ struct Db {
     }
     bool exec(const QString& sql) {
         if (conn->exec(sql)) return true;
-        qWarning("%s: %s", qPrintable(sql), qPrintable(conn->errors().isEmpty() ? QString() : conn->errors().first().description));
+        qWarning("%s: %s", qPrintable(sql),
+                 qPrintable(conn->errors().isEmpty() ? QString() : conn->errors().first().description));
         return false;
     }
     bool bound(const QString& sql, const QVariantList& params) {
@@ -37,7 +38,8 @@ struct Db {
         QStringList out;
         auto rs = conn->execute(sql);
         if (!rs || !rs->isOpen()) {
-            qWarning("%s: %s", qPrintable(sql), qPrintable(conn->errors().isEmpty() ? QString() : conn->errors().first().description));
+            qWarning("%s: %s", qPrintable(sql),
+                     qPrintable(conn->errors().isEmpty() ? QString() : conn->errors().first().description));
             return out;
         }
         for (; !rs->eof(); rs->moveNext()) out << rs->value(0).toString();

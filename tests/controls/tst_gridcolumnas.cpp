@@ -61,7 +61,9 @@ private slots:
                              "[Razon Social] varchar(40) NULL, ALTA datetime NULL, IMPORTE numeric(14,2) NULL)"));
         for (int i = 1; i <= 12; ++i)
             QVERIFY(company.exec(QString("INSERT INTO T_COLS VALUES (%1, 'c%1', 'C%2', 'O''Brien %1', '2024-03-%3', %1.5)")
-                                     .arg(i).arg(100 + i).arg(i, 2, 10, QChar('0'))));
+                                     .arg(i)
+                                     .arg(100 + i)
+                                     .arg(i, 2, 10, QChar('0'))));
     }
     void cleanupTestCase() {
         company.exec("DROP TABLE T_COLS");
@@ -73,9 +75,13 @@ private slots:
         QDesktopServices::unsetUrlHandler("file");
         tv::msgbox::stopScripting();
     }
-    void init() { company.clear({"TA_CONFIG_FORM"}); escritorio.abiertos.clear(); }
+    void init() {
+        company.clear({"TA_CONFIG_FORM"});
+        escritorio.abiertos.clear();
+    }
 
     // What the chooser lists from what the grid hands it, and what it answers.
+    // clang-format off
     void chooserLists_data() {
         QTest::addColumn<QString>("campos");
         QTest::addColumn<QString>("sel");
@@ -95,6 +101,7 @@ private slots:
             << "[Cod]|[Codigo]|[Nombre]|[ID]|" << "" << "" << "ID" << "nombre, COD" << QStringList{"+Cod", "-Codigo", "+Nombre"};
         QTest::newRow("plain form") << "[A]|[B]|[C]|[ID]|" << "[C]|[A]|[ID]|" << "" << "ID" << "" << QStringList{"+C", "+A", "-B"};
     }
+    // clang-format on
     void chooserLists() {
         QFETCH(QString, campos);
         QFETCH(QString, sel);
@@ -128,10 +135,10 @@ private slots:
             f.lista()->setCurrentRow(2);
             f.ImgSube_Click();
             f.ImgSube_Click();
-            f.ImgSube_Click();   // already first: nothing
+            f.ImgSube_Click(); // already first: nothing
             QCOMPARE(entradas(f), (QStringList{"+C", "-A", "-B"}));
             f.lista()->setCurrentRow(2);
-            f.ImgBaja_Click();   // already last: nothing
+            f.ImgBaja_Click(); // already last: nothing
             f.CmdAplica_Click();
             QVERIFY(!f.Cancelar);
             QCOMPARE(f.gCamposSel, QString("[C], [ID]"));
@@ -199,6 +206,7 @@ private slots:
     }
 
     // The key of the saved choice: the program and its command line, never the password's value.
+    // clang-format off
     void keyWithoutPassword_data() {
         QTest::addColumn<QString>("linea");
         QTest::addColumn<QString>("clave");
@@ -207,6 +215,7 @@ private slots:
         QTest::newRow("last item without ;") << "@usuario=U; @Password=x" << "@usuario=U; @Password=";
         QTest::newRow("none") << "@dbname=X; @Caja=1;" << "@dbname=X; @Caja=1;";
     }
+    // clang-format on
     void keyWithoutPassword() {
         QFETCH(QString, linea);
         QFETCH(QString, clave);
@@ -245,7 +254,7 @@ private slots:
             if (g.engine().CboFiltroCampo.at(i).compare("Razon Social", Qt::CaseInsensitive) == 0) campo = i;
         QVERIFY(campo > 0);
         g.engine().BuscarTexto("O'Brien 1", campo);
-        QCOMPARE(g.engine().CantRegistros, 4);   // 1, 10, 11, 12
+        QCOMPARE(g.engine().CantRegistros, 4); // 1, 10, 11, 12
         g.Toolbar1_ButtonClick("EXCEL");
         QCOMPARE(escritorio.abiertos.size(), 1);
         tvtest::XlsxLeido x;

@@ -19,7 +19,8 @@ class TestGridPaging : public QObject {
 
     static QString hostSql(const QString& cuenta, const QString& orden) {
         return "SELECT FECHA,TC,COMPROBANTE,IMPORTE,DETALLE,VENCIMIENTO,IDVENDEDOR,UNEGOCIO,FECHAHORA_GRABACION, USUARIO, CUENTA "
-               "FROM VE_CTACTE  with(nolock) where CUENTA = '" + cuenta + "' " + orden;
+               "FROM VE_CTACTE  with(nolock) where CUENTA = '" +
+               cuenta + "' " + orden;
     }
 
     // Every page from first to last with "next", and from last to first with "previous".
@@ -29,7 +30,8 @@ class TestGridPaging : public QObject {
         for (int guard = 0; guard < 1000; ++guard) {
             pages << gridtest::gridColumn(e, "ID", e.MsFlexGrid->Rows() - 1 - (e.pCamposTotalizar.isEmpty() ? 0 : 1));
             const int before = e.PaginaActual;
-            if (backwards) e.cmdAnterior_Click(); else e.cmdSiguiente_Click();
+            if (backwards) e.cmdAnterior_Click();
+            else e.cmdSiguiente_Click();
             if (e.PaginaActual == before) break;
         }
         if (backwards) std::reverse(pages.begin(), pages.end());
@@ -47,8 +49,9 @@ private slots:
         for (int i = 0; i < 53; ++i) {
             const QDateTime fecha(QDate(2024, 1, 1).addDays((i * 5) % 7), QTime(0, 0));
             const QVariant detalle = i % 4 == 0 ? tv::nullValue() : QVariant(QString("Factura %1").arg(i % 9));
-            QVERIFY(m_db.bound("INSERT INTO VE_CTACTE (CUENTA, FECHA, TC, COMPROBANTE, IMPORTE, DETALLE) VALUES (?, ?, ?, ?, ?, ?)",
-                               {"C1", fecha, "FC", QString("A%1").arg(i, 5, 10, QChar('0')), double((i % 6) * 100) + 0.25, detalle}));
+            QVERIFY(
+                m_db.bound("INSERT INTO VE_CTACTE (CUENTA, FECHA, TC, COMPROBANTE, IMPORTE, DETALLE) VALUES (?, ?, ?, ?, ?, ?)",
+                           {"C1", fecha, "FC", QString("A%1").arg(i, 5, 10, QChar('0')), double((i % 6) * 100) + 0.25, detalle}));
         }
         for (int i = 0; i < 5; ++i)
             QVERIFY(m_db.bound("INSERT INTO VE_CTACTE (CUENTA, FECHA, IMPORTE) VALUES (?, ?, ?)",
@@ -71,7 +74,7 @@ private slots:
             {7, QDateTime(QDate(2024, 1, 3), QTime(0, 0)), "l"},
             {7, QDateTime(QDate(2024, 1, 3), QTime(0, 0)), "m"},
             {7, QDateTime(QDate(2024, 1, 3), QTime(0, 0)), "n"},
-            {tv::nullValue(), tv::nullValue(), "d"},   // the same row twice
+            {tv::nullValue(), tv::nullValue(), "d"}, // the same row twice
         };
         for (const auto& r : nulos) QVERIFY(m_db.bound("INSERT INTO T_NULOS VALUES (?, ?, ?)", r));
         // A view has no row identity of its own on either backend.
@@ -79,6 +82,7 @@ private slots:
     }
     void cleanupTestCase() { tv::msgbox::stopScripting(); }
 
+    // clang-format off
     void pagesFollowTheOrder_data() {
         QTest::addColumn<QString>("orden");
         QTest::addColumn<QString>("referencia");
@@ -94,6 +98,7 @@ private slots:
         QTest::newRow("search in other case") << "ORDER BY FECHA" << "FECHA, ID" << 4 << "FACTURA 3";
         QTest::newRow("search with a set") << "ORDER BY FECHA" << "FECHA, ID" << 4 << "[f]actura 3";
     }
+    // clang-format on
     void pagesFollowTheOrder() {
         QFETCH(QString, orden);
         QFETCH(QString, referencia);
@@ -134,11 +139,13 @@ private slots:
     // The page after another, in an order on columns declared NOT NULL (the movements' date and
     // key, newest first), seeks the account's index at the last row shown instead of reading
     // every movement of the account before it: a NULL there cannot come after that row.
+    // clang-format off
     void nextPageSeeksTheIndex_data() {
         QTest::addColumn<QString>("orden");
         QTest::newRow("newest first") << "ORDER BY CONVERT(NVARCHAR,[FECHA],111) DESC";
         QTest::newRow("oldest first") << "ORDER BY FECHA";
     }
+    // clang-format on
     void nextPageSeeksTheIndex() {
         QFETCH(QString, orden);
         GridEngine e(GridVariant::tvDbGrid());
@@ -152,11 +159,11 @@ private slots:
         tv::db::Connection& c = *m_db.conn;
         const bool pg = c.backend() == tv::db::Backend::PostgreSQL;
         QStringList native = c.rewrite(q.sql);
-        QString sql;   // the page's own statement among the planner switches around it
+        QString sql; // the page's own statement among the planner switches around it
         for (const QString& n : native)
             if (n.contains("SELECT", Qt::CaseInsensitive)) sql = n;
         QVERIFY(!sql.isEmpty());
-        if (pg) {   // the marks as PostgreSQL numbers them, for EXPLAIN with the values written in
+        if (pg) { // the marks as PostgreSQL numbers them, for EXPLAIN with the values written in
             for (int i = q.params.size(); i >= 1; --i) sql.replace("$" + QString::number(i), "?");
             c.executeNative("SET enable_seqscan = off");
             c.executeNative("SET enable_bitmapscan = off");
@@ -184,6 +191,7 @@ private slots:
     // pages are not ordered by every column of the view (which made long lists sort in full).
     // Also when the view joins a table of one row per key on that key, as the account lists do:
     // the key's name is then read from two tables.
+    // clang-format off
     void viewKeyedByItsTablesKey_data() {
         QTest::addColumn<QString>("vista");
         QTest::newRow("one table") << "SELECT ID, CUENTA, FECHA, DETALLE FROM VE_CTACTE WHERE CUENTA = 'C1'";
@@ -191,10 +199,12 @@ private slots:
             << "SELECT M.ID, M.CUENTA, M.FECHA, M.DETALLE, N.NOTA FROM VE_CTACTE M LEFT JOIN T_MOVS_NOTA N ON N.ID = M.ID "
                "WHERE M.CUENTA = 'C1'";
     }
+    // clang-format on
     void viewKeyedByItsTablesKey() {
         QFETCH(QString, vista);
         QVERIFY(m_db.exec("CREATE TABLE T_MOVS_NOTA (ID int NOT NULL PRIMARY KEY, NOTA varchar(20) NULL)"));
-        QVERIFY(m_db.exec("INSERT INTO T_MOVS_NOTA (ID, NOTA) SELECT ID, 'Nota' FROM VE_CTACTE WHERE CUENTA = 'C1' AND IMPORTE > 300"));
+        QVERIFY(m_db.exec(
+            "INSERT INTO T_MOVS_NOTA (ID, NOTA) SELECT ID, 'Nota' FROM VE_CTACTE WHERE CUENTA = 'C1' AND IMPORTE > 300"));
         QVERIFY(m_db.exec("CREATE VIEW V_MOVS_C1 AS " + vista));
         const QStringList expected = m_db.column("SELECT ID FROM VE_CTACTE WHERE CUENTA = 'C1' ORDER BY FECHA, ID");
         GridEngine e(GridVariant::tvDbGrid());
@@ -212,11 +222,13 @@ private slots:
 
     // A table's own unique key, however the host spells the table's name: the pages are ordered
     // by the order and the key alone.
+    // clang-format off
     void tableKeyedByItsKey_data() {
         QTest::addColumn<QString>("tabla");
         QTest::newRow("as created") << "VE_CTACTE";
         QTest::newRow("in other letters") << "ve_CtaCte";
     }
+    // clang-format on
     void tableKeyedByItsKey() {
         QFETCH(QString, tabla);
         const QStringList expected = m_db.column("SELECT ID FROM VE_CTACTE WHERE CUENTA = 'C1' ORDER BY FECHA, ID");
@@ -233,6 +245,7 @@ private slots:
     // A key that is NULL for some rows, keys that repeat with equal order values, and a row
     // that is there twice, from a table and from a view: whichever way the user moves, every
     // row shows exactly once and the pages follow the order.
+    // clang-format off
     void nullKeysAndTies_data() {
         QTest::addColumn<QString>("fuente");
         QTest::addColumn<QString>("orden");
@@ -242,6 +255,7 @@ private slots:
             QTest::addRow("%s descending", f) << f << "ORDER BY FECHA DESC" << "FECHA DESC, ID DESC";
         }
     }
+    // clang-format on
     void nullKeysAndTies() {
         QFETCH(QString, fuente);
         QFETCH(QString, orden);
@@ -289,7 +303,10 @@ private slots:
                 if (e.PaginaActual == 1) break;
                 e.cmdAnterior_Click();
             }
-            for (const auto& p : paginas) { ordenAtras += p.first; atras += p.second; }
+            for (const auto& p : paginas) {
+                ordenAtras += p.first;
+                atras += p.second;
+            }
             // Jumps: every second page from the end, then the pages left, from the start.
             QList<int> orden;
             for (int p = e.UltimaPagina; p >= 1; p -= 2) orden << p;
@@ -317,7 +334,8 @@ private slots:
     // A column whose name holds "]" (a view's alias) goes into the grid's statements with the
     // bracket doubled: the rest of its name is never read as SQL.
     void columnNameHoldingClosingBracket() {
-        QVERIFY(m_db.exec("CREATE VIEW V_CORCHETE AS SELECT ID AS [ID]] FROM T_NULOS; DELETE FROM T_NULOS; --], DETALLE FROM T_NULOS"));
+        QVERIFY(m_db.exec(
+            "CREATE VIEW V_CORCHETE AS SELECT ID AS [ID]] FROM T_NULOS; DELETE FROM T_NULOS; --], DETALLE FROM T_NULOS"));
         GridEngine e(GridVariant::tvDbGrid());
         e.setConnection(m_db.conn.get());
         e.PageSize = 10;
@@ -334,6 +352,7 @@ private slots:
     // A first page read in two steps (the rows a screen holds, then the rest): the view is as
     // tall as the whole page from the start, a host never sees part of it, GrillaCargada comes
     // once, when the page is whole, and the pages after it seek from its last row as usual.
+    // clang-format off
     void firstRowsThenTheRest_data() {
         QTest::addColumn<int>("anticipadas");
         QTest::addColumn<QString>("luego");   // what has the rest read: a cell read, or the next page asked for
@@ -343,6 +362,7 @@ private slots:
         QTest::newRow("the page is no more than the first rows") << 20 << "leer" << false;
         QTest::newRow("marked rows, a cell read") << 5 << "leer" << true;
     }
+    // clang-format on
     void firstRowsThenTheRest() {
         QFETCH(int, anticipadas);
         QFETCH(QString, luego);
@@ -355,7 +375,8 @@ private slots:
         e.setSql(hostSql("C1", "ORDER BY FECHA"));
         e.pCheckList = marcas;
         int cargas = 0;
-        connect(&e, &GridEngine::GrillaCargada, this, [&](int&) { ++cargas; }, Qt::DirectConnection);
+        connect(
+            &e, &GridEngine::GrillaCargada, this, [&](int&) { ++cargas; }, Qt::DirectConnection);
         e.filasAnticipadas = anticipadas;
         e.LoadTvDBGrid();
         const bool enDosPasos = anticipadas < pagina;
@@ -370,10 +391,10 @@ private slots:
             if (m.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == "ID") id = c;
         QVERIFY(id >= 0);
         for (int r = 0; r < pagina; ++r)
-            QCOMPARE(m.data(m.index(r, id), Qt::DisplayRole).toString().trimmed(),
-                     r < anticipadas ? expected.at(r) : QString());
+            QCOMPARE(m.data(m.index(r, id), Qt::DisplayRole).toString().trimmed(), r < anticipadas ? expected.at(r) : QString());
         const int leidas = qMin(anticipadas, pagina);
-        QCOMPARE(m.headerData(leidas - 1, Qt::Vertical, Qt::DisplayRole).toString(), marcas ? QString("q") : QString::number(leidas));
+        QCOMPARE(m.headerData(leidas - 1, Qt::Vertical, Qt::DisplayRole).toString(),
+                 marcas ? QString("q") : QString::number(leidas));
 
         if (luego == "leer") {
             QCOMPARE(gridtest::gridColumn(e, "ID"), expected.mid(0, pagina));
@@ -397,6 +418,7 @@ private slots:
 
     // The first screenful is read before the rows are counted: the pages and the total are
     // still right once the page is whole, and a result smaller than a screenful is its own count.
+    // clang-format off
     void firstRowsBeforeTheCount_data() {
         QTest::addColumn<QString>("cuenta");
         QTest::addColumn<int>("filas");
@@ -405,6 +427,7 @@ private slots:
         QTest::newRow("fewer rows than a screenful") << "C2" << 5 << 1;
         QTest::newRow("no rows") << "NADIE" << 0 << 1;
     }
+    // clang-format on
     void firstRowsBeforeTheCount() {
         QFETCH(QString, cuenta);
         QFETCH(int, filas);
@@ -414,11 +437,12 @@ private slots:
         e.PageSize = 20;
         e.setSql(hostSql(cuenta, "ORDER BY FECHA"));
         int cargas = 0;
-        connect(&e, &GridEngine::GrillaCargada, this, [&](int&) { ++cargas; }, Qt::DirectConnection);
+        connect(
+            &e, &GridEngine::GrillaCargada, this, [&](int&) { ++cargas; }, Qt::DirectConnection);
         e.filasAnticipadas = 8;
         e.LoadTvDBGrid();
         QCOMPARE(e.paginaParcial(), filas > 8);
-        QCOMPARE(gridtest::gridColumn(e, "FECHA").size(), qsizetype(qMax(1, qMin(filas, 20))));   // reads the rest
+        QCOMPARE(gridtest::gridColumn(e, "FECHA").size(), qsizetype(qMax(1, qMin(filas, 20)))); // reads the rest
         QVERIFY(!e.paginaParcial());
         QCOMPARE(cargas, 1);
         QCOMPARE(e.CantRegistros, filas);
@@ -552,7 +576,7 @@ private slots:
         QVERIFY(c.exec("CREATE TABLE T_PAGINAS (ID int NOT NULL PRIMARY KEY, N varchar(10) NULL)"));
         for (int i = 1; i <= 25; ++i) c.executeBound("INSERT INTO T_PAGINAS (ID, N) VALUES (?, ?)", {i, QString::number(i)});
         QVERIFY(c.errors().isEmpty());
-        c.createDatabase = false;   // opened again, it finds the file or fails
+        c.createDatabase = false; // opened again, it finds the file or fails
         auto quitar = [&] {
             if (!sqlite) return srv->stop();
             c.close();
@@ -601,8 +625,7 @@ private slots:
         QCOMPARE(tv::msgbox::shown().size(), 1);
         QCOMPARE(tv::msgbox::shown().first().style & 0xF, int(tv::vbRetryCancel));
         QCOMPARE(e.PaginaActual, 2);
-        QCOMPARE(gridtest::gridColumn(e, "ID"),
-                 QStringList({"11", "12", "13", "14", "15", "16", "17", "18", "19", "20"}));
+        QCOMPARE(gridtest::gridColumn(e, "ID"), QStringList({"11", "12", "13", "14", "15", "16", "17", "18", "19", "20"}));
         QVERIFY(e.lblPaginas != etiqueta);
         tv::msgbox::stopScripting();
         tv::msgbox::scriptAnswers({});
@@ -626,6 +649,7 @@ private slots:
     // The text each kind of value takes in a cell, the same whichever reads it first (the view
     // painting it, a host reading it, the column fitting measuring it), on the first page and on
     // the last one, which is read from its far end.
+    // clang-format off
     void cellTexts_data() {
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<QVariant>("valor");
@@ -653,6 +677,7 @@ private slots:
         QTest::newRow("beyond two-byte letters") << "nvarchar(20)" << QVariant(QString::fromUtf8("€ \xF0\x9D\x84\x9E"))
                                                  << QString::fromUtf8("€ \xF0\x9D\x84\x9E") << "";
     }
+    // clang-format on
     void cellTexts() {
         QFETCH(QString, tipo);
         QFETCH(QVariant, valor);

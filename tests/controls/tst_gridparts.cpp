@@ -23,12 +23,11 @@ class TestGridParts : public QObject {
         for (const auto& q : e.Equivalencias) out << q.Expresion + "=" + q.Alias;
         return out;
     }
-    static void captions(GridEngine& e, const QStringList& c) {
-        e.MsFlexGrid->setPage(c, QVector<QString>(c.size()), 1);
-    }
+    static void captions(GridEngine& e, const QStringList& c) { e.MsFlexGrid->setPage(c, QVector<QString>(c.size()), 1); }
 
 private slots:
     // Each case gives what it observed as a text.
+    // clang-format off
     void handlers_data() {
         using F = std::function<QString()>;
         QTest::addColumn<F>("caso");
@@ -71,12 +70,14 @@ private slots:
             return sel.join(' ') + (e.isAccepted() ? " dropped" : "");
         }) << "0,0";
     }
+    // clang-format on
     void handlers() {
         QFETCH(std::function<QString()>, caso);
         QFETCH(QString, esperado);
         QCOMPARE(caso(), esperado);
     }
 
+    // clang-format off
     void aliasTable_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QStringList>("expected");
@@ -91,6 +92,7 @@ private slots:
         QTest::newRow("bracketed expression") << "SELECT [Nro Cta] as Cuenta FROM X" << QStringList{"[Nro Cta]=[Cuenta]", "="};
         QTest::newRow("as inside a literal") << "SELECT 'x as y' AS Z FROM X" << QStringList{"="};
     }
+    // clang-format on
     void aliasTable() {
         QFETCH(QString, sql);
         QFETCH(QStringList, expected);
@@ -114,6 +116,7 @@ private slots:
     }
 
     // Steps of the ordering images on a grid with the captions A, B and the alias Codigo.
+    // clang-format off
     void armarOrden_data() {
         QTest::addColumn<int>("order");
         QTest::addColumn<QList<int>>("columns");
@@ -126,6 +129,7 @@ private slots:
         QTest::newRow("alias becomes its expression") << 1 << QList<int>{3} << QList<int>{1} << " Order by [CODIGO] Asc ";
         QTest::newRow("natural") << 1 << QList<int>{1} << QList<int>{0} << " Order by X ";
     }
+    // clang-format on
     void armarOrden() {
         QFETCH(int, order);
         QFETCH(QList<int>, columns);
@@ -200,7 +204,7 @@ private slots:
         QCOMPARE(written.readInteger("Find", 2), 1);
         QVERIFY(!written.contains("Order"));
         QVERIFY(!written.contains("AlignCommandBar"));
-        QVERIFY(written.contains("OrdenSent"));   // written even at its default
+        QVERIFY(written.contains("OrdenSent")); // written even at its default
         QCOMPARE(written.readLong("PageSize", 0), 5);
         e.setSql("SELECT 2");
         QCOMPARE(e.sql, QString("SELECT 2 "));

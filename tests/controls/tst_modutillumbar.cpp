@@ -7,18 +7,21 @@ namespace Bar = tv::ModUtilLumBar;
 class TestModUtilLumBar : public QObject {
     Q_OBJECT
 private slots:
+    // clang-format off
     void mapsSuiteStylesToBarStyles_data() {
         QTest::addColumn<int>("n");
         QTest::addColumn<int>("style");
         for (auto [n, s] : {std::pair{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 2}, {99, 2}, {-1, 2}})
             QTest::addRow("%d", n) << n << s;
     }
+    // clang-format on
     void mapsSuiteStylesToBarStyles() {
         QFETCH(int, n);
         QFETCH(int, style);
         QCOMPARE(int(Bar::MapearEstilo(short(n))), style);
     }
 
+    // clang-format off
     void readsOneItemOfTheSessionText_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("value");
@@ -31,6 +34,7 @@ private slots:
         QTest::newRow("missing") << "@Server=srv" << "";
         QTest::newRow("empty line") << "" << "";
     }
+    // clang-format on
     void readsOneItemOfTheSessionText() {
         QFETCH(QString, line);
         QFETCH(QString, value);
@@ -39,9 +43,9 @@ private slots:
 
     void databaseFromSessionTextThenEnvironment() {
         ToolbarEnv env;
-        QCOMPARE(Bar::BaseContexto(), QString("empresa1"));  // DBNAME
+        QCOMPARE(Bar::BaseContexto(), QString("empresa1")); // DBNAME
         qputenv("GDBNAME", "segunda");
-        QCOMPARE(Bar::BaseContexto(), QString("segunda"));   // GDBNAME comes before DBNAME
+        QCOMPARE(Bar::BaseContexto(), QString("segunda")); // GDBNAME comes before DBNAME
         qunsetenv("GDBNAME");
         const QString linea = "@Server=srv;@DbName=\"Desde Linea\";@Usuario=sa";
         tv::fijarLineaComando(&linea);
@@ -57,10 +61,11 @@ private slots:
         QCOMPARE(Bar::UsuarioContexto(), QString("ana"));
         QCOMPARE(Bar::EquipoContexto(), QString("PC01"));
         qunsetenv("USERNAME");
-        QVERIFY(!Bar::UsuarioContexto().isEmpty());  // the workstation's user, not "DEFAULT"
+        QVERIFY(!Bar::UsuarioContexto().isEmpty()); // the workstation's user, not "DEFAULT"
         QVERIFY(Bar::UsuarioContexto() != "DEFAULT");
     }
 
+    // clang-format off
     void styleFromTheIni_data() {
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<QString>("section");
@@ -84,6 +89,7 @@ private slots:
         QTest::newRow("estilo of the bar's own section")  // reached only when the suite reader answers nothing
             << QByteArray("[UtilLumBar_EMPRESA1]\nEstilo=3\n") << "" << 1;
     }
+    // clang-format on
     void styleFromTheIni() {
         QFETCH(QByteArray, ini);
         QFETCH(QString, section);

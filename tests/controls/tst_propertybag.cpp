@@ -11,10 +11,11 @@ private slots:
         bag.WriteProperty("ItemHeight", 150.0f, 520.0f);
         QVERIFY(bag.contains("itemheight"));
         QCOMPARE(bag.readSingle("ITEMHEIGHT", 600), 150.0);
-        bag.WriteProperty("ITEMHEIGHT", 200.0f, 520.0f);  // the same entry, not a second one
+        bag.WriteProperty("ITEMHEIGHT", 200.0f, 520.0f); // the same entry, not a second one
         QCOMPARE(bag.count(), 1);
         QCOMPARE(bag.names(), QStringList{"itemheight"});
     }
+    // clang-format off
     void valueEqualToDefaultIsNotWritten_data() {
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QVariant>("def");
@@ -29,6 +30,7 @@ private slots:
         QTest::newRow("short equal") << QVariant(short(32)) << QVariant(short(32)) << false;
         QTest::newRow("colour differs") << QVariant(qint32(0x7A7A7A)) << QVariant(qint32(0x343434)) << true;
     }
+    // clang-format on
     void valueEqualToDefaultIsNotWritten() {
         QFETCH(QVariant, value);
         QFETCH(QVariant, def);
@@ -62,7 +64,7 @@ private slots:
         PropertyBag bag;
         bag.WriteProperty("NuevoEnabled", true);
         QVERIFY(bag.contains("nuevoenabled"));
-        bag.WriteProperty("  ", true);  // no name, nothing stored
+        bag.WriteProperty("  ", true); // no name, nothing stored
         QCOMPARE(bag.count(), 1);
     }
 };

@@ -23,8 +23,9 @@ private slots:
         tv::msgbox::scriptAnswers({});
         QVERIFY(m_db.open());
         for (int i = 0; i < 45; ++i)
-            QVERIFY(m_db.bound("INSERT INTO VE_CTACTE (CUENTA, FECHA, TC, IMPORTE, DETALLE) VALUES (?, ?, ?, ?, ?)",
-                               {"C1", QDateTime(QDate(2024, 3, 1).addDays(i), QTime(0, 0)), "FC", 10.5, QString("Mov %1").arg(i)}));
+            QVERIFY(
+                m_db.bound("INSERT INTO VE_CTACTE (CUENTA, FECHA, TC, IMPORTE, DETALLE) VALUES (?, ?, ?, ?, ?)",
+                           {"C1", QDateTime(QDate(2024, 3, 1).addDays(i), QTime(0, 0)), "FC", 10.5, QString("Mov %1").arg(i)}));
         QVERIFY(m_db.exec("CREATE TABLE T_TOT (ID int, Fecha datetime, Detalle varchar(20), Debe money, Haber money)"));
         QVERIFY(m_db.exec("INSERT INTO T_TOT VALUES (1, '2024-01-01', 'a', 1000, 100)"));
         QVERIFY(m_db.exec("INSERT INTO T_TOT VALUES (2, '2024-01-02', 'b', 500, 300)"));
@@ -62,17 +63,24 @@ private slots:
         g.show();
         QSignalSpy numbers(&g, &TvDbGrid::EventoRaised);
         int paginaVista = 0;
-        connect(&g, &TvDbGrid::GrillaCargada, this, [&](int& p) { paginaVista = p; p = 7; }, Qt::DirectConnection);
+        connect(
+            &g, &TvDbGrid::GrillaCargada, this,
+            [&](int& p) {
+                paginaVista = p;
+                p = 7;
+            },
+            Qt::DirectConnection);
         g.engine().PageSize = 10;
         g.engine().setSql("SELECT FECHA, TC, IMPORTE, DETALLE FROM VE_CTACTE where CUENTA = 'C1' ORDER BY FECHA");
         g.LoadTvDBGrid();
         QCOMPARE(paginaVista, 1);
-        QCOMPARE(g.engine().PaginaActual, 7);     // the host's change is kept, nothing reloads
+        QCOMPARE(g.engine().PaginaActual, 7); // the host's change is kept, nothing reloads
         QVERIFY(numbers.contains(QVariantList{1}));
         g.engine().CargarPagina(1);
 
         int keyDown = 0;
-        connect(&g, &TvDbGrid::MSFlexGridKeyDown, this, [&](int&, int&) { ++keyDown; }, Qt::DirectConnection);
+        connect(
+            &g, &TvDbGrid::MSFlexGridKeyDown, this, [&](int&, int&) { ++keyDown; }, Qt::DirectConnection);
         QSignalSpy click(&g, &TvDbGrid::MsFlexGridClick);
         QSignalSpy dbl(&g, &TvDbGrid::MsFlexGridDblClick);
         QSignalSpy change(&g, &TvDbGrid::txtEditChange);
@@ -107,7 +115,8 @@ private slots:
         QVERIFY(g.engine().filasAnticipadas > 0);
         g.engine().filasAnticipadas = 10;
         int cargas = 0;
-        connect(&g, &TvDbGrid::GrillaCargada, this, [&](int&) { ++cargas; }, Qt::DirectConnection);
+        connect(
+            &g, &TvDbGrid::GrillaCargada, this, [&](int&) { ++cargas; }, Qt::DirectConnection);
         g.engine().PageSize = 40;
         g.engine().setSql("SELECT FECHA, TC, IMPORTE, DETALLE FROM VE_CTACTE where CUENTA = 'C1' ORDER BY FECHA");
         g.LoadTvDBGrid();
@@ -155,7 +164,8 @@ private slots:
         QTest::keyClick(g.view(), Qt::Key_Down);
         QCOMPARE(g.engine().PaginaActual, 3);
         QCOMPARE(g.engine().MsFlexGrid->TextMatrix(1, 0), QString("21"));
-        auto c = connect(&g, &TvDbGrid::MSFlexGridKeyDown, this, [](int& k, int&) { k = 0; }, Qt::DirectConnection);
+        auto c = connect(
+            &g, &TvDbGrid::MSFlexGridKeyDown, this, [](int& k, int&) { k = 0; }, Qt::DirectConnection);
         QTest::keyClick(g.view(), Qt::Key_PageDown);
         QCOMPARE(g.engine().PaginaActual, 3);
         disconnect(c);
@@ -163,11 +173,13 @@ private slots:
 
     // The captions to total name the columns as the server compares names: letter case and
     // blanks after the name do not count.
+    // clang-format off
     void totals_data() {
         QTest::addColumn<QString>("captions");
         QTest::newRow("as the columns") << "Debe,Haber,Nada";
         QTest::newRow("other case, blanks after") << "DEBE ,haber  ,Nada";
     }
+    // clang-format on
 
     // Debits 1500, credits 400, the final row "-" under the credits: 1100 and "Saldo" beside it.
     // The totals are sums of the values, the row count counts data rows only, and a caption
@@ -185,7 +197,7 @@ private slots:
         e.LoadTvDBGrid();
         const tv::grid::MSFlexGrid& g = *e.MsFlexGrid;
         QCOMPARE(g.TextMatrix(0, 3).toUpper(), QString("DEBE"));
-        QCOMPARE(g.Rows(), 5);   // captions, two rows, totals, final
+        QCOMPARE(g.Rows(), 5); // captions, two rows, totals, final
         QCOMPARE(g.TextMatrix(3, 3), tv::FmtMoneda(1500.0, 2, true).rightJustified(15));
         QCOMPARE(g.TextMatrix(3, 4), tv::FmtMoneda(400.0, 2, true).rightJustified(15));
         QCOMPARE(g.TextMatrix(1, 3), tv::FmtMoneda(1000.0, 2, true).rightJustified(15));
@@ -210,7 +222,10 @@ private slots:
         QSignalSpy done(&e, &GridEngine::cargaTerminada);
         bool cancelled = false;
         connect(&e, &GridEngine::progreso, this, [&](bool, int valor) {
-            if (valor == 30 && !cancelled) { cancelled = true; e.CmdCancel_Click(); }
+            if (valor == 30 && !cancelled) {
+                cancelled = true;
+                e.CmdCancel_Click();
+            }
         });
         e.LoadTvDBGrid();
         QVERIFY(done.wait(120000));

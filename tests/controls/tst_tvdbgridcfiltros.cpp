@@ -52,10 +52,12 @@ class TestTvDbGridCFiltros : public QObject {
     void cuenta(const QString& codigo, const QString& nombre, const QString& tipo, const QString& calle, const QString& localidad,
                 const QString& provincia, double limite, int baja = 0) {
         tv::db::Connection& c = tv::session().gDB->gCnn();
-        c.executeBound("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista, Dada_De_Baja) VALUES (?, ?, ?, ?)", {codigo, nombre, tipo, baja});
-        c.executeBound("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, LOCALIDAD, CPOSTAL, PROVINCIA, LIMITE_CREDITO) VALUES (?, ?, ?, ?, ?, ?)",
-                       {codigo, calle.isNull() ? tv::nullValue() : QVariant(calle), localidad, "7000",
-                        provincia.isEmpty() ? tv::nullValue() : QVariant(provincia), limite});
+        c.executeBound("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista, Dada_De_Baja) VALUES (?, ?, ?, ?)",
+                       {codigo, nombre, tipo, baja});
+        c.executeBound(
+            "INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, LOCALIDAD, CPOSTAL, PROVINCIA, LIMITE_CREDITO) VALUES (?, ?, ?, ?, ?, ?)",
+            {codigo, calle.isNull() ? tv::nullValue() : QVariant(calle), localidad, "7000",
+             provincia.isEmpty() ? tv::nullValue() : QVariant(provincia), limite});
         QVERIFY2(c.errors().isEmpty(), qPrintable(c.errors().isEmpty() ? QString() : c.errors().first().description));
     }
 
@@ -95,9 +97,10 @@ private slots:
         cuenta("210101000001", "Proveedor Uno", "PR", "Sarmiento 9", "Olavarria", "   1", 0);
         m_db.exec("INSERT INTO MA_CUENTAS_AUTOCPTES (CUENTA, SUCURSALCUENTA, CONCEPTO, PERIODICIDAD, TC, ACTIVO) VALUES "
                   "('110301000001', 0, 'Abono', 'Mensual', 'FC', 1), ('110301000003', 0, 'Abono', 'Mensual', 'FC', 1)");
-        m_db.exec("INSERT INTO MA_CUENTAS_AUTOCPTESDET (CUENTA, SUCURSALCUENTA, DETALLE, IMPORTE, IMPORTEOLD, NroUltimaCuota, Cuotas) VALUES "
-                  "('110301000001', 0, 'Abono <PERIODO>', 1000, 900, 0, 0), ('110301000001', 0, 'Cuota equipo', 250.25, 250.25, 2, 6), "
-                  "('110301000003', 0, 'Abono <PERIODO>', 500, 500, 0, 0)");
+        m_db.exec(
+            "INSERT INTO MA_CUENTAS_AUTOCPTESDET (CUENTA, SUCURSALCUENTA, DETALLE, IMPORTE, IMPORTEOLD, NroUltimaCuota, Cuotas) VALUES "
+            "('110301000001', 0, 'Abono <PERIODO>', 1000, 900, 0, 0), ('110301000001', 0, 'Cuota equipo', 250.25, 250.25, 2, 6), "
+            "('110301000003', 0, 'Abono <PERIODO>', 500, 500, 0, 0)");
         tv::gConsulta().gRutaMascaraConsultas = tv::RutaMascaraConsultas();
         QFile::remove(tv::gConsulta().gRutaMascaraConsultas);
         tv::CrearConsultasDefault();
@@ -119,7 +122,7 @@ private slots:
         QCOMPARE(m_db.scalar("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE = 'CC_GENERAL'").toInt(), 1);
 
         const MSFlexGrid& m = *g.MsFlexGrid();
-        QCOMPARE(m.Rows(), 4);   // the captions and the three customers in use
+        QCOMPARE(m.Rows(), 4); // the captions and the three customers in use
         QVERIFY(g.engine().sql.contains("CtaCodigo") && !g.engine().sql.contains("TOP 1000", Qt::CaseInsensitive));
         QCOMPARE(m.TextMatrix(1, g.IndexColGrid("RAZON_SOCIAL")), QString("D'Angelo Hnos"));
         QCOMPARE(columna0(m), QStringList(4, "q"));
@@ -156,7 +159,7 @@ private slots:
         QVERIFY(g.UtilLum1()->ItemVisible("Mapa"));
         QCOMPARE(UtilLumProbe::count(*g.UtilLum2()), 1);
         QCOMPARE(UtilLumProbe::count(*g.UtilLum5()), 1);
-        QCOMPARE(UtilLumProbe::count(*g.UtilLum3()), 1);   // the view editor's own "Cerrar"
+        QCOMPARE(UtilLumProbe::count(*g.UtilLum3()), 1); // the view editor's own "Cerrar"
         g.UtilLum1_click(" Nuevo ");
         g.UtilLum1_click("Eliminar");
         QCOMPARE(imagen.count(), 2);
@@ -221,7 +224,7 @@ private slots:
         // The editor runs a view through the grid: open it, pick the view, "Ejecutar".
         elegir(g, "CONFIGURAR VISTA");
         QVERIFY(g.frmFiltro()->isVisible());
-        g.EditarVista();   // the combo still says "CONFIGURAR VISTA": nothing to edit
+        g.EditarVista(); // the combo still says "CONFIGURAR VISTA": nothing to edit
         g.frmFiltro()->EditarVista("De Tandil");
         g.frmFiltro()->CmdEjecutar->click();
         QVERIFY(!g.frmFiltro()->isVisible());
@@ -230,7 +233,7 @@ private slots:
 
         // A refused query: nothing loads, nothing is written.
         const QString antes = g.engine().sql;
-        tv::msgbox::scriptAnswers({tv::vbOK, tv::vbOK});   // the refusal, then the guard's refusal below
+        tv::msgbox::scriptAnswers({tv::vbOK, tv::vbOK}); // the refusal, then the guard's refusal below
         g.frmEditar()->MostrarConsulta("DELETE FROM MA_CUENTAS");
         g.cmdEjecutarSql_Click();
         QCOMPARE(tv::msgbox::shown().last().prompt, QString("No se puede ejecutar esta consulta"));
@@ -287,7 +290,7 @@ private slots:
         elegir(g, "Datos de Facturacion Automatica");
         const MSFlexGrid& m = *g.MsFlexGrid();
         QCOMPARE(g.pCamposTotalizar, QString("importe,importeanterior"));
-        QCOMPARE(m.Rows(), 5);   // three lines and the totals row
+        QCOMPARE(m.Rows(), 5); // three lines and the totals row
         const int imp = g.IndexColGrid("IMPORTE"), ant = g.IndexColGrid("IMPORTEANTERIOR");
         QVERIFY(imp > 0 && ant > 0);
         QCOMPARE(m.TextMatrix(4, imp).trimmed(), QString("1,750.25"));
@@ -297,7 +300,7 @@ private slots:
 
         elegir(g, "Facturacion Automatica por Cliente");
         QCOMPARE(g.pCamposTotalizar, QString("abono,otros,total"));
-        QCOMPARE(m.Rows(), 4);   // two customers and the totals row
+        QCOMPARE(m.Rows(), 4); // two customers and the totals row
         const int total = g.IndexColGrid("TOTAL"), abono = g.IndexColGrid("ABONO"), otros = g.IndexColGrid("OTROS");
         QVERIFY(total > 0 && abono > 0 && otros > 0);
         QCOMPARE(m.TextMatrix(3, total).trimmed(), QString("1,750.25"));
@@ -326,7 +329,7 @@ private slots:
         QCOMPARE(columna0(m), (QStringList{"q", "þ", "q", "þ", "q"}));
         QCOMPARE(g.prevRow, 2);
         m.setRow(4);
-        g.MSFlexGrid1_Click(4, 0);   // the totals row
+        g.MSFlexGrid1_Click(4, 0); // the totals row
         QCOMPARE(m.TextMatrix(4, 0), QString("q"));
         QCOMPARE(m.backColorAt(2, 1), qint64(MSFlexGrid::rgb(255, 255, 255)));
         QVERIFY(TvDbGridCFiltros::marcada("Þ"));
@@ -345,8 +348,11 @@ private slots:
         {
             QFile stub(programa.path() + "/Orvo_Lum_Maps");
             QVERIFY(stub.open(QIODevice::WriteOnly));
-            stub.write(QString("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + registro + ".part'\n"
-                               "mv '" + registro + ".part' '" + registro + "'\n").toUtf8());
+            stub.write(QString("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + registro +
+                               ".part'\n"
+                               "mv '" +
+                               registro + ".part' '" + registro + "'\n")
+                           .toUtf8());
             stub.close();
             stub.setPermissions(stub.permissions() | QFile::ExeOwner);
         }
@@ -354,7 +360,8 @@ private slots:
         tv::session().gDB->gServidor = "srv";
         tv::session().gDB->gDBName = "demo";
         m_db.exec("DELETE FROM aux_Maps");
-        m_db.exec("INSERT INTO aux_Maps (RAZON_SOCIAL, Contenido, USUARIO, Nombre) VALUES ('Vieja', 'x', 'ANA', '1'), ('Otro', 'y', 'LUIS', '2')");
+        m_db.exec(
+            "INSERT INTO aux_Maps (RAZON_SOCIAL, Contenido, USUARIO, Nombre) VALUES ('Vieja', 'x', 'ANA', '1'), ('Otro', 'y', 'LUIS', '2')");
 
         TvDbGridCFiltros g;
         abrir(g);
@@ -367,12 +374,13 @@ private slots:
         QTest::qWait(0);
         QVERIFY(!QFile::exists(registro));
 
-        m.setTextMatrix(1, 0, "þ");   // D'Angelo
-        m.setTextMatrix(2, 0, "þ");   // no province
+        m.setTextMatrix(1, 0, "þ"); // D'Angelo
+        m.setTextMatrix(2, 0, "þ"); // no province
         g.UtilLum1_click("Mapa");
         const QString lote = g.loteMapa();
         QVERIFY(lote.size() >= 13);
-        const auto filas = m_db.rows("SELECT RAZON_SOCIAL, Contenido, Nombre FROM aux_Maps WHERE USUARIO = 'ANA' ORDER BY RAZON_SOCIAL");
+        const auto filas = m_db.rows(
+            "SELECT RAZON_SOCIAL, Contenido, Nombre FROM aux_Maps WHERE USUARIO = 'ANA' ORDER BY RAZON_SOCIAL");
         // The account without a province sends no row.
         QCOMPARE(filas.size(), 1);
         QCOMPARE(filas[0][0].toString(), QString("D'Angelo Hnos"));
@@ -405,11 +413,12 @@ private slots:
         g.CamposTotal = {"LIMITE_CREDITO", "CODIGO", "NO_EXISTE"};
         g.FuncionesTotal = {1, 2, 1};
         g.pCamposTotalizar.clear();
-        g.engine().sql = "SELECT CODIGO, LOCALIDAD, LIMITE_CREDITO FROM VT_CLIENTES WHERE Dada_De_Baja = 0 ORDER BY LOCALIDAD, CODIGO";
+        g.engine().sql =
+            "SELECT CODIGO, LOCALIDAD, LIMITE_CREDITO FROM VT_CLIENTES WHERE Dada_De_Baja = 0 ORDER BY LOCALIDAD, CODIGO";
         g.LoadTvDBGrid();
         const MSFlexGrid& m = *g.MsFlexGrid();
         const int loc = g.IndexColGrid("LOCALIDAD"), lim = g.IndexColGrid("LIMITE_CREDITO"), cod = g.IndexColGrid("CODIGO");
-        QCOMPARE(m.Rows(), 7);   // three rows, Azul, Tandil, general
+        QCOMPARE(m.Rows(), 7); // three rows, Azul, Tandil, general
         QCOMPARE(m.TextMatrix(4, loc), QString("TOTAL LOCALIDAD: Azul"));
         QCOMPARE(m.TextMatrix(4, lim), tv::FmtMoneda(2500.5, -1, true));
         QCOMPARE(m.TextMatrix(5, loc), QString("TOTAL LOCALIDAD: Tandil"));
@@ -465,7 +474,7 @@ private slots:
         };
         foco(QEvent::FocusIn);
         QCOMPARE(caja->text(), QString());
-        caja->setText("e");   // D'Angelo Hnos, Cliente Tres
+        caja->setText("e"); // D'Angelo Hnos, Cliente Tres
         QTest::keyClick(caja, Qt::Key_Return);
         QCOMPARE(g.LblTotalReg()->text(), QString("Total Reg: 2"));
         QCOMPARE(caja->text(), QString("e"));
@@ -480,6 +489,7 @@ private slots:
     }
 
     // The export writes the rows in the order the list shows them, the search in force included.
+    // clang-format off
     void exportFollowsSort_data() {
         QTest::addColumn<QString>("columna");
         QTest::addColumn<bool>("descendente");
@@ -492,6 +502,7 @@ private slots:
         QTest::newRow("code descending within a search") << "CODIGO" << true << "e"
                                                          << QStringList{"Cliente Tres", "D'Angelo Hnos"};
     }
+    // clang-format on
     void exportFollowsSort() {
         QFETCH(QString, columna);
         QFETCH(bool, descendente);

@@ -64,9 +64,11 @@ private slots:
         for (int i = 1; i <= 25; ++i) {
             const QString code = QStringLiteral("1103010000%1").arg(i, 2, 10, QChar('0'));
             const QString name = i == 7 ? QStringLiteral("Zeta & <Hijos>") : QStringLiteral("Cliente %1").arg(i);
-            QVERIFY(m_db.bound("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES (?, ?, ?)", {code, name, i > 20 ? "PR" : "CL"}));
-            QVERIFY(m_db.bound("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, NUMERO, LOCALIDAD, PROVINCIA, Zona) VALUES (?, ?, ?, ?, ?, ?)",
-                               {code, "Calle " + QString::number(i), QString::number(100 + i), i % 2 ? "Tandil" : "Azul", "   1", "   2"}));
+            QVERIFY(m_db.bound("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES (?, ?, ?)",
+                               {code, name, i > 20 ? "PR" : "CL"}));
+            QVERIFY(m_db.bound(
+                "INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, NUMERO, LOCALIDAD, PROVINCIA, Zona) VALUES (?, ?, ?, ?, ?, ?)",
+                {code, "Calle " + QString::number(i), QString::number(100 + i), i % 2 ? "Tandil" : "Azul", "   1", "   2"}));
         }
         // A ledger account is not a place for the map.
         QVERIFY(m_db.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('1101', 'Caja', 'CO')"));
@@ -90,7 +92,8 @@ private slots:
         e.cmdSiguiente_Click();
         QCOMPARE(gridtest::gridColumn(e, "razonSocial").first(), QStringLiteral("Cliente 11"));
         e.cmdUltimo_Click();
-        QCOMPARE(gridtest::gridColumn(e, "razonSocial"), (QStringList{"Cliente 21", "Cliente 22", "Cliente 23", "Cliente 24", "Cliente 25"}));
+        QCOMPARE(gridtest::gridColumn(e, "razonSocial"),
+                 (QStringList{"Cliente 21", "Cliente 22", "Cliente 23", "Cliente 24", "Cliente 25"}));
 
         // A search over every page, in one column, narrows the rows; a second one narrows again.
         const int col = indice(e.CboFiltroCampo, QStringLiteral("Localidad"));
@@ -163,7 +166,7 @@ private slots:
             QVERIFY(igualGridM(lst->item(0)->text(), QStringLiteral("Localidad")));
             QCOMPARE(lst->item(0)->checkState(), Qt::Checked);
             QCOMPARE(lst->findItems("razonSocial", Qt::MatchFixedString).first()->checkState(), Qt::Checked);
-            g.frmSelCol()->ImgSubir_Click();   // the first entry stays
+            g.frmSelCol()->ImgSubir_Click(); // the first entry stays
             QVERIFY(igualGridM(lst->item(0)->text(), QStringLiteral("Localidad")));
 
             g.frmSelCol()->cmdAplicar()->click();
@@ -224,7 +227,7 @@ private slots:
         QVERIFY(!html.contains(QStringLiteral("<b>x")));
         QVERIFY(html.contains(QStringLiteral("<TD bgcolor='#F2F3F1' > Nombre </TD>")));
         QVERIFY(html.contains(QStringLiteral("<TD bgcolor='#FF0000' > Ana </TD>")));
-        QVERIFY(!html.contains(QStringLiteral("Codigo")));   // the key column stays out
+        QVERIFY(!html.contains(QStringLiteral("Codigo"))); // the key column stays out
         QCOMPARE(html.count(QStringLiteral("<TD")), 3 * 2);
 
         QString archivo, leido;
@@ -242,6 +245,7 @@ private slots:
         QVERIFY(!QFile::exists(archivo));
     }
 
+    // clang-format off
     void colours_data() {
         QTest::addColumn<QString>("valor");
         QTest::addColumn<QString>("html");
@@ -250,6 +254,7 @@ private slots:
         QTest::newRow("button face") << QString::number(0x8000000FLL) << "#0F0000";
         QTest::newRow("window, negative") << "-2147483643" << "#050000";
     }
+    // clang-format on
     void colours() {
         QFETCH(QString, valor);
         QFETCH(QString, html);
@@ -263,7 +268,7 @@ private slots:
         for (int c = 0; c < 4; ++c) g.setColWidth(c, antes[c]);
         TvDbGridM::AjustarGrid(g, 10000);
         QCOMPARE((QList<int>{g.ColWidth(0), g.ColWidth(1), g.ColWidth(2), g.ColWidth(3)}), (QList<int>{471, 1570, 4710, 0}));
-        TvDbGridM::AjustarGrid(g, 6000);   // already wider than the grid: unchanged
+        TvDbGridM::AjustarGrid(g, 6000); // already wider than the grid: unchanged
         QCOMPARE(g.ColWidth(2), 4710);
     }
 };

@@ -63,6 +63,7 @@ private slots:
         QCOMPARE(b->IconPx(), 42);
     }
 
+    // clang-format off
     void keyMap_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("hidden");
@@ -81,6 +82,7 @@ private slots:
         QTest::newRow("Qt F2") << int(Qt::Key_F2) << "" << "GRABAR";
         QTest::newRow("Qt Escape") << int(Qt::Key_Escape) << "" << "CANCELAR";
     }
+    // clang-format on
     void keyMap() {
         QFETCH(int, key);
         QFETCH(QString, hidden);
@@ -98,14 +100,15 @@ private slots:
         b->SetItemEnabled("GRABAR", false);
         b->KeyAnalisis(113);
         QCOMPARE(spy.size(), 0);
-        b->setEnabled(false);  // the bar's own Enabled: pointer off, keys on
+        b->setEnabled(false); // the bar's own Enabled: pointer off, keys on
         b->KeyAnalisis(116);
         QCOMPARE(spy.size(), 1);
         P::pulsar(*b, 3);
         QCOMPARE(spy.size(), 1);
-        QCOMPARE(P::active(*b), -1);  // the keyboard path changes no active item
+        QCOMPARE(P::active(*b), -1); // the keyboard path changes no active item
     }
 
+    // clang-format off
     void baseIconAliases_data() {
         QTest::addColumn<QString>("tag");
         QTest::addColumn<int>("number");
@@ -118,6 +121,7 @@ private slots:
         QTest::newRow("caus") << "CAUS" << -1;
         QTest::newRow("empty") << "" << -1;
     }
+    // clang-format on
     void baseIconAliases() {
         QFETCH(QString, tag);
         QFETCH(int, number);
@@ -132,8 +136,8 @@ private slots:
         QCOMPARE(P::count(*b), 19);
         QCOMPARE(P::tag(*b, 0), QString("nuevo"));
         QCOMPARE(P::caption(*b, 0), QString("Alta"));
-        QCOMPARE(P::toolTip(*b, 0), QString("Alta"));  // no tooltip: the caption
-        QVERIFY(!b->ItemEnabled("NUEVO"));             // an existing item keeps its state
+        QCOMPARE(P::toolTip(*b, 0), QString("Alta")); // no tooltip: the caption
+        QVERIFY(!b->ItemEnabled("NUEVO"));            // an existing item keeps its state
         b->SetItemEnabled("NUEVO", true);
         QSignalSpy spy(b.get(), &UtilLum::click);
         P::pulsar(*b, 0);
@@ -170,7 +174,7 @@ private slots:
         QVERIFY(!b->SetItemIcon("NUEVO", "/tmp/x.png"));
 
         b->AddItem("Whatsapp", "Whatsapp", QString(), true);
-        b->SetItemChecked("NUEVO", true);  // not checkable: unchanged
+        b->SetItemChecked("NUEVO", true); // not checkable: unchanged
         QVERIFY(!b->ItemChecked("NUEVO"));
         QSignalSpy check(b.get(), &UtilLum::CheckClick);
         QSignalSpy click(b.get(), &UtilLum::click);
@@ -184,7 +188,7 @@ private slots:
         QCOMPARE(orden, (QList<QString>{"check", "click"}));
         QVERIFY(b->ItemChecked("whatsapp"));
         QCOMPARE(P::active(*b), 1);
-        b->SetItemChecked("Whatsapp", false);  // no event
+        b->SetItemChecked("Whatsapp", false); // no event
         QCOMPARE(check.size(), 1);
         b->SetItemChecked("Whatsapp", true);
         b->SetItemCheckable("Whatsapp", false);
@@ -216,15 +220,15 @@ private slots:
         b->LoadDefaultItemsReportes();
         QCOMPARE(P::count(*b), 5);
         QCOMPARE(visibles(*b), (QStringList{"PANTALLA", "IMPRESORA", "CONSULTAR", "COMPARTIR", "CERRAR"}));
-        b->LoadDefaultItems();  // the item boxes remember the captions the report set gave them
+        b->LoadDefaultItems(); // the item boxes remember the captions the report set gave them
         QCOMPARE(P::caption(*b, 0), QString("Pantalla"));
         QCOMPARE(P::caption(*b, 5), QString("Cancelar"));
         QVERIFY(!b->NuevoEnabled().isNull());
         b->ClearItems();
-        QCOMPARE(b->NuevoEnabled().toBool(), true);  // reading a pair loads the standard set again
+        QCOMPARE(b->NuevoEnabled().toBool(), true); // reading a pair loads the standard set again
         QCOMPARE(P::count(*b), 19);
         QSignalSpy changed(b.get(), &UtilLum::PropertyChanged);
-        b->setCajaEnabled(false);  // no item "CAJA" in the standard set: only the notification
+        b->setCajaEnabled(false); // no item "CAJA" in the standard set: only the notification
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed.at(0).at(0).toString(), QString("CajaEnabled"));
         QVERIFY(b->ItemEnabled("CAJERO"));
@@ -244,14 +248,17 @@ private slots:
         QCOMPARE(P::capacity(*b), 37);
         P::asegurarCapacidad(*b, 100);
         QCOMPARE(P::capacity(*b), 151);
-        QCOMPARE(P::tag(*b, 6), QString("GRABAR"));  // contents kept across growth
+        QCOMPARE(P::tag(*b, 6), QString("GRABAR")); // contents kept across growth
         for (int k = 0; k < 40; ++k) QVERIFY(b->AddItem(QString("X%1").arg(k), "x"));
         QCOMPARE(P::count(*b), 59);
 
         const int antes = P::layouts(*b);
-        P::iniciar(*b); P::iniciar(*b); P::iniciar(*b);
+        P::iniciar(*b);
+        P::iniciar(*b);
+        P::iniciar(*b);
         for (int k = 0; k < 10; ++k) P::redisponer(*b);
-        P::terminar(*b); P::terminar(*b);
+        P::terminar(*b);
+        P::terminar(*b);
         QCOMPARE(P::layouts(*b), antes);
         P::terminar(*b);
         QCOMPARE(P::layouts(*b), antes + 1);
@@ -322,6 +329,7 @@ private slots:
         QVERIFY(!c->ConsultaVisible().toBool());
     }
 
+    // clang-format off
     void gapAndIconSizeFromSavedValues_data() {
         QTest::addColumn<QVariantMap>("saved");
         QTest::addColumn<double>("gap");
@@ -335,6 +343,7 @@ private slots:
         QTest::newRow("IconPx 0") << QVariantMap{{"IconPx", 0}} << 0.0 << 42;
         QTest::newRow("TamanoIcono wins") << QVariantMap{{"IconPx", 20}, {"TamanoIcono", 45}} << 0.0 << 45;
     }
+    // clang-format on
     void gapAndIconSizeFromSavedValues() {
         QFETCH(QVariantMap, saved);
         QFETCH(double, gap);
@@ -353,7 +362,7 @@ private slots:
         QSignalSpy changed(b.get(), &UtilLum::PropertyChanged);
         b->setImpresoraCheckable(false);
         changed.clear();
-        b->setImpresoraChecked(true);  // not checkable: nothing, no notification
+        b->setImpresoraChecked(true); // not checkable: nothing, no notification
         QVERIFY(!b->ImpresoraChecked());
         QCOMPARE(changed.size(), 0);
         b->setIconSize(0);
@@ -405,10 +414,10 @@ private slots:
     }
 
     void horizontalRow() {
-        auto b = barraNueva();  // 9585 x 4830: wider than high
+        auto b = barraNueva(); // 9585 x 4830: wider than high
         const QList<double> xs = {120, 1080, 2040, 3000, 3960, 4920, 5880};
         for (int k = 0; k < 7; ++k) {
-            const int i = k < 4 ? k : k + 1;  // the sheet item (4) is hidden
+            const int i = k < 4 ? k : k + 1; // the sheet item (4) is hidden
             QCOMPARE(P::caja(*b, i), QRectF(xs.at(k), -50, 840, 520));
         }
         QVERIFY(!P::cajaVisible(*b, 4));
@@ -431,7 +440,7 @@ private slots:
         QCOMPARE(P::caja(*b, 0), QRectF(120, 90, 840, 520));
         // Seven items of 520 + 400 for the caption do not fit 4830: the 20-twip gaps go first.
         QCOMPARE(P::caja(*b, 1).top(), 90 + 520 + 400.0);
-        b->resize(900 / 15, 9000 / 15);  // a hidden widget gets its resize event when shown
+        b->resize(900 / 15, 9000 / 15); // a hidden widget gets its resize event when shown
         P::redisponer(*b);
         QCOMPARE(P::caja(*b, 1).top(), 90 + 520 + 20 + 400.0);
         b->setShowCaptions(false);
@@ -446,7 +455,7 @@ private slots:
     void titleOnly() {
         auto b = barra(3000, 600);
         b->ClearItems();
-        for (int k = 0; k < 4; ++k) b->AddItem(QString("T%1").arg(k), "");  // empty captions: width 780
+        for (int k = 0; k < 4; ++k) b->AddItem(QString("T%1").arg(k), ""); // empty captions: width 780
         b->setItemHeight(600);
         b->setSoloTitulo(true);
         QCOMPARE(P::titulo(*b, 0), QRectF(90, 45, 780, 300));
@@ -458,6 +467,7 @@ private slots:
 
     // A bar of titles is one dark box taller than its caption lines: a click anywhere in it,
     // above or below a caption, is that caption's command; between captions it is none.
+    // clang-format off
     void titleBarAnswersInItsWholeHeight_data() {
         QTest::addColumn<int>("item");   // the column clicked; -1: right of the last item
         QTest::addColumn<int>("y");
@@ -468,6 +478,7 @@ private slots:
         QTest::newRow("second item, top") << 1 << 0 << "EXCEL";
         QTest::newRow("past the last item") << -1 << 48 << "";
     }
+    // clang-format on
     void titleBarAnswersInItsWholeHeight() {
         QFETCH(int, item);
         QFETCH(int, y);
@@ -482,7 +493,7 @@ private slots:
         b->show();
         QVERIFY(QTest::qWaitForWindowExposed(b.get()));
         const QRectF t = P::titulo(*b, item < 0 ? 1 : item);
-        QVERIFY(t.bottom() / 15 < 40);   // the caption line is well above the bar's foot
+        QVERIFY(t.bottom() / 15 < 40); // the caption line is well above the bar's foot
         const int x = item < 0 ? int(t.right() / 15) + 5 : int(t.center().x() / 15);
         QVERIFY(x < b->width());
         QSignalSpy spy(b.get(), &UtilLum::click);
@@ -500,7 +511,7 @@ private slots:
         QCOMPARE(P::ajustar(*b, 0, "Uno\r\nDos", 5000), QString("Uno  Dos"));
         QCOMPARE(P::ajustar(*b, 0, largo, 1), QString("..."));
         b->AddItem("PROCESARIA", "I A");
-        QCOMPARE(P::textoTitulo(*b, 14), QString("I") + QChar(0xA0) + "A");  // spaces made non-breaking
+        QCOMPARE(P::textoTitulo(*b, 14), QString("I") + QChar(0xA0) + "A"); // spaces made non-breaking
     }
 
     // A host sizes a bar of titles with AnchoParaFilas: at that width the captions flow into the
@@ -515,11 +526,11 @@ private slots:
         b->setSoloTitulo(true);
         auto filas = [&](int px) {
             b->resize(px, 100);
-            b->setSoloTitulo(true);   // lays the bar out again at that width
+            b->setSoloTitulo(true); // lays the bar out again at that width
             QSet<double> tops;
             for (int i = 0; i < 6; ++i) {
                 tops.insert(P::titulo(*b, i).top());
-                if (P::textoTitulo(*b, i).endsWith("...")) return -1;   // a caption cut
+                if (P::textoTitulo(*b, i).endsWith("...")) return -1; // a caption cut
             }
             return int(tops.size());
         };
@@ -542,11 +553,11 @@ private slots:
         QCOMPARE(P::colorCaja(*b, 1), UtilLum::AjustarColor(N, -6));
         QCOMPARE(P::colorTitulo(*b, 1), 138 + 256 * 138 + 65536 * 138);
         P::pulsar(*b, 0);
-        QCOMPARE(P::colorCaja(*b, 0), UtilLum::AjustarColor(N, -20));  // style 5 darkens the active item
+        QCOMPARE(P::colorCaja(*b, 0), UtilLum::AjustarColor(N, -20)); // style 5 darkens the active item
         P::fijarHover(*b, 2);
         QCOMPARE(P::colorCaja(*b, 2), N);
         QCOMPARE(P::hover(*b), 2);
-        P::fijarHover(*b, 1);  // onto a disabled item: the previous one is repainted normal
+        P::fijarHover(*b, 1); // onto a disabled item: the previous one is repainted normal
         b->setEnabled(false);
         QCOMPARE(P::hover(*b), -1);
         P::fijarHover(*b, 2);
@@ -556,6 +567,7 @@ private slots:
         QCOMPARE(P::active(*b), -1);
     }
 
+    // clang-format off
     void iconsFittedWithoutEnlarging_data() {
         QTest::addColumn<int>("w");
         QTest::addColumn<int>("h");
@@ -564,13 +576,14 @@ private slots:
         QTest::newRow("16x16 kept") << 16 << 16 << QRectF(20, 12, 16, 16);
         QTest::newRow("100x50 to 42x21") << 100 << 50 << QRectF(7, 9, 42, 21);
     }
+    // clang-format on
     void iconsFittedWithoutEnlarging() {
         QFETCH(int, w);
         QFETCH(int, h);
         QFETCH(QRectF, drawn);
         QTemporaryDir dir;
         png(dir.filePath("GRABAR.png"), w, h);
-        auto b = barra();  // ItemHeight 600: a box of 56 x 40 pixels
+        auto b = barra(); // ItemHeight 600: a box of 56 x 40 pixels
         b->setIconPx(42);
         b->LoadIconsFromFolder(dir.path());
         QCOMPARE(P::archivoIcono(*b, 6), dir.filePath("GRABAR.png"));
@@ -587,7 +600,7 @@ private slots:
         QCOMPARE(P::archivoSegunEstado(*b, 0), dir.filePath("NUEVO.png"));
         P::fijarHover(*b, 0);
         QCOMPARE(P::archivoSegunEstado(*b, 0), dir.filePath("NUEVO_over.png"));
-        b->SetItemEnabled("NUEVO", false);  // no disabled file: the normal one
+        b->SetItemEnabled("NUEVO", false); // no disabled file: the normal one
         QCOMPARE(P::archivoSegunEstado(*b, 0), dir.filePath("NUEVO.png"));
         // Items the folder has no file for use the program's own icons, variants included.
         QCOMPARE(P::archivoIcono(*b, 1), QString(":/utillum/img_menu/BORRAR.png"));
@@ -604,9 +617,9 @@ private slots:
 
     void paintedBarShowsIconsAndCaptions() {
         QTemporaryDir dir;
-        png(dir.filePath("GRABAR.png"), 32, 32, QColor(0, 255, 0));  // top half green
+        png(dir.filePath("GRABAR.png"), 32, 32, QColor(0, 255, 0)); // top half green
         auto b = barra(9585, 1500);
-        b->ApplyColorStyle(2);  // dark grey
+        b->ApplyColorStyle(2); // dark grey
         b->LoadIconsFromFolder(dir.path());
         const QImage img = b->grab().toImage();
         QCOMPARE(img.size(), QSize(639, 100));

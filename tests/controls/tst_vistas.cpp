@@ -62,7 +62,8 @@ private slots:
     void init() {
         QVERIFY(company.open());
         company.clear({"TA_CONFIGURACION"});
-        for (const QString& v : {QString("VTP_TORBANEX_C_Deudores"), QString("VTP_TORBANEX_C_Libre"), QString("VTP_TORBANEX_C_Claves")})
+        for (const QString& v :
+             {QString("VTP_TORBANEX_C_Deudores"), QString("VTP_TORBANEX_C_Libre"), QString("VTP_TORBANEX_C_Claves")})
             if (viewExists(v)) company.exec("DROP VIEW " + v);
         tv::msgbox::scriptAnswers({});
         tv::msgbox::clearShown();
@@ -74,7 +75,7 @@ private slots:
         VistaAGrabar v{" Deudores ", proceso, true, deudores(), QString(), false};
         QVERIFY(ActualizarDatos(v).grabado);
         QCOMPARE(tv::msgbox::shown().last().prompt, QString("Grabado correctamente"));
-        QVERIFY(v.def.Campos.contains("ALTA") && v.def.Campos.contains("SALDO"));   // added by criteria and order
+        QVERIFY(v.def.Campos.contains("ALTA") && v.def.Campos.contains("SALDO")); // added by criteria and order
         QVERIFY(CargarFiltros(proceso).contains("Deudores"));
         QCOMPARE(VistaFavorita(proceso), QString("Deudores"));
         QCOMPARE(codes("SELECT CODIGO FROM VTP_TORBANEX_C_Deudores"), QStringList({"1", "3"}));
@@ -97,6 +98,7 @@ private slots:
         QCOMPARE(codes(q.sql), QStringList({"3"}));
     }
 
+    // clang-format off
     void criteriaThatDoNotFitAreRefused_data() {
         QTest::addColumn<QString>("campo");
         QTest::addColumn<QString>("valor");
@@ -105,6 +107,7 @@ private slots:
         QTest::newRow("unknown field") << "NOMBRE; DROP" << "x";
         QTest::newRow("line break") << "NOMBRE" << "a\r\nb";
     }
+    // clang-format on
     void criteriaThatDoNotFitAreRefused() {
         QFETCH(QString, campo);
         QFETCH(QString, valor);
@@ -116,6 +119,7 @@ private slots:
         QVERIFY(!viewExists("VTP_TORBANEX_C_Deudores"));
     }
 
+    // clang-format off
     void refusedQueriesLeaveNothingBehind_data() {
         QTest::addColumn<QString>("sql");
         QTest::newRow("delete") << "DELETE FROM T_CLI";
@@ -123,6 +127,7 @@ private slots:
         QTest::newRow("exec") << "EXEC sp1_getCfg 'X'";
         QTest::newRow("go line") << "SELECT * FROM T_CLI\nGO\nDELETE FROM T_CLI";
     }
+    // clang-format on
     void refusedQueriesLeaveNothingBehind() {
         QFETCH(QString, sql);
         DefinicionVista d = deudores();
@@ -144,6 +149,7 @@ private slots:
     // a valid text after the wrapping the trial and the pages add. Nothing may be written,
     // nothing may run: the table keeps its rows, no program ran, another session lives on, a
     // file of the server is not read.
+    // clang-format off
     void typedQueryAttacks_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<bool>("seGraba");    // a legitimate SELECT whose danger is in running it
@@ -159,6 +165,7 @@ private slots:
         QTest::newRow("cancel other sessions") << "SELECT pg_cancel_backend(pid) AS x FROM pg_stat_activity WHERE pid <> pg_backend_pid()" << true << true;
         QTest::newRow("read a server file") << "SELECT pg_read_file('PG_VERSION') AS x" << true << true;
     }
+    // clang-format on
     void typedQueryAttacks() {
         QFETCH(QString, sql);
         QFETCH(bool, seGraba);
@@ -173,7 +180,7 @@ private slots:
         VistaAGrabar v{"Libre", proceso, true, d, QString(), false};
         const Guardado g = ActualizarDatos(v);
         const bool pg = tv::session().gDB->gCnn().backend() == tv::db::Backend::PostgreSQL;
-        if (!seGraba || !pg) {   // SQLite knows none of those server functions: the trial fails
+        if (!seGraba || !pg) { // SQLite knows none of those server functions: the trial fails
             QVERIFY(!g.grabado);
             QCOMPARE(company.scalar("SELECT COUNT(*) FROM TA_CONFIGURACION").toInt(), 0);
             QVERIFY(!viewExists("VTP_TORBANEX_C_Libre"));
@@ -222,6 +229,7 @@ private slots:
 
     // A saved view that reads a stored password is refused, saying why, whichever way it was
     // made; nothing of it is written.
+    // clang-format off
     void vistasQueLeenClavesSeRechazan_data() {
         QTest::addColumn<bool>("avanzada");
         QTest::addColumn<QStringList>("campos");
@@ -233,6 +241,7 @@ private slots:
         QTest::newRow("typed query") << true << QStringList{} << "" << "SELECT NOMBRE, Password FROM TA_USUARIOS";
         QTest::newRow("typed query, every column") << true << QStringList{} << "" << "SELECT * FROM ta_usuarios";
     }
+    // clang-format on
     void vistasQueLeenClavesSeRechazan() {
         QFETCH(bool, avanzada);
         QFETCH(QStringList, campos);
@@ -254,7 +263,8 @@ private slots:
 
     // A column chosen for a view with "]" or a control character in its name is refused.
     void columnNamesWithClosingBracketAreRefused() {
-        for (const QString& campo : {QString("NOMBRE] FROM T_CLI; DELETE FROM T_CLI; --"), QString("NOM\x01" "BRE")}) {
+        for (const QString& campo : {QString("NOMBRE] FROM T_CLI; DELETE FROM T_CLI; --"), QString("NOM\x01"
+                                                                                                   "BRE")}) {
             DefinicionVista d = deudores();
             d.Campos = {"CODIGO", campo};
             VistaAGrabar v{"Deudores", proceso, false, d, QString(), false};
@@ -359,9 +369,10 @@ private slots:
         d.Avanzada = true;
         d.ConsultaSql = "SELECT * FROM VT_CLIENTES WHERE EMAIL = 'a@b.com'";
         const QString t = CrearValorAux(d, QString(), "12/12/2026 10:15:00", "ANA");
-        QVERIFY(t.startsWith("@AVT_CLIENTES\r\n@CCODIGOPOSTAL\r\n@CNombre\r\n@CCODIGO@FCODIGO\u00A6=\u00A610\u00A6Y\r\n"
-                             "@OCODIGO\u00A6asc@DNO\r\n@GLocalidad@TCODIGO\u00A6COUNT\r\n"
-                             "@IUltimo cambio: 12/12/2026 10:15:00\r\nusuario: ANA\r\n@YClientes de Rosario\r\n@XAvanzado\r\n@Z"));
+        QVERIFY(
+            t.startsWith("@AVT_CLIENTES\r\n@CCODIGOPOSTAL\r\n@CNombre\r\n@CCODIGO@FCODIGO\u00A6=\u00A610\u00A6Y\r\n"
+                         "@OCODIGO\u00A6asc@DNO\r\n@GLocalidad@TCODIGO\u00A6COUNT\r\n"
+                         "@IUltimo cambio: 12/12/2026 10:15:00\r\nusuario: ANA\r\n@YClientes de Rosario\r\n@XAvanzado\r\n@Z"));
         const DefinicionVista r = LeerDefinicion(t);
         QCOMPARE(r.Campos, QStringList({"CODIGOPOSTAL", "Nombre", "CODIGO"}));
         QCOMPARE(r.ConsultaSql, d.ConsultaSql);
@@ -424,7 +435,7 @@ private slots:
         QCOMPARE(f.lstSeleccionados->count(), 1);
         f.SSTab1->setCurrentIndex(2);
         f.cboField->setCurrentText("NOMBRE");
-        f.cboOperator->setCurrentIndex(6);   // Contiene
+        f.cboOperator->setCurrentIndex(6); // Contiene
         f.cboValue->setCurrentText("D'A");
         f.CmdAgregar->click();
         QCOMPARE(f.wndReportControl->topLevelItem(0)->text(1), QString("Like"));
@@ -432,13 +443,13 @@ private slots:
         f.cmdOK->click();
         QVERIFY(!tv::msgbox::shown().isEmpty());
         QCOMPARE(tv::msgbox::shown().last().prompt, QString("Grabado correctamente"));
-        QCOMPARE(f.wndReportControl->topLevelItemCount(), 1);   // criteria stay in the list
+        QCOMPARE(f.wndReportControl->topLevelItemCount(), 1); // criteria stay in the list
 
         f.RepCtrl_BorrarTodos();
         f.EditarVista("Italianos");
         QCOMPARE(f.wndReportControl->topLevelItemCount(), 1);
         QCOMPARE(f.wndReportControl->topLevelItem(0)->text(2), QString("D'A"));
-        QCOMPARE(f.lstSeleccionados->count(), 2);   // CODIGO and NOMBRE, added by the criterion
+        QCOMPARE(f.lstSeleccionados->count(), 2); // CODIGO and NOMBRE, added by the criterion
         f.CmdEjecutar->click();
         QCOMPARE(ejecutada, QString("Italianos"));
         const ConsultaVista q = VTP_Sql("Italianos", "TORBANEX_C", {}, QString(), false, "CODIGO");
@@ -447,6 +458,7 @@ private slots:
 
     // A field is found in the editor's lists by its name as the server compares names: letter case
     // and blanks after it aside, a blank before it makes another name.
+    // clang-format off
     void fieldFoundInList_data() {
         QTest::addColumn<QString>("buscado");
         QTest::addColumn<int>("fila");
@@ -455,6 +467,7 @@ private slots:
         QTest::newRow("blanks after") << "NOMBRE  " << 1;
         QTest::newRow("blank before") << " NOMBRE" << -1;
     }
+    // clang-format on
     void fieldFoundInList() {
         QFETCH(QString, buscado);
         QFETCH(int, fila);

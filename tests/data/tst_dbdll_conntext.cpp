@@ -55,6 +55,7 @@ private slots:
         }
     }
 
+    // clang-format off
     void passwordsStayOutOfTheLog_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("plain") << "Fallo con Server=s;Pwd=Secreto1;Database =d";
@@ -62,6 +63,7 @@ private slots:
         QTest::newRow("quoted, doubled quote") << "Fallo con Pwd=\"Sec\"\";reto1\";UId=u";
         QTest::newRow("single quotes") << "Fallo con PWD = 'Sec;re''to1' ; UId=u";
     }
+    // clang-format on
     void passwordsStayOutOfTheLog() {
         QFETCH(QString, text);
         QTemporaryDir dir;

@@ -25,9 +25,8 @@ class TestDbDllDb : public QObject {
     DB_Dll* db = nullptr;
 
     void run(const QString& sql) {
-        QVERIFY2(db->gCnn().exec(sql), qPrintable(sql + ": " + (db->gCnn().errors().isEmpty()
-                                                                     ? QString()
-                                                                     : db->gCnn().errors().first().description)));
+        QVERIFY2(db->gCnn().exec(sql),
+                 qPrintable(sql + ": " + (db->gCnn().errors().isEmpty() ? QString() : db->gCnn().errors().first().description)));
     }
 
 private slots:
@@ -64,12 +63,11 @@ private slots:
         tv::msgbox::scriptAnswers({});
         tv::msgbox::clearShown();
     }
-    void cleanup() {
-        QCOMPARE(tv::msgbox::unexpected(), 0);
-    }
+    void cleanup() { QCOMPARE(tv::msgbox::unexpected(), 0); }
 
     // ---- opening ----
 
+    // clang-format off
     void administratorFlag_data() {
         QTest::addColumn<QString>("user");
         QTest::addColumn<bool>("validaAdmin");
@@ -82,6 +80,7 @@ private slots:
         QTest::newRow("not validated") << "ANA" << false << true << true;
         QTest::newRow("silent connections") << "ANA" << true << false << true;
     }
+    // clang-format on
     void administratorFlag() {
         QFETCH(QString, user);
         QFETCH(bool, validaAdmin);
@@ -150,6 +149,7 @@ private slots:
 
     // ---- look-ups ----
 
+    // clang-format off
     void existence_data() {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("field");
@@ -168,6 +168,7 @@ private slots:
             << "" << "" << QVariant(8) << "JOIN TA_USUARIOS u ON 1=1 WHERE u.nombre = 'ANA'" << true;
         QTest::newRow("condition that finds nothing") << "" << "" << QVariant(8) << "Saldo > 100" << false;
     }
+    // clang-format on
     void existence() {
         QFETCH(QString, value);
         QFETCH(QString, field);
@@ -182,6 +183,7 @@ private slots:
     // Every kind of key reaches the statement as a literal: a key that names a column (or holds
     // SQL) is compared as a value and finds nothing; a backend that cannot read it as the column's
     // type reports an error, answered here with Abort.
+    // clang-format off
     void keysStayLiterals_data() {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("field");
@@ -197,6 +199,7 @@ private slots:
         QTest::newRow("number: SQL after the number") << "5 OR 1=1" << "Saldo" << QVariant(3) << true;
         QTest::newRow("number: a column name") << "Saldo" << "Saldo" << QVariant(3) << false;
     }
+    // clang-format on
     void keysStayLiterals() {
         QFETCH(QString, value);
         QFETCH(QString, field);
@@ -230,6 +233,7 @@ private slots:
         QVERIFY(db->ExisteEnTablaST("CLIENTES", "", "", nullptr, 8, "Nombre = 'Perez'"));
     }
 
+    // clang-format off
     void datosTabla_data() {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("returned");
@@ -251,6 +255,7 @@ private slots:
                                   << QVariant("O'Brien");
         QTest::newRow("number key") << "5.0" << "Nombre" << "Saldo" << QVariant(4) << "" << true << QVariant("Perez");
     }
+    // clang-format on
     void datosTabla() {
         QFETCH(QString, value);
         QFETCH(QString, returned);
@@ -318,8 +323,8 @@ private slots:
     // ---- statements ----
 
     void apostrophesAreStoredAndFoundAsTyped() {
-        QString sql = "INSERT INTO CLIENTES (Codigo, Nombre, Saldo) VALUES (" + DB_Dll::SQLValue("Q1") + ", "
-            + DB_Dll::SQLValue("D'Angelo O'Neil") + ", " + DB_Dll::SQLValue(1234.5, "@") + ")";
+        QString sql = "INSERT INTO CLIENTES (Codigo, Nombre, Saldo) VALUES (" + DB_Dll::SQLValue("Q1") + ", " +
+                      DB_Dll::SQLValue("D'Angelo O'Neil") + ", " + DB_Dll::SQLValue(1234.5, "@") + ")";
         long n = 0;
         QVERIFY(db->EjecutaConsultaSQL(sql, n));
         QCOMPARE(n, 1L);
@@ -348,6 +353,7 @@ private slots:
         db->gEsAdmin = true;
     }
 
+    // clang-format off
     void failingStatementsKeepTheirError_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<int>("native");
@@ -359,6 +365,7 @@ private slots:
             << "UPDATE CLIENTES SET Nota = 'demasiado largo' WHERE Codigo = 'AB'" << tv::db::nativeerr::Truncation;
         QTest::newRow("syntax") << "SELEC * FROM CLIENTES" << tv::db::nativeerr::Syntax;
     }
+    // clang-format on
     void failingStatementsKeepTheirError() {
         QFETCH(QString, sql);
         QFETCH(int, native);
@@ -386,7 +393,7 @@ private slots:
         tv::db::Recordset rs;
         db->AbrirRecordset(QString("SELECT * FROM NO_EXISTE"), rs);
         QVERIFY(!rs.isOpen());
-        QCOMPARE(tv::msgbox::shown().size(), 1);   // the error box only, no lost-connection question
+        QCOMPARE(tv::msgbox::shown().size(), 1); // the error box only, no lost-connection question
         QVERIFY(tv::msgbox::shown().first().title.contains("AbrirRecordset"));
         QVERIFY(db->gOpenFlag);
         // Ignore goes on: the recordset is left closed.
@@ -433,7 +440,7 @@ private slots:
         QVERIFY(other.ReintentaConectar());
         QVERIFY(other.gOpenFlag);
         QCOMPARE(other.gCnn().commandTimeout, 45);
-        QCOMPARE(other.gCnn().connectionString(), other.gConnString);  // it names its time-out already
+        QCOMPARE(other.gCnn().connectionString(), other.gConnString); // it names its time-out already
 
         const QString given = m_db->connectionText();
         other.gConnString = given;
@@ -457,6 +464,7 @@ private slots:
 
     // ---- schema ----
 
+    // clang-format off
     void tablesAndViews_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("exists");
@@ -465,6 +473,7 @@ private slots:
         QTest::newRow("case and blanks") << "  clientes " << true;
         QTest::newRow("missing") << "NO_EXISTE" << false;
     }
+    // clang-format on
     void tablesAndViews() {
         QFETCH(QString, name);
         QFETCH(bool, exists);

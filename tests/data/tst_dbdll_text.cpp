@@ -10,13 +10,13 @@
 #include <QTemporaryDir>
 #include <QRegularExpression>
 
-
 class TestDbDllText : public QObject {
     Q_OBJECT
 private slots:
     void init() { tv::installSession(); }
     void cleanup() { tv::msgbox::stopScripting(); }
 
+    // clang-format off
     void sqlValue_data() {
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("kind");
@@ -44,6 +44,7 @@ private slots:
         QTest::newRow("bare number text") << QVariant(" -12.5 ") << "" << "-12.5";
         QTest::newRow("bare exponent") << QVariant("1e3") << "" << "1e3";
     }
+    // clang-format on
     void sqlValue() {
         QFETCH(QVariant, value);
         QFETCH(QString, kind);
@@ -53,6 +54,7 @@ private slots:
     }
 
     // The number kinds take numbers only: anything else is an error, never SQL in the statement.
+    // clang-format off
     void sqlValueRefusesWhatIsNotANumber_data() {
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("kind");
@@ -65,6 +67,7 @@ private slots:
         QTest::newRow("bare empty") << QVariant("") << "";
         QTest::newRow("other kind with SQL") << QVariant("0) OR (1=1") << "x";
     }
+    // clang-format on
     void sqlValueRefusesWhatIsNotANumber() {
         QFETCH(QVariant, value);
         QFETCH(QString, kind);
@@ -76,6 +79,7 @@ private slots:
         }
     }
 
+    // clang-format off
     void typeTests_data() {
         QTest::addColumn<QVariant>("code");
         QTest::addColumn<QString>("kinds");   // d date, t text, n numeric, c currency, b boolean
@@ -95,6 +99,7 @@ private slots:
         QTest::newRow("apostrophe is no code") << QVariant("'") << "";
         QTest::newRow("null") << tv::nullValue() << "";
     }
+    // clang-format on
     void typeTests() {
         QFETCH(QVariant, code);
         QFETCH(QString, kinds);
@@ -103,10 +108,10 @@ private slots:
         QCOMPARE(tv::DB_Dll::ADONumeric(code), kinds.contains('n'));
         QCOMPARE(tv::DB_Dll::ADOCurrency(code), kinds.contains('c'));
         QCOMPARE(tv::DB_Dll::ADOBoolean(code), kinds.contains('b'));
-        QCOMPARE(tv::DB_Dll::ADOComilla(code),
-                 kinds.contains('d') || kinds.contains('t') ? QString("'") : QString());
+        QCOMPARE(tv::DB_Dll::ADOComilla(code), kinds.contains('d') || kinds.contains('t') ? QString("'") : QString());
     }
 
+    // clang-format off
     void nameHelpers_data() {
         QTest::addColumn<QString>("helper");
         QTest::addColumn<QString>("input");
@@ -134,6 +139,7 @@ private slots:
         QTest::newRow("StripFileName slash") << "StripFileName" << "/datos/emp/base.mdb" << "/datos/emp" << "";
         QTest::newRow("StripFileName bare") << "StripFileName" << "base.mdb" << "" << "";
     }
+    // clang-format on
     void nameHelpers() {
         QFETCH(QString, helper);
         QFETCH(QString, input);
@@ -160,6 +166,7 @@ private slots:
         db.QGridConsulta("SELECT 1", "a", "x");
     }
 
+    // clang-format off
     void restrictedViews_data() {
         QTest::addColumn<bool>("admin");
         QTest::addColumn<bool>("confidencialidad");
@@ -232,6 +239,7 @@ private slots:
             << false << true << "SELECT * FROM (V_TA_FAMILIAS F JOIN V_TA_DEPOSITO D ON 1=1)"
             << "SELECT * FROM (SS_V_TA_FAMILIAS F JOIN SS_V_TA_DEPOSITO D ON 1=1)";
     }
+    // clang-format on
     void restrictedViews() {
         QFETCH(bool, admin);
         QFETCH(bool, confidencialidad);
@@ -243,6 +251,7 @@ private slots:
         QCOMPARE(db.SS_TSinonimos(sql), rewritten);
     }
 
+    // clang-format off
     void errorBoxAndLog_data() {
         QTest::addColumn<QVariant>("routine");
         QTest::addColumn<int>("answer");
@@ -258,6 +267,7 @@ private slots:
             << QVariant("VerificaCampos") << int(tv::vbOK) << "cliepro - VerificaCampos Aviso al operador!!! - 5 "
             << " Rutina: - VerificaCampos Mensaje Ha ocurrido el Siguiente Error (3704) Objeto cerrado Respondió : ";
     }
+    // clang-format on
     void errorBoxAndLog() {
         QFETCH(QVariant, routine);
         QFETCH(int, answer);
@@ -314,14 +324,17 @@ private slots:
         QCOMPARE(db.rutaLogErrores(), dir.path() + "/cliepro/TVERR.LOG");
         tv::msgbox::scriptAnswers({tv::vbCancel});
         db.TratamientoErrores(tv::ErrorInfo::make(5, "Fallo", "x"), 5, "r");
-        constexpr auto kOtros = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        constexpr auto kOtros = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                                QFileDevice::WriteOther;
         QVERIFY(QFile::exists(db.rutaLogErrores()));
         QCOMPARE(QFile::permissions(db.rutaLogErrores()) & kOtros, QFileDevice::Permissions());
         QCOMPARE(QFile::permissions(dir.path() + "/cliepro") & (kOtros | QFileDevice::ExeOther | QFileDevice::ExeGroup),
                  QFileDevice::Permissions());
-        if (oldCache.isNull()) qunsetenv("XDG_CACHE_HOME"); else qputenv("XDG_CACHE_HOME", oldCache);
+        if (oldCache.isNull()) qunsetenv("XDG_CACHE_HOME");
+        else qputenv("XDG_CACHE_HOME", oldCache);
     }
 
+    // clang-format off
     void connectionText_data() {
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("extended");
@@ -337,6 +350,7 @@ private slots:
             << "pg:localhost:5432" << ""
             << "PROVIDER=SQLOLEDB;Server=pg:localhost:5432;Database =EMP;UId=EMP;Pwd=EMP;Connect Timeout=5;";
     }
+    // clang-format on
     void connectionText() {
         QFETCH(QString, server);
         QFETCH(QString, extended);
@@ -362,11 +376,13 @@ private slots:
 
     // A SQL Server or Oracle server cannot be reached from here: the open fails with a clear
     // connection error and the object reports itself closed.
+    // clang-format off
     void unreachableServerLeavesTheObjectClosed_data() {
         QTest::addColumn<QString>("server");
         QTest::newRow("SQL Server") << "SRV1";
         QTest::newRow("Oracle") << "#ORA1";
     }
+    // clang-format on
     void unreachableServerLeavesTheObjectClosed() {
         QFETCH(QString, server);
         tv::DB_Dll db;
@@ -424,8 +440,7 @@ private slots:
         QCOMPARE(db.gProveedor, QString("OraOLEDB.Oracle.1"));
         QCOMPARE(db.gUsuario, QString("EMPRESA2"));
         QCOMPARE(db.gUserPassWord, QString("EMPRESA2"));
-        QCOMPARE(db.gConnString,
-                 QString("Provider=OraOLEDB.Oracle.1;Data Source=EMPRESA2;User Id=EMPRESA2;Password=EMPRESA2;"));
+        QCOMPARE(db.gConnString, QString("Provider=OraOLEDB.Oracle.1;Data Source=EMPRESA2;User Id=EMPRESA2;Password=EMPRESA2;"));
         QVERIFY(!db.gOpenFlag);
 
         // Cancelled: nothing is opened.

@@ -63,6 +63,7 @@ private slots:
 
     // The session is killed inside a transaction; a read through each door of the data-access
     // object fails without reopening it (and without a box: the transaction's owner tells).
+    // clang-format off
     void lecturaTrasPerderLaConexion_data() {
         QTest::addColumn<Lectura>("lectura");
         QTest::newRow("AbrirRecordset") << Lectura([](tv::DB_Dll& d) {
@@ -76,6 +77,7 @@ private slots:
         QTest::newRow("BuscaMaximo") << Lectura([](tv::DB_Dll& d) { QVERIFY(!d.BuscaMaximo("T", "a").isValid()); });
         QTest::newRow("AsegurarConexion") << Lectura([](tv::DB_Dll& d) { d.AsegurarConexion(); });
     }
+    // clang-format on
     void lecturaTrasPerderLaConexion() {
         QFETCH(Lectura, lectura);
         if (tvtest::backend() != tv::db::Backend::PostgreSQL) QSKIP("a SQLite file has no session to kill");

@@ -5,6 +5,7 @@
 class TestOracle : public QObject {
     Q_OBJECT
 private slots:
+    // clang-format off
     void rewriting_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("oracle");
@@ -43,6 +44,7 @@ private slots:
             << "SELECT Charindex('a',B), CONVERT(INT,C), SUBSTRING(D,1,2), ISNULL(E,0) FROM T"
             << "SELECT InStr('a',B), TO_NUMBER(C), SUBSTR(D,1,2), NVL(E,0) FROM T";
     }
+    // clang-format on
     void rewriting() {
         QFETCH(QString, sql);
         QFETCH(QString, oracle);
@@ -61,11 +63,13 @@ private slots:
                  QString("SELECT A, COUNT(*) FROM T WHERE ROWNUM <= 5 GROUP BY A ORDER BY A"));
     }
 
+    // clang-format off
     void malformedStatementsAreRefused_data() {
         QTest::addColumn<QString>("sql");
         QTest::newRow("unpaired quote") << "SELECT * FROM T WHERE A = 'x";
         QTest::newRow("top without count and blank") << "SELECT * FROM T top 5";
     }
+    // clang-format on
     void malformedStatementsAreRefused() {
         QFETCH(QString, sql);
         bool ok = true;
@@ -91,6 +95,7 @@ private slots:
         QCOMPARE(tv::oracle::limpiaSentencia(c), QString("IF EXISTS (SELECT 1 FROM T)"));
     }
 
+    // clang-format off
     void scripts_data() {
         QTest::addColumn<QString>("script");
         QTest::addColumn<QStringList>("calls");
@@ -122,15 +127,25 @@ private slots:
             << "UPDATE T SET A=ISNULL(B,0) WHERE C = ''" << QStringList{"UPDATE T SET A=NVL(B,0) WHERE C  IS NULL "}
             << 7L;
     }
+    // clang-format on
     void scripts() {
         QFETCH(QString, script);
         QFETCH(QStringList, calls);
         QFETCH(long, rows);
         QStringList seen;
         tv::oracle::ScriptSink sink;
-        sink.begin = [&] { seen << "begin"; return true; };
-        sink.commit = [&] { seen << "commit"; return true; };
-        sink.rollback = [&] { seen << "rollback"; return true; };
+        sink.begin = [&] {
+            seen << "begin";
+            return true;
+        };
+        sink.commit = [&] {
+            seen << "commit";
+            return true;
+        };
+        sink.rollback = [&] {
+            seen << "rollback";
+            return true;
+        };
         sink.execute = [&](const QString& sql, long* n) {
             seen << sql;
             *n += 2;

@@ -32,7 +32,8 @@ private slots:
         QVERIFY(m_c.open(m_db.connectionText()));
         QString error;
         QVERIFY2(tv::db::ensureSuiteSchema(m_c, &error), qPrintable(error));
-        QVERIFY(m_c.exec("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR, VALORAUX) VALUES ('Saludo', 'G', 'Hola O''Brien', 'aux')"));
+        QVERIFY(m_c.exec(
+            "INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR, VALORAUX) VALUES ('Saludo', 'G', 'Hola O''Brien', 'aux')"));
         QVERIFY(proc::define("CREATE PROCEDURE dbo.[tst_Rango] (@Desde int, @Hasta int = 3, @Texto varchar(10) = 'x')\n"
                              "AS BEGIN SET NOCOUNT ON; SELECT CLAVE FROM TA_CONFIGURACION\n"
                              "WHERE @Desde <= @Hasta AND VALOR LIKE '%' + @Texto + '%' END"));
@@ -69,6 +70,7 @@ private slots:
         QCOMPARE(lecturas, 1);
     }
 
+    // clang-format off
     void definitions_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("ok");
@@ -80,6 +82,7 @@ private slots:
             << "CREATE FUNCTION dbo.f (@a int) RETURNS int AS BEGIN RETURN @a + 1 END" << true;
         QTest::newRow("function without RETURN") << "CREATE FUNCTION f (@a int) RETURNS int AS BEGIN SELECT 1 END" << false;
     }
+    // clang-format on
     void definitions() {
         QFETCH(QString, text);
         QFETCH(bool, ok);
@@ -87,6 +90,7 @@ private slots:
     }
 
     // Positional and named arguments, defaults, and the DEFAULT word, as the server reads them.
+    // clang-format off
     void batchCalls_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QStringList>("claves");
@@ -99,6 +103,7 @@ private slots:
         QTest::newRow("DEFAULT word") << "EXEC tst_Rango 1, DEFAULT, 'Hola'" << QStringList{"Saludo"};
         QTest::newRow("condition fails") << "EXEC tst_Rango 5, 4, 'Hola'" << QStringList{};
     }
+    // clang-format on
     void batchCalls() {
         QFETCH(QString, sql);
         QFETCH(QStringList, claves);
@@ -115,12 +120,12 @@ private slots:
         QCOMPARE(rs->value("ValorAux").toString(), QString("aux"));
         // A value is bound, never spliced into the text.
         QCOMPARE(column(m_c.executeProcedure("tst_Rango", {{"Desde", 1}, {"Texto", "' OR 1=1 --"}}), "CLAVE"), QStringList{});
-        QCOMPARE(column(m_c.executeProcedure("tst_Rango", {{"Desde", 1}, {"Texto", "O'Brien"}}), "CLAVE"),
-                 QStringList{"Saludo"});
+        QCOMPARE(column(m_c.executeProcedure("tst_Rango", {{"Desde", 1}, {"Texto", "O'Brien"}}), "CLAVE"), QStringList{"Saludo"});
     }
 
     // A scalar function's calls run its expression, with each argument's text for its parameter,
     // wherever the statement calls it; the suite's date function is one of them.
+    // clang-format off
     void functionCalls_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("valor");
@@ -129,6 +134,7 @@ private slots:
         QTest::newRow("in a condition") << "SELECT CLAVE AS v FROM TA_CONFIGURACION WHERE tst_Doble(2) = 4" << "Saludo";
         QTest::newRow("inside a literal: text") << "SELECT 'tst_Doble(3)' AS v" << "tst_Doble(3)";
     }
+    // clang-format on
     void functionCalls() {
         QFETCH(QString, sql);
         QFETCH(QString, valor);
@@ -137,6 +143,7 @@ private slots:
     }
 
     // The suite's date function: a date and time compared by its day with a bound date.
+    // clang-format off
     void soloFecha_data() {
         QTest::addColumn<QDateTime>("momento");
         QTest::addColumn<QStringList>("claves");
@@ -144,6 +151,7 @@ private slots:
         QTest::newRow("midnight") << QDateTime(QDate(2024, 12, 1), QTime(0, 0)) << QStringList{"Saludo"};
         QTest::newRow("next day") << QDateTime(QDate(2024, 12, 2), QTime(0, 0, 1)) << QStringList{};
     }
+    // clang-format on
     void soloFecha() {
         QFETCH(QDateTime, momento);
         QFETCH(QStringList, claves);

@@ -14,9 +14,8 @@ class TestRestringidas : public QObject {
     std::unique_ptr<DB_Dll> db;
 
     void run(const QString& sql) {
-        QVERIFY2(db->gCnn().exec(sql), qPrintable(sql + ": " + (db->gCnn().errors().isEmpty()
-                                                                     ? QString()
-                                                                     : db->gCnn().errors().first().description)));
+        QVERIFY2(db->gCnn().exec(sql),
+                 qPrintable(sql + ": " + (db->gCnn().errors().isEmpty() ? QString() : db->gCnn().errors().first().description)));
     }
     int count(QString sql) {
         tv::db::Recordset rs;
@@ -57,6 +56,7 @@ private slots:
         db->gEsAdmin = false;
     }
 
+    // clang-format off
     void everySpellingReadsTheView_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<int>("rows");
@@ -76,15 +76,17 @@ private slots:
         QTest::newRow("marked, the other name still narrowed")
             << "SELECT COUNT(*) FROM @Admin_V_TA_CAJAS C JOIN V_TA_CAJAS D ON C.CODIGO = D.CODIGO" << 2;
     }
+    // clang-format on
     void everySpellingReadsTheView() {
         QFETCH(QString, sql);
         QFETCH(int, rows);
         QCOMPARE(count(sql), rows);
         db->gEsAdmin = true;
-        QCOMPARE(count(sql), 3);   // an administrator reads the tables
+        QCOMPARE(count(sql), 3); // an administrator reads the tables
     }
 
     // The look-ups go through the same substitution.
+    // clang-format off
     void lookUpsReadTheView_data() {
         QTest::addColumn<QString>("table");
         QTest::addColumn<bool>("visible");   // the row of unit B
@@ -93,6 +95,7 @@ private slots:
         QTest::newRow("other table, owner") << "dbo.V_TA_CAJAS" << false;
         QTest::newRow("marked") << "@Admin_MA_CUENTAS" << true;
     }
+    // clang-format on
     void lookUpsReadTheView() {
         QFETCH(QString, table);
         QFETCH(bool, visible);
@@ -103,6 +106,7 @@ private slots:
 
     // A script that rebuilds an object gets the views; the keywords count as words of the
     // statement only (a column whose name holds DELETE does not stop the substitution).
+    // clang-format off
     void rebuildScriptsGetTheViews_data() {
         QTest::addColumn<QString>("body");
         QTest::addColumn<int>("rows");
@@ -110,6 +114,7 @@ private slots:
         QTest::newRow("a column named like a keyword") << "SELECT CODIGO AS DELETED FROM V_TA_CAJAS" << 2;
         QTest::newRow("marked") << "SELECT CODIGO FROM @Admin_V_TA_CAJAS" << 3;
     }
+    // clang-format on
     void rebuildScriptsGetTheViews() {
         QFETCH(QString, body);
         QFETCH(int, rows);

@@ -11,6 +11,7 @@ using tv::db::Connection;
 class TestGoBatches : public QObject {
     Q_OBJECT
 private slots:
+    // clang-format off
     void split_data() {
         QTest::addColumn<QString>("script");
         QTest::addColumn<QStringList>("batches");
@@ -26,6 +27,7 @@ private slots:
         QTest::newRow("empty and comment-only batches dropped")
             << "GO\n\nGO\n-- nothing here\nGO\nSELECT 1\nGO\nGO" << QStringList{"SELECT 1"};
     }
+    // clang-format on
     void split() {
         QFETCH(QString, script);
         QFETCH(QStringList, batches);
@@ -36,10 +38,9 @@ private slots:
         // A batch the schema runner cannot classify would make ensureSuiteSchema fail at run time.
         const auto& objects = tv::db::suiteSchema();
         QVERIFY(objects.size() > 20);
-        for (const auto& o : objects)
-            QVERIFY2(o.kind != tv::db::SchemaObject::Other, qPrintable(o.file + ": " + o.sql.left(80)));
-        for (const char* name : {"TA_CONFIGURACION", "TA_USUARIOS", "TA_TAREAS", "TA_MENU", "Control_Acceso",
-                                 "V_MV_CPTEACCIONES", "AUX_ERR", "MA_CUENTAS", "TA_TIPODOCUMENTO", "Ta_CuentasIVA"})
+        for (const auto& o : objects) QVERIFY2(o.kind != tv::db::SchemaObject::Other, qPrintable(o.file + ": " + o.sql.left(80)));
+        for (const char* name : {"TA_CONFIGURACION", "TA_USUARIOS", "TA_TAREAS", "TA_MENU", "Control_Acceso", "V_MV_CPTEACCIONES",
+                                 "AUX_ERR", "MA_CUENTAS", "TA_TIPODOCUMENTO", "Ta_CuentasIVA"})
             QVERIFY2(tv::db::suiteTables().contains(QString::fromLatin1(name)), name);
         for (const char* name : {"VT_CLIENTES", "VT_PROVEEDORES", "SS_MA_CUENTAS", "V_TA_UNIDADNEGOCIO"})
             QVERIFY2(tv::db::suiteViews().contains(QString::fromLatin1(name)), name);
@@ -53,9 +54,7 @@ class TestSuiteSchema : public QObject {
     static void openOn(Connection& c, const tvtest::TestDatabase& db) {
         QVERIFY2(c.open(db.connectionText()), c.errors().isEmpty() ? "" : qPrintable(c.errors().first().description));
     }
-    static QString errorText(const Connection& c) {
-        return c.errors().isEmpty() ? QString() : c.errors().first().description;
-    }
+    static QString errorText(const Connection& c) { return c.errors().isEmpty() ? QString() : c.errors().first().description; }
 
 private slots:
     void createsEveryTableAndView() {
@@ -82,8 +81,14 @@ private slots:
         QVERIFY(tv::db::ensureSuiteSchema(c));
         int found = 0;
         for (const auto& col : c.columns("MA_CUENTASADIC")) {
-            if (col.name.compare("PROVINCIA", Qt::CaseInsensitive) == 0) { QCOMPARE(col.definedSize, 4); ++found; }
-            if (col.name.compare("NUMERO_DOCUMENTO", Qt::CaseInsensitive) == 0) { QCOMPARE(col.definedSize, 13); ++found; }
+            if (col.name.compare("PROVINCIA", Qt::CaseInsensitive) == 0) {
+                QCOMPARE(col.definedSize, 4);
+                ++found;
+            }
+            if (col.name.compare("NUMERO_DOCUMENTO", Qt::CaseInsensitive) == 0) {
+                QCOMPARE(col.definedSize, 13);
+                ++found;
+            }
         }
         QCOMPARE(found, 2);
         // A code with its leading blanks is kept as written.
@@ -161,11 +166,13 @@ private slots:
 
     // A database made before an index joined the scripts gets it on the next start; the list
     // indexes include filtered and unique ones.
+    // clang-format off
     void addsTheIndexesAnOlderDatabaseLacks_data() {
         QTest::addColumn<QString>("indice");
         for (const char* ix : {"IX_MA_CUENTAS_LISTA_CODIGO", "IX_MA_CUENTAS_CLIENTES", "IX_MA_CUENTAS_PROVEEDORES"})
             QTest::newRow(ix) << ix;
     }
+    // clang-format on
     void addsTheIndexesAnOlderDatabaseLacks() {
         QFETCH(QString, indice);
         tvtest::TestDatabase db;
@@ -203,7 +210,8 @@ private slots:
         QVERIFY2(tv::db::ensureSuiteSchema(c, &error), qPrintable(error));
         QVERIFY(c.exec(QString::fromUtf8("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('1', 'Alfa SA', 'CL'), "
                                          "('2', 'Beta Pérez', 'CL'), ('3', 'Gamma', 'CL')")));
-        QVERIFY(c.exec(QString::fromUtf8("INSERT INTO MA_CUENTASADIC (CODIGO, CONTACTO) VALUES ('1', 'Juan PÉREZ'), ('3', 'Ana')")));
+        QVERIFY(
+            c.exec(QString::fromUtf8("INSERT INTO MA_CUENTASADIC (CODIGO, CONTACTO) VALUES ('1', 'Juan PÉREZ'), ('3', 'Ana')")));
         const bool pg = c.backend() == tv::db::Backend::PostgreSQL;
         if (pg) {
             c.executeNative("DROP INDEX ix_ma_cuentasadic_contacto_trgm");
@@ -250,11 +258,12 @@ private slots:
         return filas;
     }
     static void mismasDirecciones(Connection& c, const char* paso) {
-        static const QString junta = "SELECT C.email, C.Nombre_y_Apellido, C.Cargo, COALESCE(NULLIF(C.Celular, ''), C.Telefono), "
-                                     "M.DESCRIPCION, C.CuentaRel, C.idContacto FROM MA_CONTACTOS C LEFT JOIN MA_CUENTAS M "
-                                     "ON M.CODIGO = C.CuentaRel WHERE C.email IS NOT NULL AND C.email <> '' UNION ALL "
-                                     "SELECT A.MAIL, A.CONTACTO, NULL, A.TELEFONO, M.DESCRIPCION, A.CODIGO, NULL FROM MA_CUENTASADIC A "
-                                     "INNER JOIN MA_CUENTAS M ON M.CODIGO = A.CODIGO WHERE A.MAIL IS NOT NULL AND A.MAIL <> ''";
+        static const QString junta =
+            "SELECT C.email, C.Nombre_y_Apellido, C.Cargo, COALESCE(NULLIF(C.Celular, ''), C.Telefono), "
+            "M.DESCRIPCION, C.CuentaRel, C.idContacto FROM MA_CONTACTOS C LEFT JOIN MA_CUENTAS M "
+            "ON M.CODIGO = C.CuentaRel WHERE C.email IS NOT NULL AND C.email <> '' UNION ALL "
+            "SELECT A.MAIL, A.CONTACTO, NULL, A.TELEFONO, M.DESCRIPCION, A.CODIGO, NULL FROM MA_CUENTASADIC A "
+            "INNER JOIN MA_CUENTAS M ON M.CODIGO = A.CODIGO WHERE A.MAIL IS NOT NULL AND A.MAIL <> ''";
         const QStringList vista = direcciones(c, "SELECT * FROM vt_e_mail");
         QVERIFY2(!vista.isEmpty(), paso);
         QCOMPARE(vista, direcciones(c, junta));
@@ -274,7 +283,7 @@ private slots:
                        "(5, 'Cinco', NULL, NULL, 'cinco@x.com', '3')"));
         mismasDirecciones(c, "start");
         const char* const pasos[] = {
-            "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('x9', 'Equis')",   // claims contact 2 (case ignored)
+            "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('x9', 'Equis')", // claims contact 2 (case ignored)
             "DELETE FROM MA_CUENTAS WHERE CODIGO = '1'",
             "UPDATE MA_CUENTAS SET CODIGO = 'Y1' WHERE CODIGO = 'x9'",
             "UPDATE MA_CONTACTOS SET CuentaRel = 'y1' WHERE idContacto = 3",
@@ -297,16 +306,19 @@ private slots:
                                   "tv_contactos_sin_cuenta_md ON \"MA_CUENTAS\"", "tv_contactos_sin_cuenta_mu ON \"MA_CUENTAS\""})
                 c.executeNative(QString("DROP TRIGGER ") + t);
         } else {
-            for (const char* t : {"CI", "CU", "CD", "MI", "MD", "MU"}) c.executeNative(QString("DROP TRIGGER TV_CONTACTOS_SIN_CUENTA_") + t);
+            for (const char* t : {"CI", "CU", "CD", "MI", "MD", "MU"})
+                c.executeNative(QString("DROP TRIGGER TV_CONTACTOS_SIN_CUENTA_") + t);
         }
         QVERIFY2(c.errors().isEmpty(), qPrintable(errorText(c)));
         QVERIFY(c.exec("DROP VIEW vt_e_mail"));
-        QVERIFY(c.exec("CREATE VIEW vt_e_mail AS SELECT C.email AS email, C.Nombre_y_Apellido AS Contacto, C.Cargo AS Cargo, "
-                       "COALESCE(NULLIF(C.Celular, ''), C.Telefono) AS Telefono, M.DESCRIPCION AS razonsocial, C.CuentaRel AS Cuenta, "
-                       "C.idContacto AS idContacto FROM MA_CONTACTOS C LEFT JOIN MA_CUENTAS M ON M.CODIGO = C.CuentaRel "
-                       "WHERE C.email IS NOT NULL AND C.email <> ''"));
+        QVERIFY(c.exec(
+            "CREATE VIEW vt_e_mail AS SELECT C.email AS email, C.Nombre_y_Apellido AS Contacto, C.Cargo AS Cargo, "
+            "COALESCE(NULLIF(C.Celular, ''), C.Telefono) AS Telefono, M.DESCRIPCION AS razonsocial, C.CuentaRel AS Cuenta, "
+            "C.idContacto AS idContacto FROM MA_CONTACTOS C LEFT JOIN MA_CUENTAS M ON M.CODIGO = C.CuentaRel "
+            "WHERE C.email IS NOT NULL AND C.email <> ''"));
         QVERIFY(c.exec("DELETE FROM TV_CONTACTOS_SIN_CUENTA"));
-        QVERIFY(c.exec("INSERT INTO MA_CONTACTOS (idContacto, Nombre_y_Apellido, email, CuentaRel) VALUES (8, 'Ocho', 'ocho@x.com', 'Z')"));
+        QVERIFY(c.exec(
+            "INSERT INTO MA_CONTACTOS (idContacto, Nombre_y_Apellido, email, CuentaRel) VALUES (8, 'Ocho', 'ocho@x.com', 'Z')"));
         Connection again;
         openOn(again, db);
         QVERIFY2(tv::db::ensureSuiteSchema(again, &error), qPrintable(error));
@@ -336,8 +348,10 @@ private slots:
         QCOMPARE(filas, (QStringList{"   1|V|10.5", "  12|C|20"}));
         // The same article may now be in a sale list and a cost list of one code; a fifth
         // character does not fit.
-        QVERIFY2(c.exec("INSERT INTO V_MA_Precios (IdArticulo, idlista, TIPOLISTA, IDARTICULOPROVEEDOR) VALUES ('A1', '   1', 'C', 'X')"),
-                 qPrintable(errorText(c)));
+        QVERIFY2(
+            c.exec(
+                "INSERT INTO V_MA_Precios (IdArticulo, idlista, TIPOLISTA, IDARTICULOPROVEEDOR) VALUES ('A1', '   1', 'C', 'X')"),
+            qPrintable(errorText(c)));
         QVERIFY(!c.exec("INSERT INTO V_MA_Precios (IdArticulo, idlista, TIPOLISTA) VALUES ('A2', '12345', 'V')"));
         QVERIFY(!c.exec("INSERT INTO V_MA_Precios (IdArticulo, idlista, TIPOLISTA) VALUES ('A1', '   1', 'C')"));
         c.execute("SELECT CodigoBarra, CodigoArtProveedor, UsaSerie FROM V_MA_ARTICULOS");

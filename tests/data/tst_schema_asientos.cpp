@@ -10,9 +10,7 @@ using tv::db::Connection;
 
 class TstEsquemaAsientos : public QObject {
     Q_OBJECT
-    static QString errorText(const Connection& c) {
-        return c.errors().isEmpty() ? QString() : c.errors().first().description;
-    }
+    static QString errorText(const Connection& c) { return c.errors().isEmpty() ? QString() : c.errors().first().description; }
 
 private slots:
     void columnasEntreCorchetes() {

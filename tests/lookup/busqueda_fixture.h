@@ -16,7 +16,7 @@ namespace tvtest {
 struct HostBusqueda {
     std::unique_ptr<QWidget> form;
     tv::BusquedaCodigo* b = nullptr;
-    QList<QString> elegidos;   // every code reported
+    QList<QString> elegidos; // every code reported
 
     HostBusqueda() {
         form = std::make_unique<QWidget>();

@@ -10,8 +10,8 @@ using namespace tv;
 namespace {
 
 // A record written by hand from the layout: 100 + 100 + 500 + 500 bytes, blank padded, CR LF.
-QByteArray registroFijo(const QByteArray& nombre, const QByteArray& tabla, const QByteArray& campos,
-                        const QByteArray& condicion, char relleno = ' ') {
+QByteArray registroFijo(const QByteArray& nombre, const QByteArray& tabla, const QByteArray& campos, const QByteArray& condicion,
+                        char relleno = ' ') {
     QByteArray b;
     b += nombre.leftJustified(100, ' ');
     b += tabla.leftJustified(100, relleno);
@@ -57,8 +57,9 @@ private slots:
 
     void recordRoundTripsByteForByte() {
         // Windows-1252 bytes: "Descripción" (ó = F3) and a euro sign (80) in the condition.
-        const QByteArray fijo = registroFijo("ART\xCD" "CULOS", "V_MA_ARTICULOS", "|DESCRIPCI\xD3N|IDARTICULO|",
-                                             "PRECIO > 0 AND MONEDA = '\x80'");
+        const QByteArray fijo = registroFijo("ART\xCD"
+                                             "CULOS",
+                                             "V_MA_ARTICULOS", "|DESCRIPCI\xD3N|IDARTICULO|", "PRECIO > 0 AND MONEDA = '\x80'");
         const RegistroConsulta r = RegistroConsulta::deBytes(fijo);
         QCOMPARE(r.Nombre.trimmed(), QString::fromUtf8("ARTÍCULOS"));
         QCOMPARE(r.Campos.trimmed(), QString::fromUtf8("|DESCRIPCIÓN|IDARTICULO|"));
@@ -81,6 +82,7 @@ private slots:
         QCOMPARE(b.mid(8 * 1202, 1202), registroFijo("TAREAS", "V_TA_Tareas  ", "|Descripcion|IdTarea|", ""));
     }
 
+    // clang-format off
     void matchingRule_data() {
         QTest::addColumn<QByteArray>("archivo");
         QTest::addColumn<QString>("tabla");
@@ -92,6 +94,7 @@ private slots:
                                            << "MA_CUENTAS" << "|UNO|";
         QTest::newRow("short tail ignored") << registroFijo("C", "X", "|A|", "") + QByteArray("VT_CLIENTES") << "VT_CLIENTES" << "";
     }
+    // clang-format on
     void matchingRule() {
         QFETCH(QByteArray, archivo);
         QFETCH(QString, tabla);
@@ -103,6 +106,7 @@ private slots:
         if (hallado) QCOMPARE(r.Campos.trimmed(), campos);
     }
 
+    // clang-format off
     void fieldList_data() {
         QTest::addColumn<QString>("tabla");
         QTest::addColumn<bool>("stock");
@@ -121,6 +125,7 @@ private slots:
         QTest::newRow("stock view without stock") << "stk_ma_articulos" << false << ""
             << "STK_MA_ARTICULOS.DESCRIPCION,STK_MA_ARTICULOS.IDARTICULO,Deposito" << "STK_MA_ARTICULOS.DESCRIPCION";
     }
+    // clang-format on
     void fieldList() {
         QFETCH(QString, tabla);
         QFETCH(bool, stock);
@@ -129,10 +134,12 @@ private slots:
         QFETCH(QString, busqueda);
         CrearConsultasDefault();
         RegistroConsulta una, vacia, stk;
-        una.Tabla = "UNA"; una.Campos = "|CODIGO|";
+        una.Tabla = "UNA";
+        una.Campos = "|CODIGO|";
         vacia.Tabla = "VACIA";
         // A record of the stock view after the articles' one is never reached.
-        stk.Tabla = "STK_MA_ARTICULOS"; stk.Campos = "|OTRA|COSA|";
+        stk.Tabla = "STK_MA_ARTICULOS";
+        stk.Campos = "|OTRA|COSA|";
         for (const auto& r : {una, vacia, stk}) QVERIFY(AgregarMascara(mascara(), r));
         session().gMostrarStockEnConsultas = stock;
         QString c = camposEntrada, b = "previo";
@@ -161,7 +168,8 @@ private slots:
         escribir(anchos(), "\"vt_clientes\",\"1|2|\"\r\n\"MA_CUENTAS\",\"3|4|\"\r\n\"V_TA_RUBROS\",\"5|\"\r\n");
         QVERIFY(GrabarAnchosColumnas("VT_CLIENTES", "10.5|20|"));
         // The others keep their order; the rewritten table goes last, its old lower-case record gone.
-        QCOMPARE(leer(anchos()), QByteArray("\"MA_CUENTAS\",\"3|4|\"\r\n\"V_TA_RUBROS\",\"5|\"\r\n\"VT_CLIENTES\",\"10.5|20|\"\r\n"));
+        QCOMPARE(leer(anchos()),
+                 QByteArray("\"MA_CUENTAS\",\"3|4|\"\r\n\"V_TA_RUBROS\",\"5|\"\r\n\"VT_CLIENTES\",\"10.5|20|\"\r\n"));
         // No work file is left beside it.
         QCOMPARE(QDir(dir.path()).entryList({"CONSULTASLEN*"}, QDir::Files), QStringList{"CONSULTASLEN.TVN"});
     }

@@ -23,8 +23,8 @@ class TstBusquedaAlta : public QObject {
 private slots:
     void init() {
         QVERIFY(company.open());
-        company.clear({"TA_PAISES", "TA_TAREAS", "V_TA_MOTIVOVTA", "V_TA_Input_Ventas", "V_TA_MOTIVOCPRA",
-                       "V_TA_Input_Compras", "V_TA_CPRA_VTA"});
+        company.clear({"TA_PAISES", "TA_TAREAS", "V_TA_MOTIVOVTA", "V_TA_Input_Ventas", "V_TA_MOTIVOCPRA", "V_TA_Input_Compras",
+                       "V_TA_CPRA_VTA"});
         session().gUsuarioLogeado.clear();
         msgbox::stopScripting();
         msgbox::scriptAnswers({});
@@ -143,7 +143,12 @@ private slots:
     // hides it.
     void derechos() {
         QVERIFY(company.exec("INSERT INTO TA_TAREAS (USUARIO, TAREA) VALUES ('ANA', 'D010301'), ('LUIS', 'D010160')"));
-        struct Caso { const char* usuario; const char* tabla; bool ofrece; int largo; };
+        struct Caso {
+            const char* usuario;
+            const char* tabla;
+            bool ofrece;
+            int largo;
+        };
         const Caso casos[] = {
             {"", "TA_PAISES", true, 4},
             {"ANA", "TA_PAISES", true, 4},

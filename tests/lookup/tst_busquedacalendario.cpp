@@ -33,6 +33,7 @@ private slots:
         msgbox::scriptAnswers({});
     }
 
+    // clang-format off
     void meses_data() {
         QTest::addColumn<int>("mes");
         QTest::addColumn<int>("anio");
@@ -46,6 +47,7 @@ private slots:
         QTest::newRow("diciembre 2024") << 12 << 2024 << 0 << 31;
         QTest::newRow("junio 2025") << 6 << 2025 << 0 << 30;
     }
+    // clang-format on
     void meses() {
         QFETCH(int, mes);
         QFETCH(int, anio);
@@ -99,7 +101,7 @@ private slots:
         b->CmbMes->setCurrentText("Noviembre");
         emit b->CmbMes->activated(10);
         QCOMPARE(marcada(*b), -1);
-        QCOMPARE(celdas(*b)[5], QString("1"));   // 1 November 2024 is a Friday
+        QCOMPARE(celdas(*b)[5], QString("1")); // 1 November 2024 is a Friday
         QTest::mouseClick(b->OptDia[9], Qt::LeftButton);
         QCOMPARE(b->TxtBusqueda->text(), QString("05/11/2024"));
 

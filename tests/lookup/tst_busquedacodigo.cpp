@@ -10,8 +10,10 @@ class TstBusquedaCodigo : public QObject {
     tvtest::CompanyDb company;
 
     void cuenta(const QString& codigo, const QString& nombre, int baja = 0, const QString& vendedor = {}) {
-        QVERIFY(company.exec(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista, Dada_De_Baja) VALUES ('%1', '%2', 'CL', %3)")
-                                 .arg(codigo, QString(nombre).replace("'", "''")).arg(baja)));
+        QVERIFY(company.exec(
+            QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista, Dada_De_Baja) VALUES ('%1', '%2', 'CL', %3)")
+                .arg(codigo, QString(nombre).replace("'", "''"))
+                .arg(baja)));
         QVERIFY(company.exec(QStringLiteral("INSERT INTO MA_CUENTASADIC (CODIGO, IDVendedor) VALUES ('%1', %2)")
                                  .arg(codigo, vendedor.isEmpty() ? QStringLiteral("NULL") : "'" + vendedor + "'")));
     }
@@ -69,10 +71,14 @@ private slots:
         tvtest::HostBusqueda h;
         h.form->show();
         h.b->setGConnString(session().gDB->gConnString);
-        const struct { const char* tabla; QString texto; QStringList lineas; } casos[] = {
+        const struct {
+            const char* tabla;
+            QString texto;
+            QStringList lineas;
+        } casos[] = {
             {"VT_CLIENTES", "garcia", {}},
             {"VT_CLIENTES", "gomez ped", {"Gomez Juan Pedro"}},
-            {"MA_CUENTAS", "GÓMEZ", {}},   // accents count, as before
+            {"MA_CUENTAS", "GÓMEZ", {}}, // accents count, as before
             {"MA_CUENTAS", "ÑEZ Á", {"Núñez Ángela"}},
             {"MA_CUENTAS", "núñez", {"Núñez Ángela"}},
             {"VT_CLIENTES", "0777", {"Perez \"El Tano\" 50% Sur"}},
@@ -95,30 +101,36 @@ private slots:
     // out, an account without additional data kept; texts found as LIKE finds them (case ignored,
     // accents kept, apostrophes, trailing blanks, codes with leading blanks, wildcards typed).
     void mismasFilasQueSuTabla() {
-        struct Cuenta { const char* codigo; const char* nombre; const char* lista; int baja; bool adicional; };
+        struct Cuenta {
+            const char* codigo;
+            const char* nombre;
+            const char* lista;
+            int baja;
+            bool adicional;
+        };
         const Cuenta cuentas[] = {
-            {"110301000001", "Garcia O'Brien", "'CL'", 0, true},
-            {"110301000002", "Gárate Luis   ", "'CL'", 0, true},
-            {"110301000003", "GARAY ángel", "'CL'", 0, true},
-            {"   4455", "Ferretería del Sur", "'CL'", 0, true},
-            {"110301000005", "Ventas 100% [Sur]_x", "'CL'", 0, true},
-            {"110301000006", "Garcia Sin Datos", "'CL'", 0, false},
-            {"110301000007", "Garcia Dada de Baja", "'CL'", 1, true},
-            {"210101000001", "Garcia Proveedor", "'PR'", 0, true},
-            {"110101000001", "Garcias Contables", "NULL", 0, false},
-            {"110301000010", "Lagarto Sur", "'CL'", 0, true},
+            {"110301000001", "Garcia O'Brien", "'CL'", 0, true},      {"110301000002", "Gárate Luis   ", "'CL'", 0, true},
+            {"110301000003", "GARAY ángel", "'CL'", 0, true},         {"   4455", "Ferretería del Sur", "'CL'", 0, true},
+            {"110301000005", "Ventas 100% [Sur]_x", "'CL'", 0, true}, {"110301000006", "Garcia Sin Datos", "'CL'", 0, false},
+            {"110301000007", "Garcia Dada de Baja", "'CL'", 1, true}, {"210101000001", "Garcia Proveedor", "'PR'", 0, true},
+            {"110101000001", "Garcias Contables", "NULL", 0, false},  {"110301000010", "Lagarto Sur", "'CL'", 0, true},
         };
         for (const Cuenta& c : cuentas) {
-            QVERIFY(company.exec(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista, Dada_De_Baja) VALUES (%1, %2, %3, %4)")
-                                     .arg(DB_Dll::SQLValue(c.codigo), DB_Dll::SQLValue(QString::fromUtf8(c.nombre)), c.lista)
-                                     .arg(c.baja)));
+            QVERIFY(company.exec(
+                QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista, Dada_De_Baja) VALUES (%1, %2, %3, %4)")
+                    .arg(DB_Dll::SQLValue(c.codigo), DB_Dll::SQLValue(QString::fromUtf8(c.nombre)), c.lista)
+                    .arg(c.baja)));
             if (c.adicional)
                 QVERIFY(company.exec("INSERT INTO MA_CUENTASADIC (CODIGO) VALUES (" + DB_Dll::SQLValue(c.codigo) + ")"));
         }
         tvtest::HostBusqueda h;
         h.form->show();
         h.b->setGConnString(session().gDB->gConnString);
-        const struct { const char* tabla; QString texto; QStringList codigos; } casos[] = {
+        const struct {
+            const char* tabla;
+            QString texto;
+            QStringList codigos;
+        } casos[] = {
             {"VT_CLIENTES", "gar", {"110301000003", "110301000001", "110301000006", "110301000010"}},
             {"VT_CLIENTES", "GÁR", {"110301000002"}},
             {"VT_CLIENTES", "ate l", {"110301000002"}},
@@ -130,8 +142,9 @@ private slots:
             {"VT_CLIENTES", "445", {"   4455"}},
             {"VT_CLIENTES", "  445", {"   4455"}},
             // A typed % is LIKE's: every code holds "100"
-            {"VT_CLIENTES", "100%", {"110301000002", "110301000003", "110301000001", "110301000006", "110301000010",
-                                     "110301000005"}},
+            {"VT_CLIENTES",
+             "100%",
+             {"110301000002", "110301000003", "110301000001", "110301000006", "110301000010", "110301000005"}},
             {"VT_CLIENTES", "tas 1%sur", {"110301000005"}},
             {"VT_CLIENTES", "]_x", {"110301000005"}},
             {"VT_CLIENTES", "s_n", {"110301000006"}},
@@ -151,11 +164,11 @@ private slots:
             QVERIFY2(h.codigos() == c.codigos, qPrintable(c.texto + " in " + c.tabla + " -> " + h.codigos().join('|')));
             // The same as the plain LIKE over the table or view finds, which needs no search index.
             const QString patron = "%" + QString(c.texto).replace(' ', '%') + "%";
-            auto rs = session().gDB->gCnn().executeBound(
-                "select top 100 " + h.b->CampoDescripcion() + "," + h.b->CampoCodigo() + " from " + c.tabla + " where ("
-                    + h.b->CampoDescripcion() + " like ? or " + h.b->CampoCodigo() + " like ?) " + h.b->FiltroAdicional()
-                    + " order by " + h.b->CampoDescripcion(),
-                {patron, patron});
+            auto rs = session().gDB->gCnn().executeBound("select top 100 " + h.b->CampoDescripcion() + "," + h.b->CampoCodigo() +
+                                                             " from " + c.tabla + " where (" + h.b->CampoDescripcion() +
+                                                             " like ? or " + h.b->CampoCodigo() + " like ?) " +
+                                                             h.b->FiltroAdicional() + " order by " + h.b->CampoDescripcion(),
+                                                         {patron, patron});
             QStringList llano;
             for (; rs && !rs->eof(); rs->moveNext()) llano << rs->value(1).toString();
             QVERIFY2(llano == c.codigos, qPrintable(c.texto + " in " + c.tabla + " plain -> " + llano.join('|')));
@@ -206,7 +219,7 @@ private slots:
     }
 
     void eleccion() {
-        const QString largo = "11030100000000000777";   // 20 characters
+        const QString largo = "11030100000000000777"; // 20 characters
         cuenta(largo, "Cuenta de codigo largo");
         cuenta("110301000002", "Otra cuenta");
         tvtest::HostBusqueda h;
@@ -235,6 +248,7 @@ private slots:
 
     // A line reached with the keyboard is chosen like one clicked: its code, whichever way the
     // choice is confirmed (Tab into the list stands on the first line without a click).
+    // clang-format off
     void eleccionConTeclado_data() {
         QTest::addColumn<int>("llegada");
         QTest::addColumn<bool>("bajar");
@@ -247,6 +261,7 @@ private slots:
         QTest::newRow("Down, Enter") << int(Qt::Key_Down) << false << "enter" << "110301000001";
         QTest::newRow("Down, Down, accept image") << int(Qt::Key_Down) << true << "ok" << "110301000002";
     }
+    // clang-format on
     void eleccionConTeclado() {
         QFETCH(int, llegada);
         QFETCH(bool, bajar);
@@ -282,12 +297,16 @@ private slots:
         h.form->show();
         h.b->setGConnString(session().gDB->gConnString);
         QVERIFY(company.exec("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('   1', 'Gomez Juan')"));
-        struct Caso { const char* tabla; const char* texto; bool pregunta; };
+        struct Caso {
+            const char* tabla;
+            const char* texto;
+            bool pregunta;
+        };
         const Caso casos[] = {
-            {"V_TA_VENDEDORES", "gomez", false},    // a line in the list
-            {"V_TA_VENDEDORES", "xyzw", false},     // four characters
-            {"V_TA_VENDEDORES", "xyzwq", true},     // five, nothing found
-            {"VT_CLIENTES", "xyzwq", false},        // no quick add for accounts
+            {"V_TA_VENDEDORES", "gomez", false}, // a line in the list
+            {"V_TA_VENDEDORES", "xyzw", false},  // four characters
+            {"V_TA_VENDEDORES", "xyzwq", true},  // five, nothing found
+            {"VT_CLIENTES", "xyzwq", false},     // no quick add for accounts
         };
         for (const Caso& c : casos) {
             msgbox::clearShown();
@@ -343,7 +362,8 @@ private slots:
         QCOMPARE(h.lineas(), QStringList({"Rural", "Sedan"}));
         QCOMPARE(h.codigos(), QStringList({"Rural", "Sedan"}));
         // The article look-up switched off by the setting; the table itself still answers.
-        QVERIFY(company.exec("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('DeshabilitaBusquedaCodigoArt', 'DATOS', 'si')"));
+        QVERIFY(company.exec(
+            "INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('DeshabilitaBusquedaCodigoArt', 'DATOS', 'si')"));
         tvtest::HostBusqueda otro;
         otro.b->setGConnString(session().gDB->gConnString);
         otro.b->AbrirConexion();
@@ -353,6 +373,7 @@ private slots:
         QVERIFY(otro.b->BusquedaDisponible("MA_ARTICULOS"));
     }
 
+    // clang-format off
     void reglasDeTablas_data() {
         QTest::addColumn<QString>("tag");
         QTest::addColumn<bool>("hay");
@@ -379,6 +400,7 @@ private slots:
         QTest::newRow("familias") << "V_TA_FAMILIAS" << true << "V_TA_FAMILIAS" << "DESCRIPCION" << "IDFAMILIA" << "";
         QTest::newRow("zona") << "zona" << false << "zona" << "" << "" << "";
     }
+    // clang-format on
     void reglasDeTablas() {
         QFETCH(QString, tag);
         QFETCH(bool, hay);
@@ -398,7 +420,8 @@ private slots:
 
     // Every look-up off: nothing but the box's tag changes.
     void todoDeshabilitado() {
-        QVERIFY(company.exec("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('DeshabilitaBusquedaCodigo', 'DATOS', 'SI')"));
+        QVERIFY(company.exec(
+            "INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('DeshabilitaBusquedaCodigo', 'DATOS', 'SI')"));
         tvtest::HostBusqueda h;
         h.b->setGConnString(session().gDB->gConnString);
         h.b->AbrirConexion();

@@ -73,7 +73,7 @@ private slots:
             if (auto* l = qobject_cast<Lib_FrmCons3*>(w)) {
                 resp.sqlVistas << l->sql;
                 if (resp.lista) resp.lista(*l);
-                if (!l->respondida()) l->CmdCancelar_Click();   // also after a failed check
+                if (!l->respondida()) l->CmdCancelar_Click(); // also after a failed check
             } else if (auto* t = qobject_cast<Lib_FrmCons3Tree*>(w)) {
                 resp.sqlVistas << t->sql;
                 if (resp.arbol) resp.arbol(*t);
@@ -86,11 +86,13 @@ private slots:
         QVERIFY(company.open());
         company.clear({"TA_CONFIGURACION", "V_TA_FAMILIAS", "TA_CCOSTO", "MA_CUENTAS", "V_TA_VENDEDORES", "V_MA_ARTICULOS",
                        "Stk_Stock_UDKG", "V_MV_FALTANTES", "ta_codigospostales", "MA_DESTINATARIOS"});
-        company.exec("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('   1', 'Martin Gomez'), ('   2', 'Laura Perez'), ('   3', 'Lucas O''Brien')");
+        company.exec(
+            "INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('   1', 'Martin Gomez'), ('   2', 'Laura Perez'), ('   3', 'Lucas O''Brien')");
         company.exec("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, PRECIO1, SUSPENDIDO, PuntoPedido) VALUES "
                      "('MAR001', 'Martillo 500 g', 8500, 0, 10), ('DES010', 'Destornillador plano', 2300, 0, 0), "
                      "('LAT020', 'Latex blanco', NULL, 1, 5)");
-        company.exec("INSERT INTO Stk_Stock_UDKG (IDArticulo, IdDeposito, CantidadUD) VALUES ('MAR001', '   1', 25), ('LAT020', '   2', 8)");
+        company.exec(
+            "INSERT INTO Stk_Stock_UDKG (IDArticulo, IdDeposito, CantidadUD) VALUES ('MAR001', '   1', 25), ('LAT020', '   2', 8)");
         QFile::remove(RutaMascaraConsultas());
         QFile::remove(RutaAnchosConsultas());
         ResetConsulta();
@@ -106,6 +108,7 @@ private slots:
     void cleanup() { msgbox::stopScripting(); }
 
     // ---- the service's routes ----
+    // clang-format off
     void routes_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("where");
@@ -136,6 +139,7 @@ private slots:
         QTest::newRow("no mask record: default builder") << "V_TA_Rubros" << "" << "" << true << ""
             << "SELECT TOP 1000 pesable,DESCRIPCION,IDRubro FROM V_TA_Rubros  ORDER BY DESCRIPCION" << "";
     }
+    // clang-format on
     void routes() {
         QFETCH(QString, sql);
         QFETCH(QString, where);
@@ -153,7 +157,7 @@ private slots:
         c.ConsultaSearch(sql, nullptr, QString(), &busqueda, &where, sentencia);
         // Probed column names come back in the backend's letter case.
         QCOMPARE(c.ultimaSql().toUpper(), esperado.toUpper());
-        QCOMPARE(resp.sqlVistas.value(0).toUpper(), esperado.toUpper() + " ");   // the window adds its blank
+        QCOMPARE(resp.sqlVistas.value(0).toUpper(), esperado.toUpper() + " "); // the window adds its blank
         QCOMPARE(where, whereDespues);
     }
 
@@ -173,12 +177,13 @@ private slots:
         Lib_ClsCons3& c = gConsulta();
         resp.lista = [](Lib_FrmCons3& f) {
             QCOMPARE(f.ListView1->topLevelItemCount(), 3);
-            f.CmbSearch.at(0)->setEditText("lau");   // type-ahead positions the list
+            f.CmbSearch.at(0)->setEditText("lau"); // type-ahead positions the list
             QCOMPARE(f.ListView1->currentItem()->text(0), QString("Laura Perez"));
             f.CmdAceptar_Click();
         };
         c.CampoDevuelto = "IDVENDEDOR";
-        c.CmpsDevueltos << "NOMBRE" << "NO_EXISTE";
+        c.CmpsDevueltos << "NOMBRE"
+                        << "NO_EXISTE";
         c.ConsultaSearch("SELECT NOMBRE, IDVENDEDOR FROM V_TA_VENDEDORES", &c.CmpsDevueltos);
         QCOMPARE(c.ValorDevuelto.toString(), QString("   2"));
         // A column the list lacks gives an empty value, not the previous one.
@@ -212,8 +217,9 @@ private slots:
         };
         c.CampoDevuelto = "NOMBRE";
         c.ConsultaSearch("SELECT NOMBRE, IDVENDEDOR FROM V_TA_VENDEDORES ORDER BY NOMBRE");
-        QCOMPARE(f5, QString("SELECT NOMBRE, IDVENDEDOR FROM V_TA_VENDEDORES  where NOMBRE like 'lucas o''b%' ORDER BY NOMBRE  "));
-        QCOMPARE(c.ValorDevuelto.toString(), QString("Laura Perez"));   // the query's own order is kept
+        QCOMPARE(f5,
+                 QString("SELECT NOMBRE, IDVENDEDOR FROM V_TA_VENDEDORES  where NOMBRE like 'lucas o''b%' ORDER BY NOMBRE  "));
+        QCOMPARE(c.ValorDevuelto.toString(), QString("Laura Perez")); // the query's own order is kept
     }
 
     void marksAndChecks() {
@@ -222,20 +228,20 @@ private slots:
             // The service unticks what the defaults ticked before the window shows.
             for (int i = 0; i < 3; ++i) QCOMPARE(f.ListView1->topLevelItem(i)->checkState(0), Qt::Unchecked);
             f.ListView1->topLevelItem(0)->setCheckState(0, Qt::Checked);
-            f.CmdTodos_Click();   // inverts every tick
+            f.CmdTodos_Click(); // inverts every tick
             f.CmdAceptar_Click();
         };
         c.Checks = true;
         c.CampoDevuelto = "IDVENDEDOR";
-        c.ConsultaSearch("SELECT NOMBRE, IDVENDEDOR FROM V_TA_VENDEDORES ORDER BY IDVENDEDOR", nullptr, QString(), nullptr, nullptr,
-                         QString(), false, "   1");
+        c.ConsultaSearch("SELECT NOMBRE, IDVENDEDOR FROM V_TA_VENDEDORES ORDER BY IDVENDEDOR", nullptr, QString(), nullptr,
+                         nullptr, QString(), false, "   1");
         QCOMPARE(*c.Valores, (QStringList{"   2", "   3"}));
         QVERIFY(!c.Checks);
     }
 
     void nullCellsShowEmptyAndKeysTypeAsTyped() {
         resp.lista = [](Lib_FrmCons3& f) {
-            QCOMPARE(msgbox::shown().size(), 0);   // no error box per null cell
+            QCOMPARE(msgbox::shown().size(), 0); // no error box per null cell
             const int precio = f.IndiceColumna("PRECIO1");
             QCOMPARE(f.ListView1->topLevelItem(1)->text(0), QString("LAT020"));
             QCOMPARE(f.ListView1->topLevelItem(1)->text(precio - 1), QString());
@@ -286,6 +292,7 @@ private slots:
         QVERIFY(company.exec("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES " + valores.join(",")));
     }
 
+    // clang-format off
     void pagedLoad_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<int>("clave");        // column that tells the rows apart
@@ -309,6 +316,7 @@ private slots:
             << "SELECT IDVENDEDOR FROM V_TA_VENDEDORES WHERE IDVENDEDOR < 'V200' UNION SELECT IDVENDEDOR FROM V_TA_VENDEDORES WHERE IDVENDEDOR >= 'V200'"
             << 0 << 250 << 250 << "V001" << "V250";
     }
+    // clang-format on
     void pagedLoad() {
         QFETCH(QString, sql);
         QFETCH(int, clave);
@@ -352,7 +360,7 @@ private slots:
             QCOMPARE(f.ListView1->topLevelItemCount(), 100);
             f.CmbSearch.at(0)->setEditText("v15");
             QCOMPARE(f.ListView1->currentItem()->text(0), QString("V150"));
-            QCOMPARE(f.ListView1->topLevelItemCount(), 200);   // the third page is not needed for it
+            QCOMPARE(f.ListView1->topLevelItemCount(), 200); // the third page is not needed for it
             f.CmdAceptar_Click();
         };
         c.CampoDevuelto = "NOMBRE";
@@ -395,7 +403,7 @@ private slots:
             f.NuevaBusquedaF5(1);
             QCOMPARE(f.ListView1->topLevelItemCount(), 100);
             f.leerTodo();
-            QCOMPARE(f.ListView1->topLevelItemCount(), 200);   // names 000 to 099, two rows each
+            QCOMPARE(f.ListView1->topLevelItemCount(), 200); // names 000 to 099, two rows each
             QCOMPARE(claves(f.ListView1, 0).size(), 200);
             f.CmbSearch.at(1)->setEditText("vendedor 01");
             f.NuevaBusquedaF5(1);
@@ -412,7 +420,7 @@ private slots:
     void pagedSortByHeaderReadsEveryRow() {
         vendedoresDePaginas();
         resp.lista = [](Lib_FrmCons3& f) {
-            f.ListView1_ColumnClick(0);   // ascending was the order: the first click sorts descending
+            f.ListView1_ColumnClick(0); // ascending was the order: the first click sorts descending
             QCOMPARE(f.ListView1->topLevelItemCount(), 250);
             QCOMPARE(f.ListView1->topLevelItem(0)->text(0), QString("V250"));
             f.CmdCancelar_Click();
@@ -422,12 +430,14 @@ private slots:
 
     // F5 in the list window narrows the accounts by the start of a name or a code; on a large
     // company that test must seek an index (case ignored) on both backends, not read every account.
+    // clang-format off
     void prefixSearchOnAccountsReadsIndex_data() {
         QTest::addColumn<int>("caja");
         QTest::addColumn<QString>("columna");   // the table column the range must seek
         QTest::newRow("name") << 0 << "DESCRIPCION";
         QTest::newRow("code") << 1 << "CODIGO";
     }
+    // clang-format on
     void prefixSearchOnAccountsReadsIndex() {
         QFETCH(int, caja);
         QFETCH(QString, columna);
@@ -512,12 +522,14 @@ private slots:
         Lib_ClsCons3& c = gConsulta();
         c.Checks = true;
         c.CampoDevuelto = "IDFAMILIA";
-        c.ConsultaSearch("SELECT IdFamilia, Descripcion FROM V_TA_FAMILIAS", nullptr, QString(), nullptr, nullptr, QString(), true);
+        c.ConsultaSearch("SELECT IdFamilia, Descripcion FROM V_TA_FAMILIAS", nullptr, QString(), nullptr, nullptr, QString(),
+                         true);
         QCOMPARE(*c.Valores, (QStringList{"01", "0101", "010101"}));
     }
 
     void codeTreeAndLookup() {
-        company.exec("INSERT INTO TA_CCOSTO (CODIGO, DESCRIPCION) VALUES ('1','Adm'),('11','Conta'),('12','Sist'),('2','Com'),('21','Ventas')");
+        company.exec(
+            "INSERT INTO TA_CCOSTO (CODIGO, DESCRIPCION) VALUES ('1','Adm'),('11','Conta'),('12','Sist'),('2','Com'),('21','Ventas')");
         company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, Titulo, PideVencimiento) VALUES ('9','Solo cuenta',0,0)");
         resp.arbol = [](Lib_FrmCons3Tree& t) {
             QCOMPARE(t.nodo("11")->parent(), t.nodo("1"));
@@ -531,12 +543,14 @@ private slots:
         };
         Lib_ClsCons3& c = gConsulta();
         c.CampoDevuelto = "CODIGO";
-        c.ConsultaSearch("SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO UNION ALL SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY 1",
-                         nullptr, QString(), nullptr, nullptr, QString(), true);
-        QCOMPARE(c.ValorDevuelto.toString(), QString("9"));   // found among the accounts
+        c.ConsultaSearch(
+            "SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO UNION ALL SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY 1", nullptr,
+            QString(), nullptr, nullptr, QString(), true);
+        QCOMPARE(c.ValorDevuelto.toString(), QString("9")); // found among the accounts
     }
 
     // ---- builders ----
+    // clang-format off
     void tableLookupRules_data() {
         QTest::addColumn<QString>("tabla");
         QTest::addColumn<QString>("tablaDespues");
@@ -558,13 +572,14 @@ private slots:
         QTest::newRow("postal codes") << "ta_codigospostales" << "ta_codigospostales" << "LOCALIDAD" << "cp" << "LOCALIDAD";
         QTest::newRow("a select keeps the caller's") << "SELECT ZONA FROM X" << "SELECT ZONA FROM X" << "d" << "k" << "e";
     }
+    // clang-format on
     void tableLookupRules() {
         QFETCH(QString, tabla);
         QFETCH(QString, tablaDespues);
         QFETCH(QString, desc);
         QFETCH(QString, clave);
         QFETCH(QString, extra);
-        QFile::remove(RutaMascaraConsultas());   // without the file and without asking: names only
+        QFile::remove(RutaMascaraConsultas()); // without the file and without asking: names only
         QString d = "d", k = "k", e = "e", cond;
         ConsultaTabla(tabla, d, k, e, false, cond);
         QCOMPARE(tabla, tablaDespues);
@@ -591,6 +606,7 @@ private slots:
         QCOMPARE(e, QString());
     }
 
+    // clang-format off
     void quickSearchTexts_data() {
         QTest::addColumn<QString>("tabla");
         QTest::addColumn<QString>("texto");
@@ -611,6 +627,7 @@ private slots:
         QTest::newRow("sellers") << "V_TA_VENDEDORES" << "lu" << ""
             << "SELECT top 1000 NOMBRE,IDVENDEDOR FROM V_TA_VENDEDORES with(nolock)    WHERE NOMBRE LIKE '%lu%'";
     }
+    // clang-format on
     void quickSearchTexts() {
         QFETCH(QString, tabla);
         QFETCH(QString, texto);
@@ -622,15 +639,17 @@ private slots:
         SubConsultaLike(tabla, texto, resultado, false, false, where);
         // What the window got (the service renames the article view in a text without stock).
         QCOMPARE(gConsulta().ultimaSql(), esperado);
-        QCOMPARE(resultado, QString());   // cancelled
+        QCOMPARE(resultado, QString()); // cancelled
         QCOMPARE(tabla, antes);
         // The text ran on this backend.
         QVERIFY2(session().gDB->gCnn().errors().isEmpty(),
-                 qPrintable(session().gDB->gCnn().errors().isEmpty() ? QString() : session().gDB->gCnn().errors().first().description));
+                 qPrintable(session().gDB->gCnn().errors().isEmpty() ? QString()
+                                                                     : session().gDB->gCnn().errors().first().description));
     }
 
     // The contains-match follows the setting as the session loaded it at start-up, whatever the
     // store says by now; the list window is handed the same value for its F5.
+    // clang-format off
     void likeSearchFollowsTheLoadedSetting_data() {
         QTest::addColumn<bool>("cargado");
         QTest::addColumn<QString>("guardado");
@@ -639,6 +658,7 @@ private slots:
         QTest::newRow("loaded on, store says NO") << true << "NO" << "LIKE '%tor%roj%'" << "tor%roj";
         QTest::newRow("loaded off, store says SI") << false << "SI" << "LIKE 'tor roj%'" << "tor roj";
     }
+    // clang-format on
     void likeSearchFollowsTheLoadedSetting() {
         QFETCH(bool, cargado);
         QFETCH(QString, guardado);
@@ -648,7 +668,7 @@ private slots:
         session().gUsaConsultaLike = cargado;
         const auto restaurar = qScopeGuard([] { session().gUsaConsultaLike = false; });
         ResetConsulta();
-        std::optional<bool> ventana;   // what the list window was handed for its F5
+        std::optional<bool> ventana; // what the list window was handed for its F5
         resp.lista = [&](Lib_FrmCons3& f) { ventana = f.CfgUsaConsultaLIKE; };
         QString tabla = "V_MA_ARTICULOS", texto = "tor roj", resultado;
         SubConsultaLike(tabla, texto, resultado, false, false, QString());
@@ -676,6 +696,7 @@ private slots:
         QCOMPARE(d3, QString("0001"));
     }
 
+    // clang-format off
     void gridQuery_data() {
         QTest::addColumn<bool>("archivo");
         QTest::addColumn<QString>("vista");
@@ -694,6 +715,7 @@ private slots:
         QTest::newRow("mask without key") << true << "V_TA_VENDEDORES" << ""
             << "SELECT TOP 1000 NOMBRE,IDVENDEDOR,ID FROM V_TA_VENDEDORES with(nolock) " << "V_TA_VENDEDORES";
     }
+    // clang-format on
     void gridQuery() {
         QFETCH(bool, archivo);
         QFETCH(QString, vista);
@@ -722,6 +744,7 @@ private slots:
         QCOMPARE(QuitarCondicionDeposito("(deposito = 2)"), QString());
         QCOMPARE(CondicionDeposito("(DEPOSITO = 2"), QString());
     }
+    // clang-format off
     void wholeQuery_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<bool>("cualquierParte");
@@ -737,13 +760,15 @@ private slots:
         QTest::newRow("at the start") << "tor roj" << false << "" << cabeza + " WHERE A.DESCRIPCION LIKE 'tor roj%'";
         QTest::newRow("apostrophe") << "tor'roj" << false << "" << cabeza + " WHERE A.DESCRIPCION LIKE 'tor''roj%'";
     }
+    // clang-format on
     void wholeQuery() {
         QFETCH(QString, texto);
         QFETCH(bool, cualquierParte);
         QFETCH(QString, condicion);
         QFETCH(QString, esperado);
-        QCOMPARE(ArmarConsultaArticulos(1000, "STK_MA_ARTICULOS.DESCRIPCION,STK_MA_ARTICULOS.IDARTICULO,Deposito,Stock,PuntoPedido",
-                                        "", "STK_MA_ARTICULOS.DESCRIPCION", texto, condicion, cualquierParte),
+        QCOMPARE(ArmarConsultaArticulos(1000,
+                                        "STK_MA_ARTICULOS.DESCRIPCION,STK_MA_ARTICULOS.IDARTICULO,Deposito,Stock,PuntoPedido", "",
+                                        "STK_MA_ARTICULOS.DESCRIPCION", texto, condicion, cualquierParte),
                  esperado);
     }
 };

@@ -26,6 +26,7 @@ private slots:
         msgbox::stopScripting();
     }
 
+    // clang-format off
     void teclas_data() {
         QTest::addColumn<int>("tecla");
         QTest::addColumn<bool>("abre");
@@ -36,6 +37,7 @@ private slots:
             {123, false}, {190, false}, {188, false}};
         for (const auto& [t, abre] : casos) QTest::addRow("%d", t) << t << abre;
     }
+    // clang-format on
     void teclas() {
         QFETCH(int, tecla);
         QFETCH(bool, abre);
@@ -53,6 +55,7 @@ private slots:
         }
     }
 
+    // clang-format off
     void tagsSinBusqueda_data() {
         QTest::addColumn<QString>("tag");
         QTest::addColumn<bool>("preguntado");
@@ -63,6 +66,7 @@ private slots:
         QTest::newRow("precios con blanco") << "V_MA_PRECIOSCAB " << true;
         QTest::newRow("sin regla") << "RETPER" << true;
     }
+    // clang-format on
     void tagsSinBusqueda() {
         QFETCH(QString, tag);
         QFETCH(bool, preguntado);
@@ -120,6 +124,7 @@ private slots:
 
     // Near the window's foot the control rises until it fits, list included; in a window lower
     // than the control it takes the window's height.
+    // clang-format off
     void alPieDeLaVentana_data() {
         QTest::addColumn<int>("altoVentana");
         QTest::addColumn<int>("yCaja");
@@ -129,6 +134,7 @@ private slots:
         QTest::newRow("at the foot") << 560 << 520 << 560 - 190 << 190;
         QTest::newRow("window lower than the control") << 150 << 120 << 0 << 150;
     }
+    // clang-format on
     void alPieDeLaVentana() {
         QFETCH(int, altoVentana);
         QFETCH(int, yCaja);
@@ -144,6 +150,7 @@ private slots:
         QVERIFY(h.b->LstBusqueda->geometry().bottom() < h.b->height());
     }
 
+    // clang-format off
     void modos_data() {
         QTest::addColumn<QString>("modo");
         QTest::addColumn<QPoint>("lugar");
@@ -151,6 +158,7 @@ private slots:
         QTest::newRow("1") << "1" << QPoint(64, 15);
         QTest::newRow("otro") << "2" << QPoint(0, 0);
     }
+    // clang-format on
     void modos() {
         QFETCH(QString, modo);
         QFETCH(QPoint, lugar);
@@ -163,6 +171,7 @@ private slots:
         QCOMPARE(h.b->pos(), lugar);
     }
 
+    // clang-format off
     void anchos_data() {
         QTest::addColumn<QString>("tag");
         QTest::addColumn<double>("anchoCaja");
@@ -173,6 +182,7 @@ private slots:
         // A date box: the calendar sizes the control to itself, whatever the router gave it.
         QTest::newRow("fecha") << "FECHA" << 990.0 << 2775.0;
     }
+    // clang-format on
     void anchos() {
         QFETCH(QString, tag);
         QFETCH(double, anchoCaja);
@@ -216,6 +226,7 @@ private slots:
         QCOMPARE(h.b->Tabla(), QString("TA_PAISES"));
     }
 
+    // clang-format off
     void teclasDeQt_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("mods");
@@ -228,6 +239,7 @@ private slots:
         QTest::newRow("suprimir") << int(Qt::Key_Delete) << 0 << 46;
         QTest::newRow("abajo") << int(Qt::Key_Down) << 0 << 40;
     }
+    // clang-format on
     void teclasDeQt() {
         QFETCH(int, key);
         QFETCH(int, mods);

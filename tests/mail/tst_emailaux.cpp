@@ -79,10 +79,11 @@ private slots:
         QTemporaryDir destino;
         eMailAux::GenerarEstiloCSS(destino.path());
         QCOMPARE(leer(ruta), QByteArray("primera\r\r\n"));
-        GenTmp(2, "tarde", ext, ruta);   // nothing open any more: nothing written
+        GenTmp(2, "tarde", ext, ruta); // nothing open any more: nothing written
         QCOMPARE(leer(ruta), QByteArray("primera\r\r\n"));
     }
 
+    // clang-format off
     void colorAHtml_data() {
         QTest::addColumn<QString>("color");
         QTest::addColumn<QString>("html");
@@ -94,6 +95,7 @@ private slots:
         QTest::newRow("256") << "256" << "#000100";
         QTest::newRow("mas de seis cifras") << "285212927" << "#FF0000";
     }
+    // clang-format on
     void colorAHtml() {
         QFETCH(QString, color);
         QFETCH(QString, html);
@@ -113,6 +115,7 @@ private slots:
         QVERIFY(eMailAux::TextoAHtml(enlace).contains("<a href='x'>aqui</a>"));
     }
 
+    // clang-format off
     void pieDePagina_data() {
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QString>("linea6");
@@ -120,13 +123,15 @@ private slots:
         QTest::newRow("con marcas") << "Perez & Hijos <SRL>" << "<B>Perez &amp; Hijos &lt;SRL&gt;</B><BR>";
         QTest::newRow("acento") << "Distribuidora Córdoba" << "<B>Distribuidora Córdoba</B><BR>";
     }
+    // clang-format on
     void pieDePagina() {
         QFETCH(QString, nombre);
         QFETCH(QString, linea6);
         if (!nombre.isNull()) company.cfg("NOMBRE", nombre);
         const QString ruta = GeneraArchivoPie();
         QCOMPARE(ruta, eMailAux::carpetaTemporal() + "PiePag.htm");
-        const QStringList esperado = {"<HTML>", "<HEAD>", "</HEAD>", "<BODY>", "<BR>", linea6, "<BR>", "<BR>", "</BODY>", "</HTML>"};
+        const QStringList esperado = {"<HTML>", "<HEAD>", "</HEAD>", "<BODY>",  "<BR>",
+                                      linea6,   "<BR>",   "<BR>",    "</BODY>", "</HTML>"};
         QCOMPARE(leer(ruta), aWindows1252(esperado.join("\r\n") + "\r\n"));
     }
 
@@ -144,24 +149,34 @@ private slots:
 
         QString ext = "txt";
         const QString ajeno = eMailAux::carpetaTemporal() + "ajeno.txt";
-        { QFile f(ajeno); QVERIFY(f.open(QIODevice::WriteOnly)); f.write("de otro"); }
+        {
+            QFile f(ajeno);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("de otro");
+        }
         const QString r3 = eMailAux::ArchivoTemporal("ajeno", ext);
         QVERIFY(r3 != ajeno);
         QCOMPARE(leer(ajeno), QByteArray("de otro"));
 
         const QString propio = eMailAux::ArchivoTemporal("propio", ext);
-        { QFile f(propio); QVERIFY(f.open(QIODevice::WriteOnly)); f.write("viejo"); }
+        {
+            QFile f(propio);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("viejo");
+        }
         QCOMPARE(eMailAux::ArchivoTemporal("propio", ext), propio);
         QVERIFY(!QFile::exists(propio));
     }
 
     // Line ends by kind of file, the operations' order, and nothing left open behind.
+    // clang-format off
     void genTmp_data() {
         QTest::addColumn<QString>("ruta");
         QTest::addColumn<QByteArray>("fin");
         QTest::newRow("texto") << "export.txt" << QByteArray("\r\r\n");
         QTest::newRow("planilla") << "export.XLS" << QByteArray("\r\n");
     }
+    // clang-format on
     void genTmp() {
         QFETCH(QString, ruta);
         QFETCH(QByteArray, fin);
@@ -215,7 +230,8 @@ private slots:
         const QList<QByteArray> lineas = leer(log).split('\n');
         QCOMPARE(lineas.size(), 3);
         QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d \\| OK - enviado\\.\r$")
-                    .match(QString::fromLatin1(lineas[0])).hasMatch());
+                    .match(QString::fromLatin1(lineas[0]))
+                    .hasMatch());
         QVERIFY_THROWS_EXCEPTION(RuntimeError, FrmEnviar::SaveUtf8(dir.path() + "/no/existe/x.html", "x"));
         QVERIFY_THROWS_EXCEPTION(RuntimeError, FrmEnviar::AppendLogFile(dir.path() + "/no/existe/x.log", "x"));
     }
@@ -230,7 +246,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((FrmEnviar::LeerSalidaProceso(p, salida, errores), salida.contains("uno")), 10000);
         QElapsedTimer t;
         t.start();
-        FrmEnviar::LeerSalidaProceso(p, salida, errores);   // the program waits on its input: nothing new
+        FrmEnviar::LeerSalidaProceso(p, salida, errores); // the program waits on its input: nothing new
         QVERIFY2(t.elapsed() < 2000, "the call waited for a silent program");
         QCOMPARE(salida, QString("antes\r\nuno\r\n"));
         QTRY_COMPARE_WITH_TIMEOUT((FrmEnviar::LeerSalidaProceso(p, salida, errores), errores), QString("error\r\n"), 10000);

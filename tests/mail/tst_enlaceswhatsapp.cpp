@@ -146,6 +146,7 @@ private slots:
 
     // Leaving the Para box writes the anchor again for the recipient's contact: the old one is cut
     // only when its closing piece follows its opening one.
+    // clang-format off
     void refresco_data() {
         QTest::addColumn<QString>("tc");
         QTest::addColumn<QString>("ajuste");
@@ -160,6 +161,7 @@ private slots:
         QTest::newRow("no anchor") << "PR" << "SI" << "Saludos" << "Saludos\r\n";
         QTest::newRow("empty body") << "PR" << "SI" << "" << "\r\n";
     }
+    // clang-format on
     void refresco() {
         QFETCH(QString, tc);
         QFETCH(QString, ajuste);
@@ -190,6 +192,7 @@ private slots:
 
     // Document mode prints the budget, puts its PDF in the account's budget folder and registers
     // it once; the mail keeps its configured attachment format.
+    // clang-format off
     void documento_data() {
         QTest::addColumn<QString>("formato");
         QTest::addColumn<QString>("ajuste");
@@ -198,6 +201,7 @@ private slots:
         QTest::newRow("PDF") << "" << "SI" << "PDF" << "LINK PARA VISUALIZAR Y FIRMAR NUESTRA PROPUESTA, AQUI";
         QTest::newRow("XLS, link off") << "xls" << "NO" << "XLS" << "";
     }
+    // clang-format on
     void documento() {
         QFETCH(QString, formato);
         QFETCH(QString, ajuste);
@@ -225,8 +229,9 @@ private slots:
             QCOMPARE(F().txtAttach()->text(), archivoAdjunto);
             QVERIFY(F().MostrarAntes);
             QVERIFY(!F().WebBrowser1()->isVisibleTo(&F().ventana()));
-            const QRegularExpression forma("^<a href='https://www\\.ayuda\\.example/ac/budget_file\\?id=[0-9A-Za-z%]+&ib=106&idc=9'> '" +
-                                           QRegularExpression::escape(leyenda) + "' </a>\\.$");
+            const QRegularExpression forma(
+                "^<a href='https://www\\.ayuda\\.example/ac/budget_file\\?id=[0-9A-Za-z%]+&ib=106&idc=9'> '" +
+                QRegularExpression::escape(leyenda) + "' </a>\\.$");
             QVERIFY2(forma.match(F().texto("Mensaje")).hasMatch(), qPrintable(F().texto("Mensaje")));
         }
         // The web holds the voucher's PDF under its key, whatever the mail attaches.
@@ -296,6 +301,7 @@ private slots:
         QCOMPARE(company.rows("SELECT CUENTA FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS").size(), 0);
     }
 
+    // clang-format off
     void getStringFile_data() {
         QTest::addColumn<QString>("valor");
         QTest::addColumn<bool>("force");
@@ -308,6 +314,7 @@ private slots:
         QTest::newRow("escaped escape stays") << "%2541" << false << "%41" << "%41";
         QTest::newRow("percent at the end") << "x%" << true << "x%" << "x%";
     }
+    // clang-format on
     void getStringFile() {
         QFETCH(QString, valor);
         QFETCH(bool, force);
@@ -326,6 +333,7 @@ private slots:
 
     // The WhatsApp page uploads the attachments under the names the receiver sees and composes
     // the text from the mail; %L(n) stands for the link of the n-th upload in name order.
+    // clang-format off
     void cambioAWhatsapp_data() {
         QTest::addColumn<QString>("tc");
         QTest::addColumn<QString>("cuerpo");
@@ -355,6 +363,7 @@ private slots:
         QTest::newRow("one page") << "" << "" << "Info" << QStringList{"p.htm"} << QStringList{hoy + "_*.HTML"}
                                   << "\r\nInfo\r\n\r\nLink del documento : %L0\r\n";
     }
+    // clang-format on
     void cambioAWhatsapp() {
         QFETCH(QString, tc);
         QFETCH(QString, cuerpo);
@@ -399,6 +408,7 @@ private slots:
 
     // ---- the send ----
 
+    // clang-format off
     void envio_data() {
         QTest::addColumn<QString>("numero");
         QTest::addColumn<QString>("texto");
@@ -413,6 +423,7 @@ private slots:
         QTest::newRow("no number") << "   " << "Hola" << "" << QString::fromUtf8("Debe informar el número de contacto");
         QTest::newRow("no text") << "3514445555" << " \n " << "" << "Debe informar el mensaje a enviar";
     }
+    // clang-format on
     void envio() {
         QFETCH(QString, numero);
         QFETCH(QString, texto);
@@ -491,7 +502,8 @@ private slots:
         F().Show(false);
         F().Image1_Click();
         F().txtMensajeWhatsapp()->setPlainText("Hola");
-        dialogoarchivos::scriptAnswers({EleccionArchivos::de({dir.filePath("foto.jpg")}), EleccionArchivos::de({dir.filePath("foto.jpg")})});
+        dialogoarchivos::scriptAnswers(
+            {EleccionArchivos::de({dir.filePath("foto.jpg")}), EleccionArchivos::de({dir.filePath("foto.jpg")})});
         F().CmdBuscar_Click();
         QCOMPARE(dialogoarchivos::shown().size(), 1);
         QCOMPARE(dialogoarchivos::shown().first().titulo, QString("Buscar Archivos"));
@@ -500,7 +512,8 @@ private slots:
         const QString mes = QDate::currentDate().toString("yyyyMM");
         QStringList subidas = subidos(mes);
         QCOMPARE(subidas.size(), 1);
-        QVERIFY2(subidas.first().startsWith("DOCUMENTO_IMAGEN_") && subidas.first().endsWith(".bmp"), qPrintable(subidas.first()));
+        QVERIFY2(subidas.first().startsWith("DOCUMENTO_IMAGEN_") && subidas.first().endsWith(".bmp"),
+                 qPrintable(subidas.first()));
         QCOMPARE(textoWhatsapp(), "Hola\r\nLink del documento : " + link(mes, subidas.first()));
         const QString thumb = F().texto("RutaImagen");
         QVERIFY2(thumb.startsWith(FrmEnviar::carpetaImagenes() + "thumbs5/"), qPrintable(thumb));

@@ -93,8 +93,8 @@ class TstEnvioCorreo : public QObject {
     Q_OBJECT
     tvtest::CompanyDb company;
     QTemporaryDir dir;
-    ServidorSmtp smtp;     // STARTTLS on 127.0.0.1, any port
-    QString hostSuite;     // the built-in sender's and the public services' host in the tests
+    ServidorSmtp smtp; // STARTTLS on 127.0.0.1, any port
+    QString hostSuite; // the built-in sender's and the public services' host in the tests
 
     QString tmp() const { return dir.filePath("tmp"); }
     QString programa() const { return dir.filePath("prog"); }
@@ -135,11 +135,11 @@ private slots:
         // public services' hosts, all on a loopback address of this test's own.
         QFile ini(dir.filePath("ZK412qm.INI"));
         QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(("[Email]\r\nRemitente=envios@suite.example\r\nRemitenteAlternativo=alertas@suite.example\r\nServidor=" +
-                   hostSuite + "\r\nServidorOtro=mail.suite.example\r\nServidorHotmail=" + hostSuite +
-                   "\r\nServidorGmail=" + hostSuite + "\r\nPassword=" +
-                   Util().encipher(ServidorSmtp::clave, "ZK412qm.INI/Email/Password") + "\r\n")
-                      .toUtf8());
+        ini.write(
+            ("[Email]\r\nRemitente=envios@suite.example\r\nRemitenteAlternativo=alertas@suite.example\r\nServidor=" + hostSuite +
+             "\r\nServidorOtro=mail.suite.example\r\nServidorHotmail=" + hostSuite + "\r\nServidorGmail=" + hostSuite +
+             "\r\nPassword=" + Util().encipher(ServidorSmtp::clave, "ZK412qm.INI/Email/Password") + "\r\n")
+                .toUtf8());
     }
     void init() {
         olvidarForm();
@@ -166,6 +166,7 @@ private slots:
     // ---- through the SMTP server ----
 
     // Host and port by the account's kind and the key "email_puerto", and one mail as it arrives.
+    // clang-format off
     void envio_data() {
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<QString>("usuario");       // empty: no row of the user (the built-in sender)
@@ -180,6 +181,7 @@ private slots:
         QTest::newRow("remitente de la suite: 465 con cualquier puerto") << "" << "" << "2525" << implicito << 465;
         QTest::newRow("segunda dirección de la suite") << "Otro" << "alertas@suite.example" << "2525" << implicito << 465;
     }
+    // clang-format on
     void envio() {
         QFETCH(QString, tipo);
         QFETCH(QString, usuario);
@@ -227,6 +229,7 @@ private slots:
 
     // The stops before and after the send: each message (none when silent), whether the window
     // stays open, what reached the server and the send log.
+    // clang-format off
     void paradas_data() {
         QTest::addColumn<QString>("caso");
         QTest::addColumn<bool>("silencioso");
@@ -278,6 +281,7 @@ private slots:
                     << QString(c.caso) << silencioso << (silencioso ? QString() : c.mensaje) << c.titulo << c.abierta
                     << c.recibidos << c.filas;
     }
+    // clang-format on
     void paradas() {
         QFETCH(QString, caso);
         QFETCH(bool, silencioso);
@@ -302,7 +306,8 @@ private slots:
         if (caso == "lista con un adjunto que no se lee") adjuntos = pdf + ";" + dir.filePath("no-existe.pdf");
         if (caso == "el servidor rechaza al destinatario") para = "rechazo@cliente.example";
         if (caso == "destinatario con CR LF y DATA") para = "uno@cliente.example>\r\nDATA\r\n";
-        if (caso == "lista con un destinatario con LF") para = "uno@cliente.example; dos@cliente.example\nRCPT TO:<tres@cliente.example>";
+        if (caso == "lista con un destinatario con LF")
+            para = "uno@cliente.example; dos@cliente.example\nRCPT TO:<tres@cliente.example>";
         if (caso == "elegido en la consulta con CR") para = "Seleccion Multiple";
         if (caso == "De con salto de línea") de = "ventas@empresa.example\r\nBcc: otro@cliente.example";
         const QString usuario = caso == "cuenta con un control" ? kDe + QChar(0x1b) : kDe;
@@ -350,6 +355,7 @@ private slots:
 
     // A body the recipient does not see: the text as typed for the public services; for other
     // servers the link of the uploaded documents, or the cleaned texts without one.
+    // clang-format off
     void cuerpoOculto_data() {
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<QString>("linkPrevio");
@@ -367,6 +373,7 @@ private slots:
             << "Adjunto link con la informacion: https://web.example/doc.pdf";
         QTest::newRow("otro, dos adjuntos subidos") << "Otro" << "" << 2 << "$link" << "$link";
     }
+    // clang-format on
     void cuerpoOculto() {
         QFETCH(QString, tipo);
         QFETCH(QString, linkPrevio);
@@ -420,8 +427,10 @@ private slots:
             QCOMPARE(subidos.size(), 2);
             QCOMPARE(subidos.at(1), QString("anexo.pdf"));
             const QString fecha = QDate::currentDate().toString("yyyyMMdd");
-            QVERIFY2(QRegularExpression("^" + fecha + "_\\d{14}\\.pdf$").match(subidos.at(0)).hasMatch(), qPrintable(subidos.at(0)));
-            const QString link = "Adjunto link con la informacion: " + https.base() + "/Clientes/1234/" + mes + "/" + subidos.at(0);
+            QVERIFY2(QRegularExpression("^" + fecha + "_\\d{14}\\.pdf$").match(subidos.at(0)).hasMatch(),
+                     qPrintable(subidos.at(0)));
+            const QString link = "Adjunto link con la informacion: " + https.base() + "/Clientes/1234/" + mes + "/" +
+                                 subidos.at(0);
             texto = html = link;
             ini_sinFtp();
         }
@@ -438,6 +447,7 @@ private slots:
     // A stub bridge program records its arguments and the body file and answers as told: exit 0,
     // exit 2 with a line on its standard error, or silence (with a child of its own) past the
     // shortened limit.
+    // clang-format off
     void outlook_data() {
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QString>("modo");
@@ -477,6 +487,7 @@ private slots:
         QTest::newRow("sin destinatario") << "puente_outlook" << "0" << "" << QList<int>{vbAbort} << QStringList{}
                                           << QStringList{"Destinatario vacío (--to)."} << QStringList{};
     }
+    // clang-format on
     void outlook() {
         QFETCH(QString, nombre);
         QFETCH(QString, modo);
@@ -562,11 +573,13 @@ private slots:
         const QStringList args = QString::fromUtf8(leerEnvio(programa() + "/args.txt")).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(args, (QStringList{"--to", para, "--subject", "Factura \"a\" de marzo", "--log-file", rutaLog, "--html",
                                     "--body-file", cuerpo, "--attach", pdf}));
-        QCOMPARE(lineas.at(1), "CMD=\"" + stub + "\"  --to \"" + para + "\" --subject \"Factura \"\"a\"\" de marzo\" --log-file \"" +
-                                   rutaLog + "\" --html --body-file \"" + cuerpo + "\" --attach \"" + pdf + "\"");
-        QCOMPARE(QString::fromUtf8(leerEnvio(programa() + "/body.html")),
-                 QString("\xEF\xBB\xBF<HTML><head><style type=\"text/css\">\r\n.x{color:red}\r\n</style></head><body>Hola<BR>\n"
-                         "<td style=\"background:#CCCCCC;font-size:10px;font-family:Verdana;color:#000000;\">x</td></BODY></HTML>"));
+        QCOMPARE(lineas.at(1), "CMD=\"" + stub + "\"  --to \"" + para +
+                                   "\" --subject \"Factura \"\"a\"\" de marzo\" --log-file \"" + rutaLog +
+                                   "\" --html --body-file \"" + cuerpo + "\" --attach \"" + pdf + "\"");
+        QCOMPARE(
+            QString::fromUtf8(leerEnvio(programa() + "/body.html")),
+            QString("\xEF\xBB\xBF<HTML><head><style type=\"text/css\">\r\n.x{color:red}\r\n</style></head><body>Hola<BR>\n"
+                    "<td style=\"background:#CCCCCC;font-size:10px;font-family:Verdana;color:#000000;\">x</td></BODY></HTML>"));
         QVERIFY(!botonDuranteEspera || modo != "silencio");
         if (modo == "silencio") {
             // This send's program and its child are gone; the other user's is still at work.

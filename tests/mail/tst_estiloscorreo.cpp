@@ -22,6 +22,7 @@ class TstEstilosCorreo : public QObject {
 
 private slots:
     // "$1" and "$2" stand for the two style sheets written by the test, "$x" for a missing one.
+    // clang-format off
     void incrustarEstilos_data() {
         QTest::addColumn<QString>("cuerpo");
         QTest::addColumn<QString>("adjuntos");
@@ -40,6 +41,7 @@ private slots:
         QTest::newRow("extensión en mayúsculas, marca UTF-8 fuera")
             << "hola" << "$2" << "<html><head><style type=\"text/css\">.b{margin:0}</style></head><body>hola</body></html>";
     }
+    // clang-format on
     void incrustarEstilos() {
         QFETCH(QString, cuerpo);
         QFETCH(QString, adjuntos);
@@ -50,6 +52,7 @@ private slots:
         QCOMPARE(FrmEnviar::IncrustarEstilos(cuerpo, adjuntos), esperado);
     }
 
+    // clang-format off
     void clasesAEstilos_data() {
         QTest::addColumn<QString>("cuerpo");
         QTest::addColumn<QString>("esperado");
@@ -70,12 +73,14 @@ private slots:
         QTest::newRow("dos seguidos sin cambio") << "&nbsp&nbspx" << "&nbsp&nbspx";
         QTest::newRow("completos sin cambio") << "a&nbsp;b" << "a&nbsp;b";
     }
+    // clang-format on
     void clasesAEstilos() {
         QFETCH(QString, cuerpo);
         QFETCH(QString, esperado);
         QCOMPARE(FrmEnviar::ClasesAEstilos(cuerpo), esperado);
     }
 
+    // clang-format off
     void entreComillas_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("esperado");
@@ -83,6 +88,7 @@ private slots:
         QTest::newRow("comillas dobladas") << "Factura \"A\"" << "\"Factura \"\"A\"\"\"";
         QTest::newRow("vacío") << "" << "\"\"";
     }
+    // clang-format on
     void entreComillas() {
         QFETCH(QString, texto);
         QFETCH(QString, esperado);

@@ -86,9 +86,11 @@ private slots:
         // The suite's built-in sender, outside the database, its password enciphered.
         QFile ini(dir.path() + "/ZK412qm.INI");
         QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(("[Email]\r\nRemitente=envios@suite.example\r\nServidor=smtp.suite.example\r\nServidorOtro=mail.suite.example\r\n"
-                   "Password=" + Util().encipher("clave-de-la-suite", "ZK412qm.INI/Email/Password") + "\r\n")
-                      .toUtf8());
+        ini.write(
+            ("[Email]\r\nRemitente=envios@suite.example\r\nServidor=smtp.suite.example\r\nServidorOtro=mail.suite.example\r\n"
+             "Password=" +
+             Util().encipher("clave-de-la-suite", "ZK412qm.INI/Email/Password") + "\r\n")
+                .toUtf8());
     }
     void init() {
         olvidarForm();
@@ -114,6 +116,7 @@ private slots:
 
     // The load's body comes before the caller's values: the caller's text wins, the saved body or
     // the signature stay where the caller writes nothing.
+    // clang-format off
     void cuerpoAlAbrir_data() {
         QTest::addColumn<QString>("guardado");
         QTest::addColumn<QString>("delLlamador");
@@ -126,6 +129,7 @@ private slots:
         QTest::newRow("guardado en blanco") << "   " << QString() << firma;
         QTest::newRow("el llamador escribe") << "Saludos cordiales" << "Propuesta adjunta" << "Propuesta adjunta";
     }
+    // clang-format on
     void cuerpoAlAbrir() {
         QFETCH(QString, guardado);
         QFETCH(QString, delLlamador);
@@ -160,6 +164,7 @@ private slots:
     }
 
     // The sending account: the user's own row, then the settings, then the suite's sender.
+    // clang-format off
     void cuentaDeEnvio_data() {
         QTest::addColumn<QVariantList>("fila");   // eMail_Server, email_usuario, email_Password, email_ServerOtro, email_de
         QTest::addColumn<QStringList>("claves");  // key, value, ...
@@ -180,6 +185,7 @@ private slots:
         QTest::newRow("clave guardada sin cifrar") << QVariantList{"Hotmail", "b@hotmail.com", "vieja", "", ""} << QStringList()
                                                    << QStringList{"Hotmail", "b@hotmail.com", "vieja", "", ""};
     }
+    // clang-format on
     void cuentaDeEnvio() {
         QFETCH(QVariantList, fila);
         QFETCH(QStringList, claves);
@@ -198,12 +204,14 @@ private slots:
 
     // ---- send and exits ----
 
+    // clang-format off
     void asuntoObligatorio_data() {
         QTest::addColumn<QString>("asunto");
         QTest::addColumn<bool>("automatico");
         QTest::newRow("vacio") << QString() << true;
         QTest::newRow("solo blancos") << "   " << false;
     }
+    // clang-format on
     void asuntoObligatorio() {
         QFETCH(QString, asunto);
         QFETCH(bool, automatico);
@@ -220,6 +228,7 @@ private slots:
         QVERIFY(F().cargado());
     }
 
+    // clang-format off
     void destinatarios_data() {
         QTest::addColumn<QString>("para");
         QTest::addColumn<QStringList>("elegidos");
@@ -230,6 +239,7 @@ private slots:
                                             << QStringList{"x@y.com", "z@w.com"};
         QTest::newRow("vacio") << "" << QStringList() << QStringList();
     }
+    // clang-format on
     void destinatarios() {
         QFETCH(QString, para);
         QFETCH(QStringList, elegidos);
@@ -260,13 +270,14 @@ private slots:
         F().EnvioManual = true;
         F().ventana();
         QVERIFY(!F().SalidaWhatsapp);
-        F().ventana().close();   // the close box
+        F().ventana().close(); // the close box
         QVERIFY(!F().cargado());
         QVERIFY(!F().EnvioManual);
     }
 
     // Only report files are exported at load, each path of the list alone; a path that is not
     // written, or written empty, stays as it was.
+    // clang-format off
     void reporteAdjunto_data() {
         QTest::addColumn<QString>("adjunto");
         QTest::addColumn<bool>("exporta");
@@ -280,6 +291,7 @@ private slots:
         QTest::newRow("no se escribe") << "factura.rpt" << false << QByteArray() << "factura.rpt" << 1;
         QTest::newRow("se escribe vacio") << "factura.rpt;remito.pdf" << true << QByteArray() << "factura.rpt;remito.pdf" << 1;
     }
+    // clang-format on
     void reporteAdjunto() {
         QFETCH(QString, adjunto);
         QFETCH(bool, exporta);
@@ -302,7 +314,8 @@ private slots:
         QStringList esperados = esperado.split(';');
         QCOMPARE(adjuntos.size(), esperados.size());
         for (int i = 0; i < adjuntos.size(); ++i) {
-            if (esperados[i] == "PDF") QVERIFY2(adjuntos[i].endsWith(".PDF") && QFile::exists(adjuntos[i]), qPrintable(adjuntos[i]));
+            if (esperados[i] == "PDF")
+                QVERIFY2(adjuntos[i].endsWith(".PDF") && QFile::exists(adjuntos[i]), qPrintable(adjuntos[i]));
             else QCOMPARE(adjuntos[i], dir.path() + "/" + esperados[i]);
         }
         if (esperado.contains("PDF")) QCOMPARE(F().txtAttach()->text(), F().archAdjunto);
@@ -431,6 +444,7 @@ private slots:
 
     // ---- the send log ----
 
+    // clang-format off
     void registroPorCausa_data() {
         QTest::addColumn<bool>("hayError");
         QTest::addColumn<QString>("textoError");
@@ -455,6 +469,7 @@ private slots:
         QTest::newRow("whatsapp con error sin codigo") << true << QString() << QString() << true
                                                        << wsp + QStringList{"", "", "Whatsapp"} << QString();
     }
+    // clang-format on
     void registroPorCausa() {
         QFETCH(bool, hayError);
         QFETCH(QString, textoError);
@@ -483,8 +498,9 @@ private slots:
         QCOMPARE(lotes.size(), 1);
         QVERIFY(lotes.first().startsWith("INSERT", Qt::CaseInsensitive));
         QCOMPARE(codigo, codigoDespues);
-        const auto filas = company.rows("SELECT De, Para, Asunto, mensaje, Adjunto, CodigoActivador, STATUS, CuentaEmail, Usuario, "
-                                        "TC, IdComprobante, Cuenta, Tipo, FechaHora FROM V_MA_EMAILMOV");
+        const auto filas = company.rows(
+            "SELECT De, Para, Asunto, mensaje, Adjunto, CodigoActivador, STATUS, CuentaEmail, Usuario, "
+            "TC, IdComprobante, Cuenta, Tipo, FechaHora FROM V_MA_EMAILMOV");
         QCOMPARE(filas.size(), 1);
         QStringList leida;
         for (int i = 0; i < 8; ++i) leida << filas[0][i].toString();
@@ -502,7 +518,7 @@ private slots:
         F().setTexto("Para", "Seleccion Multiple");
         eMailAux::gDestinatarios = {"", "a@b.com", "c@d.com"};
         F().lblProgress()->setText("50%");
-        F().EnvioExitoso();   // two addresses: no message
+        F().EnvioExitoso(); // two addresses: no message
         QCOMPARE(F().lblProgress()->text(), QString());
         F().MostrarAntes = true;
         F().cmdSend()->setEnabled(false);
@@ -526,7 +542,8 @@ private slots:
     }
 
     void actualizaContestado() {
-        company.exec("INSERT INTO V_MA_EMAILMOV (Para, STATUS, uidl) VALUES ('a', 'OK', 'u-1'), ('b', 'OK', 'u-1'), ('c', 'OK', 'u-2')");
+        company.exec(
+            "INSERT INTO V_MA_EMAILMOV (Para, STATUS, uidl) VALUES ('a', 'OK', 'u-1'), ('b', 'OK', 'u-1'), ('c', 'OK', 'u-2')");
         F().ActualizaContestado("  O'Connor ", "   ", "");
         QCOMPARE(company.scalar("SELECT COUNT(*) FROM V_MA_EMAILMOV WHERE STATUS = 'HTML'").toInt(), 0);
         F().ActualizaContestado("  O'Connor ", "u-1", "");
@@ -538,6 +555,7 @@ private slots:
 
     // ---- the recipient's contact ----
 
+    // clang-format off
     void contactos_data() {
         QTest::addColumn<QString>("para");
         QTest::addColumn<QStringList>("cajas");      // name, position, phone as typed ("" puts the placeholder back)
@@ -560,6 +578,7 @@ private slots:
             << "juan@cliente.com" << QStringList{"", "Jefe", ""} << "C1" << "Cliente Uno"
             << QStringList{"7|Cliente Uno|Jefe||juan@cliente.com", "9|Juan bis|||juan@cliente.com"} << QStringList{"7|C1"};
     }
+    // clang-format on
     void contactos() {
         QFETCH(QString, para);
         QFETCH(QStringList, cajas);
@@ -625,6 +644,7 @@ private slots:
 
     // The address consult: one address goes to Para, several give "Seleccion Multiple", none
     // empties the box.
+    // clang-format off
     void consultaDeDirecciones_data() {
         QTest::addColumn<QStringList>("marcar");
         QTest::addColumn<QString>("para");
@@ -634,6 +654,7 @@ private slots:
                              << QStringList{"", "alfa@alfa.com", "beta@beta.com"};
         QTest::newRow("ninguna") << QStringList() << "" << QStringList{"", "anterior@x.com"};
     }
+    // clang-format on
     void consultaDeDirecciones() {
         QFETCH(QStringList, marcar);
         QFETCH(QString, para);
@@ -663,10 +684,12 @@ private slots:
         company.exec("INSERT INTO MA_CONTACTOS_CUENTAS (IDCONTACTO, CUENTA) VALUES (1, 'D''Alo'), (2, 'D''Alo')");
         F().Cuenta = "D'Alo";
         F().optMetodoEnvio(1)->setChecked(true);
-        Lib_ClsCons3::setAntesDeMostrar([](QWidget* w) { tvtest::responderConsulta(*qobject_cast<Lib_FrmCons3*>(w), "Sin celular"); });
+        Lib_ClsCons3::setAntesDeMostrar(
+            [](QWidget* w) { tvtest::responderConsulta(*qobject_cast<Lib_FrmCons3*>(w), "Sin celular"); });
         F().Form_KeyDown(116);
         QCOMPARE(F().txtParaWhatsapp()->text(), QString("4444-1111"));
-        Lib_ClsCons3::setAntesDeMostrar([](QWidget* w) { tvtest::responderConsulta(*qobject_cast<Lib_FrmCons3*>(w), QString()); });
+        Lib_ClsCons3::setAntesDeMostrar(
+            [](QWidget* w) { tvtest::responderConsulta(*qobject_cast<Lib_FrmCons3*>(w), QString()); });
         F().Form_KeyDown(116);
         QCOMPARE(F().txtParaWhatsapp()->text(), QString());
     }

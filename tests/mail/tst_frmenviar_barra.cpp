@@ -66,6 +66,7 @@ private slots:
 
     // Each box with its own hint: focus clears a hint, leaving an empty box puts it back grey;
     // typed text (blanks too) stays, and the hint typed by hand counts as empty.
+    // clang-format off
     void marcadores_data() {
         QTest::addColumn<int>("caja");    // 0 TxtNombre, 1 TxtCargo, 2 TxtTelefono
         QTest::addColumn<QString>("antes");
@@ -80,6 +81,7 @@ private slots:
         QTest::newRow("blancos quedan") << 1 << "Ingrese el Cargo" << "  " << "" << "  " << false;
         QTest::newRow("un valor queda") << 0 << "Marta" << QString() << "Marta" << "Marta" << false;
     }
+    // clang-format on
     void marcadores() {
         QFETCH(int, caja);
         QFETCH(QString, antes);
@@ -101,8 +103,9 @@ private slots:
     // Up in Cargo goes to Nombre, in Telefono to Cargo; Nombre has no such move.
     void flechaArriba() {
         QVERIFY(QTest::qWaitForWindowActive(&FBarra().ventana()));
-        const std::pair<QLineEdit*, QLineEdit*> pasos[] = {
-            {FBarra().TxtCargo(), FBarra().TxtNombre()}, {FBarra().TxtTelefono(), FBarra().TxtCargo()}, {FBarra().TxtNombre(), FBarra().TxtNombre()}};
+        const std::pair<QLineEdit*, QLineEdit*> pasos[] = {{FBarra().TxtCargo(), FBarra().TxtNombre()},
+                                                           {FBarra().TxtTelefono(), FBarra().TxtCargo()},
+                                                           {FBarra().TxtNombre(), FBarra().TxtNombre()}};
         for (const auto& [desde, hacia] : pasos) {
             desde->setFocus();
             QTRY_COMPARE(QApplication::focusWidget(), desde);
@@ -124,6 +127,7 @@ private slots:
     }
 
     // Each item runs the command of the page on show.
+    // clang-format off
     void barra_data() {
         QTest::addColumn<QString>("tag");
         QTest::addColumn<bool>("whatsapp");
@@ -139,6 +143,7 @@ private slots:
         QTest::newRow("Whatsapp") << " whatsapp " << false << "pagina 1";
         QTest::newRow("otro tag") << "Nada" << false << "";
     }
+    // clang-format on
     void barra() {
         QFETCH(QString, tag);
         QFETCH(bool, whatsapp);

@@ -33,7 +33,7 @@ class TstFrmEnviarAlternativo2 : public QObject {
     Q_OBJECT
     tvtest::CompanyDb company;
     QTemporaryDir dir;
-    int m_respuestaError = vbIgnore;   // the answer to the central error box
+    int m_respuestaError = vbIgnore; // the answer to the central error box
 
     void sql(const QString& s, const QVariantList& v = {}) {
         db::Connection& c = session().gDB->gCnn();
@@ -122,6 +122,7 @@ private slots:
     }
 
     // Host, port and encryption by the account's kind; the display name encoded; the log row.
+    // clang-format off
     void porTipo_data() {
         QTest::addColumn<QString>("tipo");       // the user's row kind; "" no row (settings only)
         QTest::addColumn<int>("puertoFijo");     // the port the kind implies (0: the settings' port)
@@ -134,6 +135,7 @@ private slots:
         QTest::newRow("Otro from the settings with their port") << "" << 0 << int(ServidorSmtp::Tls::Starttls) << true;
         QTest::newRow("a relay on this machine without TLS") << "" << 0 << int(ServidorSmtp::Tls::Ninguno) << false;
     }
+    // clang-format on
     void porTipo() {
         QFETCH(QString, tipo);
         QFETCH(int, puertoFijo);
@@ -155,7 +157,7 @@ private slots:
             cfg("email_puerto", QString::number(s.puerto()));
         } else {
             usuario(tipo, s.direccion);
-            cfg("email_puerto", "2525");   // the row's kind decides the port
+            cfg("email_puerto", "2525"); // the row's kind decides the port
             // The installation names the public services' hosts in the suite INI.
             QVERIFY(session().gIni->writeValue("ZK412qm.INI", "Email", "ServidorGmail", s.direccion));
             QVERIFY(session().gIni->writeValue("ZK412qm.INI", "Email", "ServidorHotmail", s.direccion));
@@ -209,6 +211,7 @@ private slots:
 
     // Only pictures of the page's own folder (or below it) travel with the mail: a page cannot pick
     // the user's other files through a file:// address, an absolute path, "..", or a link.
+    // clang-format off
     void imagenesFueraDeLaCarpeta_data() {
         QTest::addColumn<QString>("fuente");   // "$fuera": the outside picture's path
         QTest::addColumn<bool>("incrustada");
@@ -222,6 +225,7 @@ private slots:
         QTest::newRow("file address of the page's own folder") << "file://$web/dentro.png" << false;
         QTest::newRow("a link in the folder leading out") << "enlace.png" << false;
     }
+    // clang-format on
     void imagenesFueraDeLaCarpeta() {
         QFETCH(QString, fuente);
         QFETCH(bool, incrustada);
@@ -282,10 +286,11 @@ private slots:
         QCOMPARE(FAlternativo().ConexionesUltimoEnvio, 1L);
         QCOMPARE(frmEnviar().ArchivoWeb, QString("pagina-del-formulario.htm"));
         QCoreApplication::processEvents();
-        QVERIFY(!FAlternativo().cargado());   // shown beforehand: the form closes after the send
+        QVERIFY(!FAlternativo().cargado()); // shown beforehand: the form closes after the send
     }
 
     // The failures: their boxes verbatim, the log row of a failed send, the send button back.
+    // clang-format off
     void fallos_data() {
         QTest::addColumn<QString>("caso");
         QTest::addColumn<int>("respuesta");
@@ -319,6 +324,7 @@ private slots:
         QTest::newRow("the typed sender with CR, no account address")
             << "de" << int(vbIgnore) << noValida("ventas@firma.example[CR]Bcc: x@y.example") << QStringList{};
     }
+    // clang-format on
     void fallos() {
         QFETCH(QString, caso);
         QFETCH(int, respuesta);
@@ -345,7 +351,8 @@ private slots:
         if (caso == "elegida") para = "Seleccion Multiple";
         abrir(para);
         // The consult's choice, made in the open window.
-        if (caso == "elegida") eMailAux::gDestinatarios = {QString(), "a@cliente.example", QString("c@cliente.example") + QChar(0)};
+        if (caso == "elegida")
+            eMailAux::gDestinatarios = {QString(), "a@cliente.example", QString("c@cliente.example") + QChar(0)};
         if (caso == "de") {
             FAlternativo().MailUsuario.clear();
             FAlternativo().setTexto("De", "ventas@firma.example\rBcc: x@y.example");

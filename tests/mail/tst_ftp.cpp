@@ -64,9 +64,8 @@ class TstFtp : public QObject {
         QFile ini(dir.filePath("ZK412qm.INI"));
         QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
         if (servidor.isEmpty()) return;
-        ini.write(("[FTP]\r\nServidor=" + servidor + "\r\nUsuario=tv\r\nPuerto=" + ftp.puertoTexto() +
-                   "\r\nServidorOtro=" + otro + "\r\nWeb=" + web + "\r\nPassword=" +
-                   Util().encipher("clave", "ZK412qm.INI/FTP/Password") + "\r\n")
+        ini.write(("[FTP]\r\nServidor=" + servidor + "\r\nUsuario=tv\r\nPuerto=" + ftp.puertoTexto() + "\r\nServidorOtro=" +
+                   otro + "\r\nWeb=" + web + "\r\nPassword=" + Util().encipher("clave", "ZK412qm.INI/FTP/Password") + "\r\n")
                       .toUtf8());
     }
 
@@ -97,6 +96,7 @@ private slots:
     // ---- the client ----
 
     // Up and back down: one event per 255 bytes and a last one with the size, the file intact.
+    // clang-format off
     void transferencias_data() {
         QTest::addColumn<int>("tam");
         QTest::addColumn<Eventos>("eventos");
@@ -104,6 +104,7 @@ private slots:
         QTest::newRow("510 bytes") << 510 << Eventos{{255, 510}, {510, 510}, {510, 510}};
         QTest::newRow("600 bytes") << 600 << Eventos{{255, 600}, {510, 600}, {600, 600}};
     }
+    // clang-format on
     void transferencias() {
         QFETCH(int, tam);
         QFETCH(Eventos, eventos);
@@ -174,6 +175,7 @@ private slots:
     // Explicit TLS: used whenever the server offers it, its certificate checked against the
     // program's authorities; with FTP_EXIGIR_TLS "SI" a server without it is left before the
     // password goes out. The files travel over the protected data connection.
+    // clang-format off
     void tls_data() {
         QTest::addColumn<bool>("ofrece");
         QTest::addColumn<bool>("confiable");
@@ -193,6 +195,7 @@ private slots:
                                                << QStringList{};
         QTest::newRow("not offered, allowed") << false << true << "NO" << "" << QStringList{"PASS"};
     }
+    // clang-format on
     void tls() {
         QFETCH(bool, ofrece);
         QFETCH(bool, confiable);
@@ -203,9 +206,8 @@ private slots:
         peer.tls = ofrece;
         QVERIFY(peer.iniciar());
         if (!exigir.isEmpty()) company.cfg("FTP_EXIGIR_TLS", exigir);
-        const auto restaurar = qScopeGuard([antes = red::ajustesHttp().AutoridadesAdicionales] {
-            red::ajustesHttp().AutoridadesAdicionales = antes;
-        });
+        const auto restaurar = qScopeGuard(
+            [antes = red::ajustesHttp().AutoridadesAdicionales] { red::ajustesHttp().AutoridadesAdicionales = antes; });
         if (confiable && ofrece) red::ajustesHttp().AutoridadesAdicionales = {peer.autoridad()};
         cFTP c;
         c.SetModePassive();
@@ -265,12 +267,13 @@ private slots:
     void fechaDeArchivo() {
         // 1601-01-01 + 11644473600 s is the Unix epoch.
         QCOMPARE(modFTP::FileTimeAFecha(116444736000000000LL), QDateTime::fromSecsSinceEpoch(0).toLocalTime());
-        QCOMPARE(cFTP::MuestraMB(1048576, 2097152), QLocale().toString(1.0, 'f', 2) + " de " +
-                                                       QLocale().toString(2.0, 'f', 2) + " MB");
+        QCOMPARE(cFTP::MuestraMB(1048576, 2097152),
+                 QLocale().toString(1.0, 'f', 2) + " de " + QLocale().toString(2.0, 'f', 2) + " MB");
     }
 
     // ---- the runner ----
 
+    // clang-format off
     void items_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("clave");
@@ -286,6 +289,7 @@ private slots:
         QTest::newRow("value ending in ;") << "PASSWORD=ab;;;USUARIO=tv;" << "PASSWORD" << "ab;";
         QTest::newRow("no item inside a value") << "PASSWORD=x;;USUARIO=y;USUARIO=tv;" << "USUARIO" << "tv";
     }
+    // clang-format on
     void items() {
         QFETCH(QString, texto);
         QFETCH(QString, clave);
@@ -294,11 +298,13 @@ private slots:
     }
 
     // Values written as items come back whole, whatever ";" and "=" they hold.
+    // clang-format off
     void itemsIdaYVuelta_data() {
         QTest::addColumn<QString>("valor");
         for (const char* v : {"ab;cd", ";", ";;", "a;;b", ";x;", "", "a=b;c=d", " PASSWORD=z; "})
             QTest::newRow(v) << QString(v);
     }
+    // clang-format on
     void itemsIdaYVuelta() {
         QFETCH(QString, valor);
         const QString texto = SWFTPc::item("USUARIO", "tv") + SWFTPc::item("PASSWORD", valor) + SWFTPc::item("PUERTO", "21");
@@ -330,6 +336,7 @@ private slots:
     }
 
     // The modes on the peer; a refused first upload is retried once after reconnecting.
+    // clang-format off
     void modos_data() {
         QTest::addColumn<QString>("archivo");
         QTest::addColumn<QString>("download");
@@ -345,6 +352,7 @@ private slots:
                                        << true << "Subiendo c.pdf";
         QTest::newRow("unknown direction") << "a.pdf" << "XX" << 0 << QStringList{} << true << "";
     }
+    // clang-format on
     void modos() {
         QFETCH(QString, archivo);
         QFETCH(QString, download);
@@ -360,9 +368,10 @@ private slots:
         for (const char* n : {"a.pdf", "b.pdf", "c.pdf"}) QVERIFY(escribirFtp(origen.filePath(n), bytes(300)));
         // An empty line and a line that leaves the folder, skipped and reported.
         QVERIFY(escribirFtp(origen.filePath("ComandosI.txt"), "a.pdf\r\n\r\n../x.pdf\r\nb.pdf\r\n"));
-        const QString p = "DOWNLOAD=" + download + ";PUERTO=" + peer.puertoTexto() + ";SERVER=127.0.0.1;USUARIO=tv;"
-                          "PASSWORD=clave;ARCHIVO=" + archivo + ";DIRWEB=Clientes/7/CONTRATOS/;DIRDESTINO=" +
-                          origen.path() + "/;";
+        const QString p = "DOWNLOAD=" + download + ";PUERTO=" + peer.puertoTexto() +
+                          ";SERVER=127.0.0.1;USUARIO=tv;"
+                          "PASSWORD=clave;ARCHIVO=" +
+                          archivo + ";DIRWEB=Clientes/7/CONTRATOS/;DIRDESTINO=" + origen.path() + "/;";
         bool err = false;
         QString carpeta = origen.path();
         SWFTPc::EjecutarFTP(p, err, carpeta);
@@ -401,6 +410,7 @@ private slots:
     // Every remote file down: a listed name is a name. One that could lead out of the local folder
     // is skipped and told (control characters shown as "?"), the names around it come down, and
     // nothing outside the folder is written or replaced.
+    // clang-format off
     void nombresDelServidor_data() {
         QTest::addColumn<QString>("nombre");   // "@base@": the folder that holds the local one
         QTest::addColumn<QString>("aviso");
@@ -415,6 +425,7 @@ private slots:
         QTest::newRow("tab") << "a\tb.txt" << "a?b.txt";
         QTest::newRow("DEL") << "x\x7f.txt" << "x?.txt";
     }
+    // clang-format on
     void nombresDelServidor() {
         QFETCH(QString, nombre);
         QFETCH(QString, aviso);
@@ -429,8 +440,10 @@ private slots:
         peer.listado = QStringList{"antes.txt", nombre, "despues.txt"};
         QVERIFY(peer.iniciar());
         msgbox::setHandler([](const msgbox::Shown&) { return int(vbIgnore); });
-        const QString p = "DOWNLOAD=SI;PUERTO=" + peer.puertoTexto() + ";SERVER=127.0.0.1;USUARIO=tv;PASSWORD=clave;"
-                          "ARCHIVO=TODOS;DIRDESTINO=" + destino + "/;";
+        const QString p = "DOWNLOAD=SI;PUERTO=" + peer.puertoTexto() +
+                          ";SERVER=127.0.0.1;USUARIO=tv;PASSWORD=clave;"
+                          "ARCHIVO=TODOS;DIRDESTINO=" +
+                          destino + "/;";
         bool err = false;
         QString carpeta = base.path();
         SWFTPc::EjecutarFTP(p, err, carpeta);
@@ -454,6 +467,7 @@ private slots:
 
     // ---- the document upload ----
 
+    // clang-format off
     void subida_data() {
         QTest::addColumn<QString>("codigo");
         QTest::addColumn<bool>("configurada");
@@ -474,6 +488,7 @@ private slots:
         QTest::newRow("no FTP account") << "1234" << false << "Contrato" << 0 << 200 << "" << ""
                                         << "No se encuentra el cliente FTP TvFTP, comuniquelo a su proveedor de sistemas.";
     }
+    // clang-format on
     void subida() {
         QFETCH(QString, codigo);
         QFETCH(bool, configurada);
@@ -546,6 +561,7 @@ private slots:
 
     // ---- the notice's placement ----
 
+    // clang-format off
     void posicion_data() {
         QTest::addColumn<QRect>("pantalla");
         QTest::addColumn<QRect>("disponible");
@@ -559,6 +575,7 @@ private slots:
         QTest::newRow("second screen") << QRect(1920, 0, 1280, 1024) << QRect(1920, 0, 1280, 984)
                                        << QPoint(3200 - 425, 984 - 146);
     }
+    // clang-format on
     void posicion() {
         QFETCH(QRect, pantalla);
         QFETCH(QRect, disponible);
@@ -634,7 +651,6 @@ private slots:
         dialogoarchivos::stopScripting();
         inputbox::stopScripting();
     }
-
 };
 TV_DB_TEST(TstFtp)
 #include "tst_ftp.moc"

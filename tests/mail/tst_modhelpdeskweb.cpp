@@ -50,12 +50,14 @@ private slots:
     }
     void cleanup() { instalarServiciosContratoWeb(nullptr); }
 
+    // clang-format off
     void codificar_data() {
         QTest::addColumn<QString>("texto");
         QTest::newRow("empty") << "";
         QTest::newRow("0042") << "0042";
         QTest::newRow("letters and signs") << "C 1&é/7";
     }
+    // clang-format on
     // Many draws: every filler a digit from 1 to 9, each of them seen, the text at its places.
     void codificar() {
         QFETCH(QString, texto);
@@ -74,6 +76,7 @@ private slots:
         QCOMPARE(QString(c[0]) + c[4] + c[8] + c[9], QString("0042"));
     }
 
+    // clang-format off
     void links_data() {
         QTest::addColumn<QString>("sitio");       // HELPDESK_URL
         QTest::addColumn<QString>("idWeb");       // DATABASE_ID_WEB; "-" no row
@@ -93,6 +96,7 @@ private slots:
         QTest::newRow("characters that break a query") << "https://ayuda.com.ar" << "a&b" << false << "C 1&#" << "x=y"
                                                        << "https://www.ayuda.com.ar/ac/budget_file" << "&ib=a%26b&idc=x%3Dy";
     }
+    // clang-format on
     void links() {
         QFETCH(QString, sitio);
         QFETCH(QString, idWeb);

@@ -25,6 +25,7 @@ using namespace tv::ModOrvoCore;
 class TstOrvoCoreTextos : public QObject {
     Q_OBJECT
 private slots:
+    // clang-format off
     void comando_data() {
         QTest::addColumn<QString>("comando");
         QTest::addColumn<QString>("url");
@@ -47,6 +48,7 @@ private slots:
         QTest::newRow("nothing after --app=") << "msedge --app=   " << "" << "" << "";
         QTest::newRow("not direct") << "msedge --app=https://h/m?x=1" << "https://h/m?x=1" << "https://h" << "m";
     }
+    // clang-format on
     // Commands that name no module are not taken (false, nothing shown), before any session value
     // is read.
     void comando() {
@@ -66,6 +68,7 @@ private slots:
         }
     }
 
+    // clang-format off
     void codificarUtf8_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("codificado");
@@ -77,12 +80,14 @@ private slots:
         QTest::newRow("beyond the basic plane") << QString::fromUcs4(U"x\U0001F600y") << "x%F0%9F%98%80y";
         QTest::newRow("lone surrogate") << QString(QChar(0xD83D)) << "%ED%A0%BD";
     }
+    // clang-format on
     void codificarUtf8() {
         QFETCH(QString, texto);
         QFETCH(QString, codificado);
         QCOMPARE(CodificarUtf8(texto), codificado);
     }
 
+    // clang-format off
     void pistas_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("pista");
@@ -97,12 +102,14 @@ private slots:
         QTest::newRow("418") << 418 << "Revisar respuesta HTTP y logs de OrvoCore.";
         QTest::newRow("600") << 600 << "Revisar respuesta HTTP y logs de OrvoCore.";
     }
+    // clang-format on
     void pistas() {
         QFETCH(int, status);
         QFETCH(QString, pista);
         const QString cabeza = "No se pudo obtener el ticket de OrvoCore.\r\n\r\nHTTP: " + QString::number(status) +
                                "\r\nURL llamada: https://h/api/dsk6/auth-ticket\r\nURL base: https://h\r\nModulo: m\r\n"
-                               "Servidor/Base SQL: srv / db\r\nUsuario sistema: ADMIN\r\n\r\nPista: " + pista;
+                               "Servidor/Base SQL: srv / db\r\nUsuario sistema: ADMIN\r\n\r\nPista: " +
+                               pista;
         QCOMPARE(MensajeErrorTicket(status, "https://h/api/dsk6/auth-ticket", "https://h", "m", "srv", "db", "ADMIN", " \r\n"),
                  cabeza);
         QCOMPARE(MensajeErrorTicket(status, "https://h/api/dsk6/auth-ticket", "https://h", "m", "srv", "db", "ADMIN", " no "),
@@ -146,9 +153,7 @@ class TstOrvoCore : public QObject {
         return QString::fromUtf8(f.readAll()).trimmed();
     }
     QString base() const { return servidor.base(); }
-    static QString sesion() {
-        return CodificarUtf8(nombreEjecutable() + "|ADMIN|" + QHostInfo::localHostName());
-    }
+    static QString sesion() { return CodificarUtf8(nombreEjecutable() + "|ADMIN|" + QHostInfo::localHostName()); }
     // The body sent with the session's values below.
     static QByteArray cuerpo(const QString& id) {
         QString c = "servidor=pg%3Adb.local%3A5432&baseDatos=EMPRESA&usuarioSql=%20empresa&passwordSql=p%26ss%20word"
@@ -197,7 +202,7 @@ private slots:
         DB_Dll& db = *s.gDB;
         db.gServidor = "pg:db.local:5432";
         db.gDBName = "EMPRESA";
-        db.gUsuario = " empresa";   // values go out as they came, untrimmed
+        db.gUsuario = " empresa"; // values go out as they came, untrimmed
         db.gUserPassWord = "p&ss word";
         s.gUsuarioLogeado = "ADMIN";
         s.gPasswordUsuario = "clave+ñ";
@@ -253,6 +258,7 @@ private slots:
 
     // The central id: asked before the request on the central host, after a 428 elsewhere; saved
     // and sent on the one retry.
+    // clang-format off
     void idBase_data() {
         QTest::addColumn<bool>("central");
         QTest::addColumn<QStringList>("respuestas");   // typed in the input box, in order
@@ -272,6 +278,7 @@ private slots:
         QTest::newRow("central, cancelled") << true << QStringList{""} << QList<int>{} << QStringList{} << "" << false
                                             << "No se configuro el Id de base.";
     }
+    // clang-format on
     void idBase() {
         QFETCH(bool, central);
         QFETCH(QStringList, respuestas);
@@ -309,6 +316,7 @@ private slots:
     }
 
     // The central application's refusals: the whole message, the response cut to 500 characters.
+    // clang-format off
     void rechazos_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("respuesta");
@@ -319,6 +327,7 @@ private slots:
         QTest::newRow("600 characters") << 403 << QByteArray(500, 'x') + QByteArray(100, 'y')
                                         << "\r\n\r\nRespuesta OrvoCore:\r\n" + QString(500, 'x');
     }
+    // clang-format on
     void rechazos() {
         QFETCH(int, status);
         QFETCH(QByteArray, respuesta);
@@ -333,6 +342,7 @@ private slots:
     }
 
     // No ticket reached the module: each failure told once, with what it names.
+    // clang-format off
     void fallos_data() {
         QTest::addColumn<QString>("caso");
         QTest::addColumn<QString>("mensaje");   // %1 the base address
@@ -348,6 +358,7 @@ private slots:
         QTest::newRow("no database user") << "usuario" << "Falta usuario SQL.";
         QTest::newRow("no application password") << "clave" << "Falta clave del sistema.";
     }
+    // clang-format on
     void fallos() {
         QFETCH(QString, caso);
         QFETCH(QString, mensaje);
@@ -368,8 +379,7 @@ private slots:
         const QString esperado = QString(mensaje).replace("%1", b);
         QVERIFY2(m.first().startsWith(esperado), qPrintable(m.first()));
         if (!esperado.endsWith(": ")) QCOMPARE(m.first(), esperado);
-        if (caso == "http" || caso == "nombre" || caso == "usuario" || caso == "clave")
-            QCOMPARE(servidor.recibidas.size(), 0);
+        if (caso == "http" || caso == "nombre" || caso == "usuario" || caso == "clave") QCOMPARE(servidor.recibidas.size(), 0);
         QCOMPARE(abierta(), QString());
         // Messages off: the same call shows nothing.
         msgbox::clearShown();
@@ -388,6 +398,7 @@ private slots:
     }
 
     // What the input box accepts: numbers as users type them, to the nearest whole one.
+    // clang-format off
     void pedirIdBase_data() {
         QTest::addColumn<QString>("respuesta");
         QTest::addColumn<bool>("resultado");
@@ -413,6 +424,7 @@ private slots:
                                         << "No se pudo guardar el Id de base.\r\n" + runerr::text(runerr::Overflow)
                                         << int(vbCritical);
     }
+    // clang-format on
     void pedirIdBase() {
         QFETCH(QString, respuesta);
         QFETCH(bool, resultado);

@@ -35,6 +35,7 @@ private slots:
 
     // One message through each kind of server: the encryption the port calls for, the login, the
     // envelope and the message as stored.
+    // clang-format off
     void envioPorModo_data() {
         QTest::addColumn<int>("modo");
         QTest::addColumn<int>("puerto");   // 0: any free port
@@ -46,6 +47,7 @@ private slots:
         // A relay on the same machine may take the login in clear.
         QTest::newRow("sin TLS en loopback") << int(ServidorSmtp::Tls::Ninguno) << 0 << "127.0.0.1" << false;
     }
+    // clang-format on
     void envioPorModo() {
         QFETCH(int, modo);
         QFETCH(int, puerto);
@@ -96,6 +98,7 @@ private slots:
 
     // The failures of the login and of the exchange: raised by number where the send step tells
     // them apart, a false result otherwise.
+    // clang-format off
     void fallos_data() {
         QTest::addColumn<QString>("caso");
         QTest::addColumn<int>("error");      // raised error number, 0: none
@@ -106,6 +109,7 @@ private slots:
         QTest::newRow("host que no atiende") << "cerrado" << RaVedir::ErrSinConexion << false;
         QTest::newRow("autoridad desconocida") << "autoridad" << 0 << false;
     }
+    // clang-format on
     void fallos() {
         QFETCH(QString, caso);
         QFETCH(int, error);
@@ -157,6 +161,7 @@ private slots:
     // wherever it is written: the send fails naming it and the server stores nothing (with a CR LF
     // and DATA in a recipient it used to take a second, forged message). Blanks around an address
     // are no part of it.
+    // clang-format off
     void direccionesConControles_data() {
         QTest::addColumn<QString>("campo");   // "Para", "De" or "ResponderA"
         QTest::addColumn<QString>("direccion");
@@ -177,6 +182,7 @@ private slots:
         QTest::newRow("destinatario con CR LF al final") << "Para" << "uno@cliente.example\r\n" << true;
         QTest::newRow("remitente con TAB y blancos alrededor") << "De" << "\t cuenta@empresa.example " << true;
     }
+    // clang-format on
     void direccionesConControles() {
         QFETCH(QString, campo);
         QFETCH(QString, direccion);
@@ -242,6 +248,7 @@ private slots:
     }
 
     // Every kind of line end a body may come with travels as CR LF, one for each line end.
+    // clang-format off
     void finesDeLinea_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QByteArray>("enviado");
@@ -254,6 +261,7 @@ private slots:
         QTest::newRow("al principio y al final") << QString("\na\r") << QByteArray("\r\na\r\n");
         QTest::newRow("no ASCII") << QString::fromUtf8("ñ\nü") << QByteArray("\xc3\xb1\r\n\xc3\xbc");
     }
+    // clang-format on
     void finesDeLinea() {
         QFETCH(QString, texto);
         QFETCH(QByteArray, enviado);
@@ -265,6 +273,7 @@ private slots:
 
     // A body goes as base64 in lines of at most 76 characters that decode to the body again; the
     // parts of a multipart each appear once, between its boundaries.
+    // clang-format off
     void partesEscritas_data() {
         QTest::addColumn<int>("bytes");
         QTest::addColumn<int>("lineas");
@@ -273,6 +282,7 @@ private slots:
         QTest::newRow("un byte mas") << 58 << 2;
         QTest::newRow("varias") << 1000 << 18;
     }
+    // clang-format on
     void partesEscritas() {
         QFETCH(int, bytes);
         QFETCH(int, lineas);

@@ -48,6 +48,7 @@ private slots:
         msgbox::stopScripting();
     }
 
+    // clang-format off
     void urlEncode_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("codificado");
@@ -58,6 +59,7 @@ private slots:
         QTest::newRow("windows-1252 codes") << "€ªº°\t" << "%80%AA%BA%B0%09";
         QTest::newRow("outside the code page") << "中" << "%3F";
     }
+    // clang-format on
     void urlEncode() {
         QFETCH(QString, texto);
         QFETCH(QString, codificado);
@@ -79,11 +81,14 @@ private slots:
         const QRegularExpressionMatch m = forma.match(QString::fromLatin1(p.cabecera("content-type")));
         QVERIFY2(m.hasMatch(), p.cabecera("content-type").constData());
         const QByteArray limite = m.captured(1).toLatin1();
-        QCOMPARE(p.cuerpo, "--" + limite + "\r\nContent-Disposition: form-data; name=\"archivo\"; filename=\"presupuesto \xF1.pdf\"\r\n"
-                           "Content-Type: application/octet-stream\r\n\r\n" + datos + "\r\n--" + limite + "--\r\n");
+        QCOMPARE(p.cuerpo, "--" + limite +
+                               "\r\nContent-Disposition: form-data; name=\"archivo\"; filename=\"presupuesto \xF1.pdf\"\r\n"
+                               "Content-Type: application/octet-stream\r\n\r\n" +
+                               datos + "\r\n--" + limite + "--\r\n");
         QVERIFY(servidor.recibidas.last().cabecera("content-type") != p.cabecera("content-type"));
     }
 
+    // clang-format off
     void fallos_data() {
         QTest::addColumn<QString>("caso");
         QTest::addColumn<int>("status");
@@ -103,6 +108,7 @@ private slots:
         QTest::newRow("plain http") << "http" << 200
                                     << "Error: Se produjo un error: La dirección de 127.0.0.1 no es una dirección HTTPS." << false;
     }
+    // clang-format on
     void fallos() {
         QFETCH(QString, caso);
         QFETCH(int, status);

@@ -50,7 +50,7 @@ const char* const kCierre = R"({ "formato": "cliepro-reporte", "titulo": "CIERRE
 struct Resultado {
     bool mostrado = false, enviado = false;
     QString de, para, asunto, mensaje, adjunto, whatsapp;
-    QStringList archivos;     // names left in the work folders, sorted
+    QStringList archivos; // names left in the work folders, sorted
 };
 
 } // namespace
@@ -59,13 +59,14 @@ class TstVerificaeMail : public QObject {
     Q_OBJECT
     tvtest::CompanyDb company;
     QTemporaryDir dir;
-    tvtest::ServidorSmtp smtp;   // where the mails sent at once arrive
+    tvtest::ServidorSmtp smtp; // where the mails sent at once arrive
 
     void sql(const QString& s, const QVariantList& v = {}) {
         db::Connection& c = session().gDB->gCnn();
         c.errors().clear();
         c.executeBound(s, v);
-        QVERIFY2(c.errors().isEmpty(), qPrintable(s + ": " + (c.errors().isEmpty() ? QString() : c.errors().first().description)));
+        QVERIFY2(c.errors().isEmpty(),
+                 qPrintable(s + ": " + (c.errors().isEmpty() ? QString() : c.errors().first().description)));
     }
     void cfg(const QString& clave, const QString& valor) {
         sql("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES (?, 'DATOS', ?)", {clave, valor});
@@ -164,7 +165,8 @@ private slots:
             sql("INSERT INTO TA_REPORTES (NOMBRE, Archivo) VALUES (?, ?)", {QString(n), dir.filePath("cpte.rpt")});
         sql("INSERT INTO TA_REPORTES (NOMBRE, Archivo) VALUES ('RP_CIERRECAJA', ?)", {dir.filePath("cierre.rpt")});
         sql("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('C001', 'ACME SA', 'CL'), ('C002', 'Beta SRL', 'CL'), "
-            "(?, 'Por id', 'CL')", {kFC});
+            "(?, 'Por id', 'CL')",
+            {kFC});
         sql("INSERT INTO MA_CUENTASADIC (CODIGO, MAIL, FAX) VALUES ('C001', 'acme@acme.com', '351 555')");
         // FC is served by a list that only contains it as part of "FCC" (first by key) and by
         // one naming it; the inactive one would serve OPG.
@@ -174,10 +176,12 @@ private slots:
             "('E3', 'PG;CB;@CJA;PR', 0, 1, 'pagos@firma.com', 'pagos@cliente.com', 'Pago ', NULL), "
             "('E4', 'OPG', 1, 1, 'x@x.com', 'x@x.com', 'X', 'X')");
         for (const auto& [tc, id, cta] : {std::tuple{"FC", kFC, "C001"}, {"PG", kPG, "C001"}})
-            sql("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Cuenta) VALUES (?, ?, 0, ?)", {QString(tc), id, QString(cta)});
+            sql("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Cuenta) VALUES (?, ?, 0, ?)",
+                {QString(tc), id, QString(cta)});
         sql("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, Cuenta, LIVA_Ret_IBtos, LIVA_Ret_Ganancias, LIVA_Ret_Perc) "
             "VALUES ('PG', '0001', '00000050', 'A', 'C001', 10, 0, NULL), ('PG', '0001', '00000050', 'A', 'C001', 0, 0, 5)");
-        if (!session().gDB->gCnn().tableExists("V_MV_CIERRECAJA")) company.exec("CREATE TABLE V_MV_CIERRECAJA (IDCIERRE int NULL)");
+        if (!session().gDB->gCnn().tableExists("V_MV_CIERRECAJA"))
+            company.exec("CREATE TABLE V_MV_CIERRECAJA (IDCIERRE int NULL)");
         company.exec("DELETE FROM V_MV_CIERRECAJA");
         company.exec("INSERT INTO V_MV_CIERRECAJA (IDCIERRE) VALUES (77)");
     }
@@ -192,6 +196,7 @@ private slots:
 
     // Every case of both forms: the template or the settings, the files left, the attachment
     // list, the boxes and whether the mail went at once.
+    // clang-format off
     void casos_data() {
         QTest::addColumn<bool>("alt");
         QTest::addColumn<QString>("cuenta");
@@ -253,6 +258,7 @@ private slots:
             << true << "C001" << "@CJA" << "77" << "" << false << 0 << "" << "" << "pagos@firma.com" << "acme@acme.com"
             << "Pago (@CJA 77)" << "" << true << "@CJA";
     }
+    // clang-format on
     void casos() {
         QFETCH(bool, alt);
         QFETCH(QString, cuenta);
@@ -274,7 +280,8 @@ private slots:
         QTEST(r.archivos.join(';'), "dejados");
         // The work folders are the user's alone.
         for (QString d = carpetaEnvios(); !r.archivos.isEmpty() && d.startsWith(dir.path() + "/E-MAILS"); d = QFileInfo(d).path())
-            QCOMPARE(QFileInfo(d).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), QFile::Permissions());
+            QCOMPARE(QFileInfo(d).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
+                     QFile::Permissions());
         QTEST(r.de, "de");
         QTEST(r.para, "para");
         QTEST(r.asunto, "asunto");
@@ -289,6 +296,7 @@ private slots:
 
     // The attachment's content is the voucher printed from the work tables the mail prepared; a
     // certificate prints the payment.
+    // clang-format off
     void adjuntoImpreso_data() {
         QTest::addColumn<QString>("tc");
         QTest::addColumn<QString>("id");
@@ -296,6 +304,7 @@ private slots:
         QTest::newRow("payment and its certificates") << "PG" << kPG << 3;
         QTest::newRow("receipt") << "CB" << QStringLiteral("000100000060A") << 1;
     }
+    // clang-format on
     void adjuntoImpreso() {
         QFETCH(QString, tc);
         QFETCH(QString, id);
@@ -384,6 +393,7 @@ private slots:
     }
 
     // The attachment button: paths appended with ";", a cancel changes nothing and says nothing.
+    // clang-format off
     void botonAdjuntar_data() {
         QTest::addColumn<QString>("antes");
         QTest::addColumn<QStringList>("elegidos");
@@ -394,6 +404,7 @@ private slots:
                                              << "/x/a.txt;/docs/b.pdf;/docs/c.pdf";
         QTest::newRow("cancelled") << "/x/a.txt" << QStringList{} << true << "/x/a.txt";
     }
+    // clang-format on
     void botonAdjuntar() {
         QFETCH(QString, antes);
         QFETCH(QStringList, elegidos);

@@ -78,7 +78,7 @@ class TstArchivoMap : public QObject {
     Q_OBJECT
     tvtest::EmpresaMapas e;
     QTemporaryDir dir;
-    int respuestaError = vbIgnore;   // how the operator answers the error box
+    int respuestaError = vbIgnore; // how the operator answers the error box
 
     QString ruta(const QString& r) const { return dir.filePath(r); }
     FrmArchivoMap& dialogo() { return frmArchivoMap(); }
@@ -136,6 +136,7 @@ private slots:
     }
 
     // Each kind of file: the connection text written back, the tables offered, what the user is told.
+    // clang-format off
     void conexionPorTipo_data() {
         QTest::addColumn<QString>("archivo");
         QTest::addColumn<QString>("cadena");   // "=": the box keeps what it held
@@ -166,6 +167,7 @@ private slots:
         QTest::newRow("libro que no existe") << "no existe.xls" << "=" << QStringList{"previa"}
                                              << QStringList{"No se encuentra", "No se encuentra"};
     }
+    // clang-format on
     void conexionPorTipo() {
         QFETCH(QString, archivo);
         QFETCH(QString, cadena);
@@ -180,7 +182,7 @@ private slots:
         conectar();
         QCOMPARE(textoControl(d.txtfields(1)), cadena == "=" ? QString("antes") : cadena);
         QCOMPARE(items(d.cmbTabla()), tablas);
-        QCOMPARE(d.cmbTabla()->currentText(), QString());   // the combo's text stays
+        QCOMPARE(d.cmbTabla()->currentText(), QString()); // the combo's text stays
         const QStringList vistos = avisos();
         QCOMPARE(vistos.size(), mensajes.size());
         for (int i = 0; i < mensajes.size(); ++i) QVERIFY2(vistos[i].contains(mensajes[i]), qPrintable(vistos[i]));
@@ -210,6 +212,7 @@ private slots:
         QVERIFY(msgbox::shown().isEmpty());
     }
 
+    // clang-format off
     void previa_data() {
         QTest::addColumn<QString>("archivo");
         QTest::addColumn<QString>("tabla");
@@ -233,6 +236,7 @@ private slots:
         QTest::newRow("visual foxpro") << "dbf/fox.dbf" << "fox" << "" << 3 << 4
                                        << QStringList{"0,1=RAZONSOC", "1,1=Gómez", "1,2=55", "1,3=2024-05-01"};
     }
+    // clang-format on
     void previa() {
         QFETCH(QString, archivo);
         QFETCH(QString, tabla);
@@ -266,7 +270,7 @@ private slots:
             QCOMPARE(d.CmbCampos(i)->count(), columnas);
             QCOMPARE(d.CmbCampos(i)->itemText(0), QString("Seleccionar"));
         }
-        QCOMPARE(d.CmbCampos(0)->currentText(), QString("Nombre"));   // the saved assignment
+        QCOMPARE(d.CmbCampos(0)->currentText(), QString("Nombre")); // the saved assignment
         // The box shows the chosen table's statement again, whatever was typed.
         QString previa = textoControl(d.txtfields(2));
         if (archivo.endsWith(".dbf")) QCOMPARE(previa, "Select * from [" + tabla + "]");
@@ -280,6 +284,7 @@ private slots:
         QCOMPARE(msgbox::shown().first().title, QString("Aviso al Operador"));
     }
 
+    // clang-format off
     void generador_data() {
         QTest::addColumn<QString>("cadena");
         QTest::addColumn<QString>("tabla");
@@ -304,6 +309,7 @@ private slots:
         QTest::newRow("odbc no concatena") << odbc << "h$" << QStringList{"", "CALLE & ' ' & NUMERO"}
                                            << "select * from (\r\n Select [CALLE & ' ' & NUMERO] as Direccion from [h$]\r\n) a   ";
     }
+    // clang-format on
     void generador() {
         QFETCH(QString, cadena);
         QFETCH(QString, tabla);
@@ -408,6 +414,7 @@ private slots:
     }
 
     // The import: one row per record, the marker table, the statement saved by the dialog.
+    // clang-format off
     void importar_data() {
         QTest::addColumn<QString>("sentencia");
         QTest::addColumn<bool>("sinNumerar");
@@ -421,6 +428,7 @@ private slots:
                                            << QStringList{"Gamma|Marcador|"};
         QTest::newRow("resultado vacio") << "SELECT Nombre FROM [vacia#csv]" << false << QStringList{"Previa|1|   1"};
     }
+    // clang-format on
     void importar() {
         QFETCH(QString, sentencia);
         QFETCH(bool, sinNumerar);
@@ -434,7 +442,7 @@ private slots:
         QCOMPARE(tvtest::filasMapa(m), filas);
         QVERIFY(!frmArchivoMapCargada());
         QVERIFY(msgbox::shown().isEmpty());
-        QCOMPARE(gCnnOrigen().lecturas(), 1);   // the file was read once
+        QCOMPARE(gCnnOrigen().lecturas(), 1); // the file was read once
     }
 
     void importarDireccion() {
@@ -466,7 +474,7 @@ private slots:
         m.CmdLeer_Click();
         QCOMPARE(m.lista().filas(), 0);
         QCOMPARE(gCnnOrigen().State(), 0);
-        QCOMPARE(gCnnOrigen().ConnectionString(), QString());   // never opened
+        QCOMPARE(gCnnOrigen().ConnectionString(), QString()); // never opened
         QVERIFY(!frmArchivoMapCargada());
     }
 
@@ -542,7 +550,7 @@ private slots:
             setTextoControl(dialogo().txtfields(2), QString::fromLatin1(sql));
             dialogo().CmdProbarLectura_Click();
         }
-        QCOMPARE(msgbox::shown().size(), 2);   // both refused through the error box
+        QCOMPARE(msgbox::shown().size(), 2); // both refused through the error box
         sqlite3* h = nullptr;
         QCOMPARE(sqlite3_open_v2(ruta("base.db").toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
         sqlite3_stmt* st = nullptr;
@@ -562,7 +570,8 @@ private slots:
         QCOMPARE(dialogo().MSFlexGrid2()->TextMatrix(0, 1), QString("Nom\"bre"));
         QCOMPARE(dialogo().MSFlexGrid2()->TextMatrix(0, 2), QString("Dom\"icilio"));
         QCOMPARE(dialogo().MSFlexGrid2()->TextMatrix(1, 3), QString("x"));
-        guardarOrigen("texto/comillas/comillas.csv", "SELECT [Nom\"bre] AS Nombre, [Dom\"icilio] AS Direccion FROM [comillas#csv]");
+        guardarOrigen("texto/comillas/comillas.csv",
+                      "SELECT [Nom\"bre] AS Nombre, [Dom\"icilio] AS Direccion FROM [comillas#csv]");
         FrmMapa& m = frmMapa();
         alMostrarse([](FrmArchivoMap& d) { d.CmdAceptar_Click(); });
         m.CmdLeer_Click();
@@ -574,6 +583,7 @@ private slots:
     // Whatever the statement says, the source is only read: no file written from the statement, no
     // other database reached. Each case goes through the import (as saved) and through a bare
     // connection that has no text check, where the engine alone must refuse it.
+    // clang-format off
     void nadaSeEscribe_data() {
         QTest::addColumn<QStringList>("sentencias");   // run in order; {copia} and {empresa} are paths
         QTest::newRow("vacuum into") << QStringList{"VACUUM INTO '{copia}'"};
@@ -584,6 +594,7 @@ private slots:
         QTest::newRow("tabla propia") << QStringList{"CREATE TABLE x AS SELECT * FROM [clientes#csv]", "DELETE FROM [clientes#csv]"};
         QTest::newRow("extension") << QStringList{"SELECT load_extension('{copia}')"};
     }
+    // clang-format on
     void nadaSeEscribe() {
         QFETCH(QStringList, sentencias);
         const QString copia = ruta("copia.db"), empresa = ruta("empresa.db");
@@ -608,7 +619,7 @@ private slots:
             alMostrarse([](FrmArchivoMap& d) { d.CmdAceptar_Click(); });
             m.CmdLeer_Click();
             QCOMPARE(m.lista().filas(), 0);
-            QCOMPARE(msgbox::shown().size(), 1);   // refused through the error box
+            QCOMPARE(msgbox::shown().size(), 1); // refused through the error box
             QVERIFY2(!sinRevision.Execute(sql), qPrintable(sql));
             QVERIFY(!QFile::exists(copia));
             QCOMPARE(cuentas(), 2);

@@ -45,6 +45,7 @@ private slots:
 
     // A row from an account takes the view's row for the code and the exact branch; the texts
     // are trimmed except the name; a code the view lacks adds nothing.
+    // clang-format off
     void agregaCuenta_data() {
         QTest::addColumn<QString>("cta");
         QTest::addColumn<QString>("suc");
@@ -58,6 +59,7 @@ private slots:
         QTest::newRow("code not in the view") << "999999999999" << "" << QStringList{};
         QTest::newRow("an apostrophe is only a character") << "1' OR '1'='1" << "" << QStringList{};
     }
+    // clang-format on
     void agregaCuenta() {
         QFETCH(QString, cta);
         QFETCH(QString, suc);
@@ -103,6 +105,7 @@ private slots:
     // Steps on the list, then its rows as "Nombre|Marcador|Orden". Steps: "+N" adds the row N
     // ("+" alone a row without name), "sN" selects position N (0 based), "up", "down", "del",
     // "hC" clicks the header of caption C, "?" a row the view does not hold.
+    // clang-format off
     void numeracion_data() {
         QTest::addColumn<bool>("sinNumerar");
         QTest::addColumn<QStringList>("pasos");
@@ -138,6 +141,7 @@ private slots:
         QTest::newRow("without numbering: a move swaps empty Orden")
             << true << QStringList{"+A", "+B", "s1", "up"} << QStringList{"A|Marcador|", "B|Marcador|"};
     }
+    // clang-format on
     void numeracion() {
         QFETCH(bool, sinNumerar);
         QFETCH(QStringList, pasos);
@@ -158,6 +162,7 @@ private slots:
 
     // Rows take their place by the sort column's text compared without case, after the rows
     // that compare equal, whatever the texts hold.
+    // clang-format off
     void ordenSinMayusculas_data() {
         QTest::addColumn<QStringList>("llegadas");
         QTest::addColumn<QStringList>("orden");
@@ -173,6 +178,7 @@ private slots:
             << QStringList{chica + "b", grande + "a", "zz", grande, QString(4, QChar(0xffff)) + "x"}
             << QStringList{"zz", grande, grande + "a", chica + "b", QString(4, QChar(0xffff)) + "x"};
     }
+    // clang-format on
     void ordenSinMayusculas() {
         QFETCH(QStringList, llegadas);
         QFETCH(QStringList, orden);
@@ -187,7 +193,8 @@ private slots:
     // plane: the list ends in the order of a stable sort by the comparison without case, in the
     // sort column chosen before the rows came and in the one chosen after.
     void ordenComoLaComparacion() {
-        const QStringList letras{"a", "A", "á", "Á", "b", " ", QString::fromUcs4(U"\U00010400"), QString::fromUcs4(U"\U00010428")};
+        const QStringList letras{
+            "a", "A", "á", "Á", "b", " ", QString::fromUcs4(U"\U00010400"), QString::fromUcs4(U"\U00010428")};
         QRandomGenerator azar(7);
         maps::ListaMapa l;
         l.ordenarPor(maps::ListaMapa::kNombre + 1);
@@ -224,6 +231,7 @@ private slots:
 
     // Rows added together end as when added one by one (each followed by a numbering when the
     // window numbers): every cell of every row, whatever the sort column and the rows already there.
+    // clang-format off
     void agregarVarias_data() {
         QTest::addColumn<int>("columna");
         QTest::addColumn<bool>("numera");
@@ -253,6 +261,7 @@ private slots:
         const QStringList viejas = nombres(300);
         QTest::newRow("hundreds among hundreds") << 0 << true << viejas << nombres(200);
     }
+    // clang-format on
     void agregarVarias() {
         QFETCH(int, columna);
         QFETCH(bool, numera);
@@ -284,8 +293,9 @@ private slots:
         QCOMPARE(todas.filas(), unaAUna.filas());
         for (int r = 0; r < todas.filas(); ++r)
             for (int c = 0; c < maps::ListaMapa::kColumnas; ++c)
-                QVERIFY2(todas.texto(r, c) == unaAUna.texto(r, c), qPrintable(QString("row %1 column %2: %3 / %4")
-                                                                             .arg(r).arg(c).arg(todas.texto(r, c), unaAUna.texto(r, c))));
+                QVERIFY2(
+                    todas.texto(r, c) == unaAUna.texto(r, c),
+                    qPrintable(QString("row %1 column %2: %3 / %4").arg(r).arg(c).arg(todas.texto(r, c), unaAUna.texto(r, c))));
     }
 
     // Rows imported together into the middle of the list: the selected row stays selected.
@@ -348,6 +358,7 @@ private slots:
 
     // The firm's address starts the route and single-address boxes; missing keys are left out
     // with their commas.
+    // clang-format off
     void direccionPropia_data() {
         QTest::addColumn<QStringList>("ajustes");   // CALLE, numero, LOCALIDAD, PROVINCIA
         QTest::addColumn<QString>("caja");
@@ -358,6 +369,7 @@ private slots:
         QTest::newRow("no locality") << QStringList{"Mitre", "12", "", "Buenos Aires"} << "Mitre 12,Buenos Aires";
         QTest::newRow("street only") << QStringList{"Mitre", "", "", ""} << "Mitre";
     }
+    // clang-format on
     void direccionPropia() {
         QFETCH(QStringList, ajustes);
         QFETCH(QString, caja);
@@ -370,6 +382,7 @@ private slots:
     }
 
     // The look-up on each kind of box, the consult dialog answered by script.
+    // clang-format off
     void consulta_data() {
         QTest::addColumn<QString>("caja");
         QTest::addColumn<QString>("texto");
@@ -388,6 +401,7 @@ private slots:
         QTest::newRow("stop box: an apostrophe is only a character")
             << "txtDetalle" << "O'Brien' OR '1'='1" << "" << "O'Brien' OR '1'='1" << "";
     }
+    // clang-format on
     void consulta() {
         QFETCH(QString, caja);
         QFETCH(QString, texto);

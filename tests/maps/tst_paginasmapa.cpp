@@ -113,6 +113,7 @@ private slots:
 
     // Each writer's page over the fixture list, byte for byte; the calls reach the page's script
     // as the texts were, apostrophes, quotes, backslashes and "</script>" included.
+    // clang-format off
     void paginas_data() {
         QTest::addColumn<QString>("comando");
         QTest::addColumn<QString>("golden");
@@ -121,6 +122,7 @@ private slots:
         QTest::newRow("route page") << "CmdGeneraRuta" << "GMapsRecorrido.htm";
         QTest::newRow("older marker page") << "OLD" << "Vieja.htm";
     }
+    // clang-format on
     void paginas() {
         QFETCH(QString, comando);
         QFETCH(QString, golden);
@@ -174,6 +176,7 @@ private slots:
 
     // The template is looked for in the data folder, then in the program's folder; missing from
     // both, the operator is told, the earlier page is gone and nothing opens.
+    // clang-format off
     void dondeModelo_data() {
         QTest::addColumn<bool>("enDatos");
         QTest::addColumn<bool>("enPrograma");
@@ -183,6 +186,7 @@ private slots:
         QTest::newRow("both: the data folder's") << true << true << "datos";
         QTest::newRow("neither") << false << false << "";
     }
+    // clang-format on
     void dondeModelo() {
         QFETCH(bool, enDatos);
         QFETCH(bool, enPrograma);
@@ -228,9 +232,9 @@ private slots:
         m.CmdGenera()->click();
         QDesktopServices::setUrlHandler("file", &escritorio, "open");
         QCOMPARE(msgbox::shown().size(), 1);
-        QCOMPARE(msgbox::shown().first().prompt,
-                 "No hay un programa para abrir la página " + QDir::toNativeSeparators(enDatos("GMaps.html")) +
-                     ". Ábrala con un navegador.");
+        QCOMPARE(msgbox::shown().first().prompt, "No hay un programa para abrir la página " +
+                                                     QDir::toNativeSeparators(enDatos("GMaps.html")) +
+                                                     ". Ábrala con un navegador.");
     }
 
     // An empty template is an installation fault: the operator is told, and the (empty) page is
@@ -247,6 +251,7 @@ private slots:
 
     // The address box's one call, in place of the rows, in each writer that reads it: trimmed,
     // filtered, escaped.
+    // clang-format off
     void cajaDireccion_data() {
         QTest::addColumn<QString>("escritor");
         QTest::addColumn<QString>("linea");
@@ -254,6 +259,7 @@ private slots:
         QTest::newRow("older line writer") << "AgregaDireccionesOLD"
                                            << "    MostrarDireccion('O\\'Higgins 5, Lanús','O\\'Higgins 5, Lanús','Bien');";
     }
+    // clang-format on
     void cajaDireccion() {
         QFETCH(QString, escritor);
         QFETCH(QString, linea);
@@ -270,13 +276,15 @@ private slots:
         }
         const QByteArray pagina = leer(ruta);
         QVERIFY(lineasDe(pagina).contains(linea));
-        QCOMPARE(llamadas(pagina, "MostrarDireccion"), QStringList{escritor == "CmdGeneraUno" ? "O'Higgins 5, Lanús|O'Higgins 5, Lanús|1"
-                                                                                               : "O'Higgins 5, Lanús|O'Higgins 5, Lanús|Bien"});
+        QCOMPARE(llamadas(pagina, "MostrarDireccion"),
+                 QStringList{escritor == "CmdGeneraUno" ? "O'Higgins 5, Lanús|O'Higgins 5, Lanús|1"
+                                                        : "O'Higgins 5, Lanús|O'Higgins 5, Lanús|Bien"});
         QCOMPARE(m.TxtDireccion()->text(), QString("  O'Higgins 5, Lanús\t "));
     }
 
     // The info window takes its text as HTML: a name or an address holding markup is shown as
     // written in every writer, the address to locate stays as typed.
+    // clang-format off
     void infoVentana_data() {
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QString>("direccion");
@@ -290,6 +298,7 @@ private slots:
         QTest::newRow("letters outside the page's code page") << "Łódź Pérez" << "Mitre 1" << "&#321;ód&#378; Pérez";
         QTest::newRow("markup in the address") << "Ana" << "<i>Mitre</i> 1" << "Ana";
     }
+    // clang-format on
     void infoVentana() {
         QFETCH(QString, nombre);
         QFETCH(QString, direccion);
@@ -333,16 +342,18 @@ private slots:
         QCOMPARE(lineasDe(pagina).at(1),
                  QString("    MostrarDireccion( 'Calle \\\"Falsa\\\" 742 Rosario Santa Fe ','Calle &quot;Falsa&quot; 742 Rosario "
                          "Santa Fe <BR>Caja\\\\Fuerte &lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt;', '2');"));
-        QCOMPARE(llamadas(pagina, "MostrarDireccion"),
-                 (QStringList{"O'Higgins 1500 Córdoba  |O'Higgins 1500 Córdoba  <BR>Bernardo O'Higgins|1",
-                              "Calle \"Falsa\" 742 Rosario Santa Fe |Calle &quot;Falsa&quot; 742 Rosario Santa Fe <BR>Caja\\Fuerte "
-                              "&lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt;|2",
-                              "Av. Mitre 123 Lanús Buenos Aires Argentina|Av. Mitre 123 Lanús Buenos Aires Argentina<BR>José Pérez|3",
-                              "   |   <BR>Ñandú Sin Dirección|4"}));
+        QCOMPARE(
+            llamadas(pagina, "MostrarDireccion"),
+            (QStringList{"O'Higgins 1500 Córdoba  |O'Higgins 1500 Córdoba  <BR>Bernardo O'Higgins|1",
+                         "Calle \"Falsa\" 742 Rosario Santa Fe |Calle &quot;Falsa&quot; 742 Rosario Santa Fe <BR>Caja\\Fuerte "
+                         "&lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt;|2",
+                         "Av. Mitre 123 Lanús Buenos Aires Argentina|Av. Mitre 123 Lanús Buenos Aires Argentina<BR>José Pérez|3",
+                         "   |   <BR>Ñandú Sin Dirección|4"}));
     }
 
     // The route page's directions panel needs a plain tick; the older page's controls take ticked
     // and grey boxes alike. The golden pages have every box ticked.
+    // clang-format off
     void casillas_data() {
         QTest::addColumn<QString>("caso");
         QTest::addColumn<QStringList>("faltan");   // lines of the golden page that must be missing
@@ -352,6 +363,7 @@ private slots:
             << "vieja0" << QStringList{maps::kViejaControl[0], maps::kViejaControl[1], maps::kViejaControl[2], maps::kViejaControl[3]};
         QTest::newRow("older: all grey") << "vieja1" << QStringList{};
     }
+    // clang-format on
     void casillas() {
         QFETCH(QString, caso);
         QFETCH(QStringList, faltan);
@@ -427,8 +439,8 @@ private slots:
         m.TxtDireccion()->clear();
         const int n = 40000;
         for (int i = 1; i <= n; ++i)
-            m.lista().agregar({QString("Fila %1").arg(i, 5, 10, QChar('0')), "Calle", "", "", "", "", "", "", "", "", "", "", "", ""},
-                              true);
+            m.lista().agregar(
+                {QString("Fila %1").arg(i, 5, 10, QChar('0')), "Calle", "", "", "", "", "", "", "", "", "", "", "", ""}, true);
         m.AsignarOrdinal();
         m.CmdGeneraUno()->click();
         QVERIFY(msgbox::shown().isEmpty());

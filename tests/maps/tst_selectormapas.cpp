@@ -25,10 +25,11 @@ class TstSelectorMapas : public QObject {
         QList<int> out;
         for (int r = 1; r < g.Rows(); ++r) {
             bool todas = true;
-            for (int c = 1; c < g.Cols(); ++c) todas = todas && g.backColorAt(r, c) == qint64(g.BackColorSel()) &&
-                                                    g.foreColorAt(r, c) == qint64(g.ForeColorSel());
+            for (int c = 1; c < g.Cols(); ++c)
+                todas = todas && g.backColorAt(r, c) == qint64(g.BackColorSel()) &&
+                        g.foreColorAt(r, c) == qint64(g.ForeColorSel());
             if (todas) out << r;
-            if (g.backColorAt(r, 0) >= 0) out << -r;   // the row numbers are never painted
+            if (g.backColorAt(r, 0) >= 0) out << -r; // the row numbers are never painted
         }
         return out;
     }
@@ -79,6 +80,7 @@ private slots:
     // "Agregar al Mapa" hands every row of the page to the map list, the highlight on the row sent
     // last whenever rows reach the list, says how many and reloads; a cancel pressed when the
     // first rows reach the list stops the sending there; an empty grid hands none.
+    // clang-format off
     void agregarAlMapa_data() {
         QTest::addColumn<int>("extra");       // more accounts with address data
         QTest::addColumn<int>("cancelaEn");   // rows in the list when cancel is pressed (0 never)
@@ -88,6 +90,7 @@ private slots:
         QTest::newRow("cancelled at the first rows") << 6 << 1 << 1 << 1;
         QTest::newRow("empty grid") << -1 << 0 << 0 << 0;
     }
+    // clang-format on
     void agregarAlMapa() {
         QFETCH(int, extra);
         QFETCH(int, cancelaEn);
@@ -96,7 +99,8 @@ private slots:
         if (extra < 0) e.company.clear({"MA_CUENTAS"});
         for (int i = 0; i < extra; ++i) {
             const QString c = QString("1103010001%1").arg(i, 2, 10, QChar('0'));
-            e.company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('" + c + "', 'Extra " + c + "', 'CL')");
+            e.company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('" + c + "', 'Extra " + c +
+                           "', 'CL')");
         }
         FrmMapa& mapa = frmMapa();
         FrmPrincipalMapas& p = frmPrincipalMapas();
@@ -178,6 +182,7 @@ private slots:
         QVERIFY(msgbox::shown().isEmpty());
     }
 
+    // clang-format off
     void validaLocalidad_data() {
         QTest::addColumn<QString>("localidad");
         QTest::addColumn<QString>("provincia");
@@ -190,6 +195,7 @@ private slots:
         QTest::newRow("blanks around CAP.FED.") << "  CAP.FED.  " << "" << "Capital Federal" << "Argentina";
         QTest::newRow("CAPITAL FEDERAL") << "CAPITAL FEDERAL" << "X" << "Capital Federal" << "Argentina";
     }
+    // clang-format on
     void validaLocalidad() {
         QFETCH(QString, localidad);
         QFETCH(QString, provincia);

@@ -24,6 +24,7 @@ private slots:
         db.reset();
     }
 
+    // clang-format off
     void openFailuresAreReportedNotThrown_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("sql server name") << "Provider=SQLOLEDB;Data Source=SERVIDOR;Initial Catalog=X;";
@@ -33,6 +34,7 @@ private slots:
                                                     .arg(tvtest::pgHost().isEmpty() ? QString("localhost") : tvtest::pgHost())
                                                     .arg(tvtest::pgPort()).arg(tvtest::pgUser());
     }
+    // clang-format on
     void openFailuresAreReportedNotThrown() {
         QFETCH(QString, text);
         Connection c;
@@ -46,15 +48,16 @@ private slots:
 
     void roundTripKeepsValuesAndTypes() {
         long n = 0;
-        auto rs0 = cn.executeBound("INSERT INTO CLI (CODIGO, NOMBRE, SALDO, ALTA, ACTIVO, ORDEN) VALUES (?, ?, ?, ?, ?, ?)",
-                                   {QString("   1"), QString("O'Brien"), 1234.5678, QDateTime(QDate(2024, 5, 1), QTime(13, 45, 10)), true, 7}, &n);
+        auto rs0 = cn.executeBound(
+            "INSERT INTO CLI (CODIGO, NOMBRE, SALDO, ALTA, ACTIVO, ORDEN) VALUES (?, ?, ?, ?, ?, ?)",
+            {QString("   1"), QString("O'Brien"), 1234.5678, QDateTime(QDate(2024, 5, 1), QTime(13, 45, 10)), true, 7}, &n);
         QVERIFY2(cn.errors().isEmpty(), qPrintable(cn.errors().isEmpty() ? QString() : cn.errors().first().description));
         QCOMPARE(n, 1L);
         QVERIFY(cn.exec("INSERT INTO CLI (CODIGO, NOMBRE) VALUES ('2', NULL)"));
         auto rs = cn.execute("SELECT CODIGO, NOMBRE, SALDO, ALTA, ACTIVO, ORDEN FROM CLI ORDER BY CODIGO");
         QVERIFY(rs->isOpen());
         QCOMPARE(rs->recordCount(), 2L);
-        QCOMPARE(rs->value("codigo").toString(), QString("   1"));   // leading blanks kept
+        QCOMPARE(rs->value("codigo").toString(), QString("   1")); // leading blanks kept
         QCOMPARE(rs->value("NOMBRE").toString(), QString("O'Brien"));
         QCOMPARE(rs->value("SALDO").toDouble(), 1234.5678);
         QCOMPARE(rs->value("ALTA").toDateTime(), QDateTime(QDate(2024, 5, 1), QTime(13, 45, 10)));
@@ -123,20 +126,20 @@ private slots:
                 QCOMPARE(v, QVariant(expected(i)));
                 QString s = v.toString();
                 QCOMPARE(std::char_traits<char16_t>::length(reinterpret_cast<const char16_t*>(s.utf16())), size_t(s.size()));
-                s.append(QStringLiteral("!!"));   // changing the copy ...
+                s.append(QStringLiteral("!!")); // changing the copy ...
                 s[0] = u'#';
-                QCOMPARE(rs->value(1).toString(), expected(i));   // ... changes neither the cell
+                QCOMPARE(rs->value(1).toString(), expected(i)); // ... changes neither the cell
                 kept << v;
             }
             rs->moveFirst();
             QCOMPARE(rs->value(1).toString(), expected(0));
         }
         cn.close();
-        for (int i = 0; i < kept.size(); ++i) {   // ... nor the values read before
+        for (int i = 0; i < kept.size(); ++i) { // ... nor the values read before
             if (i % 11 == 10) QVERIFY(tv::isNullValue(kept.at(i)));
             else QCOMPARE(kept.at(i).toString(), expected(i));
         }
-        QString last = kept.last().toString();   // the only holder of its text may change it
+        QString last = kept.last().toString(); // the only holder of its text may change it
         kept.clear();
         last += QStringLiteral(" fin");
         QCOMPARE(last, expected(399) + " fin");
@@ -145,6 +148,7 @@ private slots:
     // Stored bytes come back as QString::fromUtf8 reads them, whatever they are: letters of one
     // to four bytes, a byte order mark, bytes that are no UTF-8 at all (SQLite keeps what it is
     // given; only the backend's own SQL can store them).
+    // clang-format off
     void storedBytesReadAsUtf8_data() {
         QTest::addColumn<QByteArray>("hex");
         QTest::newRow("ascii") << QByteArray("416e61");
@@ -159,17 +163,19 @@ private slots:
         QTest::newRow("two-byte lead then ascii") << QByteArray("c34142");
         QTest::newRow("invalid after letters") << QByteArray("c3b1ff41");
     }
+    // clang-format on
     void storedBytesReadAsUtf8() {
         if (tvtest::backend() != Backend::SQLite) QSKIP("the server refuses bytes that are no text of its encoding");
         QFETCH(QByteArray, hex);
-        auto rs = cn.executeNative("SELECT CAST(X'" + QString::fromLatin1(hex) + "' AS TEXT) AS T, 'x' || CAST(X'"
-                                   + QString::fromLatin1(hex) + "' AS TEXT) AS U");
+        auto rs = cn.executeNative("SELECT CAST(X'" + QString::fromLatin1(hex) + "' AS TEXT) AS T, 'x' || CAST(X'" +
+                                   QString::fromLatin1(hex) + "' AS TEXT) AS U");
         QVERIFY(rs->isOpen());
         const QByteArray bytes = QByteArray::fromHex(hex);
         QCOMPARE(rs->value(0).toString(), QString::fromUtf8(bytes));
         QCOMPARE(rs->value(1).toString(), QString::fromUtf8("x" + bytes));
     }
 
+    // clang-format off
     void mappedErrors_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<int>("native");
@@ -181,6 +187,7 @@ private slots:
         QTest::newRow("unknown column") << "SELECT NOEXISTE FROM CLI" << nativeerr::UnknownColumn << adoerr::CommandText;
         QTest::newRow("unknown table") << "SELECT * FROM NOEXISTE" << nativeerr::UnknownTable << adoerr::NoSuchTable;
     }
+    // clang-format on
     void mappedErrors() {
         QFETCH(QString, sql);
         QFETCH(int, native);
@@ -196,11 +203,13 @@ private slots:
         QVERIFY(cn.errors().isEmpty());
     }
 
+    // clang-format off
     void transactionIsAllOrNothing_data() {
         QTest::addColumn<bool>("bound");
         QTest::newRow("texts") << false;
         QTest::newRow("values bound") << true;
     }
+    // clang-format on
     void transactionIsAllOrNothing() {
         QFETCH(bool, bound);
         const auto insertar = [&](const QString& codigo) {
@@ -210,13 +219,13 @@ private slots:
         };
         QVERIFY(cn.beginTrans());
         QVERIFY(insertar("T1"));
-        QVERIFY(!insertar("T1"));   // fails alone, as on SQL Server
+        QVERIFY(!insertar("T1")); // fails alone, as on SQL Server
         QCOMPARE(cn.errors().count(), 1);
         QCOMPARE(cn.errors().first().nativeError, nativeerr::DuplicateKey);
         QVERIFY(!cn.exec("SELECT NOEXISTE FROM CLI"));
         cn.executeBound("SELECT NOEXISTE FROM CLI WHERE CODIGO = ?", {QString("T1")});
         QCOMPARE(cn.errors().first().nativeError, nativeerr::UnknownColumn);
-        QVERIFY(insertar("T2"));     // the transaction still works
+        QVERIFY(insertar("T2")); // the transaction still works
         auto leidos = cn.executeBound("SELECT COUNT(*) FROM CLI WHERE CODIGO >= ?", {QString("T")});
         QCOMPARE(leidos->value(0).toInt(), 2);
         QVERIFY(cn.rollbackTrans());
@@ -224,7 +233,7 @@ private slots:
 
         QVERIFY(cn.beginTrans());
         QVERIFY(cn.exec("INSERT INTO CLI (CODIGO) VALUES ('T1')"));
-        QVERIFY(cn.beginTrans());   // nested: a savepoint
+        QVERIFY(cn.beginTrans()); // nested: a savepoint
         QVERIFY(cn.exec("INSERT INTO CLI (CODIGO) VALUES ('T2')"));
         QVERIFY(cn.rollbackTrans());
         QVERIFY(cn.commitTrans());
@@ -239,6 +248,7 @@ private slots:
     // A transaction that undoes itself whole on a failure: a failed statement is never kept by
     // its commit, on either backend; a statement the caller lets fail alone, and a nested
     // level's, leave it usable.
+    // clang-format off
     void transactionUndoneWholeOnFailure_data() {
         QTest::addColumn<QString>("how");        // how the failing insert runs
         QTest::addColumn<bool>("committed");     // the commit goes through
@@ -248,12 +258,13 @@ private slots:
         QTest::newRow("nested level rolled back") << "nested" << true << QStringList{"T1", "T2"};
         QTest::newRow("nested level undone whole, rolled back") << "nested whole" << true << QStringList{"T1", "T2"};
     }
+    // clang-format on
     void transactionUndoneWholeOnFailure() {
         QFETCH(QString, how);
         QFETCH(bool, committed);
         QFETCH(QStringList, kept);
         using F = Connection::OnFailure;
-        QCOMPARE(cn.setOnFailure(F::UndoTransaction), F::UndoStatement);   // no transaction: nothing to set
+        QCOMPARE(cn.setOnFailure(F::UndoTransaction), F::UndoStatement); // no transaction: nothing to set
         QVERIFY(cn.beginTrans());
         QCOMPARE(cn.setOnFailure(F::UndoTransaction), F::UndoStatement);
         cn.executeBound("INSERT INTO CLI (CODIGO) VALUES (?)", {QString("T1")});
@@ -274,7 +285,7 @@ private slots:
             QVERIFY(cn.exec("INSERT INTO CLI (CODIGO) VALUES ('N1')"));
             duplicate();
             QVERIFY(cn.rollbackTrans());
-            QCOMPARE(cn.setOnFailure(F::UndoTransaction), F::UndoTransaction);   // the outer level's again
+            QCOMPARE(cn.setOnFailure(F::UndoTransaction), F::UndoTransaction); // the outer level's again
         }
         if (committed) {
             cn.executeBound("INSERT INTO CLI (CODIGO) VALUES (?)", {QString("T2")});
@@ -284,7 +295,8 @@ private slots:
         if (!committed) QCOMPARE(cn.errors().items().last().sqlState, QString("25P02"));
         QCOMPARE(cn.transactionLevel(), 0);
         QStringList read;
-        for (auto rs = cn.execute("SELECT CODIGO FROM CLI ORDER BY CODIGO"); !rs->eof(); rs->moveNext()) read << rs->value(0).toString();
+        for (auto rs = cn.execute("SELECT CODIGO FROM CLI ORDER BY CODIGO"); !rs->eof(); rs->moveNext())
+            read << rs->value(0).toString();
         QCOMPARE(read, kept);
         // The next transaction starts clean, undoing statements alone.
         QVERIFY(cn.beginTrans());
@@ -295,6 +307,7 @@ private slots:
 
     // A transaction whose BEGIN goes with its first statement and whose COMMIT goes with its last:
     // all or nothing as any other, and over when the last statement returns, whatever failed.
+    // clang-format off
     void transactionSentWithItsStatements_data() {
         QTest::addColumn<QStringList>("steps");   // in the transaction, in order
         QTest::addColumn<QStringList>("rows");    // the table's rows after it (T0 was there before)
@@ -308,14 +321,16 @@ private slots:
                                               << QStringList{"N1", "T1"};
         QTest::newRow("the commit fails") << QStringList{"probe", "orphan", "commit T1"} << QStringList{"T0"};
     }
+    // clang-format on
     void transactionSentWithItsStatements() {
         QFETCH(QStringList, steps);
         QFETCH(QStringList, rows);
         const bool pg = tvtest::backend() == Backend::PostgreSQL;
         // A check the engine makes at the commit only: a child row without its parent.
         if (!pg) cn.executeNative("PRAGMA foreign_keys = ON");
-        cn.executeNative(pg ? "CREATE TABLE \"HIJO\" (\"P\" varchar(10) REFERENCES \"CLI\" (\"CODIGO\") DEFERRABLE INITIALLY DEFERRED)"
-                            : "CREATE TABLE HIJO (P varchar(10) REFERENCES CLI (CODIGO) DEFERRABLE INITIALLY DEFERRED)");
+        cn.executeNative(
+            pg ? "CREATE TABLE \"HIJO\" (\"P\" varchar(10) REFERENCES \"CLI\" (\"CODIGO\") DEFERRABLE INITIALLY DEFERRED)"
+               : "CREATE TABLE HIJO (P varchar(10) REFERENCES CLI (CODIGO) DEFERRABLE INITIALLY DEFERRED)");
         QVERIFY(cn.errors().isEmpty());
         QVERIFY(cn.exec("INSERT INTO CLI (CODIGO) VALUES ('T0')"));
         QVERIFY(cn.beginTransWithNext());
@@ -355,7 +370,8 @@ private slots:
         }
         QCOMPARE(cn.transactionLevel(), 0);
         QStringList read;
-        for (auto rs = cn.execute("SELECT CODIGO FROM CLI ORDER BY CODIGO"); !rs->eof(); rs->moveNext()) read << rs->value(0).toString();
+        for (auto rs = cn.execute("SELECT CODIGO FROM CLI ORDER BY CODIGO"); !rs->eof(); rs->moveNext())
+            read << rs->value(0).toString();
         QCOMPARE(read, rows);
         // The session goes on as usual.
         QVERIFY(cn.beginTrans());
@@ -403,12 +419,14 @@ private slots:
 
     // A NUL inside a text is refused with a message of its own, whichever way the text travels;
     // nothing is written (PostgreSQL used to cut the text there, SQLite to keep it).
+    // clang-format off
     void nulInTextIsRefused_data() {
         QTest::addColumn<int>("via");   // 0 bound value, 1 quoted literal, 2 updatable recordset
         QTest::newRow("bound value") << 0;
         QTest::newRow("quoted literal") << 1;
         QTest::newRow("recordset update") << 2;
     }
+    // clang-format on
     void nulInTextIsRefused() {
         QFETCH(int, via);
         const QString texto = QStringLiteral("Calle") + QChar(0) + QStringLiteral("Falsa");
@@ -434,7 +452,8 @@ private slots:
         long n = 0;
         auto rs = cn.execute("INSERT INTO CLI (CODIGO, NOMBRE) VALUES ('B1', 'Primera'); "
                              "SELECT NOMBRE AS UNO FROM CLI; SELECT CODIGO AS DOS, ORDEN FROM CLI; "
-                             "UPDATE CLI SET ORDEN = 5", &n);
+                             "UPDATE CLI SET ORDEN = 5",
+                             &n);
         QVERIFY2(cn.errors().isEmpty(), qPrintable(cn.errors().isEmpty() ? QString() : cn.errors().first().description));
         QVERIFY(rs->isOpen());
         QCOMPARE(rs->fieldCount(), 1);
@@ -466,7 +485,8 @@ private slots:
     // other, without spoiling the transaction around it; a reopened session plans it again.
     void keptStatementRunsAgainWithNewValues() {
         const bool pg = tvtest::backend() == Backend::PostgreSQL;
-        const QString sql = pg ? "SELECT \"NOMBRE\" FROM \"CLI\" WHERE \"CODIGO\" = $1" : "SELECT NOMBRE FROM CLI WHERE CODIGO = ?1";
+        const QString sql = pg ? "SELECT \"NOMBRE\" FROM \"CLI\" WHERE \"CODIGO\" = $1"
+                               : "SELECT NOMBRE FROM CLI WHERE CODIGO = ?1";
         const QString mala = pg ? "SELECT \"NADA\" FROM \"CLI\" WHERE \"CODIGO\" = $1" : "SELECT NADA FROM CLI WHERE CODIGO = ?1";
         QVERIFY(cn.exec("INSERT INTO CLI (CODIGO, NOMBRE) VALUES ('1', 'Uno'), ('2', 'Dos')"));
         auto nombre = [&](const QString& codigo) {
@@ -491,6 +511,7 @@ private slots:
 
     // A mark inside a literal or a quoted name is text, not a value: it stays as written, the
     // first time a statement is sent and every time after (when its text is the one kept).
+    // clang-format off
     void marksInQuotesStayText_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("literal");
@@ -498,6 +519,7 @@ private slots:
         QTest::newRow("doubled apostrophe") << "SELECT 'it''s ?' AS a, ? AS b" << "it's ?";
         QTest::newRow("quoted name") << "SELECT 'x' AS [que?], ? AS b" << "x";
     }
+    // clang-format on
     void marksInQuotesStayText() {
         QFETCH(QString, sql);
         QFETCH(QString, literal);
@@ -521,7 +543,7 @@ private slots:
         QVERIFY(server.stop());
         QVERIFY(!c.exec("INSERT INTO T (A) VALUES (1)"));
         QCOMPARE(c.errors().first().nativeError, nativeerr::LostConnection);
-        QVERIFY(!c.open(server.connectionText("lost")));   // still down: a clear failure
+        QVERIFY(!c.open(server.connectionText("lost"))); // still down: a clear failure
         QCOMPARE(c.errors().first().nativeError, nativeerr::LostConnection);
         QVERIFY(server.start());
         QVERIFY(c.open(server.connectionText("lost")));

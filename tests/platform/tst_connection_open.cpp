@@ -53,6 +53,7 @@ class TestConnectionOpen : public QObject {
 private slots:
     // The writer and the reader agree on every value, and the reader takes the ADO forms
     // written by hand.
+    // clang-format off
     void connectionTextValues_data() {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("written");   // "Password=" + this + ";"
@@ -67,6 +68,7 @@ private slots:
         QTest::newRow("a path with both") << "/srv/da;tos=2/x" << "\"/srv/da;tos=2/x\"";
         QTest::newRow("starts with a quote") << "\"q" << "\"\"\"q\"";
     }
+    // clang-format on
     void connectionTextValues() {
         QFETCH(QString, value);
         QFETCH(QString, written);
@@ -80,6 +82,7 @@ private slots:
         QCOMPARE(t.user, QString("ana"));
     }
 
+    // clang-format off
     void connectionTextReadByHand_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("password");
@@ -93,6 +96,7 @@ private slots:
         QTest::newRow("quoted value holding a key") << "Pwd=\"x;UId=evil\";UId=u;" << "x;UId=evil" << "u";
         QTest::newRow("unterminated quote runs to the end") << "UId=u;Pwd=\"abc" << "abc" << "u";
     }
+    // clang-format on
     void connectionTextReadByHand() {
         QFETCH(QString, text);
         QFETCH(QString, password);
@@ -142,11 +146,13 @@ private slots:
 
     // A database that is not there: SQL Server's "cannot open database", and no file left behind;
     // an explicit creation makes it.
+    // clang-format off
     void missingDatabaseIsNotCreated_data() {
         QTest::addColumn<bool>("fileForm");   // SQLite: "sqlite:<file>" rather than folder + name
         QTest::newRow("by name") << false;
         QTest::newRow("by file") << true;
     }
+    // clang-format on
     void missingDatabaseIsNotCreated() {
         QFETCH(bool, fileForm);
         QTemporaryDir dir;
@@ -177,19 +183,22 @@ private slots:
         maker.close();
         QVERIFY(QFile::exists(file));
         // The new file is its owner's alone, whatever the process's umask.
-        constexpr auto kOtros = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        constexpr auto kOtros = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                                QFileDevice::WriteOther;
         QCOMPARE(QFile::permissions(file) & kOtros, QFileDevice::Permissions());
-        QVERIFY2(c.open(text), qPrintable(firstError(c)));   // there now: opens without the option
+        QVERIFY2(c.open(text), qPrintable(firstError(c))); // there now: opens without the option
         QVERIFY(c.tableExists("T"));
     }
 
     // A company this user may read but not write (the file, or the folder its journal files go
     // in): refused in plain words that say so, not with SQLite's "unable to open database file".
+    // clang-format off
     void empresaDeSoloLectura_data() {
         QTest::addColumn<bool>("carpeta");
         QTest::newRow("read-only file") << false;
         QTest::newRow("read-only folder") << true;
     }
+    // clang-format on
     void empresaDeSoloLectura() {
         QFETCH(bool, carpeta);
         if (tvtest::backend() != Backend::SQLite) QSKIP("the permissions of a company's file");
@@ -219,8 +228,8 @@ private slots:
             if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
             Connection c;
             const bool abierta = c.open(text);
-            const QByteArray r = (abierta ? QByteArray("abierta") : QByteArray::number(c.errors().first().nativeError) + '|' +
-                                                                       firstError(c).toUtf8());
+            const QByteArray r = (abierta ? QByteArray("abierta")
+                                          : QByteArray::number(c.errors().first().nativeError) + '|' + firstError(c).toUtf8());
             const ssize_t n = ::write(tubo[1], r.constData(), size_t(r.size()));
             _exit(n == r.size() ? 0 : 3);
         }
@@ -264,6 +273,7 @@ private slots:
     }
 
     // A database name must not lead the file anywhere else; refused before anything is touched.
+    // clang-format off
     void databaseNameWithAPathIsRefused_data() {
         QTest::addColumn<QString>("name");
         QTest::newRow("parent folder") << "../fuera";
@@ -273,13 +283,14 @@ private slots:
         QTest::newRow("absolute") << "/tmp/base";
         QTest::newRow("backslash") << "sub\\base";
     }
+    // clang-format on
     void databaseNameWithAPathIsRefused() {
         QFETCH(QString, name);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath("inner/sub"));
         const QString server = tvtest::backend() == Backend::SQLite ? "sqlite:" + dir.filePath("inner") : pgServer();
         Connection c;
-        c.createDatabase = true;   // not even an explicit creation goes elsewhere
+        c.createDatabase = true; // not even an explicit creation goes elsewhere
         QVERIFY(!c.open(conntext::item("Data Source", server) + conntext::item("Initial Catalog", name) +
                         conntext::item("User ID", tvtest::pgUser())));
         QCOMPARE(c.errors().first().nativeError, nativeerr::CannotOpen);
@@ -291,6 +302,7 @@ private slots:
 
     // A time-out set inside a transaction still holds after the transaction, however it ended:
     // a statement blocked by another session's lock gives up after it.
+    // clang-format off
     void timeoutHoldsAfterTheTransaction_data() {
         QTest::addColumn<QString>("ending");
         QTest::newRow("rolled back") << "rollback";
@@ -298,6 +310,7 @@ private slots:
         QTest::newRow("a failed statement, then rolled back") << "failed";
         QTest::newRow("committed") << "commit";
     }
+    // clang-format on
     void timeoutHoldsAfterTheTransaction() {
         QFETCH(QString, ending);
         tvtest::TestDatabase db;
@@ -354,8 +367,8 @@ private slots:
             QVERIFY2(rs->isOpen(), qPrintable(firstError(c)));
             const QDateTime now = rs->value(0).toDateTime();
             QVERIFY2(before <= now && now <= after,
-                     qPrintable(zone + ": " + now.toString(Qt::ISODateWithMs) + " not between " +
-                                before.toString(Qt::ISODate) + " and " + after.toString(Qt::ISODate)));
+                     qPrintable(zone + ": " + now.toString(Qt::ISODateWithMs) + " not between " + before.toString(Qt::ISODate) +
+                                " and " + after.toString(Qt::ISODate)));
 
             QVERIFY(c.exec("CREATE TABLE D (F datetime)"));
             QVERIFY(c.exec("INSERT INTO D (F) VALUES ('2024-07-01 10:30:15')"));

@@ -43,9 +43,7 @@ QString rowsText(Recordset* rs) {
     return rows.join(u';');
 }
 
-QString firstErrorDialect(const Connection& cn) {
-    return cn.errors().isEmpty() ? QString() : cn.errors().first().description;
-}
+QString firstErrorDialect(const Connection& cn) { return cn.errors().isEmpty() ? QString() : cn.errors().first().description; }
 
 } // namespace
 
@@ -94,6 +92,7 @@ private slots:
 
     // setup: batches run first, in order (separated by "@@" lines); sql: the query whose rows
     // are compared with rows ("a|b;c|d", NULL for null, empty for no rows).
+    // clang-format off
     void constructs_data() {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("sql");
@@ -532,6 +531,7 @@ private slots:
             << "SELECT B.NOMBRE, COUNT(*) FROM TV_JB1 A INNER JOIN TV_JB2 B ON A.ZONA = B.ZONA GROUP BY B.NOMBRE ORDER BY B.NOMBRE"
             << "norte|2;sur|1";
     }
+    // clang-format on
 
     void constructs() {
         QFETCH(QString, setup);
@@ -545,7 +545,9 @@ private slots:
                 const bool ok = cn.exec(batches[i]);
                 // the last batch of "text key unique" is meant to fail
                 if (!ok && QString(QTest::currentDataTag()) == QLatin1String("text key unique ignoring case")) continue;
-                QVERIFY2(ok, qPrintable(QString("setup batch %1 failed: %2\n%3").arg(i).arg(firstErrorDialect(cn), cn.rewrite(batches[i]).join("\n"))));
+                QVERIFY2(ok, qPrintable(QString("setup batch %1 failed: %2\n%3")
+                                            .arg(i)
+                                            .arg(firstErrorDialect(cn), cn.rewrite(batches[i]).join("\n"))));
             }
         }
         auto rs = cn.execute(sql);
@@ -556,6 +558,7 @@ private slots:
     // A table of another database cannot be reached from this session (the jobs that write there
     // open their own connection): the statement fails saying which database it named, and nothing
     // of it runs.
+    // clang-format off
     void otherDatabaseIsRefused_data() {
         QTest::addColumn<QString>("sql");
         QTest::newRow("read") << "SELECT COUNT(*) FROM OTRA.dbo.TV_CLI";
@@ -565,12 +568,14 @@ private slots:
         QTest::newRow("second statement of a batch")
             << "UPDATE TV_CLI SET NOMBRE = 'x' WHERE CODIGO = '10'\r\nINSERT INTO OTRA.dbo.TV_CFG (CLAVE) VALUES ('k')";
     }
+    // clang-format on
     void otherDatabaseIsRefused() {
         QFETCH(QString, sql);
         QVERIFY(cn.beginTrans());
         QVERIFY(!cn.exec(sql));
         QCOMPARE(cn.errors().first().nativeError, nativeerr::OtherDatabase);
-        QVERIFY2(cn.errors().first().description.contains(QLatin1String("OTRA"), Qt::CaseInsensitive), qPrintable(firstErrorDialect(cn)));
+        QVERIFY2(cn.errors().first().description.contains(QLatin1String("OTRA"), Qt::CaseInsensitive),
+                 qPrintable(firstErrorDialect(cn)));
         QVERIFY2(cn.errors().first().description.contains(cn.target().database), qPrintable(firstErrorDialect(cn)));
         QVERIFY(cn.rollbackTrans());
         auto rs = cn.execute("SELECT NOMBRE FROM TV_CLI WHERE CODIGO = '10'");
@@ -579,7 +584,8 @@ private slots:
 
     // Result columns keep the names the select list gives them.
     void columnNames() {
-        auto rs = cn.execute("SELECT CODIGO as Codigo, NOMBRE as [Razón social], TELEFONO FROM TV_CLI WHERE CODIGO = '10' ORDER BY codigo");
+        auto rs = cn.execute(
+            "SELECT CODIGO as Codigo, NOMBRE as [Razón social], TELEFONO FROM TV_CLI WHERE CODIGO = '10' ORDER BY codigo");
         QVERIFY2(rs && rs->isOpen(), qPrintable(firstErrorDialect(cn)));
         QCOMPARE(rs->field(0).name(), QStringLiteral("Codigo"));
         QCOMPARE(rs->field(1).name(), QStringLiteral("Razón social"));
@@ -588,7 +594,8 @@ private slots:
 
         // A view's columns come back spelled as the view names them (a bare column: as its table).
         QVERIFY2(cn.exec("CREATE VIEW TV_VCASO AS SELECT CODIGO AS Codigo, NOMBRE [Razón Social], TV_CLI.Telefono, "
-                         "'x' AS Literal, ORDEN FROM TV_CLI"), qPrintable(firstErrorDialect(cn)));
+                         "'x' AS Literal, ORDEN FROM TV_CLI"),
+                 qPrintable(firstErrorDialect(cn)));
         auto v = cn.execute("SELECT * FROM TV_VCASO WHERE CODIGO = '10'");
         QVERIFY2(v && v->isOpen(), qPrintable(firstErrorDialect(cn)));
         QStringList names;
@@ -604,18 +611,22 @@ private slots:
     // A simple view (one table, plain columns) takes INSERT, UPDATE and DELETE as on the server,
     // whichever way it was created; a statement on it counts the rows it wrote.
     void writesThroughViews() {
-        QVERIFY2(cn.exec("CREATE TABLE TV_VW (ID int IDENTITY(1,1) NOT NULL, CODIGO varchar(5) NOT NULL PRIMARY KEY, "
-                         "NOMBRE varchar(20) NULL, ACTIVO bit NOT NULL DEFAULT 1)\r\nGO\r\n"
-                         "CREATE VIEW V_TVVW AS SELECT CODIGO, NOMBRE AS DESCRIPCION, UPPER(NOMBRE) AS MAYUS FROM dbo.TV_VW\r\nGO\r\n"
-                         "IF OBJECT_ID('V_TVVW2') IS NULL EXEC('CREATE VIEW V_TVVW2 AS SELECT * FROM TV_VW WHERE ACTIVO = 1')"),
-                 qPrintable(firstErrorDialect(cn)));
-        const struct { const char* sql; long rows; } writes[] = {
+        QVERIFY2(
+            cn.exec("CREATE TABLE TV_VW (ID int IDENTITY(1,1) NOT NULL, CODIGO varchar(5) NOT NULL PRIMARY KEY, "
+                    "NOMBRE varchar(20) NULL, ACTIVO bit NOT NULL DEFAULT 1)\r\nGO\r\n"
+                    "CREATE VIEW V_TVVW AS SELECT CODIGO, NOMBRE AS DESCRIPCION, UPPER(NOMBRE) AS MAYUS FROM dbo.TV_VW\r\nGO\r\n"
+                    "IF OBJECT_ID('V_TVVW2') IS NULL EXEC('CREATE VIEW V_TVVW2 AS SELECT * FROM TV_VW WHERE ACTIVO = 1')"),
+            qPrintable(firstErrorDialect(cn)));
+        const struct {
+            const char* sql;
+            long rows;
+        } writes[] = {
             {"INSERT INTO V_TVVW (CODIGO, DESCRIPCION) VALUES ('a', 'uno')", 1},
             {"INSERT V_TVVW2 (CODIGO, NOMBRE, ACTIVO) VALUES ('b', 'dos', 0)", 1},
             {"INSERT INTO V_TVVW2 (CODIGO, NOMBRE) VALUES ('c', 'tres')", 1},
             {"UPDATE V_TVVW SET DESCRIPCION = DESCRIPCION + '!' WHERE CODIGO <> 'c'", 2},
             {"DELETE FROM V_TVVW2 WHERE CODIGO = 'c'", 1},
-            {"DELETE V_TVVW2 WHERE CODIGO = 'b'", 0},   // not seen through the view
+            {"DELETE V_TVVW2 WHERE CODIGO = 'b'", 0}, // not seen through the view
         };
         for (const auto& w : writes) {
             long n = -1;
@@ -633,18 +644,20 @@ private slots:
     // PostgreSQL: sorts that keep NULL lowest still read the index, through a view too.
     void nullOrderReadsIndex() {
         if (cn.backend() != Backend::PostgreSQL) QSKIP("SQLite sorts NULL lowest by itself");
-        QVERIFY2(cn.exec("CREATE TABLE TV_IX (CODIGO varchar(10) NOT NULL PRIMARY KEY, NOMBRE varchar(30) NULL)\nGO\n"
-                         "CREATE INDEX IX_TV_IX_NOMBRE ON TV_IX (NOMBRE, CODIGO)\nGO\n"
-                         "CREATE VIEW VT_IX AS SELECT I.CODIGO, I.NOMBRE AS RAZON FROM TV_IX I LEFT JOIN TV_SUC S ON S.CODIGO = I.CODIGO "
-                         "AND S.SUCURSAL = '   1'"),
-                 qPrintable(firstErrorDialect(cn)));
+        QVERIFY2(
+            cn.exec(
+                "CREATE TABLE TV_IX (CODIGO varchar(10) NOT NULL PRIMARY KEY, NOMBRE varchar(30) NULL)\nGO\n"
+                "CREATE INDEX IX_TV_IX_NOMBRE ON TV_IX (NOMBRE, CODIGO)\nGO\n"
+                "CREATE VIEW VT_IX AS SELECT I.CODIGO, I.NOMBRE AS RAZON FROM TV_IX I LEFT JOIN TV_SUC S ON S.CODIGO = I.CODIGO "
+                "AND S.SUCURSAL = '   1'"),
+            qPrintable(firstErrorDialect(cn)));
         cn.executeNative("SET enable_seqscan = off");
-        for (const char* sql : {"SELECT TOP 10 CODIGO FROM TV_IX ORDER BY NOMBRE, CODIGO",
-                                "SELECT TOP 10 CODIGO FROM TV_IX ORDER BY NOMBRE DESC, CODIGO DESC",
-                                "SELECT TOP 10 CODIGO FROM TV_IX ORDER BY CODIGO",
-                                "SELECT TOP 10 CODIGO, RAZON FROM VT_IX ORDER BY RAZON, CODIGO",
-                                // an outer name given to an expression is not the inner query's column
-                                "SELECT UPPER(CODIGO) AS CODIGO FROM (SELECT TOP 10 CODIGO FROM TV_IX ORDER BY CODIGO) AS P"}) {
+        for (const char* sql :
+             {"SELECT TOP 10 CODIGO FROM TV_IX ORDER BY NOMBRE, CODIGO",
+              "SELECT TOP 10 CODIGO FROM TV_IX ORDER BY NOMBRE DESC, CODIGO DESC",
+              "SELECT TOP 10 CODIGO FROM TV_IX ORDER BY CODIGO", "SELECT TOP 10 CODIGO, RAZON FROM VT_IX ORDER BY RAZON, CODIGO",
+              // an outer name given to an expression is not the inner query's column
+              "SELECT UPPER(CODIGO) AS CODIGO FROM (SELECT TOP 10 CODIGO FROM TV_IX ORDER BY CODIGO) AS P"}) {
             const QString native = cn.rewrite(sql).value(0);
             auto rs = cn.executeNative("EXPLAIN " + native);
             QString plan;
@@ -665,7 +678,8 @@ private slots:
             auto rs = cn.executeNative("SELECT current_setting('enable_mergejoin') || current_setting('enable_hashjoin')");
             return rs && !rs->eof() ? rs->value(0).toString() : QString();
         };
-        const QString join = "SELECT A.CODIGO FROM TV_CLI A JOIN TV_SUC S ON A.CODIGO = S.CODIGO WHERE S.SUCURSAL = ? OPTION (LOOP JOIN)";
+        const QString join =
+            "SELECT A.CODIGO FROM TV_CLI A JOIN TV_SUC S ON A.CODIGO = S.CODIGO WHERE S.SUCURSAL = ? OPTION (LOOP JOIN)";
         for (bool inTransaction : {false, true}) {
             if (inTransaction) QVERIFY(cn.beginTrans());
             QVERIFY(cn.rewrite(join).join("\n").contains("enable_mergejoin = off"));
@@ -683,6 +697,7 @@ private slots:
 
     // A filtered index keeps its filter: a unique one refuses a repeat among the rows it
     // covers and lets the others through (options written after the filter are left out).
+    // clang-format off
     void filteredIndexKeepsItsFilter_data() {
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<QString>("baja");
@@ -691,6 +706,7 @@ private slots:
         QTest::newRow("repeat in a row taken out") << "CL" << "1" << true;
         QTest::newRow("repeat in another list") << "PR" << "0" << true;
     }
+    // clang-format on
     void filteredIndexKeepsItsFilter() {
         QFETCH(QString, tipo);
         QFETCH(QString, baja);
@@ -699,7 +715,8 @@ private slots:
                          "BAJA bit NOT NULL DEFAULT 0)\nGO\n"
                          "CREATE UNIQUE INDEX UX_TV_FI ON TV_FI (CODIGO) WHERE TIPO = 'CL' AND BAJA = 0 WITH (FILLFACTOR = 90)"),
                  qPrintable(firstErrorDialect(cn)));
-        QVERIFY2(cn.exec("INSERT INTO TV_FI (ID, CODIGO, TIPO, BAJA) VALUES (1, 'A', 'CL', 0)"), qPrintable(firstErrorDialect(cn)));
+        QVERIFY2(cn.exec("INSERT INTO TV_FI (ID, CODIGO, TIPO, BAJA) VALUES (1, 'A', 'CL', 0)"),
+                 qPrintable(firstErrorDialect(cn)));
         QCOMPARE(cn.exec("INSERT INTO TV_FI (ID, CODIGO, TIPO, BAJA) VALUES (2, 'a ', '" + tipo + "', " + baja + ")"), admitida);
         QVERIFY(cn.exec("DROP TABLE TV_FI"));
     }
@@ -713,7 +730,10 @@ private slots:
                          "('4', 'alv'), ('5', 'Albornoz'), ('6', 'Zapata'), ('7', 'O''Brien'), ('8', NULL), "
                          "(' 9', '100% Algodón'), ('10', 'Al_var')"),
                  qPrintable(firstErrorDialect(cn)));
-        const struct { const char* where; const char* codes; } cases[] = {
+        const struct {
+            const char* where;
+            const char* codes;
+        } cases[] = {
             {"NOMBRE LIKE 'alv%'", "1;3;4"},
             {"NOMBRE LIKE 'ALV%'", "1;3;4"},
             {"NOMBRE LIKE N'álv%'", "2"},
@@ -772,7 +792,11 @@ private slots:
                          "('5', '100%'), ('6', 'a_b'), ('7', 'a-b'), ('8', ']z'), ('9', '^up'), ('A', N'Ñandú')"),
                  qPrintable(firstErrorDialect(cn)));
         const QStringList every = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "A"};
-        const struct { const char* pattern; const char* escape; const char* codes; } cases[] = {
+        const struct {
+            const char* pattern;
+            const char* escape;
+            const char* codes;
+        } cases[] = {
             // no set: the common path
             {"%c%", "", "1;2"},
             {"B%", "", "2"},
@@ -814,7 +838,10 @@ private slots:
                 const QString op = negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ");
                 const QString literal = dialect::detail::quoteLiteral(pattern);
                 // The bound pattern is the second mark: the first is a value of another test.
-                const struct { QString test; bool bound; } forms[] = {
+                const struct {
+                    QString test;
+                    bool bound;
+                } forms[] = {
                     {"NOMBRE" + op + literal, false},
                     {"lower(NOMBRE)" + op + "lower(" + literal + ")", false},
                     {"NOMBRE" + op + "?", true},
@@ -852,6 +879,7 @@ TV_DB_TEST(TestDialect)
 class TestDialectSteps : public QObject {
     Q_OBJECT
 private slots:
+    // clang-format off
     void steps_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("shape");
@@ -878,6 +906,7 @@ private slots:
         QTest::newRow("CREATE TABLE with ON DELETE CASCADE")
             << "CREATE TABLE T (A int REFERENCES U (A) ON DELETE CASCADE, B int) SELECT 1" << "D E";
     }
+    // clang-format on
     void steps() {
         QFETCH(QString, sql);
         QFETCH(QString, shape);
@@ -896,8 +925,7 @@ private slots:
             }
             return parts.join(u' ');
         };
-        for (Backend b : {Backend::SQLite, Backend::PostgreSQL})
-            QCOMPARE(describe(dialect::rewrite(sql, b)), shape);
+        for (Backend b : {Backend::SQLite, Backend::PostgreSQL}) QCOMPARE(describe(dialect::rewrite(sql, b)), shape);
     }
 
     // String literals reach the backend as written (only the N prefix goes).

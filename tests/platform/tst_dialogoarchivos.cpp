@@ -10,6 +10,7 @@ class TstDialogoArchivos : public QObject {
 private slots:
     void cleanup() { dialogoarchivos::stopScripting(); }
 
+    // clang-format off
     void filtros_data() {
         QTest::addColumn<QString>("filtro");
         QTest::addColumn<QStringList>("esperado");
@@ -25,6 +26,7 @@ private slots:
         QTest::newRow("patterns alone") << "*.txt" << QStringList{"*.txt *.TXT (*.txt *.TXT)"};
         QTest::newRow("empty") << "" << QStringList{};
     }
+    // clang-format on
     void filtros() {
         QFETCH(QString, filtro);
         QFETCH(QStringList, esperado);

@@ -23,12 +23,14 @@ private slots:
               "Vacio=\r\n"
               "[Otra]\r\n"
               "FlatToolbars=7\r\n"
-              "Nombre=Peña\r\n");  // UTF-8
-        write("latin.ini", QByteArray("[S]\nNombre=Pe\xf1" "a\n"));
+              "Nombre=Peña\r\n"); // UTF-8
+        write("latin.ini", QByteArray("[S]\nNombre=Pe\xf1"
+                                      "a\n"));
         qputenv("TV_INI_DIR", m_dir.path().toLocal8Bit());
     }
     void cleanupTestCase() { qunsetenv("TV_INI_DIR"); }
 
+    // clang-format off
     void readValue_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("section");
@@ -45,6 +47,7 @@ private slots:
         QTest::newRow("utf-8 file") << "ZK412qm.INI" << "Otra" << "Nombre" << QString::fromUtf8("Peña");
         QTest::newRow("windows code page file") << "latin.ini" << "S" << "Nombre" << QString::fromUtf8("Peña");
     }
+    // clang-format on
     void readValue() {
         QFETCH(QString, file);
         QFETCH(QString, section);
@@ -53,9 +56,7 @@ private slots:
         QCOMPARE(ini.readValue(file, section, key, "def"), value);
     }
 
-    void fullPathIsReadAsGiven() {
-        QCOMPARE(ini.readValue(path("latin.ini"), "S", "Nombre"), QString::fromUtf8("Peña"));
-    }
+    void fullPathIsReadAsGiven() { QCOMPARE(ini.readValue(path("latin.ini"), "S", "Nombre"), QString::fromUtf8("Peña")); }
 };
 TV_TEST(TestIni)
 #include "tst_ini.moc"

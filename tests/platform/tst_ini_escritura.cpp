@@ -23,6 +23,7 @@ private slots:
     void initTestCase() { qputenv("TV_INI_DIR", m_dir.path().toLocal8Bit()); }
     void cleanupTestCase() { qunsetenv("TV_INI_DIR"); }
 
+    // clang-format off
     void writeValue_data() {
         QTest::addColumn<QByteArray>("before");
         QTest::addColumn<QString>("section");
@@ -48,6 +49,7 @@ private slots:
             << QByteArray("\xEF\xBB\xBF[S]\r\nNombre=Pe\xC3\xB1" "a\r\n") << "S" << "Valor" << "1"
             << QByteArray("\xEF\xBB\xBF[S]\r\nNombre=Pe\xC3\xB1" "a\r\nValor=1\r\n");
     }
+    // clang-format on
     void writeValue() {
         QFETCH(QByteArray, before);
         QFETCH(QString, section);

@@ -11,7 +11,12 @@ using namespace tv::db;
 
 namespace {
 
-struct CampoDbf { QByteArray nombre; char tipo; int largo; int decimales = 0; };
+struct CampoDbf {
+    QByteArray nombre;
+    char tipo;
+    int largo;
+    int decimales = 0;
+};
 
 // A dBase III table: the header, one descriptor per field, the records as given (each already
 // holding its deletion mark), the end-of-file mark.
@@ -53,6 +58,7 @@ class TstLectoresArchivo : public QObject {
 private slots:
     // A field that reaches past the record is a broken header, whatever its type: the file is
     // refused with the reader's message. Every record is 2 bytes; the file is a few dozen bytes.
+    // clang-format off
     void dbfCampoFueraDelRegistro_data() {
         QTest::addColumn<QList<CampoDbf>>("campos");
         QTest::addColumn<int>("largoRegistro");
@@ -62,6 +68,7 @@ private slots:
         QTest::addRow("T de 8") << QList<CampoDbf>{{"A", 'T', 8}} << 2;
         QTest::addRow("dos que juntos no caben") << QList<CampoDbf>{{"A", 'C', 1}, {"B", 'C', 1}} << 2;
     }
+    // clang-format on
     void dbfCampoFueraDelRegistro() {
         QFETCH(QList<CampoDbf>, campos);
         QFETCH(int, largoRegistro);
@@ -75,18 +82,23 @@ private slots:
 
     // Fields that fill the record to its last byte are read, each by its type; a deleted record
     // is left out and a record longer than its fields is read all the same.
+    // clang-format off
     void dbfCampos_data() {
         QTest::addColumn<int>("relleno");   // bytes of the record past the last field
         QTest::newRow("justo") << 0;
         QTest::newRow("con sobrante") << 3;
     }
+    // clang-format on
     void dbfCampos() {
         QFETCH(int, relleno);
         const QList<CampoDbf> campos{{"NOMBRE", 'C', 6}, {"NUMERO", 'N', 4}, {"ALTA", 'D', 8}, {"ACTIVO", 'L', 1}};
         const int largo = 1 + 6 + 4 + 8 + 1 + relleno;
         const QByteArray sobra(relleno, ' ');
         const QString r = escribir("bien.dbf", dbf(campos, largo,
-                                                   {QByteArray(" ") + "Pe\xf1" "a  " + "  12" + "20240501" + "T" + sobra,
+                                                   {QByteArray(" ") +
+                                                        "Pe\xf1"
+                                                        "a  " +
+                                                        "  12" + "20240501" + "T" + sobra,
                                                     QByteArray("*") + "Borra " + "  99" + "20240101" + "F" + sobra,
                                                     QByteArray(" ") + "Beta  " + "  -3" + "        " + "?" + sobra}));
         lectores::Tabla t;
@@ -104,6 +116,7 @@ private slots:
     // Workbooks are read by their helper program: one that kills it with its library is refused
     // with the reader's message (the program goes on), one that declares a sheet of millions of
     // cells is refused before its cells are read; a plain workbook reads.
+    // clang-format off
     void libros_data() {
         QTest::addColumn<QString>("archivo");
         QTest::addColumn<QString>("error");   // empty: read
@@ -119,6 +132,7 @@ private slots:
                                         << "no es un libro de Excel 97-2003 (.xls) que se pueda leer" << QStringList{};
         QTest::newRow("libro") << f + "/xls/libro.xls" << "" << QStringList{"Clientes$", "Otra$"};
     }
+    // clang-format on
     void libros() {
         QFETCH(QString, archivo);
         QFETCH(QString, error);
@@ -136,13 +150,15 @@ private slots:
         QCOMPARE(leidas.size(), 2);
         QCOMPARE(leidas[0].columnas, (QStringList{"RazonSocial", "Domicilio", "Localidad", "CP"}));
         QCOMPARE(leidas[0].filas.size(), 2);
-        QCOMPARE(leidas[0].filas[0], (QVariantList{QString::fromUtf8("Ñandú SRL"), "Rivadavia 100", QString::fromUtf8("Morón"), 1708LL}));
+        QCOMPARE(leidas[0].filas[0],
+                 (QVariantList{QString::fromUtf8("Ñandú SRL"), "Rivadavia 100", QString::fromUtf8("Morón"), 1708LL}));
         QCOMPARE(leidas[0].filas[1].at(0), QVariant(1.5));
         QVERIFY(leidas[1].filas.isEmpty());
     }
 
     // What comes back from the helper is read as outside data: a stream it did not finish, or
     // one that says more than it holds, is no workbook.
+    // clang-format off
     void flujoDelAyudante_data() {
         QTest::addColumn<QByteArray>("flujo");
         QTest::addColumn<bool>("leido");
@@ -160,6 +176,7 @@ private slots:
         QTest::newRow("rechazado") << hoja + QByteArray("E\x02", 2) << false;
         QTest::newRow("algo tras el final") << hoja + "FS" << false;
     }
+    // clang-format on
     void flujoDelAyudante() {
         QFETCH(QByteArray, flujo);
         QFETCH(bool, leido);

@@ -6,6 +6,7 @@ class TestMsgBox : public QObject {
 private slots:
     void cleanup() { tv::msgbox::stopScripting(); }
 
+    // clang-format off
     void defaults_data() {
         QTest::addColumn<int>("style");
         QTest::addColumn<int>("answer");
@@ -15,6 +16,7 @@ private slots:
         QTest::newRow("retry/cancel") << int(tv::vbRetryCancel) << int(tv::vbRetry);
         QTest::newRow("yes/no/cancel third") << int(tv::vbYesNoCancel | tv::vbDefaultButton3) << int(tv::vbCancel);
     }
+    // clang-format on
     void defaults() {
         QFETCH(int, style);
         QFETCH(int, answer);

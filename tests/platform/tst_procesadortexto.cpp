@@ -24,6 +24,7 @@ QStringList textos(const QString& xml) {
 class TstProcesadorTexto : public QObject {
     Q_OBJECT
 private slots:
+    // clang-format off
     void reemplazos_data() {
         QTest::addColumn<QString>("cuerpo");
         QTest::addColumn<QStringList>("esperado");
@@ -42,6 +43,7 @@ private slots:
         QTest::newRow("an escaped character next to a placeholder")
             << par(run("&lt;**BASE**&gt;")) << QStringList{"&lt;1.500,00&gt;"};
     }
+    // clang-format on
     void reemplazos() {
         QFETCH(QString, cuerpo);
         QFETCH(QStringList, esperado);

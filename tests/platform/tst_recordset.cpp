@@ -10,12 +10,11 @@ using namespace tv::db;
 
 namespace {
 
-const char* const kRows =
-    "INSERT INTO LOC (ID, NOMBRE) VALUES (1, 'Salta'); INSERT INTO LOC (ID, NOMBRE) VALUES (2, 'Jujuy'); "
-    "INSERT INTO CLI (CODIGO, NOMBRE, SALDO, LOCALIDAD) VALUES ('1', 'Ana', 10.5, 1); "
-    "INSERT INTO CLI (CODIGO, NOMBRE, SALDO, LOCALIDAD) VALUES ('2', 'Ana', 20.25, 2); "
-    "INSERT INTO MOV (CUENTA, IMPORTE, NOTA, FECHA) VALUES ('A', 10.1, 'x', '2024-02-24 10:06:00.5'); "
-    "INSERT INTO MOV (CUENTA, IMPORTE, NOTA, FECHA) VALUES ('A', 20.2, 'x', '2024-02-24 10:06:00.5')";
+const char* const kRows = "INSERT INTO LOC (ID, NOMBRE) VALUES (1, 'Salta'); INSERT INTO LOC (ID, NOMBRE) VALUES (2, 'Jujuy'); "
+                          "INSERT INTO CLI (CODIGO, NOMBRE, SALDO, LOCALIDAD) VALUES ('1', 'Ana', 10.5, 1); "
+                          "INSERT INTO CLI (CODIGO, NOMBRE, SALDO, LOCALIDAD) VALUES ('2', 'Ana', 20.25, 2); "
+                          "INSERT INTO MOV (CUENTA, IMPORTE, NOTA, FECHA) VALUES ('A', 10.1, 'x', '2024-02-24 10:06:00.5'); "
+                          "INSERT INTO MOV (CUENTA, IMPORTE, NOTA, FECHA) VALUES ('A', 20.2, 'x', '2024-02-24 10:06:00.5')";
 
 QString errorText(Connection& cn) { return cn.errors().isEmpty() ? QString("(no error)") : cn.errors().first().description; }
 
@@ -51,6 +50,7 @@ private slots:
         db.reset();
     }
 
+    // clang-format off
     void updateChangesExactlyItsRow_data() {
         QTest::addColumn<QString>("select");
         QTest::addColumn<QString>("meanwhile");   // run between reading and saving
@@ -99,6 +99,7 @@ private slots:
         QTest::newRow("a computed column is refused") << "SELECT CODIGO, NOMBRE + '!' AS X FROM CLI ORDER BY CODIGO" << ""
             << QStringList{"X=Eva"} << quint32(adoerr::NotInContext) << "SELECT NOMBRE FROM CLI ORDER BY CODIGO" << "Ana,Ana";
     }
+    // clang-format on
     void updateChangesExactlyItsRow() {
         QFETCH(QString, select);
         QFETCH(QString, meanwhile);
@@ -155,8 +156,7 @@ private slots:
 
     void addNewWritesOneTable() {
         Recordset rs;
-        QVERIFY(rs.open("SELECT C.CODIGO, C.NOMBRE, L.NOMBRE AS CIUDAD FROM CLI C JOIN LOC L ON L.ID = C.LOCALIDAD",
-                        &cn, 2, 3));
+        QVERIFY(rs.open("SELECT C.CODIGO, C.NOMBRE, L.NOMBRE AS CIUDAD FROM CLI C JOIN LOC L ON L.ID = C.LOCALIDAD", &cn, 2, 3));
         QVERIFY(rs.addNew());
         rs.field("CODIGO").setValue("3");
         rs.field("NOMBRE").setValue("Luz");
@@ -174,6 +174,7 @@ private slots:
         QCOMPARE(column("SELECT COUNT(*) FROM LOC"), QString("2"));
     }
 
+    // clang-format off
     void deleteRemovesExactlyItsRow_data() {
         QTest::addColumn<QString>("select");
         QTest::addColumn<quint32>("error");
@@ -188,6 +189,7 @@ private slots:
             << "SELECT C.CODIGO, L.ID FROM CLI C JOIN LOC L ON L.ID = C.LOCALIDAD ORDER BY C.CODIGO"
             << quint32(adoerr::NotInContext) << "SELECT COUNT(*) FROM CLI UNION ALL SELECT COUNT(*) FROM LOC" << "2,2";
     }
+    // clang-format on
     void deleteRemovesExactlyItsRow() {
         QFETCH(QString, select);
         QFETCH(quint32, error);
@@ -201,7 +203,7 @@ private slots:
         if (error == 0) {
             QVERIFY2(deleted, qPrintable(errorText(cn)));
             QCOMPARE(rs.recordCount(), 1L);
-            QVERIFY(tv::isEmptyValue(rs.value(0)));   // no current row until the next move
+            QVERIFY(tv::isEmptyValue(rs.value(0))); // no current row until the next move
             rs.moveNext();
             QCOMPARE(rs.value(0), second);
             rs.moveNext();

@@ -67,9 +67,11 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM VT_PROVEEDORES"), 120);
         // every account has its additional row, a known province and VAT condition
         QCOMPARE(count("SELECT COUNT(*) FROM VT_CLIENTES C INNER JOIN TA_ESTADOS P ON C.PROVINCIA = P.CODIGO"
-                       " INNER JOIN TA_CONDIVA I ON C.IVA = I.CODIGO"), 280);
+                       " INNER JOIN TA_CONDIVA I ON C.IVA = I.CODIGO"),
+                 280);
         QCOMPARE(count("SELECT COUNT(*) FROM VT_PROVEEDORES C INNER JOIN TA_ESTADOS P ON C.PROVINCIA = P.CODIGO"
-                       " INNER JOIN TA_CONDIVA I ON C.IVA = I.CODIGO"), 120);
+                       " INNER JOIN TA_CONDIVA I ON C.IVA = I.CODIGO"),
+                 120);
 
         // every CUIT carries a right check digit
         auto rs = c.execute("SELECT A.NUMERO_DOCUMENTO FROM MA_CUENTASADIC A INNER JOIN TA_TIPODOCUMENTO T"
@@ -84,12 +86,15 @@ private slots:
         // the schema's simple views take writes, as on the server
         long written = -1;
         QVERIFY2(c.exec("INSERT INTO V_TA_UNIDADNEGOCIO (codigo, Descripcion, InicioActividades) "
-                        "VALUES ('ZZ', 'Sucursal nueva', '01/02/2024')", &written),
+                        "VALUES ('ZZ', 'Sucursal nueva', '01/02/2024')",
+                        &written),
                  qPrintable(c.errors().isEmpty() ? QString() : c.errors().first().description));
         QCOMPARE(written, 1L);
         QVERIFY(c.exec("UPDATE V_TA_UNIDADNEGOCIO SET Descripcion = 'Sucursal norte' WHERE codigo = 'zz'", &written));
         QCOMPARE(written, 1L);
-        QCOMPARE(count("SELECT COUNT(*) FROM TA_UNIDADNEGOCIO WHERE Descripcion = 'Sucursal norte' AND MONTH(InicioActividades) = 2"), 1);
+        QCOMPARE(
+            count("SELECT COUNT(*) FROM TA_UNIDADNEGOCIO WHERE Descripcion = 'Sucursal norte' AND MONTH(InicioActividades) = 2"),
+            1);
         QVERIFY(c.exec("DELETE V_TA_UNIDADNEGOCIO WHERE codigo = 'ZZ'", &written));
         QCOMPARE(written, 1L);
 
@@ -133,10 +138,12 @@ private slots:
         const QString sinLogin = "Provider=SQLOLEDB;Data Source=" + db.server() + ";Initial Catalog=" + db.name() + ";";
         QString err;
         QCOMPARE(demogen(sinLogin, {"--accounts", "3"}, &err,
-                         {{"TV_DEMO_PASSWORD", "x"}, {"TV_DB_USER", "nadie_conocido"}, {"TV_DB_PASSWORD", "x"}}), 1);
+                         {{"TV_DEMO_PASSWORD", "x"}, {"TV_DB_USER", "nadie_conocido"}, {"TV_DB_PASSWORD", "x"}}),
+                 1);
         QVERIFY2(err.contains("no se pudo abrir"), qPrintable(err));
         QCOMPARE(demogen(sinLogin, {"--accounts", "3"}, &err,
-                         {{"TV_DEMO_PASSWORD", "x"}, {"TV_DB_USER", db.user()}, {"TV_DB_PASSWORD", db.password()}}), 0);
+                         {{"TV_DEMO_PASSWORD", "x"}, {"TV_DB_USER", db.user()}, {"TV_DB_PASSWORD", db.password()}}),
+                 0);
     }
 
     void refusesADatabaseWithAccounts() {

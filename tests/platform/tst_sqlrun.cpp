@@ -6,9 +6,7 @@
 
 namespace {
 
-QString toolPath(const QString& name) {
-    return QCoreApplication::applicationDirPath() + "/../tools/" + name + "/" + name;
-}
+QString toolPath(const QString& name) { return QCoreApplication::applicationDirPath() + "/../tools/" + name + "/" + name; }
 
 struct Run {
     QString out, err;
@@ -26,7 +24,9 @@ class TestSqlrun : public QObject {
         if (tvtest::backend() == tv::db::Backend::PostgreSQL)
             return {"--backend", "postgres", "--database",
                     QString("host=%1 port=%2 dbname=%3 user=%4")
-                        .arg(tvtest::pgHost()).arg(tvtest::pgPort()).arg(m_db->name(), m_db->user())};
+                        .arg(tvtest::pgHost())
+                        .arg(tvtest::pgPort())
+                        .arg(m_db->name(), m_db->user())};
         return {"--backend", "sqlite", "--database", m_db->filePath()};
     }
 
@@ -45,12 +45,11 @@ class TestSqlrun : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QVERIFY2(QFile::exists(toolPath("sqlrun")), qPrintable("build sqlrun first: " + toolPath("sqlrun")));
-    }
+    void initTestCase() { QVERIFY2(QFile::exists(toolPath("sqlrun")), qPrintable("build sqlrun first: " + toolPath("sqlrun"))); }
     void init() { m_db = std::make_unique<tvtest::TestDatabase>(); }
     void cleanup() { m_db.reset(); }
 
+    // clang-format off
     void statements_data() {
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("out");
@@ -89,6 +88,7 @@ private slots:
             << "CREATE TABLE B (n int)\nGO\nINSERT INTO B (n) VALUES (1)\nSELECT n FROM B\nSELECT n + 10 FROM B; SELECT 3"
             << "1\n" << QStringList{} << 0;
     }
+    // clang-format on
     void statements() {
         QFETCH(QString, script);
         QFETCH(QString, out);
@@ -105,6 +105,7 @@ private slots:
 
     // A column's name, whatever it holds, names that column alone: the table is made with its
     // width kept, and nothing of the name runs as a statement of its own (table P is never made).
+    // clang-format off
     void columnNamesStayNames_data() {
         QTest::addColumn<QString>("name");   // as written between brackets
         QTest::newRow("quote closing the names it is written into")
@@ -116,19 +117,27 @@ private slots:
         QTest::newRow("block comment markers") << "a /* b */ c */";
         QTest::newRow("apostrophe") << "O'Brien'); CREATE TABLE P (a int); --";
     }
+    // clang-format on
     void columnNamesStayNames() {
         QFETCH(QString, name);
         const QString col = "[" + name + "]";
-        const Run r = run("CREATE TABLE [T] (" + col + " VARCHAR(5))\nGO\n"
-                          "INSERT INTO [T] (" + col + ") VALUES ('abc')\nGO\n"
-                          "INSERT INTO [T] (" + col + ") VALUES ('abcdef')\nGO\n"
-                          "SELECT " + col + " FROM [T]\nGO\n"
+        const Run r = run("CREATE TABLE [T] (" + col +
+                          " VARCHAR(5))\nGO\n"
+                          "INSERT INTO [T] (" +
+                          col +
+                          ") VALUES ('abc')\nGO\n"
+                          "INSERT INTO [T] (" +
+                          col +
+                          ") VALUES ('abcdef')\nGO\n"
+                          "SELECT " +
+                          col +
+                          " FROM [T]\nGO\n"
                           "SELECT COUNT(*) FROM P");
         QCOMPARE(r.out, QString("abc\n"));
         const QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 2);
-        QVERIFY2(lines.at(0).startsWith("error 8152: "), qPrintable(r.err));   // the width holds
-        QVERIFY2(lines.at(1).startsWith("error 208: "), qPrintable(r.err));    // no table P
+        QVERIFY2(lines.at(0).startsWith("error 8152: "), qPrintable(r.err)); // the width holds
+        QVERIFY2(lines.at(1).startsWith("error 208: "), qPrintable(r.err));  // no table P
     }
 
     void schemaOptionCreatesTheSuiteSchema() {
@@ -136,7 +145,7 @@ private slots:
         QCOMPARE(r.err, QString());
         QCOMPARE(r.out, QString("0\n0\n"));
         QCOMPARE(r.exitCode, 0);
-        r = run("SELECT COUNT(*) FROM MA_CUENTAS", {"--schema"});   // a second time: nothing to do
+        r = run("SELECT COUNT(*) FROM MA_CUENTAS", {"--schema"}); // a second time: nothing to do
         QCOMPARE(r.out, QString("0\n"));
         QCOMPARE(r.exitCode, 0);
     }

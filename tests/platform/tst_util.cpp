@@ -19,6 +19,7 @@ private slots:
     void cleanupTestCase() { qunsetenv("TV_KEY_FILE"); }
     void cleanup() { tv::msgbox::stopScripting(); }
 
+    // clang-format off
     void val_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("number");
@@ -33,12 +34,14 @@ private slots:
         QTest::newRow("e without digits") << "2e" << 2.0;
         QTest::newRow("second point stops") << "1.2.3" << 1.2;
     }
+    // clang-format on
     void val() {
         QFETCH(QString, text);
         QFETCH(double, number);
         QCOMPARE(tv::val(text), number);
     }
 
+    // clang-format off
     void numberOf_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("number");
@@ -49,12 +52,14 @@ private slots:
         QTest::newRow("four decimals kept, fifth rounded") << "0.12345" << 0.1235;
         QTest::newRow("nothing") << "" << 0.0;
     }
+    // clang-format on
     void numberOf() {
         QFETCH(QString, text);
         QFETCH(double, number);
         QCOMPARE(u.numberOf(text), number);
     }
 
+    // clang-format off
     void numberText_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
@@ -64,6 +69,7 @@ private slots:
         QTest::newRow("negative zero") << -0.00001 << "0";
         QTest::newRow("large") << 12345678901.25 << "12345678901.25";
     }
+    // clang-format on
     void numberText() {
         QFETCH(double, value);
         QFETCH(QString, text);
@@ -96,6 +102,7 @@ private slots:
 
     // Keys in the suite's fixed-width form: digit codes right-aligned, voucher types unchanged
     // (not padded as fitTo pads them), longer texts cut.
+    // clang-format off
     void fixedWidth_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("width");
@@ -110,6 +117,7 @@ private slots:
         QTest::newRow("longer digits cut") << "12345" << 4 << "1234";
         QTest::newRow("empty") << "" << 4 << "";
     }
+    // clang-format on
     void fixedWidth() {
         QFETCH(QString, text);
         QFETCH(int, width);
@@ -121,7 +129,7 @@ private slots:
         bool found = true;
         QVERIFY(u.inList("fc ", {"FC", "NC"}, found));
         QVERIFY(found);
-        QVERIFY(!u.inList(" FC", {"FC", "NC"}, found));   // a leading blank is part of a code
+        QVERIFY(!u.inList(" FC", {"FC", "NC"}, found)); // a leading blank is part of a code
         QVERIFY(!found);
         QVERIFY(!u.inList("FCE", {"FC", "NC"}, found));
     }
@@ -132,7 +140,7 @@ private slots:
         const QString b = u.encipher(secret, "BASES.TXT/Password");
         QVERIFY(a.startsWith("TV2:"));
         QVERIFY(!a.contains(secret));
-        QVERIFY(a != b);  // random nonce
+        QVERIFY(a != b); // random nonce
         QVERIFY(tv::Util::isEnciphered(a));
         QCOMPARE(u.decipher(a, "BASES.TXT/Password"), secret);
         QCOMPARE(u.decipher(u.encipher("", "f"), "f"), QString(""));
@@ -158,7 +166,7 @@ private slots:
         QCOMPARE(::stat(QFile::encodeName(keyFile).constData(), &st), 0);
         QCOMPARE(int(st.st_mode & 0777), 0600);
         QCOMPARE(QFile(keyFile).size(), qint64(32));
-        QCOMPARE(QDir(QFileInfo(keyFile).path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no temporary left
+        QCOMPARE(QDir(QFileInfo(keyFile).path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left
         // Another workstation's key cannot read it, and deciphering never makes a key.
         const QString other = m_dir.path() + "/other/key";
         qputenv("TV_KEY_FILE", other.toLocal8Bit());
@@ -175,12 +183,14 @@ private slots:
         QCOMPARE(u.decipher(enciphered, "f"), QString("clave"));
     }
 
+    // clang-format off
     void keyReadableByOthersIsRefused_data() {
         QTest::addColumn<int>("mode");
         QTest::newRow("group may read") << 0640;
         QTest::newRow("anyone may read") << 0604;
         QTest::newRow("group may write") << 0620;
     }
+    // clang-format on
     void keyReadableByOthersIsRefused() {
         QFETCH(int, mode);
         const QString keyFile = tv::Util::keyFilePath();
@@ -227,20 +237,21 @@ private slots:
         const QString h = tv::Util::hashPassword("Clave Ñandú");
         QVERIFY(h.startsWith("PBKDF2-SHA512$210000$"));
         QVERIFY(tv::Util::isPasswordHash(h));
-        QVERIFY(h != tv::Util::hashPassword("Clave Ñandú"));   // salted
+        QVERIFY(h != tv::Util::hashPassword("Clave Ñandú")); // salted
         QVERIFY(tv::Util::verifyPassword("Clave Ñandú", h));
-        QVERIFY(!tv::Util::verifyPassword("clave ñandú", h));   // letter case counts
+        QVERIFY(!tv::Util::verifyPassword("clave ñandú", h)); // letter case counts
         QVERIFY(!tv::Util::verifyPassword("Clave Ñandú ", h));
         QVERIFY(!tv::Util::verifyPassword("", h));
         QVERIFY(tv::Util::verifyPassword("", tv::Util::hashPassword("")));
         // Texts that are not the form match nothing.
-        for (const QString& bad : {QString("Clave Ñandú"), QString("PBKDF2-SHA512$x$abc$def"), QString("PBKDF2-SHA512$1$$"),
-                                   h.section('$', 0, 2)}) {
+        for (const QString& bad :
+             {QString("Clave Ñandú"), QString("PBKDF2-SHA512$x$abc$def"), QString("PBKDF2-SHA512$1$$"), h.section('$', 0, 2)}) {
             QVERIFY2(!tv::Util::isPasswordHash(bad), qPrintable(bad));
             QVERIFY(!tv::Util::verifyPassword("Clave Ñandú", bad));
         }
     }
 
+    // clang-format off
     void fileNamedAfterACode_data() {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("name");
@@ -261,6 +272,7 @@ private slots:
         QTest::newRow("DEL") << "/img/" << QString("a\x7f""b") << "";
         QTest::newRow("C1 control") << "/img/" << QString::fromUtf16(u"a\u0085b") << "";
     }
+    // clang-format on
     void fileNamedAfterACode() {
         QFETCH(QString, folder);
         QFETCH(QString, name);

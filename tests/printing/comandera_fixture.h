@@ -16,16 +16,14 @@ namespace tvtest {
 inline const char* kUsuarioPuesto = "CAJERO";
 
 // The station key of this machine as another program may have stored it (the user in lower case).
-inline QString clavePuesto() {
-    return QHostInfo::localHostName() + QStringLiteral("|cajero");
-}
+inline QString clavePuesto() { return QHostInfo::localHostName() + QStringLiteral("|cajero"); }
 
 // One record of Comanderas.cfg: fields at their offsets, Windows-1252, padded with `relleno`.
 struct RegistroPrueba {
     QString puesto = clavePuesto();
     QString impresora;
     QString puerto = QStringLiteral("COM1");
-    QString opciones;   // letters of the options set: N name, D address, C voucher, K customer, P footer, 2 two lines
+    QString opciones; // letters of the options set: N name, D address, C voucher, K customer, P footer, 2 two lines
     QString nombreEmpresa, direccionEmpresa, pie;
     QString campo4, campo13, campo14, campo15, campo17;
     char relleno = ' ';

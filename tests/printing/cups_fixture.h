@@ -23,7 +23,9 @@ inline QString lpComando(const QString& programa, const QStringList& args) {
 inline bool hayCups() { return !qEnvironmentVariableIsEmpty("CUPS_SERVER") && !qEnvironmentVariableIsEmpty("TV_CUPS_PPD"); }
 
 // A name unique to this process: "base_<pid>".
-inline QString unico(const QString& base) { return base + QStringLiteral("_") + QString::number(QCoreApplication::applicationPid()); }
+inline QString unico(const QString& base) {
+    return base + QStringLiteral("_") + QString::number(QCoreApplication::applicationPid());
+}
 
 // The file a queue's jobs are written to.
 inline QString salidaCola(const QString& cola) {

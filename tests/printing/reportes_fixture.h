@@ -98,7 +98,8 @@ inline QSizeF tamanoPdf(const QString& ruta) {
 }
 
 // The report error's text of a call, or empty when it did not raise.
-template <class F> QString errorDe(F&& f) {
+template <class F>
+QString errorDe(F&& f) {
     try {
         f();
     } catch (const tv::RuntimeError& e) {

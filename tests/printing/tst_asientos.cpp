@@ -79,6 +79,7 @@ private slots:
     }
     void cleanup() { tvtest::cerrarVistas(); }
 
+    // clang-format off
     void entradas_data() {
         QTest::addColumn<QString>("tc");
         QTest::addColumn<QString>("id");
@@ -95,6 +96,7 @@ private slots:
         QTest::newRow("periodo vacio cuenta como 0") << "NC" << "000300000001C" << "09/07/2024" << false << "2,2" << "Asientos.rpt";
         QTest::newRow("centro de costo") << "FC" << "000100001234A" << "09/07/2024" << true << "2,3" << "AsientoCCosto.rpt";
     }
+    // clang-format on
     void entradas() {
         QFETCH(QString, tc);
         QFETCH(QString, id);
@@ -125,6 +127,7 @@ private slots:
     }
 
     // The narrow layout, and the period as the caller hands it.
+    // clang-format off
     void unAsiento_data() {
         QTest::addColumn<QVariant>("periodo");
         QTest::addColumn<bool>("ccosto");
@@ -136,6 +139,7 @@ private slots:
         QTest::newRow("periodo no numerico: todo el comprobante") << QVariant("abc") << false << false << 7 << "Asientos.rpt";
         QTest::newRow("periodo nulo: todo el comprobante") << QVariant() << false << false << 7 << "Asientos.rpt";
     }
+    // clang-format on
     void unAsiento() {
         QFETCH(QVariant, periodo);
         QFETCH(bool, ccosto);

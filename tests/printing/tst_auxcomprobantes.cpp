@@ -17,12 +17,12 @@ using namespace tv;
 namespace {
 
 // The vouchers of the fixture, by the names the cases use.
-const QString V1 = "000100000123B";   // FC: heading, footer, tasks (one with rich text), other concepts
-const QString V2 = "000100000124B";   // FC: nothing but its total
-const QString V3 = "000100000125A";   // FC of letter A: one other concept
-const QString V4 = "000200000050X";   // OT: a task and the diary of another task
-const QString V5 = "000200000051X";   // PR: one task
-const QString V6 = "000300000007B";   // NC in a foreign currency
+const QString V1 = "000100000123B"; // FC: heading, footer, tasks (one with rich text), other concepts
+const QString V2 = "000100000124B"; // FC: nothing but its total
+const QString V3 = "000100000125A"; // FC of letter A: one other concept
+const QString V4 = "000200000050X"; // OT: a task and the diary of another task
+const QString V5 = "000200000051X"; // PR: one task
+const QString V6 = "000300000007B"; // NC in a foreign currency
 
 // A description longer than any short column, stored whole.
 const QString kPresupuesto = "Presupuesto: " + QString("cambio de correas, filtros y bujias; ").repeated(5);
@@ -67,8 +67,9 @@ class TstAuxComprobantes : public QObject {
              " VALUES (?, ?, 0, ?, 6, ?, ?, ?)",
              {tc, clave, QDateTime(QDate(2026, 3, 5), QTime(0, 0)), moneda, importe, unidad});
     }
-    void obs(const QString& tc, const QString& clave, const QString& tipo, const QString& texto, const QVariant& importe = nullValue(),
-             const QVariant& sinIva = nullValue(), const QVariant& fecha = nullValue(), const QVariant& viaje = nullValue()) {
+    void obs(const QString& tc, const QString& clave, const QString& tipo, const QString& texto,
+             const QVariant& importe = nullValue(), const QVariant& sinIva = nullValue(), const QVariant& fecha = nullValue(),
+             const QVariant& viaje = nullValue()) {
         exec("INSERT INTO V_MV_CPTE_Observ (TC, IdComprobante, IdComplemento, Tipo_Obs, Observacion, Importe, Importe_S_IVA,"
              " fechavj, NroViaje) VALUES (?, ?, 0, ?, ?, ?, ?, ?, ?)",
              {tc, clave, tipo, texto, importe, sinIva, fecha, viaje});
@@ -89,9 +90,8 @@ class TstAuxComprobantes : public QObject {
 
     bool preparar(Llamada c, QString* tcDespues = nullptr) {
         const bool ok = ModGlobal::GeneraAuxiliarComprobantes(c.tc, c.sucursal, c.numero, c.letra, c.complemento, c.filas,
-                                                              c.sucursalHasta, c.numeroHasta, c.letraHasta,
-                                                              c.complementoHasta, ids(c.ids), c.lista, c.tarea,
-                                                              c.conservar);
+                                                              c.sucursalHasta, c.numeroHasta, c.letraHasta, c.complementoHasta,
+                                                              ids(c.ids), c.lista, c.tarea, c.conservar);
         if (tcDespues) *tcDespues = c.tc;
         return ok;
     }
@@ -141,8 +141,8 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
         qputenv("USER", "cajero1");
         QVERIFY(m_db.open());
-        m_db.clear({"V_MV_CPTE", "V_MV_CPTE_Observ", "V_MV_CPTETAREAS", "V_MV_DIARIOS", "V_MV_CPTE_ELECTRONICOS",
-                    "AUX_MV_CPTE", "AUX_ERR", "TA_CONFIGURACION", "TA_MONEDAS"});
+        m_db.clear({"V_MV_CPTE", "V_MV_CPTE_Observ", "V_MV_CPTETAREAS", "V_MV_DIARIOS", "V_MV_CPTE_ELECTRONICOS", "AUX_MV_CPTE",
+                    "AUX_ERR", "TA_CONFIGURACION", "TA_MONEDAS"});
         cpte("FC", V1, 1234.5, "1", "   1");
         obs("FC", V1, "EN", "Entrega en obra de Juan O'Hara");
         obs("FC", V1, "EN", "Segundo encabezado");
@@ -175,6 +175,7 @@ private slots:
 
     // ---- the choice of vouchers, the removal and the type ----
 
+    // clang-format off
     void eleccion_data() {
         QTest::addColumn<Llamada>("llamada");
         QTest::addColumn<QStringList>("esperado");
@@ -220,6 +221,7 @@ private slots:
         c = {}; c.complemento = "";
         QTest::newRow("empty complement") << c << QStringList{} << "FC";
     }
+    // clang-format on
     void eleccion() {
         QFETCH(Llamada, llamada);
         QFETCH(QStringList, esperado);
@@ -247,6 +249,7 @@ private slots:
 
     // ---- header, footer and the values every row of the voucher carries ----
 
+    // clang-format off
     void cierre_data() {
         QTest::addColumn<Llamada>("llamada");
         QTest::addColumn<QStringList>("esperado");   // header row, footer rows, then the sets of every row
@@ -272,6 +275,7 @@ private slots:
                                                                                 "IMPORTEENLETRAS: cero Pesos con 00/100",
                                                                                 "FormaDePago:" + kLeyenda.left(250)};
     }
+    // clang-format on
     void cierre() {
         QFETCH(Llamada, llamada);
         QFETCH(QStringList, esperado);
@@ -292,6 +296,7 @@ private slots:
 
     // ---- work-order tasks and the diary of a task ----
 
+    // clang-format off
     void tareas_data() {
         QTest::addColumn<Llamada>("llamada");
         QTest::addColumn<QStringList>("ajustes");   // settings as "key=value"
@@ -342,6 +347,7 @@ private slots:
         c = {}; c.numero = "00000124";
         QTest::newRow("no tasks: nothing") << c << QStringList{} << QStringList{};
     }
+    // clang-format on
     void tareas() {
         QFETCH(Llamada, llamada);
         QFETCH(QStringList, ajustes);
@@ -356,6 +362,7 @@ private slots:
 
     // ---- other concepts ----
 
+    // clang-format off
     void otrosConceptos_data() {
         QTest::addColumn<Llamada>("llamada");
         QTest::addColumn<QString>("ignoraCeros");
@@ -379,6 +386,7 @@ private slots:
         c = {}; c.tarea = "T1";
         QTest::newRow("one task: none") << c << "" << QStringList{};
     }
+    // clang-format on
     void otrosConceptos() {
         QFETCH(Llamada, llamada);
         QFETCH(QString, ignoraCeros);
@@ -394,6 +402,7 @@ private slots:
 
     // ---- where the company logo goes ----
 
+    // clang-format off
     void posicionLogo_data() {
         QTest::addColumn<QString>("tc");
         QTest::addColumn<QString>("ids");
@@ -411,6 +420,7 @@ private slots:
         QTest::newRow("Todo: the first voucher's type") << "Todo" << "V1,V4" << QStringList{fiscal} << "CE";
         QTest::newRow("Todo: other types print no logo") << "Todo" << "V4" << QStringList{"PrintLogo_Otros=SI"} << "NO";
     }
+    // clang-format on
     void posicionLogo() {
         QFETCH(QString, tc);
         QFETCH(QString, ids);
@@ -429,6 +439,7 @@ private slots:
         QCOMPARE(filas("Tipo"), (QStringList{"", "3", "M", "3", "TA", "TA", "TA", "3", "M", "3", "OC", "OC", ""}));
     }
 
+    // clang-format off
     void bloqueTitulo_data() {
         QTest::addColumn<int>("altura");
         QTest::addColumn<QString>("bloque");
@@ -440,6 +451,7 @@ private slots:
         QTest::newRow("-1") << -1 << "M";
         QTest::newRow("-2") << -2 << "3";
     }
+    // clang-format on
     void bloqueTitulo() {
         QFETCH(int, altura);
         QFETCH(QString, bloque);
@@ -453,6 +465,7 @@ private slots:
 
     // ---- minutes as a time ----
 
+    // clang-format off
     void fmtMinutosHora_data() {
         QTest::addColumn<QString>("separador");
         QTest::addColumn<QVariant>("minutos");
@@ -477,6 +490,7 @@ private slots:
         QTest::newRow("null") << "" << nullValue() << false << "" << -1 << -1;
         QTest::newRow("no number") << "" << QVariant("abc") << false << "" << -1 << -1;
     }
+    // clang-format on
     void fmtMinutosHora() {
         QFETCH(QString, separador);
         QFETCH(QVariant, minutos);
@@ -495,12 +509,14 @@ private slots:
 
     // The detail rows of a section go together; a row the database refuses is left out alone
     // (with the rich text that belongs to it) and the others are written.
+    // clang-format off
     void filaRechazada_data() {
         QTest::addColumn<QString>("rechazada");
         QTest::addColumn<QStringList>("tareas");
         QTest::newRow("a task") << "Lavado" << QStringList{"T1|Cambio de aceite", "T1|{\\rtf1\\ansi Revision completa}"};
         QTest::newRow("a task with rich text") << "Cambio de aceite" << QStringList{"T2|Lavado"};
     }
+    // clang-format on
     void filaRechazada() {
         QFETCH(QString, rechazada);
         QFETCH(QStringList, tareas);
@@ -509,13 +525,13 @@ private slots:
             if (t.compare(tabla, Qt::CaseInsensitive) == 0) tabla = t;
         const bool pg = tvtest::backend() == db::Backend::PostgreSQL;
         if (pg) {
-            cnn().executeNative("CREATE OR REPLACE FUNCTION tv_niega_fila() RETURNS trigger AS $$ BEGIN IF NEW.\"COLUMNA2\" = '"
-                                + rechazada + "' THEN RAISE EXCEPTION 'negado'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
-            cnn().executeNative("CREATE TRIGGER tv_niega_fila BEFORE INSERT ON \"" + tabla
-                                + "\" FOR EACH ROW EXECUTE FUNCTION tv_niega_fila()");
+            cnn().executeNative("CREATE OR REPLACE FUNCTION tv_niega_fila() RETURNS trigger AS $$ BEGIN IF NEW.\"COLUMNA2\" = '" +
+                                rechazada + "' THEN RAISE EXCEPTION 'negado'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+            cnn().executeNative("CREATE TRIGGER tv_niega_fila BEFORE INSERT ON \"" + tabla +
+                                "\" FOR EACH ROW EXECUTE FUNCTION tv_niega_fila()");
         } else {
-            cnn().executeNative("CREATE TRIGGER tv_niega_fila BEFORE INSERT ON AUX_MV_CPTE WHEN NEW.Columna2 = '" + rechazada
-                                + "' BEGIN SELECT RAISE(ABORT, 'negado'); END");
+            cnn().executeNative("CREATE TRIGGER tv_niega_fila BEFORE INSERT ON AUX_MV_CPTE WHEN NEW.Columna2 = '" + rechazada +
+                                "' BEGIN SELECT RAISE(ABORT, 'negado'); END");
         }
         QVERIFY(cnn().errors().isEmpty());
         const bool ok = preparar({});

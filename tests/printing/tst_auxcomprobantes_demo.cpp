@@ -42,15 +42,16 @@ private slots:
     void factura() {
         QVERIFY(preparar("FC", "00000001", "B"));
         QCOMPARE(filas("Tipo, Seccion, Columna2, Columna6, Columna7, Columna12, Columna13, PieDePagina"),
-                 (QStringList{"|~|~|~|~|~|~|~", "3|~|~|~|~|~|~|~",
-                              "M|Otros Conceptos - Observaciones - Comentarios|~|~|~|~|~|~", "3|~|~|~|~|~|~|~",
-                              "OC|~|Flete a obra|12100,00|10000,00|03/03/2026|V-0012|~",
+                 (QStringList{"|~|~|~|~|~|~|~", "3|~|~|~|~|~|~|~", "M|Otros Conceptos - Observaciones - Comentarios|~|~|~|~|~|~",
+                              "3|~|~|~|~|~|~|~", "OC|~|Flete a obra|12100,00|10000,00|03/03/2026|V-0012|~",
                               "OC|~|Seguro de la carga|3630,50|3000,41|~|~|~",
                               "|~|~|~|~|~|~|Pago a 30 dias con cheque o transferencia"}));
         QStringList comunes = filas("Encabezado, IMPORTEENLETRAS, FormaDePago");
         comunes.removeDuplicates();
-        QCOMPARE(comunes, QStringList{"Entrega en el deposito de O'Higgins 455| quince mil setecientos treinta Pesos con 50/100|"
-                                      "Transferencia bancaria a la cuenta corriente de Demo Comercial S.A., efectivo o cheque en la caja"});
+        QCOMPARE(
+            comunes,
+            QStringList{"Entrega en el deposito de O'Higgins 455| quince mil setecientos treinta Pesos con 50/100|"
+                        "Transferencia bancaria a la cuenta corriente de Demo Comercial S.A., efectivo o cheque en la caja"});
     }
 
     void ordenDeTrabajo() {
@@ -74,8 +75,8 @@ private slots:
                  (QStringList{"IN|MAR001|8500,00|L-2403-01 /INTI/Orig.Despacho 26001IC04000123X|~|BH-500",
                               "XX|~|~|~|L-2403-01  - INTI Orig.Despacho 26001IC04000123X|~",
                               "IN|DES010|2300,00|L-2402-16 /Deposito central/Orig.Remito 0001-00004|~|ST-6",
-                              "XX|~|~|~|L-2402-16  - Deposito central Orig.Remito 0001-00004567|~",
-                              "IN|LAT020|6765,59||~|", "ZZ|~|~|~|L-2403-01 L-2402-16|~"}));
+                              "XX|~|~|~|L-2402-16  - Deposito central Orig.Remito 0001-00004567|~", "IN|LAT020|6765,59||~|",
+                              "ZZ|~|~|~|L-2403-01 L-2402-16|~"}));
         auto qr = session().gDB->gCnn().executeBound(
             "SELECT QR_AFIP FROM AUX_MV_CPTEQR WHERE TC = 'FC' AND IdComprobante = '000100000003B'", {});
         QVERIFY(qr && !qr->eof());
@@ -89,11 +90,13 @@ private slots:
     void saldosCoherentes() {
         auto& c = session().gDB->gCnn();
         for (const char* prefijo : {"VE", "CO"}) {
-            const QString sql = QString(
-                "SELECT M.CUENTA, M.SALDO, P.SALDO FROM (SELECT CUENTA, SUM(IMPORTE) AS SALDO FROM VE_CTACTE GROUP BY CUENTA) M"
-                " LEFT JOIN (SELECT CUENTA, SUM(SALDO) AS SALDO FROM (SELECT CUENTA, SALDO FROM %1_CPTES_IMPAGOS UNION ALL"
-                " SELECT CUENTA, -SALDO FROM %1_CPTES_CREDITOS_PENDIENTES) X GROUP BY CUENTA) P ON P.CUENTA = M.CUENTA"
-                " WHERE M.CUENTA LIKE ?").arg(prefijo);
+            const QString sql =
+                QString(
+                    "SELECT M.CUENTA, M.SALDO, P.SALDO FROM (SELECT CUENTA, SUM(IMPORTE) AS SALDO FROM VE_CTACTE GROUP BY CUENTA) M"
+                    " LEFT JOIN (SELECT CUENTA, SUM(SALDO) AS SALDO FROM (SELECT CUENTA, SALDO FROM %1_CPTES_IMPAGOS UNION ALL"
+                    " SELECT CUENTA, -SALDO FROM %1_CPTES_CREDITOS_PENDIENTES) X GROUP BY CUENTA) P ON P.CUENTA = M.CUENTA"
+                    " WHERE M.CUENTA LIKE ?")
+                    .arg(prefijo);
             auto rs = c.executeBound(sql, {QString(prefijo) == "VE" ? "1103%" : "2101%"});
             int cuentas = 0;
             for (; rs && !rs->eof(); rs->moveNext(), ++cuentas)
@@ -102,7 +105,8 @@ private slots:
             QVERIFY2(cuentas > 0, prefijo);
         }
         auto pendientes = c.executeBound("SELECT TC, SUCURSAL, NUMERO, LETRA FROM VE_CPTES_IMPAGOS UNION"
-                                         " SELECT TC, SUCURSAL, NUMERO, LETRA FROM VE_CPTES_CREDITOS_PENDIENTES", {});
+                                         " SELECT TC, SUCURSAL, NUMERO, LETRA FROM VE_CPTES_CREDITOS_PENDIENTES",
+                                         {});
         QStringList claves;
         for (; pendientes && !pendientes->eof(); pendientes->moveNext())
             claves << pendientes->value(0).toString().trimmed() + "|" + pendientes->value(1).toString() +
@@ -145,7 +149,8 @@ private slots:
         QStringList archivos(4);
         const QString r = ModGlobal::NombreReporte("FC-B", "", &archivos, "000100000001B");
         setCarpetaPrograma(QString());
-        if (tmpdir.isNull()) qunsetenv("TMPDIR"); else qputenv("TMPDIR", tmpdir);
+        if (tmpdir.isNull()) qunsetenv("TMPDIR");
+        else qputenv("TMPDIR", tmpdir);
         const auto leer = [](const QString& ruta) {
             QFile f(ruta);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

@@ -21,7 +21,7 @@ const QChar k255(0xFF);
 // A supply: the columns a case sets over the usual line (article A1, two units at 100 plus 21% VAT).
 QVariantMap insumo(const QVariantMap& cambios = {}) {
     QVariantMap m{{"IDARTICULO", "A1"}, {"DESCRIPCION", "Tornillo"}, {"IdUnidad", "UN"}, {"CANTIDAD", 2},
-                  {"IMPORTE", 100}, {"IMPORTE_S_IVA", 100}, {"AlicIVA", 21}, {"Total", 200}};
+                  {"IMPORTE", 100},     {"IMPORTE_S_IVA", 100},      {"AlicIVA", 21},    {"Total", 200}};
     for (auto it = cambios.begin(); it != cambios.end(); ++it) m.insert(it.key(), it.value());
     return m;
 }
@@ -36,8 +36,8 @@ class TstAuxInsumos : public QObject {
     db::Connection& cnn() { return session().gDB->gCnn(); }
     static bool exec(const QString& sql, const QVariantList& v = {}) { return tvtest::ejecutar(sql, v); }
     static void cfg(const QString& clave, const QString& valor) { tvtest::ajuste(clave, valor); }
-    void cpte(const QString& tc, const QString& clave, const QVariant& condicionIva = "1",
-              const QVariant& tcOrigen = nullValue(), const QVariant& origen = nullValue()) {
+    void cpte(const QString& tc, const QString& clave, const QVariant& condicionIva = "1", const QVariant& tcOrigen = nullValue(),
+              const QVariant& origen = nullValue()) {
         exec("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Fecha, Importe, CondicionIva, TcOrigen,"
              " ComprobanteOrigen) VALUES (?, ?, 0, ?, 100, ?, ?, ?)",
              {tc, clave, QDateTime(QDate(2026, 3, 5), QTime(0, 0)), condicionIva, tcOrigen, origen});
@@ -48,14 +48,13 @@ class TstAuxInsumos : public QObject {
             m.insert("TC", tc);
             m.insert("IDCOMPROBANTE", clave);
             QStringList marcas(m.size(), "?");
-            exec("INSERT INTO V_MV_CPTEINSUMOS (" + m.keys().join(", ") + ") VALUES (" + marcas.join(", ") + ")",
-                 m.values());
+            exec("INSERT INTO V_MV_CPTEINSUMOS (" + m.keys().join(", ") + ") VALUES (" + marcas.join(", ") + ")", m.values());
         }
     }
     QString owner() const { return session().gEquipo->machineName() + "|" + qEnvironmentVariable("USER"); }
     bool preparar(QString tc, const QString& clave, const QString& tarea = {}) {
-        return ModGlobal::GeneraAuxiliarComprobantes(tc, clave.left(4), clave.mid(4, 8), clave.mid(12, 1), "0", 3, {}, {},
-                                                     {}, {}, {}, {}, tarea, false);
+        return ModGlobal::GeneraAuxiliarComprobantes(tc, clave.left(4), clave.mid(4, 8), clave.mid(12, 1), "0", 3, {}, {}, {}, {},
+                                                     {}, {}, tarea, false);
     }
     QStringList filas(const QString& columnas, const QString& donde) { return tvtest::filasAux(columnas, donde, owner()); }
 
@@ -80,6 +79,7 @@ private slots:
 
     // ---- prices, descriptions and the heading ----
 
+    // clang-format off
     void importes_data() {
         QTest::addColumn<QString>("tc");
         QTest::addColumn<QString>("clave");
@@ -130,6 +130,7 @@ private slots:
             << "FC" << kA << "1" << QStringList{} << QVariantList{insumo({{"EntregadoMOstrador", 2}})}
             << bloque(usados, {"IN|~|A1|Tornillo|100,00|200,00|100,00"});
     }
+    // clang-format on
     void importes() {
         QFETCH(QString, tc);
         QFETCH(QString, clave);
@@ -141,21 +142,22 @@ private slots:
         cpte(tc, clave, condicionIva);
         insumos(tc, clave, lineas);
         QVERIFY(preparar(tc, clave));
-        QCOMPARE(filas("Tipo, Seccion, Columna1, Columna2, Columna5, Columna6, Columna7", "Tipo IN ('M', '3', 'IN')"),
-                 esperado);
+        QCOMPARE(filas("Tipo, Seccion, Columna1, Columna2, Columna5, Columna6, Columna7", "Tipo IN ('M', '3', 'IN')"), esperado);
     }
 
     void unaTareaNoTraeInsumos() {
         cpte("OT", kOT);
         insumos("OT", kOT, {insumo({{"Nro_Lote", "L1"}})});
-        exec("INSERT INTO V_MV_CPTETAREAS (TC, IdComprobante, IdComplemento, IDTAREA, Descripcion) VALUES ('OT', ?, 0, 'T1', 'x')",
-             {kOT});
+        exec(
+            "INSERT INTO V_MV_CPTETAREAS (TC, IdComprobante, IdComplemento, IDTAREA, Descripcion) VALUES ('OT', ?, 0, 'T1', 'x')",
+            {kOT});
         QVERIFY(preparar("OT", kOT, "T1"));
         QCOMPARE(filas("Tipo", "Tipo IN ('IN', 'XX', 'ZZ')"), QStringList{});
     }
 
     // ---- the remaining columns, by the timber setting ----
 
+    // clang-format off
     void columnas_data() {
         QTest::addColumn<bool>("maderera");
         QTest::addColumn<QVariantMap>("linea");
@@ -176,6 +178,7 @@ private slots:
         QTest::newRow("article without a supplier's code")
             << false << insumo({{"IDARTICULO", "A2"}, {"AlicIVA", 10.5}}) << "UN|2||||0||||0|Tornillo|10.5|";
     }
+    // clang-format on
     void columnas() {
         QFETCH(bool, maderera);
         QFETCH(QVariantMap, linea);
@@ -193,6 +196,7 @@ private slots:
 
     // ---- batches: the printed text, the markers and the summary ----
 
+    // clang-format off
     void lotes_data() {
         QTest::addColumn<QString>("tc");
         QTest::addColumn<QVariantList>("lineas");
@@ -229,6 +233,7 @@ private slots:
                             insumo({{"Nro_Lote", "L2"}, {"Nro_Serie", "3"}})}
             << QStringList{"IN|L1 X9|~", "IN|L2|~", "XX|~|L2  -  Orig.", "ZZ|~|L1|X9| L2"};
     }
+    // clang-format on
     void lotes() {
         QFETCH(QString, tc);
         QFETCH(QVariantList, lineas);
@@ -250,8 +255,8 @@ private slots:
         insumos("FC", kA, {insumo({{"Nro_Lote", "L1"}})});
         insumos("FC", kB, {insumo({{"Nro_Lote", "L1"}})});
         QString tc = "FC";
-        QVERIFY(ModGlobal::GeneraAuxiliarComprobantes(tc, {}, {}, {}, "0", 3, {}, {}, {}, {}, {},
-                                                      "'" + kA + "','" + kB + "'", {}, false));
+        QVERIFY(ModGlobal::GeneraAuxiliarComprobantes(tc, {}, {}, {}, "0", 3, {}, {}, {}, {}, {}, "'" + kA + "','" + kB + "'", {},
+                                                      false));
         QCOMPARE(filas("IdComprobante", "Tipo = 'XX'"), (QStringList{kA, kB}));
         QVERIFY(ModGlobal::GeneraAuxiliarComprobantes(tc, {}, {}, {}, "0", 3, {}, {}, {}, {}, {}, "'" + kA + "'", {}, true));
         QCOMPARE(filas("IdComprobante", "Tipo = 'XX'"), (QStringList{kA, kB}));
@@ -270,8 +275,8 @@ private slots:
         if (pg) {
             cnn().executeNative("CREATE OR REPLACE FUNCTION tv_niega_insumo() RETURNS trigger AS $$ BEGIN IF NEW.\"COLUMNA1\" ="
                                 " 'RECHAZO' THEN RAISE EXCEPTION 'insumo negado'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
-            cnn().executeNative("CREATE TRIGGER tv_niega_insumo BEFORE INSERT ON \"" + tabla
-                                + "\" FOR EACH ROW EXECUTE FUNCTION tv_niega_insumo()");
+            cnn().executeNative("CREATE TRIGGER tv_niega_insumo BEFORE INSERT ON \"" + tabla +
+                                "\" FOR EACH ROW EXECUTE FUNCTION tv_niega_insumo()");
         } else {
             cnn().executeNative("CREATE TRIGGER tv_niega_insumo BEFORE INSERT ON AUX_MV_CPTE WHEN NEW.Columna1 = 'RECHAZO'"
                                 " BEGIN SELECT RAISE(ABORT, 'insumo negado'); END");
@@ -290,6 +295,7 @@ private slots:
 
     // ---- pending supplies of the sales order a retail delivery note comes from ----
 
+    // clang-format off
     void pendientes_data() {
         QTest::addColumn<QString>("retail");
         QTest::addColumn<QString>("tc");
@@ -317,6 +323,7 @@ private slots:
         QTest::newRow("origin not a sales order") << "SI" << "RM" << "PR" << QVariant(np) << QStringList{};
         QTest::newRow("no origin") << "SI" << "RM" << "NP" << nullValue() << QStringList{};
     }
+    // clang-format on
     void pendientes() {
         QFETCH(QString, retail);
         QFETCH(QString, tc);
@@ -331,9 +338,11 @@ private slots:
                  insumo({{"IDARTICULO", "A2"}, {"Cantidadpreparada", 2}}), insumo({{"CANTIDAD", nullValue()}})});
         insumos("NP", "000900000078X", {insumo({{"Cantidadpreparada", 2}})});
         QVERIFY(preparar(tc, kA));
-        QCOMPARE(filas("Tipo, TC, IdComprobante, Seccion, Columna1, Columna4, Columna8, Columna9, CANTIDAD_ORIGEN",
-                       "Tipo IN ('M', '3', 'IN') AND (Seccion IS NULL OR Seccion NOT LIKE 'Insumos - Materiales Utilizados - Productos')"),
-                 esperado);
+        QCOMPARE(
+            filas(
+                "Tipo, TC, IdComprobante, Seccion, Columna1, Columna4, Columna8, Columna9, CANTIDAD_ORIGEN",
+                "Tipo IN ('M', '3', 'IN') AND (Seccion IS NULL OR Seccion NOT LIKE 'Insumos - Materiales Utilizados - Productos')"),
+            esperado);
     }
 };
 

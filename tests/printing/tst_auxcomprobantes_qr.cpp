@@ -121,6 +121,7 @@ private slots:
 
     // ---- the QR data, as a reader finds them in the stored picture ----
 
+    // clang-format off
     void datosQR_data() {
         QTest::addColumn<QDate>("fecha");
         QTest::addColumn<QVariant>("moneda");
@@ -133,6 +134,7 @@ private slots:
         QTest::newRow("code 3 is also DOL") << QDate(2024, 12, 2) << QVariant("3") << "\"moneda\":\"DOL\",\"ctz\":9";
         QTest::newRow("no rate of the day") << QDate(2024, 11, 30) << QVariant("2") << "\"moneda\":\"DOL\",\"ctz\":1";
     }
+    // clang-format on
     void datosQR() {
         QFETCH(QDate, fecha);
         QFETCH(QVariant, moneda);
@@ -143,15 +145,19 @@ private slots:
         QCOMPARE(filas.size(), 1);
         // The voucher type's code is the voucher's own; the agency's document code is not kept here.
         QCOMPARE(leerQR(filas[0][1].toByteArray()),
-                 "{\"ver\":1,\"fecha\":\"" + fecha.toString("yyyy-MM-dd") + "\",\"cuit\":30712345679,\"ptoVta\":1,"
-                 "\"tipoCmp\":6,\"nroCmp\":123,\"importe\":1234.5," + monedaYCotizacion + ",\"tipoDocRec\":0,"
-                 "\"nroDocRec\":20123456783,\"tipoCodAut\":\"A\",\"codAut\":71234567890123}");
+                 "{\"ver\":1,\"fecha\":\"" + fecha.toString("yyyy-MM-dd") +
+                     "\",\"cuit\":30712345679,\"ptoVta\":1,"
+                     "\"tipoCmp\":6,\"nroCmp\":123,\"importe\":1234.5," +
+                     monedaYCotizacion +
+                     ",\"tipoDocRec\":0,"
+                     "\"nroDocRec\":20123456783,\"tipoCodAut\":\"A\",\"codAut\":71234567890123}");
         // The picture's file goes once it is in the row.
         QCOMPARE(temporalesQR(), QStringList{});
     }
 
     // ---- the agency's logo by the voucher's date ----
 
+    // clang-format off
     void logoAgencia_data() {
         QTest::addColumn<QString>("inicio");   // the setting; empty: not set
         QTest::addColumn<QDate>("fecha");
@@ -161,6 +167,7 @@ private slots:
         QTest::newRow("a later start") << "15/01/2025" << QDate(2024, 12, 1) << "AFIP.PNG";
         QTest::newRow("on the start day") << " 15/01/2025 " << QDate(2025, 1, 15) << "ARCA.PNG";
     }
+    // clang-format on
     void logoAgencia() {
         QFETCH(QString, inicio);
         QFETCH(QDate, fecha);
@@ -181,6 +188,7 @@ private slots:
 
     // ---- the company logo ----
 
+    // clang-format off
     void logoEmpresa_data() {
         QTest::addColumn<QString>("rutaImagenes");   // "<imagenes>" stands for the fixture's folder
         QTest::addColumn<bool>("imprimeLogo");
@@ -192,14 +200,15 @@ private slots:
         QTest::newRow("setting absent") << "" << true << "NO" << false;
         QTest::newRow("relative to the program folder") << "imagenes/" << true << "CE" << true;
     }
+    // clang-format on
     void logoEmpresa() {
         QFETCH(QString, rutaImagenes);
         QFETCH(bool, imprimeLogo);
         QFETCH(QString, muestra);
         QFETCH(bool, conLogo);
         QDir(m_programa.path()).mkpath("imagenes");
-        QVERIFY(QFile::copy(m_imagenes.filePath("logo.jpg"), m_programa.filePath("imagenes/logo.jpg"))
-                || QFile::exists(m_programa.filePath("imagenes/logo.jpg")));
+        QVERIFY(QFile::copy(m_imagenes.filePath("logo.jpg"), m_programa.filePath("imagenes/logo.jpg")) ||
+                QFile::exists(m_programa.filePath("imagenes/logo.jpg")));
         if (!rutaImagenes.isEmpty()) cfg("RutaImagenes", QString(rutaImagenes).replace("<imagenes>", m_imagenes.path()));
         if (imprimeLogo) cfg("PrintLogo_FC_NC_ND", "SI");
         cpte({});
@@ -240,12 +249,12 @@ private slots:
         // The station key selects the voucher's rows of both tables.
         QVERIFY(m_db.scalar("SELECT COUNT(*) FROM AUX_MV_CPTE A JOIN AUX_MV_CPTEQR Q ON Q.Usuario = A.Usuario"
                             " AND Q.TC = A.TC AND Q.IdComprobante = A.IdComprobante")
-                    .toInt()
-                > 0);
+                    .toInt() > 0);
     }
 
     // ---- the path of the company pictures ----
 
+    // clang-format off
     void rutaAbsoluta_data() {
         QTest::addColumn<QString>("ruta");
         QTest::addColumn<QString>("esperada");   // "<p>" stands for the program folder
@@ -261,6 +270,7 @@ private slots:
         QTest::newRow("begins with a dot: a folder") << "./imagenes.v2" << "<p>./imagenes.v2/";
         QTest::newRow("folder name with a dot: a file") << "imagenes.v2" << "<p>imagenes.v2";
     }
+    // clang-format on
     void rutaAbsoluta() {
         QFETCH(QString, ruta);
         QFETCH(QString, esperada);

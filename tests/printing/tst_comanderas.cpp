@@ -47,6 +47,7 @@ private slots:
         qputenv("USER", m_usuario);
     }
 
+    // clang-format off
     void buscaPorPuestoEImpresora_data() {
         QTest::addColumn<QByteArray>("archivo");
         QTest::addColumn<QString>("pedida");
@@ -77,6 +78,7 @@ private slots:
         QTest::newRow("fields padded with NULs") << nul.bytes() << "Cocina" << "COM3";
         QTest::newRow("an empty file") << QByteArray() << "" << "";
     }
+    // clang-format on
     void buscaPorPuestoEImpresora() {
         QFETCH(QByteArray, archivo);
         QFETCH(QString, pedida);

@@ -29,6 +29,7 @@ private slots:
     void initTestCase() { QVERIFY(m_db.open()); }
     void init() { m_db.clear({"TA_CONFIG_IMP_CPTE"}); }
 
+    // clang-format off
     void leer_data() {
         QTest::addColumn<QStringList>("filas");
         QTest::addColumn<QString>("tc");
@@ -57,6 +58,7 @@ private slots:
         QTest::newRow("numero al comienzo del texto, vacio da 0") << QStringList{"FC;A;NULL;L|P; 7 copias;;X"} << "FC" << ""
                                                                   << "L|P" << 7 << 0 << "X";
     }
+    // clang-format on
     void leer() {
         QFETCH(QStringList, filas);
         QFETCH(QString, tc);
@@ -68,9 +70,10 @@ private slots:
         db::Connection& c = session().gDB->gCnn();
         for (const QString& f : filas) {
             c.errors().clear();
-            c.executeBound("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, CantLineas, DestinoDefault) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                           fila(f));
+            c.executeBound(
+                "INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, CantLineas, DestinoDefault) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                fila(f));
             QVERIFY2(c.errors().isEmpty(), qPrintable(f));
         }
         QString imp = "antes", dest = "Previo", usu = usuario;

@@ -21,6 +21,7 @@ private slots:
     }
     void cleanup() { QLocale::setDefault(m_antes); }
 
+    // clang-format off
     void listaPartida_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QStringList>("lista");
@@ -34,6 +35,7 @@ private slots:
         QTest::newRow("blank") << "   " << QStringList{""};
         QTest::newRow("only a bar") << "|" << QStringList{""};
     }
+    // clang-format on
     void listaPartida() {
         QFETCH(QString, texto);
         QFETCH(QStringList, lista);
@@ -42,6 +44,7 @@ private slots:
         QCOMPARE(obtenida, lista);
     }
 
+    // clang-format off
     void lotesAImprimir_data() {
         QTest::addColumn<QString>("lote");
         QTest::addColumn<QString>("valor");
@@ -57,6 +60,7 @@ private slots:
         QTest::newRow("padding inside a lot") << "A" + y + "1|B" << "1|1" << "A1 B ";
         QTest::newRow("nothing") << "" << "" << "";
     }
+    // clang-format on
     void lotesAImprimir() {
         QFETCH(QString, lote);
         QFETCH(QString, valor);
@@ -68,6 +72,7 @@ private slots:
         QCOMPARE(v, valor);
     }
 
+    // clang-format off
     void numeroFijo_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<int>("enteros");
@@ -86,6 +91,7 @@ private slots:
         QTest::newRow("point in the whole part") << "12.6,1" << 3 << 1 << "0131";
         QTest::newRow("not a number") << "abc" << 3 << 2 << "00000";
     }
+    // clang-format on
     void numeroFijo() {
         QFETCH(QString, texto);
         QFETCH(int, enteros);
@@ -140,8 +146,7 @@ class TstCargaArchivos : public QObject {
         db::Field campo = rs.field("IMAGEN");
         if (porBloques) ModGlobal::CargarArchivoEnCampoPorBloques(campo, ruta);
         else ModGlobal::CargarArchivoEnCampo(campo, ruta);
-        if (!rs.update())
-            return QString("update failed: ") + (c.errors().isEmpty() ? QString() : c.errors().first().description);
+        if (!rs.update()) return QString("update failed: ") + (c.errors().isEmpty() ? QString() : c.errors().first().description);
         auto leido = c.executeBound("SELECT IMAGEN FROM TST_IMAGENES WHERE ID = ?", {id});
         return leido && !leido->eof() ? leido->value(0) : QVariant(QString("row not found"));
     }
@@ -153,6 +158,7 @@ private slots:
     }
     void init() { QVERIFY(m_db.open()); }
 
+    // clang-format off
     void archivos_data() {
         QTest::addColumn<int>("bytes");
         QTest::addColumn<bool>("porBloques");
@@ -161,6 +167,7 @@ private slots:
             QTest::addRow("blocks, %d bytes", n) << n << true;
         }
     }
+    // clang-format on
     void archivos() {
         QFETCH(int, bytes);
         QFETCH(bool, porBloques);

@@ -16,9 +16,9 @@ private slots:
         // Ledger accounts: cash A and B, a card, cheques (code in mixed case), two others (one
         // without a name), the customer's account (blank code) and sales (no code).
         const char* cuentas[][3] = {
-            {"1.1.01", "'Caja Central'", "'EF'"}, {"1.1.02", "'Caja Sucursal'", "'ef'"},
-            {"1.1.03", "'Tarjeta Visa'", "'TJ'"}, {"1.1.04", "'Cheques de Terceros'", "'cH'"},
-            {"1.1.05", "'Mercado Pago'", "'MP'"}, {"1.1.06", "NULL", "'TR'"},
+            {"1.1.01", "'Caja Central'", "'EF'"},      {"1.1.02", "'Caja Sucursal'", "'ef'"},
+            {"1.1.03", "'Tarjeta Visa'", "'TJ'"},      {"1.1.04", "'Cheques de Terceros'", "'cH'"},
+            {"1.1.05", "'Mercado Pago'", "'MP'"},      {"1.1.06", "NULL", "'TR'"},
             {"1.3.01", "'Deudores por Ventas'", "''"}, {"4.1.01", "'Ventas'", "NULL"},
         };
         for (const auto& c : cuentas)
@@ -27,18 +27,20 @@ private slots:
         // Invoice 0001-00000045 A: paid by collection receipt 123, then by 124 (not looked at); the
         // same key as a purchase invoice "FP" was paid by the payment receipt CBFP 7.
         const char* aplicaciones[][4] = {
-            {"CBCT", "0001", "00000123", "X"}, {"CBCT", "0001", "00000124", "X"}, {"CBFP", "0002", "00000007", "B"},
+            {"CBCT", "0001", "00000123", "X"},
+            {"CBCT", "0001", "00000124", "X"},
+            {"CBFP", "0002", "00000007", "B"},
         };
         for (const auto& a : aplicaciones)
             QVERIFY(m_db.exec(QString("INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, SUCURSAL_ORIGEN, "
                                       "NUMERO_ORIGEN, LETRA_ORIGEN) VALUES ('%1', '%2', '%3', '%4', '0001', '00000045', 'A')")
                                   .arg(a[0], a[1], a[2], a[3])));
         const char* lineas[][6] = {
-            {"CBCT", "00000123", "1.1.01", "100", "D"}, {"CBCT", "00000123", "1.1.02", "50.5", "D"},
-            {"CBCT", "00000123", "1.1.01", "25", "d"},  {"CBCT", "00000123", "1.1.03", "30", "H"},
-            {"CBCT", "00000123", "1.1.04", "200", "D"}, {"CBCT", "00000123", "1.1.05", "40", "D"},
+            {"CBCT", "00000123", "1.1.01", "100", "D"},  {"CBCT", "00000123", "1.1.02", "50.5", "D"},
+            {"CBCT", "00000123", "1.1.01", "25", "d"},   {"CBCT", "00000123", "1.1.03", "30", "H"},
+            {"CBCT", "00000123", "1.1.04", "200", "D"},  {"CBCT", "00000123", "1.1.05", "40", "D"},
             {"CBCT", "00000123", "1.1.06", "NULL", "D"}, {"CBCT", "00000123", "1.3.01", "385.5", "H"},
-            {"CBCT", "00000123", "4.1.01", "1", "H"},   {"CBCT", "00000124", "1.1.01", "999", "D"},
+            {"CBCT", "00000123", "4.1.01", "1", "H"},    {"CBCT", "00000124", "1.1.01", "999", "D"},
             {"CBFP", "00000007", "1.1.01", "10", "H"},
         };
         for (const auto& l : lineas) {
@@ -50,6 +52,7 @@ private slots:
     }
     void init() { QVERIFY(m_db.open()); }
 
+    // clang-format off
     void leyenda_data() {
         QTest::addColumn<QString>("tc");
         QTest::addColumn<QString>("id");
@@ -65,6 +68,7 @@ private slots:
         QTest::newRow("apostrophe in the key") << "FC" << "0001000000'5A" << QStringList{"", "", "", ""}
                                                << QStringList{"0", "0", "0", "0"};
     }
+    // clang-format on
     void leyenda() {
         QFETCH(QString, tc);
         QFETCH(QString, id);
@@ -118,6 +122,7 @@ private slots:
     }
     void init() { QVERIFY(m_db.open()); }
 
+    // clang-format off
     void destinatarios_data() {
         QTest::addColumn<QString>("tc");
         QTest::addColumn<QString>("cuenta");
@@ -137,6 +142,7 @@ private slots:
         QTest::newRow("no contacts, no address") << "FC" << "1C003" << "";
         QTest::newRow("apostrophe in the code") << "CBCT" << "1C'004" << "comilla@x.com";
     }
+    // clang-format on
     void destinatarios() {
         QFETCH(QString, tc);
         QFETCH(QString, cuenta);

@@ -24,6 +24,7 @@ QString errorDe(const std::function<void()>& f) {
 class TstFormulaReporte : public QObject {
     Q_OBJECT
 private slots:
+    // clang-format off
     void traduccion_data() {
         QTest::addColumn<QString>("formula");
         QTest::addColumn<QString>("sql");
@@ -46,6 +47,7 @@ private slots:
         QTest::newRow("asignacion") << "{T.F} = {@Mi Empresa}" << "([T].[F] = ?)" << QVariantList{"ACME"};
         QTest::newRow("vacia") << "   " << "" << QVariantList{};
     }
+    // clang-format on
     void traduccion() {
         QFETCH(QString, formula);
         QFETCH(QString, sql);
@@ -57,6 +59,7 @@ private slots:
     }
 
     // What is outside the language is an error naming it, never text passed on.
+    // clang-format off
     void fueraDelLenguaje_data() {
         QTest::addColumn<QString>("formula");
         QTest::addColumn<QString>("nombrado");
@@ -70,15 +73,18 @@ private slots:
         QTest::newRow("doble igual") << "{T.F} == 'a'" << "= 'a'";
         QTest::newRow("funcion") << "UPPER({T.F}) = 'A'" << "UPPER";
     }
+    // clang-format on
     void fueraDelLenguaje() {
         QFETCH(QString, formula);
         QFETCH(QString, nombrado);
         const QString e = errorDe([&] { Formula::leer(formula); });
-        QVERIFY2(e.contains(nombrado.startsWith('{') || nombrado == "incompleta" ? nombrado : "a partir de \"" + nombrado), qPrintable(e));
+        QVERIFY2(e.contains(nombrado.startsWith('{') || nombrado == "incompleta" ? nombrado : "a partir de \"" + nombrado),
+                 qPrintable(e));
     }
 
     // Nesting without end is refused with the report error, whatever builds it; a deep formula a
     // person could write still reads and evaluates.
+    // clang-format off
     void anidamiento_data() {
         QTest::addColumn<QString>("formula");
         QTest::addColumn<bool>("rechazada");
@@ -91,6 +97,7 @@ private slots:
         QTest::newRow("100 NOT") << QString("NOT ").repeated(100) + c << false;
         QTest::newRow("100 parentesis con AND") << QString("(" + c + " AND ").repeated(100) + c + QString(")").repeated(100) << false;
     }
+    // clang-format on
     void anidamiento() {
         QFETCH(QString, formula);
         QFETCH(bool, rechazada);
@@ -112,6 +119,7 @@ private slots:
         QVERIFY2(e.contains("NADIE"), qPrintable(e));
     }
 
+    // clang-format off
     void evaluacion_data() {
         QTest::addColumn<QString>("formula");
         QTest::addColumn<QVariant>("valor");
@@ -126,6 +134,7 @@ private slots:
         QTest::newRow("or") << "{T.F} = 'X' OR {T.F} = 'IN'" << QVariant("in") << true;
         QTest::newRow("and") << "{T.F} <> 'X' AND {T.F} <> 'IN'" << QVariant("in") << false;
     }
+    // clang-format on
     void evaluacion() {
         QFETCH(QString, formula);
         QFETCH(QVariant, valor);
@@ -144,6 +153,7 @@ private slots:
     }
 
     // Field formats as the clerks read them (Argentine separators).
+    // clang-format off
     void formatos_data() {
         QTest::addColumn<QVariant>("valor");
         QTest::addColumn<QString>("formato");
@@ -160,6 +170,7 @@ private slots:
         QTest::newRow("fecha como texto") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))) << "texto" << 0 << "05/03/2024";
         QTest::newRow("nulo") << QVariant() << "moneda" << 2 << "";
     }
+    // clang-format on
     void formatos() {
         QFETCH(QVariant, valor);
         QFETCH(QString, formato);

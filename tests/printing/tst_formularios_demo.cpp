@@ -71,6 +71,7 @@ private slots:
 
     // Each demo voucher with the report its reprint asks for (empty: the type's own), what the
     // page must show and what it must not.
+    // clang-format off
     void reimpresion_data() {
         QTest::addColumn<QString>("tc");
         QTest::addColumn<QString>("id");
@@ -109,6 +110,7 @@ private slots:
                                                      << QStringList{"Seguridad Social", "Retencion SUSS RG 1784", "80,00"}
                                                      << QStringList{"Retencion IVA"};
     }
+    // clang-format on
     void reimpresion() {
         QFETCH(QString, tc);
         QFETCH(QString, id);

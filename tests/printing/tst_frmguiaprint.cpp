@@ -32,10 +32,10 @@ using tvtest::textoPdf;
 
 namespace {
 
-const char* kCampos[20] = {"CALLE", "NUMERO", "PISO", "DEPARTAMENTO", "CPOSTAL", "LOCALIDAD", "PROVINCIA",
-                           "PAIS", "TELEFONO", "FAX", "CALLE_FIS", "NUMERO_FIS", "PISO_FIS",
-                           "DEPARTAMENTO_FIS", "CPOSTAL_FIS", "LOCALIDAD_FIS", "TELEFONO_FIS",
-                           "PROVINCIA_FIS", "FAX_FIS", "PAIS_FIS"};
+const char* kCampos[20] = {"CALLE",         "NUMERO",       "PISO",          "DEPARTAMENTO",     "CPOSTAL",
+                           "LOCALIDAD",     "PROVINCIA",    "PAIS",          "TELEFONO",         "FAX",
+                           "CALLE_FIS",     "NUMERO_FIS",   "PISO_FIS",      "DEPARTAMENTO_FIS", "CPOSTAL_FIS",
+                           "LOCALIDAD_FIS", "TELEFONO_FIS", "PROVINCIA_FIS", "FAX_FIS",          "PAIS_FIS"};
 
 // A card as the guide reads it: its boxes bound to columns, in an order of its own.
 struct Ficha : QWidget {
@@ -63,10 +63,9 @@ struct Lista : QWidget {
         setObjectName("FrmPrincipalCliNew");
         grilla = new grid::TvDbGridCFiltros(this);
         grilla->setObjectName("TvDbGridA1");
-        grilla->MsFlexGrid()->setPage({"Codigo", "CALLE", "numero", "Localidad", "Telefono", "Calle_Fis"},
-                                      {"C1", "Rivadavia", "10", "Lujan", "111", "x", "C2", "Belgrano", "250", "Tandil",
-                                       "4422", "Sarmiento"},
-                                      2);
+        grilla->MsFlexGrid()->setPage(
+            {"Codigo", "CALLE", "numero", "Localidad", "Telefono", "Calle_Fis"},
+            {"C1", "Rivadavia", "10", "Lujan", "111", "x", "C2", "Belgrano", "250", "Tandil", "4422", "Sarmiento"}, 2);
         grilla->MsFlexGrid()->setRow(2);
         grilla->MsFlexGrid()->setCol(1);
     }
@@ -131,7 +130,7 @@ private slots:
         QCOMPARE(f.txtFields(1)->text(), QString("250"));
         QCOMPARE(f.txtFields(5)->text(), QString("Tandil"));
         QCOMPARE(f.txtFields(8)->text(), QString("4422"));
-        QCOMPARE(f.txtFields(10)->text(), QString());   // correspondence boxes stay empty
+        QCOMPARE(f.txtFields(10)->text(), QString()); // correspondence boxes stay empty
         ficha.hide();
         // The current column's header empty: nothing is copied.
         lista.grilla->MsFlexGrid()->setTextMatrix(0, 1, QString());
@@ -141,17 +140,17 @@ private slots:
 
     // The selection chains the codes; each address's formulas take the boxes as literals.
     void formulas() {
-        QCOMPARE(FrmGuiaPrint::FormulaSeleccion("C1,C2"),
-                 QString("{vt_clientes.Codigo} = 'C1'or {vt_clientes.Codigo} = 'C2'"));
+        QCOMPARE(FrmGuiaPrint::FormulaSeleccion("C1,C2"), QString("{vt_clientes.Codigo} = 'C1'or {vt_clientes.Codigo} = 'C2'"));
         FrmGuiaPrint f;
         for (int i = 0; i < 20; ++i) f.txtFields(i)->setText(QString::number(i));
         f.txtFields(10)->setText("O'Higgins");
         f.OptDatos(1)->setChecked(true);
         QCOMPARE(f.FormulasDomicilio(),
-                 (QStringList{"Domiciliocli = 'O''Higgins'  & '-' & '11' & ' ' & '12' & ' ' & '13'",
-                              "cp_cli= '14' & ' ' & '15'", "pciacli= '17'", "Telefono= '16' & ' ' & '18'"}));
+                 (QStringList{"Domiciliocli = 'O''Higgins'  & '-' & '11' & ' ' & '12' & ' ' & '13'", "cp_cli= '14' & ' ' & '15'",
+                              "pciacli= '17'", "Telefono= '16' & ' ' & '18'"}));
     }
 
+    // clang-format off
     void imprime_data() {
         QTest::addColumn<int>("opcion");
         QTest::addColumn<QStringList>("esperado");
@@ -159,12 +158,13 @@ private slots:
         QTest::newRow("main") << 0 << QStringList{"O'Higgins-120 3 B", "7000 Tandil", "Buenos Aires", "4422 15-555"};
         QTest::newRow("correspondence") << 1 << QStringList{"Colon 9-55 1 A", "1000 Capital", "CF", "4800 15-777"};
     }
+    // clang-format on
     void imprime() {
         QFETCH(int, opcion);
         QFETCH(QStringList, esperado);
         FrmGuiaPrint f;
-        const QStringList textos{"O'Higgins", "120", "3", "B", "7000", "Tandil", "B", "AR", "4422", "15-555",
-                                 "Colon 9", "55", "1", "A", "1000", "Capital", "4800", "CF", "15-777", "AR"};
+        const QStringList textos{"O'Higgins", "120", "3", "B", "7000", "Tandil",  "B",    "AR", "4422",   "15-555",
+                                 "Colon 9",   "55",  "1", "A", "1000", "Capital", "4800", "CF", "15-777", "AR"};
         for (int i = 0; i < 20; ++i) f.txtFields(i)->setText(textos[i]);
         f.OptDatos(opcion)->setChecked(true);
         f.lblCodigo->setText("C1,C2");
@@ -187,18 +187,20 @@ private slots:
         p().PropiedadReporte("PrintFileName", ruta);
         p().PropiedadReporte("PrintFileType", 31);
         QCOMPARE(tvtest::errorDe([&] {
-                     p().ImprimirReporte("GuiaTransporte", {"+{vt_clientes.razon_social}"},
-                                         FrmGuiaPrint::FormulaSeleccion("C2"), session().gConexionReportes);
+                     p().ImprimirReporte("GuiaTransporte", {"+{vt_clientes.razon_social}"}, FrmGuiaPrint::FormulaSeleccion("C2"),
+                                         session().gConexionReportes);
                  }),
                  QString());
         p().FinalizarTrabajo(0);
         const QString t = textoPdf(ruta);
-        QVERIFY2(t.contains("Ferreteria Sur") && t.contains("Belgrano-250") && t.contains("7000 Tandil") && t.contains("Buenos Aires"),
+        QVERIFY2(t.contains("Ferreteria Sur") && t.contains("Belgrano-250") && t.contains("7000 Tandil") &&
+                     t.contains("Buenos Aires"),
                  qPrintable(t));
     }
 
     // Destination only, through the output the program installs: the choice of each showing, the
     // window hidden after it; closing without one leaves both flags False, whatever came before.
+    // clang-format off
     void soloDestino_data() {
         QTest::addColumn<int>("comando");
         QTest::addColumn<bool>("impresora");
@@ -208,6 +210,7 @@ private slots:
         QTest::newRow("Cerrar after a choice") << int(TBarRep::kCerrar) << false << false;
         QTest::newRow("Mensaje") << int(TBarRep::kMensaje) << false << false;
     }
+    // clang-format on
     void soloDestino() {
         QFETCH(int, comando);
         QFETCH(bool, impresora);
@@ -327,7 +330,8 @@ private slots:
         dialogoarchivos::stopScripting();
         p().FinalizarTrabajo(0);
         QCOMPARE(visto.vistas, 1);
-        QVERIFY2(visto.zoomDespues > visto.zoomAntes, qPrintable(QString("%1 -> %2").arg(visto.zoomAntes).arg(visto.zoomDespues)));
+        QVERIFY2(visto.zoomDespues > visto.zoomAntes,
+                 qPrintable(QString("%1 -> %2").arg(visto.zoomAntes).arg(visto.zoomDespues)));
         QVERIFY(QFileInfo(pdf).size() > 0);
         QVERIFY2(textoPdf(pdf).contains("Almacen O'Brien"), qPrintable(textoPdf(pdf)));
         QVERIFY(visto.dialogoImpresion);
@@ -336,6 +340,7 @@ private slots:
         QVERIFY(visto.hija);
     }
 
+    // clang-format off
     void campoValida_data() {
         QTest::addColumn<int>("caja");
         QTest::addColumn<QString>("texto");
@@ -350,6 +355,7 @@ private slots:
         QTest::newRow("corr. country") << 19 << "AR" << "" << 24 << "Argentina";
         QTest::newRow("unknown country") << 19 << "ZZ" << "" << 24 << "";
     }
+    // clang-format on
     void campoValida() {
         QFETCH(int, caja);
         QFETCH(QString, texto);

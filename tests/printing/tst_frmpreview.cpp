@@ -99,11 +99,13 @@ private slots:
         QVERIFY(f.vscPreview->isHidden() && f.hscPreview->isHidden() && f.imgCorner->isHidden());
     }
 
+    // clang-format off
     void imprime_data() {
         QTest::addColumn<int>("copias");
         QTest::newRow("two copies") << 2;
         QTest::newRow("no copies") << 0;
     }
+    // clang-format on
     void imprime() {
         QFETCH(int, copias);
         if (!tvtest::hayCups()) QSKIP("no private CUPS daemon (scripts/cups.sh starts it)");

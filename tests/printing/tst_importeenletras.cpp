@@ -14,6 +14,7 @@ private slots:
     void init() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina)); }
     void cleanup() { QLocale::setDefault(m_antes); }
 
+    // clang-format off
     void importes_data() {
         QTest::addColumn<QString>("importe");
         QTest::addColumn<QString>("moneda");
@@ -35,6 +36,7 @@ private slots:
         QTest::newRow("no currency word with cents") << "15,5" << QString() << "quince con 50/100";
         QTest::newRow("currency word trimmed, blanks in the amount") << " 2 000,10 " << "  Dolares " << "dos mil Dolares con 10/100";
     }
+    // clang-format on
     void importes() {
         QFETCH(QString, importe);
         QFETCH(QString, moneda);
@@ -52,6 +54,7 @@ private slots:
         QCOMPARE(ModGlobal::ImporteEnLetras("21.05", QVariant(), "Pesos"), QString("veintiun Pesos con 05/100"));
     }
 
+    // clang-format off
     void enteros_data() {
         QTest::addColumn<QString>("numero");
         QTest::addColumn<QString>("esperado");
@@ -71,12 +74,14 @@ private slots:
         };
         for (const auto& c : casos) QTest::newRow(c[0]) << c[0] << c[1];
     }
+    // clang-format on
     void enteros() {
         QFETCH(QString, numero);
         QFETCH(QString, esperado);
         QCOMPARE(ModGlobal::EnteroEnLetras(numero), esperado);
     }
 
+    // clang-format off
     void acentosRtf_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("esperado");
@@ -86,6 +91,7 @@ private slots:
         // The quoted escapes are the card's, not these: they stay.
         QTest::newRow("quoted escape untouched") << "Cami\\'f3n" << "Cami\\'f3n";
     }
+    // clang-format on
     void acentosRtf() {
         QFETCH(QString, texto);
         QFETCH(QString, esperado);

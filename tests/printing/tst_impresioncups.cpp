@@ -14,9 +14,7 @@ class TstImpresionCups : public QObject {
     QString m_cola, m_salida;
 
     static QString lp(const QString& programa, const QStringList& args) { return tvtest::lpComando(programa, args); }
-    int trabajos() const {
-        return int(lp("lpstat", {"-W", "all", "-o", m_cola}).split('\n', Qt::SkipEmptyParts).size());
-    }
+    int trabajos() const { return int(lp("lpstat", {"-W", "all", "-o", m_cola}).split('\n', Qt::SkipEmptyParts).size()); }
 
 private slots:
     void initTestCase() {
@@ -29,7 +27,8 @@ private slots:
         // One queue per pass and process: the passes of both backends share the daemon.
         m_cola = QStringLiteral("tv_%1_%2").arg(tvtest::backendName()).arg(QCoreApplication::applicationPid());
         m_salida = qEnvironmentVariable("CUPS_DIR") + QStringLiteral("/salida/") + m_cola + QStringLiteral(".pdf");
-        const QString r = lp("lpadmin", {"-p", m_cola, "-v", "file:" + m_salida, "-P", qEnvironmentVariable("TV_CUPS_PPD"), "-E"});
+        const QString r = lp("lpadmin",
+                             {"-p", m_cola, "-v", "file:" + m_salida, "-P", qEnvironmentVariable("TV_CUPS_PPD"), "-E"});
         QVERIFY2(lp("lpstat", {"-v", m_cola}).contains(m_salida), qPrintable(r));
     }
     void cleanupTestCase() {
@@ -38,7 +37,8 @@ private slots:
 
     // One job per print, the port after the queue's name ignored.
     void imprimeEnLaCola() {
-        b.plantilla("sobre.rpt", R"({ "formato": "cliepro-reporte", "pagina": { "tamano": [220, 110], "margenes": [10, 10, 10, 10] },
+        b.plantilla("sobre.rpt",
+                    R"({ "formato": "cliepro-reporte", "pagina": { "tamano": [220, 110], "margenes": [10, 10, 10, 10] },
             "datos": { "tabla": "RP_SOBRE" },
             "secciones": { "detalle": [ { "alto": 90, "nuevaPagina": true, "elementos": [
                 { "tipo": "campo", "campo": "RP_SOBRE.NOMBRE", "x": 90, "y": 50, "ancho": 100, "alto": 8,
@@ -48,8 +48,8 @@ private slots:
         r.leer(b.cn());
         const int antes = trabajos();
         r.imprimir(m_cola + QStringLiteral(",LPT1:"), QStringLiteral("Sobre"));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(m_salida).size() > 0 && trabajos() == antes + 1 &&
-                                 lp("lpstat", {"-o", m_cola}).trimmed().isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QFileInfo(m_salida).size() > 0 && trabajos() == antes + 1 && lp("lpstat", {"-o", m_cola}).trimmed().isEmpty(), 20000);
         const QString t = tvtest::textoPdf(m_salida);
         QVERIFY2(t.contains("Ferreteria del Centro") && !t.contains("Otra Cuenta"), qPrintable(t));
         QCOMPARE(tvtest::paginasPdf(m_salida), 1);
@@ -65,6 +65,7 @@ private slots:
         QVERIFY2(e.startsWith(QString::number(kErrorReporte)) && e.contains("\"NoEsta\""), qPrintable(e));
     }
 
+    // clang-format off
     void nombreDeCola_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("cola");
@@ -73,6 +74,7 @@ private slots:
         QTest::newRow("con puerto tras on") << "HP LaserJet on Ne01:" << "HP LaserJet";
         QTest::newRow("vacio") << "" << "";
     }
+    // clang-format on
     void nombreDeCola() {
         QFETCH(QString, texto);
         QFETCH(QString, cola);

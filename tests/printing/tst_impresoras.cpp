@@ -10,6 +10,7 @@ using namespace tv;
 class TstNombreImpresora : public QObject {
     Q_OBJECT
 private slots:
+    // clang-format off
     void sinRedireccion_data() {
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QString>("reducido");
@@ -22,12 +23,14 @@ private slots:
         QTest::newRow("sin parentesis") << "  Laser  " << "Laser";
         QTest::newRow("vacio") << "" << "";
     }
+    // clang-format on
     void sinRedireccion() {
         QFETCH(QString, nombre);
         QFETCH(QString, reducido);
         QCOMPARE(ModGlobal::NombreImpresoraSinRedir(nombre), reducido);
     }
 
+    // clang-format off
     void separar_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("dispositivo");
@@ -38,6 +41,7 @@ private slots:
         QTest::newRow("la primera barra") << "a|b|c" << "a" << "b|c";
         QTest::newRow("vacio") << "  " << "" << "";
     }
+    // clang-format on
     void separar() {
         QFETCH(QString, texto);
         QFETCH(QString, dispositivo);
@@ -85,6 +89,7 @@ private slots:
         QCOMPARE(l.lecturas(), 1);
     }
 
+    // clang-format off
     void disponible_data() {
         QTest::addColumn<QString>("configurada");
         QTest::addColumn<bool>("esta");
@@ -102,6 +107,7 @@ private slots:
         QTest::newRow("sin barra") << "Laser %1" << true << "Laser %1" << "";
         QTest::newRow("no instalada") << "Otra %1 (redirected 2)|LPT2:" << false << "Otra %1 (redirected 2)" << "LPT2:";
     }
+    // clang-format on
     void disponible() {
         QFETCH(QString, configurada);
         QFETCH(bool, esta);

@@ -110,10 +110,11 @@ private slots:
         m_db.cfg("NUMERO", "1234");
         m_db.cfg("LOCALIDAD", "Avellaneda");
         QVERIFY(m_db.exec("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('   1', 'Juan Perez de la Fuente')"));
-        for (const char* a : {"('MIL', 'Milanesa', 'C', 0)", "('RAV', 'Ravioles', 'c', 0)", "('CER', 'Cerveza', 'B', 0)",
-                              "('PIZ', 'Pizza', 'cb', 0)", "('AGU', 'Agua', '', 0)", "('QUE', 'Queso', 'C', 1)",
-                              "('LOM', 'Lomo', NULL, 0)"})
-            QVERIFY(m_db.exec(QString("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, talledefault, Pesable) VALUES ") + a));
+        for (const char* a :
+             {"('MIL', 'Milanesa', 'C', 0)", "('RAV', 'Ravioles', 'c', 0)", "('CER', 'Cerveza', 'B', 0)",
+              "('PIZ', 'Pizza', 'cb', 0)", "('AGU', 'Agua', '', 0)", "('QUE', 'Queso', 'C', 1)", "('LOM', 'Lomo', NULL, 0)"})
+            QVERIFY(
+                m_db.exec(QString("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, talledefault, Pesable) VALUES ") + a));
 
         // A table's order.
         cabecera("0001000000001", " 12 ", "1", "  Consumidor Final  ", "300");
@@ -156,6 +157,7 @@ private slots:
         msgbox::scriptAnswers({});
     }
 
+    // clang-format off
     void ticket_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("destino");
@@ -201,6 +203,7 @@ private slots:
             << "0001000000006" << "Comandera : Cocina" << true << false << ""
             << "{NR}\n{FECHA}\nMESA:3  Mozo:Juan Perez de l\n0.35  Queso\n\n\n{DR}\n\n** COCINA **\n\n\n\n\n\n{CUT}";
     }
+    // clang-format on
     void ticket() {
         QFETCH(QString, id);
         QFETCH(QString, destino);
@@ -217,6 +220,7 @@ private slots:
     }
 
     // Nothing reaches the printer, and the operator is told why.
+    // clang-format off
     void sinImprimir_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("puerto");
@@ -241,6 +245,7 @@ private slots:
             << "Ha ocurrido el Siguiente Error (13) " + tv::runerr::text(13)
             << " - ImprimeEnComandera Aviso al operador!!! - 2 ";
     }
+    // clang-format on
     void sinImprimir() {
         QFETCH(QString, id);
         QFETCH(QString, puerto);
@@ -279,6 +284,7 @@ class TestFormatoImporte : public QObject {
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
     void cleanupTestCase() { QLocale::setDefault(QLocale::system()); }
+    // clang-format off
     void linea_data() {
         QTest::addColumn<QString>("descripcion");
         QTest::addColumn<QString>("importe");
@@ -292,6 +298,7 @@ private slots:
                                                                 << "Lomo al champignon     $ 10000.00";
         QTest::newRow("a negative amount") << "Descuento" << "-12.5" << "Descuento               $  -12.50";
     }
+    // clang-format on
     void linea() {
         QFETCH(QString, descripcion);
         QFETCH(QString, importe);

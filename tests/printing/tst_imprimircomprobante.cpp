@@ -71,7 +71,8 @@ QString subreporte(const QString& texto) {
         .arg(texto);
 }
 
-const QString kSubsPagos = QStringLiteral(R"(, { "tipo": "subreporte", "nombre": "OPGSR", "plantilla": "sub_opg.rpt", "y": 18, "ancho": 190, "alto": 1 },
+const QString kSubsPagos = QStringLiteral(
+    R"(, { "tipo": "subreporte", "nombre": "OPGSR", "plantilla": "sub_opg.rpt", "y": 18, "ancho": 190, "alto": 1 },
     { "tipo": "subreporte", "nombre": "opSub", "plantilla": "sub_op.rpt", "y": 18, "ancho": 190, "alto": 1 })");
 
 } // namespace
@@ -82,8 +83,8 @@ class TstImprimirComprobante : public QObject {
     tvtest::ErrorLogFolder m_log;
     tvtest::ColasCups m_colas;
     QTemporaryDir m_dir;
-    QStringList m_pdfs;                 // what reached the mail destination, in order
-    QList<long long> m_lecturas;        // the connection's statements when each arrived
+    QStringList m_pdfs;          // what reached the mail destination, in order
+    QList<long long> m_lecturas; // the connection's statements when each arrived
     QList<msgbox::Shown> m_cajas;
 
     TvPrint2& p() { return ModGlobal::gImpresion(); }
@@ -214,6 +215,7 @@ private slots:
 
     // What each voucher type selects, its sort field and the form it looks for. %U is the station
     // user, %K the station key; no form exists, so the form looked for is told.
+    // clang-format off
     void seleccion_data() {
         QTest::addColumn<QString>("tc");
         QTest::addColumn<QString>("clave");
@@ -278,6 +280,7 @@ private slots:
             << "+{X.Y}" << "FCC-A.rpt";
         QTest::newRow("a type in no row") << "ZZ" << "" << cuenta << false << cuenta << "+{X.Y}" << "";
     }
+    // clang-format on
     void seleccion() {
         QFETCH(QString, tc);
         QFETCH(QString, clave);
@@ -298,6 +301,7 @@ private slots:
 
     // "PEC" prints to the printer only when its type's default destination says so; the word is
     // read as the other destination words are, letter case and outer blanks aside.
+    // clang-format off
     void destinoComanda_data() {
         QTest::addColumn<QString>("destinoDefault");
         QTest::addColumn<int>("destino");
@@ -305,15 +309,18 @@ private slots:
         QTest::newRow("Impresora, blanks around") << "  IMPRESORA  " << 1;
         QTest::newRow("Pantalla") << "Pantalla" << 0;
     }
+    // clang-format on
     void destinoComanda() {
         QFETCH(QString, destinoDefault);
         QFETCH(int, destino);
         impresion("PE", "A", "1", destinoDefault);
-        msgbox::setHandler([](const msgbox::Shown& c) { return c.style & vbYesNoCancel ? int(vbNo) : msgbox::defaultAnswer(c.style); });
+        msgbox::setHandler(
+            [](const msgbox::Shown& c) { return c.style & vbYesNoCancel ? int(vbNo) : msgbox::defaultAnswer(c.style); });
         QCOMPARE(imprimir("PEC", QString(), 0).destino, destino);
     }
 
     // Accounting vouchers print their entries and nothing else: the by-reference results stay.
+    // clang-format off
     void contable_data() {
         QTest::addColumn<QString>("tc");
         QTest::addColumn<bool>("pasado");
@@ -322,6 +329,7 @@ private slots:
         QTest::newRow("RN always") << "rn" << false;
         QTest::newRow("any type the caller calls accounting") << "FC" << true;
     }
+    // clang-format on
     void contable() {
         QFETCH(QString, tc);
         QFETCH(bool, pasado);
@@ -354,7 +362,8 @@ private slots:
         const char* esperado[][2] = {{"FORM A", "L[ORIGINAL]"}, {"FORM B", "L[DUPLICADO]"}, {"FORM B", "L[TRIPLICADO]"}};
         for (int i = 0; i < 3; ++i) {
             QVERIFY2(t[i].contains(esperado[i][0]) && t[i].contains(esperado[i][1]), qPrintable(t[i]));
-            QVERIFY2(t[i].contains("EMP[Ferreteria O'Higgins]") && t[i].contains("DIR[Mitre 120 (5000) Centro - Cordoba Tel:555]"),
+            QVERIFY2(t[i].contains("EMP[Ferreteria O'Higgins]") &&
+                         t[i].contains("DIR[Mitre 120 (5000) Centro - Cordoba Tel:555]"),
                      qPrintable(t[i]));
             // No payments: the legend alone, without the prefix.
             QVERIFY2(t[i].contains("PIE[ Gracias]"), qPrintable(t[i]));
@@ -384,12 +393,14 @@ private slots:
     }
 
     // A stored count below one prints one copy.
+    // clang-format off
     void copiasMenoresQueUno_data() {
         QTest::addColumn<QString>("copias");
         QTest::newRow("0") << "0";
         QTest::newRow("-2") << "-2";
         QTest::newRow("none") << "";
     }
+    // clang-format on
     void copiasMenoresQueUno() {
         QFETCH(QString, copias);
         comprobante("FC", kId, ModGlobal::UsuarioPuesto(), "ART1");
@@ -429,6 +440,7 @@ private slots:
     }
 
     // Sub-reports by type: purchases, payments with their setting, the OP; none otherwise.
+    // clang-format off
     void subreportes_data() {
         QTest::addColumn<QString>("tc");
         QTest::addColumn<QString>("conSub");
@@ -440,6 +452,7 @@ private slots:
         QTest::newRow("OP") << "OP" << "" << QStringList{"SUB orden"} << QStringList{"SUB pagos"};
         QTest::newRow("FC") << "FC" << "" << QStringList{} << QStringList{"SUB pagos", "SUB orden"};
     }
+    // clang-format on
     void subreportes() {
         QFETCH(QString, tc);
         QFETCH(QString, conSub);
@@ -461,11 +474,13 @@ private slots:
 
     // A withholding certificate of a payment prints its own form on every copy, whichever the
     // payment's type: no copy is told of a form without a name.
+    // clang-format off
     void certificado_data() {
         QTest::addColumn<QString>("tc");
         QTest::newRow("OPG") << "OPG";
         QTest::newRow("PG") << "PG";
     }
+    // clang-format on
     void certificado() {
         QFETCH(QString, tc);
         comprobante(tc, kId, kClaveImprimir, "ART1");
@@ -504,6 +519,7 @@ private slots:
         QVERIFY2(t[0].contains("FORM A-SEGUNDA") && t[1].contains("FORM A-SEGUNDA"), qPrintable(t.join("\n")));
     }
     // "2" goes before the extension, whatever it is.
+    // clang-format off
     void segundaVersionNombre_data() {
         QTest::addColumn<QString>("archivo");
         QTest::addColumn<QString>("segundo");
@@ -511,6 +527,7 @@ private slots:
         QTest::newRow("longer extension") << "/r/ot.json" << "/r/ot2.json";
         QTest::newRow("none, dotted folder") << "C:\\rep.v2\\OT" << "C:\\rep.v2\\OT2";
     }
+    // clang-format on
     void segundaVersionNombre() {
         QFETCH(QString, archivo);
         QFETCH(QString, segundo);
@@ -528,11 +545,13 @@ private slots:
     }
 
     // Types that print nothing here still close the print run.
+    // clang-format off
     void sinImpresion_data() {
         QTest::addColumn<QString>("destinoDefault");
         QTest::newRow("Selectivo") << "Selectivo";
         QTest::newRow("fiscal controller") << "Controlador Fiscal:";
     }
+    // clang-format on
     void sinImpresion() {
         QFETCH(QString, destinoDefault);
         comprobante("FC", kId, ModGlobal::UsuarioPuesto(), "ART1");
@@ -555,7 +574,8 @@ private slots:
             QFile::remove(tvtest::salidaCola(c));
         }
         fila("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IdRubro) VALUES ('MIL', 'Milanesa', '   1'), "
-             "('CER', 'Cerveza', '   2'), ('PAN', 'Pan', '   3')", {});
+             "('CER', 'Cerveza', '   2'), ('PAN', 'Pan', '   3')",
+             {});
         comprobante("NP", kId, ModGlobal::UsuarioPuesto(), "-", "   1");
         for (const char* a : {"MIL", "CER", "PAN", "MIL"}) insumo("NP", kId, a);
         cfg("NPS_IMPRESION_COCINA", colaCocina + "|", "1|");
@@ -577,7 +597,9 @@ private slots:
         m_colas.quitar(colaCocina);
         for (const QString& c : {colaCpte, colaBarra}) QFile::remove(tvtest::salidaCola(c));
         msgbox::clearShown();
-        msgbox::setHandler([](const msgbox::Shown& c) { return (c.style & 7) == vbYesNoCancel ? int(vbCancel) : msgbox::defaultAnswer(c.style); });
+        msgbox::setHandler([](const msgbox::Shown& c) {
+            return (c.style & 7) == vbYesNoCancel ? int(vbCancel) : msgbox::defaultAnswer(c.style);
+        });
         p().AsignarFormulas({"RESTO = 'quedo'"});
         imprimir("NP");
         QVERIFY(tvtest::esperarTrabajo(colaCpte));
@@ -600,7 +622,9 @@ private slots:
         escribir("roto.rpt", "{ esto no es un formulario");
         reporte("FC-A", "roto.rpt", "fc_a.rpt");
         impresion("FC", "A", "2", "E-M@ail");
-        msgbox::setHandler([](const msgbox::Shown& c) { return (c.style & 7) == vbAbortRetryIgnore ? int(vbAbort) : msgbox::defaultAnswer(c.style); });
+        msgbox::setHandler([](const msgbox::Shown& c) {
+            return (c.style & 7) == vbAbortRetryIgnore ? int(vbAbort) : msgbox::defaultAnswer(c.style);
+        });
         imprimir("FC");
         QVERIFY(m_pdfs.isEmpty());
         p().setDestino(p().DestinoEmail());
@@ -623,9 +647,11 @@ private slots:
         r.puerto = "com3 ";
         tvtest::escribirArchivo(RutaComanderas(), r.bytes());
         fila("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, talledefault) VALUES ('MIL', 'Milanesa', 'C')", {});
-        fila("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, transporte, Importe) VALUES ('PE', ?, 0, '12', 10)", {kId});
+        fila("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, transporte, Importe) VALUES ('PE', ?, 0, '12', 10)",
+             {kId});
         fila("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, DESCRIPCION, CANTIDAD, Cantidadpreparada)"
-             " VALUES ('PE', ?, 'MIL', 'Milanesa', 2, 0)", {kId});
+             " VALUES ('PE', ?, 'MIL', 'Milanesa', 2, 0)",
+             {kId});
         impresion("PECO", "A", "3", "Comandera : Cocina");
         const Resultado res = imprimir("PECO");
         const QByteArray recibido = impresora.recibido();
@@ -639,6 +665,7 @@ private slots:
 
     // The card's launcher: the preparation each type needs, the report key, the account of a
     // purchase voucher and the movement's date for every branch; the screen.
+    // clang-format off
     void lanzador_data() {
         QTest::addColumn<QString>("tc");
         QTest::addColumn<QString>("formulario");
@@ -648,6 +675,7 @@ private slots:
         QTest::newRow("payment: the settlement report") << "OPG" << "A" << true;
         QTest::newRow("purchase by account, not prepared") << "FCC" << "FCC" << false;
     }
+    // clang-format on
     void lanzador() {
         QFETCH(QString, tc);
         QFETCH(QString, formulario);
@@ -675,6 +703,7 @@ private slots:
 
     // A voucher the preparation could not put into the work tables is not previewed as an empty
     // form: the clerk is told which one and why, once.
+    // clang-format off
     void sinPreparar_data() {
         QTest::addColumn<bool>("existe");
         QTest::addColumn<QString>("aviso");
@@ -682,11 +711,11 @@ private slots:
         QTest::newRow("rows missing") << true << "No se pudo preparar completo el comprobante FC A 0001-00000125: no se "
                                                  "imprime ni se envía. El detalle quedó en el registro de errores.";
     }
+    // clang-format on
     void sinPreparar() {
         QFETCH(bool, existe);
         QFETCH(QString, aviso);
-        if (existe)
-            fila("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Cuenta) VALUES ('FC', ?, 0, '1')", {kId});
+        if (existe) fila("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Cuenta) VALUES ('FC', ?, 0, '1')", {kId});
         reporte("FC-A", "fc_a.rpt");
         // The preparation's writes of the voucher's rows are refused: its rows stay incomplete.
         db::Connection& c = session().gDB->gCnn();

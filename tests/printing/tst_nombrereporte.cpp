@@ -22,9 +22,9 @@ namespace {
 
 struct Eleccion {
     QString nombre = "FC-A";
-    QString puesto;           // the station switch
+    QString puesto; // the station switch
     QString id;
-    QStringList preparar;     // what the case needs, one item a line (see TstNombreReporte::preparar)
+    QStringList preparar; // what the case needs, one item a line (see TstNombreReporte::preparar)
 };
 
 } // namespace
@@ -36,7 +36,7 @@ class TstNombreReporte : public QObject {
     tvtest::CompanyDb m_db;
     std::unique_ptr<QTemporaryDir> m_raiz;
     QByteArray m_tmpdir, m_user, m_username;
-    QString m_base;   // the temporary folder before the tests point it into their own folders
+    QString m_base; // the temporary folder before the tests point it into their own folders
 
     db::Connection& cnn() { return session().gDB->gCnn(); }
     QString raiz() const { return m_raiz->path(); }
@@ -69,8 +69,7 @@ class TstNombreReporte : public QObject {
             if (que == "rep")
                 exec("INSERT INTO TA_REPORTES (NOMBRE, Archivo, Archivo2, Archivo3, Archivo4) VALUES (?, ?, ?, ?, ?)",
                      {ruta(c.value(0)), nulo(c.value(1)), nulo(c.value(2)), nulo(c.value(3)), nulo(c.value(4))});
-            else if (que == "file")
-                archivo(resto);
+            else if (que == "file") archivo(resto);
             else if (que == "cfg") {
                 exec("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES (?, 'DATOS', ?)",
                      {ruta(resto.section('=', 0, 0)), ruta(resto.section('=', 1))});
@@ -82,11 +81,11 @@ class TstNombreReporte : public QObject {
                 exec("INSERT INTO TA_UNIDADNEGOCIO (codigo, Descripcion, PDV, usaefc, ruta_reporte) VALUES (?, ?, ?, ?, ?)",
                      {c[0], "Unidad", c[1], c[2].toInt(), nulo(c[3])});
             else if (que == "cpte")
-                exec("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, UNegocio) VALUES (?, ?, 0, ?)", {c[0], c[1], c[2]});
+                exec("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, UNegocio) VALUES (?, ?, 0, ?)",
+                     {c[0], c[1], c[2]});
             else if (que == "tipo")
                 exec("INSERT INTO V_TA_CPTE (Codigo, Descripcion, SISTEMA) VALUES (?, 'Tipo', ?)", {c[0], c[1]});
-            else
-                QFAIL(qPrintable("unknown item " + item));
+            else QFAIL(qPrintable("unknown item " + item));
         }
     }
     // Where a resolved file came from: "copia:<place>" for a copy in the report cache,
@@ -107,7 +106,10 @@ private slots:
         QVERIFY(m_db.open());
     }
     void cleanupTestCase() {
-        auto restore = [](const char* n, const QByteArray& v) { if (v.isNull()) qunsetenv(n); else qputenv(n, v); };
+        auto restore = [](const char* n, const QByteArray& v) {
+            if (v.isNull()) qunsetenv(n);
+            else qputenv(n, v);
+        };
         restore("TMPDIR", m_tmpdir);
         restore("USER", m_user);
         restore("USERNAME", m_username);
@@ -130,6 +132,7 @@ private slots:
 
     // ---- the choice of the files ----
 
+    // clang-format off
     void eleccion_data() {
         QTest::addColumn<Eleccion>("e");
         QTest::addColumn<QStringList>("esperado");   // result, copies 1 to 4, then the boxes shown
@@ -227,6 +230,7 @@ private slots:
         e.preparar = {"efc FC;000100000009A;2026-01-01", "file prog/FC-A.rpt", "un    1;0001;1;@/un1"};
         QTest::newRow("electronic form missing: told, the default taken") << e << QStringList{fca, fca, fca, fca, fca, "1"};
     }
+    // clang-format on
     void eleccion() {
         QFETCH(Eleccion, e);
         QFETCH(QStringList, esperado);
@@ -261,11 +265,12 @@ private slots:
         QCOMPARE(otra, archivos);
         struct stat despues {};
         QCOMPARE(::stat(QFile::encodeName(r).constData(), &despues), 0);
-        QCOMPARE(despues.st_ino, antes.st_ino);   // the same copy, not a new one
+        QCOMPARE(despues.st_ino, antes.st_ino); // the same copy, not a new one
     }
 
     // ---- the path of one file ----
 
+    // clang-format off
     void ruta_data() {
         QTest::addColumn<QString>("archivo");
         QTest::addColumn<QString>("nombre");
@@ -295,6 +300,7 @@ private slots:
         QTest::newRow("a server share") << "\\\\servidor\\rep\\FC.RPT" << "FC-A" << QStringList{"file prog/FC-A.rpt"}
                                         << "copia:prog/FC-A.rpt" << "\\\\servidor\\rep\\FC.RPT";
     }
+    // clang-format on
     void ruta() {
         QFETCH(QString, archivo);
         QFETCH(QString, nombre);
@@ -309,9 +315,9 @@ private slots:
         } else {
             QCOMPARE(msgbox::shown().size(), 1);
             const msgbox::Shown& s = msgbox::shown().first();
-            QCOMPARE(s.prompt, "No se encuentra el Archivo " + ruta(aviso) + " (" + nombre + ")"
-                                   + " por favor verifique la configuracion de Reportes\r\n Se tomara en su lugar el formulario "
-                                   + raiz() + "/prog/" + nombre + ".rpt");
+            QCOMPARE(s.prompt, "No se encuentra el Archivo " + ruta(aviso) + " (" + nombre + ")" +
+                                   " por favor verifique la configuracion de Reportes\r\n Se tomara en su lugar el formulario " +
+                                   raiz() + "/prog/" + nombre + ".rpt");
             QCOMPARE(s.title, QString("Aviso al Operador"));
             QCOMPARE(s.style, int(vbCritical | vbOKOnly));
         }

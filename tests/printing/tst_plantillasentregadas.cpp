@@ -35,8 +35,15 @@ class TstComprobanteImpreso : public QObject {
     tvtest::BaseReportes b;
 
     void fila(const QString& usuario, const QString& tipo, const QVariantMap& columnas) {
-        QStringList nombres{"Usuario", "TC", "IdComprobante", "IdComplemento", "Tipo", "IMPORTEENLETRAS", "FormaDePago", "Encabezado"};
-        QVariantList valores{usuario, "FC  ", "0001000001230", 0, tipo, " SON PESOS MIL DOSCIENTOS CON 00/100", "Contado efectivo",
+        QStringList nombres{"Usuario",         "TC",          "IdComprobante", "IdComplemento", "Tipo",
+                            "IMPORTEENLETRAS", "FormaDePago", "Encabezado"};
+        QVariantList valores{usuario,
+                             "FC  ",
+                             "0001000001230",
+                             0,
+                             tipo,
+                             " SON PESOS MIL DOSCIENTOS CON 00/100",
+                             "Contado efectivo",
                              "Entrega en deposito central"};
         QStringList marcas(nombres.size(), "?");
         for (auto it = columnas.begin(); it != columnas.end(); ++it) {
@@ -50,7 +57,7 @@ class TstComprobanteImpreso : public QObject {
     std::shared_ptr<Reporte> comprobante(const QString& usuario) {
         auto r = std::make_shared<Reporte>(cargarPlantilla("FC-A", {carpetaPlantillas()}));
         r->setSeleccion("{AUX_MV_CPTE.TC} = 'FC  ' AND {AUX_MV_CPTE.USUARIO} = '" + usuario +
-                       "' AND  {AUX_MV_CPTE.IDCOMPROBANTE} = '0001000001230' AND {AUX_MV_CPTE.IDCOMPLEMENTO} = 0");
+                        "' AND  {AUX_MV_CPTE.IDCOMPROBANTE} = '0001000001230' AND {AUX_MV_CPTE.IDCOMPLEMENTO} = 0");
         r->setOrdenes({"+{Aux_Mv_Cpte.ID}"});
         r->leer(b.cn());
         return r;
@@ -59,31 +66,48 @@ class TstComprobanteImpreso : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(b.abrir());
-        QVERIFY(b.exec("CREATE TABLE V_MV_CPTE (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, TC varchar(4) NOT NULL, IdComprobante varchar(13) NOT NULL, "
-                       "IdComplemento int NOT NULL, Fecha datetime NULL, Cuenta varchar(15) NULL, Nombre varchar(100) NULL, "
-                       "Importe money NULL, documentonumero varchar(13) NULL)"));
-        QVERIFY(b.exec("CREATE TABLE AUX_MV_CPTE (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, Usuario varchar(100) NULL, TC varchar(4) NULL, "
-                       "IdComprobante varchar(13) NULL, IdComplemento int NULL, Tipo varchar(2) NULL, Seccion text NULL, "
-                       "Encabezado text NULL, PieDePagina text NULL, FormaDePago varchar(250) NULL, IMPORTEENLETRAS varchar(500) NULL, "
-                       "Columna1 varchar(50) NULL, Columna2 text NULL, Columna3 varchar(50) NULL, Columna4 varchar(50) NULL, "
-                       "Columna5 varchar(50) NULL, Columna6 varchar(50) NULL, Columna12 varchar(50) NULL, Columna13 varchar(50) NULL)"));
-        QVERIFY(b.exec("CREATE TABLE AUX_MV_CPTEQR (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, Usuario varchar(50) NULL, TC varchar(4) NULL, "
-                       "IdComprobante varchar(13) NULL, muestra_logo varchar(2) NULL, QR_AFIP image NULL, IMG_AFIP image NULL, "
-                       "LOGO_EMPRESA image NULL)"));
-        QVERIFY(b.insertar("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Fecha, Cuenta, Nombre, Importe, documentonumero) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                           {"FC  ", "0001000001230", 0, QDate(2024, 7, 9), "C00123", "Ferreteria Norte SA", 1200.0, "30712345678"}));
+        QVERIFY(b.exec(
+            "CREATE TABLE V_MV_CPTE (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, TC varchar(4) NOT NULL, IdComprobante varchar(13) NOT NULL, "
+            "IdComplemento int NOT NULL, Fecha datetime NULL, Cuenta varchar(15) NULL, Nombre varchar(100) NULL, "
+            "Importe money NULL, documentonumero varchar(13) NULL)"));
+        QVERIFY(b.exec(
+            "CREATE TABLE AUX_MV_CPTE (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, Usuario varchar(100) NULL, TC varchar(4) NULL, "
+            "IdComprobante varchar(13) NULL, IdComplemento int NULL, Tipo varchar(2) NULL, Seccion text NULL, "
+            "Encabezado text NULL, PieDePagina text NULL, FormaDePago varchar(250) NULL, IMPORTEENLETRAS varchar(500) NULL, "
+            "Columna1 varchar(50) NULL, Columna2 text NULL, Columna3 varchar(50) NULL, Columna4 varchar(50) NULL, "
+            "Columna5 varchar(50) NULL, Columna6 varchar(50) NULL, Columna12 varchar(50) NULL, Columna13 varchar(50) NULL)"));
+        QVERIFY(b.exec(
+            "CREATE TABLE AUX_MV_CPTEQR (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, Usuario varchar(50) NULL, TC varchar(4) NULL, "
+            "IdComprobante varchar(13) NULL, muestra_logo varchar(2) NULL, QR_AFIP image NULL, IMG_AFIP image NULL, "
+            "LOGO_EMPRESA image NULL)"));
+        QVERIFY(b.insertar(
+            "INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Fecha, Cuenta, Nombre, Importe, documentonumero) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+            {"FC  ", "0001000001230", 0, QDate(2024, 7, 9), "C00123", "Ferreteria Norte SA", 1200.0, "30712345678"}));
         const QString yo = "pc1|juan";
         fila(yo, "", {});
         fila(yo, "M", {{"Seccion", "REPUESTOS"}});
         fila(yo, "3", {});
         for (int i = 1; i <= 3; ++i)
-            fila(yo, "IN", {{"Columna1", QString("ART%1").arg(i)}, {"Columna2", QString("Tornillo %1 mm").arg(i * 10)}, {"Columna3", "UN"},
-                            {"Columna4", "2,00"}, {"Columna5", "100,00"}, {"Columna6", "200,00"}});
+            fila(yo, "IN",
+                 {{"Columna1", QString("ART%1").arg(i)},
+                  {"Columna2", QString("Tornillo %1 mm").arg(i * 10)},
+                  {"Columna3", "UN"},
+                  {"Columna4", "2,00"},
+                  {"Columna5", "100,00"},
+                  {"Columna6", "200,00"}});
         fila(yo, "XX", {{"Seccion", "Lote L-77 controlado por RG"}});
-        fila(yo, "TA", {{"Columna1", "T1"}, {"Columna2", R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0 Cambio de {\b junta} {\rtf1\ansi revisada})"},
-                        {"Columna4", "1:30"}, {"Columna6", "600,00"}});
-        fila(yo, "OC", {{"Columna1", "FLETE"}, {"Columna2", "Flete a obra"}, {"Columna6", "0,00"}, {"Columna12", "10/07/2024"}, {"Columna13", "V-9"}});
+        fila(yo, "TA",
+             {{"Columna1", "T1"},
+              {"Columna2", R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0 Cambio de {\b junta} {\rtf1\ansi revisada})"},
+              {"Columna4", "1:30"},
+              {"Columna6", "600,00"}});
+        fila(yo, "OC",
+             {{"Columna1", "FLETE"},
+              {"Columna2", "Flete a obra"},
+              {"Columna6", "0,00"},
+              {"Columna12", "10/07/2024"},
+              {"Columna13", "V-9"}});
         fila(yo, "ZZ", {{"Seccion", "Lotes: L-77"}});
         fila(yo, "", {{"PieDePagina", "Plan de pagos: 3 cuotas"}});
         // The same voucher prepared by another user: never part of this user's print.
@@ -91,10 +115,11 @@ private slots:
         QImage logo(120, 40, QImage::Format_RGB32);
         logo.fill(Qt::darkBlue);
         // The picture row belongs to the station key: the same owner in upper case.
-        QVERIFY(b.insertar("INSERT INTO AUX_MV_CPTEQR (Usuario, TC, IdComprobante, muestra_logo, QR_AFIP, IMG_AFIP, LOGO_EMPRESA) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                           {"PC1|JUAN", "FC  ", "0001000001230", "IZ", archivo(QT_TESTCASE_SOURCEDIR "/printing/datos/qr_afip.png"),
-                            png(logo), png(logo)}));
+        QVERIFY(
+            b.insertar("INSERT INTO AUX_MV_CPTEQR (Usuario, TC, IdComprobante, muestra_logo, QR_AFIP, IMG_AFIP, LOGO_EMPRESA) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                       {"PC1|JUAN", "FC  ", "0001000001230", "IZ", archivo(QT_TESTCASE_SOURCEDIR "/printing/datos/qr_afip.png"),
+                        png(logo), png(logo)}));
     }
 
     void todasLasPlantillasSeLeen() {
@@ -115,10 +140,11 @@ private slots:
         const QString ruta = b.pdf(*r, "fc.pdf");
         QCOMPARE(tvtest::paginasPdf(ruta), 1);
         const QString t = tvtest::textoPdf(ruta);
-        for (const char* s : {"FACTURA", "COD. 01", "Nro. 0001000001230", "09/07/2024", "Ferreteria Norte SA", "Entrega en deposito central",
-                              "REPUESTOS", "ART1 Tornillo 10 mm UN 2,00 100,00 200,00", "ART3", "Lote L-77 controlado por RG",
-                              "Cambio de junta revisada", "Flete a obra", "Viaje V-9 del 10/07/2024", "Lotes: L-77",
-                              "Plan de pagos: 3 cuotas", "SON PESOS MIL DOSCIENTOS", "Contado efectivo", "1.200,00", "Pagina 1 de 1"})
+        for (const char* s :
+             {"FACTURA", "COD. 01", "Nro. 0001000001230", "09/07/2024", "Ferreteria Norte SA", "Entrega en deposito central",
+              "REPUESTOS", "ART1 Tornillo 10 mm UN 2,00 100,00 200,00", "ART3", "Lote L-77 controlado por RG",
+              "Cambio de junta revisada", "Flete a obra", "Viaje V-9 del 10/07/2024", "Lotes: L-77", "Plan de pagos: 3 cuotas",
+              "SON PESOS MIL DOSCIENTOS", "Contado efectivo", "1.200,00", "Pagina 1 de 1"})
             QVERIFY2(t.contains(s), qPrintable(QString(s) + " no esta en:\n" + t));
         QVERIFY2(!t.contains("AJENO") && !t.contains("rtf1"), qPrintable(t));
         QVERIFY(t.indexOf("REPUESTOS") < t.indexOf("ART1") && t.indexOf("ART3") < t.indexOf("Plan de pagos"));
@@ -157,7 +183,8 @@ private slots:
             return c.errors().isEmpty() ? QString() : c.errors().first().description;
         };
         const char* cuenta = "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES (?, ?, ?)";
-        const char* adic = "INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, NUMERO, CPOSTAL, LOCALIDAD, PROVINCIA) VALUES (?, ?, ?, ?, ?, ?)";
+        const char* adic =
+            "INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, NUMERO, CPOSTAL, LOCALIDAD, PROVINCIA) VALUES (?, ?, ?, ?, ?, ?)";
         QCOMPARE(fila(cuenta, {"  C1", "Almacen O'Higgins", "CL"}), QString());
         QCOMPARE(fila(cuenta, {"P1", "Proveedora Sur", "PR"}), QString());
         QCOMPARE(fila(adic, {"  C1", "Belgrano", "1450", "5000", "Cordoba", "X"}), QString());
@@ -165,6 +192,7 @@ private slots:
     }
 
     // The selection formulas as the card and the list write them.
+    // clang-format off
     void sobres_data() {
         QTest::addColumn<QString>("reporte");
         QTest::addColumn<QString>("seleccion");
@@ -177,6 +205,7 @@ private slots:
         QTest::newRow("lista de proveedores") << "SobreEmpresaProv" << "{vt_proveedores.Codigo} = 'P1'" << "+{vt_proveedores.razon_social}"
                                               << QStringList{"Proveedora Sur", "Mitre 20"};
     }
+    // clang-format on
     void sobres() {
         QFETCH(QString, reporte);
         QFETCH(QString, seleccion);

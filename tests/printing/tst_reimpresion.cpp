@@ -42,7 +42,8 @@ class TstReimpresion : public QObject {
         db::Connection& c = session().gDB->gCnn();
         c.errors().clear();
         c.executeBound(sql, valores);
-        QVERIFY2(c.errors().isEmpty(), qPrintable(sql + ": " + (c.errors().isEmpty() ? QString() : c.errors().first().description)));
+        QVERIFY2(c.errors().isEmpty(),
+                 qPrintable(sql + ": " + (c.errors().isEmpty() ? QString() : c.errors().first().description)));
     }
     void formulario(const QString& nombre) {
         const QString ruta = m_dir.filePath(nombre.toLower() + ".rpt");
@@ -76,6 +77,7 @@ private slots:
         msgbox::stopScripting();
     }
 
+    // clang-format off
     void reimpresion_data() {
         QTest::addColumn<QString>("tc");
         QTest::addColumn<bool>("existe");      // the voucher is in V_MV_CPTE
@@ -86,6 +88,7 @@ private slots:
         QTest::newRow("receipt CBCT") << "CBCT" << true << "";
         QTest::newRow("receipt not there") << "CB" << false << "No se encontró el comprobante CB A 0001-00000010.";
     }
+    // clang-format on
     void reimpresion() {
         QFETCH(QString, tc);
         QFETCH(bool, existe);

@@ -17,7 +17,8 @@ QString plantillaArt(const QString& detalle, const QString& secciones = QString(
     return QStringLiteral(R"({ "formato": "cliepro-reporte", "titulo": "Articulos",
         "pagina": { "tamano": "A4", "margenes": [10, 10, 10, 10] },
         "datos": { "tabla": "RP_ART" %1 },
-        "secciones": { "detalle": [ %2 ] %3 } %4 })").arg(datos, detalle, secciones, extra);
+        "secciones": { "detalle": [ %2 ] %3 } %4 })")
+        .arg(datos, detalle, secciones, extra);
 }
 
 const char* kDetalleSimple = R"({ "alto": 6, "elementos": [
@@ -61,6 +62,7 @@ private slots:
 
     // One SELECT with the caller's selection (case and trailing blanks ignored), its sort, the
     // join kind and the field formats.
+    // clang-format off
     void datos_data() {
         QTest::addColumn<QString>("tipoUnion");
         QTest::addColumn<QString>("seleccion");
@@ -77,6 +79,7 @@ private slots:
         QTest::newRow("SQL dentro del literal no pasa") << "izquierda" << "{RP_ART.CODIGO} = 'x'' OR ''1''=''1'"
                                                         << QStringList{"FIN"} << QStringList{"A1", "B1", "C1"};
     }
+    // clang-format on
     void datos() {
         QFETCH(QString, tipoUnion);
         QFETCH(QString, seleccion);
@@ -89,7 +92,9 @@ private slots:
                 { "tipo": "campo", "campo": "RP_ART.IMPORTE", "formato": "moneda", "alineacion": "derecha", "x": 70, "ancho": 30, "alto": 5 },
                 { "tipo": "campo", "campo": "RP_ART.FECHA", "formato": "fecha", "x": 110, "ancho": 30, "alto": 5 } ] })",
             QString(), QString(),
-            QStringLiteral(R"(, "uniones": [ { "tabla": "RP_GRUPO", "tipo": "%1", "enlaces": [["RP_GRUPO.CODIGO", "RP_ART.GRUPO"]] } ])").arg(tipoUnion)));
+            QStringLiteral(
+                R"(, "uniones": [ { "tabla": "RP_GRUPO", "tipo": "%1", "enlaces": [["RP_GRUPO.CODIGO", "RP_ART.GRUPO"]] } ])")
+                .arg(tipoUnion)));
         // A report footer to have something on an empty report.
         b.plantilla("fin.rpt", QStringLiteral(R"({ "formato": "cliepro-reporte", "extiende": "prueba.rpt",
             "secciones": { "pieReporte": { "alto": 6, "elementos": [ { "texto": "FIN", "ancho": 20, "alto": 5 } ] } } })"));
@@ -110,6 +115,7 @@ private slots:
     }
 
     // Templates name tables and fields only; files that are not ours are refused by name.
+    // clang-format off
     void rechazos_data() {
         QTest::addColumn<QString>("archivo");
         QTest::addColumn<QByteArray>("contenido");
@@ -129,6 +135,7 @@ private slots:
         QTest::newRow("padre que no esta") << "hijo.rpt"
             << QByteArray(R"({ "formato": "cliepro-reporte", "extiende": "NoEsta.rpt" })") << "" << "\"NoEsta.rpt\"";
     }
+    // clang-format on
     void rechazos() {
         QFETCH(QString, archivo);
         QFETCH(QByteArray, contenido);
@@ -145,7 +152,7 @@ private slots:
             r.leer(b.cn());
         });
         QVERIFY2(e.startsWith(QString::number(kErrorReporte)) && e.contains(nombrado), qPrintable(e));
-        QCOMPARE(b.cn().batchesRun(), antes);   // nothing reached the database
+        QCOMPARE(b.cn().batchesRun(), antes); // nothing reached the database
         QVERIFY(tvtest::errorDe([&] { cargarPlantilla("NoHay", {b.carpeta()}); }).contains("NoHay"));
     }
 
@@ -164,7 +171,8 @@ private slots:
             { "nombre": "titulo", "texto": "TITULO BASE", "ancho": 80, "alto": 6 },
             { "nombre": "fijo", "texto": "Queda", "x": 100, "ancho": 40, "alto": 6 } ] })"));
         Reporte r = reporte(R"({ "formato": "cliepro-reporte", "extiende": "BASE", "pagina": { "tamano": "Letter" },
-            "secciones": { "encabezadoPagina": { "elementos": [ { "nombre": "titulo", "texto": "TITULO HIJO" } ] } } })", "hijo.rpt");
+            "secciones": { "encabezadoPagina": { "elementos": [ { "nombre": "titulo", "texto": "TITULO HIJO" } ] } } })",
+                            "hijo.rpt");
         const QString ruta = pdf(r);
         const QString t = textoPdf(ruta);
         QVERIFY2(t.contains("TITULO HIJO") && t.contains("Queda") && t.contains("Martillo"), qPrintable(t));
@@ -187,7 +195,8 @@ private slots:
               "encabezadoPagina": { "alto": 8, "elementos": [ { "texto": "LISTADO LARGO", "ancho": 100, "alto": 6 } ] },
               "piePagina": { "alto": 6, "elementos": [ { "texto": "Pagina {Pagina} de {Paginas}", "x": 80, "ancho": 60, "alto": 5 } ] },
               "detalle": [ { "alto": 6, "crece": true, "elementos": [
-                 { "tipo": "campo", "campo": "RP_LARGO.TEXTO", "ajuste": true, "ancho": 140, "alto": 5 } ] } ] } })", "largo.rpt");
+                 { "tipo": "campo", "campo": "RP_LARGO.TEXTO", "ajuste": true, "ancho": 140, "alto": 5 } ] } ] } })",
+                            "largo.rpt");
         const QString ruta = pdf(r);
         const int n = tvtest::paginasPdf(ruta);
         QVERIFY2(n >= 4, qPrintable(QString::number(n)));
@@ -197,7 +206,7 @@ private slots:
             QVERIFY2(t.contains(QStringLiteral("Pagina %1 de %2").arg(p).arg(n)), qPrintable(t));
             for (int i = 1; i <= 40; ++i)
                 QVERIFY2(t.contains(QStringLiteral("INICIO%1 ").arg(i)) == t.contains(QStringLiteral("FIN%1\n").arg(i)) ||
-                         t.contains(QStringLiteral("FIN%1 ").arg(i)) == t.contains(QStringLiteral("INICIO%1 ").arg(i)),
+                             t.contains(QStringLiteral("FIN%1 ").arg(i)) == t.contains(QStringLiteral("INICIO%1 ").arg(i)),
                          qPrintable(QStringLiteral("fila %1 partida en la pagina %2:\n%3").arg(i).arg(p).arg(t)));
         }
         QVERIFY(textoPdf(ruta).contains("FIN40"));
@@ -213,7 +222,8 @@ private slots:
                 { "tipo": "campo", "campo": "RP_ART.CODIGO", "ancho": 20, "alto": 5 },
                 { "tipo": "campo", "campo": "RP_ART.NOMBRE", "x": 25, "ancho": 60, "alto": 5 },
                 { "texto": "CARO", "condicion": "{RP_ART.IMPORTE} > 1000", "x": 90, "ancho": 20, "alto": 5 } ] } )",
-            QString(), R"(, "grupos": [ { "nombre": "g", "campo": "RP_ART.GRUPO", "nuevaPagina": true,
+                                         QString(),
+                                         R"(, "grupos": [ { "nombre": "g", "campo": "RP_ART.GRUPO", "nuevaPagina": true,
                  "encabezado": { "alto": 8, "elementos": [ { "texto": "Grupo {RP_ART.GRUPO}", "ancho": 60, "alto": 6 } ] },
                  "pie": { "alto": 8, "elementos": [ { "texto": "Fin del grupo", "ancho": 60, "alto": 6 } ] } } ],
                "orden": ["+{RP_ART.CODIGO}"])"));
@@ -222,7 +232,8 @@ private slots:
         // "G1  " and "g1" are one group: the database and the report compare them alike.
         QCOMPARE(tvtest::paginasPdf(ruta), 2);
         const QString p1 = textoPdf(ruta, 1, 1), p2 = textoPdf(ruta, 2, 2);
-        QVERIFY2(p1.contains("Grupo G1") && p1.contains("A1 Martillo CARO") && p1.contains("== Pinza ==") && p1.contains("Fin del grupo"),
+        QVERIFY2(p1.contains("Grupo G1") && p1.contains("A1 Martillo CARO") && p1.contains("== Pinza ==") &&
+                     p1.contains("Fin del grupo"),
                  qPrintable(p1));
         QVERIFY2(!p1.contains("A2 Pinza"), qPrintable(p1));
         QVERIFY2(p2.contains("Grupo G2") && p2.contains("B1 Latex") && !p2.contains("CARO"), qPrintable(p2));
@@ -231,11 +242,14 @@ private slots:
     // Rich text as the task rows hold it: a closing brace missing, a nested "{\rtf1" group.
     void textoRico() {
         QVERIFY(b.exec("CREATE TABLE RP_TAREA (ID int NOT NULL, NOTA text NULL)"));
-        QVERIFY(b.insertar("INSERT INTO RP_TAREA (ID, NOTA) VALUES (?, ?)",
-                           {1, R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0\fs20 Cambio de {\b aceite} {\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0 y filtro anidado} listo\par)"}));
+        QVERIFY(b.insertar(
+            "INSERT INTO RP_TAREA (ID, NOTA) VALUES (?, ?)",
+            {1,
+             R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0\fs20 Cambio de {\b aceite} {\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0 y filtro anidado} listo\par)"}));
         Reporte r = reporte(R"({ "formato": "cliepro-reporte", "datos": { "tabla": "RP_TAREA" },
             "secciones": { "detalle": [ { "alto": 6, "crece": true, "elementos": [
-                { "tipo": "rtf", "campo": "RP_TAREA.NOTA", "ancho": 120, "alto": 5 } ] } ] } })", "tarea.rpt");
+                { "tipo": "rtf", "campo": "RP_TAREA.NOTA", "ancho": 120, "alto": 5 } ] } ] } })",
+                            "tarea.rpt");
         const QString t = textoPdf(pdf(r));
         QVERIFY2(t.contains("Cambio de aceite") && t.contains("filtro anidado") && t.contains("listo"), qPrintable(t));
         QVERIFY2(!t.contains("rtf1") && !t.contains("\\") && !t.contains("Arial"), qPrintable(t));
@@ -244,7 +258,8 @@ private slots:
     // A sub-report is drawn only when the caller names it, from one SELECT of its own.
     void subreporte() {
         b.plantilla("articulos_grupo.rpt", plantillaArt(kDetalleSimple));
-        const QString principal = R"({ "formato": "cliepro-reporte", "datos": { "tabla": "RP_GRUPO" }, "orden": ["+{RP_GRUPO.CODIGO}"],
+        const QString principal =
+            R"({ "formato": "cliepro-reporte", "datos": { "tabla": "RP_GRUPO" }, "orden": ["+{RP_GRUPO.CODIGO}"],
             "secciones": { "detalle": [ { "alto": 8, "crece": true, "elementos": [
                 { "tipo": "campo", "campo": "RP_GRUPO.DESCRIPCION", "ancho": 60, "alto": 6 },
                 { "tipo": "subreporte", "nombre": "Articulos", "plantilla": "articulos_grupo.rpt", "x": 10, "y": 7, "ancho": 150, "alto": 1,
@@ -261,11 +276,13 @@ private slots:
         QCOMPARE(b.cn().batchesRun() - antes, 2LL);
         const int h = int(t.indexOf("Herramientas")), p = int(t.indexOf("Pinturas"));
         QVERIFY2(h >= 0 && p > h, qPrintable(t));
-        QVERIFY2(t.indexOf("Martillo") > h && t.indexOf("Pinza") > h && t.indexOf("Martillo") < p && t.indexOf("Latex") > p, qPrintable(t));
+        QVERIFY2(t.indexOf("Martillo") > h && t.indexOf("Pinza") > h && t.indexOf("Martillo") < p && t.indexOf("Latex") > p,
+                 qPrintable(t));
         QVERIFY(!t.contains("O'Brien"));
     }
 
     // Paper sizes and orientation; an 80 mm roll is as long as what is printed on it.
+    // clang-format off
     void papeles_data() {
         QTest::addColumn<QString>("pagina");
         QTest::addColumn<QSize>("mm");
@@ -275,11 +292,13 @@ private slots:
         QTest::newRow("medida en mm") << R"({ "tamano": [100, 50], "margenes": [2, 2, 2, 2] })" << QSize(100, 50);
         QTest::newRow("rollo") << R"({ "tamano": "Rollo80", "margenes": [2, 2, 2, 2] })" << QSize(80, 0);
     }
+    // clang-format on
     void papeles() {
         QFETCH(QString, pagina);
         QFETCH(QSize, mm);
-        Reporte r = reporte(QString(plantillaArt(kDetalleSimple)).replace(R"({ "tamano": "A4", "margenes": [10, 10, 10, 10] })", pagina),
-                            "papel.rpt");
+        Reporte r = reporte(
+            QString(plantillaArt(kDetalleSimple)).replace(R"({ "tamano": "A4", "margenes": [10, 10, 10, 10] })", pagina),
+            "papel.rpt");
         const QString ruta = pdf(r);
         const QSizeF s = tvtest::tamanoPdf(ruta);
         QCOMPARE(qRound(s.width()), mm.width());
@@ -294,7 +313,8 @@ private slots:
 
     // HTML and RTF as a flow of the same sections; the detail rows as a spreadsheet.
     void salidasDeFlujo() {
-        Reporte r = reporte(plantillaArt(R"({ "alto": 6, "elementos": [
+        Reporte r = reporte(plantillaArt(
+            R"({ "alto": 6, "elementos": [
                 { "tipo": "campo", "nombre": "Codigo", "campo": "RP_ART.CODIGO", "ancho": 20, "alto": 5 },
                 { "tipo": "campo", "nombre": "Importe", "campo": "RP_ART.IMPORTE", "formato": "moneda", "x": 30, "ancho": 30, "alto": 5 } ] })",
             R"(, "encabezadoReporte": { "alto": 8, "elementos": [ { "texto": "Lista de precios", "ancho": 80, "alto": 6 } ] })",
@@ -324,6 +344,7 @@ private slots:
 
     // The preview goes beside the window that opened it where the screen has room, else against
     // the edge on the side with more room; always whole on the screen.
+    // clang-format off
     void lugarDeLaVistaPrevia_data() {
         QTest::addColumn<QRect>("pantalla");
         QTest::addColumn<QRect>("abridor");
@@ -343,6 +364,7 @@ private slots:
         QTest::newRow("screen not at the origin") << QRect(1600, 0, 1024, 740) << QRect(1600, 0, 300, 300)
                                                   << QSize(700, 666) << QRect(1924, 0, 700, 666);
     }
+    // clang-format on
     void lugarDeLaVistaPrevia() {
         QFETCH(QRect, pantalla);
         QFETCH(QRect, abridor);
@@ -353,8 +375,10 @@ private slots:
 
     // The preview: not modal, the pages of the report.
     void vistaPrevia() {
-        auto r = std::make_shared<Reporte>(cargarPlantilla(b.plantilla("previa.rpt", plantillaArt(kDetalleSimple, QString(),
-            R"(, "grupos": [ { "campo": "RP_ART.CODIGO", "nuevaPagina": true } ])")), {}));
+        auto r = std::make_shared<Reporte>(cargarPlantilla(
+            b.plantilla("previa.rpt", plantillaArt(kDetalleSimple, QString(),
+                                                   R"(, "grupos": [ { "campo": "RP_ART.CODIGO", "nuevaPagina": true } ])")),
+            {}));
         r->leer(b.cn());
         VistaPrevia* v = MostrarVistaPrevia(r);
         QPointer<VistaPrevia> guardia(v);

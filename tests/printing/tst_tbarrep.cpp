@@ -28,13 +28,15 @@ class TstTBarRep : public QObject {
         QFile f(m_ini.filePath("zk412qm.ini"));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QString("[OTRAStyles]\r\nStyles=3\r\n[%1Styles]\r\nStyles=%2\r\n")
-                    .arg(MachineInfo().userName().toUpper(), *estilo).toUtf8());
+                    .arg(MachineInfo().userName().toUpper(), *estilo)
+                    .toUtf8());
     }
 
 private slots:
     void initTestCase() { qputenv("TV_INI_DIR", m_ini.path().toUtf8()); }
     void cleanupTestCase() { qunsetenv("TV_INI_DIR"); }
 
+    // clang-format off
     void comandos_data() {
         QTest::addColumn<QString>("apagado");   // a switch set False first (empty: none)
         QTest::addColumn<int>("comando");
@@ -61,6 +63,7 @@ private slots:
         QTest::newRow("Cerrar off, Esc") << "CerrarEnabled" << 0 << 27 << nada;
         QTest::newRow("Consulta off, F5") << "ConsultaEnabled" << 0 << 116 << nada;
     }
+    // clang-format on
     void comandos() {
         QFETCH(QString, apagado);
         QFETCH(int, comando);
@@ -69,11 +72,13 @@ private slots:
         TBarRep b;
         QStringList cambios;
         connect(&b, &TBarRep::PropertyChanged, &b, [&](const QString& n) { cambios << n; });
-        const QMap<QString, void (TBarRep::*)(const QVariant&)> setters{
-            {"MensajeEnabled", &TBarRep::setMensajeEnabled}, {"ImpresoraEnabled", &TBarRep::setImpresoraEnabled},
-            {"Enabled", &TBarRep::setEnabled}, {"PantallaVisible", &TBarRep::setPantallaVisible},
-            {"consultarVisible", &TBarRep::setconsultarVisible}, {"CerrarEnabled", &TBarRep::setCerrarEnabled},
-            {"ConsultaEnabled", &TBarRep::setConsultaEnabled}};
+        const QMap<QString, void (TBarRep::*)(const QVariant&)> setters{{"MensajeEnabled", &TBarRep::setMensajeEnabled},
+                                                                        {"ImpresoraEnabled", &TBarRep::setImpresoraEnabled},
+                                                                        {"Enabled", &TBarRep::setEnabled},
+                                                                        {"PantallaVisible", &TBarRep::setPantallaVisible},
+                                                                        {"consultarVisible", &TBarRep::setconsultarVisible},
+                                                                        {"CerrarEnabled", &TBarRep::setCerrarEnabled},
+                                                                        {"ConsultaEnabled", &TBarRep::setConsultaEnabled}};
         if (!apagado.isEmpty()) {
             (b.*setters.value(apagado))(false);
             QCOMPARE(cambios, QStringList{apagado});
@@ -92,6 +97,7 @@ private slots:
         }
     }
 
+    // clang-format off
     void theme_data() {
         QTest::addColumn<int>("dado");
         QTest::addColumn<int>("leido");
@@ -99,6 +105,7 @@ private slots:
         QTest::newRow("3") << 3 << 0;
         QTest::newRow("-1") << -1 << 0;
     }
+    // clang-format on
     void theme() {
         QFETCH(int, dado);
         QFETCH(int, leido);
@@ -130,6 +137,7 @@ private slots:
         QVERIFY(!otra.BotonVisible(TBarRep::kConsultar));
     }
 
+    // clang-format off
     void borde_data() {
         QTest::addColumn<QSize>("tamano");
         QTest::addColumn<bool>("arriba");
@@ -137,6 +145,7 @@ private slots:
         QTest::newRow("square") << QSize(80, 80) << false;
         QTest::newRow("tall") << QSize(80, 400) << false;
     }
+    // clang-format on
     void borde() {
         QFETCH(QSize, tamano);
         QFETCH(bool, arriba);
@@ -148,6 +157,7 @@ private slots:
         QCOMPARE(b.BarraArriba(), arriba);
     }
 
+    // clang-format off
     void tira_data() {
         QTest::addColumn<bool>("conIni");
         QTest::addColumn<QString>("estilo");
@@ -160,6 +170,7 @@ private slots:
         QTest::newRow("blank before 2") << true << "\" 2\"" << "REPORTE.bmp";
         QTest::newRow("other") << true << "7" << "REPORTE.bmp";
     }
+    // clang-format on
     void tira() {
         QFETCH(bool, conIni);
         QFETCH(QString, estilo);

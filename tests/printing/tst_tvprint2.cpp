@@ -76,6 +76,7 @@ private slots:
     void cleanupTestCase() { m_colas.quitarTodas(); }
 
     // The file destination writes the format asked; the old runtime's report format is a PDF.
+    // clang-format off
     void archivo_data() {
         QTest::addColumn<int>("tipo");
         QTest::addColumn<QString>("extension");
@@ -86,6 +87,7 @@ private slots:
         QTest::newRow("RTF") << 15 << "rtf" << QByteArray("{\\rtf");
         QTest::newRow("planilla") << 25 << "xlsx" << QByteArray("PK");
     }
+    // clang-format on
     void archivo() {
         QFETCH(int, tipo);
         QFETCH(QString, extension);
@@ -147,8 +149,9 @@ private slots:
         QVERIFY(error([&] { imprimir(); }).contains("7"));
         p().setDestino(p().DestinoPantalla());
         QVERIFY(error([&] { p().ImprimirReporte("NoEsta", {}, QString(), tv::session().gConexionReportes); }).contains("NoEsta"));
-        QVERIFY(!error([&] { p().ImprimirReporte("cliente", {}, "{RP_CLIENTE.CODIGO} = 'C'1'", tv::session().gConexionReportes); })
-                     .isEmpty());
+        QVERIFY(!error([&] {
+                     p().ImprimirReporte("cliente", {}, "{RP_CLIENTE.CODIGO} = 'C'1'", tv::session().gConexionReportes);
+                 }).isEmpty());
         for (const QString& e : textos) {
             QVERIFY2(e.startsWith(QString::number(kErrorReporte)), qPrintable(e));
             QVERIFY2(!e.contains("Secreto123"), qPrintable(e));
@@ -197,12 +200,14 @@ private slots:
     // The box of a missing printer: Yes once the queue is there prints to it, No shows the
     // voucher on screen, Cancel ends the voucher print. The list is asked once a run and again
     // on a retry.
+    // clang-format off
     void impresoraFaltante_data() {
         QTest::addColumn<int>("respuesta");
         QTest::newRow("Si, tras agregar la cola") << int(vbYes);
         QTest::newRow("No: en pantalla") << int(vbNo);
         QTest::newRow("Cancelar") << int(vbCancel);
     }
+    // clang-format on
     void impresoraFaltante() {
         if (!tvtest::hayCups()) QSKIP("no private CUPS daemon (scripts/cups.sh starts it)");
         QFETCH(int, respuesta);
@@ -278,17 +283,22 @@ private slots:
         m_db.clear({"MA_CUENTASADIC", "MA_CUENTAS", "TA_ESTADOS", "TA_CONFIGURACION"});
         auto& c = tv::session().gDB->gCnn();
         c.errors().clear();
-        c.executeBound("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES (?, ?, ?)", {"C'1", "Almacen O'Higgins", "CL"});
+        c.executeBound("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES (?, ?, ?)",
+                       {"C'1", "Almacen O'Higgins", "CL"});
         c.executeBound("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES (?, ?, ?)", {"C", "Otra Cuenta", "CL"});
-        c.executeBound("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES (?, ?, ?)", {"P1", "Proveedora Sur", "PR"});
-        c.executeBound("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES (?, ?, ?)", {"P2", "Proveedora Norte", "PR"});
-        const char* adic = "INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, NUMERO, CPOSTAL, LOCALIDAD, PROVINCIA) VALUES (?, ?, ?, ?, ?, ?)";
+        c.executeBound("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES (?, ?, ?)",
+                       {"P1", "Proveedora Sur", "PR"});
+        c.executeBound("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES (?, ?, ?)",
+                       {"P2", "Proveedora Norte", "PR"});
+        const char* adic =
+            "INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, NUMERO, CPOSTAL, LOCALIDAD, PROVINCIA) VALUES (?, ?, ?, ?, ?, ?)";
         c.executeBound(adic, {"C'1", "Belgrano", "1450", "5000", "Cordoba", "   6"});
         c.executeBound(adic, {"P1", "Mitre", "20", "8000", "Bahia Blanca", "   1"});
         c.executeBound(adic, {"P2", "Colon", "9", "4400", "Salta", "SAL"});
         c.executeBound("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES (?, ?), (?, ?), (?, ?)",
                        {"   1", "Buenos Aires", "   6", "Córdoba", "   4", "Chaco"});
-        c.executeBound("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('NOMBRE', 'DATOS', ?)", {"Ferreteria O'Brien  "});
+        c.executeBound("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('NOMBRE', 'DATOS', ?)",
+                       {"Ferreteria O'Brien  "});
         QVERIFY(c.errors().isEmpty());
         CliePro::instalarSalidaImpresionReportes();
         p().setRutaAplicacion(QT_TESTCASE_SOURCEDIR "/../src/printing/reports/plantillas/");
@@ -301,6 +311,7 @@ private slots:
 
     // The card's envelopes (both modes on the customers' view name) and the list's suppliers'
     // one; a province code without a row prints as stored.
+    // clang-format off
     void aPdf_data() {
         QTest::addColumn<QString>("reporte");
         QTest::addColumn<QString>("vista");
@@ -315,6 +326,7 @@ private slots:
         QTest::newRow("province without a row") << "SobreEmpresaProv" << "vt_proveedores" << "P2"
                                                 << QStringList{"Proveedora Norte", "SAL"};
     }
+    // clang-format on
     void aPdf() {
         QFETCH(QString, reporte);
         QFETCH(QString, vista);
@@ -337,7 +349,8 @@ private slots:
         const QString ruta = m_dir.filePath("asignado.pdf");
         p().setDestino(p().DestinoArchivo());
         p().PropiedadReporte("PrintFileName", ruta);
-        p().ImprimirReporte("SobreEmpresa", {QString()}, "{vt_clientes.Codigo} = 'C''1'", QString(), "Empresa = 'Sucursal Norte'");
+        p().ImprimirReporte("SobreEmpresa", {QString()}, "{vt_clientes.Codigo} = 'C''1'", QString(),
+                            "Empresa = 'Sucursal Norte'");
         const QString t = tvtest::textoPdf(ruta);
         QVERIFY2(t.contains("Sucursal Norte") && !t.contains("Ferreteria O'Brien"), qPrintable(t));
     }

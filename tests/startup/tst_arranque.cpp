@@ -28,7 +28,7 @@ constexpr int kSinFin = -1;
 struct Respuesta {
     bool cancelar = false;
     QString usuario, password;
-    QString base, servidor;   // empty: as the dialog was filled
+    QString base, servidor; // empty: as the dialog was filled
     Respuesta(bool c = true, QString u = {}, QString p = {}, QString b = {}, QString s = {})
         : cancelar(c), usuario(std::move(u)), password(std::move(p)), base(std::move(b)), servidor(std::move(s)) {}
 };
@@ -95,7 +95,7 @@ void TstArranque::cleanup() {
     tv::descargarFrmMaClientes();
     tv::descargarFrmPrincipalCliNew();
     tv::gCartel().CartelCerrar();
-    tv::installSession();   // closes the connections before the database goes
+    tv::installSession(); // closes the connections before the database goes
     m_db.reset();
     tv::setEndProgramHandler({});
     tv::msgbox::stopScripting();
@@ -171,6 +171,7 @@ void TstArranque::responder(const QList<Respuesta>& respuestas) {
     });
 }
 
+// clang-format off
 void TstArranque::buenIngreso_data() {
     QTest::addColumn<QString>("adicional");
     QTest::addColumn<bool>("conCuentas");
@@ -188,6 +189,7 @@ void TstArranque::buenIngreso_data() {
     QTest::newRow("a blank before the code") << "1 C001" << true << false << "Actualización de Clientes" << "C001" << 2;
     QTest::newRow("no accounts: the card on the next code") << "1" << false << false << "Actualización de Clientes" << "000001" << 2;
 }
+// clang-format on
 
 void TstArranque::buenIngreso() {
     QFETCH(QString, adicional);
@@ -206,7 +208,7 @@ void TstArranque::buenIngreso() {
     QCOMPARE(s.gUsuarioLogeado, QString("ANA"));
     QCOMPARE(s.gCaja, QString("2"));
     QVERIFY(s.gDB->gEsAdmin);
-    QVERIFY(!tv::gCartel().ventana());   // the banner has gone
+    QVERIFY(!tv::gCartel().ventana()); // the banner has gone
 
     QVERIFY(tv::frmPrincipalCliNewCargada());
     QCOMPARE(tv::frmPrincipalCliNew().windowTitle(), titulo);
@@ -246,10 +248,10 @@ void TstArranque::tresIntentosFallidos() {
     responder({{false, "ANA", "mala"}, {false, "ANA", "Mala2"}, {false, "BETO", "nada"}});
     QCOMPARE(arrancar(texto("mala", "1")), tv::kFinIntentosAgotados);
     QCOMPARE(m_dialogos, 3);
-    QCOMPARE(mensajes(), (QStringList{"El usuario o clave en la base de datos es incorrecto!\r\nIntentelo nuevamente",
-                                      "Usuario o Clave incorrecta", "Usuario o Clave incorrecta",
-                                      "Usuario o Clave incorrecta",
-                                      "Demasiados intentos para iniciar sesion!\r\nComuniquese con el administrador de sistemas"}));
+    QCOMPARE(mensajes(),
+             (QStringList{"El usuario o clave en la base de datos es incorrecto!\r\nIntentelo nuevamente",
+                          "Usuario o Clave incorrecta", "Usuario o Clave incorrecta", "Usuario o Clave incorrecta",
+                          "Demasiados intentos para iniciar sesion!\r\nComuniquese con el administrador de sistemas"}));
     QCOMPARE(tv::msgbox::shown().first().style, int(tv::vbCritical));
     QCOMPARE(tv::msgbox::shown().first().title, QString("Atencion!"));
     QCOMPARE(tv::msgbox::shown().at(1).title, QString("Atencion"));
@@ -342,11 +344,13 @@ void TstArranque::claveGuardadaNoSeMuestra() {
     QCOMPARE(enCaja, QString());
 }
 
+// clang-format off
 void TstArranque::claveAnteriorSeAceptaUnaVezYSeReescribe_data() {
     QTest::addColumn<QString>("password");   // what the session text brings
     QTest::newRow("typed password") << "vieja";
     QTest::newRow("menu hand-off") << "* *";
 }
+// clang-format on
 
 void TstArranque::claveAnteriorSeAceptaUnaVezYSeReescribe() {
     // A row left by an earlier version: the password enciphered with this station's key.

@@ -38,10 +38,11 @@ private slots:
             return (s.style & 0x0f) == tv::vbYesNo ? int(tv::vbNo) : tv::msgbox::defaultAnswer(s.style);
         });
         const QString server = tvtest::backend() == tv::db::Backend::PostgreSQL
-            ? QString("pg:%1:%2").arg(tvtest::pgHost()).arg(tvtest::pgPort())
-            : "sqlite:" + m_dir.filePath("datos");
+                                   ? QString("pg:%1:%2").arg(tvtest::pgHost()).arg(tvtest::pgPort())
+                                   : "sqlite:" + m_dir.filePath("datos");
         const QString texto = QString("@Server=%1;@DbName=NO_ESTA;@Usuario=ANA;@UsuarioLogeado=ANA;@Password=x;"
-                                      "@Caja=1;@ParametroAdicional=1;").arg(server);
+                                      "@Caja=1;@ParametroAdicional=1;")
+                                  .arg(server);
         int status = -1;
         try {
             tv::CliePro::Main(texto);

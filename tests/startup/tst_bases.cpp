@@ -43,6 +43,7 @@ QByteArray TstBases::contenido() const {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// clang-format off
 void TstBases::lectura_data() {
     QTest::addColumn<QByteArray>("archivo");
     QTest::addColumn<QStringList>("nombres");
@@ -60,6 +61,7 @@ void TstBases::lectura_data() {
     QTest::newRow("Latin-1 text") << QByteArray("SRV / A\xd1O,A\xd1O,a,p,srv\r\n") << QStringList{QString::fromUtf8("SRV / AÑO")}
                                   << QStringList{"srv"};
 }
+// clang-format on
 
 void TstBases::lectura() {
     QFETCH(QByteArray, archivo);
@@ -67,7 +69,10 @@ void TstBases::lectura() {
     QFETCH(QStringList, servidores);
     const QList<RegistroBase> r = tv::leerRegistrosBases(archivo);
     QStringList n, s;
-    for (const auto& b : r) { n << b.nombre; s << b.servidor; }
+    for (const auto& b : r) {
+        n << b.nombre;
+        s << b.servidor;
+    }
     QCOMPARE(n, nombres);
     QCOMPARE(s, servidores);
 }
@@ -78,7 +83,7 @@ void TstBases::registroNuevo() {
     const QByteArray c = contenido();
     QVERIFY(c.startsWith("SRV01 / VENTAS,Ventas,Ventas,TV2:"));
     QVERIFY(c.endsWith(",srv01:1433\r\n"));
-    QVERIFY(!c.contains(",Ventas,srv01"));   // the password item is not stored in clear
+    QVERIFY(!c.contains(",Ventas,srv01")); // the password item is not stored in clear
     QList<RegistroBase> r;
     QVERIFY(tv::leerArchivoBases(tv::rutaBases(), &r));
     QCOMPARE(r.size(), 1);
@@ -106,14 +111,15 @@ void TstBases::ultimaLineaSinSalto() {
 }
 
 void TstBases::busquedaPorNombre() {
-    const QList<RegistroBase> r = tv::leerRegistrosBases("SRV / A,a1,a,p,s1\r\nsrv / a,a2,a,p,s2\r\n,x,x,p,s3\r\nSRV / A,a3,a,p,s4\r\n");
+    const QList<RegistroBase> r = tv::leerRegistrosBases(
+        "SRV / A,a1,a,p,s1\r\nsrv / a,a2,a,p,s2\r\n,x,x,p,s3\r\nSRV / A,a3,a,p,s4\r\n");
     RegistroBase e;
     QVERIFY(tv::buscarBase(r, "  SRV / A ", &e));
-    QCOMPARE(e.servidor, QString("s1"));        // the first of two equal names
+    QCOMPARE(e.servidor, QString("s1")); // the first of two equal names
     QVERIFY(tv::buscarBase(r, "srv / a", &e));
-    QCOMPARE(e.servidor, QString("s2"));        // letter case counts
+    QCOMPARE(e.servidor, QString("s2")); // letter case counts
     QVERIFY(tv::buscarBase(r, "", &e));
-    QCOMPARE(e.servidor, QString("s3"));        // a blank name is found by an empty look-up
+    QCOMPARE(e.servidor, QString("s3")); // a blank name is found by an empty look-up
     QVERIFY(!tv::buscarBase(r, "OTRO / X", &e));
 }
 

@@ -44,7 +44,7 @@ void TstCartel::bannerShowsLinesAndCancels() {
     gCartel().CartelMostrar(cancelado);
     QVERIFY(cancelado);
     gCartel().CartelMostrar(cancelado, "otra");
-    QVERIFY(cancelado);   // stays cancelled until the banner closes
+    QVERIFY(cancelado); // stays cancelled until the banner closes
     // A second start without closing keeps the cancel request.
     gCartel().CartelInicio("Exportando", 1);
     gCartel().CartelMostrar(cancelado);
@@ -90,6 +90,7 @@ void TstCartel::bannerAnimates() {
     }
 }
 
+// clang-format off
 void TstCartel::iconSlots_data() {
     QTest::addColumn<int>("estilo");
     QTest::addColumn<int>("slot");
@@ -100,6 +101,7 @@ void TstCartel::iconSlots_data() {
     QTest::newRow("none") << 0 << 4;
     QTest::newRow("other") << 1 << 4;
 }
+// clang-format on
 
 void TstCartel::iconSlots() {
     QFETCH(int, estilo);
@@ -125,10 +127,10 @@ void TstCartel::timedCloses() {
     t.start();
     // Nobody answers: the window must close itself for the call to return.
     tv::MostrarMensajeTemporal("Proceso terminado", 64, "", 1);
-    QVERIFY(plazo >= 0 && plazo <= 1000);   // a timed close of one second was running
-    QVERIFY(t.elapsed() >= 900);            // and the call waited for it
+    QVERIFY(plazo >= 0 && plazo <= 1000); // a timed close of one second was running
+    QVERIFY(t.elapsed() >= 900);          // and the call waited for it
     QVERIFY(!QApplication::activeModalWidget());
-    QCOMPARE(titulo, QString());   // an empty title gives an empty caption
+    QCOMPARE(titulo, QString()); // an empty title gives an empty caption
     QCOMPARE(mensaje, QString("Proceso terminado"));
 }
 
@@ -143,8 +145,8 @@ void TstCartel::okBeforeTheTimeWaitsForIt() {
     QElapsedTimer t;
     t.start();
     tv::MostrarMensajeTemporal("Aviso", 48, "Aviso del mail", 1);
-    QVERIFY(cerrada);               // the window went at once
-    QVERIFY(t.elapsed() >= 900);    // the call still returned at the timed close
+    QVERIFY(cerrada);            // the window went at once
+    QVERIFY(t.elapsed() >= 900); // the call still returned at the timed close
 }
 
 void TstCartel::noWaitStaysUntilOk() {

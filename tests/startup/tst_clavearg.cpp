@@ -23,6 +23,7 @@ QByteArray lineaDeProceso(qint64 pid) {
 class TstClaveArgumentos : public QObject {
     Q_OBJECT
 private slots:
+    // clang-format off
     void borraLaClaveEnSuLugar_data() {
         QTest::addColumn<QStringList>("argumentos");
         QTest::addColumn<QStringList>("quedan");
@@ -37,6 +38,7 @@ private slots:
         QTest::newRow("twice") << QStringList{"@Password=a;@Password=Secreto1;"} << QStringList{"@Password;@Password;"};
         QTest::newRow("no password") << QStringList{"@server=S;", "@dbname=D;"} << QStringList{"@server=S;", "@dbname=D;"};
     }
+    // clang-format on
     void borraLaClaveEnSuLugar() {
         QFETCH(QStringList, argumentos);
         QFETCH(QStringList, quedan);
@@ -72,7 +74,8 @@ private slots:
         env.insert("XDG_CACHE_HOME", dir.filePath("cache"));
         p.setProcessEnvironment(env);
         p.start(programa, {QString(" ; @server=sqlite:%1; @dbname=NOESTA; @usuario=U; @Password=Secreto1; "
-                                   "@ParametroAdicional=1; orvo@ ; @UsuarioLogeado = U; @Caja=1;").arg(dir.path())});
+                                   "@ParametroAdicional=1; orvo@ ; @UsuarioLogeado = U; @Caja=1;")
+                               .arg(dir.path())});
         QVERIFY(p.waitForStarted());
         const qint64 pid = p.processId();
         // The program wipes it in its first steps; the probe gives it a few seconds at most.

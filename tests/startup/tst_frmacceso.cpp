@@ -100,7 +100,7 @@ void TstFrmAcceso::placeholders() {
     QCOMPARE(d.TxtServidor->text(), QString("ingrese el nombre del servidor e instancia"));
     QCOMPARE(d.TxtUserPassword->text(), QString());
     d.TxtDbName->setText("VENTAS");
-    d.TxtDbName->clear();   // emptied: the placeholder comes back, selected
+    d.TxtDbName->clear(); // emptied: the placeholder comes back, selected
     QCOMPARE(d.TxtDbName->text(), QString("ingrese el nombre de la base de datos"));
     QCOMPARE(d.TxtDbName->selectedText(), QString("ingrese el nombre de la base de datos"));
     // The user box gets it back only when it receives the focus.
@@ -129,7 +129,7 @@ void TstFrmAcceso::teclas() {
         QTRY_VERIFY(siguiente->hasFocus());
         actual = siguiente;
     }
-    QVERIFY(d.isVisible());   // Enter in the boxes never connects by itself
+    QVERIFY(d.isVisible()); // Enter in the boxes never connects by itself
 }
 
 void TstFrmAcceso::cancelar() {
@@ -138,9 +138,10 @@ void TstFrmAcceso::cancelar() {
     QTimer::singleShot(0, &d, [&d] { QTest::keyClick(&d, Qt::Key_Escape); });
     d.exec();
     QVERIFY(!d.Aceptar);
-    QVERIFY(!QFile::exists(tv::rutaBases()));   // cancelling registers nothing
+    QVERIFY(!QFile::exists(tv::rutaBases())); // cancelling registers nothing
 }
 
+// clang-format off
 void TstFrmAcceso::servidor_data() {
     QTest::addColumn<QString>("cargado");
     QTest::addColumn<int>("plataforma");
@@ -154,6 +155,7 @@ void TstFrmAcceso::servidor_data() {
                                             << "pg:/run/postgresql:5432";
     QTest::newRow("a plain host is a PostgreSQL server") << "db2" << 1 << "db2" << "5432" << "pg:db2:5432";
 }
+// clang-format on
 
 void TstFrmAcceso::servidor() {
     QFETCH(QString, cargado);
@@ -175,7 +177,7 @@ void TstFrmAcceso::listaDeRegistradas() {
                               " ,x,x,p,s\r\n"
                               "SQLITE:/SRV/DATOS / DEMO,DEMO,DEMO,TV1:y,sqlite:/srv/datos\r\n");
     frmAcceso d;
-    QCOMPARE(d.lstBases->count(), 2);   // a blank name is not listed
+    QCOMPARE(d.lstBases->count(), 2); // a blank name is not listed
     // The first entry is selected on loading and copied into the boxes.
     QCOMPARE(d.lstBases->currentRow(), 0);
     QCOMPARE(d.TxtServidor->text(), QString("db1"));
@@ -183,19 +185,18 @@ void TstFrmAcceso::listaDeRegistradas() {
     QCOMPARE(d.TxtDbName->text(), QString("Ventas"));
     d.TxtUserId->setText("ANA");
     d.TxtUserPassword->setText("clave");
-    QTest::mouseClick(d.lstBases->viewport(), Qt::LeftButton, {},
-                      d.lstBases->visualItemRect(d.lstBases->item(1)).center());
+    QTest::mouseClick(d.lstBases->viewport(), Qt::LeftButton, {}, d.lstBases->visualItemRect(d.lstBases->item(1)).center());
     QCOMPARE(d.CboPlataformaDB->currentIndex(), int(frmAcceso::PlataformaSQLite));
     QCOMPARE(d.TxtServidor->text(), QString("/srv/datos"));
     QCOMPARE(d.TxtDbName->text(), QString("DEMO"));
-    QCOMPARE(d.TxtUserPassword->text(), QString());   // user and password emptied
+    QCOMPARE(d.TxtUserPassword->text(), QString()); // user and password emptied
     QCOMPARE(d.TxtUserId->text(), QString());
     QCOMPARE(d.servidor(), QString("sqlite:/srv/datos"));
     // A double click copies the entry and connects at once.
     QTimer::singleShot(0, &d, [&d] {
         d.lstBases->setCurrentRow(0);
         emit d.lstBases->itemDoubleClicked(d.lstBases->item(0));
-        if (d.isVisible()) d.bcCancelar_Click();   // never hang the test
+        if (d.isVisible()) d.bcCancelar_Click(); // never hang the test
     });
     d.exec();
     QVERIFY(d.Aceptar);
@@ -215,7 +216,8 @@ void TstFrmAcceso::accesoDirecto() {
     QVERIFY(c.startsWith("[Desktop Entry]\n"));
     QVERIFY(c.contains("Type=Application\n"));
     QVERIFY2(c.contains("\" ; @server=pg:db1:5433; @dbname=EMP; @usuario=ANA; @Password=; @ParametroAdicional=; "
-                        "orvo@ ; @UsuarioLogeado = ; @Caja=;\"\n"), qPrintable(c));
+                        "orvo@ ; @UsuarioLogeado = ; @Caja=;\"\n"),
+             qPrintable(c));
     QVERIFY(!c.contains("secreta"));
     QVERIFY(f.permissions() & QFileDevice::ExeOwner);
     QCOMPARE(mensajes(), QStringList{"Acceso directo creado correctamente en el escritorio."});
@@ -257,7 +259,7 @@ void TstFrmAccesoRegistrar::init() {
     tv::msgbox::stopScripting();
     tv::msgbox::setHandler([](const tv::msgbox::Shown& s) { return tv::msgbox::defaultAnswer(s.style); });
     m_db = std::make_unique<tvtest::TestDatabase>();
-    tv::db::Connection c;   // the database exists (a SQLite file is made by opening it)
+    tv::db::Connection c; // the database exists (a SQLite file is made by opening it)
     QVERIFY(c.open(m_db->connectionText()));
 }
 
@@ -279,7 +281,7 @@ void TstFrmAccesoRegistrar::registraYRechazaDuplicado() {
     QCOMPARE(r.size(), 1);
     const QString server = m_db->server();
     QString clave = server.toUpper();
-    if (server.startsWith("pg:")) clave = clave.left(clave.lastIndexOf(':'));   // the name has no port
+    if (server.startsWith("pg:")) clave = clave.left(clave.lastIndexOf(':')); // the name has no port
     QCOMPARE(r[0].nombre, clave + " / " + m_db->name().toUpper());
     QCOMPARE(r[0].base, m_db->name());
     QCOMPARE(r[0].usuario, m_db->name());

@@ -24,11 +24,14 @@ tv::FrmReconectar* visibleWindow() {
 // same sequence as a fast one.
 class WindowWatcher : public QObject {
 public:
-    struct Step { int progress; bool retryEnabled; };
-    std::function<void(tv::FrmReconectar*, int)> onProgress;   // called on each new value
-    QList<Step> steps;            // every value above 0, with the button's state at that moment
-    QList<int> retryEnabledAt;    // the progress when "Reintentar" became enabled
-    int cycles = 0;               // cycles begun after the first
+    struct Step {
+        int progress;
+        bool retryEnabled;
+    };
+    std::function<void(tv::FrmReconectar*, int)> onProgress; // called on each new value
+    QList<Step> steps;                                       // every value above 0, with the button's state at that moment
+    QList<int> retryEnabledAt;                               // the progress when "Reintentar" became enabled
+    int cycles = 0;                                          // cycles begun after the first
     QString title, label;
 
     WindowWatcher() { qApp->installEventFilter(this); }
@@ -191,8 +194,8 @@ private slots:
         QCOMPARE(asked.first().title, QString::fromUtf8("Conexión a la base de datos"));
         QCOMPARE(asked.first().style, int(tv::vbYesNo | tv::vbCritical));
         QCOMPARE(asked.first().prompt,
-                 QString::fromUtf8("SE PERDIÓ LA CONEXION CON EL SERVIDOR. (") + db->gServidor
-                     + QString::fromUtf8(") \r\n\r\n¿Querés que intentemos reconectar (Sí) \r\no cerrar la aplicación (No)?"));
+                 QString::fromUtf8("SE PERDIÓ LA CONEXION CON EL SERVIDOR. (") + db->gServidor +
+                     QString::fromUtf8(") \r\n\r\n¿Querés que intentemos reconectar (Sí) \r\no cerrar la aplicación (No)?"));
         QCOMPARE(watch.title, QString::fromUtf8("Intentando reconectar con el servidor…"));
         QCOMPARE(watch.label, QString("Intentando reconectar con el servidor...\r\nAbrirRecordset"));
         // First cycle: 10, 20, ... 100, then the second cycle's first attempt, which reconnects.
@@ -245,7 +248,7 @@ private slots:
         } catch (const tv::ProgramEnded& e) {
             status = e.status;
         }
-        QCOMPARE(status, tv::kFinConexionPerdida);   // a status of its own, not a normal end
+        QCOMPARE(status, tv::kFinConexionPerdida); // a status of its own, not a normal end
         QVERIFY(!visibleWindow());
         QVERIFY(!rs.isOpen());
         QVERIFY(watch.steps.size() >= 2);
@@ -306,16 +309,16 @@ private slots:
         QList<tv::msgbox::Shown> asked;
         tv::msgbox::setHandler([&](const tv::msgbox::Shown& s) {
             asked << s;
-            if (asked.size() == 2) serverUp();  // the operator fixed the server before the second Yes
+            if (asked.size() == 2) serverUp(); // the operator fixed the server before the second Yes
             return int(tv::vbYes);
         });
         QVERIFY(db->EjecutaConsultaSQL("INSERT INTO T VALUES (2)"));
         QCOMPARE(asked.size(), 2);
         QCOMPARE(asked.first().title, QString("AVISO AL OPERADOR"));
-        QCOMPARE(asked.first().prompt, QString("\r\n\r\n\r\nSe perdio la conexion con la base de datos recon\r\n Servidor ")
-                                           + db->gServidor
-                                           + "\r\n\r\nElija SI para reintentar conectarse\r\nElija NO para cerrar la "
-                                             "aplicacion\r\n\r\n\r\n");
+        QCOMPARE(asked.first().prompt, QString("\r\n\r\n\r\nSe perdio la conexion con la base de datos recon\r\n Servidor ") +
+                                           db->gServidor +
+                                           "\r\n\r\nElija SI para reintentar conectarse\r\nElija NO para cerrar la "
+                                           "aplicacion\r\n\r\n\r\n");
         QCOMPARE(db->BuscaMaximo("T", "a"), QVariant(2.0));
         QVERIFY(db->EjecutaConsultaSQL("DELETE FROM T WHERE a = 2"));
     }

@@ -16,6 +16,7 @@ private slots:
     void obtieneIP();
 };
 
+// clang-format off
 void TstTextoSesion::lectura_data() {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("servidor");
@@ -66,6 +67,7 @@ void TstTextoSesion::lectura_data() {
     QTest::newRow("Server last without ;")
         << "@DbName=d;@Server=pg:h" << "" << "d" << "" << "" << "" << false << "1" << "" << QStringList{"@Server"};
 }
+// clang-format on
 
 void TstTextoSesion::lectura() {
     QFETCH(QString, texto);
@@ -81,6 +83,7 @@ void TstTextoSesion::lectura() {
     QTEST(s.sinSeparador, "sinSeparador");
 }
 
+// clang-format off
 void TstTextoSesion::marcaPassword_data() {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("sesion");
@@ -88,6 +91,7 @@ void TstTextoSesion::marcaPassword_data() {
     QTest::newRow("the marker itself") << "@DbName=empresa;@Password=* *;" << "* *";
     QTest::newRow("a real password") << "@DbName=empresa;@Password=Secreta;" << "Secreta";
 }
+// clang-format on
 
 void TstTextoSesion::marcaPassword() {
     QFETCH(QString, texto);
@@ -108,6 +112,7 @@ void TstTextoSesion::ida_y_vuelta() {
     QCOMPARE(s.caja, QString("2"));
 }
 
+// clang-format off
 void TstTextoSesion::obtieneIP_data() {
     QTest::addColumn<QString>("servidor");
     QTest::addColumn<QString>("esperado");
@@ -119,6 +124,7 @@ void TstTextoSesion::obtieneIP_data() {
     QTest::newRow("postgres host and port unchanged") << "pg:db1:5433" << "pg:db1:5433";
     QTest::newRow("postgres socket unchanged") << "PG:/run/postgresql" << "PG:/run/postgresql";
 }
+// clang-format on
 
 void TstTextoSesion::obtieneIP() {
     QFETCH(QString, servidor);

@@ -13,6 +13,7 @@
 class TstTraduccionesQt : public QObject {
     Q_OBJECT
 private slots:
+    // clang-format off
     void botonesEstandar_data() {
         QTest::addColumn<int>("boton");
         QTest::addColumn<QString>("texto");
@@ -22,6 +23,7 @@ private slots:
         QTest::newRow("save") << int(QDialogButtonBox::Save) << "Guardar";
         QTest::newRow("close") << int(QDialogButtonBox::Close) << "Cerrar";
     }
+    // clang-format on
     void botonesEstandar() {
         QFETCH(int, boton);
         QFETCH(QString, texto);

@@ -39,8 +39,8 @@ bool emitirCertificadoDePrueba(const QString& carpeta, const QString& direccion)
     if (!e.open(QIODevice::WriteOnly)) return false;
     e.write(("subjectAltName=IP:" + direccion + ",IP:127.0.0.1,DNS:localhost\n").toLatin1());
     e.close();
-    return openssl({"req", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key,
-                    "-out", csr, "-subj", "/CN=" + direccion}) &&
+    return openssl({"req", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key, "-out",
+                    csr, "-subj", "/CN=" + direccion}) &&
            openssl({"x509", "-req", "-in", csr, "-CA", d.filePath(QStringLiteral("ca.pem")), "-CAkey",
                     d.filePath(QStringLiteral("ca.key")), "-CAcreateserial", "-days", "1", "-out", cert, "-extfile", ext});
 }

@@ -17,15 +17,17 @@ inline bool negarEscrituras(tv::db::Connection& c, const QString& tabla, bool ac
         QString nombre = tabla;
         for (const QString& t : c.tables(false))
             if (t.compare(tabla, Qt::CaseInsensitive) == 0) nombre = "\"" + t + "\"";
-        c.executeNative("CREATE OR REPLACE FUNCTION tv_niega() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'negado'; END $$ LANGUAGE plpgsql");
+        c.executeNative(
+            "CREATE OR REPLACE FUNCTION tv_niega() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'negado'; END $$ LANGUAGE plpgsql");
         c.executeNative(activo ? "CREATE TRIGGER tv_niega BEFORE " + operaciones.join(" OR ") + " ON " + nombre +
                                      " FOR EACH ROW EXECUTE FUNCTION tv_niega()"
                                : "DROP TRIGGER IF EXISTS tv_niega ON " + nombre);
     } else {
         for (const QString& op : operaciones)
-            c.executeNative(activo ? QString("CREATE TRIGGER tv_niega_%1 BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'negado'); END")
-                                         .arg(op, tabla)
-                                   : QString("DROP TRIGGER IF EXISTS tv_niega_%1").arg(op));
+            c.executeNative(activo
+                                ? QString("CREATE TRIGGER tv_niega_%1 BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'negado'); END")
+                                      .arg(op, tabla)
+                                : QString("DROP TRIGGER IF EXISTS tv_niega_%1").arg(op));
     }
     return c.errors().isEmpty();
 }

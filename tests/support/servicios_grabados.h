@@ -46,7 +46,8 @@ private:
 };
 
 // Installs a new T, made of `args`, through `instalarFn` and returns it (owned by the installed slot).
-template <class T, class Instalar, class... Args> T* instalar(Instalar instalarFn, Args&&... args) {
+template <class T, class Instalar, class... Args>
+T* instalar(Instalar instalarFn, Args&&... args) {
     auto p = std::make_unique<T>(std::forward<Args>(args)...);
     T* r = p.get();
     instalarFn(std::move(p));
@@ -96,7 +97,8 @@ public:
     bool ArmarAuxCpte(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
                       const QString& Complemento, int Modo, const QStringList& Textos, bool Bandera) override {
         anotar(QStringLiteral("ArmarAuxCpte"), QStringList{TC, Sucursal, Numero, Letra, Complemento, QString::number(Modo)} +
-                                                    Textos + QStringList{si(Bandera, QStringLiteral("True"), QStringLiteral("False"))});
+                                                   Textos +
+                                                   QStringList{si(Bandera, QStringLiteral("True"), QStringLiteral("False"))});
         return ServiciosComprobantes::ArmarAuxCpte(TC, Sucursal, Numero, Letra, Complemento, Modo, Textos, Bandera);
     }
     void CargarItemsCobranza(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
@@ -132,15 +134,15 @@ public:
         anotar(QStringLiteral("LinkContratoWeb"), {cuenta, contacto, extra});
         return guion.link;
     }
-    bool uploadAdjuntoWeb(const QString& archivoOriginal, const QString& nombreArchivo, const QString& Ext,
-                          bool MantenerNombre, bool EsContrato, bool EsPresupuesto) override {
+    bool uploadAdjuntoWeb(const QString& archivoOriginal, const QString& nombreArchivo, const QString& Ext, bool MantenerNombre,
+                          bool EsContrato, bool EsPresupuesto) override {
         anotar(QStringLiteral("uploadAdjuntoWeb"),
                {archivoOriginal, nombreArchivo, Ext, si(MantenerNombre), si(EsContrato), si(EsPresupuesto)});
         return guion.subidaOk;
     }
     void FrmEnviar(tv::CorreoContrato& c) override {
-        anotar(QStringLiteral("FrmEnviar"), {c.De, c.Para, c.Asunto, c.Mensaje, c.txtParaWhatsapp, c.txtAttach,
-                                             c.archAdjunto, c.ArchivoWeb, si(c.EnvioManual), si(c.WebBrowser1Visible)});
+        anotar(QStringLiteral("FrmEnviar"), {c.De, c.Para, c.Asunto, c.Mensaje, c.txtParaWhatsapp, c.txtAttach, c.archAdjunto,
+                                             c.ArchivoWeb, si(c.EnvioManual), si(c.WebBrowser1Visible)});
         if (guion.usuario) guion.usuario(c);
         else ServiciosContratoWeb::FrmEnviar(c);
     }

@@ -23,8 +23,8 @@ public:
     // whatever the folder holds; every SIZE and RETR is answered with `contenido`.
     std::optional<QStringList> listado;
     QByteArray contenido = "contenido servido";
-    QString contrasena = QString::fromLatin1(clave);   // the account's password
-    bool tls = false;   // offers AUTH TLS (a certificate for 127.0.0.1, see autoridad())
+    QString contrasena = QString::fromLatin1(clave); // the account's password
+    bool tls = false;                                // offers AUTH TLS (a certificate for 127.0.0.1, see autoridad())
 
     ~ServidorFtp();
     // Starts the server (false: python3 or pyftpdlib missing, openssl failed, or it did not start).

@@ -18,7 +18,7 @@ namespace tvtest {
 
 struct PeticionHttp {
     QByteArray metodo, ruta, cuerpo, tipo;
-    QList<QPair<QByteArray, QByteArray>> cabeceras;   // every header as received, names in lower case
+    QList<QPair<QByteArray, QByteArray>> cabeceras; // every header as received, names in lower case
     QByteArray cabecera(const QByteArray& nombre) const {
         for (const auto& c : cabeceras)
             if (c.first == nombre.toLower()) return c.second;
@@ -30,17 +30,17 @@ struct RespuestaHttp {
     int status = 200;
     QByteArray cuerpo;
     QByteArray tipo = "application/json";
-    bool muda = false;   // the request is read and never answered (the connection stays open)
+    bool muda = false; // the request is read and never answered (the connection stays open)
 };
 
 class ServidorHttp : public QTcpServer {
 public:
-    QSslCertificate certificado;   // null: plain HTTP
+    QSslCertificate certificado; // null: plain HTTP
     QSslKey clave;
-    bool sinTls = false;           // accepts connections and never starts the handshake
+    bool sinTls = false; // accepts connections and never starts the handshake
     std::function<RespuestaHttp(const PeticionHttp&)> guion;
     QList<PeticionHttp> recibidas;
-    std::function<void()> alRecibir;   // runs as each request arrives
+    std::function<void()> alRecibir; // runs as each request arrives
 
     // Makes a certificate and key for 127.0.0.1 in the folder and takes them (false: openssl failed).
     bool crearCertificado(const QString& carpeta);

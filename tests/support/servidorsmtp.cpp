@@ -108,8 +108,7 @@ QString MensajeSmtp::asunto() const {
     for (const QByteArray& palabra : valor.split(' ')) {
         if (palabra.startsWith("=?UTF-8?B?") && palabra.endsWith("?="))
             r += QString::fromUtf8(QByteArray::fromBase64(palabra.mid(10, palabra.size() - 12)));
-        else
-            r += (r.isEmpty() ? QString() : QStringLiteral(" ")) + QString::fromUtf8(palabra);
+        else r += (r.isEmpty() ? QString() : QStringLiteral(" ")) + QString::fromUtf8(palabra);
     }
     return r;
 }
@@ -137,15 +136,15 @@ bool ServidorSmtp::iniciar(Tls modo, bool loginSinTls, int puerto) {
     detener();
     if (!m_dir.isValid() || !crearCertificado()) return false;
     QDir(m_dir.path()).mkpath(QStringLiteral("mensajes"));
-    const QString nombreModo = modo == Tls::Starttls ? QStringLiteral("starttls")
+    const QString nombreModo = modo == Tls::Starttls    ? QStringLiteral("starttls")
                                : modo == Tls::Implicito ? QStringLiteral("implicito")
                                                         : QStringLiteral("ninguno");
     m_proceso.setProcessChannelMode(QProcess::SeparateChannels);
     m_proceso.start(QStringLiteral("/usr/bin/python3"),
                     {QStringLiteral("-c"), QString::fromUtf8(guionSmtp), m_dir.filePath(QStringLiteral("mensajes")), nombreModo,
                      m_dir.filePath(QStringLiteral("cert.pem")), m_dir.filePath(QStringLiteral("key.pem")),
-                     QString::fromLatin1(clave), loginSinTls ? QStringLiteral("1") : QStringLiteral("0"),
-                     direccion, QString::number(puerto)});
+                     QString::fromLatin1(clave), loginSinTls ? QStringLiteral("1") : QStringLiteral("0"), direccion,
+                     QString::number(puerto)});
     if (!m_proceso.waitForStarted(5000)) return false;
     // The server prints its port once it listens.
     while (!m_proceso.canReadLine()) {

@@ -16,11 +16,11 @@
 namespace tvtest {
 
 struct MensajeSmtp {
-    QString de;            // MAIL FROM
-    QStringList para;      // RCPT TO, in order
-    QString login;         // the user that logged in (empty: none)
-    bool tls = false;      // the message came over an encrypted connection
-    QByteArray crudo;      // the message as received (CR LF line ends)
+    QString de;       // MAIL FROM
+    QStringList para; // RCPT TO, in order
+    QString login;    // the user that logged in (empty: none)
+    bool tls = false; // the message came over an encrypted connection
+    QByteArray crudo; // the message as received (CR LF line ends)
     // A header of the message (its first line), or empty.
     QByteArray cabecera(const QByteArray& nombre) const;
     // The decoded content of the first part whose headers hold `marca` (a content type, a file

@@ -10,8 +10,7 @@ namespace tvtest {
 
 tv::db::Backend backend() {
     const QByteArray b = qgetenv("TV_TEST_BACKEND").toLower();
-    return (b == "postgres" || b == "postgresql" || b == "pg") ? tv::db::Backend::PostgreSQL
-                                                                : tv::db::Backend::SQLite;
+    return (b == "postgres" || b == "postgresql" || b == "pg") ? tv::db::Backend::PostgreSQL : tv::db::Backend::SQLite;
 }
 
 QString backendName() { return backend() == tv::db::Backend::PostgreSQL ? "postgres" : "sqlite"; }
@@ -25,8 +24,14 @@ static QString pgItem(const char* key) {
     return {};
 }
 QString pgHost() { return pgItem("host"); }
-int pgPort() { const QString p = pgItem("port"); return p.isEmpty() ? 5432 : p.toInt(); }
-QString pgUser() { const QString u = pgItem("user"); return u.isEmpty() ? QString("postgres") : u; }
+int pgPort() {
+    const QString p = pgItem("port");
+    return p.isEmpty() ? 5432 : p.toInt();
+}
+QString pgUser() {
+    const QString u = pgItem("user");
+    return u.isEmpty() ? QString("postgres") : u;
+}
 
 bool pgAdmin(const QString& sql, QString* error) {
     const QByteArray cs = qgetenv("TV_TEST_PG") + " dbname=postgres connect_timeout=5";
@@ -77,8 +82,7 @@ TestDatabase::TestDatabase() {
 }
 
 TestDatabase::~TestDatabase() {
-    if (backend() == tv::db::Backend::PostgreSQL)
-        pgAdmin(QString("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(m_name));
+    if (backend() == tv::db::Backend::PostgreSQL) pgAdmin(QString("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(m_name));
 }
 
 QString TestDatabase::connectionText() const {
@@ -107,7 +111,7 @@ PrivatePgServer::PrivatePgServer() {
     QTemporaryDir tmp(QDir::tempPath() + "/tvpriv.XXXXXX");
     tmp.setAutoRemove(false);
     m_dir = tmp.path();
-    QTcpServer probe;   // a free port number; the server itself listens on a socket only
+    QTcpServer probe; // a free port number; the server itself listens on a socket only
     probe.listen(QHostAddress::LocalHost, 0);
     m_port = probe.serverPort();
 }
@@ -130,7 +134,10 @@ bool PrivatePgServer::run(const QStringList& args, int timeoutMs) {
     }
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, full);
-    if (!p.waitForFinished(timeoutMs)) { p.kill(); return false; }
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        return false;
+    }
     if (p.exitCode() != 0) qWarning("%s", p.readAll().constData());
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
@@ -139,8 +146,9 @@ bool PrivatePgServer::start() {
     if (m_bin.isEmpty()) return false;
     if (!m_initialised) {
         if (::geteuid() == 0) QProcess::execute("chown", {"-R", "postgres:postgres", m_dir});
-        if (!run({m_bin + "/initdb", "-D", m_dir + "/data", "-U", "postgres", "-A", "trust", "-E", "UTF8",
-                  "--locale=C.UTF-8", "--no-sync"})) return false;
+        if (!run({m_bin + "/initdb", "-D", m_dir + "/data", "-U", "postgres", "-A", "trust", "-E", "UTF8", "--locale=C.UTF-8",
+                  "--no-sync"}))
+            return false;
         m_initialised = true;
     }
     m_running = run({m_bin + "/pg_ctl", "-D", m_dir + "/data", "-l", m_dir + "/log", "-w", "-o",
@@ -163,8 +171,8 @@ QString PrivatePgServer::connectionText(const QString& database) const {
 }
 
 bool PrivatePgServer::createDatabase(const QString& name) {
-    return run({m_bin + "/psql", "-h", m_dir, "-p", QString::number(m_port), "-U", "postgres", "-d", "postgres",
-                "-v", "ON_ERROR_STOP=1", "-c", QString("CREATE DATABASE \"%1\" TEMPLATE template0 ENCODING 'UTF8'").arg(name)});
+    return run({m_bin + "/psql", "-h", m_dir, "-p", QString::number(m_port), "-U", "postgres", "-d", "postgres", "-v",
+                "ON_ERROR_STOP=1", "-c", QString("CREATE DATABASE \"%1\" TEMPLATE template0 ENCODING 'UTF8'").arg(name)});
 }
 
 } // namespace tvtest

@@ -18,13 +18,13 @@ class TestDatabase {
 public:
     TestDatabase();
     ~TestDatabase();
-    QString server() const { return m_server; }       // "sqlite:<folder>" or "pg:<host>:<port>"
-    QString name() const { return m_name; }           // database name (Initial Catalog)
+    QString server() const { return m_server; } // "sqlite:<folder>" or "pg:<host>:<port>"
+    QString name() const { return m_name; }     // database name (Initial Catalog)
     // ADO-shaped connection text for tv::db::Connection::open.
     QString connectionText() const;
     QString user() const { return m_user; }
     QString password() const { return m_password; }
-    QString filePath() const { return m_filePath; }   // SQLite only
+    QString filePath() const { return m_filePath; } // SQLite only
 private:
     QString m_server, m_name, m_user, m_password, m_filePath;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -47,10 +47,10 @@ class PrivatePgServer {
 public:
     PrivatePgServer();
     ~PrivatePgServer();
-    bool start();        // initdb on first call, then starts the server
-    bool stop();         // fast shutdown: open sessions are cut
+    bool start(); // initdb on first call, then starts the server
+    bool stop();  // fast shutdown: open sessions are cut
     bool isRunning() const { return m_running; }
-    QString server() const;   // "pg:<socket dir>:<port>" for connection texts
+    QString server() const; // "pg:<socket dir>:<port>" for connection texts
     QString user() const { return QStringLiteral("postgres"); }
     // Creates a database on it (after start()).
     bool createDatabase(const QString& name);

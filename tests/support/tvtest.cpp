@@ -17,9 +17,16 @@ public:
 
 namespace tvtest {
 namespace {
-struct Entry { const char* name; std::function<QObject*()> factory; bool touchesSql; };
-QList<Entry>& registry() { static QList<Entry> r; return r; }
+struct Entry {
+    const char* name;
+    std::function<QObject*()> factory;
+    bool touchesSql;
+};
+QList<Entry>& registry() {
+    static QList<Entry> r;
+    return r;
 }
+} // namespace
 
 void registerTest(const char* name, std::function<QObject*()> factory, bool touchesSql) {
     registry().append({name, std::move(factory), touchesSql});
@@ -29,8 +36,7 @@ void registerTest(const char* name, std::function<QObject*()> factory, bool touc
 
 // Arguments: [-class Name[,Name...]] followed by QtTest's own arguments (functions, -v2, ...).
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                      : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     // The user's own folders are never touched: the data folder (registered connections) and the
     // configuration folder (company key, INI file) of every test live in a folder of the run.
     QTemporaryDir home;
@@ -67,7 +73,6 @@ int main(int argc, char** argv) {
         obj.reset();
         tvtest::restablecerTrasClase();
     }
-    std::fprintf(stderr, "%d test classes run on %s, %d failed\n", ran,
-                 pgPass ? "PostgreSQL" : "SQLite", failed);
+    std::fprintf(stderr, "%d test classes run on %s, %d failed\n", ran, pgPass ? "PostgreSQL" : "SQLite", failed);
     return failed == 0 ? 0 : 1;
 }

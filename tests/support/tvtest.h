@@ -10,9 +10,11 @@ namespace tvtest {
 
 void registerTest(const char* name, std::function<QObject*()> factory, bool touchesSql);
 
-template <class T> struct Registrar {
+template <class T>
+struct Registrar {
     Registrar(const char* name, bool touchesSql) {
-        registerTest(name, [] { return new T; }, touchesSql);
+        registerTest(
+            name, [] { return new T; }, touchesSql);
     }
 };
 

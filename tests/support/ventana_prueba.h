@@ -5,7 +5,8 @@
 
 namespace tvtest {
 
-template <class Ventana> class VentanaPrueba {
+template <class Ventana>
+class VentanaPrueba {
 public:
     void cerrar() { m_ventana.reset(); }
     Ventana* get() const { return m_ventana.get(); }

@@ -27,8 +27,8 @@ class TstAplicarEstilo : public QObject {
         QFile f(m_dir.filePath("zk412qm.ini"));
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         const QByteArray s = "ANA_EMPRESA1";
-        f.write("[" + s + "Font]\r\nFont=" + cara.toUtf8() + "\r\n[" + s + "FontSize]\r\nFontSize=" + tamano.toUtf8() +
-                "\r\n[" + s + "Styles]\r\nStyles=" + tema.toUtf8() + "\r\n");
+        f.write("[" + s + "Font]\r\nFont=" + cara.toUtf8() + "\r\n[" + s + "FontSize]\r\nFontSize=" + tamano.toUtf8() + "\r\n[" +
+                s + "Styles]\r\nStyles=" + tema.toUtf8() + "\r\n");
     }
 
 private slots:
@@ -42,6 +42,7 @@ private slots:
         QFile::remove(m_dir.filePath("zk412qm.ini"));
     }
 
+    // clang-format off
     void paletasPorTema_data() {
         QTest::addColumn<int>("tema");
         QTest::addColumn<std::uint32_t>("ventana");
@@ -56,6 +57,7 @@ private slots:
         QTest::newRow("7 takes the last row") << 7 << 0xF7F5F4u << 0x2E2A26u << 0xEAE5E0u << 2;
         QTest::newRow("-3 takes the last row") << -3 << 0xF7F5F4u << 0x2E2A26u << 0xEAE5E0u << 2;
     }
+    // clang-format on
     void paletasPorTema() {
         QFETCH(int, tema);
         QFETCH(std::uint32_t, ventana);
@@ -68,6 +70,7 @@ private slots:
         QCOMPARE(int(TemaBarra(tema)), barra);
     }
 
+    // clang-format off
     void tintesPorTema_data() {
         QTest::addColumn<int>("tema");
         QTest::addColumn<std::uint32_t>("aceptar");
@@ -79,6 +82,7 @@ private slots:
         QTest::newRow("4") << 4 << vbRGB(123, 187, 138) << vbRGB(206, 131, 132);
         QTest::newRow("other") << 9 << vbRGB(126, 191, 142) << vbRGB(209, 134, 137);
     }
+    // clang-format on
     void tintesPorTema() {
         QFETCH(int, tema);
         QFETCH(std::uint32_t, aceptar);
@@ -86,17 +90,18 @@ private slots:
         const std::uint32_t cara = paletaTema(tema)[5];
         QCOMPARE(MezclarColor(cara, kTinteAceptar, kFactorTinte), aceptar);
         QCOMPARE(MezclarColor(cara, kTinteCancelar, kFactorTinte), cancelar);
-        for (std::uint32_t c : {cara, aceptar, cancelar}) QVERIFY(!EsColorOscuro(c));   // black text everywhere
+        for (std::uint32_t c : {cara, aceptar, cancelar}) QVERIFY(!EsColorOscuro(c)); // black text everywhere
     }
 
     void colorOscuro() {
         QVERIFY(EsColorOscuro(0));
         QVERIFY(!EsColorOscuro(vbWhite));
-        QVERIFY(EsColorOscuro(vbRGB(139, 140, 140)));   // luminance 139.7
-        QVERIFY(!EsColorOscuro(vbRGB(140, 140, 140)));  // 140 itself is light
-        QVERIFY(EsColorOscuro(vbButtonFace));   // read as stored (red 15), not as the light face it names
+        QVERIFY(EsColorOscuro(vbRGB(139, 140, 140)));  // luminance 139.7
+        QVERIFY(!EsColorOscuro(vbRGB(140, 140, 140))); // 140 itself is light
+        QVERIFY(EsColorOscuro(vbButtonFace));          // read as stored (red 15), not as the light face it names
     }
 
+    // clang-format off
     void tipoBoton_data() {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("cancel");
@@ -109,6 +114,7 @@ private slots:
         QTest::newRow("lower case") << "conectar" << false << false << 1;
         QTest::newRow("plain") << "Registrar" << false << false << 0;
     }
+    // clang-format on
     void tipoBoton() {
         QFETCH(QString, caption);
         QFETCH(bool, cancel);
@@ -120,6 +126,7 @@ private slots:
         QCOMPARE(TipoBoton(&b), tipo);
     }
 
+    // clang-format off
     void numeroInicial_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<double>("valor");
@@ -130,6 +137,7 @@ private slots:
         QTest::newRow("no number") << "abc" << 0.0;
         QTest::newRow("empty") << "" << 0.0;
     }
+    // clang-format on
     void numeroInicial() {
         QFETCH(QString, texto);
         QFETCH(double, valor);
@@ -227,7 +235,7 @@ private slots:
 
     void elIniSeLeeDeNuevoCuandoCambia() {
         QWidget w;
-        escribirIni("2.5");   // halves round to even
+        escribirIni("2.5"); // halves round to even
         AplicarEstilo(w);
         QCOMPARE(temaActual(), qint16(2));
         escribirIni("3 ");
@@ -242,7 +250,7 @@ private slots:
     void arreglosYControles() {
         QWidget w;
         auto* combo = new QComboBox(&w);
-        combo->setEditable(true);   // its inner line edit is no control of the window
+        combo->setEditable(true); // its inner line edit is no control of the window
         QLineEdit* cajas[3];
         for (int i : {0, 1, 3}) {
             cajas[i == 3 ? 2 : i] = new QLineEdit(&w);
@@ -273,12 +281,12 @@ private slots:
     // An array always holds the widgets that are in the window now, whenever they were registered.
     void arregloSigueALosWidgets() {
         QWidget w, otra;
-        auto* suelta = new QLineEdit;   // registered before it has a parent
+        auto* suelta = new QLineEdit; // registered before it has a parent
         registrarElemento(suelta, "txtFields", 0);
         auto* ajena = new QLineEdit(&otra);
         registrarElemento(ajena, "txtFields", 1);
         QVERIFY(arreglo(&w, "txtFields").vacio());
-        auto* pagina = new QWidget;   // a page filled first, put on the window later
+        auto* pagina = new QWidget; // a page filled first, put on the window later
         suelta->setParent(pagina);
         pagina->setParent(&w);
         QCOMPARE(arreglo(&w, "txtFields").elemento(0), suelta);
@@ -286,7 +294,7 @@ private slots:
         ajena->setParent(pagina);
         QCOMPARE(arreglo(&w, "txtFields").elemento(1), ajena);
         QVERIFY(arreglo(&otra, "txtFields").vacio());
-        registrarElemento(ajena, "lblDetalle", 4);   // moved to another array
+        registrarElemento(ajena, "lblDetalle", 4); // moved to another array
         QVERIFY(!arreglo(&w, "txtFields").existe(1));
         QCOMPARE(arreglo(&w, "LBLDETALLE").elemento(4), ajena);
         delete suelta;

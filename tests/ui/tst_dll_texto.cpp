@@ -53,7 +53,7 @@ private slots:
         caja(w, "NOMBRE", 0);
         caja(w, "CODIGO", 1);
         caja(w, "CODIGO", 2);
-        caja(w, "MAIL", 5);   // after a gap
+        caja(w, "MAIL", 5); // after a gap
         const ArregloControles a = arreglo(&w, "txtFields");
         QCOMPARE(gTextos().ClsID("codigo", a), qint16(1));
         QCOMPARE(gTextos().ClsID("MAIL", a), qint16(5));
@@ -111,6 +111,7 @@ private slots:
         QCOMPARE(e0->selectedText(), QString("  a"));
     }
 
+    // clang-format off
     void mascaras_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("tag");
@@ -138,6 +139,7 @@ private slots:
             fila("plain box: Enter swallowed") << loc << "" << 20 << "" << "ab\r" << "ab" << 2;
         }
     }
+    // clang-format on
     void mascaras() {
         QFETCH(QString, locale);
         QFETCH(QString, tag);
@@ -155,6 +157,7 @@ private slots:
         QCOMPARE(e->cursorPosition(), cursor);
     }
 
+    // clang-format off
     void filtroNumerico_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("teclas");
@@ -165,6 +168,7 @@ private slots:
         QTest::newRow("C: comma types a period") << "C" << "3,25" << "3.25";
         QTest::newRow("backspace passes") << "C" << "12\b" << "1";
     }
+    // clang-format on
     void filtroNumerico() {
         QFETCH(QString, locale);
         QFETCH(QString, teclas);
@@ -195,7 +199,7 @@ private slots:
         for (qint16 k : {13, 38, 40}) QVERIFY(gTextos().ClsValidar(k));
         for (qint16 k : {9, 37, 39}) QVERIFY(!gTextos().ClsValidar(k));
         gTextos().ClsKeyDown(40);
-        QVERIFY(b->hasFocus());   // queued: the focus moves once the handler has returned
+        QVERIFY(b->hasFocus()); // queued: the focus moves once the handler has returned
         QTRY_VERIFY(c->hasFocus());
         gTextos().ClsKeyDown(38);
         QTRY_VERIFY(b->hasFocus());

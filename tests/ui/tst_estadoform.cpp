@@ -85,7 +85,8 @@ class TstEstadoForm : public QObject {
     QList<QStringList> filas(const QString& formulario, const QString& usuario) {
         QList<QStringList> out;
         const auto rs = company.rows("SELECT TIPOOBJETO, NOMBRE, PROPIEDAD, DATAFIELD, VALOR FROM TA_CONFIG_FORM WHERE "
-                                     "FORMULARIO = '" + formulario + "' AND USUARIO = '" + usuario + "' ORDER BY ID");
+                                     "FORMULARIO = '" +
+                                     formulario + "' AND USUARIO = '" + usuario + "' ORDER BY ID");
         for (const QVariantList& r : rs)
             out << QStringList{r[0].toString().trimmed(), r[1].toString().trimmed(), r[2].toString().trimmed(),
                                r[3].toString().trimmed(), r[4].toString()};
@@ -100,16 +101,15 @@ class TstEstadoForm : public QObject {
         QVERIFY(company.exec(
             "INSERT INTO TA_CONFIG_FORM (FORMULARIO,USUARIO,TIPOOBJETO,NOMBRE,PROPIEDAD,DATAFIELD,VALOR) VALUES ('" +
             u.fitLeft(formulario, 100) + "','" + u.fitLeft(usuario, 50) + "','" + u.fitLeft(tipo, 50) + "','" +
-            u.fitLeft(nombre, 50) + "','" + u.fitLeft(propiedad, 50) + "','" + u.fitLeft(campo, 50) + "','" + valor +
-            "')"));
+            u.fitLeft(nombre, 50) + "','" + u.fitLeft(propiedad, 50) + "','" + u.fitLeft(campo, 50) + "','" + valor + "')"));
     }
 
     bool crearDisparadorFalla() {
         if (tvtest::backend() == db::Backend::PostgreSQL) {
             return nativo("CREATE OR REPLACE FUNCTION tv_falla() RETURNS trigger AS $$ BEGIN "
-                                "IF NEW.\"VALOR\" = 'FALLA' THEN RAISE EXCEPTION 'valor rechazado'; END IF; RETURN NEW; "
-                                "END $$ LANGUAGE plpgsql")
-                && nativo("CREATE TRIGGER tv_falla BEFORE INSERT ON \"TA_CONFIG_FORM\" FOR EACH ROW EXECUTE FUNCTION tv_falla()");
+                          "IF NEW.\"VALOR\" = 'FALLA' THEN RAISE EXCEPTION 'valor rechazado'; END IF; RETURN NEW; "
+                          "END $$ LANGUAGE plpgsql") &&
+                   nativo("CREATE TRIGGER tv_falla BEFORE INSERT ON \"TA_CONFIG_FORM\" FOR EACH ROW EXECUTE FUNCTION tv_falla()");
         }
         return nativo("CREATE TRIGGER tv_falla BEFORE INSERT ON TA_CONFIG_FORM WHEN NEW.VALOR = 'FALLA' "
                       "BEGIN SELECT RAISE(ABORT, 'valor rechazado'); END");
@@ -322,6 +322,7 @@ private slots:
         company.clear({"AUX_ERR"});
     }
 
+    // clang-format off
     void valoresAlRestaurar_data() {
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<QString>("valores");   // stored values of the key, oldest first, "|" between
@@ -340,6 +341,7 @@ private slots:
         QTest::newRow("option") << "OptionButton" << " True " << "True" << 0;
         QTest::newRow("option refused") << "OptionButton" << "quizas" << "False" << 1;
     }
+    // clang-format on
     void valoresAlRestaurar() {
         QFETCH(QString, tipo);
         QFETCH(QString, valores);
@@ -362,7 +364,10 @@ private slots:
         QCOMPARE(r.Errores, errores);
         QCOMPARE(w.grilla->PageSize, 50);
         QString leido;
-        if (tipo == "CheckBox") leido = QString::number(w.activo->checkState() == Qt::Checked ? 1 : w.activo->checkState() == Qt::PartiallyChecked ? 2 : 0);
+        if (tipo == "CheckBox")
+            leido = QString::number(w.activo->checkState() == Qt::Checked            ? 1
+                                    : w.activo->checkState() == Qt::PartiallyChecked ? 2
+                                                                                     : 0);
         else if (tipo == "ComboBox") leido = QString::number(w.zona->currentIndex());
         else if (tipo == "TextBox") leido = w.nombre->text();
         else leido = w.optA->isChecked() ? "True" : "False";

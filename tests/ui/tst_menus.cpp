@@ -44,8 +44,8 @@ void mover(QWidget* w, QPoint p, Qt::MouseButtons botones = Qt::NoButton) {
 void soltar(QWidget* w, QPoint p) { raton(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton); }
 
 bool rueda(QWidget* w, int delta) {
-    QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                  Qt::NoScrollPhase, false);
+    QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                  false);
     QApplication::sendEvent(w, &e);
     return e.isAccepted();
 }
@@ -85,6 +85,7 @@ private slots:
         QCOMPARE(MostrarMenu("NO_EXISTE", QPoint(50, 50)), QString());
     }
 
+    // clang-format off
     void respuestasDeLosItems_data() {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("esperado");   // from a previous answer "antes"
@@ -100,6 +101,7 @@ private slots:
         QTest::newRow("case of the name ignored") << "mnu_crm_reimpresion" << "Reimpresion" << false;
         QTest::newRow("blanks after the name ignored") << "MNU_EmergenteXIV_Red  " << "Red" << false;
     }
+    // clang-format on
     void respuestasDeLosItems() {
         QFETCH(QString, item);
         QFETCH(QString, esperado);
@@ -172,6 +174,7 @@ private slots:
         QCOMPARE(m.TablaX, 0);
     }
 
+    // clang-format off
     void clicsDelPicker_data() {
         QTest::addColumn<int>("modo");
         QTest::addColumn<QPoint>("punto");
@@ -185,6 +188,7 @@ private slots:
         QTest::newRow("size 4") << 3 << QPoint(50, 60) << true << "4";
         QTest::newRow("picture items: nothing") << 4 << QPoint(10, 10) << false << "0";
     }
+    // clang-format on
     void clicsDelPicker() {
         QFETCH(int, modo);
         QFETCH(QPoint, punto);
@@ -257,13 +261,13 @@ private slots:
             mw.InitMouseWheel(&texto);
             QVERIFY(rueda(grilla.viewport(), -120));
             QCOMPARE(barra->value(), 1);
-            rueda(grilla.viewport(), -360);   // however far the wheel turns
+            rueda(grilla.viewport(), -360); // however far the wheel turns
             QCOMPARE(barra->value(), 2);
             rueda(grilla.viewport(), 120);
             QCOMPARE(barra->value(), 1);
             rueda(&suelta, -120);
             QCOMPARE(suelta.value(), 2);
-            QVERIFY(!rueda(&texto, -120));   // passed on to the control, which ignores it
+            QVERIFY(!rueda(&texto, -120)); // passed on to the control, which ignores it
 
             QCOMPARE(mw.InitMouseWheel(&grilla), qint16(0));
             mw.InitMouseWheel(nullptr);

@@ -32,8 +32,8 @@ private slots:
 
     void limitesPorTipoDeColumna() {
         if (!company.scalar("SELECT COUNT(*) FROM T_LIMITES").isValid())
-        QVERIFY(company.exec("CREATE TABLE T_LIMITES (Fijo char(60) NULL, Variable varchar(60000) NULL, Largo ntext NULL, "
-                             "Nombre nvarchar(40) NULL, Alta datetime NULL, Cantidad int NULL, Importe money NULL)"));
+            QVERIFY(company.exec("CREATE TABLE T_LIMITES (Fijo char(60) NULL, Variable varchar(60000) NULL, Largo ntext NULL, "
+                                 "Nombre nvarchar(40) NULL, Alta datetime NULL, Cantidad int NULL, Importe money NULL)"));
         QWidget w;
         QLineEdit* fijo = caja(w, "FIJO", 0);
         QLineEdit* variable = caja(w, " Variable ", 1);
@@ -69,7 +69,7 @@ private slots:
     void limitesSinTablaOConHueco() {
         QWidget w;
         QLineEdit* a = caja(w, "CODIGO", 0);
-        caja(w, "DESCRIPCION", 2);   // element 1 missing
+        caja(w, "DESCRIPCION", 2); // element 1 missing
         gTextos().ClsLimitaTextos(arreglo(&w, "txtFields"), "NO_EXISTE", session().gDB->gConnString);
         QCOMPARE(msgbox::shown().size(), 0);
         QCOMPARE(maxLength(a), 7);
@@ -99,7 +99,7 @@ private slots:
         gTextos().ClsAsignarDatos(arreglo(&w, "txtFields"), rs);
         QLocale::setDefault(QLocale::c());
         QCOMPARE(codigo->text(), QString("7"));
-        QCOMPARE(desc->text(), QString());   // a null field gives an empty box
+        QCOMPARE(desc->text(), QString()); // a null field gives an empty box
         QCOMPARE(blanco->text(), QString("antes"));
         QCOMPARE(ajeno->text(), QString("1.234,50"));
     }
@@ -137,7 +137,7 @@ private slots:
         session().gCaja = "2";
         session().gUsuarioLogeado = "ANA";
         BarraEstado barra;
-        barra.resize(2600, 22);   // wider than 32767 twips
+        barra.resize(2600, 22); // wider than 32767 twips
         CargarBarraEstado(barra, QString());
         QCOMPARE(company.scalar("SELECT COUNT(*) FROM V_TA_CAJAS").toInt(), 1);
         QCOMPARE(barra.panel("CAJA")->text(), QString("2 Mostrador"));

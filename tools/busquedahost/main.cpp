@@ -29,9 +29,15 @@ public:
         resize(640, 460);
         auto* marco = new QGroupBox(QStringLiteral(" Datos "), this);
         marco->setGeometry(12, 12, 600, 200);
-        const struct { const char* rotulo; const char* tag; int y; } cajas[] = {
-            {"Vendedor", "V_TA_Vendedores", 30}, {"Provincia", "TA_ESTADOS", 62}, {"Cond. de Venta", "V_TA_Cpra_Vta", 94},
-            {"Cliente", "VT_CLIENTES", 126}, {"Fecha", "FECHA", 158}};
+        const struct {
+            const char* rotulo;
+            const char* tag;
+            int y;
+        } cajas[] = {{"Vendedor", "V_TA_Vendedores", 30},
+                     {"Provincia", "TA_ESTADOS", 62},
+                     {"Cond. de Venta", "V_TA_Cpra_Vta", 94},
+                     {"Cliente", "VT_CLIENTES", 126},
+                     {"Fecha", "FECHA", 158}};
         int i = 0;
         for (const auto& c : cajas) {
             auto* l = new QLabel(QString::fromLatin1(c.rotulo), marco);

@@ -30,13 +30,12 @@ namespace {
 // The labels of the window, shown, whose single line does not fit the room they were given.
 void nombrarCortadas(const QWidget& ventana) {
     for (const QLabel* l : ventana.findChildren<QLabel*>()) {
-        if (!l->isVisibleTo(&ventana) || l->wordWrap() || l->text().isEmpty() || l->textFormat() == Qt::RichText)
-            continue;
+        if (!l->isVisibleTo(&ventana) || l->wordWrap() || l->text().isEmpty() || l->textFormat() == Qt::RichText) continue;
         const int necesita = QFontMetrics(l->font()).horizontalAdvance(l->text()) + 2 * l->margin();
         const int tiene = l->contentsRect().width();
         if (necesita > tiene)
-            std::printf("    cut: %s \"%s\" needs %d, has %d\n", qPrintable(l->objectName()), qPrintable(l->text()),
-                        necesita, tiene);
+            std::printf("    cut: %s \"%s\" needs %d, has %d\n", qPrintable(l->objectName()), qPrintable(l->text()), necesita,
+                        tiene);
     }
 }
 

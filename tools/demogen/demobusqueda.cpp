@@ -12,10 +12,11 @@ namespace tv::demo {
 
 namespace {
 
-bool insertar(tv::db::Connection& conn, const QString& tabla, const QStringList& columnas,
-              const QList<QVariantList>& filas, QString* error) {
+bool insertar(tv::db::Connection& conn, const QString& tabla, const QStringList& columnas, const QList<QVariantList>& filas,
+              QString* error) {
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(tabla, columnas.join(','), QStringList(QList<QString>(columnas.size(), QStringLiteral("?"))).join(','));
+                            .arg(tabla, columnas.join(','),
+                                 QStringList(QList<QString>(columnas.size(), QStringLiteral("?"))).join(','));
     for (const QVariantList& f : filas) {
         conn.executeBound(sql, f);
         if (!conn.errors().isEmpty()) {
@@ -41,13 +42,13 @@ bool fillTypeAheadTables(tv::db::Connection& conn, QString* error) {
             c.append({codigo(m), codigo(iva), "5110" + QString::number(m), "5120" + QString::number(m),
                       "5130" + QString::number(m), "114101", "114102"});
         }
-    return insertar(conn, "V_TA_Input_Ventas", {"IdMotivoVta", "CondIva", "Repuestos", "Servicios", "Otros",
-                    "DFI_IVARI", "DFI_IVARNI"}, v, error) &&
-           insertar(conn, "V_TA_Input_Compras", {"IdMotivoCpra", "CondIva", "Repuestos", "Servicios", "Otros",
-                    "CFI_IVARI", "CFI_IVARNI"}, c, error) &&
+    return insertar(conn, "V_TA_Input_Ventas",
+                    {"IdMotivoVta", "CondIva", "Repuestos", "Servicios", "Otros", "DFI_IVARI", "DFI_IVARNI"}, v, error) &&
+           insertar(conn, "V_TA_Input_Compras",
+                    {"IdMotivoCpra", "CondIva", "Repuestos", "Servicios", "Otros", "CFI_IVARI", "CFI_IVARNI"}, c, error) &&
            // The administrator may add code rows, sellers and maintenance rows from the look-up.
-           insertar(conn, "TA_TAREAS", {"USUARIO", "TAREA"},
-                    {{"ADMIN", "D010301"}, {"ADMIN", "D010160"}, {"ADMIN", "D010180"}}, error);
+           insertar(conn, "TA_TAREAS", {"USUARIO", "TAREA"}, {{"ADMIN", "D010301"}, {"ADMIN", "D010160"}, {"ADMIN", "D010180"}},
+                    error);
 }
 
 } // namespace tv::demo

@@ -28,23 +28,26 @@ bool fillInsumos(tv::db::Connection& conn, const QString& cpte, QString* error) 
     const QString cotizacion = QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2, MONEDA3) VALUES (?, ?, ?)");
     const QVariant nulo = nullValue();
     auto articulo = [](const char* codigo) { return QString::fromLatin1(codigo).rightJustified(25); };
-    return runBound(conn, cpte, {"FC", fc, day(2026, 3, 9), cliente, 6, "   1", 30665.78}, error)
-        && runBound(conn, "INSERT INTO V_MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE, CAE, VtoCAE, Fecha_CPTE) VALUES ('FC', ?,"
-                     " '76098765432188', ?, ?)",
-               {fc, day(2026, 3, 19), day(2026, 3, 9)}, error)
-        && runBound(conn, insumo, {fc, articulo("MAR001"), "Martillo carpintero 500 g", 2, 7024.79, 7024.79, 14049.58,
-                              "L-2403-01", "2", "1", 2},
-               error)
-        && runBound(conn, insumo, {fc, articulo("DES010"), "Destornillador plano 6 mm", 3, 1900.83, 1900.83, 5702.49,
-                              "L-2402-15|L-2402-16", "0|3", "1", 3},
-               error)
-        && runBound(conn, insumo, {fc, articulo("LAT020"), "Latex interior blanco 20 l", 1, 5591.4, 5591.4, 5591.4, nulo, nulo,
-                              "0", 1},
-               error)
-        && runBound(conn, despacho, {"L-2403-01", "INTI", "Despacho 26001IC04000123X", day(2026, 2, 20)}, error)
-        && runBound(conn, despacho, {"L-2402-16", "Deposito central", "Remito 0001-00004567", day(2026, 2, 10)}, error)
-        && runBound(conn, cotizacion, {QDateTime(QDate(2026, 3, 4), QTime(9, 0)), 1000.0, 1100.0}, error)
-        && runBound(conn, cotizacion, {QDateTime(QDate(2026, 3, 4), QTime(16, 30)), 1012.5, 1105.0}, error);
+    return runBound(conn, cpte, {"FC", fc, day(2026, 3, 9), cliente, 6, "   1", 30665.78}, error) &&
+           runBound(conn,
+                    "INSERT INTO V_MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE, CAE, VtoCAE, Fecha_CPTE) VALUES ('FC', ?,"
+                    " '76098765432188', ?, ?)",
+                    {fc, day(2026, 3, 19), day(2026, 3, 9)}, error) &&
+           runBound(
+               conn, insumo,
+               {fc, articulo("MAR001"), "Martillo carpintero 500 g", 2, 7024.79, 7024.79, 14049.58, "L-2403-01", "2", "1", 2},
+               error) &&
+           runBound(conn, insumo,
+                    {fc, articulo("DES010"), "Destornillador plano 6 mm", 3, 1900.83, 1900.83, 5702.49, "L-2402-15|L-2402-16",
+                     "0|3", "1", 3},
+                    error) &&
+           runBound(conn, insumo,
+                    {fc, articulo("LAT020"), "Latex interior blanco 20 l", 1, 5591.4, 5591.4, 5591.4, nulo, nulo, "0", 1},
+                    error) &&
+           runBound(conn, despacho, {"L-2403-01", "INTI", "Despacho 26001IC04000123X", day(2026, 2, 20)}, error) &&
+           runBound(conn, despacho, {"L-2402-16", "Deposito central", "Remito 0001-00004567", day(2026, 2, 10)}, error) &&
+           runBound(conn, cotizacion, {QDateTime(QDate(2026, 3, 4), QTime(9, 0)), 1000.0, 1100.0}, error) &&
+           runBound(conn, cotizacion, {QDateTime(QDate(2026, 3, 4), QTime(16, 30)), 1012.5, 1105.0}, error);
 }
 
 } // namespace
@@ -67,28 +70,32 @@ bool fillComprobantes(tv::db::Connection& conn, QString* error) {
         "INSERT INTO V_MV_DIARIOS (TC, IdComprobante, IdComplemento, IDTAREA, Fecha, Descripcion, Observaciones, Minutos)"
         " VALUES ('OT', ?, 0, 'INST', ?, ?, ?, ?)");
     const QVariant nulo = nullValue();
-    return runBound(conn, cpte, {"FC", fc, day(2026, 3, 2), cliente, 6, "   1", 15730.5}, error)
-        && runBound(conn, obs, {"FC", fc, 1, "EN", "Entrega en el deposito de O'Higgins 455", nulo, nulo, nulo, nulo}, error)
-        && runBound(conn, obs, {"FC", fc, 2, "OC", "Flete a obra", 12100.0, 10000.0, day(2026, 3, 3), "V-0012"}, error)
-        && runBound(conn, obs, {"FC", fc, 3, "OC", "Seguro de la carga", 3630.5, 3000.41, nulo, nulo}, error)
-        && runBound(conn, obs, {"FC", fc, 4, "PP", "Pago a 30 dias con cheque o transferencia", nulo, nulo, nulo, nulo}, error)
-        && runBound(conn, "INSERT INTO V_MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE, CAE, VtoCAE, Fecha_CPTE) VALUES ('FC', ?,"
-                     " '76098765432109', ?, ?)",
-               {fc, day(2026, 3, 12), day(2026, 3, 2)}, error)
-        && runBound(conn, cpte, {"FC", fca, day(2026, 3, 4), cliente, 1, "   2", 1210.0}, error)
-        && runBound(conn, obs, {"FC", fca, 1, "OC", "Asesoramiento tecnico", 1210.0, 1000.0, nulo, nulo}, error)
-        && runBound(conn, cpte, {"OT", ot, day(2026, 3, 5), cliente, 0, "   1", 54450.0}, error)
-        && runBound(conn, obs, {"OT", ot, 1, "EN", "Equipo: compresor de 50 litros", nulo, nulo, nulo, nulo}, error)
-        && runBound(conn, tarea, {ot, 1, "DIAG", "Diagnostico", 90, 15000.0, 22500.0, 18595.04,
-                             "{\\rtf1\\ansi Revisi\\f3n de v\\e1lvulas y \\b presostato\\b0}"}, error)
-        && runBound(conn, tarea, {ot, 2, "REPA", "Reparacion", 150, 15000.0, 31950.0, 26404.96, nulo}, error)
-        && runBound(conn, diario, {ot, day(2026, 3, 6), "Visita al cliente", "", 45}, error)
-        && runBound(conn, diario, {ot, day(2026, 3, 7), "Instalacion", "{\\rtf1\\ansi Quedo funcionando}", 120}, error)
-        && runBound(conn, "INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR, VALORAUX, PoliticaNegocio) VALUES"
-                     " ('FormaDePago_UN_1', 'DATOS', 'SI', ?, 0)",
-               {"Transferencia bancaria a la cuenta corriente de Demo Comercial S.A., efectivo o cheque en la caja"},
-               error)
-        && fillInsumos(conn, cpte, error);
+    return runBound(conn, cpte, {"FC", fc, day(2026, 3, 2), cliente, 6, "   1", 15730.5}, error) &&
+           runBound(conn, obs, {"FC", fc, 1, "EN", "Entrega en el deposito de O'Higgins 455", nulo, nulo, nulo, nulo}, error) &&
+           runBound(conn, obs, {"FC", fc, 2, "OC", "Flete a obra", 12100.0, 10000.0, day(2026, 3, 3), "V-0012"}, error) &&
+           runBound(conn, obs, {"FC", fc, 3, "OC", "Seguro de la carga", 3630.5, 3000.41, nulo, nulo}, error) &&
+           runBound(conn, obs, {"FC", fc, 4, "PP", "Pago a 30 dias con cheque o transferencia", nulo, nulo, nulo, nulo}, error) &&
+           runBound(conn,
+                    "INSERT INTO V_MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE, CAE, VtoCAE, Fecha_CPTE) VALUES ('FC', ?,"
+                    " '76098765432109', ?, ?)",
+                    {fc, day(2026, 3, 12), day(2026, 3, 2)}, error) &&
+           runBound(conn, cpte, {"FC", fca, day(2026, 3, 4), cliente, 1, "   2", 1210.0}, error) &&
+           runBound(conn, obs, {"FC", fca, 1, "OC", "Asesoramiento tecnico", 1210.0, 1000.0, nulo, nulo}, error) &&
+           runBound(conn, cpte, {"OT", ot, day(2026, 3, 5), cliente, 0, "   1", 54450.0}, error) &&
+           runBound(conn, obs, {"OT", ot, 1, "EN", "Equipo: compresor de 50 litros", nulo, nulo, nulo, nulo}, error) &&
+           runBound(conn, tarea,
+                    {ot, 1, "DIAG", "Diagnostico", 90, 15000.0, 22500.0, 18595.04,
+                     "{\\rtf1\\ansi Revisi\\f3n de v\\e1lvulas y \\b presostato\\b0}"},
+                    error) &&
+           runBound(conn, tarea, {ot, 2, "REPA", "Reparacion", 150, 15000.0, 31950.0, 26404.96, nulo}, error) &&
+           runBound(conn, diario, {ot, day(2026, 3, 6), "Visita al cliente", "", 45}, error) &&
+           runBound(conn, diario, {ot, day(2026, 3, 7), "Instalacion", "{\\rtf1\\ansi Quedo funcionando}", 120}, error) &&
+           runBound(conn,
+                    "INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR, VALORAUX, PoliticaNegocio) VALUES"
+                    " ('FormaDePago_UN_1', 'DATOS', 'SI', ?, 0)",
+                    {"Transferencia bancaria a la cuenta corriente de Demo Comercial S.A., efectivo o cheque en la caja"},
+                    error) &&
+           fillInsumos(conn, cpte, error);
 }
 
 } // namespace tv::demo

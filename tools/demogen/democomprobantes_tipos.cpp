@@ -46,12 +46,18 @@ bool fillComprobantesTipos(tv::db::Connection& conn, QString* error) {
         QList<Linea> lineas;
     };
     const QList<DeArticulos> articulos{
-        {"NP", "000100000040X", QDate(2026, 3, 10),
+        {"NP",
+         "000100000040X",
+         QDate(2026, 3, 10),
          {{"MAR001", "Martillo carpintero 500 g", 4, 8500.0}, {"DES010", "Destornillador plano 6 mm", 10, 2300.0}}},
-        {"PR", "000100000050X", QDate(2026, 3, 11),
+        {"PR",
+         "000100000050X",
+         QDate(2026, 3, 11),
          {{"LAT020", "Latex interior blanco 20 l", 6, 45200.0}, {"MAR001", "Martillo carpintero 500 g", 2, 8500.0}}},
         {"TK", "000100000060B", QDate(2026, 3, 12), {{"DES010", "Destornillador plano 6 mm", 1, 2300.0}}},
-        {"PE", "000100000070X", QDate(2026, 3, 13),
+        {"PE",
+         "000100000070X",
+         QDate(2026, 3, 13),
          {{"LAT020", "Latex interior blanco 20 l", 2, 45200.0}, {"DES010", "Destornillador plano 6 mm", 3, 2300.0}}}};
     for (const DeArticulos& c : articulos) {
         double total = 0;
@@ -61,9 +67,9 @@ bool fillComprobantesTipos(tv::db::Connection& conn, QString* error) {
             return false;
         for (const Linea& l : c.lineas)
             if (!runBound(conn, insumo,
-                     {articulo, c.id, QString::fromLatin1(l.articulo).rightJustified(25), l.descripcion, l.cantidad, l.precio,
-                      l.precio / 1.21, l.cantidad * l.precio, l.cantidad},
-                     error))
+                          {articulo, c.id, QString::fromLatin1(l.articulo).rightJustified(25), l.descripcion, l.cantidad,
+                           l.precio, l.precio / 1.21, l.cantidad * l.precio, l.cantidad},
+                          error))
                 return false;
     }
 
@@ -83,31 +89,42 @@ bool fillComprobantesTipos(tv::db::Connection& conn, QString* error) {
         QList<Concepto> conceptos;
     };
     const QList<DeValores> valores{
-        {"CB", "000100000020X", QDate(2026, 3, 20), false, 15730.5,
+        {"CB",
+         "000100000020X",
+         QDate(2026, 3, 20),
+         false,
+         15730.5,
          {{"OC", "Cancela FC B 0001-00000001", 15730.5}, {"OC", "Transferencia Banco de la Nacion Argentina", 15730.5}}},
-        {"OPG", "000100000030X", QDate(2026, 3, 21), true, 120000.0,
+        {"OPG",
+         "000100000030X",
+         QDate(2026, 3, 21),
+         true,
+         120000.0,
          {{"OC", "Cancela FCC A 0003-00001234", 120000.0},
           {"OC", "Cheque Banco Provincia 00452211", 111520.0},
           {"RG", "Retencion Ganancias RG 830 - Compra de bienes", 4800.0},
           {"RB", "Retencion Ingresos Brutos Buenos Aires", 2400.0},
           {"RV", "Retencion IVA RG 2854", 1200.0},
           {"RS", "Retencion SUSS RG 1784", 80.0}}},
-        {"PG", "000100000031X", QDate(2026, 3, 22), true, 35000.0,
+        {"PG",
+         "000100000031X",
+         QDate(2026, 3, 22),
+         true,
+         35000.0,
          {{"OC", "Pago a cuenta", 35000.0}, {"OC", "Efectivo", 35000.0}}}};
     for (const DeValores& c : valores) {
         const QString tc = QString::fromLatin1(c.tc);
         if (!runBound(conn, cpte,
-                 {tc, c.id, QDateTime(c.fecha, QTime(0, 0)), c.aProveedor ? proveedor : cliente,
-                  c.aProveedor ? nombreProveedor : nombreCliente, c.importe},
-                 error))
+                      {tc, c.id, QDateTime(c.fecha, QTime(0, 0)), c.aProveedor ? proveedor : cliente,
+                       c.aProveedor ? nombreProveedor : nombreCliente, c.importe},
+                      error))
             return false;
         int secuencia = 0;
         for (const Concepto& o : c.conceptos)
             if (!runBound(conn, obs, {tc, c.id, ++secuencia, o.tipo, o.texto, o.importe, o.importe}, error)) return false;
     }
-    const QList<QVariantList> tipos{{"CB", "Recibo", "Ventas"},         {"NP", "Nota de pedido", "Ventas"},
-                                    {"TK", "Tique", "Ventas"},          {"PE", "Pedido", "Ventas"},
-                                    {"OPG", "Orden de pago", "Pagos"},  {"PG", "Pago", "Pagos"}};
+    const QList<QVariantList> tipos{{"CB", "Recibo", "Ventas"}, {"NP", "Nota de pedido", "Ventas"}, {"TK", "Tique", "Ventas"},
+                                    {"PE", "Pedido", "Ventas"}, {"OPG", "Orden de pago", "Pagos"},  {"PG", "Pago", "Pagos"}};
     for (const QVariantList& t : tipos)
         if (!runBound(conn, "INSERT INTO V_TA_CPTE (Codigo, Descripcion, SISTEMA) VALUES (?, ?, ?)", t, error)) return false;
     return true;

@@ -54,10 +54,11 @@ public:
 
     bool movimiento(const QString& cuenta, const QVariant& fecha, const QString& tc, const QString& comprobante, double importe,
                     const QString& detalle, const QVariant& vencimiento = tv::nullValue()) {
-        return runBound(m_conn,
-                   QStringLiteral("INSERT INTO VE_CTACTE (CUENTA, FECHA, TC, COMPROBANTE, IMPORTE, DETALLE, VENCIMIENTO, IDVENDEDOR,"
-                                  " UNEGOCIO, FECHAHORA_GRABACION, USUARIO) VALUES (?, ?, ?, ?, ?, ?, ?, '   1', '   1', ?, 'ADMIN')"),
-                   {cuenta, fecha, tc, comprobante, importe, detalle, vencimiento, fecha}, m_error);
+        return runBound(
+            m_conn,
+            QStringLiteral("INSERT INTO VE_CTACTE (CUENTA, FECHA, TC, COMPROBANTE, IMPORTE, DETALLE, VENCIMIENTO, IDVENDEDOR,"
+                           " UNEGOCIO, FECHAHORA_GRABACION, USUARIO) VALUES (?, ?, ?, ?, ?, ?, ?, '   1', '   1', ?, 'ADMIN')"),
+            {cuenta, fecha, tc, comprobante, importe, detalle, vencimiento, fecha}, m_error);
     }
 
     // A customer's voucher once, whatever the number of its due dates: articles for invoices and
@@ -67,18 +68,25 @@ public:
         if (m_hechos.contains(p.tc + id)) return true;
         m_hechos.insert(p.tc + id);
         if (!runBound(m_conn,
-                 QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Fecha, Cuenta, Nombre, CodCpteAfip, Moneda,"
-                                " Importe, UNegocio) SELECT ?, ?, 0, ?, CODIGO, DESCRIPCION, 0, '   1', ?, '   1' FROM MA_CUENTAS"
-                                " WHERE CODIGO = ?"),
-                 {p.tc, id, p.fecha, total, p.cuenta}, m_error))
+                      QStringLiteral(
+                          "INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Fecha, Cuenta, Nombre, CodCpteAfip, Moneda,"
+                          " Importe, UNegocio) SELECT ?, ?, 0, ?, CODIGO, DESCRIPCION, 0, '   1', ?, '   1' FROM MA_CUENTAS"
+                          " WHERE CODIGO = ?"),
+                      {p.tc, id, p.fecha, total, p.cuenta}, m_error))
             return false;
         if (p.tc == QLatin1String("CB"))
-            return runBound(m_conn,
-                       QStringLiteral("INSERT INTO V_MV_CPTE_Observ (TC, IdComprobante, IdComplemento, Secuencia, Tipo_Obs, Observacion,"
-                                      " Importe, Importe_S_IVA) VALUES ('CB', ?, 0, 1, 'OC', 'Anticipo a cuenta en efectivo', ?, ?)"),
-                       {id, total, total}, m_error);
+            return runBound(
+                m_conn,
+                QStringLiteral("INSERT INTO V_MV_CPTE_Observ (TC, IdComprobante, IdComplemento, Secuencia, Tipo_Obs, Observacion,"
+                               " Importe, Importe_S_IVA) VALUES ('CB', ?, 0, 1, 'OC', 'Anticipo a cuenta en efectivo', ?, ?)"),
+                {id, total, total}, m_error);
         // Two lines of the demo articles that add up to the voucher.
-        struct Articulo { const char* codigo; const char* descripcion; double parte; int cantidad; };
+        struct Articulo {
+            const char* codigo;
+            const char* descripcion;
+            double parte;
+            int cantidad;
+        };
         static const Articulo lineas[] = {{"MAR001", "Martillo carpintero 500 g", 0.6, 3},
                                           {"LAT020", "Latex interior blanco 20 l", 0.4, 2}};
         double resto = total;
@@ -88,12 +96,13 @@ public:
             resto -= linea;
             const double precio = linea / a.cantidad;
             if (!runBound(m_conn,
-                     QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, DESCRIPCION, IdUnidad,"
-                                    " CANTIDAD, IMPORTE, IMPORTE_S_IVA, AlicIVA, Total, PorcDto, CANTIDAD_ORIGEN)"
-                                    " VALUES (?, ?, 0, ?, ?, '  UN', ?, ?, ?, 21, ?, 0, ?)"),
-                     {p.tc, id, QString::fromLatin1(a.codigo).rightJustified(25), a.descripcion, a.cantidad, precio, precio / 1.21,
-                      linea, a.cantidad},
-                     m_error))
+                          QStringLiteral(
+                              "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, DESCRIPCION, IdUnidad,"
+                              " CANTIDAD, IMPORTE, IMPORTE_S_IVA, AlicIVA, Total, PorcDto, CANTIDAD_ORIGEN)"
+                              " VALUES (?, ?, 0, ?, ?, '  UN', ?, ?, ?, 21, ?, 0, ?)"),
+                          {p.tc, id, QString::fromLatin1(a.codigo).rightJustified(25), a.descripcion, a.cantidad, precio,
+                           precio / 1.21, linea, a.cantidad},
+                          m_error))
                 return false;
         }
         return true;
@@ -118,12 +127,14 @@ bool fillCuentaCorriente(Connection& conn, QString* error) {
     const QString impagos = QStringLiteral(
         "SELECT CUENTA, FECHA, TC, SUCURSAL, NUMERO, LETRA, IMPORTE, PAGO, VENCIMIENTO FROM %1 ORDER BY CUENTA, TC, SUCURSAL, NUMERO,"
         " LETRA, FECHA");
-    const QString creditos = QStringLiteral("SELECT CUENTA, FECHA, TC, SUCURSAL, NUMERO, LETRA, SALDO FROM %1 ORDER BY CUENTA, FECHA");
+    const QString creditos = QStringLiteral(
+        "SELECT CUENTA, FECHA, TC, SUCURSAL, NUMERO, LETRA, SALDO FROM %1 ORDER BY CUENTA, FECHA");
     Escritor e(conn, error);
     for (const bool clientes : {true, false}) {
-        const std::vector<Pendiente> deuda = leerPendientes(conn, impagos.arg(clientes ? "VE_CPTES_IMPAGOS" : "CO_CPTES_IMPAGOS"), true);
-        const std::vector<Pendiente> credito =
-            leerPendientes(conn, creditos.arg(clientes ? "VE_CPTES_CREDITOS_PENDIENTES" : "CO_CPTES_CREDITOS_PENDIENTES"), false);
+        const std::vector<Pendiente> deuda = leerPendientes(conn, impagos.arg(clientes ? "VE_CPTES_IMPAGOS" : "CO_CPTES_IMPAGOS"),
+                                                            true);
+        const std::vector<Pendiente> credito = leerPendientes(
+            conn, creditos.arg(clientes ? "VE_CPTES_CREDITOS_PENDIENTES" : "CO_CPTES_CREDITOS_PENDIENTES"), false);
         const QHash<QString, int> filas = filasPorCuenta(deuda, credito);
         // A voucher with several due dates is one voucher for the sum of them.
         QHash<QString, double> totales;
@@ -141,7 +152,8 @@ bool fillCuentaCorriente(Connection& conn, QString* error) {
             if (filas.value(p.cuenta) > kMaximoPorCuenta) continue;
             const QString numero = p.sucursal + QLatin1Char('-') + p.numero + QLatin1Char(' ') + p.letra;
             if (!e.movimiento(p.cuenta, p.fecha, p.tc, numero, -p.importe,
-                              (p.tc == QLatin1String("NC") ? QStringLiteral("Nota de credito ") : QStringLiteral("Anticipo ")) + numero) ||
+                              (p.tc == QLatin1String("NC") ? QStringLiteral("Nota de credito ") : QStringLiteral("Anticipo ")) +
+                                  numero) ||
                 (clientes && !e.comprobante(p, p.importe)))
                 return false;
         }

@@ -41,9 +41,19 @@ using tv::db::Connection;
 
 // ---- the data the company is drawn from -------------------------------------------------------
 
-struct City { const char* name; const char* cp; const char* area; };
-struct Province { const char* code; const char* name; double weight; std::vector<City> cities; };
+struct City {
+    const char* name;
+    const char* cp;
+    const char* area;
+};
+struct Province {
+    const char* code;
+    const char* name;
+    double weight;
+    std::vector<City> cities;
+};
 
+// clang-format off
 const std::vector<Province>& provinces() {
     static const std::vector<Province> list = {
         {"   1", "Buenos Aires", 38, {{"La Plata", "1900", "0221"}, {"Mar del Plata", "7600", "0223"},
@@ -91,43 +101,53 @@ const std::vector<Province>& provinces() {
     };
     return list;
 }
+// clang-format on
 
-const char* const kMaleNames[] = {"Juan", "Carlos", "Jorge", "Luis", "José", "Miguel", "Roberto", "Daniel",
-    "Ricardo", "Sergio", "Marcelo", "Gustavo", "Pablo", "Diego", "Martín", "Alejandro", "Fernando", "Hernán",
-    "Facundo", "Matías", "Nicolás", "Santiago", "Lucas", "Agustín", "Gonzalo", "Raúl", "Osvaldo", "Héctor"};
-const char* const kFemaleNames[] = {"María", "Ana", "Laura", "Silvia", "Graciela", "Patricia", "Claudia",
-    "Marta", "Susana", "Mónica", "Gabriela", "Andrea", "Carolina", "Florencia", "Lucía", "Sofía", "Valeria",
-    "Paula", "Romina", "Natalia", "Julieta", "Camila", "Agustina", "Verónica", "Alicia", "Norma", "Beatriz"};
-const char* const kSurnames[] = {"González", "Rodríguez", "Gómez", "Fernández", "López", "Díaz", "Martínez",
-    "Pérez", "García", "Sánchez", "Romero", "Sosa", "Álvarez", "Torres", "Ruiz", "Ramírez", "Flores",
-    "Acosta", "Benítez", "Medina", "Suárez", "Herrera", "Aguirre", "Pereyra", "Gutiérrez", "Giménez",
-    "Molina", "Silva", "Castro", "Rojas", "Ortiz", "Núñez", "Luna", "Juárez", "Cabrera", "Ríos", "Ferreyra",
-    "Godoy", "Morales", "Domínguez", "Moreno", "Peralta", "Vega", "Carrizo", "Quiroga", "Castillo",
-    "Ledesma", "Muñoz", "Ojeda", "Ponce", "Vera", "Vázquez", "Villalba", "Cardozo", "Navarro", "Ramos",
-    "Arias", "Coronel", "Córdoba", "Figueroa", "Correa", "Cáceres", "Vargas", "Maldonado", "Mansilla",
-    "Farías", "Rivero", "Paz", "Miranda", "Roldán", "Méndez", "Lucero", "Cruz", "Hernández", "Agüero",
-    "Páez", "Blanco", "Mendoza", "Barrios", "Escobar", "Ávila", "Soria", "Leiva", "Acuña", "Martin",
-    "Maidana", "Moyano", "Campos", "Olivera", "Duarte", "Soto", "Bustos", "Chávez", "Iglesias", "Bruno",
-    "Rossi", "Ferrari", "Russo", "Romano", "Colombo", "Ricci", "Marino", "Greco", "Bianchi", "O'Brien"};
-const char* const kTrades[] = {"Distribuidora", "Comercial", "Ferretería", "Agropecuaria", "Transportes",
-    "Estudio", "Laboratorios", "Construcciones", "Servicios", "Panificadora", "Farmacia", "Talleres",
-    "Metalúrgica", "Textil", "Maderera", "Librería", "Autoservicio", "Frigorífico", "Bodegas",
-    "Inmobiliaria", "Lácteos", "Molinos", "Plásticos", "Electricidad", "Sanitarios", "Repuestos",
-    "Viveros", "Aberturas", "Pinturerías", "Logística", "Tecnología", "Alimentos", "Química"};
-const char* const kPlaces[] = {"del Sur", "del Norte", "Patagónica", "del Litoral", "Andina", "Pampeana",
-    "Rioplatense", "San Jorge", "La Estrella", "El Ombú", "del Centro", "Cuyana", "del Plata",
-    "Los Andes", "San Martín", "Belgrano", "La Esperanza", "El Progreso", "Santa Lucía", "Mediterránea"};
+const char* const kMaleNames[] = {"Juan",     "Carlos",    "Jorge",    "Luis",    "José",    "Miguel",  "Roberto",
+                                  "Daniel",   "Ricardo",   "Sergio",   "Marcelo", "Gustavo", "Pablo",   "Diego",
+                                  "Martín",   "Alejandro", "Fernando", "Hernán",  "Facundo", "Matías",  "Nicolás",
+                                  "Santiago", "Lucas",     "Agustín",  "Gonzalo", "Raúl",    "Osvaldo", "Héctor"};
+const char* const kFemaleNames[] = {"María",  "Ana",      "Laura",    "Silvia",   "Graciela", "Patricia", "Claudia",
+                                    "Marta",  "Susana",   "Mónica",   "Gabriela", "Andrea",   "Carolina", "Florencia",
+                                    "Lucía",  "Sofía",    "Valeria",  "Paula",    "Romina",   "Natalia",  "Julieta",
+                                    "Camila", "Agustina", "Verónica", "Alicia",   "Norma",    "Beatriz"};
+const char* const kSurnames[] = {
+    "González", "Rodríguez", "Gómez",    "Fernández", "López",     "Díaz",     "Martínez", "Pérez",   "García",  "Sánchez",
+    "Romero",   "Sosa",      "Álvarez",  "Torres",    "Ruiz",      "Ramírez",  "Flores",   "Acosta",  "Benítez", "Medina",
+    "Suárez",   "Herrera",   "Aguirre",  "Pereyra",   "Gutiérrez", "Giménez",  "Molina",   "Silva",   "Castro",  "Rojas",
+    "Ortiz",    "Núñez",     "Luna",     "Juárez",    "Cabrera",   "Ríos",     "Ferreyra", "Godoy",   "Morales", "Domínguez",
+    "Moreno",   "Peralta",   "Vega",     "Carrizo",   "Quiroga",   "Castillo", "Ledesma",  "Muñoz",   "Ojeda",   "Ponce",
+    "Vera",     "Vázquez",   "Villalba", "Cardozo",   "Navarro",   "Ramos",    "Arias",    "Coronel", "Córdoba", "Figueroa",
+    "Correa",   "Cáceres",   "Vargas",   "Maldonado", "Mansilla",  "Farías",   "Rivero",   "Paz",     "Miranda", "Roldán",
+    "Méndez",   "Lucero",    "Cruz",     "Hernández", "Agüero",    "Páez",     "Blanco",   "Mendoza", "Barrios", "Escobar",
+    "Ávila",    "Soria",     "Leiva",    "Acuña",     "Martin",    "Maidana",  "Moyano",   "Campos",  "Olivera", "Duarte",
+    "Soto",     "Bustos",    "Chávez",   "Iglesias",  "Bruno",     "Rossi",    "Ferrari",  "Russo",   "Romano",  "Colombo",
+    "Ricci",    "Marino",    "Greco",    "Bianchi",   "O'Brien"};
+const char* const kTrades[] = {"Distribuidora", "Comercial",      "Ferretería", "Agropecuaria", "Transportes",  "Estudio",
+                               "Laboratorios",  "Construcciones", "Servicios",  "Panificadora", "Farmacia",     "Talleres",
+                               "Metalúrgica",   "Textil",         "Maderera",   "Librería",     "Autoservicio", "Frigorífico",
+                               "Bodegas",       "Inmobiliaria",   "Lácteos",    "Molinos",      "Plásticos",    "Electricidad",
+                               "Sanitarios",    "Repuestos",      "Viveros",    "Aberturas",    "Pinturerías",  "Logística",
+                               "Tecnología",    "Alimentos",      "Química"};
+const char* const kPlaces[] = {"del Sur",    "del Norte",    "Patagónica",  "del Litoral", "Andina",
+                               "Pampeana",   "Rioplatense",  "San Jorge",   "La Estrella", "El Ombú",
+                               "del Centro", "Cuyana",       "del Plata",   "Los Andes",   "San Martín",
+                               "Belgrano",   "La Esperanza", "El Progreso", "Santa Lucía", "Mediterránea"};
 const char* const kSocieties[] = {"S.A.", "S.R.L.", "S.A.S.", "S.H.", "e Hijos", "y Cía."};
-const char* const kStreets[] = {"Av. Rivadavia", "San Martín", "Belgrano", "Mitre", "Sarmiento",
-    "9 de Julio", "25 de Mayo", "Moreno", "Av. Corrientes", "Av. Santa Fe", "Lavalle", "Entre Ríos",
-    "Alsina", "Urquiza", "Güemes", "Pellegrini", "Italia", "España", "Independencia", "Colón", "Las Heras",
-    "Alvear", "Brown", "French", "Paraguay", "Tucumán", "Maipú", "Av. de Mayo", "Perón", "Yrigoyen",
-    "Chacabuco", "Dorrego", "Lamadrid", "Balcarce", "Castelli", "Saavedra", "Laprida", "Necochea",
-    "Av. Libertador", "Bv. Oroño", "Catamarca", "Junín", "Rawson", "Pueyrredón", "Olazábal"};
-const char* const kMailDomains[] = {"gmail.com", "hotmail.com", "yahoo.com.ar", "outlook.com",
-    "fibertel.com.ar", "arnet.com.ar", "speedy.com.ar"};
+const char* const kStreets[] = {
+    "Av. Rivadavia",  "San Martín",   "Belgrano",      "Mitre",       "Sarmiento", "9 de Julio", "25 de Mayo",     "Moreno",
+    "Av. Corrientes", "Av. Santa Fe", "Lavalle",       "Entre Ríos",  "Alsina",    "Urquiza",    "Güemes",         "Pellegrini",
+    "Italia",         "España",       "Independencia", "Colón",       "Las Heras", "Alvear",     "Brown",          "French",
+    "Paraguay",       "Tucumán",      "Maipú",         "Av. de Mayo", "Perón",     "Yrigoyen",   "Chacabuco",      "Dorrego",
+    "Lamadrid",       "Balcarce",     "Castelli",      "Saavedra",    "Laprida",   "Necochea",   "Av. Libertador", "Bv. Oroño",
+    "Catamarca",      "Junín",        "Rawson",        "Pueyrredón",  "Olazábal"};
+const char* const kMailDomains[] = {"gmail.com",       "hotmail.com",  "yahoo.com.ar", "outlook.com",
+                                    "fibertel.com.ar", "arnet.com.ar", "speedy.com.ar"};
 
-template <class T, std::size_t N> constexpr std::size_t countOf(T (&)[N]) { return N; }
+template <class T, std::size_t N>
+constexpr std::size_t countOf(T (&)[N]) {
+    return N;
+}
 
 class Random {
 public:
@@ -135,7 +155,10 @@ public:
     int below(int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(m_gen)); }
     int between(int lo, int hi) { return int(std::uniform_int_distribution<int>(lo, hi)(m_gen)); }
     bool chance(int percent) { return below(100) < percent; }
-    template <class T, std::size_t N> const T& pick(T (&a)[N]) { return a[below(int(N))]; }
+    template <class T, std::size_t N>
+    const T& pick(T (&a)[N]) {
+        return a[below(int(N))];
+    }
     QString digits(int n) {
         QString s(n, '0');
         for (int i = 0; i < n; ++i) s[i] = QChar('0' + below(10));
@@ -143,7 +166,8 @@ public:
     }
     const Province& province() {
         static double total = 0;
-        if (total == 0) for (const auto& p : provinces()) total += p.weight;
+        if (total == 0)
+            for (const auto& p : provinces()) total += p.weight;
         double r = std::uniform_real_distribution<double>(0, total)(m_gen);
         for (const auto& p : provinces()) {
             if (r < p.weight) return p;
@@ -155,7 +179,7 @@ private:
     std::mt19937_64 m_gen;
 };
 
-QString fit(const QString& s, int width) {   // right-aligned in blanks, the form codes are stored in
+QString fit(const QString& s, int width) { // right-aligned in blanks, the form codes are stored in
     return s.size() >= width ? s : QString(width - s.size(), ' ') + s;
 }
 
@@ -173,7 +197,7 @@ QString makeCuit(Random& rnd, const QString& prefix, QString number = {}) {
         if (number.isEmpty()) number = rnd.digits(8);
         const int d = cuitCheckDigit(prefix + number);
         if (d >= 0) return prefix + '-' + number + '-' + QString::number(d);
-        number.clear();   // a check digit of 10 has no CUIT: draw another number
+        number.clear(); // a check digit of 10 has no CUIT: draw another number
     }
 }
 
@@ -231,38 +255,68 @@ private:
     QString m_error;
 };
 
-bool insertRows(Connection& conn, const QString& table, const QStringList& columns,
-                const QList<QVariantList>& rows, QString* error) {
+bool insertRows(Connection& conn, const QString& table, const QStringList& columns, const QList<QVariantList>& rows,
+                QString* error) {
     BulkInsert bulk(conn, table, columns, 50);
     for (const auto& r : rows)
-        if (!bulk.add(r)) { *error = bulk.error(); return false; }
-    if (!bulk.flush()) { *error = bulk.error(); return false; }
+        if (!bulk.add(r)) {
+            *error = bulk.error();
+            return false;
+        }
+    if (!bulk.flush()) {
+        *error = bulk.error();
+        return false;
+    }
     return true;
 }
 
 // The code tables the look-ups consult: a few rows each, so every look-up rule has rows to show.
 bool fillLookupTables(Connection& conn, QString* error) {
-    struct Codes { const char* table; const char* key; const char* desc; QList<QVariantList> rows; };
+    struct Codes {
+        const char* table;
+        const char* key;
+        const char* desc;
+        QList<QVariantList> rows;
+    };
     const QList<Codes> tables = {
         {"V_TA_VENDEDORES", "IDVENDEDOR", "NOMBRE", {{fit("1", 4), "Martín Gómez"}, {fit("2", 4), "Laura Pérez"}}},
         {"V_TA_TECNICOS", "IDTECNICO", "NOMBRE", {{fit("1", 4), "Jorge Ibáñez"}, {fit("2", 4), "Sofía Ruiz"}}},
         {"V_TA_Tareas", "IdTarea", "Descripcion", {{fit("1", 4), "Instalación"}, {fit("2", 4), "Mantenimiento"}}},
         {"V_TA_Unidad", "IdUnidad", "Descripcion", {{"UN", "Unidad"}, {"KG", "Kilogramo"}, {"LT", "Litro"}}},
         {"V_TA_Rubros", "IDRubro", "DESCRIPCION", {{fit("1", 4), "Ferretería"}, {fit("2", 4), "Pinturería"}}},
-        {"V_TA_Bancos", "IDBanco", "DESCRIPCION", {{fit("11", 4), "Banco de la Nación Argentina"}, {fit("14", 4), "Banco Provincia"}}},
-        {"V_TA_PERCEPCION", "IDPERCEPCION", "DESCRIPCION", {{fit("1", 4), "Percepción IIBB Buenos Aires"}, {fit("2", 4), "Percepción IVA"}}},
+        {"V_TA_Bancos",
+         "IDBanco",
+         "DESCRIPCION",
+         {{fit("11", 4), "Banco de la Nación Argentina"}, {fit("14", 4), "Banco Provincia"}}},
+        {"V_TA_PERCEPCION",
+         "IDPERCEPCION",
+         "DESCRIPCION",
+         {{fit("1", 4), "Percepción IIBB Buenos Aires"}, {fit("2", 4), "Percepción IVA"}}},
         {"V_TA_MotivoVta", "IDMotivoVta", "DESCRIPCION", {{fit("1", 4), "Venta mostrador"}, {fit("2", 4), "Venta telefónica"}}},
         {"V_TA_MotivoCpra", "IDMotivoCpra", "DESCRIPCION", {{fit("1", 4), "Reposición"}, {fit("2", 4), "Importación"}}},
         {"V_TA_categoria", "IDCategoria", "DESCRIPCION", {{fit("1", 4), "Categoría A"}, {fit("2", 4), "Categoría B"}}},
         {"VT_TA_Cpte", "Codigo", "Descripcion", {{"FA", "Factura A"}, {"FB", "Factura B"}, {"NC", "Nota de crédito"}}},
-        {"TA_CCOSTO", "CODIGO", "DESCRIPCION", {{"1", "Administración"}, {"11", "Contaduría"}, {"12", "Sistemas"}, {"2", "Comercial"}, {"21", "Ventas"}}},
-        {"MA_POSICIONES", "IDPOSICION", "DESCRIPCION", {{"01", "Aduana"}, {"0101", "Importación temporal"}, {"02", "Exportación"}}},
-        {"V_TA_FAMILIAS", "IdFamilia", "Descripcion", {{"01", "Herramientas"}, {"0101", "Herramientas manuales"},
-                                                        {"010101", "Martillos"}, {"02", "Pinturas"}, {"0201", "Látex"}}},
+        {"TA_CCOSTO",
+         "CODIGO",
+         "DESCRIPCION",
+         {{"1", "Administración"}, {"11", "Contaduría"}, {"12", "Sistemas"}, {"2", "Comercial"}, {"21", "Ventas"}}},
+        {"MA_POSICIONES",
+         "IDPOSICION",
+         "DESCRIPCION",
+         {{"01", "Aduana"}, {"0101", "Importación temporal"}, {"02", "Exportación"}}},
+        {"V_TA_FAMILIAS",
+         "IdFamilia",
+         "Descripcion",
+         {{"01", "Herramientas"},
+          {"0101", "Herramientas manuales"},
+          {"010101", "Martillos"},
+          {"02", "Pinturas"},
+          {"0201", "Látex"}}},
         {"V_MA_EMAIL", "Evento", "Descripcion", {{"FACTURA", "Envío de facturas"}, {"RECIBO", "Envío de recibos"}}},
     };
     for (const Codes& t : tables)
-        if (!insertRows(conn, QString::fromLatin1(t.table), {QString::fromLatin1(t.key), QString::fromLatin1(t.desc)}, t.rows, error))
+        if (!insertRows(conn, QString::fromLatin1(t.table), {QString::fromLatin1(t.key), QString::fromLatin1(t.desc)}, t.rows,
+                        error))
             return false;
     if (!insertRows(conn, "V_TA_RETENCIONES", {"IDRETENCION", "DESCRIPCION", "Tipo"},
                     {{fit("1", 4), "Retención de Ganancias", "GAN"}, {fit("2", 4), "Retención de IVA", "IVA"}}, error))
@@ -271,43 +325,44 @@ bool fillLookupTables(Connection& conn, QString* error) {
                     {{fit("1", 4), "Pendiente", "OT"}, {fit("2", 4), "Terminado", "OT"}}, error))
         return false;
     if (!insertRows(conn, "V_TA_DEPOSITO", {"IdDeposito", "Descripcion", "Unidad", "UnidadNegocio"},
-                    {{fit("1", 4), "Depósito central", "UN", fit("1", 4)}, {fit("2", 4), "Sucursal Norte", "UN", fit("1", 4)}}, error))
+                    {{fit("1", 4), "Depósito central", "UN", fit("1", 4)}, {fit("2", 4), "Sucursal Norte", "UN", fit("1", 4)}},
+                    error))
         return false;
     // Articles in their stored forms (codes right-aligned in 25, lists in 4), bought from the first
     // supplier, with a sale list kept at cost plus mark-up and the supplier's cost list: saving
     // that supplier with new discounts re-costs them.
     const QString proveedor = QString::fromLatin1(kTituloProveedores) + QStringLiteral("000001");
     const QString mar = fit("MAR001", 25), des = fit("DES010", 25), l20 = fit("LAT020", 25), l04 = fit("LAT004", 25);
-    if (!insertRows(conn, "V_MA_ARTICULOS", {"IDARTICULO", "DESCRIPCION", "PRECIO1", "SUSPENDIDO", "PuntoPedido", "IdRubro",
-                                             "IdFamilia", "DescMarca", "CUENTAPROVEEDOR", "IdUnidad", "COSTO", "PRECIO2",
-                                             "TasaIVA", "Exento", "CodigoBarra", "CodigoArtProveedor"},
+    if (!insertRows(conn, "V_MA_ARTICULOS",
+                    {"IDARTICULO", "DESCRIPCION", "PRECIO1", "SUSPENDIDO", "PuntoPedido", "IdRubro", "IdFamilia", "DescMarca",
+                     "CUENTAPROVEEDOR", "IdUnidad", "COSTO", "PRECIO2", "TasaIVA", "Exento", "CodigoBarra", "CodigoArtProveedor"},
                     {{mar, "Martillo carpintero 500 g", 8500.0, 0, 10.0, fit("1", 4), "010101", "Bahco", proveedor, fit("UN", 4),
                       8500.0, 0.0, 21.0, 0, fit("7790001000017", 25), fit("BH-500", 25)},
                      {des, "Destornillador plano 6 mm", 2300.0, 0, 0.0, fit("1", 4), "0101", "Stanley", proveedor, fit("UN", 4),
                       2300.0, 0.0, 21.0, 0, fit("7790001000024", 25), fit("ST-6", 25)},
-                     {l20, "Látex interior blanco 20 l", 45200.0, 0, 5.0, fit("2", 4), "0201", "Alba", tv::nullValue(), fit("UN", 4),
-                      45200.0, 0.0, 21.0, 0, fit("7790002000016", 25), tv::nullValue()},
+                     {l20, "Látex interior blanco 20 l", 45200.0, 0, 5.0, fit("2", 4), "0201", "Alba", tv::nullValue(),
+                      fit("UN", 4), 45200.0, 0.0, 21.0, 0, fit("7790002000016", 25), tv::nullValue()},
                      {l04, "Látex exterior 4 l", 15100.0, 1, 0.0, fit("2", 4), "0201", "Sherwin", tv::nullValue(), fit("UN", 4),
-                      15100.0, 0.0, 10.5, 0, fit("7790002000023", 25), tv::nullValue()}}, error))
+                      15100.0, 0.0, 10.5, 0, fit("7790002000023", 25), tv::nullValue()}},
+                    error))
         return false;
     if (!insertRows(conn, "Stk_Stock_UDKG", {"IDArticulo", "IdDeposito", "CantidadUD"},
-                    {{mar, fit("1", 4), 25.0}, {des, fit("1", 4), 4.0}, {l20, fit("1", 4), 2.0},
-                     {l20, fit("2", 4), 8.0}}, error))
+                    {{mar, fit("1", 4), 25.0}, {des, fit("1", 4), 4.0}, {l20, fit("1", 4), 2.0}, {l20, fit("2", 4), 8.0}}, error))
         return false;
-    if (!insertRows(conn, "V_MA_Precios", {"IdArticulo", "idlista", "TIPOLISTA", "NOMBRE", "PRECIO", "PRECIO4", "Utilidad",
-                                           "CONIVA", "CUENTAPROVEEDOR", "PRECIO1", "COSTO", "DESDETRIGGER"},
-                    {{mar, fit("1", 4), "V", "Mostrador", 13370.5, 13370.5, 30.0, 1, tv::nullValue(), tv::nullValue(),
-                      tv::nullValue(), 0},
-                     {des, fit("1", 4), "V", "Mostrador", 3617.9, 3617.9, 30.0, 1, tv::nullValue(), tv::nullValue(),
-                      tv::nullValue(), 0},
-                     {mar, fit("2", 4), "V", "Mayorista", 8000.0, 8000.0, 0.0, 0, tv::nullValue(), tv::nullValue(),
-                      tv::nullValue(), 0},
-                     {l20, fit("2", 4), "V", "Mayorista", 43000.0, 43000.0, 0.0, 0, tv::nullValue(), tv::nullValue(),
-                      tv::nullValue(), 0},
-                     {mar, fit("10", 4), "C", "Costos proveedor", tv::nullValue(), tv::nullValue(), tv::nullValue(),
-                      0, proveedor, 8500.0, 8500.0, 0},
-                     {des, fit("10", 4), "C", "Costos proveedor", tv::nullValue(), tv::nullValue(), tv::nullValue(),
-                      0, proveedor, 2300.0, 2300.0, 0}}, error))
+    if (!insertRows(
+            conn, "V_MA_Precios",
+            {"IdArticulo", "idlista", "TIPOLISTA", "NOMBRE", "PRECIO", "PRECIO4", "Utilidad", "CONIVA", "CUENTAPROVEEDOR",
+             "PRECIO1", "COSTO", "DESDETRIGGER"},
+            {{mar, fit("1", 4), "V", "Mostrador", 13370.5, 13370.5, 30.0, 1, tv::nullValue(), tv::nullValue(), tv::nullValue(),
+              0},
+             {des, fit("1", 4), "V", "Mostrador", 3617.9, 3617.9, 30.0, 1, tv::nullValue(), tv::nullValue(), tv::nullValue(), 0},
+             {mar, fit("2", 4), "V", "Mayorista", 8000.0, 8000.0, 0.0, 0, tv::nullValue(), tv::nullValue(), tv::nullValue(), 0},
+             {l20, fit("2", 4), "V", "Mayorista", 43000.0, 43000.0, 0.0, 0, tv::nullValue(), tv::nullValue(), tv::nullValue(), 0},
+             {mar, fit("10", 4), "C", "Costos proveedor", tv::nullValue(), tv::nullValue(), tv::nullValue(), 0, proveedor, 8500.0,
+              8500.0, 0},
+             {des, fit("10", 4), "C", "Costos proveedor", tv::nullValue(), tv::nullValue(), tv::nullValue(), 0, proveedor, 2300.0,
+              2300.0, 0}},
+            error))
         return false;
     // The article window: the names of the sale lists, the brands, and the demo articles' brand
     // and sale price.
@@ -328,7 +383,8 @@ bool fillLookupTables(Connection& conn, QString* error) {
         }
     if (!insertRows(conn, "MA_CONTACTOS", {"idContacto", "Nombre_y_Apellido", "Domicilio", "Localidad", "Telefono"},
                     {{1, "Ana Fernández", "Av. Corrientes 1500", "CABA", "011 4321-0000"},
-                     {2, "Pablo Sosa", "San Martín 250", "Rosario", "0341 421-1111"}}, error))
+                     {2, "Pablo Sosa", "San Martín 250", "Rosario", "0341 421-1111"}},
+                    error))
         return false;
     if (!insertRows(conn, "MA_DESTINATARIOS", {"Cliente", "Codigo", "Sucursal", "Nombre", "Domicilio"},
                     {{"0001", QString("A15").leftJustified(16), "000002", "Depósito Barracas", "Iriarte 2300"}}, error))
@@ -340,17 +396,17 @@ bool fillLookupTables(Connection& conn, QString* error) {
 
 bool fillCodeTables(Connection& conn, const Options& o, Random& rnd, QString* error) {
     QList<QVariantList> rows;
-    rows = {{fit("1", 4), "CUIT"}, {fit("2", 4), "CUIL"}, {fit("3", 4), "DNI"}, {fit("4", 4), "Pasaporte"},
-            {fit("5", 4), "L.E."}, {fit("6", 4), "L.C."}};
+    rows = {{fit("1", 4), "CUIT"},      {fit("2", 4), "CUIL"}, {fit("3", 4), "DNI"},
+            {fit("4", 4), "Pasaporte"}, {fit("5", 4), "L.E."}, {fit("6", 4), "L.C."}};
     if (!insertRows(conn, "TA_TIPODOCUMENTO", {"Codigo", "Descripcion"}, rows, error)) return false;
 
-    rows = {{fit("1", 4), "Responsable Inscripto", "RI", "A"}, {fit("4", 4), "Exento", "EX", "B"},
-            {fit("5", 4), "Consumidor Final", "CF", "B"}, {fit("6", 4), "Monotributo", "MT", "B"},
+    rows = {{fit("1", 4), "Responsable Inscripto", "RI", "A"},  {fit("4", 4), "Exento", "EX", "B"},
+            {fit("5", 4), "Consumidor Final", "CF", "B"},       {fit("6", 4), "Monotributo", "MT", "B"},
             {fit("8", 4), "Proveedor del Exterior", "PE", "E"}, {fit("9", 4), "Cliente del Exterior", "CE", "E"}};
     if (!insertRows(conn, "TA_CONDIVA", {"CODIGO", "DESCRIPCION", "Abreviatura", "LetraFactura"}, rows, error)) return false;
 
-    rows = {{fit("1", 4), "Argentina"}, {fit("2", 4), "Uruguay"}, {fit("3", 4), "Chile"}, {fit("4", 4), "Brasil"},
-            {fit("5", 4), "Paraguay"}, {fit("6", 4), "Bolivia"}};
+    rows = {{fit("1", 4), "Argentina"}, {fit("2", 4), "Uruguay"},  {fit("3", 4), "Chile"},
+            {fit("4", 4), "Brasil"},    {fit("5", 4), "Paraguay"}, {fit("6", 4), "Bolivia"}};
     if (!insertRows(conn, "TA_PAISES", {"CODIGO", "DESCRIPCION"}, rows, error)) return false;
 
     rows.clear();
@@ -362,8 +418,7 @@ bool fillCodeTables(Connection& conn, const Options& o, Random& rnd, QString* er
     if (!insertRows(conn, "TA_ESTADOS", {"CODIGO", "DESCRIPCION", "IdPais"}, rows, error)) return false;
     if (!insertRows(conn, "ta_codigospostales", {"cp", "Localidad", "idProvincia"}, cps, error)) return false;
 
-    rows = {{fit("1", 4), "Mayorista"}, {fit("2", 4), "Minorista"}, {fit("3", 4), "Distribuidor"},
-            {fit("4", 4), "Gobierno"}};
+    rows = {{fit("1", 4), "Mayorista"}, {fit("2", 4), "Minorista"}, {fit("3", 4), "Distribuidor"}, {fit("4", 4), "Gobierno"}};
     if (!insertRows(conn, "TA_CLASIFICACIONES", {"CODIGO", "DESCRIPCION"}, rows, error)) return false;
 
     rows = {{fit("1", 4), "Pesos", "$", 1.0}, {fit("2", 4), "Dólares", "U$S", 1000.0}, {fit("3", 4), "Euros", "€", 1100.0}};
@@ -373,23 +428,35 @@ bool fillCodeTables(Connection& conn, const Options& o, Random& rnd, QString* er
     if (!insertRows(conn, "TA_VISTAS", {"NOMBRE", "TipoVista", "Descripcion"}, rows, error)) return false;
 
     const QString companyCuit = makeCuit(rnd, "30");
-    rows = {{fit("1", 4), "Casa Central", "Demo Comercial S.A.", companyCuit, "0001",
-             QDateTime(QDate(2001, 3, 1), QTime(0, 0)), "901-123456-7", fit("1", 4), "Av. Rivadavia 1234, Palermo"}};
-    if (!insertRows(conn, "TA_UNIDADNEGOCIO", {"codigo", "Descripcion", "razon_social", "Cuit", "PDV",
-                    "InicioActividades", "IngresosBrutos", "CondicionIva", "Domicilio"}, rows, error)) return false;
+    rows = {{fit("1", 4), "Casa Central", "Demo Comercial S.A.", companyCuit, "0001", QDateTime(QDate(2001, 3, 1), QTime(0, 0)),
+             "901-123456-7", fit("1", 4), "Av. Rivadavia 1234, Palermo"}};
+    if (!insertRows(conn, "TA_UNIDADNEGOCIO",
+                    {"codigo", "Descripcion", "razon_social", "Cuit", "PDV", "InicioActividades", "IngresosBrutos",
+                     "CondicionIva", "Domicilio"},
+                    rows, error))
+        return false;
 
-    rows = {{"DIGITOS_CAPITULO", "DATOS", "1"}, {"DIGITOS_SUBCAPITULO", "DATOS", "1"}, {"DIGITOS_RUBRO", "DATOS", "2"},
-            {"DIGITOS_SUBRUBRO", "DATOS", "2"}, {"DIGITOS_CUENTA", "DATOS", "6"}, {"DIGITOS_SUBCUENTA", "DATOS", "0"},
+    rows = {{"DIGITOS_CAPITULO", "DATOS", "1"},
+            {"DIGITOS_SUBCAPITULO", "DATOS", "1"},
+            {"DIGITOS_RUBRO", "DATOS", "2"},
+            {"DIGITOS_SUBRUBRO", "DATOS", "2"},
+            {"DIGITOS_CUENTA", "DATOS", "6"},
+            {"DIGITOS_SUBCUENTA", "DATOS", "0"},
             {"TITULOCLIENTES", "DATOS", QString::fromLatin1(kTituloClientes)},
             {"TITULOPROVEEDORES", "DATOS", QString::fromLatin1(kTituloProveedores)},
-            {"RAZONSOCIAL", "DATOS", "Demo Comercial S.A."}, {"NOMBRE", "DATOS", "Demo Comercial S.A."},
+            {"RAZONSOCIAL", "DATOS", "Demo Comercial S.A."},
+            {"NOMBRE", "DATOS", "Demo Comercial S.A."},
             {"CUIT", "DATOS", companyCuit},
-            {"CONDIVAEMPRESA", "DATOS", "1"}, {"SS_CONFIDENCIALIDAD", "DATOS", "NO"},
+            {"CONDIVAEMPRESA", "DATOS", "1"},
+            {"SS_CONFIDENCIALIDAD", "DATOS", "NO"},
             // VAT rates, and the condition of the unit with a tax number of its own.
-            {"PIVA", "DATOS", "21"}, {"PIVAREC", "DATOS", "10.5"}, {"CONDICIONIVA_UN_1", "DATOS", "1"},
+            {"PIVA", "DATOS", "21"},
+            {"PIVAREC", "DATOS", "10.5"},
+            {"CONDICIONIVA_UN_1", "DATOS", "1"},
             // A supplier's new discounts re-cost its articles from their list price (class 1),
             // and the sale lists follow the costs.
-            {"ClasePrecioListaProv", "DATOS", "1"}, {"CantidadDecimalesArticulos", "DATOS", "2"},
+            {"ClasePrecioListaProv", "DATOS", "1"},
+            {"CantidadDecimalesArticulos", "DATOS", "2"},
             {"RespetarMKUP", "DATOS", "SI"}};
     for (auto& r : rows) r << tv::nullValue() << 0;
     if (!insertRows(conn, "TA_CONFIGURACION", {"CLAVE", "GRUPO", "VALOR", "VALORAUX", "PoliticaNegocio"}, rows, error))
@@ -404,8 +471,9 @@ bool fillCodeTables(Connection& conn, const Options& o, Random& rnd, QString* er
     }
     rows = {{"ADMIN", "ORVO", adminHash, 1, "Administrador", fit("1", 4), 1},
             {"OPERADOR", "ORVO", operatorHash, 0, "Operador de ventas", fit("1", 4), 0}};
-    if (!insertRows(conn, "TA_USUARIOS", {"NOMBRE", "SISTEMA", "Password", "Administrador", "NombreCompleto",
-                    "UNegocio", "verproforma"}, rows, error)) return false;
+    if (!insertRows(conn, "TA_USUARIOS",
+                    {"NOMBRE", "SISTEMA", "Password", "Administrador", "NombreCompleto", "UNegocio", "verproforma"}, rows, error))
+        return false;
     rows = {{"CLI01", "cliepro 1", "Actualización de Clientes"}, {"PRO01", "cliepro 2", "Actualización de Proveedores"}};
     if (!insertRows(conn, "TA_MENU", {"Clave", "Proceso", "Nombre"}, rows, error)) return false;
     rows = {{"ADMIN", "CLI01"}, {"ADMIN", "PRO01"}, {"OPERADOR", "CLI01"}};
@@ -413,28 +481,41 @@ bool fillCodeTables(Connection& conn, const Options& o, Random& rnd, QString* er
 
     if (!fillLookupTables(conn, error)) return false;
     // What the account card shows besides the account.
-    rows = {{fit("1", 4), "Contado", 0, ""}, {fit("2", 4), "Cuenta corriente 30 dias", 30, ""},
-            {fit("3", 4), "Cuenta corriente 60 dias", 60, "C"}, {fit("4", 4), "Tarjeta de credito", 0, "V"}};
+    rows = {{fit("1", 4), "Contado", 0, ""},
+            {fit("2", 4), "Cuenta corriente 30 dias", 30, ""},
+            {fit("3", 4), "Cuenta corriente 60 dias", 60, "C"},
+            {fit("4", 4), "Tarjeta de credito", 0, "V"}};
     if (!insertRows(conn, "V_TA_CPRA_VTA", {"IDCOND_CPRA_VTA", "Descripcion", "CantidadDias", "HABILITADOPARA"}, rows, error))
         return false;
     rows = {{"FC", "Factura"}, {"FP", "Factura Proforma"}, {"RM", "Remito"}, {"NP", "Nota de Pedido"}};
     if (!insertRows(conn, "VT_TA_CPTE", {"CODIGO", "Descripcion"}, rows, error)) return false;
-    rows = {{"FacturaAutomatica", "DATOS", "SI"}, {"UsaListasDePrecios", "DATOS", "SI"},
-            {"AgenteDeRetencion", "DATOS", "SI"}, {"THEME", "DATOS", "2"}};
+    rows = {{"FacturaAutomatica", "DATOS", "SI"},
+            {"UsaListasDePrecios", "DATOS", "SI"},
+            {"AgenteDeRetencion", "DATOS", "SI"},
+            {"THEME", "DATOS", "2"}};
     for (auto& r : rows) r << tv::nullValue() << 0;
     if (!insertRows(conn, "TA_CONFIGURACION", {"CLAVE", "GRUPO", "VALOR", "VALORAUX", "PoliticaNegocio"}, rows, error))
         return false;
 
     // Title accounts of the chart down to the two that customers and suppliers hang from.
-    rows = {{"1", "ACTIVO"}, {"11", "ACTIVO CORRIENTE"}, {"1103", "CREDITOS POR VENTAS"},
+    rows = {{"1", "ACTIVO"},
+            {"11", "ACTIVO CORRIENTE"},
+            {"1103", "CREDITOS POR VENTAS"},
             {QString::fromLatin1(kTituloClientes), "DEUDORES POR VENTAS"},
-            {"2", "PASIVO"}, {"21", "PASIVO CORRIENTE"}, {"2101", "DEUDAS COMERCIALES"},
+            {"2", "PASIVO"},
+            {"21", "PASIVO CORRIENTE"},
+            {"2101", "DEUDAS COMERCIALES"},
             {QString::fromLatin1(kTituloProveedores), "PROVEEDORES"}};
     for (auto& r : rows) r << 1 << 0 << tv::nullValue();
     return insertRows(conn, "MA_CUENTAS", {"CODIGO", "DESCRIPCION", "Titulo", "PideVencimiento", "TipoVista"}, rows, error);
 }
 
-struct Person { QString name; QString first; QString surname; bool female; };
+struct Person {
+    QString name;
+    QString first;
+    QString surname;
+    bool female;
+};
 
 Person person(Random& rnd) {
     Person p;
@@ -473,11 +554,13 @@ bool fillCardExtras(Connection& conn, const Options& o, int customers, Random& r
         contactId = rs->value(0).toInt() + 1;
     for (int i = 1; i <= qMin(customers, 200); ++i) {
         const QString c = code(true, i);
-        const QString rtf = QStringLiteral(
-            "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl ;\\red192\\green0\\blue0;}"
-            "\\pard\\f0\\fs20 Cliente desde \\b %1\\b0 . \\cf1 Atenci\\'f3n:\\cf0  entregar por la ma\\'f1ana.\\par"
-            "{\\pntext\\'B7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'B7}}\\i Pedido m\\'ednimo $ %2\\i0\\par}")
-            .arg(2000 + rnd.below(24)).arg(rnd.between(10, 90) * 1000);
+        const QString rtf =
+            QStringLiteral(
+                "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl ;\\red192\\green0\\blue0;}"
+                "\\pard\\f0\\fs20 Cliente desde \\b %1\\b0 . \\cf1 Atenci\\'f3n:\\cf0  entregar por la ma\\'f1ana.\\par"
+                "{\\pntext\\'B7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'B7}}\\i Pedido m\\'ednimo $ %2\\i0\\par}")
+                .arg(2000 + rnd.below(24))
+                .arg(rnd.between(10, 90) * 1000);
         obs.append({c, 0, rtf, QStringLiteral("%1").arg(rnd.below(12), 2, 10, QChar('0')),
                     QStringLiteral("0%1").arg(rnd.below(3)), rnd.chance(30) ? "1" : "0"});
         for (int k = 0, n = rnd.below(3); k < n; ++k) {
@@ -495,39 +578,43 @@ bool fillCardExtras(Connection& conn, const Options& o, int customers, Random& r
     for (int i = 1; i <= qMin(suppliers, 200); ++i) {
         const QString c = code(false, i);
         for (const char* cond : {"1", "2", "3"})
-            if (rnd.chance(60))
-                discounts.append({c, fit(cond, 4), double(rnd.below(15)), double(rnd.below(5)), 0.0, 0.0, 0.0});
-        if (i <= 50) obs.append({c, 0, QStringLiteral("{\\rtf1\\ansi Proveedor con entrega en \\b 48 hs\\b0 .\\par}"),
-                                 "06", "00", "0"});
+            if (rnd.chance(60)) discounts.append({c, fit(cond, 4), double(rnd.below(15)), double(rnd.below(5)), 0.0, 0.0, 0.0});
+        if (i <= 50)
+            obs.append({c, 0, QStringLiteral("{\\rtf1\\ansi Proveedor con entrega en \\b 48 hs\\b0 .\\par}"), "06", "00", "0"});
     }
     if (!insertRows(conn, "MA_CUENTASOBS", {"codigo", "Sucursal", "NOTA", "concepto", "situacionib", "convenio"}, obs, error) ||
         !insertRows(conn, "MA_CONTACTOS", {"idContacto", "Nombre_y_Apellido", "Cargo", "CuentaRel"}, contacts, error) ||
         !insertRows(conn, "MA_CONTACTOS_CUENTAS", {"IDCONTACTO", "CUENTA"}, links, error) ||
-        !insertRows(conn, "MA_CUENTAS_AUTOCPTES", {"CUENTA", "SUCURSALCUENTA", "TC", "CONCEPTO", "PERIODICIDAD", "ACTIVO",
-                    "UNEGOCIO"}, plans, error) ||
-        !insertRows(conn, "MA_CUENTAS_AUTOCPTESDET", {"CUENTA", "SUCURSALCUENTA", "DETALLE", "IMPORTE", "NroUltimaCuota",
-                    "Cuotas"}, lines, error) ||
-        !insertRows(conn, "C_PROVEEDORES_CCOMPRA", {"IDPROVEEDOR", "IDCOND_CPRA_VTA", "PORDTO1", "PORDTO2", "PORDTO3",
-                    "PORDTO4", "PORDTO5"}, discounts, error))
+        !insertRows(conn, "MA_CUENTAS_AUTOCPTES",
+                    {"CUENTA", "SUCURSALCUENTA", "TC", "CONCEPTO", "PERIODICIDAD", "ACTIVO", "UNEGOCIO"}, plans, error) ||
+        !insertRows(conn, "MA_CUENTAS_AUTOCPTESDET",
+                    {"CUENTA", "SUCURSALCUENTA", "DETALLE", "IMPORTE", "NroUltimaCuota", "Cuotas"}, lines, error) ||
+        !insertRows(conn, "C_PROVEEDORES_CCOMPRA",
+                    {"IDPROVEEDOR", "IDCOND_CPRA_VTA", "PORDTO1", "PORDTO2", "PORDTO3", "PORDTO4", "PORDTO5"}, discounts, error))
         return false;
     // Custom fields and a release to invoice with overdue vouchers for a few customers.
     for (int i = 1; i <= qMin(customers, 20); ++i) {
-        conn.executeBound("UPDATE MA_CUENTASADIC SET P_Rubro = ?, P_Aniversario = ? WHERE CODIGO = ?",
-                          {QString::fromLatin1(rubros[rnd.below(6)]), QStringLiteral("%1/03").arg(1 + rnd.below(28)),
-                           code(true, i)});
-        if (i % 5 == 0) conn.executeBound("INSERT INTO MA_CUENTAS_LIBERADAS (CUENTA, USUARIO) VALUES (?, 'ADMIN')", {code(true, i)});
+        conn.executeBound(
+            "UPDATE MA_CUENTASADIC SET P_Rubro = ?, P_Aniversario = ? WHERE CODIGO = ?",
+            {QString::fromLatin1(rubros[rnd.below(6)]), QStringLiteral("%1/03").arg(1 + rnd.below(28)), code(true, i)});
+        if (i % 5 == 0)
+            conn.executeBound("INSERT INTO MA_CUENTAS_LIBERADAS (CUENTA, USUARIO) VALUES (?, 'ADMIN')", {code(true, i)});
     }
-    if (!conn.errors().isEmpty()) { *error = conn.errors().first().description; return false; }
+    if (!conn.errors().isEmpty()) {
+        *error = conn.errors().first().description;
+        return false;
+    }
     return true;
 }
 
-bool fillAccounts(Connection& conn, const Options& o, Random& rnd, QString* error,
-                  const std::function<void(int)>& progress) {
-    BulkInsert main(conn, "MA_CUENTAS", {"CODIGO", "DESCRIPCION", "Titulo", "PideVencimiento", "TipoVista",
-                    "Libro_IVA_Ventas", "Libro_IVA_Compras", "Moneda", "BLOQUEO", "Dada_De_Baja"});
-    BulkInsert adic(conn, "MA_CUENTASADIC", {"CODIGO", "CONTACTO", "CALLE", "NUMERO", "CPOSTAL", "LOCALIDAD",
-                    "PROVINCIA", "PAIS", "TELEFONO", "FAX", "MAIL", "DOCUMENTO_TIPO", "NUMERO_DOCUMENTO", "IVA",
-                    "IDCOND_Cpra_Vta", "Clase", "LIMITE_CREDITO", "fechahora_grabacion", "Zona"});
+bool fillAccounts(Connection& conn, const Options& o, Random& rnd, QString* error, const std::function<void(int)>& progress) {
+    BulkInsert main(conn, "MA_CUENTAS",
+                    {"CODIGO", "DESCRIPCION", "Titulo", "PideVencimiento", "TipoVista", "Libro_IVA_Ventas", "Libro_IVA_Compras",
+                     "Moneda", "BLOQUEO", "Dada_De_Baja"});
+    BulkInsert adic(conn, "MA_CUENTASADIC",
+                    {"CODIGO", "CONTACTO", "CALLE", "NUMERO", "CPOSTAL", "LOCALIDAD", "PROVINCIA", "PAIS", "TELEFONO", "FAX",
+                     "MAIL", "DOCUMENTO_TIPO", "NUMERO_DOCUMENTO", "IVA", "IDCOND_Cpra_Vta", "Clase", "LIMITE_CREDITO",
+                     "fechahora_grabacion", "Zona"});
     const int customers = int(qint64(o.accounts) * o.customersPercent / 100);
     const QString moneda = fit("1", 4);
     const QString argentina = fit("1", 4);
@@ -537,8 +624,8 @@ bool fillAccounts(Connection& conn, const Options& o, Random& rnd, QString* erro
     for (int i = 0; i < o.accounts; ++i) {
         const bool isCustomer = i < customers;
         const int number = isCustomer ? i + 1 : i - customers + 1;
-        const QString code = QString::fromLatin1(isCustomer ? kTituloClientes : kTituloProveedores)
-                             + QStringLiteral("%1").arg(number, 6, 10, QChar('0'));
+        const QString code = QString::fromLatin1(isCustomer ? kTituloClientes : kTituloProveedores) +
+                             QStringLiteral("%1").arg(number, 6, 10, QChar('0'));
         const bool isPerson = rnd.chance(isCustomer ? 60 : 20);
         QString name, contact, mailUser, iva, docType, docNumber, brand;
         if (isPerson) {
@@ -578,20 +665,30 @@ bool fillAccounts(Connection& conn, const Options& o, Random& rnd, QString* erro
         const double credit = isCustomer ? rnd.below(51) * 10000.0 : 0.0;
         const QDateTime saved(firstDay.addDays(rnd.below(10 * 365)), QTime(rnd.between(8, 19), rnd.below(60)), Qt::UTC);
 
-        if (!main.add({code, name, 0, 1, isCustomer ? "CL" : "PR", isCustomer ? 1 : 0, isCustomer ? 0 : 1,
-                       moneda, rnd.chance(2) ? 1 : 0, 0})) { *error = main.error(); return false; }
-        if (!adic.add({code, contact.isEmpty() ? tv::nullValue() : QVariant(contact),
-                       QString::fromUtf8(rnd.pick(kStreets)), QString::number(rnd.between(1, 9999)),
-                       QString::fromLatin1(city.cp), QString::fromUtf8(city.name), prov.code, argentina,
-                       phone(rnd, area, false), cell, mail.isEmpty() ? tv::nullValue() : QVariant(mail),
+        if (!main.add({code, name, 0, 1, isCustomer ? "CL" : "PR", isCustomer ? 1 : 0, isCustomer ? 0 : 1, moneda,
+                       rnd.chance(2) ? 1 : 0, 0})) {
+            *error = main.error();
+            return false;
+        }
+        if (!adic.add({code, contact.isEmpty() ? tv::nullValue() : QVariant(contact), QString::fromUtf8(rnd.pick(kStreets)),
+                       QString::number(rnd.between(1, 9999)), QString::fromLatin1(city.cp), QString::fromUtf8(city.name),
+                       prov.code, argentina, phone(rnd, area, false), cell, mail.isEmpty() ? tv::nullValue() : QVariant(mail),
                        docType, docNumber, iva, condicion, fit(isCustomer ? "1" : "0", 4), credit, saved,
                        // Sales zones for the maps window, by turns (no draw: the rest of the company stays the same).
-                       fit(QString::number(1 + i % 6), 4)}))
-        { *error = adic.error(); return false; }
+                       fit(QString::number(1 + i % 6), 4)})) {
+            *error = adic.error();
+            return false;
+        }
         if (progress && (i + 1) % 50000 == 0) progress(i + 1);
     }
-    if (!main.flush()) { *error = main.error(); return false; }
-    if (!adic.flush()) { *error = adic.error(); return false; }
+    if (!main.flush()) {
+        *error = main.error();
+        return false;
+    }
+    if (!adic.flush()) {
+        *error = adic.error();
+        return false;
+    }
     if (!fillCardExtras(conn, o, customers, rnd, error)) return false;
     if (progress) progress(o.accounts);
     return true;
@@ -601,12 +698,11 @@ bool fillAccounts(Connection& conn, const Options& o, Random& rnd, QString* erro
 // ten years, a share of them on the first customer when asked.
 bool fillMovements(Connection& conn, const Options& o, Random& rnd, QString* error) {
     if (o.movements <= 0) return true;
-    BulkInsert mov(conn, "VE_CTACTE", {"CUENTA", "FECHA", "TC", "COMPROBANTE", "IMPORTE", "DETALLE", "VENCIMIENTO",
-                   "IDVENDEDOR", "UNEGOCIO", "FECHAHORA_GRABACION", "USUARIO"});
+    BulkInsert mov(conn, "VE_CTACTE",
+                   {"CUENTA", "FECHA", "TC", "COMPROBANTE", "IMPORTE", "DETALLE", "VENCIMIENTO", "IDVENDEDOR", "UNEGOCIO",
+                    "FECHAHORA_GRABACION", "USUARIO"});
     const int customers = qMax(1, int(qint64(o.accounts) * o.customersPercent / 100));
-    auto code = [](int n) {
-        return QString::fromLatin1(kTituloClientes) + QStringLiteral("%1").arg(n, 6, 10, QChar('0'));
-    };
+    auto code = [](int n) { return QString::fromLatin1(kTituloClientes) + QStringLiteral("%1").arg(n, 6, 10, QChar('0')); };
     const QDate firstDay(2015, 1, 1);
     static const char* const tipos[] = {"FC", "FC", "FC", "NC", "RC", "RC"};
     for (int i = 0; i < o.movements; ++i) {
@@ -622,10 +718,15 @@ bool fillMovements(Connection& conn, const Options& o, Random& rnd, QString* err
                       tc == "RC" ? QStringLiteral("Cobranza") : QStringLiteral("Venta ") + numero,
                       tc == "FC" ? QVariant(QDateTime(dia.addDays(30), QTime(0, 0), Qt::UTC)) : tv::nullValue(),
                       fit(QString::number(1 + rnd.below(9)), 4), fit("1", 4),
-                      QDateTime(dia, QTime(rnd.between(8, 19), rnd.below(60)), Qt::UTC), QStringLiteral("ADMIN")}))
-        { *error = mov.error(); return false; }
+                      QDateTime(dia, QTime(rnd.between(8, 19), rnd.below(60)), Qt::UTC), QStringLiteral("ADMIN")})) {
+            *error = mov.error();
+            return false;
+        }
     }
-    if (!mov.flush()) { *error = mov.error(); return false; }
+    if (!mov.flush()) {
+        *error = mov.error();
+        return false;
+    }
     return true;
 }
 
@@ -633,26 +734,38 @@ bool fillMovements(Connection& conn, const Options& o, Random& rnd, QString* err
 // second one, a line paid in instalments. Taken by turns, not drawn, so the rest of the company
 // stays as it was.
 bool fillFacturacionAut(Connection& conn, const Options& o, QString* error) {
-    BulkInsert cab(conn, "MA_CUENTAS_AUTOCPTES", {"CUENTA", "SUCURSALCUENTA", "CONCEPTO", "PERIODICIDAD", "TC", "ACTIVO",
-                   "FechaUltMov", "UNEGOCIO"});
-    BulkInsert det(conn, "MA_CUENTAS_AUTOCPTESDET", {"CUENTA", "SUCURSALCUENTA", "DETALLE", "IMPORTE", "IMPORTEOLD",
-                   "NroUltimaCuota", "Cuotas"});
+    BulkInsert cab(conn, "MA_CUENTAS_AUTOCPTES",
+                   {"CUENTA", "SUCURSALCUENTA", "CONCEPTO", "PERIODICIDAD", "TC", "ACTIVO", "FechaUltMov", "UNEGOCIO"});
+    BulkInsert det(conn, "MA_CUENTAS_AUTOCPTESDET",
+                   {"CUENTA", "SUCURSALCUENTA", "DETALLE", "IMPORTE", "IMPORTEOLD", "NroUltimaCuota", "Cuotas"});
     const int customers = int(qint64(o.accounts) * o.customersPercent / 100);
     for (int n = 1; n <= customers; n += 25) {
         // The first cards already carry a plan of their own (one in four of the first 200).
         if (n <= 200 && n % 4 == 1) continue;
         const QString cuenta = QString::fromLatin1(kTituloClientes) + QStringLiteral("%1").arg(n, 6, 10, QChar('0'));
         const double abono = 15000.0 + double((n * 37) % 40) * 500.0;
-        if (!cab.add({cuenta, 0, QStringLiteral("Abono mensual"), QStringLiteral("Mensual"), QStringLiteral("FC"), n % 10 != 6 ? 1 : 0,
-                      QDateTime(QDate(2024, 1 + n % 12, 1), QTime(0, 0), Qt::UTC), fit("1", 4)}))
-        { *error = cab.error(); return false; }
-        if (!det.add({cuenta, 0, QStringLiteral("Abono <PERIODO>"), abono, abono * 0.9, 0, 0})) { *error = det.error(); return false; }
-        if (n % 2 == 1 &&
-            !det.add({cuenta, 0, QStringLiteral("Instalacion en cuotas"), 4500.0, 4500.0, 1 + n % 6, 6}))
-        { *error = det.error(); return false; }
+        if (!cab.add({cuenta, 0, QStringLiteral("Abono mensual"), QStringLiteral("Mensual"), QStringLiteral("FC"),
+                      n % 10 != 6 ? 1 : 0, QDateTime(QDate(2024, 1 + n % 12, 1), QTime(0, 0), Qt::UTC), fit("1", 4)})) {
+            *error = cab.error();
+            return false;
+        }
+        if (!det.add({cuenta, 0, QStringLiteral("Abono <PERIODO>"), abono, abono * 0.9, 0, 0})) {
+            *error = det.error();
+            return false;
+        }
+        if (n % 2 == 1 && !det.add({cuenta, 0, QStringLiteral("Instalacion en cuotas"), 4500.0, 4500.0, 1 + n % 6, 6})) {
+            *error = det.error();
+            return false;
+        }
     }
-    if (!cab.flush()) { *error = cab.error(); return false; }
-    if (!det.flush()) { *error = det.error(); return false; }
+    if (!cab.flush()) {
+        *error = cab.error();
+        return false;
+    }
+    if (!det.flush()) {
+        *error = det.error();
+        return false;
+    }
     return true;
 }
 
@@ -664,13 +777,16 @@ bool fillSaldos(Connection& conn, const Options& o, QString* error) {
     const int customers = int(qint64(o.accounts) * o.customersPercent / 100);
     const int suppliers = o.accounts - customers;
     auto code = [](bool customer, int n) {
-        return QString::fromLatin1(customer ? kTituloClientes : kTituloProveedores) + QStringLiteral("%1").arg(n, 6, 10, QChar('0'));
+        return QString::fromLatin1(customer ? kTituloClientes : kTituloProveedores) +
+               QStringLiteral("%1").arg(n, 6, 10, QChar('0'));
     };
-    const QStringList impagos{"CUENTA", "FECHA", "TC", "SUCURSAL", "NUMERO", "LETRA", "IMPORTE", "PAGO", "SALDO", "VENCIMIENTO", "MONEDA"};
+    const QStringList impagos{"CUENTA",  "FECHA", "TC",    "SUCURSAL",    "NUMERO", "LETRA",
+                              "IMPORTE", "PAGO",  "SALDO", "VENCIMIENTO", "MONEDA"};
     const QStringList creditos{"CUENTA", "FECHA", "TC", "SUCURSAL", "NUMERO", "LETRA", "SALDO"};
     BulkInsert veImp(conn, "VE_CPTES_IMPAGOS", impagos), coImp(conn, "CO_CPTES_IMPAGOS", impagos);
     BulkInsert veCre(conn, "VE_CPTES_CREDITOS_PENDIENTES", creditos), coCre(conn, "CO_CPTES_CREDITOS_PENDIENTES", creditos);
-    BulkInsert cheques(conn, "V_CHEQUESENCARTERA", {"CUENTAORIGEN", "FECHA", "VENCIMIENTO", "IDBANCO", "NROCOMPROBANTEBANCARIO", "IMPORTE"});
+    BulkInsert cheques(conn, "V_CHEQUESENCARTERA",
+                       {"CUENTAORIGEN", "FECHA", "VENCIMIENTO", "IDBANCO", "NROCOMPROBANTEBANCARIO", "IMPORTE"});
     const QDate hoy = QDate::currentDate();
     auto dia = [](const QDate& d) { return QDateTime(d, QTime(0, 0), Qt::UTC); };
     auto numero = [](int n, int ancho) { return QStringLiteral("%1").arg(n, ancho, 10, QChar('0')); };
@@ -683,8 +799,10 @@ bool fillSaldos(Connection& conn, const Options& o, QString* error) {
             const double pago = rnd.chance(30) ? double(rnd.below(int(importe))) : 0.0;
             const QString moneda = fit(rnd.chance(95) ? "1" : rnd.chance(50) ? "2" : "3", 4);
             if (!b.add({cuenta, dia(f), nro % 7 == 0 ? "ND" : "FC", numero(1 + nro % 4, 4), numero(nro, 8), "A", importe, pago,
-                        importe - pago, dia(f.addDays(30)), moneda}))
-            { *error = b.error(); return false; }
+                        importe - pago, dia(f.addDays(30)), moneda})) {
+                *error = b.error();
+                return false;
+            }
         }
         return true;
     };
@@ -692,8 +810,10 @@ bool fillSaldos(Connection& conn, const Options& o, QString* error) {
         for (int i = 0; i < total; ++i) {
             const QDate f = hoy.addDays(-rnd.below(360) - 1);
             if (!b.add({cuenta, dia(f), rnd.chance(70) ? "NC" : "CB", numero(1, 4), numero(n + i, 8), rnd.chance(70) ? "A" : "X",
-                        double(rnd.between(500, 200000)) / 10.0}))
-            { *error = b.error(); return false; }
+                        double(rnd.between(500, 200000)) / 10.0})) {
+                *error = b.error();
+                return false;
+            }
         }
         return true;
     };
@@ -703,8 +823,10 @@ bool fillSaldos(Connection& conn, const Options& o, QString* error) {
             // One in ten without a bank code, as cheques typed in a hurry come.
             const QVariant banco = rnd.chance(10) ? tv::nullValue() : QVariant(fit(rnd.chance(50) ? "11" : "14", 4));
             if (!cheques.add({cuenta, dia(f), dia(f.addDays(rnd.between(0, 90))), banco, rnd.digits(8),
-                              double(rnd.between(1000, 500000)) / 10.0}))
-            { *error = cheques.error(); return false; }
+                              double(rnd.between(1000, 500000)) / 10.0})) {
+                *error = cheques.error();
+                return false;
+            }
         }
         return true;
     };
@@ -712,7 +834,9 @@ bool fillSaldos(Connection& conn, const Options& o, QString* error) {
     for (int c = 1; c <= qMin(customers, 20); ++c) {
         const bool esGrande = grande && c == 1;
         if (!impago(veImp, code(true, c), 1000 * c, esGrande ? o.bigAccountPending : 2 + c % 5,
-                    esGrande ? o.bigAccountRepeatedKeys : c % 3 == 0 ? 1 : 0) ||
+                    esGrande     ? o.bigAccountRepeatedKeys
+                    : c % 3 == 0 ? 1
+                                 : 0) ||
             !credito(veCre, code(true, c), 500000 + 100 * c, esGrande ? o.bigAccountCredits : c % 3) ||
             !cheque(code(true, c), esGrande ? o.bigAccountCheques : c % 4))
             return false;
@@ -721,7 +845,10 @@ bool fillSaldos(Connection& conn, const Options& o, QString* error) {
         if (!impago(coImp, code(false, p), 1000 * p, 1 + p % 4, 0) || !credito(coCre, code(false, p), 700000 + 100 * p, p % 2))
             return false;
     for (BulkInsert* b : {&veImp, &coImp, &veCre, &coCre, &cheques})
-        if (!b->flush()) { *error = b->error(); return false; }
+        if (!b->flush()) {
+            *error = b->error();
+            return false;
+        }
     return true;
 }
 
@@ -735,7 +862,8 @@ bool generate(Connection& conn, const Options& o, QString* error, const std::fun
     };
     if (!tv::db::ensureSuiteSchema(conn, &err)) return fail(err);
     auto rs = conn.execute("SELECT COUNT(*) FROM MA_CUENTAS");
-    if (!rs || !rs->isOpen() || rs->eof()) return fail(conn.errors().isEmpty() ? "MA_CUENTAS" : conn.errors().first().description);
+    if (!rs || !rs->isOpen() || rs->eof())
+        return fail(conn.errors().isEmpty() ? "MA_CUENTAS" : conn.errors().first().description);
     if (rs->value(0).toLongLong() > 0) return fail("La base de datos ya tiene cuentas: no se genera la empresa de demostracion");
 
     Random rnd(o.seed);
@@ -752,7 +880,9 @@ bool generate(Connection& conn, const Options& o, QString* error, const std::fun
     struct RestoreWal {
         Connection& c;
         bool on;
-        ~RestoreWal() { if (on) c.executeNative("PRAGMA journal_mode = WAL"); }
+        ~RestoreWal() {
+            if (on) c.executeNative("PRAGMA journal_mode = WAL");
+        }
     } restore{conn, sqlite};
     if (!conn.beginTrans()) return fail(conn.errors().isEmpty() ? "BEGIN" : conn.errors().first().description);
     if (!fillCodeTables(conn, o, rnd, &err) || !fillTypeAheadTables(conn, &err) || !fillAccounts(conn, o, rnd, &err, progress) ||

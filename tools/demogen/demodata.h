@@ -7,17 +7,19 @@
 #include <functional>
 #include <cstdint>
 
-namespace tv::db { class Connection; }
+namespace tv::db {
+class Connection;
+}
 
 namespace tv::demo {
 
 struct Options {
-    int accounts = 3000;            // customers and suppliers together
+    int accounts = 3000; // customers and suppliers together
     std::uint64_t seed = 1;
-    QString adminPassword;          // stored in the one-way form
+    QString adminPassword; // stored in the one-way form
     int customersPercent = 70;
-    int movements = 0;              // current-account movements (VE_CTACTE) of the customers
-    int bigAccountMovements = 0;    // of them, those of the first customer (a heavy account)
+    int movements = 0;           // current-account movements (VE_CTACTE) of the customers
+    int bigAccountMovements = 0; // of them, those of the first customer (a heavy account)
     // The first customer's unpaid vouchers (of them, `bigAccountRepeatedKeys` repeat the key of an
     // earlier one, as a voucher with several due dates does), credits and cheques in portfolio.
     // Without them a few customers and suppliers get a handful of each.
@@ -43,8 +45,7 @@ bool runBound(tv::db::Connection& conn, const QString& sql, const QVariantList& 
 
 // Creates the suite schema where missing and fills the company in one transaction. Refuses a
 // database that already holds accounts. progress (may be empty) gets the accounts written so far.
-bool generate(tv::db::Connection& conn, const Options& options, QString* error,
-              const std::function<void(int)>& progress = {});
+bool generate(tv::db::Connection& conn, const Options& options, QString* error, const std::function<void(int)>& progress = {});
 
 // The type-ahead look-up's tables besides the plain code tables (part of generate).
 bool fillTypeAheadTables(tv::db::Connection& conn, QString* error);

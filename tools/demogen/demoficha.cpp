@@ -38,21 +38,23 @@ bool fillFichaDemo(tv::db::Connection& conn, const Options& o, QString* error) {
     // Alerts: one active for a few customers, with an older one already put aside.
     for (int n = 1; n <= qMin(clientes, 5); ++n) {
         if (!runBound(conn, "INSERT INTO MV_ALERTA (FECHAHORA, USUARIO, MENSAJE, ACTIVO, CUENTA) VALUES (?, 'ADMIN', ?, 1, ?)",
-                 {ahora, n % 2 ? QStringLiteral("Solicitar orden de compra antes de entregar")
-                               : QStringLiteral("Cobrar saldo vencido antes de nuevas ventas"),
-                  clienteDemo(n)},
-                 error) ||
+                      {ahora,
+                       n % 2 ? QStringLiteral("Solicitar orden de compra antes de entregar")
+                             : QStringLiteral("Cobrar saldo vencido antes de nuevas ventas"),
+                       clienteDemo(n)},
+                      error) ||
             !runBound(conn, "INSERT INTO MV_ALERTA (FECHAHORA, USUARIO, MENSAJE, ACTIVO, CUENTA) VALUES (?, 'OPERADOR', ?, 0, ?)",
-                 {ahora.addMonths(-6), QStringLiteral("Actualizar datos de contacto"), clienteDemo(n)}, error))
+                      {ahora.addMonths(-6), QStringLiteral("Actualizar datos de contacto"), clienteDemo(n)}, error))
             return false;
     }
     // Visit days, Monday to Sunday: the first salesman on some days, the second on others.
     static const char* const frecuencias[] = {"1010100", "0100010", "1000000", "0010000", "1111100"};
     for (int n = 1; n <= qMin(clientes, 10); ++n)
-        if (!runBound(conn, "INSERT INTO V_TA_FRECUENCIA_VDOR (IdVendedor, Cliente, frecuencia, observaciones) VALUES (?, ?, ?, ?)",
-                 {QStringLiteral("   %1").arg(1 + n % 2), clienteDemo(n), frecuencias[n % 5],
-                  n % 2 ? QStringLiteral("Visitar por la manana") : QStringLiteral("Llamar antes de ir")},
-                 error))
+        if (!runBound(conn,
+                      "INSERT INTO V_TA_FRECUENCIA_VDOR (IdVendedor, Cliente, frecuencia, observaciones) VALUES (?, ?, ?, ?)",
+                      {QStringLiteral("   %1").arg(1 + n % 2), clienteDemo(n), frecuencias[n % 5],
+                       n % 2 ? QStringLiteral("Visitar por la manana") : QStringLiteral("Llamar antes de ir")},
+                      error))
             return false;
     // Contracts of the first customers, with the template they are written from.
     QString modelo;
@@ -68,18 +70,21 @@ bool fillFichaDemo(tv::db::Connection& conn, const Options& o, QString* error) {
     for (int n = 1; n <= qMin(clientes, 3); ++n) {
         const bool confirmado = n == 1;
         if (!runBound(conn, contrato,
-                 {clienteDemo(n), QStringLiteral("%1_2026-01-01_2026-12-31.pdf").arg(clienteDemo(n)), diaDemo(2026, 1, 1), diaDemo(2026, 12, 31),
-                  n == 2 ? QStringLiteral("Laura Pereyra") : QStringLiteral("Martin Acosta"),
-                  QStringLiteral("administracion@cliente%1.com.ar").arg(n), QStringLiteral("(011) 4555-01%1").arg(n, 2, 10, QChar('0')),
-                  45000.0 + 5000.0 * n, 60000.0 + 5000.0 * n, 0.0, n % 2, ahora.addDays(-30),
-                  confirmado ? QVariant(ahora.addDays(-20)) : nulo, confirmado ? QVariant(QStringLiteral("Abono completo")) : nulo,
-                  confirmado ? QVariant(QStringLiteral("Conforme con la propuesta")) : nulo},
-                 error))
+                      {clienteDemo(n), QStringLiteral("%1_2026-01-01_2026-12-31.pdf").arg(clienteDemo(n)), diaDemo(2026, 1, 1),
+                       diaDemo(2026, 12, 31), n == 2 ? QStringLiteral("Laura Pereyra") : QStringLiteral("Martin Acosta"),
+                       QStringLiteral("administracion@cliente%1.com.ar").arg(n),
+                       QStringLiteral("(011) 4555-01%1").arg(n, 2, 10, QChar('0')), 45000.0 + 5000.0 * n, 60000.0 + 5000.0 * n,
+                       0.0, n % 2, ahora.addDays(-30), confirmado ? QVariant(ahora.addDays(-20)) : nulo,
+                       confirmado ? QVariant(QStringLiteral("Abono completo")) : nulo,
+                       confirmado ? QVariant(QStringLiteral("Conforme con la propuesta")) : nulo},
+                      error))
             return false;
         if (!modelo.isEmpty() &&
-            !runBound(conn, "INSERT INTO MA_CUENTAS_ARCHIVOS_RELACIONADOS (CUENTA, RUTA_ARCHIVO, OBSERVACIONES, EsContrato, EsPlantilla)"
-                       " VALUES (?, ?, '', 0, 1)",
-                 {clienteDemo(n), modelo}, error))
+            !runBound(
+                conn,
+                "INSERT INTO MA_CUENTAS_ARCHIVOS_RELACIONADOS (CUENTA, RUTA_ARCHIVO, OBSERVACIONES, EsContrato, EsPlantilla)"
+                " VALUES (?, ?, '', 0, 1)",
+                {clienteDemo(n), modelo}, error))
             return false;
     }
     return true;

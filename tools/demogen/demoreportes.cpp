@@ -17,10 +17,14 @@ bool fillReportes(tv::db::Connection& conn, QString* error) {
         if (error) *error = conn.errors().first().description;
         return false;
     };
-    const QList<QVariantList> tipos{{"FC", "Factura", "Ventas"},          {"NC", "Nota de credito", "Ventas"},
-                                    {"ND", "Nota de debito", "Ventas"},   {"RM", "Remito", "Ventas"},
-                                    {"OT", "Orden de trabajo", "Ventas"}, {"PR", "Presupuesto", "Ventas"},
-                                    {"FCC", "Factura de compra", "Compras"}, {"OC", "Orden de compra", "Compras"}};
+    const QList<QVariantList> tipos{{"FC", "Factura", "Ventas"},
+                                    {"NC", "Nota de credito", "Ventas"},
+                                    {"ND", "Nota de debito", "Ventas"},
+                                    {"RM", "Remito", "Ventas"},
+                                    {"OT", "Orden de trabajo", "Ventas"},
+                                    {"PR", "Presupuesto", "Ventas"},
+                                    {"FCC", "Factura de compra", "Compras"},
+                                    {"OC", "Orden de compra", "Compras"}};
     for (const QVariantList& t : tipos)
         if (!run("INSERT INTO V_TA_CPTE (Codigo, Descripcion, SISTEMA) VALUES (?, ?, ?)", t)) return false;
     const QList<QVariantList> reportes{{"FC-A", "Factura A", "FC-A", "FC-A", "FC-A", "FC-A"},
@@ -32,9 +36,8 @@ bool fillReportes(tv::db::Connection& conn, QString* error) {
             return false;
     // Printer settings for every station: invoices of letter A twice on the default printer,
     // letter B on screen, delivery notes on the printer.
-    const QList<QVariantList> impresoras{{"FC", "A", "|", "2", "0", "Impresora"},
-                                         {"FC", "B", "|", "1", "0", "Pantalla"},
-                                         {"RM", "R", "|", "1", "0", "Impresora"}};
+    const QList<QVariantList> impresoras{
+        {"FC", "A", "|", "2", "0", "Impresora"}, {"FC", "B", "|", "1", "0", "Pantalla"}, {"RM", "R", "|", "1", "0", "Impresora"}};
     for (const QVariantList& i : impresoras)
         if (!run("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, Impresora, CantCopias, CantLineas, DestinoDefault) "
                  "VALUES (?, ?, ?, ?, ?, ?)",

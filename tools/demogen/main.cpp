@@ -41,14 +41,18 @@ int main(int argc, char** argv) {
         "TV_DB_PASSWORD, o Usuario y Password de [BaseDeDatos] en ZK412qm.INI, cuando el texto de\n"
         "conexion no los trae.");
     parser.addHelpOption();
-    QCommandLineOption database("database", "Texto de conexion (Provider=SQLOLEDB;Data Source=sqlite:<carpeta>;"
-                                            "Initial Catalog=<base>; o Data Source=pg:<host>:<puerto>;...).", "texto");
+    QCommandLineOption database("database",
+                                "Texto de conexion (Provider=SQLOLEDB;Data Source=sqlite:<carpeta>;"
+                                "Initial Catalog=<base>; o Data Source=pg:<host>:<puerto>;...).",
+                                "texto");
     QCommandLineOption accounts("accounts", "Cantidad de clientes y proveedores (por omision 3000).", "n", "3000");
     QCommandLineOption seed("seed", "Semilla de los datos (por omision 1).", "n", "1");
     QCommandLineOption movements("movements", "Movimientos de cuenta corriente de los clientes (por omision 0).", "n", "0");
     QCommandLineOption bigAccount("big-account", "De ellos, los del primer cliente (por omision 0).", "n", "0");
-    QCommandLineOption documentos("documentos", "Carpeta donde se escriben los documentos de ejemplo (el modelo de contrato);"
-                                                " por omision, con SQLite, la carpeta Documentos junto a la base.", "carpeta");
+    QCommandLineOption documentos("documentos",
+                                  "Carpeta donde se escriben los documentos de ejemplo (el modelo de contrato);"
+                                  " por omision, con SQLite, la carpeta Documentos junto a la base.",
+                                  "carpeta");
     parser.addOptions({database, accounts, seed, movements, bigAccount, documentos});
     parser.process(app);
 
@@ -92,7 +96,7 @@ int main(int argc, char** argv) {
     }
 
     tv::db::Connection conn;
-    conn.createDatabase = true;   // a new SQLite database is made here, and only here
+    conn.createDatabase = true; // a new SQLite database is made here, and only here
     if (!conn.open(connectionText)) {
         const QString why = conn.errors().isEmpty() ? QString() : conn.errors().first().description;
         std::fprintf(stderr, "demogen: no se pudo abrir la base de datos: %s\n", qPrintable(why));

@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
     e.OrderBy = " fecha";
     e.PageSize = 2000;
     e.setSql("SELECT FECHA,TC,COMPROBANTE,IMPORTE,DETALLE,VENCIMIENTO,IDVENDEDOR,UNEGOCIO,FECHAHORA_GRABACION, USUARIO, CUENTA "
-             "FROM VE_CTACTE  with(nolock) where CUENTA = '" + p.value(account).replace("'", "''") + "' ORDER BY CONVERT(NVARCHAR,[FECHA],111) DESC");
+             "FROM VE_CTACTE  with(nolock) where CUENTA = '" +
+             p.value(account).replace("'", "''") + "' ORDER BY CONVERT(NVARCHAR,[FECHA],111) DESC");
     e.pColorIntercalado = true;
     e.Columnas = p.isSet(columnas);
     e.pCamposTotalizar = "importe";

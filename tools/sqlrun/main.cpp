@@ -37,8 +37,8 @@ void writeOut(const QByteArray& b) { std::fwrite(b.constData(), 1, size_t(b.size
 
 void printError(const tv::db::Error& e) {
     const QString number = e.nativeError != 0
-        ? QString::number(e.nativeError)
-        : QStringLiteral("0x") + QString::number(e.number, 16).toUpper().rightJustified(8, '0');
+                               ? QString::number(e.nativeError)
+                               : QStringLiteral("0x") + QString::number(e.number, 16).toUpper().rightJustified(8, '0');
     std::fprintf(stderr, "error %s: %s\n", qPrintable(number), e.description.toUtf8().constData());
 }
 
@@ -79,7 +79,10 @@ bool parseLibpq(const QString& text, QHash<QString, QString>* out, QString* erro
         while (i < n && text.at(i).isSpace()) ++i;
         if (i >= n) break;
         int eq = int(text.indexOf('=', i));
-        if (eq < 0) { *error = QStringLiteral("falta '=' en \"%1\"").arg(text.mid(i)); return false; }
+        if (eq < 0) {
+            *error = QStringLiteral("falta '=' en \"%1\"").arg(text.mid(i));
+            return false;
+        }
         const QString key = text.mid(i, eq - i).trimmed().toLower();
         i = eq + 1;
         while (i < n && text.at(i).isSpace()) ++i;
@@ -89,11 +92,20 @@ bool parseLibpq(const QString& text, QHash<QString, QString>* out, QString* erro
             bool closed = false;
             while (i < n) {
                 const QChar c = text.at(i++);
-                if (c == '\\' && i < n) { value += text.at(i++); continue; }
-                if (c == '\'') { closed = true; break; }
+                if (c == '\\' && i < n) {
+                    value += text.at(i++);
+                    continue;
+                }
+                if (c == '\'') {
+                    closed = true;
+                    break;
+                }
                 value += c;
             }
-            if (!closed) { *error = QStringLiteral("comilla sin cerrar"); return false; }
+            if (!closed) {
+                *error = QStringLiteral("comilla sin cerrar");
+                return false;
+            }
         } else {
             while (i < n && !text.at(i).isSpace()) value += text.at(i++);
         }
@@ -106,7 +118,8 @@ bool connectionText(const QString& backend, const QString& database, QString* te
     using tv::db::conntext::item;
     if (backend == QLatin1String("sqlite")) {
         const QString path = QFileInfo(database).absoluteFilePath();
-        if (!path.endsWith(QLatin1String(".sqlite"), Qt::CaseInsensitive) && !path.endsWith(QLatin1String(".db"), Qt::CaseInsensitive)) {
+        if (!path.endsWith(QLatin1String(".sqlite"), Qt::CaseInsensitive) &&
+            !path.endsWith(QLatin1String(".db"), Qt::CaseInsensitive)) {
             *error = QStringLiteral("el archivo SQLite debe terminar en .sqlite o .db: %1").arg(database);
             return false;
         }
@@ -118,7 +131,10 @@ bool connectionText(const QString& backend, const QString& database, QString* te
         if (!parseLibpq(database, &kv, error)) return false;
         static const QStringList known = {"host", "hostaddr", "port", "dbname", "user", "password"};
         for (auto it = kv.cbegin(); it != kv.cend(); ++it)
-            if (!known.contains(it.key())) { *error = QStringLiteral("palabra clave no admitida: %1").arg(it.key()); return false; }
+            if (!known.contains(it.key())) {
+                *error = QStringLiteral("palabra clave no admitida: %1").arg(it.key());
+                return false;
+            }
         auto get = [&](const char* key, const char* env, const QString& def) {
             QString v = kv.value(QString::fromLatin1(key));
             if (v.isEmpty()) v = qEnvironmentVariable(env);

@@ -5,13 +5,13 @@ namespace tv {
 
 void ServiciosComprobantes::ImprimirComprobanteGenerico(const QString&, const QString&, const QString&, const QString&) {}
 
-bool ServiciosComprobantes::ArmarAuxCpte(const QString&, const QString&, const QString&, const QString&, const QString&,
-                                         int, const QStringList&, bool) {
+bool ServiciosComprobantes::ArmarAuxCpte(const QString&, const QString&, const QString&, const QString&, const QString&, int,
+                                         const QStringList&, bool) {
     return true;
 }
 
-void ServiciosComprobantes::CargarItemsCobranza(const QString&, const QString&, const QString&, const QString&,
-                                                const QString&, QStringList&, int, int) {}
+void ServiciosComprobantes::CargarItemsCobranza(const QString&, const QString&, const QString&, const QString&, const QString&,
+                                                QStringList&, int, int) {}
 
 int ServiciosComprobantes::ImprimirComprobante(const Impresion&) { return 0; }
 

@@ -34,9 +34,8 @@ public:
     virtual bool ArmarAuxCpte(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
                               const QString& Complemento, int Modo, const QStringList& Textos, bool Bandera);
     // The receipt items of a collection voucher ("CB", "CBCT"); does nothing in this program.
-    virtual void CargarItemsCobranza(const QString& TC, const QString& Sucursal, const QString& Numero,
-                                     const QString& Letra, const QString& Cuenta, QStringList& Items, int Cantidad,
-                                     int ItemsPorPagina);
+    virtual void CargarItemsCobranza(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
+                                     const QString& Cuenta, QStringList& Items, int Cantidad, int ItemsPorPagina);
     // Prints the voucher with its type's report (empty report key) to the destination given.
     struct Impresion {
         QString TC, IdComprobante, IdComplemento, Reporte;

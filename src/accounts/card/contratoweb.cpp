@@ -14,8 +14,7 @@ QString ServiciosContratoWeb::LinkContratoWeb(const QString&, const QString&, co
 bool ServiciosContratoWeb::uploadAdjuntoWeb(const QString& archivoOriginal, const QString& nombreArchivo, const QString& Ext,
                                             bool MantenerNombre, bool EsContrato, bool EsPresupuesto) {
     // Nothing installed: nothing was uploaded.
-    return subidaInstalada() &&
-           subidaInstalada()(archivoOriginal, nombreArchivo, Ext, MantenerNombre, EsContrato, EsPresupuesto);
+    return subidaInstalada() && subidaInstalada()(archivoOriginal, nombreArchivo, Ext, MantenerNombre, EsContrato, EsPresupuesto);
 }
 
 void instalarSubidaContratoWeb(SubidaContratoWeb subida) { subidaInstalada() = std::move(subida); }
@@ -29,9 +28,7 @@ std::function<void(CorreoContrato&)>& correoVentana() {
 
 void instalarCorreoContratoVentana(std::function<void(CorreoContrato&)> ventana) { correoVentana() = std::move(ventana); }
 
-bool ServiciosContratoWeb::disponible() const {
-    return subidaInstalada() && correoVentana();
-}
+bool ServiciosContratoWeb::disponible() const { return subidaInstalada() && correoVentana(); }
 
 void ServiciosContratoWeb::FrmEnviar(CorreoContrato& c) {
     if (correoVentana()) correoVentana()(c);

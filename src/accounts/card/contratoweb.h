@@ -15,13 +15,13 @@ namespace tv {
 // The mail form's boxes as the contract mail fills them; after the form closes, Asunto and
 // Mensaje hold what the user left in them.
 struct CorreoContrato {
-    QString De, Para, Asunto, Mensaje;   // the form's boxes txtFields 0 to 3
-    QString txtParaWhatsapp;             // the number a WhatsApp message would go to
-    QString txtAttach;                   // the attachment box
-    QString archAdjunto;                 // the file attached
-    QString ArchivoWeb;                  // a web attachment (none for a contract)
+    QString De, Para, Asunto, Mensaje; // the form's boxes txtFields 0 to 3
+    QString txtParaWhatsapp;           // the number a WhatsApp message would go to
+    QString txtAttach;                 // the attachment box
+    QString archAdjunto;               // the file attached
+    QString ArchivoWeb;                // a web attachment (none for a contract)
     bool EnvioManual = false;
-    bool WebBrowser1Visible = false;     // the form's HTML body is shown
+    bool WebBrowser1Visible = false; // the form's HTML body is shown
 };
 
 class ServiciosContratoWeb {
@@ -51,8 +51,8 @@ void instalarCorreoContratoVentana(std::function<void(CorreoContrato&)> ventana)
 
 // The document upload, installed on its own at start-up in the same way. Once it is, the contract
 // uploads go to the web server, and its answer is the upload's.
-using SubidaContratoWeb = std::function<bool(const QString& archivoOriginal, const QString& nombreArchivo,
-                                             const QString& Ext, bool MantenerNombre, bool EsContrato, bool EsPresupuesto)>;
+using SubidaContratoWeb = std::function<bool(const QString& archivoOriginal, const QString& nombreArchivo, const QString& Ext,
+                                             bool MantenerNombre, bool EsContrato, bool EsPresupuesto)>;
 void instalarSubidaContratoWeb(SubidaContratoWeb subida);
 
 } // namespace tv

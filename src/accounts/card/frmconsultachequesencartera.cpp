@@ -102,9 +102,10 @@ void FrmConsultaChequesEnCartera::CargarChequesEnCartera() {
     const QString rutina = QStringLiteral("CargarChequesEnCartera");
     Encolumnar();
     std::unique_ptr<db::Recordset> rs;
-    if (LeerConValores(QStringLiteral("SELECT FECHA, VENCIMIENTO, IDBANCO, NROCOMPROBANTEBANCARIO, IMPORTE FROM V_CHEQUESENCARTERA "
-                                      "WITH(NOLOCK) WHERE CUENTAORIGEN = ? ORDER BY FECHA, ID"),
-                       {pCuenta}, rutina, rs) != Lectura::Leida)
+    if (LeerConValores(
+            QStringLiteral("SELECT FECHA, VENCIMIENTO, IDBANCO, NROCOMPROBANTEBANCARIO, IMPORTE FROM V_CHEQUESENCARTERA "
+                           "WITH(NOLOCK) WHERE CUENTAORIGEN = ? ORDER BY FECHA, ID"),
+            {pCuenta}, rutina, rs) != Lectura::Leida)
         return;
     struct Cheque {
         QVariant fecha, vencimiento;
@@ -131,7 +132,7 @@ void FrmConsultaChequesEnCartera::CargarChequesEnCartera() {
                                TextoFecha(c.vencimiento), c.importe};
         const QDate vence = c.vencimiento.toDate();
         if (vence.isValid() && vence < hoy) {
-            f.color = QColor(255, 0, 0);   // overdue: the date in red
+            f.color = QColor(255, 0, 0); // overdue: the date in red
             f.colorSoloPrimera = true;
         }
         filas.append(std::move(f));

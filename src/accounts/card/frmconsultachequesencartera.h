@@ -17,7 +17,7 @@ class FrmConsultaChequesEnCartera : public QDialog {
 public:
     explicit FrmConsultaChequesEnCartera(QWidget* parent = nullptr);
 
-    QString pCuenta;   // the account whose cheques are listed, as typed on the card
+    QString pCuenta; // the account whose cheques are listed, as typed on the card
 
     QLabel* Image1 = nullptr;
     QLabel* Label1 = nullptr;

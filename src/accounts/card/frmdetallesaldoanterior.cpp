@@ -143,7 +143,8 @@ FrmDetalleSaldoAnterior::FrmDetalleSaldoAnterior(QWidget* parent) : QDialog(pare
     grande.setBold(true);
     Label1->setFont(grande);
     titulos->addWidget(Label1);
-    Label2 = new QLabel(QStringLiteral("< Haga Click con el boton Secundario del Mouse sobre un comprobante para mas Opciones>"), this);
+    Label2 = new QLabel(QStringLiteral("< Haga Click con el boton Secundario del Mouse sobre un comprobante para mas Opciones>"),
+                        this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QPalette resalte = Label2->palette();
@@ -172,8 +173,8 @@ FrmDetalleSaldoAnterior::FrmDetalleSaldoAnterior(QWidget* parent) : QDialog(pare
     auto* totales = new QVBoxLayout;
     totales->setSpacing(0);
     LblPendientes = totalEtiqueta("LblPendientes", QStringLiteral("Total Comprobantes Pendientes: 0.00     "), this);
-    lblCreditosPendientes =
-        totalEtiqueta("lblCreditosPendientes", QStringLiteral("Total Anticipos/Créditos Pendientes: 0.00     "), this);
+    lblCreditosPendientes = totalEtiqueta("lblCreditosPendientes",
+                                          QStringLiteral("Total Anticipos/Créditos Pendientes: 0.00     "), this);
     LblSaldo = totalEtiqueta("LblSaldo", QStringLiteral("Saldo Actual: 0.00     "), this);
     for (QLabel* l : {LblPendientes, lblCreditosPendientes, LblSaldo}) totales->addWidget(l);
     v->addLayout(totales);
@@ -220,20 +221,21 @@ void FrmDetalleSaldoAnterior::CargaLvwPendientes(const QString& Cuenta) {
               QStringLiteral("Saldo"), QStringLiteral("Fecha"), QStringLiteral("Vencimiento")},
              {600, 700, 1000, 250, 1000, 1200, 1200}, {4});
     std::unique_ptr<db::Recordset> rs;
-    const Lectura l = LeerConValores(QStringLiteral("SELECT TC,SUCURSAL,NUMERO,LETRA,IMPORTE,PAGO,FECHA,VENCIMIENTO,MONEDA FROM ") +
-                                         (pEsProveedores ? QStringLiteral("CO_CPTES_IMPAGOS") : QStringLiteral("VE_CPTES_IMPAGOS")) +
-                                         // In the list's order (by number, then as the vouchers came), so that
-                                     // the list finds them sorted.
-                                     QStringLiteral(" WITH(NOLOCK) WHERE CUENTA = ? ORDER BY NUMERO, FECHA, ID"),
-                                     {Cuenta}, QStringLiteral("CArgaLvwPendientes"), rs);
+    const Lectura l = LeerConValores(
+        QStringLiteral("SELECT TC,SUCURSAL,NUMERO,LETRA,IMPORTE,PAGO,FECHA,VENCIMIENTO,MONEDA FROM ") +
+            (pEsProveedores ? QStringLiteral("CO_CPTES_IMPAGOS") : QStringLiteral("VE_CPTES_IMPAGOS")) +
+            // In the list's order (by number, then as the vouchers came), so that
+            // the list finds them sorted.
+            QStringLiteral(" WITH(NOLOCK) WHERE CUENTA = ? ORDER BY NUMERO, FECHA, ID"),
+        {Cuenta}, QStringLiteral("CArgaLvwPendientes"), rs);
     if (l == Lectura::Abortada) return;
     Util& u = *session().gUtil;
     const FormatoLista formato = FormatoConfigurado();
     // The rows by key (letter case ignored): a voucher that comes again adds to its own row.
     QVector<ModeloLista::Fila> filas;
-    QVector<qint64> saldos;   // each row's amount, as summed so far
+    QVector<qint64> saldos; // each row's amount, as summed so far
     QHash<QString, qsizetype> porClave;
-    QHash<QString, QString> monedas;   // code -> name, each read once
+    QHash<QString, QString> monedas; // code -> name, each read once
     if (l == Lectura::Leida) {
         filas.reserve(rs->recordCount());
         saldos.reserve(rs->recordCount());
@@ -265,16 +267,20 @@ void FrmDetalleSaldoAnterior::CargaLvwPendientes(const QString& Cuenta) {
         ModeloLista::Fila f;
         f.clave = k;
         // The type left-aligned in 4 is where the key begins.
-        f.textos = QStringList{k.left(4), SUC, NUM, LET, SaldoLista(pendiente, formato), TextoFecha(rs->value(6)).trimmed(),
+        f.textos = QStringList{k.left(4),
+                               SUC,
+                               NUM,
+                               LET,
+                               SaldoLista(pendiente, formato),
+                               TextoFecha(rs->value(6)).trimmed(),
                                TextoFecha(rs->value(7)).trimmed()};
         const QString moneda = u.textOf(rs->value(8)).trimmed();
         if (moneda.compare(QLatin1String("1"), Qt::CaseInsensitive) != 0) {
             auto m = monedas.find(moneda.toUpper());
             if (m == monedas.end())
-                m = monedas.insert(moneda.toUpper(), u.textOf(session().gDB->DatosTabla(QStringLiteral("ta_monedas"), moneda,
-                                                                                         QStringLiteral("DESCRIPCION"),
-                                                                                         QStringLiteral("Codigo"), 8, QString(),
-                                                                                         true, false)));
+                m = monedas.insert(moneda.toUpper(), u.textOf(session().gDB->DatosTabla(
+                                                         QStringLiteral("ta_monedas"), moneda, QStringLiteral("DESCRIPCION"),
+                                                         QStringLiteral("Codigo"), 8, QString(), true, false)));
             f.color = QColor(255, 0, 0);
             f.tip = QStringLiteral("Comprobante expresado en la siguiente moneda: ") + *m;
         }
@@ -296,11 +302,11 @@ void FrmDetalleSaldoAnterior::CargaLvwCreditos(const QString& Cuenta) {
               QStringLiteral("Saldo"), QStringLiteral("Fecha")},
              {600, 700, 1000, 250, 1000, 1200});
     std::unique_ptr<db::Recordset> rs;
-    const Lectura l = LeerConValores(QStringLiteral("SELECT TC,SUCURSAL,NUMERO,LETRA,SALDO,FECHA FROM ") +
-                                         (pEsProveedores ? QStringLiteral("CO_CPTES_CREDITOS_PENDIENTES")
-                                                         : QStringLiteral("VE_CPTES_CREDITOS_PENDIENTES")) +
-                                         QStringLiteral(" WITH(NOLOCK) WHERE CUENTA = ? ORDER BY FECHA, ID"),
-                                     {Cuenta}, QStringLiteral("CargaLVWCreditos"), rs);
+    const Lectura l = LeerConValores(
+        QStringLiteral("SELECT TC,SUCURSAL,NUMERO,LETRA,SALDO,FECHA FROM ") +
+            (pEsProveedores ? QStringLiteral("CO_CPTES_CREDITOS_PENDIENTES") : QStringLiteral("VE_CPTES_CREDITOS_PENDIENTES")) +
+            QStringLiteral(" WITH(NOLOCK) WHERE CUENTA = ? ORDER BY FECHA, ID"),
+        {Cuenta}, QStringLiteral("CargaLVWCreditos"), rs);
     if (l == Lectura::Abortada) return;
     Util& u = *session().gUtil;
     const FormatoLista formato = FormatoConfigurado();

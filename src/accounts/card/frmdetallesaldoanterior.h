@@ -19,8 +19,8 @@ class FrmDetalleSaldoAnterior : public QDialog {
 public:
     explicit FrmDetalleSaldoAnterior(QWidget* parent = nullptr);
 
-    QString pCuenta;               // the account, as typed on the card
-    bool pEsProveedores = false;   // true: the suppliers' vouchers
+    QString pCuenta;             // the account, as typed on the card
+    bool pEsProveedores = false; // true: the suppliers' vouchers
 
     QLabel* Image1 = nullptr;
     QLabel* Label1 = nullptr;

@@ -53,7 +53,6 @@ std::unique_ptr<ServiciosFicha>& servicios() {
     return s;
 }
 
-
 const char* const kConceptos[] = {
     "00-Ninguno",
     "01-Org. y entidades públicas Nac., Prov. o Municipales.Pagos a proveedores de bs y servicios, consecioanrios, "
@@ -72,19 +71,40 @@ const char* const kConceptos[] = {
     "locaciones y/o cualquier otro negocio, excepto compraventa y permuta",
 };
 
-const char* const kPeriodicidades[] = {"Anual", "Semestral", "Trimestral", "Bimestral",
-                                       "Mensual", "Quincenal", "Semanal", "Diaria"};
+const char* const kPeriodicidades[] = {"Anual",   "Semestral", "Trimestral", "Bimestral",
+                                       "Mensual", "Quincenal", "Semanal",    "Diaria"};
 
-const char* const kIconos[31] = {
-    "1.1.1. CLIENTES.ico", "12 SALIR.ico", "1.1.0. FICHORAS.ico", "1.6.0. REPORTES.ico",
-    "1.1.4. PLANILLA EDICION DE ARTICULOS.ico", "12 SALIR.ico", "1.1.1. CLIENTES.ico",
-    "1.1.5. CONSULTA DE ARTICULOS.ico", "1.1.6. TECNICOS.ico", "1.2.0. TABLAS.ico", "1.1.8. VENDEDORES.ico",
-    "1.2.1. TABLA DE REFERENCIAS.ico", "1.2.2. TABLA DE COMPROBANTES.ico", "1.1.5. CONSULTA DE ARTICULOS.ico",
-    "1.6.1. REPORTE DE CLIENTES.ico", "IMPRESORA.ico", "1.1.1. CLIENTES.ico", "1.4.3. REPORTE DE AUDITORIA.ico",
-    "1.1.9. CONTACTOS.ico", "1.1.2. PROVEEDORES.ico", "1.1.3. ARTICULOS.ico", "1.1.0. FICHORAS.ico",
-    "1.2.0. TABLAS.ico", "1.6.1. REPORTE DE CLIENTES.ico", "1.6.0. REPORTES.ico", "1.1.7. TAREAS.ico",
-    "1.2.3. TABLA DE MOTIVOS DE VENTA.ico", "1.1.9. CONTACTOS.ico", "1.1.8. VENDEDORES.ico",
-    "1.6.1. REPORTE DE CLIENTES.ico", "1.1.1. CLIENTES.ico"};
+const char* const kIconos[31] = {"1.1.1. CLIENTES.ico",
+                                 "12 SALIR.ico",
+                                 "1.1.0. FICHORAS.ico",
+                                 "1.6.0. REPORTES.ico",
+                                 "1.1.4. PLANILLA EDICION DE ARTICULOS.ico",
+                                 "12 SALIR.ico",
+                                 "1.1.1. CLIENTES.ico",
+                                 "1.1.5. CONSULTA DE ARTICULOS.ico",
+                                 "1.1.6. TECNICOS.ico",
+                                 "1.2.0. TABLAS.ico",
+                                 "1.1.8. VENDEDORES.ico",
+                                 "1.2.1. TABLA DE REFERENCIAS.ico",
+                                 "1.2.2. TABLA DE COMPROBANTES.ico",
+                                 "1.1.5. CONSULTA DE ARTICULOS.ico",
+                                 "1.6.1. REPORTE DE CLIENTES.ico",
+                                 "IMPRESORA.ico",
+                                 "1.1.1. CLIENTES.ico",
+                                 "1.4.3. REPORTE DE AUDITORIA.ico",
+                                 "1.1.9. CONTACTOS.ico",
+                                 "1.1.2. PROVEEDORES.ico",
+                                 "1.1.3. ARTICULOS.ico",
+                                 "1.1.0. FICHORAS.ico",
+                                 "1.2.0. TABLAS.ico",
+                                 "1.6.1. REPORTE DE CLIENTES.ico",
+                                 "1.6.0. REPORTES.ico",
+                                 "1.1.7. TAREAS.ico",
+                                 "1.2.3. TABLA DE MOTIVOS DE VENTA.ico",
+                                 "1.1.9. CONTACTOS.ico",
+                                 "1.1.8. VENDEDORES.ico",
+                                 "1.6.1. REPORTE DE CLIENTES.ico",
+                                 "1.1.1. CLIENTES.ico"};
 
 } // namespace
 
@@ -246,8 +266,7 @@ void FrmMaClientes::tomarModo() {
         bool ok = false;
         const int n = s.gParametroAdicional.trimmed().toInt(&ok);
         if (ok) pClientes = n != 0;
-        else MostrarError(ErrorInfo::make(13, QStringLiteral("No coinciden los tipos")), QVariant(),
-                          QStringLiteral("Form_Load"));
+        else MostrarError(ErrorInfo::make(13, QStringLiteral("No coinciden los tipos")), QVariant(), QStringLiteral("Form_Load"));
     }
 }
 
@@ -265,8 +284,7 @@ void FrmMaClientes::prepararCarpetaImagenes() {
         ruta.replace(QLatin1Char('\\'), QLatin1Char('/'));
         QDir d(ruta);
         // One level at a time: a missing parent leaves the folder uncreated.
-        if (!d.exists() && QFileInfo(QFileInfo(ruta.endsWith('/') ? ruta.chopped(1) : ruta).path()).isDir())
-            QDir().mkdir(ruta);
+        if (!d.exists() && QFileInfo(QFileInfo(ruta.endsWith('/') ? ruta.chopped(1) : ruta).path()).isDir()) QDir().mkdir(ruta);
     };
     const QString sinBarras = QString(CarpetaImagenes).remove(QLatin1Char('\\'));
     if (!base.isEmpty() && sinBarras.right(base.size()).compare(base, Qt::CaseInsensitive) != 0) {
@@ -313,7 +331,8 @@ void FrmMaClientes::adaptarAProveedores() {
     DepositoEntregaOCDefault = cfg(QStringLiteral("DepositoEntregaOC"));
     QCheckBox* costo = chkDe(QStringLiteral("occambiacosto"));
     costo->setVisible(true);
-    const bool fcc = CfgEsSiRecortado(cfg(QStringLiteral("CAMBIACOSTOFCC"))), oc = CfgEsSiRecortado(cfg(QStringLiteral("CAMBIACOSTOOC")));
+    const bool fcc = CfgEsSiRecortado(cfg(QStringLiteral("CAMBIACOSTOFCC"))),
+               oc = CfgEsSiRecortado(cfg(QStringLiteral("CAMBIACOSTOOC")));
     costo->setText(fcc && oc ? QStringLiteral("El precio de Costo se cambia con la OC y FCC")
                    : fcc     ? QStringLiteral("El precio de Costo se cambia con la Factura de Compra")
                              : QStringLiteral("El precio de Costo se cambia con la Orden de Compra"));
@@ -349,7 +368,8 @@ void FrmMaClientes::adaptarAProveedores() {
 // concepts of the gross-income frame.
 void FrmMaClientes::prepararRetenciones() {
     auto ret = [this](int i) { return LblRet().como<QLabel>(i); };
-    const bool agente = CfgEsSiRecortado(cfg(QStringLiteral("AgenteDeRetencion"))) || CfgEsSiRecortado(cfg(QStringLiteral("AgenteDeRetencionGan")));
+    const bool agente = CfgEsSiRecortado(cfg(QStringLiteral("AgenteDeRetencion"))) ||
+                        CfgEsSiRecortado(cfg(QStringLiteral("AgenteDeRetencionGan")));
     if (agente) {
         for (int i : {0, 2, 5}) ret(i)->setVisible(true);
         for (const char* c : {"RETSUSS_IdRetencion", "RETIVA_IdRetencion", "RETIBR_IdRetencion"})
@@ -491,8 +511,8 @@ void FrmMaClientes::CargarTema() {
     // its text, in the three rows the strip holds, and takes the width they need.
     UtilLum2->setSoloTitulo(true);
     UtilLum2->setMinimumWidth(UtilLum2->AnchoParaFilas(3));
-    static const std::uint32_t colores[] = {vbRGB(96, 138, 204), vbRGB(42, 42, 42), vbRGB(160, 155, 135),
-                                            vbRGB(135, 133, 150), vbRGB(122, 122, 122)};
+    static const std::uint32_t colores[] = {vbRGB(96, 138, 204), vbRGB(42, 42, 42), vbRGB(160, 155, 135), vbRGB(135, 133, 150),
+                                            vbRGB(122, 122, 122)};
     const int tema = UtilLum2->Theme();
     const std::uint32_t color = colores[(tema >= 1 && tema <= 5 ? tema : 2) - 1];
     fijarColor(Frame14, "BackColor", color);
@@ -506,7 +526,7 @@ void FrmMaClientes::CargarTema() {
 
 void FrmMaClientes::AbrirCuenta(const QString& Vista) {
     bdSesion().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + Vista + QStringLiteral(" with(nolock) "), RsCuenta,
-                        nullptr, 2, 3, -1, true);
+                              nullptr, 2, 3, -1, true);
 }
 
 void FrmMaClientes::CargarMonedas(QComboBox* Combo) {
@@ -581,7 +601,8 @@ void FrmMaClientes::ChkFields_Click(int Index) {
     p.setColor(QPalette::WindowText,
                igualTextoRecortado(campo, "BLOQUEO") && c->isChecked() ? QColor(255, 0, 0) : QColor(0, 0, 0));
     c->setPalette(p);
-    if (igualTextoRecortado(campo, "OBJETIVO")) c->setText(c->isChecked() ? QStringLiteral("OBJETIVO") : QStringLiteral("NO OBJETIVO"));
+    if (igualTextoRecortado(campo, "OBJETIVO"))
+        c->setText(c->isChecked() ? QStringLiteral("OBJETIVO") : QStringLiteral("NO OBJETIVO"));
 }
 
 void FrmMaClientes::UtilLum1_click(const QString& tag) {

@@ -41,13 +41,15 @@ class BarraEstado;
 class BusquedaCodigo;
 class GrabacionCuenta;
 struct PiezasFicha;
-namespace grid { class TvDbGrid; }
+namespace grid {
+class TvDbGrid;
+}
 
 // One related document of the account (path and remarks).
 struct ArchivoRelacionado {
     QString Ruta;
     QString Observaciones;
-    QVariant Id;   // the stored row's Id; none for an entry added since the list was read
+    QVariant Id; // the stored row's Id; none for an entry added since the list was read
 };
 
 class FrmMaClientes : public QMainWindow {
@@ -57,21 +59,21 @@ public:
     ~FrmMaClientes() override;
 
     // ---- public members ----
-    bool DesdePlanilla = false;  // opened from the account list
-    bool pClientes = false;      // true customers, false suppliers
-    bool Editando = false;       // a code has been accepted and the card is being edited
+    bool DesdePlanilla = false; // opened from the account list
+    bool pClientes = false;     // true customers, false suppliers
+    bool Editando = false;      // a code has been accepted and the card is being edited
 
     // ---- the card's state ----
-    QString VistaCuentas;                 // view or table of the card's recordset
-    QString TipoLista;                    // "V" customers, "C" suppliers
-    QString CarpetaImagenes;              // folder of the pictures of the mode (relative)
+    QString VistaCuentas;    // view or table of the card's recordset
+    QString TipoLista;       // "V" customers, "C" suppliers
+    QString CarpetaImagenes; // folder of the pictures of the mode (relative)
     bool ModoAlta = false, ModoBaja = false, ModoModificacion = false;
     bool ErrorValidacion = false;
     bool ValidandoFicha = false;
     int IndiceFoco = 0;
     int FilaCpteAuto = 0;
     bool RespetarMKUP = false;
-    Moneda DtoAnterior1 = 0, DtoAnterior2 = 0, DtoAnterior3 = 0;   // the supplier's discounts as loaded
+    Moneda DtoAnterior1 = 0, DtoAnterior2 = 0, DtoAnterior3 = 0; // the supplier's discounts as loaded
     QList<ArchivoRelacionado> ArchivosRelacionados;
     bool ConectadoSAT = false;
 
@@ -86,7 +88,7 @@ public:
     void setTexto(int index, const QString& t);
 
     UtilLum* UtilLum1 = nullptr;
-    BusquedaCodigo* BusquedaCodigo1 = nullptr;   // the type-ahead list of the coded boxes (hidden)
+    BusquedaCodigo* BusquedaCodigo1 = nullptr; // the type-ahead list of the coded boxes (hidden)
     UtilLum* UtilLum2 = nullptr;
     QTabWidget* SSTab1 = nullptr;
     QTabWidget* SSTab3 = nullptr;
@@ -105,10 +107,10 @@ public:
     QGroupBox* frmObs = nullptr;
     QGroupBox* FrmVendedores = nullptr;
     QLabel *LblPago = nullptr, *lblMotivo = nullptr, *lblCondCpraVta = nullptr;
-    QTableWidget* MSFlexGrid1 = nullptr;   // discounts per purchase condition
-    QTableWidget* MSFlexGrid2 = nullptr;   // alerts
-    QTableWidget* MSFlexGrid3 = nullptr;   // automatic-invoicing lines
-    QTableWidget* MSFlexGrid5 = nullptr;   // custom fields
+    QTableWidget* MSFlexGrid1 = nullptr; // discounts per purchase condition
+    QTableWidget* MSFlexGrid2 = nullptr; // alerts
+    QTableWidget* MSFlexGrid3 = nullptr; // automatic-invoicing lines
+    QTableWidget* MSFlexGrid5 = nullptr; // custom fields
     QLineEdit* TxtEdit = nullptr;
     QLineEdit* txtEdit2 = nullptr;
     grid::TvDbGrid* TvDbGrid3 = nullptr;
@@ -127,8 +129,7 @@ public:
     // automatic invoicing
     QComboBox* cboTC = nullptr;
     QComboBox* cboPeriodicidad = nullptr;
-    QLineEdit *TxtUltimoMov = nullptr, *txtDetalle = nullptr, *txtImporte = nullptr, *TxtCuota = nullptr,
-              *TxtTotCuotas = nullptr;
+    QLineEdit *TxtUltimoMov = nullptr, *txtDetalle = nullptr, *txtImporte = nullptr, *TxtCuota = nullptr, *TxtTotCuotas = nullptr;
     QCheckBox* chkActivo = nullptr;
     BarraEstado* sbStatusBar = nullptr;
 
@@ -137,7 +138,7 @@ public:
     // own "Cancelar" does. "Yes" leaves the load (the card then closes without asking again);
     // "No" keeps the card, and what it holds, as it is.
     bool AbandonarCarga();
-    void asegurarCarga();                     // loads the window when it is not loaded yet
+    void asegurarCarga(); // loads the window when it is not loaded yet
     void CampoValida(QWidget* texto);
     void LimpiarFicha(int Desde = 0);
     void SSTab1_Click();
@@ -167,11 +168,11 @@ public:
     bool enfocarCaja(QWidget* w);
 
     // ---- second command bar ----
-    QString FiltroMapa;   // batch name of the card's last rows for the map program
+    QString FiltroMapa; // batch name of the card's last rows for the map program
     void UtilLum2_click(const QString& BTag);
     // Replaces the user's rows for the map program by the account on the card; false (error shown) when it failed.
     bool CrearAux();
-    QString textoDe(const QString& campo) const;            // text of the box bound to a column ("" when none)
+    QString textoDe(const QString& campo) const; // text of the box bound to a column ("" when none)
     void ponerTexto(const QString& campo, const QString& valor);
 
     // ---- the hidden bars of outside look-ups and outputs ----
@@ -207,7 +208,7 @@ public:
     // ---- alerts ----
     QPlainTextEdit* txtAlert = nullptr;
     QCheckBox* chkActiva = nullptr;
-    QString IdAlerta;   // the alert being edited ("": the box holds a new one)
+    QString IdAlerta; // the alert being edited ("": the box holds a new one)
     void MSFlexGrid2_Click();
     void cmdGuardar_Click();
 
@@ -238,9 +239,9 @@ protected:
 private:
     // What only the card's own files use, under the same headings as above.
     // ---- the card's state ----
-    db::Recordset RsCuenta;               // the current account's row
-    QString CodigoInicial;                // code given after the mode character; used once
-    QString CodigoComando;                // the command line's "@CLIENTE" account
+    db::Recordset RsCuenta; // the current account's row
+    QString CodigoInicial;  // code given after the mode character; used once
+    QString CodigoComando;  // the command line's "@CLIENTE" account
     QString ClaseDePrecioDefault;
     bool ModificaCPrecio = false;
     QString DepositoEntregaOCDefault;
@@ -253,11 +254,11 @@ private:
     QString NroConstanciaNueva; // a new gross-income certificate number waiting for the save (empty: none)
     // ---- controls ----
     ArregloControles LblRet() const;
-    QCheckBox* chk(int index) const;           // ChkFields(index)
+    QCheckBox* chk(int index) const; // ChkFields(index)
     QFrame* Frame14 = nullptr;
-    QLabel* LblClasificacion = nullptr;   // the classification's colour (the field rules paint it)
-    QLabel* LblDesClase = nullptr;        // the price class's name
-    QLineEdit* txtConcepto = nullptr;     // the automatic invoicing's concept
+    QLabel* LblClasificacion = nullptr; // the classification's colour (the field rules paint it)
+    QLabel* LblDesClase = nullptr;      // the price class's name
+    QLineEdit* txtConcepto = nullptr;   // the automatic invoicing's concept
     QComboBox* cboUnegocio = nullptr;
     QLabel* Label26 = nullptr;
     QGroupBox* FrmDomicilioFiscal = nullptr;
@@ -270,8 +271,7 @@ private:
     QLabel* PicLogo = nullptr;
     QImage imglogo;
     QString imglogoToolTip;
-    QPushButton *cmdPegar = nullptr, *CmdBuscar = nullptr, *CmdAbrir = nullptr, *CmdGoogle = nullptr,
-                *cmdQuitar = nullptr;
+    QPushButton *cmdPegar = nullptr, *CmdBuscar = nullptr, *CmdAbrir = nullptr, *CmdGoogle = nullptr, *cmdQuitar = nullptr;
     // ---- routines ----
     bool cargada() const { return m_cargada; }
     void AsignarDatos();
@@ -321,7 +321,7 @@ private:
     bool ValidaLimitesVendedores();
     // A box left empty or holding a code that was refused shows no description of the code it held.
     void LimpiarDescripcion(const QString& Campo);
-    friend struct ContextoRegla;   // the field rules (frmmaclientes_reglas.cpp)
+    friend struct ContextoRegla; // the field rules (frmmaclientes_reglas.cpp)
     void txtFields_GotFocus(int Index);
     void txtFields_KeyDown(int Index, int KeyCode, int Shift);
     void txtFields_KeyPress(int Index, qint16& KeyAscii);
@@ -388,8 +388,8 @@ private:
     // The PDF ruta + NuevoNombre + ".pdf" from the template ruta + Plantilla; false when none was written.
     bool generar_word(const QString& ruta, const QString& Plantilla, const QString& NuevoNombre);
     // ---- balances tab ----
-    QPushButton* CmdConsultaCptesPendientes = nullptr;     // "..." beside the unpaid vouchers
-    QPushButton* CmdConsultaChequesPendientes = nullptr;   // "..." beside the cheques in portfolio
+    QPushButton* CmdConsultaCptesPendientes = nullptr;   // "..." beside the unpaid vouchers
+    QPushButton* CmdConsultaChequesPendientes = nullptr; // "..." beside the cheques in portfolio
     QLabel* Image2 = nullptr;
     // ---- notes ----
     void CorregirOrtografiaNota();
@@ -440,7 +440,7 @@ private:
     void QuitarCopiaPendienteSAT(const QString& codigo, bool cliente);
 
     friend void OcultarBusquedaCodigo(FrmMaClientes& ficha);
-    friend struct BusquedaCampoFicha;   // the look-up command's parts (frmmaclientes_edicion.cpp)
+    friend struct BusquedaCampoFicha; // the look-up command's parts (frmmaclientes_edicion.cpp)
     // The window's building, a place at a time, in the order its controls are made (the order
     // the focus goes through them).
     void construir();
@@ -462,11 +462,11 @@ private:
     void construirNotas();
     void construirBusqueda();
     void construirBarrasOcultas();
-    void construirPestanasEdicion();   // alerts, visits, lines, contacts, documents
+    void construirPestanasEdicion(); // alerts, visits, lines, contacts, documents
     bool filtroPestanasEdicion(QObject* o, QEvent* e);
     // Contacts, visit days and related documents of the account shown, read once after each clearing.
     void cargarPestanaNotas();
-    QString m_alertaOriginal;          // text and flag of the selected alert when it was selected
+    QString m_alertaOriginal; // text and flag of the selected alert when it was selected
     bool m_alertaActivaOriginal = false;
     void construirContratos(QWidget* pagina);
     // The contract as it would be written (null dates and numbers when empty); false, with the
@@ -475,8 +475,8 @@ private:
     bool hayDatosContrato() const;
     long numeroContrato() const;
     void generarLink();
-    QVariantList m_contratoLeido;   // the contract shown as read (empty: none shown)
-    QString m_plantillaLeida;       // the account's stored template path
+    QVariantList m_contratoLeido; // the contract shown as read (empty: none shown)
+    QString m_plantillaLeida;     // the account's stored template path
     void completarSaldos(QHBoxLayout* fila);
     QLabel* etiquetaSaldos(const char* nombre) const;
     void quitarBusqueda();
@@ -520,19 +520,19 @@ private:
     bool heredarGruposUsuarios(GrabacionCuenta& g);
     bool actualizarCostosGrabando(GrabacionCuenta& g);
     bool grabarFacturacionAutomatica(GrabacionCuenta& g);
-    bool tabCptesUsado() const;   // the automatic-invoicing tab holds more than its cleared state
+    bool tabCptesUsado() const; // the automatic-invoicing tab holds more than its cleared state
     bool registrarAcciones(GrabacionCuenta& g);
     bool grabarConfigEfc(GrabacionCuenta& g);
     bool grabarDocumentos(GrabacionCuenta& g);
     bool deberCopiaSAT(GrabacionCuenta& g);
     bool grabarPestanasAbiertas(GrabacionCuenta& g);
-    bool repetirTrasFallo(GrabacionCuenta& g);   // after a failure: true to try again
+    bool repetirTrasFallo(GrabacionCuenta& g); // after a failure: true to try again
     void tomarLoGrabado(GrabacionCuenta& g);
     void entregarLoGrabado(GrabacionCuenta& g);
     void mostrarCaja(const QString& campo, bool visible);
     QString cfg(const QString& clave) const;
     bool m_cargada = false;
-    bool m_tamanoAlMostrar = false;   // the size made good once the window first shows
+    bool m_tamanoAlMostrar = false; // the size made good once the window first shows
     bool m_cargando = false;
     QString m_imagenPegada;
     // While the whole card is checked before a save no box is made or removed: the arrays and the

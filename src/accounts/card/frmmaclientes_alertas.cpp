@@ -18,7 +18,6 @@ namespace tv {
 
 namespace {
 
-
 // The alert's date and time as the list shows it, whichever way the backend hands it over.
 QString fechaHora(const QVariant& v) {
     QDateTime d;
@@ -61,11 +60,11 @@ void FrmMaClientes::CargarAlertas() {
     if (cuenta.isEmpty()) return;
     cnnSesion().errors().clear();
     auto rs = cnnSesion().executeBound(QStringLiteral("SELECT ID, FECHAHORA, USUARIO, MENSAJE, ACTIVO FROM MV_ALERTA with(nolock)"
-                                                " WHERE CUENTA = ? ORDER BY FECHAHORA DESC, ID DESC"),
-                                 {cuenta});
+                                                      " WHERE CUENTA = ? ORDER BY FECHAHORA DESC, ID DESC"),
+                                       {cuenta});
     if (!rs || !rs->isOpen()) {
         MostrarError(cnnSesion().errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudieron leer las alertas"))
-                                              : ErrorInfo::fromDb(cnnSesion().errors().first()),
+                                                    : ErrorInfo::fromDb(cnnSesion().errors().first()),
                      vbOKOnly + vbCritical, QStringLiteral("CargarAlertas"));
         return;
     }

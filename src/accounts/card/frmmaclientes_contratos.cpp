@@ -41,21 +41,26 @@ namespace tv {
 
 namespace {
 
-
 constexpr int kEnter = 13, kUp = 38, kDown = 40;
-constexpr int kDesde = 0, kHasta = 1, kImporte1 = 2, kImporte2 = 3, kImporte3 = 4, kPlantilla = 5, kDocumento = 6,
-              kFirmante = 7, kEmail = 8, kTelefono = 9, kContacto = 10;
+constexpr int kDesde = 0, kHasta = 1, kImporte1 = 2, kImporte2 = 3, kImporte3 = 4, kPlantilla = 5, kDocumento = 6, kFirmante = 7,
+              kEmail = 8, kTelefono = 9, kContacto = 10;
 
 struct DefCajaContrato {
     const char* campo;
     const char* tag;
     int largo;
 };
-const DefCajaContrato kCajasContrato[] = {
-    {"PeriodoDesde", "FECHA", 10}, {"PeriodoHasta", "FECHA", 10}, {"Importe1", "", 0},  {"Importe2", "", 0},
-    {"Importe3", "", 0},           {"Plantilla", "", 150},        {"RUTA_COMPLETA", "", 150},
-    {"NombreFirmante", "", 150},   {"email", "", 150},            {"telefono", "", 150},
-    {"Idcontacto", "VT_MA_CUENTAS_CONTACTOS", 0}};
+const DefCajaContrato kCajasContrato[] = {{"PeriodoDesde", "FECHA", 10},
+                                          {"PeriodoHasta", "FECHA", 10},
+                                          {"Importe1", "", 0},
+                                          {"Importe2", "", 0},
+                                          {"Importe3", "", 0},
+                                          {"Plantilla", "", 150},
+                                          {"RUTA_COMPLETA", "", 150},
+                                          {"NombreFirmante", "", 150},
+                                          {"email", "", 150},
+                                          {"telefono", "", 150},
+                                          {"Idcontacto", "VT_MA_CUENTAS_CONTACTOS", 0}};
 
 const char* const kMensajePlantilla = "Debe seleccionar un archivo de plantilla o documento modelo, formato word";
 
@@ -148,8 +153,8 @@ protected:
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(e);
             const int codigo = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter ? kEnter
-                             : k->key() == Qt::Key_Up                                  ? kUp
-                             : k->key() == Qt::Key_Down                                ? kDown
+                               : k->key() == Qt::Key_Up                                ? kUp
+                               : k->key() == Qt::Key_Down                              ? kDown
                                                                                        : 0;
             if (codigo) {
                 m_f->TxtContrato_KeyDown(i, codigo, 0);
@@ -203,7 +208,8 @@ void FrmMaClientes::construirContratos(QWidget* t6) {
         cajas[i] = e;
     }
     for (int i : {kImporte1, kImporte2, kImporte3, kContacto}) cajas[i]->setAlignment(Qt::AlignRight);
-    for (int i : {kDesde, kHasta}) cajas[i]->setFixedWidth(QFontMetrics(cajas[i]->font()).horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
+    for (int i : {kDesde, kHasta})
+        cajas[i]->setFixedWidth(QFontMetrics(cajas[i]->font()).horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
     cajas[kContacto]->setFixedWidth(70);
     cajas[kContacto]->setToolTip(QStringLiteral("Codigo del contacto (F3 o Consulta: contactos de la cuenta)"));
 
@@ -211,11 +217,13 @@ void FrmMaClientes::construirContratos(QWidget* t6) {
     // The template and its buttons, above the contract.
     auto* plantilla = new QGridLayout;
     auto* lblPlantilla = new QLabel(
-        QStringLiteral("Archivo modelo de contrato, en base a este se generan  los nuevos contratos, desde aqui puede editarlo en WORD"),
+        QStringLiteral(
+            "Archivo modelo de contrato, en base a este se generan  los nuevos contratos, desde aqui puede editarlo en WORD"),
         t6);
     plantilla->addWidget(lblPlantilla, 0, 0, 1, 4);
     plantilla->addWidget(cajas[kPlantilla], 1, 0);
-    const char* const textosPlantilla[] = {"Buscar", "Abrir", "Eliminar", "Generar Archivo de contrato", "Buscar", "Abrir", "Borrar"};
+    const char* const textosPlantilla[] = {"Buscar", "Abrir", "Eliminar", "Generar Archivo de contrato",
+                                           "Buscar", "Abrir", "Borrar"};
     QPushButton* cmdPlantilla[7];
     for (int i = 0; i < 7; ++i) {
         cmdPlantilla[i] = boton(QString::fromLatin1(textosPlantilla[i]), t6, "CmdPlantilla", i);
@@ -339,9 +347,15 @@ long FrmMaClientes::numeroContrato() const { return long(utilSesion().numberOf(l
 
 void FrmMaClientes::CargaLvwContratos() {
     LvwContratos->clear();
-    const std::pair<const char*, int> columnas[] = {
-        {"ID", 500}, {"Desde", 1000}, {"Hasta", 1000}, {"Fecha Confirmacion", 1400}, {"Nombre Firmante", 2000},
-        {"Seleccionado", 1000}, {"eMail", 3000}, {"Telefono", 1000}, {"Comentario", 3200}};
+    const std::pair<const char*, int> columnas[] = {{"ID", 500},
+                                                    {"Desde", 1000},
+                                                    {"Hasta", 1000},
+                                                    {"Fecha Confirmacion", 1400},
+                                                    {"Nombre Firmante", 2000},
+                                                    {"Seleccionado", 1000},
+                                                    {"eMail", 3000},
+                                                    {"Telefono", 1000},
+                                                    {"Comentario", 3200}};
     QStringList titulos;
     for (const auto& c : columnas) titulos << QString::fromLatin1(c.first);
     LvwContratos->setHeaderLabels(titulos);
@@ -482,15 +496,17 @@ void FrmMaClientes::CampoValidaContrato(QWidget* texto) {
                 return;
             }
             if (propio->eof()) {
-                auto otra = leer(QStringLiteral("SELECT CUENTA FROM VT_MA_CUENTAS_CONTACTOS WHERE IDCONTACTO = ? ORDER BY CUENTA"), {id});
+                auto otra = leer(
+                    QStringLiteral("SELECT CUENTA FROM VT_MA_CUENTAS_CONTACTOS WHERE IDCONTACTO = ? ORDER BY CUENTA"), {id});
                 if (otra && otra->isOpen() && !otra->eof()) cuentaContacto = utilSesion().textOf(otra->value(0)).trimmed();
             }
         }
         if (!numero || propio->eof()) {
             // A contact of another account (or none at all) never signs this customer's contract.
             ErrorValidacion = true;
-            MsgBox(QStringLiteral("El codigo de contacto ") + valor + QStringLiteral("informado no pertenece al cliente informado ") +
-                   this->texto(0) + QStringLiteral(" la cuenta del contacot es ") + cuentaContacto);
+            MsgBox(QStringLiteral("El codigo de contacto ") + valor +
+                   QStringLiteral("informado no pertenece al cliente informado ") + this->texto(0) +
+                   QStringLiteral(" la cuenta del contacot es ") + cuentaContacto);
             return;
         }
         auto t = [&](int c) { return utilSesion().textOf(propio->value(c)).trimmed(); };
@@ -558,10 +574,9 @@ bool FrmMaClientes::valoresContrato(QVariantList& valores) {
     };
     const QString c = contrato(kContacto)->text().trimmed();
     const QString documento = contrato(kDocumento)->text().trimmed();
-    valores << (c.isEmpty() ? nullValue() : QVariant(c.toLongLong()))
-            << QVariant(nombreDeRuta(documento).trimmed()) << QVariant(documento) << fechas[0] << fechas[1]
-            << texto(kFirmante) << texto(kEmail) << texto(kTelefono) << importe(kImporte1) << importe(kImporte2)
-            << importe(kImporte3) << QVariant(ChkRenovacion->isChecked() ? 1 : 0);
+    valores << (c.isEmpty() ? nullValue() : QVariant(c.toLongLong())) << QVariant(nombreDeRuta(documento).trimmed())
+            << QVariant(documento) << fechas[0] << fechas[1] << texto(kFirmante) << texto(kEmail) << texto(kTelefono)
+            << importe(kImporte1) << importe(kImporte2) << importe(kImporte3) << QVariant(ChkRenovacion->isChecked() ? 1 : 0);
     return true;
 }
 
@@ -581,7 +596,8 @@ bool FrmMaClientes::ActualizarDatosContrato() {
     db::Connection& cn = bdSesion().gCnn();
     bool abierta = false;
     auto fallo = [&cn, &abierta]() {
-        const QString d = cn.errors().isEmpty() ? QStringLiteral("No se pudo grabar el contrato") : cn.errors().first().description;
+        const QString d = cn.errors().isEmpty() ? QStringLiteral("No se pudo grabar el contrato")
+                                                : cn.errors().first().description;
         // Only what this routine began is undone: inside the card's save that is its savepoint.
         if (abierta) cn.rollbackTrans();
         MsgBox(d);
@@ -640,9 +656,10 @@ bool FrmMaClientes::ActualizarDatosContrato() {
     }();
     if (!cn.errors().isEmpty() || !rs) return fallo();
     if (rs->eof()) {
-        if (!ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS_ARCHIVOS_RELACIONADOS ([UsuarioAlta], [FhHsAlta], [CUENTA], [RUTA_ARCHIVO],"
-                                     " [OBSERVACIONES], [EsContrato], [EsPlantilla], [RenovacionAutomatica])"
-                                     " VALUES (?, ?, ?, ?, '', 0, 1, 0)"),
+        if (!ejecutar(QStringLiteral(
+                          "INSERT INTO MA_CUENTAS_ARCHIVOS_RELACIONADOS ([UsuarioAlta], [FhHsAlta], [CUENTA], [RUTA_ARCHIVO],"
+                          " [OBSERVACIONES], [EsContrato], [EsPlantilla], [RenovacionAutomatica])"
+                          " VALUES (?, ?, ?, ?, '', 0, 1, 0)"),
                       {usuario, ahora, codigo, plantilla}))
             return fallo();
     } else if (utilSesion().textOf(rs->value(1)).trimmed() != plantilla) {
@@ -703,8 +720,9 @@ bool FrmMaClientes::CmdContrato_Click(int Index) {
             return true;
         db::Connection& cn = bdSesion().gCnn();
         cn.errors().clear();
-        cn.executeBound(QStringLiteral("DELETE FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS WHERE ID = ? AND CUENTA = ? AND EsContrato = 1"),
-                        {qlonglong(numero), texto(0).trimmed()});
+        cn.executeBound(
+            QStringLiteral("DELETE FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS WHERE ID = ? AND CUENTA = ? AND EsContrato = 1"),
+            {qlonglong(numero), texto(0).trimmed()});
         if (!cn.errors().isEmpty()) {
             MsgBox(cn.errors().first().description);
             return false;
@@ -723,7 +741,8 @@ bool FrmMaClientes::CmdContrato_Click(int Index) {
 QString FrmMaClientes::NombreDocumentoContrato(const QString& codigo, const QString& desde, const QString& hasta) {
     auto parte = [](const QString& t) {
         const QDateTime f = LeerFecha(t.trimmed());
-        return f.isValid() ? f.date().toString(QStringLiteral("yyyy-MM-dd")) : QString(t.trimmed()).replace(QLatin1Char('/'), QLatin1Char('-'));
+        return f.isValid() ? f.date().toString(QStringLiteral("yyyy-MM-dd"))
+                           : QString(t.trimmed()).replace(QLatin1Char('/'), QLatin1Char('-'));
     };
     return codigo + QLatin1Char('_') + parte(desde) + QLatin1Char('_') + parte(hasta);
 }
@@ -756,7 +775,8 @@ void FrmMaClientes::CmdPlantilla_Click(int Index) {
         const QString actual = caja->text().trimmed();
         const EleccionArchivos e = AbrirArchivo(
             QStringLiteral("Buscar Archivos"),
-            QStringLiteral("Todos los archivos") + (Index == 0 ? QStringLiteral("|*.docx|*.doc|*.docm") : QStringLiteral("|*.PDF")),
+            QStringLiteral("Todos los archivos") +
+                (Index == 0 ? QStringLiteral("|*.docx|*.doc|*.docm") : QStringLiteral("|*.PDF")),
             actual.isEmpty() ? QString() : QFileInfo(actual).absolutePath());
         if (e.aceptado) caja->setText(e.archivo());
         return;
@@ -779,15 +799,16 @@ void FrmMaClientes::CmdPlantilla_Click(int Index) {
         return;
     }
     if (!ExisteArch(plantilla)) {
-        MsgBox(QStringLiteral("No se encuentra el archivo \n") + plantilla + QStringLiteral("\nVerifique si existe en otra ubicacion"),
+        MsgBox(QStringLiteral("No se encuentra el archivo \n") + plantilla +
+                   QStringLiteral("\nVerifique si existe en otra ubicacion"),
                vbInformation, QStringLiteral("Aviso al operador"));
         return;
     }
     const QString nombrePlantilla = nombreDeRuta(plantilla);
     const QString ext = QFileInfo(nombrePlantilla).suffix().toLower();
     if (ext != QLatin1String("docx") && ext != QLatin1String("docm") && ext != QLatin1String("doc")) {
-        MsgBox(QStringLiteral("Solo puede usar como modelo los siguientes tipos de archivo: \n|*.docx|*.doc|*.docm"), vbInformation,
-               QStringLiteral("Atencion"));
+        MsgBox(QStringLiteral("Solo puede usar como modelo los siguientes tipos de archivo: \n|*.docx|*.doc|*.docm"),
+               vbInformation, QStringLiteral("Atencion"));
         return;
     }
     // The contract is checked before its document is made: a document is never named after a
@@ -798,7 +819,8 @@ void FrmMaClientes::CmdPlantilla_Click(int Index) {
     const QString nombre = NombreDocumentoContrato(texto(0).trimmed(), contrato(kDesde)->text(), contrato(kHasta)->text());
     const QString destino = archivoEnCarpeta(carpeta, nombre + QStringLiteral(".pdf"));
     if (destino.isEmpty()) {
-        MsgBox(QStringLiteral("No se puede nombrar el documento del contrato ") + nombre + QStringLiteral(" en la carpeta ") + carpeta,
+        MsgBox(QStringLiteral("No se puede nombrar el documento del contrato ") + nombre + QStringLiteral(" en la carpeta ") +
+                   carpeta,
                vbInformation, QStringLiteral("Aviso al operador"));
         return;
     }
@@ -848,8 +870,8 @@ void FrmMaClientes::CmdEnviarContrato_Click() {
     // Each step needs the one before: no mail links a document that was not saved and uploaded.
     if (!CmdContrato_Click(1)) return;
     if (!web.uploadAdjuntoWeb(documento, nombre, QStringLiteral("PDF"), true, true, false)) {
-        MsgBox(QStringLiteral("No se pudo subir el contrato ") + documento + QStringLiteral(": el mail no se prepara."), vbExclamation,
-               QStringLiteral("Atencion"));
+        MsgBox(QStringLiteral("No se pudo subir el contrato ") + documento + QStringLiteral(": el mail no se prepara."),
+               vbExclamation, QStringLiteral("Atencion"));
         return;
     }
     generarLink();
@@ -871,7 +893,8 @@ void FrmMaClientes::CmdEnviarContrato_Click() {
     if (c.De.trimmed().isEmpty()) c.De = Cfg(QStringLiteral("email_de")).trimmed();
     c.Para = contrato(kEmail)->text().trimmed();
     c.Asunto = !asunto.isEmpty() ? asunto : (QStringLiteral("Propuesta de Servicio ") + Cfg(QStringLiteral("NOMBRE"))).trimmed();
-    c.Mensaje = (!mensaje.isEmpty() ? mensaje : QStringLiteral("Adjunto link con nuestra propuesta ")) + QStringLiteral("\n\n") + enlace;
+    c.Mensaje = (!mensaje.isEmpty() ? mensaje : QStringLiteral("Adjunto link con nuestra propuesta ")) + QStringLiteral("\n\n") +
+                enlace;
     c.txtParaWhatsapp = contrato(kTelefono)->text().trimmed();
     c.txtAttach = documento;
     c.ArchivoWeb.clear();

@@ -21,8 +21,8 @@ Moneda FrmMaClientes::EvaluarFormulaCosto(const QString& formula, const std::arr
     return costos::EvaluarFormulaCosto(formula, precios, costoActual);
 }
 
-Moneda FrmMaClientes::CalPorcUtilidad(const QString& IdArticulo, Moneda pBase, Moneda pUtilidad, Moneda pFinal,
-                                      bool pCalUtilidad, bool VentaCIVA, QString* error) {
+Moneda FrmMaClientes::CalPorcUtilidad(const QString& IdArticulo, Moneda pBase, Moneda pUtilidad, Moneda pFinal, bool pCalUtilidad,
+                                      bool VentaCIVA, QString* error) {
     // An article not on file is priced at rate 0 and not exempt; a null rate reads as 0.
     Moneda tasa = 0;
     bool exento = false;

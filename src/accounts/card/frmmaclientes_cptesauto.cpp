@@ -38,7 +38,7 @@ bool esEnteroOVacio(const QString& texto) {
 } // namespace
 
 void FrmMaClientes::imgAgregar_Click() {
-    QLineEdit* malo = !esNumero(txtImporte->text())         ? txtImporte
+    QLineEdit* malo = !esNumero(txtImporte->text())           ? txtImporte
                       : !esEnteroOVacio(TxtCuota->text())     ? TxtCuota
                       : !esEnteroOVacio(TxtTotCuotas->text()) ? TxtTotCuotas
                                                               : nullptr;

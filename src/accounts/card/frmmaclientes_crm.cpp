@@ -35,30 +35,40 @@ QString CuitSinSeparadores(QString numero) {
 }
 
 // Quick entry window's box <- card's box, when the window is opened.
-const char* const kHaciaCliEventual[][2] = {
-    {"Razon_social", "Contacto"}, {"Calle", "Calle"},         {"Localidad", "Localidad"},
-    {"IVA", "IVA"},               {"DOCUMENTO_TIPO", "DOCUMENTOTIPO"}, {"NUMERO_DOCUMENTO", "NUMERO_DOCUMENTO"},
-    {"Provincia", "PROVINCIA"},   {"CPOSTAL", "CPOSTAL"},     {"FAX", "FAX"},
-    {"MAIL", "MAIL"}};
+const char* const kHaciaCliEventual[][2] = {{"Razon_social", "Contacto"},
+                                            {"Calle", "Calle"},
+                                            {"Localidad", "Localidad"},
+                                            {"IVA", "IVA"},
+                                            {"DOCUMENTO_TIPO", "DOCUMENTOTIPO"},
+                                            {"NUMERO_DOCUMENTO", "NUMERO_DOCUMENTO"},
+                                            {"Provincia", "PROVINCIA"},
+                                            {"CPOSTAL", "CPOSTAL"},
+                                            {"FAX", "FAX"},
+                                            {"MAIL", "MAIL"}};
 
 // Card's box <- quick entry window's box (or a fixed code, written "=<code>"), in this order,
 // when the window was accepted.
-const char* const kDesdeCliEventual[][2] = {
-    {"RAZON_SOCIAL", "Contacto"}, {"CALLE", "Calle"},   {"CPOSTAL", "Cpostal"},
-    {"LOCALIDAD", "Localidad"},   {"NUMERO_DOCUMENTO", "NUMERO_DOCUMENTO"}, {"IVA", "IVA"},
-    {"PROVINCIA", "PROVINCIA"},   {"CONTACTO", "FANTASIA"}, {"PAIS", "=1"},
-    {"FAX", "FAX"},               {"MAIL", "MAIL"}};
+const char* const kDesdeCliEventual[][2] = {{"RAZON_SOCIAL", "Contacto"},
+                                            {"CALLE", "Calle"},
+                                            {"CPOSTAL", "Cpostal"},
+                                            {"LOCALIDAD", "Localidad"},
+                                            {"NUMERO_DOCUMENTO", "NUMERO_DOCUMENTO"},
+                                            {"IVA", "IVA"},
+                                            {"PROVINCIA", "PROVINCIA"},
+                                            {"CONTACTO", "FANTASIA"},
+                                            {"PAIS", "=1"},
+                                            {"FAX", "FAX"},
+                                            {"MAIL", "MAIL"}};
 
 struct BotonBarra {
     const char* clave;
     const char* tip;
 };
 
-const BotonBarra kBotonesCRM[] = {
-    {"CRM_Consultar", "Consulta de CRM"},
-    {"TomaDatosInscripcion", "Toma Datos Const. de Inscrip. AFIP  (SHIFT + F3)"},
-    {"RiesgoCrediticioBCRA", "Riesgo Crediticio BCRA  (SHIFT + F5)"},
-    {"ConsultaARBA", "Consulta ARBA  (SHIFT + F6)"}};
+const BotonBarra kBotonesCRM[] = {{"CRM_Consultar", "Consulta de CRM"},
+                                  {"TomaDatosInscripcion", "Toma Datos Const. de Inscrip. AFIP  (SHIFT + F3)"},
+                                  {"RiesgoCrediticioBCRA", "Riesgo Crediticio BCRA  (SHIFT + F5)"},
+                                  {"ConsultaARBA", "Consulta ARBA  (SHIFT + F6)"}};
 
 const BotonBarra kBotones3[] = {
     {"PRINTSobre", "Imprimir Sobre"}, {"GUIA", "Guia de Transporte"}, {"GMAPS", "Google Maps"}, {"EMAIL", "Enviar Mensaje"}};
@@ -92,8 +102,7 @@ void FrmMaClientes::TbarCRM_ButtonClick(const QString& Key) {
     auto es = [&](const char* t) { return igualTexto(Key, t); };
     try {
         if (es("CRM_Consultar")) {
-            QString comando = QStringLiteral("SHELL:") +
-                              QLatin1String(pClientes ? kProgramaCRM : kProgramaComprobantesCompra);
+            QString comando = QStringLiteral("SHELL:") + QLatin1String(pClientes ? kProgramaCRM : kProgramaComprobantesCompra);
             QString parametro = pClientes ? textoDe(QStringLiteral("CODIGO")) : QString();
             qint64 resultado = 0;
             MenuExes(comando, parametro, resultado);
@@ -121,12 +130,13 @@ void FrmMaClientes::TbarCRM_ButtonClick(const QString& Key) {
                 for (const char* s : {"-", " ", ".", "/"}) limpio.remove(QLatin1String(s));
                 auto rs = session().gDB->gCnn().executeBound(
                     QStringLiteral("SELECT CODIGO,RAZON_SOCIAL FROM ") + VistaCuentas +
-                        QStringLiteral(" WHERE REPLACE(REPLACE(REPLACE(REPLACE(NUMERO_DOCUMENTO,'-',''),' ',''),'.',''),'/','') = ?"),
+                        QStringLiteral(
+                            " WHERE REPLACE(REPLACE(REPLACE(REPLACE(NUMERO_DOCUMENTO,'-',''),' ',''),'.',''),'/','') = ?"),
                     {limpio});
                 if (rs && rs->isOpen() && !rs->eof()) {
                     Util& u = *session().gUtil;
-                    MsgBox(QStringLiteral("Atención el N° de CUIT informado ya esta dado de alta Cta: (") + u.textOf(rs->value(0)) +
-                               QStringLiteral(") - ") + u.textOf(rs->value(1)) +
+                    MsgBox(QStringLiteral("Atención el N° de CUIT informado ya esta dado de alta Cta: (") +
+                               u.textOf(rs->value(0)) + QStringLiteral(") - ") + u.textOf(rs->value(1)) +
                                QStringLiteral(", Esto es solo una advertencia, podrá consultar la constancia"),
                            vbQuestion, QStringLiteral("Aviso al operador"));
                 }

@@ -84,10 +84,10 @@ void FrmMaClientes::cargarNiveles() {
     // The digits of each level come from the session's settings, not from one read per level.
     Session& s = session();
     short* digitos[] = {&s.gDigitosCapitulo, &s.gDigitosSubCapitulo, &s.gDigitosRubro,
-                        &s.gDigitosSubRubro, &s.gDigitosCuenta, &s.gDigitosSubCuenta};
+                        &s.gDigitosSubRubro, &s.gDigitosCuenta,      &s.gDigitosSubCuenta};
     short* fines[] = {&s.gFinCapitulo, &s.gFinSubCapitulo, &s.gFinRubro, &s.gFinSubRubro, &s.gFinCuenta, &s.gFinSubCuenta};
     const char* claves[] = {"Digitos_Capitulo", "Digitos_SubCapitulo", "Digitos_Rubro",
-                            "Digitos_SubRubro", "Digitos_Cuenta", "Digitos_SubCuenta"};
+                            "Digitos_SubRubro", "Digitos_Cuenta",      "Digitos_SubCuenta"};
     short fin = 0;
     for (int i = 0; i < 6; ++i) {
         const auto d = ast::digitosDeTexto(cfg(QLatin1String(claves[i])));
@@ -130,14 +130,12 @@ void FrmMaClientes::DisplayErrorLongitud(const QString& Titulo) {
                       QStringLiteral(") caracteres corresponden al titulo informado para los ") +
                       (pClientes ? QStringLiteral("Clientes") : QStringLiteral("Proveedores")) + QStringLiteral(" y los ") +
                       QString::number(N) + QStringLiteral(" (") + ceros +
-                      QStringLiteral(") restantes pertenecen al numero de cuenta") + cr + cr + QStringLiteral("Ejemplo: ") +
-                      cr + QString(14, QLatin1Char(' ')) + Titulo + ceros;
+                      QStringLiteral(") restantes pertenecen al numero de cuenta") + cr + cr + QStringLiteral("Ejemplo: ") + cr +
+                      QString(14, QLatin1Char(' ')) + Titulo + ceros;
     MsgBox(m, vbQuestion | vbOKOnly, QStringLiteral("Aviso al Operador"));
 }
 
-QString FrmMaClientes::UltimoClienteProveedor(const QString& Titulo) {
-    return tv::UltimoClienteProveedor(Titulo, !pClientes);
-}
+QString FrmMaClientes::UltimoClienteProveedor(const QString& Titulo) { return tv::UltimoClienteProveedor(Titulo, !pClientes); }
 
 bool ExisteCliPro(const QString& Vista, QString& Codigo, db::Recordset& LRCS, bool SoloLectura, long Sucursal) {
     DB_Dll& d = bdSesion();
@@ -157,8 +155,10 @@ bool ExisteCliPro(const QString& Vista, QString& Codigo, db::Recordset& LRCS, bo
     if (codigo.size() > 3 && igualTextoRecortado(vista, "vt_clientes") && !titulo.isEmpty() &&
         codigo.left(3).compare(titulo.left(3), Qt::CaseInsensitive) == 0) {
         if (leer(QStringLiteral("SELECT * FROM MA_CUENTAS with(nolock)   WHERE CODIGO = ?"))) {
-            d.EjecutaConsultaSQL(QStringLiteral("UPDATE MA_CUENTAS SET TIPOVISTA = 'CL' WHERE CODIGO = ") + DB_Dll::SQLValue(Codigo));
-            if (d.gCnn().errors().isEmpty() && leer(QStringLiteral("SELECT * FROM ") + vista + QStringLiteral(" with(nolock)   WHERE CODIGO = ?")))
+            d.EjecutaConsultaSQL(QStringLiteral("UPDATE MA_CUENTAS SET TIPOVISTA = 'CL' WHERE CODIGO = ") +
+                                 DB_Dll::SQLValue(Codigo));
+            if (d.gCnn().errors().isEmpty() &&
+                leer(QStringLiteral("SELECT * FROM ") + vista + QStringLiteral(" with(nolock)   WHERE CODIGO = ?")))
                 return true;
         }
     }
@@ -191,7 +191,8 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
                 if (ExisteCliPro(VistaCuentas, c, RsCuenta, false)) {
                     Editando = true;
                     ConservarDetalle = true;
-                    mensaje = QStringLiteral(" El Codigo informado ya fue utilizado, por favor cambie el mismo y vuelva a grabar!");
+                    mensaje = QStringLiteral(
+                        " El Codigo informado ya fue utilizado, por favor cambie el mismo y vuelva a grabar!");
                     ErrorValidacion = true;
                     siguiente = Mensaje;
                 }
@@ -206,7 +207,8 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
                         mensaje = QStringLiteral("No puede utilizar una cuenta titulo, verificar en el plan de cuentas ");
                         ErrorValidacion = true;
                         siguiente = Mensaje;
-                    } else if (pClientes && !nulo && !igualTextoRecortado(tipoVista, "CL") && !igualTextoRecortado(tipoVista, "PE")) {
+                    } else if (pClientes && !nulo && !igualTextoRecortado(tipoVista, "CL") &&
+                               !igualTextoRecortado(tipoVista, "PE")) {
                         mensaje = QStringLiteral("El Codigo Ingresado no Corresponde a un cliente ");
                         ErrorValidacion = true;
                         siguiente = Mensaje;
@@ -249,7 +251,8 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
                 if (!pClientes && ModoModificacion) AplicarPermisosUsuario(s.gUsuarioLogeado);
                 const CacheSesion::Fila u = s.gCache->usuario(s.gUsuarioLogeado);
                 if (!u.isEmpty())
-                    if (QCheckBox* b = chkDe(QStringLiteral("Bloqueo"))) b->setEnabled(activoDatos(u.value(QStringLiteral("PERMITEBLOQUEO"))));
+                    if (QCheckBox* b = chkDe(QStringLiteral("Bloqueo")))
+                        b->setEnabled(activoDatos(u.value(QStringLiteral("PERMITEBLOQUEO"))));
             }
         }
     } else if (igualTextoRecortado(campo, "Sucursal")) {
@@ -257,10 +260,11 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
         if (n > 0) {
             setTextoControl(texto, valor);
             VistaCuentas = QStringLiteral("ma_cuentassuc");
-            bdSesion().AbrirRecordset(QStringLiteral("SELECT * FROM MA_CUENTASSUC  with(nolock) WHERE CODIGO = ") +
-                                    DB_Dll::SQLValue(texto == TxtSucursal ? QString(this->texto(0)).remove(QLatin1Char(' ')) : QString()) +
-                                    QStringLiteral(" AND SUCURSAL = ") + QString::number(n),
-                                RsCuenta, nullptr, 0, 1, -1, true);
+            bdSesion().AbrirRecordset(
+                QStringLiteral("SELECT * FROM MA_CUENTASSUC  with(nolock) WHERE CODIGO = ") +
+                    DB_Dll::SQLValue(texto == TxtSucursal ? QString(this->texto(0)).remove(QLatin1Char(' ')) : QString()) +
+                    QStringLiteral(" AND SUCURSAL = ") + QString::number(n),
+                RsCuenta, nullptr, 0, 1, -1, true);
             if (!RsCuenta.isOpen() || RsCuenta.eof()) {
                 ModoAlta = true;
                 ModoModificacion = false;
@@ -284,8 +288,7 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
     }
 
     if (siguiente == Final) {
-        if (!tagControl(texto).trimmed().isEmpty() && !ValidandoFicha)
-            MostrarDescripcion(campo, mensaje);
+        if (!tagControl(texto).trimmed().isEmpty() && !ValidandoFicha) MostrarDescripcion(campo, mensaje);
         if (mensaje.isEmpty() || !ErrorValidacion) return;
     } else if (ErrorValidacion && !igualTextoRecortado(campo, "CODIGO")) {
         LimpiarDescripcion(campo);
@@ -389,7 +392,8 @@ void FrmMaClientes::LimpiarFicha(int Desde) {
     if (p >= 0) {
         const int fin = linea.indexOf(QLatin1Char(';'), p);
         const int largo = fin < 0 ? 8 : fin - 8 - p;
-        CodigoComando = utilSesion().removeChars(linea.mid(p + 8, qMax(0, largo)), QStringLiteral("="), QStringLiteral("|")).trimmed();
+        CodigoComando =
+            utilSesion().removeChars(linea.mid(p + 8, qMax(0, largo)), QStringLiteral("="), QStringLiteral("|")).trimmed();
         setTexto(0, CodigoComando);
         CampoValida(txt(0));
     }
@@ -461,8 +465,7 @@ void FrmMaClientes::AsignarDatos() {
     gTextos().ClsAsignarDatos(txtFields(), rs);
 
     QStringList alertasActivas;
-    db::Recordset comp =
-        leerCompanerosCuenta(long(utilSesion().numberOf(TxtSucursal->text())), codigo, alertasActivas);
+    db::Recordset comp = leerCompanerosCuenta(long(utilSesion().numberOf(TxtSucursal->text())), codigo, alertasActivas);
     const bool hayComp = comp.isOpen() && !comp.eof();
     const bool hayAdic = hayComp && !isNullValue(comp.value(QStringLiteral("CODIGO")));
 
@@ -490,18 +493,18 @@ void FrmMaClientes::mostrarListaMonedaYClase(const db::Recordset& rs, const db::
     if (isNullValue(rs.value(QStringLiteral("idLista"))))
         if (QWidget* l = caja(QStringLiteral("IdLista"))) setTextoControl(l, QString());
     if (hayAdic)
-        if (QWidget* c = caja(QStringLiteral("Clasificacion"))) setTextoControl(c, col(comp, QStringLiteral("Clasificacion")).trimmed());
+        if (QWidget* c = caja(QStringLiteral("Clasificacion")))
+            setTextoControl(c, col(comp, QStringLiteral("Clasificacion")).trimmed());
     const QString moneda = col(rs, QStringLiteral("Moneda")).trimmed();
     if (!CmbMoneda->isHidden()) {
         const int i = moneda.isEmpty() ? 0 : int(utilSesion().numberOf(moneda)) - 1;
         if (i >= 0 && i < CmbMoneda->count()) CmbMoneda->setCurrentIndex(i);
     }
     QCheckBox* limite = chkDe(QStringLiteral("Limite_Credito"));
-    if (limite && !limite->isHidden())
-        limite->setChecked(TextoABooleano(col(rs, QStringLiteral("LIMITE_CREDITO")), true));
+    if (limite && !limite->isHidden()) limite->setChecked(TextoABooleano(col(rs, QStringLiteral("LIMITE_CREDITO")), true));
     if (QWidget* clase = caja(QStringLiteral("Clase")))
-        setTextoControl(clase, isNullValue(rs.value(QStringLiteral("clase"))) ? ClaseDePrecioDefault
-                                                                               : col(rs, QStringLiteral("clase")));
+        setTextoControl(clase,
+                        isNullValue(rs.value(QStringLiteral("clase"))) ? ClaseDePrecioDefault : col(rs, QStringLiteral("clase")));
     if (!pClientes && col(rs, QStringLiteral("idDepositoEntregaOC")).isEmpty())
         if (QWidget* dep = caja(QStringLiteral("idDepositoEntregaOC"))) setTextoControl(dep, DepositoEntregaOCDefault);
 }
@@ -516,7 +519,8 @@ void FrmMaClientes::mostrarCasillas(const db::Recordset& rs) {
         const QVariant v = rs.value(campo);
         if (igualTextoRecortado(campo, "FCC_Sin_OC")) {
             c->setChecked(false);
-            if (utilSesion().textOf(v).isEmpty()) c->setChecked(!pClientes && !CfgEsSiRecortado(cfg(QStringLiteral("OC_PorOmision"))));
+            if (utilSesion().textOf(v).isEmpty())
+                c->setChecked(!pClientes && !CfgEsSiRecortado(cfg(QStringLiteral("OC_PorOmision"))));
             else c->setChecked(activoDatos(v));
         } else if (igualTextoRecortado(campo, "EmiteSobresPorOP")) {
             if (!pClientes) c->setChecked(activoDatos(v));
@@ -541,9 +545,9 @@ void FrmMaClientes::mostrarDescuentosProveedor(const db::Recordset& rs, const QS
     // One read for every condition of the supplier; a condition without a row stays empty.
     db::Recordset dtos;
     bdSesion().AbrirRecordset(QStringLiteral("SELECT IDCOND_CPRA_VTA,PORDTO1,PORDTO2,PORDTO3,PORDTO4,PORDTO5 FROM "
-                                       "C_PROVEEDORES_CCOMPRA with(nolock) WHERE IDPROVEEDOR = ") +
-                            DB_Dll::SQLValue(codigo.trimmed()),
-                        dtos, nullptr, 0, 1, -1, true);
+                                             "C_PROVEEDORES_CCOMPRA with(nolock) WHERE IDPROVEEDOR = ") +
+                                  DB_Dll::SQLValue(codigo.trimmed()),
+                              dtos, nullptr, 0, 1, -1, true);
     QHash<QString, QStringList> porCondicion;
     if (dtos.isOpen())
         for (dtos.moveFirst(); !dtos.eof(); dtos.moveNext()) {
@@ -565,10 +569,10 @@ void FrmMaClientes::mostrarDescuentosProveedor(const db::Recordset& rs, const QS
 // "show on vouchers" flag taken off their leading "*".
 void FrmMaClientes::mostrarImputacionYObservaciones(const db::Recordset& comp, bool hayAdic) {
     txtImputacion->setText(hayAdic ? col(comp, QStringLiteral("CodigoImputacion")).trimmed() : QString());
-    DescImputacion->setText(txtImputacion->text().trimmed().isEmpty()
-                                ? QStringLiteral("...")
-                                : col(comp, QStringLiteral("IMP_DESCRIPCION")).trimmed());
-    if (QWidget* manual = caja(QStringLiteral("MANUAL"))) setTextoControl(manual, col(comp, QStringLiteral("CTA_MANUAL")).trimmed());
+    DescImputacion->setText(txtImputacion->text().trimmed().isEmpty() ? QStringLiteral("...")
+                                                                      : col(comp, QStringLiteral("IMP_DESCRIPCION")).trimmed());
+    if (QWidget* manual = caja(QStringLiteral("MANUAL")))
+        setTextoControl(manual, col(comp, QStringLiteral("CTA_MANUAL")).trimmed());
 
     if (QWidget* obs = caja(QStringLiteral("OBSERVACIONES"))) {
         QString t = textoControl(obs).trimmed();
@@ -611,19 +615,21 @@ void FrmMaClientes::mostrarSituacionIB(const db::Recordset& comp) {
 // The automatic-invoicing tab: header and lines in one read (customers only; the tab is emptied
 // in both modes).
 void FrmMaClientes::mostrarFacturacionAutomatica() {
-    const QString suc = TxtSucursal->text().trimmed().isEmpty() ? QStringLiteral("0")
-                                                                : QString::number(long(utilSesion().numberOf(TxtSucursal->text())));
+    const QString suc = TxtSucursal->text().trimmed().isEmpty()
+                            ? QStringLiteral("0")
+                            : QString::number(long(utilSesion().numberOf(TxtSucursal->text())));
     if (cboUnegocio->count() <= 1) CargarUnidadesNegocio(true);
     InicializarCptesAutomaticos();
     if (!pClientes) return;
     const QString cuenta = texto(0);
     const qlonglong sucursalCuenta = suc.toLongLong();
     db::Recordset au = std::move(*lecturaFicha(
-        QStringLiteral("SELECT 'H' AS FILA, TC, CONCEPTO, PERIODICIDAD, UNEGOCIO, ACTIVO, FechaUltMov, NULL AS DETALLE,"
-                       " NULL AS IMPORTE, NULL AS NroUltimaCuota, NULL AS Cuotas, NULL AS IDLINEA FROM MA_CUENTAS_AUTOCPTES with(nolock)"
-                       " WHERE CUENTA = ? AND SUCURSALCUENTA = ?"
-                       " UNION ALL SELECT 'D', NULL, NULL, NULL, NULL, NULL, NULL, DETALLE, IMPORTE, NroUltimaCuota,"
-                       " Cuotas, Id FROM MA_CUENTAS_AUTOCPTESDET with(nolock) WHERE CUENTA = ? AND SUCURSALCUENTA = ?"),
+        QStringLiteral(
+            "SELECT 'H' AS FILA, TC, CONCEPTO, PERIODICIDAD, UNEGOCIO, ACTIVO, FechaUltMov, NULL AS DETALLE,"
+            " NULL AS IMPORTE, NULL AS NroUltimaCuota, NULL AS Cuotas, NULL AS IDLINEA FROM MA_CUENTAS_AUTOCPTES with(nolock)"
+            " WHERE CUENTA = ? AND SUCURSALCUENTA = ?"
+            " UNION ALL SELECT 'D', NULL, NULL, NULL, NULL, NULL, NULL, DETALLE, IMPORTE, NroUltimaCuota,"
+            " Cuotas, Id FROM MA_CUENTAS_AUTOCPTESDET with(nolock) WHERE CUENTA = ? AND SUCURSALCUENTA = ?"),
         {cuenta, sucursalCuenta, cuenta, sucursalCuenta}));
     if (au.isOpen())
         for (au.moveFirst(); !au.eof(); au.moveNext()) {
@@ -737,7 +743,10 @@ void FrmMaClientes::AsignarPersonalizados(QTableWidget* grilla, db::Recordset& L
         ponerCelda(grilla, r, 0, nombre.trimmed().mid(2));
         if (ConValores && enFila) {
             const QString v = utilSesion().textOf(LRCS.value(i)).trimmed();
-            ponerCelda(grilla, r, 1, igualTextoRecortado(v, "Verdadero") ? QStringLiteral("1") : igualTextoRecortado(v, "Falso") ? QStringLiteral("0") : v);
+            ponerCelda(grilla, r, 1,
+                       igualTextoRecortado(v, "Verdadero") ? QStringLiteral("1")
+                       : igualTextoRecortado(v, "Falso")   ? QStringLiteral("0")
+                                                           : v);
         }
     }
     grilla->setColumnWidth(0, 2000 / 15);
@@ -757,12 +766,13 @@ void FrmMaClientes::CargarContactos() {
     const QString codigo = textoControl(caja(QStringLiteral("CODIGO")));
     db::Recordset rs;
     bdSesion().AbrirRecordset(QStringLiteral("SELECT *  FROM MA_CONTACTOS A with(nolock)   INNER JOIN MA_CONTACTOS_CUENTAS B ON "
-                                       "A.idContacto = B.IDCONTACTO WHERE CUENTA = ") + DB_Dll::SQLValue(codigo),
-                        rs, nullptr, 0, 1, -1, true);
+                                             "A.idContacto = B.IDCONTACTO WHERE CUENTA = ") +
+                                  DB_Dll::SQLValue(codigo),
+                              rs, nullptr, 0, 1, -1, true);
     if (rs.isOpen())
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            auto* it = new QTreeWidgetItem(LstContactos, {col(rs, QStringLiteral("Nombre_y_Apellido")),
-                                                          col(rs, QStringLiteral("Cargo"))});
+            auto* it = new QTreeWidgetItem(LstContactos,
+                                           {col(rs, QStringLiteral("Nombre_y_Apellido")), col(rs, QStringLiteral("Cargo"))});
             it->setData(0, Qt::UserRole, QStringLiteral("a") + col(rs, QStringLiteral("IdContacto")));
         }
     bdSesion().CierraRecordset(rs);
@@ -771,7 +781,8 @@ void FrmMaClientes::CargarContactos() {
 short FrmMaClientes::FacturarCptesImpagos() {
     if (ChkLiberar->isHidden()) return 0;
     db::Recordset rs;
-    bdSesion().AbrirRecordset(QStringLiteral("Exec TV_ComprobantesVencidosFree ") + DB_Dll::SQLValue(texto(0)), rs, nullptr, 0, 1, -1, true);
+    bdSesion().AbrirRecordset(QStringLiteral("Exec TV_ComprobantesVencidosFree ") + DB_Dll::SQLValue(texto(0)), rs, nullptr, 0, 1,
+                              -1, true);
     if (!rs.isOpen()) {
         // Not readable: not released, and the box cannot be used to record a release.
         errorlog::escribirLinea(QStringLiteral("FacturarCptesImpagos"),
@@ -832,7 +843,8 @@ void FrmMaClientes::AsignarFoto(const QString& Imagen) {
     int error = 0;
     const QImage img = Rt_ImgThumbs::CargarImagen(local, &error);
     if (img.isNull()) {
-        MsgBox(QStringLiteral("No se pudo leer la imagen ") + Imagen, vbCritical | vbOKOnly, QStringLiteral("Aviso al operador!!!"));
+        MsgBox(QStringLiteral("No se pudo leer la imagen ") + Imagen, vbCritical | vbOKOnly,
+               QStringLiteral("Aviso al operador!!!"));
         imglogo = QImage();
         return;
     }
@@ -879,8 +891,8 @@ void FrmMaClientes::InicializarCptesAutomaticos() {
     if (!pClientes) return;
     if (!CptesAutoInicializado) {
         cboTC->clear();
-        for (const auto& f : session().gCache->tabla(QStringLiteral(
-                 "SELECT * FROM VT_TA_CPTE WHERE CODIGO='FC' OR CODIGO='FP' OR CODIGO='RM' OR CODIGO='NP'")))
+        for (const auto& f : session().gCache->tabla(
+                 QStringLiteral("SELECT * FROM VT_TA_CPTE WHERE CODIGO='FC' OR CODIGO='FP' OR CODIGO='RM' OR CODIGO='NP'")))
             cboTC->addItem(utilSesion().textOf(f.value(QStringLiteral("DESCRIPCION"))),
                            utilSesion().textOf(f.value(QStringLiteral("CODIGO"))).trimmed());
         if (cboTC->count()) cboTC->setCurrentIndex(0);

@@ -17,8 +17,7 @@
 
 namespace tv {
 
-namespace {
-} // namespace
+namespace {} // namespace
 
 // The list of the account's documents: the stored ones read once per account, then the entries
 // of the working copy.
@@ -34,8 +33,9 @@ void FrmMaClientes::CargarComprobantesRelacionados() {
                            " WHERE CUENTA = ? AND (ESCONTRATO = 0 AND ESPLANTILLA = 0) ORDER BY Id"),
             {codigo});
         if (!rs || !rs->isOpen()) {
-            MostrarError(bdSesion().gCnn().errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudieron leer los documentos"))
-                                                        : ErrorInfo::fromDb(bdSesion().gCnn().errors().first()),
+            MostrarError(bdSesion().gCnn().errors().isEmpty()
+                             ? ErrorInfo::make(3704, QStringLiteral("No se pudieron leer los documentos"))
+                             : ErrorInfo::fromDb(bdSesion().gCnn().errors().first()),
                          QVariant(), QString());
             ArchivosRelacionados += agregados;
             return;
@@ -55,7 +55,7 @@ void FrmMaClientes::CargarComprobantesRelacionados() {
         QIcon icono = iconos.icon(QFileInfo(a.Ruta.trimmed()));
         if (icono.isNull()) icono = iconos.icon(QFileIconProvider::File);
         it->setIcon(0, icono);
-        it->setData(0, Qt::UserRole, i);   // the entry the item stands for
+        it->setData(0, Qt::UserRole, i); // the entry the item stands for
     }
 }
 
@@ -85,15 +85,15 @@ void FrmMaClientes::TbarDoc2_ButtonClick(int Index) {
         break;
     case 4: {
         if (!hay) break;
-        const QString comentario = InputBox(QStringLiteral("Ingrese los comentarios que desee hacer acerca del archivo relacionado"),
-                                            QStringLiteral("Comentarios"));
+        const QString comentario = InputBox(
+            QStringLiteral("Ingrese los comentarios que desee hacer acerca del archivo relacionado"),
+            QStringLiteral("Comentarios"));
         if (comentario.trimmed().isEmpty()) break;
         ArchivosRelacionados[pos].Observaciones = comentario;
         CargarComprobantesRelacionados();
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -34,7 +34,6 @@ namespace tv {
 
 namespace {
 
-
 constexpr int kEnterEdicion = 13, kUpEdicion = 38, kDownEdicion = 40;
 
 int estadoShift(const QInputEvent* e) {
@@ -52,7 +51,9 @@ qint16 codigoCaracter(const QKeyEvent* k) {
     return 0;
 }
 
-bool multilinea(const QWidget* w) { return igualTextoRecortado(dataField(w), "OBSERVACIONES") || igualTextoRecortado(dataField(w), "MANUAL"); }
+bool multilinea(const QWidget* w) {
+    return igualTextoRecortado(dataField(w), "OBSERVACIONES") || igualTextoRecortado(dataField(w), "MANUAL");
+}
 
 void colores(QWidget* w, bool foco) {
     QPalette p = w->palette();
@@ -109,9 +110,8 @@ bool SentenciaSucursalesBanco(const QString& contenido, QString& sql, int& linea
             sql.clear();
             return false;
         }
-        sql += (sql.isEmpty() ? QStringLiteral("SELECT ") : QStringLiteral(" UNION SELECT ")) +
-               DB_Dll::SQLValue(campos[0]) + QStringLiteral(" as Sucursal,") + DB_Dll::SQLValue(campos[1]) +
-               QStringLiteral(" as Descripcion ");
+        sql += (sql.isEmpty() ? QStringLiteral("SELECT ") : QStringLiteral(" UNION SELECT ")) + DB_Dll::SQLValue(campos[0]) +
+               QStringLiteral(" as Sucursal,") + DB_Dll::SQLValue(campos[1]) + QStringLiteral(" as Descripcion ");
     }
     return true;
 }
@@ -120,13 +120,15 @@ bool SentenciaSucursalesBanco(const QString& contenido, QString& sql, int& linea
 
 void FrmMaClientes::construirEdicion() {
     // The names the required-field message shows.
-    const char* const ayudas[][2] = {{"CALLE", "Calle"},   {"LOCALIDAD", "Localidad"},
-                                     {"PROVINCIA", "Provincia"}, {"PAIS", "Pais"},
+    const char* const ayudas[][2] = {{"CALLE", "Calle"},
+                                     {"LOCALIDAD", "Localidad"},
+                                     {"PROVINCIA", "Provincia"},
+                                     {"PAIS", "Pais"},
                                      {"NUMERO_DOCUMENTO", "Número de Documento"}};
     for (const auto& a : ayudas)
         if (QWidget* w = caja(QLatin1String(a[0])); w && w->toolTip().isEmpty()) w->setToolTip(QString::fromUtf8(a[1]));
-    for (QWidget* w : {static_cast<QWidget*>(MSFlexGrid1), static_cast<QWidget*>(MSFlexGrid5),
-                       static_cast<QWidget*>(TxtEdit), static_cast<QWidget*>(txtEdit2)})
+    for (QWidget* w : {static_cast<QWidget*>(MSFlexGrid1), static_cast<QWidget*>(MSFlexGrid5), static_cast<QWidget*>(TxtEdit),
+                       static_cast<QWidget*>(txtEdit2)})
         w->installEventFilter(this);
     for (QTableWidget* g : {MSFlexGrid1, MSFlexGrid5}) {
         QLineEdit* edt = g == MSFlexGrid1 ? TxtEdit : txtEdit2;
@@ -142,7 +144,8 @@ void FrmMaClientes::construirEdicion() {
             // EnterCell
             TextPropiedades(TxtEdit, g == MSFlexGrid1 ? c : -1);
         });
-        connect(g, &QTableWidget::cellClicked, this, [this, g](int, int c) { TextPropiedades(TxtEdit, g == MSFlexGrid1 ? c : -1); });
+        connect(g, &QTableWidget::cellClicked, this,
+                [this, g](int, int c) { TextPropiedades(TxtEdit, g == MSFlexGrid1 ? c : -1); });
         connect(g, &QTableWidget::cellDoubleClicked, this, [this, g, edt](int, int) { MsflexGridEdt(g, edt, 32); });
     }
 }
@@ -212,8 +215,7 @@ bool FrmMaClientes::filtroEdicion(QObject* o, QEvent* e) {
         if (esCaja && !k->isAutoRepeat()) txtFields_KeyUp(i, codigoTecla(k), estadoShift(k));
         return false;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -278,7 +280,7 @@ void FrmMaClientes::txtFields_MouseDown(int Index) {
 }
 
 void FrmMaClientes::txtFields_Validate(int Index, bool& Cancel) {
-    (void)Cancel;   // the focus always leaves, even from a refused value
+    (void)Cancel; // the focus always leaves, even from a refused value
     QWidget* w = txt(Index);
     if (!w || !w->property("CausesValidation").toBool() || m_validandoSalida) return;
     const QString codigo = textoControl(caja(QStringLiteral("CODIGO"))).trimmed();
@@ -348,9 +350,9 @@ void FrmMaClientes::BusquedaCodigo1_CodigoSeleccionado(const QString& codigo) {
 struct BusquedaCampoFicha {
     FrmMaClientes& f;
     QWidget* box;
-    bool contrato;       // a box of the contracts page
+    bool contrato; // a box of the contracts page
     QString tag;
-    QString codigoSql;   // the account's code as a literal of a statement
+    QString codigoSql; // the account's code as a literal of a statement
 
     bool es(const char* t) const { return igualTextoRecortado(tag, t); }
     QString consulta(const QString& sql, const QString& devuelto, const QString& condicion = QString(),
@@ -368,7 +370,7 @@ struct BusquedaCampoFicha {
         return true;
     }
     void enter(QWidget* destino) {
-        if (contrato) return;   // the contract boxes' own confirmation belongs to the contracts page
+        if (contrato) return; // the contract boxes' own confirmation belongs to the contracts page
         const int i = indiceControl(destino);
         if (destino == f.txtImputacion || destino == f.TxtSucursal || i < 0) f.CampoValida(destino);
         else f.txtFields_KeyDown(i, kEnterEdicion, 0);
@@ -407,7 +409,8 @@ void BusquedaCampoFicha::sucursalesBanco() {
 bool BusquedaCampoFicha::deLaCuenta() {
     if (es("VT_MA_CUENTAS_CONTACTOS")) {
         if (poner(consulta(QStringLiteral("SELECT NOMBRE_Y_APELLIDO,IDCONTACTO,CARGO, OBSERVACIONES FROM VT_MA_CUENTAS_CONTACTOS "
-                                          "WHERE CUENTA = ") + codigoSql,
+                                          "WHERE CUENTA = ") +
+                               codigoSql,
                            QStringLiteral("IDCONTACTO")),
                   true) &&
             contrato)
@@ -416,7 +419,8 @@ bool BusquedaCampoFicha::deLaCuenta() {
     }
     if (es("ma_cuentassuc")) {
         if (poner(consulta(QStringLiteral("SELECT SUCURSAL,RAZON_SOCIAL, CONTACTO, LOCALIDAD FROM MA_CUENTASSUC  with(nolock) "
-                                          "WHERE CODIGO = ") + codigoSql + QStringLiteral(" AND DADA_DE_BAJA = 0"),
+                                          "WHERE CODIGO = ") +
+                               codigoSql + QStringLiteral(" AND DADA_DE_BAJA = 0"),
                            QStringLiteral("sucursal")),
                   true, f.TxtSucursal))
             f.CampoValida(f.TxtSucursal);
@@ -468,7 +472,8 @@ bool BusquedaCampoFicha::tablaDeCodigos() {
         return true;
     }
     if (es("V_TA_CPRA_VTA")) {
-        const QString cond = QStringLiteral(" (HABILITADOPARA IS NULL OR HABILITADOPARA ='' OR CHARINDEX('%1',HABILITADOPARA,1)>0)")
+        const QString cond = QStringLiteral(
+                                 " (HABILITADOPARA IS NULL OR HABILITADOPARA ='' OR CHARINDEX('%1',HABILITADOPARA,1)>0)")
                                  .arg(f.pClientes ? QLatin1Char('V') : QLatin1Char('C'));
         if (poner(consulta(QStringLiteral("V_TA_CPRA_VTA"), QStringLiteral("IDCond_Cpra_Vta"), cond), true)) enter(box);
         return true;
@@ -492,8 +497,8 @@ bool BusquedaCampoFicha::cuentas() {
             SubConsultaLike(tabla, texto, r);
             r = utilSesion().textOf(gConsulta().ValorDevuelto);
         } else {
-            r = consulta(proveedores ? QStringLiteral("VT_PROVEEDORES") : QStringLiteral("VT_CLIENTES"),
-                         QStringLiteral("CODIGO"), QString(), &gConsulta().CmpsDevueltos);
+            r = consulta(proveedores ? QStringLiteral("VT_PROVEEDORES") : QStringLiteral("VT_CLIENTES"), QStringLiteral("CODIGO"),
+                         QString(), &gConsulta().CmpsDevueltos);
         }
         if (poner(r, false)) enter(box);
         return true;
@@ -505,8 +510,8 @@ bool BusquedaCampoFicha::cuentas() {
                 CuentasReservadas() + QStringLiteral(" ))"),
             QStringLiteral("CODIGO"));
         if (poner(v, false, f.txtImputacion))
-            f.DescImputacion->setText(utilSesion().textOf(bdSesion().DatosTabla(QStringLiteral("ma_cuentas"), v, QStringLiteral("DESCRIPCION"),
-                                                                  QStringLiteral("CODIGO"))));
+            f.DescImputacion->setText(utilSesion().textOf(
+                bdSesion().DatosTabla(QStringLiteral("ma_cuentas"), v, QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"))));
         return true;
     }
     return false;
@@ -528,9 +533,9 @@ void BusquedaCampoFicha::codigoPostal() {
 
 void FrmMaClientes::BuscarCampo() {
     OcultarBusquedaCodigo(*this);
-    QWidget* box = IndiceFoco == 99 ? static_cast<QWidget*>(txtImputacion)
-                 : IndiceFoco == 98 ? static_cast<QWidget*>(TxtSucursal)
-                                    : txt(IndiceFoco);
+    QWidget* box = IndiceFoco == 99   ? static_cast<QWidget*>(txtImputacion)
+                   : IndiceFoco == 98 ? static_cast<QWidget*>(TxtSucursal)
+                                      : txt(IndiceFoco);
     bool contrato = false;
     if (SSTab1->currentIndex() == 6) {
         // The contracts page has its own boxes; without them there is nothing to look up.
@@ -556,7 +561,8 @@ void FrmMaClientes::BuscarCampo() {
         b.codigoPostal();
     } else {
         // Any other table through the general look-up of tables; withholdings and collections by mode.
-        QString tabla = b.es("RETPER") ? (pClientes ? QStringLiteral("V_TA_PERCEPCION") : QStringLiteral("V_TA_RETENCIONES")) : b.tag;
+        QString tabla = b.es("RETPER") ? (pClientes ? QStringLiteral("V_TA_PERCEPCION") : QStringLiteral("V_TA_RETENCIONES"))
+                                       : b.tag;
         QString desc, clave, extra, cond;
         ConsultaTabla(tabla, desc, clave, extra, true, cond);
         if (b.poner(clave, false)) b.enter(box);
@@ -576,7 +582,7 @@ void FrmMaClientes::TextPropiedades(QLineEdit* texto, int Columna) {
 void FrmMaClientes::MsflexGridEdt(QTableWidget* g, QLineEdit* Edt, int KeyAscii) {
     if (!g || !Edt) return;
     const int f = g->currentRow(), c = g->currentColumn();
-    if (f < 1 || c < 0) return;   // nothing current, or the header row
+    if (f < 1 || c < 0) return; // nothing current, or the header row
     const bool condiciones = g->objectName().compare(QLatin1String("msflexgrid1"), Qt::CaseInsensitive) == 0;
     if (condiciones && c <= 2) return;
     // The names of the custom fields are the columns they are saved into: not editable.
@@ -586,7 +592,8 @@ void FrmMaClientes::MsflexGridEdt(QTableWidget* g, QLineEdit* Edt, int KeyAscii)
         Edt->setCursorPosition(int(Edt->text().size()));
     } else {
         QChar ch{char16_t(KeyAscii)};
-        if (ch == QLatin1Char(',') || ch == QLatin1Char('.')) ch = gTextos().SimboloDec().isEmpty() ? ch : gTextos().SimboloDec().at(0);
+        if (ch == QLatin1Char(',') || ch == QLatin1Char('.'))
+            ch = gTextos().SimboloDec().isEmpty() ? ch : gTextos().SimboloDec().at(0);
         // A percentage takes digits and one decimal separator only.
         if (condiciones && !ch.isDigit() && QString(ch) != gTextos().SimboloDec()) return;
         Edt->setText(QString(ch));

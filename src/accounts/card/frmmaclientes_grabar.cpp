@@ -53,8 +53,8 @@ QString marcas(int n) {
 bool cajaDeCodigo(const QWidget* w) {
     const QString tag = tagControl(w).trimmed();
     if (tag.isEmpty()) return false;
-    for (const char* libre : {"FECHA", "FMTHORA", "FMTPATENTE", "ta_codigospostales", "VT_MAPINFO_CALLES",
-                              "MAPINFO_LOCALIDADES", "MAPINFO_LOCALIDADESCP"})
+    for (const char* libre : {"FECHA", "FMTHORA", "FMTPATENTE", "ta_codigospostales", "VT_MAPINFO_CALLES", "MAPINFO_LOCALIDADES",
+                              "MAPINFO_LOCALIDADESCP"})
         if (igualTextoRecortado(tag, libre)) return false;
     return true;
 }
@@ -117,7 +117,7 @@ public:
     FrmMaClientes& ficha;
     db::Connection& cn;
     std::optional<Fallo> fallo;
-    QList<LlamadaPropagacion> propagar;  // handed on after the commit, in this order
+    QList<LlamadaPropagacion> propagar; // handed on after the commit, in this order
 
     // One statement with bound values; a failure stops the save naming the field being written.
     bool ejecutar(const QString& sql, const QVariantList& params, const QString& campo, long* afectadas = nullptr,
@@ -225,22 +225,29 @@ int estadoCheck(const QCheckBox* c) {
 class GrabacionCuenta : public Grabacion {
 public:
     GrabacionCuenta(FrmMaClientes& f, const QString& caja, long sucursal, bool enSucursal, bool documentos)
-        : Grabacion(f), codigoCaja(caja), codigo(caja.trimmed()), claveProp(DB_Dll::SQLValue(codigo)), nSucursal(sucursal),
-          vistaSucursal(enSucursal), escribirDocumentos(documentos), altaFinal(f.ModoAlta), modifFinal(f.ModoModificacion) {}
+        : Grabacion(f),
+          codigoCaja(caja),
+          codigo(caja.trimmed()),
+          claveProp(DB_Dll::SQLValue(codigo)),
+          nSucursal(sucursal),
+          vistaSucursal(enSucursal),
+          escribirDocumentos(documentos),
+          altaFinal(f.ModoAlta),
+          modifFinal(f.ModoModificacion) {}
 
-    const QString codigoCaja;   // the code box as typed
-    const QString codigo;       // the same, trimmed
-    const QString claveProp;    // the propagation's key: the trimmed code, as a literal
+    const QString codigoCaja; // the code box as typed
+    const QString codigo;     // the same, trimmed
+    const QString claveProp;  // the propagation's key: the trimmed code, as a literal
     const long nSucursal;
-    const bool vistaSucursal;   // a branch of the account is written, not the account
+    const bool vistaSucursal; // a branch of the account is written, not the account
     const bool escribirDocumentos;
-    bool altaFinal, modifFinal;      // what the save turned out to be
-    QHash<QString, QString> defaults;   // boxes given their default, shown after the commit
+    bool altaFinal, modifFinal;       // what the save turned out to be
+    QHash<QString, QString> defaults; // boxes given their default, shown after the commit
     bool obsNueva = false;
     // Read before the transaction.
-    QString tabla;   // the additional record's table (or the branches')
+    QString tabla; // the additional record's table (or the branches')
     QString tipoVista;
-    bool retirar = false, otorgar = false;   // the release for invoicing, withdrawn or granted
+    bool retirar = false, otorgar = false; // the release for invoicing, withdrawn or granted
     QString vendedor, nombreVendedor;
     QDateTime ahoraLiberacion;
     QString claveCfg;
@@ -292,8 +299,10 @@ void FrmMaClientes::GrabarCuenta() {
 // The related documents fit their columns; the first that does not is told to the clerk.
 bool FrmMaClientes::documentosCaben() {
     Grabacion prueba(*this);
-    const db::ColumnInfo* ruta = prueba.columna(QStringLiteral("MA_CUENTAS_ARCHIVOS_RELACIONADOS"), QStringLiteral("RUTA_ARCHIVO"));
-    const db::ColumnInfo* obs = prueba.columna(QStringLiteral("MA_CUENTAS_ARCHIVOS_RELACIONADOS"), QStringLiteral("OBSERVACIONES"));
+    const db::ColumnInfo* ruta = prueba.columna(QStringLiteral("MA_CUENTAS_ARCHIVOS_RELACIONADOS"),
+                                                QStringLiteral("RUTA_ARCHIVO"));
+    const db::ColumnInfo* obs = prueba.columna(QStringLiteral("MA_CUENTAS_ARCHIVOS_RELACIONADOS"),
+                                               QStringLiteral("OBSERVACIONES"));
     for (const ArchivoRelacionado& a : std::as_const(ArchivosRelacionados)) {
         const bool largaRuta = ruta && ruta->definedSize > 0 && a.Ruta.trimmed().size() > ruta->definedSize;
         const bool largaObs = obs && obs->definedSize > 0 && a.Observaciones.trimmed().size() > obs->definedSize;
@@ -326,14 +335,16 @@ void FrmMaClientes::leerAntesDeGrabar(GrabacionCuenta& g) {
             g.retirar = liberado == 1 && ChkLiberar->checkState() == Qt::Unchecked;
             g.otorgar = liberado == 0 && ChkLiberar->checkState() == Qt::Checked;
             if (g.retirar || g.otorgar) {
-                g.vendedor = utilSesion().textOf(bdSesion().DatosTabla(QStringLiteral("VT_CLIENTES"), g.codigo, QStringLiteral("IDVENDEDOR"),
-                                                         QStringLiteral("Codigo")))
-                               .trimmed();
-                g.nombreVendedor = g.vendedor.isEmpty()
-                    ? QString()
-                    : utilSesion().textOf(bdSesion().DatosTabla(QStringLiteral("V_TA_VENDEDORES"), g.vendedor, QStringLiteral("Nombre"),
-                                                    QStringLiteral("IDVENDEDOR")))
-                          .trimmed();
+                g.vendedor = utilSesion()
+                                 .textOf(bdSesion().DatosTabla(QStringLiteral("VT_CLIENTES"), g.codigo,
+                                                               QStringLiteral("IDVENDEDOR"), QStringLiteral("Codigo")))
+                                 .trimmed();
+                g.nombreVendedor = g.vendedor.isEmpty() ? QString()
+                                                        : utilSesion()
+                                                              .textOf(bdSesion().DatosTabla(QStringLiteral("V_TA_VENDEDORES"),
+                                                                                            g.vendedor, QStringLiteral("Nombre"),
+                                                                                            QStringLiteral("IDVENDEDOR")))
+                                                              .trimmed();
                 g.ahoraLiberacion = FechaServidor();
             }
         }
@@ -346,9 +357,10 @@ void FrmMaClientes::leerAntesDeGrabar(GrabacionCuenta& g) {
 bool FrmMaClientes::grabarEnTransaccion(GrabacionCuenta& g) {
     g.cn.errors().clear();
     bool ok = bdSesion().IniciarTransaccion(QStringLiteral("GrabarCuenta"));
-    if (!ok) g.fallo = Fallo{g.cn.errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudo iniciar la grabacion"))
-                                                     : ErrorInfo::fromDb(g.cn.errors().first()),
-                             QString(), g.cn.errors()};
+    if (!ok)
+        g.fallo = Fallo{g.cn.errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudo iniciar la grabacion"))
+                                                : ErrorInfo::fromDb(g.cn.errors().first()),
+                        QString(), g.cn.errors()};
     else if (!(ok = escribirGrabacion(g))) g.cn.rollbackTrans();
     else if (!(ok = g.cn.commitTrans()))
         g.fallo = Fallo{g.cn.errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudo confirmar la grabacion"))
@@ -451,8 +463,9 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
         const QString campo = dataField(w).trimmed();
         if (campo.isEmpty()) continue;
         const QString t = g.valorCaja(w);
-        if (igualTextoRecortado(campo, "RutaImagen") || igualTextoRecortado(campo, "Manual") || igualTextoRecortado(campo, "CODIGO") ||
-            igualTextoRecortado(campo, "CODIGOOPCIONAL") || igualTextoRecortado(campo, "ObsNota"))
+        if (igualTextoRecortado(campo, "RutaImagen") || igualTextoRecortado(campo, "Manual") ||
+            igualTextoRecortado(campo, "CODIGO") || igualTextoRecortado(campo, "CODIGOOPCIONAL") ||
+            igualTextoRecortado(campo, "ObsNota"))
             continue;
         if (igualTextoRecortado(campo, "CuentaPrincipal") || igualTextoRecortado(campo, "Razon_Social")) {
             if (g.vistaSucursal)
@@ -484,7 +497,9 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
     if (g.vistaSucursal) datos.poner(QStringLiteral("Dada_De_Baja"), 0);
     for (QWidget* w : ChkFields().elementos()) {
         const QString campo = dataField(w).trimmed();
-        if (campo.isEmpty() || igualTextoRecortado(campo, "BLOQUEO") || (pClientes && igualTextoRecortado(campo, "LIMITE_CREDITO"))) continue;
+        if (campo.isEmpty() || igualTextoRecortado(campo, "BLOQUEO") ||
+            (pClientes && igualTextoRecortado(campo, "LIMITE_CREDITO")))
+            continue;
         const db::ColumnInfo* c = g.columna(g.tabla, campo);
         if (!c) return g.faltaColumna(g.tabla, campo);
         datos.poner(c->name, estadoCheck(static_cast<QCheckBox*>(w)));
@@ -492,7 +507,7 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
     for (int r = 1; r < MSFlexGrid5->rowCount(); ++r) {
         const QString nombre = celda(MSFlexGrid5, r, 0).trimmed();
         const QString valor = celda(MSFlexGrid5, r, 1);
-        if (nombre.isEmpty() || valor.trimmed().isEmpty()) continue;   // an emptied value keeps the stored one
+        if (nombre.isEmpty() || valor.trimmed().isEmpty()) continue; // an emptied value keeps the stored one
         const QString campo = QStringLiteral("P_") + nombre;
         const db::ColumnInfo* c = g.columna(g.tabla, campo);
         if (!c) return g.faltaColumna(g.tabla, campo);
@@ -553,7 +568,8 @@ bool FrmMaClientes::grabarCondicionesCompra(GrabacionCuenta& g) {
                         QVariantList{g.codigo} + conds, QStringLiteral("IDCOND_Cpra_Vta")))
             return false;
         if (!g.ejecutar(QStringLiteral("INSERT INTO C_PROVEEDORES_CCOMPRA (IdProveedor,IdCond_Cpra_Vta,PorDto1,PorDto2,"
-                                       "PorDto3,PorDto4,PorDto5) VALUES ") + valores.join(QLatin1Char(',')),
+                                       "PorDto3,PorDto4,PorDto5) VALUES ") +
+                            valores.join(QLatin1Char(',')),
                         filas, QStringLiteral("IDCOND_Cpra_Vta")))
             return false;
     }
@@ -584,7 +600,8 @@ bool FrmMaClientes::heredarGruposUsuarios(GrabacionCuenta& g) {
                 p << gr << g.codigo;
                 v << QStringLiteral("(?,?)");
             }
-            if (!g.ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS_USUARIOS (GRUPOUSER,CUENTA) VALUES ") + v.join(QLatin1Char(',')),
+            if (!g.ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS_USUARIOS (GRUPOUSER,CUENTA) VALUES ") +
+                                v.join(QLatin1Char(',')),
                             p, QStringLiteral("CODIGO")))
                 return false;
             for (const QString& gr : std::as_const(lista))
@@ -628,7 +645,12 @@ bool FrmMaClientes::grabarFacturacionAutomatica(GrabacionCuenta& g) {
         hayCabecera = true;
     }
     if (hayCabecera) {
-        struct Linea { QVariant id; QString detalle; double importe; long cuota, cuotas; };
+        struct Linea {
+            QVariant id;
+            QString detalle;
+            double importe;
+            long cuota, cuotas;
+        };
         QHash<qlonglong, Linea> guardadas;
         if (n > 0) {
             std::unique_ptr<db::Recordset> rs;
@@ -639,7 +661,8 @@ bool FrmMaClientes::grabarFacturacionAutomatica(GrabacionCuenta& g) {
             if (rs && rs->isOpen())
                 for (; !rs->eof(); rs->moveNext())
                     guardadas.insert(rs->value(0).toLongLong(),
-                                     Linea{rs->value(0), utilSesion().textOf(rs->value(1)), utilSesion().numberOf(utilSesion().textOf(rs->value(2))),
+                                     Linea{rs->value(0), utilSesion().textOf(rs->value(1)),
+                                           utilSesion().numberOf(utilSesion().textOf(rs->value(2))),
                                            long(utilSesion().numberOf(utilSesion().textOf(rs->value(3)))),
                                            long(utilSesion().numberOf(utilSesion().textOf(rs->value(4))))});
         }
@@ -650,7 +673,8 @@ bool FrmMaClientes::grabarFacturacionAutomatica(GrabacionCuenta& g) {
             const QString detalle = celda(MSFlexGrid3, r, 0);
             if (detalle.trimmed().isEmpty()) continue;
             const Linea l{QVariant(), detalle, utilSesion().numberOf(celda(MSFlexGrid3, r, 1)),
-                          long(utilSesion().numberOf(celda(MSFlexGrid3, r, 2))), long(utilSesion().numberOf(celda(MSFlexGrid3, r, 3)))};
+                          long(utilSesion().numberOf(celda(MSFlexGrid3, r, 2))),
+                          long(utilSesion().numberOf(celda(MSFlexGrid3, r, 3)))};
             const QVariant id = MSFlexGrid3->item(r, 0) ? MSFlexGrid3->item(r, 0)->data(Qt::UserRole) : QVariant();
             const qlonglong nid = isNullValue(id) || !id.isValid() ? -1 : id.toLongLong();
             if (nid >= 0 && guardadas.contains(nid) && !vistas.contains(nid)) {
@@ -666,21 +690,22 @@ bool FrmMaClientes::grabarFacturacionAutomatica(GrabacionCuenta& g) {
                                 QStringLiteral("UltimoMov")))
                     return false;
             } else {
-                nuevas << g.codigo << l.detalle << l.importe << qlonglong(l.cuota) << qlonglong(l.cuotas) << qlonglong(g.nSucursal);
+                nuevas << g.codigo << l.detalle << l.importe << qlonglong(l.cuota) << qlonglong(l.cuotas)
+                       << qlonglong(g.nSucursal);
                 marcasNuevas << QStringLiteral("(?,?,?,?,?,?)");
             }
         }
         QVariantList quitar;
         for (auto it = guardadas.cbegin(); it != guardadas.cend(); ++it)
             if (!vistas.contains(it.key())) quitar << it.key();
-        if (!quitar.isEmpty() &&
-            !g.ejecutar(QStringLiteral("DELETE FROM MA_CUENTAS_AUTOCPTESDET WHERE Id IN (") + marcas(int(quitar.size())) +
-                            QStringLiteral(")"),
-                        quitar, QStringLiteral("UltimoMov")))
+        if (!quitar.isEmpty() && !g.ejecutar(QStringLiteral("DELETE FROM MA_CUENTAS_AUTOCPTESDET WHERE Id IN (") +
+                                                 marcas(int(quitar.size())) + QStringLiteral(")"),
+                                             quitar, QStringLiteral("UltimoMov")))
             return false;
         if (!nuevas.isEmpty() &&
             !g.ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS_AUTOCPTESDET (CUENTA,DETALLE,IMPORTE,NroUltimaCuota,Cuotas,"
-                                       "SUCURSALCUENTA) VALUES ") + marcasNuevas.join(QLatin1Char(',')),
+                                       "SUCURSALCUENTA) VALUES ") +
+                            marcasNuevas.join(QLatin1Char(',')),
                         nuevas, QStringLiteral("UltimoMov")))
             return false;
     }
@@ -697,19 +722,20 @@ bool FrmMaClientes::registrarAcciones(GrabacionCuenta& g) {
     // A customer's release for invoicing with overdue vouchers.
     if (g.retirar || g.otorgar) {
         const QString texto = (g.retirar ? QStringLiteral("Bloquea Facturar vencidos - ")
-                                       : QStringLiteral("Permite Facturar vencidos - ")) +
-            g.codigoCaja + QStringLiteral(" (") + g.vendedor + QStringLiteral(" - ") + g.nombreVendedor +
-            QStringLiteral(") ") + this->texto(1);
+                                         : QStringLiteral("Permite Facturar vencidos - ")) +
+                              g.codigoCaja + QStringLiteral(" (") + g.vendedor + QStringLiteral(" - ") + g.nombreVendedor +
+                              QStringLiteral(") ") + this->texto(1);
         g.cn.errors().clear();
         if (!InsertarAccionCpte(QString(), QString(), QStringLiteral("0"), g.altaFinal, g.modifFinal, false, texto, QString()))
             return g.falloConexion(QStringLiteral("No se pudo registrar la accion"), QString());
         const QDateTime ahora = g.ahoraLiberacion;
         const QDateTime hora(ahora.date(), QTime(ahora.time().hour(), ahora.time().minute()));
         if (g.retirar) {
-            if (!g.ejecutar(QStringLiteral("UPDATE MA_CLAVEPIN SET Fecha = ?, Hora = ?, Mensaje_2 = ? WHERE Fecha IS NULL"
-                                           " AND Cuenta = ? AND Motivo = '10'"),
-                            {ahora.date(), hora, QStringLiteral("Vuelve a Bloquear el usuario: ") + bdSesion().gUsuario, g.codigo},
-                            QStringLiteral("CODIGO")))
+            if (!g.ejecutar(
+                    QStringLiteral("UPDATE MA_CLAVEPIN SET Fecha = ?, Hora = ?, Mensaje_2 = ? WHERE Fecha IS NULL"
+                                   " AND Cuenta = ? AND Motivo = '10'"),
+                    {ahora.date(), hora, QStringLiteral("Vuelve a Bloquear el usuario: ") + bdSesion().gUsuario, g.codigo},
+                    QStringLiteral("CODIGO")))
                 return false;
             g.propagacion(QStringLiteral("MA_CLAVEPIN"), 2,
                           QStringList{g.claveProp, QStringLiteral("'10'"), DB_Dll::SQLValue(QVariant(ahora.date()))});
@@ -756,8 +782,8 @@ bool FrmMaClientes::grabarDocumentos(GrabacionCuenta& g) {
     QHash<qlonglong, QPair<QString, QString>> guardados;
     if (rs && rs->isOpen())
         for (; !rs->eof(); rs->moveNext())
-            guardados.insert(rs->value(0).toLongLong(), qMakePair(utilSesion().textOf(rs->value(1)).trimmed(),
-                                                                  utilSesion().textOf(rs->value(2)).trimmed()));
+            guardados.insert(rs->value(0).toLongLong(),
+                             qMakePair(utilSesion().textOf(rs->value(1)).trimmed(), utilSesion().textOf(rs->value(2)).trimmed()));
     QSet<qlonglong> vistos;
     QVariantList nuevos;
     QStringList m;
@@ -798,7 +824,8 @@ bool FrmMaClientes::grabarDocumentos(GrabacionCuenta& g) {
 bool FrmMaClientes::deberCopiaSAT(GrabacionCuenta& g) {
     if (!ModoBaja && ConectadoSAT) {
         const QVariantList clave{g.codigo, pClientes ? 1 : 0};
-        if (!g.ejecutar(QStringLiteral("DELETE FROM TV_COPIAS_SAT_PENDIENTES WHERE CODIGO = ? AND CLIENTE = ?"), clave, QString()) ||
+        if (!g.ejecutar(QStringLiteral("DELETE FROM TV_COPIAS_SAT_PENDIENTES WHERE CODIGO = ? AND CLIENTE = ?"), clave,
+                        QString()) ||
             !g.ejecutar(QStringLiteral("INSERT INTO TV_COPIAS_SAT_PENDIENTES (CODIGO, CLIENTE, FECHA) VALUES (?, ?, ?)"),
                         clave + QVariantList{QDateTime::currentDateTime()}, QString()))
             return false;
@@ -809,8 +836,7 @@ bool FrmMaClientes::deberCopiaSAT(GrabacionCuenta& g) {
 // The tabs that were opened: alert, visits, contract.
 bool FrmMaClientes::grabarPestanasAbiertas(GrabacionCuenta& g) {
     if (AlertasCargadas && !GrabarAlerta()) return g.falloConexion(QStringLiteral("No se pudo grabar la alerta"), QString());
-    if (NotasCargadas && !GrabarVisitas())
-        return g.falloConexion(QStringLiteral("No se pudieron grabar las visitas"), QString());
+    if (NotasCargadas && !GrabarVisitas()) return g.falloConexion(QStringLiteral("No se pudieron grabar las visitas"), QString());
     if (ContratosCargados && pClientes && !CmdContrato_Click(1))
         return g.fallar(5, QStringLiteral("No se pudo grabar el contrato"), QString());
     return true;
@@ -853,9 +879,12 @@ void FrmMaClientes::tomarLoGrabado(GrabacionCuenta& g) {
     if (g.obsNueva && TxtSucursal->text().trimmed().isEmpty()) TxtSucursal->setText(QStringLiteral("0"));
     NroConstanciaNueva.clear();
     if (!ModoBaja) {
-        DtoAnterior1 = caja(QStringLiteral("dto1")) ? monedaDe(utilSesion().numberOf(textoControl(caja(QStringLiteral("dto1"))))) : 0;
-        DtoAnterior2 = caja(QStringLiteral("Dto2")) ? monedaDe(utilSesion().numberOf(textoControl(caja(QStringLiteral("Dto2"))))) : 0;
-        DtoAnterior3 = caja(QStringLiteral("Dto3")) ? monedaDe(utilSesion().numberOf(textoControl(caja(QStringLiteral("Dto3"))))) : 0;
+        DtoAnterior1 = caja(QStringLiteral("dto1")) ? monedaDe(utilSesion().numberOf(textoControl(caja(QStringLiteral("dto1")))))
+                                                    : 0;
+        DtoAnterior2 = caja(QStringLiteral("Dto2")) ? monedaDe(utilSesion().numberOf(textoControl(caja(QStringLiteral("Dto2")))))
+                                                    : 0;
+        DtoAnterior3 = caja(QStringLiteral("Dto3")) ? monedaDe(utilSesion().numberOf(textoControl(caja(QStringLiteral("Dto3")))))
+                                                    : 0;
     }
     // The settings are read again after one of them was written, not after every save:
     // reading the whole table again would weigh on every save and the next open.
@@ -879,8 +908,9 @@ void FrmMaClientes::entregarLoGrabado(GrabacionCuenta& g) {
     auto intentar = [&](const std::function<bool()>& paso, const QString& que, bool* cortar) {
         for (;;) {
             if (paso()) return true;
-            const short r = MostrarError(ErrorInfo::make(5, que + QStringLiteral(": no se pudo completar. La cuenta ya esta grabada.")),
-                                         QVariant(), QStringLiteral("GrabarCuenta"));
+            const short r = MostrarError(
+                ErrorInfo::make(5, que + QStringLiteral(": no se pudo completar. La cuenta ya esta grabada.")), QVariant(),
+                QStringLiteral("GrabarCuenta"));
             if (r == vbRetry) continue;
             if (cortar) *cortar = r == vbAbort;
             return false;
@@ -922,7 +952,8 @@ void FrmMaClientes::grabarImagen(const QString& codigo) {
         if (ruta.isEmpty()) {
             bool hay = false;
             for (const char* ext : {".jpg", ".bmp", ".png", ".gif", ".jpeg"})
-                if (const QString f = archivoEnCarpeta(local, codigo + QLatin1String(ext)); !f.isEmpty() && QFileInfo::exists(f)) hay = true;
+                if (const QString f = archivoEnCarpeta(local, codigo + QLatin1String(ext)); !f.isEmpty() && QFileInfo::exists(f))
+                    hay = true;
             if (!hay) return;
             Rt_ImgThumbs::BorrarImagen(CarpetaImagenes, codigo, 0);
         } else {
@@ -931,8 +962,9 @@ void FrmMaClientes::grabarImagen(const QString& codigo) {
             ok = Rt_ImgThumbs::CrearThumbs(carpetaImagenes, ruta, codigo, 0, guardada, true);
         }
         if (ok) return;
-        const short r = MostrarError(ErrorInfo::make(75, QStringLiteral("La imagen de la cuenta no se pudo guardar. La cuenta ya esta grabada.")),
-                                     QVariant(), QStringLiteral("GrabarCuenta"));
+        const short r = MostrarError(
+            ErrorInfo::make(75, QStringLiteral("La imagen de la cuenta no se pudo guardar. La cuenta ya esta grabada.")),
+            QVariant(), QStringLiteral("GrabarCuenta"));
         if (r != vbRetry) return;
     }
 }

@@ -103,8 +103,10 @@ void FrmMaClientes::Toolbar1_ButtonClick(const QString& Key) {
         nota->paste();
     } else if (es("Bold") || es("Italic") || es("Underline")) {
         QTextCharFormat f;
-        if (es("Bold")) f.setFontWeight(todaLaSeleccion(c, [](const QTextCharFormat& x) { return x.fontWeight() >= QFont::Bold; })
-                                            ? QFont::Normal : QFont::Bold);
+        if (es("Bold"))
+            f.setFontWeight(todaLaSeleccion(c, [](const QTextCharFormat& x) { return x.fontWeight() >= QFont::Bold; })
+                                ? QFont::Normal
+                                : QFont::Bold);
         else if (es("Italic")) f.setFontItalic(!todaLaSeleccion(c, [](const QTextCharFormat& x) { return x.fontItalic(); }));
         else f.setFontUnderline(!todaLaSeleccion(c, [](const QTextCharFormat& x) { return x.fontUnderline(); }));
         nota->mergeCurrentCharFormat(f);

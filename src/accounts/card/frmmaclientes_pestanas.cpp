@@ -78,10 +78,13 @@ void FrmMaClientes::construirPestanasEdicion() {
 
     // ---- contacts ----
     Toolbar2 = barra("Toolbar2", LstContactos->parentWidget());
-    const struct { const char* clave; const char* ayuda; QStyle::StandardPixmap icono; } contactos[] = {
-        {"AGREGAR", "Agregar Info", QStyle::SP_FileDialogNewFolder},
-        {"QUITAR", "Quitar Info Adicional", QStyle::SP_TrashIcon},
-        {"BUSCAR", "Muestra los contactos", QStyle::SP_BrowserReload}};
+    const struct {
+        const char* clave;
+        const char* ayuda;
+        QStyle::StandardPixmap icono;
+    } contactos[] = {{"AGREGAR", "Agregar Info", QStyle::SP_FileDialogNewFolder},
+                     {"QUITAR", "Quitar Info Adicional", QStyle::SP_TrashIcon},
+                     {"BUSCAR", "Muestra los contactos", QStyle::SP_BrowserReload}};
     for (const auto& b : contactos) {
         QAction* a = Toolbar2->addAction(style()->standardIcon(b.icono), QString::fromLatin1(b.clave));
         a->setObjectName(QString::fromLatin1(b.clave));
@@ -99,11 +102,13 @@ void FrmMaClientes::construirPestanasEdicion() {
     // ---- related documents ----
     QWidget* p4 = ListView1->parentWidget();
     TbarDoc2 = barra("TbarDoc2", p4);
-    const struct { const char* ayuda; QStyle::StandardPixmap icono; } documentos[] = {
-        {"Agregar Documento", QStyle::SP_FileDialogNewFolder},
-        {"Eliminar Documento", QStyle::SP_TrashIcon},
-        {"Ejecutar Documento", QStyle::SP_DialogOpenButton},
-        {"Agregar Observaciones", QStyle::SP_FileDialogDetailedView}};
+    const struct {
+        const char* ayuda;
+        QStyle::StandardPixmap icono;
+    } documentos[] = {{"Agregar Documento", QStyle::SP_FileDialogNewFolder},
+                      {"Eliminar Documento", QStyle::SP_TrashIcon},
+                      {"Ejecutar Documento", QStyle::SP_DialogOpenButton},
+                      {"Agregar Observaciones", QStyle::SP_FileDialogDetailedView}};
     for (int i = 0; i < 4; ++i) {
         QAction* a = TbarDoc2->addAction(style()->standardIcon(documentos[i].icono), QString::fromLatin1(documentos[i].ayuda));
         a->setObjectName(QStringLiteral("TbarDoc2_%1").arg(i + 1));
@@ -146,8 +151,10 @@ bool FrmMaClientes::filtroPestanasEdicion(QObject* o, QEvent* e) {
         void (FrmMaClientes::*tecla)(int);
     };
     const Caja cajas[] = {
-        {txtDetalle, &FrmMaClientes::txtDetalle_GotFocus, &FrmMaClientes::txtDetalle_LostFocus, &FrmMaClientes::txtDetalle_KeyDown},
-        {txtImporte, &FrmMaClientes::txtImporte_GotFocus, &FrmMaClientes::txtImporte_LostFocus, &FrmMaClientes::txtImporte_KeyDown},
+        {txtDetalle, &FrmMaClientes::txtDetalle_GotFocus, &FrmMaClientes::txtDetalle_LostFocus,
+         &FrmMaClientes::txtDetalle_KeyDown},
+        {txtImporte, &FrmMaClientes::txtImporte_GotFocus, &FrmMaClientes::txtImporte_LostFocus,
+         &FrmMaClientes::txtImporte_KeyDown},
         {TxtCuota, &FrmMaClientes::txtCuota_GotFocus, &FrmMaClientes::txtCuota_LostFocus, &FrmMaClientes::txtCuota_KeyDown},
         {TxtTotCuotas, &FrmMaClientes::TxtTotCuotas_GotFocus, &FrmMaClientes::TxtTotCuotas_LostFocus,
          &FrmMaClientes::TxtTotCuotas_KeyDown},
@@ -158,9 +165,7 @@ bool FrmMaClientes::filtroPestanasEdicion(QObject* o, QEvent* e) {
         if (o == x.caja) c = &x;
     if (!c) return false;
     switch (e->type()) {
-    case QEvent::FocusIn:
-        (this->*c->entra)();
-        return false;
+    case QEvent::FocusIn: (this->*c->entra)(); return false;
     case QEvent::FocusOut: {
         // Another window taking the focus (a message, a menu) is not the clerk leaving the box.
         const auto razon = static_cast<QFocusEvent*>(e)->reason();
@@ -170,9 +175,9 @@ bool FrmMaClientes::filtroPestanasEdicion(QObject* o, QEvent* e) {
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
         const int codigo = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter ? 13
-                           : k->key() == Qt::Key_Up                               ? 38
-                           : k->key() == Qt::Key_Down                             ? 40
-                                                                                  : 0;
+                           : k->key() == Qt::Key_Up                                ? 38
+                           : k->key() == Qt::Key_Down                              ? 40
+                                                                                   : 0;
         if (c->caja == TxtUltimoMov) {
             if (codigo == 13 || codigo == 38 || codigo == 40) {
                 TxtUltimoMov_KeyDown(codigo);
@@ -190,8 +195,7 @@ bool FrmMaClientes::filtroPestanasEdicion(QObject* o, QEvent* e) {
         (this->*c->tecla)(codigo);
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -51,8 +51,10 @@ void FrmMaClientes::ObtieneVistaRangoVto(const QString& Cuenta, QString* Rango, 
         }
     }
     if (!TipoVista.trimmed().isEmpty()) return;
-    const char* const titulos[][2] = {{"TituloClientes", "CL"},       {"TituloProveedores", "PR"},
-                                      {"TituloBancos", "BC"},         {"TituloBancosDiferido", "BC"},
+    const char* const titulos[][2] = {{"TituloClientes", "CL"},
+                                      {"TituloProveedores", "PR"},
+                                      {"TituloBancos", "BC"},
+                                      {"TituloBancosDiferido", "BC"},
                                       {"TITULOPERSONAL", "PE"}};
     for (const auto& t : titulos) {
         const QString valor = cfg(QLatin1String(t[0]));
@@ -76,9 +78,10 @@ QString FrmMaClientes::Rangos_Adicionales() {
     for (const auto& f :
          session().gCache->tabla(QStringLiteral("SELECT * FROM TA_RANGOS_DATOS_ADIC with(nolock) ORDER BY DESCRIPCION"))) {
         if (!r.isEmpty()) r += QStringLiteral(" OR ");
-        r += QStringLiteral(" (TRIM(CODIGO)>= ") + DB_Dll::SQLValue(utilSesion().textOf(f.value(QStringLiteral("CUENTA-DESDE"))).trimmed()) +
-             QStringLiteral(" AND TRIM(CODIGO)<= ") + DB_Dll::SQLValue(utilSesion().textOf(f.value(QStringLiteral("CUENTA-HASTA"))).trimmed()) +
-             QStringLiteral(") ");
+        r += QStringLiteral(" (TRIM(CODIGO)>= ") +
+             DB_Dll::SQLValue(utilSesion().textOf(f.value(QStringLiteral("CUENTA-DESDE"))).trimmed()) +
+             QStringLiteral(" AND TRIM(CODIGO)<= ") +
+             DB_Dll::SQLValue(utilSesion().textOf(f.value(QStringLiteral("CUENTA-HASTA"))).trimmed()) + QStringLiteral(") ");
     }
     return r;
 }

@@ -166,7 +166,7 @@ Fin reglaDocumento(ContextoRegla& r) {
                                    "utilizado para la cuenta \r\n(") +
                     otra + QStringLiteral(") ") +
                     utilSesion().textOf(bdSesion().DatosTabla(QStringLiteral("MA_CUENTAS"), otra, QStringLiteral("DESCRIPCION"),
-                                                  QStringLiteral("CODIGO")));
+                                                              QStringLiteral("CODIGO")));
         return Mensaje;
     }
     bdSesion().CierraRecordset(rs);
@@ -202,9 +202,10 @@ Fin reglaLista(ContextoRegla& r) {
 Fin reglaRetencion(ContextoRegla& r) {
     if (r.valor.isEmpty()) return Final;
     const QString codigoRet = utilSesion().fitTo(r.valor, 4);
-    const bool existe =
-        r.f.pClientes ? bdSesion().ExisteEnTabla(QStringLiteral("V_TA_PERCEPCION"), codigoRet, QStringLiteral("IDPERCEPCION"))
-                      : bdSesion().ExisteEnTabla(QStringLiteral("V_TA_RETENCIONES"), codigoRet, QStringLiteral("IDRETENCION"));
+    const bool existe = r.f.pClientes ? bdSesion().ExisteEnTabla(QStringLiteral("V_TA_PERCEPCION"), codigoRet,
+                                                                 QStringLiteral("IDPERCEPCION"))
+                                      : bdSesion().ExisteEnTabla(QStringLiteral("V_TA_RETENCIONES"), codigoRet,
+                                                                 QStringLiteral("IDRETENCION"));
     return existe ? Final : r.falla(QStringLiteral("Codigo de Retencion Inexistente"));
 }
 
@@ -222,10 +223,10 @@ Fin reglaImputacion(ContextoRegla& r) {
     else if (activo(rs.value(QStringLiteral("BLOQUEO")))) fin = r.falla(QStringLiteral("Codigo de Cuenta BLOQUEADA"));
     else if (!col(rs, "TipoVista").isEmpty())
         fin = r.falla(QStringLiteral("Codigo de Cuenta no habilitado para Imputaciones, La cuenta no debe ser de un "
-                                   "Cliente, Proveedor o Caja y Bancos"));
+                                     "Cliente, Proveedor o Caja y Bancos"));
     else if (!col(rs, "MedioDePago").isEmpty())
         fin = r.falla(QStringLiteral("Codigo de Cuenta no habilitado para Imputaciones, La cuenta no debe ser "
-                                   "utilizada para movimientos de Caja y Bancos"));
+                                     "utilizada para movimientos de Caja y Bancos"));
     else r.f.DescImputacion->setText(col(rs, "Descripcion"));
     bdSesion().CierraRecordset(rs);
     return fin;
@@ -235,7 +236,7 @@ Fin reglaImputacion(ContextoRegla& r) {
 Fin reglaLimites(ContextoRegla& r) {
     if (r.limitesVendedoresValidos()) return Final;
     return r.falla(QStringLiteral("La suma de los límites de crédito asignados a los vendedores es superior al "
-                                "límite de crédito total informado!!!.\r\nCompruebe los valores y vuelva a intentarlo."));
+                                  "límite de crédito total informado!!!.\r\nCompruebe los valores y vuelva a intentarlo."));
 }
 
 // The optional code, unique among the accounts.
@@ -304,7 +305,7 @@ Fin reglaInscripcionIB(ContextoRegla& r) {
     MsgBox(!r.f.OptSi->isChecked() ? QStringLiteral("Al no estar en convenio el numero de inscripción de ingresos "
                                                     "brutos debe ser de 8 digitos, este no se grabara")
                                    : QStringLiteral("El numero de inscripción de IB no es correcto, este no se grabara"),
-               vbInformation);
+           vbInformation);
     // A refusal: the box keeps the focus and the save does not go on.
     r.f.ErrorValidacion = true;
     if (!r.f.enfocarCaja(r.texto)) r.f.ErrorValidacion = false;
@@ -459,8 +460,9 @@ void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje, b
             if (!l) continue;
             const QString tag = tagControl(l).trimmed();
             if (igualTextoRecortado(tag, "VT_PROVEEDORES") && igualTextoRecortado(Campo, "CuentaPrincipal")) {
-                const QString r = utilSesion().textOf(bdSesion().DatosTabla(QStringLiteral("VT_PROVEEDORES"), valor,
-                                                                QStringLiteral("RAZON_SOCIAL"), QStringLiteral("Codigo")))
+                const QString r = utilSesion()
+                                      .textOf(bdSesion().DatosTabla(QStringLiteral("VT_PROVEEDORES"), valor,
+                                                                    QStringLiteral("RAZON_SOCIAL"), QStringLiteral("Codigo")))
                                       .trimmed();
                 l->setText(r);
                 l->setToolTip(r);
@@ -482,21 +484,28 @@ void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje, b
                 extra = QStringLiteral(" AND TIPOLISTA = ") + DB_Dll::SQLValue(TipoLista);
             }
             const bool propio = dataField(l).compare(Campo, Qt::CaseInsensitive) == 0;
-            const bool vendedores = igualTextoRecortado(tabla, "V_TA_VENDEDORES"), condiciones = igualTextoRecortado(tabla, "V_TA_Cpra_Vta");
+            const bool vendedores = igualTextoRecortado(tabla, "V_TA_VENDEDORES"),
+                       condiciones = igualTextoRecortado(tabla, "V_TA_Cpra_Vta");
             if (!valor.isEmpty()) {
                 if (clave.startsWith(QLatin1String("IDVendedor"), Qt::CaseInsensitive)) clave = QStringLiteral("IdVendedor");
-                if (clave.startsWith(QLatin1String("IDCOND_Cpra_Vta"), Qt::CaseInsensitive)) clave = QStringLiteral("IDCOND_Cpra_Vta");
+                if (clave.startsWith(QLatin1String("IDCOND_Cpra_Vta"), Qt::CaseInsensitive))
+                    clave = QStringLiteral("IDCOND_Cpra_Vta");
                 db::Recordset rs;
-                bdSesion().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + tabla + QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") +
-                                        clave + QStringLiteral(")) = ") + DB_Dll::SQLValue(valor) + QLatin1Char(' ') + extra,
-                                    rs, nullptr, 0, 1, -1, true);
+                bdSesion().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + tabla +
+                                              QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + clave +
+                                              QStringLiteral(")) = ") + DB_Dll::SQLValue(valor) + QLatin1Char(' ') + extra,
+                                          rs, nullptr, 0, 1, -1, true);
                 if (rs.isOpen() && !rs.eof()) {
                     QString d;
                     bool poner = true;
-                    if (vendedores) { poner = propio; d = col(rs, "Nombre"); }
-                    else if (igualTextoRecortado(tabla, "V_MA_PRECIOS")) d = col(rs, "Nombre");
-                    else if (condiciones) { poner = propio; d = col(rs, "Descripcion"); }
-                    else d = col(rs, "DESCRIPCION");
+                    if (vendedores) {
+                        poner = propio;
+                        d = col(rs, "Nombre");
+                    } else if (igualTextoRecortado(tabla, "V_MA_PRECIOS")) d = col(rs, "Nombre");
+                    else if (condiciones) {
+                        poner = propio;
+                        d = col(rs, "Descripcion");
+                    } else d = col(rs, "DESCRIPCION");
                     if (poner) {
                         l->setText(tipoTitulo(d));
                         l->setToolTip(tipoTitulo(d));
@@ -537,7 +546,8 @@ void FrmMaClientes::AplicarPermisosUsuario(const QString& usuario) {
     // Read again on every supplier opened: a change of rights shows on the next one. The check
     // before a save applies those read when the account was opened.
     if (!ValidandoFicha || !m_derechos || m_derechos->usuario != usuario) {
-        db::Recordset rs = std::move(*lecturaFicha(QStringLiteral("SELECT * FROM TA_USUARIOS  with(nolock) WHERE NOMBRE =?"), {usuario}));
+        db::Recordset rs = std::move(
+            *lecturaFicha(QStringLiteral("SELECT * FROM TA_USUARIOS  with(nolock) WHERE NOMBRE =?"), {usuario}));
         DerechosProveedor d;
         d.usuario = usuario;
         const bool leida = rs.isOpen();
@@ -564,7 +574,7 @@ void FrmMaClientes::AplicarPermisosUsuario(const QString& usuario) {
     const QList<QWidget*> siempre = {UtilLum1, txt(0), TxtEdit, txtEdit2};
     for (QWidget* w : controles(this)) {
         if (unoDe(tipoControl(w), {"SSTAB", "LABEL", "FRAME", "IMAGELIST", "LINE", "TVDBGRID"})) continue;
-        if (tipoControl(w).isEmpty()) continue;   // a plain container
+        if (tipoControl(w).isEmpty()) continue; // a plain container
         w->setEnabled(general || siempre.contains(w));
     }
     if (!general) SSTab3->setCurrentIndex(2);
@@ -584,8 +594,8 @@ void FrmMaClientes::AplicarPermisosUsuario(const QString& usuario) {
 
 void FrmMaClientes::NavegarRegistro(const QString& accion) {
     if (!m_navegacionAbierta) {
-        bdSesion().AbrirRecordset(QStringLiteral("SELECT * FROM ") + VistaCuentas + QStringLiteral(" with(nolock) "),
-                            RsCuenta, nullptr, 3, 1, -1, true);
+        bdSesion().AbrirRecordset(QStringLiteral("SELECT * FROM ") + VistaCuentas + QStringLiteral(" with(nolock) "), RsCuenta,
+                                  nullptr, 3, 1, -1, true);
         m_navegacionAbierta = true;
     }
     if (!RsCuenta.isOpen()) return;
@@ -599,8 +609,8 @@ void FrmMaClientes::NavegarRegistro(const QString& accion) {
         const bool vacio = RsCuenta.bof() && RsCuenta.eof();
         if (RsCuenta.bof()) RsCuenta.moveFirst();
         else RsCuenta.moveLast();
-        MsgBox(vacio ? QStringLiteral("No hay registros para mostrar") : QStringLiteral("No hay mas registros"),
-               vbInformation, QStringLiteral("Aviso al operador..."));
+        MsgBox(vacio ? QStringLiteral("No hay registros para mostrar") : QStringLiteral("No hay mas registros"), vbInformation,
+               QStringLiteral("Aviso al operador..."));
         if (vacio || RsCuenta.bof() || RsCuenta.eof()) return;
     }
     AsignarDatos();

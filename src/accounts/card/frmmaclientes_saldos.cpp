@@ -108,7 +108,8 @@ void FrmMaClientes::CargaTabSaldos() {
     }
 
     // The number of unpaid vouchers, shown through the money format as the clerks know it ("3.00").
-    l = LeerConValores(QStringLiteral("SELECT COUNT(FECHA) AS TOTAL FROM ") + T + QStringLiteral(" WITH(NOLOCK) WHERE CUENTA = ?"),
+    l = LeerConValores(QStringLiteral("SELECT COUNT(FECHA) AS TOTAL FROM ") + T +
+                           QStringLiteral(" WITH(NOLOCK) WHERE CUENTA = ?"),
                        {C}, kRutina, rs);
     if (l == Lectura::Abortada) return;
     if (l == Lectura::Leida)
@@ -118,8 +119,9 @@ void FrmMaClientes::CargaTabSaldos() {
     // The cheques in portfolio the customer handed over; a supplier has no such figure.
     if (pClientes) {
         LblValores->setVisible(true);
-        l = LeerConValores(QStringLiteral("SELECT SUM(IMPORTE) AS SALDO FROM V_CHEQUESENCARTERA WITH(NOLOCK) WHERE CUENTAORIGEN = ?"),
-                           {C.trimmed()}, kRutina, rs);
+        l = LeerConValores(
+            QStringLiteral("SELECT SUM(IMPORTE) AS SALDO FROM V_CHEQUESENCARTERA WITH(NOLOCK) WHERE CUENTAORIGEN = ?"),
+            {C.trimmed()}, kRutina, rs);
         if (l == Lectura::Abortada) return;
         if (l == Lectura::Leida && !rs->eof()) {
             const QVariant s = rs->value(QStringLiteral("SALDO"));
@@ -149,11 +151,11 @@ void FrmMaClientes::CargaTabSaldos() {
 
     // The balance: the sum of the account's movements, below zero a creditor.
     qint64 S = 0;
-    l = LeerConValores(QStringLiteral("SELECT SUM(IMPORTE) AS TOTAL FROM VE_CTACTE  with(nolock) where CUENTA = ?"), {C}, kRutina, rs);
+    l = LeerConValores(QStringLiteral("SELECT SUM(IMPORTE) AS TOTAL FROM VE_CTACTE  with(nolock) where CUENTA = ?"), {C}, kRutina,
+                       rs);
     if (l == Lectura::Abortada) return;
     if (l == Lectura::Leida && !rs->eof()) S = DiezMilesimos(rs->value(QStringLiteral("TOTAL")));
-    if (S == 0)
-        LblSaldoActual->setText(QStringLiteral("Saldo Actual 0.00"));
+    if (S == 0) LblSaldoActual->setText(QStringLiteral("Saldo Actual 0.00"));
     else
         LblSaldoActual->setText(QStringLiteral("Saldo ") + (S < 0 ? QStringLiteral(" Acreedor ") : QStringLiteral(" Deudor ")) +
                                 QStringLiteral(": ") + FormatoSaldo(S));

@@ -10,7 +10,8 @@ namespace tv {
 void FrmMaClientes::QuitarCopiaPendienteSAT(const QString& codigo, bool cliente) {
     db::Connection& cn = session().gDB->gCnn();
     cn.errors().clear();
-    cn.executeBound(QStringLiteral("DELETE FROM TV_COPIAS_SAT_PENDIENTES WHERE CODIGO = ? AND CLIENTE = ?"), {codigo, cliente ? 1 : 0});
+    cn.executeBound(QStringLiteral("DELETE FROM TV_COPIAS_SAT_PENDIENTES WHERE CODIGO = ? AND CLIENTE = ?"),
+                    {codigo, cliente ? 1 : 0});
     // A row that stays is only a copy made once more.
     cn.errors().clear();
 }
@@ -21,7 +22,8 @@ void FrmMaClientes::PonerAlDiaSAT() {
     cn.errors().clear();
     QList<QPair<QString, bool>> pendientes;
     {
-        auto rs = cn.executeBound(QStringLiteral("SELECT CODIGO, CLIENTE FROM TV_COPIAS_SAT_PENDIENTES ORDER BY FECHA, CODIGO"), {});
+        auto rs = cn.executeBound(QStringLiteral("SELECT CODIGO, CLIENTE FROM TV_COPIAS_SAT_PENDIENTES ORDER BY FECHA, CODIGO"),
+                                  {});
         for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext())
             pendientes.append({session().gUtil->textOf(rs->value(0)), rs->value(1).toInt() != 0});
     }

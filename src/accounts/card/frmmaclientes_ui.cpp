@@ -173,7 +173,7 @@ QFrame* FrmMaClientes::construirBanda(QWidget* central) {
     UtilLum1->setReporteVisible(false);
     UtilLum2->setReporteVisible(true);
     UtilLum1->setIconPx(42);
-    UtilLum1->setFixedWidth(390);   // its seven items (the band's two bars share one line down to 1024 pixels)
+    UtilLum1->setFixedWidth(390); // its seven items (the band's two bars share one line down to 1024 pixels)
     UtilLum1->setMinimumHeight(57);
     UtilLum2->setMinimumHeight(33);
     for (UtilLum* b : {UtilLum1, UtilLum2}) b->setMaximumHeight(64);
@@ -373,7 +373,8 @@ void FrmMaClientes::construirPestanaCptesAuto() {
     Label10->setStyleSheet(QStringLiteral("color: #0000C0"));
     g5->addWidget(Label10, 0, 0, 1, 2);
     auto* Label14 = etiqueta(QStringLiteral("Esta opción le permitirá la generación de comprobantes de forma automática "
-                                            "realizando las siguiente configuraciones:"), Frame3, "Label14");
+                                            "realizando las siguiente configuraciones:"),
+                             Frame3, "Label14");
     Label14->setWordWrap(true);
     g5->addWidget(Label14, 0, 2, 1, 4);
     cboTC = new QComboBox(Frame3);
@@ -455,7 +456,7 @@ QWidget* FrmMaClientes::construirPanelImagen(QWidget* central, QWidget* rutaImag
     PicLogo = new QLabel(panelImagen);
     PicLogo->setObjectName(QStringLiteral("PicLogo"));
     setTipoControl(PicLogo, tipo::PictureBox);
-    PicLogo->setFixedSize(177, 169);   // 2655 x 2535 twips
+    PicLogo->setFixedSize(177, 169); // 2655 x 2535 twips
     PicLogo->setFrameShape(QFrame::StyledPanel);
     PicLogo->setAlignment(Qt::AlignCenter);
     vi->addWidget(PicLogo);

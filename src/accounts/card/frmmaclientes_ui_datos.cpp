@@ -145,19 +145,34 @@ struct DefDetalle {
     const char* campo;
 };
 const DefDetalle kDetalles[] = {
-    {"TA_ESTADOS", "PROVINCIA"}, {"TA_PAISES", "PAIS"}, {"TA_TIPODOCUMENTO", "DOCUMENTO_TIPO"},
-    {"TA_CONDIVA", "IVA"}, {"V_TA_CPRA_VTA", "IDCOND_Cpra_Vta"}, {"V_TA_CATEGORIA", "idcategoria"},
-    {"V_TA_Vendedores", "IDVendedor"}, {"V_MA_PRECIOS", "IdLista"}, {"V_TA_MotivoVta", "IdMotivoVta"},
-    {"FIS_TA_ESTADOS", "PROVINCIA_FIS"}, {"FIS_TA_PAISES", "PAIS_FIS"}, {"VT_PROVEEDORES", "CuentaPrincipal"},
-    {"V_TA_Vendedores", "IDVendedor1"}, {"V_TA_Vendedores", "IDVendedor2"}, {"V_TA_Vendedores", "IDVendedor3"},
-    {"V_TA_Vendedores", "IDVendedor4"}, {"V_TA_Vendedores", "IDVendedor5"},
-    {"V_TA_CPRA_VTA", "IDCOND_Cpra_Vta_Vdor5"}, {"V_TA_CPRA_VTA", "IDCOND_Cpra_Vta_Vdor4"},
-    {"V_TA_CPRA_VTA", "IDCOND_Cpra_Vta_Vdor3"}, {"V_TA_CPRA_VTA", "IDCOND_Cpra_Vta_Vdor2"},
-    {"V_TA_CPRA_VTA", "IDCOND_Cpra_Vta_Vdor1"}, {"", "Clasificacion"},
+    {"TA_ESTADOS", "PROVINCIA"},
+    {"TA_PAISES", "PAIS"},
+    {"TA_TIPODOCUMENTO", "DOCUMENTO_TIPO"},
+    {"TA_CONDIVA", "IVA"},
+    {"V_TA_CPRA_VTA", "IDCOND_Cpra_Vta"},
+    {"V_TA_CATEGORIA", "idcategoria"},
+    {"V_TA_Vendedores", "IDVendedor"},
+    {"V_MA_PRECIOS", "IdLista"},
+    {"V_TA_MotivoVta", "IdMotivoVta"},
+    {"FIS_TA_ESTADOS", "PROVINCIA_FIS"},
+    {"FIS_TA_PAISES", "PAIS_FIS"},
+    {"VT_PROVEEDORES", "CuentaPrincipal"},
+    {"V_TA_Vendedores", "IDVendedor1"},
+    {"V_TA_Vendedores", "IDVendedor2"},
+    {"V_TA_Vendedores", "IDVendedor3"},
+    {"V_TA_Vendedores", "IDVendedor4"},
+    {"V_TA_Vendedores", "IDVendedor5"},
+    {"V_TA_CPRA_VTA", "IDCOND_Cpra_Vta_Vdor5"},
+    {"V_TA_CPRA_VTA", "IDCOND_Cpra_Vta_Vdor4"},
+    {"V_TA_CPRA_VTA", "IDCOND_Cpra_Vta_Vdor3"},
+    {"V_TA_CPRA_VTA", "IDCOND_Cpra_Vta_Vdor2"},
+    {"V_TA_CPRA_VTA", "IDCOND_Cpra_Vta_Vdor1"},
+    {"", "Clasificacion"},
 };
 
-const char* const kRet[] = {"Otras Retenciones", "Retención Ganancias", "Retención Ing.Brutos", "Nro. Ing. Brutos",
-                            "Exento Retención fecha :", "Retención SUSS", "Clave Web", "Insc. en Convenio"};
+const char* const kRet[] = {"Otras Retenciones", "Retención Ganancias",      "Retención Ing.Brutos",
+                            "Nro. Ing. Brutos",  "Exento Retención fecha :", "Retención SUSS",
+                            "Clave Web",         "Insc. en Convenio"};
 // The box each retention label stands beside.
 const int kRetCaja[] = {26, 27, 28, 42, 67, 70, 71, -1};
 
@@ -171,7 +186,7 @@ public:
         QLabel* l;
         QWidget* caja;
         QWidget* detalle;
-        QPointer<QHBoxLayout> fila;  // the box with what stands beside it, or none
+        QPointer<QHBoxLayout> fila; // the box with what stands beside it, or none
         bool ancha;
     };
     ReflujoRejilla(QGridLayout* g, int porFila) : QObject(g), m_g(g), m_porFila(porFila) {}
@@ -258,8 +273,7 @@ struct Rejilla {
 
 QWidget* PiezasFicha::detalleDe(int caja) const {
     for (int i = 0; i < int(std::size(kDetalles)); ++i)
-        if (QString::fromLatin1(kDetalles[i].campo).compare(dataField(cajas[caja]), Qt::CaseInsensitive) == 0)
-            return detalles[i];
+        if (QString::fromLatin1(kDetalles[i].campo).compare(dataField(cajas[caja]), Qt::CaseInsensitive) == 0) return detalles[i];
     return nullptr;
 }
 

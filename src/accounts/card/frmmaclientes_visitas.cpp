@@ -21,7 +21,6 @@ namespace {
 // The suite's sales and route program, in the program's folder.
 const char* const kProgramaRuta = "Orvo_Preventa.exe";
 
-
 } // namespace
 
 // The salesman in the stored four-character code form, and the trimmed account code.
@@ -36,11 +35,11 @@ void FrmMaClientes::CargarVisitas() {
     QString dias, obs;
     cnnSesion().errors().clear();
     auto rs = cnnSesion().executeBound(QStringLiteral("SELECT frecuencia, observaciones FROM V_TA_FRECUENCIA_VDOR with(nolock)"
-                                                " WHERE IdVendedor = ? AND Cliente = ?"),
-                                 {vendedor, cuenta});
+                                                      " WHERE IdVendedor = ? AND Cliente = ?"),
+                                       {vendedor, cuenta});
     if (!rs || !rs->isOpen()) {
         MostrarError(cnnSesion().errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudieron leer las visitas"))
-                                              : ErrorInfo::fromDb(cnnSesion().errors().first()),
+                                                    : ErrorInfo::fromDb(cnnSesion().errors().first()),
                      vbOKOnly + vbCritical, QStringLiteral("CargarVisitas"));
     } else if (!rs->eof()) {
         dias = utilSesion().textOf(rs->value(0));

@@ -59,9 +59,15 @@ FrmRiesgoCrediticioBCRA::FrmRiesgoCrediticioBCRA(QWidget* parent) : QDialog(pare
     TbarUtil->setObjectName(QStringLiteral("TbarUtil"));
     TbarUtil->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     TbarUtil->setMovable(false);
-    const struct { const char* clave; const char* texto; QIcon icono; } botones[] = {
-        {"TOMARDATOS", "Tomar Datos y Cerrar", QIcon::fromTheme(QStringLiteral("document-save"), style()->standardIcon(QStyle::SP_DialogApplyButton))},
-        {"IMPRIMIR", "Imprimir", QIcon::fromTheme(QStringLiteral("document-print"), style()->standardIcon(QStyle::SP_FileDialogDetailedView))}};
+    const struct {
+        const char* clave;
+        const char* texto;
+        QIcon icono;
+    } botones[] = {
+        {"TOMARDATOS", "Tomar Datos y Cerrar",
+         QIcon::fromTheme(QStringLiteral("document-save"), style()->standardIcon(QStyle::SP_DialogApplyButton))},
+        {"IMPRIMIR", "Imprimir",
+         QIcon::fromTheme(QStringLiteral("document-print"), style()->standardIcon(QStyle::SP_FileDialogDetailedView))}};
     for (const auto& b : botones) {
         QAction* a = TbarUtil->addAction(b.icono, QString::fromUtf8(b.texto));
         a->setObjectName(QLatin1String(b.clave));
@@ -134,21 +140,24 @@ bool FrmRiesgoCrediticioBCRA::esperarFormulario() {
     // Looks for the form and its input; when both are there types the CUIT (nothing is submitted).
     const QString script = QStringLiteral("(function (cuit) { var f = document.forms['FrontPage_Form1'];"
                                           " var c = f && f.elements['Cuit']; if (!c) return false;"
-                                          " c.value = cuit; return true; })(") + literalJs(pCuit) + QLatin1Char(')');
+                                          " c.value = cuit; return true; })(") +
+                           literalJs(pCuit) + QLatin1Char(')');
     auto activo = std::make_shared<bool>(true);
     QTimer otraVez;
     otraVez.setInterval(100);
     NavegadorWeb* navegador = WebBrowser1;
-    const bool ok = esperar([&](std::function<void()> fin) {
-        auto buscar = [navegador, script, activo, fin] {
-            navegador->ejecutarScript(script, [activo, fin](const QVariant& r) {
-                if (*activo && r.toBool()) fin();
-            });
-        };
-        connect(&otraVez, &QTimer::timeout, this, buscar);
-        otraVez.start();
-        buscar();
-    }, LimiteEsperaMs);
+    const bool ok = esperar(
+        [&](std::function<void()> fin) {
+            auto buscar = [navegador, script, activo, fin] {
+                navegador->ejecutarScript(script, [activo, fin](const QVariant& r) {
+                    if (*activo && r.toBool()) fin();
+                });
+            };
+            connect(&otraVez, &QTimer::timeout, this, buscar);
+            otraVez.start();
+            buscar();
+        },
+        LimiteEsperaMs);
     *activo = false;
     return ok;
 }
@@ -166,10 +175,12 @@ bool FrmRiesgoCrediticioBCRA::Form_Load() {
         return false;
     }
     NavegadorWeb* navegador = WebBrowser1;
-    const bool cargada = esperar([navegador, direccion](std::function<void()> fin) {
-        navegador->alCargar = [fin](bool) { fin(); };
-        navegador->navegar(direccion);
-    }, LimiteEsperaMs);
+    const bool cargada = esperar(
+        [navegador, direccion](std::function<void()> fin) {
+            navegador->alCargar = [fin](bool) { fin(); };
+            navegador->navegar(direccion);
+        },
+        LimiteEsperaMs);
     navegador->alCargar = nullptr;
     if (!cargada || (TipoFormulario == 1 && !m_cerrada && !esperarFormulario())) {
         MsgBox(sinConexion(), vbQuestion, QStringLiteral("Aviso al operdor!!!"));
@@ -187,7 +198,8 @@ int FrmRiesgoCrediticioBCRA::exec() {
 void FrmRiesgoCrediticioBCRA::Redimensiona() {
     const int arriba = TbarUtil->sizeHint().height();
     TbarUtil->setGeometry(0, 0, width(), arriba);
-    if (WebBrowser1) WebBrowser1->widget()->setGeometry(8, arriba + 4, std::max(0, width() - 16), std::max(0, height() - arriba - 12));
+    if (WebBrowser1)
+        WebBrowser1->widget()->setGeometry(8, arriba + 4, std::max(0, width() - 16), std::max(0, height() - arriba - 12));
 }
 
 void FrmRiesgoCrediticioBCRA::Form_Resize() { Redimensiona(); }
@@ -205,9 +217,9 @@ void FrmRiesgoCrediticioBCRA::TbarUtil_ButtonClick(const QString&) {
     NavegadorWeb* navegador = WebBrowser1;
     // The engine always says when it has printed, and the window must not go while it paints
     // into the printer (closing it then ended the program): the wait has no limit.
-    esperar([navegador, impresora](std::function<void()> fin) {
-        navegador->imprimir(impresora.get(), [impresora, fin](bool) { fin(); });
-    }, -1);
+    esperar([navegador,
+             impresora](std::function<void()> fin) { navegador->imprimir(impresora.get(), [impresora, fin](bool) { fin(); }); },
+            -1);
 }
 
 void FrmRiesgoCrediticioBCRA::WebBrowser1_WindowClosing() {

@@ -35,7 +35,7 @@ public:
     ~FrmRiesgoCrediticioBCRA() override;
 
     // ---- set by the caller ----
-    long TipoFormulario = 0;   // 1 central bank credit situation, 2 province tax debt; other: no page
+    long TipoFormulario = 0; // 1 central bank credit situation, 2 province tax debt; other: no page
     QString pCuit;
     // Declared for the caller; the window neither fills nor reads them.
     QString pRazonSocial, pDireccion, pLocalidad, pCodigoPostal, pCondicionIVA, pProvincia, pPiso, pDpto, pNroCalle;
@@ -44,7 +44,7 @@ public:
     int LimiteEsperaMs = 25000;
 
     QToolBar* TbarUtil = nullptr;
-    NavegadorWeb* WebBrowser1 = nullptr;   // nullptr when the embedded browser could not be loaded
+    NavegadorWeb* WebBrowser1 = nullptr; // nullptr when the embedded browser could not be loaded
 
     // The address of a kind for a CUIT (empty for another kind).
     static QUrl Direccion(long tipo, const QString& cuit);

@@ -69,8 +69,8 @@ std::optional<CacheSesion::Fila> filaDeCodigo(const QString& sql, const QString&
 bool cuitValidoFicha(const QString& numero, const QString& tipoDocumento) {
     const QVariant tipo(tipoDocumento);
     if (!hasValue(tipo)) return true;
-    const QList<CacheSesion::Fila>* tipos =
-        session().gCache->filasTabla(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM TA_TIPODOCUMENTO"));
+    const QList<CacheSesion::Fila>* tipos = session().gCache->filasTabla(
+        QStringLiteral("SELECT CODIGO, DESCRIPCION FROM TA_TIPODOCUMENTO"));
     if (!tipos) return ValidaCuit(numero, tipo);
     // The type is looked up by its code without blanks around it, stored or typed.
     const Util& u = *session().gUtil;

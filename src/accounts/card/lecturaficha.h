@@ -10,7 +10,9 @@
 
 namespace tv {
 
-namespace db { class Recordset; }
+namespace db {
+class Recordset;
+}
 
 // The rows of one read (SQL Server dialect, a "?" for each value). The text is made ready for the
 // backend once per session and the backend keeps its plan, so a read costs what the backend's own
@@ -18,8 +20,7 @@ namespace db { class Recordset; }
 // again with its values written in through DB_Dll::AbrirRecordset, with that path's messages,
 // retries and reconnection: the user meets exactly what an ordinary read gives. Never null; a
 // closed recordset when the read failed.
-std::unique_ptr<db::Recordset> lecturaFicha(const QString& sql, const QVariantList& valores, int cursor = 0,
-                                            int bloqueo = 1);
+std::unique_ptr<db::Recordset> lecturaFicha(const QString& sql, const QVariantList& valores, int cursor = 0, int bloqueo = 1);
 
 // ValidaCuit with its document type taken from the session's code-table cache (when the table
 // cannot be read, ValidaCuit itself).

@@ -58,8 +58,7 @@ QString CodificarUrl(const QString& texto) {
     out.reserve(texto.size() * 3);
     for (const QChar ch : texto) {
         const char16_t u = ch.unicode();
-        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' || u == '_' ||
-            u == '.') {
+        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' || u == '_' || u == '.') {
             out += ch;
         } else if (u == ' ') {
             out += QLatin1Char('+');
@@ -85,17 +84,17 @@ bool IdBaseValido(const QString& idBase) {
 }
 
 QByteArray CuerpoInvitacion(const QString& idWeb, const QString& idBase, const QString& codigo, const QString& email) {
-    const QString cuerpo = QStringLiteral("{\"idWeb\":\"") + EscaparJson(idWeb) + QStringLiteral("\",\"idBase\":") +
-                           idBase + QStringLiteral(",\"idCliente\":\"") + EscaparJson(codigo) +
-                           QStringLiteral("\",\"email\":\"") + EscaparJson(email) + QStringLiteral("\"}");
+    const QString cuerpo = QStringLiteral("{\"idWeb\":\"") + EscaparJson(idWeb) + QStringLiteral("\",\"idBase\":") + idBase +
+                           QStringLiteral(",\"idCliente\":\"") + EscaparJson(codigo) + QStringLiteral("\",\"email\":\"") +
+                           EscaparJson(email) + QStringLiteral("\"}");
     return cuerpo.toUtf8();
 }
 
 QUrl UrlDatosCliente(const ConfigPortal& c) {
     if (c.UrlServicio.isEmpty()) return QUrl();
     return QUrl(c.UrlServicio + kRutaDatosCliente + QStringLiteral("?idCliente=") + CodificarUrl(c.CodigoFirma) +
-                    QStringLiteral("&licenciaPrincipal=") + CodificarUrl(c.LicenciaPrincipal) +
-                    QStringLiteral("&nombreBase=") + CodificarUrl(c.NombreBase),
+                    QStringLiteral("&licenciaPrincipal=") + CodificarUrl(c.LicenciaPrincipal) + QStringLiteral("&nombreBase=") +
+                    CodificarUrl(c.NombreBase),
                 QUrl::TolerantMode);
 }
 

@@ -20,13 +20,13 @@ AjustesPortal& ajustesPortal();
 
 // The values of one run, read at its start (all trimmed; a missing key reads as empty).
 struct ConfigPortal {
-    QString UrlServicio;        // the central service's address ("ORVOCORE_URL"): host of the look-up
-    QString UrlInvitacion;      // "ORVOCORE_INVITACION_URL", else the service's invitation path
-    QString CodigoFirma;        // the firm's customer code at the service ("FTP_CODIGOCTA_<base>", "FTP_CODIGOCTA")
-    QString LicenciaPrincipal;  // "LICENCIAPRINCIPAL"
-    QString NombreBase;         // the session's database name
-    QString idWeb;              // "DATABASE_ID_WEB"
-    QString idBase;             // "ORVOCORE_IDBASE"
+    QString UrlServicio;       // the central service's address ("ORVOCORE_URL"): host of the look-up
+    QString UrlInvitacion;     // "ORVOCORE_INVITACION_URL", else the service's invitation path
+    QString CodigoFirma;       // the firm's customer code at the service ("FTP_CODIGOCTA_<base>", "FTP_CODIGOCTA")
+    QString LicenciaPrincipal; // "LICENCIAPRINCIPAL"
+    QString NombreBase;        // the session's database name
+    QString idWeb;             // "DATABASE_ID_WEB"
+    QString idBase;            // "ORVOCORE_IDBASE"
 };
 ConfigPortal LeerConfiguracion();
 
@@ -51,7 +51,7 @@ struct ResultadoConsulta {
     enum Estado { Correcta, FalloHttp, Invalida, Rechazada, FalloRed };
     Estado estado = Correcta;
     RespuestaHttp respuesta;
-    QString mensaje;   // the service's "mensaje" when it refused
+    QString mensaje; // the service's "mensaje" when it refused
 };
 ResultadoConsulta ConsultarDatosFirma(ConfigPortal& c);
 
@@ -60,7 +60,7 @@ struct ResultadoInvitacion {
     enum Estado { Enviada, Rechazada, NoConfirmada, FalloHttp, FalloRed };
     Estado estado = Enviada;
     RespuestaHttp respuesta;
-    QString mensaje;   // the reply's "mensaje", when it has one
+    QString mensaje; // the reply's "mensaje", when it has one
 };
 // The e-mail as stored ("\@" becomes "@"); idBase must be a plain number.
 ResultadoInvitacion EnviarInvitacion(const ConfigPortal& c, const QString& codigo, const QString& email);

@@ -14,10 +14,10 @@ class FrmMaClientes;
 
 // One row the card or the contact card hands on to ActualizaGEmpresas after its commit.
 struct LlamadaPropagacion {
-    QString rutina;       // "ActualizaGEmpresas"
-    QString tabla;        // the table
-    int operacion = 0;    // 1 and 2 copy the row (insert or update), 3 deletes it
-    QStringList claves;   // the key values, each already an SQL literal, in the table's key order
+    QString rutina;     // "ActualizaGEmpresas"
+    QString tabla;      // the table
+    int operacion = 0;  // 1 and 2 copy the row (insert or update), 3 deletes it
+    QStringList claves; // the key values, each already an SQL literal, in the table's key order
     bool operator==(const LlamadaPropagacion& o) const {
         return rutina == o.rutina && tabla == o.tabla && operacion == o.operacion && claves == o.claves;
     }

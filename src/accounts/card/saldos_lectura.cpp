@@ -62,7 +62,10 @@ QString TextoFecha(const QVariant& v) {
     }
     // Written by hand: the lists write one or two dates for each of thousands of rows.
     char16_t b[19];
-    auto dos = [&](int i, int n) { b[i] = char16_t(u'0' + n / 10 % 10); b[i + 1] = char16_t(u'0' + n % 10); };
+    auto dos = [&](int i, int n) {
+        b[i] = char16_t(u'0' + n / 10 % 10);
+        b[i + 1] = char16_t(u'0' + n % 10);
+    };
     dos(0, dia.day());
     b[2] = u'/';
     dos(3, dia.month());

@@ -4,7 +4,8 @@ namespace tv {
 
 namespace {
 // The output of one kind installed at start-up, null until then.
-template <class T> std::unique_ptr<T>& instalada() {
+template <class T>
+std::unique_ptr<T>& instalada() {
     static std::unique_ptr<T> s;
     return s;
 }
@@ -18,13 +19,9 @@ void instalarSalidaImpresion(std::unique_ptr<SalidaImpresion> s) { impresionInst
 bool salidaImpresionInstalada() { return impresionInstalada() != nullptr; }
 
 // The program's destination codes: screen 0, printer 1.
-int ServiciosSalidas::DestinoImpresora() const {
-    return impresionInstalada() ? impresionInstalada()->DestinoImpresora() : 1;
-}
+int ServiciosSalidas::DestinoImpresora() const { return impresionInstalada() ? impresionInstalada()->DestinoImpresora() : 1; }
 
-int ServiciosSalidas::DestinoPantalla() const {
-    return impresionInstalada() ? impresionInstalada()->DestinoPantalla() : 0;
-}
+int ServiciosSalidas::DestinoPantalla() const { return impresionInstalada() ? impresionInstalada()->DestinoPantalla() : 0; }
 
 int ServiciosSalidas::Destino() const { return impresionInstalada() ? impresionInstalada()->Destino() : m_destino; }
 

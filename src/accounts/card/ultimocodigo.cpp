@@ -32,7 +32,8 @@ QString UltimoClienteProveedor(const QString& Titulo, bool EsProveedor) {
     db::Recordset rs;
     // The title's own wildcard characters match themselves.
     QString patron = Titulo;
-    patron.replace(QLatin1String("["), QLatin1String("[[]")).replace(QLatin1String("%"), QLatin1String("[%]"))
+    patron.replace(QLatin1String("["), QLatin1String("[[]"))
+        .replace(QLatin1String("%"), QLatin1String("[%]"))
         .replace(QLatin1String("_"), QLatin1String("[_]"));
     bd.AbrirRecordset(QStringLiteral("SELECT MAX(CODIGO) AS CODIGO FROM ") + fuente +
                           QStringLiteral("  with(nolock) WHERE CODIGO LIKE ") + DB_Dll::SQLValue(patron + QLatin1Char('%')),

@@ -73,9 +73,10 @@ QString ConsultaDocumento(bool postgres, bool esCliente) {
     // PostgreSQL plans the statement on every look-up: over the account table itself (the view's
     // own test of the account's list) rather than the wide view, which costs ten times more to plan.
     if (postgres)
-        return QStringLiteral("SELECT C.\"CODIGO\" FROM \"MA_CUENTASADIC\" A JOIN \"MA_CUENTAS\" C ON C.\"CODIGO\" = A.\"CODIGO\" "
-                              "WHERE C.\"TIPOVISTA\" = '%1' AND %2 = $1 "
-                              "AND btrim(A.\"NUMERO_DOCUMENTO\", ' ') = $2 LIMIT 1")
+        return QStringLiteral(
+                   "SELECT C.\"CODIGO\" FROM \"MA_CUENTASADIC\" A JOIN \"MA_CUENTAS\" C ON C.\"CODIGO\" = A.\"CODIGO\" "
+                   "WHERE C.\"TIPOVISTA\" = '%1' AND %2 = $1 "
+                   "AND btrim(A.\"NUMERO_DOCUMENTO\", ' ') = $2 LIMIT 1")
             .arg(esCliente ? QStringLiteral("CL") : QStringLiteral("PR"),
                  ExpresionDigitos(true, QStringLiteral("A.\"NUMERO_DOCUMENTO\"")));
     return QStringLiteral("SELECT V.CODIGO FROM MA_CUENTASADIC A JOIN %1 V ON V.CODIGO = A.CODIGO "
@@ -107,8 +108,8 @@ ResultadoAlta AgregarCuenta(bool esCliente, bool fija, const DatosAlta& d) {
 
     // The fixed account is looked for by its own number, never by what the box holds; a regular
     // one without a number is always new.
-    const QString documento =
-        fija ? (esCliente ? kDocumentoConsumidorFinal : kDocumentoProveedoresVarios) : d.NUMERO_DOCUMENTO.trimmed();
+    const QString documento = fija ? (esCliente ? kDocumentoConsumidorFinal : kDocumentoProveedoresVarios)
+                                   : d.NUMERO_DOCUMENTO.trimmed();
     if (!documento.isEmpty()) {
         const QString existente = BuscarPorDocumento(esCliente, documento);
         if (!existente.isEmpty()) {
@@ -141,8 +142,8 @@ ResultadoAlta AgregarCuenta(bool esCliente, bool fija, const DatosAlta& d) {
              << oSi(fit4(d.PROVINCIA), blanco(d.PROVINCIA), QStringLiteral("   1")) << QStringLiteral("   1")
              << (fija ? QStringLiteral("3") : oSi(d.DOCUMENTOTIPO, blanco(d.DOCUMENTOTIPO), QStringLiteral("   1")))
              << (fija ? kDocumentoConsumidorFinal : d.NUMERO_DOCUMENTO)
-             << (fija ? QStringLiteral("3") : oSi(d.IVA, blanco(d.IVA), QStringLiteral("   1")))
-             << (fija ? QString() : d.MAIL) << (fija ? QString() : d.FAX.trimmed());
+             << (fija ? QStringLiteral("3") : oSi(d.IVA, blanco(d.IVA), QStringLiteral("   1"))) << (fija ? QString() : d.MAIL)
+             << (fija ? QString() : d.FAX.trimmed());
     } else {
         const QString calle = d.CALLE.left(50);
         adic << nuevo << (fija ? QStringLiteral(".") : oSi(d.FANTASIA, d.FANTASIA.isEmpty(), QStringLiteral(".")))
@@ -154,7 +155,8 @@ ResultadoAlta AgregarCuenta(bool esCliente, bool fija, const DatosAlta& d) {
              << (fija ? QStringLiteral("   1") : oSi(fit4(d.PROVINCIA), blanco(d.PROVINCIA), QStringLiteral("   1")))
              << QStringLiteral("   1")
              << (fija ? QStringLiteral("   1") : oSi(d.DOCUMENTOTIPO, blanco(d.DOCUMENTOTIPO), QStringLiteral("   1")))
-             << (fija ? kDocumentoProveedoresVarios : oSi(d.NUMERO_DOCUMENTO, d.NUMERO_DOCUMENTO.isEmpty(), QStringLiteral("111")))
+             << (fija ? kDocumentoProveedoresVarios
+                      : oSi(d.NUMERO_DOCUMENTO, d.NUMERO_DOCUMENTO.isEmpty(), QStringLiteral("111")))
              << (fija ? QStringLiteral("   1") : oSi(d.IVA, blanco(d.IVA), QStringLiteral("   1"))) << 1
              << (fija ? QString() : d.FAX.trimmed());
     }

@@ -14,8 +14,8 @@ struct DatosAlta {
 struct ResultadoAlta {
     enum Estado { Existente, Creada, SinCodigo, CodigoOcupado, Fallida };
     Estado estado = Fallida;
-    QString codigo;    // the account found or created; empty unless Existente or Creada
-    QString mensaje;   // why nothing was written (SinCodigo, CodigoOcupado, Fallida)
+    QString codigo;  // the account found or created; empty unless Existente or Creada
+    QString mensaje; // why nothing was written (SinCodigo, CodigoOcupado, Fallida)
     bool escrita() const { return estado == Existente || estado == Creada; }
 };
 

@@ -12,7 +12,8 @@ void AgregarContactoCuenta(QWidget* padre, const QString& cuenta) {
     frmMA_CONTACTOS ventana(padre);
     ventana.CuentaRel = cuenta;
     // Nothing checks the proposed number until Enter in the code box.
-    const qlonglong maximo = session().gDB->BuscaMaximo(QStringLiteral("ma_contactos"), QStringLiteral("idcontacto")).toLongLong();
+    const qlonglong maximo =
+        session().gDB->BuscaMaximo(QStringLiteral("ma_contactos"), QStringLiteral("idcontacto")).toLongLong();
     QWidget* codigo = ventana.caja(QStringLiteral("idcontacto"));
     setTextoControl(codigo, QString::number(maximo + 1));
     codigo->setFocus();

@@ -197,9 +197,7 @@ ArregloControles FrmCliEventual::txtFields() {
 
 QLineEdit* FrmCliEventual::caja(const QString& campo) { return gTextos().ClsCaja(campo, txtFields()); }
 
-QLabel* FrmCliEventual::lblDetalle(int i) const {
-    return arreglo(this, QStringLiteral("lblDetalle")).como<QLabel>(i);
-}
+QLabel* FrmCliEventual::lblDetalle(int i) const { return arreglo(this, QStringLiteral("lblDetalle")).como<QLabel>(i); }
 
 void FrmCliEventual::Form_Load() {
     m_cargada = true;
@@ -208,8 +206,7 @@ void FrmCliEventual::Form_Load() {
     iva->setText(QStringLiteral("1"));
     try {
         CampoValida(iva);
-    } catch (...) {
-    }
+    } catch (...) {}
     BusquedaCodigo1->hide();
     if (EsDesdeMaestro) {
         setWindowTitle(QStringLiteral("Cliente | Cliente Eventual"));
@@ -248,33 +245,23 @@ void FrmCliEventual::showEvent(QShowEvent* e) {
 }
 
 void FrmCliEventual::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && m_cargada && soloEventualesConfigurado())
-        soloEventuales();
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && m_cargada && soloEventualesConfigurado()) soloEventuales();
     QDialog::changeEvent(e);
 }
 
 bool FrmCliEventual::tecla(int key) {
     switch (key) {
-    case Qt::Key_F2:
-        cmdAceptar_Click();
-        return true;
-    case Qt::Key_F3:
-        CmdEventual_Click();
-        return true;
+    case Qt::Key_F2: cmdAceptar_Click(); return true;
+    case Qt::Key_F3: CmdEventual_Click(); return true;
     case Qt::Key_F5:
         if (BusquedaCodigo1->isVisible()) {
             if (QLineEdit* t = txtFields().como<QLineEdit>(IndiceActual)) t->setText(BusquedaCodigo1->TxtBusqueda->text());
         }
         Consultar();
         return true;
-    case Qt::Key_F7:
-        CmdValidaCuit_Click();
-        return true;
-    case Qt::Key_Escape:
-        cmdCancelar_Click();
-        return true;
-    default:
-        return false;
+    case Qt::Key_F7: CmdValidaCuit_Click(); return true;
+    case Qt::Key_Escape: cmdCancelar_Click(); return true;
+    default: return false;
     }
 }
 
@@ -335,8 +322,8 @@ void FrmCliEventual::CmdEventual_Click() {
 
 DatosAlta FrmCliEventual::datos() {
     auto t = [this](const char* campo) { return caja(QLatin1String(campo))->text(); };
-    return {t("CONTACTO"), t("FANTASIA"),      t("CALLE"),           t("CPOSTAL"), t("LOCALIDAD"), t("PROVINCIA"),
-            t("IVA"),      t("DOCUMENTOTIPO"), t("NUMERO_DOCUMENTO"), t("MAIL"),    t("FAX")};
+    return {t("CONTACTO"),      t("FANTASIA"),         t("CALLE"), t("CPOSTAL"), t("LOCALIDAD"), t("PROVINCIA"), t("IVA"),
+            t("DOCUMENTOTIPO"), t("NUMERO_DOCUMENTO"), t("MAIL"),  t("FAX")};
 }
 
 // Creates (or finds) the account; false, told to the user, when nothing was written.

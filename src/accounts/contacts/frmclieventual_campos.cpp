@@ -24,9 +24,7 @@ namespace {
 
 constexpr int kEnter = 13, kUp = 38, kDown = 40;
 
-QString texto(const db::Recordset& rs, const char* campo) {
-    return session().gUtil->textOf(rs.value(QLatin1String(campo)));
-}
+QString texto(const db::Recordset& rs, const char* campo) { return session().gUtil->textOf(rs.value(QLatin1String(campo))); }
 
 // The row of a code table whose trimmed key is the value; its description or, when none, empty.
 bool descripcion(const QString& tabla, const QString& valor, QString& desc) {
@@ -96,8 +94,8 @@ void FrmCliEventual::CampoValida(QLineEdit* t) {
 }
 
 void FrmCliEventual::MostrarDescripciones() {
-    const std::pair<const char*, const char*> tablas[] = {{"DOCUMENTOTIPO", "TA_TIPODOCUMENTO"}, {"PROVINCIA", "TA_ESTADOS"},
-                                                          {"IVA", "TA_CONDIVA"}};
+    const std::pair<const char*, const char*> tablas[] = {
+        {"DOCUMENTOTIPO", "TA_TIPODOCUMENTO"}, {"PROVINCIA", "TA_ESTADOS"}, {"IVA", "TA_CONDIVA"}};
     for (int i = 0; i < 3; ++i) {
         const QString valor = caja(QLatin1String(tablas[i].first))->text().trimmed();
         QString desc;
@@ -119,9 +117,7 @@ bool FrmCliEventual::eventFilter(QObject* o, QEvent* e) {
     // Errors inside the box events are not the user's business: the box keeps working.
     try {
         switch (e->type()) {
-        case QEvent::FocusIn:
-            txtFields_GotFocus(t);
-            break;
+        case QEvent::FocusIn: txtFields_GotFocus(t); break;
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(e);
             const int codigo = codigoTecla(k);
@@ -135,11 +131,9 @@ bool FrmCliEventual::eventFilter(QObject* o, QEvent* e) {
             if (!k->isAutoRepeat()) txtFields_KeyUp(t, codigoTecla(k));
             break;
         }
-        default:
-            break;
+        default: break;
         }
-    } catch (const RuntimeError&) {
-    }
+    } catch (const RuntimeError&) {}
     return QDialog::eventFilter(o, e);
 }
 
@@ -171,8 +165,7 @@ void FrmCliEventual::txtFields_Validate(QLineEdit* t) {
     if (!armado(t)) return;
     try {
         CampoValida(t);
-    } catch (const RuntimeError&) {
-    }
+    } catch (const RuntimeError&) {}
     armar(t, false);
 }
 
@@ -216,8 +209,10 @@ void FrmCliEventual::Consultar() {
         if (igualTexto(tag, "TA_CODIGOSPOSTALES")) {
             if (session().gDB->ExisteEnTabla(QStringLiteral("ta_codigospostales"), clave.trimmed(), QStringLiteral("cp"))) {
                 QLineEdit* provincia = caja(QStringLiteral("PROVINCIA"));
-                provincia->setText(session().gDB->DatosTabla(QStringLiteral("ta_codigospostales"), clave.trimmed(),
-                                                             QStringLiteral("idProvincia"), QStringLiteral("cp"))
+                provincia->setText(session()
+                                       .gDB
+                                       ->DatosTabla(QStringLiteral("ta_codigospostales"), clave.trimmed(),
+                                                    QStringLiteral("idProvincia"), QStringLiteral("cp"))
                                        .toString()
                                        .trimmed());
                 CampoValida(provincia);

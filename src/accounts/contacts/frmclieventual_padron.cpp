@@ -20,8 +20,8 @@ namespace tv {
 
 namespace {
 
-const QString kUrlConstancia =
-    QStringLiteral("https://seti.afip.gob.ar/padron-puc-constancia-internet/ConsultaConstanciaAction.do?");
+const QString kUrlConstancia = QStringLiteral(
+    "https://seti.afip.gob.ar/padron-puc-constancia-internet/ConsultaConstanciaAction.do?");
 
 struct ProvinciaPadron {
     const char* codigo;
@@ -66,7 +66,9 @@ QString provinciaPorTabla(const QString& prov) {
     return QString();
 }
 
-QString textoPadron(const db::Recordset& rs, const char* campo) { return session().gUtil->textOf(rs.value(QLatin1String(campo))); }
+QString textoPadron(const db::Recordset& rs, const char* campo) {
+    return session().gUtil->textOf(rs.value(QLatin1String(campo)));
+}
 
 // The first row of a statement with its values bound; null when none or on an error.
 std::unique_ptr<db::Recordset> fila(const QString& sql, const QVariantList& valores) {

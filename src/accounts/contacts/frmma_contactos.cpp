@@ -82,7 +82,7 @@ QTreeWidget* lista(const char* nombre, QWidget* padre) {
     l->setObjectName(QLatin1String(nombre));
     l->setRootIsDecorated(false);
     l->setAllColumnsShowFocus(true);
-    l->setEditTriggers(QAbstractItemView::NoEditTriggers);   // the lists' texts are never edited
+    l->setEditTriggers(QAbstractItemView::NoEditTriggers); // the lists' texts are never edited
     setTipoControl(l, tipo::ListView);
     return l;
 }
@@ -263,8 +263,7 @@ void frmMA_CONTACTOS::construirCajasDatos(QGridLayout* g, QWidget* datos) {
     }
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
-    if (auto* nd = qobject_cast<QLineEdit*>(arreglo(this, QStringLiteral("txtFields")).elemento(6)))
-        nd->setMaxLength(13);
+    if (auto* nd = qobject_cast<QLineEdit*>(arreglo(this, QStringLiteral("txtFields")).elemento(6))) nd->setMaxLength(13);
 }
 
 // What the contact receives by e-mail.
@@ -376,26 +375,21 @@ void frmMA_CONTACTOS::Form_Load() {
     const ArregloControles cajas = arreglo(this, QStringLiteral("txtFields"));
     try {
         s.gUtil->setUpWindow(this, false);
-    } catch (...) {
-    }
+    } catch (...) {}
     try {
         AplicarEstilo(*this, true);
-    } catch (...) {
-    }
+    } catch (...) {}
     try {
         gTextos().ClsLimitaTextos(cajas, QStringLiteral("MA_CONTACTOS"), s.gDB->gConnString);
-    } catch (...) {
-    }
+    } catch (...) {}
     try {
         inicializa();
-    } catch (...) {
-    }
+    } catch (...) {}
     BusquedaCodigo1->hide();
     // The program's start parameter is the list's mode, never a contact: it is not typed here.
     try {
         CargarText();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void frmMA_CONTACTOS::CargarText() {
@@ -493,7 +487,8 @@ void frmMA_CONTACTOS::Toolbar2_ButtonClick(const QString& Key) {
             c.CampoDevuelto = QStringLiteral("CODIGO");
             c.ValorDevuelto = QVariant();
             QString campo, condicion = QStringLiteral("(TIPOVISTA = 'CL' OR TIPOVISTA = 'PR')");
-            c.ConsultaSearch(QStringLiteral("SELECT DESCRIPCION, CODIGO FROM MA_CUENTAS"), nullptr, QString(), &campo, &condicion);
+            c.ConsultaSearch(QStringLiteral("SELECT DESCRIPCION, CODIGO FROM MA_CUENTAS"), nullptr, QString(), &campo,
+                             &condicion);
             const QString elegido = session().gUtil->textOf(c.ValorDevuelto);
             TxtFields_KeyDown(IndiceActual, kEnterContactos, 0);
             if (!elegido.isEmpty()) CargarCliente(elegido);
@@ -522,13 +517,14 @@ void frmMA_CONTACTOS::Toolbar2_ButtonClick(const QString& Key) {
                        vbCritical, titulo);
                 return;
             }
-            propagar({LlamadaPropagacion{QStringLiteral("ActualizaGEmpresas"), QStringLiteral("MA_CONTACTOS_CUENTAS"), 3,
+            propagar({LlamadaPropagacion{QStringLiteral("ActualizaGEmpresas"),
+                                         QStringLiteral("MA_CONTACTOS_CUENTAS"),
+                                         3,
                                          {DB_Dll::SQLValue(id, QString()), DB_Dll::SQLValue(cuenta)}}});
         }
         if (cuenta.trimmed().compare(CuentaRel.trimmed(), Qt::CaseInsensitive) == 0) CuentaRelQuitada = true;
         CargarList();
-    } catch (const RuntimeError&) {
-    }
+    } catch (const RuntimeError&) {}
 }
 
 // ---- the related documents (never stored) -------------------------------------------------------
@@ -584,7 +580,7 @@ void frmMA_CONTACTOS::UtilLum1_click(const QString& BTag) {
             auto* grilla = new grid::TvDbGrid(&planilla);
             v->addWidget(grilla);
             grilla->engine().setConnection(&session().gDB->gCnn());
-            grilla->engine().PrimaryKey = QStringLiteral("idContacto");   // the paging's tie-breaker
+            grilla->engine().PrimaryKey = QStringLiteral("idContacto"); // the paging's tie-breaker
             grilla->engine().setSql(QStringLiteral("SELECT * FROM ") + NombreTabla);
             grilla->LoadTvDBGrid();
             planilla.resize(900, 500);
@@ -648,8 +644,8 @@ bool frmMA_CONTACTOS::eventFilter(QObject* o, QEvent* e) {
         // While the type-ahead list is open it keeps its keys, F5 excepted.
         const bool lista = BusquedaCodigo1->isVisible() && codigo != 116;
         if (k->modifiers() == Qt::NoModifier && !lista &&
-            (k->key() == Qt::Key_Escape || codigo == 113 || codigo == 114 || codigo == 115 || codigo == 116 ||
-             codigo == 117 || codigo == 121)) {
+            (k->key() == Qt::Key_Escape || codigo == 113 || codigo == 114 || codigo == 115 || codigo == 116 || codigo == 117 ||
+             codigo == 121)) {
             Form_KeyDown(codigo);
             return true;
         }
@@ -658,12 +654,8 @@ bool frmMA_CONTACTOS::eventFilter(QObject* o, QEvent* e) {
     const bool notas = dataField(w).compare(QLatin1String("Observaciones"), Qt::CaseInsensitive) == 0;
     try {
         switch (e->type()) {
-        case QEvent::FocusIn:
-            txtFields_GotFocus(w);
-            break;
-        case QEvent::FocusOut:
-            txtFields_LostFocus(w);
-            break;
+        case QEvent::FocusIn: txtFields_GotFocus(w); break;
+        case QEvent::FocusOut: txtFields_LostFocus(w); break;
         case QEvent::MouseButtonPress:
             IndiceActual = indiceControl(w);
             if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
@@ -671,10 +663,9 @@ bool frmMA_CONTACTOS::eventFilter(QObject* o, QEvent* e) {
                 return true;
             }
             break;
-        case QEvent::ContextMenu:
-            return true;
+        case QEvent::ContextMenu: return true;
         case QEvent::KeyPress: {
-            if (notas) break;   // the notes take Enter and the arrows as text keys
+            if (notas) break; // the notes take Enter and the arrows as text keys
             auto* k = static_cast<QKeyEvent*>(e);
             const int codigo = codigoTecla(k);
             if (codigo == 13 || codigo == 38 || codigo == 40) {
@@ -689,11 +680,9 @@ bool frmMA_CONTACTOS::eventFilter(QObject* o, QEvent* e) {
             if (!k->isAutoRepeat() && !notas) txtFields_KeyUp(w, codigoTecla(k));
             break;
         }
-        default:
-            break;
+        default: break;
         }
-    } catch (const RuntimeError&) {
-    }
+    } catch (const RuntimeError&) {}
     return QDialog::eventFilter(o, e);
 }
 
@@ -739,8 +728,7 @@ void frmMA_CONTACTOS::BusquedaCodigo1_CodigoSeleccionado() {
             t->setFocus();
             TxtFields_KeyDown(IndiceActual, kEnterContactos, 0);
         }
-    } catch (const RuntimeError&) {
-    }
+    } catch (const RuntimeError&) {}
     BusquedaCodigo1->hide();
 }
 

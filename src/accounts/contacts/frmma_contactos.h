@@ -40,9 +40,9 @@ public:
     ~frmMA_CONTACTOS() override;
 
     // ---- public variables ----
-    bool DesdePlanilla = false;   // CERRAR only hides the window
-    QString CuentaRel;            // the account that opened the window; empty when none
-    QString Contacto;             // the contact to load; empty for a new one
+    bool DesdePlanilla = false; // CERRAR only hides the window
+    QString CuentaRel;          // the account that opened the window; empty when none
+    QString Contacto;           // the contact to load; empty for a new one
 
     // ---- public operations ----
     void CargarText();
@@ -127,8 +127,8 @@ private:
     void CmdOtros_Click(int Index);
 
     bool m_cargada = false;
-    QString m_idEnPantalla;          // the contact the boxes show (loaded or begun), by its number
-    QPointer<QWidget> TextoActual;   // the box whose consult list runs
+    QString m_idEnPantalla;        // the contact the boxes show (loaded or begun), by its number
+    QPointer<QWidget> TextoActual; // the box whose consult list runs
     std::unique_ptr<db::Recordset> rsDatos;
     // One save in progress: the write that failed (and its box), the replication calls for after
     // the commit, and whether the user accepted the link to the opening account.

@@ -22,7 +22,6 @@ namespace tv {
 
 namespace {
 
-
 // A contact's number as the key column takes it: a whole number above zero.
 bool numeroContacto(const QString& texto, qlonglong& id) {
     bool ok = false;
@@ -62,8 +61,7 @@ void frmMA_CONTACTOS::CampoValida(QWidget* texto) {
                 db::Connection& cn = session().gDB->gCnn();
                 cn.errors().clear();
                 rsDatos = cn.executeBound(QStringLiteral("SELECT * FROM MA_CONTACTOS WHERE idContacto = ?"), {id});
-                if (!cn.errors().isEmpty())
-                    throw RuntimeError(int(cn.errors().first().number), cn.errors().first().description);
+                if (!cn.errors().isEmpty()) throw RuntimeError(int(cn.errors().first().number), cn.errors().first().description);
                 const bool existe = rsDatos && rsDatos->isOpen() && !rsDatos->eof();
                 const QString numero = QString::number(id);
                 if (ValidandoTodo && existe && !m_idEnPantalla.isEmpty() && numero != m_idEnPantalla) {
@@ -158,8 +156,9 @@ void frmMA_CONTACTOS::MostrarDescripcion(const QString& columna, QString& mensaj
                 tabla = tag;
                 const QString codigo = textoControl(caja(QStringLiteral("CuentaRel"))).trimmed();
                 setTextoControl(w, session()
-                                       .gDB->DatosTabla(QStringLiteral("MA_CUENTAS"), codigo, QStringLiteral("DESCRIPCION"),
-                                                        QStringLiteral("Codigo"))
+                                       .gDB
+                                       ->DatosTabla(QStringLiteral("MA_CUENTAS"), codigo, QStringLiteral("DESCRIPCION"),
+                                                    QStringLiteral("Codigo"))
                                        .toString()
                                        .trimmed());
                 continue;
@@ -198,7 +197,8 @@ void frmMA_CONTACTOS::AsignarDatos() {
         const QString provincia = textoControl(caja(QStringLiteral("Provincia"))).trimmed();
         if (QLabel* l = lblDetalle(0)) {
             QString desc;
-            l->setText(!provincia.isEmpty() && descripcionContactos(QStringLiteral("TA_ESTADOS"), utilSesion().fitTo(provincia, 4), desc)
+            l->setText(!provincia.isEmpty() &&
+                               descripcionContactos(QStringLiteral("TA_ESTADOS"), utilSesion().fitTo(provincia, 4), desc)
                            ? desc
                            : QStringLiteral("..."));
         }

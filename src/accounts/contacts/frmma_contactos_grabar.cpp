@@ -19,7 +19,6 @@ namespace tv {
 
 namespace {
 
-
 LlamadaPropagacion llamada(const QString& tabla, int operacion, const QStringList& claves) {
     return LlamadaPropagacion{QStringLiteral("ActualizaGEmpresas"), tabla, operacion, claves};
 }
@@ -28,8 +27,8 @@ LlamadaPropagacion llamada(const QString& tabla, int operacion, const QStringLis
 QString claveContacto(qlonglong id) { return DB_Dll::SQLValue(id, QString()); }
 
 bool hayVinculo(qlonglong id, const QString& cuenta, bool& existe) {
-    auto rs = cnnSesion().executeBound(QStringLiteral("SELECT COUNT(*) FROM MA_CONTACTOS_CUENTAS WHERE IDCONTACTO = ? AND CUENTA = ?"),
-                                 {id, cuenta});
+    auto rs = cnnSesion().executeBound(
+        QStringLiteral("SELECT COUNT(*) FROM MA_CONTACTOS_CUENTAS WHERE IDCONTACTO = ? AND CUENTA = ?"), {id, cuenta});
     if (!cnnSesion().errors().isEmpty()) return false;
     existe = rs && rs->isOpen() && !rs->eof() && rs->field(0).value().toLongLong() > 0;
     return true;
@@ -77,8 +76,8 @@ void frmMA_CONTACTOS::GrabarRegistro() {
             }
         }
         if (!ok) {
-            const FalloGrabacion f =
-                m_fallo.value_or(FalloGrabacion{ErrorInfo::make(3704, QStringLiteral("La grabacion no se completo")), QString()});
+            const FalloGrabacion f = m_fallo.value_or(
+                FalloGrabacion{ErrorInfo::make(3704, QStringLiteral("La grabacion no se completo")), QString()});
             m_propagar.clear();
             const short r = MensajeErrorDatos(f.error, f.campo);
             if (r == vbRetry) continue;
@@ -96,7 +95,8 @@ void frmMA_CONTACTOS::GrabarRegistro() {
 
 bool frmMA_CONTACTOS::borrarContacto(qlonglong id) {
     db::Connection& cn = cnnSesion();
-    auto rs = cn.executeBound(QStringLiteral("SELECT CUENTA FROM MA_CONTACTOS_CUENTAS WHERE IDCONTACTO = ? ORDER BY CUENTA"), {id});
+    auto rs = cn.executeBound(QStringLiteral("SELECT CUENTA FROM MA_CONTACTOS_CUENTAS WHERE IDCONTACTO = ? ORDER BY CUENTA"),
+                              {id});
     if (escrituraFallida()) return false;
     for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext())
         m_propagar << llamada(QStringLiteral("MA_CONTACTOS_CUENTAS"), 3,
@@ -131,8 +131,11 @@ bool frmMA_CONTACTOS::ofrecerVinculo(qlonglong id) {
         return false;
     }
     if (existe) return true;
-    const QString nombre = session().gDB->DatosTabla(QStringLiteral("MA_CUENTAS"), CuentaRel, QStringLiteral("DESCRIPCION"),
-                                                     QStringLiteral("CODIGO")).toString();
+    const QString nombre = session()
+                               .gDB
+                               ->DatosTabla(QStringLiteral("MA_CUENTAS"), CuentaRel, QStringLiteral("DESCRIPCION"),
+                                            QStringLiteral("CODIGO"))
+                               .toString();
     m_vincular = MsgBox(QStringLiteral("¿Desea agregar el contacto ") + textoControl(caja(QStringLiteral("Nombre_y_apellido"))) +
                             QStringLiteral(" al cliente ") + nombre + QStringLiteral(" ?"),
                         vbYesNo | vbQuestion, QStringLiteral("Aviso al operador")) == vbYes;
@@ -203,7 +206,8 @@ void frmMA_CONTACTOS::GrabarClientesRelacionados() {
             cn.executeBound(QStringLiteral("INSERT INTO MA_CONTACTOS_CUENTAS (IDCONTACTO, CUENTA) VALUES (?, ?)"), {id, cuenta});
             if (escrituraFallida()) return false;
         }
-        m_propagar << llamada(QStringLiteral("MA_CONTACTOS_CUENTAS"), existe ? 2 : 1, {claveContacto(id), DB_Dll::SQLValue(cuenta)});
+        m_propagar << llamada(QStringLiteral("MA_CONTACTOS_CUENTAS"), existe ? 2 : 1,
+                              {claveContacto(id), DB_Dll::SQLValue(cuenta)});
         return true;
     };
     for (int i = 0; i < LstClientes->topLevelItemCount(); ++i)

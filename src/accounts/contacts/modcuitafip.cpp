@@ -29,7 +29,9 @@ bool existe(const QString& ruta) {
     return f.isFile() && f.isReadable();
 }
 
-QString limpio(const QString& cuit) { return session().gUtil->removeChars(cuit, QStringLiteral("-"), QStringLiteral(" "), QStringLiteral("/")); }
+QString limpio(const QString& cuit) {
+    return session().gUtil->removeChars(cuit, QStringLiteral("-"), QStringLiteral(" "), QStringLiteral("/"));
+}
 
 QString url(const char* clave, const QString& defecto) {
     const QString v = Cfg(QLatin1String(clave)).trimmed();

@@ -53,8 +53,8 @@ QString opensslError() {
 QByteArray leer(const QString& ruta, const QString& que) {
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly))
-        fallar(kErrArchivo, QStringLiteral("No se puede leer ") + que + QStringLiteral(" ") + ruta + QStringLiteral(": ") +
-                                f.errorString());
+        fallar(kErrArchivo,
+               QStringLiteral("No se puede leer ") + que + QStringLiteral(" ") + ruta + QStringLiteral(": ") + f.errorString());
     return f.readAll();
 }
 
@@ -87,15 +87,20 @@ QByteArray firmar(const QByteArray& datos, const QByteArray& certPem, const QByt
     ERR_clear_error();
     std::unique_ptr<BIO, decltype(&BIO_free)> bc(BIO_new_mem_buf(certPem.constData(), int(certPem.size())), BIO_free);
     std::unique_ptr<X509, decltype(&X509_free)> cert(PEM_read_bio_X509(bc.get(), nullptr, nullptr, nullptr), X509_free);
-    if (!cert) fallar(kErrServicio, QStringLiteral("El certificado ") + rutaCert + QStringLiteral(" no es válido: ") + opensslError());
+    if (!cert)
+        fallar(kErrServicio, QStringLiteral("El certificado ") + rutaCert + QStringLiteral(" no es válido: ") + opensslError());
     std::unique_ptr<BIO, decltype(&BIO_free)> bk(BIO_new_mem_buf(clavePem.constData(), int(clavePem.size())), BIO_free);
     // No pass phrase is asked: a key that needs one is refused.
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> clave(
-        PEM_read_bio_PrivateKey(bk.get(), nullptr, [](char*, int, int, void*) { return 0; }, nullptr), EVP_PKEY_free);
-    if (!clave) fallar(kErrServicio, QStringLiteral("La clave privada ") + rutaClave + QStringLiteral(" no es válida: ") + opensslError());
+        PEM_read_bio_PrivateKey(
+            bk.get(), nullptr, [](char*, int, int, void*) { return 0; }, nullptr),
+        EVP_PKEY_free);
+    if (!clave)
+        fallar(kErrServicio,
+               QStringLiteral("La clave privada ") + rutaClave + QStringLiteral(" no es válida: ") + opensslError());
     if (X509_check_private_key(cert.get(), clave.get()) != 1)
-        fallar(kErrServicio, QStringLiteral("La clave privada ") + rutaClave +
-                                 QStringLiteral(" no corresponde al certificado ") + rutaCert + QStringLiteral("."));
+        fallar(kErrServicio, QStringLiteral("La clave privada ") + rutaClave + QStringLiteral(" no corresponde al certificado ") +
+                                 rutaCert + QStringLiteral("."));
     std::unique_ptr<BIO, decltype(&BIO_free)> in(BIO_new_mem_buf(datos.constData(), int(datos.size())), BIO_free);
     std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)> cms(
         CMS_sign(cert.get(), clave.get(), nullptr, in.get(), CMS_BINARY | CMS_NOSMIMECAP), CMS_ContentInfo_free);
@@ -148,8 +153,8 @@ void guardarArchivo(const QString& servicio, const QString& clave, const Ticket&
     o.insert(QStringLiteral("clave"), clave);
     o.insert(QStringLiteral("ticket"), t.xml);
     QString error;
-    const QString cifrado =
-        session().gUtil->encipher(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)), campoCifrado(servicio), &error);
+    const QString cifrado = session().gUtil->encipher(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)),
+                                                      campoCifrado(servicio), &error);
     // Without the company key the ticket stays in memory only: this run still reuses it.
     if (cifrado.isEmpty()) {
         qWarning("ticket de acceso no guardado: %s", qPrintable(error));
@@ -164,7 +169,8 @@ void guardarArchivo(const QString& servicio, const QString& clave, const Ticket&
 QByteArray sobreLogin(const QByteArray& cms) {
     return "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" "
            "xmlns:wsaa=\"http://wsaa.view.sua.dvadac.desein.afip.gov\"><soapenv:Header/><soapenv:Body>"
-           "<wsaa:loginCms><wsaa:in0>" + cms + "</wsaa:in0></wsaa:loginCms></soapenv:Body></soapenv:Envelope>";
+           "<wsaa:loginCms><wsaa:in0>" +
+           cms + "</wsaa:in0></wsaa:loginCms></soapenv:Body></soapenv:Envelope>";
 }
 
 } // namespace
@@ -184,7 +190,8 @@ QString WSAA::Autenticar(const QString& servicio, const QString& certificado, co
     const QByteArray clavePem = leer(clavePrivada, QStringLiteral("la clave privada"));
 
     const QList<QSslCertificate> certs = QSslCertificate::fromData(certPem, QSsl::Pem);
-    const QString huella = certs.isEmpty() ? QString() : QString::fromLatin1(certs.first().digest(QCryptographicHash::Sha256).toHex());
+    const QString huella = certs.isEmpty() ? QString()
+                                           : QString::fromLatin1(certs.first().digest(QCryptographicHash::Sha256).toHex());
     const QString clave = servicio + QLatin1Char('|') + url + QLatin1Char('|') + huella;
     Ticket t;
     auto usar = [&](const Ticket& v) {

@@ -15,8 +15,7 @@ class WSAA {
 public:
     // The access ticket (the agency's loginTicketResponse) for the service. Raises a RuntimeError
     // when the certificate or key cannot be used or the service refuses.
-    QString Autenticar(const QString& servicio, const QString& certificado, const QString& clavePrivada,
-                       const QString& url);
+    QString Autenticar(const QString& servicio, const QString& certificado, const QString& clavePrivada, const QString& url);
 
     // Of the last ticket obtained.
     QString Token, Sign, ExpirationTime;

@@ -54,15 +54,20 @@ bool leerPersona(const QString& xml, Persona& p, QString& error) {
             else if (n == QLatin1String("datosGenerales")) p.datosGenerales = true;
             else if (n == QLatin1String("Fault")) p.falla = true;
             else if (n == QLatin1String("faultstring")) p.faultstring = r.readElementText().trimmed();
-            else if (n == QLatin1String("error") && padre == QLatin1String("errorConstancia")) p.errores << r.readElementText().trimmed();
-            else if (n == QLatin1String("razonSocial") && padre == QLatin1String("datosGenerales")) p.razonSocial = r.readElementText().trimmed();
-            else if (n == QLatin1String("apellido") && padre == QLatin1String("datosGenerales")) p.apellido = r.readElementText().trimmed();
-            else if (n == QLatin1String("nombre") && padre == QLatin1String("datosGenerales")) p.nombre = r.readElementText().trimmed();
+            else if (n == QLatin1String("error") && padre == QLatin1String("errorConstancia"))
+                p.errores << r.readElementText().trimmed();
+            else if (n == QLatin1String("razonSocial") && padre == QLatin1String("datosGenerales"))
+                p.razonSocial = r.readElementText().trimmed();
+            else if (n == QLatin1String("apellido") && padre == QLatin1String("datosGenerales"))
+                p.apellido = r.readElementText().trimmed();
+            else if (n == QLatin1String("nombre") && padre == QLatin1String("datosGenerales"))
+                p.nombre = r.readElementText().trimmed();
             else if (enDomicilio && n == QLatin1String("direccion")) p.direccion = r.readElementText().trimmed();
             else if (enDomicilio && n == QLatin1String("localidad")) p.localidad = r.readElementText().trimmed();
             else if (enDomicilio && n == QLatin1String("codPostal")) p.codPostal = r.readElementText().trimmed();
             else if (enDomicilio && n == QLatin1String("idProvincia")) p.idProvincia = r.readElementText().trimmed();
-            else if (enDomicilio && n == QLatin1String("descripcionProvincia")) p.descripcionProvincia = r.readElementText().trimmed();
+            else if (enDomicilio && n == QLatin1String("descripcionProvincia"))
+                p.descripcionProvincia = r.readElementText().trimmed();
             else if (n == QLatin1String("categoriaMonotributo")) p.categoriaMonotributo = true;
             else if (n == QLatin1String("idImpuesto") && padre == QLatin1String("impuesto")) {
                 const int id = r.readElementText().trimmed().toInt();
@@ -139,9 +144,9 @@ bool WSSrPadronA5::Consultar(const QString& idPersona) {
     }
     if (!p.respuesta || !p.datosGenerales) {
         ErrorDesc = !p.errores.isEmpty() ? p.errores.join(QStringLiteral("; "))
-                    : p.respuesta      ? QStringLiteral("El padrón no tiene datos de la persona.")
-                                       : QStringLiteral("La respuesta del padrón no es válida (HTTP ") +
-                                              QString::number(r.Status) + QStringLiteral(").");
+                    : p.respuesta        ? QStringLiteral("El padrón no tiene datos de la persona.")
+                                  : QStringLiteral("La respuesta del padrón no es válida (HTTP ") + QString::number(r.Status) +
+                                        QStringLiteral(").");
         return false;
     }
     Denominacion = !p.razonSocial.isEmpty() ? p.razonSocial : (p.apellido + QLatin1Char(' ') + p.nombre).trimmed();
@@ -149,10 +154,11 @@ bool WSSrPadronA5::Consultar(const QString& idPersona) {
     Localidad = p.localidad;
     Provincia = !p.idProvincia.isEmpty() ? p.idProvincia : p.descripcionProvincia;
     cod_postal = p.codPostal;
-    imp_iva = p.impuestos.contains(kIva) ? QStringLiteral("AC") : p.impuestos.contains(kIvaExento) ? QStringLiteral("EX")
-                                                                                                   : QStringLiteral("NI");
+    imp_iva = p.impuestos.contains(kIva)         ? QStringLiteral("AC")
+              : p.impuestos.contains(kIvaExento) ? QStringLiteral("EX")
+                                                 : QStringLiteral("NI");
     Monotributo = (p.categoriaMonotributo || p.impuestosMonotributo.contains(kMonotributo)) ? QStringLiteral("S")
-                                                                                              : QStringLiteral("N");
+                                                                                            : QStringLiteral("N");
     return true;
 }
 

@@ -20,13 +20,13 @@ public:
     // Asks the register for the CUIT: true when it answered for it.
     bool Consultar(const QString& idPersona);
 
-    QString Denominacion;   // company name, or surname and first names
-    QString Direccion;      // street and number as one text
+    QString Denominacion; // company name, or surname and first names
+    QString Direccion;    // street and number as one text
     QString Localidad;
-    QString Provincia;      // the register's province code ("0".."24"), else its name
+    QString Provincia; // the register's province code ("0".."24"), else its name
     QString cod_postal;
-    QString imp_iva;        // "AC" VAT registered, "EX" exempt, "NI" not registered
-    QString Monotributo;    // "S" in the simplified regime, "N" not
+    QString imp_iva;     // "AC" VAT registered, "EX" exempt, "NI" not registered
+    QString Monotributo; // "S" in the simplified regime, "N" not
     QString ErrorDesc;
 
     // Trusted beside the system's authorities for the service's connection.

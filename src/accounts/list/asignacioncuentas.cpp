@@ -88,8 +88,8 @@ ResultadoAsignacion AsignarColumnaCuentas(db::Connection& cn, const QString& col
     return r;
 }
 
-bool ValoresPorCodigo(db::Connection& cn, const QString& consulta, const QStringList& codigos,
-                      QHash<QString, QString>& valores, QString* error) {
+bool ValoresPorCodigo(db::Connection& cn, const QString& consulta, const QStringList& codigos, QHash<QString, QString>& valores,
+                      QString* error) {
     for (qsizetype desde = 0; desde < codigos.size(); desde += kCodigosPorSentencia) {
         const QStringList tramo = codigos.mid(desde, kCodigosPorSentencia);
         QVariantList params;
@@ -97,7 +97,9 @@ bool ValoresPorCodigo(db::Connection& cn, const QString& consulta, const QString
         cn.errors().clear();
         auto rs = cn.executeBound(consulta + marcadores(tramo.size()) + QLatin1Char(')'), params);
         if (!cn.errors().isEmpty() || !rs) {
-            if (error) *error = cn.errors().isEmpty() ? QStringLiteral("No se pudieron leer las cuentas") : cn.errors().first().description;
+            if (error)
+                *error = cn.errors().isEmpty() ? QStringLiteral("No se pudieron leer las cuentas")
+                                               : cn.errors().first().description;
             return false;
         }
         if (rs->isOpen())

@@ -8,13 +8,15 @@
 
 namespace tv {
 
-namespace db { class Connection; }
+namespace db {
+class Connection;
+}
 
 struct ResultadoAsignacion {
     bool ok = false;
-    long modificadas = 0;    // accounts whose row was written
-    QStringList sinFila;     // codes, as given, that have no row in MA_CUENTASADIC
-    QString error;           // the database's first error when !ok (nothing was written then)
+    long modificadas = 0; // accounts whose row was written
+    QStringList sinFila;  // codes, as given, that have no row in MA_CUENTASADIC
+    QString error;        // the database's first error when !ok (nothing was written then)
 };
 
 // Codes bound to one statement: well under every backend's limit of bound values.
@@ -34,7 +36,7 @@ QString claveCodigo(const QString& codigo);
 // `consulta` is a SELECT of two columns (the account's code and a value) ending in "IN (", to
 // which the bound codes are added. Gives the value (as text, null as empty) by claveCodigo of the
 // code read. False when a statement failed (then *error, when given, says why).
-bool ValoresPorCodigo(db::Connection& cn, const QString& consulta, const QStringList& codigos,
-                      QHash<QString, QString>& valores, QString* error = nullptr);
+bool ValoresPorCodigo(db::Connection& cn, const QString& consulta, const QStringList& codigos, QHash<QString, QString>& valores,
+                      QString* error = nullptr);
 
 } // namespace tv

@@ -33,8 +33,8 @@ void VerAlicIVA(const QString& unidad, Moneda& gAlicIVA, Moneda& gAlicIVAREC) {
         DB_Dll& db = *s.gDB;
         db::Recordset rs;
         if (db.ExisteEnTabla(QStringLiteral("v_ta_unidadNegocio"), u.fitTo(unidad, 4), QStringLiteral("codigo"), &rs, 8,
-                             QString(), true)
-            && !u.textOf(rs.value(QStringLiteral("Cuit"))).isEmpty()) {
+                             QString(), true) &&
+            !u.textOf(rs.value(QStringLiteral("Cuit"))).isEmpty()) {
             condicion = Cfg(QStringLiteral("CONDICIONIVA_UN_") + unidad.trimmed()).trimmed();
             propia = true;
         }
@@ -53,7 +53,10 @@ QStringList CuentasSinRepetir(const QStringList& codigos) {
         if (c.trimmed().isEmpty()) continue;
         bool visto = false;
         for (const QString& o : out)
-            if (igualTexto(o, c)) { visto = true; break; }
+            if (igualTexto(o, c)) {
+                visto = true;
+                break;
+            }
         if (!visto) out << c;
     }
     return out;
@@ -136,8 +139,8 @@ bool AumentoFacAuto::AumentarCuenta(const QString& cuenta, ResultadoAumento& r) 
         textos << QStringLiteral("Importe Anterior: ") + literalMoneda(l.anterior);
     }
     c.executeBound(QStringLiteral("UPDATE MA_CUENTAS_AUTOCPTESDET SET IMPORTEOLD = IMPORTE, FECHACAMBIO = GETDATE(),"
-                                  " IMPORTE = CASE id") + casos + QStringLiteral(" END WHERE CUENTA = ? AND id IN (")
-                       + ids + QStringLiteral(")"),
+                                  " IMPORTE = CASE id") +
+                       casos + QStringLiteral(" END WHERE CUENTA = ? AND id IN (") + ids + QStringLiteral(")"),
                    {cuenta});
     if (!c.errors().isEmpty()) return fallo(int(lineas.size()));
     if (!InsertarAccionesCpte(QStringLiteral("AVFA"), QString(), QStringLiteral("0"), true, false, textos, cuenta))

@@ -39,9 +39,9 @@ QStringList CuentasSinRepetir(const QStringList& codigos);
 QStringList CuentasConAutoActivo(bool* ok = nullptr);
 
 struct ResultadoAumento {
-    int cuentas = 0;          // accounts written
-    int lineas = 0;           // lines raised
-    int lineasFallidas = 0;   // lines of accounts whose write failed (left as they were)
+    int cuentas = 0;        // accounts written
+    int lineas = 0;         // lines raised
+    int lineasFallidas = 0; // lines of accounts whose write failed (left as they were)
     QStringList cuentasFallidas;
     QString primerError;
 };
@@ -49,7 +49,7 @@ struct ResultadoAumento {
 // One raise run: its value, read once, and the rates of the business units met so far.
 class AumentoFacAuto {
 public:
-    bool Porcentaje = true;        // true: raise by `valor` %; false: set every line to `valor`
+    bool Porcentaje = true; // true: raise by `valor` %; false: set every line to `valor`
     Moneda valor = 0;
     bool TotalSinDecimales = false;
     // The VAT rate of a business unit; VerAlicIVA when not set. Asked once per unit and run.

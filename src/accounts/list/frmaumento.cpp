@@ -51,7 +51,9 @@ FrmAumento::FrmAumento(QWidget* parent)
     for (int i = 0; i < 2; ++i) {
         registrarElemento(Option1[i], QStringLiteral("Option1"), qint16(i));
         hm->addWidget(Option1[i]);
-        connect(Option1[i], &QRadioButton::toggled, this, [this](bool on) { if (on) Option1_Click(); });
+        connect(Option1[i], &QRadioButton::toggled, this, [this](bool on) {
+            if (on) Option1_Click();
+        });
     }
     v->addWidget(modo);
 

@@ -25,9 +25,9 @@ public:
     Moneda valor = 0;
 
     QGroupBox* Frame1 = nullptr;
-    QRadioButton* opttipo[2] = {};    // 0 all accounts with active automatic invoicing, 1 the ticked ones
+    QRadioButton* opttipo[2] = {}; // 0 all accounts with active automatic invoicing, 1 the ticked ones
     QLabel* Label1 = nullptr;
-    QRadioButton* Option1[2] = {};    // 0 a percentage, 1 a fixed amount
+    QRadioButton* Option1[2] = {}; // 0 a percentage, 1 a fixed amount
     QLabel* lblUtilidad = nullptr;
     QLineEdit* TxtUtilidad = nullptr;
     QLabel* lblAumento = nullptr;

@@ -33,13 +33,14 @@ FrmConceptoFacAuto::FrmConceptoFacAuto(QWidget* parent)
 
     optFijo = new QRadioButton(QStringLiteral("Importe fijo"), this);
     optFijo->setObjectName(QStringLiteral("optFijo"));
-    optPorcentaje = new QRadioButton(QStringLiteral("Porcentaje del abono mensual de cada cliente (linea con <PERIODO>)"),
-                                     this);
+    optPorcentaje = new QRadioButton(QStringLiteral("Porcentaje del abono mensual de cada cliente (linea con <PERIODO>)"), this);
     optPorcentaje->setObjectName(QStringLiteral("optPorcentaje"));
     v->addWidget(optFijo);
     v->addWidget(optPorcentaje);
     for (QRadioButton* o : {optFijo, optPorcentaje})
-        connect(o, &QRadioButton::toggled, this, [this](bool on) { if (on) optTipo_Click(); });
+        connect(o, &QRadioButton::toggled, this, [this](bool on) {
+            if (on) optTipo_Click();
+        });
 
     v->addWidget(new QLabel(QStringLiteral("Detalle del concepto"), this));
     txtDetalle = new QLineEdit(this);
@@ -97,9 +98,10 @@ FrmConceptoFacAuto::FrmConceptoFacAuto(QWidget* parent)
 void FrmConceptoFacAuto::Preparar(int CantidadCuentas) {
     Aceptado = false;
     optFijo->setChecked(true);
-    lblInfo->setText(QStringLiteral("Se agregara este concepto a la facturacion automatica de las ") + QString::number(CantidadCuentas)
-                     + QStringLiteral(" cuentas seleccionadas.\r\nSolo en las que ya tienen facturacion automatica "
-                                      "configurada. Si ya tienen un concepto con el mismo detalle, no se repite."));
+    lblInfo->setText(QStringLiteral("Se agregara este concepto a la facturacion automatica de las ") +
+                     QString::number(CantidadCuentas) +
+                     QStringLiteral(" cuentas seleccionadas.\r\nSolo en las que ya tienen facturacion automatica "
+                                    "configurada. Si ya tienen un concepto con el mismo detalle, no se repite."));
 }
 
 void FrmConceptoFacAuto::optTipo_Click() {
@@ -152,8 +154,7 @@ void FrmConceptoFacAuto::cmdAgregar_Click() {
     // that it is stored as clerks are used to see it.
     Detalle = txtDetalle->text().replace(QLatin1Char('\''), QLatin1Char(' ')).trimmed();
     if (Detalle.isEmpty()) return void(rechazar(QStringLiteral("Ingrese el detalle del concepto."), txtDetalle));
-    if (!EsNumeroValido(txtImporte->text()))
-        return void(rechazar(QStringLiteral("Ingrese un importe valido."), txtImporte));
+    if (!EsNumeroValido(txtImporte->text())) return void(rechazar(QStringLiteral("Ingrese un importe valido."), txtImporte));
     Importe = LeerImporte(txtImporte->text());
     EsPorcentaje = optPorcentaje->isChecked();
     if (EsPorcentaje && (Importe <= 0 || Importe > 1000 * kMonedaUnidad))

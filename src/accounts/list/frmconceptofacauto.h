@@ -19,7 +19,7 @@ public:
     // Results, valid when Aceptado.
     bool Aceptado = false;
     QString Detalle;
-    Moneda Importe = 0;         // the amount, or the percentage when EsPorcentaje
+    Moneda Importe = 0; // the amount, or the percentage when EsPorcentaje
     int Cuota = 0;
     int Cuotas = 0;
     bool EsPorcentaje = false;

@@ -39,7 +39,7 @@ QPointer<FrmPrincipalCliNew>& instancia() {
 // The suite knows this program's saved views by this name, whatever the executable is called.
 const QString kProgramaVistas = QStringLiteral("TORBANEX");
 
-constexpr int kTwips = 15;   // twips a pixel
+constexpr int kTwips = 15; // twips a pixel
 QRect twips(int x, int y, int w, int h) { return QRect(x / kTwips, y / kTwips, w / kTwips, h / kTwips); }
 
 // Runs a handler; an error it did not trap is reported under the routine's name.
@@ -134,8 +134,7 @@ void FrmPrincipalCliNew::Form_Load() {
     auto paso = [](const std::function<void()>& f) {
         try {
             f();
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     };
     const QVariant& modo = session().gModoClientes;
     m_clientes = modo.isValid() && modo.toBool();
@@ -186,9 +185,9 @@ void FrmPrincipalCliNew::colorMarcoInvitacion() {
     case 5: c = QColor(122, 122, 122); break;
     default: break;
     }
-    for (QWidget* w : {static_cast<QWidget*>(m_frame5), static_cast<QWidget*>(m_fraInvitacion),
-                       static_cast<QWidget*>(m_lblInvitacion), static_cast<QWidget*>(m_lblProgreso),
-                       static_cast<QWidget*>(m_lblSinEmail)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_frame5), static_cast<QWidget*>(m_fraInvitacion), static_cast<QWidget*>(m_lblInvitacion),
+          static_cast<QWidget*>(m_lblProgreso), static_cast<QWidget*>(m_lblSinEmail)}) {
         QPalette p = w->palette();
         if (c.isValid()) p.setColor(QPalette::Window, c);
         p.setColor(QPalette::WindowText, Qt::white);
@@ -348,11 +347,13 @@ void FrmPrincipalCliNew::TvDbGridA1_cmbAccionClick(QString& Cual) {
     protegido(QStringLiteral("TvDbGridA1_cmbAccionClick"), [&] {
         // The outputs match the text as received (the combo's entries come trimmed); the rest
         // match it trimmed.
-        if (igualTexto(Cual, QStringLiteral("Imprimir Sobre")) || igualTexto(Cual, QStringLiteral("SOBRE"))) return ImprimirSobres();
+        if (igualTexto(Cual, QStringLiteral("Imprimir Sobre")) || igualTexto(Cual, QStringLiteral("SOBRE")))
+            return ImprimirSobres();
         if (igualTexto(Cual, QStringLiteral("Imprimir Guia Transporte")) || igualTexto(Cual, QStringLiteral("HOJARUTA")))
             return ImprimirGuias();
         if (igualTexto(Cual, QStringLiteral("Ver Mapa")) || igualTexto(Cual, QStringLiteral("MAPA"))) return VerMapa();
-        if (igualTexto(Cual, QStringLiteral("Enviar Mensaje")) || igualTexto(Cual, QStringLiteral("MAIL"))) return EnviarMensaje();
+        if (igualTexto(Cual, QStringLiteral("Enviar Mensaje")) || igualTexto(Cual, QStringLiteral("MAIL")))
+            return EnviarMensaje();
         const QStringList codigos = CuentasMarcadas();
         if (codigos.isEmpty()) {
             MsgBox(QStringLiteral("Debe seleccionar al menos una cuenta!"), vbInformation, QStringLiteral("Aviso"));
@@ -362,10 +363,16 @@ void FrmPrincipalCliNew::TvDbGridA1_cmbAccionClick(QString& Cual) {
         if (igualTexto(t, QStringLiteral("Enviar invitacion al Portal"))) return EnviarInvitacionesPortal(codigos);
         if (igualTexto(t, QStringLiteral("Aumentar Valores de Facturacion automatica"))) return AumentarValoresFacAuto(codigos);
         if (igualTexto(t, QStringLiteral("Agregar concepto Facturacion Automatica"))) return AgregarConceptoFacAuto(codigos);
-        static const char* const asignaciones[] = {
-            "Asignar Vendedor", "Asignar Retencion Ganancias", "Asignar Retencion Ingresos Brutos",
-            "Asignar Retencion Ingresos SUSS", "Asignar Zona", "Asignar Motivo De Compra", "Asignar Categoria",
-            "Asignar Clasificacion", "Asignar Imputacion", "Lugar de Entrega"};
+        static const char* const asignaciones[] = {"Asignar Vendedor",
+                                                   "Asignar Retencion Ganancias",
+                                                   "Asignar Retencion Ingresos Brutos",
+                                                   "Asignar Retencion Ingresos SUSS",
+                                                   "Asignar Zona",
+                                                   "Asignar Motivo De Compra",
+                                                   "Asignar Categoria",
+                                                   "Asignar Clasificacion",
+                                                   "Asignar Imputacion",
+                                                   "Lugar de Entrega"};
         for (const char* a : asignaciones)
             if (igualTexto(t, QString::fromLatin1(a))) return AsignarCampo(QString::fromLatin1(a), codigos);
     });

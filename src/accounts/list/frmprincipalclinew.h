@@ -13,9 +13,12 @@ class UtilLum;
 namespace tv {
 
 class BarraEstado;
-class FrmAumento;   // automatic invoicing
+class FrmAumento; // automatic invoicing
 class FrmMaClientes;
-namespace grid { class TvDbGridCFiltros; class MSFlexGrid; }
+namespace grid {
+class TvDbGridCFiltros;
+class MSFlexGrid;
+} // namespace grid
 
 class FrmPrincipalCliNew : public QMainWindow {
     Q_OBJECT

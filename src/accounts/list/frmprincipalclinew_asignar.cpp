@@ -19,19 +19,19 @@ namespace tv {
 namespace {
 
 enum class Forma {
-    Codigo,     // a short code: fitted to its width
-    Recortado,  // a zone: trimmed, as chosen
-    Entero,     // the imputation: the chosen account's code as it is
-    Tipeado,    // typed in the input box, fitted to its width
+    Codigo,    // a short code: fitted to its width
+    Recortado, // a zone: trimmed, as chosen
+    Entero,    // the imputation: the chosen account's code as it is
+    Tipeado,   // typed in the input box, fitted to its width
 };
 
 struct Asignacion {
-    const char* accion;   // the action's text in the combo
-    const char* tabla;    // table (or statement) of the consult window
-    const char* columna;  // column of MA_CUENTASADIC written
-    const char* que;      // what is assigned, for the messages
+    const char* accion;  // the action's text in the combo
+    const char* tabla;   // table (or statement) of the consult window
+    const char* columna; // column of MA_CUENTASADIC written
+    const char* que;     // what is assigned, for the messages
     Forma forma;
-    int ancho;            // the column's width, when the database does not tell it
+    int ancho; // the column's width, when the database does not tell it
 };
 
 const Asignacion kAsignaciones[] = {

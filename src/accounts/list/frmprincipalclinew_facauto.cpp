@@ -49,8 +49,8 @@ void FrmPrincipalCliNew::AumentarValoresFacAuto(const QStringList& Codigos) {
         bool ok = true;
         cuentas = facauto::CuentasConAutoActivo(&ok);
         if (!ok) {
-            MsgBox(QStringLiteral("No se pudieron leer las cuentas con facturacion automatica: ")
-                       + session().gDB->gCnn().errors().first().description,
+            MsgBox(QStringLiteral("No se pudieron leer las cuentas con facturacion automatica: ") +
+                       session().gDB->gCnn().errors().first().description,
                    vbExclamation, QStringLiteral("Atencion"));
             return;
         }
@@ -65,14 +65,16 @@ void FrmPrincipalCliNew::AumentarValoresFacAuto(const QStringList& Codigos) {
     }
 
     // The question says what will be touched: the scope and how many accounts.
-    const QString alcance = todas
-        ? QStringLiteral(" de ") + QString::number(n) + QStringLiteral(" cuentas (todos los clientes con auto - cptes activos)")
-        : QStringLiteral(" de ") + QString::number(n) + QStringLiteral(" cuentas seleccionadas");
+    const QString alcance = todas ? QStringLiteral(" de ") + QString::number(n) +
+                                        QStringLiteral(" cuentas (todos los clientes con auto - cptes activos)")
+                                  : QStringLiteral(" de ") + QString::number(n) + QStringLiteral(" cuentas seleccionadas");
     const QString pregunta = d.Porcentaje
-        ? QStringLiteral("Esta por aplicar un porcentaje de aumento del ") + facauto::textoMoneda(v)
-            + QStringLiteral(" % a los importes de facturacion automatica") + alcance + QStringLiteral(" -Confirma?")
-        : QStringLiteral("Esta por Asignar un valor fijo de ") + facauto::textoMoneda(v)
-            + QStringLiteral(" $ a los importes de facturacion automatica") + alcance + QStringLiteral(" -Confirma?");
+                                 ? QStringLiteral("Esta por aplicar un porcentaje de aumento del ") + facauto::textoMoneda(v) +
+                                       QStringLiteral(" % a los importes de facturacion automatica") + alcance +
+                                       QStringLiteral(" -Confirma?")
+                                 : QStringLiteral("Esta por Asignar un valor fijo de ") + facauto::textoMoneda(v) +
+                                       QStringLiteral(" $ a los importes de facturacion automatica") + alcance +
+                                       QStringLiteral(" -Confirma?");
     if (MsgBox(pregunta, vbYesNo | vbQuestion, QStringLiteral("Atencion")) != vbYes) return;
 
     facauto::AumentoFacAuto aumento;
@@ -92,14 +94,13 @@ void FrmPrincipalCliNew::AumentarValoresFacAuto(const QStringList& Codigos) {
     for (int k = 1; k <= n && !cancelado; ++k) {
         const QString& cuenta = cuentas[k - 1];
         bool pedido = false;
-        cartel.CartelMostrar(pedido, QStringLiteral("Procesando ") + cuenta.trimmed() + QStringLiteral(" reg: ")
-                                         + QString::number(k) + QStringLiteral(" de ") + QString::number(n));
+        cartel.CartelMostrar(pedido, QStringLiteral("Procesando ") + cuenta.trimmed() + QStringLiteral(" reg: ") +
+                                         QString::number(k) + QStringLiteral(" de ") + QString::number(n));
         if (pedido) {
             // Every account before this one is written whole; none after it is touched.
-            if (MsgBox(QStringLiteral("Ya se aplicaron ") + QString::number(k - 1)
-                           + QStringLiteral(" cambios, -Esta seguro de cancelar?"),
-                       vbYesNo | vbQuestion, QStringLiteral("Atencion"))
-                == vbYes) {
+            if (MsgBox(QStringLiteral("Ya se aplicaron ") + QString::number(k - 1) +
+                           QStringLiteral(" cambios, -Esta seguro de cancelar?"),
+                       vbYesNo | vbQuestion, QStringLiteral("Atencion")) == vbYes) {
                 cancelado = true;
                 break;
             }
@@ -110,15 +111,15 @@ void FrmPrincipalCliNew::AumentarValoresFacAuto(const QStringList& Codigos) {
     cartel.CartelCerrar();
     if (!cancelado) LimpiarMarcas();
 
-    QString resumen = (cancelado ? QStringLiteral("Proceso cancelado.") : QStringLiteral("Proceso finalizado."))
-        + kCrLf + QStringLiteral("Lineas modificadas: ") + QString::number(r.lineas) + QStringLiteral(" (")
-        + QString::number(r.cuentas) + QStringLiteral(" cuentas)") + kCrLf + QStringLiteral("Lineas con error: ")
-        + QString::number(r.lineasFallidas);
+    QString resumen = (cancelado ? QStringLiteral("Proceso cancelado.") : QStringLiteral("Proceso finalizado.")) + kCrLf +
+                      QStringLiteral("Lineas modificadas: ") + QString::number(r.lineas) + QStringLiteral(" (") +
+                      QString::number(r.cuentas) + QStringLiteral(" cuentas)") + kCrLf + QStringLiteral("Lineas con error: ") +
+                      QString::number(r.lineasFallidas);
     if (!r.cuentasFallidas.isEmpty()) {
         QStringList muestra = r.cuentasFallidas.mid(0, 20);
         for (QString& c : muestra) c = c.trimmed();
-        resumen += kCrLf + QStringLiteral("Cuentas sin modificar: ") + muestra.join(QStringLiteral(", "))
-            + (r.cuentasFallidas.size() > 20 ? QStringLiteral(" ...") : QString());
+        resumen += kCrLf + QStringLiteral("Cuentas sin modificar: ") + muestra.join(QStringLiteral(", ")) +
+                   (r.cuentasFallidas.size() > 20 ? QStringLiteral(" ...") : QString());
         if (!r.primerError.isEmpty()) resumen += kCrLf + r.primerError;
     }
     MsgBox(resumen, r.lineasFallidas ? vbExclamation : vbInformation, QStringLiteral("Aviso al operador"));
@@ -151,13 +152,16 @@ void FrmPrincipalCliNew::AgregarConceptoFacAuto(const QStringList& Codigos) {
     db::Connection& cn = session().gDB->gCnn();
     QSet<QString> califican;
     for (const QStringList& tramo : tramos) {
-        const QString sql = d.EsPorcentaje
-            ? QStringLiteral("SELECT DISTINCT LTRIM(RTRIM(C.CUENTA)) AS CUENTA FROM MA_CUENTAS_AUTOCPTES C"
-                             " INNER JOIN MA_CUENTAS_AUTOCPTESDET D ON D.CUENTA = C.CUENTA AND D.SUCURSALCUENTA = C.SUCURSALCUENTA"
-                             " WHERE C.CUENTA IN (") + marcas(tramo.size())
-                + QStringLiteral(") AND UPPER(D.DETALLE) LIKE '%<PERIODO>%' AND ISNULL(D.IMPORTE,0) <> 0")
-            : QStringLiteral("SELECT DISTINCT LTRIM(RTRIM(CUENTA)) AS CUENTA FROM MA_CUENTAS_AUTOCPTES WHERE CUENTA IN (")
-                + marcas(tramo.size()) + QStringLiteral(")");
+        const QString sql =
+            d.EsPorcentaje
+                ? QStringLiteral(
+                      "SELECT DISTINCT LTRIM(RTRIM(C.CUENTA)) AS CUENTA FROM MA_CUENTAS_AUTOCPTES C"
+                      " INNER JOIN MA_CUENTAS_AUTOCPTESDET D ON D.CUENTA = C.CUENTA AND D.SUCURSALCUENTA = C.SUCURSALCUENTA"
+                      " WHERE C.CUENTA IN (") +
+                      marcas(tramo.size()) +
+                      QStringLiteral(") AND UPPER(D.DETALLE) LIKE '%<PERIODO>%' AND ISNULL(D.IMPORTE,0) <> 0")
+                : QStringLiteral("SELECT DISTINCT LTRIM(RTRIM(CUENTA)) AS CUENTA FROM MA_CUENTAS_AUTOCPTES WHERE CUENTA IN (") +
+                      marcas(tramo.size()) + QStringLiteral(")");
         cn.errors().clear();
         auto rs = cn.executeBound(sql, QVariantList(tramo.cbegin(), tramo.cend()));
         if (!cn.errors().isEmpty()) {
@@ -174,25 +178,26 @@ void FrmPrincipalCliNew::AgregarConceptoFacAuto(const QStringList& Codigos) {
 
     const QString kTitulo = QStringLiteral("Facturacion automatica");
     if (N == 0) {
-        MsgBox(QStringLiteral("Ninguna de las cuentas seleccionadas tiene facturacion automatica configurada")
-                   + (d.EsPorcentaje ? QStringLiteral(" con una linea de abono (<PERIODO>)") : QString()) + QStringLiteral(".")
-                   + kCrLf + QStringLiteral("Configurela primero en la solapa Cptes-Automaticos de la ficha."),
+        MsgBox(QStringLiteral("Ninguna de las cuentas seleccionadas tiene facturacion automatica configurada") +
+                   (d.EsPorcentaje ? QStringLiteral(" con una linea de abono (<PERIODO>)") : QString()) + QStringLiteral(".") +
+                   kCrLf + QStringLiteral("Configurela primero en la solapa Cptes-Automaticos de la ficha."),
                vbInformation, kTitulo);
         return;
     }
 
     const QString importe = d.EsPorcentaje
-        ? facauto::textoMoneda(d.Importe) + QStringLiteral("% del abono mensual de cada cliente")
-        : FmtMoneda(double(d.Importe) / double(kMonedaUnidad), 2, false, 0);
-    QString pregunta = QStringLiteral("Se va a agregar el concepto:") + kCrLf + d.Detalle + QStringLiteral("  -  Importe: ")
-        + importe;
+                                ? facauto::textoMoneda(d.Importe) + QStringLiteral("% del abono mensual de cada cliente")
+                                : FmtMoneda(double(d.Importe) / double(kMonedaUnidad), 2, false, 0);
+    QString pregunta = QStringLiteral("Se va a agregar el concepto:") + kCrLf + d.Detalle + QStringLiteral("  -  Importe: ") +
+                       importe;
     if (d.Cuotas > 0)
         pregunta += QStringLiteral("  -  Cuota ") + QString::number(d.Cuota) + QStringLiteral(" de ") + QString::number(d.Cuotas);
-    pregunta += kCrLf + kCrLf + QStringLiteral("a ") + QString::number(N) + QStringLiteral(" cuentas con facturacion automatica.");
+    pregunta += kCrLf + kCrLf + QStringLiteral("a ") + QString::number(N) +
+                QStringLiteral(" cuentas con facturacion automatica.");
     if (!fuera.isEmpty())
-        pregunta += kCrLf + kCrLf + QStringLiteral("No se modifican (no tienen facturacion automatica")
-            + (d.EsPorcentaje ? QStringLiteral(" o linea de abono <PERIODO>") : QString()) + QStringLiteral("): ")
-            + fuera.mid(0, 20).join(QStringLiteral(", ")) + (fuera.size() > 20 ? QStringLiteral(" ...") : QString());
+        pregunta += kCrLf + kCrLf + QStringLiteral("No se modifican (no tienen facturacion automatica") +
+                    (d.EsPorcentaje ? QStringLiteral(" o linea de abono <PERIODO>") : QString()) + QStringLiteral("): ") +
+                    fuera.mid(0, 20).join(QStringLiteral(", ")) + (fuera.size() > 20 ? QStringLiteral(" ...") : QString());
     pregunta += kCrLf + kCrLf + QStringLiteral("Confirma?");
     if (MsgBox(pregunta, vbYesNo | vbQuestion, kTitulo) != vbYes) return;
 
@@ -200,10 +205,11 @@ void FrmPrincipalCliNew::AgregarConceptoFacAuto(const QStringList& Codigos) {
     // the codes go bound.
     const QString literal = facauto::literalMoneda(d.Importe);
     const QString monto = d.EsPorcentaje ? QStringLiteral("ROUND(A.ABONO * ") + literal + QStringLiteral(" / 100, 2)") : literal;
-    QString sql = QStringLiteral("INSERT INTO MA_CUENTAS_AUTOCPTESDET (CUENTA, DETALLE, IMPORTE, NroUltimaCuota, Cuotas, SUCURSALCUENTA)"
-                                 " SELECT C.CUENTA, ?, ")
-        + monto + QStringLiteral(", ") + QString::number(d.Cuota) + QStringLiteral(", ") + QString::number(d.Cuotas)
-        + QStringLiteral(", C.SUCURSALCUENTA FROM MA_CUENTAS_AUTOCPTES C ");
+    QString sql = QStringLiteral(
+                      "INSERT INTO MA_CUENTAS_AUTOCPTESDET (CUENTA, DETALLE, IMPORTE, NroUltimaCuota, Cuotas, SUCURSALCUENTA)"
+                      " SELECT C.CUENTA, ?, ") +
+                  monto + QStringLiteral(", ") + QString::number(d.Cuota) + QStringLiteral(", ") + QString::number(d.Cuotas) +
+                  QStringLiteral(", C.SUCURSALCUENTA FROM MA_CUENTAS_AUTOCPTES C ");
     if (d.EsPorcentaje)
         sql += QStringLiteral("INNER JOIN (SELECT D.CUENTA, D.SUCURSALCUENTA, SUM(ISNULL(D.IMPORTE,0)) AS ABONO"
                               " FROM MA_CUENTAS_AUTOCPTESDET D WHERE UPPER(D.DETALLE) LIKE '%<PERIODO>%'"
@@ -227,7 +233,8 @@ void FrmPrincipalCliNew::AgregarConceptoFacAuto(const QStringList& Codigos) {
     }
     if (ok) ok = cn.commitTrans();
     if (!ok) {
-        const QString error = cn.errors().isEmpty() ? QStringLiteral("No se pudo agregar el concepto") : cn.errors().first().description;
+        const QString error = cn.errors().isEmpty() ? QStringLiteral("No se pudo agregar el concepto")
+                                                    : cn.errors().first().description;
         if (cn.transactionLevel() > 0) cn.rollbackTrans();
         MsgBox(error, vbInformation, QStringLiteral("Aviso"));
         gCartel().CartelCerrar();

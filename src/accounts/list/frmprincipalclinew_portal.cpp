@@ -68,9 +68,7 @@ void FrmPrincipalCliNew::EnviarInvitacionesPortal(const QStringList& Codigos) {
             case portal::ResultadoConsulta::Invalida:
                 detalle = QStringLiteral("OrvoCore devolvio una respuesta invalida.");
                 return;
-            case portal::ResultadoConsulta::Rechazada:
-                detalle = c.mensaje;
-                return;
+            case portal::ResultadoConsulta::Rechazada: detalle = c.mensaje; return;
             }
         }
         if (cfg.idWeb.isEmpty() || cfg.idBase.isEmpty()) {
@@ -121,9 +119,7 @@ void FrmPrincipalCliNew::EnviarInvitacionesPortal(const QStringList& Codigos) {
             }
             const portal::ResultadoInvitacion r = portal::EnviarInvitacion(cfg, codigo, email);
             switch (r.estado) {
-            case portal::ResultadoInvitacion::Enviada:
-                ++enviadas;
-                break;
+            case portal::ResultadoInvitacion::Enviada: ++enviadas; break;
             case portal::ResultadoInvitacion::FalloRed:
                 detalle += kCrLfPortal + QStringLiteral("Error: ") + r.respuesta.Error;
                 return;
@@ -153,13 +149,13 @@ void FrmPrincipalCliNew::EnviarInvitacionesPortal(const QStringList& Codigos) {
     enCurso = false;
     if (detalle.isEmpty())
         vistas::AvisoTemporal(QStringLiteral("Se enviaron correctamente ") + QString::number(enviadas) + QStringLiteral(" de ") +
-                          QString::number(n) + QStringLiteral(" invitaciones."),
-                      vbInformation, QStringLiteral("Invitaciones al portal"), 0);
+                                  QString::number(n) + QStringLiteral(" invitaciones."),
+                              vbInformation, QStringLiteral("Invitaciones al portal"), 0);
     else
         vistas::AvisoTemporal(QStringLiteral("Proceso finalizado. Enviadas: ") + QString::number(enviadas) +
-                          QStringLiteral(" de ") + QString::number(n) + QStringLiteral(".") + kCrLfPortal +
-                          QStringLiteral("Detalle:") + detalle,
-                      vbExclamation, QStringLiteral("Invitaciones al portal"), 0);
+                                  QStringLiteral(" de ") + QString::number(n) + QStringLiteral(".") + kCrLfPortal +
+                                  QStringLiteral("Detalle:") + detalle,
+                              vbExclamation, QStringLiteral("Invitaciones al portal"), 0);
 }
 
 void FrmPrincipalCliNew::lstInvitacionSinEmail_DblClick() {

@@ -26,9 +26,7 @@ void noDisponible(const QString& opcion, bool instalada = false) {
 }
 
 // The rows of the loaded page that name accounts (not the captions, not the totals rows).
-int filasDatos(grid::TvDbGridCFiltros& g) {
-    return qMin(int(g.engine().valoresPagina().size()), g.MsFlexGrid()->Rows() - 1);
-}
+int filasDatos(grid::TvDbGridCFiltros& g) { return qMin(int(g.engine().valoresPagina().size()), g.MsFlexGrid()->Rows() - 1); }
 
 // The key column of the view (the grid's key), or -1 after saying that the view lacks it.
 int columnaClave(grid::TvDbGridCFiltros& g) {
@@ -77,8 +75,7 @@ QStringList marcadasParaImprimir(grid::TvDbGridCFiltros& g, const QString& que) 
 QString seleccionCuenta(const QString& vista, const QString& clave) {
     const QString campo = QLatin1Char('{') + vista + QStringLiteral(".Codigo}");
     QStringList partes;
-    for (const QString& c : clave.split(QLatin1Char(',')))
-        partes << campo + QStringLiteral(" = ") + LiteralFormula(c);
+    for (const QString& c : clave.split(QLatin1Char(','))) partes << campo + QStringLiteral(" = ") + LiteralFormula(c);
     return partes.join(QStringLiteral("or "));
 }
 
@@ -159,8 +156,8 @@ void FrmPrincipalCliNew::EnviarMensaje() {
     const QStringList claves = clavesFilas(g, c, true);
     QHash<QString, QString> mails;
     QString error;
-    if (!ValoresPorCodigo(db.gCnn(), QStringLiteral("SELECT CODIGO, MAIL FROM MA_CUENTASADIC WHERE CODIGO IN ("), claves,
-                          mails, &error)) {
+    if (!ValoresPorCodigo(db.gCnn(), QStringLiteral("SELECT CODIGO, MAIL FROM MA_CUENTASADIC WHERE CODIGO IN ("), claves, mails,
+                          &error)) {
         MsgBox(error, vbExclamation, QStringLiteral("Aviso"));
         return;
     }

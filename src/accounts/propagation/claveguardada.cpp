@@ -12,7 +12,8 @@ bool claveGuardada(const QString& guardada, const QString& campo, const QString&
     QString error;
     const QString c = session().gUtil->decipher(guardada, campo, &error);
     if (c.isNull()) {
-        errorlog::escribirLinea(rutina, QStringLiteral("No se puede leer la clave guardada en ") + campo + QStringLiteral(": ") + error);
+        errorlog::escribirLinea(rutina,
+                                QStringLiteral("No se puede leer la clave guardada en ") + campo + QStringLiteral(": ") + error);
         return false;
     }
     *clara = c;

@@ -87,7 +87,10 @@ bool estadisticas() {
 
 QStringList PendientesPrograma(const QString& programa) {
     // The suite's programs whose data a point of sale keeps a copy of.
-    static const struct { const char* programa; const char* columnas; } tabla[] = {
+    static const struct {
+        const char* programa;
+        const char* columnas;
+    } tabla[] = {
         {"TABLAS", "PEND_TABLAS"},
         {"VENDEDORES", "PEND_TABLAS"},
         {"ARTICULOS", "PEND_ARTICULOS,PEND_PRECIOS"},
@@ -101,12 +104,12 @@ QStringList PendientesPrograma(const QString& programa) {
     return {};
 }
 
-bool ConexionBaseRemota(const QString& Servidor, const QString& BaseDeDatos, const QString& Usuario,
-                        const QString& Password, const QString& Codigo, const QString& Puerto, bool) {
+bool ConexionBaseRemota(const QString& Servidor, const QString& BaseDeDatos, const QString& Usuario, const QString& Password,
+                        const QString& Codigo, const QString& Puerto, bool) {
     if (Puerto.trimmed().compare(QLatin1String("3306"), Qt::CaseInsensitive) == 0) return false;
     Session& s = session();
     DB_Dll& pv = *s.gDBPuntoVenta;
-    if (pv.gOpenFlag) pv.gCnn().close();   // the caller may have closed it already
+    if (pv.gOpenFlag) pv.gCnn().close(); // the caller may have closed it already
     pv.gOpenFlag = false;
     if (Servidor.isEmpty()) return estadisticas();
 
@@ -120,8 +123,7 @@ bool ConexionBaseRemota(const QString& Servidor, const QString& BaseDeDatos, con
     const bool abierta = abrir(Servidor, BaseDeDatos, usuario, clave);
     if (Codigo.isEmpty()) return abierta;
     const QString codigo = s.gUtil->fitTo(Codigo.trimmed(), 4);
-    if (abierta)
-        return ejecutarPrincipal(QStringLiteral("UPDATE V_TA_TPV SET CONECTADO = 1 WHERE CODIGO = ?"), {codigo});
+    if (abierta) return ejecutarPrincipal(QStringLiteral("UPDATE V_TA_TPV SET CONECTADO = 1 WHERE CODIGO = ?"), {codigo});
     MarcarPuntoVentaInalcanzable(Codigo);
     return false;
 }

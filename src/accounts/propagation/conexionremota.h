@@ -18,9 +18,8 @@ namespace tv {
 // A failing statement on the main connection goes to the error reporter ("Conexion Base
 // Remota", Retry or Cancel; Cancel gives false). The last argument is for the callers' shape and
 // changes nothing.
-bool ConexionBaseRemota(const QString& Servidor, const QString& BaseDeDatos, const QString& Usuario,
-                        const QString& Password, const QString& Codigo, const QString& Puerto,
-                        bool Reservado = false);
+bool ConexionBaseRemota(const QString& Servidor, const QString& BaseDeDatos, const QString& Usuario, const QString& Password,
+                        const QString& Codigo, const QString& Puerto, bool Reservado = false);
 
 // Marks the point of sale out of reach in `V_TA_TPV` as a failed test does: CONECTADO = 0, the
 // server's time in ULTIMA_DETECCION and this program's pending flags.

@@ -111,7 +111,8 @@ public:
 
     bool leerFilas() {
         {
-            auto rs = m_c.executeBound(QStringLiteral("SELECT A.IdUnidad, A.PorcSeguro, A.Impuestos, ") + columnasCosto(QStringLiteral("A")) +
+            auto rs = m_c.executeBound(QStringLiteral("SELECT A.IdUnidad, A.PorcSeguro, A.Impuestos, ") +
+                                           columnasCosto(QStringLiteral("A")) +
                                            QStringLiteral(" FROM V_MA_ARTICULOS A WHERE A.CUENTAPROVEEDOR = ?"),
                                        {m_p.proveedor});
             if (refusado() || !rs) return errorBase();
@@ -119,23 +120,25 @@ public:
                 m_articulos.push_back({rs->value(kIdArticulo), rs->value(kPropia), filaDe(*rs)});
         }
         if (m_p.respetarMKUP) {
-            auto rs = m_c.executeBound(QStringLiteral("SELECT P.IdArticulo, P.idlista, P.Utilidad, P.PRECIO4, P.CONIVA, A.TasaIVA, A.Exento"
-                                                      " FROM V_MA_Precios P INNER JOIN V_MA_ARTICULOS A ON A.IDARTICULO = P.IdArticulo"
-                                                      " WHERE A.CUENTAPROVEEDOR = ? AND P.TIPOLISTA = 'V'"),
-                                       {m_p.proveedor});
+            auto rs = m_c.executeBound(
+                QStringLiteral("SELECT P.IdArticulo, P.idlista, P.Utilidad, P.PRECIO4, P.CONIVA, A.TasaIVA, A.Exento"
+                               " FROM V_MA_Precios P INNER JOIN V_MA_ARTICULOS A ON A.IDARTICULO = P.IdArticulo"
+                               " WHERE A.CUENTAPROVEEDOR = ? AND P.TIPOLISTA = 'V'"),
+                {m_p.proveedor});
             if (refusado() || !rs) return errorBase();
             const Util& u = *session().gUtil;
             for (; rs->isOpen() && !rs->eof(); rs->moveNext()) {
-                Venta v{rs->value(1), monedaDe(rs->value(2)), monedaDe(rs->value(3)), monedaDe(rs->value(5)),
-                        rs->value(4).toBool(), rs->value(6).toBool()};
+                Venta v{rs->value(1),           monedaDe(rs->value(2)), monedaDe(rs->value(3)),
+                        monedaDe(rs->value(5)), rs->value(4).toBool(),  rs->value(6).toBool()};
                 m_ventas[u.textOf(rs->value(0))].append(v);
             }
         }
         {
-            auto rs = m_c.executeBound(QStringLiteral("SELECT P.idlista, A.PorcSeguro, A.Impuestos, ") + columnasCosto(QStringLiteral("P")) +
-                                           QStringLiteral(" FROM V_MA_Precios P LEFT JOIN V_MA_ARTICULOS A ON A.IDARTICULO = P.IdArticulo"
-                                                          " WHERE P.CUENTAPROVEEDOR = ? AND P.TIPOLISTA = 'C'"),
-                                       {m_p.proveedor});
+            auto rs = m_c.executeBound(
+                QStringLiteral("SELECT P.idlista, A.PorcSeguro, A.Impuestos, ") + columnasCosto(QStringLiteral("P")) +
+                    QStringLiteral(" FROM V_MA_Precios P LEFT JOIN V_MA_ARTICULOS A ON A.IDARTICULO = P.IdArticulo"
+                                   " WHERE P.CUENTAPROVEEDOR = ? AND P.TIPOLISTA = 'C'"),
+                {m_p.proveedor});
             if (refusado() || !rs) return errorBase();
             for (; rs->isOpen() && !rs->eof(); rs->moveNext())
                 m_listas.push_back({rs->value(kIdArticulo), rs->value(kPropia), filaDe(*rs)});
@@ -148,14 +151,16 @@ public:
     bool grabarArticulos() {
         const QString sqlArticulo = QStringLiteral("UPDATE V_MA_ARTICULOS SET COSTO = ?, ") + precioClase() +
                                     QStringLiteral(" = ?, dto1 = ?, dto2 = ?, dto3 = ? WHERE IDARTICULO = ?");
-        const QString sqlHistorico = QStringLiteral("INSERT INTO V_MV_PRECIOSHIS (FECHAHORA, IDARTICULO, IDUNIDAD, COSTO, USUARIO,"
-                                                    " OBSERVACIONES) VALUES (?, ?, ?, ?, ?, ?)");
+        const QString sqlHistorico = QStringLiteral(
+            "INSERT INTO V_MV_PRECIOSHIS (FECHAHORA, IDARTICULO, IDUNIDAD, COSTO, USUARIO,"
+            " OBSERVACIONES) VALUES (?, ?, ?, ?, ?, ?)");
         const QString sqlVenta = QStringLiteral("UPDATE V_MA_Precios SET DESDETRIGGER = 1, PRECIO4 = ?"
                                                 " WHERE IdArticulo = ? AND TIPOLISTA = 'V' AND idlista = ?");
         if (!m_articulos.empty()) m_avance.abrir(QStringLiteral("Actualizando costos por descuento en proveedor"));
         for (const Articulo& a : m_articulos) {
             m_avance.mostrar(a.id);
-            const Moneda costo = costos::CalcularCostoArticulo(a.fila, m_clase, m_p.d1, m_p.d2, m_p.d3, m_decimales, m_actual, m_hoy);
+            const Moneda costo = costos::CalcularCostoArticulo(a.fila, m_clase, m_p.d1, m_p.d2, m_p.d3, m_decimales, m_actual,
+                                                               m_hoy);
             const QVariant pc = dobleDe(a.fila.Precio[size_t(m_clase - 1)]);
             m_c.executeBoundKept(sqlArticulo, {dobleDe(costo), pc, d1, d2, d3, a.id});
             if (refusado()) return errorBase();
@@ -186,14 +191,16 @@ public:
     // The supplier's cost-list rows, each re-costed on the new discounts.
     bool grabarListas() {
         const QString sqlLista = QStringLiteral("UPDATE V_MA_Precios SET COSTO = ?, ") + precioClase() +
-                                 QStringLiteral(" = ?, dto1 = ?, dto2 = ?, dto3 = ?"
-                                                " WHERE IdArticulo = ? AND idlista = ? AND CUENTAPROVEEDOR = ? AND TIPOLISTA = 'C'");
+                                 QStringLiteral(
+                                     " = ?, dto1 = ?, dto2 = ?, dto3 = ?"
+                                     " WHERE IdArticulo = ? AND idlista = ? AND CUENTAPROVEEDOR = ? AND TIPOLISTA = 'C'");
         if (!m_listas.empty()) m_avance.abrir(QStringLiteral("Actualizando Datos"));
         for (const FilaLista& l : m_listas) {
             m_avance.mostrar(l.id);
-            const Moneda costo = costos::CalcularCostoArticulo(l.fila, m_clase, m_p.d1, m_p.d2, m_p.d3, m_decimales, m_actual, m_hoy);
-            m_c.executeBoundKept(sqlLista, {dobleDe(costo), dobleDe(l.fila.Precio[size_t(m_clase - 1)]), d1, d2, d3, l.id, l.lista,
-                                            m_p.proveedor});
+            const Moneda costo = costos::CalcularCostoArticulo(l.fila, m_clase, m_p.d1, m_p.d2, m_p.d3, m_decimales, m_actual,
+                                                               m_hoy);
+            m_c.executeBoundKept(sqlLista, {dobleDe(costo), dobleDe(l.fila.Precio[size_t(m_clase - 1)]), d1, d2, d3, l.id,
+                                            l.lista, m_p.proveedor});
             if (refusado()) return errorBase();
             ++m_cuenta.listasCosto;
         }
@@ -237,7 +244,7 @@ private:
     QString m_obs;
     bool m_pivaLeido = false;
     Moneda m_piva = 0;
-    Moneda m_actual = 0;   // carried from one cost to the next, as the cost arithmetic keeps it
+    Moneda m_actual = 0; // carried from one cost to the next, as the cost arithmetic keeps it
     std::vector<Articulo> m_articulos;
     QHash<QString, QList<Venta>> m_ventas;
     std::vector<FilaLista> m_listas;

@@ -9,9 +9,9 @@
 namespace tv {
 
 struct RepreciosProveedor {
-    QString proveedor;            // the supplier's code, as typed on the card
+    QString proveedor;             // the supplier's code, as typed on the card
     Moneda d1 = 0, d2 = 0, d3 = 0; // its new discounts
-    bool respetarMKUP = false;    // the sale lists follow the new costs
+    bool respetarMKUP = false;     // the sale lists follow the new costs
 };
 
 struct ConteoRepreciado {

@@ -25,10 +25,10 @@ const QString kRutina = QStringLiteral("ActualizaGEmpresas");
 constexpr std::uint32_t kItemNoEncontrado = 3265;
 
 struct Estado {
-    std::map<QString, std::unique_ptr<DB_Dll>> conexiones;   // "server|database" (lower case)
+    std::map<QString, std::unique_ptr<DB_Dll>> conexiones; // "server|database" (lower case)
     DB_Dll* actual = nullptr;
-    QHash<QString, QString> columnas;                          // "server|database|TABLE"
-    QHash<DB_Dll*, QSet<QString>> actualizaciones;              // per target, the updates planned once
+    QHash<QString, QString> columnas;              // "server|database|TABLE"
+    QHash<DB_Dll*, QSet<QString>> actualizaciones; // per target, the updates planned once
     Contadores cuenta;
 };
 Estado& estado() {
@@ -36,9 +36,7 @@ Estado& estado() {
     return e;
 }
 
-QString nombre(const QString& n) {
-    return n.startsWith(QLatin1Char('[')) ? n : db::dialect::detail::quoteName(n);
-}
+QString nombre(const QString& n) { return n.startsWith(QLatin1Char('[')) ? n : db::dialect::detail::quoteName(n); }
 
 // A target's server as its connection is named: this build's own forms ("sqlite:<folder>",
 // "pg:host[:port]") whole, a plain server name without its ":" part.
@@ -121,11 +119,15 @@ bool mismoValor(const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
     const auto numerico = [](const QVariant& v) {
         switch (v.typeId()) {
-        case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
-        case QMetaType::Double: case QMetaType::Bool: case QMetaType::Float: case QMetaType::Short:
-            return true;
-        default:
-            return false;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Bool:
+        case QMetaType::Float:
+        case QMetaType::Short: return true;
+        default: return false;
         }
     };
     if (numerico(a) || numerico(b)) {
@@ -150,14 +152,13 @@ struct Fuente {
     bool hay = false;
     QStringList nombres;
     QVariantList valores;
-    QHash<QString, qsizetype> porNombre;   // upper-case name -> position, made when first needed
+    QHash<QString, qsizetype> porNombre; // upper-case name -> position, made when first needed
 
     // The value of a target's column, nullptr when the main table lacks it. A target of the same
     // schema lists its columns in the same order: the column at the same position is tried before
     // the name is looked up, which spares a case-folded copy of every name at every target.
     const QVariant* valor(qsizetype posicion, const QString& columna) {
-        if (posicion >= 0 && posicion < nombres.size() &&
-            nombres.at(posicion).compare(columna, Qt::CaseInsensitive) == 0)
+        if (posicion >= 0 && posicion < nombres.size() && nombres.at(posicion).compare(columna, Qt::CaseInsensitive) == 0)
             return &valores.at(posicion);
         if (porNombre.isEmpty())
             for (qsizetype i = 0; i < nombres.size(); ++i) porNombre.insert(nombres.at(i).toUpper(), i);
@@ -169,8 +170,8 @@ struct Fuente {
 struct Llamada {
     QString tabla;
     qint32 operacion = 0;
-    QString condicion;          // the key condition with '?' for the key values
-    QVariantList parametros;    // the key values
+    QString condicion;       // the key condition with '?' for the key values
+    QVariantList parametros; // the key values
     Fuente fuente;
 };
 
@@ -183,7 +184,8 @@ struct Falla {
 Falla fallaDe(db::Connection& c, const QString& sinError) {
     Falla f;
     f.hay = true;
-    f.error = c.errors().isEmpty() ? ErrorInfo::make(static_cast<std::uint32_t>(db::adoerr::ObjectClosed), sinError) : ErrorInfo::fromDb(c.errors().first());
+    f.error = c.errors().isEmpty() ? ErrorInfo::make(static_cast<std::uint32_t>(db::adoerr::ObjectClosed), sinError)
+                                   : ErrorInfo::fromDb(c.errors().first());
     return f;
 }
 
@@ -219,7 +221,7 @@ public:
         if (ok) return m_c.commitTrans();
         const db::ErrorList errores = m_c.errors();
         m_c.rollbackTrans();
-        m_c.errors() = errores;   // the statement's failure is the one to tell
+        m_c.errors() = errores; // the statement's failure is the one to tell
         return true;
     }
 
@@ -231,8 +233,7 @@ private:
 // `mismoTexto`: a statement whose text comes back call after call (the insert, the delete, an
 // update of the usual columns), planned once per target for the session. `t`, when given, ends
 // with the statement.
-Falla escribir(const QString& sql, const QVariantList& valores, bool esAlta, bool mismoTexto,
-               TransaccionDestino* t = nullptr) {
+Falla escribir(const QString& sql, const QVariantList& valores, bool esAlta, bool mismoTexto, TransaccionDestino* t = nullptr) {
     DB_Dll& g = gDBGrupo();
     db::Connection& c = g.gCnn();
     c.errors().clear();
@@ -246,8 +247,7 @@ Falla escribir(const QString& sql, const QVariantList& valores, bool esAlta, boo
     RegistrarErrorAux(sql, NombreEjecutable() + QLatin1Char('/') + g.gServidor, e.nativeError, e.description);
     // A save's progress banner would stand over the message.
     gCartel().CartelCerrar();
-    if (esAlta)
-        MsgBox(QStringLiteral("Error en base de datos ") + e.description, vbInformation, QStringLiteral("Atencion"));
+    if (esAlta) MsgBox(QStringLiteral("Error en base de datos ") + e.description, vbInformation, QStringLiteral("Atencion"));
     else
         MsgBox(e.description + QLatin1Char('\n') + QStringLiteral("No se pudo actualizar la base de datos ") + g.gDBName +
                    QStringLiteral(" Server: ") + g.gServidor,
@@ -284,9 +284,9 @@ Falla unDestino(Llamada& l, QString servidor, QString base, QString usuario, con
     DB_Dll& g = gDBGrupo();
     db::Connection& c = g.gCnn();
     if (!g.gOpenFlag) return fallaDe(c, QStringLiteral("No se pudo abrir la base de datos ") + g.gDBName);
-    const QString campos = VerificaCampos(l.tabla, g, {QStringLiteral("ID"), QStringLiteral("IMAGEN"),
-                                                        QStringLiteral("TRANSMISION"), QStringLiteral("RECEPCION"),
-                                                        QStringLiteral("OBSERVACIONES")});
+    const QString campos = VerificaCampos(l.tabla, g,
+                                          {QStringLiteral("ID"), QStringLiteral("IMAGEN"), QStringLiteral("TRANSMISION"),
+                                           QStringLiteral("RECEPCION"), QStringLiteral("OBSERVACIONES")});
     if (l.operacion == 3) {
         if (esUno(tipos, 2))
             return escribir(QStringLiteral("DELETE FROM ") + nombre(l.tabla) + l.condicion, l.parametros, false, true);
@@ -330,8 +330,8 @@ Falla unDestino(Llamada& l, QString servidor, QString base, QString usuario, con
     } else if (existe && esUno(tipos, 1)) {
         if (Falla f = leerFuente(l); f.hay) return f;
         if (!l.fuente.hay) return {};
-        static const QStringList noSeComparan = {QStringLiteral("ID"), QStringLiteral("IMAGE"),
-                                                 QStringLiteral("OBSERVACIONES"), QStringLiteral("DescripcionAdicional")};
+        static const QStringList noSeComparan = {QStringLiteral("ID"), QStringLiteral("IMAGE"), QStringLiteral("OBSERVACIONES"),
+                                                 QStringLiteral("DescripcionAdicional")};
         QStringList entradas;
         QVariantList valores;
         const auto& cols = sonda->columns();
@@ -423,10 +423,9 @@ QString VerificaCampos(const QString& Tabla, DB_Dll& Db, const QStringList& Excl
         c.errors().clear();
         const QList<db::ColumnInfo> cols = c.columns(Tabla);
         if (!c.errors().isEmpty() || !c.isOpen()) {
-            const ErrorInfo err = c.errors().isEmpty()
-                                      ? ErrorInfo::make(static_cast<std::uint32_t>(db::adoerr::ObjectClosed),
-                                                        QStringLiteral("La conexion esta cerrada"))
-                                      : ErrorInfo::fromDb(c.errors().first());
+            const ErrorInfo err = c.errors().isEmpty() ? ErrorInfo::make(static_cast<std::uint32_t>(db::adoerr::ObjectClosed),
+                                                                         QStringLiteral("La conexion esta cerrada"))
+                                                       : ErrorInfo::fromDb(c.errors().first());
             if (MostrarError(err, QVariant(), QStringLiteral("VerificaCampos")) == vbRetry) continue;
             return QString();
         }
@@ -454,8 +453,8 @@ void olvidar() {
     e.actualizaciones.clear();
 }
 
-bool ActualizaGEmpresas(QString& Tabla, qint32& Operacion, QString& Valor1, QString& Valor2, QString& Valor3,
-                        QString& Valor4, QString& Valor5, QString& Valor6, QString& Condicion, QString&, bool&) {
+bool ActualizaGEmpresas(QString& Tabla, qint32& Operacion, QString& Valor1, QString& Valor2, QString& Valor3, QString& Valor4,
+                        QString& Valor5, QString& Valor6, QString& Condicion, QString&, bool&) {
     Tabla = SinMarcaAdmin(Tabla);
     Llamada l;
     l.tabla = Tabla;
@@ -499,7 +498,8 @@ bool ActualizaGEmpresas(QString& Tabla, qint32& Operacion, QString& Valor1, QStr
         db::Connection& c = session().gDB->gCnn();
         c.errors().clear();
         // The same statement at every call: planned once for the session.
-        auto rs = c.executeBoundKept(QStringLiteral("SELECT * FROM V_TA_TPV WHERE INTERNET = 0 AND BAJA = 0 ORDER BY CODIGO"), {});
+        auto rs = c.executeBoundKept(QStringLiteral("SELECT * FROM V_TA_TPV WHERE INTERNET = 0 AND BAJA = 0 ORDER BY CODIGO"),
+                                     {});
         if (!c.errors().isEmpty()) {
             if (MostrarError(ErrorInfo::fromDb(c.errors().first()), QVariant(), kRutina) == vbAbort) return false;
         }

@@ -21,9 +21,8 @@ namespace tv::ModGruposEmp {
 // without its WHERE). The caller's Tabla loses any "@ADMIN_". Each target's failure is shown and
 // the next target is served; false only when the operator chose Abort in an error box, which
 // leaves the later targets without the change.
-bool ActualizaGEmpresas(QString& Tabla, qint32& Operacion, QString& Valor1, QString& Valor2, QString& Valor3,
-                        QString& Valor4, QString& Valor5, QString& Valor6, QString& Condicion, QString& Reservado,
-                        bool& Reservado2);
+bool ActualizaGEmpresas(QString& Tabla, qint32& Operacion, QString& Valor1, QString& Valor2, QString& Valor3, QString& Valor4,
+                        QString& Valor5, QString& Valor6, QString& Condicion, QString& Reservado, bool& Reservado2);
 
 // The connection of the target being served (created on first use).
 DB_Dll& gDBGrupo();

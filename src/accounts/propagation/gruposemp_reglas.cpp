@@ -57,13 +57,14 @@ QStringList antesDePrefijos(const QString& t) {
     if (igualTexto(t, "V_TA_CPRA_VTA")) return claves({"IDCOND_CPRA_VTA"});
     if (unoDe(t, {"V_TA_TipoArticulo", "TA_TipoArticulo"})) return claves({"IDTIPO"});
     if (unoDe(t, {"P_TA_Areas", "P_TA_Funciones"})) return {QStringLiteral("ID") + t.mid(5)};
-    if (unoDe(t, {"V_TA_Bancos", "V_TA_MotivoVta", "V_TA_MotivoCpra", "V_TA_Deposito", "V_TA_Tecnicos", "V_TA_Tareas",
-                  "V_TA_Unidad", "V_TA_Rubros", "V_TA_MotivoStock", "V_TA_CATEGORIA", "V_TA_DESTINO", "V_TA_ORIGEN",
-                  "P_TA_NIVELESTUDIO", "P_TA_CONOCIMIENTOS", "P_TA_Categorizacion", "P_TA_CentroMedico",
-                  "P_TA_FormasDePago", "P_MA_Empresas", "P_TA_ZONARESIDENCIA", "P_TA_ObraSocial", "P_TA_MotivoEgreso",
-                  "P_TA_Grupos", "P_TA_EstadoBusqueda", "P_TA_IDIOMAS", "P_TA_TITULOs", "P_TA_ESTADOPOSTULANTE",
-                  "P_TA_Parentesco", "P_TA_EstadoCivil", "TA_Categoria", "TA_Deposito", "TA_MotivoStock",
-                  "TA_Rubros"}))
+    if (unoDe(t,
+              {"V_TA_Bancos",           "V_TA_MotivoVta",    "V_TA_MotivoCpra",     "V_TA_Deposito",       "V_TA_Tecnicos",
+               "V_TA_Tareas",           "V_TA_Unidad",       "V_TA_Rubros",         "V_TA_MotivoStock",    "V_TA_CATEGORIA",
+               "V_TA_DESTINO",          "V_TA_ORIGEN",       "P_TA_NIVELESTUDIO",   "P_TA_CONOCIMIENTOS",  "P_TA_Categorizacion",
+               "P_TA_CentroMedico",     "P_TA_FormasDePago", "P_MA_Empresas",       "P_TA_ZONARESIDENCIA", "P_TA_ObraSocial",
+               "P_TA_MotivoEgreso",     "P_TA_Grupos",       "P_TA_EstadoBusqueda", "P_TA_IDIOMAS",        "P_TA_TITULOs",
+               "P_TA_ESTADOPOSTULANTE", "P_TA_Parentesco",   "P_TA_EstadoCivil",    "TA_Categoria",        "TA_Deposito",
+               "TA_MotivoStock",        "TA_Rubros"}))
         return {idConstruido(t)};
     if (igualTexto(t, "P_SINDICATOS")) return claves({"IdSindicato"});
     if (igualTexto(t, "P_MA_Clientes")) return claves({"IDCLIENTE"});
@@ -79,8 +80,8 @@ QStringList antesDePrefijos(const QString& t) {
     if (igualTexto(t, "MV_EJERCICIOS")) return claves({"PERIODO"});
     if (igualTexto(t, "TA_USUARIOS")) return claves({"NOMBRE", "GRUPO"});
     if (igualTexto(t, "MV_APLICACION"))
-        return claves({"CUENTA", "TC", "SUCURSAL", "NUMERO", "LETRA", "TCO_ORIGEN", "IDCOMPROBANTE_ORIGEN",
-                       "IDCOMPROBANTE_PRINT"});
+        return claves(
+            {"CUENTA", "TC", "SUCURSAL", "NUMERO", "LETRA", "TCO_ORIGEN", "IDCOMPROBANTE_ORIGEN", "IDCOMPROBANTE_PRINT"});
     if (igualTexto(t, "MV_ASIENTOS"))
         return claves({"CUENTA", "SECUENCIA", "TC", "SUCURSAL", "NUMERO", "LETRA", "[NUMERO ASIENTO]", "MES_OPERATIVO"});
     if (igualTexto(t, "MV_ASIENTOSCCOSTO"))
@@ -197,19 +198,16 @@ QString SinMarcaAdmin(const QString& Tabla) {
 DestinoPuntoVenta GrupoPuntoVenta(const QString& Tabla, QString* marca) {
     const QString t = SinMarcaAdmin(Tabla);
     const char* m = nullptr;
-    if (unoDe(t, {"V_MA_ARTICULOS", "V_MA_INSUMOS", "S_TA_EQUIV", "V_MA_ARTCATREL"}))
-        m = "OL_ExceptoArticulos";
-    else if (unoDe(t, {"V_MA_PRECIOS", "V_MA_PRECIOSCAB", "V_MA_Precios_Borrador"}))
-        m = "OL_ExceptoPrecios";
-    else if (unoDe(t, {"MA_CUENTAS", "VT_CLIENTES", "VT_PROVEEDORES", "MA_CUENTASADIC", "MA_CLAVEPIN"}))
-        m = "OL_ExceptoCuentas";
-    else if (unoDe(t, {"TA_CCOSTO", "TA_CONDIVA", "TA_CUENTASIVA", "TA_ESTADOS", "TA_MONEDAS", "TA_PAISES", "TA_TAREAS",
-                       "TA_TIPODOCUMENTO", "TA_TIPOVEHICULO", "TA_USUARIOS", "V_TA_BANCOS", "V_TA_CAJAS",
-                       "V_TA_CATEGORIA", "V_TA_COLORES", "V_TA_CPRA_VTA", "V_TA_CPRA_VTADIAS", "V_TA_DEPOSITO",
-                       "V_TA_FAMILIAS", "V_TA_INPUT_COMPRAS", "V_TA_INPUT_VENTAS", "V_TA_MOTIVOCPRA",
-                       "V_TA_MOTIVOVTA", "V_TA_MOTIVOSTOCK", "V_TA_PERCEPCION", "V_TA_ORIGEN", "V_TA_RUBROS",
-                       "V_TA_STATUS", "V_TA_TAREAS", "V_TA_TECNICOS", "V_TA_UNIDAD", "V_TA_UNIDADNEGOCIO",
-                       "V_TA_VENDEDORES"}))
+    if (unoDe(t, {"V_MA_ARTICULOS", "V_MA_INSUMOS", "S_TA_EQUIV", "V_MA_ARTCATREL"})) m = "OL_ExceptoArticulos";
+    else if (unoDe(t, {"V_MA_PRECIOS", "V_MA_PRECIOSCAB", "V_MA_Precios_Borrador"})) m = "OL_ExceptoPrecios";
+    else if (unoDe(t, {"MA_CUENTAS", "VT_CLIENTES", "VT_PROVEEDORES", "MA_CUENTASADIC", "MA_CLAVEPIN"})) m = "OL_ExceptoCuentas";
+    else if (unoDe(t, {"TA_CCOSTO",          "TA_CONDIVA",     "TA_CUENTASIVA",    "TA_ESTADOS",         "TA_MONEDAS",
+                       "TA_PAISES",          "TA_TAREAS",      "TA_TIPODOCUMENTO", "TA_TIPOVEHICULO",    "TA_USUARIOS",
+                       "V_TA_BANCOS",        "V_TA_CAJAS",     "V_TA_CATEGORIA",   "V_TA_COLORES",       "V_TA_CPRA_VTA",
+                       "V_TA_CPRA_VTADIAS",  "V_TA_DEPOSITO",  "V_TA_FAMILIAS",    "V_TA_INPUT_COMPRAS", "V_TA_INPUT_VENTAS",
+                       "V_TA_MOTIVOCPRA",    "V_TA_MOTIVOVTA", "V_TA_MOTIVOSTOCK", "V_TA_PERCEPCION",    "V_TA_ORIGEN",
+                       "V_TA_RUBROS",        "V_TA_STATUS",    "V_TA_TAREAS",      "V_TA_TECNICOS",      "V_TA_UNIDAD",
+                       "V_TA_UNIDADNEGOCIO", "V_TA_VENDEDORES"}))
         m = "OL_ExceptoTablas";
     if (marca) *marca = m ? QString::fromLatin1(m) : QString();
     if (m) return DestinoPuntoVenta::SegunMarca;

@@ -18,7 +18,7 @@ namespace {
 struct Estado {
     const Session* sesion = nullptr;
     bool conectado = false;
-    QStringList ajustes;        // server, database, user, password of the open connection
+    QStringList ajustes; // server, database, user, password of the open connection
     bool titulosLeidos = false;
     QString tituloClientes, tituloProveedores;
     // The widths of the text columns of the tables written there, by table (upper-cased).
@@ -35,7 +35,7 @@ Estado& estado() {
     return e;
 }
 
-using Fila = QHash<QString, QVariant>;   // column names upper-cased
+using Fila = QHash<QString, QVariant>; // column names upper-cased
 
 QString texto(const Fila& f, const char* columna) {
     return session().gUtil->textOf(f.value(QString::fromLatin1(columna).toUpper()));
@@ -75,8 +75,7 @@ using Columnas = QList<QPair<QString, QVariant>>;
 
 // A row of the second database updated in place, or added when the key finds none. Texts are cut
 // to the width of the column they go to there (that database's layout is its installation's).
-void grabarFila(db::Connection& c, const QString& tabla, const QString& condicion, const QVariantList& clave,
-                Columnas columnas) {
+void grabarFila(db::Connection& c, const QString& tabla, const QString& condicion, const QVariantList& clave, Columnas columnas) {
     // The layout there is read once while it stays connected, not on every copy.
     QHash<QString, int> anchos = estado().anchos.value(tabla.toUpper());
     if (anchos.isEmpty()) {
@@ -102,7 +101,9 @@ void grabarFila(db::Connection& c, const QString& tabla, const QString& condicio
     if (ejecutar(c, QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(tabla, asignaciones.join(QStringLiteral(", ")), condicion),
                  valores + clave) > 0)
         return;
-    ejecutar(c, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabla, nombres.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
+    ejecutar(c,
+             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                 .arg(tabla, nombres.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
              valores);
 }
 
@@ -242,15 +243,15 @@ bool AltaCliente(const QString& Codigo, bool Hacer, const QString& Clave) {
         // Everything is read first: the transaction there holds only the writes.
         const QString corto = Hacer ? codigoCorto(Codigo) : QString();
         std::optional<Fila> vista;
-        if (!corto.isEmpty())
-            vista = leerFila(principal, QStringLiteral("SELECT * FROM Vt_Clientes WHERE codigo = ?"), {Codigo});
+        if (!corto.isEmpty()) vista = leerFila(principal, QStringLiteral("SELECT * FROM Vt_Clientes WHERE codigo = ?"), {Codigo});
         const auto cliente = leerFila(principal, QStringLiteral("SELECT * FROM ma_Clientes WHERE LTRIM(RTRIM(codigo)) = ?"),
                                       {Codigo.trimmed()});
         leerTitulos(sat);
         if (vista) {
             const Fila& v = *vista;
             const QString opcional = texto(v, "CODIGOOPCIONAL").trimmed();
-            const QString domicilio = texto(v, "Calle") + ' ' + texto(v, "Numero") + ' ' + texto(v, "piso") + ' ' + texto(v, "Departamento");
+            const QString domicilio = texto(v, "Calle") + ' ' + texto(v, "Numero") + ' ' + texto(v, "piso") + ' ' +
+                                      texto(v, "Departamento");
             grabarFila(sat, QStringLiteral("MA_Clientes"), QStringLiteral("codigo = ?"), {corto},
                        {{QStringLiteral("codigo"), corto},
                         {QStringLiteral("razon_social"), texto(v, "razon_social")},
@@ -320,8 +321,8 @@ bool AltaProveedor(const QString& Codigo, bool Hacer) {
             grabarFila(sat, QStringLiteral("MA_proveedores"), QStringLiteral("LTRIM(codigo) = ?"), {corto.trimmed()},
                        {{QStringLiteral("codigo"), formaCodigo(corto, 6)},
                         {QStringLiteral("razon_social"), texto(v, "razon_social")},
-                        {QStringLiteral("Domicilio"), texto(v, "Calle").trimmed() + ' ' + texto(v, "Numero") + ' ' + texto(v, "piso") + ' ' +
-                                                          texto(v, "Departamento")},
+                        {QStringLiteral("Domicilio"), texto(v, "Calle").trimmed() + ' ' + texto(v, "Numero") + ' ' +
+                                                          texto(v, "piso") + ' ' + texto(v, "Departamento")},
                         {QStringLiteral("Localidad"), texto(v, "Localidad").trimmed()},
                         {QStringLiteral("CP"), texto(v, "CPostal").trimmed()},
                         {QStringLiteral("Provincia"), formaCodigo(texto(v, "Provincia"))},

@@ -17,9 +17,7 @@ bool PropagacionCuentas::AltaCliente(const QString& codigo, bool flag, const QSt
     return OrvoTrans::AltaCliente(codigo, flag, clave);
 }
 
-bool PropagacionCuentas::AltaProveedor(const QString& codigo, bool flag) {
-    return OrvoTrans::AltaProveedor(codigo, flag);
-}
+bool PropagacionCuentas::AltaProveedor(const QString& codigo, bool flag) { return OrvoTrans::AltaProveedor(codigo, flag); }
 
 void instalarPropagacion() {
     instalarPropagacionFicha(std::make_unique<PropagacionCuentas>());

@@ -13,7 +13,7 @@ public:
     bool ActualizaGEmpresas(const QString& tabla, int operacion, const QStringList& claves) override;
     bool AltaCliente(const QString& codigo, bool flag, const QString& clave) override;
     bool AltaProveedor(const QString& codigo, bool flag) override;
-    bool ActualizarCostosProveedor(FrmMaClientes& ficha) override;   // propagacioncuentas_costos.cpp
+    bool ActualizarCostosProveedor(FrmMaClientes& ficha) override; // propagacioncuentas_costos.cpp
 };
 
 // Installs the propagation above and the card's connection to the second database.

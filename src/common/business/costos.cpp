@@ -28,8 +28,7 @@ Operador primerOperador(const QString& t, qsizetype desde) {
     for (qsizetype i = desde; i < t.size(); ++i) {
         const QChar c = t.at(i);
         if (c == QLatin1Char('%')) {
-            if (i + 1 < t.size() && (t.at(i + 1) == QLatin1Char('+') || t.at(i + 1) == QLatin1Char('-')))
-                return {i, t.mid(i, 2)};
+            if (i + 1 < t.size() && (t.at(i + 1) == QLatin1Char('+') || t.at(i + 1) == QLatin1Char('-'))) return {i, t.mid(i, 2)};
             continue;
         }
         if (c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('*') || c == QLatin1Char('/') ||

@@ -14,12 +14,12 @@ namespace tv::costos {
 
 // What one row (an article, or a row of a supplier's cost list) carries for its cost.
 struct FilaCosto {
-    QString FhDtoDesde, FhDtoHasta;       // the dated discounts' first and last day, as stored
-    std::array<Moneda, 6> Dto{};          // Dto4..Dto9 (Dto4..Dto6 are the dated ones)
-    std::array<Moneda, 3> Rec{};          // Rec1..Rec3
-    std::array<Moneda, 8> Precio{};       // precio1..precio8
-    Moneda PorcSeguro = 0;                // insurance, percent of the class price
-    Moneda Impuestos = 0;                 // an amount added to the cost
+    QString FhDtoDesde, FhDtoHasta; // the dated discounts' first and last day, as stored
+    std::array<Moneda, 6> Dto{};    // Dto4..Dto9 (Dto4..Dto6 are the dated ones)
+    std::array<Moneda, 3> Rec{};    // Rec1..Rec3
+    std::array<Moneda, 8> Precio{}; // precio1..precio8
+    Moneda PorcSeguro = 0;          // insurance, percent of the class price
+    Moneda Impuestos = 0;           // an amount added to the cost
 };
 
 // The price class a setting's text names: 1 to 8, or 0 when the text is no such class.

@@ -8,8 +8,8 @@ namespace tv {
 namespace {
 
 bool buscar(DB_Dll& db, db::Recordset& rs, const QString& columna, const QString& Codigo, bool SoloLectura) {
-    QString sql = QStringLiteral("SELECT * FROM MA_CUENTAS  with(nolock)  WHERE ") + columna + QStringLiteral(" =  ")
-        + db.SQLValue(Codigo);
+    QString sql = QStringLiteral("SELECT * FROM MA_CUENTAS  with(nolock)  WHERE ") + columna + QStringLiteral(" =  ") +
+                  db.SQLValue(Codigo);
     db.AbrirRecordset(sql, rs, nullptr, SoloLectura ? 0 : 2, SoloLectura ? 1 : 3, -1, true);
     return rs.isOpen() && !rs.eof();
 }
@@ -26,8 +26,7 @@ bool ExisteCuenta(QString& Codigo, db::Recordset* LRCS, bool SoloLectura, bool& 
         Codigo = u.textOf(rs.value(QStringLiteral("codigo")));
         return true;
     }
-    if (PorCodigoOpcional)
-        return buscar(db, rs, QStringLiteral("Codigo"), Codigo, SoloLectura);
+    if (PorCodigoOpcional) return buscar(db, rs, QStringLiteral("Codigo"), Codigo, SoloLectura);
     if (buscar(db, rs, QStringLiteral("CodigoOpcional"), Codigo, SoloLectura)) {
         PorCodigoOpcional = true;
         Codigo = u.textOf(rs.value(QStringLiteral("codigo")));
@@ -56,9 +55,9 @@ QString CuentasReservadas() {
     db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
     if (rs.isOpen() && !rs.eof()) {
         rs.moveFirst();
-        for (const char* col : {"CFI_IVARI", "CFI_IVARI1", "CFI_IVARI2", "CFI_IVARI3", "CFI_IVARI4", "CFI_IVARI5",
-                                "CFI_RETPERC", "CFI_RETIGAN", "CFI_RETIBTOS", "DFI_IVARI", "DFI_IVARNI", "DFI_IVAREC",
-                                "DFI_RETPERC", "DFI_RETIBTOS", "DFI_IVARM", "DFI_IVACF"})
+        for (const char* col :
+             {"CFI_IVARI", "CFI_IVARI1", "CFI_IVARI2", "CFI_IVARI3", "CFI_IVARI4", "CFI_IVARI5", "CFI_RETPERC", "CFI_RETIGAN",
+              "CFI_RETIBTOS", "DFI_IVARI", "DFI_IVARNI", "DFI_IVAREC", "DFI_RETPERC", "DFI_RETIBTOS", "DFI_IVARM", "DFI_IVACF"})
             poner(s.gUtil->textOf(rs.value(QString::fromLatin1(col))).trimmed());
     }
     db.CierraRecordset(rs);

@@ -5,7 +5,9 @@
 
 namespace tv {
 
-namespace db { class Recordset; }
+namespace db {
+class Recordset;
+}
 
 // Looks the account up by its code, or by its optional code when PorCodigoOpcional, and then by
 // the other one. On a match Codigo becomes the stored code; PorCodigoOpcional becomes true when

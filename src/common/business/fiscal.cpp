@@ -36,8 +36,8 @@ bool DatosEmpresaUnidad(const QString& Unidad, QString& RazonSocial, QString& Cu
         const bool fallo = !leida || !leida->isOpen() || !c.errors().isEmpty();
         if (fallo) leida.reset();
         // A failed read is looked up again by the table look-up, whose box offers Retry and Ignore.
-        const bool hallada = fallo ? db.ExisteEnTabla(QStringLiteral("v_ta_unidadNegocio"), codigo, QStringLiteral("codigo"),
-                                                      &rs, 8, QString(), true)
+        const bool hallada = fallo ? db.ExisteEnTabla(QStringLiteral("v_ta_unidadNegocio"), codigo, QStringLiteral("codigo"), &rs,
+                                                      8, QString(), true)
                                    : !leida->eof();
         const db::Recordset& fila = leida ? *leida : rs;
         if (hallada) {
@@ -69,8 +69,8 @@ bool DatosEmpresaUnidad(const QString& Unidad, QString& RazonSocial, QString& Cu
     if (InicioActividades.isEmpty()) InicioActividades = c.cfg(QStringLiteral("INICIOACTIVIDADES")).trimmed();
     if (IngresosBrutos.isEmpty()) IngresosBrutos = c.cfg(QStringLiteral("NROINGRESOSBRUTOS")).trimmed();
     if (Domicilio.isEmpty())
-        Domicilio = c.cfg(QStringLiteral("CALLE")) + QLatin1Char(' ') + c.cfg(QStringLiteral("NUMERO")) + QStringLiteral("  ")
-            + c.cfg(QStringLiteral("PISO")) + QLatin1Char(' ') + c.cfg(QStringLiteral("Departamento"));
+        Domicilio = c.cfg(QStringLiteral("CALLE")) + QLatin1Char(' ') + c.cfg(QStringLiteral("NUMERO")) + QStringLiteral("  ") +
+                    c.cfg(QStringLiteral("PISO")) + QLatin1Char(' ') + c.cfg(QStringLiteral("Departamento"));
     s.gCondIvaEmpresaTexto = CondicionIva;
     int condicion = 0;
     if (!enteroDeTexto(CondicionIva, &condicion)) return false;

@@ -17,7 +17,7 @@ const char* const kNiveles[] = {"Capitulo", "SubCapitulo", "Rubro", "SubRubro", 
 
 short* digitos(Session& s, int i) {
     short* v[] = {&s.gDigitosCapitulo, &s.gDigitosSubCapitulo, &s.gDigitosRubro,
-                  &s.gDigitosSubRubro, &s.gDigitosCuenta, &s.gDigitosSubCuenta};
+                  &s.gDigitosSubRubro, &s.gDigitosCuenta,      &s.gDigitosSubCuenta};
     return v[i];
 }
 short* fin(Session& s, int i) {

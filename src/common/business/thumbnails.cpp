@@ -41,17 +41,15 @@ bool copiarArchivo(const QString& origen, const QString& destino) {
 void asegurarCarpeta(const QString& carpeta) {
     try {
         if (!ExisteCarpeta(carpeta)) CrearCarpeta(carpeta);
-    } catch (const tv::RuntimeError&) {
-    }
+    } catch (const tv::RuntimeError&) {}
 }
 
 // A picture and its thumbnails are named after a record code: a code that would lead out of the
 // image folder (a separator, "..") is refused, and the operator is told.
 bool nombresSeguros(const QString& archivo, const QString& thumb) {
-    if (!tv::archivoEnCarpeta(QString(), archivo).isEmpty() && !tv::archivoEnCarpeta(QString(), thumb).isEmpty())
-        return true;
-    tv::MsgBox(QStringLiteral("El codigo ") + thumb.chopped(4) + QStringLiteral(" no sirve como nombre de archivo de imagen")
-                   + kCrLf + QStringLiteral("(contiene separadores de carpeta)."),
+    if (!tv::archivoEnCarpeta(QString(), archivo).isEmpty() && !tv::archivoEnCarpeta(QString(), thumb).isEmpty()) return true;
+    tv::MsgBox(QStringLiteral("El codigo ") + thumb.chopped(4) + QStringLiteral(" no sirve como nombre de archivo de imagen") +
+                   kCrLf + QStringLiteral("(contiene separadores de carpeta)."),
                tv::vbOKOnly | tv::vbExclamation);
     return false;
 }
@@ -76,8 +74,8 @@ Escritura escribirThumb(const QImage& imagen, Caja caja, const QString& rutaThum
         p.end();
         fuente = fondo;
     }
-    const QImage reducida = fuente.convertToFormat(QImage::Format_RGB32)
-                                .scaled(ancho, alto, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage reducida =
+        fuente.convertToFormat(QImage::Format_RGB32).scaled(ancho, alto, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QSaveFile f(rutaLocal(rutaThumb));
     if (!f.open(QIODevice::WriteOnly)) return Escritura::Fallido;
     if (!reducida.save(&f, "BMP")) {
@@ -131,8 +129,8 @@ QString RutaCompletaImagen(const QString& ruta) {
     return conSeparador(absoluta ? ruta : programa + ruta);
 }
 
-bool CrearThumbs(QString& carpetaImagenes, const QString& origen, const QString& nombre, int numero,
-                 QString& rutaGuardada, bool guardarComoJpg) {
+bool CrearThumbs(QString& carpetaImagenes, const QString& origen, const QString& nombre, int numero, QString& rutaGuardada,
+                 bool guardarComoJpg) {
     const QString extension = guardarComoJpg ? QStringLiteral("jpg") : tv::Util().splitPath(origen).extension;
     carpetaImagenes = conSeparador(carpetaImagenes);
     rutaGuardada.clear();
@@ -179,8 +177,7 @@ bool CrearThumbMedida(const QString& carpetaImagenes, const QString& origen, con
 
     const QImage imagen = guardarYLeer(origen, guardada, rutaGuardada, enSuLugar);
     if (imagen.isNull()) return false;
-    return escribirThumb(imagen, {ancho, alto}, conSeparador(thumbs5) + nombre + QStringLiteral(".bmp")) ==
-           Escritura::Escrito;
+    return escribirThumb(imagen, {ancho, alto}, conSeparador(thumbs5) + nombre + QStringLiteral(".bmp")) == Escritura::Escrito;
 }
 
 void BorrarImagen(const QString& carpetaImagenes, const QString& nombre, int numero) {
@@ -223,8 +220,7 @@ void ReducirProporcional(float& lado, float& otroLado, float cantidad) {
     otroLado = float(double(lado) * double(p) / 100.0);
 }
 
-void AjustarMedida(float ancho, float alto, float anchoCaja, float altoCaja, float& anchoAjustado,
-                   float& altoAjustado) {
+void AjustarMedida(float ancho, float alto, float anchoCaja, float altoCaja, float& anchoAjustado, float& altoAjustado) {
     float w = ancho, h = alto;
     // Each step brings one side to its limit; a few rounds always suffice. The cap guards against
     // rounding that would leave a side a hair over its limit for ever.

@@ -13,7 +13,10 @@
 namespace Rt_ImgThumbs {
 
 // The boxes of the standard thumbnails, portrait, smallest first: thumbs0 .. thumbs4.
-struct Caja { int ancho; int alto; };
+struct Caja {
+    int ancho;
+    int alto;
+};
 inline constexpr Caja kCajas[5] = {{20, 24}, {60, 80}, {100, 120}, {200, 240}, {300, 360}};
 
 // A stored picture path made full: "" for a text shorter than 3 characters; an absolute text
@@ -29,8 +32,8 @@ bool esAbsoluta(const QString& ruta);
 // rutaGuardada receives the stored path as the record keeps it. False when the copy failed (the
 // operator is told), the picture cannot be read (the operator is told; the stored copy stays) or
 // a thumbnail could not be written.
-bool CrearThumbs(QString& carpetaImagenes, const QString& origen, const QString& nombre, int numero,
-                 QString& rutaGuardada, bool guardarComoJpg = false);
+bool CrearThumbs(QString& carpetaImagenes, const QString& origen, const QString& nombre, int numero, QString& rutaGuardada,
+                 bool guardarComoJpg = false);
 
 // The same with one thumbnail of the given box in "thumbs5"; the image folder is taken as given
 // (ending in a separator): absolute, or under the program folder.
@@ -44,8 +47,7 @@ void BorrarImagen(const QString& carpetaImagenes, const QString& nombre, int num
 QString NormalizarNombreImagen(const QString& texto);
 
 // Fits width x height into the box keeping the proportions; never enlarges.
-void AjustarMedida(float ancho, float alto, float anchoCaja, float altoCaja, float& anchoAjustado,
-                   float& altoAjustado);
+void AjustarMedida(float ancho, float alto, float anchoCaja, float altoCaja, float& anchoAjustado, float& altoAjustado);
 // Reduces one side by an amount and scales the other by the same percentage.
 void ReducirProporcional(float& lado, float& otroLado, float cantidad);
 

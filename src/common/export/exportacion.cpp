@@ -16,13 +16,9 @@ namespace tv {
 
 // ---- the picture box ----
 
-CuadroAvance::CuadroAvance(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
+CuadroAvance::CuadroAvance(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
-QSize CuadroAvance::sizeHint() const {
-    return QSize(128, fontMetrics().height() + 4);
-}
+QSize CuadroAvance::sizeHint() const { return QSize(128, fontMetrics().height() + 4); }
 
 void CuadroAvance::dibujar(double porcentaje, QColor color, const QString& texto) {
     m_porcentaje = qBound(0.0, porcentaje, 100.0);
@@ -81,9 +77,7 @@ bool AvanceCartel::paso(qint64 hechas, qint64 total, bool ultimo) {
     return m_cancelar && cancelado;
 }
 
-void AvanceCartel::fin(bool) {
-    gCartel().CartelCerrar();
-}
+void AvanceCartel::fin(bool) { gCartel().CartelCerrar(); }
 
 bool AvanceCuadro::paso(qint64 hechas, qint64 total, bool ultimo) {
     m_porcentaje = total > 0 ? double(hechas) * 100.0 / double(total) : 0.0;
@@ -140,8 +134,7 @@ QList<Columna> columnasDeRecordset(const db::Recordset& rs, const QString& omiti
         k.titulo = c.name;
         k.ancho = double(qMax(c.definedSize, 500)) / 90.0;
         k.tipo = tipoDeCampo(c.type);
-        if (k.tipo == Tipo::FechaHora && !soloFecha.isEmpty() && c.name.compare(soloFecha, mayusculas) == 0)
-            k.tipo = Tipo::Fecha;
+        if (k.tipo == Tipo::FechaHora && !soloFecha.isEmpty() && c.name.compare(soloFecha, mayusculas) == 0) k.tipo = Tipo::Fecha;
         out << k;
     }
     return out;
@@ -193,7 +186,8 @@ void escribirTotales(Libro& libro, const QList<Columna>& columnas, const QString
     const QStringList items = campos.split(QLatin1Char(','));
     for (const QString& item : items)
         for (qsizetype c = 0; c < columnas.size(); ++c)
-            if (item.trimmed().compare(columnas.at(c).titulo.trimmed(), Qt::CaseInsensitive) == 0) libro.total(ultimaFila + 1, int(c), primeraFila, ultimaFila);
+            if (item.trimmed().compare(columnas.at(c).titulo.trimmed(), Qt::CaseInsensitive) == 0)
+                libro.total(ultimaFila + 1, int(c), primeraFila, ultimaFila);
 }
 
 // ---- endings ----
@@ -260,8 +254,9 @@ Resultado terminar(Libro& libro, FinFilas fin, bool vistaPrevia, const QString& 
 
 UnaALaVez::UnaALaVez(bool& ocupado) : m_ocupado(ocupado), m_libre(!ocupado) {
     if (m_libre) m_ocupado = true;
-    else MsgBox(QStringLiteral("Ya hay una exportacion a Excel en curso, espere a que termine."), vbExclamation,
-                QStringLiteral("Atencion"));
+    else
+        MsgBox(QStringLiteral("Ya hay una exportacion a Excel en curso, espere a que termine."), vbExclamation,
+               QStringLiteral("Atencion"));
 }
 
 UnaALaVez::~UnaALaVez() {

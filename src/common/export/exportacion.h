@@ -14,7 +14,9 @@
 #include <functional>
 #include <optional>
 
-namespace tv::db { class Recordset; }
+namespace tv::db {
+class Recordset;
+}
 
 namespace tv {
 
@@ -57,17 +59,30 @@ public:
     // Width in twips; -1 the control's default width.
     virtual int Ancho(int col) const = 0;
     // Hidden by the user or the program (such a column is never exported).
-    virtual bool Oculta(int col) const { Q_UNUSED(col); return false; }
+    virtual bool Oculta(int col) const {
+        Q_UNUSED(col);
+        return false;
+    }
     // 1-based place on screen, for columns the user dragged elsewhere.
     virtual int Posicion(int col) const { return col + 1; }
     virtual int Filas() const = 0;
     virtual QString Texto(int fila, int col) const = 0;
     // The typed value behind the cell, when the control keeps it (empty QVariant: only the text).
-    virtual QVariant Valor(int fila, int col) const { Q_UNUSED(fila); Q_UNUSED(col); return {}; }
+    virtual QVariant Valor(int fila, int col) const {
+        Q_UNUSED(fila);
+        Q_UNUSED(col);
+        return {};
+    }
     // ADO type of the column, when known (0: unknown, the text decides).
-    virtual int Tipo(int col) const { Q_UNUSED(col); return 0; }
+    virtual int Tipo(int col) const {
+        Q_UNUSED(col);
+        return 0;
+    }
     // The row's check box is ticked.
-    virtual bool Marcada(int fila) const { Q_UNUSED(fila); return false; }
+    virtual bool Marcada(int fila) const {
+        Q_UNUSED(fila);
+        return false;
+    }
 };
 
 // What a grid control lends its own export while it runs (the grids implement it): its stop
@@ -136,9 +151,9 @@ public:
 
 // One exported column: where its values come from, its caption, width and cell type.
 struct Columna {
-    int origen = 0;       // field index (recordset) or column index (table)
+    int origen = 0; // field index (recordset) or column index (table)
     QString titulo;
-    double ancho = -1;    // characters; negative: the default width
+    double ancho = -1; // characters; negative: the default width
     Tipo tipo = Tipo::Auto;
 };
 
@@ -186,8 +201,8 @@ enum class FinFilas { Completo, Cancelado, Fallo };
 
 // Writes the rows from `desde` (1-based sheet row) on, one sheet row each; `ultima` receives the
 // last sheet row written (desde - 1 when none).
-FinFilas volcarFilas(Libro& libro, int desde, const QList<Columna>& columnas, FuenteFilas& filas,
-                     Avance& avance, const ReglaTexto& regla = {}, int* ultima = nullptr);
+FinFilas volcarFilas(Libro& libro, int desde, const QList<Columna>& columnas, FuenteFilas& filas, Avance& avance,
+                     const ReglaTexto& regla = {}, int* ultima = nullptr);
 
 // Totals under the columns named in `campos` (comma-separated; blanks around a name and letter
 // case do not count): =SUM over exactly the data rows.
@@ -197,7 +212,7 @@ void escribirTotales(Libro& libro, const QList<Columna>& columnas, const QString
 enum class Estado { Hecho, SinFilas, Cancelado, Fallo, Ocupado };
 struct Resultado {
     Estado estado = Estado::Fallo;
-    QString archivo;    // the file written (empty when none)
+    QString archivo; // the file written (empty when none)
 };
 
 // The end of an export. With `vistaPrevia` (or with no file name) the workbook is written (to

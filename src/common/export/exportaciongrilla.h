@@ -14,14 +14,13 @@ namespace tv {
 class ExportacionGrilla {
 public:
     struct Opciones {
-        bool fechaDelServidor = false;   // title date: the database server's, else the workstation's
+        bool fechaDelServidor = false; // title date: the database server's, else the workstation's
     };
     // The movements grid's (TvDbGrid) and the list grid's (TvDbGridCFiltros) exports.
     static Opciones deTvDbGrid() { return {false}; }
     static Opciones deTvDbGridCFiltros() { return {true}; }
 
-    ExportacionGrilla(exportar::ControlesGrilla& controles, Opciones opciones)
-        : m_controles(controles), m_opciones(opciones) {}
+    ExportacionGrilla(exportar::ControlesGrilla& controles, Opciones opciones) : m_controles(controles), m_opciones(opciones) {}
 
     // Runs sql and writes its rows as the recordset export does (ModExportarExcel), with the
     // progress in PicMsg and the grid's stop button. The stop request is cleared when

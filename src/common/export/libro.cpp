@@ -18,9 +18,9 @@ namespace tv::exportar {
 
 namespace {
 
-constexpr int kMaxTexto = 32767;        // longest text a cell holds
-constexpr double kAnchoMaximo = 60;      // content never widens a column past this
-constexpr double kAnchoNormal = 8.43;    // the spreadsheet's default column width
+constexpr int kMaxTexto = 32767;      // longest text a cell holds
+constexpr double kAnchoMaximo = 60;   // content never widens a column past this
+constexpr double kAnchoNormal = 8.43; // the spreadsheet's default column width
 constexpr lxw_color_t kRojo = 0xFF0000, kBlanco = 0xFFFFFF, kAzul = 0x0000FF, kGris = 0xC0C0C0;
 
 const char* const kFormatos[] = {nullptr, "@", "#,##0.00", "dd/mm/yyyy", "dd/mm/yyyy hh:mm:ss", "hh:mm:ss"};
@@ -61,7 +61,10 @@ bool leerNumero(const QString& t, double* out) {
     QString actual;
     for (; i < n; ++i) {
         const QChar c = t[i];
-        if (c >= u'0' && c <= u'9') { actual += c; continue; }
+        if (c >= u'0' && c <= u'9') {
+            actual += c;
+            continue;
+        }
         if ((c == u'.' || c == u',') && !actual.isEmpty()) {
             grupos << actual;
             actual.clear();
@@ -80,7 +83,7 @@ bool leerNumero(const QString& t, double* out) {
     for (qsizetype g = 1; g < grupos.size(); ++g) {
         const QChar sep = seps.at(g - 1);
         if (sep == decimal) {
-            if (g != grupos.size() - 1) return false;    // a decimal separator ends the number
+            if (g != grupos.size() - 1) return false; // a decimal separator ends the number
             fraccion = grupos.at(g);
         } else {
             if (grupos.at(g).size() != 3 || grupos.front().size() > 3) return false;
@@ -110,15 +113,33 @@ bool leerFecha(const QString& t, QDateTime* out) {
 Tipo tipoDeCampo(int t) {
     using namespace tv::db::adtype;
     switch (t) {
-    case SmallInt: case Integer: case TinyInt: case UnsignedTinyInt: case UnsignedSmallInt: case UnsignedInt:
-    case BigInt: case UnsignedBigInt: return Tipo::Entero;
-    case Currency: case Numeric: case Decimal: return Tipo::Importe;
-    case Single: case Double: return Tipo::Numero;
+    case SmallInt:
+    case Integer:
+    case TinyInt:
+    case UnsignedTinyInt:
+    case UnsignedSmallInt:
+    case UnsignedInt:
+    case BigInt:
+    case UnsignedBigInt: return Tipo::Entero;
+    case Currency:
+    case Numeric:
+    case Decimal: return Tipo::Importe;
+    case Single:
+    case Double: return Tipo::Numero;
     case DBDate: return Tipo::Fecha;
-    case Date: case DBTimeStamp: case FileTime: case DBFileTime: return Tipo::FechaHora;
+    case Date:
+    case DBTimeStamp:
+    case FileTime:
+    case DBFileTime: return Tipo::FechaHora;
     case DBTime: return Tipo::Hora;
     case Boolean: return Tipo::Logico;
-    case BSTR: case Char: case WChar: case VarChar: case LongVarChar: case VarWChar: case LongVarWChar: return Tipo::Texto;
+    case BSTR:
+    case Char:
+    case WChar:
+    case VarChar:
+    case LongVarChar:
+    case VarWChar:
+    case LongVarWChar: return Tipo::Texto;
     default: return Tipo::Auto;
     }
 }
@@ -175,8 +196,8 @@ void Libro::anotarAncho(int columna, int caracteres) {
     if (caracteres > m_contenido[columna]) m_contenido[columna] = caracteres;
 }
 
-int Libro::encabezado(const QString& titulo, const QString& titulo2, const QString& fecha,
-                      const QStringList& nombres, const QList<double>& anchos) {
+int Libro::encabezado(const QString& titulo, const QString& titulo2, const QString& fecha, const QStringList& nombres,
+                      const QList<double>& anchos) {
     if (!m_ws) return 1;
     m_titulo = workbook_add_format(m_wb);
     format_set_font_color(m_titulo, kRojo);
@@ -189,7 +210,7 @@ int Libro::encabezado(const QString& titulo, const QString& titulo2, const QStri
     format_set_bg_color(m_cabecera, kAzul);
     format_set_border(m_cabecera, LXW_BORDER_THIN);
 
-    int fila = 0;   // 0-based here
+    int fila = 0; // 0-based here
     if (!titulo.isEmpty()) {
         worksheet_write_string(m_ws, fila, 1, titulo.left(kMaxTexto).toUtf8().constData(), m_titulo);
         // The date goes over the last column, but never over the title itself.
@@ -276,7 +297,7 @@ bool Libro::escribir(int fila, int columna, const QVariant& valor, Tipo tipo, co
     if (vacio) {
         static const Clase porTipo[] = {cGeneral, cTexto, cGeneral, cImporte, cGeneral, cFecha, cFechaHora, cHora, cGeneral};
         const Clase k = porTipo[int(tipo)];
-        if (k == cGeneral && !sombra) return true;   // nothing to show: no cell at all
+        if (k == cGeneral && !sombra) return true; // nothing to show: no cell at all
         const lxw_error e = worksheet_write_blank(m_ws, r, c, formato(k, sombra));
         if (e) fallo(QStringLiteral("No se pudo escribir la fila %1").arg(fila), e);
         return e == LXW_NO_ERROR;
@@ -284,10 +305,16 @@ bool Libro::escribir(int fila, int columna, const QVariant& valor, Tipo tipo, co
 
     if (tipo == Tipo::Auto) {
         switch (valor.metaType().id()) {
-        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-        case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
-            tipo = Tipo::Entero; break;
-        case QMetaType::Double: case QMetaType::Float: tipo = Tipo::Numero; break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong: tipo = Tipo::Entero; break;
+        case QMetaType::Double:
+        case QMetaType::Float: tipo = Tipo::Numero; break;
         case QMetaType::QDate: tipo = Tipo::Fecha; break;
         case QMetaType::QDateTime: tipo = Tipo::FechaHora; break;
         case QMetaType::QTime: tipo = Tipo::Hora; break;
@@ -318,7 +345,7 @@ bool Libro::escribir(int fila, int columna, const QVariant& valor, Tipo tipo, co
     case Tipo::Importe: {
         bool okd = false;
         double d = valor.toDouble(&okd);
-        if (!okd) {   // a number column holding text (SQLite keeps what it is given)
+        if (!okd) { // a number column holding text (SQLite keeps what it is given)
             if (!leerNumero(valor.toString().trimmed(), &d)) break;
         }
         return numero(fila, columna, d, tipo == Tipo::Importe ? cImporte : cGeneral, sombra);
@@ -349,8 +376,7 @@ bool Libro::escribir(int fila, int columna, const QVariant& valor, Tipo tipo, co
         anotarAncho(columna, 6);
         return e == LXW_NO_ERROR;
     }
-    default:
-        break;
+    default: break;
     }
 
     // Text: trailing blanks are padding; leading blanks are part of codes and stay.
@@ -370,8 +396,8 @@ bool Libro::total(int fila, int columna, int desde, int hasta) {
     if (l.isEmpty()) return false;
     const QString f = QStringLiteral("=SUM(%1%2:%1%3)").arg(l).arg(desde).arg(hasta);
     const double v = columna < m_sumas.size() ? m_sumas.at(columna) : 0.0;
-    const lxw_error e = worksheet_write_formula_num(m_ws, lxw_row_t(fila - 1), lxw_col_t(columna),
-                                                    f.toUtf8().constData(), formato(cImporte, false, true), v);
+    const lxw_error e = worksheet_write_formula_num(m_ws, lxw_row_t(fila - 1), lxw_col_t(columna), f.toUtf8().constData(),
+                                                    formato(cImporte, false, true), v);
     if (e) fallo(QStringLiteral("No se pudo escribir el total"), e);
     return e == LXW_NO_ERROR;
 }
@@ -433,7 +459,8 @@ bool Libro::guardar(const QString& destino) {
         origen.close();
         QFile::remove(m_tmp);
         m_tmp.clear();
-        if (!hecho) m_error = QStringLiteral("No se pudo escribir el archivo ") + destino + QStringLiteral(": ") + copia.errorString();
+        if (!hecho)
+            m_error = QStringLiteral("No se pudo escribir el archivo ") + destino + QStringLiteral(": ") + copia.errorString();
         return hecho;
     }
     m_error = QStringLiteral("No se pudo escribir el archivo ") + destino + QStringLiteral(": ") +

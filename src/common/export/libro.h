@@ -32,7 +32,7 @@ Tipo tipoDeCampo(int adoType);
 
 // How a text whose type is not known is written (the cells of on-screen lists and grids).
 struct ReglaTexto {
-    bool importeConFormato = false;   // a number read from a text gets "#,##0.00"
+    bool importeConFormato = false; // a number read from a text gets "#,##0.00"
 };
 
 class Libro {
@@ -52,8 +52,8 @@ public:
     // with a second title: it in column 1, same font. Then the header row: blue fill, white bold
     // text, thin borders. `anchos` are widths in characters (negative: the default width).
     // Returns the header row (1-based).
-    int encabezado(const QString& titulo, const QString& titulo2, const QString& fecha,
-                   const QStringList& nombres, const QList<double>& anchos);
+    int encabezado(const QString& titulo, const QString& titulo2, const QString& fecha, const QStringList& nombres,
+                   const QList<double>& anchos);
     // Light grey fill on the data cells of odd sheet rows.
     void sombrearFilasImpares(bool si) { m_sombrear = si; }
     // The number format of a whole column (1-based sheet column): empty cells take it, and so do
@@ -88,18 +88,18 @@ private:
 
     lxw_workbook* m_wb = nullptr;
     lxw_worksheet* m_ws = nullptr;
-    QString m_tmp;                    // where libxlsxwriter writes the file
+    QString m_tmp; // where libxlsxwriter writes the file
     QString m_error;
     bool m_sombrear = false;
     int m_filaEncabezado = 0;
     lxw_format* m_formatos[cClases][2][2] = {};
     lxw_format* m_titulo = nullptr;
     lxw_format* m_cabecera = nullptr;
-    QList<double> m_anchos;           // given widths, per column
-    QList<int> m_contenido;           // widest content seen, per column (characters)
-    QList<double> m_sumas;            // running sums of the numbers under the header, per column
-    QList<QString> m_formatosColumna; // per column, for set_column
-    QHash<QString, lxw_format*> m_formatosFecha;   // a column's own date format, plain and shaded
+    QList<double> m_anchos;                      // given widths, per column
+    QList<int> m_contenido;                      // widest content seen, per column (characters)
+    QList<double> m_sumas;                       // running sums of the numbers under the header, per column
+    QList<QString> m_formatosColumna;            // per column, for set_column
+    QHash<QString, lxw_format*> m_formatosFecha; // a column's own date format, plain and shaded
 };
 
 } // namespace tv::exportar

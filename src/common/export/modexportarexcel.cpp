@@ -72,13 +72,10 @@ void TituloExcel(int& nColumnas, const QStringList& Nombres, const QList<int>& A
     FilaEncabezado = AppExcel->encabezado(TituloHoja, TituloHoja2, fecha, nombres, anchos);
 }
 
-QString LetraColumnaExcel(int Indice) {
-    return exportar::Libro::letras(Indice);
-}
+QString LetraColumnaExcel(int Indice) { return exportar::Libro::letras(Indice); }
 
 exportar::Resultado ExportarRecordsetExcel(QString& sql, bool Preview, const QString& ElTitulo, const QString& ElTitulo1,
-                                           const QString& ElNombre, CuadroAvance* PicMsg, int,
-                                           const QString& CamposTotaliza) {
+                                           const QString& ElNombre, CuadroAvance* PicMsg, int, const QString& CamposTotaliza) {
     return exportar::exportarConsulta(g_ocupado, sql, ElNombre, [&](db::Recordset& rs, const QList<exportar::Columna>& cols) {
         TituloHoja = ElTitulo;
         TituloHoja2 = ElTitulo1;
@@ -93,8 +90,7 @@ exportar::Resultado ExportarRecordsetExcel(QString& sql, bool Preview, const QSt
         const int primera = int(FilaEncabezado) + 1;
         int ultima = primera - 1;
         const exportar::FinFilas fin = exportar::volcarFilas(*AppExcel, primera, cols, filas, avance, {}, &ultima);
-        if (fin == exportar::FinFilas::Completo)
-            exportar::escribirTotales(*AppExcel, cols, CamposTotaliza, primera, ultima);
+        if (fin == exportar::FinFilas::Completo) exportar::escribirTotales(*AppExcel, cols, CamposTotaliza, primera, ultima);
 
         exportar::Resultado r = exportar::terminar(*AppExcel, fin, Preview, ElNombre);
         AppExcel.reset();

@@ -11,10 +11,10 @@
 namespace tv::ModExportarExcel {
 
 // Shared state of the exports.
-extern std::unique_ptr<exportar::Libro> AppExcel;   // the workbook being written
-extern QString TituloHoja;                          // first title of the sheet ("" none)
-extern QString TituloHoja2;                         // second title ("" none)
-extern double FilaEncabezado;                       // sheet row of the header row
+extern std::unique_ptr<exportar::Libro> AppExcel; // the workbook being written
+extern QString TituloHoja;                        // first title of the sheet ("" none)
+extern QString TituloHoja2;                       // second title ("" none)
+extern double FilaEncabezado;                     // sheet row of the header row
 
 // A new workbook of cantHojas sheets (0 means 2, written back) in AppExcel.
 void CrearExcel(int& cantHojas);

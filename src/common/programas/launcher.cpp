@@ -13,7 +13,10 @@ namespace tv {
 
 namespace {
 
-AbridorModuloWeb& abridorWeb() { static AbridorModuloWeb a; return a; }
+AbridorModuloWeb& abridorWeb() {
+    static AbridorModuloWeb a;
+    return a;
+}
 
 // "File not found", as the platform numbered it.
 constexpr std::uint32_t kArchivoNoEncontrado = 53;
@@ -88,8 +91,7 @@ QString RutaEdge() {
 bool AbrirEnEdge(const QString& texto) {
     const QString t = texto.trimmed();
     QStringList argumentos;
-    if (t.left(7).compare(QLatin1String("msedge "), Qt::CaseInsensitive) == 0)
-        argumentos = QProcess::splitCommand(t.mid(7));
+    if (t.left(7).compare(QLatin1String("msedge "), Qt::CaseInsensitive) == 0) argumentos = QProcess::splitCommand(t.mid(7));
     const QString edge = RutaEdge();
     if (edge.isEmpty()) return false;
     return QProcess::startDetached(edge, argumentos);
@@ -103,9 +105,8 @@ void MenuExes(QString& Comando, QString& ParametroAdicional, qint64& Resultado) 
     if (blanco >= 0) ParametroAdicional = ParametroAdicional.mid(blanco + 1);
     // 2. The session, already validated: the started program takes the user's stored password
     // (the marker), so no password travels on a command line.
-    const QString textoSesion = armarTextoSesion(db.gServidor, db.gDBName, s.gUsuarioLogeado,
-                                                 marcaPasswordGuardada(), ParametroAdicional,
-                                                 s.gUsuarioLogeado, s.gCaja);
+    const QString textoSesion = armarTextoSesion(db.gServidor, db.gDBName, s.gUsuarioLogeado, marcaPasswordGuardada(),
+                                                 ParametroAdicional, s.gUsuarioLogeado, s.gCaja);
     // 3. Working copy without "shell:".
     QString copia = Comando.trimmed();
     if (copia.left(6).compare(QLatin1String("shell:"), Qt::CaseInsensitive) == 0) copia = copia.mid(6).trimmed();

@@ -41,12 +41,10 @@ QString descripcionFallo(QNetworkReply* r, const QUrl& url, const QList<QSslErro
         return QStringLiteral("El servidor ") + host + QStringLiteral(" rechazó la conexión.");
     case QNetworkReply::RemoteHostClosedError:
         return QStringLiteral("El servidor ") + host + QStringLiteral(" cerró la conexión sin responder.");
-    case QNetworkReply::HostNotFoundError:
-        return QStringLiteral("No se encontró el servidor ") + host + QStringLiteral(".");
+    case QNetworkReply::HostNotFoundError: return QStringLiteral("No se encontró el servidor ") + host + QStringLiteral(".");
     case QNetworkReply::SslHandshakeFailedError:
         return QStringLiteral("No se pudo establecer una conexión segura con ") + host + QStringLiteral(".");
-    default:
-        break;
+    default: break;
     }
     QString d = r->errorString();
     // Qt's texts may quote the whole address.
@@ -97,7 +95,7 @@ RespuestaHttp EnviarSolicitud(const SolicitudHttp& s) {
     ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
     req.setSslConfiguration(ssl);
 
-    QPointer<QNetworkReply> reply = s.metodo == "POST"     ? nam.post(req, s.cuerpo)
+    QPointer<QNetworkReply> reply = s.metodo == "POST"   ? nam.post(req, s.cuerpo)
                                     : s.cuerpo.isEmpty() ? nam.sendCustomRequest(req, s.metodo)
                                                          : nam.sendCustomRequest(req, s.metodo, s.cuerpo);
     QList<QSslError> erroresSsl;

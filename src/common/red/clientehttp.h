@@ -29,8 +29,8 @@ struct SolicitudHttp {
     QUrl url;
     QByteArray cuerpo;
     QList<QPair<QByteArray, QByteArray>> cabeceras;
-    bool permitirHttp = false;              // plain http allowed (only where the peer offers nothing else)
-    QList<QSslCertificate> autoridades;     // trusted for this request beside the system's and the settings'
+    bool permitirHttp = false;          // plain http allowed (only where the peer offers nothing else)
+    QList<QSslCertificate> autoridades; // trusted for this request beside the system's and the settings'
     // This request's own limits in ms, where a peer's protocol fixes them; negative: the settings'.
     int ResolverMs = -1, ConectarMs = -1, EnviarMs = -1, RecibirMs = -1;
 };
@@ -40,9 +40,9 @@ struct SolicitudHttp {
 struct RespuestaHttp {
     int Status = 0;
     QByteArray Datos;
-    QString Texto;   // the body read as UTF-8
+    QString Texto; // the body read as UTF-8
     QString Error;
-    bool Rechazada = false;   // the server's host answered and refused the connection (nobody listening)
+    bool Rechazada = false; // the server's host answered and refused the connection (nobody listening)
     bool respondio() const { return Error.isEmpty(); }
     bool status2xx() const { return respondio() && Status >= 200 && Status <= 299; }
 };

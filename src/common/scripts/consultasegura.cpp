@@ -17,16 +17,19 @@ namespace {
 // SELECT as a keyword (a column of such a name is written in brackets and is then no word).
 const QSet<QString>& palabrasProhibidas() {
     static const QSet<QString> s{
-        QStringLiteral("INSERT"),   QStringLiteral("UPDATE"),  QStringLiteral("DELETE"),   QStringLiteral("MERGE"),
-        QStringLiteral("DROP"),     QStringLiteral("CREATE"),  QStringLiteral("ALTER"),    QStringLiteral("TRUNCATE"),
-        QStringLiteral("EXEC"),     QStringLiteral("EXECUTE"), QStringLiteral("GRANT"),    QStringLiteral("REVOKE"),
-        QStringLiteral("DENY"),     QStringLiteral("INTO"),    QStringLiteral("BEGIN"),    QStringLiteral("COMMIT"),
-        QStringLiteral("ROLLBACK"), QStringLiteral("SAVE"),    QStringLiteral("DECLARE"),  QStringLiteral("SET"),
-        QStringLiteral("USE"),      QStringLiteral("BACKUP"),  QStringLiteral("RESTORE"),  QStringLiteral("SHUTDOWN"),
-        QStringLiteral("KILL"),     QStringLiteral("RECONFIGURE"), QStringLiteral("OPENROWSET"),
-        QStringLiteral("OPENDATASOURCE"), QStringLiteral("OPENQUERY"), QStringLiteral("BULK"),
-        QStringLiteral("PRAGMA"),   QStringLiteral("ATTACH"),  QStringLiteral("DETACH"),   QStringLiteral("VACUUM"),
-        QStringLiteral("COPY"),     QStringLiteral("LOCK"),    QStringLiteral("WAITFOR"),  QStringLiteral("DBCC"),
+        QStringLiteral("INSERT"),         QStringLiteral("UPDATE"),      QStringLiteral("DELETE"),
+        QStringLiteral("MERGE"),          QStringLiteral("DROP"),        QStringLiteral("CREATE"),
+        QStringLiteral("ALTER"),          QStringLiteral("TRUNCATE"),    QStringLiteral("EXEC"),
+        QStringLiteral("EXECUTE"),        QStringLiteral("GRANT"),       QStringLiteral("REVOKE"),
+        QStringLiteral("DENY"),           QStringLiteral("INTO"),        QStringLiteral("BEGIN"),
+        QStringLiteral("COMMIT"),         QStringLiteral("ROLLBACK"),    QStringLiteral("SAVE"),
+        QStringLiteral("DECLARE"),        QStringLiteral("SET"),         QStringLiteral("USE"),
+        QStringLiteral("BACKUP"),         QStringLiteral("RESTORE"),     QStringLiteral("SHUTDOWN"),
+        QStringLiteral("KILL"),           QStringLiteral("RECONFIGURE"), QStringLiteral("OPENROWSET"),
+        QStringLiteral("OPENDATASOURCE"), QStringLiteral("OPENQUERY"),   QStringLiteral("BULK"),
+        QStringLiteral("PRAGMA"),         QStringLiteral("ATTACH"),      QStringLiteral("DETACH"),
+        QStringLiteral("VACUUM"),         QStringLiteral("COPY"),        QStringLiteral("LOCK"),
+        QStringLiteral("WAITFOR"),        QStringLiteral("DBCC"),
     };
     return s;
 }
@@ -73,8 +76,7 @@ QString formaIlegible(const QString& sql, const QList<Token>& t) {
             if (k.len < 2 || sql.at(k.pos + k.len - 1) != u'\'') return QStringLiteral("literal sin cerrar");
             const bool prefijoN = sql.at(k.pos) != u'\'';
             if (i > 0 && k.ws.isEmpty() && !prefijoN &&
-                (t[i - 1].kind == Tk::Word || t[i - 1].kind == Tk::Number || t[i - 1].kind == Tk::Var ||
-                 t[i - 1].punct(u'&')))
+                (t[i - 1].kind == Tk::Word || t[i - 1].kind == Tk::Number || t[i - 1].kind == Tk::Var || t[i - 1].punct(u'&')))
                 return QStringLiteral("prefijo de literal");
         }
         if (k.kind == Tk::Quoted) {
@@ -90,19 +92,34 @@ QString formaIlegible(const QString& sql, const QList<Token>& t) {
     QChar cierreNombre;
     for (int i = 0; i < sql.size(); ++i) {
         const QChar c = sql.at(i), d = i + 1 < sql.size() ? sql.at(i + 1) : QChar();
-        if (enLinea) { if (c == u'\n') enLinea = false; continue; }
-        if (profundidad > 0) {
-            if (c == u'/' && d == u'*') return QStringLiteral("comentario anidado");
-            else if (c == u'*' && d == u'/') { --profundidad; ++i; }
+        if (enLinea) {
+            if (c == u'\n') enLinea = false;
             continue;
         }
-        if (enLiteral) { if (c == u'\'') enLiteral = false; continue; }
-        if (!cierreNombre.isNull()) { if (c == cierreNombre) cierreNombre = QChar(); continue; }
+        if (profundidad > 0) {
+            if (c == u'/' && d == u'*') return QStringLiteral("comentario anidado");
+            else if (c == u'*' && d == u'/') {
+                --profundidad;
+                ++i;
+            }
+            continue;
+        }
+        if (enLiteral) {
+            if (c == u'\'') enLiteral = false;
+            continue;
+        }
+        if (!cierreNombre.isNull()) {
+            if (c == cierreNombre) cierreNombre = QChar();
+            continue;
+        }
         if (c == u'\'') enLiteral = true;
         else if (c == u'[') cierreNombre = u']';
         else if (c == u'"') cierreNombre = u'"';
         else if (c == u'-' && d == u'-') enLinea = true;
-        else if (c == u'/' && d == u'*') { profundidad = 1; ++i; }
+        else if (c == u'/' && d == u'*') {
+            profundidad = 1;
+            ++i;
+        }
     }
     if (profundidad > 0) return QStringLiteral("comentario sin cerrar");
     return {};
@@ -144,7 +161,10 @@ ConsultaRevisada RevisarConsultaUsuario(const QString& texto) {
             i = cierre(t, i + 1);
             if (i < 0) return rechazo(QStringLiteral("WITH"));
             ++i;
-            if (i < t.size() && t[i].punct(u',')) { ++i; continue; }
+            if (i < t.size() && t[i].punct(u',')) {
+                ++i;
+                continue;
+            }
             break;
         }
     }

@@ -13,12 +13,14 @@
 
 namespace tv {
 
-namespace db { class Connection; }
+namespace db {
+class Connection;
+}
 
 struct ConsultaRevisada {
     bool aceptada = false;
-    QString sql;      // the query to run (markers removed, surrounding blanks trimmed)
-    QString motivo;   // why it was refused (for logs and tests; the operator sees the message below)
+    QString sql;    // the query to run (markers removed, surrounding blanks trimmed)
+    QString motivo; // why it was refused (for logs and tests; the operator sees the message below)
 };
 
 // Checks a user's query.

@@ -12,8 +12,7 @@ QString NombreArchivoTemporal() {
         const QString ruta = carpeta + QStringLiteral("%1.tmp").arg(n, 8, 10, QLatin1Char('0'));
         QFile f(ruta);
         // NewOnly: the name is ours only when we created the file.
-        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            return ruta;
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) return ruta;
     }
     return {};
 }

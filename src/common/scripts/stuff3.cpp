@@ -37,8 +37,7 @@ QString asteriscos() { return QString(112, QLatin1Char('*')); }
 // as the suite's scripts write the ones that must be confirmed; the three named exceptions are
 // the suite's own work tables).
 bool lineaDestructiva(const QString& linea) {
-    if (!linea.contains(QLatin1String("drop table")) && !linea.contains(QLatin1String("truncate table")))
-        return false;
+    if (!linea.contains(QLatin1String("drop table")) && !linea.contains(QLatin1String("truncate table"))) return false;
     return !linea.contains(QLatin1String("TRUNCATE TABLE AC_VentasFormTStock")) &&
            !linea.contains(QLatin1String("TRUNCATE TABLE MA_CUENTAS_SALDOS")) &&
            !linea.contains(QLatin1String("DROP TABLE #TTEmp"));
@@ -61,8 +60,7 @@ QString vistaCuentas(bool confidenciales) {
         return QStringLiteral("CREATE VIEW dbo.SS_MA_CUENTAS ") + QStringLiteral(" AS ") +
                QStringLiteral(" SELECT MA_CUENTAS.* ") + QStringLiteral(" FROM MA_CUENTAS_USUARIOS INNER JOIN ") +
                QStringLiteral(" MA_CUENTAS ON  ") + QStringLiteral(" MA_CUENTAS_USUARIOS.Cuenta = MA_CUENTAS.CODIGO INNER  ") +
-               QStringLiteral(" Join TA_USUARIOS ON ") +
-               QStringLiteral(" MA_CUENTAS_USUARIOS.GrupoUser = TA_USUARIOS.Grupo  ") +
+               QStringLiteral(" Join TA_USUARIOS ON ") + QStringLiteral(" MA_CUENTAS_USUARIOS.GrupoUser = TA_USUARIOS.Grupo  ") +
                QStringLiteral(" Where (TA_USUARIOS.Nombre = SYSTEM_USER)");
     return QStringLiteral("CREATE VIEW dbo.SS_MA_CUENTAS ") + QStringLiteral(" AS ") + QStringLiteral(" SELECT * ") +
            QStringLiteral(" FROM MA_CUENTAS");
@@ -76,13 +74,19 @@ bool reintentar(const ErrorInfo& e) { return MostrarError(e, QVariant(), QString
 void setPedirClave(PedirClave f) { pedirClave() = std::move(f); }
 
 QString claveConfigurada() {
-    return IniReader().readValue(QStringLiteral("ZK412qm.INI"), QStringLiteral("Seguridad"),
-                                 QStringLiteral("ClaveScripts")).trimmed();
+    return IniReader()
+        .readValue(QStringLiteral("ZK412qm.INI"), QStringLiteral("Seguridad"), QStringLiteral("ClaveScripts"))
+        .trimmed();
 }
 
 bool errorIgnorado(int nativo) {
     switch (nativo) {
-    case 208: case 1779: case 1781: case 1913: case 2714: case 2729: return true;
+    case 208:
+    case 1779:
+    case 1781:
+    case 1913:
+    case 2714:
+    case 2729: return true;
     default: return false;
     }
 }
@@ -125,14 +129,12 @@ void DibujarProgreso(QWidget* Imagen, float Valor, float Maximo, bool Exacto, co
 
 void ActualizarEstado(const QString& Texto, QWidget* Formulario) {
     if (!Formulario) return;
-    if (QWidget* pic = Formulario->findChild<QWidget*>(QStringLiteral("picStatus")))
-        DibujarProgreso(pic, -1, 100, false, Texto);
+    if (QWidget* pic = Formulario->findChild<QWidget*>(QStringLiteral("picStatus"))) DibujarProgreso(pic, -1, 100, false, Texto);
 }
 
 // Kept in one piece on purpose: its steps run in one order, each on what the one before left,
 // and read best top to bottom.
-Resultado Ejecutar(const QString& Archivo, QWidget* Formulario, const QString& Buscar, bool& ClaveValidada,
-                   bool ModoContinuo) {
+Resultado Ejecutar(const QString& Archivo, QWidget* Formulario, const QString& Buscar, bool& ClaveValidada, bool ModoContinuo) {
     Resultado r;
     if (Archivo.isEmpty()) return r;
     Session& s = session();
@@ -147,8 +149,7 @@ Resultado Ejecutar(const QString& Archivo, QWidget* Formulario, const QString& B
 
     QFile log(r.archivoLog);
     while (!errorlog::abrirParaAgregar(log)) {
-        if (!reintentar(ErrorInfo::make(75, QStringLiteral("No se puede escribir el archivo ") + r.archivoLog)))
-            break;
+        if (!reintentar(ErrorInfo::make(75, QStringLiteral("No se puede escribir el archivo ") + r.archivoLog))) break;
     }
     QFile script(Archivo);
     while (!script.open(QIODevice::ReadOnly)) {
@@ -165,8 +166,8 @@ Resultado Ejecutar(const QString& Archivo, QWidget* Formulario, const QString& B
     auto registrarError = [&](int nativo, const QString& descripcion, const QString& lote) {
         const QDateTime t = QDateTime::currentDateTime();
         escribirLog(asteriscos() + kCrLf + t.date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" - ") +
-                    t.time().toString(QStringLiteral("HH:mm:ss")) + kCrLf + QStringLiteral("  Error ") +
-                    QString::number(nativo) + QLatin1Char(' ') + descripcion + kCrLf + asteriscos() + kCrLf + lote +
+                    t.time().toString(QStringLiteral("HH:mm:ss")) + kCrLf + QStringLiteral("  Error ") + QString::number(nativo) +
+                    QLatin1Char(' ') + descripcion + kCrLf + asteriscos() + kCrLf + lote +
                     (lote.endsWith(kCrLf) ? QString() : kCrLf) + asteriscos() + kCrLf);
         if (r.erroresRegistrados == 0) r.primerError = descripcion;
         ++r.erroresRegistrados;
@@ -207,8 +208,7 @@ Resultado Ejecutar(const QString& Archivo, QWidget* Formulario, const QString& B
             linea = recortada;
         }
         if (recortada.startsWith(QLatin1String("--"))) continue;
-        ActualizarEstado(QStringLiteral("Analizando Script ") + QString::number(ModoContinuo ? 0 : lotes.size() - 1),
-                         Formulario);
+        ActualizarEstado(QStringLiteral("Analizando Script ") + QString::number(ModoContinuo ? 0 : lotes.size() - 1), Formulario);
         if (lineaDestructiva(linea) && !ClaveValidada) {
             const QString prompt = QStringLiteral("Ingresa la Clave para permitir ejecutar este comando..") + kCrLf + linea;
             const QString respuesta = pedirClave() ? pedirClave()(prompt, QStringLiteral("Atencion"))
@@ -258,7 +258,7 @@ Resultado Ejecutar(const QString& Archivo, QWidget* Formulario, const QString& B
         // object was not there yet (native 208), so that nothing that already ran runs twice.
         QList<int> porEjecutar;
         for (int i = 0; i < lotes.size(); ++i) porEjecutar << i;
-        QHash<int, QPair<QString, QString>> faltantes;   // batch -> (error text, batch as run)
+        QHash<int, QPair<QString, QString>> faltantes; // batch -> (error text, batch as run)
         for (int pasada = 1; pasada <= 20 && !porEjecutar.isEmpty(); ++pasada) {
             r.pasadas = pasada;
             QList<int> fallidos;
@@ -270,9 +270,8 @@ Resultado Ejecutar(const QString& Archivo, QWidget* Formulario, const QString& B
                 if ((Archivo.contains(QLatin1String("VISTAS")) || Archivo.contains(QLatin1String("COMPLETO"))) &&
                     lote.contains(QLatin1String("CREATE VIEW dbo.SS_MA_CUENTAS")))
                     lote = vistaCuentas(confidenciales);
-                ActualizarEstado(QStringLiteral("Ciclo: ") + QString::number(pasada) + QLatin1Char('(') +
-                                     QString::number(i) + QStringLiteral(" de ") + QString::number(lotes.size() - 1) +
-                                     QLatin1Char(')'),
+                ActualizarEstado(QStringLiteral("Ciclo: ") + QString::number(pasada) + QLatin1Char('(') + QString::number(i) +
+                                     QStringLiteral(" de ") + QString::number(lotes.size() - 1) + QLatin1Char(')'),
                                  Formulario);
                 if (pasada == 1 && lote.contains(QLatin1String("FMT_ESTADISTICAFH"))) continue;
                 if (pasada > 1 && lote.contains(QLatin1String("drop "))) continue;

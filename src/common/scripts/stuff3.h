@@ -35,8 +35,7 @@ struct Resultado {
 // "picStatus" shows the progress, or null. Buscar (standard mode): only batches containing that
 // text run (empty: all). ClaveValidada: true skips the access code; set true when the code is
 // given. ModoContinuo: the statement-by-statement mode.
-Resultado Ejecutar(const QString& Archivo, QWidget* Formulario, const QString& Buscar, bool& ClaveValidada,
-                   bool ModoContinuo);
+Resultado Ejecutar(const QString& Archivo, QWidget* Formulario, const QString& Buscar, bool& ClaveValidada, bool ModoContinuo);
 
 // Draws the text as the run's status in the owner window's "picStatus" (nothing without one).
 void ActualizarEstado(const QString& Texto, QWidget* Formulario);

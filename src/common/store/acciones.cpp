@@ -11,31 +11,28 @@
 namespace tv {
 
 QString NombreEjecutable() {
-    if (QCoreApplication::instance())
-        return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    if (QCoreApplication::instance()) return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     return QStringLiteral("CliePro");
 }
 
 void RegistrarAccionCpte(const QString& TC, const QString& IdComprobante, QString& IdComplemento, bool EsAlta,
-                         bool EsModificacion, bool EsBaja, const QString& TextoAccion, const QString& Cuenta,
-                         bool EsError) {
-    Q_UNUSED(EsBaja);  // a deletion is whatever is neither an addition nor a change
+                         bool EsModificacion, bool EsBaja, const QString& TextoAccion, const QString& Cuenta, bool EsError) {
+    Q_UNUSED(EsBaja); // a deletion is whatever is neither an addition nor a change
     if (IdComplemento.isEmpty()) IdComplemento = QStringLiteral("0");
     Session& s = session();
     DB_Dll& db = *s.gDB;
     const Util& u = *s.gUtil;
-    const QString tipo = EsError ? QStringLiteral("ER")
-        : EsAlta                 ? QStringLiteral("A")
-        : EsModificacion         ? QStringLiteral("M")
-                                 : QStringLiteral("B");
+    const QString tipo = EsError          ? QStringLiteral("ER")
+                         : EsAlta         ? QStringLiteral("A")
+                         : EsModificacion ? QStringLiteral("M")
+                                          : QStringLiteral("B");
     // The server's clock when it answers; the row is written in any case.
     const QDateTime cuando = FechaServidor();
     // The log row is written in any case: a complement that is no number is logged as 0.
     QString complemento = QStringLiteral("0");
     try {
         complemento = db.SQLValue(IdComplemento, QStringLiteral("@"));
-    } catch (const RuntimeError&) {
-    }
+    } catch (const RuntimeError&) {}
     // A list of its own: the row can be logged while another writer is filling gCamposSQL.
     ListaCampos campos{
         {QStringLiteral("TC"), db.SQLValue(u.fitTo(TC.trimmed(), 4))},
@@ -56,16 +53,13 @@ void RegistrarAccionCpte(const QString& TC, const QString& IdComprobante, QStrin
     db.EjecutaConsultaSQL(sql);
 }
 
-void RegistrarAccionCpte(const QString& TC, const QString& IdComprobante, const QString& IdComplemento,
-                         bool EsAlta, bool EsModificacion, bool EsBaja, const QString& TextoAccion,
-                         const QString& Cuenta, bool EsError) {
+void RegistrarAccionCpte(const QString& TC, const QString& IdComprobante, const QString& IdComplemento, bool EsAlta,
+                         bool EsModificacion, bool EsBaja, const QString& TextoAccion, const QString& Cuenta, bool EsError) {
     QString complemento = IdComplemento;
-    RegistrarAccionCpte(TC, IdComprobante, complemento, EsAlta, EsModificacion, EsBaja, TextoAccion, Cuenta,
-                        EsError);
+    RegistrarAccionCpte(TC, IdComprobante, complemento, EsAlta, EsModificacion, EsBaja, TextoAccion, Cuenta, EsError);
 }
 
-void RegistrarErrorAux(const QString& SentenciaSQL, QString& Programa, qint32 NumeroError,
-                       const QString& DescripcionError) {
+void RegistrarErrorAux(const QString& SentenciaSQL, QString& Programa, qint32 NumeroError, const QString& DescripcionError) {
     if (Programa.isEmpty()) Programa = NombreEjecutable();
     Session& s = session();
     DB_Dll& db = *s.gDB;
@@ -108,7 +102,9 @@ bool InsertarAccionCpte(const QString& TC, const QString& IdComprobante, const Q
         u.fitTo(TC.trimmed(), 4),
         IdComprobante,
         ok ? complemento : 0.0,
-        EsAlta ? QStringLiteral("A") : EsModificacion ? QStringLiteral("M") : QStringLiteral("B"),
+        EsAlta           ? QStringLiteral("A")
+        : EsModificacion ? QStringLiteral("M")
+                         : QStringLiteral("B"),
         s.gUsuarioLogeado,
         s.gEquipo->machineName(),
         u.cutTo(TextoAccion, 255).trimmed(),
@@ -123,7 +119,6 @@ bool InsertarAccionCpte(const QString& TC, const QString& IdComprobante, const Q
                              params, &n);
     return n == 1;
 }
-
 
 bool InsertarAccionesCpte(const QString& TC, const QString& IdComprobante, const QString& IdComplemento, bool EsAlta,
                           bool EsModificacion, const QStringList& TextosAccion, const QString& Cuenta) {

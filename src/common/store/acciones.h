@@ -15,15 +15,13 @@ QString NombreEjecutable();
 void RegistrarAccionCpte(const QString& TC, const QString& IdComprobante, QString& IdComplemento, bool EsAlta,
                          bool EsModificacion, bool EsBaja, const QString& TextoAccion, const QString& Cuenta,
                          bool EsError = false);
-void RegistrarAccionCpte(const QString& TC, const QString& IdComprobante, const QString& IdComplemento,
-                         bool EsAlta, bool EsModificacion, bool EsBaja, const QString& TextoAccion,
-                         const QString& Cuenta, bool EsError = false);
+void RegistrarAccionCpte(const QString& TC, const QString& IdComprobante, const QString& IdComplemento, bool EsAlta,
+                         bool EsModificacion, bool EsBaja, const QString& TextoAccion, const QString& Cuenta,
+                         bool EsError = false);
 
 // One row of AUX_ERR. Programa becomes the executable name when empty.
-void RegistrarErrorAux(const QString& SentenciaSQL, QString& Programa, qint32 NumeroError,
-                       const QString& DescripcionError);
-void RegistrarErrorAux(const QString& SentenciaSQL, const QString& Programa, qint32 NumeroError,
-                       const QString& DescripcionError);
+void RegistrarErrorAux(const QString& SentenciaSQL, QString& Programa, qint32 NumeroError, const QString& DescripcionError);
+void RegistrarErrorAux(const QString& SentenciaSQL, const QString& Programa, qint32 NumeroError, const QString& DescripcionError);
 
 } // namespace tv
 
@@ -34,7 +32,6 @@ namespace tv {
 // the main connection's errors), so the caller can undo the rest of its work with it.
 bool InsertarAccionCpte(const QString& TC, const QString& IdComprobante, const QString& IdComplemento, bool EsAlta,
                         bool EsModificacion, bool EsBaja, const QString& TextoAccion, const QString& Cuenta);
-
 
 // Rows of one action, one per text, as one bound statement inside the caller's transaction
 // (a bulk change logs each record it touched without a statement per record). False when the

@@ -57,19 +57,18 @@ void AgregarCampoSQL(const QString& Campo, const QVariant& Valor, const QString&
     last.Valor = hasValue(Valor) ? DB_Dll::SQLValue(Valor, Tipo) : QStringLiteral("Null");
 }
 
-void ArmarSentenciaSQL(ListaCampos& Campos, QStringList& Sentencias, const QString& Tabla, bool EsUpdate,
-                       QString& Condicion, bool Preservar) {
+void ArmarSentenciaSQL(ListaCampos& Campos, QStringList& Sentencias, const QString& Tabla, bool EsUpdate, QString& Condicion,
+                       bool Preservar) {
     QString sentencia;
     if (EsUpdate) {
         QStringList asignaciones;
         for (const CampoValor& c : Campos) asignaciones << c.Campo + QStringLiteral(" = ") + c.Valor;
-        if (!Condicion.contains(QLatin1String("WHERE"), Qt::CaseInsensitive))
-            Condicion = QStringLiteral(" WHERE ") + Condicion;
-        sentencia = QStringLiteral("UPDATE ") + Tabla + QStringLiteral(" SET ") + asignaciones.join(QLatin1Char(','))
-            + QLatin1Char(' ') + Condicion;
+        if (!Condicion.contains(QLatin1String("WHERE"), Qt::CaseInsensitive)) Condicion = QStringLiteral(" WHERE ") + Condicion;
+        sentencia = QStringLiteral("UPDATE ") + Tabla + QStringLiteral(" SET ") + asignaciones.join(QLatin1Char(',')) +
+                    QLatin1Char(' ') + Condicion;
     } else {
-        sentencia = QStringLiteral("INSERT INTO ") + Tabla + QStringLiteral(" (") + joined(Campos, true)
-            + QStringLiteral(") VALUES (") + joined(Campos, false) + QLatin1Char(')');
+        sentencia = QStringLiteral("INSERT INTO ") + Tabla + QStringLiteral(" (") + joined(Campos, true) +
+                    QStringLiteral(") VALUES (") + joined(Campos, false) + QLatin1Char(')');
     }
     Sentencias.append(sentencia);
     Sentencias.append(QString());
@@ -83,25 +82,21 @@ void ArmarSentenciaSQL(ListaCampos& Campos, QStringList& Sentencias, const QStri
 }
 
 void ArmarInsertSQL(QString& Texto, ListaCampos& Campos, bool Limpiar) {
-    Texto += QLatin1Char('(') + joined(Campos, true) + QStringLiteral(") VALUES (") + joined(Campos, false)
-        + QLatin1Char(')');
+    Texto += QLatin1Char('(') + joined(Campos, true) + QStringLiteral(") VALUES (") + joined(Campos, false) + QLatin1Char(')');
     if (Limpiar) Campos.clear();
 }
 
 QString AdaptarSQLOracle(const QString& Texto, const QString& connectionText) {
-    if (!connectionText.contains(QLatin1String("oracle"), Qt::CaseInsensitive))
-        return Texto;
+    if (!connectionText.contains(QLatin1String("oracle"), Qt::CaseInsensitive)) return Texto;
     if (Util().countWords(Texto) > 1) {
-        if (!Texto.contains(QLatin1String("top "), Qt::CaseInsensitive))
-            return Texto;
+        if (!Texto.contains(QLatin1String("top "), Qt::CaseInsensitive)) return Texto;
         const qsizetype p = Texto.indexOf(QLatin1String("top"), 0, Qt::CaseInsensitive);
         const qsizetype star = Texto.indexOf(QLatin1Char('*'), p + 3);
         if (star < 0) return Texto;
-        return Texto.left(p) + QStringLiteral(" * ") + Texto.mid(star + 1) + QStringLiteral(" WHERE ROWNUM <= ")
-            + Texto.mid(p + 3, star - p - 3);
+        return Texto.left(p) + QStringLiteral(" * ") + Texto.mid(star + 1) + QStringLiteral(" WHERE ROWNUM <= ") +
+               Texto.mid(p + 3, star - p - 3);
     }
-    if (Texto.compare(QLatin1String("LEN"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("LENGTH");
+    if (Texto.compare(QLatin1String("LEN"), Qt::CaseInsensitive) == 0) return QStringLiteral("LENGTH");
     return Texto;
 }
 
@@ -109,9 +104,7 @@ QString AdaptarSQLOracle(const QString& Texto, const QString& connectionText) {
 
 namespace tv {
 
-QString AdaptarSQLOracle(const QString& Texto) {
-    return AdaptarSQLOracle(Texto, session().gDB->gConnString);
-}
+QString AdaptarSQLOracle(const QString& Texto) { return AdaptarSQLOracle(Texto, session().gDB->gConnString); }
 
 void GActualizarDatoScript(const QStringList& Sentencias, bool& Fallo, qint32& ErrorNativo, bool IgnoraClaveDuplicada,
                            bool IgnoraRestriccion, QString* TextoSQL, QString* Mensaje, bool MostrarMensaje) {
@@ -160,11 +153,11 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& Fallo, qint32& E
         nativo = errs.first().nativeError;
         const int n = errs.count() == 1 ? 1 : errs.count() - 1;
         for (int i = 0; i < n; ++i)
-            compuesto += QString::number(errs.item(i).nativeError) + QStringLiteral(" : ") + errs.item(i).description
-                + QStringLiteral("\r\n");
+            compuesto += QString::number(errs.item(i).nativeError) + QStringLiteral(" : ") + errs.item(i).description +
+                         QStringLiteral("\r\n");
         mensaje = compuesto;
-        if ((IgnoraClaveDuplicada && nativo == db::nativeerr::DuplicateKey)
-            || (IgnoraRestriccion && nativo == db::nativeerr::Constraint)) {
+        if ((IgnoraClaveDuplicada && nativo == db::nativeerr::DuplicateKey) ||
+            (IgnoraRestriccion && nativo == db::nativeerr::Constraint)) {
             mensaje = errs.first().description;
             compuesto.clear();
         }
@@ -197,8 +190,8 @@ void tipoDeCampo(db::Recordset& rs, const QString& campo, int* tipo, int* ancho)
     const QString columna = rc.baseColumn.isEmpty() ? rc.name : rc.baseColumn;
     for (const db::ColumnInfo& c : session().gDB->gCnn().columns(rc.baseTable)) {
         if (c.name.compare(columna, Qt::CaseInsensitive) != 0) continue;
-        if (DB_Dll::ADOText(c.type) || DB_Dll::ADONumeric(c.type) || DB_Dll::ADOBoolean(c.type)
-            || DB_Dll::ADOCurrency(c.type) || DB_Dll::adodate(c.type))
+        if (DB_Dll::ADOText(c.type) || DB_Dll::ADONumeric(c.type) || DB_Dll::ADOBoolean(c.type) || DB_Dll::ADOCurrency(c.type) ||
+            DB_Dll::adodate(c.type))
             *tipo = c.type;
         if (c.definedSize > 0) *ancho = c.definedSize;
         return;
@@ -232,10 +225,10 @@ void AsignarCampo(db::Recordset& LRCS, QString& Campo, const QString& Texto) {
 
 short MensajeErrorDatos(const ErrorInfo& CodErr, const QString& Campo) {
     const QString crlf = QStringLiteral("\r\n");
-    const QString conversion = QStringLiteral("Verifique las siguientes opciones: ") + crlf + crlf
-        + QStringLiteral("1) Ha ingresado letras donde debe ingresar numeros") + crlf + crlf
-        + QStringLiteral("2) Debe ingresar una fecha y el formato es incorrecto") + crlf + crlf
-        + QStringLiteral("En el campo: ") + Campo;
+    const QString conversion = QStringLiteral("Verifique las siguientes opciones: ") + crlf + crlf +
+                               QStringLiteral("1) Ha ingresado letras donde debe ingresar numeros") + crlf + crlf +
+                               QStringLiteral("2) Debe ingresar una fecha y el formato es incorrecto") + crlf + crlf +
+                               QStringLiteral("En el campo: ") + Campo;
     if (CodErr.number == 3421) {
         MsgBox(conversion, vbCritical, QStringLiteral("Error en conversion de datos"));
         return 0;
@@ -243,23 +236,18 @@ short MensajeErrorDatos(const ErrorInfo& CodErr, const QString& Campo) {
     db::ErrorList& errs = session().gDB->gCnn().errors();
     if (!errs.isEmpty()) {
         const db::Error e = errs.first();
-        const QString descripcion = QStringLiteral("Descripcion del Error: ") + QString::number(e.nativeError)
-            + QStringLiteral(" - ") + e.description;
+        const QString descripcion = QStringLiteral("Descripcion del Error: ") + QString::number(e.nativeError) +
+                                    QStringLiteral(" - ") + e.description;
         bool shown = true;
         switch (e.nativeError) {
-        case 1010:
-            MsgBox(conversion, vbCritical, QStringLiteral("Error en conversion de datos "));
-            break;
-        case 515:
-            MsgBox(descripcion, vbCritical, QStringLiteral("Error en conversion de datos - NULOS NO PERMITIDO"));
-            break;
+        case 1010: MsgBox(conversion, vbCritical, QStringLiteral("Error en conversion de datos ")); break;
+        case 515: MsgBox(descripcion, vbCritical, QStringLiteral("Error en conversion de datos - NULOS NO PERMITIDO")); break;
         case db::nativeerr::DuplicateKey:
-            MsgBox(descripcion + crlf + crlf
-                       + QStringLiteral("La grabacion se ha cancelado... Cambie el campo principal e intente grabar nuevamente"),
+            MsgBox(descripcion + crlf + crlf +
+                       QStringLiteral("La grabacion se ha cancelado... Cambie el campo principal e intente grabar nuevamente"),
                    vbCritical, QStringLiteral("Clave Duplicada"));
             break;
-        default:
-            shown = false;
+        default: shown = false;
         }
         if (shown) {
             errs.clear();

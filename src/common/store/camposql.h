@@ -9,7 +9,9 @@
 
 namespace tv {
 
-namespace db { class Recordset; }
+namespace db {
+class Recordset;
+}
 
 // One pair: the column name (used as written) and the finished SQL literal of its value.
 struct CampoValor {
@@ -26,16 +28,15 @@ ListaCampos& gCamposSQL();
 // Tipo ("'" text or date, "@" number, anything else a bare number); a text "NULL" (any case) gives
 // Null. A value that is not a number under a number kind raises tv::RuntimeError 13, as SQLValue does.
 // Apostrophes are doubled, so O'Brien is stored as typed.
-void AgregarCampoSQL(const QString& Campo, const QString& Valor, const QString& Tipo = QStringLiteral("'"),
-                     bool Nuevo = false);
+void AgregarCampoSQL(const QString& Campo, const QString& Valor, const QString& Tipo = QStringLiteral("'"), bool Nuevo = false);
 // The same for a value of any kind: a null gives Null, a date its ISO literal.
 void AgregarCampoSQL(const QString& Campo, const QVariant& Valor, const QString& Tipo, bool Nuevo);
 
 // Appends to Sentencias an INSERT (or, with EsUpdate, an UPDATE with the condition, " WHERE "
 // put in front of it when it has none) built from the pairs, then one empty element. Unless
 // Preservar, the pair list is left holding one empty pair.
-void ArmarSentenciaSQL(ListaCampos& Campos, QStringList& Sentencias, const QString& Tabla, bool EsUpdate,
-                       QString& Condicion, bool Preservar = false);
+void ArmarSentenciaSQL(ListaCampos& Campos, QStringList& Sentencias, const QString& Tabla, bool EsUpdate, QString& Condicion,
+                       bool Preservar = false);
 void ArmarSentenciaSQL(ListaCampos& Campos, QStringList& Sentencias, const QString& Tabla, bool EsUpdate = false,
                        const QString& Condicion = QString(), bool Preservar = false);
 // Appends "(columns) VALUES (values)" to Texto; with Limpiar the pair list is emptied.
@@ -49,9 +50,9 @@ void ArmarInsertSQL(QString& Texto, ListaCampos& Campos, bool Limpiar = true);
 //               there was nothing to run)
 //   TextoSQL    the batch as built; Mensaje the composed message (or the provider's description
 //               when the error was one the caller ignores)
-void GActualizarDatoScript(const QStringList& Sentencias, bool& Fallo, qint32& ErrorNativo,
-                           bool IgnoraClaveDuplicada = false, bool IgnoraRestriccion = false,
-                           QString* TextoSQL = nullptr, QString* Mensaje = nullptr, bool MostrarMensaje = true);
+void GActualizarDatoScript(const QStringList& Sentencias, bool& Fallo, qint32& ErrorNativo, bool IgnoraClaveDuplicada = false,
+                           bool IgnoraRestriccion = false, QString* TextoSQL = nullptr, QString* Mensaje = nullptr,
+                           bool MostrarMensaje = true);
 
 // Stores a text into a field of an open updatable recordset by the field's kind (texts fitted or
 // trimmed, blank texts as null; numbers and currency read as the user writes them; yes/no words;

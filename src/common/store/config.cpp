@@ -17,7 +17,6 @@ const QString kTablaDefecto = QStringLiteral("TA_CONFIGURACION");
 
 bool esGrupoDatos(const QString& Grupo) { return Grupo.compare(QLatin1String("DATOS"), Qt::CaseInsensitive) == 0; }
 
-
 QString tablaConfiguracion() {
     Session& s = session();
     if (s.gTablaConfiguracion.trimmed().isEmpty()) s.gTablaConfiguracion = kTablaDefecto;
@@ -28,8 +27,8 @@ QString tablaConfiguracion() {
 // are run upper-cased, as they always were.
 QString mayusculasSiFecha(const QString& Campo, const QString& sql) {
     const QString k = Campo.trimmed();
-    if (k.compare(QLatin1String("[FECHA DESDE]"), Qt::CaseInsensitive) == 0
-        || k.compare(QLatin1String("[FECHA HASTA]"), Qt::CaseInsensitive) == 0)
+    if (k.compare(QLatin1String("[FECHA DESDE]"), Qt::CaseInsensitive) == 0 ||
+        k.compare(QLatin1String("[FECHA HASTA]"), Qt::CaseInsensitive) == 0)
         return sql.toUpper();
     return sql;
 }
@@ -75,10 +74,9 @@ QString textoValor(const QVariant& Valor) {
 
 void registrarFallo(const QString& rutina, const QString& clave, db::Connection& cnn) {
     // The value is not written: settings may hold connection texts and other secrets.
-    QString detalle = cnn.errors().isEmpty() ? QStringLiteral("sin detalle del proveedor")
-                                             : cnn.errors().first().description;
-    errorlog::escribirLinea(rutina, QStringLiteral("No se pudo grabar la configuracion ") + clave + QStringLiteral(": ")
-                                        + detalle.trimmed());
+    QString detalle = cnn.errors().isEmpty() ? QStringLiteral("sin detalle del proveedor") : cnn.errors().first().description;
+    errorlog::escribirLinea(rutina, QStringLiteral("No se pudo grabar la configuracion ") + clave + QStringLiteral(": ") +
+                                        detalle.trimmed());
 }
 
 // Shared by both writers: finds the key's first row (by the stored, trimmed key) and updates it,
@@ -136,14 +134,12 @@ QString Cfg(const QString& Campo, QString& ValorAux, const QString& Grupo) {
         ValorAux = aux;
         return valor;
     }
-    QString sql = QStringLiteral("SELECT VALOR, valoraux FROM ") + tabla + QStringLiteral(" with(nolock)  WHERE CLAVE = ")
-        + DB_Dll::SQLValue(Campo.trimmed());
+    QString sql = QStringLiteral("SELECT VALOR, valoraux FROM ") + tabla + QStringLiteral(" with(nolock)  WHERE CLAVE = ") +
+                  DB_Dll::SQLValue(Campo.trimmed());
     if (!esGrupoDatos(Grupo)) sql += QStringLiteral(" AND GRUPO =") + DB_Dll::SQLValue(Grupo);
-    if (!leer(*s.gDB, mayusculasSiFecha(Campo, sql), QStringLiteral("Cfg"), valor, aux, false))
-        return QString();
+    if (!leer(*s.gDB, mayusculasSiFecha(Campo, sql), QStringLiteral("Cfg"), valor, aux, false)) return QString();
     ValorAux = aux;
-    if (Campo.compare(QLatin1String("THEME"), Qt::CaseInsensitive) == 0 && valor.trimmed().isEmpty())
-        valor = QStringLiteral("1");
+    if (Campo.compare(QLatin1String("THEME"), Qt::CaseInsensitive) == 0 && valor.trimmed().isEmpty()) valor = QStringLiteral("1");
     if (EsProgramaVentas()) CacheCfgGuardar(Campo, valor, ValorAux, Grupo);
     return valor;
 }
@@ -158,8 +154,8 @@ QStringList CfgVarias(const QStringList& Campos) {
     QStringList valores;
     // The sales programs keep their settings cached; a date key's statement is its own.
     const bool deUnaEnUna = EsProgramaVentas() || std::any_of(Campos.begin(), Campos.end(), [](const QString& c) {
-        return mayusculasSiFecha(c, QStringLiteral("x")) != QLatin1String("x");
-    });
+                                return mayusculasSiFecha(c, QStringLiteral("x")) != QLatin1String("x");
+                            });
     if (deUnaEnUna) {
         for (const QString& c : Campos) valores << Cfg(c);
         return valores;
@@ -210,13 +206,12 @@ QStringList CfgVarias(const QStringList& Campos) {
 
 QString CfgAux(const QString& Campo, const QString& Valor) {
     Session& s = session();
-    QString sql = QStringLiteral("SELECT VALOR, valoraux FROM ") + tablaConfiguracion()
-        + QStringLiteral(" with(nolock)  WHERE CLAVE = ") + DB_Dll::SQLValue(Campo.trimmed());
+    QString sql = QStringLiteral("SELECT VALOR, valoraux FROM ") + tablaConfiguracion() +
+                  QStringLiteral(" with(nolock)  WHERE CLAVE = ") + DB_Dll::SQLValue(Campo.trimmed());
     if (!Valor.isEmpty()) sql += QStringLiteral(" AND VALOR = ") + DB_Dll::SQLValue(Valor);
     QString valor, aux;
     bool encontrado = false;
-    if (!leer(*s.gDB, mayusculasSiFecha(Campo, sql), QStringLiteral("CfgAux"), valor, aux, false, &encontrado))
-        return QString();
+    if (!leer(*s.gDB, mayusculasSiFecha(Campo, sql), QStringLiteral("CfgAux"), valor, aux, false, &encontrado)) return QString();
     return encontrado ? aux : QStringLiteral(" ");
 }
 
@@ -224,24 +219,22 @@ bool CfgEsSi(const QString& Valor) { return Valor.compare(QLatin1String("SI"), Q
 bool CfgEsSiRecortado(const QString& Valor) { return igualTextoRecortado(Valor, "SI"); }
 bool CfgEsSiExacto(const QString& Valor) { return Valor == QLatin1String("SI"); }
 
-void GrabaDfg(const QString& Campo, const QVariant& Valor, const QString& ValorAux, bool EsPolitica,
-              const QString& Grupo, bool UsaTrim, bool Delete) {
-    grabar(*session().gDB, tablaConfiguracion(), Campo, Valor, ValorAux, EsPolitica, Grupo, UsaTrim, true, Delete,
-           false, QStringLiteral("GrabaDfg"));
+void GrabaDfg(const QString& Campo, const QVariant& Valor, const QString& ValorAux, bool EsPolitica, const QString& Grupo,
+              bool UsaTrim, bool Delete) {
+    grabar(*session().gDB, tablaConfiguracion(), Campo, Valor, ValorAux, EsPolitica, Grupo, UsaTrim, true, Delete, false,
+           QStringLiteral("GrabaDfg"));
     CacheCfgQuitar(Campo, Grupo);
     if (session().gCache.created()) session().gCache->olvidarCfg();
 }
 
 QString CfgTV(const QString& Campo, QString& ValorAux) {
     Session& s = session();
-    const QString sql = QStringLiteral("SELECT VALOR, valoraux FROM TA_CONFIGURACION with(nolock)  WHERE CLAVE = ")
-        + DB_Dll::SQLValue(Campo.trimmed());
+    const QString sql = QStringLiteral("SELECT VALOR, valoraux FROM TA_CONFIGURACION with(nolock)  WHERE CLAVE = ") +
+                        DB_Dll::SQLValue(Campo.trimmed());
     QString valor, aux;
-    if (!leer(*s.gDBEstadisticas, mayusculasSiFecha(Campo, sql), QStringLiteral("CfgTV"), valor, aux, true))
-        return QString();
+    if (!leer(*s.gDBEstadisticas, mayusculasSiFecha(Campo, sql), QStringLiteral("CfgTV"), valor, aux, true)) return QString();
     ValorAux = aux;
-    if (Campo.compare(QLatin1String("THEME"), Qt::CaseInsensitive) == 0 && valor.trimmed().isEmpty())
-        valor = QStringLiteral("1");
+    if (Campo.compare(QLatin1String("THEME"), Qt::CaseInsensitive) == 0 && valor.trimmed().isEmpty()) valor = QStringLiteral("1");
     return valor;
 }
 
@@ -250,10 +243,10 @@ QString CfgTV(const QString& Campo) {
     return CfgTV(Campo, aux);
 }
 
-void GrabaCfgTV(const QString& Campo, const QVariant& Valor, const QString& ValorAux, bool EsPolitica,
-                const QString& Grupo, bool UsaTrim) {
-    grabar(*session().gDBEstadisticas, kTablaDefecto, Campo, Valor, ValorAux, EsPolitica, Grupo, UsaTrim, false,
-           false, true, QStringLiteral("GrabaCfgTV"));
+void GrabaCfgTV(const QString& Campo, const QVariant& Valor, const QString& ValorAux, bool EsPolitica, const QString& Grupo,
+                bool UsaTrim) {
+    grabar(*session().gDBEstadisticas, kTablaDefecto, Campo, Valor, ValorAux, EsPolitica, Grupo, UsaTrim, false, false, true,
+           QStringLiteral("GrabaCfgTV"));
 }
 
 // ---- the configuration cache ----
@@ -261,17 +254,21 @@ void GrabaCfgTV(const QString& Campo, const QVariant& Valor, const QString& Valo
 bool EsProgramaVentas(const QString& nombreEjecutable) {
     // The suite's sales-side programs: the sales program and two variants, three point-of-sale
     // variants and the automatic invoicing.
-    static const QStringList ventas{QStringLiteral("VENTAS"), QStringLiteral("VENTASNEW"), QStringLiteral("VENTASMOST"),
-                                    QStringLiteral("PUNTOVENTA"), QStringLiteral("PUNTOVENTATOUCH"),
-                                    QStringLiteral("PUNTOVENTARAPIDO"), QStringLiteral("FACTURACIONAUTOMATICA")};
+    static const QStringList ventas{QStringLiteral("VENTAS"),
+                                    QStringLiteral("VENTASNEW"),
+                                    QStringLiteral("VENTASMOST"),
+                                    QStringLiteral("PUNTOVENTA"),
+                                    QStringLiteral("PUNTOVENTATOUCH"),
+                                    QStringLiteral("PUNTOVENTARAPIDO"),
+                                    QStringLiteral("FACTURACIONAUTOMATICA")};
     return ventas.contains(nombreEjecutable.toUpper());
 }
 
 bool EsProgramaVentas() { return EsProgramaVentas(NombreEjecutable()); }
 
 QString ClaveCacheCfg(const QString& Campo, const QString& Grupo) {
-    return tablaConfiguracion().trimmed().toUpper() + QLatin1Char('|') + Grupo.trimmed().toUpper() + QLatin1Char('|')
-        + Campo.trimmed().toUpper();
+    return tablaConfiguracion().trimmed().toUpper() + QLatin1Char('|') + Grupo.trimmed().toUpper() + QLatin1Char('|') +
+           Campo.trimmed().toUpper();
 }
 
 void CrearCacheCfg() {
@@ -314,10 +311,11 @@ void CfgCachePrecargarConfiguracion(bool Forzar) {
     s.gCacheCfg->clear();
     // Values longer than 8000 bytes are left out and read from the table when used.
     QString sql = QStringLiteral(
-        "SELECT CLAVE, GRUPO, CASE WHEN DATALENGTH(VALOR) > 8000 THEN NULL ELSE VALOR END AS VALOR,"
-        " CASE WHEN DATALENGTH(VALORAUX) > 8000 THEN NULL ELSE VALORAUX END AS VALORAUX,"
-        " CASE WHEN DATALENGTH(VALOR) > 8000 OR DATALENGTH(VALORAUX) > 8000 THEN 1 ELSE 0 END AS Excedido"
-        " FROM ") + tabla + QStringLiteral(" with(nolock)");
+                      "SELECT CLAVE, GRUPO, CASE WHEN DATALENGTH(VALOR) > 8000 THEN NULL ELSE VALOR END AS VALOR,"
+                      " CASE WHEN DATALENGTH(VALORAUX) > 8000 THEN NULL ELSE VALORAUX END AS VALORAUX,"
+                      " CASE WHEN DATALENGTH(VALOR) > 8000 OR DATALENGTH(VALORAUX) > 8000 THEN 1 ELSE 0 END AS Excedido"
+                      " FROM ") +
+                  tabla + QStringLiteral(" with(nolock)");
     db::Recordset rs;
     s.gDB->AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
     if (!rs.isOpen()) return;

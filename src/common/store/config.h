@@ -28,14 +28,13 @@ bool CfgEsSiExacto(const QString& Valor);
 // Writes a key: the first row found for it is updated (key stored trimmed and upper-cased, the
 // group as passed), or a row is added. Delete removes the key's rows. Failures are not shown:
 // they are written to the error log.
-void GrabaDfg(const QString& Campo, const QVariant& Valor, const QString& ValorAux = QString(),
-              bool EsPolitica = false, const QString& Grupo = QStringLiteral("DATOS"), bool UsaTrim = true,
-              bool Delete = false);
+void GrabaDfg(const QString& Campo, const QVariant& Valor, const QString& ValorAux = QString(), bool EsPolitica = false,
+              const QString& Grupo = QStringLiteral("DATOS"), bool UsaTrim = true, bool Delete = false);
 // The statistics database's store (always TA_CONFIGURACION, key alone).
 QString CfgTV(const QString& Campo, QString& ValorAux);
 QString CfgTV(const QString& Campo);
-void GrabaCfgTV(const QString& Campo, const QVariant& Valor, const QString& ValorAux = QString(),
-                bool EsPolitica = false, const QString& Grupo = QStringLiteral("DATOS"), bool UsaTrim = true);
+void GrabaCfgTV(const QString& Campo, const QVariant& Valor, const QString& ValorAux = QString(), bool EsPolitica = false,
+                const QString& Grupo = QStringLiteral("DATOS"), bool UsaTrim = true);
 
 // The configuration cache, active only in the suite's sales programs (never in this one).
 bool EsProgramaVentas();

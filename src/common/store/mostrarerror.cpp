@@ -12,13 +12,10 @@ namespace errorlog {
 QString carpetaTemporal() {
     // The temporary folder the environment names: TMP, but only when TEMP is set at all.
     QString folder;
-    if (!qEnvironmentVariable("TEMP").isEmpty())
-        folder = qEnvironmentVariable("TMP");
+    if (!qEnvironmentVariable("TEMP").isEmpty()) folder = qEnvironmentVariable("TMP");
     folder = folder.trimmed();
-    if (folder.isEmpty())
-        folder = MachineInfo().tempFolder();
-    if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
-        folder += QDir::separator();
+    if (folder.isEmpty()) folder = MachineInfo().tempFolder();
+    if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\'))) folder += QDir::separator();
     return folder;
 }
 
@@ -46,9 +43,8 @@ QString palabraRespuesta(int answer) {
 
 QString lineaLog(const QDateTime& when, const QString& rutina, const QString& mensaje, int answer) {
     const QString parteRutina = rutina.isEmpty() ? QString() : QStringLiteral(" - ") + rutina;
-    return when.toString(QStringLiteral("MM-dd-yyyy HH:mm:ss")) + QStringLiteral(" Rutina: ")
-        + parteRutina.trimmed() + QStringLiteral(" Mensaje ") + mensaje.trimmed()
-        + QStringLiteral(" Respondio : ") + palabraRespuesta(answer);
+    return when.toString(QStringLiteral("MM-dd-yyyy HH:mm:ss")) + QStringLiteral(" Rutina: ") + parteRutina.trimmed() +
+           QStringLiteral(" Mensaje ") + mensaje.trimmed() + QStringLiteral(" Respondio : ") + palabraRespuesta(answer);
 }
 
 namespace {
@@ -57,12 +53,11 @@ bool append(QFile& f, const QString& line) {
     const QByteArray bytes = (line + QStringLiteral("\r\n")).toLocal8Bit();
     return f.write(bytes) == bytes.size();
 }
-}
+} // namespace
 
 bool escribirLinea(const QString& rutina, const QString& mensaje, int answer) {
     QFile f(rutaLog());
-    if (!abrirParaAgregar(f))
-        return false;
+    if (!abrirParaAgregar(f)) return false;
     return append(f, lineaLog(QDateTime::currentDateTime(), rutina, mensaje, answer));
 }
 
@@ -73,8 +68,8 @@ short MostrarError(const ErrorInfo& CodErr, const QVariant& Botones, const QVari
     QFile f(errorlog::rutaLog());
     const bool logOpen = errorlog::abrirParaAgregar(f);
 
-    const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (")
-        + QString::number(CodErr.number).trimmed() + QStringLiteral(") ") + CodErr.description.trimmed();
+    const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(CodErr.number).trimmed() +
+                            QStringLiteral(") ") + CodErr.description.trimmed();
     const QString nombreRutina = Rutina.isValid() && !isNullValue(Rutina) ? Rutina.toString() : QString();
     const QString parteRutina = nombreRutina.isEmpty() ? QString() : QStringLiteral(" - ") + nombreRutina;
     const QString titulo = CodErr.source + parteRutina + QStringLiteral(" Aviso al operador!!! - 2 ");
@@ -87,10 +82,8 @@ short MostrarError(const ErrorInfo& CodErr, const QVariant& Botones, const QVari
 
     short result = 0;
     if (CodErr.number != 0) {
-        if (buttonsOk)
-            result = static_cast<short>(MsgBox(mensaje, buttons, titulo));
-        if (logOpen)
-            errorlog::append(f, errorlog::lineaLog(QDateTime::currentDateTime(), nombreRutina, mensaje, result));
+        if (buttonsOk) result = static_cast<short>(MsgBox(mensaje, buttons, titulo));
+        if (logOpen) errorlog::append(f, errorlog::lineaLog(QDateTime::currentDateTime(), nombreRutina, mensaje, result));
     }
     return result;
 }

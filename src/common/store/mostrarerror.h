@@ -14,8 +14,7 @@ namespace tv {
 // line to the error log and returns the answer (3 abort, 4 retry, 5 ignore, ...). An error number
 // 0 shows nothing and returns 0. Buttons that are not a number show no box (result 0); the line is
 // still written.
-short MostrarError(const ErrorInfo& CodErr, const QVariant& Botones = QVariant(),
-                   const QVariant& Rutina = QVariant());
+short MostrarError(const ErrorInfo& CodErr, const QVariant& Botones = QVariant(), const QVariant& Rutina = QVariant());
 
 namespace errorlog {
 

@@ -19,22 +19,49 @@ bool esNo(const QString& v) { return v.compare(QLatin1String("NO"), Qt::CaseInse
 // The keys read at every start, asked for in one statement instead of one statement each. Each
 // answers as Cfg alone would (a missing key reads one blank); a key not in the list is read alone.
 const QStringList& clavesDeInicio() {
-    static const QStringList claves{
-        QStringLiteral("MostrarStockenConsultas"), QStringLiteral("TituloClientes"), QStringLiteral("TituloProveedores"),
-        QStringLiteral("EXIGECLAVECONSULTALIKEARTICULOS"), QStringLiteral("UsaConsultaLike"),
-        QStringLiteral("CantidadDecimales"), QStringLiteral("SS_CONFIDENCIALIDAD"), QStringLiteral("UsaMultilesMonedas"),
-        QStringLiteral("UsaFacturaProforma"), QStringLiteral("USACCOSTO"), QStringLiteral("USA_STK_STOCK_UDKG"),
-        QStringLiteral("UNIDADDEMEDIDA_M3"), QStringLiteral("UNIDADDEMEDIDA_BL"), QStringLiteral("UNIDADDEMEDIDA_KG"),
-        QStringLiteral("PERIODO"), QStringLiteral("RazonSocialPorUneg"), QStringLiteral("VALIDACODIGOBARRA"),
-        QStringLiteral("CFondo"), QStringLiteral("CLetra"), QStringLiteral("ModuloOrdenDeTrabajo"),
-        QStringLiteral("V_ModificaCPrecio"), QStringLiteral("C_ModificaCPrecio"), QStringLiteral("MADERERA"),
-        QStringLiteral("MAD_TIRAS"), QStringLiteral("MAD_P2"), QStringLiteral("MAD_ML"), QStringLiteral("MAD_M2"),
-        QStringLiteral("MAD_HOJAS"), QStringLiteral("MAD_ML_P2"), QStringLiteral("MAD_M2_P2"), QStringLiteral("MAD_ML_M2"),
-        QStringLiteral("CuentaCtroDist"), QStringLiteral("MaxDto"), QStringLiteral("MaxDtoProforma"),
-        QStringLiteral("PideClave_StockNeg"), QStringLiteral("PideClave_MarkUpBase"),
-        QStringLiteral("PideClave_LimiteCredito"), QStringLiteral("SS_BloqueoActivo"), QStringLiteral("UTILIZARFECHADIA"),
-        QStringLiteral("AsignacionAutomaticaDeLoteING"), QStringLiteral("AsignacionAutomaticaDeLoteINGOP"),
-        QStringLiteral("CONDIVAEMPRESA"), QStringLiteral("Top_Default")};
+    static const QStringList claves{QStringLiteral("MostrarStockenConsultas"),
+                                    QStringLiteral("TituloClientes"),
+                                    QStringLiteral("TituloProveedores"),
+                                    QStringLiteral("EXIGECLAVECONSULTALIKEARTICULOS"),
+                                    QStringLiteral("UsaConsultaLike"),
+                                    QStringLiteral("CantidadDecimales"),
+                                    QStringLiteral("SS_CONFIDENCIALIDAD"),
+                                    QStringLiteral("UsaMultilesMonedas"),
+                                    QStringLiteral("UsaFacturaProforma"),
+                                    QStringLiteral("USACCOSTO"),
+                                    QStringLiteral("USA_STK_STOCK_UDKG"),
+                                    QStringLiteral("UNIDADDEMEDIDA_M3"),
+                                    QStringLiteral("UNIDADDEMEDIDA_BL"),
+                                    QStringLiteral("UNIDADDEMEDIDA_KG"),
+                                    QStringLiteral("PERIODO"),
+                                    QStringLiteral("RazonSocialPorUneg"),
+                                    QStringLiteral("VALIDACODIGOBARRA"),
+                                    QStringLiteral("CFondo"),
+                                    QStringLiteral("CLetra"),
+                                    QStringLiteral("ModuloOrdenDeTrabajo"),
+                                    QStringLiteral("V_ModificaCPrecio"),
+                                    QStringLiteral("C_ModificaCPrecio"),
+                                    QStringLiteral("MADERERA"),
+                                    QStringLiteral("MAD_TIRAS"),
+                                    QStringLiteral("MAD_P2"),
+                                    QStringLiteral("MAD_ML"),
+                                    QStringLiteral("MAD_M2"),
+                                    QStringLiteral("MAD_HOJAS"),
+                                    QStringLiteral("MAD_ML_P2"),
+                                    QStringLiteral("MAD_M2_P2"),
+                                    QStringLiteral("MAD_ML_M2"),
+                                    QStringLiteral("CuentaCtroDist"),
+                                    QStringLiteral("MaxDto"),
+                                    QStringLiteral("MaxDtoProforma"),
+                                    QStringLiteral("PideClave_StockNeg"),
+                                    QStringLiteral("PideClave_MarkUpBase"),
+                                    QStringLiteral("PideClave_LimiteCredito"),
+                                    QStringLiteral("SS_BloqueoActivo"),
+                                    QStringLiteral("UTILIZARFECHADIA"),
+                                    QStringLiteral("AsignacionAutomaticaDeLoteING"),
+                                    QStringLiteral("AsignacionAutomaticaDeLoteINGOP"),
+                                    QStringLiteral("CONDIVAEMPRESA"),
+                                    QStringLiteral("Top_Default")};
     return claves;
 }
 
@@ -91,8 +118,7 @@ void CfgMasUsadas(const QString& carpetaPrograma) {
     {
         DB_Dll& db = *s.gDB;
         db::Recordset rs;
-        QString sql = QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = ")
-            + db.SQLValue(s.gUsuarioLogeado);
+        QString sql = QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = ") + db.SQLValue(s.gUsuarioLogeado);
         db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
         if (rs.isOpen() && !rs.eof()) {
             s.gUnidadNegocio = u.textOf(rs.value(QStringLiteral("UNegocio")));
@@ -119,8 +145,7 @@ void CfgMasUsadas(const QString& carpetaPrograma) {
     const long fondoClaro = rgb(230, 243, 255);
     if (s.gColorFondo == s.gColorLetra) {
         // Text and background alike would hide what is typed: store readable colours.
-        GrabaDfg(QStringLiteral("CFondo"), QString::number(fondoClaro), QString(), false, QStringLiteral("DATOS"), true,
-                 false);
+        GrabaDfg(QStringLiteral("CFondo"), QString::number(fondoClaro), QString(), false, QStringLiteral("DATOS"), true, false);
         GrabaDfg(QStringLiteral("CLetra"), QStringLiteral("0"), QString(), false, QStringLiteral("DATOS"), true, false);
         s.gColorFondo = fondoClaro;
     }

@@ -21,20 +21,14 @@ bool igualTexto(QStringView a, QLatin1String b) {
 
 bool igualTexto(QStringView a, const char* b) { return igualTexto(a, QLatin1String(b)); }
 
-bool igualTextoRecortado(QStringView a, QStringView b) {
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
-}
+bool igualTextoRecortado(QStringView a, QStringView b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
-bool igualTextoRecortado(QStringView a, QLatin1String b) {
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
-}
+bool igualTextoRecortado(QStringView a, QLatin1String b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
 bool igualTextoRecortado(QStringView a, const char* b) { return igualTextoRecortado(a, QLatin1String(b)); }
 
 bool contieneTexto(QStringView texto, QStringView buscado) { return texto.contains(buscado, Qt::CaseInsensitive); }
 
-bool contieneTexto(QStringView texto, const char* buscado) {
-    return texto.contains(QLatin1String(buscado), Qt::CaseInsensitive);
-}
+bool contieneTexto(QStringView texto, const char* buscado) { return texto.contains(QLatin1String(buscado), Qt::CaseInsensitive); }
 
 } // namespace tv

@@ -28,8 +28,8 @@ Decimal Decimal::fromString(QStringView t, Lectura* resultado) {
     bool negativo = false;
     if (i < n && (t[i] == u'+' || t[i] == u'-')) negativo = (t[i++] == u'-');
 
-    QString digitos;          // significant digits, without leading zeros
-    long long exponente = 0;  // value = digitos * 10^exponente
+    QString digitos;         // significant digits, without leading zeros
+    long long exponente = 0; // value = digitos * 10^exponente
     bool hayDigitos = false, punto = false;
     for (; i < n; ++i) {
         const QChar c = t[i];
@@ -86,7 +86,10 @@ Decimal Decimal::fromString(QStringView t, Lectura* resultado) {
     }
     long long escala = -exponente;
     while (escala > 0 && (escala > kMaxEscala || m > kMax96)) {
-        if (m == 0) { escala = 0; break; }
+        if (m == 0) {
+            escala = 0;
+            break;
+        }
         m = dividirRedondeando(m);
         --escala;
     }

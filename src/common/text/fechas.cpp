@@ -27,10 +27,10 @@ QTime horaDe(const QRegularExpressionMatch& m, int first, bool* ok) {
 
 QDateTime LeerFecha(const QString& texto) {
     const QString t = texto.trimmed();
-    static const QRegularExpression dmy(QStringLiteral(
-        "^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{4}|\\d{2})(?:[ T]+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
-    static const QRegularExpression iso(QStringLiteral(
-        "^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T]+(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?$"));
+    static const QRegularExpression dmy(
+        QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{4}|\\d{2})(?:[ T]+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    static const QRegularExpression iso(
+        QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T]+(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?$"));
     QRegularExpressionMatch m = dmy.match(t);
     int y = 0, mo = 0, d = 0;
     if (m.hasMatch()) {
@@ -64,7 +64,7 @@ QDateTime FechaServidor(bool* ok) {
     if (!rs.isOpen()) {
         // No answer from the server: say so instead of handing out a made-up date.
         const QString detalle = db.gCnn().errors().isEmpty() ? QStringLiteral("no hay conexion con la base de datos")
-                                                              : db.gCnn().errors().first().description.trimmed();
+                                                             : db.gCnn().errors().first().description.trimmed();
         errorlog::escribirLinea(QStringLiteral("FechaServidor"),
                                 QStringLiteral("No se pudo leer la fecha del servidor, se usa la fecha local: ") + detalle);
         if (ok) *ok = false;

@@ -6,9 +6,9 @@
 namespace tv {
 
 // Date-time patterns for QDateTime::toString / QDate::toString.
-QString FmtFechaHora();   // "dd/MM/yy HH:mm"
-QString FmtFecha();       // "dd/MM/yy"
-QString FmtHora();        // "HH:mm"
+QString FmtFechaHora(); // "dd/MM/yy HH:mm"
+QString FmtFecha();     // "dd/MM/yy"
+QString FmtHora();      // "HH:mm"
 
 // A date (and optional time) as a user writes it: day/month/year with "/", "-" or "." (two- or
 // four-digit year), or ISO 8601. An invalid QDateTime when the text is no date.

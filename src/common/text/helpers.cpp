@@ -99,8 +99,7 @@ QString FmtMoneda(double Valor, int Decimales, bool Separadores, int Ancho, int*
         return QLocale().toString(Valor, 'g', 15);
     }
     qint64 v = 0;
-    if (std::isfinite(Valor) && std::fabs(Valor) < 9e14)
-        v = static_cast<qint64>(std::nearbyint(Valor * 10000.0));
+    if (std::isfinite(Valor) && std::fabs(Valor) < 9e14) v = static_cast<qint64>(std::nearbyint(Valor * 10000.0));
     return finish(formatFixed(v, decimalsFor(Decimales), Separadores), Ancho, AnchoUsado);
 }
 
@@ -114,7 +113,7 @@ bool TextoABooleano(QString& Texto, const QVariant& PorDefecto) {
         return !falsos.contains(t);
     }
     static const QStringList verdaderos{QStringLiteral("TRUE"), QStringLiteral("VERDADERO"), QStringLiteral("-1"),
-                                        QStringLiteral("1"), QStringLiteral("SI"), QStringLiteral("S")};
+                                        QStringLiteral("1"),    QStringLiteral("SI"),        QStringLiteral("S")};
     return verdaderos.contains(t);
 }
 
@@ -151,9 +150,15 @@ bool CopiarArchivo(const QString& Origen, const QString& Destino) {
     char buffer[32768];
     qint64 n;
     while ((n = in.read(buffer, sizeof buffer)) > 0) {
-        if (out.write(buffer, n) != n) { out.cancelWriting(); return false; }
+        if (out.write(buffer, n) != n) {
+            out.cancelWriting();
+            return false;
+        }
     }
-    if (n < 0) { out.cancelWriting(); return false; }
+    if (n < 0) {
+        out.cancelWriting();
+        return false;
+    }
     return out.commit();
 }
 
@@ -181,7 +186,7 @@ QString ColorARGB(const QString& Color, bool* ok) {
     bool numero = false;
     const qint64 n = Color.trimmed().toLongLong(&numero);
     if (ok) *ok = numero;
-    const quint32 v = quint32(numero ? n : 0);   // a negative value in its 32-bit two's complement
+    const quint32 v = quint32(numero ? n : 0); // a negative value in its 32-bit two's complement
     const QString h = (QStringLiteral("00000") + QString::number(v, 16).toUpper()).right(6);
     return QLatin1Char('#') + h.mid(4, 2) + h.mid(2, 2) + h.mid(0, 2);
 }

@@ -11,11 +11,9 @@ namespace tv {
 // currency digits), 0 the regional currency digits, -2 no decimals, -3 the text unchanged.
 // Separadores groups thousands with the regional separator. Ancho > 0 fills with "0" on the left
 // to that width (at most 25; the width used is left in *AnchoUsado when given).
-QString FmtMoneda(const QString& Valor, int Decimales = -1, bool Separadores = true, int Ancho = 0,
-                  int* AnchoUsado = nullptr);
+QString FmtMoneda(const QString& Valor, int Decimales = -1, bool Separadores = true, int Ancho = 0, int* AnchoUsado = nullptr);
 // The same for an amount held as a number.
-QString FmtMoneda(double Valor, int Decimales = -1, bool Separadores = true, int Ancho = 0,
-                  int* AnchoUsado = nullptr);
+QString FmtMoneda(double Valor, int Decimales = -1, bool Separadores = true, int Ancho = 0, int* AnchoUsado = nullptr);
 // Currency digits of the regional settings (2 for es_AR).
 int DigitosMonedaRegional();
 

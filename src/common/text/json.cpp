@@ -81,7 +81,8 @@ private:
         e += texto;
         e += kCrLf;
     }
-    template <class F> void lineaPerezosa(F armar) {
+    template <class F>
+    void lineaPerezosa(F armar) {
         if (textoErrores().size() >= kMaxTextoErrores) return;
         linea(armar());
     }
@@ -96,23 +97,38 @@ private:
         while (dentro()) {
             const char16_t ch = c().unicode();
             switch (ch) {
-            case u'\r': case u'\n':
-                if (!bloque) { pendiente = false; omitiendo = false; }
+            case u'\r':
+            case u'\n':
+                if (!bloque) {
+                    pendiente = false;
+                    omitiendo = false;
+                }
                 break;
-            case u'\t': case u' ': case u'(': case u')':
-                break;
+            case u'\t':
+            case u' ':
+            case u'(':
+            case u')': break;
             case u'/':
                 if (bloque) {
-                    if (pendiente) { bloque = false; pendiente = false; omitiendo = false; }
+                    if (pendiente) {
+                        bloque = false;
+                        pendiente = false;
+                        omitiendo = false;
+                    }
                 } else if (!pendiente) {
-                    pendiente = true; omitiendo = false;
+                    pendiente = true;
+                    omitiendo = false;
                 } else {
-                    pendiente = false; omitiendo = true;
+                    pendiente = false;
+                    omitiendo = true;
                 }
                 break;
             case u'*':
-                if (pendiente) { pendiente = false; bloque = true; omitiendo = true; }
-                else pendiente = true;
+                if (pendiente) {
+                    pendiente = false;
+                    bloque = true;
+                    omitiendo = true;
+                } else pendiente = true;
                 break;
             default:
                 if (!omitiendo) return;
@@ -128,7 +144,10 @@ private:
         ++m_nivel;
         for (;;) {
             saltar();
-            if (c() == u'}') { ++m_pos; break; }
+            if (c() == u'}') {
+                ++m_pos;
+                break;
+            }
             if (c() == u',') {
                 ++m_pos;
                 saltar();
@@ -161,7 +180,10 @@ private:
         ++m_nivel;
         for (;;) {
             saltar();
-            if (c() == u']') { ++m_pos; break; }
+            if (c() == u']') {
+                ++m_pos;
+                break;
+            }
             if (c() == u',') {
                 ++m_pos;
                 saltar();
@@ -198,14 +220,12 @@ private:
                 return QVariant();
             }
             return c() == u'{' ? leerObjeto() : leerLista();
-        case u'"': case u'\'':
-            return leerTexto();
-        case u't': case u'f':
-            return leerBooleano();
-        case u'n':
-            return leerNulo();
-        default:
-            return leerNumero();
+        case u'"':
+        case u'\'': return leerTexto();
+        case u't':
+        case u'f': return leerBooleano();
+        case u'n': return leerNulo();
+        default: return leerNumero();
         }
     }
 
@@ -224,21 +244,41 @@ private:
                 ++m_pos;
                 const QChar e = c();
                 switch (e.unicode()) {
-                case u'"': case u'\\': case u'/': case u'\'':
-                    agregar(QString(e)); ++m_pos; break;
-                case u'b': agregar(QString(QChar(8))); ++m_pos; break;
-                case u'f': agregar(QString(QChar(12))); ++m_pos; break;
-                case u'n': agregar(QString(QChar(10))); ++m_pos; break;
-                case u'r': agregar(QString(QChar(13))); ++m_pos; break;
-                case u't': agregar(QString(QChar(9))); ++m_pos; break;
+                case u'"':
+                case u'\\':
+                case u'/':
+                case u'\'':
+                    agregar(QString(e));
+                    ++m_pos;
+                    break;
+                case u'b':
+                    agregar(QString(QChar(8)));
+                    ++m_pos;
+                    break;
+                case u'f':
+                    agregar(QString(QChar(12)));
+                    ++m_pos;
+                    break;
+                case u'n':
+                    agregar(QString(QChar(10)));
+                    ++m_pos;
+                    break;
+                case u'r':
+                    agregar(QString(QChar(13)));
+                    ++m_pos;
+                    break;
+                case u't':
+                    agregar(QString(QChar(9)));
+                    ++m_pos;
+                    break;
                 case u'u': {
                     char16_t valor = 0;
                     const QString hex = mid(m_pos + 1, 4);
                     for (QChar h : hex) {
-                        const int d = h.isDigit() && h.unicode() < 128 ? h.unicode() - '0'
-                                    : (h.unicode() >= 'a' && h.unicode() <= 'f') ? h.unicode() - 'a' + 10
-                                    : (h.unicode() >= 'A' && h.unicode() <= 'F') ? h.unicode() - 'A' + 10
-                                    : -1;
+                        const int d = h.isDigit() && h.unicode() < 128             ? h.unicode() - '0'
+                                      : (h.unicode() >= 'a' && h.unicode() <= 'f') ? h.unicode() - 'a' + 10
+                                      : (h.unicode() >= 'A' && h.unicode() <= 'F') ? h.unicode() - 'A' + 10
+                                                                                   : -1;
                         if (d < 0) break;
                         valor = char16_t(valor * 16 + d);
                     }
@@ -269,28 +309,42 @@ private:
         if (!dentro()) return QVariant(); // cut by the end of the text: no value
         tv::Decimal::Lectura r;
         const tv::Decimal d = tv::Decimal::fromString(QStringView(m_t).mid(inicio - 1, m_pos - inicio), &r);
-        if (r == tv::Decimal::Lectura::NoEsNumero) { fallar(tv::runerr::TypeMismatch); return QVariant(); }
-        if (r == tv::Decimal::Lectura::Desbordamiento) { fallar(tv::runerr::Overflow); return QVariant(); }
+        if (r == tv::Decimal::Lectura::NoEsNumero) {
+            fallar(tv::runerr::TypeMismatch);
+            return QVariant();
+        }
+        if (r == tv::Decimal::Lectura::Desbordamiento) {
+            fallar(tv::runerr::Overflow);
+            return QVariant();
+        }
         return QVariant::fromValue(d);
     }
 
     QVariant leerBooleano() {
         saltar();
-        if (mid(m_pos, 4) == QLatin1String("true")) { m_pos += 4; return true; }
-        if (mid(m_pos, 5) == QLatin1String("false")) { m_pos += 5; return false; }
+        if (mid(m_pos, 4) == QLatin1String("true")) {
+            m_pos += 4;
+            return true;
+        }
+        if (mid(m_pos, 5) == QLatin1String("false")) {
+            m_pos += 5;
+            return false;
+        }
         lineaPerezosa([&] {
-            return QStringLiteral("Invalid Boolean at position ") + QString::number(m_pos) +
-                   QStringLiteral(" : ") + mid(m_pos);
+            return QStringLiteral("Invalid Boolean at position ") + QString::number(m_pos) + QStringLiteral(" : ") + mid(m_pos);
         });
         return false;
     }
 
     QVariant leerNulo() {
         saltar();
-        if (mid(m_pos, 4) == QLatin1String("null")) { m_pos += 4; return tv::nullValue(); }
+        if (mid(m_pos, 4) == QLatin1String("null")) {
+            m_pos += 4;
+            return tv::nullValue();
+        }
         lineaPerezosa([&] {
-            return QStringLiteral("Invalid null value at position ") + QString::number(m_pos) +
-                   QStringLiteral(" : ") + mid(m_pos);
+            return QStringLiteral("Invalid null value at position ") + QString::number(m_pos) + QStringLiteral(" : ") +
+                   mid(m_pos);
         });
         return QVariant();
     }
@@ -311,8 +365,8 @@ private:
                 saltar();
                 if (c() != u':') {
                     lineaPerezosa([&] {
-                        return QStringLiteral("Invalid Key at position ") + QString::number(m_pos) +
-                               QStringLiteral(" : ") + clave;
+                        return QStringLiteral("Invalid Key at position ") + QString::number(m_pos) + QStringLiteral(" : ") +
+                               clave;
                     });
                     return clave;
                 }
@@ -334,8 +388,8 @@ private:
     const int m_n;
     int m_pos = 1;
     int m_nivel = 0;
-    bool m_fallo = false;      // an error is raised and ends every enclosing container
-    QString m_descripcion;     // its text
+    bool m_fallo = false;  // an error is raised and ends every enclosing container
+    QString m_descripcion; // its text
 };
 
 } // namespace

@@ -7,7 +7,7 @@ namespace tv {
 Moneda dividirPar(__int128 num, __int128 den) {
     if (den < 0) num = -num, den = -den;
     __int128 q = num / den, r = num % den;
-    if (r < 0) r += den, q -= 1;           // floor division: 0 <= r < den
+    if (r < 0) r += den, q -= 1; // floor division: 0 <= r < den
     const __int128 doble = 2 * r;
     if (doble > den || (doble == den && (q & 1) != 0)) q += 1;
     return Moneda(q);
@@ -61,7 +61,6 @@ QString textoMoneda(Moneda m) {
     return t;
 }
 
-
 namespace {
 
 // The plain forms a box holds ("1234", "-12.5", "0,75", "7."): read digit by digit into the
@@ -106,9 +105,7 @@ Moneda monedaDeTexto(const QString& texto) {
     return ok ? monedaDe(v) : 0;
 }
 
-Moneda productoMoneda(Moneda a, Moneda b) {
-    return dividirPar(__int128(a) * b, kMonedaUnidad);
-}
+Moneda productoMoneda(Moneda a, Moneda b) { return dividirPar(__int128(a) * b, kMonedaUnidad); }
 
 Moneda redondearMoneda(Moneda m, int decimales) {
     if (decimales >= 4) return m;

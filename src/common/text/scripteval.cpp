@@ -23,8 +23,8 @@ QString inputBox(const QString& prompt, const QString& titulo, const QString& om
     if (pedirTexto()) return pedirTexto()(prompt, titulo, omision);
     bool ok = false;
     const QString t = QInputDialog::getText(QApplication::activeWindow(),
-                                            titulo.isEmpty() ? QApplication::applicationName() : titulo,
-                                            prompt, QLineEdit::Normal, omision, &ok);
+                                            titulo.isEmpty() ? QApplication::applicationName() : titulo, prompt,
+                                            QLineEdit::Normal, omision, &ok);
     return ok ? t : QString();
 }
 
@@ -45,15 +45,18 @@ QString fechaComoTexto(const QVariant& v) {
 QString numeroComoTexto(const QVariant& v) {
     if (v.metaType() == QMetaType::fromType<tv::Decimal>()) return v.value<tv::Decimal>().toString();
     switch (v.metaType().id()) {
-    case QMetaType::Double: case QMetaType::Float:
-        return QString::number(v.toDouble(), 'g', 15);
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Short: case QMetaType::Char:
-    case QMetaType::SChar:
-        return QString::number(v.toLongLong());
-    case QMetaType::UInt: case QMetaType::ULongLong: case QMetaType::UShort: case QMetaType::UChar:
-        return QString::number(v.toULongLong());
-    default:
-        return v.toString().replace(u',', u'.');
+    case QMetaType::Double:
+    case QMetaType::Float: return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Char:
+    case QMetaType::SChar: return QString::number(v.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::UChar: return QString::number(v.toULongLong());
+    default: return v.toString().replace(u',', u'.');
     }
 }
 

@@ -73,8 +73,7 @@ int cStringBuilder::Find(const QString& sToFind, int lStartIndex, int compare) c
     if (lStartIndex <= 0) lStartIndex = 1;
     if (lStartIndex > m_usado) return 0;
     const QStringView texto = QStringView(m_buffer).left(m_usado);
-    const qsizetype p = texto.indexOf(sToFind, lStartIndex - 1,
-                                      compare == 0 ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    const qsizetype p = texto.indexOf(sToFind, lStartIndex - 1, compare == 0 ? Qt::CaseSensitive : Qt::CaseInsensitive);
     return p < 0 ? 0 : int(p) + 1;
 }
 

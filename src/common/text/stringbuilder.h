@@ -33,8 +33,8 @@ public:
 private:
     void crecerHasta(qint64 necesario);
 
-    QString m_buffer;      // the text followed by spare characters up to the capacity
-    int m_chunk = 8192;    // characters
-    int m_usado = 0;       // characters of the buffer that hold the text
-    int m_capacidad = 0;   // characters in the buffer
+    QString m_buffer;    // the text followed by spare characters up to the capacity
+    int m_chunk = 8192;  // characters
+    int m_usado = 0;     // characters of the buffer that hold the text
+    int m_capacidad = 0; // characters in the buffer
 };

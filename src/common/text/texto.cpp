@@ -7,9 +7,7 @@
 
 namespace tv::texto {
 
-qint64 ValEntero(const QString& s) {
-    return static_cast<qint64>(std::nearbyint(tv::val(s)));
-}
+qint64 ValEntero(const QString& s) { return static_cast<qint64>(std::nearbyint(tv::val(s))); }
 
 namespace {
 
@@ -36,8 +34,7 @@ bool leerImporte(const QString& text, qint64* out) {
     const QLocale loc;
     const QChar dp = loc.decimalPoint().isEmpty() ? QLatin1Char('.') : loc.decimalPoint().at(0);
     QChar gp = loc.groupSeparator().isEmpty() ? QChar() : loc.groupSeparator().at(0);
-    if (gp.isNull() || gp == dp || gp.isSpace())
-        gp = dp == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    if (gp.isNull() || gp == dp || gp.isSpace()) gp = dp == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
 
     QString t;
     for (QChar c : text) {
@@ -49,9 +46,14 @@ bool leerImporte(const QString& text, qint64* out) {
         negative = true;
         t = t.mid(1, t.size() - 2);
     }
-    if (t.startsWith(QLatin1Char('-'))) { negative = !negative; t.remove(0, 1); }
-    else if (t.startsWith(QLatin1Char('+'))) t.remove(0, 1);
-    else if (t.endsWith(QLatin1Char('-'))) { negative = !negative; t.chop(1); }
+    if (t.startsWith(QLatin1Char('-'))) {
+        negative = !negative;
+        t.remove(0, 1);
+    } else if (t.startsWith(QLatin1Char('+'))) t.remove(0, 1);
+    else if (t.endsWith(QLatin1Char('-'))) {
+        negative = !negative;
+        t.chop(1);
+    }
     if (t.isEmpty()) return false;
 
     QString intPart, fracPart;
@@ -93,8 +95,7 @@ bool leerImporte(const QString& text, qint64* out) {
     if (!rest.isEmpty()) {
         const int first = rest.at(0).digitValue();
         const bool moreAfter = rest.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]")));
-        if (first > 5 || (first == 5 && (moreAfter || (frac % 2) == 1)))
-            ++frac;
+        if (first > 5 || (first == 5 && (moreAfter || (frac % 2) == 1))) ++frac;
     }
     qint64 v = whole * 10000 + frac;
     if (negative) v = -v;

@@ -25,7 +25,7 @@ protected:
         const QPointF c = QRectF(rect()).center();
         const qreal r = qMin(width(), height()) / 2.0 - 4;
         for (int i = 0; i < 12; ++i) {
-            const int age = (shown - 1 - i + 12) % 12;   // 0 = the current frame
+            const int age = (shown - 1 - i + 12) % 12; // 0 = the current frame
             QColor col(35, 95, 185);
             col.setAlpha(255 - age * 18);
             p.setPen(QPen(col, 4, Qt::SolidLine, Qt::RoundCap));
@@ -38,12 +38,11 @@ private:
 };
 
 namespace {
-constexpr double kTwip = 15.0;   // twips per pixel at the usual 96 dpi
+constexpr double kTwip = 15.0; // twips per pixel at the usual 96 dpi
 int px(int twips) { return qRound(twips / kTwip); }
 } // namespace
 
-Lbf_CtrlDisplay::Lbf_CtrlDisplay(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
+Lbf_CtrlDisplay::Lbf_CtrlDisplay(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Lbf_CtrlDisplay"));
     setWindowTitle(QStringLiteral("Procesando Datos"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -73,8 +72,7 @@ Lbf_CtrlDisplay::Lbf_CtrlDisplay(QWidget* parent)
     CmdDisplayCancelar = new QPushButton(QStringLiteral("&Cancelar "), this);
     CmdDisplayCancelar->setObjectName(QStringLiteral("CmdDisplayCancelar"));
     CmdDisplayCancelar->setGeometry(px(3120), px(2400) - 4, px(1695), px(375));
-    connect(CmdDisplayCancelar, &QPushButton::clicked, this,
-            [this] { CmdDisplayCancelar->setText(QStringLiteral("Abortado")); });
+    connect(CmdDisplayCancelar, &QPushButton::clicked, this, [this] { CmdDisplayCancelar->setText(QStringLiteral("Abortado")); });
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);
@@ -127,8 +125,7 @@ void Dll_Display::CartelInicio(const QString& Titulo, int PermiteCancelar) {
     w.show();
 }
 
-void Dll_Display::CartelMostrar(bool& Cancelado, const LineaCartel& L1, const LineaCartel& l2,
-                                const LineaCartel& l3) {
+void Dll_Display::CartelMostrar(bool& Cancelado, const LineaCartel& L1, const LineaCartel& l2, const LineaCartel& l3) {
     Lbf_CtrlDisplay& w = ventanaCreada();
     const LineaCartel* lineas[3] = {&L1, &l2, &l3};
     for (int i = 0; i < 3; ++i)
@@ -138,9 +135,7 @@ void Dll_Display::CartelMostrar(bool& Cancelado, const LineaCartel& L1, const Li
     QCoreApplication::processEvents();
 }
 
-bool Dll_Display::CancelPedido() const {
-    return m_ventana && m_ventana->CmdDisplayCancelar->text() == QLatin1String("Abortado");
-}
+bool Dll_Display::CancelPedido() const { return m_ventana && m_ventana->CmdDisplayCancelar->text() == QLatin1String("Abortado"); }
 
 void Dll_Display::CartelCerrar() {
     Lbf_CtrlDisplay& w = ventanaCreada();
@@ -155,13 +150,14 @@ void Dll_Display::Siempre_Visible(bool vNewValue) {
     Lbf_CtrlDisplay& w = ventanaCreada();
     const bool visible = w.isVisible();
     w.setWindowFlag(Qt::WindowStaysOnTopHint, vNewValue);
-    if (visible) w.show();   // changing the flags hides a shown window
+    if (visible) w.show(); // changing the flags hides a shown window
 }
 
 QString Dll_Display::ValorTexto(const QVariant& v) {
     if (!v.isValid() || isNullValue(v)) return {};
     switch (v.metaType().id()) {
-    case QMetaType::Double: case QMetaType::Float: return QLocale().toString(v.toDouble(), 'g', 15);
+    case QMetaType::Double:
+    case QMetaType::Float: return QLocale().toString(v.toDouble(), 'g', 15);
     case QMetaType::QDate: return QLocale().toString(v.toDate(), QLocale::ShortFormat);
     case QMetaType::QDateTime: return QLocale().toString(v.toDateTime(), QLocale::ShortFormat);
     default: break;

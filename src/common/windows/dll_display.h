@@ -56,8 +56,7 @@ public:
     void CartelInicio(const QString& Titulo, int PermiteCancelar);
     // Sets the lines given, repaints, reports in Cancelado whether cancel was asked (a click still
     // waiting in the queue is reported by the next call), then lets pending window events run.
-    void CartelMostrar(bool& Cancelado, const LineaCartel& L1 = {}, const LineaCartel& l2 = {},
-                       const LineaCartel& l3 = {});
+    void CartelMostrar(bool& Cancelado, const LineaCartel& L1 = {}, const LineaCartel& l2 = {}, const LineaCartel& l3 = {});
     // Whether cancel was asked, without repainting or letting events run: for a loop that
     // refreshes the banner less often than it checks.
     bool CancelPedido() const;

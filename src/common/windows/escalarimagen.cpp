@@ -8,8 +8,7 @@ namespace tv {
 
 void ReducirLado(float& lado, float& otroLado, float cantidad) { Rt_ImgThumbs::ReducirProporcional(lado, otroLado, cantidad); }
 
-void AjustarProporcion(float ancho, float alto, float anchoCaja, float altoCaja, float& anchoAjustado,
-                       float& altoAjustado) {
+void AjustarProporcion(float ancho, float alto, float anchoCaja, float altoCaja, float& anchoAjustado, float& altoAjustado) {
     Rt_ImgThumbs::AjustarMedida(ancho, alto, anchoCaja, altoCaja, anchoAjustado, altoAjustado);
 }
 

@@ -15,8 +15,7 @@ void ReducirLado(float& lado, float& otroLado, float cantidad);
 
 // The size of a w x h picture fitted into a W x H box: a picture that fits keeps its size, a
 // larger one is scaled by the smaller of W/w and H/h.
-void AjustarProporcion(float ancho, float alto, float anchoCaja, float altoCaja, float& anchoAjustado,
-                       float& altoAjustado);
+void AjustarProporcion(float ancho, float alto, float anchoCaja, float altoCaja, float& anchoAjustado, float& altoAjustado);
 
 // Where the picture goes in the box: the fitted size, centred.
 QRectF rectanguloAjustado(const QSizeF& imagen, const QSizeF& caja);

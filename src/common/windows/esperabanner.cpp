@@ -10,7 +10,7 @@ namespace {
 
 // What the banner showed before a wait borrowed it.
 struct Prestado {
-    int esperas = 0;   // waits in progress (one statement may wait inside another's watcher)
+    int esperas = 0; // waits in progress (one statement may wait inside another's watcher)
     bool visible = false;
     QString titulo, lineas[3], cancelar;
     bool conCancelar = false;
@@ -47,8 +47,7 @@ bool vigilar(db::WaitPhase fase) {
         if (Lbf_CtrlDisplay* w = cartel.ventana()) mostrarCon(w, Qt::ApplicationModal);
         bool cancelado = false;
         cartel.CartelMostrar(cancelado, QStringLiteral("Esperando la base de datos"),
-                             QStringLiteral("Los datos pueden estar en uso en otro puesto"),
-                             QStringLiteral("Espere por favor"));
+                             QStringLiteral("Los datos pueden estar en uso en otro puesto"), QStringLiteral("Espere por favor"));
         return true;
     }
     case db::WaitPhase::Continue: {

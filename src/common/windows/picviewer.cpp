@@ -17,8 +17,7 @@ FrmImgNew::InformarError& informarError() {
 int informar(int numero, const QString& rutina) {
     const QString descripcion = tv::runerr::text(numero);
     if (informarError()) return informarError()(numero, descripcion, rutina);
-    return tv::MostrarError(tv::ErrorInfo::make(std::uint32_t(numero), descripcion, tv::nombreEjecutable()),
-                            QVariant(), rutina);
+    return tv::MostrarError(tv::ErrorInfo::make(std::uint32_t(numero), descripcion, tv::nombreEjecutable()), QVariant(), rutina);
 }
 } // namespace
 

@@ -59,8 +59,7 @@ private:
     void Form_Load();
     void Form_Resize();
     void Form_Activate();
-    void AjustarProporcion(float ancho, float alto, float anchoCaja, float altoCaja, float& anchoAjustado,
-                           float& altoAjustado);
+    void AjustarProporcion(float ancho, float alto, float anchoCaja, float altoCaja, float& anchoAjustado, float& altoAjustado);
     double twipsPorPixel() const;
     void aplicarMedida();
 

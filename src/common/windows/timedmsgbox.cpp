@@ -18,8 +18,7 @@ int pxAviso(int twips) { return qRound(twips / kTwipAviso); }
 } // namespace
 
 FrmMsgBox::FrmMsgBox(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowTitleHint) {
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("FrmMsgBox"));
     setWindowTitle(QStringLiteral("Aviso al operador"));
     setFixedSize(pxAviso(6720), pxAviso(2010));

@@ -16,9 +16,9 @@ class FrmMsgBox : public QDialog {
 public:
     explicit FrmMsgBox(QWidget* parent = nullptr);
 
-    QString Titulo;     // the window caption
-    QString mensaje;    // the message
-    qint16 Espera = 0;  // seconds after which the window hides itself; 0 or less: no timed close
+    QString Titulo;    // the window caption
+    QString mensaje;   // the message
+    qint16 Espera = 0; // seconds after which the window hides itself; 0 or less: no timed close
     qint16 Boton = 0;
 
     // Copies Titulo into the caption and mensaje into the label.

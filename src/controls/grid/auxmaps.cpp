@@ -42,10 +42,11 @@ bool LlenarAuxMaps(db::Connection& c, const QString& tabla, const QVariantList& 
         // one, and a row without it would be drawn in the wrong region.
         QStringList marcas;
         for (int i = 0; i < codigos.size(); ++i) marcas << QStringLiteral("?");
-        auto rs = c.executeBound(QStringLiteral("select razon_social, CALLE, localidad, CPOSTAL, p.DESCRIPCION as DescripcionP from ") +
-                                     tabla + QStringLiteral(" as C inner join TA_ESTADOS as P on c.provincia = p.CODIGO where c.Codigo IN (") +
-                                     marcas.join(QLatin1Char(',')) + QStringLiteral(") order by c.Codigo"),
-                                 codigos);
+        auto rs = c.executeBound(
+            QStringLiteral("select razon_social, CALLE, localidad, CPOSTAL, p.DESCRIPCION as DescripcionP from ") + tabla +
+                QStringLiteral(" as C inner join TA_ESTADOS as P on c.provincia = p.CODIGO where c.Codigo IN (") +
+                marcas.join(QLatin1Char(',')) + QStringLiteral(") order by c.Codigo"),
+            codigos);
         if (!rs || !rs->isOpen() || !c.errors().isEmpty()) {
             if (!c.errors().isEmpty())
                 tv::MostrarError(tv::ErrorInfo::fromDb(c.errors().first()), tv::vbOKOnly, QStringLiteral("CrearAux"));
@@ -65,7 +66,8 @@ bool LlenarAuxMaps(db::Connection& c, const QString& tabla, const QVariantList& 
         ok = c.errors().isEmpty();
     }
     for (int i = 0; ok && i < filas.size(); ++i) {
-        c.executeBound(QStringLiteral("INSERT INTO aux_Maps (RAZON_SOCIAL, Contenido, USUARIO, Nombre) values (?, ?, ?, ?)"), filas[i]);
+        c.executeBound(QStringLiteral("INSERT INTO aux_Maps (RAZON_SOCIAL, Contenido, USUARIO, Nombre) values (?, ?, ?, ?)"),
+                       filas[i]);
         ok = c.errors().isEmpty();
     }
     if (ok) ok = c.commitTrans();
@@ -94,15 +96,24 @@ bool IniciarProgramaMapas(const QString& lote) {
     tv::DB_Dll& db = *tv::session().gDB;
     // The session is handed over validated: the marker stands where the password would, and the
     // map program takes the login's password from the station's connection settings.
-    const QStringList argumentos{QStringLiteral("--server"), db.gServidor, QStringLiteral("--database"), db.gDBName,
-                                 QStringLiteral("--user"), tv::DbLogin::forDatabase(db.gDBName).usuario,
-                                 QStringLiteral("--password"), tv::marcaPasswordGuardada(),
-                                 QStringLiteral("--appuser"), tv::session().gUsuarioLogeado,
-                                 QStringLiteral("--CampoFiltrar"), lote, QStringLiteral("--fromAux"), QStringLiteral("="),
+    const QStringList argumentos{QStringLiteral("--server"),
+                                 db.gServidor,
+                                 QStringLiteral("--database"),
+                                 db.gDBName,
+                                 QStringLiteral("--user"),
+                                 tv::DbLogin::forDatabase(db.gDBName).usuario,
+                                 QStringLiteral("--password"),
+                                 tv::marcaPasswordGuardada(),
+                                 QStringLiteral("--appuser"),
+                                 tv::session().gUsuarioLogeado,
+                                 QStringLiteral("--CampoFiltrar"),
+                                 lote,
+                                 QStringLiteral("--fromAux"),
+                                 QStringLiteral("="),
                                  QStringLiteral("true")};
     if (!QFileInfo(programa).isExecutable() || !QProcess::startDetached(programa, argumentos, tv::carpetaPrograma())) {
-        tv::MsgBox(QStringLiteral("No se encontro el programa de mapas: ") + QDir::toNativeSeparators(programa), tv::vbExclamation,
-                   QStringLiteral("Mapa"));
+        tv::MsgBox(QStringLiteral("No se encontro el programa de mapas: ") + QDir::toNativeSeparators(programa),
+                   tv::vbExclamation, QStringLiteral("Mapa"));
         return false;
     }
     return true;

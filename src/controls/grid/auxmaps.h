@@ -6,7 +6,9 @@
 #include <QString>
 #include <QVariantList>
 
-namespace tv::db { class Connection; }
+namespace tv::db {
+class Connection;
+}
 
 namespace tv::grid {
 

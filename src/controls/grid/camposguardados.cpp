@@ -37,8 +37,9 @@ QString valorGuardado(const QString& CamposSel) {
 }
 
 bool LeerCampos(tv::db::Connection& conn, const ClaveCampos& clave, QString& CamposSel) {
-    auto rs = conn.executeBound(QStringLiteral("SELECT VALOR FROM TA_CONFIG_FORM WHERE FORMULARIO = ? AND USUARIO = ? AND NOMBRE = ? ORDER BY ID DESC"),
-                                {clave.FORMULARIO, clave.USUARIO, clave.NOMBRE});
+    auto rs = conn.executeBound(
+        QStringLiteral("SELECT VALOR FROM TA_CONFIG_FORM WHERE FORMULARIO = ? AND USUARIO = ? AND NOMBRE = ? ORDER BY ID DESC"),
+        {clave.FORMULARIO, clave.USUARIO, clave.NOMBRE});
     if (!rs || !rs->isOpen()) {
         conn.errors().clear();
         return false;
@@ -61,10 +62,11 @@ bool GrabaCampos(tv::db::Connection& conn, const ClaveCampos& clave, const QStri
                       {clave.FORMULARIO, clave.USUARIO, clave.NOMBRE});
     bool ok = conn.errors().isEmpty();
     if (ok) {
-        conn.executeBound(QStringLiteral("INSERT INTO TA_CONFIG_FORM (FORMULARIO, USUARIO, TIPOOBJETO, NOMBRE, PROPIEDAD, DATAFIELD, VALOR) "
-                                         "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                          {clave.FORMULARIO, clave.USUARIO, QStringLiteral("@TvDbGrid"), clave.NOMBRE, QStringLiteral("CamposSel"),
-                           QStringLiteral("@TvDbGrid"), valorGuardado(CamposSel)});
+        conn.executeBound(
+            QStringLiteral("INSERT INTO TA_CONFIG_FORM (FORMULARIO, USUARIO, TIPOOBJETO, NOMBRE, PROPIEDAD, DATAFIELD, VALOR) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {clave.FORMULARIO, clave.USUARIO, QStringLiteral("@TvDbGrid"), clave.NOMBRE, QStringLiteral("CamposSel"),
+             QStringLiteral("@TvDbGrid"), valorGuardado(CamposSel)});
         ok = conn.errors().isEmpty();
     }
     if (ok) ok = conn.commitTrans();

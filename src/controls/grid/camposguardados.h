@@ -5,14 +5,16 @@
 // out, so the password is never stored and a changed password finds the same row.
 #include <QString>
 
-namespace tv::db { class Connection; }
+namespace tv::db {
+class Connection;
+}
 
 namespace tv::grid {
 
 struct ClaveCampos {
-    QString FORMULARIO;   // executable + command line (without the password's value), at most 100
-    QString USUARIO;      // the database login, at most 50
-    QString NOMBRE;       // "@TVDBGRID", at most 50
+    QString FORMULARIO; // executable + command line (without the password's value), at most 100
+    QString USUARIO;    // the database login, at most 50
+    QString NOMBRE;     // "@TVDBGRID", at most 50
 };
 
 // The key of the saved set for a login and grid name, from the program's name and command line

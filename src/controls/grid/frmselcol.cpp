@@ -53,7 +53,10 @@ FrmSelCol::FrmSelCol(QWidget* parent) : QFrame(parent) {
 
     connect(m_subir, &QToolButton::clicked, this, &FrmSelCol::ImgSubir_Click);
     connect(m_bajar, &QToolButton::clicked, this, &FrmSelCol::ImgBajar_Click);
-    connect(m_todos, &QPushButton::clicked, this, [this] { tildarTodas(); emit todas(); });
+    connect(m_todos, &QPushButton::clicked, this, [this] {
+        tildarTodas();
+        emit todas();
+    });
     connect(m_aplicar, &QPushButton::clicked, this, &FrmSelCol::aplicar);
     connect(m_cancelar, &QPushButton::clicked, this, &FrmSelCol::cancelar);
     hide();

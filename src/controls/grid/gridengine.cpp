@@ -38,8 +38,7 @@ QVariant PageListModel::data(const QModelIndex& index, int role) const {
 
 // ---- life ------------------------------------------------------------------------------------
 
-GridEngine::GridEngine(const GridVariant& variant, QObject* parent)
-    : QObject(parent), m_variant(variant) {
+GridEngine::GridEngine(const GridVariant& variant, QObject* parent) : QObject(parent), m_variant(variant) {
     m_runner = new GridRunner(this);
     MsFlexGrid = new MSFlexGrid(this);
     cboPagSelect = new PageListModel(this);
@@ -193,11 +192,11 @@ bool GridEngine::reportar(const GridResult& r, const QString& rutina) {
         // What the clerk can do something about, in Spanish; the server's own words (in its
         // language) below, for whoever looks after it.
         const int respuesta = tv::MsgBox(QStringLiteral("Se perdió la conexión con el servidor de la base de datos.\r\n"
-                                                         "¿Reintentar la lectura?\r\n\r\nDetalle del servidor: ") +
+                                                        "¿Reintentar la lectura?\r\n\r\nDetalle del servidor: ") +
                                              e.description.trimmed(),
                                          tv::vbRetryCancel | tv::vbCritical, QStringLiteral("Conexión a la base de datos"));
         tv::errorlog::escribirLinea(rutina, e.description, respuesta);
-        if (respuesta == tv::vbRetry) reconectar();   // when it fails, the statement says so again
+        if (respuesta == tv::vbRetry) reconectar(); // when it fails, the statement says so again
         return respuesta == tv::vbRetry;
     }
     const short answer = tv::MostrarError(tv::ErrorInfo::fromDb(e), QVariant(), rutina);

@@ -44,7 +44,10 @@ public:
         m_filas = m_rs ? qBound(qsizetype(0), filas, qsizetype(m_rs->recordCount())) : 0;
         m_invertida = invertida;
     }
-    void clear() { m_rs.reset(); m_filas = 0; }
+    void clear() {
+        m_rs.reset();
+        m_filas = 0;
+    }
     qsizetype size() const { return m_filas; }
     bool isEmpty() const { return m_filas == 0; }
     int columnas() const { return m_columnas; }
@@ -94,12 +97,12 @@ public:
     GridRunner& runner() { return *m_runner; }
 
     // ---- properties (saved with the host) ----
-    QString sql;                 // set through setSql (one blank appended, as always)
+    QString sql; // set through setSql (one blank appended, as always)
     void setSql(const QString& s) { sql = s + QLatin1Char(' '); }
     QString PrimaryKey = QStringLiteral("ID");
-    qint16 Find = 2;             // 1 the page in view, 2 all pages
+    qint16 Find = 2; // 1 the page in view, 2 all pages
     void setFind(qint16 v);
-    qint16 Order = 1;            // 1 one column, otherwise several
+    qint16 Order = 1; // 1 one column, otherwise several
     void setOrder(qint16 v);
     qint32 AlignCommandBar = 2, AlignFilterBar = 1;
     qint32 PageSize = 4000;
@@ -110,7 +113,7 @@ public:
     qint16 OrdenSent = 0;
     qint16 FormatDate = 103;
     QString ConString() const { return pConnString; }
-    qint32 PaginaActual = 1;     // read-only for hosts
+    qint32 PaginaActual = 1; // read-only for hosts
     qint32 UltimaPagina = 0;
     // Menu texts of the search and ordering modes, marked by setFind/setOrder.
     QStringList menuBuscar{QStringLiteral("  Buscar en Página Actual"), QStringLiteral("  Buscar en todas las Páginas")};
@@ -138,7 +141,7 @@ public:
     // Hooks of a control: run in a load after the column lists are built and before the rows
     // are counted, when the column button is offered (the user's saved column set is read
     // there); and after every column fitting (a control that stretches its columns).
-    std::function<void()> leerCamposHost;   // replaces the engine's own read of the saved set
+    std::function<void()> leerCamposHost; // replaces the engine's own read of the saved set
     std::function<void()> trasAjustarColumnas;
     // A control's own final totals, run by the page fill when gTotalFinal is set (in place of
     // TotalizadorFinal), with or without column totals.
@@ -158,8 +161,8 @@ public:
 
     // ---- engine state ----
     qint32 CantRegistros = 0;
-    QString FiltroBusqueda;          // with "?" marks for its values
-    QVariantList FiltroValores;      // the values of FiltroBusqueda's marks
+    QString FiltroBusqueda;     // with "?" marks for its values
+    QVariantList FiltroValores; // the values of FiltroBusqueda's marks
     QString CondicionWhere;
     int ColumnaOrden = 0;
     QString ColumnasFecha;
@@ -174,16 +177,16 @@ public:
     // statement text). With no row on view, SqlExportar as the count left it.
     QString SqlExportarTexto() const;
     QString CamposConsulta, CamposElegidos;
-    QStringList CboFiltroCampo;      // "Todos" and the searchable columns
+    QStringList CboFiltroCampo; // "Todos" and the searchable columns
     int CboFiltroCampoIndex = 0;
-    QString txtBuscar;               // the search box's text as the engine leaves it
-    QString lblPaginas;              // the page label
-    QString LblTotalReg;             // "Total Reg: " and the rows
-    QString StatusOrden;             // first panel of the status bar
+    QString txtBuscar;   // the search box's text as the engine leaves it
+    QString lblPaginas;  // the page label
+    QString LblTotalReg; // "Total Reg: " and the rows
+    QString StatusOrden; // first panel of the status bar
     PageListModel* cboPagSelect = nullptr;
-    int PaginaSeleccionada = -1;     // entry selected in the page selector (-1 none)
+    int PaginaSeleccionada = -1; // entry selected in the page selector (-1 none)
 
-    static const QString kPlaceholder;   // "Ingrese el texto a buscar..."
+    static const QString kPlaceholder; // "Ingrese el texto a buscar..."
 
     // ---- operations ----
     void LoadTvDBGrid();
@@ -237,7 +240,9 @@ public:
     // Enter in the page-size box: the limits 1 and 2000 with their messages.
     void CboRegistros_Enter(const QString& texto);
     // Key typed in the page-size box: only Enter (13) applies it; other keys do nothing here.
-    void CboRegistros_KeyDown(int KeyCode, const QString& texto) { if (KeyCode == 13) CboRegistros_Enter(texto); }
+    void CboRegistros_KeyDown(int KeyCode, const QString& texto) {
+        if (KeyCode == 13) CboRegistros_Enter(texto);
+    }
     // A character typed into the page-size box: only digits are kept (Backspace included in the rest).
     static bool CboRegistros_KeyPress(QChar c) { return QStringLiteral("0123456789").contains(c); }
     // The clicked row in silver from column 1 on, and back to white (the list grid's highlight).
@@ -247,7 +252,7 @@ public:
     void ImgOrdenAsc_Click();
     void ImgOrdenDesc_Click();
     void ImgOrdenN_Click();
-    void Actualizar();           // the "ACTUALIZAR" command
+    void Actualizar(); // the "ACTUALIZAR" command
     // The page on view read again after its rows were changed elsewhere (an account saved from
     // its card): the rows counted again, the same page in the same order, with the search in
     // force, opening on the row the user was on.
@@ -276,7 +281,7 @@ signals:
     void ColumnasAjustadas();
     // Load in progress: the progress bar and the cancel button are shown meanwhile.
     void progreso(bool visible, int valor);
-    void controlesCambiados();   // captions, lists, page label changed: the widget refreshes
+    void controlesCambiados(); // captions, lists, page label changed: the widget refreshes
     void cargaTerminada();
     // The first rows of a page are laid out and the rest is still to be read (completarCarga).
     void filasAnticipadasMostradas();
@@ -291,9 +296,9 @@ private:
     enum class Pedido { Primera, Siguiente, Anterior, Ultima, Salto, Todas };
 
     void solicitar(std::function<void()> accion);
-    void cargarPaginas();        // inside a load: count (when needed), pages, then the page
-    void cargarGrid();           // inside a load: the page
-    std::map<int, qint64> m_totales;   // grid column -> total of the page, in ten-thousandths
+    void cargarPaginas();            // inside a load: count (when needed), pages, then the page
+    void cargarGrid();               // inside a load: the page
+    std::map<int, qint64> m_totales; // grid column -> total of the page, in ten-thousandths
     void iniciarCarga();
     void terminarCarga();
     bool reportar(const GridResult& r, const QString& rutina);
@@ -302,7 +307,7 @@ private:
 
     QString sqlSinOrden() const;
     QString condicionPropia() const;
-    bool sinPaginar() const;      // exec, joined or grouped queries
+    bool sinPaginar() const; // exec, joined or grouped queries
     QList<Termino> terminosOrden() const;
     QList<bool> terminosNoNulos(const QList<Termino>& t) const;
     QString predicadoDespues(const QList<Termino>& t, const QVariantList& valores, bool reverso, QVariantList& params) const;
@@ -328,29 +333,29 @@ private:
     qint32 m_paginaAnclas = 0;
     QVariantList m_primera, m_ultima;
     int m_columnasOcultas = 0;
-    bool m_claveUnica = false;        // the key is declared unique and NOT NULL in the source table
-    QString m_identidad;              // "rowid" / "ctid" when the source is a table of the backend
-    QStringList m_columnasFuente;     // neither: the source's columns break the remaining ties
-    QStringList m_nombresSonda;       // columns of the probe, for an empty result's captions
-    ValoresPagina m_valoresPagina;   // the page's raw values (totals sum them)
-    std::shared_ptr<TextosDiferidos> m_textos;   // where the grid takes the page's texts from
-    QStringList m_itemsExportar;     // the select list of SqlExportar
-    bool m_conservarOrden = false;   // the load keeps OrderBy as it stands (RecargarPagina)
-    int m_filaTrasCarga = 0;         // the row the loaded page opens on (0: its first)
+    bool m_claveUnica = false;                 // the key is declared unique and NOT NULL in the source table
+    QString m_identidad;                       // "rowid" / "ctid" when the source is a table of the backend
+    QStringList m_columnasFuente;              // neither: the source's columns break the remaining ties
+    QStringList m_nombresSonda;                // columns of the probe, for an empty result's captions
+    ValoresPagina m_valoresPagina;             // the page's raw values (totals sum them)
+    std::shared_ptr<TextosDiferidos> m_textos; // where the grid takes the page's texts from
+    QStringList m_itemsExportar;               // the select list of SqlExportar
+    bool m_conservarOrden = false;             // the load keeps OrderBy as it stands (RecargarPagina)
+    int m_filaTrasCarga = 0;                   // the row the loaded page opens on (0: its first)
     GridQuery m_ultimaPagina, m_ultimaCuenta;
     int m_ultimoError = 0;
-    qint64 m_anticipadas = 0;        // the page statement reads only this many rows (0: the page)
-    bool m_paginaParcial = false;    // the page on view is its first rows; its rest is still to be read
-    bool m_cuentaPendiente = false;  // the first page is read before its rows are counted
-    bool m_contarAlCompletar = false;   // the rows of the partial page on view are not counted yet
-    bool primerasFilasAparte() const;   // a first page can be read in two steps
-    qint64 m_filasNumeradas = -1;    // while such a page is laid out: the rows that get their numbers (-1: all)
-    bool m_sinProgreso = false;      // this load shows no progress (the rest of a page already on screen)
-    void avanzar(int valor);         // the load's progress, when shown
-    qint32 m_paginaMostrada = 0;  // the page whose rows the grid shows (0: none yet)
+    qint64 m_anticipadas = 0;         // the page statement reads only this many rows (0: the page)
+    bool m_paginaParcial = false;     // the page on view is its first rows; its rest is still to be read
+    bool m_cuentaPendiente = false;   // the first page is read before its rows are counted
+    bool m_contarAlCompletar = false; // the rows of the partial page on view are not counted yet
+    bool primerasFilasAparte() const; // a first page can be read in two steps
+    qint64 m_filasNumeradas = -1;     // while such a page is laid out: the rows that get their numbers (-1: all)
+    bool m_sinProgreso = false;       // this load shows no progress (the rest of a page already on screen)
+    void avanzar(int valor);          // the load's progress, when shown
+    qint32 m_paginaMostrada = 0;      // the page whose rows the grid shows (0: none yet)
     // A page that could not be read leaves the rows of the page on view: the pager goes back to it.
     void volverAPaginaMostrada();
-    bool m_reconectado = false;   // this load already opened a dropped connection again by itself
+    bool m_reconectado = false; // this load already opened a dropped connection again by itself
 };
 
 } // namespace tv::grid

@@ -31,10 +31,8 @@ void GridEngine::ArmarOrden() {
                 OrderBy = replaced(OrderBy, QLatin1Char(' ') + expr + QLatin1Char(' ') + d + QLatin1Char(' '), QString());
                 OrderBy = replaced(OrderBy, QLatin1Char(' ') + expr + QLatin1Char(' ') + d, QString());
             }
-            if (igualTextoRecortado(OrderBy, "Order by"))
-                OrderBy += QLatin1Char(' ') + expr + dir;
-            else
-                OrderBy += QStringLiteral(", ") + expr + dir;
+            if (igualTextoRecortado(OrderBy, "Order by")) OrderBy += QLatin1Char(' ') + expr + dir;
+            else OrderBy += QStringLiteral(", ") + expr + dir;
         }
     }
     StatusOrden = QStringLiteral(" Orden: ") + OrderBy;
@@ -55,7 +53,10 @@ void GridEngine::BuscarTexto(const QString& textoIn, int indiceCampo) {
             for (int c = 1; c < g.Cols(); ++c) columnas << c;
         } else {
             for (int c = 1; c < g.Cols(); ++c)
-                if (igualTexto(g.TextMatrix(0, c), campo)) { columnas << c; break; }
+                if (igualTexto(g.TextMatrix(0, c), campo)) {
+                    columnas << c;
+                    break;
+                }
         }
         if (!texto.isEmpty())
             for (int r = 1; r < g.Rows(); ++r)
@@ -72,7 +73,7 @@ void GridEngine::BuscarTexto(const QString& textoIn, int indiceCampo) {
     // a quote is a quote. A date is the whole day typed as dd/mm/yyyy.
     QString condicion;
     QVariantList valores;
-    QStringList buscadas;   // the expressions of the text columns searched
+    QStringList buscadas; // the expressions of the text columns searched
     const QDate dia = QDate::fromString(texto, QStringLiteral("d/M/yyyy"));
     auto parte = [&](const QString& expr, bool esFecha, QString& out, QVariantList& vals) {
         if (!esFecha) buscadas << expr;
@@ -98,7 +99,8 @@ void GridEngine::BuscarTexto(const QString& textoIn, int indiceCampo) {
             const bool esFecha = ColumnasFecha.contains(QLatin1Char('|') + QString::number(k) + QLatin1Char('|'));
             const QString expr = EquiCampo(quoteName(CboFiltroCampo[indiceCampo]), false);
             if (esFecha && !dia.isValid()) {
-                tv::MsgBox(QStringLiteral("Debe Ingresar un Formato de Fecha Válido."), tv::vbInformation, QStringLiteral("Aviso al Usuario"));
+                tv::MsgBox(QStringLiteral("Debe Ingresar un Formato de Fecha Válido."), tv::vbInformation,
+                           QStringLiteral("Aviso al Usuario"));
                 return;
             }
             parte(expr, esFecha, condicion, valores);
@@ -116,8 +118,8 @@ void GridEngine::BuscarTexto(const QString& textoIn, int indiceCampo) {
         QString acotada;
         QVariantList valoresAcotada;
         // Not with a date searched too (two values of its own): no text index narrows a date.
-        if (!condicion.isEmpty() && acotarBusqueda && buscadas.size() == valores.size()
-            && acotarBusqueda(m_runner->backend(), TablaConsulta, buscadas, texto, acotada, valoresAcotada)) {
+        if (!condicion.isEmpty() && acotarBusqueda && buscadas.size() == valores.size() &&
+            acotarBusqueda(m_runner->backend(), TablaConsulta, buscadas, texto, acotada, valoresAcotada)) {
             condicion = QStringLiteral(" (") + acotada + QStringLiteral(" and") + condicion + QStringLiteral(") ");
             valores = valoresAcotada + valores;
         }
@@ -159,7 +161,7 @@ void GridEngine::AsignarOrdinal() {
     const bool hayDatos = !m_valoresPagina.isEmpty();
     // The totals columns show the amounts in the totals' format: on a page whose texts are made
     // as they are read, those of its rows are made so too.
-    std::map<int, int> diferidas;   // column -> rows whose texts the page makes
+    std::map<int, int> diferidas; // column -> rows whose texts the page makes
     if (hayDatos && m_textos && g.textosDiferidos() == m_textos.get())
         for (int c : columnas) {
             static_cast<TextosPagina*>(m_textos.get())
@@ -177,8 +179,9 @@ void GridEngine::AsignarOrdinal() {
                 m_totales[c] += d;
                 const auto f = diferidas.find(c);
                 if (f == diferidas.end() || r > f->second)
-                    g.setTextMatrix(r, c, m_variant.totalesDecimalesConfigurados ? importe(d, -1, false)
-                                                                                 : importe(d, 2, true).rightJustified(15));
+                    g.setTextMatrix(r, c,
+                                    m_variant.totalesDecimalesConfigurados ? importe(d, -1, false)
+                                                                           : importe(d, 2, true).rightJustified(15));
             }
             if (m_filasNumeradas < 0 || r <= m_filasNumeradas)
                 g.setTextMatrix(r, 0, QString::number(qint64(r) + qint64(PaginaActual - 1) * PageSize));
@@ -190,8 +193,9 @@ void GridEngine::AsignarOrdinal() {
         g.setRow(g.Rows() - 1);
         for (int c : columnas) {
             g.setCol(c);
-            g.setTextMatrix(g.Row(), c, m_variant.totalesDecimalesConfigurados ? importe(m_totales[c], -1, false)
-                                                                               : importe(m_totales[c], 2, true).rightJustified(15));
+            g.setTextMatrix(g.Row(), c,
+                            m_variant.totalesDecimalesConfigurados ? importe(m_totales[c], -1, false)
+                                                                   : importe(m_totales[c], 2, true).rightJustified(15));
             g.setCellBackColor(0xFFFF);
         }
         if (gTotalFinal && !totalesFinales) TotalizadorFinal();
@@ -208,14 +212,17 @@ void GridEngine::AsignarOrdinal() {
     // The page opens at its first row, in the column the user was on.
     if (g.Rows() > 1) g.setRow(1);
     g.setCol(qBound(qMin(1, g.Cols() - 1), colAntes, g.Cols() - 1));
-    if (!m_variant.totalesDecimalesConfigurados) LblTotalReg = QStringLiteral("Total Reg: ") + QString::number(hayDatos ? filasDatos : 0);
+    if (!m_variant.totalesDecimalesConfigurados)
+        LblTotalReg = QStringLiteral("Total Reg: ") + QString::number(hayDatos ? filasDatos : 0);
     g.setRedraw(true);
     emit controlesCambiados();
 }
 
 void GridEngine::TotalizadorFinal() {
     MSFlexGrid& g = *MsFlexGrid;
-    QStringList titulos = (!gCamposSum.isEmpty() ? gCamposSum : !pCamposTotalizar.isEmpty() ? pCamposTotalizar : QStringLiteral("Importe"))
+    QStringList titulos = (!gCamposSum.isEmpty()         ? gCamposSum
+                           : !pCamposTotalizar.isEmpty() ? pCamposTotalizar
+                                                         : QStringLiteral("Importe"))
                               .split(QLatin1Char(','));
     QList<qint64> valores;
     for (int c = 0; c < g.Cols(); ++c)
@@ -226,7 +233,8 @@ void GridEngine::TotalizadorFinal() {
     if (gColumnaTotalF.isEmpty()) gColumnaTotalF = g.TextMatrix(0, 2);
     const int destino = IndexColGrid(gColumnaTotalF, &g);
     if (destino >= g.Cols()) {
-        tv::MostrarError(tv::ErrorInfo::make(381, QStringLiteral("Subíndice fuera del intervalo: no hay columna \"%1\"").arg(gColumnaTotalF)));
+        tv::MostrarError(
+            tv::ErrorInfo::make(381, QStringLiteral("Subíndice fuera del intervalo: no hay columna \"%1\"").arg(gColumnaTotalF)));
         return;
     }
     g.setRows(g.Rows() + 1);
@@ -237,7 +245,11 @@ void GridEngine::TotalizadorFinal() {
     long double acumulado = 0;
     for (qint64 v : valores) {
         const long double x = (long double)v / 10000.0L;
-        if (primero) { acumulado = x; primero = false; continue; }
+        if (primero) {
+            acumulado = x;
+            primero = false;
+            continue;
+        }
         if (gOperacion == QLatin1String("+")) acumulado += x;
         else if (gOperacion == QLatin1String("-")) acumulado -= x;
         else if (gOperacion == QLatin1String("*")) acumulado *= x;
@@ -304,16 +316,24 @@ void GridEngine::CargarPagina(qint32 Cual) {
 }
 
 void GridEngine::cmdPrimero_Click() {
-    solicitar([this] { if (PaginaActual > 1) cboPagSelect_Click(0); });
+    solicitar([this] {
+        if (PaginaActual > 1) cboPagSelect_Click(0);
+    });
 }
 void GridEngine::cmdAnterior_Click() {
-    solicitar([this] { if (PaginaActual > 1) cboPagSelect_Click(PaginaActual - 2); });
+    solicitar([this] {
+        if (PaginaActual > 1) cboPagSelect_Click(PaginaActual - 2);
+    });
 }
 void GridEngine::cmdSiguiente_Click() {
-    solicitar([this] { if (PaginaActual < UltimaPagina) cboPagSelect_Click(PaginaActual); });
+    solicitar([this] {
+        if (PaginaActual < UltimaPagina) cboPagSelect_Click(PaginaActual);
+    });
 }
 void GridEngine::cmdUltimo_Click() {
-    solicitar([this] { if (PaginaActual < UltimaPagina) cboPagSelect_Click(UltimaPagina - 1); });
+    solicitar([this] {
+        if (PaginaActual < UltimaPagina) cboPagSelect_Click(UltimaPagina - 1);
+    });
 }
 
 void GridEngine::CboRegistros_Click(const QString& texto) {
@@ -359,7 +379,7 @@ void GridEngine::PintarFila(int fila) {
 
 void GridEngine::DespintarFila(int fila) {
     MSFlexGrid& g = *MsFlexGrid;
-    if (fila < 0 || fila >= g.Rows()) return;   // a row the grid no longer has paints nothing
+    if (fila < 0 || fila >= g.Rows()) return; // a row the grid no longer has paints nothing
     g.setRedraw(false);
     for (int c = 1; c < g.Cols(); ++c) {
         g.setRow(fila);
@@ -374,9 +394,18 @@ void GridEngine::CmdCancel_Click() {
     m_runner->cancel();
 }
 
-void GridEngine::ImgOrdenAsc_Click() { OrdenSent = 1; CargarGrid(); }
-void GridEngine::ImgOrdenDesc_Click() { OrdenSent = 2; CargarGrid(); }
-void GridEngine::ImgOrdenN_Click() { OrdenSent = 0; CargarGrid(); }
+void GridEngine::ImgOrdenAsc_Click() {
+    OrdenSent = 1;
+    CargarGrid();
+}
+void GridEngine::ImgOrdenDesc_Click() {
+    OrdenSent = 2;
+    CargarGrid();
+}
+void GridEngine::ImgOrdenN_Click() {
+    OrdenSent = 0;
+    CargarGrid();
+}
 
 void GridEngine::Actualizar() {
     solicitar([this] {
@@ -411,15 +440,19 @@ void GridEngine::TeclaGrilla(int KeyCode) {
     case 40:
         m_contadorArriba = 0;
         if (g.Rows() == g.Row() + 1) {
-            if (m_contadorAbajo == 1) { cmdSiguiente_Click(); m_contadorAbajo = 0; }
-            else ++m_contadorAbajo;
+            if (m_contadorAbajo == 1) {
+                cmdSiguiente_Click();
+                m_contadorAbajo = 0;
+            } else ++m_contadorAbajo;
         }
         break;
     case 38:
         m_contadorAbajo = 0;
         if (g.Row() == 1) {
-            if (m_contadorArriba == 1) { cmdAnterior_Click(); m_contadorArriba = 0; }
-            else ++m_contadorArriba;
+            if (m_contadorArriba == 1) {
+                cmdAnterior_Click();
+                m_contadorArriba = 0;
+            } else ++m_contadorArriba;
         }
         break;
     default: break;
@@ -427,7 +460,10 @@ void GridEngine::TeclaGrilla(int KeyCode) {
     if (m_variant.corrigeColumnaFlechas && (KeyCode == 39 || KeyCode == 37)) {
         const int paso = KeyCode == 39 ? 1 : -1;
         for (int c = g.Col(); c >= 0 && c < g.Cols(); c += paso)
-            if (g.ColWidth(c) < 0 || g.ColWidth(c) > 20) { g.setCol(c); break; }
+            if (g.ColWidth(c) < 0 || g.ColWidth(c) > 20) {
+                g.setCol(c);
+                break;
+            }
     }
 }
 

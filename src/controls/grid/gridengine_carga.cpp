@@ -32,7 +32,8 @@ void GridEngine::LoadTvDBGrid() {
             const int o = orderByPos(sql);
             TablaConsulta = sql.mid(from, (o < from ? int(sql.size()) : o) - from).trimmed();
         }
-        if (wherePos(sql) >= 0 && orderByPos(TablaConsulta) >= 0) TablaConsulta = TablaConsulta.left(orderByPos(TablaConsulta)).trimmed();
+        if (wherePos(sql) >= 0 && orderByPos(TablaConsulta) >= 0)
+            TablaConsulta = TablaConsulta.left(orderByPos(TablaConsulta)).trimmed();
         CantRegistros = 0;
         PaginaActual = 1;
         UltimaPagina = 0;
@@ -64,12 +65,19 @@ void GridEngine::cargarCampos(bool encadenado) {
     Campos.clear();
     GridQuery q;
     // The probe learns the columns without reading a row.
-    q.sql = has(sql, QStringLiteral("exec ")) ? sql
-                                              : QStringLiteral("SELECT * FROM (") + sqlSinOrden() + QStringLiteral(") AS TvSonda WHERE 1 = 0");
+    q.sql = has(sql, QStringLiteral("exec "))
+                ? sql
+                : QStringLiteral("SELECT * FROM (") + sqlSinOrden() + QStringLiteral(") AS TvSonda WHERE 1 = 0");
     m_runner->run(q, [this, encadenado](GridResult r) {
         if (!r.ok()) {
-            if (reportar(r, QString())) { cargarCampos(encadenado); return; }
-            if (r.cancelled || !encadenado) { terminarCarga(); return; }
+            if (reportar(r, QString())) {
+                cargarCampos(encadenado);
+                return;
+            }
+            if (r.cancelled || !encadenado) {
+                terminarCarga();
+                return;
+            }
         }
         const bool elegido = !CamposSel.trimmed().isEmpty();
         const QString K = PrimaryKey.isEmpty() ? QStringLiteral("ID") : PrimaryKey;
@@ -88,17 +96,21 @@ void GridEngine::cargarCampos(bool encadenado) {
             if (t == tv::db::adtype::DBTimeStamp) {
                 if (!elegido) ColumnasFecha += QLatin1Char('|') + QString::number(p) + QLatin1Char('|');
                 agregar(CamposConsulta, QStringLiteral(","), quoteName(n));
-                const QString conv = elegido && !m_variant.fechaElegidaMayusculas ? QStringLiteral("convert(nvarchar,") : QStringLiteral("CONVERT(NVARCHAR,");
+                const QString conv = elegido && !m_variant.fechaElegidaMayusculas ? QStringLiteral("convert(nvarchar,")
+                                                                                  : QStringLiteral("CONVERT(NVARCHAR,");
                 const QString as = elegido ? QStringLiteral(") as ") : QStringLiteral(") AS ");
-                agregar(Campos, QStringLiteral(", "), conv + quoteName(n) + QLatin1Char(',') + QString::number(FormatDate) + as +
-                                                      quoteName(n + (elegido ? QString() : m_variant.sufijoAliasFecha)));
+                agregar(Campos, QStringLiteral(", "),
+                        conv + quoteName(n) + QLatin1Char(',') + QString::number(FormatDate) + as +
+                            quoteName(n + (elegido ? QString() : m_variant.sufijoAliasFecha)));
             } else if (!elegido && m_variant.decimalesConvertidos &&
                        (t == tv::db::adtype::Numeric || t == tv::db::adtype::Currency)) {
                 agregar(CamposConsulta, QStringLiteral(","), quoteName(n));
                 if (has(sql, QStringLiteral(" AS ") + n) || has(sql, QStringLiteral(" AS [") + n + QLatin1Char(']')))
                     agregar(Campos, QStringLiteral(", "), quoteName(n));
                 else
-                    agregar(Campos, QStringLiteral(", "), QStringLiteral("CONVERT(Decimal(14\u00e22),") + quoteName(n) + QStringLiteral(") AS ") + quoteName(n));
+                    agregar(Campos, QStringLiteral(", "),
+                            QStringLiteral("CONVERT(Decimal(14\u00e22),") + quoteName(n) + QStringLiteral(") AS ") +
+                                quoteName(n));
             } else {
                 agregar(CamposConsulta, QStringLiteral(", "), quoteName(n));
                 agregar(Campos, QStringLiteral(", "), quoteName(n));
@@ -141,7 +153,10 @@ void GridEngine::CargarPaginas() {
 
 void GridEngine::cargarPaginas() {
     avanzar(30);
-    if (CancelarCarga) { terminarCarga(); return; }
+    if (CancelarCarga) {
+        terminarCarga();
+        return;
+    }
     auto paginar = [this] {
         avanzar(70);
         const qint64 n = qMax(1, PageSize);
@@ -152,10 +167,16 @@ void GridEngine::cargarPaginas() {
         UltimaPagina = total;
         avanzar(90);
         MostrarPaginas();
-        if (EvitarRecarga) { terminarCarga(); return; }
+        if (EvitarRecarga) {
+            terminarCarga();
+            return;
+        }
         cargarGrid();
     };
-    if (CantRegistros != 0) { paginar(); return; }
+    if (CantRegistros != 0) {
+        paginar();
+        return;
+    }
 
     // What the count and the export run: the query with the search, without its order.
     QStringList items = itemsSeleccion();
@@ -174,7 +195,8 @@ void GridEngine::cargarPaginas() {
         cuenta.sql = QStringLiteral("SELECT COUNT(*) AS TotalRegistros FROM (") + SqlExportar + QStringLiteral(") AS TvConteo");
         cuenta.params.clear();
     } else {
-        SqlExportar = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + TablaConsulta + donde;
+        SqlExportar = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + TablaConsulta +
+                      donde;
         SqlExportarValores = cuenta.params;
         m_itemsExportar = items;
         cuenta.sql = QStringLiteral("SELECT COUNT(*) AS TotalRegistros FROM ") + TablaConsulta + donde;
@@ -321,7 +343,10 @@ void GridEngine::cargarGrid() {
             m_ultimaPagina = q2;
             m_runner->run(q2, [this, pagina](GridResult r2) {
                 if (!r2.ok()) {
-                    if (reportar(r2, QStringLiteral("CargarGrid"))) { cargarGrid(); return; }
+                    if (reportar(r2, QStringLiteral("CargarGrid"))) {
+                        cargarGrid();
+                        return;
+                    }
                     volverAPaginaMostrada();
                     terminarCarga();
                     return;
@@ -335,7 +360,10 @@ void GridEngine::cargarGrid() {
         }
         if (!r.ok()) {
             // Cancelled or refused: the rows and the page label of the page on view stay.
-            if (reportar(r, QStringLiteral("CargarGrid"))) { cargarGrid(); return; }
+            if (reportar(r, QStringLiteral("CargarGrid"))) {
+                cargarGrid();
+                return;
+            }
             volverAPaginaMostrada();
             terminarCarga();
             return;

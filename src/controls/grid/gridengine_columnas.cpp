@@ -53,8 +53,7 @@ bool GridEngine::GrabaCampos() {
     QString fallo;
     if (!db.gOpenFlag) fallo = QStringLiteral("sin conexión");
     else if (tv::grid::GrabaCampos(db.gCnn(), claveCamposGrilla(), CamposSel, &fallo)) return true;
-    tv::errorlog::escribirLinea(QStringLiteral("GrabaCampos"),
-                                QStringLiteral("La selección de columnas no se guardó: ") + fallo);
+    tv::errorlog::escribirLinea(QStringLiteral("GrabaCampos"), QStringLiteral("La selección de columnas no se guardó: ") + fallo);
     return false;
 }
 
@@ -63,7 +62,8 @@ void GridEngine::AplicarColumnas(const QString& elegidosIn, const QString& ordin
     const QString K = PrimaryKey.isEmpty() ? QStringLiteral("ID") : PrimaryKey;
     GridQuery q;
     // The probe learns the chosen columns' names and types without reading a row.
-    q.sql = QStringLiteral("SELECT ") + ArmarListaCampos(elegidos) + QStringLiteral(" FROM ") + TablaConsulta + QStringLiteral(" WHERE 1 = 0");
+    q.sql = QStringLiteral("SELECT ") + ArmarListaCampos(elegidos) + QStringLiteral(" FROM ") + TablaConsulta +
+            QStringLiteral(" WHERE 1 = 0");
     m_runner->run(q, [this, K, ordinal](GridResult r) {
         CamposSel.clear();
         gCamposSelNombres.clear();
@@ -74,8 +74,10 @@ void GridEngine::AplicarColumnas(const QString& elegidosIn, const QString& ordin
                 if (igualTexto(n, K)) continue;
                 if (c.type == tv::db::adtype::DBTimeStamp) {
                     gCamposSelNombres += (gCamposSelNombres.isEmpty() ? QString() : QStringLiteral(",")) + quoteName(n);
-                    CamposSel += (CamposSel.isEmpty() ? QStringLiteral(" CONVERT(NVARCHAR,") : QStringLiteral(", CONVERT(NVARCHAR,")) + quoteName(n) +
-                                 QLatin1Char(',') + QString::number(FormatDate) + QStringLiteral(") AS ") + quoteName(n);
+                    CamposSel += (CamposSel.isEmpty() ? QStringLiteral(" CONVERT(NVARCHAR,")
+                                                      : QStringLiteral(", CONVERT(NVARCHAR,")) +
+                                 quoteName(n) + QLatin1Char(',') + QString::number(FormatDate) + QStringLiteral(") AS ") +
+                                 quoteName(n);
                 } else {
                     const QString b = quoteName(n);
                     gCamposSelNombres += (gCamposSelNombres.isEmpty() ? QString() : QStringLiteral(", ")) + b;

@@ -60,11 +60,11 @@ QString GridEngine::ArmarPaginacion() {
     const qint64 s = qint64(PageSize) * pagina - PageSize;
     const QString estrella = m_variant.primeraPaginaSinSubconsulta ? QStringLiteral(" * FROM ") : QStringLiteral(" *  FROM ");
     QString out = QStringLiteral(" FROM (SELECT TOP ") + QString::number(PageSize) + estrella + T;
-    if (m_variant.primeraPaginaSinSubconsulta && s <= 0)
-        out += QStringLiteral(" WHERE 1=1 ");
+    if (m_variant.primeraPaginaSinSubconsulta && s <= 0) out += QStringLiteral(" WHERE 1=1 ");
     else
-        out += QStringLiteral(" WHERE ") + K + QStringLiteral(" NOT IN (SELECT TOP ") + QString::number(s) + QLatin1Char(' ') + K +
-               QStringLiteral(" FROM ") + T + QLatin1Char(' ') + CondicionWhere + QLatin1Char(' ') + OrderBy + QStringLiteral(") ");
+        out += QStringLiteral(" WHERE ") + K + QStringLiteral(" NOT IN (SELECT TOP ") + QString::number(s) + QLatin1Char(' ') +
+               K + QStringLiteral(" FROM ") + T + QLatin1Char(' ') + CondicionWhere + QLatin1Char(' ') + OrderBy +
+               QStringLiteral(") ");
     if (Find != 1 && !FiltroBusqueda.isEmpty()) out += QStringLiteral(" and ") + FiltroBusqueda;
     QString propia = replaced(CondicionWhere, QStringLiteral("where "), QString());
     if (!FiltroBusqueda.trimmed().isEmpty()) {
@@ -87,7 +87,8 @@ QList<GridEngine::Termino> GridEngine::terminosOrden() const {
         o = o.mid(ob).remove(re);
     }
     static const QRegularExpression conv(
-        QStringLiteral("^CONVERT\\s*\\(\\s*N?VARCHAR(?:\\s*\\(\\s*\\d+\\s*\\))?\\s*,\\s*(\\[?[\\w.]+\\]?)\\s*,\\s*(\\d+)\\s*\\)$"),
+        QStringLiteral(
+            "^CONVERT\\s*\\(\\s*N?VARCHAR(?:\\s*\\(\\s*\\d+\\s*\\))?\\s*,\\s*(\\[?[\\w.]+\\]?)\\s*,\\s*(\\d+)\\s*\\)$"),
         QRegularExpression::CaseInsensitiveOption);
     for (QString item : itemsDeLista(o)) {
         Termino t;
@@ -159,9 +160,10 @@ QString pgEsTabla(const QString& N) {
         .arg(N);
 }
 QString pgClaveUnica(const QString& N, const QString& K) {
-    return QStringLiteral("(SELECT COUNT(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
-                          " WHERE i.indrelid = to_regclass(quote_ident(upper(%1))) AND i.indisunique AND i.indnatts = 1"
-                          " AND i.indpred IS NULL AND lower(a.attname) = lower(%2) AND a.attnotnull)")
+    return QStringLiteral(
+               "(SELECT COUNT(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
+               " WHERE i.indrelid = to_regclass(quote_ident(upper(%1))) AND i.indisunique AND i.indnatts = 1"
+               " AND i.indpred IS NULL AND lower(a.attname) = lower(%2) AND a.attnotnull)")
         .arg(N, K);
 }
 
@@ -189,7 +191,10 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
     m_identidad.clear();
     m_columnasFuente.clear();
     const QString fuente = nombreFuente();
-    if (sinPaginar()) { siguiente(); return; }
+    if (sinPaginar()) {
+        siguiente();
+        return;
+    }
     const tv::db::Backend b = m_runner->backend();
     const QString clave = PrimaryKey.isEmpty() ? QStringLiteral("ID") : PrimaryKey;
     auto sinCorchetes = [](QString s) { return s.remove(QLatin1Char('[')).remove(QLatin1Char(']')).trimmed(); };
@@ -226,31 +231,35 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
                 QString origen = QStringLiteral("0");
                 static const QRegularExpression palabra(QStringLiteral("^\\w+$"));
                 if (palabra.match(baseColumna).hasMatch()) {
-                    const QString patron = tv::DB_Dll::SQLValue(QStringLiteral(":resname ") + baseColumna +
-                                                                QStringLiteral(" :ressortgroupref \\d+ :resorigtbl (\\d+) :resorigcol (\\d+) "));
-                    origen = QStringLiteral(
-                                 "(SELECT CASE WHEN COUNT(DISTINCT (o.m[1], o.m[2])) = 1 THEN MIN(("
-                                 "SELECT COUNT(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
-                                 " JOIN pg_class t ON t.oid = i.indrelid AND t.relkind IN ('r', 'p')"
-                                 " WHERE i.indrelid = o.m[1]::oid AND i.indkey[0] = o.m[2]::int2 AND i.indisunique AND i.indnatts = 1"
-                                 " AND i.indpred IS NULL AND a.attnotnull)) ELSE 0 END"
-                                 " FROM pg_rewrite w JOIN pg_class v ON v.oid = w.ev_class"
-                                 " CROSS JOIN LATERAL regexp_matches(w.ev_action::text, %1, 'gi') AS o(m)"
-                                 " WHERE v.relnamespace = to_regnamespace(current_schema()) AND lower(v.relname) = lower(%2)"
-                                 " AND w.rulename = '_RETURN')")
-                                 .arg(patron, T);
+                    const QString patron = tv::DB_Dll::SQLValue(
+                        QStringLiteral(":resname ") + baseColumna +
+                        QStringLiteral(" :ressortgroupref \\d+ :resorigtbl (\\d+) :resorigcol (\\d+) "));
+                    origen =
+                        QStringLiteral(
+                            "(SELECT CASE WHEN COUNT(DISTINCT (o.m[1], o.m[2])) = 1 THEN MIN(("
+                            "SELECT COUNT(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
+                            " JOIN pg_class t ON t.oid = i.indrelid AND t.relkind IN ('r', 'p')"
+                            " WHERE i.indrelid = o.m[1]::oid AND i.indkey[0] = o.m[2]::int2 AND i.indisunique AND i.indnatts = 1"
+                            " AND i.indpred IS NULL AND a.attnotnull)) ELSE 0 END"
+                            " FROM pg_rewrite w JOIN pg_class v ON v.oid = w.ev_class"
+                            " CROSS JOIN LATERAL regexp_matches(w.ev_action::text, %1, 'gi') AS o(m)"
+                            " WHERE v.relnamespace = to_regnamespace(current_schema()) AND lower(v.relname) = lower(%2)"
+                            " AND w.rulename = '_RETURN')")
+                            .arg(patron, T);
                 }
-                u.sql = QStringLiteral("SELECT %4, %5"
-                                       " + (SELECT COUNT(*) FROM information_schema.view_column_usage vc"
-                                       " JOIN pg_index i ON i.indrelid = to_regclass(quote_ident(vc.table_schema) || '.' || quote_ident(vc.table_name))"
-                                       " AND i.indisunique AND i.indnatts = 1 AND i.indpred IS NULL"
-                                       " JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
-                                       " AND lower(a.attname) = lower(vc.column_name) AND a.attnotnull"
-                                       " WHERE lower(vc.view_name) = lower(%1) AND lower(vc.column_name) = lower(%2)"
-                                       " AND (SELECT COUNT(*) FROM information_schema.view_column_usage v2"
-                                       " WHERE lower(v2.view_name) = lower(%1) AND lower(v2.column_name) = lower(%2)) = 1)"
-                                       " + %3")
-                            .arg(T, C, origen, pgEsTabla(T), pgClaveUnica(T, C));
+                u.sql =
+                    QStringLiteral(
+                        "SELECT %4, %5"
+                        " + (SELECT COUNT(*) FROM information_schema.view_column_usage vc"
+                        " JOIN pg_index i ON i.indrelid = to_regclass(quote_ident(vc.table_schema) || '.' || quote_ident(vc.table_name))"
+                        " AND i.indisunique AND i.indnatts = 1 AND i.indpred IS NULL"
+                        " JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
+                        " AND lower(a.attname) = lower(vc.column_name) AND a.attnotnull"
+                        " WHERE lower(vc.view_name) = lower(%1) AND lower(vc.column_name) = lower(%2)"
+                        " AND (SELECT COUNT(*) FROM information_schema.view_column_usage v2"
+                        " WHERE lower(v2.view_name) = lower(%1) AND lower(v2.column_name) = lower(%2)) = 1)"
+                        " + %3")
+                        .arg(T, C, origen, pgEsTabla(T), pgClaveUnica(T, C));
             } else {
                 u.sql = preguntaClaveUnica(b, T, C);
             }
@@ -263,7 +272,10 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
             });
         });
     };
-    if (fuente.isEmpty() || (b != tv::db::Backend::SQLite && b != tv::db::Backend::PostgreSQL)) { porColumnas(); return; }
+    if (fuente.isEmpty() || (b != tv::db::Backend::SQLite && b != tv::db::Backend::PostgreSQL)) {
+        porColumnas();
+        return;
+    }
     GridQuery q;
     q.native = true;
     q.sql = preguntaClaveUnica(b, tv::DB_Dll::SQLValue(fuente), tv::DB_Dll::SQLValue(clave));
@@ -273,7 +285,10 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
             tabla = r.rs->value(0).toLongLong() > 0;
             m_claveUnica = r.rs->value(1).toLongLong() > 0;
         }
-        if (m_claveUnica) { siguiente(); return; }
+        if (m_claveUnica) {
+            siguiente();
+            return;
+        }
         if (tabla) {
             m_identidad = b == tv::db::Backend::SQLite ? QStringLiteral("rowid") : QStringLiteral("ctid");
             siguiente();
@@ -298,17 +313,21 @@ QString GridEngine::predicadoDespues(const QList<Termino>& t, const QVariantList
         QVariantList p;
         for (int j = 0; j < i; ++j) {
             if (!tv::hasValue(v[j])) partes << t[j].expr + QStringLiteral(" IS NULL");
-            else { partes << t[j].expr + QStringLiteral(" = ?"); p << v[j]; }
+            else {
+                partes << t[j].expr + QStringLiteral(" = ?");
+                p << v[j];
+            }
         }
         const bool desc = t[i].desc != reverso;
         const bool nullsAlFinal = desc ? nullsPrimeroAsc : !nullsPrimeroAsc;
         if (!tv::hasValue(v[i])) {
-            if (nullsAlFinal) continue;   // nothing comes after a NULL at the end
+            if (nullsAlFinal) continue; // nothing comes after a NULL at the end
             partes << t[i].expr + QStringLiteral(" IS NOT NULL");
         } else {
             QString cmp = t[i].expr + (desc ? QStringLiteral(" < ?") : QStringLiteral(" > ?"));
             p << v[i];
-            if (nullsAlFinal && !nuncaNulo[i]) cmp = QLatin1Char('(') + cmp + QStringLiteral(" OR ") + t[i].expr + QStringLiteral(" IS NULL)");
+            if (nullsAlFinal && !nuncaNulo[i])
+                cmp = QLatin1Char('(') + cmp + QStringLiteral(" OR ") + t[i].expr + QStringLiteral(" IS NULL)");
             partes << cmp;
         }
         casos << QLatin1Char('(') + partes.join(QStringLiteral(" AND ")) + QLatin1Char(')');
@@ -335,8 +354,8 @@ QList<bool> GridEngine::terminosNoNulos(const QList<Termino>& t) const {
     QList<bool> out(t.size(), false);
     tv::db::Connection* c = m_runner->threaded() ? nullptr : m_runner->connection();
     if (!c || !c->isOpen()) return out;
-    static const QRegularExpression tabla(
-        QStringLiteral("^\\[?(\\w+)\\]?(?:\\s+with\\s*\\(\\s*nolock\\s*\\))?$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tabla(QStringLiteral("^\\[?(\\w+)\\]?(?:\\s+with\\s*\\(\\s*nolock\\s*\\))?$"),
+                                          QRegularExpression::CaseInsensitiveOption);
     const auto m = tabla.match(TablaConsulta.trimmed());
     if (!m.hasMatch()) return out;
     static const QRegularExpression columna(QStringLiteral("^\\[?(\\w+)\\]?$"));
@@ -372,7 +391,10 @@ GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QString
     GridQuery q;
     const qint32 n = qMax(1, PageSize);
     if (sinPaginar()) {
-        if (has(sql, QStringLiteral("exec "))) { q.sql = sql; return q; }
+        if (has(sql, QStringLiteral("exec "))) {
+            q.sql = sql;
+            return q;
+        }
         // Joined and grouped queries run as the host wrote them, one page at a time.
         const int o = orderByPos(sql);
         const QString orden = o >= 0 ? sql.mid(o).trimmed() : QStringLiteral("ORDER BY 1");
@@ -427,12 +449,14 @@ GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QString
     // The export's rows carry only the list's columns; the order's values stay inside.
     q.sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) +
             (pedido == Pedido::Todas ? QString() : QStringLiteral(", ") + aliasOcultos.join(QStringLiteral(", "))) +
-            QStringLiteral(" FROM (") + inner + QStringLiteral(") AS Paginacion ORDER BY ") + ordenExterno.join(QStringLiteral(", "));
+            QStringLiteral(" FROM (") + inner + QStringLiteral(") AS Paginacion ORDER BY ") +
+            ordenExterno.join(QStringLiteral(", "));
     // A page sought from an end or from its neighbour reads a page of rows off the order: the
     // joins of a view are then done row by row, so that every page costs what the first does
     // (PostgreSQL would otherwise merge a joined table from its start on every later page). A
     // search or a jump reads further and is left to the server.
-    if (salto < 0 && pedido != Pedido::Todas && FiltroBusqueda.trimmed().isEmpty()) q.sql += QStringLiteral(" OPTION (LOOP JOIN)");
+    if (salto < 0 && pedido != Pedido::Todas && FiltroBusqueda.trimmed().isEmpty())
+        q.sql += QStringLiteral(" OPTION (LOOP JOIN)");
     return q;
 }
 

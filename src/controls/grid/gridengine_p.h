@@ -70,7 +70,8 @@ inline QString textoCelda(const QVariant& v, int adType) {
     switch (v.metaType().id()) {
     case QMetaType::QDateTime: {
         const QDateTime d = v.toDateTime();
-        return d.time() == QTime(0, 0) ? d.toString(QStringLiteral("dd/MM/yyyy")) : d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        return d.time() == QTime(0, 0) ? d.toString(QStringLiteral("dd/MM/yyyy"))
+                                       : d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
     case QMetaType::QDate: return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     case QMetaType::Double:
@@ -113,7 +114,10 @@ inline qsizetype largoCelda(const QVariant& v, int adType) {
         const qint64 x = v.toLongLong();
         quint64 u = x < 0 ? 0 - quint64(x) : quint64(x);
         qsizetype n = x < 0 ? 2 : 1;
-        while (u >= 10) { u /= 10; ++n; }
+        while (u >= 10) {
+            u /= 10;
+            ++n;
+        }
         return n;
     }
     case QMetaType::Double:

@@ -20,7 +20,7 @@ bool GridRunner::startThread(tv::db::Connection* like) {
     if (!like || !like->isOpen()) return false;
     m_backend = like->backend();
     m_own = std::make_unique<tv::db::Connection>();
-    m_own->commandTimeout = 0;   // a count may take long; the user stops it with the cancel button
+    m_own->commandTimeout = 0; // a count may take long; the user stops it with the cancel button
     m_conn = m_own.get();
     m_stopping = false;
     m_thread = std::thread([this, text = like->connectionString()] { loop(text); });
@@ -54,9 +54,10 @@ GridResult GridRunner::execute(tv::db::Connection& c, const GridQuery& q) {
     }
     // A query built on a user's text runs on the guard's session, one statement at a time.
     tv::db::Connection& u = guardia ? guardia->conexion() : c;
-    std::unique_ptr<tv::db::Recordset> rs = guardia ? u.executeSingle(q.sql, q.params, !q.native)
-                                            : q.native ? c.executeNative(q.sql)
-                                            : q.params.isEmpty() ? c.execute(q.sql) : c.executeBound(q.sql, q.params);
+    std::unique_ptr<tv::db::Recordset> rs = guardia              ? u.executeSingle(q.sql, q.params, !q.native)
+                                            : q.native           ? c.executeNative(q.sql)
+                                            : q.params.isEmpty() ? c.execute(q.sql)
+                                                                 : c.executeBound(q.sql, q.params);
     r.errors = guardia ? tv::erroresDeConsulta(u.errors()) : u.errors().items();
     for (const auto& e : r.errors)
         if (e.number == tv::db::adoerr::Cancelled) r.cancelled = true;
@@ -147,8 +148,8 @@ void GridRunner::loop(QString connectionText) {
             m_running = false;
         }
         // Delivered on the grid's thread; dropped when the runner is gone by then.
-        QMetaObject::invokeMethod(this, [done = std::move(job.done), r = std::move(r)]() mutable { done(std::move(r)); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [done = std::move(job.done), r = std::move(r)]() mutable { done(std::move(r)); }, Qt::QueuedConnection);
     }
     c.close();
 }

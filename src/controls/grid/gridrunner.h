@@ -18,11 +18,11 @@
 namespace tv::grid {
 
 struct GridQuery {
-    QString sql;            // SQL Server dialect
-    QVariantList params;    // values of its "?" marks
-    bool native = false;    // the backend's own text (catalog questions), not rewritten
-    bool soloLectura = false;   // run read-only with a time-out (stamped by the runner)
-    bool invertida = false;     // a page read from its far end: its rows come last first
+    QString sql;              // SQL Server dialect
+    QVariantList params;      // values of its "?" marks
+    bool native = false;      // the backend's own text (catalog questions), not rewritten
+    bool soloLectura = false; // run read-only with a time-out (stamped by the runner)
+    bool invertida = false;   // a page read from its far end: its rows come last first
 };
 
 struct GridResult {
@@ -69,8 +69,8 @@ private:
     static GridResult execute(tv::db::Connection& c, const GridQuery& q);
     void loop(QString connectionText);
 
-    tv::db::Connection* m_conn = nullptr;          // inline mode
-    std::unique_ptr<tv::db::Connection> m_own;     // threaded mode, used by the worker only
+    tv::db::Connection* m_conn = nullptr;      // inline mode
+    std::unique_ptr<tv::db::Connection> m_own; // threaded mode, used by the worker only
     tv::db::Backend m_backend = tv::db::Backend::None;
     std::thread m_thread;
     std::mutex m_mutex;

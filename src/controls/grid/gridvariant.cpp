@@ -17,12 +17,12 @@ const GridVariant& GridVariant::tvDbGrid() {
         g.textoCancelar = QStringLiteral("Cancelar carga...");
         g.prefijoPagina = QStringLiteral(" Página ");
         g.eventos = {
-            {1, "GrillaCargada"}, {2, "ColumnasAjustadas"}, {3, "MsFlexGridClick"}, {4, "MsFlexGridDblClick"},
-            {5, "MsFlexGridGotFocus"}, {6, "MsFlexGridLostFocus"}, {7, "MsFlexGridEnterCell"},
-            {8, "MSFlexGridKeyDown"}, {9, "MSFlexGridKeyPress"}, {10, "MSFlexGridLeaveCell"},
-            {11, "MSFlexGridMouseDown"}, {12, "MSFlexGridRowColChange"}, {13, "MSFlexGridKeyUp"},
-            {14, "txtEditChange"}, {15, "txtEditClick"}, {16, "txtEditDblClick"}, {17, "txtEditGotFocus"},
-            {18, "txtEditLostFocus"}, {19, "txtEditKeyDown"}, {20, "txtEditKeyPress"}, {21, "txtEditMouseDown"},
+            {1, "GrillaCargada"},      {2, "ColumnasAjustadas"},    {3, "MsFlexGridClick"},      {4, "MsFlexGridDblClick"},
+            {5, "MsFlexGridGotFocus"}, {6, "MsFlexGridLostFocus"},  {7, "MsFlexGridEnterCell"},  {8, "MSFlexGridKeyDown"},
+            {9, "MSFlexGridKeyPress"}, {10, "MSFlexGridLeaveCell"}, {11, "MSFlexGridMouseDown"}, {12, "MSFlexGridRowColChange"},
+            {13, "MSFlexGridKeyUp"},   {14, "txtEditChange"},       {15, "txtEditClick"},        {16, "txtEditDblClick"},
+            {17, "txtEditGotFocus"},   {18, "txtEditLostFocus"},    {19, "txtEditKeyDown"},      {20, "txtEditKeyPress"},
+            {21, "txtEditMouseDown"},
         };
         return g;
     }();
@@ -50,13 +50,12 @@ const GridVariant& GridVariant::tvDbGridM() {
         g.aliasConBlancos = true;
         g.totalesDecimalesConfigurados = true;
         g.eventos = {
-            {1, "GrillaCargada"}, {2, "ColumnasAjustadas"}, {3, "MsFlexGridClick"}, {4, "MsFlexGridDblClick"},
-            {5, "MsFlexGridGotFocus"}, {6, "MsFlexGridLostFocus"}, {7, "MsFlexGridEnterCell"},
-            {8, "MsFlexGridSelChange"}, {9, "MSFlexGridKeyDown"}, {10, "MSFlexGridKeyPress"},
-            {11, "MSFlexGridLeaveCell"}, {12, "MSFlexGridMouseDown"}, {13, "MSFlexGridRowColChange"},
-            {14, "MSFlexGridKeyUp"}, {15, "txtEditChange"}, {16, "txtEditClick"}, {17, "txtEditDblClick"},
-            {18, "txtEditGotFocus"}, {19, "txtEditLostFocus"}, {20, "txtEditKeyDown"}, {21, "txtEditKeyPress"},
-            {22, "txtEditMouseDown"}, {23, "Toolbar3Click"},
+            {1, "GrillaCargada"},           {2, "ColumnasAjustadas"},   {3, "MsFlexGridClick"},      {4, "MsFlexGridDblClick"},
+            {5, "MsFlexGridGotFocus"},      {6, "MsFlexGridLostFocus"}, {7, "MsFlexGridEnterCell"},  {8, "MsFlexGridSelChange"},
+            {9, "MSFlexGridKeyDown"},       {10, "MSFlexGridKeyPress"}, {11, "MSFlexGridLeaveCell"}, {12, "MSFlexGridMouseDown"},
+            {13, "MSFlexGridRowColChange"}, {14, "MSFlexGridKeyUp"},    {15, "txtEditChange"},       {16, "txtEditClick"},
+            {17, "txtEditDblClick"},        {18, "txtEditGotFocus"},    {19, "txtEditLostFocus"},    {20, "txtEditKeyDown"},
+            {21, "txtEditKeyPress"},        {22, "txtEditMouseDown"},   {23, "Toolbar3Click"},
         };
         return g;
     }();

@@ -15,7 +15,7 @@ struct EventoGrilla {
 };
 
 struct GridVariant {
-    QString nombre;                     // "TvDbGrid", "TvDbGridM", "TvDbGridCFiltros"
+    QString nombre; // "TvDbGrid", "TvDbGridM", "TvDbGridCFiltros"
 
     // Which text the column probe looks at when the query has no ordering. The probe itself
     // never fetches a row (it is wrapped in a condition that holds for none); the rule decides
@@ -23,15 +23,15 @@ struct GridVariant {
     enum class Sonda { Consulta, TopSinOrden, PrimerSelect };
     Sonda sonda = Sonda::Consulta;
 
-    bool decimalesConvertidos = true;   // decimal and money columns written as Decimal(14,2) unless aliased
-    QString sufijoAliasFecha;           // "_" in the map grid: its converted dates come back as Fecha_
-    bool claveSiempreEnCampos = false;  // the key goes into Campos whenever it goes into CamposConsulta
-    bool fechaElegidaMayusculas = false;// chosen-set date items written "CONVERT(NVARCHAR," (else lower case)
-    bool listasConBarra = true;         // column lists kept with "|" between items ("," in the map grid)
-    bool colorPlaceholder = true;       // CargarCampos also sets the search box's hint colour
+    bool decimalesConvertidos = true;    // decimal and money columns written as Decimal(14,2) unless aliased
+    QString sufijoAliasFecha;            // "_" in the map grid: its converted dates come back as Fecha_
+    bool claveSiempreEnCampos = false;   // the key goes into Campos whenever it goes into CamposConsulta
+    bool fechaElegidaMayusculas = false; // chosen-set date items written "CONVERT(NVARCHAR," (else lower case)
+    bool listasConBarra = true;          // column lists kept with "|" between items ("," in the map grid)
+    bool colorPlaceholder = true;        // CargarCampos also sets the search box's hint colour
 
-    QString textoCancelar;              // caption of the cancel button
-    QString prefijoPagina;              // text before the current page in the page label
+    QString textoCancelar; // caption of the cancel button
+    QString prefijoPagina; // text before the current page in the page label
 
     // Totals: the value a total caption with no matching column gets (skipped when empty: the
     // old grids wrote it into the row-number column).
@@ -52,7 +52,7 @@ struct GridVariant {
     // The list grid's page text: its first page has no key subquery (" WHERE 1=1 ").
     bool primeraPaginaSinSubconsulta = false;
 
-    QList<EventoGrilla> eventos;        // the control's event list, in order
+    QList<EventoGrilla> eventos; // the control's event list, in order
 
     int numeroEvento(const char* nombre) const;
 

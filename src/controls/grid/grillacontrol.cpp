@@ -22,7 +22,7 @@ namespace tv::grid {
 
 GrillaControl::GrillaControl(const GridVariant& variante, const char* claseClasica, QWidget* parent)
     : QWidget(parent), m_engine(new GridEngine(variante, this)) {
-    setProperty("tvKind", claseClasica);   // the classic kind the form look and form state read
+    setProperty("tvKind", claseClasica); // the classic kind the form look and form state read
 }
 
 GrillaControl::~GrillaControl() = default;
@@ -35,7 +35,8 @@ int GrillaControl::codigoTecla(const QKeyEvent* k, bool keypadAparte) {
     case Qt::Key_Up: return 38;
     case Qt::Key_Right: return 39;
     case Qt::Key_Left: return 37;
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
     case Qt::Key_Escape: return 27;
     case Qt::Key_Tab: return 9;
     case Qt::Key_Backspace: return 8;
@@ -161,27 +162,34 @@ void GrillaControl::conectarGrillaYEditor() {
         const QFontMetrics fm(m_grid->font());
         return fm.horizontalAdvance(QString(n, QLatin1Char('X'))) * kTwipsPorPixel;
     };
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now, const QModelIndex& before) {
-        if (m_actualizando) return;
-        MSFlexGrid& g = *m_engine->MsFlexGrid;
-        const bool pinta = m_pintaCeldaActual && m_engine->pPintaFilaSel;
-        if (before.isValid()) {
-            if (pinta) { g.setCellBackColor(MSFlexGrid::rgb(255, 255, 255)); g.setCellFontBold(false); }
-            raise("MSFlexGridLeaveCell");
-            emit MSFlexGridLeaveCell();
-        }
-        if (!now.isValid()) return;
-        m_actualizando = true;
-        g.setRow(now.row() + g.FixedRows());
-        g.setCol(now.column() + g.FixedCols());
-        m_actualizando = false;
-        auto pintar = [&g] { g.setCellBackColor(MSFlexGrid::rgb(0, 255, 255)); g.setCellFontBold(true); };
-        if (pinta && !m_pintaTrasCambio) pintar();
-        MSFlexGrid1_RowColChange();
-        if (pinta && m_pintaTrasCambio) pintar();
-        raise("MsFlexGridEnterCell");
-        emit MsFlexGridEnterCell();
-    });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& now, const QModelIndex& before) {
+                if (m_actualizando) return;
+                MSFlexGrid& g = *m_engine->MsFlexGrid;
+                const bool pinta = m_pintaCeldaActual && m_engine->pPintaFilaSel;
+                if (before.isValid()) {
+                    if (pinta) {
+                        g.setCellBackColor(MSFlexGrid::rgb(255, 255, 255));
+                        g.setCellFontBold(false);
+                    }
+                    raise("MSFlexGridLeaveCell");
+                    emit MSFlexGridLeaveCell();
+                }
+                if (!now.isValid()) return;
+                m_actualizando = true;
+                g.setRow(now.row() + g.FixedRows());
+                g.setCol(now.column() + g.FixedCols());
+                m_actualizando = false;
+                auto pintar = [&g] {
+                    g.setCellBackColor(MSFlexGrid::rgb(0, 255, 255));
+                    g.setCellFontBold(true);
+                };
+                if (pinta && !m_pintaTrasCambio) pintar();
+                MSFlexGrid1_RowColChange();
+                if (pinta && m_pintaTrasCambio) pintar();
+                raise("MsFlexGridEnterCell");
+                emit MsFlexGridEnterCell();
+            });
     connect(m_engine->MsFlexGrid, &MSFlexGrid::currentCellChanged, this, [this](int r, int c) {
         if (m_actualizando) return;
         m_actualizando = true;
@@ -190,7 +198,10 @@ void GrillaControl::conectarGrillaYEditor() {
             m_grid->setCurrentIndex(g.index(r - g.FixedRows(), c - g.FixedCols()));
         m_actualizando = false;
     });
-    connect(m_txtEdit, &QLineEdit::textChanged, this, [this] { raise("txtEditChange"); emit txtEditChange(); });
+    connect(m_txtEdit, &QLineEdit::textChanged, this, [this] {
+        raise("txtEditChange");
+        emit txtEditChange();
+    });
     // Drags are let in only to be seen passing (MSFlexGrid1_DragOver): nothing is dropped.
     m_grid->viewport()->setAcceptDrops(true);
 }
@@ -219,7 +230,7 @@ void GrillaControl::MSFlexGrid1_RowColChange() {
 void GrillaControl::Toolbar2_ButtonMenuClick(int item) {
     if (item < 1 || item > 2 || m_engine->menuOrden[item - 1].contains(QStringLiteral("»"))) return;
     m_engine->setOrder(qint16(item));
-    emit m_engine->controlesCambiados();   // the menu shows the new mark
+    emit m_engine->controlesCambiados(); // the menu shows the new mark
 }
 
 namespace {
@@ -264,31 +275,39 @@ void GrillaControl::conectarPaginado() {
     connect(m_ordenN, &QToolButton::clicked, m_engine, &GridEngine::ImgOrdenN_Click);
     connect(m_cboPagSelect, qOverload<int>(&QComboBox::activated), m_engine, &GridEngine::cboPagSelect_Click);
     connect(m_cboRegistros, qOverload<int>(&QComboBox::activated), this, [this](int i) {
-        if (m_engine->EvitarRecarga) return;   // the page size being shown, not chosen
+        if (m_engine->EvitarRecarga) return; // the page size being shown, not chosen
         m_engine->CboRegistros_Click(m_cboRegistros->itemText(i));
     });
     connect(m_cboFiltroCampo, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
         if (!m_actualizando) m_engine->CboFiltroCampoIndex = i;
     });
-    connect(m_engine, &GridEngine::filasAnticipadasMostradas, this, [this] {
-        aplicarAnchos();
-        new TrasPrimerPintado(m_grid->viewport(), m_engine);
-    }, Qt::DirectConnection);
-    connect(m_engine, &GridEngine::GrillaCargada, this, [this](int& p) {
-        aplicarAnchos();
-        raise("GrillaCargada");
-        emit GrillaCargada(p);
-    }, Qt::DirectConnection);
+    connect(
+        m_engine, &GridEngine::filasAnticipadasMostradas, this,
+        [this] {
+            aplicarAnchos();
+            new TrasPrimerPintado(m_grid->viewport(), m_engine);
+        },
+        Qt::DirectConnection);
+    connect(
+        m_engine, &GridEngine::GrillaCargada, this,
+        [this](int& p) {
+            aplicarAnchos();
+            raise("GrillaCargada");
+            emit GrillaCargada(p);
+        },
+        Qt::DirectConnection);
 }
 
 void GrillaControl::refrescarComun() {
     GridEngine& e = *m_engine;
     m_lblPaginas->setText(e.lblPaginas);
-    if (e.PaginaSeleccionada >= 0 && e.PaginaSeleccionada < m_cboPagSelect->count()) m_cboPagSelect->setCurrentIndex(e.PaginaSeleccionada);
+    if (e.PaginaSeleccionada >= 0 && e.PaginaSeleccionada < m_cboPagSelect->count())
+        m_cboPagSelect->setCurrentIndex(e.PaginaSeleccionada);
     refrescarCamposBusqueda();
     m_status->setText(e.StatusOrden);
     m_cmdColumnas->setVisible(e.Columnas);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_ordenAsc, m_ordenDesc, m_ordenN, m_toolbar2}) w->setVisible(!e.OcultarOrdenar);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_ordenAsc, m_ordenDesc, m_ordenN, m_toolbar2})
+        w->setVisible(!e.OcultarOrdenar);
     for (int i = 0; i < 2; ++i) {
         m_menuBuscar->actions()[i]->setText(e.menuBuscar[i]);
         m_menuOrden->actions()[i]->setText(e.menuOrden[i]);
@@ -312,11 +331,11 @@ void GrillaControl::ConfigurarFlexGridModern() {
     m_grid->setFont(QFont(QStringLiteral("Segoe UI"), 9));
     m_grid->setFrameShape(QFrame::NoFrame);
     m_grid->setShowGrid(true);
-    m_grid->setStyleSheet(QStringLiteral(
-        "QTableView { gridline-color: rgb(220,220,220); background: rgb(250,250,250);"
-        " selection-background-color: rgb(200,220,255); selection-color: black; }"
-        "QHeaderView::section { background: rgb(230,230,230); color: black; border: 1px solid rgb(180,180,180);"
-        " font-weight: bold; padding: 2px; }"));
+    m_grid->setStyleSheet(
+        QStringLiteral("QTableView { gridline-color: rgb(220,220,220); background: rgb(250,250,250);"
+                       " selection-background-color: rgb(200,220,255); selection-color: black; }"
+                       "QHeaderView::section { background: rgb(230,230,230); color: black; border: 1px solid rgb(180,180,180);"
+                       " font-weight: bold; padding: 2px; }"));
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_grid->verticalHeader()->setMinimumSectionSize(altoFilaTwips() / kTwipsPorPixel);
     m_grid->verticalHeader()->setDefaultSectionSize(altoFilaTwips() / kTwipsPorPixel);
@@ -341,7 +360,7 @@ std::optional<bool> GrillaControl::filtrarEventoGrilla(QObject* o, QEvent* ev) {
             int code = codigoTecla(k, m_keypadAparte), shift = estadoShift(k);
             raise("MSFlexGridKeyDown");
             emit MSFlexGridKeyDown(code, shift);
-            if (code == 0 && codigoTecla(k, m_keypadAparte) != 0) return true;   // the host took the key
+            if (code == 0 && codigoTecla(k, m_keypadAparte) != 0) return true; // the host took the key
             m_engine->TeclaGrilla(code);
             trasTeclaGrilla(code);
             if (!k->text().isEmpty() && k->text().at(0).isPrint()) {
@@ -357,7 +376,10 @@ std::optional<bool> GrillaControl::filtrarEventoGrilla(QObject* o, QEvent* ev) {
             MSFlexGrid1_KeyUp(code, shift);
             return false;
         }
-        case QEvent::FocusIn: raise("MsFlexGridGotFocus"); emit MsFlexGridGotFocus(); return false;
+        case QEvent::FocusIn:
+            raise("MsFlexGridGotFocus");
+            emit MsFlexGridGotFocus();
+            return false;
         case QEvent::FocusOut: MSFlexGrid1_LostFocus(); return false;
         default: return false;
         }
@@ -369,7 +391,7 @@ std::optional<bool> GrillaControl::filtrarEventoGrilla(QObject* o, QEvent* ev) {
         }
         if (ev->type() == QEvent::DragMove) {
             MSFlexGrid1_DragOver();
-            ev->ignore();   // no drop here
+            ev->ignore(); // no drop here
             return true;
         }
         if (ev->type() == QEvent::MouseButtonPress) {
@@ -401,10 +423,24 @@ std::optional<bool> GrillaControl::filtrarEventoGrilla(QObject* o, QEvent* ev) {
             }
             return false;
         }
-        case QEvent::FocusIn: focoEditor(true); raise("txtEditGotFocus"); emit txtEditGotFocus(); return false;
-        case QEvent::FocusOut: focoEditor(false); raise("txtEditLostFocus"); emit txtEditLostFocus(); return false;
-        case QEvent::MouseButtonRelease: raise("txtEditClick"); emit txtEditClick(); return false;
-        case QEvent::MouseButtonDblClick: raise("txtEditDblClick"); emit txtEditDblClick(); return false;
+        case QEvent::FocusIn:
+            focoEditor(true);
+            raise("txtEditGotFocus");
+            emit txtEditGotFocus();
+            return false;
+        case QEvent::FocusOut:
+            focoEditor(false);
+            raise("txtEditLostFocus");
+            emit txtEditLostFocus();
+            return false;
+        case QEvent::MouseButtonRelease:
+            raise("txtEditClick");
+            emit txtEditClick();
+            return false;
+        case QEvent::MouseButtonDblClick:
+            raise("txtEditDblClick");
+            emit txtEditDblClick();
+            return false;
         case QEvent::MouseMove: {
             auto* m = static_cast<QMouseEvent*>(ev);
             int button = int(m->buttons() & Qt::LeftButton ? 1 : 0), shift = estadoShift(m);
@@ -420,7 +456,13 @@ std::optional<bool> GrillaControl::filtrarEventoGrilla(QObject* o, QEvent* ev) {
 }
 
 void GrillaControl::clicGrilla(QMouseEvent*) {
-    QMetaObject::invokeMethod(this, [this] { raise("MsFlexGridClick"); emit MsFlexGridClick(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            raise("MsFlexGridClick");
+            emit MsFlexGridClick();
+        },
+        Qt::QueuedConnection);
 }
 
 int GrillaControl::pageSizeGuardado() const { return m_engine->PageSize; }
@@ -463,7 +505,7 @@ QLabel* GrillaControl::crearControlesPaginado(QWidget* barra, const EstiloPagina
         m_cboPagSelect->setFont(*e.fuenteTextos);
     }
     auto* lista = new QListView(m_cboPagSelect);
-    lista->setUniformItemSizes(true);   // 200,000 pages are listed without measuring each
+    lista->setUniformItemSizes(true); // 200,000 pages are listed without measuring each
     m_cboPagSelect->setView(lista);
     m_cboPagSelect->setModel(m_engine->cboPagSelect);
     m_cboPagSelect->setMinimumWidth(e.anchoPagSelect);

@@ -19,7 +19,9 @@ class QPushButton;
 class QTableView;
 class QToolButton;
 
-namespace tv::db { class Connection; }
+namespace tv::db {
+class Connection;
+}
 
 namespace tv::grid {
 
@@ -53,7 +55,7 @@ public:
     QString camposSelGuardados() const;
     void setCamposSelGuardados(const QString& campos);
     Q_INVOKABLE int Cols() const;
-    Q_INVOKABLE int ColWidth(int col) const;          // twips
+    Q_INVOKABLE int ColWidth(int col) const; // twips
     Q_INVOKABLE void setColWidth(int col, int twips);
 
     // The grid's modern look (font, lines, header) and the engine's settings for it.
@@ -180,13 +182,13 @@ protected:
     // "Página:" with its list, the ordering menu and buttons), created in `barra` with each grid's
     // own look for the caption; the returned label is "Página:". The grid lays them out.
     struct EstiloPaginado {
-        QFont fuenteEtiqueta;     // the page caption's font (bold)
-        int anchoEtiqueta;        // its minimum width, pixels
-        QString estiloEtiqueta;   // its style sheet
-        int anchoPagSelect;       // the page list's minimum width
-        int anchoOrden = 0;       // the ordering menu button's minimum width (0: its own)
-        const QFont* fuenteTextos = nullptr;   // the "Página:" label and the list, when set
-        int altoBotones = 28;     // the buttons' minimum height
+        QFont fuenteEtiqueta;                // the page caption's font (bold)
+        int anchoEtiqueta;                   // its minimum width, pixels
+        QString estiloEtiqueta;              // its style sheet
+        int anchoPagSelect;                  // the page list's minimum width
+        int anchoOrden = 0;                  // the ordering menu button's minimum width (0: its own)
+        const QFont* fuenteTextos = nullptr; // the "Página:" label and the list, when set
+        int altoBotones = 28;                // the buttons' minimum height
     };
     QLabel* crearControlesPaginado(QWidget* barra, const EstiloPaginado& e);
     static QToolButton* boton(const QString& texto, const QString& tip, QWidget* parent, int alto = 28);

@@ -10,13 +10,19 @@ MSFlexGrid::MSFlexGrid(QObject* parent) : QAbstractTableModel(parent) {
 }
 
 void MSFlexGrid::changed() {
-    if (!m_redraw) { m_dirty = true; return; }
+    if (!m_redraw) {
+        m_dirty = true;
+        return;
+    }
     beginResetModel();
     endResetModel();
 }
 
 void MSFlexGrid::cellChanged(int r, int c) {
-    if (!m_redraw) { m_dirty = true; return; }
+    if (!m_redraw) {
+        m_dirty = true;
+        return;
+    }
     if (r < m_fixedRows || c < m_fixedCols) {
         emit headerDataChanged(r < m_fixedRows ? Qt::Horizontal : Qt::Vertical, 0,
                                r < m_fixedRows ? qMax(0, columnCount() - 1) : qMax(0, rowCount() - 1));
@@ -85,7 +91,9 @@ void MSFlexGrid::setTextMatrix(int r, int c, const QString& text) {
 }
 
 int MSFlexGrid::ColWidth(int c) const {
-    completar(); return m_widths.value(c, -1); }
+    completar();
+    return m_widths.value(c, -1);
+}
 
 void MSFlexGrid::setColWidth(int c, int twips) {
     completar();
@@ -115,7 +123,9 @@ void MSFlexGrid::setCellForeColor(quint32 color) {
 }
 
 bool MSFlexGrid::CellFontBold() const {
-    completar(); return m_format.value(key(m_row, m_col)).bold; }
+    completar();
+    return m_format.value(key(m_row, m_col)).bold;
+}
 
 void MSFlexGrid::setCellFontBold(bool bold) {
     completar();
@@ -238,9 +248,15 @@ void MSFlexGrid::soltarDiferidos() {
 
 void MSFlexGrid::reserveFormats(qsizetype n) { m_format.reserve(n); }
 
-void MSFlexGrid::setRowBackColor(int r, int c1, int c2, quint32 color) { completar(); tramoFila(r, c1, c2, color, -1); }
+void MSFlexGrid::setRowBackColor(int r, int c1, int c2, quint32 color) {
+    completar();
+    tramoFila(r, c1, c2, color, -1);
+}
 
-void MSFlexGrid::setRowColors(int r, int c1, int c2, quint32 back, quint32 fore) { completar(); tramoFila(r, c1, c2, back, fore); }
+void MSFlexGrid::setRowColors(int r, int c1, int c2, quint32 back, quint32 fore) {
+    completar();
+    tramoFila(r, c1, c2, back, fore);
+}
 
 void MSFlexGrid::tramoFila(int r, int c1, int c2, quint32 color, qint64 fore) {
     if (r < 0 || r >= m_rows) return;
@@ -261,7 +277,10 @@ void MSFlexGrid::tramoFila(int r, int c1, int c2, quint32 color, qint64 fore) {
             if (c < c1 || c > c2) m_format[key(r, c)].back = old->color;
     }
     m_rowBack.insert(r, RowBack{c1, c2, color, fore});
-    if (!m_redraw) { m_dirty = true; return; }
+    if (!m_redraw) {
+        m_dirty = true;
+        return;
+    }
     if (fore < 0 || r < m_fixedRows) {
         for (int c = c1; c <= c2; ++c) cellChanged(r, c);
         return;
@@ -297,7 +316,7 @@ int MSFlexGrid::rowCount(const QModelIndex& parent) const { return parent.isVali
 int MSFlexGrid::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : qMax(0, m_cols - m_fixedCols); }
 
 QColor MSFlexGrid::color(quint32 vb) {
-    if (vb == 0x8000000F) return QColor(240, 240, 240);   // button face
+    if (vb == 0x8000000F) return QColor(240, 240, 240); // button face
     return QColor(int(vb & 0xff), int((vb >> 8) & 0xff), int((vb >> 16) & 0xff));
 }
 
@@ -306,8 +325,7 @@ QVariant MSFlexGrid::data(const QModelIndex& index, int role) const {
     const int r = index.row() + m_fixedRows, c = index.column() + m_fixedCols;
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
-        return texto(r, c);
+    case Qt::ToolTipRole: return texto(r, c);
     case Qt::BackgroundRole: {
         const auto it = m_format.constFind(key(r, c));
         if (it != m_format.constEnd() && it->back >= 0) return color(quint32(it->back));
@@ -322,11 +340,14 @@ QVariant MSFlexGrid::data(const QModelIndex& index, int role) const {
     }
     case Qt::FontRole: {
         const auto it = m_format.constFind(key(r, c));
-        if (it != m_format.constEnd() && it->bold) { QFont f; f.setBold(true); return f; }
+        if (it != m_format.constEnd() && it->bold) {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
         return {};
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -339,7 +360,13 @@ QVariant MSFlexGrid::headerData(int section, Qt::Orientation o, int role) const 
         const qint64 b = fondo(r, c);
         return b >= 0 ? QVariant(color(quint32(b))) : QVariant(QColor(230, 230, 230));
     }
-    case Qt::FontRole: if (o == Qt::Horizontal) { QFont f; f.setBold(true); return f; } return {};
+    case Qt::FontRole:
+        if (o == Qt::Horizontal) {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        return {};
     default: return {};
     }
 }

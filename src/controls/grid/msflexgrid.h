@@ -29,15 +29,33 @@ class MSFlexGrid : public QAbstractTableModel {
 public:
     explicit MSFlexGrid(QObject* parent = nullptr);
 
-    int Rows() const { completar(); return m_rows; }
+    int Rows() const {
+        completar();
+        return m_rows;
+    }
     void setRows(int n);
-    int Cols() const { completar(); return m_cols; }
+    int Cols() const {
+        completar();
+        return m_cols;
+    }
     void setCols(int n);
-    int FixedRows() const { completar(); return m_fixedRows; }
-    int FixedCols() const { completar(); return m_fixedCols; }
-    int Row() const { completar(); return m_row; }
+    int FixedRows() const {
+        completar();
+        return m_fixedRows;
+    }
+    int FixedCols() const {
+        completar();
+        return m_fixedCols;
+    }
+    int Row() const {
+        completar();
+        return m_row;
+    }
     void setRow(int r);
-    int Col() const { completar(); return m_col; }
+    int Col() const {
+        completar();
+        return m_col;
+    }
     void setCol(int c);
 
     QString TextMatrix(int r, int c) const;
@@ -64,7 +82,10 @@ public:
     // The colours of a cell by address, for painting (absent: -1).
     qint64 backColorAt(int r, int c) const;
 
-    bool Redraw() const { completar(); return m_redraw; }
+    bool Redraw() const {
+        completar();
+        return m_redraw;
+    }
     void setRedraw(bool on);
     // Empties every cell and its format; rows and columns stay.
     void Clear();
@@ -199,17 +220,21 @@ private:
     void tramoFila(int r, int c1, int c2, quint32 color, qint64 fore);
 
     int m_rows = 2, m_cols = 2, m_fixedRows = 1, m_fixedCols = 1, m_row = 1, m_col = 1;
-    mutable QVector<QString> m_cells;   // m_rows * m_cols, or the first rows of them (see celdasCompletas)
+    mutable QVector<QString> m_cells; // m_rows * m_cols, or the first rows of them (see celdasCompletas)
     // The deferred page: its source, the rows and columns it covers (from row 1 and column 1),
     // and which of those cells already hold their text.
     std::shared_ptr<const TextosDiferidos> m_diferidos;
     int m_filasDiferidas = 0, m_colsDiferidas = 0;
     mutable std::vector<quint8> m_hechas;
-    QVector<QString> m_spare;        // the block of the page before, for the next one
+    QVector<QString> m_spare; // the block of the page before, for the next one
     QHash<qint64, Format> m_format;
     // A background given to a run of a row's cells at once (the alternate rows' shade): one entry
     // a row instead of one a cell. A cell's own colour goes before it.
-    struct RowBack { int c1 = 0, c2 = -1; quint32 color = 0; qint64 fore = -1; };
+    struct RowBack {
+        int c1 = 0, c2 = -1;
+        quint32 color = 0;
+        qint64 fore = -1;
+    };
     QHash<int, RowBack> m_rowBack;
     qint64 rowBackAt(int r, int c) const {
         const auto it = m_rowBack.constFind(r);

@@ -23,7 +23,6 @@
 
 namespace tv::grid {
 
-
 TvDbGrid::TvDbGrid(QWidget* parent) : GrillaControl(GridVariant::tvDbGrid(), "TvDbGrid", parent) {
     const QFont ui(QStringLiteral("Segoe UI"), 9);
 
@@ -62,7 +61,8 @@ TvDbGrid::TvDbGrid(QWidget* parent) : GrillaControl(GridVariant::tvDbGrid(), "Tv
     // The export's progress line shares the progress bar's place; wide enough for its text.
     m_picMsg = new tv::CuadroAvance(m_filtros);
     m_picMsg->setFont(QFont(QStringLiteral("Calibri"), 9));
-    m_picMsg->setMinimumWidth(QFontMetrics(m_picMsg->font()).horizontalAdvance(QStringLiteral(" Leidos: 1000000 DE 1000000 Avance: 100% ")) + 12);
+    m_picMsg->setMinimumWidth(
+        QFontMetrics(m_picMsg->font()).horizontalAdvance(QStringLiteral(" Leidos: 1000000 DE 1000000 Avance: 100% ")) + 12);
     m_picMsg->setFixedHeight(18);
     m_picMsg->hide();
     fl->addWidget(m_cmdCancel);
@@ -83,15 +83,16 @@ TvDbGrid::TvDbGrid(QWidget* parent) : GrillaControl(GridVariant::tvDbGrid(), "Tv
     QFont etiqueta(QStringLiteral("Segoe UI"), 9);
     etiqueta.setBold(true);
     auto* lblPagSelect = crearControlesPaginado(
-        m_comandos, {etiqueta, 130, QStringLiteral("QLabel { background: white; border: 2px solid black; padding: 2px 6px; }"), 80, 0, &ui});
+        m_comandos,
+        {etiqueta, 130, QStringLiteral("QLabel { background: white; border: 2px solid black; padding: 2px 6px; }"), 80, 0, &ui});
     m_lblPaginas->setText(QStringLiteral("Página 1 de 1"));
     m_cmdColumnas = new QPushButton(QStringLiteral("Columnas"), m_comandos);
     m_cmdColumnas->hide();
     m_lblTotalReg = new QLabel(QStringLiteral("Total Reg: "), m_comandos);
     m_lblTotalReg->setFont(ui);
     for (QWidget* w : std::initializer_list<QWidget*>{m_cmdPrimero, m_cmdAnterior, m_lblPaginas, m_cmdSiguiente, m_cmdUltimo,
-                                                       lblPagSelect, m_cboPagSelect, m_toolbar2, m_ordenAsc, m_ordenDesc,
-                                                       m_ordenN, m_cmdColumnas, m_lblTotalReg})
+                                                      lblPagSelect, m_cboPagSelect, m_toolbar2, m_ordenAsc, m_ordenDesc, m_ordenN,
+                                                      m_cmdColumnas, m_lblTotalReg})
         cl->addWidget(w);
     cl->addStretch(1);
 
@@ -107,11 +108,17 @@ TvDbGrid::TvDbGrid(QWidget* parent) : GrillaControl(GridVariant::tvDbGrid(), "Tv
         m_cmdCancel->setVisible(visible);
         m_pbar->setValue(valor);
     });
-    connect(m_engine, &GridEngine::ColumnasAjustadas, this, [this] { raise("ColumnasAjustadas"); emit ColumnasAjustadas(); });
+    connect(m_engine, &GridEngine::ColumnasAjustadas, this, [this] {
+        raise("ColumnasAjustadas");
+        emit ColumnasAjustadas();
+    });
     seguirAnchos(false);
     conectarPaginado();
     m_cboRegistros->lineEdit()->installEventFilter(this);
-    connect(m_txtBuscar, &QLineEdit::returnPressed, this, [this] { buscar(); m_txtBuscar->setFocus(); });
+    connect(m_txtBuscar, &QLineEdit::returnPressed, this, [this] {
+        buscar();
+        m_txtBuscar->setFocus();
+    });
     connect(m_cmdColumnas, &QPushButton::clicked, this, &TvDbGrid::cmdColumnas_Click);
 
     m_exportacion = std::make_unique<tv::ExportacionGrilla>(*this, tv::ExportacionGrilla::deTvDbGrid());
@@ -135,9 +142,8 @@ void TvDbGrid::crearHerramientas(QWidget* barra) {
     QLayout* lay = barra->layout();
     m_menuBuscar = new QMenu(this);
     for (int i = 0; i < 2; ++i) m_menuBuscar->addAction(m_engine->menuBuscar[i]);
-    connect(m_menuBuscar, &QMenu::triggered, this, [this](QAction* a) {
-        Toolbar1_ButtonMenuClick(int(m_menuBuscar->actions().indexOf(a)) + 1);
-    });
+    connect(m_menuBuscar, &QMenu::triggered, this,
+            [this](QAction* a) { Toolbar1_ButtonMenuClick(int(m_menuBuscar->actions().indexOf(a)) + 1); });
     m_buscarMenu = new QToolButton(barra);
     m_buscarMenu->setObjectName(QStringLiteral("BUSCAR_MENU"));
     m_buscarMenu->setArrowType(Qt::DownArrow);
@@ -164,7 +170,7 @@ void TvDbGrid::crearHerramientas(QWidget* barra) {
         {QStringLiteral("Excel"), QStringLiteral("Excel"), QStringLiteral("Exportar a Excel")}};
     // The bar draws each caption in a box of its text plus 420 twips (at least 780), 90 twips
     // apart: its width is set from the same measures so nothing is cut.
-    const QFontMetrics fm(QFont(QStringLiteral("Segoe UI"), 11));   // titles are drawn two points up
+    const QFontMetrics fm(QFont(QStringLiteral("Segoe UI"), 11)); // titles are drawn two points up
     int ancho = 90;
     for (const auto& it : items) {
         m_toolbar1->AddItem(it[0], it[1], it[2]);
@@ -212,9 +218,9 @@ const QStringList& TvDbGrid::ProgramasExportacionPropia() {
     return programas;
 }
 
-tv::exportar::Resultado TvDbGrid::ExportarExcelPorRsOSCX(QString& sql, bool Preview, const QString& ElTitulo, const QString& ElTitulo1,
-                                                         const QString& ElNombre, tv::CuadroAvance* PicMsg, int cantHojas,
-                                                         const QString& CamposTotaliza) {
+tv::exportar::Resultado TvDbGrid::ExportarExcelPorRsOSCX(QString& sql, bool Preview, const QString& ElTitulo,
+                                                         const QString& ElTitulo1, const QString& ElNombre,
+                                                         tv::CuadroAvance* PicMsg, int cantHojas, const QString& CamposTotaliza) {
     return m_exportacion->ExportarExcelPorRsOSCX(sql, Preview, ElTitulo, ElTitulo1, ElNombre, PicMsg, cantHojas, CamposTotaliza);
 }
 

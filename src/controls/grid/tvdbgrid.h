@@ -46,7 +46,10 @@ public:
     void cmdColumnas_Click();
     void LeerCampos() { m_engine->LeerCampos(); }
     bool GrabaCampos() { return m_engine->GrabaCampos(); }
-    void AjustarColumnas() { m_engine->AjustarColumnas(); aplicarAnchos(); }
+    void AjustarColumnas() {
+        m_engine->AjustarColumnas();
+        aplicarAnchos();
+    }
 
     // The grid's own export of a query: every page into a workbook, progress in PicMsg.
     tv::exportar::Resultado ExportarExcelPorRsOSCX(QString& sql, bool Preview, const QString& ElTitulo, const QString& ElTitulo1,

@@ -43,7 +43,8 @@ namespace {
 // The first bar's items that follow a visibility property, in the properties' order; the sixth
 // property is the action combo.
 const char* const kItemsVisibles[] = {"Nuevo", "Editar", "Eliminar", "Mapa", "Salir"};
-const char* const kPropiedades[] = {"NuevoVisible", "EditarVisible", "BorrarVisible", "MapsVisible", "CerrarVisible", "AccionVisible"};
+const char* const kPropiedades[] = {"NuevoVisible", "EditarVisible", "BorrarVisible",
+                                    "MapsVisible",  "CerrarVisible", "AccionVisible"};
 
 // The check column: "q" drawn as an empty box, "þ" as a ticked one.
 class CabeceraMarcas : public QHeaderView {
@@ -75,7 +76,10 @@ protected:
 bool comoBooleano(const QVariant& v, bool* out) {
     if (!tv::hasValue(v)) return false;
     const int id = v.metaType().id();
-    if (id == QMetaType::Bool) { *out = v.toBool(); return true; }
+    if (id == QMetaType::Bool) {
+        *out = v.toBool();
+        return true;
+    }
     if (id != QMetaType::QString) {
         bool ok = false;
         const double d = v.toDouble(&ok);
@@ -83,8 +87,16 @@ bool comoBooleano(const QVariant& v, bool* out) {
         return ok;
     }
     const QString t = v.toString().trimmed();
-    for (const char* w : {"true", "verdadero"}) if (t.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) { *out = true; return true; }
-    for (const char* w : {"false", "falso"}) if (t.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) { *out = false; return true; }
+    for (const char* w : {"true", "verdadero"})
+        if (t.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) {
+            *out = true;
+            return true;
+        }
+    for (const char* w : {"false", "falso"})
+        if (t.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) {
+            *out = false;
+            return true;
+        }
     bool ok = false;
     const double d = t.toDouble(&ok);
     if (ok) *out = d != 0;
@@ -123,10 +135,13 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
 
     UserControl_Initialize();
     // A page shown from its first rows gets the widths a load leaves now, and again once whole.
-    connect(m_engine, &GridEngine::filasAnticipadasMostradas, this, [this] {
-        AjustarColumnas();
-        m_ajustarAlCompletar = true;
-    }, Qt::DirectConnection);
+    connect(
+        m_engine, &GridEngine::filasAnticipadasMostradas, this,
+        [this] {
+            AjustarColumnas();
+            m_ajustarAlCompletar = true;
+        },
+        Qt::DirectConnection);
     connect(m_engine, &GridEngine::cargaTerminada, this, [this] {
         if (std::exchange(m_ajustarAlCompletar, false)) AjustarColumnas();
         setEnabled(true);
@@ -142,7 +157,6 @@ TvDbGridCFiltros::TvDbGridCFiltros(QWidget* parent)
 
     vigilarHijos();
 }
-
 
 TvDbGridCFiltros::~TvDbGridCFiltros() = default;
 
@@ -225,7 +239,8 @@ void TvDbGridCFiltros::crearComandos() {
     crearCboRegistros(m_comandos);
     m_cboRegistros->setFixedWidth(70);
     auto* lblPagSelect = crearControlesPaginado(
-        m_comandos, {negrita, 120, QStringLiteral("QLabel { background: white; border: 2px solid black; padding: 2px 4px; }"), 72, 64, nullptr, 30});
+        m_comandos, {negrita, 120, QStringLiteral("QLabel { background: white; border: 2px solid black; padding: 2px 4px; }"), 72,
+                     64, nullptr, 30});
     m_lblTotalReg = new QLabel(QStringLiteral("Total Reg: "), m_comandos);
     m_lblTotalReg->setObjectName(QStringLiteral("LblTotalReg"));
     m_lblTotalReg->setMinimumWidth(1335 / kTwipsPorPixel);
@@ -245,8 +260,8 @@ void TvDbGridCFiltros::crearComandos() {
     m_pbar->setTextVisible(false);
     m_pbar->hide();
     for (QWidget* w : std::initializer_list<QWidget*>{m_cboRegistros, m_cmdPrimero, m_cmdAnterior, m_lblPaginas, m_cmdSiguiente,
-                                                       m_cmdUltimo, lblPagSelect, m_cboPagSelect, m_toolbar2, m_ordenAsc,
-                                                       m_ordenDesc, m_ordenN, m_lblTotalReg})
+                                                      m_cmdUltimo, lblPagSelect, m_cboPagSelect, m_toolbar2, m_ordenAsc,
+                                                      m_ordenDesc, m_ordenN, m_lblTotalReg})
         cl->addWidget(w);
     // The load's banner takes the room the bar has left and never asks for more: it comes and
     // goes while the window is on screen (a reload, a search), and a window as wide as a small
@@ -308,8 +323,10 @@ void TvDbGridCFiltros::conectar() {
         });
     });
     connect(m_cmdMarcarDesmarcar, &QPushButton::clicked, this, &TvDbGridCFiltros::cmdMarcarDesmarcar_Click);
-    connect(m_utilLum[0], &UtilLum::click, this, [this](const QString& t) { protegido("UtilLum1_click", [&] { UtilLum1_click(t); }); });
-    connect(m_utilLum[1], &UtilLum::click, this, [this](const QString& t) { protegido("UtilLum2_click", [&] { UtilLum2_click(t); }); });
+    connect(m_utilLum[0], &UtilLum::click, this,
+            [this](const QString& t) { protegido("UtilLum1_click", [&] { UtilLum1_click(t); }); });
+    connect(m_utilLum[1], &UtilLum::click, this,
+            [this](const QString& t) { protegido("UtilLum2_click", [&] { UtilLum2_click(t); }); });
     // The fifth bar's "Buscar" does nothing: the search runs with Enter in the box.
     // A click on a row's check cell, and on the corner cell (the captions' row of column 0).
     connect(m_grid->verticalHeader(), &QHeaderView::sectionClicked, this, [this](int s) {
@@ -399,9 +416,7 @@ void TvDbGridCFiltros::protegido(const char* rutina, const std::function<void()>
 
 // ---- life ------------------------------------------------------------------------------------
 
-void TvDbGridCFiltros::InitProperties() {
-    m_engine->InitProperties();
-}
+void TvDbGridCFiltros::InitProperties() { m_engine->InitProperties(); }
 
 void TvDbGridCFiltros::ReadProperties(const tv::PropertyBag& bag) {
     m_engine->ReadProperties(bag);
@@ -461,19 +476,22 @@ bool TvDbGridCFiltros::eventFilter(QObject* o, QEvent* ev) {
     if (o == m_txtBuscar) {
         if (ev->type() == QEvent::FocusIn && m_txtBuscar->text().compare(GridEngine::kPlaceholder, Qt::CaseInsensitive) == 0)
             m_txtBuscar->clear();
-        else if (ev->type() == QEvent::FocusOut)
-            mostrarBusqueda();
+        else if (ev->type() == QEvent::FocusOut) mostrarBusqueda();
         return false;
     }
     // Backspace does not edit the page size here.
-    if (o == m_cboRegistros->lineEdit() && ev->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(ev)->key() == Qt::Key_Backspace)
+    if (o == m_cboRegistros->lineEdit() && ev->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(ev)->key() == Qt::Key_Backspace)
         return true;
     if (auto r = filtrarEventoGrilla(o, ev)) return *r;
     return QWidget::eventFilter(o, ev);
 }
 
 void TvDbGridCFiltros::trasTeclaGrilla(int code) {
-    if (code == 39 || code == 37) { raise("MsFlexGridEnterCell"); emit MsFlexGridEnterCell(); }
+    if (code == 39 || code == 37) {
+        raise("MsFlexGridEnterCell");
+        emit MsFlexGridEnterCell();
+    }
 }
 
 // The click goes to MSFlexGrid1_Click (marks, painting) with the cell under the pointer, which
@@ -481,8 +499,8 @@ void TvDbGridCFiltros::trasTeclaGrilla(int code) {
 void TvDbGridCFiltros::clicGrilla(QMouseEvent* m) {
     const QModelIndex i = m_grid->indexAt(m->position().toPoint());
     const int fila = i.isValid() ? i.row() + 1 : -1, col = i.isValid() ? i.column() + 1 : -1;
-    QMetaObject::invokeMethod(this, [this, fila, col] { protegido("MSFlexGrid1_Click", [&] { MSFlexGrid1_Click(fila, col); }); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, fila, col] { protegido("MSFlexGrid1_Click", [&] { MSFlexGrid1_Click(fila, col); }); }, Qt::QueuedConnection);
 }
 
 void TvDbGridCFiltros::focoEditor(bool entra) {

@@ -28,9 +28,16 @@ class QTableView;
 class QToolButton;
 class UtilLum;
 
-namespace tv { class PropertyBag; }
-namespace tv::db { class Connection; }
-namespace tv::vistas { class FrmEditarConsulta; class FrmFiltro; }
+namespace tv {
+class PropertyBag;
+}
+namespace tv::db {
+class Connection;
+}
+namespace tv::vistas {
+class FrmEditarConsulta;
+class FrmFiltro;
+} // namespace tv::vistas
 
 namespace tv::grid {
 
@@ -49,9 +56,9 @@ public:
     // Without a connection set (setConnection) the grid runs on the session's main connection.
 
     // ---- public variables the host sets ----
-    QString Tabla;                 // base view of the list ("VT_CLIENTES", "VT_PROVEEDORES")
-    QString Proceso;               // owner of the saved views ("<program>_C" / "_P")
-    QString ClavePrimaria = QStringLiteral("CODIGO");   // key column the map command reads
+    QString Tabla;                                    // base view of the list ("VT_CLIENTES", "VT_PROVEEDORES")
+    QString Proceso;                                  // owner of the saved views ("<program>_C" / "_P")
+    QString ClavePrimaria = QStringLiteral("CODIGO"); // key column the map command reads
     bool Cliente = false, Proveedor = false;
     QString CamposObligatorios;
     bool& pCheckList;
@@ -66,8 +73,8 @@ public:
 
     // ---- the current view's grouping (set by the saved-view loader) ----
     QString CampoGrupo;
-    QStringList CamposTotal;       // caption of each totals entry
-    QList<int> FuncionesTotal;     // 1 sum, 2 count, per entry
+    QStringList CamposTotal;   // caption of each totals entry
+    QList<int> FuncionesTotal; // 1 sum, 2 count, per entry
     int CantTotales() const { return int(CamposTotal.size()); }
 
     // ---- what the saved views leave ----
@@ -180,7 +187,7 @@ public:
     static QString programaMapas();
 
 signals:
-    void Toolbar3Click(const QString& Button);   // kept in the list; nothing raises it
+    void Toolbar3Click(const QString& Button); // kept in the list; nothing raises it
     void ImagenClick(const QString& Boton);
     void cmbAccionClick(QString& Cual);
     void PropertyChanged(const QString& nombre);
@@ -238,8 +245,8 @@ private:
     bool m_visibles[6] = {true, true, true, true, true, true};
     bool m_vistaFacturacionAutCliLista = false;
     QString m_lote;
-    std::optional<QPoint> m_desplazamiento;   // the scroll RecargarPagina puts back
-    bool m_ajustarAlCompletar = false;   // the page on view is its first rows: fit the widths again when whole
+    std::optional<QPoint> m_desplazamiento; // the scroll RecargarPagina puts back
+    bool m_ajustarAlCompletar = false;      // the page on view is its first rows: fit the widths again when whole
 };
 
 } // namespace tv::grid

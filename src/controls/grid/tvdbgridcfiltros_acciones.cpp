@@ -22,8 +22,9 @@ void TvDbGridCFiltros::CargarCombo() {
     if (Cliente) m_cmbAccion->addItem(QStringLiteral("Enviar invitacion al Portal"));
     m_cmbAccion->addItems({QStringLiteral("Ver Mapa"), QStringLiteral("Enviar Mensaje")});
     if (Cliente)
-        m_cmbAccion->addItems({QStringLiteral("Imprimir Guia Transporte"), QStringLiteral("Imprimir Sobre"), QStringLiteral("Asignar Vendedor"),
-                               QStringLiteral("Asignar Zona"), QStringLiteral("Aumentar Valores de Facturacion automatica"),
+        m_cmbAccion->addItems({QStringLiteral("Imprimir Guia Transporte"), QStringLiteral("Imprimir Sobre"),
+                               QStringLiteral("Asignar Vendedor"), QStringLiteral("Asignar Zona"),
+                               QStringLiteral("Aumentar Valores de Facturacion automatica"),
                                QStringLiteral("Agregar concepto Facturacion Automatica"), QStringLiteral("Lugar De Entrega")});
     else
         m_cmbAccion->addItems({QStringLiteral("Asignar Retencion Ganancias"), QStringLiteral("Asignar Retencion Ingresos Brutos"),
@@ -70,7 +71,9 @@ void TvDbGridCFiltros::cmdMarcarDesmarcar_Click() {
     MSFlexGrid& g = *m_engine->MsFlexGrid;
     const int datos = int(m_engine->valoresPagina().size());
     for (int r = 1; r <= datos && r < g.Rows(); ++r)
-        g.setTextMatrix(r, 0, g.TextMatrix(r, 0).compare(QLatin1String("q"), Qt::CaseInsensitive) == 0 ? QStringLiteral("þ") : QStringLiteral("q"));
+        g.setTextMatrix(r, 0,
+                        g.TextMatrix(r, 0).compare(QLatin1String("q"), Qt::CaseInsensitive) == 0 ? QStringLiteral("þ")
+                                                                                                 : QStringLiteral("q"));
 }
 
 void TvDbGridCFiltros::MSFlexGrid1_Click(int mouseRow, int mouseCol) {
@@ -85,8 +88,9 @@ void TvDbGridCFiltros::MSFlexGrid1_Click(int mouseRow, int mouseCol) {
     }
     if (pCheckList && mouseCol == 0) {
         auto invertir = [&g](int r) {
-            g.setTextMatrix(r, 0, g.TextMatrix(r, 0).compare(QLatin1String("q"), Qt::CaseInsensitive) == 0 ? QStringLiteral("þ")
-                                                                                                           : QStringLiteral("q"));
+            g.setTextMatrix(r, 0,
+                            g.TextMatrix(r, 0).compare(QLatin1String("q"), Qt::CaseInsensitive) == 0 ? QStringLiteral("þ")
+                                                                                                     : QStringLiteral("q"));
         };
         // Marks belong to the data rows: the captions' row and the totals rows keep theirs.
         const int datos = int(m_engine->valoresPagina().size());

@@ -62,7 +62,8 @@ void TvDbGridCFiltros::CargarUtillum() {
     for (const char* t : {"Recargar", "AjustesCol", "excel", "Nuevo", "Editar", "Eliminar", "Mapa", "Salir"}) {
         const QString tag = QString::fromLatin1(t);
         const QString caption = tag == QLatin1String("AjustesCol") ? QStringLiteral("Ajustar")
-                                : tag == QLatin1String("excel")    ? QStringLiteral("Exportar") : tag;
+                                : tag == QLatin1String("excel")    ? QStringLiteral("Exportar")
+                                                                   : tag;
         b->AddItem(tag, caption);
     }
     b->TerminarActualizacion();
@@ -76,7 +77,7 @@ void TvDbGridCFiltros::CargarUtillum() {
 void TvDbGridCFiltros::colorTema() {
     const QColor c = colorDeTema(m_utilLum[0]->Theme());
     const QString fondo = c.name();
-    const QString letra = QStringLiteral("#F0F0F0");   // the button-face colour
+    const QString letra = QStringLiteral("#F0F0F0"); // the button-face colour
     m_filtros->setStyleSheet(QStringLiteral("QFrame#FrmFiltros1 { background: %1; }"
                                             "QLabel { color: %2; background: %1; }"
                                             "QComboBox#cboVista, QComboBox#cmbAccion, QLineEdit#txtBuscar"
@@ -122,8 +123,7 @@ void TvDbGridCFiltros::AcomodarBotones(const QString& Tag, bool valor) {
         m_utilLum[0]->SetItemVisible(Tag, valor);
         // The bar is as wide as its shown titles: a hidden one gives its room back to the row.
         ajustarBarraATitulos(m_utilLum[0]);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void TvDbGridCFiltros::UtilLum1_click(const QString& BTag) {
@@ -180,7 +180,8 @@ void TvDbGridCFiltros::loadUserQuery(const QString& consulta) {
     }
     tv::gCartel().CartelInicio(QStringLiteral("Cargando Datos"), 0);
     bool cancelado = false;
-    tv::gCartel().CartelMostrar(cancelado, QStringLiteral("Cargando Datos"), QStringLiteral("Vista: ") + m_cboVista->currentText());
+    tv::gCartel().CartelMostrar(cancelado, QStringLiteral("Cargando Datos"),
+                                QStringLiteral("Vista: ") + m_cboVista->currentText());
     m_engine->runner().setSoloLectura(true);
     m_engine->sql = consulta;
     m_engine->PageSize = 2000;

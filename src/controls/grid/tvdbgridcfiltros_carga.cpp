@@ -45,7 +45,10 @@ namespace {
 // An amount in ten-thousandths from a cell's text (thousands "," and decimal "."); blank is 0.
 bool leerCelda(const QString& t, qint64* out) {
     QString s = t.trimmed();
-    if (s.isEmpty()) { *out = 0; return true; }
+    if (s.isEmpty()) {
+        *out = 0;
+        return true;
+    }
     s.remove(QLatin1Char(','));
     bool ok = false;
     const double d = s.toDouble(&ok);
@@ -60,7 +63,8 @@ void TvDbGridCFiltros::TotalizadorFinal() {
     MSFlexGrid& g = *m_engine->MsFlexGrid;
     QString fuente = !gCamposSum.trimmed().isEmpty() ? gCamposSum : pCamposTotalizar;
     QStringList nombres;
-    for (const QString& n : fuente.split(QLatin1Char(','))) if (!n.trimmed().isEmpty()) nombres << n.trimmed();
+    for (const QString& n : fuente.split(QLatin1Char(',')))
+        if (!n.trimmed().isEmpty()) nombres << n.trimmed();
     if (nombres.isEmpty()) nombres << QStringLiteral("Importe");
     QList<int> columnas;
     for (int c = 0; c < g.Cols(); ++c)
@@ -86,9 +90,14 @@ void TvDbGridCFiltros::TotalizadorFinal() {
     if (leyenda < g.Cols()) g.setTextMatrix(fila, leyenda, gLeyendaTot);
     g.setRow(fila);
     QList<int> pintar = columnas;
-    if (gPintarFila) { pintar.clear(); for (int c = 0; c < g.Cols(); ++c) pintar << c; }
-    else if (leyenda < g.Cols()) pintar << leyenda;
-    for (int c : pintar) { g.setCol(c); g.setCellBackColor(gColorTot); }
+    if (gPintarFila) {
+        pintar.clear();
+        for (int c = 0; c < g.Cols(); ++c) pintar << c;
+    } else if (leyenda < g.Cols()) pintar << leyenda;
+    for (int c : pintar) {
+        g.setCol(c);
+        g.setCellBackColor(gColorTot);
+    }
 }
 
 void TvDbGridCFiltros::TotalizarPorGrupo() {
@@ -98,7 +107,10 @@ void TvDbGridCFiltros::TotalizarPorGrupo() {
     if (cg < 0) return;
     QList<int> cols;
     for (const QString& t : CamposTotal) cols << IndexColGrid(t);
-    struct Grupo { QString texto; QList<qint64> montos; };
+    struct Grupo {
+        QString texto;
+        QList<qint64> montos;
+    };
     QList<Grupo> grupos;
     QList<qint64> general(CantTotales(), 0);
     // The data rows only: the totals rows the page fill added are not a group.
@@ -123,9 +135,7 @@ void TvDbGridCFiltros::TotalizarPorGrupo() {
             general[i] += v;
         }
     }
-    auto texto = [this](int i, qint64 v) {
-        return FuncionesTotal.value(i, 1) == 2 ? QString::number(v) : importe(v, -1);
-    };
+    auto texto = [this](int i, qint64 v) { return FuncionesTotal.value(i, 1) == 2 ? QString::number(v) : importe(v, -1); };
     auto fila = [&](const QString& etiqueta, const QList<qint64>& montos, quint32 color) {
         const int r = g.Rows();
         g.setRows(r + 1);
@@ -135,7 +145,10 @@ void TvDbGridCFiltros::TotalizarPorGrupo() {
             if (cols[i] >= 0 && (FuncionesTotal.value(i, 1) == 1 || FuncionesTotal.value(i, 1) == 2))
                 g.setTextMatrix(r, cols[i], texto(i, montos[i]));
         g.setRow(r);
-        for (int c = 0; c < g.Cols(); ++c) { g.setCol(c); g.setCellBackColor(color); }
+        for (int c = 0; c < g.Cols(); ++c) {
+            g.setCol(c);
+            g.setCellBackColor(color);
+        }
     };
     for (const Grupo& gr : grupos)
         fila(QStringLiteral("TOTAL ") + CampoGrupo + QStringLiteral(": ") + gr.texto, gr.montos, MSFlexGrid::rgb(0, 255, 255));
@@ -155,7 +168,8 @@ void TvDbGridCFiltros::refrescar() {
     m_actualizando = true;
     GridEngine& e = *m_engine;
     m_lblPaginas->setText(e.lblPaginas);
-    if (e.PaginaSeleccionada >= 0 && e.PaginaSeleccionada < m_cboPagSelect->count()) m_cboPagSelect->setCurrentIndex(e.PaginaSeleccionada);
+    if (e.PaginaSeleccionada >= 0 && e.PaginaSeleccionada < m_cboPagSelect->count())
+        m_cboPagSelect->setCurrentIndex(e.PaginaSeleccionada);
     if (!m_cboRegistros->lineEdit()->hasFocus() && e.UltimaPagina > 0) {
         e.EvitarRecarga = true;
         m_cboRegistros->setEditText(QString::number(e.PageSize));
@@ -164,7 +178,8 @@ void TvDbGridCFiltros::refrescar() {
     refrescarCamposBusqueda();
     m_status->setText(e.StatusOrden);
     m_lblTotalReg->setText(e.LblTotalReg.isEmpty() ? QStringLiteral("Total Reg: ") : e.LblTotalReg);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_ordenAsc, m_ordenDesc, m_ordenN, m_toolbar2}) w->setVisible(!e.OcultarOrdenar);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_ordenAsc, m_ordenDesc, m_ordenN, m_toolbar2})
+        w->setVisible(!e.OcultarOrdenar);
     for (int i = 0; i < 2; ++i) m_menuOrden->actions()[i]->setText(e.menuOrden[i]);
     if (!m_txtBuscar->hasFocus()) mostrarBusqueda();
     m_actualizando = false;

@@ -98,15 +98,16 @@ void TvDbGridCFiltros::ProcesaFiltros() {
         CargarVista(vista());
         return;
     }
-    if (igualTextoRecortado(vista(), kGeneral) || igualTextoRecortado(vista(), kFacturacionAut) || igualTextoRecortado(vista(), kFacturacionAutCli)) {
+    if (igualTextoRecortado(vista(), kGeneral) || igualTextoRecortado(vista(), kFacturacionAut) ||
+        igualTextoRecortado(vista(), kFacturacionAutCli)) {
         CargarDatos();
         return;
     }
     const QString X = vista();
     const QListWidgetItem* orden = frmFiltro()->lstFields->currentItem();
-    const tv::vistas::ConsultaVista q =
-        tv::vistas::VTP_Sql(X, Proceso, frmFiltro()->criterios(), orden ? orden->text() : QString(),
-                            frmFiltro()->OptOrden[1]->isChecked(), m_engine->PrimaryKey);
+    const tv::vistas::ConsultaVista q = tv::vistas::VTP_Sql(X, Proceso, frmFiltro()->criterios(),
+                                                            orden ? orden->text() : QString(),
+                                                            frmFiltro()->OptOrden[1]->isChecked(), m_engine->PrimaryKey);
     if (q.editable) {
         // A free query the clerk may change: it is shown, and runs from the query editor.
         frmEditar()->move(qMax(0, (width() - frmEditar()->width()) / 2), m_grid->y());
@@ -124,7 +125,8 @@ void TvDbGridCFiltros::ProcesaFiltros() {
     if (q.sql.isEmpty()) return;
     tv::gCartel().CartelInicio(QStringLiteral("Cargando Datos"), 0);
     bool cancelado = false;
-    tv::gCartel().CartelMostrar(cancelado, QStringLiteral("Cargando Datos"), QStringLiteral("Vista: ") + m_cboVista->currentText());
+    tv::gCartel().CartelMostrar(cancelado, QStringLiteral("Cargando Datos"),
+                                QStringLiteral("Vista: ") + m_cboVista->currentText());
     pCamposTotalizar = frmFiltro()->camposTotalizar();
     m_engine->PrimaryKey = q.clavePrimaria;
     // A saved view's pages read a view made from what a user wrote: they run as a typed query does.
@@ -197,8 +199,9 @@ void TvDbGridCFiltros::CrearVistaGeneral() {
     if (!nombreSeguro(Tabla)) return;
     tv::db::Connection& c = conexion();
     c.errors().clear();
-    auto rs = c.executeBound(QStringLiteral("SELECT CLAVE FROM TA_CONFIGURACION WHERE CLAVE = 'CC_GENERAL' AND VALOR = ? and grupo = ?"),
-                             {Proceso, Proceso});
+    auto rs = c.executeBound(
+        QStringLiteral("SELECT CLAVE FROM TA_CONFIGURACION WHERE CLAVE = 'CC_GENERAL' AND VALOR = ? and grupo = ?"),
+        {Proceso, Proceso});
     if (rs && rs->isOpen() && !rs->eof()) return;
     c.errors().clear();
     QString texto = QStringLiteral("@A") + Tabla + QStringLiteral("\r\n");
@@ -225,7 +228,8 @@ void TvDbGridCFiltros::CargarVistaGeneral() {
     QString v = QStringLiteral("VT_CLIENTES"), clave = QStringLiteral("CtaCodigo");
     const QString s = tv::ArmarConsultaGrilla(v, clave);
     static const QRegularExpression re(QStringLiteral("^\\s*SELECT\\s+TOP\\s+\\d+\\s+(.*?)\\s+FROM\\s"),
-                                       QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+                                       QRegularExpression::CaseInsensitiveOption |
+                                           QRegularExpression::DotMatchesEverythingOption);
     const auto m = re.match(s);
     if (!m.hasMatch()) return;
     for (const QString& p : m.captured(1).split(QLatin1Char(','))) frmFiltro()->lstSeleccionados->addItem(p.trimmed());

@@ -101,7 +101,7 @@ void ajustarAncho(UtilLum* b, const QStringList& captions) {
 } // namespace
 
 TvDbGridM::TvDbGridM(QWidget* parent) : GrillaControl(GridVariant::tvDbGridM(), "TvDbGridM", parent) {
-    m_keypadAparte = true;   // keypad digits do not start a search
+    m_keypadAparte = true; // keypad digits do not start a search
     const QFont ui(QStringLiteral("Segoe UI"), 9);
 
     crearFiltros(ui);
@@ -109,7 +109,8 @@ TvDbGridM::TvDbGridM(QWidget* parent) : GrillaControl(GridVariant::tvDbGridM(), 
     // ---- grid and cell editor ----
     crearGrilla(QStringLiteral("MsFlexGrid1"));
     m_grid->setItemDelegate(new DelegadoCeldas(*m_engine->MsFlexGrid, m_grid));
-    connect(m_engine->MsFlexGrid, &MSFlexGrid::selectionLookChanged, m_grid->viewport(), [this] { m_grid->viewport()->update(); });
+    connect(m_engine->MsFlexGrid, &MSFlexGrid::selectionLookChanged, m_grid->viewport(),
+            [this] { m_grid->viewport()->update(); });
 
     // ---- paging bar ----
     m_comandos = new QFrame(this);
@@ -119,7 +120,8 @@ TvDbGridM::TvDbGridM(QWidget* parent) : GrillaControl(GridVariant::tvDbGridM(), 
     QFont negrita = ui;
     negrita.setBold(true);
     auto* lblPagSelect = crearControlesPaginado(
-        m_comandos, {negrita, 170, QStringLiteral("QLabel { background: white; border: 1px solid black; padding: 2px 4px; }"), 70, 64, &ui, 30});
+        m_comandos, {negrita, 170, QStringLiteral("QLabel { background: white; border: 1px solid black; padding: 2px 4px; }"), 70,
+                     64, &ui, 30});
     m_cmdColumnas = new QPushButton(QStringLiteral("Columnas"), m_comandos);
     m_cmdColumnas->hide();
     m_cmdCancel = new QPushButton(m_engine->variant().textoCancelar, m_comandos);
@@ -128,9 +130,9 @@ TvDbGridM::TvDbGridM(QWidget* parent) : GrillaControl(GridVariant::tvDbGridM(), 
     m_pbar->setRange(0, 100);
     m_pbar->setFixedSize(2880 / kTwipsPorPixel, 285 / kTwipsPorPixel);
     m_pbar->setTextVisible(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_cmdPrimero, m_cmdAnterior, m_lblPaginas, m_cmdSiguiente, m_cmdUltimo,
-                                                       lblPagSelect, m_cboPagSelect, m_toolbar2, m_ordenAsc, m_ordenDesc,
-                                                       m_ordenN, m_cmdColumnas})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_cmdPrimero, m_cmdAnterior, m_lblPaginas, m_cmdSiguiente, m_cmdUltimo, lblPagSelect,
+                                         m_cboPagSelect, m_toolbar2, m_ordenAsc, m_ordenDesc, m_ordenN, m_cmdColumnas})
         cl->addWidget(w);
     cl->addStretch(1);
 
@@ -320,13 +322,11 @@ void TvDbGridM::LoadTvDBGrid() {
 }
 
 void TvDbGridM::AjustarColumnas() {
-    m_engine->AjustarColumnas();   // "ID" hidden, then AjustarGrid through the engine's hook
+    m_engine->AjustarColumnas(); // "ID" hidden, then AjustarGrid through the engine's hook
     aplicarAnchos();
 }
 
-void TvDbGridM::AjustarGrid() {
-    AjustarGrid(*m_engine->MsFlexGrid, qint64(m_grid->viewport()->width()) * kTwipsPorPixel);
-}
+void TvDbGridM::AjustarGrid() { AjustarGrid(*m_engine->MsFlexGrid, qint64(m_grid->viewport()->width()) * kTwipsPorPixel); }
 
 void TvDbGridM::AjustarGrid(MSFlexGrid& g, qint64 ancho) {
     qint64 T = 0;
@@ -352,9 +352,7 @@ void TvDbGridM::refrescar() {
 
 // ---- commands --------------------------------------------------------------------------------
 
-void TvDbGridM::mostrarPista() {
-    m_txtBuscar->setText(GridEngine::kPlaceholder);
-}
+void TvDbGridM::mostrarPista() { m_txtBuscar->setText(GridEngine::kPlaceholder); }
 
 void TvDbGridM::BuscarTexto() {
     QString texto = m_txtBuscar->text().trimmed();
@@ -364,7 +362,8 @@ void TvDbGridM::BuscarTexto() {
         texto = QInputDialog::getText(this, QString(),
                                       QStringLiteral("Campo seleccionado: ") + campo + QLatin1Char('\n') +
                                           QStringLiteral("Ingrese el texto que desea buscar para el campo seleccionado: "),
-                                      QLineEdit::Normal, QString(), &ok).trimmed();
+                                      QLineEdit::Normal, QString(), &ok)
+                    .trimmed();
         if (!ok) texto.clear();
     }
     m_engine->BuscarTexto(texto, m_cboFiltroCampo->currentIndex());
@@ -456,8 +455,7 @@ void TvDbGridM::CargarCamposSel() {
     const QStringList partes = gCampos.split(QLatin1Char('|'), Qt::SkipEmptyParts);
     gCampos.clear();
     for (const QString& p : partes) {
-        if (!contieneTexto(gCamposSel, p) || igualTextoRecortado(p, resto))
-            agregar(limpio(p), false, -1);
+        if (!contieneTexto(gCamposSel, p) || igualTextoRecortado(p, resto)) agregar(limpio(p), false, -1);
     }
     // The key column is not offered.
     if (lst->count() > 0) {
@@ -510,8 +508,9 @@ void TvDbGridM::cmdAplicar_Click() {
         const QString item = tv::db::dialect::detail::quoteName(n);
         if (columnas.at(i).type == tv::db::adtype::DBTimeStamp) {
             elegidos += (elegidos.isEmpty() ? QString() : QStringLiteral(",")) + item;
-            sel += (sel.isEmpty() ? QStringLiteral(" CONVERT(NVARCHAR,") : QStringLiteral(", CONVERT(NVARCHAR,")) + tv::db::dialect::detail::quoteName(n) +
-                   QLatin1Char(',') + QString::number(e.FormatDate) + QStringLiteral(") AS ") + tv::db::dialect::detail::quoteName(n);
+            sel += (sel.isEmpty() ? QStringLiteral(" CONVERT(NVARCHAR,") : QStringLiteral(", CONVERT(NVARCHAR,")) +
+                   tv::db::dialect::detail::quoteName(n) + QLatin1Char(',') + QString::number(e.FormatDate) +
+                   QStringLiteral(") AS ") + tv::db::dialect::detail::quoteName(n);
         } else {
             elegidos += (elegidos.isEmpty() ? QString() : QStringLiteral(", ")) + item;
             sel += (sel.isEmpty() ? QString() : QStringLiteral(", ")) + item;
@@ -533,9 +532,7 @@ void TvDbGridM::cmdAplicar_Click() {
 
 bool TvDbGridM::teclaControl(QObject*, QKeyEvent* k) {
     switch (k->key()) {
-    case Qt::Key_F9:
-        Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR"));
-        return true;
+    case Qt::Key_F9: Toolbar1_ButtonClick(QStringLiteral("ACTUALIZAR")); return true;
     case Qt::Key_F3:
         // Raised also while "Nuevo" is hidden.
         Toolbar3_ButtonClick(QStringLiteral("NUEVO"));
@@ -547,8 +544,7 @@ bool TvDbGridM::teclaControl(QObject*, QKeyEvent* k) {
         }
         // The program's end, which closes its windows in order.
         tv::endProgram(0);
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -21,8 +21,12 @@ class QTableView;
 class QToolButton;
 class UtilLum;
 
-namespace tv { class PropertyBag; }
-namespace tv::db { class Connection; }
+namespace tv {
+class PropertyBag;
+}
+namespace tv::db {
+class Connection;
+}
 
 namespace tv::grid {
 
@@ -65,7 +69,9 @@ public:
     // The same over a grid of the given width in twips.
     static void AjustarGrid(tv::grid::MSFlexGrid& g, qint64 anchoTwips);
     QString EquiCampo(const QString& Campo, bool Equivalencia) const { return m_engine->EquiCampo(Campo, Equivalencia); }
-    static int IndexColGrid(const QString& Titulo, const tv::grid::MSFlexGrid* Grid) { return GridEngine::IndexColGrid(Titulo, Grid); }
+    static int IndexColGrid(const QString& Titulo, const tv::grid::MSFlexGrid* Grid) {
+        return GridEngine::IndexColGrid(Titulo, Grid);
+    }
 
     // ---- commands ----
     void Toolbar1_ButtonClick(const QString& key);

@@ -35,8 +35,8 @@ QString getCabeceraHTML(const QString& Titulo, bool blnWithFrames) {
     QString s = QStringLiteral("<HTML><HEAD>");
     s += QStringLiteral("<META NAME=\"GENERATOR\" CONTENT=\"") + tv::tituloPrograma().toHtmlEscaped() + QStringLiteral("\" > ");
     s += QStringLiteral("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\" > ");
-    s += QStringLiteral("<!-- Generado por Zadovid oz Ovarudorezu - ") + QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")) +
-         QStringLiteral("-->");
+    s += QStringLiteral("<!-- Generado por Zadovid oz Ovarudorezu - ") +
+         QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral("-->");
     s += QStringLiteral("<TITLE> ") + Titulo.toHtmlEscaped() + QStringLiteral("</TITLE>");
     s += QStringLiteral("<LINK REL ='stylesheet' TYPE='text/css' HREF='Style_DuzaZURI.css' TITLE='Style'>");
     s += QStringLiteral("</HEAD>");
@@ -55,7 +55,8 @@ QString htmlDeGrilla(MSFlexGrid& Grid) {
             const QString color = ColorARGB(QString::number(colorCelda(Grid, r, c)));
             QString tag;
             if (color.compare(QLatin1String("#050000"), Qt::CaseInsensitive) == 0) tag = QStringLiteral("<TD bgcolor='white' > ");
-            else if (color.compare(QLatin1String("#0F0000"), Qt::CaseInsensitive) == 0) tag = QStringLiteral("<TD bgcolor='#F2F3F1' > ");
+            else if (color.compare(QLatin1String("#0F0000"), Qt::CaseInsensitive) == 0)
+                tag = QStringLiteral("<TD bgcolor='#F2F3F1' > ");
             else tag = QStringLiteral("<TD bgcolor='") + color + QStringLiteral("' > ");
             // The cell's text is text: "<" or "&" in a name must not turn into markup.
             out += tag + Grid.TextMatrix(r, c).toHtmlEscaped() + QStringLiteral(" </TD>\n");
@@ -71,20 +72,25 @@ bool VistaPreviaGrid(MSFlexGrid& Grid) {
     // within the same second no longer write over each other.
     const QDateTime ahora = QDateTime::currentDateTime();
     const QString nombre = QStringLiteral("C%1%2%3%4%5%6_XXXXXX.htm")
-                               .arg(ahora.date().day()).arg(ahora.date().month()).arg(ahora.date().year())
-                               .arg(ahora.time().hour()).arg(ahora.time().minute()).arg(ahora.time().second());
+                               .arg(ahora.date().day())
+                               .arg(ahora.date().month())
+                               .arg(ahora.date().year())
+                               .arg(ahora.time().hour())
+                               .arg(ahora.time().minute())
+                               .arg(ahora.time().second());
     QTemporaryFile archivo(QDir(QDir::tempPath()).filePath(nombre));
     const QByteArray pagina = htmlDeGrilla(Grid).toUtf8();
     for (;;) {
         if (archivo.open() && archivo.write(pagina) == pagina.size() && archivo.flush()) break;
-        const short r = tv::MostrarError(tv::ErrorInfo::make(75, QStringLiteral("No se pudo escribir la vista previa: ") + archivo.errorString()));
+        const short r = tv::MostrarError(
+            tv::ErrorInfo::make(75, QStringLiteral("No se pudo escribir la vista previa: ") + archivo.errorString()));
         if (r != tv::vbRetry) return false;
         archivo.close();
     }
     archivo.close();
     if (mostrarFijado()) mostrarFijado()(archivo.fileName());
     else PreviaFinal(archivo.fileName());
-    return true;   // the file goes with `archivo`
+    return true; // the file goes with `archivo`
 }
 
 void PreviaFinal(const QString& archivo) {

@@ -20,10 +20,9 @@ namespace {
 QString entorno(const char* name) { return QString::fromLocal8Bit(qgetenv(name)).trimmed(); }
 
 // The upper half of Windows-1252 (0x80-0x9F), where it differs from Latin-1.
-const char16_t kCp1252[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039,
-    0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+const char16_t kCp1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                              0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                              0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 QString decodificar(const QByteArray& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -45,8 +44,8 @@ QString decodificar(const QByteArray& bytes) {
 struct IniLeido {
     qint64 tamano = -1;
     QDateTime modificado;
-    QStringList seccionesStyles;                       // "[...]" lines, in order (see PrimeraSeccionStyles)
-    QHash<QString, QHash<QString, QString>> valores;   // section upper -> key upper -> value
+    QStringList seccionesStyles;                     // "[...]" lines, in order (see PrimeraSeccionStyles)
+    QHash<QString, QHash<QString, QString>> valores; // section upper -> key upper -> value
 };
 
 QHash<QString, IniLeido>& cacheIni() {
@@ -68,8 +67,7 @@ const IniLeido* iniLeido(const QString& path) {
         return nullptr;
     }
     auto it = cacheIni().find(path);
-    if (it != cacheIni().end() && it->tamano == fi.size() && it->modificado == fi.lastModified())
-        return &*it;
+    if (it != cacheIni().end() && it->tamano == fi.size() && it->modificado == fi.lastModified()) return &*it;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return nullptr;
     ++lecturas();
@@ -91,17 +89,17 @@ const IniLeido* iniLeido(const QString& path) {
             if (primeraVez) ini.valores.insert(seccion, {});
             continue;
         }
-        if (!primeraVez) continue;  // a repeated section: the first one answers
+        if (!primeraVez) continue; // a repeated section: the first one answers
         const int eq = line.indexOf(QLatin1Char('='));
         if (eq < 0) continue;
         const QString key = line.left(eq).trimmed().toUpper();
         auto& claves = ini.valores[seccion];
         if (claves.contains(key)) continue;
         QString value = line.mid(eq + 1).trimmed();
-        if (value.size() >= 2 && ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
-                                  || (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))))
+        if (value.size() >= 2 && ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'))) ||
+                                  (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))))
             value = value.mid(1, value.size() - 2);
-        claves.insert(key, value.left(1023));  // the profile reader's buffer holds 1023 characters
+        claves.insert(key, value.left(1023)); // the profile reader's buffer holds 1023 characters
     }
     return &*cacheIni().insert(path, ini);
 }
@@ -111,7 +109,7 @@ const IniLeido* iniLeido(const QString& path) {
 int LecturasIni() { return lecturas(); }
 
 long long NumeroInicial(const QString& text, bool* fits) {
-    const double d = std::nearbyint(val(text));  // default rounding: halves to even
+    const double d = std::nearbyint(val(text)); // default rounding: halves to even
     const bool ok = std::isfinite(d) && d >= -32768.0 && d <= 32767.0;
     if (fits) *fits = ok;
     return ok ? (long long)d : 0;
@@ -231,7 +229,7 @@ QString SeccionEstiloCandidata(const QString& file, const QString& U, const QStr
     if (!D.isEmpty()) candidatas << D + QLatin1Char('_') + D + QStringLiteral("Styles");
     for (const QString& s : candidatas) {
         const short n = LeerNumeroEstilo(file, s);
-        if (n == -2) return QString();  // a number out of range ends the search with no section
+        if (n == -2) return QString(); // a number out of range ends the search with no section
         if (n != -1) return s;
     }
     return PrimeraSeccionStyles(file);

@@ -42,10 +42,8 @@ struct FilaReporte {
 };
 
 const FilaReporte kReportes[] = {
-    {"PANTALLA", "Pantalla", "Enviar a pantalla", 15},
-    {"IMPRESORA", "Impresora", "Imprimir", 16},
-    {"CONSULTAR", "Consultar", "Consultar", 3},
-    {"COMPARTIR", "Compartir", "Compartir", 17},
+    {"PANTALLA", "Pantalla", "Enviar a pantalla", 15}, {"IMPRESORA", "Impresora", "Imprimir", 16},
+    {"CONSULTAR", "Consultar", "Consultar", 3},        {"COMPARTIR", "Compartir", "Compartir", 17},
     {"CERRAR", "Cerrar", "Cerrar formulario", 7},
 };
 
@@ -55,14 +53,35 @@ struct Alias {
     const char* tag;
 };
 const Alias kAliases[] = {
-    {0, "NUEVO"}, {1, "BORRAR"}, {2, "REPORTE"}, {3, "CONSULTAR"}, {4, "PLANILLA"}, {5, "CANCELAR"},
-    {6, "GRABAR"}, {7, "CERRAR"}, {8, "CLIENTE"}, {9, "PEDIDO"}, {10, "REMITO"}, {11, "CAJERO"},
-    {11, "CAJA"}, {12, "UNIDADNEGOCIO"}, {12, "UNIDAD DE NEGOCIO"}, {12, "CAMBIAR"}, {12, "CHANGE"},
-    {13, "IMPORTAR"}, {14, "PROCESARIA"}, {14, "PROCESAR IA"}, {14, "PROCESAR CON IA"},
-    {14, "PROCESAR CON I.A."}, {15, "PANTALLA"}, {16, "IMPRESORA"}, {17, "COMPARTIR"}, {18, "AJUSTES"},
+    {0, "NUEVO"},
+    {1, "BORRAR"},
+    {2, "REPORTE"},
+    {3, "CONSULTAR"},
+    {4, "PLANILLA"},
+    {5, "CANCELAR"},
+    {6, "GRABAR"},
+    {7, "CERRAR"},
+    {8, "CLIENTE"},
+    {9, "PEDIDO"},
+    {10, "REMITO"},
+    {11, "CAJERO"},
+    {11, "CAJA"},
+    {12, "UNIDADNEGOCIO"},
+    {12, "UNIDAD DE NEGOCIO"},
+    {12, "CAMBIAR"},
+    {12, "CHANGE"},
+    {13, "IMPORTAR"},
+    {14, "PROCESARIA"},
+    {14, "PROCESAR IA"},
+    {14, "PROCESAR CON IA"},
+    {14, "PROCESAR CON I.A."},
+    {15, "PANTALLA"},
+    {16, "IMPRESORA"},
+    {17, "COMPARTIR"},
+    {18, "AJUSTES"},
 };
 
-const int kAttentionColor = 220 + 256 * 64 + 65536 * 64;  // RGB(220, 64, 64)
+const int kAttentionColor = 220 + 256 * 64 + 65536 * 64; // RGB(220, 64, 64)
 
 QString L(const char* s) { return QString::fromLatin1(s); }
 
@@ -78,20 +97,52 @@ UtilLum::UtilLum(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Element 0 of each array as the bar was designed; later elements start as copies of it.
     Caja pic;
-    pic.BackColor = 0x343434; pic.Left = 2040; pic.Top = 120; pic.Width = 840; pic.Height = 720;
+    pic.BackColor = 0x343434;
+    pic.Left = 2040;
+    pic.Top = 120;
+    pic.Width = 840;
+    pic.Height = 720;
     Caja img;
-    img.BackColor = 0x343434; img.Left = 840; img.Top = 120; img.Width = 345; img.Height = 555;
+    img.BackColor = 0x343434;
+    img.Left = 840;
+    img.Top = 120;
+    img.Width = 345;
+    img.Height = 555;
     Etiqueta bar;
-    bar.BackColor = 0xF2A23A; bar.Width = 45; bar.Height = 720; bar.Opaca = true;
+    bar.BackColor = 0xF2A23A;
+    bar.Width = 45;
+    bar.Height = 720;
+    bar.Opaca = true;
     Etiqueta txt;
-    txt.Caption = QStringLiteral("Nuevo"); txt.ForeColor = 0xDADADA; txt.Left = 480; txt.Top = 600;
-    txt.Width = 780; txt.Height = 210; txt.Alignment = 2; txt.Opaca = false;
+    txt.Caption = QStringLiteral("Nuevo");
+    txt.ForeColor = 0xDADADA;
+    txt.Left = 480;
+    txt.Top = 600;
+    txt.Width = 780;
+    txt.Height = 210;
+    txt.Alignment = 2;
+    txt.Opaca = false;
     Etiqueta badge;
-    badge.Caption = QStringLiteral("1"); badge.BackColor = 0xD77800; badge.ForeColor = 0xFFFFFF;
-    badge.Left = 360; badge.Width = 210; badge.Height = 210; badge.Alignment = 2; badge.Opaca = true;
-    badge.FontName = QStringLiteral("MS Sans Serif"); badge.FontSize = 8.25;
-    PicItem = {pic}; ImgIcon = {img}; LblBar = {bar}; LblText = {txt}; LblBadge = {badge};
-    PicItem[0].z = ++mZ; ImgIcon[0].z = ++mZ; LblBar[0].z = ++mZ; LblText[0].z = ++mZ; LblBadge[0].z = ++mZ;
+    badge.Caption = QStringLiteral("1");
+    badge.BackColor = 0xD77800;
+    badge.ForeColor = 0xFFFFFF;
+    badge.Left = 360;
+    badge.Width = 210;
+    badge.Height = 210;
+    badge.Alignment = 2;
+    badge.Opaca = true;
+    badge.FontName = QStringLiteral("MS Sans Serif");
+    badge.FontSize = 8.25;
+    PicItem = {pic};
+    ImgIcon = {img};
+    LblBar = {bar};
+    LblText = {txt};
+    LblBadge = {badge};
+    PicItem[0].z = ++mZ;
+    ImgIcon[0].z = ++mZ;
+    LblBar[0].z = ++mZ;
+    LblText[0].z = ++mZ;
+    LblBadge[0].z = ++mZ;
     mBackColor = 0x343434;
     mBasePictures.resize(19);
 
@@ -104,7 +155,7 @@ UtilLum::UtilLum(QWidget* parent) : QWidget(parent) {
 
 UtilLum::~UtilLum() { LiberarRecursosIconos(); }
 
-QSize UtilLum::sizeHint() const { return QSize(639, 322); }  // the designed 9585 x 4830 twips
+QSize UtilLum::sizeHint() const { return QSize(639, 322); } // the designed 9585 x 4830 twips
 
 // --- Item store --------------------------------------------------------------------------------
 
@@ -150,11 +201,21 @@ void UtilLum::AsegurarCapacidad(int n) {
 void UtilLum::LimpiarItem(int i) {
     if (i < 0 || i > mCapacity) return;
     mIconosPendientes.remove(i);
-    mTag[i].clear(); mCaption[i].clear(); mToolTip[i].clear();
-    mIconFile[i].clear(); mIconOverFile[i].clear(); mIconDisFile[i].clear();
-    mVisible[i] = false; mEnabled[i] = true; mBadge[i] = 0; mAttention[i] = false;
-    mAttentionColor[i] = kAttentionColor; mCheckable[i] = false; mChecked[i] = false;
-    mHasOwnIcon[i] = false; mIconPicture[i] = QPixmap();
+    mTag[i].clear();
+    mCaption[i].clear();
+    mToolTip[i].clear();
+    mIconFile[i].clear();
+    mIconOverFile[i].clear();
+    mIconDisFile[i].clear();
+    mVisible[i] = false;
+    mEnabled[i] = true;
+    mBadge[i] = 0;
+    mAttention[i] = false;
+    mAttentionColor[i] = kAttentionColor;
+    mCheckable[i] = false;
+    mChecked[i] = false;
+    mHasOwnIcon[i] = false;
+    mIconPicture[i] = QPixmap();
 }
 
 void UtilLum::IniciarActualizacion() { ++mUpdateDepth; }
@@ -374,13 +435,20 @@ void UtilLum::SetActive(const QString& BTag) {
 void UtilLum::KeyAnalisis(int KeyCode) {
     QString tag;
     switch (KeyCode) {
-    case 27: case Qt::Key_Escape: tag = QStringLiteral("CANCELAR"); break;
-    case 113: case Qt::Key_F2: tag = QStringLiteral("GRABAR"); break;
-    case 114: case Qt::Key_F3: tag = QStringLiteral("NUEVO"); break;
-    case 115: case Qt::Key_F4: tag = QStringLiteral("REPORTE"); break;
-    case 116: case Qt::Key_F5: tag = QStringLiteral("CONSULTAR"); break;
-    case 117: case Qt::Key_F6: tag = QStringLiteral("PLANILLA"); break;
-    case 121: case Qt::Key_F10: tag = QStringLiteral("BORRAR"); break;
+    case 27:
+    case Qt::Key_Escape: tag = QStringLiteral("CANCELAR"); break;
+    case 113:
+    case Qt::Key_F2: tag = QStringLiteral("GRABAR"); break;
+    case 114:
+    case Qt::Key_F3: tag = QStringLiteral("NUEVO"); break;
+    case 115:
+    case Qt::Key_F4: tag = QStringLiteral("REPORTE"); break;
+    case 116:
+    case Qt::Key_F5: tag = QStringLiteral("CONSULTAR"); break;
+    case 117:
+    case Qt::Key_F6: tag = QStringLiteral("PLANILLA"); break;
+    case 121:
+    case Qt::Key_F10: tag = QStringLiteral("BORRAR"); break;
     default: return;
     }
     if (tag == QLatin1String("CANCELAR") && !ItemDisponible(tag)) tag = QStringLiteral("CERRAR");
@@ -473,10 +541,9 @@ void UtilLum::PulsarItem(int i) {
         FijarCheckedDeIndice(i, nuevo);
         try {
             emit CheckClick(mCaption.at(i), nuevo);
-        } catch (...) {
-        }
+        } catch (...) {}
     }
-    if (i >= mCount) return;  // the CheckClick handler replaced the items
+    if (i >= mCount) return; // the CheckClick handler replaced the items
     const int previo = mActiveIndex;
     mActiveIndex = i;
     if (previo != i) RefrescarItem(previo);

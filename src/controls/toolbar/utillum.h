@@ -69,7 +69,8 @@ class UtilLum : public QWidget {
     Q_PROPERTY(QVariant ChangeEnabled READ ChangeEnabled WRITE setChangeEnabled)
     Q_PROPERTY(QVariant ChangeVisible READ ChangeVisible WRITE setChangeVisible)
     Q_PROPERTY(QVariant CausEnabled READ CausEnabled WRITE setCausEnabled)
-    Q_PROPERTY(QVariant CausVisible READ CausVisible WRITE setCausVisible)    Q_PROPERTY(bool ImpresoraCheckable READ ImpresoraCheckable WRITE setImpresoraCheckable)
+    Q_PROPERTY(QVariant CausVisible READ CausVisible WRITE setCausVisible)
+    Q_PROPERTY(bool ImpresoraCheckable READ ImpresoraCheckable WRITE setImpresoraCheckable)
     Q_PROPERTY(bool ImpresoraChecked READ ImpresoraChecked WRITE setImpresoraChecked)
     Q_PROPERTY(bool CompartirCheckable READ CompartirCheckable WRITE setCompartirCheckable)
     Q_PROPERTY(bool CompartirChecked READ CompartirChecked WRITE setCompartirChecked)
@@ -350,12 +351,12 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    friend struct UtilLumProbe;  // the tests' window into the layout and the item store
+    friend struct UtilLumProbe; // the tests' window into the layout and the item store
 
     // One drawing kept by a picture box until it is cleared (its back colour set or Cls).
     struct Dibujo {
         enum Tipo { Imagen, Relleno, Contorno, Linea, Circulo } tipo = Relleno;
-        QRectF r;        // twips inside the box (pixels for Imagen)
+        QRectF r; // twips inside the box (pixels for Imagen)
         QImage imagen;
         int color = 0;
     };
@@ -368,7 +369,10 @@ private:
         QPixmap Picture;
         QVector<Dibujo> dibujos;
         int z = 0;
-        void setBackColor(int c) { BackColor = c; dibujos.clear(); }
+        void setBackColor(int c) {
+            BackColor = c;
+            dibujos.clear();
+        }
         void Cls() { dibujos.clear(); }
     };
     // A label: the caption, the badge and the active bar of each item.
@@ -376,7 +380,7 @@ private:
         double Left = 0, Top = 0, Width = 0, Height = 0;
         bool Visible = false, Enabled = true, Opaca = false, WordWrap = false, AutoSize = false;
         QString Caption, ToolTipText;
-        int BackColor = 0, ForeColor = 0, Alignment = 2;  // 0 left, 1 right, 2 centre
+        int BackColor = 0, ForeColor = 0, Alignment = 2; // 0 left, 1 right, 2 centre
         QString FontName = QStringLiteral("Segoe UI");
         double FontSize = 9;
         bool Bold = false, Italic = false, Underline = false;
@@ -504,19 +508,18 @@ private:
     QHash<QString, QSize> mImageSizeCache;
     // Stored properties.
     bool m_ShowCaptions = true, m_SoloTitulo = false, m_Horizontal = false, m_AutoOrientacion = true;
-    double m_ItemHeight = 520, m_ItemGap = 0, m_TopOffset = 10, m_HorizontalStartPad = 120,
-           m_HorizontalGap = 120, m_GroupGap = 0, m_IconSize = 630;
+    double m_ItemHeight = 520, m_ItemGap = 0, m_TopOffset = 10, m_HorizontalStartPad = 120, m_HorizontalGap = 120, m_GroupGap = 0,
+           m_IconSize = 630;
     QString m_GroupBreakAfterTag, m_ImageFolder, m_ContextUserName, m_ContextDbName;
     int m_IconPx = 42;
     bool m_DebugMode = false;
     int m_NormalBackColor = 0x343434, m_ActiveBackColor = 0x4A4A4A, m_ActiveBarColor = 0xFFFFFF;
-    bool m_ImpresoraCheckable = true, m_ImpresoraChecked = false, m_CompartirCheckable = false,
-         m_CompartirChecked = false;
+    bool m_ImpresoraCheckable = true, m_ImpresoraChecked = false, m_CompartirCheckable = false, m_CompartirChecked = false;
     // Visual elements (0..mLoadedMax).
     QVector<Caja> PicItem, ImgIcon;
     QVector<Etiqueta> LblText, LblBadge, LblBar;
-    int mBackColor = 0x343434;  // the control's own back colour
-    int mZ = 0;                 // stacking counter: a larger z is drawn later (in front)
-    int mLayouts = 0;           // full layouts run (the tests count them)
+    int mBackColor = 0x343434; // the control's own back colour
+    int mZ = 0;                // stacking counter: a larger z is drawn later (in front)
+    int mLayouts = 0;          // full layouts run (the tests count them)
     int mPressIndex = -1;
 };

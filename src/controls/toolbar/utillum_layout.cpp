@@ -20,11 +20,8 @@ struct Estilo {
     int normal, activo, barra;
 };
 const Estilo kEstilos[5] = {
-    {0xCC8A60, 0xAA4E14, 0xF5CDAA},
-    {0x2A2A2A, 0x3B3B3B, 0xCCCCCC},
-    {0x879BA0, 0x697D82, 0x464646},
-    {0x968587, 0x7D6769, 0x964B23},
-    {0x7A7A7A, 0x585858, 0xD4D4D4},
+    {0xCC8A60, 0xAA4E14, 0xF5CDAA}, {0x2A2A2A, 0x3B3B3B, 0xCCCCCC}, {0x879BA0, 0x697D82, 0x464646},
+    {0x968587, 0x7D6769, 0x964B23}, {0x7A7A7A, 0x585858, 0xD4D4D4},
 };
 
 int RGB(int r, int g, int b) { return r + 256 * g + 65536 * b; }
@@ -100,10 +97,11 @@ void UtilLum::AplicarEstiloVSCode(bool MostrarTitulos, int /*TamIconoPx*/) {
 }
 
 void UtilLum::AplicarFuente() {
-    const QString seccion = Bar::UsuarioContexto().toUpper() + QLatin1Char('_') + Bar::BaseContexto().toUpper()
-                            + QStringLiteral("Font");
+    const QString seccion = Bar::UsuarioContexto().toUpper() + QLatin1Char('_') + Bar::BaseContexto().toUpper() +
+                            QStringLiteral("Font");
     QString nombre = Bar::LeerIni(QString::fromLatin1(Bar::kArchivoIni), seccion, QStringLiteral("Font"),
-                                  QStringLiteral("Segoe UI")).trimmed();
+                                  QStringLiteral("Segoe UI"))
+                         .trimmed();
     if (nombre.isEmpty()) nombre = QStringLiteral("Segoe UI");
     for (int i = 0; i <= mLoadedMax; ++i) LblText[i].FontName = nombre;
 }
@@ -150,18 +148,42 @@ void UtilLum::CargarElementosItem(int n) {
     const int m = n < 0 ? 18 : n;
     if (m < mLoadedMax) return;
     for (int k = PicItem.size(); k <= m; ++k) {
-        Caja p = PicItem.at(0); p.Visible = false; p.dibujos.clear(); p.Tag.clear(); p.z = ++mZ; PicItem.append(p);
-        Caja c = ImgIcon.at(0); c.Visible = false; c.dibujos.clear(); c.z = ++mZ; ImgIcon.append(c);
-        Etiqueta b = LblBar.at(0); b.Visible = false; b.z = ++mZ; LblBar.append(b);
-        Etiqueta t = LblText.at(0); t.Visible = false; t.z = ++mZ; LblText.append(t);
-        Etiqueta g = LblBadge.at(0); g.Visible = false; g.z = ++mZ; LblBadge.append(g);
+        Caja p = PicItem.at(0);
+        p.Visible = false;
+        p.dibujos.clear();
+        p.Tag.clear();
+        p.z = ++mZ;
+        PicItem.append(p);
+        Caja c = ImgIcon.at(0);
+        c.Visible = false;
+        c.dibujos.clear();
+        c.z = ++mZ;
+        ImgIcon.append(c);
+        Etiqueta b = LblBar.at(0);
+        b.Visible = false;
+        b.z = ++mZ;
+        LblBar.append(b);
+        Etiqueta t = LblText.at(0);
+        t.Visible = false;
+        t.z = ++mZ;
+        LblText.append(t);
+        Etiqueta g = LblBadge.at(0);
+        g.Visible = false;
+        g.z = ++mZ;
+        LblBadge.append(g);
     }
     for (int k = 0; k <= m; ++k) {
-        PicItem[k].Visible = false; PicItem[k].Borde = false;
+        PicItem[k].Visible = false;
+        PicItem[k].Borde = false;
         LblBar[k].Visible = false;
-        LblText[k].WordWrap = false; LblText[k].AutoSize = false; LblText[k].Visible = false;
-        LblBadge[k].Visible = false; LblBadge[k].Opaca = true; LblBadge[k].Alignment = 2;
-        ImgIcon[k].Borde = false; ImgIcon[k].Visible = false;
+        LblText[k].WordWrap = false;
+        LblText[k].AutoSize = false;
+        LblText[k].Visible = false;
+        LblBadge[k].Visible = false;
+        LblBadge[k].Opaca = true;
+        LblBadge[k].Alignment = 2;
+        ImgIcon[k].Borde = false;
+        ImgIcon[k].Visible = false;
     }
     PicItem[0].Borde = false;
     if (mBaseFontSize <= 0) mBaseFontSize = LblText.at(0).FontSize;
@@ -198,16 +220,28 @@ void UtilLum::Redisponer() {
     const QString t = m_GroupBreakAfterTag.trimmed().toUpper();
     for (int i = 0; i <= mLoadedMax; ++i) {
         if (i >= mCount || !mVisible.at(i)) {
-            PicItem[i].Visible = false; LblBar[i].Visible = false; LblText[i].Visible = false;
-            LblBadge[i].Visible = false; ImgIcon[i].Visible = false;
+            PicItem[i].Visible = false;
+            LblBar[i].Visible = false;
+            LblText[i].Visible = false;
+            LblBadge[i].Visible = false;
+            ImgIcon[i].Visible = false;
             continue;
         }
         Caja& p = PicItem[i];
         Etiqueta& b = LblBar[i];
-        p.Width = w; p.Height = h; b.Width = 60; b.Height = h;
-        if (horizontal) { p.Left = x; p.Top = m_TopOffset - 60; }
-        else { p.Left = 120; p.Top = y; }
-        b.Left = p.Left; b.Top = p.Top;
+        p.Width = w;
+        p.Height = h;
+        b.Width = 60;
+        b.Height = h;
+        if (horizontal) {
+            p.Left = x;
+            p.Top = m_TopOffset - 60;
+        } else {
+            p.Left = 120;
+            p.Top = y;
+        }
+        b.Left = p.Left;
+        b.Top = p.Top;
         AplicarAspectoItem(i);
         DibujarItem(i);
         if (horizontal) x += w + m_HorizontalGap + m_ItemGap;
@@ -232,25 +266,46 @@ void UtilLum::DibujarItem(int i) {
     Etiqueta& t = LblText[i];
     const double ch = std::max(AltoTexto(t, QStringLiteral("Ag")) + 45, 400.0);
     if (!mHasOwnIcon.at(i)) {
-        t.Left = left; t.Top = top; t.Width = bw; t.Height = bh;
+        t.Left = left;
+        t.Top = top;
+        t.Width = bw;
+        t.Height = bh;
         t.WordWrap = true;
         t.Alignment = 2;
         t.Caption = sinCortes(AjustarTextoAncho(i, mCaption.at(i), t.Width - 20));
         t.Visible = true;
     } else {
-        t.Left = left; t.Top = top + bh + 10; t.Width = bw; t.Height = ch;
+        t.Left = left;
+        t.Top = top + bh + 10;
+        t.Width = bw;
+        t.Height = ch;
         t.WordWrap = false;
         t.Caption = sinCortes(AjustarTextoAncho(i, mCaption.at(i), t.Width - 20));
         t.Visible = m_ShowCaptions;
     }
     Etiqueta& bar = LblBar[i];
-    bar.Left = left - 80; bar.Top = top; bar.Width = 60; bar.Height = t.Top + t.Height - top;
+    bar.Left = left - 80;
+    bar.Top = top;
+    bar.Width = 60;
+    bar.Height = t.Top + t.Height - top;
     Etiqueta& g = LblBadge[i];
-    if (mAttention.at(i) && mBadge.at(i) < 1) { g.Left = left + bw - 210; g.Top = top + 60; g.Width = 180; g.Height = 180; }
-    else { g.Left = left + bw - 315; g.Top = top + 75; g.Width = 240; g.Height = 225; }
+    if (mAttention.at(i) && mBadge.at(i) < 1) {
+        g.Left = left + bw - 210;
+        g.Top = top + 60;
+        g.Width = 180;
+        g.Height = 180;
+    } else {
+        g.Left = left + bw - 315;
+        g.Top = top + 75;
+        g.Width = 240;
+        g.Height = 225;
+    }
     g.Visible = mBadge.at(i) > 0;
     Caja& ic = ImgIcon[i];
-    ic.Left = left; ic.Top = top; ic.Width = bw; ic.Height = bh;
+    ic.Left = left;
+    ic.Top = top;
+    ic.Width = bw;
+    ic.Height = bh;
     if (mHasOwnIcon.at(i)) PintarIconoItem(i);
     const int c = PicItem.at(i).BackColor;
     DibujarCasilla(i, c);
@@ -294,16 +349,26 @@ void UtilLum::DisponerSoloTitulo() {
             }
             Caja& p = PicItem[i];
             Etiqueta& t = LblText[i];
-            p.Left = x; p.Top = y; p.Width = iw; p.Height = rh;
-            t.Left = x; t.Top = y; t.Width = iw; t.Height = rh;
+            p.Left = x;
+            p.Top = y;
+            p.Width = iw;
+            p.Height = rh;
+            t.Left = x;
+            t.Top = y;
+            t.Width = iw;
+            t.Height = rh;
             t.WordWrap = false;
             t.Caption = sinCortes(AjustarTextoAncho(i, mCaption.at(i), t.Width - 30));
             t.Visible = true;
             AlFrente(t);
-            LblBar[i].Visible = false; LblBadge[i].Visible = false; p.Visible = false;
+            LblBar[i].Visible = false;
+            LblBadge[i].Visible = false;
+            p.Visible = false;
             x += iw + gp;
         } else {
-            PicItem[i].Visible = false; LblBar[i].Visible = false; LblText[i].Visible = false;
+            PicItem[i].Visible = false;
+            LblBar[i].Visible = false;
+            LblText[i].Visible = false;
             LblBadge[i].Visible = false;
         }
         ImgIcon[i].Visible = false;
@@ -357,7 +422,10 @@ void UtilLum::DisponerTituloItem(int i) {
     t.Caption = sinCortes(AjustarTextoAncho(i, mCaption.at(i), t.Width - 30));
     t.Visible = mVisible.at(i);
     AlFrente(t);
-    LblBar[i].Visible = false; LblBadge[i].Visible = false; PicItem[i].Visible = false; ImgIcon[i].Visible = false;
+    LblBar[i].Visible = false;
+    LblBadge[i].Visible = false;
+    PicItem[i].Visible = false;
+    ImgIcon[i].Visible = false;
     update();
 }
 
@@ -417,13 +485,26 @@ void UtilLum::AplicarAspectoItem(int i) {
     const int n = mBadge.at(i);
     g.Caption = n >= 100 ? QStringLiteral("99+") : (n >= 1 ? QString::number(n) : QString());
     if (mAttention.at(i) && n > 0) {
-        g.Opaca = true; g.BackColor = mAttentionColor.at(i); g.Width = 240; g.Height = 225;
+        g.Opaca = true;
+        g.BackColor = mAttentionColor.at(i);
+        g.Width = 240;
+        g.Height = 225;
     } else if (mAttention.at(i)) {
-        g.Opaca = false; g.Caption = QString(QChar(0x2022)); g.FontName = QStringLiteral("Arial"); g.Bold = true;
-        g.FontSize = 16; g.Width = 210; g.Height = 210;
+        g.Opaca = false;
+        g.Caption = QString(QChar(0x2022));
+        g.FontName = QStringLiteral("Arial");
+        g.Bold = true;
+        g.FontSize = 16;
+        g.Width = 210;
+        g.Height = 210;
     } else {
-        g.Opaca = true; g.BackColor = RGB(0, 120, 215); g.FontName = QStringLiteral("MS Sans Serif"); g.Bold = false;
-        g.FontSize = 8.25; g.Width = 240; g.Height = 225;
+        g.Opaca = true;
+        g.BackColor = RGB(0, 120, 215);
+        g.FontName = QStringLiteral("MS Sans Serif");
+        g.Bold = false;
+        g.FontSize = 8.25;
+        g.Width = 240;
+        g.Height = 225;
     }
     p.Visible = mVisible.at(i);
     p.Enabled = enabled;
@@ -434,7 +515,9 @@ void UtilLum::AplicarAspectoItem(int i) {
     ic.Enabled = enabled;
     ic.ToolTipText = mToolTip.at(i);
     if (m_SoloTitulo) {
-        p.Visible = false; ic.Visible = false; bar.Visible = false;
+        p.Visible = false;
+        ic.Visible = false;
+        bar.Visible = false;
     } else {
         ic.Visible = mVisible.at(i) && mHasOwnIcon.at(i);
     }
@@ -465,12 +548,16 @@ void UtilLum::DibujarCasilla(int i, int back) {
     c.dibujos.append({Dibujo::Contorno, QRectF(QPointF(x0, 14), QPointF(x0 + 230, 244)), {}, RGB(238, 238, 238)});
     if (CheckedDeIndice(i)) {
         const int sombra = AjustarColor(back, -55), blanco = RGB(255, 255, 255);
-        linea(45, 127, 85, 167, sombra); linea(85, 167, 179, 61, sombra);
-        linea(44, 126, 84, 166, blanco); linea(84, 166, 178, 60, blanco);
-        linea(46, 128, 86, 168, blanco); linea(86, 168, 180, 62, blanco);
+        linea(45, 127, 85, 167, sombra);
+        linea(85, 167, 179, 61, sombra);
+        linea(44, 126, 84, 166, blanco);
+        linea(84, 166, 178, 60, blanco);
+        linea(46, 128, 86, 168, blanco);
+        linea(86, 168, 180, 62, blanco);
     } else {
         const int tenue = AjustarColor(back, 34);
-        linea(44, 126, 84, 166, tenue); linea(84, 166, 178, 60, tenue);
+        linea(44, 126, 84, 166, tenue);
+        linea(84, 166, 178, 60, tenue);
     }
     update();
 }
@@ -659,8 +746,8 @@ void UtilLum::paintEvent(QPaintEvent*) {
                 case Dibujo::Circulo:
                     pt.setPen(QPen(color(d.color), 1));
                     pt.setBrush(color(d.color));
-                    pt.drawEllipse(QRectF((c->Left + d.r.left()) / tp, (c->Top + d.r.top()) / tp,
-                                          d.r.width() / tp, d.r.height() / tp));
+                    pt.drawEllipse(
+                        QRectF((c->Left + d.r.left()) / tp, (c->Top + d.r.top()) / tp, d.r.width() / tp, d.r.height() / tp));
                     break;
                 }
             }

@@ -9,20 +9,33 @@ namespace Bar = tv::ModUtilLumBar;
 namespace {
 // The words of the per-item pairs in the saved values and the item each one switches.
 struct Palabra {
-    const char* leida;    // as read
-    const char* escrita;  // as written
+    const char* leida;   // as read
+    const char* escrita; // as written
     const char* tag;
 };
 const Palabra kPalabras[] = {
-    {"Nuevo", "Nuevo", "NUEVO"}, {"Borrar", "Borrar", "BORRAR"}, {"Reporte", "Reporte", "REPORTE"},
-    {"Consultar", "consultar", "CONSULTAR"}, {"Planilla", "Planilla", "PLANILLA"},
-    {"Cancelar", "Cancelar", "CANCELAR"}, {"Grabar", "Grabar", "GRABAR"}, {"Cerrar", "Cerrar", "CERRAR"},
-    {"Cliente", "Cliente", "CLIENTE"}, {"Pedido", "Pedido", "PEDIDO"}, {"Remito", "Remito", "REMITO"},
-    {"Cajero", "Cajero", "CAJERO"}, {"Caja", "Caja", "CAJA"},
-    {"UnidadNegocio", "UnidadNegocio", "UNIDADNEGOCIO"}, {"Importar", "Importar", "IMPORTAR"},
-    {"ProcesarIA", "ProcesarIA", "PROCESARIA"}, {"Pantalla", "Pantalla", "PANTALLA"},
-    {"Impresora", "Impresora", "IMPRESORA"}, {"Compartir", "Compartir", "COMPARTIR"},
-    {"Ajustes", "Ajustes", "AJUSTES"}, {"Cambiar", "Cambiar", "CAMBIAR"}, {"Change", "Change", "CHANGE"},
+    {"Nuevo", "Nuevo", "NUEVO"},
+    {"Borrar", "Borrar", "BORRAR"},
+    {"Reporte", "Reporte", "REPORTE"},
+    {"Consultar", "consultar", "CONSULTAR"},
+    {"Planilla", "Planilla", "PLANILLA"},
+    {"Cancelar", "Cancelar", "CANCELAR"},
+    {"Grabar", "Grabar", "GRABAR"},
+    {"Cerrar", "Cerrar", "CERRAR"},
+    {"Cliente", "Cliente", "CLIENTE"},
+    {"Pedido", "Pedido", "PEDIDO"},
+    {"Remito", "Remito", "REMITO"},
+    {"Cajero", "Cajero", "CAJERO"},
+    {"Caja", "Caja", "CAJA"},
+    {"UnidadNegocio", "UnidadNegocio", "UNIDADNEGOCIO"},
+    {"Importar", "Importar", "IMPORTAR"},
+    {"ProcesarIA", "ProcesarIA", "PROCESARIA"},
+    {"Pantalla", "Pantalla", "PANTALLA"},
+    {"Impresora", "Impresora", "IMPRESORA"},
+    {"Compartir", "Compartir", "COMPARTIR"},
+    {"Ajustes", "Ajustes", "AJUSTES"},
+    {"Cambiar", "Cambiar", "CAMBIAR"},
+    {"Change", "Change", "CHANGE"},
     {"Caus", "Caus", "CAUS"},
 };
 QString Lprop(const char* s) { return QString::fromLatin1(s); }
@@ -32,13 +45,30 @@ QString Lprop(const char* s) { return QString::fromLatin1(s); }
 
 void UtilLum::InitProperties() {
     AsegurarCapacidad(18);
-    m_ItemHeight = 520; m_TopOffset = 10; m_ItemGap = 0; m_HorizontalStartPad = 120; m_HorizontalGap = 120;
-    m_GroupGap = 0; m_GroupBreakAfterTag.clear(); m_IconPx = 42; m_IconSize = PixelesATwips(42);
-    m_ShowCaptions = true; m_SoloTitulo = false; m_Horizontal = false; m_AutoOrientacion = true;
-    mActiveIndex = -1; mHoverIndex = -1;
+    m_ItemHeight = 520;
+    m_TopOffset = 10;
+    m_ItemGap = 0;
+    m_HorizontalStartPad = 120;
+    m_HorizontalGap = 120;
+    m_GroupGap = 0;
+    m_GroupBreakAfterTag.clear();
+    m_IconPx = 42;
+    m_IconSize = PixelesATwips(42);
+    m_ShowCaptions = true;
+    m_SoloTitulo = false;
+    m_Horizontal = false;
+    m_AutoOrientacion = true;
+    mActiveIndex = -1;
+    mHoverIndex = -1;
     ApplyColorStyle(NormalizarEstilo(EstiloDesdeIni()));
-    m_ImageFolder.clear(); m_DebugMode = false; mEstiloVSCode = false; mBarEnabled = true;
-    m_ImpresoraCheckable = true; m_ImpresoraChecked = false; m_CompartirCheckable = false; m_CompartirChecked = false;
+    m_ImageFolder.clear();
+    m_DebugMode = false;
+    mEstiloVSCode = false;
+    mBarEnabled = true;
+    m_ImpresoraCheckable = true;
+    m_ImpresoraChecked = false;
+    m_CompartirCheckable = false;
+    m_CompartirChecked = false;
     LoadDefaultItems();
 }
 
@@ -84,7 +114,8 @@ void UtilLum::ReadProperties(const PropertyBag& PropBag) {
 
     // Every bar of the suite shares the icons of the suite's system folder.
     const QString sistema = Bar::LeerIni(QString::fromLatin1(Bar::kArchivoIni), QStringLiteral("OrvoGestion"),
-                                         QStringLiteral("PathSistema"), tv::carpetaPrograma()).trimmed();
+                                         QStringLiteral("PathSistema"), tv::carpetaPrograma())
+                                .trimmed();
     const QString base = Bar::ConBarraFinal(sistema.isEmpty() ? tv::carpetaPrograma() : sistema);
     m_ImageFolder = base + QStringLiteral("img_menu/");
 
@@ -150,9 +181,7 @@ void UtilLum::ExitFocus() {
     Redisponer();
 }
 
-short UtilLum::EstiloDesdeIni() const {
-    return NormalizarEstilo(Bar::ObtenerEstiloBarra(m_ContextUserName, m_ContextDbName));
-}
+short UtilLum::EstiloDesdeIni() const { return NormalizarEstilo(Bar::ObtenerEstiloBarra(m_ContextUserName, m_ContextDbName)); }
 
 short UtilLum::NormalizarEstilo(int n) { return (n >= 1 && n <= 5) ? short(n) : short(2); }
 
@@ -208,93 +237,177 @@ void UtilLum::setNuevoEnabled(const QVariant& v) { FijarEnabledItem(QStringLiter
 QVariant UtilLum::NuevoVisible() { return LeerVisibleItem(QStringLiteral("NUEVO")); }
 void UtilLum::setNuevoVisible(const QVariant& v) { FijarVisibleItem(QStringLiteral("NUEVO"), v, QStringLiteral("NuevoVisible")); }
 QVariant UtilLum::BorrarEnabled() { return LeerEnabledItem(QStringLiteral("BORRAR")); }
-void UtilLum::setBorrarEnabled(const QVariant& v) { FijarEnabledItem(QStringLiteral("BORRAR"), v, QStringLiteral("BorrarEnabled")); }
+void UtilLum::setBorrarEnabled(const QVariant& v) {
+    FijarEnabledItem(QStringLiteral("BORRAR"), v, QStringLiteral("BorrarEnabled"));
+}
 QVariant UtilLum::BorrarVisible() { return LeerVisibleItem(QStringLiteral("BORRAR")); }
-void UtilLum::setBorrarVisible(const QVariant& v) { FijarVisibleItem(QStringLiteral("BORRAR"), v, QStringLiteral("BorrarVisible")); }
+void UtilLum::setBorrarVisible(const QVariant& v) {
+    FijarVisibleItem(QStringLiteral("BORRAR"), v, QStringLiteral("BorrarVisible"));
+}
 QVariant UtilLum::ReporteEnabled() { return LeerEnabledItem(QStringLiteral("REPORTE")); }
-void UtilLum::setReporteEnabled(const QVariant& v) { FijarEnabledItem(QStringLiteral("REPORTE"), v, QStringLiteral("ReporteEnabled")); }
+void UtilLum::setReporteEnabled(const QVariant& v) {
+    FijarEnabledItem(QStringLiteral("REPORTE"), v, QStringLiteral("ReporteEnabled"));
+}
 QVariant UtilLum::ReporteVisible() { return LeerVisibleItem(QStringLiteral("REPORTE")); }
-void UtilLum::setReporteVisible(const QVariant& v) { FijarVisibleItem(QStringLiteral("REPORTE"), v, QStringLiteral("ReporteVisible")); }
+void UtilLum::setReporteVisible(const QVariant& v) {
+    FijarVisibleItem(QStringLiteral("REPORTE"), v, QStringLiteral("ReporteVisible"));
+}
 QVariant UtilLum::ConsultaEnabled() { return LeerEnabledItem(QStringLiteral("CONSULTAR")); }
-void UtilLum::setConsultaEnabled(const QVariant& v) { FijarEnabledItem(QStringLiteral("CONSULTAR"), v, QStringLiteral("ConsultaEnabled")); }
+void UtilLum::setConsultaEnabled(const QVariant& v) {
+    FijarEnabledItem(QStringLiteral("CONSULTAR"), v, QStringLiteral("ConsultaEnabled"));
+}
 QVariant UtilLum::ConsultaVisible() { return LeerVisibleItem(QStringLiteral("CONSULTAR")); }
-void UtilLum::setConsultaVisible(const QVariant& v) { FijarVisibleItem(QStringLiteral("CONSULTAR"), v, QStringLiteral("ConsultaVisible")); }
+void UtilLum::setConsultaVisible(const QVariant& v) {
+    FijarVisibleItem(QStringLiteral("CONSULTAR"), v, QStringLiteral("ConsultaVisible"));
+}
 QVariant UtilLum::consultarEnabled() { return LeerEnabledItem(QStringLiteral("CONSULTAR")); }
-void UtilLum::setConsultarEnabled(const QVariant& v) { FijarEnabledItem(QStringLiteral("CONSULTAR"), v, QStringLiteral("consultarEnabled")); }
+void UtilLum::setConsultarEnabled(const QVariant& v) {
+    FijarEnabledItem(QStringLiteral("CONSULTAR"), v, QStringLiteral("consultarEnabled"));
+}
 QVariant UtilLum::consultarVisible() { return LeerVisibleItem(QStringLiteral("CONSULTAR")); }
-void UtilLum::setConsultarVisible(const QVariant& v) { FijarVisibleItem(QStringLiteral("CONSULTAR"), v, QStringLiteral("consultarVisible")); }
+void UtilLum::setConsultarVisible(const QVariant& v) {
+    FijarVisibleItem(QStringLiteral("CONSULTAR"), v, QStringLiteral("consultarVisible"));
+}
 QVariant UtilLum::PlanillaEnabled() { return LeerEnabledItem(QStringLiteral("PLANILLA")); }
-void UtilLum::setPlanillaEnabled(const QVariant& v) { FijarEnabledItem(QStringLiteral("PLANILLA"), v, QStringLiteral("PlanillaEnabled")); }
+void UtilLum::setPlanillaEnabled(const QVariant& v) {
+    FijarEnabledItem(QStringLiteral("PLANILLA"), v, QStringLiteral("PlanillaEnabled"));
+}
 QVariant UtilLum::PlanillaVisible() { return LeerVisibleItem(QStringLiteral("PLANILLA")); }
-void UtilLum::setPlanillaVisible(const QVariant& v) { FijarVisibleItem(QStringLiteral("PLANILLA"), v, QStringLiteral("PlanillaVisible")); }
+void UtilLum::setPlanillaVisible(const QVariant& v) {
+    FijarVisibleItem(QStringLiteral("PLANILLA"), v, QStringLiteral("PlanillaVisible"));
+}
 QVariant UtilLum::CancelarEnabled() { return LeerEnabledItem(QStringLiteral("CANCELAR")); }
-void UtilLum::setCancelarEnabled(const QVariant& v) { FijarEnabledItem(QStringLiteral("CANCELAR"), v, QStringLiteral("CancelarEnabled")); }
+void UtilLum::setCancelarEnabled(const QVariant& v) {
+    FijarEnabledItem(QStringLiteral("CANCELAR"), v, QStringLiteral("CancelarEnabled"));
+}
 QVariant UtilLum::CancelarVisible() { return LeerVisibleItem(QStringLiteral("CANCELAR")); }
-void UtilLum::setCancelarVisible(const QVariant& v) { FijarVisibleItem(QStringLiteral("CANCELAR"), v, QStringLiteral("CancelarVisible")); }
+void UtilLum::setCancelarVisible(const QVariant& v) {
+    FijarVisibleItem(QStringLiteral("CANCELAR"), v, QStringLiteral("CancelarVisible"));
+}
 QVariant UtilLum::GrabarEnabled() { return LeerEnabledItem(QStringLiteral("GRABAR")); }
-void UtilLum::setGrabarEnabled(const QVariant& v) { FijarEnabledItem(QStringLiteral("GRABAR"), v, QStringLiteral("GrabarEnabled")); }
+void UtilLum::setGrabarEnabled(const QVariant& v) {
+    FijarEnabledItem(QStringLiteral("GRABAR"), v, QStringLiteral("GrabarEnabled"));
+}
 QVariant UtilLum::GrabarVisible() { return LeerVisibleItem(QStringLiteral("GRABAR")); }
-void UtilLum::setGrabarVisible(const QVariant& v) { FijarVisibleItem(QStringLiteral("GRABAR"), v, QStringLiteral("GrabarVisible")); }
+void UtilLum::setGrabarVisible(const QVariant& v) {
+    FijarVisibleItem(QStringLiteral("GRABAR"), v, QStringLiteral("GrabarVisible"));
+}
 QVariant UtilLum::CerrarEnabled() { return LeerEnabledItem(QStringLiteral("CERRAR")); }
-void UtilLum::setCerrarEnabled(const QVariant& v) { FijarEnabledItem(QStringLiteral("CERRAR"), v, QStringLiteral("CerrarEnabled")); }
+void UtilLum::setCerrarEnabled(const QVariant& v) {
+    FijarEnabledItem(QStringLiteral("CERRAR"), v, QStringLiteral("CerrarEnabled"));
+}
 QVariant UtilLum::CerrarVisible() { return LeerVisibleItem(QStringLiteral("CERRAR")); }
-void UtilLum::setCerrarVisible(const QVariant& v) { FijarVisibleItem(QStringLiteral("CERRAR"), v, QStringLiteral("CerrarVisible")); }
+void UtilLum::setCerrarVisible(const QVariant& v) {
+    FijarVisibleItem(QStringLiteral("CERRAR"), v, QStringLiteral("CerrarVisible"));
+}
 QVariant UtilLum::ClienteEnabled() { return LeerEnabledItem(QStringLiteral("CLIENTE")); }
-void UtilLum::setClienteEnabled(const QVariant& v) { FijarEnabledItem(QStringLiteral("CLIENTE"), v, QStringLiteral("ClienteEnabled")); }
+void UtilLum::setClienteEnabled(const QVariant& v) {
+    FijarEnabledItem(QStringLiteral("CLIENTE"), v, QStringLiteral("ClienteEnabled"));
+}
 QVariant UtilLum::ClienteVisible() { return LeerVisibleItem(QStringLiteral("CLIENTE")); }
-void UtilLum::setClienteVisible(const QVariant& v) { FijarVisibleItem(QStringLiteral("CLIENTE"), v, QStringLiteral("ClienteVisible")); }
+void UtilLum::setClienteVisible(const QVariant& v) {
+    FijarVisibleItem(QStringLiteral("CLIENTE"), v, QStringLiteral("ClienteVisible"));
+}
 QVariant UtilLum::PedidoEnabled() { return LeerEnabledItem(QStringLiteral("PEDIDO")); }
-void UtilLum::setPedidoEnabled(const QVariant& v) { FijarEnabledItem(QStringLiteral("PEDIDO"), v, QStringLiteral("PedidoEnabled")); }
+void UtilLum::setPedidoEnabled(const QVariant& v) {
+    FijarEnabledItem(QStringLiteral("PEDIDO"), v, QStringLiteral("PedidoEnabled"));
+}
 QVariant UtilLum::PedidoVisible() { return LeerVisibleItem(QStringLiteral("PEDIDO")); }
-void UtilLum::setPedidoVisible(const QVariant& v) { FijarVisibleItem(QStringLiteral("PEDIDO"), v, QStringLiteral("PedidoVisible")); }
+void UtilLum::setPedidoVisible(const QVariant& v) {
+    FijarVisibleItem(QStringLiteral("PEDIDO"), v, QStringLiteral("PedidoVisible"));
+}
 QVariant UtilLum::RemitoEnabled() { return LeerEnabledItem(QStringLiteral("REMITO")); }
-void UtilLum::setRemitoEnabled(const QVariant& v) { FijarEnabledItem(QStringLiteral("REMITO"), v, QStringLiteral("RemitoEnabled")); }
+void UtilLum::setRemitoEnabled(const QVariant& v) {
+    FijarEnabledItem(QStringLiteral("REMITO"), v, QStringLiteral("RemitoEnabled"));
+}
 QVariant UtilLum::RemitoVisible() { return LeerVisibleItem(QStringLiteral("REMITO")); }
-void UtilLum::setRemitoVisible(const QVariant& v) { FijarVisibleItem(QStringLiteral("REMITO"), v, QStringLiteral("RemitoVisible")); }
+void UtilLum::setRemitoVisible(const QVariant& v) {
+    FijarVisibleItem(QStringLiteral("REMITO"), v, QStringLiteral("RemitoVisible"));
+}
 QVariant UtilLum::CajeroEnabled() { return LeerEnabledItem(QStringLiteral("CAJERO")); }
-void UtilLum::setCajeroEnabled(const QVariant& v) { FijarEnabledItem(QStringLiteral("CAJERO"), v, QStringLiteral("CajeroEnabled")); }
+void UtilLum::setCajeroEnabled(const QVariant& v) {
+    FijarEnabledItem(QStringLiteral("CAJERO"), v, QStringLiteral("CajeroEnabled"));
+}
 QVariant UtilLum::CajeroVisible() { return LeerVisibleItem(QStringLiteral("CAJERO")); }
-void UtilLum::setCajeroVisible(const QVariant& v) { FijarVisibleItem(QStringLiteral("CAJERO"), v, QStringLiteral("CajeroVisible")); }
+void UtilLum::setCajeroVisible(const QVariant& v) {
+    FijarVisibleItem(QStringLiteral("CAJERO"), v, QStringLiteral("CajeroVisible"));
+}
 QVariant UtilLum::CajaEnabled() { return LeerEnabledItem(QStringLiteral("CAJA")); }
 void UtilLum::setCajaEnabled(const QVariant& v) { FijarEnabledItem(QStringLiteral("CAJA"), v, QStringLiteral("CajaEnabled")); }
 QVariant UtilLum::CajaVisible() { return LeerVisibleItem(QStringLiteral("CAJA")); }
 void UtilLum::setCajaVisible(const QVariant& v) { FijarVisibleItem(QStringLiteral("CAJA"), v, QStringLiteral("CajaVisible")); }
 QVariant UtilLum::UnidadNegocioEnabled() { return LeerEnabledItem(QStringLiteral("UNIDADNEGOCIO")); }
-void UtilLum::setUnidadNegocioEnabled(const QVariant& v) { FijarEnabledItem(QStringLiteral("UNIDADNEGOCIO"), v, QStringLiteral("UnidadNegocioEnabled")); }
+void UtilLum::setUnidadNegocioEnabled(const QVariant& v) {
+    FijarEnabledItem(QStringLiteral("UNIDADNEGOCIO"), v, QStringLiteral("UnidadNegocioEnabled"));
+}
 QVariant UtilLum::UnidadNegocioVisible() { return LeerVisibleItem(QStringLiteral("UNIDADNEGOCIO")); }
-void UtilLum::setUnidadNegocioVisible(const QVariant& v) { FijarVisibleItem(QStringLiteral("UNIDADNEGOCIO"), v, QStringLiteral("UnidadNegocioVisible")); }
+void UtilLum::setUnidadNegocioVisible(const QVariant& v) {
+    FijarVisibleItem(QStringLiteral("UNIDADNEGOCIO"), v, QStringLiteral("UnidadNegocioVisible"));
+}
 QVariant UtilLum::ImportarEnabled() { return LeerEnabledItem(QStringLiteral("IMPORTAR")); }
-void UtilLum::setImportarEnabled(const QVariant& v) { FijarEnabledItem(QStringLiteral("IMPORTAR"), v, QStringLiteral("ImportarEnabled")); }
+void UtilLum::setImportarEnabled(const QVariant& v) {
+    FijarEnabledItem(QStringLiteral("IMPORTAR"), v, QStringLiteral("ImportarEnabled"));
+}
 QVariant UtilLum::ImportarVisible() { return LeerVisibleItem(QStringLiteral("IMPORTAR")); }
-void UtilLum::setImportarVisible(const QVariant& v) { FijarVisibleItem(QStringLiteral("IMPORTAR"), v, QStringLiteral("ImportarVisible")); }
+void UtilLum::setImportarVisible(const QVariant& v) {
+    FijarVisibleItem(QStringLiteral("IMPORTAR"), v, QStringLiteral("ImportarVisible"));
+}
 QVariant UtilLum::ProcesarIAEnabled() { return LeerEnabledItem(QStringLiteral("PROCESARIA")); }
-void UtilLum::setProcesarIAEnabled(const QVariant& v) { FijarEnabledItem(QStringLiteral("PROCESARIA"), v, QStringLiteral("ProcesarIAEnabled")); }
+void UtilLum::setProcesarIAEnabled(const QVariant& v) {
+    FijarEnabledItem(QStringLiteral("PROCESARIA"), v, QStringLiteral("ProcesarIAEnabled"));
+}
 QVariant UtilLum::ProcesarIAVisible() { return LeerVisibleItem(QStringLiteral("PROCESARIA")); }
-void UtilLum::setProcesarIAVisible(const QVariant& v) { FijarVisibleItem(QStringLiteral("PROCESARIA"), v, QStringLiteral("ProcesarIAVisible")); }
+void UtilLum::setProcesarIAVisible(const QVariant& v) {
+    FijarVisibleItem(QStringLiteral("PROCESARIA"), v, QStringLiteral("ProcesarIAVisible"));
+}
 QVariant UtilLum::PantallaEnabled() { return LeerEnabledItem(QStringLiteral("PANTALLA")); }
-void UtilLum::setPantallaEnabled(const QVariant& v) { FijarEnabledItem(QStringLiteral("PANTALLA"), v, QStringLiteral("PantallaEnabled")); }
+void UtilLum::setPantallaEnabled(const QVariant& v) {
+    FijarEnabledItem(QStringLiteral("PANTALLA"), v, QStringLiteral("PantallaEnabled"));
+}
 QVariant UtilLum::PantallaVisible() { return LeerVisibleItem(QStringLiteral("PANTALLA")); }
-void UtilLum::setPantallaVisible(const QVariant& v) { FijarVisibleItem(QStringLiteral("PANTALLA"), v, QStringLiteral("PantallaVisible")); }
+void UtilLum::setPantallaVisible(const QVariant& v) {
+    FijarVisibleItem(QStringLiteral("PANTALLA"), v, QStringLiteral("PantallaVisible"));
+}
 QVariant UtilLum::ImpresoraEnabled() { return LeerEnabledItem(QStringLiteral("IMPRESORA")); }
-void UtilLum::setImpresoraEnabled(const QVariant& v) { FijarEnabledItem(QStringLiteral("IMPRESORA"), v, QStringLiteral("ImpresoraEnabled")); }
+void UtilLum::setImpresoraEnabled(const QVariant& v) {
+    FijarEnabledItem(QStringLiteral("IMPRESORA"), v, QStringLiteral("ImpresoraEnabled"));
+}
 QVariant UtilLum::ImpresoraVisible() { return LeerVisibleItem(QStringLiteral("IMPRESORA")); }
-void UtilLum::setImpresoraVisible(const QVariant& v) { FijarVisibleItem(QStringLiteral("IMPRESORA"), v, QStringLiteral("ImpresoraVisible")); }
+void UtilLum::setImpresoraVisible(const QVariant& v) {
+    FijarVisibleItem(QStringLiteral("IMPRESORA"), v, QStringLiteral("ImpresoraVisible"));
+}
 QVariant UtilLum::CompartirEnabled() { return LeerEnabledItem(QStringLiteral("COMPARTIR")); }
-void UtilLum::setCompartirEnabled(const QVariant& v) { FijarEnabledItem(QStringLiteral("COMPARTIR"), v, QStringLiteral("CompartirEnabled")); }
+void UtilLum::setCompartirEnabled(const QVariant& v) {
+    FijarEnabledItem(QStringLiteral("COMPARTIR"), v, QStringLiteral("CompartirEnabled"));
+}
 QVariant UtilLum::CompartirVisible() { return LeerVisibleItem(QStringLiteral("COMPARTIR")); }
-void UtilLum::setCompartirVisible(const QVariant& v) { FijarVisibleItem(QStringLiteral("COMPARTIR"), v, QStringLiteral("CompartirVisible")); }
+void UtilLum::setCompartirVisible(const QVariant& v) {
+    FijarVisibleItem(QStringLiteral("COMPARTIR"), v, QStringLiteral("CompartirVisible"));
+}
 QVariant UtilLum::AjustesEnabled() { return LeerEnabledItem(QStringLiteral("AJUSTES")); }
-void UtilLum::setAjustesEnabled(const QVariant& v) { FijarEnabledItem(QStringLiteral("AJUSTES"), v, QStringLiteral("AjustesEnabled")); }
+void UtilLum::setAjustesEnabled(const QVariant& v) {
+    FijarEnabledItem(QStringLiteral("AJUSTES"), v, QStringLiteral("AjustesEnabled"));
+}
 QVariant UtilLum::AjustesVisible() { return LeerVisibleItem(QStringLiteral("AJUSTES")); }
-void UtilLum::setAjustesVisible(const QVariant& v) { FijarVisibleItem(QStringLiteral("AJUSTES"), v, QStringLiteral("AjustesVisible")); }
+void UtilLum::setAjustesVisible(const QVariant& v) {
+    FijarVisibleItem(QStringLiteral("AJUSTES"), v, QStringLiteral("AjustesVisible"));
+}
 QVariant UtilLum::CambiarEnabled() { return LeerEnabledItem(QStringLiteral("CAMBIAR")); }
-void UtilLum::setCambiarEnabled(const QVariant& v) { FijarEnabledItem(QStringLiteral("CAMBIAR"), v, QStringLiteral("CambiarEnabled")); }
+void UtilLum::setCambiarEnabled(const QVariant& v) {
+    FijarEnabledItem(QStringLiteral("CAMBIAR"), v, QStringLiteral("CambiarEnabled"));
+}
 QVariant UtilLum::CambiarVisible() { return LeerVisibleItem(QStringLiteral("CAMBIAR")); }
-void UtilLum::setCambiarVisible(const QVariant& v) { FijarVisibleItem(QStringLiteral("CAMBIAR"), v, QStringLiteral("CambiarVisible")); }
+void UtilLum::setCambiarVisible(const QVariant& v) {
+    FijarVisibleItem(QStringLiteral("CAMBIAR"), v, QStringLiteral("CambiarVisible"));
+}
 QVariant UtilLum::ChangeEnabled() { return LeerEnabledItem(QStringLiteral("CHANGE")); }
-void UtilLum::setChangeEnabled(const QVariant& v) { FijarEnabledItem(QStringLiteral("CHANGE"), v, QStringLiteral("ChangeEnabled")); }
+void UtilLum::setChangeEnabled(const QVariant& v) {
+    FijarEnabledItem(QStringLiteral("CHANGE"), v, QStringLiteral("ChangeEnabled"));
+}
 QVariant UtilLum::ChangeVisible() { return LeerVisibleItem(QStringLiteral("CHANGE")); }
-void UtilLum::setChangeVisible(const QVariant& v) { FijarVisibleItem(QStringLiteral("CHANGE"), v, QStringLiteral("ChangeVisible")); }
+void UtilLum::setChangeVisible(const QVariant& v) {
+    FijarVisibleItem(QStringLiteral("CHANGE"), v, QStringLiteral("ChangeVisible"));
+}
 QVariant UtilLum::CausEnabled() { return LeerEnabledItem(QStringLiteral("CAUS")); }
 void UtilLum::setCausEnabled(const QVariant& v) { FijarEnabledItem(QStringLiteral("CAUS"), v, QStringLiteral("CausEnabled")); }
 QVariant UtilLum::CausVisible() { return LeerVisibleItem(QStringLiteral("CAUS")); }

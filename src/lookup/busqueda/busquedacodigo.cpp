@@ -185,7 +185,7 @@ void BusquedaCodigo::reubicar() {
         const QSize cal(Calendar->width(), Calendar->height() + TxtBusqueda->height());
         LstBusqueda->hide();
         if (size() != cal) {
-            resize(cal);   // comes back here with the calendar's size
+            resize(cal); // comes back here with the calendar's size
             return;
         }
     } else {
@@ -229,7 +229,8 @@ void BusquedaCodigo::AbrirConexion() {
             base = db::conntext::value(m_connString, QStringLiteral("Database"));
             if (base.isEmpty()) base = db::conntext::value(m_connString, QStringLiteral("Initial Catalog"));
             if (!base.isEmpty()) return true;
-            err = ErrorInfo::make(5, QStringLiteral("Llamada a procedimiento o argumento no válido"), QStringLiteral("BusquedaCodigo"));
+            err = ErrorInfo::make(5, QStringLiteral("Llamada a procedimiento o argumento no válido"),
+                                  QStringLiteral("BusquedaCodigo"));
             return false;
         }))
         return;
@@ -238,8 +239,9 @@ void BusquedaCodigo::AbrirConexion() {
             if (uso.cnn().isOpen()) uso.cnn().close();
             if (uso.cnn().open(m_connString)) return true;
             const auto& e = uso.cnn().errors();
-            err = e.isEmpty() ? ErrorInfo::make(3709, QStringLiteral("No se pudo abrir la conexión"), QStringLiteral("BusquedaCodigo"))
-                              : ErrorInfo::fromDb(e.first());
+            err = e.isEmpty()
+                      ? ErrorInfo::make(3709, QStringLiteral("No se pudo abrir la conexión"), QStringLiteral("BusquedaCodigo"))
+                      : ErrorInfo::fromDb(e.first());
             return false;
         }))
         return;
@@ -264,7 +266,8 @@ QString BusquedaCodigo::sp_Cfg(const QString& Campo, QString& ValorAux) {
             rs = uso.cnn().executeProcedure(QStringLiteral("sp1_getCfg"),
                                             {{QStringLiteral("@Campo"), m_util.fitLeft(Campo, 50)}});
             if (!uso.cnn().errors().isEmpty()) err = ErrorInfo::fromDb(uso.cnn().errors().first());
-            else if (!uso.cnn().isOpen()) err = ErrorInfo::make(3704, QStringLiteral("La conexión está cerrada"), QStringLiteral("BusquedaCodigo"));
+            else if (!uso.cnn().isOpen())
+                err = ErrorInfo::make(3704, QStringLiteral("La conexión está cerrada"), QStringLiteral("BusquedaCodigo"));
         }
         if (err.number != 0) {
             const int r = TratamientoErrores(err, QVariant(), QStringLiteral("sp_Cfg"));
@@ -280,9 +283,9 @@ QString BusquedaCodigo::sp_Cfg(const QString& Campo, QString& ValorAux) {
             valor = FieldVal(rs->value(QStringLiteral("Valor")));
             ValorAux = FieldVal(rs->value(QStringLiteral("ValorAux")));
         }
-        static const QStringList conAuxiliar = {
-            QStringLiteral("Mensaje_Respuesta"), QStringLiteral("Mensaje_Recibido"), QStringLiteral("Mensaje_Bienvenida"),
-            QStringLiteral("Mensaje_FueraHorario"), QStringLiteral("Mensaje_ContactosIgnorados")};
+        static const QStringList conAuxiliar = {QStringLiteral("Mensaje_Respuesta"), QStringLiteral("Mensaje_Recibido"),
+                                                QStringLiteral("Mensaje_Bienvenida"), QStringLiteral("Mensaje_FueraHorario"),
+                                                QStringLiteral("Mensaje_ContactosIgnorados")};
         if (conAuxiliar.contains(Campo, Qt::CaseInsensitive) && valor.isEmpty() && !ValorAux.isEmpty()) return ValorAux;
         return valor;
     }
@@ -302,8 +305,8 @@ QString origenPorFila(const QString& tabla) {
     else if (tabla.compare(QLatin1String("VT_PROVEEDORES"), Qt::CaseInsensitive) == 0) lista = QStringLiteral("PR");
     else return QStringLiteral("(select rowid as tv_fila, * from ") + tabla + QStringLiteral(") as ") + tabla;
     return QStringLiteral("(select C.rowid as tv_fila, C.DESCRIPCION as Razon_Social, C.*, A.* from MA_CUENTAS C "
-                          "left join MA_CUENTASADIC A on A.CODIGO = C.CODIGO where C.TipoVista = '")
-           + lista + QStringLiteral("') as ") + tabla;
+                          "left join MA_CUENTASADIC A on A.CODIGO = C.CODIGO where C.TipoVista = '") +
+           lista + QStringLiteral("') as ") + tabla;
 }
 
 } // namespace
@@ -343,7 +346,8 @@ void BusquedaCodigo::hiloBusqueda() {
             if (t.generacion == m_generacion) m_resultado = std::move(r);
         }
         m_cv.notify_all();
-        QMetaObject::invokeMethod(this, [this] { aplicarResultado(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { aplicarResultado(); }, Qt::QueuedConnection);
     }
 }
 
@@ -429,23 +433,24 @@ void BusquedaCodigo::Busqueda() {
         if (!idLista.trimmed().isEmpty()) {
             t.sql = QStringLiteral("select top 100 DESCRIPCION, v_ma_articulos.IDarticulo from v_ma_articulos "
                                    "inner join v_ma_precios on v_ma_articulos.idarticulo = v_ma_precios.idarticulo "
-                                   "and idlista = ? where (v_ma_articulos.idarticulo like ? or Descripcion like ?) ")
-                    + m_filtroAdicional + QStringLiteral(" order by DESCRIPCION");
+                                   "and idlista = ? where (v_ma_articulos.idarticulo like ? or Descripcion like ?) ") +
+                    m_filtroAdicional + QStringLiteral(" order by DESCRIPCION");
             t.parametros = {FmtLeerCodigo(idLista, 4), patron, patron};
         } else if (m_tabla.compare(QLatin1String("MA_MODELOS"), Qt::CaseInsensitive) != 0) {
             // Accounts have search indexes of their own (see the schema's creation): on PostgreSQL
             // the test is written with the indexed expressions, on SQLite the trigram table
             // narrows the rows first when the text gives it something to look for.
-            const bool cuentas = QStringList{QStringLiteral("MA_CUENTAS"), QStringLiteral("VT_CLIENTES"), QStringLiteral("VT_PROVEEDORES")}
-                                     .contains(m_tabla, Qt::CaseInsensitive)
-                                 && m_campoCodigo.compare(QLatin1String("Codigo"), Qt::CaseInsensitive) == 0;
+            const bool cuentas = QStringList{QStringLiteral("MA_CUENTAS"), QStringLiteral("VT_CLIENTES"),
+                                             QStringLiteral("VT_PROVEEDORES")}
+                                     .contains(m_tabla, Qt::CaseInsensitive) &&
+                                 m_campoCodigo.compare(QLatin1String("Codigo"), Qt::CaseInsensitive) == 0;
             const db::Backend motor = m_cnn->backend();
-            QString prueba = QStringLiteral("(") + m_campoDescripcion + QStringLiteral(" like ? or ") + m_campoCodigo
-                             + QStringLiteral(" like ? ) ");
+            QString prueba = QStringLiteral("(") + m_campoDescripcion + QStringLiteral(" like ? or ") + m_campoCodigo +
+                             QStringLiteral(" like ? ) ");
             t.parametros = {patron, patron};
             if (cuentas && motor == db::Backend::PostgreSQL) {
-                prueba = QStringLiteral("(lower(") + m_campoDescripcion + QStringLiteral(") like lower(?) or lower(")
-                         + m_campoCodigo + QStringLiteral(") like lower(?) ) ");
+                prueba = QStringLiteral("(lower(") + m_campoDescripcion + QStringLiteral(") like lower(?) or lower(") +
+                         m_campoCodigo + QStringLiteral(") like lower(?) ) ");
             }
             QString origen = m_tabla;
             if (const QString trigramas = db::textoTrigramas(Buscar);
@@ -455,22 +460,23 @@ void BusquedaCodigo::Busqueda() {
                 // be found again by their code, one index seek each, which made the search three
                 // times as slow; so the view is read from its tables, with the row number beside.
                 origen = origenPorFila(m_tabla);
-                prueba = QStringLiteral("tv_fila in (select rowid from MA_CUENTAS_BUSQUEDA where MA_CUENTAS_BUSQUEDA match ?) and ")
-                         + prueba;
+                prueba = QStringLiteral(
+                             "tv_fila in (select rowid from MA_CUENTAS_BUSQUEDA where MA_CUENTAS_BUSQUEDA match ?) and ") +
+                         prueba;
                 t.parametros.prepend(trigramas);
             }
-            t.sql = QStringLiteral("select top 100 ") + m_campoDescripcion + QLatin1Char(',') + m_campoCodigo
-                    + QStringLiteral(" from ") + origen + QStringLiteral(" where ") + prueba + m_filtroAdicional
-                    + QStringLiteral(" order by ") + m_campoDescripcion;
+            t.sql = QStringLiteral("select top 100 ") + m_campoDescripcion + QLatin1Char(',') + m_campoCodigo +
+                    QStringLiteral(" from ") + origen + QStringLiteral(" where ") + prueba + m_filtroAdicional +
+                    QStringLiteral(" order by ") + m_campoDescripcion;
             if (cuentas && motor == db::Backend::PostgreSQL && !db::textoTrigramas(Buscar).isEmpty()) {
                 // With something for the trigram indexes to look for, the matching accounts are
                 // gathered through them first and only those sorted: left to itself the server
                 // walks the name index from the start testing every account until a hundred
                 // match, as if matches were spread evenly over the alphabet.
-                t.sql = QStringLiteral("select top 100 ") + m_campoDescripcion + QLatin1Char(',') + m_campoCodigo
-                        + QStringLiteral(" from (select top 2147483647 ") + m_campoDescripcion + QLatin1Char(',')
-                        + m_campoCodigo + QStringLiteral(" from ") + m_tabla + QStringLiteral(" where ") + prueba
-                        + m_filtroAdicional + QStringLiteral(") as Coincidencias order by ") + m_campoDescripcion;
+                t.sql = QStringLiteral("select top 100 ") + m_campoDescripcion + QLatin1Char(',') + m_campoCodigo +
+                        QStringLiteral(" from (select top 2147483647 ") + m_campoDescripcion + QLatin1Char(',') + m_campoCodigo +
+                        QStringLiteral(" from ") + m_tabla + QStringLiteral(" where ") + prueba + m_filtroAdicional +
+                        QStringLiteral(") as Coincidencias order by ") + m_campoDescripcion;
             }
         } else {
             t.sql = QStringLiteral("select top 100 NOMBRE from MA_MODELOS where NOMBRE like ? GROUP BY NOMBRE order by NOMBRE");
@@ -565,8 +571,7 @@ void BusquedaCodigo::TxtBusqueda_KeyPress(QKeyEvent* e) {
         if (MsgBox(corto + QLatin1Char('\n') + QStringLiteral("Desea dar de alta un registro nuevo?"), vbYesNo,
                    QStringLiteral("Aviso al operador")) == vbYes)
             imgMas_Click();
-        else
-            ObtieneCodigo(true);
+        else ObtieneCodigo(true);
     }
 }
 
@@ -672,8 +677,8 @@ QString BusquedaCodigo::FieldVal(const QVariant& recFieldVal) {
 
 int BusquedaCodigo::TratamientoErrores(const ErrorInfo& CodErr, const QVariant& Botones, const QVariant& Rutina) {
     if (CodErr.number == 0) return 0;
-    const QString prompt = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(CodErr.number).trimmed()
-                           + QStringLiteral(") ") + CodErr.description.trimmed();
+    const QString prompt = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(CodErr.number).trimmed() +
+                           QStringLiteral(") ") + CodErr.description.trimmed();
     QString titulo = CodErr.source;
     if (Rutina.isValid() && !Rutina.toString().isEmpty()) titulo += QStringLiteral(" - ") + Rutina.toString();
     titulo += QStringLiteral(" Aviso al operador!!! ");

@@ -35,7 +35,10 @@ class QTimer;
 
 namespace tv {
 
-namespace db { class Connection; class Recordset; }
+namespace db {
+class Connection;
+class Recordset;
+} // namespace db
 
 class BusquedaCodigo : public QWidget {
     Q_OBJECT
@@ -44,16 +47,16 @@ public:
     ~BusquedaCodigo() override;
 
     // ---- public variables ----
-    QString Buscar;               // text to search for; emptied by every search
-    QString TextoIngresado;       // what stood in the control's box at the last search
-    QString codigo;               // the code picked
-    QString CodigoNoConfirmado;   // the control's box text at its last change
-    QString CodigoAnt;            // the host box's text before the look-up opened
-    QString idLista;              // a price list: the search lists the articles of that list
-    QString Cuenta;               // the account of the telephone look-up and of maintenance rows
-    QString Usuario;              // limits customers and suppliers to that user's seller
-    bool DeshabilitarBCArticulos = false;   // the article look-up is switched off
-    bool DeshabilitarBCTodos = false;       // every look-up is switched off
+    QString Buscar;                       // text to search for; emptied by every search
+    QString TextoIngresado;               // what stood in the control's box at the last search
+    QString codigo;                       // the code picked
+    QString CodigoNoConfirmado;           // the control's box text at its last change
+    QString CodigoAnt;                    // the host box's text before the look-up opened
+    QString idLista;                      // a price list: the search lists the articles of that list
+    QString Cuenta;                       // the account of the telephone look-up and of maintenance rows
+    QString Usuario;                      // limits customers and suppliers to that user's seller
+    bool DeshabilitarBCArticulos = false; // the article look-up is switched off
+    bool DeshabilitarBCTodos = false;     // every look-up is switched off
 
     // ---- properties ----
     QString gConnString() const { return m_connString; }
@@ -75,8 +78,7 @@ public:
     // Starts the search for Buscar over Tabla; the list fills when its rows arrive.
     void Busqueda();
     void ObtieneCodigo(bool DesdeTxt);
-    int TratamientoErrores(const ErrorInfo& CodErr, const QVariant& Botones = QVariant(),
-                           const QVariant& Rutina = QVariant());
+    int TratamientoErrores(const ErrorInfo& CodErr, const QVariant& Botones = QVariant(), const QVariant& Rutina = QVariant());
     // A numeric code right-aligned in the width (Largo, else its own length); other codes trimmed.
     QString FmtLeerCodigo(const QString& codigo, const QVariant& Largo = QVariant());
     QString FieldVal(const QVariant& recFieldVal);
@@ -90,7 +92,10 @@ public:
     static qint16 Nromes(const QString& NombreMes);
     static qint16 CantidadDeDiasDelmes(const QVariant& Mes, const QVariant& año);
     QString sp_Cfg(const QString& Campo, QString& ValorAux);
-    QString sp_Cfg(const QString& Campo) { QString aux; return sp_Cfg(Campo, aux); }
+    QString sp_Cfg(const QString& Campo) {
+        QString aux;
+        return sp_Cfg(Campo, aux);
+    }
 
     // Waits for the search in course (and runs one that the typing pause still holds back), so
     // that the list shows the rows of what was typed. The Enter rule waits the same way.
@@ -107,8 +112,8 @@ public:
     QFrame* Calendar = nullptr;
     QComboBox* CmbMes = nullptr;
     QComboBox* CmbAño = nullptr;
-    QList<QPushButton*> OptDia;     // 42 day cells, Sunday first, six rows
-    QList<QLabel*> LblDesc;         // the day initials
+    QList<QPushButton*> OptDia; // 42 day cells, Sunday first, six rows
+    QList<QLabel*> LblDesc;     // the day initials
 
     bool Conectado() const { return m_conectado; }
     QString CampoDescripcion() const { return m_campoDescripcion; }
@@ -140,7 +145,7 @@ private:
     };
     struct Resultado {
         quint64 generacion = 0;
-        QList<QPair<QString, QString>> filas;   // description, code
+        QList<QPair<QString, QString>> filas; // description, code
         bool aplicado = true;
     };
     // The connection, for a statement on the window's thread: a search in course is cancelled
@@ -189,14 +194,14 @@ private:
     QTimer* m_pausa = nullptr;
 
     // The search thread and what it shares with the window's thread.
-    std::mutex m_mx;                 // guards the fields below
+    std::mutex m_mx; // guards the fields below
     std::condition_variable m_cv;
     std::optional<Trabajo> m_pendiente;
     bool m_ocupado = false;
     bool m_parar = false;
-    quint64 m_generacion = 0;        // of the newest search asked for (window's thread)
+    quint64 m_generacion = 0; // of the newest search asked for (window's thread)
     Resultado m_resultado;
-    std::mutex m_cnnMx;              // held by whoever runs a statement on m_cnn
+    std::mutex m_cnnMx; // held by whoever runs a statement on m_cnn
     std::thread m_hilo;
 };
 

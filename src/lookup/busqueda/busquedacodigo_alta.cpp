@@ -25,29 +25,35 @@ struct TablaAlta {
 
 // The tables quick add serves, with the task right it needs and the width of its codes.
 const TablaAlta kTablasAlta[] = {
-    {"TA_ESTADOS", "D010301", 4}, {"TA_CCOSTO", "D010301", 4}, {"TA_CLASIFICACIONES", "D010301", 4},
-    {"TA_TIPOVEHICULO", "D010301", 4}, {"TA_MARCAVEHICULO", "D010301", 4}, {"TA_PAISES", "D010301", 4},
-    {"TA_TIPICOS", "D010301", 4}, {"TA_TIPODOCUMENTO", "D010301", 4}, {"V_TA_Bancos", "D010301", 4},
-    {"V_Ta_Cajas", "D010301", 4}, {"V_TA_Categoria", "D010301", 4}, {"V_TA_Cpra_Vta", "D010301", 4},
-    {"V_TA_DEPOSITO", "D010301", 4}, {"V_TA_DESTINO", "D010301", 4}, {"V_TA_MotivoCpra", "D010301", 4},
-    {"V_TA_MotivoStock", "D010301", 4}, {"V_TA_MotivoVta", "D010301", 4}, {"V_TA_Origen", "D010301", 4},
-    {"V_TA_Rubros", "D010301", 4}, {"V_TA_STATUS", "D010301", 4}, {"V_TA_Tecnicos", "D010301", 4},
-    {"V_TA_TIPOACEITES", "D010301", 4}, {"V_TA_TipoArticulo", "D010301", 4}, {"V_TA_Unidad", "D010301", 4},
-    {"V_TA_UnidadNegocio", "D010301", 4}, {"V_MA_MANTENIMIENTOS", "D010180", 25}, {"V_TA_VENDEDORES", "D010160", 4},
+    {"TA_ESTADOS", "D010301", 4},         {"TA_CCOSTO", "D010301", 4},
+    {"TA_CLASIFICACIONES", "D010301", 4}, {"TA_TIPOVEHICULO", "D010301", 4},
+    {"TA_MARCAVEHICULO", "D010301", 4},   {"TA_PAISES", "D010301", 4},
+    {"TA_TIPICOS", "D010301", 4},         {"TA_TIPODOCUMENTO", "D010301", 4},
+    {"V_TA_Bancos", "D010301", 4},        {"V_Ta_Cajas", "D010301", 4},
+    {"V_TA_Categoria", "D010301", 4},     {"V_TA_Cpra_Vta", "D010301", 4},
+    {"V_TA_DEPOSITO", "D010301", 4},      {"V_TA_DESTINO", "D010301", 4},
+    {"V_TA_MotivoCpra", "D010301", 4},    {"V_TA_MotivoStock", "D010301", 4},
+    {"V_TA_MotivoVta", "D010301", 4},     {"V_TA_Origen", "D010301", 4},
+    {"V_TA_Rubros", "D010301", 4},        {"V_TA_STATUS", "D010301", 4},
+    {"V_TA_Tecnicos", "D010301", 4},      {"V_TA_TIPOACEITES", "D010301", 4},
+    {"V_TA_TipoArticulo", "D010301", 4},  {"V_TA_Unidad", "D010301", 4},
+    {"V_TA_UnidadNegocio", "D010301", 4}, {"V_MA_MANTENIMIENTOS", "D010180", 25},
+    {"V_TA_VENDEDORES", "D010160", 4},
 };
 
 // Columns of the accounting rows of a reason, after the reason and the VAT condition.
 const char* const kColumnasVentas[] = {
-    "Repuestos", "Servicios", "otros", "V_DFI_CTAVTA", "V_DFI_IMPINT", "V_DFI_PERCIB", "V_DFI_PERCIVA", "V_DFI_PERCGAN",
-    "V_DFI_DESCUENTO", "C_CFI_CTACPRA", "C_CFI_IMPINT", "C_CFI_PERCIB", "C_CFI_PERCIVA", "C_CFI_PERCGAN",
-    "C_CFI_DESCUENTO", "PG_DESCUENTO", "PG_RETGAN", "PG_RETIB", "PG_RETIVA", "PG_ANTICIPOS", "CB_DESCUENTO",
-    "CB_RETGAN", "CB_RETIB", "CB_RETIVA", "CB_ANTICIPOS", "DFI_IVARI", "DFI_IVARNI", "COSTO_MERCADERIA", "V_DFI_IMPITC"};
-const char* const kColumnasCompras[] = {
-    "Repuestos", "Servicios", "otros", "V_DFI_CTAVTA", "V_DFI_IMPINT", "V_DFI_PERCIB", "V_DFI_PERCIVA", "V_DFI_PERCGAN",
-    "V_DFI_DESCUENTO", "C_CFI_CTACPRA", "C_CFI_IMPINT", "C_CFI_PERCIB", "C_CFI_PERCIVA", "C_CFI_PERCGAN",
-    "C_CFI_DESCUENTO", "PG_DESCUENTO", "PG_RETGAN", "PG_RETIB", "PG_RETIVA", "PG_ANTICIPOS", "CB_DESCUENTO",
-    "CB_RETGAN", "CB_RETIB", "CB_RETIVA", "CB_ANTICIPOS", "CFI_IVARI", "CFI_IVARNI", "C_CFI_IMPITC", "CFI_IVARI1",
-    "CFI_IVARI2"};
+    "Repuestos",     "Servicios",     "otros",           "V_DFI_CTAVTA",     "V_DFI_IMPINT", "V_DFI_PERCIB",
+    "V_DFI_PERCIVA", "V_DFI_PERCGAN", "V_DFI_DESCUENTO", "C_CFI_CTACPRA",    "C_CFI_IMPINT", "C_CFI_PERCIB",
+    "C_CFI_PERCIVA", "C_CFI_PERCGAN", "C_CFI_DESCUENTO", "PG_DESCUENTO",     "PG_RETGAN",    "PG_RETIB",
+    "PG_RETIVA",     "PG_ANTICIPOS",  "CB_DESCUENTO",    "CB_RETGAN",        "CB_RETIB",     "CB_RETIVA",
+    "CB_ANTICIPOS",  "DFI_IVARI",     "DFI_IVARNI",      "COSTO_MERCADERIA", "V_DFI_IMPITC"};
+const char* const kColumnasCompras[] = {"Repuestos",    "Servicios",     "otros",         "V_DFI_CTAVTA",    "V_DFI_IMPINT",
+                                        "V_DFI_PERCIB", "V_DFI_PERCIVA", "V_DFI_PERCGAN", "V_DFI_DESCUENTO", "C_CFI_CTACPRA",
+                                        "C_CFI_IMPINT", "C_CFI_PERCIB",  "C_CFI_PERCIVA", "C_CFI_PERCGAN",   "C_CFI_DESCUENTO",
+                                        "PG_DESCUENTO", "PG_RETGAN",     "PG_RETIB",      "PG_RETIVA",       "PG_ANTICIPOS",
+                                        "CB_DESCUENTO", "CB_RETGAN",     "CB_RETIB",      "CB_RETIVA",       "CB_ANTICIPOS",
+                                        "CFI_IVARI",    "CFI_IVARNI",    "C_CFI_IMPITC",  "CFI_IVARI1",      "CFI_IVARI2"};
 
 bool soloDigitos(const QString& s) {
     if (s.isEmpty()) return false;
@@ -93,9 +99,9 @@ QString BusquedaCodigo::tareaAlta() {
 QString BusquedaCodigo::siguienteCodigo(db::Connection& c, bool* ok) {
     *ok = false;
     const QString& K = m_campoCodigo;
-    std::unique_ptr<db::Recordset> rs = c.execute(
-        QStringLiteral("SELECT MAX(") + K + QStringLiteral(") as ") + K + QStringLiteral(" FROM ") + m_tabla
-        + QStringLiteral(" where (left(") + K + QStringLiteral(",1) = ' ' or left(") + K + QStringLiteral(",1) = '9') "));
+    std::unique_ptr<db::Recordset> rs = c.execute(QStringLiteral("SELECT MAX(") + K + QStringLiteral(") as ") + K +
+                                                  QStringLiteral(" FROM ") + m_tabla + QStringLiteral(" where (left(") + K +
+                                                  QStringLiteral(",1) = ' ' or left(") + K + QStringLiteral(",1) = '9') "));
     if (!c.errors().isEmpty() || !rs || !rs->isOpen()) return QString();
     auto comoCodigo = [this](double n) {
         const double r = std::round(n);
@@ -106,8 +112,8 @@ QString BusquedaCodigo::siguienteCodigo(db::Connection& c, bool* ok) {
     QString nuevo = comoCodigo(FieldVal(maximo).isEmpty() ? 1.0 : val(FieldVal(maximo)) + 1.0);
     // Past " 999" the simple rule gives "1000" again and again, which codes beginning with "1"
     // already hold: then the next number after the highest all-digit code.
-    rs = c.executeBound(QStringLiteral("SELECT ") + K + QStringLiteral(" FROM ") + m_tabla + QStringLiteral(" where ") + K
-                            + QStringLiteral(" = ?"),
+    rs = c.executeBound(QStringLiteral("SELECT ") + K + QStringLiteral(" FROM ") + m_tabla + QStringLiteral(" where ") + K +
+                            QStringLiteral(" = ?"),
                         {nuevo});
     if (!c.errors().isEmpty() || !rs || !rs->isOpen()) return QString();
     if (!rs->eof()) {
@@ -128,8 +134,8 @@ bool BusquedaCodigo::escribirCompanias(db::Connection& c, const QString& nuevo) 
     const bool ventas = igualTexto(m_tabla, "V_TA_MotivoVta");
     const QString tabla = ventas ? QStringLiteral("V_TA_Input_Ventas") : QStringLiteral("V_TA_Input_Compras");
     const QString motivo = ventas ? QStringLiteral("IdMotivoVta") : QStringLiteral("IdMotivoCpra");
-    std::unique_ptr<db::Recordset> rs =
-        c.execute(QStringLiteral("SELECT top 1 * FROM ") + tabla + QStringLiteral(" order by ") + motivo + QStringLiteral(" asc"));
+    std::unique_ptr<db::Recordset> rs = c.execute(QStringLiteral("SELECT top 1 * FROM ") + tabla + QStringLiteral(" order by ") +
+                                                  motivo + QStringLiteral(" asc"));
     if (!c.errors().isEmpty() || !rs || !rs->isOpen()) return false;
     // Without a template there is nothing to copy: the reason stands alone.
     if (rs->eof()) return true;
@@ -142,8 +148,10 @@ bool BusquedaCodigo::escribirCompanias(db::Connection& c, const QString& nuevo) 
     for (int i = 2; i < columnas.size(); ++i) plantilla << FieldVal(rs->value(columnas[i]));
     QStringList entre;
     for (const QString& n : columnas) entre << QLatin1Char('[') + n + QLatin1Char(']');
-    const QString sql = QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + entre.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
-                        + QStringList(QList<QString>(columnas.size(), QStringLiteral("?"))).join(QLatin1Char(',')) + QLatin1Char(')');
+    const QString sql = QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + entre.join(QLatin1Char(',')) +
+                        QStringLiteral(") VALUES (") +
+                        QStringList(QList<QString>(columnas.size(), QStringLiteral("?"))).join(QLatin1Char(',')) +
+                        QLatin1Char(')');
     for (int cond = 1; cond <= 8; ++cond) {
         QVariantList valores = {nuevo, m_util.fitTo(QString::number(cond), 4)};
         valores += plantilla;
@@ -168,15 +176,15 @@ void BusquedaCodigo::imgMas_Click() {
         db::Connection& c = uso.cnn();
         auto fallo = [&] {
             if (c.transactionLevel() > 0) c.rollbackTrans();
-            MsgBox(QStringLiteral("ERROR EN EL ALTA DIRECTA, UTILICE LA OPCION DEL MENÚ CORRESPONDIENTE.") + QLatin1Char('\n')
-                       + m_tabla + QLatin1Char('\n') + sentencia,
+            MsgBox(QStringLiteral("ERROR EN EL ALTA DIRECTA, UTILICE LA OPCION DEL MENÚ CORRESPONDIENTE.") + QLatin1Char('\n') +
+                       m_tabla + QLatin1Char('\n') + sentencia,
                    vbOKOnly);
         };
         // The description as it would be written is the one that must not exist yet.
-        std::unique_ptr<db::Recordset> rs = c.executeBound(
-            QStringLiteral("SELECT ") + D + QStringLiteral(" FROM ") + m_tabla + QStringLiteral(" where ltrim(rtrim(") + D
-                + QStringLiteral(")) = ? "),
-            {descripcion});
+        std::unique_ptr<db::Recordset> rs = c.executeBound(QStringLiteral("SELECT ") + D + QStringLiteral(" FROM ") + m_tabla +
+                                                               QStringLiteral(" where ltrim(rtrim(") + D +
+                                                               QStringLiteral(")) = ? "),
+                                                           {descripcion});
         if (!c.errors().isEmpty() || !rs || !rs->isOpen()) return fallo();
         if (!rs->eof()) {
             MsgBox(QStringLiteral("El detalle ingresado ya existe, seleccionelo de la lista"), vbOKOnly);
@@ -189,16 +197,16 @@ void BusquedaCodigo::imgMas_Click() {
         if (!ok) return fallo();
         QVariantList valores = {nuevo, descripcion};
         if (igualTexto(m_tabla, "V_TA_Cpra_Vta")) {
-            sentencia = QStringLiteral("INSERT INTO ") + m_tabla + QLatin1Char('(') + K + QLatin1Char(',') + D
-                        + QStringLiteral(",CantidadDias,HabilitadoPara,DtoMaximo,FechaHora_Grabacion) VALUES (?,?,1,'VC',100,?)");
+            sentencia = QStringLiteral("INSERT INTO ") + m_tabla + QLatin1Char('(') + K + QLatin1Char(',') + D +
+                        QStringLiteral(",CantidadDias,HabilitadoPara,DtoMaximo,FechaHora_Grabacion) VALUES (?,?,1,'VC',100,?)");
             valores << QDateTime(QDate::currentDate(), QTime(0, 0));
         } else if (igualTexto(m_tabla, "V_MA_MANTENIMIENTOS")) {
-            sentencia = QStringLiteral("INSERT INTO ") + m_tabla + QLatin1Char('(') + K + QLatin1Char(',') + D
-                        + QStringLiteral(", CUENTA) VALUES (?,?,?)");
+            sentencia = QStringLiteral("INSERT INTO ") + m_tabla + QLatin1Char('(') + K + QLatin1Char(',') + D +
+                        QStringLiteral(", CUENTA) VALUES (?,?,?)");
             valores << Cuenta.trimmed();
         } else {
-            sentencia = QStringLiteral("INSERT INTO ") + m_tabla + QLatin1Char('(') + K + QLatin1Char(',') + D
-                        + QStringLiteral(") VALUES (?,?)");
+            sentencia = QStringLiteral("INSERT INTO ") + m_tabla + QLatin1Char('(') + K + QLatin1Char(',') + D +
+                        QStringLiteral(") VALUES (?,?)");
         }
         long afectados = 0;
         c.executeBound(sentencia, valores, &afectados);

@@ -17,8 +17,8 @@ namespace tv {
 
 namespace {
 
-const char* const kMeses[] = {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio",
-                              "Agosto", "Septiembre", "Octubre", "Noviembre", "Diciembre"};
+const char* const kMeses[] = {"Enero", "Febrero", "Marzo",      "Abril",   "Mayo",      "Junio",
+                              "Julio", "Agosto",  "Septiembre", "Octubre", "Noviembre", "Diciembre"};
 
 // A date written day/month/year, as the calendar builds them; invalid when it is none.
 QDate fechaDMA(const QVariant& dia, const QVariant& mes, const QVariant& anio) {
@@ -213,9 +213,9 @@ void BusquedaCodigo::OptDia_Click(int index) {
     QPushButton* b = OptDia.value(index);
     if (!b) return;
     const QString caption = b->text().trimmed();
-    TxtBusqueda->setText(QStringLiteral("%1").arg(caption.toInt(), 2, 10, QLatin1Char('0')) + QLatin1Char('/')
-                         + QString::number(Nromes(CmbMes->currentText().trimmed())) + QLatin1Char('/')
-                         + CmbAño->currentText().trimmed());
+    TxtBusqueda->setText(QStringLiteral("%1").arg(caption.toInt(), 2, 10, QLatin1Char('0')) + QLatin1Char('/') +
+                         QString::number(Nromes(CmbMes->currentText().trimmed())) + QLatin1Char('/') +
+                         CmbAño->currentText().trimmed());
     Seleccionar(IndCaption(caption), false);
 }
 
@@ -224,9 +224,7 @@ void BusquedaCodigo::OptDia_DblClick(int index) {
     ObtieneCodigo(false);
 }
 
-void BusquedaCodigo::CmbMes_Click() {
-    ArmarAlmanaque(Nromes(CmbMes->currentText().trimmed()), CmbAño->currentText().trimmed());
-}
+void BusquedaCodigo::CmbMes_Click() { ArmarAlmanaque(Nromes(CmbMes->currentText().trimmed()), CmbAño->currentText().trimmed()); }
 
 void BusquedaCodigo::ClsDatosOk(QLineEdit* Textos, qint16& KeyAscii) {
     if (!Textos || tagControl(Textos).compare(QLatin1String("FECHA"), Qt::CaseInsensitive) != 0) return;

@@ -6,7 +6,9 @@
 
 namespace tv {
 
-namespace db { class Connection; }
+namespace db {
+class Connection;
+}
 
 // Data roles of a list line: the code and the description it stands for.
 inline constexpr int kRolCodigo = Qt::UserRole;

@@ -50,11 +50,13 @@ bool BusquedaCodigo::reglaTabla(const QString& TB) {
             "TELEFONO IS NOT NULL AND TELEFONO NOT LIKE '%[a-zA-Z]%' AND (LEN(TELEFONO) - LEN(REPLACE(REPLACE(REPLACE("
             "REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(TELEFONO,'0',''),'1',''),'2',''),'3',''),'4',''),"
             "'5',''),'6',''),'7',''),'8',''),'9',''))) >= 6");
-        m_tabla = QStringLiteral("(SELECT CODIGO, (TELEFONO + ISNULL(' - ' + NULLIF(LTRIM(RTRIM(RAZON_SOCIAL)), ''), '')) AS TELEFONO "
-                                 "FROM VT_CLIENTES WHERE ") + c
-                  + QStringLiteral(" UNION SELECT DISTINCT IDCOMPROBANTE AS CODIGO, (TELEFONO + ISNULL(' - ' + "
-                                   "NULLIF(LTRIM(RTRIM(NOMBRE)), ''), '')) AS TELEFONO FROM V_MV_CPTE WHERE CUENTA = ")
-                  + DB_Dll::SQLValue(Cuenta.trimmed()) + QStringLiteral(" AND ") + c + QStringLiteral(") AS X");
+        m_tabla = QStringLiteral(
+                      "(SELECT CODIGO, (TELEFONO + ISNULL(' - ' + NULLIF(LTRIM(RTRIM(RAZON_SOCIAL)), ''), '')) AS TELEFONO "
+                      "FROM VT_CLIENTES WHERE ") +
+                  c +
+                  QStringLiteral(" UNION SELECT DISTINCT IDCOMPROBANTE AS CODIGO, (TELEFONO + ISNULL(' - ' + "
+                                 "NULLIF(LTRIM(RTRIM(NOMBRE)), ''), '')) AS TELEFONO FROM V_MV_CPTE WHERE CUENTA = ") +
+                  DB_Dll::SQLValue(Cuenta.trimmed()) + QStringLiteral(" AND ") + c + QStringLiteral(") AS X");
     } else if (unaDe(TB, {"V_TA_Cpte", "TA_COMPROBANTES"})) {
         columnas(QStringLiteral("Descripcion"), QStringLiteral("Codigo"));
     } else if (igualTexto(TB, "V_TA_PERCEPCION")) {
@@ -67,9 +69,9 @@ bool BusquedaCodigo::reglaTabla(const QString& TB) {
         columnas(QStringLiteral("Descripcion"), QStringLiteral("codigo"));
     } else if (igualTexto(TB, "V_TA_CATEGORIAARTICULO")) {
         columnas(QStringLiteral("DESCRIPCION"), QStringLiteral("idcategoria"));
-    } else if (unaDe(TB, {"V_TA_ORIGEN", "V_TA_DESTINO", "V_TA_CATEGORIA", "V_TA_CPRA_VTA", "V_TA_MotivoStock",
-                          "V_TA_Rubros", "V_TA_TipoArticulo", "V_TA_Unidad", "V_TA_Tareas", "V_TA_Tecnicos",
-                          "V_TA_Deposito", "V_TA_MotivoCpra", "V_TA_MotivoVta", "V_TA_Bancos", "V_TA_Cajas"})) {
+    } else if (unaDe(TB, {"V_TA_ORIGEN", "V_TA_DESTINO", "V_TA_CATEGORIA", "V_TA_CPRA_VTA", "V_TA_MotivoStock", "V_TA_Rubros",
+                          "V_TA_TipoArticulo", "V_TA_Unidad", "V_TA_Tareas", "V_TA_Tecnicos", "V_TA_Deposito", "V_TA_MotivoCpra",
+                          "V_TA_MotivoVta", "V_TA_Bancos", "V_TA_Cajas"})) {
         QString k = derivadaTras(TB, "V_TA_");
         if (igualTexto(TB, "V_TA_CPRA_VTA")) k = QStringLiteral("IDCOND_CPRA_VTA");
         else if (igualTexto(TB, "V_TA_TipoArticulo")) k = QStringLiteral("IDTIPO");
@@ -77,8 +79,8 @@ bool BusquedaCodigo::reglaTabla(const QString& TB) {
         columnas(igualTexto(TB, "V_TA_Tecnicos") ? QStringLiteral("NOMBRE") : QStringLiteral("DESCRIPCION"), k);
     } else if (unaDe(TB, {"P_TA_EstadoCivil", "P_TA_Parentesco", "P_TA_ESTADOPOSTULANTE", "P_TA_TITULOs", "P_TA_IDIOMAS",
                           "P_TA_Areas", "P_TA_EstadoBusqueda", "P_TA_Grupos", "P_TA_MotivoEgreso", "P_TA_ObraSocial",
-                          "P_TA_ZONARESIDENCIA", "P_MA_Empresas", "P_TA_FormasDePago", "P_TA_CentroMedico",
-                          "P_TA_Categorizacion", "P_TA_CONOCIMIENTOS", "P_TA_NIVELESTUDIO"})) {
+                          "P_TA_ZONARESIDENCIA", "P_MA_Empresas", "P_TA_FormasDePago", "P_TA_CentroMedico", "P_TA_Categorizacion",
+                          "P_TA_CONOCIMIENTOS", "P_TA_NIVELESTUDIO"})) {
         columnas(igualTexto(TB, "P_MA_Empresas") ? QStringLiteral("NombreEmpresa") : QStringLiteral("Descripcion"),
                  derivada(TB, 5, !igualTexto(TB, "P_TA_Areas")));
     } else if (igualTexto(TB, "P_SINDICATOS")) {
@@ -86,7 +88,8 @@ bool BusquedaCodigo::reglaTabla(const QString& TB) {
     } else if (igualTexto(TB, "P_TA_Funciones")) {
         columnas(QStringLiteral("DESCRIPCION"), derivada(TB, 5, false));
     } else if (unaDe(TB, {"TA_Rubros", "TA_TipoArticulo", "TA_MotivoStock", "TA_Deposito", "TA_Categoria"})) {
-        columnas(QStringLiteral("DESCRIPCION"), igualTexto(TB, "TA_TipoArticulo") ? QStringLiteral("IDTIPO") : derivadaTras(TB, "TA_"));
+        columnas(QStringLiteral("DESCRIPCION"),
+                 igualTexto(TB, "TA_TipoArticulo") ? QStringLiteral("IDTIPO") : derivadaTras(TB, "TA_"));
     } else if (igualTexto(TB, "P_MA_Clientes")) {
         columnas(QStringLiteral("RAZON_SOCIAL"), QStringLiteral("IDCLIENTE"));
     } else if (igualTexto(TB, "TA_Cpte")) {
@@ -151,8 +154,7 @@ void BusquedaCodigo::reglaVendedor() {
         QStringLiteral("SELECT * FROM ta_USUARIOS where LTRIM(RTRIM(NOMBRE)) = ?"), {usuario});
     if (!rs || !rs->isOpen() || rs->eof()) return;
     const QString vendedor = FieldVal(rs->value(QStringLiteral("IdVendedor")));
-    if (!vendedor.isEmpty())
-        m_filtroAdicional += QStringLiteral(" and IDVENDEDOR = ") + DB_Dll::SQLValue(vendedor);
+    if (!vendedor.isEmpty()) m_filtroAdicional += QStringLiteral(" and IDVENDEDOR = ") + DB_Dll::SQLValue(vendedor);
 }
 
 bool BusquedaCodigo::BusquedaDisponible(const QString& TB) {

@@ -14,7 +14,7 @@ namespace Rt_BusquedaCodigo {
 
 namespace {
 
-constexpr double kSeparacion = 20;   // twips between the box's top and the control's
+constexpr double kSeparacion = 20; // twips between the box's top and the control's
 
 // Opening: placement, size, hand-over of the text and the first search.
 void abrir(BusquedaCodigo& b, QLineEdit* t, const QString& modo) {
@@ -70,7 +70,7 @@ bool tagExcluido(const QString& tag) {
     if (igualTexto(recortado, "TA_CODIGOSPOSTALES") || igualTexto(recortado, "ZONA")) return true;
     for (const char* n : {"V_MA_PRECIOSCAB", "CLASEPR", "VT_MAPINFO_CALLES", "MAPINFO_LOCALIDADES", "MAPINFO_LOCALIDADESCP",
                           "AP_COMPROBANTES", "NROPRCOSTO", "REC", "OT_E", "MA_CUENTASSUC"})
-        if (tag.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return true;   // a trailing blank keeps the look-up
+        if (tag.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return true; // a trailing blank keeps the look-up
     return false;
 }
 
@@ -105,7 +105,8 @@ qint16 codigoTecla(const QKeyEvent* e) {
         case Qt::Key_Asterisk: return 106;
         case Qt::Key_Plus: return 107;
         case Qt::Key_Minus: return 109;
-        case Qt::Key_Period: case Qt::Key_Comma: return 110;
+        case Qt::Key_Period:
+        case Qt::Key_Comma: return 110;
         case Qt::Key_Slash: return 111;
         case Qt::Key_Enter: return 13;
         default: break;
@@ -116,8 +117,10 @@ qint16 codigoTecla(const QKeyEvent* e) {
     if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return qint16(112 + (k - Qt::Key_F1));
     switch (k) {
     case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
     case Qt::Key_Shift: return 16;
     case Qt::Key_Control: return 17;
     case Qt::Key_Alt: return 18;
@@ -136,7 +139,8 @@ qint16 codigoTecla(const QKeyEvent* e) {
     case Qt::Key_Insert: return 45;
     case Qt::Key_Delete: return 46;
     case Qt::Key_Semicolon: return 186;
-    case Qt::Key_Plus: case Qt::Key_Equal: return 187;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: return 187;
     case Qt::Key_Comma: return 188;
     case Qt::Key_Minus: return 189;
     case Qt::Key_Period: return 190;

@@ -68,12 +68,12 @@ ConexionArchivo::Tipo ConexionArchivo::tipoDeTexto(const QString& texto, QString
         const QString proveedor = conntext::value(texto, QStringLiteral("Provider"));
         r = conntext::value(texto, QStringLiteral("Data Source"));
         if (proveedor.startsWith(QLatin1String("Microsoft.Jet.OLEDB"), Qt::CaseInsensitive))
-            t = conntext::value(texto, QStringLiteral("Extended Properties")).contains(QLatin1String("Excel"), Qt::CaseInsensitive)
-                ? Tipo::Excel : Tipo::Access;
-        else if (proveedor.startsWith(QLatin1String("vfpoledb"), Qt::CaseInsensitive))
-            t = Tipo::DBase;
-        else
-            r.clear();
+            t = conntext::value(texto, QStringLiteral("Extended Properties"))
+                        .contains(QLatin1String("Excel"), Qt::CaseInsensitive)
+                    ? Tipo::Excel
+                    : Tipo::Access;
+        else if (proveedor.startsWith(QLatin1String("vfpoledb"), Qt::CaseInsensitive)) t = Tipo::DBase;
+        else r.clear();
     }
     if (ruta) *ruta = r;
     return t;
@@ -123,7 +123,8 @@ bool ConexionArchivo::Open(const QString& ConnectionString, const QString&, cons
         m_abierta = true;
         return true;
     }
-    case Tipo::Texto: case Tipo::DBase: {
+    case Tipo::Texto:
+    case Tipo::DBase: {
         if (ruta.isEmpty() || !QFileInfo(ruta).isDir()) return noEsta(ruta);
         QStringList archivos;
         m_tablas = m_tipo == Tipo::Texto ? lectores::tablasTexto(ruta, &archivos) : lectores::tablasDbf(ruta, &archivos);
@@ -177,13 +178,13 @@ void ConexionArchivo::vigilar() {
 int ConexionArchivo::autorizar(void* yo, int accion, const char*, const char* b, const char*, const char*) {
     if (static_cast<ConexionArchivo*>(yo)->m_cargando) return SQLITE_OK;
     switch (accion) {
-    case SQLITE_SELECT: case SQLITE_READ: case SQLITE_RECURSIVE:
-        return SQLITE_OK;
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_RECURSIVE: return SQLITE_OK;
     case SQLITE_FUNCTION:
         // The function's name comes second; loading code into the engine is no reading.
         return b && qstricmp(b, "load_extension") == 0 ? SQLITE_DENY : SQLITE_OK;
-    default:
-        return SQLITE_DENY;
+    default: return SQLITE_DENY;
     }
 }
 
@@ -226,8 +227,7 @@ std::unique_ptr<Recordset> ConexionArchivo::OpenSchema(int esquema) {
         rs->columns << col;
     }
     QList<QVariantList> filas;
-    for (const QString& t : std::as_const(m_tablas))
-        filas.append({QVariant(), QVariant(), t, QStringLiteral("TABLE")});
+    for (const QString& t : std::as_const(m_tablas)) filas.append({QVariant(), QVariant(), t, QStringLiteral("TABLE")});
     rs->rowCount = rs->sourceRows = filas.size();
     rs->hasRows = true;
     rs->source = std::make_unique<FilasFijas>(std::move(filas));
@@ -291,7 +291,11 @@ bool ConexionArchivo::crearTabla(const QString& nombre, const QStringList& colum
     insert += u')';
     m_db.errors().clear();
     sqlite3* h = static_cast<sqlite3*>(m_db.nativeHandle());
-    struct Cargando { bool& b; explicit Cargando(bool& x) : b(x) { b = true; } ~Cargando() { b = false; } } cargando(m_cargando);
+    struct Cargando {
+        bool& b;
+        explicit Cargando(bool& x) : b(x) { b = true; }
+        ~Cargando() { b = false; }
+    } cargando(m_cargando);
     sqlite3_exec(h, "PRAGMA query_only=OFF", nullptr, nullptr, nullptr);
     if (!m_db.exec(ddl)) {
         const Error e = m_db.errors().first();

@@ -65,8 +65,8 @@ public:
 
 private:
     struct Fuente {
-        QString archivo;   // the file the rows come from
-        QString tabla;     // the table's name in the private database
+        QString archivo; // the file the rows come from
+        QString tabla;   // the table's name in the private database
         bool leida = false;
     };
     bool fallar(std::uint32_t numero, int nativo, const QString& texto);
@@ -85,12 +85,12 @@ private:
     ErrorList m_errores;
     Error m_error;
     QList<Fuente> m_fuentes;
-    QStringList m_tablas;             // as the schema lists them
-    QHash<QString, int> m_porNombre;  // upper-case name or alias -> source
-    QHash<int, QStringList> m_alias;  // source -> the other names it answers to
+    QStringList m_tablas;            // as the schema lists them
+    QHash<QString, int> m_porNombre; // upper-case name or alias -> source
+    QHash<int, QStringList> m_alias; // source -> the other names it answers to
     int m_lecturas = 0;
     Revision m_revision;
-    bool m_cargando = false;   // the connection's own loading of a file's rows: it writes
+    bool m_cargando = false; // the connection's own loading of a file's rows: it writes
 };
 
 } // namespace tv::db

@@ -33,9 +33,7 @@ QString quote(const QString& value) {
     return u'"' + q + u'"';
 }
 
-QString item(const QString& key, const QString& value) {
-    return key + u'=' + quote(value) + u';';
-}
+QString item(const QString& key, const QString& value) { return key + u'=' + quote(value) + u';'; }
 
 QList<QPair<QString, QString>> items(const QString& text) {
     QList<QPair<QString, QString>> out;
@@ -46,22 +44,26 @@ QList<QPair<QString, QString>> items(const QString& text) {
         if (i >= n) break;
         const qsizetype keyStart = i;
         while (i < n && text.at(i) != u'=' && text.at(i) != u';') ++i;
-        if (i >= n || text.at(i) == u';') continue;   // a word without "=": no item
+        if (i >= n || text.at(i) == u';') continue; // a word without "=": no item
         const QString key = text.mid(keyStart, i - keyStart).trimmed();
-        ++i;   // '='
+        ++i; // '='
         while (i < n && (text.at(i) == u' ' || text.at(i) == u'\t')) ++i;
         QString value;
         if (i < n && (text.at(i) == u'"' || text.at(i) == u'\'')) {
             const QChar q = text.at(i++);
             while (i < n) {
                 if (text.at(i) == q) {
-                    if (i + 1 < n && text.at(i + 1) == q) { value += q; i += 2; continue; }
+                    if (i + 1 < n && text.at(i + 1) == q) {
+                        value += q;
+                        i += 2;
+                        continue;
+                    }
                     ++i;
                     break;
                 }
                 value += text.at(i++);
             }
-            while (i < n && text.at(i) != u';') ++i;   // blanks after the closing quote
+            while (i < n && text.at(i) != u';') ++i; // blanks after the closing quote
         } else {
             const qsizetype from = i;
             while (i < n && text.at(i) != u';') ++i;
@@ -80,9 +82,7 @@ QString value(const QString& text, const QString& key) {
 
 } // namespace conntext
 
-QString ConnectionTarget::item(const QString& text, const QString& key) {
-    return conntext::value(text, key);
-}
+QString ConnectionTarget::item(const QString& text, const QString& key) { return conntext::value(text, key); }
 
 QString ConnectionTarget::badDatabaseName(const QString& database) {
     if (database.contains(u'/') || database.contains(u'\\') || database.contains(QLatin1String("..")))
@@ -109,7 +109,8 @@ ConnectionTarget ConnectionTarget::parse(const QString& text) {
         t.backend = Backend::SQLite;
         QString path = s.mid(7);
         if (path.startsWith(QLatin1String("~/"))) path = QDir::homePath() + path.mid(1);
-        if (path.endsWith(QLatin1String(".sqlite"), Qt::CaseInsensitive) || path.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+        if (path.endsWith(QLatin1String(".sqlite"), Qt::CaseInsensitive) ||
+            path.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
             t.filePath = path;
         else if (!t.database.isEmpty())
             t.filePath = QDir(path.isEmpty() ? QStringLiteral(".") : path).filePath(t.database + ".sqlite");
@@ -187,7 +188,9 @@ Error Driver::busyError(const QString& source) {
 
 // ---- connection ------------------------------------------------------------------------------
 
-namespace { constexpr int kRewriteCacheLimit = 4000; }
+namespace {
+constexpr int kRewriteCacheLimit = 4000;
+}
 
 struct Connection::RewriteCache {
     QHash<QString, QList<dialect::Step>> items;
@@ -207,7 +210,8 @@ bool Connection::open(const ConnectionTarget& target, const QString& connectionT
         m_errors.clear();
         m_errors.add(Error{adoerr::NotInContext, "25000", 0,
                            QStringLiteral("La conexión tiene una transacción abierta: no se vuelve a abrir hasta que "
-                                          "la transacción termine"), "cliepro"});
+                                          "la transacción termine"),
+                           "cliepro"});
         return false;
     }
     close();
@@ -229,9 +233,10 @@ bool Connection::open(const ConnectionTarget& target, const QString& connectionT
         e.nativeError = nativeerr::CannotOpen;
         e.source = "cliepro";
         e.description = m_target.server.isEmpty()
-            ? QStringLiteral("No se indicó el servidor de la base de datos")
-            : QStringLiteral("No se puede conectar con el servidor \"%1\": este equipo trabaja con bases "
-                             "SQLite (\"sqlite:<carpeta>\") o PostgreSQL (\"pg:<servidor>:<puerto>\")").arg(m_target.server);
+                            ? QStringLiteral("No se indicó el servidor de la base de datos")
+                            : QStringLiteral("No se puede conectar con el servidor \"%1\": este equipo trabaja con bases "
+                                             "SQLite (\"sqlite:<carpeta>\") o PostgreSQL (\"pg:<servidor>:<puerto>\")")
+                                  .arg(m_target.server);
         m_errors.add(e);
         return false;
     }
@@ -293,7 +298,10 @@ QStringList Connection::rewrite(const QString& sql) {
             case dialect::Step::IfExists:
                 out << pad + (s.negate ? "IF NOT EXISTS: " : "IF EXISTS: ") + s.sql;
                 dump(s.then, depth + 1);
-                if (!s.otherwise.isEmpty()) { out << pad + "ELSE"; dump(s.otherwise, depth + 1); }
+                if (!s.otherwise.isEmpty()) {
+                    out << pad + "ELSE";
+                    dump(s.otherwise, depth + 1);
+                }
                 break;
             }
         }
@@ -345,7 +353,7 @@ std::unique_ptr<Recordset> Connection::executeBoundKept(const QString& sql, cons
 }
 
 std::unique_ptr<Recordset> Connection::executeBoundCommit(const QString& sql, const QVariantList& params, bool keep,
-                                                      long* recordsAffected) {
+                                                          long* recordsAffected) {
     const int level = m_transLevel;
     m_commitWithStatement = level == 1 && m_spoiltAt == 0 && m_driver && m_driver->sendsTogether();
     m_commitSent = CommitSent::No;
@@ -353,9 +361,7 @@ std::unique_ptr<Recordset> Connection::executeBoundCommit(const QString& sql, co
     m_commitWithStatement = false;
     if (level == 0) return rs;
     switch (std::exchange(m_commitSent, CommitSent::No)) {
-    case CommitSent::Committed:
-        leaveLevels(0);
-        return rs;
+    case CommitSent::Committed: leaveLevels(0); return rs;
     case CommitSent::Failed: {
         // The server ended the transaction with the failed commit; the rollback only makes sure.
         Error ignored;
@@ -363,19 +369,17 @@ std::unique_ptr<Recordset> Connection::executeBoundCommit(const QString& sql, co
         leaveLevels(0);
         return rs;
     }
-    case CommitSent::No:
-        break;
+    case CommitSent::No: break;
     }
     if (m_errors.isEmpty() && commitTrans()) return rs;
     const ErrorList errores = m_errors;
     if (m_transLevel == level) rollbackTrans();
-    m_errors = errores;   // the statement's (or the commit's) failure is the one to tell
+    m_errors = errores; // the statement's (or the commit's) failure is the one to tell
     return rs;
 }
 
-std::unique_ptr<Recordset> Connection::executeProcedure(const QString& name,
-                                                      const QList<QPair<QString, QVariant>>& arguments,
-                                                      long* recordsAffected) {
+std::unique_ptr<Recordset> Connection::executeProcedure(const QString& name, const QList<QPair<QString, QVariant>>& arguments,
+                                                        long* recordsAffected) {
     const std::optional<procedures::Procedure> p = procedures::find(name);
     if (!p) {
         m_errors.clear();
@@ -443,8 +447,8 @@ std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewrite
         steps.append(s);
     }
     if (single && (steps.size() != 1 || steps.first().kind != dialect::Step::Exec)) {
-        m_errors.add(Error{adoerr::CommandText, "42000", nativeerr::Syntax,
-                           QStringLiteral("El texto tiene más de una sentencia"), "cliepro"});
+        m_errors.add(Error{adoerr::CommandText, "42000", nativeerr::Syntax, QStringLiteral("El texto tiene más de una sentencia"),
+                           "cliepro"});
         return nullptr;
     }
     m_driver->setCommandTimeout(commandTimeout);
@@ -470,19 +474,31 @@ std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewrite
         for (const auto& s : list) {
             if (failed) return;
             switch (s.kind) {
-            case dialect::Step::Begin: if (!beginTrans()) failed = true; break;
-            case dialect::Step::Commit: if (!commitTrans()) failed = true; break;
-            case dialect::Step::Rollback: if (!rollbackTrans()) failed = true; break;
+            case dialect::Step::Begin:
+                if (!beginTrans()) failed = true;
+                break;
+            case dialect::Step::Commit:
+                if (!commitTrans()) failed = true;
+                break;
+            case dialect::Step::Rollback:
+                if (!rollbackTrans()) failed = true;
+                break;
             case dialect::Step::IfExists: {
                 auto cond = runStatement(s.sql, nullptr);
-                if (!cond) { failed = true; return; }
+                if (!cond) {
+                    failed = true;
+                    return;
+                }
                 const bool holds = (cond->rowCount > 0) != s.negate;
                 runList(holds ? s.then : s.otherwise);
                 break;
             }
             case dialect::Step::Exec: {
                 auto rs = runStep(s, stepParams);
-                if (!rs) { failed = true; return; }
+                if (!rs) {
+                    failed = true;
+                    return;
+                }
                 if (s.ddl) {
                     invalidateSchemaCache();
                     m_rewrites->items.clear();
@@ -490,7 +506,10 @@ std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewrite
                 // SQLite: a simple view takes writes as on the server, through its triggers
                 if (!s.view.isEmpty() && backend() == Backend::SQLite)
                     for (const QString& trigger : dialect::sqliteViewTriggers(static_cast<sqlite3*>(nativeHandle()), s.view))
-                        if (!runStatement(trigger, nullptr)) { failed = true; return; }
+                        if (!runStatement(trigger, nullptr)) {
+                            failed = true;
+                            return;
+                        }
                 if (rs->recordsAffected >= 0) affected = rs->recordsAffected;
                 if (rs->hasRows && !result) result = std::move(rs);
                 break;
@@ -629,7 +648,7 @@ bool Connection::sendPendingBegin() {
 
 bool Connection::beginTransWithNext() {
     if (m_transLevel > 0 || !m_driver || !m_driver->sendsTogether()) return beginTrans();
-    if (!isOpen()) return beginTrans();   // its failure
+    if (!isOpen()) return beginTrans(); // its failure
     m_beginPending = true;
     ++m_transLevel;
     m_onFailure.push_back(OnFailure::UndoStatement);
@@ -658,8 +677,7 @@ bool Connection::beginTrans() {
     }
     if (!sendPendingBegin()) return false;
     Error err;
-    const QString sql = m_transLevel == 0 ? m_driver->beginStatement()
-                                          : QString("SAVEPOINT tv_level%1").arg(m_transLevel);
+    const QString sql = m_transLevel == 0 ? m_driver->beginStatement() : QString("SAVEPOINT tv_level%1").arg(m_transLevel);
     if (!m_driver->run(sql, nullptr, &err)) {
         m_errors.add(err);
         if (err.nativeError == nativeerr::LostConnection) m_lost = true;

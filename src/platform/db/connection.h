@@ -49,7 +49,7 @@ struct ConnectionTarget {
     QString provider, server, database, user, password, filePath, host;
     int port = 0;
     int connectTimeout = 0;
-    bool createIfMissing = false;   // from Connection::createDatabase, never from the text
+    bool createIfMissing = false; // from Connection::createDatabase, never from the text
     // Set by the outside-file connection only, never from a text: the file is opened for reading
     // (nothing a statement does can change it), or the database lives in memory, private to the
     // connection.
@@ -83,9 +83,9 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     // ADO properties the callers set before Open.
-    int connectionTimeout = 15;     // seconds
-    int commandTimeout = 30;        // seconds; 0 = no limit
-    QString defaultDatabase;        // read back after open
+    int connectionTimeout = 15; // seconds
+    int commandTimeout = 30;    // seconds; 0 = no limit
+    QString defaultDatabase;    // read back after open
     // Opening a SQLite database whose file is not there fails with "cannot open database"
     // (native 4060) unless this is set: only the demo generator and an explicit creation make new
     // files. A server database is made by its administrator; this changes nothing there.
@@ -98,7 +98,7 @@ public:
     // The same with the target already made (the outside-file connection's private databases).
     bool open(const ConnectionTarget& target, const QString& connectionText);
     void close();
-    int state() const;              // 0 closed, 1 open
+    int state() const; // 0 closed, 1 open
     bool isOpen() const { return state() == 1; }
     // Open, but the server has gone (it ended the session, a restart): a statement failed with
     // nativeerr::LostConnection, or the backend knows the link is down. Open again to go on.
@@ -117,15 +117,13 @@ public:
     // The same without the dialect rewriting: the text goes to the backend as it stands.
     std::unique_ptr<Recordset> executeNative(const QString& sql, long* recordsAffected = nullptr);
     // A single statement with bound parameters ('?' placeholders, SQL Server dialect).
-    std::unique_ptr<Recordset> executeBound(const QString& sql, const QVariantList& params,
-                                            long* recordsAffected = nullptr);
+    std::unique_ptr<Recordset> executeBound(const QString& sql, const QVariantList& params, long* recordsAffected = nullptr);
     // Text a user wrote (or a statement built around it): exactly one statement, sent the way
     // that cannot run a second one hidden in it (PostgreSQL: the extended protocol, which takes
     // one statement; SQLite: one prepared statement with nothing after it). A text that is, or
     // is rewritten into, more than one statement fails without running. rewriteIt false: the
     // backend's own text.
-    std::unique_ptr<Recordset> executeSingle(const QString& sql, const QVariantList& params = {},
-                                             bool rewriteIt = true);
+    std::unique_ptr<Recordset> executeSingle(const QString& sql, const QVariantList& params = {}, bool rewriteIt = true);
     // The same, for a statement in the backend's own words that the program sends again and again
     // with new values (a look-up per keystroke or per document): the backend plans it once per
     // session and keeps the plan (PostgreSQL: a prepared statement; SQLite plans it as always).
@@ -133,8 +131,7 @@ public:
     // executeBound for a statement in SQL Server's words that the program sends again and again
     // with new values (a barcode per scan, a save's statements, a card's checks): rewritten once
     // per connection, and its plan kept as executeKept keeps it.
-    std::unique_ptr<Recordset> executeBoundKept(const QString& sql, const QVariantList& params,
-                                                long* recordsAffected = nullptr);
+    std::unique_ptr<Recordset> executeBoundKept(const QString& sql, const QVariantList& params, long* recordsAffected = nullptr);
 
     // A command of the stored-procedure kind with named input parameters ("@Campo" or "Campo"):
     // the suite procedure's body runs with the values bound. An unknown procedure fails with
@@ -219,8 +216,8 @@ public:
 
 private:
     friend class Recordset;
-    std::unique_ptr<ResultSet> runSteps(const QString& sql, bool rewriteIt, const QVariantList* params,
-                                        long* recordsAffected, bool single = false);
+    std::unique_ptr<ResultSet> runSteps(const QString& sql, bool rewriteIt, const QVariantList* params, long* recordsAffected,
+                                        bool single = false);
     // One statement on the driver; its failure goes to errors() (and, inside a transaction on a
     // backend that needs it, undoes only that statement).
     std::unique_ptr<ResultSet> runStatement(const QString& sql, const QVariantList* params);
@@ -250,34 +247,34 @@ private:
     // keyed by its one base table's primary key.
     struct RowKey {
         bool exists = false;
-        QStringList columns;   // catalog names
-        QString identity;      // "rowid" / "ctid", empty when the table has none
+        QStringList columns; // catalog names
+        QString identity;    // "rowid" / "ctid", empty when the table has none
     };
     RowKey rowKey(const QString& table);
 
     struct RewriteCache;
-    std::unique_ptr<RewriteCache> m_rewrites;   // SQL Server text -> steps, for this backend and schema
+    std::unique_ptr<RewriteCache> m_rewrites; // SQL Server text -> steps, for this backend and schema
     std::unique_ptr<Driver> m_driver;
     std::unique_ptr<Connection> m_companion;
     ConnectionTarget m_target;
     QString m_connectionText;
     ErrorList m_errors;
     int m_transLevel = 0;
-    std::vector<OnFailure> m_onFailure;   // by transaction level, the outermost first
-    int m_spoiltAt = 0;                   // the level a statement failed at under UndoTransaction (0: none)
-    bool m_beginPending = false;          // the outermost level's BEGIN waits for the first statement
-    bool m_commitWithStatement = false;   // executeBoundCommit runs: its statement may carry the COMMIT
-    bool m_commitArmed = false;           // the next statement sent carries the COMMIT
+    std::vector<OnFailure> m_onFailure; // by transaction level, the outermost first
+    int m_spoiltAt = 0;                 // the level a statement failed at under UndoTransaction (0: none)
+    bool m_beginPending = false;        // the outermost level's BEGIN waits for the first statement
+    bool m_commitWithStatement = false; // executeBoundCommit runs: its statement may carry the COMMIT
+    bool m_commitArmed = false;         // the next statement sent carries the COMMIT
     enum class CommitSent { No, Committed, Failed };
     CommitSent m_commitSent = CommitSent::No;
     bool m_lost = false;
     long long m_batches = 0;
     std::atomic<bool> m_cancel{false};
-    bool m_columnTypesLoaded = false;   // every relation's columns are in m_columnTypes
+    bool m_columnTypesLoaded = false; // every relation's columns are in m_columnTypes
     dialect::ColumnTypes m_columnTypes;
     bool m_relationsListed = false;
-    QHash<QString, std::pair<QString, bool>> m_relations;   // SQLite: upper-case name -> (name, is a view)
-    QSet<QString> m_relationsRead;                          // SQLite: relations whose columns were read
+    QHash<QString, std::pair<QString, bool>> m_relations; // SQLite: upper-case name -> (name, is a view)
+    QSet<QString> m_relationsRead;                        // SQLite: relations whose columns were read
     QHash<QString, QList<ColumnInfo>> m_columnCache;
     QHash<QString, RowKey> m_rowKeys;
 };

@@ -19,43 +19,49 @@ const dialect::ColumnTypes& Connection::columnTypes() {
     Error err;
     // table, column, declared type, NOT NULL; then each view's SELECT
     const bool sqlite = backend() == Backend::SQLite;
-    rs = m_driver->run(sqlite ? "SELECT m.name, p.name, p.type, p.\"notnull\" FROM sqlite_master m JOIN pragma_table_info(m.name) p "
-                                "WHERE m.type IN ('table','view') AND m.name NOT LIKE 'sqlite%'"
-                              : "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
-                                "pg_get_constraintdef(k.oid) FROM pg_attribute a "
-                                "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                // a text column's length is its "tvlen_" check (the column itself is unbounded)
-                                "LEFT JOIN pg_constraint k ON k.conrelid = c.oid AND k.contype = 'c' "
-                                "  AND lower(k.conname) = lower('tvlen_' || a.attname) "
-                                "WHERE n.nspname = current_schema() AND c.relkind IN ('r','v','m') AND a.attnum > 0 "
-                                "AND NOT a.attisdropped", nullptr, &err);
+    rs = m_driver->run(sqlite
+                           ? "SELECT m.name, p.name, p.type, p.\"notnull\" FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+                             "WHERE m.type IN ('table','view') AND m.name NOT LIKE 'sqlite%'"
+                           : "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
+                             "pg_get_constraintdef(k.oid) FROM pg_attribute a "
+                             "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+                             // a text column's length is its "tvlen_" check (the column itself is unbounded)
+                             "LEFT JOIN pg_constraint k ON k.conrelid = c.oid AND k.contype = 'c' "
+                             "  AND lower(k.conname) = lower('tvlen_' || a.attname) "
+                             "WHERE n.nspname = current_schema() AND c.relkind IN ('r','v','m') AND a.attnum > 0 "
+                             "AND NOT a.attisdropped",
+                       nullptr, &err);
     static const QRegularExpression limitRe(QStringLiteral("<=\\s*(\\d+)"));
     // A schema declares its columns with a few dozen types: each is read once.
     QHash<QString, dialect::ColumnType> porDeclarado;
-    if (rs) for (qsizetype r = 0; r < rs->rowCount; ++r) {
-        const QVariantList row = rs->row(r);
-        const QString declarado = row.at(2).toString();
-        auto conocido = porDeclarado.constFind(declarado);
-        if (conocido == porDeclarado.constEnd())
-            conocido = porDeclarado.insert(declarado, dialect::columnTypeFromDeclared(declarado, false));
-        dialect::ColumnType type = *conocido;
-        type.notNull = row.at(3).toInt() != 0 || row.at(3).toBool();
-        if (!sqlite)
-            if (const auto m = limitRe.match(row.at(4).toString()); m.hasMatch()) type.length = m.captured(1).toInt();
-        // The key is built at its own size: a name read from a result shares the result's text
-        // block, and appending to it directly would give every key the capacity of the block up
-        // to that name (tens of kilobytes each, hundreds of names).
-        const QString tabla = row.at(0).toString().toUpper(), columna = row.at(1).toString().toUpper();
-        QString clave;
-        clave.reserve(tabla.size() + 1 + columna.size());
-        clave.append(tabla).append(QLatin1Char('.')).append(columna);
-        m_columnTypes.insert(clave, type);
-    }
-    rs = m_driver->run(sqlite ? "SELECT name, sql FROM sqlite_master WHERE type = 'view'"
-                              : "SELECT c.relname, pg_get_viewdef(c.oid) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                "WHERE n.nspname = current_schema() AND c.relkind = 'v'", nullptr, &err);
+    if (rs)
+        for (qsizetype r = 0; r < rs->rowCount; ++r) {
+            const QVariantList row = rs->row(r);
+            const QString declarado = row.at(2).toString();
+            auto conocido = porDeclarado.constFind(declarado);
+            if (conocido == porDeclarado.constEnd())
+                conocido = porDeclarado.insert(declarado, dialect::columnTypeFromDeclared(declarado, false));
+            dialect::ColumnType type = *conocido;
+            type.notNull = row.at(3).toInt() != 0 || row.at(3).toBool();
+            if (!sqlite)
+                if (const auto m = limitRe.match(row.at(4).toString()); m.hasMatch()) type.length = m.captured(1).toInt();
+            // The key is built at its own size: a name read from a result shares the result's text
+            // block, and appending to it directly would give every key the capacity of the block up
+            // to that name (tens of kilobytes each, hundreds of names).
+            const QString tabla = row.at(0).toString().toUpper(), columna = row.at(1).toString().toUpper();
+            QString clave;
+            clave.reserve(tabla.size() + 1 + columna.size());
+            clave.append(tabla).append(QLatin1Char('.')).append(columna);
+            m_columnTypes.insert(clave, type);
+        }
+    rs = m_driver->run(
+        sqlite ? "SELECT name, sql FROM sqlite_master WHERE type = 'view'"
+               : "SELECT c.relname, pg_get_viewdef(c.oid) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                 "WHERE n.nspname = current_schema() AND c.relkind = 'v'",
+        nullptr, &err);
     QHash<QString, QString> views;
-    if (rs) for (qsizetype r = 0; r < rs->rowCount; ++r) views.insert(rs->at(r, 0).toString().toUpper(), rs->at(r, 1).toString());
+    if (rs)
+        for (qsizetype r = 0; r < rs->rowCount; ++r) views.insert(rs->at(r, 0).toString().toUpper(), rs->at(r, 1).toString());
     dialect::resolveViewColumns(m_columnTypes, views);
     m_columnTypesLoaded = true;
     return m_columnTypes;
@@ -69,9 +75,7 @@ namespace {
 QSet<QString> namesIn(const QString& text) {
     QSet<QString> out;
     const qsizetype n = text.size();
-    auto wordChar = [](QChar c) {
-        return c.isLetterOrNumber() || c == u'_' || c == u'#' || c == u'@' || c == u'$';
-    };
+    auto wordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'#' || c == u'@' || c == u'$'; };
     for (qsizetype i = 0; i < n;) {
         const QChar c = text.at(i);
         if (c == u'[' || c == u'"' || c == u'`') {
@@ -119,22 +123,23 @@ void Connection::readRelationsNamedIn(const QString& text) {
 }
 
 void Connection::readRelationTypes(const QString& up) {
-    m_relationsRead.insert(up);   // before the views it reads, which may name it again
+    m_relationsRead.insert(up); // before the views it reads, which may name it again
     const auto [name, isView] = m_relations.value(up);
     Error err;
     const QVariantList byName{name};
     // The same rows the whole catalogue's reading gives for this relation.
     auto rs = m_driver->run(QStringLiteral("SELECT p.name, p.type, p.\"notnull\" FROM pragma_table_info(?) p"), &byName, &err);
-    if (rs) for (qsizetype r = 0; r < rs->rowCount; ++r) {
-        const QVariantList row = rs->row(r);
-        dialect::ColumnType type = dialect::columnTypeFromDeclared(row.at(1).toString(), false);
-        type.notNull = row.at(2).toInt() != 0 || row.at(2).toBool();
-        const QString columna = row.at(0).toString().toUpper();
-        QString clave;
-        clave.reserve(up.size() + 1 + columna.size());
-        clave.append(up).append(QLatin1Char('.')).append(columna);
-        m_columnTypes.insert(clave, type);
-    }
+    if (rs)
+        for (qsizetype r = 0; r < rs->rowCount; ++r) {
+            const QVariantList row = rs->row(r);
+            dialect::ColumnType type = dialect::columnTypeFromDeclared(row.at(1).toString(), false);
+            type.notNull = row.at(2).toInt() != 0 || row.at(2).toBool();
+            const QString columna = row.at(0).toString().toUpper();
+            QString clave;
+            clave.reserve(up.size() + 1 + columna.size());
+            clave.append(up).append(QLatin1Char('.')).append(columna);
+            m_columnTypes.insert(clave, type);
+        }
     if (!isView) return;
     rs = m_driver->run(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?"), &byName, &err);
     if (!rs || rs->rowCount == 0) return;
@@ -152,14 +157,20 @@ QStringList Connection::tables(bool includeViews) {
     Error err;
     std::unique_ptr<ResultSet> rs;
     if (backend() == Backend::SQLite) {
-        rs = m_driver->run(QString("SELECT name FROM sqlite_master WHERE type IN ('table'%1) AND name NOT LIKE 'sqlite%' ORDER BY name")
-                               .arg(includeViews ? ",'view'" : ""), nullptr, &err);
+        rs = m_driver->run(
+            QString("SELECT name FROM sqlite_master WHERE type IN ('table'%1) AND name NOT LIKE 'sqlite%' ORDER BY name")
+                .arg(includeViews ? ",'view'" : ""),
+            nullptr, &err);
     } else {
         rs = m_driver->run(QString("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
                                    "WHERE n.nspname = current_schema() AND c.relkind IN ('r'%1) ORDER BY 1")
-                               .arg(includeViews ? ",'v','m'" : ""), nullptr, &err);
+                               .arg(includeViews ? ",'v','m'" : ""),
+                           nullptr, &err);
     }
-    if (!rs) { m_errors.add(err); return out; }
+    if (!rs) {
+        m_errors.add(err);
+        return out;
+    }
     for (qsizetype r = 0; r < rs->rowCount; ++r) out << rs->at(r, 0).toString();
     return out;
 }
@@ -183,7 +194,10 @@ QList<ColumnInfo> Connection::columns(const QString& table) {
         auto rs = m_driver->run("SELECT m.name, p.cid, p.name, p.type, p.\"notnull\" FROM sqlite_master m "
                                 "JOIN pragma_table_info(m.name) p WHERE m.name = ? COLLATE NOCASE ORDER BY p.cid",
                                 &byName, &err);
-        if (!rs) { m_errors.add(err); return out; }
+        if (!rs) {
+            m_errors.add(err);
+            return out;
+        }
         for (qsizetype r = 0; r < rs->rowCount; ++r) {
             const QVariantList row = rs->row(r);
             ColumnInfo c;
@@ -202,8 +216,12 @@ QList<ColumnInfo> Connection::columns(const QString& table) {
             "   AND lower(k.conname) = lower('tvlen_' || a.attname) LIMIT 1) "
             "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid "
             "WHERE n.nspname = current_schema() AND lower(c.relname) = lower(?) AND a.attnum > 0 "
-            "AND NOT a.attisdropped ORDER BY a.attnum", &byName, &err);
-        if (!rs) { m_errors.add(err); return out; }
+            "AND NOT a.attisdropped ORDER BY a.attnum",
+            &byName, &err);
+        if (!rs) {
+            m_errors.add(err);
+            return out;
+        }
         static const QRegularExpression limitRe(QStringLiteral("<=\\s*(\\d+)"));
         for (qsizetype r = 0; r < rs->rowCount; ++r) {
             const QVariantList row = rs->row(r);
@@ -223,21 +241,19 @@ QList<ColumnInfo> Connection::columns(const QString& table) {
         // A view's column has no fence of its own: a text column takes the limit of the table
         // column of the same name the view reads (the smallest, when it reads several), so that
         // a box bound to the view keeps to what the table holds, as on the other backend.
-        const bool sinLimite = std::any_of(out.cbegin(), out.cend(), [](const ColumnInfo& c) {
-            return isTextType(c.type) && c.definedSize <= 0;
-        });
+        const bool sinLimite = std::any_of(out.cbegin(), out.cend(),
+                                           [](const ColumnInfo& c) { return isTextType(c.type) && c.definedSize <= 0; });
         if (sinLimite) {
             Error ignored;
-            auto base = m_driver->run(
-                "SELECT lower(a.attname), pg_get_constraintdef(k.oid) FROM pg_class v "
-                "JOIN pg_namespace n ON n.oid = v.relnamespace JOIN pg_rewrite r ON r.ev_class = v.oid "
-                "JOIN pg_depend d ON d.objid = r.oid AND d.classid = 'pg_rewrite'::regclass "
-                "  AND d.refclassid = 'pg_class'::regclass AND d.refobjsubid > 0 AND d.refobjid <> v.oid "
-                "JOIN pg_attribute a ON a.attrelid = d.refobjid AND a.attnum = d.refobjsubid "
-                "JOIN pg_constraint k ON k.conrelid = d.refobjid AND k.contype = 'c' "
-                "  AND lower(k.conname) = lower('tvlen_' || a.attname) "
-                "WHERE n.nspname = current_schema() AND lower(v.relname) = lower(?) AND v.relkind = 'v'",
-                &byName, &ignored);
+            auto base = m_driver->run("SELECT lower(a.attname), pg_get_constraintdef(k.oid) FROM pg_class v "
+                                      "JOIN pg_namespace n ON n.oid = v.relnamespace JOIN pg_rewrite r ON r.ev_class = v.oid "
+                                      "JOIN pg_depend d ON d.objid = r.oid AND d.classid = 'pg_rewrite'::regclass "
+                                      "  AND d.refclassid = 'pg_class'::regclass AND d.refobjsubid > 0 AND d.refobjid <> v.oid "
+                                      "JOIN pg_attribute a ON a.attrelid = d.refobjid AND a.attnum = d.refobjsubid "
+                                      "JOIN pg_constraint k ON k.conrelid = d.refobjid AND k.contype = 'c' "
+                                      "  AND lower(k.conname) = lower('tvlen_' || a.attname) "
+                                      "WHERE n.nspname = current_schema() AND lower(v.relname) = lower(?) AND v.relkind = 'v'",
+                                      &byName, &ignored);
             QHash<QString, int> limites;
             for (qsizetype r = 0; base && r < base->rowCount; ++r) {
                 const auto m = limitRe.match(base->at(r, 1).toString());
@@ -282,7 +298,8 @@ Connection::RowKey Connection::rowKey(const QString& table) {
         }
     } else {
         auto rel = m_driver->run("SELECT c.oid, c.relkind FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                 "WHERE n.nspname = current_schema() AND c.relname = ?", &byName, &err);
+                                 "WHERE n.nspname = current_schema() AND c.relname = ?",
+                                 &byName, &err);
         if (!rel || rel->rowCount == 0) return key;
         key.exists = true;
         QVariant oid = rel->at(0, 0);
@@ -291,7 +308,8 @@ Connection::RowKey Connection::rowKey(const QString& table) {
             const QVariantList view{oid};
             auto base = m_driver->run("SELECT DISTINCT d.refobjid FROM pg_rewrite r JOIN pg_depend d ON d.objid = r.oid "
                                       "AND d.classid = 'pg_rewrite'::regclass AND d.refclassid = 'pg_class'::regclass "
-                                      "AND d.refobjid <> r.ev_class WHERE r.ev_class = ?", &view, &err);
+                                      "AND d.refobjid <> r.ev_class WHERE r.ev_class = ?",
+                                      &view, &err);
             oid = base && base->rowCount == 1 ? base->at(0, 0) : QVariant();
         } else if (relkind == QLatin1String("r") || relkind == QLatin1String("p")) {
             key.identity = QStringLiteral("ctid");
@@ -300,7 +318,8 @@ Connection::RowKey Connection::rowKey(const QString& table) {
             const QVariantList byOid{oid};
             auto pk = m_driver->run("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
                                     "AND a.attnum = ANY(i.indkey) WHERE i.indrelid = ? AND i.indisprimary "
-                                    "ORDER BY array_position(i.indkey::int2[], a.attnum)", &byOid, &err);
+                                    "ORDER BY array_position(i.indkey::int2[], a.attnum)",
+                                    &byOid, &err);
             if (pk) key.columns = names(*pk);
         }
     }

@@ -22,24 +22,27 @@
 namespace tv::db::dialect::detail {
 
 bool isDateAdType(int t) {
-    return t == adtype::Date || t == adtype::DBDate || t == adtype::DBTime || t == adtype::DBTimeStamp ||
-           t == adtype::FileTime || t == adtype::DBFileTime;
+    return t == adtype::Date || t == adtype::DBDate || t == adtype::DBTime || t == adtype::DBTimeStamp || t == adtype::FileTime ||
+           t == adtype::DBFileTime;
 }
 
 const QSet<QString>& keywords() {
     static const QSet<QString> k = [] {
         QSet<QString> s;
-        for (const char* w : {
-                 "ADD", "ALL", "ALTER", "AND", "ANY", "AS", "ASC", "BEGIN", "BETWEEN", "BY", "CASCADE", "CASE",
-                 "CHECK", "CLUSTERED", "COLLATE", "COLUMN", "COMMIT", "CONSTRAINT", "CREATE", "CROSS",
-                 "CURRENT_TIMESTAMP", "DEFAULT", "DELETE", "DESC", "DISTINCT", "DROP", "ELSE", "END", "ESCAPE",
-                 "EXCEPT", "EXEC", "EXECUTE", "EXISTS", "FOREIGN", "FROM", "FULL", "GROUP", "HAVING", "IF",
-                 "IN", "INDEX", "INNER", "INSERT", "INTERSECT", "INTO", "IS", "JOIN", "KEY", "LEFT", "LIKE",
-                 "NOCHECK", "NONCLUSTERED", "NOT", "NULL", "ON", "OR", "ORDER", "OUTER", "OVER",
-                 "PERCENT", "PRIMARY", "PROCEDURE", "REFERENCES", "RIGHT", "ROLLBACK", "SELECT", "SET",
-                 "SOME", "SYSTEM_USER", "SESSION_USER", "TABLE", "THEN", "TOP", "TRAN",
-                 "TRANSACTION", "TRUNCATE", "UNION", "UNIQUE", "UPDATE", "VALUES", "VIEW", "WHEN", "WHERE",
-                 "WITH", "IDENTITY", "PARTITION", "NOLOCK", "RECURSIVE"})
+        for (const char* w :
+             {"ADD",      "ALL",       "ALTER",        "AND",        "ANY",         "AS",          "ASC",
+              "BEGIN",    "BETWEEN",   "BY",           "CASCADE",    "CASE",        "CHECK",       "CLUSTERED",
+              "COLLATE",  "COLUMN",    "COMMIT",       "CONSTRAINT", "CREATE",      "CROSS",       "CURRENT_TIMESTAMP",
+              "DEFAULT",  "DELETE",    "DESC",         "DISTINCT",   "DROP",        "ELSE",        "END",
+              "ESCAPE",   "EXCEPT",    "EXEC",         "EXECUTE",    "EXISTS",      "FOREIGN",     "FROM",
+              "FULL",     "GROUP",     "HAVING",       "IF",         "IN",          "INDEX",       "INNER",
+              "INSERT",   "INTERSECT", "INTO",         "IS",         "JOIN",        "KEY",         "LEFT",
+              "LIKE",     "NOCHECK",   "NONCLUSTERED", "NOT",        "NULL",        "ON",          "OR",
+              "ORDER",    "OUTER",     "OVER",         "PERCENT",    "PRIMARY",     "PROCEDURE",   "REFERENCES",
+              "RIGHT",    "ROLLBACK",  "SELECT",       "SET",        "SOME",        "SYSTEM_USER", "SESSION_USER",
+              "TABLE",    "THEN",      "TOP",          "TRAN",       "TRANSACTION", "TRUNCATE",    "UNION",
+              "UNIQUE",   "UPDATE",    "VALUES",       "VIEW",       "WHEN",        "WHERE",       "WITH",
+              "IDENTITY", "PARTITION", "NOLOCK",       "RECURSIVE"})
             s.insert(QString::fromLatin1(w));
         return s;
     }();
@@ -51,9 +54,9 @@ const QSet<QString>& keywords() {
 const QSet<QString>& startWords() {
     static const QSet<QString> k = [] {
         QSet<QString> s;
-        for (const char* w : {"SELECT", "INSERT", "UPDATE", "DELETE", "CREATE", "DROP", "ALTER", "TRUNCATE", "IF",
-                              "BEGIN", "COMMIT", "ROLLBACK", "SET", "EXEC", "EXECUTE", "DECLARE", "PRINT", "USE",
-                              "GRANT", "REVOKE", "WHILE", "RETURN", "SAVE", "DENY"})
+        for (const char* w : {"SELECT", "INSERT", "UPDATE", "DELETE",   "CREATE", "DROP",   "ALTER",   "TRUNCATE",
+                              "IF",     "BEGIN",  "COMMIT", "ROLLBACK", "SET",    "EXEC",   "EXECUTE", "DECLARE",
+                              "PRINT",  "USE",    "GRANT",  "REVOKE",   "WHILE",  "RETURN", "SAVE",    "DENY"})
             s.insert(QString::fromLatin1(w));
         return s;
     }();
@@ -63,10 +66,29 @@ const QSet<QString>& startWords() {
 const QSet<QString>& tableHints() {
     static const QSet<QString> k = [] {
         QSet<QString> s;
-        for (const char* w : {"NOLOCK", "NOEXPAND", "INDEX", "READUNCOMMITTED", "READCOMMITTED", "REPEATABLEREAD",
-                              "SERIALIZABLE", "ROWLOCK", "PAGLOCK", "TABLOCK", "TABLOCKX", "UPDLOCK", "XLOCK",
-                              "HOLDLOCK", "READPAST", "NOWAIT", "FORCESEEK", "FORCESCAN", "READCOMMITTEDLOCK",
-                              "FASTFIRSTROW", "KEEPIDENTITY", "KEEPDEFAULTS", "IGNORE_CONSTRAINTS"})
+        for (const char* w : {"NOLOCK",
+                              "NOEXPAND",
+                              "INDEX",
+                              "READUNCOMMITTED",
+                              "READCOMMITTED",
+                              "REPEATABLEREAD",
+                              "SERIALIZABLE",
+                              "ROWLOCK",
+                              "PAGLOCK",
+                              "TABLOCK",
+                              "TABLOCKX",
+                              "UPDLOCK",
+                              "XLOCK",
+                              "HOLDLOCK",
+                              "READPAST",
+                              "NOWAIT",
+                              "FORCESEEK",
+                              "FORCESCAN",
+                              "READCOMMITTEDLOCK",
+                              "FASTFIRSTROW",
+                              "KEEPIDENTITY",
+                              "KEEPDEFAULTS",
+                              "IGNORE_CONSTRAINTS"})
             s.insert(QString::fromLatin1(w));
         return s;
     }();
@@ -78,14 +100,16 @@ const QSet<QString>& tableHints() {
 const QSet<QString>& knownFunctions() {
     static const QSet<QString> k = [] {
         QSet<QString> s;
-        for (const char* w : {
-                 "ISNULL", "COALESCE", "NULLIF", "GETDATE", "SYSDATETIME", "GETUTCDATE", "LEN", "DATALENGTH",
-                 "CHARINDEX", "SUBSTRING", "LEFT", "RIGHT", "REPLACE", "LTRIM", "RTRIM", "UPPER", "LOWER",
-                 "CONVERT", "CAST", "COUNT", "SUM", "MAX", "MIN", "AVG", "ROUND", "ABS", "FLOOR", "CEILING",
-                 "YEAR", "MONTH", "DAY", "DATEADD", "DATEDIFF", "REPLICATE", "SPACE", "CHAR", "NCHAR", "ASCII",
-                 "UNICODE", "OBJECT_ID", "OBJECTPROPERTY", "SCOPE_IDENTITY", "IDENT_CURRENT", "SUSER_SNAME",
-                 "SUSER_NAME", "USER_NAME", "NEWID", "POWER", "SQRT", "SIGN", "REVERSE", "EXISTS", "STR",
-                 "ROW_NUMBER", "RANK", "DENSE_RANK", "TRIM", "CONCAT"})
+        for (const char* w :
+             {"ISNULL",        "COALESCE",    "NULLIF",     "GETDATE",   "SYSDATETIME", "GETUTCDATE",     "LEN",
+              "DATALENGTH",    "CHARINDEX",   "SUBSTRING",  "LEFT",      "RIGHT",       "REPLACE",        "LTRIM",
+              "RTRIM",         "UPPER",       "LOWER",      "CONVERT",   "CAST",        "COUNT",          "SUM",
+              "MAX",           "MIN",         "AVG",        "ROUND",     "ABS",         "FLOOR",          "CEILING",
+              "YEAR",          "MONTH",       "DAY",        "DATEADD",   "DATEDIFF",    "REPLICATE",      "SPACE",
+              "CHAR",          "NCHAR",       "ASCII",      "UNICODE",   "OBJECT_ID",   "OBJECTPROPERTY", "SCOPE_IDENTITY",
+              "IDENT_CURRENT", "SUSER_SNAME", "SUSER_NAME", "USER_NAME", "NEWID",       "POWER",          "SQRT",
+              "SIGN",          "REVERSE",     "EXISTS",     "STR",       "ROW_NUMBER",  "RANK",           "DENSE_RANK",
+              "TRIM",          "CONCAT"})
             s.insert(QString::fromLatin1(w));
         return s;
     }();
@@ -94,7 +118,7 @@ const QSet<QString>& knownFunctions() {
 
 const QSet<QString>& textTypeNames() {
     static const QSet<QString> k = {QStringLiteral("VARCHAR"), QStringLiteral("NVARCHAR"), QStringLiteral("CHAR"),
-                                    QStringLiteral("NCHAR"), QStringLiteral("TEXT"), QStringLiteral("NTEXT"),
+                                    QStringLiteral("NCHAR"),   QStringLiteral("TEXT"),     QStringLiteral("NTEXT"),
                                     QStringLiteral("SYSNAME"), QStringLiteral("CHARACTER")};
     return k;
 }
@@ -117,14 +141,20 @@ QString isoDateLiteral(const QString& text, bool monthFirst) {
     const auto m = re.match(text);
     if (!m.hasMatch()) return QString();
     int y, mo, d;
-    if (!m.captured(1).isEmpty()) { y = m.captured(1).toInt(); mo = m.captured(2).toInt(); d = m.captured(3).toInt(); }
-    else if (!m.captured(4).isEmpty()) { y = m.captured(4).toInt(); mo = m.captured(5).toInt(); d = m.captured(6).toInt(); }
-    else {
+    if (!m.captured(1).isEmpty()) {
+        y = m.captured(1).toInt();
+        mo = m.captured(2).toInt();
+        d = m.captured(3).toInt();
+    } else if (!m.captured(4).isEmpty()) {
+        y = m.captured(4).toInt();
+        mo = m.captured(5).toInt();
+        d = m.captured(6).toInt();
+    } else {
         d = m.captured(7).toInt();
         mo = m.captured(8).toInt();
         if (monthFirst) std::swap(d, mo);
         y = m.captured(9).toInt();
-        if (m.captured(9).size() == 2) y += y < 50 ? 2000 : 1900;   // the server's two-digit year cutoff
+        if (m.captured(9).size() == 2) y += y < 50 ? 2000 : 1900; // the server's two-digit year cutoff
     }
     const QDate date(y, mo, d);
     if (!date.isValid()) return QString();
@@ -171,7 +201,7 @@ QList<Step> Rewriter::batch() {
     while (i < n) {
         const int before = i;
         out += one(i, n);
-        if (i == before) ++i;   // never stall on a stray token
+        if (i == before) ++i; // never stall on a stray token
     }
     return out;
 }
@@ -214,9 +244,8 @@ void Rewriter::markSkips() {
             }
         }
         // dbo.T, [dbo].[T]
-        if ((t[i].kind == Tk::Word || t[i].kind == Tk::Quoted) && t[i].up == QLatin1String("DBO") &&
-            punctAt(i + 1, u'.') && i + 2 < n && (t[i + 2].kind == Tk::Word || t[i + 2].kind == Tk::Quoted) &&
-            !(i > 0 && punctAt(i - 1, u'.'))) {
+        if ((t[i].kind == Tk::Word || t[i].kind == Tk::Quoted) && t[i].up == QLatin1String("DBO") && punctAt(i + 1, u'.') &&
+            i + 2 < n && (t[i + 2].kind == Tk::Word || t[i + 2].kind == Tk::Quoted) && !(i > 0 && punctAt(i - 1, u'.'))) {
             skip[i] = skip[i + 1] = true;
             // keep the blank that stood before the owner
             continue;
@@ -249,7 +278,7 @@ ColumnType columnTypeFromDeclared(const QString& declared, bool notNull) {
     const QString d = declared.trimmed().toLower();
     // PostgreSQL keeps money columns as numeric(19,4)
     c.adType = d == QLatin1String("numeric(19,4)") ? adtype::Currency : adTypeFromDeclared(declared);
-    if (d == QLatin1String("character")) c.adType = adtype::VarChar;   // bpchar: our text columns
+    if (d == QLatin1String("character")) c.adType = adtype::VarChar; // bpchar: our text columns
     static const QRegularExpression re(QStringLiteral("\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)"));
     if (c.adType == adtype::Currency) {
         c.scale = 4;
@@ -276,18 +305,22 @@ ViewShape viewShape(const QString& selectText) {
     bool simple = true;
     if (i < n && (t[i].is("DISTINCT") || t[i].is("TOP"))) simple = false;
     // the select list, items at depth 0 up to FROM
-    struct Item { int a, b; };
+    struct Item {
+        int a, b;
+    };
     QList<Item> items;
     int depth = 0, start = i;
     for (; i < n; ++i) {
         if (t[i].punct(u'(')) ++depth;
         else if (t[i].punct(u')')) --depth;
-        else if (depth == 0 && t[i].punct(u',')) { items.append({start, i}); start = i + 1; }
-        else if (depth == 0 && t[i].is("FROM")) break;
+        else if (depth == 0 && t[i].punct(u',')) {
+            items.append({start, i});
+            start = i + 1;
+        } else if (depth == 0 && t[i].is("FROM")) break;
     }
     items.append({start, i});
     // the FROM list: tables, their aliases, which sit on the outer side of a join
-    QHash<QString, QString> alias;   // alias or table -> table
+    QHash<QString, QString> alias; // alias or table -> table
     QSet<QString> outer;
     QStringList tables;
     bool anyRightOrFull = false;
@@ -295,10 +328,19 @@ ViewShape viewShape(const QString& selectText) {
     depth = 0;
     for (int k = i + 1; k < n; ++k) {
         const Token& x = t[k];
-        if (x.punct(u'(')) { ++depth; continue; }
-        if (x.punct(u')')) { if (--depth < 0) break; continue; }
-        if (depth == 0 && (x.is("WHERE") || x.is("GROUP") || x.is("HAVING") || x.is("ORDER") || x.is("UNION") ||
-                           x.is("EXCEPT") || x.is("INTERSECT") || x.is("LIMIT"))) { fromEnd = k; break; }
+        if (x.punct(u'(')) {
+            ++depth;
+            continue;
+        }
+        if (x.punct(u')')) {
+            if (--depth < 0) break;
+            continue;
+        }
+        if (depth == 0 && (x.is("WHERE") || x.is("GROUP") || x.is("HAVING") || x.is("ORDER") || x.is("UNION") || x.is("EXCEPT") ||
+                           x.is("INTERSECT") || x.is("LIMIT"))) {
+            fromEnd = k;
+            break;
+        }
         fromEnd = k + 1;
         if (x.is("RIGHT") || x.is("FULL")) anyRightOrFull = true;
         const Token& prev = t[k - 1];
@@ -306,7 +348,7 @@ ViewShape viewShape(const QString& selectText) {
         if (!tablePlace || !(x.kind == Tk::Word || x.kind == Tk::Quoted) || x.is("SELECT")) continue;
         QString table = x.up;
         int q = k + 1;
-        if (q + 1 < n && t[q].punct(u'.') && (t[q + 1].kind == Tk::Word || t[q + 1].kind == Tk::Quoted)) {   // owner.table
+        if (q + 1 < n && t[q].punct(u'.') && (t[q + 1].kind == Tk::Word || t[q + 1].kind == Tk::Quoted)) { // owner.table
             table = t[q + 1].up;
             q += 2;
         }
@@ -323,7 +365,8 @@ ViewShape viewShape(const QString& selectText) {
             outer.insert(table);
         k = q - 1;
     }
-    if (anyRightOrFull) for (const QString& tb : tables) outer.insert(tb);
+    if (anyRightOrFull)
+        for (const QString& tb : tables) outer.insert(tb);
     if (tables.size() != 1) simple = false;
     for (int k = fromEnd; k < n; ++k)
         if (t[k].is("GROUP") || t[k].is("HAVING") || t[k].is("UNION") || t[k].is("EXCEPT") || t[k].is("INTERSECT") ||
@@ -341,7 +384,10 @@ ViewShape viewShape(const QString& selectText) {
         // name [AS alias] | q.name [AS alias] | q.*
         QString qualifier;
         int k = a;
-        if (k + 2 < b && t[k + 1].punct(u'.')) { qualifier = t[k].up; k += 2; }
+        if (k + 2 < b && t[k + 1].punct(u'.')) {
+            qualifier = t[k].up;
+            k += 2;
+        }
         if (k < b && t[k].punct(u'*') && k + 1 == b) {
             c.name = QStringLiteral("*");
             c.table = alias.value(qualifier);

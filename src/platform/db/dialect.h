@@ -16,14 +16,14 @@ namespace tv::db::dialect {
 struct Step {
     enum Kind { Exec, IfExists, Begin, Commit, Rollback };
     Kind kind = Exec;
-    QString sql;            // Exec: the statement; IfExists: a query that is true when it yields a row
-    bool negate = false;    // IF NOT EXISTS (...) / IF OBJECT_ID(...) IS NULL
-    QList<Step> then;       // IfExists: run when the condition holds (after negate)
-    QList<Step> otherwise;  // IfExists: the ELSE branch
-    bool ddl = false;       // the statement changes the schema
-    QString view;           // SQLite, CREATE VIEW: the view made (it gets its write triggers)
-    QString before, after;  // Exec: native statements run just before and just after it (a planner switch and its reset)
-    QString error;          // Exec: the statement cannot run here; this says why (nothing is sent)
+    QString sql;           // Exec: the statement; IfExists: a query that is true when it yields a row
+    bool negate = false;   // IF NOT EXISTS (...) / IF OBJECT_ID(...) IS NULL
+    QList<Step> then;      // IfExists: run when the condition holds (after negate)
+    QList<Step> otherwise; // IfExists: the ELSE branch
+    bool ddl = false;      // the statement changes the schema
+    QString view;          // SQLite, CREATE VIEW: the view made (it gets its write triggers)
+    QString before, after; // Exec: native statements run just before and just after it (a planner switch and its reset)
+    QString error;         // Exec: the statement cannot run here; this says why (nothing is sent)
     // Query: result columns the text makes dates of (0 the first, -1 the last) where the backend
     // itself cannot tell (SQLite gives an expression no type)
     QList<int> dateColumns;
@@ -34,7 +34,7 @@ struct Step {
     // with its plan and its indexes.
     struct BoundLike {
         int mark = 0;
-        QChar escape;   // null when the LIKE has none
+        QChar escape; // null when the LIKE has none
     };
     QString setsSql;
     QList<BoundLike> boundLikes;
@@ -42,11 +42,11 @@ struct Step {
 
 // What the rewriter knows of a column of the database.
 struct ColumnType {
-    int adType = 0;         // ADO type code (see types.h)
-    int scale = -1;         // decimals of decimal, numeric and money columns
-    bool notNull = false;   // declared NOT NULL (a view column: taken from its table's column)
-    int precision = 0;      // digits of decimal and numeric columns
-    int length = 0;         // characters a text column holds, 0 when unbounded or not known
+    int adType = 0;       // ADO type code (see types.h)
+    int scale = -1;       // decimals of decimal, numeric and money columns
+    bool notNull = false; // declared NOT NULL (a view column: taken from its table's column)
+    int precision = 0;    // digits of decimal and numeric columns
+    int length = 0;       // characters a text column holds, 0 when unbounded or not known
 };
 // "TABLE.COLUMN" (upper case) -> its type, over the tables and views of the database. Columns
 // are looked up in the tables a statement names, never by bare name across the schema.
@@ -75,14 +75,14 @@ QString likePatternRegex(const QString& pattern, QChar escape = QChar());
 // through it.
 struct ViewShape {
     struct Column {
-        QString name;           // the view's column ("*": every column of the table)
-        QString table;          // the table behind it, empty for a computed column
+        QString name;  // the view's column ("*": every column of the table)
+        QString table; // the table behind it, empty for a computed column
         QString column;
         bool outerSide = false; // read through an outer join: NULL where the join found no row
     };
     bool simple = false;
-    QString table;              // simple views: the one table
-    QString where;              // simple views: the WHERE condition, as stored
+    QString table; // simple views: the one table
+    QString where; // simple views: the WHERE condition, as stored
     QList<Column> columns;
 };
 ViewShape viewShape(const QString& selectText);

@@ -15,14 +15,17 @@ QList<Step> Rewriter::one(int& i, int limit) {
         if (word(i + 1, "TRAN") || word(i + 1, "TRANSACTION") || word(i + 1, "DISTRIBUTED")) {
             ++i;
             if (word(i, "DISTRIBUTED")) ++i;
-            ++i;   // TRAN / TRANSACTION
-            if (i < limit && isIdent(i) && !startWords().contains(t[i].up)) ++i;   // transaction name
+            ++i;                                                                 // TRAN / TRANSACTION
+            if (i < limit && isIdent(i) && !startWords().contains(t[i].up)) ++i; // transaction name
             Step s;
             s.kind = Step::Begin;
             out << s;
             return out;
         }
-        if (word(i + 1, "TRY") || word(i + 1, "CATCH")) { i += 2; return out; }
+        if (word(i + 1, "TRY") || word(i + 1, "CATCH")) {
+            i += 2;
+            return out;
+        }
         ++i;
         while (i < limit && !word(i, "END")) {
             const int before = i;
@@ -44,7 +47,10 @@ QList<Step> Rewriter::one(int& i, int limit) {
         out << s;
         return out;
     }
-    if (w.is("END")) { ++i; return out; }   // stray END
+    if (w.is("END")) {
+        ++i;
+        return out;
+    } // stray END
     if ((w.is("EXEC") || w.is("EXECUTE")) && (punctAt(i + 1, u'(') || word(i + 1, "SP_EXECUTESQL"))) {
         int a = i + 1;
         int e;
@@ -78,7 +84,7 @@ QList<Step> Rewriter::one(int& i, int limit) {
     const int e = statementEnd(i, limit);
     const int s = i;
     i = e;
-    if (w.is("SET") || w.is("USE") || w.is("PRINT") || w.is("DECLARE") || w.is("SAVE")) return out;   // session switches
+    if (w.is("SET") || w.is("USE") || w.is("PRINT") || w.is("DECLARE") || w.is("SAVE")) return out; // session switches
     if (refuseOtherDatabase(s, e, out)) return out;
     bool loopJoin = false;
     const int fin = queryHints(s, e, &loopJoin);
@@ -105,7 +111,8 @@ bool Rewriter::refuseOtherDatabase(int s, int e, QList<Step>& out) const {
             st.sql = sourceText(s, e).trimmed();
             st.error = QStringLiteral("La sentencia nombra %1, de la base de datos %2, y esta conexión trabaja en %3: "
                                       "para leer o escribir en otra base de datos abra una conexión a ella.")
-                           .arg(it.value(), t[it.key()].text, database.isEmpty() ? QStringLiteral("una base sin nombre") : database);
+                           .arg(it.value(), t[it.key()].text,
+                                database.isEmpty() ? QStringLiteral("una base sin nombre") : database);
             out << st;
             return true;
         }
@@ -118,7 +125,7 @@ int Rewriter::statementEnd(int s, int limit) const {
     bool isInsert = first == QLatin1String("INSERT");
     bool isUpdate = first == QLatin1String("UPDATE");
     const bool isAlter = first == QLatin1String("ALTER");
-    bool cteBody = first == QLatin1String("WITH");   // WITH x AS (...) SELECT / INSERT ...
+    bool cteBody = first == QLatin1String("WITH"); // WITH x AS (...) SELECT / INSERT ...
     bool seenSet = false, seenBody = false;
     int caseDepth = 0;
     int j = s + 1;
@@ -144,16 +151,21 @@ int Rewriter::statementEnd(int s, int limit) const {
                                 k.up == QLatin1String("UPDATE") || k.up == QLatin1String("DELETE"))) {
                     cont = true;
                     cteBody = false;
-                    isInsert = k.up == QLatin1String("INSERT");   // the statement the expressions feed
+                    isInsert = k.up == QLatin1String("INSERT"); // the statement the expressions feed
                     isUpdate = k.up == QLatin1String("UPDATE");
                 } else if (k.up == QLatin1String("SELECT")) {
-                    if (prev == QLatin1String("UNION") || prev == QLatin1String("ALL") ||
-                        prev == QLatin1String("EXCEPT") || prev == QLatin1String("INTERSECT") ||
-                        prev == QLatin1String("AS"))
+                    if (prev == QLatin1String("UNION") || prev == QLatin1String("ALL") || prev == QLatin1String("EXCEPT") ||
+                        prev == QLatin1String("INTERSECT") || prev == QLatin1String("AS"))
                         cont = true;
-                    else if (isInsert && !seenBody) { cont = true; seenBody = true; }
+                    else if (isInsert && !seenBody) {
+                        cont = true;
+                        seenBody = true;
+                    }
                 } else if (k.up == QLatin1String("SET")) {
-                    if (isUpdate && !seenSet) { cont = true; seenSet = true; }
+                    if (isUpdate && !seenSet) {
+                        cont = true;
+                        seenSet = true;
+                    }
                 } else if (k.up == QLatin1String("UPDATE") || k.up == QLatin1String("DELETE")) {
                     cont = prev == QLatin1String("ON") || prev == QLatin1String("FOR");
                 } else if (k.up == QLatin1String("DROP") || k.up == QLatin1String("ALTER")) {
@@ -192,16 +204,22 @@ QList<Step> Rewriter::parseIf(int& i, int limit) {
     QList<Step> out;
     Step s;
     s.kind = Step::IfExists;
-    ++i;   // IF
+    ++i; // IF
     bool negate = false;
-    if (word(i, "NOT") && (word(i + 1, "EXISTS") || word(i + 1, "OBJECT_ID"))) { negate = true; ++i; }
+    if (word(i, "NOT") && (word(i + 1, "EXISTS") || word(i + 1, "OBJECT_ID"))) {
+        negate = true;
+        ++i;
+    }
     if (word(i, "EXISTS") && punctAt(i + 1, u'(') && closeOf(i + 1) > 0) {
         const int a = i + 2, e = closeOf(i + 1);
         if (refuseOtherDatabase(a, e, out)) {
             i = e + 1;
-            one(i, limit);   // the statement it guards is not run either
+            one(i, limit); // the statement it guards is not run either
             while (i < limit && t[i].punct(u';')) ++i;
-            if (word(i, "ELSE")) { ++i; one(i, limit); }
+            if (word(i, "ELSE")) {
+                ++i;
+                one(i, limit);
+            }
             return out;
         }
         s.sql = catalogTest(a, e);
@@ -218,7 +236,10 @@ QList<Step> Rewriter::parseIf(int& i, int limit) {
         bool isNull = true;
         if (word(i, "IS")) {
             ++i;
-            if (word(i, "NOT")) { isNull = false; ++i; }
+            if (word(i, "NOT")) {
+                isNull = false;
+                ++i;
+            }
             if (word(i, "NULL")) ++i;
         }
         // OBJECT_ID(...) IS NULL holds when the object is missing
@@ -226,7 +247,10 @@ QList<Step> Rewriter::parseIf(int& i, int limit) {
     } else {
         int e = i;
         while (e < limit) {
-            if (t[e].punct(u'(') && closeOf(e) > 0) { e = closeOf(e) + 1; continue; }
+            if (t[e].punct(u'(') && closeOf(e) > 0) {
+                e = closeOf(e) + 1;
+                continue;
+            }
             if (t[e].kind == Tk::Word && startWords().contains(t[e].up)) break;
             ++e;
         }
@@ -285,20 +309,20 @@ QString Rewriter::objectQuery(int a, int e, QString kind) const {
     name = name.trimmed();
     const QString lit = quoteLiteral(name);
     if (!kind.isEmpty() && kind != QLatin1String("U") && kind != QLatin1String("V"))
-        return QStringLiteral("SELECT 1 WHERE 1 = 0");   // procedures, functions, triggers: none here
+        return QStringLiteral("SELECT 1 WHERE 1 = 0"); // procedures, functions, triggers: none here
     if (pg) {
-        const QString kinds = kind == QLatin1String("U") ? QStringLiteral("'r','p'")
-                             : kind == QLatin1String("V") ? QStringLiteral("'v','m'")
-                                                          : QStringLiteral("'r','p','v','m'");
+        const QString kinds = kind == QLatin1String("U")   ? QStringLiteral("'r','p'")
+                              : kind == QLatin1String("V") ? QStringLiteral("'v','m'")
+                                                           : QStringLiteral("'r','p','v','m'");
         return QStringLiteral("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
                               "WHERE n.nspname = current_schema() AND upper(c.relname) = upper(%1) "
-                              "AND c.relkind IN (%2)").arg(lit, kinds);
+                              "AND c.relkind IN (%2)")
+            .arg(lit, kinds);
     }
-    const QString kinds = kind == QLatin1String("U") ? QStringLiteral("'table'")
-                         : kind == QLatin1String("V") ? QStringLiteral("'view'")
-                                                      : QStringLiteral("'table','view'");
-    return QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN (%2) AND name = %1 COLLATE NOCASE")
-        .arg(lit, kinds);
+    const QString kinds = kind == QLatin1String("U")   ? QStringLiteral("'table'")
+                          : kind == QLatin1String("V") ? QStringLiteral("'view'")
+                                                       : QStringLiteral("'table','view'");
+    return QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN (%2) AND name = %1 COLLATE NOCASE").arg(lit, kinds);
 }
 
 } // namespace tv::db::dialect::detail

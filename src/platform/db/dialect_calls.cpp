@@ -10,7 +10,10 @@ QList<QPair<int, int>> Rewriter::args(int open, int close) const {
     int s = open + 1;
     if (s == close) return out;
     for (int j = s; j < close; ++j) {
-        if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+        if (t[j].punct(u'(') && closeOf(j) > 0) {
+            j = closeOf(j);
+            continue;
+        }
         if (t[j].punct(u',')) {
             out.append({s, j});
             s = j + 1;
@@ -44,8 +47,7 @@ int Rewriter::emitCall(int i, QString& out) {
         }
         out += ws + average(i, a[0], window);
         return next;
-    }
-    else if (f == QLatin1String("GETDATE") || f == QLatin1String("SYSDATETIME")) r = now();
+    } else if (f == QLatin1String("GETDATE") || f == QLatin1String("SYSDATETIME")) r = now();
     else if (f == QLatin1String("GETUTCDATE"))
         r = pg ? QStringLiteral("CAST((now() AT TIME ZONE 'UTC') AS timestamp(3))")
                : QStringLiteral("strftime('%Y-%m-%d %H:%M:%f','now')");
@@ -57,10 +59,11 @@ int Rewriter::emitCall(int i, QString& out) {
     else if (f == QLatin1String("SUBSTRING")) r = QStringLiteral("substr(") + joined() + u')';
     else if (f == QLatin1String("LEFT")) r = QStringLiteral("substr(%1, 1, %2)").arg(arg(0), arg(1));
     else if (f == QLatin1String("RIGHT"))
-        r = pg ? QStringLiteral("right(%1, %2)").arg(arg(0), arg(1))
-               : QStringLiteral("tv_right(%1, %2)").arg(arg(0), arg(1));
-    else if (f == QLatin1String("REPLACE")) r = (pg ? QStringLiteral("tvreplace(") : QStringLiteral("replace(")) + joined() + u')';
-    else if (f == QLatin1String("REPLICATE")) r = (pg ? QStringLiteral("repeat(") : QStringLiteral("replicate(")) + joined() + u')';
+        r = pg ? QStringLiteral("right(%1, %2)").arg(arg(0), arg(1)) : QStringLiteral("tv_right(%1, %2)").arg(arg(0), arg(1));
+    else if (f == QLatin1String("REPLACE"))
+        r = (pg ? QStringLiteral("tvreplace(") : QStringLiteral("replace(")) + joined() + u')';
+    else if (f == QLatin1String("REPLICATE"))
+        r = (pg ? QStringLiteral("repeat(") : QStringLiteral("replicate(")) + joined() + u')';
     else if (f == QLatin1String("SPACE"))
         r = pg ? QStringLiteral("repeat(' ', %1)").arg(arg(0)) : QStringLiteral("replicate(' ', %1)").arg(arg(0));
     else if (f == QLatin1String("CHAR") || f == QLatin1String("NCHAR"))
@@ -132,29 +135,43 @@ QString Rewriter::dateDiff(const QString& unitWord, const QString& a, const QStr
     const QString unit = unitOf(unitWord);
     if (pg) {
         if (unit == QLatin1String("year"))
-            return QStringLiteral("CAST(EXTRACT(YEAR FROM CAST(%2 AS timestamp)) - EXTRACT(YEAR FROM CAST(%1 AS timestamp)) AS integer)").arg(a, b);
+            return QStringLiteral(
+                       "CAST(EXTRACT(YEAR FROM CAST(%2 AS timestamp)) - EXTRACT(YEAR FROM CAST(%1 AS timestamp)) AS integer)")
+                .arg(a, b);
         if (unit == QLatin1String("month"))
-            return QStringLiteral("CAST((EXTRACT(YEAR FROM CAST(%2 AS timestamp)) * 12 + EXTRACT(MONTH FROM CAST(%2 AS timestamp))) - "
-                                  "(EXTRACT(YEAR FROM CAST(%1 AS timestamp)) * 12 + EXTRACT(MONTH FROM CAST(%1 AS timestamp))) AS integer)").arg(a, b);
+            return QStringLiteral(
+                       "CAST((EXTRACT(YEAR FROM CAST(%2 AS timestamp)) * 12 + EXTRACT(MONTH FROM CAST(%2 AS timestamp))) - "
+                       "(EXTRACT(YEAR FROM CAST(%1 AS timestamp)) * 12 + EXTRACT(MONTH FROM CAST(%1 AS timestamp))) AS integer)")
+                .arg(a, b);
         if (unit == QLatin1String("day")) return QStringLiteral("(CAST(%2 AS date) - CAST(%1 AS date))").arg(a, b);
         if (unit == QLatin1String("quarter"))
-            return QStringLiteral("CAST((EXTRACT(YEAR FROM CAST(%2 AS timestamp)) * 4 + EXTRACT(QUARTER FROM CAST(%2 AS timestamp))) - "
-                                  "(EXTRACT(YEAR FROM CAST(%1 AS timestamp)) * 4 + EXTRACT(QUARTER FROM CAST(%1 AS timestamp))) AS integer)").arg(a, b);
+            return QStringLiteral(
+                       "CAST((EXTRACT(YEAR FROM CAST(%2 AS timestamp)) * 4 + EXTRACT(QUARTER FROM CAST(%2 AS timestamp))) - "
+                       "(EXTRACT(YEAR FROM CAST(%1 AS timestamp)) * 4 + EXTRACT(QUARTER FROM CAST(%1 AS timestamp))) AS integer)")
+                .arg(a, b);
         // weeks: the Sundays between them, whatever the first day of the week is set to
         if (unit == QLatin1String("week"))
             return QStringLiteral("(((CAST(%2 AS date) - CAST(EXTRACT(DOW FROM CAST(%2 AS timestamp)) AS integer)) - "
-                                  "(CAST(%1 AS date) - CAST(EXTRACT(DOW FROM CAST(%1 AS timestamp)) AS integer))) / 7)").arg(a, b);
+                                  "(CAST(%1 AS date) - CAST(EXTRACT(DOW FROM CAST(%1 AS timestamp)) AS integer))) / 7)")
+                .arg(a, b);
         if (unit == QLatin1String("millisecond"))
-            return QStringLiteral("CAST(round(EXTRACT(EPOCH FROM (CAST(%2 AS timestamp(3)) - CAST(%1 AS timestamp(3)))) * 1000) AS integer)").arg(a, b);
+            return QStringLiteral(
+                       "CAST(round(EXTRACT(EPOCH FROM (CAST(%2 AS timestamp(3)) - CAST(%1 AS timestamp(3)))) * 1000) AS integer)")
+                .arg(a, b);
         const int secs = unit == QLatin1String("hour") ? 3600 : unit == QLatin1String("minute") ? 60 : 1;
-        return QStringLiteral("CAST(floor(EXTRACT(EPOCH FROM (date_trunc('%3', CAST(%2 AS timestamp)) - date_trunc('%3', CAST(%1 AS timestamp)))) / %4) AS integer)")
-            .arg(a, b, unit).arg(secs);
+        return QStringLiteral(
+                   "CAST(floor(EXTRACT(EPOCH FROM (date_trunc('%3', CAST(%2 AS timestamp)) - date_trunc('%3', CAST(%1 AS timestamp)))) / %4) AS integer)")
+            .arg(a, b, unit)
+            .arg(secs);
     }
-    if (unit == QLatin1String("year")) return QStringLiteral("(CAST(strftime('%Y', %2) AS INTEGER) - CAST(strftime('%Y', %1) AS INTEGER))").arg(a, b);
+    if (unit == QLatin1String("year"))
+        return QStringLiteral("(CAST(strftime('%Y', %2) AS INTEGER) - CAST(strftime('%Y', %1) AS INTEGER))").arg(a, b);
     if (unit == QLatin1String("month"))
         return QStringLiteral("((CAST(strftime('%Y', %2) AS INTEGER) * 12 + CAST(strftime('%m', %2) AS INTEGER)) - "
-                              "(CAST(strftime('%Y', %1) AS INTEGER) * 12 + CAST(strftime('%m', %1) AS INTEGER)))").arg(a, b);
-    if (unit == QLatin1String("day")) return QStringLiteral("CAST(julianday(date(%2)) - julianday(date(%1)) AS INTEGER)").arg(a, b);
+                              "(CAST(strftime('%Y', %1) AS INTEGER) * 12 + CAST(strftime('%m', %1) AS INTEGER)))")
+            .arg(a, b);
+    if (unit == QLatin1String("day"))
+        return QStringLiteral("CAST(julianday(date(%2)) - julianday(date(%1)) AS INTEGER)").arg(a, b);
     // the units below a day and the others the server counts by boundaries
     return QStringLiteral("tv_datediff('%1', %2, %3)").arg(unit, a, b);
 }
@@ -186,7 +203,10 @@ int Rewriter::numberText(int a, int b) const {
         if (k.is("CONVERT") && !list.isEmpty()) return ofType(list[0].first, list[0].second);
         if (k.is("CAST")) {
             for (int j = o + 1; j < c; ++j) {
-                if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+                if (t[j].punct(u'(') && closeOf(j) > 0) {
+                    j = closeOf(j);
+                    continue;
+                }
                 if (t[j].is("AS")) return ofType(j + 1, c);
             }
             return kPlainText;
@@ -223,21 +243,19 @@ QString Rewriter::castTo(int a, int b, const QString& x, const QString& style, i
         if (!pg && source == Ty::Text && style.isEmpty() && atomEnd(srcA) == srcB) {
             const int last = nameLast(srcA, srcB);
             const ColumnType* c = last >= 0 ? columnAt(last) : nullptr;
-            if (c && isTextType(c->adType) &&
-                (nums.isEmpty() || max || (c->length > 0 && c->length <= nums[0])))
-                return x;
+            if (c && isTextType(c->adType) && (nums.isEmpty() || max || (c->length > 0 && c->length <= nums[0]))) return x;
         }
         const int decimals = source == Ty::Number ? numberText(srcA, srcB) : kPlainText;
         QString r;
         if (source == Ty::Date || (!style.isEmpty() && source != Ty::Number))
             r = QStringLiteral("tvdatestyle(%1, %2)").arg(x, style.isEmpty() ? QStringLiteral("0") : style);
         else if (decimals == kFloatText)
-            r = pg ? QStringLiteral("tv_fltext(CAST(%1 AS double precision))").arg(x) : QStringLiteral("tv_numtext(%1, -1)").arg(x);
+            r = pg ? QStringLiteral("tv_fltext(CAST(%1 AS double precision))").arg(x)
+                   : QStringLiteral("tv_numtext(%1, -1)").arg(x);
         else if (decimals >= 0)
             r = pg ? QStringLiteral("CAST(round(CAST(%1 AS numeric), %2) AS varchar)").arg(x).arg(decimals)
                    : QStringLiteral("tv_numtext(%1, %2)").arg(x).arg(decimals);
-        else
-            r = pg ? QStringLiteral("CAST(%1 AS varchar)").arg(x) : QStringLiteral("CAST(%1 AS TEXT)").arg(x);
+        else r = pg ? QStringLiteral("CAST(%1 AS varchar)").arg(x) : QStringLiteral("CAST(%1 AS TEXT)").arg(x);
         // A length cuts the text; without one the whole text is kept (the server would cut it
         // at 30 characters, and searches over longer texts would miss what lies further in).
         if (!nums.isEmpty() && !max && nums[0] > 0)
@@ -251,9 +269,13 @@ QString Rewriter::castTo(int a, int b, const QString& x, const QString& style, i
     if (type == QLatin1String("DECIMAL") || type == QLatin1String("NUMERIC") || type == QLatin1String("MONEY") ||
         type == QLatin1String("SMALLMONEY")) {
         int p = 18, sc = 0;
-        if (type == QLatin1String("MONEY")) { p = 19; sc = 4; }
-        else if (type == QLatin1String("SMALLMONEY")) { p = 10; sc = 4; }
-        else {
+        if (type == QLatin1String("MONEY")) {
+            p = 19;
+            sc = 4;
+        } else if (type == QLatin1String("SMALLMONEY")) {
+            p = 10;
+            sc = 4;
+        } else {
             if (nums.size() >= 1) p = nums[0];
             if (nums.size() >= 2) sc = nums[1];
         }
@@ -271,8 +293,7 @@ QString Rewriter::castTo(int a, int b, const QString& x, const QString& style, i
 // backends' casts round), money rounded (SQLite's cast cuts).
 QString Rewriter::toWhole(const QString& x, const Num& source, bool big) const {
     const QString type = pg ? (big ? QStringLiteral("bigint") : QStringLiteral("integer")) : QStringLiteral("INTEGER");
-    if (pg && (source.kind == Num::Dec || source.kind == Num::Float))
-        return QStringLiteral("CAST(trunc(%1) AS %2)").arg(x, type);
+    if (pg && (source.kind == Num::Dec || source.kind == Num::Float)) return QStringLiteral("CAST(trunc(%1) AS %2)").arg(x, type);
     if (!pg && source.kind == Num::Money) return QStringLiteral("CAST(round(%1) AS %2)").arg(x, type);
     return QStringLiteral("CAST(%1 AS %2)").arg(x, type);
 }
@@ -315,8 +336,9 @@ QString Rewriter::isNull(const QList<QPair<int, int>>& a) {
         y = pg ? QStringLiteral("CAST(%1 AS varchar(%2))").arg(x).arg(c->length)
                : QStringLiteral("substr(%1, 1, %2)").arg(x).arg(c->length);
     } else if (target.kind == Num::Int) {
-        if (pg && exprType(a[1].first, a[1].second) == Ty::Text)   // a text reads as the number it holds, blank as 0
-            y = QStringLiteral("CAST(tv_num(%1) AS %2)").arg(x, target.p > 10 ? QStringLiteral("bigint") : QStringLiteral("integer"));
+        if (pg && exprType(a[1].first, a[1].second) == Ty::Text) // a text reads as the number it holds, blank as 0
+            y = QStringLiteral("CAST(tv_num(%1) AS %2)")
+                    .arg(x, target.p > 10 ? QStringLiteral("bigint") : QStringLiteral("integer"));
         else y = toWhole(x, numExpr(a[1].first, a[1].second), target.p > 10);
     } else if (target.kind == Num::Money || target.kind == Num::Dec) {
         const Num source = numExpr(a[1].first, a[1].second);
@@ -336,7 +358,10 @@ QString Rewriter::convert(const QList<QPair<int, int>>& a, int, int) {
 QString Rewriter::castCall(int o, int c) {
     int as = -1;
     for (int j = o + 1; j < c; ++j) {
-        if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+        if (t[j].punct(u'(') && closeOf(j) > 0) {
+            j = closeOf(j);
+            continue;
+        }
         if (t[j].is("AS")) as = j;
     }
     if (as < 0) return QStringLiteral("CAST(") + sub(o + 1, c) + u')';

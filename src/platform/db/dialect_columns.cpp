@@ -24,7 +24,7 @@ QString Rewriter::createView(int s, int e) {
         cols = u' ' + sub(k, closeOf(k) + 1).trimmed();
         k = closeOf(k) + 1;
     }
-    while (k < e && !t[k].is("AS")) ++k;   // WITH SCHEMABINDING and the like
+    while (k < e && !t[k].is("AS")) ++k; // WITH SCHEMABINDING and the like
     ++k;
     viewName = name;
     viewSpellings.clear();
@@ -32,7 +32,10 @@ QString Rewriter::createView(int s, int e) {
         int j = selectListStart(k);
         for (int itemStart = j; j <= e; ++j) {
             const bool last = j == e || t[j].is("FROM") || t[j].is("UNION") || t[j].is("INTO");
-            if (!last && t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+            if (!last && t[j].punct(u'(') && closeOf(j) > 0) {
+                j = closeOf(j);
+                continue;
+            }
             if (!last && !t[j].punct(u',')) continue;
             const int f = j - 1;
             // an alias (a bare column keeps its table's name, on SQLite as well)
@@ -83,10 +86,12 @@ QString Rewriter::createIndex(int k, int e, bool unique) {
     if (word(j, "INCLUDE") && closeOf(j + 1) > 0) j = closeOf(j + 1) + 1;
     if (word(j, "WHERE")) {
         int fin = j + 1;
-        while (fin < e && !word(fin, "WITH") && !word(fin, "ON")) fin = punctAt(fin, u'(') && closeOf(fin) > 0 ? closeOf(fin) + 1 : fin + 1;
+        while (fin < e && !word(fin, "WITH") && !word(fin, "ON"))
+            fin = punctAt(fin, u'(') && closeOf(fin) > 0 ? closeOf(fin) + 1 : fin + 1;
         filtro = QStringLiteral(" WHERE ") + expressionText(j + 1, fin, false).trimmed();
     }
-    return QStringLiteral("CREATE %1INDEX %2 ON %3 %4%5").arg(unique ? QStringLiteral("UNIQUE ") : QString(), name, table, cols, filtro);
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 %4%5")
+        .arg(unique ? QStringLiteral("UNIQUE ") : QString(), name, table, cols, filtro);
 }
 
 // One column definition of CREATE TABLE or ALTER TABLE ADD, tokens [s, e).
@@ -116,9 +121,10 @@ Rewriter::ColumnOut Rewriter::columnDef(int s, int e, bool tableHasIdentity) {
     const bool hasMax = !nums.isEmpty() && nums[0].toUpper() == QLatin1String("MAX");
     int length = 0;
     if (isText && !nums.isEmpty() && !hasMax) length = nums[0].toInt();
-    if (isText && nums.isEmpty() && (typeUp == QLatin1String("CHAR") || typeUp == QLatin1String("NCHAR") ||
-                                     typeUp == QLatin1String("VARCHAR") || typeUp == QLatin1String("NVARCHAR")))
-        length = 1;   // char without a length holds one character
+    if (isText && nums.isEmpty() &&
+        (typeUp == QLatin1String("CHAR") || typeUp == QLatin1String("NCHAR") || typeUp == QLatin1String("VARCHAR") ||
+         typeUp == QLatin1String("NVARCHAR")))
+        length = 1; // char without a length holds one character
     QString text = name + u' ' + columnType(typeName, typeUp, nums, c.identity, clauses);
     if (clauses.notNull) text += QStringLiteral(" NOT NULL");
     if (!clauses.constraints.isEmpty()) text += u' ' + clauses.constraints.join(u' ');
@@ -146,8 +152,15 @@ Rewriter::ColumnClauses Rewriter::columnClauses(int k, int e, bool tableHasIdent
     };
     while (k < e) {
         const Token& w = t[k];
-        if (w.is("NOT") && word(k + 1, "NULL")) { out.notNull = true; k += 2; continue; }
-        if (w.is("NULL")) { ++k; continue; }
+        if (w.is("NOT") && word(k + 1, "NULL")) {
+            out.notNull = true;
+            k += 2;
+            continue;
+        }
+        if (w.is("NULL")) {
+            ++k;
+            continue;
+        }
         if (w.is("IDENTITY")) {
             c.identity = true;
             ++k;
@@ -161,7 +174,11 @@ Rewriter::ColumnClauses Rewriter::columnClauses(int k, int e, bool tableHasIdent
             }
             continue;
         }
-        if (w.is("CONSTRAINT")) { pendingName = k + 1 < e ? identAt(k + 1) : QString(); k += 2; continue; }
+        if (w.is("CONSTRAINT")) {
+            pendingName = k + 1 < e ? identAt(k + 1) : QString();
+            k += 2;
+            continue;
+        }
         if (w.is("DEFAULT")) {
             int f = k + 1;
             int g = operandEnd(f);
@@ -203,8 +220,11 @@ Rewriter::ColumnClauses Rewriter::columnClauses(int k, int e, bool tableHasIdent
             k = g;
             continue;
         }
-        if (w.is("COLLATE")) { k += 2; continue; }
-        ++k;   // ROWGUIDCOL, SPARSE, NOT FOR REPLICATION ...
+        if (w.is("COLLATE")) {
+            k += 2;
+            continue;
+        }
+        ++k; // ROWGUIDCOL, SPARSE, NOT FOR REPLICATION ...
     }
     return out;
 }
@@ -240,9 +260,9 @@ QString Rewriter::columnType(const QString& typeName, const QString& typeUp, con
     if (typeUp == QLatin1String("MONEY")) return QStringLiteral("numeric(19,4)");
     if (typeUp == QLatin1String("SMALLMONEY")) return QStringLiteral("numeric(10,4)");
     if (typeUp == QLatin1String("DECIMAL") || typeUp == QLatin1String("NUMERIC"))
-        return nums.size() >= 2 ? QStringLiteral("numeric(%1,%2)").arg(nums[0], nums[1])
-             : nums.size() == 1 ? QStringLiteral("numeric(%1,0)").arg(nums[0])
-                                : QStringLiteral("numeric(18,0)");
+        return nums.size() >= 2   ? QStringLiteral("numeric(%1,%2)").arg(nums[0], nums[1])
+               : nums.size() == 1 ? QStringLiteral("numeric(%1,0)").arg(nums[0])
+                                  : QStringLiteral("numeric(18,0)");
     if (typeUp == QLatin1String("FLOAT")) return QStringLiteral("double precision");
     if (typeUp == QLatin1String("REAL")) return QStringLiteral("real");
     if (typeUp == QLatin1String("IMAGE") || typeUp == QLatin1String("VARBINARY") || typeUp == QLatin1String("BINARY"))
@@ -272,15 +292,18 @@ QString Rewriter::tableConstraint(int s, int e, const QString& identityColumn, b
                 if (isIdent(j)) names << t[j].up;
         }
         if (primary && !identityColumn.isEmpty() && !pg) {
-            if (names.size() == 1 && names[0] == identityColumn.toUpper()) { *dropIt = true; return QString(); }
-            primary = false;   // the identity column holds SQLite's key: the declared key stays unique
+            if (names.size() == 1 && names[0] == identityColumn.toUpper()) {
+                *dropIt = true;
+                return QString();
+            }
+            primary = false; // the identity column holds SQLite's key: the declared key stays unique
         }
         return out + (primary ? QStringLiteral("PRIMARY KEY ") : QStringLiteral("UNIQUE ")) + cols;
     }
     // FOREIGN KEY, CHECK: as written, without index options
     int g = k;
-    while (g < e && !(t[g].is("WITH") && punctAt(g + 1, u'(')) && !(t[g].is("ON") && (g + 1 < e) &&
-           (t[g + 1].up == QLatin1String("PRIMARY") || t[g + 1].kind == Tk::Quoted))) {
+    while (g < e && !(t[g].is("WITH") && punctAt(g + 1, u'(')) &&
+           !(t[g].is("ON") && (g + 1 < e) && (t[g + 1].up == QLatin1String("PRIMARY") || t[g + 1].kind == Tk::Quoted))) {
         if (t[g].punct(u'(') && closeOf(g) > 0) g = closeOf(g);
         ++g;
     }
@@ -303,10 +326,9 @@ QString Rewriter::createTable(int s, int e) {
         for (int j = it.first; j < it.second; ++j)
             if (t[j].is("IDENTITY")) hasIdentity = true;
     for (const auto& it : items) {
-        if (it.first >= it.second) continue;   // a trailing comma
+        if (it.first >= it.second) continue; // a trailing comma
         const Token& w = t[it.first];
-        if (w.is("CONSTRAINT") || w.is("PRIMARY") || w.is("UNIQUE") || w.is("FOREIGN") || w.is("CHECK") ||
-            w.is("INDEX")) {
+        if (w.is("CONSTRAINT") || w.is("PRIMARY") || w.is("UNIQUE") || w.is("FOREIGN") || w.is("CHECK") || w.is("INDEX")) {
             constraintItems << it;
             continue;
         }

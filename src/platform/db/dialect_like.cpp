@@ -26,9 +26,19 @@ void splitBoundLikes(QList<Step>& steps) {
                 continue;
             }
             if (quote.isNull()) {
-                if (ch == kLikeOpen && part == Both) { part = Plain; continue; }
-                if (ch == kLikeSets && part == Plain) { part = Escape; escape.clear(); continue; }
-                if (ch == kLikeClose && part == Sets) { part = Both; continue; }
+                if (ch == kLikeOpen && part == Both) {
+                    part = Plain;
+                    continue;
+                }
+                if (ch == kLikeSets && part == Plain) {
+                    part = Escape;
+                    escape.clear();
+                    continue;
+                }
+                if (ch == kLikeClose && part == Sets) {
+                    part = Both;
+                    continue;
+                }
                 if (ch == u'\'' || ch == u'"') quote = ch;
                 else if (ch == u'?' && part != Plain) {
                     if (part == Sets) s.boundLikes.append({marks, escape.isEmpty() ? QChar() : escape[0]});
@@ -87,8 +97,8 @@ int Rewriter::emitLike(int likeAt, bool negated, QString& out) {
     if (p.escape.isNull()) out += QStringLiteral(" ESCAPE ''");
     const QString plain = out.mid(start);
     out.truncate(start);
-    out += kLikeOpen + plain + kLikeSets + (p.escape.isNull() ? QString() : QString(p.escape)) + kLikeSets + opWs +
-           regexOp + t[r].ws + QStringLiteral("?") + kLikeClose;
+    out += kLikeOpen + plain + kLikeSets + (p.escape.isNull() ? QString() : QString(p.escape)) + kLikeSets + opWs + regexOp +
+           t[r].ws + QStringLiteral("?") + kLikeClose;
     return p.next;
 }
 
@@ -131,8 +141,7 @@ bool Rewriter::bothLowered(int likeAt) const {
 // brackets so that what stands around the LIKE binds as before.
 void Rewriter::addPrefixRange(int likeAt, QString& out) {
     const int r = likeAt + 1;
-    if (r >= size() || t[r].kind != Tk::String || operandEnd(r) != r + 1 || word(r + 1, "ESCAPE") ||
-        t[r].text.contains(u'\\'))
+    if (r >= size() || t[r].kind != Tk::String || operandEnd(r) != r + 1 || word(r + 1, "ESCAPE") || t[r].text.contains(u'\\'))
         return;
     const QString pattern = literalContent(t[r].text);
     if (pattern.size() < 2 || !pattern.endsWith(u'%')) return;
@@ -159,9 +168,8 @@ void Rewriter::addPrefixRange(int likeAt, QString& out) {
     out.insert(out.size() - emitted.size() + t[s].ws.size(), u'(');
     // Above every text of the prefix: the highest weight of the collation's order.
     const QString top = pg ? QString(QChar(0xFFFF)) : QString::fromUcs4(U"\U0010FFFF", 1);
-    addPending(r + 1, QStringLiteral(" AND ") + column + QStringLiteral(" >= ") + quoteLiteral(prefix) +
-                          QStringLiteral(" AND ") + column + QStringLiteral(" < ") + quoteLiteral(prefix + top) +
-                          QLatin1Char(')'));
+    addPending(r + 1, QStringLiteral(" AND ") + column + QStringLiteral(" >= ") + quoteLiteral(prefix) + QStringLiteral(" AND ") +
+                          column + QStringLiteral(" < ") + quoteLiteral(prefix + top) + QLatin1Char(')'));
 }
 
 } // namespace tv::db::dialect::detail
@@ -187,17 +195,32 @@ QString likePatternRegex(const QString& pattern, QChar escape) {
     };
     for (size_t i = 0; i < n; ++i) {
         const char32_t c = p[i];
-        if (esc && c == esc && i + 1 < n) { literal(p[++i]); continue; }
-        if (c == U'%') { re += QStringLiteral(".*"); continue; }
-        if (c == U'_') { re += u'.'; continue; }
-        if (c != U'[') { literal(c); continue; }
+        if (esc && c == esc && i + 1 < n) {
+            literal(p[++i]);
+            continue;
+        }
+        if (c == U'%') {
+            re += QStringLiteral(".*");
+            continue;
+        }
+        if (c == U'_') {
+            re += u'.';
+            continue;
+        }
+        if (c != U'[') {
+            literal(c);
+            continue;
+        }
         // The "]" that closes the set; one right after "[" or "[^" is a member. Without one the
         // bracket is a bracket.
         size_t close = i + 1;
         if (close < n && p[close] == U'^') ++close;
         if (close < n && p[close] == U']') ++close;
         while (close < n && p[close] != U']') ++close;
-        if (close >= n) { literal(c); continue; }
+        if (close >= n) {
+            literal(c);
+            continue;
+        }
         size_t j = i + 1;
         const bool negate = p[j] == U'^';
         if (negate) ++j;

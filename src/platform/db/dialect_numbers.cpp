@@ -22,7 +22,7 @@ Rewriter::Num Rewriter::combine(const Num& a, QChar op, const Num& b) {
     if (a.kind == Num::None || b.kind == Num::None) return Num{};
     if (a.kind == Num::Float || b.kind == Num::Float) return Num{Num::Float};
     if (a.kind == Num::Int && b.kind == Num::Int) return Num{Num::Int, qMax(a.p, b.p)};
-    if (a.kind != Num::Dec && b.kind != Num::Dec) return Num{Num::Money, 19, 4};   // money with money or int
+    if (a.kind != Num::Dec && b.kind != Num::Dec) return Num{Num::Money, 19, 4}; // money with money or int
     const Num x = decimalOf(a), y = decimalOf(b);
     if (op == u'+' || op == u'-') {
         const int sc = qMax(x.s, y.s);
@@ -38,14 +38,17 @@ Rewriter::Num Rewriter::combine(const Num& a, QChar op, const Num& b) {
 
 Rewriter::Num Rewriter::numOfType(const ColumnType& c) {
     switch (c.adType) {
-    case adtype::TinyInt: case adtype::UnsignedTinyInt: return Num{Num::Int, 3};
+    case adtype::TinyInt:
+    case adtype::UnsignedTinyInt: return Num{Num::Int, 3};
     case adtype::SmallInt: return Num{Num::Int, 5};
     case adtype::Integer: return Num{Num::Int, 10};
     case adtype::BigInt: return Num{Num::Int, 19};
     case adtype::Boolean: return Num{Num::Int, 1};
     case adtype::Currency: return Num{Num::Money, 19, 4};
-    case adtype::Numeric: case adtype::Decimal: return Num{Num::Dec, c.precision > 0 ? c.precision : 18, qMax(0, c.scale)};
-    case adtype::Double: case adtype::Single: return Num{Num::Float};
+    case adtype::Numeric:
+    case adtype::Decimal: return Num{Num::Dec, c.precision > 0 ? c.precision : 18, qMax(0, c.scale)};
+    case adtype::Double:
+    case adtype::Single: return Num{Num::Float};
     default: return Num{};
     }
 }
@@ -95,7 +98,10 @@ Rewriter::Num Rewriter::numAtom(int s, int e) const {
         if (k.is("CONVERT")) return a.isEmpty() ? Num{} : numOfTypeName(a[0].first, a[0].second);
         if (k.is("CAST")) {
             for (int j = o + 1; j < c; ++j) {
-                if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+                if (t[j].punct(u'(') && closeOf(j) > 0) {
+                    j = closeOf(j);
+                    continue;
+                }
                 if (t[j].is("AS")) return numOfTypeName(j + 1, c);
             }
             return Num{};
@@ -111,8 +117,7 @@ Rewriter::Num Rewriter::numAtom(int s, int e) const {
             if (n.kind == Num::Dec) n = Num{Num::Dec, 38, qMax(n.s, 6)};
             return n;
         }
-        if (k.is("MIN") || k.is("MAX") || k.is("ABS") || k.is("ROUND") || k.is("FLOOR") || k.is("CEILING") ||
-            k.is("ISNULL"))
+        if (k.is("MIN") || k.is("MAX") || k.is("ABS") || k.is("ROUND") || k.is("FLOOR") || k.is("CEILING") || k.is("ISNULL"))
             return first();
         if (k.is("COUNT") || k.is("LEN") || k.is("CHARINDEX") || k.is("YEAR") || k.is("MONTH") || k.is("DAY") ||
             k.is("DATEDIFF") || k.is("DATALENGTH"))
@@ -198,7 +203,7 @@ void Rewriter::planChains(int a, int e) {
         if (s < a) s = a;
         const Chain c = chainAt(s, e);
         for (int op : c.ops) done.insert(op);
-        if (!c.ops.contains(i)) continue;   // not the shape of a chain: leave the operator alone
+        if (!c.ops.contains(i)) continue; // not the shape of a chain: leave the operator alone
         planChain(s, e);
     }
 }

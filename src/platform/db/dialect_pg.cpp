@@ -7,8 +7,7 @@ namespace tv::db::dialect {
 
 namespace {
 QString ignoreDuplicate(const QString& ddl) {
-    return QStringLiteral("DO $tv$ BEGIN %1; EXCEPTION WHEN duplicate_object OR duplicate_function THEN NULL; END $tv$")
-        .arg(ddl);
+    return QStringLiteral("DO $tv$ BEGIN %1; EXCEPTION WHEN duplicate_object OR duplicate_function THEN NULL; END $tv$").arg(ddl);
 }
 } // namespace
 
@@ -19,23 +18,31 @@ QStringList postgresSetup() {
     s << QStringLiteral("CREATE COLLATION IF NOT EXISTS tvci (provider = icu, locale = 'und-u-ks-level2', deterministic = false)")
       << QStringLiteral("CREATE COLLATION IF NOT EXISTS tvlike (provider = icu, locale = 'und')")
       // Latin1_General_CI_AI: neither case nor accents
-      << QStringLiteral("CREATE COLLATION IF NOT EXISTS tvciai (provider = icu, locale = 'und-u-ks-level1', deterministic = false)")
+      << QStringLiteral(
+             "CREATE COLLATION IF NOT EXISTS tvciai (provider = icu, locale = 'und-u-ks-level1', deterministic = false)")
       << ignoreDuplicate(QStringLiteral("CREATE DOMAIN tvbit AS smallint"));
 
     // A text compared with a number is read as that number; a blank text reads as 0.
     s << QStringLiteral("CREATE OR REPLACE FUNCTION tv_num(text) RETURNS numeric LANGUAGE sql IMMUTABLE STRICT AS "
                         "$$ SELECT CASE WHEN btrim($1) = '' THEN 0 ELSE CAST(btrim($1) AS numeric) END $$");
-    const struct { const char* op; const char* name; } ops[] = {
-        {"=", "eq"}, {"<>", "ne"}, {"<", "lt"}, {">", "gt"}, {"<=", "le"}, {">=", "ge"}};
-    const struct { const char* type; const char* name; } nums[] = {{"integer", "int4"}, {"bigint", "int8"}, {"numeric", "num"}};
+    const struct {
+        const char* op;
+        const char* name;
+    } ops[] = {{"=", "eq"}, {"<>", "ne"}, {"<", "lt"}, {">", "gt"}, {"<=", "le"}, {">=", "ge"}};
+    const struct {
+        const char* type;
+        const char* name;
+    } nums[] = {{"integer", "int4"}, {"bigint", "int8"}, {"numeric", "num"}};
     for (const auto& o : ops) {
         for (const auto& n : nums) {
             const QString fnTn = QStringLiteral("tv_%1_text_%2").arg(QLatin1String(o.name), QLatin1String(n.name));
             const QString fnNt = QStringLiteral("tv_%1_%2_text").arg(QLatin1String(o.name), QLatin1String(n.name));
             s << QStringLiteral("CREATE OR REPLACE FUNCTION %1(text, %2) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS "
-                                "$$ SELECT tv_num($1) %3 $2 $$").arg(fnTn, QLatin1String(n.type), QLatin1String(o.op));
+                                "$$ SELECT tv_num($1) %3 $2 $$")
+                     .arg(fnTn, QLatin1String(n.type), QLatin1String(o.op));
             s << QStringLiteral("CREATE OR REPLACE FUNCTION %1(%2, text) RETURNS boolean LANGUAGE sql IMMUTABLE STRICT AS "
-                                "$$ SELECT $1 %3 tv_num($2) $$").arg(fnNt, QLatin1String(n.type), QLatin1String(o.op));
+                                "$$ SELECT $1 %3 tv_num($2) $$")
+                     .arg(fnNt, QLatin1String(n.type), QLatin1String(o.op));
             s << ignoreDuplicate(QStringLiteral("CREATE OPERATOR %1 (LEFTARG = text, RIGHTARG = %2, FUNCTION = %3)")
                                      .arg(QLatin1String(o.op), QLatin1String(n.type), fnTn));
             s << ignoreDuplicate(QStringLiteral("CREATE OPERATOR %1 (LEFTARG = %2, RIGHTARG = text, FUNCTION = %3)")
@@ -49,9 +56,10 @@ QStringList postgresSetup() {
     s << QStringLiteral("CREATE OR REPLACE FUNCTION charindex(text, text) RETURNS integer LANGUAGE sql IMMUTABLE STRICT AS "
                         "$$ SELECT CASE WHEN $1 COLLATE tvlike = '' THEN 0 ELSE "
                         "strpos(lower($2 COLLATE tvlike), lower($1 COLLATE tvlike)) END $$");
-    s << QStringLiteral("CREATE OR REPLACE FUNCTION charindex(text, text, integer) RETURNS integer LANGUAGE sql IMMUTABLE STRICT AS "
-                        "$$ SELECT CASE WHEN p = 0 THEN 0 ELSE p + s - 1 END FROM "
-                        "(SELECT greatest($3, 1) AS s, charindex($1, substr($2, greatest($3, 1))) AS p) x $$");
+    s << QStringLiteral(
+        "CREATE OR REPLACE FUNCTION charindex(text, text, integer) RETURNS integer LANGUAGE sql IMMUTABLE STRICT AS "
+        "$$ SELECT CASE WHEN p = 0 THEN 0 ELSE p + s - 1 END FROM "
+        "(SELECT greatest($3, 1) AS s, charindex($1, substr($2, greatest($3, 1))) AS p) x $$");
     s << QStringLiteral("CREATE OR REPLACE FUNCTION tv_re_escape(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS "
                         "$$ SELECT regexp_replace($1 COLLATE tvlike, '([.\\\\^$*+?()\\[\\]{}|-])', '\\\\\\1', 'g') $$");
     s << QStringLiteral("CREATE OR REPLACE FUNCTION tv_repl_escape(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS "

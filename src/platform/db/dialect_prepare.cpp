@@ -35,7 +35,7 @@ void Rewriter::noteTables(int a, int e) {
         int j = k + 1;
         while (true) {
             while (j < e && skip[j]) ++j;
-            if (word(j, "TOP")) {   // DELETE TOP (n) T, UPDATE TOP (n) T
+            if (word(j, "TOP")) { // DELETE TOP (n) T, UPDATE TOP (n) T
                 ++j;
                 j = punctAt(j, u'(') && closeOf(j) > 0 ? closeOf(j) + 1 : j + 1;
                 if (word(j, "PERCENT")) ++j;
@@ -51,7 +51,10 @@ void Rewriter::noteTables(int a, int e) {
                 ++j;
             }
             while (j < e && skip[j]) ++j;
-            if (from && punctAt(j, u',')) { ++j; continue; }
+            if (from && punctAt(j, u',')) {
+                ++j;
+                continue;
+            }
             break;
         }
     }
@@ -60,7 +63,10 @@ void Rewriter::noteTables(int a, int e) {
 // The call whose argument list holds token i directly: the name's index, or -1.
 int Rewriter::enclosingCall(int i) const {
     for (int j = i - 1; j >= 0; --j) {
-        if (t[j].punct(u')') && match[j] >= 0) { j = match[j]; continue; }
+        if (t[j].punct(u')') && match[j] >= 0) {
+            j = match[j];
+            continue;
+        }
         if (t[j].punct(u'(')) return (j > 0 && t[j - 1].kind == Tk::Word) ? j - 1 : -1;
     }
     return -1;
@@ -162,10 +168,13 @@ void Rewriter::noteSelectLiterals(int a, int e) {
     for (int k = a; k < e; ++k) {
         if (!t[k].is("SELECT")) continue;
         int j = k + 1;
-        bool wanted = word(j, "DISTINCT") || (k > 0 && (t[k - 1].is("UNION") || t[k - 1].is("ALL") ||
-                                                        t[k - 1].is("EXCEPT") || t[k - 1].is("INTERSECT")));
+        bool wanted = word(j, "DISTINCT") || (k > 0 && (t[k - 1].is("UNION") || t[k - 1].is("ALL") || t[k - 1].is("EXCEPT") ||
+                                                        t[k - 1].is("INTERSECT")));
         for (int q = k + 1; q < e && !wanted; ++q) {
-            if (t[q].punct(u'(') && closeOf(q) > 0) { q = closeOf(q); continue; }
+            if (t[q].punct(u'(') && closeOf(q) > 0) {
+                q = closeOf(q);
+                continue;
+            }
             if (t[q].punct(u')') || t[q].punct(u';')) break;
             if (t[q].is("UNION") || t[q].is("EXCEPT") || t[q].is("INTERSECT")) wanted = true;
         }
@@ -179,9 +188,12 @@ void Rewriter::noteSelectLiterals(int a, int e) {
         int itemStart = j;
         for (; j <= e; ++j) {
             const bool last = j == e || t[j].punct(u')') || t[j].punct(u';') || t[j].is("FROM") || t[j].is("INTO") ||
-                              t[j].is("WHERE") || t[j].is("UNION") || t[j].is("ORDER") || t[j].is("GROUP") ||
-                              t[j].is("EXCEPT") || t[j].is("INTERSECT");
-            if (!last && t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+                              t[j].is("WHERE") || t[j].is("UNION") || t[j].is("ORDER") || t[j].is("GROUP") || t[j].is("EXCEPT") ||
+                              t[j].is("INTERSECT");
+            if (!last && t[j].punct(u'(') && closeOf(j) > 0) {
+                j = closeOf(j);
+                continue;
+            }
             if (last || t[j].punct(u',')) {
                 int f = j;
                 if (f - itemStart >= 2 && (t[f - 1].kind == Tk::Word || t[f - 1].kind == Tk::Quoted)) {
@@ -189,10 +201,10 @@ void Rewriter::noteSelectLiterals(int a, int e) {
                     if (word(f - 1, "AS")) f -= 1;
                 }
                 if (f - itemStart == 1 && t[itemStart].kind == Tk::String && !literalText.contains(itemStart)) {
-                    if (!pg)
-                        literalText[itemStart] = t[itemStart].text + QStringLiteral(" COLLATE TVCI");
+                    if (!pg) literalText[itemStart] = t[itemStart].text + QStringLiteral(" COLLATE TVCI");
                     else if (!pareceFecha(literalContent(t[itemStart].text)))
-                        literalText[itemStart] = QStringLiteral("CAST(") + t[itemStart].text + QStringLiteral(" AS bpchar) COLLATE tvci");
+                        literalText[itemStart] = QStringLiteral("CAST(") + t[itemStart].text +
+                                                 QStringLiteral(" AS bpchar) COLLATE tvci");
                 }
                 itemStart = j + 1;
                 if (last) break;
@@ -213,7 +225,10 @@ bool Rewriter::pareceFecha(const QString& v) {
 QSet<QString> Rewriter::aliasesOfLevel(int k, int a) const {
     int j = k - 1;
     for (; j >= a; --j) {
-        if (t[j].punct(u')') && match[j] >= 0 && match[j] < j) { j = match[j]; continue; }
+        if (t[j].punct(u')') && match[j] >= 0 && match[j] < j) {
+            j = match[j];
+            continue;
+        }
         if (t[j].punct(u'(')) return selectAliases;
         if (t[j].is("UNION") || t[j].is("EXCEPT") || t[j].is("INTERSECT")) return selectAliases;
         if (t[j].is("SELECT")) break;
@@ -221,7 +236,10 @@ QSet<QString> Rewriter::aliasesOfLevel(int k, int a) const {
     if (j < a) return selectAliases;
     QSet<QString> out;
     for (int q = j + 1; q + 1 < k; ++q) {
-        if (t[q].punct(u'(') && closeOf(q) > 0) { q = closeOf(q); continue; }
+        if (t[q].punct(u'(') && closeOf(q) > 0) {
+            q = closeOf(q);
+            continue;
+        }
         if (t[q].is("FROM")) break;
         if (t[q].is("AS") && (t[q + 1].kind == Tk::Word || t[q + 1].kind == Tk::Quoted)) out.insert(t[q + 1].up);
     }
@@ -239,8 +257,10 @@ void Rewriter::noteOrderBy(int a, int e) {
             if (f <= itemStart) return;
             int last = f - 1;
             bool desc = false;
-            if (word(last, "DESC")) { desc = true; --last; }
-            else if (word(last, "ASC")) --last;
+            if (word(last, "DESC")) {
+                desc = true;
+                --last;
+            } else if (word(last, "ASC")) --last;
             if (nameLast(itemStart, last + 1) == last && !aliases.contains(t[last].up)) {
                 const ColumnType* c = columnAt(last);
                 if (c && c->notNull) return;
@@ -248,7 +268,10 @@ void Rewriter::noteOrderBy(int a, int e) {
             addPending(f, desc ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST"));
         };
         for (; j < e; ++j) {
-            if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+            if (t[j].punct(u'(') && closeOf(j) > 0) {
+                j = closeOf(j);
+                continue;
+            }
             if (t[j].punct(u')') || t[j].punct(u';') || t[j].kind == Tk::Go || t[j].is("OFFSET") || t[j].is("FOR") ||
                 t[j].is("OPTION"))
                 break;

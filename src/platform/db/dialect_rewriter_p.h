@@ -17,7 +17,7 @@ namespace tv::db::dialect::detail {
 // noncharacters, outside literals and names): open, the LIKE as written, sets, its escape
 // character, sets, the LIKE as an expression, close. splitBoundLikes parts them.
 inline constexpr QChar kLikeOpen(0xFDD0), kLikeSets(0xFDD1), kLikeClose(0xFDD2);
-void splitBoundLikes(QList<Step>& steps);   // dialect_like.cpp
+void splitBoundLikes(QList<Step>& steps); // dialect_like.cpp
 
 // A date column's type, the file times included (isDateType in driver.h leaves them out).
 bool isDateAdType(int t);
@@ -46,23 +46,23 @@ private:
     Backend be;
     bool pg;
     const ColumnTypes* colTypes;
-    const QString database;          // the connection's own database
-    QHash<int, QString> otherDatabase;   // three-part names of another database: first token -> the name as written
+    const QString database;            // the connection's own database
+    QHash<int, QString> otherDatabase; // three-part names of another database: first token -> the name as written
     QList<int> match;
     QList<bool> skip;
-    QHash<int, QString> pending;     // text to write before token i (LIMIT, ESCAPE)
-    int stmtEnd = 0;                 // end of the statement being written
-    QHash<int, bool> keepAlias;      // PostgreSQL: aliases of the outer select list
+    QHash<int, QString> pending; // text to write before token i (LIMIT, ESCAPE)
+    int stmtEnd = 0;             // end of the statement being written
+    QHash<int, bool> keepAlias;  // PostgreSQL: aliases of the outer select list
     QHash<QString, QString> aliasSpelling;
-    int orderByFrom = -1;            // outer ORDER BY of a query statement
-    QStringList scopeTables;         // the tables the statement names (upper case)
-    QHash<QString, QString> aliasTable;   // alias -> table
-    QHash<int, QString> opText;      // + and - written otherwise (||, a date function's comma)
-    QHash<int, QString> literalText; // literals written otherwise (dates read into ISO form)
-    QString viewName;                // CREATE VIEW on PostgreSQL: the view, as written
-    QStringList viewSpellings;       // and the names of its columns not in upper case
-    QSet<QString> selectAliases;     // names given with AS in the statement
-    QHash<QString, bool> batchColumns;   // "TABLE.COLUMN" of tables created in this batch -> NOT NULL
+    int orderByFrom = -1;               // outer ORDER BY of a query statement
+    QStringList scopeTables;            // the tables the statement names (upper case)
+    QHash<QString, QString> aliasTable; // alias -> table
+    QHash<int, QString> opText;         // + and - written otherwise (||, a date function's comma)
+    QHash<int, QString> literalText;    // literals written otherwise (dates read into ISO form)
+    QString viewName;                   // CREATE VIEW on PostgreSQL: the view, as written
+    QStringList viewSpellings;          // and the names of its columns not in upper case
+    QSet<QString> selectAliases;        // names given with AS in the statement
+    QHash<QString, bool> batchColumns;  // "TABLE.COLUMN" of tables created in this batch -> NOT NULL
 
     int size() const { return int(t.size()); }
     bool word(int i, const char* w) const { return i >= 0 && i < size() && t[i].is(w); }
@@ -135,8 +135,8 @@ private:
     // The pattern of the LIKE whose right side starts at r, when it is one literal or one mark,
     // bare or in lower() or upper(), with no escape or one written character.
     struct Pattern {
-        int at = -1;    // the literal's or the mark's token; -1 for any other pattern
-        int next = 0;   // the token after the pattern and its ESCAPE clause
+        int at = -1;  // the literal's or the mark's token; -1 for any other pattern
+        int next = 0; // the token after the pattern and its ESCAPE clause
         QChar escape;
     };
     Pattern patternAt(int r) const;
@@ -167,8 +167,8 @@ private:
     static bool isArith(const Token& k);
     bool isBinary(int p) const;
     struct Chain {
-        QList<int> ops;                  // the + and - tokens
-        QList<QPair<int, int>> terms;    // the operands between them ([start, end) each)
+        QList<int> ops;               // the + and - tokens
+        QList<QPair<int, int>> terms; // the operands between them ([start, end) each)
     };
     Chain chainAt(int s, int limit) const;
     Ty termType(const QPair<int, int>& r) const;
@@ -227,9 +227,9 @@ private:
     };
     ColumnOut columnDef(int s, int e, bool tableHasIdentity);
     struct ColumnClauses {
-        bool notNull = false;            // NOT NULL written
+        bool notNull = false; // NOT NULL written
         QString identitySeed = QStringLiteral("1"), identityStep = QStringLiteral("1");
-        QStringList constraints;         // as the backend writes them
+        QStringList constraints; // as the backend writes them
     };
     ColumnClauses columnClauses(int k, int e, bool tableHasIdentity, ColumnOut& c);
     QString columnType(const QString& typeName, const QString& typeUp, const QStringList& nums, bool identity,

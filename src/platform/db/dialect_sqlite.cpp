@@ -49,7 +49,7 @@ struct WeightTable {
                 if (!d.isEmpty()) base = QChar::toCaseFolded(char32_t(d.at(0).unicode()));
             }
             uint32_t primary = base * 4;
-            if (f == 0xF1) primary = uint32_t(u'n') * 4 + 2;   // ñ: a letter of its own after n
+            if (f == 0xF1) primary = uint32_t(u'n') * 4 + 2; // ñ: a letter of its own after n
             w[cp] = Weight{primary, f};
         }
     }
@@ -123,10 +123,13 @@ int tvciaiCollation(void*, int xlen, const void* xv, int ylen, const void* yv) {
 // other text.
 bool normalizeDate(const unsigned char* s, int len, char out[23]) {
     while (len > 0 && s[len - 1] == ' ') --len;
-    while (len > 0 && *s == ' ') { ++s; --len; }
+    while (len > 0 && *s == ' ') {
+        ++s;
+        --len;
+    }
     auto digit = [&](int i) { return i < len && s[i] >= '0' && s[i] <= '9'; };
-    if (len < 10 || !digit(0) || !digit(1) || !digit(2) || !digit(3) || s[4] != '-' || !digit(5) || !digit(6) ||
-        s[7] != '-' || !digit(8) || !digit(9))
+    if (len < 10 || !digit(0) || !digit(1) || !digit(2) || !digit(3) || s[4] != '-' || !digit(5) || !digit(6) || s[7] != '-' ||
+        !digit(8) || !digit(9))
         return false;
     std::memcpy(out, "0000-00-00 00:00:00.000", 23);
     std::memcpy(out, s, 10);
@@ -134,15 +137,18 @@ bool normalizeDate(const unsigned char* s, int len, char out[23]) {
     if (s[10] != ' ' && s[10] != 'T') return false;
     int i = 11;
     if (!digit(i) || !digit(i + 1)) return false;
-    out[11] = char(s[i]); out[12] = char(s[i + 1]);
+    out[11] = char(s[i]);
+    out[12] = char(s[i + 1]);
     i += 2;
     if (i >= len) return true;
     if (s[i] != ':' || !digit(i + 1) || !digit(i + 2)) return false;
-    out[14] = char(s[i + 1]); out[15] = char(s[i + 2]);
+    out[14] = char(s[i + 1]);
+    out[15] = char(s[i + 2]);
     i += 3;
     if (i >= len) return true;
     if (s[i] != ':' || !digit(i + 1) || !digit(i + 2)) return false;
-    out[17] = char(s[i + 1]); out[18] = char(s[i + 2]);
+    out[17] = char(s[i + 1]);
+    out[18] = char(s[i + 2]);
     i += 3;
     if (i >= len) return true;
     if (s[i] != '.') return false;
@@ -169,17 +175,20 @@ int tvdateCollation(void*, int xlen, const void* x, int ylen, const void* y) {
 bool likeMatch(const std::u32string& p, const std::u32string& s, uint32_t esc) {
     size_t pi = 0, si = 0;
     size_t starP = std::u32string::npos, starS = 0;
-    auto setEnd = [&](size_t at) -> size_t {   // index of the ']' closing the set opened at 'at'
+    auto setEnd = [&](size_t at) -> size_t { // index of the ']' closing the set opened at 'at'
         size_t j = at + 1;
         if (j < p.size() && p[j] == U'^') ++j;
-        if (j < p.size() && p[j] == U']') ++j;   // a ']' right after '[' is a member
+        if (j < p.size() && p[j] == U']') ++j; // a ']' right after '[' is a member
         while (j < p.size() && p[j] != U']') ++j;
         return j < p.size() ? j : std::u32string::npos;
     };
     auto inSet = [&](size_t open, size_t close, uint32_t c) {
         size_t j = open + 1;
         bool negate = false;
-        if (j < close && p[j] == U'^') { negate = true; ++j; }
+        if (j < close && p[j] == U'^') {
+            negate = true;
+            ++j;
+        }
         bool found = false;
         for (; j < close; ++j) {
             if (j + 2 < close && p[j + 1] == U'-') {
@@ -193,21 +202,35 @@ bool likeMatch(const std::u32string& p, const std::u32string& s, uint32_t esc) {
         if (pi < p.size()) {
             const uint32_t c = p[pi];
             if (esc && c == esc && pi + 1 < p.size()) {
-                if (p[pi + 1] == s[si]) { pi += 2; ++si; continue; }
+                if (p[pi + 1] == s[si]) {
+                    pi += 2;
+                    ++si;
+                    continue;
+                }
             } else if (c == U'%') {
                 starP = pi++;
                 starS = si;
                 continue;
             } else if (c == U'_') {
-                ++pi; ++si;
+                ++pi;
+                ++si;
                 continue;
             } else if (c == U'[') {
                 const size_t close = setEnd(pi);
                 if (close != std::u32string::npos) {
-                    if (inSet(pi, close, s[si])) { pi = close + 1; ++si; continue; }
-                } else if (s[si] == c) { ++pi; ++si; continue; }
+                    if (inSet(pi, close, s[si])) {
+                        pi = close + 1;
+                        ++si;
+                        continue;
+                    }
+                } else if (s[si] == c) {
+                    ++pi;
+                    ++si;
+                    continue;
+                }
             } else if (c == s[si]) {
-                ++pi; ++si;
+                ++pi;
+                ++si;
                 continue;
             }
         }
@@ -224,14 +247,21 @@ void foldInto(const unsigned char* t, int len, std::u32string& out) {
     const unsigned char* e = t + len;
     while (t < e) {
         const unsigned c = *t;
-        if (c < 0x80) { out.push_back(foldAscii(c)); ++t; continue; }
+        if (c < 0x80) {
+            out.push_back(foldAscii(c));
+            ++t;
+            continue;
+        }
         out.push_back(weightOf(decodeUtf8(t, e)).secondary);
     }
 }
 
 void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     for (int i = 0; i < argc; ++i)
-        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
     thread_local std::u32string patron, str, esc;
     const auto* s = sqlite3_value_text(argv[1]);
     const int slen = sqlite3_value_bytes(argv[1]);
@@ -271,43 +301,73 @@ bool anyNull(int argc, sqlite3_value** argv) {
 }
 
 void upperFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     resultText(ctx, textArg(argv[0]).toUpper());
 }
 void lowerFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     resultText(ctx, textArg(argv[0]).toLower());
 }
 
 // REPLACE and CHARINDEX find their text ignoring case, as under the server's collation.
 void replaceFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     const QString from = textArg(argv[1]);
-    if (from.isEmpty()) { sqlite3_result_value(ctx, argv[0]); return; }
+    if (from.isEmpty()) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
     QString s = textArg(argv[0]);
     s.replace(from, textArg(argv[2]), Qt::CaseInsensitive);
     resultText(ctx, s);
 }
 void charindexFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     const QString needle = textArg(argv[0]);
     const QString hay = textArg(argv[1]);
     qsizetype start = argc >= 3 ? sqlite3_value_int64(argv[2]) : 1;
     if (start < 1) start = 1;
-    if (needle.isEmpty()) { sqlite3_result_int(ctx, 0); return; }
+    if (needle.isEmpty()) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
     const qsizetype at = hay.indexOf(needle, start - 1, Qt::CaseInsensitive);
     sqlite3_result_int64(ctx, at < 0 ? 0 : at + 1);
 }
 void replicateFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     const qint64 n = sqlite3_value_int64(argv[1]);
-    if (n < 0) { sqlite3_result_null(ctx); return; }
+    if (n < 0) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     resultText(ctx, textArg(argv[0]).repeated(qsizetype(qMin<qint64>(n, 1 << 20))));
 }
 void rightFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     const qint64 n = sqlite3_value_int64(argv[1]);
-    if (n < 0) { sqlite3_result_null(ctx); return; }
+    if (n < 0) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     resultText(ctx, textArg(argv[0]).right(qsizetype(n)));
 }
 
@@ -331,23 +391,26 @@ QString dateStyle(const QDateTime& d, int style) {
     case 5: return two(day.day()) + u'-' + two(day.month()) + u'-' + y2;
     case 105: return two(day.day()) + u'-' + two(day.month()) + u'-' + y4;
     case 106: return two(day.day()) + u' ' + QLatin1String(months[day.month() - 1]) + u' ' + y4;
-    case 8: case 108: return hms;
+    case 8:
+    case 108: return hms;
     case 10: return two(day.month()) + u'-' + two(day.day()) + u'-' + y2;
     case 110: return two(day.month()) + u'-' + two(day.day()) + u'-' + y4;
     case 11: return y2 + u'/' + two(day.month()) + u'/' + two(day.day());
     case 111: return y4 + u'/' + two(day.month()) + u'/' + two(day.day());
     case 12: return y2 + two(day.month()) + two(day.day());
     case 112: return y4 + two(day.month()) + two(day.day());
-    case 20: case 120: return y4 + u'-' + two(day.month()) + u'-' + two(day.day()) + u' ' + hms;
-    case 21: case 121: return y4 + u'-' + two(day.month()) + u'-' + two(day.day()) + u' ' + hms + u'.' + ms;
+    case 20:
+    case 120: return y4 + u'-' + two(day.month()) + u'-' + two(day.day()) + u' ' + hms;
+    case 21:
+    case 121: return y4 + u'-' + two(day.month()) + u'-' + two(day.day()) + u' ' + hms + u'.' + ms;
     case 23: return y4 + u'-' + two(day.month()) + u'-' + two(day.day());
     case 126: return y4 + u'-' + two(day.month()) + u'-' + two(day.day()) + u'T' + hms + u'.' + ms;
     default: {
         // 0 / 100: "May  1 2024 12:00AM"
         int h = t.hour() % 12;
         if (h == 0) h = 12;
-        return QLatin1String(months[day.month() - 1]) + u' ' + QString::number(day.day()).rightJustified(2, u' ') + u' ' +
-               y4 + u' ' + QString::number(h).rightJustified(2, u' ') + u':' + two(t.minute()) +
+        return QLatin1String(months[day.month() - 1]) + u' ' + QString::number(day.day()).rightJustified(2, u' ') + u' ' + y4 +
+               u' ' + QString::number(h).rightJustified(2, u' ') + u':' + two(t.minute()) +
                (t.hour() < 12 ? QLatin1String("AM") : QLatin1String("PM"));
     }
     }
@@ -376,32 +439,50 @@ bool readDate(sqlite3_value* v, QDateTime* out) {
 }
 
 void dateStyleFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     QDateTime d;
-    if (!readDate(argv[0], &d)) { resultText(ctx, textArg(argv[0])); return; }
+    if (!readDate(argv[0], &d)) {
+        resultText(ctx, textArg(argv[0]));
+        return;
+    }
     resultText(ctx, dateStyle(d, argc >= 2 ? sqlite3_value_int(argv[1]) : 0));
 }
 void dateFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     QDateTime d;
-    if (!readDate(argv[0], &d)) { sqlite3_result_value(ctx, argv[0]); return; }
-    resultText(ctx, d.toString(d.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
-                                               : QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    if (!readDate(argv[0], &d)) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    resultText(ctx,
+               d.toString(d.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 // date + n, n + date, date - n: n days (a fraction moves the time too).
 void addDaysFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (anyNull(2, argv)) { sqlite3_result_null(ctx); return; }
+    if (anyNull(2, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     QDateTime d;
     sqlite3_value* days = argv[1];
     if (!readDate(argv[0], &d)) {
-        if (!readDate(argv[1], &d)) { sqlite3_result_null(ctx); return; }
+        if (!readDate(argv[1], &d)) {
+            sqlite3_result_null(ctx);
+            return;
+        }
         days = argv[0];
     }
-    const QDateTime utc(d.date(), d.time(), Qt::UTC);   // no daylight-saving jumps in the sum
+    const QDateTime utc(d.date(), d.time(), Qt::UTC); // no daylight-saving jumps in the sum
     const QDateTime r = utc.addMSecs(qint64(std::llround(sqlite3_value_double(days) * 86400000.0)));
-    resultText(ctx, r.toString(r.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
-                                               : QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    resultText(ctx,
+               r.toString(r.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 QString dateText(const QDateTime& r) {
@@ -411,9 +492,15 @@ QString dateText(const QDateTime& r) {
 // DATEADD(unit, n, date): n whole units (a fraction is cut, as the server does); months and
 // years stop at the last day of a shorter month (31 January + 1 month is 28 or 29 February).
 void dateAddFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (anyNull(3, argv)) { sqlite3_result_null(ctx); return; }
+    if (anyNull(3, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     QDateTime d;
-    if (!readDate(argv[2], &d)) { sqlite3_result_null(ctx); return; }
+    if (!readDate(argv[2], &d)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     const QByteArray unit(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
     const qint64 n = sqlite3_value_int64(argv[1]);
     const QDateTime utc(d.date(), d.time(), Qt::UTC);
@@ -427,22 +514,31 @@ void dateAddFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     else if (unit == "second") r = utc.addSecs(n);
     else if (unit == "millisecond") r = utc.addMSecs(n);
     else r = utc.addDays(n);
-    if (!r.isValid()) { sqlite3_result_null(ctx); return; }
+    if (!r.isValid()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     resultText(ctx, dateText(r));
 }
 
 // DATEDIFF(unit, a, b): the boundaries of the unit crossed from a to b (Sundays for weeks).
 void dateDiffFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (anyNull(3, argv)) { sqlite3_result_null(ctx); return; }
+    if (anyNull(3, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     QDateTime a, b;
-    if (!readDate(argv[1], &a) || !readDate(argv[2], &b)) { sqlite3_result_null(ctx); return; }
+    if (!readDate(argv[1], &a) || !readDate(argv[2], &b)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     const QByteArray unit(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
     auto count = [&](const QDateTime& x) -> qint64 {
         const QDate day = x.date();
         const qint64 jd = day.toJulianDay();
         const qint64 ms = x.time().msecsSinceStartOfDay();
         if (unit == "quarter") return qint64(day.year()) * 4 + (day.month() - 1) / 3;
-        if (unit == "week") return (jd - day.dayOfWeek() % 7) / 7;   // the Sunday that begins its week
+        if (unit == "week") return (jd - day.dayOfWeek() % 7) / 7; // the Sunday that begins its week
         if (unit == "hour") return jd * 24 + ms / 3600000;
         if (unit == "minute") return jd * 1440 + ms / 60000;
         if (unit == "second") return jd * 86400 + ms / 1000;
@@ -462,13 +558,22 @@ double cutDouble(double v, int scale) {
     return cut / f;
 }
 void divideFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (anyNull(2, argv)) { sqlite3_result_null(ctx); return; }
+    if (anyNull(2, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     const double b = sqlite3_value_double(argv[1]);
-    if (b == 0) { sqlite3_result_error(ctx, "Error de división entre cero.", -1); return; }
+    if (b == 0) {
+        sqlite3_result_error(ctx, "Error de división entre cero.", -1);
+        return;
+    }
     sqlite3_result_double(ctx, cutDouble(sqlite3_value_double(argv[0]) / b, sqlite3_value_int(argv[2])));
 }
 void truncFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (anyNull(1, argv)) { sqlite3_result_null(ctx); return; }
+    if (anyNull(1, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     sqlite3_result_double(ctx, cutDouble(sqlite3_value_double(argv[0]), sqlite3_value_int(argv[1])));
 }
 
@@ -476,14 +581,20 @@ void truncFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
 // zero (money 2, a decimal its scale); -1: float, six significant digits ("1.23457e+006").
 void numberTextFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const int type = sqlite3_value_type(argv[0]);
-    if (type == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
-    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) { sqlite3_result_value(ctx, argv[0]); return; }
+    if (type == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
     const int decimals = sqlite3_value_int(argv[1]);
     const double v = sqlite3_value_double(argv[0]);
     if (decimals < 0) {
         QString g = QString::number(v, 'g', 6);
         const qsizetype e = g.indexOf(u'e');
-        if (e >= 0) g = g.left(e + 2) + g.mid(e + 2).rightJustified(3, u'0');   // exponent of three digits
+        if (e >= 0) g = g.left(e + 2) + g.mid(e + 2).rightJustified(3, u'0'); // exponent of three digits
         resultText(ctx, g);
         return;
     }
@@ -501,7 +612,11 @@ void numberTextFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (up) {
         int k = int(digits.size()) - 1;
         while (k >= 0) {
-            if (digits[k] == u'9') { digits[k] = u'0'; --k; continue; }
+            if (digits[k] == u'9') {
+                digits[k] = u'0';
+                --k;
+                continue;
+            }
             digits[k] = QChar(digits[k].unicode() + 1);
             break;
         }
@@ -510,7 +625,11 @@ void numberTextFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     QString out = decimals > 0 ? digits.left(digits.size() - decimals) + u'.' + digits.right(decimals) : digits;
     if (out.startsWith(u'.')) out.prepend(u'0');
     bool zero = true;
-    for (QChar c : out) if (c != u'0' && c != u'.') { zero = false; break; }
+    for (QChar c : out)
+        if (c != u'0' && c != u'.') {
+            zero = false;
+            break;
+        }
     resultText(ctx, (negative && !zero ? QStringLiteral("-") : QString()) + out);
 }
 
@@ -530,8 +649,8 @@ void systemUserFunction(sqlite3_context* ctx, int, sqlite3_value**) {
 
 using Fn = void (*)(sqlite3_context*, int, sqlite3_value**);
 void add(sqlite3* db, const char* name, int args, Fn fn, void* data = nullptr, void (*destroy)(void*) = nullptr) {
-    sqlite3_create_function_v2(db, name, args, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, data, fn, nullptr,
-                               nullptr, destroy);
+    sqlite3_create_function_v2(db, name, args, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, data, fn, nullptr, nullptr,
+                               destroy);
 }
 
 } // namespace
@@ -541,7 +660,7 @@ void registerSqliteFunctions(sqlite3* db, const QString& systemUser) {
     // The Bloom filter a join builds over its inner table hashes a text by its length, which
     // our collation does not keep: 'N ' never met 'N' (trailing blanks are ignored, as on the
     // server). The join goes without it; its index seeks still compare through the collation.
-    constexpr int kBloomFilter = 0x00080000, kBloomPulldown = 0x00100000;   // the library's optimisation bits
+    constexpr int kBloomFilter = 0x00080000, kBloomPulldown = 0x00100000; // the library's optimisation bits
     sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, db, kBloomFilter | kBloomPulldown);
     sqlite3_create_collation_v2(db, "TVCI", SQLITE_UTF8, nullptr, tvciCollation, nullptr);
     sqlite3_create_collation_v2(db, "TVDATE", SQLITE_UTF8, nullptr, tvdateCollation, nullptr);
@@ -611,11 +730,16 @@ QStringList sqliteViewTriggers(sqlite3* db, const QString& view) {
     const ViewShape shape = viewShape(def.first().first());
     if (!shape.simple) return {};
     const auto viewCols = rowsOf(db, "SELECT name FROM pragma_table_info(?1)", view);
-    const auto tableCols = rowsOf(db, "SELECT p.name, p.dflt_value, p.pk FROM sqlite_master m JOIN pragma_table_info(m.name) p "
-                                      "WHERE m.type = 'table' AND m.name = ?1 COLLATE NOCASE", shape.table);
+    const auto tableCols = rowsOf(db,
+                                  "SELECT p.name, p.dflt_value, p.pk FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+                                  "WHERE m.type = 'table' AND m.name = ?1 COLLATE NOCASE",
+                                  shape.table);
     if (viewCols.isEmpty() || tableCols.isEmpty()) return {};
     // each view column and the table column behind it (empty: computed)
-    struct Pair { QString view, base, dflt; bool key = false; };
+    struct Pair {
+        QString view, base, dflt;
+        bool key = false;
+    };
     QList<Pair> pairs;
     auto baseRow = [&](const QString& column) -> const QStringList* {
         for (const QStringList& r : tableCols)
@@ -641,8 +765,10 @@ QStringList sqliteViewTriggers(sqlite3* db, const QString& view) {
     }
     if (pos != viewCols.size()) return {};
     int keys = 0, keysShown = 0;
-    for (const QStringList& r : tableCols) if (r[2].toInt() > 0) ++keys;
-    for (const Pair& p : pairs) if (p.key) ++keysShown;
+    for (const QStringList& r : tableCols)
+        if (r[2].toInt() > 0) ++keys;
+    for (const Pair& p : pairs)
+        if (p.key) ++keysShown;
     const bool byKey = keys > 0 && keysShown == keys;
 
     QStringList cols, values, sets, match, computedNew, computedChanged;
@@ -663,7 +789,8 @@ QStringList sqliteViewTriggers(sqlite3* db, const QString& view) {
     if (cols.isEmpty()) return {};
     if (!byKey && !shape.where.isEmpty()) match << u'(' + shape.where + u')';
     const QString refuse = QStringLiteral("SELECT RAISE(ABORT, %1) WHERE %2; ")
-                               .arg(literal(QStringLiteral("La vista %1 tiene columnas calculadas que no se pueden escribir").arg(view)));
+                               .arg(literal(
+                                   QStringLiteral("La vista %1 tiene columnas calculadas que no se pueden escribir").arg(view)));
     const QString v = q(view), table = q(shape.table), where = match.join(QStringLiteral(" AND "));
     const QString name = QString(view).replace(u'"', QString());
     QStringList out;

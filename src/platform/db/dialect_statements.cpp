@@ -14,7 +14,10 @@ QList<Step> Rewriter::statement(int s, int e) {
     };
     if (first == QLatin1String("CREATE")) {
         int k = s + 1;
-        if (word(k, "TABLE")) { exec(createTable(s, e), true); return out; }
+        if (word(k, "TABLE")) {
+            exec(createTable(s, e), true);
+            return out;
+        }
         if (word(k, "VIEW")) {
             exec(createView(s, e), true);
             // PostgreSQL keeps a view's column names in upper case, the way this rewriter
@@ -23,7 +26,8 @@ QList<Step> Rewriter::statement(int s, int e) {
             if (!out.isEmpty() && pg && !viewSpellings.isEmpty()) {
                 QStringList c;
                 for (const QString& n : std::as_const(viewSpellings))
-                    c << QStringLiteral("COMMENT ON COLUMN ") + viewName + u'.' + pgIdent(n) + QStringLiteral(" IS ") + quoteLiteral(n);
+                    c << QStringLiteral("COMMENT ON COLUMN ") + viewName + u'.' + pgIdent(n) + QStringLiteral(" IS ") +
+                             quoteLiteral(n);
                 out.last().after = c.join(QStringLiteral("; "));
             }
             if (!out.isEmpty() && !pg) {
@@ -34,9 +38,15 @@ QList<Step> Rewriter::statement(int s, int e) {
             return out;
         }
         bool unique = false;
-        if (word(k, "UNIQUE")) { unique = true; ++k; }
+        if (word(k, "UNIQUE")) {
+            unique = true;
+            ++k;
+        }
         if (word(k, "CLUSTERED") || word(k, "NONCLUSTERED")) ++k;
-        if (word(k, "INDEX")) { exec(createIndex(k + 1, e, unique), true); return out; }
+        if (word(k, "INDEX")) {
+            exec(createIndex(k + 1, e, unique), true);
+            return out;
+        }
         exec(expressionText(s, e, false), true);
         return out;
     }
@@ -60,12 +70,16 @@ QList<Step> Rewriter::statement(int s, int e) {
     if (first == QLatin1String("TRUNCATE") && word(s + 1, "TABLE")) {
         const QString table = expressionText(s + 2, e, false).trimmed();
         exec(pg ? QStringLiteral("TRUNCATE TABLE ") + table + QStringLiteral(" RESTART IDENTITY")
-                : QStringLiteral("DELETE FROM ") + table, false);
+                : QStringLiteral("DELETE FROM ") + table,
+             false);
         return out;
     }
     if (first == QLatin1String("DELETE") || first == QLatin1String("UPDATE")) {
         const QString joined = writeThroughJoins(s, e);
-        if (!joined.isEmpty()) { exec(joined, false); return out; }
+        if (!joined.isEmpty()) {
+            exec(joined, false);
+            return out;
+        }
     }
     if ((first == QLatin1String("DELETE") || first == QLatin1String("UPDATE")) && word(s + 1, "TOP")) {
         exec(writeTop(s, e), false);
@@ -127,10 +141,15 @@ QList<int> Rewriter::dateColumns(int a, int e) const {
     QList<QPair<int, int>> items;
     for (int itemStart = j; j <= e; ++j) {
         const bool last = j == e || t[j].is("FROM") || t[j].is("INTO") || t[j].is("UNION") || t[j].is("WHERE") ||
-                          t[j].is("ORDER") || t[j].is("GROUP") || t[j].is("EXCEPT") || t[j].is("INTERSECT") ||
-                          t[j].punct(u';');
-        if (!last && t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
-        if (!last && t[j].is("CASE")) { j = atomEnd(j) - 1; continue; }
+                          t[j].is("ORDER") || t[j].is("GROUP") || t[j].is("EXCEPT") || t[j].is("INTERSECT") || t[j].punct(u';');
+        if (!last && t[j].punct(u'(') && closeOf(j) > 0) {
+            j = closeOf(j);
+            continue;
+        }
+        if (!last && t[j].is("CASE")) {
+            j = atomEnd(j) - 1;
+            continue;
+        }
         if (!last && !t[j].punct(u',')) continue;
         items.append({itemStart, j});
         itemStart = j + 1;
@@ -138,12 +157,16 @@ QList<int> Rewriter::dateColumns(int a, int e) const {
     }
     QList<int> out;
     int stars = 0;
-    for (const auto& it : items) if (t[it.second - 1].punct(u'*')) ++stars;
+    for (const auto& it : items)
+        if (t[it.second - 1].punct(u'*')) ++stars;
     int seen = 0;
     for (int n = 0; n < items.size(); ++n) {
         auto [s0, f] = items[n];
-        if (t[f - 1].punct(u'*')) { ++seen; continue; }
-        if (seen > 0 && seen < stars) continue;   // between two stars: no place known
+        if (t[f - 1].punct(u'*')) {
+            ++seen;
+            continue;
+        }
+        if (seen > 0 && seen < stars) continue; // between two stars: no place known
         // leave out the name the item is given
         if (f - s0 >= 2 && (t[f - 1].kind == Tk::Word || t[f - 1].kind == Tk::Quoted) && !punctAt(f - 2, u'.') &&
             !keywords().contains(t[f - 1].up)) {
@@ -169,17 +192,21 @@ QString Rewriter::writeTop(int s, int e) {
         count = t[k].text;
         ++k;
     }
-    if (word(k, "PERCENT")) ++k;   // not written by the program: taken as a row count
+    if (word(k, "PERCENT")) ++k; // not written by the program: taken as a row count
     if (del && word(k, "FROM")) ++k;
     const QString table = tableName(k, e);
     const QString rid = pg ? QStringLiteral("ctid") : QStringLiteral("rowid");
-    if (del)
-        return QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %2 FROM %1%3 LIMIT %4)")
-            .arg(table, rid, sub(k, e), count);
+    if (del) return QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %2 FROM %1%3 LIMIT %4)").arg(table, rid, sub(k, e), count);
     int where = -1;
     for (int j = k; j < e; ++j) {
-        if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
-        if (t[j].is("WHERE")) { where = j; break; }
+        if (t[j].punct(u'(') && closeOf(j) > 0) {
+            j = closeOf(j);
+            continue;
+        }
+        if (t[j].is("WHERE")) {
+            where = j;
+            break;
+        }
     }
     const QString set = sub(k, where >= 0 ? where : e);
     const QString cond = where >= 0 ? sub(where, e) : QString();
@@ -209,17 +236,29 @@ QString Rewriter::writeThroughJoins(int s, int e) {
         set = k;
     }
     for (int j = k + 1; j < e; ++j) {
-        if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
-        if (t[j].is("CASE")) { j = atomEnd(j) - 1; continue; }
+        if (t[j].punct(u'(') && closeOf(j) > 0) {
+            j = closeOf(j);
+            continue;
+        }
+        if (t[j].is("CASE")) {
+            j = atomEnd(j) - 1;
+            continue;
+        }
         if (!del && from < 0 && t[j].is("FROM")) from = j;
-        if (from >= 0 && t[j].is("WHERE")) { where = j; break; }
+        if (from >= 0 && t[j].is("WHERE")) {
+            where = j;
+            break;
+        }
     }
     if (from < 0) return QString();
     // the target among the tables of the FROM: its table
     const QString name = t[target].up;
     QString table;
     for (int j = from; j < where; ++j) {
-        if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+        if (t[j].punct(u'(') && closeOf(j) > 0) {
+            j = closeOf(j);
+            continue;
+        }
         if (!(t[j].is("FROM") || t[j].is("JOIN") || t[j].punct(u','))) continue;
         int q = j + 1;
         while (q < where && skip[q]) ++q;
@@ -229,20 +268,25 @@ QString Rewriter::writeThroughJoins(int s, int e) {
         while (q < where && skip[q]) ++q;
         if (word(q, "AS")) ++q;
         const QString alias = isIdent(q) ? t[q].up : QString();
-        if (alias == name || (alias.isEmpty() && tb == name) || (tb == name && !aliasTable.contains(name))) { table = tb; break; }
+        if (alias == name || (alias.isEmpty() && tb == name) || (tb == name && !aliasTable.contains(name))) {
+            table = tb;
+            break;
+        }
     }
-    if (table.isEmpty()) return QString();   // UPDATE T SET ... FROM U WHERE ...: the backends read it as written
+    if (table.isEmpty()) return QString(); // UPDATE T SET ... FROM U WHERE ...: the backends read it as written
     const QString rid = pg ? QStringLiteral("ctid") : QStringLiteral("rowid");
     const QString tableName = ident(table, true);
     const QString picked = identAt(target) + u'.' + rid;
-    if (del)
-        return QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %3%4)").arg(tableName, rid, picked, sub(from, e));
+    if (del) return QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %3%4)").arg(tableName, rid, picked, sub(from, e));
     QStringList sets, values;
     int n = 0;
     for (const auto& a : args(set, from)) {
         int eq = -1;
         for (int j = a.first; j < a.second; ++j)
-            if (t[j].punct(u'=')) { eq = j; break; }
+            if (t[j].punct(u'=')) {
+                eq = j;
+                break;
+            }
         if (eq <= a.first || !isIdent(eq - 1)) return QString();
         const QString v = QStringLiteral("tv_v%1").arg(++n);
         sets << identAt(eq - 1) + QStringLiteral(" = tv_q.") + v;
@@ -294,7 +338,7 @@ QString Rewriter::expressionText(int a, int e, bool query) {
 
 // PostgreSQL: result names of the outer select list keep the case they are written in.
 void Rewriter::noteAliases(int a, int e) {
-    if (word(a, "WITH")) {   // the main query after the common table expressions
+    if (word(a, "WITH")) { // the main query after the common table expressions
         int j = a + 1;
         while (j < e && (t[j].kind == Tk::Word || t[j].kind == Tk::Quoted)) {
             int k = j + 1;
@@ -309,7 +353,11 @@ void Rewriter::noteAliases(int a, int e) {
     if (!word(a, "SELECT")) return;
     int k = a + 1;
     for (; k < e; ++k) {
-        if (t[k].punct(u'(')) { const int c = closeOf(k); if (c > 0) k = c; continue; }
+        if (t[k].punct(u'(')) {
+            const int c = closeOf(k);
+            if (c > 0) k = c;
+            continue;
+        }
         if (t[k].is("FROM") || t[k].is("UNION") || t[k].is("INTO")) break;
         if (t[k].is("AS") && k + 1 < e && (t[k + 1].kind == Tk::Quoted || t[k + 1].kind == Tk::Word)) {
             keepAlias.insert(k + 1, true);
@@ -317,7 +365,11 @@ void Rewriter::noteAliases(int a, int e) {
         }
     }
     for (; k < e; ++k) {
-        if (t[k].punct(u'(')) { const int c = closeOf(k); if (c > 0) k = c; continue; }
+        if (t[k].punct(u'(')) {
+            const int c = closeOf(k);
+            if (c > 0) k = c;
+            continue;
+        }
         if (t[k].is("ORDER") && word(k + 1, "BY")) orderByFrom = k;
     }
 }

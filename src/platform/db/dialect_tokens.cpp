@@ -3,12 +3,8 @@
 namespace tv::db::dialect::detail {
 
 namespace {
-inline bool isWordStart(QChar c) {
-    return c.isLetter() || c == u'_' || c == u'#' || c == u'@';
-}
-inline bool isWordChar(QChar c) {
-    return c.isLetterOrNumber() || c == u'_' || c == u'#' || c == u'@' || c == u'$';
-}
+inline bool isWordStart(QChar c) { return c.isLetter() || c == u'_' || c == u'#' || c == u'@'; }
+inline bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'#' || c == u'@' || c == u'$'; }
 inline bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f' || c == u'\v'; }
 } // namespace
 
@@ -49,8 +45,16 @@ QList<Token> tokenize(const QString& sql) {
             int j = i + 2;
             int depth = 1;
             while (j < n && depth > 0) {
-                if (j + 1 < n && s[j] == u'/' && s[j + 1] == u'*') { ++depth; j += 2; continue; }
-                if (j + 1 < n && s[j] == u'*' && s[j + 1] == u'/') { --depth; j += 2; continue; }
+                if (j + 1 < n && s[j] == u'/' && s[j + 1] == u'*') {
+                    ++depth;
+                    j += 2;
+                    continue;
+                }
+                if (j + 1 < n && s[j] == u'*' && s[j + 1] == u'/') {
+                    --depth;
+                    j += 2;
+                    continue;
+                }
                 ++j;
             }
             i = qMin(n, j);
@@ -63,7 +67,10 @@ QList<Token> tokenize(const QString& sql) {
             int j = from + 1;
             while (j < n) {
                 if (s[j] == u'\'') {
-                    if (j + 1 < n && s[j + 1] == u'\'') { j += 2; continue; }
+                    if (j + 1 < n && s[j + 1] == u'\'') {
+                        j += 2;
+                        continue;
+                    }
                     break;
                 }
                 ++j;
@@ -72,7 +79,7 @@ QList<Token> tokenize(const QString& sql) {
             push(Tk::String, from, to);
             out.last().pos = i;
             out.last().len = to - i;
-            if (j >= n) out.last().text += u'\'';   // unterminated: closed so the output stays balanced
+            if (j >= n) out.last().text += u'\''; // unterminated: closed so the output stays balanced
             i = to;
             continue;
         }
@@ -82,7 +89,11 @@ QList<Token> tokenize(const QString& sql) {
             int j = i + 1;
             while (j < n) {
                 if (s[j] == close) {
-                    if (j + 1 < n && s[j + 1] == close) { name += close; j += 2; continue; }
+                    if (j + 1 < n && s[j + 1] == close) {
+                        name += close;
+                        j += 2;
+                        continue;
+                    }
                     break;
                 }
                 name += s[j];

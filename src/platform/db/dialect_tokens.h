@@ -11,12 +11,12 @@ enum class Tk { Word, Quoted, String, Number, Var, Punct, Go };
 
 struct Token {
     Tk kind = Tk::Punct;
-    QString ws;     // blanks (and comments, as one blank) before the token
-    QString text;   // Word/Number/Var/Punct: as written; String: the literal with its quotes
-                    // (N prefix dropped); Quoted: the name without brackets or quotes
-    QString up;     // Word: upper case
-    int pos = 0;    // where the token stands in the source text (an N prefix, brackets and
-    int len = 0;    // quotes included), for callers that change single tokens in place
+    QString ws;   // blanks (and comments, as one blank) before the token
+    QString text; // Word/Number/Var/Punct: as written; String: the literal with its quotes
+                  // (N prefix dropped); Quoted: the name without brackets or quotes
+    QString up;   // Word: upper case
+    int pos = 0;  // where the token stands in the source text (an N prefix, brackets and
+    int len = 0;  // quotes included), for callers that change single tokens in place
     bool is(const char* word) const { return kind == Tk::Word && up == QLatin1String(word); }
     bool punct(QChar c) const { return kind == Tk::Punct && text.size() == 1 && text[0] == c; }
 };

@@ -14,14 +14,17 @@ int Rewriter::atomEnd(int s) const {
     if (k.kind == Tk::Word && k.up == QLatin1String("CASE")) {
         int depth = 0;
         for (int j = s; j < size(); ++j) {
-            if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+            if (t[j].punct(u'(') && closeOf(j) > 0) {
+                j = closeOf(j);
+                continue;
+            }
             if (t[j].is("CASE")) ++depth;
             else if (t[j].is("END") && --depth == 0) return j + 1;
         }
         return size();
     }
-    if ((k.kind == Tk::Word || k.kind == Tk::Quoted) && punctAt(s + 1, u'(') && closeOf(s + 1) > 0 &&
-        k.kind == Tk::Word && isCall(s))
+    if ((k.kind == Tk::Word || k.kind == Tk::Quoted) && punctAt(s + 1, u'(') && closeOf(s + 1) > 0 && k.kind == Tk::Word &&
+        isCall(s))
         return closeOf(s + 1) + 1;
     if (k.kind == Tk::Word || k.kind == Tk::Quoted) {
         int j = s + 1;
@@ -36,13 +39,12 @@ int Rewriter::atomEnd(int s) const {
 
 int Rewriter::operandEnd(int s) const {
     int j = atomEnd(s);
-    while (j < size() && t[j].kind == Tk::Punct && t[j].text.size() == 1 &&
-           QStringLiteral("+-*/%").contains(t[j].text[0]))
+    while (j < size() && t[j].kind == Tk::Punct && t[j].text.size() == 1 && QStringLiteral("+-*/%").contains(t[j].text[0]))
         j = atomEnd(j + 1);
     return j;
 }
 
-int Rewriter::atomStart(int e) const {   // e: last token of the atom
+int Rewriter::atomStart(int e) const { // e: last token of the atom
     if (e < 0) return e;
     if (t[e].punct(u')')) {
         int o = match[e];
@@ -53,7 +55,10 @@ int Rewriter::atomStart(int e) const {   // e: last token of the atom
     if (t[e].is("END")) {
         int depth = 0;
         for (int j = e; j >= 0; --j) {
-            if (t[j].punct(u')') && match[j] >= 0) { j = match[j]; continue; }
+            if (t[j].punct(u')') && match[j] >= 0) {
+                j = match[j];
+                continue;
+            }
             if (t[j].is("END")) ++depth;
             else if (t[j].is("CASE") && --depth == 0) return j;
         }
@@ -71,10 +76,17 @@ Rewriter::Ty Rewriter::tyOfColumn(const ColumnType& c) {
     if (isTextType(c.adType)) return Ty::Text;
     if (isDateAdType(c.adType)) return Ty::Date;
     switch (c.adType) {
-    case adtype::SmallInt: case adtype::Integer: case adtype::Single: case adtype::Double: case adtype::Currency:
-    case adtype::Decimal: case adtype::Numeric: case adtype::Boolean: case adtype::TinyInt:
-    case adtype::UnsignedTinyInt: case adtype::BigInt:
-        return Ty::Number;
+    case adtype::SmallInt:
+    case adtype::Integer:
+    case adtype::Single:
+    case adtype::Double:
+    case adtype::Currency:
+    case adtype::Decimal:
+    case adtype::Numeric:
+    case adtype::Boolean:
+    case adtype::TinyInt:
+    case adtype::UnsignedTinyInt:
+    case adtype::BigInt: return Ty::Number;
     default: return Ty::Unknown;
     }
 }
@@ -82,10 +94,10 @@ Rewriter::Ty Rewriter::tyOfColumn(const ColumnType& c) {
 Rewriter::Ty Rewriter::tyOfTypeName(const QString& up) {
     if (textTypeNames().contains(up)) return Ty::Text;
     if (dateTypeNames().contains(up)) return Ty::Date;
-    static const QSet<QString> numbers = {
-        QStringLiteral("INT"), QStringLiteral("INTEGER"), QStringLiteral("SMALLINT"), QStringLiteral("TINYINT"),
-        QStringLiteral("BIGINT"), QStringLiteral("BIT"), QStringLiteral("DECIMAL"), QStringLiteral("NUMERIC"),
-        QStringLiteral("MONEY"), QStringLiteral("SMALLMONEY"), QStringLiteral("FLOAT"), QStringLiteral("REAL")};
+    static const QSet<QString> numbers = {QStringLiteral("INT"),        QStringLiteral("INTEGER"), QStringLiteral("SMALLINT"),
+                                          QStringLiteral("TINYINT"),    QStringLiteral("BIGINT"),  QStringLiteral("BIT"),
+                                          QStringLiteral("DECIMAL"),    QStringLiteral("NUMERIC"), QStringLiteral("MONEY"),
+                                          QStringLiteral("SMALLMONEY"), QStringLiteral("FLOAT"),   QStringLiteral("REAL")};
     return numbers.contains(up) ? Ty::Number : Ty::Unknown;
 }
 
@@ -122,7 +134,8 @@ Rewriter::Ty Rewriter::atomType(int s, int e) const {
     switch (k.kind) {
     case Tk::String: return Ty::Text;
     case Tk::Number: return Ty::Number;
-    case Tk::Var: case Tk::Go: return Ty::Unknown;
+    case Tk::Var:
+    case Tk::Go: return Ty::Unknown;
     default: break;
     }
     if (k.punct(u'-') || k.punct(u'+')) return atomType(s + 1, e) == Ty::Unknown ? Ty::Unknown : Ty::Number;
@@ -135,8 +148,14 @@ Rewriter::Ty Rewriter::atomType(int s, int e) const {
     if (k.is("CASE")) {
         Ty found = Ty::Unknown;
         for (int j = s + 1; j < e; ++j) {
-            if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
-            if (t[j].is("CASE")) { j = atomEnd(j) - 1; continue; }
+            if (t[j].punct(u'(') && closeOf(j) > 0) {
+                j = closeOf(j);
+                continue;
+            }
+            if (t[j].is("CASE")) {
+                j = atomEnd(j) - 1;
+                continue;
+            }
             if (t[j].is("THEN") || t[j].is("ELSE")) {
                 int g = j + 1;
                 while (g < e && !t[g].is("WHEN") && !t[g].is("ELSE") && !t[g].is("END")) {
@@ -164,20 +183,20 @@ Rewriter::Ty Rewriter::atomType(int s, int e) const {
 Rewriter::Ty Rewriter::callType(int s) const {
     const QString& f = t[s].up;
     static const QSet<QString> textFns = {
-        QStringLiteral("LTRIM"), QStringLiteral("RTRIM"), QStringLiteral("UPPER"), QStringLiteral("LOWER"),
-        QStringLiteral("SUBSTRING"), QStringLiteral("LEFT"), QStringLiteral("RIGHT"), QStringLiteral("REPLACE"),
-        QStringLiteral("REPLICATE"), QStringLiteral("SPACE"), QStringLiteral("CHAR"), QStringLiteral("NCHAR"),
-        QStringLiteral("STR"), QStringLiteral("TRIM"), QStringLiteral("REVERSE"), QStringLiteral("NEWID"),
+        QStringLiteral("LTRIM"),       QStringLiteral("RTRIM"),      QStringLiteral("UPPER"),     QStringLiteral("LOWER"),
+        QStringLiteral("SUBSTRING"),   QStringLiteral("LEFT"),       QStringLiteral("RIGHT"),     QStringLiteral("REPLACE"),
+        QStringLiteral("REPLICATE"),   QStringLiteral("SPACE"),      QStringLiteral("CHAR"),      QStringLiteral("NCHAR"),
+        QStringLiteral("STR"),         QStringLiteral("TRIM"),       QStringLiteral("REVERSE"),   QStringLiteral("NEWID"),
         QStringLiteral("SUSER_SNAME"), QStringLiteral("SUSER_NAME"), QStringLiteral("USER_NAME"), QStringLiteral("CONCAT")};
     static const QSet<QString> numberFns = {
-        QStringLiteral("LEN"), QStringLiteral("DATALENGTH"), QStringLiteral("CHARINDEX"), QStringLiteral("COUNT"),
-        QStringLiteral("SUM"), QStringLiteral("AVG"), QStringLiteral("ROUND"), QStringLiteral("ABS"), QStringLiteral("FLOOR"),
-        QStringLiteral("CEILING"), QStringLiteral("YEAR"), QStringLiteral("MONTH"), QStringLiteral("DAY"),
-        QStringLiteral("DATEDIFF"), QStringLiteral("ASCII"), QStringLiteral("UNICODE"), QStringLiteral("POWER"),
-        QStringLiteral("SQRT"), QStringLiteral("SIGN"), QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"),
-        QStringLiteral("DENSE_RANK"), QStringLiteral("SCOPE_IDENTITY"), QStringLiteral("IDENT_CURRENT")};
-    static const QSet<QString> dateFns = {QStringLiteral("GETDATE"), QStringLiteral("SYSDATETIME"),
-                                          QStringLiteral("GETUTCDATE"), QStringLiteral("DATEADD")};
+        QStringLiteral("LEN"),   QStringLiteral("DATALENGTH"), QStringLiteral("CHARINDEX"),      QStringLiteral("COUNT"),
+        QStringLiteral("SUM"),   QStringLiteral("AVG"),        QStringLiteral("ROUND"),          QStringLiteral("ABS"),
+        QStringLiteral("FLOOR"), QStringLiteral("CEILING"),    QStringLiteral("YEAR"),           QStringLiteral("MONTH"),
+        QStringLiteral("DAY"),   QStringLiteral("DATEDIFF"),   QStringLiteral("ASCII"),          QStringLiteral("UNICODE"),
+        QStringLiteral("POWER"), QStringLiteral("SQRT"),       QStringLiteral("SIGN"),           QStringLiteral("ROW_NUMBER"),
+        QStringLiteral("RANK"),  QStringLiteral("DENSE_RANK"), QStringLiteral("SCOPE_IDENTITY"), QStringLiteral("IDENT_CURRENT")};
+    static const QSet<QString> dateFns = {QStringLiteral("GETDATE"), QStringLiteral("SYSDATETIME"), QStringLiteral("GETUTCDATE"),
+                                          QStringLiteral("DATEADD")};
     if (textFns.contains(f)) return Ty::Text;
     if (numberFns.contains(f)) return Ty::Number;
     if (dateFns.contains(f)) return Ty::Date;
@@ -185,7 +204,10 @@ Rewriter::Ty Rewriter::callType(int s) const {
     if (f == QLatin1String("CONVERT")) return o + 1 < c ? tyOfTypeName(t[o + 1].up) : Ty::Unknown;
     if (f == QLatin1String("CAST")) {
         for (int j = o + 1; j < c; ++j) {
-            if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
+            if (t[j].punct(u'(') && closeOf(j) > 0) {
+                j = closeOf(j);
+                continue;
+            }
             if (t[j].is("AS")) return j + 1 < c ? tyOfTypeName(t[j + 1].up) : Ty::Unknown;
         }
         return Ty::Unknown;
@@ -218,13 +240,22 @@ Rewriter::Ty Rewriter::fold(Ty a, QChar op, Ty b, Role* r) {
     *r = Role::Plain;
     const auto loose = [](Ty x) { return x == Ty::Null || x == Ty::Unknown; };
     const bool plus = op == u'+';
-    if (plus && a == Ty::Text && (b == Ty::Text || loose(b))) { *r = Role::Concat; return Ty::Text; }
-    if (plus && b == Ty::Text && loose(a)) { *r = Role::Concat; return Ty::Text; }
+    if (plus && a == Ty::Text && (b == Ty::Text || loose(b))) {
+        *r = Role::Concat;
+        return Ty::Text;
+    }
+    if (plus && b == Ty::Text && loose(a)) {
+        *r = Role::Concat;
+        return Ty::Text;
+    }
     if ((op == u'+' || op == u'-') && a == Ty::Date && (b == Ty::Number || b == Ty::Unknown)) {
         *r = plus ? Role::DateAdd : Role::DateSub;
         return Ty::Date;
     }
-    if (plus && b == Ty::Date && (a == Ty::Number || a == Ty::Unknown)) { *r = Role::DateAdd; return Ty::Date; }
+    if (plus && b == Ty::Date && (a == Ty::Number || a == Ty::Unknown)) {
+        *r = Role::DateAdd;
+        return Ty::Date;
+    }
     if ((op == u'+' || op == u'-') && ((a == Ty::Text && b == Ty::Number) || (a == Ty::Number && b == Ty::Text))) {
         *r = Role::Add;
         return Ty::Number;
@@ -243,9 +274,13 @@ bool Rewriter::isBinary(int p) const {
     if (p <= 0 || p >= size() || !isArith(t[p])) return false;
     const Token& prev = t[p - 1];
     switch (prev.kind) {
-    case Tk::Number: case Tk::String: case Tk::Var: case Tk::Quoted: return true;
-    case Tk::Word: return !keywords().contains(prev.up) || prev.is("END") || prev.is("NULL") ||
-                          prev.is("SYSTEM_USER") || prev.is("SESSION_USER") || prev.is("CURRENT_TIMESTAMP");
+    case Tk::Number:
+    case Tk::String:
+    case Tk::Var:
+    case Tk::Quoted: return true;
+    case Tk::Word:
+        return !keywords().contains(prev.up) || prev.is("END") || prev.is("NULL") || prev.is("SYSTEM_USER") ||
+               prev.is("SESSION_USER") || prev.is("CURRENT_TIMESTAMP");
     case Tk::Punct: return prev.punct(u')') || prev.punct(u'?');
     default: return false;
     }
@@ -270,7 +305,7 @@ Rewriter::Chain Rewriter::chainAt(int s, int limit) const {
 
 Rewriter::Ty Rewriter::termType(const QPair<int, int>& r) const {
     const int e = atomEnd(r.first);
-    return e >= r.second ? atomType(r.first, r.second) : Ty::Number;   // a product is a number
+    return e >= r.second ? atomType(r.first, r.second) : Ty::Number; // a product is a number
 }
 
 Rewriter::Ty Rewriter::exprType(int a, int b) const {
@@ -292,7 +327,7 @@ void Rewriter::planChain(int s, int limit) {
     const QString toNumber = pg ? QStringLiteral("tv_num(") : QStringLiteral("CAST(");
     const QString toNumberEnd = pg ? QStringLiteral(")") : QStringLiteral(" AS NUMERIC)");
     QList<Role> roles;
-    QList<Ty> accs;   // the type of the left side of each operator
+    QList<Ty> accs; // the type of the left side of each operator
     Ty acc = termType(c.terms[0]);
     for (int k = 0; k < c.ops.size(); ++k) {
         accs << acc;
@@ -300,7 +335,7 @@ void Rewriter::planChain(int s, int limit) {
         acc = fold(acc, t[c.ops[k]].text[0], termType(c.terms[k + 1]), &r);
         roles << r;
     }
-    QStringList opens;   // what each operator opens at the start of the chain
+    QStringList opens; // what each operator opens at the start of the chain
     bool concatSeen = false, arithSeen = false;
     for (int k = 0; k < c.ops.size(); ++k) {
         const int op = c.ops[k];
@@ -310,12 +345,21 @@ void Rewriter::planChain(int s, int limit) {
         switch (roles[k]) {
         case Role::Concat:
             opText[op] = QStringLiteral("||");
-            if (arithSeen) { open = QStringLiteral("("); addPending(op, QStringLiteral(")")); }
+            if (arithSeen) {
+                open = QStringLiteral("(");
+                addPending(op, QStringLiteral(")"));
+            }
             concatSeen = true;
             break;
         case Role::Add:
-            if (accs[k] == Ty::Text) { open = toNumber; addPending(op, toNumberEnd); }
-            if (rightTy == Ty::Text) { addPending(right.first, toNumber); addPending(right.second, toNumberEnd); }
+            if (accs[k] == Ty::Text) {
+                open = toNumber;
+                addPending(op, toNumberEnd);
+            }
+            if (rightTy == Ty::Text) {
+                addPending(right.first, toNumber);
+                addPending(right.second, toNumberEnd);
+            }
             arithSeen = true;
             break;
         case Role::DateAdd:
@@ -326,7 +370,10 @@ void Rewriter::planChain(int s, int limit) {
             arithSeen = true;
             break;
         case Role::Plain:
-            if (concatSeen) { open = QStringLiteral("("); addPending(op, QStringLiteral(")")); }
+            if (concatSeen) {
+                open = QStringLiteral("(");
+                addPending(op, QStringLiteral(")"));
+            }
             arithSeen = true;
             break;
         }

@@ -57,24 +57,28 @@ int Rewriter::emitOne(int i, int b, QString& out) {
         out += k.ws + (lit != literalText.constEnd() ? lit.value() : k.text);
         return i + 1;
     }
-    case Tk::Number:
-        out += k.ws + k.text;
-        return i + 1;
-    case Tk::Go:
-        return i + 1;
+    case Tk::Number: out += k.ws + k.text; return i + 1;
+    case Tk::Go: return i + 1;
     case Tk::Var:
-        if (k.up == QLatin1String("@@IDENTITY")) { out += k.ws + lastId(); return i + 1; }
-        if (k.up == QLatin1String("@@ROWCOUNT")) { out += k.ws + (pg ? QStringLiteral("0") : QStringLiteral("changes()")); return i + 1; }
+        if (k.up == QLatin1String("@@IDENTITY")) {
+            out += k.ws + lastId();
+            return i + 1;
+        }
+        if (k.up == QLatin1String("@@ROWCOUNT")) {
+            out += k.ws + (pg ? QStringLiteral("0") : QStringLiteral("changes()"));
+            return i + 1;
+        }
         out += k.ws + k.text;
         return i + 1;
     case Tk::Punct:
-        if (auto op = opText.constFind(i); op != opText.constEnd()) { out += k.ws + op.value(); return i + 1; }
+        if (auto op = opText.constFind(i); op != opText.constEnd()) {
+            out += k.ws + op.value();
+            return i + 1;
+        }
         out += k.ws + k.text;
         return i + 1;
-    case Tk::Quoted:
-        return emitIdentifier(i, out);
-    case Tk::Word:
-        break;
+    case Tk::Quoted: return emitIdentifier(i, out);
+    case Tk::Word: break;
     }
     const QString& u = k.up;
     if (u == QLatin1String("SELECT")) return emitSelect(i, b, out);
@@ -95,7 +99,10 @@ int Rewriter::emitOne(int i, int b, QString& out) {
                                    : (pg ? QStringLiteral("COLLATE tvci") : QStringLiteral("COLLATE TVCI")));
         return i + 2;
     }
-    if (u == QLatin1String("CURRENT_TIMESTAMP")) { out += k.ws + now(); return i + 1; }
+    if (u == QLatin1String("CURRENT_TIMESTAMP")) {
+        out += k.ws + now();
+        return i + 1;
+    }
     if (u == QLatin1String("SYSTEM_USER") || u == QLatin1String("SESSION_USER") ||
         (u == QLatin1String("USER") && !punctAt(i + 1, u'('))) {
         out += k.ws + userExpr();
@@ -151,10 +158,10 @@ bool Rewriter::isCall(int i) const {
     if (knownFunctions().contains(t[i].up)) return true;
     if (i > 0 && t[i - 1].kind == Tk::Word) {
         static const QSet<QString> tableContext = {
-            QStringLiteral("INTO"), QStringLiteral("INSERT"), QStringLiteral("TABLE"), QStringLiteral("REFERENCES"),
-            QStringLiteral("ON"), QStringLiteral("VIEW"), QStringLiteral("INDEX"), QStringLiteral("KEY"),
-            QStringLiteral("FROM"), QStringLiteral("JOIN"), QStringLiteral("UPDATE"), QStringLiteral("EXISTS"),
-            QStringLiteral("IN"), QStringLiteral("AS"), QStringLiteral("VALUES"), QStringLiteral("DELETE")};
+            QStringLiteral("INTO"), QStringLiteral("INSERT"), QStringLiteral("TABLE"),  QStringLiteral("REFERENCES"),
+            QStringLiteral("ON"),   QStringLiteral("VIEW"),   QStringLiteral("INDEX"),  QStringLiteral("KEY"),
+            QStringLiteral("FROM"), QStringLiteral("JOIN"),   QStringLiteral("UPDATE"), QStringLiteral("EXISTS"),
+            QStringLiteral("IN"),   QStringLiteral("AS"),     QStringLiteral("VALUES"), QStringLiteral("DELETE")};
         if (tableContext.contains(t[i - 1].up)) return false;
     }
     if (i > 0 && t[i - 1].punct(u'.')) return false;
@@ -178,8 +185,7 @@ QString Rewriter::identAt(int i) const {
 }
 
 QString Rewriter::now() const {
-    return pg ? QStringLiteral("LOCALTIMESTAMP(3)")
-              : QStringLiteral("strftime('%Y-%m-%d %H:%M:%f','now','localtime')");
+    return pg ? QStringLiteral("LOCALTIMESTAMP(3)") : QStringLiteral("strftime('%Y-%m-%d %H:%M:%f','now','localtime')");
 }
 
 // the login, compared ignoring case like the user names it is matched with
@@ -197,7 +203,10 @@ int Rewriter::emitSelect(int i, int b, QString& out) {
         head += t[k].ws + t[k].text;
         ++k;
     }
-    if (!word(k, "TOP")) { out += head; return k; }
+    if (!word(k, "TOP")) {
+        out += head;
+        return k;
+    }
     int n = k + 1;
     QString count;
     if (punctAt(n, u'(') && closeOf(n) > 0) {
@@ -208,19 +217,31 @@ int Rewriter::emitSelect(int i, int b, QString& out) {
         ++n;
     }
     bool percent = false;
-    if (word(n, "PERCENT")) { percent = true; ++n; }
+    if (word(n, "PERCENT")) {
+        percent = true;
+        ++n;
+    }
     if (word(n, "WITH") && word(n + 1, "TIES")) n += 2;
 
     const int end = scopeEnd(i, b);
-    const bool laterBranch = i > 0 && (t[i - 1].is("UNION") || t[i - 1].is("ALL") || t[i - 1].is("EXCEPT") ||
-                                       t[i - 1].is("INTERSECT"));
+    const bool laterBranch = i > 0 &&
+                             (t[i - 1].is("UNION") || t[i - 1].is("ALL") || t[i - 1].is("EXCEPT") || t[i - 1].is("INTERSECT"));
     int branchEnd = -1, orderAt = -1;
     for (int j = n; j < end; ++j) {
-        if (t[j].punct(u'(') && closeOf(j) > 0) { j = closeOf(j); continue; }
-        if (t[j].is("UNION") || t[j].is("EXCEPT") || t[j].is("INTERSECT")) { branchEnd = j; break; }
+        if (t[j].punct(u'(') && closeOf(j) > 0) {
+            j = closeOf(j);
+            continue;
+        }
+        if (t[j].is("UNION") || t[j].is("EXCEPT") || t[j].is("INTERSECT")) {
+            branchEnd = j;
+            break;
+        }
         if (t[j].is("ORDER") && word(j + 1, "BY")) {
             orderAt = j;
-            if (laterBranch) { branchEnd = j; break; }   // the ORDER BY of the whole UNION
+            if (laterBranch) {
+                branchEnd = j;
+                break;
+            } // the ORDER BY of the whole UNION
         }
     }
     if (laterBranch && branchEnd < 0) branchEnd = end;
@@ -258,15 +279,17 @@ int Rewriter::emitOffsetFetch(int i, QString& out) {
     const QString offset = t[k].text;
     k += 2;
     QString fetch;
-    if (word(k, "FETCH") && (word(k + 1, "NEXT") || word(k + 1, "FIRST")) && k + 2 < size() &&
-        t[k + 2].kind == Tk::Number && rowsWord(k + 3) && word(k + 4, "ONLY")) {
+    if (word(k, "FETCH") && (word(k + 1, "NEXT") || word(k + 1, "FIRST")) && k + 2 < size() && t[k + 2].kind == Tk::Number &&
+        rowsWord(k + 3) && word(k + 4, "ONLY")) {
         fetch = t[k + 2].text;
         k += 5;
     }
-    if (pg) out += t[i].ws + QStringLiteral("OFFSET ") + offset + QStringLiteral(" ROWS") +
-                   (fetch.isEmpty() ? QString() : QStringLiteral(" FETCH NEXT ") + fetch + QStringLiteral(" ROWS ONLY"));
-    else out += t[i].ws + QStringLiteral("LIMIT ") + (fetch.isEmpty() ? QStringLiteral("-1") : fetch) +
-                QStringLiteral(" OFFSET ") + offset;
+    if (pg)
+        out += t[i].ws + QStringLiteral("OFFSET ") + offset + QStringLiteral(" ROWS") +
+               (fetch.isEmpty() ? QString() : QStringLiteral(" FETCH NEXT ") + fetch + QStringLiteral(" ROWS ONLY"));
+    else
+        out += t[i].ws + QStringLiteral("LIMIT ") + (fetch.isEmpty() ? QStringLiteral("-1") : fetch) +
+               QStringLiteral(" OFFSET ") + offset;
     return k;
 }
 
@@ -290,7 +313,10 @@ int Rewriter::scopeEnd(int s, int b) const {
     for (int j = s + 1; j < b; ++j) {
         if (t[j].punct(u'(')) {
             const int c = closeOf(j);
-            if (c > 0) { j = c; continue; }
+            if (c > 0) {
+                j = c;
+                continue;
+            }
         }
         if (t[j].punct(u')')) return j;
         if (t[j].punct(u';')) return j;

@@ -73,7 +73,7 @@ private:
 class StatementWait {
 public:
     StatementWait();
-    ~StatementWait();   // the watcher hears that the wait is over, when it heard it began
+    ~StatementWait(); // the watcher hears that the wait is over, when it heard it began
     StatementWait(const StatementWait&) = delete;
     StatementWait& operator=(const StatementWait&) = delete;
     // The driver is still waiting: false once the operator cancelled.

@@ -60,10 +60,9 @@ bool leerArchivo(const QString& ruta, QByteArray& bytes, QString* error, const Q
 
 QString desdeWindows1252(const char* datos, qsizetype n) {
     // 0x80..0x9F are where Windows-1252 differs from Latin-1.
-    static const char16_t alto[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D,
-        0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A,
-        0x0153, 0x009D, 0x017E, 0x0178};
+    static const char16_t alto[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                                      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     QString s(n, Qt::Uninitialized);
     QChar* o = s.data();
     for (qsizetype i = 0; i < n; ++i) {
@@ -104,7 +103,11 @@ bool leerTexto(const QString& ruta, Tabla& t, QString* error) {
             const QChar c = p[i];
             if (entreComillas) {
                 if (c == u'"') {
-                    if (i + 1 < n && p[i + 1] == u'"') { campo += u'"'; i += 2; continue; }
+                    if (i + 1 < n && p[i + 1] == u'"') {
+                        campo += u'"';
+                        i += 2;
+                        continue;
+                    }
                     entreComillas = false;
                     ++i;
                     continue;
@@ -130,7 +133,7 @@ bool leerTexto(const QString& ruta, Tabla& t, QString* error) {
                 t.columnas = nombresColumnas(encabezado);
                 columnas = int(t.columnas.size());
                 primera = false;
-            } else if (!(fila.size() == 1 && fila.at(0).isNull())) {   // blank lines hold no record
+            } else if (!(fila.size() == 1 && fila.at(0).isNull())) { // blank lines hold no record
                 while (fila.size() < columnas) fila << QVariant();
                 while (fila.size() > columnas) fila.removeLast();
                 t.filas.append(std::move(fila));
@@ -189,8 +192,8 @@ bool correrAyudante(const QString& ruta, bool soloHojas, QByteArray& salida, QSt
     if (!QFileInfo::exists(ruta)) return fallar(QStringLiteral("No se encuentra el archivo \"%1\"").arg(ruta));
     const QString programa = programaXls();
     if (programa.isEmpty())
-        return fallar(QStringLiteral("No se encuentra el programa que lee los libros de Excel (%1)")
-                          .arg(QLatin1String(fx::kPrograma)));
+        return fallar(
+            QStringLiteral("No se encuentra el programa que lee los libros de Excel (%1)").arg(QLatin1String(fx::kPrograma)));
     QProcess p;
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.setStandardInputFile(QProcess::nullDevice());
@@ -205,7 +208,10 @@ bool correrAyudante(const QString& ruta, bool soloHojas, QByteArray& salida, QSt
     bool bien = true;
     while (bien) {
         const qint64 resta = fx::kEsperaMs - reloj.elapsed();
-        if (resta <= 0) { bien = false; break; }
+        if (resta <= 0) {
+            bien = false;
+            break;
+        }
         if (p.state() == QProcess::NotRunning) break;
         p.waitForReadyRead(int(qMin<qint64>(resta, 1000)));
         salida += p.readAllStandardOutput();
@@ -232,7 +238,8 @@ public:
         c = m_b.at(m_i++);
         return true;
     }
-    template <class T> bool numero(T& v) {
+    template <class T>
+    bool numero(T& v) {
         if (m_i + qsizetype(sizeof(T)) > m_b.size()) return false;
         v = qFromLittleEndian<T>(m_b.constData() + m_i);
         m_i += sizeof(T);
@@ -258,7 +265,11 @@ QVariant valorCelda(Flujo& f, bool& ok) {
     if (!ok) return {};
     switch (tipo) {
     case fx::kNulo: return {};
-    case fx::kEntero: { qint64 v = 0; ok = f.numero(v); return QVariant(qlonglong(v)); }
+    case fx::kEntero: {
+        qint64 v = 0;
+        ok = f.numero(v);
+        return QVariant(qlonglong(v));
+    }
     case fx::kDoble: {
         double d = 0;
         ok = f.numero(d);
@@ -266,7 +277,11 @@ QVariant valorCelda(Flujo& f, bool& ok) {
         if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 1e15) return QVariant(qlonglong(d));
         return QVariant(d);
     }
-    case fx::kTexto: { QString t; ok = f.texto(t); return t; }
+    case fx::kTexto: {
+        QString t;
+        ok = f.texto(t);
+        return t;
+    }
     default: ok = false; return {};
     }
 }
@@ -391,13 +406,15 @@ bool leerDbf(const QString& ruta, Tabla& t, QString* error) {
     if (idioma == 0x01) dos.emplace("IBM437");
     else if (idioma == 0x02) dos.emplace("IBM850");
     if (dos && !dos->isValid()) dos.reset();
-    auto texto = [&](const char* d, qsizetype n) {
-        return dos ? dos->decode(QByteArrayView(d, n)) : desdeWindows1252(d, n);
-    };
+    auto texto = [&](const char* d, qsizetype n) { return dos ? dos->decode(QByteArrayView(d, n)) : desdeWindows1252(d, n); };
 
-    struct Campo { QString nombre; char tipo; int largo, decimales, desde; };
+    struct Campo {
+        QString nombre;
+        char tipo;
+        int largo, decimales, desde;
+    };
     QList<Campo> campos;
-    int desde = 1;   // the first byte of a record is its deletion mark
+    int desde = 1; // the first byte of a record is its deletion mark
     for (qsizetype p = 32; p + 32 <= largoEncabezado && u[p] != 0x0D; p += 32) {
         Campo c;
         const char* nombre = b.constData() + p;
@@ -415,7 +432,7 @@ bool leerDbf(const QString& ruta, Tabla& t, QString* error) {
     QStringList nombres;
     QList<int> visibles;
     for (int i = 0; i < campos.size(); ++i)
-        if (campos[i].tipo != '0') {   // Visual FoxPro's null flags are no column of the user's
+        if (campos[i].tipo != '0') { // Visual FoxPro's null flags are no column of the user's
             nombres << campos[i].nombre;
             visibles << i;
         }
@@ -423,7 +440,7 @@ bool leerDbf(const QString& ruta, Tabla& t, QString* error) {
     for (quint32 r = 0; r < registros; ++r) {
         const qsizetype base = largoEncabezado + qsizetype(r) * largoRegistro;
         if (base + largoRegistro > b.size()) break;
-        if (u[base] == '*') continue;   // deleted
+        if (u[base] == '*') continue; // deleted
         QVariantList fila;
         fila.reserve(visibles.size());
         for (int i : visibles) {
@@ -432,13 +449,15 @@ bool leerDbf(const QString& ruta, Tabla& t, QString* error) {
             const uchar* ud = u + base + c.desde;
             QVariant v;
             switch (c.tipo) {
-            case 'C': case 'V': {
+            case 'C':
+            case 'V': {
                 qsizetype n = c.largo;
                 while (n > 0 && (d[n - 1] == ' ' || d[n - 1] == '\0')) --n;
                 v = texto(d, n);
                 break;
             }
-            case 'N': case 'F': {
+            case 'N':
+            case 'F': {
                 const QByteArray s = QByteArray(d, c.largo).trimmed();
                 if (s.isEmpty() || s.startsWith('*')) break;
                 bool ok = false;
@@ -462,9 +481,15 @@ bool leerDbf(const QString& ruta, Tabla& t, QString* error) {
                 else if (x == 'F' || x == 'f' || x == 'N' || x == 'n') v = false;
                 break;
             }
-            case 'I': if (c.largo == 4) v = qlonglong(qFromLittleEndian<qint32>(ud)); break;
-            case 'B': if (c.largo == 8) v = qFromLittleEndian<double>(ud); break;
-            case 'Y': if (c.largo == 8) v = double(qFromLittleEndian<qint64>(ud)) / 10000.0; break;
+            case 'I':
+                if (c.largo == 4) v = qlonglong(qFromLittleEndian<qint32>(ud));
+                break;
+            case 'B':
+                if (c.largo == 8) v = qFromLittleEndian<double>(ud);
+                break;
+            case 'Y':
+                if (c.largo == 8) v = double(qFromLittleEndian<qint64>(ud)) / 10000.0;
+                break;
             case 'T':
                 if (c.largo == 8) {
                     const qint32 dia = qFromLittleEndian<qint32>(ud);
@@ -472,7 +497,7 @@ bool leerDbf(const QString& ruta, Tabla& t, QString* error) {
                     if (dia > 0) v = QDateTime(QDate::fromJulianDay(dia), QTime(0, 0).addMSecs(ms));
                 }
                 break;
-            default: break;   // memos and pictures live in another file: read as null
+            default: break; // memos and pictures live in another file: read as null
             }
             fila << v;
         }
@@ -487,7 +512,9 @@ namespace {
 
 struct Base {
     MdbHandle* h = nullptr;
-    ~Base() { if (h) mdb_close(h); }
+    ~Base() {
+        if (h) mdb_close(h);
+    }
 };
 
 bool abrirMdb(const QString& ruta, Base& m, QString* error) {

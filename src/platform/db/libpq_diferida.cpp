@@ -35,12 +35,12 @@ F funcion(std::atomic<void*>& cache, const char* nombre) {
 
 } // namespace
 
-#define TV_PQ(tipo, nombre, params, args)                                          \
-    extern "C" tipo nombre params {                                                \
-        static std::atomic<void*> cache{nullptr};                                  \
-        auto f = funcion<tipo(*) params>(cache, #nombre);                          \
-        if (!f) sinBiblioteca();                                                   \
-        return f args;                                                             \
+#define TV_PQ(tipo, nombre, params, args)                 \
+    extern "C" tipo nombre params {                       \
+        static std::atomic<void*> cache{nullptr};         \
+        auto f = funcion<tipo(*) params>(cache, #nombre); \
+        if (!f) sinBiblioteca();                          \
+        return f args;                                    \
     }
 
 // Connecting, its state and its message answer without the library too: the connection then
@@ -74,6 +74,7 @@ extern "C" void PQclear(PGresult* res) {
     if (f) f(res);
 }
 
+// clang-format off
 TV_PQ(void, PQfreemem, (void* ptr), (ptr))
 TV_PQ(PGTransactionStatusType, PQtransactionStatus, (const PGconn* conn), (conn))
 TV_PQ(int, PQsocket, (const PGconn* conn), (conn))
@@ -118,3 +119,4 @@ TV_PQ(int, PQgetisnull, (const PGresult* res, int tup_num, int field_num), (res,
 TV_PQ(unsigned char*, PQunescapeBytea, (const unsigned char* strtext, size_t* retbuflen), (strtext, retbuflen))
 TV_PQ(char*, PQencryptPasswordConn, (PGconn* conn, const char* passwd, const char* user, const char* algorithm),
       (conn, passwd, user, algorithm))
+// clang-format on

@@ -21,8 +21,8 @@ inline constexpr char kHoja = 'S', kFila = 'R', kFallo = 'E', kFin = 'F';
 inline constexpr char kNulo = 'N', kEntero = 'I', kDoble = 'D', kTexto = 'T';
 
 // Why a workbook is refused.
-inline constexpr std::uint8_t kNoEsLibro = 1;     // not a workbook the library can read
-inline constexpr std::uint8_t kDemasiado = 2;     // declares more cells than kMaxCeldas
+inline constexpr std::uint8_t kNoEsLibro = 1; // not a workbook the library can read
+inline constexpr std::uint8_t kDemasiado = 2; // declares more cells than kMaxCeldas
 
 // Cells a workbook may declare, all its sheets together: well above any address list (65,536 rows
 // of 120 columns), far below what a few kilobytes can claim and then hold the reader for.

@@ -17,9 +17,25 @@ namespace tv::db {
 namespace {
 
 // PostgreSQL type oids the program meets.
-enum : Oid { BOOLOID = 16, BYTEAOID = 17, INT8OID = 20, INT2OID = 21, INT4OID = 23, TEXTOID = 25, OIDOID = 26,
-             FLOAT4OID = 700, FLOAT8OID = 701, BPCHAROID = 1042, VARCHAROID = 1043, DATEOID = 1082,
-             TIMEOID = 1083, TIMESTAMPOID = 1114, TIMESTAMPTZOID = 1184, NUMERICOID = 1700, NAMEOID = 19 };
+enum : Oid {
+    BOOLOID = 16,
+    BYTEAOID = 17,
+    INT8OID = 20,
+    INT2OID = 21,
+    INT4OID = 23,
+    TEXTOID = 25,
+    OIDOID = 26,
+    FLOAT4OID = 700,
+    FLOAT8OID = 701,
+    BPCHAROID = 1042,
+    VARCHAROID = 1043,
+    DATEOID = 1082,
+    TIMEOID = 1083,
+    TIMESTAMPOID = 1114,
+    TIMESTAMPTZOID = 1184,
+    NUMERICOID = 1700,
+    NAMEOID = 19
+};
 
 int adTypeFromOid(Oid oid, int typmod, int* size) {
     *size = 0;
@@ -28,17 +44,20 @@ int adTypeFromOid(Oid oid, int typmod, int* size) {
     case BYTEAOID: return adtype::LongVarBinary;
     case INT8OID: return adtype::BigInt;
     case INT2OID: return adtype::SmallInt;
-    case INT4OID: case OIDOID: return adtype::Integer;
+    case INT4OID:
+    case OIDOID: return adtype::Integer;
     case TEXTOID: return adtype::LongVarChar;
     case NAMEOID: return adtype::VarChar;
     case FLOAT4OID: return adtype::Single;
     case FLOAT8OID: return adtype::Double;
-    case BPCHAROID: case VARCHAROID:
+    case BPCHAROID:
+    case VARCHAROID:
         if (typmod > 4) *size = typmod - 4;
         return adtype::VarChar;
     case DATEOID: return adtype::DBDate;
     case TIMEOID: return adtype::DBTime;
-    case TIMESTAMPOID: case TIMESTAMPTZOID: return adtype::DBTimeStamp;
+    case TIMESTAMPOID:
+    case TIMESTAMPTZOID: return adtype::DBTimeStamp;
     case NUMERICOID: {
         // numeric(19,4) is how money columns are stored: report them as currency.
         if (typmod >= 4) {
@@ -58,30 +77,65 @@ Error mapState(const QString& state, const QString& message, const QString& cons
     e.description = message;
     e.number = adoerr::Unspecified;
     const QString cls = state.left(2);
-    if (state == "23505") { e.nativeError = nativeerr::DuplicateKey; e.number = adoerr::Integrity; }
-    else if (state == "23502") { e.nativeError = nativeerr::NotNull; e.number = adoerr::Integrity; }
-    else if (state == "23514" && constraint.startsWith(QLatin1String("tvlen_"), Qt::CaseInsensitive)) {
-        e.nativeError = nativeerr::Truncation; e.number = adoerr::Truncated; e.sqlState = "22001";
+    if (state == "23505") {
+        e.nativeError = nativeerr::DuplicateKey;
+        e.number = adoerr::Integrity;
+    } else if (state == "23502") {
+        e.nativeError = nativeerr::NotNull;
+        e.number = adoerr::Integrity;
+    } else if (state == "23514" && constraint.startsWith(QLatin1String("tvlen_"), Qt::CaseInsensitive)) {
+        e.nativeError = nativeerr::Truncation;
+        e.number = adoerr::Truncated;
+        e.sqlState = "22001";
         e.description = QStringLiteral("Los datos de cadena o binarios se truncarían (") + constraint + ")";
+    } else if (state == "22001") {
+        e.nativeError = nativeerr::Truncation;
+        e.number = adoerr::Truncated;
+    } else if (cls == "23") {
+        e.nativeError = nativeerr::Constraint;
+        e.number = adoerr::Integrity;
+    } else if (state == "42703") {
+        e.nativeError = nativeerr::UnknownColumn;
+        e.number = adoerr::CommandText;
+    } else if (state == "42P01") {
+        e.nativeError = nativeerr::UnknownTable;
+        e.number = adoerr::NoSuchTable;
+    } else if (state == "42883") {
+        e.nativeError = nativeerr::UnknownFunction;
+        e.number = adoerr::CommandText;
+    } else if (state == "42P07" || state == "42710") {
+        e.nativeError = nativeerr::AlreadyExists;
+        e.number = adoerr::CommandText;
+    } else if (state == "42701") {
+        e.nativeError = nativeerr::DuplicateColumn;
+        e.number = adoerr::CommandText;
+    } else if (state == "42601") {
+        e.nativeError = nativeerr::Syntax;
+        e.number = adoerr::CommandText;
+    } else if (state == "42501") {
+        e.nativeError = nativeerr::PermissionDenied;
+        e.number = adoerr::PermissionDenied;
+    } else if (cls == "42") {
+        e.number = adoerr::CommandText;
+    } else if (state == "22P02" || state == "22007" || state == "22008") {
+        e.nativeError = nativeerr::Conversion;
+        e.number = adoerr::Conversion;
+    } else if (state == "22003") {
+        e.nativeError = nativeerr::Overflow;
+        e.number = adoerr::Conversion;
+    } else if (state == "57014") {
+        e.nativeError = nativeerr::Timeout;
+        e.number = adoerr::Timeout;
+    } else if (state == "40P01") {
+        e.nativeError = nativeerr::Deadlock;
+    } else if (state == "55P03") {
+        e.nativeError = nativeerr::LockTimeout;
+    } else if (cls == "08" || state == "57P01" || state == "57P02" || state == "57P03") {
+        e.nativeError = nativeerr::LostConnection;
+        e.sqlState = "08S01";
+    } else if (state == "3D000") {
+        e.nativeError = nativeerr::CannotOpen;
     }
-    else if (state == "22001") { e.nativeError = nativeerr::Truncation; e.number = adoerr::Truncated; }
-    else if (cls == "23") { e.nativeError = nativeerr::Constraint; e.number = adoerr::Integrity; }
-    else if (state == "42703") { e.nativeError = nativeerr::UnknownColumn; e.number = adoerr::CommandText; }
-    else if (state == "42P01") { e.nativeError = nativeerr::UnknownTable; e.number = adoerr::NoSuchTable; }
-    else if (state == "42883") { e.nativeError = nativeerr::UnknownFunction; e.number = adoerr::CommandText; }
-    else if (state == "42P07" || state == "42710") { e.nativeError = nativeerr::AlreadyExists; e.number = adoerr::CommandText; }
-    else if (state == "42701") { e.nativeError = nativeerr::DuplicateColumn; e.number = adoerr::CommandText; }
-    else if (state == "42601") { e.nativeError = nativeerr::Syntax; e.number = adoerr::CommandText; }
-    else if (state == "42501") { e.nativeError = nativeerr::PermissionDenied; e.number = adoerr::PermissionDenied; }
-    else if (cls == "42") { e.number = adoerr::CommandText; }
-    else if (state == "22P02" || state == "22007" || state == "22008") { e.nativeError = nativeerr::Conversion; e.number = adoerr::Conversion; }
-    else if (state == "22003") { e.nativeError = nativeerr::Overflow; e.number = adoerr::Conversion; }
-    else if (state == "57014") { e.nativeError = nativeerr::Timeout; e.number = adoerr::Timeout; }
-    else if (state == "40P01") { e.nativeError = nativeerr::Deadlock; }
-    else if (state == "55P03") { e.nativeError = nativeerr::LockTimeout; }
-    else if (cls == "08" || state == "57P01" || state == "57P02" || state == "57P03") {
-        e.nativeError = nativeerr::LostConnection; e.sqlState = "08S01";
-    } else if (state == "3D000") { e.nativeError = nativeerr::CannotOpen; }
     return e;
 }
 
@@ -102,9 +156,13 @@ QVariant cell(Oid oid, int adType, const char* p, int len) {
     switch (oid) {
     case BOOLOID: return QVariant(p[0] == 't');
     // Numbers are read in place (no copy of the server's text for each cell).
-    case INT2OID: case INT4OID: case OIDOID: return makeValue(QByteArrayView(p, len).toInt());
+    case INT2OID:
+    case INT4OID:
+    case OIDOID: return makeValue(QByteArrayView(p, len).toInt());
     case INT8OID: return makeValue(qlonglong(QByteArrayView(p, len).toLongLong()));
-    case FLOAT4OID: case FLOAT8OID: case NUMERICOID: {
+    case FLOAT4OID:
+    case FLOAT8OID:
+    case NUMERICOID: {
         // The server's plain decimal text read in place; anything else (NaN, Infinity) as Qt
         // reads it. Both round correctly, so they give the same double.
         double d = 0;
@@ -112,7 +170,9 @@ QVariant cell(Oid oid, int adType, const char* p, int len) {
         if (r.ec == std::errc() && r.ptr == p + len && std::isfinite(d)) return makeValue(d);
         return makeValue(QByteArrayView(p, len).toDouble());
     }
-    case DATEOID: case TIMESTAMPOID: case TIMESTAMPTZOID: {
+    case DATEOID:
+    case TIMESTAMPOID:
+    case TIMESTAMPTZOID: {
         const QString text = QString::fromLatin1(p, len);
         const QDateTime dt = parseDateTime(text);
         return dt.isValid() ? QVariant(dt) : makeValue(text);
@@ -125,9 +185,7 @@ QVariant cell(Oid oid, int adType, const char* p, int len) {
         PQfreemem(raw);
         return QVariant(b);
     }
-    default:
-        Q_UNUSED(adType);
-        return makeValue(QString::fromUtf8(p, len));
+    default: Q_UNUSED(adType); return makeValue(QString::fromUtf8(p, len));
     }
 }
 
@@ -135,9 +193,19 @@ QVariant cell(Oid oid, int adType, const char* p, int len) {
 bool textCell(Oid oid, int adType) {
     if (adType == adtype::Boolean && oid != BOOLOID) return false;
     switch (oid) {
-    case BOOLOID: case INT2OID: case INT4OID: case OIDOID: case INT8OID: case FLOAT4OID: case FLOAT8OID: case NUMERICOID:
-    case DATEOID: case TIMESTAMPOID: case TIMESTAMPTZOID: case TIMEOID: case BYTEAOID:
-        return false;
+    case BOOLOID:
+    case INT2OID:
+    case INT4OID:
+    case OIDOID:
+    case INT8OID:
+    case FLOAT4OID:
+    case FLOAT8OID:
+    case NUMERICOID:
+    case DATEOID:
+    case TIMESTAMPOID:
+    case TIMESTAMPTZOID:
+    case TIMEOID:
+    case BYTEAOID: return false;
     default: return true;
     }
 }
@@ -187,7 +255,9 @@ public:
         return value(row, c, col);
     }
 private:
-    struct Slot { qint32 block = -1, offset = 0, length = 0; };
+    struct Slot {
+        qint32 block = -1, offset = 0, length = 0;
+    };
     // Where the text cell lies decoded, decoding it the first time.
     const Slot& decodificada(qsizetype row, int c, const char* p, int len) const {
         if (m_slots.empty()) m_slots.assign(size_t(PQntuples(m_r)) * size_t(m_cols), Slot{});
@@ -202,7 +272,7 @@ private:
     PGresult* m_r;
     QList<Oid> m_oids;
     int m_cols;
-    mutable std::vector<Slot> m_slots;   // where each text cell read so far was decoded
+    mutable std::vector<Slot> m_slots; // where each text cell read so far was decoded
     mutable detail::TextBlocks m_texts;
     mutable QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
 };
@@ -210,8 +280,8 @@ private:
 class PostgresDriver final : public Driver {
     // A statement with its values as libpq takes them.
     struct Bound {
-        QByteArray text;        // "?" numbered
-        QByteArray kept;        // the name it is prepared under, when the session keeps it
+        QByteArray text; // "?" numbered
+        QByteArray kept; // the name it is prepared under, when the session keeps it
         QList<QByteArray> values;
         QList<const char*> ptrs;
     };
@@ -222,8 +292,7 @@ public:
     bool open(const ConnectionTarget& t, int connectTimeout, Error* err) override {
         close();
         QString cs = QString("host=%1 dbname=%2 connect_timeout=%3 client_encoding=UTF8 application_name=cliepro")
-                         .arg(quoteConnValue(t.host.isEmpty() ? QStringLiteral("localhost") : t.host),
-                              quoteConnValue(t.database))
+                         .arg(quoteConnValue(t.host.isEmpty() ? QStringLiteral("localhost") : t.host), quoteConnValue(t.database))
                          .arg(qMax(2, connectTimeout));
         if (t.port > 0) cs += QString(" port=%1").arg(t.port);
         if (!t.user.isEmpty()) cs += " user=" + quoteConnValue(t.user);
@@ -236,7 +305,8 @@ public:
             m_conn = nullptr;
             return false;
         }
-        PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            m_conn, [](void*, const char*) {}, nullptr);
         m_name = t.database;
         m_appliedTimeout = -1;
         m_timeoutProvisional = false;
@@ -246,12 +316,24 @@ public:
         // No JIT compiling: it pays only on long analytic queries, and a clerk's consult whose plan
         // reckons a large total yet stops at its first page spent far longer compiling than reading.
         auto rs = run("SET datestyle = ISO; SET standard_conforming_strings = on; SET jit = off", nullptr, &setupErr);
-        if (!rs) { *err = setupErr; close(); return false; }
-        if (!setLocalTimeZone(&setupErr)) { *err = setupErr; close(); return false; }
+        if (!rs) {
+            *err = setupErr;
+            close();
+            return false;
+        }
+        if (!setLocalTimeZone(&setupErr)) {
+            *err = setupErr;
+            close();
+            return false;
+        }
         auto check = run(dialect::postgresSetupCheck(), nullptr, &setupErr);
         if (!check || check->rowCount == 0) {
             for (const QString& s : dialect::postgresSetup()) {
-                if (!run(s, nullptr, &setupErr)) { *err = setupErr; close(); return false; }
+                if (!run(s, nullptr, &setupErr)) {
+                    *err = setupErr;
+                    close();
+                    return false;
+                }
             }
         }
         return true;
@@ -275,7 +357,10 @@ public:
     std::unique_ptr<ResultSet> run(const QString& sqlIn, const QVariantList* params, Error* err) override {
         if (!ready(err)) return nullptr;
         m_running = true;
-        struct Running { bool& flag; ~Running() { flag = false; } } running{m_running};
+        struct Running {
+            bool& flag;
+            ~Running() { flag = false; }
+        } running{m_running};
         StatementWait wait;
         if (!applyTimeout(err)) return nullptr;
         PGresult* r = nullptr;
@@ -296,13 +381,15 @@ public:
     std::unique_ptr<ResultSet> runFenced(const QString& sqlIn, const QVariantList* params, Error* err) override {
         // (A statement the session keeps is prepared the first time inside the savepoint too: a
         // refused preparation spoils the transaction as a failed statement does.)
-        if (!params || (m_keep && !m_kept.contains(numbered(sqlIn))))
-            return Driver::runFenced(sqlIn, params, err);
+        if (!params || (m_keep && !m_kept.contains(numbered(sqlIn)))) return Driver::runFenced(sqlIn, params, err);
         std::unique_ptr<ResultSet> rs;
         {
             if (!ready(err)) return nullptr;
             m_running = true;
-            struct Running { bool& flag; ~Running() { flag = false; } } running{m_running};
+            struct Running {
+                bool& flag;
+                ~Running() { flag = false; }
+            } running{m_running};
             StatementWait wait;
             if (!applyTimeout(err)) return nullptr;
             Bound bound;
@@ -353,7 +440,10 @@ public:
         if (!ready(err)) return nullptr;
         {
             m_running = true;
-            struct Running { bool& flag; ~Running() { flag = false; } } running{m_running};
+            struct Running {
+                bool& flag;
+                ~Running() { flag = false; }
+            } running{m_running};
             StatementWait wait;
             Bound bound;
             // (A changed time-out and a first preparation go ahead, each a round trip of its own.)
@@ -364,8 +454,8 @@ public:
     }
 
 private:
-    std::unique_ptr<ResultSet> pipeline(const QString& before, const Bound& bound, const QString& after,
-                                        StatementWait& wait, Error* err, bool* afterOk, Error* afterErr) {
+    std::unique_ptr<ResultSet> pipeline(const QString& before, const Bound& bound, const QString& after, StatementWait& wait,
+                                        Error* err, bool* afterOk, Error* afterErr) {
         const auto enviar = [this](const QString& sql) {
             return sql.isEmpty() || PQsendQueryParams(m_conn, sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
         };
@@ -403,18 +493,31 @@ private:
             *err = Error{adoerr::ConnectionClosed, "08003", 0, QStringLiteral("La conexión está cerrada"), "PostgreSQL"};
             return false;
         }
-        if (PQstatus(m_conn) == CONNECTION_BAD) { *err = lostConnection(m_conn); return false; }
-        if (cancelRequested()) { *err = cancelledError(QStringLiteral("PostgreSQL")); return false; }
-        if (m_running) { *err = busyError(QStringLiteral("PostgreSQL")); return false; }
+        if (PQstatus(m_conn) == CONNECTION_BAD) {
+            *err = lostConnection(m_conn);
+            return false;
+        }
+        if (cancelRequested()) {
+            *err = cancelledError(QStringLiteral("PostgreSQL"));
+            return false;
+        }
+        if (m_running) {
+            *err = busyError(QStringLiteral("PostgreSQL"));
+            return false;
+        }
         return true;
     }
 
     bool applyTimeout(Error* err) {
         if (m_wantedTimeout == m_appliedTimeout) return true;
-        PGresult* r = PQexec(m_conn, QString("SET statement_timeout = %1").arg(qMax(0, m_wantedTimeout) * 1000).toUtf8().constData());
+        PGresult* r = PQexec(m_conn,
+                             QString("SET statement_timeout = %1").arg(qMax(0, m_wantedTimeout) * 1000).toUtf8().constData());
         const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
         PQclear(r);
-        if (!ok) { *err = resultError(nullptr); return false; }
+        if (!ok) {
+            *err = resultError(nullptr);
+            return false;
+        }
         m_appliedTimeout = m_wantedTimeout;
         // A setting made inside a transaction is undone with it (or with a rollback to a
         // savepoint taken before): until the transaction commits it is not for certain.
@@ -428,7 +531,11 @@ private:
         b.text = numbered(sqlIn);
         b.values.reserve(params.size());
         for (const QVariant& v : params) {
-            if (!hasValue(v)) { b.values.append(QByteArray()); b.ptrs.append(nullptr); continue; }
+            if (!hasValue(v)) {
+                b.values.append(QByteArray());
+                b.ptrs.append(nullptr);
+                continue;
+            }
             // Bytes go in bytea's hex form: as text they would end at the first NUL and be
             // read as UTF-8.
             if (v.metaType().id() == QMetaType::QByteArray) b.values.append("\\x" + v.toByteArray().toHex());
@@ -590,8 +697,7 @@ private:
         const char* st = PQresultErrorField(r, PG_DIAG_SQLSTATE);
         const char* cn = PQresultErrorField(r, PG_DIAG_CONSTRAINT_NAME);
         const char* msg = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
-        return mapState(QString::fromLatin1(st ? st : "XX000"),
-                        QString::fromUtf8(msg ? msg : PQresultErrorMessage(r)).trimmed(),
+        return mapState(QString::fromLatin1(st ? st : "XX000"), QString::fromUtf8(msg ? msg : PQresultErrorMessage(r)).trimmed(),
                         QString::fromUtf8(cn ? cn : ""));
     }
 
@@ -610,7 +716,7 @@ private:
         out.reserve(sql.size() + 8);
         int n = 0;
         QChar quote;
-        qsizetype desde = 0;   // the start of the run of characters not yet copied
+        qsizetype desde = 0; // the start of the run of characters not yet copied
         for (qsizetype i = 0; i < sql.size(); ++i) {
             const QChar ch = sql.at(i);
             if (!quote.isNull()) {
@@ -632,19 +738,36 @@ private:
 
     // Domains (our yes/no "tvbit" among them) arrive with their own oid: they are read as their
     // base type, and "tvbit" as a yes/no value.
-    struct TypeInfo { Oid baseOid; bool isBit; };
+    struct TypeInfo {
+        Oid baseOid;
+        bool isBit;
+    };
     TypeInfo typeInfo(Oid oid) {
         switch (oid) {
-        case BOOLOID: case BYTEAOID: case INT8OID: case INT2OID: case INT4OID: case TEXTOID: case OIDOID:
-        case FLOAT4OID: case FLOAT8OID: case BPCHAROID: case VARCHAROID: case DATEOID: case TIMEOID:
-        case TIMESTAMPOID: case TIMESTAMPTZOID: case NUMERICOID: case NAMEOID:
-            return {oid, false};
+        case BOOLOID:
+        case BYTEAOID:
+        case INT8OID:
+        case INT2OID:
+        case INT4OID:
+        case TEXTOID:
+        case OIDOID:
+        case FLOAT4OID:
+        case FLOAT8OID:
+        case BPCHAROID:
+        case VARCHAROID:
+        case DATEOID:
+        case TIMEOID:
+        case TIMESTAMPOID:
+        case TIMESTAMPTZOID:
+        case NUMERICOID:
+        case NAMEOID: return {oid, false};
         default: break;
         }
         auto it = m_types.constFind(oid);
         if (it != m_types.constEnd()) return *it;
         TypeInfo info{oid, false};
-        PGresult* r = PQexec(m_conn, QString("SELECT typname, typbasetype FROM pg_type WHERE oid = %1").arg(oid).toUtf8().constData());
+        PGresult* r = PQexec(m_conn,
+                             QString("SELECT typname, typbasetype FROM pg_type WHERE oid = %1").arg(oid).toUtf8().constData());
         if (r && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
             info.isBit = QByteArray(PQgetvalue(r, 0, 0)) == "tvbit";
             const Oid base = Oid(QByteArray(PQgetvalue(r, 0, 1)).toUInt());
@@ -655,7 +778,11 @@ private:
         return info;
     }
 
-    struct Relation { QString name; QHash<int, QString> columns; QHash<int, QString> spelled; };
+    struct Relation {
+        QString name;
+        QHash<int, QString> columns;
+        QHash<int, QString> spelled;
+    };
     // A table's name and column names, read once (again when a column is not known yet).
     const Relation& relation(Oid oid, int attnum) {
         auto it = m_relations.constFind(oid);
@@ -666,7 +793,9 @@ private:
         PGresult* r = PQexec(m_conn, QString("SELECT c.relname, a.attnum, a.attname, CASE WHEN c.relkind = 'v' "
                                              "THEN col_description(c.oid, a.attnum) END FROM pg_class c JOIN pg_attribute a "
                                              "ON a.attrelid = c.oid WHERE c.oid = %1 AND a.attnum > 0 AND NOT a.attisdropped")
-                                         .arg(oid).toUtf8().constData());
+                                         .arg(oid)
+                                         .toUtf8()
+                                         .constData());
         if (r && PQresultStatus(r) == PGRES_TUPLES_OK) {
             for (int i = 0; i < PQntuples(r); ++i) {
                 rel.name = QString::fromUtf8(PQgetvalue(r, i, 0));
@@ -682,16 +811,16 @@ private:
     }
 
     PGconn* m_conn = nullptr;
-    bool m_running = false;   // a statement is on its way (a wait watcher may run meanwhile)
+    bool m_running = false; // a statement is on its way (a wait watcher may run meanwhile)
     QString m_name;
     int m_wantedTimeout = 30, m_appliedTimeout = -1;
     bool m_timeoutProvisional = false;
     QHash<Oid, Relation> m_relations;
     QHash<Oid, TypeInfo> m_types;
     bool m_keep = false;
-    QHash<QByteArray, QByteArray> m_kept;   // statement text -> its prepared statement's name
+    QHash<QByteArray, QByteArray> m_kept; // statement text -> its prepared statement's name
     static constexpr qsizetype kNumberedLimit = 4000;
-    QHash<QString, QByteArray> m_numbered;   // statement as sent -> its text with numbered marks
+    QHash<QString, QByteArray> m_numbered; // statement as sent -> its text with numbered marks
     // The result columns of a kept statement as last described, with what the server said of
     // each (its type, modifier and table column): described again when any of that differs.
     struct KeptColumns {
@@ -701,7 +830,8 @@ private:
         bool sameAs(const PGresult* r) const {
             if (said.empty() || int(said.size()) != PQnfields(r)) return false;
             for (int c = 0; c < int(said.size()); ++c)
-                if (said[size_t(c)] != std::array<int, 4>{int(PQftype(r, c)), PQfmod(r, c), int(PQftable(r, c)), PQftablecol(r, c)})
+                if (said[size_t(c)] !=
+                    std::array<int, 4>{int(PQftype(r, c)), PQfmod(r, c), int(PQftable(r, c)), PQftablecol(r, c)})
                     return false;
             return true;
         }
@@ -713,7 +843,7 @@ private:
                 said.push_back({int(PQftype(r, c)), PQfmod(r, c), int(PQftable(r, c)), PQftablecol(r, c)});
         }
     };
-    QHash<QByteArray, KeptColumns> m_keptColumns;   // by prepared statement's name
+    QHash<QByteArray, KeptColumns> m_keptColumns; // by prepared statement's name
 };
 
 } // namespace

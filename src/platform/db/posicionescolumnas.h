@@ -30,7 +30,7 @@ public:
 
 private:
     QStringList m_nombres;
-    QStringList m_columnas;   // the column names the positions were found among
+    QStringList m_columnas; // the column names the positions were found among
     QList<int> m_posiciones;
     bool m_halladas = false;
 };

@@ -95,7 +95,7 @@ void setSource(std::function<void()> source) {
 }
 
 bool define(const QString& sql, QString* error) {
-    readSource();   // what the source defines comes first, as if read at once
+    readSource(); // what the source defines comes first, as if read at once
     auto fail = [&](const QString& why) {
         if (error) *error = why;
         return false;
@@ -115,18 +115,27 @@ bool define(const QString& sql, QString* error) {
     int asAt = -1, returnsAt = -1;
     for (int k = i; k < t.size(); ++k) {
         if (function && returnsAt < 0 && t[k].is("RETURNS")) returnsAt = k;
-        if (t[k].is("AS") && (!function || returnsAt >= 0)) { asAt = k; break; }
+        if (t[k].is("AS") && (!function || returnsAt >= 0)) {
+            asAt = k;
+            break;
+        }
     }
     if (asAt < 0) return fail(QStringLiteral("falta AS en ") + p.name);
     int a = i, b = function ? returnsAt : asAt;
-    if (a < b && t[a].punct(u'(') && t[b - 1].punct(u')')) { ++a; --b; }
+    if (a < b && t[a].punct(u'(') && t[b - 1].punct(u')')) {
+        ++a;
+        --b;
+    }
     for (const auto& [s, e] : splitArgs(t, a, b)) {
         if (s >= e || t[s].kind != Tk::Var) return fail(QStringLiteral("parametro no valido en ") + p.name);
         Parameter par;
         par.name = t[s].text;
         int eq = -1;
         for (int k = s + 1; k < e; ++k)
-            if (t[k].punct(u'=')) { eq = k; break; }
+            if (t[k].punct(u'=')) {
+                eq = k;
+                break;
+            }
         par.type = sourceOf(sql, t, s + 1, eq < 0 ? e : eq).trimmed();
         // OUTPUT / READONLY words after the type are not part of it.
         if (eq >= 0) par.defaultValue = sourceOf(sql, t, eq + 1, e).trimmed();
@@ -134,9 +143,12 @@ bool define(const QString& sql, QString* error) {
     }
     int bodyStart = asAt + 1;
     int bodyEnd = int(t.size());
-    if (bodyStart < bodyEnd && t[bodyStart].is("BEGIN") && t[bodyEnd - 1].is("END")) { ++bodyStart; --bodyEnd; }
+    if (bodyStart < bodyEnd && t[bodyStart].is("BEGIN") && t[bodyEnd - 1].is("END")) {
+        ++bodyStart;
+        --bodyEnd;
+    }
     while (bodyStart < bodyEnd && t[bodyStart].is("SET") && bodyStart + 2 < bodyEnd && t[bodyStart + 1].is("NOCOUNT"))
-        bodyStart += 3;   // SET NOCOUNT ON/OFF: nothing to do here
+        bodyStart += 3; // SET NOCOUNT ON/OFF: nothing to do here
     if (bodyStart < bodyEnd && t[bodyEnd - 1].punct(u';')) --bodyEnd;
     if (function) {
         if (bodyStart >= bodyEnd || !t[bodyStart].is("RETURN"))
@@ -262,19 +274,21 @@ QString expandFunctions(const QString& sql) {
     };
     const QList<Token> t = tokenize(sql);
     QString out;
-    int at = 0;   // source text copied up to here
+    int at = 0; // source text copied up to here
     for (int i = 0; i + 1 < t.size(); ++i) {
         if (t[i].kind != Tk::Word && t[i].kind != Tk::Quoted) continue;
         // A call stands after no "." other than its owner's: "dbo.name(" or "name(".
-        if (i > 0 && t[i - 1].punct(u'.') && !(i > 1 && t[i - 2].is("DBO") && !(i > 2 && t[i - 3].punct(u'.'))))
-            continue;
+        if (i > 0 && t[i - 1].punct(u'.') && !(i > 1 && t[i - 2].is("DBO") && !(i > 2 && t[i - 3].punct(u'.')))) continue;
         if (!t[i + 1].punct(u'(')) continue;
         const Procedure* p = functionAt(t[i].text);
         if (!p) continue;
         int close = -1, depth = 0;
         for (int k = i + 1; k < t.size(); ++k) {
             if (t[k].punct(u'(')) ++depth;
-            else if (t[k].punct(u')') && --depth == 0) { close = k; break; }
+            else if (t[k].punct(u')') && --depth == 0) {
+                close = k;
+                break;
+            }
         }
         if (close < 0) continue;
         QStringList args;

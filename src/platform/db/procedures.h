@@ -15,16 +15,16 @@
 namespace tv::db::procedures {
 
 struct Parameter {
-    QString name;           // with its "@"
-    QString type;           // as declared
-    QString defaultValue;   // SQL text of "= default", empty when none (the argument is then NULL)
+    QString name;         // with its "@"
+    QString type;         // as declared
+    QString defaultValue; // SQL text of "= default", empty when none (the argument is then NULL)
 };
 
 struct Procedure {
     QString name;
     QList<Parameter> parameters;
-    QString body;           // SQL Server text; of a function, the expression it returns
-    bool function = false;  // a scalar function: its calls inside statements are replaced by its body
+    QString body;          // SQL Server text; of a function, the expression it returns
+    bool function = false; // a scalar function: its calls inside statements are replaced by its body
 };
 
 // Reads "CREATE PROCEDURE name @a type [= default], ... AS body" (PROC, brackets, an owner and

@@ -17,7 +17,10 @@ bool Field::setValue(const QVariant& v) {
     if (!m_rs) return false;
     Recordset& rs = *m_rs;
     if (rs.m_editMode == 0) {
-        if (rs.bof() || rs.eof() || rs.m_deletedCurrent) { rs.recordError(adoerr::NoCurrentRecord, QStringLiteral("No hay registro actual")); return false; }
+        if (rs.bof() || rs.eof() || rs.m_deletedCurrent) {
+            rs.recordError(adoerr::NoCurrentRecord, QStringLiteral("No hay registro actual"));
+            return false;
+        }
         rs.m_editRow = rs.m_data->row(rs.m_pos);
         rs.m_dirty = QList<bool>(rs.m_editRow.size(), false);
         rs.m_editMode = 1;
@@ -61,7 +64,10 @@ bool Recordset::open(const QString& sql, Connection* conn, int, int lockType) {
     m_conn = conn;
     m_source = sql;
     m_lockType = lockType;
-    if (!conn) { recordError(adoerr::ConnectionClosed, QStringLiteral("No hay conexión")); return false; }
+    if (!conn) {
+        recordError(adoerr::ConnectionClosed, QStringLiteral("No hay conexión"));
+        return false;
+    }
     m_data = conn->runSteps(sql, true, nullptr, nullptr);
     m_open = m_data && m_data->hasRows;
     if (m_data && !m_data->hasRows) m_data.reset();
@@ -81,24 +87,46 @@ void Recordset::close() {
 
 bool Recordset::bof() const { return !m_open || m_data->rowCount == 0 || m_pos < 0; }
 bool Recordset::eof() const { return !m_open || m_data->rowCount == 0 || m_pos >= m_data->rowCount; }
-void Recordset::moveFirst() { if (m_open) { m_pos = 0; m_deletedCurrent = false; } }
-void Recordset::moveLast() { if (m_open) { m_pos = m_data->rowCount - 1; m_deletedCurrent = false; } }
+void Recordset::moveFirst() {
+    if (m_open) {
+        m_pos = 0;
+        m_deletedCurrent = false;
+    }
+}
+void Recordset::moveLast() {
+    if (m_open) {
+        m_pos = m_data->rowCount - 1;
+        m_deletedCurrent = false;
+    }
+}
 void Recordset::moveNext() {
     if (!m_open) return;
-    if (m_deletedCurrent) { m_deletedCurrent = false; return; }   // the next row already sits there
-    if (m_pos >= m_data->rowCount) { recordError(adoerr::NoCurrentRecord, QStringLiteral("BOF o EOF es True")); return; }
+    if (m_deletedCurrent) {
+        m_deletedCurrent = false;
+        return;
+    } // the next row already sits there
+    if (m_pos >= m_data->rowCount) {
+        recordError(adoerr::NoCurrentRecord, QStringLiteral("BOF o EOF es True"));
+        return;
+    }
     ++m_pos;
 }
 void Recordset::movePrevious() {
     if (!m_open) return;
     m_deletedCurrent = false;
-    if (m_pos < 0) { recordError(adoerr::NoCurrentRecord, QStringLiteral("BOF o EOF es True")); return; }
+    if (m_pos < 0) {
+        recordError(adoerr::NoCurrentRecord, QStringLiteral("BOF o EOF es True"));
+        return;
+    }
     --m_pos;
 }
 long Recordset::recordCount() const { return m_open ? long(m_data->rowCount) : -1; }
 long Recordset::absolutePosition() const { return (bof() || eof()) ? -1 : m_pos + 1; }
 void Recordset::setAbsolutePosition(long pos) {
-    if (m_open && pos >= 1 && pos <= m_data->rowCount) { m_pos = pos - 1; m_deletedCurrent = false; }
+    if (m_open && pos >= 1 && pos <= m_data->rowCount) {
+        m_pos = pos - 1;
+        m_deletedCurrent = false;
+    }
 }
 
 int Recordset::fieldCount() const { return m_data ? int(m_data->columns.size()) : 0; }
@@ -126,8 +154,7 @@ Field Recordset::field(int index) {
 Field Recordset::field(const QString& name) {
     const int i = fieldIndex(name);
     if (i < 0) {
-        recordError(adoerr::NotFoundInCollection,
-                    QStringLiteral("No se encontró el elemento en la colección: ") + name);
+        recordError(adoerr::NotFoundInCollection, QStringLiteral("No se encontró el elemento en la colección: ") + name);
         return Field(nullptr, -1);
     }
     return Field(this, i);
@@ -138,8 +165,14 @@ QVariant Recordset::value(const QString& name) const { return value(fieldIndex(n
 long Recordset::recordsAffected() const { return m_data ? m_data->recordsAffected : -1; }
 
 bool Recordset::addNew() {
-    if (!m_open) { recordError(adoerr::ObjectClosed, QStringLiteral("El objeto está cerrado")); return false; }
-    if (m_lockType < 2) { recordError(adoerr::NotInContext, QStringLiteral("El recordset es de sólo lectura")); return false; }
+    if (!m_open) {
+        recordError(adoerr::ObjectClosed, QStringLiteral("El objeto está cerrado"));
+        return false;
+    }
+    if (m_lockType < 2) {
+        recordError(adoerr::NotInContext, QStringLiteral("El recordset es de sólo lectura"));
+        return false;
+    }
     m_editRow = QVariantList(m_data->columns.size(), nullValue());
     m_dirty = QList<bool>(m_data->columns.size(), false);
     m_editMode = 2;
@@ -157,8 +190,7 @@ namespace {
 QString quotedName(QString name) { return '"' + name.replace('"', "\"\"") + '"'; }
 
 bool isFractional(int t) {
-    return t == adtype::Double || t == adtype::Single || t == adtype::Currency || t == adtype::Numeric ||
-           t == adtype::Decimal;
+    return t == adtype::Double || t == adtype::Single || t == adtype::Currency || t == adtype::Numeric || t == adtype::Decimal;
 }
 bool isBinary(int t) { return t == adtype::Binary || t == adtype::VarBinary || t == adtype::LongVarBinary; }
 
@@ -188,14 +220,18 @@ bool Recordset::findRow(const QString& table, const QList<int>& changed, RowMatc
     auto columnOf = [&](const QString& base) {
         for (int i = 0; i < cols.size(); ++i)
             if (cols.at(i).baseTable.compare(table, Qt::CaseInsensitive) == 0 &&
-                cols.at(i).baseColumn.compare(base, Qt::CaseInsensitive) == 0) return i;
+                cols.at(i).baseColumn.compare(base, Qt::CaseInsensitive) == 0)
+                return i;
         return -1;
     };
     auto condition = [&](int i, bool exact, QStringList* where, QVariantList* params) {
         const ResultColumn& c = cols.at(i);
         const QVariant v = m_data->comparable(m_pos, i);
         QString name = quotedName(c.baseColumn);
-        if (isNullValue(v)) { *where << name + " IS NULL"; return; }
+        if (isNullValue(v)) {
+            *where << name + " IS NULL";
+            return;
+        }
         if (exact && isTextType(c.type)) {
             *where << (pg ? name + " COLLATE \"C\" = ?" : name + " = ? COLLATE BINARY");
         } else {
@@ -207,7 +243,10 @@ bool Recordset::findRow(const QString& table, const QList<int>& changed, RowMatc
     QList<int> keyColumns;
     for (const QString& k : key.columns) {
         const int i = columnOf(k);
-        if (i < 0 || isNullValue(m_data->at(m_pos, i))) { keyColumns.clear(); break; }
+        if (i < 0 || isNullValue(m_data->at(m_pos, i))) {
+            keyColumns.clear();
+            break;
+        }
         keyColumns << i;
     }
     QStringList where;
@@ -235,14 +274,15 @@ bool Recordset::findRow(const QString& table, const QList<int>& changed, RowMatc
     }
     const QString all = where.join(" AND ");
     long ignored = -1;
-    auto ids = m_conn->runSteps("SELECT " + key.identity + " FROM " + quotedName(table) + " WHERE " + all + " LIMIT 2",
-                                false, &params, &ignored);
+    auto ids = m_conn->runSteps("SELECT " + key.identity + " FROM " + quotedName(table) + " WHERE " + all + " LIMIT 2", false,
+                                &params, &ignored);
     if (!ids) return false;
     if (ids->rowCount != 1) {
-        recordError(adoerr::RowNotFound,
-                    ids->rowCount == 0 ? kNoRow
-                                       : QStringLiteral("No se puede actualizar: hay en %1 más de una fila con los "
-                                                        "mismos valores y la tabla no tiene clave principal").arg(table));
+        recordError(adoerr::RowNotFound, ids->rowCount == 0
+                                             ? kNoRow
+                                             : QStringLiteral("No se puede actualizar: hay en %1 más de una fila con los "
+                                                              "mismos valores y la tabla no tiene clave principal")
+                                                   .arg(table));
         return false;
     }
     match->where = key.identity + " = ? AND " + all;
@@ -257,9 +297,8 @@ bool Recordset::writeRow(const QString& sql, const QVariantList& params) {
     m_conn->runSteps(sql, false, &params, &affected);
     if (!m_conn->errors().isEmpty()) return false;
     if (affected == 1) return true;
-    recordError(adoerr::RowNotFound, affected == 0 ? kNoRow
-                                                   : QStringLiteral("La actualización cambiaría %1 filas en lugar de una")
-                                                         .arg(affected));
+    recordError(adoerr::RowNotFound,
+                affected == 0 ? kNoRow : QStringLiteral("La actualización cambiaría %1 filas en lugar de una").arg(affected));
     return false;
 }
 
@@ -271,8 +310,9 @@ bool Recordset::insertRow() {
         if (!m_dirty.at(i)) continue;
         const ResultColumn& c = m_data->columns.at(i);
         if (c.baseTable.isEmpty() || c.baseColumn.isEmpty()) {
-            recordError(adoerr::NotInContext,
-                        QStringLiteral("No se puede agregar: la columna %1 no corresponde a una columna de una tabla").arg(c.name));
+            recordError(
+                adoerr::NotInContext,
+                QStringLiteral("No se puede agregar: la columna %1 no corresponde a una columna de una tabla").arg(c.name));
             return false;
         }
         if (table.isEmpty()) table = c.baseTable;
@@ -287,15 +327,19 @@ bool Recordset::insertRow() {
         params << m_editRow.at(i);
     }
     if (table.isEmpty()) {
-        for (const auto& c : m_data->columns) if (!c.baseTable.isEmpty()) { table = c.baseTable; break; }
+        for (const auto& c : m_data->columns)
+            if (!c.baseTable.isEmpty()) {
+                table = c.baseTable;
+                break;
+            }
         if (table.isEmpty()) {
             recordError(adoerr::NotInContext, QStringLiteral("No se puede agregar: el origen no es una tabla"));
             return false;
         }
     }
-    const QString sql = names.isEmpty()
-        ? QString("INSERT INTO %1 DEFAULT VALUES").arg(quotedName(table))
-        : QString("INSERT INTO %1 (%2) VALUES (%3)").arg(quotedName(table), names.join(", "), marks.join(", "));
+    const QString sql =
+        names.isEmpty() ? QString("INSERT INTO %1 DEFAULT VALUES").arg(quotedName(table))
+                        : QString("INSERT INTO %1 (%2) VALUES (%3)").arg(quotedName(table), names.join(", "), marks.join(", "));
     long affected = -1;
     m_conn->runSteps(sql, false, &params, &affected);
     return m_conn->errors().isEmpty();
@@ -309,13 +353,17 @@ bool Recordset::updateRow() {
         if (!m_dirty.at(i)) continue;
         const ResultColumn& c = m_data->columns.at(i);
         if (c.baseTable.isEmpty() || c.baseColumn.isEmpty()) {
-            recordError(adoerr::NotInContext,
-                        QStringLiteral("No se puede actualizar: la columna %1 no corresponde a una columna de una tabla").arg(c.name));
+            recordError(
+                adoerr::NotInContext,
+                QStringLiteral("No se puede actualizar: la columna %1 no corresponde a una columna de una tabla").arg(c.name));
             return false;
         }
         qsizetype t = 0;
         while (t < tables.size() && tables.at(t).compare(c.baseTable, Qt::CaseInsensitive) != 0) ++t;
-        if (t == tables.size()) { tables << c.baseTable; changed.append(QList<int>()); }
+        if (t == tables.size()) {
+            tables << c.baseTable;
+            changed.append(QList<int>());
+        }
         changed[t] << i;
     }
     if (tables.isEmpty()) return true;
@@ -333,8 +381,7 @@ bool Recordset::updateRow() {
             params << m_editRow.at(i);
         }
         params += match.params;
-        ok = writeRow(QString("UPDATE %1 SET %2 WHERE %3").arg(quotedName(tables.at(t)), sets.join(", "), match.where),
-                      params);
+        ok = writeRow(QString("UPDATE %1 SET %2 WHERE %3").arg(quotedName(tables.at(t)), sets.join(", "), match.where), params);
     }
     if (ok) return m_conn->commitTrans();
     const ErrorList errors = m_conn->errors();
@@ -347,7 +394,10 @@ bool Recordset::updateRow() {
 // from otherwise. Values travel as bound parameters.
 bool Recordset::update() {
     if (m_editMode == 0) return true;
-    if (!m_conn) { recordError(adoerr::ConnectionClosed, QStringLiteral("No hay conexión")); return false; }
+    if (!m_conn) {
+        recordError(adoerr::ConnectionClosed, QStringLiteral("No hay conexión"));
+        return false;
+    }
     m_conn->errors().clear();
     const bool ok = m_editMode == 2 ? insertRow() : updateRow();
     if (!ok) return false;
@@ -363,10 +413,19 @@ bool Recordset::update() {
 }
 
 bool Recordset::deleteCurrent() {
-    if (!m_conn) { recordError(adoerr::ConnectionClosed, QStringLiteral("No hay conexión")); return false; }
+    if (!m_conn) {
+        recordError(adoerr::ConnectionClosed, QStringLiteral("No hay conexión"));
+        return false;
+    }
     m_conn->errors().clear();
-    if (!m_open) { recordError(adoerr::ObjectClosed, QStringLiteral("El objeto está cerrado")); return false; }
-    if (m_lockType < 2) { recordError(adoerr::NotInContext, QStringLiteral("El recordset es de sólo lectura")); return false; }
+    if (!m_open) {
+        recordError(adoerr::ObjectClosed, QStringLiteral("El objeto está cerrado"));
+        return false;
+    }
+    if (m_lockType < 2) {
+        recordError(adoerr::NotInContext, QStringLiteral("El recordset es de sólo lectura"));
+        return false;
+    }
     if (bof() || eof() || m_deletedCurrent) {
         recordError(adoerr::NoCurrentRecord, QStringLiteral("No hay registro actual"));
         return false;

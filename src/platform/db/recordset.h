@@ -17,7 +17,7 @@ struct ResultColumn {
     QString name;
     int type = adtype::VarChar;
     int definedSize = 0;
-    QString baseTable;    // table the column comes from, when the backend knows it
+    QString baseTable; // table the column comes from, when the backend knows it
     QString baseColumn;
 };
 
@@ -30,13 +30,13 @@ public:
     virtual QVariant value(qsizetype row, int column, const ResultColumn& col) const = 0;
     // The cell as the backend can compare it again exactly (a decimal's own text on PostgreSQL),
     // for finding the row it came from.
-    virtual QVariant comparable(qsizetype row, int column, const ResultColumn& col) const {
-        return value(row, column, col);
-    }
+    virtual QVariant comparable(qsizetype row, int column, const ResultColumn& col) const { return value(row, column, col); }
     // The length (UTF-16 units) of a text cell's value without making the value, 0 for NULL, -1
     // for a cell the source keeps as something else than a text.
     virtual qsizetype textLength(qsizetype row, int column, const ResultColumn& col) const {
-        Q_UNUSED(row); Q_UNUSED(column); Q_UNUSED(col);
+        Q_UNUSED(row);
+        Q_UNUSED(column);
+        Q_UNUSED(col);
         return -1;
     }
 };
@@ -46,10 +46,10 @@ public:
 struct ResultSet {
     QList<ResultColumn> columns;
     std::unique_ptr<RowSource> source;
-    qsizetype sourceRows = 0;   // rows of source
-    qsizetype rowCount = 0;     // rows as the recordset sees them
+    qsizetype sourceRows = 0; // rows of source
+    qsizetype rowCount = 0;   // rows as the recordset sees them
     long recordsAffected = -1;
-    bool hasRows = false;  // the statement yields rows (possibly none)
+    bool hasRows = false; // the statement yields rows (possibly none)
 
     QVariant at(qsizetype row, qsizetype column) const {
         if (Q_LIKELY(untouched)) return source->value(row, int(column), columns.at(column));
@@ -102,10 +102,10 @@ struct ResultSet {
     }
 
 private:
-    bool untouched = true;                   // rows as the backend gave them, nothing changed
-    QHash<qsizetype, QVariantList> edited;   // source row -> its values after an update
-    QList<QVariantList> added;               // rows added, after the source's
-    QList<qsizetype> order;                  // row -> source or added row, once a row was deleted
+    bool untouched = true;                 // rows as the backend gave them, nothing changed
+    QHash<qsizetype, QVariantList> edited; // source row -> its values after an update
+    QList<QVariantList> added;             // rows added, after the source's
+    QList<qsizetype> order;                // row -> source or added row, once a row was deleted
     qsizetype physical(qsizetype r) const { return order.isEmpty() ? r : order.at(r); }
 };
 
@@ -150,18 +150,18 @@ public:
     void movePrevious();
     void moveLast();
     long recordCount() const;
-    long absolutePosition() const;   // 1-based; -1 when BOF/EOF
+    long absolutePosition() const; // 1-based; -1 when BOF/EOF
     void setAbsolutePosition(long pos);
 
     int fieldCount() const;
     Field field(int index);
-    Field field(const QString& name);       // names compared ignoring case
-    int fieldIndex(const QString& name) const;  // -1 when absent
+    Field field(const QString& name);          // names compared ignoring case
+    int fieldIndex(const QString& name) const; // -1 when absent
     // Read for every cell of every page: the checks in the order that settles them soonest.
     QVariant value(int index) const {
         if (m_editMode != 0) return m_editRow.value(index);
-        if (!m_open || m_deletedCurrent || m_pos < 0 || m_pos >= m_data->rowCount ||
-            index < 0 || index >= m_data->columns.size()) return {};
+        if (!m_open || m_deletedCurrent || m_pos < 0 || m_pos >= m_data->rowCount || index < 0 || index >= m_data->columns.size())
+            return {};
         return m_data->at(m_pos, index);
     }
     QVariant value(const QString& name) const;
@@ -190,7 +190,7 @@ public:
     // ADO's Delete of the current row. Afterwards there is no current row until the next move;
     // MoveNext goes to the row that followed the deleted one.
     bool deleteCurrent();
-    int editMode() const { return m_editMode; }   // 0 none, 1 in progress, 2 adding
+    int editMode() const { return m_editMode; } // 0 none, 1 in progress, 2 adding
 
     QString source() const { return m_source; }
     long recordsAffected() const;
@@ -201,7 +201,7 @@ private:
     Connection* m_conn = nullptr;
     QString m_source;
     bool m_open = false;
-    long m_pos = 0;              // 0-based row; == rowCount at EOF; -1 at BOF
+    long m_pos = 0; // 0-based row; == rowCount at EOF; -1 at BOF
     int m_editMode = 0;
     int m_lockType = 1;
     QVariantList m_editRow;

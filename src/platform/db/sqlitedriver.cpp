@@ -54,10 +54,16 @@ Error sqliteError(sqlite3* db, int rc, const QString& context = {}) {
     } else if (primary == SQLITE_ERROR) {
         e.number = adoerr::CommandText;
         e.sqlState = QStringLiteral("42000");
-        if (msg.startsWith(QLatin1String("no such column"))) { e.nativeError = nativeerr::UnknownColumn; e.sqlState = "42S22"; }
-        else if (msg.startsWith(QLatin1String("no such table"))) { e.nativeError = nativeerr::UnknownTable; e.number = adoerr::NoSuchTable; e.sqlState = "42S02"; }
-        else if (msg.startsWith(QLatin1String("no such function"))) e.nativeError = nativeerr::UnknownFunction;
-        else if (msg.contains(QLatin1String("syntax error")) || msg.startsWith(QLatin1String("incomplete input"))) e.nativeError = nativeerr::Syntax;
+        if (msg.startsWith(QLatin1String("no such column"))) {
+            e.nativeError = nativeerr::UnknownColumn;
+            e.sqlState = "42S22";
+        } else if (msg.startsWith(QLatin1String("no such table"))) {
+            e.nativeError = nativeerr::UnknownTable;
+            e.number = adoerr::NoSuchTable;
+            e.sqlState = "42S02";
+        } else if (msg.startsWith(QLatin1String("no such function"))) e.nativeError = nativeerr::UnknownFunction;
+        else if (msg.contains(QLatin1String("syntax error")) || msg.startsWith(QLatin1String("incomplete input")))
+            e.nativeError = nativeerr::Syntax;
         else if (msg.contains(QLatin1String("already exists"))) e.nativeError = nativeerr::AlreadyExists;
         else if (msg.startsWith(QLatin1String("duplicate column"))) e.nativeError = nativeerr::DuplicateColumn;
     } else if (primary == SQLITE_AUTH) {
@@ -80,7 +86,7 @@ struct CachedStatement {
     sqlite3_stmt* stmt = nullptr;
     QList<ResultColumn> columns;
     int reprepared = -1;
-    bool whole = true;   // the text held that one statement and nothing after it
+    bool whole = true; // the text held that one statement and nothing after it
     // The columns with the types the last run gave its expression columns: a run that types them
     // alike shares this list instead of copying the columns.
     QList<ResultColumn> typed;
@@ -104,7 +110,10 @@ public:
     // Done with a statement: ready for the next run, or dropped when `keep` is false.
     void release(const QString& sql, CachedStatement* s, bool keep) {
         sqlite3_reset(s->stmt);
-        if (keep) { sqlite3_clear_bindings(s->stmt); return; }
+        if (keep) {
+            sqlite3_clear_bindings(s->stmt);
+            return;
+        }
         sqlite3_finalize(s->stmt);
         m_items.remove(sql);
     }
@@ -113,7 +122,10 @@ public:
         m_items.clear();
     }
 private:
-    struct Entry { CachedStatement statement; quint64 used = 0; };
+    struct Entry {
+        CachedStatement statement;
+        quint64 used = 0;
+    };
     void evictOldest() {
         auto oldest = m_items.begin();
         for (auto it = m_items.begin(); it != m_items.end(); ++it)
@@ -127,7 +139,6 @@ private:
     QHash<QString, Entry> m_items;
 };
 
-
 // The cells of one result, copied from the statement as SQLite stores them: numbers as they
 // are, texts decoded into shared blocks, blobs into one buffer. Values are made when read.
 class SqliteRows final : public RowSource {
@@ -137,8 +148,10 @@ public:
         union {
             qint64 i;
             double d;
-            qint64 offset;                             // blob: into bytes
-            struct { qint32 block, offset; } text;     // text: into texts
+            qint64 offset; // blob: into bytes
+            struct {
+                qint32 block, offset;
+            } text; // text: into texts
         };
         qint32 length;
         Kind kind;
@@ -152,9 +165,18 @@ public:
         Cell& cell = cells.emplace_back();
         cell.length = 0;
         switch (sqlite3_column_type(st, c)) {
-        case SQLITE_NULL: cell.kind = Null; cell.i = 0; break;
-        case SQLITE_INTEGER: cell.kind = Integer; cell.i = sqlite3_column_int64(st, c); break;
-        case SQLITE_FLOAT: cell.kind = Float; cell.d = sqlite3_column_double(st, c); break;
+        case SQLITE_NULL:
+            cell.kind = Null;
+            cell.i = 0;
+            break;
+        case SQLITE_INTEGER:
+            cell.kind = Integer;
+            cell.i = sqlite3_column_int64(st, c);
+            break;
+        case SQLITE_FLOAT:
+            cell.kind = Float;
+            cell.d = sqlite3_column_double(st, c);
+            break;
         case SQLITE_BLOB: {
             const void* p = sqlite3_column_blob(st, c);
             cell.kind = Blob;
@@ -228,12 +250,22 @@ private:
     static As as(int type) {
         switch (type) {
         case adtype::Boolean: return AsBool;
-        case adtype::Currency: case adtype::Numeric: case adtype::Double: case adtype::Single: case adtype::Decimal:
-            return AsNumber;
-        case adtype::BSTR: case adtype::Char: case adtype::WChar: case adtype::VarChar: case adtype::LongVarChar:
-        case adtype::VarWChar: case adtype::LongVarWChar:
-            return AsText;
-        case adtype::Date: case adtype::DBDate: case adtype::DBTime: case adtype::DBTimeStamp: return AsDate;
+        case adtype::Currency:
+        case adtype::Numeric:
+        case adtype::Double:
+        case adtype::Single:
+        case adtype::Decimal: return AsNumber;
+        case adtype::BSTR:
+        case adtype::Char:
+        case adtype::WChar:
+        case adtype::VarChar:
+        case adtype::LongVarChar:
+        case adtype::VarWChar:
+        case adtype::LongVarWChar: return AsText;
+        case adtype::Date:
+        case adtype::DBDate:
+        case adtype::DBTime:
+        case adtype::DBTimeStamp: return AsDate;
         default: return AsIs;
         }
     }
@@ -271,11 +303,10 @@ public:
             const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
             if (fd >= 0) ::close(fd);
         }
-        const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
-                                       (t.readOnly ? SQLITE_OPEN_READONLY
-                                                   : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0)) |
-                                           SQLITE_OPEN_NOMUTEX,
-                                       nullptr);
+        const int rc = sqlite3_open_v2(
+            path.toUtf8().constData(), &m_db,
+            (t.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0)) | SQLITE_OPEN_NOMUTEX,
+            nullptr);
         if (rc != SQLITE_OK && (rc & 0xff) == SQLITE_CANTOPEN && !create && !QFileInfo::exists(path)) {
             sqlite3_close(m_db);
             m_db = nullptr;
@@ -330,15 +361,13 @@ public:
         // The cancel request is looked at every few thousand steps of the engine: cheap, and a
         // request made before the statement's first step is not lost (sqlite3_interrupt alone
         // forgets one that comes while no statement runs).
-        sqlite3_progress_handler(m_db, 4000, [](void* self) -> int {
-            return static_cast<SqliteDriver*>(self)->cancelRequested() ? 1 : 0;
-        }, this);
+        sqlite3_progress_handler(
+            m_db, 4000, [](void* self) -> int { return static_cast<SqliteDriver*>(self)->cancelRequested() ? 1 : 0; }, this);
         // A file another writer holds is waited for here, not inside SQLite, so that the wait
         // can be shown and cancelled (and still ends at the command time-out).
         m_timeout = 30;
-        sqlite3_busy_handler(m_db, [](void* self, int) -> int {
-            return static_cast<SqliteDriver*>(self)->keepWaitingForLock() ? 1 : 0;
-        }, this);
+        sqlite3_busy_handler(
+            m_db, [](void* self, int) -> int { return static_cast<SqliteDriver*>(self)->keepWaitingForLock() ? 1 : 0; }, this);
         dialect::registerSqliteFunctions(m_db, t.user);
     }
 
@@ -385,11 +414,14 @@ public:
             sqlite3_set_authorizer(m_db, nullptr, nullptr);
             return;
         }
-        sqlite3_set_authorizer(m_db, [](void* self, int action, const char* table, const char* column, const char*, const char*) {
-            if (action != SQLITE_READ || !table || !column) return int(SQLITE_OK);
-            const QString name = QString::fromUtf8(table).toUpper() + u'.' + QString::fromUtf8(column).toUpper();
-            return static_cast<SqliteDriver*>(self)->m_unreadable.contains(name) ? int(SQLITE_DENY) : int(SQLITE_OK);
-        }, this);
+        sqlite3_set_authorizer(
+            m_db,
+            [](void* self, int action, const char* table, const char* column, const char*, const char*) {
+                if (action != SQLITE_READ || !table || !column) return int(SQLITE_OK);
+                const QString name = QString::fromUtf8(table).toUpper() + u'.' + QString::fromUtf8(column).toUpper();
+                return static_cast<SqliteDriver*>(self)->m_unreadable.contains(name) ? int(SQLITE_DENY) : int(SQLITE_OK);
+            },
+            this);
     }
 
     std::unique_ptr<ResultSet> run(const QString& sql, const QVariantList* params, Error* err) override {
@@ -397,12 +429,21 @@ public:
             *err = Error{adoerr::ConnectionClosed, "08003", 0, QStringLiteral("La conexión está cerrada"), "SQLite"};
             return nullptr;
         }
-        if (cancelRequested()) { *err = cancelledError(QStringLiteral("SQLite")); return nullptr; }
-        if (m_wait) { *err = busyError(QStringLiteral("SQLite")); return nullptr; }
+        if (cancelRequested()) {
+            *err = cancelledError(QStringLiteral("SQLite"));
+            return nullptr;
+        }
+        if (m_wait) {
+            *err = busyError(QStringLiteral("SQLite"));
+            return nullptr;
+        }
         StatementWait wait;
         m_wait = &wait;
         m_lockClock.invalidate();
-        struct Running { StatementWait*& w; ~Running() { w = nullptr; } } running{m_wait};
+        struct Running {
+            StatementWait*& w;
+            ~Running() { w = nullptr; }
+        } running{m_wait};
         CachedStatement* cached = m_cache.find(sql);
         if (!cached) {
             const QByteArray text = sql.toUtf8();
@@ -413,20 +454,23 @@ public:
                 *err = wait.cancelled() ? cancelledError(QStringLiteral("SQLite")) : sqliteError(m_db, rc);
                 return nullptr;
             }
-            if (!st) {   // only blanks or comments
+            if (!st) { // only blanks or comments
                 auto rs = std::make_unique<ResultSet>();
                 return rs;
             }
             cached = m_cache.put(sql, st);
             for (const char* p = tail; p && *p; ++p)
-                if (!QChar::isSpace(uchar(*p))) { cached->whole = false; break; }
+                if (!QChar::isSpace(uchar(*p))) {
+                    cached->whole = false;
+                    break;
+                }
         }
         // A statement with parameters is one statement: what follows it would be dropped here,
         // or, for text a user wrote, run where it was not looked at. It is refused, never cut.
         if (params && !cached->whole) {
             m_cache.release(sql, cached, true);
-            *err = Error{adoerr::CommandText, "42000", nativeerr::Syntax,
-                         QStringLiteral("El texto tiene más de una sentencia"), "SQLite"};
+            *err = Error{adoerr::CommandText, "42000", nativeerr::Syntax, QStringLiteral("El texto tiene más de una sentencia"),
+                         "SQLite"};
             return nullptr;
         }
         sqlite3_stmt* st = cached->stmt;
@@ -477,11 +521,11 @@ public:
             ++rowCount;
         }
         if (rc != SQLITE_DONE) {
-            dialect::takeSqliteViewRows(m_db);   // rows a failed statement wrote through views are undone
+            dialect::takeSqliteViewRows(m_db); // rows a failed statement wrote through views are undone
             *err = ((rc & 0xff) == SQLITE_INTERRUPT && cancelRequested()) || wait.cancelled()
-                ? cancelledError(QStringLiteral("SQLite"))
-                : sqliteError(m_db, rc);
-            m_cache.release(sql, cached, false);   // a failed statement is not worth keeping
+                       ? cancelledError(QStringLiteral("SQLite"))
+                       : sqliteError(m_db, rc);
+            m_cache.release(sql, cached, false); // a failed statement is not worth keeping
             return nullptr;
         }
         if (!sameColumns) {
@@ -492,14 +536,14 @@ public:
         // row (a view's computed columns) mostly types them alike each time.
         QVarLengthArray<std::pair<int, int>, 8> typedNow;
         for (int c = 0; c < ncol; ++c) {
-            if (std::as_const(rs->columns).at(c).type != adtype::Empty) continue;   // no copy of shared columns
+            if (std::as_const(rs->columns).at(c).type != adtype::Empty) continue; // no copy of shared columns
             int type = adtype::VarChar;
             for (qsizetype r = 0; r < rowCount; ++r) {
                 const SqliteRows::Kind k = rows->kindAt(r, c);
                 if (k == SqliteRows::Null) continue;
                 type = k == SqliteRows::Integer ? int(adtype::Integer)
-                     : k == SqliteRows::Float   ? int(adtype::Double)
-                     : k == SqliteRows::Blob    ? int(adtype::LongVarBinary)
+                       : k == SqliteRows::Float ? int(adtype::Double)
+                       : k == SqliteRows::Blob  ? int(adtype::LongVarBinary)
                                                 : int(adtype::VarChar);
                 break;
             }
@@ -556,20 +600,30 @@ private:
         const QString name = t.database.isEmpty() ? QFileInfo(path).completeBaseName() : t.database;
         return Error{adoerr::Unspecified, "42000", nativeerr::CannotOpen,
                      QStringLiteral("No se puede abrir la base de datos \"%1\" solicitada por el inicio de sesión: "
-                                    "no existe el archivo %2").arg(name, path),
+                                    "no existe el archivo %2")
+                         .arg(name, path),
                      "SQLite"};
     }
 
     static void bind(sqlite3_stmt* st, int i, const QVariant& v, std::vector<QByteArray>& textos) {
-        if (!hasValue(v)) { sqlite3_bind_null(st, i); return; }
+        if (!hasValue(v)) {
+            sqlite3_bind_null(st, i);
+            return;
+        }
         switch (v.metaType().id()) {
-        case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::Short:
-        case QMetaType::Long: case QMetaType::Char: case QMetaType::UChar: case QMetaType::UShort:
-            sqlite3_bind_int64(st, i, v.toLongLong()); break;
-        case QMetaType::ULongLong: case QMetaType::ULong:
-            sqlite3_bind_int64(st, i, qint64(v.toULongLong())); break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::Long:
+        case QMetaType::Char:
+        case QMetaType::UChar:
+        case QMetaType::UShort: sqlite3_bind_int64(st, i, v.toLongLong()); break;
+        case QMetaType::ULongLong:
+        case QMetaType::ULong: sqlite3_bind_int64(st, i, qint64(v.toULongLong())); break;
         case QMetaType::Bool: sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); break;
-        case QMetaType::Double: case QMetaType::Float: sqlite3_bind_double(st, i, v.toDouble()); break;
+        case QMetaType::Double:
+        case QMetaType::Float: sqlite3_bind_double(st, i, v.toDouble()); break;
         case QMetaType::QByteArray: {
             const QByteArray b = v.toByteArray();
             sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
@@ -589,13 +643,13 @@ private:
 
     sqlite3* m_db = nullptr;
     QString m_name;
-    QString m_path;   // the file opened; none in memory
+    QString m_path; // the file opened; none in memory
     StatementCache m_cache{64};
     int m_timeout = 30;
-    StatementWait* m_wait = nullptr;   // the statement running now
-    QElapsedTimer m_lockClock;         // how long it has waited for the file
-    bool m_utf8 = false;   // texts are stored as UTF-8
-    QSet<QString> m_unreadable;   // "TABLE.COLUMN", upper case: statements reading them are refused
+    StatementWait* m_wait = nullptr; // the statement running now
+    QElapsedTimer m_lockClock;       // how long it has waited for the file
+    bool m_utf8 = false;             // texts are stored as UTF-8
+    QSet<QString> m_unreadable;      // "TABLE.COLUMN", upper case: statements reading them are refused
 };
 
 } // namespace

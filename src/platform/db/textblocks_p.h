@@ -48,9 +48,9 @@ public:
     }
 private:
     static constexpr qsizetype kFirst = 512, kLargest = 16384;
-    mutable std::vector<QString::DataPointer> m_blocks;   // text() takes a reference on a block
-    qsizetype m_used = 0;                                 // units taken in the last block
-    qsizetype m_first = 0;                                // the first block's size when foreseen
+    mutable std::vector<QString::DataPointer> m_blocks; // text() takes a reference on a block
+    qsizetype m_used = 0;                               // units taken in the last block
+    qsizetype m_first = 0;                              // the first block's size when foreseen
 };
 
 // UTF-8 to UTF-16, as QString::fromUtf8 decodes it; `out` has room for n units (never more
@@ -59,7 +59,7 @@ private:
 inline qsizetype decodeUtf8(const char* in, qsizetype n, char16_t* out, QStringDecoder& decoder) {
     const auto* s = reinterpret_cast<const uchar*>(in);
     qsizetype i = 0, o = 0;
-    if (n >= 3 && s[0] == 0xef && s[1] == 0xbb && s[2] == 0xbf) i = 3;   // a leading byte order mark is dropped
+    if (n >= 3 && s[0] == 0xef && s[1] == 0xbb && s[2] == 0xbf) i = 3; // a leading byte order mark is dropped
     while (i < n) {
         const uchar b = s[i];
         if (b < 0x80) {

@@ -14,7 +14,7 @@ int adTypeFromDeclared(const QString& declared, int* size) {
         if (m.hasMatch()) *size = m.captured(1).toInt();
     }
     if (d.isEmpty()) return adtype::Variant;
-    if (d.startsWith("NVARCHAR") || d.startsWith("NCHAR") ) return d.startsWith("NCHAR") ? adtype::WChar : adtype::VarWChar;
+    if (d.startsWith("NVARCHAR") || d.startsWith("NCHAR")) return d.startsWith("NCHAR") ? adtype::WChar : adtype::VarWChar;
     if (d.startsWith("NTEXT")) return adtype::LongVarWChar;
     if (d.startsWith("CHAR") && !d.contains("VARYING") && !d.startsWith("CHARACTER VARYING")) return adtype::Char;
     if (d.contains("CHAR") || d == "BPCHAR") return adtype::VarChar;
@@ -38,13 +38,11 @@ int adTypeFromDeclared(const QString& declared, int* size) {
 }
 
 bool isTextType(int t) {
-    return t == adtype::BSTR || t == adtype::Char || t == adtype::WChar || t == adtype::VarChar ||
-           t == adtype::LongVarChar || t == adtype::VarWChar || t == adtype::LongVarWChar;
+    return t == adtype::BSTR || t == adtype::Char || t == adtype::WChar || t == adtype::VarChar || t == adtype::LongVarChar ||
+           t == adtype::VarWChar || t == adtype::LongVarWChar;
 }
 
-bool isDateType(int t) {
-    return t == adtype::Date || t == adtype::DBDate || t == adtype::DBTime || t == adtype::DBTimeStamp;
-}
+bool isDateType(int t) { return t == adtype::Date || t == adtype::DBDate || t == adtype::DBTime || t == adtype::DBTimeStamp; }
 
 namespace {
 // A local date and time. Making one asks the C library for the zone's offset, and with TZ unset
@@ -54,7 +52,10 @@ namespace {
 // values hold the wall-clock fields only: a later change of zone reads them in the new zone, as a
 // fresh value would.
 QDateTime localDateTime(const QDate& date, const QTime& time) {
-    struct Slot { qint64 key = -1; QDateTime value; };
+    struct Slot {
+        qint64 key = -1;
+        QDateTime value;
+    };
     constexpr int kSlots = 4096;
     thread_local Slot recent[kSlots];
     const qint64 key = date.toJulianDay() * 86400000 + time.msecsSinceStartOfDay();
@@ -78,7 +79,10 @@ QDateTime parseDateTime(const QString& text) {
         int v = 0;
         for (int i = 0; i < count; ++i) {
             const QChar ch = from + i < n ? p[from + i] : QChar();
-            if (ch < u'0' || ch > u'9') { *ok = false; return 0; }
+            if (ch < u'0' || ch > u'9') {
+                *ok = false;
+                return 0;
+            }
             v = v * 10 + (ch.unicode() - u'0');
         }
         return v;

@@ -17,6 +17,7 @@ constexpr const char* kCrypto[] = {"libcrypto.so.3", nullptr};
 }
 
 // Random bytes, digests and comparison.
+// clang-format off
 TV_DIFERIDA(kCrypto, int, RAND_bytes, (unsigned char* buf, int num), (buf, num))
 TV_DIFERIDA(kCrypto, const EVP_MD*, EVP_sha512, (void), ())
 TV_DIFERIDA(kCrypto, int, PKCS5_PBKDF2_HMAC,
@@ -70,3 +71,4 @@ TV_DIFERIDA(kCrypto, int, i2d_CMS_bio, (BIO* bp, CMS_ContentInfo* cms), (bp, cms
 TV_DIFERIDA(kCrypto, unsigned long, ERR_get_error, (void), ())
 TV_DIFERIDA(kCrypto, void, ERR_error_string_n, (unsigned long e, char* buf, size_t len), (e, buf, len))
 TV_DIFERIDA(kCrypto, void, ERR_clear_error, (void), ())
+// clang-format on

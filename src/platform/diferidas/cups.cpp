@@ -6,6 +6,7 @@ namespace {
 constexpr const char* kCups[] = {"libcups.so.2", nullptr};
 }
 
+// clang-format off
 TV_DIFERIDA(kCups, ipp_t*, ippNewRequest, (ipp_op_t op), (op))
 TV_DIFERIDA(kCups, ipp_attribute_t*, ippAddStrings,
             (ipp_t* ipp, ipp_tag_t group, ipp_tag_t value_tag, const char* name, int num_values, const char* language,
@@ -20,3 +21,4 @@ TV_DIFERIDA(kCups, int, ippGetInteger, (ipp_attribute_t* attr, int element), (at
 TV_DIFERIDA(kCups, const char*, ippGetName, (ipp_attribute_t* attr), (attr))
 TV_DIFERIDA(kCups, const char*, ippGetString, (ipp_attribute_t* attr, int element, const char** language),
             (attr, element, language))
+// clang-format on

@@ -8,6 +8,7 @@ namespace {
 constexpr const char* kCurl[] = {"libcurl.so.4", nullptr};
 }
 
+// clang-format off
 TV_DIFERIDA(kCurl, CURLcode, curl_global_init, (long flags), (flags))
 TV_DIFERIDA(kCurl, CURL*, curl_easy_init, (void), ())
 TV_DIFERIDA(kCurl, void, curl_easy_cleanup, (CURL* curl), (curl))
@@ -26,6 +27,7 @@ TV_DIFERIDA(kCurl, CURLMcode, curl_multi_poll,
             (CURLM* multi, curl_waitfd* extra, unsigned int cuantos, int espera, int* listos),
             (multi, extra, cuantos, espera, listos))
 TV_DIFERIDA(kCurl, CURLMsg*, curl_multi_info_read, (CURLM* multi, int* quedan), (multi, quedan))
+// clang-format on
 
 // The option's value and the information's destination are one argument each: a long, a pointer
 // (to data or to a function) or a curl_off_t, all of which travel alike as one machine word.
@@ -40,8 +42,7 @@ extern "C" CURLcode curl_easy_setopt(CURL* curl, CURLoption opcion, ...) {
 }
 
 extern "C" CURLcode curl_easy_getinfo(CURL* curl, CURLINFO dato, ...) {
-    static const auto f = reinterpret_cast<CURLcode (*)(CURL*, CURLINFO, ...)>(
-        tv::diferida::funcion(kCurl, "curl_easy_getinfo"));
+    static const auto f = reinterpret_cast<CURLcode (*)(CURL*, CURLINFO, ...)>(tv::diferida::funcion(kCurl, "curl_easy_getinfo"));
     va_list va;
     va_start(va, dato);
     void* destino = va_arg(va, void*);

@@ -8,6 +8,7 @@ namespace {
 constexpr const char* kMdb[] = {"libmdb.so.3", nullptr};
 }
 
+// clang-format off
 TV_DIFERIDA(kMdb, MdbHandle*, mdb_open, (const char* filename, MdbFileFlags flags), (filename, flags))
 TV_DIFERIDA(kMdb, void, mdb_close, (MdbHandle* mdb), (mdb))
 TV_DIFERIDA(kMdb, GPtrArray*, mdb_read_catalog, (MdbHandle* mdb, int obj_type), (mdb, obj_type))
@@ -19,3 +20,4 @@ TV_DIFERIDA(kMdb, int, mdb_bind_column, (MdbTableDef* table, int col_num, void* 
             (table, col_num, bind_ptr, len_ptr))
 TV_DIFERIDA(kMdb, int, mdb_fetch_row, (MdbTableDef* table), (table))
 TV_DIFERIDA(kMdb, void, mdb_free_tabledef, (MdbTableDef* table), (table))
+// clang-format on

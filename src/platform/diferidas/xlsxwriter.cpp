@@ -6,6 +6,7 @@ namespace {
 constexpr const char* kXlsx[] = {"libxlsxwriter.so.4", nullptr};
 }
 
+// clang-format off
 TV_DIFERIDA(kXlsx, lxw_workbook*, workbook_new_opt, (const char* filename, lxw_workbook_options* options),
             (filename, options))
 TV_DIFERIDA(kXlsx, lxw_worksheet*, workbook_add_worksheet, (lxw_workbook* workbook, const char* sheetname),
@@ -38,3 +39,4 @@ TV_DIFERIDA(kXlsx, lxw_error, worksheet_write_string,
 TV_DIFERIDA(kXlsx, lxw_error, worksheet_write_formula_num,
             (lxw_worksheet* worksheet, lxw_row_t row, lxw_col_t col, const char* formula, lxw_format* format, double result),
             (worksheet, row, col, formula, format, result))
+// clang-format on

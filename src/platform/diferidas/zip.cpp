@@ -6,6 +6,7 @@ namespace {
 constexpr const char* kZip[] = {"libzip.so.4", nullptr};
 }
 
+// clang-format off
 TV_DIFERIDA(kZip, zip_t*, zip_open, (const char* ruta, int flags, int* error), (ruta, flags, error))
 TV_DIFERIDA(kZip, int, zip_close, (zip_t* z), (z))
 TV_DIFERIDA(kZip, void, zip_discard, (zip_t* z), (z))
@@ -19,3 +20,4 @@ TV_DIFERIDA(kZip, zip_source_t*, zip_source_buffer, (zip_t* z, const void* datos
 TV_DIFERIDA(kZip, void, zip_source_free, (zip_source_t* s), (s))
 TV_DIFERIDA(kZip, zip_int64_t, zip_file_add, (zip_t* z, const char* nombre, zip_source_t* s, zip_flags_t flags),
             (z, nombre, s, flags))
+// clang-format on

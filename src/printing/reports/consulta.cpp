@@ -44,19 +44,23 @@ QString sentencia(const Plantilla& p, const Consulta& c, QVariantList& parametro
         return quoteName(tablas.value(f.tabla.toUpper())) + QLatin1Char('.') + quoteName(f.campo);
     };
     QList<CampoRef> campos = p.camposUsados();
-    for (const CampoRef& f : c.seleccion.campos()) if (!campos.contains(f)) campos << f;
-    for (const Orden& o : c.ordenes) if (!campos.contains(o.campo)) campos << o.campo;
+    for (const CampoRef& f : c.seleccion.campos())
+        if (!campos.contains(f)) campos << f;
+    for (const Orden& o : c.ordenes)
+        if (!campos.contains(o.campo)) campos << o.campo;
     if (campos.isEmpty()) fallo(QStringLiteral("El reporte %1 no lee ningun campo").arg(p.nombre));
 
     QStringList lista;
     for (int i = 0; i < campos.size(); ++i) lista << columna(campos[i]) + QStringLiteral(" AS c") + QString::number(i);
-    QString sql = QStringLiteral("SELECT ") + lista.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + origen(p.datos.tabla, p.datos.alias);
+    QString sql = QStringLiteral("SELECT ") + lista.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                  origen(p.datos.tabla, p.datos.alias);
     for (const Union& u : p.datos.uniones) {
         QStringList on;
         for (const auto& e : u.enlaces) on << columna(e.first) + QStringLiteral(" = ") + columna(e.second);
         for (const auto& a : u.asignados) {
             const auto valor = c.asignaciones.constFind(a.second);
-            if (valor == c.asignaciones.constEnd()) fallo(QStringLiteral("La formula {@%1} no tiene valor asignado").arg(a.second));
+            if (valor == c.asignaciones.constEnd())
+                fallo(QStringLiteral("La formula {@%1} no tiene valor asignado").arg(a.second));
             on << columna(a.first) + QStringLiteral(" = ?");
             parametros << *valor;
         }
@@ -68,7 +72,10 @@ QString sentencia(const Plantilla& p, const Consulta& c, QVariantList& parametro
     if (!f.isEmpty()) donde << f;
     if (!c.valoresEnlace.isEmpty()) {
         QStringList marcas;
-        for (const QVariant& v : c.valoresEnlace) { marcas << QStringLiteral("?"); parametros << v; }
+        for (const QVariant& v : c.valoresEnlace) {
+            marcas << QStringLiteral("?");
+            parametros << v;
+        }
         donde << columna(c.campoEnlace) + QStringLiteral(" IN (") + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
     if (!donde.isEmpty()) sql += QStringLiteral(" WHERE ") + donde.join(QStringLiteral(" AND "));

@@ -8,13 +8,15 @@
 #include <QList>
 #include <QVariant>
 
-namespace tv::db { class Connection; }
+namespace tv::db {
+class Connection;
+}
 
 namespace tv::reportes {
 
 struct Conjunto {
-    QList<CampoRef> campos;               // the columns, in order
-    QHash<QString, int> indice;           // "T.F" (upper case) -> column
+    QList<CampoRef> campos;     // the columns, in order
+    QHash<QString, int> indice; // "T.F" (upper case) -> column
     QList<QVariantList> filas;
     // The value of a field on a row (null when the row is outside the set). A field the
     // template did not read raises the report error.

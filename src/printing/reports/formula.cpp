@@ -12,10 +12,10 @@ struct Formula::Nodo {
     enum Tipo { Campo, Asignado, Texto, Numero, Comparacion, Y, O, No };
     Tipo tipo = Texto;
     CampoRef campo;
-    QString texto;          // Texto: the value; Asignado: the name (upper case); Comparacion: the operator
+    QString texto; // Texto: the value; Asignado: the name (upper case); Comparacion: the operator
     QVariant numero;
     std::shared_ptr<const Nodo> a, b;
-    int altura = 1;         // the levels of the tree under it, itself included
+    int altura = 1; // the levels of the tree under it, itself included
 };
 
 namespace {
@@ -24,17 +24,21 @@ using NodoPtr = std::shared_ptr<const Formula::Nodo>;
 
 bool esNumerico(const QVariant& v) {
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
-    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Bool:
-        return true;
-    default:
-        return v.userType() == qMetaTypeId<tv::Decimal>();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Bool: return true;
+    default: return v.userType() == qMetaTypeId<tv::Decimal>();
     }
 }
-bool esFecha(const QVariant& v) {
-    return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
-}
+bool esFecha(const QVariant& v) { return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime; }
 QString sinBlancosFinales(QString s) {
     int n = int(s.size());
     while (n > 0 && s.at(n - 1).isSpace()) --n;
@@ -52,8 +56,8 @@ constexpr int kMaxNiveles = 500;
 struct Token {
     enum Tipo { Fin, Campo, Asignado, Texto, Numero, Operador, Abre, Cierra, Palabra };
     Tipo tipo = Fin;
-    QString texto;   // as written (for messages)
-    QString valor;   // Texto: content; Operador: the operator; Palabra: upper case; Asignado: the name
+    QString texto; // as written (for messages)
+    QString valor; // Texto: content; Operador: the operator; Palabra: upper case; Asignado: the name
     CampoRef campo;
 };
 
@@ -84,17 +88,26 @@ private:
         while (i < m_t.size() && m_t.at(i).isSpace()) ++i;
         m_inicioTok = i;
         m_tok = Token();
-        if (i >= m_t.size()) { m_pos = i; return; }
+        if (i >= m_t.size()) {
+            m_pos = i;
+            return;
+        }
         const QChar c = m_t.at(i);
         if (c == QLatin1Char('{')) {
             const int fin = m_t.indexOf(QLatin1Char('}'), i);
-            if (fin < 0) { m_pos = i; noEntiendo(); }
+            if (fin < 0) {
+                m_pos = i;
+                noEntiendo();
+            }
             const QString dentro = m_t.mid(i + 1, fin - i - 1).trimmed();
             m_tok.texto = m_t.mid(i, fin - i + 1);
             if (dentro.startsWith(QLatin1Char('@'))) {
                 m_tok.tipo = Token::Asignado;
                 m_tok.valor = dentro.mid(1).trimmed().toUpper();
-                if (m_tok.valor.isEmpty()) { m_pos = i; noEntiendo(); }
+                if (m_tok.valor.isEmpty()) {
+                    m_pos = i;
+                    noEntiendo();
+                }
             } else {
                 m_tok.tipo = Token::Campo;
                 m_tok.campo = leerCampo(m_tok.texto);
@@ -104,9 +117,16 @@ private:
             QString v;
             int j = i + 1;
             for (;;) {
-                if (j >= m_t.size()) { m_pos = i; noEntiendo(); }
+                if (j >= m_t.size()) {
+                    m_pos = i;
+                    noEntiendo();
+                }
                 if (m_t.at(j) == QLatin1Char('\'')) {
-                    if (j + 1 < m_t.size() && m_t.at(j + 1) == QLatin1Char('\'')) { v += QLatin1Char('\''); j += 2; continue; }
+                    if (j + 1 < m_t.size() && m_t.at(j + 1) == QLatin1Char('\'')) {
+                        v += QLatin1Char('\'');
+                        j += 2;
+                        continue;
+                    }
                     break;
                 }
                 v += m_t.at(j++);
@@ -120,7 +140,10 @@ private:
             while (j < m_t.size() && (m_t.at(j).isDigit() || m_t.at(j) == QLatin1Char('.'))) ++j;
             m_tok.tipo = Token::Numero;
             m_tok.texto = m_tok.valor = m_t.mid(i, j - i);
-            if (m_tok.valor.count(QLatin1Char('.')) > 1) { m_pos = i; noEntiendo(); }
+            if (m_tok.valor.count(QLatin1Char('.')) > 1) {
+                m_pos = i;
+                noEntiendo();
+            }
             m_pos = j;
         } else if (c == QLatin1Char('(') || c == QLatin1Char(')')) {
             m_tok.tipo = c == QLatin1Char('(') ? Token::Abre : Token::Cierra;
@@ -144,7 +167,8 @@ private:
             m_tok.texto = m_t.mid(i, j - i);
             m_tok.valor = m_tok.texto.toUpper();
             m_pos = j;
-        } else if (c == QLatin1Char('-') && i + 1 < m_t.size() && (m_t.at(i + 1).isDigit() || m_t.at(i + 1) == QLatin1Char('.'))) {
+        } else if (c == QLatin1Char('-') && i + 1 < m_t.size() &&
+                   (m_t.at(i + 1).isDigit() || m_t.at(i + 1) == QLatin1Char('.'))) {
             int j = i + 1;
             while (j < m_t.size() && (m_t.at(j).isDigit() || m_t.at(j) == QLatin1Char('.'))) ++j;
             m_tok.tipo = Token::Numero;
@@ -171,12 +195,18 @@ private:
 
     NodoPtr o() {
         NodoPtr n = y();
-        while (palabra("OR")) { avanzar(); n = binario(Formula::Nodo::O, n, y()); }
+        while (palabra("OR")) {
+            avanzar();
+            n = binario(Formula::Nodo::O, n, y());
+        }
         return n;
     }
     NodoPtr y() {
         NodoPtr n = no();
-        while (palabra("AND")) { avanzar(); n = binario(Formula::Nodo::Y, n, no()); }
+        while (palabra("AND")) {
+            avanzar();
+            n = binario(Formula::Nodo::Y, n, no());
+        }
         return n;
     }
     NodoPtr no() {
@@ -212,9 +242,18 @@ private:
     NodoPtr valor() {
         auto n = std::make_shared<Formula::Nodo>();
         switch (m_tok.tipo) {
-        case Token::Campo: n->tipo = Formula::Nodo::Campo; n->campo = m_tok.campo; break;
-        case Token::Asignado: n->tipo = Formula::Nodo::Asignado; n->texto = m_tok.valor; break;
-        case Token::Texto: n->tipo = Formula::Nodo::Texto; n->texto = m_tok.valor; break;
+        case Token::Campo:
+            n->tipo = Formula::Nodo::Campo;
+            n->campo = m_tok.campo;
+            break;
+        case Token::Asignado:
+            n->tipo = Formula::Nodo::Asignado;
+            n->texto = m_tok.valor;
+            break;
+        case Token::Texto:
+            n->tipo = Formula::Nodo::Texto;
+            n->texto = m_tok.valor;
+            break;
         case Token::Numero: {
             n->tipo = Formula::Nodo::Numero;
             bool ok = false;
@@ -309,8 +348,14 @@ QString Formula::sql(const std::function<QString(const CampoRef&)>& columna, QVa
         case Nodo::Asignado: parametros << asignacion(asignaciones, n->texto); return QStringLiteral("?");
         case Nodo::Texto: parametros << n->texto; return QStringLiteral("?");
         case Nodo::Numero: parametros << n->numero; return QStringLiteral("?");
-        case Nodo::Y: { const QString a = escribir(n->a); return QLatin1Char('(') + a + QStringLiteral(" AND ") + escribir(n->b) + QLatin1Char(')'); }
-        case Nodo::O: { const QString a = escribir(n->a); return QLatin1Char('(') + a + QStringLiteral(" OR ") + escribir(n->b) + QLatin1Char(')'); }
+        case Nodo::Y: {
+            const QString a = escribir(n->a);
+            return QLatin1Char('(') + a + QStringLiteral(" AND ") + escribir(n->b) + QLatin1Char(')');
+        }
+        case Nodo::O: {
+            const QString a = escribir(n->a);
+            return QLatin1Char('(') + a + QStringLiteral(" OR ") + escribir(n->b) + QLatin1Char(')');
+        }
         case Nodo::No: return QStringLiteral("(NOT ") + escribir(n->a) + QLatin1Char(')');
         case Nodo::Comparacion: {
             const QString a = escribir(n->a);
@@ -332,8 +377,7 @@ QString Formula::sql(const std::function<QString(const CampoRef&)>& columna, QVa
     return m_raiz ? escribir(m_raiz) : QString();
 }
 
-bool Formula::evaluar(const std::function<QVariant(const CampoRef&)>& valor,
-                      const QHash<QString, QString>& asignaciones) const {
+bool Formula::evaluar(const std::function<QVariant(const CampoRef&)>& valor, const QHash<QString, QString>& asignaciones) const {
     std::function<QVariant(const NodoPtr&)> ver = [&](const NodoPtr& n) -> QVariant {
         switch (n->tipo) {
         case Nodo::Campo: return valor(n->campo);
@@ -408,7 +452,7 @@ QHash<QString, QString> leerAsignaciones(const QStringList& textos) {
             fallo(QStringLiteral("La asignacion %1 no es Nombre = 'valor'").arg(citar(t)));
         QString valor;
         int i = igual + 1;
-        bool pieza = true;   // a quoted piece is expected next
+        bool pieza = true; // a quoted piece is expected next
         for (;;) {
             while (i < t.size() && t.at(i).isSpace()) ++i;
             if (i >= t.size()) break;
@@ -417,7 +461,11 @@ QHash<QString, QString> leerAsignaciones(const QStringList& textos) {
                 for (;;) {
                     if (j >= t.size()) fallo(QStringLiteral("La asignacion %1 no cierra su texto").arg(citar(t)));
                     if (t.at(j) == QLatin1Char('\'')) {
-                        if (j + 1 < t.size() && t.at(j + 1) == QLatin1Char('\'')) { valor += QLatin1Char('\''); j += 2; continue; }
+                        if (j + 1 < t.size() && t.at(j + 1) == QLatin1Char('\'')) {
+                            valor += QLatin1Char('\'');
+                            j += 2;
+                            continue;
+                        }
                         break;
                     }
                     valor += t.at(j++);

@@ -54,8 +54,7 @@ public:
 
     // The value of the formula on one row; `valor` gives a field's value. Texts compare ignoring
     // case and trailing blanks, a null as the empty text; the empty formula is true.
-    bool evaluar(const std::function<QVariant(const CampoRef&)>& valor,
-                 const QHash<QString, QString>& asignaciones) const;
+    bool evaluar(const std::function<QVariant(const CampoRef&)>& valor, const QHash<QString, QString>& asignaciones) const;
 
     struct Nodo;
 

@@ -73,7 +73,8 @@ QVariant fusionar(const QVariant& base, const QVariant& hijo) {
 QVariantMap leerArbol(const QByteArray& bytes, const QString& nombre) {
     // The other runtime's report files are compound documents; say so rather than read them.
     static const QByteArray kCompuesto("\xD0\xCF\x11\xE0", 4);
-    const QString noEs = QStringLiteral("El archivo de reporte %1 no es una plantilla de reporte de este programa").arg(citar(nombre));
+    const QString noEs =
+        QStringLiteral("El archivo de reporte %1 no es una plantilla de reporte de este programa").arg(citar(nombre));
     if (bytes.startsWith(kCompuesto)) fallo(noEs);
     const QVariant v = aPlano(JSON::JsonParse(QString::fromUtf8(bytes)));
     const QVariantMap m = v.toMap();
@@ -90,7 +91,8 @@ QVariantMap arbolCompleto(const QByteArray& bytes, const QString& nombre, const 
     m.remove(QStringLiteral("extiende"));
     cadena << QFileInfo(nombre).fileName().toLower();
     const QString archivo = buscarArchivo(padre, carpetas);
-    if (archivo.isEmpty()) fallo(QStringLiteral("La plantilla %1 extiende %2, que no se encuentra").arg(citar(nombre), citar(padre)));
+    if (archivo.isEmpty())
+        fallo(QStringLiteral("La plantilla %1 extiende %2, que no se encuentra").arg(citar(nombre), citar(padre)));
     if (cadena.contains(QFileInfo(archivo).fileName().toLower()))
         fallo(QStringLiteral("La plantilla %1 se extiende a si misma").arg(citar(nombre)));
     QFile f(archivo);
@@ -134,11 +136,13 @@ QList<QPair<CampoRef, CampoRef>> leerEnlaces(const QVariant& v) {
 }
 
 Elemento leerElemento(const QVariantMap& m, const Fuente& fuente) {
-    static const QHash<QString, Elemento::Tipo> tipos{
-        {QStringLiteral("texto"), Elemento::Texto}, {QStringLiteral("campo"), Elemento::Campo},
-        {QStringLiteral("rtf"), Elemento::Rtf}, {QStringLiteral("imagen"), Elemento::Imagen},
-        {QStringLiteral("linea"), Elemento::Linea}, {QStringLiteral("caja"), Elemento::Caja},
-        {QStringLiteral("subreporte"), Elemento::Subreporte}};
+    static const QHash<QString, Elemento::Tipo> tipos{{QStringLiteral("texto"), Elemento::Texto},
+                                                      {QStringLiteral("campo"), Elemento::Campo},
+                                                      {QStringLiteral("rtf"), Elemento::Rtf},
+                                                      {QStringLiteral("imagen"), Elemento::Imagen},
+                                                      {QStringLiteral("linea"), Elemento::Linea},
+                                                      {QStringLiteral("caja"), Elemento::Caja},
+                                                      {QStringLiteral("subreporte"), Elemento::Subreporte}};
     Elemento e;
     const QString t = texto(m, "tipo", QStringLiteral("texto")).toLower();
     if (!tipos.contains(t)) fallo(QStringLiteral("Tipo de elemento desconocido: %1").arg(citar(t)));
@@ -163,9 +167,10 @@ Elemento leerElemento(const QVariantMap& m, const Fuente& fuente) {
     e.decimales = int(numero(m, "decimales", 2));
     e.fuente = leerFuente(m.value(QStringLiteral("fuente")), fuente);
     const QString al = texto(m, "alineacion", QStringLiteral("izquierda")).toLower();
-    e.alineacion = al == QLatin1String("centro") ? Qt::AlignHCenter
-                 : al == QLatin1String("derecha") ? Qt::AlignRight
-                 : al == QLatin1String("justificado") ? Qt::AlignJustify : Qt::AlignLeft;
+    e.alineacion = al == QLatin1String("centro")        ? Qt::AlignHCenter
+                   : al == QLatin1String("derecha")     ? Qt::AlignRight
+                   : al == QLatin1String("justificado") ? Qt::AlignJustify
+                                                        : Qt::AlignLeft;
     e.ajuste = logico(m, "ajuste");
     e.borde = numero(m, "borde");
     if (m.contains(QStringLiteral("color"))) e.color = QColor(texto(m, "color"));
@@ -197,8 +202,8 @@ Pagina leerPagina(const QVariantMap& m) {
         p.tamano = QSizeF(t.toList()[0].toDouble(), t.toList()[1].toDouble());
     } else if (t.isValid()) {
         static const QHash<QString, QSizeF> tamanos{
-            {QStringLiteral("a4"), {210, 297}}, {QStringLiteral("letter"), {215.9, 279.4}},
-            {QStringLiteral("carta"), {215.9, 279.4}}, {QStringLiteral("legal"), {215.9, 355.6}},
+            {QStringLiteral("a4"), {210, 297}},         {QStringLiteral("letter"), {215.9, 279.4}},
+            {QStringLiteral("carta"), {215.9, 279.4}},  {QStringLiteral("legal"), {215.9, 355.6}},
             {QStringLiteral("oficio"), {215.9, 355.6}}, {QStringLiteral("rollo80"), {80, 0}}};
         const QString n = t.toString().toLower().remove(QLatin1Char(' '));
         if (!tamanos.contains(n)) fallo(QStringLiteral("Tamano de pagina desconocido: %1").arg(citar(t.toString())));
@@ -252,7 +257,8 @@ Plantilla desdeArbol(const QVariantMap& m, const QString& nombre, const QString&
             un.asignados << qMakePair(leerCampo(par[0].toString()), formula.toUpper());
         }
         un.enlaces = leerEnlaces(enlaces);
-        if (un.enlaces.isEmpty() && un.asignados.isEmpty()) fallo(QStringLiteral("La union con %1 no tiene enlaces").arg(citar(un.tabla)));
+        if (un.enlaces.isEmpty() && un.asignados.isEmpty())
+            fallo(QStringLiteral("La union con %1 no tiene enlaces").arg(citar(un.tabla)));
         p.datos.uniones << un;
     }
     for (const QVariant& c : d.value(QStringLiteral("campos")).toList()) p.datos.campos << leerCampo(c.toString());
@@ -301,7 +307,9 @@ void camposDeTexto(const QString& t, QList<CampoRef>& r) {
 }
 
 void camposDeSeccion(const Seccion& s, QList<CampoRef>& r) {
-    auto agregar = [&](const CampoRef& c) { if (!r.contains(c)) r << c; };
+    auto agregar = [&](const CampoRef& c) {
+        if (!r.contains(c)) r << c;
+    };
     for (const CampoRef& c : s.condicion.campos()) agregar(c);
     for (const Elemento& e : s.elementos) {
         if (e.conCampo) agregar(e.campo);
@@ -315,22 +323,21 @@ void camposDeSeccion(const Seccion& s, QList<CampoRef>& r) {
 
 QFont Fuente::qfont() const {
     // The suite's report fonts, drawn with the metric-compatible Liberation families installed here.
-    static const QHash<QString, QString> familias{
-        {QStringLiteral("arial"), QStringLiteral("Liberation Sans")},
-        {QStringLiteral("helvetica"), QStringLiteral("Liberation Sans")},
-        {QStringLiteral("segoe ui"), QStringLiteral("Liberation Sans")},
-        {QStringLiteral("ms sans serif"), QStringLiteral("Liberation Sans")},
-        {QStringLiteral("tahoma"), QStringLiteral("Liberation Sans")},
-        {QStringLiteral("verdana"), QStringLiteral("Liberation Sans")},
-        {QStringLiteral("calibri"), QStringLiteral("Liberation Sans")},
-        {QStringLiteral("arial narrow"), QStringLiteral("Liberation Sans Narrow")},
-        {QStringLiteral("times new roman"), QStringLiteral("Liberation Serif")},
-        {QStringLiteral("times"), QStringLiteral("Liberation Serif")},
-        {QStringLiteral("georgia"), QStringLiteral("Liberation Serif")},
-        {QStringLiteral("courier new"), QStringLiteral("Liberation Mono")},
-        {QStringLiteral("courier"), QStringLiteral("Liberation Mono")},
-        {QStringLiteral("consolas"), QStringLiteral("Liberation Mono")},
-        {QStringLiteral("lucida console"), QStringLiteral("Liberation Mono")}};
+    static const QHash<QString, QString> familias{{QStringLiteral("arial"), QStringLiteral("Liberation Sans")},
+                                                  {QStringLiteral("helvetica"), QStringLiteral("Liberation Sans")},
+                                                  {QStringLiteral("segoe ui"), QStringLiteral("Liberation Sans")},
+                                                  {QStringLiteral("ms sans serif"), QStringLiteral("Liberation Sans")},
+                                                  {QStringLiteral("tahoma"), QStringLiteral("Liberation Sans")},
+                                                  {QStringLiteral("verdana"), QStringLiteral("Liberation Sans")},
+                                                  {QStringLiteral("calibri"), QStringLiteral("Liberation Sans")},
+                                                  {QStringLiteral("arial narrow"), QStringLiteral("Liberation Sans Narrow")},
+                                                  {QStringLiteral("times new roman"), QStringLiteral("Liberation Serif")},
+                                                  {QStringLiteral("times"), QStringLiteral("Liberation Serif")},
+                                                  {QStringLiteral("georgia"), QStringLiteral("Liberation Serif")},
+                                                  {QStringLiteral("courier new"), QStringLiteral("Liberation Mono")},
+                                                  {QStringLiteral("courier"), QStringLiteral("Liberation Mono")},
+                                                  {QStringLiteral("consolas"), QStringLiteral("Liberation Mono")},
+                                                  {QStringLiteral("lucida console"), QStringLiteral("Liberation Mono")}};
     QFont f(familias.value(nombre.trimmed().toLower(), nombre));
     f.setPointSizeF(tamano > 0 ? tamano : 9);
     f.setBold(negrita);
@@ -341,7 +348,9 @@ QFont Fuente::qfont() const {
 
 QList<CampoRef> Plantilla::camposUsados() const {
     QList<CampoRef> r = datos.campos;
-    auto agregar = [&](const CampoRef& c) { if (!r.contains(c)) r << c; };
+    auto agregar = [&](const CampoRef& c) {
+        if (!r.contains(c)) r << c;
+    };
     for (const Orden& o : orden) agregar(o.campo);
     for (const Grupo& g : grupos) {
         agregar(g.campo);
@@ -359,7 +368,10 @@ QList<const Elemento*> Plantilla::subreportes() const {
         for (const Elemento& e : s.elementos)
             if (e.tipo == Elemento::Subreporte) r << &e;
     };
-    for (const Grupo& g : grupos) { de(g.encabezado); de(g.pie); }
+    for (const Grupo& g : grupos) {
+        de(g.encabezado);
+        de(g.pie);
+    }
     for (const Seccion* s : {&encabezadoReporte, &encabezadoPagina, &piePagina, &pieReporte}) de(*s);
     for (const Seccion& s : detalles) de(s);
     return r;
@@ -401,8 +413,8 @@ Plantilla cargarPlantilla(const QString& nombre, const QStringList& carpetas) {
     if (!f.open(QIODevice::ReadOnly)) fallo(QStringLiteral("No se puede leer el reporte %1").arg(citar(archivo)));
     QStringList lugares{QFileInfo(archivo).absolutePath()};
     lugares << carpetas;
-    return desdeArbol(arbolCompleto(f.readAll(), QFileInfo(archivo).fileName(), lugares, {}),
-                      QFileInfo(archivo).fileName(), archivo);
+    return desdeArbol(arbolCompleto(f.readAll(), QFileInfo(archivo).fileName(), lugares, {}), QFileInfo(archivo).fileName(),
+                      archivo);
 }
 
 } // namespace tv::reportes

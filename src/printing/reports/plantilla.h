@@ -18,37 +18,35 @@
 namespace tv::reportes {
 
 struct Pagina {
-    QSizeF tamano{210, 297};              // portrait width and height
+    QSizeF tamano{210, 297}; // portrait width and height
     QPageLayout::Orientation orientacion = QPageLayout::Portrait;
     QMarginsF margenes{10, 10, 10, 10};
     // The paper as laid out (width and height swapped in landscape).
-    QSizeF papel() const {
-        return orientacion == QPageLayout::Landscape ? QSizeF(tamano.height(), tamano.width()) : tamano;
-    }
+    QSizeF papel() const { return orientacion == QPageLayout::Landscape ? QSizeF(tamano.height(), tamano.width()) : tamano; }
 };
 
 struct Union {
     QString tabla;
-    QString alias;                        // the name formulas and fields use for it (empty: its own)
-    bool izquierda = true;                // LEFT JOIN; false: INNER JOIN
-    QList<QPair<CampoRef, CampoRef>> enlaces;   // joined table's field = field of a table before it
+    QString alias;                            // the name formulas and fields use for it (empty: its own)
+    bool izquierda = true;                    // LEFT JOIN; false: INNER JOIN
+    QList<QPair<CampoRef, CampoRef>> enlaces; // joined table's field = field of a table before it
     // Joined table's field = the value a caller assigned to a formula ("{@Name}" in the template):
     // a code typed in a window looks up its description.
     QList<QPair<CampoRef, QString>> asignados;
 };
 
 struct Datos {
-    QString tabla;                        // main table or view
-    QString alias;                        // the name formulas and fields use for it (empty: its own)
+    QString tabla; // main table or view
+    QString alias; // the name formulas and fields use for it (empty: its own)
     QList<Union> uniones;
-    QList<CampoRef> campos;               // besides the ones the template's elements name
+    QList<CampoRef> campos; // besides the ones the template's elements name
 };
 
 struct Fuente {
     QString nombre = QStringLiteral("Arial");
     double tamano = 9;
     bool negrita = false, cursiva = false, subrayado = false;
-    QFont qfont() const;                  // the installed font that stands for it
+    QFont qfont() const; // the installed font that stands for it
 };
 
 struct Elemento {
@@ -56,22 +54,22 @@ struct Elemento {
     Tipo tipo = Texto;
     QString nombre;
     double x = 0, y = 0, ancho = 0, alto = 0;
-    QString texto;                        // Texto: with {T.F}, {@Name}, {Pagina}, {Paginas}
-    CampoRef campo;                       // Campo, Rtf, Imagen (a blob column)
+    QString texto;  // Texto: with {T.F}, {@Name}, {Pagina}, {Paginas}
+    CampoRef campo; // Campo, Rtf, Imagen (a blob column)
     bool conCampo = false;
-    QString archivo;                      // Imagen: a picture file
-    QString formato = QStringLiteral("texto");   // texto, moneda, numero, fecha, hora
+    QString archivo;                           // Imagen: a picture file
+    QString formato = QStringLiteral("texto"); // texto, moneda, numero, fecha, hora
     int decimales = 2;
     Fuente fuente;
     Qt::Alignment alineacion = Qt::AlignLeft;
-    bool ajuste = false;                  // word wrap (the element grows when its section can grow)
-    double borde = 0;                     // border width in points (0: none)
+    bool ajuste = false; // word wrap (the element grows when its section can grow)
+    double borde = 0;    // border width in points (0: none)
     QColor color = Qt::black;
     Formula condicion;
     QString condicionTexto;
     // Sub-report
     QString plantilla;
-    QList<QPair<CampoRef, CampoRef>> enlacesSub;   // this report's field = sub-report's field
+    QList<QPair<CampoRef, CampoRef>> enlacesSub; // this report's field = sub-report's field
 };
 
 struct Seccion {
@@ -92,16 +90,16 @@ struct Grupo {
 };
 
 struct Plantilla {
-    QString nombre;                       // the file's name, for messages
-    QString archivo;                      // its full path
+    QString nombre;  // the file's name, for messages
+    QString archivo; // its full path
     QString titulo;
     Pagina pagina;
     Datos datos;
     QList<Orden> orden;
     QList<Grupo> grupos;
     Seccion encabezadoReporte, encabezadoPagina, piePagina, pieReporte;
-    QList<Seccion> detalles;              // the first whose condition holds draws a row
-    Fuente fuente;                        // default font of the elements
+    QList<Seccion> detalles; // the first whose condition holds draws a row
+    Fuente fuente;           // default font of the elements
     // Formulas ({@Name}, name in upper case) that take a configuration key's value, trimmed, when
     // the caller assigns them none: a company's name on an envelope nobody passes it to.
     QList<QPair<QString, QString>> formulasConfiguracion;

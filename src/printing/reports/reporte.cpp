@@ -18,7 +18,8 @@ namespace tv::reportes {
 namespace {
 
 const QRegularExpression& rePaginas() {
-    static const QRegularExpression re(QStringLiteral("\\{\\s*(pagina|paginas)\\s*\\}"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(QStringLiteral("\\{\\s*(pagina|paginas)\\s*\\}"),
+                                       QRegularExpression::CaseInsensitiveOption);
     return re;
 }
 
@@ -119,7 +120,11 @@ void Reporte::leer(db::Connection& cn) {
             for (int i = 0; i < m_datos.filas.size() && valores.size() <= 500; ++i) {
                 const QVariant v = m_datos.valor(i, e->enlacesSub.first().first);
                 bool visto = false;
-                for (const QVariant& x : valores) if (comparar(x, v) == 0) { visto = true; break; }
+                for (const QVariant& x : valores)
+                    if (comparar(x, v) == 0) {
+                        visto = true;
+                        break;
+                    }
                 if (!visto && !v.isNull()) valores << v;
             }
             if (valores.size() <= 500) {
@@ -155,7 +160,7 @@ QString Reporte::textoElemento(const Elemento& e, int fila) const {
         const QString dentro = m.captured(1).trimmed();
         if (dentro.startsWith(QLatin1Char('@'))) r += m_asignaciones.value(dentro.mid(1).trimmed().toUpper());
         else if (dentro.contains(QLatin1Char('.'))) r += formatear(valor(fila, leerCampo(dentro)), QStringLiteral("texto"), 0);
-        else r += m.captured(0);   // {Pagina} and {Paginas}: filled in when painted
+        else r += m.captured(0); // {Pagina} and {Paginas}: filled in when painted
         desde = int(m.capturedEnd());
     }
     r += e.texto.mid(desde);
@@ -186,7 +191,10 @@ QList<int> Reporte::filasSub(const Sub& s, int fila) const {
     for (int i = 0; i < d.filas.size(); ++i) {
         bool ok = true;
         for (const auto& en : s.elemento->enlacesSub)
-            if (comparar(valor(fila, en.first), d.valor(i, en.second)) != 0) { ok = false; break; }
+            if (comparar(valor(fila, en.first), d.valor(i, en.second)) != 0) {
+                ok = false;
+                break;
+            }
         if (ok) r << i;
     }
     return r;
@@ -208,11 +216,14 @@ QList<Reporte::Banda> Reporte::recorrido() const {
     agregar(m_p.encabezadoReporte, n ? 0 : -1);
     const int g = int(m_p.grupos.size());
     for (int i = 0; i < n; ++i) {
-        int cambio = g;   // the outermost group whose value changes at this row
+        int cambio = g; // the outermost group whose value changes at this row
         if (i == 0) cambio = 0;
         else
             for (int k = 0; k < g; ++k)
-                if (comparar(valor(i, m_p.grupos[k].campo), valor(i - 1, m_p.grupos[k].campo)) != 0) { cambio = k; break; }
+                if (comparar(valor(i, m_p.grupos[k].campo), valor(i - 1, m_p.grupos[k].campo)) != 0) {
+                    cambio = k;
+                    break;
+                }
         if (i > 0)
             for (int k = g - 1; k >= cambio; --k) agregar(m_p.grupos[k].pie, i - 1);
         for (int k = cambio; k < g; ++k) agregar(m_p.grupos[k].encabezado, i, i > 0 && m_p.grupos[k].nuevaPagina);
@@ -298,13 +309,19 @@ public:
                     if (seccionVacia(ss) || !sr.cumple(ss.condicion, f)) return;
                     QList<Operacion> sops;
                     const double h = seccion(sr, ss, f, sops);
-                    for (Operacion& o : sops) { o.r.translate(r.x(), r.y() + y); ops << o; }
+                    for (Operacion& o : sops) {
+                        o.r.translate(r.x(), r.y() + y);
+                        ops << o;
+                    }
                     y += h;
                 };
                 poner(sr.m_p.encabezadoReporte, filas.isEmpty() ? -1 : filas.first());
                 for (int f : filas)
                     for (const Seccion& d : sr.m_p.detalles)
-                        if (sr.cumple(d.condicion, f)) { poner(d, f); break; }
+                        if (sr.cumple(d.condicion, f)) {
+                            poner(d, f);
+                            break;
+                        }
                 poner(sr.m_p.pieReporte, filas.isEmpty() ? -1 : filas.last());
                 if (s.crece) fondo = qMax(fondo, r.y() + y);
                 continue;
@@ -335,7 +352,10 @@ public:
         auto colocar = [&](const Seccion& s, int fila, double enY) {
             QList<Operacion> ops;
             const double h = seccion(rep, s, fila, ops);
-            for (Operacion& o : ops) { o.r.translate(izq, enY); c.hojas.last().ops << o; }
+            for (Operacion& o : ops) {
+                o.r.translate(izq, enY);
+                c.hojas.last().ops << o;
+            }
             return h;
         };
         auto nuevaHoja = [&](int fila) {
@@ -360,7 +380,10 @@ public:
                 cerrarHoja();
                 nuevaHoja(b.fila);
             }
-            for (Operacion& o : ops) { o.r.translate(izq, y); c.hojas.last().ops << o; }
+            for (Operacion& o : ops) {
+                o.r.translate(izq, y);
+                c.hojas.last().ops << o;
+            }
             y += h;
             contenido = true;
             ultima = b.fila;
@@ -382,9 +405,9 @@ Composicion Reporte::componer(QPaintDevice& dispositivo) const {
 
 void Reporte::prepararDispositivo(QPagedPaintDevice& dispositivo) const {
     QSizeF papel = m_p.pagina.papel();
-    if (papel.height() <= 0) papel.setHeight(297);   // a roll: its length is known after the layout
-    const QPageLayout pl(QPageSize(papel, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-                         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    if (papel.height() <= 0) papel.setHeight(297); // a roll: its length is known after the layout
+    const QPageLayout pl(QPageSize(papel, QPageSize::Millimeter, QString(), QPageSize::ExactMatch), QPageLayout::Portrait,
+                         QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     dispositivo.setPageLayout(pl);
 }
 

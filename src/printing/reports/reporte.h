@@ -25,7 +25,9 @@ class QPagedPaintDevice;
 class QPaintDevice;
 class QTextDocument;
 
-namespace tv::db { class Connection; }
+namespace tv::db {
+class Connection;
+}
 
 namespace tv::reportes {
 
@@ -36,10 +38,10 @@ struct Operacion {
     QRectF r;
     QString texto;
     QFont fuente;
-    int banderas = 0;              // Qt alignment and wrap flags
+    int banderas = 0; // Qt alignment and wrap flags
     QColor color = Qt::black;
-    double grosor = 0;             // pen width of lines, boxes and borders (device units)
-    bool conPaginas = false;       // the text holds {Pagina} or {Paginas}
+    double grosor = 0;       // pen width of lines, boxes and borders (device units)
+    bool conPaginas = false; // the text holds {Pagina} or {Paginas}
     QImage imagen;
     std::shared_ptr<QTextDocument> doc;
 };
@@ -51,8 +53,8 @@ struct Hoja {
 // The pages of one layout on one device.
 struct Composicion {
     QList<Hoja> hojas;
-    QSizeF papelMm;                // the paper as laid out (a roll: its length as used)
-    double escala = 1;             // device units per millimetre
+    QSizeF papelMm;    // the paper as laid out (a roll: its length as used)
+    double escala = 1; // device units per millimetre
     // The text of an operation as painted on page `n` (1-based).
     QString textoFinal(const Operacion& op, int n) const;
 };

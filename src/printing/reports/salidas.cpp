@@ -63,7 +63,8 @@ void Reporte::imprimir(const QString& impresora, const QString& nombreTrabajo) c
     pr.setCopyCount(1);
     // One painter session is one job on the queue.
     imprimirEn(pr);
-    if (pr.printerState() == QPrinter::Error) fallo(QStringLiteral("La impresora %1 no acepto el trabajo").arg(citar(info.printerName())));
+    if (pr.printerState() == QPrinter::Error)
+        fallo(QStringLiteral("La impresora %1 no acepto el trabajo").arg(citar(info.printerName())));
 }
 
 // ---- flow ----
@@ -149,9 +150,15 @@ std::unique_ptr<QTextDocument> Reporte::documentoFlujo() const {
         });
         QList<std::pair<const Elemento*, QVariant>> piezas;
         double yLinea = -1e9;
-        auto cerrar = [&]() { if (!piezas.isEmpty()) f.linea(piezas); piezas.clear(); };
+        auto cerrar = [&]() {
+            if (!piezas.isEmpty()) f.linea(piezas);
+            piezas.clear();
+        };
         for (const Elemento* e : els) {
-            if (qAbs(e->y - yLinea) >= 1.5) { cerrar(); yLinea = e->y; }
+            if (qAbs(e->y - yLinea) >= 1.5) {
+                cerrar();
+                yLinea = e->y;
+            }
             if (e->tipo == Elemento::Subreporte) {
                 cerrar();
                 const Sub* sub = r.subreporte(*e);
@@ -161,7 +168,10 @@ std::unique_ptr<QTextDocument> Reporte::documentoFlujo() const {
                 seccion(sr, sr.m_p.encabezadoReporte, filas.isEmpty() ? -1 : filas.first());
                 for (int x : filas)
                     for (const Seccion& d : sr.m_p.detalles)
-                        if (sr.cumple(d.condicion, x)) { seccion(sr, d, x); break; }
+                        if (sr.cumple(d.condicion, x)) {
+                            seccion(sr, d, x);
+                            break;
+                        }
                 seccion(sr, sr.m_p.pieReporte, filas.isEmpty() ? -1 : filas.last());
                 continue;
             }
@@ -196,13 +206,9 @@ std::unique_ptr<QTextDocument> Reporte::documentoFlujo() const {
     return doc;
 }
 
-void Reporte::exportarHtml(const QString& archivo) const {
-    escribirTexto(archivo, documentoFlujo()->toHtml().toUtf8());
-}
+void Reporte::exportarHtml(const QString& archivo) const { escribirTexto(archivo, documentoFlujo()->toHtml().toUtf8()); }
 
-void Reporte::exportarRtf(const QString& archivo) const {
-    escribirTexto(archivo, tv::EscribirRtf(*documentoFlujo()).toLatin1());
-}
+void Reporte::exportarRtf(const QString& archivo) const { escribirTexto(archivo, tv::EscribirRtf(*documentoFlujo()).toLatin1()); }
 
 // ---- spreadsheet ----
 
@@ -217,7 +223,8 @@ void Reporte::exportarPlanilla(const QString& archivo) const {
         std::stable_sort(des.begin(), des.end(), [](const Elemento* a, const Elemento* b) { return a->x < b->x; });
         for (const Elemento* e : des) {
             bool esta = false;
-            for (const Elemento* c : columnas) if (c->campo == e->campo) esta = true;
+            for (const Elemento* c : columnas)
+                if (c->campo == e->campo) esta = true;
             if (!esta) columnas << e;
         }
     }
@@ -228,7 +235,8 @@ void Reporte::exportarPlanilla(const QString& archivo) const {
         anchos << qMax(8.0, e->ancho / 2.2);
     }
     exportar::Libro libro(1);
-    const int cab = libro.encabezado(m_p.titulo, QString(), QDate::currentDate().toString(QStringLiteral("dd/MM")), nombres, anchos);
+    const int cab = libro.encabezado(m_p.titulo, QString(), QDate::currentDate().toString(QStringLiteral("dd/MM")), nombres,
+                                     anchos);
     int fila = cab;
     for (const Banda& b : recorrido()) {
         if (!b.detalle) continue;
@@ -241,7 +249,10 @@ void Reporte::exportarPlanilla(const QString& archivo) const {
             else if (e.formato == QLatin1String("numero")) t = exportar::Tipo::Numero;
             else if (e.formato == QLatin1String("fecha")) t = exportar::Tipo::Fecha;
             else if (e.formato == QLatin1String("hora")) t = exportar::Tipo::Hora;
-            else { t = exportar::Tipo::Texto; v = formatear(v, e.formato, e.decimales); }
+            else {
+                t = exportar::Tipo::Texto;
+                v = formatear(v, e.formato, e.decimales);
+            }
             libro.escribir(fila, i, v, t);
         }
     }

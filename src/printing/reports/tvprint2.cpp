@@ -78,8 +78,7 @@ void TvPrint2::ImprimirReporte(const QString& reporte, const QStringList& ordene
                                const QString& formula3, const QString& formula4, const QString& formula5,
                                const QString& subreporte1, const QString& subreporte2, const QString& subreporte3) {
     const int destino = m_destino;
-    if (destino != DestinoPantalla() && destino != DestinoImpresora() && destino != DestinoArchivo() &&
-        destino != DestinoEmail())
+    if (destino != DestinoPantalla() && destino != DestinoImpresora() && destino != DestinoArchivo() && destino != DestinoEmail())
         fallo(QStringLiteral("Destino de impresion desconocido: %1").arg(destino));
     if (destino == DestinoArchivo() && m_archivo.isEmpty())
         fallo(QStringLiteral("No se indico el archivo donde imprimir el reporte %1").arg(reporte.trimmed()));
@@ -123,8 +122,8 @@ void TvPrint2::ImprimirReporte(const QString& reporte, const QStringList& ordene
         }
     } else {
         if (!ganchoCorreo()) {
-            MsgBox(QStringLiteral("La opción \"Enviar por E-mail\" todavía no está disponible en este programa."),
-                   vbInformation, QStringLiteral("Aviso"));
+            MsgBox(QStringLiteral("La opción \"Enviar por E-mail\" todavía no está disponible en este programa."), vbInformation,
+                   QStringLiteral("Aviso"));
             return;
         }
         const QString pdf = archivoCorreo(reporte);

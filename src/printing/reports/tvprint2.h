@@ -19,7 +19,9 @@
 #include <functional>
 #include <memory>
 
-namespace tv { class ListaImpresoras; }
+namespace tv {
+class ListaImpresoras;
+}
 
 namespace tv::reportes {
 
@@ -83,12 +85,11 @@ public:
     // connection text, which is neither read nor kept (it holds the database password: the data
     // is read on the session's connection); up to five formula assignments besides the assigned
     // ones (empty: none); up to three sub-report names to draw (empty: none).
-    void ImprimirReporte(const QString& reporte, const QStringList& ordenes, const QString& seleccion,
-                         const QString& conexion, const QString& formula1 = QString(),
-                         const QString& formula2 = QString(), const QString& formula3 = QString(),
-                         const QString& formula4 = QString(), const QString& formula5 = QString(),
-                         const QString& subreporte1 = QString(), const QString& subreporte2 = QString(),
-                         const QString& subreporte3 = QString());
+    void ImprimirReporte(const QString& reporte, const QStringList& ordenes, const QString& seleccion, const QString& conexion,
+                         const QString& formula1 = QString(), const QString& formula2 = QString(),
+                         const QString& formula3 = QString(), const QString& formula4 = QString(),
+                         const QString& formula5 = QString(), const QString& subreporte1 = QString(),
+                         const QString& subreporte2 = QString(), const QString& subreporte3 = QString());
 
     // Closing call of a print run (30 after a voucher, 10 after an accounting entry): the formulas
     // assigned for the run and the print option are forgotten; destination, printer and file

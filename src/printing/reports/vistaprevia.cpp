@@ -33,7 +33,9 @@ void avisar(const RuntimeError& e) { MsgBox(e.description, vbExclamation); }
 } // namespace
 
 VistaPrevia::VistaPrevia(std::shared_ptr<const Reporte> reporte, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_reporte(std::move(reporte)), m_printer(std::make_unique<QPrinter>(QPrinter::ScreenResolution)) {
+    : QWidget(parent, Qt::Window),
+      m_reporte(std::move(reporte)),
+      m_printer(std::make_unique<QPrinter>(QPrinter::ScreenResolution)) {
     setObjectName(QStringLiteral("FrmVistaPrevia"));
     setWindowTitle(QStringLiteral("Vista Previa - ") + m_reporte->plantilla().titulo);
     m_printer->setFullPage(true);
@@ -71,10 +73,22 @@ VistaPrevia::VistaPrevia(std::shared_ptr<const Reporte> reporte, QWidget* parent
         }
     });
     connect(m_vista, &QPrintPreviewWidget::previewChanged, this, &VistaPrevia::actualizarPagina);
-    connect(primera, &QPushButton::clicked, this, [this] { m_vista->setCurrentPage(1); actualizarPagina(); });
-    connect(anterior, &QPushButton::clicked, this, [this] { m_vista->setCurrentPage(qMax(1, m_vista->currentPage() - 1)); actualizarPagina(); });
-    connect(siguiente, &QPushButton::clicked, this, [this] { m_vista->setCurrentPage(qMin(paginas(), m_vista->currentPage() + 1)); actualizarPagina(); });
-    connect(ultima, &QPushButton::clicked, this, [this] { m_vista->setCurrentPage(paginas()); actualizarPagina(); });
+    connect(primera, &QPushButton::clicked, this, [this] {
+        m_vista->setCurrentPage(1);
+        actualizarPagina();
+    });
+    connect(anterior, &QPushButton::clicked, this, [this] {
+        m_vista->setCurrentPage(qMax(1, m_vista->currentPage() - 1));
+        actualizarPagina();
+    });
+    connect(siguiente, &QPushButton::clicked, this, [this] {
+        m_vista->setCurrentPage(qMin(paginas(), m_vista->currentPage() + 1));
+        actualizarPagina();
+    });
+    connect(ultima, &QPushButton::clicked, this, [this] {
+        m_vista->setCurrentPage(paginas());
+        actualizarPagina();
+    });
     connect(menos, &QPushButton::clicked, m_vista, [this] { m_vista->zoomOut(); });
     connect(mas, &QPushButton::clicked, m_vista, [this] { m_vista->zoomIn(); });
     connect(ajustar, &QPushButton::clicked, m_vista, &QPrintPreviewWidget::fitInView);
@@ -142,7 +156,7 @@ void VistaPrevia::imprimir() {
 
 void VistaPrevia::exportarPdf() {
     const EleccionArchivos e = GuardarArchivo(QStringLiteral("Exportar PDF"), QStringLiteral("Documentos PDF|*.pdf"), QString(),
-                                               m_reporte->plantilla().titulo + QStringLiteral(".pdf"));
+                                              m_reporte->plantilla().titulo + QStringLiteral(".pdf"));
     if (!e.aceptado || e.archivo().isEmpty()) return;
     try {
         m_reporte->exportarPdf(e.archivo());

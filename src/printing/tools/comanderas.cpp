@@ -16,14 +16,22 @@ struct Campo {
     int ancho;
 };
 constexpr Campo kCampos[] = {
-    {&RegComandera::Puesto, 254},           {&RegComandera::Impresora, 150},
-    {&RegComandera::Puerto, 5},             {&RegComandera::Campo4, 2},
-    {&RegComandera::ImprimeNombre, 1},      {&RegComandera::NombreEmpresa, 150},
-    {&RegComandera::ImprimeDireccion, 1},   {&RegComandera::DireccionEmpresa, 150},
-    {&RegComandera::ImprimeComprobante, 1}, {&RegComandera::ImprimeCliente, 1},
-    {&RegComandera::ImprimePie, 1},         {&RegComandera::Pie, 150},
-    {&RegComandera::Campo13, 1},            {&RegComandera::Campo14, 20},
-    {&RegComandera::Campo15, 20},           {&RegComandera::DetalleDosLineas, 1},
+    {&RegComandera::Puesto, 254},
+    {&RegComandera::Impresora, 150},
+    {&RegComandera::Puerto, 5},
+    {&RegComandera::Campo4, 2},
+    {&RegComandera::ImprimeNombre, 1},
+    {&RegComandera::NombreEmpresa, 150},
+    {&RegComandera::ImprimeDireccion, 1},
+    {&RegComandera::DireccionEmpresa, 150},
+    {&RegComandera::ImprimeComprobante, 1},
+    {&RegComandera::ImprimeCliente, 1},
+    {&RegComandera::ImprimePie, 1},
+    {&RegComandera::Pie, 150},
+    {&RegComandera::Campo13, 1},
+    {&RegComandera::Campo14, 20},
+    {&RegComandera::Campo15, 20},
+    {&RegComandera::DetalleDosLineas, 1},
     {&RegComandera::Campo17, 2},
 };
 constexpr int sumaAnchos() {
@@ -45,13 +53,9 @@ RegComandera RegComandera::deBytes(const QByteArray& bytes) {
     return r;
 }
 
-bool RegComandera::opcion(const QString& campo) {
-    return campo.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
-}
+bool RegComandera::opcion(const QString& campo) { return campo.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0; }
 
-QString RutaComanderas() {
-    return carpetaDatos() + QStringLiteral("Comanderas.cfg");
-}
+QString RutaComanderas() { return carpetaDatos() + QStringLiteral("Comanderas.cfg"); }
 
 void LeerComanderaPuesto(bool& Encontrado, const QString& Impresora) {
     QFile archivo(RutaComanderas());
@@ -61,7 +65,7 @@ void LeerComanderaPuesto(bool& Encontrado, const QString& Impresora) {
     const qint64 registros = archivo.size() / RegComandera::kLargo;
     for (qint64 n = 0; n < registros; ++n) {
         const QByteArray bytes = archivo.read(RegComandera::kLargo);
-        if (bytes.size() != RegComandera::kLargo) return;   // the file shrank under us: no record
+        if (bytes.size() != RegComandera::kLargo) return; // the file shrank under us: no record
         gComandera = RegComandera::deBytes(bytes);
         if (s.gUtil->withoutFill(gComandera.Puesto).trimmed().compare(clave, Qt::CaseInsensitive) != 0) continue;
         const QString impresora = s.gUtil->withoutFill(gComandera.Impresora);

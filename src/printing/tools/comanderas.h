@@ -18,14 +18,14 @@ struct RegComandera {
 
     // Each field as stored, padding included; the unused ones are kept so the record mirrors the
     // file. Option fields are set when they hold "S" (any case).
-    QString Puesto;              // station key: computer name, "|", workstation user
-    QString Impresora;           // order-printer name, as the destination text names it
-    QString Puerto;              // "COM" and the port number
+    QString Puesto;    // station key: computer name, "|", workstation user
+    QString Impresora; // order-printer name, as the destination text names it
+    QString Puerto;    // "COM" and the port number
     QString Campo4;
     QString ImprimeNombre;
-    QString NombreEmpresa;       // empty: the configured business name
+    QString NombreEmpresa; // empty: the configured business name
     QString ImprimeDireccion;
-    QString DireccionEmpresa;    // empty: the configured address
+    QString DireccionEmpresa; // empty: the configured address
     QString ImprimeComprobante;
     QString ImprimeCliente;
     QString ImprimePie;

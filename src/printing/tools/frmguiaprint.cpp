@@ -28,8 +28,8 @@ namespace {
 struct Caja {
     const char* campo;
     int largo;
-    const char* ayuda;    // tool tip, empty: none
-    const char* rotulo;   // label beside it
+    const char* ayuda;  // tool tip, empty: none
+    const char* rotulo; // label beside it
 };
 // Boxes 0-9 are the main address, 10-19 the correspondence one.
 constexpr Caja kCajas[20] = {
@@ -67,8 +67,8 @@ constexpr Detalle kDetalles[4] = {{0, "Provincia", "TA_ESTADOS"},
                                   {24, "PAIS_FIS", "FIS_TA_PAISES"}};
 
 // The list's column headers that fill the main boxes.
-constexpr const char* kEncabezados[10] = {"Calle", "Numero", "Piso", "Departamento", "CPostal",
-                                          "Localidad", "Provincia", "Pais", "TELEFONO", "Fax"};
+constexpr const char* kEncabezados[10] = {"Calle",     "Numero",    "Piso", "Departamento", "CPostal",
+                                          "Localidad", "Provincia", "Pais", "TELEFONO",     "Fax"};
 
 // A window of the program by its name: the card and the list are each the only one of their kind.
 QWidget* ventanaAbierta(const QString& nombre) {
@@ -138,18 +138,18 @@ FrmGuiaPrint::FrmGuiaPrint(QWidget* parent)
         marco->addLayout(h);
     };
     auto rotulo = [&](int i) { return new QLabel(QString::fromLatin1(kCajas[i].rotulo), this); };
-    auto marco = [&](const QString& nombre, const QString& titulo, int base, int iDetalleProv, int iDetallePais,
-                     int cajaTel, int cajaFax, int cajaProv, int cajaPais) {
+    auto marco = [&](const QString& nombre, const QString& titulo, int base, int iDetalleProv, int iDetallePais, int cajaTel,
+                     int cajaFax, int cajaProv, int cajaPais) {
         auto* g = new QGroupBox(titulo, this);
         g->setObjectName(nombre);
         setTipoControl(g, tipo::Frame);
         auto* v = new QVBoxLayout(g);
         v->setSpacing(4);
-        fila(v, {rotulo(base), caja(base), rotulo(base + 1), caja(base + 1), rotulo(base + 2), caja(base + 2),
-                 rotulo(base + 3), caja(base + 3)});
+        fila(v, {rotulo(base), caja(base), rotulo(base + 1), caja(base + 1), rotulo(base + 2), caja(base + 2), rotulo(base + 3),
+                 caja(base + 3)});
         fila(v, {rotulo(base + 4), caja(base + 4), rotulo(base + 5), caja(base + 5)});
-        fila(v, {rotulo(cajaProv), caja(cajaProv), detalle(iDetalleProv), rotulo(cajaPais), caja(cajaPais),
-                 detalle(iDetallePais)});
+        fila(v,
+             {rotulo(cajaProv), caja(cajaProv), detalle(iDetalleProv), rotulo(cajaPais), caja(cajaPais), detalle(iDetallePais)});
         fila(v, {rotulo(cajaTel), caja(cajaTel), rotulo(cajaFax), caja(cajaFax)});
         return g;
     };
@@ -196,12 +196,10 @@ QString FrmGuiaPrint::texto(int i) const { return m_txtFields[i]->text(); }
 void FrmGuiaPrint::Form_Load() {
     try {
         if (!CopiarDeFicha()) CopiarDeLista();
-    } catch (...) {
-    }
+    } catch (...) {}
     try {
         AplicarEstilo(*this, true, -1);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 // All twenty boxes from the open card, when its street is not empty.
@@ -266,8 +264,8 @@ void FrmGuiaPrint::TBarRep1_click(QString& BTag) {
     } else {
         // The caller prints the guides of many accounts: none carries an address typed here, so
         // each prints the account's own (the guide report falls back to it on an empty address).
-        p.AsignarFormulas({QStringLiteral("Domiciliocli = ''"), QStringLiteral("cp_cli = ''"),
-                           QStringLiteral("pciacli = ''"), QStringLiteral("Telefono = ''")});
+        p.AsignarFormulas({QStringLiteral("Domiciliocli = ''"), QStringLiteral("cp_cli = ''"), QStringLiteral("pciacli = ''"),
+                           QStringLiteral("Telefono = ''")});
         hide();
     }
 }
@@ -305,8 +303,8 @@ void FrmGuiaPrint::Imprimir() {
     const Session& s = session();
     const QString reporte = s.gModoClientes.toBool() ? QStringLiteral("GuiaTransporte") : QStringLiteral("GuiaTransporteP");
     try {
-        p.ImprimirReporte(reporte, ordenes, seleccion, s.gConexionReportes, f[0], f[1], f[2], f[3], QString(),
-                          QString(), QString(), QString());
+        p.ImprimirReporte(reporte, ordenes, seleccion, s.gConexionReportes, f[0], f[1], f[2], f[3], QString(), QString(),
+                          QString(), QString());
     } catch (const RuntimeError& e) {
         MostrarError(ErrorInfo::make(std::uint32_t(e.number), e.description), QVariant(),
                      QStringLiteral("FrmGuiaPrint.Imprimir"));
@@ -324,19 +322,18 @@ void FrmGuiaPrint::CampoValida(QLineEdit* texto) {
     for (int k = 0; k < 4; ++k) {
         const Detalle& d = kDetalles[k];
         if (campo.compare(QLatin1String(d.campo), Qt::CaseInsensitive) != 0) continue;
-        const QString codigo =
-            gTextos().ClsCaja(campo, arreglo(this, QStringLiteral("txtFields")), false)->text().trimmed();
+        const QString codigo = gTextos().ClsCaja(campo, arreglo(this, QStringLiteral("txtFields")), false)->text().trimmed();
         // A description is read once per showing of the window.
         const QString clave = QString::fromLatin1(d.tabla) + QLatin1Char('\n') + codigo.toUpper();
         auto it = m_descripciones.constFind(clave);
         if (it == m_descripciones.constEnd())
-            it = m_descripciones.insert(
-                clave, session()
-                           .gDB
-                           ->DatosTabla(QString::fromLatin1(d.tabla), codigo, QStringLiteral("Descripcion"),
-                                        QStringLiteral("Codigo"), 8, QString(), true, false)
-                           .toString()
-                           .trimmed());
+            it = m_descripciones.insert(clave,
+                                        session()
+                                            .gDB
+                                            ->DatosTabla(QString::fromLatin1(d.tabla), codigo, QStringLiteral("Descripcion"),
+                                                         QStringLiteral("Codigo"), 8, QString(), true, false)
+                                            .toString()
+                                            .trimmed());
         m_lblDetalle[k]->setText(*it);
         m_lblDetalle[k]->setToolTip(*it);
         return;
@@ -359,8 +356,7 @@ bool FrmGuiaPrint::eventFilter(QObject* o, QEvent* e) {
         if (codigo != 0 && gTextos().ClsValidar(codigo)) {
             try {
                 CampoValida(caja);
-            } catch (...) {
-            }
+            } catch (...) {}
             // Up moves on too, as Enter does.
             gTextos().ClsKeyDown(13);
             // Enter is not typed into a box (no box of this window takes several lines).

@@ -33,9 +33,7 @@ FrmMvVentas::FrmMvVentas(QObject* parent) : QObject(parent) {
     MSComm1->setFlowControl(QSerialPort::NoFlowControl);
 }
 
-FrmMvVentas::~FrmMvVentas() {
-    setPortOpen(false);
-}
+FrmMvVentas::~FrmMvVentas() { setPortOpen(false); }
 
 void FrmMvVentas::setCommPort(int puerto) {
     m_puerto = puerto;
@@ -53,8 +51,8 @@ bool FrmMvVentas::setPortOpen(bool abierto, QString* error) {
 
 bool FrmMvVentas::Output(const QByteArray& bytes, ErrorInfo& error) {
     auto falla = [&](const QString& texto) {
-        error = ErrorInfo::make(kErrorDispositivo, QStringLiteral("Error de E/S de dispositivo (%1): %2")
-                                                       .arg(MSComm1->portName(), texto));
+        error = ErrorInfo::make(kErrorDispositivo,
+                                QStringLiteral("Error de E/S de dispositivo (%1): %2").arg(MSComm1->portName(), texto));
         return false;
     };
     if (!MSComm1->isOpen()) return falla(QStringLiteral("el puerto no esta abierto"));
@@ -82,9 +80,7 @@ bool FrmMvVentas::Output(const QByteArray& bytes, ErrorInfo& error) {
     return true;
 }
 
-bool FrmMvVentas::PortOpen() const {
-    return MSComm1->isOpen();
-}
+bool FrmMvVentas::PortOpen() const { return MSComm1->isOpen(); }
 
 void FrmMvVentas::AgregoRegargo(const QVariant&) {}
 void FrmMvVentas::AnulacionCompleta(const QString&, const QString&, const QString&, const QString&) {}

@@ -57,8 +57,7 @@ void CajaPagina::Dimensionar(int anchoTwips, int altoTwips) {
     setGeometry(0, 0, px(anchoTwips), px(altoTwips));
 }
 
-frmPreview::frmPreview(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+frmPreview::frmPreview(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     m_cargando = true;
     setObjectName(QStringLiteral("frmPreview"));
     setWindowTitle(QStringLiteral("Print Preview"));

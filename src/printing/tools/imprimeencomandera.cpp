@@ -52,9 +52,7 @@ struct Item {
 
 // An amount or quantity as the ticket writes it: at least one integer digit, two decimals, the
 // station's decimal separator, no grouping.
-QString conDosDecimales(Moneda m) {
-    return FmtMoneda(dobleDe(m), 2, false);
-}
+QString conDosDecimales(Moneda m) { return FmtMoneda(dobleDe(m), 2, false); }
 
 // The difference of two stored quantities; a NULL in either reads as nothing to print.
 Moneda diferencia(const QVariant& a, const QVariant& b) {
@@ -68,9 +66,7 @@ Moneda importeLinea(Moneda precio, Moneda cantidad) {
     return dividirPar(__int128(precio) * cantidad, kCentesimos) * (kMonedaUnidad / 100);
 }
 
-bool esVerdadero(const QVariant& v) {
-    return hasValue(v) && TextoABooleano(session().gUtil->textOf(v));
-}
+bool esVerdadero(const QVariant& v) { return hasValue(v) && TextoABooleano(session().gUtil->textOf(v)); }
 
 // The bytes of a ticket: each line its text in Windows-1252 and a line feed, never a CR.
 class Ticket {
@@ -91,14 +87,12 @@ private:
 
 // The header and the items of the voucher; false, with the error, when the voucher is not there
 // or a read fails. Type and identifier are bound, never written into the statement.
-bool leerComprobante(const QString& TC, const QString& IdComprobante, Cabecera& cab, QList<Item>& items,
-                     ErrorInfo& error) {
+bool leerComprobante(const QString& TC, const QString& IdComprobante, Cabecera& cab, QList<Item>& items, ErrorInfo& error) {
     db::Connection& c = session().gDB->gCnn();
     const Util& u = *session().gUtil;
     auto fallo = [&] {
-        error = c.errors().isEmpty()
-                    ? ErrorInfo::make(db::adoerr::Unspecified, QStringLiteral("No se pudo leer el comprobante"))
-                    : ErrorInfo::fromDb(c.errors().first());
+        error = c.errors().isEmpty() ? ErrorInfo::make(db::adoerr::Unspecified, QStringLiteral("No se pudo leer el comprobante"))
+                                     : ErrorInfo::fromDb(c.errors().first());
         return false;
     };
     c.errors().clear();
@@ -116,13 +110,12 @@ bool leerComprobante(const QString& TC, const QString& IdComprobante, Cabecera& 
     cab.Nombre = u.textOf(rs->value(2));
     cab.Importe = monedaDe(rs->value(3));
 
-    rs = c.executeBound(
-        QStringLiteral("SELECT I.DESCRIPCION, I.IMPORTE, I.CANTIDAD, I.Cantidadpreparada, I.CANTIDADAFACTURAR,"
-                       " A.talledefault, A.Pesable"
-                       " FROM V_MV_CPTEINSUMOS I with(nolock) LEFT OUTER JOIN V_MA_ARTICULOS A with(nolock)"
-                       " ON I.IDARTICULO = A.IDARTICULO"
-                       " WHERE I.TC = ? AND I.IDCOMPROBANTE = ? ORDER BY I.ID"),
-        {TC, IdComprobante});
+    rs = c.executeBound(QStringLiteral("SELECT I.DESCRIPCION, I.IMPORTE, I.CANTIDAD, I.Cantidadpreparada, I.CANTIDADAFACTURAR,"
+                                       " A.talledefault, A.Pesable"
+                                       " FROM V_MV_CPTEINSUMOS I with(nolock) LEFT OUTER JOIN V_MA_ARTICULOS A with(nolock)"
+                                       " ON I.IDARTICULO = A.IDARTICULO"
+                                       " WHERE I.TC = ? AND I.IDCOMPROBANTE = ? ORDER BY I.ID"),
+                        {TC, IdComprobante});
     if (!c.errors().isEmpty() || !rs || !rs->isOpen()) return fallo();
     items.clear();
     for (; !rs->eof(); rs->moveNext()) {
@@ -166,8 +159,8 @@ QByteArray armarTicket(const RegComandera& reg, const Cabecera& cab, const QList
     if (RegComandera::opcion(reg.ImprimeDireccion)) {
         QString direccion = u.withoutFill(reg.DireccionEmpresa).trimmed();
         if (direccion.isEmpty())
-            direccion = Cfg(QStringLiteral("CALLE")) + QLatin1Char(' ') + Cfg(QStringLiteral("NUMERO")) +
-                        QStringLiteral(" - ") + Cfg(QStringLiteral("LOCALIDAD"));
+            direccion = Cfg(QStringLiteral("CALLE")) + QLatin1Char(' ') + Cfg(QStringLiteral("NUMERO")) + QStringLiteral(" - ") +
+                        Cfg(QStringLiteral("LOCALIDAD"));
         t.modo(kNormalCentrado);
         t.linea(direccion);
     }
@@ -258,8 +251,7 @@ QString FormatoImporte(const QString& Descripcion, Moneda Importe, double Ancho)
     return session().gUtil->fitLeft(Descripcion, columnas) + QStringLiteral("$ ") + importe;
 }
 
-void ImprimeEnComandera(const QString& TC, const QString& IdComprobante, const QString& TextoDestino, bool Cocina,
-                        bool Barra) {
+void ImprimeEnComandera(const QString& TC, const QString& IdComprobante, const QString& TextoDestino, bool Cocina, bool Barra) {
     const QString impresora = QString(TextoDestino).remove(QStringLiteral("Comandera :"), Qt::CaseInsensitive).trimmed();
     bool encontrado = false;
     LeerComanderaPuesto(encontrado, impresora);

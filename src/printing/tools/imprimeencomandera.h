@@ -12,8 +12,7 @@ namespace tv::ModImprimeEnComandera {
 // printer's name). Cocina asks for the kitchen ticket, Barra for the bar ticket, neither for the
 // full one. The voucher and its items are read before the port opens; the call returns once the
 // printer's port has drained the ticket. Failures are shown to the operator, never returned.
-void ImprimeEnComandera(const QString& TC, const QString& IdComprobante, const QString& TextoDestino, bool Cocina,
-                        bool Barra);
+void ImprimeEnComandera(const QString& TC, const QString& IdComprobante, const QString& TextoDestino, bool Cocina, bool Barra);
 
 // An amount line of Ancho columns: the description, left-aligned and cut to its columns, "$ " and
 // the amount with two decimals right-aligned in 7 columns. An amount wider than 7 columns takes

@@ -33,8 +33,8 @@ const Boton* botonDe(int id) {
 }
 
 // The saved names, in the order they are read and written.
-constexpr const char* kNombres[] = {"MensajeEnabled", "PantallaEnabled", "ImpresoraEnabled", "ConsultaEnabled",
-                                    "CerrarEnabled", "Enabled", "MensajesVisible", "PantallaVisible",
+constexpr const char* kNombres[] = {"MensajeEnabled",   "PantallaEnabled",  "ImpresoraEnabled", "ConsultaEnabled",
+                                    "CerrarEnabled",    "Enabled",          "MensajesVisible",  "PantallaVisible",
                                     "ImpresoraVisible", "ConsultarVisible", "CerrarVisible"};
 
 } // namespace
@@ -55,8 +55,7 @@ TBarRep::TBarRep(QWidget* parent) : QWidget(parent) {
     m_barra->setTamanoIcono(24);
     // Wide enough for the longest caption in the window's font.
     m_barra->setAnchoItem(15.0 * (fontMetrics().horizontalAdvance(QStringLiteral("Impresora")) + 24));
-    for (const Boton& b : kBotones)
-        m_barra->AddItem(QString::fromLatin1(b.tag), QString::fromLatin1(b.caption));
+    for (const Boton& b : kBotones) m_barra->AddItem(QString::fromLatin1(b.tag), QString::fromLatin1(b.caption));
     CargarIconos();
     Actualizar();
     connect(m_barra, &UtilLum::click, this, &TBarRep::Pulsado);
@@ -74,8 +73,8 @@ QString TBarRep::ArchivoDeEstilo(const QString& estilo) {
 
 void TBarRep::CargarIconos() {
     const QString seccion = MachineInfo().userName().toUpper() + QStringLiteral("Styles");
-    const QString estilo =
-        IniReader().readValue(QStringLiteral("zk412qm.ini"), seccion, QStringLiteral("Styles"), QStringLiteral("1"));
+    const QString estilo = IniReader().readValue(QStringLiteral("zk412qm.ini"), seccion, QStringLiteral("Styles"),
+                                                 QStringLiteral("1"));
     m_archivoIconos = ArchivoDeEstilo(estilo);
     // The program's folder first (a site may draw its own strips), then the strip built in.
     m_origenIconos = QCoreApplication::applicationDirPath() + QLatin1Char('/') + m_archivoIconos;
@@ -132,12 +131,14 @@ void TBarRep::setCerrarVisible(const QVariant& v) { fijar(m_cerrarVisible, v, "C
 
 // The enabled and visible state of each button from its switches.
 void TBarRep::Actualizar() {
-    const struct { int id; bool habilitado, visible; } estados[] = {
-        {kMensaje, m_enabled && m_mensajeEnabled, m_mensajesVisible},
-        {kPantalla, m_enabled && m_pantallaEnabled, m_pantallaVisible},
-        {kImpresora, m_enabled && m_impresoraEnabled, m_impresoraVisible},
-        {kConsultar, m_enabled && m_consultaEnabled, m_consultarVisible},
-        {kCerrar, m_enabled && m_cerrarEnabled, m_cerrarVisible}};
+    const struct {
+        int id;
+        bool habilitado, visible;
+    } estados[] = {{kMensaje, m_enabled && m_mensajeEnabled, m_mensajesVisible},
+                   {kPantalla, m_enabled && m_pantallaEnabled, m_pantallaVisible},
+                   {kImpresora, m_enabled && m_impresoraEnabled, m_impresoraVisible},
+                   {kConsultar, m_enabled && m_consultaEnabled, m_consultarVisible},
+                   {kCerrar, m_enabled && m_cerrarEnabled, m_cerrarVisible}};
     for (const auto& e : estados) {
         const QString tag = QString::fromLatin1(botonDe(e.id)->tag);
         m_barra->SetItemEnabled(tag, e.habilitado);
@@ -174,12 +175,27 @@ void TBarRep::KeyAnalisis(int& KeyCode) {
     int comando = 0;
     QString texto;
     switch (KeyCode) {
-    case 27: comando = kCerrar; texto = QStringLiteral("CERRAR"); break;
+    case 27:
+        comando = kCerrar;
+        texto = QStringLiteral("CERRAR");
+        break;
     // F3 is known by the plural: hosts that act on the key tell it from the button this way.
-    case 114: comando = kMensaje; texto = QStringLiteral("Mensajes"); break;
-    case 115: comando = kImpresora; texto = QStringLiteral("Impresora"); break;
-    case 116: comando = kConsultar; texto = QStringLiteral("CONSULTAR"); break;
-    case 121: comando = kPantalla; texto = QStringLiteral("Pantalla"); break;
+    case 114:
+        comando = kMensaje;
+        texto = QStringLiteral("Mensajes");
+        break;
+    case 115:
+        comando = kImpresora;
+        texto = QStringLiteral("Impresora");
+        break;
+    case 116:
+        comando = kConsultar;
+        texto = QStringLiteral("CONSULTAR");
+        break;
+    case 121:
+        comando = kPantalla;
+        texto = QStringLiteral("Pantalla");
+        break;
     default: return;
     }
     if (!BotonHabilitado(comando)) return;
@@ -188,16 +204,16 @@ void TBarRep::KeyAnalisis(int& KeyCode) {
 }
 
 void TBarRep::ReadProperties(const PropertyBag& PropBag) {
-    bool* campos[] = {&m_mensajeEnabled, &m_pantallaEnabled, &m_impresoraEnabled, &m_consultaEnabled,
-                      &m_cerrarEnabled, &m_enabled, &m_mensajesVisible, &m_pantallaVisible,
+    bool* campos[] = {&m_mensajeEnabled,   &m_pantallaEnabled,  &m_impresoraEnabled, &m_consultaEnabled,
+                      &m_cerrarEnabled,    &m_enabled,          &m_mensajesVisible,  &m_pantallaVisible,
                       &m_impresoraVisible, &m_consultarVisible, &m_cerrarVisible};
     for (int i = 0; i < 11; ++i) *campos[i] = PropBag.readBool(QString::fromLatin1(kNombres[i]), true);
     Actualizar();
 }
 
 void TBarRep::WriteProperties(PropertyBag& PropBag) const {
-    const bool campos[] = {m_mensajeEnabled, m_pantallaEnabled, m_impresoraEnabled, m_consultaEnabled,
-                           m_cerrarEnabled, m_enabled, m_mensajesVisible, m_pantallaVisible,
+    const bool campos[] = {m_mensajeEnabled,   m_pantallaEnabled,  m_impresoraEnabled, m_consultaEnabled,
+                           m_cerrarEnabled,    m_enabled,          m_mensajesVisible,  m_pantallaVisible,
                            m_impresoraVisible, m_consultarVisible, m_cerrarVisible};
     for (int i = 0; i < 11; ++i) PropBag.WriteProperty(QString::fromLatin1(kNombres[i]), campos[i], true);
 }

@@ -94,8 +94,8 @@ private:
     UtilLum* m_barra = nullptr;
     int m_theme = 0;
     bool m_mensajeEnabled = true, m_pantallaEnabled = true, m_impresoraEnabled = true, m_consultaEnabled = true,
-         m_cerrarEnabled = true, m_enabled = true, m_mensajesVisible = true, m_pantallaVisible = true,
-         m_impresoraVisible = true, m_consultarVisible = true, m_cerrarVisible = true;
+         m_cerrarEnabled = true, m_enabled = true, m_mensajesVisible = true, m_pantallaVisible = true, m_impresoraVisible = true,
+         m_consultarVisible = true, m_cerrarVisible = true;
     QString m_archivoIconos, m_origenIconos;
 };
 

@@ -50,8 +50,8 @@ void ImprimirAsiento(const QString& TC, const QString& Sucursal, const QString& 
     const QString empresa = Cfg(QStringLiteral("NOMBRE"), QStringLiteral("DATOS"));
     p.ImprimirReporte(reporte, {QString()}, formula, session().gConexionReportes,
                       AsignacionFormula(QStringLiteral("EMPRESA"), empresa),
-                      AsignacionFormula(QStringLiteral("ENQUEMONEDA"), QStringLiteral("1")), QString(), QString(),
-                      QString(), sub1, QString(), QString());
+                      AsignacionFormula(QStringLiteral("ENQUEMONEDA"), QStringLiteral("1")), QString(), QString(), QString(),
+                      sub1, QString(), QString());
     p.FinalizarTrabajo(10);
 }
 
@@ -85,11 +85,12 @@ void ImprimirAsientosCpte(const QString& TC, const QString& IdComprobante, const
         throw RuntimeError(int(e.number), e.description);
     }
     // The entries are read first: the previews open while nothing is left open on the connection.
-    struct Entrada { QString mes, asiento, periodo; };
+    struct Entrada {
+        QString mes, asiento, periodo;
+    };
     QList<Entrada> entradas;
     const Util& u = *s.gUtil;
-    for (; !rs->eof(); rs->moveNext())
-        entradas.append({u.textOf(rs->value(5)), u.textOf(rs->value(4)), u.textOf(rs->value(6))});
+    for (; !rs->eof(); rs->moveNext()) entradas.append({u.textOf(rs->value(5)), u.textOf(rs->value(4)), u.textOf(rs->value(6))});
     rs.reset();
     for (const Entrada& e : entradas)
         ast::ImprimirAsiento(TC, sucursal, numero, letra, e.mes, e.asiento, e.periodo, CCosto, true, false);

@@ -50,7 +50,9 @@ bool leerListaComprobantes(const QString& lista, QVariantList& claves) {
     claves.clear();
     int i = 0;
     const int n = lista.size();
-    auto blancos = [&] { while (i < n && lista.at(i).isSpace()) ++i; };
+    auto blancos = [&] {
+        while (i < n && lista.at(i).isSpace()) ++i;
+    };
     for (;;) {
         blancos();
         if (i >= n || lista.at(i) != QLatin1Char('\'')) return false;
@@ -94,10 +96,14 @@ QVariant numeroSql(double v) {
 bool leerNumero(const QVariant& v, double& n) {
     if (!hasValue(v)) return false;
     switch (v.metaType().id()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Long: case QMetaType::Short:
-        n = v.toDouble();
-        return std::isfinite(n);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Long:
+    case QMetaType::Short: n = v.toDouble(); return std::isfinite(n);
     default: break;
     }
     QString t = v.toString().trimmed();
@@ -121,27 +127,24 @@ QString dosDigitos(qlonglong n) {
 
 bool GeneraAuxiliarComprobantes(QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
                                 const QString& IdComplemento, int FilasTitulo, const QString& SucursalHasta,
-                                const QString& NumeroHasta, const QString& LetraHasta,
-                                const QString& IdComplementoHasta, const QString& ListaIds,
-                                const QString& ListaComprobantes, const QString& IdTarea,
+                                const QString& NumeroHasta, const QString& LetraHasta, const QString& IdComplementoHasta,
+                                const QString& ListaIds, const QString& ListaComprobantes, const QString& IdTarea,
                                 const QVariant& ConservarFilas) {
     PreparacionComprobantes p;
-    const bool ok = p.ejecutar(TC, Sucursal, Numero, Letra, IdComplemento, FilasTitulo, SucursalHasta, NumeroHasta,
-                               LetraHasta, IdComplementoHasta, ListaIds, ListaComprobantes, IdTarea,
+    const bool ok = p.ejecutar(TC, Sucursal, Numero, Letra, IdComplemento, FilasTitulo, SucursalHasta, NumeroHasta, LetraHasta,
+                               IdComplementoHasta, ListaIds, ListaComprobantes, IdTarea,
                                hasValue(ConservarFilas) && ConservarFilas.toBool());
     gIncompleto = !ok;
     gComprobantes = p.comprobantes;
     return ok;
 }
 
-bool ArmarAuxCpte(QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
-                  const QString& IdComplemento, int FilasTitulo, const QString& SucursalHasta,
-                  const QString& NumeroHasta, const QString& LetraHasta, const QString& IdComplementoHasta,
-                  const QString& ListaIds, const QString& ListaComprobantes, const QString& IdTarea,
-                  const QVariant& ConservarFilas) {
-    return GeneraAuxiliarComprobantes(TC, Sucursal, Numero, Letra, IdComplemento, FilasTitulo, SucursalHasta,
-                                      NumeroHasta, LetraHasta, IdComplementoHasta, ListaIds, ListaComprobantes,
-                                      IdTarea, ConservarFilas);
+bool ArmarAuxCpte(QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra, const QString& IdComplemento,
+                  int FilasTitulo, const QString& SucursalHasta, const QString& NumeroHasta, const QString& LetraHasta,
+                  const QString& IdComplementoHasta, const QString& ListaIds, const QString& ListaComprobantes,
+                  const QString& IdTarea, const QVariant& ConservarFilas) {
+    return GeneraAuxiliarComprobantes(TC, Sucursal, Numero, Letra, IdComplemento, FilasTitulo, SucursalHasta, NumeroHasta,
+                                      LetraHasta, IdComplementoHasta, ListaIds, ListaComprobantes, IdTarea, ConservarFilas);
 }
 
 bool AuxCpteIncompleto() { return gIncompleto; }
@@ -178,12 +181,11 @@ PreparacionComprobantes::~PreparacionComprobantes() = default;
 
 QString PreparacionComprobantes::cfg(const QString& clave) const { return session().gCache->cfg(clave); }
 
-bool PreparacionComprobantes::ejecutar(QString& TC, const QString& Sucursal, const QString& Numero,
-                                       const QString& Letra, const QString& IdComplemento, int filasTitulo,
-                                       const QString& SucursalHasta, const QString& NumeroHasta,
-                                       const QString& LetraHasta, const QString& IdComplementoHasta,
-                                       const QString& ListaIds, const QString& ListaComprobantes,
-                                       const QString& idTarea, bool ConservarFilas) {
+bool PreparacionComprobantes::ejecutar(QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
+                                       const QString& IdComplemento, int filasTitulo, const QString& SucursalHasta,
+                                       const QString& NumeroHasta, const QString& LetraHasta, const QString& IdComplementoHasta,
+                                       const QString& ListaIds, const QString& ListaComprobantes, const QString& idTarea,
+                                       bool ConservarFilas) {
     Session& s = session();
     FilasTitulo = filasTitulo;
     IdTarea = idTarea;
@@ -306,7 +308,7 @@ bool PreparacionComprobantes::ejecutar(QString& TC, const QString& Sucursal, con
         }
         registrarFallas();
     }
-    if (borrarAnteriores) {   // no voucher chosen: the earlier rows go all the same
+    if (borrarAnteriores) { // no voucher chosen: the earlier rows go all the same
         borrar();
         registrarFallas();
     }
@@ -316,13 +318,12 @@ bool PreparacionComprobantes::ejecutar(QString& TC, const QString& Sucursal, con
 void PreparacionComprobantes::elegirPosicionLogo(const QString& TC, const QString& ListaIds) {
     PosicionLogo = QStringLiteral("NO");
     const QString t = TC.trimmed();
-    static const QStringList fiscales{QStringLiteral("FC"), QStringLiteral("NC"), QStringLiteral("ND"),
-                                      QStringLiteral("FCE")};
+    static const QStringList fiscales{QStringLiteral("FC"), QStringLiteral("NC"), QStringLiteral("ND"), QStringLiteral("FCE")};
     static const QStringList proformas{QStringLiteral("FP"), QStringLiteral("NCFP"), QStringLiteral("NDFP")};
     auto segun = [&](const char* clave) {
         if (!CfgEsSiRecortado(cfg(QLatin1String(clave)))) return;
         PosicionLogo = CfgEsSiRecortado(cfg(QStringLiteral("FORMULARIOS_LOGO_IZQUIERDA"))) ? QStringLiteral("IZ")
-                                                                                      : QStringLiteral("CE");
+                                                                                           : QStringLiteral("CE");
     };
     bool es = false;
     if (m_util.inList(t, fiscales, es)) {
@@ -332,8 +333,8 @@ void PreparacionComprobantes::elegirPosicionLogo(const QString& TC, const QStrin
     } else if (igualTexto(t, "todo")) {
         QVariantList ids;
         if (!leerListaIds(ListaIds, ids)) return;
-        auto rs = leer(QStringLiteral("SELECT TC FROM V_MV_CPTE WHERE ID IN (") + marcas(int(ids.size()))
-                           + QStringLiteral(") ORDER BY ID"),
+        auto rs = leer(QStringLiteral("SELECT TC FROM V_MV_CPTE WHERE ID IN (") + marcas(int(ids.size())) +
+                           QStringLiteral(") ORDER BY ID"),
                        ids);
         if (!rs || rs->eof()) return;
         const QString primero = m_util.textOf(rs->value(0));
@@ -355,8 +356,8 @@ void PreparacionComprobantes::insertarFila(const QString& insert, const QString&
                                            bool dependeDeAnterior, bool avisarFalla) {
     // Up to this many values in one statement: well inside what either backend binds.
     constexpr int kMaxValores = 2000;
-    if (!m_pendientes.isEmpty()
-        && (insert != m_insert || fila != m_fila || m_valoresPendientes + valores.size() + m_comunes.size() > kMaxValores))
+    if (!m_pendientes.isEmpty() &&
+        (insert != m_insert || fila != m_fila || m_valoresPendientes + valores.size() + m_comunes.size() > kMaxValores))
         vaciarFilas();
     m_insert = insert;
     m_fila = fila;
@@ -426,8 +427,8 @@ bool PreparacionComprobantes::correr(const QString& sql, const QVariantList& val
     if (m_cnn.errors().isEmpty()) return true;
     QStringList textos;
     for (const QVariant& v : valores) textos << (hasValue(v) ? v.toString() : QStringLiteral("NULL"));
-    fallas << Falla{sql + QStringLiteral(" -- ") + textos.join(QStringLiteral(" | ")),
-                    numeroError(m_cnn.errors().first()), m_cnn.errors().first().description};
+    fallas << Falla{sql + QStringLiteral(" -- ") + textos.join(QStringLiteral(" | ")), numeroError(m_cnn.errors().first()),
+                    m_cnn.errors().first().description};
     m_cnn.errors().clear();
     return false;
 }
@@ -455,8 +456,8 @@ std::unique_ptr<db::Recordset> PreparacionComprobantes::leer(const QString& sql,
 void PreparacionComprobantes::registrarFallas() {
     for (const Falla& f : fallas) {
         huboFallas = true;
-        errorlog::escribirLinea(kRutina, QStringLiteral("Error ") + QString::number(f.numero) + QStringLiteral(" ")
-                                             + f.descripcion.trimmed() + QStringLiteral(" en ") + f.sentencia);
+        errorlog::escribirLinea(kRutina, QStringLiteral("Error ") + QString::number(f.numero) + QStringLiteral(" ") +
+                                             f.descripcion.trimmed() + QStringLiteral(" en ") + f.sentencia);
         RegistrarErrorAux(f.sentencia, kRutina, f.numero, f.descripcion);
     }
     fallas.clear();
@@ -466,9 +467,7 @@ QString PreparacionComprobantes::condicion() const {
     return QStringLiteral(" WHERE TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?");
 }
 
-QVariantList PreparacionComprobantes::valoresCondicion() const {
-    return {tipo, idComprobante.trimmed(), complemento};
-}
+QVariantList PreparacionComprobantes::valoresCondicion() const { return {tipo, idComprobante.trimmed(), complemento}; }
 
 QVariantList PreparacionComprobantes::claveFila() const { return {usuario, tipo, idComprobante, complemento}; }
 
@@ -489,8 +488,8 @@ QString FmtMinutosHora(const QVariant& minutos, long& horas, long& resto, bool s
     // Decimal hours, always with a point and no digit before it under one hour (".50").
     const double h = m / 60.0;
     const qlonglong centesimos = std::llround(std::fabs(h) * 100.0);
-    QString t = (centesimos / 100 == 0 ? QString() : QString::number(centesimos / 100)) + QLatin1Char('.')
-                + QString::number(centesimos % 100).rightJustified(2, QLatin1Char('0'));
+    QString t = (centesimos / 100 == 0 ? QString() : QString::number(centesimos / 100)) + QLatin1Char('.') +
+                QString::number(centesimos % 100).rightJustified(2, QLatin1Char('0'));
     if (h < 0 && centesimos != 0) t.prepend(QLatin1Char('-'));
     return t;
 }

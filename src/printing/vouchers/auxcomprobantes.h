@@ -27,16 +27,14 @@ namespace tv::ModGlobal {
 // voucher that lacks rows.
 bool GeneraAuxiliarComprobantes(QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
                                 const QString& IdComplemento, int FilasTitulo, const QString& SucursalHasta,
-                                const QString& NumeroHasta, const QString& LetraHasta,
-                                const QString& IdComplementoHasta, const QString& ListaIds,
-                                const QString& ListaComprobantes, const QString& IdTarea,
+                                const QString& NumeroHasta, const QString& LetraHasta, const QString& IdComplementoHasta,
+                                const QString& ListaIds, const QString& ListaComprobantes, const QString& IdTarea,
                                 const QVariant& ConservarFilas);
 // The same routine under the name the other printing routines call it by.
-bool ArmarAuxCpte(QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
-                  const QString& IdComplemento, int FilasTitulo, const QString& SucursalHasta,
-                  const QString& NumeroHasta, const QString& LetraHasta, const QString& IdComplementoHasta,
-                  const QString& ListaIds, const QString& ListaComprobantes, const QString& IdTarea,
-                  const QVariant& ConservarFilas);
+bool ArmarAuxCpte(QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra, const QString& IdComplemento,
+                  int FilasTitulo, const QString& SucursalHasta, const QString& NumeroHasta, const QString& LetraHasta,
+                  const QString& IdComplementoHasta, const QString& ListaIds, const QString& ListaComprobantes,
+                  const QString& IdTarea, const QVariant& ConservarFilas);
 // Whether the last preparation left a voucher without some of its rows (a statement failed).
 bool AuxCpteIncompleto();
 // How many vouchers the last preparation found in V_MV_CPTE and wrote.

@@ -50,14 +50,38 @@ QString textoPlano(const QString& t) {
 
 // The columns of a supply the sections read.
 enum Col {
-    IDARTICULO, DESCRIPCION, ENTREGADOMOSTRADOR, IDUNIDAD, CANTIDAD, TC, IDCOMPROBANTE, IMPORTE, IMPORTE_S_IVA, ALICIVA,
-    TOTAL, NRO_LOTE, NRO_SERIE, PORCDTO, IMPUESTOS, CONTROLADOPOR, CANTIDADUD, IDUNIDADBASE, EQUIV_UDBASE, CANTIDAD_ORIGEN,
-    UD_PR, IMPORTE_UD, kColumnas
+    IDARTICULO,
+    DESCRIPCION,
+    ENTREGADOMOSTRADOR,
+    IDUNIDAD,
+    CANTIDAD,
+    TC,
+    IDCOMPROBANTE,
+    IMPORTE,
+    IMPORTE_S_IVA,
+    ALICIVA,
+    TOTAL,
+    NRO_LOTE,
+    NRO_SERIE,
+    PORCDTO,
+    IMPUESTOS,
+    CONTROLADOPOR,
+    CANTIDADUD,
+    IDUNIDADBASE,
+    EQUIV_UDBASE,
+    CANTIDAD_ORIGEN,
+    UD_PR,
+    IMPORTE_UD,
+    kColumnas
 };
-const char* const kNombres[kColumnas] = {
-    "IDARTICULO", "DESCRIPCION", "ENTREGADOMOSTRADOR", "IDUNIDAD", "CANTIDAD", "TC", "IDCOMPROBANTE", "IMPORTE",
-    "IMPORTE_S_IVA", "ALICIVA", "TOTAL", "NRO_LOTE", "NRO_SERIE", "PORCDTO", "IMPUESTOS", "CONTROLADOPOR", "CANTIDADUD",
-    "IDUNIDADBASE", "EQUIV_UDBASE", "CANTIDAD_ORIGEN", "UD_PR", "IMPORTE_UD"};
+const char* const kNombres[kColumnas] = {"IDARTICULO",    "DESCRIPCION",     "ENTREGADOMOSTRADOR",
+                                         "IDUNIDAD",      "CANTIDAD",        "TC",
+                                         "IDCOMPROBANTE", "IMPORTE",         "IMPORTE_S_IVA",
+                                         "ALICIVA",       "TOTAL",           "NRO_LOTE",
+                                         "NRO_SERIE",     "PORCDTO",         "IMPUESTOS",
+                                         "CONTROLADOPOR", "CANTIDADUD",      "IDUNIDADBASE",
+                                         "EQUIV_UDBASE",  "CANTIDAD_ORIGEN", "UD_PR",
+                                         "IMPORTE_UD"};
 
 // One supply of the query: the columns above (a column the query lacks reads as NULL).
 class Fila {
@@ -100,7 +124,8 @@ bool conIva(const Fila& f, bool robaIva, const QString& condicionIva) {
     if (flag) flag = condicionIva.trimmed() == QLatin1String("1");
     if (flag) flag = sinIvaAgregado;
     if (!flag) {
-        flag = (igualTexto(tc, "FC") || igualTexto(tc, "NC")) && f.texto(IDCOMPROBANTE).trimmed().endsWith(QLatin1Char('B'), Qt::CaseInsensitive);
+        flag = (igualTexto(tc, "FC") || igualTexto(tc, "NC")) &&
+               f.texto(IDCOMPROBANTE).trimmed().endsWith(QLatin1Char('B'), Qt::CaseInsensitive);
         if (flag) flag = sinIvaAgregado;
     }
     return flag;
@@ -121,9 +146,8 @@ void PreparacionComprobantes::EscribirInsumos() {
     if (!IdTarea.isEmpty()) return;
     const Util& u = m_util;
     QString resumen;
-    const std::vector<Fila> insumos =
-        leerFilas(leer(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS") + condicion() + QStringLiteral(" ORDER BY ID"),
-                       valoresCondicion()));
+    const std::vector<Fila> insumos = leerFilas(leer(
+        QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS") + condicion() + QStringLiteral(" ORDER BY ID"), valoresCondicion()));
     if (!insumos.empty()) {
         TituloSeccion = igualTexto(tipo.trimmed(), "PR") || igualTexto(tipo.trimmed(), "OT")
                             ? QStringLiteral("Insumos - Materiales a Utilizar - Productos")
@@ -133,7 +157,7 @@ void PreparacionComprobantes::EscribirInsumos() {
         // The batch texts of every supply first, so that their dispatch data are read at once.
         struct Lotes {
             QString imprimible, referencia;
-            bool completar = false;   // a printable batch, which its dispatch data may complete
+            bool completar = false; // a printable batch, which its dispatch data may complete
         };
         std::vector<Lotes> lotes;
         QStringList buscados;
@@ -183,15 +207,14 @@ void PreparacionComprobantes::EscribirInsumos() {
             v << QStringLiteral("IN") << nullValue() << f.texto(IDARTICULO).trimmed();
             QString descripcion = f.texto(DESCRIPCION).trimmed();
             if (entregadoMostrador && u.numberOf(f.texto(ENTREGADOMOSTRADOR)) > 0)
-                descripcion += QStringLiteral(" *** ENTREGADO : ") + numberText(valorNumerico(f.valor(ENTREGADOMOSTRADOR)))
-                               + QStringLiteral(" ***");
+                descripcion += QStringLiteral(" *** ENTREGADO : ") + numberText(valorNumerico(f.valor(ENTREGADOMOSTRADOR))) +
+                               QStringLiteral(" ***");
             v << descripcion << f.texto(IDUNIDAD) << f.texto(CANTIDAD);
             // The setting is read for every row (from the session's cache): a change shows from the next one.
             if (conIva(f, CfgEsSi(cfg(QStringLiteral("RobaIvaProforma"))), condicionIva))
                 v << importe(masIva(f.valor(IMPORTE), f.valor(ALICIVA)), decimales)
                   << importe(masIva(f.valor(TOTAL), f.valor(ALICIVA)), decimales);
-            else
-                v << importe(f.valor(IMPORTE), decimales) << importe(f.valor(TOTAL), decimales);
+            else v << importe(f.valor(IMPORTE), decimales) << importe(f.valor(TOTAL), decimales);
             v << importe(f.valor(IMPORTE_S_IVA), decimales);
 
             // The stored batch, before its dispatch data complete it, is what the marker looks up.
@@ -202,8 +225,7 @@ void PreparacionComprobantes::EscribirInsumos() {
             v << u.cutTo(referencia.trimmed(), 50);
             columnasComunes(v, f, f.texto(NRO_SERIE));
             v << literalNumero(f.valor(CANTIDAD_ORIGEN));
-            if (session().gMaderera)
-                v << f.texto(UD_PR) << literalNumero(f.valor(IMPORTE_UD)) << nullValue();
+            if (session().gMaderera) v << f.texto(UD_PR) << literalNumero(f.valor(IMPORTE_UD)) << nullValue();
             else
                 v << u.cutTo(f.texto(DESCRIPCION).trimmed(), 50) << literalNumero(f.valor(ALICIVA))
                   << codigosProveedor.value(clave(f.texto(IDARTICULO))).trimmed();
@@ -237,8 +259,8 @@ void PreparacionComprobantes::leerDespachos(const QStringList& lotes) {
             valores << l;
         }
         auto rs = leer(QStringLiteral("SELECT NroLote, ControladoPor, Descripcion FROM stk_despachos"
-                                      " WHERE LTRIM(RTRIM(NroLote)) IN (")
-                           + marcas.join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY ID"),
+                                      " WHERE LTRIM(RTRIM(NroLote)) IN (") +
+                           marcas.join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY ID"),
                        valores);
         for (; rs && !rs->eof(); rs->moveNext()) {
             const QString k = clave(m_util.textOf(rs->value(0)));
@@ -272,8 +294,8 @@ void PreparacionComprobantes::EscribirMarcaLote(const QString& lote) {
     lotesMarcados.insert(lote);
     const auto d = despachos.constFind(clave(lote));
     if (d == despachos.constEnd()) return;
-    const QString texto = textoPlano(lote + QStringLiteral(" - ") + m_util.textOf(d->controladoPor).trimmed()
-                                     + QStringLiteral(" Orig.") + m_util.textOf(d->descripcion).trimmed());
+    const QString texto = textoPlano(lote + QStringLiteral(" - ") + m_util.textOf(d->controladoPor).trimmed() +
+                                     QStringLiteral(" Orig.") + m_util.textOf(d->descripcion).trimmed());
     // One marker a text and voucher, as the voucher's rows already hold it or this run wrote it.
     QString k = texto;
     while (k.endsWith(QLatin1Char(' '))) k.chop(1);

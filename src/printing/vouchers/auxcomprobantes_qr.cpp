@@ -67,8 +67,7 @@ void PreparacionComprobantes::EscribirQR() {
                                       " WHERE DBO.FN_SOLO_FECHA(FECHA_HORA) = ?)"),
                        {dia, dia});
         const int columna = rs ? rs->fieldIndex(QStringLiteral("MONEDA") + codigo) : -1;
-        if (rs && !rs->eof() && columna >= 0)
-            cotizacion = FmtNroAS400::FormatoNumeroFijo(textoNumero(rs->value(columna)), 13, 6);
+        if (rs && !rs->eof() && columna >= 0) cotizacion = FmtNroAS400::FormatoNumeroFijo(textoNumero(rs->value(columna)), 13, 6);
     }
     int tipoDoc = Stuff10::CodigoDocumentoAfip(u.textOf(cpte.value(QStringLiteral("DOCUMENTOTIPO"))));
     QString nroDoc = u.removeChars(u.textOf(cpte.value(QStringLiteral("DOCUMENTONUMERO"))), QStringLiteral("-"),
@@ -83,8 +82,7 @@ void PreparacionComprobantes::EscribirQR() {
     QString inicio = cfg(QStringLiteral("cfgFechaInicioeFacARCA")).trimmed();
     if (inicio.isEmpty()) {
         inicio = kInicioARCA;
-        GrabaDfg(QStringLiteral("cfgFechaInicioeFacARCA"), kInicioARCA, QString(), false, QStringLiteral("DATOS"), true,
-                 false);
+        GrabaDfg(QStringLiteral("cfgFechaInicioeFacARCA"), kInicioARCA, QString(), false, QStringLiteral("DATOS"), true, false);
     }
     const QDate desde = leerFecha(inicio);
     if (desde.isValid() && fecha.isValid() && desde <= fecha.date())
@@ -124,12 +122,12 @@ void PreparacionComprobantes::EscribirQR() {
         escrita = rs.update();
     }
     if (!escrita) {
-        Falla f{QStringLiteral("INSERT INTO AUX_MV_CPTEQR -- ") + clavePuesto + QStringLiteral(" | ") + tipo
-                    + QStringLiteral(" | ") + idComprobante,
+        Falla f{QStringLiteral("INSERT INTO AUX_MV_CPTEQR -- ") + clavePuesto + QStringLiteral(" | ") + tipo +
+                    QStringLiteral(" | ") + idComprobante,
                 0, QStringLiteral("No se pudo escribir la fila del codigo QR")};
         if (!m_cnn.errors().isEmpty()) {
             f.numero = m_cnn.errors().first().nativeError != 0 ? m_cnn.errors().first().nativeError
-                                                                : qint32(m_cnn.errors().first().number);
+                                                               : qint32(m_cnn.errors().first().number);
             f.descripcion = m_cnn.errors().first().description;
         }
         fallas << f;

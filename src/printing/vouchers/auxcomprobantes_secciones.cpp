@@ -46,8 +46,7 @@ const QString kInsertDetalle = QStringLiteral(
     " Columna4, Columna5, Columna6, Columna7) VALUES ");
 const QString kFilaTarea = QStringLiteral("(?, ?, ?, ?, 'TA', ?, ?, ?, ?, ?, ?, ?)");
 
-const QString kFiltroFilas =
-    QStringLiteral(" WHERE USUARIO = ? AND TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?");
+const QString kFiltroFilas = QStringLiteral(" WHERE USUARIO = ? AND TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?");
 
 } // namespace
 
@@ -99,11 +98,16 @@ void PreparacionComprobantes::valoresComprobante(db::Recordset& rs) {
 void PreparacionComprobantes::leerObservaciones() {
     observaciones.clear();
     auto rs = leer(QStringLiteral("SELECT Tipo_Obs, Observacion, IdComprobante, Importe, Importe_S_IVA, fechavj, NroViaje"
-                                  " FROM V_MV_CPTE_Observ") + condicion() + QStringLiteral(" ORDER BY ID"),
+                                  " FROM V_MV_CPTE_Observ") +
+                       condicion() + QStringLiteral(" ORDER BY ID"),
                    valoresCondicion());
     for (; rs && !rs->eof(); rs->moveNext())
-        observaciones << Observacion{m_util.textOf(rs->value(0)).trimmed(), m_util.textOf(rs->value(1)),
-                                     m_util.textOf(rs->value(2)), rs->value(3), rs->value(4), rs->value(5),
+        observaciones << Observacion{m_util.textOf(rs->value(0)).trimmed(),
+                                     m_util.textOf(rs->value(1)),
+                                     m_util.textOf(rs->value(2)),
+                                     rs->value(3),
+                                     rs->value(4),
+                                     rs->value(5),
                                      rs->value(6)};
 }
 
@@ -125,8 +129,7 @@ void PreparacionComprobantes::EscribirBloqueTitulo() {
             insertarFila(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario, TC, IdComprobante, IdComplemento, Tipo, Seccion)"
                                         " VALUES "),
                          QStringLiteral("(?, ?, ?, ?, 'M', ?)"), claveFila() << TituloSeccion);
-        else
-            EscribirFilaSeparadora();
+        else EscribirFilaSeparadora();
         ++contador;
     } while (contador < FilasTitulo);
 }
@@ -142,7 +145,7 @@ namespace {
 QString tituloTareas(const QString& tipo) {
     const QString t = tipo.trimmed();
     return igualTexto(t, "PR") || igualTexto(t, "OT") ? QStringLiteral("Detalles de Tareas a Realizar")
-                                            : QStringLiteral("Detalles de Tareas Realizadas");
+                                                      : QStringLiteral("Detalles de Tareas Realizadas");
 }
 } // namespace
 
@@ -187,14 +190,15 @@ void PreparacionComprobantes::escribirFilaTarea(db::Recordset& rs, bool diario) 
     QVariantList valores = claveFila();
     if (!diario) {
         valores << idTarea << descripcion << QStringLiteral(" ") << tiempo(rs.value(QStringLiteral("Horas")))
-                << importe(rs.value(QStringLiteral("valorhora")), decimales) << importe(rs.value(QStringLiteral("Total")), decimales)
+                << importe(rs.value(QStringLiteral("valorhora")), decimales)
+                << importe(rs.value(QStringLiteral("Total")), decimales)
                 << importe(rs.value(QStringLiteral("valorHora_S_Iva")), decimales);
         insertarFila(kInsertDetalle, kFilaTarea, valores);
         // A rich-text additional description follows its task in a row of its own.
         QString adicional = u.textOf(rs.value(QStringLiteral("descripcionadicional")));
         const QString marca = adicional.trimmed();
-        if (!marca.contains(QLatin1String("{\\rtf1\\ansi"), Qt::CaseInsensitive)
-            && !marca.contains(QLatin1String("{\\rtf1\\fbidis"), Qt::CaseInsensitive))
+        if (!marca.contains(QLatin1String("{\\rtf1\\ansi"), Qt::CaseInsensitive) &&
+            !marca.contains(QLatin1String("{\\rtf1\\fbidis"), Qt::CaseInsensitive))
             return;
         // The escapes of accented vowels the reports do not show are made plain vowels
         // (the clean-up the suite calls QuitarAcentosRtf).
@@ -210,8 +214,8 @@ void PreparacionComprobantes::escribirFilaTarea(db::Recordset& rs, bool diario) 
     QString columna2 = descripcion;
     if (!TextoPlano(observaciones.trimmed()).trimmed().isEmpty())
         columna2 = QStringLiteral("{\\rtf1\\ansi ") + descripcion + QStringLiteral("\r\n ") + observaciones;
-    valores << idTarea << columna2 << QStringLiteral(" ") << tiempo(rs.value(QStringLiteral("Minutos")))
-            << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("0");
+    valores << idTarea << columna2 << QStringLiteral(" ") << tiempo(rs.value(QStringLiteral("Minutos"))) << QStringLiteral("0")
+            << QStringLiteral("0") << QStringLiteral("0");
     insertarFila(kInsertDetalle, kFilaTarea, valores);
 }
 
@@ -235,8 +239,7 @@ void PreparacionComprobantes::EscribirOtrosConceptos() {
         const bool letraA = clave.endsWith(QLatin1Char('A'), Qt::CaseInsensitive);
         QVariantList valores = claveFila();
         valores << o->texto.trimmed() << monto(letraA ? o->importeSinIva : o->importe) << monto(o->importeSinIva)
-                << fechaTexto(o->fechavj)
-                << (hasValue(o->nroViaje) ? QVariant(m_util.textOf(o->nroViaje)) : nullValue());
+                << fechaTexto(o->fechavj) << (hasValue(o->nroViaje) ? QVariant(m_util.textOf(o->nroViaje)) : nullValue());
         insertarFila(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario, TC, IdComprobante, IdComplemento, Tipo, Columna1,"
                                     " Columna2, Columna3, Columna4, Columna5, Columna6, Columna7, Columna8, Columna12,"
                                     " Columna13) VALUES "),

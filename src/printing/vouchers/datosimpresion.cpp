@@ -24,8 +24,8 @@ bool paso(const char* rutina, Paso&& f) {
             f();
             return true;
         } catch (const RuntimeError& e) {
-            const int r = session().gDB->TratamientoErrores(ErrorInfo::make(std::uint32_t(e.number), e.description),
-                                                            QVariant(), QString::fromLatin1(rutina));
+            const int r = session().gDB->TratamientoErrores(ErrorInfo::make(std::uint32_t(e.number), e.description), QVariant(),
+                                                            QString::fromLatin1(rutina));
             if (r == vbRetry) continue;
             return r == vbIgnore;
         }
@@ -40,9 +40,7 @@ QString ReemplazarAcentosRtf(QString& Texto) {
     return Texto;
 }
 
-bool TieneApostrofe(const QString& Texto) {
-    return Texto.contains(QLatin1Char('\''));
-}
+bool TieneApostrofe(const QString& Texto) { return Texto.contains(QLatin1Char('\'')); }
 
 QString Cuenta_Series_Y_Lotes(const QString& Texto, QStringList& Lista) {
     const char* const rutina = "Cuenta_Series_Y_Lotes%";

@@ -7,7 +7,9 @@
 #include <QStringList>
 #include <QVariant>
 
-namespace tv::db { class Field; }
+namespace tv::db {
+class Field;
+}
 
 namespace tv::ModGlobal {
 

@@ -36,9 +36,9 @@ QString SqlLineasMedioDePago() {
                           "ORDER BY A.ID");
 }
 
-bool LeyendaFormaDePago(const QString& TC, const QString& IdComprobante, Moneda& ImporteEfectivo,
-                        Moneda& ImporteTarjeta, QString& DescEfectivo, QString& DescTarjeta, QString& DescOtros,
-                        Moneda& ImporteOtros, QString& DescCheque, Moneda& ImporteCheque) {
+bool LeyendaFormaDePago(const QString& TC, const QString& IdComprobante, Moneda& ImporteEfectivo, Moneda& ImporteTarjeta,
+                        QString& DescEfectivo, QString& DescTarjeta, QString& DescOtros, Moneda& ImporteOtros,
+                        QString& DescCheque, Moneda& ImporteCheque) {
     const QString recibo = igualTextoRecortado(TC, "FP") ? QStringLiteral("CBFP") : QStringLiteral("CBCT");
     ImporteEfectivo = ImporteTarjeta = ImporteOtros = ImporteCheque = 0;
     DescEfectivo.clear();
@@ -53,8 +53,7 @@ bool LeyendaFormaDePago(const QString& TC, const QString& IdComprobante, Moneda&
     if (aplicacion->eof()) return true;
 
     // The receipt's key as stored, untrimmed.
-    auto lineas = leer(SqlLineasMedioDePago(),
-                       {recibo, aplicacion->value(0), aplicacion->value(1), aplicacion->value(2)});
+    auto lineas = leer(SqlLineasMedioDePago(), {recibo, aplicacion->value(0), aplicacion->value(1), aplicacion->value(2)});
     if (!lineas) return false;
 
     enum { Efectivo, Tarjeta, Cheque, Otros };
@@ -65,7 +64,10 @@ bool LeyendaFormaDePago(const QString& TC, const QString& IdComprobante, Moneda&
     const Util& util = *session().gUtil;
     for (; !lineas->eof(); lineas->moveNext()) {
         const QString medio = util.textOf(lineas->value(1));
-        const int clase = igualTextoRecortado(medio, "EF") ? Efectivo : igualTextoRecortado(medio, "TJ") ? Tarjeta : igualTextoRecortado(medio, "CH") ? Cheque : Otros;
+        const int clase = igualTextoRecortado(medio, "EF")   ? Efectivo
+                          : igualTextoRecortado(medio, "TJ") ? Tarjeta
+                          : igualTextoRecortado(medio, "CH") ? Cheque
+                                                             : Otros;
         // A NULL name or amount is an empty text and 0: the footer must not stop the print.
         const QString descripcion = util.textOf(lineas->value(3));
         if (primera[clase].isEmpty()) primera[clase] = descripcion;
@@ -90,8 +92,8 @@ QString MailsDestinatariosCpte(const QString& TC, const QString& Cuenta) {
     if (igualTextoRecortado(TC, "OT")) bandera = QStringLiteral("mailOT");
     if (igualTextoRecortado(TC, "OC")) bandera = QStringLiteral("mailOC");
     const QString condicion = bandera.isEmpty() ? QString() : QStringLiteral(" AND ") + bandera + QStringLiteral(" <> 0");
-    auto contactos = leer(QStringLiteral("SELECT EMAIL FROM MA_CONTACTOS WHERE CUENTAREL = ? AND EMAIL <> ''")
-                              + condicion + QStringLiteral(" ORDER BY IDCONTACTO"),
+    auto contactos = leer(QStringLiteral("SELECT EMAIL FROM MA_CONTACTOS WHERE CUENTAREL = ? AND EMAIL <> ''") + condicion +
+                              QStringLiteral(" ORDER BY IDCONTACTO"),
                           {Cuenta});
     if (!contactos) return {};
     const Util& util = *session().gUtil;

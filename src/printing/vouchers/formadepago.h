@@ -15,9 +15,9 @@ namespace tv::ModGlobal {
 // amount or a name counts as 0 and an empty text. IdComprobante is branch (4), number (8) and
 // letter (1). False when a read failed (the errors stay on the connection); the outputs are then
 // as far as they got.
-bool LeyendaFormaDePago(const QString& TC, const QString& IdComprobante, Moneda& ImporteEfectivo,
-                        Moneda& ImporteTarjeta, QString& DescEfectivo, QString& DescTarjeta, QString& DescOtros,
-                        Moneda& ImporteOtros, QString& DescCheque, Moneda& ImporteCheque);
+bool LeyendaFormaDePago(const QString& TC, const QString& IdComprobante, Moneda& ImporteEfectivo, Moneda& ImporteTarjeta,
+                        QString& DescEfectivo, QString& DescTarjeta, QString& DescOtros, Moneda& ImporteOtros,
+                        QString& DescCheque, Moneda& ImporteCheque);
 
 // The footer's two reads, bound by position: the first receipt of type TC applied to the invoice
 // (branch, number, letter of the invoice), then that receipt's lines on accounts with a means of

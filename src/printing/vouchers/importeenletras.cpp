@@ -9,13 +9,13 @@ namespace tv::ModGlobal {
 namespace {
 
 const char* const kUnidades[] = {"", "un", "dos", "tres", "cuatro", "cinco", "seis", "siete", "ocho", "nueve"};
-const char* const kDecenas[] = {"", "diez", "veinte", "treinta", "cuarenta", "cincuenta", "sesenta", "setenta",
-                                "ochenta", "noventa"};
+const char* const kDecenas[] = {"",          "diez",    "veinte",  "treinta", "cuarenta",
+                                "cincuenta", "sesenta", "setenta", "ochenta", "noventa"};
 // The tens that take the units after them: "dieci" + "seis", "treinta y " + "un".
-const char* const kDecenasUnidas[] = {"", "dieci", "veinti", "treinta y ", "cuarenta y ", "cincuenta y ",
+const char* const kDecenasUnidas[] = {"",           "dieci",      "veinti",     "treinta y ", "cuarenta y ", "cincuenta y ",
                                       "sesenta y ", "setenta y ", "ochenta y ", "noventa y "};
-const char* const kCentenas[] = {"", "ciento", "doscientos", "trescientos", "cuatrocientos", "quinientos",
-                                 "seiscientos", "setecientos", "ochocientos", "novecientos"};
+const char* const kCentenas[] = {"",           "ciento",      "doscientos",  "trescientos", "cuatrocientos",
+                                 "quinientos", "seiscientos", "setecientos", "ochocientos", "novecientos"};
 const char* const kOnceAQuince[] = {"once", "doce", "trece", "catorce", "quince"};
 
 bool soloDigitos(const QString& t) {
@@ -78,7 +78,7 @@ QString EnteroEnLetras(QString Texto) {
         digitos = a >= 1 ? QString::number(a, 'f', 0) : QString();
     }
     while (digitos.startsWith(QLatin1Char('0'))) digitos.remove(0, 1);
-    if (digitos.isEmpty()) return QStringLiteral("cero");   // no "menos" for -0,50 either
+    if (digitos.isEmpty()) return QStringLiteral("cero"); // no "menos" for -0,50 either
 
     const QString doce = (QString(12, QLatin1Char('0')) + digitos).right(12);
     // Group 1 the units, 2 the thousands, 3 the millions, 4 the thousands of millions.
@@ -87,7 +87,10 @@ QString EnteroEnLetras(QString Texto) {
     const QLatin1String ceros("000");
     int superior = 1;
     for (int g = 4; g >= 1; --g)
-        if (grupos[g] != ceros) { superior = g; break; }
+        if (grupos[g] != ceros) {
+            superior = g;
+            break;
+        }
     const bool unMillon = mayorQue(digitos, 999999) && !mayorQue(digitos, 1999999);
 
     QString texto;
@@ -105,15 +108,13 @@ QString EnteroEnLetras(QString Texto) {
     return texto.trimmed();
 }
 
-QString ImporteEnLetras(QString Importe, const QVariant& Ancho, const QString& PalabraMoneda,
-                        const QString& PalabraCentavos) {
+QString ImporteEnLetras(QString Importe, const QVariant& Ancho, const QString& PalabraMoneda, const QString& PalabraCentavos) {
     Q_UNUSED(Ancho)
     Q_UNUSED(PalabraCentavos)
     Importe.remove(QLatin1Char(' '));
     const QString separador = SeparadorDecimal();
-    const QString moneda = PalabraMoneda.trimmed().isEmpty()
-        ? QStringLiteral(" ")
-        : QLatin1Char(' ') + PalabraMoneda.trimmed() + QLatin1Char(' ');
+    const QString moneda = PalabraMoneda.trimmed().isEmpty() ? QStringLiteral(" ")
+                                                             : QLatin1Char(' ') + PalabraMoneda.trimmed() + QLatin1Char(' ');
 
     QString entero = Importe;
     int centavos = 0;
@@ -142,8 +143,8 @@ QString ImporteEnLetras(QString Importe, const QVariant& Ancho, const QString& P
     const QString palabras = EnteroEnLetras(entero);
     QString resultado;
     if (hayDecimales && centavos >= 1) {
-        resultado = palabras + moneda + QStringLiteral("con ") + QStringLiteral("%1").arg(centavos, 2, 10, QLatin1Char('0'))
-            + QStringLiteral("/100");
+        resultado = palabras + moneda + QStringLiteral("con ") + QStringLiteral("%1").arg(centavos, 2, 10, QLatin1Char('0')) +
+                    QStringLiteral("/100");
         while (resultado.endsWith(QLatin1Char(' '))) resultado.chop(1);
     } else {
         resultado = palabras + moneda;

@@ -23,10 +23,9 @@ short NumeroConfigurado(const QString& texto) {
 QString SqlImpresoraComprobante() {
     // The station's row sorts before the row of every station; among rows of one kind the first
     // written wins.
-    return QStringLiteral(
-        "SELECT TOP 1 Impresora, CantCopias, CantLineas, DestinoDefault FROM TA_CONFIG_IMP_CPTE "
-        "WHERE TC = ? AND LETRA = ? AND (USUARIO = ? OR USUARIO IS NULL) "
-        "ORDER BY CASE WHEN USUARIO IS NULL THEN 1 ELSE 0 END, ID");
+    return QStringLiteral("SELECT TOP 1 Impresora, CantCopias, CantLineas, DestinoDefault FROM TA_CONFIG_IMP_CPTE "
+                          "WHERE TC = ? AND LETRA = ? AND (USUARIO = ? OR USUARIO IS NULL) "
+                          "ORDER BY CASE WHEN USUARIO IS NULL THEN 1 ELSE 0 END, ID");
 }
 
 void ObtieneImpresoraComprobante(const QString& TC, const QString& Letra, QString& Impresora, short& CantCopias,
@@ -37,7 +36,7 @@ void ObtieneImpresoraComprobante(const QString& TC, const QString& Letra, QStrin
     db::Connection& c = s.gDB->gCnn();
     for (;;) {
         c.errors().clear();
-        auto rs = c.executeBoundKept(sql, {TC, Letra, Usuario});   // once per voucher printed
+        auto rs = c.executeBoundKept(sql, {TC, Letra, Usuario}); // once per voucher printed
         if (rs && rs->isOpen() && c.errors().isEmpty()) {
             if (rs->eof()) {
                 Impresora.clear();
@@ -52,8 +51,9 @@ void ObtieneImpresoraComprobante(const QString& TC, const QString& Letra, QStrin
             return;
         }
         while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
-        const ErrorInfo e = c.errors().isEmpty() ? ErrorInfo::make(5, QStringLiteral("No se pudo leer la configuracion de impresion"))
-                                                 : ErrorInfo::fromDb(c.errors().first());
+        const ErrorInfo e = c.errors().isEmpty()
+                                ? ErrorInfo::make(5, QStringLiteral("No se pudo leer la configuracion de impresion"))
+                                : ErrorInfo::fromDb(c.errors().first());
         if (MostrarError(e, QVariant(), QStringLiteral("ObtieneImpresoraComprobante")) != 4) return;
     }
 }

@@ -35,16 +35,27 @@ bool codigoEn(const QString& codigo, std::initializer_list<const char*> lista) {
     return false;
 }
 
-ImpresionComprobante::ImpresionComprobante(const QString& TC, const QString& IdComprobante,
-                                           const QString& IdComplemento, const QString& Reporte,
-                                           QStringList& CamposOrden, QString& FormulaSeleccion,
-                                           const QStringList& Formulas, int& Destino, bool SoloTipo,
-                                           const QString& FechaAsiento, const QString& Archivo, bool& Contable,
-                                           bool UnaCopia)
-    : m_tc(TC), m_id(IdComprobante), m_idComplemento(IdComplemento), m_orden(CamposOrden),
-      m_formula(FormulaSeleccion), m_formulasExtra(Formulas), m_destino(Destino), m_soloTipo(SoloTipo),
-      m_fechaAsiento(FechaAsiento), m_archivo(Archivo), m_contable(Contable), m_unaCopia(UnaCopia),
-      m_reporte(Reporte), m_claveReporte(Reporte), Archivos(4), m_lista{QString()}, m_p(gImpresion()) {}
+ImpresionComprobante::ImpresionComprobante(const QString& TC, const QString& IdComprobante, const QString& IdComplemento,
+                                           const QString& Reporte, QStringList& CamposOrden, QString& FormulaSeleccion,
+                                           const QStringList& Formulas, int& Destino, bool SoloTipo, const QString& FechaAsiento,
+                                           const QString& Archivo, bool& Contable, bool UnaCopia)
+    : m_tc(TC),
+      m_id(IdComprobante),
+      m_idComplemento(IdComplemento),
+      m_orden(CamposOrden),
+      m_formula(FormulaSeleccion),
+      m_formulasExtra(Formulas),
+      m_destino(Destino),
+      m_soloTipo(SoloTipo),
+      m_fechaAsiento(FechaAsiento),
+      m_archivo(Archivo),
+      m_contable(Contable),
+      m_unaCopia(UnaCopia),
+      m_reporte(Reporte),
+      m_claveReporte(Reporte),
+      Archivos(4),
+      m_lista{QString()},
+      m_p(gImpresion()) {}
 
 void ImpresionComprobante::paso(const std::function<void()>& f) {
     for (;;) {
@@ -66,8 +77,7 @@ void ImpresionComprobante::ejecutar() {
     try {
         contable = !primeraMitad();
         if (!contable) segundaMitad();
-    } catch (const Salida&) {
-    }
+    } catch (const Salida&) {}
     // A print run left open would carry its formulas into the next voucher: it is closed whatever
     // ended it, and what printed stays printed. The accounting exit never opened one.
     if (!contable) m_p.FinalizarTrabajo(30);
@@ -112,8 +122,8 @@ QString ImpresionComprobante::cfg(const QString& clave) const { return session()
 bool TipoDelSistema(const QString& TC, const QString& sistema) {
     const auto& filas = session().gCache->tabla(QStringLiteral("SELECT CODIGO, SISTEMA FROM V_TA_CPTE"));
     for (const auto& f : filas)
-        if (igualTexto(f.value(QStringLiteral("CODIGO")).toString(), TC)
-            && igualTexto(f.value(QStringLiteral("SISTEMA")).toString(), sistema))
+        if (igualTexto(f.value(QStringLiteral("CODIGO")).toString(), TC) &&
+            igualTexto(f.value(QStringLiteral("SISTEMA")).toString(), sistema))
             return true;
     return false;
 }
@@ -134,8 +144,8 @@ bool ImpresionComprobante::primeraMitad() {
     }
 
     QString unidad;
-    if (codigoEn(m_tc, {"OT", "PR", "RM", "FC", "FCE", "NC", "NCFP", "ND", "NDFP", "FP", "NP", "GF", "TK", "TKFC",
-                        "CB", "CBFP", "CBCT", "OPG", "PG", "REC"}))
+    if (codigoEn(m_tc, {"OT", "PR", "RM", "FC",   "FCE", "NC",   "NCFP", "ND",  "NDFP", "FP",
+                        "NP", "GF", "TK", "TKFC", "CB",  "CBFP", "CBCT", "OPG", "PG",   "REC"}))
         paso([&] {
             const auto filas = leer(QStringLiteral("SELECT UNegocio FROM v_mv_cpte WHERE TC = ? AND IDCOMPROBANTE = ?"),
                                     {m_tc, m_id});
@@ -147,11 +157,11 @@ bool ImpresionComprobante::primeraMitad() {
     });
     // The company's address line is the configured one, whatever the unit's own.
     paso([&] {
-        m_domicilio = cfg(QStringLiteral("CALLE")).trimmed() + QStringLiteral(" ") + cfg(QStringLiteral("NUMERO")).trimmed()
-                      + QStringLiteral(" (") + cfg(QStringLiteral("CPOSTAL")).trimmed() + QStringLiteral(") ")
-                      + cfg(QStringLiteral("Localidad")).trimmed() + QStringLiteral(" - ")
-                      + cfg(QStringLiteral("PROVINCIA")).trimmed() + QStringLiteral(" Tel:")
-                      + cfg(QStringLiteral("TELEFONO")).trimmed();
+        m_domicilio = cfg(QStringLiteral("CALLE")).trimmed() + QStringLiteral(" ") + cfg(QStringLiteral("NUMERO")).trimmed() +
+                      QStringLiteral(" (") + cfg(QStringLiteral("CPOSTAL")).trimmed() + QStringLiteral(") ") +
+                      cfg(QStringLiteral("Localidad")).trimmed() + QStringLiteral(" - ") +
+                      cfg(QStringLiteral("PROVINCIA")).trimmed() + QStringLiteral(" Tel:") +
+                      cfg(QStringLiteral("TELEFONO")).trimmed();
     });
     iniciarFormulas();
     paso([&] {
@@ -160,14 +170,16 @@ bool ImpresionComprobante::primeraMitad() {
         agregarFormula(QStringLiteral("Direccion = ") + LiteralFormula(m_domicilio));
         agregarFormula(QStringLiteral("Localidad= ") + LiteralFormula(cfg(QStringLiteral("LOCALIDAD"))));
         agregarFormula(QStringLiteral("CodigoPostal= ") + LiteralFormula(cfg(QStringLiteral("CPOSTAL"))));
-        agregarFormula(QStringLiteral("Telefono= ") + LiteralFormula(QStringLiteral("Telefono:") + cfg(QStringLiteral("TELEFONO")).trimmed()));
+        agregarFormula(QStringLiteral("Telefono= ") +
+                       LiteralFormula(QStringLiteral("Telefono:") + cfg(QStringLiteral("TELEFONO")).trimmed()));
     });
     paso([&] {
         if (m_stock) return;
         m_hDireccion = QStringLiteral("Direccion = ") + LiteralFormula(m_domicilio);
         m_hLocalidad = QStringLiteral(" Localidad= ") + LiteralFormula(cfg(QStringLiteral("LOCALIDAD")));
         m_hCodigoPostal = QStringLiteral("CodigoPostal= ") + LiteralFormula(cfg(QStringLiteral("CPOSTAL")));
-        m_hTelefono = QStringLiteral("Telefono= ") + LiteralFormula(QStringLiteral("Telefono:") + cfg(QStringLiteral("TELEFONO")).trimmed());
+        m_hTelefono = QStringLiteral("Telefono= ") +
+                      LiteralFormula(QStringLiteral("Telefono:") + cfg(QStringLiteral("TELEFONO")).trimmed());
     });
     paso([&] {
         const QString clave = m_claveReporte.trimmed();
@@ -189,14 +201,14 @@ bool ImpresionComprobante::primeraMitad() {
     m_letra = m_id.size() >= 13 ? m_id.mid(12, 1) : QString();
     paso([&] {
         QString usuario;
-        ObtieneImpresoraComprobante(igualTexto(m_tc, QStringLiteral("PEC")) ? QStringLiteral("PE") : m_tc, m_letra,
-                                    m_impresora, m_copias, m_lineas, m_destinoDefault, usuario);
+        ObtieneImpresoraComprobante(igualTexto(m_tc, QStringLiteral("PEC")) ? QStringLiteral("PE") : m_tc, m_letra, m_impresora,
+                                    m_copias, m_lineas, m_destinoDefault, usuario);
     });
     // The voucher's electronic data, read once: the report choice below takes them from here.
     std::optional<ElectronicoLeido> electronicoLeido;
     paso([&] {
-        const auto filas = leer(QStringLiteral("SELECT Fecha_CPTE FROM V_MV_CPTE_ELECTRONICOS WHERE TC = ? AND IDCOMPROBANTE = ?"),
-                                {m_tc, m_id});
+        const auto filas = leer(
+            QStringLiteral("SELECT Fecha_CPTE FROM V_MV_CPTE_ELECTRONICOS WHERE TC = ? AND IDCOMPROBANTE = ?"), {m_tc, m_id});
         electronicoLeido.reset();
         electronicoLeido.emplace(m_tc, m_id, !filas.isEmpty(),
                                  filas.isEmpty() ? QVariant() : filas.first().value(QStringLiteral("FECHA_CPTE")));
@@ -230,22 +242,20 @@ void ImpresionComprobante::pieDePagina() {
     if (!leyenda.isEmpty()) {
         if (efectivo + tarjeta + otros + cheque != 0)
             leyenda = QStringLiteral("                      -> (") + leyenda + QStringLiteral(")");
-        else
-            prefijo.clear();
+        else prefijo.clear();
     }
     auto A = [](Moneda m) { return m == 0 ? QString() : textoMoneda(m); };
-    agregarFormula(QStringLiteral("PieDePagina = ")
-                   + LiteralFormula(prefijo + dEfectivo + QStringLiteral(" ") + A(efectivo) + QStringLiteral(" ") + dTarjeta
-                                    + QStringLiteral(" ") + A(tarjeta) + QStringLiteral(" ") + dOtros + QStringLiteral(" ")
-                                    + A(otros) + dCheque + QStringLiteral(" ") + A(cheque) + leyenda));
+    agregarFormula(QStringLiteral("PieDePagina = ") +
+                   LiteralFormula(prefijo + dEfectivo + QStringLiteral(" ") + A(efectivo) + QStringLiteral(" ") + dTarjeta +
+                                  QStringLiteral(" ") + A(tarjeta) + QStringLiteral(" ") + dOtros + QStringLiteral(" ") +
+                                  A(otros) + dCheque + QStringLiteral(" ") + A(cheque) + leyenda));
 }
 
-void ImprimirComprobante(const QString& TC, const QString& IdComprobante, const QString& IdComplemento,
-                         const QString& Reporte, QStringList& CamposOrden, QString& FormulaSeleccion,
-                         const QStringList& Formulas, int& Destino, bool SoloTipo, const QString& FechaAsiento,
-                         const QString& Archivo, bool& Contable, bool UnaCopia) {
-    ImpresionComprobante(TC, IdComprobante, IdComplemento, Reporte, CamposOrden, FormulaSeleccion, Formulas, Destino,
-                         SoloTipo, FechaAsiento, Archivo, Contable, UnaCopia)
+void ImprimirComprobante(const QString& TC, const QString& IdComprobante, const QString& IdComplemento, const QString& Reporte,
+                         QStringList& CamposOrden, QString& FormulaSeleccion, const QStringList& Formulas, int& Destino,
+                         bool SoloTipo, const QString& FechaAsiento, const QString& Archivo, bool& Contable, bool UnaCopia) {
+    ImpresionComprobante(TC, IdComprobante, IdComplemento, Reporte, CamposOrden, FormulaSeleccion, Formulas, Destino, SoloTipo,
+                         FechaAsiento, Archivo, Contable, UnaCopia)
         .ejecutar();
 }
 

@@ -31,10 +31,9 @@ namespace tv::ModGlobal {
 //
 // Errors go to the error reporter as "ImprimirComprobante" (retry runs the step again, ignore
 // goes on, abort leaves); what printed stays printed and the print run is always closed.
-void ImprimirComprobante(const QString& TC, const QString& IdComprobante, const QString& IdComplemento,
-                         const QString& Reporte, QStringList& CamposOrden, QString& FormulaSeleccion,
-                         const QStringList& Formulas, int& Destino, bool SoloTipo, const QString& FechaAsiento,
-                         const QString& Archivo, bool& Contable, bool UnaCopia);
+void ImprimirComprobante(const QString& TC, const QString& IdComprobante, const QString& IdComplemento, const QString& Reporte,
+                         QStringList& CamposOrden, QString& FormulaSeleccion, const QStringList& Formulas, int& Destino,
+                         bool SoloTipo, const QString& FechaAsiento, const QString& Archivo, bool& Contable, bool UnaCopia);
 
 } // namespace tv::ModGlobal
 
@@ -45,8 +44,7 @@ namespace tv::ModImprimirGenerico {
 // the card's account (it selects the purchase vouchers "FCC"); Fecha the movement's date (it
 // chooses the entries of an accounting voucher). A voucher that could not be prepared is not
 // printed (the clerk is told why).
-void ImprimirComprobanteGenerico(QString& TC, const QString& IdComprobante, const QString& Cuenta,
-                                 const QString& Fecha);
+void ImprimirComprobanteGenerico(QString& TC, const QString& IdComprobante, const QString& Cuenta, const QString& Fecha);
 
 } // namespace tv::ModImprimirGenerico
 
@@ -54,7 +52,7 @@ namespace tv::ModOrvoCore {
 
 // The place where another program of the suite loads the items of a collection receipt before it
 // prints; this program has none: every argument is left as it came.
-void CargarItemsCobranza(QString& TC, QString& Sucursal, QString& Numero, QString& Letra, QString& Cuenta,
-                         QStringList& Items, int& Cantidad, double& CantidadItems);
+void CargarItemsCobranza(QString& TC, QString& Sucursal, QString& Numero, QString& Letra, QString& Cuenta, QStringList& Items,
+                         int& Cantidad, double& CantidadItems);
 
 } // namespace tv::ModOrvoCore

@@ -9,16 +9,17 @@
 #include <QVariant>
 #include <functional>
 
-namespace tv::reportes { class TvPrint2; }
+namespace tv::reportes {
+class TvPrint2;
+}
 
 namespace tv::ModGlobal {
 
 class ImpresionComprobante {
 public:
-    ImpresionComprobante(const QString& TC, const QString& IdComprobante, const QString& IdComplemento,
-                         const QString& Reporte, QStringList& CamposOrden, QString& FormulaSeleccion,
-                         const QStringList& Formulas, int& Destino, bool SoloTipo, const QString& FechaAsiento,
-                         const QString& Archivo, bool& Contable, bool UnaCopia);
+    ImpresionComprobante(const QString& TC, const QString& IdComprobante, const QString& IdComplemento, const QString& Reporte,
+                         QStringList& CamposOrden, QString& FormulaSeleccion, const QStringList& Formulas, int& Destino,
+                         bool SoloTipo, const QString& FechaAsiento, const QString& Archivo, bool& Contable, bool UnaCopia);
 
     void ejecutar();
 
@@ -27,7 +28,7 @@ private:
     struct Salida {};
 
     // ---- steps ----
-    bool primeraMitad();                 // false: the accounting exit was taken
+    bool primeraMitad(); // false: the accounting exit was taken
     void seleccionPorTipo();
     void seleccionStock(const QString& Id);
     void reporteTipoOSegunda(const QString& Id);
@@ -39,8 +40,7 @@ private:
     void copias();
     void impresionUnica();
     void secciones(const QString& archivo, const QString& leyenda);
-    void imprimir(const QString& archivo, const QStringList& formulas5, const QStringList& subreportes,
-                  const QString& seleccion);
+    void imprimir(const QString& archivo, const QStringList& formulas5, const QStringList& subreportes, const QString& seleccion);
     void verificarImpresora(const QString& texto);
     bool existe(const QString& archivo);
     QStringList conjuntoElectronico(const QString& leyenda, bool blancoFinal) const;
@@ -55,10 +55,9 @@ private:
     void agregarFormula(const QString& texto);
 
     // ---- selection pieces ----
-    void agregar(const QString& condicion);          // appended, joined with " AND "
+    void agregar(const QString& condicion); // appended, joined with " AND "
     void poner(const QString& condicion) { m_formula = condicion; }
-    void reporteNombre(const QString& nombre, const QString& puesto = QString(),
-                       const QString& idComprobante = QString());
+    void reporteNombre(const QString& nombre, const QString& puesto = QString(), const QString& idComprobante = QString());
     QString reporteTipo() const;
     QString complemento() const;
     QString& ordenCero();
@@ -80,10 +79,10 @@ private:
     const bool m_unaCopia;
 
     // working state
-    QString m_reporte;                   // becomes the chosen report file
-    const QString m_claveReporte;        // the caller's key, unchanged
-    QStringList Archivos;                // copy files 1 to 4 in elements 0 to 3
-    QStringList m_lista;                 // the formula list
+    QString m_reporte;            // becomes the chosen report file
+    const QString m_claveReporte; // the caller's key, unchanged
+    QStringList Archivos;         // copy files 1 to 4 in elements 0 to 3
+    QStringList m_lista;          // the formula list
     bool m_stock = false, m_electronico = false;
     QString m_letra;
     QString m_impresora, m_destinoDefault;
@@ -94,7 +93,7 @@ private:
     // the order note's sections, read once per print
     struct Seccion {
         QString impresora;
-        QStringList articulos;           // distinct codes of the voucher's matching lines
+        QStringList articulos; // distinct codes of the voucher's matching lines
     };
     bool m_seccionesLeidas = false;
     QList<Seccion> m_secciones;

@@ -65,7 +65,8 @@ QStringList ImpresionComprobante::conjuntoT3() const {
 void ImpresionComprobante::segundaMitad() {
     paso([&] { m_p.AsignarFormulas(m_lista, 0); });
     if (m_destino == -1) {
-        if (igualTextoRecortado(m_destinoDefault, "Pantalla") || igualTextoRecortado(m_destinoDefault, "Ninguno")) m_destino = m_p.DestinoPantalla();
+        if (igualTextoRecortado(m_destinoDefault, "Pantalla") || igualTextoRecortado(m_destinoDefault, "Ninguno"))
+            m_destino = m_p.DestinoPantalla();
         else if (igualTextoRecortado(m_destinoDefault, "Impresora")) m_destino = m_p.DestinoImpresora();
         else if (igualTextoRecortado(m_destinoDefault, "E-M@ail")) m_destino = m_p.DestinoEmail();
     }
@@ -77,7 +78,8 @@ void ImpresionComprobante::segundaMitad() {
 
     // This program is never the suite's deferred-print program, so the fiscal controller's
     // vouchers are not printed here.
-    if (igualTextoRecortado(m_destinoDefault, "Selectivo") || igualTextoRecortado(m_destinoDefault, "Controlador Fiscal:")) return;
+    if (igualTextoRecortado(m_destinoDefault, "Selectivo") || igualTextoRecortado(m_destinoDefault, "Controlador Fiscal:"))
+        return;
     if (m_destinoDefault.contains(QLatin1String("Comandera"), Qt::CaseInsensitive)) {
         paso([&] {
             if (m_tc.left(2).compare(QLatin1String("PE"), Qt::CaseInsensitive) == 0) {
@@ -123,7 +125,8 @@ void ImpresionComprobante::copias() {
             if (m_electronico) {
                 imprimir(archivo, conjuntoElectronico(leyenda, true), kSinSub, m_formula);
             } else {
-                imprimir(archivo, {QString(), QString(), QString(), QStringLiteral("Encabezado = ") + LiteralFormula(leyenda), QString()},
+                imprimir(archivo,
+                         {QString(), QString(), QString(), QStringLiteral("Encabezado = ") + LiteralFormula(leyenda), QString()},
                          kSinSub, m_formula);
                 if (igualTexto(m_tc, QStringLiteral("NP"))) secciones(archivo, leyenda);
             }
@@ -137,8 +140,7 @@ void ImpresionComprobante::copias() {
 void ImpresionComprobante::impresionUnica() {
     const QString archivo = m_archivo;
     if (codigoEn(m_tc, {"T3", "LQ"})) {
-        if (existe(archivo))
-            imprimir(archivo, conjuntoT3(), kSinSub, m_formula);
+        if (existe(archivo)) imprimir(archivo, conjuntoT3(), kSinSub, m_formula);
         return;
     }
     if (!existe(archivo)) return;
@@ -146,10 +148,8 @@ void ImpresionComprobante::impresionUnica() {
         imprimir(archivo, kVacio, kSubCompras, m_formula);
     else if (codigoEn(m_reporte.trimmed(), {"RETIGAN", "RETIBR", "RETIVA", "STK5CLIENTE"}))
         imprimir(m_reporte, kVacio, kSinSub, m_formula);
-    else if (m_electronico)
-        imprimir(archivo, conjuntoElectronico(QString(), false), kSinSub, m_formula);
-    else
-        imprimir(archivo, kVacio, kSinSub, m_formula);
+    else if (m_electronico) imprimir(archivo, conjuntoElectronico(QString(), false), kSinSub, m_formula);
+    else imprimir(archivo, kVacio, kSinSub, m_formula);
 }
 
 void ImpresionComprobante::secciones(const QString& archivo, const QString& leyenda) {
@@ -182,8 +182,8 @@ void ImpresionComprobante::secciones(const QString& archivo, const QString& leye
                 }
                 QString condicion;
                 if (!pr.isEmpty() && !pu.isEmpty())
-                    condicion = QStringLiteral("(") + pr.join(QStringLiteral(" OR ")) + QStringLiteral(") AND (")
-                                + pu.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+                    condicion = QStringLiteral("(") + pr.join(QStringLiteral(" OR ")) + QStringLiteral(") AND (") +
+                                pu.join(QStringLiteral(" OR ")) + QStringLiteral(")");
                 else
                     condicion = QStringLiteral("(") + (pr.isEmpty() ? pu : pr).join(QStringLiteral(" OR ")) + QStringLiteral(")");
                 const auto lineas = leer(
@@ -191,8 +191,8 @@ void ImpresionComprobante::secciones(const QString& archivo, const QString& leye
                                    "LEFT JOIN V_MV_CPTEINSUMOS b ON a.TC = b.TC AND a.IDCOMPROBANTE = b.IDCOMPROBANTE "
                                    "AND a.IDCOMPLEMENTO = b.IDCOMPLEMENTO "
                                    "LEFT JOIN V_MA_ARTICULOS c ON b.IDARTICULO = c.IDARTICULO "
-                                   "WHERE a.TC = ? AND a.IDCOMPROBANTE = ? AND ")
-                        + condicion,
+                                   "WHERE a.TC = ? AND a.IDCOMPROBANTE = ? AND ") +
+                        condicion,
                     valores);
                 Seccion s;
                 s.impresora = u.textOf(r.value(QStringLiteral("VALOR")));
@@ -211,11 +211,12 @@ void ImpresionComprobante::secciones(const QString& archivo, const QString& leye
     for (const Seccion& s : m_secciones) {
         QStringList piezas;
         // The work table keeps a supply row's article code in Columna1.
-        for (const QString& c : s.articulos) piezas << QStringLiteral(" {AUX_MV_CPTE.COLUMNA1}=") + LiteralFormula(c) + QStringLiteral(" ");
+        for (const QString& c : s.articulos)
+            piezas << QStringLiteral(" {AUX_MV_CPTE.COLUMNA1}=") + LiteralFormula(c) + QStringLiteral(" ");
         const QString articulos = piezas.join(QStringLiteral(" OR "));
-        const QString seleccion = m_formula.trimmed().isEmpty()
-                                      ? QStringLiteral("(") + articulos + QStringLiteral(")")
-                                      : QStringLiteral("(") + m_formula + QStringLiteral(") AND (") + articulos + QStringLiteral(")");
+        const QString seleccion = m_formula.trimmed().isEmpty() ? QStringLiteral("(") + articulos + QStringLiteral(")")
+                                                                : QStringLiteral("(") + m_formula + QStringLiteral(") AND (") +
+                                                                      articulos + QStringLiteral(")");
         verificarImpresora(s.impresora);
         imprimir(archivo, {QString(), QString(), QString(), QStringLiteral("Encabezado = ") + LiteralFormula(leyenda), QString()},
                  kSinSub, seleccion);

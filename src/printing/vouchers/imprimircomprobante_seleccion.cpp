@@ -89,8 +89,8 @@ void ImpresionComprobante::seleccionRetencionOrden(const QString& Id) {
         paso([&] { reporteNombre(reporteTipo()); });
         if (!m_soloTipo)
             paso([&] {
-                agregar(QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = ") + L(Id) + QStringLiteral(" and {AUX_MV_CPTE.USUARIO} = ")
-                        + L(session().gClavePuesto));
+                agregar(QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = ") + L(Id) +
+                        QStringLiteral(" and {AUX_MV_CPTE.USUARIO} = ") + L(session().gClavePuesto));
             });
     } else {
         // The certificate's files come through the report choice, as for "PG": under the bare
@@ -120,8 +120,8 @@ void ImpresionComprobante::seleccionPago(const QString& Id, const QString& T4) {
     });
     if (!m_soloTipo)
         paso([&] {
-            agregar(QStringLiteral(" {AUX_MV_CPTE.IDCOMPROBANTE} = ") + L(Id) + QStringLiteral(" AND {AUX_MV_CPTE.IDCOMPLEMENTO} = ")
-                    + complemento());
+            agregar(QStringLiteral(" {AUX_MV_CPTE.IDCOMPROBANTE} = ") + L(Id) +
+                    QStringLiteral(" AND {AUX_MV_CPTE.IDCOMPLEMENTO} = ") + complemento());
         });
     paso([&] { reporteNombre(QStringLiteral("LiqOPG")); });
 }
@@ -140,13 +140,14 @@ void ImpresionComprobante::seleccionPorTipo() {
     if (m_stock) seleccionStock(Id);
 
     const QString comanda = QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = ") + L(Id) + QStringLiteral(" AND {V_MV_CPTE.TC} = 'PE'");
-    if (es({"OT", "PR", "RM", "FC", "FCE", "NC", "NCFP", "ND", "NDFP", "FP", "NP", "GF", "TK", "TKFC", "REC", "EEFC",
-            "EENC", "EEND"})) {
+    if (es({"OT", "PR", "RM", "FC", "FCE", "NC", "NCFP", "ND", "NDFP", "FP", "NP", "GF", "TK", "TKFC", "REC", "EEFC", "EENC",
+            "EEND"})) {
         paso([&] { agregar(QStringLiteral(" {V_MV_CPTE.TC} = ") + L(T4)); });
         if (!m_soloTipo)
             paso([&] {
-                agregar(QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = ") + L(Id) + QStringLiteral(" AND {V_MV_CPTE.IDCOMPLEMENTO} = ")
-                        + complemento() + QStringLiteral(" AND {Aux_MV_CPte.USUARIO} = ") + L(usuarioPuesto));
+                agregar(QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = ") + L(Id) +
+                        QStringLiteral(" AND {V_MV_CPTE.IDCOMPLEMENTO} = ") + complemento() +
+                        QStringLiteral(" AND {Aux_MV_CPte.USUARIO} = ") + L(usuarioPuesto));
             });
         paso([&] { reporteTipoOSegunda(Id); });
     } else if (es({"OP"})) {
@@ -169,8 +170,9 @@ void ImpresionComprobante::seleccionPorTipo() {
     } else if (es({"PECO", "PEBA", "PEBR"})) {
         paso([&] { agregar(comanda); });
         paso([&] {
-            reporteNombre(es({"PECO"}) ? QStringLiteral("COMANDA_COCINA")
-                                       : es({"PEBA"}) ? QStringLiteral("COMANDA_BAR") : QStringLiteral("COMANDA_BAR2"));
+            reporteNombre(es({"PECO"})   ? QStringLiteral("COMANDA_COCINA")
+                          : es({"PEBA"}) ? QStringLiteral("COMANDA_BAR")
+                                         : QStringLiteral("COMANDA_BAR2"));
         });
     } else if (es({"T3"})) {
         if (!m_soloTipo)
@@ -180,7 +182,9 @@ void ImpresionComprobante::seleccionPorTipo() {
             });
         paso([&] { reporteNombre(QStringLiteral("RP_MV_3ros"), clavePuesto); });
     } else if (es({"LQ"})) {
-        paso([&] { poner(QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = ") + L(Id) + QStringLiteral(" AND {V_MV_CPTE.TC} = 'OT'")); });
+        paso([&] {
+            poner(QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = ") + L(Id) + QStringLiteral(" AND {V_MV_CPTE.TC} = 'OT'"));
+        });
         paso([&] { reporteNombre(QStringLiteral("RP_Liq_Com"), clavePuesto); });
     } else if (es({"STK5", "STK7"})) {
         paso([&] {
@@ -197,8 +201,8 @@ void ImpresionComprobante::seleccionPorTipo() {
     } else if (es({"CB", "CBCT", "CBFP"})) {
         paso([&] {
             agregar(QStringLiteral(" {AUX_MV_CPTE.TC} = ") + L(T4));
-            agregar(QStringLiteral(" {AUX_MV_CPTE.IDCOMPROBANTE} = ") + L(Id) + QStringLiteral(" AND {AUX_MV_CPTE.IDCOMPLEMENTO} = ")
-                    + complemento());
+            agregar(QStringLiteral(" {AUX_MV_CPTE.IDCOMPROBANTE} = ") + L(Id) +
+                    QStringLiteral(" AND {AUX_MV_CPTE.IDCOMPLEMENTO} = ") + complemento());
             agregar(QStringLiteral(" {AUX_MV_CPTE.USUARIO} = ") + L(clavePuesto));
         });
         paso([&] { m_orden = QStringList{QString()}; });
@@ -207,8 +211,9 @@ void ImpresionComprobante::seleccionPorTipo() {
         paso([&] { agregar(QStringLiteral(" {V_MV_CPTE.TC} = ") + L(u.fixedWidth(QStringLiteral("OT"), 4))); });
         if (!m_soloTipo)
             paso([&] {
-                agregar(QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = ") + L(Id) + QStringLiteral(" AND {V_MV_CPTE.IDCOMPLEMENTO} = ")
-                        + complemento() + QStringLiteral(" AND {Aux_MV_CPte.USUARIO} = ") + L(usuarioPuesto));
+                agregar(QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = ") + L(Id) +
+                        QStringLiteral(" AND {V_MV_CPTE.IDCOMPLEMENTO} = ") + complemento() +
+                        QStringLiteral(" AND {Aux_MV_CPte.USUARIO} = ") + L(usuarioPuesto));
             });
         paso([&] { ordenCero() = QStringLiteral("+{Aux_Mv_Cpte.ID}"); });
         paso([&] {

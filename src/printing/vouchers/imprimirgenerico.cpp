@@ -17,8 +17,7 @@ void CargarItemsCobranza(QString&, QString&, QString&, QString&, QString&, QStri
 
 namespace tv::ModImprimirGenerico {
 
-void ImprimirComprobanteGenerico(QString& TC, const QString& IdComprobante, const QString& Cuenta,
-                                 const QString& Fecha) {
+void ImprimirComprobanteGenerico(QString& TC, const QString& IdComprobante, const QString& Cuenta, const QString& Fecha) {
     using ModGlobal::codigoEn;
     QStringList orden{QString()}, formulas{QString()}, items{QString()};
     TC = TC.trimmed();

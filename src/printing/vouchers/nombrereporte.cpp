@@ -68,8 +68,8 @@ QString porTipo(const QString& nombre) {
     const QString compras = carpeta + QStringLiteral("CpteCompras.RPT");
     QString archivo;
     const int n = int(nombre.size());
-    if ((n == 4 && nombre.at(2) == QLatin1Char('-')) || (n == 5 && nombre.at(3) == QLatin1Char('-'))
-        || (n == 6 && nombre.at(4) == QLatin1Char('-'))) {
+    if ((n == 4 && nombre.at(2) == QLatin1Char('-')) || (n == 5 && nombre.at(3) == QLatin1Char('-')) ||
+        (n == 6 && nombre.at(4) == QLatin1Char('-'))) {
         const QString tipo = carpeta + nombre.left(n - 2) + QStringLiteral(".RPT");
         if (!existente(tipo).isEmpty()) archivo = tipo;
     } else if (esDeCompras(nombre)) {
@@ -95,8 +95,8 @@ QString copiaLocal(const QString& archivo) {
         QCryptographicHash::hash(origen.absoluteFilePath().toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
     const QString copia = carpeta + QLatin1Char('/') + clave + QLatin1Char('_') + origen.fileName();
     const QFileInfo destino(copia);
-    if (origen.isFile()
-        && (!destino.exists() || destino.size() != origen.size() || origen.lastModified() > destino.lastModified())) {
+    if (origen.isFile() &&
+        (!destino.exists() || destino.size() != origen.size() || origen.lastModified() > destino.lastModified())) {
         // Copied beside it and put in place at once: a report opening the copy meanwhile reads
         // the old one whole, never half of the new one.
         const QString temporal = copia + QStringLiteral(".") + QString::number(::getpid());
@@ -137,9 +137,9 @@ QString RutaReporte(const QString& Archivo, const QString& NombreReporte, QSet<Q
     if (encontrado.isEmpty()) {
         if (!avisados.contains(archivo)) {
             avisados.insert(archivo);
-            MsgBox(QStringLiteral("No se encuentra el Archivo ") + archivo + QStringLiteral(" (") + NombreReporte
-                       + QStringLiteral(")") + QStringLiteral(" por favor verifique la configuracion de Reportes")
-                       + QStringLiteral("\r\n") + QStringLiteral(" Se tomara en su lugar el formulario ") + porDefecto,
+            MsgBox(QStringLiteral("No se encuentra el Archivo ") + archivo + QStringLiteral(" (") + NombreReporte +
+                       QStringLiteral(")") + QStringLiteral(" por favor verifique la configuracion de Reportes") +
+                       QStringLiteral("\r\n") + QStringLiteral(" Se tomara en su lugar el formulario ") + porDefecto,
                    vbCritical | vbOKOnly, QStringLiteral("Aviso al Operador"));
         }
         encontrado = existente(porDefecto);
@@ -165,7 +165,7 @@ public:
         for (;;) {
             filas.clear();
             c.errors().clear();
-            auto rs = c.executeBoundKept(sql, valores);   // the same look-ups for every voucher
+            auto rs = c.executeBoundKept(sql, valores); // the same look-ups for every voucher
             if (rs && rs->isOpen() && c.errors().isEmpty()) {
                 for (; !rs->eof(); rs->moveNext()) {
                     QHash<QString, QVariant> f;
@@ -247,9 +247,8 @@ QString NombreReporte(const QString& NombreReporte, const QString& SwitchPuesto,
     QString base = NombreReporte;
     for (const char* n : {"EEFC-E", "EENC-E", "EEND-E"})
         if (igualTexto(NombreReporte, QLatin1String(n))) base = NombreReporte.mid(2);
-    const QString clave = SwitchPuesto.trimmed().isEmpty()
-                              ? maquina + QLatin1Char('|') + usuario + QLatin1Char('|') + base
-                              : base;
+    const QString clave = SwitchPuesto.trimmed().isEmpty() ? maquina + QLatin1Char('|') + usuario + QLatin1Char('|') + base
+                                                           : base;
     auto resolverCon = [&](const QString& archivo) { return RutaReporte(archivo, base, e.avisados); };
     const char* columnas[] = {"ARCHIVO", "ARCHIVO2", "ARCHIVO3", "ARCHIVO4"};
 
@@ -293,8 +292,8 @@ QString NombreReporte(const QString& NombreReporte, const QString& SwitchPuesto,
                     return resultado;
                 // With both rows, the payment orders' own.
                 std::stable_sort(filas.begin(), filas.end(), [](const auto& a, const auto& b) {
-                    return igualTexto(texto(a, "NOMBRE").trimmed(), QStringLiteral("OPG-X"))
-                           && !igualTexto(texto(b, "NOMBRE").trimmed(), QStringLiteral("OPG-X"));
+                    return igualTexto(texto(a, "NOMBRE").trimmed(), QStringLiteral("OPG-X")) &&
+                           !igualTexto(texto(b, "NOMBRE").trimmed(), QStringLiteral("OPG-X"));
                 });
                 if (!filas.isEmpty()) {
                     const auto& f = filas.first();
@@ -377,7 +376,8 @@ QString NombreReporte(const QString& NombreReporte, const QString& SwitchPuesto,
             } else {
                 // A date that cannot be read: the operator decides; passing over it takes the form
                 // without the QR code.
-                const short r = MostrarError(ErrorInfo::make(13, QStringLiteral("No coinciden los tipos")), QVariant(), kRutinaNombre);
+                const short r = MostrarError(ErrorInfo::make(13, QStringLiteral("No coinciden los tipos")), QVariant(),
+                                             kRutinaNombre);
                 if (r != vbIgnore) return resultado;
                 sinQr = true;
             }

@@ -16,8 +16,11 @@
 namespace tv {
 class DB_Dll;
 class Util;
-namespace db { class Connection; class Recordset; }
-}
+namespace db {
+class Connection;
+class Recordset;
+} // namespace db
+} // namespace tv
 
 namespace tv::ModGlobal {
 
@@ -27,19 +30,18 @@ public:
     ~PreparacionComprobantes();
 
     // The whole run; false when some statement failed.
-    bool ejecutar(QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
-                  const QString& IdComplemento, int FilasTitulo, const QString& SucursalHasta,
-                  const QString& NumeroHasta, const QString& LetraHasta, const QString& IdComplementoHasta,
-                  const QString& ListaIds, const QString& ListaComprobantes, const QString& IdTarea,
-                  bool ConservarFilas);
+    bool ejecutar(QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra, const QString& IdComplemento,
+                  int FilasTitulo, const QString& SucursalHasta, const QString& NumeroHasta, const QString& LetraHasta,
+                  const QString& IdComplementoHasta, const QString& ListaIds, const QString& ListaComprobantes,
+                  const QString& IdTarea, bool ConservarFilas);
 
     // ---- sections, in their order for each voucher ----
-    void EscribirFilaEncabezado();           // the header row, first row of the voucher
-    void EscribirQR();                       // the electronic-invoice pictures (AUX_MV_CPTEQR)
-    void EscribirTareas();                   // work-order tasks, or the task's diary
+    void EscribirFilaEncabezado(); // the header row, first row of the voucher
+    void EscribirQR();             // the electronic-invoice pictures (AUX_MV_CPTEQR)
+    void EscribirTareas();         // work-order tasks, or the task's diary
     void EscribirDiario();
-    void EscribirInsumos();                  // supplies, with their batch markers
-    void EscribirInsumosPendientesNP();      // pending supplies of a delivery note's sales order
+    void EscribirInsumos();             // supplies, with their batch markers
+    void EscribirInsumosPendientesNP(); // pending supplies of a delivery note's sales order
     void EscribirOtrosConceptos();
     void EscribirPieDePagina();
     // The values every row of the voucher carries in the end: the total in words, the heading (not
@@ -51,8 +53,8 @@ public:
     void ActualizarImporteEnLetras();
     void ActualizarEncabezado();
     void ActualizarFormaDePago();
-    QString encabezado() const;              // the first 'EN' observation, or "."
-    QString leyendaFormaDePago() const;      // the business unit's legend, or empty
+    QString encabezado() const;         // the first 'EN' observation, or "."
+    QString leyendaFormaDePago() const; // the business unit's legend, or empty
 
     // A section's heading: FilasTitulo rows, the heading row ('M', TituloSeccion) at FilasTitulo \ 2
     // and blank rows ('3') around it; at least one row.
@@ -70,24 +72,24 @@ public:
     void EscribirResumenLotes(const QString& resumen);
 
     // ---- run values ----
-    bool entregadoMostrador = false;         // "entregado_mostrador"
-    bool noMostrarImportesEnOT = false;      // "NoMostrarImportesEnOT"
+    bool entregadoMostrador = false;    // "entregado_mostrador"
+    bool noMostrarImportesEnOT = false; // "NoMostrarImportesEnOT"
     QString PosicionLogo = QStringLiteral("NO");
-    QString tipo;                            // the type every row carries
+    QString tipo; // the type every row carries
     int FilasTitulo = 3;
     QString IdTarea;
-    QString usuario;                         // owner of AUX_MV_CPTE rows: machine|user
-    QString clavePuesto;                     // owner of AUX_MV_CPTEQR rows
-    int decimales = -1;                      // of the amounts: the configured ones, found once
+    QString usuario;     // owner of AUX_MV_CPTE rows: machine|user
+    QString clavePuesto; // owner of AUX_MV_CPTEQR rows
+    int decimales = -1;  // of the amounts: the configured ones, found once
 
     // ---- voucher values ----
     QString CAE;
-    bool creditoFce = false;                 // a credit invoice of the agency's codes 201..213
+    bool creditoFce = false; // a credit invoice of the agency's codes 201..213
     QString codigoMoneda;
     QString importeEnLetras;
     QString sucursal, numero, letra;
-    QString idComprobante;                   // branch, number and letter joined
-    QString idComplemento;                   // as text
+    QString idComprobante; // branch, number and letter joined
+    QString idComplemento; // as text
     qlonglong complemento = 0;
     QString unidadNegocio;
     QString TituloSeccion;
@@ -105,7 +107,7 @@ public:
     };
     QHash<QString, Despacho> despachos;
     QSet<QString> marcasLote;
-    QSet<QString> lotesMarcados;             // the batch texts EscribirMarcaLote already saw
+    QSet<QString> lotesMarcados; // the batch texts EscribirMarcaLote already saw
 
     // ---- statements ----
     // The voucher condition: " WHERE TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?" and its values.
@@ -122,8 +124,8 @@ public:
     // its rows are written one by one, so only a failing row is missing. A row that depends on the
     // one before it (the rich text of a task) is left out when that one fails.
     // A row the clerk must hear about (avisarFalla) shows the database's message when it fails.
-    void insertarFila(const QString& insert, const QString& fila, const QVariantList& valores,
-                      bool dependeDeAnterior = false, bool avisarFalla = false);
+    void insertarFila(const QString& insert, const QString& fila, const QVariantList& valores, bool dependeDeAnterior = false,
+                      bool avisarFalla = false);
     // Writes the rows waiting; false when one failed.
     bool vaciarFilas();
     // Reads rows; null (and the failure kept) when the statement failed.
@@ -138,7 +140,7 @@ public:
     };
     QList<Falla> fallas;
     bool huboFallas = false;
-    int comprobantes = 0;                    // vouchers the run walked
+    int comprobantes = 0; // vouchers the run walked
 
 private:
     void valoresComprobante(db::Recordset& rs);
@@ -164,7 +166,7 @@ private:
     QList<QPair<QString, QVariant>> m_comunes;
     QSet<QString> m_escritos;
     int m_valoresPendientes = 0;
-    bool m_anteriorEscrita = true;   // the last row written went in
+    bool m_anteriorEscrita = true; // the last row written went in
 
     DB_Dll& m_db;
     db::Connection& m_cnn;

@@ -60,23 +60,20 @@ QString PyQR::crearArchivo() {
     return m_archivo;
 }
 
-QString PyQR::texto(const QVariant& version, const QString& fecha, const QString& cuit, long puntoVenta,
-                    long tipoComprobante, long numero, const QString& importe, const QString& moneda,
-                    const QVariant& cotizacion, int tipoDocumento, const QString& numeroDocumento,
-                    const QString& tipoAutorizacion, const QString& autorizacion) {
+QString PyQR::texto(const QVariant& version, const QString& fecha, const QString& cuit, long puntoVenta, long tipoComprobante,
+                    long numero, const QString& importe, const QString& moneda, const QVariant& cotizacion, int tipoDocumento,
+                    const QString& numeroDocumento, const QString& tipoAutorizacion, const QString& autorizacion) {
     // The rate is 1 or fixed-width digits with six decimals.
     const QString ctz = cotizacion.metaType().id() == QMetaType::QString ? decimal(cotizacion.toString(), 6)
-                                                                          : entero(session().gUtil->textOf(cotizacion));
-    const QString json = QStringLiteral("{\"ver\":") + entero(session().gUtil->textOf(version))
-                         + QStringLiteral(",\"fecha\":") + cadena(fecha) + QStringLiteral(",\"cuit\":") + entero(cuit)
-                         + QStringLiteral(",\"ptoVta\":") + QString::number(puntoVenta)
-                         + QStringLiteral(",\"tipoCmp\":") + QString::number(tipoComprobante)
-                         + QStringLiteral(",\"nroCmp\":") + QString::number(numero)
-                         + QStringLiteral(",\"importe\":") + decimal(importe, 2) + QStringLiteral(",\"moneda\":")
-                         + cadena(moneda) + QStringLiteral(",\"ctz\":") + ctz + QStringLiteral(",\"tipoDocRec\":")
-                         + QString::number(tipoDocumento) + QStringLiteral(",\"nroDocRec\":") + entero(numeroDocumento)
-                         + QStringLiteral(",\"tipoCodAut\":") + cadena(tipoAutorizacion)
-                         + QStringLiteral(",\"codAut\":") + entero(autorizacion) + QLatin1Char('}');
+                                                                         : entero(session().gUtil->textOf(cotizacion));
+    const QString json = QStringLiteral("{\"ver\":") + entero(session().gUtil->textOf(version)) + QStringLiteral(",\"fecha\":") +
+                         cadena(fecha) + QStringLiteral(",\"cuit\":") + entero(cuit) + QStringLiteral(",\"ptoVta\":") +
+                         QString::number(puntoVenta) + QStringLiteral(",\"tipoCmp\":") + QString::number(tipoComprobante) +
+                         QStringLiteral(",\"nroCmp\":") + QString::number(numero) + QStringLiteral(",\"importe\":") +
+                         decimal(importe, 2) + QStringLiteral(",\"moneda\":") + cadena(moneda) + QStringLiteral(",\"ctz\":") +
+                         ctz + QStringLiteral(",\"tipoDocRec\":") + QString::number(tipoDocumento) +
+                         QStringLiteral(",\"nroDocRec\":") + entero(numeroDocumento) + QStringLiteral(",\"tipoCodAut\":") +
+                         cadena(tipoAutorizacion) + QStringLiteral(",\"codAut\":") + entero(autorizacion) + QLatin1Char('}');
     return kDireccionQR + QString::fromLatin1(json.toUtf8().toBase64());
 }
 
@@ -87,8 +84,7 @@ QString PyQR::GenerarImagen(QVariant& version, QString& fecha, QString& cuit, lo
     const QByteArray datos = texto(version, fecha, cuit, puntoVenta, tipoComprobante, numero, importe, moneda, cotizacion,
                                    tipoDocumento, numeroDocumento, tipoAutorizacion, autorizacion)
                                  .toUtf8();
-    std::unique_ptr<QRcode, void (*)(QRcode*)> qr(QRcode_encodeString8bit(datos.constData(), 0, QR_ECLEVEL_M),
-                                                  QRcode_free);
+    std::unique_ptr<QRcode, void (*)(QRcode*)> qr(QRcode_encodeString8bit(datos.constData(), 0, QR_ECLEVEL_M), QRcode_free);
     if (!qr) return QString();
     // Four pixels a module and the four-module quiet zone readers need.
     constexpr int kPixeles = 4, kMargen = 4;

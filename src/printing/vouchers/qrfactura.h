@@ -17,9 +17,9 @@ public:
     // come as fixed-width digits (13 whole digits and 2 or 6 decimals, no separator); the rate may
     // also be 1. Returns the file's path, or an empty text when no picture was made (no file
     // named, a text the code cannot hold, a file that cannot be written).
-    QString GenerarImagen(QVariant& version, QString& fecha, QString& cuit, long& puntoVenta, long& tipoComprobante,
-                          long& numero, QString& importe, QString& moneda, QVariant& cotizacion, int& tipoDocumento,
-                          QString& numeroDocumento, QString& tipoAutorizacion, QString& autorizacion);
+    QString GenerarImagen(QVariant& version, QString& fecha, QString& cuit, long& puntoVenta, long& tipoComprobante, long& numero,
+                          QString& importe, QString& moneda, QVariant& cotizacion, int& tipoDocumento, QString& numeroDocumento,
+                          QString& tipoAutorizacion, QString& autorizacion);
     // What the picture encodes for those values: the agency's address and the data in base64.
     static QString texto(const QVariant& version, const QString& fecha, const QString& cuit, long puntoVenta,
                          long tipoComprobante, long numero, const QString& importe, const QString& moneda,

@@ -12,8 +12,7 @@ QString NombreImpresoraSinRedir(const QString& Nombre) {
     return Nombre.trimmed();
 }
 
-bool ImpresoraDisponible(const QString& NombreBuscado, QString& NombreEncontrado, QString& Puerto,
-                         ListaImpresoras& instaladas) {
+bool ImpresoraDisponible(const QString& NombreBuscado, QString& NombreEncontrado, QString& Puerto, ListaImpresoras& instaladas) {
     NombreEncontrado = NombreBuscado;
     const QList<ImpresoraInstalada>& lista = instaladas.lista();
     const QString buscado = NombreBuscado.trimmed();
@@ -56,10 +55,14 @@ bool VerificarImpresora(const QString& TextoImpresora, reportes::TvPrint2& Impre
             break;
         }
         const QStringList lineas{
-            QStringLiteral("La impresora configurada para este comprobante no esta disponible:"), dispositivo, QString(),
+            QStringLiteral("La impresora configurada para este comprobante no esta disponible:"),
+            dispositivo,
+            QString(),
             QStringLiteral("Debe reconfigurarse desde Utilidades > Configuracion de impresion de comprobantes (lo debe "
                            "hacer un administrador)."),
-            QString(), QStringLiteral("Si = Reintentar"), QStringLiteral("No = Ver el comprobante en pantalla"),
+            QString(),
+            QStringLiteral("Si = Reintentar"),
+            QStringLiteral("No = Ver el comprobante en pantalla"),
             QStringLiteral("Cancelar = No imprimir")};
         const int r = MsgBox(lineas.join(QStringLiteral("\r\n")), vbYesNoCancel | vbExclamation,
                              QStringLiteral("No se pudo imprimir el comprobante"));

@@ -5,8 +5,12 @@
 // on screen instead, or does not print it.
 #include <QString>
 
-namespace tv { class ListaImpresoras; }
-namespace tv::reportes { class TvPrint2; }
+namespace tv {
+class ListaImpresoras;
+}
+namespace tv::reportes {
+class TvPrint2;
+}
 
 namespace tv::ModGlobal {
 
@@ -18,8 +22,7 @@ QString NombreImpresoraSinRedir(const QString& Nombre);
 // looked for, port untouched); then by names without their redirected part (device name found
 // and port: the installed printer's). A blank name is available when any printer is installed.
 // `instaladas` is the list held for the print run.
-bool ImpresoraDisponible(const QString& NombreBuscado, QString& NombreEncontrado, QString& Puerto,
-                         ListaImpresoras& instaladas);
+bool ImpresoraDisponible(const QString& NombreBuscado, QString& NombreEncontrado, QString& Puerto, ListaImpresoras& instaladas);
 // The same on a list read for this call.
 bool ImpresoraDisponible(const QString& NombreBuscado, QString& NombreEncontrado, QString& Puerto);
 

@@ -156,7 +156,7 @@ void Dll_Texto::ClsLimitaTextos(const ArregloControles& texto, const QString& No
         columnas = c->columns(NombreTabla.trimmed());
         if (columnas.isEmpty()) {
             c->errors().clear();
-            if (!c->tableExists(NombreTabla.trimmed())) return;   // not in the catalog: nothing changes
+            if (!c->tableExists(NombreTabla.trimmed())) return; // not in the catalog: nothing changes
             columnas = c->columns(NombreTabla.trimmed());
         }
         if (columnas.isEmpty() && !c->errors().isEmpty()) {
@@ -182,23 +182,25 @@ void Dll_Texto::ClsLimitaTextos(const ArregloControles& texto, const QString& No
             }
             if (columna.compare(campos.at(i - texto.lbound()), Qt::CaseInsensitive) != 0) continue;
             switch (col.type) {
-            case db::adtype::Date: case db::adtype::DBDate: case db::adtype::DBTime: case db::adtype::DBTimeStamp:
+            case db::adtype::Date:
+            case db::adtype::DBDate:
+            case db::adtype::DBTime:
+            case db::adtype::DBTimeStamp:
                 setMaxLength(w, 10);
                 setTagControl(w, QStringLiteral("FECHA"));
                 break;
-            case db::adtype::LongVarWChar:
-                setMaxLength(w, 50000);
-                break;
-            case db::adtype::Char: case db::adtype::WChar: case db::adtype::VarChar: case db::adtype::LongVarChar:
+            case db::adtype::LongVarWChar: setMaxLength(w, 50000); break;
+            case db::adtype::Char:
+            case db::adtype::WChar:
+            case db::adtype::VarChar:
+            case db::adtype::LongVarChar:
             case db::adtype::VarWChar: {
                 // Unbounded texts (no defined size) take the longest limit.
                 const int n = col.definedSize <= 0 || col.definedSize > 50000 ? 50000 : col.definedSize;
                 setMaxLength(w, n);
                 break;
             }
-            default:
-                setMaxLength(w, 0);
-                break;
+            default: setMaxLength(w, 0); break;
             }
         }
     }
@@ -231,7 +233,7 @@ void Dll_Texto::ClsAsignarDatos(const EnlaceCajas& cajas, db::Recordset& LRCS) {
     const QList<int>& columnas = cajas.m_columnas.en(LRCS);
     for (qsizetype i = 0; i < cajas.m_cajas.size(); ++i) {
         const EnlaceCajas::Caja& c = cajas.m_cajas.at(i);
-        if (columnas.at(i) < 0 || !c.w) continue;   // not in the recordset: the box keeps its text
+        if (columnas.at(i) < 0 || !c.w) continue; // not in the recordset: the box keeps its text
         const QVariant v = LRCS.value(columnas.at(i));
         QString valor = util().textOf(v).trimmed();
         if (c.forma == EnlaceCajas::Forma::Fecha) {
@@ -253,7 +255,7 @@ void Dll_Texto::ClsAsignarDatos(const EnlaceCajas& cajas, db::Recordset& LRCS) {
 void Dll_Texto::ClsInicializa(QWidget& Formular, qint16 Desde, const QString& NombreLabel, const QString& SoloObjeto) {
     for (QWidget* w : controles(&Formular)) {
         const QString nombre = nombreControl(w);
-        const int indice = esElementoDeArreglo(w) ? indiceControl(w) : Desde;   // not an element: blanked
+        const int indice = esElementoDeArreglo(w) ? indiceControl(w) : Desde; // not an element: blanked
         if (SoloObjeto.isEmpty()) {
             if (esTipo(w, tipo::TextBox)) {
                 if ((nombre.compare(QLatin1String("txtfields"), Qt::CaseInsensitive) == 0 && indice >= Desde) ||

@@ -22,7 +22,9 @@ class QLineEdit;
 
 namespace tv {
 
-namespace db { class Recordset; }
+namespace db {
+class Recordset;
+}
 
 // The boxes of a control array with what ClsAsignarDatos reads of each one (its column and how
 // the column's value is written), read from the widgets once. A window whose boxes keep their
@@ -42,7 +44,7 @@ private:
         Forma forma = Forma::Texto;
     };
     QList<Caja> m_cajas;
-    mutable db::PosicionesColumnas m_columnas;   // of each box's column, in the boxes' order
+    mutable db::PosicionesColumnas m_columnas; // of each box's column, in the boxes' order
 };
 
 class Dll_Texto {
@@ -70,8 +72,8 @@ public:
     void ClsInicializa(QWidget& Formular, qint16 Desde = 0, const QString& NombreLabel = QStringLiteral(".."),
                        const QString& SoloObjeto = QString());
     // Consecutive tab order (and "TabIndex") from PrimerTab over the elements Desde..Hasta.
-    void ClsTabindex(const ArregloControles& texto, std::optional<qint16> Desde = {},
-                     std::optional<qint16> Hasta = {}, std::optional<qint16> PrimerTab = {});
+    void ClsTabindex(const ArregloControles& texto, std::optional<qint16> Desde = {}, std::optional<qint16> Hasta = {},
+                     std::optional<qint16> PrimerTab = {});
     // With Sel given, selects the box's trimmed text from its start.
     void ClsEnfoque(QLineEdit* Textos, const std::optional<QVariant>& Sel = {});
 

@@ -107,8 +107,8 @@ QList<Fila> filasDe(QWidget* w, bool Valor) {
     if (tipo.compare(tipo::TextBox, Qt::CaseInsensitive) == 0) {
         const QString campo = dataField(w);
         // The key of a record box is never carried over to the next opening.
-        if (indiceControl(w) == 0 && nombre.compare(QLatin1String("Txtfields"), Qt::CaseInsensitive) == 0
-            && (enLista(campo, {"Codigo", "Cuenta"}) || enLista(campo.left(2), {"ID"})))
+        if (indiceControl(w) == 0 && nombre.compare(QLatin1String("Txtfields"), Qt::CaseInsensitive) == 0 &&
+            (enLista(campo, {"Codigo", "Cuenta"}) || enLista(campo.left(2), {"ID"})))
             return out;
         fila(campo, "Text", textoControl(w));
     } else if (tipo.compare(tipo::CheckBox, Qt::CaseInsensitive) == 0) {
@@ -140,8 +140,7 @@ QList<Fila> filasDe(QWidget* w, bool Valor) {
         if (!h || h->count() == 0) return out;
         for (int c = 0; c < h->count(); ++c)
             fila(tituloColumna(h, c), "ColWidth", QString::number(aTwips(*w, h->sectionSize(c))));
-        for (int c = 0; c < h->count(); ++c)
-            fila(tituloColumna(h, c), "ColPosition", QString::number(h->visualIndex(c) + 1));
+        for (int c = 0; c < h->count(); ++c) fila(tituloColumna(h, c), "ColPosition", QString::number(h->visualIndex(c) + 1));
     } else if (tipo.compare(tipo::TvDbGrid, Qt::CaseInsensitive) == 0) {
         const QVariant pagina = w->property("PageSize");
         if (pagina.isValid()) fila(QString(), "PageSize", pagina.toString());
@@ -163,10 +162,10 @@ public:
     Lote(const Claves& k) : m_formulario(literal(k.formulario)), m_usuario(literal(k.usuario)) {}
     void agregar(const Fila& f) {
         if (m_filas > 0) m_texto += QLatin1Char(',');
-        m_texto += QLatin1Char('(') + m_formulario + QLatin1Char(',') + m_usuario + QLatin1Char(',')
-            + literal(ajustar(f.tipo, kAnchoCampo)) + QLatin1Char(',') + literal(ajustar(f.nombre, kAnchoCampo))
-            + QLatin1Char(',') + literal(ajustar(f.propiedad, kAnchoCampo)) + QLatin1Char(',')
-            + literal(ajustar(f.dataField, kAnchoCampo)) + QLatin1Char(',') + literal(f.valor) + QLatin1Char(')');
+        m_texto += QLatin1Char('(') + m_formulario + QLatin1Char(',') + m_usuario + QLatin1Char(',') +
+                   literal(ajustar(f.tipo, kAnchoCampo)) + QLatin1Char(',') + literal(ajustar(f.nombre, kAnchoCampo)) +
+                   QLatin1Char(',') + literal(ajustar(f.propiedad, kAnchoCampo)) + QLatin1Char(',') +
+                   literal(ajustar(f.dataField, kAnchoCampo)) + QLatin1Char(',') + literal(f.valor) + QLatin1Char(')');
         if (++m_filas == kFilasPorLote) enviar();
     }
     void enviar() {
@@ -187,8 +186,7 @@ private:
 
 QString clave(const QString& tipo, const QString& nombre, const QString& campo, const QString& propiedad) {
     auto parte = [](const QString& t) { return session().gUtil->fitLeft(t, kAnchoCampo).trimmed().toUpper(); };
-    return parte(tipo) + QLatin1Char('|') + parte(nombre) + QLatin1Char('|') + parte(campo) + QLatin1Char('|')
-        + parte(propiedad);
+    return parte(tipo) + QLatin1Char('|') + parte(nombre) + QLatin1Char('|') + parte(campo) + QLatin1Char('|') + parte(propiedad);
 }
 
 using Valores = QHash<QString, QStringList>;
@@ -197,8 +195,9 @@ Valores leerValores(const Claves& k, ResumenRecupera& r) {
     Valores out;
     DB_Dll& db = *session().gDB;
     const QString sql = QStringLiteral("SELECT TIPOOBJETO, NOMBRE, DATAFIELD, PROPIEDAD, VALOR FROM TA_CONFIG_FORM "
-                                       "with(nolock) WHERE FORMULARIO = ")
-        + literal(k.formulario) + QStringLiteral(" AND USUARIO = ") + literal(k.usuario) + QStringLiteral(" ORDER BY ID");
+                                       "with(nolock) WHERE FORMULARIO = ") +
+                        literal(k.formulario) + QStringLiteral(" AND USUARIO = ") + literal(k.usuario) +
+                        QStringLiteral(" ORDER BY ID");
     db::Recordset rs;
     db.AbrirRecordset(sql, rs);
     if (!rs.isOpen()) return out;
@@ -233,16 +232,14 @@ std::optional<bool> verdad(const QString& texto) {
 // The walk of one restore.
 class Restauracion {
 public:
-    Restauracion(const Valores& v, const QString& soloNombre, ResumenRecupera& r)
-        : m_valores(v), m_solo(soloNombre), m_r(r) {}
+    Restauracion(const Valores& v, const QString& soloNombre, ResumenRecupera& r) : m_valores(v), m_solo(soloNombre), m_r(r) {}
 
     // The values stored for the control under the property, or nothing.
     const QStringList* buscar(QWidget* w, const QString& campo, const char* propiedad) {
         if (!m_solo.isEmpty() && nombreControl(w).compare(m_solo, Qt::CaseInsensitive) != 0) return nullptr;
         return buscarClave(tipoControl(w), nombreControl(w), campo, QString::fromLatin1(propiedad));
     }
-    const QStringList* buscarClave(const QString& tipo, const QString& nombre, const QString& campo,
-                                   const QString& propiedad) {
+    const QStringList* buscarClave(const QString& tipo, const QString& nombre, const QString& campo, const QString& propiedad) {
         ++m_r.Consultas;
         const auto it = m_valores.constFind(clave(tipo, nombre, campo, propiedad));
         if (it == m_valores.constEnd() || it->isEmpty()) return nullptr;
@@ -279,7 +276,7 @@ public:
             if (!v) return true;
             auto* c = qobject_cast<QComboBox*>(w);
             const double n = val(v->first());
-            if (n <= 0) return true;   // a stored 0 or -1 keeps the current selection
+            if (n <= 0) return true; // a stored 0 or -1 keeps the current selection
             if (!c || n >= c->count() || n != std::floor(n)) return false;
             c->setCurrentIndex(int(n));
         } else if (tipo.compare(tipo::ListView, Qt::CaseInsensitive) == 0) {
@@ -379,8 +376,8 @@ bool GrabaUltimosValoresDB(QWidget& Form, const QString& OtrosParametros, const 
     const Claves k = claves(Form, OtrosParametros);
     // The deletion takes exactly the rows this call writes again: every row of the state, or the
     // rows whose name or kind is Nombre.
-    QString borrar = QStringLiteral("DELETE FROM TA_CONFIG_FORM WHERE FORMULARIO = ") + literal(k.formulario)
-        + QStringLiteral(" AND USUARIO = ") + literal(k.usuario);
+    QString borrar = QStringLiteral("DELETE FROM TA_CONFIG_FORM WHERE FORMULARIO = ") + literal(k.formulario) +
+                     QStringLiteral(" AND USUARIO = ") + literal(k.usuario);
     if (!Nombre.isEmpty()) {
         const QString n = literal(ajustar(Nombre, kAnchoCampo));
         borrar += QStringLiteral(" AND (NOMBRE = ") + n + QStringLiteral(" OR TIPOOBJETO = ") + n + QLatin1Char(')');
@@ -388,8 +385,8 @@ bool GrabaUltimosValoresDB(QWidget& Form, const QString& OtrosParametros, const 
 
     Lote lote(k);
     auto pasa = [&Nombre](const Fila& f) {
-        return Nombre.isEmpty() || f.nombre.compare(Nombre, Qt::CaseInsensitive) == 0
-            || f.tipo.compare(Nombre, Qt::CaseInsensitive) == 0;
+        return Nombre.isEmpty() || f.nombre.compare(Nombre, Qt::CaseInsensitive) == 0 ||
+               f.tipo.compare(Nombre, Qt::CaseInsensitive) == 0;
     };
     for (QWidget* w : controles(&Form))
         for (const Fila& f : filasDe(w, Valor))

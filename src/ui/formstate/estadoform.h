@@ -36,17 +36,17 @@ namespace tv {
 //   Nombre           empty = every control; else only the controls whose name or kind is this
 //                    (the window's own name: only its position and size)
 //   Valor            list boxes are saved too (their items and selection)
-bool GrabaUltimosValoresDB(QWidget& Form, const QString& OtrosParametros = QString(),
-                           const QString& Nombre = QString(), bool Valor = false);
+bool GrabaUltimosValoresDB(QWidget& Form, const QString& OtrosParametros = QString(), const QString& Nombre = QString(),
+                           bool Valor = false);
 
 // What one restore did.
 struct ResumenRecupera {
-    int Controles = 0;          // controls visited
-    int Consultas = 0;          // look-ups made
-    int Valores = 0;            // look-ups that found a value
-    int Errores = 0;            // controls that refused a stored value (the walk goes on)
-    int FilasPrecargadas = 0;   // rows read
-    bool errorFinal = false;    // a stored position or size was no number: the geometry stopped there
+    int Controles = 0;        // controls visited
+    int Consultas = 0;        // look-ups made
+    int Valores = 0;          // look-ups that found a value
+    int Errores = 0;          // controls that refused a stored value (the walk goes on)
+    int FilasPrecargadas = 0; // rows read
+    bool errorFinal = false;  // a stored position or size was no number: the geometry stopped there
 };
 
 // Restores the window's state (the oldest value of each key wins). With an empty suffix the

@@ -84,7 +84,8 @@ int FilaFlexible::disponer(const QRect& r, bool colocar) const {
             repartio = false;
             QList<int> crecen;
             for (int k = 0; k < linea.size(); ++k)
-                if ((linea[k]->expandingDirections() & Qt::Horizontal) && anchos[k] < linea[k]->maximumSize().width()) crecen << k;
+                if ((linea[k]->expandingDirections() & Qt::Horizontal) && anchos[k] < linea[k]->maximumSize().width())
+                    crecen << k;
             if (crecen.isEmpty()) break;
             const int parte = std::max(1, libre / int(crecen.size()));
             for (int k : crecen) {

@@ -13,20 +13,18 @@ namespace {
 
 // What a click on an item does.
 enum Clase {
-    SinManejador = 0,   // nothing
-    Palabra,            // stores its keyword
-    PalabraYSalir,      // stores its keyword and hides the form
-    SoloSalir,          // hides the form, the answer stays
-    TagDelElemento,     // stores the tag of the element clicked
-    CaptionYSalir,      // stores the element's caption without outer blanks and hides the form
-    PalabraYMarca,      // sets its own check mark and stores its keyword
+    SinManejador = 0, // nothing
+    Palabra,          // stores its keyword
+    PalabraYSalir,    // stores its keyword and hides the form
+    SoloSalir,        // hides the form, the answer stays
+    TagDelElemento,   // stores the tag of the element clicked
+    CaptionYSalir,    // stores the element's caption without outer blanks and hides the form
+    PalabraYMarca,    // sets its own check mark and stores its keyword
 };
 
 const char* const kClase = "tvClaseMenu";
 
-bool mismoNombre(const QObject* o, const QString& nombre) {
-    return igualTexto(nombreControl(o), nombre);
-}
+bool mismoNombre(const QObject* o, const QString& nombre) { return igualTexto(nombreControl(o), nombre); }
 
 // One line of the form's menus, in the form's order: a menu, an item, element 0 of an item array,
 // a separator, or where a submenu starts and ends.
@@ -345,7 +343,8 @@ const Renglon kRenglones[] = {
     fijo("MNU_EMERGENTE_COBRANZAS_GLOBALES_ANULAR", "Anular Comprobante", "CobGlobales_Anular"),
     separador(),
     sinManejador("MNU_EMERGENTE_COBRANZAS_GLOBALES_COBRANZAS_ANTERIORES", "Aplicar Cobranzas Anteriores / Pagos Parciales (CB)"),
-    sinManejador("MNU_EMERGENTE_COBRANZAS_GLOBALES_COBRANZAS_ANTERIORES_CBFP", "Aplicar Cobranzas Anteriores / Pagos Parciales (CBFP)"),
+    sinManejador("MNU_EMERGENTE_COBRANZAS_GLOBALES_COBRANZAS_ANTERIORES_CBFP",
+                 "Aplicar Cobranzas Anteriores / Pagos Parciales (CBFP)"),
     separador(),
     sinManejador("MNU_EMERGENTE_COBRANZAS_GLOBALES_CONSULTA_CLIENTE", "Consulta Cliente"),
     separador(),
@@ -438,11 +437,20 @@ void FrmMenus::conectar(QAction* a, int clase, const QString& palabra) {
     connect(a, &QAction::triggered, this, [this, a, clase, palabra] {
         switch (clase) {
         case Palabra: PRespuesta = palabra; break;
-        case PalabraYSalir: PRespuesta = palabra; Salir(); break;
+        case PalabraYSalir:
+            PRespuesta = palabra;
+            Salir();
+            break;
         case SoloSalir: Salir(); break;
         case TagDelElemento: PRespuesta = a->property("Tag").toString(); break;
-        case CaptionYSalir: PRespuesta = a->text().trimmed(); Salir(); break;
-        case PalabraYMarca: a->setChecked(true); PRespuesta = palabra; break;
+        case CaptionYSalir:
+            PRespuesta = a->text().trimmed();
+            Salir();
+            break;
+        case PalabraYMarca:
+            a->setChecked(true);
+            PRespuesta = palabra;
+            break;
         default: break;
         }
     });

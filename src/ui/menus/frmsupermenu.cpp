@@ -16,7 +16,7 @@ namespace tv {
 
 namespace {
 
-const QColor kBorde(0x8F, 0x8F, 0x73);   // &H738F8F
+const QColor kBorde(0x8F, 0x8F, 0x73); // &H738F8F
 
 // Rounding as the platform's conversion does it: halves to the even neighbour.
 int redondeo(double v) { return int(std::nearbyint(v)); }
@@ -29,16 +29,15 @@ QPalette paleta() { return QApplication::palette(); }
 } // namespace
 
 const std::uint32_t FrmSuperMenu::kColores[40] = {
-    0x000000, 0x003399, 0x003333, 0x003300, 0x663300, 0x800000, 0x993333, 0x333333,
-    0x000080, 0x0066FF, 0x008080, 0x808080, 0x808000, 0xFF0000, 0x996666, 0x808080,
-    0x0000FF, 0x0099FF, 0x00CC99, 0x669933, 0xCCCC33, 0xFF6633, 0x800080, 0x999999,
-    0xFF00FF, 0x00CCFF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFFCC00, 0x663399, 0xC0C0C0,
-    0xCC99FF, 0x99CCFF, 0x99FFFF, 0xCCFFCC, 0xFFFFCC, 0xFFCC99, 0xFF99CC, 0xFFFFFF,
+    0x000000, 0x003399, 0x003333, 0x003300, 0x663300, 0x800000, 0x993333, 0x333333, 0x000080, 0x0066FF,
+    0x008080, 0x808080, 0x808000, 0xFF0000, 0x996666, 0x808080, 0x0000FF, 0x0099FF, 0x00CC99, 0x669933,
+    0xCCCC33, 0xFF6633, 0x800080, 0x999999, 0xFF00FF, 0x00CCFF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFFCC00,
+    0x663399, 0xC0C0C0, 0xCC99FF, 0x99CCFF, 0x99FFFF, 0xCCFFCC, 0xFFFFCC, 0xFFCC99, 0xFF99CC, 0xFFFFFF,
 };
 
 const QStringList& FrmSuperMenu::fuentes() {
-    static const QStringList l{"Arial", "Bookman Old Style", "Courier", "Garamond", "Lucida Console",
-                               "Symbol", "Tahoma", "Times New Roman", "Verdana"};
+    static const QStringList l{"Arial",  "Bookman Old Style", "Courier", "Garamond", "Lucida Console", "Symbol",
+                               "Tahoma", "Times New Roman",   "Verdana"};
     return l;
 }
 
@@ -53,8 +52,7 @@ QColor MezclaColores(const QColor& primero, const QColor& segundo, int a) {
                   canal(primero.blue(), segundo.blue()));
 }
 
-FrmSuperMenu::FrmSuperMenu(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+FrmSuperMenu::FrmSuperMenu(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("FrmSuperMenu"));
     setWindowTitle(QStringLiteral("Form2"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -174,7 +172,7 @@ void FrmSuperMenu::redibujar(std::optional<QPoint> punto) {
             nuevo = i;
         }
     }
-    if (m_indiceSel == 42 && m_tipoMenu == 1) nuevo = 42;   // the swatch, reached only by the keys
+    if (m_indiceSel == 42 && m_tipoMenu == 1) nuevo = 42; // the swatch, reached only by the keys
     m_indiceSel = nuevo;
     update();
 }
@@ -199,9 +197,8 @@ void FrmSuperMenu::paintEvent(QPaintEvent*) {
             for (int r = 0; r <= m_tablaFilas; ++r)
                 caja(rectangulo(30 * c + 4, 30 * r + 4, 30 * c + 30, 30 * r + 30), c < TablaX && r < TablaY, Qt::white);
         p.setPen(pal.color(QPalette::WindowText));
-        const QString texto = TablaX == 0 && TablaY == 0
-            ? QStringLiteral("Cancelar")
-            : QStringLiteral("%1 por %2 Tabla").arg(TablaX).arg(TablaY);
+        const QString texto = TablaX == 0 && TablaY == 0 ? QStringLiteral("Cancelar")
+                                                         : QStringLiteral("%1 por %2 Tabla").arg(TablaX).arg(TablaY);
         p.drawText(QRect(0, altoInterno() - 18, anchoInterno(), 18), Qt::AlignCenter, texto);
         break;
     }
@@ -251,8 +248,7 @@ void FrmSuperMenu::paintEvent(QPaintEvent*) {
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -283,7 +279,7 @@ void FrmSuperMenu::mouseMoveEvent(QMouseEvent* e) {
 
 void FrmSuperMenu::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
-    if (m_tipoMenu == 0 && e->position().y() > altoInterno() - 20) hide();   // the band cancels
+    if (m_tipoMenu == 0 && e->position().y() > altoInterno() - 20) hide(); // the band cancels
 }
 
 void FrmSuperMenu::mouseReleaseEvent(QMouseEvent* e) {
@@ -320,8 +316,7 @@ void FrmSuperMenu::mouseReleaseEvent(QMouseEvent* e) {
         hide();
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -376,8 +371,7 @@ void FrmSuperMenu::Acept() {
         if (m_indiceSel >= 0) ResultSize = m_indiceSel + 1;
         hide();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

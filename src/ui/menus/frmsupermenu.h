@@ -26,13 +26,13 @@ public:
     explicit FrmSuperMenu(QWidget* parent = nullptr);
 
     // ---- results ----
-    qint32 TablaX = 0;            // columns chosen on the grid, 0 when none
-    qint32 TablaY = 0;            // rows chosen on the grid, 0 when none
-    qint32 ResultSize = 0;        // text size 1..7; 0 when the size list opens
-    QString ResultFontName;       // face chosen; "" when the font list opens
-    bool MoreColor = false;       // "Más Colores..." was chosen; false when the palette opens
-    qint32 ResultColor = -1;      // colour &HBBGGRR; -1 when the palette opens
-    qint32 ResultSmyle = 0;       // 1-based item clicked in mode 4
+    qint32 TablaX = 0;       // columns chosen on the grid, 0 when none
+    qint32 TablaY = 0;       // rows chosen on the grid, 0 when none
+    qint32 ResultSize = 0;   // text size 1..7; 0 when the size list opens
+    QString ResultFontName;  // face chosen; "" when the font list opens
+    bool MoreColor = false;  // "Más Colores..." was chosen; false when the palette opens
+    qint32 ResultColor = -1; // colour &HBBGGRR; -1 when the palette opens
+    qint32 ResultSmyle = 0;  // 1-based item clicked in mode 4
 
     // Prepares the mode, places the window at (X, Y) twips from the owner's client origin (the
     // screen's origin without an owner) and shows it on top without taking the focus. Imagelist is
@@ -78,8 +78,8 @@ private:
     QStringList m_textos;
     QList<std::uint32_t> m_colores;
     int m_indiceSel = -1;
-    QList<int> m_resaltados;       // items drawn highlighted
-    QList<QPoint> m_celdasTabla;   // mode 0: the cells drawn, and how many are highlighted
+    QList<int> m_resaltados;     // items drawn highlighted
+    QList<QPoint> m_celdasTabla; // mode 0: the cells drawn, and how many are highlighted
     int m_tablaColumnas = 0, m_tablaFilas = 0;
     bool m_fueActiva = false;
     QTimer Timer1;

@@ -42,7 +42,8 @@ Corrector* Corrector::espanol() {
             if (!QFileInfo::exists(aff) || !QFileInfo::exists(dic)) continue;
             auto d = std::make_unique<Datos>();
             d->h = Hunspell_create(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());
-            d->utf8 = QString::fromLatin1(Hunspell_get_dic_encoding(d->h)).compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
+            d->utf8 = QString::fromLatin1(Hunspell_get_dic_encoding(d->h)).compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) ==
+                      0;
             return std::unique_ptr<Corrector>(new Corrector(std::move(d)));
         }
         return nullptr;

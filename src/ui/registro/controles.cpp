@@ -44,8 +44,7 @@ QString tipoDeClase(const QObject* w) {
 }
 
 bool esEntrada(const QString& t) {
-    return t == tipo::TextBox || t == tipo::ComboBox || t == tipo::ListBox || t == tipo::ListView ||
-           t == tipo::MSFlexGrid;
+    return t == tipo::TextBox || t == tipo::ComboBox || t == tipo::ListBox || t == tipo::ListView || t == tipo::MSFlexGrid;
 }
 
 // Containers whose widgets are controls of the window too.
@@ -65,7 +64,7 @@ void recorrer(const QWidget* padre, QList<QWidget*>& out) {
 
 struct Roles {
     QList<QPalette::ColorRole> roles;
-    bool texto = false;   // a text role: the disabled look is left to the style
+    bool texto = false; // a text role: the disabled look is left to the style
 };
 
 Roles rolesDe(const QWidget* w, const QByteArray& prop) {
@@ -125,7 +124,7 @@ QVariant propiedad(const QObject* w, const char* nombre) {
 
 // What a pass (PasoControles) keeps of each control it has read.
 struct Leido {
-    QPointer<QObject> vivo;   // null once the widget is gone: the entry is stale
+    QPointer<QObject> vivo; // null once the widget is gone: the entry is stale
     std::optional<QString> tipo, arreglo, campo, tag;
     std::optional<int> indice;
 };
@@ -180,8 +179,7 @@ QString tipoControl(const QObject* w) {
     return guardado(w, &Leido::tipo, [w]() -> QString {
         const QVariant k = propiedad(w, kKind);
         if (k.isValid()) return k.toString();
-        if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
-            qobject_cast<const QPlainTextEdit*>(w))
+        if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w))
             return tipo::TextBox;
         if (qobject_cast<const QLabel*>(w)) return tipo::Label;
         if (qobject_cast<const QCheckBox*>(w)) return tipo::CheckBox;
@@ -205,9 +203,7 @@ void setTipoControl(QWidget* w, const QString& t) {
     w->setProperty(kKind, t);
 }
 
-bool esTipo(const QObject* w, const QString& t) {
-    return tipoControl(w).compare(t, Qt::CaseInsensitive) == 0;
-}
+bool esTipo(const QObject* w, const QString& t) { return tipoControl(w).compare(t, Qt::CaseInsensitive) == 0; }
 
 // ---- arrays -------------------------------------------------------------------------------------
 
@@ -303,7 +299,7 @@ ArregloControles arreglo(const QWidget* ventana, const QString& nombre) {
             const QString a = nombreArreglo(w);
             if (a.isEmpty() || a.compare(nombre, Qt::CaseInsensitive) != 0) continue;
             const int i = indiceControl(w);
-            if (!elementos.contains(i)) elementos.insert(i, w);   // the first registered keeps its place
+            if (!elementos.contains(i)) elementos.insert(i, w); // the first registered keeps its place
             nombreReal = a;
         }
     }
@@ -362,9 +358,10 @@ namespace {
 void limitarLargo(QPlainTextEdit* t) {
     if (t->property("tvLargoLimitado").toBool()) return;
     t->setProperty("tvLargoLimitado", true);
-    auto ultimo = std::make_shared<std::pair<int, int>>(0, 0);   // where the last change added, how much
-    QObject::connect(t->document(), &QTextDocument::contentsChange, t,
-                     [ultimo](int pos, int, int agregados) { *ultimo = {pos, agregados}; });
+    auto ultimo = std::make_shared<std::pair<int, int>>(0, 0); // where the last change added, how much
+    QObject::connect(t->document(), &QTextDocument::contentsChange, t, [ultimo](int pos, int, int agregados) {
+        *ultimo = {pos, agregados};
+    });
     QObject::connect(t, &QPlainTextEdit::textChanged, t, [t, ultimo] {
         const int maximo = t->property("MaxLength").toInt();
         if (maximo <= 0) return;
@@ -449,15 +446,15 @@ QColor colorDeNumero(std::uint32_t c) {
     if (!esColorSistema(c)) return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
     const QPalette p = QApplication::palette();
     switch (c & 0xFF) {
-    case 0x05: return p.color(QPalette::Base);          // window background
-    case 0x08: return p.color(QPalette::Text);          // window text
+    case 0x05: return p.color(QPalette::Base); // window background
+    case 0x08: return p.color(QPalette::Text); // window text
     case 0x0D: return p.color(QPalette::Highlight);
     case 0x0E: return p.color(QPalette::HighlightedText);
-    case 0x0F: return p.color(QPalette::Button);        // button face
-    case 0x10: return p.color(QPalette::Dark);          // button shadow
+    case 0x0F: return p.color(QPalette::Button); // button face
+    case 0x10: return p.color(QPalette::Dark);   // button shadow
     case 0x11: return p.color(QPalette::Disabled, QPalette::Text);
-    case 0x12: return p.color(QPalette::ButtonText);    // button text
-    case 0x14: return p.color(QPalette::Light);         // button highlight
+    case 0x12: return p.color(QPalette::ButtonText); // button text
+    case 0x14: return p.color(QPalette::Light);      // button highlight
     case 0x17: return p.color(QPalette::ToolTipText);
     case 0x18: return p.color(QPalette::ToolTipBase);
     default: return p.color(QPalette::Window);

@@ -104,7 +104,10 @@ public:
     bool existe(int index) const { return elemento(index) != nullptr; }
     // The elements that exist, in index order.
     QList<QWidget*> elementos() const;
-    template <class T> T* como(int index) const { return qobject_cast<T*>(elemento(index)); }
+    template <class T>
+    T* como(int index) const {
+        return qobject_cast<T*>(elemento(index));
+    }
 
 private:
     QString m_nombre;

@@ -17,7 +17,8 @@ unsigned char byteCp1252(QChar c) {
     if (c.unicode() < 0x80) return static_cast<unsigned char>(c.unicode());
     static const QHash<ushort, unsigned char> tabla = [] {
         QHash<ushort, unsigned char> t;
-        for (int b = 0x80; b <= 0xFF; ++b) t.insert(caracterCp1252(static_cast<unsigned char>(b)).unicode(), static_cast<unsigned char>(b));
+        for (int b = 0x80; b <= 0xFF; ++b)
+            t.insert(caracterCp1252(static_cast<unsigned char>(b)).unicode(), static_cast<unsigned char>(b));
         return t;
     }();
     return tabla.value(c.unicode(), 0);
@@ -68,7 +69,7 @@ QString EscribirRtf(const QTextDocument& origen) {
             colores << c;
             i = int(colores.size()) - 1;
         }
-        return i + 1;   // 0 is the automatic colour
+        return i + 1; // 0 is the automatic colour
     };
 
     QString cuerpo;
@@ -104,8 +105,7 @@ QString EscribirRtf(const QTextDocument& origen) {
     }
 
     QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl");
-    for (int i = 0; i < fuentes.size(); ++i)
-        rtf += QStringLiteral("{\\f%1\\fnil %2;}").arg(i).arg(escapar(fuentes[i]));
+    for (int i = 0; i < fuentes.size(); ++i) rtf += QStringLiteral("{\\f%1\\fnil %2;}").arg(i).arg(escapar(fuentes[i]));
     rtf += QLatin1Char('}');
     if (!colores.isEmpty()) {
         rtf += QStringLiteral("{\\colortbl ;");

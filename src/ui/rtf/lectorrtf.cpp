@@ -11,10 +11,9 @@ namespace tv {
 
 QChar caracterCp1252(unsigned char b) {
     // 0x80..0x9F are the code page's own; undefined places keep the byte's Latin-1 meaning.
-    static const char16_t alto[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D,
-        0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A,
-        0x0153, 0x009D, 0x017E, 0x0178};
+    static const char16_t alto[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                                      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     if (b >= 0x80 && b <= 0x9F) return QChar(alto[b - 0x80]);
     return QChar(b);
 }
@@ -23,11 +22,11 @@ namespace {
 
 struct Estado {
     int fuente = -1;
-    int tamano = 0;        // half points; 0 = the document's default
-    int color = 0;         // index in the colour table; 0 = automatic
+    int tamano = 0; // half points; 0 = the document's default
+    int color = 0;  // index in the colour table; 0 = automatic
     bool negrita = false, cursiva = false, subrayado = false;
-    bool saltar = false;   // inside a destination whose text is not shown
-    int uc = 1;            // characters to skip after \uN
+    bool saltar = false; // inside a destination whose text is not shown
+    int uc = 1;          // characters to skip after \uN
     enum Destino { Texto, Fuentes, Colores } destino = Texto;
 };
 
@@ -50,7 +49,7 @@ public:
         if (!s.trimmed().startsWith(QLatin1String("{\\rtf"))) return false;
         pila.push_back(Estado());
         parrafos.push_back(Parrafo());
-        int pendientesSaltar = 0;   // fallback characters after \uN
+        int pendientesSaltar = 0; // fallback characters after \uN
         for (i = 0; i < s.size();) {
             const QChar c = s.at(i);
             if (c == QLatin1Char('{')) {
@@ -70,9 +69,15 @@ public:
                 controlar(pendientesSaltar);
                 continue;
             }
-            if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) { ++i; continue; }
+            if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+                ++i;
+                continue;
+            }
             ++i;
-            if (pendientesSaltar > 0) { --pendientesSaltar; continue; }
+            if (pendientesSaltar > 0) {
+                --pendientesSaltar;
+                continue;
+            }
             texto(c);
         }
         return true;
@@ -150,7 +155,7 @@ private:
     }
 
     void controlar(int& pendientesSaltar) {
-        ++i;   // the backslash
+        ++i; // the backslash
         if (i >= s.size()) return;
         const QChar c = s.at(i);
         if (!c.isLetter()) {
@@ -160,7 +165,10 @@ private:
                 const int b = s.mid(i, 2).toInt(&ok, 16);
                 i += 2;
                 if (!ok) return;
-                if (pendientesSaltar > 0) { --pendientesSaltar; return; }
+                if (pendientesSaltar > 0) {
+                    --pendientesSaltar;
+                    return;
+                }
                 texto(caracterCp1252(static_cast<unsigned char>(b)));
             } else if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}')) {
                 texto(c);
@@ -171,7 +179,7 @@ private:
             } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
                 nuevoParrafo();
             }
-            return;   // "\*", "\-" and the like: nothing to show
+            return; // "\*", "\-" and the like: nothing to show
         }
         const int inicio = i;
         while (i < s.size() && s.at(i).isLetter() && s.at(i).unicode() < 128) ++i;
@@ -184,7 +192,7 @@ private:
             while (i < s.size() && s.at(i).isDigit()) ++i;
             numero = s.mid(iNum, i - iNum).toInt(&tieneNumero);
         }
-        if (i < s.size() && s.at(i) == QLatin1Char(' ')) ++i;   // the delimiter belongs to the word
+        if (i < s.size() && s.at(i) == QLatin1Char(' ')) ++i; // the delimiter belongs to the word
         palabraDeControl(palabra, tieneNumero, numero, pendientesSaltar);
     }
 
@@ -198,12 +206,37 @@ private:
     void palabraDeControl(const QString& w, bool tieneNumero, int n, int& pendientesSaltar) {
         Estado& e = pila.back();
         const bool on = !tieneNumero || n != 0;
-        if (w == QLatin1String("fonttbl")) { e.destino = Estado::Fuentes; e.saltar = true; return; }
-        if (w == QLatin1String("colortbl")) { e.destino = Estado::Colores; e.saltar = true; colores.clear(); return; }
-        static const QStringList saltar = {"stylesheet", "info", "pict", "object", "header", "footer", "footnote",
-                                           "pntext", "pn", "listtable", "listoverridetable", "rsidtbl", "generator",
-                                           "themedata", "colorschememapping", "latentstyles", "xmlnstbl", "mmathPr",
-                                           "datastore", "fldinst"};
+        if (w == QLatin1String("fonttbl")) {
+            e.destino = Estado::Fuentes;
+            e.saltar = true;
+            return;
+        }
+        if (w == QLatin1String("colortbl")) {
+            e.destino = Estado::Colores;
+            e.saltar = true;
+            colores.clear();
+            return;
+        }
+        static const QStringList saltar = {"stylesheet",
+                                           "info",
+                                           "pict",
+                                           "object",
+                                           "header",
+                                           "footer",
+                                           "footnote",
+                                           "pntext",
+                                           "pn",
+                                           "listtable",
+                                           "listoverridetable",
+                                           "rsidtbl",
+                                           "generator",
+                                           "themedata",
+                                           "colorschememapping",
+                                           "latentstyles",
+                                           "xmlnstbl",
+                                           "mmathPr",
+                                           "datastore",
+                                           "fldinst"};
         if (saltar.contains(w)) {
             // A paragraph that carries a bullet text or number description is a bulleted one.
             if (w == QLatin1String("pntext") || w == QLatin1String("pn")) parrafos.back().vineta = true;
@@ -211,20 +244,36 @@ private:
             return;
         }
         if (e.destino == Estado::Colores) {
-            if (w == QLatin1String("red")) { rojo = n; colorTieneValor = true; }
-            else if (w == QLatin1String("green")) { verde = n; colorTieneValor = true; }
-            else if (w == QLatin1String("blue")) { azul = n; colorTieneValor = true; }
+            if (w == QLatin1String("red")) {
+                rojo = n;
+                colorTieneValor = true;
+            } else if (w == QLatin1String("green")) {
+                verde = n;
+                colorTieneValor = true;
+            } else if (w == QLatin1String("blue")) {
+                azul = n;
+                colorTieneValor = true;
+            }
             return;
         }
-        if (w == QLatin1String("f")) { e.fuente = n; return; }
+        if (w == QLatin1String("f")) {
+            e.fuente = n;
+            return;
+        }
         if (e.destino == Estado::Fuentes) return;
-        if (w == QLatin1String("par")) { nuevoParrafo(); return; }
+        if (w == QLatin1String("par")) {
+            nuevoParrafo();
+            return;
+        }
         if (w == QLatin1String("pard")) {
             parrafos.back().alineacion = Qt::AlignLeft;
             parrafos.back().vineta = false;
             return;
         }
-        if (w == QLatin1String("ls") || w == QLatin1String("pnlvlblt")) { parrafos.back().vineta = true; return; }
+        if (w == QLatin1String("ls") || w == QLatin1String("pnlvlblt")) {
+            parrafos.back().vineta = true;
+            return;
+        }
         if (w == QLatin1String("plain")) {
             e.negrita = e.cursiva = e.subrayado = false;
             e.tamano = 0;
@@ -285,8 +334,6 @@ QString TextoPlano(const QString& texto) {
     return documento.toPlainText();
 }
 
-bool CargarRtf(QTextEdit& destino, const QString& rtf) {
-    return LeerRtf(rtf, *destino.document());
-}
+bool CargarRtf(QTextEdit& destino, const QString& rtf) { return LeerRtf(rtf, *destino.document()); }
 
 } // namespace tv

@@ -19,16 +19,16 @@ namespace {
 const std::array<PaletaTema, 6> kPaletas = {{
     {vbRGB(239, 245, 250), vbRGB(214, 228, 240), vbRGB(255, 255, 255), vbRGB(34, 48, 62), vbRGB(78, 94, 110),
      vbRGB(216, 229, 242), vbRGB(28, 44, 60), vbRGB(210, 222, 234), vbRGB(184, 202, 218)},
-    {vbRGB(205, 208, 211), vbRGB(184, 188, 192), vbRGB(242, 243, 244), vbRGB(0, 0, 0), vbRGB(20, 20, 20),
-     vbRGB(218, 220, 222), vbRGB(0, 0, 0), vbRGB(198, 202, 206), vbRGB(170, 176, 182)},
-    {vbRGB(242, 241, 225), vbRGB(220, 218, 200), vbRGB(255, 255, 244), vbRGB(58, 56, 46), vbRGB(95, 92, 76),
-     vbRGB(224, 221, 205), vbRGB(54, 52, 42), vbRGB(212, 208, 188), vbRGB(188, 184, 164)},
+    {vbRGB(205, 208, 211), vbRGB(184, 188, 192), vbRGB(242, 243, 244), vbRGB(0, 0, 0), vbRGB(20, 20, 20), vbRGB(218, 220, 222),
+     vbRGB(0, 0, 0), vbRGB(198, 202, 206), vbRGB(170, 176, 182)},
+    {vbRGB(242, 241, 225), vbRGB(220, 218, 200), vbRGB(255, 255, 244), vbRGB(58, 56, 46), vbRGB(95, 92, 76), vbRGB(224, 221, 205),
+     vbRGB(54, 52, 42), vbRGB(212, 208, 188), vbRGB(188, 184, 164)},
     {vbRGB(238, 238, 244), vbRGB(222, 222, 232), vbRGB(255, 255, 255), vbRGB(48, 48, 62), vbRGB(86, 86, 104),
      vbRGB(220, 220, 232), vbRGB(42, 42, 56), vbRGB(210, 210, 222), vbRGB(188, 188, 206)},
-    {vbRGB(235, 236, 238), vbRGB(218, 220, 222), vbRGB(255, 255, 255), vbRGB(42, 44, 46), vbRGB(88, 90, 92),
-     vbRGB(218, 221, 224), vbRGB(36, 38, 40), vbRGB(210, 212, 214), vbRGB(188, 192, 196)},
-    {vbRGB(244, 245, 247), vbRGB(232, 235, 239), vbRGB(255, 255, 255), vbRGB(38, 42, 46), vbRGB(86, 90, 96),
-     vbRGB(224, 229, 234), vbRGB(34, 38, 42), vbRGB(214, 219, 224), vbRGB(190, 198, 206)},
+    {vbRGB(235, 236, 238), vbRGB(218, 220, 222), vbRGB(255, 255, 255), vbRGB(42, 44, 46), vbRGB(88, 90, 92), vbRGB(218, 221, 224),
+     vbRGB(36, 38, 40), vbRGB(210, 212, 214), vbRGB(188, 192, 196)},
+    {vbRGB(244, 245, 247), vbRGB(232, 235, 239), vbRGB(255, 255, 255), vbRGB(38, 42, 46), vbRGB(86, 90, 96), vbRGB(224, 229, 234),
+     vbRGB(34, 38, 42), vbRGB(214, 219, 224), vbRGB(190, 198, 206)},
 }};
 
 qint16 g_tema = 0;
@@ -64,13 +64,14 @@ ValoresIni leerIni() {
     const QFileInfo fi(ruta);
     const QDateTime modificado = ruta.isEmpty() ? QDateTime() : fi.lastModified();
     const qint64 bytes = ruta.isEmpty() ? -1 : fi.size();
-    if (cache.valido && cache.ruta == ruta && cache.seccion == seccion && cache.modificado == modificado &&
-        cache.bytes == bytes)
+    if (cache.valido && cache.ruta == ruta && cache.seccion == seccion && cache.modificado == modificado && cache.bytes == bytes)
         return cache.valores;
     ValoresIni v;
     const IniReader& ini = *s.gIni;
-    v.cara = ini.readValue(archivo, seccion + QStringLiteral("Font"), QStringLiteral("Font"), QStringLiteral("Segoe UI")).trimmed();
-    v.tamano = ini.readValue(archivo, seccion + QStringLiteral("FontSize"), QStringLiteral("FontSize"), QStringLiteral("9")).trimmed();
+    v.cara =
+        ini.readValue(archivo, seccion + QStringLiteral("Font"), QStringLiteral("Font"), QStringLiteral("Segoe UI")).trimmed();
+    v.tamano =
+        ini.readValue(archivo, seccion + QStringLiteral("FontSize"), QStringLiteral("FontSize"), QStringLiteral("9")).trimmed();
     v.tema = ini.readValue(archivo, seccion + QStringLiteral("Styles"), QStringLiteral("Styles"), QStringLiteral("4"));
     cache = {ruta, seccion, modificado, bytes, v, true};
     return v;
@@ -90,9 +91,9 @@ bool nombreEs(const QWidget* w, std::initializer_list<const char*> nombres) {
 }
 
 const QStringList& tiposConFuente() {
-    static const QStringList t = {tipo::CommandButton, tipo::Label, tipo::TextBox, tipo::CheckBox,
-                                  tipo::OptionButton, tipo::ComboBox, tipo::ListBox, tipo::SSTab,
-                                  tipo::ListView, tipo::MSFlexGrid, tipo::Frame};
+    static const QStringList t = {tipo::CommandButton, tipo::Label,      tipo::TextBox, tipo::CheckBox,
+                                  tipo::OptionButton,  tipo::ComboBox,   tipo::ListBox, tipo::SSTab,
+                                  tipo::ListView,      tipo::MSFlexGrid, tipo::Frame};
     return t;
 }
 
@@ -140,8 +141,7 @@ void pasoColor(QWidget* w, const QString& t, const PaletaTema& p, bool plano) {
     } else if (t.compare(tipo::ListBox, Qt::CaseInsensitive) == 0 || t.compare(tipo::ListView, Qt::CaseInsensitive) == 0) {
         fijarColor(w, "BackColor", slot(3));
         fijarColor(w, "ForeColor", slot(4));
-    } else if (t.compare(tipo::CheckBox, Qt::CaseInsensitive) == 0 ||
-               t.compare(tipo::OptionButton, Qt::CaseInsensitive) == 0) {
+    } else if (t.compare(tipo::CheckBox, Qt::CaseInsensitive) == 0 || t.compare(tipo::OptionButton, Qt::CaseInsensitive) == 0) {
         fijarColor(w, "BackColor", EstaEnSSTab(w) ? vbButtonFace : slot(1));
         fijarColor(w, "ForeColor", slot(4));
     } else if (t.compare(tipo::CommandButton, Qt::CaseInsensitive) == 0) {
@@ -179,9 +179,7 @@ void darEstiloBarra(QWidget* barra, qint16 estilo) {
 
 } // namespace
 
-const PaletaTema& paletaTema(int tema) {
-    return tema >= 0 && tema <= 4 ? kPaletas[size_t(tema)] : kPaletas[5];
-}
+const PaletaTema& paletaTema(int tema) { return tema >= 0 && tema <= 4 ? kPaletas[size_t(tema)] : kPaletas[5]; }
 
 qint16 TemaBarra(int tema) {
     switch (tema) {
@@ -195,7 +193,7 @@ qint16 TemaBarra(int tema) {
 }
 
 int TipoBoton(const QWidget* boton) {
-    if (!boton) return 2;   // nothing can be read: the first test counts as met
+    if (!boton) return 2; // nothing can be read: the first test counts as met
     if (cancelControl(boton)) return 2;
     if (defaultControl(boton)) return 1;
     const QString c = captionControl(boton).toUpper();
@@ -231,7 +229,7 @@ bool EstaEnSSTab(const QWidget* control) {
 }
 
 void MostrarEstadoInicio(const QString& texto, bool yield) {
-    Q_UNUSED(texto);   // no start-up window in this program shows it
+    Q_UNUSED(texto); // no start-up window in this program shows it
     if (yield && QCoreApplication::instance()) QCoreApplication::processEvents();
 }
 
@@ -308,7 +306,8 @@ void instalarEstilo() {
     // Faces of the suite's windows, mapped to fonts a Debian desktop has (fonts-liberation2 and
     // fonts-dejavu-core): Liberation Sans takes about the room Segoe UI and MS Sans Serif take.
     QFont::insertSubstitutions(QStringLiteral("Segoe UI"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
     // The arrow symbol font has no free counterpart; arrows drawn with it show as plain glyphs.
     QFont::insertSubstitutions(QStringLiteral("Marlett"), {QStringLiteral("DejaVu Sans")});

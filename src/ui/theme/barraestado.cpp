@@ -66,9 +66,7 @@ QLabel* BarraEstado::panel(int posicion) const {
     return posicion >= 1 && posicion <= kPaneles ? m_paneles[posicion - 1] : nullptr;
 }
 
-double BarraEstado::anchoPanel(int posicion) const {
-    return posicion >= 1 && posicion <= kPaneles ? m_anchos[posicion - 1] : 0;
-}
+double BarraEstado::anchoPanel(int posicion) const { return posicion >= 1 && posicion <= kPaneles ? m_anchos[posicion - 1] : 0; }
 
 void BarraEstado::setAnchoPanel(int posicion, double twips) {
     if (posicion < 1 || posicion > kPaneles) return;
@@ -92,9 +90,7 @@ double BarraEstado::twipsPorPixel(const QWidget* w) {
 
 double BarraEstado::Width() const { return width() * twipsPorPixel(this); }
 
-QString versionPrograma() {
-    return QStringLiteral("V.%1.%2.%3").arg(kVersionMayor).arg(kVersionMenor).arg(kVersionRevision);
-}
+QString versionPrograma() { return QStringLiteral("V.%1.%2.%3").arg(kVersionMayor).arg(kVersionMenor).arg(kVersionRevision); }
 
 void CargarBarraEstado(BarraEstado& barra, const QString& mensaje) {
     Session& s = session();
@@ -124,7 +120,8 @@ void CargarBarraEstado(BarraEstado& barra, const QString& mensaje) {
             const QString codigo = DB_Dll::SQLValue(s.gUtil->fitTo(caja, 4));
             const QString sql = QStringLiteral("INSERT INTO @Admin_V_TA_Cajas (IDCAJAS,DESCRIPCION) SELECT ") + codigo +
                                 QStringLiteral(",") + DB_Dll::SQLValue(QStringLiteral("CAJA ") + s.gCaja) +
-                                QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM @Admin_V_TA_Cajas WHERE LTRIM(RTRIM(IDCAJAS)) = ") +
+                                QStringLiteral(
+                                    " WHERE NOT EXISTS (SELECT 1 FROM @Admin_V_TA_Cajas WHERE LTRIM(RTRIM(IDCAJAS)) = ") +
                                 DB_Dll::SQLValue(caja) + QStringLiteral(")");
             db.EjecutaConsultaSQL(sql);
         }

@@ -60,8 +60,8 @@ bool clsMW::zAddMsg(QWidget* lhWnd, int uMsg, int When) {
         }
         if (tabla->size() >= kEntradas) {
             zError(QStringLiteral("zAddMsg"), QStringLiteral("Message table overflow. Either increase the value of "
-                                                            "Const MSG_ENTRIES or use ALL_MESSAGES instead of "
-                                                            "specific message values"));
+                                                             "Const MSG_ENTRIES or use ALL_MESSAGES instead of "
+                                                             "specific message values"));
             return false;
         }
         tabla->append(uMsg);
@@ -77,8 +77,8 @@ bool clsMW::zDelMsg(QWidget* lhWnd, int uMsg, int When) {
         if (uMsg == kTodos) {
             tabla->clear();
         } else if (!tabla->removeOne(uMsg)) {
-            zError(QStringLiteral("zDelMsg"), QStringLiteral("Message &H%1 not found in table")
-                                                  .arg(QString::number(uMsg, 16).toUpper()));
+            zError(QStringLiteral("zDelMsg"),
+                   QStringLiteral("Message &H%1 not found in table").arg(QString::number(uMsg, 16).toUpper()));
             return false;
         }
     }
@@ -101,7 +101,7 @@ bool clsMW::eventFilter(QObject* o, QEvent* e) {
     if (it == m_ventanas.constEnd()) return false;
     if (!it->antes.contains(int(QEvent::Wheel)) && !it->antes.contains(kTodos)) return false;
     const int delta = static_cast<QWheelEvent*>(e)->angleDelta().y();
-    if (delta == 0) return false;   // a sideways tilt is not the wheel
+    if (delta == 0) return false; // a sideways tilt is not the wheel
     return RuedaMouse(w, delta);
 }
 

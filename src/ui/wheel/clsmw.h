@@ -33,12 +33,12 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    static constexpr int kTodos = -1;        // every event
-    static constexpr int kEntradas = 32;     // room in each table
+    static constexpr int kTodos = -1;    // every event
+    static constexpr int kEntradas = 32; // room in each table
 
     struct Intercepcion {
         QPointer<QWidget> ventana;
-        QList<int> antes, despues;   // event types of the first and second table
+        QList<int> antes, despues; // event types of the first and second table
     };
 
     // Starts watching the window; false (after the message) when it cannot.

@@ -6,7 +6,7 @@ namespace tv::vistas {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-const QChar kBarra(0x00A6);   // "¦", separates the parts of F, O and T values
+const QChar kBarra(0x00A6); // "¦", separates the parts of F, O and T values
 
 struct Operador {
     const char* etiqueta;
@@ -14,12 +14,9 @@ struct Operador {
     const char* sql;
 };
 const Operador kOperadores[] = {
-    {"Igual a", "=", " = "},
-    {"Es distinto a", "<>", " <> "},
-    {"Es mayor que", ">", " > "},
-    {"Es mayor o igual a", ">=", " >= "},
-    {"Es menor que", "<", " < "},
-    {"Es menor o igual a", "<=", " <= "},
+    {"Igual a", "=", " = "},        {"Es distinto a", "<>", " <> "},
+    {"Es mayor que", ">", " > "},   {"Es mayor o igual a", ">=", " >= "},
+    {"Es menor que", "<", " < "},   {"Es menor o igual a", "<=", " <= "},
     {"Contiene", "Like", " like "},
 };
 
@@ -89,8 +86,8 @@ bool ValidarNombreVista(const QString& nombre, QString* motivo) {
     for (QChar c : nombre) {
         if (prohibidos.contains(c) || c.category() == QChar::Other_Control) {
             if (motivo)
-                *motivo = QStringLiteral("El nombre de la vista no puede contener los caracteres ' \" [ ] ; @ ") +
-                          kBarra + QStringLiteral(" ni saltos de linea");
+                *motivo = QStringLiteral("El nombre de la vista no puede contener los caracteres ' \" [ ] ; @ ") + kBarra +
+                          QStringLiteral(" ni saltos de linea");
             return false;
         }
     }
@@ -105,8 +102,7 @@ bool ValidarValorCriterio(const QString& valor, QString* motivo) {
     return true;
 }
 
-QString CrearValorAux(DefinicionVista& def, const QString& CamposObligatorios, const QString& FechaHora,
-                      const QString& Usuario) {
+QString CrearValorAux(DefinicionVista& def, const QString& CamposObligatorios, const QString& FechaHora, const QString& Usuario) {
     QString t = QStringLiteral("@A") + sinSaltos(def.Tabla.trimmed()) + kCrLf;
     for (const QString& c : def.Campos) t += QStringLiteral("@C") + c + kCrLf;
     // Whether a column is present is asked of the chosen columns by name, so a field whose name
@@ -172,7 +168,9 @@ DefinicionVista LeerDefinicion(const QString& texto) {
         d.tieneEntradas = true;
         switch (m.unicode()) {
         case u'A': d.Tabla = v; break;
-        case u'C': if (!v.isEmpty()) d.Campos << v; break;
+        case u'C':
+            if (!v.isEmpty()) d.Campos << v;
+            break;
         case u'F': {
             const QStringList p = v.split(kBarra);
             CriterioVista c;
@@ -191,7 +189,10 @@ DefinicionVista LeerDefinicion(const QString& texto) {
             break;
         }
         case u'D': d.PideFiltros = v.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; break;
-        case u'G': d.CampoGrupo = v; d.tieneGrupo = true; break;
+        case u'G':
+            d.CampoGrupo = v;
+            d.tieneGrupo = true;
+            break;
         case u'T': {
             const QStringList p = v.split(kBarra);
             TotalVista t;

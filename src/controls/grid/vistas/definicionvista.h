@@ -16,14 +16,14 @@ namespace tv::vistas {
 
 struct CriterioVista {
     QString Campo;
-    QString Operador;   // "=", "<>", ">", ">=", "<", "<=", "Like" (an editor label is read too)
-    QString Valor;      // as typed
-    QString Conector;   // "Y", "O" or empty (joins it to the next criterion)
+    QString Operador; // "=", "<>", ">", ">=", "<", "<=", "Like" (an editor label is read too)
+    QString Valor;    // as typed
+    QString Conector; // "Y", "O" or empty (joins it to the next criterion)
 };
 
 struct TotalVista {
     QString Campo;
-    int Funcion = 1;    // 1 SUMA, 2 COUNT, 3 AVG, 4 MAX, 5 MIN
+    int Funcion = 1; // 1 SUMA, 2 COUNT, 3 AVG, 4 MAX, 5 MIN
 };
 
 struct DefinicionVista {
@@ -31,14 +31,14 @@ struct DefinicionVista {
     QStringList Campos;
     QList<CriterioVista> Criterios;
     QString CampoOrden;
-    QString SentidoOrden;     // "asc" / "desc"; empty when there is no order entry
+    QString SentidoOrden; // "asc" / "desc"; empty when there is no order entry
     bool PideFiltros = false;
     QString CampoGrupo;
     QList<TotalVista> Totales;
-    QString Info;             // the I entry as read
+    QString Info; // the I entry as read
     QString Comentario;
     bool Avanzada = false;
-    QString ConsultaSql;      // the Z entry
+    QString ConsultaSql; // the Z entry
     bool tieneOrden = false, tieneGrupo = false, tieneEntradas = false;
 };
 
@@ -67,8 +67,7 @@ bool ValidarValorCriterio(const QString& valor, QString* motivo = nullptr);
 // The definition text (the writer). Columns named by criteria and by the order that are not among
 // the chosen ones are added to def.Campos (the editor shows them as chosen afterwards), as are the
 // mandatory fields (separated by "¦"). FechaHora and Usuario make the I entry.
-QString CrearValorAux(DefinicionVista& def, const QString& CamposObligatorios, const QString& FechaHora,
-                      const QString& Usuario);
+QString CrearValorAux(DefinicionVista& def, const QString& CamposObligatorios, const QString& FechaHora, const QString& Usuario);
 // Reads a definition text (the reader). The F and Y entries run to their line end and Z to the end
 // of the text, so an "@" inside a criterion value, a comment or the query survives a re-save.
 DefinicionVista LeerDefinicion(const QString& texto);

@@ -27,14 +27,19 @@ namespace {
 // Places in twips, as the suite's forms give them.
 QRect tw(int x, int y, int w, int h) { return QRect(x / 15, y / 15, w / 15, h / 15); }
 
-template <class T> T* en(QWidget* padre, const QRect& r, T* w) {
+template <class T>
+T* en(QWidget* padre, const QRect& r, T* w) {
     w->setParent(padre);
     w->setGeometry(r);
     return w;
 }
 QLabel* etiqueta(QWidget* p, const QString& t, const QRect& r, bool negrita = false) {
     auto* l = en(p, r, new QLabel(t));
-    if (negrita) { QFont f = l->font(); f.setBold(true); l->setFont(f); }
+    if (negrita) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
     return l;
 }
 QPushButton* boton(QWidget* p, const QString& t, const QRect& r) { return en(p, r, new QPushButton(t)); }
@@ -43,8 +48,8 @@ QPushButton* boton(QWidget* p, const QString& t, const QRect& r) { return en(p, 
 // move up by the strip of tab captions.
 constexpr int kDy = -360;
 
-const char* const kPalabras[] = {"SELECT", "FROM", "WHERE", "INSERT", "UPDATE", "DELETE", "JOIN",
-                                 "INNER", "LEFT", "RIGHT", "ON", "AS", "DECLARE", "SET"};
+const char* const kPalabras[] = {"SELECT", "FROM", "WHERE", "INSERT", "UPDATE", "DELETE",  "JOIN",
+                                 "INNER",  "LEFT", "RIGHT", "ON",     "AS",     "DECLARE", "SET"};
 
 UtilLum* barra(QWidget* padre, const QRect& r) {
     auto* b = new UtilLum(padre);
@@ -150,7 +155,10 @@ void FrmFiltro::crearMarco() {
     UtilLum3->setObjectName(QStringLiteral("UtilLum3"));
     UtilLum3->AddItem(QStringLiteral("Cerrar1"), QStringLiteral("Cerrar"));
     connect(UtilLum3, &UtilLum::click, this, [this](QString tag) {
-        if (tag.trimmed().compare(QLatin1String("Cerrar1"), Qt::CaseInsensitive) == 0) { hide(); emit cerrado(); }
+        if (tag.trimmed().compare(QLatin1String("Cerrar1"), Qt::CaseInsensitive) == 0) {
+            hide();
+            emit cerrado();
+        }
     });
     SSTab1 = en(this, tw(120, 1200, 9615, 6135), new QTabWidget);
     SSTab1->addTab(new QWidget, QStringLiteral("Vistas"));
@@ -209,13 +217,17 @@ void FrmFiltro::crearTabFiltros(QWidget* t2) {
     optyo[1] = en(t2, tw(7800, 960 + kDy, 600, 240), new QRadioButton(QStringLiteral("&O")));
     optyo[0]->setChecked(true);
     CmdAgregar = boton(t2, QStringLiteral("Agregar"), tw(8400, 480 + kDy, 975, 315));
-    { QFont f = CmdAgregar->font(); f.setBold(true); CmdAgregar->setFont(f); }
+    {
+        QFont f = CmdAgregar->font();
+        f.setBold(true);
+        CmdAgregar->setFont(f);
+    }
     CmdBorraCriterio = boton(t2, QStringLiteral("Borrar "), tw(8400, 800 + kDy, 975, 315));
     CmdModificaFiltro = boton(t2, QStringLiteral("Modificar"), tw(8400, 1120 + kDy, 975, 315));
     wndReportControl = en(t2, tw(120, 1440 + kDy, 9255, 2895), new QTreeWidget);
     wndReportControl->setRootIsDecorated(false);
-    wndReportControl->setHeaderLabels({QStringLiteral("Campo"), QStringLiteral("Operador"), QStringLiteral("Valor"),
-                                       QStringLiteral("Y/O")});
+    wndReportControl->setHeaderLabels(
+        {QStringLiteral("Campo"), QStringLiteral("Operador"), QStringLiteral("Valor"), QStringLiteral("Y/O")});
     wndReportControl->header()->resizeSection(0, 200);
     wndReportControl->header()->resizeSection(2, 220);
     auto* frame3 = en(t2, tw(120, 4440 + kDy, 2535, 1575), new QGroupBox(QStringLiteral("ORDEN DE LECTURA")));
@@ -311,11 +323,11 @@ void FrmFiltro::conectarFiltros() {
     connect(CmdAgregar, &QPushButton::clicked, this, [this] { agregarCriterio(false); });
     connect(CmdModificaFiltro, &QPushButton::clicked, this, [this] { agregarCriterio(true); });
     connect(CmdBorraCriterio, &QPushButton::clicked, this, [this] { delete wndReportControl->currentItem(); });
-    connect(lstTotalizar, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
-        CboFuncion->setCurrentText(NombreFuncionTotal(it->data(Qt::UserRole).toInt()));
-    });
+    connect(lstTotalizar, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* it) { CboFuncion->setCurrentText(NombreFuncionTotal(it->data(Qt::UserRole).toInt())); });
     connect(CboFuncion, &QComboBox::activated, this, [this] {
-        if (QListWidgetItem* it = lstTotalizar->currentItem()) it->setData(Qt::UserRole, CodigoFuncionTotal(CboFuncion->currentText()));
+        if (QListWidgetItem* it = lstTotalizar->currentItem())
+            it->setData(Qt::UserRole, CodigoFuncionTotal(CboFuncion->currentText()));
     });
     connect(cmdGetValues, &QPushButton::clicked, this, &FrmFiltro::cmdGetValues_Click);
     connect(cmdGeneraConsulta, &QPushButton::clicked, this, [this] {
@@ -439,7 +451,10 @@ void FrmFiltro::CargarFiltrosCampos() {
 void FrmFiltro::VerSeleccionados() {
     auto elegir = [](QListWidget* l, const QString& t) {
         for (int i = 0; i < l->count(); ++i)
-            if (igualTextoRecortado(l->item(i)->text(), t)) { l->setCurrentRow(i); return; }
+            if (igualTextoRecortado(l->item(i)->text(), t)) {
+                l->setCurrentRow(i);
+                return;
+            }
     };
     elegir(lstFields, CampoOrden);
     elegir(LstGrupo, CampoGrupo);
@@ -641,7 +656,7 @@ void FrmFiltro::AsignarDatos() {
 }
 
 bool FrmFiltro::ActualizarDatos() {
-    VistaAGrabar v{cboFiltros->currentText(), anfitrion.Proceso, chkfavorito->isChecked(), definicionActual(),
+    VistaAGrabar v{cboFiltros->currentText(),    anfitrion.Proceso, chkfavorito->isChecked(), definicionActual(),
                    anfitrion.CamposObligatorios, GrabarYEjecutar};
     if (v.Nombre.trimmed().isEmpty()) return false;
     const Guardado g = ::tv::vistas::ActualizarDatos(v);
@@ -658,7 +673,7 @@ bool FrmFiltro::ActualizarDatos() {
 void FrmFiltro::cmdOK_Click() {
     const bool grabado = ActualizarDatos();
     QApplication::restoreOverrideCursor();
-    if (!grabado) return;   // the editor keeps what the clerk typed after a refusal or a failure
+    if (!grabado) return; // the editor keeps what the clerk typed after a refusal or a failure
     InicializaFiltro();
     SSTab1->setCurrentIndex(0);
 }

@@ -57,12 +57,12 @@ class FrmFiltro : public QWidget {
 public:
     // What the list grid gives the editor.
     struct Anfitrion {
-        QString Tabla;                 // base view of the list
-        QString Proceso;               // owner key of the saved views
-        QString CamposObligatorios;    // separated by "¦"
-        std::function<QString()> sqlActual;                        // the grid's current query
-        std::function<void(const QString& nombre)> ejecutarVista;  // show the saved view in the grid
-        std::function<void(const QString& sql)> ejecutarConsulta;  // load a checked user query
+        QString Tabla;                                            // base view of the list
+        QString Proceso;                                          // owner key of the saved views
+        QString CamposObligatorios;                               // separated by "¦"
+        std::function<QString()> sqlActual;                       // the grid's current query
+        std::function<void(const QString& nombre)> ejecutarVista; // show the saved view in the grid
+        std::function<void(const QString& sql)> ejecutarConsulta; // load a checked user query
     };
     explicit FrmFiltro(QWidget* parent = nullptr);
     Anfitrion anfitrion;
@@ -79,8 +79,8 @@ public:
                 *cmdGetValues = nullptr, *CmdAgregar = nullptr, *CmdBorraCriterio = nullptr, *CmdModificaFiltro = nullptr,
                 *cmdGeneraConsulta = nullptr;
     QCheckBox *chkfavorito = nullptr, *ChkPideFiltros = nullptr, *chkAvanzada = nullptr;
-    QListWidget *LstVistas = nullptr, *lstTodos = nullptr, *lstSeleccionados = nullptr, *lstFields = nullptr,
-                *LstGrupo = nullptr, *lstTotalizar = nullptr;
+    QListWidget *LstVistas = nullptr, *lstTodos = nullptr, *lstSeleccionados = nullptr, *lstFields = nullptr, *LstGrupo = nullptr,
+                *lstTotalizar = nullptr;
     QPlainTextEdit *TxtComentario = nullptr, *TxtConsulta = nullptr;
     QRadioButton* optyo[2] = {};
     QRadioButton* OptOrden[2] = {};
@@ -88,8 +88,8 @@ public:
 
     // ---- state ----
     QString CampoOrden, SentidoOrden, CampoGrupo;
-    bool GrabarYEjecutar = false;     // no "Grabado correctamente" while set
-    bool ConsultaProhibida = false;   // the last save refused its free query
+    bool GrabarYEjecutar = false;   // no "Grabado correctamente" while set
+    bool ConsultaProhibida = false; // the last save refused its free query
     bool CambiosSinGrabar = false;
 
     // ---- routines ----

@@ -27,7 +27,6 @@ namespace {
 
 const QString kCrLfVistas = QStringLiteral("\r\n");
 
-
 QString primerError(db::Connection& c) { return c.errors().isEmpty() ? QString() : c.errors().first().description; }
 
 bool nombreSeguro(const QString& n) {
@@ -81,13 +80,18 @@ bool esNumero(int t) { return DB_Dll::ADONumeric(t) || DB_Dll::ADOCurrency(t); }
 bool leerFecha(const QString& texto, QDateTime* fecha, bool* conHora) {
     const QString t = texto.trimmed();
     static const char* const formatos[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm",
-                                           "dd/MM/yyyy HH:mm:ss", "d/M/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm",
+                                           "dd/MM/yyyy HH:mm:ss", "d/M/yyyy HH:mm:ss",   "dd/MM/yyyy HH:mm",
                                            "d/M/yyyy HH:mm"};
     for (const char* f : formatos) {
         const QDateTime d = QDateTime::fromString(t, QString::fromLatin1(f));
-        if (d.isValid()) { *fecha = d; *conHora = true; return true; }
+        if (d.isValid()) {
+            *fecha = d;
+            *conHora = true;
+            return true;
+        }
     }
-    static const char* const soloFecha[] = {"yyyy-MM-dd", "dd/MM/yyyy", "d/M/yyyy", "dd-MM-yyyy", "d-M-yyyy", "dd/MM/yy", "d/M/yy"};
+    static const char* const soloFecha[] = {"yyyy-MM-dd", "dd/MM/yyyy", "d/M/yyyy", "dd-MM-yyyy",
+                                            "d-M-yyyy",   "dd/MM/yy",   "d/M/yy"};
     for (const char* f : soloFecha) {
         QDate d = QDate::fromString(t, QString::fromLatin1(f));
         if (d.isValid()) {
@@ -105,7 +109,10 @@ QString literal(const db::ColumnInfo& col, const QString& valor, bool like, QStr
     const int tipo = col.type;
     *columnaSql = nombreColumna(col.name);
     QString motivo;
-    if (!ValidarValorCriterio(valor, &motivo)) { *error = motivo; return {}; }
+    if (!ValidarValorCriterio(valor, &motivo)) {
+        *error = motivo;
+        return {};
+    }
     if (like) {
         // A pattern on a number or a date compares the value's text.
         if (esNumero(tipo) || DB_Dll::adodate(tipo) || DB_Dll::ADOBoolean(tipo))
@@ -113,7 +120,10 @@ QString literal(const db::ColumnInfo& col, const QString& valor, bool like, QStr
         return DB_Dll::SQLValue(QLatin1Char('%') + valor + QLatin1Char('%'), QStringLiteral("'"));
     }
     if (esNumero(tipo)) {
-        if (valor.trimmed().isEmpty()) { *error = QStringLiteral("Falta el valor numerico del campo ") + col.name; return {}; }
+        if (valor.trimmed().isEmpty()) {
+            *error = QStringLiteral("Falta el valor numerico del campo ") + col.name;
+            return {};
+        }
         try {
             return DB_Dll::SQLValue(valor.trimmed(), QStringLiteral("@"));
         } catch (const RuntimeError&) {
@@ -133,8 +143,8 @@ QString literal(const db::ColumnInfo& col, const QString& valor, bool like, QStr
     }
     if (DB_Dll::ADOBoolean(tipo)) {
         const QString v = valor.trimmed().toUpper();
-        if (v == QLatin1String("1") || v == QLatin1String("-1") || v == QLatin1String("SI") ||
-            v == QLatin1String("VERDADERO") || v == QLatin1String("TRUE"))
+        if (v == QLatin1String("1") || v == QLatin1String("-1") || v == QLatin1String("SI") || v == QLatin1String("VERDADERO") ||
+            v == QLatin1String("TRUE"))
             return QStringLiteral("1");
         if (v == QLatin1String("0") || v == QLatin1String("NO") || v == QLatin1String("FALSO") || v == QLatin1String("FALSE"))
             return QStringLiteral("0");
@@ -179,10 +189,10 @@ bool GrabaCfgEsp(const QString& Campo, const QString& Proceso, const QString& Va
         return !falla();
     }
     if (!existe)
-        c.executeBound(QStringLiteral("INSERT INTO ") + T + QStringLiteral(" (CLAVE, VALOR, PoliticaNegocio, GRUPO) VALUES (?, ?, 0, ?)"),
+        c.executeBound(QStringLiteral("INSERT INTO ") + T +
+                           QStringLiteral(" (CLAVE, VALOR, PoliticaNegocio, GRUPO) VALUES (?, ?, 0, ?)"),
                        {Campo, Proceso, Proceso});
-    else
-        c.executeBound(QStringLiteral("UPDATE ") + T + QStringLiteral(" SET VALOR = ?") + donde, {Proceso, Campo, Proceso});
+    else c.executeBound(QStringLiteral("UPDATE ") + T + QStringLiteral(" SET VALOR = ?") + donde, {Proceso, Campo, Proceso});
     if (falla()) return false;
     if (!ValorAux.isEmpty()) {
         c.executeBound(QStringLiteral("UPDATE ") + T + QStringLiteral(" SET VALORAUX = ?") + donde, {ValorAux, Campo, Proceso});
@@ -327,19 +337,25 @@ QString CreaSQL(const DefinicionVista& def, QString* error) {
 }
 
 QString ScriptVista(const QString& N) {
-    QStringList l{
-        QStringLiteral("SET QUOTED_IDENTIFIER ON "), QStringLiteral("GO"), QStringLiteral("SET ANSI_NULLS ON "), QStringLiteral("GO"),
-        QStringLiteral("if exists (select * from dbo.sysobjects where id = object_id(N'[dbo].[") + N +
-            QStringLiteral("]') and OBJECTPROPERTY(id, N'IsView') = 1) "),
-        QStringLiteral("drop view [dbo].[") + N + QStringLiteral("]"), QStringLiteral("GO"),
-        QStringLiteral("SET QUOTED_IDENTIFIER OFF"), QStringLiteral("GO"),
-        QStringLiteral("SET ANSI_NULLS ON"), QStringLiteral("GO"), QStringLiteral(" ")};
+    QStringList l{QStringLiteral("SET QUOTED_IDENTIFIER ON "),
+                  QStringLiteral("GO"),
+                  QStringLiteral("SET ANSI_NULLS ON "),
+                  QStringLiteral("GO"),
+                  QStringLiteral("if exists (select * from dbo.sysobjects where id = object_id(N'[dbo].[") + N +
+                      QStringLiteral("]') and OBJECTPROPERTY(id, N'IsView') = 1) "),
+                  QStringLiteral("drop view [dbo].[") + N + QStringLiteral("]"),
+                  QStringLiteral("GO"),
+                  QStringLiteral("SET QUOTED_IDENTIFIER OFF"),
+                  QStringLiteral("GO"),
+                  QStringLiteral("SET ANSI_NULLS ON"),
+                  QStringLiteral("GO"),
+                  QStringLiteral(" ")};
     return l.join(kCrLfVistas) + kCrLfVistas;
 }
 
 QString SentenciaVista(const QString& N, const QString& select) {
-    return QStringLiteral("CREATE VIEW [dbo].") + db::dialect::detail::quoteName(N) + kCrLfVistas + QStringLiteral("AS") + kCrLfVistas +
-           QStringLiteral(" ") + kCrLfVistas + select + QStringLiteral(" ") + kCrLfVistas;
+    return QStringLiteral("CREATE VIEW [dbo].") + db::dialect::detail::quoteName(N) + kCrLfVistas + QStringLiteral("AS") +
+           kCrLfVistas + QStringLiteral(" ") + kCrLfVistas + select + QStringLiteral(" ") + kCrLfVistas;
 }
 
 bool VTP_CrearVista(const QString& N, const QString& select, QString* error) {
@@ -359,7 +375,7 @@ bool VTP_CrearVista(const QString& N, const QString& select, QString* error) {
     // exists", which the runner does not log) fails the save as well.
     const bool ok = r.ok() && r.erroresIgnorados == 0;
     if (!ok && error) {
-        *error = !r.primerError.isEmpty() ? r.primerError
+        *error = !r.primerError.isEmpty()           ? r.primerError
                  : !r.primerErrorIgnorado.isEmpty() ? r.primerErrorIgnorado
                                                     : QStringLiteral("No se pudo crear la vista ") + N;
         return false;
@@ -480,7 +496,10 @@ bool BorrarVista(const QString& Nombre, const QString& Proceso) {
     if (ok) ok = GrabaCfgEsp(QStringLiteral("CC_") + nombre, Proceso, QString(), true, &err, &def);
     if (ok && hayVista) {
         ok = session().gDB->EjecutaConsultaSQL(QStringLiteral("DROP VIEW ") + N);
-        if (!ok || !c.errors().isEmpty()) { ok = false; err = primerError(c); }
+        if (!ok || !c.errors().isEmpty()) {
+            ok = false;
+            err = primerError(c);
+        }
     }
     if (ok) ok = c.commitTrans();
     if (!ok) {
@@ -492,8 +511,8 @@ bool BorrarVista(const QString& Nombre, const QString& Proceso) {
         return false;
     }
     if (fav + def == 0 && !hayVista) {
-        MsgBox(QStringLiteral("No existe la consulta ") + nombre + QStringLiteral(": no habia nada para eliminar"),
-               vbInformation, QStringLiteral("Aviso al operador"));
+        MsgBox(QStringLiteral("No existe la consulta ") + nombre + QStringLiteral(": no habia nada para eliminar"), vbInformation,
+               QStringLiteral("Aviso al operador"));
         return false;
     }
     return true;
@@ -527,8 +546,10 @@ ConsultaVista VTP_Sql(const QString& NombreConsulta, const QString& Proceso, con
 }
 
 QString EntidadGeneral(const QString& tabla) {
-    static const char* const pares[][2] = {{"VT_Clientes", "CLIENTES"}, {"VT_Proveedores", "PROVEEDORES"},
-                                           {"V_MA_ARTICULOS", "ARTICULOS"}, {"MA_CONTACTOS", "CONTACTOS"},
+    static const char* const pares[][2] = {{"VT_Clientes", "CLIENTES"},
+                                           {"VT_Proveedores", "PROVEEDORES"},
+                                           {"V_MA_ARTICULOS", "ARTICULOS"},
+                                           {"MA_CONTACTOS", "CONTACTOS"},
                                            {"MA_VEHICULOS", "VEHICULOS"}};
     for (const auto& p : pares)
         if (igualTextoRecortado(tabla, p[0])) return QString::fromLatin1(p[1]);
@@ -558,8 +579,8 @@ bool EjecutarYEsperar(const QString& programa, const QStringList& argumentos) {
     if (!fallo && p.state() != QProcess::NotRunning) bucle.exec();
     else if (p.state() == QProcess::NotRunning && p.error() == QProcess::FailedToStart) fallo = true;
     if (fallo) {
-        MsgBox(QStringLiteral("No se pudo ejecutar el programa ") + programa + QStringLiteral(": ") + p.errorString(),
-               vbCritical, QStringLiteral("Atencion"));
+        MsgBox(QStringLiteral("No se pudo ejecutar el programa ") + programa + QStringLiteral(": ") + p.errorString(), vbCritical,
+               QStringLiteral("Atencion"));
         return false;
     }
     return true;
@@ -567,8 +588,7 @@ bool EjecutarYEsperar(const QString& programa, const QStringList& argumentos) {
 
 bool AbrirConfiguradorGeneral(const QString& entidad) {
     QString programa = carpetaPrograma() + QStringLiteral("CFGConsTVN");
-    if (!QFileInfo::exists(programa) && QFileInfo::exists(programa + QStringLiteral(".exe")))
-        programa += QStringLiteral(".exe");
+    if (!QFileInfo::exists(programa) && QFileInfo::exists(programa + QStringLiteral(".exe"))) programa += QStringLiteral(".exe");
     if (!QFileInfo::exists(programa)) {
         MsgBox(QStringLiteral("No se encontró el configurador de vistas ") + programa +
                    QStringLiteral(". Consulte a su proveedor de sistemas."),
@@ -598,7 +618,8 @@ QStringList ListaPosiblesValores(const QString& campo, const QString& tabla) {
     const db::ColumnInfo* col = buscarColumna(cols, campo);
     if (!col) return {};
     db::Connection& c = cnnSesion();
-    auto rs = c.execute(QStringLiteral("SELECT DISTINCT ") + nombreColumna(col->name) + QStringLiteral(" FROM ") + tabla.trimmed());
+    auto rs = c.execute(QStringLiteral("SELECT DISTINCT ") + nombreColumna(col->name) + QStringLiteral(" FROM ") +
+                        tabla.trimmed());
     c.errors().clear();
     QStringList l;
     if (!rs || !rs->isOpen()) return l;

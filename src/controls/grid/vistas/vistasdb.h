@@ -22,8 +22,8 @@ QString tablaConfiguracion();
 // Writes (or, with Borrar, deletes) the row CLAVE = Campo of the process; ValorAux is written when
 // not empty. Returns false with the database's text in *error when a statement failed; *filas gets
 // the rows deleted.
-bool GrabaCfgEsp(const QString& Campo, const QString& Proceso, const QString& ValorAux, bool Borrar,
-                 QString* error = nullptr, long* filas = nullptr);
+bool GrabaCfgEsp(const QString& Campo, const QString& Proceso, const QString& ValorAux, bool Borrar, QString* error = nullptr,
+                 long* filas = nullptr);
 // "General" and the names of the saved views of the process (favourite marks skipped), in the order
 // the rows come.
 QStringList CargarFiltros(const QString& Proceso);
@@ -60,17 +60,17 @@ bool VTP_CrearVista(const QString& N, const QString& select, QString* error = nu
 
 // ---- saving and deleting ----
 struct VistaAGrabar {
-    QString Nombre;              // as typed in the editor (trimmed here)
+    QString Nombre; // as typed in the editor (trimmed here)
     QString Proceso;
     bool Favorito = false;
-    DefinicionVista def;         // the editor's choices; def.Campos gets the columns the writer adds
-    QString CamposObligatorios;  // separated by "¦"
-    bool GrabarYEjecutar = false;   // no "Grabado correctamente" while set
+    DefinicionVista def;          // the editor's choices; def.Campos gets the columns the writer adds
+    QString CamposObligatorios;   // separated by "¦"
+    bool GrabarYEjecutar = false; // no "Grabado correctamente" while set
 };
 struct Guardado {
-    bool grabado = false;        // everything was written
-    bool prohibida = false;      // the free query was refused (nothing written)
-    QString error;               // why nothing was written
+    bool grabado = false;   // everything was written
+    bool prohibida = false; // the free query was refused (nothing written)
+    QString error;          // why nothing was written
 };
 // Saves a view: its favourite mark, its definition and its database view, in one transaction (all
 // or nothing), after the name, the free query and the SELECT have been checked. The operator is told
@@ -82,13 +82,13 @@ bool BorrarVista(const QString& Nombre, const QString& Proceso);
 
 // ---- running a saved view ----
 struct ConsultaVista {
-    QString sql;              // the SELECT that runs the view (empty: nothing to run)
-    bool editable = false;    // an editable free query: show it in the query editor instead
+    QString sql;           // the SELECT that runs the view (empty: nothing to run)
+    bool editable = false; // an editable free query: show it in the query editor instead
     QString sqlEditable;
     bool pideFiltros = false; // the view asks for its filters before it runs
     QString nombreVista, where, orderBy;
-    QString clavePrimaria;    // the grid's key column (the view's first column when the key is not in it)
-    QString error;            // a criterion that does not fit, said to the operator already
+    QString clavePrimaria; // the grid's key column (the view's first column when the key is not in it)
+    QString error;         // a criterion that does not fit, said to the operator already
 };
 // The SELECT of the saved view NombreConsulta of the process, with the criteria and order standing
 // in the editor (normally none: the saved criteria are inside the database view).
