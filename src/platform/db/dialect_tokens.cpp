@@ -8,6 +8,8 @@ inline bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c 
 inline bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f' || c == u'\v'; }
 } // namespace
 
+// Kept in one piece on purpose: one scanning loop, a branch per kind of token, each branch
+// leaving the position where the next token starts.
 QList<Token> tokenize(const QString& sql) {
     QList<Token> out;
     out.reserve(sql.size() / 4 + 4);
