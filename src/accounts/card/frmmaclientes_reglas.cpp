@@ -487,6 +487,9 @@ void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje, b
             const bool vendedores = igualTextoRecortado(tabla, "V_TA_VENDEDORES"),
                        condiciones = igualTextoRecortado(tabla, "V_TA_Cpra_Vta");
             if (!valor.isEmpty()) {
+                // Showing an account (no notice wanted), a seller's or condition's label other than
+                // the field's own takes nothing from the read: it is not made.
+                if (!avisar && (vendedores || condiciones) && !propio) continue;
                 if (clave.startsWith(QLatin1String("IDVendedor"), Qt::CaseInsensitive)) clave = QStringLiteral("IdVendedor");
                 if (clave.startsWith(QLatin1String("IDCOND_Cpra_Vta"), Qt::CaseInsensitive))
                     clave = QStringLiteral("IDCOND_Cpra_Vta");
