@@ -379,6 +379,76 @@ private slots:
         QVERIFY(cn.commitTrans());
     }
 
+    // Statements handed over together (on a server, one round trip): in order, each only when
+    // those before it went well, and all or nothing with the transaction they end.
+    // clang-format off
+    void statementsSentTogether_data() {
+        QTest::addColumn<QStringList>("batches"); // each: its statements, "commit" ending the transaction
+        QTest::addColumn<QString>("found");       // what the finds saw, in order ("1" a row, "0" none)
+        QTest::addColumn<QStringList>("rows");    // the table's rows after it (T0 was there before)
+        QTest::addColumn<bool>("whole");          // the transaction undoes itself whole on a failure
+        QTest::newRow("finds, then writes with the commit") << QStringList{"find:T0 find:T9", "ins:T1 name:T0 commit"}
+                                                            << "10" << QStringList{"T0=x", "T1"} << true;
+        QTest::newRow("a write fails") << QStringList{"find:T0", "ins:T1 ins:T0 ins:T2 commit"} << "1" << QStringList{"T0"} << true;
+        QTest::newRow("the first statement fails") << QStringList{"bad ins:T1 commit"} << "" << QStringList{"T0"} << true;
+        QTest::newRow("the commit fails") << QStringList{"ins:T1 orphan commit"} << "" << QStringList{"T0"} << true;
+        QTest::newRow("statement by statement") << QStringList{"find:T0 find:T9", "ins:T1 name:T0 commit"} << "10"
+                                                << QStringList{"T0=x", "T1"} << false;
+        QTest::newRow("statement by statement, a write fails") << QStringList{"ins:T1 ins:T0 ins:T2 commit"} << ""
+                                                               << QStringList{"T0"} << false;
+    }
+    // clang-format on
+    void statementsSentTogether() {
+        QFETCH(QStringList, batches);
+        QFETCH(QString, found);
+        QFETCH(QStringList, rows);
+        QFETCH(bool, whole);
+        const bool pg = tvtest::backend() == Backend::PostgreSQL;
+        if (!pg) cn.executeNative("PRAGMA foreign_keys = ON");
+        cn.executeNative(
+            pg ? "CREATE TABLE \"HIJO\" (\"P\" varchar(10) REFERENCES \"CLI\" (\"CODIGO\") DEFERRABLE INITIALLY DEFERRED)"
+               : "CREATE TABLE HIJO (P varchar(10) REFERENCES CLI (CODIGO) DEFERRABLE INITIALLY DEFERRED)");
+        QVERIFY(cn.exec("INSERT INTO CLI (CODIGO) VALUES ('T0')"));
+        if (whole) {
+            QVERIFY(cn.beginTransWithNext());
+            cn.setOnFailure(Connection::OnFailure::UndoTransaction);
+        } else {
+            QVERIFY(cn.beginTrans());
+        }
+        QString seen;
+        bool failed = false;
+        for (const QString& batch : batches) {
+            QList<Connection::Together> sent;
+            for (const QString& step : batch.split(' ')) {
+                const QString value = step.section(':', 1);
+                if (step.startsWith("find")) sent.append({"SELECT CODIGO FROM CLI WHERE CODIGO = ?", {value}});
+                else if (step.startsWith("ins")) sent.append({"INSERT INTO CLI (CODIGO) VALUES (?)", {value}});
+                else if (step.startsWith("name")) sent.append({"UPDATE CLI SET NOMBRE = ? WHERE CODIGO = ?", {"x", value}});
+                else if (step == "orphan") sent.append({"INSERT INTO HIJO (P) VALUES (?)", {QString("NADIE")}});
+                else if (step == "bad") sent.append({"SELECT NOEXISTE FROM CLI WHERE CODIGO = ?", {QString("T0")}});
+            }
+            const auto results = cn.executeBoundTogether(sent, true, batch.endsWith("commit"));
+            QCOMPARE(results.size(), size_t(sent.size()));
+            failed = !cn.errors().isEmpty();
+            for (size_t i = 0; i < results.size(); ++i)
+                if (sent.at(qsizetype(i)).sql.startsWith("SELECT CODIGO") && results[i]->isOpen())
+                    seen += results[i]->eof() ? "0" : "1";
+            if (failed) break;
+        }
+        QCOMPARE(seen, found);
+        QCOMPARE(failed, rows == QStringList{"T0"});
+        if (batches.contains("ins:T1 ins:T0 ins:T2 commit")) QCOMPARE(cn.errors().first().nativeError, nativeerr::DuplicateKey);
+        QCOMPARE(cn.transactionLevel(), 0);
+        QStringList read;
+        for (auto rs = cn.execute("SELECT CODIGO, NOMBRE FROM CLI ORDER BY CODIGO"); !rs->eof(); rs->moveNext())
+            read << rs->value(0).toString() + (rs->value(1).isNull() ? QString() : "=" + rs->value(1).toString());
+        QCOMPARE(read, rows);
+        // The session goes on as usual.
+        QVERIFY(cn.beginTrans());
+        QVERIFY(cn.exec("INSERT INTO CLI (CODIGO) VALUES ('T8')"));
+        QVERIFY(cn.commitTrans());
+    }
+
     void updatableRecordset() {
         Recordset rs;
         QVERIFY(rs.open("SELECT * FROM CLI WHERE 1 = 0", &cn, 1, 3));

@@ -432,15 +432,7 @@ std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewrite
     }
     QList<dialect::Step> steps;
     if (rewriteIt) {
-        RewriteCache& cache = *m_rewrites;
-        auto it = cache.items.constFind(sql);
-        if (it != cache.items.constEnd()) {
-            steps = *it;
-        } else {
-            steps = dialect::rewrite(sql, backend(), &columnTypesFor(sql), defaultDatabase);
-            if (cache.items.size() >= kRewriteCacheLimit) cache.items.clear();
-            cache.items.insert(sql, steps);
-        }
+        steps = rewritten(sql);
     } else {
         dialect::Step s;
         s.sql = sql;
@@ -529,6 +521,16 @@ std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewrite
     return failed ? nullptr : std::move(result);
 }
 
+QList<dialect::Step> Connection::rewritten(const QString& sql) {
+    RewriteCache& cache = *m_rewrites;
+    auto it = cache.items.constFind(sql);
+    if (it != cache.items.constEnd()) return *it;
+    QList<dialect::Step> steps = dialect::rewrite(sql, backend(), &columnTypesFor(sql), defaultDatabase);
+    if (cache.items.size() >= kRewriteCacheLimit) cache.items.clear();
+    cache.items.insert(sql, steps);
+    return steps;
+}
+
 namespace {
 
 // The values for the step's setsSql when a value it matches with LIKE holds a [set] (each of
@@ -549,6 +551,86 @@ QVariantList likeSetValues(const dialect::Step& s, const QVariantList* params) {
 }
 
 } // namespace
+
+std::vector<std::unique_ptr<Recordset>> Connection::executeBoundOneByOne(const QList<Together>& statements, bool keep,
+                                                                         bool commit) {
+    std::vector<std::unique_ptr<Recordset>> out;
+    const int level = m_transLevel;
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        const Together& t = statements.at(i);
+        const bool last = i + 1 == statements.size();
+        if (commit && last) out.push_back(executeBoundCommit(t.sql, t.params, keep));
+        else out.push_back(keep ? executeBoundKept(t.sql, t.params) : executeBound(t.sql, t.params));
+        if (m_errors.isEmpty()) continue;
+        for (qsizetype j = i + 1; j < statements.size(); ++j)
+            out.push_back(std::make_unique<Recordset>(nullptr, this, statements.at(j).sql));
+        if (commit && !last && level > 0 && m_transLevel == level) {
+            const ErrorList errores = m_errors;
+            rollbackTrans();
+            m_errors = errores; // the statement's failure is the one to tell
+        }
+        break;
+    }
+    if (commit && statements.isEmpty() && level > 0) commitTrans();
+    return out;
+}
+
+std::vector<std::unique_ptr<Recordset>> Connection::executeBoundTogether(const QList<Together>& statements, bool keep,
+                                                                         bool commit) {
+    const int level = m_transLevel;
+    const bool whole = level == 1 && m_onFailure.back() == OnFailure::UndoTransaction && m_spoiltAt == 0;
+    if (!whole || !m_driver || !m_driver->sendsTogether() || !isOpen() || statements.isEmpty())
+        return executeBoundOneByOne(statements, keep, commit);
+    std::vector<Driver::Statement> native;
+    for (const Together& t : statements) {
+        if (holdsNul(t.sql, &t.params)) return executeBoundOneByOne(statements, keep, commit);
+        const QList<dialect::Step> steps = rewritten(t.sql);
+        const dialect::Step* s = steps.size() == 1 ? &steps.first() : nullptr;
+        if (!s || s->kind != dialect::Step::Exec || s->ddl || !s->error.isEmpty() || !s->before.isEmpty() ||
+            !s->after.isEmpty() || !s->view.isEmpty() || !likeSetValues(*s, &t.params).isEmpty() ||
+            (!s->dateColumns.isEmpty() && backend() == Backend::SQLite))
+            return executeBoundOneByOne(statements, keep, commit);
+        native.push_back({s->sql, &t.params});
+    }
+    m_batches += statements.size();
+    for (const Together& t : statements) {
+        if (const BatchObserver& o = batchObserver()) o(t.sql);
+        if (const BatchObserverWithValues& o = batchObserverWithValues()) o(t.sql, t.params, false);
+    }
+    m_errors.clear();
+    m_driver->setCommandTimeout(commandTimeout);
+    const QString before = std::exchange(m_beginPending, false) ? m_driver->beginStatement() : QString();
+    int failedAt = -1;
+    bool committed = false;
+    Error err, commitErr;
+    if (keep) m_driver->setKeepStatements(true);
+    auto results = m_driver->runTogether(before, native, commit ? QStringLiteral("COMMIT") : QString(), &err, &failedAt,
+                                         &committed, &commitErr);
+    if (keep && m_driver) m_driver->setKeepStatements(false);
+    std::vector<std::unique_ptr<Recordset>> out;
+    for (qsizetype i = 0; i < statements.size(); ++i)
+        out.push_back(std::make_unique<Recordset>(size_t(i) < results.size() ? std::move(results[size_t(i)]) : nullptr, this,
+                                                  statements.at(i).sql));
+    if (failedAt >= 0) {
+        m_errors.add(err);
+        if (err.nativeError == nativeerr::LostConnection) m_lost = true;
+        else m_spoiltAt = level;
+    } else if (commit && !committed) {
+        m_errors.add(commitErr);
+        if (commitErr.nativeError == nativeerr::LostConnection) m_lost = true;
+    }
+    if (!commit) return out;
+    if (failedAt < 0 && committed) {
+        leaveLevels(0);
+        return out;
+    }
+    // The server ended the transaction with the failed statement or commit; the rollback only
+    // makes sure.
+    Error ignored;
+    if (!m_lost) m_driver->run(QStringLiteral("ROLLBACK"), nullptr, &ignored);
+    leaveLevels(0);
+    return out;
+}
 
 std::unique_ptr<ResultSet> Connection::runStep(const dialect::Step& s, const QVariantList* params) {
     if (!s.error.isEmpty()) {
@@ -634,6 +716,28 @@ std::unique_ptr<ResultSet> Driver::runAround(const QString& before, const QStrin
     auto rs = run(sql, params, err);
     if (rs && !after.isEmpty()) *afterOk = run(after, nullptr, afterErr) != nullptr;
     return rs;
+}
+
+std::vector<std::unique_ptr<ResultSet>> Driver::runTogether(const QString& before, const std::vector<Statement>& statements,
+                                                            const QString& after, Error* err, int* failedAt, bool* afterOk,
+                                                            Error* afterErr) {
+    *afterOk = false;
+    *failedAt = -1;
+    std::vector<std::unique_ptr<ResultSet>> results;
+    if (!before.isEmpty() && !run(before, nullptr, err)) {
+        *failedAt = 0;
+        return results;
+    }
+    for (const Statement& b : statements) {
+        auto rs = run(b.sql, b.params, err);
+        if (!rs) {
+            *failedAt = int(results.size());
+            return results;
+        }
+        results.push_back(std::move(rs));
+    }
+    if (!after.isEmpty()) *afterOk = run(after, nullptr, afterErr) != nullptr;
+    return results;
 }
 
 bool Connection::sendPendingBegin() {

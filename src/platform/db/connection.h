@@ -173,6 +173,20 @@ public:
     std::unique_ptr<Recordset> executeBoundCommit(const QString& sql, const QVariantList& params, bool keep,
                                                   long* recordsAffected = nullptr);
 
+    // Statements with values that go out together, in order, each only when those before it went
+    // well: on a server, in one round trip with the BEGIN beginTransWithNext() left and, with
+    // `commit`, the transaction's COMMIT. Together only inside a transaction that undoes itself
+    // whole on a failure (OnFailure::UndoTransaction) and for texts that stay one statement each;
+    // otherwise they go one by one, with the same outcome. One recordset per statement (closed
+    // for the failed one and those after it); errors() holds the first failure. With `commit`
+    // the level is over when this returns, as after executeBoundCommit. keep: their plans kept as
+    // executeBoundKept keeps them.
+    struct Together {
+        QString sql;
+        QVariantList params;
+    };
+    std::vector<std::unique_ptr<Recordset>> executeBoundTogether(const QList<Together>& statements, bool keep, bool commit);
+
     // What a failing statement inside a transaction undoes. SQL Server undoes the statement alone
     // and the transaction goes on; PostgreSQL would spoil the whole transaction, so there each
     // statement goes inside a savepoint of its own, a subtransaction the server pays for on every
@@ -221,6 +235,10 @@ private:
     // One statement on the driver; its failure goes to errors() (and, inside a transaction on a
     // backend that needs it, undoes only that statement).
     std::unique_ptr<ResultSet> runStatement(const QString& sql, const QVariantList* params);
+    // The text's steps for this backend, through the connection's cache of rewrites.
+    QList<dialect::Step> rewritten(const QString& sql);
+    // executeBoundTogether's statements one by one.
+    std::vector<std::unique_ptr<Recordset>> executeBoundOneByOne(const QList<Together>& statements, bool keep, bool commit);
     std::unique_ptr<ResultSet> runStep(const dialect::Step& s, const QVariantList* params);
     // The transaction levels above `level` are over.
     void leaveLevels(int level);

@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace tv::db {
 
@@ -49,6 +50,19 @@ public:
     virtual std::unique_ptr<ResultSet> runAround(const QString& before, const QString& sql, const QVariantList* params,
                                                  const QString& after, Error* err, bool* afterOk, Error* afterErr);
     virtual bool sendsTogether() const { return false; }
+    // Several statements with values, with `before` and `after` around them as runAround: in
+    // order, each only when all before it went well, `after` only when all did. Gives one result
+    // per statement that went well (the failed one and those after it get none); *failedAt is the
+    // index of the failed statement (a failed `before` counts as the first's), -1 when none
+    // failed, with *err filled. This one sends them one after another; a backend that
+    // sendsTogether() sends them in one round trip.
+    struct Statement {
+        QString sql;
+        const QVariantList* params = nullptr;
+    };
+    virtual std::vector<std::unique_ptr<ResultSet>> runTogether(const QString& before, const std::vector<Statement>& statements,
+                                                                const QString& after, Error* err, int* failedAt, bool* afterOk,
+                                                                Error* afterErr);
     // The connection's cancel request: while it is set, a running statement stops as soon as the
     // backend lets it, and a statement that starts fails at once (with cancelledError()).
     virtual void setCancelFlag(const std::atomic<bool>* flag) { m_cancel = flag; }

@@ -453,7 +453,101 @@ public:
         return Driver::runAround(before, sqlIn, params, after, err, afterOk, afterErr);
     }
 
+    // The statements and the ones around them as one pipeline: one round trip. The server skips
+    // what follows a failure up to the sync.
+    std::vector<std::unique_ptr<ResultSet>> runTogether(const QString& before, const std::vector<Statement>& statements,
+                                                        const QString& after, Error* err, int* failedAt, bool* afterOk,
+                                                        Error* afterErr) override {
+        const auto porPartes = [&] { return Driver::runTogether(before, statements, after, err, failedAt, afterOk, afterErr); };
+        *afterOk = false;
+        *failedAt = -1;
+        // A statement without values may be several: they all go the long way.
+        for (const Statement& st : statements)
+            if (!st.params) return porPartes();
+        std::vector<std::unique_ptr<ResultSet>> results;
+        if (!ready(err)) {
+            *failedAt = 0;
+            return results;
+        }
+        std::vector<Bound> bound(statements.size());
+        {
+            m_running = true;
+            struct Running {
+                bool& flag;
+                ~Running() { flag = false; }
+            } running{m_running};
+            StatementWait wait;
+            // (A changed time-out and first preparations go ahead, each a round trip of its own;
+            // a refused preparation is told where the statements go one by one.)
+            if (!applyTimeout(err)) {
+                *failedAt = 0;
+                return results;
+            }
+            bool atados = true;
+            for (size_t i = 0; i < statements.size() && atados; ++i) {
+                Error ignored;
+                atados = bind(statements[i].sql, *statements[i].params, bound[i], &ignored);
+            }
+            if (atados && PQenterPipelineMode(m_conn))
+                return together(before, bound, after, wait, err, failedAt, afterOk, afterErr);
+        }
+        return porPartes();
+    }
+
 private:
+    std::vector<std::unique_ptr<ResultSet>> together(const QString& before, const std::vector<Bound>& bound, const QString& after,
+                                                     StatementWait& wait, Error* err, int* failedAt, bool* afterOk,
+                                                     Error* afterErr) {
+        const auto enviar = [this](const QString& sql) {
+            return sql.isEmpty() || PQsendQueryParams(m_conn, sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        };
+        bool sent = enviar(before);
+        for (const Bound& b : bound) sent = sent && sendBound(b);
+        sent = sent && enviar(after) && PQpipelineSync(m_conn);
+        PGresult* b = nullptr;
+        std::vector<PGresult*> r(bound.size(), nullptr);
+        PGresult* a = nullptr;
+        if (sent) {
+            // Each query's results end with a null; the sync's mark ends the pipeline.
+            if (!before.isEmpty()) b = waitResult(&wait);
+            for (PGresult*& x : r) x = waitResult(&wait);
+            if (!after.isEmpty()) a = waitResult(&wait);
+            PQclear(waitResult(&wait));
+        }
+        if (!PQexitPipelineMode(m_conn) && PQstatus(m_conn) != CONNECTION_BAD) {
+            // Results still pending: never leave the session in pipeline mode.
+            while (PGresult* x = PQgetResult(m_conn)) PQclear(x);
+            PQexitPipelineMode(m_conn);
+        }
+        std::vector<std::unique_ptr<ResultSet>> results;
+        // A BEGIN the server refused is the failure to tell (the statements were skipped).
+        if (b && PQresultStatus(b) != PGRES_COMMAND_OK) {
+            *failedAt = 0;
+            *err = resultError(b);
+            PQclear(b);
+            for (PGresult* x : r) PQclear(x);
+            PQclear(a);
+            return results;
+        }
+        PQclear(b);
+        for (size_t i = 0; i < r.size(); ++i) {
+            if (*failedAt >= 0) {
+                PQclear(r[i]);
+                continue;
+            }
+            auto rs = finish(sent ? r[i] : nullptr, wait, err, bound[i].kept);
+            if (rs) results.push_back(std::move(rs));
+            else *failedAt = int(i);
+        }
+        if (a) {
+            *afterOk = PQresultStatus(a) == PGRES_COMMAND_OK;
+            if (!*afterOk && PQresultStatus(a) != PGRES_PIPELINE_ABORTED) *afterErr = resultError(a);
+            if (m_timeoutProvisional) settleTimeout(a);
+        }
+        PQclear(a);
+        return results;
+    }
+
     std::unique_ptr<ResultSet> pipeline(const QString& before, const Bound& bound, const QString& after, StatementWait& wait,
                                         Error* err, bool* afterOk, Error* afterErr) {
         const auto enviar = [this](const QString& sql) {
