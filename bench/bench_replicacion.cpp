@@ -1,6 +1,6 @@
 // Saves of random accounts replicated to 10 points of sale and the group's database, on SQLite
 // files and (with TV_BENCH_PG) on PostgreSQL databases. A save writes the account's two rows in
-// one transaction and then hands each to the replication, as the card does.
+// one transaction and then hands both to the replication together, as the card does.
 //
 // Goal: the replication to 10 points of sale and the group within 2x a local save per target:
 // a save with its replication against 11 of the same local saves, in alternating rounds (medians).
@@ -117,7 +117,7 @@ bool preparar(const std::vector<Base>& bases, const Copiar& copiar) {
     return benchdb::abrirSesion(bases[0].texto);
 }
 
-// One save of a random account: its two rows in one transaction, then each to the replication.
+// One save of a random account: its two rows in one transaction, then both to the replication.
 bool grabar(std::mt19937& azar, int n, bool replicar) {
     tv::db::Connection& c = tv::session().gDB->gCnn();
     const QString cuenta = codigo(int(azar() % unsigned(gCuentas)) + 1);
@@ -128,13 +128,9 @@ bool grabar(std::mt19937& azar, int n, bool replicar) {
                    {QStringLiteral("Calle %1").arg(n), double(n % 50) / 4.0, cuenta});
     if (!c.errors().isEmpty() || !c.commitTrans()) return false;
     if (!replicar) return true;
-    for (const char* tabla : {"MA_CUENTAS", "MA_CUENTASADIC"}) {
-        QString t = QString::fromLatin1(tabla), v1 = QLatin1Char('\'') + cuenta + QLatin1Char('\''), v2, v3, v4, v5, v6, cond, r;
-        qint32 op = 2;
-        bool b = false;
-        if (!tv::ModGruposEmp::ActualizaGEmpresas(t, op, v1, v2, v3, v4, v5, v6, cond, r, b)) return false;
-    }
-    return true;
+    const QString clave = QLatin1Char('\'') + cuenta + QLatin1Char('\'');
+    return tv::ModGruposEmp::ActualizaGEmpresasVarias(
+        {{QStringLiteral("MA_CUENTAS"), 2, {clave}, {}}, {QStringLiteral("MA_CUENTASADIC"), 2, {clave}, {}}});
 }
 
 bool medir(const char* backend, const std::vector<Base>& bases, const Copiar& copiar) {

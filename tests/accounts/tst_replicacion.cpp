@@ -222,7 +222,8 @@ private slots:
         cn[0]->exec("ALTER TABLE TA_MONEDAS DROP COLUMN EXTRA");
         cn[0]->errors().clear();
         cn[0]->exec("ALTER TABLE TA_MONEDAS ADD DESCRIPCION varchar(50) NULL"); // where a case dropped it
-        for (int i = 0; i < 2; ++i) tvtest::negarEscrituras(*cn[i], "TA_MONEDAS", false);
+        for (int i = 0; i < 2; ++i)
+            for (const char* t : {"TA_MONEDAS", "MA_CUENTASADIC"}) tvtest::negarEscrituras(*cn[i], t, false);
     }
 
     // clang-format off
@@ -384,6 +385,57 @@ private slots:
             titulos << (s.title.contains("ActualizaGEmpresas") ? "ActualizaGEmpresas" : s.title);
         QCOMPARE(titulos, avisos);
         QCOMPARE(filas(principal(), "SELECT COUNT(*) FROM AUX_ERR"), QStringList{QString::number(erroresAux)});
+    }
+
+    // A save's rows handed over together: each target takes them as one transaction.
+    // clang-format off
+    void variasFilas_data() {
+        QTest::addColumn<QStringList>("preparar");    // as in llamada
+        QTest::addColumn<QStringList>("entregadas");  // "TABLE|operation|first key"
+        QTest::addColumn<QStringList>("esperado");    // per target: "=" the main's rows of both tables, "" none
+        QTest::addColumn<QStringList>("avisos");
+        const QStringList alta{"M:INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('C1', 'Ana')",
+                               "M:INSERT INTO MA_CUENTASADIC (CODIGO, CALLE) VALUES ('C1', 'Mitre')"};
+        const QStringList ambas{"MA_CUENTAS|1|'C1'", "MA_CUENTASADIC|1|'C1'"};
+        QTest::newRow("both rows reach every target") << alta << ambas << QStringList{"=", "=", "="} << QStringList();
+        QTest::newRow("a row refused undoes the other there")
+            << alta + QStringList{"0:DENY MA_CUENTASADIC"} << ambas << QStringList{"", "=", "="} << QStringList{"Atencion"};
+        QTest::newRow("the same row twice is copied once")
+            << alta << QStringList{"@ADMIN_MA_CUENTAS|1|'C1'", "MA_CUENTAS|2|'C1'", "MA_CUENTASADIC|1|'C1'"}
+            << QStringList{"=", "=", "="} << QStringList();
+        QTest::newRow("a delete, then a copy of the same row")
+            << alta + QStringList{"0:INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('C1', 'Vieja')",
+                                  "0:INSERT INTO MA_CUENTASADIC (CODIGO, CALLE) VALUES ('C1', 'Vieja')"}
+            << QStringList{"MA_CUENTAS|3|'C1'", "MA_CUENTASADIC|2|'C1'", "MA_CUENTAS|1|'C1'"}
+            << QStringList{"=", "=", "="} << QStringList();
+    }
+    // clang-format on
+    void variasFilas() {
+        QFETCH(QStringList, preparar);
+        QFETCH(QStringList, entregadas);
+        QFETCH(QStringList, esperado);
+        QFETCH(QStringList, avisos);
+        for (const QString& p : preparar) {
+            const QString sql = reemplazar(p.mid(2));
+            if (p.startsWith("M:")) ejecutar(principal(), sql);
+            else if (sql.startsWith("DENY ")) QVERIFY(tvtest::negarEscrituras(*cn[p.left(1).toInt()], sql.mid(5), true));
+            else ejecutar(*cn[p.left(1).toInt()], sql);
+        }
+        session().gCache->olvidarCfg();
+        QList<ModGruposEmp::Fila> lista;
+        for (const QString& f : entregadas)
+            lista.append({f.section('|', 0, 0), f.section('|', 1, 1).toInt(), {f.section('|', 2)}, {}});
+        QVERIFY(ModGruposEmp::ActualizaGEmpresasVarias(lista));
+        const QString cta = "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO";
+        const QString adic = "SELECT CODIGO, CALLE FROM MA_CUENTASADIC ORDER BY CODIGO";
+        for (int i = 0; i < 3; ++i) {
+            const bool todas = esperado.at(i) == "=";
+            QCOMPARE(filas(*cn[i], cta), todas ? filas(principal(), cta) : QStringList());
+            QCOMPARE(filas(*cn[i], adic), todas ? filas(principal(), adic) : QStringList());
+        }
+        QStringList titulos;
+        for (const auto& s : msgbox::shown()) titulos << s.title;
+        QCOMPARE(titulos, avisos);
     }
 
     // After the first call a save costs each target its probe and one write: the connections

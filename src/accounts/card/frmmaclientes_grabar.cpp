@@ -904,30 +904,34 @@ void FrmMaClientes::tomarLoGrabado(GrabacionCuenta& g) {
 // Handed on after the commit; none of it undoes the save.
 void FrmMaClientes::entregarLoGrabado(GrabacionCuenta& g) {
     PropagacionFicha& p = propagacionFicha();
-    // Whether the step was done; *cortar tells that the clerk chose Abort.
-    auto intentar = [&](const std::function<bool()>& paso, const QString& que, bool* cortar) {
+    // Whether the step was done (Abort and Ignore both go on to the next step).
+    auto intentar = [&](const std::function<bool()>& paso, const QString& que) {
         for (;;) {
             if (paso()) return true;
             const short r = MostrarError(
                 ErrorInfo::make(5, que + QStringLiteral(": no se pudo completar. La cuenta ya esta grabada.")), QVariant(),
                 QStringLiteral("GrabarCuenta"));
             if (r == vbRetry) continue;
-            if (cortar) *cortar = r == vbAbort;
             return false;
         }
     };
-    // Abort ends the copies to the other companies only: the second database and the picture
-    // belong to this account's save and still follow.
-    bool cortar = false;
-    for (const LlamadaPropagacion& l : std::as_const(g.propagar)) {
-        intentar([&] { return p.ActualizaGEmpresas(l.tabla, l.operacion, l.claves); },
-                 QStringLiteral("La actualizacion de ") + l.tabla + QStringLiteral(" en las otras empresas"), &cortar);
-        if (cortar) break;
+    // The save's rows go together: each target takes them as one transaction. Abort ends the
+    // copies to the other companies only: the second database and the picture belong to this
+    // account's save and still follow.
+    if (!g.propagar.isEmpty()) {
+        QStringList tablas;
+        for (const LlamadaPropagacion& l : std::as_const(g.propagar))
+            if (const QString t = QString(l.tabla).remove(QStringLiteral("@ADMIN_"), Qt::CaseInsensitive);
+                !tablas.contains(t, Qt::CaseInsensitive))
+                tablas << t;
+        intentar([&] { return p.ActualizaGEmpresasVarias(g.propagar); }, QStringLiteral("La actualizacion de ") +
+                                                                             tablas.join(QStringLiteral(", ")) +
+                                                                             QStringLiteral(" en las otras empresas"));
     }
     // A copy not made stays owed (its row written with the save) and is made later.
     if (!ModoBaja && ConectadoSAT &&
         intentar([&] { return pClientes ? p.AltaCliente(g.codigo, true, QString()) : p.AltaProveedor(g.codigo, true); },
-                 QStringLiteral("La copia en la segunda base de datos"), nullptr)) {
+                 QStringLiteral("La copia en la segunda base de datos"))) {
         QuitarCopiaPendienteSAT(g.codigo, pClientes);
         PonerAlDiaSAT();
     }

@@ -15,6 +15,11 @@ void instalarPropagacionFicha(std::unique_ptr<PropagacionFicha> p) {
 }
 
 bool PropagacionFicha::ActualizaGEmpresas(const QString&, int, const QStringList&) { return true; }
+bool PropagacionFicha::ActualizaGEmpresasVarias(const QList<LlamadaPropagacion>& filas) {
+    for (const LlamadaPropagacion& l : filas)
+        if (!ActualizaGEmpresas(l.tabla, l.operacion, l.claves)) return false;
+    return true;
+}
 bool PropagacionFicha::AltaCliente(const QString&, bool, const QString&) { return true; }
 bool PropagacionFicha::AltaProveedor(const QString&, bool) { return true; }
 bool PropagacionFicha::ActualizarCostosProveedor(FrmMaClientes&) { return true; }

@@ -4,6 +4,7 @@
 // the save, since it writes the main database) the repricing of a supplier's articles after its
 // discounts changed. The program installs the propagation room's own at start-up; where none is
 // installed (a test, a tool) the card uses one that writes nothing and answers that all went well.
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -29,6 +30,9 @@ public:
     // One saved row to the replicas. A failure never undoes the save: false lets the card offer
     // to retry or to go on.
     virtual bool ActualizaGEmpresas(const QString& tabla, int operacion, const QStringList& claves);
+    // The rows of one save, in order; false as above. Each target may take them together (this
+    // one hands them to ActualizaGEmpresas one by one, stopping at a false).
+    virtual bool ActualizaGEmpresasVarias(const QList<LlamadaPropagacion>& filas);
     // The account into the second database, when the card connected it.
     virtual bool AltaCliente(const QString& codigo, bool flag, const QString& clave);
     virtual bool AltaProveedor(const QString& codigo, bool flag);

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QSet>
 #include <QRegularExpression>
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -21,6 +22,9 @@ namespace tv::ModGruposEmp {
 namespace {
 
 const QString kRutina = QStringLiteral("ActualizaGEmpresas");
+// Columns an insert at a target leaves to the target.
+const QStringList kNoSeCopian = {QStringLiteral("ID"), QStringLiteral("IMAGEN"), QStringLiteral("TRANSMISION"),
+                                 QStringLiteral("RECEPCION"), QStringLiteral("OBSERVACIONES")};
 // ADO's "item not found in the collection": a column the target has and the main table lacks.
 constexpr std::uint32_t kItemNoEncontrado = 3265;
 
@@ -189,14 +193,11 @@ Falla fallaDe(db::Connection& c, const QString& sinError) {
     return f;
 }
 
-// One statement to the target; its refusal is written to AUX_ERR and shown (an insert's in the
-// short box, an update's or delete's in the long one). The next target follows either way. A
-// target that is no longer reached is the caller's to deal with: that is the failure returned.
-// A target's probe and write as one transaction: the row the write is decided on is the row it
-// changes, and a failure leaves the target as it was. Begun only where the connection has none
-// open (a rollback must never reach a caller's work); ended before any message is shown, so that
-// no target stays locked while the clerk reads it. On a server its BEGIN travels with the probe
-// and its COMMIT with the write: two round trips a target.
+// A target's probes and writes as one transaction: the rows the writes are decided on are the
+// rows they change, and a failure leaves the target as it was. Begun only where the connection
+// has none open (a rollback must never reach a caller's work); ended before any message is
+// shown, so that no target stays locked while the clerk reads it. On a server its BEGIN travels
+// with the probes and its COMMIT with the writes: two round trips a target.
 class TransaccionDestino {
 public:
     explicit TransaccionDestino(db::Connection& c) : m_c(c) {
@@ -208,11 +209,11 @@ public:
     ~TransaccionDestino() { terminar(false); }
     TransaccionDestino(const TransaccionDestino&) = delete;
     TransaccionDestino& operator=(const TransaccionDestino&) = delete;
-    bool abierta() const { return m_abierta; }
-    // The write that ends it: committed with it when it went well, rolled back otherwise.
-    void escribirYTerminar(const QString& sql, const QVariantList& valores, bool mismoTexto) {
-        m_abierta = false;
-        m_c.executeBoundCommit(sql, valores, mismoTexto);
+    // The writes that end it: committed with them when they all went well, rolled back otherwise.
+    // Without a transaction of its own (the caller had one open) they go one by one inside it.
+    // *fallida: the index of the write that failed, -1 when none did.
+    void escribirYTerminar(const QList<db::Connection::Together>& escrituras, bool planeadas, int* fallida) {
+        m_c.executeBoundTogether(escrituras, planeadas, std::exchange(m_abierta, false), fallida);
     }
     // Commits (ok) or rolls back; false when the commit failed, with its error on the connection.
     bool terminar(bool ok) {
@@ -230,18 +231,12 @@ private:
     bool m_abierta = false;
 };
 
-// `mismoTexto`: a statement whose text comes back call after call (the insert, the delete, an
-// update of the usual columns), planned once per target for the session. `t`, when given, ends
-// with the statement.
-Falla escribir(const QString& sql, const QVariantList& valores, bool esAlta, bool mismoTexto, TransaccionDestino* t = nullptr) {
+// A write a target refused: written to AUX_ERR and shown (an insert's in the short box, an
+// update's or delete's in the long one); the next target follows. A target that is no longer
+// reached is the caller's to deal with: that is the failure returned.
+Falla rechazada(const QString& sql, bool esAlta) {
     DB_Dll& g = gDBGrupo();
     db::Connection& c = g.gCnn();
-    c.errors().clear();
-    ++estado().cuenta.sentencias;
-    if (t && t->abierta()) t->escribirYTerminar(sql, valores, mismoTexto);
-    else if (mismoTexto) c.executeBoundKept(sql, valores);
-    else c.executeBound(sql, valores);
-    if (c.errors().isEmpty()) return {};
     if (c.lost()) return fallaDe(c, QString());
     const db::Error e = c.errors().first();
     RegistrarErrorAux(sql, NombreEjecutable() + QLatin1Char('/') + g.gServidor, e.nativeError, e.description);
@@ -278,94 +273,141 @@ Falla sinColumna(const QString& tabla, const QString& columna) {
                                                          QStringLiteral(" de la base principal no tiene la columna ") + columna)};
 }
 
-// D and its copy or delete at one target.
-Falla unDestino(Llamada& l, QString servidor, QString base, QString usuario, const QString& tipos) {
+// One write at a target, with what its refusal shows.
+struct Escritura {
+    db::Connection::Together sentencia;
+    bool esAlta = false;
+    bool planeada = true; // its text comes back call after call: planned once per target
+};
+
+// The insert of a row the target lacks.
+Falla alta(Llamada& l, const QString& campos, QList<Escritura>& escrituras) {
+    if (Falla f = leerFuente(l); f.hay) return f;
+    if (!l.fuente.hay) return {};
+    QStringList nombres, marcas;
+    QVariantList valores;
+    for (const QString& col : campos.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        // The list leaves some columns out: no position to try.
+        const QVariant* v = l.fuente.valor(-1, col);
+        if (!v) return sinColumna(l.tabla, col);
+        nombres << nombre(col);
+        marcas << QStringLiteral("?");
+        valores << *v;
+    }
+    if (nombres.isEmpty()) return {};
+    escrituras.append({{QStringLiteral("INSERT INTO ") + nombre(l.tabla) + QLatin1Char('(') + nombres.join(QLatin1Char(',')) +
+                            QStringLiteral(") VALUES (") + marcas.join(QLatin1Char(',')) + QLatin1Char(')'),
+                        valores},
+                       true,
+                       true});
+    return {};
+}
+
+// The update of the columns of the target's row (`sonda`) that differ from the main's.
+Falla cambio(Llamada& l, db::Recordset& sonda, DB_Dll& g, QList<Escritura>& escrituras) {
+    if (Falla f = leerFuente(l); f.hay) return f;
+    if (!l.fuente.hay) return {};
+    static const QStringList noSeComparan = {QStringLiteral("ID"), QStringLiteral("IMAGE"), QStringLiteral("OBSERVACIONES"),
+                                             QStringLiteral("DescripcionAdicional")};
+    QStringList entradas;
+    QVariantList valores;
+    const auto& cols = sonda.columns();
+    for (int i = 0; i < cols.size(); ++i) {
+        const QString& col = cols.at(i).name;
+        if (noSeComparan.contains(col, Qt::CaseInsensitive)) continue;
+        const QVariant* v = l.fuente.valor(i, col);
+        if (!v) return sinColumna(l.tabla, col);
+        if (mismoValor(sonda.value(i), *v)) continue;
+        entradas << nombre(col) + QStringLiteral(" = ?");
+        valores << *v;
+    }
+    if (entradas.isEmpty()) return {};
+    const QString sql = QStringLiteral("UPDATE ") + nombre(l.tabla) + QStringLiteral(" SET ") +
+                        entradas.join(QStringLiteral(", ")) + l.condicion;
+    // The columns that differ make the text: the same few sets come back save after save (the
+    // fields a clerk edits), each planned once per target; past a bound, a set is planned on
+    // each use rather than kept for the session.
+    constexpr int kActualizacionesPlaneadas = 64;
+    QSet<QString>& planeadas = estado().actualizaciones[&g];
+    const bool planeada = planeadas.contains(sql) ||
+                          (planeadas.size() < kActualizacionesPlaneadas && (planeadas.insert(sql), true));
+    escrituras.append({{sql, valores + l.parametros}, false, planeada});
+    return {};
+}
+
+// The rows a target takes, copied or deleted there in one transaction of that target: their
+// probes go together, then their writes with the commit.
+Falla unDestino(const QList<Llamada*>& filas, QString servidor, QString base, QString usuario, const QString& tipos) {
     ConectarGrupo(servidor, base, usuario);
     DB_Dll& g = gDBGrupo();
     db::Connection& c = g.gCnn();
     if (!g.gOpenFlag) return fallaDe(c, QStringLiteral("No se pudo abrir la base de datos ") + g.gDBName);
-    const QString campos = VerificaCampos(l.tabla, g,
-                                          {QStringLiteral("ID"), QStringLiteral("IMAGEN"), QStringLiteral("TRANSMISION"),
-                                           QStringLiteral("RECEPCION"), QStringLiteral("OBSERVACIONES")});
-    if (l.operacion == 3) {
-        if (esUno(tipos, 2))
-            return escribir(QStringLiteral("DELETE FROM ") + nombre(l.tabla) + l.condicion, l.parametros, false, true);
-        return {};
+    QList<Llamada*> copias;
+    QList<db::Connection::Together> sondas;
+    for (Llamada* l : filas) {
+        VerificaCampos(l->tabla, g, kNoSeCopian);
+        if (l->operacion != 1 && l->operacion != 2) continue;
+        // The probe reads the table itself, never a view that filters it by the user's rights. It
+        // is the same statement at every call for the table: planned once per target for the
+        // session (a row of some 400 columns is described once, not on each call).
+        copias << l;
+        sondas.append({QStringLiteral("SELECT * FROM ") + nombre(l->tabla) + l->condicion, l->parametros});
     }
-    if (l.operacion != 1 && l.operacion != 2) return {};
-
-    // The probe goes to the target's connection as it stands, so it reads the table itself and
-    // never a view that filters it by the user's rights. It is the same statement at every call
-    // for the table: planned once per target for the session (a row of some 400 columns is
-    // described once, not on each call).
+    const bool borra = esUno(tipos, 2) && std::any_of(filas.cbegin(), filas.cend(), [](Llamada* l) { return l->operacion == 3; });
+    if (sondas.isEmpty() && !borra) return {};
     c.errors().clear();
     TransaccionDestino t(c);
-    if (!c.errors().isEmpty()) return fallaDe(c, QStringLiteral("No se pudo leer ") + l.tabla);
-    ++estado().cuenta.sentencias;
-    auto sonda = c.executeBoundKept(QStringLiteral("SELECT * FROM ") + nombre(l.tabla) + l.condicion, l.parametros);
-    if (!c.errors().isEmpty() || !sonda || !sonda->isOpen()) {
-        t.terminar(false);
-        return fallaDe(c, QStringLiteral("No se pudo leer ") + l.tabla);
-    }
-    const bool existe = !sonda->eof();
-
-    if (!existe && esUno(tipos, 0)) {
-        if (Falla f = leerFuente(l); f.hay) return f;
-        if (!l.fuente.hay) return {};
-        const QStringList cols = campos.split(QLatin1Char(','), Qt::SkipEmptyParts);
-        QStringList nombres, marcas;
-        QVariantList valores;
-        for (const QString& col : cols) {
-            // The list leaves some columns out: no position to try.
-            const QVariant* v = l.fuente.valor(-1, col);
-            if (!v) return sinColumna(l.tabla, col);
-            nombres << nombre(col);
-            marcas << QStringLiteral("?");
-            valores << *v;
+    if (!c.errors().isEmpty()) return fallaDe(c, QStringLiteral("No se pudo leer ") + filas.first()->tabla);
+    std::vector<std::unique_ptr<db::Recordset>> leidas;
+    if (!sondas.isEmpty()) {
+        estado().cuenta.sentencias += sondas.size();
+        int fallida = -1;
+        leidas = c.executeBoundTogether(sondas, true, false, &fallida);
+        if (!c.errors().isEmpty()) {
+            t.terminar(false);
+            return fallaDe(c, QStringLiteral("No se pudo leer ") + copias.value(qMax(0, fallida))->tabla);
         }
-        if (nombres.isEmpty()) return {};
-        return escribir(QStringLiteral("INSERT INTO ") + nombre(l.tabla) + QLatin1Char('(') + nombres.join(QLatin1Char(',')) +
-                            QStringLiteral(") VALUES (") + marcas.join(QLatin1Char(',')) + QLatin1Char(')'),
-                        valores, true, true, &t);
-    } else if (existe && esUno(tipos, 1)) {
-        if (Falla f = leerFuente(l); f.hay) return f;
-        if (!l.fuente.hay) return {};
-        static const QStringList noSeComparan = {QStringLiteral("ID"), QStringLiteral("IMAGE"), QStringLiteral("OBSERVACIONES"),
-                                                 QStringLiteral("DescripcionAdicional")};
-        QStringList entradas;
-        QVariantList valores;
-        const auto& cols = sonda->columns();
-        for (int i = 0; i < cols.size(); ++i) {
-            const QString& col = cols.at(i).name;
-            if (noSeComparan.contains(col, Qt::CaseInsensitive)) continue;
-            const QVariant* v = l.fuente.valor(i, col);
-            if (!v) return sinColumna(l.tabla, col);
-            if (mismoValor(sonda->value(i), *v)) continue;
-            entradas << nombre(col) + QStringLiteral(" = ?");
-            valores << *v;
-        }
-        sonda.reset();
-        if (entradas.isEmpty()) return {};
-        const QString sql = QStringLiteral("UPDATE ") + nombre(l.tabla) + QStringLiteral(" SET ") +
-                            entradas.join(QStringLiteral(", ")) + l.condicion;
-        // The columns that differ make the text: the same few sets come back save after save (the
-        // fields a clerk edits), each planned once per target; past a bound, a set is planned on
-        // each use rather than kept for the session.
-        constexpr int kActualizacionesPlaneadas = 64;
-        QSet<QString>& planeadas = estado().actualizaciones[&g];
-        const bool planeada = planeadas.contains(sql) ||
-                              (planeadas.size() < kActualizacionesPlaneadas && (planeadas.insert(sql), true));
-        return escribir(sql, valores + l.parametros, false, planeada, &t);
     }
-    return {};
+    QList<Escritura> escrituras;
+    for (Llamada* l : filas) {
+        if (l->operacion == 3) {
+            if (esUno(tipos, 2))
+                escrituras.append(
+                    {{QStringLiteral("DELETE FROM ") + nombre(l->tabla) + l->condicion, l->parametros}, false, true});
+            continue;
+        }
+        if (l->operacion != 1 && l->operacion != 2) continue;
+        db::Recordset& sonda = *leidas[size_t(copias.indexOf(l))];
+        const bool existe = !sonda.eof();
+        Falla f;
+        if (!existe && esUno(tipos, 0)) f = alta(*l, VerificaCampos(l->tabla, g, kNoSeCopian), escrituras);
+        else if (existe && esUno(tipos, 1)) f = cambio(*l, sonda, g, escrituras);
+        if (f.hay) return f;
+    }
+    leidas.clear();
+    if (escrituras.isEmpty()) return {};
+    QList<db::Connection::Together> sentencias;
+    bool planeadas = true;
+    for (const Escritura& e : std::as_const(escrituras)) {
+        sentencias << e.sentencia;
+        planeadas = planeadas && e.planeada;
+    }
+    estado().cuenta.sentencias += sentencias.size();
+    c.errors().clear();
+    int fallida = -1;
+    t.escribirYTerminar(sentencias, planeadas, &fallida);
+    if (c.errors().isEmpty()) return {};
+    const Escritura& e = escrituras.at(qBound(0, fallida < 0 ? int(escrituras.size()) - 1 : fallida, int(escrituras.size()) - 1));
+    return rechazada(e.sentencia.sql, e.esAlta);
 }
 
 // The error trap around one target: Retry serves it again, Ignore goes on, Abort ends the call.
 // With `perdido`, a target whose connection went down is not trapped: *perdido tells the caller.
-bool servir(Llamada& l, const QString& servidor, const QString& base, const QString& usuario, const QString& tipos,
-            bool* perdido = nullptr) {
+bool servir(const QList<Llamada*>& filas, const QString& servidor, const QString& base, const QString& usuario,
+            const QString& tipos, bool* perdido = nullptr) {
+    if (filas.isEmpty()) return true;
     for (;;) {
-        const Falla f = unDestino(l, servidor, base, usuario, tipos);
+        const Falla f = unDestino(filas, servidor, base, usuario, tipos);
         if (!f.hay) return true;
         if (perdido && gDBGrupo().gCnn().lost()) {
             *perdido = true;
@@ -453,27 +495,27 @@ void olvidar() {
     e.actualizaciones.clear();
 }
 
-bool ActualizaGEmpresas(QString& Tabla, qint32& Operacion, QString& Valor1, QString& Valor2, QString& Valor3, QString& Valor4,
-                        QString& Valor5, QString& Valor6, QString& Condicion, QString&, bool&) {
-    Tabla = SinMarcaAdmin(Tabla);
-    Llamada l;
-    l.tabla = Tabla;
-    l.operacion = Operacion;
+namespace {
 
-    // The key condition, built once: the caller's condition as written, then each key bound.
-    if (!Condicion.isEmpty())
-        l.condicion = Condicion.contains(QLatin1String("WHERE "), Qt::CaseInsensitive) ? Condicion
-                                                                                       : QStringLiteral(" WHERE ") + Condicion;
-    const QStringList claves = CamposClaveTabla(Tabla);
-    const QString* valores[] = {&Valor1, &Valor2, &Valor3, &Valor4, &Valor5, &Valor6};
-    for (int i = 0; i < 6; ++i) {
-        if (valores[i]->isEmpty()) continue;
+// A row's call made ready: its key condition, built once (the caller's condition as written,
+// then each key bound). False when the call must not go anywhere (already logged).
+bool prepararLlamada(const Fila& f, Llamada& l) {
+    l.tabla = SinMarcaAdmin(f.tabla);
+    l.operacion = f.operacion;
+    if (!f.condicion.isEmpty())
+        l.condicion = f.condicion.contains(QLatin1String("WHERE "), Qt::CaseInsensitive)
+                          ? f.condicion
+                          : QStringLiteral(" WHERE ") + f.condicion;
+    const QStringList claves = CamposClaveTabla(l.tabla);
+    for (int i = 0; i < 6 && i < f.valores.size(); ++i) {
+        const QString& valor = f.valores.at(i);
+        if (valor.isEmpty()) continue;
         QVariant v;
-        if (claves.at(i).isEmpty() || !leerLiteral(*valores[i], &v)) {
-            RegistrarErrorAux(*valores[i], NombreEjecutable() + QLatin1Char('/') + kRutina, 0,
-                              QStringLiteral("Valor de clave no aceptado para ") + Tabla + QStringLiteral(" (posicion ") +
+        if (claves.at(i).isEmpty() || !leerLiteral(valor, &v)) {
+            RegistrarErrorAux(valor, NombreEjecutable() + QLatin1Char('/') + kRutina, 0,
+                              QStringLiteral("Valor de clave no aceptado para ") + l.tabla + QStringLiteral(" (posicion ") +
                                   QString::number(i + 1) + QLatin1Char(')'));
-            return true;
+            return false;
         }
         l.condicion += (l.condicion.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + nombre(claves.at(i)) +
                        QStringLiteral(" = ?");
@@ -482,58 +524,101 @@ bool ActualizaGEmpresas(QString& Tabla, qint32& Operacion, QString& Valor1, QStr
     // Without any condition every row of the target table would be hit.
     if (l.condicion.isEmpty()) {
         RegistrarErrorAux(QString(), NombreEjecutable() + QLatin1Char('/') + kRutina, 0,
-                          QStringLiteral("Replicacion sin clave ni condicion rechazada: ") + Tabla);
-        return true;
+                          QStringLiteral("Replicacion sin clave ni condicion rechazada: ") + l.tabla);
+        return false;
     }
+    return true;
+}
 
-    // Points of sale.
-    QString marca;
-    const DestinoPuntoVenta destino = GrupoPuntoVenta(Tabla, &marca);
-    if (destino != DestinoPuntoVenta::Ninguno) {
-        struct Punto {
-            QString codigo, servidor, base, usuario, descripcion;
-            bool excluido = false;
-        };
-        QList<Punto> puntos;
-        db::Connection& c = session().gDB->gCnn();
-        c.errors().clear();
-        // The same statement at every call: planned once for the session.
-        auto rs = c.executeBoundKept(QStringLiteral("SELECT * FROM V_TA_TPV WHERE INTERNET = 0 AND BAJA = 0 ORDER BY CODIGO"),
-                                     {});
-        if (!c.errors().isEmpty()) {
-            if (MostrarError(ErrorInfo::fromDb(c.errors().first()), QVariant(), kRutina) == vbAbort) return false;
+// The same row of the same table (letter case aside).
+QString fila(const Llamada& l) {
+    QString k = l.tabla.toUpper() + QLatin1Char('\n') + l.condicion;
+    for (const QVariant& v : l.parametros) k += QLatin1Char('\n') + v.toString();
+    return k;
+}
+
+// The rows in stretches that each go to a target as one transaction: a row written earlier in
+// the stretch starts the next one, so that its probe sees what the earlier write left. A copy
+// of a row the stretch copies already is dropped: the same row again finds nothing to change.
+QList<QList<Llamada*>> tramos(std::vector<Llamada>& llamadas) {
+    QList<QList<Llamada*>> r;
+    QHash<QString, qint32> vistas; // row -> its operation in the stretch being made
+    for (Llamada& l : llamadas) {
+        const QString k = fila(l);
+        const auto it = vistas.constFind(k);
+        const bool copia = l.operacion == 1 || l.operacion == 2;
+        if (it != vistas.constEnd() && copia && (it.value() == 1 || it.value() == 2)) continue;
+        if (it != vistas.constEnd() || r.isEmpty()) {
+            r.append(QList<Llamada*>());
+            vistas.clear();
         }
-        for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext()) {
-            Punto p;
-            p.codigo = rs->value(QStringLiteral("CODIGO")).toString();
-            p.servidor = rs->value(QStringLiteral("Server")).toString();
-            p.base = rs->value(QStringLiteral("Dbname")).toString();
-            p.usuario = rs->value(QStringLiteral("Usuario")).toString();
-            p.descripcion = rs->value(QStringLiteral("Descripcion")).toString();
-            if (!marca.isEmpty()) {
-                const QVariant f = rs->value(marca);
-                p.excluido = !f.isNull() && f.toBool();
-            }
-            puntos << p;
+        r.last() << &l;
+        vistas.insert(k, l.operacion);
+    }
+    return r;
+}
+
+// A point of sale of V_TA_TPV, with the exception flags it sets.
+struct Punto {
+    QString codigo, servidor, base, usuario, descripcion;
+    QSet<QString> exceptuadas; // the flags (upper case) set on it
+};
+
+// The active points of sale, in CODIGO order; false when the operator chose Abort.
+bool leerPuntos(QList<Punto>& puntos) {
+    db::Connection& c = session().gDB->gCnn();
+    c.errors().clear();
+    // The same statement at every call: planned once for the session.
+    auto rs = c.executeBoundKept(QStringLiteral("SELECT * FROM V_TA_TPV WHERE INTERNET = 0 AND BAJA = 0 ORDER BY CODIGO"), {});
+    if (!c.errors().isEmpty()) {
+        if (MostrarError(ErrorInfo::fromDb(c.errors().first()), QVariant(), kRutina) == vbAbort) return false;
+    }
+    static const QStringList marcas = {QStringLiteral("OL_ExceptoArticulos"), QStringLiteral("OL_ExceptoPrecios"),
+                                       QStringLiteral("OL_ExceptoCuentas"), QStringLiteral("OL_ExceptoTablas")};
+    for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext()) {
+        Punto p;
+        p.codigo = rs->value(QStringLiteral("CODIGO")).toString();
+        p.servidor = rs->value(QStringLiteral("Server")).toString();
+        p.base = rs->value(QStringLiteral("Dbname")).toString();
+        p.usuario = rs->value(QStringLiteral("Usuario")).toString();
+        p.descripcion = rs->value(QStringLiteral("Descripcion")).toString();
+        for (const QString& m : marcas) {
+            const QVariant f = rs->value(m);
+            if (!f.isNull() && f.toBool()) p.exceptuadas.insert(m.toUpper());
         }
-        rs.reset();
-        for (const Punto& p : puntos) {
-            if (p.excluido) continue;
-            // A point of sale reached earlier in the session keeps its connection (the test already
-            // marked it connected; one lost since is marked out of reach and dropped). Otherwise it
-            // is tested, and the test's connection serves the copy. A blank server would make the test fall back to the statistics
-            // server, and the change would land there.
-            const QString servidor = ObtieneIP(p.servidor.trimmed());
-            bool perdido = false;
-            // A kept connection known to be down (its file gone, its server away) is tested anew.
-            if (!p.servidor.trimmed().isEmpty() && abiertaAntes(servidor, p.base) &&
-                estado().conexiones[claveDestino(servidor, p.base)]->gCnn().lost())
-                soltar(servidor, p.base);
-            if (!p.servidor.trimmed().isEmpty() && abiertaAntes(servidor, p.base)) {
-                if (!servir(l, servidor, p.base, p.usuario, QStringLiteral("111"), &perdido)) return false;
-                if (perdido) puntoPerdido(servidor, p.base, p.codigo, p.descripcion);
-                continue;
-            }
+        puntos << p;
+    }
+    return true;
+}
+
+// The rows of a stretch a point of sale takes.
+QList<Llamada*> paraElPunto(const QList<Llamada*>& tramo, const Punto& p) {
+    QList<Llamada*> r;
+    for (Llamada* l : tramo) {
+        QString marca;
+        if (GrupoPuntoVenta(l->tabla, &marca) == DestinoPuntoVenta::Ninguno) continue;
+        if (!marca.isEmpty() && p.exceptuadas.contains(marca.toUpper())) continue;
+        r << l;
+    }
+    return r;
+}
+
+// A stretch at every point of sale that takes any of it; false when the operator chose Abort.
+bool aLosPuntos(const QList<Llamada*>& tramo, const QList<Punto>& puntos) {
+    for (const Punto& p : puntos) {
+        const QList<Llamada*> filas = paraElPunto(tramo, p);
+        if (filas.isEmpty()) continue;
+        // A point of sale reached earlier in the session keeps its connection (the test already
+        // marked it connected; one lost since is marked out of reach and dropped). Otherwise it is
+        // tested, and the test's connection serves the copy. A blank server would make the test
+        // fall back to the statistics server, and the change would land there.
+        const QString servidor = ObtieneIP(p.servidor.trimmed());
+        bool perdido = false;
+        // A kept connection known to be down (its file gone, its server away) is tested anew.
+        if (!p.servidor.trimmed().isEmpty() && abiertaAntes(servidor, p.base) &&
+            estado().conexiones[claveDestino(servidor, p.base)]->gCnn().lost())
+            soltar(servidor, p.base);
+        if (p.servidor.trimmed().isEmpty() || !abiertaAntes(servidor, p.base)) {
             const bool alcanzado = !p.servidor.trimmed().isEmpty() &&
                                    ConexionBaseRemota(p.servidor, p.base, p.base, p.base, p.codigo, QString(), true);
             if (!alcanzado) {
@@ -542,16 +627,44 @@ bool ActualizaGEmpresas(QString& Tabla, qint32& Operacion, QString& Valor1, QStr
                 continue;
             }
             adoptarPrueba(servidor, p.base);
-            if (!servir(l, servidor, p.base, p.usuario, QStringLiteral("111"), &perdido)) return false;
-            if (perdido) puntoPerdido(servidor, p.base, p.codigo, p.descripcion);
         }
+        if (!servir(filas, servidor, p.base, p.usuario, QStringLiteral("111"), &perdido)) return false;
+        if (perdido) puntoPerdido(servidor, p.base, p.codigo, p.descripcion);
     }
+    return true;
+}
 
-    // The group.
-    // Its settings and the group's target in one read: a save calls this for each of its rows.
-    QStringList grupo;
-    if (!TablaSeReplica(Tabla, &grupo)) return true;
-    return servir(l, grupo.value(1), grupo.value(2), grupo.value(3), grupo.value(0));
+} // namespace
+
+bool ActualizaGEmpresas(QString& Tabla, qint32& Operacion, QString& Valor1, QString& Valor2, QString& Valor3, QString& Valor4,
+                        QString& Valor5, QString& Valor6, QString& Condicion, QString&, bool&) {
+    Tabla = SinMarcaAdmin(Tabla);
+    return ActualizaGEmpresasVarias({Fila{Tabla, Operacion, {Valor1, Valor2, Valor3, Valor4, Valor5, Valor6}, Condicion}});
+}
+
+bool ActualizaGEmpresasVarias(const QList<Fila>& filas) {
+    std::vector<Llamada> llamadas;
+    llamadas.reserve(size_t(filas.size()));
+    for (const Fila& f : filas) {
+        Llamada l;
+        if (prepararLlamada(f, l)) llamadas.push_back(std::move(l));
+    }
+    if (llamadas.empty()) return true;
+    bool aPuntos = false;
+    for (const Llamada& l : llamadas) aPuntos = aPuntos || GrupoPuntoVenta(l.tabla) != DestinoPuntoVenta::Ninguno;
+    // The points of sale and the group's settings, read once for all the rows.
+    QList<Punto> puntos;
+    if (aPuntos && !leerPuntos(puntos)) return false;
+    const AjustesGrupo grupo = LeerAjustesGrupo();
+    for (const QList<Llamada*>& tramo : tramos(llamadas)) {
+        if (!aLosPuntos(tramo, puntos)) return false;
+        QList<Llamada*> alGrupo;
+        for (Llamada* l : tramo)
+            if (TablaSeReplica(l->tabla, grupo)) alGrupo << l;
+        const QStringList g = grupo.valores.mid(2);
+        if (!servir(alGrupo, g.value(1), g.value(2), g.value(3), g.value(0))) return false;
+    }
+    return true;
 }
 
 } // namespace tv::ModGruposEmp

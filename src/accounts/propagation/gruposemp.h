@@ -24,6 +24,20 @@ namespace tv::ModGruposEmp {
 bool ActualizaGEmpresas(QString& Tabla, qint32& Operacion, QString& Valor1, QString& Valor2, QString& Valor3, QString& Valor4,
                         QString& Valor5, QString& Valor6, QString& Condicion, QString& Reservado, bool& Reservado2);
 
+// One row for ActualizaGEmpresasVarias, as ActualizaGEmpresas takes it.
+struct Fila {
+    QString tabla;
+    qint32 operacion = 0;
+    QStringList valores; // Valor1..Valor6
+    QString condicion;
+};
+// The rows of one save, in order, as ActualizaGEmpresas would take them one after another, but
+// each target takes the rows it gets as one transaction of its own: their probes together, then
+// their writes with the commit (on a server, two round trips a target instead of two a row). A
+// write the target refuses undoes there the save's other rows too. A row that repeats one
+// written earlier in the list goes in a later transaction, after the earlier one at every target.
+bool ActualizaGEmpresasVarias(const QList<Fila>& filas);
+
 // The connection of the target being served (created on first use).
 DB_Dll& gDBGrupo();
 

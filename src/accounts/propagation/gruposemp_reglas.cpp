@@ -214,22 +214,26 @@ DestinoPuntoVenta GrupoPuntoVenta(const QString& Tabla, QString* marca) {
     return igualTexto(t, "TA_CONFIGURACION") ? DestinoPuntoVenta::Siempre : DestinoPuntoVenta::Ninguno;
 }
 
+AjustesGrupo LeerAjustesGrupo() {
+    // Both switches in one read (the checks count for accounts only), with the group's target.
+    AjustesGrupo a;
+    a.valores = CfgVarias({QStringLiteral("GRP_Deshabilitado"), QStringLiteral("GRP_CHECKS"), QStringLiteral("GRP_Tipos"),
+                           QStringLiteral("GRP_Server"), QStringLiteral("GRP_Base"), QStringLiteral("GRP_User")});
+    Cfg(QStringLiteral("GRP_Tablas"), a.tablas);
+    return a;
+}
+
 bool TablaSeReplica(const QString& Tabla, QStringList* grupo) {
+    const AjustesGrupo a = LeerAjustesGrupo();
+    if (grupo) *grupo = a.valores.mid(2);
+    return TablaSeReplica(Tabla, a);
+}
+
+bool TablaSeReplica(const QString& Tabla, const AjustesGrupo& ajustes) {
     const QString t = SinMarcaAdmin(Tabla);
-    QString lista;
-    // Both switches in one read (the checks count for accounts only, further down), with the
-    // group's target when the caller wants it: a save asks this for each row it writes.
-    QStringList claves{QStringLiteral("GRP_Deshabilitado"), QStringLiteral("GRP_CHECKS")};
-    if (grupo)
-        claves << QStringLiteral("GRP_Tipos") << QStringLiteral("GRP_Server") << QStringLiteral("GRP_Base")
-               << QStringLiteral("GRP_User");
-    const QStringList valores = CfgVarias(claves);
-    if (grupo) *grupo = valores.mid(2);
-    const QString deshabilitado = valores.value(0);
-    Cfg(QStringLiteral("GRP_Tablas"), lista);
-    if (deshabilitado != QLatin1String("0")) return false;
+    if (ajustes.valores.value(0) != QLatin1String("0")) return false;
     bool r = false;
-    lista = lista.trimmed();
+    QString lista = ajustes.tablas.trimmed();
     if (!lista.isEmpty()) {
         if (!lista.startsWith(QLatin1Char('|'))) lista.prepend(QLatin1Char('|'));
         r = lista.contains(QLatin1Char('|') + t + QLatin1Char('|'), Qt::CaseInsensitive) ||
@@ -238,7 +242,7 @@ bool TablaSeReplica(const QString& Tabla, QStringList* grupo) {
     }
     if (unoDe(t, {"ma_contactos_cuentas", "ma_cuentas_servicios"})) r = true;
     if (!unoDe(t, {"MA_CUENTAS", "MA_CUENTASADIC"})) return r;
-    const QString checks = valores.value(1).trimmed();
+    const QString checks = ajustes.valores.value(1).trimmed();
     if (checks.isEmpty()) return r;
     const bool clientes = session().gParametroAdicional == QLatin1String("1");
     const QChar c = checks.size() > (clientes ? 0 : 2) ? checks.at(clientes ? 0 : 2) : QChar();

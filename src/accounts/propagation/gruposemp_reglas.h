@@ -23,6 +23,13 @@ DestinoPuntoVenta GrupoPuntoVenta(const QString& Tabla, QString* marca = nullptr
 // and for the account tables the per-mode switch of "GRP_CHECKS". `grupo`, when given, gets
 // "GRP_Tipos", "GRP_Server", "GRP_Base" and "GRP_User" from the same read of the settings.
 bool TablaSeReplica(const QString& Tabla, QStringList* grupo = nullptr);
+// The group's settings TablaSeReplica reads, read once for several tables.
+struct AjustesGrupo {
+    QStringList valores; // "GRP_Deshabilitado", "GRP_CHECKS", then the group's target as *grupo above
+    QString tablas;      // "GRP_Tablas"
+};
+AjustesGrupo LeerAjustesGrupo();
+bool TablaSeReplica(const QString& Tabla, const AjustesGrupo& ajustes);
 
 // The key columns of the table, always eight entries (empty past the last key), in key order.
 // Names built from the table name keep the caller's letter case.

@@ -11,6 +11,8 @@ public:
     // The saved row to the points of sale and the group; false only when the operator aborted in
     // one of its error boxes (each target's failure has been shown already).
     bool ActualizaGEmpresas(const QString& tabla, int operacion, const QStringList& claves) override;
+    // A save's rows: each target takes them as one transaction.
+    bool ActualizaGEmpresasVarias(const QList<LlamadaPropagacion>& filas) override;
     bool AltaCliente(const QString& codigo, bool flag, const QString& clave) override;
     bool AltaProveedor(const QString& codigo, bool flag) override;
     bool ActualizarCostosProveedor(FrmMaClientes& ficha) override; // propagacioncuentas_costos.cpp

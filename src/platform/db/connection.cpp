@@ -553,8 +553,9 @@ QVariantList likeSetValues(const dialect::Step& s, const QVariantList* params) {
 } // namespace
 
 std::vector<std::unique_ptr<Recordset>> Connection::executeBoundOneByOne(const QList<Together>& statements, bool keep,
-                                                                         bool commit) {
+                                                                         bool commit, int* failedAt) {
     std::vector<std::unique_ptr<Recordset>> out;
+    if (failedAt) *failedAt = -1;
     const int level = m_transLevel;
     for (qsizetype i = 0; i < statements.size(); ++i) {
         const Together& t = statements.at(i);
@@ -562,6 +563,7 @@ std::vector<std::unique_ptr<Recordset>> Connection::executeBoundOneByOne(const Q
         if (commit && last) out.push_back(executeBoundCommit(t.sql, t.params, keep));
         else out.push_back(keep ? executeBoundKept(t.sql, t.params) : executeBound(t.sql, t.params));
         if (m_errors.isEmpty()) continue;
+        if (failedAt) *failedAt = int(i);
         for (qsizetype j = i + 1; j < statements.size(); ++j)
             out.push_back(std::make_unique<Recordset>(nullptr, this, statements.at(j).sql));
         if (commit && !last && level > 0 && m_transLevel == level) {
@@ -576,20 +578,20 @@ std::vector<std::unique_ptr<Recordset>> Connection::executeBoundOneByOne(const Q
 }
 
 std::vector<std::unique_ptr<Recordset>> Connection::executeBoundTogether(const QList<Together>& statements, bool keep,
-                                                                         bool commit) {
+                                                                         bool commit, int* failedAt) {
     const int level = m_transLevel;
     const bool whole = level == 1 && m_onFailure.back() == OnFailure::UndoTransaction && m_spoiltAt == 0;
     if (!whole || !m_driver || !m_driver->sendsTogether() || !isOpen() || statements.isEmpty())
-        return executeBoundOneByOne(statements, keep, commit);
+        return executeBoundOneByOne(statements, keep, commit, failedAt);
     std::vector<Driver::Statement> native;
     for (const Together& t : statements) {
-        if (holdsNul(t.sql, &t.params)) return executeBoundOneByOne(statements, keep, commit);
+        if (holdsNul(t.sql, &t.params)) return executeBoundOneByOne(statements, keep, commit, failedAt);
         const QList<dialect::Step> steps = rewritten(t.sql);
         const dialect::Step* s = steps.size() == 1 ? &steps.first() : nullptr;
         if (!s || s->kind != dialect::Step::Exec || s->ddl || !s->error.isEmpty() || !s->before.isEmpty() ||
             !s->after.isEmpty() || !s->view.isEmpty() || !likeSetValues(*s, &t.params).isEmpty() ||
             (!s->dateColumns.isEmpty() && backend() == Backend::SQLite))
-            return executeBoundOneByOne(statements, keep, commit);
+            return executeBoundOneByOne(statements, keep, commit, failedAt);
         native.push_back({s->sql, &t.params});
     }
     m_batches += statements.size();
@@ -600,18 +602,19 @@ std::vector<std::unique_ptr<Recordset>> Connection::executeBoundTogether(const Q
     m_errors.clear();
     m_driver->setCommandTimeout(commandTimeout);
     const QString before = std::exchange(m_beginPending, false) ? m_driver->beginStatement() : QString();
-    int failedAt = -1;
+    int failed = -1;
     bool committed = false;
     Error err, commitErr;
     if (keep) m_driver->setKeepStatements(true);
-    auto results = m_driver->runTogether(before, native, commit ? QStringLiteral("COMMIT") : QString(), &err, &failedAt,
-                                         &committed, &commitErr);
+    auto results = m_driver->runTogether(before, native, commit ? QStringLiteral("COMMIT") : QString(), &err, &failed, &committed,
+                                         &commitErr);
+    if (failedAt) *failedAt = failed;
     if (keep && m_driver) m_driver->setKeepStatements(false);
     std::vector<std::unique_ptr<Recordset>> out;
     for (qsizetype i = 0; i < statements.size(); ++i)
         out.push_back(std::make_unique<Recordset>(size_t(i) < results.size() ? std::move(results[size_t(i)]) : nullptr, this,
                                                   statements.at(i).sql));
-    if (failedAt >= 0) {
+    if (failed >= 0) {
         m_errors.add(err);
         if (err.nativeError == nativeerr::LostConnection) m_lost = true;
         else m_spoiltAt = level;
@@ -620,7 +623,7 @@ std::vector<std::unique_ptr<Recordset>> Connection::executeBoundTogether(const Q
         if (commitErr.nativeError == nativeerr::LostConnection) m_lost = true;
     }
     if (!commit) return out;
-    if (failedAt < 0 && committed) {
+    if (failed < 0 && committed) {
         leaveLevels(0);
         return out;
     }

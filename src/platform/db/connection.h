@@ -185,7 +185,10 @@ public:
         QString sql;
         QVariantList params;
     };
-    std::vector<std::unique_ptr<Recordset>> executeBoundTogether(const QList<Together>& statements, bool keep, bool commit);
+    // *failedAt (when given): the index of the statement that failed, -1 when none did (a failed
+    // commit included).
+    std::vector<std::unique_ptr<Recordset>> executeBoundTogether(const QList<Together>& statements, bool keep, bool commit,
+                                                                 int* failedAt = nullptr);
 
     // What a failing statement inside a transaction undoes. SQL Server undoes the statement alone
     // and the transaction goes on; PostgreSQL would spoil the whole transaction, so there each
@@ -238,7 +241,8 @@ private:
     // The text's steps for this backend, through the connection's cache of rewrites.
     QList<dialect::Step> rewritten(const QString& sql);
     // executeBoundTogether's statements one by one.
-    std::vector<std::unique_ptr<Recordset>> executeBoundOneByOne(const QList<Together>& statements, bool keep, bool commit);
+    std::vector<std::unique_ptr<Recordset>> executeBoundOneByOne(const QList<Together>& statements, bool keep, bool commit,
+                                                                 int* failedAt);
     std::unique_ptr<ResultSet> runStep(const dialect::Step& s, const QVariantList* params);
     // The transaction levels above `level` are over.
     void leaveLevels(int level);
