@@ -449,6 +449,43 @@ private slots:
         QVERIFY(cn.commitTrans());
     }
 
+    // Two databases' statements on their way at once, their outcomes read later, in any order.
+    void sentTogetherCollectedLater() {
+        tvtest::TestDatabase otra;
+        Connection other;
+        QVERIFY(other.open(otra.connectionText()));
+        for (Connection* c : {&cn, &other}) {
+            QVERIFY(c->exec("CREATE TABLE CLI2 (CODIGO varchar(10) NOT NULL PRIMARY KEY, NOMBRE varchar(30) NULL)"));
+            QVERIFY(c->exec("INSERT INTO CLI2 (CODIGO) VALUES ('T0')"));
+        }
+        for (Connection* c : {&cn, &other}) {
+            QVERIFY(c->beginTransWithNext());
+            c->setOnFailure(Connection::OnFailure::UndoTransaction);
+        }
+        cn.sendBoundTogether({{"UPDATE CLI2 SET NOMBRE = ? WHERE CODIGO = ?", {QString("a"), QString("T0")}}}, false, true);
+        other.sendBoundTogether({{"SELECT CODIGO FROM CLI2 WHERE CODIGO = ?", {QString("T0")}},
+                                 {"INSERT INTO CLI2 (CODIGO) VALUES (?)", {QString("T0")}},
+                                 {"INSERT INTO CLI2 (CODIGO) VALUES (?)", {QString("T1")}}},
+                                false, true);
+        QVERIFY(cn.togetherPending() && other.togetherPending());
+        int failed = -2;
+        const auto b = other.collectTogether(&failed);
+        QCOMPARE(failed, 1);
+        QCOMPARE(other.errors().first().nativeError, nativeerr::DuplicateKey);
+        QCOMPARE(b.size(), size_t(3));
+        QVERIFY(!b[0]->eof());
+        QCOMPARE(other.transactionLevel(), 0);
+        const auto a = cn.collectTogether(&failed);
+        QCOMPARE(failed, -1);
+        QVERIFY(cn.errors().isEmpty());
+        QCOMPARE(cn.transactionLevel(), 0);
+        QVERIFY(!cn.togetherPending());
+        QStringList read;
+        for (auto rs = cn.execute("SELECT CODIGO, NOMBRE FROM CLI2 ORDER BY CODIGO"); !rs->eof(); rs->moveNext())
+            read << rs->value(0).toString() + "=" + rs->value(1).toString();
+        QCOMPARE(read, QStringList{"T0=a"});
+    }
+
     void updatableRecordset() {
         Recordset rs;
         QVERIFY(rs.open("SELECT * FROM CLI WHERE 1 = 0", &cn, 1, 3));

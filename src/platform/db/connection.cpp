@@ -263,6 +263,7 @@ void Connection::setCompanion(std::unique_ptr<Connection> c) {
 }
 
 void Connection::close() {
+    m_together.reset();
     m_companion.reset();
     if (m_driver) m_driver->close();
     m_driver.reset();
@@ -577,52 +578,97 @@ std::vector<std::unique_ptr<Recordset>> Connection::executeBoundOneByOne(const Q
     return out;
 }
 
+// What sendBoundTogether() left for collectTogether().
+struct Connection::TogetherSent {
+    QStringList sql;
+    bool commit = false;
+    int level = 0;
+    bool sent = false; // with the driver, which holds the results
+    Error sendErr;     // why it was not
+    // Statements that went one by one, already run: their outcome.
+    bool ran = false;
+    std::vector<std::unique_ptr<Recordset>> results;
+    ErrorList errors;
+    int failedAt = -1;
+};
+
 std::vector<std::unique_ptr<Recordset>> Connection::executeBoundTogether(const QList<Together>& statements, bool keep,
                                                                          bool commit, int* failedAt) {
-    const int level = m_transLevel;
-    const bool whole = level == 1 && m_onFailure.back() == OnFailure::UndoTransaction && m_spoiltAt == 0;
-    if (!whole || !m_driver || !m_driver->sendsTogether() || !isOpen() || statements.isEmpty())
-        return executeBoundOneByOne(statements, keep, commit, failedAt);
+    sendBoundTogether(statements, keep, commit);
+    return collectTogether(failedAt);
+}
+
+void Connection::sendBoundTogether(const QList<Together>& statements, bool keep, bool commit) {
+    // Statements sent before and never collected: their outcome goes unread, and the session is
+    // free again.
+    if (m_together) collectTogether();
+    auto t = std::make_unique<TogetherSent>();
+    t->commit = commit;
+    t->level = m_transLevel;
+    for (const Together& x : statements) t->sql << x.sql;
+    const auto oneByOne = [&] {
+        t->results = executeBoundOneByOne(statements, keep, commit, &t->failedAt);
+        t->errors = m_errors;
+        t->ran = true;
+        m_together = std::move(t);
+    };
+    const bool whole = t->level == 1 && m_onFailure.back() == OnFailure::UndoTransaction && m_spoiltAt == 0;
+    if (!whole || !m_driver || !m_driver->sendsTogether() || !isOpen() || statements.isEmpty()) return oneByOne();
     std::vector<Driver::Statement> native;
-    for (const Together& t : statements) {
-        if (holdsNul(t.sql, &t.params)) return executeBoundOneByOne(statements, keep, commit, failedAt);
-        const QList<dialect::Step> steps = rewritten(t.sql);
+    for (const Together& x : statements) {
+        if (holdsNul(x.sql, &x.params)) return oneByOne();
+        const QList<dialect::Step> steps = rewritten(x.sql);
         const dialect::Step* s = steps.size() == 1 ? &steps.first() : nullptr;
         if (!s || s->kind != dialect::Step::Exec || s->ddl || !s->error.isEmpty() || !s->before.isEmpty() ||
-            !s->after.isEmpty() || !s->view.isEmpty() || !likeSetValues(*s, &t.params).isEmpty() ||
+            !s->after.isEmpty() || !s->view.isEmpty() || !likeSetValues(*s, &x.params).isEmpty() ||
             (!s->dateColumns.isEmpty() && backend() == Backend::SQLite))
-            return executeBoundOneByOne(statements, keep, commit, failedAt);
-        native.push_back({s->sql, &t.params});
+            return oneByOne();
+        native.push_back({s->sql, &x.params});
     }
     m_batches += statements.size();
-    for (const Together& t : statements) {
-        if (const BatchObserver& o = batchObserver()) o(t.sql);
-        if (const BatchObserverWithValues& o = batchObserverWithValues()) o(t.sql, t.params, false);
+    for (const Together& x : statements) {
+        if (const BatchObserver& o = batchObserver()) o(x.sql);
+        if (const BatchObserverWithValues& o = batchObserverWithValues()) o(x.sql, x.params, false);
     }
     m_errors.clear();
     m_driver->setCommandTimeout(commandTimeout);
     const QString before = std::exchange(m_beginPending, false) ? m_driver->beginStatement() : QString();
+    if (keep) m_driver->setKeepStatements(true);
+    t->sent = m_driver->sendTogether(before, native, commit ? QStringLiteral("COMMIT") : QString(), &t->sendErr);
+    m_driver->setKeepStatements(false);
+    m_together = std::move(t);
+}
+
+std::vector<std::unique_ptr<Recordset>> Connection::collectTogether(int* failedAt) {
+    const std::unique_ptr<TogetherSent> t = std::move(m_together);
+    if (failedAt) *failedAt = -1;
+    if (!t) return {};
+    if (t->ran) {
+        m_errors = t->errors;
+        if (failedAt) *failedAt = t->failedAt;
+        return std::move(t->results);
+    }
     int failed = -1;
     bool committed = false;
-    Error err, commitErr;
-    if (keep) m_driver->setKeepStatements(true);
-    auto results = m_driver->runTogether(before, native, commit ? QStringLiteral("COMMIT") : QString(), &err, &failed, &committed,
-                                         &commitErr);
+    Error err = t->sendErr, commitErr;
+    std::vector<std::unique_ptr<ResultSet>> results;
+    if (t->sent && m_driver) results = m_driver->collectTogether(&err, &failed, &committed, &commitErr);
+    else failed = 0;
     if (failedAt) *failedAt = failed;
-    if (keep && m_driver) m_driver->setKeepStatements(false);
     std::vector<std::unique_ptr<Recordset>> out;
-    for (qsizetype i = 0; i < statements.size(); ++i)
+    for (qsizetype i = 0; i < t->sql.size(); ++i)
         out.push_back(std::make_unique<Recordset>(size_t(i) < results.size() ? std::move(results[size_t(i)]) : nullptr, this,
-                                                  statements.at(i).sql));
+                                                  t->sql.at(i)));
+    m_errors.clear();
     if (failed >= 0) {
         m_errors.add(err);
-        if (err.nativeError == nativeerr::LostConnection) m_lost = true;
-        else m_spoiltAt = level;
-    } else if (commit && !committed) {
+        if (err.nativeError == nativeerr::LostConnection || (m_driver && m_driver->broken())) m_lost = true;
+        else m_spoiltAt = t->level;
+    } else if (t->commit && !committed) {
         m_errors.add(commitErr);
         if (commitErr.nativeError == nativeerr::LostConnection) m_lost = true;
     }
-    if (!commit) return out;
+    if (!t->commit || m_transLevel != t->level) return out;
     if (failed < 0 && committed) {
         leaveLevels(0);
         return out;
@@ -630,7 +676,7 @@ std::vector<std::unique_ptr<Recordset>> Connection::executeBoundTogether(const Q
     // The server ended the transaction with the failed statement or commit; the rollback only
     // makes sure.
     Error ignored;
-    if (!m_lost) m_driver->run(QStringLiteral("ROLLBACK"), nullptr, &ignored);
+    if (!m_lost && m_driver) m_driver->run(QStringLiteral("ROLLBACK"), nullptr, &ignored);
     leaveLevels(0);
     return out;
 }
@@ -721,26 +767,60 @@ std::unique_ptr<ResultSet> Driver::runAround(const QString& before, const QStrin
     return rs;
 }
 
+struct Driver::Ran {
+    std::vector<std::unique_ptr<ResultSet>> results;
+    Error err, afterErr;
+    int failedAt = -1;
+    bool afterOk = false;
+};
+
 std::vector<std::unique_ptr<ResultSet>> Driver::runTogether(const QString& before, const std::vector<Statement>& statements,
                                                             const QString& after, Error* err, int* failedAt, bool* afterOk,
                                                             Error* afterErr) {
     *afterOk = false;
-    *failedAt = -1;
-    std::vector<std::unique_ptr<ResultSet>> results;
-    if (!before.isEmpty() && !run(before, nullptr, err)) {
+    if (!sendTogether(before, statements, after, err)) {
         *failedAt = 0;
-        return results;
+        return {};
     }
-    for (const Statement& b : statements) {
-        auto rs = run(b.sql, b.params, err);
-        if (!rs) {
-            *failedAt = int(results.size());
-            return results;
+    return collectTogether(err, failedAt, afterOk, afterErr);
+}
+
+bool Driver::sendTogether(const QString& before, const std::vector<Statement>& statements, const QString& after, Error* err) {
+    if (m_ran) {
+        *err = busyError(QStringLiteral("cliepro"));
+        return false;
+    }
+    auto r = std::make_shared<Ran>();
+    if (!before.isEmpty() && !run(before, nullptr, &r->err)) {
+        r->failedAt = 0;
+    } else {
+        for (const Statement& b : statements) {
+            auto rs = run(b.sql, b.params, &r->err);
+            if (!rs) {
+                r->failedAt = int(r->results.size());
+                break;
+            }
+            r->results.push_back(std::move(rs));
         }
-        results.push_back(std::move(rs));
+        if (r->failedAt < 0 && !after.isEmpty()) r->afterOk = run(after, nullptr, &r->afterErr) != nullptr;
     }
-    if (!after.isEmpty()) *afterOk = run(after, nullptr, afterErr) != nullptr;
-    return results;
+    m_ran = std::move(r);
+    return true;
+}
+
+std::vector<std::unique_ptr<ResultSet>> Driver::collectTogether(Error* err, int* failedAt, bool* afterOk, Error* afterErr) {
+    const std::shared_ptr<Ran> r = std::exchange(m_ran, nullptr);
+    if (!r) {
+        *failedAt = 0;
+        *afterOk = false;
+        *err = Error{adoerr::Unspecified, "HY010", 0, QStringLiteral("No hay sentencias enviadas que esperar"), "cliepro"};
+        return {};
+    }
+    *err = r->err;
+    *failedAt = r->failedAt;
+    *afterOk = r->afterOk;
+    *afterErr = r->afterErr;
+    return std::move(r->results);
 }
 
 bool Connection::sendPendingBegin() {

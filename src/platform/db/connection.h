@@ -189,6 +189,13 @@ public:
     // commit included).
     std::vector<std::unique_ptr<Recordset>> executeBoundTogether(const QList<Together>& statements, bool keep, bool commit,
                                                                  int* failedAt = nullptr);
+    // executeBoundTogether in two halves, for a caller that serves several connections at once:
+    // the statements go out (on a server without waiting for it; elsewhere they run here), and
+    // collectTogether() gives what executeBoundTogether would have. Until then this connection
+    // takes no other statement.
+    void sendBoundTogether(const QList<Together>& statements, bool keep, bool commit);
+    std::vector<std::unique_ptr<Recordset>> collectTogether(int* failedAt = nullptr);
+    bool togetherPending() const { return m_together != nullptr; }
 
     // What a failing statement inside a transaction undoes. SQL Server undoes the statement alone
     // and the transaction goes on; PostgreSQL would spoil the whole transaction, so there each
@@ -275,7 +282,10 @@ private:
     RowKey rowKey(const QString& table);
 
     struct RewriteCache;
-    std::unique_ptr<RewriteCache> m_rewrites; // SQL Server text -> steps, for this backend and schema
+    std::unique_ptr<RewriteCache> m_rewrites;
+    struct TogetherSent;
+    std::unique_ptr<TogetherSent>
+        m_together; // sent by sendBoundTogether, not yet collected // SQL Server text -> steps, for this backend and schema
     std::unique_ptr<Driver> m_driver;
     std::unique_ptr<Connection> m_companion;
     ConnectionTarget m_target;

@@ -54,15 +54,21 @@ public:
     // order, each only when all before it went well, `after` only when all did. Gives one result
     // per statement that went well (the failed one and those after it get none); *failedAt is the
     // index of the failed statement (a failed `before` counts as the first's), -1 when none
-    // failed, with *err filled. This one sends them one after another; a backend that
-    // sendsTogether() sends them in one round trip.
+    // failed, with *err filled.
     struct Statement {
         QString sql;
         const QVariantList* params = nullptr;
     };
-    virtual std::vector<std::unique_ptr<ResultSet>> runTogether(const QString& before, const std::vector<Statement>& statements,
-                                                                const QString& after, Error* err, int* failedAt, bool* afterOk,
-                                                                Error* afterErr);
+    std::vector<std::unique_ptr<ResultSet>> runTogether(const QString& before, const std::vector<Statement>& statements,
+                                                        const QString& after, Error* err, int* failedAt, bool* afterOk,
+                                                        Error* afterErr);
+    // runTogether in two halves, for a caller that serves several sessions at once: the
+    // statements go out (false, with *err, when they could not), and collectTogether() gives
+    // their outcome. Until then the session takes no other statement. This one runs them in
+    // sendTogether(), one after another; a backend that sendsTogether() sends them in one round
+    // trip and returns without waiting for the server.
+    virtual bool sendTogether(const QString& before, const std::vector<Statement>& statements, const QString& after, Error* err);
+    virtual std::vector<std::unique_ptr<ResultSet>> collectTogether(Error* err, int* failedAt, bool* afterOk, Error* afterErr);
     // The connection's cancel request: while it is set, a running statement stops as soon as the
     // backend lets it, and a statement that starts fails at once (with cancelledError()).
     virtual void setCancelFlag(const std::atomic<bool>* flag) { m_cancel = flag; }
@@ -77,6 +83,9 @@ protected:
     static Error busyError(const QString& source);
 private:
     const std::atomic<bool>* m_cancel = nullptr;
+    // What sendTogether() ran, for collectTogether().
+    struct Ran;
+    std::shared_ptr<Ran> m_ran;
 };
 
 // One statement's wait as the operator sees it. Once the statement has waited a moment (a lock

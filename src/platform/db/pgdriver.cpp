@@ -340,6 +340,8 @@ public:
     }
 
     void close() override {
+        m_enCamino.reset();
+        m_running = false;
         if (m_conn) PQfinish(m_conn);
         m_conn = nullptr;
         m_kept.clear();
@@ -454,64 +456,62 @@ public:
     }
 
     // The statements and the ones around them as one pipeline: one round trip. The server skips
-    // what follows a failure up to the sync.
-    std::vector<std::unique_ptr<ResultSet>> runTogether(const QString& before, const std::vector<Statement>& statements,
-                                                        const QString& after, Error* err, int* failedAt, bool* afterOk,
-                                                        Error* afterErr) override {
-        const auto porPartes = [&] { return Driver::runTogether(before, statements, after, err, failedAt, afterOk, afterErr); };
-        *afterOk = false;
-        *failedAt = -1;
+    // what follows a failure up to the sync. Sent at once; their results are read by
+    // collectTogether(), and until then the session takes no other statement.
+    bool sendTogether(const QString& before, const std::vector<Statement>& statements, const QString& after,
+                      Error* err) override {
         // A statement without values may be several: they all go the long way.
         for (const Statement& st : statements)
-            if (!st.params) return porPartes();
-        std::vector<std::unique_ptr<ResultSet>> results;
-        if (!ready(err)) {
-            *failedAt = 0;
-            return results;
+            if (!st.params) return Driver::sendTogether(before, statements, after, err);
+        if (m_enCamino) {
+            *err = busyError(QStringLiteral("PostgreSQL"));
+            return false;
         }
+        if (!ready(err)) return false;
         std::vector<Bound> bound(statements.size());
-        {
-            m_running = true;
-            struct Running {
-                bool& flag;
-                ~Running() { flag = false; }
-            } running{m_running};
-            StatementWait wait;
-            // (A changed time-out and first preparations go ahead, each a round trip of its own;
-            // a refused preparation is told where the statements go one by one.)
-            if (!applyTimeout(err)) {
-                *failedAt = 0;
-                return results;
-            }
-            bool atados = true;
-            for (size_t i = 0; i < statements.size() && atados; ++i) {
-                Error ignored;
-                atados = bind(statements[i].sql, *statements[i].params, bound[i], &ignored);
-            }
-            if (atados && PQenterPipelineMode(m_conn))
-                return together(before, bound, after, wait, err, failedAt, afterOk, afterErr);
+        // (A changed time-out and first preparations go ahead, each a round trip of its own; a
+        // refused preparation is told where the statements go one by one.)
+        if (!applyTimeout(err)) return false;
+        bool atados = true;
+        for (size_t i = 0; i < statements.size() && atados; ++i) {
+            Error ignored;
+            atados = bind(statements[i].sql, *statements[i].params, bound[i], &ignored);
         }
-        return porPartes();
-    }
-
-private:
-    std::vector<std::unique_ptr<ResultSet>> together(const QString& before, const std::vector<Bound>& bound, const QString& after,
-                                                     StatementWait& wait, Error* err, int* failedAt, bool* afterOk,
-                                                     Error* afterErr) {
+        if (!atados || !PQenterPipelineMode(m_conn)) return Driver::sendTogether(before, statements, after, err);
         const auto enviar = [this](const QString& sql) {
             return sql.isEmpty() || PQsendQueryParams(m_conn, sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
         };
         bool sent = enviar(before);
         for (const Bound& b : bound) sent = sent && sendBound(b);
+        // The sync also flushes: the server has them all when this returns.
         sent = sent && enviar(after) && PQpipelineSync(m_conn);
+        m_enCamino = std::make_unique<EnCamino>();
+        m_enCamino->sent = sent;
+        m_enCamino->before = !before.isEmpty();
+        m_enCamino->after = !after.isEmpty();
+        for (const Bound& b : bound) m_enCamino->kept << b.kept;
+        m_running = true;
+        return true;
+    }
+
+    std::vector<std::unique_ptr<ResultSet>> collectTogether(Error* err, int* failedAt, bool* afterOk, Error* afterErr) override {
+        if (!m_enCamino) return Driver::collectTogether(err, failedAt, afterOk, afterErr);
+        const std::unique_ptr<EnCamino> e = std::move(m_enCamino);
+        struct Running {
+            bool& flag;
+            ~Running() { flag = false; }
+        } running{m_running};
+        *afterOk = false;
+        *failedAt = -1;
+        StatementWait wait;
         PGresult* b = nullptr;
-        std::vector<PGresult*> r(bound.size(), nullptr);
+        std::vector<PGresult*> r(size_t(e->kept.size()), nullptr);
         PGresult* a = nullptr;
-        if (sent) {
+        if (e->sent) {
             // Each query's results end with a null; the sync's mark ends the pipeline.
-            if (!before.isEmpty()) b = waitResult(&wait);
+            if (e->before) b = waitResult(&wait);
             for (PGresult*& x : r) x = waitResult(&wait);
-            if (!after.isEmpty()) a = waitResult(&wait);
+            if (e->after) a = waitResult(&wait);
             PQclear(waitResult(&wait));
         }
         if (!PQexitPipelineMode(m_conn) && PQstatus(m_conn) != CONNECTION_BAD) {
@@ -535,7 +535,7 @@ private:
                 PQclear(r[i]);
                 continue;
             }
-            auto rs = finish(sent ? r[i] : nullptr, wait, err, bound[i].kept);
+            auto rs = finish(e->sent ? r[i] : nullptr, wait, err, e->kept.at(qsizetype(i)));
             if (rs) results.push_back(std::move(rs));
             else *failedAt = int(i);
         }
@@ -547,6 +547,16 @@ private:
         PQclear(a);
         return results;
     }
+
+private:
+    // A pipeline sendTogether() sent, whose results collectTogether() reads.
+    struct EnCamino {
+        bool sent = false;
+        bool before = false;
+        bool after = false;
+        QList<QByteArray> kept; // per statement, the name it is prepared under (if any)
+    };
+    std::unique_ptr<EnCamino> m_enCamino;
 
     std::unique_ptr<ResultSet> pipeline(const QString& before, const Bound& bound, const QString& after, StatementWait& wait,
                                         Error* err, bool* afterOk, Error* afterErr) {
