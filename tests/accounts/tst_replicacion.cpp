@@ -218,8 +218,10 @@ private slots:
     void cleanup() {
         msgbox::stopScripting();
         // Undo what a case changed in the targets' tables.
-        cn[0]->errors().clear();
-        cn[0]->exec("ALTER TABLE TA_MONEDAS DROP COLUMN EXTRA");
+        for (int i = 0; i < 2; ++i) {
+            cn[i]->errors().clear();
+            cn[i]->exec("ALTER TABLE TA_MONEDAS DROP COLUMN EXTRA");
+        }
         cn[0]->errors().clear();
         cn[0]->exec("ALTER TABLE TA_MONEDAS ADD DESCRIPCION varchar(50) NULL"); // where a case dropped it
         for (int i = 0; i < 2; ++i)
@@ -320,6 +322,10 @@ private slots:
         QTest::newRow("the same with Ignore: the next targets are served")
             << QStringList{altaUSD, "0:ALTER TABLE TA_MONEDAS ADD EXTRA varchar(5) NULL"}
             << "TA_MONEDAS" << 1 << "'USD'" << "" << QList<int>{vbIgnore} << mon << QStringList{"", "=", "="}
+            << QStringList{"ActualizaGEmpresas"} << 0;
+        QTest::newRow("Abort at the second point of sale: the first keeps the change")
+            << QStringList{altaUSD, "1:ALTER TABLE TA_MONEDAS ADD EXTRA varchar(5) NULL"}
+            << "TA_MONEDAS" << 1 << "'USD'" << "" << QList<int>{vbAbort} << mon << QStringList{"=", "", ""}
             << QStringList{"ActualizaGEmpresas"} << 0;
         QTest::newRow("a refused insert is logged and the next targets are served")
             << QStringList{altaUSD, "0:DENY TA_MONEDAS"}

@@ -209,11 +209,11 @@ public:
     ~TransaccionDestino() { terminar(false); }
     TransaccionDestino(const TransaccionDestino&) = delete;
     TransaccionDestino& operator=(const TransaccionDestino&) = delete;
-    // The writes that end it: committed with them when they all went well, rolled back otherwise.
-    // Without a transaction of its own (the caller had one open) they go one by one inside it.
-    // *fallida: the index of the write that failed, -1 when none did.
-    void escribirYTerminar(const QList<db::Connection::Together>& escrituras, bool planeadas, int* fallida) {
-        m_c.executeBoundTogether(escrituras, planeadas, std::exchange(m_abierta, false), fallida);
+    // The writes that end it, sent with the commit (collected with the connection's
+    // collectTogether(): committed when they all went well, rolled back otherwise). Without a
+    // transaction of its own (the caller had one open) they go one by one inside it.
+    void enviarYTerminar(const QList<db::Connection::Together>& escrituras, bool planeadas) {
+        m_c.sendBoundTogether(escrituras, planeadas, std::exchange(m_abierta, false));
     }
     // Commits (ok) or rolls back; false when the commit failed, with its error on the connection.
     bool terminar(bool ok) {
@@ -234,8 +234,9 @@ private:
 // A write a target refused: written to AUX_ERR and shown (an insert's in the short box, an
 // update's or delete's in the long one); the next target follows. A target that is no longer
 // reached is the caller's to deal with: that is the failure returned.
-Falla rechazada(const QString& sql, bool esAlta) {
-    DB_Dll& g = gDBGrupo();
+Falla rechazada(DB_Dll& g, const QString& sql, bool esAlta) {
+    // The target told about is the one being served.
+    estado().actual = &g;
     db::Connection& c = g.gCnn();
     if (c.lost()) return fallaDe(c, QString());
     const db::Error e = c.errors().first();
@@ -335,88 +336,207 @@ Falla cambio(Llamada& l, db::Recordset& sonda, DB_Dll& g, QList<Escritura>& escr
     return {};
 }
 
-// The rows a target takes, copied or deleted there in one transaction of that target: their
-// probes go together, then their writes with the commit.
-Falla unDestino(const QList<Llamada*>& filas, QString servidor, QString base, QString usuario, const QString& tipos) {
-    ConectarGrupo(servidor, base, usuario);
-    DB_Dll& g = gDBGrupo();
-    db::Connection& c = g.gCnn();
-    if (!g.gOpenFlag) return fallaDe(c, QStringLiteral("No se pudo abrir la base de datos ") + g.gDBName);
-    QList<Llamada*> copias;
+// One target's part of a stretch: its rows, how it is reached, and how far its serving went.
+// The steps go one after another for one target (unDestino) or side by side for several
+// (servirJuntos).
+struct EnCurso {
+    QList<Llamada*> filas;
+    QString servidor, base, usuario, tipos;
+    bool esPunto = false;
+    QString codigo, descripcion; // of a point of sale
+    DB_Dll* g = nullptr;
+    std::unique_ptr<TransaccionDestino> t;
+    QList<Llamada*> copias; // the rows probed, in order
     QList<db::Connection::Together> sondas;
-    for (Llamada* l : filas) {
-        VerificaCampos(l->tabla, g, kNoSeCopian);
+    bool borra = false;
+    QList<Escritura> escrituras;
+    bool sondeado = false; // the probes are on their way
+    bool escrito = false;  // the writes are on their way
+};
+
+// The target's connection (opened once for the session) and its tables' columns; what it is to
+// probe. Nothing is opened at the target yet.
+Falla conectar(EnCurso& e) {
+    e.t.reset();
+    e.copias.clear();
+    e.sondas.clear();
+    e.escrituras.clear();
+    e.sondeado = e.escrito = false;
+    QString servidor = e.servidor, base = e.base, usuario = e.usuario;
+    ConectarGrupo(servidor, base, usuario);
+    e.g = &gDBGrupo();
+    if (!e.g->gOpenFlag) return fallaDe(e.g->gCnn(), QStringLiteral("No se pudo abrir la base de datos ") + e.g->gDBName);
+    for (Llamada* l : std::as_const(e.filas)) {
+        VerificaCampos(l->tabla, *e.g, kNoSeCopian);
         if (l->operacion != 1 && l->operacion != 2) continue;
         // The probe reads the table itself, never a view that filters it by the user's rights. It
         // is the same statement at every call for the table: planned once per target for the
         // session (a row of some 400 columns is described once, not on each call).
-        copias << l;
-        sondas.append({QStringLiteral("SELECT * FROM ") + nombre(l->tabla) + l->condicion, l->parametros});
+        e.copias << l;
+        e.sondas.append({QStringLiteral("SELECT * FROM ") + nombre(l->tabla) + l->condicion, l->parametros});
     }
-    const bool borra = esUno(tipos, 2) && std::any_of(filas.cbegin(), filas.cend(), [](Llamada* l) { return l->operacion == 3; });
-    if (sondas.isEmpty() && !borra) return {};
+    e.borra = esUno(e.tipos, 2) && std::any_of(e.filas.cbegin(), e.filas.cend(), [](Llamada* l) { return l->operacion == 3; });
+    return {};
+}
+
+// The target's transaction begun and its probes sent (their BEGIN with them).
+Falla sondear(EnCurso& e) {
+    if (e.sondas.isEmpty() && !e.borra) return {};
+    db::Connection& c = e.g->gCnn();
     c.errors().clear();
-    TransaccionDestino t(c);
-    if (!c.errors().isEmpty()) return fallaDe(c, QStringLiteral("No se pudo leer ") + filas.first()->tabla);
+    e.t = std::make_unique<TransaccionDestino>(c);
+    if (!c.errors().isEmpty()) return fallaDe(c, QStringLiteral("No se pudo leer ") + e.filas.first()->tabla);
+    if (e.sondas.isEmpty()) return {};
+    estado().cuenta.sentencias += e.sondas.size();
+    c.sendBoundTogether(e.sondas, true, false);
+    e.sondeado = true;
+    return {};
+}
+
+// The probes read, the writes they call for decided and sent with the commit.
+Falla decidir(EnCurso& e) {
+    if (!e.t) return {};
+    db::Connection& c = e.g->gCnn();
     std::vector<std::unique_ptr<db::Recordset>> leidas;
-    if (!sondas.isEmpty()) {
-        estado().cuenta.sentencias += sondas.size();
+    if (std::exchange(e.sondeado, false)) {
         int fallida = -1;
-        leidas = c.executeBoundTogether(sondas, true, false, &fallida);
+        leidas = c.collectTogether(&fallida);
         if (!c.errors().isEmpty()) {
-            t.terminar(false);
-            return fallaDe(c, QStringLiteral("No se pudo leer ") + copias.value(qMax(0, fallida))->tabla);
+            e.t->terminar(false);
+            return fallaDe(c, QStringLiteral("No se pudo leer ") + e.copias.value(qMax(0, fallida))->tabla);
         }
     }
-    QList<Escritura> escrituras;
-    for (Llamada* l : filas) {
+    for (Llamada* l : std::as_const(e.filas)) {
         if (l->operacion == 3) {
-            if (esUno(tipos, 2))
-                escrituras.append(
+            if (esUno(e.tipos, 2))
+                e.escrituras.append(
                     {{QStringLiteral("DELETE FROM ") + nombre(l->tabla) + l->condicion, l->parametros}, false, true});
             continue;
         }
         if (l->operacion != 1 && l->operacion != 2) continue;
-        db::Recordset& sonda = *leidas[size_t(copias.indexOf(l))];
+        db::Recordset& sonda = *leidas[size_t(e.copias.indexOf(l))];
         const bool existe = !sonda.eof();
         Falla f;
-        if (!existe && esUno(tipos, 0)) f = alta(*l, VerificaCampos(l->tabla, g, kNoSeCopian), escrituras);
-        else if (existe && esUno(tipos, 1)) f = cambio(*l, sonda, g, escrituras);
+        if (!existe && esUno(e.tipos, 0)) f = alta(*l, VerificaCampos(l->tabla, *e.g, kNoSeCopian), e.escrituras);
+        else if (existe && esUno(e.tipos, 1)) f = cambio(*l, sonda, *e.g, e.escrituras);
         if (f.hay) return f;
     }
     leidas.clear();
-    if (escrituras.isEmpty()) return {};
+    if (e.escrituras.isEmpty()) {
+        e.t.reset();
+        return {};
+    }
     QList<db::Connection::Together> sentencias;
     bool planeadas = true;
-    for (const Escritura& e : std::as_const(escrituras)) {
-        sentencias << e.sentencia;
-        planeadas = planeadas && e.planeada;
+    for (const Escritura& w : std::as_const(e.escrituras)) {
+        sentencias << w.sentencia;
+        planeadas = planeadas && w.planeada;
     }
     estado().cuenta.sentencias += sentencias.size();
     c.errors().clear();
-    int fallida = -1;
-    t.escribirYTerminar(sentencias, planeadas, &fallida);
-    if (c.errors().isEmpty()) return {};
-    const Escritura& e = escrituras.at(qBound(0, fallida < 0 ? int(escrituras.size()) - 1 : fallida, int(escrituras.size()) - 1));
-    return rechazada(e.sentencia.sql, e.esAlta);
+    e.t->enviarYTerminar(sentencias, planeadas);
+    e.escrito = true;
+    return {};
 }
 
-// The error trap around one target: Retry serves it again, Ignore goes on, Abort ends the call.
-// With `perdido`, a target whose connection went down is not trapped: *perdido tells the caller.
-bool servir(const QList<Llamada*>& filas, const QString& servidor, const QString& base, const QString& usuario,
-            const QString& tipos, bool* perdido = nullptr) {
-    if (filas.isEmpty()) return true;
+// The writes' outcome; a refused one shown.
+Falla recoger(EnCurso& e) {
+    if (!std::exchange(e.escrito, false)) return {};
+    db::Connection& c = e.g->gCnn();
+    int fallida = -1;
+    c.collectTogether(&fallida);
+    e.t.reset();
+    if (c.errors().isEmpty()) return {};
+    const int ultima = int(e.escrituras.size()) - 1;
+    const Escritura& w = e.escrituras.at(fallida < 0 || fallida > ultima ? ultima : fallida);
+    return rechazada(*e.g, w.sentencia.sql, w.esAlta);
+}
+
+// A target served from start to end.
+Falla unDestino(EnCurso& e) {
+    Falla f = conectar(e);
+    if (!f.hay) f = sondear(e);
+    if (!f.hay) f = decidir(e);
+    if (!f.hay) f = recoger(e);
+    e.t.reset();
+    return f;
+}
+
+// A failure of the target's serving: a point of sale whose connection went down is told as
+// lost; otherwise the error trap: Retry serves it again, Ignore goes on, Abort (false) ends the call.
+bool atrapar(EnCurso& e, Falla f) {
     for (;;) {
-        const Falla f = unDestino(filas, servidor, base, usuario, tipos);
-        if (!f.hay) return true;
-        if (perdido && gDBGrupo().gCnn().lost()) {
-            *perdido = true;
+        e.t.reset();
+        if (e.esPunto && e.g && e.g->gCnn().lost()) {
+            e.g = nullptr;
+            puntoPerdido(e.servidor, e.base, e.codigo, e.descripcion);
             return true;
         }
         const short r = MostrarError(f.error, QVariant(), kRutina);
-        if (r == vbRetry) continue;
-        return r != vbAbort;
+        if (r == vbAbort) return false;
+        if (r != vbRetry) return true;
+        f = unDestino(e);
+        if (!f.hay) return true;
     }
+}
+
+// The targets from `desde` on let go: what they have on their way read and dropped, their
+// transactions rolled back.
+void abandonar(std::vector<EnCurso>& v, size_t desde) {
+    for (size_t j = desde; j < v.size(); ++j) {
+        EnCurso& e = v[j];
+        if (e.g && e.g->gCnn().togetherPending()) e.g->gCnn().collectTogether();
+        e.sondeado = e.escrito = false;
+        e.t.reset();
+    }
+}
+
+// The targets of a stretch, in order, served side by side: every server gets its probes at
+// once, then in turn its writes, and the outcomes are read at the end, so that the servers'
+// round trips overlap. What the clerk sees and answers comes in the targets' order, and nothing
+// is open at a target while a message shows (a target that fails ends those before it and lets
+// go of those after it, which are served again after the answer; after Abort, they are not).
+// A target on a file, or on a connection an earlier target uses too, is served alone in its turn.
+bool servirJuntos(std::vector<EnCurso>& v, size_t desde = 0) {
+    std::vector<Falla> fallas(v.size());
+    for (size_t i = desde; i < v.size(); ++i) fallas[i] = conectar(v[i]);
+    QSet<DB_Dll*> usadas;
+    std::vector<bool> aparte(v.size(), false);
+    for (size_t i = desde; i < v.size(); ++i) {
+        if (fallas[i].hay) continue;
+        if (!v[i].g->gCnn().sendsTogether() || usadas.contains(v[i].g)) {
+            aparte[i] = true;
+            continue;
+        }
+        usadas.insert(v[i].g);
+        fallas[i] = sondear(v[i]);
+    }
+    size_t recogidos = desde; // the targets before this one have their outcome
+    const auto recogerHasta = [&](size_t hasta) {
+        for (; recogidos < hasta; ++recogidos)
+            if (const Falla f = recoger(v[recogidos]); f.hay && !atrapar(v[recogidos], f)) return false;
+        return true;
+    };
+    for (size_t i = desde; i < v.size(); ++i) {
+        Falla f = fallas[i];
+        if (!f.hay && aparte[i]) {
+            if (!recogerHasta(i)) {
+                abandonar(v, i);
+                return false;
+            }
+            f = unDestino(v[i]);
+            recogidos = i + 1;
+        } else if (!f.hay) {
+            f = decidir(v[i]);
+        }
+        if (!f.hay) continue;
+        abandonar(v, i);
+        if (!recogerHasta(i)) return false;
+        recogidos = i + 1;
+        if (!atrapar(v[i], f)) return false;
+        return servirJuntos(v, i + 1);
+    }
+    return recogerHasta(v.size());
 }
 
 } // namespace
@@ -603,8 +723,9 @@ QList<Llamada*> paraElPunto(const QList<Llamada*>& tramo, const Punto& p) {
     return r;
 }
 
-// A stretch at every point of sale that takes any of it; false when the operator chose Abort.
-bool aLosPuntos(const QList<Llamada*>& tramo, const QList<Punto>& puntos) {
+// The points of sale that take any of a stretch, each reached: kept from earlier in the session
+// or tested now (one not reached is told and left out).
+void alcanzarPuntos(const QList<Llamada*>& tramo, const QList<Punto>& puntos, std::vector<EnCurso>& v) {
     for (const Punto& p : puntos) {
         const QList<Llamada*> filas = paraElPunto(tramo, p);
         if (filas.isEmpty()) continue;
@@ -613,7 +734,6 @@ bool aLosPuntos(const QList<Llamada*>& tramo, const QList<Punto>& puntos) {
         // tested, and the test's connection serves the copy. A blank server would make the test
         // fall back to the statistics server, and the change would land there.
         const QString servidor = ObtieneIP(p.servidor.trimmed());
-        bool perdido = false;
         // A kept connection known to be down (its file gone, its server away) is tested anew.
         if (!p.servidor.trimmed().isEmpty() && abiertaAntes(servidor, p.base) &&
             estado().conexiones[claveDestino(servidor, p.base)]->gCnn().lost())
@@ -628,10 +748,17 @@ bool aLosPuntos(const QList<Llamada*>& tramo, const QList<Punto>& puntos) {
             }
             adoptarPrueba(servidor, p.base);
         }
-        if (!servir(filas, servidor, p.base, p.usuario, QStringLiteral("111"), &perdido)) return false;
-        if (perdido) puntoPerdido(servidor, p.base, p.codigo, p.descripcion);
+        EnCurso e;
+        e.filas = filas;
+        e.servidor = servidor;
+        e.base = p.base;
+        e.usuario = p.usuario;
+        e.tipos = QStringLiteral("111");
+        e.esPunto = true;
+        e.codigo = p.codigo;
+        e.descripcion = p.descripcion;
+        v.push_back(std::move(e));
     }
-    return true;
 }
 
 } // namespace
@@ -657,12 +784,23 @@ bool ActualizaGEmpresasVarias(const QList<Fila>& filas) {
     if (aPuntos && !leerPuntos(puntos)) return false;
     const AjustesGrupo grupo = LeerAjustesGrupo();
     for (const QList<Llamada*>& tramo : tramos(llamadas)) {
-        if (!aLosPuntos(tramo, puntos)) return false;
+        // The points of sale, in CODIGO order, then the group.
+        std::vector<EnCurso> destinos;
+        alcanzarPuntos(tramo, puntos, destinos);
         QList<Llamada*> alGrupo;
         for (Llamada* l : tramo)
             if (TablaSeReplica(l->tabla, grupo)) alGrupo << l;
-        const QStringList g = grupo.valores.mid(2);
-        if (!servir(alGrupo, g.value(1), g.value(2), g.value(3), g.value(0))) return false;
+        if (!alGrupo.isEmpty()) {
+            const QStringList g = grupo.valores.mid(2);
+            EnCurso e;
+            e.filas = alGrupo;
+            e.servidor = g.value(1);
+            e.base = g.value(2);
+            e.usuario = g.value(3);
+            e.tipos = g.value(0);
+            destinos.push_back(std::move(e));
+        }
+        if (!servirJuntos(destinos)) return false;
     }
     return true;
 }

@@ -592,6 +592,8 @@ struct Connection::TogetherSent {
     int failedAt = -1;
 };
 
+bool Connection::sendsTogether() const { return m_driver && m_driver->sendsTogether(); }
+
 std::vector<std::unique_ptr<Recordset>> Connection::executeBoundTogether(const QList<Together>& statements, bool keep,
                                                                          bool commit, int* failedAt) {
     sendBoundTogether(statements, keep, commit);

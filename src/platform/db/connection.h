@@ -196,6 +196,9 @@ public:
     void sendBoundTogether(const QList<Together>& statements, bool keep, bool commit);
     std::vector<std::unique_ptr<Recordset>> collectTogether(int* failedAt = nullptr);
     bool togetherPending() const { return m_together != nullptr; }
+    // Whether statements sent together go out without waiting for the server (a server's
+    // session does; SQLite runs them in the send).
+    bool sendsTogether() const;
 
     // What a failing statement inside a transaction undoes. SQL Server undoes the statement alone
     // and the transaction goes on; PostgreSQL would spoil the whole transaction, so there each
