@@ -535,7 +535,7 @@ private slots:
         // The program's propagation, its copy to the other companies failing when asked.
         class ReplicaQueFalla : public PropagacionCuentas {
         public:
-            bool ActualizaGEmpresas(const QString&, int, const QStringList&) override { return false; }
+            bool ActualizaGEmpresasVarias(const QList<LlamadaPropagacion>&) override { return false; }
         };
         ajustesSat(sat->server());
         instalarPropagacion();

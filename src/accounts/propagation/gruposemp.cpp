@@ -462,11 +462,19 @@ Falla unDestino(EnCurso& e) {
     return f;
 }
 
+// Whether a target's connection is still kept (one lost and dropped since is not).
+bool vigente(const DB_Dll* g) {
+    for (const auto& [k, p] : estado().conexiones)
+        if (p.get() == g) return g != nullptr;
+    return false;
+}
+
 // A failure of the target's serving: a point of sale whose connection went down is told as
 // lost; otherwise the error trap: Retry serves it again, Ignore goes on, Abort (false) ends the call.
 bool atrapar(EnCurso& e, Falla f) {
     for (;;) {
         e.t.reset();
+        if (!vigente(e.g)) e.g = nullptr;
         if (e.esPunto && e.g && e.g->gCnn().lost()) {
             e.g = nullptr;
             puntoPerdido(e.servidor, e.base, e.codigo, e.descripcion);
@@ -485,6 +493,7 @@ bool atrapar(EnCurso& e, Falla f) {
 void abandonar(std::vector<EnCurso>& v, size_t desde) {
     for (size_t j = desde; j < v.size(); ++j) {
         EnCurso& e = v[j];
+        if (!vigente(e.g)) e.g = nullptr;
         if (e.g && e.g->gCnn().togetherPending()) e.g->gCnn().collectTogether();
         e.sondeado = e.escrito = false;
         e.t.reset();

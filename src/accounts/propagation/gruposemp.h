@@ -1,10 +1,12 @@
 #pragma once
-// The replication of one saved row of a master or code table: after its caller committed it to
-// the main database, the row goes to every active point of sale (`V_TA_TPV`, in `CODIGO` order)
+// The replication of saved rows of a master or code table: after its caller committed them to
+// the main database, the rows go to every active point of sale (`V_TA_TPV`, in `CODIGO` order)
 // that takes the table, then to the group's shared database when the group takes it. At each
-// target the row is probed by its key and inserted, updated in the columns that differ, or
-// deleted; the probe and its write are one transaction of that target. Nothing is rolled back
-// across targets: a target that got the change keeps it when a later one fails.
+// target a row is probed by its key and inserted, updated in the columns that differ, or
+// deleted; a target's probes and writes are one transaction of that target. Server targets are
+// served side by side (their round trips overlap); what the clerk is told comes in the targets'
+// order. Nothing is rolled back across targets: a target that got the change keeps it when
+// another fails.
 #include "accounts/propagation/gruposemp_reglas.h"
 #include <QString>
 #include <QStringList>
