@@ -96,11 +96,15 @@ mkdir -p "$TV_BENCH_CACHE"
 export TV_KEY_FILE="${TV_KEY_FILE:-$TV_BENCH_CACHE/key}"
 source scripts/pg.sh
 source scripts/cups.sh
+# Only a cluster this run started is stopped (and removed) at its end: a server named by
+# TV_BENCH_PG is the caller's, whatever PG_DIR the caller's shell holds.
+started_pg=0
 if [ -z "${TV_BENCH_PG:-}" ]; then
   pg_start || exit 1
+  started_pg=1
   export TV_BENCH_PG="host=$PG_SOCKET port=$PG_PORT user=postgres"
 fi
-trap 'cups_stop; pg_stop' EXIT
+trap 'cups_stop; [ "$started_pg" = 1 ] && pg_stop' EXIT
 cups_start || echo "CUPS could not start: the printer benchmark will fail" >&2
 
 logs="$build/bench/logs/$(date +%Y%m%d-%H%M%S)"
