@@ -383,9 +383,11 @@ int main(int argc, char** argv) {
             const auto& r = m[op.name];
             std::printf("%-14s %-12s engine %9.2f ms  bare %9.2f ms  ratio %5.2f\n", t->label.c_str(), op.name.c_str(),
                         r.medianaPrograma(), r.medianaDesnudo(), r.razon());
-            // The pages of the whole list, before a search leaves it filtered.
+            // The pages of the whole list, before a search leaves it filtered. The ratio of two
+            // close figures wants more rounds than a step against the bare side to hold still;
+            // a round of pages costs little.
             if (t->list && sqlite && op.name == "page_last") {
-                up = ultimaContraPrimera(*t, rondas);
+                up = ultimaContraPrimera(*t, 3 * rondas);
                 std::printf("%-14s %-12s engine %6.2f / %.2f ms  ratio %5.2f  bare %6.2f / %.2f ms  ratio %5.2f\n",
                             t->label.c_str(), "last/first", up.programa.medianaPrograma(), up.programa.medianaDesnudo(),
                             up.programa.razon(), up.desnudo.medianaPrograma(), up.desnudo.medianaDesnudo(),
