@@ -290,8 +290,8 @@ UltimaPrimera ultimaContraPrimera(Target& t, int rondas) {
     const auto pUltima = desnudo.preparar(sUltima);
     const auto antes = [&] { e.CargarPagina(2); };
     const auto delMotor = [&](const Op& op) {
-        return [&e, paso = op.paso] {
-            paso(e);
+        return [&e, f = op.paso] {
+            f(e);
             return e.ultimoError() == 0;
         };
     };
@@ -400,8 +400,13 @@ int main(int argc, char** argv) {
                 benchveredicto::veredicto(
                     bench, t->label, std::string("página de cuentas de la lista (") + n + ") / API desnuda (" + cuantas + ")",
                     m[n].razon(), 1.25, "x");
-            benchveredicto::veredicto(bench, t->label, "última página de la grilla / primera (" + cuantas + ")",
-                                      up.ok ? up.programa.razon() : std::numeric_limits<double>::infinity(), 1.1, "x");
+            if (!benchveredicto::veredicto(bench, t->label, "última página de la grilla / primera (" + cuantas + ")",
+                                           up.ok ? up.programa.razon() : std::numeric_limits<double>::infinity(), 1.1, "x") &&
+                up.ok)
+                std::printf("%-14s why: SQLite reaches each row of a page read from the end of the order by a search "
+                            "from its table's root, where it steps to the next row reading forward (the bare "
+                            "statements' own last/first: %.3f). The load of the machine weighs on it too.\n",
+                            t->label.c_str(), up.desnudo.razon());
         }
         // The search box: a part of any column, which no b-tree index can seek, served by the
         // search indexes. Its goal is the time; the best hand-written query on the same indexes
