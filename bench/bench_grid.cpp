@@ -299,8 +299,8 @@ UltimaPrimera ultimaContraPrimera(Target& t, int rondas) {
     bool okMotor = true, okDesnudo = true;
     r.programa = benchveredicto::alternar(rondas, delMotor(ultima), delMotor(primera), &okMotor, antes);
     r.desnudo = benchveredicto::alternar(
-        rondas, [&] { return desnudo.correr(pUltima, sUltima); }, [&] { return desnudo.correr(pPrimera, sPrimera); },
-        &okDesnudo, antes);
+        rondas, [&] { return desnudo.correr(pUltima, sUltima); }, [&] { return desnudo.correr(pPrimera, sPrimera); }, &okDesnudo,
+        antes);
     r.ok = okMotor && okDesnudo;
     if (!r.ok)
         std::fprintf(stderr, "%s last/first: %s\n", t.label.c_str(),
@@ -390,8 +390,7 @@ int main(int argc, char** argv) {
                 up = ultimaContraPrimera(*t, 3 * rondas);
                 std::printf("%-14s %-12s engine %6.2f / %.2f ms  ratio %5.2f  bare %6.2f / %.2f ms  ratio %5.2f\n",
                             t->label.c_str(), "last/first", up.programa.medianaPrograma(), up.programa.medianaDesnudo(),
-                            up.programa.razon(), up.desnudo.medianaPrograma(), up.desnudo.medianaDesnudo(),
-                            up.desnudo.razon());
+                            up.programa.razon(), up.desnudo.medianaPrograma(), up.desnudo.medianaDesnudo(), up.desnudo.razon());
             }
         }
         if (!t->list) continue;
