@@ -4,7 +4,8 @@
 // (prepared once), in alternating rounds. Then the account list's general view on a company of
 // 1,000,000 accounts: first, next and last page and the search over all its columns, also against
 // the best hand-written count of the same rows. Verdicts for the goals of the list: its pages
-// on SQLite within 1.25 of the bare backend and the last within 1.1 of the first; the search
+// on SQLite within 1.25 of the bare backend and the last within 1.1 of the first (the two timed
+// in the same alternating rounds, the bare side's own last/first beside it); the search
 // within 0.5 s, for a text no account holds and for one about one account in a hundred holds
 // (each found account is still read and tested: such a search grows with what it finds), its
 // time beside the best hand-written query's for the same rows.
@@ -28,7 +29,9 @@
 #include <sqlite3.h>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <set>
 #include <memory>
@@ -213,13 +216,12 @@ std::vector<benchdb::Bare> unaPorOrden(const benchdb::Bare& b) {
     return out;
 }
 
-// One step timed against the bare side in alternating rounds: the step set up untimed before
-// each round, the side that goes first changing each round. The bare side runs the engine's own
-// statements, prepared once, or `mano` when given.
-benchveredicto::Rondas medir(Target& t, const Op& op, int rondas, const std::vector<benchdb::Bare>& mano = {}) {
+// The step run once untimed (its statements seen, the caches warm for both sides) and the
+// statements the bare side runs for it: the engine's own, or `mano` when given.
+std::vector<benchdb::Bare> desnudas(Target& t, const Op& op, const std::vector<benchdb::Bare>& mano = {}) {
     GridEngine& e = *t.grid;
     if (op.antes) op.antes(e);
-    op.paso(e); // once untimed: the statements it runs, and the caches warm for both sides
+    op.paso(e);
     std::vector<benchdb::Bare> stmts = mano;
     if (stmts.empty())
         for (const GridQuery& q : sentencias(e, op))
@@ -233,6 +235,15 @@ benchveredicto::Rondas medir(Target& t, const Op& op, int rondas, const std::vec
             std::fprintf(stderr, "%s/%s: %s\n", t.label.c_str(), op.name.c_str(), b.sql.constData());
             for (size_t i = 0; i < b.params.size(); ++i) std::fprintf(stderr, "  $%zu = %s\n", i + 1, b.params[i].constData());
         }
+    return stmts;
+}
+
+// One step timed against the bare side in alternating rounds: the step set up untimed before
+// each round, the side that goes first changing each round. The bare side runs the engine's own
+// statements, prepared once, or `mano` when given.
+benchveredicto::Rondas medir(Target& t, const Op& op, int rondas, const std::vector<benchdb::Bare>& mano = {}) {
+    GridEngine& e = *t.grid;
+    const std::vector<benchdb::Bare> stmts = desnudas(t, op, mano);
     benchdb::Desnudo desnudo(*t.conn);
     const std::vector<benchdb::Desnudo::Sentencia> preparadas = desnudo.preparar(stmts);
     auto programa = [&] {
@@ -254,6 +265,46 @@ benchveredicto::Rondas medir(Target& t, const Op& op, int rondas, const std::vec
         r.programa.push_back(i % 2 == 0 ? una.programa[0] : una.desnudo[0]);
         r.desnudo.push_back(i % 2 == 0 ? una.desnudo[0] : una.programa[0]);
     }
+    return r;
+}
+
+// The list's last page against its first, the two timed in the same alternating rounds, each
+// after the same untimed move to the second page: their medians taken from rounds run apart
+// would carry whatever load came and went between them. The bare side's own last/first (its
+// statements timed the same way) shows what of the difference is the backend's.
+struct UltimaPrimera {
+    benchveredicto::Rondas programa, desnudo; // `programa` of each holds the last page, `desnudo` the first
+    bool ok = true;
+};
+UltimaPrimera ultimaContraPrimera(Target& t, int rondas) {
+    const std::vector<Op> pasos = opsLista();
+    const auto paso = [&](const char* nombre) -> const Op& {
+        return *std::find_if(pasos.begin(), pasos.end(), [&](const Op& op) { return op.name == nombre; });
+    };
+    const Op& primera = paso("page_first");
+    const Op& ultima = paso("page_last");
+    GridEngine& e = *t.grid;
+    const std::vector<benchdb::Bare> sPrimera = desnudas(t, primera), sUltima = desnudas(t, ultima);
+    benchdb::Desnudo desnudo(*t.conn);
+    const auto pPrimera = desnudo.preparar(sPrimera);
+    const auto pUltima = desnudo.preparar(sUltima);
+    const auto antes = [&] { e.CargarPagina(2); };
+    const auto delMotor = [&](const Op& op) {
+        return [&e, f = op.paso] {
+            f(e);
+            return e.ultimoError() == 0;
+        };
+    };
+    UltimaPrimera r;
+    bool okMotor = true, okDesnudo = true;
+    r.programa = benchveredicto::alternar(rondas, delMotor(ultima), delMotor(primera), &okMotor, antes);
+    r.desnudo = benchveredicto::alternar(
+        rondas, [&] { return desnudo.correr(pUltima, sUltima); }, [&] { return desnudo.correr(pPrimera, sPrimera); }, &okDesnudo,
+        antes);
+    r.ok = okMotor && okDesnudo;
+    if (!r.ok)
+        std::fprintf(stderr, "%s last/first: %s\n", t.label.c_str(),
+                     desnudo.error.isEmpty() ? "the grid reported an error" : qPrintable(desnudo.error));
     return r;
 }
 
@@ -326,11 +377,21 @@ int main(int argc, char** argv) {
                                             : std::to_string(g_movements) + " movimientos";
         std::printf("%s (%s)\n", t->list ? "account list (general view)" : "movements grid", cuantas.c_str());
         std::map<std::string, benchveredicto::Rondas> m;
+        UltimaPrimera up;
         for (const Op& op : t->list ? opsLista() : ops()) {
             m[op.name] = medir(*t, op, rondas);
             const auto& r = m[op.name];
             std::printf("%-14s %-12s engine %9.2f ms  bare %9.2f ms  ratio %5.2f\n", t->label.c_str(), op.name.c_str(),
                         r.medianaPrograma(), r.medianaDesnudo(), r.razon());
+            // The pages of the whole list, before a search leaves it filtered. The ratio of two
+            // close figures wants more rounds than a step against the bare side to hold still;
+            // a round of pages costs little.
+            if (t->list && sqlite && op.name == "page_last") {
+                up = ultimaContraPrimera(*t, 3 * rondas);
+                std::printf("%-14s %-12s engine %6.2f / %.2f ms  ratio %5.2f  bare %6.2f / %.2f ms  ratio %5.2f\n",
+                            t->label.c_str(), "last/first", up.programa.medianaPrograma(), up.programa.medianaDesnudo(),
+                            up.programa.razon(), up.desnudo.medianaPrograma(), up.desnudo.medianaDesnudo(), up.desnudo.razon());
+            }
         }
         if (!t->list) continue;
         if (sqlite) {
@@ -338,8 +399,13 @@ int main(int argc, char** argv) {
                 benchveredicto::veredicto(
                     bench, t->label, std::string("página de cuentas de la lista (") + n + ") / API desnuda (" + cuantas + ")",
                     m[n].razon(), 1.25, "x");
-            benchveredicto::veredicto(bench, t->label, "última página de la grilla / primera (" + cuantas + ")",
-                                      m["page_last"].medianaPrograma() / m["page_first"].medianaPrograma(), 1.1, "x");
+            if (!benchveredicto::veredicto(bench, t->label, "última página de la grilla / primera (" + cuantas + ")",
+                                           up.ok ? up.programa.razon() : std::numeric_limits<double>::infinity(), 1.1, "x") &&
+                up.ok)
+                std::printf("%-14s why: SQLite reaches each row of a page read from the end of the order by a search "
+                            "from its table's root, where it steps to the next row reading forward (the bare "
+                            "statements' own last/first: %.3f). The load of the machine weighs on it too.\n",
+                            t->label.c_str(), up.desnudo.razon());
         }
         // The search box: a part of any column, which no b-tree index can seek, served by the
         // search indexes. Its goal is the time; the best hand-written query on the same indexes
