@@ -172,6 +172,16 @@ class TstReplicacion : public QObject {
         c.errors().clear();
         QVERIFY2(c.exec(sql), qPrintable(sql + ": " + (c.errors().isEmpty() ? QString() : c.errors().first().description)));
     }
+    // A case's set-up: "M:" on the main database, "0:" "1:" on the points of sale, "2:" on the
+    // group; "DENY table" there refuses writes to the table.
+    void preparar_(const QStringList& preparar) {
+        for (const QString& p : preparar) {
+            const QString sql = reemplazar(p.mid(2));
+            if (p.startsWith("M:")) ejecutar(principal(), sql);
+            else if (sql.startsWith("DENY ")) QVERIFY(tvtest::negarEscrituras(*cn[p.left(1).toInt()], sql.mid(5), true));
+            else ejecutar(*cn[p.left(1).toInt()], sql);
+        }
+    }
 
 private slots:
     void initTestCase() {
@@ -358,16 +368,7 @@ private slots:
         QFETCH(QStringList, avisos);
         QFETCH(int, erroresAux);
 
-        for (const QString& p : preparar) {
-            const QString sql = reemplazar(p.mid(2));
-            if (p.startsWith("M:")) {
-                ejecutar(principal(), sql);
-            } else if (sql.startsWith("DENY ")) {
-                QVERIFY(tvtest::negarEscrituras(*cn[p.left(1).toInt()], sql.mid(5), true));
-            } else {
-                ejecutar(*cn[p.left(1).toInt()], sql);
-            }
-        }
+        preparar_(preparar);
         session().gCache->olvidarCfg();
         if (!respuestas.isEmpty()) msgbox::scriptAnswers(respuestas);
 
@@ -421,12 +422,7 @@ private slots:
         QFETCH(QStringList, entregadas);
         QFETCH(QStringList, esperado);
         QFETCH(QStringList, avisos);
-        for (const QString& p : preparar) {
-            const QString sql = reemplazar(p.mid(2));
-            if (p.startsWith("M:")) ejecutar(principal(), sql);
-            else if (sql.startsWith("DENY ")) QVERIFY(tvtest::negarEscrituras(*cn[p.left(1).toInt()], sql.mid(5), true));
-            else ejecutar(*cn[p.left(1).toInt()], sql);
-        }
+        preparar_(preparar);
         session().gCache->olvidarCfg();
         QList<ModGruposEmp::Fila> lista;
         for (const QString& f : entregadas)

@@ -11,6 +11,16 @@ class TestConnection : public QObject {
     std::unique_ptr<tvtest::TestDatabase> db;
     Connection cn;
 
+    // HIJO, whose rows need a CLI row, checked at the commit.
+    void crearHijo() {
+        const bool pg = tvtest::backend() == Backend::PostgreSQL;
+        if (!pg) cn.executeNative("PRAGMA foreign_keys = ON");
+        cn.executeNative(
+            pg ? "CREATE TABLE \"HIJO\" (\"P\" varchar(10) REFERENCES \"CLI\" (\"CODIGO\") DEFERRABLE INITIALLY DEFERRED)"
+               : "CREATE TABLE HIJO (P varchar(10) REFERENCES CLI (CODIGO) DEFERRABLE INITIALLY DEFERRED)");
+        QVERIFY(cn.errors().isEmpty());
+    }
+
 private slots:
     void init() {
         db = std::make_unique<tvtest::TestDatabase>();
@@ -325,13 +335,8 @@ private slots:
     void transactionSentWithItsStatements() {
         QFETCH(QStringList, steps);
         QFETCH(QStringList, rows);
-        const bool pg = tvtest::backend() == Backend::PostgreSQL;
         // A check the engine makes at the commit only: a child row without its parent.
-        if (!pg) cn.executeNative("PRAGMA foreign_keys = ON");
-        cn.executeNative(
-            pg ? "CREATE TABLE \"HIJO\" (\"P\" varchar(10) REFERENCES \"CLI\" (\"CODIGO\") DEFERRABLE INITIALLY DEFERRED)"
-               : "CREATE TABLE HIJO (P varchar(10) REFERENCES CLI (CODIGO) DEFERRABLE INITIALLY DEFERRED)");
-        QVERIFY(cn.errors().isEmpty());
+        crearHijo();
         QVERIFY(cn.exec("INSERT INTO CLI (CODIGO) VALUES ('T0')"));
         QVERIFY(cn.beginTransWithNext());
         QCOMPARE(cn.transactionLevel(), 1);
@@ -403,11 +408,7 @@ private slots:
         QFETCH(QString, found);
         QFETCH(QStringList, rows);
         QFETCH(bool, whole);
-        const bool pg = tvtest::backend() == Backend::PostgreSQL;
-        if (!pg) cn.executeNative("PRAGMA foreign_keys = ON");
-        cn.executeNative(
-            pg ? "CREATE TABLE \"HIJO\" (\"P\" varchar(10) REFERENCES \"CLI\" (\"CODIGO\") DEFERRABLE INITIALLY DEFERRED)"
-               : "CREATE TABLE HIJO (P varchar(10) REFERENCES CLI (CODIGO) DEFERRABLE INITIALLY DEFERRED)");
+        crearHijo();
         QVERIFY(cn.exec("INSERT INTO CLI (CODIGO) VALUES ('T0')"));
         if (whole) {
             QVERIFY(cn.beginTransWithNext());
