@@ -156,7 +156,9 @@ public:
         qint32 length;
         Kind kind;
     };
-    std::vector<Cell> cells;
+    // A one-row result (a look-up sent for row after row) keeps its cells here, with no
+    // allocation of their own.
+    QVarLengthArray<Cell, 16> cells;
     TextBlocks texts;
     QByteArray bytes;
     int columnCount = 0;
@@ -199,10 +201,10 @@ public:
         }
     }
 
-    Kind kindAt(qsizetype row, int c) const { return cells[size_t(row * columnCount + c)].kind; }
+    Kind kindAt(qsizetype row, int c) const { return cells[row * columnCount + c].kind; }
 
     QVariant value(qsizetype row, int c, const ResultColumn& col) const override {
-        const Cell& cell = cells[size_t(row * columnCount + c)];
+        const Cell& cell = cells[row * columnCount + c];
         switch (cell.kind) {
         case Null: return nullValue();
         case Integer:
@@ -237,7 +239,7 @@ public:
         return makeValue(std::move(s));
     }
     qsizetype textLength(qsizetype row, int c, const ResultColumn& col) const override {
-        const Cell& cell = cells[size_t(row * columnCount + c)];
+        const Cell& cell = cells[row * columnCount + c];
         if (cell.kind == Null) return 0;
         const As a = as(col.type);
         return cell.kind == Text && (a == AsIs || a == AsText || a == AsBool) ? cell.length : -1;
@@ -269,6 +271,56 @@ private:
         default: return AsIs;
         }
     }
+};
+
+// The UTF-8 of the texts bound to one run of a statement, each terminated, kept while it runs.
+// A statement's values are mostly a few short codes and names: those are written into room kept
+// here, as QString::toUtf8 would write them, instead of a buffer allocated for each; a longer
+// text, or one beyond the first 2,048 characters of Unicode, takes its own buffer.
+class TextosLigados {
+public:
+    // The text's bytes and their count; conNul: a NUL is among them.
+    const char* utf8(const QString& s, int* bytes, bool* conNul) {
+        const char16_t* in = reinterpret_cast<const char16_t*>(s.constData());
+        const qsizetype n = s.size();
+        if (n <= (kLugar - m_usado - 1) / 2) {
+            char* const desde = m_lugar + m_usado;
+            char* out = desde;
+            bool nul = false;
+            qsizetype i = 0;
+            for (; i < n; ++i) {
+                const char16_t u = in[i];
+                if (u < 0x80) {
+                    *out++ = char(u);
+                    nul |= u == 0;
+                } else if (u < 0x800) {
+                    *out++ = char(0xc0 | (u >> 6));
+                    *out++ = char(0x80 | (u & 0x3f));
+                } else {
+                    break;
+                }
+            }
+            if (i == n) {
+                *out = '\0';
+                *bytes = int(out - desde);
+                *conNul = nul;
+                m_usado += out - desde + 1;
+                return desde;
+            }
+        }
+        // A moved QByteArray keeps its buffer: the pointers given out stay good.
+        m_propios.push_back(s.toUtf8());
+        const QByteArray& t = m_propios.back();
+        *bytes = int(t.size());
+        *conNul = qstrlen(t.constData()) != size_t(t.size());
+        return t.constData();
+    }
+
+private:
+    static constexpr qsizetype kLugar = 512;
+    char m_lugar[kLugar];
+    qsizetype m_usado = 0;
+    std::vector<QByteArray> m_propios;
 };
 
 class SqliteDriver final : public Driver {
@@ -476,11 +528,9 @@ public:
         sqlite3_stmt* st = cached->stmt;
         // The texts bound, kept until the statement is released (reset and its values cleared):
         // SQLite reads them where they are instead of copying each one.
-        std::vector<QByteArray> textos;
-        if (params) {
-            textos.reserve(size_t(params->size()));
+        TextosLigados textos;
+        if (params)
             for (int i = 0; i < params->size(); ++i) bind(st, i + 1, params->at(i), textos);
-        }
         // The first step comes before the column list: a cached statement whose table changed
         // (a column added) is prepared again inside the step, and only then shows the new columns.
         int rc = sqlite3_step(st);
@@ -509,7 +559,7 @@ public:
         qsizetype rowCount = 0;
         for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
             if (rowCount == 0) {
-                rows->cells.reserve(size_t(ncol));
+                rows->cells.reserve(ncol);
                 // The first row's texts size the first text block: UTF-8 bytes are never fewer
                 // than the UTF-16 units they decode to.
                 qsizetype units = 0;
@@ -605,7 +655,7 @@ private:
                      "SQLite"};
     }
 
-    static void bind(sqlite3_stmt* st, int i, const QVariant& v, std::vector<QByteArray>& textos) {
+    static void bind(sqlite3_stmt* st, int i, const QVariant& v, TextosLigados& textos) {
         if (!hasValue(v)) {
             sqlite3_bind_null(st, i);
             return;
@@ -630,13 +680,13 @@ private:
             break;
         }
         default: {
-            textos.push_back(parameterText(v).toUtf8());
-            const QByteArray& t = textos.back();
+            int bytes = 0;
+            bool conNul = false;
+            const char* t = textos.utf8(parameterText(v), &bytes, &conNul);
             // Text without a NUL inside goes with its length left to SQLite, which then knows it
             // terminated: a text function or length check reading the value (every varchar's
             // check) would otherwise copy it to terminate it.
-            const bool terminado = qstrlen(t.constData()) == size_t(t.size());
-            sqlite3_bind_text(st, i, t.constData(), terminado ? -1 : int(t.size()), SQLITE_STATIC);
+            sqlite3_bind_text(st, i, t, conNul ? bytes : -1, SQLITE_STATIC);
         }
         }
     }
