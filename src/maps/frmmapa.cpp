@@ -396,18 +396,15 @@ void FrmMapa::AgregaCuenta(const QString& Cta, const QString& Suc, QString marca
     }
     if (m_retener && (!fila.isEmpty() || !m_retenidas.isEmpty())) {
         // The numbering after this row is the one after the waiting rows.
-        if (!fila.isEmpty()) m_retenidas << fila;
+        if (!fila.isEmpty()) m_retenidas << std::move(fila);
         return;
     }
-    if (!fila.isEmpty()) m_lista->agregar(fila, !noAsignaOrdinal);
+    if (!fila.isEmpty()) m_lista->agregar(std::move(fila), !noAsignaOrdinal);
     numerarSiCorresponde();
 }
 
 void FrmMapa::retenerFilas(bool retener) {
-    if (!retener && !m_retenidas.isEmpty()) {
-        const QList<QStringList> filas = std::exchange(m_retenidas, {});
-        m_lista->agregarVarias(filas, !noAsignaOrdinal);
-    }
+    if (!retener && !m_retenidas.isEmpty()) m_lista->agregarVarias(std::exchange(m_retenidas, {}), !noAsignaOrdinal);
     m_retener = retener;
 }
 

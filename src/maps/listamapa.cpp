@@ -106,10 +106,16 @@ void ListaMapa::fijarNumeros() {
     m_hayNumeradas = false;
 }
 
-int ListaMapa::agregar(const QStringList& textos, bool numeraDespues) {
+std::unique_ptr<ListaMapa::Fila> ListaMapa::filaNueva(QStringList&& textos) {
     auto f = std::make_unique<Fila>();
-    for (int c = 0; c < kColumnas; ++c) f->t[c] = textos.value(c);
+    f->t = std::move(textos);
+    f->t.resize(kColumnas);
     f->sello = m_reloj++;
+    return f;
+}
+
+int ListaMapa::agregar(QStringList textos, bool numeraDespues) {
+    std::unique_ptr<Fila> f = filaNueva(std::move(textos));
     if (!m_ordenada) {
         // The rows are out of the sort column's order (numbers written into the sort column):
         // the whole list is sorted again, as a sorted list does when a row comes.
@@ -117,7 +123,7 @@ int ListaMapa::agregar(const QStringList& textos, bool numeraDespues) {
         ordenar();
     }
     // Rows from the new one on move down: their numbered cells would read one more.
-    const QString& clave = f->t[m_columnaOrden];
+    const QString& clave = f->t.at(m_columnaOrden);
     const quint64 suPrefijo = prefijoDe(clave, &f->plegado);
     const bool columnaNumerada = m_columnaOrden == kOrden || m_columnaOrden == kMarcador;
     int lo = 0, hi = filas();
@@ -138,14 +144,14 @@ int ListaMapa::agregar(const QStringList& textos, bool numeraDespues) {
     return lo;
 }
 
-void ListaMapa::agregarVarias(const QList<QStringList>& filas, bool numeraCadaUna) {
+void ListaMapa::agregarVarias(QList<QStringList> filas, bool numeraCadaUna) {
     if (filas.isEmpty()) return;
     const int c = m_columnaOrden;
     if (c == kOrden || c == kMarcador) {
         // The sort texts are the numbers, which each numbering rewrites: every row's place depends
         // on the numbering before it.
-        for (const QStringList& f : filas) {
-            agregar(f, numeraCadaUna);
+        for (QStringList& f : filas) {
+            agregar(std::move(f), numeraCadaUna);
             if (numeraCadaUna) numerar();
         }
         return;
@@ -158,11 +164,9 @@ void ListaMapa::agregarVarias(const QList<QStringList>& filas, bool numeraCadaUn
     std::vector<quint64> prefijos;
     nuevas.reserve(size_t(filas.size()));
     prefijos.reserve(size_t(filas.size()));
-    for (const QStringList& textos : filas) {
-        auto f = std::make_unique<Fila>();
-        for (int k = 0; k < kColumnas; ++k) f->t[k] = textos.value(k);
-        f->sello = m_reloj++;
-        prefijos.push_back(prefijoDe(f->t[c], &f->plegado));
+    for (QStringList& textos : filas) {
+        std::unique_ptr<Fila> f = filaNueva(std::move(textos));
+        prefijos.push_back(prefijoDe(f->t.at(c), &f->plegado));
         nuevas.push_back(std::move(f));
     }
     // The new rows in their order among themselves, those that compare equal in arrival order.
@@ -256,7 +260,7 @@ void ListaMapa::ordenar() {
     const int c = m_columnaOrden;
     reordenar([this, c] {
         std::stable_sort(m_filas.begin(), m_filas.end(), [c](const Fila* a, const Fila* b) { return menor(a->t[c], b->t[c]); });
-        for (size_t i = 0; i < m_filas.size(); ++i) m_prefijos[i] = prefijoDe(m_filas[i]->t[c], &m_filas[i]->plegado);
+        for (size_t i = 0; i < m_filas.size(); ++i) m_prefijos[i] = prefijoDe(m_filas[i]->t.at(c), &m_filas[i]->plegado);
     });
     m_ordenada = true;
 }
