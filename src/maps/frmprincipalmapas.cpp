@@ -229,9 +229,10 @@ int FrmPrincipalMapas::AgregarFilasAlMapa() {
     }
     const int ultima = qMin(int(m_grid->engine().valoresPagina().size()), g.Rows() - 1);
     const QPointer<FrmPrincipalMapas> vivo(this);
-    QElapsedTimer refresco, ceder;
-    refresco.start();
-    ceder.start();
+    // One clock for both: read once a row, it says when the banner and the events are due.
+    QElapsedTimer reloj;
+    reloj.start();
+    qint64 refresco = 0, ceder = 0;
     int n = 0;
     // The highlight follows the rows sent, and the map window's list takes them, but both are
     // only seen when the windows paint, in the trips through the event loop: the highlight reaches
@@ -264,16 +265,16 @@ int FrmPrincipalMapas::AgregarFilasAlMapa() {
         // milliseconds have passed: a trip through the event loop for every row would cost more
         // than the row itself, and the clerk sees no difference.
         bool cancelado = false;
-        if (r == 1 || r == ultima || refresco.elapsed() >= 50) {
+        const qint64 ahora = reloj.elapsed();
+        if (r == 1 || r == ultima || ahora - refresco >= 50) {
             alcanzar();
             gCartel().CartelMostrar(cancelado, QStringLiteral("Agregando Direcciones"), codigo);
-            refresco.restart();
-            ceder.restart();
+            refresco = ceder = reloj.elapsed();
         } else {
-            if (ceder.elapsed() >= kCederPaginaMs) {
+            if (ahora - ceder >= kCederPaginaMs) {
                 alcanzar();
                 QCoreApplication::processEvents();
-                ceder.restart();
+                ceder = reloj.elapsed();
             }
             cancelado = gCartel().CancelPedido();
         }
