@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStringBuilder>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -388,10 +389,22 @@ void FrmMapa::AgregaCuenta(const QString& Cta, const QString& Suc, QString marca
                  QStringLiteral("Telefono"), QStringLiteral("Observaciones"), QStringLiteral("Zona"), QStringLiteral("codigo"),
                  QStringLiteral("Sucursal")});
             const QList<int>& en = posiciones.en(*rs);
-            auto campo = [&](int c) { return u.textOf(rs->value(en.at(c))).trimmed(); };
-            fila << u.textOf(rs->value(en.at(kRazon))) << campo(kCalle) + QLatin1Char(' ') + campo(kNumero) << campo(kCodPostal)
-                 << campo(kLocalidad) << campo(kProvincia) << campo(kPais) << campo(kContacto) << campo(kTelefono)
-                 << campo(kObservaciones) << campo(kZona) << campo(kCodigo) << campo(kSucursal) << marcador << QString();
+            // A cell's text as textOf gives it; a text is taken out of its value, not copied.
+            auto texto = [&](int c) {
+                QVariant v = rs->value(en.at(c));
+                if (v.data_ptr().typeId() == QMetaType::QString && !static_cast<const QString*>(v.constData())->isNull())
+                    return std::move(*static_cast<QString*>(v.data()));
+                return u.textOf(v);
+            };
+            auto campo = [&](int c) { return texto(c).trimmed(); };
+            fila.resize(maps::ListaMapa::kColumnas);
+            QString* t = fila.data();
+            t[0] = texto(kRazon);
+            t[1] = campo(kCalle) % QChar(u' ') % campo(kNumero);
+            const int resto[] = {kCodPostal, kLocalidad, kProvincia, kPais,  kContacto,
+                                 kTelefono,  kObservaciones, kZona, kCodigo, kSucursal};
+            for (int i = 0; i < 10; ++i) t[2 + i] = campo(resto[i]);
+            t[12] = marcador;
         }
     }
     if (m_retener && (!fila.isEmpty() || !m_retenidas.isEmpty())) {

@@ -27,7 +27,9 @@ quint64 prefijoDe(const QString& s, QString* plegado) {
             plegado->clear();
             return kSinPrefijo;
         }
-        out[i] = char16_t(QChar::toCaseFolded(in[i]));
+        // ASCII folds to lower case; the rest as the comparison folds it.
+        const char16_t u = in[i];
+        out[i] = u < 0x80 ? (u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u) : char16_t(QChar::toCaseFolded(u));
     }
     quint64 prefijo = 0;
     for (qsizetype i = 0; i < 4; ++i) prefijo = (prefijo << 16) | (i < s.size() ? out[i] : 0);
