@@ -98,12 +98,23 @@ public:
     ~StatementCache() { clear(); }
     // The statement kept for this text, or null. It stays in the cache while it runs.
     CachedStatement* find(const QString& sql) {
+        // A statement sent again and again comes with the very text it came with the time
+        // before (the caller's kept copy): that one is known without hashing it. Only a text
+        // that shares its buffer with the one kept here: it cannot change while both hold it
+        // (a text over outside characters could).
+        if (m_last && sql.data_ptr().isMutable() && sql.constData() == m_lastSql.constData() && sql.size() == m_lastSql.size()) {
+            m_last->used = ++m_clock;
+            return &m_last->statement;
+        }
         auto it = m_items.find(sql);
         if (it == m_items.end()) return nullptr;
         it->used = ++m_clock;
+        m_last = &*it;
+        m_lastSql = sql;
         return &it->statement;
     }
     CachedStatement* put(const QString& sql, sqlite3_stmt* st) {
+        forgetLast();
         if (m_items.size() >= m_capacity) evictOldest();
         return &m_items.insert(sql, Entry{CachedStatement{st, {}, -1, true, {}}, ++m_clock})->statement;
     }
@@ -115,9 +126,11 @@ public:
             return;
         }
         sqlite3_finalize(s->stmt);
+        forgetLast();
         m_items.remove(sql);
     }
     void clear() {
+        forgetLast();
         for (auto& e : m_items) sqlite3_finalize(e.statement.stmt);
         m_items.clear();
     }
@@ -126,6 +139,11 @@ private:
         CachedStatement statement;
         quint64 used = 0;
     };
+    // Entries move when the table changes: the one found last is looked up again after that.
+    void forgetLast() {
+        m_last = nullptr;
+        m_lastSql.clear();
+    }
     void evictOldest() {
         auto oldest = m_items.begin();
         for (auto it = m_items.begin(); it != m_items.end(); ++it)
@@ -137,6 +155,8 @@ private:
     qsizetype m_capacity;
     quint64 m_clock = 0;
     QHash<QString, Entry> m_items;
+    Entry* m_last = nullptr; // the entry found last, for the text kept beside it
+    QString m_lastSql;       // holds that text, so that its address stays its own
 };
 
 // The cells of one result, copied from the statement as SQLite stores them: numbers as they
@@ -163,36 +183,36 @@ public:
     QByteArray bytes;
     int columnCount = 0;
 
-    void append(sqlite3_stmt* st, int c, bool utf8) {
+    void append(sqlite3_value* v, bool utf8) {
         Cell& cell = cells.emplace_back();
         cell.length = 0;
-        switch (sqlite3_column_type(st, c)) {
+        switch (sqlite3_value_type(v)) {
         case SQLITE_NULL:
             cell.kind = Null;
             cell.i = 0;
             break;
         case SQLITE_INTEGER:
             cell.kind = Integer;
-            cell.i = sqlite3_column_int64(st, c);
+            cell.i = sqlite3_value_int64(v);
             break;
         case SQLITE_FLOAT:
             cell.kind = Float;
-            cell.d = sqlite3_column_double(st, c);
+            cell.d = sqlite3_value_double(v);
             break;
         case SQLITE_BLOB: {
-            const void* p = sqlite3_column_blob(st, c);
+            const void* p = sqlite3_value_blob(v);
             cell.kind = Blob;
-            cell.length = sqlite3_column_bytes(st, c);
+            cell.length = sqlite3_value_bytes(v);
             cell.offset = bytes.size();
             bytes.append(static_cast<const char*>(p), cell.length);
             break;
         }
         default: {
-            // The bytes as stored (the database is UTF-8): sqlite3_column_text would first copy
+            // The bytes as stored (the database is UTF-8): sqlite3_value_text would first copy
             // them to add a terminating NUL, which the decoding does not need.
-            const char* p = utf8 ? static_cast<const char*>(sqlite3_column_blob(st, c))
-                                 : reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-            const qsizetype n = sqlite3_column_bytes(st, c);
+            const char* p = utf8 ? static_cast<const char*>(sqlite3_value_blob(v))
+                                 : reinterpret_cast<const char*>(sqlite3_value_text(v));
+            const qsizetype n = sqlite3_value_bytes(v);
             cell.kind = Text;
             char16_t* out = texts.reserve(n, &cell.text.block, &cell.text.offset);
             cell.length = qint32(decodeUtf8(p, n, out, m_decoder));
@@ -557,17 +577,22 @@ public:
         auto rows = std::make_unique<SqliteRows>();
         rows->columnCount = ncol;
         qsizetype rowCount = 0;
+        // Each cell is read through its value: one call into the statement, then the value's own
+        // accessors, which skip the statement's checks on every call (the connection is used by
+        // one thread at a time; the values are read before the next step).
+        QVarLengthArray<sqlite3_value*, 16> valores(ncol);
         for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
+            for (int c = 0; c < ncol; ++c) valores[c] = sqlite3_column_value(st, c);
             if (rowCount == 0) {
                 rows->cells.reserve(ncol);
                 // The first row's texts size the first text block: UTF-8 bytes are never fewer
                 // than the UTF-16 units they decode to.
                 qsizetype units = 0;
                 for (int c = 0; c < ncol; ++c)
-                    if (sqlite3_column_type(st, c) == SQLITE_TEXT) units += sqlite3_column_bytes(st, c) + 1;
+                    if (sqlite3_value_type(valores[c]) == SQLITE_TEXT) units += sqlite3_value_bytes(valores[c]) + 1;
                 rows->texts.prever(units);
             }
-            for (int c = 0; c < ncol; ++c) rows->append(st, c, m_utf8);
+            for (int c = 0; c < ncol; ++c) rows->append(valores[c], m_utf8);
             ++rowCount;
         }
         if (rc != SQLITE_DONE) {
