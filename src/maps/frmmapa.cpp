@@ -392,11 +392,19 @@ void FrmMapa::AgregaCuenta(const QString& Cta, const QString& Suc, QString marca
             // A cell's text as textOf gives it; a text is taken out of its value, not copied.
             auto texto = [&](int c) {
                 QVariant v = rs->value(en.at(c));
-                if (v.data_ptr().typeId() == QMetaType::QString && !static_cast<const QString*>(v.constData())->isNull())
-                    return std::move(*static_cast<QString*>(v.data()));
+                QVariant::Private& d = v.data_ptr();
+                if (d.typeId() == QMetaType::QString && !d.is_shared) {
+                    QString& s = *reinterpret_cast<QString*>(&d.data.data);
+                    if (!s.isNull()) return std::move(s);
+                }
                 return u.textOf(v);
             };
-            auto campo = [&](int c) { return texto(c).trimmed(); };
+            // Trimmed where a blank ends it: most texts have none.
+            auto campo = [&](int c) {
+                QString s = texto(c);
+                if (!s.isEmpty() && (s.at(0).isSpace() || s.at(s.size() - 1).isSpace())) return std::move(s).trimmed();
+                return s;
+            };
             fila.resize(maps::ListaMapa::kColumnas);
             QString* t = fila.data();
             t[0] = texto(kRazon);
