@@ -28,6 +28,7 @@ QPointer<FrmPrincipalMapas>& instanciaPrincipal() {
 
 constexpr int kTwips = 15;
 constexpr int kCederPaginaMs = 10;
+constexpr int kFilasPorLectura = 4;
 
 // Runs a step; a failure goes to the error reporter under the routine's name. Retry runs the step
 // again, Ignore goes on; false when the user chose to leave the routine.
@@ -265,13 +266,16 @@ int FrmPrincipalMapas::AgregarFilasAlMapa() {
         // milliseconds have passed: a trip through the event loop for every row would cost more
         // than the row itself, and the clerk sees no difference.
         bool cancelado = false;
-        const qint64 ahora = reloj.elapsed();
-        if (r == 1 || r == ultima || ahora - refresco >= 50) {
+        // The clock is read every few rows: that delays a trip by microseconds, where a reading
+        // on every row costs a fair part of the row on a machine whose clock asks the system.
+        const bool mirar = r % kFilasPorLectura == 0;
+        const qint64 ahora = mirar ? reloj.elapsed() : 0;
+        if (r == 1 || r == ultima || (mirar && ahora - refresco >= 50)) {
             alcanzar();
             gCartel().CartelMostrar(cancelado, QStringLiteral("Agregando Direcciones"), codigo);
             refresco = ceder = reloj.elapsed();
         } else {
-            if (ahora - ceder >= kCederPaginaMs) {
+            if (mirar && ahora - ceder >= kCederPaginaMs) {
                 alcanzar();
                 QCoreApplication::processEvents();
                 ceder = reloj.elapsed();
