@@ -21,15 +21,18 @@ constexpr quint64 kSinPrefijo = ~quint64(0);
 quint64 prefijoDe(const QString& s, QString* plegado) {
     QString p(s.size(), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(p.data());
-    const char16_t* in = reinterpret_cast<const char16_t*>(s.utf16());
+    const char16_t* in = reinterpret_cast<const char16_t*>(s.constData());
     for (qsizetype i = 0; i < s.size(); ++i) {
-        if (QChar::isSurrogate(in[i])) {
+        const char16_t u = in[i];
+        // ASCII folds to lower case; the rest as the comparison folds it.
+        if (u < 0x80) {
+            out[i] = char16_t(u - u'A') < 26 ? char16_t(u + 32) : u;
+        } else if (QChar::isSurrogate(u)) {
             plegado->clear();
             return kSinPrefijo;
+        } else {
+            out[i] = char16_t(QChar::toCaseFolded(u));
         }
-        // ASCII folds to lower case; the rest as the comparison folds it.
-        const char16_t u = in[i];
-        out[i] = u < 0x80 ? (u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u) : char16_t(QChar::toCaseFolded(u));
     }
     quint64 prefijo = 0;
     for (qsizetype i = 0; i < 4; ++i) prefijo = (prefijo << 16) | (i < s.size() ? out[i] : 0);
