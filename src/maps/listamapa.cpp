@@ -195,8 +195,10 @@ void ListaMapa::agregarVarias(QList<QStringList> filas, bool numeraCadaUna) {
     endInsertRows();
     if (!alFinal) {
         // Appended in their own order, then merged with the rows that were there.
-        // Each new row's place among the old ones is searched for, the old rows in between moved
-        // as blocks: a long list takes a few rows without comparing every row.
+        // Each new row's place among the old ones is searched for from the last new row's place,
+        // in growing steps and then by halves, the old rows in between moved as blocks: a long
+        // list takes a few rows without comparing every row, and many rows take few comparisons
+        // each.
         reordenar([this, viejas, c] {
             std::vector<Fila*> f;
             std::vector<quint64> p;
@@ -204,7 +206,14 @@ void ListaMapa::agregarVarias(QList<QStringList> filas, bool numeraCadaUna) {
             p.reserve(m_filas.size());
             size_t desde = 0;
             for (size_t j = viejas; j < m_filas.size(); ++j) {
-                size_t lo = desde, hi = viejas;
+                // The old rows before lo stay ahead of the new row; it goes ahead of old row hi
+                // (or hi is the end).
+                size_t lo = desde, hi = desde;
+                for (size_t paso = 1; hi < viejas && !precede(*m_filas[j], m_prefijos[j], *m_filas[hi], m_prefijos[hi], c);
+                     paso *= 2) {
+                    lo = hi + 1;
+                    hi = qMin(viejas, lo + paso);
+                }
                 while (lo < hi) {
                     const size_t mid = (lo + hi) / 2;
                     if (precede(*m_filas[j], m_prefijos[j], *m_filas[mid], m_prefijos[mid], c)) hi = mid;
