@@ -230,7 +230,7 @@ int FrmPrincipalMapas::AgregarFilasAlMapa() {
     }
     const int ultima = qMin(int(m_grid->engine().valoresPagina().size()), g.Rows() - 1);
     const QPointer<FrmPrincipalMapas> vivo(this);
-    // One clock for both: read once a row, it says when the banner and the events are due.
+    // One clock for both: it says when the banner and the events are due.
     QElapsedTimer reloj;
     reloj.start();
     qint64 refresco = 0, ceder = 0;
