@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStringBuilder>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -388,26 +389,43 @@ void FrmMapa::AgregaCuenta(const QString& Cta, const QString& Suc, QString marca
                  QStringLiteral("Telefono"), QStringLiteral("Observaciones"), QStringLiteral("Zona"), QStringLiteral("codigo"),
                  QStringLiteral("Sucursal")});
             const QList<int>& en = posiciones.en(*rs);
-            auto campo = [&](int c) { return u.textOf(rs->value(en.at(c))).trimmed(); };
-            fila << u.textOf(rs->value(en.at(kRazon))) << campo(kCalle) + QLatin1Char(' ') + campo(kNumero) << campo(kCodPostal)
-                 << campo(kLocalidad) << campo(kProvincia) << campo(kPais) << campo(kContacto) << campo(kTelefono)
-                 << campo(kObservaciones) << campo(kZona) << campo(kCodigo) << campo(kSucursal) << marcador << QString();
+            // A cell's text as textOf gives it; a text is taken out of its value, not copied.
+            auto texto = [&](int c) {
+                QVariant v = rs->value(en.at(c));
+                QVariant::Private& d = v.data_ptr();
+                if (d.typeId() == QMetaType::QString && !d.is_shared) {
+                    QString& s = *reinterpret_cast<QString*>(&d.data.data);
+                    if (!s.isNull()) return std::move(s);
+                }
+                return u.textOf(v);
+            };
+            // Trimmed where a blank ends it: most texts have none.
+            auto campo = [&](int c) {
+                QString s = texto(c);
+                if (!s.isEmpty() && (s.at(0).isSpace() || s.at(s.size() - 1).isSpace())) return std::move(s).trimmed();
+                return s;
+            };
+            fila.resize(maps::ListaMapa::kColumnas);
+            QString* t = fila.data();
+            t[0] = texto(kRazon);
+            t[1] = campo(kCalle) % QChar(u' ') % campo(kNumero);
+            const int resto[] = {kCodPostal, kLocalidad, kProvincia, kPais,  kContacto,
+                                 kTelefono,  kObservaciones, kZona, kCodigo, kSucursal};
+            for (int i = 0; i < 10; ++i) t[2 + i] = campo(resto[i]);
+            t[12] = marcador;
         }
     }
     if (m_retener && (!fila.isEmpty() || !m_retenidas.isEmpty())) {
         // The numbering after this row is the one after the waiting rows.
-        if (!fila.isEmpty()) m_retenidas << fila;
+        if (!fila.isEmpty()) m_retenidas << std::move(fila);
         return;
     }
-    if (!fila.isEmpty()) m_lista->agregar(fila, !noAsignaOrdinal);
+    if (!fila.isEmpty()) m_lista->agregar(std::move(fila), !noAsignaOrdinal);
     numerarSiCorresponde();
 }
 
 void FrmMapa::retenerFilas(bool retener) {
-    if (!retener && !m_retenidas.isEmpty()) {
-        const QList<QStringList> filas = std::exchange(m_retenidas, {});
-        m_lista->agregarVarias(filas, !noAsignaOrdinal);
-    }
+    if (!retener && !m_retenidas.isEmpty()) m_lista->agregarVarias(std::exchange(m_retenidas, {}), !noAsignaOrdinal);
     m_retener = retener;
 }
 

@@ -28,6 +28,7 @@ QPointer<FrmPrincipalMapas>& instanciaPrincipal() {
 
 constexpr int kTwips = 15;
 constexpr int kCederPaginaMs = 10;
+constexpr int kFilasPorLectura = 4;
 
 // Runs a step; a failure goes to the error reporter under the routine's name. Retry runs the step
 // again, Ignore goes on; false when the user chose to leave the routine.
@@ -229,9 +230,10 @@ int FrmPrincipalMapas::AgregarFilasAlMapa() {
     }
     const int ultima = qMin(int(m_grid->engine().valoresPagina().size()), g.Rows() - 1);
     const QPointer<FrmPrincipalMapas> vivo(this);
-    QElapsedTimer refresco, ceder;
-    refresco.start();
-    ceder.start();
+    // One clock for both: it says when the banner and the events are due.
+    QElapsedTimer reloj;
+    reloj.start();
+    qint64 refresco = 0, ceder = 0;
     int n = 0;
     // The highlight follows the rows sent, and the map window's list takes them, but both are
     // only seen when the windows paint, in the trips through the event loop: the highlight reaches
@@ -264,16 +266,19 @@ int FrmPrincipalMapas::AgregarFilasAlMapa() {
         // milliseconds have passed: a trip through the event loop for every row would cost more
         // than the row itself, and the clerk sees no difference.
         bool cancelado = false;
-        if (r == 1 || r == ultima || refresco.elapsed() >= 50) {
+        // The clock is read every few rows: that delays a trip by microseconds, where a reading
+        // on every row costs a fair part of the row on a machine whose clock asks the system.
+        const bool mirar = r % kFilasPorLectura == 0;
+        const qint64 ahora = mirar ? reloj.elapsed() : 0;
+        if (r == 1 || r == ultima || (mirar && ahora - refresco >= 50)) {
             alcanzar();
             gCartel().CartelMostrar(cancelado, QStringLiteral("Agregando Direcciones"), codigo);
-            refresco.restart();
-            ceder.restart();
+            refresco = ceder = reloj.elapsed();
         } else {
-            if (ceder.elapsed() >= kCederPaginaMs) {
+            if (mirar && ahora - ceder >= kCederPaginaMs) {
                 alcanzar();
                 QCoreApplication::processEvents();
-                ceder.restart();
+                ceder = reloj.elapsed();
             }
             cancelado = gCartel().CancelPedido();
         }

@@ -21,13 +21,18 @@ constexpr quint64 kSinPrefijo = ~quint64(0);
 quint64 prefijoDe(const QString& s, QString* plegado) {
     QString p(s.size(), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(p.data());
-    const char16_t* in = reinterpret_cast<const char16_t*>(s.utf16());
+    const char16_t* in = reinterpret_cast<const char16_t*>(s.constData());
     for (qsizetype i = 0; i < s.size(); ++i) {
-        if (QChar::isSurrogate(in[i])) {
+        const char16_t u = in[i];
+        // ASCII folds to lower case; the rest as the comparison folds it.
+        if (u < 0x80) {
+            out[i] = char16_t(u - u'A') < 26 ? char16_t(u + 32) : u;
+        } else if (QChar::isSurrogate(u)) {
             plegado->clear();
             return kSinPrefijo;
+        } else {
+            out[i] = char16_t(QChar::toCaseFolded(u));
         }
-        out[i] = char16_t(QChar::toCaseFolded(in[i]));
     }
     quint64 prefijo = 0;
     for (qsizetype i = 0; i < 4; ++i) prefijo = (prefijo << 16) | (i < s.size() ? out[i] : 0);
@@ -106,10 +111,16 @@ void ListaMapa::fijarNumeros() {
     m_hayNumeradas = false;
 }
 
-int ListaMapa::agregar(const QStringList& textos, bool numeraDespues) {
+std::unique_ptr<ListaMapa::Fila> ListaMapa::filaNueva(QStringList&& textos) {
     auto f = std::make_unique<Fila>();
-    for (int c = 0; c < kColumnas; ++c) f->t[c] = textos.value(c);
+    f->t = std::move(textos);
+    f->t.resize(kColumnas);
     f->sello = m_reloj++;
+    return f;
+}
+
+int ListaMapa::agregar(QStringList textos, bool numeraDespues) {
+    std::unique_ptr<Fila> f = filaNueva(std::move(textos));
     if (!m_ordenada) {
         // The rows are out of the sort column's order (numbers written into the sort column):
         // the whole list is sorted again, as a sorted list does when a row comes.
@@ -117,7 +128,7 @@ int ListaMapa::agregar(const QStringList& textos, bool numeraDespues) {
         ordenar();
     }
     // Rows from the new one on move down: their numbered cells would read one more.
-    const QString& clave = f->t[m_columnaOrden];
+    const QString& clave = f->t.at(m_columnaOrden);
     const quint64 suPrefijo = prefijoDe(clave, &f->plegado);
     const bool columnaNumerada = m_columnaOrden == kOrden || m_columnaOrden == kMarcador;
     int lo = 0, hi = filas();
@@ -138,14 +149,14 @@ int ListaMapa::agregar(const QStringList& textos, bool numeraDespues) {
     return lo;
 }
 
-void ListaMapa::agregarVarias(const QList<QStringList>& filas, bool numeraCadaUna) {
+void ListaMapa::agregarVarias(QList<QStringList> filas, bool numeraCadaUna) {
     if (filas.isEmpty()) return;
     const int c = m_columnaOrden;
     if (c == kOrden || c == kMarcador) {
         // The sort texts are the numbers, which each numbering rewrites: every row's place depends
         // on the numbering before it.
-        for (const QStringList& f : filas) {
-            agregar(f, numeraCadaUna);
+        for (QStringList& f : filas) {
+            agregar(std::move(f), numeraCadaUna);
             if (numeraCadaUna) numerar();
         }
         return;
@@ -158,11 +169,9 @@ void ListaMapa::agregarVarias(const QList<QStringList>& filas, bool numeraCadaUn
     std::vector<quint64> prefijos;
     nuevas.reserve(size_t(filas.size()));
     prefijos.reserve(size_t(filas.size()));
-    for (const QStringList& textos : filas) {
-        auto f = std::make_unique<Fila>();
-        for (int k = 0; k < kColumnas; ++k) f->t[k] = textos.value(k);
-        f->sello = m_reloj++;
-        prefijos.push_back(prefijoDe(f->t[c], &f->plegado));
+    for (QStringList& textos : filas) {
+        std::unique_ptr<Fila> f = filaNueva(std::move(textos));
+        prefijos.push_back(prefijoDe(f->t.at(c), &f->plegado));
         nuevas.push_back(std::move(f));
     }
     // The new rows in their order among themselves, those that compare equal in arrival order.
@@ -186,8 +195,10 @@ void ListaMapa::agregarVarias(const QList<QStringList>& filas, bool numeraCadaUn
     endInsertRows();
     if (!alFinal) {
         // Appended in their own order, then merged with the rows that were there.
-        // Each new row's place among the old ones is searched for, the old rows in between moved
-        // as blocks: a long list takes a few rows without comparing every row.
+        // Each new row's place among the old ones is searched for from the last new row's place,
+        // in growing steps and then by halves, the old rows in between moved as blocks: a long
+        // list takes a few rows without comparing every row, and many rows take few comparisons
+        // each.
         reordenar([this, viejas, c] {
             std::vector<Fila*> f;
             std::vector<quint64> p;
@@ -195,7 +206,14 @@ void ListaMapa::agregarVarias(const QList<QStringList>& filas, bool numeraCadaUn
             p.reserve(m_filas.size());
             size_t desde = 0;
             for (size_t j = viejas; j < m_filas.size(); ++j) {
-                size_t lo = desde, hi = viejas;
+                // The old rows before lo stay ahead of the new row; it goes ahead of old row hi
+                // (or hi is the end).
+                size_t lo = desde, hi = desde;
+                for (size_t paso = 1; hi < viejas && !precede(*m_filas[j], m_prefijos[j], *m_filas[hi], m_prefijos[hi], c);
+                     paso *= 2) {
+                    lo = hi + 1;
+                    hi = qMin(viejas, lo + paso);
+                }
                 while (lo < hi) {
                     const size_t mid = (lo + hi) / 2;
                     if (precede(*m_filas[j], m_prefijos[j], *m_filas[mid], m_prefijos[mid], c)) hi = mid;
@@ -256,7 +274,7 @@ void ListaMapa::ordenar() {
     const int c = m_columnaOrden;
     reordenar([this, c] {
         std::stable_sort(m_filas.begin(), m_filas.end(), [c](const Fila* a, const Fila* b) { return menor(a->t[c], b->t[c]); });
-        for (size_t i = 0; i < m_filas.size(); ++i) m_prefijos[i] = prefijoDe(m_filas[i]->t[c], &m_filas[i]->plegado);
+        for (size_t i = 0; i < m_filas.size(); ++i) m_prefijos[i] = prefijoDe(m_filas[i]->t.at(c), &m_filas[i]->plegado);
     });
     m_ordenada = true;
 }

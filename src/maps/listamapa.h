@@ -10,6 +10,7 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace tv::maps {
@@ -35,12 +36,13 @@ public:
 
     // Adds a row of 14 texts where the sort order puts it (after the rows that compare equal);
     // returns its position. numeraDespues: the caller numbers the list right after, so the rows
-    // that move need not keep the numbers they read before.
-    int agregar(const QStringList& textos, bool numeraDespues);
+    // that move need not keep the numbers they read before. The row keeps the list it is given
+    // (missing texts empty): a caller done with its list hands it over instead of copying it.
+    int agregar(QStringList textos, bool numeraDespues);
     // As agregar() for each row in turn, with the list numbered after each one when numeraCadaUna:
     // the rows sorted among themselves once and merged into the list in one pass, where one by
     // one every addition in the middle of a long list would shift all the rows after it.
-    void agregarVarias(const QList<QStringList>& filas, bool numeraCadaUna);
+    void agregarVarias(QList<QStringList> filas, bool numeraCadaUna);
     void quitar(int fila, bool numeraDespues);
     void vaciar();
     // "Orden" = the position (1 at the top) fitted right-aligned into 4 characters, "Marcador" =
@@ -59,12 +61,13 @@ public:
 
 private:
     struct Fila {
-        QString t[kColumnas];
+        QStringList t;     // always kColumnas texts
         quint64 sello = 0; // when "Orden" and "Marcador" were last written; older than m_numeracion: numbered
         QString plegado;   // the text of the sort column case-folded (see prefijoDe() in the source)
     };
     bool numerada(const Fila& f) const { return f.sello < m_numeracion; }
     static bool precede(const Fila& a, quint64 pa, const Fila& b, quint64 pb, int columna);
+    std::unique_ptr<Fila> filaNueva(QStringList&& textos);
     QString textoDe(const Fila& f, int posicion, int columna) const;
     void ordenar();
     // Puts the rows in another order (mover() rearranges m_filas and m_prefijos together); the

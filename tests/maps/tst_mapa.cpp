@@ -260,6 +260,8 @@ private slots:
         };
         const QStringList viejas = nombres(300);
         QTest::newRow("hundreds among hundreds") << 0 << true << viejas << nombres(200);
+        QTest::newRow("a few among thousands") << 0 << false << nombres(2000) << nombres(7);
+        QTest::newRow("thousands among a few") << 0 << false << nombres(5) << nombres(2000);
     }
     // clang-format on
     void agregarVarias() {

@@ -640,6 +640,33 @@ private slots:
         }
     }
 
+    // Bound texts reach the database as sent, whatever their letters and however many a
+    // statement carries, and are found again by the same texts bound to a comparison.
+    // clang-format off
+    void boundTextsArriveAsSent_data() {
+        QTest::addColumn<QStringList>("textos");
+        QTest::newRow("short codes") << QStringList{"AB-1", "", "x"};
+        QTest::newRow("spanish letters") << QStringList{"Peña", "Ñandú", "Güemes 1234"};
+        QTest::newRow("beyond two bytes") << QStringList{"€ 100", "日本", QString("a") + QChar(0xd83d) + QChar(0xde00) + "b"};
+        QTest::newRow("one long text") << QStringList{QString("ñ").repeated(300), QString("a").repeated(300), "z"};
+        QTest::newRow("several filling the room") << QStringList{QString("a").repeated(200), QString("é").repeated(200), QString("c").repeated(200)};
+    }
+    // clang-format on
+    void boundTextsArriveAsSent() {
+        QFETCH(QStringList, textos);
+        QVERIFY(cn.exec("CREATE TABLE TEXTOS (ID int NOT NULL, A varchar(700) NULL, B varchar(700) NULL, C varchar(700) NULL)"));
+        cn.executeBound("INSERT INTO TEXTOS (ID, A, B, C) VALUES (?, ?, ?, ?)", {1, textos[0], textos[1], textos[2]});
+        QVERIFY2(cn.errors().isEmpty(), qPrintable(cn.errors().isEmpty() ? QString() : cn.errors().first().description));
+        auto rs = cn.executeBound("SELECT A, B, C FROM TEXTOS WHERE ID = ?", {1});
+        QVERIFY(rs && !rs->eof());
+        for (int i = 0; i < 3; ++i) QCOMPARE(rs->value(i).toString(), textos[i]);
+        for (int vez = 0; vez < 2; ++vez) { // sent again, the statement kept
+            auto hallado = cn.executeBoundKept("SELECT ID FROM TEXTOS WHERE A = ? AND B = ? AND C = ?", {textos[0], textos[1], textos[2]});
+            QVERIFY(hallado && !hallado->eof());
+            QCOMPARE(hallado->value(0).toInt(), 1);
+        }
+    }
+
     void lostConnectionIsReportedAndReopens() {
         if (tvtest::backend() != Backend::PostgreSQL) QSKIP("a file database cannot lose its server");
         tvtest::PrivatePgServer server;

@@ -17,14 +17,22 @@ public:
     // The position of each name, in the order given (-1: the recordset has no such column).
     const QList<int>& en(const Recordset& rs) {
         const QList<ResultColumn>& columnas = rs.columns();
+        // The very list of columns seen last (a kept statement shares its own with every result):
+        // kept here, it cannot have changed.
+        if (m_halladas && !columnas.isEmpty() && columnas.constData() == m_vistas.constData() && columnas.size() == m_vistas.size())
+            return m_posiciones;
         bool iguales = m_halladas && columnas.size() == m_columnas.size();
         for (qsizetype i = 0; iguales && i < columnas.size(); ++i) iguales = columnas.at(i).name == m_columnas.at(i);
-        if (iguales) return m_posiciones;
+        if (iguales) {
+            m_vistas = columnas;
+            return m_posiciones;
+        }
         m_columnas.clear();
         for (const ResultColumn& c : columnas) m_columnas.append(c.name);
         m_posiciones.clear();
         for (const QString& n : std::as_const(m_nombres)) m_posiciones.append(rs.fieldIndex(n));
         m_halladas = true;
+        m_vistas = columnas;
         return m_posiciones;
     }
 
@@ -32,6 +40,7 @@ private:
     QStringList m_nombres;
     QStringList m_columnas; // the column names the positions were found among
     QList<int> m_posiciones;
+    QList<ResultColumn> m_vistas; // the columns last asked about, shared with their recordset
     bool m_halladas = false;
 };
 

@@ -98,12 +98,23 @@ public:
     ~StatementCache() { clear(); }
     // The statement kept for this text, or null. It stays in the cache while it runs.
     CachedStatement* find(const QString& sql) {
+        // A statement sent again and again comes with the very text it came with the time
+        // before (the caller's kept copy): that one is known without hashing it. Only a text
+        // that shares its buffer with the one kept here: it cannot change while both hold it
+        // (a text over outside characters could).
+        if (m_last && sql.data_ptr().isMutable() && sql.constData() == m_lastSql.constData() && sql.size() == m_lastSql.size()) {
+            m_last->used = ++m_clock;
+            return &m_last->statement;
+        }
         auto it = m_items.find(sql);
         if (it == m_items.end()) return nullptr;
         it->used = ++m_clock;
+        m_last = &*it;
+        m_lastSql = sql;
         return &it->statement;
     }
     CachedStatement* put(const QString& sql, sqlite3_stmt* st) {
+        forgetLast();
         if (m_items.size() >= m_capacity) evictOldest();
         return &m_items.insert(sql, Entry{CachedStatement{st, {}, -1, true, {}}, ++m_clock})->statement;
     }
@@ -115,9 +126,11 @@ public:
             return;
         }
         sqlite3_finalize(s->stmt);
+        forgetLast();
         m_items.remove(sql);
     }
     void clear() {
+        forgetLast();
         for (auto& e : m_items) sqlite3_finalize(e.statement.stmt);
         m_items.clear();
     }
@@ -126,6 +139,11 @@ private:
         CachedStatement statement;
         quint64 used = 0;
     };
+    // Entries move when the table changes: the one found last is looked up again after that.
+    void forgetLast() {
+        m_last = nullptr;
+        m_lastSql.clear();
+    }
     void evictOldest() {
         auto oldest = m_items.begin();
         for (auto it = m_items.begin(); it != m_items.end(); ++it)
@@ -137,6 +155,8 @@ private:
     qsizetype m_capacity;
     quint64 m_clock = 0;
     QHash<QString, Entry> m_items;
+    Entry* m_last = nullptr; // the entry found last, for the text kept beside it
+    QString m_lastSql;       // holds that text, so that its address stays its own
 };
 
 // The cells of one result, copied from the statement as SQLite stores them: numbers as they
@@ -156,41 +176,43 @@ public:
         qint32 length;
         Kind kind;
     };
-    std::vector<Cell> cells;
+    // A one-row result (a look-up sent for row after row) keeps its cells here, with no
+    // allocation of their own.
+    QVarLengthArray<Cell, 16> cells;
     TextBlocks texts;
     QByteArray bytes;
     int columnCount = 0;
 
-    void append(sqlite3_stmt* st, int c, bool utf8) {
+    void append(sqlite3_value* v, bool utf8) {
         Cell& cell = cells.emplace_back();
         cell.length = 0;
-        switch (sqlite3_column_type(st, c)) {
+        switch (sqlite3_value_type(v)) {
         case SQLITE_NULL:
             cell.kind = Null;
             cell.i = 0;
             break;
         case SQLITE_INTEGER:
             cell.kind = Integer;
-            cell.i = sqlite3_column_int64(st, c);
+            cell.i = sqlite3_value_int64(v);
             break;
         case SQLITE_FLOAT:
             cell.kind = Float;
-            cell.d = sqlite3_column_double(st, c);
+            cell.d = sqlite3_value_double(v);
             break;
         case SQLITE_BLOB: {
-            const void* p = sqlite3_column_blob(st, c);
+            const void* p = sqlite3_value_blob(v);
             cell.kind = Blob;
-            cell.length = sqlite3_column_bytes(st, c);
+            cell.length = sqlite3_value_bytes(v);
             cell.offset = bytes.size();
             bytes.append(static_cast<const char*>(p), cell.length);
             break;
         }
         default: {
-            // The bytes as stored (the database is UTF-8): sqlite3_column_text would first copy
+            // The bytes as stored (the database is UTF-8): sqlite3_value_text would first copy
             // them to add a terminating NUL, which the decoding does not need.
-            const char* p = utf8 ? static_cast<const char*>(sqlite3_column_blob(st, c))
-                                 : reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-            const qsizetype n = sqlite3_column_bytes(st, c);
+            const char* p = utf8 ? static_cast<const char*>(sqlite3_value_blob(v))
+                                 : reinterpret_cast<const char*>(sqlite3_value_text(v));
+            const qsizetype n = sqlite3_value_bytes(v);
             cell.kind = Text;
             char16_t* out = texts.reserve(n, &cell.text.block, &cell.text.offset);
             cell.length = qint32(decodeUtf8(p, n, out, m_decoder));
@@ -199,10 +221,10 @@ public:
         }
     }
 
-    Kind kindAt(qsizetype row, int c) const { return cells[size_t(row * columnCount + c)].kind; }
+    Kind kindAt(qsizetype row, int c) const { return cells[row * columnCount + c].kind; }
 
     QVariant value(qsizetype row, int c, const ResultColumn& col) const override {
-        const Cell& cell = cells[size_t(row * columnCount + c)];
+        const Cell& cell = cells[row * columnCount + c];
         switch (cell.kind) {
         case Null: return nullValue();
         case Integer:
@@ -237,7 +259,7 @@ public:
         return makeValue(std::move(s));
     }
     qsizetype textLength(qsizetype row, int c, const ResultColumn& col) const override {
-        const Cell& cell = cells[size_t(row * columnCount + c)];
+        const Cell& cell = cells[row * columnCount + c];
         if (cell.kind == Null) return 0;
         const As a = as(col.type);
         return cell.kind == Text && (a == AsIs || a == AsText || a == AsBool) ? cell.length : -1;
@@ -269,6 +291,56 @@ private:
         default: return AsIs;
         }
     }
+};
+
+// The UTF-8 of the texts bound to one run of a statement, each terminated, kept while it runs.
+// A statement's values are mostly a few short codes and names: those are written into room kept
+// here, as QString::toUtf8 would write them, instead of a buffer allocated for each; a longer
+// text, or one beyond the first 2,048 characters of Unicode, takes its own buffer.
+class TextosLigados {
+public:
+    // The text's bytes and their count; conNul: a NUL is among them.
+    const char* utf8(const QString& s, int* bytes, bool* conNul) {
+        const char16_t* in = reinterpret_cast<const char16_t*>(s.constData());
+        const qsizetype n = s.size();
+        if (n <= (kLugar - m_usado - 1) / 2) {
+            char* const desde = m_lugar + m_usado;
+            char* out = desde;
+            bool nul = false;
+            qsizetype i = 0;
+            for (; i < n; ++i) {
+                const char16_t u = in[i];
+                if (u < 0x80) {
+                    *out++ = char(u);
+                    nul |= u == 0;
+                } else if (u < 0x800) {
+                    *out++ = char(0xc0 | (u >> 6));
+                    *out++ = char(0x80 | (u & 0x3f));
+                } else {
+                    break;
+                }
+            }
+            if (i == n) {
+                *out = '\0';
+                *bytes = int(out - desde);
+                *conNul = nul;
+                m_usado += out - desde + 1;
+                return desde;
+            }
+        }
+        // A moved QByteArray keeps its buffer: the pointers given out stay good.
+        m_propios.push_back(s.toUtf8());
+        const QByteArray& t = m_propios.back();
+        *bytes = int(t.size());
+        *conNul = qstrlen(t.constData()) != size_t(t.size());
+        return t.constData();
+    }
+
+private:
+    static constexpr qsizetype kLugar = 512;
+    char m_lugar[kLugar];
+    qsizetype m_usado = 0;
+    std::vector<QByteArray> m_propios;
 };
 
 class SqliteDriver final : public Driver {
@@ -476,11 +548,9 @@ public:
         sqlite3_stmt* st = cached->stmt;
         // The texts bound, kept until the statement is released (reset and its values cleared):
         // SQLite reads them where they are instead of copying each one.
-        std::vector<QByteArray> textos;
-        if (params) {
-            textos.reserve(size_t(params->size()));
+        TextosLigados textos;
+        if (params)
             for (int i = 0; i < params->size(); ++i) bind(st, i + 1, params->at(i), textos);
-        }
         // The first step comes before the column list: a cached statement whose table changed
         // (a column added) is prepared again inside the step, and only then shows the new columns.
         int rc = sqlite3_step(st);
@@ -507,17 +577,22 @@ public:
         auto rows = std::make_unique<SqliteRows>();
         rows->columnCount = ncol;
         qsizetype rowCount = 0;
+        // Each cell is read through its value: one call into the statement, then the value's own
+        // accessors, which skip the statement's checks on every call (the connection is used by
+        // one thread at a time; the values are read before the next step).
+        QVarLengthArray<sqlite3_value*, 16> valores(ncol);
         for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
+            for (int c = 0; c < ncol; ++c) valores[c] = sqlite3_column_value(st, c);
             if (rowCount == 0) {
-                rows->cells.reserve(size_t(ncol));
+                rows->cells.reserve(ncol);
                 // The first row's texts size the first text block: UTF-8 bytes are never fewer
                 // than the UTF-16 units they decode to.
                 qsizetype units = 0;
                 for (int c = 0; c < ncol; ++c)
-                    if (sqlite3_column_type(st, c) == SQLITE_TEXT) units += sqlite3_column_bytes(st, c) + 1;
+                    if (sqlite3_value_type(valores[c]) == SQLITE_TEXT) units += sqlite3_value_bytes(valores[c]) + 1;
                 rows->texts.prever(units);
             }
-            for (int c = 0; c < ncol; ++c) rows->append(st, c, m_utf8);
+            for (int c = 0; c < ncol; ++c) rows->append(valores[c], m_utf8);
             ++rowCount;
         }
         if (rc != SQLITE_DONE) {
@@ -605,7 +680,7 @@ private:
                      "SQLite"};
     }
 
-    static void bind(sqlite3_stmt* st, int i, const QVariant& v, std::vector<QByteArray>& textos) {
+    static void bind(sqlite3_stmt* st, int i, const QVariant& v, TextosLigados& textos) {
         if (!hasValue(v)) {
             sqlite3_bind_null(st, i);
             return;
@@ -630,13 +705,13 @@ private:
             break;
         }
         default: {
-            textos.push_back(parameterText(v).toUtf8());
-            const QByteArray& t = textos.back();
+            int bytes = 0;
+            bool conNul = false;
+            const char* t = textos.utf8(parameterText(v), &bytes, &conNul);
             // Text without a NUL inside goes with its length left to SQLite, which then knows it
             // terminated: a text function or length check reading the value (every varchar's
             // check) would otherwise copy it to terminate it.
-            const bool terminado = qstrlen(t.constData()) == size_t(t.size());
-            sqlite3_bind_text(st, i, t.constData(), terminado ? -1 : int(t.size()), SQLITE_STATIC);
+            sqlite3_bind_text(st, i, t, conNul ? bytes : -1, SQLITE_STATIC);
         }
         }
     }

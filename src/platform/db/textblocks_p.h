@@ -2,6 +2,8 @@
 // Texts of a result decoded once into a few shared blocks; used by the drivers' row sources.
 #include <QString>
 #include <QStringDecoder>
+#include <QVarLengthArray>
+#include <cstring>
 #include <vector>
 
 namespace tv::db::detail {
@@ -42,13 +44,14 @@ public:
     }
     // The text at that place, sharing its block.
     QString text(qint32 block, qint32 offset, qint32 length) const {
-        QString::DataPointer& b = m_blocks[size_t(block)];
+        QString::DataPointer& b = m_blocks[block];
         b.d_ptr()->ref();
         return QString(QString::DataPointer(b.d_ptr(), b.data() + offset, length));
     }
 private:
     static constexpr qsizetype kFirst = 512, kLargest = 16384;
-    mutable std::vector<QString::DataPointer> m_blocks; // text() takes a reference on a block
+    // text() takes a reference on a block. Most results need one or two, kept here.
+    mutable QVarLengthArray<QString::DataPointer, 2> m_blocks;
     qsizetype m_used = 0;                               // units taken in the last block
     qsizetype m_first = 0;                              // the first block's size when foreseen
 };
@@ -61,6 +64,17 @@ inline qsizetype decodeUtf8(const char* in, qsizetype n, char16_t* out, QStringD
     qsizetype i = 0, o = 0;
     if (n >= 3 && s[0] == 0xef && s[1] == 0xbb && s[2] == 0xbf) i = 3; // a leading byte order mark is dropped
     while (i < n) {
+        if (i + 8 <= n) {
+            // Eight ASCII bytes (most of a name or an address) go at once.
+            quint64 ocho;
+            std::memcpy(&ocho, s + i, 8);
+            if (!(ocho & 0x8080808080808080ULL)) {
+                for (int k = 0; k < 8; ++k) out[o + k] = s[i + k];
+                i += 8;
+                o += 8;
+                continue;
+            }
+        }
         const uchar b = s[i];
         if (b < 0x80) {
             out[o++] = b;
