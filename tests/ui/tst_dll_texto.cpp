@@ -214,6 +214,7 @@ private slots:
     // Writing a text leaves a box as QLineEdit::setText leaves it, whether or not the write is
     // passed over because the box already shows it: the same text, cursor, selection, undo and
     // redo steps and modified flag.
+    // clang-format off
     void ponerTextoComoSetText_data() {
         QTest::addColumn<QString>("antes");
         QTest::addColumn<QString>("preparar"); // what happened to the box after it got `antes`
@@ -229,6 +230,7 @@ private slots:
         QTest::newRow("same text under an input mask") << "12" << "mascara" << "12";
         QTest::newRow("empty box, empty text") << "" << "" << "";
     }
+    // clang-format on
     void ponerTextoComoSetText() {
         QFETCH(QString, antes);
         QFETCH(QString, preparar);

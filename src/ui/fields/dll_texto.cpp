@@ -98,8 +98,8 @@ void ponerTextoCaja(QLineEdit* caja, const QString& texto) {
     // Writing lays the text out again, the dearest part of filling a window. A box that shows
     // this text with its cursor at the end, nothing selected and nothing to undo is left as the
     // write would leave it.
-    if (caja->text() == texto && caja->cursorPosition() == texto.size() && !caja->hasSelectedText() &&
-        !caja->isUndoAvailable() && !caja->isRedoAvailable() && !caja->isModified() && caja->inputMask().isEmpty())
+    if (caja->text() == texto && caja->cursorPosition() == texto.size() && !caja->hasSelectedText() && !caja->isUndoAvailable() &&
+        !caja->isRedoAvailable() && !caja->isModified() && caja->inputMask().isEmpty())
         return;
     caja->setText(texto);
 }
