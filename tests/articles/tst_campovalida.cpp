@@ -338,11 +338,20 @@ private slots:
     void listPriceUnreadable() {
         QVERIFY(e.company.exec(
             QString("UPDATE V_MA_ARTICULOS SET Utl_P1 = 12 WHERE IDARTICULO = '%1'").arg(tvtest::fit("MAR001", 25))));
-        QVERIFY(e.company.exec("ALTER TABLE V_MA_Precios RENAME TO V_MA_Precios_Aparte"));
+        // Renamed in each engine's own words (the suite's dialect has no renaming), by the name as
+        // both engines store it.
+        const auto renombrar = [](const char* de, const char* a) {
+            db::Connection& c = session().gDB->gCnn();
+            c.errors().clear();
+            c.executeNative(QString("ALTER TABLE \"%1\" RENAME TO \"%2\"").arg(de, a));
+            return c.errors().isEmpty() ? QString() : c.errors().first().description;
+        };
+        const QString fallo = renombrar("V_MA_PRECIOS", "V_MA_PRECIOS_APARTE");
+        QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
         const struct Devolver {
-            tvtest::EmpresaArticulos& e;
-            ~Devolver() { e.company.exec("ALTER TABLE V_MA_Precios_Aparte RENAME TO V_MA_Precios"); }
-        } devolver{e};
+            decltype(renombrar)& r;
+            ~Devolver() { r("V_MA_PRECIOS_APARTE", "V_MA_PRECIOS"); }
+        } devolver{renombrar};
         FrmArtAlta& f = e.ventana();
         QStringList alMostrar;
         msgbox::setHandler([&](const msgbox::Shown& m) {
