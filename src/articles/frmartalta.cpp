@@ -461,7 +461,20 @@ void FrmArtAlta::construir() {
     const QList<QWidget*> marcas = arregloDe(QStringLiteral("ChkFields")).elementos();
     for (auto it = marcas.crbegin(); it != marcas.crend(); ++it)
         if (auto* c = qobject_cast<QCheckBox*>(*it)) m_chkPorCampo.insert(dataField(c).toLower(), c);
-    m_enlaceCampos = EnlaceCajas(txtFields());
+    // A load writes the price and utility boxes once where it can: the price from the sale list,
+    // the utility from price and cost. They take the row's columns only when the list gives no
+    // price; the other boxes always come from the row.
+    {
+        QMap<int, QPointer<QWidget>> fila, precio;
+        for (int i = 0; i < 14; ++i) {
+            const QString campo = dataField(cajas.t[i]).toLower();
+            (campo == QLatin1String("precio") || campo == QLatin1String("utl_p1") ? precio : fila).insert(i, cajas.t[i]);
+        }
+        m_enlaceCampos = EnlaceCajas(ArregloControles(QStringLiteral("txtFields"), fila));
+        m_enlacePrecio = EnlaceCajas(ArregloControles(QStringLiteral("txtFields"), precio));
+    }
+    for (QWidget* w : arregloDe(QStringLiteral("ChkFields")).elementos())
+        if (auto* c = qobject_cast<QCheckBox*>(w)) m_marcasCarga.append({c, dataField(c)});
 
     // The window sees every key first; leaving a box validates it unless Enter already did.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);

@@ -278,7 +278,9 @@ private:
     mutable QHash<QString, QLineEdit*> m_porCampoEscrito; // the same by each spelling asked for
     QHash<QString, QLineEdit*> m_descPorCampo;            // TxtDesc by data field (lower case), first index wins
     QHash<QString, QCheckBox*> m_chkPorCampo;             // ChkFields the same way
-    EnlaceCajas m_enlaceCampos;                           // txtFields as a load fills them from the article's row
+    EnlaceCajas m_enlaceCampos;                           // txtFields a load fills from the article's row
+    EnlaceCajas m_enlacePrecio;                           // the price and utility boxes, from the row when the list has no price
+    QList<QPair<QCheckBox*, QString>> m_marcasCarga;      // ChkFields with their data fields, in index order
     // The product-information settings a load read along with its own, for the look-up it makes
     // next (consultarProductInfo takes them once; empty: it reads them itself).
     QStringList m_servicioLeido;

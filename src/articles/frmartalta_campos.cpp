@@ -219,7 +219,7 @@ void FrmArtAlta::CampoValida(QWidget* texto) {
                     for (int i = 0; i < 3; ++i)
                         paso([&] {
                             const QString d = lblDesc(i)->text();
-                            TxtDesc(i)->setText(d == QLatin1String("...") ? QString() : d);
+                            ponerTextoCaja(TxtDesc(i), d == QLatin1String("...") ? QString() : d);
                         });
                     EsNuevo = false;
                     Modificando = true;
@@ -281,7 +281,7 @@ void FrmArtAlta::CampoValida(QWidget* texto) {
                 paso([&] {
                     const QString d = utilSesion().textOf(rsCodigo.value(QStringLiteral("Descripcion")));
                     lblDesc(c->elemento)->setText(d);
-                    TxtDesc(c->elemento)->setText(d);
+                    ponerTextoCaja(TxtDesc(c->elemento), d);
                 });
             } else {
                 // The operator may type a description instead; the save makes it a code.
@@ -366,7 +366,7 @@ void FrmArtAlta::Consultar() {
                 VerRelacion();
                 for (int i = 0; i < 3; ++i) {
                     const QString d = lblDesc(i)->text();
-                    TxtDesc(i)->setText(d == QLatin1String("...") ? QString() : d);
+                    ponerTextoCaja(TxtDesc(i), d == QLatin1String("...") ? QString() : d);
                 }
                 EsNuevo = false;
                 Modificando = true;
@@ -475,7 +475,9 @@ void FrmArtAlta::VerRelacion() {
         const QString d = descripcionDeCodigo(r.enCache, r.columnaCache, r.clave, r.porClave, r.porClaveRecortada, valor,
                                               r.cuenta);
         r.etiqueta->setText(d);
-        r.etiqueta->setToolTip(d);
+        // The same description as the last article's: its tip stays (setting it again tells the
+        // whole widget of a change that is none).
+        if (r.etiqueta->toolTip() != d) r.etiqueta->setToolTip(d);
     }
 }
 

@@ -106,11 +106,11 @@ void FrmArtAlta::AsignarDatos() {
     });
     Modificando = true;
     paso([&] { gTextos().ClsAsignarDatos(m_enlaceCampos, rs); });
-    paso([&] { txtField(1)->setText(utilSesion().textOf(rs.value(QStringLiteral("Descripcion")))); });
-    for (QWidget* w : arregloDe(QStringLiteral("ChkFields")).elementos())
+    paso([&] { ponerTextoCaja(txtField(1), utilSesion().textOf(rs.value(QStringLiteral("Descripcion")))); });
+    for (const auto& [marca, campo] : std::as_const(m_marcasCarga))
         paso([&] {
-            const QVariant v = rs.value(dataField(w));
-            qobject_cast<QCheckBox*>(w)->setChecked(!v.isNull() && v.isValid() && v.toBool());
+            const QVariant v = rs.value(campo);
+            marca->setChecked(!v.isNull() && v.isValid() && v.toBool());
         });
     paso([&] {
         LblProceso->setText(QStringLiteral("EL PRODUCTO YA EXISTE EN LA BASE DE DATOS"));
@@ -119,8 +119,14 @@ void FrmArtAlta::AsignarDatos() {
     paso([&] { CodArtNuevo = caja(QStringLiteral("IdArticulo"))->text(); });
     pIdLista = ajustes.value(1);
     // The sale price: the article's row of the list in use (the list looked up in the form its
-    // rows are stored in, as the save writes it), else the article's own price.
+    // rows are stored in, as the save writes it), else the article's own price. Without either
+    // (or before a failed read is told) the price and utility boxes show the row's columns, as the
+    // other boxes show theirs.
     const QString columna = QStringLiteral("Precio") + ClasePrecio;
+    bool precioPuesto = false;
+    const auto precioDeLaFila = [&] {
+        if (!std::exchange(precioPuesto, true)) gTextos().ClsAsignarDatos(m_enlacePrecio, rs);
+    };
     paso([&] {
         QVariant precio;
         if (!pIdLista.isEmpty()) {
@@ -131,20 +137,25 @@ void FrmArtAlta::AsignarDatos() {
                     {utilSesion().fitTo(pIdLista.trimmed(), 4), utilSesion().fitTo(CodArtNuevo, 25)});
                 if (!lista->eof()) precio = lista->value(0);
             } catch (const RuntimeError& e) {
-                // Told as any failed read is; the price box keeps what the row gave it.
+                // Told as any failed read is, over the price the row gave the box.
+                precioDeLaFila();
                 session().gDB->TratamientoErrores(ErrorInfo::make(std::uint32_t(e.number), e.description), vbOKOnly,
                                                   QStringLiteral("AsignarDatos"));
             }
         } else {
             precio = rs.value(columna);
         }
-        if (precio.isValid() && !precio.isNull()) caja(QStringLiteral("Precio"))->setText(textoMoneda(monedaDe(precio)));
+        if (!precioPuesto && precio.isValid() && !precio.isNull()) {
+            precioPuesto = true;
+            ponerTextoCaja(caja(QStringLiteral("Precio")), textoMoneda(monedaDe(precio)));
+        }
     });
+    paso(precioDeLaFila);
     paso([&] {
         QLineEdit* iva = caja(QStringLiteral("TasaIva"));
         const Moneda tasa = monedaDeTexto(iva->text());
         TasaIvaGeneral = tasa != 0 ? tasa : monedaDeTexto(ajustes.value(2).trimmed());
-        iva->setText(textoMoneda(TasaIvaGeneral));
+        ponerTextoCaja(iva, textoMoneda(TasaIvaGeneral));
     });
     paso([&] {
         PrecioAnterior = monedaDeTexto(caja(QStringLiteral("Precio"))->text());
@@ -254,7 +265,7 @@ void FrmArtAlta::CalcularPrecio(QString& Campo, const QString&, bool DesdeUtilid
         if (utilidad <= 0) return;
         precio = costo + dividirPar(__int128(productoMoneda(utilidad, costo)), 100);
         if (conIva) precio = dividirPar(__int128(precio) * factor, cien);
-        paso([&] { caja(QStringLiteral("Precio"))->setText(FmtMoneda(dobleDe(precio), -1, false, 0)); });
+        paso([&] { ponerTextoCaja(caja(QStringLiteral("Precio")), FmtMoneda(dobleDe(precio), -1, false, 0)); });
         PrecioAnterior = precio;
         return;
     }
@@ -264,7 +275,7 @@ void FrmArtAlta::CalcularPrecio(QString& Campo, const QString&, bool DesdeUtilid
     // Rounded to the configured decimals, as the amount is shown.
     paso([&] { utilidad = monedaDeTexto(FmtMoneda(dobleDe(utilidad), -1, false, 0)); });
     UtilidadActual = utilidad;
-    paso([&] { caja(QStringLiteral("Utl_P1"))->setText(costo >= precio ? QStringLiteral("0") : textoMoneda(utilidad)); });
+    paso([&] { ponerTextoCaja(caja(QStringLiteral("Utl_P1")), costo >= precio ? QStringLiteral("0") : textoMoneda(utilidad)); });
 }
 
 } // namespace tv

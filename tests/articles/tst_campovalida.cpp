@@ -307,6 +307,65 @@ private slots:
         QVERIFY(e.servicios->maestra.isEmpty());
     }
 
+    // A scanner loads one article after another: each shows its own price, utility, cost and
+    // descriptions, whichever way the one before got them.
+    void loadsOneAfterAnother() {
+        FrmArtAlta& f = e.ventana();
+        const struct {
+            const char* codigo;
+            const char* precio;
+            const char* utilidad;
+            const char* costo;
+            QStringList descripciones;
+        } cargas[] = {
+            {"7790002000023", "990", "23.75", "800", {"", "", "Unidad"}},
+            {"7790001000017", "13310", "166.2", "5000", {"Ferreteria", "Bahco", "Unidad"}},
+            {"7790001000017", "13310", "166.2", "5000", {"Ferreteria", "Bahco", "Unidad"}},
+            {"7790002000023", "990", "23.75", "800", {"", "", "Unidad"}},
+        };
+        for (const auto& c : cargas) {
+            confirmar(f, 8, c.codigo);
+            QCOMPARE(f.txtField(2)->text(), QString(c.precio));
+            QCOMPARE(f.txtField(10)->text(), QString(c.utilidad));
+            QCOMPARE(f.txtField(7)->text(), QString(c.costo));
+            QCOMPARE((QStringList{f.TxtDesc(0)->text(), f.TxtDesc(1)->text(), f.TxtDesc(2)->text()}), c.descripciones);
+        }
+        QVERIFY(e.mensajes().isEmpty());
+    }
+
+    // The list price cannot be read (the price table is out of the way): the error is told while
+    // the boxes show the row's price and utility, and the price stays the row's.
+    void listPriceUnreadable() {
+        QVERIFY(e.company.exec(
+            QString("UPDATE V_MA_ARTICULOS SET Utl_P1 = 12 WHERE IDARTICULO = '%1'").arg(tvtest::fit("MAR001", 25))));
+        // Renamed in each engine's own words (the suite's dialect has no renaming), by the name as
+        // both engines store it.
+        const auto renombrar = [](const char* de, const char* a) {
+            db::Connection& c = session().gDB->gCnn();
+            c.errors().clear();
+            c.executeNative(QString("ALTER TABLE \"%1\" RENAME TO \"%2\"").arg(de, a));
+            return c.errors().isEmpty() ? QString() : c.errors().first().description;
+        };
+        const QString fallo = renombrar("V_MA_PRECIOS", "V_MA_PRECIOS_APARTE");
+        QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
+        const struct Devolver {
+            decltype(renombrar)& r;
+            ~Devolver() { r("V_MA_PRECIOS_APARTE", "V_MA_PRECIOS"); }
+        } devolver{renombrar};
+        FrmArtAlta& f = e.ventana();
+        QStringList alMostrar;
+        msgbox::setHandler([&](const msgbox::Shown& m) {
+            alMostrar << f.txtField(2)->text() << f.txtField(10)->text();
+            return msgbox::defaultAnswer(m.style);
+        });
+        confirmar(f, 8, "7790001000017");
+        QCOMPARE(e.mensajes().size(), 1);
+        QCOMPARE(alMostrar, (QStringList{"8400", "12"}));
+        QCOMPARE(f.txtField(2)->text(), QString("8400"));
+        QCOMPARE(f.PrecioAnterior, monedaDeTexto("8400"));
+        QCOMPARE(f.txtField(10)->text(), QString("68"));
+    }
+
     // F5 in the barcode box: the article chosen in the search is loaded without an Enter.
     void loadedByLookup() {
         FrmArtAlta& f = e.ventana();

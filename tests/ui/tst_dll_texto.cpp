@@ -210,6 +210,59 @@ private slots:
         QVERIFY(c->hasFocus());
         Q_UNUSED(a);
     }
+
+    // Writing a text leaves a box as QLineEdit::setText leaves it, whether or not the write is
+    // passed over because the box already shows it: the same text, cursor, selection, undo and
+    // redo steps and modified flag.
+    // clang-format off
+    void ponerTextoComoSetText_data() {
+        QTest::addColumn<QString>("antes");
+        QTest::addColumn<QString>("preparar"); // what happened to the box after it got `antes`
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("same text, untouched") << "Tornillo" << "" << "Tornillo";
+        QTest::newRow("other text") << "Tornillo" << "" << "Tuerca";
+        QTest::newRow("same text, cursor at the start") << "Tornillo" << "inicio" << "Tornillo";
+        QTest::newRow("same text, part selected") << "Tornillo" << "seleccion" << "Tornillo";
+        QTest::newRow("same text typed back: an undo step") << "Tornillo" << "tecleo" << "Tornillo";
+        QTest::newRow("same text after an undo: a redo step") << "Tornillo" << "deshacer" << "Tornillo";
+        QTest::newRow("same text, marked modified") << "Tornillo" << "modificado" << "Tornillo";
+        QTest::newRow("longer than the box takes") << "Torn" << "largo" << "Tornillo";
+        QTest::newRow("same text under an input mask") << "12" << "mascara" << "12";
+        QTest::newRow("empty box, empty text") << "" << "" << "";
+    }
+    // clang-format on
+    void ponerTextoComoSetText() {
+        QFETCH(QString, antes);
+        QFETCH(QString, preparar);
+        QFETCH(QString, texto);
+        QLineEdit conSetText, conPoner;
+        for (QLineEdit* e : {&conSetText, &conPoner}) {
+            if (preparar == "mascara") e->setInputMask("99");
+            if (preparar == "largo") e->setMaxLength(4);
+            e->setText(antes);
+            if (preparar == "inicio") e->setCursorPosition(0);
+            if (preparar == "seleccion") e->setSelection(1, 3);
+            if (preparar == "tecleo" || preparar == "deshacer") {
+                e->backspace();
+                e->insert(antes.right(1));
+            }
+            if (preparar == "deshacer") e->undo();
+            if (preparar == "modificado") e->setModified(true);
+        }
+        conSetText.setText(texto);
+        ponerTextoCaja(&conPoner, texto);
+        QCOMPARE(conPoner.text(), conSetText.text());
+        QCOMPARE(conPoner.cursorPosition(), conSetText.cursorPosition());
+        QCOMPARE(conPoner.hasSelectedText(), conSetText.hasSelectedText());
+        QCOMPARE(conPoner.isUndoAvailable(), conSetText.isUndoAvailable());
+        QCOMPARE(conPoner.isRedoAvailable(), conSetText.isRedoAvailable());
+        QCOMPARE(conPoner.isModified(), conSetText.isModified());
+        // The framework's writer goes the same way.
+        setTextoControl(&conPoner, antes);
+        conSetText.setText(antes);
+        QCOMPARE(conPoner.text(), conSetText.text());
+        QCOMPARE(conPoner.cursorPosition(), conSetText.cursorPosition());
+    }
 };
 
 TV_TEST(TstDllTexto)

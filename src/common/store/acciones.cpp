@@ -11,8 +11,10 @@
 namespace tv {
 
 QString NombreEjecutable() {
-    if (QCoreApplication::instance()) return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    return QStringLiteral("CliePro");
+    if (!QCoreApplication::instance()) return QStringLiteral("CliePro");
+    // The running file keeps its name while it runs; every settings read asks for it.
+    static const QString nombre = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return nombre;
 }
 
 void RegistrarAccionCpte(const QString& TC, const QString& IdComprobante, QString& IdComplemento, bool EsAlta,

@@ -165,20 +165,23 @@ QStringList CfgVarias(const QStringList& Campos) {
     // The keys are bound: every call with as many keys sends the same statement, which the
     // connection rewrites and plans once (a window that reads its settings on every load pays a
     // look-up, not a rewrite). The statement names the settings table alone, which no restricted
-    // view stands for: it goes as written.
-    QStringList marcas;
+    // view stands for: it goes as written. Each key is a look-up of its own, the look-ups joined by
+    // UNION ALL: a list of bound values after IN has SQLite build a temporary index of them on
+    // every run, dearer than the look-ups themselves.
+    const QString una = QStringLiteral("SELECT CLAVE, VALOR FROM ") + tablaConfiguracion() +
+                        QStringLiteral(" with(nolock)  WHERE CLAVE = ?");
+    QStringList partes;
+    partes.reserve(Campos.size());
     QVariantList claves;
+    claves.reserve(Campos.size());
     for (const QString& c : Campos) {
-        marcas << QStringLiteral("?");
+        partes << una;
         claves << c.trimmed();
     }
     DB_Dll& db = *s.gDB;
     db::Connection& cnn = db.gCnn();
     cnn.errors().clear();
-    std::unique_ptr<db::Recordset> leido = cnn.executeBoundKept(
-        QStringLiteral("SELECT CLAVE, VALOR FROM ") + tablaConfiguracion() + QStringLiteral(" with(nolock)  WHERE CLAVE IN (") +
-            marcas.join(QLatin1Char(',')) + QLatin1Char(')'),
-        claves);
+    std::unique_ptr<db::Recordset> leido = cnn.executeBoundKept(partes.join(QLatin1String(" UNION ALL ")), claves);
     if (!leido || !leido->isOpen() || !cnn.errors().isEmpty()) {
         MostrarError(errorDeLectura(cnn), QVariant(), QStringLiteral("Cfg"));
         return valores;

@@ -16,13 +16,17 @@ namespace tv {
 
 int DigitosMonedaRegional() {
     const QLocale loc;
+    // Worked out once for each regional setting in use: amounts are shown one after another.
+    thread_local QLocale visto(QLocale::C);
+    thread_local int digitos = -1;
+    if (digitos >= 0 && loc == visto) return digitos;
+    visto = loc;
     const QString sample = loc.toCurrencyString(0.0);
     const QString dp = loc.decimalPoint();
     const qsizetype at = sample.lastIndexOf(dp);
-    if (at < 0) return 0;
     int n = 0;
-    for (qsizetype i = at + 1; i < sample.size() && sample.at(i).isDigit(); ++i) ++n;
-    return n;
+    for (qsizetype i = at + 1; at >= 0 && i < sample.size() && sample.at(i).isDigit(); ++i) ++n;
+    return digitos = n;
 }
 
 namespace {

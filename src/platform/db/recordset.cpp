@@ -138,8 +138,10 @@ const QList<ResultColumn>& Recordset::columns() const {
 int Recordset::fieldIndex(const QString& name) const {
     if (!m_data) return -1;
     const QList<ResultColumn>& cols = m_data->columns;
+    // Names that match with letter case aside are of one length: the length rules out most of a
+    // wide row's columns before any comparison.
     for (int i = 0; i < cols.size(); ++i)
-        if (cols.at(i).name.compare(name, Qt::CaseInsensitive) == 0) return i;
+        if (cols.at(i).name.size() == name.size() && cols.at(i).name.compare(name, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 

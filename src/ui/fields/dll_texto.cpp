@@ -93,8 +93,19 @@ QString textoControl(const QWidget* w) {
     return w ? w->property("Text").toString() : QString();
 }
 
+void ponerTextoCaja(QLineEdit* caja, const QString& texto) {
+    if (!caja) return;
+    // Writing lays the text out again, the dearest part of filling a window. A box that shows
+    // this text with its cursor at the end, nothing selected and nothing to undo is left as the
+    // write would leave it.
+    if (caja->text() == texto && caja->cursorPosition() == texto.size() && !caja->hasSelectedText() && !caja->isUndoAvailable() &&
+        !caja->isRedoAvailable() && !caja->isModified() && caja->inputMask().isEmpty())
+        return;
+    caja->setText(texto);
+}
+
 void setTextoControl(QWidget* w, const QString& texto) {
-    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(texto);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) ponerTextoCaja(e, texto);
     else if (auto* t = qobject_cast<QTextEdit*>(w)) t->setPlainText(texto);
     else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) t->setPlainText(texto);
     else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(texto);

@@ -106,5 +106,9 @@ bool TeclearEnCaja(QLineEdit* caja, const QKeyEvent* tecla);
 // Text of a box, label or text edit as the framework reads and writes it.
 QString textoControl(const QWidget* w);
 void setTextoControl(QWidget* w, const QString& texto);
+// Puts a text in a line box as QLineEdit::setText does; a box the write would not change (same
+// text, cursor at its end, no selection, no undo or redo step, not modified, no input mask) is
+// not written again, which saves laying its text out once more.
+void ponerTextoCaja(QLineEdit* caja, const QString& texto);
 
 } // namespace tv
