@@ -776,17 +776,6 @@ struct Driver::Ran {
     bool afterOk = false;
 };
 
-std::vector<std::unique_ptr<ResultSet>> Driver::runTogether(const QString& before, const std::vector<Statement>& statements,
-                                                            const QString& after, Error* err, int* failedAt, bool* afterOk,
-                                                            Error* afterErr) {
-    *afterOk = false;
-    if (!sendTogether(before, statements, after, err)) {
-        *failedAt = 0;
-        return {};
-    }
-    return collectTogether(err, failedAt, afterOk, afterErr);
-}
-
 bool Driver::sendTogether(const QString& before, const std::vector<Statement>& statements, const QString& after, Error* err) {
     if (m_ran) {
         *err = busyError(QStringLiteral("cliepro"));

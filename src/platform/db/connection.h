@@ -285,10 +285,9 @@ private:
     RowKey rowKey(const QString& table);
 
     struct RewriteCache;
-    std::unique_ptr<RewriteCache> m_rewrites;
+    std::unique_ptr<RewriteCache> m_rewrites; // SQL Server text -> steps, for this backend and schema
     struct TogetherSent;
-    std::unique_ptr<TogetherSent>
-        m_together; // sent by sendBoundTogether, not yet collected // SQL Server text -> steps, for this backend and schema
+    std::unique_ptr<TogetherSent> m_together; // sent by sendBoundTogether, not yet collected
     std::unique_ptr<Driver> m_driver;
     std::unique_ptr<Connection> m_companion;
     ConnectionTarget m_target;

@@ -50,23 +50,19 @@ public:
     virtual std::unique_ptr<ResultSet> runAround(const QString& before, const QString& sql, const QVariantList* params,
                                                  const QString& after, Error* err, bool* afterOk, Error* afterErr);
     virtual bool sendsTogether() const { return false; }
-    // Several statements with values, with `before` and `after` around them as runAround: in
-    // order, each only when all before it went well, `after` only when all did. Gives one result
+    // Several statements with values, with `before` and `after` around them as runAround, in two
+    // halves for a caller that serves several sessions at once: sendTogether() puts them on their
+    // way (false, with *err, when they could not) and collectTogether() gives their outcome. They
+    // run in order, each only when all before it went well, `after` only when all did. One result
     // per statement that went well (the failed one and those after it get none); *failedAt is the
     // index of the failed statement (a failed `before` counts as the first's), -1 when none
-    // failed, with *err filled.
+    // failed, with *err filled. Until the outcome is collected the session takes no other
+    // statement. This one runs them in sendTogether(), one after another; a backend that
+    // sendsTogether() sends them in one round trip and returns without waiting for the server.
     struct Statement {
         QString sql;
         const QVariantList* params = nullptr;
     };
-    std::vector<std::unique_ptr<ResultSet>> runTogether(const QString& before, const std::vector<Statement>& statements,
-                                                        const QString& after, Error* err, int* failedAt, bool* afterOk,
-                                                        Error* afterErr);
-    // runTogether in two halves, for a caller that serves several sessions at once: the
-    // statements go out (false, with *err, when they could not), and collectTogether() gives
-    // their outcome. Until then the session takes no other statement. This one runs them in
-    // sendTogether(), one after another; a backend that sendsTogether() sends them in one round
-    // trip and returns without waiting for the server.
     virtual bool sendTogether(const QString& before, const std::vector<Statement>& statements, const QString& after, Error* err);
     virtual std::vector<std::unique_ptr<ResultSet>> collectTogether(Error* err, int* failedAt, bool* afterOk, Error* afterErr);
     // The connection's cancel request: while it is set, a running statement stops as soon as the
