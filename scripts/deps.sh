@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config ccache lld
       clang libclang-rt-14-dev
-      qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql qt6-serialport-dev libgl-dev
+      qt6-base-dev qt6-base-dev-tools libfontconfig-dev qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql qt6-serialport-dev libgl-dev
       qt6-webengine-dev qt6-declarative-dev
       libsqlite3-dev libpq-dev libssl-dev libcurl4-openssl-dev libbenchmark-dev
       libxlsxwriter-dev libzip-dev libhunspell-dev hunspell-es

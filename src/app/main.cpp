@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTimer>
 #include <cstdio>
+#include <fontconfig/fontconfig.h>
+#include <thread>
 
 namespace {
 
@@ -37,6 +39,10 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    // The system's font configuration takes several milliseconds to load and every window's
+    // first text needs it: it loads beside the toolkit's own start instead of after it (the
+    // toolkit then finds it loaded; should it ask first, each load is whole and one is kept).
+    std::thread fuentes([] { FcInit(); });
     QApplication app(argc, argv);
     // The session text is read once, here (without the toolkit's own options); then its password
     // leaves the process's arguments, where every local user could read it (ps) for the whole
@@ -59,5 +65,7 @@ int main(int argc, char** argv) {
         QApplication::closeAllWindows();
     });
     tv::CliePro::Main(textoSesion);
-    return app.exec();
+    const int fin = app.exec();
+    fuentes.join();
+    return fin;
 }
