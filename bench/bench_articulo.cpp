@@ -390,7 +390,7 @@ int medirGrabacion(const char* motor) {
     listar(c, "creation", captura);
     benchveredicto::Rondas altas, cambios;
     Corrida altasPrograma, cambiosPrograma;
-    for (int r = 0; r < 3; ++r) {
+    for (int r = 0; r < kRondas; ++r) {
         Corrida una;
         const auto programa = [&] {
             if (!grabar(c, f, alta, false, una) || !quitar(c, una.codigos)) return false;
@@ -413,7 +413,7 @@ int medirGrabacion(const char* motor) {
     Corrida capturaCambios;
     if (!grabar(c, f, cambio, true, capturaCambios)) return 1;
     listar(c, "update", capturaCambios);
-    for (int r = 0; r < 3; ++r) {
+    for (int r = 0; r < kRondas; ++r) {
         const auto programa = [&] {
             if (!grabar(c, f, cambio, false, cambiosPrograma)) return false;
             cambios.programa.push_back(cambiosPrograma.ms);
@@ -541,13 +541,13 @@ int medirGrabacion(const char* motor) {
     c.commitTrans();
     tv::session().gCache->olvidar();
 
-    std::printf("%-9s %d creations, 3 rounds: median %.1f ms (%.3f ms a save, %.2f statements a save); the same statements "
+    std::printf("%-9s %d creations, %d rounds: median %.1f ms (%.3f ms a save, %.2f statements a save); the same statements "
                 "bare, one transaction a save, %.1f ms\n",
-                motor, kGrabaciones, altas.medianaPrograma(), altas.medianaPrograma() / kGrabaciones,
+                motor, kGrabaciones, kRondas, altas.medianaPrograma(), altas.medianaPrograma() / kGrabaciones,
                 double(altasPrograma.sentencias) / kGrabaciones, altas.medianaDesnudo());
-    std::printf("%-9s %d updates, 3 rounds: median %.1f ms (%.3f ms a save, %.2f statements a save); the same statements "
+    std::printf("%-9s %d updates, %d rounds: median %.1f ms (%.3f ms a save, %.2f statements a save); the same statements "
                 "bare %.1f ms; picture files written %d\n",
-                motor, kGrabaciones, cambios.medianaPrograma(), cambios.medianaPrograma() / kGrabaciones,
+                motor, kGrabaciones, kRondas, cambios.medianaPrograma(), cambios.medianaPrograma() / kGrabaciones,
                 double(cambiosPrograma.sentencias) / kGrabaciones, cambios.medianaDesnudo(), archivosEscritos);
     std::printf("%-9s allocation (%s): median %.1f us; the hand query bare %.1f us\n", motor, qPrintable(codigo.trimmed()),
                 asignacion.medianaPrograma() * 1000 / kGrabaciones, asignacion.medianaDesnudo() * 1000 / kGrabaciones);
