@@ -370,6 +370,33 @@ Medida medir(Target& t, const Query& q, int rondas) {
     return m;
 }
 
+// The last page against the first, the program's statements in the same rounds one after the
+// other (the side first changing each round), as many calls of each: measured apart, each median
+// would come from another moment of the machine and from its own number of calls.
+double ultimaSobrePrimera(Target& t, int rondas, bool* ok) {
+    const Query *primera = nullptr, *ultima = nullptr;
+    for (const Query& q : t.queries) {
+        if (q.name == "page_first") primera = &q;
+        else if (q.name == "page_last") ultima = &q;
+    }
+    if (!primera || !ultima) {
+        *ok = false;
+        return 0;
+    }
+    const int veces = repeticiones(t, *primera);
+    std::int64_t cells = 0;
+    auto correr = [&](const Query& q) {
+        return [&t, &q, &cells, veces] {
+            for (int i = 0; i < veces; ++i)
+                if (!runLayer(t, q, cells)) return false;
+            return true;
+        };
+    };
+    const benchveredicto::Rondas r = benchveredicto::alternar(rondas, correr(*ultima), correr(*primera), ok);
+    benchmark::DoNotOptimize(cells);
+    return r.razon();
+}
+
 // A plan that reads the whole accounts table (or its whole name index without a range) tests
 // every account.
 int recorridosCompletos(const QString& plan, Backend backend) {
@@ -468,10 +495,13 @@ int main(int argc, char** argv) {
                     benchveredicto::veredicto(bench, t->label,
                                               std::string("página de cuentas (") + n + ") / API desnuda" + cuentas,
                                               m[n].bare.razon(), 1.25, "x");
-            if (hay("page_first") && hay("page_last"))
-                benchveredicto::veredicto(bench, t->label, "última página / primera página" + cuentas,
-                                          m["page_last"].bare.medianaPrograma() / m["page_first"].bare.medianaPrograma(), 1.1,
-                                          "x");
+            if (hay("page_first") && hay("page_last")) {
+                bool pares = true;
+                const double razon = ultimaSobrePrimera(*t, rondas, &pares);
+                if (pares)
+                    benchveredicto::veredicto(bench, t->label, "última página / primera página" + cuentas, razon, 1.1, "x");
+                else std::fprintf(stderr, "%s: the last and first pages could not be read in turn\n", t->label.c_str());
+            }
         }
     }
     return benchveredicto::incumplidas() == 0 ? 0 : 3;

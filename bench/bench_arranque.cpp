@@ -1,12 +1,12 @@
 // Start-up: from launch to the account list's first rows on screen, on the demo company and on
 // one of 100,000 accounts. Starts the program (customers mode, as scripts/run.sh does) with
 // TV_MARCA_PRIMER_PINTADO set and waits for its "first rows painted" line on stderr; then the
-// same for the bare window (a plain table
-// view filled through the bare SQLite API with the same first page). Runs alternate, each
-// TV_BENCH_ARRANQUES times (default 7), and the medians and the minimums are printed with their
-// ratios (wall time and the processor time the process had used by then) and the verdicts: both
-// ratios of wall time within 1.5. TV_BENCH_ARRANQUE_CUENTAS sets the larger company's size (0
-// leaves it out).
+// same for the bare window (a plain table view filled through the bare SQLite API with the same
+// first page). Runs alternate, each TV_BENCH_ARRANQUES times (default 7), and the medians and the
+// minimums are printed with their ratios (wall time and the processor time the process had used
+// by then) and the verdicts: the median of each round's ratio and the ratio of the minimums, of
+// wall time, within 1.5. TV_BENCH_ARRANQUE_CUENTAS sets the larger company's size (0 leaves it
+// out).
 // Offscreen unless QT_QPA_PLATFORM says otherwise (e.g. xcb under xvfb-run). An argument names
 // another build of the program to measure in place of this one (to compare two builds).
 #include "benchdb.h"
@@ -126,6 +126,8 @@ bool medir(const QString& programa, const QString& carpeta, const std::string& n
     arrancar(programa, {sesion});
     arrancar(QStringLiteral(TV_BARE_EXE), {archivo});
     QList<double> paredP, cpuP, paredB, cpuB;
+    // Each round's two starts follow each other: their ratio sees one state of the machine.
+    std::vector<double> razones;
     for (int i = 0; i < veces; ++i) {
         // The side that starts first changes every round, as in the other benchmarks.
         Medida p, b;
@@ -140,6 +142,7 @@ bool medir(const QString& programa, const QString& carpeta, const std::string& n
         cpuP << p.cpu;
         paredB << b.pared;
         cpuB << b.cpu;
+        if (p.pared >= 0 && b.pared > 0) razones.push_back(p.pared / b.pared);
     }
     using benchveredicto::mediana;
     using benchveredicto::minimo;
@@ -151,6 +154,8 @@ bool medir(const QString& programa, const QString& carpeta, const std::string& n
     std::printf("  cliepro:        %7.1f ms  (cpu %6.1f ms)\n", pp, cp);
     std::printf("  ventana simple: %7.1f ms  (cpu %6.1f ms)\n", pb, cb);
     std::printf("  razón:          %7.2f     (cpu %6.2f)\n", pp / pb, cb > 0 ? cp / cb : -1.0);
+    const double porRonda = mediana(razones);
+    std::printf("  razón de cada ronda, mediana: %.2f\n", porRonda);
     // The fastest start of each: on a loaded machine the one least disturbed by the others.
     const double mp = minimo(pP), mb = minimo(pB), mcp = minimo(cP), mcb = minimo(cB);
     std::printf("mínimo de %d\n", veces);
@@ -158,7 +163,8 @@ bool medir(const QString& programa, const QString& carpeta, const std::string& n
     std::printf("  ventana simple: %7.1f ms  (cpu %6.1f ms)\n", mb, mcb);
     std::printf("  razón:          %7.2f     (cpu %6.2f)\n", mp / mb, mcb > 0 ? mcp / mcb : -1.0);
     benchveredicto::veredicto("arranque", "sqlite",
-                              "arranque hasta las primeras filas / ventana desnuda, mediana (" + nombre + ")", pp / pb, 1.5, "x");
+                              "arranque hasta las primeras filas / ventana desnuda, mediana (" + nombre + ")", porRonda, 1.5,
+                              "x");
     benchveredicto::veredicto("arranque", "sqlite",
                               "arranque hasta las primeras filas / ventana desnuda, mínimo (" + nombre + ")", mp / mb, 1.5, "x");
     return true;
