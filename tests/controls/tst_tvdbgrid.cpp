@@ -240,14 +240,42 @@ private slots:
     }
 
     // A window closed while its grid counts: the statement is stopped and its answer dropped.
+    // Six tables of 45 rows joined make a count that would run for hours: deleting the grid can
+    // only return because the statement was interrupted, and the server runs it no more.
     void closedWhileLoading() {
         auto* g = new TvDbGrid;
-        QVERIFY(g->engine().setConnectionThreaded(m_db.conn.get()));
-        g->engine().setSql("SELECT a.ID FROM VE_CTACTE a, VE_CTACTE b, VE_CTACTE c, VE_CTACTE d, VE_CTACTE f where a.ID > 0");
+        GridEngine& e = g->engine();
+        QVERIFY(e.setConnectionThreaded(m_db.conn.get()));
+        e.setSql("SELECT a.ID FROM VE_CTACTE a, VE_CTACTE b, VE_CTACTE c, VE_CTACTE d, VE_CTACTE f, VE_CTACTE h "
+                 "where a.ID > 0");
+        bool running = false;
+        connect(&e, &GridEngine::progreso, this, [&](bool, int valor) { running = running || valor == 30; });
+        bool answered = false;
+        connect(&e, &GridEngine::cargaTerminada, this, [&] { answered = true; });
         g->LoadTvDBGrid();
-        delete g;
-        QTest::qWait(0);
-        QVERIFY(true);
+        QTRY_VERIFY_WITH_TIMEOUT(running, 60000);
+        if (tvtest::backend() == tv::db::Backend::PostgreSQL) {
+            // The server's own catalog, asked in its own words.
+            const auto activas = [&] {
+                auto rs = m_db.conn->executeNative("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' "
+                                                   "AND lower(query) LIKE '%ve_ctacte h%' AND pid <> pg_backend_pid()");
+                return rs && rs->isOpen() && !rs->eof() ? rs->value(0).toInt() : -1;
+            };
+            QTRY_COMPARE_WITH_TIMEOUT(activas(), 1, 60000);
+            delete g;
+            QTRY_COMPARE_WITH_TIMEOUT(activas(), 0, 60000);
+        } else {
+            delete g;
+        }
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(!answered);
+        // The program goes on: the next grid on the same database loads.
+        TvDbGrid otra;
+        QVERIFY(otra.engine().setConnectionThreaded(m_db.conn.get()));
+        otra.engine().setSql("SELECT FECHA, DETALLE FROM VE_CTACTE where CUENTA = 'C1' ORDER BY FECHA");
+        otra.LoadTvDBGrid();
+        QTRY_COMPARE_WITH_TIMEOUT(otra.engine().CantRegistros, 45, 60000);
     }
 };
 
