@@ -537,11 +537,19 @@ private slots:
         F().pSilencioso = true;
         F().EsperaOutlookMs = 1500;
         componer(kDe, para, "FACTURA \"A\" DE MARZO", "Hola\r\n<td class=TableRow>x</td>", pdf + ";" + css);
-        // The send button is off while the bridge program works.
-        bool botonDuranteEspera = true;
-        QTimer::singleShot(700, this, [&] { botonDuranteEspera = F().cargado() && F().cmdSend()->isEnabled(); });
+        // The send button is off while the bridge program works: it is looked at once the silent
+        // program has started its child (the send waits for it inside its own event loop).
+        bool botonDuranteEspera = false, puenteTrabajando = false;
+        QTimer mirar;
+        connect(&mirar, &QTimer::timeout, this, [&] {
+            if (puenteTrabajando || !QFile::exists(programa() + "/hijo.pid")) return;
+            puenteTrabajando = true;
+            botonDuranteEspera = F().cargado() && F().cmdSend()->isEnabled();
+        });
+        QFile::remove(programa() + "/hijo.pid");
+        mirar.start(5);
         F().cmdSend_Click();
-        QTest::qWait(800);
+        mirar.stop();
 
         QStringList vistos;
         for (const msgbox::Shown& s : msgbox::shown()) vistos << s.prompt;
@@ -580,8 +588,9 @@ private slots:
             QString::fromUtf8(leerEnvio(programa() + "/body.html")),
             QString("\xEF\xBB\xBF<HTML><head><style type=\"text/css\">\r\n.x{color:red}\r\n</style></head><body>Hola<BR>\n"
                     "<td style=\"background:#CCCCCC;font-size:10px;font-family:Verdana;color:#000000;\">x</td></BODY></HTML>"));
-        QVERIFY(!botonDuranteEspera || modo != "silencio");
         if (modo == "silencio") {
+            QVERIFY(puenteTrabajando);
+            QVERIFY(!botonDuranteEspera);
             // This send's program and its child are gone; the other user's is still at work.
             const qint64 hijo = leerEnvio(programa() + "/hijo.pid").trimmed().toLongLong();
             QVERIFY(hijo > 0);
