@@ -3,6 +3,7 @@
 #include "testdb.h"
 #include <QApplication>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -25,6 +26,16 @@ struct Entry {
 QList<Entry>& registry() {
     static QList<Entry> r;
     return r;
+}
+// The process's environment as it was before a class ran is put back after it: a class that
+// points TV_INI_DIR (or any other variable) at a folder of its own must not leave the next class
+// reading that folder, which is gone by then.
+void restablecerEntorno(const QProcessEnvironment& antes) {
+    const QProcessEnvironment ahora = QProcessEnvironment::systemEnvironment();
+    for (const QString& k : ahora.keys())
+        if (!antes.contains(k)) qunsetenv(qPrintable(k));
+    for (const QString& k : antes.keys())
+        if (ahora.value(k) != antes.value(k)) qputenv(qPrintable(k), antes.value(k).toLocal8Bit());
 }
 } // namespace
 
@@ -65,6 +76,7 @@ int main(int argc, char** argv) {
     for (const auto& e : tvtest::registry()) {
         if (!only.isEmpty() && !only.contains(QString::fromLatin1(e.name))) continue;
         if (pgPass && !e.touchesSql) continue;
+        const QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
         std::unique_ptr<QObject> obj(e.factory());
         ++ran;
         if (QTest::qExec(obj.get(), args) != 0) ++failed;
@@ -72,6 +84,7 @@ int main(int argc, char** argv) {
         // The class's own windows and doubles go first, then what it may have left installed.
         obj.reset();
         tvtest::restablecerTrasClase();
+        tvtest::restablecerEntorno(entorno);
     }
     std::fprintf(stderr, "%d test classes run on %s, %d failed\n", ran, pgPass ? "PostgreSQL" : "SQLite", failed);
     return failed == 0 ? 0 : 1;
