@@ -14,9 +14,18 @@ pg_start() {
     chown -R postgres:postgres "$PG_DIR"
     as="runuser -u postgres --"
   fi
-  $as "$bin/initdb" -D "$PG_DIR/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 --no-sync >/dev/null
   PG_CTL_CMD="$as $bin/pg_ctl -D $PG_DIR/data -l $PG_DIR/log -w -o \"-k $PG_SOCKET -p $PG_PORT -c listen_addresses='' -c fsync=off -c full_page_writes=off -c max_connections=200\""
-  eval "$PG_CTL_CMD start" >/dev/null
+  # A cluster that cannot be made or started leaves nothing behind: its log is shown, its folder
+  # removed, and the caller told.
+  if ! $as "$bin/initdb" -D "$PG_DIR/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 --no-sync >"$PG_DIR/initdb.log" 2>&1 ||
+     ! eval "$PG_CTL_CMD start" >/dev/null 2>&1; then
+    echo "PostgreSQL could not be started:" >&2
+    cat "$PG_DIR/initdb.log" "$PG_DIR/log" 2>/dev/null | tail -n 20 >&2
+    eval "$PG_CTL_CMD stop -m immediate" >/dev/null 2>&1 || true
+    rm -rf "$PG_DIR"
+    unset PG_DIR
+    return 1
+  fi
   export PG_SOCKET PG_PORT PG_DIR PG_CTL_CMD
 }
 
