@@ -40,22 +40,8 @@ namespace {
     throw RuntimeError(13, QStringLiteral("No coinciden los tipos: '%1' no es un numero").arg(texto));
 }
 
-bool esTipoNumerico(const QVariant& v) {
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Bool: return true;
-    default: return false;
-    }
-}
+// The number kinds, booleans included: the platform's True and False are numbers.
+bool numeroOBooleano(const QVariant& v) { return tv::esTipoNumerico(v) || v.typeId() == QMetaType::Bool; }
 
 // A text the number kind reads: digits with "." or "," as decimal point and thousands marks,
 // an optional sign, blanks around.
@@ -79,7 +65,7 @@ QString DB_Dll::SQLValue(const QVariant& valor, const QString& Tipo) {
     if (Tipo == QLatin1String("@")) {
         if (isNullValue(valor)) return QStringLiteral("0");
         const QString t = util.textOf(valor);
-        if (!esTipoNumerico(valor) && !t.trimmed().isEmpty() && !textoNumerico(t)) noEsNumero(t);
+        if (!numeroOBooleano(valor) && !t.trimmed().isEmpty() && !textoNumerico(t)) noEsNumero(t);
         return numberText(util.numberOf(t), 4);
     }
     if (isNullValue(valor)) return QStringLiteral("NULL");
@@ -89,7 +75,7 @@ QString DB_Dll::SQLValue(const QVariant& valor, const QString& Tipo) {
         body.replace('\'', QLatin1String("''"));
         return QLatin1Char('\'') + body + QLatin1Char('\'');
     }
-    if (!esTipoNumerico(valor) && !literalNumerico(body.trimmed())) noEsNumero(body);
+    if (!numeroOBooleano(valor) && !literalNumerico(body.trimmed())) noEsNumero(body);
     return body.trimmed();
 }
 

@@ -43,4 +43,22 @@ QVariant makeValue(T&& value) {
     return v;
 }
 
+// A value of one of the built-in number kinds: integers of every width and floating point.
+// Booleans are not among them; a caller that takes them as numbers (VB's True is -1) says so.
+inline bool esTipoNumerico(const QVariant& v) {
+    switch (v.data_ptr().typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong: return true;
+    default: return false;
+    }
+}
+
 } // namespace tv

@@ -1,6 +1,7 @@
 #include "printing/reports/formula.h"
 #include "printing/reports/errorreporte.h"
 #include "common/text/decimal.h"
+#include "platform/variant.h"
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -22,21 +23,9 @@ namespace {
 
 using NodoPtr = std::shared_ptr<const Formula::Nodo>;
 
+// Numbers for the formula's arithmetic: the number kinds, booleans and the money type.
 bool esNumerico(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Bool: return true;
-    default: return v.userType() == qMetaTypeId<tv::Decimal>();
-    }
+    return tv::esTipoNumerico(v) || v.typeId() == QMetaType::Bool || v.userType() == qMetaTypeId<tv::Decimal>();
 }
 bool esFecha(const QVariant& v) { return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime; }
 QString sinBlancosFinales(QString s) {

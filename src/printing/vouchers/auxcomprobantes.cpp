@@ -95,16 +95,9 @@ QVariant numeroSql(double v) {
 // point); false for null, empty or anything else.
 bool leerNumero(const QVariant& v, double& n) {
     if (!hasValue(v)) return false;
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Long:
-    case QMetaType::Short: n = v.toDouble(); return std::isfinite(n);
-    default: break;
+    if (esTipoNumerico(v)) {
+        n = v.toDouble();
+        return std::isfinite(n);
     }
     QString t = v.toString().trimmed();
     if (t.isEmpty()) return false;
