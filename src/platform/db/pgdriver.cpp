@@ -70,71 +70,64 @@ int adTypeFromOid(Oid oid, int typmod, int* size) {
     }
 }
 
+// How a server state reads to the callers: the SQL Server native code and the ADO number they
+// test. A row of two characters stands for the whole class; rows are tried in order, so a state
+// of its own comes before its class.
+struct Estado {
+    const char* estado;
+    int nativo;
+    std::uint32_t numero;
+};
+constexpr Estado kEstados[] = {
+    {"23505", nativeerr::DuplicateKey, adoerr::Integrity},
+    {"23502", nativeerr::NotNull, adoerr::Integrity},
+    {"22001", nativeerr::Truncation, adoerr::Truncated},
+    {"23", nativeerr::Constraint, adoerr::Integrity},
+    {"42703", nativeerr::UnknownColumn, adoerr::CommandText},
+    {"42P01", nativeerr::UnknownTable, adoerr::NoSuchTable},
+    {"42883", nativeerr::UnknownFunction, adoerr::CommandText},
+    {"42P07", nativeerr::AlreadyExists, adoerr::CommandText},
+    {"42710", nativeerr::AlreadyExists, adoerr::CommandText},
+    {"42701", nativeerr::DuplicateColumn, adoerr::CommandText},
+    {"42601", nativeerr::Syntax, adoerr::CommandText},
+    {"42501", nativeerr::PermissionDenied, adoerr::PermissionDenied},
+    {"42", 0, adoerr::CommandText},
+    {"22P02", nativeerr::Conversion, adoerr::Conversion},
+    {"22007", nativeerr::Conversion, adoerr::Conversion},
+    {"22008", nativeerr::Conversion, adoerr::Conversion},
+    {"22003", nativeerr::Overflow, adoerr::Conversion},
+    {"57014", nativeerr::Timeout, adoerr::Timeout},
+    {"40P01", nativeerr::Deadlock, adoerr::Unspecified},
+    {"55P03", nativeerr::LockTimeout, adoerr::Unspecified},
+    {"08", nativeerr::LostConnection, adoerr::Unspecified},
+    {"57P01", nativeerr::LostConnection, adoerr::Unspecified},
+    {"57P02", nativeerr::LostConnection, adoerr::Unspecified},
+    {"57P03", nativeerr::LostConnection, adoerr::Unspecified},
+    {"3D000", nativeerr::CannotOpen, adoerr::Unspecified},
+};
+
 Error mapState(const QString& state, const QString& message, const QString& constraint) {
     Error e;
     e.source = QStringLiteral("PostgreSQL");
     e.sqlState = state;
     e.description = message;
     e.number = adoerr::Unspecified;
-    const QString cls = state.left(2);
-    if (state == "23505") {
-        e.nativeError = nativeerr::DuplicateKey;
-        e.number = adoerr::Integrity;
-    } else if (state == "23502") {
-        e.nativeError = nativeerr::NotNull;
-        e.number = adoerr::Integrity;
-    } else if (state == "23514" && constraint.startsWith(QLatin1String("tvlen_"), Qt::CaseInsensitive)) {
+    // A length check of ours (tvlen_*) stands for SQL Server's truncation error.
+    if (state == "23514" && constraint.startsWith(QLatin1String("tvlen_"), Qt::CaseInsensitive)) {
         e.nativeError = nativeerr::Truncation;
         e.number = adoerr::Truncated;
         e.sqlState = "22001";
         e.description = QStringLiteral("Los datos de cadena o binarios se truncarían (") + constraint + ")";
-    } else if (state == "22001") {
-        e.nativeError = nativeerr::Truncation;
-        e.number = adoerr::Truncated;
-    } else if (cls == "23") {
-        e.nativeError = nativeerr::Constraint;
-        e.number = adoerr::Integrity;
-    } else if (state == "42703") {
-        e.nativeError = nativeerr::UnknownColumn;
-        e.number = adoerr::CommandText;
-    } else if (state == "42P01") {
-        e.nativeError = nativeerr::UnknownTable;
-        e.number = adoerr::NoSuchTable;
-    } else if (state == "42883") {
-        e.nativeError = nativeerr::UnknownFunction;
-        e.number = adoerr::CommandText;
-    } else if (state == "42P07" || state == "42710") {
-        e.nativeError = nativeerr::AlreadyExists;
-        e.number = adoerr::CommandText;
-    } else if (state == "42701") {
-        e.nativeError = nativeerr::DuplicateColumn;
-        e.number = adoerr::CommandText;
-    } else if (state == "42601") {
-        e.nativeError = nativeerr::Syntax;
-        e.number = adoerr::CommandText;
-    } else if (state == "42501") {
-        e.nativeError = nativeerr::PermissionDenied;
-        e.number = adoerr::PermissionDenied;
-    } else if (cls == "42") {
-        e.number = adoerr::CommandText;
-    } else if (state == "22P02" || state == "22007" || state == "22008") {
-        e.nativeError = nativeerr::Conversion;
-        e.number = adoerr::Conversion;
-    } else if (state == "22003") {
-        e.nativeError = nativeerr::Overflow;
-        e.number = adoerr::Conversion;
-    } else if (state == "57014") {
-        e.nativeError = nativeerr::Timeout;
-        e.number = adoerr::Timeout;
-    } else if (state == "40P01") {
-        e.nativeError = nativeerr::Deadlock;
-    } else if (state == "55P03") {
-        e.nativeError = nativeerr::LockTimeout;
-    } else if (cls == "08" || state == "57P01" || state == "57P02" || state == "57P03") {
-        e.nativeError = nativeerr::LostConnection;
-        e.sqlState = "08S01";
-    } else if (state == "3D000") {
-        e.nativeError = nativeerr::CannotOpen;
+        return e;
+    }
+    for (const Estado& f : kEstados) {
+        const QLatin1String clave(f.estado);
+        if (clave.size() == 2 ? !state.startsWith(clave) : state != clave) continue;
+        e.nativeError = f.nativo;
+        e.number = f.numero;
+        // The callers know a lost connection by SQL Server's state.
+        if (f.nativo == nativeerr::LostConnection) e.sqlState = QStringLiteral("08S01");
+        break;
     }
     return e;
 }
