@@ -155,8 +155,9 @@ QVariant FrmArtAlta::EnfocaProveedor() {
 
 // ---- validation ---------------------------------------------------------------------------------
 
-// Kept in one piece on purpose: its steps run in one order, each on what the one before left,
-// and read best top to bottom.
+// One routine for every box: the checks differ by the box's data field, but each ends the same
+// way (the message kept for the end, the focus, HayError) and runs through the one retry step
+// above; a function per field would have to be handed that state and that step.
 void FrmArtAlta::CampoValida(QWidget* texto) {
     if (!texto) return;
     HayError = false;

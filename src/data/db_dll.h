@@ -133,7 +133,7 @@ public:
 
     // ---- statements and recordsets ----
     void CierraRecordset(db::Recordset& LrcsTemp);
-    // Returns true when the statement ran (the Part's caller convention reads the error list).
+    // Returns true when the statement ran; on false the callers read why from the error list.
     bool EjecutaConsultaSQL(QString& SentenciaSQL, long& RecordsAffected, std::unique_ptr<db::Recordset>* LRCS = nullptr);
     bool EjecutaConsultaSQL(const QString& SentenciaSQL, std::unique_ptr<db::Recordset>* LRCS = nullptr);
     bool EjecutaConsultaRSQL(QString& SentenciaSQL, long& RecordsAffected, std::unique_ptr<db::Recordset>* LRCS = nullptr);

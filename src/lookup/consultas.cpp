@@ -235,8 +235,9 @@ void ConsultaTabla(QString& Tabla, QString& CampoDescripcion, QString& CampoClav
 // ---------------------------------------------------------------------------------------------
 // Quick search of a code box
 
-// Kept in one piece on purpose: its steps run in one order, each on what the one before left,
-// and read best top to bottom.
+// One routine with a branch per table the quick search knows: each builds its statement from
+// the mask columns and conditions worked out at the top, and side by side the branches show how
+// the tables differ.
 void SubConsultaLike(QString& Tabla, QString& Texto, QString& Resultado, bool, bool SoloActivos, const QString& Where,
                      QString* Dato1, QString* Dato2, QString* Dato3) {
     Session& s = session();

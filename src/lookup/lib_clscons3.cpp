@@ -72,8 +72,9 @@ Lib_ClsCons3::Lib_ClsCons3() {
 
 Lib_ClsCons3::~Lib_ClsCons3() = default;
 
-// Kept in one piece on purpose: its steps run in one order, each on what the one before left,
-// and read best top to bottom.
+// One routine from the caller's arguments to the filled window: the preparation settles the
+// statement (a text of the caller's or a mask file's), and every later step reads the fields it
+// set, in the order the window reads them.
 void Lib_ClsCons3::ConsultaSearch(const QString& sqlArg, QStringList* CmpsDevueltosArg, const QString& Clave,
                                   QString* CampoBusquedaArg, QString* WhereArg, const QString& SentenciaOpcional, bool TreeView,
                                   const QString& ValoresDefault) {

@@ -111,8 +111,9 @@ FrmEnviar::DestinoSmtp FrmEnviar::destinoSmtp() const {
     return r;
 }
 
-// Kept in one piece on purpose: its steps run in one order, each on what the one before left,
-// and read best top to bottom.
+// One routine for the whole send: every check may stop it with the window left open for
+// corrections or end it with the window closed, and both ends must undo what the steps before
+// set up (the wait notice, the send button, the guard against a second send).
 bool FrmEnviar::EnviarPyMail() {
     ventana();
     // The wait for the bridge program keeps the window alive: F2 meanwhile starts nothing.

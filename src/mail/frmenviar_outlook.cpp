@@ -108,8 +108,9 @@ QString FrmEnviar::ClasesAEstilos(const QString& cuerpo) {
     return r;
 }
 
-// Kept in one piece on purpose: its steps run in one order, each on what the one before left,
-// and read best top to bottom.
+// One routine for the bridge program's run: writing the body, starting, waiting, stopping it on
+// the time limit and reading its log follow one another, each may be retried or ignored, and the
+// files and the process the run made are cleaned on every way out.
 void FrmEnviar::EnviarDesdeOutLook() {
     ventana();
     const QString puente = rutaPuente();

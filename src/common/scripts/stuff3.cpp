@@ -132,8 +132,9 @@ void ActualizarEstado(const QString& Texto, QWidget* Formulario) {
     if (QWidget* pic = Formulario->findChild<QWidget*>(QStringLiteral("picStatus"))) DibujarProgreso(pic, -1, 100, false, Texto);
 }
 
-// Kept in one piece on purpose: its steps run in one order, each on what the one before left,
-// and read best top to bottom.
+// One routine for the passes over a script: they share what ran, what failed only because an
+// object was not there yet, and the continuous mode's place, and their order is the point: a
+// batch already run is never run again.
 Resultado Ejecutar(const QString& Archivo, QWidget* Formulario, const QString& Buscar, bool& ClaveValidada, bool ModoContinuo) {
     Resultado r;
     if (Archivo.isEmpty()) return r;

@@ -22,7 +22,8 @@ QString NuevoLoteMapa(const QDateTime& ahora = QDateTime::currentDateTime());
 
 // Replaces the user's rows of aux_Maps by the name and address of the accounts (codes of
 // `tabla`, a view or table of accounts named by the program, never by the user) under `lote`, in
-// one transaction. An account without a province is kept, its address ending without one. False
+// one transaction. Only accounts whose province is known are written: the map program looks the
+// place up by province, and an address without one would be put in the wrong place. False
 // when a statement failed: the error is shown (routine "CrearAux") and the user's earlier rows stay.
 bool LlenarAuxMaps(db::Connection& c, const QString& tabla, const QVariantList& codigos, const QString& usuario,
                    const QString& lote);

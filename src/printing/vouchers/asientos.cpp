@@ -25,7 +25,9 @@ QString FormulaAsiento(const QString& TC, const QString& Sucursal, const QString
                                 QStringLiteral(" AND {MV_ASIENTOS.SUCURSAL} = ") + LiteralFormula(Sucursal.trimmed()) +
                                 QStringLiteral(" AND {MV_ASIENTOS.NUMERO} = ") + LiteralFormula(Numero.trimmed()) +
                                 QStringLiteral(" AND {MV_ASIENTOS.LETRA} = ") + LiteralFormula(Letra.trimmed());
-    // A period that is empty or no number counts as 0: the whole voucher.
+    // A period that is empty or no number counts as 0: the whole voucher. PERIODO is a number
+    // column, so the period goes into the formula as the number it was read as: a period the
+    // line gave as "2024.0" or " 2024" still selects the lines of 2024.
     const double periodo = val(Periodo.toString());
     if (periodo == 0) return comprobante;
     return QStringLiteral("{MV_ASIENTOS.PERIODO} = ") + numberText(periodo, 4) + QStringLiteral(" AND ") + comprobante +
@@ -73,6 +75,8 @@ void ImprimirAsientosCpte(const QString& TC, const QString& IdComprobante, const
         sql += QStringLiteral(" AND FECHA >= ? AND FECHA < ?");
         valores << QDateTime(f.date(), QTime(0, 0)) << QDateTime(f.date().addDays(1), QTime(0, 0));
     }
+    // The entries are previewed one after the other: in the order they were made (period,
+    // month, entry number), the same on every backend, where a GROUP BY alone leaves it open.
     sql += QStringLiteral(" GROUP BY TC, SUCURSAL, NUMERO, LETRA, [NUMERO ASIENTO], MES_OPERATIVO, PERIODO "
                           "ORDER BY PERIODO, MES_OPERATIVO, [NUMERO ASIENTO]");
     Session& s = session();

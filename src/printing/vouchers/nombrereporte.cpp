@@ -210,8 +210,9 @@ const ElectronicoLeido* ElectronicoLeido::para(const QString& tc, const QString&
     return l && igualTexto(l->m_tc, tc) && igualTexto(l->m_id, id) ? l : nullptr;
 }
 
-// Kept in one piece on purpose: its steps run in one order, each on what the one before left,
-// and read best top to bottom.
+// One routine for a chain of fallbacks: the station's row, the name's, the delivery notes' and
+// the electronic vouchers' forms each decide only when the ones before found nothing, and that
+// order is what the routine is.
 QString NombreReporte(const QString& NombreReporte, const QString& SwitchPuesto, QStringList* Archivos,
                       const QString& IdComprobante) {
     Session& s = session();
