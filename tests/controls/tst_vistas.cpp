@@ -99,6 +99,14 @@ private slots:
     }
 
     // clang-format off
+    // Marks saved under one name in two letter cases, and one named as the general view, show once.
+    void viewNamesListedOnce() {
+        for (const QString& clave : {QString("CC_GENERAL"), QString("CC_Deudores"), QString("CC_DEUDORES ")})
+            QVERIFY(company.exec("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('" + clave + "', '" + proceso +
+                                 "', '" + proceso + "')"));
+        QCOMPARE(CargarFiltros(proceso), QStringList({"General", "Deudores"}));
+    }
+
     void criteriaThatDoNotFitAreRefused_data() {
         QTest::addColumn<QString>("campo");
         QTest::addColumn<QString>("valor");

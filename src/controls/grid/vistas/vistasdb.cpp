@@ -14,6 +14,7 @@
 #include "platform/msgbox.h"
 #include "platform/runtimeerror.h"
 #include <QApplication>
+#include <algorithm>
 #include <QDateTime>
 #include <QEventLoop>
 #include <QFile>
@@ -212,7 +213,11 @@ QStringList CargarFiltros(const QString& Proceso) {
     for (; !rs->eof(); rs->moveNext()) {
         const QString k = rs->value(0).toString();
         if (k.left(6).compare(QLatin1String("CC_FAV"), Qt::CaseInsensitive) == 0) continue;
-        l << k.trimmed().mid(3);
+        // A name the list already holds in another letter case ("GENERAL" beside "General") is
+        // the same view to the clerk: it is listed once.
+        const QString nombre = k.trimmed().mid(3);
+        if (std::none_of(l.cbegin(), l.cend(), [&](const QString& n) { return igualTextoRecortado(n, nombre); }))
+            l << nombre;
     }
     return l;
 }
