@@ -55,8 +55,13 @@ QVariant leerUno(const QString& sql, const QVariantList& valores = {}) {
     return isNullValue(v) ? QVariant() : v;
 }
 
-// Blank texts are stored as Null: a blank code names nothing.
+// A blank code is stored as Null: it names no row of its table (no unit, brand, rubro, supplier),
+// and a join or a look-up on it must find nothing. Texts that are only texts (descriptions, the
+// picture path, the supplier's own article code) are stored as typed, blank included: the suite's
+// other programs compare them with ''.
 QVariant textoONulo(const QString& s) { return s.trimmed().isEmpty() ? QVariant() : QVariant(s); }
+// A text as typed; blank is the empty text, never Null.
+QVariant textoGuardado(const QString& s) { return QVariant(s.isNull() ? QStringLiteral("") : s); }
 
 QString fit(const QString& s, int n) { return s.trimmed().isEmpty() ? QString() : utilSesion().fitTo(s.trimmed(), n); }
 
@@ -274,7 +279,7 @@ void insertarPrecio(const ValoresArticulo& v, const QString& codigo25, const QSt
     Pares p;
     p.add(QStringLiteral("IDLISTA"), lista);
     p.add(QStringLiteral("DESDETRIGGER"), 0);
-    p.add(QStringLiteral("descripcionarticulo"), textoONulo(v.descripcion));
+    p.add(QStringLiteral("descripcionarticulo"), textoGuardado(v.descripcion));
     p.add(QStringLiteral("IdArticulo"), codigo25);
     p.add(QStringLiteral("ConIVA"), 1);
     p.add(QStringLiteral("TipoLista"), tipoLista);
@@ -312,8 +317,8 @@ Pares filaNueva(const ValoresArticulo& v, const QString& codigo25) {
     if (!v.m.isEmpty()) p.add(QStringLiteral("precio") + v.m, v.costo);
     p.add(QStringLiteral("TasaIVA"), v.tasa.isEmpty() ? QVariant() : QVariant(utilSesion().numberOf(v.tasa)));
     p.add(QStringLiteral("CuentaProveedor"), textoONulo(v.proveedor));
-    p.add(QStringLiteral("CodigoArtProveedor"), textoONulo(fit(v.codProveedor, 25)));
-    p.add(QStringLiteral("RutaImagen"), textoONulo(v.ruta));
+    p.add(QStringLiteral("CodigoArtProveedor"), textoGuardado(fit(v.codProveedor, 25)));
+    p.add(QStringLiteral("RutaImagen"), textoGuardado(v.ruta));
     return p;
 }
 
@@ -694,9 +699,9 @@ void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGu
         // An article found by its description with no barcode typed keeps the stored one.
         if (!(Modificando && v.barra.isEmpty())) p.add(QStringLiteral("CodigoBarra"), textoONulo(fit(v.barra, 25)));
         p.add(QStringLiteral("TasaIVA"), v.tasa.isEmpty() ? QVariant() : QVariant(utilSesion().numberOf(v.tasa)));
-        p.add(QStringLiteral("CodigoArtProveedor"), textoONulo(fit(v.codProveedor, 25)));
+        p.add(QStringLiteral("CodigoArtProveedor"), textoGuardado(fit(v.codProveedor, 25)));
         p.add(QStringLiteral("CuentaProveedor"), textoONulo(v.proveedor));
-        p.add(QStringLiteral("RutaImagen"), textoONulo(v.ruta));
+        p.add(QStringLiteral("RutaImagen"), textoGuardado(v.ruta));
         p.add(QStringLiteral("Exento"), v.exento);
         p.add(QStringLiteral("Pesable"), v.pesable);
         p.add(QStringLiteral("DESDETRIGGER"), 0);
@@ -721,7 +726,7 @@ void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGu
                 if (!v.m.isEmpty()) pr.add(QStringLiteral("Precio") + v.m, v.costo);
                 pr.add(QStringLiteral("DESDETRIGGER"), 0);
                 pr.add(QStringLiteral("UTILIDAD"), v.utilidad);
-                pr.add(QStringLiteral("DESCRIPCIONARTICULO"), textoONulo(v.descripcion));
+                pr.add(QStringLiteral("DESCRIPCIONARTICULO"), textoGuardado(v.descripcion));
                 pr.add(QStringLiteral("RUBRO"), textoONulo(v.rubro));
                 pr.add(QStringLiteral("Idunidad"), textoONulo(v.unidad));
                 if (pr.actualizar(QStringLiteral("V_MA_PRECIOS"),
@@ -737,7 +742,7 @@ void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGu
                     nueva.add(QStringLiteral("IDMONEDA"), QStringLiteral("   1"));
                     nueva.add(QStringLiteral("DESDETRIGGER"), 0);
                     nueva.add(QStringLiteral("TIPOLISTA"), tipoLista);
-                    nueva.add(QStringLiteral("DESCRIPCIONARTICULO"), textoONulo(v.descripcion));
+                    nueva.add(QStringLiteral("DESCRIPCIONARTICULO"), textoGuardado(v.descripcion));
                     nueva.add(QStringLiteral("RUBRO"), textoONulo(v.rubro));
                     nueva.add(QStringLiteral("Idunidad"), textoONulo(v.unidad));
                     nueva.insertar(QStringLiteral("V_MA_PRECIOS"));

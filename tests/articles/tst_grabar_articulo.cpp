@@ -216,6 +216,9 @@ private slots:
             QString("SELECT IdUnidad, CodigoBarra, TasaIVA, PRECIO1, PRECIO2, COSTO FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'")
                 .arg(c),
             articulo);
+        // Texts left blank are stored empty, not Null: the suite's other programs compare them with ''.
+        comprobar(QString("SELECT CodigoArtProveedor, RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(c),
+                  "ap=;r=");
         if (precio.isEmpty()) QCOMPARE(cuenta(QString("SELECT COUNT(*) FROM V_MA_PRECIOS WHERE IdArticulo = '%1'").arg(c)), 0);
         else
             comprobar(QString("SELECT idlista, PRECIO1, PRECIO2, COSTO, NOMBRE FROM V_MA_PRECIOS WHERE IdArticulo = '%1'").arg(c),
@@ -272,6 +275,8 @@ private slots:
         comprobar(
             QString("SELECT DESCRIPCION, CodigoBarra, PRECIO1, TasaIVA FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(codigo),
             articulo);
+        comprobar(QString("SELECT CodigoArtProveedor, RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(codigo),
+                  "ap=;r=");
         const QString precio = articulo.section("p=", 1).section(';', 0, 0);
         comprobar(QString("SELECT PRECIO1, IDMONEDA FROM V_MA_Precios WHERE IdArticulo = '%1' AND TIPOLISTA = 'V'").arg(codigo),
                   "p=" + precio + ";m=   2");
