@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     const QString textoSesion = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
     tv::borrarClaveDeArgumentos(argc, argv);
     QApplication::setApplicationName(QStringLiteral("cliepro"));
-    tv::CliePro::instalarTraduccionesQt(app);
+    tv::CliePro::instalarIdiomaQt(app);
     if (qEnvironmentVariableIsSet("TV_MARCA_PRIMER_PINTADO")) {
         auto* marca = new MarcaPrimerPintado(&app);
         marca->m_reloj.start();

@@ -311,6 +311,7 @@ void Lib_FrmCons3::Form_Load() {
     if (!m_paginada) ordenarLista();
     db.CierraRecordset(rs);
     if (!FiltroInicial.trimmed().isEmpty() && !CmbSearch.isEmpty()) CmbSearch.at(0)->setEditText(FiltroInicial);
+    else elegirPrimera();
     LeerAnchosColumnas();
     CalcularAncho();
     completarVista();
@@ -598,12 +599,16 @@ int Lib_FrmCons3::IndiceColumna(const QString& Columna) {
 void Lib_FrmCons3::busquedaCaja(int k) {
     if (k >= CmbSearch.size()) return;
     const int i = Busqueda(k, CmbSearch.at(k)->currentText().trimmed());
-    if (i > 0) {
-        QTreeWidgetItem* it = ListView1->topLevelItem(i - 1);
-        ListView1->setCurrentItem(it);
-        it->setSelected(true);
-        ListView1->scrollToItem(it);
+    // A text no row begins with leaves no row chosen: the row of an earlier search must not be
+    // the one Accept takes (F5 asks the server for rows the list does not hold).
+    QTreeWidgetItem* it = i > 0 ? ListView1->topLevelItem(i - 1) : nullptr;
+    ListView1->setCurrentItem(it);
+    if (!it) {
+        ListView1->clearSelection();
+        return;
     }
+    it->setSelected(true);
+    ListView1->scrollToItem(it);
 }
 
 void Lib_FrmCons3::NuevaBusquedaF5(int k) {
@@ -856,6 +861,20 @@ bool Lib_FrmCons3::eventFilter(QObject* o, QEvent* e) {
 void Lib_FrmCons3::showEvent(QShowEvent* e) {
     if (!m_cargada) Form_Load();
     QDialog::showEvent(e);
+    // The clerk starts on the rows: the arrows move the choice, typing goes to the search box and
+    // Enter takes the row.
+    if (!ListView1->currentItem()) elegirPrimera();
+    ListView1->setFocus(Qt::OtherFocusReason);
+}
+
+void Lib_FrmCons3::elegirPrimera() {
+    // As the type-ahead of an empty text does; a search that found nothing keeps nothing chosen.
+    for (QComboBox* c : CmbSearch)
+        if (!c->currentText().trimmed().isEmpty()) return;
+    if (ListView1->topLevelItemCount() == 0) return;
+    QTreeWidgetItem* primera = ListView1->topLevelItem(0);
+    ListView1->setCurrentItem(primera);
+    primera->setSelected(true);
 }
 
 void Lib_FrmCons3::Form_Unload() {

@@ -121,6 +121,8 @@ private:
     void GrabarAnchosColumnas();
     void asegurarCajas(int n);
     void busquedaCaja(int k);
+    // The first row becomes the chosen one, unless a search box holds a text.
+    void elegirPrimera();
     bool teclaLista(QKeyEvent* k);
     void sumarCantidad(QTreeWidgetItem* it, double delta, const char* formato);
     QString valorEn(QTreeWidgetItem* it, int columna1) const;

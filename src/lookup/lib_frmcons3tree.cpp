@@ -204,6 +204,9 @@ void Lib_FrmCons3Tree::BuscarNodo(const QString& texto) {
             return;
         }
     }
+    // Nothing found: the node of an earlier search is not the one Accept takes.
+    TreeV->setCurrentItem(nullptr);
+    TreeV->clearSelection();
 }
 
 void Lib_FrmCons3Tree::NarrowF5() {

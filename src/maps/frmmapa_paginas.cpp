@@ -84,15 +84,6 @@ void escribirLlamadas(FrmMapa& m, const char* formatoCaja, F&& lineaFila) {
         m.Pagina().linea(lineaFila(c.direccionDe(l, r), filtro(l.texto(r, maps::ListaMapa::kNombre)), l.texto(r, c.marcador)));
 }
 
-// Opens a written page with the desktop's program for it; without one, the clerk is told where
-// the page is.
-void abrirPagina(const QString& ruta) {
-    if (AbrirArchivoAsociado(ruta, true)) return;
-    MsgBox(QStringLiteral("No hay un programa para abrir la página ") + QDir::toNativeSeparators(ruta) +
-               QStringLiteral(". Ábrala con un navegador."),
-           vbExclamation, QStringLiteral("Aviso al operador"));
-}
-
 } // namespace
 
 // Pages are files of the user's: the program's folder is read-only once installed.
@@ -130,7 +121,7 @@ void FrmMapa::CmdGenera_Click() {
     RutaErr = carpeta + QStringLiteral("GMaps.err");
     if (!pasoPagina([&] { borrar(RutaErr); })) return;
     GenerarMapaDelModelo();
-    abrirPagina(RutaPagina);
+    AbrirPagina(RutaPagina);
 }
 
 void FrmMapa::GenerarMapaDelModelo() {
@@ -166,13 +157,13 @@ void FrmMapa::AgregaDirecciones() {
 void FrmMapa::CmdGeneraUno_Click() {
     if (borrarAnteriores(QStringLiteral("GMaps.htm"))) {
         GenerarMapa();
-        abrirPagina(RutaPagina);
+        AbrirPagina(RutaPagina);
     }
     m_pagina->soltar();
 }
 
 void FrmMapa::CmdGeneraRuta_Click() {
-    if (borrarAnteriores(QStringLiteral("GMapsRecorrido.htm")) && pasoPagina([&] { GenerarMapaRuta(); })) abrirPagina(RutaPagina);
+    if (borrarAnteriores(QStringLiteral("GMapsRecorrido.htm")) && pasoPagina([&] { GenerarMapaRuta(); })) AbrirPagina(RutaPagina);
     m_pagina->soltar();
 }
 

@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QRegularExpression>
 
 namespace tv {
 namespace dialogoarchivos {
@@ -30,26 +34,59 @@ int unexpected() { return guion().inesperados(); }
 void clearShown() { guion().olvidar(); }
 } // namespace dialogoarchivos
 
+namespace {
+
+// A part that is nothing but patterns ("*.docx", "*.jpg;*.png", "*.*"): no blank, no bracket. A
+// description may carry its patterns in brackets ("Imagenes (*.bmp;*.jpg)"), and it is still a
+// description.
+bool sonPatrones(const QString& parte) {
+    for (const QString& uno : parte.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString u = uno.trimmed();
+        if (u.isEmpty() || u.contains(QLatin1Char(' ')) || u.contains(QLatin1Char('(')) || u.contains(QLatin1Char(')')))
+            return false;
+    }
+    return parte.contains(QLatin1Char('*'));
+}
+
+// The description without the patterns it shows in its own closing brackets: the dialog shows
+// the patterns it filters by there, once.
+QString sinPatronesPropios(const QString& descripcion) {
+    static const QRegularExpression propios(QStringLiteral("\\s*\\(([^()]*)\\)\\s*$"));
+    const QRegularExpressionMatch m = propios.match(descripcion);
+    if (!m.hasMatch() || !m.captured(1).contains(QLatin1Char('*'))) return descripcion;
+    const QString resto = descripcion.left(m.capturedStart(0)).trimmed();
+    return resto.isEmpty() ? descripcion : resto;
+}
+
+} // namespace
+
 QStringList filtrosDialogo(const QString& filtro) {
     QStringList out;
     QString descripcion;
     QStringList patrones;
+    bool tienePatrones = false; // the description has had its patterns part
     auto cerrar = [&] {
         if (descripcion.isEmpty() && patrones.isEmpty()) return;
         if (patrones.isEmpty()) patrones << QStringLiteral("*");
-        out << (descripcion.isEmpty() ? patrones.join(QLatin1Char(' ')) : descripcion) + QStringLiteral(" (") +
-                   patrones.join(QLatin1Char(' ')) + QLatin1Char(')');
+        out << (descripcion.isEmpty() ? patrones.join(QLatin1Char(' ')) : sinPatronesPropios(descripcion)) +
+                   QStringLiteral(" (") + patrones.join(QLatin1Char(' ')) + QLatin1Char(')');
         descripcion.clear();
         patrones.clear();
+        tienePatrones = false;
     };
     for (const QString& parte : filtro.split(QLatin1Char('|'))) {
         const QString p = parte.trimmed();
         if (p.isEmpty()) continue;
-        if (!p.contains(QLatin1Char('*'))) {
+        // The suite writes description and patterns in pairs, so the part right after a
+        // description is its patterns whatever it looks like; further parts that are only
+        // patterns add to them.
+        const bool dePar = !descripcion.isEmpty() && !tienePatrones;
+        if (!dePar && !sonPatrones(p)) {
             cerrar();
             descripcion = p;
             continue;
         }
+        tienePatrones = true;
         for (const QString& uno : p.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QString u = uno.trimmed();
             // Names on this system are case-sensitive: "*.PDF" also finds "contrato.pdf".
@@ -63,6 +100,24 @@ QStringList filtrosDialogo(const QString& filtro) {
 
 namespace {
 
+// The file list writes sizes and dates in the machine's own regional form ("16 Dec" on a machine
+// set to none); the program's dates are Argentine ones.
+class FechasDelPrograma : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& i, int role) const override {
+        const QVariant v = QIdentityProxyModel::data(i, role);
+        auto* archivos = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !archivos || v.toString().isEmpty()) return v;
+        const QModelIndex origen = mapToSource(i);
+        switch (i.column()) {
+        case 1: return QLocale().formattedDataSize(archivos->size(origen));
+        case 3: return QLocale().toString(archivos->lastModified(origen), QLocale::ShortFormat);
+        default: return v;
+        }
+    }
+};
+
 EleccionArchivos mostrar(dialogoarchivos::Pedido p) {
     using namespace dialogoarchivos;
     // A miss answers as a cancel.
@@ -71,6 +126,7 @@ EleccionArchivos mostrar(dialogoarchivos::Pedido p) {
     if (p.tipo == Tipo::Guardar && !p.sugerido.isEmpty())
         inicio = QFileInfo(p.sugerido).isAbsolute() ? p.sugerido : QDir(inicio).filePath(p.sugerido);
     QFileDialog d(QApplication::activeWindow(), p.titulo, inicio);
+    d.setProxyModel(new FechasDelPrograma(&d));
     d.setNameFilters(filtrosDialogo(p.filtro));
     if (p.tipo == Tipo::Guardar) {
         d.setAcceptMode(QFileDialog::AcceptSave);

@@ -491,8 +491,17 @@ private slots:
         FrmCliEventual& w = abrir(true);
         w.caja("NUMERO_DOCUMENTO")->setText("20#12345678-6");
         w.CmdConstancia->click();
-        QCOMPARE(abiertas, QStringList{"https://seti.afip.gob.ar/padron-puc-constancia-internet/"
-                                       "ConsultaConstanciaAction.do?20123456786"});
+        const QString pagina = "https://seti.afip.gob.ar/padron-puc-constancia-internet/ConsultaConstanciaAction.do?20123456786";
+        QCOMPARE(abiertas, QStringList{pagina});
+        QVERIFY(msgbox::shown().isEmpty());
+
+        // Without a program for web pages the clerk is told which page to open, as with the map.
+        QDesktopServices::unsetUrlHandler("https");
+        w.CmdConstancia->click();
+        QDesktopServices::setUrlHandler("https", this, "abrirUrl");
+        QCOMPARE(msgbox::shown().size(), 1);
+        QCOMPARE(msgbox::shown().first().prompt, "No hay un programa para abrir la página " + pagina + ". Ábrala con un navegador.");
+        QCOMPARE(msgbox::shown().first().style & 0x30, int(vbExclamation));
     }
 
 public slots:

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSet>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace tv;
@@ -22,6 +23,8 @@ namespace {
 // wait for a person).
 struct Respuesta {
     std::function<void(Lib_FrmCons3&)> lista;
+    // Run once the list window is up on the screen, the clerk's keys reaching it as typed.
+    std::function<void(Lib_FrmCons3&)> enPantalla;
     std::function<void(Lib_FrmCons3Tree&)> arbol;
     QStringList sqlVistas;
 };
@@ -72,6 +75,14 @@ private slots:
         Lib_ClsCons3::setAntesDeMostrar([this](QWidget* w) {
             if (auto* l = qobject_cast<Lib_FrmCons3*>(w)) {
                 resp.sqlVistas << l->sql;
+                if (resp.enPantalla) {
+                    QTimer::singleShot(0, l, [l, f = resp.enPantalla] {
+                        if (QTest::qWaitForWindowActive(l)) f(*l);
+                        else QTest::qFail("the consult window did not come up", __FILE__, __LINE__);
+                        if (!l->respondida()) l->CmdCancelar_Click();
+                    });
+                    return;
+                }
                 if (resp.lista) resp.lista(*l);
                 if (!l->respondida()) l->CmdCancelar_Click(); // also after a failed check
             } else if (auto* t = qobject_cast<Lib_FrmCons3Tree*>(w)) {
@@ -191,6 +202,55 @@ private slots:
         QVERIFY(c.CampoDevuelto.isEmpty());
         QVERIFY(c.CmpsDevueltos.isEmpty());
         QVERIFY(!c.Checks);
+    }
+
+    // The window opens on its rows: the arrows move the choice, a typed letter goes to the search
+    // box and finds, Enter takes the row.
+    void opensOnItsRows() {
+        Lib_ClsCons3& c = gConsulta();
+        resp.enPantalla = [](Lib_FrmCons3& f) {
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.ListView1));
+            QCOMPARE(f.ListView1->currentItem()->text(0), QString("Laura Perez"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QCOMPARE(f.ListView1->selectedItems().value(0)->text(0), QString("Lucas O'Brien"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_M);
+            QCOMPARE(f.ListView1->selectedItems().value(0)->text(0), QString("Martin Gomez"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        };
+        c.CampoDevuelto = "IDVENDEDOR";
+        c.ConsultaSearch("SELECT NOMBRE, IDVENDEDOR FROM V_TA_VENDEDORES ORDER BY NOMBRE");
+        QCOMPARE(c.ValorDevuelto.toString(), QString("   1"));
+    }
+
+    // A name beyond the rows the query brings (its TOP) is not in the list: the search selects
+    // nothing and Enter takes nothing, never the row an earlier text found; F5 asks the server
+    // and finds it.
+    void searchThatFindsNothingChoosesNothing() {
+        vendedoresDePaginas();
+        Lib_ClsCons3& c = gConsulta();
+        const QString sql = "SELECT TOP 150 NOMBRE, IDVENDEDOR FROM V_TA_VENDEDORES ORDER BY NOMBRE";
+        resp.enPantalla = [](Lib_FrmCons3& f) {
+            QTest::keyClicks(QApplication::focusWidget(), "vendedor 07");
+            QCOMPARE(f.ListView1->currentItem()->text(0), QString("Vendedor 070"));
+            QTest::keyClicks(QApplication::focusWidget(), "9");
+            QCOMPARE(f.ListView1->topLevelItemCount(), 150); // the whole result is in the list
+            QVERIFY(!f.ListView1->currentItem());
+            QVERIFY(f.ListView1->selectedItems().isEmpty());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        };
+        c.CampoDevuelto = "IDVENDEDOR";
+        c.ConsultaSearch(sql);
+        QCOMPARE(c.ValorDevuelto.toString(), QString());
+
+        resp.enPantalla = [](Lib_FrmCons3& f) {
+            QTest::keyClicks(QApplication::focusWidget(), "vendedor 079");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+            QCOMPARE(filas(f.ListView1), (QStringList{"Vendedor 079", "Vendedor 079"}));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        };
+        c.CampoDevuelto = "IDVENDEDOR";
+        c.ConsultaSearch(sql);
+        QCOMPARE(c.ValorDevuelto.toString(), QString("V079"));
     }
 
     void cancelLeavesNoValues() {
@@ -547,6 +607,18 @@ private slots:
             "SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO UNION ALL SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY 1", nullptr,
             QString(), nullptr, nullptr, QString(), true);
         QCOMPARE(c.ValorDevuelto.toString(), QString("9")); // found among the accounts
+
+        // A text no node begins with leaves no node chosen: Accept takes nothing.
+        resp.arbol = [](Lib_FrmCons3Tree& t) {
+            t.BuscarNodo("vent");
+            t.BuscarNodo("ventanas");
+            QVERIFY(!t.TreeV->currentItem());
+            t.CmdAceptar_Click();
+        };
+        c.CampoDevuelto = "CODIGO";
+        c.ConsultaSearch("SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO ORDER BY 1", nullptr, QString(), nullptr, nullptr,
+                         QString(), true);
+        QCOMPARE(c.ValorDevuelto.toString(), QString());
     }
 
     // ---- builders ----

@@ -22,6 +22,12 @@ private slots:
         QTest::newRow("two descriptions, patterns with ;")
             << "Imagenes|*.jpg;*.png|Todos|*.*"
             << QStringList{"Imagenes (*.jpg *.JPG *.png *.PNG)", "Todos (*.*)"};
+        QTest::newRow("descriptions showing their patterns")
+            << "All Files (*.*)|*.*|HTML Files (*.htm;*.html;*.shtml)|*.htm;*.html;*.shtml|Images (*.bmp;*.jpg;*.gif)|*.bmp;*.jpg;*.gif"
+            << QStringList{"All Files (*.*)", "HTML Files (*.htm *.HTM *.html *.HTML *.shtml *.SHTML)",
+                           "Images (*.bmp *.BMP *.jpg *.JPG *.gif *.GIF)"};
+        QTest::newRow("description that starts with a pattern") << "*.* (Todos los Archivos)|*.*"
+                                                                 << QStringList{"*.* (Todos los Archivos) (*.*)"};
         QTest::newRow("description alone") << "Documentos" << QStringList{"Documentos (*)"};
         QTest::newRow("patterns alone") << "*.txt" << QStringList{"*.txt *.TXT (*.txt *.TXT)"};
         QTest::newRow("empty") << "" << QStringList{};

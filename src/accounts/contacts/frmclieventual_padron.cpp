@@ -6,15 +6,14 @@
 #include "accounts/contacts/modcuitafip.h"
 #include "accounts/contacts/tipodocumento.h"
 #include "common/business/cuit.h"
+#include "common/text/helpers.h"
 #include "data/db_dll.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/util.h"
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
-#include <QUrl>
 
 namespace tv {
 
@@ -214,7 +213,7 @@ void FrmCliEventual::CmdValidaCuit_Click(bool avisar) {
 
 void FrmCliEventual::CmdConstancia_Click() {
     // Only the digits reach the address: whatever else the box holds stays out of it.
-    QDesktopServices::openUrl(QUrl(kUrlConstancia + SoloDigitos(caja(QStringLiteral("NUMERO_DOCUMENTO"))->text())));
+    AbrirPagina(kUrlConstancia + SoloDigitos(caja(QStringLiteral("NUMERO_DOCUMENTO"))->text()));
 }
 
 } // namespace tv

@@ -7,6 +7,7 @@
 #include "data/session.h"
 #include <cmath>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QLocale>
@@ -184,6 +185,16 @@ void AbrirURL(const QString& URL) {
         MsgBox(QStringLiteral("No se pudo abrir la URL: ") + u + QStringLiteral("\r\n") + QStringLiteral("Codigo: 0"),
                vbCritical);
     }
+}
+
+bool AbrirPagina(const QString& pagina) {
+    if (AbrirArchivoAsociado(pagina, true)) return true;
+    // A web address is shown as it is written; a file the way this system writes paths.
+    const bool direccion = QUrl(pagina).scheme().size() > 1;
+    MsgBox(QStringLiteral("No hay un programa para abrir la página ") +
+               (direccion ? pagina : QDir::toNativeSeparators(pagina)) + QStringLiteral(". Ábrala con un navegador."),
+           vbExclamation, QStringLiteral("Aviso al operador"));
+    return false;
 }
 
 QString ColorARGB(const QString& Color, bool* ok) {

@@ -41,6 +41,9 @@ bool CopiarArchivo(const QString& Origen, const QString& Destino);
 bool AbrirArchivoAsociado(const QString& Ruta, const QVariant& Minimizado = false);
 // Opens a web address in the browser; tells the operator when it is empty or cannot be opened.
 void AbrirURL(const QString& URL);
+// Opens a page (a file the program wrote, or a web address) with the desktop's program for it;
+// without one the clerk is told which page to open with a browser. False in that case.
+bool AbrirPagina(const QString& pagina);
 
 // The HTML colour "#RRGGBB" of a colour value given as its decimal text (&HBBGGRR: red in the low
 // byte; only the last six hexadecimal digits count, so a system colour &H800000nn gives "#nn0000").
