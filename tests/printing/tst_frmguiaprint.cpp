@@ -340,6 +340,23 @@ private slots:
         QVERIFY(visto.hija);
     }
 
+    // The codes copied from the card show what they stand for as the window opens, not "..."
+    // until the clerk presses Enter in each box; a code the table lacks shows nothing.
+    void descripcionesAlAbrir() {
+        Ficha ficha;
+        ficha.caja("PROVINCIA")->setText("B");
+        ficha.caja("PAIS")->setText("AR");
+        ficha.caja("PROVINCIA_FIS")->setText("ZZ");
+        ficha.caja("PAIS_FIS")->setText("AR");
+        ficha.show();
+        FrmGuiaPrint f;
+        QCOMPARE(f.lblDetalle(0)->text(), QString("Buenos Aires"));
+        QCOMPARE(f.lblDetalle(0)->toolTip(), QString("Buenos Aires"));
+        QCOMPARE(f.lblDetalle(1)->text(), QString("Argentina"));
+        QCOMPARE(f.lblDetalle(23)->text(), QString());
+        QCOMPARE(f.lblDetalle(24)->text(), QString("Argentina"));
+    }
+
     // clang-format off
     void campoValida_data() {
         QTest::addColumn<int>("caja");
