@@ -217,10 +217,11 @@ private slots:
                                        contable, false);
         QVERIFY(!m_pdfs.isEmpty());
         const QString base = m_dir.filePath("qr_" + tc + id);
-        tvtest::ejecutarPrograma("pdftoppm", {"-r", "150", "-png", "-f", "1", "-l", "1", m_pdfs.first(), base});
+        tvtest::ejecutarPrograma("pdftoppm", {"-r", "300", "-png", "-f", "1", "-l", "1", m_pdfs.first(), base});
         const QStringList imagenes = QDir(m_dir.path()).entryList({"qr_" + tc + id + "*.png"});
         QCOMPARE(imagenes.size(), 1);
         const QString leido = tvtest::ejecutarPrograma("zbarimg", {"-q", "--raw", m_dir.filePath(imagenes.first())}).trimmed();
+        if (!qEnvironmentVariableIsEmpty("TV_GUARDAR_PAGINAS")) QFile::copy(m_dir.filePath(imagenes.first()), qEnvironmentVariable("TV_GUARDAR_PAGINAS") + "/" + imagenes.first());
         QVERIFY2(leido.startsWith("https://www.afip.gob.ar/fe/qr/") == conQr, qPrintable(leido));
     }
 

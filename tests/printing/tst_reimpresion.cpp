@@ -7,6 +7,7 @@
 #include "accounts/card/frmdetallesaldoanterior.h"
 #include "controls/listareporte.h"
 #include "app/salidacomprobantes.h"
+#include "data/cachesesion.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
 #include "platform/msgbox.h"
@@ -179,6 +180,7 @@ private slots:
             fila("INSERT INTO C_MV_CPTE (TC, IdComprobante, IdComplemento, Cuenta, Importe) VALUES ('FCC', ?, 0, ?, 100)",
                  {id, QString::fromLatin1(cuenta)});
         fila("INSERT INTO V_TA_CPTE (Codigo, Descripcion, SISTEMA) VALUES ('FCC', 'Factura de compra', 'Compras')", {});
+        session().gCache->olvidar();
         formulario("FCC-A", kFormularioCompra);
         if (desdeFicha) {
             serviciosComprobantes().ImprimirComprobanteGenerico("FCC", id, proveedor, "05/01/2026");
@@ -194,7 +196,9 @@ private slots:
             tvtest::elegirEnMenu("Reimprimir Comprobante por Pantalla");
             v.LvwPendientes_MouseDown(2, 0, 0, 0);
         }
-        QCOMPARE(msgbox::shown().size(), 0);
+        QStringList cajas;
+        for (const auto& c : msgbox::shown()) cajas << c.prompt;
+        QVERIFY2(cajas.isEmpty(), qPrintable(cajas.join("\n")));
         const auto vistas = tvtest::vistasAbiertas();
         QCOMPARE(vistas.size(), 1);
         const QString pdf = m_dir.filePath("compra.pdf");
