@@ -62,7 +62,7 @@ private slots:
         session().gClavePuesto = session().gEquipo->machineName().toUpper() + '|' + session().gEquipo->userName().toUpper();
         // Every voucher type to the mail destination, one copy: each print leaves one PDF here.
         QVERIFY(sql("DELETE FROM TA_CONFIG_IMP_CPTE"));
-        for (const char* tc : {"FC", "OT", "NP", "PR", "TK", "PE", "CB", "OPG", "PG"})
+        for (const char* tc : {"FC", "OT", "NP", "PR", "TK", "PE", "CB", "OPG", "PG", "FCC"})
             for (const char* letra : {"A", "B", "X"})
                 QVERIFY(sql("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, Impresora, CantCopias, CantLineas, DestinoDefault)"
                             " VALUES (?, ?, '', '1', '0', 'E-M@ail')",
@@ -132,6 +132,11 @@ private slots:
                                  << QStringList{"Cancela", "Transferencia bancaria", "Retencion"};
         QTest::newRow("receipt") << "CB" << "000100000020X" << "" << QStringList{"RECIBO", "Cancela FC B 0001-00000001", "<cliente>"}
                                  << QStringList{"Transferencia bancaria", "15730"};
+        // A supplier's pending invoice: its own purchase voucher.
+        QTest::newRow("supplier's invoice") << "FCC" << "000100001000A" << ""
+                                            << QStringList{"COMPROBANTE DE COMPRA", "FCC 000100001000A", "Proveedor: ",
+                                                           "Cuenta: 210101000001", "Recibido por: Demo Comercial S.A."}
+                                            << QStringList{"110301"};
         QTest::newRow("income tax certificate")
             << "OPG" << "000100000030X" << "RETIGAN"
             << QStringList{"CERTIFICADO DE RETENCION", "Impuesto a las Ganancias", "Retencion Ganancias RG 830", "4.800,00",
@@ -196,6 +201,7 @@ private slots:
         QTest::newRow("order note") << "NP" << "000100000040X" << false;
         QTest::newRow("budget") << "PR" << "000100000050X" << false;
         QTest::newRow("payment order") << "OPG" << "000100000030X" << false;
+        QTest::newRow("supplier's invoice") << "FCC" << "000100001000A" << false;
     }
     // clang-format on
     void qrSoloConCae() {
