@@ -17,6 +17,9 @@ public:
         QString tipo = TC;
         ModImprimirGenerico::ImprimirComprobanteGenerico(tipo, IdComprobante, Cuenta, Fecha);
     }
+    bool ComprobanteDeLaCuenta(const QString& TC, const QString& IdComprobante, const QString& Cuenta) override {
+        return ModGlobal::ComprobanteDeLaCuenta(TC, IdComprobante, Cuenta);
+    }
     bool ArmarAuxCpte(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
                       const QString& Complemento, int Modo, const QStringList& Textos, bool Bandera) override {
         QString tipo = TC;
@@ -34,6 +37,8 @@ public:
     int ImprimirComprobante(const Impresion& i) override {
         QStringList orden = i.Ordenes;
         QString formula = i.Formula;
+        const QString cuenta = ModGlobal::SeleccionCuentaCompra(i.TC, i.Cuenta);
+        if (!cuenta.isEmpty()) formula = formula.trimmed().isEmpty() ? cuenta : formula + QStringLiteral(" AND ") + cuenta;
         int destino = i.Destino;
         bool contable = false;
         ModGlobal::ImprimirComprobante(i.TC, i.IdComprobante, i.IdComplemento, i.Reporte, orden, formula, i.Formulas, destino,

@@ -29,6 +29,7 @@ QString puesto() { return (session().gEquipo->machineName() + "|" + session().gE
 struct Cpte {
     QDate fecha{2024, 11, 30};
     QVariant moneda = "1";
+    QVariant cae = "71234567890123"; // Null: the voucher has no electronic row
 };
 
 QByteArray leer(const QString& ruta) {
@@ -57,7 +58,7 @@ class TstAuxQR : public QObject {
         exec("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Fecha, CodCpteAfip, Moneda, Importe, documentotipo,"
              " documentonumero) VALUES ('FC', ?, 0, ?, 6, ?, 1234.5, '80', '20-12345678-3')",
              {kClave, QDateTime(c.fecha, QTime(0, 0)), c.moneda});
-        exec("INSERT INTO V_MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE, CAE) VALUES ('FC', ?, '71234567890123')", {kClave});
+        if (hasValue(c.cae)) exec("INSERT INTO V_MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE, CAE) VALUES ('FC', ?, ?)", {kClave, c.cae});
     }
     bool preparar() {
         QString tc = "FC";
@@ -233,6 +234,30 @@ private slots:
         QVERIFY(hasValue(filas[0][1]) && filas[0][1].toByteArray().isEmpty());
         QVERIFY(hasValue(filas[0][2]) && filas[0][2].toByteArray().isEmpty());
         QCOMPARE(filas[0][3].toByteArray(), leer(m_imagenes.filePath("logo.jpg")));
+        QCOMPARE(temporalesQR(), QStringList{});
+    }
+
+    // The agency's QR belongs to vouchers it authorised: without a CAE there is no code to print,
+    // so neither the QR nor the agency's logo are, whatever the voucher.
+    // clang-format off
+    void sinCae_data() {
+        QTest::addColumn<QVariant>("cae");
+        QTest::newRow("no electronic row") << nullValue();
+        QTest::newRow("empty CAE") << QVariant("");
+        QTest::newRow("blank CAE") << QVariant("   ");
+        QTest::newRow("CAE 0") << QVariant("0");
+    }
+    // clang-format on
+    void sinCae() {
+        QFETCH(QVariant, cae);
+        Cpte c;
+        c.cae = cae;
+        cpte(c);
+        QVERIFY(preparar());
+        const auto filas = filasQR();
+        QCOMPARE(filas.size(), 1);
+        QVERIFY(hasValue(filas[0][1]) && filas[0][1].toByteArray().isEmpty());
+        QVERIFY(hasValue(filas[0][2]) && filas[0][2].toByteArray().isEmpty());
         QCOMPARE(temporalesQR(), QStringList{});
     }
 

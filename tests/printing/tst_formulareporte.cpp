@@ -162,6 +162,10 @@ private slots:
         QTest::newRow("moneda") << QVariant(1234.5) << "moneda" << 2 << "1.234,50";
         QTest::newRow("moneda negativa") << QVariant(-3) << "moneda" << 2 << "-3,00";
         QTest::newRow("moneda desde texto") << QVariant("12.5") << "moneda" << 2 << "12,50";
+        QTest::newRow("moneda desde texto con coma") << QVariant("31381,68") << "moneda" << 2 << "31.381,68";
+        QTest::newRow("moneda desde texto agrupado") << QVariant(" 1.234,5 ") << "moneda" << 2 << "1.234,50";
+        QTest::newRow("moneda desde texto con punto") << QVariant("31381.68") << "moneda" << 2 << "31.381,68";
+        QTest::newRow("texto que no es numero") << QVariant("a cuenta") << "moneda" << 2 << "a cuenta";
         QTest::newRow("numero con decimales") << QVariant(2.5) << "numero" << 3 << "2,500";
         QTest::newRow("numero entero") << QVariant(1500000) << "numero" << 0 << "1.500.000";
         QTest::newRow("fecha") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(10, 0))) << "fecha" << 0 << "05/03/2024";

@@ -12,7 +12,9 @@
 #include "printing/reportes_fixture.h"
 #include "printing/demo_fixture.h"
 #include <QCoreApplication>
+#include <QDir>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -33,6 +35,24 @@ class TstFormulariosDemo : public QObject {
         c.executeBound(texto, valores);
         return c.errors().isEmpty();
     }
+    // The rows of a query, each as its columns' texts joined with "|".
+    static QStringList filas(const QString& texto, const QVariantList& valores = {}) {
+        QStringList r;
+        auto rs = session().gDB->gCnn().executeBound(texto, valores);
+        for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext()) {
+            QStringList c;
+            for (int i = 0; i < rs->columns().size(); ++i) c << rs->value(i).toString();
+            r << c.join('|');
+        }
+        return r;
+    }
+    // The first page of the PDF the print left, as text (empty: none left).
+    QString paginaImpresa() {
+        QStringList cajas;
+        for (const auto& c : msgbox::shown()) cajas << c.prompt;
+        if (!cajas.isEmpty()) return "AVISO: " + cajas.join("\n");
+        return m_pdfs.isEmpty() ? QString() : tvtest::textoPdf(m_pdfs.first());
+    }
 
 private slots:
     void initTestCase() {
@@ -42,7 +62,7 @@ private slots:
         session().gClavePuesto = session().gEquipo->machineName().toUpper() + '|' + session().gEquipo->userName().toUpper();
         // Every voucher type to the mail destination, one copy: each print leaves one PDF here.
         QVERIFY(sql("DELETE FROM TA_CONFIG_IMP_CPTE"));
-        for (const char* tc : {"FC", "OT", "NP", "PR", "TK", "PE", "CB", "OPG", "PG"})
+        for (const char* tc : {"FC", "OT", "NP", "PR", "TK", "PE", "CB", "OPG", "PG", "FCC"})
             for (const char* letra : {"A", "B", "X"})
                 QVERIFY(sql("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, Impresora, CantCopias, CantLineas, DestinoDefault)"
                             " VALUES (?, ?, '', '1', '0', 'E-M@ail')",
@@ -78,9 +98,18 @@ private slots:
         QTest::addColumn<QString>("clave");
         QTest::addColumn<QStringList>("textos");
         QTest::addColumn<QStringList>("ausentes");
-        QTest::newRow("invoice B") << "FC" << "000100000001B" << "" << QStringList{"FACTURA", "COD. 06", "Flete a obra"} << QStringList{};
-        QTest::newRow("invoice A") << "FC" << "000100000002A" << "" << QStringList{"FACTURA", "COD. 01", "Asesoramiento tecnico"}
-                                   << QStringList{};
+        // "<cliente>" and "<documento>": the name and document of the voucher's account.
+        QTest::newRow("invoice B") << "FC" << "000100000001B" << ""
+                                   << QStringList{"FACTURA", "COD. 06", "Flete a obra", "Demo Comercial S.A.", "CUIT:",
+                                                  "Ingresos Brutos: 901-712345-6", "Inicio de Actividades: 01/03/2012",
+                                                  "IVA:Responsable Inscripto", "Av. Rivadavia 4520", "Señor(es): <cliente>",
+                                                  "<documento>", "Domicilio: ", "CAE: 76098765432109", "12/03/2026",
+                                                  "12.100,00", "15.730,50", "Transferencia bancaria"}
+                                   << QStringList{"12100", "Cliente de demostracion", "Subtotal neto"};
+        QTest::newRow("invoice A") << "FC" << "000100000002A" << ""
+                                   << QStringList{"FACTURA", "COD. 01", "Asesoramiento tecnico", "Subtotal neto", "1.000,00",
+                                                  "210,00", "1.210,00"}
+                                   << QStringList{"CAE:", "1000.00", "1000,00"};
         QTest::newRow("work order") << "OT" << "000100000010X" << "" << QStringList{"ORDEN DE TRABAJO", "Diagnostico", "Reparacion"}
                                     << QStringList{};
         QTest::newRow("order note") << "NP" << "000100000040X" << ""
@@ -92,9 +121,22 @@ private slots:
                                 << QStringList{"Martillo"};
         QTest::newRow("order") << "PE" << "000100000070X" << "" << QStringList{"PEDIDO", "Latex interior blanco 20 l", "Demo Comercial S.A."}
                                << QStringList{"Martillo"};
-        QTest::newRow("payment order") << "OPG" << "000100000030X" << "" << QStringList{"ORDEN DE PAGO", "Cancela FCC A 0003-00001234"}
-                                       << QStringList{};
-        QTest::newRow("payment") << "PG" << "000100000031X" << "" << QStringList{"PAGO", "Pago a cuenta"} << QStringList{"Cancela"};
+        // A payment adds up: what it pays with and what it withholds make its total.
+        QTest::newRow("payment order") << "OPG" << "000100000030X" << ""
+                                       << QStringList{"ORDEN DE PAGO", "Cancela FCC A 0003-00001234", "111.520,00",
+                                                      "Retencion Ganancias RG 830", "4.800,00", "Retencion Ingresos Brutos",
+                                                      "2.400,00", "Retencion IVA RG 2854", "1.200,00", "Retencion SUSS RG 1784",
+                                                      "80,00", "120.000,00", "Proveedor: <cliente>"}
+                                       << QStringList{"111520", "Transferencia bancaria", "CAE:"};
+        QTest::newRow("payment") << "PG" << "000100000031X" << "" << QStringList{"PAGO", "Pago a cuenta", "35.000,00"}
+                                 << QStringList{"Cancela", "Transferencia bancaria", "Retencion"};
+        QTest::newRow("receipt") << "CB" << "000100000020X" << "" << QStringList{"RECIBO", "Cancela FC B 0001-00000001", "<cliente>"}
+                                 << QStringList{"Transferencia bancaria", "15730"};
+        // A supplier's pending invoice: its own purchase voucher.
+        QTest::newRow("supplier's invoice") << "FCC" << "000100001000A" << ""
+                                            << QStringList{"COMPROBANTE DE COMPRA", "FCC 000100001000A", "Proveedor: ",
+                                                           "Cuenta: 210101000001", "Recibido por: Demo Comercial S.A."}
+                                            << QStringList{"110301"};
         QTest::newRow("income tax certificate")
             << "OPG" << "000100000030X" << "RETIGAN"
             << QStringList{"CERTIFICADO DE RETENCION", "Impuesto a las Ganancias", "Retencion Ganancias RG 830", "4.800,00",
@@ -117,6 +159,14 @@ private slots:
         QFETCH(QString, clave);
         QFETCH(QStringList, textos);
         QFETCH(QStringList, ausentes);
+        for (const QString& r : filas("SELECT M.DESCRIPCION, A.NUMERO_DOCUMENTO FROM V_MV_CPTE C JOIN MA_CUENTAS M ON M.CODIGO ="
+                                      " C.Cuenta LEFT JOIN MA_CUENTASADIC A ON A.CODIGO = C.Cuenta WHERE C.TC = ? AND C.IdComprobante = ?",
+                                      {tc, id})) {
+            for (QStringList* l : {&textos, &ausentes}) {
+                l->replaceInStrings("<cliente>", r.section('|', 0, 0));
+                l->replaceInStrings("<documento>", r.section('|', 1, 1));
+            }
+        }
         m_pdfs.clear();
         msgbox::clearShown();
         msgbox::setHandler([](const msgbox::Shown& c) { return msgbox::defaultAnswer(c.style); });
@@ -136,6 +186,79 @@ private slots:
         const QString t = tvtest::textoPdf(m_pdfs.first());
         for (const QString& s : textos) QVERIFY2(t.contains(s), qPrintable(s + " no esta en:\n" + t));
         for (const QString& s : ausentes) QVERIFY2(!t.contains(s), qPrintable(s + " esta en:\n" + t));
+    }
+
+    // The agency's QR goes on the electronic vouchers it authorised (with a CAE) only, read back
+    // from the printed page.
+    // clang-format off
+    void qrSoloConCae_data() {
+        QTest::addColumn<QString>("tc");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("conQr");
+        QTest::newRow("invoice B with CAE") << "FC" << "000100000001B" << true;
+        QTest::newRow("invoice A without CAE") << "FC" << "000100000002A" << false;
+        QTest::newRow("work order") << "OT" << "000100000010X" << false;
+        QTest::newRow("order note") << "NP" << "000100000040X" << false;
+        QTest::newRow("budget") << "PR" << "000100000050X" << false;
+        QTest::newRow("payment order") << "OPG" << "000100000030X" << false;
+        QTest::newRow("supplier's invoice") << "FCC" << "000100001000A" << false;
+    }
+    // clang-format on
+    void qrSoloConCae() {
+        QFETCH(QString, tc);
+        QFETCH(QString, id);
+        QFETCH(bool, conQr);
+        if (QStandardPaths::findExecutable("zbarimg").isEmpty()) QSKIP("zbarimg is not installed");
+        m_pdfs.clear();
+        msgbox::clearShown();
+        msgbox::setHandler([](const msgbox::Shown& c) { return msgbox::defaultAnswer(c.style); });
+        QString tipo = tc;
+        QVERIFY(ModGlobal::GeneraAuxiliarComprobantes(tipo, id.left(4), id.mid(4, 8), id.right(1), "0", 3, {}, {}, {}, {}, {}, {},
+                                                      {}, false));
+        QStringList orden{QString()};
+        QString formula;
+        int destino = -1;
+        bool contable = false;
+        ModGlobal::ImprimirComprobante(tc, id, "0", QString(), orden, formula, {QString()}, destino, false, QString(), QString(),
+                                       contable, false);
+        QVERIFY(!m_pdfs.isEmpty());
+        const QString base = m_dir.filePath("qr_" + tc + id);
+        tvtest::ejecutarPrograma("pdftoppm", {"-r", "300", "-png", "-f", "1", "-l", "1", m_pdfs.first(), base});
+        const QStringList imagenes = QDir(m_dir.path()).entryList({"qr_" + tc + id + "*.png"});
+        QCOMPARE(imagenes.size(), 1);
+        const QString leido = tvtest::ejecutarPrograma("zbarimg", {"-q", "--raw", m_dir.filePath(imagenes.first())}).trimmed();
+        if (!qEnvironmentVariableIsEmpty("TV_GUARDAR_PAGINAS")) QFile::copy(m_dir.filePath(imagenes.first()), qEnvironmentVariable("TV_GUARDAR_PAGINAS") + "/" + imagenes.first());
+        QVERIFY2(leido.startsWith("https://www.afip.gob.ar/fe/qr/") == conQr, qPrintable(leido));
+    }
+
+    // Every statement row of the demo names a voucher of its own account in the shape the card
+    // reads (branch, number and letter run together), so "Ver Comprobante" finds each one; a
+    // supplier's vouchers are purchase vouchers of that supplier.
+    void estadoDeCuenta() {
+        const QStringList movimientos = filas("SELECT CUENTA, TC, COMPROBANTE FROM VE_CTACTE");
+        QVERIFY(movimientos.size() > 20);
+        QStringList sinComprobante;
+        for (const QString& m : movimientos) {
+            const QStringList c = m.split('|');
+            const QString tc = c[1].trimmed();
+            const bool compra = tc == "FCC" || tc == "NCC" || tc == "NDC";
+            const QString tabla = compra ? "C_MV_CPTE" : "V_MV_CPTE";
+            if (filas("SELECT Cuenta FROM " + tabla + " WHERE TC = ? AND IdComprobante = ? AND Cuenta = ?", {tc, c[2], c[0]})
+                    .isEmpty())
+                sinComprobante << m;
+        }
+        QVERIFY2(sinComprobante.isEmpty(), qPrintable(sinComprobante.join("\n")));
+        QCOMPARE(filas("SELECT DISTINCT TC FROM CO_CPTES_IMPAGOS WHERE TC <> 'FCC' AND TC <> 'NDC'"), QStringList{});
+        QCOMPARE(filas("SELECT DISTINCT TC FROM CO_CPTES_CREDITOS_PENDIENTES WHERE TC <> 'NCC' AND TC <> 'PG'"), QStringList{});
+    }
+
+    // A demo voucher names its customer as the account does: its own name and document.
+    void clienteDelComprobante() {
+        QCOMPARE(filas("SELECT C.TC, C.IdComprobante FROM V_MV_CPTE C JOIN MA_CUENTAS M ON M.CODIGO = C.Cuenta"
+                       " LEFT JOIN MA_CUENTASADIC A ON A.CODIGO = C.Cuenta WHERE C.Nombre <> M.DESCRIPCION"
+                       " OR ISNULL(C.documentonumero, '') <> ISNULL(A.NUMERO_DOCUMENTO, '')"),
+                 QStringList{});
+        QCOMPARE(filas("SELECT TC FROM V_MV_CPTE WHERE Nombre = 'Cliente de demostracion'"), QStringList{});
     }
 };
 

@@ -98,6 +98,8 @@ private slots:
         company.exec("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, NUMERO, CPOSTAL, LOCALIDAD, PROVINCIA, TELEFONO) "
                      "VALUES ('C2', 'Belgrano', '250', '7000', 'Tandil', 'B', '4422')");
         company.exec("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('B', 'Buenos Aires')");
+        // A code kept fitted to its width, as the suite stores them.
+        company.exec("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('   7', 'Cordoba')");
         company.exec("INSERT INTO TA_PAISES (CODIGO, DESCRIPCION) VALUES ('AR', 'Argentina')");
         session().gModoClientes = true;
         p().setRutaAplicacion(QT_TESTCASE_SOURCEDIR "/../src/printing/reports/plantillas/");
@@ -172,6 +174,29 @@ private slots:
         for (const QString& e : esperado) QVERIFY2(t.count(e) == 2, qPrintable(e + "\n" + t));
         QVERIFY2(t.contains("Almacen O'Brien") && t.contains("Ferreteria Sur") && !t.contains("Otra Cuenta"), qPrintable(t));
         QCOMPARE(tvtest::paginasPdf(m_dir.filePath(QString("guia%1.pdf").arg(opcion))), 2);
+    }
+
+    // A province code as the card shows it ("7", or typed with blanks) prints the name of the
+    // province stored fitted ("   7"), the one the window shows beside the box.
+    // clang-format off
+    void provinciaDeCodigoAjustado_data() {
+        QTest::addColumn<QString>("codigo");
+        QTest::newRow("as the card shows it") << "7";
+        QTest::newRow("as stored") << "   7";
+        QTest::newRow("typed with a trailing blank") << "7 ";
+    }
+    // clang-format on
+    void provinciaDeCodigoAjustado() {
+        QFETCH(QString, codigo);
+        FrmGuiaPrint f;
+        f.txtFields(6)->setText(codigo);
+        f.txtFields(0)->setText("Belgrano");
+        f.OptDatos(0)->setChecked(true);
+        f.lblCodigo->setText("C2");
+        QTest::keyClick(f.txtFields(6), Qt::Key_Return);
+        QCOMPARE(f.lblDetalle(0)->text(), QString("Cordoba"));
+        const QString t = textoPdf(aPdf(f, "guia_cordoba.pdf"));
+        QVERIFY2(t.contains("Cordoba"), qPrintable(t));
     }
 
     // After the destination-only choice the list prints its guides with no address of the
@@ -338,6 +363,23 @@ private slots:
         QVERIFY(visto.retiene);
         QVERIFY(visto.cerrada);
         QVERIFY(visto.hija);
+    }
+
+    // The codes copied from the card show what they stand for as the window opens, not "..."
+    // until the clerk presses Enter in each box; a code the table lacks shows nothing.
+    void descripcionesAlAbrir() {
+        Ficha ficha;
+        ficha.caja("PROVINCIA")->setText("B");
+        ficha.caja("PAIS")->setText("AR");
+        ficha.caja("PROVINCIA_FIS")->setText("ZZ");
+        ficha.caja("PAIS_FIS")->setText("AR");
+        ficha.show();
+        FrmGuiaPrint f;
+        QCOMPARE(f.lblDetalle(0)->text(), QString("Buenos Aires"));
+        QCOMPARE(f.lblDetalle(0)->toolTip(), QString("Buenos Aires"));
+        QCOMPARE(f.lblDetalle(1)->text(), QString("Argentina"));
+        QCOMPARE(f.lblDetalle(23)->text(), QString());
+        QCOMPARE(f.lblDetalle(24)->text(), QString("Argentina"));
     }
 
     // clang-format off

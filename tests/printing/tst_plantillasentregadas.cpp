@@ -59,6 +59,11 @@ class TstComprobanteImpreso : public QObject {
         r->setSeleccion("{AUX_MV_CPTE.TC} = 'FC  ' AND {AUX_MV_CPTE.USUARIO} = '" + usuario +
                         "' AND  {AUX_MV_CPTE.IDCOMPROBANTE} = '0001000001230' AND {AUX_MV_CPTE.IDCOMPLEMENTO} = 0");
         r->setOrdenes({"+{Aux_Mv_Cpte.ID}"});
+        // The issuer's data, as the voucher print hands them over.
+        r->setAsignaciones({"NombreEmpresa = 'Demo Comercial S.A.'", "DomicilioEmpresa = 'Av. Rivadavia 4520 (1424) Caballito'",
+                            "Condicion IVA= 'IVA:Responsable Inscripto'", "CUIT= 'CUIT:30-71234567-9'",
+                            "IngresosBrutos= 'Ingresos Brutos: 901-712345-6'",
+                            "InicioActividades= 'Inicio de Actividades: 01/03/2012'"});
         r->leer(b.cn());
         return r;
     }
@@ -69,7 +74,28 @@ private slots:
         QVERIFY(b.exec(
             "CREATE TABLE V_MV_CPTE (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, TC varchar(4) NOT NULL, IdComprobante varchar(13) NOT NULL, "
             "IdComplemento int NOT NULL, Fecha datetime NULL, Cuenta varchar(15) NULL, Nombre varchar(100) NULL, "
-            "Importe money NULL, documentonumero varchar(13) NULL)"));
+            "Importe money NULL, documentotipo varchar(4) NULL, documentonumero varchar(13) NULL)"));
+        // What the form shows of the customer (its account's address and VAT condition, the
+        // voucher's document), of the authorisation and of the VAT.
+        QVERIFY(b.exec("CREATE TABLE MA_CUENTASADIC (CODIGO varchar(15) NOT NULL, CALLE varchar(30) NULL, NUMERO varchar(6) NULL, "
+                       "CPOSTAL varchar(10) NULL, LOCALIDAD varchar(30) NULL, PROVINCIA varchar(4) NULL, IVA varchar(4) NULL)"));
+        QVERIFY(b.exec("CREATE TABLE TA_CONDIVA (CODIGO varchar(4) NOT NULL, DESCRIPCION varchar(50) NULL)"));
+        QVERIFY(b.exec("CREATE TABLE TA_ESTADOS (CODIGO varchar(4) NOT NULL, DESCRIPCION varchar(50) NULL)"));
+        QVERIFY(b.exec("CREATE TABLE TA_TIPODOCUMENTO (Codigo varchar(4) NOT NULL, Descripcion varchar(50) NULL)"));
+        QVERIFY(b.exec("CREATE TABLE V_MV_CPTE_ELECTRONICOS (TC varchar(4) NOT NULL, IDCOMPROBANTE varchar(13) NOT NULL, "
+                       "CAE varchar(20) NULL, VtoCAE datetime NULL)"));
+        QVERIFY(b.exec("CREATE TABLE V_MV_CPTE_IVA (TC varchar(4) NOT NULL, IdComprobante varchar(13) NOT NULL, "
+                       "IdComplemento int NOT NULL, Neto money NULL, IVA money NULL)"));
+        QVERIFY(b.insertar("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, NUMERO, CPOSTAL, LOCALIDAD, PROVINCIA, IVA) "
+                           "VALUES ('C00123', 'Belgrano', '250', '7000', 'Tandil', '   1', '   1')",
+                           {}));
+        QVERIFY(b.insertar("INSERT INTO TA_CONDIVA (CODIGO, DESCRIPCION) VALUES ('   1', 'Responsable Inscripto')", {}));
+        QVERIFY(b.insertar("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('   1', 'Buenos Aires')", {}));
+        QVERIFY(b.insertar("INSERT INTO TA_TIPODOCUMENTO (Codigo, Descripcion) VALUES ('   1', 'CUIT')", {}));
+        QVERIFY(b.insertar("INSERT INTO V_MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE, CAE, VtoCAE) VALUES (?, ?, ?, ?)",
+                           {"FC", "0001000001230", "71234567890123", QDate(2024, 7, 19)}));
+        QVERIFY(b.insertar("INSERT INTO V_MV_CPTE_IVA (TC, IdComprobante, IdComplemento, Neto, IVA) VALUES (?, ?, 0, ?, ?)",
+                           {"FC", "0001000001230", 991.74, 208.26}));
         QVERIFY(b.exec(
             "CREATE TABLE AUX_MV_CPTE (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, Usuario varchar(100) NULL, TC varchar(4) NULL, "
             "IdComprobante varchar(13) NULL, IdComplemento int NULL, Tipo varchar(2) NULL, Seccion text NULL, "
@@ -81,9 +107,9 @@ private slots:
             "IdComprobante varchar(13) NULL, muestra_logo varchar(2) NULL, QR_AFIP image NULL, IMG_AFIP image NULL, "
             "LOGO_EMPRESA image NULL)"));
         QVERIFY(b.insertar(
-            "INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Fecha, Cuenta, Nombre, Importe, documentonumero) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-            {"FC  ", "0001000001230", 0, QDate(2024, 7, 9), "C00123", "Ferreteria Norte SA", 1200.0, "30712345678"}));
+            "INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Fecha, Cuenta, Nombre, Importe, documentotipo, documentonumero) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {"FC  ", "0001000001230", 0, QDate(2024, 7, 9), "C00123", "Ferreteria Norte SA", 1200.0, "   1", "30712345678"}));
         const QString yo = "pc1|juan";
         fila(yo, "", {});
         fila(yo, "M", {{"Seccion", "REPUESTOS"}});
@@ -144,7 +170,15 @@ private slots:
              {"FACTURA", "COD. 01", "Nro. 0001000001230", "09/07/2024", "Ferreteria Norte SA", "Entrega en deposito central",
               "REPUESTOS", "ART1 Tornillo 10 mm UN 2,00 100,00 200,00", "ART3", "Lote L-77 controlado por RG",
               "Cambio de junta revisada", "Flete a obra", "Viaje V-9 del 10/07/2024", "Lotes: L-77", "Plan de pagos: 3 cuotas",
-              "SON PESOS MIL DOSCIENTOS", "Contado efectivo", "1.200,00", "Pagina 1 de 1"})
+              "SON PESOS MIL DOSCIENTOS", "Contado efectivo", "1.200,00", "Pagina 1 de 1",
+              // The issuer's box.
+              "Demo Comercial S.A.", "Av. Rivadavia 4520 (1424) Caballito", "IVA:Responsable Inscripto", "CUIT:30-71234567-9",
+              "Ingresos Brutos: 901-712345-6", "Inicio de Actividades: 01/03/2012",
+              // The customer's.
+              "Señor(es): Ferreteria Norte SA", "Domicilio: Belgrano 250 - (7000) Tandil - Buenos Aires",
+              "IVA: Responsable Inscripto", "CUIT: 30712345678",
+              // The VAT of a voucher of letter A, and its authorisation.
+              "Subtotal neto", "991,74", "208,26", "CAE: 71234567890123", "19/07/2024"})
             QVERIFY2(t.contains(s), qPrintable(QString(s) + " no esta en:\n" + t));
         QVERIFY2(!t.contains("AJENO") && !t.contains("rtf1"), qPrintable(t));
         QVERIFY(t.indexOf("REPUESTOS") < t.indexOf("ART1") && t.indexOf("ART3") < t.indexOf("Plan de pagos"));

@@ -4,7 +4,7 @@
 // Files: <dir>/tab<N>.png for the outer tabs, <dir>/tab0_<M>.png for the inner tabs of tab 0, and
 // the balances tab's detail windows for the account shown: detalle_saldos.png, cheques.png, and the
 // mail form as the card's message command opens it: mail.png; the FTP window: ftp.png; the
-// corner notice of a transfer: notificacion.png. After each picture, every label shown whose one
+// corner notice of a transfer: notificacion.png; the transport guide window: guia.png. After each picture, every label shown whose one
 // line of text is wider than its room is named ("cut: ..."), the figure boxes of the balances tab
 // among them.
 #include "accounts/card/frmconsultachequesencartera.h"
@@ -14,6 +14,7 @@
 #include "mail/frmenviar.h"
 #include "mail/frmmainftp.h"
 #include "mail/notificacion.h"
+#include "printing/tools/frmguiaprint.h"
 #include <QApplication>
 #include <QDir>
 #include <QFontMetrics>
@@ -103,6 +104,8 @@ int main(int argc, char** argv) {
         if (tv::frmEnviar().cargado()) ventana(tv::frmEnviar().ventana(), QStringLiteral("mail"));
         ventana(tv::frmMainFTP(), QStringLiteral("ftp"));
         ventana(tv::frmNotificacionRecepcioon(), QStringLiteral("notificacion"));
+        tv::FrmGuiaPrint guia(&card);
+        ventana(guia, QStringLiteral("guia"));
         std::fflush(stdout);
         std::_Exit(0);
     });

@@ -28,7 +28,7 @@ bool fillInsumos(tv::db::Connection& conn, const QString& cpte, QString* error) 
     const QString cotizacion = QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2, MONEDA3) VALUES (?, ?, ?)");
     const QVariant nulo = nullValue();
     auto articulo = [](const char* codigo) { return QString::fromLatin1(codigo).rightJustified(25); };
-    return runBound(conn, cpte, {"FC", fc, day(2026, 3, 9), cliente, 6, "   1", 30665.78}, error) &&
+    return runBound(conn, cpte, {"FC", fc, day(2026, 3, 9), 6, "   1", 30665.78, cliente}, error) &&
            runBound(conn,
                     "INSERT INTO V_MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE, CAE, VtoCAE, Fecha_CPTE) VALUES ('FC', ?,"
                     " '76098765432188', ?, ?)",
@@ -56,10 +56,11 @@ bool fillComprobantes(tv::db::Connection& conn, QString* error) {
     const QString cliente = QString::fromLatin1(kTituloClientes) + QStringLiteral("000001");
     const QString fc = QStringLiteral("000100000001B"), fca = QStringLiteral("000100000002A"),
                   ot = QStringLiteral("000100000010X");
+    // Issued to the account with its own name and document.
     const QString cpte = QStringLiteral(
         "INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Fecha, Cuenta, Nombre, CodCpteAfip, Moneda, Importe,"
-        " documentotipo, documentonumero, UNegocio) VALUES (?, ?, 0, ?, ?, 'Cliente de demostracion', ?, ?, ?, '  80',"
-        " '30-71234567-8', '   1')");
+        " documentotipo, documentonumero, UNegocio) SELECT ?, ?, 0, ?, M.CODIGO, M.DESCRIPCION, ?, ?, ?, A.DOCUMENTO_TIPO,"
+        " A.NUMERO_DOCUMENTO, '   1' FROM MA_CUENTAS M LEFT JOIN MA_CUENTASADIC A ON A.CODIGO = M.CODIGO WHERE M.CODIGO = ?");
     const QString obs = QStringLiteral(
         "INSERT INTO V_MV_CPTE_Observ (TC, IdComprobante, IdComplemento, Secuencia, Tipo_Obs, Observacion, Importe,"
         " Importe_S_IVA, fechavj, NroViaje) VALUES (?, ?, 0, ?, ?, ?, ?, ?, ?, ?)");
@@ -70,7 +71,7 @@ bool fillComprobantes(tv::db::Connection& conn, QString* error) {
         "INSERT INTO V_MV_DIARIOS (TC, IdComprobante, IdComplemento, IDTAREA, Fecha, Descripcion, Observaciones, Minutos)"
         " VALUES ('OT', ?, 0, 'INST', ?, ?, ?, ?)");
     const QVariant nulo = nullValue();
-    return runBound(conn, cpte, {"FC", fc, day(2026, 3, 2), cliente, 6, "   1", 15730.5}, error) &&
+    return runBound(conn, cpte, {"FC", fc, day(2026, 3, 2), 6, "   1", 15730.5, cliente}, error) &&
            runBound(conn, obs, {"FC", fc, 1, "EN", "Entrega en el deposito de O'Higgins 455", nulo, nulo, nulo, nulo}, error) &&
            runBound(conn, obs, {"FC", fc, 2, "OC", "Flete a obra", 12100.0, 10000.0, day(2026, 3, 3), "V-0012"}, error) &&
            runBound(conn, obs, {"FC", fc, 3, "OC", "Seguro de la carga", 3630.5, 3000.41, nulo, nulo}, error) &&
@@ -79,9 +80,9 @@ bool fillComprobantes(tv::db::Connection& conn, QString* error) {
                     "INSERT INTO V_MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE, CAE, VtoCAE, Fecha_CPTE) VALUES ('FC', ?,"
                     " '76098765432109', ?, ?)",
                     {fc, day(2026, 3, 12), day(2026, 3, 2)}, error) &&
-           runBound(conn, cpte, {"FC", fca, day(2026, 3, 4), cliente, 1, "   2", 1210.0}, error) &&
+           runBound(conn, cpte, {"FC", fca, day(2026, 3, 4), 1, "   2", 1210.0, cliente}, error) &&
            runBound(conn, obs, {"FC", fca, 1, "OC", "Asesoramiento tecnico", 1210.0, 1000.0, nulo, nulo}, error) &&
-           runBound(conn, cpte, {"OT", ot, day(2026, 3, 5), cliente, 0, "   1", 54450.0}, error) &&
+           runBound(conn, cpte, {"OT", ot, day(2026, 3, 5), 0, "   1", 54450.0, cliente}, error) &&
            runBound(conn, obs, {"OT", ot, 1, "EN", "Equipo: compresor de 50 litros", nulo, nulo, nulo, nulo}, error) &&
            runBound(conn, tarea,
                     {ot, 1, "DIAG", "Diagnostico", 90, 15000.0, 22500.0, 18595.04,

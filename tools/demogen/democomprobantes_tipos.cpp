@@ -11,11 +11,6 @@ namespace tv::demo {
 
 namespace {
 
-QString nombreCuenta(tv::db::Connection& conn, const QString& cuenta) {
-    auto rs = conn.executeBound(QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = ?"), {cuenta});
-    return rs && rs->isOpen() && !rs->eof() ? rs->value(0).toString() : QString();
-}
-
 struct Linea {
     const char* articulo;
     const char* descripcion;
@@ -27,16 +22,17 @@ struct Linea {
 bool fillComprobantesTipos(tv::db::Connection& conn, QString* error) {
     const QString cliente = QString::fromLatin1(kTituloClientes) + QStringLiteral("000001");
     const QString proveedor = QString::fromLatin1(kTituloProveedores) + QStringLiteral("000001");
+    // Issued to the account with its own name and document.
     const QString cpte = QStringLiteral(
         "INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Fecha, Cuenta, Nombre, CodCpteAfip, Moneda, Importe,"
-        " documentotipo, documentonumero, UNegocio) VALUES (?, ?, 0, ?, ?, ?, 0, '   1', ?, '  80', '30-71234567-8', '   1')");
+        " documentotipo, documentonumero, UNegocio) SELECT ?, ?, 0, ?, M.CODIGO, M.DESCRIPCION, 0, '   1', ?, A.DOCUMENTO_TIPO,"
+        " A.NUMERO_DOCUMENTO, '   1' FROM MA_CUENTAS M LEFT JOIN MA_CUENTASADIC A ON A.CODIGO = M.CODIGO WHERE M.CODIGO = ?");
     const QString obs = QStringLiteral(
         "INSERT INTO V_MV_CPTE_Observ (TC, IdComprobante, IdComplemento, Secuencia, Tipo_Obs, Observacion, Importe,"
         " Importe_S_IVA) VALUES (?, ?, 0, ?, ?, ?, ?, ?)");
     const QString insumo = QStringLiteral(
         "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, DESCRIPCION, IdUnidad, CANTIDAD,"
         " IMPORTE, IMPORTE_S_IVA, AlicIVA, Total, PorcDto, CANTIDAD_ORIGEN) VALUES (?, ?, 0, ?, ?, '  UN', ?, ?, ?, 21, ?, 0, ?)");
-    const QString nombreCliente = nombreCuenta(conn, cliente), nombreProveedor = nombreCuenta(conn, proveedor);
 
     // Vouchers of articles: the total is the sum of their lines.
     struct DeArticulos {
@@ -63,7 +59,7 @@ bool fillComprobantesTipos(tv::db::Connection& conn, QString* error) {
         double total = 0;
         for (const Linea& l : c.lineas) total += l.cantidad * l.precio;
         const QString articulo = QString::fromLatin1(c.tc);
-        if (!runBound(conn, cpte, {articulo, c.id, QDateTime(c.fecha, QTime(0, 0)), cliente, nombreCliente, total}, error))
+        if (!runBound(conn, cpte, {articulo, c.id, QDateTime(c.fecha, QTime(0, 0)), total, cliente}, error))
             return false;
         for (const Linea& l : c.lineas)
             if (!runBound(conn, insumo,
@@ -115,8 +111,7 @@ bool fillComprobantesTipos(tv::db::Connection& conn, QString* error) {
     for (const DeValores& c : valores) {
         const QString tc = QString::fromLatin1(c.tc);
         if (!runBound(conn, cpte,
-                      {tc, c.id, QDateTime(c.fecha, QTime(0, 0)), c.aProveedor ? proveedor : cliente,
-                       c.aProveedor ? nombreProveedor : nombreCliente, c.importe},
+                      {tc, c.id, QDateTime(c.fecha, QTime(0, 0)), c.importe, c.aProveedor ? proveedor : cliente},
                       error))
             return false;
         int secuencia = 0;

@@ -1,8 +1,10 @@
 // What the demo accounts owe agrees everywhere the card looks: each unpaid voucher and each
-// pending credit is also a voucher with lines (customers' ones, which the card reprints) and a
-// movement of the current account, so that the balance is the sum of the pending detail. The
-// demo invoices and their receipt are movements as well. A heavy account asked for by the
-// benchmarks (more than a screenful of pending rows) keeps only its pending rows.
+// pending credit is also a voucher of that account (a customer's sales voucher with its lines, a
+// supplier's purchase voucher) and a movement of the current account, so that the balance is the
+// sum of the pending detail. What was paid of a voucher is a receipt (a payment for a supplier)
+// with a number of its own. The statement names each voucher as the suite does (branch, number and
+// letter run together), so the card's "Ver Comprobante" finds every one of them. A heavy account
+// asked for by the benchmarks (more than a screenful of pending rows) keeps only its pending rows.
 #include "demodata.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -48,6 +50,17 @@ std::vector<Pendiente> leerPendientes(Connection& conn, const QString& sql, bool
 // Accounts with at most this many pending rows get their vouchers and movements.
 constexpr int kMaximoPorCuenta = 50;
 
+// The statement's voucher number: branch (4), number (8) and letter (1) run together, as the card
+// splits it for the reprint.
+QString numeroCtaCte(const QString& sucursal, const QString& numero, const QString& letra) { return sucursal + numero + letra; }
+
+// As the clerks read a voucher number: "A 0001-00001000".
+QString numeroLegible(const QString& tc, const QString& sucursal, const QString& numero, const QString& letra) {
+    return tc + QLatin1Char(' ') + letra + QLatin1Char(' ') + sucursal + QLatin1Char('-') + numero;
+}
+
+bool esCompra(const QString& tc) { return tc == QLatin1String("FCC") || tc == QLatin1String("NDC") || tc == QLatin1String("NCC"); }
+
 class Escritor {
 public:
     Escritor(Connection& conn, QString* error) : m_conn(conn), m_error(error) {}
@@ -61,25 +74,36 @@ public:
             {cuenta, fecha, tc, comprobante, importe, detalle, vencimiento, fecha}, m_error);
     }
 
-    // A customer's voucher once, whatever the number of its due dates: articles for invoices and
-    // notes, what it settles for a receipt.
-    bool comprobante(const Pendiente& p, double total) {
-        const QString id = p.sucursal + p.numero + p.letra;
+    // A voucher once, whatever the number of its due dates: a supplier's purchase voucher as it
+    // was received; a customer's invoice or note with articles; a receipt or payment with what it
+    // settles.
+    bool comprobante(const Pendiente& p, double total, const QString& cancela = QString()) {
+        const QString id = numeroCtaCte(p.sucursal, p.numero, p.letra);
         if (m_hechos.contains(p.tc + id)) return true;
         m_hechos.insert(p.tc + id);
+        if (esCompra(p.tc))
+            return runBound(m_conn,
+                            QStringLiteral("INSERT INTO C_MV_CPTE (TC, IdComprobante, IdComplemento, Cuenta, Fecha, Nombre, Moneda,"
+                                           " Importe, UNegocio) SELECT ?, ?, 0, CODIGO, ?, DESCRIPCION, '   1', ?, '   1'"
+                                           " FROM MA_CUENTAS WHERE CODIGO = ?"),
+                            {p.tc, id, p.fecha, total, p.cuenta}, m_error);
+        // The account's own name and document, as the voucher was issued to it.
         if (!runBound(m_conn,
                       QStringLiteral(
                           "INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Fecha, Cuenta, Nombre, CodCpteAfip, Moneda,"
-                          " Importe, UNegocio) SELECT ?, ?, 0, ?, CODIGO, DESCRIPCION, 0, '   1', ?, '   1' FROM MA_CUENTAS"
-                          " WHERE CODIGO = ?"),
+                          " Importe, documentotipo, documentonumero, UNegocio) SELECT ?, ?, 0, ?, M.CODIGO, M.DESCRIPCION, 0,"
+                          " '   1', ?, A.DOCUMENTO_TIPO, A.NUMERO_DOCUMENTO, '   1' FROM MA_CUENTAS M LEFT JOIN MA_CUENTASADIC A"
+                          " ON A.CODIGO = M.CODIGO WHERE M.CODIGO = ?"),
                       {p.tc, id, p.fecha, total, p.cuenta}, m_error))
             return false;
-        if (p.tc == QLatin1String("CB"))
-            return runBound(
-                m_conn,
-                QStringLiteral("INSERT INTO V_MV_CPTE_Observ (TC, IdComprobante, IdComplemento, Secuencia, Tipo_Obs, Observacion,"
-                               " Importe, Importe_S_IVA) VALUES ('CB', ?, 0, 1, 'OC', 'Anticipo a cuenta en efectivo', ?, ?)"),
-                {id, total, total}, m_error);
+        if (p.tc == QLatin1String("CB") || p.tc == QLatin1String("PG")) {
+            const QString obs = QStringLiteral(
+                "INSERT INTO V_MV_CPTE_Observ (TC, IdComprobante, IdComplemento, Secuencia, Tipo_Obs, Observacion, Importe,"
+                " Importe_S_IVA) VALUES (?, ?, 0, ?, 'OC', ?, ?, ?)");
+            const QString concepto = cancela.isEmpty() ? QStringLiteral("Anticipo a cuenta") : QStringLiteral("Cancela ") + cancela;
+            return runBound(m_conn, obs, {p.tc, id, 1, concepto, total, total}, m_error) &&
+                   runBound(m_conn, obs, {p.tc, id, 2, QStringLiteral("Efectivo"), total, total}, m_error);
+        }
         // Two lines of the demo articles that add up to the voucher.
         struct Articulo {
             const char* codigo;
@@ -108,10 +132,26 @@ public:
         return true;
     }
 
+    // What was paid of a voucher: a receipt of the customer (a payment to the supplier) with a
+    // number of its own, as a movement and as a voucher that says what it settles.
+    bool pago(const Pendiente& deuda, const QVariant& fecha, double importe, bool clientes, const QString& detalle) {
+        Pendiente r;
+        r.cuenta = deuda.cuenta;
+        r.fecha = fecha;
+        r.tc = clientes ? QStringLiteral("CB") : QStringLiteral("PG");
+        r.sucursal = QStringLiteral("0001");
+        r.numero = QStringLiteral("%1").arg(++m_recibos, 8, 10, QChar('0'));
+        r.letra = QStringLiteral("X");
+        return movimiento(r.cuenta, fecha, r.tc, numeroCtaCte(r.sucursal, r.numero, r.letra), -importe,
+                          detalle + QLatin1Char(' ') + numeroLegible(deuda.tc, deuda.sucursal, deuda.numero, deuda.letra)) &&
+               comprobante(r, importe, numeroLegible(deuda.tc, deuda.sucursal, deuda.numero, deuda.letra));
+    }
+
 private:
     Connection& m_conn;
     QString* m_error;
     QSet<QString> m_hechos;
+    int m_recibos = 90000000; // receipts and payments of the demo, apart from the numbered ones
 };
 
 QHash<QString, int> filasPorCuenta(const std::vector<Pendiente>& a, const std::vector<Pendiente>& b) {
@@ -138,36 +178,47 @@ bool fillCuentaCorriente(Connection& conn, QString* error) {
         const QHash<QString, int> filas = filasPorCuenta(deuda, credito);
         // A voucher with several due dates is one voucher for the sum of them.
         QHash<QString, double> totales;
-        for (const Pendiente& p : deuda) totales[p.tc + p.sucursal + p.numero + p.letra] += p.importe;
+        for (const Pendiente& p : deuda) totales[p.cuenta + p.tc + p.sucursal + p.numero + p.letra] += p.importe;
         for (const Pendiente& p : deuda) {
             if (filas.value(p.cuenta) > kMaximoPorCuenta) continue;
-            const QString numero = p.sucursal + QLatin1Char('-') + p.numero + QLatin1Char(' ') + p.letra;
-            if (!e.movimiento(p.cuenta, p.fecha, p.tc, numero, p.importe, QStringLiteral("Venta ") + numero, p.vencimiento) ||
-                (p.pago > 0 && !e.movimiento(p.cuenta, p.fecha, QStringLiteral("CB"), numero, -p.pago,
-                                             QStringLiteral("Pago parcial de ") + numero)) ||
-                (clientes && !e.comprobante(p, totales.value(p.tc + p.sucursal + p.numero + p.letra))))
+            const QString numero = numeroCtaCte(p.sucursal, p.numero, p.letra);
+            const QString legible = numeroLegible(p.tc, p.sucursal, p.numero, p.letra);
+            if (!e.movimiento(p.cuenta, p.fecha, p.tc, numero, p.importe,
+                              (clientes ? QStringLiteral("Venta ") : QStringLiteral("Compra ")) + legible, p.vencimiento) ||
+                (p.pago > 0 && !e.pago(p, p.fecha, p.pago, clientes, QStringLiteral("Pago parcial de"))) ||
+                !e.comprobante(p, totales.value(p.cuenta + p.tc + p.sucursal + p.numero + p.letra)))
                 return false;
         }
         for (const Pendiente& p : credito) {
             if (filas.value(p.cuenta) > kMaximoPorCuenta) continue;
-            const QString numero = p.sucursal + QLatin1Char('-') + p.numero + QLatin1Char(' ') + p.letra;
-            if (!e.movimiento(p.cuenta, p.fecha, p.tc, numero, -p.importe,
-                              (p.tc == QLatin1String("NC") ? QStringLiteral("Nota de credito ") : QStringLiteral("Anticipo ")) +
-                                  numero) ||
-                (clientes && !e.comprobante(p, p.importe)))
+            const bool nota = p.tc == QLatin1String("NC") || p.tc == QLatin1String("NCC");
+            if (!e.movimiento(p.cuenta, p.fecha, p.tc, numeroCtaCte(p.sucursal, p.numero, p.letra), -p.importe,
+                              (nota ? QStringLiteral("Nota de credito ") : QStringLiteral("Anticipo ")) +
+                                  numeroLegible(p.tc, p.sucursal, p.numero, p.letra)) ||
+                !e.comprobante(p, p.importe))
                 return false;
         }
     }
-    // The demo invoices, paid: the first by the demo receipt, the others in cash.
+    // The demo invoices, paid: the first by the demo receipt, the others in cash with receipts
+    // of their own.
     const QString cliente = QString::fromLatin1(kTituloClientes) + QStringLiteral("000001");
     const QDateTime d2(QDate(2026, 3, 2), QTime(0, 0)), d4(QDate(2026, 3, 4), QTime(0, 0)), d9(QDate(2026, 3, 9), QTime(0, 0)),
         d20(QDate(2026, 3, 20), QTime(0, 0));
-    return e.movimiento(cliente, d2, "FC", "0001-00000001 B", 15730.5, "Venta 0001-00000001 B") &&
-           e.movimiento(cliente, d20, "CB", "0001-00000020 X", -15730.5, "Cobranza 0001-00000020 X") &&
-           e.movimiento(cliente, d4, "FC", "0001-00000002 A", 1210.0, "Venta 0001-00000002 A") &&
-           e.movimiento(cliente, d4, "CB", "0001-00000002 A", -1210.0, "Cobro contado") &&
-           e.movimiento(cliente, d9, "FC", "0001-00000003 B", 30665.78, "Venta 0001-00000003 B") &&
-           e.movimiento(cliente, d9, "CB", "0001-00000003 B", -30665.78, "Cobro contado");
+    auto factura = [&](const char* numero, const char* letra) {
+        Pendiente p;
+        p.cuenta = cliente;
+        p.tc = QStringLiteral("FC");
+        p.sucursal = QStringLiteral("0001");
+        p.numero = QString::fromLatin1(numero);
+        p.letra = QString::fromLatin1(letra);
+        return p;
+    };
+    return e.movimiento(cliente, d2, "FC", "000100000001B", 15730.5, "Venta FC B 0001-00000001") &&
+           e.movimiento(cliente, d20, "CB", "000100000020X", -15730.5, "Cobranza CB X 0001-00000020") &&
+           e.movimiento(cliente, d4, "FC", "000100000002A", 1210.0, "Venta FC A 0001-00000002") &&
+           e.pago(factura("00000002", "A"), d4, 1210.0, true, QStringLiteral("Cobro contado de")) &&
+           e.movimiento(cliente, d9, "FC", "000100000003B", 30665.78, "Venta FC B 0001-00000003") &&
+           e.pago(factura("00000003", "B"), d9, 30665.78, true, QStringLiteral("Cobro contado de"));
 }
 
 } // namespace tv::demo

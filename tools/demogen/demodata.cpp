@@ -448,6 +448,15 @@ bool fillCodeTables(Connection& conn, const Options& o, Random& rnd, QString* er
             {"NOMBRE", "DATOS", "Demo Comercial S.A."},
             {"CUIT", "DATOS", companyCuit},
             {"CONDIVAEMPRESA", "DATOS", "1"},
+            // The rest of the issuer's data its vouchers print.
+            {"INICIOACTIVIDADES", "DATOS", "01/03/2012"},
+            {"NROINGRESOSBRUTOS", "DATOS", "901-712345-6"},
+            {"CALLE", "DATOS", "Av. Rivadavia"},
+            {"NUMERO", "DATOS", "4520"},
+            {"CPOSTAL", "DATOS", "1424"},
+            {"LOCALIDAD", "DATOS", "Caballito"},
+            {"PROVINCIA", "DATOS", "Ciudad Autónoma de Buenos Aires"},
+            {"TELEFONO", "DATOS", "011 4901-2200"},
             {"SS_CONFIDENCIALIDAD", "DATOS", "NO"},
             // VAT rates, and the condition of the unit with a tax number of its own.
             {"PIVA", "DATOS", "21"},
@@ -704,7 +713,7 @@ bool fillMovements(Connection& conn, const Options& o, Random& rnd, QString* err
     const int customers = qMax(1, int(qint64(o.accounts) * o.customersPercent / 100));
     auto code = [](int n) { return QString::fromLatin1(kTituloClientes) + QStringLiteral("%1").arg(n, 6, 10, QChar('0')); };
     const QDate firstDay(2015, 1, 1);
-    static const char* const tipos[] = {"FC", "FC", "FC", "NC", "RC", "RC"};
+    static const char* const tipos[] = {"FC", "FC", "FC", "NC", "CB", "CB"};
     for (int i = 0; i < o.movements; ++i) {
         const bool big = i < o.bigAccountMovements;
         const QString cuenta = code(big ? 1 : 2 + rnd.below(qMax(1, customers - 1)));
@@ -713,9 +722,11 @@ bool fillMovements(Connection& conn, const Options& o, Random& rnd, QString* err
         const QDateTime fecha(dia, QTime(0, 0), Qt::UTC);
         double importe = double(rnd.between(100, 500000)) + double(rnd.below(100)) / 100.0;
         if (tc != "FC") importe = -importe;
-        const QString numero = QStringLiteral("%1-%2").arg(rnd.between(1, 9), 4, 10, QChar('0')).arg(i + 1, 8, 10, QChar('0'));
+        // Branch, number and letter run together, as the suite writes the statement.
+        const QString numero = QStringLiteral("%1%2").arg(rnd.between(1, 9), 4, 10, QChar('0')).arg(i + 1, 8, 10, QChar('0')) +
+                               (tc == "CB" ? QLatin1Char('X') : QLatin1Char('B'));
         if (!mov.add({cuenta, fecha, tc, numero, importe,
-                      tc == "RC" ? QStringLiteral("Cobranza") : QStringLiteral("Venta ") + numero,
+                      tc == "CB" ? QStringLiteral("Cobranza") : QStringLiteral("Venta ") + numero,
                       tc == "FC" ? QVariant(QDateTime(dia.addDays(30), QTime(0, 0), Qt::UTC)) : tv::nullValue(),
                       fit(QString::number(1 + rnd.below(9)), 4), fit("1", 4),
                       QDateTime(dia, QTime(rnd.between(8, 19), rnd.below(60)), Qt::UTC), QStringLiteral("ADMIN")})) {
@@ -790,7 +801,9 @@ bool fillSaldos(Connection& conn, const Options& o, QString* error) {
     const QDate hoy = QDate::currentDate();
     auto dia = [](const QDate& d) { return QDateTime(d, QTime(0, 0), Qt::UTC); };
     auto numero = [](int n, int ancho) { return QStringLiteral("%1").arg(n, ancho, 10, QChar('0')); };
-    auto impago = [&](BulkInsert& b, const QString& cuenta, int n, int total, int repetidos) {
+    // A supplier's vouchers are purchase vouchers received from it (their numbers are the
+    // supplier's own, so they may repeat a customer's); a customer's are sales vouchers.
+    auto impago = [&](BulkInsert& b, const QString& cuenta, int n, int total, int repetidos, bool compras) {
         for (int i = 0; i < total; ++i) {
             // The last `repetidos` rows take the number of an earlier voucher: a second due date.
             const int nro = i < total - repetidos ? n + i : n + (i - (total - repetidos)) * 7 % qMax(1, total - repetidos);
@@ -798,7 +811,8 @@ bool fillSaldos(Connection& conn, const Options& o, QString* error) {
             const double importe = double(rnd.between(1000, 900000)) / 10.0;
             const double pago = rnd.chance(30) ? double(rnd.below(int(importe))) : 0.0;
             const QString moneda = fit(rnd.chance(95) ? "1" : rnd.chance(50) ? "2" : "3", 4);
-            if (!b.add({cuenta, dia(f), nro % 7 == 0 ? "ND" : "FC", numero(1 + nro % 4, 4), numero(nro, 8), "A", importe, pago,
+            const char* tc = nro % 7 == 0 ? (compras ? "NDC" : "ND") : (compras ? "FCC" : "FC");
+            if (!b.add({cuenta, dia(f), tc, numero(1 + nro % 4, 4), numero(nro, 8), "A", importe, pago,
                         importe - pago, dia(f.addDays(30)), moneda})) {
                 *error = b.error();
                 return false;
@@ -806,10 +820,14 @@ bool fillSaldos(Connection& conn, const Options& o, QString* error) {
         }
         return true;
     };
-    auto credito = [&](BulkInsert& b, const QString& cuenta, int n, int total) {
+    // A credit note (of letter A) or an advance (a customer's receipt, a payment to a supplier).
+    auto credito = [&](BulkInsert& b, const QString& cuenta, int n, int total, bool compras) {
         for (int i = 0; i < total; ++i) {
             const QDate f = hoy.addDays(-rnd.below(360) - 1);
-            if (!b.add({cuenta, dia(f), rnd.chance(70) ? "NC" : "CB", numero(1, 4), numero(n + i, 8), rnd.chance(70) ? "A" : "X",
+            const bool nota = rnd.chance(70);
+            rnd.chance(70); // the letter's draw of earlier companies, kept so the amounts stay as they were
+            const char* tc = nota ? (compras ? "NCC" : "NC") : (compras ? "PG" : "CB");
+            if (!b.add({cuenta, dia(f), tc, numero(1, 4), numero(n + i, 8), nota ? "A" : "X",
                         double(rnd.between(500, 200000)) / 10.0})) {
                 *error = b.error();
                 return false;
@@ -836,13 +854,15 @@ bool fillSaldos(Connection& conn, const Options& o, QString* error) {
         if (!impago(veImp, code(true, c), 1000 * c, esGrande ? o.bigAccountPending : 2 + c % 5,
                     esGrande     ? o.bigAccountRepeatedKeys
                     : c % 3 == 0 ? 1
-                                 : 0) ||
-            !credito(veCre, code(true, c), 500000 + 100 * c, esGrande ? o.bigAccountCredits : c % 3) ||
+                                 : 0,
+                    false) ||
+            !credito(veCre, code(true, c), 500000 + 100 * c, esGrande ? o.bigAccountCredits : c % 3, false) ||
             !cheque(code(true, c), esGrande ? o.bigAccountCheques : c % 4))
             return false;
     }
     for (int p = 1; p <= qMin(suppliers, 10); ++p)
-        if (!impago(coImp, code(false, p), 1000 * p, 1 + p % 4, 0) || !credito(coCre, code(false, p), 700000 + 100 * p, p % 2))
+        if (!impago(coImp, code(false, p), 1000 * p, 1 + p % 4, 0, true) ||
+            !credito(coCre, code(false, p), 700000 + 100 * p, p % 2, true))
             return false;
     for (BulkInsert* b : {&veImp, &coImp, &veCre, &coCre, &cheques})
         if (!b->flush()) {

@@ -13,6 +13,8 @@ bool ServiciosComprobantes::ArmarAuxCpte(const QString&, const QString&, const Q
 void ServiciosComprobantes::CargarItemsCobranza(const QString&, const QString&, const QString&, const QString&, const QString&,
                                                 QStringList&, int, int) {}
 
+bool ServiciosComprobantes::ComprobanteDeLaCuenta(const QString&, const QString&, const QString&) { return true; }
+
 int ServiciosComprobantes::ImprimirComprobante(const Impresion&) { return 0; }
 
 namespace {

@@ -28,6 +28,9 @@ public:
     // date matters for the type "FCC" only.
     virtual void ImprimirComprobanteGenerico(const QString& TC, const QString& IdComprobante, const QString& Cuenta,
                                              const QString& Fecha);
+    // Whether the voucher TC / IdComprobante may be reprinted from the account Cuenta: false (the
+    // clerk told whose voucher it is) when it is another account's; true when nothing prints.
+    virtual bool ComprobanteDeLaCuenta(const QString& TC, const QString& IdComprobante, const QString& Cuenta);
     // Fills the current user's print work tables with one voucher (header, lines, remarks, footer).
     // False when the voucher cannot be printed (not there, or rows missing): the clerk has been
     // told why and the caller prints nothing.
@@ -46,6 +49,8 @@ public:
         bool TodosDelTipo = false;
         QString Fecha, ArchivoReporte;
         bool UnaCopia = false;
+        // The account the reprint is asked from: a purchase voucher prints that account's one.
+        QString Cuenta;
     };
     // Returns the accounting flag the print leaves.
     virtual int ImprimirComprobante(const Impresion& i);

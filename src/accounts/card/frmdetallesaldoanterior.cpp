@@ -343,6 +343,8 @@ void FrmDetalleSaldoAnterior::reimprimir(ListaReporte* lista, int Button) {
     ServiciosComprobantes& s = serviciosComprobantes();
     ServiciosComprobantes::Impresion i;
     i.Formulas = {QString()};
+    // The window lists one account's vouchers: another account's of the same number never prints.
+    if (!s.ComprobanteDeLaCuenta(TC, suc + num + let, pCuenta)) return;
     // Receipts print from the work tables like every other voucher (as the card's launcher prints
     // them): they are prepared before the receipt hook runs.
     if (!s.ArmarAuxCpte(TC, suc, num, let, QStringLiteral("0"), 3, QStringList(7, QString()), false)) return;
@@ -353,6 +355,7 @@ void FrmDetalleSaldoAnterior::reimprimir(ListaReporte* lista, int Button) {
     i.IdComplemento = QStringLiteral("0");
     i.Ordenes = {QString()};
     i.Destino = kDestinoPantalla;
+    i.Cuenta = pCuenta;
     s.ImprimirComprobante(i);
     if (!s.disponible()) OpcionNoDisponible(QStringLiteral("Reimprimir Comprobante por Pantalla"));
 }

@@ -61,8 +61,11 @@ QString sentencia(const Plantilla& p, const Consulta& c, QVariantList& parametro
             const auto valor = c.asignaciones.constFind(a.second);
             if (valor == c.asignaciones.constEnd())
                 fallo(QStringLiteral("La formula {@%1} no tiene valor asignado").arg(a.second));
-            on << columna(a.first) + QStringLiteral(" = ?");
-            parametros << *valor;
+            // A value the print hands over is a code as a window shows it (trimmed, "1") while the
+            // table keeps it fitted ("   1"): both compare without their surrounding blanks, as the
+            // windows' own look-ups of a typed code do.
+            on << QStringLiteral("LTRIM(RTRIM(") + columna(a.first) + QStringLiteral(")) = ?");
+            parametros << valor->trimmed();
         }
         sql += (u.izquierda ? QStringLiteral(" LEFT JOIN ") : QStringLiteral(" INNER JOIN ")) + origen(u.tabla, u.alias) +
                QStringLiteral(" ON ") + on.join(QStringLiteral(" AND "));

@@ -178,6 +178,7 @@ Elemento leerElemento(const QVariantMap& m, const Fuente& fuente) {
     e.condicion = Formula::leer(e.condicionTexto);
     e.plantilla = texto(m, "plantilla");
     e.enlacesSub = leerEnlaces(m.value(QStringLiteral("enlaces")));
+    e.siempre = logico(m, "siempre");
     if (e.tipo == Elemento::Subreporte && e.plantilla.isEmpty())
         fallo(QStringLiteral("El subreporte %1 no nombra su plantilla").arg(citar(e.nombre)));
     return e;

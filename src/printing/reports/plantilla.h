@@ -70,6 +70,9 @@ struct Elemento {
     // Sub-report
     QString plantilla;
     QList<QPair<CampoRef, CampoRef>> enlacesSub; // this report's field = sub-report's field
+    // A sub-report that is part of the form itself (a payment's withholdings), read whether the
+    // print asks for it by name or not.
+    bool siempre = false;
 };
 
 struct Seccion {

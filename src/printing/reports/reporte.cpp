@@ -33,7 +33,10 @@ QString formatear(const QVariant& v, const QString& formato, int decimales) {
     if (v.isNull() || !v.isValid()) return QString();
     if (formato == QLatin1String("moneda") || formato == QLatin1String("numero")) {
         bool ok = false;
-        const double d = v.toDouble(&ok);
+        // Amounts the print preparation writes as text carry the regional decimal comma
+        // ("31381,68"), others a point: both print in the one format of the page.
+        const QString t = v.typeId() == QMetaType::QString ? v.toString().trimmed() : QString();
+        const double d = t.contains(QLatin1Char(',')) ? locale().toDouble(t, &ok) : v.toDouble(&ok);
         if (!ok) return v.toString().trimmed();
         return locale().toString(d, 'f', formato == QLatin1String("moneda") ? 2 : qBound(0, decimales, 10));
     }
@@ -99,7 +102,7 @@ void Reporte::leer(db::Connection& cn) {
     m_subs.clear();
     for (const Elemento* e : m_p.subreportes()) {
         const QString base = QFileInfo(e->plantilla).completeBaseName();
-        bool pedido = false;
+        bool pedido = e->siempre;
         for (const QString& n : m_subNombres)
             if (n.compare(e->nombre, Qt::CaseInsensitive) == 0 || n.compare(base, Qt::CaseInsensitive) == 0 ||
                 n.compare(e->plantilla, Qt::CaseInsensitive) == 0)

@@ -66,6 +66,9 @@ constexpr Detalle kDetalles[4] = {{0, "Provincia", "TA_ESTADOS"},
                                   {23, "PROVINCIA_FIS", "FIS_TA_ESTADOS"},
                                   {24, "PAIS_FIS", "FIS_TA_PAISES"}};
 
+// The box beside each description label (the same order as kDetalles).
+constexpr int kCajaDetalle[4] = {6, 7, 17, 19};
+
 // The list's column headers that fill the main boxes.
 constexpr const char* kEncabezados[10] = {"Calle",     "Numero",    "Piso", "Departamento", "CPostal",
                                           "Localidad", "Provincia", "Pais", "TELEFONO",     "Fax"};
@@ -197,6 +200,12 @@ void FrmGuiaPrint::Form_Load() {
     try {
         if (!CopiarDeFicha()) CopiarDeLista();
     } catch (...) {}
+    // The clerk sees what the copied codes stand for before printing, not "..." until Enter.
+    for (int k = 0; k < 4; ++k) {
+        try {
+            if (!m_txtFields[kCajaDetalle[k]]->text().trimmed().isEmpty()) MostrarDescripcion(k);
+        } catch (...) {}
+    }
     try {
         AplicarEstilo(*this, true, -1);
     } catch (...) {}
@@ -320,24 +329,29 @@ void FrmGuiaPrint::CampoValida(QLineEdit* texto) {
         return;
     }
     for (int k = 0; k < 4; ++k) {
-        const Detalle& d = kDetalles[k];
-        if (campo.compare(QLatin1String(d.campo), Qt::CaseInsensitive) != 0) continue;
-        const QString codigo = gTextos().ClsCaja(campo, arreglo(this, QStringLiteral("txtFields")), false)->text().trimmed();
-        // A description is read once per showing of the window.
-        const QString clave = QString::fromLatin1(d.tabla) + QLatin1Char('\n') + codigo.toUpper();
-        auto it = m_descripciones.constFind(clave);
-        if (it == m_descripciones.constEnd())
-            it = m_descripciones.insert(clave,
-                                        session()
-                                            .gDB
-                                            ->DatosTabla(QString::fromLatin1(d.tabla), codigo, QStringLiteral("Descripcion"),
-                                                         QStringLiteral("Codigo"), 8, QString(), true, false)
-                                            .toString()
-                                            .trimmed());
-        m_lblDetalle[k]->setText(*it);
-        m_lblDetalle[k]->setToolTip(*it);
+        if (campo.compare(QLatin1String(kDetalles[k].campo), Qt::CaseInsensitive) != 0) continue;
+        MostrarDescripcion(k);
         return;
     }
+}
+
+void FrmGuiaPrint::MostrarDescripcion(int k) {
+    const Detalle& d = kDetalles[k];
+    const QString campo = QString::fromLatin1(d.campo);
+    const QString codigo = gTextos().ClsCaja(campo, arreglo(this, QStringLiteral("txtFields")), false)->text().trimmed();
+    // A description is read once per showing of the window.
+    const QString clave = QString::fromLatin1(d.tabla) + QLatin1Char('\n') + codigo.toUpper();
+    auto it = m_descripciones.constFind(clave);
+    if (it == m_descripciones.constEnd())
+        it = m_descripciones.insert(clave,
+                                    session()
+                                        .gDB
+                                        ->DatosTabla(QString::fromLatin1(d.tabla), codigo, QStringLiteral("Descripcion"),
+                                                     QStringLiteral("Codigo"), 8, QString(), true, false)
+                                        .toString()
+                                        .trimmed());
+    m_lblDetalle[k]->setText(*it);
+    m_lblDetalle[k]->setToolTip(*it);
 }
 
 bool FrmGuiaPrint::eventFilter(QObject* o, QEvent* e) {

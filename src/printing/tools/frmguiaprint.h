@@ -69,6 +69,8 @@ private:
     void Form_Load();
     bool CopiarDeFicha();
     void CopiarDeLista();
+    // The description of the code in the box beside the label kDetalles[k], read from its table.
+    void MostrarDescripcion(int k);
     QString texto(int i) const;
 
     QRadioButton* m_optDatos[2] = {nullptr, nullptr};

@@ -172,6 +172,12 @@ bool ImpresionComprobante::primeraMitad() {
         agregarFormula(QStringLiteral("CodigoPostal= ") + LiteralFormula(cfg(QStringLiteral("CPOSTAL"))));
         agregarFormula(QStringLiteral("Telefono= ") +
                        LiteralFormula(QStringLiteral("Telefono:") + cfg(QStringLiteral("TELEFONO")).trimmed()));
+        // The issuer's box of our forms, under names of their own: the formula sets of the copies
+        // give Direccion and Localidad other texts on electronic vouchers.
+        agregarFormula(QStringLiteral("DomicilioEmpresa= ") + LiteralFormula(m_domicilio));
+        agregarFormula(QStringLiteral("IngresosBrutos= ") + LiteralFormula(QStringLiteral("Ingresos Brutos: ") + m_ingresosBrutos));
+        agregarFormula(QStringLiteral("InicioActividades= ") +
+                       LiteralFormula(QStringLiteral("Inicio de Actividades: ") + m_inicio));
     });
     paso([&] {
         if (m_stock) return;

@@ -35,6 +35,16 @@ void ImprimirComprobante(const QString& TC, const QString& IdComprobante, const 
                          QStringList& CamposOrden, QString& FormulaSeleccion, const QStringList& Formulas, int& Destino,
                          bool SoloTipo, const QString& FechaAsiento, const QString& Archivo, bool& Contable, bool UnaCopia);
 
+// A reprint asked from an account prints that account's voucher only: false, with the clerk told
+// whose voucher it is, when the voucher TC / IdComprobante is another account's. Purchase
+// vouchers (numbered by each supplier) count as the account's when one of that number is. An
+// empty account, a voucher that names no account or one not found pass: the preparation and the
+// print tell their own failures.
+bool ComprobanteDeLaCuenta(const QString& TC, const QString& IdComprobante, const QString& Cuenta);
+// The selection that keeps a purchase voucher of a reprint to the account's own (empty for any
+// other type, or without an account).
+QString SeleccionCuentaCompra(const QString& TC, const QString& Cuenta);
+
 } // namespace tv::ModGlobal
 
 namespace tv::ModImprimirGenerico {

@@ -81,6 +81,9 @@ QString PyQR::GenerarImagen(QVariant& version, QString& fecha, QString& cuit, lo
                             long& numero, QString& importe, QString& moneda, QVariant& cotizacion, int& tipoDocumento,
                             QString& numeroDocumento, QString& tipoAutorizacion, QString& autorizacion) {
     if (m_archivo.isEmpty()) return QString();
+    // The code tells the agency's authorisation: a voucher it did not authorise (no CAE, or 0)
+    // has nothing for a reader to check, so no picture is made.
+    if (entero(autorizacion) == QLatin1String("0")) return QString();
     const QByteArray datos = texto(version, fecha, cuit, puntoVenta, tipoComprobante, numero, importe, moneda, cotizacion,
                                    tipoDocumento, numeroDocumento, tipoAutorizacion, autorizacion)
                                  .toUtf8();
