@@ -595,7 +595,9 @@ private slots:
     // The second database out of reach when the card loads: the saves still owe their copies,
     // and once it is reached again the card's next load, in a new session, makes them.
     void sinAlcanzarAlCargar() {
-        ajustesSat(servidorInalcanzable());
+        ajustesSat(sat->server());
+        tvtest::FueraDeAlcance lejos(*sat);
+        QVERIFY(lejos.ido());
         instalarPropagacion();
         paisYProvincia();
         for (const auto& [codigo, nombre] : {std::pair{"110301000050", "Nuevo SA"}, std::pair{"110301000051", "Otro SA"}}) {
@@ -608,9 +610,10 @@ private slots:
         QCOMPARE(filas(principal(), "SELECT CODIGO, CLIENTE FROM TV_COPIAS_SAT_PENDIENTES ORDER BY CODIGO"),
                  (QStringList{"110301000050|1", "110301000051|1"}));
 
-        // A new session, the second database within reach.
+        // A new session, the second database back within reach.
+        QVERIFY(lejos.volver());
+        QVERIFY(satCn->open(sat->connectionText()));
         OrvoTrans::olvidar();
-        ajustesSat(sat->server());
         instalarPropagacion();
         msgbox::clearShown();
         ficha.abrir();
