@@ -9,8 +9,6 @@
 #include "data/db_dll.h"
 #include "data/schema.h"
 #include "data/session.h"
-#include <QFile>
-#include <QScopeGuard>
 #include "platform/db/connection.h"
 #include "platform/msgbox.h"
 #include "common/windows/dll_display.h"
